@@ -1,0 +1,39 @@
+# Helpers shared by every folder's CMakeLists.txt.
+include(GoogleTest)
+
+set(BV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
+set(BV_ASAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+
+# bv_warnings(target): the project's warning set.
+function(bv_warnings target)
+  target_compile_options(${target} PRIVATE ${BV_WARNINGS})
+endfunction()
+
+# bv_add_test(name SOURCES ... LIBS ... [LABELS ...] [ASAN])
+# One GoogleTest executable registered with CTest. ASAN builds it with the
+# address and undefined-behaviour sanitizers (its LIBS must be sanitized too).
+function(bv_add_test name)
+  cmake_parse_arguments(T "ASAN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  bv_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(T_ASAN)
+    target_compile_options(${name} PRIVATE ${BV_ASAN_FLAGS})
+    target_link_options(${name} PRIVATE ${BV_ASAN_FLAGS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS "${T_LABELS}"
+                       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
+
+# bv_add_benchmark(name SOURCES ... LIBS ...): built by `make bench` only.
+function(bv_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  bv_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  add_dependencies(benchmarks ${name})
+endfunction()

@@ -1,0 +1,225 @@
+// Collection: items in a vector shared copy-on-write with enumerators, keys in a hash map
+// whose entries hold the item's position. See collection.h for the contract.
+#include "com/collection.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "com/enum.h"
+
+namespace com {
+namespace {
+
+// An argument the caller left out: omitted (Missing) or Empty, as script engines pass it.
+bool Omitted(const Variant& v) noexcept { return v.IsMissing() || v.IsEmpty(); }
+
+// Room for one more element, growing geometrically (reserve(size + 1) would reallocate on
+// every Add).
+template <class V>
+void ReserveOneMore(V& v) {
+  if (v.size() == v.capacity()) v.reserve(v.capacity() < 8 ? 8 : v.capacity() * 2);
+}
+
+}  // namespace
+
+Collection::Collection(CollectionErrors errors)
+    : errors_(errors), items_(std::make_shared<std::vector<Variant>>()) {}
+
+Collection::~Collection() = default;
+
+// ---- internals ----
+
+void Collection::Unshare() {
+  if (items_.use_count() > 1) items_ = std::make_shared<std::vector<Variant>>(*items_);
+}
+
+void Collection::Renumber(std::size_t from) noexcept {
+  for (std::size_t i = from; i < keys_.size(); ++i)
+    if (keys_[i]) keys_[i]->second = i;
+}
+
+Collection::Fault Collection::InsertAt(std::size_t pos, Variant&& item, std::optional<std::string_view> key) {
+  assert(pos <= keys_.size());
+  if (key && index_.find(*key) != index_.end()) return Fault::DuplicateKey;
+  Unshare();
+  // Everything that can throw comes before the first change.
+  ReserveOneMore(*items_);
+  ReserveOneMore(keys_);
+  KeyIndex::value_type* entry = nullptr;
+  if (key) entry = &*index_.emplace(std::string(*key), pos).first;
+  items_->insert(items_->begin() + static_cast<std::ptrdiff_t>(pos), std::move(item));
+  keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(pos), entry);
+  if (pos + 1 < keys_.size()) Renumber(pos + 1);
+  return Fault::None;
+}
+
+Variant Collection::EraseAt(std::size_t pos) {
+  assert(pos < keys_.size());
+  Unshare();
+  // The caller releases the item once the collection is consistent again: an object's
+  // destructor may reach back into this collection.
+  Variant removed = std::move((*items_)[pos]);
+  if (KeyIndex::value_type* entry = keys_[pos]) index_.erase(index_.find(std::string_view(entry->first)));
+  items_->erase(items_->begin() + static_cast<std::ptrdiff_t>(pos));
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(pos));
+  Renumber(pos);
+  return removed;
+}
+
+Collection::Fault Collection::Locate(const Variant& index, std::size_t& pos) const {
+  const Variant& v = index.Deref();
+  if (v.IsString()) {
+    auto it = index_.find(std::string_view(v.RawString()));
+    if (it == index_.end()) return Fault::UnknownKey;
+    pos = it->second;
+    return Fault::None;
+  }
+  // Numbers round the way the language converts to Long (half to even).
+  double n = std::nearbyint(v.ToDouble());
+  if (!(n >= 1 && n <= static_cast<double>(items_->size()))) return Fault::BadIndex;
+  pos = static_cast<std::size_t>(n) - 1;
+  return Fault::None;
+}
+
+void Collection::Throw(Fault f) const {
+  if (errors_ == CollectionErrors::Host) throw ComError(E_INVALIDARG);
+  switch (f) {
+    case Fault::BadIndex: Raise(9);
+    case Fault::DuplicateKey: Raise(457);
+    case Fault::UnknownKey:
+    case Fault::BothPositions:
+    case Fault::None: break;
+  }
+  Raise(5);
+}
+
+HRESULT Collection::Answer(Fault f) const {
+  if (f == Fault::None) return S_OK;
+  if (errors_ == CollectionErrors::Host) return E_INVALIDARG;
+  Throw(f);
+}
+
+// ---- typed API ----
+
+void Collection::Add(Variant item) {
+  Fault f = InsertAt(items_->size(), std::move(item), std::nullopt);
+  assert(f == Fault::None);
+  (void)f;
+}
+
+void Collection::Add(Variant item, std::string_view key) {
+  if (Fault f = InsertAt(items_->size(), std::move(item), key); f != Fault::None) Throw(f);
+}
+
+void Collection::Insert(std::size_t position, Variant item, std::optional<std::string_view> key) {
+  if (position < 1 || position > items_->size() + 1) Throw(Fault::BadIndex);
+  if (Fault f = InsertAt(position - 1, std::move(item), key); f != Fault::None) Throw(f);
+}
+
+const Variant& Collection::Item(std::size_t index) const {
+  if (index < 1 || index > items_->size()) Throw(Fault::BadIndex);
+  return (*items_)[index - 1];
+}
+
+const Variant& Collection::Item(std::string_view key) const {
+  const Variant* v = Find(key);
+  if (!v) Throw(Fault::UnknownKey);
+  return *v;
+}
+
+const Variant& Collection::Lookup(const Variant& index) const {
+  std::size_t pos = 0;
+  if (Fault f = Locate(index, pos); f != Fault::None) Throw(f);
+  return (*items_)[pos];
+}
+
+const Variant* Collection::Find(std::string_view key) const noexcept {
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &(*items_)[it->second];
+}
+
+std::size_t Collection::IndexOf(std::string_view key) const noexcept {
+  auto it = index_.find(key);
+  return it == index_.end() ? 0 : it->second + 1;
+}
+
+std::optional<std::string_view> Collection::KeyOf(std::size_t index) const {
+  if (index < 1 || index > items_->size()) Throw(Fault::BadIndex);
+  if (const KeyIndex::value_type* entry = keys_[index - 1]) return std::string_view(entry->first);
+  return std::nullopt;
+}
+
+void Collection::Remove(std::size_t index) {
+  if (index < 1 || index > items_->size()) Throw(Fault::BadIndex);
+  EraseAt(index - 1);
+}
+
+void Collection::Remove(std::string_view key) {
+  auto it = index_.find(key);
+  if (it == index_.end()) Throw(Fault::UnknownKey);
+  EraseAt(it->second);
+}
+
+void Collection::Clear() {
+  auto old = std::move(items_);
+  items_ = std::make_shared<std::vector<Variant>>();
+  keys_.clear();
+  index_.clear();
+  // `old` (and the objects only it held) goes last, with the collection already empty.
+}
+
+ComPtr<IEnumVARIANT> Collection::NewEnum() const {
+  return MakeSnapshotEnum(std::shared_ptr<const std::vector<Variant>>(items_));
+}
+
+// ---- automation ----
+
+const DispatchTable& Collection::Members() {
+  static const DispatchTable table = DispatchTable::Build<Collection>("Collection")
+      .Method("Add", &Collection::AddMember)
+      .Method("Item", &Collection::ItemMember, DISPID_VALUE)
+      .Get("Count", &Collection::CountMember)
+      .Method("Remove", &Collection::RemoveMember)
+      .NewEnum(&Collection::NewEnumMember)
+      .Done();
+  return table;
+}
+
+const DispatchTable& Collection::Table() const { return Members(); }
+
+Status Collection::AddMember(const Variant& item, const Variant& key, const Variant& before,
+                             const Variant& after) {
+  std::optional<std::string_view> keyText;
+  if (!Omitted(key)) {
+    if (!key.IsString()) RaiseTypeMismatch();
+    keyText = key.RawString();
+  }
+  std::size_t pos = items_->size();
+  if (!Omitted(before) && !Omitted(after)) return Answer(Fault::BothPositions);
+  if (!Omitted(before) || !Omitted(after)) {
+    std::size_t at = 0;
+    if (Fault f = Locate(Omitted(before) ? after : before, at); f != Fault::None) return Answer(f);
+    pos = Omitted(before) ? at + 1 : at;
+  }
+  // A by-reference item is added by value.
+  return Answer(InsertAt(pos, Variant(item.Deref()), keyText));
+}
+
+WithStatus<Variant> Collection::ItemMember(const Variant& index) const {
+  std::size_t pos = 0;
+  if (Fault f = Locate(index, pos); f != Fault::None) return {Answer(f), {}};
+  return {S_OK, (*items_)[pos]};
+}
+
+std::int32_t Collection::CountMember() const { return static_cast<std::int32_t>(items_->size()); }
+
+Status Collection::RemoveMember(const Variant& index) {
+  std::size_t pos = 0;
+  if (Fault f = Locate(index, pos); f != Fault::None) return Answer(f);
+  EraseAt(pos);
+  return S_OK;
+}
+
+ComPtr<IEnumVARIANT> Collection::NewEnumMember() const { return NewEnum(); }
+
+}  // namespace com

@@ -1,0 +1,347 @@
+// Dispatch through member tables: names, DISPIDs, argument conversion, optional and
+// by-reference arguments, default members, dynamic names and errors through Invoke.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <optional>
+
+#include "com/dispatch.h"
+#include "com/late.h"
+#include "com/strings.h"
+
+namespace com {
+namespace {
+
+class Account : public Object {
+ public:
+  explicit Account(int* destroyed = nullptr) : destroyed_(destroyed) {}
+  ~Account() override { if (destroyed_) ++*destroyed_; }
+
+  const DispatchTable& Table() const override {
+    static const auto table = DispatchTable::Build<Account>("Bank.Account")
+        .Property("Owner", &Account::Owner, &Account::SetOwner)
+        .Get("Balance", &Account::Balance)
+        .Method("Deposit", &Account::Deposit)
+        .Method("Describe", &Account::Describe)
+        .Method("Split", &Account::Split)
+        .Method("Swap", &Account::Swap)
+        .Method("Fail", &Account::Fail)
+        .Method("Probe", &Account::Probe)
+        .Get("Entry", &Account::Entry, DISPID_VALUE)
+        .Put("Entry", &Account::SetEntry, DISPID_VALUE)
+        .PutRef("Partner", &Account::SetPartner)
+        .Get("Partner", &Account::Partner)
+        .Method("Sum3", &Account::Sum3, 42)
+        .Get("Self", &Account::Self)
+        .Done();
+    return table;
+  }
+
+  std::string Owner() const { return owner_; }
+  void SetOwner(const std::string& v) { owner_ = v; }
+  Currency Balance() const { return balance_; }
+  // Optional memo; answers the new balance.
+  Currency Deposit(Currency amount, std::optional<std::string> memo) {
+    balance_.scaled += amount.scaled;
+    lastMemo_ = memo.value_or("(none)");
+    return balance_;
+  }
+  std::string Describe(const Variant& detail) {
+    if (detail.IsMissing()) return owner_;
+    return owner_ + " " + detail.ToString();
+  }
+  // Writes both halves back through by-reference arguments.
+  void Split(std::int32_t total, std::int32_t& half, Variant& rest) {
+    half = total / 2;
+    rest = total - half;
+  }
+  void Swap(Variant& a, Variant& b) { std::swap(a, b); }
+  void Fail(std::int32_t number) { Raise(number, "Account.Fail", "It failed on purpose"); }
+  Status Probe(bool nothingToDo) { return nothingToDo ? S_FALSE : S_OK; }
+  std::string Entry(std::int32_t index) const { return "entry" + std::to_string(index); }
+  void SetEntry(std::int32_t index, const std::string& value) { lastEntry_ = std::to_string(index) + "=" + value; }
+  void SetPartner(ComPtr<IDispatch> p) { partner_ = std::move(p); }
+  ComPtr<IDispatch> Partner() const { return partner_; }
+  std::int32_t Sum3(std::int32_t a, std::int32_t b, std::int32_t c) { return a + b + c; }
+  ComPtr<IDispatch> Self() { return ComPtr<IDispatch>(this); }
+
+  std::string lastMemo_;
+  std::string lastEntry_;
+
+ private:
+  int* destroyed_;
+  std::string owner_;
+  Currency balance_;
+  ComPtr<IDispatch> partner_;
+};
+
+TEST(Dispatch, NamesResolveWithoutRegardToCase) {
+  auto acct = MakeObject<Account>();
+  DISPID a = 0, b = 0;
+  ASSERT_EQ(acct->GetIDsOfNames("owner", a), S_OK);
+  ASSERT_EQ(acct->GetIDsOfNames("OWNER", b), S_OK);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(acct->GetIDsOfNames("Nope", a), DISP_E_UNKNOWNNAME);
+  EXPECT_TRUE(HasMember(acct.get(), "deposit"));
+  EXPECT_FALSE(HasMember(acct.get(), "Withdraw"));
+  EXPECT_FALSE(HasMember(static_cast<IDispatch*>(nullptr), "Deposit"));
+}
+
+TEST(Dispatch, GivenDispidsAreKeptAndOthersNumberedFromOne) {
+  auto acct = MakeObject<Account>();
+  DISPID id = 0;
+  ASSERT_EQ(acct->GetIDsOfNames("Sum3", id), S_OK);
+  EXPECT_EQ(id, 42);
+  ASSERT_EQ(acct->GetIDsOfNames("Entry", id), S_OK);
+  EXPECT_EQ(id, DISPID_VALUE);
+  ASSERT_EQ(acct->GetIDsOfNames("Owner", id), S_OK);
+  EXPECT_EQ(id, 1);
+  EXPECT_LE(acct->Table().members().back().id, static_cast<DISPID>(acct->Table().size()));
+}
+
+TEST(Dispatch, PropertyGetPutAndMethodResults) {
+  auto acct = MakeObject<Account>();
+  Put(acct, "Owner", "Ada");
+  EXPECT_EQ(Get(acct, "owner").ToString(), "Ada");
+  Variant total = Call(acct, "Deposit", Currency{125000}, "gift");
+  EXPECT_EQ(total.vt(), VT_CY);
+  EXPECT_EQ(total.RawCurrency().scaled, 125000);
+  EXPECT_EQ(acct->lastMemo_, "gift");
+  // Argument conversion: a number given as text.
+  Call(acct, "Deposit", "2.5");
+  EXPECT_EQ(Get(acct, "Balance").RawCurrency().scaled, 150000);
+  EXPECT_EQ(acct->lastMemo_, "(none)");
+}
+
+TEST(Dispatch, OptionalAndMissingArguments) {
+  auto acct = MakeObject<Account>();
+  Put(acct, "Owner", "Ada");
+  EXPECT_EQ(Call(acct, "Describe").ToString(), "Ada");
+  EXPECT_EQ(Call(acct, "Describe", Missing()).ToString(), "Ada");
+  EXPECT_EQ(Call(acct, "Describe", 7).ToString(), "Ada 7");
+  Call(acct, "Deposit", 1, Missing());
+  EXPECT_EQ(acct->lastMemo_, "(none)");
+}
+
+TEST(Dispatch, ArgumentFailuresAnswerPlainHResults) {
+  auto acct = MakeObject<Account>();
+  DISPID id = 0;
+  acct->GetIDsOfNames("Sum3", id);
+  struct Case {
+    std::vector<Variant> args;
+    HRESULT expected;
+  };
+  std::vector<Case> cases = {
+      {{1, 2, 3}, S_OK},
+      {{1, 2}, DISP_E_PARAMNOTOPTIONAL},
+      {{1, 2, Variant::Missing()}, DISP_E_PARAMNOTOPTIONAL},
+      {{1, 2, 3, 4}, DISP_E_BADPARAMCOUNT},
+      {{1, "x", 3}, DISP_E_TYPEMISMATCH},
+      {{1, 3e10, 3}, DISP_E_OVERFLOW},
+  };
+  for (auto& c : cases) {
+    Variant result;
+    HRESULT hr = acct->Invoke(id, DISPATCH_METHOD, c.args, &result, nullptr);
+    EXPECT_EQ(hr, c.expected) << HResultName(hr);
+  }
+}
+
+TEST(Dispatch, ByReferenceArgumentsAreWrittenBack) {
+  auto acct = MakeObject<Account>();
+  Variant half, rest;
+  Call(acct, "Split", 9, Ref(half), Ref(rest));
+  EXPECT_EQ(half.ToInt32(), 4);
+  EXPECT_EQ(rest.ToInt32(), 5);
+
+  Variant a = "left", b = 2;
+  Call(acct, "Swap", Ref(a), Ref(b));
+  EXPECT_EQ(a.ToInt32(), 2);
+  EXPECT_EQ(b.ToString(), "left");
+
+  // Passed by value, the callee's writes stay with the callee.
+  Variant c = "keep";
+  Call(acct, "Swap", c, 1);
+  EXPECT_EQ(c.ToString(), "keep");
+}
+
+TEST(Dispatch, DefaultMemberWithIndexForGetAndPut) {
+  auto acct = MakeObject<Account>();
+  Variant args[] = {3};
+  Variant result;
+  ASSERT_EQ(acct->Invoke(DISPID_VALUE, DISPATCH_PROPERTYGET, args, &result, nullptr), S_OK);
+  EXPECT_EQ(result.ToString(), "entry3");
+  Put(acct, "Entry", 4, "four");
+  EXPECT_EQ(acct->lastEntry_, "4=four");
+  // A Variant holding the object converts through its default member... which needs an index.
+  Variant obj(acct);
+  EXPECT_THROW(obj.ToString(), ComError);
+}
+
+TEST(Dispatch, ArgumentsToAPropertyWithoutParametersGoToItsResultsDefaultMember) {
+  auto acct = MakeObject<Account>();
+  EXPECT_EQ(Get(acct, "Self", 5).ToString(), "entry5");
+}
+
+TEST(Dispatch, PutAndPutRefFallBackToEachOther) {
+  auto acct = MakeObject<Account>();
+  auto other = MakeObject<Account>();
+  PutRef(acct, "Partner", other);
+  EXPECT_EQ(Get(acct, "Partner").RawDispatch(), other.get());
+  Put(acct, "Partner", Variant::Nothing());
+  EXPECT_TRUE(Get(acct, "Partner").IsNothing());
+}
+
+TEST(Dispatch, StatusResultsAreAnsweredByInvoke) {
+  auto acct = MakeObject<Account>();
+  DISPID id = 0;
+  acct->GetIDsOfNames("Probe", id);
+  Variant yes[] = {true}, no[] = {false};
+  EXPECT_EQ(acct->Invoke(id, DISPATCH_METHOD, yes, nullptr, nullptr), S_FALSE);
+  EXPECT_EQ(acct->Invoke(id, DISPATCH_METHOD, no, nullptr, nullptr), S_OK);
+}
+
+TEST(Dispatch, RaisedErrorsRoundTripThroughInvoke) {
+  auto acct = MakeObject<Account>();
+  DISPID id = 0;
+  acct->GetIDsOfNames("Fail", id);
+  struct Case {
+    std::int32_t number;
+    HRESULT scode;
+  };
+  for (Case c : {Case{1000, MakeHResult(0x800A03E8)}, Case{13, DISP_E_TYPEMISMATCH},
+                 Case{kObjectErrorBase + 513, kObjectErrorBase + 513}}) {
+    Variant args[] = {c.number};
+    ExcepInfo info;
+    ClearErrorInfo();
+    ASSERT_EQ(acct->Invoke(id, DISPATCH_METHOD, args, nullptr, &info), DISP_E_EXCEPTION);
+    EXPECT_EQ(info.scode, c.scode);
+    EXPECT_EQ(info.source, "Account.Fail");
+    EXPECT_EQ(info.description, "It failed on purpose");
+    auto thread = TakeErrorInfo();
+    ASSERT_TRUE(thread.has_value());
+    EXPECT_EQ(thread->description, "It failed on purpose");
+    // ...and back into the same error through the late-bound helper.
+    try {
+      Call(acct, "Fail", c.number);
+      ADD_FAILURE() << "no error";
+    } catch (const ComError& e) {
+      EXPECT_EQ(e.number(), c.number);
+      EXPECT_EQ(e.hr(), c.scode);
+      EXPECT_EQ(e.source(), "Account.Fail");
+    }
+  }
+}
+
+TEST(Dispatch, UnknownMembersAndNonObjectsRaiseTheLanguagesErrors) {
+  auto acct = MakeObject<Account>();
+  struct Case {
+    std::function<void()> call;
+    std::int32_t number;
+  };
+  std::vector<Case> cases = {
+      {[&] { Call(acct, "Withdraw"); }, 438},
+      {[&] { Call(Variant(5), "Deposit"); }, 424},
+      {[&] { Call(Variant::Nothing(), "Deposit"); }, 91},
+      {[&] { Put(acct, "Balance", 1); }, 438},  // read-only: DISP_E_MEMBERNOTFOUND
+  };
+  for (auto& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << "expected error " << c.number;
+    } catch (const ComError& e) {
+      EXPECT_EQ(e.number(), c.number) << e.what();
+    }
+  }
+}
+
+// A class with dynamic names above its table's DISPIDs, the way a registry exposes the
+// names it holds as members.
+class Bag : public Object {
+ public:
+  const DispatchTable& Table() const override {
+    static const auto table = DispatchTable::Build<Bag>("Bag").Get("Count", &Bag::Count).Done();
+    return table;
+  }
+  std::int32_t Count() const { return 2; }
+
+ protected:
+  HRESULT ResolveName(std::string_view name, DISPID& id) override {
+    if (EqualsAscii(name, "alpha")) return id = 101, S_OK;
+    if (EqualsAscii(name, "beta")) return id = 102, S_OK;
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT InvokeDynamic(DISPID id, WORD, std::span<Variant>, Variant* result, ExcepInfo*) override {
+    if (id == 102) Raise(5, "Bag", "beta is broken");
+    if (id != 101) return DISP_E_MEMBERNOTFOUND;
+    if (result) *result = "A";
+    return S_OK;
+  }
+
+ private:
+  static bool EqualsAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return true;
+  }
+};
+
+TEST(Dispatch, DynamicNamesResolveAfterTheTable) {
+  auto bag = MakeObject<Bag>();
+  EXPECT_EQ(Get(bag, "Count").ToInt32(), 2);
+  EXPECT_EQ(Get(bag, "ALPHA").ToString(), "A");
+  EXPECT_TRUE(HasMember(bag.get(), "beta"));
+  EXPECT_FALSE(HasMember(bag.get(), "gamma"));
+  try {
+    Get(bag, "beta");
+    ADD_FAILURE();
+  } catch (const ComError& e) {
+    EXPECT_EQ(e.number(), 5);
+    EXPECT_EQ(e.description(), "beta is broken");
+  }
+}
+
+TEST(Objects, FreedOnLastReleaseAndWeakReferencesExpire) {
+  int destroyed = 0;
+  WeakRef<Account> weak;
+  {
+    auto acct = MakeObject<Account>(&destroyed);
+    weak = WeakRef<Account>(acct);
+    EXPECT_EQ(acct->RefCount(), 1u);
+    {
+      Variant held(acct);
+      Variant copy = held;
+      EXPECT_EQ(acct->RefCount(), 3u);
+      EXPECT_TRUE(weak.Lock());
+    }
+    EXPECT_EQ(acct->RefCount(), 1u);
+  }
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_FALSE(weak.Lock());
+}
+
+TEST(Objects, ReferenceCyclesThroughPropertiesAreTheOwnersToBreak) {
+  int destroyed = 0;
+  {
+    auto a = MakeObject<Account>(&destroyed);
+    auto b = MakeObject<Account>(&destroyed);
+    PutRef(a, "Partner", b);
+    PutRef(b, "Partner", a);
+    PutRef(b, "Partner", Variant::Nothing());  // the owner breaks the cycle
+  }
+  EXPECT_EQ(destroyed, 2);
+}
+
+TEST(Objects, QueryInterfaceAnswersIUnknownAndIDispatchOnly) {
+  auto acct = MakeObject<Account>();
+  EXPECT_TRUE(ComPtr<IDispatch>(acct).As<IUnknown>());
+  EXPECT_TRUE(ComPtr<IDispatch>(acct).As<IDispatch>());
+  EXPECT_FALSE(ComPtr<IDispatch>(acct).As<IEnumVARIANT>());
+  void* out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(acct->QueryInterface(IID_ISupportErrorInfo, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+}
+
+}  // namespace
+}  // namespace com

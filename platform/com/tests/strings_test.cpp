@@ -1,0 +1,167 @@
+// Text at the boundaries: UTF-8/UTF-16/UTF-16LE/Windows-1252 conversion with replacement of
+// bad input, counting and cutting in UTF-16 units, case mapping and comparison without case.
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+#include "com/strings.h"
+
+namespace com {
+namespace {
+
+// U+20AC (3 bytes), U+1D11E (4 bytes, a surrogate pair in UTF-16).
+constexpr const char* kEuro = "\xE2\x82\xAC";
+constexpr const char* kClef = "\xF0\x9D\x84\x9E";
+constexpr const char* kFffd = "\xEF\xBF\xBD";
+
+TEST(StringsTest, Utf8AndUtf16RoundTrip) {
+  const std::string text = std::string("a") + kEuro + kClef + "\xC3\xA9";
+  const std::u16string units = Utf8ToUtf16(text);
+  EXPECT_EQ(units, (std::u16string{u'a', 0x20AC, 0xD834, 0xDD1E, 0xE9}));
+  EXPECT_EQ(Utf16ToUtf8(units), text);
+  EXPECT_EQ(Utf16LeBytesToUtf8(Utf8ToUtf16LeBytes(text)), text);
+  EXPECT_EQ(Utf8ToUtf16LeBytes(std::string("A") + kEuro), std::string("A\0\xAC\x20", 4));
+}
+
+TEST(StringsTest, BadInputBecomesReplacementCharacters) {
+  struct Case {
+    std::string utf8;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"\xFF" "a", u"\uFFFDa"},
+      {"\xE2\x82", u"\uFFFD\uFFFD"},          // truncated sequence
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong '/'
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+      {"a\x80z", u"a\uFFFDz"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.expected) << c.utf8;
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{0xD800, u'x'}), std::string(kFffd) + "x");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{0xDC00}), kFffd);
+  EXPECT_EQ(Utf16LeBytesToUtf8(std::string("A\0B", 3)), std::string("A") + kFffd);
+}
+
+TEST(StringsTest, Windows1252) {
+  struct Case {
+    std::string utf8;
+    std::string cp1252;
+  };
+  const Case cases[] = {
+      {kEuro, "\x80"},
+      {"\xC5\xB8", "\x9F"},            // Ÿ
+      {"\xE2\x80\x9C" "q\xE2\x80\x9D", "\x93q\x94"},
+      {"\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},
+      {"\xC2\x81", "\x81"},            // an unassigned byte keeps its C1 control
+      {"\xE4\xB8\xAD", "?"},           // not in the code page
+      {kClef, "?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+  EXPECT_EQ(Cp1252ToUtf8("\x80\x8A\x99"), "\xE2\x82\xAC\xC5\xA0\xE2\x84\xA2");
+}
+
+TEST(StringsTest, CountsAndCutsInUtf16Units) {
+  const std::string s = std::string("a") + kClef + "b";  // a, pair, b: 4 units
+  EXPECT_EQ(Utf16Length(""), 0u);
+  EXPECT_EQ(Utf16Length("abc"), 3u);
+  EXPECT_EQ(Utf16Length(std::string("\xC3\xA9") + kEuro), 2u);
+  EXPECT_EQ(Utf16Length(s), 4u);
+  struct Cut {
+    std::string got, expected;
+  };
+  const Cut cuts[] = {
+      {Utf16Left(s, 0), ""},
+      {Utf16Left(s, 2), "a"},  // would split the pair
+      {Utf16Left(s, 3), std::string("a") + kClef},
+      {Utf16Left(s, 99), s},
+      {Utf16Mid(s, 1, 2), kClef},
+      {Utf16Mid(s, 2), "b"},  // a start inside the pair begins after it
+      {Utf16Mid(s, 4), ""},
+      {Utf16Mid("h\xC3\xA9llo", 1, 3), "\xC3\xA9ll"},
+      {Utf16Mid("hello", 10, 2), ""},
+  };
+  for (const auto& c : cuts) EXPECT_EQ(c.got, c.expected);
+}
+
+TEST(StringsTest, CaseMappingCoversEuropeanScripts) {
+  struct Case {
+    const char* upper;
+    const char* lower;
+  };
+  const Case cases[] = {
+      {"HELLO, WORLD 1", "hello, world 1"},
+      {"\xC3\x80\xC3\x89\xC3\x8E\xC3\x98", "\xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB8"},                 // ÀÉÎØ
+      {"\xC4\x80\xC4\x84\xC5\x81\xC5\x83\xC5\xBD", "\xC4\x81\xC4\x85\xC5\x82\xC5\x84\xC5\xBE"},  // ĀĄŁŃŽ
+      {"\xCE\x91\xCE\x92\xCE\x93\xCE\xA3\xCE\x86\xCE\x8F", "\xCE\xB1\xCE\xB2\xCE\xB3\xCF\x83\xCE\xAC\xCF\x8E"},  // ΑΒΓΣΆΏ
+      {"\xD0\x94\xD0\x96\xD0\x81\xD0\xAF\xD2\x90", "\xD0\xB4\xD0\xB6\xD1\x91\xD1\x8F\xD2\x91"},  // ДЖЁЯҐ
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToLower(c.upper), c.lower);
+    EXPECT_EQ(ToUpper(c.lower), c.upper);
+  }
+  EXPECT_EQ(ToUpper("\xC3\xBF"), "\xC5\xB8");        // ÿ → Ÿ
+  EXPECT_EQ(ToUpper("\xCF\x82"), "\xCE\xA3");        // final sigma
+  EXPECT_EQ(ToUpper("\xC3\x9F"), "\xC3\x9F");        // ß has no single upper case letter
+  EXPECT_EQ(ToLower("\xC3\x97"), "\xC3\x97");        // × is no letter
+  EXPECT_EQ(AsciiLower("ABC\xC3\x80"), "abc\xC3\x80");
+}
+
+TEST(StringsTest, ComparisonWithoutCase) {
+  struct Case {
+    std::string a, b;
+    int order;  // sign of CompareNoCase
+  };
+  const Case cases[] = {
+      {"Name", "NAME", 0},
+      {"Name", "Names", -1},
+      {"apple", "BANANA", -1},
+      {"B", "a", 1},
+      {"", "", 0},
+      {"a", "", 1},
+      {"\xC3\x84rger", "\xC3\xA4RGER", 0},                          // Ärger
+      {"\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8", 0},  // ПРИ / при
+      {"abc", "abd", -1},
+      {"\xC3\xA9", "f", 1},  // é sorts after the ASCII letters
+  };
+  NoCaseHash hash;
+  for (const auto& c : cases) {
+    const int got = CompareNoCase(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.order) << c.a << " / " << c.b;
+    EXPECT_EQ(EqualsNoCase(c.a, c.b), c.order == 0) << c.a << " / " << c.b;
+    if (c.order == 0) {
+      EXPECT_EQ(hash(c.a), hash(c.b)) << c.a;
+    }
+  }
+  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> names{"Donor", "\xC3\x89tat"};
+  EXPECT_EQ(names.count("DONOR"), 1u);
+  EXPECT_EQ(names.count("\xC3\xA9TAT"), 1u);
+  EXPECT_EQ(names.count("Donors"), 0u);
+}
+
+TEST(StringsTest, BinaryComparisonIsByUtf16Unit) {
+  struct Case {
+    std::string a, b;
+    int order;
+  };
+  const Case cases[] = {
+      {"A", "a", -1},
+      {"abc", "abc", 0},
+      {"ab", "abc", -1},
+      {"b", "abc", 1},
+      {"\xC3\xA9", "e", 1},
+      // U+FF21 is one unit above the surrogates of U+1D11E, though its code point is lower.
+      {"\xEF\xBC\xA1", kClef, 1},
+      {std::string("x") + kClef, "x\xEF\xBC\xA1", -1},
+  };
+  for (const auto& c : cases) {
+    const int got = CompareBinary(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.order) << c.a << " / " << c.b;
+    EXPECT_EQ(Utf8ToUtf16(c.a).compare(Utf8ToUtf16(c.b)) < 0, c.order < 0);
+  }
+}
+
+}  // namespace
+}  // namespace com
