@@ -37,3 +37,18 @@ function(bv_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   add_dependencies(benchmarks ${name})
 endfunction()
+
+# bv_add_layer(name): the shared library platform_<name> (alias platform::<name>) from the
+# folder's src/*.cpp, its public headers in include/, built into the app folder; and the
+# folder's tests/ when present. The caller adds its own link libraries.
+function(bv_add_layer name)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
+  add_library(platform_${name} SHARED ${sources})
+  add_library(platform::${name} ALIAS platform_${name})
+  target_include_directories(platform_${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include")
+  bv_warnings(platform_${name})
+  set_target_properties(platform_${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${BV_APP_DIR}")
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt")
+    add_subdirectory("${CMAKE_CURRENT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_BINARY_DIR}/tests")
+  endif()
+endfunction()

@@ -1,0 +1,193 @@
+// Protected secrets: AES-256-GCM through OpenSSL under a per-user key file. The key file is
+// written to a private temporary name and then linked into place, so a reader never sees a
+// half-written key and two processes that start together end up sharing one key.
+#include "crypto/secret_protector.h"
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "com/error.h"
+#include "crypto/random.h"
+
+namespace crypto {
+namespace {
+
+constexpr std::string_view kPrefix = "bvsec1:";
+constexpr std::string_view kKeyMagic = "BVK1";
+constexpr std::size_t kNonce = 12;
+constexpr std::size_t kTag = 16;
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fail(const fs::path& file, std::string_view what) {
+  throw com::ComError(com::E_ACCESSDENIED, {},
+                      "The key file for saved secrets (" + file.string() + ") " + std::string(what));
+}
+
+[[noreturn]] void FailErrno(const fs::path& file, std::string_view what) {
+  Fail(file, std::string(what) + ": " + std::strerror(errno) + ".");
+}
+
+struct Fd {
+  int fd = -1;
+  ~Fd() { if (fd >= 0) ::close(fd); }
+};
+
+struct CipherCtxFree {
+  void operator()(EVP_CIPHER_CTX* c) const noexcept { EVP_CIPHER_CTX_free(c); }
+};
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
+
+std::string Base64(std::span<const std::uint8_t> in) {
+  std::string out(4 * ((in.size() + 2) / 3), '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), in.data(),
+                                static_cast<int>(in.size()));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> FromBase64(std::string_view in) {
+  if (in.empty() || in.size() % 4 != 0) return std::nullopt;
+  std::vector<std::uint8_t> out(in.size() / 4 * 3);
+  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(in.data()),
+                                static_cast<int>(in.size()));
+  if (n < 0) return std::nullopt;
+  std::size_t pad = 0;
+  if (in.back() == '=') ++pad;
+  if (in.size() > 1 && in[in.size() - 2] == '=') ++pad;
+  out.resize(static_cast<std::size_t>(n) - pad);
+  return out;
+}
+
+}  // namespace
+
+SecretProtector::SecretProtector(fs::path keyFile) : keyFile_(std::move(keyFile)) {}
+
+fs::path SecretProtector::DefaultKeyFile() {
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".config";
+  else base = fs::temp_directory_path();
+  return base / "benivo" / "secrets.key";
+}
+
+bool SecretProtector::IsProtected(std::string_view text) noexcept {
+  return text.starts_with(kPrefix);
+}
+
+std::optional<SecretProtector::Key> SecretProtector::ReadKey() const {
+  Fd f{::open(keyFile_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+  if (f.fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    FailErrno(keyFile_, "cannot be opened");
+  }
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) FailErrno(keyFile_, "cannot be examined");
+  if (!S_ISREG(st.st_mode)) Fail(keyFile_, "is not a regular file.");
+  if (st.st_uid != ::geteuid()) Fail(keyFile_, "belongs to another user.");
+  if (st.st_mode & (S_IRWXG | S_IRWXO))
+    Fail(keyFile_, "can be read or changed by other users; it must have mode 0600.");
+  std::array<char, kKeyMagic.size() + sizeof(Key) + 1> buf{};
+  const ssize_t n = ::read(f.fd, buf.data(), buf.size());
+  if (n != static_cast<ssize_t>(kKeyMagic.size() + sizeof(Key)) ||
+      std::string_view(buf.data(), kKeyMagic.size()) != kKeyMagic)
+    Fail(keyFile_, "is damaged.");
+  Key key;
+  std::memcpy(key.data(), buf.data() + kKeyMagic.size(), key.size());
+  OPENSSL_cleanse(buf.data(), buf.size());
+  return key;
+}
+
+SecretProtector::Key SecretProtector::ReadOrCreateKey() const {
+  if (auto key = ReadKey()) return *key;
+
+  const fs::path dir = keyFile_.parent_path();
+  std::error_code ec;
+  if (fs::create_directories(dir, ec)) fs::permissions(dir, fs::perms::owner_all, ec);
+  if (ec) Fail(keyFile_, "cannot be created: its folder cannot be made (" + ec.message() + ").");
+
+  Key key;
+  FillRandom(key);
+  std::string temp = (dir / ".secrets.key.XXXXXX").string();
+  Fd f{::mkstemp(temp.data())};  // mode 0600
+  if (f.fd < 0) FailErrno(keyFile_, "cannot be created");
+  std::string content(kKeyMagic);
+  content.append(reinterpret_cast<const char*>(key.data()), key.size());
+  const bool written = ::fchmod(f.fd, S_IRUSR | S_IWUSR) == 0 &&
+                       ::write(f.fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
+                       ::fsync(f.fd) == 0;
+  OPENSSL_cleanse(content.data(), content.size());
+  if (!written) {
+    const int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    FailErrno(keyFile_, "cannot be written");
+  }
+  // link() never replaces: when another process made the key first, use theirs.
+  const int linked = ::link(temp.c_str(), keyFile_.c_str());
+  const int saved = errno;
+  ::unlink(temp.c_str());
+  if (linked != 0) {
+    if (saved == EEXIST) {
+      if (auto theirs = ReadKey()) return *theirs;
+    }
+    errno = saved;
+    FailErrno(keyFile_, "cannot be put in place");
+  }
+  return key;
+}
+
+std::string SecretProtector::Protect(std::string_view secret) {
+  Key key = ReadOrCreateKey();
+  std::vector<std::uint8_t> out(kNonce + secret.size() + kTag);
+  FillRandom(std::span(out.data(), kNonce));
+  CipherCtx ctx(EVP_CIPHER_CTX_new());
+  int len = 0;
+  bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), out.data()) == 1 &&
+            EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kPrefix.data()),
+                              static_cast<int>(kPrefix.size())) == 1 &&
+            EVP_EncryptUpdate(ctx.get(), out.data() + kNonce, &len,
+                              reinterpret_cast<const unsigned char*>(secret.data()),
+                              static_cast<int>(secret.size())) == 1 &&
+            EVP_EncryptFinal_ex(ctx.get(), out.data() + kNonce + len, &len) == 1 &&
+            EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTag, out.data() + kNonce + secret.size()) == 1;
+  OPENSSL_cleanse(key.data(), key.size());
+  if (!ok) throw com::ComError(com::E_FAIL, {}, "The secret could not be encrypted.");
+  return std::string(kPrefix) + Base64(out);
+}
+
+std::optional<std::string> SecretProtector::Unprotect(std::string_view text) {
+  if (!IsProtected(text)) return std::nullopt;
+  auto raw = FromBase64(text.substr(kPrefix.size()));
+  if (!raw || raw->size() < kNonce + kTag) return std::nullopt;
+  auto key = ReadKey();
+  if (!key) return std::nullopt;
+  const std::size_t n = raw->size() - kNonce - kTag;
+  std::string plain(n, '\0');
+  CipherCtx ctx(EVP_CIPHER_CTX_new());
+  int len = 0;
+  bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key->data(), raw->data()) == 1 &&
+            EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kPrefix.data()),
+                              static_cast<int>(kPrefix.size())) == 1 &&
+            EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len,
+                              raw->data() + kNonce, static_cast<int>(n)) == 1 &&
+            EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTag, raw->data() + kNonce + n) == 1 &&
+            EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &len) == 1;
+  OPENSSL_cleanse(key->data(), key->size());
+  if (!ok) {
+    OPENSSL_cleanse(plain.data(), plain.size());
+    return std::nullopt;
+  }
+  return plain;
+}
+
+}  // namespace crypto
