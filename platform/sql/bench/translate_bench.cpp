@@ -1,0 +1,75 @@
+// Translation speed for a typical 500-character Jet statement, uncached and cached, each also
+// given as a ratio to copying and hashing the same text in the same run ("x_baseline").
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "sql/translator.h"
+
+namespace {
+
+const std::string kStatement =
+    "SELECT TOP 50 dd.Id, dd.Name & ' (' & dd.FirstName & ')' AS Label, IIf(IsNull(dg.amount),0,dg.amount) AS Amount, "
+    "dgp.expectedDate, (SELECT TOP 1 dgp1.expectedDate FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = dg.id "
+    "AND (IsDate(dgp1.actualdate)=0) ORDER BY dgp1.expectedDate ASC, dgp1.Id ASC) AS nextPaymentDue "
+    "FROM ((donor_donors dd INNER JOIN donor_gifts dg ON dd.Id = dg.DonorId) LEFT JOIN donor_gifts_payments dgp "
+    "ON dg.id = dgp.giftId) WHERE dg.pledge = True AND dg.dateEntered >= #7/1/2024 0:0:0# AND [dd]![deleted] = False "
+    "ORDER BY dd.Name";
+
+// Copying and hashing the statement: what any cache lookup costs at the least.
+void Baseline(const std::string& s) {
+  std::string copy = s;
+  benchmark::DoNotOptimize(std::hash<std::string>{}(copy));
+}
+
+// Nanoseconds per copy-and-hash, from BM_CopyAndHash (which runs first) or measured here.
+double g_baselineNs = 0;
+
+double BaselineNs() {
+  if (g_baselineNs == 0) {
+    constexpr int kRounds = 200000;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) Baseline(kStatement);
+    g_baselineNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kRounds;
+  }
+  return g_baselineNs;
+}
+
+template <typename F>
+void Measure(benchmark::State& state, F&& f, bool isBaseline = false) {
+  auto start = std::chrono::steady_clock::now();
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    f();
+    ++n;
+  }
+  double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
+  if (isBaseline) g_baselineNs = ns;
+  state.counters["x_baseline"] = ns / BaselineNs();
+  state.counters["chars"] = static_cast<double>(kStatement.size());
+}
+
+void BM_CopyAndHash(benchmark::State& state) {
+  Measure(state, [] { Baseline(kStatement); }, true);
+}
+
+void BM_TranslateUncached(benchmark::State& state) {
+  Measure(state, [] {
+    benchmark::DoNotOptimize(sql::TranslateUncached(kStatement, sql::Dialect::Jet, sql::Target::SQLite));
+  });
+}
+
+void BM_TranslateCached(benchmark::State& state) {
+  sql::Translate(kStatement, sql::Dialect::Jet, sql::Target::SQLite);
+  Measure(state, [] { benchmark::DoNotOptimize(sql::Translate(kStatement, sql::Dialect::Jet, sql::Target::SQLite)); });
+}
+
+BENCHMARK(BM_CopyAndHash);
+BENCHMARK(BM_TranslateUncached);
+BENCHMARK(BM_TranslateCached);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,249 @@
+// Expression-level rewrites from Jet to SQLite: literals (#dates#, True/False, double-quoted
+// strings), [table]![column], @@IDENTITY, the operators SQLite lacks or reads differently
+// (^, \, Mod, and & which is bitwise AND in SQLite), LIKE patterns and subqueries used as
+// function arguments. Statement shapes are the business of jet_statement.cpp.
+#include <charconv>
+
+#include "jet_rewriter.h"
+#include "lexer.h"
+#include "sql/translator.h"
+
+namespace sql::detail {
+
+namespace {
+
+std::string FormatDay(double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+bool IsComparison(const Node& n) {
+  return n.IsOp("=") || n.IsOp("<>") || n.IsOp("<") || n.IsOp(">") || n.IsOp("<=") || n.IsOp(">=");
+}
+
+// Binding strength, loosest first, of the operators handled here.
+enum class Level { Concat, Mod, IntDiv };
+
+// A sign in front of its operand (start, after an operator, a comma or a keyword).
+bool IsUnary(const Nodes& v, std::size_t i) {
+  if (!(v[i].IsOp("-") || v[i].IsOp("+"))) return false;
+  return i == 0 || v[i - 1].Is(Kind::Op) || v[i - 1].Is(Kind::Comma) || IsKeyword(v[i - 1]);
+}
+
+// True when v[i] cannot be part of an operand of an operator at `level`.
+bool EndsOperand(const Nodes& v, std::size_t i, Level level) {
+  const Node& n = v[i];
+  if (n.Is(Kind::Comma) || n.Is(Kind::Semicolon)) return true;
+  if (IsKeyword(n)) return !n.IsWord("NULL");
+  if (!n.Is(Kind::Op)) return false;
+  if (IsComparison(n) || n.IsOp("&")) return true;
+  if (level == Level::Concat) return false;
+  if ((n.IsOp("+") || n.IsOp("-")) && !IsUnary(v, i)) return true;
+  if (n.IsOp("%")) return true;
+  return level == Level::IntDiv && n.IsOp("\\");
+}
+
+std::size_t OperandStart(const Nodes& v, std::size_t op, Level level) {
+  std::size_t j = op;
+  while (j > 0 && !EndsOperand(v, j - 1, level)) --j;
+  if (j == op) ThrowSyntax("Syntax error (missing operator) in query expression '" + Render(v) + "'.");
+  return j;
+}
+
+std::size_t OperandEnd(const Nodes& v, std::size_t op, Level level) {
+  std::size_t j = op + 1;
+  while (j < v.size() && IsUnary(v, j)) ++j;
+  while (j < v.size() && !EndsOperand(v, j, level)) ++j;
+  if (j == op + 1) ThrowSyntax("Syntax error (missing operand) in query expression '" + Render(v) + "'.");
+  return j;
+}
+
+// A name with its qualifiers, a literal or a function call: safe next to any operator.
+bool IsPrimary(const Nodes& v, std::size_t from, std::size_t to) {
+  if (to - from == 1) return true;
+  if (to - from == 2) return v[from].Is(Kind::Word) && v[from + 1].Is(Kind::Group);
+  for (std::size_t k = from; k < to; ++k) {
+    bool nameAt = (k - from) % 2 == 0;
+    if (nameAt ? !IsNameNode(v[k]) : !v[k].Is(Kind::Dot)) return false;
+  }
+  return (to - from) % 2 == 1;
+}
+
+// The operand's text; `bare` when it stands alone as a function argument.
+std::string Operand(const Nodes& v, std::size_t from, std::size_t to, bool bare = false) {
+  std::string text = Render(std::span<const Node>(v).subspan(from, to - from));
+  return bare || IsPrimary(v, from, to) ? text : "(" + text + ")";
+}
+
+// A primary for ^: a literal, a name with its qualifiers, a group or a function call.
+std::size_t PrimaryStart(const Nodes& v, std::size_t op) {
+  if (op == 0) ThrowSyntax("Syntax error (missing operand) in query expression '" + Render(v) + "'.");
+  std::size_t j = op - 1;
+  if (v[j].Is(Kind::Group) && j > 0 && v[j - 1].Is(Kind::Word) && !IsKeyword(v[j - 1])) return j - 1;
+  while (j >= 2 && v[j - 1].Is(Kind::Dot)) j -= 2;
+  return j;
+}
+
+std::size_t PrimaryEnd(const Nodes& v, std::size_t op) {
+  std::size_t j = op + 1;
+  while (j < v.size() && IsUnary(v, j)) ++j;
+  if (j >= v.size() || IsKeyword(v[j]) || v[j].Is(Kind::Op) || v[j].Is(Kind::Comma)) {
+    ThrowSyntax("Syntax error (missing operand) in query expression '" + Render(v) + "'.");
+  }
+  if (v[j].Is(Kind::Word) && j + 1 < v.size() && v[j + 1].Is(Kind::Group)) return j + 2;
+  ++j;
+  while (j + 1 < v.size() && v[j].Is(Kind::Dot)) j += 2;
+  return j;
+}
+
+void Replace(Nodes& v, std::size_t from, std::size_t to, std::string text) {
+  v.erase(v.begin() + static_cast<std::ptrdiff_t>(from + 1), v.begin() + static_cast<std::ptrdiff_t>(to));
+  v[from] = MakeRaw(std::move(text));
+}
+
+// a ^ b → power(a, b), left to right.
+void RewritePower(Nodes& v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].IsOp("^")) continue;
+    std::size_t from = PrimaryStart(v, i), to = PrimaryEnd(v, i);
+    std::span<const Node> all(v);
+    std::string text = "power(" + Render(all.subspan(from, i - from)) + ", " + Render(all.subspan(i + 1, to - i - 1)) + ")";
+    Replace(v, from, to, std::move(text));
+    i = from;
+  }
+}
+
+// a \ b (integer division of the rounded operands) and a Mod b, each left to right.
+void RewriteIntegerOps(Nodes& v, Level level) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    bool hit = level == Level::IntDiv ? v[i].IsOp("\\") : v[i].IsWord("MOD");
+    if (!hit) continue;
+    std::size_t from = OperandStart(v, i, level), to = OperandEnd(v, i, level);
+    bool div = level == Level::IntDiv;
+    std::string l = Operand(v, from, i, div), r = Operand(v, i + 1, to, div);
+    std::string text = div ? "(CAST(round(" + l + ") AS INTEGER) / CAST(round(" + r + ") AS INTEGER))"
+                           : "(" + l + " % " + r + ")";
+    Replace(v, from, to, std::move(text));
+    i = from;
+  }
+}
+
+// a & b & …: Jet joins texts and reads Null as empty, but gives Null when every part is Null.
+void RewriteConcat(Nodes& v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].IsOp("&")) continue;
+    std::size_t from = OperandStart(v, i, Level::Concat);
+    std::vector<std::string> parts{Operand(v, from, i, true)};
+    bool neverNull = v[from].Is(Kind::String) && i - from == 1;
+    std::size_t op = i, to = i;
+    for (;;) {
+      to = OperandEnd(v, op, Level::Concat);
+      parts.push_back(Operand(v, op + 1, to, true));
+      neverNull = neverNull || (v[op + 1].Is(Kind::String) && to - op == 2);
+      if (to < v.size() && v[to].IsOp("&")) {
+        op = to;
+      } else {
+        break;
+      }
+    }
+    std::string joined, any;
+    for (const std::string& p : parts) {
+      if (!joined.empty()) joined += " || ";
+      joined += p.front() == '\'' ? p : "COALESCE(" + p + ", '')";
+      any += (any.empty() ? "" : ", ") + p;
+    }
+    Replace(v, from, to,
+            neverNull ? "(" + joined + ")"
+                      : "(CASE WHEN COALESCE(" + any + ") IS NULL THEN NULL ELSE " + joined + " END)");
+    i = from;
+  }
+}
+
+// Jet through OLE DB matches % and _ like SQLite; [x] stands for the character x.
+void RewriteLikePattern(Nodes& v, std::size_t i) {
+  if (i + 1 >= v.size() || !v[i + 1].Is(Kind::String)) return;
+  std::string_view p = v[i + 1].text;
+  if (p.find('[') == std::string::npos) return;
+  std::string out;
+  bool escaped = false;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    if (p[k] == '[' && k + 2 < p.size() && p[k + 2] == ']') {
+      char c = p[k + 1];
+      if (c == '%' || c == '_' || c == '\\') {
+        out += '\\';
+        escaped = true;
+      }
+      out += c;
+      k += 2;
+    } else {
+      if (p[k] == '\\') out += '\\';
+      out += p[k];
+    }
+  }
+  if (!escaped) return;
+  v[i + 1].text = Keep(std::move(out));
+  v.insert(v.begin() + static_cast<std::ptrdiff_t>(i + 2), {MakeWord("ESCAPE"), MakeRaw("'\\'")});
+}
+
+}  // namespace
+
+void RewriteExpressions(Nodes& v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    Node& n = v[i];
+    bool qualified = i > 0 && (v[i - 1].Is(Kind::Dot) || v[i - 1].Is(Kind::Bang));
+    bool call = i + 1 < v.size() && v[i + 1].Is(Kind::Group);
+    switch (n.kind) {
+      case Kind::Word:
+        if (!qualified && !call && (n.IsWord("TRUE") || n.IsWord("FALSE"))) {
+          n = Node{Kind::Number, n.IsWord("TRUE") ? "-1" : "0", {}, n.pos};
+        } else if (call && (n.IsWord("ISNULL") || n.IsWord("NOTNULL") || n.IsWord("LEFT") || n.IsWord("RIGHT"))) {
+          n.kind = Kind::Name;  // keywords of SQLite: callable only by a quoted name
+        } else if (n.IsWord("@@IDENTITY")) {
+          n = MakeRaw("last_insert_rowid()");
+        }
+        break;
+      case Kind::Date: n = Node{Kind::Number, Keep(FormatDay(JetDateLiteral(n.text))), {}, n.pos}; break;
+      case Kind::Bang: n.kind = Kind::Dot; break;
+      case Kind::Group:
+        if (n.IsSubquery()) {
+          RewriteExpressions(n.kids);
+          n.kids = RewriteQuery(std::move(n.kids));
+          // Jet takes Min(SELECT …); SQLite wants the subquery in parentheses of its own.
+          if (i > 0 && v[i - 1].Is(Kind::Word) && !IsKeyword(v[i - 1])) {
+            Nodes inner;
+            inner.push_back(std::move(n));
+            n = MakeGroup(std::move(inner));
+          }
+        } else {
+          RewriteExpressions(n.kids);
+        }
+        break;
+      default: break;
+    }
+  }
+  RewritePower(v);
+  RewriteIntegerOps(v, Level::IntDiv);
+  RewriteIntegerOps(v, Level::Mod);
+  RewriteConcat(v);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i].IsWord("LIKE")) RewriteLikePattern(v, i);
+  }
+}
+
+std::size_t FindWord(const Nodes& nodes, std::string_view word, std::size_t from) {
+  for (std::size_t i = from; i < nodes.size(); ++i) {
+    if (nodes[i].IsWord(word)) return i;
+  }
+  return nodes.size();
+}
+
+Nodes Slice(const Nodes& nodes, std::size_t from, std::size_t to) {
+  from = std::min(from, nodes.size());
+  to = std::min(std::max(to, from), nodes.size());
+  return Nodes(nodes.begin() + static_cast<std::ptrdiff_t>(from), nodes.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+bool IsNameNode(const Node& n) { return n.Is(Kind::Name) || (n.Is(Kind::Word) && !IsKeyword(n)); }
+
+}  // namespace sql::detail

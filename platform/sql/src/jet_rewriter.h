@@ -1,0 +1,31 @@
+// The Jet → SQLite rewriters, shared between the expression, statement and definition files.
+// Each works on one level of the node tree; groups below have been rewritten already.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "node.h"
+
+namespace sql::detail {
+
+// Literals, names, operators and subqueries of one level and everything below it.
+void RewriteExpressions(Nodes& nodes);
+
+// A SELECT (or a union of SELECTs) whose expressions are rewritten: TOP, INTO, DISTINCTROW.
+Nodes RewriteQuery(Nodes query);
+
+// One whole statement, expressions rewritten; the result is zero or more SQLite statements.
+std::vector<std::string> RewriteStatement(Nodes statement);
+
+// Definition statements (CREATE TABLE/INDEX, ALTER TABLE, DROP INDEX); false when `statement`
+// is none of them.
+bool RewriteDefinition(const Nodes& statement, std::vector<std::string>& out);
+
+// Index of the first depth-0 word `word` at or after `from`, or nodes.size().
+std::size_t FindWord(const Nodes& nodes, std::string_view word, std::size_t from = 0);
+Nodes Slice(const Nodes& nodes, std::size_t from, std::size_t to);
+// The bare text of a table or column name node (Word or Name).
+bool IsNameNode(const Node& n);
+
+}  // namespace sql::detail

@@ -1,0 +1,23 @@
+// The Jet-dialect lexer: statement text to the node tree of node.h, and the one way the
+// translator reports text it cannot take (a provider syntax error).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "node.h"
+
+namespace sql::detail {
+
+// Tokens of `text` with parentheses folded into groups. A bracketed name that holds a query
+// and is followed by a dot ("[SELECT …]. AS T1", the form Jet saves derived tables in) becomes
+// a group of that query's tokens. Throws com::ComError on text that cannot be tokenized.
+Nodes Lex(std::string_view text);
+
+// Throws the provider's syntax error (DB_E_ERRORSINCOMMAND) with `description`.
+[[noreturn]] void ThrowSyntax(std::string description);
+
+// `text` from `pos`, cut to a length that reads well inside a message.
+std::string Excerpt(std::string_view text, std::size_t pos);
+
+}  // namespace sql::detail

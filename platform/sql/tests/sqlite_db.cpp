@@ -1,0 +1,114 @@
+// The test database: sqlite3 in memory with stand-ins for IIf, IsNull, IsDate, DateValue,
+// Nz, Year, Month and Day (enough for the corpus to run, not the provider's real functions).
+#include "sqlite_db.h"
+
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include "sql/translator.h"
+
+namespace sql::testing {
+
+namespace {
+
+bool Truthy(sqlite3_value* v) {
+  return sqlite3_value_type(v) != SQLITE_NULL && sqlite3_value_double(v) != 0;
+}
+
+void IIf(sqlite3_context* c, int, sqlite3_value** a) { sqlite3_result_value(c, Truthy(a[0]) ? a[1] : a[2]); }
+
+void IsNull(sqlite3_context* c, int n, sqlite3_value** a) {
+  bool null = sqlite3_value_type(a[0]) == SQLITE_NULL;
+  if (n == 2) {
+    sqlite3_result_value(c, null ? a[1] : a[0]);
+  } else {
+    sqlite3_result_int(c, null ? -1 : 0);
+  }
+}
+
+void Nz(sqlite3_context* c, int n, sqlite3_value** a) {
+  if (sqlite3_value_type(a[0]) != SQLITE_NULL) {
+    sqlite3_result_value(c, a[0]);
+  } else if (n == 2) {
+    sqlite3_result_value(c, a[1]);
+  } else {
+    sqlite3_result_int(c, 0);
+  }
+}
+
+void IsDate(sqlite3_context* c, int, sqlite3_value** a) {
+  int t = sqlite3_value_type(a[0]);
+  sqlite3_result_int(c, t == SQLITE_INTEGER || t == SQLITE_FLOAT ? -1 : 0);
+}
+
+void DayPart(sqlite3_context* c, int, sqlite3_value** a) {
+  if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+  sqlite3_result_double(c, std::floor(sqlite3_value_double(a[0])));
+}
+
+}  // namespace
+
+SqliteDb::SqliteDb() {
+  if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw std::runtime_error("cannot open sqlite");
+  struct Fn {
+    const char* name;
+    int args;
+    void (*f)(sqlite3_context*, int, sqlite3_value**);
+  };
+  const Fn fns[] = {{"IIf", 3, IIf},         {"IsNull", 1, IsNull},  {"IsNull", 2, IsNull},
+                    {"Nz", 1, Nz},           {"Nz", 2, Nz},          {"IsDate", 1, IsDate},
+                    {"DateValue", 1, DayPart}, {"Year", 1, DayPart}, {"Month", 1, DayPart},
+                    {"Day", 1, DayPart}};
+  for (const Fn& f : fns) {
+    sqlite3_create_function(db_, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.f, nullptr, nullptr);
+  }
+}
+
+SqliteDb::~SqliteDb() { sqlite3_close(db_); }
+
+std::string SqliteDb::Exec(std::string_view batch) {
+  std::string text(batch);
+  char* error = nullptr;
+  if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return {};
+  std::string message = error ? error : "error";
+  sqlite3_free(error);
+  return message;
+}
+
+std::string SqliteDb::ExecJet(std::string_view jet) { return Exec(Translate(jet, Dialect::Jet, Target::SQLite)); }
+
+std::vector<std::vector<std::string>> SqliteDb::Rows(std::string_view jet) {
+  std::string text = Translate(jet, Dialect::Jet, Target::SQLite);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, text.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + text);
+  }
+  std::vector<std::vector<std::string>> rows;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    std::vector<std::string> row;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+      const unsigned char* v = sqlite3_column_text(stmt, i);
+      row.push_back(v ? reinterpret_cast<const char*>(v) : "NULL");
+    }
+    rows.push_back(std::move(row));
+  }
+  sqlite3_finalize(stmt);
+  return rows;
+}
+
+std::string SqliteDb::Value(std::string_view jet) {
+  auto rows = Rows(jet);
+  if (rows.size() != 1 || rows[0].size() != 1) throw std::runtime_error("not one value: " + std::string(jet));
+  return rows[0][0];
+}
+
+std::vector<std::string> DataLines(const std::string& name) {
+  std::ifstream in(std::string(SQL_TEST_DATA) + "/" + name);
+  if (!in) throw std::runtime_error("missing test data " + name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace sql::testing
