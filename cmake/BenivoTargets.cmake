@@ -52,3 +52,15 @@ function(bv_add_layer name)
     add_subdirectory("${CMAKE_CURRENT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_BINARY_DIR}/tests")
   endif()
 endfunction()
+
+# bv_add_sanitized_library(name SOURCES ... INCLUDES ... LIBS ...): a static build of a
+# library's sources with the address and undefined-behaviour sanitizers, for its tests.
+function(bv_add_sanitized_library name)
+  cmake_parse_arguments(S "" "" "SOURCES;INCLUDES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${S_SOURCES})
+  target_include_directories(${name} PUBLIC ${S_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${S_LIBS})
+  target_compile_options(${name} PRIVATE ${BV_ASAN_FLAGS})
+  target_link_options(${name} PUBLIC ${BV_ASAN_FLAGS})
+  bv_warnings(${name})
+endfunction()

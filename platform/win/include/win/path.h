@@ -1,0 +1,31 @@
+// Paths as host code writes them ("<folder>\identity.ini") turned into paths the system opens,
+// and the atomic file replacement the INI and registry writers share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// Backslashes become slashes; nothing else changes.
+std::string NativePath(std::string_view path);
+
+// Replaces the file's contents through a temporary file in the same folder and a rename, so a
+// reader never sees half a file; keeps the old file's permissions. False (with errno-based last
+// error) when the folder is missing or not writable.
+bool ReplaceFileContents(const std::string& path, std::string_view contents);
+
+// Holds an advisory lock on a file's folder while a read-modify-write runs, so writers in
+// other processes take turns.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& filePath);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace win

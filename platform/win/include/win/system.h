@@ -1,0 +1,79 @@
+// What the host asks of the system outside windows: special folders (from the XDG variables),
+// the temporary folder, the program's own file, computer and user names, the OS version it
+// reports (configurable, since layout rules depend on it), the process list from /proc, ending
+// a process (only the user's own), GUID creation, and regional settings read from the locale
+// into the runtime's one regional-settings object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "com/convert.h"
+#include "com/guid.h"
+#include "com/hresult.h"
+#include "win/types.h"
+
+namespace win {
+
+constexpr int CSIDL_PERSONAL = 0x0005, CSIDL_APPDATA = 0x001A, CSIDL_LOCAL_APPDATA = 0x001C,
+              CSIDL_COMMON_APPDATA = 0x0023, CSIDL_FLAG_CREATE = 0x8000;
+
+// Application data: $XDG_DATA_HOME (~/.local/share); local application data: the same;
+// common data: $BENIVO_COMMON_DATA, else "common" beside the program; documents: the XDG
+// documents folder, else ~/Documents. S_OK with the path (no trailing slash); S_FALSE with the
+// path when the folder is missing and CSIDL_FLAG_CREATE was not given; E_FAIL when it cannot
+// be created or the folder id is unknown.
+com::HRESULT SHGetFolderPath(HWND owner, int csidl, std::string& path);
+// Replaces the folder for an id (tests, installs); an empty path removes the override.
+void SetFolderOverride(int csidl, std::string path);
+
+std::string GetTempPath();         // $TMPDIR or /tmp, ending with "/"
+std::string GetModuleFileName();   // the running program's full path
+std::string GetProgramFolder();    // its folder, ending with "/"
+
+// False when the name cannot be read.
+bool GetComputerName(std::string& name);
+bool GetUserName(std::string& name);
+
+struct OSVERSIONINFO {
+  DWORD dwMajorVersion = 10;
+  DWORD dwMinorVersion = 0;
+  DWORD dwBuildNumber = 0;
+  std::string szName = "Linux";
+};
+// The configured version; initially from $BENIVO_OS_VERSION ("6.1"), else 10.0.
+OSVERSIONINFO GetVersionEx();
+void SetReportedVersion(OSVERSIONINFO version);
+
+struct ProcessEntry {
+  DWORD pid = 0;
+  std::uint32_t uid = 0;
+  std::string exeName;  // the program file's name, "<unknown>" when it cannot be read
+};
+DWORD GetCurrentProcessId();
+// At most maxCount processes, in pid order.
+std::vector<ProcessEntry> EnumProcesses(std::size_t maxCount = 1024);
+// Ends a process at once. Refused (ERROR_ACCESS_DENIED) for another user's process.
+bool TerminateProcess(DWORD pid, UINT exitCode);
+
+// A new GUID; false never happens here but the callers' contract allows it.
+bool CoCreateGuid(com::GUID& guid);
+
+// What a locale says, in its own notation (strftime formats, the currency string with its
+// position prefix "-", "+" or ".").
+struct LocaleFacts {
+  std::string decimalPoint, thousandsSeparator;
+  std::string dateFormat, timeFormat;
+  std::string am, pm;
+  std::string currency;
+};
+// The runtime's defaults, overridden by what the facts say.
+com::RegionalSettings RegionalSettingsFrom(const LocaleFacts& facts);
+// Separators, date order, clock and currency from the environment's locale; the runtime's
+// defaults where the locale is C/POSIX.
+com::RegionalSettings ReadSystemRegionalSettings();
+// ReadSystemRegionalSettings into com::SetRegional, for every conversion to use.
+void ApplySystemRegionalSettings();
+
+}  // namespace win

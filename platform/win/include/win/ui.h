@@ -1,0 +1,202 @@
+// The services a real desktop provides and a test scripts: message boxes and beeps, pop-up
+// menu tracking, the tray, the clipboard, printing and the file and folder dialogs. The free
+// functions keep the platform's calling conventions and checks (owner disabled around a
+// message box, tray icons added once, the file-name buffer's limit, the folder browser's
+// initialisation callback) and hand a plain request to the current desktop's services.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "win/menu.h"
+#include "win/types.h"
+
+namespace win {
+
+// Message boxes.
+constexpr UINT MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
+               MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5, MB_ICONERROR = 0x10, MB_ICONHAND = 0x10,
+               MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONEXCLAMATION = 0x30,
+               MB_ICONINFORMATION = 0x40, MB_ICONASTERISK = 0x40, MB_DEFBUTTON2 = 0x100,
+               MB_APPLMODAL = 0x0, MB_SYSTEMMODAL = 0x1000, MB_TASKMODAL = 0x2000,
+               MB_SETFOREGROUND = 0x10000, MB_TOPMOST = 0x40000;
+constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6,
+              IDNO = 7;
+
+struct MessageBoxRequest {
+  HWND owner = NullWindow;
+  std::string text;
+  std::string caption;
+  UINT type = MB_OK;
+};
+
+struct MenuTrackRequest {
+  HMENU menu = NullMenu;
+  std::vector<MenuItem> items;  // the pop-up's items at the time of the call
+  UINT flags = 0;
+  POINT pt;
+  HWND owner = NullWindow;
+};
+
+// Tray icons.
+constexpr DWORD NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2;
+constexpr UINT NIF_MESSAGE = 0x1, NIF_ICON = 0x2, NIF_TIP = 0x4;
+
+struct IconRef {
+  std::string module;
+  int id = 0;
+  friend bool operator==(const IconRef&, const IconRef&) = default;
+};
+
+struct NOTIFYICONDATA {
+  HWND hWnd = NullWindow;
+  UINT uID = 0;
+  UINT uFlags = 0;
+  UINT uCallbackMessage = 0;
+  IconRef hIcon;
+  std::string szTip;  // the platform shows at most 127 characters
+};
+
+// Clipboard formats.
+constexpr UINT CF_TEXT = 1, CF_UNICODETEXT = 13, CF_HTML_FORMAT = 0xC000;
+
+struct PrintJob {
+  HWND owner = NullWindow;
+  std::string title;
+  std::string header;
+  std::string footer;
+  std::string content;      // the document to print
+  std::string contentType;  // "text/html", "application/pdf", …
+  bool preview = false;
+};
+
+// File dialogs.
+constexpr DWORD OFN_READONLY = 0x1, OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4,
+                OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000, OFN_EXPLORER = 0x80000;
+
+struct OPENFILENAME {
+  HWND hwndOwner = NullWindow;
+  std::string lpstrFilter;  // description and pattern pairs, each ended by NUL, then one NUL
+  std::string lpstrFile;    // in: the initial name up to its first NUL; out: the chosen path
+  DWORD nMaxFile = 260;     // the buffer's size, terminator included
+  std::string lpstrInitialDir;
+  std::string lpstrTitle;
+  std::string lpstrDefExt;
+  DWORD Flags = 0;
+  DWORD nFilterIndex = 0;
+};
+
+struct FileDialogRequest {
+  HWND owner = NullWindow;
+  bool save = false;
+  std::vector<std::pair<std::string, std::string>> filters;  // description, pattern
+  std::string initialName;
+  std::string initialDir;
+  std::string title;
+  std::string defaultExtension;
+  DWORD flags = 0;
+};
+
+// The folder browser.
+constexpr UINT BIF_RETURNONLYFSDIRS = 0x1;
+constexpr UINT BFFM_INITIALIZED = 1, BFFM_SELCHANGED = 2, BFFM_SETSELECTIONA = 0x466;
+using BFFCALLBACK = std::function<int(HWND, UINT, LPARAM, LPARAM)>;
+
+struct BROWSEINFO {
+  HWND hwndOwner = NullWindow;
+  std::string lpszTitle;
+  UINT ulFlags = 0;
+  BFFCALLBACK lpfn;
+  LPARAM lParam = 0;
+};
+
+struct FolderDialogRequest {
+  HWND owner = NullWindow;
+  std::string title;
+  UINT flags = 0;
+  std::string initialFolder;  // what the callback selected, if anything
+};
+
+class MessageBoxService {
+ public:
+  virtual ~MessageBoxService() = default;
+  virtual int Show(const MessageBoxRequest& request) = 0;
+  virtual void Beep(UINT type) = 0;
+};
+
+class MenuService {
+ public:
+  virtual ~MenuService() = default;
+  virtual UINT Track(const MenuTrackRequest& request) = 0;  // 0: nothing chosen
+};
+
+class TrayService {
+ public:
+  virtual ~TrayService() = default;
+  virtual bool Notify(DWORD message, const NOTIFYICONDATA& data) = 0;
+};
+
+class ClipboardService {
+ public:
+  virtual ~ClipboardService() = default;
+  virtual void Clear() = 0;
+  virtual void Set(UINT format, std::string data) = 0;
+  virtual std::optional<std::string> Get(UINT format) = 0;
+};
+
+class PrintService {
+ public:
+  virtual ~PrintService() = default;
+  virtual bool Print(const PrintJob& job) = 0;
+  virtual std::string DefaultPrinter() = 0;
+};
+
+class FileDialogService {
+ public:
+  virtual ~FileDialogService() = default;
+  virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) = 0;
+};
+
+struct UiServices {
+  virtual ~UiServices() = default;
+  virtual MessageBoxService& MessageBoxes() = 0;
+  virtual MenuService& Menus() = 0;
+  virtual TrayService& Tray() = 0;
+  virtual ClipboardService& Clipboard() = 0;
+  virtual PrintService& Printing() = 0;
+  virtual FileDialogService& FileDialogs() = 0;
+};
+
+// The owner (when enabled) is disabled while the box is up and enabled again afterwards.
+int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
+bool MessageBeep(UINT type);
+
+// Adding an icon twice, or changing or deleting one that is not there, fails.
+bool Shell_NotifyIcon(DWORD message, const NOTIFYICONDATA& data);
+
+// The clipboard must be open (by one window, or the thread) to be emptied or written.
+bool OpenClipboard(HWND owner);
+bool CloseClipboard();
+bool EmptyClipboard();
+bool SetClipboardData(UINT format, std::string data);
+std::optional<std::string> GetClipboardData(UINT format);
+
+bool PrintDocument(const PrintJob& job);
+std::string GetDefaultPrinterName();
+
+// True with lpstrFile set to the chosen path; false when cancelled or when the path does not
+// fit nMaxFile.
+bool GetOpenFileName(OPENFILENAME& ofn);
+bool GetSaveFileName(OPENFILENAME& ofn);
+// Calls lpfn with BFFM_INITIALIZED first (it may answer BFFM_SETSELECTIONA with a path), then
+// asks the service; nullopt when cancelled.
+std::optional<std::string> SHBrowseForFolder(const BROWSEINFO& info);
+
+}  // namespace win

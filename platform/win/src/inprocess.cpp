@@ -1,0 +1,83 @@
+// The in-process services: record, keep state, and answer what the test's responders say.
+#include "win/inprocess.h"
+
+namespace win {
+
+namespace {
+
+// The first button of each message box kind.
+int FirstButton(UINT type) {
+  switch (type & 0xF) {
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO: return IDYES;
+    case MB_RETRYCANCEL: return IDRETRY;
+    default: return IDOK;
+  }
+}
+
+}  // namespace
+
+int InProcessUi::Show(const MessageBoxRequest& request) {
+  messageBoxes.push_back(request);
+  return messageBoxAnswer ? messageBoxAnswer(request) : FirstButton(request.type);
+}
+
+void InProcessUi::Beep(UINT type) { beeps.push_back(type); }
+
+UINT InProcessUi::Track(const MenuTrackRequest& request) {
+  menus.push_back(request);
+  return menuAnswer ? menuAnswer(request) : 0;
+}
+
+bool InProcessUi::Notify(DWORD message, const NOTIFYICONDATA& data) {
+  auto key = std::make_pair(data.hWnd, data.uID);
+  auto it = trayIcons.find(key);
+  switch (message) {
+    case NIM_ADD:
+      if (it != trayIcons.end()) return false;
+      trayIcons.emplace(key, data);
+      break;
+    case NIM_MODIFY:
+      if (it == trayIcons.end()) return false;
+      if (data.uFlags & NIF_ICON) it->second.hIcon = data.hIcon;
+      if (data.uFlags & NIF_TIP) it->second.szTip = data.szTip;
+      if (data.uFlags & NIF_MESSAGE) it->second.uCallbackMessage = data.uCallbackMessage;
+      break;
+    case NIM_DELETE:
+      if (it == trayIcons.end()) return false;
+      trayIcons.erase(it);
+      break;
+    default:
+      return false;
+  }
+  trayCalls.emplace_back(message, data);
+  return true;
+}
+
+void InProcessUi::Clear() { clipboard.clear(); }
+
+void InProcessUi::Set(UINT format, std::string data) { clipboard[format] = std::move(data); }
+
+std::optional<std::string> InProcessUi::Get(UINT format) {
+  auto it = clipboard.find(format);
+  if (it == clipboard.end()) return std::nullopt;
+  return it->second;
+}
+
+bool InProcessUi::Print(const PrintJob& job) {
+  printJobs.push_back(job);
+  return printAnswer ? printAnswer(job) : true;
+}
+
+std::optional<std::string> InProcessUi::ChooseFile(const FileDialogRequest& request) {
+  fileDialogs.push_back(request);
+  return fileAnswer ? fileAnswer(request) : std::nullopt;
+}
+
+std::optional<std::string> InProcessUi::ChooseFolder(const FolderDialogRequest& request) {
+  folderDialogs.push_back(request);
+  return folderAnswer ? folderAnswer(request) : std::nullopt;
+}
+
+}  // namespace win

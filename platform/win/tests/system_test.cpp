@@ -1,0 +1,172 @@
+// Folders, names, the reported version, the process list and ending processes, GUIDs and the
+// regional settings.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "fixture.h"
+#include "win/system.h"
+
+namespace win::test {
+namespace {
+
+// Sets an environment variable for one test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Folders, ComeFromTheXdgVariablesAndAreCreatedOnRequest) {
+  TempFolder folder;
+  ScopedEnv data("XDG_DATA_HOME", folder.File("data"));
+  ScopedEnv docs("XDG_DOCUMENTS_DIR", folder.File("Documents"));
+  ScopedEnv common("BENIVO_COMMON_DATA", folder.File("common"));
+  struct Case {
+    int csidl;
+    std::string expected;
+  };
+  const Case cases[] = {{CSIDL_APPDATA, folder.File("data")},
+                        {CSIDL_LOCAL_APPDATA, folder.File("data")},
+                        {CSIDL_PERSONAL, folder.File("Documents")},
+                        {CSIDL_COMMON_APPDATA, folder.File("common")}};
+  for (const auto& c : cases) {
+    std::string path;
+    EXPECT_EQ(SHGetFolderPath(NullWindow, c.csidl, path), com::S_FALSE) << c.csidl;  // missing
+    EXPECT_EQ(path, c.expected);
+  }
+  for (const auto& c : cases) {
+    std::string path;
+    EXPECT_EQ(SHGetFolderPath(NullWindow, c.csidl | CSIDL_FLAG_CREATE, path), com::S_OK);
+    EXPECT_EQ(path, c.expected);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+  }
+  std::string path;
+  EXPECT_EQ(SHGetFolderPath(NullWindow, 0x55, path), com::E_INVALIDARG);
+  SetFolderOverride(CSIDL_APPDATA, folder.File("override"));
+  SHGetFolderPath(NullWindow, CSIDL_APPDATA, path);
+  EXPECT_EQ(path, folder.File("override"));
+  SetFolderOverride(CSIDL_APPDATA, "");
+}
+
+TEST(Folders, TempEndsWithASlashAndTheProgramIsKnown) {
+  ScopedEnv tmp("TMPDIR", "/var/tmp");
+  EXPECT_EQ(GetTempPath(), "/var/tmp/");
+  EXPECT_TRUE(GetModuleFileName().ends_with("/win_tests"));
+  EXPECT_TRUE(GetProgramFolder().ends_with("/"));
+}
+
+TEST(Identity, ComputerAndUserNamesAreReadable) {
+  std::string computer, user;
+  EXPECT_TRUE(GetComputerName(computer));
+  EXPECT_FALSE(computer.empty());
+  EXPECT_TRUE(GetUserName(user));
+  EXPECT_FALSE(user.empty());
+}
+
+TEST(Identity, TheReportedVersionIsConfigurable) {
+  OSVERSIONINFO saved = GetVersionEx();
+  SetReportedVersion(OSVERSIONINFO{6, 1, 7601, "Test"});
+  EXPECT_EQ(GetVersionEx().dwMajorVersion, 6u);
+  EXPECT_EQ(GetVersionEx().dwMinorVersion, 1u);
+  SetReportedVersion(saved);
+}
+
+TEST(Processes, TheListHoldsThisProgramUnderItsFileName) {
+  auto list = EnumProcesses();
+  auto self = std::find_if(list.begin(), list.end(),
+                           [](const ProcessEntry& p) { return p.pid == GetCurrentProcessId(); });
+  ASSERT_NE(self, list.end());
+  EXPECT_EQ(self->exeName, "win_tests");
+  EXPECT_EQ(self->uid, ::getuid());
+  EXPECT_LE(EnumProcesses(3).size(), 3u);
+}
+
+TEST(Processes, OnlyTheUsersOwnProcessesCanBeEnded) {
+  pid_t own = ::fork();
+  if (own == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  EXPECT_TRUE(TerminateProcess(DWORD(own), 0));
+  int status = 0;
+  ::waitpid(own, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+
+  if (::getuid() != 0) GTEST_SKIP() << "needs a second user's process";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t other = ::fork();
+  if (other == 0) {
+    if (::setuid(65534) != 0) ::_exit(1);
+    [[maybe_unused]] auto n = ::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_FALSE(TerminateProcess(DWORD(other), 0));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  ::kill(other, SIGKILL);
+  ::waitpid(other, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST(Guids, EachCallGivesANewOne) {
+  com::GUID a, b;
+  ASSERT_TRUE(CoCreateGuid(a));
+  ASSERT_TRUE(CoCreateGuid(b));
+  EXPECT_NE(a, b);
+}
+
+TEST(Regional, TheCLocaleKeepsTheRuntimeDefaults) {
+  ScopedEnv all("LC_ALL", "C");
+  com::RegionalSettings r = ReadSystemRegionalSettings();
+  com::RegionalSettings defaults;
+  EXPECT_EQ(r.decimalSeparator, defaults.decimalSeparator);
+  EXPECT_EQ(r.dateOrder, defaults.dateOrder);
+  EXPECT_EQ(r.dateSeparator, defaults.dateSeparator);
+}
+
+TEST(Regional, LocaleFactsBecomeTheRuntimesSettings) {
+  struct Case {
+    LocaleFacts facts;
+    std::string order, dateSeparator, decimal, thousands, currency;
+    bool twelveHour;
+  };
+  const Case cases[] = {
+      {{".", ",", "%m/%d/%Y", "%r", "AM", "PM", "-$"}, "MDY", "/", ".", ",", "$", true},
+      {{",", ".", "%d.%m.%Y", "%T", "", "", "+\u20AC"}, "DMY", ".", ",", ".", "\u20AC", false},
+      {{".", ",", "%d/%m/%y", "%T", "am", "pm", "-\u00A3"}, "DMY", "/", ".", ",", "\u00A3", false},
+      {{".", "", "%F", "%H:%M:%S", "", "", ""}, "YMD", "-", ".", ",", "$", false},
+  };
+  for (const auto& c : cases) {
+    com::RegionalSettings r = RegionalSettingsFrom(c.facts);
+    EXPECT_EQ(r.dateOrder, c.order) << c.facts.dateFormat;
+    EXPECT_EQ(r.dateSeparator, c.dateSeparator) << c.facts.dateFormat;
+    EXPECT_EQ(r.decimalSeparator, c.decimal);
+    EXPECT_EQ(r.thousandsSeparator, c.thousands);
+    EXPECT_EQ(r.currencySymbol, c.currency);
+    EXPECT_EQ(r.twelveHourClock, c.twelveHour);
+  }
+}
+
+}  // namespace
+}  // namespace win::test
