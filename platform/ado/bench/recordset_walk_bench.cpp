@@ -1,0 +1,139 @@
+// Opening and walking a 100,000-row, ten-column record set against a hand-written sqlite3
+// loop that reads the same rows into plain C++ rows, in the same run. The last benchmark
+// alternates the two and reports the ratio of their best runs as the counter "ratio".
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ado/catalog.h"
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "com/variant.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+const std::string& DatabasePath() {
+  static const std::string path = [] {
+    std::string p = (std::filesystem::temp_directory_path() / ("ado-bench-" + std::to_string(getpid()) + ".bds")).string();
+    std::filesystem::remove(p);
+    sqlite3* db = nullptr;
+    sqlite3_open(p.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE big (Id INTEGER PRIMARY KEY, Name TEXT(50), City TEXT(50), Amount CURRENCY, "
+                 "Born DATETIME, Active YESNO, Score DOUBLE, Visits INTEGER, Notes TEXT(255), Code TEXT(10));"
+                 "BEGIN;"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                 "INSERT INTO big SELECT i, 'Name ' || i, 'City ' || (i % 97), round(i * 1.25, 2), 40000 + i % 9000, "
+                 "-(i % 2), i / 7.0, i % 13, 'Some notes about donor ' || i, 'C' || (i % 1000) FROM n;"
+                 "COMMIT;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return p;
+  }();
+  return path;
+}
+
+com::ComPtr<ado::Connection> OpenConnection() {
+  auto conn = com::MakeObject<ado::Connection>();
+  conn->Open(com::Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + DatabasePath()), com::Missing(),
+             com::Missing(), com::Missing());
+  return conn;
+}
+
+// One open and walk; answers the seconds it took.
+double WalkRecordset(const com::ComPtr<ado::Connection>& conn) {
+  auto start = std::chrono::steady_clock::now();
+  {
+    auto rs = com::MakeObject<ado::Recordset>();
+    rs->Open(com::Variant("SELECT * FROM big"), com::Variant(conn), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+    std::size_t width = rs->FieldCount(), touched = 0;
+    while (!rs->EOF_()) {
+      for (std::size_t c = 0; c < width; ++c) touched += rs->Value(c).vt();
+      rs->MoveNext();
+    }
+    benchmark::DoNotOptimize(touched);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_RecordsetOpenAndWalk(benchmark::State& state) {
+  auto conn = OpenConnection();
+  for (auto _ : state) WalkRecordset(conn);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+struct Row {
+  long long id, visits;
+  std::string name, city, notes, code;
+  double amount, born, score;
+  bool active;
+};
+
+std::string Text(sqlite3_stmt* s, int i) {
+  return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+}
+
+// The same rows read by hand into plain rows (rows freed inside the time, as the record
+// set's are); answers the seconds it took.
+double HandLoop(sqlite3* db) {
+  auto start = std::chrono::steady_clock::now();
+  {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM big", -1, &s, nullptr);
+    std::vector<Row> rows;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      rows.push_back(Row{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 7), Text(s, 1), Text(s, 2), Text(s, 8),
+                         Text(s, 9), sqlite3_column_double(s, 3), sqlite3_column_double(s, 4),
+                         sqlite3_column_double(s, 6), sqlite3_column_int(s, 5) != 0});
+    }
+    sqlite3_finalize(s);
+    std::size_t touched = 0;
+    for (const Row& r : rows) touched += static_cast<std::size_t>(r.id) + r.name.size();
+    benchmark::DoNotOptimize(touched);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+sqlite3* OpenPlain() {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(DatabasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  return db;
+}
+
+void BM_HandWrittenSqliteLoop(benchmark::State& state) {
+  sqlite3* db = OpenPlain();
+  for (auto _ : state) HandLoop(db);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// Both, alternating, the best run of each: the ratio record set / hand loop.
+void BM_Ratio(benchmark::State& state) {
+  auto conn = OpenConnection();
+  sqlite3* db = OpenPlain();
+  double best = 1e9, bestLoop = 1e9;
+  for (auto _ : state) {
+    best = std::min(best, WalkRecordset(conn));
+    bestLoop = std::min(bestLoop, HandLoop(db));
+  }
+  sqlite3_close(db);
+  state.counters["ratio"] = best / bestLoop;
+  state.counters["recordset_ms"] = best * 1000;
+  state.counters["loop_ms"] = bestLoop * 1000;
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecordsetOpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HandWrittenSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,44 @@
+// The Jet helper objects: AccessDatabase answers who has a database file open (from its
+// presence roster), renames a table and compacts a closed file in place; ComputerInfo names
+// the local computer, as the roster records it; JRO.JetEngine compacts one file into another.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/collection.h"
+#include "com/dispatch.h"
+#include "com/object.h"
+
+namespace ado {
+
+class AccessDatabase : public com::Object {
+ public:
+  // Computers other than `computerName` that have the connection's file open.
+  std::int32_t GetConnectedCount(const com::Variant& connection, const std::string& computerName);
+  bool IsUserConnected(const com::Variant& connection, const std::string& computerName);
+  com::ComPtr<com::Collection> GetConnectedUserRoster(const com::Variant& connection, const std::string& computerName);
+  void RenameTable(const com::Variant& connection, const std::string& oldName, const std::string& newName);
+  // 0 on success; otherwise `errorText` says why. The sizes come back in bytes.
+  std::int32_t Compact(const std::string& path, com::Variant& errorText, com::Variant& sizeBefore,
+                       com::Variant& sizeAfter);
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "QUORVANE_1_12.AccessDatabase"; }
+};
+
+class JetEngine : public com::Object {
+ public:
+  // Writes a compacted copy of the closed database `source` names to the new file `target`
+  // names (both connection strings).
+  void CompactDatabase(const std::string& source, const std::string& target);
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "JRO.JetEngine"; }
+};
+
+class ComputerInfo : public com::Object {
+ public:
+  std::string Name() const;
+  const com::DispatchTable& Table() const override;
+};
+
+}  // namespace ado

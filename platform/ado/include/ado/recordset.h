@@ -1,0 +1,191 @@
+// ADODB.Recordset with its Fields and Field objects: a client-side record set. The rows of
+// its statement are read at once and the statement finalised, so no reader holds a lock;
+// moving, filtering, sorting, finding and paging work on the rows in memory. Edits are
+// written back to the origin tables by their keys (a new row reads back its assigned key),
+// at once or, with batch locking, on UpdateBatch. A record set detached from its connection
+// keeps its rows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ado/constants.h"
+#include "com/dispatch.h"
+#include "com/object.h"
+
+namespace ado {
+
+namespace detail { struct RecordData; struct ResultSet; }
+class Connection;
+class Recordset;
+
+class Field : public com::Object {
+ public:
+  Field(Recordset* owner, std::size_t index) : owner_(owner), index_(index) {}
+  com::Variant Value() const;
+  void SetValue(const com::Variant& v);
+  std::string Name() const;
+  std::int32_t Type() const;
+  std::int32_t DefinedSize() const;
+  std::int32_t ActualSize() const;
+  com::Variant OriginalValue() const;
+  com::Variant UnderlyingValue() const { return OriginalValue(); }
+  std::int32_t Attributes() const;
+  std::uint8_t Precision() const;
+  std::uint8_t NumericScale() const { return 0; }
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ADODB.Field"; }
+  void Detach() { owner_ = nullptr; }
+
+ private:
+  Recordset& owner() const;
+  Recordset* owner_;
+  std::size_t index_;
+};
+
+class Fields : public com::Object {
+ public:
+  explicit Fields(Recordset* owner);
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+  // By name (without regard to case) or by 0-based index; adErrItemNotFound otherwise.
+  com::ComPtr<Field> Item(const com::Variant& index) const;
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const;
+  void Refresh() {}
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ADODB.Fields"; }
+  void Detach();
+
+ private:
+  friend class Recordset;
+  Recordset* owner_;
+  std::vector<com::ComPtr<Field>> items_;
+};
+
+class Recordset : public com::Object {
+ public:
+  Recordset();
+  ~Recordset() override;
+
+  void Open(const com::Variant& source, const com::Variant& activeConnection,
+            std::optional<std::int32_t> cursorType, std::optional<std::int32_t> lockType,
+            std::optional<std::int32_t> options);
+  void Close();
+  std::int32_t State() const { return open_ ? adStateOpen : adStateClosed; }
+  bool EOF_() const;
+  bool BOF() const;
+  void MoveFirst();
+  void MoveLast();
+  void MoveNext();
+  void MovePrevious();
+  void Move(std::int32_t rows, const com::Variant& start);
+  std::int32_t RecordCount() const;
+  com::ComPtr<ado::Fields> GetFields() const;
+  // The default member: rs("Name") is the field, rs("Name") = v sets its value.
+  com::Variant Default(const com::Variant& index) const;
+  void SetDefault(const com::Variant& index, const com::Variant& value);
+  com::Variant Collect(const com::Variant& index) const;
+  void SetCollect(const com::Variant& index, const com::Variant& value);
+
+  void AddNew(const com::Variant& fieldList, const com::Variant& values);
+  void Update(const com::Variant& fields, const com::Variant& values);
+  void CancelUpdate();
+  void Delete(const com::Variant& affectRecords);
+  void UpdateBatch(const com::Variant& affectRecords);
+  void CancelBatch(const com::Variant& affectRecords);
+  std::int32_t EditMode() const;
+
+  com::Variant Filter() const { return filter_; }
+  void SetFilter(const com::Variant& criteria);
+  std::string Sort() const { return sort_; }
+  void SetSort(const std::string& sort);
+  void Find(const std::string& criteria, std::optional<std::int32_t> skipRecords,
+            std::optional<std::int32_t> direction, const com::Variant& start);
+  com::Variant Bookmark() const;
+  void SetBookmark(const com::Variant& bookmark);
+  std::int32_t AbsolutePosition() const;
+  void SetAbsolutePosition(std::int32_t position);
+  std::int32_t PageSize() const { return pageSize_; }
+  void SetPageSize(std::int32_t size);
+  std::int32_t PageCount() const;
+  std::int32_t AbsolutePage() const;
+  void SetAbsolutePage(std::int32_t page);
+  com::Variant GetRows(std::optional<std::int32_t> rows, const com::Variant& start, const com::Variant& fields);
+  com::ComPtr<Recordset> Clone(const com::Variant& lockType);
+  void Requery(const com::Variant& options);
+
+  com::Variant ActiveConnection() const;
+  void SetActiveConnection(const com::Variant& connection);
+  std::int32_t CursorLocation() const { return cursorLocation_; }
+  void SetCursorLocation(std::int32_t v);
+  std::int32_t CursorType() const { return cursorType_; }
+  void SetCursorType(std::int32_t v);
+  std::int32_t LockType() const { return lockType_; }
+  void SetLockType(std::int32_t v);
+  std::string Source() const { return source_; }
+  void SetSource(const std::string& v);
+  std::int32_t MaxRecords() const { return maxRecords_; }
+  void SetMaxRecords(std::int32_t v) { maxRecords_ = v; }
+
+  // ---- typed access for this program's own code ----
+  std::size_t FieldCount() const;
+  // 0-based column of a field name, or nullopt.
+  std::optional<std::size_t> FieldIndex(std::string_view name) const;
+  const com::Variant& Value(std::size_t column) const;
+  void SetValue(std::size_t column, const com::Variant& value);
+  // Fills the record set from rows already read (Connection.Execute, Command.Execute).
+  void Attach(Connection* connection, detail::ResultSet&& rows, std::string source,
+              std::int32_t cursorType, std::int32_t lockType);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ADODB.Recordset"; }
+
+ private:
+  friend class Field;
+  friend class Fields;
+  void RequireOpen() const;
+  void RequireCurrent() const;
+  void RequireUpdatable() const;
+  std::size_t ColumnOf(const com::Variant& index) const;
+  std::size_t CurrentRow() const;
+  void Run(const std::string& engineSql, std::vector<com::Variant> params);
+  void Load(detail::ResultSet&& rows);
+  void Rebuild();
+  void FinishPendingEdit();
+  void WriteEdit(std::size_t row, const std::vector<com::Variant>& values,
+                 const std::vector<bool>& changed);
+  void WriteInsert(std::vector<com::Variant>& values, const std::vector<bool>& changed);
+  void WriteDelete(std::size_t row);
+  void SendPending();
+  bool Immediate() const;
+  bool Matches(std::size_t row, const std::string& criteria) const;
+  std::vector<std::size_t> SelectColumns(const com::Variant& fields) const;
+
+  std::shared_ptr<detail::RecordData> data_;
+  std::vector<std::size_t> order_;  // visible rows, in sort order
+  std::int64_t pos_ = 0;            // index into order_; -1 before the first
+  bool open_ = false;
+  bool justDeleted_ = false;        // the current row was deleted; MoveNext stays put once
+
+  enum class Edit { None, InProgress, Add };
+  Edit edit_ = Edit::None;
+  std::vector<com::Variant> buffer_;
+  std::vector<bool> changed_;
+
+  com::ComPtr<Connection> connection_;
+  com::ComPtr<ado::Fields> fields_;
+  std::string source_;
+  std::string engineSql_;           // the statement as the engine ran it, for Requery
+  std::vector<com::Variant> params_;
+  com::Variant filter_ = com::Variant(std::int32_t{0});
+  std::string sort_;
+  std::int32_t cursorLocation_ = adUseServer;
+  std::int32_t cursorType_ = adOpenForwardOnly;
+  std::int32_t lockType_ = adLockReadOnly;
+  std::int32_t pageSize_ = 10;
+  std::int32_t maxRecords_ = 0;
+};
+
+}  // namespace ado

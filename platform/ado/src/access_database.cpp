@@ -1,0 +1,129 @@
+// The Jet helper objects over the presence roster and the engine (see access_database.h).
+#include "ado/access_database.h"
+
+#include <filesystem>
+#include <set>
+
+#include "ado/connection.h"
+#include "com/strings.h"
+#include "connection_string.h"
+#include "engine.h"
+#include "object_errors.h"
+#include "presence.h"
+
+namespace ado {
+
+using com::Variant;
+
+namespace {
+
+Connection& ConnectionOf(const Variant& v) {
+  const Variant& c = v.Deref();
+  Connection* conn = c.IsObject() && !c.IsNothing() ? AsConnection(c.RawDispatch()) : nullptr;
+  if (!conn) detail::RaiseObjectError(adErrInvalidConnection, "QUORVANE_1_12.AccessDatabase");
+  return *conn;
+}
+
+// Distinct computers holding the file, without regard to case.
+std::set<std::string, com::NoCaseLess> Computers(Connection& c) {
+  std::set<std::string, com::NoCaseLess> out;
+  if (detail::Presence* p = c.engine().presence())
+    for (auto& name : p->Holders()) out.insert(std::move(name));
+  return out;
+}
+
+}  // namespace
+
+std::int32_t AccessDatabase::GetConnectedCount(const Variant& connection, const std::string& computerName) {
+  auto all = Computers(ConnectionOf(connection));
+  all.erase(computerName);
+  return static_cast<std::int32_t>(all.size());
+}
+
+bool AccessDatabase::IsUserConnected(const Variant& connection, const std::string& computerName) {
+  return Computers(ConnectionOf(connection)).count(computerName) > 0;
+}
+
+com::ComPtr<com::Collection> AccessDatabase::GetConnectedUserRoster(const Variant& connection, const std::string& computerName) {
+  auto all = Computers(ConnectionOf(connection));
+  all.erase(computerName);
+  auto out = com::MakeObject<com::Collection>();
+  for (const auto& name : all) out->Add(Variant(name));
+  return out;
+}
+
+void AccessDatabase::RenameTable(const Variant& connection, const std::string& oldName, const std::string& newName) {
+  Connection& c = ConnectionOf(connection);
+  c.Recording([&] {
+    c.engine().Run("ALTER TABLE " + detail::QuoteIdentifier(oldName) + " RENAME TO " + detail::QuoteIdentifier(newName), {},
+                   nullptr);
+  });
+}
+
+std::int32_t AccessDatabase::Compact(const std::string& pathIn, Variant& errorText, Variant& sizeBefore, Variant& sizeAfter) {
+  std::string path = detail::NormalisePath(pathIn);
+  std::error_code ec;
+  try {
+    auto before = std::filesystem::file_size(path, ec);
+    if (ec) detail::RaiseProvider(com::E_FAIL, "Could not find file '" + path + "'.");
+    {
+      detail::OpenOptions o;
+      o.path = path;
+      o.exclusive = true;  // refused while anyone else has the file open
+      o.computerName = detail::LocalComputerName();
+      detail::Engine engine(o);
+      engine.Run("VACUUM", {}, nullptr);
+    }
+    sizeBefore = Variant(static_cast<double>(before));
+    sizeAfter = Variant(static_cast<double>(std::filesystem::file_size(path, ec)));
+    errorText = Variant("");
+    return 0;
+  } catch (const com::ComError& e) {
+    errorText = Variant(e.description());
+    return 1;
+  }
+}
+
+const com::DispatchTable& AccessDatabase::Table() const {
+  static const auto table = com::DispatchTable::Build<AccessDatabase>("AccessDatabase")
+                                .Method("GetConnectedCount", &AccessDatabase::GetConnectedCount)
+                                .Method("IsUserConnected", &AccessDatabase::IsUserConnected)
+                                .Method("GetConnectedUserRoster", &AccessDatabase::GetConnectedUserRoster)
+                                .Method("RenameTable", &AccessDatabase::RenameTable)
+                                .Method("Compact", &AccessDatabase::Compact)
+                                .Done();
+  return table;
+}
+
+void JetEngine::CompactDatabase(const std::string& source, const std::string& target) {
+  auto from = detail::ConnectionString::Parse(source), to = detail::ConnectionString::Parse(target);
+  std::string out = detail::NormalisePath(to.GetOr("Data Source"));
+  std::error_code ec;
+  if (out.empty() || std::filesystem::exists(out, ec)) detail::RaiseProvider(com::E_FAIL, "Database already exists: '" + out + "'.");
+  detail::OpenOptions o;
+  o.path = detail::NormalisePath(from.GetOr("Data Source"));
+  o.password = from.GetOr("Jet OLEDB:Database Password");
+  o.exclusive = true;
+  o.computerName = detail::LocalComputerName();
+  detail::Engine engine(o);
+  Variant args[] = {Variant(out)};
+  engine.Run("VACUUM INTO ?", args, nullptr);
+}
+
+const com::DispatchTable& JetEngine::Table() const {
+  static const auto table = com::DispatchTable::Build<JetEngine>("JetEngine")
+                                .Method("CompactDatabase", &JetEngine::CompactDatabase)
+                                .Done();
+  return table;
+}
+
+std::string ComputerInfo::Name() const { return detail::LocalComputerName(); }
+
+const com::DispatchTable& ComputerInfo::Table() const {
+  static const auto table = com::DispatchTable::Build<ComputerInfo>("ComputerInfo")
+                                .Get("Name", &ComputerInfo::Name, com::DISPID_VALUE)
+                                .Done();
+  return table;
+}
+
+}  // namespace ado

@@ -1,0 +1,206 @@
+// ADODB.Connection over the Jet provider's engine: opening by connection string, statements,
+// nested transactions and the Errors collection.
+#include "ado/connection.h"
+
+#include <algorithm>
+
+#include "ado/constants.h"
+#include "ado/recordset.h"
+#include "com/strings.h"
+#include "connection_string.h"
+#include "dialect.h"
+#include "engine.h"
+#include "presence.h"
+#include "object_errors.h"
+
+namespace ado {
+
+using com::Variant;
+
+namespace {
+
+bool IsJetProvider(std::string_view p) {
+  return com::EqualsNoCase(p, "Microsoft.Jet.OLEDB.4.0") || com::EqualsNoCase(p, "Microsoft.ACE.OLEDB.12.0") ||
+         com::EqualsNoCase(p, "Microsoft.Jet.OLEDB") || com::EqualsNoCase(p, "Microsoft.ACE.OLEDB");
+}
+
+// "ALTER DATABASE PASSWORD new old": each password NULL, [bracketed], `quoted` or a bare word.
+bool ParsePasswordChange(std::string_view sql, std::string& newPw, std::string& oldPw) {
+  std::size_t i = 0;
+  auto skip = [&] { while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i; };
+  auto word = [&](std::string_view w) {
+    skip();
+    if (!com::EqualsNoCase(sql.substr(i, w.size()), w)) return false;
+    i += w.size();
+    return true;
+  };
+  if (!word("ALTER") || !word("DATABASE") || !word("PASSWORD")) return false;
+  auto token = [&](std::string& out) {
+    skip();
+    out.clear();
+    if (i >= sql.size()) return false;
+    char open = sql[i];
+    if (open == '[' || open == '`' || open == '"' || open == '\'') {
+      char close = open == '[' ? ']' : open;
+      std::size_t end = sql.find(close, i + 1);
+      if (end == std::string_view::npos) return false;
+      out = std::string(sql.substr(i + 1, end - i - 1));
+      i = end + 1;
+      return true;
+    }
+    std::size_t b = i;
+    while (i < sql.size() && !std::isspace(static_cast<unsigned char>(sql[i])) && sql[i] != ';') ++i;
+    out = std::string(sql.substr(b, i - b));
+    if (com::EqualsNoCase(out, "NULL")) out.clear();
+    return true;
+  };
+  if (!token(newPw)) return false;
+  if (!token(oldPw)) oldPw.clear();
+  return true;
+}
+
+}  // namespace
+
+// ---- Error ----
+
+Error::Error(com::HRESULT number, std::string source, std::string description)
+    : number_(number), source_(std::move(source)), description_(std::move(description)) {}
+
+const com::DispatchTable& Error::Table() const {
+  static const auto table = com::DispatchTable::Build<Error>("Error")
+                                .Get("Description", &Error::Description, com::DISPID_VALUE)
+                                .Get("Number", &Error::Number)
+                                .Get("Source", &Error::Source)
+                                .Get("NativeError", &Error::NativeError)
+                                .Get("SQLState", &Error::SQLState)
+                                .Done();
+  return table;
+}
+
+// ---- Connection ----
+
+Connection::Connection() : errors_(com::MakeObject<com::Collection>()) {}
+Connection::~Connection() = default;
+
+void Connection::RecordError(const com::ComError& e) {
+  errors_->Clear();
+  errors_->Add(Variant(com::MakeObject<Error>(e.hr(), e.source(), e.description())));
+}
+
+detail::Engine& Connection::engine() {
+  if (!engine_) detail::RaiseObjectError(adErrObjectClosed, "ADODB.Connection");
+  return *engine_;
+}
+
+void Connection::SetConnectionString(const std::string& text) {
+  if (engine_) detail::RaiseObjectError(adErrObjectOpen, "ADODB.Connection");
+  connectionString_ = text;
+}
+
+void Connection::SetMode(std::int32_t mode) {
+  if (engine_) detail::RaiseObjectError(adErrObjectOpen, "ADODB.Connection");
+  mode_ = mode;
+}
+
+void Connection::SetCommandTimeout(std::int32_t seconds) {
+  if (seconds < 0) detail::RaiseObjectError(adErrInvalidArgument, "ADODB.Connection");
+  commandTimeout_ = seconds;
+  if (engine_) engine_->SetBusyTimeout(seconds * 1000);
+}
+
+void Connection::Open(const Variant& connectionString, const Variant& userId, const Variant& password,
+                      const Variant& options) {
+  Recording([&] {
+    if (engine_) detail::RaiseObjectError(adErrObjectOpen, "ADODB.Connection");
+    if (!connectionString.IsMissing() && !connectionString.IsEmpty())
+      connectionString_ = connectionString.ToString();
+    auto cs = detail::ConnectionString::Parse(connectionString_);
+    std::string provider = cs.GetOr("Provider");
+    if (!IsJetProvider(provider))
+      throw com::ComError(adErrProviderNotFound, "ADODB.Connection",
+                          "Provider cannot be found. It may not be properly installed.");
+    provider_ = provider;
+    detail::OpenOptions o;
+    o.path = detail::NormalisePath(cs.GetOr("Data Source"));
+    if (o.path.empty())
+      detail::RaiseProvider(com::E_FAIL, "Could not find file ''.");
+    o.password = cs.GetOr("Jet OLEDB:Database Password");
+    int mode = cs.Get("Mode") ? detail::ParseMode(*cs.Get("Mode")) : mode_;
+    o.exclusive = (mode & adModeShareExclusive) == adModeShareExclusive;
+    o.readOnly = (mode & adModeReadWrite) == adModeRead;
+    o.computerName = detail::LocalComputerName();
+    o.busyTimeoutMs = commandTimeout_ * 1000;
+    engine_ = std::make_unique<detail::Engine>(o);
+    mode_ = mode ? mode : adModeShareDenyNone;
+  });
+}
+
+void Connection::Close() {
+  if (!engine_) detail::RaiseObjectError(adErrObjectClosed, "ADODB.Connection");
+  engine_.reset();  // an open transaction is rolled back by the engine
+}
+
+std::int32_t Connection::State() const { return engine_ ? adStateOpen : adStateClosed; }
+
+com::ComPtr<Recordset> Connection::Execute(const std::string& commandText, Variant& recordsAffected,
+                                           const Variant& options) {
+  return Recording([&]() -> com::ComPtr<Recordset> {
+    detail::Engine& e = engine();
+    std::int32_t opts = options.IsMissing() || options.IsEmpty() ? adCmdUnspecified : options.ToInt32();
+    std::string newPw, oldPw;
+    if (ParsePasswordChange(commandText, newPw, oldPw)) {
+      e.ChangePassword(newPw, oldPw);
+      recordsAffected = Variant(std::int32_t{0});
+      return opts != adCmdUnspecified && (opts & adExecuteNoRecords) ? nullptr : com::MakeObject<Recordset>();
+    }
+    std::string sql;
+    if (opts != adCmdUnspecified && (opts & (adCmdTable | adCmdTableDirect)))
+      sql = "SELECT * FROM " + detail::QuoteIdentifier(commandText);
+    else
+      sql = detail::ToEngineSql(commandText);
+    detail::ResultSet rows;
+    std::int64_t n = e.Run(sql, {}, &rows);
+    recordsAffected = Variant(static_cast<std::int32_t>(n));
+    if (opts != adCmdUnspecified && (opts & adExecuteNoRecords)) return nullptr;
+    auto rs = com::MakeObject<Recordset>();
+    if (!rows.columns.empty()) rs->Attach(this, std::move(rows), commandText, adOpenForwardOnly, adLockReadOnly);
+    return rs;
+  });
+}
+
+std::int32_t Connection::BeginTrans() {
+  return Recording([&] { return engine().Begin(); });
+}
+void Connection::CommitTrans() {
+  Recording([&] { engine().Commit(); });
+}
+void Connection::RollbackTrans() {
+  Recording([&] { engine().Rollback(); });
+}
+void Connection::MarkTransactionDoomed(const std::string& reason) { engine().Doom(reason); }
+
+const com::DispatchTable& Connection::Table() const {
+  static const auto table =
+      com::DispatchTable::Build<Connection>("Connection")
+          .Property("ConnectionString", &Connection::ConnectionString, &Connection::SetConnectionString, com::DISPID_VALUE)
+          .Method("Open", &Connection::Open)
+          .Method("Close", &Connection::Close)
+          .Get("State", &Connection::State)
+          .Method("Execute", &Connection::Execute)
+          .Method("BeginTrans", &Connection::BeginTrans)
+          .Method("CommitTrans", &Connection::CommitTrans)
+          .Method("RollbackTrans", &Connection::RollbackTrans)
+          .Property("CommandTimeout", &Connection::CommandTimeout, &Connection::SetCommandTimeout)
+          .Property("ConnectionTimeout", &Connection::ConnectionTimeout, &Connection::SetConnectionTimeout)
+          .Property("Mode", &Connection::Mode, &Connection::SetMode)
+          .Property("CursorLocation", &Connection::CursorLocation, &Connection::SetCursorLocation)
+          .Get("Provider", &Connection::Provider)
+          .Get("Version", &Connection::Version)
+          .Get("Errors", &Connection::Errors)
+          .Done();
+  return table;
+}
+
+Connection* AsConnection(com::IDispatch* object) { return dynamic_cast<Connection*>(object); }
+
+}  // namespace ado

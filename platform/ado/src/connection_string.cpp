@@ -1,0 +1,107 @@
+// Connection string parsing (see connection_string.h).
+#include "connection_string.h"
+
+#include <cstdlib>
+
+#include "ado/constants.h"
+#include "com/error.h"
+
+namespace ado::detail {
+namespace {
+
+std::string Trim(std::string_view s) {
+  std::size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  std::size_t e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+[[noreturn]] void Malformed() {
+  throw com::ComError(adErrInvalidArgument, "ADODB.Connection",
+                      "The connection string is not valid: a quoted value is not closed.");
+}
+
+}  // namespace
+
+ConnectionString ConnectionString::Parse(std::string_view text) {
+  ConnectionString out;
+  std::size_t i = 0, n = text.size();
+  while (i < n) {
+    // Key: up to a single "=" ("==" is a literal "=").
+    std::string key;
+    while (i < n && text[i] != ';') {
+      if (text[i] == '=') {
+        if (i + 1 < n && text[i + 1] == '=') { key += '='; i += 2; continue; }
+        break;
+      }
+      key += text[i++];
+    }
+    if (i >= n || text[i] == ';') {  // a pair without "=": ignored, as OLE DB does
+      ++i;
+      continue;
+    }
+    ++i;  // '='
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::string value;
+    if (i < n && (text[i] == '"' || text[i] == '\'')) {
+      char q = text[i++];
+      bool closed = false;
+      while (i < n) {
+        if (text[i] == q) {
+          if (i + 1 < n && text[i + 1] == q) { value += q; i += 2; continue; }
+          ++i;
+          closed = true;
+          break;
+        }
+        value += text[i++];
+      }
+      if (!closed) Malformed();
+      while (i < n && text[i] != ';') ++i;  // blanks after the closing quote
+    } else {
+      std::size_t end = text.find(';', i);
+      if (end == std::string_view::npos) end = n;
+      value = Trim(text.substr(i, end - i));
+      i = end;
+    }
+    ++i;  // ';'
+    std::string k = Trim(key);
+    if (!k.empty()) out.values_[k] = std::move(value);
+  }
+  return out;
+}
+
+std::optional<std::string> ConnectionString::Get(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string ConnectionString::GetOr(std::string_view key, std::string fallback) const {
+  auto v = Get(key);
+  return v ? *v : std::move(fallback);
+}
+
+int ParseMode(std::string_view text) {
+  std::string t = Trim(text);
+  if (t.empty()) return 0;
+  char* end = nullptr;
+  long v = std::strtol(t.c_str(), &end, 10);
+  if (end && *end == '\0') return static_cast<int>(v);
+  static const std::pair<const char*, int> kNames[] = {
+      {"read", adModeRead}, {"write", adModeWrite}, {"readwrite", adModeReadWrite},
+      {"share deny read", adModeShareDenyRead}, {"share deny write", adModeShareDenyWrite},
+      {"share exclusive", adModeShareExclusive}, {"share deny none", adModeShareDenyNone}};
+  int mode = 0;
+  std::size_t start = 0;
+  while (start <= t.size()) {
+    std::size_t bar = t.find('|', start);
+    std::string part = Trim(std::string_view(t).substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    for (auto [name, value] : kNames)
+      if (com::EqualsNoCase(part, name)) mode |= value;
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return mode;
+}
+
+}  // namespace ado::detail

@@ -1,0 +1,30 @@
+// Connection strings as OLE DB reads them: "key=value" pairs separated by ";", keys without
+// regard to case and trimmed, values trimmed unless quoted with " or ' (a doubled quote
+// inside stands for one), "==" inside a key for a literal "=". A later key wins.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "com/strings.h"
+
+namespace ado::detail {
+
+class ConnectionString {
+ public:
+  // Throws ComError (adErrInvalidArgument's text) for an unterminated quote.
+  static ConnectionString Parse(std::string_view text);
+  std::optional<std::string> Get(std::string_view key) const;
+  std::string GetOr(std::string_view key, std::string fallback = {}) const;
+
+ private:
+  std::unordered_map<std::string, std::string, com::NoCaseHash, com::NoCaseEqual> values_;
+};
+
+// The value of "Mode": a number or the names of the connect-mode values ("Share Exclusive",
+// "Read|Share Deny None"); 0 when absent.
+int ParseMode(std::string_view text);
+
+}  // namespace ado::detail

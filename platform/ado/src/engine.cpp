@@ -1,0 +1,662 @@
+// The SQLite connection under a Jet connection: opening, statements, the storage mapping of
+// values in both directions, transactions and the provider's error codes.
+#include "engine.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <unordered_set>
+
+#include "com/convert.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "com/strings.h"
+#include "crypto/password_hash.h"
+#include "presence.h"
+
+namespace ado::detail {
+
+using com::Variant;
+
+namespace {
+
+constexpr const char* kSource = "Jet database engine";
+constexpr const char* kDuplicateText =
+    "The changes you requested to the table were not successful because they would create "
+    "duplicate values in the index, primary key, or relationship. Change the data in the field or "
+    "fields that contain duplicate data, remove the index, or redefine the index to permit "
+    "duplicate entries and try again.";
+constexpr const char* kSettingsTable = "_engine_settings";
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && com::EqualsNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+// The field type and defined size a declared column type stands for.
+DataTypeEnum MapDeclaredType(std::string_view decl, std::int32_t& size) {
+  std::string base;
+  std::int32_t n = -1;
+  auto paren = decl.find('(');
+  base = com::AsciiLower(decl.substr(0, paren));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (paren != std::string_view::npos) n = std::atoi(std::string(decl.substr(paren + 1)).c_str());
+  struct Entry { const char* name; DataTypeEnum type; std::int32_t size; };
+  static const Entry kTypes[] = {
+      {"integer", adInteger, 4}, {"int", adInteger, 4}, {"long", adInteger, 4},
+      {"counter", adInteger, 4}, {"autoincrement", adInteger, 4}, {"smallint", adSmallInt, 2},
+      {"short", adSmallInt, 2}, {"byte", adUnsignedTinyInt, 1}, {"tinyint", adUnsignedTinyInt, 1},
+      {"bigint", adBigInt, 8}, {"real", adDouble, 8}, {"double", adDouble, 8},
+      {"float", adDouble, 8}, {"number", adDouble, 8}, {"single", adSingle, 4},
+      {"currency", adCurrency, 8}, {"money", adCurrency, 8}, {"datetime", adDate, 8},
+      {"date", adDate, 8}, {"time", adDate, 8}, {"timestamp", adDate, 8},
+      {"yesno", adBoolean, 2}, {"bit", adBoolean, 2}, {"boolean", adBoolean, 2},
+      {"logical", adBoolean, 2}, {"guid", adGUID, 16}, {"uniqueidentifier", adGUID, 16},
+      {"decimal", adNumeric, 19}, {"numeric", adNumeric, 19}, {"memo", adLongVarWChar, 536870910},
+      {"longtext", adLongVarWChar, 536870910}, {"ntext", adLongVarWChar, 536870910},
+      {"blob", adLongVarBinary, 1073741823}, {"longbinary", adLongVarBinary, 1073741823},
+      {"oleobject", adLongVarBinary, 1073741823}, {"image", adLongVarBinary, 1073741823},
+      {"binary", adVarBinary, 510}, {"varbinary", adVarBinary, 510},
+  };
+  for (const auto& e : kTypes) {
+    if (base == e.name) {
+      size = (e.type == adVarBinary && n > 0) ? n : e.size;
+      return e.type;
+    }
+  }
+  // TEXT(n), VARCHAR(n), CHAR(n) and everything else: text of at most n (255 by default).
+  size = n > 0 ? n : 255;
+  return adVarWChar;
+}
+
+// The identifier a statement's text starts with ("[a b]", "\"a\"", `a` or a bare word).
+std::string FirstName(std::string_view s) {
+  std::size_t i = s.find_first_not_of(" \t\r\n");
+  if (i == std::string_view::npos) return {};
+  char open = s[i];
+  if (open == '[' || open == '"' || open == '`') {
+    char close = open == '[' ? ']' : open;
+    std::size_t end = s.find(close, i + 1);
+    return std::string(s.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
+  }
+  std::size_t end = s.find_first_of(" \t\r\n(;", i);
+  return std::string(s.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+}
+
+bool IsTextType(DataTypeEnum t) {
+  return t == adVarWChar || t == adLongVarWChar || t == adWChar || t == adVarChar ||
+         t == adLongVarChar || t == adChar || t == adBSTR;
+}
+
+Variant IntegerVariant(std::int64_t v) {
+  if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+    return Variant(static_cast<std::int32_t>(v));
+  return Variant(static_cast<long long>(v));
+}
+
+Variant CurrencyOf(double d) {
+  return Variant::FromCurrencyScaled(static_cast<std::int64_t>(std::llround(d * 10000.0)));
+}
+
+Variant ReadCell(sqlite3_stmt* stmt, int i, DataTypeEnum type) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+      return Variant::Null();
+    case SQLITE_INTEGER: {
+      std::int64_t v = sqlite3_column_int64(stmt, i);
+      switch (type) {
+        case adBoolean: return Variant(v != 0);
+        case adDate: return Variant::FromDate(static_cast<double>(v));
+        case adCurrency: return Variant::FromCurrencyScaled(v * 10000);
+        case adDouble: case adNumeric: return Variant(static_cast<double>(v));
+        case adSingle: return Variant(static_cast<float>(v));
+        case adBigInt: return Variant(static_cast<long long>(v));
+        default: return IntegerVariant(v);
+      }
+    }
+    case SQLITE_FLOAT: {
+      double d = sqlite3_column_double(stmt, i);
+      switch (type) {
+        case adCurrency: return CurrencyOf(d);
+        case adDate: return Variant::FromDate(d);
+        case adBoolean: return Variant(d != 0);
+        case adSingle: return Variant(static_cast<float>(d));
+        case adInteger: case adSmallInt: case adUnsignedTinyInt: case adBigInt:
+          if (d == std::floor(d) && std::fabs(d) < 9e15) return IntegerVariant(static_cast<std::int64_t>(d));
+          return Variant(d);
+        default: return Variant(d);
+      }
+    }
+    case SQLITE_TEXT: {
+      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      std::string s(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+      if (type == adDate) {
+        double days;
+        if (TextToDate(s, days)) return Variant::FromDate(days);
+      }
+      return Variant(std::move(s));
+    }
+    default: {
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, i));
+      auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
+      return Variant(com::SafeArray::FromBytes(std::span<const std::uint8_t>(p, n)));
+    }
+  }
+}
+
+// A column known only from its values: typed from the first one that is not Null.
+void InferType(ResultSet& out, std::size_t col) {
+  ColumnInfo& c = out.columns[col];
+  std::size_t width = out.columns.size();
+  c.type = adVarWChar;
+  c.definedSize = 255;
+  for (std::size_t r = 0; r < out.rows; ++r) {
+    const Variant& v = out.cells[r * width + col];
+    if (v.IsNull()) continue;
+    switch (v.vt()) {
+      case com::VT_I4: c.type = adInteger; c.definedSize = 4; break;
+      case com::VT_I8: c.type = adBigInt; c.definedSize = 8; break;
+      case com::VT_R8: c.type = adDouble; c.definedSize = 8; break;
+      case com::VT_BSTR: c.type = adVarWChar; c.definedSize = 255; break;
+      default: c.type = adLongVarBinary; c.definedSize = 1073741823; break;
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+bool TextToDate(const std::string& s, double& days) {
+  com::DateParts p;
+  int n = std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &p.year, &p.month, &p.day, &p.hour,
+                      &p.minute, &p.second);
+  if (n >= 3 && s.size() >= 10 && s[4] == '-') return com::DateFromParts(p, days);
+  return com::ParseDate(s, days);
+}
+
+void RaiseProvider(com::HRESULT hr, std::string description) {
+  throw com::ComError(hr, kSource, std::move(description));
+}
+
+std::string NormalisePath(std::string p) {
+  if (p.find('/') == std::string::npos) std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
+}
+
+std::string QuoteIdentifier(std::string_view name) {
+  std::string out = "[";
+  for (char ch : name) {
+    out += ch;
+    if (ch == ']') out += ']';
+  }
+  out += ']';
+  return out;
+}
+
+// ---- Statement ----
+
+Statement& Statement::operator=(Statement&& o) noexcept {
+  if (this != &o) {
+    if (s_) sqlite3_finalize(s_);
+    s_ = o.s_;
+    o.s_ = nullptr;
+  }
+  return *this;
+}
+Statement::~Statement() { if (s_) sqlite3_finalize(s_); }
+
+// ---- Cells ----
+
+void Cells::truncate(std::size_t n) {
+  while (size_ > n) (*this)[--size_].~Variant();
+  blocks_.resize((n + kBlock - 1) / kBlock);
+}
+
+std::vector<Variant> Cells::Slice(std::size_t from, std::size_t count) const {
+  std::vector<Variant> out;
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) out.push_back((*this)[from + i]);
+  return out;
+}
+
+void Cells::Store(std::size_t from, std::vector<Variant>&& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) (*this)[from + i] = std::move(values[i]);
+}
+
+void Cells::Append(std::vector<Variant>&& values) {
+  for (auto& v : values) push_back(std::move(v));
+}
+
+// ---- values ----
+
+void BindValue(sqlite3_stmt* stmt, int index, const Variant& in) {
+  const Variant& v = in.Deref();
+  switch (v.vt()) {
+    case com::VT_EMPTY: case com::VT_NULL: case com::VT_ERROR:
+      sqlite3_bind_null(stmt, index);
+      return;
+    case com::VT_BOOL:
+      sqlite3_bind_int(stmt, index, v.RawBool() ? -1 : 0);
+      return;
+    case com::VT_I1: case com::VT_I2: case com::VT_I4: case com::VT_I8: case com::VT_INT:
+    case com::VT_UI1: case com::VT_UI2: case com::VT_UI4: case com::VT_UINT:
+      sqlite3_bind_int64(stmt, index, v.RawInt());
+      return;
+    case com::VT_UI8:
+      sqlite3_bind_double(stmt, index, static_cast<double>(v.RawUInt()));
+      return;
+    case com::VT_R4: case com::VT_R8: case com::VT_DATE:
+      sqlite3_bind_double(stmt, index, v.RawDouble());
+      return;
+    case com::VT_CY:
+      sqlite3_bind_double(stmt, index, static_cast<double>(v.RawCurrency().scaled) / 10000.0);
+      return;
+    case com::VT_BSTR:
+      sqlite3_bind_text(stmt, index, v.RawString().data(), static_cast<int>(v.RawString().size()),
+                        SQLITE_TRANSIENT);
+      return;
+    case com::VT_DECIMAL:
+      sqlite3_bind_double(stmt, index, v.ToDouble());
+      return;
+    default:
+      break;
+  }
+  if (v.IsArray() && v.RawArray()->elementType() == com::VT_UI1) {
+    const auto& bytes = v.RawArray()->bytes();
+    sqlite3_bind_blob(stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    return;
+  }
+  if (v.IsObject() && !v.IsNothing()) {  // a field or parameter: its value
+    Variant value = com::InvokeChecked(v.RawDispatch(), com::DISPID_VALUE, com::DISPATCH_PROPERTYGET, {});
+    BindValue(stmt, index, value);
+    return;
+  }
+  if (v.IsNothing()) { sqlite3_bind_null(stmt, index); return; }
+  com::RaiseTypeMismatch(kSource);
+}
+
+Variant CoerceToType(const Variant& in, DataTypeEnum type) {
+  const Variant& v = in.Deref();
+  if (v.IsNull() || v.IsEmpty()) return Variant::Null();
+  switch (type) {
+    case adBoolean: return Variant(v.ToBool());
+    case adDate: case adDBTimeStamp: return Variant(v.ToDate());
+    case adCurrency: return Variant(v.ToCurrency());
+    case adInteger: return Variant(v.ToInt32());
+    case adSmallInt: return Variant(v.ToInt16());
+    case adUnsignedTinyInt: return Variant(v.ToByte());
+    case adBigInt: return Variant(static_cast<long long>(v.ToInt64()));
+    case adSingle: return Variant(v.ToSingle());
+    case adDouble: case adNumeric: case adDecimal: return Variant(v.ToDouble());
+    default:
+      if (IsTextType(type) || type == adGUID) return Variant(v.ToString());
+      return v;
+  }
+}
+
+std::vector<ColumnInfo> DescribeColumns(sqlite3* db, sqlite3_stmt* stmt) {
+  int n = sqlite3_column_count(stmt);
+  std::vector<ColumnInfo> cols(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    ColumnInfo& c = cols[static_cast<std::size_t>(i)];
+    c.name = sqlite3_column_name(stmt, i);
+    if (const char* decl = sqlite3_column_decltype(stmt, i)) {
+      c.type = MapDeclaredType(decl, c.definedSize);
+      c.typed = true;
+    }
+    const char* table = sqlite3_column_table_name(stmt, i);
+    const char* origin = sqlite3_column_origin_name(stmt, i);
+    if (table && origin) {
+      c.table = table;
+      c.origin = origin;
+      const char* decl = nullptr;
+      int notNull = 0, pk = 0, autoinc = 0;
+      if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(stmt, i), table, origin,
+                                        &decl, nullptr, &notNull, &pk, &autoinc) == SQLITE_OK) {
+        c.nullable = !notNull;
+        c.autoIncrement = autoinc || (pk && decl && com::EqualsNoCase(decl, "integer"));
+      }
+    }
+  }
+  return cols;
+}
+
+void ReadRows(Engine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx) {
+  out.columns = DescribeColumns(engine.db(), stmt);
+  out.cells.clear();
+  out.rows = 0;
+  const int n = static_cast<int>(out.columns.size());
+  std::vector<DataTypeEnum> types(out.columns.size());
+  for (std::size_t i = 0; i < types.size(); ++i) types[i] = out.columns[i].typed ? out.columns[i].type : adVariant;
+  for (;;) {
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) engine.Fail(rc, ctx);
+    for (int i = 0; i < n; ++i)
+      out.cells.emplace_with([&] { return ReadCell(stmt, i, types[static_cast<std::size_t>(i)]); });
+    ++out.rows;
+  }
+  for (std::size_t i = 0; i < out.columns.size(); ++i)
+    if (!out.columns[i].typed) InferType(out, i);
+}
+
+// ---- Engine ----
+
+Engine::Engine(const OpenOptions& options) : options_(options) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(options_.path, ec))
+    RaiseProvider(com::E_FAIL, "Could not find file '" + options_.path + "'.");
+  try {
+    presence_ = std::make_unique<Presence>(options_.path, options_.computerName, options_.exclusive);
+  } catch (const com::ComError&) {
+    if (!options_.readOnly) throw;  // a read-only folder: read without a roster
+    presence_.reset();
+  }
+  int flags = (options_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(options_.path.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string text = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    RaiseProvider(com::E_FAIL, "Could not open '" + options_.path + "': " + text);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  SetBusyTimeout(options_.busyTimeoutMs);
+  int probe = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (probe != SQLITE_OK) {
+    bool notDb = (probe & 0xff) == SQLITE_NOTADB;
+    std::string text = sqlite3_errmsg(db_);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    RaiseProvider(com::E_FAIL, notDb ? "Unrecognized database format '" + options_.path + "'."
+                                     : "Could not open '" + options_.path + "': " + text);
+  }
+  Exec("PRAGMA foreign_keys=ON");
+  RegisterJetFunctions(*this);
+  try {
+    CheckPassword();
+  } catch (...) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+Engine::~Engine() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+void Engine::SetBusyTimeout(int ms) {
+  // No limit (0) waits as long as a signed int allows.
+  sqlite3_busy_timeout(db_, ms <= 0 ? std::numeric_limits<int>::max() : ms);
+}
+
+void Engine::Exec(const char* sql) {
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) Fail(rc, FailContext::Statement);
+}
+
+std::optional<std::string> Engine::StoredPasswordHash() {
+  Statement st;
+  sqlite3_stmt* raw = nullptr;
+  std::string q = std::string("SELECT value FROM ") + kSettingsTable + " WHERE name='password'";
+  if (sqlite3_prepare_v2(db_, q.c_str(), -1, &raw, nullptr) != SQLITE_OK) return std::nullopt;  // no table
+  st = Statement(raw);
+  if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) == SQLITE_NULL) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+}
+
+void Engine::CheckPassword() {
+  auto hash = StoredPasswordHash();
+  if (hash && !crypto::VerifyPassword(options_.password, *hash))
+    RaiseProvider(DB_SEC_E_AUTH_FAILED, "Not a valid password.");
+}
+
+void Engine::ChangePassword(const std::string& newPassword, const std::string& oldPassword) {
+  if (!options_.exclusive)
+    RaiseProvider(com::E_FAIL, "You can't change the database password while the database is open shared.");
+  auto hash = StoredPasswordHash();
+  bool matches = hash ? crypto::VerifyPassword(oldPassword, *hash) : oldPassword.empty();
+  if (!matches) RaiseProvider(DB_SEC_E_AUTH_FAILED, "Not a valid password.");
+  StorePassword(newPassword);
+}
+
+void Engine::InitialisePassword(const std::string& password) {
+  if (StoredPasswordHash()) RaiseProvider(com::E_FAIL, "The database already has a password.");
+  StorePassword(password);
+}
+
+void Engine::StorePassword(const std::string& newPassword) {
+  Exec((std::string("CREATE TABLE IF NOT EXISTS ") + kSettingsTable +
+        " (name TEXT PRIMARY KEY, value TEXT)").c_str());
+  std::string del = std::string("DELETE FROM ") + kSettingsTable + " WHERE name='password'";
+  Exec(del.c_str());
+  if (!newPassword.empty()) {
+    Variant args[] = {Variant(crypto::HashPassword(newPassword))};
+    Run(std::string("INSERT INTO ") + kSettingsTable + " (name, value) VALUES ('password', ?)", args, nullptr);
+  }
+  options_.password = newPassword;
+}
+
+bool Engine::IsInternalTable(std::string_view name) {
+  return com::EqualsNoCase(name, kSettingsTable) || StartsWithNoCase(name, "sqlite_");
+}
+
+Statement Engine::Prepare(std::string_view sql) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), 0, &raw, nullptr);
+  if (rc != SQLITE_OK) Fail(rc, FailContext::Statement);
+  return Statement(raw);
+}
+
+std::int64_t Engine::RunPrepared(sqlite3_stmt* stmt, FailContext ctx) {
+  for (;;) {
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) Fail(rc, ctx);
+  }
+  return sqlite3_changes64(db_);
+}
+
+std::int64_t Engine::Run(std::string_view sql, std::span<const Variant> params, ResultSet* rows,
+                         FailContext ctx) {
+  const char* p = sql.data();
+  const char* end = sql.data() + sql.size();
+  std::int64_t changed = 0;
+  bool bound = params.empty();
+  bool batch = false;
+  bool schemaChanged = false;
+  try {
+    while (p < end) {
+      sqlite3_stmt* raw = nullptr;
+      const char* tail = nullptr;
+      int rc = sqlite3_prepare_v3(db_, p, static_cast<int>(end - p), 0, &raw, &tail);
+      if (rc != SQLITE_OK) Fail(rc, ctx);
+      Statement st(raw);
+      if (!batch && tail && p == sql.data()) {
+        // More statements follow: run them as one unit.
+        std::string_view rest(tail, static_cast<std::size_t>(end - tail));
+        if (rest.find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+          Exec("SAVEPOINT bv_batch");
+          batch = true;
+        }
+      }
+      p = tail ? tail : end;
+      if (!raw) continue;  // blank or comment
+      int count = sqlite3_bind_parameter_count(raw);
+      if (count > 0 && !bound) {
+        for (int i = 0; i < count && i < static_cast<int>(params.size()); ++i)
+          BindValue(raw, i + 1, params[static_cast<std::size_t>(i)]);
+        bound = true;
+      }
+      std::string_view text = sqlite3_sql(raw);
+      text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n("), text.size()));
+      bool alters = StartsWithNoCase(text, "ALTER TABLE");
+      if (alters) DropMoneyRounding(FirstName(text.substr(11)));
+      try {
+        if (rows && sqlite3_column_count(raw) > 0) ReadRows(*this, raw, *rows, ctx);
+        else RunPrepared(raw, ctx);
+      } catch (...) {
+        if (alters) {
+          try { EnsureMoneyRounding(); } catch (const com::ComError&) {}
+        }
+        throw;
+      }
+      if (!sqlite3_stmt_readonly(raw)) {
+        changed += sqlite3_changes64(db_);
+        if (alters || StartsWithNoCase(text, "CREATE TABLE")) schemaChanged = true;
+      }
+    }
+    if (schemaChanged) EnsureMoneyRounding();
+    if (batch) Exec("RELEASE bv_batch");
+  } catch (...) {
+    if (batch && !sqlite3_get_autocommit(db_)) {
+      sqlite3_exec(db_, "ROLLBACK TO bv_batch", nullptr, nullptr, nullptr);
+      sqlite3_exec(db_, "RELEASE bv_batch", nullptr, nullptr, nullptr);
+    }
+    throw;
+  }
+  return changed;
+}
+
+void Engine::EnsureMoneyRounding() {
+  if (inSchemaHook_) return;
+  inSchemaHook_ = true;
+  struct Reset { bool& flag; ~Reset() { flag = false; } } reset{inSchemaHook_};
+  ResultSet tables, triggers;
+  Run("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'", {}, &tables);
+  Run("SELECT name FROM sqlite_master WHERE type = 'trigger'", {}, &triggers);
+  std::unordered_set<std::string> existing;
+  for (std::size_t i = 0; i < triggers.rows; ++i) existing.insert(triggers.cells[i].ToString());
+  bool opened = false;
+  for (std::size_t t = 0; t < tables.rows; ++t) {
+    std::string table = tables.cells[t].ToString();
+    ResultSet info;
+    Run("PRAGMA table_info(" + QuoteIdentifier(table) + ")", {}, &info);  // cid, name, type, …
+    for (std::size_t r = 0; r < info.rows; ++r) {
+      std::int32_t size;
+      if (MapDeclaredType(info.cells[r * info.columns.size() + 2].ToDisplayString(), size) != adCurrency) continue;
+      std::string name = table + "." + info.cells[r * info.columns.size() + 1].ToString();
+      if (existing.count(name + ".money_insert") && existing.count(name + ".money_update")) continue;
+      if (!opened) { Exec("SAVEPOINT bv_money"); opened = true; }
+      std::string col = QuoteIdentifier(info.cells[r * info.columns.size() + 1].ToString());
+      std::string fix = " WHEN NEW." + col + " <> \"Round\"(NEW." + col + ", 4) BEGIN UPDATE " + QuoteIdentifier(table) +
+                        " SET " + col + " = \"Round\"(" + col + ", 4) WHERE rowid = NEW.rowid; END";
+      Exec(("CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(name + ".money_insert") + " AFTER INSERT ON " +
+            QuoteIdentifier(table) + fix).c_str());
+      Exec(("CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(name + ".money_update") + " AFTER UPDATE OF " + col +
+            " ON " + QuoteIdentifier(table) + fix).c_str());
+    }
+  }
+  if (opened) Exec("RELEASE bv_money");
+}
+
+void Engine::DropMoneyRounding(const std::string& table) {
+  ResultSet triggers;
+  Variant args[] = {Variant(table)};
+  Run("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE", args, &triggers);
+  for (std::size_t i = 0; i < triggers.rows; ++i) {
+    std::string name = triggers.cells[i].ToString();
+    if (name.ends_with(".money_insert") || name.ends_with(".money_update"))
+      Exec(("DROP TRIGGER IF EXISTS " + QuoteIdentifier(name)).c_str());
+  }
+}
+
+std::int64_t Engine::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+std::int32_t Engine::Begin() {
+  if (level_ == 0) Exec("BEGIN IMMEDIATE");
+  else Exec(("SAVEPOINT bv_level_" + std::to_string(level_ + 1)).c_str());
+  return ++level_;
+}
+
+void Engine::Commit() {
+  if (level_ == 0)
+    RaiseProvider(XACT_E_NOTRANSACTION,
+                  "You tried to commit or rollback a transaction without first beginning a transaction.");
+  if (level_ > 1) {
+    Exec(("RELEASE bv_level_" + std::to_string(level_)).c_str());
+    --level_;
+    return;
+  }
+  if (doomed_) {
+    std::string reason = *doomed_;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    level_ = 0;
+    doomed_.reset();
+    RaiseProvider(com::E_FAIL, "The transaction was rolled back because an earlier step failed: " + reason);
+  }
+  Exec("COMMIT");
+  level_ = 0;
+}
+
+void Engine::Rollback() {
+  if (level_ == 0)
+    RaiseProvider(XACT_E_NOTRANSACTION,
+                  "You tried to commit or rollback a transaction without first beginning a transaction.");
+  if (level_ > 1) {
+    std::string name = "bv_level_" + std::to_string(level_);
+    Exec(("ROLLBACK TO " + name).c_str());
+    Exec(("RELEASE " + name).c_str());
+    --level_;
+    return;
+  }
+  if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+  level_ = 0;
+  doomed_.reset();
+}
+
+void Engine::Doom(std::string reason) {
+  if (level_ > 0 && !doomed_) doomed_ = std::move(reason);
+}
+
+void Engine::Fail(int rc, FailContext ctx) {
+  // The engine may have rolled the whole transaction back (a full disk, an interrupt).
+  if (level_ > 0 && sqlite3_get_autocommit(db_)) {
+    level_ = 0;
+    doomed_.reset();
+  }
+  if (functionError_) {
+    com::ComError e = *functionError_;
+    functionError_.reset();
+    throw com::ComError(DB_E_CANTCONVERTVALUE, kSource, e.description());
+  }
+  std::string text = sqlite3_errmsg(db_);
+  int ext = sqlite3_extended_errcode(db_);
+  switch (rc & 0xff) {
+    case SQLITE_CONSTRAINT:
+      if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+        RaiseProvider(ctx == FailContext::RecordsetUpdate ? DB_E_ERRORSOCCURRED : com::E_FAIL, kDuplicateText);
+      if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+        auto colon = text.rfind(": ");
+        std::string field = colon == std::string::npos ? text : text.substr(colon + 2);
+        RaiseProvider(ctx == FailContext::RecordsetUpdate ? DB_E_ERRORSOCCURRED : com::E_FAIL,
+                      "The field '" + field + "' cannot contain a Null value because the Required "
+                      "property for this field is set to True. Enter a value in this field.");
+      }
+      RaiseProvider(ctx == FailContext::RecordsetUpdate ? DB_E_ERRORSOCCURRED : com::E_FAIL, text);
+    case SQLITE_READONLY:
+      RaiseProvider(com::E_FAIL, "Cannot update. Database or object is read-only.");
+    case SQLITE_BUSY: case SQLITE_LOCKED:
+      RaiseProvider(com::E_FAIL, "Could not update; currently locked by another session. (" + text + ")");
+    case SQLITE_NOTADB:
+      RaiseProvider(com::E_FAIL, "Unrecognized database format '" + options_.path + "'.");
+    case SQLITE_MISMATCH:
+      RaiseProvider(DB_E_CANTCONVERTVALUE, "Data type mismatch in criteria expression.");
+    case SQLITE_ERROR:
+      if (StartsWithNoCase(text, "no such table: "))
+        RaiseProvider(DB_E_NOTABLE, "The database engine cannot find the input table or query '" +
+                                        text.substr(15) + "'. Make sure it exists and that its name is spelled correctly.");
+      if (StartsWithNoCase(text, "no such column: "))
+        RaiseProvider(DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters. (" + text + ")");
+      RaiseProvider(DB_E_ERRORSINCOMMAND, text);
+    default:
+      RaiseProvider(com::E_FAIL, text);
+  }
+}
+
+}  // namespace ado::detail

@@ -1,0 +1,211 @@
+// The Jet provider's engine: one SQLite connection to a database file, with the storage
+// mapping (Booleans -1/0, dates as OLE day numbers, money as REAL of 4 decimals), the Jet
+// function family, nested transactions as savepoints, and SQLite failures turned into the
+// provider's HRESULTs. Connection, Recordset, Command and the catalog sit on top of it; it
+// never sees automation objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ado/constants.h"
+#include "com/error.h"
+#include "com/variant.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ado::detail {
+
+class Presence;
+
+// What the record set needs to know of one result column.
+struct ColumnInfo {
+  std::string name;
+  DataTypeEnum type = adVariant;
+  std::int32_t definedSize = 0;
+  std::string table;   // origin table, empty for an expression
+  std::string origin;  // origin column
+  bool autoIncrement = false;
+  bool nullable = true;
+  bool typed = false;  // the type came from a declaration, not from the values
+};
+
+// Cells of a result in fixed blocks: appending never moves the values already read, and
+// the blocks stay small enough for the allocator to reuse them from one result to the next.
+class Cells {
+ public:
+  static constexpr std::size_t kBlock = 2048;
+  Cells() = default;
+  Cells(Cells&& o) noexcept : blocks_(std::move(o.blocks_)), size_(o.size_) { o.size_ = 0; }
+  Cells& operator=(Cells&& o) noexcept {
+    if (this != &o) { clear(); blocks_ = std::move(o.blocks_); size_ = o.size_; o.size_ = 0; }
+    return *this;
+  }
+  ~Cells() { clear(); }
+  com::Variant& operator[](std::size_t i) { return blocks_[i / kBlock]->at(i % kBlock); }
+  const com::Variant& operator[](std::size_t i) const { return blocks_[i / kBlock]->at(i % kBlock); }
+  std::size_t size() const { return size_; }
+  // Constructs the next cell in place from `args`.
+  template <class... A>
+  void emplace_back(A&&... args) {
+    if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<Block>());
+    new (blocks_.back()->slot(size_ % kBlock)) com::Variant(std::forward<A>(args)...);
+    ++size_;
+  }
+  // Constructs the next cell from what `make()` returns, without a temporary.
+  template <class F>
+  void emplace_with(F&& make) {
+    if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<Block>());
+    new (blocks_.back()->slot(size_ % kBlock)) com::Variant(make());
+    ++size_;
+  }
+  void push_back(com::Variant&& v) { emplace_back(std::move(v)); }
+  void clear() { truncate(0); }
+  void truncate(std::size_t n);
+  std::vector<com::Variant> Slice(std::size_t from, std::size_t count) const;
+  void Store(std::size_t from, std::vector<com::Variant>&& values);
+  void Append(std::vector<com::Variant>&& values);
+
+ private:
+  // Raw room for kBlock Variants; only the first `size_` cells of the whole are constructed.
+  struct Block {
+    alignas(com::Variant) unsigned char bytes[kBlock * sizeof(com::Variant)];
+    void* slot(std::size_t i) { return bytes + i * sizeof(com::Variant); }
+    com::Variant& at(std::size_t i) { return *std::launder(reinterpret_cast<com::Variant*>(slot(i))); }
+    const com::Variant& at(std::size_t i) const {
+      return *std::launder(reinterpret_cast<const com::Variant*>(bytes + i * sizeof(com::Variant)));
+    }
+  };
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::size_t size_ = 0;
+};
+
+// Rows of a statement, read to the end: cells row by row.
+struct ResultSet {
+  std::vector<ColumnInfo> columns;
+  Cells cells;
+  std::size_t rows = 0;
+};
+
+struct OpenOptions {
+  std::string path;
+  std::string password;
+  bool exclusive = false;
+  bool readOnly = false;
+  std::string computerName;
+  int busyTimeoutMs = 30000;
+};
+
+// Where a failure happened: the provider reports a duplicate key differently for an
+// executed statement and for a record set's update.
+enum class FailContext { Statement, RecordsetUpdate };
+
+// A prepared statement that finalises itself.
+class Statement {
+ public:
+  Statement() = default;
+  Statement(sqlite3_stmt* s) : s_(s) {}
+  Statement(Statement&& o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+  Statement& operator=(Statement&& o) noexcept;
+  ~Statement();
+  sqlite3_stmt* get() const { return s_; }
+  explicit operator bool() const { return s_ != nullptr; }
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+class Engine {
+ public:
+  // Opens the file; throws ComError with the provider's codes (file missing, in use,
+  // not a database, wrong password).
+  explicit Engine(const OpenOptions& options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  sqlite3* db() const { return db_; }
+  const OpenOptions& options() const { return options_; }
+  Presence* presence() const { return presence_.get(); }
+
+  // Runs every statement of `sql` (engine dialect) with `params` bound by position to the
+  // first statement that has parameters. Rows of the last statement that returns any are
+  // read into `rows` when it is given. Answers the rows changed by the statements.
+  std::int64_t Run(std::string_view sql, std::span<const com::Variant> params, ResultSet* rows,
+                   FailContext ctx = FailContext::Statement);
+  // One prepared statement, stepped to the end; for the record set's write-back.
+  std::int64_t RunPrepared(sqlite3_stmt* stmt, FailContext ctx);
+  Statement Prepare(std::string_view sql);
+  std::int64_t LastInsertRowId() const;
+
+  // Transactions: Begin answers the new level (1 outermost). Commit of a doomed outermost
+  // transaction rolls back and raises the reason.
+  std::int32_t Begin();
+  void Commit();
+  void Rollback();
+  std::int32_t Level() const { return level_; }
+  void Doom(std::string reason);
+  bool Doomed() const { return doomed_.has_value(); }
+
+  void SetBusyTimeout(int ms);
+
+  // The file's password (kept as a salted hash inside it); only on an exclusive open.
+  void ChangePassword(const std::string& newPassword, const std::string& oldPassword);
+  // The first password of a database just created (which has none yet).
+  void InitialisePassword(const std::string& password);
+  // Tables of the engine and the provider, hidden from catalogs.
+  static bool IsInternalTable(std::string_view name);
+
+  // The ComError for the connection's current failure `rc`.
+  [[noreturn]] void Fail(int rc, FailContext ctx);
+  // A Jet function called by the engine failed: remembered so the statement's failure
+  // can report it in place of the engine's generic text.
+  void NoteFunctionError(const com::ComError& e) { functionError_ = e; }
+
+ private:
+  void CheckPassword();
+  // Money columns keep 4 decimals whatever writes them: triggers round what a statement
+  // stored with more. Installed after statements that create or alter tables.
+  void EnsureMoneyRounding();
+  // Removes the triggers of `table`: a column they name could not be dropped while they exist.
+  void DropMoneyRounding(const std::string& table);
+  std::optional<std::string> StoredPasswordHash();
+  void StorePassword(const std::string& password);
+  void Exec(const char* sql);
+
+  OpenOptions options_;
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<Presence> presence_;
+  std::int32_t level_ = 0;
+  std::optional<std::string> doomed_;
+  std::optional<com::ComError> functionError_;
+  bool inSchemaHook_ = false;
+};
+
+// Binds a Variant with the storage mapping.
+void BindValue(sqlite3_stmt* stmt, int index, const com::Variant& v);
+// The columns of a prepared statement, typed from their declarations.
+std::vector<ColumnInfo> DescribeColumns(sqlite3* db, sqlite3_stmt* stmt);
+// Steps to the end, appending cells; types columns without declarations from their values.
+void ReadRows(Engine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx);
+// A value converted to the kind a column of `type` holds (Type mismatch, Overflow).
+com::Variant CoerceToType(const com::Variant& v, DataTypeEnum type);
+// A date written as text: the engine's own "yyyy-mm-dd hh:nn:ss" or a regional date.
+bool TextToDate(const std::string& text, double& days);
+// A database path as a caller wrote it ("..\Data\org.bds") in the form the file system takes.
+std::string NormalisePath(std::string path);
+// "[name]" with "]" doubled.
+std::string QuoteIdentifier(std::string_view name);
+// Registers the Jet function family and the case-blind NOCASE collation.
+void RegisterJetFunctions(Engine& engine);
+
+// The provider's error.
+[[noreturn]] void RaiseProvider(com::HRESULT hr, std::string description);
+
+}  // namespace ado::detail

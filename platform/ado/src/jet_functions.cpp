@@ -1,0 +1,288 @@
+// The Jet function family as SQLite user functions, and the case-blind NOCASE collation.
+// Values cross with the storage mapping: Booleans come back as -1/0, dates as OLE day
+// numbers, money as REAL; conversions follow the automation rules of com/convert.h.
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <span>
+#include <vector>
+
+#include "com/convert.h"
+#include "com/safearray.h"
+#include "com/strings.h"
+#include "engine.h"
+#include "jet_format.h"
+
+namespace ado::detail {
+namespace {
+
+using com::Variant;
+using Args = std::span<const Variant>;
+
+Variant FromValue(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+      auto i = sqlite3_value_int64(v);
+      if (i >= INT32_MIN && i <= INT32_MAX) return Variant(static_cast<std::int32_t>(i));
+      return Variant(static_cast<long long>(i));
+    }
+    case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+      return Variant(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                 static_cast<std::size_t>(sqlite3_value_bytes(v))));
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
+      return Variant(com::SafeArray::FromBytes(std::span(p, static_cast<std::size_t>(sqlite3_value_bytes(v)))));
+    }
+    default: return Variant::Null();
+  }
+}
+
+void SetResult(sqlite3_context* ctx, const Variant& r) {
+  switch (r.vt()) {
+    case com::VT_EMPTY: case com::VT_NULL: sqlite3_result_null(ctx); return;
+    case com::VT_BOOL: sqlite3_result_int(ctx, r.RawBool() ? -1 : 0); return;
+    case com::VT_I1: case com::VT_I2: case com::VT_I4: case com::VT_I8: case com::VT_INT:
+    case com::VT_UI1: case com::VT_UI2: case com::VT_UI4: case com::VT_UINT:
+      sqlite3_result_int64(ctx, r.RawInt()); return;
+    case com::VT_R4: case com::VT_R8: case com::VT_DATE: sqlite3_result_double(ctx, r.RawDouble()); return;
+    case com::VT_CY: sqlite3_result_double(ctx, static_cast<double>(r.RawCurrency().scaled) / 10000.0); return;
+    case com::VT_BSTR:
+      sqlite3_result_text(ctx, r.RawString().data(), static_cast<int>(r.RawString().size()), SQLITE_TRANSIENT);
+      return;
+    default:
+      if (r.IsArray() && r.RawArray()->elementType() == com::VT_UI1) {
+        const auto& b = r.RawArray()->bytes();
+        sqlite3_result_blob(ctx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        return;
+      }
+      sqlite3_result_double(ctx, r.ToDouble());
+  }
+}
+
+// Dates reach functions as day numbers or as text.
+double DateArg(const Variant& v) {
+  if (v.IsString()) {
+    double d;
+    if (TextToDate(v.RawString(), d)) return d;
+  }
+  return v.ToDate().days;
+}
+
+double NowDays() {
+  std::time_t t = std::time(nullptr);
+  std::tm lt{};
+  localtime_r(&t, &lt);
+  com::DateParts p{lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec};
+  double d = 0;
+  com::DateFromParts(p, d);
+  return d;
+}
+
+double DateOnly(double d) { return d >= 0 ? std::floor(d) : std::ceil(d); }
+
+Variant Text(std::string s) { return Variant(std::move(s)); }
+std::int32_t Count(const Variant& v) {
+  std::int32_t n = v.ToInt32();
+  if (n < 0) com::Raise(5, "Jet database engine", "Invalid procedure call or argument");
+  return n;
+}
+
+Variant Val(const std::string& in) {
+  std::string s;
+  for (char c : in) if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s += c;
+  if (s.size() > 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h'))
+    return Variant(static_cast<double>(std::strtoll(s.c_str() + 2, nullptr, 16)));
+  if (s.size() > 2 && s[0] == '&' && (s[1] == 'O' || s[1] == 'o'))
+    return Variant(static_cast<double>(std::strtoll(s.c_str() + 2, nullptr, 8)));
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+  if (i < s.size() && s[i] == '.') { ++i; while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i; }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+      s[i] = 'e';
+      i = j;
+      while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    }
+  }
+  return Variant(std::strtod(s.substr(0, i).c_str(), nullptr));
+}
+
+Variant InStr(Args a) {
+  std::size_t k = 0;
+  std::int32_t start = 1;
+  if (a.size() >= 3) {
+    if (a[0].IsNull()) com::RaiseInvalidUseOfNull("Jet database engine");
+    start = a[0].ToInt32();
+    k = 1;
+    if (start < 1) com::Raise(5, "Jet database engine", "Invalid procedure call or argument");
+  }
+  if (a[k].IsNull() || a[k + 1].IsNull()) return Variant::Null();
+  bool binary = a.size() == 4 && a[3].ToInt32() == 0;
+  std::string hay = a[k].ToString(), needle = a[k + 1].ToString();
+  std::u16string h = com::Utf8ToUtf16(binary ? hay : com::ToLower(hay));
+  std::u16string n = com::Utf8ToUtf16(binary ? needle : com::ToLower(needle));
+  if (static_cast<std::size_t>(start) > h.size()) return Variant(std::int32_t{0});
+  if (n.empty()) return Variant(start);
+  auto pos = h.find(n, static_cast<std::size_t>(start - 1));
+  return Variant(pos == std::u16string::npos ? 0 : static_cast<std::int32_t>(pos + 1));
+}
+
+std::string TrimSpaces(const std::string& s, bool left, bool right) {
+  std::size_t b = 0, e = s.size();
+  if (left) while (b < e && s[b] == ' ') ++b;
+  if (right) while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+
+struct Fn {
+  const char* name;
+  int arity;  // -1: any
+  bool deterministic;
+  bool nullIn;  // Null in the first argument gives Null
+  Variant (*fn)(Args);
+};
+
+const Fn kFunctions[] = {
+    {"Nz", 1, true, false, [](Args a) { return a[0].IsNull() ? Variant("") : a[0]; }},
+    {"Nz", 2, true, false, [](Args a) { return a[0].IsNull() ? a[1] : a[0]; }},
+    {"IsNull", 1, true, false, [](Args a) { return Variant(a[0].IsNull()); }},
+    {"IsNull", 2, true, false, [](Args a) { return a[0].IsNull() ? a[1] : a[0]; }},
+    {"IsDate", 1, true, false, [](Args a) { return Variant(a[0].IsNull() ? false : com::IsDate(a[0])); }},
+    {"IsNumeric", 1, true, false, [](Args a) { return Variant(com::IsNumeric(a[0])); }},
+    {"Len", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(com::Utf16Length(a[0].ToString()))); }},
+    {"Left", 2, true, true, [](Args a) { return Text(com::Utf16Left(a[0].ToString(), static_cast<std::size_t>(Count(a[1])))); }},
+    {"Right", 2, true, true, [](Args a) {
+       std::string s = a[0].ToString();
+       std::size_t len = com::Utf16Length(s), n = static_cast<std::size_t>(Count(a[1]));
+       return Text(com::Utf16Mid(s, n >= len ? 0 : len - n));
+     }},
+    {"Mid", 2, true, true, [](Args a) {
+       std::int32_t start = a[1].ToInt32();
+       if (start < 1) com::Raise(5, "Jet database engine", "Invalid procedure call or argument");
+       return Text(com::Utf16Mid(a[0].ToString(), static_cast<std::size_t>(start - 1)));
+     }},
+    {"Mid", 3, true, true, [](Args a) {
+       std::int32_t start = a[1].ToInt32();
+       if (start < 1) com::Raise(5, "Jet database engine", "Invalid procedure call or argument");
+       return Text(com::Utf16Mid(a[0].ToString(), static_cast<std::size_t>(start - 1), static_cast<std::size_t>(Count(a[2]))));
+     }},
+    {"InStr", 2, true, false, InStr},
+    {"InStr", 3, true, false, InStr},
+    {"InStr", 4, true, false, InStr},
+    {"LCase", 1, true, true, [](Args a) { return Text(com::ToLower(a[0].ToString())); }},
+    {"UCase", 1, true, true, [](Args a) { return Text(com::ToUpper(a[0].ToString())); }},
+    {"Trim", 1, true, true, [](Args a) { return Text(TrimSpaces(a[0].ToString(), true, true)); }},
+    {"LTrim", 1, true, true, [](Args a) { return Text(TrimSpaces(a[0].ToString(), true, false)); }},
+    {"RTrim", 1, true, true, [](Args a) { return Text(TrimSpaces(a[0].ToString(), false, true)); }},
+    {"Space", 1, true, true, [](Args a) { return Text(std::string(static_cast<std::size_t>(Count(a[0])), ' ')); }},
+    {"Format", 1, true, false, [](Args a) { return Text(JetFormat(a[0], "")); }},
+    {"Format", 2, true, false, [](Args a) { return Text(JetFormat(a[0], a[1].IsNull() ? "" : a[1].ToString())); }},
+    {"DateValue", 1, true, true, [](Args a) { return Variant::FromDate(DateOnly(DateArg(a[0]))); }},
+    {"TimeValue", 1, true, true, [](Args a) { double d = DateArg(a[0]); return Variant::FromDate(std::fabs(d - DateOnly(d))); }},
+    {"DateSerial", 3, true, false, [](Args a) {
+       com::DateParts p{a[0].ToInt32(), 1, 1};
+       double d;
+       if (!com::DateFromParts(p, d)) com::Raise(5, "Jet database engine", "Invalid procedure call or argument");
+       d = JetDateAdd("m", a[1].ToInt32() - 1, d);
+       return Variant::FromDate(JetDateAdd("d", a[2].ToInt32() - 1, d));
+     }},
+    {"DateAdd", 3, true, false, [](Args a) {
+       if (a[2].IsNull()) return Variant::Null();
+       return Variant::FromDate(JetDateAdd(a[0].ToString(), a[1].ToDouble(), DateArg(a[2])));
+     }},
+    {"DateDiff", 3, true, false, [](Args a) {
+       if (a[1].IsNull() || a[2].IsNull()) return Variant::Null();
+       return Variant(static_cast<long long>(JetDateDiff(a[0].ToString(), DateArg(a[1]), DateArg(a[2]), 1)));
+     }},
+    {"DateDiff", 4, true, false, [](Args a) {
+       if (a[1].IsNull() || a[2].IsNull()) return Variant::Null();
+       return Variant(static_cast<long long>(JetDateDiff(a[0].ToString(), DateArg(a[1]), DateArg(a[2]), a[3].ToInt32())));
+     }},
+    {"DatePart", 2, true, false, [](Args a) {
+       if (a[1].IsNull()) return Variant::Null();
+       return Variant(static_cast<std::int32_t>(JetDatePart(a[0].ToString(), DateArg(a[1]), 1)));
+     }},
+    {"DatePart", 3, true, false, [](Args a) {
+       if (a[1].IsNull()) return Variant::Null();
+       return Variant(static_cast<std::int32_t>(JetDatePart(a[0].ToString(), DateArg(a[1]), a[2].ToInt32())));
+     }},
+    {"Weekday", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(JetWeekday(DateArg(a[0]), 1))); }},
+    {"Weekday", 2, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(JetWeekday(DateArg(a[0]), a[1].ToInt32()))); }},
+    {"Year", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(com::PartsFromDate(DateArg(a[0])).year)); }},
+    {"Month", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(com::PartsFromDate(DateArg(a[0])).month)); }},
+    {"Day", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(com::PartsFromDate(DateArg(a[0])).day)); }},
+    {"Hour", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(com::PartsFromDate(DateArg(a[0])).hour)); }},
+    {"Minute", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(com::PartsFromDate(DateArg(a[0])).minute)); }},
+    {"Second", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(com::PartsFromDate(DateArg(a[0])).second)); }},
+    {"Now", 0, false, false, [](Args) { return Variant::FromDate(NowDays()); }},
+    {"Date", 0, false, false, [](Args) { return Variant::FromDate(DateOnly(NowDays())); }},
+    {"Time", 0, false, false, [](Args) { double d = NowDays(); return Variant::FromDate(d - DateOnly(d)); }},
+    {"CStr", 1, true, false, [](Args a) { return Text(a[0].ToString()); }},
+    {"CLng", 1, true, false, [](Args a) { return Variant(a[0].ToInt32()); }},
+    {"CInt", 1, true, false, [](Args a) { return Variant(a[0].ToInt16()); }},
+    {"CByte", 1, true, false, [](Args a) { return Variant(a[0].ToByte()); }},
+    {"CDbl", 1, true, false, [](Args a) { return Variant(a[0].ToDouble()); }},
+    {"CSng", 1, true, false, [](Args a) { return Variant(static_cast<double>(a[0].ToSingle())); }},
+    {"CCur", 1, true, false, [](Args a) { return Variant(a[0].ToCurrency()); }},
+    {"CDate", 1, true, false, [](Args a) {
+       if (a[0].IsNull()) com::RaiseInvalidUseOfNull("Jet database engine");
+       return Variant::FromDate(DateArg(a[0]));
+     }},
+    {"CBool", 1, true, false, [](Args a) { return Variant(a[0].ToBool()); }},
+    {"Val", 1, true, false, [](Args a) { return a[0].IsNull() ? Variant(0.0) : Val(a[0].ToString()); }},
+    {"Str", 1, true, true, [](Args a) {
+       std::string s = a[0].ToDisplayString();
+       return Text(a[0].ToDouble() >= 0 ? " " + s : s);
+     }},
+    {"Abs", 1, true, true, [](Args a) { return com::VarAbs(a[0]); }},
+    {"Int", 1, true, true, [](Args a) { return com::VarInt(a[0]); }},
+    {"Fix", 1, true, true, [](Args a) { return com::VarFix(a[0]); }},
+    {"Sgn", 1, true, true, [](Args a) { double d = a[0].ToDouble(); return Variant(static_cast<std::int32_t>((d > 0) - (d < 0))); }},
+    {"Round", 1, true, true, [](Args a) { return com::VarRound(a[0], 0); }},
+    {"Round", 2, true, true, [](Args a) { return com::VarRound(a[0], a[1].ToInt32()); }},
+};
+
+struct Binding {
+  Engine* engine;
+  const Fn* fn;
+};
+
+void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* b = static_cast<Binding*>(sqlite3_user_data(ctx));
+  Variant stack[4];
+  std::vector<Variant> heap;
+  Variant* args = stack;
+  if (argc > 4) { heap.resize(static_cast<std::size_t>(argc)); args = heap.data(); }
+  for (int i = 0; i < argc; ++i) args[i] = FromValue(argv[i]);
+  if (b->fn->nullIn && argc > 0 && args[0].IsNull()) { sqlite3_result_null(ctx); return; }
+  try {
+    SetResult(ctx, b->fn->fn(Args(args, static_cast<std::size_t>(argc))));
+  } catch (const com::ComError& e) {
+    b->engine->NoteFunctionError(e);
+    sqlite3_result_error(ctx, e.description().c_str(), -1);
+  }
+}
+
+int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
+  return com::CompareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
+                            std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
+}
+
+}  // namespace
+
+void RegisterJetFunctions(Engine& engine) {
+  sqlite3* db = engine.db();
+  for (const Fn& f : kFunctions) {
+    int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+    sqlite3_create_function_v2(db, f.name, f.arity, flags, new Binding{&engine, &f}, Call, nullptr, nullptr,
+                               [](void* p) { delete static_cast<Binding*>(p); });
+  }
+  sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
+}
+
+}  // namespace ado::detail

@@ -1,0 +1,104 @@
+// Presence roster on open-file-description locks (see presence.h for the protocol).
+#include "presence.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine.h"
+
+namespace ado::detail {
+namespace {
+
+constexpr int kSlots = 255;
+constexpr off_t kGate = 0;
+constexpr off_t kRecordBase = 4096;
+constexpr off_t kRecordSize = 256;
+
+bool LockByte(int fd, off_t at, short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// Whether another open file description holds a lock on the byte.
+bool HeldByOther(int fd, off_t at) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+  return fl.l_type != F_UNLCK;
+}
+
+std::string ReadRecord(int fd, int slot) {
+  char buf[kRecordSize] = {};
+  ssize_t n = pread(fd, buf, sizeof buf - 1, kRecordBase + slot * kRecordSize);
+  if (n <= 0) return {};
+  return std::string(buf, strnlen(buf, static_cast<std::size_t>(n)));
+}
+
+void WriteRecord(int fd, int slot, const std::string& text) {
+  char buf[kRecordSize] = {};
+  std::memcpy(buf, text.data(), std::min<std::size_t>(text.size(), kRecordSize - 1));
+  (void)!pwrite(fd, buf, sizeof buf, kRecordBase + slot * kRecordSize);
+}
+
+[[noreturn]] void InUse(const std::string& dbPath) {
+  RaiseProvider(com::E_FAIL, "Could not use '" + dbPath + "'; file already in use.");
+}
+
+}  // namespace
+
+std::string Presence::PathFor(const std::string& dbPath) { return dbPath + ".presence"; }
+
+Presence::Presence(const std::string& dbPath, const std::string& computerName, bool exclusive)
+    : computer_(computerName) {
+  fd_ = open(PathFor(dbPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) RaiseProvider(com::E_FAIL, "Could not lock file '" + dbPath + "': " + std::strerror(errno));
+  if (!LockByte(fd_, kGate, exclusive ? F_WRLCK : F_RDLCK)) {
+    close(fd_);
+    InUse(dbPath);
+  }
+  for (int i = 0; i < kSlots; ++i) {
+    if (LockByte(fd_, 1 + i, F_WRLCK)) { slot_ = i; break; }
+  }
+  if (slot_ < 0) {
+    close(fd_);
+    RaiseProvider(com::E_FAIL, "Could not use '" + dbPath + "'; too many users have it open.");
+  }
+  WriteRecord(fd_, slot_, computer_);
+}
+
+Presence::~Presence() {
+  if (fd_ < 0) return;
+  WriteRecord(fd_, slot_, {});
+  close(fd_);  // drops every lock of this description
+}
+
+std::vector<std::string> Presence::Holders() const {
+  std::vector<std::string> out;
+  for (int i = 0; i < kSlots; ++i) {
+    if (i == slot_) { out.push_back(computer_); continue; }
+    if (!HeldByOther(fd_, 1 + i)) continue;
+    std::string who = ReadRecord(fd_, i);
+    if (!who.empty()) out.push_back(std::move(who));
+  }
+  return out;
+}
+
+std::string LocalComputerName() {
+  if (const char* env = std::getenv("BV_COMPUTER_NAME"); env && *env) return env;
+  char buf[256] = {};
+  if (gethostname(buf, sizeof buf - 1) != 0) return "localhost";
+  return buf;
+}
+
+}  // namespace ado::detail

@@ -1,0 +1,36 @@
+// The presence file beside a Jet database: who has the file open, and exclusive mode. Each
+// open connection holds an open-file-description lock on one slot byte and writes its
+// computer name into that slot's record; a shared or exclusive lock on the gate byte gives
+// shared or exclusive use. The kernel drops the locks of a process that ends, crashed or
+// not, so a record whose slot is unlocked is stale and never counted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ado::detail {
+
+class Presence {
+ public:
+  // Joins the roster of `dbPath`; raises the provider's "file already in use" error when
+  // another connection holds the file exclusively, or (for `exclusive`) holds it at all.
+  Presence(const std::string& dbPath, const std::string& computerName, bool exclusive);
+  ~Presence();
+  Presence(const Presence&) = delete;
+  Presence& operator=(const Presence&) = delete;
+
+  // The computer names of every connection that has the file open, this one included,
+  // one entry per connection.
+  std::vector<std::string> Holders() const;
+  static std::string PathFor(const std::string& dbPath);
+
+ private:
+  int fd_ = -1;
+  int slot_ = -1;
+  std::string computer_;
+};
+
+// The local computer's name (BV_COMPUTER_NAME overrides it, for tests of several "computers").
+std::string LocalComputerName();
+
+}  // namespace ado::detail

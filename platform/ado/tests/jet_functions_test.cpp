@@ -1,0 +1,116 @@
+// The Jet function family and the case-blind collation, evaluated by the engine.
+#include "fixture.h"
+
+#include <cmath>
+
+#include "com/convert.h"
+
+namespace ado::testing {
+namespace {
+
+class JetFunctionsTest : public DatabaseTest {};
+
+TEST_F(JetFunctionsTest, FunctionsGiveJetResults) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Nz(NULL, 5)", "5"},
+      {"Nz(NULL)", ""},
+      {"Nz('x', 5)", "x"},
+      // Left, Right and IsNull are keywords to the engine: called by their quoted names.
+      {"[IsNull](NULL)", "-1"},
+      {"[IsNull](0)", "0"},
+      {"[IsNull](NULL, 'fallback')", "fallback"},
+      {"IIf(1 > 2, 'a', 'b')", "b"},
+      {"Len('h\xC3\xA9llo')", "5"},
+      {"[Left]('abcdef', 2)", "ab"},
+      {"[Right]('abcdef', 2)", "ef"},
+      {"[Right]('ab', 5)", "ab"},
+      {"Mid('abcdef', 2, 3)", "bcd"},
+      {"Mid('abcdef', 4)", "def"},
+      {"InStr('Hello', 'LL')", "3"},
+      {"InStr(4, 'abcabc', 'a')", "4"},
+      {"InStr('abc', 'z')", "0"},
+      {"LCase('\xC3\x84" "BC')", "\xC3\xA4" "bc"},
+      {"UCase('abc')", "ABC"},
+      {"Trim('  a  ')", "a"},
+      {"LTrim('  a ')", "a "},
+      {"RTrim(' a  ')", " a"},
+      {"Format(45296.5, 'yyyy-mm-dd hh:nn')", "2024-01-05 12:00"},
+      {"Format(45296, 'mmmm d, yyyy')", "January 5, 2024"},
+      {"Format(1234.5, '#,##0.00')", "1,234.50"},
+      {"Format(0.256, '0.0%')", "25.6%"},
+      {"Format(-1, 'Yes/No')", "Yes"},
+      {"Format(1234.5, 'Currency')", "$1,234.50"},
+      {"DateValue('1/5/2024 9:07:03')", "45296"},
+      {"DateAdd('m', 1, DateValue('1/31/2024'))", "45351"},
+      {"DateAdd('d', -1, 45296)", "45295"},
+      {"DateAdd('yyyy', 1, DateValue('2/29/2024'))", "45716"},
+      {"DateDiff('d', 45292, 45296)", "4"},
+      {"DateDiff('m', DateValue('1/31/2024'), DateValue('2/1/2024'))", "1"},
+      {"DateDiff('yyyy', DateValue('12/31/2023'), DateValue('1/1/2024'))", "1"},
+      {"DatePart('q', 45296)", "1"},
+      {"DatePart('y', 45296)", "5"},
+      {"Weekday(45296)", "6"},
+      {"Weekday(45296, 2)", "5"},
+      {"Year(45296)", "2024"},
+      {"Month('1/5/2024')", "1"},
+      {"Day(45296.75)", "5"},
+      {"Hour(45296.75)", "18"},
+      {"CStr(12.5)", "12.5"},
+      {"CLng(2.5)", "2"},
+      {"CLng(3.5)", "4"},
+      {"CInt('12')", "12"},
+      {"CDbl('1.5')", "1.5"},
+      {"CCur(1.23456)", "1.2346"},
+      {"CBool(5)", "-1"},
+      {"Val('12abc')", "12"},
+      {"Val(' 1 2 . 5')", "12.5"},
+      {"Val('&HFF')", "255"},
+      {"Abs(-3)", "3"},
+      {"Int(-2.5)", "-3"},
+      {"Fix(-2.5)", "-2"},
+      {"Round(2.5)", "2"},
+      {"Round(3.5)", "4"},
+      {"Round(0.125, 2)", "0.12"},
+      {"[Left](NULL, 2) IS NULL", "1"},
+      {"Year(NULL) IS NULL", "1"},
+      {"'abc' = 'ABC' COLLATE NOCASE", "1"},
+      {"'\xC3\x84" "b' = '\xC3\xA4" "B' COLLATE NOCASE", "1"},
+  };
+  for (auto [expr, expected] : cases) {
+    com::Variant v;
+    try {
+      v = Scalar(std::string("SELECT ") + expr);
+    } catch (const com::ComError& e) {
+      ADD_FAILURE() << expr << ": " << e.description();
+      continue;
+    }
+    EXPECT_EQ(v.ToDisplayString(), expected) << expr;
+  }
+}
+
+TEST_F(JetFunctionsTest, NowAndDateAreTodayAsDayNumbers) {
+  double today = Scalar("SELECT Date()").ToDouble();
+  double now = Scalar("SELECT Now()").ToDouble();
+  EXPECT_EQ(today, std::floor(today));
+  EXPECT_GE(now, today);
+  EXPECT_LT(now, today + 1);
+  EXPECT_GT(today, 45000);  // after 2023
+}
+
+TEST_F(JetFunctionsTest, BadArgumentsFailTheStatement) {
+  const char* cases[] = {"Mid('abc', 0)", "DateAdd('x', 1, 45296)", "CDate(NULL)", "CLng(1e12)"};
+  for (const char* expr : cases)
+    EXPECT_EQ(HResultOf([&] { Scalar(std::string("SELECT ") + expr); }), DB_E_CANTCONVERTVALUE) << expr;
+}
+
+TEST_F(JetFunctionsTest, NoCaseColumnsCompareSortAndGroupWithoutCase) {
+  Native("CREATE TABLE t (Name TEXT(20) COLLATE NOCASE)");
+  Native("INSERT INTO t VALUES ('b'), ('A'), ('a'), ('\xC3\x89' || 'cole'), ('\xC3\xA9' || 'cole')");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM t WHERE Name = 'a'").ToInt32(), 2);
+  EXPECT_EQ(Scalar("SELECT count(DISTINCT Name) FROM t").ToInt32(), 3);
+  EXPECT_EQ(Scalar("SELECT group_concat(Name, ',') FROM (SELECT Name FROM t WHERE Name < 'c' ORDER BY Name, rowid)").ToString(),
+            "A,a,b");
+}
+
+}  // namespace
+}  // namespace ado::testing

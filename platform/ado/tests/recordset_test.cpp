@@ -1,0 +1,372 @@
+// Recordset: the storage mapping, fields, moving, editing and writing back (over one table
+// and over a join), filter, sort, find, paging, GetRows, clones, Requery and detaching.
+#include "fixture.h"
+
+#include "com/late.h"
+#include "com/safearray.h"
+
+namespace ado::testing {
+namespace {
+
+using com::Variant;
+
+class RecordsetTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    Native("CREATE TABLE donors (Id INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(20) COLLATE NOCASE UNIQUE, "
+           "Active YESNO DEFAULT -1, Born DATETIME, Gift CURRENCY, Notes MEMO)");
+    Native("CREATE TABLE gifts (GiftId INTEGER PRIMARY KEY AUTOINCREMENT, DonorId INTEGER, Amount CURRENCY)");
+    Native("INSERT INTO donors (Name, Active, Born, Gift) VALUES ('Ann', -1, 45296.5, 10.5), ('Bob', 0, NULL, 20), "
+           "('Cy', -1, 40000, 30.25)");
+    Native("INSERT INTO gifts (DonorId, Amount) VALUES (1, 5), (1, 7), (2, 9)");
+  }
+  std::string Names(Recordset& rs) {
+    std::string out;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) out += (out.empty() ? "" : ",") + rs.Value(*rs.FieldIndex("Name")).ToString();
+    return out;
+  }
+};
+
+TEST_F(RecordsetTest, ValuesComeBackAsAutomationKinds) {
+  auto rs = Open("SELECT Id, Name, Active, Born, Gift, Notes FROM donors ORDER BY Id");
+  struct Case {
+    const char* field;
+    com::VARTYPE vt;
+    std::int32_t type;
+    std::int32_t size;
+  };
+  const Case cases[] = {
+      {"Id", com::VT_I4, adInteger, 4},        {"Name", com::VT_BSTR, adVarWChar, 20},
+      {"Active", com::VT_BOOL, adBoolean, 2},  {"Born", com::VT_DATE, adDate, 8},
+      {"Gift", com::VT_CY, adCurrency, 8},     {"Notes", com::VT_NULL, adLongVarWChar, 536870910},
+  };
+  for (const auto& c : cases) {
+    auto f = rs->GetFields()->Item(Variant(c.field));
+    EXPECT_EQ(f->Value().vt(), c.vt) << c.field;
+    EXPECT_EQ(f->Type(), c.type) << c.field;
+    EXPECT_EQ(f->DefinedSize(), c.size) << c.field;
+  }
+  EXPECT_TRUE(rs->Value(2).RawBool());
+  EXPECT_EQ(rs->Value(3).RawDate().days, 45296.5);
+  EXPECT_EQ(rs->Value(4).RawCurrency().scaled, 105000);
+  EXPECT_EQ(rs->GetFields()->Item(Variant("name"))->ActualSize(), 3);
+}
+
+TEST_F(RecordsetTest, FieldsByNameIndexAndDefaultMember) {
+  auto rs = Open("SELECT Id, Name FROM donors ORDER BY Id");
+  Variant r(rs);
+  EXPECT_EQ(com::Get(r, "Fields", "NAME").ToString(), "Ann");                              // rs("Name")
+  EXPECT_EQ(com::Get(com::Get(r, "Fields", "Name"), "Value").ToString(), "Ann");          // rs.Fields("Name").Value
+  EXPECT_EQ(com::Get(com::Get(com::Get(r, "Fields"), "Item", 1), "Value").ToString(), "Ann");  // Fields(1)
+  EXPECT_EQ(com::Get(com::Get(r, "Fields"), "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Get(r, "Collect", "Id").ToInt32(), 1);
+  EXPECT_EQ(HResultOf([&] { com::Get(r, "Fields", "Nope"); }), adErrItemNotFound);
+  EXPECT_EQ(HResultOf([&] { rs->GetFields()->Item(Variant(2)); }), adErrItemNotFound);
+}
+
+TEST_F(RecordsetTest, MovingAndTheEnds) {
+  auto rs = Open("SELECT Name FROM donors ORDER BY Id");
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_FALSE(rs->BOF());
+  rs->MoveLast();
+  EXPECT_EQ(rs->Value(0).ToString(), "Cy");
+  rs->MoveNext();
+  EXPECT_TRUE(rs->EOF_());
+  EXPECT_EQ(HResultOf([&] { rs->MoveNext(); }), adErrNoCurrentRecord);
+  EXPECT_EQ(HResultOf([&] { rs->Value(0); }), adErrNoCurrentRecord);
+  rs->MoveFirst();
+  rs->Move(2, com::Missing());
+  EXPECT_EQ(rs->Value(0).ToString(), "Cy");
+  rs->MovePrevious();
+  rs->MovePrevious();
+  rs->MovePrevious();
+  EXPECT_TRUE(rs->BOF());
+  auto empty = Open("SELECT Name FROM donors WHERE 0");
+  EXPECT_TRUE(empty->EOF_());
+  EXPECT_TRUE(empty->BOF());
+  EXPECT_EQ(empty->RecordCount(), 0);
+}
+
+TEST_F(RecordsetTest, RowsAreReadEagerlySoNoReaderHoldsTheFile) {
+  auto rs = Open("SELECT Name FROM donors");
+  auto writer = com::MakeObject<Connection>();
+  writer->Open(Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
+  writer->CommandTimeout();
+  Variant affected;
+  writer->Execute("UPDATE donors SET Name = 'Ann2' WHERE Name = 'Ann'", affected, com::Missing());
+  EXPECT_EQ(affected.ToInt32(), 1);
+  EXPECT_EQ(rs->Value(0).ToString(), "Ann");  // the rows read at open
+}
+
+TEST_F(RecordsetTest, AddNewReadsBackTheAssignedKeyAndDefaults) {
+  auto rs = Open("SELECT * FROM donors WHERE 0=1", adOpenDynamic, adLockOptimistic);
+  rs->AddNew(com::Missing(), com::Missing());
+  rs->SetValue(*rs->FieldIndex("Name"), Variant("Dee"));
+  rs->SetValue(*rs->FieldIndex("Gift"), Variant(12.345678));
+  rs->Update(com::Missing(), com::Missing());
+  EXPECT_EQ(rs->Value(*rs->FieldIndex("Id")).ToInt32(), 4);
+  EXPECT_TRUE(rs->Value(*rs->FieldIndex("Active")).RawBool());  // the column's default
+  EXPECT_EQ(rs->Value(*rs->FieldIndex("Gift")).RawCurrency().scaled, 123457);
+  EXPECT_EQ(Scalar("SELECT Gift FROM donors WHERE Id = 4").ToDouble(), 12.3457);
+  EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), 4);
+  EXPECT_EQ(rs->RecordCount(), 1);
+}
+
+TEST_F(RecordsetTest, MoneyKeepsFourDecimalsWhateverWritesIt) {
+  Variant affected;
+  conn_->Execute("INSERT INTO gifts (DonorId, Amount) VALUES (9, 12.345678)", affected, com::Missing());
+  EXPECT_EQ(Scalar("SELECT Amount FROM gifts WHERE DonorId = 9").ToDouble(), 12.3457);
+  conn_->Execute("UPDATE gifts SET Amount = 2.123456 WHERE DonorId = 9", affected, com::Missing());
+  EXPECT_EQ(affected.ToInt32(), 1);
+  EXPECT_EQ(Scalar("SELECT Amount FROM gifts WHERE DonorId = 9").ToDouble(), 2.1235);
+  EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), 4);  // the rounding does not disturb it
+  Native("ALTER TABLE donors ADD Pledge MONEY");
+  conn_->Execute("UPDATE donors SET Pledge = 0.33333", affected, com::Missing());
+  EXPECT_EQ(Scalar("SELECT sum(Pledge) FROM donors").ToDouble(), 0.9999);
+  Native("ALTER TABLE donors DROP COLUMN Pledge");  // the rounding does not hold the column
+  conn_->Execute("UPDATE donors SET Gift = 1.234567", affected, com::Missing());
+  EXPECT_EQ(Scalar("SELECT max(Gift) FROM donors").ToDouble(), 1.2346);
+}
+
+TEST_F(RecordsetTest, EditsAreWrittenBackByKeyAndConvertedToTheColumnType) {
+  auto rs = Open("SELECT Id, Name, Born, Active FROM donors WHERE Name = 'Bob'");
+  Variant r(rs);
+  com::Put(r, "Fields", "Born", "1/5/2024");  // text stored as the column's date
+  com::Put(r, "Fields", "Active", "True");
+  com::Call(r, "Update");
+  EXPECT_EQ(Scalar("SELECT Born FROM donors WHERE Name = 'Bob'").ToDouble(), 45296);
+  EXPECT_EQ(Scalar("SELECT Active FROM donors WHERE Name = 'Bob'").ToInt32(), -1);
+  EXPECT_EQ(HResultOf([&] { com::Put(r, "Fields", "Born", "not a date"); }), DB_E_ERRORSOCCURRED);
+  rs->CancelUpdate();
+  EXPECT_EQ(HResultOf([&] { com::Put(r, "Fields", "Name", std::string(21, 'x')); }), DB_E_ERRORSOCCURRED);
+  rs->CancelUpdate();
+}
+
+TEST_F(RecordsetTest, MovingAwayFinishesTheEditAndCancelUpdateDropsIt) {
+  auto rs = Open("SELECT Id, Name FROM donors ORDER BY Id");
+  rs->SetValue(1, Variant("Anna"));
+  EXPECT_EQ(rs->Value(1).ToString(), "Anna");
+  EXPECT_EQ(rs->GetFields()->Item(Variant(1))->OriginalValue().ToString(), "Ann");
+  rs->MoveNext();
+  rs->SetValue(1, Variant("Bobby"));
+  rs->CancelUpdate();
+  EXPECT_EQ(rs->Value(1).ToString(), "Bob");
+  EXPECT_EQ(Scalar("SELECT group_concat(Name, ',') FROM (SELECT Name FROM donors ORDER BY Id)").ToString(), "Anna,Bob,Cy");
+}
+
+TEST_F(RecordsetTest, DuplicateOnUpdateAndReadOnlyRecordsets) {
+  auto rs = Open("SELECT Id, Name FROM donors ORDER BY Id");
+  rs->SetValue(1, Variant("BOB"));
+  EXPECT_EQ(HResultOf([&] { rs->Update(com::Missing(), com::Missing()); }), DB_E_ERRORSOCCURRED);
+  rs->CancelUpdate();
+  auto ro = Open("SELECT Id, Name FROM donors", adOpenForwardOnly, adLockUnspecified);
+  EXPECT_EQ(HResultOf([&] { ro->SetValue(1, Variant("x")); }), adErrFeatureNotAvailable);
+  EXPECT_EQ(HResultOf([&] { ro->AddNew(com::Missing(), com::Missing()); }), adErrFeatureNotAvailable);
+  EXPECT_EQ(HResultOf([&] { ro->Delete(com::Missing()); }), adErrFeatureNotAvailable);
+}
+
+TEST_F(RecordsetTest, JoinWritesEachColumnToItsOwnTable) {
+  auto rs = Open("SELECT donors.Id, donors.Name, gifts.GiftId, gifts.Amount FROM donors INNER JOIN gifts "
+                 "ON gifts.DonorId = donors.Id ORDER BY gifts.GiftId");
+  EXPECT_EQ(rs->RecordCount(), 3);
+  rs->SetValue(1, Variant("Annie"));
+  rs->SetValue(3, Variant(6));
+  rs->Update(com::Missing(), com::Missing());
+  rs->MoveNext();
+  rs->SetValue(3, Variant(8.5));
+  rs->Update(com::Missing(), com::Missing());
+  EXPECT_EQ(Scalar("SELECT Name FROM donors WHERE Id = 1").ToString(), "Annie");
+  EXPECT_EQ(Scalar("SELECT group_concat(Amount, ',') FROM (SELECT Amount FROM gifts ORDER BY GiftId)").ToString(), "6,8.5,9");
+}
+
+TEST_F(RecordsetTest, DuplicateNamesInAJoinAreQualified) {
+  Native("CREATE TABLE a (Id INTEGER PRIMARY KEY, v TEXT)");
+  Native("CREATE TABLE b (Id INTEGER PRIMARY KEY, v TEXT)");
+  Native("INSERT INTO a VALUES (1, 'x'); INSERT INTO b VALUES (1, 'y')");
+  auto rs = Open("SELECT a.Id, b.Id, a.v AS av FROM a INNER JOIN b ON a.Id = b.Id");
+  EXPECT_TRUE(rs->FieldIndex("a.Id").has_value());
+  EXPECT_TRUE(rs->FieldIndex("b.Id").has_value());
+  EXPECT_TRUE(rs->FieldIndex("av").has_value());
+}
+
+TEST_F(RecordsetTest, TableWithoutKeyIsUpdatedOneRowAtATime) {
+  Native("CREATE TABLE log (Line TEXT, Kind TEXT)");
+  Native("INSERT INTO log VALUES ('same', 'a'), ('same', 'a')");
+  auto rs = Open("SELECT Line, Kind FROM log");
+  rs->SetValue(1, Variant("b"));
+  rs->Update(com::Missing(), com::Missing());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM log WHERE Kind = 'b'").ToInt32(), 1);
+}
+
+TEST_F(RecordsetTest, DeleteRemovesTheRowAndMoveNextGoesOn) {
+  auto rs = Open("SELECT Id, Name FROM donors ORDER BY Id");
+  rs->MoveNext();
+  rs->Delete(com::Missing());
+  EXPECT_EQ(HResultOf([&] { rs->Value(1); }), adErrNoCurrentRecord);
+  rs->MoveNext();
+  EXPECT_EQ(rs->Value(1).ToString(), "Cy");
+  EXPECT_EQ(rs->RecordCount(), 2);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM donors").ToInt32(), 2);
+  EXPECT_EQ(Names(*rs), "Ann,Cy");
+}
+
+TEST_F(RecordsetTest, StaleRowCannotBeLocated) {
+  auto rs = Open("SELECT Id, Name FROM donors ORDER BY Id");
+  Native("DELETE FROM donors WHERE Id = 1");
+  rs->SetValue(1, Variant("Gone"));
+  EXPECT_EQ(HResultOf([&] { rs->Update(com::Missing(), com::Missing()); }), DB_E_CANTLOCATE);
+  rs->CancelUpdate();
+}
+
+TEST_F(RecordsetTest, FilterSortAndFind) {
+  auto rs = Open("SELECT Id, Name, Gift, Active, Born FROM donors");
+  const std::pair<const char*, const char*> filters[] = {
+      {"Gift > 15", "Bob,Cy"},
+      {"Name = 'ann' OR Name = 'CY'", "Ann,Cy"},
+      {"Active = True AND (Gift < 20 OR Name LIKE 'C*')", "Ann,Cy"},
+      {"Name LIKE '%o%'", "Bob"},
+      {"Born = Null", "Bob"},
+      {"Born > #1/1/2020#", "Ann"},
+      {"Name <> 'Bob'", "Ann,Cy"},
+  };
+  for (auto [criteria, expected] : filters) {
+    rs->SetFilter(Variant(criteria));
+    EXPECT_EQ(Names(*rs), expected) << criteria;
+  }
+  rs->SetFilter(Variant(0));
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(HResultOf([&] { rs->SetFilter(Variant("Gift >")); }), adErrInvalidArgument);
+  rs->SetFilter(Variant(0));
+  rs->SetSort("Gift DESC");
+  EXPECT_EQ(Names(*rs), "Cy,Bob,Ann");
+  rs->SetSort("Active, Name DESC");  // True is -1: it sorts first
+  EXPECT_EQ(Names(*rs), "Cy,Ann,Bob");
+  rs->SetSort("");
+  rs->MoveFirst();
+  rs->Find("Name = 'bob'", 0, adSearchForward, com::Missing());
+  EXPECT_EQ(rs->Value(1).ToString(), "Bob");
+  rs->Find("Name = 'ann'", 1, adSearchForward, com::Missing());
+  EXPECT_TRUE(rs->EOF_());
+  rs->MoveLast();
+  rs->Find("Gift < 25", 0, adSearchBackward, com::Missing());
+  EXPECT_EQ(rs->Value(1).ToString(), "Bob");
+}
+
+TEST_F(RecordsetTest, BookmarksPositionsAndPages) {
+  for (int i = 0; i < 22; ++i) Native("INSERT INTO gifts (DonorId, Amount) VALUES (3, " + std::to_string(i) + ")");
+  auto rs = Open("SELECT GiftId FROM gifts ORDER BY GiftId");
+  EXPECT_EQ(rs->RecordCount(), 25);
+  rs->SetPageSize(10);
+  EXPECT_EQ(rs->PageCount(), 3);
+  rs->SetAbsolutePage(3);
+  EXPECT_EQ(rs->AbsolutePosition(), 21);
+  EXPECT_EQ(rs->Value(0).ToInt32(), 21);
+  Variant mark = rs->Bookmark();
+  rs->MoveFirst();
+  EXPECT_EQ(rs->AbsolutePage(), 1);
+  rs->SetBookmark(mark);
+  EXPECT_EQ(rs->Value(0).ToInt32(), 21);
+  rs->SetAbsolutePosition(5);
+  EXPECT_EQ(rs->Value(0).ToInt32(), 5);
+  EXPECT_EQ(HResultOf([&] { rs->SetAbsolutePage(4); }), adErrInvalidArgument);
+  rs->MoveLast();
+  rs->MoveNext();
+  EXPECT_EQ(rs->AbsolutePosition(), adPosEOF);
+}
+
+TEST_F(RecordsetTest, GetRowsGivesFieldsByRowsFromTheCurrentRow) {
+  auto rs = Open("SELECT Id, Name FROM donors ORDER BY Id");
+  rs->MoveNext();
+  Variant all = rs->GetRows(std::nullopt, com::Missing(), com::Missing());
+  const com::SafeArray* a = all.RawArray();
+  EXPECT_EQ(a->UBound(1), 1);
+  EXPECT_EQ(a->UBound(2), 1);
+  EXPECT_EQ(a->Get({1, 0}).ToString(), "Bob");
+  EXPECT_EQ(a->Get({1, 1}).ToString(), "Cy");
+  EXPECT_TRUE(rs->EOF_());
+  rs->MoveFirst();
+  Variant one = rs->GetRows(1, com::Missing(), Variant("Name"));
+  EXPECT_EQ(one.RawArray()->UBound(1), 0);
+  EXPECT_EQ(one.RawArray()->Get({0, 0}).ToString(), "Ann");
+  EXPECT_EQ(rs->Value(1).ToString(), "Bob");
+}
+
+TEST_F(RecordsetTest, CloneSharesRowsAndRequeryRereads) {
+  auto rs = Open("SELECT Id, Name FROM donors ORDER BY Id");
+  auto c = rs->Clone(com::Missing());
+  c->MoveLast();
+  c->SetValue(1, Variant("Cyrus"));
+  c->Update(com::Missing(), com::Missing());
+  rs->MoveLast();
+  EXPECT_EQ(rs->Value(1).ToString(), "Cyrus");
+  EXPECT_EQ(rs->Value(0).ToInt32(), 3);
+  Native("INSERT INTO donors (Name) VALUES ('Eve')");
+  rs->Requery(com::Missing());
+  EXPECT_EQ(rs->RecordCount(), 4);
+}
+
+TEST_F(RecordsetTest, DetachedRecordsetKeepsItsRowsAfterTheConnectionCloses) {
+  auto rs = Open("SELECT Id, Name FROM donors ORDER BY Id", adOpenStatic, adLockBatchOptimistic);
+  Variant r(rs);
+  com::PutRef(r, "ActiveConnection", Variant::Nothing());
+  EXPECT_TRUE(com::Get(r, "ActiveConnection").IsNothing());
+  conn_->Close();
+  EXPECT_EQ(Names(*rs), "Ann,Bob,Cy");
+  rs->MoveFirst();
+  rs->SetValue(1, Variant("Local"));
+  rs->Update(com::Missing(), com::Missing());
+  EXPECT_EQ(rs->Value(1).ToString(), "Local");
+  EXPECT_EQ(HResultOf([&] { rs->UpdateBatch(com::Missing()); }), adErrInvalidConnection);
+}
+
+TEST_F(RecordsetTest, BatchUpdateSendsEveryPendingRowAtOnce) {
+  auto rs = Open("SELECT * FROM gifts ORDER BY GiftId", adOpenKeyset, adLockBatchOptimistic);
+  rs->SetValue(2, Variant(50));
+  rs->Update(com::Missing(), com::Missing());
+  for (int i = 0; i < 3; ++i) {
+    rs->AddNew(com::Missing(), com::Missing());
+    rs->SetValue(1, Variant(2));
+    rs->SetValue(2, Variant(i));
+    rs->Update(com::Missing(), com::Missing());
+  }
+  rs->MoveFirst();
+  rs->MoveNext();
+  rs->Delete(com::Missing());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM gifts").ToInt32(), 3);  // nothing sent yet
+  rs->UpdateBatch(com::Missing());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM gifts").ToInt32(), 5);
+  EXPECT_EQ(Scalar("SELECT Amount FROM gifts WHERE GiftId = 1").ToInt32(), 50);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM gifts WHERE GiftId = 2").ToInt32(), 0);
+  rs->MoveLast();
+  EXPECT_EQ(rs->Value(0).ToInt32(), 6);  // the assigned key read back
+}
+
+TEST_F(RecordsetTest, FailedBatchLeavesTheDatabaseUnchanged) {
+  Native("CREATE TABLE codes (Code TEXT(5) COLLATE NOCASE PRIMARY KEY)");
+  Native("INSERT INTO codes VALUES ('A')");
+  auto rs = Open("SELECT Code FROM codes", adOpenKeyset, adLockBatchOptimistic);
+  rs->AddNew(Variant("Code"), Variant("B"));
+  rs->AddNew(Variant("Code"), Variant("a"));  // a duplicate without regard to case
+  EXPECT_EQ(HResultOf([&] { rs->UpdateBatch(com::Missing()); }), DB_E_ERRORSOCCURRED);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM codes").ToInt32(), 1);
+}
+
+TEST_F(RecordsetTest, OpenByTableNameAndErrors) {
+  auto rs = com::MakeObject<Recordset>();
+  rs->Open(Variant("donors"), Variant(conn_), adOpenKeyset, adLockOptimistic, adCmdUnknown);
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(HResultOf([&] { rs->Open(Variant("donors"), Variant(conn_), std::nullopt, std::nullopt, std::nullopt); }),
+            adErrObjectOpen);
+  rs->Close();
+  EXPECT_EQ(HResultOf([&] { rs->EOF_(); }), adErrObjectClosed);
+  auto orphan = com::MakeObject<Recordset>();
+  EXPECT_EQ(HResultOf([&] { orphan->Open(Variant("SELECT 1"), com::Missing(), std::nullopt, std::nullopt, std::nullopt); }),
+            adErrInvalidConnection);
+  auto bad = com::MakeObject<Recordset>();
+  EXPECT_EQ(HResultOf([&] { bad->Open(Variant("SELECT FROM"), Variant(conn_), std::nullopt, std::nullopt, std::nullopt); }),
+            DB_E_ERRORSINCOMMAND);
+}
+
+}  // namespace
+}  // namespace ado::testing
