@@ -487,8 +487,18 @@ HRESULT DefaultValue(const Variant& object, Variant& out) noexcept {
 
 }  // namespace detail
 
-const RegionalSettings& Regional() noexcept { return Settings(); }
+namespace {
+thread_local const RegionalSettings* tScoped = nullptr;
+}  // namespace
+
+const RegionalSettings& Regional() noexcept { return tScoped ? *tScoped : Settings(); }
 void SetRegional(RegionalSettings settings) { Settings() = std::move(settings); }
+
+ScopedRegional::ScopedRegional(RegionalSettings settings)
+    : settings_(std::move(settings)), previous_(tScoped) {
+  tScoped = &settings_;
+}
+ScopedRegional::~ScopedRegional() { tScoped = previous_; }
 
 HRESULT VariantChangeType(Variant& out, const Variant& in, VARTYPE vt) noexcept {
   try {

@@ -459,4 +459,20 @@ bool IsDate(const Variant& v) noexcept {
   return false;
 }
 
+double Now() noexcept {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  DateParts p;
+  p.year = local.tm_year + 1900;
+  p.month = local.tm_mon + 1;
+  p.day = local.tm_mday;
+  p.hour = local.tm_hour;
+  p.minute = local.tm_min;
+  p.second = local.tm_sec;
+  double days = 0;
+  DateFromParts(p, days);
+  return days;
+}
+
 }  // namespace com

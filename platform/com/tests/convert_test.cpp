@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <ctime>
+#include <thread>
 #include <vector>
 
 #include "com/convert.h"
@@ -532,6 +534,44 @@ TEST_F(RegionalTest, TwoDigitYearWindowFollowsTheSetting) {
   EXPECT_EQ(PartsFromDate(days).year, 2030);
   ASSERT_TRUE(ParseDate("1/2/50", days));
   EXPECT_EQ(PartsFromDate(days).year, 1950);
+}
+
+}  // namespace
+}  // namespace com
+
+namespace com {
+namespace {
+
+TEST_F(RegionalTest, ScopedSettingsApplyToTheirThreadOnlyAndNest) {
+  RegionalSettings de;
+  de.decimalSeparator = ",";
+  de.thousandsSeparator = ".";
+  SetRegional(de);
+  EXPECT_EQ(FormatDouble(2.5), "2,5");
+  {
+    ScopedRegional neutral{RegionalSettings{}};
+    EXPECT_EQ(FormatDouble(2.5), "2.5");
+    std::string elsewhere;
+    std::thread([&] { elsewhere = FormatDouble(2.5); }).join();
+    EXPECT_EQ(elsewhere, "2,5");  // other threads keep the process's settings
+    {
+      RegionalSettings semicolon;
+      semicolon.decimalSeparator = ";";
+      ScopedRegional inner{semicolon};
+      EXPECT_EQ(FormatDouble(2.5), "2;5");
+    }
+    EXPECT_EQ(FormatDouble(2.5), "2.5");
+  }
+  EXPECT_EQ(FormatDouble(2.5), "2,5");
+}
+
+TEST(ConvertTest, NowIsTodaysLocalDate) {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  DateParts p = PartsFromDate(Now());
+  EXPECT_EQ(p.year, local.tm_year + 1900);
+  EXPECT_EQ(p.month, local.tm_mon + 1);
 }
 
 }  // namespace

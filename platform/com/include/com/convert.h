@@ -36,9 +36,24 @@ struct RegionalSettings {
   int twoDigitYearMax = 2029;
 };
 
-// The settings every conversion uses (United States English until changed).
+// The settings every conversion uses (United States English until changed); on a thread with
+// a ScopedRegional in force, that one's settings instead.
 const RegionalSettings& Regional() noexcept;
 void SetRegional(RegionalSettings settings);
+
+// For its lifetime, conversions on this thread use `settings` (locale-neutral conversion, say),
+// leaving the process's settings and other threads alone. Scopes nest.
+class ScopedRegional {
+ public:
+  explicit ScopedRegional(RegionalSettings settings);
+  ~ScopedRegional();
+  ScopedRegional(const ScopedRegional&) = delete;
+  ScopedRegional& operator=(const ScopedRegional&) = delete;
+
+ private:
+  RegionalSettings settings_;
+  const RegionalSettings* previous_;
+};
 
 // Converts `in` to kind `vt`; S_OK or the failure (DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW, …).
 HRESULT VariantChangeType(Variant& out, const Variant& in, VARTYPE vt) noexcept;
@@ -59,6 +74,8 @@ struct DateParts {
 };
 bool DateFromParts(const DateParts& p, double& days) noexcept;  // false outside 100..9999
 DateParts PartsFromDate(double days) noexcept;
+// The local date and time now, as an OLE day number (the language's Now).
+double Now() noexcept;
 
 // Round half to even: to an integer, or to `decimals` places (the language's Round).
 double RoundHalfEven(double v) noexcept;

@@ -1,0 +1,37 @@
+// Placeholders of the host double for the objects the core provides itself: the host's
+// document object (path and name of the open document, refresh requests) and the provider
+// handler that dialect-dependent procedures ask for the document type.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+
+namespace hostdouble {
+
+class Document : public com::Object {
+ public:
+  std::string path;
+  std::string name;
+  int forceUpdates = 0;
+
+  std::string Path() const { return path; }
+  std::string Name() const { return name; }
+  void ForceUpdate() { ++forceUpdates; }
+  const com::DispatchTable& Table() const override;
+};
+
+// Stands in for the core's provider handler: 0 a Jet file, 1 a SQL Server database.
+class ProviderHandler : public com::Object {
+ public:
+  std::int32_t documentType = 0;
+  int documentTypeReads = 0;
+
+  std::int32_t GetDocumentType() { ++documentTypeReads; return documentType; }
+  void SetDocumentType(std::int32_t type) { documentType = type; }
+  const com::DispatchTable& Table() const override;
+};
+
+}  // namespace hostdouble

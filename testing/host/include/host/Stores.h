@@ -1,0 +1,35 @@
+// The name-to-value stores of the host double: the session (one value per name for the run of
+// the program) and the identity's preferences (one value per category and name).
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/strings.h"
+
+namespace hostdouble {
+
+class Session : public com::Object {
+ public:
+  std::map<std::string, com::Variant, com::NoCaseLess> values;
+
+  com::Variant GetValue(const std::string& name, const com::Variant& defaultValue) const;
+  void PutValue(const std::string& name, const com::Variant& value) { values[name] = value; }
+  const com::DispatchTable& Table() const override;
+};
+
+class Preferences : public com::Object {
+ public:
+  using Key = std::pair<std::string, std::string>;  // category, name (lower case)
+  std::map<Key, com::Variant> values;
+
+  com::Variant GetValue(const std::string& category, const std::string& name,
+                        const com::Variant& defaultValue) const;
+  void PutValue(const std::string& category, const std::string& name, const com::Variant& value);
+  const com::DispatchTable& Table() const override;
+};
+
+}  // namespace hostdouble
