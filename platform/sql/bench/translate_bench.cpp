@@ -1,5 +1,6 @@
-// Translation speed for a typical 500-character Jet statement, uncached and cached, each also
-// given as a ratio to copying and hashing the same text in the same run ("x_baseline").
+// Translation speed for a typical 500-character Jet statement, uncached and cached, and for its
+// T-SQL counterpart uncached, each also given as a ratio to copying and hashing the Jet text in
+// the same run ("x_baseline").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -66,9 +67,25 @@ void BM_TranslateCached(benchmark::State& state) {
   Measure(state, [] { benchmark::DoNotOptimize(sql::Translate(kStatement, sql::Dialect::Jet, sql::Target::SQLite)); });
 }
 
+// A statement of the same weight in T-SQL, for PostgreSQL.
+const std::string kTsqlStatement =
+    "SELECT TOP 50 dd.Id, dd.Name + ' (' + dd.FirstName + ')' AS Label, IsNull(dg.amount,0) AS Amount, "
+    "dgp.expectedDate, (SELECT TOP 1 dgp1.expectedDate FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = dg.id "
+    "AND (IsDate(dgp1.actualdate)=0) ORDER BY dgp1.expectedDate ASC, dgp1.Id ASC) AS nextPaymentDue "
+    "FROM ((donor_donors dd INNER JOIN donor_gifts dg ON dd.Id = dg.DonorId) LEFT JOIN donor_gifts_payments dgp "
+    "ON dg.id = dgp.giftId) WHERE dg.pledge = 1 AND dg.dateEntered >= CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,"
+    "GetDate()))) AND [dd].[deleted] = 0 ORDER BY dd.Name";
+
+void BM_TranslateTsqlUncached(benchmark::State& state) {
+  Measure(state, [] {
+    benchmark::DoNotOptimize(sql::TranslateUncached(kTsqlStatement, sql::Dialect::TSql, sql::Target::PostgreSQL));
+  });
+}
+
 BENCHMARK(BM_CopyAndHash);
 BENCHMARK(BM_TranslateUncached);
 BENCHMARK(BM_TranslateCached);
+BENCHMARK(BM_TranslateTsqlUncached);
 
 }  // namespace
 

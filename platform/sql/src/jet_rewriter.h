@@ -1,11 +1,13 @@
-// The Jet → SQLite rewriters, shared between the expression, statement and definition files.
-// Each works on one level of the node tree; groups below have been rewritten already.
+// The Jet → SQLite rewriters, shared between the expression, statement and definition files;
+// the query rewrite (TOP, INTO) and the FROM-list reading serve the T-SQL rewriters too. Each
+// works on one level of the node tree; groups below have been rewritten already.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "node.h"
+#include "sql/translator.h"
 
 namespace sql::detail {
 
@@ -13,7 +15,8 @@ namespace sql::detail {
 void RewriteExpressions(Nodes& nodes);
 
 // A SELECT (or a union of SELECTs) whose expressions are rewritten: TOP, INTO, DISTINCTROW.
-Nodes RewriteQuery(Nodes query);
+// PostgreSQL wants a name on every derived table the rewrite adds.
+Nodes RewriteQuery(Nodes query, Target target = Target::SQLite);
 
 // One whole statement, expressions rewritten; the result is zero or more SQLite statements.
 std::vector<std::string> RewriteStatement(Nodes statement);
@@ -21,6 +24,21 @@ std::vector<std::string> RewriteStatement(Nodes statement);
 // Definition statements (CREATE TABLE/INDEX, ALTER TABLE, DROP INDEX); false when `statement`
 // is none of them.
 bool RewriteDefinition(const Nodes& statement, std::vector<std::string>& out);
+
+// One table of a FROM clause or a join.
+struct TableRef {
+  std::string name;        // empty for a derived table
+  std::string alias;       // empty when none
+  Node* derived = nullptr;  // the subquery group
+  const std::string& Handle() const { return alias.empty() ? name : alias; }
+};
+
+// The tables of `nodes` (a FROM list or a join, parentheses included), in order.
+void CollectTables(Nodes& nodes, std::vector<TableRef>& out);
+// A join or a list of several tables.
+bool HasJoin(const Nodes& nodes);
+// The table named or aliased `handle`, or null.
+TableRef* FindTable(std::vector<TableRef>& refs, std::string_view handle);
 
 // Index of the first depth-0 word `word` at or after `from`, or nodes.size().
 std::size_t FindWord(const Nodes& nodes, std::string_view word, std::size_t from = 0);

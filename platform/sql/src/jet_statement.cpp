@@ -12,15 +12,9 @@ namespace {
   ThrowSyntax(why + " in query expression '" + Render(statement) + "'.");
 }
 
-// One table of a FROM clause or a join.
-struct TableRef {
-  std::string name;        // empty for a derived table
-  std::string alias;       // empty when none
-  Node* derived = nullptr;  // the subquery group
-  const std::string& Handle() const { return alias.empty() ? name : alias; }
-};
-
 bool JoinWord(const Node& n) { return n.IsWord("JOIN"); }
+
+}  // namespace
 
 // The tables of `nodes` (a FROM list or a join, parentheses included), in order.
 void CollectTables(Nodes& nodes, std::vector<TableRef>& out) {
@@ -74,6 +68,8 @@ TableRef* FindTable(std::vector<TableRef>& refs, std::string_view handle) {
   }
   return nullptr;
 }
+
+namespace {
 
 // SELECT [ALL|DISTINCT|DISTINCTROW] [TOP n [PERCENT]] list [INTO t] FROM … of one union arm.
 struct Arm {
@@ -137,7 +133,8 @@ void Append(Nodes& to, Nodes&& from) {
 }
 
 // The arm in SQLite's form; `wrapped` asks for a self-contained query (a union member with a limit).
-Nodes RenderArm(Arm&& arm, bool wrapped) {
+Nodes RenderArm(Arm&& arm, bool wrapped, Target target) {
+  const char* name = target == Target::PostgreSQL ? " AS \"__top\"" : "";
   std::string limit;
   if (arm.percent && std::stod(arm.top) < 100) {
     // Jet rounds a percentage of rows up.
@@ -145,7 +142,7 @@ Nodes RenderArm(Arm&& arm, bool wrapped) {
     Nodes rest = Slice(arm.rest, 0, FindWord(arm.rest, "ORDER"));
     counted.insert(counted.end(), rest.begin(), rest.end());
     limit = "LIMIT (SELECT CAST((COUNT(*) * " + arm.top + " + 99) / 100 AS INTEGER) FROM (" +
-                           Render(counted) + "))";
+                           Render(counted) + ")" + name + ")";
   } else if (!arm.percent && !arm.top.empty()) {
     limit = "LIMIT " + arm.top;
   }
@@ -157,6 +154,7 @@ Nodes RenderArm(Arm&& arm, bool wrapped) {
   if (!wrapped) return body;
   Nodes wrapper{MakeWord("SELECT"), MakeRaw("*"), MakeWord("FROM")};
   wrapper.push_back(MakeGroup(std::move(body)));
+  if (*name) wrapper.push_back(MakeRaw(name + 1));
   return wrapper;
 }
 
@@ -317,7 +315,7 @@ std::vector<std::string> RewriteTransform(const Nodes& s) {
 
 }  // namespace
 
-Nodes RewriteQuery(Nodes q) {
+Nodes RewriteQuery(Nodes q, Target target) {
   // Split the union into arms.
   std::vector<Nodes> arms(1);
   std::vector<Nodes> joins;
@@ -342,7 +340,7 @@ Nodes RewriteQuery(Nodes q) {
     } else {
       Arm arm = ParseArm(std::move(arms[k]));
       if (k == 0) into = std::move(arm.into);
-      Append(out, RenderArm(std::move(arm), arms.size() > 1));
+      Append(out, RenderArm(std::move(arm), arms.size() > 1, target));
     }
     if (k < joins.size()) Append(out, std::move(joins[k]));
   }

@@ -1,5 +1,6 @@
-// Tokenizer for Jet SQL: words, [names], 'strings' and "strings" with doubled-quote escapes,
-// #dates#, numbers, operators and comments, folded into groups at parentheses.
+// Tokenizer for Jet SQL and T-SQL: words, [names], 'strings' and "strings" (names in T-SQL) with
+// doubled-quote escapes, #dates# (Jet) or #temp names (T-SQL), numbers, operators and comments,
+// folded into groups at parentheses.
 #include "lexer.h"
 
 #include <cctype>
@@ -9,8 +10,16 @@
 
 namespace sql::detail {
 
+namespace {
+thread_local Dialect t_errorSource = Dialect::Jet;
+}  // namespace
+
+void SetErrorSource(Dialect dialect) { t_errorSource = dialect; }
+
 void ThrowSyntax(std::string description) {
-  throw com::ComError(DB_E_ERRORSINCOMMAND, "Microsoft JET Database Engine", std::move(description));
+  throw com::ComError(DB_E_ERRORSINCOMMAND,
+                      t_errorSource == Dialect::Jet ? "Microsoft JET Database Engine" : "Microsoft OLE DB Provider for SQL Server",
+                      std::move(description));
 }
 
 std::string Excerpt(std::string_view text, std::size_t pos) {
@@ -30,7 +39,7 @@ bool IsWordChar(unsigned char c) { return IsWordStart(c) || IsDigit(c) || c == '
 
 class Lexer {
  public:
-  explicit Lexer(std::string_view text) : text_(text) {}
+  Lexer(std::string_view text, Dialect dialect) : text_(text), tsql_(dialect == Dialect::TSql) {}
 
   Nodes Run() {
     Nodes top = Level(0);
@@ -70,7 +79,7 @@ class Lexer {
         continue;
       }
       out.push_back(Token());  // a view-only node moves cheaply
-      if (out.back().Is(Kind::Dot) && out.size() >= 2 && out[out.size() - 2].Is(Kind::Name)) {
+      if (!tsql_ && out.back().Is(Kind::Dot) && out.size() >= 2 && out[out.size() - 2].Is(Kind::Name)) {
         FoldSavedQuery(out);
       }
     }
@@ -86,7 +95,7 @@ class Lexer {
         IsWordChar(static_cast<unsigned char>(body[k + 6]))) {
       return;
     }
-    Node g = MakeGroup(Lexer(body).Run());
+    Node g = MakeGroup(Lexer(body, Dialect::Jet).Run());
     g.pos = name.pos;
     out.pop_back();
     out.back() = std::move(g);
@@ -116,7 +125,14 @@ class Lexer {
   Node Token() {
     std::size_t from = i_;
     unsigned char c = static_cast<unsigned char>(text_[i_]);
-    if (IsWordStart(c)) {
+    if (tsql_ && (c == 'N' || c == 'n') && i_ + 1 < text_.size() && text_[i_ + 1] == '\'') {
+      ++i_;  // N'…': PostgreSQL's text is Unicode already
+      Node s = Quoted('\'');
+      s.pos = from;
+      return s;
+    }
+    if (IsWordStart(c) || (tsql_ && c == '#')) {
+      while (tsql_ && i_ < text_.size() && text_[i_] == '#') ++i_;  // #local, ##global
       while (i_ < text_.size() && IsWordChar(static_cast<unsigned char>(text_[i_]))) ++i_;
       return Make(Kind::Word, from, text_.substr(from, i_ - from));
     }
@@ -124,15 +140,27 @@ class Lexer {
       return NumberToken();
     }
     switch (c) {
-      case '\'':
-      case '"': return Quoted(static_cast<char>(c));
+      case '\'': return Quoted('\'');
+      case '"': {
+        if (!tsql_) return Quoted('"');
+        Node n = Quoted('"');  // a quoted identifier
+        n.kind = Kind::Name;
+        return n;
+      }
       case '[': return Delimited('[', ']', Kind::Name, "Invalid bracketing of name '");
       case '`': return Delimited('`', '`', Kind::Name, "Invalid bracketing of name '");
       case '#': return Delimited('#', '#', Kind::Date, "Syntax error in date in query expression '");
       case ',': ++i_; return Make(Kind::Comma, from, ",");
       case ';': ++i_; return Make(Kind::Semicolon, from, ";");
       case '.': ++i_; return Make(Kind::Dot, from, ".");
-      case '!': ++i_; return Make(Kind::Bang, from, "!");
+      case '!':
+        ++i_;
+        if (!tsql_) return Make(Kind::Bang, from, "!");
+        if (i_ < text_.size() && text_[i_] == '=') {
+          ++i_;
+          return Make(Kind::Op, from, "<>");
+        }
+        ThrowSyntax("Incorrect syntax near '" + Excerpt(text_, from) + "'.");
       case '?': ++i_; return Make(Kind::Param, from, "?");
       case '<':
       case '>': {
@@ -213,12 +241,13 @@ class Lexer {
   }
 
   std::string_view text_;
+  bool tsql_ = false;
   std::size_t i_ = 0;
   std::vector<std::size_t> open_;
 };
 
 }  // namespace
 
-Nodes Lex(std::string_view text) { return Lexer(text).Run(); }
+Nodes Lex(std::string_view text, Dialect dialect) { return Lexer(text, dialect).Run(); }
 
 }  // namespace sql::detail

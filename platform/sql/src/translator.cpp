@@ -1,5 +1,5 @@
-// The translator's entry points: the Jet → SQLite pipeline (lex, rewrite per statement, render)
-// and the bounded, thread-safe cache in front of it. Modules send the same statement shapes again
+// The translator's entry points: the Jet → SQLite and T-SQL → PostgreSQL pipelines (lex, rewrite
+// per statement, render) and the bounded, thread-safe cache in front of them. Modules send the same statement shapes again
 // and again, so a hit costs a hash and a copy.
 #include "sql/translator.h"
 
@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "jet_rewriter.h"
 #include "lexer.h"
+#include "tsql_rewriter.h"
 
 namespace sql {
 
@@ -33,19 +34,22 @@ class Cache {
  public:
   static constexpr std::size_t kCapacity = 4096;
 
-  bool Find(const Key& key, std::string& out) {
+  // The joined text (and whether a hook is among the steps), or the steps themselves.
+  bool Find(const Key& key, std::string* joined, bool* hooked, std::vector<Step>* steps) {
     std::lock_guard lock(mutex_);
     auto it = index_.find(key);
     if (it == index_.end()) return false;
     order_.splice(order_.begin(), order_, it->second);
-    out = it->second->result;
+    if (joined) *joined = it->second->joined;
+    if (hooked) *hooked = it->second->hooked;
+    if (steps) *steps = it->second->steps;
     return true;
   }
 
-  void Store(const Key& key, const std::string& result) {
+  void Store(const Key& key, const std::vector<Step>& steps, const std::string& joined, bool hooked) {
     std::lock_guard lock(mutex_);
     if (index_.count(key)) return;
-    order_.push_front(Entry{std::string(key.text), key.from, key.to, result});
+    order_.push_front(Entry{std::string(key.text), key.from, key.to, steps, joined, hooked});
     Entry& e = order_.front();
     index_.emplace(Key{e.text, e.from, e.to}, order_.begin());
     if (order_.size() > kCapacity) {
@@ -71,7 +75,9 @@ class Cache {
     std::string text;
     Dialect from;
     Target to;
-    std::string result;
+    std::vector<Step> steps;
+    std::string joined;
+    bool hooked;
   };
   std::mutex mutex_;
   std::list<Entry> order_;  // most recent first; keys view the entries' text
@@ -83,36 +89,75 @@ Cache& TheCache() {
   return cache;
 }
 
-std::string JetToSqlite(std::string_view text) {
+std::vector<Step> JetToSqlite(std::string_view text) {
+  detail::SetErrorSource(Dialect::Jet);
   detail::TranslationScope scope;
   detail::Nodes nodes = detail::Lex(text);
-  std::string out;
+  std::vector<Step> out;
   for (detail::Nodes& statement : detail::Split(std::move(nodes), detail::Kind::Semicolon)) {
-    for (const std::string& s : detail::RewriteStatement(std::move(statement))) {
-      if (s.empty()) continue;
-      if (!out.empty()) out += "; ";
-      out += s;
+    for (std::string& s : detail::RewriteStatement(std::move(statement))) {
+      if (!s.empty()) out.push_back(Step{std::move(s), {}, {}});
     }
   }
   return out;
 }
 
+// The steps' text, and whether a hook is among them.
+std::string Join(const std::vector<Step>& steps, bool& hooked) {
+  std::string out;
+  hooked = false;
+  for (const Step& s : steps) {
+    hooked = hooked || s.IsHook();
+    if (!out.empty()) out += "; ";
+    out += s.sql;
+  }
+  return out;
+}
+
+[[noreturn]] void ThrowHooked(std::string_view statement) {
+  detail::SetErrorSource(Dialect::TSql);
+  detail::ThrowSyntax("The statement '" + detail::Excerpt(statement, 0) +
+                      "' reads the system catalog or administers the server: the provider answers it.");
+}
+
 }  // namespace
 
+std::vector<Step> TranslateStepsUncached(std::string_view statement, Dialect from, Target to) {
+  if (from == Dialect::Jet && to == Target::SQLite) return JetToSqlite(statement);
+  if (from == Dialect::TSql && to == Target::PostgreSQL) return detail::TsqlToPostgres(statement);
+  throw com::ComError(com::E_NOTIMPL, "sql.Translate", "Jet SQL is translated for SQLite, and T-SQL for PostgreSQL, only.");
+}
+
 std::string TranslateUncached(std::string_view statement, Dialect from, Target to) {
-  if (from != Dialect::Jet || to != Target::SQLite) {
-    throw com::ComError(com::E_NOTIMPL, "sql.Translate", "Only Jet SQL to SQLite is translated so far.");
-  }
-  return JetToSqlite(statement);
+  bool hooked = false;
+  std::string out = Join(TranslateStepsUncached(statement, from, to), hooked);
+  if (hooked) ThrowHooked(statement);
+  return out;
+}
+
+std::vector<Step> TranslateSteps(std::string_view statement, Dialect from, Target to) {
+  Cache& cache = TheCache();
+  Key key{statement, from, to};
+  std::vector<Step> steps;
+  if (cache.Find(key, nullptr, nullptr, &steps)) return steps;
+  steps = TranslateStepsUncached(statement, from, to);
+  bool hooked = false;
+  std::string joined = Join(steps, hooked);
+  cache.Store(key, steps, joined, hooked);
+  return steps;
 }
 
 std::string Translate(std::string_view statement, Dialect from, Target to) {
   Cache& cache = TheCache();
   Key key{statement, from, to};
   std::string out;
-  if (cache.Find(key, out)) return out;
-  out = TranslateUncached(statement, from, to);
-  cache.Store(key, out);
+  bool hooked = false;
+  if (!cache.Find(key, &out, &hooked, nullptr)) {
+    std::vector<Step> steps = TranslateStepsUncached(statement, from, to);
+    out = Join(steps, hooked);
+    cache.Store(key, steps, out, hooked);
+  }
+  if (hooked) ThrowHooked(statement);
   return out;
 }
 

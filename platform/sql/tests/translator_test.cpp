@@ -274,7 +274,7 @@ TEST(IndexNames, StoredQualifiedByTable) {
 
 TEST(Translate, OtherDialectsAreRefusedClearly) {
   try {
-    Translate("SELECT 1", Dialect::TSql, Target::PostgreSQL);
+    Translate("SELECT 1", Dialect::Jet, Target::PostgreSQL);
     ADD_FAILURE();
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.hr(), com::E_NOTIMPL);

@@ -1,0 +1,148 @@
+// Statement shapes T-SQL has and PostgreSQL writes otherwise: TOP n and SELECT … INTO (through the
+// shared query rewrite), INSERT without INTO, UPDATE t SET … FROM a join and DELETE t FROM a join.
+// Updates and deletes over joins match the target's rows by ctid, so that any join (outer ones
+// included) keeps SQL Server's meaning; and the pipeline that sends hook statements aside.
+#include "jet_rewriter.h"
+#include "lexer.h"
+#include "tsql_rewriter.h"
+
+namespace sql::detail {
+
+namespace {
+
+[[noreturn]] void Unsupported(const Nodes& s, const std::string& why) {
+  ThrowSyntax(why + " in '" + Render(s) + "'.");
+}
+
+// SELECT … INTO #t becomes a temporary table.
+Nodes RewriteTsqlQuery(Nodes q) {
+  Nodes out = RewriteQuery(std::move(q), Target::PostgreSQL);
+  if (out.size() > 2 && out[0].IsWord("CREATE") && out[1].IsWord("TABLE") && out[2].Is(Kind::Name) &&
+      out[2].text.starts_with("#") && !out[2].text.starts_with("##")) {
+    out.insert(out.begin() + 1, MakeWord("TEMPORARY"));
+  }
+  return out;
+}
+
+// The target's name nodes between `from` and `to` (a table, owner.table or an alias).
+std::string_view TargetHandle(const Nodes& s, std::size_t from, std::size_t to) {
+  if (to <= from || !IsNameNode(s[to - 1])) Unsupported(s, "Incorrect syntax near the target table");
+  return s[to - 1].text;
+}
+
+// SET a = x, t.b = y: PostgreSQL names the assigned columns without their table.
+Nodes Assignments(const Nodes& s, Nodes set) {
+  std::vector<Nodes> parts = Split(std::move(set), Kind::Comma);
+  for (Nodes& p : parts) {
+    std::size_t eq = 0;
+    while (eq < p.size() && !p[eq].IsOp("=")) ++eq;
+    if (eq == 0 || eq == p.size() || !IsNameNode(p[eq - 1])) Unsupported(s, "Incorrect syntax in the SET clause");
+    p.erase(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(eq - 1));
+  }
+  return Join(parts, Kind::Comma);
+}
+
+// The join's condition: the target's row is the one the join found, and the WHERE holds.
+std::string RowMatch(const TableRef& target, const Nodes& where) {
+  std::string out = " WHERE \"__t\".ctid = " + QuoteName(Lower(target.Handle())) + ".ctid";
+  if (!where.empty()) out += " AND (" + Render(Slice(where, 1, where.size())) + ")";
+  return out;
+}
+
+// The table of the FROM list that is the statement's target: by alias, else by name.
+TableRef* TargetIn(std::vector<TableRef>& refs, std::string_view handle) {
+  for (TableRef& r : refs) {
+    if (!r.alias.empty() && SameName(r.alias, handle)) return &r;
+  }
+  for (TableRef& r : refs) {
+    if (r.alias.empty() && SameName(r.name, handle)) return &r;
+  }
+  return nullptr;
+}
+
+std::string RewriteUpdate(const Nodes& s) {
+  std::size_t set = FindWord(s, "SET", 1);
+  if (set == s.size()) Unsupported(s, "Incorrect syntax in the UPDATE statement");
+  std::size_t from = FindWord(s, "FROM", set), where = FindWord(s, "WHERE", set);
+  Nodes target = Slice(s, 1, set);
+  std::string_view handle = TargetHandle(s, 1, set);
+  Nodes sets = Assignments(s, Slice(s, set + 1, std::min(from, where)));
+  Nodes cond = Slice(s, where, s.size());
+  if (from == s.size()) return "UPDATE " + Render(target) + " SET " + Render(sets) + (cond.empty() ? "" : " " + Render(cond));
+  Nodes tables = Slice(s, from + 1, where);
+  std::vector<TableRef> refs;
+  CollectTables(tables, refs);
+  TableRef* ref = TargetIn(refs, handle);
+  if (!ref) {  // UPDATE t SET … FROM others WHERE …: PostgreSQL's own form
+    return "UPDATE " + Render(target) + " SET " + Render(sets) + " FROM " + Render(tables) + (cond.empty() ? "" : " " + Render(cond));
+  }
+  if (ref->derived) Unsupported(s, "The target of an UPDATE cannot be a derived table");
+  if (!HasJoin(tables)) {
+    std::string alias = ref->alias.empty() ? "" : " AS " + QuoteName(Lower(ref->alias));
+    return "UPDATE " + QuoteName(Lower(ref->name)) + alias + " SET " + Render(sets) + (cond.empty() ? "" : " " + Render(cond));
+  }
+  return "UPDATE " + QuoteName(Lower(ref->name)) + " AS \"__t\" SET " + Render(sets) + " FROM " + Render(tables) + RowMatch(*ref, cond);
+}
+
+// DELETE [FROM] t [FROM the join] [WHERE …]
+std::string RewriteDelete(const Nodes& s) {
+  std::size_t i = 1;
+  if (i < s.size() && s[i].IsWord("FROM")) ++i;
+  std::size_t from = FindWord(s, "FROM", i), where = FindWord(s, "WHERE", i);
+  std::size_t targetEnd = std::min(from, where);
+  Nodes target = Slice(s, i, targetEnd);
+  std::string_view handle = TargetHandle(s, i, targetEnd);
+  Nodes cond = Slice(s, where, s.size());
+  std::string tail = cond.empty() ? "" : " " + Render(cond);
+  if (from >= where) return "DELETE FROM " + Render(target) + tail;
+  Nodes tables = Slice(s, from + 1, where);
+  std::vector<TableRef> refs;
+  CollectTables(tables, refs);
+  TableRef* ref = TargetIn(refs, handle);
+  if (!ref) return "DELETE FROM " + Render(target) + " USING " + Render(tables) + tail;
+  if (ref->derived) Unsupported(s, "The target of a DELETE cannot be a derived table");
+  if (!HasJoin(tables)) {
+    std::string alias = ref->alias.empty() ? "" : " AS " + QuoteName(Lower(ref->alias));
+    return "DELETE FROM " + QuoteName(Lower(ref->name)) + alias + tail;
+  }
+  return "DELETE FROM " + QuoteName(Lower(ref->name)) + " AS \"__t\" USING " + Render(tables) + RowMatch(*ref, cond);
+}
+
+std::string RewriteTsqlStatement(Nodes s) {
+  RewriteTsqlExpressions(s);
+  const Node& first = s.front();
+  if (first.IsWord("SELECT") || first.IsSubquery()) return Render(RewriteTsqlQuery(std::move(s)));
+  if (first.IsWord("UPDATE")) return RewriteUpdate(s);
+  if (first.IsWord("DELETE")) return RewriteDelete(s);
+  std::string out;
+  if (RewriteExec(s, out)) return out;
+  std::vector<std::string> ddl;
+  if (RewriteTsqlDefinition(s, ddl)) return ddl.front();
+  if (first.IsWord("INSERT") && s.size() > 1 && !s[1].IsWord("INTO")) s.insert(s.begin() + 1, MakeWord("INTO"));
+  std::size_t select = FindWord(s, "SELECT");
+  if (select < s.size() && (first.IsWord("INSERT") || first.IsWord("CREATE"))) {
+    Nodes head = Slice(s, 0, select);
+    Nodes query = RewriteTsqlQuery(Slice(s, select, s.size()));
+    head.insert(head.end(), query.begin(), query.end());
+    return Render(head);
+  }
+  return Render(s);
+}
+
+}  // namespace
+
+std::vector<Step> TsqlToPostgres(std::string_view text) {
+  SetErrorSource(Dialect::TSql);
+  TranslationScope scope;
+  Nodes nodes = Lex(text, Dialect::TSql);
+  std::vector<Step> out;
+  for (Nodes& statement : Split(std::move(nodes), Kind::Semicolon)) {
+    if (statement.empty()) continue;
+    Step step;
+    if (!TsqlHook(statement, step)) step.sql = RewriteTsqlStatement(std::move(statement));
+    out.push_back(std::move(step));
+  }
+  return out;
+}
+
+}  // namespace sql::detail

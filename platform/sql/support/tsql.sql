@@ -1,0 +1,229 @@
+-- The support schema `tsql`: the T-SQL function family that translated statements call
+-- (tsql.getdate(), tsql.to_text(x, style), tsql.dateadd('day', n, d), …) and + for texts and for
+-- dates plus days. The SQL Server provider runs this file when it opens a database (it may run
+-- again: every object is created or replaced) and puts tsql last on the search_path.
+-- Dates are SQL Server's datetime: day numbers count from 1900-01-01; weeks start on Sunday.
+CREATE EXTENSION IF NOT EXISTS citext;
+CREATE SCHEMA IF NOT EXISTS tsql;
+
+CREATE OR REPLACE FUNCTION tsql.getdate() RETURNS timestamp(3)
+  LANGUAGE sql STABLE AS $$ SELECT statement_timestamp()::timestamp(3) $$;
+CREATE OR REPLACE FUNCTION tsql.getutcdate() RETURNS timestamp(3)
+  LANGUAGE sql STABLE AS $$ SELECT (statement_timestamp() AT TIME ZONE 'UTC')::timestamp(3) $$;
+
+-- @@IDENTITY: the last identity value this session assigned, Null before any.
+CREATE OR REPLACE FUNCTION tsql.identity() RETURNS bigint LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  RETURN lastval();
+EXCEPTION WHEN object_not_in_prerequisite_state THEN
+  RETURN NULL;
+END $$;
+
+-- CONVERT(datetime, x[, style]) and CAST(x AS datetime).
+CREATE OR REPLACE FUNCTION tsql.to_datetime(v double precision) RETURNS timestamp(3)
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT (timestamp '1900-01-01' + v * interval '1 day')::timestamp(3) $$;
+CREATE OR REPLACE FUNCTION tsql.to_datetime(v numeric) RETURNS timestamp(3)
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT tsql.to_datetime(v::double precision) $$;
+CREATE OR REPLACE FUNCTION tsql.to_datetime(v integer) RETURNS timestamp(3)
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT (timestamp '1900-01-01' + v * interval '1 day')::timestamp(3) $$;
+CREATE OR REPLACE FUNCTION tsql.to_datetime(v timestamp, style integer DEFAULT 0) RETURNS timestamp(3)
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT v::timestamp(3) $$;
+CREATE OR REPLACE FUNCTION tsql.to_datetime(v text, style integer DEFAULT 0) RETURNS timestamp(3)
+  LANGUAGE plpgsql STABLE STRICT SET datestyle = 'ISO, MDY' AS $$
+DECLARE
+  f text := CASE style
+    WHEN 101 THEN 'MM/DD/YYYY' WHEN 102 THEN 'YYYY.MM.DD' WHEN 103 THEN 'DD/MM/YYYY'
+    WHEN 104 THEN 'DD.MM.YYYY' WHEN 105 THEN 'DD-MM-YYYY' WHEN 110 THEN 'MM-DD-YYYY'
+    WHEN 111 THEN 'YYYY/MM/DD' WHEN 112 THEN 'YYYYMMDD' WHEN 23 THEN 'YYYY-MM-DD'
+    WHEN 120 THEN 'YYYY-MM-DD HH24:MI:SS' WHEN 121 THEN 'YYYY-MM-DD HH24:MI:SS.MS'
+    WHEN 126 THEN 'YYYY-MM-DD"T"HH24:MI:SS.MS' ELSE NULL END;
+BEGIN
+  IF style NOT IN (0, 100) AND f IS NULL THEN
+    RAISE EXCEPTION '% is not a valid style number when converting to datetime.', style USING ERRCODE = '22023';
+  END IF;
+  IF f IS NULL THEN
+    RETURN trim(v)::timestamp(3);
+  END IF;
+  RETURN to_timestamp(trim(v), f)::timestamp(3);
+END $$;
+
+-- CONVERT(int, x): numbers are cut towards zero, dates rounded to the nearest day number.
+CREATE OR REPLACE FUNCTION tsql.to_int(v double precision) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT trunc(v)::integer $$;
+CREATE OR REPLACE FUNCTION tsql.to_int(v numeric) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT trunc(v)::integer $$;
+CREATE OR REPLACE FUNCTION tsql.to_int(v integer) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION tsql.to_int(v bigint) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT v::integer $$;
+CREATE OR REPLACE FUNCTION tsql.to_int(v text) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT trim(v)::integer $$;
+
+-- CONVERT(float, x): a date is its day number with the time as a fraction.
+CREATE OR REPLACE FUNCTION tsql.to_float(v timestamp) RETURNS double precision
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT extract(epoch FROM v - timestamp '1900-01-01')::double precision / 86400 $$;
+CREATE OR REPLACE FUNCTION tsql.to_float(v double precision) RETURNS double precision
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION tsql.to_float(v text) RETURNS double precision
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT trim(v)::double precision $$;
+
+CREATE OR REPLACE FUNCTION tsql.to_int(v timestamp) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT round(tsql.to_float(v))::integer $$;
+
+-- CONVERT(varchar[(n)], x[, style]): dates in the style's layout, cut to n characters.
+CREATE OR REPLACE FUNCTION tsql.to_text(v timestamp, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
+  LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  r text;
+BEGIN
+  IF v IS NULL THEN RETURN NULL; END IF;
+  r := CASE coalesce(style, 0)
+    WHEN 0 THEN NULL WHEN 100 THEN NULL
+    WHEN 101 THEN to_char(v, 'MM/DD/YYYY') WHEN 102 THEN to_char(v, 'YYYY.MM.DD')
+    WHEN 103 THEN to_char(v, 'DD/MM/YYYY') WHEN 104 THEN to_char(v, 'DD.MM.YYYY')
+    WHEN 105 THEN to_char(v, 'DD-MM-YYYY') WHEN 108 THEN to_char(v, 'HH24:MI:SS')
+    WHEN 110 THEN to_char(v, 'MM-DD-YYYY') WHEN 111 THEN to_char(v, 'YYYY/MM/DD')
+    WHEN 112 THEN to_char(v, 'YYYYMMDD') WHEN 23 THEN to_char(v, 'YYYY-MM-DD')
+    WHEN 120 THEN to_char(v, 'YYYY-MM-DD HH24:MI:SS') WHEN 121 THEN to_char(v, 'YYYY-MM-DD HH24:MI:SS.MS')
+    WHEN 126 THEN to_char(v, 'YYYY-MM-DD"T"HH24:MI:SS.MS')
+    ELSE NULL END;
+  IF r IS NULL THEN
+    IF coalesce(style, 0) NOT IN (0, 100) THEN
+      RAISE EXCEPTION '% is not a valid style number when converting from datetime to a character string.', style
+        USING ERRCODE = '22023';
+    END IF;
+    -- "Jan  5 2024  9:07AM"
+    r := to_char(v, 'Mon ') || lpad(to_char(v, 'FMDD'), 2) || to_char(v, ' YYYY ') ||
+         lpad(to_char(v, 'FMHH12'), 2) || to_char(v, ':MIAM');
+  END IF;
+  RETURN CASE WHEN len IS NULL THEN r ELSE left(r, len) END;
+END $$;
+CREATE OR REPLACE FUNCTION tsql.to_text(v text, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
+  LANGUAGE sql IMMUTABLE AS $$ SELECT (CASE WHEN len IS NULL THEN v ELSE left(v, len) END)::citext $$;
+CREATE OR REPLACE FUNCTION tsql.to_text(v numeric, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
+  LANGUAGE sql IMMUTABLE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
+CREATE OR REPLACE FUNCTION tsql.to_text(v double precision, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
+  LANGUAGE sql IMMUTABLE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
+CREATE OR REPLACE FUNCTION tsql.to_text(v integer, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
+  LANGUAGE sql IMMUTABLE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
+CREATE OR REPLACE FUNCTION tsql.to_text(v bigint, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
+  LANGUAGE sql IMMUTABLE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
+
+-- Texts: LEN leaves out trailing blanks; CHARINDEX compares without regard to case, and texts
+-- come back as citext so that comparing them does too.
+CREATE OR REPLACE FUNCTION tsql.len(v text) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT length(rtrim(v, ' ')) $$;
+CREATE OR REPLACE FUNCTION tsql.len(v numeric) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT length(v::text) $$;
+CREATE OR REPLACE FUNCTION tsql.datalength(v text) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT octet_length(v) $$;
+CREATE OR REPLACE FUNCTION tsql."left"(v text, n integer) RETURNS citext
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT left(v, greatest(n, 0))::citext $$;
+CREATE OR REPLACE FUNCTION tsql."right"(v text, n integer) RETURNS citext
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT right(v, greatest(n, 0))::citext $$;
+CREATE OR REPLACE FUNCTION tsql.charindex(sought text, v text, start integer DEFAULT 1) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CASE WHEN p = 0 THEN 0 ELSE p + s - 1 END
+  FROM (SELECT greatest(start, 1) AS s) a, LATERAL (SELECT strpos(lower(substr(v, a.s)), lower(sought)) AS p) b $$;
+CREATE OR REPLACE FUNCTION tsql.isnumeric(v text) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN v ~ '^\s*[-+]?[$]?(\d[\d,]*\.?\d*|\.\d+)([eEdD][-+]?\d+)?\s*$' THEN 1 ELSE 0 END $$;
+CREATE OR REPLACE FUNCTION tsql.isnumeric(v numeric) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN v IS NULL THEN 0 ELSE 1 END $$;
+CREATE OR REPLACE FUNCTION tsql.isdate(v timestamp) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN v IS NULL THEN 0 ELSE 1 END $$;
+CREATE OR REPLACE FUNCTION tsql.isdate(v text) RETURNS integer
+  LANGUAGE plpgsql STABLE SET datestyle = 'ISO, MDY' AS $$
+BEGIN
+  IF v IS NULL OR tsql.isnumeric(v) = 1 THEN RETURN 0; END IF;
+  PERFORM trim(v)::timestamp;
+  RETURN 1;
+EXCEPTION WHEN others THEN
+  RETURN 0;
+END $$;
+
+-- Dates. Dateparts arrive spelt out ('day', 'weekday', …) by the translator.
+CREATE OR REPLACE FUNCTION tsql.year(v timestamp) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT extract(year FROM v)::integer $$;
+CREATE OR REPLACE FUNCTION tsql.month(v timestamp) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT extract(month FROM v)::integer $$;
+CREATE OR REPLACE FUNCTION tsql.day(v timestamp) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT extract(day FROM v)::integer $$;
+
+CREATE OR REPLACE FUNCTION tsql.datepart(part text, v timestamp) RETURNS integer
+  LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+BEGIN
+  RETURN CASE part
+    WHEN 'year' THEN extract(year FROM v) WHEN 'quarter' THEN extract(quarter FROM v)
+    WHEN 'month' THEN extract(month FROM v) WHEN 'dayofyear' THEN extract(doy FROM v)
+    WHEN 'day' THEN extract(day FROM v) WHEN 'weekday' THEN extract(dow FROM v) + 1
+    WHEN 'week' THEN (extract(doy FROM v)::integer + extract(dow FROM date_trunc('year', v))::integer + 6) / 7
+    WHEN 'hour' THEN extract(hour FROM v) WHEN 'minute' THEN extract(minute FROM v)
+    WHEN 'second' THEN floor(extract(second FROM v))
+    WHEN 'millisecond' THEN floor(extract(milliseconds FROM v))::integer % 1000
+  END;
+END $$;
+
+CREATE OR REPLACE FUNCTION tsql.datename(part text, v timestamp) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CASE part WHEN 'month' THEN to_char(v, 'FMMonth') WHEN 'weekday' THEN to_char(v, 'FMDay')
+              ELSE tsql.datepart(part, v)::text END $$;
+
+CREATE OR REPLACE FUNCTION tsql.dateadd(part text, n double precision, v timestamp) RETURNS timestamp(3)
+  LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  k integer := trunc(n);
+BEGIN
+  RETURN CASE part
+    WHEN 'year' THEN v + make_interval(years => k) WHEN 'quarter' THEN v + make_interval(months => 3 * k)
+    WHEN 'month' THEN v + make_interval(months => k) WHEN 'week' THEN v + make_interval(days => 7 * k)
+    WHEN 'day' THEN v + make_interval(days => k) WHEN 'dayofyear' THEN v + make_interval(days => k)
+    WHEN 'weekday' THEN v + make_interval(days => k) WHEN 'hour' THEN v + make_interval(hours => k)
+    WHEN 'minute' THEN v + make_interval(mins => k) WHEN 'second' THEN v + make_interval(secs => k)
+    WHEN 'millisecond' THEN v + k * interval '1 millisecond'
+  END;
+END $$;
+
+-- DATEDIFF counts the boundaries of `part` crossed between a and b.
+CREATE OR REPLACE FUNCTION tsql.datediff(part text, a timestamp, b timestamp) RETURNS integer
+  LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+BEGIN
+  RETURN CASE part
+    WHEN 'year' THEN extract(year FROM b) - extract(year FROM a)
+    WHEN 'quarter' THEN (extract(year FROM b) - extract(year FROM a)) * 4 + extract(quarter FROM b) - extract(quarter FROM a)
+    WHEN 'month' THEN (extract(year FROM b) - extract(year FROM a)) * 12 + extract(month FROM b) - extract(month FROM a)
+    WHEN 'week' THEN ((b::date - extract(dow FROM b)::integer) - (a::date - extract(dow FROM a)::integer)) / 7
+    WHEN 'hour' THEN extract(epoch FROM date_trunc('hour', b) - date_trunc('hour', a))::bigint / 3600
+    WHEN 'minute' THEN extract(epoch FROM date_trunc('minute', b) - date_trunc('minute', a))::bigint / 60
+    WHEN 'second' THEN extract(epoch FROM date_trunc('second', b) - date_trunc('second', a))::bigint
+    WHEN 'millisecond' THEN round(extract(epoch FROM b - a) * 1000)
+    ELSE b::date - a::date
+  END;
+END $$;
+
+-- + between texts whose types the translator could not see, and a date plus or minus days.
+CREATE OR REPLACE FUNCTION tsql.concat_text(a text, b text) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a || b $$;
+CREATE OR REPLACE FUNCTION tsql.concat_citext(a citext, b citext) RETURNS citext
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT (a::text || b::text)::citext $$;
+CREATE OR REPLACE FUNCTION tsql.add_days(v timestamp, n numeric) RETURNS timestamp(3)
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT (v + n * interval '1 day')::timestamp(3) $$;
+CREATE OR REPLACE FUNCTION tsql.subtract_days(v timestamp, n numeric) RETURNS timestamp(3)
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT (v - n * interval '1 day')::timestamp(3) $$;
+
+-- Created once: views that use an operator keep it from being dropped and made again.
+DO $$
+DECLARE
+  op record;
+BEGIN
+  FOR op IN SELECT * FROM (VALUES
+      ('+', 'text', 'text', 'tsql.concat_text'), ('+', 'citext', 'citext', 'tsql.concat_citext'),
+      ('+', 'timestamp', 'numeric', 'tsql.add_days'), ('-', 'timestamp', 'numeric', 'tsql.subtract_days'))
+      AS o(name, l, r, fn) LOOP
+    IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = op.name
+                     AND oprnamespace = 'tsql'::regnamespace
+                     AND oprleft = op.l::regtype AND oprright = op.r::regtype) THEN
+      EXECUTE format('CREATE OPERATOR tsql.%s (LEFTARG = %s, RIGHTARG = %s, FUNCTION = %s)', op.name, op.l, op.r, op.fn);
+    END IF;
+  END LOOP;
+END $$;
