@@ -28,6 +28,7 @@ class Account : public Object {
         .Method("Swap", &Account::Swap)
         .Method("Fail", &Account::Fail)
         .Method("Probe", &Account::Probe)
+        .Method("Lookup", &Account::Lookup)
         .Get("Entry", &Account::Entry, DISPID_VALUE)
         .Put("Entry", &Account::SetEntry, DISPID_VALUE)
         .PutRef("Partner", &Account::SetPartner)
@@ -59,6 +60,11 @@ class Account : public Object {
   void Swap(Variant& a, Variant& b) { std::swap(a, b); }
   void Fail(std::int32_t number) { Raise(number, "Account.Fail", "It failed on purpose"); }
   Status Probe(bool nothingToDo) { return nothingToDo ? S_FALSE : S_OK; }
+  // A value with a regular answer of its own: S_FALSE and False when the name is unknown.
+  WithStatus<bool> Lookup(const std::string& name) {
+    if (name == owner_) return {S_OK, true};
+    return {S_FALSE, false};
+  }
   std::string Entry(std::int32_t index) const { return "entry" + std::to_string(index); }
   void SetEntry(std::int32_t index, const std::string& value) { lastEntry_ = std::to_string(index) + "=" + value; }
   void SetPartner(ComPtr<IDispatch> p) { partner_ = std::move(p); }
@@ -199,6 +205,16 @@ TEST(Dispatch, StatusResultsAreAnsweredByInvoke) {
   Variant yes[] = {true}, no[] = {false};
   EXPECT_EQ(acct->Invoke(id, DISPATCH_METHOD, yes, nullptr, nullptr), S_FALSE);
   EXPECT_EQ(acct->Invoke(id, DISPATCH_METHOD, no, nullptr, nullptr), S_OK);
+
+  Put(acct, "Owner", "Ada");
+  acct->GetIDsOfNames("Lookup", id);
+  Variant known[] = {"Ada"}, unknown[] = {"Bo"};
+  Variant result;
+  EXPECT_EQ(acct->Invoke(id, DISPATCH_METHOD, known, &result, nullptr), S_OK);
+  EXPECT_EQ(result.vt(), VT_BOOL);
+  EXPECT_TRUE(result.ToBool());
+  EXPECT_EQ(acct->Invoke(id, DISPATCH_METHOD, unknown, &result, nullptr), S_FALSE);
+  EXPECT_FALSE(result.ToBool());
 }
 
 TEST(Dispatch, RaisedErrorsRoundTripThroughInvoke) {

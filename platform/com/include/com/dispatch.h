@@ -198,11 +198,6 @@ inline HRESULT SetResult(Variant* result, Variant&& v) {
 }
 inline HRESULT SetResult(Variant*, Status s) { return s.hr; }
 template <class T>
-HRESULT SetResult(Variant* result, WithStatus<T>&& s) {
-  SetResult(result, std::move(s.value));
-  return s.hr;
-}
-template <class T>
 HRESULT SetResult(Variant* result, ComPtr<T>&& p) {
   if (result) {
     if constexpr (std::is_base_of_v<IDispatch, T>) *result = Variant(static_cast<IDispatch*>(p.get()));
@@ -214,6 +209,13 @@ template <class T>
 HRESULT SetResult(Variant* result, T&& v) {
   if (result) *result = Variant(std::forward<T>(v));
   return S_OK;
+}
+
+// Declared after the others so that it can hand its value to any of them.
+template <class T>
+HRESULT SetResult(Variant* result, WithStatus<T>&& s) {
+  SetResult(result, std::move(s.value));
+  return s.hr;
 }
 
 // ---- member-function traits ----

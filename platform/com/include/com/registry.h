@@ -58,7 +58,8 @@ class ClassRegistry {
   void Register(std::string_view progId, const CLSID& clsid, ClassFactory factory);
   template <class T>
   void RegisterClass(std::string_view progId, const CLSID& clsid) {
-    Register(progId, clsid, [] { return ComPtr<IUnknown>(MakeObject<T>()); });
+    // Through IDispatch: a class may derive from further IUnknown-based interfaces.
+    Register(progId, clsid, [] { return ComPtr<IUnknown>(static_cast<IDispatch*>(MakeObject<T>().get())); });
   }
 
   // COM's answers: S_OK, or CO_E_CLASSSTRING for an unknown ProgID or malformed CLSID text.

@@ -1,0 +1,24 @@
+// The second half of start-up (identities, provider, global objects, modules), the notice
+// that forwards host events to the provider, and the release of everything in order.
+#pragma once
+
+#include "com/hresult.h"
+
+namespace quorvane {
+
+com::HRESULT LoadIdentities();
+com::HRESULT LoadProvider();
+com::HRESULT CreateDefaultSecurityProvider();
+com::HRESULT CreateGlobalObjects();
+com::HRESULT LoadModules();
+com::HRESULT NotifyProviderEvent(std::int32_t providerEvent);
+
+// Modules, global objects, providers, identities, COM server, resources; then the message
+// loop is asked to end. E_UNEXPECTED when start-up never got past the container information.
+com::HRESULT ReleaseApplication();
+
+// Registers the host's creatable classes with the class registry, the application class
+// under the configured AppClass.
+com::HRESULT RegisterHostClasses();
+
+}  // namespace quorvane

@@ -1,0 +1,76 @@
+// The host's process-wide state: the configuration read at start-up, the provider and its
+// document and security providers, the values of its application information, the global
+// objects and the shell seam. Start-up fills it in order; the release empties it in order.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "quorvane/interfaces.h"
+#include "win/types.h"
+
+namespace quorvane {
+
+class HostShell;
+class ModuleRegistry;
+class Tasks;
+class Windows;
+
+struct HostConfig {
+  std::string programFolder;  // ends with "/"
+  std::string exeName;        // the program's file name without extension
+  std::string iniPath;        // "<programFolder><exeName>.ini"
+  bool found = false;         // container information was found
+  bool fromIni = false;
+  std::string name, appClass, appId, clsid, flags;
+  std::string providerId, server, applicationDirectory, debugDirectory, enableDebugging;
+};
+
+struct HostState {
+  HostState();
+  ~HostState();
+  // Releases the objects and providers while this state is still the current one.
+  void Clear();
+
+  std::string commandLine;
+  HostConfig config;
+  std::int32_t accessRights = 0;
+  bool initialized = false;
+  win::HWND shellWindow = win::NullWindow;
+
+  // The provider and what its application information named.
+  com::ComPtr<IQuorvaneProvider> provider;
+  com::ComPtr<IQuorvaneDocumentProvider> documentProvider;
+  com::ComPtr<com::IDispatch> documentDispatch;
+  com::ComPtr<IQuorvaneSecurityProvider> securityProvider;
+  com::ComPtr<com::IDispatch> securityDispatch;
+  bool defaultSecurityProvider = false;
+  std::string appName, appDirectory, debugDirectory, themeDirectory, providerModule;
+  std::string defaultStartPage = "quorvane://startpage";
+  std::uint32_t resourceInstance = 0;
+  std::uint16_t iconWindow = 109, iconNotify1 = 109, iconNotify2 = 109;
+  bool asServer = false, delayWindowDisplay = false;
+
+  // Global objects, in creation order.
+  com::ComPtr<com::IDispatch> session, document, security, windows, application, queryString,
+      tasks, utils;
+  com::ComPtr<ModuleRegistry> modules;
+  std::unique_ptr<HostShell> shell;
+
+  bool documentUpdated = false;  // consumed by the shell's page-update step
+  std::uint32_t runningObjectCookie = 0;
+  bool runningObjectRegistered = false;
+  std::atomic<std::int32_t> applicationReferences{0};
+  bool releasing = false;  // the application is stopping; further releases change nothing
+};
+
+HostState& Host();
+// Drops everything and starts from a fresh state (tests).
+void ResetHost();
+
+// Whether the whole command line is "-embedding" (any case).
+bool IsEmbeddingCommandLine();
+
+}  // namespace quorvane

@@ -1,0 +1,30 @@
+// The doubles' shared log and script.
+#include "hostdoubles/hostdoubles.h"
+
+namespace hostdoubles {
+
+std::vector<std::string>& Log() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+void Record(std::string line) { Log().push_back(std::move(line)); }
+
+std::vector<std::string> LogLines(std::string_view prefix) {
+  std::vector<std::string> out;
+  for (const auto& line : Log())
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  return out;
+}
+
+Script& CurrentScript() {
+  static Script script;
+  return script;
+}
+
+void Reset() {
+  Log().clear();
+  CurrentScript() = Script{};
+}
+
+}  // namespace hostdoubles

@@ -1,0 +1,86 @@
+// The module doubles. Execute records the query string's parameters as "name=values" so
+// tests can see what the host parsed.
+#include "TestModules.h"
+
+#include "com/enum.h"
+#include "com/late.h"
+#include "hostdoubles/hostdoubles.h"
+
+namespace hostdoubles {
+
+const com::DispatchTable& ModuleServices::Table() const {
+  static const auto table = com::DispatchTable::Build<ModuleServices>("ModuleServices")
+      .Get("ModuleName", &ModuleServices::ModuleName)
+      .Done();
+  return table;
+}
+
+RecordingModule::~RecordingModule() { Note("released"); }
+
+const com::DispatchTable& RecordingModule::Table() const {
+  static const auto table = com::DispatchTable::Build<RecordingModule>("RecordingModule").Done();
+  return table;
+}
+
+com::HRESULT RecordingModule::QueryExtra(const com::IID& iid, void** out) {
+  QUORVANE_ANSWER_INTERFACE(quorvane::IQuorvaneUserModule, iid, out)
+  return com::E_NOINTERFACE;
+}
+
+void RecordingModule::Note(const std::string& what) const {
+  Record("module " + (name_.empty() ? std::string("?") : name_) + ": " + what);
+}
+
+com::HRESULT RecordingModule::Load(std::string& hostname) {
+  if (name_.empty()) return com::E_NOTIMPL;  // add-in modules are never asked
+  hostname = name_;
+  Note("Load");
+  return com::S_OK;
+}
+
+com::HRESULT RecordingModule::Initialize(com::IDispatch* application, com::IDispatch* context) {
+  if (name_.empty() && context) name_ = com::Get(context, "UIKey").ToString();
+  if (CurrentScript().failInitialize.count(name_)) {
+    Note("Initialize failed");
+    return com::E_FAIL;
+  }
+  application_ = com::ComPtr<com::IDispatch>(application);
+  context_ = com::ComPtr<com::IDispatch>(context);
+  Note("Initialize");
+  return com::S_OK;
+}
+
+com::HRESULT RecordingModule::Terminate() {
+  Note("Terminate");
+  // A module lets go of the host's objects when it ends.
+  application_.reset();
+  context_.reset();
+  return CurrentScript().failTerminate.count(name_) ? com::E_FAIL : com::S_OK;
+}
+
+com::HRESULT RecordingModule::Navigate(const std::string& url, bool& saveTask) {
+  Note("Navigate " + url);
+  saveTask = !CurrentScript().dontSaveTask.count(name_);
+  return com::S_OK;
+}
+
+com::HRESULT RecordingModule::Services(com::ComPtr<com::IDispatch>& services) {
+  services = com::MakeObject<ModuleServices>(name_);
+  return com::S_OK;
+}
+
+com::HRESULT RecordingModule::Execute(const std::string& url, com::IDispatch* queryString) {
+  std::string line = "Execute " + url;
+  if (!queryString) {
+    line += " (no query)";
+  } else {
+    com::ForEach(com::Variant(queryString), [&](const com::Variant& name) {
+      com::Variant values = com::Get(queryString, "Item", name);
+      line += " " + name.ToString() + "=" + com::Get(values, "Item").ToString();
+    });
+  }
+  Note(line);
+  return CurrentScript().failExecute.count(name_) ? com::E_FAIL : com::S_OK;
+}
+
+}  // namespace hostdoubles
