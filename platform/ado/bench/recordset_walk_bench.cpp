@@ -15,8 +15,12 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "com/variant.h"
+#include "walk.h"
 
 namespace {
+
+using ado_bench::Row;
+using ado_bench::WalkRecordset;
 
 constexpr int kRows = 100000;
 
@@ -48,34 +52,11 @@ com::ComPtr<ado::Connection> OpenConnection() {
   return conn;
 }
 
-// One open and walk; answers the seconds it took.
-double WalkRecordset(const com::ComPtr<ado::Connection>& conn) {
-  auto start = std::chrono::steady_clock::now();
-  {
-    auto rs = com::MakeObject<ado::Recordset>();
-    rs->Open(com::Variant("SELECT * FROM big"), com::Variant(conn), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
-    std::size_t width = rs->FieldCount(), touched = 0;
-    while (!rs->EOF_()) {
-      for (std::size_t c = 0; c < width; ++c) touched += rs->Value(c).vt();
-      rs->MoveNext();
-    }
-    benchmark::DoNotOptimize(touched);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_RecordsetOpenAndWalk(benchmark::State& state) {
   auto conn = OpenConnection();
   for (auto _ : state) WalkRecordset(conn);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-
-struct Row {
-  long long id, visits;
-  std::string name, city, notes, code;
-  double amount, born, score;
-  bool active;
-};
 
 std::string Text(sqlite3_stmt* s, int i) {
   return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), static_cast<std::size_t>(sqlite3_column_bytes(s, i)));

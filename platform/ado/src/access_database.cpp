@@ -71,7 +71,7 @@ std::int32_t AccessDatabase::Compact(const std::string& pathIn, Variant& errorTe
       o.path = path;
       o.exclusive = true;  // refused while anyone else has the file open
       o.computerName = detail::LocalComputerName();
-      detail::Engine engine(o);
+      detail::SqliteEngine engine(o);
       engine.Run("VACUUM", {}, nullptr);
     }
     sizeBefore = Variant(static_cast<double>(before));
@@ -105,7 +105,7 @@ void JetEngine::CompactDatabase(const std::string& source, const std::string& ta
   o.password = from.GetOr("Jet OLEDB:Database Password");
   o.exclusive = true;
   o.computerName = detail::LocalComputerName();
-  detail::Engine engine(o);
+  detail::SqliteEngine engine(o);
   Variant args[] = {Variant(out)};
   engine.Run("VACUUM INTO ?", args, nullptr);
 }

@@ -97,8 +97,9 @@ const com::DispatchTable& CatalogIndex::Table() const {
 com::ComPtr<CatalogCollection> CatalogTable::Columns() const {
   auto out = com::MakeObject<CatalogCollection>();
   // Types as a record set reports them: read from a statement that returns no rows.
-  detail::Statement st = connection_->engine().Prepare("SELECT * FROM " + detail::QuoteIdentifier(name_) + " WHERE 0");
-  for (const auto& c : detail::DescribeColumns(connection_->engine().db(), st.get()))
+  detail::SqliteEngine& e = detail::AsSqlite(connection_->engine());
+  detail::Statement st = e.Prepare("SELECT * FROM " + detail::QuoteIdentifier(name_) + " WHERE 0");
+  for (const auto& c : detail::DescribeColumns(e.db(), st.get()))
     out->Add(c.name, com::MakeObject<CatalogColumn>(c.name, c.type, c.definedSize));
   return out;
 }
@@ -176,7 +177,7 @@ com::ComPtr<Connection> Catalog::Create(const std::string& connectionString) {
   if (rc != SQLITE_OK) Fail(com::E_FAIL, "Could not create '" + path + "': " + text);
   auto c = com::MakeObject<Connection>();
   c->Open(Variant(connectionString), com::Missing(), com::Missing(), com::Missing());
-  if (auto pw = cs.Get("Jet OLEDB:Database Password"); pw && !pw->empty()) c->engine().InitialisePassword(*pw);
+  if (auto pw = cs.Get("Jet OLEDB:Database Password"); pw && !pw->empty()) detail::AsSqlite(c->engine()).InitialisePassword(*pw);
   connection_ = c;
   return c;
 }
@@ -188,7 +189,7 @@ com::ComPtr<CatalogCollection> Catalog::Tables() const {
   for (std::size_t r = 0; r < rows.rows; ++r) {
     std::string name = At(rows, r, 0).ToString();
     if (com::EqualsNoCase(name.substr(0, 7), "sqlite_")) continue;
-    std::string type = At(rows, r, 1).ToString() == "view" ? "VIEW" : detail::Engine::IsInternalTable(name) ? "SYSTEM TABLE" : "TABLE";
+    std::string type = At(rows, r, 1).ToString() == "view" ? "VIEW" : detail::SqliteEngine::IsInternalTable(name) ? "SYSTEM TABLE" : "TABLE";
     out->Add(name, com::MakeObject<CatalogTable>(connection_, name, type));
   }
   return out;

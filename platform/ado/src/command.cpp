@@ -123,10 +123,7 @@ std::vector<Variant> Command::ParameterValues() const {
   return values;
 }
 
-std::string Command::EngineText() const {
-  if (type_ == adCmdTable || type_ == adCmdTableDirect) return "SELECT * FROM " + detail::QuoteIdentifier(text_);
-  return detail::ToEngineSql(text_);
-}
+bool Command::IsTableCommand() const { return type_ == adCmdTable || type_ == adCmdTableDirect; }
 
 com::ComPtr<Recordset> Command::Execute(Variant& recordsAffected, const Variant& parameters, const Variant& options) {
   if (!connection_ || !connection_->IsOpen())
@@ -141,7 +138,7 @@ com::ComPtr<Recordset> Command::Execute(Variant& recordsAffected, const Variant&
     detail::ResultSet rows;
     std::int64_t n;
     try {
-      n = e.Run(EngineText(), values, &rows);
+      n = IsTableCommand() ? e.Run(e.TableQuery(text_), values, &rows) : e.RunText(text_, values, &rows);
     } catch (...) {
       e.SetBusyTimeout(connection_->CommandTimeout() * 1000);
       throw;

@@ -10,6 +10,10 @@
 #include "connection_string.h"
 #include "dialect.h"
 #include "engine.h"
+#ifdef BV_ADO_HAVE_TRANSLATOR
+#include "pg_connect.h"
+#include "pg_engine.h"
+#endif
 #include "presence.h"
 #include "object_errors.h"
 
@@ -116,6 +120,19 @@ void Connection::Open(const Variant& connectionString, const Variant& userId, co
       connectionString_ = connectionString.ToString();
     auto cs = detail::ConnectionString::Parse(connectionString_);
     std::string provider = cs.GetOr("Provider");
+#ifdef BV_ADO_HAVE_TRANSLATOR
+    if (detail::IsSqlServerProvider(provider)) {
+      std::string user = userId.IsMissing() || userId.IsNull() ? std::string() : userId.ToString();
+      std::string pw = password.IsMissing() || password.IsNull() ? std::string() : password.ToString();
+      auto o = detail::PgConnectFrom(cs, user, pw, connectionTimeout_, detail::LocalComputerName());
+      auto e = std::make_unique<detail::PgEngine>(std::move(o));
+      e->SetBusyTimeout(commandTimeout_ * 1000);
+      engine_ = std::move(e);
+      provider_ = provider;
+      mode_ = mode_ ? mode_ : adModeShareDenyNone;
+      return;
+    }
+#endif
     if (!IsJetProvider(provider))
       throw com::ComError(adErrProviderNotFound, "ADODB.Connection",
                           "Provider cannot be found. It may not be properly installed.");
@@ -130,7 +147,7 @@ void Connection::Open(const Variant& connectionString, const Variant& userId, co
     o.readOnly = (mode & adModeReadWrite) == adModeRead;
     o.computerName = detail::LocalComputerName();
     o.busyTimeoutMs = commandTimeout_ * 1000;
-    engine_ = std::make_unique<detail::Engine>(o);
+    engine_ = std::make_unique<detail::SqliteEngine>(o);
     mode_ = mode ? mode : adModeShareDenyNone;
   });
 }
@@ -153,13 +170,10 @@ com::ComPtr<Recordset> Connection::Execute(const std::string& commandText, Varia
       recordsAffected = Variant(std::int32_t{0});
       return opts != adCmdUnspecified && (opts & adExecuteNoRecords) ? nullptr : com::MakeObject<Recordset>();
     }
-    std::string sql;
-    if (opts != adCmdUnspecified && (opts & (adCmdTable | adCmdTableDirect)))
-      sql = "SELECT * FROM " + detail::QuoteIdentifier(commandText);
-    else
-      sql = detail::ToEngineSql(commandText);
     detail::ResultSet rows;
-    std::int64_t n = e.Run(sql, {}, &rows);
+    std::int64_t n = opts != adCmdUnspecified && (opts & (adCmdTable | adCmdTableDirect))
+                         ? e.Run(e.TableQuery(commandText), {}, &rows)
+                         : e.RunText(commandText, {}, &rows);
     recordsAffected = Variant(static_cast<std::int32_t>(n));
     if (opts != adCmdUnspecified && (opts & adExecuteNoRecords)) return nullptr;
     auto rs = com::MakeObject<Recordset>();

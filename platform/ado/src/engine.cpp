@@ -17,6 +17,7 @@
 #include "com/safearray.h"
 #include "com/strings.h"
 #include "crypto/password_hash.h"
+#include "dialect.h"
 #include "presence.h"
 
 namespace ado::detail {
@@ -325,7 +326,7 @@ std::vector<ColumnInfo> DescribeColumns(sqlite3* db, sqlite3_stmt* stmt) {
   return cols;
 }
 
-void ReadRows(Engine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx) {
+void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx) {
   out.columns = DescribeColumns(engine.db(), stmt);
   out.cells.clear();
   out.rows = 0;
@@ -346,7 +347,62 @@ void ReadRows(Engine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ct
 
 // ---- Engine ----
 
-Engine::Engine(const OpenOptions& options) : options_(options) {
+Engine::~Engine() = default;
+
+std::string Engine::TableQuery(std::string_view table) const { return "SELECT * FROM " + QuoteIdentifier(table); }
+
+void Engine::ChangePassword(const std::string&, const std::string&) {
+  RaiseProvider(DB_E_ERRORSINCOMMAND, "A database password is not supported by this provider.");
+}
+
+SqliteEngine& AsSqlite(Engine& engine) {
+  if (auto* s = dynamic_cast<SqliteEngine*>(&engine)) return *s;
+  RaiseProvider(adErrFeatureNotAvailable, "The operation is not supported by this provider.");
+}
+
+std::string Engine::QuoteName(std::string_view name) const { return QuoteIdentifier(name); }
+
+std::vector<std::string> SqliteEngine::KeyColumns(const std::string& table) {
+  ResultSet info;
+  Run("PRAGMA table_info(" + QuoteIdentifier(table) + ")", {}, &info);
+  std::vector<std::pair<std::int32_t, std::string>> pk;
+  for (std::size_t r = 0; r < info.rows; ++r) {
+    std::int32_t order = info.cells[r * info.columns.size() + 5].ToInt32();
+    if (order > 0) pk.emplace_back(order, info.cells[r * info.columns.size() + 1].ToString());
+  }
+  std::sort(pk.begin(), pk.end());
+  std::vector<std::string> out;
+  for (auto& [order, name] : pk) out.push_back(std::move(name));
+  return out;
+}
+
+std::string SqliteEngine::SameAs(std::string_view quotedColumn) const { return std::string(quotedColumn) + " IS ?"; }
+
+std::string SqliteEngine::OneRowOf(const std::string& table, const std::string& where) const {
+  return " WHERE rowid IN (SELECT rowid FROM " + QuoteIdentifier(table) + " WHERE " + where + " LIMIT 1)";
+}
+
+void SqliteEngine::InsertReadBack(const std::string& insert, std::span<const Variant> params, const std::string& table,
+                                  const std::string& select, ResultSet& back) {
+  Run(insert, params, nullptr, FailContext::RecordsetUpdate);
+  Variant rowid[] = {Variant(static_cast<long long>(LastInsertRowId()))};
+  Run("SELECT " + select + " FROM " + QuoteIdentifier(table) + " WHERE rowid = ?", rowid, &back);
+}
+
+void SqliteEngine::BeginUnit() { Exec("SAVEPOINT bv_recordset"); }
+
+void SqliteEngine::EndUnit(bool commit) {
+  if (!commit) sqlite3_exec(db_, "ROLLBACK TO bv_recordset", nullptr, nullptr, nullptr);
+  if (commit) Exec("RELEASE bv_recordset");
+  else sqlite3_exec(db_, "RELEASE bv_recordset", nullptr, nullptr, nullptr);
+}
+
+std::int64_t SqliteEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
+                                   FailContext ctx) {
+  return Run(ToEngineSql(text), params, rows, ctx);
+}
+
+SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(options_.path, ec))
     RaiseProvider(com::E_FAIL, "Could not find file '" + options_.path + "'.");
@@ -386,21 +442,21 @@ Engine::Engine(const OpenOptions& options) : options_(options) {
   }
 }
 
-Engine::~Engine() {
+SqliteEngine::~SqliteEngine() {
   if (db_) sqlite3_close_v2(db_);
 }
 
-void Engine::SetBusyTimeout(int ms) {
+void SqliteEngine::SetBusyTimeout(int ms) {
   // No limit (0) waits as long as a signed int allows.
   sqlite3_busy_timeout(db_, ms <= 0 ? std::numeric_limits<int>::max() : ms);
 }
 
-void Engine::Exec(const char* sql) {
+void SqliteEngine::Exec(const char* sql) {
   int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) Fail(rc, FailContext::Statement);
 }
 
-std::optional<std::string> Engine::StoredPasswordHash() {
+std::optional<std::string> SqliteEngine::StoredPasswordHash() {
   Statement st;
   sqlite3_stmt* raw = nullptr;
   std::string q = std::string("SELECT value FROM ") + kSettingsTable + " WHERE name='password'";
@@ -410,13 +466,13 @@ std::optional<std::string> Engine::StoredPasswordHash() {
   return std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
 }
 
-void Engine::CheckPassword() {
+void SqliteEngine::CheckPassword() {
   auto hash = StoredPasswordHash();
   if (hash && !crypto::VerifyPassword(options_.password, *hash))
     RaiseProvider(DB_SEC_E_AUTH_FAILED, "Not a valid password.");
 }
 
-void Engine::ChangePassword(const std::string& newPassword, const std::string& oldPassword) {
+void SqliteEngine::ChangePassword(const std::string& newPassword, const std::string& oldPassword) {
   if (!options_.exclusive)
     RaiseProvider(com::E_FAIL, "You can't change the database password while the database is open shared.");
   auto hash = StoredPasswordHash();
@@ -425,12 +481,12 @@ void Engine::ChangePassword(const std::string& newPassword, const std::string& o
   StorePassword(newPassword);
 }
 
-void Engine::InitialisePassword(const std::string& password) {
+void SqliteEngine::InitialisePassword(const std::string& password) {
   if (StoredPasswordHash()) RaiseProvider(com::E_FAIL, "The database already has a password.");
   StorePassword(password);
 }
 
-void Engine::StorePassword(const std::string& newPassword) {
+void SqliteEngine::StorePassword(const std::string& newPassword) {
   Exec((std::string("CREATE TABLE IF NOT EXISTS ") + kSettingsTable +
         " (name TEXT PRIMARY KEY, value TEXT)").c_str());
   std::string del = std::string("DELETE FROM ") + kSettingsTable + " WHERE name='password'";
@@ -442,18 +498,18 @@ void Engine::StorePassword(const std::string& newPassword) {
   options_.password = newPassword;
 }
 
-bool Engine::IsInternalTable(std::string_view name) {
+bool SqliteEngine::IsInternalTable(std::string_view name) {
   return com::EqualsNoCase(name, kSettingsTable) || StartsWithNoCase(name, "sqlite_");
 }
 
-Statement Engine::Prepare(std::string_view sql) {
+Statement SqliteEngine::Prepare(std::string_view sql) {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), 0, &raw, nullptr);
   if (rc != SQLITE_OK) Fail(rc, FailContext::Statement);
   return Statement(raw);
 }
 
-std::int64_t Engine::RunPrepared(sqlite3_stmt* stmt, FailContext ctx) {
+std::int64_t SqliteEngine::RunPrepared(sqlite3_stmt* stmt, FailContext ctx) {
   for (;;) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
@@ -462,7 +518,7 @@ std::int64_t Engine::RunPrepared(sqlite3_stmt* stmt, FailContext ctx) {
   return sqlite3_changes64(db_);
 }
 
-std::int64_t Engine::Run(std::string_view sql, std::span<const Variant> params, ResultSet* rows,
+std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> params, ResultSet* rows,
                          FailContext ctx) {
   const char* p = sql.data();
   const char* end = sql.data() + sql.size();
@@ -523,7 +579,7 @@ std::int64_t Engine::Run(std::string_view sql, std::span<const Variant> params, 
   return changed;
 }
 
-void Engine::EnsureMoneyRounding() {
+void SqliteEngine::EnsureMoneyRounding() {
   if (inSchemaHook_) return;
   inSchemaHook_ = true;
   struct Reset { bool& flag; ~Reset() { flag = false; } } reset{inSchemaHook_};
@@ -555,7 +611,7 @@ void Engine::EnsureMoneyRounding() {
   if (opened) Exec("RELEASE bv_money");
 }
 
-void Engine::DropMoneyRounding(const std::string& table) {
+void SqliteEngine::DropMoneyRounding(const std::string& table) {
   ResultSet triggers;
   Variant args[] = {Variant(table)};
   Run("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE", args, &triggers);
@@ -566,15 +622,15 @@ void Engine::DropMoneyRounding(const std::string& table) {
   }
 }
 
-std::int64_t Engine::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t SqliteEngine::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
-std::int32_t Engine::Begin() {
+std::int32_t SqliteEngine::Begin() {
   if (level_ == 0) Exec("BEGIN IMMEDIATE");
   else Exec(("SAVEPOINT bv_level_" + std::to_string(level_ + 1)).c_str());
   return ++level_;
 }
 
-void Engine::Commit() {
+void SqliteEngine::Commit() {
   if (level_ == 0)
     RaiseProvider(XACT_E_NOTRANSACTION,
                   "You tried to commit or rollback a transaction without first beginning a transaction.");
@@ -594,7 +650,7 @@ void Engine::Commit() {
   level_ = 0;
 }
 
-void Engine::Rollback() {
+void SqliteEngine::Rollback() {
   if (level_ == 0)
     RaiseProvider(XACT_E_NOTRANSACTION,
                   "You tried to commit or rollback a transaction without first beginning a transaction.");
@@ -610,11 +666,11 @@ void Engine::Rollback() {
   doomed_.reset();
 }
 
-void Engine::Doom(std::string reason) {
+void SqliteEngine::Doom(std::string reason) {
   if (level_ > 0 && !doomed_) doomed_ = std::move(reason);
 }
 
-void Engine::Fail(int rc, FailContext ctx) {
+void SqliteEngine::Fail(int rc, FailContext ctx) {
   // The engine may have rolled the whole transaction back (a full disk, an interrupt).
   if (level_ > 0 && sqlite3_get_autocommit(db_)) {
     level_ = 0;

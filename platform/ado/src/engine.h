@@ -121,42 +121,97 @@ class Statement {
   sqlite3_stmt* s_ = nullptr;
 };
 
+// What the ADO objects ask of a provider's engine. Statement text arrives in the provider's
+// dialect (Jet or T-SQL) through RunText; Run takes the engine's own text.
 class Engine {
  public:
-  // Opens the file; throws ComError with the provider's codes (file missing, in use,
-  // not a database, wrong password).
-  explicit Engine(const OpenOptions& options);
-  ~Engine();
+  Engine() = default;
+  virtual ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
-
-  sqlite3* db() const { return db_; }
-  const OpenOptions& options() const { return options_; }
-  Presence* presence() const { return presence_.get(); }
 
   // Runs every statement of `sql` (engine dialect) with `params` bound by position to the
   // first statement that has parameters. Rows of the last statement that returns any are
   // read into `rows` when it is given. Answers the rows changed by the statements.
+  virtual std::int64_t Run(std::string_view sql, std::span<const com::Variant> params, ResultSet* rows,
+                           FailContext ctx = FailContext::Statement) = 0;
+  // The same for text in the provider's dialect.
+  virtual std::int64_t RunText(std::string_view text, std::span<const com::Variant> params, ResultSet* rows,
+                               FailContext ctx = FailContext::Statement) = 0;
+  // "SELECT * FROM <table>" in the provider's dialect.
+  virtual std::string TableQuery(std::string_view table) const;
+
+  // Transactions: Begin answers the new level (1 outermost). Commit of a doomed outermost
+  // transaction rolls back and raises the reason.
+  virtual std::int32_t Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual std::int32_t Level() const = 0;
+  virtual void Doom(std::string reason) = 0;
+  virtual bool Doomed() const = 0;
+  virtual void SetBusyTimeout(int ms) = 0;
+  // The roster of who has a file database open; none for a server.
+  virtual Presence* presence() const { return nullptr; }
+  // "ALTER DATABASE PASSWORD new old"; a server keeps its logins itself.
+  virtual void ChangePassword(const std::string& newPassword, const std::string& oldPassword);
+
+  // ---- what a record set's write-back needs, in the engine's own text ----
+  // A column or table name as the catalog spells it, quoted.
+  virtual std::string QuoteName(std::string_view name) const;
+  // The primary key columns of `table`, in key order; empty without one.
+  virtual std::vector<std::string> KeyColumns(const std::string& table) = 0;
+  // "<column> = ?" that also matches Null with Null.
+  virtual std::string SameAs(std::string_view quotedColumn) const = 0;
+  // " WHERE …" narrowing `where` (over `table`) to one row among equals.
+  virtual std::string OneRowOf(const std::string& table, const std::string& where) const = 0;
+  // Inserts a row and reads back `select` of it (keys and defaults the database assigned).
+  virtual void InsertReadBack(const std::string& insert, std::span<const com::Variant> params,
+                              const std::string& table, const std::string& select, ResultSet& back) = 0;
+  // Several writes as one unit: nothing of them stays when one fails.
+  virtual void BeginUnit() = 0;
+  virtual void EndUnit(bool commit) = 0;
+};
+
+// The Jet provider's engine on SQLite.
+class SqliteEngine final : public Engine {
+ public:
+  // Opens the file; throws ComError with the provider's codes (file missing, in use,
+  // not a database, wrong password).
+  explicit SqliteEngine(const OpenOptions& options);
+  ~SqliteEngine() override;
+
+  sqlite3* db() const { return db_; }
+  const OpenOptions& options() const { return options_; }
+  Presence* presence() const override { return presence_.get(); }
+
   std::int64_t Run(std::string_view sql, std::span<const com::Variant> params, ResultSet* rows,
-                   FailContext ctx = FailContext::Statement);
+                   FailContext ctx = FailContext::Statement) override;
+  std::int64_t RunText(std::string_view text, std::span<const com::Variant> params, ResultSet* rows,
+                       FailContext ctx = FailContext::Statement) override;
   // One prepared statement, stepped to the end; for the record set's write-back.
   std::int64_t RunPrepared(sqlite3_stmt* stmt, FailContext ctx);
   Statement Prepare(std::string_view sql);
   std::int64_t LastInsertRowId() const;
 
-  // Transactions: Begin answers the new level (1 outermost). Commit of a doomed outermost
-  // transaction rolls back and raises the reason.
-  std::int32_t Begin();
-  void Commit();
-  void Rollback();
-  std::int32_t Level() const { return level_; }
-  void Doom(std::string reason);
-  bool Doomed() const { return doomed_.has_value(); }
+  std::vector<std::string> KeyColumns(const std::string& table) override;
+  std::string SameAs(std::string_view quotedColumn) const override;
+  std::string OneRowOf(const std::string& table, const std::string& where) const override;
+  void InsertReadBack(const std::string& insert, std::span<const com::Variant> params, const std::string& table,
+                      const std::string& select, ResultSet& back) override;
+  void BeginUnit() override;
+  void EndUnit(bool commit) override;
 
-  void SetBusyTimeout(int ms);
+  std::int32_t Begin() override;
+  void Commit() override;
+  void Rollback() override;
+  std::int32_t Level() const override { return level_; }
+  void Doom(std::string reason) override;
+  bool Doomed() const override { return doomed_.has_value(); }
+
+  void SetBusyTimeout(int ms) override;
 
   // The file's password (kept as a salted hash inside it); only on an exclusive open.
-  void ChangePassword(const std::string& newPassword, const std::string& oldPassword);
+  void ChangePassword(const std::string& newPassword, const std::string& oldPassword) override;
   // The first password of a database just created (which has none yet).
   void InitialisePassword(const std::string& password);
   // Tables of the engine and the provider, hidden from catalogs.
@@ -193,7 +248,7 @@ void BindValue(sqlite3_stmt* stmt, int index, const com::Variant& v);
 // The columns of a prepared statement, typed from their declarations.
 std::vector<ColumnInfo> DescribeColumns(sqlite3* db, sqlite3_stmt* stmt);
 // Steps to the end, appending cells; types columns without declarations from their values.
-void ReadRows(Engine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx);
+void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx);
 // A value converted to the kind a column of `type` holds (Type mismatch, Overflow).
 com::Variant CoerceToType(const com::Variant& v, DataTypeEnum type);
 // A date written as text: the engine's own "yyyy-mm-dd hh:nn:ss" or a regional date.
@@ -203,7 +258,9 @@ std::string NormalisePath(std::string path);
 // "[name]" with "]" doubled.
 std::string QuoteIdentifier(std::string_view name);
 // Registers the Jet function family and the case-blind NOCASE collation.
-void RegisterJetFunctions(Engine& engine);
+void RegisterJetFunctions(SqliteEngine& engine);
+// The SQLite engine behind `engine`; raises "not supported by this provider" for another.
+SqliteEngine& AsSqlite(Engine& engine);
 
 // The provider's error.
 [[noreturn]] void RaiseProvider(com::HRESULT hr, std::string description);

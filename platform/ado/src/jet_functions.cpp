@@ -248,7 +248,7 @@ const Fn kFunctions[] = {
 };
 
 struct Binding {
-  Engine* engine;
+  SqliteEngine* engine;
   const Fn* fn;
 };
 
@@ -275,7 +275,7 @@ int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
 
 }  // namespace
 
-void RegisterJetFunctions(Engine& engine) {
+void RegisterJetFunctions(SqliteEngine& engine) {
   sqlite3* db = engine.db();
   for (const Fn& f : kFunctions) {
     int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

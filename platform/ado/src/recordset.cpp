@@ -36,9 +36,9 @@ bool IsBareTableName(std::string_view s) {
   return !std::isdigit(static_cast<unsigned char>(s[0]));
 }
 
-std::string TableSql(std::string_view name) {
+std::string TableName(std::string_view name) {
   if (name.size() >= 2 && name.front() == '[') name = name.substr(1, name.size() - 2);
-  return "SELECT * FROM " + detail::QuoteIdentifier(name);
+  return std::string(name);
 }
 
 }  // namespace
@@ -209,10 +209,15 @@ void Recordset::Attach(Connection* connection, detail::ResultSet&& rows, std::st
   Load(std::move(rows));
 }
 
-void Recordset::Run(const std::string& engineSql, std::vector<Variant> params) {
+void Recordset::Run(const std::string& text, std::vector<Variant> params, bool table) {
   detail::ResultSet rows;
-  connection_->Recording([&] { connection_->engine().Run(engineSql, params, &rows); });
-  engineSql_ = engineSql;
+  connection_->Recording([&] {
+    detail::Engine& e = connection_->engine();
+    if (table) e.Run(e.TableQuery(text), params, &rows);
+    else e.RunText(text, params, &rows);
+  });
+  runText_ = text;
+  runTable_ = table;
   params_ = std::move(params);
   if (rows.columns.empty()) return;  // an action statement: the record set stays closed
   Load(std::move(rows));
@@ -233,15 +238,15 @@ void Recordset::Open(const Variant& source, const Variant& activeConnection, std
   std::int32_t opts = options.value_or(adCmdUnspecified);
   if (command) {
     source_ = command->CommandText();
-    Run(command->EngineText(), command->ParameterValues());
+    Run(command->RunText(), command->ParameterValues(), command->IsTableCommand());
     return;
   }
   if (!src.IsMissing() && !src.IsEmpty()) source_ = src.ToString();
   bool table = opts != adCmdUnspecified && (opts & (adCmdTable | adCmdTableDirect)) && !(opts & adCmdText);
   if (table || ((opts == adCmdUnspecified || opts == adCmdUnknown) && IsBareTableName(source_)))
-    Run(TableSql(source_), {});
+    Run(TableName(source_), {}, true);
   else
-    Run(detail::ToEngineSql(source_), {});
+    Run(source_, {});
 }
 
 void Recordset::Close() {
@@ -258,10 +263,10 @@ void Recordset::Close() {
 
 void Recordset::Requery(const Variant&) {
   RequireOpen();
-  if (!connection_ || engineSql_.empty())
+  if (!connection_ || runText_.empty())
     detail::RaiseObjectError(adErrInvalidConnection, kSource);
   Variant keepFilter = filter_;
-  Run(engineSql_, params_);
+  Run(runText_, params_, runTable_);
   filter_ = keepFilter;
   Rebuild();
 }
@@ -593,7 +598,8 @@ com::ComPtr<Recordset> Recordset::Clone(const Variant& lockType) {
   c->data_ = data_;
   c->connection_ = connection_;
   c->source_ = source_;
-  c->engineSql_ = engineSql_;
+  c->runText_ = runText_;
+  c->runTable_ = runTable_;
   c->params_ = params_;
   c->cursorLocation_ = cursorLocation_;
   c->cursorType_ = cursorType_;

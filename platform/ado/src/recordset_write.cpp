@@ -31,16 +31,9 @@ void EnsureTables(detail::RecordData& d, detail::Engine& e) {
     it->columns.push_back(i);
   }
   for (auto& t : d.tables) {
-    detail::ResultSet info;
-    e.Run("PRAGMA table_info(" + detail::QuoteIdentifier(t.name) + ")", {}, &info);
-    std::vector<std::pair<std::int32_t, std::string>> pk;
-    for (std::size_t r = 0; r < info.rows; ++r) {
-      std::int32_t order = info.cells[r * info.columns.size() + 5].ToInt32();
-      if (order > 0) pk.emplace_back(order, info.cells[r * info.columns.size() + 1].ToString());
-    }
-    std::sort(pk.begin(), pk.end());
+    auto pk = e.KeyColumns(t.name);
     t.keyComplete = !pk.empty();
-    for (const auto& [order, name] : pk) {
+    for (const auto& name : pk) {
       auto col = std::find_if(t.columns.begin(), t.columns.end(),
                               [&](std::size_t i) { return com::EqualsNoCase(d.columns[i].origin, name); });
       if (col == t.columns.end()) { t.keyComplete = false; break; }
@@ -51,18 +44,18 @@ void EnsureTables(detail::RecordData& d, detail::Engine& e) {
 }
 
 // "WHERE …" locating the row of `t` that had the values `orig`.
-std::string WhereFor(const detail::OriginTable& t, const detail::RecordData& d, const std::vector<Variant>& orig,
-                     std::vector<Variant>& params) {
+std::string WhereFor(const detail::Engine& e, const detail::OriginTable& t, const detail::RecordData& d,
+                     const std::vector<Variant>& orig, std::vector<Variant>& params) {
   const auto& cols = t.keyComplete ? t.key : t.columns;
   std::string where;
   for (std::size_t i : cols) {
     if (!where.empty()) where += " AND ";
-    where += detail::QuoteIdentifier(d.columns[i].origin) + " IS ?";
+    where += e.SameAs(e.QuoteName(d.columns[i].origin));
     params.push_back(orig[i]);
   }
   if (t.keyComplete) return " WHERE " + where;
   // Without a key, one row among equals: never several.
-  return " WHERE rowid IN (SELECT rowid FROM " + detail::QuoteIdentifier(t.name) + " WHERE " + where + " LIMIT 1)";
+  return e.OneRowOf(t.name, where);
 }
 
 std::vector<Variant> RowValues(const detail::RecordData& d, std::size_t row) {
@@ -79,21 +72,20 @@ std::vector<Variant> OriginalsOf(const detail::RecordData& d, std::size_t row) {
                       "Row cannot be located for updating. Some values may have been changed since it was last read.");
 }
 
-// Runs `f` inside a savepoint so that a failure leaves no part of it behind.
+// Runs `f` as one unit so that a failure leaves no part of it behind.
 template <class F>
 void Atomically(detail::Engine& e, F&& f) {
-  e.Run("SAVEPOINT bv_recordset", {}, nullptr);
+  e.BeginUnit();
   try {
     f();
   } catch (...) {
     try {
-      e.Run("ROLLBACK TO bv_recordset", {}, nullptr);
-      e.Run("RELEASE bv_recordset", {}, nullptr);
-    } catch (const com::ComError&) {
+      e.EndUnit(false);
+    } catch (const com::ComError&) {  // the first failure is the one to report
     }
     throw;
   }
-  e.Run("RELEASE bv_recordset", {}, nullptr);
+  e.EndUnit(true);
 }
 
 }  // namespace
@@ -111,11 +103,11 @@ void Recordset::WriteEdit(std::size_t row, const std::vector<Variant>& values, c
       for (std::size_t i : t.columns) {
         if (!changed[i]) continue;
         if (!sets.empty()) sets += ", ";
-        sets += detail::QuoteIdentifier(data_->columns[i].origin) + " = ?";
+        sets += e.QuoteName(data_->columns[i].origin) + " = ?";
         params.push_back(values[i]);
       }
       if (sets.empty()) continue;
-      std::string sql = "UPDATE " + detail::QuoteIdentifier(t.name) + " SET " + sets + WhereFor(t, *data_, orig, params);
+      std::string sql = "UPDATE " + e.QuoteName(t.name) + " SET " + sets + WhereFor(e, t, *data_, orig, params);
       if (e.Run(sql, params, nullptr, detail::FailContext::RecordsetUpdate) == 0) CannotLocate();
     }
   });
@@ -134,21 +126,19 @@ void Recordset::WriteInsert(std::vector<Variant>& values, const std::vector<bool
       std::vector<Variant> params;
       for (std::size_t i : t.columns) {
         if (!changed[i]) continue;
-        cols += (cols.empty() ? "" : ", ") + detail::QuoteIdentifier(data_->columns[i].origin);
+        cols += (cols.empty() ? "" : ", ") + e.QuoteName(data_->columns[i].origin);
         marks += marks.empty() ? "?" : ", ?";
         params.push_back(values[i]);
       }
       if (cols.empty() && (any || ti > 0)) continue;
-      std::string table = detail::QuoteIdentifier(t.name);
+      std::string table = e.QuoteName(t.name);
       std::string sql = cols.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
                                      : "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
-      e.Run(sql, params, nullptr, detail::FailContext::RecordsetUpdate);
       // Read back what the database assigned: keys, defaults, rounding.
       std::string select;
-      for (std::size_t i : t.columns) select += (select.empty() ? "" : ", ") + detail::QuoteIdentifier(data_->columns[i].origin);
+      for (std::size_t i : t.columns) select += (select.empty() ? "" : ", ") + e.QuoteName(data_->columns[i].origin);
       detail::ResultSet back;
-      Variant rowid[] = {Variant(static_cast<long long>(e.LastInsertRowId()))};
-      e.Run("SELECT " + select + " FROM " + table + " WHERE rowid = ?", rowid, &back);
+      e.InsertReadBack(sql, params, t.name, select, back);
       if (back.rows == 1)
         for (std::size_t k = 0; k < t.columns.size(); ++k) values[t.columns[k]] = std::move(back.cells[k]);
     }
@@ -162,7 +152,7 @@ void Recordset::WriteDelete(std::size_t row) {
     throw com::ComError(adErrFeatureNotAvailable, kSource, "The record set has no table to delete the row from.");
   const auto& t = data_->tables.front();
   std::vector<Variant> params;
-  std::string sql = "DELETE FROM " + detail::QuoteIdentifier(t.name) + WhereFor(t, *data_, OriginalsOf(*data_, row), params);
+  std::string sql = "DELETE FROM " + e.QuoteName(t.name) + WhereFor(e, t, *data_, OriginalsOf(*data_, row), params);
   if (e.Run(sql, params, nullptr, detail::FailContext::RecordsetUpdate) == 0) CannotLocate();
 }
 

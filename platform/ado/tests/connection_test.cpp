@@ -83,7 +83,9 @@ TEST_F(ConnectionTest, OpenFailures) {
   conn_->Close();
   const Case cases[] = {
       {JetConnectionString((dir_ / "missing.bds").string()), com::E_FAIL},
-      {"Provider=SQLOLEDB;Data Source=server", adErrProviderNotFound},
+      {"Provider=NoSuch.Provider;Data Source=server", adErrProviderNotFound},
+      // A server that cannot be reached (a socket folder without a server).
+      {"Provider=SQLOLEDB;Data Source=" + (dir_ / "no-server").string() + ";Initial Catalog=x", com::E_FAIL},
       {"Provider=Microsoft.Jet.OLEDB.4.0", com::E_FAIL},
   };
   for (const auto& c : cases) {

@@ -145,7 +145,10 @@ bool TsqlHook(const Nodes& s, Step& out) {
     out.hook = counted ? "database_exists" : "databases";
   } else if (f.sysprocesses) {
     out.hook = !counted ? "connected_hosts" : distinct ? "connected_host_count" : "connected_sessions";
-  } else if (f.sysCatalog && f.primaryKey) {
+  } else if (f.sysCatalog && f.primaryKey &&
+             std::any_of(s.begin(), s.end(), [](const Node& n) { return n.IsWord("HAVING"); })) {
+    // Only the grouped "tables having no primary key" question; other primary-key reads of
+    // the catalog (one table's key indexes, say) are catalog reads of their own.
     out.hook = "tables_without_primary_key";
   } else if (f.sysobjects && !f.sysCatalog) {
     out.hook = "tables";

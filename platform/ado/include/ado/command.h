@@ -84,7 +84,9 @@ class Command : public com::Object {
   Connection* connection() const { return connection_.get(); }
   std::vector<com::Variant> ParameterValues() const;
   // The statement as the engine runs it.
-  std::string EngineText() const;
+  // What runs: the command text, or a table's name for a table command.
+  const std::string& RunText() const { return text_; }
+  bool IsTableCommand() const;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ADODB.Command"; }

@@ -150,7 +150,8 @@ class Recordset : public com::Object {
   void RequireUpdatable() const;
   std::size_t ColumnOf(const com::Variant& index) const;
   std::size_t CurrentRow() const;
-  void Run(const std::string& engineSql, std::vector<com::Variant> params);
+  // Runs `text` (the provider's dialect, or a table's name when `table`) and loads its rows.
+  void Run(const std::string& text, std::vector<com::Variant> params, bool table = false);
   void Load(detail::ResultSet&& rows);
   void Rebuild();
   void FinishPendingEdit();
@@ -177,7 +178,8 @@ class Recordset : public com::Object {
   com::ComPtr<Connection> connection_;
   com::ComPtr<ado::Fields> fields_;
   std::string source_;
-  std::string engineSql_;           // the statement as the engine ran it, for Requery
+  std::string runText_;             // the statement (or table) as run, for Requery
+  bool runTable_ = false;
   std::vector<com::Variant> params_;
   com::Variant filter_ = com::Variant(std::int32_t{0});
   std::string sort_;

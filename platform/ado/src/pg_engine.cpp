@@ -1,0 +1,352 @@
+// The SQL Server provider's engine over libpq (see pg_engine.h): the session set up as the
+// translated T-SQL expects it, statements run with their parameters, each statement inside a
+// transaction guarded by a savepoint (PostgreSQL would otherwise abort the whole transaction on
+// one failure), and the server's SQLSTATEs turned into the provider's HRESULTs.
+#include "pg_engine.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "com/strings.h"
+#include "sql/translator.h"
+
+namespace ado::detail {
+
+using com::Variant;
+
+namespace {
+
+constexpr const char* kSource = "Microsoft OLE DB Provider for SQL Server";
+
+struct ResultDeleter {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+[[noreturn]] void Raise(com::HRESULT hr, std::string text) { throw com::ComError(hr, kSource, std::move(text)); }
+
+std::string Field(const PGresult* r, int code) {
+  const char* v = r ? PQresultErrorField(r, code) : nullptr;
+  return v ? v : "";
+}
+
+// The support schema and the table of declarations, once per database and process; concurrent
+// sessions take an advisory lock, since two CREATE OR REPLACE of one function collide.
+constexpr const char* kDeclarations =
+    "CREATE TABLE IF NOT EXISTS tsql.declared_columns (table_name text NOT NULL, column_name text NOT NULL, "
+    "type text NOT NULL, length integer NOT NULL DEFAULT 0, PRIMARY KEY (table_name, column_name))";
+
+}  // namespace
+
+bool MentionsNoCase(std::string_view s, std::string_view word) {
+  for (std::size_t i = 0; i + word.size() <= s.size(); ++i)
+    if (com::EqualsNoCase(s.substr(i, word.size()), word)) return true;
+  return false;
+}
+
+PgEngine::PgEngine(PgConnectOptions options) : options_(std::move(options)) {
+  std::vector<const char*> keys, values;
+  for (const auto& [k, v] : options_.keywords) {
+    keys.push_back(k.c_str());
+    values.push_back(v.c_str());
+  }
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    Raise(com::E_FAIL, "[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access is denied. (" +
+                           why + ")");
+  }
+  try {
+    Setup();
+  } catch (...) {
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw;
+  }
+}
+
+PgEngine::~PgEngine() {
+  if (conn_) PQfinish(conn_);  // an open transaction is rolled back by the server
+}
+
+void PgEngine::Quiet(const char* sql) {
+  Result r(PQexec(conn_, sql));
+  auto st = PQresultStatus(r.get());
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r.get(), FailContext::Statement);
+}
+
+void PgEngine::Setup() {
+  Quiet("SET client_min_messages = warning");
+  static std::mutex mutex;
+  static std::set<std::string> ready;  // "host/port/database" whose schema this process brought up
+  std::string key = std::string(PQhost(conn_) ? PQhost(conn_) : "") + "/" + (PQport(conn_) ? PQport(conn_) : "") +
+                    "/" + PQdb(conn_);
+  std::lock_guard lock(mutex);
+  if (!ready.count(key)) {
+    Quiet("BEGIN");
+    try {
+      Quiet("SELECT pg_advisory_xact_lock(74201113)");
+      Quiet("CREATE SCHEMA IF NOT EXISTS dbo");
+      Quiet(std::string(sql::PostgresSupportSchema()).c_str());
+      Quiet(kDeclarations);
+      Quiet("COMMIT");
+    } catch (...) {
+      PQclear(PQexec(conn_, "ROLLBACK"));
+      throw;
+    }
+    ready.insert(key);
+  }
+  Quiet("SET search_path = dbo, public, tsql");
+  Quiet("SET DateStyle = ISO, MDY");
+}
+
+void PgEngine::Fail(PGresult* r, FailContext) {
+  std::string state = Field(r, PG_DIAG_SQLSTATE);
+  std::string text = Field(r, PG_DIAG_MESSAGE_PRIMARY);
+  if (text.empty()) {
+    text = PQerrorMessage(conn_);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  }
+  std::string table = Field(r, PG_DIAG_TABLE_NAME), constraint = Field(r, PG_DIAG_CONSTRAINT_NAME);
+  if (state == "23505")
+    Raise(DB_E_INTEGRITYVIOLATION, "Violation of UNIQUE KEY constraint '" + constraint +
+                                       "'. Cannot insert duplicate key in object 'dbo." + table + "'.");
+  if (state.rfind("23", 0) == 0) Raise(DB_E_INTEGRITYVIOLATION, text);
+  if (state == "42501") Raise(DB_SEC_E_PERMISSIONDENIED, text);
+  if (state == "42P01") Raise(DB_E_NOTABLE, text);
+  if (state == "57014" || state == "55P03") Raise(DB_E_ABORTLIMITREACHED, "Timeout expired");
+  if (state.rfind("22", 0) == 0) Raise(DB_E_CANTCONVERTVALUE, text);
+  if (state.rfind("08", 0) == 0 || PQstatus(conn_) != CONNECTION_OK)
+    Raise(com::E_FAIL, "[DBNETLIB][ConnectionWrite (send()).]General network error. " + text);
+  Raise(DB_E_ERRORSINCOMMAND, text);
+}
+
+PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
+  std::vector<std::optional<std::string>> texts;
+  texts.reserve(params.size());
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const auto& p : params) texts.push_back(PgParamText(p));
+  for (const auto& t : texts) values.push_back(t ? t->c_str() : nullptr);
+  std::string text(sql);
+  PGresult* r = PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                             nullptr, 0);
+  auto st = PQresultStatus(r);
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+    Result owned(r);
+    Fail(r, ctx);
+  }
+  return r;
+}
+
+PGresult* PgEngine::Guarded(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
+  // Inside a transaction one failed statement must undo only itself.
+  bool guard = level_ > 0;
+  if (guard) Quiet("SAVEPOINT bv_statement");
+  PGresult* r = nullptr;
+  try {
+    r = Exec(sql, params, ctx);
+  } catch (...) {
+    if (guard) {
+      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT bv_statement"));
+      PQclear(PQexec(conn_, "RELEASE SAVEPOINT bv_statement"));
+    }
+    throw;
+  }
+  if (guard) {
+    Result owned(r);
+    Quiet("RELEASE SAVEPOINT bv_statement");
+    owned.release();
+  }
+  return r;
+}
+
+std::int64_t PgEngine::Run(std::string_view sql, std::span<const Variant> params, ResultSet* rows, FailContext ctx) {
+  std::string text(sql);
+  // "?" marks are numbered here; text already numbered ($1, …) keeps its parameters.
+  if (int marks = NumberMarks(text, 1); marks > 0)
+    params = params.first(std::min<std::size_t>(params.size(), static_cast<std::size_t>(marks)));
+  Result r(Guarded(text, params, ctx));
+  if (rows && PQresultStatus(r.get()) == PGRES_TUPLES_OK) ReadPgRows(*this, r.get(), *rows);
+  const char* n = PQcmdTuples(r.get());
+  return n && *n ? std::stoll(n) : 0;
+}
+
+std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
+                               FailContext ctx) {
+  auto steps = sql::TranslateSteps(text, sql::Dialect::TSql, sql::Target::PostgreSQL);
+  std::size_t statements = std::count_if(steps.begin(), steps.end(), [](const sql::Step& s) { return !s.IsHook(); });
+  // Several statements run as one unit, as on SQL Server's batch inside a transaction.
+  bool unit = statements > 1;
+  if (unit) Quiet(level_ > 0 ? "SAVEPOINT bv_batch" : "BEGIN");
+  std::int64_t changed = 0;
+  std::size_t used = 0;
+  try {
+    for (const auto& step : steps) {
+      if (step.IsHook()) {
+        RunHook(step.hook, step.arguments, rows);
+        continue;
+      }
+      std::string s = step.sql;
+      int marks = NumberMarks(s, 1);
+      std::size_t take = std::min(params.size() - used, static_cast<std::size_t>(marks));
+      Result r(Guarded(s, params.subspan(used, take), ctx));
+      used += take;
+      if (rows && PQresultStatus(r.get()) == PGRES_TUPLES_OK) ReadPgRows(*this, r.get(), *rows);
+      const char* n = PQcmdTuples(r.get());
+      if (n && *n) changed += std::stoll(n);
+    }
+  } catch (...) {
+    if (unit) {
+      if (level_ > 0) {
+        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT bv_batch"));
+        PQclear(PQexec(conn_, "RELEASE SAVEPOINT bv_batch"));
+      } else {
+        PQclear(PQexec(conn_, "ROLLBACK"));
+      }
+    }
+    throw;
+  }
+  if (unit) Quiet(level_ > 0 ? "RELEASE SAVEPOINT bv_batch" : "COMMIT");
+  // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths).
+  if (MentionsNoCase(text, "CREATE") || MentionsNoCase(text, "ALTER")) {
+    auto entries = DeclarationsOf(text);
+    if (!entries.empty()) {
+      std::string sql = "INSERT INTO tsql.declared_columns (table_name, column_name, type, length) VALUES ";
+      std::vector<Variant> values;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::size_t b = i * 4;
+        sql += (i ? ", (" : "(") + ("$" + std::to_string(b + 1)) + ", $" + std::to_string(b + 2) + ", $" +
+               std::to_string(b + 3) + ", $" + std::to_string(b + 4) + "::integer)";
+        values.emplace_back(entries[i].table);
+        values.emplace_back(entries[i].column);
+        values.emplace_back(entries[i].decl.type);
+        values.emplace_back(entries[i].decl.length);
+      }
+      sql += " ON CONFLICT (table_name, column_name) DO UPDATE SET type = EXCLUDED.type, length = EXCLUDED.length";
+      Result r(Exec(sql, values, ctx));
+    }
+    ForgetDeclarations();
+  }
+  return changed;
+}
+
+std::string PgEngine::TableQuery(std::string_view table) const { return "SELECT * FROM " + PgQuoteName(table); }
+
+void PgEngine::LoadDeclarations(unsigned int tableOid) {
+  Variant oid[] = {Variant(static_cast<long long>(tableOid))};
+  Result r(Exec("SELECT a.attnum, c.relname, a.attname, a.attidentity <> '', NOT a.attnotnull, d.type, d.length "
+                "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid LEFT JOIN tsql.declared_columns d "
+                "ON d.table_name = c.relname AND d.column_name = a.attname "
+                "WHERE c.oid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped",
+                oid, FailContext::Statement));
+  for (int i = 0; i < PQntuples(r.get()); ++i) {
+    OriginColumn o;
+    o.table = PQgetvalue(r.get(), i, 1);
+    o.column = PQgetvalue(r.get(), i, 2);
+    o.identity = PQgetvalue(r.get(), i, 3)[0] == 't';
+    o.nullable = PQgetvalue(r.get(), i, 4)[0] == 't';
+    if (!PQgetisnull(r.get(), i, 5)) o.declared = DeclaredColumn{PQgetvalue(r.get(), i, 5), std::atoi(PQgetvalue(r.get(), i, 6))};
+    declared_[{tableOid, std::atoi(PQgetvalue(r.get(), i, 0))}] = std::move(o);
+  }
+  declaredLoaded_[tableOid] = true;
+}
+
+const OriginColumn* PgEngine::Origin(unsigned int tableOid, int column) {
+  if (!declaredLoaded_.count(tableOid)) LoadDeclarations(tableOid);
+  auto it = declared_.find({tableOid, column});
+  return it == declared_.end() ? nullptr : &it->second;
+}
+
+std::string PgEngine::QuoteName(std::string_view name) const {
+  std::string out = "\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::vector<std::string> PgEngine::KeyColumns(const std::string& table) {
+  Variant name[] = {Variant(table)};
+  Result r(Exec("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                "AND a.attnum = ANY (i.indkey::int2[]) WHERE i.indrelid = to_regclass(quote_ident($1)) "
+                "AND i.indisprimary ORDER BY array_position(i.indkey::int2[], a.attnum)",
+                name, FailContext::Statement));
+  std::vector<std::string> out;
+  for (int i = 0; i < PQntuples(r.get()); ++i) out.emplace_back(PQgetvalue(r.get(), i, 0));
+  return out;
+}
+
+std::string PgEngine::SameAs(std::string_view quotedColumn) const {
+  return std::string(quotedColumn) + " IS NOT DISTINCT FROM ?";
+}
+
+std::string PgEngine::OneRowOf(const std::string& table, const std::string& where) const {
+  return " WHERE ctid = (SELECT ctid FROM " + QuoteName(table) + " WHERE " + where + " LIMIT 1)";
+}
+
+void PgEngine::InsertReadBack(const std::string& insert, std::span<const Variant> params, const std::string&,
+                              const std::string& select, ResultSet& back) {
+  Run(insert + " RETURNING " + select, params, &back, FailContext::RecordsetUpdate);
+}
+
+void PgEngine::BeginUnit() {
+  bool own = level_ == 0 && units_.empty();
+  Quiet(own ? "BEGIN" : "SAVEPOINT bv_recordset");
+  units_.push_back(own);
+}
+
+void PgEngine::EndUnit(bool commit) {
+  bool own = !units_.empty() && units_.back();
+  if (!units_.empty()) units_.pop_back();
+  if (own) {
+    Quiet(commit ? "COMMIT" : "ROLLBACK");
+  } else if (commit) {
+    Quiet("RELEASE SAVEPOINT bv_recordset");
+  } else {
+    Quiet("ROLLBACK TO SAVEPOINT bv_recordset");
+    Quiet("RELEASE SAVEPOINT bv_recordset");
+  }
+}
+
+std::int32_t PgEngine::Begin() {
+  if (level_ > 0) Raise(XACT_E_XTIONEXISTS, "Only one transaction can be active on this session.");
+  Quiet("BEGIN");
+  return level_ = 1;
+}
+
+void PgEngine::Commit() {
+  if (level_ == 0) Raise(XACT_E_NOTRANSACTION, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+  level_ = 0;
+  if (doomed_) {
+    std::string reason = *doomed_;
+    doomed_.reset();
+    PQclear(PQexec(conn_, "ROLLBACK"));
+    Raise(com::E_FAIL, "The transaction was rolled back because an earlier step failed: " + reason);
+  }
+  Quiet("COMMIT");
+}
+
+void PgEngine::Rollback() {
+  if (level_ == 0)
+    Raise(XACT_E_NOTRANSACTION, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+  level_ = 0;
+  doomed_.reset();
+  Quiet("ROLLBACK");
+}
+
+void PgEngine::SetBusyTimeout(int ms) {
+  if (ms == timeoutMs_) return;
+  Variant v[] = {Variant(std::to_string(std::max(ms, 0)))};
+  Result r(Exec("SELECT set_config('statement_timeout', $1, false)", v, FailContext::Statement));
+  timeoutMs_ = ms;
+}
+
+}  // namespace ado::detail

@@ -1,0 +1,117 @@
+// The SQL Server provider's engine: one libpq connection to a PostgreSQL database. T-SQL text
+// goes through the SQL layer's translator; its provider hooks (catalog reads, CREATE DATABASE,
+// system procedures) are answered here from PostgreSQL's catalogs. The storage mapping reads
+// citext as text, numeric(19,4) as Currency, timestamp(3) as Date, and the smallint columns the
+// T-SQL declared as bit as Booleans, from the declarations the provider records.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine.h"
+#include "pg_connect.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace ado::detail {
+
+// A column as the T-SQL declared it, kept by the provider beside the table.
+struct DeclaredColumn {
+  std::string type;  // upper case: "BIT", "VARCHAR", "MONEY", …
+  std::int32_t length = 0;
+};
+
+// A result column's origin in the catalog, with its declaration when the provider has one.
+struct OriginColumn {
+  std::string table, column;
+  bool identity = false, nullable = true;
+  std::optional<DeclaredColumn> declared;
+};
+
+class PgEngine final : public Engine {
+ public:
+  // Connects and prepares the session; throws ComError 0x80004005 when the server cannot be
+  // reached or refuses the login.
+  explicit PgEngine(PgConnectOptions options);
+  ~PgEngine() override;
+
+  std::int64_t Run(std::string_view sql, std::span<const com::Variant> params, ResultSet* rows,
+                   FailContext ctx = FailContext::Statement) override;
+  std::int64_t RunText(std::string_view text, std::span<const com::Variant> params, ResultSet* rows,
+                       FailContext ctx = FailContext::Statement) override;
+  std::string TableQuery(std::string_view table) const override;
+
+  std::string QuoteName(std::string_view name) const override;
+  std::vector<std::string> KeyColumns(const std::string& table) override;
+  std::string SameAs(std::string_view quotedColumn) const override;
+  std::string OneRowOf(const std::string& table, const std::string& where) const override;
+  void InsertReadBack(const std::string& insert, std::span<const com::Variant> params, const std::string& table,
+                      const std::string& select, ResultSet& back) override;
+  void BeginUnit() override;
+  void EndUnit(bool commit) override;
+
+  // SQL Server does not nest: a second Begin raises XACT_E_XTIONEXISTS.
+  std::int32_t Begin() override;
+  void Commit() override;
+  void Rollback() override;
+  std::int32_t Level() const override { return level_; }
+  void Doom(std::string reason) override { doomed_ = std::move(reason); }
+  bool Doomed() const override { return doomed_.has_value(); }
+  void SetBusyTimeout(int ms) override;
+
+  pg_conn* conn() const { return conn_; }
+  const PgConnectOptions& options() const { return options_; }
+
+  // The origin of a result column (table oid, column number); cached per connection.
+  const OriginColumn* Origin(unsigned int tableOid, int column);
+  void ForgetDeclarations() { declared_.clear(); declaredLoaded_.clear(); }
+
+  // Runs one statement of the engine's own text; the result is the caller's to clear.
+  pg_result* Exec(std::string_view sql, std::span<const com::Variant> params, FailContext ctx);
+  [[noreturn]] void Fail(pg_result* result, FailContext ctx);
+  // Exec inside a savepoint while a transaction is open.
+  pg_result* Guarded(std::string_view sql, std::span<const com::Variant> params, FailContext ctx);
+
+ private:
+  void Setup();
+  void RunHook(const std::string& hook, const std::vector<std::string>& args, ResultSet* rows);
+  void Catalog(const std::string& statement, ResultSet* rows);
+  void Quiet(const char* sql);
+  void LoadDeclarations(unsigned int tableOid);
+
+  PgConnectOptions options_;
+  pg_conn* conn_ = nullptr;
+  std::int32_t level_ = 0;
+  std::optional<std::string> doomed_;
+  int timeoutMs_ = -1;
+  std::map<std::pair<unsigned int, int>, OriginColumn> declared_;
+  std::vector<bool> units_;  // per open unit: it began a transaction of its own
+  std::map<unsigned int, bool> declaredLoaded_;
+};
+
+// Results of `result` appended to `out` with the storage mapping.
+void ReadPgRows(PgEngine& engine, pg_result* result, ResultSet& out);
+// A parameter's text for the server (C locale; dates "yyyy-mm-dd hh:mm:ss.fff"); nullopt for Null.
+std::optional<std::string> PgParamText(const com::Variant& v);
+// Whether `word` occurs in `text`, without regard to case.
+bool MentionsNoCase(std::string_view text, std::string_view word);
+// `"name"` in lower case, as the translator spells the T-SQL names.
+std::string PgQuoteName(std::string_view name);
+// "?" marks outside quotes numbered $first, $first+1, …; answers how many there were.
+int NumberMarks(std::string& sql, int first);
+// The declarations a T-SQL CREATE TABLE or ALTER TABLE … ADD makes: (table, column, type).
+struct DeclaredEntry {
+  std::string table, column;
+  DeclaredColumn decl;
+};
+std::vector<DeclaredEntry> DeclarationsOf(std::string_view tsql);
+// Backup and restore of a database with pg_dump/pg_restore (argument vectors, no shell).
+void PgBackup(const PgConnectOptions& options, const std::string& database, const std::string& file);
+void PgRestore(const PgConnectOptions& options, const std::string& database, const std::string& file);
+
+}  // namespace ado::detail

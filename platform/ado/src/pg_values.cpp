@@ -1,0 +1,283 @@
+// Values between the automation types and PostgreSQL's text forms: parameters written in the C
+// locale (dates "yyyy-mm-dd hh:mm:ss.fff", Booleans 1/0 as bit columns store them), and result
+// cells read back by column type, smallint bit columns as Booleans and numeric(19,4) as Currency.
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "com/convert.h"
+#include "com/safearray.h"
+#include "pg_engine.h"
+
+namespace ado::detail {
+
+using com::Variant;
+
+namespace {
+
+// Type oids of the built-in types (fixed by PostgreSQL).
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184,
+              kNumeric = 1700, kUuid = 2950;
+
+Variant IntegerVariant(std::int64_t v) {
+  if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<std::int32_t>(v));
+  return Variant(static_cast<long long>(v));
+}
+
+std::int64_t ParseInt(const char* s, int len) {
+  std::int64_t v = 0;
+  std::from_chars(s, s + len, v);
+  return v;
+}
+
+// Digits s[from, from + n) as a number; -1 when one is not a digit.
+int Digits(std::string_view s, std::size_t from, std::size_t n) {
+  if (from + n > s.size()) return -1;
+  int v = 0;
+  for (std::size_t i = from; i < from + n; ++i) {
+    unsigned d = static_cast<unsigned char>(s[i]) - '0';
+    if (d > 9) return -1;
+    v = v * 10 + static_cast<int>(d);
+  }
+  return v;
+}
+
+// "yyyy-mm-dd[ hh:mm:ss[.fff]][+tz]" or "hh:mm:ss[.fff]" as an OLE day number. Read by position:
+// the session's DateStyle ISO fixes the layout, and this runs for every date of every row.
+bool ParseTimestamp(const char* s, int len, double& days) {
+  std::string_view t(s, static_cast<std::size_t>(len));
+  com::DateParts p;
+  if (t.size() >= 10 && t[4] == '-' && t[7] == '-') {
+    p.year = Digits(t, 0, 4);
+    p.month = Digits(t, 5, 2);
+    p.day = Digits(t, 8, 2);
+    if (p.year < 0 || p.month < 0 || p.day < 0) return false;
+    t.remove_prefix(std::min<std::size_t>(11, t.size()));
+  }
+  if (t.size() >= 8 && t[2] == ':' && t[5] == ':') {
+    p.hour = Digits(t, 0, 2);
+    p.minute = Digits(t, 3, 2);
+    p.second = Digits(t, 6, 2);
+    if (p.hour < 0 || p.minute < 0 || p.second < 0) return false;
+    if (t.size() > 9 && t[8] == '.') {
+      // Milliseconds from up to three digits, rounded from the fourth.
+      int ms = 0, n = 0;
+      std::size_t i = 9;
+      for (; i < t.size() && n < 3 && std::isdigit(static_cast<unsigned char>(t[i])); ++i, ++n) ms = ms * 10 + (t[i] - '0');
+      for (; n < 3; ++n) ms *= 10;
+      if (i < t.size() && t[i] >= '5' && t[i] <= '9' && ms < 999) ++ms;
+      p.millisecond = ms;
+    }
+  } else if (!t.empty()) {
+    return false;
+  }
+  return com::DateFromParts(p, days);
+}
+
+// "123.4500" as Currency when it has at most four decimals and fits.
+bool ParseCurrency(const char* s, int len, std::int64_t& scaled) {
+  const char* end = s + len;
+  const char* dot = static_cast<const char*>(std::memchr(s, '.', static_cast<std::size_t>(len)));
+  std::int64_t whole = 0;
+  bool neg = len > 0 && s[0] == '-';
+  auto r = std::from_chars(s + (neg ? 1 : 0), dot ? dot : end, whole);
+  if (r.ec != std::errc() || whole > 922337203685477) return false;
+  std::int64_t frac = 0;
+  int digits = 0;
+  if (dot) {
+    for (const char* q = dot + 1; q < end; ++q, ++digits) {
+      if (digits >= 4) { if (*q != '0') return false; continue; }
+      frac = frac * 10 + (*q - '0');
+    }
+  }
+  for (; digits < 4; ++digits) frac *= 10;
+  scaled = whole * 10000 + frac;
+  if (neg) scaled = -scaled;
+  return true;
+}
+
+Variant BytesOf(const char* s, int len) {
+  std::vector<std::uint8_t> bytes;
+  if (len >= 2 && s[0] == '\\' && s[1] == 'x') {
+    bytes.reserve(static_cast<std::size_t>(len - 2) / 2);
+    for (int i = 2; i + 1 < len; i += 2) {
+      unsigned v = 0;
+      std::from_chars(s + i, s + i + 2, v, 16);
+      bytes.push_back(static_cast<std::uint8_t>(v));
+    }
+  }
+  return Variant(com::SafeArray::FromBytes(bytes));
+}
+
+DataTypeEnum TypeOf(Oid oid, int mod, const DeclaredColumn* decl) {
+  switch (oid) {
+    case kBool: return adBoolean;
+    case kInt2:
+      if (decl && decl->type == "BIT") return adBoolean;
+      if (decl && decl->type == "TINYINT") return adUnsignedTinyInt;
+      return adSmallInt;
+    case kInt4: case kOid: return adInteger;
+    case kInt8: return adBigInt;
+    case kFloat4: return adSingle;
+    case kFloat8: return adDouble;
+    case kNumeric:
+      // numeric(19,4) is money; typmod is ((precision << 16) | scale) + 4.
+      if (mod == ((19 << 16) | 4) + 4 || mod < 0) return adCurrency;
+      return adNumeric;
+    case kDate: case kTime: case kTimestamp: case kTimestampTz: return adDBTimeStamp;
+    case kBytea: return adLongVarBinary;
+    case kUuid: return adGUID;
+    default: return adVarWChar;
+  }
+}
+
+Variant CellOf(DataTypeEnum type, int scale, const char* s, int len) {
+  switch (type) {
+    case adBoolean: return Variant(!(len == 1 && (s[0] == '0' || s[0] == 'f')));
+    case adSmallInt: return Variant(static_cast<std::int16_t>(ParseInt(s, len)));
+    case adUnsignedTinyInt: return Variant(static_cast<std::uint8_t>(ParseInt(s, len)));
+    case adInteger: case adBigInt: return IntegerVariant(ParseInt(s, len));
+    case adSingle: case adDouble: {
+      double d = 0;
+      std::from_chars(s, s + len, d);
+      return type == adSingle ? Variant(static_cast<float>(d)) : Variant(d);
+    }
+    case adCurrency: case adNumeric: {
+      std::int64_t scaled = 0;
+      if (scale <= 4 && ParseCurrency(s, len, scaled)) return Variant::FromCurrencyScaled(scaled);
+      double d = 0;
+      std::from_chars(s, s + len, d);
+      return Variant(d);
+    }
+    case adDBTimeStamp: {
+      double days = 0;
+      if (ParseTimestamp(s, len, days)) return Variant::FromDate(days);
+      return Variant(std::string_view(s, static_cast<std::size_t>(len)));
+    }
+    case adLongVarBinary: return BytesOf(s, len);
+    case adGUID: {
+      std::string g = "{";
+      for (int i = 0; i < len; ++i) g += static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
+      return Variant(g + "}");
+    }
+    default: return Variant(std::string_view(s, static_cast<std::size_t>(len)));
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> PgParamText(const Variant& in) {
+  const Variant& v = in.Deref();
+  char buf[64];
+  switch (v.vt()) {
+    case com::VT_EMPTY: case com::VT_NULL: return std::nullopt;
+    case com::VT_BOOL: return std::string(v.RawBool() ? "1" : "0");
+    case com::VT_R4: case com::VT_R8: {
+      auto r = std::to_chars(buf, buf + sizeof buf, v.RawDouble());
+      return std::string(buf, r.ptr);
+    }
+    case com::VT_CY: {
+      std::int64_t c = v.RawCurrency().scaled;
+      std::uint64_t a = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+      std::snprintf(buf, sizeof buf, "%s%llu.%04llu", c < 0 ? "-" : "", static_cast<unsigned long long>(a / 10000),
+                    static_cast<unsigned long long>(a % 10000));
+      return std::string(buf);
+    }
+    case com::VT_DATE: {
+      auto p = com::PartsFromDate(v.RawDate().days);
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute,
+                    p.second, p.millisecond);
+      return std::string(buf);
+    }
+    case com::VT_BSTR: return v.RawString();
+    default: break;
+  }
+  if (v.IsArray() && v.RawArray()->elementType() == com::VT_UI1) {
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\\x";
+    for (std::uint8_t b : v.RawArray()->bytes()) { out += hex[b >> 4]; out += hex[b & 15]; }
+    return out;
+  }
+  if (v.IsNumber()) return v.ToString();
+  return v.ToString();
+}
+
+void ReadPgRows(PgEngine& engine, PGresult* res, ResultSet& out) {
+  int nf = PQnfields(res), nr = PQntuples(res);
+  std::vector<int> scales(static_cast<std::size_t>(nf), 0);
+  out.columns.clear();
+  out.cells.clear();
+  for (int i = 0; i < nf; ++i) {
+    ColumnInfo c;
+    c.name = PQfname(res, i);
+    Oid table = PQftable(res, i);
+    int col = PQftablecol(res, i);
+    const OriginColumn* origin = table != InvalidOid && col > 0 ? engine.Origin(table, col) : nullptr;
+    const DeclaredColumn* decl = origin && origin->declared ? &*origin->declared : nullptr;
+    if (origin) {
+      c.table = origin->table;
+      c.origin = origin->column;
+      c.autoIncrement = origin->identity;
+      c.nullable = origin->nullable;
+    }
+    int mod = PQfmod(res, i);
+    c.type = TypeOf(PQftype(res, i), mod, decl);
+    if (PQftype(res, i) == kNumeric && mod >= 4) scales[static_cast<std::size_t>(i)] = (mod - 4) & 0xffff;
+    if (c.type == adVarWChar && decl && decl->length > 0) c.definedSize = decl->length;
+    else if (c.type == adVarWChar && decl && decl->length < 0) c.type = adLongVarWChar;
+    c.typed = true;
+    out.columns.push_back(std::move(c));
+  }
+  std::vector<DataTypeEnum> types;
+  for (const auto& c : out.columns) types.push_back(c.type);
+  for (int r = 0; r < nr; ++r)
+    for (int i = 0; i < nf; ++i) {
+      if (PQgetisnull(res, r, i)) {
+        out.cells.emplace_back(Variant::Null());
+        continue;
+      }
+      DataTypeEnum t = types[static_cast<std::size_t>(i)];
+      int scale = scales[static_cast<std::size_t>(i)];
+      const char* s = PQgetvalue(res, r, i);
+      int len = PQgetlength(res, r, i);
+      out.cells.emplace_with([&] { return CellOf(t, scale, s, len); });
+    }
+  out.rows = static_cast<std::size_t>(nr);
+}
+
+std::string PgQuoteName(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out + "\"";
+}
+
+int NumberMarks(std::string& sql, int first) {
+  std::string out;
+  out.reserve(sql.size() + 8);
+  char quote = 0;
+  int n = 0;
+  for (char c : sql) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '?') {
+      out += '$' + std::to_string(first + n++);
+      continue;
+    }
+    out += c;
+  }
+  if (n) sql = std::move(out);
+  return n;
+}
+
+}  // namespace ado::detail

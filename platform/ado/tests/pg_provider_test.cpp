@@ -1,0 +1,381 @@
+// The SQL Server provider on the test run's own PostgreSQL server: the T-SQL corpus through the
+// ADO objects, the storage mapping read back, errors as the provider's HRESULTs, transactions that
+// survive a failed statement and refuse nesting, two connections taking one record lock, the
+// catalog hooks, and a backup restored into a new database.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "ado/connection.h"
+#include "ado/constants.h"
+#include "ado/recordset.h"
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "pg_connect.h"
+#include "pg_engine.h"
+#include "testing/pg_server.h"
+#include "tsql_corpus.h"
+
+namespace ado {
+namespace {
+
+using com::Variant;
+using testing_support::PgServer;
+
+std::string SqlServerString(const std::string& database, const std::string& workstation = "OFFICE-PC",
+                            const std::string& user = PgServer::kUser) {
+  const PgServer& s = PgServer::Shared();
+  return "Provider=sqloledb;Data Source=" + s.SocketDir().string() + "," + std::to_string(s.Port()) +
+         ";Initial Catalog=" + database + ";Language=us_english;User Id=" + user + ";Password=;Workstation ID=" +
+         workstation + ";";
+}
+
+com::ComPtr<Connection> Open(const std::string& database, const std::string& workstation = "OFFICE-PC",
+                             const std::string& user = PgServer::kUser) {
+  auto c = com::MakeObject<Connection>();
+  c->Open(Variant(SqlServerString(database, workstation, user)), com::Missing(), com::Missing(), com::Missing());
+  return c;
+}
+
+com::HRESULT HResultOf(const std::function<void()>& f, std::string* text = nullptr) {
+  try {
+    f();
+  } catch (const com::ComError& e) {
+    if (text) *text = e.description();
+    return e.hr();
+  }
+  return com::S_OK;
+}
+
+class PgProviderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { PgServer::Shared().CreateDatabase("ado_pg"); }
+  void SetUp() override { conn_ = Open("ado_pg"); }
+
+  com::ComPtr<Recordset> Exec(const std::string& sql) {
+    Variant n;
+    return conn_->Execute(sql, n, com::Missing());
+  }
+  Variant Scalar(const std::string& sql) { return Exec(sql)->Collect(Variant(std::int32_t{0})); }
+
+  com::ComPtr<Connection> conn_;
+};
+
+TEST_F(PgProviderTest, StorageMappingReadsBackAutomationTypes) {
+  Exec("CREATE TABLE mapping_t (Id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(50), Notes ntext, Active bit, "
+       "Rank tinyint, Small smallint, Amount money, Entered datetime, Ratio float)");
+  Exec("INSERT INTO mapping_t (Name, Notes, Active, Rank, Small, Amount, Entered, Ratio) "
+       "VALUES ('Ann', 'long', 1, 7, -3, 12.3456, '7/1/2024 9:30:15', 0.5)");
+  auto rs = Exec("SELECT * FROM mapping_t");
+  struct Case {
+    const char* field;
+    com::VARTYPE vt;
+    DataTypeEnum type;
+  };
+  const Case cases[] = {
+      {"Id", com::VT_I4, adInteger},           {"Name", com::VT_BSTR, adVarWChar},
+      {"Notes", com::VT_BSTR, adLongVarWChar}, {"Active", com::VT_BOOL, adBoolean},
+      {"Rank", com::VT_UI1, adUnsignedTinyInt}, {"Small", com::VT_I2, adSmallInt},
+      {"Amount", com::VT_CY, adCurrency},      {"Entered", com::VT_DATE, adDBTimeStamp},
+      {"Ratio", com::VT_R8, adDouble},
+  };
+  for (const auto& c : cases) {
+    Variant field = rs->Default(Variant(c.field));
+    EXPECT_EQ(rs->Collect(Variant(c.field)).vt(), c.vt) << c.field;
+    EXPECT_EQ(com::Get(field, "Type").ToInt32(), c.type) << c.field;
+  }
+  EXPECT_EQ(com::Get(rs->Default(Variant("Name")), "DefinedSize").ToInt32(), 50);
+  EXPECT_TRUE(rs->Collect(Variant("Active")).ToBool());
+  EXPECT_EQ(rs->Collect(Variant("Amount")).RawCurrency().scaled, 123456);
+  EXPECT_EQ(com::FormatDate(rs->Collect(Variant("Entered")).RawDate()), com::FormatDate(com::Date{45474.3960069444}));
+  // Names come back lower case; citext compares without regard to case.
+  EXPECT_EQ(Scalar("SELECT count(*) FROM mapping_t WHERE Name = 'ANN'").ToInt32(), 1);
+  EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), 1);
+}
+
+TEST_F(PgProviderTest, CommandParametersAndRequery) {
+  Exec("CREATE TABLE params_t (Id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(50), Active bit, Amount money, "
+       "Entered datetime)");
+  Variant args[] = {Variant("O'Brien; DROP TABLE params_t"), Variant(true), Variant::FromCurrencyScaled(50000),
+                    Variant::FromDate(45474.5)};
+  detail::PgEngine& e = dynamic_cast<detail::PgEngine&>(conn_->engine());
+  e.RunText("INSERT INTO params_t (Name, Active, Amount, Entered) VALUES (?, ?, ?, ?)", args, nullptr);
+  auto rs = com::MakeObject<Recordset>();
+  rs->Open(Variant("SELECT Name, Active, Amount, Entered FROM params_t"), Variant(conn_), std::nullopt, std::nullopt,
+           std::nullopt);
+  EXPECT_EQ(rs->Collect(Variant("Name")).ToString(), "O'Brien; DROP TABLE params_t");
+  EXPECT_TRUE(rs->Collect(Variant("Active")).ToBool());
+  EXPECT_EQ(rs->Collect(Variant("Amount")).RawCurrency().scaled, 50000);
+  EXPECT_DOUBLE_EQ(rs->Collect(Variant("Entered")).RawDate().days, 45474.5);
+  Exec("INSERT INTO params_t (Name) VALUES ('second')");
+  rs->Requery(com::Missing());
+  EXPECT_EQ(rs->RecordCount(), 2);
+}
+
+TEST_F(PgProviderTest, ClientRecordSetsWriteBack) {
+  Exec("CREATE TABLE write_t (Id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(50), Active bit DEFAULT 1, "
+       "Amount money)");
+  Exec("CREATE TABLE keyless_t (Code nvarchar(5), Label nvarchar(20))");
+  Exec("INSERT INTO keyless_t VALUES ('a', 'same'), ('a', 'same')");
+  auto open = [&](const std::string& sql, std::int32_t lock) {
+    auto rs = com::MakeObject<Recordset>();
+    rs->Open(Variant(sql), Variant(conn_), adOpenKeyset, lock, std::nullopt);
+    return rs;
+  };
+  auto rs = open("SELECT * FROM write_t WHERE 1 = 0", adLockOptimistic);
+  rs->AddNew(com::Missing(), com::Missing());
+  rs->SetValue(*rs->FieldIndex("Name"), Variant("Dee"));
+  rs->SetValue(*rs->FieldIndex("Amount"), Variant(12.5));
+  rs->Update(com::Missing(), com::Missing());
+  EXPECT_EQ(rs->Value(*rs->FieldIndex("Id")).ToInt32(), 1);  // INSERT … RETURNING
+  EXPECT_EQ(rs->Value(*rs->FieldIndex("Active")).vt(), com::VT_BOOL);
+  EXPECT_TRUE(rs->Value(*rs->FieldIndex("Active")).RawBool());  // the column's default
+  EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), 1);
+  rs->SetValue(*rs->FieldIndex("Active"), Variant(false));
+  rs->Update(com::Missing(), com::Missing());
+  EXPECT_EQ(Scalar("SELECT Active FROM write_t WHERE Id = 1").ToInt32(), 0);
+  rs->Delete(com::Missing());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM write_t").ToInt32(), 0);
+
+  // Without a key, one row among equals changes.
+  auto keyless = open("SELECT Code, Label FROM keyless_t", adLockOptimistic);
+  keyless->SetValue(1, Variant("changed"));
+  keyless->Update(com::Missing(), com::Missing());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM keyless_t WHERE Label = 'changed'").ToInt32(), 1);
+
+  // A batch that fails leaves nothing, inside a transaction or not.
+  Exec("CREATE TABLE codes_t (Code nvarchar(5) PRIMARY KEY)");
+  Exec("INSERT INTO codes_t VALUES ('A')");
+  for (bool inTransaction : {false, true}) {
+    if (inTransaction) conn_->BeginTrans();
+    auto batch = open("SELECT Code FROM codes_t", adLockBatchOptimistic);
+    batch->AddNew(Variant("Code"), Variant("B"));
+    batch->AddNew(Variant("Code"), Variant("a"));  // a duplicate without regard to case
+    EXPECT_NE(HResultOf([&] { batch->UpdateBatch(com::Missing()); }), com::S_OK);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM codes_t").ToInt32(), 1) << inTransaction;
+    if (inTransaction) conn_->CommitTrans();
+  }
+}
+
+TEST_F(PgProviderTest, ErrorsBecomeTheProvidersHResults) {
+  Exec("CREATE TABLE errors_t (Id int PRIMARY KEY, Name nvarchar(20) NOT NULL)");
+  Exec("INSERT INTO errors_t (Id, Name) VALUES (1, 'a')");
+  struct Case {
+    const char* sql;
+    com::HRESULT hr;
+  };
+  const Case cases[] = {
+      {"INSERT INTO errors_t (Id, Name) VALUES (1, 'b')", DB_E_INTEGRITYVIOLATION},  // duplicate key
+      {"INSERT INTO errors_t (Id) VALUES (2)", DB_E_INTEGRITYVIOLATION},              // NOT NULL
+      {"SELECT * FROM no_such_table", DB_E_NOTABLE},
+      {"SELECT FROM WHERE", DB_E_ERRORSINCOMMAND},
+      {"SELECT CONVERT(int, 'abc')", DB_E_CANTCONVERTVALUE},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HResultOf([&] { Exec(c.sql); }), c.hr) << c.sql;
+    ASSERT_EQ(conn_->Errors()->Count(), 1u);
+    EXPECT_EQ(com::Get(conn_->Errors()->Item(1), "Number").ToInt32(), c.hr);
+  }
+}
+
+TEST_F(PgProviderTest, PermissionAndConnectFailures) {
+  testing_support::PgClient admin("ado_pg");
+  admin.Exec("DROP ROLE IF EXISTS bv_reader");
+  ASSERT_EQ(admin.Exec("CREATE ROLE bv_reader LOGIN"), "");
+  Exec("CREATE TABLE secret_t (Id int PRIMARY KEY)");
+  ASSERT_EQ(admin.Exec("GRANT USAGE ON SCHEMA dbo TO bv_reader"), "");
+  auto reader = Open("ado_pg", "OFFICE-PC", "bv_reader");
+  Variant n;
+  EXPECT_EQ(HResultOf([&] { reader->Execute("SELECT * FROM secret_t", n, com::Missing()); }), DB_SEC_E_PERMISSIONDENIED);
+  auto c = com::MakeObject<Connection>();
+  std::string text;
+  EXPECT_EQ(HResultOf([&] { c->Open(Variant(SqlServerString("no_such_database")), com::Missing(), com::Missing(),
+                                    com::Missing()); }, &text),
+            com::E_FAIL);
+  EXPECT_NE(text.find("SQL Server does not exist or access is denied"), std::string::npos) << text;
+  EXPECT_EQ(c->State(), adStateClosed);
+}
+
+TEST_F(PgProviderTest, TransactionsSurviveAFailedStatementAndDoNotNest) {
+  Exec("CREATE TABLE trans_t (Id int PRIMARY KEY)");
+  EXPECT_EQ(conn_->BeginTrans(), 1);
+  EXPECT_EQ(HResultOf([&] { conn_->BeginTrans(); }), XACT_E_XTIONEXISTS);
+  Exec("INSERT INTO trans_t VALUES (1)");
+  EXPECT_EQ(HResultOf([&] { Exec("INSERT INTO trans_t VALUES (1)"); }), DB_E_INTEGRITYVIOLATION);
+  Exec("INSERT INTO trans_t VALUES (2)");
+  conn_->CommitTrans();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM trans_t").ToInt32(), 2);
+
+  conn_->BeginTrans();
+  Exec("INSERT INTO trans_t VALUES (3)");
+  conn_->RollbackTrans();
+  conn_->BeginTrans();
+  Exec("INSERT INTO trans_t VALUES (4)");
+  conn_->MarkTransactionDoomed("a step failed");
+  EXPECT_EQ(HResultOf([&] { conn_->CommitTrans(); }), com::E_FAIL);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM trans_t").ToInt32(), 2);
+  EXPECT_EQ(HResultOf([&] { conn_->CommitTrans(); }), XACT_E_NOTRANSACTION);
+}
+
+TEST_F(PgProviderTest, TwoComputersTakeTheSameRecordLock) {
+  Exec("CREATE TABLE INTERNAL_record_locks (Id int IDENTITY(1,1) PRIMARY KEY, [key] nvarchar(255) NOT NULL, "
+       "[record] int NOT NULL, computer nvarchar(50), CONSTRAINT uq_lock UNIQUE ([key], [record]))");
+  auto a = Open("ado_pg", "PC-A"), b = Open("ado_pg", "PC-B");
+  const std::string take = "INSERT INTO INTERNAL_record_locks ([key], [record], computer) VALUES ('donor', 7, 'PC-A')";
+  Variant n;
+  a->Execute(take, n, com::Missing());
+  EXPECT_EQ(HResultOf([&] { b->Execute(take, n, com::Missing()); }), DB_E_INTEGRITYVIOLATION);
+  // Who holds it is still connected: the stale-lock test finds its sessions.
+  auto count = [&](Connection& c, const std::string& sql) {
+    return c.Execute(sql, n, com::Missing())->Collect(Variant(std::int32_t{0})).ToInt32();
+  };
+  const std::string where = " FROM master.dbo.sysprocesses WHERE DB_NAME(dbid) = 'ado_pg' AND dbid > 0 AND ";
+  EXPECT_EQ(count(*b, "SELECT count(*)" + where + "hostname = 'PC-A' AND Lower(Rtrim(LTrim(program_name))) = 'benivo'"), 1);
+  EXPECT_EQ(count(*b, "SELECT count(*)" + where + "hostname = 'PC-GONE' AND Lower(Rtrim(LTrim(program_name))) = 'benivo'"), 0);
+  EXPECT_GE(count(*b, "SELECT count(DISTINCT hostname)" + where +
+                          "hostname <> '' AND Lower(Rtrim(LTrim(program_name))) = 'benivo'"), 3);
+  auto others = b->Execute("SELECT DISTINCT hostname" + where +
+                               "hostname <> '' AND hostname <> 'PC-B' AND Lower(Rtrim(LTrim(program_name))) = 'benivo'",
+                           n, com::Missing());
+  std::set<std::string> hosts;
+  for (; !others->EOF_(); others->MoveNext()) hosts.insert(others->Collect(Variant("hostname")).ToString());
+  EXPECT_EQ(hosts, (std::set<std::string>{"OFFICE-PC", "PC-A"}));
+  a->Close();
+  EXPECT_EQ(count(*b, "SELECT count(*)" + where + "hostname = 'PC-A' AND Lower(Rtrim(LTrim(program_name))) = 'benivo'"), 0);
+}
+
+TEST_F(PgProviderTest, CatalogHooks) {
+  Exec("CREATE TABLE keyed_t (Id int PRIMARY KEY)");
+  Exec("CREATE TABLE unkeyed_t (Id int)");
+  Exec("CREATE TABLE temp_scratch (Id int PRIMARY KEY)");
+  auto names = [&](const std::string& sql, const char* column) {
+    std::set<std::string> out;
+    for (auto rs = Exec(sql); !rs->EOF_(); rs->MoveNext()) out.insert(rs->Collect(Variant(column)).ToString());
+    return out;
+  };
+  auto tables = names("SELECT name FROM sysobjects WHERE type = 'U' AND Left(name,4) <> 'temp' ORDER BY name", "name");
+  EXPECT_TRUE(tables.count("keyed_t") && tables.count("unkeyed_t"));
+  EXPECT_FALSE(tables.count("temp_scratch"));
+  auto unkeyed = names("SELECT tbl.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON idx.object_id = tbl.object_id "
+                       "GROUP BY tbl.name HAVING MAX(CASE WHEN idx.is_primary_key=0 THEN 0 ELSE 1 END) = 0",
+                       "name");
+  EXPECT_TRUE(unkeyed.count("unkeyed_t"));
+  EXPECT_FALSE(unkeyed.count("keyed_t"));
+
+  // The key read back and rebuilt under its name, as the upgrade does.
+  Exec("CREATE TABLE pair_t (A int NOT NULL, B int NOT NULL, C int, CONSTRAINT [pair_pk] PRIMARY KEY (B, A))");
+  Exec("CREATE INDEX idx_c ON pair_t (C)");
+  auto key = Exec("SELECT CONSTRAINT_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE WHERE "
+                  "OBJECTPROPERTY(OBJECT_ID(constraint_name), 'IsPrimaryKey') = 1 AND table_name = 'pair_t' "
+                  "ORDER BY ORDINAL_POSITION ASC");
+  std::vector<std::string> keyColumns;
+  for (; !key->EOF_(); key->MoveNext()) {
+    EXPECT_EQ(key->Collect(Variant("CONSTRAINT_NAME")).ToString(), "pair_pk");
+    keyColumns.push_back(key->Collect(Variant("COLUMN_NAME")).ToString());
+  }
+  EXPECT_EQ(keyColumns, (std::vector<std::string>{"b", "a"}));
+  Exec("ALTER TABLE [pair_t] DROP CONSTRAINT [pair_pk]");
+  Exec("ALTER TABLE [pair_t] ADD CONSTRAINT [pair_pk] PRIMARY KEY CLUSTERED([B],[A])");
+  EXPECT_TRUE(Exec("SELECT sys.default_constraints.name as ColumnName FROM sys.columns INNER JOIN "
+                   "sys.default_constraints ON sys.default_constraints.object_id = sys.columns.default_object_id "
+                   "WHERE OBJECT_NAME(parent_object_id) = 'pair_t' AND sys.columns.name = 'C'")
+                  ->EOF_());
+  // A read of one table's key indexes is not the list of tables without a key.
+  EXPECT_EQ(HResultOf([&] { Exec("SELECT idx.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON idx.object_id = "
+                                 "tbl.object_id WHERE idx.is_primary_key = 1 AND tbl.name = 'pair_t'"); }),
+            DB_E_ERRORSINCOMMAND);
+  Exec("DROP INDEX [idx_c] ON [pair_t]");
+  EXPECT_EQ(HResultOf([&] { Exec("SELECT * FROM sys.objects WHERE name = 'x'"); }), DB_E_ERRORSINCOMMAND);
+
+  const std::string exists = "SELECT count(*) FROM master.dbo.sysdatabases WHERE [name] = 'ado_pg_made'";
+  const std::string listed = "SELECT * FROM master..sysdatabases WHERE name NOT IN ('master', 'tempdb', 'model', "
+                             "'msdb','ReportServer','ReportServerTempDB') ORDER BY name ASC";
+  EXPECT_EQ(Scalar(exists).ToInt32(), 0);
+  Exec("CREATE DATABASE [ado_pg_made]");
+  EXPECT_EQ(Scalar(exists).ToInt32(), 1);
+  EXPECT_TRUE(names(listed, "name").count("ado_pg_made"));
+  EXPECT_FALSE(names(listed, "name").count("postgres"));
+  {
+    auto made = Open("ado_pg_made");  // a new database gets the support schema when opened
+    Variant n;
+    EXPECT_EQ(made->Execute("SELECT ISNULL(NULL, 'x') + 'y'", n, com::Missing())->Collect(Variant(std::int32_t{0})).ToString(), "xy");
+  }
+  // A name that would end the identifier stays one name.
+  EXPECT_EQ(HResultOf([&] { Exec("DROP DATABASE [ado_pg_made\"; DROP DATABASE ado_pg; --]"); }), DB_E_ERRORSINCOMMAND);
+  Exec("DROP DATABASE ado_pg_made");
+  EXPECT_EQ(Scalar(exists).ToInt32(), 0);
+  EXPECT_EQ(HResultOf([&] { conn_->BeginTrans(); Exec("CREATE DATABASE in_transaction"); }), DB_E_ERRORSINCOMMAND);
+  conn_->RollbackTrans();
+}
+
+TEST_F(PgProviderTest, BackupRestoresIntoANewDatabase) {
+  Exec("CREATE TABLE backup_t (Id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(40), Active bit)");
+  Exec("INSERT INTO backup_t (Name, Active) VALUES ('kept', 1)");
+  auto dir = std::filesystem::temp_directory_path() / ("ado-pg-backup-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  // The server's account writes the file when the test runs as root.
+  std::filesystem::permissions(dir, std::filesystem::perms::all);
+  std::string file = (dir / "org's backup.bak").string();
+  auto literal = [](std::string s) {
+    for (std::size_t i = 0; (i = s.find('\'', i)) != std::string::npos; i += 2) s.insert(i, 1, '\'');
+    return "'" + s + "'";
+  };
+  EXPECT_FALSE(Scalar("exec sp_file_exists " + literal(file)).ToBool());
+  EXPECT_TRUE(Scalar("exec sp_folder_exists " + literal(dir.string())).ToBool());
+  Exec("exec sp_bv_backup " + literal(file) + ", 'ado_pg'");
+  EXPECT_TRUE(Scalar("exec sp_file_exists " + literal(file)).ToBool());
+
+  PgServer::Shared().CreateDatabase("ado_pg_restored");
+  auto& e = dynamic_cast<detail::PgEngine&>(conn_->engine());
+  detail::PgConnectOptions o = e.options();
+  detail::PgRestore(o, "ado_pg_restored", file);
+  auto restored = Open("ado_pg_restored");
+  Variant n;
+  auto rs = restored->Execute("SELECT Name, Active FROM backup_t", n, com::Missing());
+  EXPECT_EQ(rs->Collect(Variant("Name")).ToString(), "kept");
+  EXPECT_EQ(rs->Collect(Variant("Active")).vt(), com::VT_BOOL);  // the declarations travel with the data
+  std::filesystem::remove_all(dir);
+}
+
+// Every statement of the T-SQL corpus, in order, through Connection.Execute on the corpus schema.
+TEST(PgProviderCorpus, TheTsqlCorpusRunsThroughTheObjects) {
+  PgServer::Shared().CreateDatabase("ado_pg_corpus");
+  testing_support::PgClient native("ado_pg_corpus");
+  auto conn = Open("ado_pg_corpus");
+  Variant n;
+  for (const std::string& line : sql::testing::TsqlDataLines("tsql_fixture.sql")) {
+    if (line.empty() || line.rfind("--", 0) == 0) continue;
+    if (line.rfind("native: ", 0) == 0) {
+      // The fixture's stand-ins for the database's own procedures; the provider made the schema.
+      if (line.find("CREATE FUNCTION") != std::string::npos) {
+        ASSERT_EQ(native.Exec("SET search_path = dbo, public, tsql; " + line.substr(8)), "");
+      }
+      continue;
+    }
+    ASSERT_EQ(HResultOf([&] { conn->Execute(line, n, com::Missing()); }), com::S_OK) << line;
+  }
+  std::size_t ran = 0, failed = 0;
+  for (const auto& entry : sql::testing::TsqlCorpus()) {
+    if (entry.kind == sql::testing::TsqlEntry::Kind::Hook) continue;  // the hook tests above run those
+    std::string text;
+    com::HRESULT hr = HResultOf([&] { conn->Execute(entry.tsql, n, com::Missing()); }, &text);
+    if (entry.kind == sql::testing::TsqlEntry::Kind::Error) {
+      EXPECT_EQ(hr, DB_E_ERRORSINCOMMAND) << entry.tsql;
+      EXPECT_NE(text.find(entry.expected), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_EQ(hr, com::S_OK) << "tsql_corpus.txt line " << entry.line << ": " << entry.tsql << "\n" << text;
+    failed += hr != com::S_OK;
+    ++ran;
+  }
+  EXPECT_GT(ran, 55u);
+  EXPECT_EQ(failed, 0u);
+}
+
+}  // namespace
+}  // namespace ado
