@@ -26,9 +26,23 @@ void Preferences::PutValue(const std::string& category, const std::string& name,
   values[{com::ToLower(category), com::ToLower(name)}] = value;
 }
 
+const com::DispatchTable& Identity::Table() const {
+  static const auto table = com::DispatchTable::Build<Identity>("QuorvaneIdentity")
+                                .Property("Name", &Identity::Name, &Identity::SetName)
+                                .Done();
+  return table;
+}
+
+const com::DispatchTable& Identities::Table() const {
+  static const auto table =
+      com::DispatchTable::Build<Identities>("QuorvaneIdentities").Get("Current", &Identities::Current).Done();
+  return table;
+}
+
 const com::DispatchTable& Preferences::Table() const {
   static const auto table = com::DispatchTable::Build<Preferences>("QuorvanePreferences")
                                 .Property("Value", &Preferences::GetValue, &Preferences::PutValue)
+                                .Get("Identities", &Preferences::GetIdentities)
                                 .Done();
   return table;
 }

@@ -21,10 +21,28 @@ class Session : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
+// The identity whose preferences are in use (App.Preferences.Identities.Current).
+class Identity : public com::Object {
+ public:
+  std::string name = "Main Identity";
+  std::string Name() const { return name; }
+  void SetName(const std::string& value) { name = value; }
+  const com::DispatchTable& Table() const override;
+};
+
+class Identities : public com::Object {
+ public:
+  com::ComPtr<Identity> current = com::MakeObject<Identity>();
+  com::ComPtr<Identity> Current() const { return current; }
+  const com::DispatchTable& Table() const override;
+};
+
 class Preferences : public com::Object {
  public:
   using Key = std::pair<std::string, std::string>;  // category, name (lower case)
   std::map<Key, com::Variant> values;
+  com::ComPtr<Identities> identities = com::MakeObject<Identities>();
+  com::ComPtr<Identities> GetIdentities() const { return identities; }
 
   com::Variant GetValue(const std::string& category, const std::string& name,
                         const com::Variant& defaultValue) const;

@@ -1,0 +1,95 @@
+// The data store's costs against the ADO layer's own in the same run: a 100,000-row data set
+// opened and walked through the document and through a bare record set, and lock cycles
+// (GetLock, then release) on one Jet file.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ado/recordset.h"
+#include "datastore/DocumentProvider.h"
+#include "datastore/DocumentProviderJet.h"
+#include "host/Application.h"
+#include "procedures/accessors.h"
+#include "../tests/store_schema.h"
+
+namespace {
+
+using com::Variant;
+constexpr int kRows = 100000;
+
+struct World {
+  com::ComPtr<hostdouble::Application> app = com::MakeObject<hostdouble::Application>();
+  com::ComPtr<benivo::DocumentProvider> doc = com::MakeObject<benivo::DocumentProvider>();
+  std::string path;
+  World() {
+    app->security->hasSession = app->security->signedIn = true;
+    app->security->currentUser = com::MakeObject<hostdouble::User>();
+    app->security->currentUser->userId = 1;
+    benivo::modQuorvane::SetApplication(app);
+    path = (std::filesystem::temp_directory_path() / ("ds-bench-" + std::to_string(getpid()) + ".bds")).string();
+    std::filesystem::remove(path);
+    benivo::testds::CreateStoreFile(path);
+    doc->SetDocumentType(0, true);
+    doc->Load(path, "Bench");
+    doc->OpenDataStore();
+    doc->BeginTrans();
+    doc->Execute("DELETE FROM probe");
+    for (int i = 1; i <= kRows; ++i)
+      doc->Execute("INSERT INTO probe (id, note) VALUES (" + std::to_string(i) + ", 'row " + std::to_string(i) + "')");
+    doc->CommitTrans();
+  }
+};
+
+World& TheWorld() {
+  static World w;
+  return w;
+}
+
+std::int64_t Walk(ado::Recordset& rs) {
+  std::int64_t sum = 0;
+  for (; !rs.EOF_(); rs.MoveNext()) sum += rs.Value(0).ToInt32() + static_cast<std::int64_t>(rs.Value(1).ToString().size());
+  rs.Close();
+  return sum;
+}
+
+void BM_DocumentDataSet(benchmark::State& state) {
+  auto& w = TheWorld();
+  for (auto _ : state) {
+    Variant ct = Variant::Missing(), lt = Variant::Missing(), loc;
+    benchmark::DoNotOptimize(Walk(*w.doc->GetDataSet("SELECT id, note FROM probe", ct, lt, loc)));
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_BareRecordset(benchmark::State& state) {
+  auto& w = TheWorld();
+  auto store = com::ComPtr<benivo::DataStoreJet>(static_cast<benivo::DataStoreJet*>(w.doc->DataStore().get()));
+  auto conn = store->Manager()->GetConnection();
+  for (auto _ : state) {
+    auto rs = com::MakeObject<ado::Recordset>();
+    rs->Open(Variant("SELECT id, note FROM probe"), Variant(conn), std::nullopt, std::nullopt, ado::adCmdUnknown);
+    benchmark::DoNotOptimize(Walk(*rs));
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_LockCycle(benchmark::State& state) {
+  auto& w = TheWorld();
+  Variant message = Variant::Missing();
+  std::int32_t id = 0;
+  for (auto _ : state) {
+    auto lock = w.doc->GetLock("donor", ++id, message, Variant(false));
+    benchmark::DoNotOptimize(lock.get());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_DocumentDataSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRecordset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockCycle);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+// The connection manager of a Jet database file: owns the document's one ADO connection,
+// builds its connection string, reopens it when it was lost, reads or creates the database's
+// identity (the db_guid setting) and counts the transaction levels open on it. One manager
+// belongs to one data store (DataStoreJet); the record locks and the transactions of that
+// document run on this manager's connection and no other.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ado/connection.h"
+#include "com/dispatch.h"
+#include "com/object.h"
+
+namespace benivo {
+
+class ConnectionManagerJet : public com::Object {
+ public:
+  // The held connection, or null.
+  com::ComPtr<ado::Connection> GetConnection() const { return connection_; }
+  // Targets the file at `path` and opens it (again only when the path changed).
+  void OpenConnection(const std::string& path, bool exclusive = false);
+  // Closes and forgets the connection; a connection that is already closed raises.
+  void CloseConnection();
+  // True while a connection object is held, whatever its state.
+  bool IsConnected() const { return connection_ != nullptr; }
+  // Reopens a held connection whose state is no longer open.
+  void VerifyOpenConnection();
+  std::string GetDatabaseId() const { return databaseId_; }
+  // A new open connection to `dbPath`, not stored.
+  com::ComPtr<ado::Connection> CreateOpenConnection(const std::string& dbPath, bool exclusive) const;
+  // The file name a display name gives: forbidden characters dropped, spaces as "-".
+  static std::string GetFixedName(std::string_view displayName);
+  // The connection string for `path`: the path quoted by the OLE DB rules, never spliced raw.
+  static std::string ConnectionString(const std::string& path, bool exclusive);
+
+  // Transactions of the document, counted so that a statement knows it runs inside one.
+  std::int32_t BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  std::int32_t TransactionLevel() const { return transactionLevel_; }
+
+  std::string Path() const { return path_; }
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Benivo.ConnectionManagerJet"; }
+
+ private:
+  void SwitchTarget(const std::string& path);
+  void Reopen();
+  void ReadDatabaseId();
+  ado::Connection& Require();
+
+  std::string path_;
+  com::ComPtr<ado::Connection> connection_;
+  std::string databaseId_;
+  bool exclusive_ = false;
+  std::int32_t transactionLevel_ = 0;
+};
+
+}  // namespace benivo

@@ -1,0 +1,80 @@
+// What the document provider asks of a back end: one implementation per document type
+// (DocumentProviderJet for a Jet file; the SQL Server one joins later). A back end keeps the
+// open data store and runs the guards before any work on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ado/recordset.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace benivo {
+
+class DocumentBackEnd {
+ public:
+  virtual ~DocumentBackEnd() = default;
+
+  // Guards: each reports through Shell.ErrorUnexpected (code 1717) and fails the call.
+  virtual void AssertPermissions() = 0;
+  virtual void AssertOpen() = 0;
+  virtual void AssertClosed() = 0;
+
+  virtual std::string Name() = 0;
+  virtual std::string Path() = 0;
+  virtual void Load(const std::string& path, const std::string& appUserName) = 0;
+  virtual void Reload() = 0;
+  virtual void Connect() = 0;
+  virtual void Disconnect() = 0;
+
+  // `cursorLocation` missing takes the back end's default, written back to the caller.
+  virtual com::ComPtr<ado::Recordset> GetDataSet(const std::string& sql, std::int32_t cursorType,
+                                                 std::int32_t lockType, com::Variant& cursorLocation) = 0;
+  virtual com::ComPtr<ado::Recordset> GetDisconnectedDataSet(const std::string& sql, std::int32_t cursorType,
+                                                             std::int32_t lockType, std::int32_t cursorLocation) = 0;
+  virtual std::string id() = 0;
+  virtual com::ComPtr<ado::Recordset> Execute(const std::string& sql) = 0;
+  virtual com::ComPtr<ado::Recordset> GetNewRecord(const std::string& table) = 0;
+  virtual com::Variant Setting(const std::string& key) = 0;
+  virtual void SetSetting(const std::string& key, const com::Variant& value) = 0;
+  virtual com::Variant BeginTrans() = 0;
+  virtual void CommitTrans() = 0;
+  virtual void RollbackTrans() = 0;
+
+  virtual com::Variant PreferencesBlob(const std::string& category, const std::string& name) = 0;
+  virtual void SetPreferencesBlob(const std::string& category, const std::string& name, const com::Variant& value) = 0;
+  virtual com::Variant PreferencesBlobForUser(const std::string& category, const std::string& name,
+                                              std::int32_t userId) = 0;
+
+  // A file's bytes into a field of the caller's record set and back; the caller updates it.
+  virtual void PutBLOB(const com::Variant& rs, const std::string& fieldName, const std::string& fileName) = 0;
+  virtual void GetBLOB(const com::Variant& rs, const std::string& fieldName, const std::string& fileName) = 0;
+  virtual void ClearBLOB(const com::Variant& rs, const std::string& fieldName) = 0;
+
+  virtual com::Variant Preferences(const std::string& category, const std::string& name,
+                                   const com::Variant& defaultValue) = 0;
+  virtual void SetPreferences(const std::string& category, const std::string& name, const com::Variant& value) = 0;
+  virtual void ResetPreferences(bool reInitialize) = 0;
+  virtual void LoadPreferences() = 0;
+
+  // Whether the database has a database password (administrator only).
+  virtual bool Protected() = 0;
+  virtual void RenameTable(const std::string& oldName, const std::string& newName) = 0;
+  virtual void ChangeName(const std::string& newName) = 0;
+
+  virtual void RemoveAllLocks() = 0;
+  virtual com::ComPtr<com::IDispatch> GetLock(const std::string& lockKey, std::int32_t lockIndex,
+                                              com::Variant& lockMessage, bool showMessage) = 0;
+  virtual com::ComPtr<com::IDispatch> GetDatabaseLock(com::Variant& lockMessage, bool showMessage) = 0;
+  virtual com::ComPtr<com::IDispatch> GetNewRecordLock() = 0;
+  virtual bool Locked() = 0;
+
+  virtual com::ComPtr<com::IDispatch> Document_DataStore() = 0;
+  virtual void Document_OpenDataStore() = 0;
+  virtual void Document_OpenDataStoreAsNew(const std::string& path, const std::string& appUserName) = 0;
+  virtual void Document_CloseDataStore() = 0;
+  virtual bool Document_IsOpenedAsNew() = 0;
+};
+
+}  // namespace benivo

@@ -1,0 +1,104 @@
+// The document behind App.Document: keeps the document type and hands every call to the back
+// end of that type. Only the Jet back end (type 0) exists so far; asking for the SQL Server
+// type (1) fails with a clear error until its back end is built.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ado/recordset.h"
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "datastore/DocumentBackEnd.h"
+
+namespace benivo {
+
+class DocumentProvider : public com::Object {
+ public:
+  // The first type set stays until a reset; 1 is SQL Server, anything else Jet (stored as 0).
+  void SetDocumentType(std::int32_t documentType, bool reset = false);
+  std::int32_t DocumentType() const { return documentType_; }
+
+  // The host's document-provider contract.
+  void Update() {}
+  std::string GetName() { return BackEnd().Name(); }
+  std::string GetPath() { return BackEnd().Path(); }
+
+  // The document members, as App.Document forwards them by name. Omitted optional arguments
+  // arrive as Missing; in/out arguments are written back.
+  com::ComPtr<ado::Recordset> GetDataSet(const std::string& sql, com::Variant& cursorType, com::Variant& lockType,
+                                         com::Variant& cursorLocation);
+  com::ComPtr<ado::Recordset> GetDisconnectedDataSet(const std::string& sql, com::Variant& cursorType,
+                                                     com::Variant& lockType, com::Variant& cursorLocation);
+  std::string id() { return BackEnd().id(); }
+  com::ComPtr<ado::Recordset> Execute(const std::string& sql) { return BackEnd().Execute(sql); }
+  com::ComPtr<ado::Recordset> GetNewRecord(const std::string& table) { return BackEnd().GetNewRecord(table); }
+  com::Variant Setting(const std::string& key) { return BackEnd().Setting(key); }
+  void SetSetting(const std::string& key, const com::Variant& value) { BackEnd().SetSetting(key, value); }
+  com::Variant BeginTrans() { return BackEnd().BeginTrans(); }
+  void CommitTrans() { BackEnd().CommitTrans(); }
+  void RollbackTrans() { BackEnd().RollbackTrans(); }
+  void RemoveAllLocks() { BackEnd().RemoveAllLocks(); }
+  bool Protected() { return BackEnd().Protected(); }
+  void RenameTable(const std::string& oldName, const std::string& newName) { BackEnd().RenameTable(oldName, newName); }
+  void ChangeName(const std::string& newName) { BackEnd().ChangeName(newName); }
+  com::Variant Preferences(const std::string& category, const std::string& name, const com::Variant& defaultValue) {
+    return BackEnd().Preferences(category, name, defaultValue);
+  }
+  // As the host puts it: Preferences(category, name[, default]) = value.
+  void SetPreferences(const std::string& category, const std::string& name, const com::Variant& defaultOrValue,
+                      const com::Variant& value);
+  void ResetPreferences(const com::Variant& reInitialize) {
+    BackEnd().ResetPreferences(!reInitialize.IsMissing() && reInitialize.ToBool());
+  }
+  void LoadPreferences() { BackEnd().LoadPreferences(); }
+  void PutBLOB(const com::Variant& rs, const std::string& fieldName, const std::string& fileName) {
+    BackEnd().PutBLOB(rs, fieldName, fileName);
+  }
+  void GetBLOB(const com::Variant& rs, const std::string& fieldName, const std::string& fileName) {
+    BackEnd().GetBLOB(rs, fieldName, fileName);
+  }
+  void ClearBLOB(const com::Variant& rs, const std::string& fieldName) { BackEnd().ClearBLOB(rs, fieldName); }
+  com::Variant PreferencesBlob(const std::string& category, const std::string& name) {
+    return BackEnd().PreferencesBlob(category, name);
+  }
+  void SetPreferencesBlob(const std::string& category, const std::string& name, const com::Variant& value) {
+    BackEnd().SetPreferencesBlob(category, name, value);
+  }
+  com::Variant PreferencesBlobForUser(const std::string& category, const std::string& name, std::int32_t userId) {
+    return BackEnd().PreferencesBlobForUser(category, name, userId);
+  }
+  com::ComPtr<com::IDispatch> GetLock(const std::string& lockKey, std::int32_t lockIndex, com::Variant& lockMessage,
+                                      const com::Variant& showMessage);
+  com::ComPtr<com::IDispatch> GetDatabaseLock(com::Variant& lockMessage, const com::Variant& showMessage);
+  com::ComPtr<com::IDispatch> GetNewRecordLock() { return BackEnd().GetNewRecordLock(); }
+  bool Locked() { return BackEnd().Locked(); }
+  void Load(const std::string& path, const std::string& appUserName) { BackEnd().Load(path, appUserName); }
+  void Reload() { BackEnd().Reload(); }
+  void Connect() { BackEnd().Connect(); }
+  void Disconnect() { BackEnd().Disconnect(); }
+  void AssertPermissions() { BackEnd().AssertPermissions(); }
+
+  // For the core's own classes (the security and application providers).
+  com::ComPtr<com::IDispatch> DataStore() { return BackEnd().Document_DataStore(); }
+  void OpenDataStore() { BackEnd().Document_OpenDataStore(); }
+  void OpenDataStoreAsNew(const std::string& path, const std::string& appUserName) {
+    BackEnd().Document_OpenDataStoreAsNew(path, appUserName);
+  }
+  void CloseDataStore() { BackEnd().Document_CloseDataStore(); }
+  bool IsOpenedAsNew() { return BackEnd().Document_IsOpenedAsNew(); }
+
+  // The back end of the current type; the platform's missing-object error (91) before any
+  // type was set.
+  DocumentBackEnd& BackEnd();
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Benivo.DocumentProvider"; }
+
+ private:
+  std::unique_ptr<DocumentBackEnd> backEnd_;
+  std::int32_t documentType_ = 0;
+};
+
+}  // namespace benivo

@@ -1,0 +1,44 @@
+// Files into record-set fields and back, for the Jet back end (and, unchanged, the SQL Server
+// one): the whole file in one piece through a binary ADO stream.
+#include "ado/constants.h"
+#include "ado/stream.h"
+#include "com/late.h"
+#include "datastore/DocumentProviderJet.h"
+
+namespace benivo {
+
+using com::Variant;
+
+namespace {
+
+com::ComPtr<ado::Stream> BinaryStream() {
+  auto stream = com::MakeObject<ado::Stream>();
+  stream->SetType(ado::adTypeBinary);
+  stream->Open(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing());
+  return stream;
+}
+
+Variant FieldOf(const Variant& rs, const std::string& fieldName) { return com::Get(rs, "Fields", fieldName); }
+
+}  // namespace
+
+void DocumentProviderJet::PutBLOB(const Variant& rs, const std::string& fieldName, const std::string& fileName) {
+  auto stream = BinaryStream();
+  stream->LoadFromFile(fileName);
+  Variant bytes = stream->Read(std::nullopt);
+  com::Put(FieldOf(rs, fieldName), "Value", bytes);
+  stream->Close();
+}
+
+void DocumentProviderJet::GetBLOB(const Variant& rs, const std::string& fieldName, const std::string& fileName) {
+  auto stream = BinaryStream();
+  stream->Write(com::Get(FieldOf(rs, fieldName), "Value"));
+  stream->SaveToFile(fileName, ado::adSaveCreateOverWrite);
+  stream->Close();
+}
+
+void DocumentProviderJet::ClearBLOB(const Variant& rs, const std::string& fieldName) {
+  com::Put(FieldOf(rs, fieldName), "Value", "");
+}
+
+}  // namespace benivo

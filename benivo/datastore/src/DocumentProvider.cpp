@@ -1,0 +1,109 @@
+// The document provider (see DocumentProvider.h).
+#include "datastore/DocumentProvider.h"
+
+#include "ado/constants.h"
+#include "com/error.h"
+#include "datastore/DocumentProviderJet.h"
+#include "host_calls.h"
+
+namespace benivo {
+
+using com::Variant;
+
+namespace {
+
+std::int32_t OrDefault(const Variant& v, std::int32_t fallback) {
+  return v.IsMissing() || v.IsEmpty() ? fallback : v.ToInt32();
+}
+
+}  // namespace
+
+void DocumentProvider::SetDocumentType(std::int32_t documentType, bool reset) {
+  if (backEnd_ && !reset) return;
+  if (documentType == 1)
+    com::Raise(1717, "Benivo.DocumentProvider", "SQL Server databases cannot be opened by this version of Benivo.");
+  backEnd_ = std::make_unique<DocumentProviderJet>();
+  documentType_ = 0;
+}
+
+DocumentBackEnd& DocumentProvider::BackEnd() {
+  if (!backEnd_) com::Raise(91, "Benivo.DocumentProvider", "Object variable or With block variable not set");
+  return *backEnd_;
+}
+
+com::ComPtr<ado::Recordset> DocumentProvider::GetDataSet(const std::string& sql, Variant& cursorType, Variant& lockType,
+                                                         Variant& cursorLocation) {
+  if (cursorLocation.IsMissing()) cursorLocation = Variant();
+  return BackEnd().GetDataSet(sql, OrDefault(cursorType, ado::adOpenUnspecified), OrDefault(lockType, ado::adLockUnspecified),
+                              cursorLocation);
+}
+
+com::ComPtr<ado::Recordset> DocumentProvider::GetDisconnectedDataSet(const std::string& sql, Variant& cursorType,
+                                                                     Variant& lockType, Variant& cursorLocation) {
+  return BackEnd().GetDisconnectedDataSet(sql, OrDefault(cursorType, ado::adOpenUnspecified),
+                                          OrDefault(lockType, ado::adLockUnspecified),
+                                          OrDefault(cursorLocation, ado::adUseClient));
+}
+
+com::ComPtr<com::IDispatch> DocumentProvider::GetLock(const std::string& lockKey, std::int32_t lockIndex,
+                                                      Variant& lockMessage, const Variant& showMessage) {
+  return BackEnd().GetLock(lockKey, lockIndex, lockMessage, showMessage.IsMissing() || showMessage.ToBool());
+}
+
+com::ComPtr<com::IDispatch> DocumentProvider::GetDatabaseLock(Variant& lockMessage, const Variant& showMessage) {
+  return BackEnd().GetDatabaseLock(lockMessage, showMessage.IsMissing() || showMessage.ToBool());
+}
+
+void DocumentProvider::SetPreferences(const std::string& category, const std::string& name,
+                                      const Variant& defaultOrValue, const Variant& value) {
+  // Without the optional default the value arrives in its place.
+  BackEnd().SetPreferences(category, name, value.IsMissing() ? defaultOrValue : value);
+}
+
+const com::DispatchTable& DocumentProvider::Table() const {
+  using D = DocumentProvider;
+  static const auto table = com::DispatchTable::Build<D>("DocumentProvider")
+                                .Method("Update", &D::Update)
+                                .Method("GetName", &D::GetName)
+                                .Method("GetPath", &D::GetPath)
+                                .Method("SetDocumentType", &D::SetDocumentType)
+                                .Method("Load", &D::Load)
+                                .Method("AssertPermissions", &D::AssertPermissions)
+                                .Method("GetDataSet", &D::GetDataSet)
+                                .Method("GetDisconnectedDataSet", &D::GetDisconnectedDataSet)
+                                .Get("id", &D::id)
+                                .Method("Execute", &D::Execute)
+                                .Method("GetNewRecord", &D::GetNewRecord)
+                                .Property("Setting", &D::Setting, &D::SetSetting)
+                                .Method("BeginTrans", &D::BeginTrans)
+                                .Method("CommitTrans", &D::CommitTrans)
+                                .Method("RollbackTrans", &D::RollbackTrans)
+                                .Property("PreferencesBlob", &D::PreferencesBlob, &D::SetPreferencesBlob)
+                                .Get("PreferencesBlobForUser", &D::PreferencesBlobForUser)
+                                .Method("PutBLOB", &D::PutBLOB)
+                                .Method("GetBLOB", &D::GetBLOB)
+                                .Method("ClearBLOB", &D::ClearBLOB)
+                                .Property("Preferences", &D::Preferences, &D::SetPreferences)
+                                .Method("ResetPreferences", &D::ResetPreferences)
+                                .Method("LoadPreferences", &D::LoadPreferences)
+                                .Get("Protected", &D::Protected)
+                                .Method("RenameTable", &D::RenameTable)
+                                .Method("ChangeName", &D::ChangeName)
+                                .Method("RemoveAllLocks", &D::RemoveAllLocks)
+                                .Method("GetLock", &D::GetLock)
+                                .Method("GetDatabaseLock", &D::GetDatabaseLock)
+                                .Method("GetNewRecordLock", &D::GetNewRecordLock)
+                                .Get("Locked", &D::Locked)
+                                .Method("Reload", &D::Reload)
+                                .Method("Connect", &D::Connect)
+                                .Method("Disconnect", &D::Disconnect)
+                                .Method("DataStore", &D::DataStore)
+                                .Method("OpenDataStore", &D::OpenDataStore)
+                                .Method("CloseDataStore", &D::CloseDataStore)
+                                .Method("IsOpenedAsNew", &D::IsOpenedAsNew)
+                                .Method("OpenDataStoreAsNew", &D::OpenDataStoreAsNew)
+                                .Done();
+  return table;
+}
+
+}  // namespace benivo

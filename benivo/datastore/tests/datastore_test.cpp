@@ -1,0 +1,180 @@
+// The Jet data store and its connection manager: validation of candidate files, open and
+// close, the database identity, the settings the store reads, transactions at each nesting
+// level, and a failed statement inside a transaction leaving that transaction intact.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ado/constants.h"
+#include "com/error.h"
+#include "datastore/DataStoreJet.h"
+#include "store_fixture.h"
+
+namespace benivo::testds {
+namespace {
+
+com::ComPtr<DataStoreJet> OpenStore(const std::string& path) {
+  auto store = com::MakeObject<DataStoreJet>();
+  store->Attach(path);
+  return store;
+}
+
+std::int32_t ProbeRows(DataStoreJet& store) {
+  auto rs = store.Query("SELECT COUNT(*) FROM probe");
+  auto n = rs->Value(0).ToInt32();
+  rs->Close();
+  return n;
+}
+
+TEST_F(StoreTest, ValidationNamesWhatIsWrongWithTheFile) {
+  std::string notDb = (dir / "notes.bds").string(), noSettings = (dir / "empty.bds").string();
+  std::ofstream(notDb) << "just some text, not a database";
+  {
+    auto catalog = com::MakeObject<ado::Catalog>();
+    catalog->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + noSettings + "\";")->Close();
+  }
+  struct Case { std::string path; std::string message; };
+  const Case cases[] = {
+      {path, ""},
+      {(dir / "org.mdb").string(), "This file is not a valid Benivo database. The file extension .bds is expected."},
+      {(dir / "gone.bds").string(), "The database file cannot be opened for one of the following reasons:<br>1."},
+      {notDb, "This file is not a valid Benivo database. Make sure you select the correct database."},
+      {noSettings, "This Benivo database appears to be corrupt. Make sure you select the correct database."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto store = OpenStore(c.path);
+    std::string msg;
+    EXPECT_EQ(store->IsValid(&msg), c.message.empty());
+    EXPECT_EQ(msg.substr(0, c.message.size()), c.message);
+    if (!c.message.empty()) {
+      EXPECT_THROW(store->Validate(), com::ComError);
+      EXPECT_EQ(app->shell->errors.back().code, 1717);
+      EXPECT_THROW(store->Connect(), com::ComError);
+      EXPECT_EQ(app->shell->errors.back().message, c.message.size() > 60 ? msg : c.message);
+    }
+  }
+}
+
+TEST_F(StoreTest, OpensReadsSettingsAndCloses) {
+  auto store = OpenStore(path);
+  ASSERT_TRUE(store->IsValid());
+  EXPECT_FALSE(store->IsConnected());
+  EXPECT_EQ(store->Name(), "Friends of the Park");  // connects on demand
+  EXPECT_TRUE(store->IsConnected());
+  EXPECT_EQ(store->Path(), path);  // kept as given, capitals and all
+  EXPECT_FALSE(store->IsSample());
+  EXPECT_FALSE(store->IsNew());
+  store->MarkAsNew();
+  EXPECT_TRUE(store->IsNew());
+  store->MarkAsNotNew();
+  EXPECT_FALSE(store->IsNew());
+  store->SetName("Park Friends");
+  std::string id = store->id();
+  EXPECT_EQ(id.size(), 32u);
+  store->Disconnect();
+  EXPECT_FALSE(store->IsConnected());
+
+  auto again = OpenStore(path);
+  EXPECT_EQ(again->Name(), "Park Friends");
+  EXPECT_EQ(again->id(), id);  // the identity made at the first open stays
+  EXPECT_FALSE(again->Locked());
+}
+
+TEST_F(StoreTest, PathKeysCompareButNeverOpen) {
+  EXPECT_EQ(DataStoreJet::PathKey("C:/Data/Org.BDS"), "c:\\data\\org.bds");
+  auto store = OpenStore(path);
+  store->Connect();
+  EXPECT_EQ(store->Manager()->Path(), path);
+}
+
+TEST_F(StoreTest, FixedNamesDropForbiddenCharacters) {
+  struct Case { const char* display; const char* file; };
+  const Case cases[] = {
+      {"My Org: 2009", "my-org-2009.bds"}, {"  a", "--a.bds"}, {"", ".bds"},
+      {"A|b<c>d?e*f;g/h\\i\"j", "abcdefghij.bds"}, {"Café Ünïon", "café-ünïon.bds"}, {"Ωλ", ".bds"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ConnectionManagerJet::GetFixedName(c.display), c.file) << c.display;
+}
+
+TEST_F(StoreTest, ConnectionStringQuotesThePath) {
+  EXPECT_EQ(ConnectionManagerJet::ConnectionString("/d/a;Mode=12.bds", false),
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/d/a;Mode=12.bds\";");
+  EXPECT_EQ(ConnectionManagerJet::ConnectionString("/d/say \"hi\".bds", true),
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/d/say \"\"hi\"\".bds\";Mode=12;");
+}
+
+// Each row names how many levels to open and at which level to roll back; rows inserted at
+// and below that level vanish, rows of the outer levels stay once those commit.
+TEST_F(StoreTest, RollbackUndoesOnlyItsOwnLevel) {
+  struct Case { int levels; int rollbackAt; int rowsLeft; };
+  const Case cases[] = {{1, 1, 0}, {2, 2, 1}, {2, 1, 0}, {3, 2, 1}, {3, 3, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.levels) + " levels, rollback at " + std::to_string(c.rollbackAt));
+    auto store = OpenStore(path);
+    store->Connect();
+    store->Execute("DELETE FROM probe");
+    auto m = store->Manager();
+    for (int level = 1; level <= c.levels; ++level) {
+      EXPECT_EQ(m->BeginTrans(), level);
+      store->Execute("INSERT INTO probe (id, note) VALUES (" + std::to_string(level) + ", 'x')");
+    }
+    for (int level = c.levels; level >= 1; --level) {
+      if (level >= c.rollbackAt) m->RollbackTrans();
+      else m->CommitTrans();
+      if (level == c.rollbackAt) {
+        for (int outer = level - 1; outer >= 1; --outer) m->CommitTrans();
+        break;
+      }
+    }
+    EXPECT_EQ(m->TransactionLevel(), 0);
+    EXPECT_EQ(ProbeRows(*store), c.rowsLeft);
+    store->Disconnect();
+  }
+}
+
+TEST_F(StoreTest, FailedQueryInsideTransactionIsNotRetried) {
+  auto store = OpenStore(path);
+  store->Connect();
+  auto m = store->Manager();
+  auto connection = m->GetConnection();
+  m->BeginTrans();
+  store->Execute("INSERT INTO probe (id, note) VALUES (1, 'kept')");
+  EXPECT_THROW(store->Query("SELECT * FROM no_such_table"), com::ComError);
+  ASSERT_FALSE(app->shell->errors.empty());
+  EXPECT_EQ(app->shell->errors.back().message.rfind("Database connection error: ", 0), 0u);
+  EXPECT_EQ(m->GetConnection(), connection);  // the connection was not closed and reopened
+  EXPECT_EQ(m->TransactionLevel(), 1);
+  EXPECT_EQ(ProbeRows(*store), 1);  // the row of the open transaction is still there
+  m->RollbackTrans();
+  EXPECT_EQ(ProbeRows(*store), 0);
+}
+
+TEST_F(StoreTest, FailedQueryOutsideTransactionReportsOnce) {
+  auto store = OpenStore(path);
+  store->Connect();
+  auto connection = store->Manager()->GetConnection();
+  EXPECT_THROW(store->Query("SELECT * FROM no_such_table"), com::ComError);
+  EXPECT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(store->Manager()->GetConnection(), connection);
+}
+
+TEST_F(StoreTest, LostConnectionIsReopenedBeforeTheStatement) {
+  auto store = OpenStore(path);
+  store->Connect();
+  store->Manager()->GetConnection()->Close();  // lost under the store
+  EXPECT_EQ(ProbeRows(*store), 0);
+  EXPECT_EQ(store->Manager()->GetConnection()->State(), ado::adStateOpen);
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
+TEST_F(StoreTest, BlankPathIsRefused) {
+  auto m = com::MakeObject<ConnectionManagerJet>();
+  EXPECT_THROW(m->OpenConnection("  "), com::ComError);
+  EXPECT_EQ(app->shell->errors.back().message, "Database path cannot be blank");
+  EXPECT_EQ(app->shell->errors.back().code, 1717);
+  EXPECT_FALSE(m->IsConnected());
+}
+
+}  // namespace
+}  // namespace benivo::testds

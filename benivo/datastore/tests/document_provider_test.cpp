@@ -1,0 +1,297 @@
+// The document provider on a Jet file, reached by name as the host's document object reaches
+// it: the guards, loading and opening, data sets, settings, new records, transactions, the
+// administrator-only members and the lock messages.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "datastore/DataStoreJet.h"
+#include "datastore/DocumentProvider.h"
+#include "store_fixture.h"
+
+namespace benivo::testds {
+namespace {
+
+using com::Variant;
+
+class DocumentTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    doc = com::MakeObject<DocumentProvider>();
+    doc->SetDocumentType(0, true);
+  }
+  void Open() {
+    doc->Load(path, "Ada");
+    doc->OpenDataStore();
+  }
+  std::string LastError() const { return app->shell->errors.empty() ? "" : app->shell->errors.back().message; }
+  com::ComPtr<DocumentProvider> doc;
+};
+
+TEST_F(DocumentTest, GuardsNameWhatIsMissing) {
+  struct Case { bool session; bool open; const char* member; const char* message; };
+  const Case cases[] = {
+      {false, false, "Execute", "Access denied. Make sure you are signed in."},
+      {true, false, "Execute", "Operation failed. A datastore is not open."},
+      {false, false, "GetLock", "Operation failed. A datastore is not open."},  // checks the store first
+      {false, true, "Execute", "Access denied. Make sure you are signed in."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    app->security->hasSession = true;
+    doc->SetDocumentType(0, true);
+    if (c.open) Open();
+    app->security->hasSession = c.session;
+    if (std::string(c.member) == "GetLock")
+      EXPECT_THROW(com::Call(doc, "GetLock", "donor", 1), com::ComError);
+    else
+      EXPECT_THROW(com::Call(doc, "Execute", "DELETE FROM probe"), com::ComError);
+    EXPECT_EQ(LastError(), c.message);
+    EXPECT_EQ(app->shell->errors.back().code, 1717);
+  }
+}
+
+TEST_F(DocumentTest, LoadRemembersWithoutOpening) {
+  doc->Load(path, "Ada");
+  EXPECT_EQ(app->preferences->GetValue("provider", "last-database-name", Variant()).ToString(), "Friends of the Park");
+  EXPECT_EQ(app->preferences->GetValue("provider", "last-database-path", Variant()).ToString(), path);
+  EXPECT_EQ(app->preferences->GetValue("provider", path, Variant()).ToString(), "Ada");
+  EXPECT_EQ(app->preferences->identities->current->name, "Ada");
+  EXPECT_FALSE(doc->DataStore());
+  EXPECT_EQ(doc->GetPath(), path);
+  doc->Load(path, "Ada");  // still closed, so a second load passes
+
+  auto other = com::MakeObject<DocumentProvider>();
+  other->SetDocumentType(0);
+  EXPECT_THROW(other->Load((dir / "org.mdb").string(), "Bob"), com::ComError);
+  EXPECT_EQ(app->preferences->identities->current->name, "Ada");
+  EXPECT_EQ(app->preferences->GetValue("provider", "last-database-path", Variant()).ToString(), path);
+}
+
+TEST_F(DocumentTest, DocumentTypeStaysUntilReset) {
+  doc->SetDocumentType(1);  // no reset: the Jet back end stays
+  EXPECT_EQ(doc->DocumentType(), 0);
+  doc->SetDocumentType(2, true);
+  EXPECT_EQ(doc->DocumentType(), 0);
+  EXPECT_THROW(doc->SetDocumentType(1, true), com::ComError);
+  auto fresh = com::MakeObject<DocumentProvider>();
+  EXPECT_NO_THROW(fresh->Update());
+  EXPECT_THROW(fresh->GetName(), com::ComError);
+}
+
+TEST_F(DocumentTest, DataSetsAndNewRecordsThroughDispatch) {
+  Open();
+  Variant location;
+  Variant ct = Variant::Missing(), lt = Variant::Missing();
+  auto rs = doc->GetDataSet("SELECT * FROM INTERNAL_settings", ct, lt, location);
+  EXPECT_EQ(location.ToInt32(), 2);  // the default is written back
+  rs->Close();
+
+  for (const char* source : {"probe", "SELECT id, note FROM probe"}) {
+    SCOPED_TRACE(source);
+    auto row = doc->GetNewRecord(source);
+    row->SetValue(*row->FieldIndex("id"), Variant(std::string(source).size() > 5 ? 2 : 1));
+    row->SetValue(*row->FieldIndex("note"), Variant("n"));
+    row->Update(com::Missing(), com::Missing());
+    row->Close();
+  }
+  auto count = doc->Execute("SELECT COUNT(*) FROM probe");
+  EXPECT_EQ(count->Value(0).ToInt32(), 2);
+}
+
+TEST_F(DocumentTest, SettingsRoundTrip) {
+  Open();
+  EXPECT_TRUE(doc->Setting("no-such-setting").IsEmpty());
+  struct Case { const char* key; Variant value; };
+  const Case cases[] = {{"last-backup", Variant("45000.5")}, {"o'brien", Variant("quoted")}, {"blank", Variant("")}};
+  for (const auto& c : cases) {
+    doc->SetSetting(c.key, Variant("first"));
+    doc->SetSetting(c.key, c.value);
+    EXPECT_EQ(doc->Setting(c.key).ToString(), c.value.ToString()) << c.key;
+    auto rs = doc->Execute(std::string("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName='") +
+                           (std::string(c.key) == "o'brien" ? "o''brien" : c.key) + "'");
+    EXPECT_EQ(rs->Value(0).ToInt32(), 1);
+  }
+}
+
+TEST_F(DocumentTest, TransactionsNestByLevel) {
+  Open();
+  EXPECT_EQ(com::Call(doc, "BeginTrans").ToInt32(), 1);
+  EXPECT_EQ(com::Call(doc, "BeginTrans").ToInt32(), 2);
+  doc->Execute("INSERT INTO probe (id, note) VALUES (1, 'inner')");
+  doc->RollbackTrans();
+  doc->Execute("INSERT INTO probe (id, note) VALUES (2, 'outer')");
+  doc->CommitTrans();
+  auto rs = doc->Execute("SELECT id FROM probe");
+  EXPECT_EQ(rs->Value(0).ToInt32(), 2);
+  EXPECT_THROW(doc->CommitTrans(), com::ComError);  // none open
+}
+
+TEST_F(DocumentTest, WholeDatabaseMembersNeedTheAdministrator) {
+  Open();
+  doc->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('donor',1,8,'PC-OTHER')");
+  struct Case { std::int32_t role; bool allowed; };
+  for (const Case c : {Case{1, false}, Case{4, true}}) {
+    app->security->currentUser->role = c.role;
+    if (c.allowed) {
+      EXPECT_NO_THROW(doc->RemoveAllLocks());
+      EXPECT_NO_THROW(doc->SetSetting("security", Variant("users")));
+    } else {
+      EXPECT_THROW(doc->RemoveAllLocks(), com::ComError);
+      EXPECT_EQ(LastError(), "Access denied");
+      EXPECT_THROW(doc->SetSetting("DB_Schema", Variant("99")), com::ComError);
+    }
+  }
+  EXPECT_EQ(doc->Execute("SELECT COUNT(*) FROM INTERNAL_locks")->Value(0).ToInt32(), 0);
+  EXPECT_EQ(doc->Setting("security").ToString(), "users");
+  EXPECT_TRUE(doc->Setting("db_schema").IsEmpty());
+}
+
+TEST_F(DocumentTest, NameAndTableMaintenance) {
+  Open();
+  EXPECT_THROW(doc->ChangeName("New Name"), com::ComError);
+  EXPECT_EQ(LastError(), "Access denied");
+  app->security->allowed.insert("settings/database");
+  doc->ChangeName("New Name");
+  EXPECT_EQ(doc->GetName(), "New Name");
+  EXPECT_EQ(app->preferences->GetValue("provider", "last-database-name", Variant()).ToString(), "New Name");
+
+  doc->RenameTable("probe", "probe_old");
+  EXPECT_EQ(doc->Execute("SELECT COUNT(*) FROM probe_old")->Value(0).ToInt32(), 0);
+
+  EXPECT_THROW(doc->Protected(), com::ComError);  // not an administrator
+  app->security->currentUser->role = 4;
+  EXPECT_FALSE(doc->Protected());
+  doc->SetSetting("db_reserved", Variant("1"));
+  EXPECT_TRUE(doc->Protected());
+}
+
+TEST_F(DocumentTest, LockMessagesNameTheHolder) {
+  Open();
+  auto bea = com::MakeObject<hostdouble::User>();
+  bea->userId = 8;
+  bea->name = "Bea";
+  app->security->users->users.push_back(bea);
+  app->security->currentUser->userId = 8;
+  Variant none = Variant::Missing();
+  auto held = doc->GetLock("donor", 4, none, Variant(true));
+  ASSERT_TRUE(com::Get(held, "Locked").ToBool());
+  app->security->currentUser->userId = 7;
+
+  Variant message = Variant::Missing();
+  auto lock = doc->GetLock("donor", 4, message, Variant(false));
+  EXPECT_FALSE(com::Get(lock, "Locked").ToBool());
+  EXPECT_EQ(message.ToString().rfind("This record is currently locked by user 'Bea'.<br>It was locked ", 0), 0u);
+  EXPECT_NE(message.ToString().find("Please choose the Continue button"), std::string::npos);
+
+  Variant own = Variant("<<LOCKUSER>> on <<LOCKCOMPUTER>>");
+  EXPECT_THROW(doc->GetLock("donor", 4, own, Variant::Missing()), com::ComError);
+  EXPECT_EQ(own.ToString(), "Bea on " + RecordLockJet::OwnComputerName());
+  EXPECT_EQ(app->shell->errors.back().code, 1000);
+}
+
+TEST_F(DocumentTest, PreferenceBlobsRoundTrip) {
+  Open();
+  struct Case { const char* category; const char* name; Variant value; };
+  const Case cases[] = {
+      {"benivo-settings", "Donor Grid", Variant("<settings a='1'/>")},
+      {"O'Brien", "it's", Variant("quoted")},
+      {"mailing", "empty", Variant("")},  // the empty text is kept
+  };
+  for (const auto& c : cases) {
+    doc->SetPreferencesBlob(c.category, c.name, Variant("first"));
+    doc->SetPreferencesBlob(com::ToUpper(c.category), c.name, c.value);  // one row whatever the capitals
+    EXPECT_EQ(doc->PreferencesBlob(c.category, com::ToUpper(c.name)).ToString(), c.value.ToString()) << c.name;
+    EXPECT_EQ(doc->PreferencesBlobForUser(c.category, c.name, 7).ToString(), c.value.ToString());
+    EXPECT_TRUE(doc->PreferencesBlobForUser(c.category, c.name, 8).IsEmpty());
+  }
+  EXPECT_EQ(doc->Execute("SELECT COUNT(*) FROM INTERNAL_users_data")->Value(0).ToInt32(), 3);
+  doc->SetPreferencesBlob("mailing", "empty", Variant());  // nothing deletes
+  EXPECT_TRUE(doc->PreferencesBlob("mailing", "empty").IsEmpty());
+  EXPECT_EQ(doc->Execute("SELECT COUNT(*) FROM INTERNAL_users_data")->Value(0).ToInt32(), 2);
+}
+
+TEST_F(DocumentTest, FileBytesRoundTripThroughAField) {
+  Open();
+  std::string bytes("\x00\x01\xff\xfe binary \r\n", 14);
+  std::string in = (dir / "in.bin").string(), out = (dir / "out.bin").string();
+  std::ofstream(in, std::ios::binary) << bytes;
+  std::ofstream(out) << "to be overwritten, and longer than the bytes";
+  auto row = doc->GetNewRecord("probe");
+  row->SetValue(*row->FieldIndex("id"), Variant(1));
+  doc->PutBLOB(Variant(row), "picture", in);
+  row->Update(com::Missing(), com::Missing());
+  row->Close();
+
+  Variant ct = Variant::Missing(), lt = Variant::Missing(), loc;
+  auto rs = doc->GetDataSet("SELECT * FROM probe", ct, lt, loc);
+  doc->GetBLOB(Variant(rs), "picture", out);
+  std::ifstream back(out, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), bytes);
+  rs->Close();
+  EXPECT_THROW(doc->PutBLOB(Variant(row), "picture", (dir / "missing.bin").string()), com::ComError);
+}
+
+TEST_F(DocumentTest, PreferencesAreStoredAsTheyChange) {
+  Open();
+  Variant none = Variant::Missing();
+  EXPECT_TRUE(doc->Preferences("mailing", "server", none).IsEmpty());
+  EXPECT_EQ(doc->Preferences("mailing", "server", Variant("default")).ToString(), "default");
+  struct Case { const char* category; const char* name; Variant value; const char* readBack; };
+  const Case cases[] = {
+      {"Mailing", "Server", Variant("smtp.example.org"), "smtp.example.org"},
+      {"mailing", "SERVER", Variant("smtp2"), "smtp2"},  // the same entry, changed in place
+      {"it's", "a <b> & c", Variant(42), "42"},
+      {"mailing", "blank", Variant(""), ""},
+  };
+  for (const auto& c : cases) {
+    doc->SetPreferences(c.category, c.name, c.value, Variant::Missing());
+    EXPECT_EQ(doc->Preferences(com::ToUpper(c.category), c.name, Variant("default")).ToString(), c.readBack);
+  }
+  com::Put(doc, "Preferences", "mailing", "port", "25");             // as a page writes it
+  com::Put(doc, "Preferences", "mailing", "port2", Variant(), "26");  // with the ignored default
+  EXPECT_EQ(com::Get(doc, "Preferences", "mailing", "port").ToString(), "25");
+  EXPECT_EQ(com::Get(doc, "Preferences", "mailing", "port2").ToString(), "26");
+  doc->SetPreferences("mailing", "blank", Variant(), Variant::Missing());  // nothing removes
+  EXPECT_EQ(doc->Preferences("mailing", "blank", Variant("gone")).ToString(), "gone");
+
+  // Written through: a second program reads the values without this one closing the document.
+  auto other = com::MakeObject<DocumentProvider>();
+  other->SetDocumentType(0, true);
+  other->OpenDataStore();
+  EXPECT_EQ(other->Preferences("mailing", "server", none).ToString(), "smtp2");
+  EXPECT_EQ(other->Preferences("it's", "A <B> & C", none).ToString(), "42");
+
+  doc->Execute("UPDATE INTERNAL_users_data SET [value]='<prefs><broken' WHERE [key]='preferences'");
+  doc->LoadPreferences();
+  EXPECT_TRUE(doc->Preferences("mailing", "server", none).IsEmpty());
+  doc->ResetPreferences(Variant(false));
+  EXPECT_EQ(doc->Execute("SELECT [value] FROM INTERNAL_users_data WHERE [key]='preferences'")->Value(0).ToString(),
+            "<prefs/>");
+}
+
+TEST_F(DocumentTest, OpenedAsNewPassesWithoutSignIn) {
+  EXPECT_THROW(doc->OpenDataStoreAsNew(path, "Ada"), com::ComError);
+  EXPECT_EQ(LastError(), "This database is not new.");
+  {
+    auto store = com::MakeObject<DataStoreJet>();
+    store->Attach(path);
+    store->MarkAsNew();
+  }
+  app->security->hasSession = false;
+  doc->OpenDataStoreAsNew(path, "Ada");
+  EXPECT_TRUE(doc->IsOpenedAsNew());
+  EXPECT_NO_THROW(doc->Execute("DELETE FROM probe"));
+  doc->CloseDataStore();  // connected, so the new mark goes
+  EXPECT_FALSE(doc->IsOpenedAsNew());
+  auto store = com::MakeObject<DataStoreJet>();
+  store->Attach(path);
+  EXPECT_FALSE(store->IsNew());
+}
+
+}  // namespace
+}  // namespace benivo::testds

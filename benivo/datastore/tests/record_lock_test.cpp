@@ -1,0 +1,189 @@
+// Record and database locks between two programs: a child process opens the same file as
+// another computer (or as a second program on this one), takes a lock and waits; the test
+// then checks that the lock is held, that the database lock is refused while the child is
+// connected, and that the child's row is taken over once the child has died.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "datastore/DataStoreJet.h"
+#include "store_fixture.h"
+
+namespace benivo::testds {
+namespace {
+
+// A child that holds `key` 1 as user 9 from `computer` ("" for this computer) until killed.
+class LockHolder {
+ public:
+  LockHolder(const std::string& path, const std::string& computer, hostdouble::Application& app) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      if (!computer.empty()) ::setenv("BV_COMPUTER_NAME", computer.c_str(), 1);
+      app.security->currentUser->userId = 9;
+      char ok = 'n';
+      try {
+        auto store = com::MakeObject<DataStoreJet>();
+        store->Attach(path);
+        store->Connect();
+        auto lock = store->GetNewRecordLock();
+        lock->GetLock("donor", 1);
+        ok = lock->Locked() ? 'y' : 'n';
+        (void)!::write(fds[1], &ok, 1);
+        for (;;) ::pause();
+      } catch (...) {
+      }
+      (void)!::write(fds[1], &ok, 1);
+      ::_exit(1);
+    }
+    ::close(fds[1]);
+    char ok = 0;
+    EXPECT_EQ(::read(fds[0], &ok, 1), 1);
+    ::close(fds[0]);
+    locked_ = ok == 'y';
+  }
+  ~LockHolder() { Kill(); }
+  bool Locked() const { return locked_; }
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool locked_ = false;
+};
+
+class LockTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    store = com::MakeObject<DataStoreJet>();
+    store->Attach(path);
+    store->Connect();
+  }
+  void TearDown() override {
+    store = nullptr;
+    StoreTest::TearDown();
+  }
+  std::int32_t LockRows() {
+    auto rs = store->Query("SELECT COUNT(*) FROM INTERNAL_locks");
+    auto n = rs->Value(0).ToInt32();
+    rs->Close();
+    return n;
+  }
+  com::ComPtr<DataStoreJet> store;
+};
+
+// The holder on another computer or in another program of this one: held while it lives,
+// taken over once it has died.
+TEST_F(LockTest, HeldWhileHolderLivesTakenOverAfterItDies) {
+  for (const char* computer : {"PC-OTHER", ""}) {
+    SCOPED_TRACE(*computer ? computer : "this computer");
+    LockHolder holder(path, computer, *app);
+    ASSERT_TRUE(holder.Locked());
+    {
+      auto lock = store->GetNewRecordLock();
+      lock->GetLock("donor", 1);
+      EXPECT_FALSE(lock->Locked());
+      EXPECT_EQ(lock->LockInfo()->UserId(), 9);
+      EXPECT_EQ(lock->LockInfo()->ComputerName(), *computer ? computer : RecordLockJet::OwnComputerName());
+      EXPECT_GT(lock->LockInfo()->Timestamp().days, 0);
+    }
+    holder.Kill();
+    {
+      auto lock = store->GetNewRecordLock();
+      lock->GetLock("donor", 1);
+      EXPECT_TRUE(lock->Locked());
+      EXPECT_TRUE(lock->OwnsRow());
+      EXPECT_EQ(LockRows(), 1);
+    }
+    EXPECT_EQ(LockRows(), 0);  // released with the object
+  }
+}
+
+TEST_F(LockTest, DatabaseLockRefusedWhileAnotherComputerIsConnected) {
+  {
+    LockHolder holder(path, "PC-OTHER", *app);
+    auto lock = store->GetNewRecordLock();
+    lock->GetDBLock();
+    EXPECT_FALSE(lock->Locked());
+    ASSERT_TRUE(lock->ConnectedUserRoster());
+    EXPECT_EQ(lock->ConnectedUserRoster()->Count(), 1);
+    EXPECT_EQ(LockRows(), 1);  // only the child's record lock; no database row was written
+  }
+  auto lock = store->GetNewRecordLock();
+  lock->GetDBLock();
+  EXPECT_TRUE(lock->Locked());
+}
+
+TEST_F(LockTest, SameProgramTwiceSharesTheRowOnlyTheFirstOwnsIt) {
+  auto first = store->GetNewRecordLock();
+  first->GetLock("don'or", 5);  // a quote in the key is written doubled
+  ASSERT_TRUE(first->Locked());
+  {
+    auto second = store->GetNewRecordLock();
+    second->GetLock("don'or", 5);
+    EXPECT_TRUE(second->Locked());
+    EXPECT_FALSE(second->OwnsRow());
+  }
+  EXPECT_EQ(LockRows(), 1);  // the second left the row alone
+  first = nullptr;
+  EXPECT_EQ(LockRows(), 0);
+}
+
+TEST_F(LockTest, AnotherUserOfThisProgramDoesNotShareTheLock) {
+  auto first = store->GetNewRecordLock();
+  first->GetLock("donor", 3);
+  ASSERT_TRUE(first->Locked());
+  app->security->currentUser->userId = 8;
+  auto second = store->GetNewRecordLock();
+  second->GetLock("donor", 3);
+  EXPECT_FALSE(second->Locked());
+  EXPECT_EQ(second->LockInfo()->UserId(), 7);
+}
+
+TEST_F(LockTest, InsertFailingForAnotherReasonLeavesUnlockedWithoutError) {
+  store->Execute("DROP TABLE INTERNAL_locks");
+  auto lock = store->GetNewRecordLock();
+  EXPECT_NO_THROW(lock->GetLock("donor", 1));
+  EXPECT_FALSE(lock->Locked());
+}
+
+TEST_F(LockTest, NoCurrentUserRaisesThePlacingError) {
+  app->security->currentUser = nullptr;
+  auto lock = store->GetNewRecordLock();
+  try {
+    lock->GetLock("donor", 1);
+    FAIL() << "expected an error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1);
+    EXPECT_EQ(e.description(), "An error occurred while attempting to place a lock");
+  }
+  EXPECT_FALSE(lock->Locked());
+}
+
+TEST_F(LockTest, DeleteAllLocksBySelection) {
+  struct Case { std::int32_t user; bool ownComputer; std::int32_t left; };
+  const Case cases[] = {{0, false, 0}, {-1, true, 1}, {9, false, 2}};
+  for (const auto& c : cases) {
+    store->Execute("DELETE FROM INTERNAL_locks");
+    store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('donor',1,7," +
+                   std::string("'") + RecordLockJet::OwnComputerName() + "')");
+    store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('donor',2,8,'PC-OTHER')");
+    auto lock = store->GetNewRecordLock();
+    lock->DeleteAllLocks(c.user, c.ownComputer ? RecordLockJet::OwnComputerName() : "");
+    EXPECT_FALSE(lock->Locked());
+    EXPECT_EQ(LockRows(), c.left) << c.user;
+  }
+}
+
+}  // namespace
+}  // namespace benivo::testds

@@ -1,0 +1,44 @@
+// A fixture for the data-store tests: the host double installed as the application, a
+// signed-in user, and a fresh Jet database file in a temporary folder holding the core's own
+// tables as far as these tests read them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/Application.h"
+#include "procedures/accessors.h"
+#include "store_schema.h"
+
+namespace benivo::testds {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = com::MakeObject<hostdouble::Application>();
+    app->security->signedIn = true;
+    app->security->hasSession = true;
+    app->security->currentUser = com::MakeObject<hostdouble::User>();
+    app->security->currentUser->userId = 7;
+    app->security->currentUser->name = "Ada";
+    modQuorvane::SetApplication(app);
+    dir = std::filesystem::temp_directory_path() /
+          ("bv-ds-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    path = (dir / "Org Data.bds").string();
+    CreateStoreFile(path);
+  }
+  void TearDown() override {
+    modQuorvane::SetApplication(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+
+  com::ComPtr<hostdouble::Application> app;
+  std::filesystem::path dir;
+  std::string path;
+};
+
+}  // namespace benivo::testds
