@@ -1,0 +1,63 @@
+// The host half of the window.external bridge: one WebKit web context whose web processes
+// load the bridge extension and connect back over a Unix socket in a private folder. Pages
+// call the host objects set for them; the host calls page functions by name. The context
+// serves res: addresses from the process's resource registry (web/resources.h). Panels
+// (web_panel.h) create their views in this context.
+//
+// Nesting: a side that waits for a reply serves the other side's requests meanwhile, on the
+// same stack, so a page blocked in a call to the host can run the host's calls into it and
+// those calls can call the host again. While the host waits for a page, other web processes
+// wait for the host.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "com/object.h"
+#include "com/variant.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace gtk {
+
+class BridgeHost {
+ public:
+  struct Options {
+    std::string extensionFolder;  // the folder holding the bridge extension module
+    std::string ownFolder;        // file: pages under this folder are the program's own
+    int pageCallTimeoutMs = 20000;  // how long a page may take to answer the host
+  };
+
+  explicit BridgeHost(Options options);
+  ~BridgeHost();
+  BridgeHost(const BridgeHost&) = delete;
+  BridgeHost& operator=(const BridgeHost&) = delete;
+
+  WebKitWebContext* Context() const noexcept;
+
+  // window.external of every own frame of page `page` (null: none; calls then fail).
+  void SetExternal(std::uint64_t page, com::IDispatch* external);
+  void ForgetPage(std::uint64_t page);
+  // The page is about to show another document: whether it has window.external is news again.
+  void PageNavigates(std::uint64_t page);
+
+  // Whether the page's top frame got window.external, waiting up to `waitMs` for the news.
+  bool HasExternal(std::uint64_t page, int waitMs);
+
+  // Calls the page function `name` of the page's top frame. DISP_E_UNKNOWNNAME when there is
+  // none (or the page has no bridge), SCRIPT_E_RECORDED with `excep` filled when it raised an
+  // error, S_OK with `result` and the by-reference arguments written back otherwise. A page
+  // that does not answer in time gives E_ABORT with a description.
+  com::HRESULT CallPage(std::uint64_t page, std::string_view name, std::span<com::Variant> args,
+                        com::Variant* result, com::ExcepInfo* excep);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gtk

@@ -1,0 +1,40 @@
+// Automation values on the bridge's wire, host side: objects travel as handles into a
+// per-connection table, so a page's proxy names the host object it stands for.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+#include "com/object.h"
+#include "com/variant.h"
+#include "wire.h"
+
+namespace gtk {
+
+class HandleTable {
+ public:
+  std::uint32_t Add(com::IDispatch* object);
+  com::IDispatch* Find(std::uint32_t handle) const;
+  void Drop(std::uint32_t handle) { objects_.erase(handle); }
+  std::size_t size() const noexcept { return objects_.size(); }
+
+  // Makes the host's object for a page object id; set by the connection for the frame whose
+  // values are being read.
+  std::function<com::Variant(std::uint32_t)> pageObject;
+  // The id of `object` when it is one of those page objects (it goes back as itself).
+  std::function<bool(com::IDispatch* object, std::uint32_t& id)> pageObjectId;
+
+ private:
+  std::unordered_map<std::uint32_t, com::ComPtr<com::IDispatch>> objects_;
+  std::uint32_t next_ = 1;  // 0 is the page's window.external
+};
+
+// Throws ComError for a value a page cannot hold (an object without IDispatch, a
+// multi-dimensional array).
+wire::Value ToWire(const com::Variant& v, HandleTable& handles);
+// A by-reference Variant travels as a Ref box around its target's value.
+wire::Value ToWireArg(const com::Variant& v, HandleTable& handles);
+com::Variant FromWire(const wire::Value& v, const HandleTable& handles);
+
+}  // namespace gtk

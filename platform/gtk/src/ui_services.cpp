@@ -1,0 +1,249 @@
+// GTK message boxes, pop-up menus, clipboard and tray (ui_services.h).
+#include "gtk/ui_services.h"
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "win/menu.h"
+
+namespace gtk {
+namespace {
+
+// "&File\tCtrl+F" → "_File": the mnemonic marker GTK uses, the shortcut text dropped.
+std::string MnemonicLabel(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
+    char c = text[i];
+    if (c == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '&') {
+        out += '&';
+        ++i;
+      } else {
+        out += '_';
+      }
+    } else if (c == '_') {
+      out += "__";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+class BoxService : public win::MessageBoxService {
+ public:
+  explicit BoxService(std::function<GtkWindow*(win::HWND)>& windowOf) : windowOf_(windowOf) {}
+
+  int Show(const win::MessageBoxRequest& r) override {
+    struct Button {
+      const char* label;
+      int id;
+    };
+    static const std::vector<Button> kButtons[] = {
+        {{"OK", win::IDOK}},
+        {{"OK", win::IDOK}, {"Cancel", win::IDCANCEL}},
+        {{"_Abort", win::IDABORT}, {"_Retry", win::IDRETRY}, {"_Ignore", win::IDIGNORE}},
+        {{"_Yes", win::IDYES}, {"_No", win::IDNO}, {"Cancel", win::IDCANCEL}},
+        {{"_Yes", win::IDYES}, {"_No", win::IDNO}},
+        {{"_Retry", win::IDRETRY}, {"Cancel", win::IDCANCEL}},
+    };
+    const std::vector<Button>& buttons = kButtons[(r.type & 0xF) < 6 ? r.type & 0xF : 0];
+    GtkMessageType icon = GTK_MESSAGE_OTHER;
+    switch (r.type & 0xF0) {
+      case win::MB_ICONERROR: icon = GTK_MESSAGE_ERROR; break;
+      case win::MB_ICONQUESTION: icon = GTK_MESSAGE_QUESTION; break;
+      case win::MB_ICONWARNING: icon = GTK_MESSAGE_WARNING; break;
+      case win::MB_ICONINFORMATION: icon = GTK_MESSAGE_INFO; break;
+    }
+    GtkWindow* parent = windowOf_ ? windowOf_(r.owner) : nullptr;
+    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, icon, GTK_BUTTONS_NONE,
+                                               "%s", r.text.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), r.caption.c_str());
+    if (r.type & (win::MB_TOPMOST | win::MB_SYSTEMMODAL))
+      gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    for (const Button& b : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), b.label, b.id);
+    std::size_t def = (r.type & win::MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons[def].id);
+    int answer = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    if (answer > 0) return answer;
+    // Closed without a button: Cancel where there is one, else the first (OK) or the last.
+    for (const Button& b : buttons)
+      if (b.id == win::IDCANCEL) return win::IDCANCEL;
+    return buttons.size() == 1 ? buttons[0].id : buttons.back().id;
+  }
+
+  void Beep(win::UINT) override { gdk_display_beep(gdk_display_get_default()); }
+
+ private:
+  std::function<GtkWindow*(win::HWND)>& windowOf_;
+};
+
+class MenuTracker : public win::MenuService {
+ public:
+  explicit MenuTracker(std::function<GtkWindow*(win::HWND)>& windowOf) : windowOf_(windowOf) {}
+
+  win::UINT Track(const win::MenuTrackRequest& r) override {
+    struct Run {
+      GMainLoop* loop;
+      win::UINT chosen = 0;
+    } run{g_main_loop_new(nullptr, FALSE)};
+    GtkWidget* menu = Build(r.items, &run.chosen);
+    g_object_ref_sink(menu);
+    g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer d) {
+      // Activation of the chosen item comes after deactivation: let it land first.
+      g_idle_add([](gpointer l) { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; }, d);
+    }), run.loop);
+    // The menu hangs from a 1 x 1 anchor at the requested screen point: GTK places pop-ups
+    // relative to a window, and there is no triggering event to take one from.
+    GtkWidget* anchor = gtk_window_new(GTK_WINDOW_POPUP);
+    if (GtkWindow* parent = windowOf_ ? windowOf_(r.owner) : nullptr)
+      gtk_window_set_transient_for(GTK_WINDOW(anchor), parent);
+    gtk_window_move(GTK_WINDOW(anchor), r.pt.x, r.pt.y);
+    gtk_window_resize(GTK_WINDOW(anchor), 1, 1);
+    gtk_widget_show(anchor);
+    GdkRectangle rect{0, 0, 1, 1};
+    GdkEvent* trigger = gtk_get_current_event();  // null when a timer asks
+    gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(anchor), &rect,
+                           GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+    if (trigger) gdk_event_free(trigger);
+    if (gtk_widget_get_visible(menu)) g_main_loop_run(run.loop);
+    gtk_widget_destroy(menu);
+    g_object_unref(menu);
+    gtk_widget_destroy(anchor);
+    g_main_loop_unref(run.loop);
+    return run.chosen;
+  }
+
+ private:
+  static GtkWidget* Build(const std::vector<win::MenuItem>& items, win::UINT* chosen) {
+    GtkWidget* menu = gtk_menu_new();
+    for (const win::MenuItem& item : items) {
+      GtkWidget* entry;
+      if (item.flags & win::MF_SEPARATOR) {
+        entry = gtk_separator_menu_item_new();
+      } else if (item.flags & win::MF_CHECKED) {
+        entry = gtk_check_menu_item_new_with_mnemonic(MnemonicLabel(item.text).c_str());
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(entry), TRUE);
+      } else {
+        entry = gtk_menu_item_new_with_mnemonic(MnemonicLabel(item.text).c_str());
+      }
+      if (item.flags & (win::MF_GRAYED | win::MF_DISABLED)) gtk_widget_set_sensitive(entry, FALSE);
+      if ((item.flags & win::MF_POPUP) && item.submenu != win::NullMenu) {
+        std::vector<win::MenuItem> sub;
+        int n = win::GetMenuItemCount(item.submenu);
+        for (int i = 0; i < n; ++i)
+          if (auto child = win::GetMenuItem(item.submenu, static_cast<win::UINT>(i), true))
+            sub.push_back(*child);
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(entry), Build(sub, chosen));
+      } else if (!(item.flags & win::MF_SEPARATOR)) {
+        g_object_set_data(G_OBJECT(entry), "quorvane-command", GUINT_TO_POINTER(item.id));
+        g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkMenuItem* self, gpointer d) {
+          *static_cast<win::UINT*>(d) =
+              GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(self), "quorvane-command"));
+        }), chosen);
+      }
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu), entry);
+    }
+    gtk_widget_show_all(menu);
+    return menu;
+  }
+
+  std::function<GtkWindow*(win::HWND)>& windowOf_;
+};
+
+// Text formats on the desktop's CLIPBOARD selection; HTML under its MIME type.
+class ClipboardText : public win::ClipboardService {
+ public:
+  void Clear() override { gtk_clipboard_clear(Board()); }
+
+  void Set(win::UINT format, std::string data) override {
+    if (format == win::CF_HTML_FORMAT) {
+      html_ = std::move(data);
+      static const GtkTargetEntry targets[] = {{const_cast<char*>("text/html"), 0, 0}};
+      gtk_clipboard_set_with_data(
+          Board(), targets, 1,
+          [](GtkClipboard*, GtkSelectionData* sel, guint, gpointer self) {
+            const std::string& html = static_cast<ClipboardText*>(self)->html_;
+            gtk_selection_data_set(sel, gdk_atom_intern_static_string("text/html"), 8,
+                                   reinterpret_cast<const guchar*>(html.data()),
+                                   static_cast<gint>(html.size()));
+          },
+          nullptr, this);
+    } else {
+      gtk_clipboard_set_text(Board(), data.data(), static_cast<gint>(data.size()));
+    }
+    gtk_clipboard_store(Board());
+  }
+
+  std::optional<std::string> Get(win::UINT format) override {
+    if (format == win::CF_HTML_FORMAT) {
+      GtkSelectionData* sel =
+          gtk_clipboard_wait_for_contents(Board(), gdk_atom_intern_static_string("text/html"));
+      if (!sel) return std::nullopt;
+      gint len = 0;
+      const guchar* p = gtk_selection_data_get_data_with_length(sel, &len);
+      std::optional<std::string> out;
+      if (p && len >= 0) out = std::string(reinterpret_cast<const char*>(p), len);
+      gtk_selection_data_free(sel);
+      return out;
+    }
+    gchar* text = gtk_clipboard_wait_for_text(Board());
+    if (!text) return std::nullopt;
+    std::string out = text;
+    g_free(text);
+    return out;
+  }
+
+ private:
+  static GtkClipboard* Board() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
+  std::string html_;
+};
+
+// GTK 3 has no tray of its own (status icons are gone from most desktops): icons are kept so
+// the layer's add/modify/delete rules hold, and nothing is shown.
+class QuietTray : public win::TrayService {
+ public:
+  bool Notify(win::DWORD, const win::NOTIFYICONDATA&) override { return true; }
+};
+
+class NoPrinting : public win::PrintService {
+ public:
+  bool Print(const win::PrintJob&) override { return false; }
+  std::string DefaultPrinter() override { return {}; }
+};
+
+class NoFileDialogs : public win::FileDialogService {
+ public:
+  std::optional<std::string> ChooseFile(const win::FileDialogRequest&) override { return {}; }
+  std::optional<std::string> ChooseFolder(const win::FolderDialogRequest&) override { return {}; }
+};
+
+}  // namespace
+
+struct GtkUiServices::Parts {
+  explicit Parts(std::function<GtkWindow*(win::HWND)> w)
+      : windowOf(std::move(w)), boxes(windowOf), menus(windowOf) {}
+  std::function<GtkWindow*(win::HWND)> windowOf;
+  BoxService boxes;
+  MenuTracker menus;
+  ClipboardText clipboard;
+  QuietTray tray;
+  NoPrinting printing;
+  NoFileDialogs files;
+};
+
+GtkUiServices::GtkUiServices(std::function<GtkWindow*(win::HWND)> windowOf)
+    : parts_(std::make_unique<Parts>(std::move(windowOf))) {}
+GtkUiServices::~GtkUiServices() = default;
+
+win::MessageBoxService& GtkUiServices::MessageBoxes() { return parts_->boxes; }
+win::MenuService& GtkUiServices::Menus() { return parts_->menus; }
+win::TrayService& GtkUiServices::Tray() { return parts_->tray; }
+win::ClipboardService& GtkUiServices::Clipboard() { return parts_->clipboard; }
+win::PrintService& GtkUiServices::Printing() { return parts_->printing; }
+win::FileDialogService& GtkUiServices::FileDialogs() { return parts_->files; }
+
+}  // namespace gtk

@@ -1,0 +1,554 @@
+// The window.external bridge end to end: real WebKit pages on a private Xvfb, host objects
+// from host_objects.h. Values of every kind both ways, the page-side conventions, the host's
+// calls into pages with their three outcomes, nesting in both directions, pages that must not
+// get the bridge, and the demonstration program, whose screenshot is kept as a test artefact.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "com/hresult.h"
+#include "com/late.h"
+#include "gtk/bridge_host.h"
+#include "gtk/loop.h"
+#include "gtk/web_panel.h"
+#include "web/resources.h"
+#include "host_objects.h"
+
+namespace gtk::testing {
+namespace {
+
+using com::Variant;
+
+constexpr int kLoadMs = 15000;
+
+const char kPage[] = R"HTML(<!doctype html><html><head><title>own</title><script>
+function describe(v) {
+  if (v === undefined) return 'undefined';
+  if (v === null) return 'null';
+  if (v instanceof Date)
+    return 'date:' + v.getFullYear() + '-' + (v.getMonth() + 1) + '-' + v.getDate() + ' ' +
+           v.getHours() + ':' + v.getMinutes();
+  if (Array.isArray(v)) return 'array:' + v.map(describe).join(',');
+  if (typeof v === 'function') return 'object:' + v.Name;
+  return typeof v + ':' + String(v);
+}
+function probe(kind) { var v = external.Shell.Value(kind); external.Shell.Echo(v); return describe(v); }
+function scenario(name) {
+  var shell = external.Shell;
+  try {
+    switch (name) {
+      case 'read': return String(shell.X);
+      case 'put': shell.X = 'set'; return String(shell.X);
+      case 'parameterised': shell['put:Item']('k', 9); return String(shell.Item('k'));
+      case 'module': return String(external.Modules.Donors.Foo(4));
+      case 'byref': var r = new Ref(1); shell.Fill(r); return r.value;
+      case 'explicit': return String(shell['get:X']()) + '/' + shell['call:Echo']('e');
+      case 'error': shell.Fail('Donor not found'); return 'no error';
+      case 'stop': shell.Stop(); return 'continued';
+      case 'unknown': return String(shell.Nope);
+      case 'bad-arg': shell.Echo(Symbol('x')); return 'sent';
+    }
+  } catch (e) {
+    return 'error:' + e.name + ':' + e.message + ':' + (e.number >>> 0).toString(16);
+  }
+  return 'unknown scenario';
+}
+function noisy() { throw new Error('bad thing'); }
+function addTo(a, r) { r.value = r.value + a; return 'ok'; }
+var reached = false;
+function stopped() { external.Shell.Stop(); reached = true; }
+function wasReached() { return reached; }
+function outer(x) { return external.Shell.Ask(x) * 100; }
+function inner(x) { return external.Modules.Donors.Foo(x) + 1; }
+function busy(ms) { var end = Date.now() + ms; while (Date.now() < end) {} return 'late'; }
+function lendObjects() {
+  var counter = { label: 'box', total: 0, add: function (a, b) { this.total += a + b; return this.total; } };
+  external.Shell.Keep(counter);
+  external.Shell.Keep(function (x) { return x * 3; });
+  external.Shell.Keep(counter);
+  return 'lent';
+}
+function same(o) { return o === external.Shell.Kept(0); }
+function later(x) { setTimeout(function () { document.title = 'got ' + external.Shell.Ask(x); }, 0); }
+</script></head><body style="background:#2a6f97;color:white;font:24px sans-serif">
+<h1 id="h">Quorvane bridge</h1><p id="p"></p>
+<script>document.getElementById('p').textContent = 'Donors: ' + external.Modules.Donors.Name;</script>
+</body></html>)HTML";
+
+const char kProbePage[] = R"HTML(<!doctype html><html><head><script>
+try { document.title = (window.external && window.external.Shell) ? 'bridge' : 'none'; }
+catch (e) { document.title = 'threw: ' + e; }
+function hello() { return 'hi'; }
+</script></head><body>remote</body></html>)HTML";
+
+std::string MakeFolder() {
+  char pattern[] = "/tmp/gtk-bridge-test-XXXXXX";
+  return mkdtemp(pattern) ? pattern : "";
+}
+
+void WriteFile(const std::string& path, const char* text) { std::ofstream(path) << text; }
+
+// A one-page HTTP server on 127.0.0.1, standing in for a remote site.
+class TinyServer {
+ public:
+  explicit TinyServer(std::string page = kProbePage) : body_(std::move(page)) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    listen(fd_, 4);
+    thread_ = std::thread([this] {
+      for (;;) {
+        int c = accept(fd_, nullptr, nullptr);
+        if (c < 0 || stop_) { if (c >= 0) close(c); return; }
+        char buf[4096];
+        (void)!read(c, buf, sizeof buf);
+        const std::string& body = body_;
+        std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        (void)!write(c, reply.data(), reply.size());
+        close(c);
+        ++hits_;
+      }
+    });
+  }
+  ~TinyServer() {
+    stop_ = true;
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    thread_.join();
+  }
+  int hits() const { return hits_; }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/page.html"; }
+
+ private:
+  std::string body_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> hits_{0};
+  std::thread thread_;
+};
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = MakeFolder();
+    ASSERT_FALSE(folder_.empty());
+    WriteFile(folder_ + "/page.html", kPage);
+    host_ = std::make_unique<BridgeHost>(BridgeHost::Options{BV_GTK_EXTENSION_DIR, folder_, 10000});
+    panel_ = std::make_unique<WebPanel>(*host_, nullptr, 640, 400);
+    external_ = com::MakeObject<External>();
+    Open(*panel_, "file://" + folder_ + "/page.html");
+  }
+  void TearDown() override {
+    panel_.reset();
+    host_.reset();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+  void Open(WebPanel& panel, const std::string& url) {
+    // The page reads window.external while it loads: the host object must be there first.
+    ASSERT_NE(panel.PageId(), 0u);
+    panel.SetExternal(external_.get());
+    panel.Navigate(url);
+    ASSERT_TRUE(panel.WaitLoaded(kLoadMs)) << panel.LoadError();
+  }
+
+  // Calls a page function that takes and returns text.
+  std::string CallText(const std::string& fn, const std::string& arg) {
+    Variant args[] = {Variant(arg)};
+    Variant result;
+    com::ExcepInfo ex;
+    com::HRESULT hr = panel_->CallFunction(fn, args, &result, &ex);
+    EXPECT_EQ(hr, com::S_OK) << fn << "(" << arg << "): " << ex.description;
+    return result.ToDisplayString();
+  }
+
+  Shell& shell() { return external_->shell(); }
+
+  std::string folder_;
+  std::unique_ptr<BridgeHost> host_;
+  std::unique_ptr<WebPanel> panel_;
+  com::ComPtr<External> external_;
+};
+
+TEST_F(BridgeTest, ValuesOfEveryKindReachThePageAndComeBack) {
+  struct Case {
+    const char* kind;
+    const char* page;        // what the page saw
+    com::VARTYPE back;       // the kind the host gets when the page sends it back
+  };
+  const Case cases[] = {
+      {"empty", "undefined", com::VT_EMPTY},
+      {"null", "null", com::VT_NULL},
+      {"bool", "boolean:true", com::VT_BOOL},
+      {"i2", "number:-7", com::VT_I4},
+      {"i4", "number:123456", com::VT_I4},
+      {"i8", "number:1099511627776", com::VT_R8},
+      {"ui1", "number:200", com::VT_I4},
+      {"r4", "number:0.5", com::VT_R8},
+      {"r8", "number:3.25", com::VT_R8},
+      {"cy", "number:12.3456", com::VT_R8},
+      {"date", "date:2024-2-29 13:30", com::VT_DATE},
+      {"string", "string:Grüße ✓", com::VT_BSTR},
+      {"array", "array:number:1,string:a,boolean:true", com::VT_ARRAY | com::VT_VARIANT},
+      {"object", "object:Donors", com::VT_DISPATCH},
+      {"nothing", "null", com::VT_NULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    shell().last = Variant("untouched");
+    EXPECT_EQ(CallText("probe", c.kind), c.page);
+    EXPECT_EQ(shell().last.vt(), c.back);
+    Variant sent = shell().Value(c.kind);
+    if (c.back == com::VT_DATE) {
+      EXPECT_NEAR(shell().last.RawDate().days, sent.RawDate().days, 1e-7);
+    } else if (c.back == com::VT_DISPATCH) {
+      // A host object comes back as itself, not as a copy.
+      ASSERT_NE(shell().last.RawDispatch(), nullptr);
+      EXPECT_EQ(com::Get(shell().last, "Name").ToString(), "Donors");
+    } else if (c.back != com::VT_EMPTY && c.back != com::VT_NULL &&
+               !(c.back & com::VT_ARRAY)) {
+      EXPECT_EQ(shell().last.ToDisplayString(), sent.ToDisplayString());
+    }
+  }
+}
+
+TEST_F(BridgeTest, PageScriptsFollowTheBridgeConventions) {
+  shell().SetX(Variant(41));
+  struct Case {
+    const char* scenario;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"read", "41"},
+      {"put", "set"},
+      {"parameterised", "9"},
+      {"module", "40"},
+      {"byref", "filled"},
+      {"explicit", "set/e"},
+      {"error", "error:Error:Donor not found:800a03e8"},
+      {"stop", "error:QuorvaneStop:__quorvane_stop:800a03e8"},
+      {"unknown", "error:Error:Object doesn't support this property or method: Nope:80020006"},
+      {"bad-arg", "error:TypeError:Symbols and big integers cannot be passed to the host:0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CallText("scenario", c.scenario), c.expected) << c.scenario;
+}
+
+TEST_F(BridgeTest, HostCallsIntoPagesHaveThreeOutcomes) {
+  Variant box(5);
+  struct Case {
+    const char* function;
+    com::HRESULT hr;
+    const char* resultOrError;
+  };
+  const Case cases[] = {
+      {"noSuchFunction", com::DISP_E_UNKNOWNNAME, "no such function: noSuchFunction"},
+      {"noisy", com::SCRIPT_E_RECORDED, "bad thing"},
+      {"addTo", com::S_OK, "ok"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    box = Variant(5);
+    Variant args[] = {Variant(3), Variant::ByRef(box)};
+    Variant result;
+    com::ExcepInfo ex;
+    EXPECT_EQ(panel_->CallFunction(c.function, args, &result, &ex), c.hr);
+    EXPECT_EQ(c.hr == com::S_OK ? result.ToDisplayString() : ex.description, c.resultOrError);
+    EXPECT_EQ(box.ToInt32(), c.hr == com::S_OK ? 8 : 5) << "by-reference result read back";
+  }
+}
+
+TEST_F(BridgeTest, StopUnwindsThePageScriptAndFailsTheCall) {
+  Variant result;
+  com::ExcepInfo ex;
+  EXPECT_EQ(panel_->CallFunction("stopped", {}, &result, &ex), com::SCRIPT_E_RECORDED);
+  EXPECT_EQ(ex.description, "__quorvane_stop");
+  EXPECT_EQ(panel_->CallFunction("wasReached", {}, &result, &ex), com::S_OK);
+  EXPECT_FALSE(result.ToBool()) << "the statement after the host call must not run";
+}
+
+TEST_F(BridgeTest, HostCallsIntoAPageBlockedInAHostCall) {
+  // outer → Shell.Ask (host) → inner (page, while outer waits) → Donors.Foo (host again).
+  int depth = 0;
+  shell().onAsk = [&](const Variant& x) {
+    ++depth;
+    Variant args[] = {x};
+    Variant inner;
+    com::ExcepInfo ex;
+    EXPECT_EQ(panel_->CallFunction("inner", args, &inner, &ex), com::S_OK) << ex.description;
+    return Variant(inner.ToInt32() + 1);
+  };
+  EXPECT_EQ(CallText("outer", "3"), "3200");
+  EXPECT_EQ(depth, 1);
+  // The bridge is still in step afterwards.
+  EXPECT_EQ(CallText("scenario", "module"), "40");
+}
+
+TEST_F(BridgeTest, APageCallingOnItsOwnIsCalledBackOnTheSameStack) {
+  // The page starts the exchange from a timer of its own, while the host is idle in its loop.
+  shell().onAsk = [&](const Variant& x) {
+    Variant args[] = {x};
+    Variant inner;
+    EXPECT_EQ(panel_->CallFunction("inner", args, &inner, nullptr), com::S_OK);
+    return Variant(inner.ToInt32() + 1);
+  };
+  CallText("later", "2");
+  EXPECT_TRUE(RunUntil([&] { return panel_->Title() == "got 22"; }, 5000)) << panel_->Title();
+}
+
+TEST_F(BridgeTest, AModalLoopInsideAPageCallKeepsPagesAlive) {
+  // A host member called by one page runs a nested loop, as a dialog does; a timer meanwhile
+  // calls the other page and the waiting page itself.
+  WebPanel other(*host_, nullptr, 320, 200);
+  Open(other, "file://" + folder_ + "/page.html");
+  std::vector<std::string> seen;
+  shell().onAsk = [&](const Variant& x) {
+    struct Tick {
+      std::vector<std::string>* seen;
+      WebPanel* panels[2];
+      int round = 0;
+    } tick{&seen, {&other, panel_.get()}};
+    guint timer = g_timeout_add(20, [](gpointer d) {
+      auto* t = static_cast<Tick*>(d);
+      Variant args[] = {Variant(t->round + 1)};
+      Variant r;
+      com::ExcepInfo ex;
+      com::HRESULT hr = t->panels[t->round % 2]->CallFunction("inner", args, &r, &ex);
+      t->seen->push_back(hr == com::S_OK ? r.ToDisplayString() : ex.description);
+      return ++t->round < 4 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }, &tick);
+    bool ended = RunUntil([&] { return seen.size() == 4; }, 5000);
+    if (!ended) g_source_remove(timer);
+    return x;
+  };
+  EXPECT_EQ(CallText("outer", "7"), "700");
+  EXPECT_EQ(seen, (std::vector<std::string>{"11", "21", "31", "41"}));
+}
+
+TEST_F(BridgeTest, ThePanelFollowsItsNavigationsInAndOutOfTheProgram) {
+  TinyServer server;
+  struct Step {
+    std::string url;
+    bool own;
+  };
+  const Step steps[] = {
+      {server.Url(), false},
+      {"file://" + folder_ + "/page.html", true},
+      {server.Url(), false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.url);
+    Open(*panel_, s.url);
+    EXPECT_EQ(panel_->HasExternal(s.own ? kLoadMs : 200), s.own);
+    Variant args[] = {Variant(2)};
+    Variant result;
+    com::ExcepInfo ex;
+    EXPECT_EQ(panel_->CallFunction("inner", args, &result, &ex),
+              s.own ? com::S_OK : com::DISP_E_UNKNOWNNAME) << ex.description;
+    if (s.own) {
+      EXPECT_EQ(result.ToInt32(), 21);
+    }
+  }
+}
+
+TEST_F(BridgeTest, APageThatAnswersTooLateFailsTheCallAndTheNextCallStillWorks) {
+  BridgeHost impatient(BridgeHost::Options{BV_GTK_EXTENSION_DIR, folder_, 300});
+  WebPanel panel(impatient, nullptr, 320, 200);
+  ASSERT_NE(panel.PageId(), 0u);
+  panel.SetExternal(external_.get());
+  panel.Navigate("file://" + folder_ + "/page.html");
+  ASSERT_TRUE(panel.WaitLoaded(kLoadMs)) << panel.LoadError();
+
+  Variant args[] = {Variant(1000)};
+  Variant result;
+  com::ExcepInfo ex;
+  EXPECT_EQ(panel.CallFunction("busy", args, &result, &ex), com::E_ABORT);
+  EXPECT_EQ(ex.description, "The page did not answer in time");
+  // The late answer to the abandoned call must not be taken for this one's.
+  Variant two[] = {Variant(2)};
+  ex = {};
+  EXPECT_EQ(panel.CallFunction("inner", two, &result, &ex), com::E_ABORT)
+      << "still busy with the first call";
+  RunUntil([] { return false; }, 900);  // the page is free again
+  EXPECT_EQ(panel.CallFunction("inner", two, &result, &ex), com::S_OK) << ex.description;
+  EXPECT_EQ(result.ToInt32(), 21);
+}
+
+TEST_F(BridgeTest, ResAddressesServeRegisteredResourcesWithTheBridge) {
+  web::ResourceRegistry::Global().Register("gtktest", "page.html", kPage);
+  Open(*panel_, "res://gtktest/PAGE.HTML");  // names match without regard to case
+  EXPECT_TRUE(panel_->HasExternal(kLoadMs));
+  EXPECT_EQ(CallText("scenario", "module"), "40");
+
+  panel_->Navigate("res://gtktest/missing.html");
+  EXPECT_FALSE(panel_->WaitLoaded(kLoadMs));
+  EXPECT_NE(panel_->LoadError().find("No resource at res://gtktest/missing.html"),
+            std::string::npos) << panel_->LoadError();
+  web::ResourceRegistry::Global().RemoveLibrary("gtktest");
+}
+
+TEST_F(BridgeTest, OwnFramesOfAPageGetTheBridgeAndRemoteFramesDoNot) {
+  const char kTries[] =
+      "<script>try { window.external.Shell.Echo(FRAME); } catch (e) {}</script>";
+  auto page = [&](const char* frame) {
+    std::string s = kTries;
+    s.replace(s.find("FRAME"), 5, std::string("'") + frame + "'");
+    return s;
+  };
+  TinyServer remote(page("remote frame"));
+  WriteFile(folder_ + "/child.html", page("own frame").c_str());
+  WriteFile(folder_ + "/frames.html",
+            ("<iframe src=\"child.html\"></iframe><iframe src=\"" + remote.Url() + "\"></iframe>" +
+             page("top frame")).c_str());
+  shell().echoes.clear();
+  Open(*panel_, "file://" + folder_ + "/frames.html");
+  std::sort(shell().echoes.begin(), shell().echoes.end());
+  EXPECT_EQ(shell().echoes, (std::vector<std::string>{"own frame", "top frame"}));
+  EXPECT_GE(remote.hits(), 1) << "the remote frame was never loaded";
+}
+
+TEST_F(BridgeTest, PageObjectsReachTheHostAsObjects) {
+  ASSERT_EQ(CallText("lendObjects", ""), "lent");
+  ASSERT_EQ(shell().kept.size(), 3u);
+  const Variant& counter = shell().kept[0];
+  const Variant& triple = shell().kept[1];
+  EXPECT_EQ(com::Get(counter, "label").ToString(), "box");
+  EXPECT_EQ(com::Call(counter, "add", 2, 3).ToInt32(), 5);
+  EXPECT_EQ(com::Call(counter, "ADD", 1, 1).ToInt32(), 7) << "names as the page spells them";
+  com::Put(counter, "label", "changed");
+  EXPECT_EQ(com::Get(shell().kept[2], "label").ToString(), "changed") << "one object, twice lent";
+  Variant four[] = {Variant(4)};
+  EXPECT_EQ(com::InvokeChecked(triple.RawDispatch(), com::DISPID_VALUE, com::DISPATCH_METHOD, four)
+                .ToInt32(),
+            12);
+  // Back in the page it is the page's own object again.
+  Variant args[] = {counter};
+  Variant result;
+  EXPECT_EQ(panel_->CallFunction("same", args, &result, nullptr), com::S_OK);
+  EXPECT_TRUE(result.ToBool());
+  // Errors: a member the object lacks, and calling what is not a function.
+  struct Case {
+    std::function<void()> call;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[&] { com::Call(counter, "nope"); }, "Object doesn't support this property or method"},
+      {[&] { com::InvokeChecked(counter.RawDispatch(), com::DISPID_VALUE, com::DISPATCH_METHOD, {}); },
+       "The page object is not a function"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const com::ComError& e) {
+      EXPECT_NE(std::string(e.description()).find(c.message), std::string::npos) << e.description();
+    }
+  }
+  shell().kept.clear();  // released: the page forgets them
+  EXPECT_EQ(CallText("scenario", "module"), "40") << "the bridge is in step after the releases";
+}
+
+TEST_F(BridgeTest, OnlyTheProgramsOwnPagesGetTheBridge) {
+  TinyServer server;
+  std::string elsewhere = MakeFolder();
+  const std::string evil = folder_ + "-evil";  // a sibling whose name starts like ours
+  ASSERT_EQ(mkdir(evil.c_str(), 0700), 0);
+  for (const std::string& dir : {folder_, elsewhere, evil}) WriteFile(dir + "/probe.html", kProbePage);
+  struct Case {
+    std::string url;
+    bool own;
+  };
+  const Case cases[] = {
+      {"file://" + folder_ + "/probe.html", true},
+      {server.Url(), false},
+      {"file://" + elsewhere + "/probe.html", false},
+      {"file://" + evil + "/probe.html", false},
+      {"file://" + folder_ + "/../" + elsewhere.substr(5) + "/probe.html", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    WebPanel panel(*host_, nullptr, 320, 200);
+    Open(panel, c.url);
+    // The title reaches the host after the load has finished.
+    RunUntil([&] { return !panel.Title().empty(); }, 2000);
+    EXPECT_EQ(panel.Title(), c.own ? "bridge" : "none");
+    EXPECT_EQ(panel.HasExternal(c.own ? kLoadMs : 200), c.own);
+    Variant result;
+    com::ExcepInfo ex;
+    // The host cannot call into a page that has no bridge either.
+    EXPECT_EQ(panel.CallFunction("hello", {}, &result, &ex),
+              c.own ? com::S_OK : com::DISP_E_UNKNOWNNAME);
+  }
+  std::filesystem::remove_all(elsewhere);
+  std::filesystem::remove_all(evil);
+}
+
+// The demonstration program runs every action of its left page (one of them a modal dialog
+// while the right page ticks) and saves its window; the picture is kept as an artefact.
+TEST(DemoTest, RunsEveryActionAndLeavesAScreenshot) {
+  const std::string path = std::string(BV_GTK_ARTEFACTS) + "/bridge-demo.png";
+  std::remove(path.c_str());
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(BV_GTK_DEMO, BV_GTK_DEMO, "--screenshot", path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = -1;
+  guint watch = g_child_watch_add(pid, [](GPid, gint st, gpointer d) { *static_cast<int*>(d) = st; },
+                                  &status);
+  bool ended = RunUntil([&] { return status != -1; }, 30000);
+  if (!ended) {
+    g_source_remove(watch);
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the demo did not finish within 30 s";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "demo actions failed (or the demo could not start)";
+
+  GdkPixbuf* shot = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+  ASSERT_NE(shot, nullptr) << path;
+  EXPECT_EQ(gdk_pixbuf_get_width(shot), 960);
+  // Both pages painted: the left page's paper colour and the right page's blue.
+  const guchar* px = gdk_pixbuf_get_pixels(shot);
+  const int stride = gdk_pixbuf_get_rowstride(shot), n = gdk_pixbuf_get_n_channels(shot);
+  auto at = [&](int x, int y) { return px + y * stride + x * n; };
+  const struct { int x, y; guchar r, g, b; } spots[] = {
+      {300, 480, 0xf4, 0xf1, 0xea},
+      {800, 480, 0x2a, 0x6f, 0x97},
+  };
+  for (const auto& s : spots) {
+    const guchar* p = at(s.x, s.y);
+    EXPECT_NEAR(p[0], s.r, 8) << s.x;
+    EXPECT_NEAR(p[1], s.g, 8) << s.x;
+    EXPECT_NEAR(p[2], s.b, 8) << s.x;
+  }
+  g_object_unref(shot);
+  std::printf("screenshot: %s\n", path.c_str());
+}
+
+}  // namespace
+}  // namespace gtk::testing

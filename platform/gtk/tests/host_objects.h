@@ -1,0 +1,81 @@
+// The host objects the bridge tests give their pages as window.external: a shell with
+// properties, a parameterised property, by-reference and failing members, and a module tree
+// (Modules.Donors.Foo) like the program's own.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace gtk::testing {
+
+class Donors : public com::Object {
+ public:
+  std::string Name() { return "Donors"; }
+  std::int32_t Foo(std::int32_t x) { return x * 10; }
+  const com::DispatchTable& Table() const override;
+};
+
+class Modules : public com::Object {
+ public:
+  Modules() : donors_(com::MakeObject<Donors>()) {}
+  com::ComPtr<Donors> GetDonors() { return donors_; }
+  const com::DispatchTable& Table() const override;
+
+ private:
+  com::ComPtr<Donors> donors_;
+};
+
+class Shell : public com::Object {
+ public:
+  com::Variant X() { return x_; }
+  void SetX(const com::Variant& v) { x_ = v; }
+  com::Variant Item(const std::string& key) { return items_[key]; }
+  void SetItem(const std::string& key, const com::Variant& v) { items_[key] = v; }
+  // A value of the named automation kind.
+  com::Variant Value(const std::string& kind);
+  // Keeps what the page sent, to compare kinds and values.
+  com::Variant Echo(const com::Variant& v) {
+    last = v;
+    echoes.push_back(v.ToDisplayString());
+    return v;
+  }
+  void Fill(com::Variant& out) { out = "filled"; }
+  // Holds what the page lends, to use it later as the host would.
+  void Keep(const com::Variant& v) { kept.push_back(v); }
+  com::Variant Kept(std::int32_t i) { return kept.at(static_cast<std::size_t>(i)); }
+  void Fail(const std::string& text);
+  void Stop();
+  // Calls back into the page that called it: the host's part of a nested exchange.
+  com::Variant Ask(const com::Variant& x) { return onAsk ? onAsk(x) : com::Variant(); }
+  const com::DispatchTable& Table() const override;
+
+  com::Variant last;
+  std::vector<std::string> echoes;
+  std::vector<com::Variant> kept;
+  std::function<com::Variant(const com::Variant&)> onAsk;
+
+ private:
+  com::Variant x_;
+  std::map<std::string, com::Variant> items_;
+};
+
+class External : public com::Object {
+ public:
+  External() : shell_(com::MakeObject<Shell>()), modules_(com::MakeObject<Modules>()) {}
+  com::ComPtr<Shell> GetShell() { return shell_; }
+  com::ComPtr<Modules> GetModules() { return modules_; }
+  Shell& shell() { return *shell_; }
+  const com::DispatchTable& Table() const override;
+
+ private:
+  com::ComPtr<Shell> shell_;
+  com::ComPtr<Modules> modules_;
+};
+
+}  // namespace gtk::testing
