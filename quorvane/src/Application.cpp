@@ -95,6 +95,7 @@ const com::DispatchTable& Application::Table() const {
       .Get("ClassDir", &Application::ClassDir)
       .Get("Utils", &Application::UtilsMember)
       .Get("ClassUserDir", &Application::ClassUserDir)
+      .Get("Preferences", &Application::PreferencesMember)
       .Done();
   return table;
 }
@@ -115,6 +116,9 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Application::Session() const { retu
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::Document() const { return Global(Host().document); }
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::WindowsMember() const { return Global(Host().windows); }
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::UtilsMember() const { return Global(Host().utils); }
+com::WithStatus<com::ComPtr<com::IDispatch>> Application::PreferencesMember() const {
+  return Global(Host().preferences);
+}
 
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::Modules() const {
   return Global(com::ComPtr<com::IDispatch>(Host().modules.get()));

@@ -40,6 +40,7 @@ class Application : public com::Object {
   com::WithStatus<std::string> ClassDir() const;
   com::WithStatus<com::ComPtr<com::IDispatch>> UtilsMember() const;
   com::WithStatus<std::string> ClassUserDir() const;
+  com::WithStatus<com::ComPtr<com::IDispatch>> PreferencesMember() const;
 };
 
 // The process-wide application reference count.

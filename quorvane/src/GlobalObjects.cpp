@@ -11,6 +11,9 @@
 #include "ErrorReport.h"
 #include "HostShell.h"
 #include "HostState.h"
+#include "DefaultSettingProvider.h"
+#include "Identities.h"
+#include "Preferences.h"
 #include "ModuleRegistry.h"
 #include "QueryString.h"
 #include "Security.h"
@@ -125,12 +128,23 @@ com::HRESULT RegisterHostClasses() {
 }
 
 com::HRESULT LoadIdentities() {
-  std::string folder;
-  if (com::Failed(win::SHGetFolderPath(win::NullWindow, win::CSIDL_APPDATA | win::CSIDL_FLAG_CREATE, folder)))
-    return ReportError("Could not get Class path.", com::E_FAIL, true);
-  std::error_code ec;
-  std::filesystem::create_directories(folder + "/" + Host().config.appClass, ec);
+  Host().identities = com::MakeObject<Identities>();
+  if (!Host().identities) return ReportError("Identities class failed to instantiate.", com::E_OUTOFMEMORY);
+  std::string root;
+  if (com::Failed(IdentitiesRoot(root))) return ReportError("Could not get Class path.", com::E_FAIL, true);
+  com::HRESULT hr = Host().identities->Load(root);
+  if (com::Failed(hr)) return ReportError("Identities class failed to initialize.", hr);
   return com::S_OK;
+}
+
+com::HRESULT CreateDefaultSettingProvider() {
+  auto provider = com::MakeObject<DefaultSettingProvider>();
+  Host().settingProvider =
+      com::ComPtr<com::IUnknown>(static_cast<com::Object*>(provider.get())).As<IQuorvaneSettingProvider>();
+  if (!Host().settingProvider)
+    return ReportError("Default Setting Provider does not expose the correct interfaces.", com::E_NOINTERFACE);
+  Host().defaultSettingProvider = true;
+  return LoadDefaultSettingProvider(false);
 }
 
 com::HRESULT CreateDefaultSecurityProvider() {
@@ -176,6 +190,16 @@ com::HRESULT LoadProvider() {
   }
   host.securityDispatch = host.securityProvider.As<com::IDispatch>();
 
+  com::Variant settings;
+  hr = host.provider->GetApplicationInfo(appSettingProvider, settings);
+  if (com::Succeeded(hr) && !settings.IsEmpty()) {
+    hr = ProviderObject(settings, "appSettingProvider", host.settingProvider);
+    if (com::Failed(hr)) return hr;
+    host.defaultSettingProvider = false;
+  } else if (com::Failed(CreateDefaultSettingProvider())) {
+    return ReportError("Default Setting Provider could not be created", com::E_FAIL);
+  }
+
   try {
     ReadItem(appName, "appName", host.appName, AsString);
     host.appDirectory = host.config.applicationDirectory;
@@ -213,6 +237,7 @@ com::HRESULT CreateGlobalObjects() {
   if (com::Failed(hr = Create<Session>(host.session))) return hr;
   if (com::Failed(hr = Create<Document>(host.document))) return hr;
   if (com::Failed(hr = Create<Security>(host.security))) return hr;
+  if (com::Failed(hr = Create<Preferences>(host.preferences))) return hr;
   if (com::Failed(hr = Create<Windows>(host.windows))) return hr;
   if (com::Failed(hr = Create<Application>(host.application))) return hr;
   if (com::Failed(hr = Create<QueryString>(host.queryString))) return hr;
@@ -237,6 +262,9 @@ com::HRESULT LoadModules() {
 }
 
 com::HRESULT NotifyProviderEvent(std::int32_t providerEvent) {
+  if (providerEvent == eventIdentityChanged && Host().defaultSettingProvider &&
+      com::Failed(LoadDefaultSettingProvider(true)))
+    return ReportError("Failed to configure default setting provider", com::E_FAIL);
   if (!Host().provider) return com::E_UNEXPECTED;
   com::HRESULT hr = Host().provider->NotifyEvent(providerEvent);
   if (com::Failed(hr)) return ReportError("Provider failed to handle event", hr);
@@ -259,6 +287,7 @@ com::HRESULT ReleaseGlobalObjects() {
     host.application.reset();
     host.windows.reset();
     host.modules.reset();
+    host.preferences.reset();
     host.security.reset();
     host.document.reset();
     host.session.reset();
@@ -270,6 +299,7 @@ com::HRESULT ReleaseGlobalObjects() {
 
 com::HRESULT ReleaseProvider() {
   HostState& host = Host();
+  host.settingProvider.reset();
   host.securityDispatch.reset();
   host.securityProvider.reset();
   host.documentDispatch.reset();
@@ -304,7 +334,7 @@ com::HRESULT ReleaseApplication() {
       {ReleaseModules, "Releasing modules", "Failed to release modules"},
       {ReleaseGlobalObjects, "Releasing objects", "Failed to release global objects"},
       {ReleaseProvider, "Releasing provider", "Failed to release provider"},
-      {[] { return com::S_OK; }, "Releasing identities", "Failed to release identities"},
+      {[] { Host().identities.reset(); return com::S_OK; }, "Releasing identities", "Failed to release identities"},
       {ReleaseComServer, "Releasing COM app", "Failed to release COM server"},
       {[] { return com::S_OK; }, "Releasing resources", "Failed to release resources"},
   };

@@ -9,6 +9,8 @@ namespace quorvane {
 com::HRESULT LoadIdentities();
 com::HRESULT LoadProvider();
 com::HRESULT CreateDefaultSecurityProvider();
+// The host's own setting provider, loaded from the current identity.
+com::HRESULT CreateDefaultSettingProvider();
 com::HRESULT CreateGlobalObjects();
 com::HRESULT LoadModules();
 com::HRESULT NotifyProviderEvent(std::int32_t providerEvent);

@@ -2,6 +2,8 @@
 #include "HostState.h"
 
 #include "HostShell.h"
+#include "Identities.h"
+#include "ShellFrame.h"
 #include "ModuleRegistry.h"
 #include "com/strings.h"
 
@@ -10,7 +12,7 @@ namespace {
 std::unique_ptr<HostState> gHost;
 }
 
-HostState::HostState() = default;
+HostState::HostState() : frame(std::make_unique<ShellFrame>()) {}
 HostState::~HostState() = default;
 
 void HostState::Clear() {
@@ -23,14 +25,17 @@ void HostState::Clear() {
   application.reset();
   windows.reset();
   modules.reset();
+  preferences.reset();
   security.reset();
   document.reset();
   session.reset();
+  settingProvider.reset();
   securityDispatch.reset();
   securityProvider.reset();
   documentDispatch.reset();
   documentProvider.reset();
   provider.reset();
+  identities.reset();
 }
 
 HostState& Host() {

@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "BusyGate.h"
 #include "quorvane/interfaces.h"
 #include "win/types.h"
 
 namespace quorvane {
 
 class HostShell;
+class Identities;
+class ShellFrame;
 class ModuleRegistry;
 class Tasks;
 class Windows;
@@ -47,6 +50,9 @@ struct HostState {
   com::ComPtr<IQuorvaneSecurityProvider> securityProvider;
   com::ComPtr<com::IDispatch> securityDispatch;
   bool defaultSecurityProvider = false;
+  com::ComPtr<IQuorvaneSettingProvider> settingProvider;
+  bool defaultSettingProvider = false;  // the host made it, and moves it between identities
+  com::ComPtr<Identities> identities;
   std::string appName, appDirectory, debugDirectory, themeDirectory, providerModule;
   std::string defaultStartPage = "quorvane://startpage";
   std::uint32_t resourceInstance = 0;
@@ -54,11 +60,17 @@ struct HostState {
   bool asServer = false, delayWindowDisplay = false;
 
   // Global objects, in creation order.
-  com::ComPtr<com::IDispatch> session, document, security, windows, application, queryString,
+  com::ComPtr<com::IDispatch> session, document, security, preferences, windows, application, queryString,
       tasks, utils;
   com::ComPtr<ModuleRegistry> modules;
   std::unique_ptr<HostShell> shell;
 
+  BusyGate busyGate;
+  std::unique_ptr<ShellFrame> frame;  // made with the state, so its defaults are there from the start
+  WaitEvent waitEvent;
+
+  bool enterOrEscapeEaten = false;  // a page control took the key during its dispatch
+  bool shellStarted = false;  // the provider's NotifyShellStart succeeded
   bool documentUpdated = false;  // consumed by the shell's page-update step
   std::uint32_t runningObjectCookie = 0;
   bool runningObjectRegistered = false;

@@ -106,6 +106,7 @@ class PassThroughTest : public HostFixture {
   void SetUp() override {
     HostFixture::SetUp();
     Host().config.providerId = hostdoubles::kProviderProgId;
+    ASSERT_EQ(LoadIdentities(), com::S_OK);  // the setting provider follows the current identity
     ASSERT_EQ(LoadProvider(), com::S_OK);
     ASSERT_EQ(CreateGlobalObjects(), com::S_OK);
     document = com::Variant(Host().document);

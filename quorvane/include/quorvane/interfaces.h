@@ -20,6 +20,7 @@ constexpr com::IID IID_IQuorvaneUserModule = com::MakeGuid("5B0C1E01-7A3D-4E52-9
 constexpr com::IID IID_IQuorvaneProvider = com::MakeGuid("5B0C1E01-7A3D-4E52-9F11-0C6A2E8B1002");
 constexpr com::IID IID_IQuorvaneDocumentProvider = com::MakeGuid("5B0C1E01-7A3D-4E52-9F11-0C6A2E8B1003");
 constexpr com::IID IID_IQuorvaneSecurityProvider = com::MakeGuid("5B0C1E01-7A3D-4E52-9F11-0C6A2E8B1004");
+constexpr com::IID IID_IQuorvaneSettingProvider = com::MakeGuid("5B0C1E01-7A3D-4E52-9F11-0C6A2E8B1005");
 
 enum ApplicationInfoEnum : std::int32_t {
   appName = 0,
@@ -126,6 +127,26 @@ class IQuorvaneSecurityProvider : public com::IUnknown {
 
  protected:
   ~IQuorvaneSecurityProvider() = default;
+};
+
+// Per-user settings: text values by category and name, and binary values (blobs). Errors
+// with a text leave the thread's error information and answer DISP_E_EXCEPTION.
+class IQuorvaneSettingProvider : public com::IUnknown {
+ public:
+  static constexpr const com::IID& iid = IID_IQuorvaneSettingProvider;
+  // An Empty value removes the setting.
+  virtual HRESULT WriteSetting(const std::string& category, const std::string& name, const com::Variant& value) = 0;
+  // Empty when there is no such setting.
+  virtual HRESULT ReadSetting(const std::string& category, const std::string& name, com::Variant& value) = 0;
+  // An empty byte array deletes the blob.
+  virtual HRESULT WriteBlob(const std::string& category, const std::string& name, const com::Variant& value) = 0;
+  virtual HRESULT ReadBlob(const std::string& category, const std::string& name, com::Variant& value) = 0;
+  virtual HRESULT DeleteBlob(const std::string& category, const std::string& name) = 0;
+  virtual HRESULT FlushSettings() = 0;
+  virtual HRESULT Exist(bool& exists) = 0;
+
+ protected:
+  ~IQuorvaneSettingProvider() = default;
 };
 
 }  // namespace quorvane

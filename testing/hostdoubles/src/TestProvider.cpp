@@ -85,9 +85,12 @@ com::HRESULT TestProvider::NotifyNavigate(const std::string& url, bool& continue
   return com::S_OK;
 }
 
-com::HRESULT TestProvider::NotifyMenuCommand(std::intptr_t, bool& handled) {
-  handled = false;
-  return com::S_OK;
+com::HRESULT TestProvider::NotifyMenuCommand(std::intptr_t message, bool& handled) {
+  // The record's four 32-bit fields: window, message number, WParam, LParam.
+  const auto* record = reinterpret_cast<const std::int32_t*>(message);
+  Record("provider: NotifyMenuCommand " + std::to_string(record[1]) + " " + std::to_string(record[2] & 0xFFFF));
+  handled = CurrentScript().menuCommandsHandled.count(record[2] & 0xFFFF) > 0;
+  return CurrentScript().menuCommandResult;
 }
 
 com::HRESULT TestProvider::NotifyEvent(std::int32_t providerEvent) {

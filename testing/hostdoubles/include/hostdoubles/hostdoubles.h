@@ -39,6 +39,9 @@ struct Script {
   com::HRESULT documentUpdate = 0;
   // Security provider: the operations allowed.
   std::set<std::string> allowed;
+  // Provider: menu command ids (the low word of WParam) it handles, and the answer of the call.
+  std::set<std::int32_t> menuCommandsHandled;
+  com::HRESULT menuCommandResult = 0;
 };
 Script& CurrentScript();
 void Reset();

@@ -1,0 +1,220 @@
+// The pane geometry, the splitter, and the window placement kept in the settings.
+#include "ShellFrame.h"
+
+#include <algorithm>
+
+#include "HostState.h"
+#include "Preferences.h"
+#include "com/strings.h"
+#include "win/desktop.h"
+#include "win/window.h"
+
+namespace quorvane {
+namespace {
+
+constexpr const char* kWindowManager = "WindowManager";
+constexpr std::int32_t kUseDefault = static_cast<std::int32_t>(0x80000000u);
+
+}  // namespace
+
+ShellFrame& Frame() { return *Host().frame; }
+
+FrameColours FrameColours::FromSystem() {
+  using win::GetSysColor;
+  return {GetSysColor(win::COLOR_BTNFACE),        GetSysColor(win::COLOR_BTNHIGHLIGHT),
+          GetSysColor(win::COLOR_BTNSHADOW),      GetSysColor(win::COLOR_ACTIVECAPTION),
+          GetSysColor(win::COLOR_ACTIVECAPTION),  GetSysColor(win::COLOR_INACTIVECAPTION),
+          GetSysColor(win::COLOR_ACTIVEBORDER),   GetSysColor(win::COLOR_INACTIVEBORDER),
+          GetSysColor(win::COLOR_CAPTIONTEXT),    GetSysColor(win::COLOR_INACTIVECAPTIONTEXT),
+          GetSysColor(win::COLOR_3DLIGHT),        GetSysColor(win::COLOR_BTNSHADOW),
+          GetSysColor(win::COLOR_MENU)};
+}
+
+ShellFrame::ShellFrame() : colours_(FrameColours::FromSystem()) {}
+
+void ShellFrame::SetCaptionStyle(const std::string& style) {
+  captionStyle_ = com::Utf16Left(style, 99);
+  if (!captionStyle_.empty()) customFrame_ = true;
+}
+
+win::RECT ShellFrame::Client() const {
+  win::RECT client;
+  if (!win::IsNull(shell_)) win::GetClientRect(shell_, client);
+  client.right = client.left + std::max(client.Width(), kMinClientWidth);
+  client.bottom = client.top + std::max(client.Height(), kMinClientHeight);
+  return client;
+}
+
+ShellFrame::Extent ShellFrame::Measure(const win::RECT& area) const {
+  Extent e;
+  e.right = area.left + std::max(area.Width(), kMinClientWidth);
+  e.bottom = area.top + std::max(area.Height(), kMinClientHeight);
+  e.userPanel = userPanelVisible_ ? userPanelWidth_ : 0;
+  e.gutter = userPanelVisible_ ? metrics_.gutterWidth : 0;
+  return e;
+}
+
+std::array<PaneBox, kPaneCount> ShellFrame::Layout(const win::RECT& area) const {
+  const FrameMetrics& m = metrics_;
+  const Extent e = Measure(area);
+  const int R = e.right, B = e.bottom, U = e.userPanel, G = e.gutter;
+  const int Y = m.topGutterHeight, TB = m.toolbarHeight, UB = m.userbandHeight, SB = m.statusbarHeight;
+  const int L = m.borderLeftWidth, Rt = m.borderRightWidth;
+  const int T = titlebarVisible_ ? m.titlebarHeight : 0;
+  const int N = navbarVisible_ ? m.navbarHeight : 0;
+  const int M = taskmenuVisible_ ? m.menuWidth : 0;
+  const int W = R - Rt - L - U - G - M;
+  const int H = B - TB - UB - SB - Y - N - T;
+  const int column = B - TB - UB - SB - Y;  // the height below the toolbar, above the bands
+
+  std::array<PaneBox, kPaneCount> boxes{};
+  auto set = [&](Pane p, int x, int y, int w, int h) { boxes[static_cast<std::size_t>(p)] = {x, y, w, h}; };
+  set(Pane::Toolbar, 0, Y, R, TB);
+  set(Pane::LeftBorder, 0, Y + TB, L, column);
+  set(Pane::TaskMenu, L, Y + TB + T, M, column - T);
+  set(Pane::TitleBar, L, Y + TB, R - Rt - L - U - G, T);
+  set(Pane::MainPage, L + M, Y + TB + T, W, H);
+  set(Pane::RightBorder, R - Rt, Y + TB, Rt, B - TB - UB - SB);
+  set(Pane::NavigationBar, L + M, B - UB - SB - N, W, N);
+  set(Pane::UserPanel, R - Rt - U, Y + TB, U, column);
+  set(Pane::UserBand, 0, B - UB - SB, R, UB);
+  set(Pane::StatusBar, 0, B - SB, R, SB);
+  set(Pane::PrintPanel, 0, 0, 0, 0);
+  return boxes;
+}
+
+win::RECT ShellFrame::Gutter(const win::RECT& area) const {
+  const FrameMetrics& m = metrics_;
+  const Extent e = Measure(area);
+  win::RECT gutter;
+  gutter.left = e.right - m.borderRightWidth - e.userPanel - e.gutter;
+  gutter.right = gutter.left + e.gutter;
+  gutter.top = area.top + m.topGutterHeight + m.toolbarHeight;
+  gutter.bottom = e.bottom - m.userbandHeight - m.statusbarHeight;
+  return gutter;
+}
+
+void ShellFrame::Arrange() {
+  if (win::IsNull(shell_)) return;
+  auto boxes = Layout(Client());
+  for (std::size_t i = 0; i < kPaneCount; ++i) {
+    if (win::IsNull(panes_[i])) continue;
+    const PaneBox& b = boxes[i];
+    win::SetWindowPos(panes_[i], win::NullWindow, b.x, b.y, b.width, b.height, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  }
+}
+
+void ShellFrame::SetTaskmenuVisible(bool show) {
+  if (show == taskmenuVisible_) return;
+  taskmenuVisible_ = show;
+  Arrange();
+}
+
+void ShellFrame::SetUserPanelVisible(bool show) {
+  if (show == userPanelVisible_) return;
+  userPanelVisible_ = show;
+  Arrange();
+}
+
+int ShellFrame::GetUserPanelHeight() const {
+  if (win::IsNull(shell_)) return 0;
+  return Client().Height() - metrics_.statusbarHeight - metrics_.toolbarHeight;
+}
+
+void ShellFrame::RestorePlacement() {
+  const int x = ReadIntSetting(kWindowManager, "WindowX", -1);
+  const int y = ReadIntSetting(kWindowManager, "WindowY", -1);
+  const int width = ReadIntSetting(kWindowManager, "WindowWidth", kUseDefault);
+  const int height = ReadIntSetting(kWindowManager, "WindowHeight", kUseDefault);
+  savedState_ = ReadIntSetting(kWindowManager, "State", 1);
+  userPanelVisible_ = ReadIntSetting(kWindowManager, "ShowUserPane", 0) != 0;
+  userPanelWidth_ = ReadIntSetting(kWindowManager, "UserPaneWidth", 200);
+
+  const int left = win::GetSystemMetrics(win::SM_XVIRTUALSCREEN);
+  const int top = win::GetSystemMetrics(win::SM_YVIRTUALSCREEN);
+  const int right = left + win::GetSystemMetrics(win::SM_CXVIRTUALSCREEN);
+  const int bottom = top + win::GetSystemMetrics(win::SM_CYVIRTUALSCREEN);
+  const bool onScreen = x >= left && y >= top && width >= kMinClientWidth && height >= kMinClientHeight &&
+                        x < right - 50 && y < bottom - 50;
+  if (onScreen && !win::IsNull(shell_))
+    win::SetWindowPos(shell_, win::NullWindow, x, y, width, height, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  Arrange();
+}
+
+com::HRESULT ShellFrame::SavePlacement() const {
+  if (win::IsNull(shell_)) return com::S_OK;
+  win::WINDOWPLACEMENT wp;
+  win::GetWindowPlacement(shell_, wp);
+  const win::RECT& r = wp.rcNormalPosition;
+  const std::pair<const char*, int> values[] = {
+      {"WindowX", r.left}, {"WindowY", r.top}, {"WindowWidth", r.Width()}, {"WindowHeight", r.Height()},
+      {"State", static_cast<int>(wp.showCmd)}, {"ShowUserPane", userPanelVisible_ ? 1 : 0},
+      {"UserPaneWidth", userPanelWidth_}};
+  for (const auto& [name, value] : values)
+    if (com::Failed(WriteIntSetting(kWindowManager, name, value))) return com::E_FAIL;
+  return com::S_OK;
+}
+
+std::optional<win::LRESULT> ShellFrame::HandleSplitter(win::UINT msg, win::LPARAM lParam) {
+  const win::POINT at{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
+  switch (msg) {
+    case win::WM_MOUSEMOVE:
+      if (!dragging_) {
+        hovering_ = userPanelVisible_ && Gutter(Client()).Contains(at);
+        if (hovering_) {
+          lastX_ = at.x;
+          win::SetCursor(win::IDC_SIZEWE);
+        }
+        return 0;
+      } else {
+        win::SetCursor(win::IDC_SIZEWE);
+        const int wanted = lastX_ + userPanelWidth_ - at.x;
+        const int applied = std::clamp(wanted, kMinUserPanelWidth, kMaxUserPanelWidth);
+        lastX_ -= applied - userPanelWidth_;  // the splitter follows only as far as the panel grew
+        userPanelWidth_ = applied;
+        Arrange();
+        win::RECT gutter = Gutter(Client());
+        win::InvalidateRect(shell_, &gutter, false);
+        return 0;
+      }
+    case win::WM_LBUTTONDOWN:
+      if (hovering_) {
+        win::SetCursor(win::IDC_SIZEWE);
+        dragging_ = true;
+        win::SetCapture(shell_);
+      }
+      return 0;
+    case win::WM_LBUTTONUP:
+      if (dragging_) {
+        dragging_ = hovering_ = false;
+        win::ReleaseCapture();
+      }
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<win::LRESULT> ShellFrame::HandleFrameMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                                           win::LPARAM lParam) {
+  (void)wParam;
+  if (win::IsNull(shell_) || hwnd != shell_) return std::nullopt;
+  switch (msg) {
+    case win::WM_SIZE:
+      Arrange();
+      return std::nullopt;
+    case win::WM_PAINT:
+      // The panes cover the client area; the gutter's colours come with the theme's painting.
+      win::ValidateRect(hwnd, nullptr);
+      return 0;
+    case win::WM_ERASEBKGND:
+      return 1;
+    case win::WM_SETCURSOR:
+      if (dragging_) return 1;
+      return std::nullopt;
+    default:
+      return HandleSplitter(msg, lParam);
+  }
+}
+
+}  // namespace quorvane

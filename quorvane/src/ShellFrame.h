@@ -1,0 +1,165 @@
+// The shell window's tiling: the layout metrics (which the theme overrides), the optional
+// panes' visibility, the user panel with its splitter, the placement saved in the settings,
+// and the first stage of the shell window procedure. One object per process.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "com/hresult.h"
+#include "win/types.h"
+
+namespace quorvane {
+
+enum class Pane : std::size_t {
+  Toolbar, MainPage, TitleBar, NavigationBar, TaskMenu, StatusBar, UserPanel,
+  LeftBorder, RightBorder, UserBand, PrintPanel, Count
+};
+constexpr std::size_t kPaneCount = static_cast<std::size_t>(Pane::Count);
+
+struct PaneBox {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend constexpr bool operator==(const PaneBox&, const PaneBox&) = default;
+};
+
+struct FrameMetrics {
+  int menuWidth = 144, toolbarHeight = 68, statusbarHeight = 25, gutterWidth = 5;
+  int titlebarHeight = 56, navbarHeight = 35;            // current, set by the routes
+  int themeTitlebarHeight = 56, themeNavbarHeight = 35;  // what a route's -1 selects
+  int borderLeftWidth = 12, borderRightWidth = 12, userbandHeight = 35, topGutterHeight = 2;
+};
+
+// Colours (0x00BBGGRR) of the gutter and the frame; they start from the system's and the
+// theme overrides them.
+struct FrameColours {
+  std::uint32_t gutter, gutterLeftLine, gutterRightLine, darkActiveCaption, lightActiveCaption,
+      inactiveCaption, activeBorder, inactiveBorder, activeCaptionText, inactiveCaptionText, lightEdge,
+      shadowEdge, menuBar;
+  static FrameColours FromSystem();
+};
+
+class ShellFrame {
+ public:
+  ShellFrame();
+
+  static constexpr int kMinClientWidth = 400, kMinClientHeight = 300;
+  static constexpr int kMinUserPanelWidth = 190, kMaxUserPanelWidth = 400;
+
+  // Where every pane goes for a client rectangle (smaller ones count as 400 x 300).
+  std::array<PaneBox, kPaneCount> Layout(const win::RECT& client) const;
+  // The splitter between the main page and the user panel.
+  win::RECT Gutter(const win::RECT& client) const;
+
+  void SetShellWindow(win::HWND shell) { shell_ = shell; }
+  win::HWND ShellWindow() const { return shell_; }
+  void SetPaneWindow(Pane pane, win::HWND window) { panes_[static_cast<std::size_t>(pane)] = window; }
+  win::HWND PaneWindow(Pane pane) const { return panes_[static_cast<std::size_t>(pane)]; }
+
+  // Moves every pane; nothing before the shell window exists.
+  void Arrange();
+
+  void SetTitlebarVisible(bool show) { titlebarVisible_ = show; }
+  void SetNavbarVisible(bool show) { navbarVisible_ = show; }
+  bool IsTitlebarVisible() const { return titlebarVisible_; }
+  bool IsNavbarVisible() const { return navbarVisible_; }
+  // A negative height selects the theme's.
+  void SetTitlebarHeight(int height) { metrics_.titlebarHeight = height < 0 ? metrics_.themeTitlebarHeight : height; }
+  void SetNavbarHeight(int height) { metrics_.navbarHeight = height < 0 ? metrics_.themeNavbarHeight : height; }
+  bool IsTaskmenuVisible() const { return taskmenuVisible_; }
+  void SetTaskmenuVisible(bool show);
+  bool IsUserPanelVisible() const { return userPanelVisible_; }
+  void SetUserPanelVisible(bool show);
+  int GetUserPanelWidth() const { return userPanelWidth_; }
+  int GetUserPanelHeight() const;
+
+  FrameColours& Colours() { return colours_; }
+  // A non-empty style switches the host-painted frame on for good.
+  void SetCaptionStyle(const std::string& style);
+  const std::string& CaptionStyle() const { return captionStyle_; }
+  bool CustomFrame() const { return customFrame_; }
+
+  FrameMetrics& Metrics() { return metrics_; }
+  const FrameMetrics& Metrics() const { return metrics_; }
+
+  // Reads the saved placement and applies it when it lies on the screen and is big enough.
+  void RestorePlacement();
+  // Writes the placement; E_FAIL at the first write that fails.
+  com::HRESULT SavePlacement() const;
+  // The saved show state RestorePlacement read.
+  int SavedState() const { return savedState_; }
+
+  // The first stage of the shell window procedure: the result when the frame consumed it.
+  std::optional<win::LRESULT> HandleFrameMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+
+  // Timers of the shell window.
+  static constexpr std::uintptr_t kTimerStart = 997, kTimerMinute = 998, kTimerSecond = 999, kTimerTick = 996;
+  static constexpr win::UINT kOpenShell = win::WM_USER + 1, kOnlineStatus = win::WM_USER + 2,
+                             kUpdateCheckDone = win::WM_USER + 3, kDeferredClose = win::WM_USER + 4;
+
+  // The rest of the shell window procedure, after HandleFrameMessage.
+  win::LRESULT WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+  // Starts timer 997, which starts the others two seconds later.
+  void StartTimers();
+  com::HRESULT RequestClose(bool confirm, bool force);
+  void RequestShutdownContinuation() { shutdownRequested_ = true; }
+  void RequestExit();
+  int MessageLoop();
+  // Pre-translates and dispatches one message; every loop of the host passes messages here.
+  void PreTranslate(const win::MSG& msg);
+  // The helper library's page context window over the application object (Shift+F6).
+  void ShowPageContext();
+
+  // What the shell's run, the shell object and the updates supply; each may be empty.
+  struct Duties {
+    std::function<void(int showCommand)> openShell;
+    std::function<void(bool confirm, bool force)> closeShell, continueShutdown;
+    std::function<bool()> mainPageBusy;
+    std::function<com::HRESULT()> checkStatusTimeout, pageUpdates, updateAutoCheck;
+    std::function<void()> destroyDeferredWindows;
+    // Ends the process at once (the developers' Shift+F9).
+    std::function<void()> endProcess;
+  };
+  Duties& Hooks() { return duties_; }
+  bool UpdateCheckDue() const { return updateCheckDue_; }
+  bool CloseRequested() const { return closeRequested_; }
+
+  bool Dragging() const { return dragging_; }
+  bool Hovering() const { return hovering_; }
+
+ private:
+  // The laid-out area's right and bottom and the user panel column's widths.
+  struct Extent {
+    int right = 0, bottom = 0, userPanel = 0, gutter = 0;
+  };
+  Extent Measure(const win::RECT& area) const;
+  win::RECT Client() const;
+  std::optional<win::LRESULT> HandleSplitter(win::UINT msg, win::LPARAM lParam);
+
+  void OnTimer(std::uintptr_t id);
+  void OnKeyDown(const win::MSG& msg);
+
+  Duties duties_;
+  bool quitPending_ = false, closeRequested_ = false, closeConfirm_ = false, closeForce_ = false;
+  bool shutdownRequested_ = false, updateCheckDue_ = false;
+
+  win::HWND shell_ = win::NullWindow;
+  std::array<win::HWND, kPaneCount> panes_{};
+  FrameMetrics metrics_;
+  FrameColours colours_;
+  std::string captionStyle_;
+  bool customFrame_ = false;
+  bool titlebarVisible_ = true, navbarVisible_ = true, taskmenuVisible_ = true, userPanelVisible_ = false;
+  int userPanelWidth_ = kMinUserPanelWidth;
+  int savedState_ = 1;
+  bool dragging_ = false, hovering_ = false;
+  int lastX_ = 0;
+};
+
+// The process's shell frame.
+ShellFrame& Frame();
+
+}  // namespace quorvane
