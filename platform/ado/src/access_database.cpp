@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "ado/connection.h"
 #include "com/strings.h"
@@ -28,8 +29,13 @@ Connection& ConnectionOf(const Variant& v) {
 std::set<std::string, com::NoCaseLess> Computers(Connection& c) {
   std::set<std::string, com::NoCaseLess> out;
   if (detail::Presence* p = c.engine().presence())
-    for (auto& name : p->Holders()) out.insert(std::move(name));
+    for (auto& h : p->Holders()) out.insert(std::move(h.computer));
   return out;
+}
+
+std::vector<detail::Holder> OtherConnections(Connection& c) {
+  detail::Presence* p = c.engine().presence();
+  return p ? p->Others() : std::vector<detail::Holder>{};
 }
 
 }  // namespace
@@ -52,6 +58,17 @@ com::ComPtr<com::Collection> AccessDatabase::GetConnectedUserRoster(const Varian
   return out;
 }
 
+std::int32_t AccessDatabase::GetOtherConnectionCount(const Variant& connection) {
+  return static_cast<std::int32_t>(OtherConnections(ConnectionOf(connection)).size());
+}
+
+bool AccessDatabase::IsConnectionOpen(const Variant& connection, const std::string& computerName, std::int32_t processId) {
+  com::NoCaseEqual same;
+  for (const auto& h : OtherConnections(ConnectionOf(connection)))
+    if (same(h.computer, computerName) && (processId == 0 || h.process == processId)) return true;
+  return false;
+}
+
 void AccessDatabase::RenameTable(const Variant& connection, const std::string& oldName, const std::string& newName) {
   Connection& c = ConnectionOf(connection);
   c.Recording([&] {
@@ -64,15 +81,18 @@ std::int32_t AccessDatabase::Compact(const std::string& pathIn, Variant& errorTe
   std::string path = detail::NormalisePath(pathIn);
   std::error_code ec;
   try {
-    auto before = std::filesystem::file_size(path, ec);
-    if (ec) detail::RaiseProvider(com::E_FAIL, "Could not find file '" + path + "'.");
+    std::uintmax_t before = 0;
     {
       detail::OpenOptions o;
       o.path = path;
       o.exclusive = true;  // refused while anyone else has the file open
       o.computerName = detail::LocalComputerName();
       detail::SqliteEngine engine(o);
+      // Sizes of the file alone, with no pages waiting in the write-ahead log.
+      engine.Checkpoint();
+      before = std::filesystem::file_size(path, ec);
       engine.Run("VACUUM", {}, nullptr);
+      engine.Checkpoint();
     }
     sizeBefore = Variant(static_cast<double>(before));
     sizeAfter = Variant(static_cast<double>(std::filesystem::file_size(path, ec)));
@@ -89,6 +109,8 @@ const com::DispatchTable& AccessDatabase::Table() const {
                                 .Method("GetConnectedCount", &AccessDatabase::GetConnectedCount)
                                 .Method("IsUserConnected", &AccessDatabase::IsUserConnected)
                                 .Method("GetConnectedUserRoster", &AccessDatabase::GetConnectedUserRoster)
+                                .Method("GetOtherConnectionCount", &AccessDatabase::GetOtherConnectionCount)
+                                .Method("IsConnectionOpen", &AccessDatabase::IsConnectionOpen)
                                 .Method("RenameTable", &AccessDatabase::RenameTable)
                                 .Method("Compact", &AccessDatabase::Compact)
                                 .Done();

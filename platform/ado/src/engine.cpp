@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -402,6 +403,27 @@ std::int64_t SqliteEngine::RunText(std::string_view text, std::span<const Varian
   return Run(ToEngineSql(text), params, rows, ctx);
 }
 
+namespace {
+
+// A path as the path part of a file: URI: everything but unreserved characters and '/'
+// percent-encoded, so '?', '#' and '%' in a folder name stay part of the path.
+std::string EncodeUriPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char ch : path) {
+    if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+      out += static_cast<char>(ch);
+    } else {
+      out += '%';
+      out += kHex[ch >> 4];
+      out += kHex[ch & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(options_.path, ec))
@@ -412,17 +434,17 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
     if (!options_.readOnly) throw;  // a read-only folder: read without a roster
     presence_.reset();
   }
-  int flags = (options_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(options_.path.c_str(), &db_, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string text = db_ ? sqlite3_errmsg(db_) : "out of memory";
+  OpenFile(false);
+  int probe = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (probe != SQLITE_OK && options_.readOnly && ((probe & 0xff) == SQLITE_CANTOPEN || (probe & 0xff) == SQLITE_READONLY) &&
+      std::filesystem::file_size(options_.path + "-wal", ec) == static_cast<std::uintmax_t>(-1)) {
+    // A file left in write-ahead mode, with no log, in a folder where the log's companions
+    // cannot be made: nobody can be writing there, so the file as it stands is all there is.
     sqlite3_close(db_);
     db_ = nullptr;
-    RaiseProvider(com::E_FAIL, "Could not open '" + options_.path + "': " + text);
+    OpenFile(true);
+    probe = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   }
-  sqlite3_extended_result_codes(db_, 1);
-  SetBusyTimeout(options_.busyTimeoutMs);
-  int probe = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (probe != SQLITE_OK) {
     bool notDb = (probe & 0xff) == SQLITE_NOTADB;
     std::string text = sqlite3_errmsg(db_);
@@ -430,6 +452,13 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
     db_ = nullptr;
     RaiseProvider(com::E_FAIL, notDb ? "Unrecognized database format '" + options_.path + "'."
                                      : "Could not open '" + options_.path + "': " + text);
+  }
+  if (!options_.readOnly) {
+    // A commit appends to the write-ahead log without a durable sync of its own; the log is
+    // synced at checkpoints. Where the file system cannot share the log's index the file
+    // simply stays in rollback mode.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    Exec("PRAGMA synchronous=NORMAL");
   }
   Exec("PRAGMA foreign_keys=ON");
   RegisterJetFunctions(*this);
@@ -443,7 +472,37 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
 }
 
 SqliteEngine::~SqliteEngine() {
-  if (db_) sqlite3_close_v2(db_);
+  if (!db_) return;
+  // The last connection out folds the log back into the file and leaves it in rollback mode,
+  // so a closed database is one self-contained file: safe to copy, rename or open from a
+  // read-only folder. Never waits: if anyone else still has it, they finish the job.
+  if (!options_.readOnly && presence_ && presence_->Others().empty()) {
+    sqlite3_busy_timeout(db_, 0);
+    sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(db_);
+}
+
+void SqliteEngine::OpenFile(bool immutable) {
+  int flags = (options_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  std::string name = options_.path;
+  if (immutable) {
+    flags |= SQLITE_OPEN_URI;
+    name = "file:" + EncodeUriPath(options_.path) + "?immutable=1";
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string text = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    RaiseProvider(com::E_FAIL, "Could not open '" + options_.path + "': " + text);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  SetBusyTimeout(options_.busyTimeoutMs);
+}
+
+void SqliteEngine::Checkpoint() {
+  if (!options_.readOnly) Exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 void SqliteEngine::SetBusyTimeout(int ms) {

@@ -209,6 +209,9 @@ class SqliteEngine final : public Engine {
   bool Doomed() const override { return doomed_.has_value(); }
 
   void SetBusyTimeout(int ms) override;
+  // Folds the write-ahead log into the file and empties it: before the file's size or bytes
+  // are looked at directly.
+  void Checkpoint();
 
   // The file's password (kept as a salted hash inside it); only on an exclusive open.
   void ChangePassword(const std::string& newPassword, const std::string& oldPassword) override;
@@ -224,6 +227,7 @@ class SqliteEngine final : public Engine {
   void NoteFunctionError(const com::ComError& e) { functionError_ = e; }
 
  private:
+  void OpenFile(bool immutable);
   void CheckPassword();
   // Money columns keep 4 decimals whatever writes them: triggers round what a statement
   // stored with more. Installed after statements that create or alter tables.

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,16 +40,26 @@ bool HeldByOther(int fd, off_t at) {
   return fl.l_type != F_UNLCK;
 }
 
-std::string ReadRecord(int fd, int slot) {
-  char buf[kRecordSize] = {};
-  ssize_t n = pread(fd, buf, sizeof buf - 1, kRecordBase + slot * kRecordSize);
+// A record is the computer name, a NUL, then the process id in decimal; a record written
+// before process ids were kept has none and reads as process 0.
+constexpr std::size_t kNameMax = kRecordSize - 24;
+
+Holder ReadRecord(int fd, int slot) {
+  char buf[kRecordSize + 1] = {};
+  ssize_t n = pread(fd, buf, kRecordSize, kRecordBase + slot * kRecordSize);
   if (n <= 0) return {};
-  return std::string(buf, strnlen(buf, static_cast<std::size_t>(n)));
+  Holder h;
+  h.computer.assign(buf, strnlen(buf, std::min<std::size_t>(static_cast<std::size_t>(n), kNameMax)));
+  std::size_t at = h.computer.size() + 1;
+  if (at < static_cast<std::size_t>(n)) h.process = static_cast<pid_t>(std::strtol(buf + at, nullptr, 10));
+  return h;
 }
 
-void WriteRecord(int fd, int slot, const std::string& text) {
+void WriteRecord(int fd, int slot, const std::string& computer, pid_t process) {
   char buf[kRecordSize] = {};
-  std::memcpy(buf, text.data(), std::min<std::size_t>(text.size(), kRecordSize - 1));
+  std::size_t len = std::min(computer.size(), kNameMax - 1);
+  std::memcpy(buf, computer.data(), len);
+  if (process > 0) std::snprintf(buf + len + 1, kRecordSize - len - 1, "%d", static_cast<int>(process));
   (void)!pwrite(fd, buf, sizeof buf, kRecordBase + slot * kRecordSize);
 }
 
@@ -60,7 +72,7 @@ void WriteRecord(int fd, int slot, const std::string& text) {
 std::string Presence::PathFor(const std::string& dbPath) { return dbPath + ".presence"; }
 
 Presence::Presence(const std::string& dbPath, const std::string& computerName, bool exclusive)
-    : computer_(computerName) {
+    : computer_(computerName), process_(getpid()) {
   fd_ = open(PathFor(dbPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) RaiseProvider(com::E_FAIL, "Could not lock file '" + dbPath + "': " + std::strerror(errno));
   if (!LockByte(fd_, kGate, exclusive ? F_WRLCK : F_RDLCK)) {
@@ -74,23 +86,28 @@ Presence::Presence(const std::string& dbPath, const std::string& computerName, b
     close(fd_);
     RaiseProvider(com::E_FAIL, "Could not use '" + dbPath + "'; too many users have it open.");
   }
-  WriteRecord(fd_, slot_, computer_);
+  WriteRecord(fd_, slot_, computer_, process_);
 }
 
 Presence::~Presence() {
   if (fd_ < 0) return;
-  WriteRecord(fd_, slot_, {});
+  WriteRecord(fd_, slot_, {}, 0);
   close(fd_);  // drops every lock of this description
 }
 
-std::vector<std::string> Presence::Holders() const {
-  std::vector<std::string> out;
+std::vector<Holder> Presence::Others() const {
+  std::vector<Holder> out;
   for (int i = 0; i < kSlots; ++i) {
-    if (i == slot_) { out.push_back(computer_); continue; }
-    if (!HeldByOther(fd_, 1 + i)) continue;
-    std::string who = ReadRecord(fd_, i);
-    if (!who.empty()) out.push_back(std::move(who));
+    if (i == slot_ || !HeldByOther(fd_, 1 + i)) continue;
+    Holder who = ReadRecord(fd_, i);
+    if (!who.computer.empty()) out.push_back(std::move(who));
   }
+  return out;
+}
+
+std::vector<Holder> Presence::Holders() const {
+  std::vector<Holder> out = Others();
+  out.push_back({computer_, process_});
   return out;
 }
 

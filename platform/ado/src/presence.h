@@ -1,14 +1,22 @@
 // The presence file beside a Jet database: who has the file open, and exclusive mode. Each
 // open connection holds an open-file-description lock on one slot byte and writes its
-// computer name into that slot's record; a shared or exclusive lock on the gate byte gives
+// computer name and process id into that slot's record; a shared or exclusive lock on the gate byte gives
 // shared or exclusive use. The kernel drops the locks of a process that ends, crashed or
 // not, so a record whose slot is unlocked is stale and never counted.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
 
 namespace ado::detail {
+
+// One open connection to the file.
+struct Holder {
+  std::string computer;
+  pid_t process = 0;
+};
 
 class Presence {
  public:
@@ -19,15 +27,17 @@ class Presence {
   Presence(const Presence&) = delete;
   Presence& operator=(const Presence&) = delete;
 
-  // The computer names of every connection that has the file open, this one included,
-  // one entry per connection.
-  std::vector<std::string> Holders() const;
+  // Every connection that has the file open, this one included, one entry per connection.
+  std::vector<Holder> Holders() const;
+  // The connections other than this one.
+  std::vector<Holder> Others() const;
   static std::string PathFor(const std::string& dbPath);
 
  private:
   int fd_ = -1;
   int slot_ = -1;
   std::string computer_;
+  pid_t process_ = 0;
 };
 
 // The local computer's name (BV_COMPUTER_NAME overrides it, for tests of several "computers").

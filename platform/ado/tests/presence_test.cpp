@@ -1,5 +1,5 @@
-// Two processes on one file: the presence roster, exclusive open refused, a writer and a
-// reader at once, and a crashed process leaving no entry behind.
+// Two processes on one file: the presence roster by computer and by connection, exclusive
+// open refused, a writer and a reader at once, and a crashed process leaving no entry behind.
 #include "fixture.h"
 
 #include <signal.h>
@@ -31,16 +31,16 @@ class PresenceTest : public DatabaseTest {
     DatabaseTest::TearDown();
     unsetenv("BV_COMPUTER_NAME");
   }
-  // A second process, "PC-TWO", opens the file, starts writing inside a transaction it keeps
-  // open, says so on the pipe and then waits to be killed.
-  void StartOtherComputer() {
+  // A second process, on `computer`, opens the file, starts writing inside a transaction it
+  // keeps open, says so on the pipe and then waits to be killed.
+  void StartOtherComputer(const char* computer = "PC-TWO") {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     child_ = fork();
     ASSERT_GE(child_, 0);
     if (child_ == 0) {
       close(fds[0]);
-      setenv("BV_COMPUTER_NAME", "PC-TWO", 1);
+      setenv("BV_COMPUTER_NAME", computer, 1);
       try {
         auto c = com::MakeObject<Connection>();
         c->Open(Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
@@ -82,6 +82,39 @@ TEST_F(PresenceTest, RosterNamesTheOtherComputersWhileTheyHaveTheFileOpen) {
   KillOtherComputer();  // a crash: no chance to clean up
   EXPECT_EQ(helper->GetConnectedCount(conn, "PC-ONE"), 0);
   EXPECT_FALSE(helper->IsUserConnected(conn, "PC-TWO"));
+}
+
+// Another program on this computer is invisible to the computer-level answers but not to
+// the per-connection ones.
+TEST_F(PresenceTest, ConnectionsAreToldApartByProcessOnOneComputer) {
+  auto helper = com::MakeObject<AccessDatabase>();
+  Variant conn(conn_);
+  const std::int32_t self = getpid();
+  EXPECT_EQ(helper->GetOtherConnectionCount(conn), 0);
+  EXPECT_FALSE(helper->IsConnectionOpen(conn, "PC-ONE", self));  // the asking connection is not "other"
+  EXPECT_FALSE(helper->IsConnectionOpen(conn, "PC-ONE", 0));
+  StartOtherComputer("pc-one");
+  const std::int32_t other = child_;
+  struct Case {
+    const char* computer;
+    std::int32_t process;
+    bool open;
+  } cases[] = {{"PC-ONE", other, true}, {"pc-one", 0, true}, {"PC-ONE", self, false},
+               {"PC-TWO", other, false}, {"PC-ONE", other + 1, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(helper->IsConnectionOpen(conn, c.computer, c.process), c.open) << c.computer << " " << c.process;
+  EXPECT_EQ(helper->GetOtherConnectionCount(conn), 1);
+  EXPECT_EQ(helper->GetConnectedCount(conn, "PC-ONE"), 0);  // still one computer
+  EXPECT_TRUE(helper->IsUserConnected(conn, "PC-ONE"));
+  EXPECT_EQ(helper->GetConnectedUserRoster(conn, "PC-ONE")->Count(), 0u);
+  auto second = com::MakeObject<Connection>();  // a second connection of this process counts too
+  second->Open(Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
+  EXPECT_EQ(helper->GetOtherConnectionCount(conn), 2);
+  EXPECT_TRUE(helper->IsConnectionOpen(conn, "PC-ONE", self));
+  second->Close();
+  KillOtherComputer();
+  EXPECT_EQ(helper->GetOtherConnectionCount(conn), 0);
+  EXPECT_FALSE(helper->IsConnectionOpen(conn, "PC-ONE", other));
 }
 
 TEST_F(PresenceTest, ReaderSeesCommittedRowsWhileAnotherProcessWrites) {

@@ -18,6 +18,12 @@ class AccessDatabase : public com::Object {
   std::int32_t GetConnectedCount(const com::Variant& connection, const std::string& computerName);
   bool IsUserConnected(const com::Variant& connection, const std::string& computerName);
   com::ComPtr<com::Collection> GetConnectedUserRoster(const com::Variant& connection, const std::string& computerName);
+  // Connections other than this one, counted one per connection: two programs on one
+  // computer are two.
+  std::int32_t GetOtherConnectionCount(const com::Variant& connection);
+  // Whether a connection other than this one is open by `computerName` (no case) and, unless
+  // `processId` is 0, by that process.
+  bool IsConnectionOpen(const com::Variant& connection, const std::string& computerName, std::int32_t processId);
   void RenameTable(const com::Variant& connection, const std::string& oldName, const std::string& newName);
   // 0 on success; otherwise `errorText` says why. The sizes come back in bytes.
   std::int32_t Compact(const std::string& path, com::Variant& errorText, com::Variant& sizeBefore,
