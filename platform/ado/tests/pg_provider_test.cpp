@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "ado/connection.h"
 #include "ado/constants.h"
@@ -246,7 +248,14 @@ TEST_F(PgProviderTest, TwoComputersTakeTheSameRecordLock) {
   for (; !others->EOF_(); others->MoveNext()) hosts.insert(others->Collect(Variant("hostname")).ToString());
   EXPECT_EQ(hosts, (std::set<std::string>{"OFFICE-PC", "PC-A"}));
   a->Close();
-  EXPECT_EQ(count(*b, "SELECT count(*)" + where + "hostname = 'PC-A' AND Lower(Rtrim(LTrim(program_name))) = 'benivo'"), 0);
+  // The server drops a closed session from its activity view a moment after the client has
+  // gone, so wait for it (with a deadline) rather than race it.
+  const std::string heldByA = "SELECT count(*)" + where + "hostname = 'PC-A' AND Lower(Rtrim(LTrim(program_name))) = 'benivo'";
+  int left = count(*b, heldByA);
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       left != 0 && std::chrono::steady_clock::now() < end; left = count(*b, heldByA))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(left, 0);
 }
 
 TEST_F(PgProviderTest, CatalogHooks) {
