@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "com/error.h"
 #include "com/object.h"
@@ -284,6 +285,17 @@ HRESULT ToText(const Variant& v, std::string& out) {
   }
 }
 
+// One scalar kind: convert with `to`, then wrap the value (as itself unless `wrap` says how).
+template <class T, class To, class Wrap = std::nullptr_t>
+HRESULT Store(const Variant& src, Variant& result, To to, Wrap wrap = nullptr) {
+  T value{};
+  HRESULT hr = to(src, value);
+  if (Failed(hr)) return hr;
+  if constexpr (std::is_null_pointer_v<Wrap>) result = Variant(value);
+  else result = wrap(value);
+  return S_OK;
+}
+
 struct IntTarget {
   i128 lo, hi;
   RadixRule radix;
@@ -338,42 +350,18 @@ HRESULT ChangeScalar(Variant& result, const Variant& src, VARTYPE vt) {
       result = Variant(static_cast<float>(d));
       return S_OK;
     }
-    case VT_R8: {
-      double d;
-      if (Failed(hr = ToDouble(src, d))) return hr;
-      result = Variant(d);
-      return S_OK;
-    }
-    case VT_CY: {
-      Currency c;
-      if (Failed(hr = ToCurrency(src, c))) return hr;
-      result = Variant(c);
-      return S_OK;
-    }
-    case VT_DATE: {
-      double d;
-      if (Failed(hr = ToDate(src, d))) return hr;
-      result = Variant(Date{d});
-      return S_OK;
-    }
-    case VT_DECIMAL: {
-      Decimal d;
-      if (Failed(hr = ToDecimal(src, d))) return hr;
-      result = Variant(d);
-      return S_OK;
-    }
-    case VT_BOOL: {
-      bool b;
-      if (Failed(hr = ToBool(src, b))) return hr;
-      result = Variant(b);
-      return S_OK;
-    }
-    case VT_BSTR: {
-      std::string s;
-      if (Failed(hr = ToText(src, s))) return hr;
-      result = Variant(std::move(s));
-      return S_OK;
-    }
+    case VT_R8:
+      return Store<double>(src, result, ToDouble);
+    case VT_CY:
+      return Store<Currency>(src, result, ToCurrency);
+    case VT_DATE:
+      return Store<double>(src, result, ToDate, [](double d) { return Variant(Date{d}); });
+    case VT_DECIMAL:
+      return Store<Decimal>(src, result, ToDecimal);
+    case VT_BOOL:
+      return Store<bool>(src, result, ToBool);
+    case VT_BSTR:
+      return Store<std::string>(src, result, ToText, [](std::string& t) { return Variant(std::move(t)); });
     case VT_ERROR:
       if (src.vt() == VT_ERROR) {
         result = src;
