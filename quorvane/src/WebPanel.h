@@ -1,0 +1,79 @@
+// The host's wrapper around one hosted browser control: every pane, dialog and window page
+// lives in one. It makes the container window and the control through the browser layer,
+// navigates with the framework's user agent, calls page functions by name, waits for loads,
+// asks the page for consent to leave, and prints and copies. Not an automation object.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "com/object.h"
+#include "win/types.h"
+
+namespace web {
+class IWebBrowser2;
+}
+
+namespace quorvane {
+
+class WebpanelEvents;
+
+class WebPanel {
+ public:
+  static constexpr std::string_view kWindowClass = "QUORVANEWebPanelClass";
+  static constexpr std::string_view kBlankPage = "res://qvapui.dll/blank";
+  static constexpr std::string_view kUserAgentHeader = "User-Agent: Quorvane/1.12";
+
+  WebPanel();
+  ~WebPanel();
+  WebPanel(const WebPanel&) = delete;
+  WebPanel& operator=(const WebPanel&) = delete;
+
+  // `url` empty: the blank page. A panel with events loads its first page through Navigate.
+  com::HRESULT Create(std::string_view url, win::HWND parent, com::IDispatch* handler,
+                      bool withEvents, std::string_view frameName = {});
+  // S_FALSE while a load of a panel with events is pending: nothing is navigated.
+  com::HRESULT Navigate(std::string_view url, std::string_view targetFrame = {});
+  com::HRESULT Reload();
+  // DISP_E_UNKNOWNNAME for a page without the function, a script error code when it raised.
+  com::HRESULT CallScript(std::string_view name, std::span<com::Variant> args = {});
+  com::HRESULT CallScript(std::string_view name, std::span<com::Variant> args, com::Variant& result);
+  com::HRESULT GetScript(com::ComPtr<com::IDispatch>& out) const;
+  com::HRESULT GetDocument(com::ComPtr<com::IDispatch>& out) const;
+  const std::string& GetFrameName() const { return frameName_; }
+  const std::string& Url() const { return url_; }
+  com::HRESULT Focus();
+  com::HRESULT Blur();
+  bool IsBusy() const;
+  // `timeout` -1 (or below 10 ms): until idle.
+  com::HRESULT WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump);
+  // Always S_OK; a page without OnPageNavigateAway allows, one that raises refuses.
+  com::HRESULT CanNavigateAway(std::string_view url, bool& allowed);
+  // True when the key must not be dispatched further.
+  bool TranslateKey(const win::MSG& msg);
+  com::HRESULT Print(std::string_view header, std::string_view footer, bool preview);
+  com::HRESULT CopySelection(bool asText);
+  bool GetHandleEnterKey() const { return handleEnterKey_; }
+  void SetHandleEnterKey(bool on) { handleEnterKey_ = on; }
+  // S_FALSE (everything kept) while a load is still pending after ten seconds.
+  com::HRESULT Destroy();
+
+  win::HWND Window() const { return window_; }
+  web::IWebBrowser2* Browser() const { return browser_.get(); }
+  WebpanelEvents* Events() const { return events_.get(); }
+
+ private:
+  void FindDocumentWindow();
+
+  win::HWND window_ = win::NullWindow;
+  com::ComPtr<web::IWebBrowser2> browser_;
+  com::ComPtr<WebpanelEvents> events_;
+  std::string url_, frameName_;
+  win::HWND viewWindow_ = win::NullWindow, viewChildWindow_ = win::NullWindow,
+            documentWindow_ = win::NullWindow;
+  bool handleEnterKey_ = true;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,147 @@
+// The panel's load cycle: busy from PrepareToLoad until the panel's own top-level page has
+// completed, and each loaded page's start-up protocol. A load that ends under another name
+// than the one awaited still ends the wait when it is the top-level document, so a redirect
+// cannot leave the shell busy for good.
+#include "WebpanelEvents.h"
+
+#include "BusyGate.h"
+#include "HostState.h"
+#include "TraceLogger.h"
+#include "WebPanel.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "web/browser.h"
+
+namespace quorvane {
+namespace {
+
+std::string_view LastSegment(std::string_view s) {
+  auto cut = s.find_last_of("/\\");
+  return cut == std::string_view::npos ? s : s.substr(cut + 1);
+}
+
+bool IsPlaceholder(std::string_view location) {
+  return com::EqualsNoCase(location, WebPanel::kBlankPage) || com::EqualsNoCase(location, "about:blank");
+}
+
+// A page function called only when the page defines it; its failures are the page's own.
+void CallIfDefined(com::IDispatch* script, std::string_view name, std::span<com::Variant> args = {}) {
+  com::DISPID id = 0;
+  if (com::Failed(script->GetIDsOfNames(name, id))) return;
+  com::Variant ignored;
+  script->Invoke(id, com::DISPATCH_METHOD, args, &ignored, nullptr);
+}
+
+void Broadcast(std::string_view event) {
+  if (!Host().application) return;
+  try {
+    com::Call(Host().application, "Execute", com::Variant(std::string(event)));
+  } catch (const com::ComError& e) {
+    TraceWrite(TRACE_PAGE, "Broadcast '%s' failed (0x%08X)", std::string(event).c_str(),
+               static_cast<unsigned>(e.hr()));
+  }
+}
+
+}  // namespace
+
+bool WebpanelEvents::LocationsMatch(std::string_view location, std::string_view awaited) {
+  return !location.empty() && !awaited.empty() &&
+         com::EqualsNoCase(LastSegment(location), LastSegment(awaited));
+}
+
+com::HRESULT WebpanelEvents::Start(com::IUnknown* eventSource, com::IDispatch* script, WebPanel* parent) {
+  if (!eventSource || !script || !parent) return com::E_POINTER;
+  browser_ = eventSource;
+  script_ = script;
+  panel_ = parent;
+  auto control = browser_.As<web::IWebBrowser2>();
+  if (!control) return com::E_NOINTERFACE;
+  com::HRESULT hr = control->Advise(this, cookie_);
+  connected_ = com::Succeeded(hr);
+  return hr;
+}
+
+com::HRESULT WebpanelEvents::Stop() {
+  if (!browser_) return com::E_UNEXPECTED;
+  if (connected_) {
+    if (auto control = browser_.As<web::IWebBrowser2>()) control->Unadvise(cookie_);
+  }
+  connected_ = false;
+  cookie_ = 0;
+  browser_.reset();
+  script_.reset();
+  return com::S_OK;
+}
+
+com::HRESULT WebpanelEvents::PrepareToLoad(std::string_view url) {
+  if (!loadingUrl_.empty()) return com::S_FALSE;
+  loadingUrl_ = std::string(url);
+  TraceWrite(TRACE_PAGE, "Preparing to load '%s'", loadingUrl_.c_str());
+  return com::S_OK;
+}
+
+com::HRESULT WebpanelEvents::Invoke(com::DISPID id, com::WORD, std::span<com::Variant> args,
+                                    com::Variant*, com::ExcepInfo*) {
+  // Events arrive with their arguments in declaration order.
+  if (id == web::DISPID_DOCUMENTCOMPLETE && !args.empty()) return OnDocumentComplete(args[0]);
+  if (id == web::DISPID_WINDOWCLOSING && args.size() >= 2) OnWindowClosing(args[1]);
+  return com::S_OK;
+}
+
+void WebpanelEvents::OnWindowClosing(com::Variant& cancel) {
+  // The browser never closes its own window.
+  if (cancel.IsByRef()) cancel.Deref() = com::Variant(true);
+}
+
+com::HRESULT WebpanelEvents::OnDocumentComplete(const com::Variant& frame) {
+  if (!script_ || !panel_) return com::E_UNEXPECTED;
+  auto frameBrowser = com::ComPtr<com::IDispatch>(com::DispatchOf(frame)).As<web::IWebBrowser2>();
+  if (!frameBrowser) return com::E_UNEXPECTED;
+  com::ComPtr<com::IDispatch> doc;
+  frameBrowser->GetDocument(doc);
+  auto typed = doc ? doc.As<web::IHTMLDocument2>() : nullptr;
+  if (!typed) return com::E_UNEXPECTED;
+  std::string location;
+  typed->GetLocationHref(location);
+  if (IsPlaceholder(location)) return com::S_OK;
+  TraceWrite(TRACE_PAGE, "Document complete '%s'", location.c_str());
+  DispatchQueuedPlain();
+
+  com::ComPtr<com::IDispatch> body;
+  if (com::Succeeded(typed->GetBody(body)) && body) {
+    try {
+      com::Put(com::Get(body, "style"), "overflow", com::Variant(std::string("auto")));
+    } catch (const com::ComError&) {
+    }
+  }
+  DispatchQueuedPlain();
+
+  com::ComPtr<com::IDispatch> script;
+  com::HRESULT hr = typed->GetScript(script);
+  if (com::Failed(hr)) return hr;
+  if (!panel_->GetFrameName().empty()) {
+    com::Variant name{panel_->GetFrameName()};
+    CallIfDefined(script.get(), "OnPageSetId", std::span(&name, 1));
+  }
+  Broadcast("*pageload");
+  CallIfDefined(script.get(), "OnPageInit");
+  Broadcast("*pageinit");
+  DispatchQueuedPlain();
+  CallIfDefined(script.get(), "qvml__FinalizeControls");
+  TraceWrite(TRACE_PAGE, "OnPageInit completed in '%s'", location.c_str());
+
+  // The panel's own document ends the load whatever its name; a frame only when it is the
+  // page awaited.
+  const bool topLevel = frameBrowser.get() == browser_.As<web::IWebBrowser2>().get();
+  if (!loadingUrl_.empty() && (topLevel || LocationsMatch(location, loadingUrl_))) {
+    if (!LocationsMatch(location, loadingUrl_))
+      TraceWrite(TRACE_PAGE, "Load of '%s' ended on '%s'", loadingUrl_.c_str(), location.c_str());
+    loadingUrl_.clear();
+    panel_->Focus();
+    TraceWrite(TRACE_PAGE, "Load complete '%s'", location.c_str());
+  }
+  return com::S_OK;
+}
+
+}  // namespace quorvane

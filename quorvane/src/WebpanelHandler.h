@@ -1,0 +1,67 @@
+// The UI handlers the host gives its browser controls: how a page looks (borders, scroll bars,
+// text selection), its context menu (the page's own), and window.external (the application
+// object, which the browser layer hands only to the program's own pages). WebpanelHandler
+// serves dialog and window pages; PageHandler the shell's panes, whose scrolling follows
+// whether the last page was a web page.
+#pragma once
+
+#include <functional>
+
+#include "web/browser.h"
+#include "web/implements.h"
+
+namespace quorvane {
+
+class WebPanel;
+
+class WebpanelHandler : public web::Implements<web::IDocHostUIHandlerDispatch> {
+ public:
+  // `menuPanel` names the panel whose page shows the context menu; it may answer null.
+  explicit WebpanelHandler(std::function<WebPanel*()> menuPanel = {}) : menuPanel_(std::move(menuPanel)) {}
+
+  com::HRESULT ShowContextMenu(std::uint32_t kind, std::int32_t x, std::int32_t y,
+                               com::IUnknown* commandTarget, com::IDispatch* element,
+                               com::HRESULT& result) override;
+  com::HRESULT GetHostInfo(std::uint32_t& flags, std::uint32_t& doubleClick) override;
+  com::HRESULT ShowUI(std::uint32_t, com::IUnknown*, com::IUnknown*, com::IUnknown*, com::IUnknown*,
+                      com::HRESULT&) override { return com::E_NOTIMPL; }
+  com::HRESULT HideUI() override { return com::E_NOTIMPL; }
+  com::HRESULT UpdateUI() override { return com::E_NOTIMPL; }
+  com::HRESULT EnableModeless(bool) override { return com::E_NOTIMPL; }
+  com::HRESULT OnDocWindowActivate(bool) override { return com::E_NOTIMPL; }
+  com::HRESULT OnFrameWindowActivate(bool) override { return com::E_NOTIMPL; }
+  com::HRESULT ResizeBorder(win::RECT, com::IUnknown*, bool) override { return com::E_NOTIMPL; }
+  // The browser handles every key itself.
+  com::HRESULT TranslateAccelerator(const win::MSG&, std::string_view, std::uint32_t,
+                                    com::HRESULT& result) override {
+    result = com::S_FALSE;
+    return com::S_OK;
+  }
+  com::HRESULT GetOptionKeyPath(std::string&, std::uint32_t) override { return com::E_NOTIMPL; }
+  com::HRESULT GetDropTarget(com::IUnknown*, com::ComPtr<com::IUnknown>&) override { return com::E_NOTIMPL; }
+  com::HRESULT GetExternal(com::ComPtr<com::IDispatch>& out) override;
+  com::HRESULT TranslateUrl(std::uint32_t, std::string_view, std::string&) override { return com::E_NOTIMPL; }
+  com::HRESULT FilterDataObject(com::IUnknown*, com::ComPtr<com::IUnknown>&) override { return com::E_NOTIMPL; }
+
+  // A page script error tells the provider.
+  com::HRESULT SignalProviderWithError();
+
+ private:
+  std::function<WebPanel*()> menuPanel_;
+};
+
+class PageHandler final : public WebpanelHandler {
+ public:
+  using WebpanelHandler::WebpanelHandler;
+  com::HRESULT GetHostInfo(std::uint32_t& flags, std::uint32_t& doubleClick) override;
+  // Notes whether the URL is a web page; never translates it.
+  com::HRESULT TranslateUrl(std::uint32_t translate, std::string_view url, std::string& out) override;
+  bool LastUrlWasWeb() const { return lastUrlWasWeb_; }
+  // While a dialog is open web pages do not scroll either.
+  void SetDialogOpen(bool open) { dialogOpen_ = open; }
+
+ private:
+  bool lastUrlWasWeb_ = false, dialogOpen_ = false;
+};
+
+}  // namespace quorvane
