@@ -137,7 +137,9 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
     if (flags & 0x8000) { giveBack(handle); return [OK, nothing, [], '']; }
     let self = globalThis, fn;
     if (!handle) {
-      fn = globalThis[name];
+      // One built-in the host needs: the element under the mouse for its context menus.
+      fn = name === '__quorvane_elementAt' ? (x, y) => document.elementFromPoint(x, y)
+                                           : globalThis[name];
       if (typeof fn !== 'function') return [MISSING, nothing, [], 'no such function: ' + name];
     } else {
       self = pageObjects.get(handle);

@@ -48,11 +48,18 @@ WebPanel::~WebPanel() {
   g_object_unref(state_->view);
 }
 
-void WebPanel::Navigate(const std::string& url) {
+void WebPanel::Navigate(const std::string& url,
+                        const std::vector<std::pair<std::string, std::string>>& headers) {
   state_->loading = true;
   state_->error.clear();
   host_.PageNavigates(PageId());
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(state_->view), url.c_str());
+  WebKitURIRequest* request = webkit_uri_request_new(url.c_str());
+  // Schemes without HTTP headers (file:, res:) have none to add to.
+  if (SoupMessageHeaders* sent = webkit_uri_request_get_http_headers(request))
+    for (const auto& [name, value] : headers)
+      soup_message_headers_append(sent, name.c_str(), value.c_str());
+  webkit_web_view_load_request(WEBKIT_WEB_VIEW(state_->view), request);
+  g_object_unref(request);
 }
 
 bool WebPanel::WaitLoaded(int timeoutMs) {

@@ -6,17 +6,13 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +24,7 @@
 #include "gtk/web_panel.h"
 #include "web/resources.h"
 #include "host_objects.h"
+#include "tiny_server.h"
 
 namespace gtk::testing {
 namespace {
@@ -102,52 +99,6 @@ std::string MakeFolder() {
 }
 
 void WriteFile(const std::string& path, const char* text) { std::ofstream(path) << text; }
-
-// A one-page HTTP server on 127.0.0.1, standing in for a remote site.
-class TinyServer {
- public:
-  explicit TinyServer(std::string page = kProbePage) : body_(std::move(page)) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    listen(fd_, 4);
-    thread_ = std::thread([this] {
-      for (;;) {
-        int c = accept(fd_, nullptr, nullptr);
-        if (c < 0 || stop_) { if (c >= 0) close(c); return; }
-        char buf[4096];
-        (void)!read(c, buf, sizeof buf);
-        const std::string& body = body_;
-        std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-        (void)!write(c, reply.data(), reply.size());
-        close(c);
-        ++hits_;
-      }
-    });
-  }
-  ~TinyServer() {
-    stop_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
-  }
-  int hits() const { return hits_; }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/page.html"; }
-
- private:
-  std::string body_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> hits_{0};
-  std::thread thread_;
-};
 
 class BridgeTest : public ::testing::Test {
  protected:
@@ -348,7 +299,7 @@ TEST_F(BridgeTest, AModalLoopInsideAPageCallKeepsPagesAlive) {
 }
 
 TEST_F(BridgeTest, ThePanelFollowsItsNavigationsInAndOutOfTheProgram) {
-  TinyServer server;
+  TinyServer server(kProbePage);
   struct Step {
     std::string url;
     bool own;
@@ -471,7 +422,7 @@ TEST_F(BridgeTest, PageObjectsReachTheHostAsObjects) {
 }
 
 TEST_F(BridgeTest, OnlyTheProgramsOwnPagesGetTheBridge) {
-  TinyServer server;
+  TinyServer server(kProbePage);
   std::string elsewhere = MakeFolder();
   const std::string evil = folder_ + "-evil";  // a sibling whose name starts like ours
   ASSERT_EQ(mkdir(evil.c_str(), 0700), 0);

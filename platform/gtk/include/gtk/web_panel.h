@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "com/object.h"
 #include "com/variant.h"
@@ -28,7 +30,9 @@ class WebPanel {
   WebPanel(const WebPanel&) = delete;
   WebPanel& operator=(const WebPanel&) = delete;
 
-  void Navigate(const std::string& url);
+  // `headers`: extra request headers (name, value) sent with this navigation only.
+  void Navigate(const std::string& url,
+                const std::vector<std::pair<std::string, std::string>>& headers = {});
   // Waits for the current navigation to finish; false on time-out or a failed load
   // (LoadError says why).
   bool WaitLoaded(int timeoutMs);

@@ -1,0 +1,55 @@
+// The desktop browser engine: browser controls (web/browser.h) on WebKitWebViews. It mirrors
+// the window layer's top-level windows as GTK windows (as the layer's window observer) and
+// places each control's view at its container's rectangle inside them. While it lives it is
+// the engine CreateBrowserControl uses and the observer of the current desktop.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "com/object.h"
+#include "web/engine.h"
+#include "win/desktop.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
+
+namespace gtk {
+
+class BridgeHost;
+class GtkBrowser;
+
+class GtkBrowserEngine final : public web::BrowserEngine, public win::WindowObserver {
+ public:
+  explicit GtkBrowserEngine(BridgeHost& host);
+  ~GtkBrowserEngine() override;
+  GtkBrowserEngine(const GtkBrowserEngine&) = delete;
+  GtkBrowserEngine& operator=(const GtkBrowserEngine&) = delete;
+
+  com::HRESULT CreateControl(win::HWND container, std::string_view url,
+                             com::ComPtr<web::IWebBrowser2>& out) override;
+  void OnWindowChange(win::HWND hwnd, win::WindowChange change) override;
+
+  // The GTK window showing a top-level window of the layer (null when there is none).
+  GtkWindow* WindowOf(win::HWND topLevel) const;
+  BridgeHost& Host() const noexcept { return host_; }
+
+ private:
+  // The layer's top-level window as a GTK window holding a fixed layout, made on first need.
+  GtkWidget* EnsureLayout(win::HWND root);
+  void SyncTopLevel(win::HWND root, win::WindowChange change);
+  void PlaceControls();
+  std::vector<com::ComPtr<GtkBrowser>> Browsers() const;
+
+  struct Mirror {
+    GtkWidget* window = nullptr;
+    GtkWidget* layout = nullptr;
+  };
+  BridgeHost& host_;
+  std::map<std::uint32_t, Mirror> mirrors_;
+  std::vector<com::WeakRef<GtkBrowser>> browsers_;
+  web::BrowserEngine* previous_;
+};
+
+}  // namespace gtk

@@ -1,0 +1,385 @@
+// The WebKitWebView control (gtk_browser.h), its document and the document's script object.
+#include "gtk_browser.h"
+
+#include <algorithm>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "com/strings.h"
+#include "gtk/bridge_host.h"
+#include "gtk/web_panel.h"
+#include "web/url.h"
+#include "win/window.h"
+
+namespace gtk {
+namespace {
+
+std::string ToText(const Variant& v) {
+  return v.IsMissing() || v.IsEmpty() ? std::string() : v.ToString();
+}
+
+// "Name: value" lines separated by CR LF (or LF alone); lines without a colon are dropped.
+std::vector<std::pair<std::string, std::string>> HeaderLines(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) continue;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    out.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  }
+  return out;
+}
+
+// The virtual key of a GDK key value; 0 for keys the window layer has no name for.
+unsigned VirtualKey(guint keyval) {
+  guint upper = gdk_keyval_to_upper(keyval);
+  if ((upper >= GDK_KEY_A && upper <= GDK_KEY_Z) || (upper >= GDK_KEY_0 && upper <= GDK_KEY_9))
+    return upper;  // the virtual keys of letters and digits are their upper-case codes
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return win::VK_F1 + (keyval - GDK_KEY_F1);
+  switch (keyval) {
+    case GDK_KEY_BackSpace: return win::VK_BACK;
+    case GDK_KEY_Tab: case GDK_KEY_ISO_Left_Tab: return win::VK_TAB;
+    case GDK_KEY_Return: case GDK_KEY_KP_Enter: return win::VK_RETURN;
+    case GDK_KEY_Escape: return win::VK_ESCAPE;
+    case GDK_KEY_space: return win::VK_SPACE;
+    case GDK_KEY_Page_Up: return 0x21;
+    case GDK_KEY_Page_Down: return 0x22;
+    case GDK_KEY_End: return 0x23;
+    case GDK_KEY_Home: return 0x24;
+    case GDK_KEY_Left: return win::VK_LEFT;
+    case GDK_KEY_Up: return win::VK_UP;
+    case GDK_KEY_Right: return win::VK_RIGHT;
+    case GDK_KEY_Down: return win::VK_DOWN;
+    case GDK_KEY_Insert: return 0x2D;
+    case GDK_KEY_Delete: return win::VK_DELETE;
+    default: return 0;
+  }
+}
+
+HRESULT Fail(HRESULT hr, std::string description) {
+  com::SetErrorInfo({.hr = hr, .source = "WebBrowser", .description = std::move(description)});
+  return hr;
+}
+
+}  // namespace
+
+// The page's script object: every name is a page function, called through the bridge; a
+// name the page lacks fails the call with DISP_E_UNKNOWNNAME.
+class PageScript final : public com::Object {
+ public:
+  PageScript(GtkBrowser& browser, std::uint64_t generation)
+      : browser_(&browser), generation_(generation) {}
+
+ protected:
+  HRESULT ResolveName(std::string_view name, DISPID& id) override {
+    for (std::size_t i = 0; i < names_.size(); ++i)
+      if (names_[i] == name) return id = DISPID(i + 1), com::S_OK;
+    names_.emplace_back(name);
+    id = DISPID(names_.size());
+    return com::S_OK;
+  }
+
+  HRESULT InvokeDynamic(DISPID id, com::WORD flags, std::span<Variant> args, Variant* result,
+                        com::ExcepInfo* excep) override {
+    if (id < 1 || std::size_t(id) > names_.size()) return com::DISP_E_MEMBERNOTFOUND;
+    if (!(flags & com::DISPATCH_METHOD)) return com::DISP_E_MEMBERNOTFOUND;
+    ComPtr<GtkBrowser> browser = browser_.Lock();
+    if (!browser) return com::DISP_E_UNKNOWNNAME;
+    return browser->CallPage(generation_, names_[std::size_t(id - 1)], args, result, excep);
+  }
+
+ private:
+  com::WeakRef<GtkBrowser> browser_;
+  std::uint64_t generation_;
+  std::vector<std::string> names_;
+};
+
+class GtkDocument final : public web::Implements<web::IHTMLDocument2> {
+ public:
+  GtkDocument(GtkBrowser& browser, std::string location)
+      : browser_(&browser), location_(std::move(location)),
+        script_(com::MakeObject<PageScript>(browser, browser.Generation())) {}
+
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<GtkDocument>("HTMLDocument")
+                                  .Get("Script", &GtkDocument::ScriptProp)
+                                  .Get("title", &GtkDocument::TitleProp)
+                                  .Get("URL", &GtkDocument::LocationProp)
+                                  .Done();
+    return table;
+  }
+
+  HRESULT GetScript(ComPtr<IDispatch>& out) override { out = script_; return com::S_OK; }
+  HRESULT GetLocationHref(std::string& out) override { out = location_; return com::S_OK; }
+  HRESULT GetTitle(std::string& out) override { out = TitleProp(); return com::S_OK; }
+  HRESULT PutTitle(std::string_view) override { return com::E_NOTIMPL; }
+  HRESULT GetBody(ComPtr<IDispatch>&) override { return com::E_NOTIMPL; }
+  HRESULT GetParentWindow(ComPtr<IDispatch>&) override { return com::E_NOTIMPL; }
+
+  void SetLocation(std::string location) { location_ = std::move(location); }
+
+ private:
+  Variant ScriptProp() { return Variant(ComPtr<IDispatch>(script_)); }
+  std::string LocationProp() { return location_; }
+  std::string TitleProp() {
+    ComPtr<GtkBrowser> b = browser_.Lock();
+    return b ? b->Title() : std::string();
+  }
+
+  com::WeakRef<GtkBrowser> browser_;
+  std::string location_;
+  ComPtr<PageScript> script_;
+};
+
+GtkBrowser::GtkBrowser(BridgeHost& host, win::HWND container, win::HWND root)
+    : host_(host), container_(container), root_(root) {}
+
+GtkBrowser::~GtkBrowser() { Detach(); }
+
+void GtkBrowser::Attach(GtkWidget* layout) {
+  layout_ = layout;
+  panel_ = std::make_unique<WebPanel>(host_, layout);
+  g_signal_connect(panel_->View(), "load-changed", G_CALLBACK(&GtkBrowser::OnLoadChanged), this);
+  g_signal_connect(panel_->View(), "decide-policy", G_CALLBACK(&GtkBrowser::OnDecidePolicy), this);
+  // Connected before WebKit's own handler runs, so a key the host takes never reaches the page.
+  g_signal_connect(panel_->View(), "key-press-event", G_CALLBACK(&GtkBrowser::OnKeyPress), this);
+  g_signal_connect(panel_->View(), "context-menu", G_CALLBACK(&GtkBrowser::OnContextMenu), this);
+  Place();
+}
+
+void GtkBrowser::Detach() {
+  if (!panel_) return;
+  g_signal_handlers_disconnect_by_data(panel_->View(), this);
+  if (layout_ && gtk_widget_get_parent(panel_->View()) == layout_)
+    gtk_container_remove(GTK_CONTAINER(layout_), panel_->View());
+  panel_.reset();
+  layout_ = nullptr;
+}
+
+void GtkBrowser::Place() {
+  if (!panel_ || !win::IsWindow(container_)) return;
+  win::POINT origin, rootOrigin;
+  win::ClientToScreen(container_, origin);
+  win::ClientToScreen(root_, rootOrigin);
+  win::RECT r;
+  win::GetClientRect(container_, r);
+  gtk_fixed_move(GTK_FIXED(layout_), panel_->View(), origin.x - rootOrigin.x,
+                 origin.y - rootOrigin.y);
+  gtk_widget_set_size_request(panel_->View(), std::max(r.Width(), 1), std::max(r.Height(), 1));
+  if (win::IsWindowVisible(container_)) gtk_widget_show(panel_->View());
+  else gtk_widget_hide(panel_->View());
+}
+
+const com::DispatchTable& GtkBrowser::Table() const {
+  static const auto table = com::DispatchTable::Build<GtkBrowser>("WebBrowser")
+                                .Get("Document", &GtkBrowser::DocumentProp)
+                                .Get("LocationURL", &GtkBrowser::LocationProp)
+                                .Method("Navigate2", &GtkBrowser::Navigate2Late)
+                                .Done();
+  return table;
+}
+
+Variant GtkBrowser::DocumentProp() {
+  return document_ ? Variant(ComPtr<IDispatch>(document_)) : Variant::Nothing();
+}
+
+std::string GtkBrowser::LocationProp() {
+  std::string url;
+  GetLocationURL(url);
+  return url;
+}
+
+com::Status GtkBrowser::Navigate2Late(const Variant& url, const Variant& flags,
+                                      const Variant& targetFrame, const Variant& postData,
+                                      const Variant& headers) {
+  return Navigate2(url, flags, targetFrame, postData, headers);
+}
+
+bool GtkBrowser::FireBeforeNavigate(const std::string& url, const std::string& headers) {
+  Variant cancel(false);
+  Variant args[] = {Variant(ComPtr<IDispatch>(this)), Variant(url), Variant(std::int32_t(0)),
+                    Variant(std::string()), Variant(), Variant(headers), Variant::ByRef(cancel)};
+  events_.FireWith(web::DISPID_BEFORENAVIGATE2, args);
+  return !cancel.ToBool();
+}
+
+HRESULT GtkBrowser::Navigate2(const Variant& url, const Variant&, const Variant& targetFrame,
+                              const Variant& postData, const Variant& headers) {
+  std::string target = ToText(url);
+  if (target.empty()) return Fail(com::E_INVALIDARG, "Navigate2 needs a URL");
+  if (!ToText(targetFrame).empty())
+    return Fail(com::E_INVALIDARG, "No frame named \"" + ToText(targetFrame) + "\" in this browser");
+  if (!ToText(postData).empty())
+    return Fail(com::E_NOTIMPL, "This browser cannot post data with a navigation");
+  if (!panel_) return Fail(com::E_FAIL, "The browser's window is gone");
+  if (handler_) {
+    std::string translated;
+    if (handler_->TranslateUrl(0, target, translated) == com::S_OK && !translated.empty())
+      target = translated;
+  }
+  std::string extra = ToText(headers);
+  ComPtr<GtkBrowser> keep(this);
+  if (!FireBeforeNavigate(target, extra)) return com::S_OK;
+  if (web::ParseUrl(target).scheme == web::UrlScheme::Application)
+    return web::INET_E_UNKNOWN_PROTOCOL;
+  announced_ = true;
+  state_ = web::ReadyState::Loading;
+  panel_->Navigate(target, HeaderLines(extra));
+  return com::S_OK;
+}
+
+// Navigations the page starts itself (links, location.href) are announced here.
+int GtkBrowser::OnDecidePolicy(void*, void* decision, int type, void* self) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* b = static_cast<GtkBrowser*>(self);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  // The engine may rewrite the address it was given (dots resolved), so the host's own
+  // navigation is known by order, not by URL.
+  if (b->announced_) {
+    b->announced_ = false;
+    return FALSE;
+  }
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  std::string url = uri ? uri : "";
+  ComPtr<GtkBrowser> keep(b);
+  if (!b->FireBeforeNavigate(url, {})) {
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    return TRUE;
+  }
+  b->host_.PageNavigates(b->panel_->PageId());
+  return FALSE;
+}
+
+void GtkBrowser::OnLoadChanged(void* view, int event, void* self) {
+  auto* b = static_cast<GtkBrowser*>(self);
+  ComPtr<GtkBrowser> keep(b);
+  const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
+  std::string url = uri ? uri : "";
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      b->state_ = web::ReadyState::Loading;
+      b->failed_ = false;
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      ++b->generation_;
+      b->document_ = com::MakeObject<GtkDocument>(*b, url);
+      b->state_ = web::ReadyState::Interactive;
+      b->events_.Fire(web::DISPID_NAVIGATECOMPLETE2, ComPtr<IDispatch>(b), url);
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      b->state_ = web::ReadyState::Complete;
+      // Redirects and a failed load end elsewhere than they started: the final address.
+      if (b->document_) b->document_->SetLocation(url);
+      b->events_.Fire(web::DISPID_DOCUMENTCOMPLETE, ComPtr<IDispatch>(b), url);
+      break;
+    default:
+      break;
+  }
+}
+
+HRESULT GtkBrowser::CallPage(std::uint64_t generation, std::string_view name,
+                             std::span<Variant> args, Variant* result, com::ExcepInfo* excep) {
+  if (!panel_ || generation != generation_) return com::DISP_E_UNKNOWNNAME;
+  return panel_->CallFunction(name, args, result, excep);
+}
+
+std::string GtkBrowser::Title() const { return panel_ ? panel_->Title() : std::string(); }
+
+HRESULT GtkBrowser::ExecWB(std::uint32_t command, std::uint32_t, Variant*, Variant*) {
+  if (!panel_) return com::E_FAIL;
+  const char* editing = command == web::OLECMDID_COPY        ? WEBKIT_EDITING_COMMAND_COPY
+                        : command == web::OLECMDID_SELECTALL ? WEBKIT_EDITING_COMMAND_SELECT_ALL
+                                                             : nullptr;
+  if (!editing) return web::OLECMDERR_E_NOTSUPPORTED;
+  webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(panel_->View()), editing);
+  return com::S_OK;
+}
+
+HRESULT GtkBrowser::GetDocument(ComPtr<IDispatch>& out) {
+  out = document_ ? ComPtr<IDispatch>(document_) : nullptr;
+  return document_ ? com::S_OK : com::S_FALSE;
+}
+
+HRESULT GtkBrowser::GetLocationURL(std::string& out) {
+  out = panel_ ? panel_->Uri() : std::string();
+  return com::S_OK;
+}
+
+HRESULT GtkBrowser::GetReadyState(web::ReadyState& out) { out = state_; return com::S_OK; }
+
+HRESULT GtkBrowser::Advise(IDispatch* sink, std::uint32_t& cookie) {
+  return events_.Advise(sink, cookie);
+}
+
+HRESULT GtkBrowser::Unadvise(std::uint32_t cookie) { return events_.Unadvise(cookie); }
+
+HRESULT GtkBrowser::SetExternalUIHandler(web::IDocHostUIHandlerDispatch* handler) {
+  handler_ = ComPtr<web::IDocHostUIHandlerDispatch>(handler);
+  ComPtr<IDispatch> external;
+  if (handler) handler->GetExternal(external);
+  if (panel_) panel_->SetExternal(external.get());
+  return com::S_OK;
+}
+
+HRESULT GtkBrowser::GetInPlaceWindow(win::HWND& out) { out = container_; return com::S_OK; }
+
+// The host's UI handler sees each key before the page, as the layer's key message.
+int GtkBrowser::OnKeyPress(void*, void* event, void* self) {
+  auto* b = static_cast<GtkBrowser*>(self);
+  auto* key = static_cast<GdkEventKey*>(event);
+  unsigned vk = VirtualKey(key->keyval);
+  if (!vk) return FALSE;
+  bool alt = (key->state & GDK_MOD1_MASK) != 0;
+  win::MSG msg{.hwnd = b->container_, .message = alt ? win::WM_SYSKEYDOWN : win::WM_KEYDOWN,
+               .wParam = vk, .lParam = 1, .time = key->time, .pt = {}};
+  ComPtr<GtkBrowser> keep(b);
+  return b->TranslateAccelerator(msg) == com::S_OK;
+}
+
+// The host's UI handler decides on each context menu, told what is under the mouse; the
+// browser's own menu shows only when the host leaves it.
+int GtkBrowser::OnContextMenu(void*, void*, void* event, void* hit, void* self) {
+  auto* b = static_cast<GtkBrowser*>(self);
+  if (!b->handler_) return FALSE;
+  ComPtr<GtkBrowser> keep(b);
+  guint context = webkit_hit_test_result_get_context(WEBKIT_HIT_TEST_RESULT(hit));
+  std::uint32_t kind = (context & WEBKIT_HIT_TEST_RESULT_CONTEXT_LINK)       ? web::CONTEXT_MENU_ANCHOR
+                       : (context & WEBKIT_HIT_TEST_RESULT_CONTEXT_EDITABLE) ? web::CONTEXT_MENU_CONTROL
+                       : (context & WEBKIT_HIT_TEST_RESULT_CONTEXT_SELECTION)
+                           ? web::CONTEXT_MENU_TEXTSELECT
+                           : web::CONTEXT_MENU_DEFAULT;
+  gdouble x = 0, y = 0;
+  if (event) gdk_event_get_coords(static_cast<GdkEvent*>(event), &x, &y);
+  Variant args[] = {Variant(std::int32_t(x)), Variant(std::int32_t(y))};
+  Variant element;
+  ComPtr<IDispatch> under;
+  if (b->CallPage(b->generation_, "__quorvane_elementAt", args, &element, nullptr) == com::S_OK &&
+      element.IsObject())
+    under = element.ToDispatch();
+  win::POINT screen{int(x), int(y)};
+  win::ClientToScreen(b->container_, screen);
+  HRESULT result = com::S_FALSE;
+  ComPtr<web::IDocHostUIHandlerDispatch> handler = b->handler_;
+  if (handler->ShowContextMenu(kind, screen.x, screen.y, nullptr, under.get(), result) != com::S_OK)
+    return FALSE;
+  return result == com::S_OK;
+}
+
+HRESULT GtkBrowser::TranslateAccelerator(const win::MSG& msg) {
+  if (!handler_) return com::S_FALSE;
+  ComPtr<web::IDocHostUIHandlerDispatch> handler = handler_;
+  HRESULT result = com::S_FALSE;
+  if (handler->TranslateAccelerator(msg, {}, 0, result) != com::S_OK) return com::S_FALSE;
+  return result == com::S_OK ? com::S_OK : com::S_FALSE;
+}
+
+}  // namespace gtk

@@ -1,0 +1,92 @@
+// A browser control on a WebKitWebView (the engine in browser_engine.h makes them): navigation
+// with extra headers, the load events with the final location, the current document whose
+// script object calls page functions by name through the bridge, and the view's placement at
+// its container's rectangle.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "com/connection.h"
+#include "com/dispatch.h"
+#include "web/browser.h"
+#include "web/implements.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace gtk {
+
+using com::ComPtr;
+using com::DISPID;
+using com::HRESULT;
+using com::IDispatch;
+using com::Variant;
+
+class BridgeHost;
+class WebPanel;
+class GtkDocument;
+
+class GtkBrowser final : public web::Implements<web::IWebBrowser2> {
+ public:
+  GtkBrowser(BridgeHost& host, win::HWND container, win::HWND root);
+  ~GtkBrowser() override;
+
+  const com::DispatchTable& Table() const override;
+
+  HRESULT Navigate2(const Variant& url, const Variant& flags, const Variant& targetFrame,
+                    const Variant& postData, const Variant& headers) override;
+  HRESULT ExecWB(std::uint32_t command, std::uint32_t option, Variant* in, Variant* out) override;
+  HRESULT GetDocument(ComPtr<IDispatch>& out) override;
+  HRESULT GetLocationURL(std::string& out) override;
+  HRESULT GetReadyState(web::ReadyState& out) override;
+  HRESULT PutToolBar(bool) override { return com::S_OK; }
+  HRESULT PutAddressBar(bool) override { return com::S_OK; }
+  HRESULT PutStatusBar(bool) override { return com::S_OK; }
+  HRESULT PutMenuBar(bool) override { return com::S_OK; }
+  HRESULT Advise(IDispatch* sink, std::uint32_t& cookie) override;
+  HRESULT Unadvise(std::uint32_t cookie) override;
+  HRESULT SetExternalUIHandler(web::IDocHostUIHandlerDispatch* handler) override;
+  HRESULT GetInPlaceWindow(win::HWND& out) override;
+  HRESULT TranslateAccelerator(const win::MSG& msg) override;
+
+  // Puts the view into `layout` (a GtkFixed of the root's GTK window) at the container's place.
+  void Attach(GtkWidget* layout);
+  void Place();
+  // The container or its root is gone: the view goes with it.
+  void Detach();
+  win::HWND Container() const noexcept { return container_; }
+  win::HWND Root() const noexcept { return root_; }
+
+  // Used by the document's script object; fails for a document no longer shown.
+  HRESULT CallPage(std::uint64_t generation, std::string_view name, std::span<Variant> args,
+                   Variant* result, com::ExcepInfo* excep);
+  std::string Title() const;
+  std::uint64_t Generation() const noexcept { return generation_; }
+
+ private:
+  static void OnLoadChanged(void* view, int event, void* self);
+  static int OnDecidePolicy(void* view, void* decision, int type, void* self);
+  static int OnKeyPress(void* view, void* event, void* self);
+  static int OnContextMenu(void* view, void* menu, void* event, void* hit, void* self);
+  bool FireBeforeNavigate(const std::string& url, const std::string& headers);
+  Variant DocumentProp();
+  std::string LocationProp();
+  com::Status Navigate2Late(const Variant& url, const Variant& flags, const Variant& targetFrame,
+                            const Variant& postData, const Variant& headers);
+
+  BridgeHost& host_;
+  win::HWND container_, root_;
+  std::unique_ptr<WebPanel> panel_;
+  GtkWidget* layout_ = nullptr;
+  ComPtr<web::IDocHostUIHandlerDispatch> handler_;
+  com::ConnectionPoint events_;
+  ComPtr<GtkDocument> document_;
+  std::uint64_t generation_ = 0;
+  web::ReadyState state_ = web::ReadyState::Uninitialized;
+  bool announced_ = false;  // the host's Navigate2 already fired the next BeforeNavigate2
+  bool failed_ = false;
+};
+
+}  // namespace gtk
