@@ -1,72 +1,37 @@
-// A one-page HTTP server for the desktop tests, standing in for a remote site: every request
-// gets the same page, and the last request is kept for tests of what the browser sent.
+// A one-page HTTP server for the desktop tests, standing in for a remote site: the page is
+// served at Url(), and the requests for it are kept for tests of what the browser sent.
+// It is the network layer's loopback test server with one route.
 #pragma once
 
-#include <atomic>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+
+#include "loopback_server.h"
 
 namespace gtk::testing {
 
-// A one-page HTTP server on 127.0.0.1, standing in for a remote site.
 class TinyServer {
  public:
-  explicit TinyServer(std::string page) : body_(std::move(page)) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    listen(fd_, 4);
-    thread_ = std::thread([this] {
-      for (;;) {
-        int c = accept(fd_, nullptr, nullptr);
-        if (c < 0 || stop_) { if (c >= 0) close(c); return; }
-        char buf[4096];
-        ssize_t n = read(c, buf, sizeof buf);
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          if (n > 0) request_.assign(buf, std::size_t(n));
-        }
-        const std::string& body = body_;
-        std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-        (void)!write(c, reply.data(), reply.size());
-        close(c);
-        ++hits_;
-      }
-    });
+  explicit TinyServer(std::string page) {
+    server_.On(kPath, {200, "OK", std::move(page), {{"Content-Type", "text/html"}}});
   }
-  ~TinyServer() {
-    stop_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
+  // How many times the page was asked for.
+  int hits() const {
+    int n = 0;
+    for (const auto& r : server_.Requests()) n += r.path == kPath;
+    return n;
   }
-  int hits() const { return hits_; }
-  // The head of the last request (its first 4 KB).
+  // The head of the last request for the page, as sent (with its closing blank line).
   std::string LastRequest() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return request_;
+    auto requests = server_.Requests();
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+      if (it->path == kPath) return it->head + "\r\n\r\n";
+    return {};
   }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/page.html"; }
+  std::string Url() const { return server_.Url(kPath); }
 
  private:
-  std::string body_;
-  mutable std::mutex mutex_;
-  std::string request_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> hits_{0};
-  std::thread thread_;
+  static constexpr const char* kPath = "/page.html";
+  testsupport::LoopbackServer server_;
 };
 
 }  // namespace gtk::testing
