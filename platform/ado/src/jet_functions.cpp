@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <ctime>
 #include <span>
 #include <vector>
 
@@ -68,16 +67,6 @@ double DateArg(const Variant& v) {
     if (TextToDate(v.RawString(), d)) return d;
   }
   return v.ToDate().days;
-}
-
-double NowDays() {
-  std::time_t t = std::time(nullptr);
-  std::tm lt{};
-  localtime_r(&t, &lt);
-  com::DateParts p{lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec};
-  double d = 0;
-  com::DateFromParts(p, d);
-  return d;
 }
 
 double DateOnly(double d) { return d >= 0 ? std::floor(d) : std::ceil(d); }
@@ -219,9 +208,9 @@ const Fn kFunctions[] = {
     {"Hour", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(com::PartsFromDate(DateArg(a[0])).hour)); }},
     {"Minute", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(com::PartsFromDate(DateArg(a[0])).minute)); }},
     {"Second", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(com::PartsFromDate(DateArg(a[0])).second)); }},
-    {"Now", 0, false, false, [](Args) { return Variant::FromDate(NowDays()); }},
-    {"Date", 0, false, false, [](Args) { return Variant::FromDate(DateOnly(NowDays())); }},
-    {"Time", 0, false, false, [](Args) { double d = NowDays(); return Variant::FromDate(d - DateOnly(d)); }},
+    {"Now", 0, false, false, [](Args) { return Variant::FromDate(com::Now()); }},
+    {"Date", 0, false, false, [](Args) { return Variant::FromDate(DateOnly(com::Now())); }},
+    {"Time", 0, false, false, [](Args) { double d = com::Now(); return Variant::FromDate(d - DateOnly(d)); }},
     {"CStr", 1, true, false, [](Args a) { return Text(a[0].ToString()); }},
     {"CLng", 1, true, false, [](Args a) { return Variant(a[0].ToInt32()); }},
     {"CInt", 1, true, false, [](Args a) { return Variant(a[0].ToInt16()); }},
