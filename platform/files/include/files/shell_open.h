@@ -1,0 +1,19 @@
+// Opening a document, folder or address with the desktop's own handler, as a user's double
+// click would. The target is handed to the opener program as one argument (never through a
+// shell), so nothing in it can change which program runs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace files {
+
+// Starts the opener for `target` without waiting for it; false when the target is empty, would
+// read as an option of the opener, or the opener could not be started.
+bool ShellOpen(std::string_view target);
+
+// The program that opens targets: "xdg-open" unless set (tests point it at a recorder).
+void SetShellOpenProgram(std::string program);
+std::string ShellOpenProgram();
+
+}  // namespace files
