@@ -279,6 +279,45 @@ bool IsOwnFile(const char* uri) {
   return own;
 }
 
+void NativeLoaded(GPtrArray* args, gpointer data) {
+  auto* site = static_cast<CallSite*>(data);
+  if (g.fd < 0 || args->len < 1) return;
+  // Only the engine's own load event counts, not one a page script dispatches.
+  JSCValue* trusted =
+      jsc_value_object_get_property(static_cast<JSCValue*>(g_ptr_array_index(args, 0)), "isTrusted");
+  bool real = trusted && jsc_value_to_boolean(trusted);
+  if (trusted) g_object_unref(trusted);
+  if (!real) return;
+  JSCValue* href = jsc_context_evaluate(jsc_context_get_current(), "location.href", -1);
+  char* text = href ? jsc_value_to_string(href) : nullptr;
+  Message m;
+  m.op = Op::FrameLoaded;
+  m.page = site->page;
+  m.frame = site->frame;
+  m.text = text ? text : "";
+  g_free(text);
+  if (href) g_object_unref(href);
+  wire::WriteMessage(g.fd, m);
+}
+
+// The host learns when each inner frame's document has loaded, and where it ended up; the top
+// frame's load the UI process reports itself. The listener is no global, so pages (remote
+// ones too) cannot reach it.
+void WatchFrameLoad(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame) {
+  JSCContext* ctx = webkit_frame_get_js_context_for_script_world(frame, world);
+  auto* site = new CallSite{webkit_web_page_get_id(page), webkit_frame_get_id(frame)};
+  JSCValue* listener = jsc_value_new_function_variadic(
+      ctx, nullptr, G_CALLBACK(NativeLoaded), site,
+      [](gpointer p) { delete static_cast<CallSite*>(p); }, G_TYPE_NONE);
+  JSCValue* global = jsc_context_get_global_object(ctx);
+  JSCValue* done = jsc_value_object_invoke_method(global, "addEventListener", G_TYPE_STRING,
+                                                  "load", JSC_TYPE_VALUE, listener, G_TYPE_NONE);
+  if (jsc_context_get_exception(ctx)) jsc_context_clear_exception(ctx);
+  for (JSCValue* v : {done, global, listener})
+    if (v) g_object_unref(v);
+  g_object_unref(ctx);
+}
+
 void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                            gpointer) {
   std::uint64_t frameId = webkit_frame_get_id(frame);
@@ -288,6 +327,7 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
     g.frames.erase(old);
   }
   if (webkit_frame_is_main_frame(frame)) g.mainFrames[webkit_web_page_get_id(page)] = frameId;
+  else WatchFrameLoad(world, page, frame);
   const char* uri = webkit_frame_get_uri(frame);
   if (!uri || !(g_str_has_prefix(uri, "res:") || IsOwnFile(uri))) return;
 

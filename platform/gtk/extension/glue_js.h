@@ -133,13 +133,21 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
   // The host calls page functions by name, and members of page objects it holds:
   // [status, value, by-reference results, error].
   const nothing = [EMPTY, 0];
+  // What the host needs of every page: the element under the mouse for its context menus,
+  // and the document's title, body and window.
+  const builtIns = {
+    __quorvane_elementAt: (x, y) => document.elementFromPoint(x, y),
+    __quorvane_title: () => document.title,
+    __quorvane_setTitle: t => { document.title = t; },
+    __quorvane_body: () => document.body,
+    __quorvane_window: () => window,
+  };
   return function (name, args, handle, flags) {
     if (flags & 0x8000) { giveBack(handle); return [OK, nothing, [], '']; }
     let self = globalThis, fn;
     if (!handle) {
-      // One built-in the host needs: the element under the mouse for its context menus.
-      fn = name === '__quorvane_elementAt' ? (x, y) => document.elementFromPoint(x, y)
-                                           : globalThis[name];
+      fn = Object.prototype.hasOwnProperty.call(builtIns, name) ? builtIns[name]
+                                                                : globalThis[name];
       if (typeof fn !== 'function') return [MISSING, nothing, [], 'no such function: ' + name];
     } else {
       self = pageObjects.get(handle);

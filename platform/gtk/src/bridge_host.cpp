@@ -68,6 +68,7 @@ struct BridgeHost::Impl {
   std::map<std::uint64_t, com::ComPtr<com::IDispatch>> externals;
   std::set<std::uint64_t> pagesWithExternal;
   std::map<std::uint64_t, std::uint64_t> topFrames;  // page → its top frame, when own
+  std::map<std::uint64_t, BridgeHost::FrameLoaded> frameWatchers;
 
   void Listen();
   void Accept();
@@ -320,6 +321,14 @@ void BridgeHost::Impl::Handle(Connection& c, Message& m) {
         topFrames[m.page] = m.frame;
       }
       break;
+    case Op::FrameLoaded: {
+      pages[m.page] = &c;
+      auto it = frameWatchers.find(m.page);
+      if (it == frameWatchers.end()) break;
+      BridgeHost::FrameLoaded watcher = it->second;  // it may forget the page meanwhile
+      watcher(m.frame, m.text);
+      break;
+    }
     case Op::Call: ServeCall(c, m); break;
     case Op::Release: c.handles.Drop(m.handle); break;
     default: break;  // a stray reply: nobody waits for it any more
@@ -423,7 +432,29 @@ void BridgeHost::SetExternal(std::uint64_t page, com::IDispatch* external) {
   impl_->externals[page] = com::ComPtr<com::IDispatch>(external);
 }
 
+void BridgeHost::WatchFrames(std::uint64_t page, FrameLoaded onLoaded) {
+  if (onLoaded) impl_->frameWatchers[page] = std::move(onLoaded);
+  else impl_->frameWatchers.erase(page);
+}
+
+void BridgeHost::Pump(std::uint64_t page) {
+  auto it = impl_->pages.find(page);
+  if (it == impl_->pages.end()) return;
+  Connection& c = *it->second;
+  for (;;) {
+    Message m;
+    bool timedOut = false;
+    if (c.fd < 0) return;
+    if (!wire::ReadMessage(c.fd, m, 0, &timedOut)) {
+      if (!timedOut) impl_->Close(c);
+      return;
+    }
+    impl_->Handle(c, m);
+  }
+}
+
 void BridgeHost::ForgetPage(std::uint64_t page) {
+  impl_->frameWatchers.erase(page);
   impl_->externals.erase(page);
   impl_->topFrames.erase(page);
   impl_->pages.erase(page);
@@ -441,6 +472,11 @@ bool BridgeHost::HasExternal(std::uint64_t page, int waitMs) {
 
 HRESULT BridgeHost::CallPage(std::uint64_t page, std::string_view name,
                              std::span<Variant> args, Variant* result, com::ExcepInfo* excep) {
+  return CallFrame(page, 0, name, args, result, excep);
+}
+
+HRESULT BridgeHost::CallFrame(std::uint64_t page, std::uint64_t frame, std::string_view name,
+                              std::span<Variant> args, Variant* result, com::ExcepInfo* excep) {
   Impl& h = *impl_;
   // A page that has just loaded may not have introduced itself yet.
   RunUntil([&] { return h.pages.count(page) > 0; }, h.options.pageCallTimeoutMs);
@@ -455,7 +491,7 @@ HRESULT BridgeHost::CallPage(std::uint64_t page, std::string_view name,
   call.op = Op::PageCall;
   call.page = page;
   auto top = h.topFrames.find(page);
-  call.frame = top == h.topFrames.end() ? 0 : top->second;  // 0: whatever the top frame is now
+  call.frame = frame ? frame : top == h.topFrames.end() ? 0 : top->second;  // 0: the top now
   call.text = std::string(name);
   return h.Request(c, call, args, result, excep);
 }

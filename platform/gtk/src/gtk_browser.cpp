@@ -1,4 +1,4 @@
-// The WebKitWebView control (gtk_browser.h), its document and the document's script object.
+// The WebKitWebView control (gtk_browser.h).
 #include "gtk_browser.h"
 
 #include <algorithm>
@@ -11,7 +11,11 @@
 #include "com/strings.h"
 #include "gtk/bridge_host.h"
 #include "gtk/web_panel.h"
+#include "gtk_document.h"
+#include "gtk_frame.h"
+#include "print_job.h"
 #include "web/url.h"
+#include "win/input.h"
 #include "win/window.h"
 
 namespace gtk {
@@ -64,80 +68,33 @@ unsigned VirtualKey(guint keyval) {
   }
 }
 
+// The layer's modifier keys follow the display's, so GetKeyState answers for the key message
+// built from this event. GDK reports the state before the event: a modifier's own press or
+// release is applied on top.
+void MirrorModifiers(const GdkEventKey& key, bool press) {
+  struct Modifier {
+    unsigned vk;
+    GdkModifierType mask;
+    guint left, right;
+  };
+  static const Modifier kModifiers[] = {
+      {win::VK_SHIFT, GDK_SHIFT_MASK, GDK_KEY_Shift_L, GDK_KEY_Shift_R},
+      {win::VK_CONTROL, GDK_CONTROL_MASK, GDK_KEY_Control_L, GDK_KEY_Control_R},
+      {win::VK_MENU, GDK_MOD1_MASK, GDK_KEY_Alt_L, GDK_KEY_Alt_R},
+  };
+  for (const Modifier& m : kModifiers) {
+    bool down = (key.state & m.mask) != 0;
+    if (key.keyval == m.left || key.keyval == m.right) down = press;
+    win::input::SetKeyState(m.vk, down);
+  }
+}
+
 HRESULT Fail(HRESULT hr, std::string description) {
   com::SetErrorInfo({.hr = hr, .source = "WebBrowser", .description = std::move(description)});
   return hr;
 }
 
 }  // namespace
-
-// The page's script object: every name is a page function, called through the bridge; a
-// name the page lacks fails the call with DISP_E_UNKNOWNNAME.
-class PageScript final : public com::Object {
- public:
-  PageScript(GtkBrowser& browser, std::uint64_t generation)
-      : browser_(&browser), generation_(generation) {}
-
- protected:
-  HRESULT ResolveName(std::string_view name, DISPID& id) override {
-    for (std::size_t i = 0; i < names_.size(); ++i)
-      if (names_[i] == name) return id = DISPID(i + 1), com::S_OK;
-    names_.emplace_back(name);
-    id = DISPID(names_.size());
-    return com::S_OK;
-  }
-
-  HRESULT InvokeDynamic(DISPID id, com::WORD flags, std::span<Variant> args, Variant* result,
-                        com::ExcepInfo* excep) override {
-    if (id < 1 || std::size_t(id) > names_.size()) return com::DISP_E_MEMBERNOTFOUND;
-    if (!(flags & com::DISPATCH_METHOD)) return com::DISP_E_MEMBERNOTFOUND;
-    ComPtr<GtkBrowser> browser = browser_.Lock();
-    if (!browser) return com::DISP_E_UNKNOWNNAME;
-    return browser->CallPage(generation_, names_[std::size_t(id - 1)], args, result, excep);
-  }
-
- private:
-  com::WeakRef<GtkBrowser> browser_;
-  std::uint64_t generation_;
-  std::vector<std::string> names_;
-};
-
-class GtkDocument final : public web::Implements<web::IHTMLDocument2> {
- public:
-  GtkDocument(GtkBrowser& browser, std::string location)
-      : browser_(&browser), location_(std::move(location)),
-        script_(com::MakeObject<PageScript>(browser, browser.Generation())) {}
-
-  const com::DispatchTable& Table() const override {
-    static const auto table = com::DispatchTable::Build<GtkDocument>("HTMLDocument")
-                                  .Get("Script", &GtkDocument::ScriptProp)
-                                  .Get("title", &GtkDocument::TitleProp)
-                                  .Get("URL", &GtkDocument::LocationProp)
-                                  .Done();
-    return table;
-  }
-
-  HRESULT GetScript(ComPtr<IDispatch>& out) override { out = script_; return com::S_OK; }
-  HRESULT GetLocationHref(std::string& out) override { out = location_; return com::S_OK; }
-  HRESULT GetTitle(std::string& out) override { out = TitleProp(); return com::S_OK; }
-  HRESULT PutTitle(std::string_view) override { return com::E_NOTIMPL; }
-  HRESULT GetBody(ComPtr<IDispatch>&) override { return com::E_NOTIMPL; }
-  HRESULT GetParentWindow(ComPtr<IDispatch>&) override { return com::E_NOTIMPL; }
-
-  void SetLocation(std::string location) { location_ = std::move(location); }
-
- private:
-  Variant ScriptProp() { return Variant(ComPtr<IDispatch>(script_)); }
-  std::string LocationProp() { return location_; }
-  std::string TitleProp() {
-    ComPtr<GtkBrowser> b = browser_.Lock();
-    return b ? b->Title() : std::string();
-  }
-
-  com::WeakRef<GtkBrowser> browser_;
-  std::string location_;
-  ComPtr<PageScript> script_;
-};
 
 GtkBrowser::GtkBrowser(BridgeHost& host, win::HWND container, win::HWND root)
     : host_(host), container_(container), root_(root) {}
@@ -151,6 +108,17 @@ void GtkBrowser::Attach(GtkWidget* layout) {
   g_signal_connect(panel_->View(), "decide-policy", G_CALLBACK(&GtkBrowser::OnDecidePolicy), this);
   // Connected before WebKit's own handler runs, so a key the host takes never reaches the page.
   g_signal_connect(panel_->View(), "key-press-event", G_CALLBACK(&GtkBrowser::OnKeyPress), this);
+  g_signal_connect(panel_->View(), "key-release-event", G_CALLBACK(&GtkBrowser::OnKeyRelease), this);
+  g_signal_connect(panel_->View(), "notify::title", G_CALLBACK(&GtkBrowser::OnTitle), this);
+  // Modifiers released while another window had the keyboard would otherwise stay held.
+  g_signal_connect(panel_->View(), "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) {
+    for (unsigned vk : {win::VK_SHIFT, win::VK_CONTROL, win::VK_MENU}) win::input::SetKeyState(vk, false);
+    return FALSE;
+  }), nullptr);
+  com::WeakRef<GtkBrowser> self(this);
+  host_.WatchFrames(panel_->PageId(), [self](std::uint64_t frame, const std::string& location) {
+    if (ComPtr<GtkBrowser> b = self.Lock()) b->OnFrameLoaded(frame, location);
+  });
   g_signal_connect(panel_->View(), "context-menu", G_CALLBACK(&GtkBrowser::OnContextMenu), this);
   Place();
 }
@@ -158,6 +126,8 @@ void GtkBrowser::Attach(GtkWidget* layout) {
 void GtkBrowser::Detach() {
   if (!panel_) return;
   g_signal_handlers_disconnect_by_data(panel_->View(), this);
+  host_.WatchFrames(panel_->PageId(), nullptr);
+  frames_.clear();
   if (layout_ && gtk_widget_get_parent(panel_->View()) == layout_)
     gtk_container_remove(GTK_CONTAINER(layout_), panel_->View());
   panel_.reset();
@@ -236,7 +206,8 @@ HRESULT GtkBrowser::Navigate2(const Variant& url, const Variant&, const Variant&
   return com::S_OK;
 }
 
-// Navigations the page starts itself (links, location.href) are announced here.
+// Navigations the page starts itself (links, location.href) are announced here; the UI
+// process cannot tell an inner frame's from the top's, so both come with the top browser.
 int GtkBrowser::OnDecidePolicy(void*, void* decision, int type, void* self) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* b = static_cast<GtkBrowser*>(self);
@@ -255,7 +226,6 @@ int GtkBrowser::OnDecidePolicy(void*, void* decision, int type, void* self) {
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     return TRUE;
   }
-  b->host_.PageNavigates(b->panel_->PageId());
   return FALSE;
 }
 
@@ -268,14 +238,21 @@ void GtkBrowser::OnLoadChanged(void* view, int event, void* self) {
     case WEBKIT_LOAD_STARTED:
       b->state_ = web::ReadyState::Loading;
       b->failed_ = false;
+      // The frames of the page being left are gone once the next one commits; news of the
+      // next page's frames may arrive before the UI process hears of the commit. Only the top
+      // frame's loads come here (frames navigating pass decide-policy too).
+      b->frames_.clear();
+      if (b->panel_) b->host_.PageNavigates(b->panel_->PageId());
       break;
     case WEBKIT_LOAD_COMMITTED:
       ++b->generation_;
-      b->document_ = com::MakeObject<GtkDocument>(*b, url);
+      b->document_ = com::MakeObject<GtkDocument>(*b, 0, b->generation_, url);
       b->state_ = web::ReadyState::Interactive;
       b->events_.Fire(web::DISPID_NAVIGATECOMPLETE2, ComPtr<IDispatch>(b), url);
       break;
     case WEBKIT_LOAD_FINISHED:
+      // The frames complete before the page that holds them.
+      if (b->panel_) b->host_.Pump(b->panel_->PageId());
       b->state_ = web::ReadyState::Complete;
       // Redirects and a failed load end elsewhere than they started: the final address.
       if (b->document_) b->document_->SetLocation(url);
@@ -286,16 +263,57 @@ void GtkBrowser::OnLoadChanged(void* view, int event, void* self) {
   }
 }
 
-HRESULT GtkBrowser::CallPage(std::uint64_t generation, std::string_view name,
+// A frame's document answers for whatever the frame shows now; its own load news follow.
+void GtkBrowser::OnFrameLoaded(std::uint64_t frame, const std::string& location) {
+  ComPtr<GtkBrowser> keep(this);
+  ComPtr<GtkFrame>& slot = frames_[frame];
+  if (!slot) slot = com::MakeObject<GtkFrame>(*this, frame);
+  ComPtr<GtkFrame> f = slot;
+  f->Loaded(location);
+  events_.Fire(web::DISPID_NAVIGATECOMPLETE2, ComPtr<IDispatch>(f), location);
+  events_.Fire(web::DISPID_DOCUMENTCOMPLETE, ComPtr<IDispatch>(f), location);
+}
+
+void GtkBrowser::OnTitle(void*, void*, void* self) {
+  auto* b = static_cast<GtkBrowser*>(self);
+  ComPtr<GtkBrowser> keep(b);
+  b->events_.Fire(web::DISPID_TITLECHANGE, b->Title());
+}
+
+HRESULT GtkBrowser::CallPage(std::uint64_t generation, std::uint64_t frame, std::string_view name,
                              std::span<Variant> args, Variant* result, com::ExcepInfo* excep) {
-  if (!panel_ || generation != generation_) return com::DISP_E_UNKNOWNNAME;
+  if (!panel_ || (frame == 0 && generation != generation_)) return com::DISP_E_UNKNOWNNAME;
+  if (frame != 0) return host_.CallFrame(panel_->PageId(), frame, name, args, result, excep);
   return panel_->CallFunction(name, args, result, excep);
 }
 
 std::string GtkBrowser::Title() const { return panel_ ? panel_->Title() : std::string(); }
 
-HRESULT GtkBrowser::ExecWB(std::uint32_t command, std::uint32_t, Variant*, Variant*) {
+// WebKit prints no header or footer lines, so the ones the caller passes are not used.
+HRESULT GtkBrowser::Print(bool preview, bool prompt) {
+  if (!panel_) return Fail(com::E_FAIL, "The browser's window is gone");
+  ComPtr<GtkBrowser> keep(this);
+  GtkWindow* parent = GTK_WINDOW(gtk_widget_get_toplevel(panel_->View()));
+  std::string error;
+  WebKitWebView* view = WEBKIT_WEB_VIEW(panel_->View());
+  PrintOutcome outcome = preview ? PreviewView(view, parent, error)
+                                 : PrintView(view, parent, prompt, error);
+  return outcome == PrintOutcome::Failed ? Fail(com::E_FAIL, error) : com::S_OK;
+}
+
+HRESULT GtkBrowser::Exec(const com::GUID* group, std::uint32_t command, std::uint32_t option,
+                         Variant* in, Variant* out) {
+  if (!group) return ExecWB(command, option, in, out);
+  // The preview's template names the built-in preview; this back end has its own.
+  if (*group == web::CGID_MSHTML && command == web::IDM_PRINTPREVIEW) return Print(true, true);
+  return web::OLECMDERR_E_NOTSUPPORTED;
+}
+
+HRESULT GtkBrowser::ExecWB(std::uint32_t command, std::uint32_t option, Variant*, Variant*) {
   if (!panel_) return com::E_FAIL;
+  if (command == web::OLECMDID_PRINT)
+    return Print(false, option != web::OLECMDEXECOPT_DONTPROMPTUSER);
+  if (command == web::OLECMDID_PRINTPREVIEW) return Print(true, true);
   const char* editing = command == web::OLECMDID_COPY        ? WEBKIT_EDITING_COMMAND_COPY
                         : command == web::OLECMDID_SELECTALL ? WEBKIT_EDITING_COMMAND_SELECT_ALL
                                                              : nullptr;
@@ -336,13 +354,21 @@ HRESULT GtkBrowser::GetInPlaceWindow(win::HWND& out) { out = container_; return 
 int GtkBrowser::OnKeyPress(void*, void* event, void* self) {
   auto* b = static_cast<GtkBrowser*>(self);
   auto* key = static_cast<GdkEventKey*>(event);
+  MirrorModifiers(*key, true);
   unsigned vk = VirtualKey(key->keyval);
   if (!vk) return FALSE;
   bool alt = (key->state & GDK_MOD1_MASK) != 0;
+  win::LPARAM lParam = 1;
+  if (alt) lParam |= win::LPARAM(1) << 29;  // the context bit of a key with Alt held
   win::MSG msg{.hwnd = b->container_, .message = alt ? win::WM_SYSKEYDOWN : win::WM_KEYDOWN,
-               .wParam = vk, .lParam = 1, .time = key->time, .pt = {}};
+               .wParam = vk, .lParam = lParam, .time = key->time, .pt = {}};
   ComPtr<GtkBrowser> keep(b);
   return b->TranslateAccelerator(msg) == com::S_OK;
+}
+
+int GtkBrowser::OnKeyRelease(void*, void* event, void*) {
+  MirrorModifiers(*static_cast<GdkEventKey*>(event), false);
+  return FALSE;
 }
 
 // The host's UI handler decides on each context menu, told what is under the mouse; the
@@ -362,7 +388,7 @@ int GtkBrowser::OnContextMenu(void*, void*, void* event, void* hit, void* self) 
   Variant args[] = {Variant(std::int32_t(x)), Variant(std::int32_t(y))};
   Variant element;
   ComPtr<IDispatch> under;
-  if (b->CallPage(b->generation_, "__quorvane_elementAt", args, &element, nullptr) == com::S_OK &&
+  if (b->CallPage(b->generation_, 0, "__quorvane_elementAt", args, &element, nullptr) == com::S_OK &&
       element.IsObject())
     under = element.ToDispatch();
   win::POINT screen{int(x), int(y)};

@@ -1,9 +1,11 @@
 // A browser control on a WebKitWebView (the engine in browser_engine.h makes them): navigation
-// with extra headers, the load events with the final location, the current document whose
-// script object calls page functions by name through the bridge, and the view's placement at
-// its container's rectangle.
+// with extra headers, the load events with the final location (for the page and each of its
+// frames, gtk_frame.h), the current document (gtk_document.h), keys with their modifiers
+// before the page, printing and its preview, and the view's placement at its container's
+// rectangle.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,8 +29,9 @@ using com::Variant;
 class BridgeHost;
 class WebPanel;
 class GtkDocument;
+class GtkFrame;
 
-class GtkBrowser final : public web::Implements<web::IWebBrowser2> {
+class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleCommandTarget> {
  public:
   GtkBrowser(BridgeHost& host, win::HWND container, win::HWND root);
   ~GtkBrowser() override;
@@ -50,6 +53,8 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2> {
   HRESULT SetExternalUIHandler(web::IDocHostUIHandlerDispatch* handler) override;
   HRESULT GetInPlaceWindow(win::HWND& out) override;
   HRESULT TranslateAccelerator(const win::MSG& msg) override;
+  HRESULT Exec(const com::GUID* group, std::uint32_t command, std::uint32_t option, Variant* in,
+               Variant* out) override;
 
   // Puts the view into `layout` (a GtkFixed of the root's GTK window) at the container's place.
   void Attach(GtkWidget* layout);
@@ -59,17 +64,21 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2> {
   win::HWND Container() const noexcept { return container_; }
   win::HWND Root() const noexcept { return root_; }
 
-  // Used by the document's script object; fails for a document no longer shown.
-  HRESULT CallPage(std::uint64_t generation, std::string_view name, std::span<Variant> args,
-                   Variant* result, com::ExcepInfo* excep);
+  // Used by the documents: a page function of the top document `generation` (frame 0) or of
+  // an inner frame; fails for a top document no longer shown.
+  HRESULT CallPage(std::uint64_t generation, std::uint64_t frame, std::string_view name,
+                   std::span<Variant> args, Variant* result, com::ExcepInfo* excep);
   std::string Title() const;
-  std::uint64_t Generation() const noexcept { return generation_; }
 
  private:
   static void OnLoadChanged(void* view, int event, void* self);
   static int OnDecidePolicy(void* view, void* decision, int type, void* self);
   static int OnKeyPress(void* view, void* event, void* self);
+  static int OnKeyRelease(void* view, void* event, void* self);
   static int OnContextMenu(void* view, void* menu, void* event, void* hit, void* self);
+  static void OnTitle(void* view, void* spec, void* self);
+  void OnFrameLoaded(std::uint64_t frame, const std::string& location);
+  HRESULT Print(bool preview, bool prompt);
   bool FireBeforeNavigate(const std::string& url, const std::string& headers);
   Variant DocumentProp();
   std::string LocationProp();
@@ -83,6 +92,7 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2> {
   ComPtr<web::IDocHostUIHandlerDispatch> handler_;
   com::ConnectionPoint events_;
   ComPtr<GtkDocument> document_;
+  std::map<std::uint64_t, ComPtr<GtkFrame>> frames_;  // the current page's, by frame id
   std::uint64_t generation_ = 0;
   web::ReadyState state_ = web::ReadyState::Uninitialized;
   bool announced_ = false;  // the host's Navigate2 already fired the next BeforeNavigate2

@@ -1,11 +1,18 @@
-// GTK message boxes, pop-up menus, clipboard and tray (ui_services.h).
+// GTK message boxes, pop-up menus, clipboard, tray and printing (ui_services.h).
 #include "gtk/ui_services.h"
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+#include <webkit2/webkit2.h>
 
 #include <string>
 #include <vector>
 
+#include "file_choosers.h"
+#include "gtk/loop.h"
+#include "gtk/printing.h"
+#include "modal.h"
+#include "print_job.h"
 #include "win/menu.h"
 
 namespace gtk {
@@ -66,7 +73,11 @@ class BoxService : public win::MessageBoxService {
     for (const Button& b : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), b.label, b.id);
     std::size_t def = (r.type & win::MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons[def].id);
-    int answer = gtk_dialog_run(GTK_DIALOG(dialog));
+    int answer;
+    {
+      LayerPump pump([dialog] { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT); });
+      answer = gtk_dialog_run(GTK_DIALOG(dialog));
+    }
     gtk_widget_destroy(dialog);
     if (answer > 0) return answer;
     // Closed without a button: Cancel where there is one, else the first (OK) or the last.
@@ -109,7 +120,10 @@ class MenuTracker : public win::MenuService {
     gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(anchor), &rect,
                            GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
     if (trigger) gdk_event_free(trigger);
-    if (gtk_widget_get_visible(menu)) g_main_loop_run(run.loop);
+    if (gtk_widget_get_visible(menu)) {
+      LayerPump pump([menu] { gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu)); });
+      g_main_loop_run(run.loop);
+    }
     gtk_widget_destroy(menu);
     g_object_unref(menu);
     gtk_widget_destroy(anchor);
@@ -202,37 +216,92 @@ class ClipboardText : public win::ClipboardService {
   std::string html_;
 };
 
-// GTK 3 has no tray of its own (status icons are gone from most desktops): icons are kept so
-// the layer's add/modify/delete rules hold, and nothing is shown.
-class QuietTray : public win::TrayService {
+// GTK 3 offers no tray this desktop shows (status icons are gone from it): every request
+// fails as not supported, and the program is told so once.
+class NoTray : public win::TrayService {
  public:
-  bool Notify(win::DWORD, const win::NOTIFYICONDATA&) override { return true; }
+  bool Notify(win::DWORD, const win::NOTIFYICONDATA&) override {
+    if (!told_) g_message("The desktop has no tray: tray icons are not shown");
+    told_ = true;
+    win::SetLastError(kErrorNotSupported);
+    return false;
+  }
+  static constexpr win::DWORD kErrorNotSupported = 50;
+
+ private:
+  bool told_ = false;
 };
 
-class NoPrinting : public win::PrintService {
+// A document given as content is laid out by WebKit in a window of its own, off screen, and
+// printed or previewed from there.
+class DocumentPrinter : public win::PrintService {
  public:
-  bool Print(const win::PrintJob&) override { return false; }
-  std::string DefaultPrinter() override { return {}; }
-};
+  explicit DocumentPrinter(std::function<GtkWindow*(win::HWND)>& windowOf) : windowOf_(windowOf) {}
 
-class NoFileDialogs : public win::FileDialogService {
- public:
-  std::optional<std::string> ChooseFile(const win::FileDialogRequest&) override { return {}; }
-  std::optional<std::string> ChooseFolder(const win::FolderDialogRequest&) override { return {}; }
+  bool Print(const win::PrintJob& job) override {
+    const bool html = job.contentType.empty() || job.contentType == "text/html";
+    if (!html && job.contentType != "text/plain") {
+      g_message("Cannot print a document of type %s", job.contentType.c_str());
+      return false;
+    }
+    GtkWidget* window = gtk_offscreen_window_new();
+    GtkWidget* view = webkit_web_view_new();
+    gtk_widget_set_size_request(view, 800, 1000);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_widget_show_all(window);
+    bool loaded = false;
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer d) {
+      if (e == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(d) = true;
+    }), &loaded);
+    if (html) webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), job.content.c_str(), nullptr);
+    else webkit_web_view_load_plain_text(WEBKIT_WEB_VIEW(view), job.content.c_str());
+    bool ok;
+    {
+      LayerPump pump;
+      ok = RunUntil([&] { return loaded; }, kLoadMs);
+    }
+    g_signal_handlers_disconnect_by_data(view, &loaded);
+    std::string error;
+    if (ok) {
+      GtkWindow* parent = windowOf_ ? windowOf_(job.owner) : nullptr;
+      PrintOutcome outcome = job.preview ? PreviewView(WEBKIT_WEB_VIEW(view), parent, error)
+                                         : PrintView(WEBKIT_WEB_VIEW(view), parent, true, error);
+      ok = outcome == PrintOutcome::Printed;
+      if (outcome == PrintOutcome::Failed) g_message("Printing failed: %s", error.c_str());
+    }
+    gtk_widget_destroy(window);
+    return ok;
+  }
+
+  std::string DefaultPrinter() override {
+    if (!PrintToPdf().empty()) return "Print to File";
+    std::string name;
+    gtk_enumerate_printers([](GtkPrinter* p, gpointer d) -> gboolean {
+      if (!gtk_printer_is_default(p)) return FALSE;
+      *static_cast<std::string*>(d) = gtk_printer_get_name(p);
+      return TRUE;
+    }, &name, nullptr, TRUE);
+    return name;
+  }
+
+ private:
+  static constexpr int kLoadMs = 10000;
+  std::function<GtkWindow*(win::HWND)>& windowOf_;
 };
 
 }  // namespace
 
 struct GtkUiServices::Parts {
   explicit Parts(std::function<GtkWindow*(win::HWND)> w)
-      : windowOf(std::move(w)), boxes(windowOf), menus(windowOf) {}
+      : windowOf(std::move(w)), boxes(windowOf), menus(windowOf), printing(windowOf),
+        files(windowOf) {}
   std::function<GtkWindow*(win::HWND)> windowOf;
   BoxService boxes;
   MenuTracker menus;
   ClipboardText clipboard;
-  QuietTray tray;
-  NoPrinting printing;
-  NoFileDialogs files;
+  NoTray tray;
+  DocumentPrinter printing;
+  GtkFileChoosers files;
 };
 
 GtkUiServices::GtkUiServices(std::function<GtkWindow*(win::HWND)> windowOf)

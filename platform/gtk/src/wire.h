@@ -44,6 +44,7 @@ enum class Op : std::uint8_t {
   PageReturn = 6,  // extension → host: status, value, items=by-reference results, text=error
   Release = 7,     // extension → host: a page dropped its proxy of handle (no reply)
   PageRelease = 8, // host → extension: the host dropped page object `handle` (no reply)
+  FrameLoaded = 9, // extension → host: an inner frame finished loading (page, frame, text=URI)
 };
 
 // Flags of a Call beyond the automation DISPATCH_* bits: answer "callable" for a member that

@@ -24,6 +24,7 @@
 #include "gtk/web_panel.h"
 #include "web/resources.h"
 #include "host_objects.h"
+#include "pdf_check.h"
 #include "tiny_server.h"
 
 namespace gtk::testing {
@@ -457,7 +458,8 @@ TEST_F(BridgeTest, OnlyTheProgramsOwnPagesGetTheBridge) {
 }
 
 // The demonstration program runs every action of its left page (one of them a modal dialog
-// while the right page ticks) and saves its window; the picture is kept as an artefact.
+// while the right page ticks) and its own (keys, Ctrl+P printing, a context menu) and saves
+// its window; the picture and the printed PDF are kept as artefacts.
 TEST(DemoTest, RunsEveryActionAndLeavesAScreenshot) {
   const std::string path = std::string(BV_GTK_ARTEFACTS) + "/bridge-demo.png";
   std::remove(path.c_str());
@@ -499,6 +501,8 @@ TEST(DemoTest, RunsEveryActionAndLeavesAScreenshot) {
   }
   g_object_unref(shot);
   std::printf("screenshot: %s\n", path.c_str());
+  const std::string pdf = std::string(BV_GTK_ARTEFACTS) + "/bridge-demo.pdf";
+  EXPECT_TRUE(IsPdf(pdf)) << pdf;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The desktop engine behind CreateBrowserControl: a window the host creates gets a GTK window
 // with the control's view at its container's place, pages are reached through the control's
-// document, the load events carry the final location, and a remote page gets no
+// document, the load events carry the final location (for each frame too), keys reach the
+// host with their modifiers, pages print to PDF and preview, and a remote page gets no
 // window.external even when the host offers one.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -17,12 +18,18 @@
 #include "gtk/bridge_host.h"
 #include "gtk/browser_engine.h"
 #include "gtk/loop.h"
+#include "gtk/printing.h"
+#include "gtk/synthetic_input.h"
 #include "web/engine.h"
 #include "web/implements.h"
+#include "web/ui_handler_defaults.h"
 #include "web/resources.h"
 #include "win/desktop.h"
+#include "win/queue.h"
 #include "win/window.h"
 #include "host_objects.h"
+#include "layer_windows.h"
+#include "pdf_check.h"
 #include "tiny_server.h"
 
 namespace gtk::testing {
@@ -41,10 +48,22 @@ function hasExternal(x) { return !!(window.external && window.external.Shell); }
 var keys = [];
 document.addEventListener('keydown', function (e) { keys.push(e.keyCode); });
 function seenKeys(x) { return keys.join(','); }
+function overflow(x) { return document.body.style.overflow; }
+function windowName(x) { return window.name; }
+function where(x) { return 'top'; }
 </script></head><body style="margin:0">
 <div id="donor" style="position:absolute;left:0;top:0;width:100px;height:50px">Ada</div>
 <a id="link" href="#x" style="position:absolute;left:0;top:100px;width:100px;height:30px;display:block">next</a>
 </body></html>)HTML";
+
+const char kFramesPage[] = R"HTML(<!doctype html><html><head><title>frames</title><script>
+function where(x) { return 'top'; }
+</script></head><body><iframe id="a" src="sub/../inner.html"></iframe>
+<iframe id="b" src="inner.html?second"></iframe></body></html>)HTML";
+
+const char kInnerPage[] = R"HTML(<!doctype html><html><head><title>inner</title><script>
+function where(x) { return 'inner ' + location.search; }
+</script></head><body>inner</body></html>)HTML";
 
 const char kRemotePage[] = R"HTML(<!doctype html><html><head><script>
 document.title = (window.external && window.external.Shell) ? 'bridge' : 'none';
@@ -54,6 +73,7 @@ function hello() { return 'hi'; }
 struct Event {
   com::DISPID id;
   std::string url;
+  ComPtr<com::IDispatch> frame;
 };
 
 // Records the control's events; cancels navigations to URLs containing `refuse`.
@@ -61,25 +81,28 @@ class Sink final : public com::Object {
  public:
   HRESULT Invoke(com::DISPID id, com::WORD, std::span<Variant> args, Variant*,
                  com::ExcepInfo*) override {
+    if (id == web::DISPID_TITLECHANGE && args.size() == 1) titles.push_back(args[0].ToString());
     if (args.size() < 2) return com::S_OK;
     std::string url = args[1].Deref().ToString();
-    events.push_back({id, url});
+    Variant frame = args[0].Deref();
+    events.push_back({id, url, frame.IsObject() ? frame.ToDispatch() : nullptr});
     if (id == web::DISPID_BEFORENAVIGATE2 && !refuse.empty() &&
         url.find(refuse) != std::string::npos && args.size() == 7)
       args[6].Deref() = Variant(true);
     return com::S_OK;
   }
-  bool Completed() const {
-    for (const Event& e : events)
-      if (e.id == web::DISPID_DOCUMENTCOMPLETE) return true;
-    return false;
+  bool Completed() const { return Count(web::DISPID_DOCUMENTCOMPLETE) > 0; }
+  std::size_t Count(com::DISPID id) const {
+    return std::size_t(std::count_if(events.begin(), events.end(),
+                                     [id](const Event& e) { return e.id == id; }));
   }
   std::vector<Event> events;
+  std::vector<std::string> titles;  // TitleChange texts
   std::string refuse;
 };
 
 // Gives pages the test shell as window.external; everything else is the control's default.
-class Handler final : public web::Implements<web::IDocHostUIHandlerDispatch> {
+class Handler final : public web::UIHandlerDefaults {
  public:
   explicit Handler(ComPtr<com::IDispatch> external) : external_(std::move(external)) {}
   // Records each menu with the id of the element under the mouse; takes them all.
@@ -95,30 +118,24 @@ class Handler final : public web::Implements<web::IDocHostUIHandlerDispatch> {
     std::string element;
   };
   std::vector<Menu> menus;
-  HRESULT GetHostInfo(std::uint32_t&, std::uint32_t&) override { return com::E_NOTIMPL; }
-  HRESULT ShowUI(std::uint32_t, com::IUnknown*, com::IUnknown*, com::IUnknown*, com::IUnknown*,
-                 HRESULT&) override { return com::E_NOTIMPL; }
-  HRESULT HideUI() override { return com::E_NOTIMPL; }
-  HRESULT UpdateUI() override { return com::E_NOTIMPL; }
-  HRESULT EnableModeless(bool) override { return com::E_NOTIMPL; }
-  HRESULT OnDocWindowActivate(bool) override { return com::E_NOTIMPL; }
-  HRESULT OnFrameWindowActivate(bool) override { return com::E_NOTIMPL; }
-  HRESULT ResizeBorder(win::RECT, com::IUnknown*, bool) override { return com::E_NOTIMPL; }
   // Takes the keys in `taken`; records every key it is shown.
   HRESULT TranslateAccelerator(const win::MSG& msg, std::string_view, std::uint32_t,
                                HRESULT& result) override {
     keys.push_back(msg);
+    modifiers.push_back({win::GetKeyState(win::VK_SHIFT) < 0, win::GetKeyState(win::VK_CONTROL) < 0,
+                         win::GetKeyState(win::VK_MENU) < 0});
     result = std::find(taken.begin(), taken.end(), msg.wParam) != taken.end() ? com::S_OK
                                                                                 : com::S_FALSE;
     return com::S_OK;
   }
+  struct Modifiers {
+    bool shift, control, alt;
+    friend bool operator==(const Modifiers&, const Modifiers&) = default;
+  };
   std::vector<win::MSG> keys;
+  std::vector<Modifiers> modifiers;  // as GetKeyState told them during each key
   std::vector<win::WPARAM> taken;
-  HRESULT GetOptionKeyPath(std::string&, std::uint32_t) override { return com::E_NOTIMPL; }
-  HRESULT GetDropTarget(com::IUnknown*, ComPtr<com::IUnknown>&) override { return com::E_NOTIMPL; }
   HRESULT GetExternal(ComPtr<com::IDispatch>& out) override { out = external_; return com::S_OK; }
-  HRESULT TranslateUrl(std::uint32_t, std::string_view, std::string&) override { return com::S_FALSE; }
-  HRESULT FilterDataObject(com::IUnknown*, ComPtr<com::IUnknown>&) override { return com::E_NOTIMPL; }
 
  private:
   ComPtr<com::IDispatch> external_;
@@ -131,14 +148,12 @@ class BrowserEngineTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
     std::ofstream(folder_ + "/page.html") << kPage;
+    std::ofstream(folder_ + "/frames.html") << kFramesPage;
+    std::ofstream(folder_ + "/inner.html") << kInnerPage;
     web::ResourceRegistry::Global().Register("gtkengine", "page.html", kPage);
     host_ = std::make_unique<BridgeHost>(BridgeHost::Options{BV_GTK_EXTENSION_DIR, folder_, 10000});
     engine_ = std::make_unique<GtkBrowserEngine>(*host_);
-    win::WNDCLASS wc;
-    wc.lpfnWndProc = win::DefWindowProc;
-    wc.lpszClassName = "GtkEngineTestFrame";
-    win::WNDCLASS known;
-    if (!win::GetClassInfo(wc.lpszClassName, known)) win::RegisterClass(wc);
+    RegisterPlainClass("GtkEngineTestFrame");
     top_ = win::CreateWindowEx(0, "GtkEngineTestFrame", "Donors", win::WS_OVERLAPPEDWINDOW, 50,
                                40, 640, 480, win::NullWindow);
     container_ = win::CreateWindowEx(0, "GtkEngineTestFrame", "", win::WS_CHILD | win::WS_VISIBLE,
@@ -148,6 +163,7 @@ class BrowserEngineTest : public ::testing::Test {
     sink_ = com::MakeObject<Sink>();
   }
   void TearDown() override {
+    SetPrintToPdf({});
     browser_ = nullptr;
     if (win::IsWindow(top_)) win::DestroyWindow(top_);
     engine_.reset();
@@ -166,12 +182,20 @@ class BrowserEngineTest : public ::testing::Test {
     ASSERT_TRUE(RunUntil([&] { return sink_->Completed(); }, kLoadMs)) << url;
   }
 
-  // Calls a page function through the document's script object, as the host does.
-  HRESULT CallScript(const std::string& name, Variant arg, Variant& result) {
+  // The typed document of a browser (the control's own unless another is given).
+  ComPtr<web::IHTMLDocument2> Document(web::IWebBrowser2* browser = nullptr) {
     ComPtr<com::IDispatch> doc;
-    if (browser_->GetDocument(doc) != com::S_OK) return com::E_FAIL;
+    if ((browser ? browser : browser_.get())->GetDocument(doc) != com::S_OK || !doc) return {};
     ComPtr<web::IHTMLDocument2> typed;
-    if (com::Failed(doc->QueryInterface(web::IID_IHTMLDocument2, reinterpret_cast<void**>(typed.put())))) return com::E_NOINTERFACE;
+    doc->QueryInterface(web::IID_IHTMLDocument2, reinterpret_cast<void**>(typed.put()));
+    return typed;
+  }
+
+  // Calls a page function through the document's script object, as the host does.
+  HRESULT CallScript(const std::string& name, Variant arg, Variant& result,
+                     web::IWebBrowser2* browser = nullptr) {
+    ComPtr<web::IHTMLDocument2> typed = Document(browser);
+    if (!typed) return com::E_FAIL;
     ComPtr<com::IDispatch> script;
     typed->GetScript(script);
     com::DISPID id;
@@ -233,7 +257,9 @@ TEST_F(BrowserEngineTest, AHostWindowGetsAPanelWhosePageFunctionsAnswerThroughTh
     SCOPED_TRACE(c.name);
     Variant result;
     EXPECT_EQ(CallScript(c.name, Variant(std::int32_t(21)), result), c.hr);
-    if (c.hr == com::S_OK) EXPECT_EQ(result.ToDisplayString(), c.result);
+    if (c.hr == com::S_OK) {
+      EXPECT_EQ(result.ToDisplayString(), c.result);
+    }
   }
 
   // The layer moves the container: the view follows; the window's end takes the view along.
@@ -335,6 +361,9 @@ TEST_F(BrowserEngineTest, HeadersGoWithTheNavigationAndRemotePagesGetNoExternal)
   EXPECT_EQ(title, "none");
   Variant result;
   EXPECT_EQ(CallScript("hello", Variant(), result), com::DISP_E_UNKNOWNNAME);
+  ComPtr<com::IDispatch> body;
+  EXPECT_EQ(typed->GetBody(body), com::E_ACCESSDENIED);
+  EXPECT_EQ(typed->PutTitle("changed"), com::E_ACCESSDENIED);
 
   // The same handler's own page does get the shell.
   sink_->events.clear();
@@ -343,41 +372,6 @@ TEST_F(BrowserEngineTest, HeadersGoWithTheNavigationAndRemotePagesGetNoExternal)
   ASSERT_TRUE(RunUntil([&] { return sink_->Completed(); }, kLoadMs));
   ASSERT_EQ(CallScript("hasExternal", Variant(), result), com::S_OK);
   EXPECT_TRUE(result.ToBool());
-}
-
-// A key press as the display delivers it to the view; answers whether someone took it.
-bool PressKey(GtkWidget* view, guint keyval) {
-  GdkDisplay* display = gtk_widget_get_display(view);
-  GdkEvent* e = gdk_event_new(GDK_KEY_PRESS);
-  e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
-  e->key.keyval = keyval;
-  e->key.time = GDK_CURRENT_TIME;
-  GdkKeymapKey* entries = nullptr;
-  gint count = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &entries,
-                                        &count) && count > 0)
-    e->key.hardware_keycode = guint16(entries[0].keycode);
-  g_free(entries);
-  gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
-  bool taken = gtk_widget_event(view, e);
-  gdk_event_free(e);
-  return taken;
-}
-
-// A right button press at x, y of the view, as the display delivers it.
-void RightClick(GtkWidget* view, int x, int y) {
-  GdkDisplay* display = gtk_widget_get_display(view);
-  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* e = gdk_event_new(type);
-    e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
-    e->button.button = 3;
-    e->button.x = x;
-    e->button.y = y;
-    e->button.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
-    gtk_widget_event(view, e);
-    gdk_event_free(e);
-  }
 }
 
 TEST_F(BrowserEngineTest, ContextMenusGoToTheHostWithTheElementUnderTheMouse) {
@@ -399,7 +393,7 @@ TEST_F(BrowserEngineTest, ContextMenusGoToTheHostWithTheElementUnderTheMouse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
     handler->menus.clear();
-    RightClick(view, c.x, c.y);
+    SendRightClick(view, c.x, c.y);
     ASSERT_TRUE(RunUntil([&] { return !handler->menus.empty(); }, 5000));
     EXPECT_EQ(handler->menus[0].kind, c.kind);
     EXPECT_EQ(handler->menus[0].element, c.element);
@@ -427,8 +421,10 @@ TEST_F(BrowserEngineTest, TheHostSeesKeysBeforeThePageAndKeepsThoseItTakes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vk);
     handler->keys.clear();
-    bool taken = PressKey(view, c.keyval);
-    if (c.taken) EXPECT_TRUE(taken);
+    bool taken = SendKey(view, c.keyval);
+    if (c.taken) {
+      EXPECT_TRUE(taken);
+    }
     ASSERT_EQ(handler->keys.size(), 1u);
     EXPECT_EQ(handler->keys[0].message, win::WM_KEYDOWN);
     EXPECT_EQ(handler->keys[0].wParam, c.vk);
@@ -436,7 +432,7 @@ TEST_F(BrowserEngineTest, TheHostSeesKeysBeforeThePageAndKeepsThoseItTakes) {
   }
   // A key with no name in the window layer (a bare modifier) goes straight to the page.
   handler->keys.clear();
-  PressKey(view, GDK_KEY_Shift_L);
+  SendKey(view, GDK_KEY_Shift_L);
   EXPECT_TRUE(handler->keys.empty());
   // The page saw the keys the host left it, and never F5 (116).
   Variant seen;
@@ -444,6 +440,211 @@ TEST_F(BrowserEngineTest, TheHostSeesKeysBeforeThePageAndKeepsThoseItTakes) {
                         seen.ToString().find("13") != std::string::npos; }, 3000);
   EXPECT_NE(seen.ToString().find("13"), std::string::npos) << seen.ToString();
   EXPECT_EQ(seen.ToString().find("116"), std::string::npos) << seen.ToString();
+}
+
+TEST_F(BrowserEngineTest, KeysCarryTheModifiersTheHostAsksTheLayerFor) {
+  auto handler = com::MakeObject<Handler>(nullptr);
+  handler->taken = {win::VK_F6, 'P'};
+  Open("res://gtkengine/page.html", handler.get());
+  GtkWidget* view = View();
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_realized(view); }, 5000));
+  gtk_widget_grab_focus(view);
+  using M = Handler::Modifiers;
+  struct Case {
+    guint keyval, state;
+    win::WPARAM vk;
+    win::UINT message;
+    M modifiers;
+  };
+  const Case cases[] = {
+      {GDK_KEY_F6, GDK_SHIFT_MASK, win::VK_F6, win::WM_KEYDOWN, M{true, false, false}},
+      {GDK_KEY_p, GDK_CONTROL_MASK, 'P', win::WM_KEYDOWN, M{false, true, false}},
+      {GDK_KEY_x, GDK_MOD1_MASK, 'X', win::WM_SYSKEYDOWN, M{false, false, true}},
+      {GDK_KEY_F6, 0, win::VK_F6, win::WM_KEYDOWN, M{false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    handler->keys.clear();
+    handler->modifiers.clear();
+    SendKey(view, c.keyval, c.state);
+    ASSERT_EQ(handler->keys.size(), 1u);
+    EXPECT_EQ(handler->keys[0].message, c.message);
+    EXPECT_EQ(handler->keys[0].wParam, c.vk);
+    EXPECT_EQ((handler->keys[0].lParam >> 29) & 1, c.message == win::WM_SYSKEYDOWN ? 1 : 0);
+    EXPECT_EQ(handler->modifiers[0], c.modifiers);
+  }
+  // A modifier's own press holds it for the layer; its release lets it go.
+  SendKey(view, GDK_KEY_Control_L);
+  EXPECT_LT(win::GetKeyState(win::VK_CONTROL), 0);
+  SendKey(view, GDK_KEY_Control_L, GDK_CONTROL_MASK, false);
+  EXPECT_EQ(win::GetKeyState(win::VK_CONTROL), 0);
+}
+
+TEST_F(BrowserEngineTest, EachFrameCompletesWithItsOwnBrowserDocumentAndFinalLocation) {
+  Open("file://" + folder_ + "/frames.html");
+  ASSERT_TRUE(RunUntil([&] { return sink_->Count(web::DISPID_DOCUMENTCOMPLETE) >= 3; }, kLoadMs));
+  const std::string top = "file://" + folder_ + "/frames.html";
+  const std::string first = "file://" + folder_ + "/inner.html";
+  const std::string second = "file://" + folder_ + "/inner.html?second";
+  // Frames complete before the page that holds them, each with its final location.
+  std::vector<std::string> completed;
+  std::vector<ComPtr<com::IDispatch>> frames;
+  for (const Event& e : sink_->events)
+    if (e.id == web::DISPID_DOCUMENTCOMPLETE) {
+      completed.push_back(e.url);
+      frames.push_back(e.frame);
+    }
+  ASSERT_EQ(completed.size(), 3u);
+  EXPECT_EQ(completed.back(), top);
+  std::sort(completed.begin(), completed.end() - 1);
+  EXPECT_EQ(completed, (std::vector<std::string>{first, second, top}));
+  EXPECT_EQ(frames.back().get(), ComPtr<com::IDispatch>(browser_.As<com::IDispatch>()).get());
+
+  // Each frame is a browser whose document is the frame's: its location, its functions.
+  for (std::size_t i = 0; i < 2; ++i) {
+    auto frame = frames[i].As<web::IWebBrowser2>();
+    ASSERT_TRUE(frame);
+    EXPECT_NE(frame.get(), browser_.get());
+    std::string location;
+    Document(frame.get())->GetLocationHref(location);
+    Variant where;
+    ASSERT_EQ(CallScript("where", Variant(), where, frame.get()), com::S_OK);
+    EXPECT_EQ(where.ToString(), location == second ? "inner ?second" : "inner ");
+    EXPECT_EQ(com::Get(frames[i], "LocationURL").ToString(), location);
+    std::string title;
+    Document(frame.get())->GetTitle(title);
+    EXPECT_EQ(title, "inner");
+  }
+  Variant where;
+  ASSERT_EQ(CallScript("where", Variant(), where), com::S_OK);
+  EXPECT_EQ(where.ToString(), "top");
+
+  // A frame loading later completes on its own, as the same frame; a remote page in a frame
+  // completes too, but offers the host nothing.
+  TinyServer server(kRemotePage);
+  ComPtr<com::IDispatch> window;
+  ASSERT_EQ(Document()->GetParentWindow(window), com::S_OK);
+  struct Later {
+    std::string frame, url;
+  };
+  const Later later[] = {{"b", "file://" + folder_ + "/page.html"}, {"a", server.Url()}};
+  for (const Later& l : later) {
+    SCOPED_TRACE(l.url);
+    sink_->events.clear();
+    com::Call(window, "eval", "document.getElementById('" + l.frame + "').src = '" + l.url + "'");
+    ASSERT_TRUE(RunUntil([&] { return sink_->Completed(); }, kLoadMs));
+    ASSERT_EQ(sink_->Count(web::DISPID_DOCUMENTCOMPLETE), 1u);
+    EXPECT_EQ(sink_->events.back().url, l.url);
+    auto before = std::find_if(frames.begin(), frames.end() - 1, [&](const ComPtr<com::IDispatch>& f) {
+      return com::Get(f, "LocationURL").ToString() == l.url;  // the frame object of before
+    });
+    EXPECT_EQ(sink_->events.back().frame.get(), before->get());
+  }
+  auto remote = sink_->events.back().frame.As<web::IWebBrowser2>();
+  Variant result;
+  EXPECT_EQ(CallScript("hello", Variant(), result, remote.get()), com::DISP_E_UNKNOWNNAME);
+  ComPtr<com::IDispatch> body;
+  EXPECT_EQ(Document(remote.get())->GetBody(body), com::E_ACCESSDENIED);
+}
+
+TEST_F(BrowserEngineTest, TheDocumentGivesItsBodyWindowAndTitleToTheHost) {
+  Open("res://gtkengine/page.html");
+  ComPtr<web::IHTMLDocument2> doc = Document();
+  ASSERT_TRUE(doc);
+  ComPtr<com::IDispatch> body, window;
+  ASSERT_EQ(doc->GetBody(body), com::S_OK);
+  com::Put(com::Get(body, "style"), "overflow", Variant(std::string("auto")));
+  ASSERT_EQ(doc->GetParentWindow(window), com::S_OK);
+  com::Put(window, "name", Variant(std::string("panel7")));
+  sink_->events.clear();
+  ASSERT_EQ(doc->PutTitle("Gifts by month"), com::S_OK);
+
+  struct Case {
+    std::string function, answer;
+  };
+  const Case cases[] = {{"overflow", "auto"}, {"windowName", "panel7"}};
+  for (const Case& c : cases) {
+    Variant result;
+    ASSERT_EQ(CallScript(c.function, Variant(), result), com::S_OK);
+    EXPECT_EQ(result.ToString(), c.answer) << c.function;
+  }
+  std::string title;
+  doc->GetTitle(title);
+  EXPECT_EQ(title, "Gifts by month");
+  EXPECT_EQ(com::Get(ComPtr<com::IDispatch>(doc.As<com::IDispatch>()), "title").ToString(),
+            "Gifts by month");
+  ASSERT_TRUE(RunUntil([&] {
+    return std::find(sink_->titles.begin(), sink_->titles.end(), "Gifts by month") !=
+           sink_->titles.end();
+  }, 3000));
+}
+
+// The preview window as it is up, or null.
+GtkWidget* PreviewWindow() {
+  GList* all = gtk_window_list_toplevels();
+  GtkWidget* found = nullptr;
+  for (GList* l = all; l; l = l->next) {
+    const char* title = gtk_window_get_title(GTK_WINDOW(l->data));
+    if (title && std::string(title) == "Print Preview" && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+      found = GTK_WIDGET(l->data);
+  }
+  g_list_free(all);
+  return found;
+}
+
+// The preview's button of that name, found by walking its widgets.
+GtkWidget* FindNamed(GtkWidget* w, const char* name) {
+  if (std::string(gtk_widget_get_name(w)) == name) return w;
+  if (!GTK_IS_CONTAINER(w)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+  GtkWidget* found = nullptr;
+  for (GList* l = children; l && !found; l = l->next) found = FindNamed(GTK_WIDGET(l->data), name);
+  g_list_free(children);
+  return found;
+}
+
+TEST_F(BrowserEngineTest, PagesPrintToAPdfAndPreviewInAWindowOfTheirOwn) {
+  Open("res://gtkengine/page.html");
+  const std::string pdf = folder_ + "/printed.pdf";
+  SetPrintToPdf(pdf);
+  Variant parts{std::string("header")};
+  ASSERT_EQ(browser_->ExecWB(web::OLECMDID_PRINT, web::OLECMDEXECOPT_DODEFAULT, &parts, nullptr),
+            com::S_OK);
+  EXPECT_TRUE(IsPdf(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+  std::filesystem::remove(pdf);
+
+  // The preview is modal; the layer's timers keep running while it is up. Its buttons: Close
+  // prints nothing, Print prints.
+  auto target = browser_.As<web::IOleCommandTarget>();
+  ASSERT_TRUE(target);
+  for (const char* button : {"close", "print"}) {
+    SCOPED_TRACE(button);
+    struct Press {
+      const char* button;
+      bool sawPreview = false;
+    } press{button};
+    guint timer = g_timeout_add(100, [](gpointer d) -> gboolean {
+      auto* p = static_cast<Press*>(d);
+      GtkWidget* preview = PreviewWindow();
+      if (!preview) return G_SOURCE_CONTINUE;
+      p->sawPreview = FindNamed(preview, p->button) != nullptr;
+      gtk_button_clicked(GTK_BUTTON(FindNamed(preview, p->button)));
+      return G_SOURCE_REMOVE;
+    }, &press);
+    int ticks = 0;
+    win::SetTimer(top_, 7, 20, [&](win::HWND, win::UINT, std::uintptr_t, win::DWORD) { ++ticks; });
+    Variant templ{std::string("res://qvapui.dll/printpreview")};
+    EXPECT_EQ(target->Exec(&web::CGID_MSHTML, web::IDM_PRINTPREVIEW,
+                           web::OLECMDEXECOPT_PROMPTUSER, &templ, nullptr), com::S_OK);
+    win::KillTimer(top_, 7);
+    if (!press.sawPreview) g_source_remove(timer);
+    EXPECT_TRUE(press.sawPreview);
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(PreviewWindow(), nullptr);
+    EXPECT_EQ(IsPdf(pdf), std::string(button) == "print");
+  }
+  EXPECT_EQ(browser_->ExecWB(99, 0, nullptr, nullptr), web::OLECMDERR_E_NOTSUPPORTED);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ class XvfbEnvironment : public ::testing::Environment {
     setenv("DISPLAY", (":" + number).c_str(), 1);
     setenv("GDK_BACKEND", "x11", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);  // the file chooser keeps its settings here
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "GTK cannot open display :" << number;
   }
 

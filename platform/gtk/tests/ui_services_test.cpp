@@ -1,18 +1,29 @@
 // The GTK desktop services on a private Xvfb: message boxes offer the buttons their type asks
-// for and answer the one pressed, pop-up menus answer the chosen command (or 0), and the
-// clipboard keeps each format. Dialogs and menus are driven by a timer, which also shows that
-// timers keep running inside their nested loops; every drive has a deadline.
+// for and answer the one pressed, pop-up menus answer the chosen command (or 0), the
+// clipboard keeps each format, the file choosers answer the file or folder chosen through
+// the layer's dialog calls, documents print to PDF, and the tray says it is not there.
+// Dialogs and menus are driven by a timer, which also shows that timers keep running inside
+// their nested loops (the layer's timers too); every drive has a deadline.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "file_choosers.h"
+#include "gtk/printing.h"
 #include "gtk/ui_services.h"
+#include "layer_windows.h"
+#include "pdf_check.h"
 #include "win/desktop.h"
 #include "win/menu.h"
+#include "win/queue.h"
+#include "win/window.h"
 
 namespace gtk::testing {
 namespace {
@@ -77,10 +88,52 @@ GtkWidget* OpenMenu() {
   return window ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
 }
 
+GtkWidget* OpenChooser() {
+  return FindToplevel([](GtkWidget* w) { return GTK_IS_FILE_CHOOSER_DIALOG(w); });
+}
+
+// Answers the chooser until it closes: it refuses to accept until it has loaded the folder
+// and selected what was set. Cancels after three seconds.
+void Answer(GtkWidget* chooser, bool accept) {
+  struct Try {
+    GtkWidget* chooser;
+    bool accept;
+    int tries = 0;
+  };
+  g_timeout_add(20, [](gpointer d) -> gboolean {
+    auto* t = static_cast<Try*>(d);
+    if (OpenChooser() != t->chooser) {
+      delete t;
+      return G_SOURCE_REMOVE;
+    }
+    bool give = ++t->tries < 150 && t->accept;
+    gtk_dialog_response(GTK_DIALOG(t->chooser), give ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    return G_SOURCE_CONTINUE;
+  }, new Try{chooser, accept});
+}
+
 class UiServicesTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/gtk-services-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    // The layer's dialog calls reach these services, as they do in the program.
+    desktop_.SetServices(services_);
+    RegisterPlainClass("GtkServicesTestFrame");
+    owner_ = win::CreateWindowEx(0, "GtkServicesTestFrame", "Donors", win::WS_OVERLAPPEDWINDOW, 0,
+                                 0, 300, 200, win::NullWindow);
+  }
+  void TearDown() override {
+    SetPrintToPdf({});
+    win::DestroyWindow(owner_);
+    std::filesystem::remove_all(folder_);
+  }
+
   win::Desktop desktop_;
-  GtkUiServices services_;
+  std::shared_ptr<GtkUiServices> services_ = std::make_shared<GtkUiServices>();
+  std::string folder_;
+  win::HWND owner_{};
 };
 
 TEST_F(UiServicesTest, MessageBoxesOfferTheButtonsOfTheirTypeAndAnswerThePressedOne) {
@@ -113,7 +166,7 @@ TEST_F(UiServicesTest, MessageBoxesOfferTheButtonsOfTheirTypeAndAnswerThePressed
       else
         gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
     });
-    int answer = services_.MessageBoxes().Show({win::NullWindow, "Delete the donor?", "Donors", c.type});
+    int answer = services_->MessageBoxes().Show({win::NullWindow, "Delete the donor?", "Donors", c.type});
     ASSERT_TRUE(driver.acted()) << "no message box appeared";
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(title, "Donors");
@@ -175,7 +228,7 @@ TEST_F(UiServicesTest, PopupMenusAnswerTheChosenCommand) {
     win::MenuTrackRequest request;
     request.items = items;
     request.flags = win::TPM_RETURNCMD;
-    EXPECT_EQ(services_.Menus().Track(request), c.answer);
+    EXPECT_EQ(services_->Menus().Track(request), c.answer);
     ASSERT_TRUE(driver.acted()) << "no menu appeared";
     EXPECT_TRUE(disabledGreyed);
   }
@@ -192,7 +245,7 @@ TEST_F(UiServicesTest, TheClipboardKeepsEachFormat) {
       {win::CF_UNICODETEXT, "Grüße ✓"},
       {win::CF_HTML_FORMAT, "<b>Donor</b> list"},
   };
-  win::ClipboardService& board = services_.Clipboard();
+  win::ClipboardService& board = services_->Clipboard();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     board.Set(c.format, c.data);
@@ -200,6 +253,139 @@ TEST_F(UiServicesTest, TheClipboardKeepsEachFormat) {
   }
   board.Clear();
   EXPECT_EQ(board.Get(win::CF_TEXT), std::nullopt);
+}
+
+TEST_F(UiServicesTest, TheLayersTimersRunWhileABoxIsUp) {
+  int ticks = 0;
+  win::SetTimer(owner_, 3, 20, [&](win::HWND, win::UINT, std::uintptr_t, win::DWORD) { ++ticks; });
+  int seenAtPress = 0;
+  guint start = g_get_monotonic_time() / 1000;
+  Driver driver([&]() -> GtkWidget* {
+    return g_get_monotonic_time() / 1000 - start > 300 ? OpenMessageBox() : nullptr;
+  }, [&](GtkWidget* box) {
+    seenAtPress = ticks;
+    gtk_dialog_response(GTK_DIALOG(box), win::IDOK);
+  });
+  EXPECT_EQ(win::MessageBox(owner_, "Saving", "Donors", win::MB_OK), win::IDOK);
+  win::KillTimer(owner_, 3);
+  ASSERT_TRUE(driver.acted());
+  EXPECT_GE(seenAtPress, 5);
+}
+
+TEST_F(UiServicesTest, FileChoosersAnswerThePathChosenThroughTheLayersCalls) {
+  std::ofstream(folder_ + "/donors.csv") << "id,name\n";
+  struct Seen {
+    std::string title;
+    std::vector<std::string> filters;
+    GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
+    bool overwritePrompt = false;
+  };
+  // Drives the chooser: notes what it offers, then picks `name` in the test's folder.
+  auto drive = [&](Seen& seen, std::string name, bool accept = true) {
+    return std::make_unique<Driver>(OpenChooser, [&seen, name, accept, this](GtkWidget* w) {
+      auto* chooser = GTK_FILE_CHOOSER(w);
+      seen.title = gtk_window_get_title(GTK_WINDOW(w));
+      seen.action = gtk_file_chooser_get_action(chooser);
+      seen.overwritePrompt = gtk_file_chooser_get_do_overwrite_confirmation(chooser);
+      GSList* filters = gtk_file_chooser_list_filters(chooser);
+      for (GSList* f = filters; f; f = f->next)
+        seen.filters.push_back(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data)));
+      g_slist_free(filters);
+      if (seen.action == GTK_FILE_CHOOSER_ACTION_SAVE) {
+        gtk_file_chooser_set_current_folder(chooser, folder_.c_str());
+        gtk_file_chooser_set_current_name(chooser, name.c_str());
+      } else {
+        gtk_file_chooser_set_filename(chooser, (folder_ + "/" + name).c_str());
+      }
+      Answer(w, accept);
+    });
+  };
+
+  win::OPENFILENAME open;
+  open.hwndOwner = owner_;
+  open.lpstrFilter = std::string("Lists (*.csv;*.txt)\0*.csv;*.txt\0All files\0*.*\0\0", 46);
+  open.lpstrInitialDir = folder_;
+  open.Flags = win::OFN_FILEMUSTEXIST;
+  Seen seen;
+  auto driver = drive(seen, "donors.csv");
+  ASSERT_TRUE(win::GetOpenFileName(open));
+  ASSERT_TRUE(driver->acted());
+  EXPECT_EQ(open.lpstrFile, folder_ + "/donors.csv");
+  EXPECT_EQ(seen.title, "Open");
+  EXPECT_EQ(seen.action, GTK_FILE_CHOOSER_ACTION_OPEN);
+  EXPECT_EQ(seen.filters, (std::vector<std::string>{"Lists (*.csv;*.txt)", "All files"}));
+
+  win::OPENFILENAME save;
+  save.hwndOwner = owner_;
+  save.lpstrTitle = "Export the donors";
+  save.lpstrDefExt = "csv";
+  save.Flags = win::OFN_OVERWRITEPROMPT;
+  Seen saved;
+  driver = drive(saved, "export");
+  ASSERT_TRUE(win::GetSaveFileName(save));
+  ASSERT_TRUE(driver->acted());
+  EXPECT_EQ(save.lpstrFile, folder_ + "/export.csv");
+  EXPECT_EQ(saved.title, "Export the donors");
+  EXPECT_EQ(saved.action, GTK_FILE_CHOOSER_ACTION_SAVE);
+  EXPECT_TRUE(saved.overwritePrompt);
+
+  Seen cancelled;
+  driver = drive(cancelled, "donors.csv", false);
+  EXPECT_FALSE(win::GetOpenFileName(open));
+  EXPECT_TRUE(driver->acted());
+
+  std::filesystem::create_directory(folder_ + "/gifts");
+  win::BROWSEINFO browse;
+  browse.hwndOwner = owner_;
+  browse.lpszTitle = "Where should the backup go?";
+  Seen folder;
+  driver = drive(folder, "gifts");
+  auto chosen = win::SHBrowseForFolder(browse);
+  ASSERT_TRUE(driver->acted());
+  EXPECT_EQ(chosen, folder_ + "/gifts");
+  EXPECT_EQ(folder.action, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+  EXPECT_EQ(folder.title, "Where should the backup go?");
+}
+
+TEST(FileChooserMapping, PatternsAndDefaultExtensions) {
+  EXPECT_EQ(FilterPatterns("*.csv; *.txt;;*.TSV "),
+            (std::vector<std::string>{"*.csv", "*.txt", "*.TSV"}));
+  EXPECT_TRUE(FilterPatterns("").empty());
+  struct Case {
+    std::string path, extension, result;
+  };
+  const Case cases[] = {
+      {"/tmp/export", "csv", "/tmp/export.csv"},
+      {"/tmp/export", ".csv", "/tmp/export.csv"},
+      {"/tmp/export.txt", "csv", "/tmp/export.txt"},
+      {"/tmp/v1.2/export", "csv", "/tmp/v1.2/export.csv"},
+      {"/tmp/export", "", "/tmp/export"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithDefaultExtension(c.path, c.extension), c.result) << c.path;
+}
+
+TEST_F(UiServicesTest, DocumentsPrintToAPdfAndTheTrayIsNotThere) {
+  const std::string pdf = folder_ + "/receipt.pdf";
+  SetPrintToPdf(pdf);
+  EXPECT_EQ(win::GetDefaultPrinterName(), "Print to File");
+  win::PrintJob job;
+  job.title = "Receipt";
+  job.content = "<h1>Receipt</h1><p>Thank you for your gift of 50.00</p>";
+  job.contentType = "text/html";
+  ASSERT_TRUE(win::PrintDocument(job));
+  EXPECT_TRUE(IsPdf(pdf));
+  job.contentType = "application/x-unknown";
+  EXPECT_FALSE(win::PrintDocument(job));
+
+  win::NOTIFYICONDATA icon;
+  icon.hWnd = owner_;
+  icon.uID = 1;
+  icon.szTip = "Donors";
+  for (win::DWORD message : {win::NIM_ADD, win::NIM_MODIFY, win::NIM_DELETE}) {
+    win::SetLastError(0);
+    EXPECT_FALSE(win::Shell_NotifyIcon(message, icon));
+    EXPECT_EQ(win::GetLastError(), 50u);  // not supported
+  }
 }
 
 }  // namespace

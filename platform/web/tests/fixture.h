@@ -12,6 +12,7 @@
 #include "com/dispatch.h"
 #include "com/late.h"
 #include "web/headless_dom.h"
+#include "web/ui_handler_defaults.h"
 #include "win/desktop.h"
 #include "win/window.h"
 
@@ -33,7 +34,7 @@ class HostObject final : public com::Object {
   std::vector<std::string> log;
 };
 
-class Handler final : public Implements<IDocHostUIHandlerDispatch> {
+class Handler final : public UIHandlerDefaults {
  public:
   HRESULT ShowContextMenu(std::uint32_t, std::int32_t x, std::int32_t y, IUnknown*,
                           IDispatch* element, HRESULT& result) override {
@@ -45,22 +46,11 @@ class Handler final : public Implements<IDocHostUIHandlerDispatch> {
     flags = hostFlags;
     return com::S_OK;
   }
-  HRESULT ShowUI(std::uint32_t, IUnknown*, IUnknown*, IUnknown*, IUnknown*, HRESULT&) override {
-    return com::E_NOTIMPL;
-  }
-  HRESULT HideUI() override { return com::E_NOTIMPL; }
-  HRESULT UpdateUI() override { return com::E_NOTIMPL; }
-  HRESULT EnableModeless(bool) override { return com::E_NOTIMPL; }
-  HRESULT OnDocWindowActivate(bool) override { return com::E_NOTIMPL; }
-  HRESULT OnFrameWindowActivate(bool) override { return com::E_NOTIMPL; }
-  HRESULT ResizeBorder(win::RECT, IUnknown*, bool) override { return com::E_NOTIMPL; }
   HRESULT TranslateAccelerator(const win::MSG& msg, std::string_view, std::uint32_t,
                                HRESULT& result) override {
     result = msg.wParam == consumedKey ? com::S_OK : com::S_FALSE;
     return com::S_OK;
   }
-  HRESULT GetOptionKeyPath(std::string&, std::uint32_t) override { return com::E_NOTIMPL; }
-  HRESULT GetDropTarget(IUnknown*, ComPtr<IUnknown>&) override { return com::E_NOTIMPL; }
   HRESULT GetExternal(ComPtr<IDispatch>& out) override {
     out = host;
     return com::S_OK;
@@ -71,7 +61,6 @@ class Handler final : public Implements<IDocHostUIHandlerDispatch> {
     out = redirectTo;
     return com::S_OK;
   }
-  HRESULT FilterDataObject(IUnknown*, ComPtr<IUnknown>&) override { return com::E_NOTIMPL; }
 
   struct Menu {
     std::int32_t x, y;

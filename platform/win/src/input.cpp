@@ -82,6 +82,7 @@ void MouseActivate(POINT screen, UINT buttonMsg) {
 
 void KeyDown(unsigned virtualKey) { PostKey(virtualKey, true); }
 void KeyUp(unsigned virtualKey) { PostKey(virtualKey, false); }
+void SetKeyState(unsigned virtualKey, bool down) { SetKey(virtualKey, down); }
 
 void Press(unsigned virtualKey, std::initializer_list<unsigned> modifiers) {
   for (unsigned m : modifiers) SetKey(m, true);

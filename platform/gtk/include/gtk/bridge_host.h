@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,6 +54,17 @@ class BridgeHost {
   // that does not answer in time gives E_ABORT with a description.
   com::HRESULT CallPage(std::uint64_t page, std::string_view name, std::span<com::Variant> args,
                         com::Variant* result, com::ExcepInfo* excep);
+  // The same for an inner frame of the page (by the frame id its load news gave).
+  com::HRESULT CallFrame(std::uint64_t page, std::uint64_t frame, std::string_view name,
+                         std::span<com::Variant> args, com::Variant* result,
+                         com::ExcepInfo* excep);
+
+  // Called with each inner frame of the page that finished loading, and its final location.
+  using FrameLoaded = std::function<void(std::uint64_t frame, const std::string& location)>;
+  void WatchFrames(std::uint64_t page, FrameLoaded onLoaded);
+  // Serves what the page's process has sent already (its frames' news come before the UI
+  // process hears that the page has loaded).
+  void Pump(std::uint64_t page);
 
   struct Impl;
 

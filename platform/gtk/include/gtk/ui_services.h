@@ -1,8 +1,10 @@
 // The window layer's desktop services on GTK: message boxes, pop-up menus whose Track returns
-// the chosen command, the clipboard, and a tray that the desktop may not have. Install with
-// win::Desktop::SetServices; the waits run nested GTK loops, so timers, other windows and
-// pages stay alive while a box or menu is up. Printing and the file choosers are still the
-// in-process defaults' job and answer "not done" here.
+// the chosen command, the clipboard, printing of a given document (WebKit lays it out; see
+// printing.h for where it goes), open, save and folder choosers, and the tray, which this
+// desktop does not have (requests fail as not supported). Install with
+// win::Desktop::SetServices; the waits run nested GTK loops that keep serving the layer's
+// messages, so its timers, other windows and pages stay alive while a box, menu or dialog is
+// up.
 #pragma once
 
 #include <functional>

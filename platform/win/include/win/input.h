@@ -15,6 +15,9 @@ void KeyDown(unsigned virtualKey);
 void KeyUp(unsigned virtualKey);
 // Holds the modifiers down, presses and releases the key, releases the modifiers.
 void Press(unsigned virtualKey, std::initializer_list<unsigned> modifiers = {});
+// Holds or releases a key in the state GetKeyState answers, posting nothing: how a back end
+// that delivers real key messages itself tells the layer which modifiers are down.
+void SetKeyState(unsigned virtualKey, bool down);
 
 void MoveMouse(POINT screen);
 void ButtonDown(POINT screen, bool right = false);

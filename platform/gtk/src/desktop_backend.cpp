@@ -1,0 +1,84 @@
+// Installing the desktop back end on the current desktop (desktop_backend.h).
+#include "gtk/desktop_backend.h"
+
+#include <dlfcn.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "gtk/bridge_host.h"
+#include "gtk/browser_engine.h"
+#include "gtk/event_loop.h"
+#include "gtk/ui_services.h"
+#include "win/desktop.h"
+#include "win/inprocess.h"
+
+namespace gtk {
+namespace {
+
+struct BackEnd {
+  win::Desktop* desktop = nullptr;
+  GlibEventLoop loop;
+  std::unique_ptr<BridgeHost> host;
+  std::unique_ptr<GtkBrowserEngine> engine;
+};
+
+std::unique_ptr<BackEnd>& Installed() {
+  static std::unique_ptr<BackEnd> backEnd;
+  return backEnd;
+}
+
+// The extension is built into "web-extensions" beside this library.
+std::string DefaultExtensionFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&DefaultExtensionFolder), &info) || !info.dli_fname)
+    return {};
+  char* folder = g_path_get_dirname(info.dli_fname);
+  std::string out = std::string(folder) + "/web-extensions";
+  g_free(folder);
+  return out;
+}
+
+bool HaveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
+bool InstallDesktopBackEnd(const DesktopBackEndOptions& options) {
+  if (Installed()) return true;
+  if (!HaveDisplay() || !gtk_init_check(nullptr, nullptr)) return false;
+  auto b = std::make_unique<BackEnd>();
+  b->desktop = &win::Desktop::Current();
+  BridgeHost::Options bridge{options.extensionFolder.empty() ? DefaultExtensionFolder()
+                                                             : options.extensionFolder,
+                             options.ownFolder, options.pageCallTimeoutMs};
+  b->host = std::make_unique<BridgeHost>(std::move(bridge));
+  b->engine = std::make_unique<GtkBrowserEngine>(*b->host);
+  GtkBrowserEngine* engine = b->engine.get();
+  b->desktop->SetServices(std::make_shared<GtkUiServices>(
+      [engine](win::HWND hwnd) { return engine->WindowOf(hwnd); }));
+  b->desktop->SetEventLoop(&b->loop);
+  Installed() = std::move(b);
+  return true;
+}
+
+void UninstallDesktopBackEnd() {
+  std::unique_ptr<BackEnd> b = std::move(Installed());
+  if (!b) return;
+  b->desktop->SetEventLoop(nullptr);
+  b->desktop->SetServices(std::make_shared<win::InProcessUi>());
+  b->engine.reset();
+  b->host.reset();
+}
+
+bool DesktopBackEndInstalled() { return Installed() != nullptr; }
+
+GtkWindow* DesktopWindowOf(win::HWND topLevel) {
+  return Installed() ? Installed()->engine->WindowOf(topLevel) : nullptr;
+}
+
+}  // namespace gtk

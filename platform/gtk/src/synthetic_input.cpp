@@ -1,0 +1,45 @@
+// Synthetic key and button events (synthetic_input.h).
+#include "gtk/synthetic_input.h"
+
+#include <gtk/gtk.h>
+
+#include <initializer_list>
+
+namespace gtk {
+
+bool SendKey(GtkWidget* widget, unsigned keyval, unsigned state, bool press) {
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  GdkEvent* e = gdk_event_new(press ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+  e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+  e->key.keyval = keyval;
+  e->key.state = state;
+  e->key.time = GDK_CURRENT_TIME;
+  // WebKit reads the hardware key code for the page's key events.
+  GdkKeymapKey* entries = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &entries,
+                                        &count) && count > 0)
+    e->key.hardware_keycode = guint16(entries[0].keycode);
+  g_free(entries);
+  gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+  bool taken = gtk_widget_event(widget, e);
+  gdk_event_free(e);
+  return taken;
+}
+
+void SendRightClick(GtkWidget* widget, int x, int y) {
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* e = gdk_event_new(type);
+    e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+    e->button.button = 3;
+    e->button.x = x;
+    e->button.y = y;
+    e->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
+    gtk_widget_event(widget, e);
+    gdk_event_free(e);
+  }
+}
+
+}  // namespace gtk
