@@ -1,17 +1,20 @@
 // The data store's costs against the ADO layer's own in the same run: a 100,000-row data set
 // opened and walked through the document and through a bare record set, and lock cycles
-// (GetLock, then release) on one Jet file.
+// (GetLock, then release) on one Jet file, also taking over a row whose holder has ended.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "ado/recordset.h"
+#include "com/late.h"
 #include "datastore/DocumentProvider.h"
 #include "datastore/DocumentProviderJet.h"
 #include "host/Application.h"
 #include "procedures/accessors.h"
+#include "procedures/common.h"
 #include "../tests/store_schema.h"
 
 namespace {
@@ -86,9 +89,31 @@ void BM_LockCycle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Each cycle finds the record held by a program of this computer that has ended, decides that
+// its holder is gone, removes the row and takes the lock: the liveness test's cost.
+void BM_StaleLockTakeOver(benchmark::State& state) {
+  auto& w = TheWorld();
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  auto store = com::ComPtr<benivo::DataStoreJet>(static_cast<benivo::DataStoreJet*>(w.doc->DataStore().get()));
+  std::string computer = benivo::modCommon::VToSQL(Variant(benivo::RecordLockJet::OwnComputerName()), benivo::icSTRING);
+  Variant message = Variant::Missing();
+  for (auto _ : state) {
+    state.PauseTiming();
+    store->Execute("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [process]) VALUES ('stale', 1, 9, " +
+                   computer + ", " + std::to_string(ended) + ")");
+    state.ResumeTiming();
+    auto lock = w.doc->GetLock("stale", 1, message, Variant(false));
+    if (!com::Get(lock, "Locked").ToBool()) state.SkipWithError("the stale row was not taken over");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_DocumentDataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRecordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LockCycle);
+BENCHMARK(BM_StaleLockTakeOver);
 
 }  // namespace
 

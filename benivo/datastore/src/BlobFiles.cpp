@@ -1,9 +1,9 @@
-// Files into record-set fields and back, for the Jet back end (and, unchanged, the SQL Server
-// one): the whole file in one piece through a binary ADO stream.
+// Files into record-set fields and back, for both back ends: the whole file in one piece
+// through a binary ADO stream.
 #include "ado/constants.h"
 #include "ado/stream.h"
 #include "com/late.h"
-#include "datastore/DocumentProviderJet.h"
+#include "store_shared.h"
 
 namespace benivo {
 
@@ -22,7 +22,7 @@ Variant FieldOf(const Variant& rs, const std::string& fieldName) { return com::G
 
 }  // namespace
 
-void DocumentProviderJet::PutBLOB(const Variant& rs, const std::string& fieldName, const std::string& fileName) {
+void datastore::PutBlobFile(const Variant& rs, const std::string& fieldName, const std::string& fileName) {
   auto stream = BinaryStream();
   stream->LoadFromFile(fileName);
   Variant bytes = stream->Read(std::nullopt);
@@ -30,14 +30,14 @@ void DocumentProviderJet::PutBLOB(const Variant& rs, const std::string& fieldNam
   stream->Close();
 }
 
-void DocumentProviderJet::GetBLOB(const Variant& rs, const std::string& fieldName, const std::string& fileName) {
+void datastore::GetBlobFile(const Variant& rs, const std::string& fieldName, const std::string& fileName) {
   auto stream = BinaryStream();
   stream->Write(com::Get(FieldOf(rs, fieldName), "Value"));
   stream->SaveToFile(fileName, ado::adSaveCreateOverWrite);
   stream->Close();
 }
 
-void DocumentProviderJet::ClearBLOB(const Variant& rs, const std::string& fieldName) {
+void datastore::ClearBlobField(const Variant& rs, const std::string& fieldName) {
   com::Put(FieldOf(rs, fieldName), "Value", "");
 }
 

@@ -6,7 +6,9 @@
 #include "ado/constants.h"
 #include "com/error.h"
 #include "com/strings.h"
+#include "datastore/JetDatabaseHelper.h"
 #include "host_calls.h"
+#include "store_shared.h"
 #include "trim.h"
 #include "procedures/win_functions.h"
 
@@ -16,8 +18,6 @@ using com::Variant;
 
 namespace {
 
-bool Blank(const std::string& s) { return datastore::Trim(s).empty(); }
-
 constexpr const char* kMissingFile =
     "The database file cannot be opened for one of the following reasons:<br>"
     "1. The database file is on a network drive that requires you to enter a username and password.<br>"
@@ -25,21 +25,9 @@ constexpr const char* kMissingFile =
     "file.<br>"
     "3. The database file does not exist on the requested path. Check your path.";
 
-bool HasRow(ado::Recordset& rs) { return !rs.EOF_(); }
-
 }  // namespace
 
-DataStoreJet::DataStoreJet() : manager_(com::MakeObject<ConnectionManagerJet>()) {
-  modDocHelper::SetConnectionManager(manager_);
-}
-
-DataStoreJet::~DataStoreJet() {
-  try {
-    Disconnect();
-  } catch (...) {
-    // the connection goes with the manager in any case
-  }
-}
+DataStoreJet::DataStoreJet() : DataStoreBase("LCase") {}
 
 std::string DataStoreJet::PathKey(const std::string& path) {
   std::string key = path;
@@ -55,12 +43,7 @@ void DataStoreJet::Attach(const std::string& path) {
 
 bool DataStoreJet::HasSettingsTable(const std::string& path) const {
   try {
-    auto c = manager_->CreateOpenConnection(path, false);
-    Variant affected;
-    auto rs = c->Execute("SELECT * FROM INTERNAL_Settings", affected, Variant(-1));
-    if (rs && rs->State() == ado::adStateOpen) rs->Close();
-    c->Close();
-    return true;
+    return benivo::datastore::HasSettingsTableOn(*manager_->CreateOpenConnection(path, false));
   } catch (const com::ComError&) {
     return false;
   }
@@ -84,35 +67,7 @@ bool DataStoreJet::ValidateDatabase(const std::string& path, std::string& messag
     else if (!HasSettingsTable(path_))
       message = "This Benivo database appears to be corrupt. Make sure you select the correct database.";
   }
-  if (probe) {
-    try { probe->Close(); } catch (const com::ComError&) {}
-  }
-  if (!message.empty()) {
-    datastore::TraceStore("Validation failed: " + message + ", " + path_);
-    return false;
-  }
-  datastore::TraceStore("Validation successful: " + path_);
-  return true;
-}
-
-bool DataStoreJet::IsValid(std::string* errMsg) const {
-  if (Blank(validationMessage_)) return true;
-  if (errMsg) *errMsg = validationMessage_;
-  return false;
-}
-
-void DataStoreJet::Validate() const {
-  if (!Blank(validationMessage_)) datastore::ErrorUser(validationMessage_, Variant(1717));
-}
-
-void DataStoreJet::AssertValid() const {
-  if (Blank(validationMessage_)) return;
-  datastore::ErrorUnexpected(validationMessage_);
-  com::Raise(1717, "Benivo.DataStoreJet", validationMessage_);
-}
-
-void DataStoreJet::EnsureConnected() {
-  if (!IsConnected()) Connect(false);
+  return datastore::EndValidation(probe, message, path_);
 }
 
 void DataStoreJet::Connect(bool exclusive) {
@@ -123,140 +78,11 @@ void DataStoreJet::Connect(bool exclusive) {
   connected_ = manager_->IsConnected();
 }
 
-void DataStoreJet::Disconnect() {
-  if (!IsConnected()) return;
-  datastore::TraceStore("Disconnecting from datastore: " + path_);
-  connected_ = false;
-  manager_->CloseConnection();
-}
-
-bool DataStoreJet::IsConnected() {
-  if (connected_ && !manager_->IsConnected()) connected_ = false;
-  return connected_;
-}
-
-com::ComPtr<ado::Recordset> DataStoreJet::RunQuery(const std::string& sql, std::int32_t cursorType,
-                                                   std::int32_t lockType, std::int32_t cursorLocation) {
-  datastore::DoEvents();
-  auto rs = com::MakeObject<ado::Recordset>();
-  for (int attempt = 0;; ++attempt) {
-    manager_->VerifyOpenConnection();
-    rs->SetCursorLocation(cursorLocation);
-    try {
-      auto c = manager_->GetConnection();
-      if (!c) com::Raise(3704, "Benivo.DataStoreJet", "A database connection has not been initialized yet.");
-      rs->Open(Variant(sql), Variant(c), cursorType, lockType, ado::adCmdUnknown);
-      return rs;
-    } catch (const com::ComError& e) {
-      // Only a lost connection earns a second try: closing a live one would end an open
-      // transaction, and a statement that failed on its own would only fail again.
-      auto c = manager_->GetConnection();
-      bool lost = !c || c->State() != ado::adStateOpen;
-      if (attempt > 0 || !lost || manager_->TransactionLevel() > 0) {
-        datastore::ErrorUnexpected("Database connection error: " + e.description());
-        throw;
-      }
-    }
-  }
-}
-
 com::ComPtr<ado::Recordset> DataStoreJet::Query(const std::string& sql, std::int32_t cursorType, std::int32_t lockType,
                                                 std::int32_t cursorLocation) {
   AssertValid();
   EnsureConnected();
-  return RunQuery(sql, cursorType, lockType, cursorLocation);
-}
-
-com::ComPtr<ado::Recordset> DataStoreJet::QueryDisconnected(const std::string& sql, std::int32_t cursorType,
-                                                            std::int32_t lockType, std::int32_t cursorLocation) {
-  auto rs = RunQuery(sql, cursorType, lockType, cursorLocation);
-  rs->SetActiveConnection(Variant::Nothing());
-  return rs;
-}
-
-com::ComPtr<ado::Recordset> DataStoreJet::Execute(const std::string& sql) {
-  AssertValid();
-  EnsureConnected();
-  datastore::DoEvents();
-  auto c = manager_->GetConnection();
-  if (!c) {
-    datastore::ErrorUnexpected("A database connection has not been initialized yet.");
-    com::Raise(3704, "Benivo.DataStoreJet", "A database connection has not been initialized yet.");
-  }
-  Variant affected;
-  return c->Execute(sql, affected, com::Missing());
-}
-
-bool DataStoreJet::IsSample() {
-  AssertValid();
-  auto rs = Query("SELECT * FROM INTERNAL_settings WHERE settingName = 'sample_database'");
-  bool sample = HasRow(*rs) && rs->Value(*rs->FieldIndex("settingValue")).ToDisplayString() == "1";
-  rs->Close();
-  return sample;
-}
-
-std::string DataStoreJet::Path() const {
-  AssertValid();
-  return path_;
-}
-
-std::string DataStoreJet::id() const {
-  AssertValid();
-  return manager_->GetDatabaseId();
-}
-
-std::string DataStoreJet::Name() {
-  AssertValid();
-  EnsureConnected();
-  if (name_.empty()) {
-    auto rs = Query("SELECT * FROM INTERNAL_settings WHERE settingName='dbname'");
-    if (!HasRow(*rs)) {
-      rs->Close();
-      const char* msg = "The name of the database could not be retrieved, you may have selected an invalid database.";
-      datastore::ErrorUnexpected(msg);
-      com::Raise(1717, "Benivo.DataStoreJet", msg);
-    }
-    name_ = rs->Value(*rs->FieldIndex("settingValue")).ToDisplayString();
-    rs->Close();
-  }
-  return name_;
-}
-
-void DataStoreJet::SetName(const std::string& value) {
-  AssertValid();
-  EnsureConnected();
-  auto rs = Query("SELECT * FROM INTERNAL_settings WHERE settingName='dbname'", ado::adOpenKeyset, ado::adLockOptimistic);
-  if (!HasRow(*rs)) {
-    rs->Close();
-    const char* msg = "The database name could not be set. No records were found.";
-    datastore::ErrorUnexpected(msg);
-    com::Raise(1717, "Benivo.DataStoreJet", msg);
-  }
-  rs->SetValue(*rs->FieldIndex("settingValue"), Variant(value));
-  rs->Update(com::Missing(), com::Missing());
-  rs->Close();
-  name_ = value;
-}
-
-bool DataStoreJet::IsNew() {
-  AssertValid();
-  EnsureConnected();
-  auto rs = Query("SELECT * FROM INTERNAL_Settings WHERE settingName='db_new'", ado::adOpenKeyset, ado::adLockOptimistic);
-  bool isNew = HasRow(*rs);
-  rs->Close();
-  return isNew;
-}
-
-void DataStoreJet::MarkAsNew() {
-  AssertValid();
-  EnsureConnected();
-  Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_new','1')");
-}
-
-void DataStoreJet::MarkAsNotNew() {
-  AssertValid();
-  EnsureConnected();
-  Execute("DELETE FROM INTERNAL_settings WHERE settingName='db_new'");
+  return datastore::RunQuery(*manager_, sql, cursorType, lockType, cursorLocation);
 }
 
 com::ComPtr<RecordLockJet> DataStoreJet::GetNewRecordLock() {
@@ -265,16 +91,9 @@ com::ComPtr<RecordLockJet> DataStoreJet::GetNewRecordLock() {
   return com::MakeObject<RecordLockJet>(manager_);
 }
 
-bool DataStoreJet::Locked() {
-  auto rs = Query("SELECT TOP 1 * FROM INTERNAL_locks WHERE [key]='database'");
-  bool locked = false;
-  if (HasRow(*rs)) {
-    auto lock = GetNewRecordLock();
-    lock->GetDBLock();
-    locked = !lock->Locked();
-  }
-  rs->Close();
-  return locked;
+std::int16_t DataStoreJet::ConnectedUserCount() {
+  auto count = JetDatabaseHelper().GetConnectedCount(manager_->GetConnection(), RecordLockJet::OwnComputerName());
+  return Variant(count).ToInt16();
 }
 
 const com::DispatchTable& DataStoreJet::Table() const {

@@ -4,6 +4,7 @@
 #include "ado/constants.h"
 #include "com/error.h"
 #include "datastore/DocumentProviderJet.h"
+#include "datastore/DocumentProviderSQL.h"
 #include "host_calls.h"
 
 namespace benivo {
@@ -20,10 +21,13 @@ std::int32_t OrDefault(const Variant& v, std::int32_t fallback) {
 
 void DocumentProvider::SetDocumentType(std::int32_t documentType, bool reset) {
   if (backEnd_ && !reset) return;
-  if (documentType == 1)
-    com::Raise(1717, "Benivo.DocumentProvider", "SQL Server databases cannot be opened by this version of Benivo.");
-  backEnd_ = std::make_unique<DocumentProviderJet>();
-  documentType_ = 0;
+  if (documentType == 1) {
+    backEnd_ = std::make_unique<DocumentProviderSQL>();
+    documentType_ = 1;
+  } else {
+    backEnd_ = std::make_unique<DocumentProviderJet>();
+    documentType_ = 0;
+  }
 }
 
 DocumentBackEnd& DocumentProvider::BackEnd() {
@@ -54,6 +58,37 @@ com::ComPtr<com::IDispatch> DocumentProvider::GetDatabaseLock(Variant& lockMessa
   return BackEnd().GetDatabaseLock(lockMessage, showMessage.IsMissing() || showMessage.ToBool());
 }
 
+void DocumentProvider::Load(const std::string& path, const std::string& appUserName, const Variant& host,
+                            const Variant& username, const Variant& password) {
+  auto text = [](const Variant& v) { return v.IsMissing() ? std::string() : v.ToDisplayString(); };
+  if (documentType_ == 1) BackEnd().LoadServer(path, appUserName, text(host), text(username), text(password));
+  else BackEnd().Load(path, appUserName);
+}
+
+namespace {
+bool Flag(const Variant& v, bool fallback) { return v.IsMissing() ? fallback : v.ToBool(); }
+}  // namespace
+
+void DocumentProvider::LoadSample(const Variant& path) {
+  if (documentType_ == 1) {
+    datastore::MsgBox("Not Implemented", Variant("Sample"));
+    return;
+  }
+  BackEnd().LoadSample(path.IsMissing() ? std::string() : path.ToDisplayString());
+}
+
+bool DocumentProvider::Backup(const std::string& destFile, const Variant& force, Variant& tempBackupPath,
+                              const Variant& leaveTempBackup) {
+  return BackEnd().Backup(destFile, Flag(force, true), tempBackupPath, Flag(leaveTempBackup, false));
+}
+
+Variant DocumentProvider::Compact(const Variant& createPermanentBackup, const Variant& createTemporaryBackup,
+                                  const Variant& force, Variant& inSize, Variant& outSize, Variant& errorDescription,
+                                  const Variant& alert) {
+  return BackEnd().Compact(Flag(createPermanentBackup, true), Flag(createTemporaryBackup, false), Flag(force, true),
+                           inSize, outSize, errorDescription, Flag(alert, false));
+}
+
 void DocumentProvider::SetPreferences(const std::string& category, const std::string& name,
                                       const Variant& defaultOrValue, const Variant& value) {
   // Without the optional default the value arrives in its place.
@@ -67,6 +102,9 @@ const com::DispatchTable& DocumentProvider::Table() const {
                                 .Method("GetName", &D::GetName)
                                 .Method("GetPath", &D::GetPath)
                                 .Method("SetDocumentType", &D::SetDocumentType)
+                                .Get("Host", &D::Host)
+                                .Get("Username", &D::Username)
+                                .Get("password", &D::password)
                                 .Method("Load", &D::Load)
                                 .Method("AssertPermissions", &D::AssertPermissions)
                                 .Method("GetDataSet", &D::GetDataSet)
@@ -94,6 +132,11 @@ const com::DispatchTable& DocumentProvider::Table() const {
                                 .Method("GetDatabaseLock", &D::GetDatabaseLock)
                                 .Method("GetNewRecordLock", &D::GetNewRecordLock)
                                 .Get("Locked", &D::Locked)
+                                .Get("Size", &D::Size)
+                                .Method("LoadSample", &D::LoadSample)
+                                .Method("Backup", &D::Backup)
+                                .Method("Compact", &D::Compact)
+                                .Method("GetTablesWithNoPrimaryKeys", &D::GetTablesWithNoPrimaryKeys)
                                 .Method("Reload", &D::Reload)
                                 .Method("Connect", &D::Connect)
                                 .Method("Disconnect", &D::Disconnect)

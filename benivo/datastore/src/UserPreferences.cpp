@@ -2,7 +2,6 @@
 #include "datastore/UserPreferences.h"
 
 #include "com/strings.h"
-#include "datastore/DataStoreJet.h"
 #include "host_calls.h"
 #include "trim.h"
 #include "xml/document.h"
@@ -20,18 +19,21 @@ constexpr const char* kEmptyDocument = "<prefs/>";
 UserPreferences::UserPreferences() = default;
 UserPreferences::~UserPreferences() = default;
 
-void UserPreferences::Load(DataStoreJet& store) {
+void UserPreferences::Load(UserDataRows& store) {
   auto document = com::MakeObject<xml::Document>();
   document->put_async(false);
   std::string text = store.GetUserData(datastore::CurrentUserId(), kKey).ToDisplayString();
-  if (datastore::Trim(text).empty()) text = kEmptyDocument;
+  hadDocument_ = !datastore::Trim(text).empty();
+  if (!hadDocument_) text = kEmptyDocument;
   // A damaged stored document is replaced by an empty one, written back at the next change.
   if (!document->LoadXml(text) || !document->documentElement()) document->LoadXml(kEmptyDocument);
   document_ = document;
 }
 
-void UserPreferences::EnsureLoaded(DataStoreJet& store) {
-  if (!document_) Load(store);
+void UserPreferences::EnsureLoaded(UserDataRows& store) {
+  if (document_) return;
+  Load(store);
+  if (afterFirstLoad_) afterFirstLoad_(hadDocument_);
 }
 
 // Entries are matched by walking the children, never by an expression built from the names.
@@ -44,15 +46,15 @@ com::ComPtr<xml::Node> UserPreferences::Find(const std::string& category, const 
   return nullptr;
 }
 
-Variant UserPreferences::Get(DataStoreJet& store, const std::string& category, const std::string& name,
+Variant UserPreferences::Get(UserDataRows& store, const std::string& category, const std::string& name,
                              const Variant& defaultValue) {
   EnsureLoaded(store);
   if (auto entry = Find(category, name)) return Variant(entry->text());
   return defaultValue.IsMissing() ? Variant() : defaultValue;
 }
 
-void UserPreferences::Put(DataStoreJet& store, const std::string& category, const std::string& name,
-                          const Variant& value) {
+void UserPreferences::Put(UserDataRows& store, const std::string& category, const std::string& name,
+                          const Variant& value, bool writeThrough) {
   EnsureLoaded(store);
   bool nothing = value.IsEmpty() || value.IsMissing();
   auto entry = Find(category, name);
@@ -68,10 +70,10 @@ void UserPreferences::Put(DataStoreJet& store, const std::string& category, cons
   } else {
     return;
   }
-  Write(store, false);
+  if (writeThrough) Write(store, false);
 }
 
-void UserPreferences::Reset(DataStoreJet& store, bool reInitialize) {
+void UserPreferences::Reset(UserDataRows& store, bool reInitialize) {
   store.PutUserData(datastore::CurrentUserId(), kKey, Variant(reInitialize ? "" : kEmptyDocument));
   document_ = nullptr;
   if (!reInitialize) EnsureLoaded(store);
@@ -79,7 +81,7 @@ void UserPreferences::Reset(DataStoreJet& store, bool reInitialize) {
 
 void UserPreferences::Drop() { document_ = nullptr; }
 
-void UserPreferences::Write(DataStoreJet& store, bool release) {
+void UserPreferences::Write(UserDataRows& store, bool release) {
   if (document_) store.PutUserData(datastore::CurrentUserId(), kKey, Variant(document_->documentElement()->xml()));
   if (release) document_ = nullptr;
 }

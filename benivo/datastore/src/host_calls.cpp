@@ -24,6 +24,12 @@ void ErrorUser(const std::string& message, const com::Variant& code, const com::
   com::Call(Shell(), "ErrorUser", message, code, stop);
 }
 
+std::int32_t MsgPrompt(const std::string& message, std::int32_t flags, const std::string& title) {
+  return com::Call(Shell(), "MsgPrompt", message, flags, title).ToInt32();
+}
+
+void MsgBox(const std::string& message, const com::Variant& title) { com::Call(Shell(), "MsgBox", message, title); }
+
 std::int32_t CurrentUserId() { return com::Get(com::Get(Security(), "CurrentUser"), "id").ToInt32(); }
 
 std::int32_t CurrentUserIdOr(std::int32_t fallback) {

@@ -19,6 +19,10 @@ void ErrorUnexpected(const std::string& message, const com::Variant& code = com:
 // Shell.ErrorUser; a missing stop flag means the host's default (stop).
 void ErrorUser(const std::string& message, const com::Variant& code = com::Missing(),
                const com::Variant& stop = com::Missing());
+// Shell.MsgPrompt: the button the user chose (6 Yes, 7 No).
+std::int32_t MsgPrompt(const std::string& message, std::int32_t flags, const std::string& title);
+// Shell.MsgBox.
+void MsgBox(const std::string& message, const com::Variant& title = com::Missing());
 // App.Security.CurrentUser.id; raises when there is no user whose id can be read.
 std::int32_t CurrentUserId();
 // The same, or `fallback` when nobody can be read (no user signed in).

@@ -77,7 +77,8 @@ TEST_F(DocumentTest, DocumentTypeStaysUntilReset) {
   EXPECT_EQ(doc->DocumentType(), 0);
   doc->SetDocumentType(2, true);
   EXPECT_EQ(doc->DocumentType(), 0);
-  EXPECT_THROW(doc->SetDocumentType(1, true), com::ComError);
+  doc->SetDocumentType(1, true);
+  EXPECT_EQ(doc->DocumentType(), 1);
   auto fresh = com::MakeObject<DocumentProvider>();
   EXPECT_NO_THROW(fresh->Update());
   EXPECT_THROW(fresh->GetName(), com::ComError);

@@ -4,61 +4,25 @@
 // connected, and that the child's row is taken over once the child has died.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "datastore/DataStoreJet.h"
+#include "lock_holder.h"
 #include "store_fixture.h"
 
 namespace benivo::testds {
 namespace {
 
 // A child that holds `key` 1 as user 9 from `computer` ("" for this computer) until killed.
-class LockHolder {
+class LockHolder : public ChildLockHolder {
  public:
-  LockHolder(const std::string& path, const std::string& computer, hostdouble::Application& app) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      if (!computer.empty()) ::setenv("BV_COMPUTER_NAME", computer.c_str(), 1);
-      app.security->currentUser->userId = 9;
-      char ok = 'n';
-      try {
-        auto store = com::MakeObject<DataStoreJet>();
-        store->Attach(path);
-        store->Connect();
-        auto lock = store->GetNewRecordLock();
-        lock->GetLock("donor", 1);
-        ok = lock->Locked() ? 'y' : 'n';
-        (void)!::write(fds[1], &ok, 1);
-        for (;;) ::pause();
-      } catch (...) {
-      }
-      (void)!::write(fds[1], &ok, 1);
-      ::_exit(1);
-    }
-    ::close(fds[1]);
-    char ok = 0;
-    EXPECT_EQ(::read(fds[0], &ok, 1), 1);
-    ::close(fds[0]);
-    locked_ = ok == 'y';
-  }
-  ~LockHolder() { Kill(); }
-  bool Locked() const { return locked_; }
-  void Kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool locked_ = false;
+  LockHolder(const std::string& path, const std::string& computer, hostdouble::Application& app)
+      : ChildLockHolder(computer, app, [&path](const auto& hold) {
+          auto store = com::MakeObject<DataStoreJet>();
+          store->Attach(path);
+          store->Connect();
+          auto lock = store->GetNewRecordLock();
+          lock->GetLock("donor", 1);
+          hold(lock->Locked());
+        }) {}
 };
 
 class LockTest : public StoreTest {

@@ -77,6 +77,10 @@ void AccessDatabase::RenameTable(const Variant& connection, const std::string& o
   });
 }
 
+void AccessDatabase::BackupDatabase(const Variant& connection, const std::string& targetPath) {
+  detail::AsSqlite(ConnectionOf(connection).engine()).BackupTo(detail::NormalisePath(targetPath));
+}
+
 std::int32_t AccessDatabase::Compact(const std::string& pathIn, Variant& errorText, Variant& sizeBefore, Variant& sizeAfter) {
   std::string path = detail::NormalisePath(pathIn);
   std::error_code ec;
@@ -112,6 +116,7 @@ const com::DispatchTable& AccessDatabase::Table() const {
                                 .Method("GetOtherConnectionCount", &AccessDatabase::GetOtherConnectionCount)
                                 .Method("IsConnectionOpen", &AccessDatabase::IsConnectionOpen)
                                 .Method("RenameTable", &AccessDatabase::RenameTable)
+                                .Method("BackupDatabase", &AccessDatabase::BackupDatabase)
                                 .Method("Compact", &AccessDatabase::Compact)
                                 .Done();
   return table;

@@ -212,6 +212,10 @@ class SqliteEngine final : public Engine {
   // Folds the write-ahead log into the file and empties it: before the file's size or bytes
   // are looked at directly.
   void Checkpoint();
+  // Writes a consistent copy of the file, as committed, to the new file `target` with SQLite's
+  // online backup, while this and other connections stay open; the copy is one rollback-mode
+  // file. Refused inside a transaction of this connection (its uncommitted pages would go too).
+  void BackupTo(const std::string& target);
 
   // The file's password (kept as a salted hash inside it); only on an exclusive open.
   void ChangePassword(const std::string& newPassword, const std::string& oldPassword) override;

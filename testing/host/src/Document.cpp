@@ -16,6 +16,9 @@ const com::DispatchTable& ProviderHandler::Table() const {
   static const auto table = com::DispatchTable::Build<ProviderHandler>("ProviderHandler")
                                 .Method("GetDocumentType", &ProviderHandler::GetDocumentType)
                                 .Method("SetDocumentType", &ProviderHandler::SetDocumentType)
+                                .Method("GetWorkingDirectory", &ProviderHandler::GetWorkingDirectory)
+                                .Get("IsRemoteInstallation", &ProviderHandler::IsRemoteInstallation)
+                                .Get("Utils", &ProviderHandler::Utils)
                                 .Done();
   return table;
 }

@@ -1,6 +1,12 @@
 // The session and preference stores of the host double.
 #include "host/Stores.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "com/safearray.h"
+
 namespace hostdouble {
 
 com::Variant Session::GetValue(const std::string& name, const com::Variant&) const {
@@ -26,9 +32,29 @@ void Preferences::PutValue(const std::string& category, const std::string& name,
   values[{com::ToLower(category), com::ToLower(name)}] = value;
 }
 
+namespace {
+std::filesystem::path BlobFile(const Identity& identity, const std::string& category, const std::string& name) {
+  return std::filesystem::path(identity.path) / (category + "-" + name + ".dat");
+}
+}  // namespace
+
+com::Variant Preferences::Blob(const std::string& category, const std::string& name) const {
+  std::ifstream in(BlobFile(*identities->current, category, name), std::ios::binary);
+  if (!in) return {};
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return com::Variant(
+      com::SafeArray::FromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+}
+
+void Preferences::DeleteBlob(const std::string& category, const std::string& name) {
+  std::error_code ec;
+  std::filesystem::remove(BlobFile(*identities->current, category, name), ec);
+}
+
 const com::DispatchTable& Identity::Table() const {
   static const auto table = com::DispatchTable::Build<Identity>("QuorvaneIdentity")
                                 .Property("Name", &Identity::Name, &Identity::SetName)
+                                .Get("Path", &Identity::Path)
                                 .Done();
   return table;
 }
@@ -43,6 +69,8 @@ const com::DispatchTable& Preferences::Table() const {
   static const auto table = com::DispatchTable::Build<Preferences>("QuorvanePreferences")
                                 .Property("Value", &Preferences::GetValue, &Preferences::PutValue)
                                 .Get("Identities", &Preferences::GetIdentities)
+                                .Get("Blob", &Preferences::Blob)
+                                .Method("DeleteBlob", &Preferences::DeleteBlob)
                                 .Done();
   return table;
 }

@@ -54,6 +54,7 @@ com::HRESULT TestProvider::GetApplicationInfo(std::int32_t infoType, com::Varian
 
 com::HRESULT TestProvider::StartApplication(com::IDispatch* application) {
   Record("provider: StartApplication");
+  if (com::Failed(CurrentScript().startApplication)) return CurrentScript().startApplication;
   try {
     com::Variant modules = com::Get(application, "Modules");
     for (const auto& module : CurrentScript().startModules) com::Call(modules, "Load", module);
@@ -70,12 +71,12 @@ com::HRESULT TestProvider::StopApplication() {
 
 com::HRESULT TestProvider::NotifyShellStart(std::int32_t) {
   Record("provider: NotifyShellStart");
-  return com::S_OK;
+  return CurrentScript().shellStart;
 }
 
 com::HRESULT TestProvider::NotifyShellStop(bool confirm, bool& continueShutdown) {
   Record(std::string("provider: NotifyShellStop ") + (confirm ? "confirm" : "no-confirm"));
-  continueShutdown = true;
+  continueShutdown = CurrentScript().continueShutdown;
   return com::S_OK;
 }
 

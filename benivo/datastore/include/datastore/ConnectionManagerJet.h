@@ -10,24 +10,20 @@
 #include <string_view>
 
 #include "ado/connection.h"
+#include "datastore/ConnectionHolder.h"
 #include "com/dispatch.h"
 #include "com/object.h"
 
 namespace benivo {
 
-class ConnectionManagerJet : public com::Object {
+class ConnectionManagerJet : public com::Object, public ConnectionHolder {
  public:
-  // The held connection, or null.
-  com::ComPtr<ado::Connection> GetConnection() const { return connection_; }
   // Targets the file at `path` and opens it (again only when the path changed).
   void OpenConnection(const std::string& path, bool exclusive = false);
   // Closes and forgets the connection; a connection that is already closed raises.
   void CloseConnection();
-  // True while a connection object is held, whatever its state.
-  bool IsConnected() const { return connection_ != nullptr; }
   // Reopens a held connection whose state is no longer open.
   void VerifyOpenConnection();
-  std::string GetDatabaseId() const { return databaseId_; }
   // A new open connection to `dbPath`, not stored.
   com::ComPtr<ado::Connection> CreateOpenConnection(const std::string& dbPath, bool exclusive) const;
   // The file name a display name gives: forbidden characters dropped, spaces as "-".
@@ -39,7 +35,6 @@ class ConnectionManagerJet : public com::Object {
   std::int32_t BeginTrans();
   void CommitTrans();
   void RollbackTrans();
-  std::int32_t TransactionLevel() const { return transactionLevel_; }
 
   std::string Path() const { return path_; }
   const com::DispatchTable& Table() const override;
@@ -51,11 +46,7 @@ class ConnectionManagerJet : public com::Object {
   void ReadDatabaseId();
   ado::Connection& Require();
 
-  std::string path_;
-  com::ComPtr<ado::Connection> connection_;
-  std::string databaseId_;
   bool exclusive_ = false;
-  std::int32_t transactionLevel_ = 0;
 };
 
 }  // namespace benivo

@@ -8,72 +8,46 @@
 #include <string>
 
 #include "ado/recordset.h"
-#include "com/collection.h"
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "datastore/ConnectionManagerJet.h"
+#include "datastore/DataStoreBase.h"
 #include "datastore/RecordLockJet.h"
 
 namespace benivo {
 
-class DataStoreJet : public com::Object {
+class DataStoreJet : public DataStoreBase<DataStoreJet, ConnectionManagerJet, RecordLockJet> {
  public:
   DataStoreJet();
-  ~DataStoreJet() override;
 
   void Attach(const std::string& path);
   // Probes the file; `message` receives why it is not a database of this system, or "".
   bool ValidateDatabase(const std::string& path, std::string& message);
-  bool IsValid(std::string* errMsg = nullptr) const;
-  // Reports the validation message through the shell (code 1717) when there is one.
-  void Validate() const;
   void Connect(bool exclusive = false);
-  void Disconnect();
-  bool IsConnected();
   com::ComPtr<ado::Recordset> Query(const std::string& sql, std::int32_t cursorType = -1, std::int32_t lockType = -1,
                                     std::int32_t cursorLocation = 2);
-  com::ComPtr<ado::Recordset> QueryDisconnected(const std::string& sql, std::int32_t cursorType = -1,
-                                                std::int32_t lockType = -1, std::int32_t cursorLocation = 3);
-  com::ComPtr<ado::Recordset> Execute(const std::string& sql);
-  bool IsSample();
-  std::string Path() const;
-  std::string id() const;
-  std::string Name();
-  void SetName(const std::string& value);
-  bool IsNew();
-  void MarkAsNew();
-  void MarkAsNotNew();
-  // Whether another user holds the database lock or has the file open.
-  bool Locked();
   // A lock object on this store's connection (connected first), holding nothing.
   com::ComPtr<RecordLockJet> GetNewRecordLock();
-
-  // Users and locks (DataStoreJetUsers.cpp).
-  // The security model of the setting "security": securityNone 0, Protection 1, Users 2,
-  // UsersAndRoles 4.
-  std::int32_t SecurityModel();
-  // The full names a user can sign in with, sorted, each keyed by itself.
-  com::ComPtr<com::Collection> Usernames();
-  std::string UserHint(const std::string& name);
-  // Adds a user (role 2) and its "assigned to" entry in one transaction; answers the new id.
-  std::int32_t AddUser(const std::string& username);
-  // Deletes a user who never signed in; the "assigned to" entries stay, with no user.
-  void DeleteUser(std::int32_t userId);
   // Other computers that have the file open.
   std::int16_t ConnectedUserCount();
-  // The record lock of `lockKey`/`lockIndex`. When another user holds it, `lockMessage`
-  // receives the built-in text (or the caller's, with its placeholders filled) and, with
-  // `showMessage`, the shell reports it (code 1000, stop).
-  com::ComPtr<RecordLockJet> GetLock(const std::string& lockKey, std::int32_t lockIndex,
-                                     std::string* lockMessage = nullptr, bool showMessage = true);
-  // The whole-database lock; a refusal is shown (code 1717) without ending the call.
-  com::ComPtr<RecordLockJet> GetDatabaseLock(std::string* lockMessage = nullptr, bool showMessage = true);
-  void RemoveAllLocks();
 
-  // Per-user rows of INTERNAL_users_data (DataStoreJetUserData.cpp): Empty when there is no
-  // row; writing Empty deletes the row, the empty text is stored like any other.
-  com::Variant GetUserData(std::int32_t userId, const std::string& key);
-  void PutUserData(std::int32_t userId, const std::string& key, const com::Variant& value);
+  // Creation, backup and compaction (DatabaseCreatorJet.cpp, BackupJet.cpp, CompactJet.cpp).
+  // A new file named after `name` in the folder `path`, copied from the template; the store is
+  // attached to it, named and given its first user.
+  void CreateDatabase(const std::string& name, const std::string& path, const std::string& username);
+  // A ".bbf" archive of a consistent copy of the open file (and the file-storage folder).
+  // False when the user declined; `tempBackupPath` receives the copy's path, which
+  // `leaveTempBackup` keeps.
+  bool Backup(const std::string& destFile, bool force, std::string* tempBackupPath = nullptr,
+              bool leaveTempBackup = false);
+  // The folder of the document's stored files: beside the database, named after `guid`.
+  std::string FileStorageFolder(const std::string& guid) const;
+  // The file's size in whole megabytes.
+  std::int32_t Size() const;
+  // Compacts the file in place; false when the user cancelled the dialog. `inSize` and
+  // `outSize` receive the sizes in megabytes.
+  bool Compact(bool createPermanentBackup, bool createTemporaryBackup, bool force, double* inSize = nullptr,
+               double* outSize = nullptr);
 
   // The normalised, lower-case form of a path: for comparing paths, never for opening them.
   static std::string PathKey(const std::string& path);
@@ -83,17 +57,7 @@ class DataStoreJet : public com::Object {
   std::string_view ErrorSource() const override { return "Benivo.DataStoreJet"; }
 
  private:
-  void AssertValid() const;
-  void EnsureConnected();
-  com::ComPtr<ado::Recordset> RunQuery(const std::string& sql, std::int32_t cursorType, std::int32_t lockType,
-                                       std::int32_t cursorLocation);
   bool HasSettingsTable(const std::string& path) const;
-
-  com::ComPtr<ConnectionManagerJet> manager_;
-  std::string path_;
-  std::string name_;
-  std::string validationMessage_;
-  bool connected_ = false;
 };
 
 }  // namespace benivo

@@ -1,6 +1,6 @@
 // What the document provider asks of a back end: one implementation per document type
-// (DocumentProviderJet for a Jet file; the SQL Server one joins later). A back end keeps the
-// open data store and runs the guards before any work on it.
+// (DocumentProviderJet for a Jet file, DocumentProviderSQL for a SQL Server database). A back
+// end keeps the open data store and runs the guards before any work on it.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,13 @@ class DocumentBackEnd {
   virtual std::string Name() = 0;
   virtual std::string Path() = 0;
   virtual void Load(const std::string& path, const std::string& appUserName) = 0;
+  // The SQL Server back end's members: the server, its login and the login password (only in
+  // its protected form), and Load with them. Other back ends lack them (error 438).
+  virtual std::string Host();
+  virtual std::string Username();
+  virtual std::string password();
+  virtual void LoadServer(const std::string& path, const std::string& appUserName, const std::string& host,
+                          const std::string& username, const std::string& password);
   virtual void Reload() = 0;
   virtual void Connect() = 0;
   virtual void Disconnect() = 0;
@@ -62,6 +69,17 @@ class DocumentBackEnd {
   virtual bool Protected() = 0;
   virtual void RenameTable(const std::string& oldName, const std::string& newName) = 0;
   virtual void ChangeName(const std::string& newName) = 0;
+
+  // Maintenance of the whole database (administrator only where it changes or lists it): the
+  // file's size in megabytes, the sample database, backup, compaction and the tables without a
+  // primary key (a ListItems list). In/out arguments left out arrive as Missing. A back end
+  // that has not got one answers error 438 (DocumentBackEndMaintenance.cpp).
+  virtual std::int32_t Size();
+  virtual void LoadSample(const std::string& path);
+  virtual bool Backup(const std::string& destFile, bool force, com::Variant& tempBackupPath, bool leaveTempBackup);
+  virtual com::Variant Compact(bool createPermanentBackup, bool createTemporaryBackup, bool force, com::Variant& inSize,
+                               com::Variant& outSize, com::Variant& errorDescription, bool alert);
+  virtual com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys();
 
   virtual void RemoveAllLocks() = 0;
   virtual com::ComPtr<com::IDispatch> GetLock(const std::string& lockKey, std::int32_t lockIndex,

@@ -1,6 +1,5 @@
 // The document behind App.Document: keeps the document type and hands every call to the back
-// end of that type. Only the Jet back end (type 0) exists so far; asking for the SQL Server
-// type (1) fails with a clear error until its back end is built.
+// end of that type, the Jet back end (type 0) or the SQL Server one (type 1).
 #pragma once
 
 #include <cstdint>
@@ -74,7 +73,21 @@ class DocumentProvider : public com::Object {
   com::ComPtr<com::IDispatch> GetDatabaseLock(com::Variant& lockMessage, const com::Variant& showMessage);
   com::ComPtr<com::IDispatch> GetNewRecordLock() { return BackEnd().GetNewRecordLock(); }
   bool Locked() { return BackEnd().Locked(); }
-  void Load(const std::string& path, const std::string& appUserName) { BackEnd().Load(path, appUserName); }
+  // The server, login and password count only for a SQL Server document.
+  void Load(const std::string& path, const std::string& appUserName, const com::Variant& host = com::Missing(),
+            const com::Variant& username = com::Missing(), const com::Variant& password = com::Missing());
+  std::string Host() { return BackEnd().Host(); }
+  std::string Username() { return BackEnd().Username(); }
+  std::string password() { return BackEnd().password(); }
+  std::int32_t Size() { return BackEnd().Size(); }
+  // The SQL Server type answers "Not Implemented" titled "Sample" without calling its back end.
+  void LoadSample(const com::Variant& path);
+  bool Backup(const std::string& destFile, const com::Variant& force, com::Variant& tempBackupPath,
+              const com::Variant& leaveTempBackup);
+  com::Variant Compact(const com::Variant& createPermanentBackup, const com::Variant& createTemporaryBackup,
+                       const com::Variant& force, com::Variant& inSize, com::Variant& outSize,
+                       com::Variant& errorDescription, const com::Variant& alert);
+  com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys() { return BackEnd().GetTablesWithNoPrimaryKeys(); }
   void Reload() { BackEnd().Reload(); }
   void Connect() { BackEnd().Connect(); }
   void Disconnect() { BackEnd().Disconnect(); }

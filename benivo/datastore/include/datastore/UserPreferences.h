@@ -4,6 +4,8 @@
 // closing the document.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "com/object.h"
@@ -13,7 +15,16 @@ namespace xml { class Document; class Node; }
 
 namespace benivo {
 
-class DataStoreJet;
+// The per-user rows a store keeps (INTERNAL_users_data): Empty when there is no row; writing
+// Empty deletes the row, the empty text is stored like any other.
+class UserDataRows {
+ public:
+  virtual com::Variant GetUserData(std::int32_t userId, const std::string& key) = 0;
+  virtual void PutUserData(std::int32_t userId, const std::string& key, const com::Variant& value) = 0;
+
+ protected:
+  ~UserDataRows() = default;
+};
 
 class UserPreferences {
  public:
@@ -21,17 +32,22 @@ class UserPreferences {
   ~UserPreferences();
 
   // The entry's text; `defaultValue` when there is none and it was passed, else Empty.
-  com::Variant Get(DataStoreJet& store, const std::string& category, const std::string& name,
+  com::Variant Get(UserDataRows& store, const std::string& category, const std::string& name,
                    const com::Variant& defaultValue);
   // Creates, changes or (for Empty) removes the entry, then stores the document.
-  void Put(DataStoreJet& store, const std::string& category, const std::string& name, const com::Variant& value);
+  // `writeThrough` false leaves the change in memory for a later Write (several at once).
+  void Put(UserDataRows& store, const std::string& category, const std::string& name, const com::Variant& value,
+           bool writeThrough = true);
   // Stores "<prefs/>" (or, re-initialising, the empty text) and drops the loaded document.
-  void Reset(DataStoreJet& store, bool reInitialize);
+  void Reset(UserDataRows& store, bool reInitialize);
   // Reloads the document from the database.
-  void Load(DataStoreJet& store);
-  void EnsureLoaded(DataStoreJet& store);
+  void Load(UserDataRows& store);
+  void EnsureLoaded(UserDataRows& store);
+  // What runs after a first load (not after Load): the conversion of older preference storage,
+  // told whether the user had a stored document.
+  void SetAfterFirstLoad(std::function<void(bool hadDocument)> step) { afterFirstLoad_ = std::move(step); }
   // Stores the loaded document; `release` drops it afterwards.
-  void Write(DataStoreJet& store, bool release);
+  void Write(UserDataRows& store, bool release);
   // Forgets the loaded document without storing it.
   void Drop();
   bool IsLoaded() const { return document_ != nullptr; }
@@ -40,6 +56,8 @@ class UserPreferences {
   com::ComPtr<xml::Node> Find(const std::string& category, const std::string& name) const;
 
   com::ComPtr<xml::Document> document_;
+  bool hadDocument_ = false;
+  std::function<void(bool)> afterFirstLoad_;
 };
 
 }  // namespace benivo

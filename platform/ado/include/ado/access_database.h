@@ -25,6 +25,10 @@ class AccessDatabase : public com::Object {
   // `processId` is 0, by that process.
   bool IsConnectionOpen(const com::Variant& connection, const std::string& computerName, std::int32_t processId);
   void RenameTable(const com::Variant& connection, const std::string& oldName, const std::string& newName);
+  // A consistent copy of the connection's open file, as committed, written to the new file
+  // `targetPath` while everyone keeps working (SQLite's online backup). An existing target, a
+  // transaction open on the connection or a failed write raise; a failure leaves no target.
+  void BackupDatabase(const com::Variant& connection, const std::string& targetPath);
   // 0 on success; otherwise `errorText` says why. The sizes come back in bytes.
   std::int32_t Compact(const std::string& path, com::Variant& errorText, com::Variant& sizeBefore,
                        com::Variant& sizeAfter);

@@ -28,9 +28,17 @@ class ProviderHandler : public com::Object {
  public:
   std::int32_t documentType = 0;
   int documentTypeReads = 0;
+  std::string workingDirectory;  // empty: the default the caller passes
+  bool remoteInstallation = false;
+  com::ComPtr<com::IDispatch> utils;  // App.Provider.Utils, when a test gives one
 
   std::int32_t GetDocumentType() { ++documentTypeReads; return documentType; }
   void SetDocumentType(std::int32_t type) { documentType = type; }
+  std::string GetWorkingDirectory(std::int32_t, const std::string& defaultFolder, const com::Variant&) const {
+    return workingDirectory.empty() ? defaultFolder : workingDirectory;
+  }
+  bool IsRemoteInstallation() const { return remoteInstallation; }
+  com::ComPtr<com::IDispatch> Utils() const { return utils; }
   const com::DispatchTable& Table() const override;
 };
 

@@ -21,11 +21,14 @@ class Session : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
-// The identity whose preferences are in use (App.Preferences.Identities.Current).
+// The identity whose preferences are in use (App.Preferences.Identities.Current); its folder
+// holds its blob files, "<category>-<name>.dat".
 class Identity : public com::Object {
  public:
   std::string name = "Main Identity";
+  std::string path;
   std::string Name() const { return name; }
+  std::string Path() const { return path; }
   void SetName(const std::string& value) { name = value; }
   const com::DispatchTable& Table() const override;
 };
@@ -47,6 +50,9 @@ class Preferences : public com::Object {
   com::Variant GetValue(const std::string& category, const std::string& name,
                         const com::Variant& defaultValue) const;
   void PutValue(const std::string& category, const std::string& name, const com::Variant& value);
+  // The identity's blob file as bytes, Empty when there is none; DeleteBlob removes it.
+  com::Variant Blob(const std::string& category, const std::string& name) const;
+  void DeleteBlob(const std::string& category, const std::string& name);
   const com::DispatchTable& Table() const override;
 };
 

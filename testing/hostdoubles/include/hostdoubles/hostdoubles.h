@@ -29,6 +29,9 @@ struct Script {
   // Module strings the provider loads in StartApplication.
   std::vector<std::string> startModules = {"QuorvaneTest.DonorModule", "QVML:events"};
   com::HRESULT stopApplication = 0;  // S_FALSE refuses the stop
+  com::HRESULT startApplication = 0;  // a failure is answered before any module is loaded
+  com::HRESULT shellStart = 0;        // the answer of NotifyShellStart
+  bool continueShutdown = true;       // NotifyShellStop's Continue
   bool noDocumentProvider = false;
   bool noSecurityProvider = false;
   // Per module name: Navigate asks not to keep the task.

@@ -1,0 +1,68 @@
+// The connection manager of a SQL Server database: owns the document's one ADO connection on
+// the server, builds its connection string (every value quoted by the OLE DB rules, the
+// program named so that the server's session list shows who is connected), reopens it when it
+// was lost, reads or creates the database's identity (the db_guid setting), connects to the
+// server's administrative database for listing and creating databases, and counts the
+// transaction levels of the document. One manager belongs to one DatastoreSQL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ado/connection.h"
+#include "datastore/ConnectionHolder.h"
+#include "com/dispatch.h"
+#include "com/object.h"
+
+namespace benivo {
+
+class ConnectionManagerSQL : public com::Object, public ConnectionHolder {
+ public:
+  // While set, a reopen does not read the database id (the target may be "master").
+  bool IsAdminMode() const { return adminMode_; }
+  void SetIsAdminMode(bool value) { adminMode_ = value; }
+
+  // Targets the database `path` on `host` and opens it (again only when the database changed).
+  void OpenConnection(const std::string& host, const std::string& path, const std::string& username,
+                      const std::string& password);
+  // Closes and forgets the connection; a connection that is already closed raises.
+  void CloseConnection();
+  // Reopens a held connection whose state is no longer open; reports each failed attempt.
+  void VerifyOpenConnection();
+  // Replaces the connection by one to `path` (the administrative "master", or a database being
+  // installed) without reading or emptying the database id.
+  void ConnectToAdminDatabase(const std::string& host, const std::string& path, const std::string& username,
+                              const std::string& password);
+  // A new connection, not stored; when the server refuses it the shell reports why (code 1000,
+  // stop) and, should the page handle that, the connection comes back unopened.
+  com::ComPtr<ado::Connection> CreateOpenConnection(const std::string& host, const std::string& path,
+                                                    const std::string& username, const std::string& password) const;
+  // The database name a display name gives: forbidden characters dropped, spaces as "-".
+  static std::string GetFixedName(std::string_view displayName);
+  // Windows authentication when both user name and password are blank.
+  static std::string ConnectionString(const std::string& host, const std::string& path, const std::string& username,
+                                      const std::string& password);
+
+  // Transactions of the document, counted: the server has one transaction per connection, so
+  // inner levels join the outer one, and rolling an inner level back dooms the whole of it
+  // (its outermost commit rolls back and raises), never committing half of the work.
+  std::int32_t BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Benivo.ConnectionManagerSQL"; }
+
+ private:
+  void SwitchTarget(const std::string& host, const std::string& path, const std::string& username,
+                    const std::string& password);
+  void Reopen();
+  void ReadDatabaseId();
+  ado::Connection& Require();
+
+  bool adminMode_ = false;
+  std::string host_, username_, password_;
+};
+
+}  // namespace benivo

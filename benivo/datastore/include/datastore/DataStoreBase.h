@@ -1,0 +1,84 @@
+// What the two data stores do alike, written once: the validation message and its guards, the
+// connected flag, statements and disconnected queries on the store's own manager, the settings
+// the store reads itself (dbname, sample_database, db_new), the database-lock test, users, the
+// per-user rows and the lock messages. DataStoreJet and DatastoreSQL derive from it with
+// themselves, their connection manager and their lock class, and add attaching, validating,
+// connecting and querying, which differ by engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ado/recordset.h"
+#include "com/collection.h"
+#include "com/object.h"
+#include "datastore/UserPreferences.h"
+
+namespace benivo {
+
+template <class Derived, class Manager, class Lock>
+class DataStoreBase : public com::Object, public UserDataRows {
+ public:
+  ~DataStoreBase() override;
+
+  bool IsValid(std::string* errMsg = nullptr) const;
+  // Reports the validation message through the shell (code 1717) when there is one.
+  void Validate() const;
+  void Disconnect();
+  bool IsConnected();
+  // Read and cut from the connection, so it stays usable after the connection closes.
+  com::ComPtr<ado::Recordset> QueryDisconnected(const std::string& sql, std::int32_t cursorType = -1,
+                                                std::int32_t lockType = -1, std::int32_t cursorLocation = 3);
+  com::ComPtr<ado::Recordset> Execute(const std::string& sql);
+  bool IsSample();
+  std::string Path() const;
+  std::string id() const;
+  std::string Name();
+  void SetName(const std::string& value);
+  bool IsNew();
+  void MarkAsNew();
+  void MarkAsNotNew();
+  // Whether another user holds the database lock or has the database open.
+  bool Locked();
+
+  // The security model of the setting "security": securityNone 0, Protection 1, Users 2,
+  // UsersAndRoles 4.
+  std::int32_t SecurityModel();
+  // The full names a user can sign in with, sorted, each keyed by itself.
+  com::ComPtr<com::Collection> Usernames();
+  std::string UserHint(const std::string& name);
+  // Adds a user (role 2) and its "assigned to" entry in one transaction; answers the new id.
+  std::int32_t AddUser(const std::string& username);
+  // Deletes a user who never signed in; the "assigned to" entries stay, with no user.
+  void DeleteUser(std::int32_t userId);
+  // The record lock of `lockKey`/`lockIndex`. When another user holds it, `lockMessage`
+  // receives the built-in text (or the caller's, with its placeholders filled) and, with
+  // `showMessage`, the shell reports it (code 1000, stop).
+  com::ComPtr<Lock> GetLock(const std::string& lockKey, std::int32_t lockIndex, std::string* lockMessage = nullptr,
+                            bool showMessage = true);
+  // The whole-database lock; a refusal is shown (code 1717) without ending the call.
+  com::ComPtr<Lock> GetDatabaseLock(std::string* lockMessage = nullptr, bool showMessage = true);
+  void RemoveAllLocks();
+
+  // Per-user rows of INTERNAL_users_data: Empty when there is no row; writing Empty deletes the
+  // row, the empty text is stored like any other.
+  com::Variant GetUserData(std::int32_t userId, const std::string& key) override;
+  void PutUserData(std::int32_t userId, const std::string& key, const com::Variant& value) override;
+
+ protected:
+  // `lower`: the dialect's lower-case function ("LCase", "LOWER").
+  explicit DataStoreBase(const char* lower);
+
+  void AssertValid() const;
+  void EnsureConnected();
+  Derived& Self() { return static_cast<Derived&>(*this); }
+
+  com::ComPtr<Manager> manager_;
+  std::string path_;  // the file (Jet) or the database's name on the server
+  std::string name_;
+  std::string validationMessage_;
+  bool connected_ = false;
+  const char* lower_;
+};
+
+}  // namespace benivo

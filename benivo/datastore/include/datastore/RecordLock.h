@@ -1,0 +1,106 @@
+// The lock protocol both back ends share: a lock is one row of INTERNAL_locks, unique by key
+// and record, placed by a lock object and removed when the object that placed it goes. A
+// holder is known by computer, user and process, so two users or two programs of one computer
+// never share a lock; a row whose holder has gone is stale and is taken over. RecordLockJet and
+// RecordLockSQL differ only in how they learn which computers have the database open.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ado/connection.h"
+#include "com/collection.h"
+#include "com/dispatch.h"
+#include "com/object.h"
+
+namespace benivo {
+
+// The holder of a lock that could not be taken.
+class RecordLockInfo : public com::Object {
+ public:
+  std::int32_t userId = 0;
+  double timestamp = 0;  // the zero date when the row has none
+  bool locked = false;
+  std::string computerName;
+  std::int32_t processId = 0;
+
+  std::int32_t UserId() const { return userId; }
+  com::Date Timestamp() const { return com::Date{timestamp}; }
+  bool Locked() const { return locked; }
+  std::string ComputerName() const { return computerName; }
+  const com::DispatchTable& Table() const override;
+};
+
+class RecordLock : public com::Object {
+ public:
+  ~RecordLock() override;
+
+  // Deletes rows by user (0 any, -1 the current user) and computer ("" any).
+  void DeleteAllLocks(std::int32_t userId, const std::string& computerName);
+  std::string LockKey() const { return key_; }
+  std::int32_t LockIndex() const { return index_; }
+  bool Locked() const { return locked_; }
+  com::ComPtr<RecordLockInfo> LockInfo() const { return info_; }
+  com::ComPtr<com::Collection> ConnectedUserRoster() const { return roster_; }
+  void GetDBLock();
+  void GetLock(const std::string& lockKey, std::int32_t lockIndex);
+  bool UsersConnected(std::int32_t& userCount);
+  bool OwnsRow() const { return ownsRow_; }
+
+  // The name this computer is known by to the database (the file's roster, the server's
+  // sessions).
+  static std::string OwnComputerName();
+
+ protected:
+  using ConnectionSource = std::function<com::ComPtr<ado::Connection>()>;
+  // `otherFailuresRaise`: a first insert failing for another reason than a duplicate key
+  // raises its error instead of leaving the lock untaken quietly.
+  RecordLock(ConnectionSource connection, bool otherFailuresRaise);
+
+  // Whether `computer` still has the database open (another computer than this one).
+  virtual bool ComputerConnected(const std::string& computer) = 0;
+  // Whether other computers have the database open, and which.
+  virtual bool OtherComputersConnected() = 0;
+  virtual com::ComPtr<com::Collection> ReadRoster() = 0;
+  // Whether the holder of a row is still there; a back end that knows each connection's
+  // process answers from that.
+  virtual bool HolderAlive(const RecordLockInfo& holder);
+  static std::int32_t OwnProcessId();
+
+  // The document's connection; raises when it has none.
+  com::ComPtr<ado::Connection> Connection() const;
+
+  template <class D>
+  static const com::DispatchTable& LockTable(const char* className) {
+    static const auto table = com::DispatchTable::Build<D>(className)
+                                  .Method("DeleteAllLocks", &D::DeleteAllLocks)
+                                  .Get("LockKey", &D::LockKey)
+                                  .Get("LockIndex", &D::LockIndex)
+                                  .Get("Locked", &D::Locked)
+                                  .Get("LockInfo", &D::LockInfo)
+                                  .Get("ConnectedUserRoster", &D::ConnectedUserRoster)
+                                  .Method("GetDBLock", &D::GetDBLock)
+                                  .Method("GetLock", &D::GetLock)
+                                  .Done();
+    return table;
+  }
+
+ private:
+  std::string InsertStatement(std::int32_t userId) const;
+  void TakeRow(const std::string& insert);
+  void Run(const std::string& sql);
+  com::ComPtr<RecordLockInfo> ReadLockRow() const;
+  void DeleteLocks(const std::string& key, std::int32_t index, std::int32_t userId, const std::string& computerName);
+
+  ConnectionSource connection_;
+  bool otherFailuresRaise_;
+  std::string key_;
+  std::int32_t index_ = 0;
+  bool locked_ = false;
+  bool ownsRow_ = true;
+  com::ComPtr<RecordLockInfo> info_;
+  com::ComPtr<com::Collection> roster_;
+};
+
+}  // namespace benivo

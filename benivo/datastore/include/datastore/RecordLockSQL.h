@@ -1,0 +1,29 @@
+// Record and database locks on a SQL Server document (the protocol is RecordLock's): which
+// computers have the database open is read from the server's sessions of this program.
+#pragma once
+
+#include "datastore/ConnectionManagerSQL.h"
+#include "datastore/RecordLock.h"
+
+namespace benivo {
+
+class RecordLockSQL : public RecordLock {
+ public:
+  // `database`: the database's name on the server, as the sessions name it.
+  RecordLockSQL(com::ComPtr<ConnectionManagerSQL> manager, std::string database);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Benivo.RecordLockSQL"; }
+
+ protected:
+  bool ComputerConnected(const std::string& computer) override;
+  bool OtherComputersConnected() override;
+  com::ComPtr<com::Collection> ReadRoster() override;
+
+ private:
+  std::int32_t Count(const std::string& sql) const;
+
+  std::string database_;
+};
+
+}  // namespace benivo

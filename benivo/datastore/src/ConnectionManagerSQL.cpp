@@ -1,0 +1,151 @@
+// The SQL Server connection manager (see ConnectionManagerSQL.h).
+#include "datastore/ConnectionManagerSQL.h"
+
+#include "ado/constants.h"
+#include "com/error.h"
+#include "datastore/RecordLock.h"
+#include "host_calls.h"
+#include "store_shared.h"
+#include "trim.h"
+
+namespace benivo {
+
+using com::Variant;
+using datastore::OleDbQuote;
+using datastore::Trim;
+
+namespace {
+
+constexpr const char* kUnavailable = "<b>Database connection is unavailable</b><br><br>";
+
+}  // namespace
+
+std::string ConnectionManagerSQL::ConnectionString(const std::string& host, const std::string& path,
+                                                   const std::string& username, const std::string& password) {
+  std::string s = "Provider=sqloledb;Data Source=" + OleDbQuote(host) + ";Initial Catalog=" + OleDbQuote(path) +
+                  ";Language=us_english;";
+  if (!Trim(username).empty() || !Trim(password).empty())
+    s += "User Id=" + OleDbQuote(username) + ";Password=" + OleDbQuote(password) + ";";
+  else
+    s += "Integrated Security=SSPI;";
+  // The server lists its sessions by host and program; the record locks find who is still
+  // connected by both.
+  return s + "Workstation ID=" + OleDbQuote(RecordLock::OwnComputerName()) + ";Application Name=benivo;";
+}
+
+com::ComPtr<ado::Connection> ConnectionManagerSQL::CreateOpenConnection(const std::string& host,
+                                                                        const std::string& path,
+                                                                        const std::string& username,
+                                                                        const std::string& password) const {
+  auto c = com::MakeObject<ado::Connection>();
+  try {
+    c->Open(Variant(ConnectionString(host, path, username, password)), Variant(""), Variant(""), com::Missing());
+  } catch (const com::ComError& e) {
+    std::string reason = e.hr() == com::E_FAIL ? "The Sql Server does not exist or access is denied." : e.description();
+    datastore::ErrorUser(kUnavailable + reason, Variant(1000), Variant(true));
+  }
+  c->SetCommandTimeout(0);
+  return c;
+}
+
+void ConnectionManagerSQL::OpenConnection(const std::string& host, const std::string& path,
+                                          const std::string& username, const std::string& password) {
+  if (Trim(host).empty() || Trim(path).empty()) {
+    datastore::ErrorUnexpected("Database information cannot be blank", Variant(1717));
+    return;
+  }
+  SwitchTarget(host, path, username, password);
+}
+
+void ConnectionManagerSQL::CloseConnection() { SwitchTarget("", "", "", ""); }
+
+void ConnectionManagerSQL::SwitchTarget(const std::string& host, const std::string& path,
+                                        const std::string& username, const std::string& password) {
+  // A changed server or login alone does not reopen: the database names the target.
+  SwitchTo(
+      path,
+      [&] {
+        host_ = Trim(host);
+        username_ = Trim(username);
+        password_ = Trim(password);
+      },
+      [this] { Reopen(); },
+      [this] {
+        if (!adminMode_) ReadDatabaseId();
+      });
+}
+
+void ConnectionManagerSQL::Reopen() {
+  DropQuietly();
+  connection_ = CreateOpenConnection(host_, path_, username_, password_);
+  if (!adminMode_) ReadDatabaseId();
+}
+
+void ConnectionManagerSQL::ReadDatabaseId() {
+  databaseId_ = datastore::ReadOrCreateDatabaseId(Require(), ado::adUseClient);
+}
+
+void ConnectionManagerSQL::ConnectToAdminDatabase(const std::string& host, const std::string& path,
+                                                  const std::string& username, const std::string& password) {
+  DropQuietly();
+  host_ = Trim(host);
+  path_ = Trim(path);
+  username_ = Trim(username);
+  password_ = Trim(password);
+  connection_ = CreateOpenConnection(host_, path_, username_, password_);
+}
+
+void ConnectionManagerSQL::VerifyOpenConnection() {
+  KeepReopening([this] { Reopen(); }, Variant(1000), Variant(true));
+}
+
+ado::Connection& ConnectionManagerSQL::Require() {
+  if (!connection_ || connection_->State() != ado::adStateOpen)
+    com::Raise(3704, "Benivo.ConnectionManagerSQL", "A database connection has not been initialized yet.");
+  return *connection_;
+}
+
+std::int32_t ConnectionManagerSQL::BeginTrans() {
+  if (transactionLevel_ == 0) Require().BeginTrans();
+  return ++transactionLevel_;
+}
+
+void ConnectionManagerSQL::CommitTrans() {
+  if (transactionLevel_ <= 1) {
+    // The transaction ends here also when the commit raises (one doomed by an inner rollback);
+    // without one, the connection's own error.
+    transactionLevel_ = 0;
+    Require().CommitTrans();
+    return;
+  }
+  --transactionLevel_;
+}
+
+void ConnectionManagerSQL::RollbackTrans() {
+  if (transactionLevel_ <= 1) {
+    transactionLevel_ = 0;
+    Require().RollbackTrans();
+    return;
+  }
+  Require().MarkTransactionDoomed("an inner transaction was rolled back");
+  --transactionLevel_;
+}
+
+std::string ConnectionManagerSQL::GetFixedName(std::string_view displayName) { return datastore::FixedName(displayName); }
+
+const com::DispatchTable& ConnectionManagerSQL::Table() const {
+  using M = ConnectionManagerSQL;
+  static const auto table = com::DispatchTable::Build<M>("ConnectionManagerSQL")
+                                .Property("IsAdminMode", &M::IsAdminMode, &M::SetIsAdminMode)
+                                .Method("GetConnection", &M::GetConnection)
+                                .Method("OpenConnection", &M::OpenConnection)
+                                .Method("CloseConnection", &M::CloseConnection)
+                                .Method("IsConnected", &M::IsConnected)
+                                .Method("VerifyOpenConnection", &M::VerifyOpenConnection)
+                                .Method("GetDatabaseId", &M::GetDatabaseId)
+                                .Method("ConnectToAdminDatabase", &M::ConnectToAdminDatabase)
+                                .Done();
+  return table;
+}
+
+}  // namespace benivo

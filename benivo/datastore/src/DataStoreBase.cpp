@@ -1,0 +1,222 @@
+// The data stores' shared members (see DataStoreBase.h), instantiated for both stores.
+#include "datastore/DataStoreBase.h"
+
+#include "ado/constants.h"
+#include "com/error.h"
+#include "datastore/DataStoreJet.h"
+#include "datastore/DatastoreSQL.h"
+#include "host_calls.h"
+#include "procedures/win_functions.h"
+#include "store_shared.h"
+#include "store_users.h"
+#include "trim.h"
+
+namespace benivo {
+
+using com::Variant;
+
+template <class Derived, class Manager, class Lock>
+DataStoreBase<Derived, Manager, Lock>::DataStoreBase(const char* lower) : manager_(com::MakeObject<Manager>()), lower_(lower) {
+  modDocHelper::SetConnectionManager(manager_);
+}
+
+template <class Derived, class Manager, class Lock>
+DataStoreBase<Derived, Manager, Lock>::~DataStoreBase() {
+  try {
+    Disconnect();
+  } catch (...) {
+    // the connection goes with the manager in any case
+  }
+}
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::IsValid(std::string* errMsg) const {
+  if (datastore::Trim(validationMessage_).empty()) return true;
+  if (errMsg) *errMsg = validationMessage_;
+  return false;
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::Validate() const {
+  if (!IsValid()) datastore::ErrorUser(validationMessage_, Variant(1717));
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::AssertValid() const {
+  if (IsValid()) return;
+  datastore::ErrorUnexpected(validationMessage_);
+  com::Raise(1717, this->ErrorSource().data(), validationMessage_);
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::EnsureConnected() {
+  if (!IsConnected()) Self().Connect(false);
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::Disconnect() {
+  if (!IsConnected()) return;
+  datastore::TraceStore("Disconnecting from datastore: " + path_);
+  connected_ = false;
+  manager_->CloseConnection();
+}
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::IsConnected() {
+  if (connected_ && !manager_->IsConnected()) connected_ = false;
+  return connected_;
+}
+
+template <class Derived, class Manager, class Lock>
+com::ComPtr<ado::Recordset> DataStoreBase<Derived, Manager, Lock>::QueryDisconnected(const std::string& sql, std::int32_t cursorType,
+                                                        std::int32_t lockType, std::int32_t cursorLocation) {
+  auto rs = datastore::RunQuery(*manager_, sql, cursorType, lockType, cursorLocation);
+  rs->SetActiveConnection(Variant::Nothing());
+  return rs;
+}
+
+template <class Derived, class Manager, class Lock>
+com::ComPtr<ado::Recordset> DataStoreBase<Derived, Manager, Lock>::Execute(const std::string& sql) {
+  AssertValid();
+  EnsureConnected();
+  datastore::DoEvents();
+  auto c = manager_->GetConnection();
+  if (!c) {
+    datastore::ErrorUnexpected("A database connection has not been initialized yet.");
+    com::Raise(3704, this->ErrorSource().data(), "A database connection has not been initialized yet.");
+  }
+  Variant affected;
+  return c->Execute(sql, affected, com::Missing());
+}
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::IsSample() {
+  AssertValid();
+  return datastore::ReadIsSample(Self());
+}
+
+template <class Derived, class Manager, class Lock>
+std::string DataStoreBase<Derived, Manager, Lock>::Path() const {
+  AssertValid();
+  return path_;
+}
+
+template <class Derived, class Manager, class Lock>
+std::string DataStoreBase<Derived, Manager, Lock>::id() const {
+  AssertValid();
+  return manager_->GetDatabaseId();
+}
+
+template <class Derived, class Manager, class Lock>
+std::string DataStoreBase<Derived, Manager, Lock>::Name() {
+  AssertValid();
+  EnsureConnected();
+  if (name_.empty()) name_ = datastore::ReadStoreName(Self());
+  return name_;
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::SetName(const std::string& value) {
+  AssertValid();
+  EnsureConnected();
+  datastore::WriteStoreName(Self(), value);
+  name_ = value;
+}
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::IsNew() {
+  AssertValid();
+  EnsureConnected();
+  return datastore::ReadIsNew(Self());
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::MarkAsNew() {
+  Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_new','1')");
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::MarkAsNotNew() {
+  Execute("DELETE FROM INTERNAL_settings WHERE settingName='db_new'");
+}
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::Locked() {
+  return datastore::ReadLocked(Self());
+}
+
+template <class Derived, class Manager, class Lock>
+std::int32_t DataStoreBase<Derived, Manager, Lock>::SecurityModel() {
+  AssertValid();
+  EnsureConnected();
+  return datastore::ReadSecurityModel(Self());
+}
+
+template <class Derived, class Manager, class Lock>
+com::ComPtr<com::Collection> DataStoreBase<Derived, Manager, Lock>::Usernames() {
+  AssertValid();
+  EnsureConnected();
+  return datastore::ReadUsernames(Self());
+}
+
+template <class Derived, class Manager, class Lock>
+std::string DataStoreBase<Derived, Manager, Lock>::UserHint(const std::string& name) {
+  AssertValid();
+  EnsureConnected();
+  return datastore::ReadUserHint(Self(), name);
+}
+
+template <class Derived, class Manager, class Lock>
+std::int32_t DataStoreBase<Derived, Manager, Lock>::AddUser(const std::string& username) {
+  AssertValid();
+  EnsureConnected();
+  return datastore::InsertUser(Self(), username, lower_);
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::DeleteUser(std::int32_t userId) {
+  AssertValid();
+  EnsureConnected();
+  datastore::RemoveUser(Self(), userId);
+}
+
+template <class Derived, class Manager, class Lock>
+com::ComPtr<Lock> DataStoreBase<Derived, Manager, Lock>::GetLock(const std::string& lockKey, std::int32_t lockIndex, std::string* lockMessage,
+                                    bool showMessage) {
+  auto lock = Self().GetNewRecordLock();
+  lock->GetLock(lockKey, lockIndex);
+  datastore::ReportRecordLock(*lock, lockMessage, showMessage);
+  return lock;
+}
+
+template <class Derived, class Manager, class Lock>
+com::ComPtr<Lock> DataStoreBase<Derived, Manager, Lock>::GetDatabaseLock(std::string* lockMessage, bool showMessage) {
+  auto lock = Self().GetNewRecordLock();
+  lock->GetDBLock();
+  datastore::ReportDatabaseLock(*lock, lockMessage, showMessage);
+  return lock;
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::RemoveAllLocks() {
+  Self().GetNewRecordLock()->DeleteAllLocks(0, "");
+}
+
+template <class Derived, class Manager, class Lock>
+Variant DataStoreBase<Derived, Manager, Lock>::GetUserData(std::int32_t userId, const std::string& key) {
+  AssertValid();
+  EnsureConnected();
+  return datastore::ReadUserData(Self(), datastore::UserDataFilter(userId, key));
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::PutUserData(std::int32_t userId, const std::string& key, const Variant& value) {
+  AssertValid();
+  EnsureConnected();
+  datastore::WriteUserData(Self(), userId, key, datastore::UserDataFilter(userId, key), value);
+}
+
+template class DataStoreBase<DataStoreJet, ConnectionManagerJet, RecordLockJet>;
+template class DataStoreBase<DatastoreSQL, ConnectionManagerSQL, RecordLockSQL>;
+
+}  // namespace benivo

@@ -1,0 +1,233 @@
+// Creating a SQL Server database and installing its schema from the installed schema file
+// (data-schema-sql.xml: one `schema` element per version with `install`, `upgrade` and `sample`
+// parts), and backing the database up through the provider's dump into a file of this
+// computer.
+#include <cstdint>
+#include <string>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "datastore/DatastoreSQL.h"
+#include "files/TextStream.h"
+#include "files/file_ops.h"
+#include "files/path.h"
+#include "host_calls.h"
+#include "procedures/accessors.h"
+#include "procedures/common.h"
+#include "procedures/win_functions.h"
+#include "store_shared.h"
+#include "trim.h"
+#include "xml/document.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
+#include "zipfile/archive.h"
+
+namespace benivo {
+
+using com::Variant;
+
+namespace {
+
+std::string DataFolder() { return com::Get(RequireApplication(), "AppDir").ToString() + "/Data"; }
+
+std::string Literal(const std::string& text) { return modCommon::VToSQL(Variant(text), icSTRING); }
+
+std::string ReplaceAll(std::string text, std::string_view from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// A name between square brackets, each "]" doubled, as T-SQL quotes an identifier.
+std::string Bracketed(const std::string& name) { return "[" + ReplaceAll(name, "]", "]]") + "]"; }
+
+// The element `path` below `part`; a missing one fails the installation.
+com::ComPtr<xml::Node> Child(const com::ComPtr<xml::Node>& part, const std::string& path) {
+  auto node = part ? part->SelectSingleNode(path) : nullptr;
+  if (!node) com::Raise(1717, "Benivo.DatastoreSQL", "The schema file has no '" + path + "' part.");
+  return node;
+}
+
+std::int32_t ChildCount(const com::ComPtr<xml::Node>& node) { return node->childNodes()->length(); }
+
+bool IsTrue(const std::optional<std::string>& text) {
+  if (!text) return false;
+  std::string t = datastore::Trim(*text);
+  return t == "1" || com::ToLower(t) == "true" || com::ToLower(t) == "-1";
+}
+
+}  // namespace
+
+com::ComPtr<xml::Document> DatastoreSQL::GetDom(const std::string& file) {
+  auto document = com::MakeObject<xml::Document>();
+  document->SetProperty("SelectionLanguage", Variant("XPath"));
+  document->put_async(false);
+  if (!document->Load(file))
+    datastore::ErrorUser("The template field file was unable to be loaded (" + file +
+                             "). The error received was: " + document->LastError().Reason(),
+                         Variant(1717), Variant(false));
+  return document;
+}
+
+bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& currentVersion, const std::string& version,
+                                const std::string& database, const std::string& server, const std::string& login,
+                                const std::string& password, bool sample, bool progress,
+                                const Variant& progressObject) {
+  auto dom = GetDom(file);
+  auto root = dom->documentElement();
+  if (!root) com::Raise(1717, "Benivo.DatastoreSQL", "The schema file " + file + " could not be read.");
+  // The version is compared as text; only a number of our own goes into the expression.
+  std::string schema = "schema[@version=\"" + std::to_string(Variant(version).ToInt32()) + "\"]";
+  auto main = root->SelectSingleNode(schema + (Variant(currentVersion).ToDouble() == 0 ? "/install" : "/upgrade"));
+  auto extra = root->SelectSingleNode(schema + "/sample");
+  if (!main) com::Raise(1717, "Benivo.DatastoreSQL", "The schema file has no part for version " + version + ".");
+
+  std::int32_t step = 1, total = 2;
+  if (progress) {
+    for (const char* part : {"tables", "functions", "views", "procedures", "indexes"}) total += ChildCount(Child(main, part));
+    if (sample)
+      for (const char* part : {"tables", "views", "indexes"}) total += ChildCount(Child(extra, part));
+    total += 1;
+  }
+  auto advance = [&] {
+    if (progress) com::Call(progressObject, "ChangeProgressBar", static_cast<double>(step) / total * 100.0);
+    ++step;
+    datastore::DoEvents();
+  };
+
+  std::string created = Child(main, "database")->text();
+  Execute(ReplaceAll(created, "{dbname}", ReplaceAll(database, "]", "]]")));
+  advance();
+
+  manager_->CloseConnection();
+  manager_->ConnectToAdminDatabase(server, database, login, password);
+  Attach(server, database, login, password);
+
+  auto runAll = [&](const com::ComPtr<xml::Node>& container, bool settle) {
+    for (auto node = container->firstChild(); node; node = node->nextSibling()) {
+      if (settle) datastore::DoEvents();
+      Execute(node->text());
+      advance();
+    }
+  };
+  auto runViews = [&](const com::ComPtr<xml::Node>& container) {
+    for (auto node = container->firstChild(); node; node = node->nextSibling()) {
+      std::string name = node->Attribute("name").value_or("");
+      if (IsTrue(node->Attribute("dropfirst"))) {
+        try {
+          Execute("DROP VIEW " + name);
+        } catch (const com::ComError&) {
+          // a view that does not exist yet is no failure
+        }
+      }
+      Execute("CREATE VIEW " + name + " AS \r\n" + node->text());
+      advance();
+    }
+  };
+  runAll(Child(main, "tables"), false);
+  if (sample) runAll(Child(extra, "tables"), false);
+  runAll(Child(main, "functions"), false);
+  runViews(Child(main, "views"));
+  if (sample) runViews(Child(extra, "views"));
+  runAll(Child(main, "procedures"), true);
+  runAll(Child(main, "indexes"), true);
+  if (sample) runAll(Child(extra, "indexes"), false);
+
+  auto script = files::TextStream::Open(DataFolder() + (sample ? "/sample-data.inc" : "/datastore-data.inc"),
+                                        files::IoMode::ForReading, false, files::TextFormat::Ansi);
+  std::string batch = script->ReadAll();
+  script->Close();
+  Execute(batch);
+  advance();
+  Execute("exec sp_refresh_donor_aggregates");
+  advance();
+  if (progress) com::Call(progressObject, "ChangeProgressBar", 100);
+  return true;
+}
+
+void DatastoreSQL::UnpackSampleData() {
+  std::string folder = DataFolder() + "/Temp_Sample_" + modWinFunctions::CreateGuidString();
+  std::string script = DataFolder() + "/sample-data.inc";
+  bool existed = files::FileExists(script);
+  try {
+    zipfile::Unpack(DataFolder() + "/sample-data.zip", folder);
+  } catch (const zipfile::ZipError& e) {
+    com::Raise(1717, "Benivo.DatastoreSQL", std::string("The sample data could not be unpacked: ") + e.what());
+  }
+  if (existed) files::DeleteFile(script);
+  files::MoveFile(folder + "/sample-data.inc", script);
+  files::DeleteFolder(folder);
+}
+
+void DatastoreSQL::CreateDatabase(const std::string& name, const std::string& path, const std::string& username,
+                                  const std::string& dbUsername, const std::string& dbPasswordIn, bool includeSample,
+                                  bool makeCallback, const Variant& scriptReference) {
+  std::string dbPassword = Unprotected(dbPasswordIn);
+  if (includeSample) UnpackSampleData();
+  if (datastore::Trim(name).empty()) datastore::FailStore("You must specify a name for the database.");
+  if (datastore::Trim(path).empty()) datastore::FailStore("You must specify a server name/address for the database.");
+  adminMode_ = true;
+  manager_->SetIsAdminMode(true);
+  manager_->ConnectToAdminDatabase(path, "master", dbUsername, dbPassword);
+  Attach(path, "master", dbUsername, dbPassword);
+  if (!manager_->IsConnected() || manager_->GetConnection()->State() != ado::adStateOpen)
+    datastore::FailStore("A server with that name/address could not be reached:\r\n\r\n" + path +
+                         "\r\n\r\nMake sure the server/address exists and the username and password have permission "
+                         "to sign in to the server.");
+  std::string database = ConnectionManagerSQL::GetFixedName(name);
+  if (datastore::FirstInt(*Query("SELECT count(*) FROM master.dbo.sysdatabases WHERE [name] = " + Literal(database))) > 0)
+    datastore::FailStore("A database with that name already exists, please pick another name.");
+  try {
+    CreateSchema(DataFolder() + "/data-schema-sql.xml", "0", "1", database, path, dbUsername, dbPassword, includeSample,
+                 makeCallback, scriptReference);
+  } catch (const com::ComError& e) {
+    std::string why = e.description();
+    try {
+      manager_->ConnectToAdminDatabase(path, "master", dbUsername, dbPassword);
+      Attach(path, "master", dbUsername, dbPassword);
+      Execute("DROP DATABASE " + Bracketed(database));
+    } catch (const com::ComError&) {
+      // the report below names what went wrong first
+    }
+    adminMode_ = false;
+    manager_->SetIsAdminMode(false);
+    datastore::ErrorUnexpected(why, Variant(1717));
+    com::Raise(1717, "Benivo.DatastoreSQL", why);
+  }
+  manager_->CloseConnection();
+  Attach(path, database, dbUsername, dbPassword);
+  if (!includeSample) {
+    SetName(name);
+    AddUser(username);
+  }
+  adminMode_ = false;
+  manager_->SetIsAdminMode(false);
+}
+
+std::string DatastoreSQL::FileStorageFolder(const std::string& guid) const {
+  std::string documentPath = com::Get(com::Get(RequireApplication(), "Document"), "Path").ToString();
+  return files::ParentFolderName(documentPath) + "/benivo-file-storage-" + guid;
+}
+
+bool DatastoreSQL::Backup(const std::string& destFile) {
+  auto cut = destFile.find_last_of("\\/");
+  if (cut == std::string::npos) com::Raise(5, "Benivo.DatastoreSQL", "Invalid procedure call or argument");
+  std::string folder = destFile.substr(0, cut);
+  auto answers = [&](const std::string& sql) {
+    auto rs = Query(sql);
+    bool yes = !rs->EOF_() && rs->Value(0).ToBool();
+    rs->Close();
+    return yes;
+  };
+  if (!answers("exec sp_folder_exists " + Literal(folder)))
+    datastore::FailStore("The folder '" + folder + "' no longer exists.\r\nPlease choose a valid folder and try again.");
+  if (answers("exec sp_file_exists " + Literal(destFile)) &&
+      datastore::MsgPrompt("You have chosen to overwrite an existing backup file.\r\n\r\nAre you sure you want to continue?", 4,
+                "Overwrite Backup") == 7)
+    return false;
+  // The provider writes the dump itself, into this computer's file; the server is handed no path.
+  Execute("exec sp_bv_backup " + Literal(destFile) + "," + Literal(path_));
+  return true;
+}
+
+}  // namespace benivo

@@ -1,0 +1,106 @@
+// The Jet back end's members over the whole database: its size, the sample database, backup,
+// compaction and the tables without a primary key. Backup, compaction and the table list are
+// the administrator's: they read or rewrite everything in the file.
+#include <vector>
+
+#include "ado/catalog.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "datastore/DocumentProviderJet.h"
+#include "files/file_ops.h"
+#include "files/path.h"
+#include "host_calls.h"
+#include "procedures/accessors.h"
+#include "store_shared.h"
+#include "table_list.h"
+#include "trim.h"
+
+namespace benivo {
+
+using com::Variant;
+
+std::int32_t DocumentProviderJet::Size() {
+  AssertOpen();
+  return store_->Size();
+}
+
+void DocumentProviderJet::LoadSample(const std::string& pathIn) {
+  AssertClosed();
+  auto app = RequireApplication();
+  std::string sample = pathIn;
+  if (sample.empty()) {
+    std::string installed = files::BuildPath(com::Get(app, "AppDir").ToDisplayString(), "Data");
+    std::string working =
+        com::Call(com::Get(app, "Provider"), "GetWorkingDirectory", 4, installed, "\\Sample").ToDisplayString();
+    sample = files::BuildPath(working, "BV-TR.bds");
+    if (working != installed && !files::FileExists(sample))
+      files::CopyFile(files::BuildPath(installed, "BV-TR.bds"), sample, true);
+  }
+  {
+    auto store = com::MakeObject<DataStoreJet>();
+    store->Attach(sample);
+    store->Validate();
+    if (std::string message; !store->IsValid(&message)) com::Raise(1717, "Benivo.DocumentProvider", message);
+    if (!store->IsSample() && !com::Get(com::Get(app, "Provider"), "IsRemoteInstallation").ToBool())
+      datastore::FailUser("This specified database is not a sample. Make sure you've selected the correct database.",
+                          Variant(1717));
+  }
+  Load(sample, "Sample User");
+}
+
+bool DocumentProviderJet::Backup(const std::string& destFile, bool force, Variant& tempBackupPath,
+                                 bool leaveTempBackup) {
+  Guard();
+  datastore::RequireAdministrator();
+  std::string copy;
+  bool written = store_->Backup(destFile, force, &copy, leaveTempBackup);
+  if (!tempBackupPath.IsMissing()) tempBackupPath = Variant(copy);
+  return written;
+}
+
+Variant DocumentProviderJet::Compact(bool createPermanentBackup, bool createTemporaryBackup, bool force,
+                                     Variant& inSize, Variant& outSize, Variant& errorDescription, bool alert) {
+  try {
+    Guard();
+    datastore::RequireAdministrator();
+    double in = 0, out = 0;
+    bool done = store_->Compact(createPermanentBackup, createTemporaryBackup, force, &in, &out);
+    if (!inSize.IsMissing()) inSize = Variant(in);
+    if (!outSize.IsMissing()) outSize = Variant(out);
+    if (done && alert)
+      datastore::MsgBox("Compacting has completed.\r\n\r\nOriginal size: " + Variant(in).ToDisplayString() +
+                            " MB\r\nCompacted size: " + Variant(out).ToDisplayString() + " MB",
+                        Variant("Compact database"));
+    if (done) com::Call(com::Get(RequireApplication(), "Document"), "ForceUpdate");
+    return Variant(done);
+  } catch (const com::ComError& e) {
+    if (errorDescription.IsMissing()) datastore::Fail(e.description());
+    errorDescription = Variant(e.description());
+    return Variant();
+  }
+}
+
+com::ComPtr<com::IDispatch> DocumentProviderJet::GetTablesWithNoPrimaryKeys() {
+  Guard();
+  datastore::RequireAdministrator();
+  ConnectOnFirstUse();
+  auto catalog = com::MakeObject<ado::Catalog>();
+  catalog->SetActiveConnection(Variant(Manager().GetConnection()));
+  std::vector<std::string> keyless;
+  auto tables = catalog->Tables();
+  for (std::int32_t i = 0; i < tables->Count(); ++i) {
+    Variant table = tables->Item(Variant(i));
+    if (com::ToLower(datastore::Trim(com::Get(table, "Type").ToDisplayString())) != "table") continue;
+    std::string name = com::Get(table, "Name").ToDisplayString();
+    if (!datastore::HasModulePrefix(name)) continue;
+    Variant indexes = com::Get(table, "Indexes");
+    bool hasKey = false;
+    for (std::int32_t j = 0, n = com::Get(indexes, "Count").ToInt32(); j < n && !hasKey; ++j)
+      hasKey = com::Get(com::Get(indexes, "Item", j), "PrimaryKey").ToBool();
+    if (!hasKey) keyless.push_back(name);
+  }
+  return datastore::TableList(keyless);
+}
+
+}  // namespace benivo

@@ -1,0 +1,187 @@
+// The store's shared pieces (see store_shared.h).
+#include "store_shared.h"
+#include "store_users.h"
+
+#include "com/late.h"
+#include "com/strings.h"
+#include "procedures/accessors.h"
+#include "trim.h"
+#include "procedures/win_functions.h"
+
+#include <cctype>
+
+namespace benivo::datastore {
+
+using com::Variant;
+
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+std::string HolderName(std::int32_t userId) {
+  if (userId == 0) return "UNKNOWN";
+  auto users = com::Get(com::Get(RequireApplication(), "Security"), "Users");
+  return com::Get(com::Call(users, "FromId", userId), "Name").ToString();
+}
+
+void FillPlaceholders(std::string& message, const RecordLockInfo& info, const std::string& holder) {
+  ReplaceAll(message, "<<LOCKUSER>>", holder);
+  ReplaceAll(message, "<<LOCKTIME>>", Variant(info.Timestamp()).ToString());
+  ReplaceAll(message, "<<LOCKCOMPUTER>>", info.computerName);
+}
+
+com::ComPtr<ado::Recordset> OpenSettingsRow(ado::Connection& c, const std::string& sql, std::int32_t cursorLocation) {
+  auto rs = com::MakeObject<ado::Recordset>();
+  rs->SetCursorLocation(cursorLocation);
+  rs->Open(Variant(sql), Variant(com::ComPtr<ado::Connection>(&c)), std::nullopt, std::nullopt, ado::adCmdUnknown);
+  return rs;
+}
+
+}  // namespace
+
+std::string OleDbQuote(std::string_view value) {
+  std::string out = "\"";
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string FixedName(std::string_view displayName) {
+  static constexpr std::string_view kDropped = "|><:\"?*;/\\";
+  std::string out;
+  for (std::size_t i = 0; i < displayName.size();) {
+    auto c = static_cast<unsigned char>(displayName[i]);
+    std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    std::string_view ch = displayName.substr(i, len);
+    i += len;
+    if (len > 1) {
+      // A character outside plain ASCII survives only when the ANSI code page has it.
+      if (com::Utf8ToCp1252(ch) == "?") continue;
+      out += com::ToLower(ch);
+      continue;
+    }
+    if (kDropped.find(static_cast<char>(c)) != std::string_view::npos) continue;
+    out += c == ' ' ? '-' : static_cast<char>(std::tolower(c));
+  }
+  return out;
+}
+
+std::string ReadOrCreateDatabaseId(ado::Connection& c, std::int32_t cursorLocation) {
+  {
+    auto rs = OpenSettingsRow(c, "SELECT * FROM INTERNAL_settings WHERE settingName='db_guid'", cursorLocation);
+    Variant affected;
+    if (rs->EOF_()) {
+      c.Execute("INSERT INTO INTERNAL_settings (settingName,settingValue) VALUES ('db_guid'," +
+                    modCommon::VToSQL(Variant(modWinFunctions::CreateGuidString()), icSTRING) + ")",
+                affected, com::Missing());
+    } else if (const Variant& v = rs->Value(*rs->FieldIndex("settingValue")); !v.IsNull() && v.ToString().empty()) {
+      c.Execute("UPDATE INTERNAL_settings SET settingValue=" +
+                    modCommon::VToSQL(Variant(modWinFunctions::CreateGuidString()), icSTRING) +
+                    " WHERE settingName = 'db_guid'",
+                affected, com::Missing());
+    }
+    rs->Close();
+  }
+  auto rs = OpenSettingsRow(c, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'db_guid'", cursorLocation);
+  std::string id = rs->Value(0).ToString();
+  rs->Close();
+  return id;
+}
+
+bool IsLostConnection(const com::ComError& e) {
+  return e.hr() == com::E_FAIL && e.description().find("General network error") != std::string::npos;
+}
+
+void FailStore(const std::string& message) {
+  ErrorUnexpected(message);
+  com::Raise(1717, "Benivo.DataStore", message);
+}
+
+std::string BlobKey(const std::string& category, const std::string& name) {
+  return "pblob-" + com::ToLower(category) + "-" + com::ToLower(name);
+}
+
+bool IsGuardedSetting(const std::string& key) {
+  std::string k = com::ToLower(key);
+  return k == "security" || k == "db_reserved" || k == "db_schema";
+}
+
+void RequireAdministrator() {
+  if (!IsAdministrator()) Fail("Access denied");
+}
+
+void ReportRecordLock(const RecordLock& lock, std::string* lockMessage, bool showMessage) {
+  if (lock.Locked()) return;
+  const RecordLockInfo& info = *lock.LockInfo();
+  std::string holder = HolderName(info.userId);
+  std::string message = lockMessage ? *lockMessage : std::string();
+  if (message.empty())
+    message = "This record is currently locked by user '" + holder + "'.<br>It was locked " +
+              Variant(info.Timestamp()).ToString() + ".<br><br>Please choose the Continue button and try again in a few minutes.";
+  else
+    FillPlaceholders(message, info, holder);
+  if (lockMessage) *lockMessage = message;
+  if (showMessage) ErrorUser(message, Variant(1000), Variant(true));
+}
+
+void ReportDatabaseLock(const RecordLock& lock, std::string* lockMessage, bool showMessage) {
+  if (lock.Locked()) return;
+  const RecordLockInfo& info = *lock.LockInfo();
+  std::string holder = HolderName(info.userId);
+  std::string message = lockMessage ? *lockMessage : std::string();
+  if (!message.empty()) {
+    FillPlaceholders(message, info, holder);
+    // Roster entries are used whole: cutting a character would cut every computer name.
+    std::string roster;
+    if (auto r = lock.ConnectedUserRoster())
+      for (const auto& entry : r->Items()) roster += Trim(entry.ToDisplayString()) + "<br>";
+    ReplaceAll(message, "<<LOCKDBUSERS>>", roster);
+  } else {
+    message = "This database is currently locked by " + holder + ".<br>It was locked " +
+              Variant(info.Timestamp()).ToString() + ".<br><br>Please choose the Cancel button and try again in a few minutes.";
+  }
+  if (lockMessage) *lockMessage = message;
+  if (showMessage) ErrorUser(message, Variant(1717), Variant(false));
+}
+
+bool EndValidation(const com::ComPtr<ado::Connection>& probe, const std::string& message, const std::string& where) {
+  if (probe) {
+    try { probe->Close(); } catch (const com::ComError&) {}
+  }
+  if (!message.empty()) {
+    TraceStore("Validation failed: " + message + ", " + where);
+    return false;
+  }
+  TraceStore("Validation successful: " + where);
+  return true;
+}
+
+std::int32_t FirstInt(ado::Recordset& rs) {
+  std::int32_t n = rs.EOF_() || rs.Value(0).IsNull() ? 0 : rs.Value(0).ToInt32();
+  rs.Close();
+  return n;
+}
+
+std::string UserDataFilter(std::int32_t userId, const std::string& key) {
+  return " WHERE userId=" + std::to_string(userId) + " AND [key]=" + modCommon::VToSQL(Variant(key), icSTRING);
+}
+
+bool HasSettingsTableOn(ado::Connection& probe) {
+  try {
+    if (probe.State() != ado::adStateOpen) return false;
+    com::Variant affected;
+    auto rs = probe.Execute("SELECT * FROM INTERNAL_Settings", affected, com::Variant(-1));
+    if (rs && rs->State() == ado::adStateOpen) rs->Close();
+    probe.Close();
+    return true;
+  } catch (const com::ComError&) {
+    return false;
+  }
+}
+
+}  // namespace benivo::datastore

@@ -1,0 +1,609 @@
+// Creation, backup and compaction of a Jet database, the sample database, the tables without a
+// primary key, the conversion of older preference storage and the Jet helper object: what the
+// core's maintenance members do to real files, failures included.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "ado/access_database.h"
+#include "ado/register.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "datastore/DataStoreJet.h"
+#include "datastore/DocumentProvider.h"
+#include "datastore/JetDatabaseHelper.h"
+#include "datastore/JetTemplate.h"
+#include "host/ListItems.h"
+#include "store_fixture.h"
+#include "zipfile/archive.h"
+
+namespace benivo::testds {
+namespace {
+
+using com::Variant;
+namespace fs = std::filesystem;
+
+std::int32_t Count(DataStoreJet& store, const std::string& sql) {
+  auto rs = store.Query(sql);
+  std::int32_t n = rs->Value(0).ToInt32();
+  rs->Close();
+  return n;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A second connection to the file, opened as another computer.
+com::ComPtr<ado::Connection> OpenAsOtherComputer(const std::string& path) {
+  ::setenv("BV_COMPUTER_NAME", "PC-OTHER", 1);
+  auto c = com::MakeObject<ado::Connection>();
+  c->Open(Variant(ConnectionManagerJet::ConnectionString(path, false)), Variant(""), Variant(""), com::Missing());
+  ::unsetenv("BV_COMPUTER_NAME");
+  return c;
+}
+
+// A store on the fixture's file with some rows, connected.
+class MaintenanceTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    app->cacheDir = (dir / "cache").string();
+    app->security->currentUser->role = 4;
+    store = com::MakeObject<DataStoreJet>();
+    store->Attach(path);
+    store->Connect();
+    for (int i = 1; i <= 50; ++i)
+      store->Execute("INSERT INTO probe (id, note) VALUES (" + std::to_string(i) + ", '" + std::string(40, 'x') + "')");
+  }
+  void TearDown() override {
+    store = nullptr;
+    StoreTest::TearDown();
+  }
+  std::string LastError() const { return app->shell->errors.empty() ? "" : app->shell->errors.back().message; }
+  // Whether `file` opens as a database holding the 50 probe rows.
+  static bool Usable(const std::string& file) {
+    try {
+      auto c = com::MakeObject<ado::Connection>();
+      c->Open(Variant(ConnectionManagerJet::ConnectionString(file, false)), Variant(""), Variant(""), com::Missing());
+      Variant affected;
+      bool ok = c->Execute("SELECT COUNT(*) FROM probe", affected, com::Missing())->Value(0).ToInt32() == 50;
+      c->Close();
+      return ok;
+    } catch (const com::ComError&) {
+      return false;
+    }
+  }
+  com::ComPtr<DataStoreJet> store;
+};
+
+// ---- creation ----
+
+using CreateTest = MaintenanceTest;
+
+TEST_F(CreateTest, NewDatabasesFromTheTemplateOpenValidateAndHaveTheirOwnIdentity) {
+  auto first = com::MakeObject<DataStoreJet>();
+  first->CreateDatabase("My Org: 2009", dir.string(), "Ada");
+  EXPECT_TRUE(fs::exists(dir / "my-org-2009.bds"));
+  EXPECT_TRUE(fs::exists(JetTemplate::PathIn(app->cacheDir)));
+  EXPECT_TRUE(first->IsValid());
+  EXPECT_EQ(first->Name(), "My Org: 2009");
+  EXPECT_TRUE(first->IsNew());
+  ASSERT_EQ(first->Usernames()->Count(), 1u);
+  EXPECT_EQ(first->Usernames()->Item(1).ToString(), "Ada");
+  EXPECT_EQ(Count(*first, "SELECT COUNT(*) FROM donor_list_assignedto WHERE FKuserid > 0"), 1);
+  std::string firstId = first->id();
+
+  auto second = com::MakeObject<DataStoreJet>();
+  second->CreateDatabase("Second", (dir / "").string(), "Bob");
+  EXPECT_FALSE(second->id().empty());
+  EXPECT_NE(second->id(), firstId);  // the template carries no identity of its own
+}
+
+TEST_F(CreateTest, RefusalsLeaveNothingBehind) {
+  WriteFile(dir / "taken.bds", "");
+  struct Case {
+    const char* name;
+    std::string folder;
+    const char* message;
+    const char* ending = "";
+  } cases[] = {
+      {"  ", dir.string(), "You must specify a name for the database."},
+      {"Org", " ", "You must specify a path for the database."},
+      {"Org", (dir / "missing").string(), "The database could not be created in the folder specified:\r\n\r\n",
+       "The specific error is: The specified path is invalid."},
+      {"Taken", dir.string(),
+       "A database with that name already exists in that folder, please pick another name or choose another location."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto fresh = com::MakeObject<DataStoreJet>();
+    EXPECT_THROW(fresh->CreateDatabase(c.name, c.folder, "Ada"), com::ComError);
+    EXPECT_EQ(LastError().rfind(c.message, 0), 0u) << LastError();
+    EXPECT_EQ(app->shell->errors.back().code, 1717);
+    EXPECT_EQ(LastError().substr(LastError().size() - std::strlen(c.ending)), c.ending);
+  }
+  EXPECT_FALSE(fs::exists(dir / "org.bds"));
+}
+
+TEST_F(CreateTest, TemplateIsWrittenWholeAndNeverOverAnExistingFile) {
+  std::string file = JetTemplate::PathIn(app->cacheDir);
+  JetTemplate::Write(file);
+  EXPECT_THROW(JetTemplate::Write(file), com::ComError);
+  EXPECT_FALSE(fs::exists(file + ".partial"));
+  EXPECT_FALSE(JetTemplate::Statements().empty());
+}
+
+// ---- backup ----
+
+class BackupTest : public MaintenanceTest {
+ protected:
+  void SetUp() override {
+    MaintenanceTest::SetUp();
+    archive = (dir / "Org.BBF").string();
+  }
+  std::string archive;
+};
+
+TEST_F(BackupTest, ArchiveHoldsAConsistentCopyWithoutLocksAndTheStoredFiles) {
+  store->Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('file-storage-guid', 'G1')");
+  fs::path storage = dir / "benivo-file-storage-G1";
+  WriteFile(storage / "letters" / "thanks.txt", "Dear Ada");
+  auto lock = store->GetNewRecordLock();
+  lock->GetLock("donor", 1);
+  ASSERT_TRUE(lock->Locked());
+
+  std::string copy;
+  EXPECT_TRUE(store->Backup(archive, true, &copy, true));
+  EXPECT_EQ(copy, path + ".bak");
+  EXPECT_TRUE(fs::exists(copy));       // left for the caller
+  EXPECT_TRUE(store->IsConnected());   // the document was never closed
+  EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM INTERNAL_locks"), 1);
+
+  fs::path out = dir / "restored";
+  zipfile::Unpack(archive, out.string());
+  EXPECT_EQ(ReadFile(out / "files" / "letters" / "thanks.txt"), "Dear Ada");
+  std::string restored = (out / "Org Data.bds.bak").string();
+  ASSERT_TRUE(Usable(restored));
+  auto back = com::MakeObject<DataStoreJet>();
+  fs::rename(restored, out / "restored.bds");
+  back->Attach((out / "restored.bds").string());
+  EXPECT_EQ(Count(*back, "SELECT COUNT(*) FROM INTERNAL_locks"), 0);
+  EXPECT_EQ(Count(*back, "SELECT COUNT(*) FROM probe"), 50);
+}
+
+TEST_F(BackupTest, AnExistingArchiveIsReplacedOnlyByAFinishedOne) {
+  WriteFile(archive, "old archive");
+  struct Case {
+    const char* name;
+    bool force;
+    int answer;         // to the overwrite question
+    bool breakWriting;  // the new archive cannot be written
+    bool result;
+    bool replaced;
+  } cases[] = {
+      {"declined", false, 7, false, false, false},
+      {"write fails", true, 6, true, false, false},
+      {"confirmed", false, 6, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->shell->promptAnswers = {c.answer};
+    if (c.breakWriting) fs::create_directories(archive + ".partial/x");
+    bool result = false;
+    try {
+      result = store->Backup(archive, c.force);
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description().rfind("The backup failed. (", 0), 0u) << e.description();
+    }
+    fs::remove_all(archive + ".partial");
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(ReadFile(archive) != "old archive", c.replaced);
+    EXPECT_FALSE(fs::exists(path + ".bak"));
+  }
+  EXPECT_EQ(app->shell->prompts.back().title, "Overwrite Backup");
+}
+
+TEST_F(BackupTest, WrongExtensionMissingFolderAndMissingStorage) {
+  EXPECT_THROW(store->Backup((dir / "org.zip").string(), true), com::ComError);
+  EXPECT_EQ(LastError(), "The backup file extension is not correct. It should be .bbf.");
+  std::string lost = (dir / "gone").string();
+  EXPECT_THROW(store->Backup(lost + "/org.bbf", true), com::ComError);
+  EXPECT_EQ(LastError(), "The folder '" + lost + "' no longer exists.\r\nPlease choose a valid folder and try again.");
+
+  store->Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('file-storage-guid', 'G2')");
+  app->shell->promptAnswers = {7};
+  EXPECT_FALSE(store->Backup(archive, true));
+  EXPECT_FALSE(fs::exists(archive));
+  EXPECT_EQ(app->shell->prompts.back().flags, 260);
+  app->shell->promptAnswers = {6};
+  EXPECT_TRUE(store->Backup(archive, true));
+  auto entries = zipfile::Contents(archive);
+  ASSERT_EQ(entries.size(), 1u);  // the database copy alone
+}
+
+TEST_F(BackupTest, SizeInWholeMegabytesRoundsHalvesToEven) {
+  store->Disconnect();
+  struct Case { std::uintmax_t bytes; std::int32_t megabytes; } cases[] = {{3665920, 4}, {2621440, 2}, {1048576, 1}};
+  for (const auto& c : cases) {
+    fs::resize_file(path, c.bytes);
+    EXPECT_EQ(store->Size(), c.megabytes) << c.bytes;
+  }
+}
+
+// ---- compaction ----
+
+// The Jet helper object with its compaction replaced; everything else is the real one's.
+class CompactingHelper : public com::Object {
+ public:
+  static inline std::function<std::int32_t(const std::string& path, Variant& error)> compact;
+
+  std::int32_t GetConnectedCount(const Variant& c, const std::string& computer) { return real_->GetConnectedCount(c, computer); }
+  com::ComPtr<com::Collection> GetConnectedUserRoster(const Variant& c, const std::string& computer) {
+    return real_->GetConnectedUserRoster(c, computer);
+  }
+  bool IsConnectionOpen(const Variant& c, const std::string& computer, std::int32_t process) {
+    return real_->IsConnectionOpen(c, computer, process);
+  }
+  void BackupDatabase(const Variant& c, const std::string& target) { real_->BackupDatabase(c, target); }
+  std::int32_t Compact(const std::string& path, Variant& error, Variant& before, Variant& after) {
+    before = Variant(1.0);
+    after = Variant(1.0);
+    return compact(path, error);
+  }
+  const com::DispatchTable& Table() const override {
+    using H = CompactingHelper;
+    static const auto table = com::DispatchTable::Build<H>("AccessDatabase")
+                                  .Method("GetConnectedCount", &H::GetConnectedCount)
+                                  .Method("GetConnectedUserRoster", &H::GetConnectedUserRoster)
+                                  .Method("IsConnectionOpen", &H::IsConnectionOpen)
+                                  .Method("BackupDatabase", &H::BackupDatabase)
+                                  .Method("Compact", &H::Compact)
+                                  .Done();
+    return table;
+  }
+
+ private:
+  com::ComPtr<ado::AccessDatabase> real_ = com::MakeObject<ado::AccessDatabase>();
+};
+
+class CompactTest : public MaintenanceTest {
+ protected:
+  void SetUp() override {
+    MaintenanceTest::SetUp();
+    archive = (dir / "Org Data~database~compact.bbf").string();
+  }
+  void TearDown() override {
+    ado::RegisterAdoClasses(com::ClassRegistry::Instance());  // the real helper again
+    MaintenanceTest::TearDown();
+  }
+  void ReplaceHelper(std::function<std::int32_t(const std::string&, Variant&)> compact) {
+    CompactingHelper::compact = std::move(compact);
+    com::ClassRegistry::Instance().RegisterClass<CompactingHelper>(JetDatabaseHelper::kProgId,
+                                                                  com::MakeGuid("7C1F0B52-3D4E-4A8B-9E21-5B6A0C9D1EFF"));
+  }
+  std::string archive;
+};
+
+TEST_F(CompactTest, ShrinksTheFileRecordsTheMomentAndKeepsNoCopy) {
+  store->Execute("DELETE FROM probe WHERE id > 0");
+  for (int i = 1; i <= 50; ++i)
+    store->Execute("INSERT INTO probe (id, note) VALUES (" + std::to_string(i) + ", '" + std::string(40, 'x') + "')");
+  store->Execute("CREATE TABLE filler (t MEMO)");
+  for (int i = 0; i < 50; ++i) store->Execute("INSERT INTO filler (t) VALUES ('" + std::string(4000, 'f') + "')");
+  store->Execute("DROP TABLE filler");
+  double in = 0, out = 0;
+  ASSERT_TRUE(store->Compact(true, false, true, &in, &out)) << LastError();
+  EXPECT_LT(out, in);
+  EXPECT_TRUE(store->IsConnected());
+  EXPECT_FALSE(fs::exists(path + ".bak"));
+  EXPECT_TRUE(fs::exists(archive));  // the permanent backup stays
+  EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName='last-compact'"), 1);
+  EXPECT_TRUE(Usable(path));
+}
+
+TEST_F(CompactTest, EveryFailureLeavesAUsableDatabase) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    bool permanentBackup;
+    const char* message;  // how the reported text begins
+    bool copyKept;
+  };
+  com::ComPtr<ado::Connection> other;
+  const Case cases[] = {
+      {"password under users and roles",
+       [&] {
+         store->Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('security', 'usersandroles')");
+         store->Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_reserved', '1')");
+       },
+       false, "You cannot compact a database that has a database password.", false},
+      {"another computer connected", [&] { other = OpenAsOtherComputer(path); }, false,
+       "You may not compact the database while other users are connected. There is currently 1 other users", false},
+      {"backup archive not written", [&] { fs::create_directories(archive + ".partial/x"); }, true,
+       "The database was not compacted since it was not able to be backed up successfully. The backup error is: "
+       "'The backup failed.",
+       false},
+      {"temporary copy not made", [&] { fs::create_directories(path + ".bak/x"); }, false,
+       "The database was not compacted since a temporary backup file was not able to be created. The backup error is: ",
+       false},
+      {"compaction damages the file, the copy is put back",
+       [&] {
+         ReplaceHelper([](const std::string& file, Variant& error) {
+           WriteFile(file, "garbage");
+           error = Variant("disk full");
+           return 1;
+         });
+       },
+       false, "Compacting failed. disk full", false},
+      {"compaction raises", [&] { ReplaceHelper([](const std::string&, Variant&) -> std::int32_t { com::Raise(5, "x", "boom"); }); },
+       false, "Compacting failed. Unexpected error calling compact routine: boom", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    EXPECT_THROW(store->Compact(c.permanentBackup, false, true), com::ComError);
+    EXPECT_EQ(LastError().rfind(c.message, 0), 0u) << LastError();
+    EXPECT_EQ(fs::exists(path + ".bak") && fs::is_regular_file(path + ".bak"), c.copyKept);
+    EXPECT_TRUE(store->IsConnected());
+    EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM probe"), 50);
+    EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName='last-compact'"), 0);
+    // undo the arrangement
+    store->Execute("DELETE FROM INTERNAL_settings WHERE settingName IN ('security', 'db_reserved')");
+    if (other) other->Close();
+    other = nullptr;
+    fs::remove_all(archive + ".partial");
+    fs::remove_all(path + ".bak");
+    ado::RegisterAdoClasses(com::ClassRegistry::Instance());
+  }
+}
+
+TEST_F(CompactTest, AFailedRestoreKeepsTheCopyAndNamesIt) {
+  ReplaceHelper([](const std::string& file, Variant& error) {
+    fs::remove(file);
+    fs::create_directories(file + "/in-the-way");  // the file cannot be put back
+    error = Variant("lost the file");
+    return 1;
+  });
+  EXPECT_THROW(store->Compact(false, false, true), com::ComError);
+  std::string copy = path + ".bak";
+  EXPECT_EQ(LastError().rfind("The compacting failed and the database was not not able to be restored successfully. "
+                              "The compact error is: 'lost the file' The restore error is: '",
+                              0),
+            0u)
+      << LastError();
+  EXPECT_NE(LastError().find("The database backup is: " + copy + "."), std::string::npos);
+  EXPECT_TRUE(Usable(copy));  // the one intact copy is still there
+}
+
+// ---- the document's maintenance members ----
+
+class DocumentMaintenanceTest : public MaintenanceTest {
+ protected:
+  void SetUp() override {
+    MaintenanceTest::SetUp();
+    store = nullptr;
+    doc = com::MakeObject<DocumentProvider>();
+    doc->SetDocumentType(0, true);
+    doc->Load(path, "Ada");
+    doc->OpenDataStore();
+  }
+  com::ComPtr<DocumentProvider> doc;
+};
+
+TEST_F(DocumentMaintenanceTest, WholeDatabaseMembersAreTheAdministrators) {
+  app->security->currentUser->role = 2;
+  Variant description;
+  EXPECT_TRUE(com::Call(doc, "Compact", true, false, true, com::Missing(), com::Missing(), com::Ref(description))
+                  .IsEmpty());
+  EXPECT_EQ(description.ToString(), "Access denied");
+  EXPECT_THROW(com::Call(doc, "Backup", (dir / "org.bbf").string()), com::ComError);
+  EXPECT_EQ(LastError(), "Access denied");
+  EXPECT_THROW(com::Call(doc, "GetTablesWithNoPrimaryKeys"), com::ComError);
+  EXPECT_EQ(LastError(), "Access denied");
+  EXPECT_FALSE(fs::exists(dir / "org.bbf"));
+}
+
+TEST_F(DocumentMaintenanceTest, CompactReportsTheSizesAndRefreshesTheDocument) {
+  Variant in, out;
+  EXPECT_TRUE(com::Call(doc, "Compact", false, false, true, com::Ref(in), com::Ref(out), com::Missing(), true).ToBool());
+  ASSERT_FALSE(app->shell->messageBoxes.empty());
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Compact database");
+  EXPECT_EQ(app->shell->messageBoxes.back().message, "Compacting has completed.\r\n\r\nOriginal size: " +
+                                                         in.ToDisplayString() + " MB\r\nCompacted size: " +
+                                                         out.ToDisplayString() + " MB");
+  EXPECT_EQ(app->document->forceUpdates, 1);
+}
+
+// The core's compact dialog and the services object that hands it out.
+class CompactDialog : public com::Object {
+ public:
+  std::string title, heading, backupPath;
+  bool answer = false, backup = false;
+  void SetTitle(const std::string& v) { title = v; }
+  void SetHeading(const std::string& v) { heading = v; }
+  void SetBackupPath(const std::string& v) { backupPath = v; }
+  bool Create() const { return answer; }
+  bool BackupDatabase() const { return backup; }
+  const com::DispatchTable& Table() const override {
+    using D = CompactDialog;
+    static const auto t = com::DispatchTable::Build<D>("CompactDatabaseDialog")
+                              .Put("Title", &D::SetTitle)
+                              .Put("Heading", &D::SetHeading)
+                              .Put("BackupPath", &D::SetBackupPath)
+                              .Method("Create", &D::Create)
+                              .Get("BackupDatabase", &D::BackupDatabase)
+                              .Done();
+    return t;
+  }
+};
+class ProviderServices : public com::Object {
+ public:
+  com::ComPtr<CompactDialog> dialog = com::MakeObject<CompactDialog>();
+  com::ComPtr<ProviderServices> Dialogs() { return this; }
+  com::ComPtr<CompactDialog> NewDialog(const std::string& key) { return key == "compactdatabase" ? dialog : nullptr; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ProviderServices>("ProviderServices")
+                              .Get("Dialogs", &ProviderServices::Dialogs)
+                              .Method("NewDialog", &ProviderServices::NewDialog)
+                              .Done();
+    return t;
+  }
+};
+
+TEST_F(DocumentMaintenanceTest, TheDialogDecidesUnlessForced) {
+  auto services = com::MakeObject<ProviderServices>();
+  app->modules->Register("Provider", services);
+  std::string archive = (dir / "Org Data~database~compact.bbf").string();
+  EXPECT_FALSE(com::Call(doc, "Compact", false, false, false).ToBool());  // cancelled
+  EXPECT_EQ(services->dialog->title, "Compact Database");
+  EXPECT_EQ(services->dialog->heading, "COMPACT THE DATABASE");
+  EXPECT_EQ(services->dialog->backupPath, archive);
+  EXPECT_EQ(app->document->forceUpdates, 0);
+  services->dialog->answer = services->dialog->backup = true;
+  EXPECT_TRUE(com::Call(doc, "Compact", false, false, false).ToBool());
+  EXPECT_TRUE(fs::exists(archive));  // the user's choice replaced the caller's
+}
+
+TEST_F(DocumentMaintenanceTest, TablesWithoutAPrimaryKeyOfTheModulesOnly) {
+  auto utils = com::MakeObject<hostdouble::ProviderUtils>();
+  app->providerHandler->utils = utils;
+  for (const char* sql : {"CREATE TABLE donor_loose (a LONG)", "CREATE TABLE Volunteer_Loose (a LONG)",
+                          "CREATE TABLE donor_keyed (a LONG PRIMARY KEY)", "CREATE TABLE other_loose (a LONG)",
+                          "CREATE VIEW donor_view AS SELECT a FROM donor_loose"})
+    com::Call(doc, "Execute", sql);
+  auto list = com::Call(doc, "GetTablesWithNoPrimaryKeys");
+  auto* items = dynamic_cast<hostdouble::ListItems*>(list.RawDispatch());
+  ASSERT_TRUE(items);
+  EXPECT_EQ(items->items.front()->Info("Table").ToString(), "Volunteer_Loose");
+  EXPECT_EQ(items->keys, (std::vector<std::string>{"Volunteer_Loose", "donor_loose"}));  // the catalog's order
+}
+
+TEST_F(DocumentMaintenanceTest, SampleDatabaseMustBeMarkedUnlessRemote) {
+  doc->CloseDataStore();
+  fs::path installed = dir / "app" / "Data";
+  app->appDir = (dir / "app").string();
+  fs::create_directories(installed);
+  fs::copy_file(path, installed / "BV-TR.bds");
+  app->providerHandler->workingDirectory = (dir / "work").string();
+  fs::create_directories(dir / "work");
+  EXPECT_THROW(com::Call(doc, "LoadSample"), com::ComError);
+  EXPECT_EQ(LastError(), "This specified database is not a sample. Make sure you've selected the correct database.");
+  EXPECT_TRUE(fs::exists(dir / "work" / "BV-TR.bds"));  // copied from the installed folder first
+
+  app->providerHandler->remoteInstallation = true;
+  com::Call(doc, "LoadSample");
+  EXPECT_EQ(app->preferences->identities->current->name, "Sample User");
+  EXPECT_EQ(doc->GetPath(), (dir / "work" / "BV-TR.bds").string());
+}
+
+TEST_F(DocumentMaintenanceTest, NoSampleForAServerDocument) {
+  doc->SetDocumentType(1, true);
+  com::Call(doc, "LoadSample");
+  ASSERT_EQ(app->shell->messageBoxes.size(), 1u);
+  EXPECT_EQ(app->shell->messageBoxes.back().message, "Not Implemented");
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Sample");
+}
+
+// ---- conversion of older preference storage ----
+
+class ConversionTest : public DocumentMaintenanceTest {
+ protected:
+  void SetUp() override {
+    DocumentMaintenanceTest::SetUp();
+    identity = dir / "identity";
+    app->preferences->identities->current->path = identity.string();
+    com::Call(doc, "Connect");
+    auto id = doc->id();
+    WriteFile(identity / "identity.ini",
+              "[General]\nlanguage=en=GB\nfolder=/keep\nnovalue=\njunk\n[provider]\nlast=1\n[" + id +
+                  ".donor]\nview=cards\nbackup-database-path=/b\n[other-db.donor]\nview=list\n");
+    WriteFile(identity / "reports-settings-Monthly.dat", std::string("<\0r\0/\0>\0", 8));  // as the host writes text
+    WriteFile(identity / "notes.dat", "n");
+    com::Call(doc, "Execute", "INSERT INTO INTERNAL_users_data (userId, [key], [value]) VALUES (7, 'LastView', 'grid')");
+    com::Call(doc, "Execute", "INSERT INTO INTERNAL_users_data (userId, [key], [value]) VALUES (7, 'pblob-x-y', 'blob')");
+  }
+  Variant Pref(const std::string& category, const std::string& name) {
+    return com::Get(doc, "Preferences", category, name, com::Missing());
+  }
+  Variant Host(const std::string& category, const std::string& name) {
+    return app->preferences->GetValue(category, name, com::Missing());
+  }
+  fs::path identity;
+};
+
+TEST_F(ConversionTest, OlderStorageMovesIntoTheDatabaseOnce) {
+  EXPECT_EQ(Pref("userdata", "lastview").ToString(), "grid");
+  EXPECT_EQ(Pref("general", "language").ToString(), "en=GB");  // everything after the first "="
+  EXPECT_EQ(Pref("donor", "view").ToString(), "cards");        // this database's section
+  EXPECT_EQ(Pref("other-db.donor", "view").ToString(), "list");
+  EXPECT_TRUE(Pref("general", "folder").IsEmpty());  // stays in the identity
+  EXPECT_TRUE(Pref("general", "novalue").IsEmpty());
+  EXPECT_TRUE(Pref("provider", "last").IsEmpty());
+  EXPECT_EQ(Host("General", "language").ToString(), "");  // cleared in the identity
+  EXPECT_TRUE(Host("General", "folder").IsEmpty());        // never touched
+  EXPECT_EQ(com::Get(doc, "PreferencesBlob", "reports-settings", "monthly").ToString(), "<r/>");
+  EXPECT_FALSE(fs::exists(identity / "reports-settings-Monthly.dat"));
+  EXPECT_TRUE(fs::exists(identity / "notes.dat"));
+  auto rows = com::Call(doc, "GetDataSet", "SELECT [key] FROM INTERNAL_users_data WHERE userId=7 ORDER BY [key]");
+  std::vector<std::string> keys;
+  for (; !com::Get(rows, "EOF").ToBool(); com::Call(rows, "MoveNext")) keys.push_back(com::Get(rows, "Fields", 0).ToString());
+  EXPECT_EQ(keys, (std::vector<std::string>{"pblob-reports-settings-monthly", "pblob-x-y", "preferences"}));
+  EXPECT_FALSE(Host("identity-conversion", "datetime").IsEmpty());
+  std::vector<std::string> traced;
+  for (const auto& t : app->shell->traces)
+    if (t.filter == "Preference Conversion") traced.push_back(t.message);
+  EXPECT_EQ(traced, (std::vector<std::string>{"Starting...", "userdata, LastView", "general, language", "donor, view",
+                                              "other-db.donor, view", "blob - reports-settings, Monthly"}));
+}
+
+TEST_F(ConversionTest, AUserWithADocumentConvertsNothingButTheIdentityIsMarked) {
+  com::Call(doc, "Execute", "INSERT INTO INTERNAL_users_data (userId, [key], [value]) VALUES (7, 'preferences', '<prefs/>')");
+  EXPECT_TRUE(Pref("userdata", "lastview").IsEmpty());
+  EXPECT_TRUE(fs::exists(identity / "reports-settings-Monthly.dat"));
+  EXPECT_FALSE(Host("identity-conversion", "datetime").IsEmpty());
+}
+
+TEST_F(ConversionTest, AnAbandonedConversionLosesNothingAndRunsAgain) {
+  // The store fails once the old rows have been read, before the document holding them is stored.
+  app->shell->onDoEvents = [this] {
+    if (!app->shell->traces.empty() && app->shell->traces.back().message == "userdata, LastView")
+      throw com::ComError(com::E_FAIL, "Test", "disk unplugged");
+  };
+  EXPECT_THROW(Pref("userdata", "lastview"), com::ComError);
+  EXPECT_EQ(LastError(), "There was an error converting settings, aborted: disk unplugged");
+  app->shell->onDoEvents = nullptr;
+  EXPECT_TRUE(Host("identity-conversion", "datetime").IsEmpty());
+  EXPECT_EQ(Pref("userdata", "lastview").ToString(), "grid");  // the old row was still there
+}
+
+// ---- the Jet helper object ----
+
+TEST_F(MaintenanceTest, HelperAnswersWhoElseHasTheFileOpen) {
+  JetDatabaseHelper helper;
+  auto connection = store->Manager()->GetConnection();
+  std::string own = RecordLockJet::OwnComputerName();
+  EXPECT_EQ(helper.GetConnectedCount(connection, own), 0);
+  EXPECT_FALSE(helper.IsConnectionOpen(connection, own, 0));  // this connection does not count
+  auto other = OpenAsOtherComputer(path);
+  EXPECT_EQ(helper.GetConnectedCount(connection, own), 1);
+  EXPECT_EQ(helper.GetConnectedUserRoster(connection, own)->Item(1).ToString(), "PC-OTHER");
+  EXPECT_TRUE(helper.IsConnectionOpen(connection, "pc-other", 0));
+  EXPECT_TRUE(helper.IsConnectionOpen(connection, "PC-OTHER", static_cast<std::int32_t>(::getpid())));
+  EXPECT_FALSE(helper.IsConnectionOpen(connection, "PC-OTHER", static_cast<std::int32_t>(::getpid()) + 1));
+  other->Close();
+  EXPECT_EQ(helper.GetConnectedCount(connection, own), 0);
+}
+
+}  // namespace
+}  // namespace benivo::testds

@@ -1,0 +1,188 @@
+// The document on a SQL Server database: choosing it remembers the server and login (the
+// password only protected), open and close, client-side data sets, settings, preferences and
+// blobs written through, files into fields, backup through the provider's dump, and the
+// members that act on the whole database refused to anyone but the administrator.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "datastore/DocumentProvider.h"
+#include "host/ListItems.h"
+#include "sql_fixture.h"
+
+namespace benivo::testds {
+namespace {
+
+using com::Variant;
+
+class SqlDocumentTest : public SqlStoreTest {
+ protected:
+  void SetUp() override {
+    SqlStoreTest::SetUp();
+    doc = com::MakeObject<DocumentProvider>();
+    doc->SetDocumentType(1, true);
+    doc->Load(database, "Ada", Variant(host), Variant(kLogin), Variant(kPassword));
+    doc->OpenDataStore();
+  }
+  void TearDown() override {
+    doc = nullptr;
+    SqlStoreTest::TearDown();
+  }
+  std::string Remembered(const char* name) {
+    return app->preferences->GetValue("provider", name, Variant()).ToDisplayString();
+  }
+  com::ComPtr<DocumentProvider> doc;
+};
+
+TEST_F(SqlDocumentTest, LoadRemembersTheServerWithoutTheClearPassword) {
+  EXPECT_EQ(doc->DocumentType(), 1);
+  EXPECT_EQ(Remembered("last-database-path"), database);
+  EXPECT_EQ(Remembered("last-database-host"), host);
+  EXPECT_EQ(Remembered("last-database-username"), kLogin);
+  EXPECT_EQ(Remembered("last-database-name"), displayName);
+  std::string stored = Remembered("last-database-password");
+  EXPECT_EQ(stored.rfind("bvsec1:", 0), 0u);
+  EXPECT_EQ(stored.find(kPassword), std::string::npos);
+  EXPECT_EQ(doc->password().find(kPassword), std::string::npos);
+  EXPECT_EQ(doc->GetName(), displayName);
+  EXPECT_EQ(doc->Host(), host);
+  // The remembered (protected) password opens the database again.
+  doc->CloseDataStore();
+  EXPECT_FALSE(doc->DataStore());
+  doc->OpenDataStore();
+  EXPECT_EQ(doc->GetName(), displayName);
+  // Jet documents have no server.
+  auto jet = com::MakeObject<DocumentProvider>();
+  jet->SetDocumentType(0, true);
+  EXPECT_THROW(jet->Host(), com::ComError);
+}
+
+TEST_F(SqlDocumentTest, DataSetsAreClientSideAndSettingsRoundTrip) {
+  Variant type, lock, location(std::int32_t{2});
+  auto rs = doc->GetDataSet("SELECT settingValue FROM INTERNAL_settings WHERE settingName='dbname'", type, lock, location);
+  EXPECT_EQ(location.ToInt32(), 3);
+  EXPECT_EQ(rs->Value(0).ToString(), displayName);
+  rs->Close();
+  EXPECT_TRUE(doc->Setting("no-such-setting").IsEmpty());
+  doc->SetSetting("o'neil-mode", Variant("on"));
+  doc->SetSetting("o'neil-mode", Variant(""));
+  EXPECT_EQ(doc->Setting("o'neil-mode").ToString(), "");
+  auto count = doc->GetDataSet("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName='o''neil-mode'", type, lock, location);
+  EXPECT_EQ(count->Value(0).ToInt32(), 1);
+  count->Close();
+  EXPECT_EQ(doc->BeginTrans().ToInt32(), 1);
+  EXPECT_EQ(doc->BeginTrans().ToInt32(), 2);
+  doc->CommitTrans();
+  doc->RollbackTrans();
+  EXPECT_FALSE(doc->id().empty());
+}
+
+TEST_F(SqlDocumentTest, PreferencesAndBlobsAreWrittenThrough) {
+  doc->SetPreferences("Mailing", "Server", Variant("smtp.example.org"), com::Missing());
+  doc->SetPreferencesBlob("Benivo-Settings", "Columns", Variant("<cols/>"));
+  doc->SetPreferencesBlob("benivo-settings", "Empty", Variant(""));
+  // A second program reads what the first wrote without the first closing anything.
+  auto other = com::MakeObject<DocumentProvider>();
+  other->SetDocumentType(1, true);
+  other->OpenDataStore();
+  EXPECT_EQ(other->Preferences("mailing", "SERVER", Variant()).ToString(), "smtp.example.org");
+  EXPECT_EQ(other->PreferencesBlob("BENIVO-SETTINGS", "columns").ToString(), "<cols/>");
+  EXPECT_EQ(other->PreferencesBlob("benivo-settings", "empty").ToString(), "");
+  EXPECT_EQ(other->PreferencesBlobForUser("benivo-settings", "columns", 99).vt(), com::VT_EMPTY);
+  doc->SetPreferencesBlob("benivo-settings", "columns", Variant());
+  EXPECT_EQ(other->PreferencesBlob("benivo-settings", "columns").vt(), com::VT_EMPTY);
+  doc->SetPreferences("mailing", "server", Variant(), com::Missing());
+  other->LoadPreferences();
+  EXPECT_EQ(other->Preferences("mailing", "server", Variant("none")).ToString(), "none");
+}
+
+TEST_F(SqlDocumentTest, FileBytesRoundTripThroughAField) {
+  doc->Execute("CREATE TABLE probe (id int PRIMARY KEY, picture varbinary(max) NULL)");
+  std::string bytes("\x00\x01\xff picture", 11);
+  std::ofstream((dir / "in.bin").string(), std::ios::binary) << bytes;
+  auto rs = doc->GetNewRecord("probe");
+  rs->SetValue(*rs->FieldIndex("id"), Variant(std::int32_t{1}));
+  doc->PutBLOB(Variant(rs), "picture", (dir / "in.bin").string());
+  rs->Update(com::Missing(), com::Missing());
+  rs->Close();
+  Variant type, lock, location;
+  auto back = doc->GetDataSet("SELECT picture FROM probe WHERE id=1", type, lock, location);
+  doc->GetBLOB(Variant(back), "picture", (dir / "out.bin").string());
+  back->Close();
+  std::ifstream in((dir / "out.bin").string(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+}
+
+TEST_F(SqlDocumentTest, BackupWritesTheDumpAndAsksBeforeReplacingIt) {
+  std::string file = (dir / "org's backup.bak").string();
+  Variant temp;
+  EXPECT_TRUE(doc->Backup(file, Variant(true), temp, com::Missing()));
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
+  app->shell->promptAnswers.push_back(7);  // No: keep the old one
+  EXPECT_FALSE(doc->Backup(file, Variant(true), temp, com::Missing()));
+  EXPECT_EQ(app->shell->prompts.back().title, "Overwrite Backup");
+  std::string missing = (dir / "gone" / "x.bak").string();
+  try {
+    doc->Backup(missing, Variant(true), temp, com::Missing());
+    ADD_FAILURE() << "a missing folder is refused";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "The folder '" + (dir / "gone").string() +
+                                   "' no longer exists.\r\nPlease choose a valid folder and try again.");
+  }
+}
+
+TEST_F(SqlDocumentTest, WholeDatabaseMembersNeedTheAdministrator) {
+  app->security->currentUser->role = 2;
+  Variant temp;
+  const std::function<void()> members[] = {
+      [&] { doc->RemoveAllLocks(); },
+      [&] { doc->SetSetting("security", Variant("users")); },
+      [&] { doc->Protected(); },
+      [&] { doc->Backup((dir / "x.bak").string(), Variant(true), temp, com::Missing()); },
+      [&] { doc->GetTablesWithNoPrimaryKeys(); },
+  };
+  for (const auto& member : members) {
+    try {
+      member();
+      ADD_FAILURE() << "refused";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), "Access denied");
+    }
+  }
+  app->security->currentUser->role = 4;
+  EXPECT_FALSE(doc->Protected());
+  app->providerHandler->utils = com::MakeObject<hostdouble::ProviderUtils>();
+  doc->Execute("CREATE TABLE donor_loose (id int)");
+  doc->Execute("CREATE TABLE scratch_loose (id int)");
+  auto list = doc->GetTablesWithNoPrimaryKeys();
+  auto* keyless = dynamic_cast<hostdouble::ListItems*>(list.get());
+  ASSERT_TRUE(keyless);
+  EXPECT_EQ(keyless->keys, std::vector<std::string>{"donor_loose"});
+  EXPECT_EQ(keyless->items[0]->Info("Table").ToString(), "donor_loose");
+  Variant in, out, why;
+  EXPECT_TRUE(doc->Compact(com::Missing(), com::Missing(), com::Missing(), in, out, why, com::Missing()).IsEmpty());
+  EXPECT_EQ(doc->Size(), 0);
+}
+
+TEST_F(SqlDocumentTest, ClosingWritesAndDropsTheStore) {
+  doc->SetPreferences("ui", "theme", Variant("dark"), com::Missing());
+  doc->CloseDataStore();
+  EXPECT_EQ(doc->GetPath(), database);  // the remembered one
+  const std::function<void()> closed[] = {[&] { doc->Execute("SELECT 1"); },
+                                          [&] { doc->BeginTrans(); }};
+  for (const auto& member : closed) {
+    try {
+      member();
+      ADD_FAILURE();
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), "Operation failed. A datastore is not open.");
+    }
+  }
+  doc->OpenDataStore();
+  EXPECT_EQ(doc->Preferences("ui", "theme", Variant()).ToString(), "dark");
+}
+
+}  // namespace
+}  // namespace benivo::testds

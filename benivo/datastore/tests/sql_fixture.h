@@ -1,0 +1,80 @@
+// A fixture for the SQL Server store's tests: the host double as the application (a signed-in
+// administrator, the SQL Server dialect), the installed schema files in a temporary program
+// folder, the test run's own PostgreSQL server standing in for the database server (with a
+// "master" database as its administrative one), and a new database per test made by the store's
+// own creation.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "datastore/DatastoreSQL.h"
+#include "host/Application.h"
+#include "procedures/accessors.h"
+#include "testing/pg_server.h"
+
+namespace benivo::testds {
+
+class SqlStoreTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto& server = testing_support::PgServer::Shared();
+    static bool made = false;
+    if (!made) server.CreateDatabase("master");
+    made = true;
+  }
+
+  void SetUp() override {
+    const auto& server = testing_support::PgServer::Shared();
+    host = server.SocketDir().string() + "," + std::to_string(server.Port());
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = std::filesystem::temp_directory_path() / ("bv-dssql-" + std::to_string(::getpid()) + "-" + test);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "app" / "Data");
+    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
+      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+
+    app = com::MakeObject<hostdouble::Application>();
+    app->appDir = (dir / "app").string();
+    app->providerHandler->documentType = 1;
+    app->security->signedIn = true;
+    app->security->hasSession = true;
+    app->security->allowAll = true;
+    app->security->currentUser = com::MakeObject<hostdouble::User>();
+    app->security->currentUser->userId = 1;
+    app->security->currentUser->name = "Ada";
+    app->security->currentUser->role = 4;
+    app->security->users->users.push_back(app->security->currentUser);
+    modQuorvane::SetApplication(app);
+
+    displayName = "Org " + test;
+    database = ConnectionManagerSQL::GetFixedName(displayName);
+    auto maker = com::MakeObject<DatastoreSQL>();
+    maker->CreateDatabase(displayName, host, "Ada", kLogin, kPassword, false, false, com::Missing());
+  }
+
+  void TearDown() override {
+    modQuorvane::SetApplication(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+
+  // A store attached to this test's database.
+  com::ComPtr<DatastoreSQL> OpenStore() {
+    auto store = com::MakeObject<DatastoreSQL>();
+    store->Attach(host, database, kLogin, kPassword);
+    return store;
+  }
+
+  static constexpr const char* kLogin = "postgres";
+  static constexpr const char* kPassword = "s3cret;pw";  // the server trusts the socket; the text still travels
+
+  com::ComPtr<hostdouble::Application> app;
+  std::filesystem::path dir;
+  std::string host, displayName, database;
+};
+
+}  // namespace benivo::testds

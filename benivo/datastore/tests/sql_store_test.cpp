@@ -1,0 +1,329 @@
+// The SQL Server data store on the test run's own server: creation with the installed schema,
+// validation and its messages, open and close, transactions rolled back at each nesting level,
+// and the lock protocol between this program and a second one (another computer, or another
+// program of this computer) that holds a lock and then dies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "datastore/RecordLockSQL.h"
+#include "host/ListItems.h"
+#include "lock_holder.h"
+#include "sql_fixture.h"
+#include "zipfile/archive.h"
+
+namespace benivo::testds {
+namespace {
+
+using com::Variant;
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const com::ComError& e) {
+    return e.description();
+  }
+  return {};
+}
+
+// Records the progress reports of a database creation.
+class ProgressPage : public com::Object {
+ public:
+  std::vector<double> reports;
+  void ChangeProgressBar(double percent) { reports.push_back(percent); }
+  const com::DispatchTable& Table() const override {
+    static const auto table =
+        com::DispatchTable::Build<ProgressPage>("ProgressPage").Method("ChangeProgressBar", &ProgressPage::ChangeProgressBar).Done();
+    return table;
+  }
+};
+
+TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
+  auto store = OpenStore();
+  ASSERT_TRUE(store->IsValid());
+  EXPECT_EQ(store->Name(), displayName);
+  auto names = store->Usernames();
+  ASSERT_EQ(names->Count(), 1);
+  EXPECT_EQ(names->Items()[0].ToString(), "Ada");
+  EXPECT_EQ(store->SecurityModel(), 4);
+  EXPECT_FALSE(store->id().empty());
+  std::string id = store->id();
+  store->Disconnect();
+  EXPECT_FALSE(store->IsConnected());
+  store->Connect();
+  EXPECT_EQ(store->id(), id);  // the identity stays across opens
+  EXPECT_EQ(store->Size(), 0);
+
+  // A second creation: the name is taken, blank texts are refused; progress runs to 100.
+  auto maker = com::MakeObject<DatastoreSQL>();
+  EXPECT_EQ(ErrorOf([&] { maker->CreateDatabase(displayName, host, "Ada", kLogin, kPassword, false, false, com::Missing()); }),
+            "A database with that name already exists, please pick another name.");
+  EXPECT_EQ(ErrorOf([&] { maker->CreateDatabase("  ", host, "Ada", kLogin, kPassword, false, false, com::Missing()); }),
+            "You must specify a name for the database.");
+  EXPECT_EQ(ErrorOf([&] { maker->CreateDatabase("x", " ", "Ada", kLogin, kPassword, false, false, com::Missing()); }),
+            "You must specify a server name/address for the database.");
+  auto page = com::MakeObject<ProgressPage>();
+  auto other = com::MakeObject<DatastoreSQL>();
+  other->CreateDatabase(displayName + " two", host, "Bea", kLogin, kPassword, false, true, Variant(page));
+  // The database, 7 tables, 1 view, 1 procedure, 1 index, the data script and the aggregates:
+  // 13 steps of 13, then the final 100.
+  ASSERT_EQ(page->reports.size(), 14u);
+  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / 13);
+  EXPECT_DOUBLE_EQ(page->reports[12], 100.0);
+  EXPECT_DOUBLE_EQ(page->reports.back(), 100.0);
+  EXPECT_EQ(other->Name(), displayName + " two");
+}
+
+TEST_F(SqlStoreTest, DatabaseListLeavesOutTheServersOwn) {
+  auto utils = com::MakeObject<hostdouble::ProviderUtils>();
+  app->providerHandler->utils = utils;
+  auto store = com::MakeObject<DatastoreSQL>();
+  auto list = store->GetDatabaseList("", host, kLogin, kPassword);
+  auto* items = dynamic_cast<hostdouble::ListItems*>(list.get());
+  ASSERT_TRUE(items);
+  std::vector<std::string> names;
+  for (const auto& item : items->items) names.push_back(item->display);
+  EXPECT_NE(std::find(names.begin(), names.end(), database), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "master"), names.end());
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_FALSE(store->AdminMode());
+  EXPECT_FALSE(store->Manager()->IsAdminMode());
+}
+
+// A statement of the schema that fails drops the new database again and reports why.
+TEST_F(SqlStoreTest, FailedInstallationDropsTheNewDatabase) {
+  auto schema = dir / "app" / "Data" / "data-schema-sql.xml";
+  std::ifstream in(schema);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  const std::string index = "CREATE INDEX idx_INTERNAL_users_fullName ON INTERNAL_users (fullName)";
+  ASSERT_NE(text.find(index), std::string::npos);
+  text.replace(text.find(index), index.size(), "CREATE INDEX idx_broken ON no_such_table (x)");
+  std::ofstream(schema) << text;
+  auto store = com::MakeObject<DatastoreSQL>();
+  std::string failure =
+      ErrorOf([&] { store->CreateDatabase("Broken Org", host, "Ada", kLogin, kPassword, false, false, com::Missing()); });
+  EXPECT_NE(failure.find("no_such_table"), std::string::npos) << failure;
+  EXPECT_EQ(app->shell->errors.back().code, 1717);
+  testing_support::PgClient admin("postgres");
+  EXPECT_EQ(admin.Value("SELECT count(*) FROM pg_database WHERE datname = 'broken-org'"), "0");
+  EXPECT_FALSE(store->AdminMode());
+}
+
+// The sample script is refreshed from its archive before anything else is checked.
+TEST_F(SqlStoreTest, SampleScriptIsRefreshedEvenWhenTheNameIsRefused) {
+  auto data = dir / "app" / "Data";
+  std::filesystem::create_directories(dir / "zip");
+  std::ofstream(dir / "zip" / "sample-data.inc") << "-- the new sample";
+  zipfile::Pack((dir / "zip" / "sample-data.inc").string(), (data / "sample-data.zip").string());
+  std::ofstream(data / "sample-data.inc") << "-- the old sample";
+  auto store = com::MakeObject<DatastoreSQL>();
+  EXPECT_EQ(ErrorOf([&] { store->CreateDatabase(" ", host, "Ada", kLogin, kPassword, true, false, com::Missing()); }),
+            "You must specify a name for the database.");
+  std::ifstream in(data / "sample-data.inc");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "-- the new sample");
+  for (const auto& entry : std::filesystem::directory_iterator(data))
+    EXPECT_EQ(entry.path().filename().string().rfind("Temp_Sample_", 0), std::string::npos);
+}
+
+TEST_F(SqlStoreTest, ValidationNamesWhatIsWrong) {
+  testing_support::PgServer::Shared().CreateDatabase("bv_not_ours");
+  struct Case { std::string database; const char* message; };
+  const Case cases[] = {
+      {database, ""},
+      {"bv_no_such_database", "This is not a valid Benivo database. Make sure you select the correct database."},
+      {"bv_not_ours", "This Benivo database appears to be corrupt. Make sure you select the correct database."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.database);
+    auto store = com::MakeObject<DatastoreSQL>();
+    store->Attach(host, c.database, kLogin, kPassword);
+    std::string message;
+    EXPECT_EQ(store->IsValid(&message), !*c.message);
+    EXPECT_EQ(message, c.message);
+    if (*c.message) {
+      EXPECT_EQ(ErrorOf([&] { store->Query("SELECT 1"); }), c.message);  // before touching any connection
+      EXPECT_EQ(ErrorOf([&] { store->Validate(); }), c.message);
+    }
+  }
+}
+
+// Each row names how many levels to open and at which level to roll back (0: none). The
+// server has one transaction per connection: an inner rollback dooms the whole of it, so the
+// outermost commit undoes everything and says why; nothing is ever half committed.
+TEST_F(SqlStoreTest, RollbackAtAnyLevelLeavesNothingHalfDone) {
+  auto store = OpenStore();
+  store->Execute("CREATE TABLE probe (id int PRIMARY KEY, note nvarchar(50))");
+  auto& m = *store->Manager();
+  struct Case { int levels; int rollbackAt; int rowsLeft; bool commitFails; };
+  const Case cases[] = {{1, 0, 1, false}, {3, 0, 3, false}, {1, 1, 0, false}, {3, 1, 0, false},
+                        {3, 2, 0, true},  {3, 3, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.levels) + " levels, rollback at " + std::to_string(c.rollbackAt));
+    store->Execute("DELETE FROM probe");
+    for (int level = 1; level <= c.levels; ++level) {
+      EXPECT_EQ(m.BeginTrans(), level);
+      store->Execute("INSERT INTO probe (id, note) VALUES (" + std::to_string(level) + ", 'x')");
+    }
+    std::string failure;
+    for (int level = c.levels; level >= 1; --level) {
+      if (level == c.rollbackAt) m.RollbackTrans();
+      else failure = ErrorOf([&] { m.CommitTrans(); });
+    }
+    EXPECT_EQ(m.TransactionLevel(), 0);
+    EXPECT_EQ(!failure.empty(), c.commitFails) << failure;
+    auto rs = store->Query("SELECT COUNT(*) FROM probe");
+    EXPECT_EQ(rs->Value(0).ToInt32(), c.rowsLeft);
+    rs->Close();
+  }
+  EXPECT_THROW(m.CommitTrans(), com::ComError);  // nothing open: the connection's own error
+}
+
+TEST_F(SqlStoreTest, FailedQueryInsideTransactionIsNotRetriedAndKeepsIt) {
+  auto store = OpenStore();
+  store->Execute("CREATE TABLE probe (id int PRIMARY KEY)");
+  auto& m = *store->Manager();
+  m.BeginTrans();
+  store->Execute("INSERT INTO probe (id) VALUES (1)");
+  EXPECT_THROW(store->Query("SELECT nothing FROM no_such_table"), com::ComError);
+  EXPECT_EQ(app->shell->errors.back().message.rfind("Database connection error: ", 0), 0u);
+  store->Execute("INSERT INTO probe (id) VALUES (2)");
+  m.CommitTrans();
+  auto rs = store->Query("SELECT COUNT(*) FROM probe");
+  EXPECT_EQ(rs->Value(0).ToInt32(), 2);
+  rs->Close();
+}
+
+// The server ends the document's session: outside a transaction the next query reopens the
+// connection and runs without a message; inside one it fails, since a new session would have
+// silently lost the transaction.
+TEST_F(SqlStoreTest, LostSessionIsReopenedOnlyOutsideATransaction) {
+  auto store = OpenStore();
+  store->Connect();
+  testing_support::PgClient admin("postgres");
+  auto dropSessions = [&] {
+    admin.Rows("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + database +
+               "' AND pid <> pg_backend_pid()");
+  };
+  auto before = store->Manager()->GetConnection();
+  dropSessions();
+  auto rs = store->Query("SELECT COUNT(*) FROM INTERNAL_settings");
+  EXPECT_GT(rs->Value(0).ToInt32(), 0);
+  rs->Close();
+  EXPECT_TRUE(app->shell->errors.empty());
+  EXPECT_NE(store->Manager()->GetConnection(), before);  // a new session
+
+  store->Manager()->BeginTrans();
+  dropSessions();
+  EXPECT_THROW(store->Query("SELECT COUNT(*) FROM INTERNAL_settings"), com::ComError);
+  ASSERT_FALSE(app->shell->errors.empty());
+  EXPECT_EQ(app->shell->errors.back().message.rfind("Database connection error: ", 0), 0u);
+}
+
+// Values enter the connection string quoted: a database name carrying its own keys stays one
+// name and opens nothing else.
+TEST_F(SqlStoreTest, ConnectionStringValuesCannotAddKeys) {
+  const std::string hostile = "bv_missing;Initial Catalog=" + database;
+  std::string text = ConnectionManagerSQL::ConnectionString(host, hostile, kLogin, "pw\";x=y");
+  EXPECT_NE(text.find("Initial Catalog=\"" + hostile + "\";"), std::string::npos) << text;
+  EXPECT_NE(text.find("Password=\"pw\"\";x=y\";"), std::string::npos) << text;
+  EXPECT_NE(text.find(";Application Name=benivo;"), std::string::npos) << text;
+  auto store = com::MakeObject<DatastoreSQL>();
+  store->Attach(host, hostile, kLogin, kPassword);
+  std::string message;
+  EXPECT_FALSE(store->IsValid(&message));
+  EXPECT_EQ(message, "This is not a valid Benivo database. Make sure you select the correct database.");
+}
+
+TEST_F(SqlStoreTest, LockHeldWhileHolderLivesTakenOverAfterItDies) {
+  app->security->users->users.push_back(com::MakeObject<hostdouble::User>());
+  app->security->users->users.back()->userId = 9;
+  app->security->users->users.back()->name = "Bea";
+  auto store = OpenStore();
+  store->Connect();
+  for (const char* computer : {"PC-OTHER", ""}) {
+    SCOPED_TRACE(*computer ? computer : "this computer");
+    ChildLockHolder holder(computer, *app, [&](const auto& hold) {
+      auto other = OpenStore();
+      auto lock = other->GetNewRecordLock();
+      lock->GetLock("donor", 7);
+      hold(lock->Locked());
+    });
+    ASSERT_TRUE(holder.Locked());
+
+    std::string message;
+    auto refused = store->GetLock("donor", 7, &message, false);
+    EXPECT_FALSE(refused->Locked());
+    EXPECT_EQ(refused->LockInfo()->UserId(), 9);
+    EXPECT_EQ(refused->LockInfo()->ComputerName(), *computer ? computer : RecordLock::OwnComputerName());
+    EXPECT_EQ(message.rfind("This record is currently locked by user 'Bea'.<br>It was locked ", 0), 0u) << message;
+
+    // Another computer connected: the whole-database lock is refused and names it.
+    if (*computer) {
+      std::string dbMessage = "Connected: <<LOCKDBUSERS>>";
+      auto db = store->GetDatabaseLock(&dbMessage, false);
+      EXPECT_FALSE(db->Locked());
+      EXPECT_EQ(dbMessage, "Connected: PC-OTHER<br>");
+    }
+
+    holder.Kill();
+    // The server lets a dead session go a moment after its program; wait for it, with a limit.
+    com::ComPtr<RecordLockSQL> taken;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);;) {
+      taken = store->GetLock("donor", 7, nullptr, false);
+      if (taken->Locked() || std::chrono::steady_clock::now() > end) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(taken->Locked());
+    EXPECT_TRUE(taken->OwnsRow());
+    auto rs = store->Query("SELECT [user], computername FROM INTERNAL_locks WHERE [key]='donor' AND [record]=7");
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->Value(0).ToInt32(), 1);
+    EXPECT_EQ(rs->Value(1).ToString(), RecordLock::OwnComputerName());
+    rs->Close();
+    taken = nullptr;  // releasing the lock removes its row
+    auto left = store->Query("SELECT COUNT(*) FROM INTERNAL_locks");
+    EXPECT_EQ(left->Value(0).ToInt32(), 0);
+    left->Close();
+  }
+  // Alone again: the database lock is taken and released with its object.
+  auto db = store->GetDatabaseLock(nullptr, false);
+  EXPECT_TRUE(db->Locked());
+  EXPECT_FALSE(store->Locked());  // the row is this program's own
+}
+
+TEST_F(SqlStoreTest, LockInsertFailingForAnotherReasonRaises) {
+  auto store = OpenStore();
+  store->Execute("DROP TABLE INTERNAL_locks");
+  auto lock = store->GetNewRecordLock();
+  EXPECT_THROW(lock->GetLock("donor", 1), com::ComError);
+  EXPECT_FALSE(lock->Locked());
+}
+
+TEST_F(SqlStoreTest, UsersAreAddedWithTheirEntryAndDeletedInOneTransaction) {
+  auto store = OpenStore();
+  std::int32_t id = store->AddUser("O'Brien");
+  EXPECT_GT(id, 1);
+  EXPECT_EQ(ErrorOf([&] { store->AddUser("O'Brien"); }), "Could not add user. A user with the same name already exists.");
+  auto rs = store->Query("SELECT [FKuserid], [default] FROM donor_list_assignedto WHERE [value]='O''Brien'");
+  ASSERT_FALSE(rs->EOF_());
+  EXPECT_EQ(rs->Value(0).ToInt32(), id);
+  EXPECT_TRUE(rs->Value(1).ToBool());
+  rs->Close();
+  auto user = com::MakeObject<hostdouble::User>();
+  user->userId = id;
+  app->security->users->users.push_back(user);
+  store->DeleteUser(id);
+  auto entry = store->Query("SELECT [FKuserid] FROM donor_list_assignedto WHERE [value]='O''Brien'");
+  EXPECT_EQ(entry->Value(0).ToInt32(), 0);
+  entry->Close();
+  EXPECT_EQ(ErrorOf([&] { store->DeleteUser(id); }), "Could not delete user. The user does not exist.");
+}
+
+}  // namespace
+}  // namespace benivo::testds
