@@ -1,56 +1,146 @@
 // The host program's entry: sets up the desktop (publishing the shell window so a second
-// start finds this one), lets SIGINT and SIGTERM close the shell as a user would, runs the
-// application and ends the process at once, as the host always has.
-#include <pthread.h>
+// start finds this one) with the desktop back end when there is a display and the headless
+// browser engine otherwise, carries asynchronous XML HTTP completions to the UI thread, lets
+// SIGINT and SIGTERM close the shell as its close box would, runs the application and ends the
+// process at once with the loop's exit code, as the host always has.
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "HostStartup.h"
+#include "ShellRun.h"
 #include "TraceLogger.h"
+#include "web/headless.h"
 #include "win/desktop.h"
 #include "win/inprocess.h"
 #include "win/queue.h"
 #include "win/system.h"
+#include "win/types.h"
 #include "win/ui.h"
+#include "win/uidispatcher.h"
 #include "win/window.h"
+#if QUORVANE_WITH_XML
+#include "xml/xml_http.h"
+#endif
+#if QUORVANE_WITH_GTK
+#include "gtk/desktop_backend.h"
+#endif
+
+namespace {
+
+int gStopPipe[2] = {-1, -1};
+
+// SIGINT and SIGTERM only wake the thread that closes the shell.
+extern "C" void OnStopSignal(int) {
+  const char one = 1;
+  [[maybe_unused]] const auto written = write(gStopPipe[1], &one, 1);
+}
+
+// Asks the shell window to close as its close box would; false when there is none yet.
+bool PostClose() {
+  win::HWND shell = win::FindWindow(quorvane::ShellWindowClass(), std::nullopt);
+  return !win::IsNull(shell) && win::PostMessage(shell, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+}
+
+// A display, unless QUORVANE_HEADLESS asks for the headless engine anyway.
+bool HasDisplay() {
+  const char* headless = std::getenv("QUORVANE_HEADLESS");
+  if (headless && *headless && *headless != '0') return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+// Without a desktop the run closes itself QUORVANE_RUN_SECONDS after start (3 by default;
+// 0 waits to be asked), so `make run` and the program's tests end.
+void CloseLater() {
+  const char* text = std::getenv("QUORVANE_RUN_SECONDS");
+  const long seconds = text && *text ? std::strtol(text, nullptr, 10) : 3;
+  if (seconds <= 0) return;
+  std::thread([seconds] {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    while (!PostClose()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }).detach();
+}
+
+#if QUORVANE_WITH_XML
+// Transfers end on the network worker; their completion runs in the UI thread's loop.
+class UiCompletion final : public xml::AsyncCompletion {
+ public:
+  void Post(std::function<void()> call) override { dispatcher_.Post(std::move(call)); }
+
+ private:
+  win::WindowDispatcher dispatcher_;
+};
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A handler rather than a blocked mask: libraries may have started threads before main.
+  if (pipe(gStopPipe) == 0) {
+    struct sigaction stop {};
+    stop.sa_handler = OnStopSignal;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+  }
 
   win::DesktopOptions options;
   options.publishWindows = true;
   win::Desktop desktop(options);
-  if (win::InProcessUi* ui = desktop.InProcess()) {
-    // Without a desktop back end, message boxes go to standard error.
-    ui->messageBoxAnswer = [](const win::MessageBoxRequest& r) {
-      std::fprintf(stderr, "%s\n%s\n", r.caption.c_str(), r.text.c_str());
-      return win::IDOK;
-    };
-  }
 
-  std::thread([stopSignals] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    win::HWND shell = win::FindWindow(quorvane::ShellWindowClass(), std::nullopt);
-    if (win::IsNull(shell) || !win::PostMessage(shell, win::WM_CLOSE, 0, 0)) std::_Exit(0);
+  const std::string program = win::GetModuleFileName();
+  bool desktopBackEnd = false;
+#if QUORVANE_WITH_GTK
+  if (HasDisplay()) {
+    gtk::DesktopBackEndOptions backEnd;
+    backEnd.ownFolder = std::filesystem::path(program).parent_path().string();
+    desktopBackEnd = gtk::InstallDesktopBackEnd(backEnd);
+  }
+#else
+  (void)HasDisplay;
+#endif
+  std::unique_ptr<web::HeadlessEngine> headless;
+  if (!desktopBackEnd) {
+    headless = std::make_unique<web::HeadlessEngine>();
+    if (win::InProcessUi* ui = desktop.InProcess()) {
+      // Without a desktop back end, message boxes go to standard error.
+      ui->messageBoxAnswer = [](const win::MessageBoxRequest& r) {
+        std::fprintf(stderr, "%s\n%s\n", r.caption.c_str(), r.text.c_str());
+        return win::IDOK;
+      };
+    }
+    CloseLater();
+  }
+#if QUORVANE_WITH_XML
+  xml::SetAsyncCompletion(std::make_shared<UiCompletion>());
+#endif
+
+  std::thread([] {
+    char signal = 0;
+    while (read(gStopPipe[0], &signal, 1) < 0 && errno == EINTR) {
+    }
+    if (!PostClose()) std::_Exit(0);
   }).detach();
 
   quorvane::StartOptions start;
-  start.programPath = win::GetModuleFileName();
+  start.programPath = program;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) start.commandLine += ' ';
     start.commandLine += argv[i];
   }
-  quorvane::RunApplication(start);
+  const int code = quorvane::RunApplication(start);
   quorvane::TraceWrite(quorvane::TRACE_APP, "Process terminating");
   std::fflush(nullptr);
-  std::_Exit(0);
+  std::_Exit(code);
 }

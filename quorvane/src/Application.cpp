@@ -7,6 +7,9 @@
 #include "HostShell.h"
 #include "HostState.h"
 #include "ModuleRegistry.h"
+#include "ShellObject.h"
+#include "ShellRun.h"
+#include "ShellFrame.h"
 #include "TaskRecord.h"
 #include "TraceLogger.h"
 #include "com/error.h"
@@ -50,7 +53,7 @@ std::int32_t ReleaseApplicationReference() {
   TraceWrite(TRACE_LIFETIME, "Application refcount decrementing to %d", count);
   if (count != 0 || host.releasing || !host.initialized) return count;
   host.releasing = true;
-  if (host.shell) host.shell->DestroyShell();
+  DestroyShell();
   com::HRESULT hr = host.provider ? host.provider->StopApplication() : com::S_OK;
   if (hr == com::S_FALSE) {
     TraceWrite(TRACE_PROVIDER, "Call to StopApplication failed");
@@ -75,7 +78,9 @@ Application::~Application() {
 
 const com::DispatchTable& Application::Table() const {
   static const auto table = com::DispatchTable::Build<Application>("QuorvaneApplication")
+      .Get("UIHandler", &Application::UIHandler)
       .Get("Provider", &Application::Provider)
+      .Get("Shell", &Application::ShellMember)
       .Get("Security", &Application::Security)
       .Get("Session", &Application::Session)
       .Get("Document", &Application::Document)
@@ -111,6 +116,12 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Application::Provider() const {
   return {com::S_OK, com::ComPtr<com::IDispatch>(handler)};
 }
 
+com::WithStatus<com::ComPtr<com::IDispatch>> Application::UIHandler() const {
+  return Global(com::ComPtr<com::IDispatch>(SharedPageHandler()));
+}
+com::WithStatus<com::ComPtr<com::IDispatch>> Application::ShellMember() const {
+  return Global(com::ComPtr<com::IDispatch>(Host().shellObject.get()));
+}
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::Security() const { return Global(Host().security); }
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::Session() const { return Global(Host().session); }
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::Document() const { return Global(Host().document); }
@@ -187,10 +198,8 @@ com::WithStatus<std::string> Application::ClassUserDir() const {
 com::Status Application::Stop() {
   HostState& host = Host();
   if (!host.initialized) return com::S_OK;
-  if (host.shell) {
-    com::HRESULT hr = host.shell->RequestClose(false, true);
-    if (com::Failed(hr)) return ReportError("Failed to close application shell", hr);
-  }
+  com::HRESULT hr = Frame().RequestClose(false, true);
+  if (com::Failed(hr)) return ReportError("Failed to close application shell", hr);
   ReleaseApplicationReference();
   return com::S_OK;
 }

@@ -18,7 +18,9 @@ class Application : public com::Object {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Quorvane.Application"; }
 
+  com::WithStatus<com::ComPtr<com::IDispatch>> UIHandler() const;
   com::WithStatus<com::ComPtr<com::IDispatch>> Provider() const;
+  com::WithStatus<com::ComPtr<com::IDispatch>> ShellMember() const;
   com::WithStatus<com::ComPtr<com::IDispatch>> Security() const;
   com::WithStatus<com::ComPtr<com::IDispatch>> Session() const;
   com::WithStatus<com::ComPtr<com::IDispatch>> Document() const;

@@ -12,12 +12,19 @@
 #include "HostShell.h"
 #include "HostState.h"
 #include "DefaultSettingProvider.h"
+#include "HostWindow.h"
 #include "Identities.h"
+#include "KeyEvent.h"
 #include "Preferences.h"
+#include "ModuleContext.h"
 #include "ModuleRegistry.h"
+#include "Panels.h"
+#include "ShellObject.h"
+#include "ShellRun.h"
 #include "QueryString.h"
 #include "Security.h"
 #include "Session.h"
+#include "ShellFrame.h"
 #include "Task.h"
 #include "TraceLogger.h"
 #include "Utils.h"
@@ -124,6 +131,9 @@ com::HRESULT RegisterHostClasses() {
   RegisterHostClass<Action>(r, "Quorvane.Action.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B200E}");
   RegisterHostClass<Actions>(r, "Quorvane.Actions.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B200F}");
   RegisterHostClass<Utils>(r, "Quorvane.Utils.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2010}");
+  RegisterHostClass<KeyEvent>(r, "Quorvane.KeyEvent.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2011}");
+  RegisterHostClass<ModuleContext>(r, "Quorvane.ModuleContext.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2020}");
+  RegisterHostClass<HostWindow>(r, "Quorvane.Window.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2021}");
   return com::S_OK;
 }
 
@@ -240,7 +250,14 @@ com::HRESULT CreateGlobalObjects() {
   if (com::Failed(hr = Create<Preferences>(host.preferences))) return hr;
   if (com::Failed(hr = Create<Windows>(host.windows))) return hr;
   if (com::Failed(hr = Create<Application>(host.application))) return hr;
+  if (!(host.panel = com::MakeObject<Panel>())) return com::E_OUTOFMEMORY;
+  if (!(host.shellObject = com::MakeObject<Shell>())) return com::E_OUTOFMEMORY;
+  host.shell = std::make_unique<ShellSeam>(host.shellObject);
+  host.frame->Hooks().checkStatusTimeout = [] { return TheShell() ? TheShell()->CheckStatusTimeout() : com::S_OK; };
+  RunHooks().allowUpdates = [] { return !MainPanel() || MainPanel()->AllowUpdates(); };
+  RunHooks().messageBoxOpen = [] { return TheShell() && TheShell()->MessageBoxOpen(); };
   if (com::Failed(hr = Create<QueryString>(host.queryString))) return hr;
+  if (!(host.userPanel = com::MakeObject<UserPanel>())) return com::E_OUTOFMEMORY;
   if (com::Failed(hr = Create<Tasks>(host.tasks))) return hr;
   return Create<Utils>(host.utils);
 }
@@ -283,7 +300,10 @@ com::HRESULT ReleaseGlobalObjects() {
   try {
     host.utils.reset();
     host.tasks.reset();
+    host.userPanel.reset();
     host.queryString.reset();
+    host.shellObject.reset();
+    host.panel.reset();
     host.application.reset();
     host.windows.reset();
     host.modules.reset();
@@ -344,8 +364,7 @@ com::HRESULT ReleaseApplication() {
     if (com::Failed(hr)) return ReportError(step.failure, hr);
   }
   host.initialized = false;
-  TraceWrite(TRACE_APP, "Exit message loop pending...");
-  win::PostQuitMessage(0);
+  Frame().RequestExit();
   return com::S_OK;
 }
 

@@ -1,6 +1,5 @@
 // The seam to the shell: what the object model asks of the shell window and its navigation.
-// The shell object that a later issue builds implements it; until then the host runs with
-// a shell that has no window (HeadlessShell) and tests supply recording ones.
+// The shell object fills it (ShellSeam); tests supply recording ones.
 #pragma once
 
 #include <string>

@@ -6,7 +6,6 @@
 #include "Application.h"
 #include "ErrorReport.h"
 #include "GlobalObjects.h"
-#include "HeadlessShell.h"
 #include "HostConfig.h"
 #include "HostState.h"
 #include "ModuleRegistry.h"
@@ -106,39 +105,6 @@ com::HRESULT InitializeApplication(const StartOptions& options) {
   TraceWrite(TRACE_APP, "Loading modules");
   if (com::Failed(hr = LoadModules())) return ReportError("Failed to load modules", hr);
   return com::S_OK;
-}
-
-void RunApplication(const StartOptions& options) {
-  com::HRESULT hr = InitializeApplication(options);
-  if (com::Failed(hr)) {
-    ShowConfigurationError("Failed to initialize the app server");
-    return;
-  }
-  if (hr == 1) return;
-  HostState& host = Host();
-  auto shell = std::make_unique<HeadlessShell>(ShellWindowClass());
-  if (com::Failed(shell->Create())) {
-    ShowConfigurationError("Failed to create the shell window");
-    return;
-  }
-  host.shellWindow = shell->window();
-  host.shell = std::move(shell);
-  hr = host.provider->StartApplication(host.application.get());
-  if (com::Failed(hr)) {
-    ShowConfigurationError("Provider failed to start application. Aborting.");
-    return;
-  }
-  TraceWrite(TRACE_PROVIDER, "Call to StartApplication succeeded");
-  if (!IsEmbeddingCommandLine()) {
-    host.modules->Initialize();
-    static_cast<HeadlessShell*>(host.shell.get())->Open();
-  }
-  win::MSG msg;
-  while (win::GetMessage(msg) > 0) {
-    win::TranslateMessage(msg);
-    win::DispatchMessage(msg);
-  }
-  TraceWrite(TRACE_APP, "Exiting message loop");
 }
 
 }  // namespace quorvane

@@ -1,6 +1,6 @@
-// The host's start-up and run: configuration, registration switches, the class registry and
-// single-instance rule, splash, the second half of start-up, then the shell and the message
-// loop. The entry (main.cpp) calls RunApplication and ends the process.
+// The host's start-up: configuration, registration switches, the class registry and
+// single-instance rule, splash and the second half of start-up. The shell's run
+// (ShellRun.h) calls InitializeApplication first.
 #pragma once
 
 #include <string>
@@ -24,9 +24,6 @@ com::HRESULT LoadResourceLibrary();
 com::HRESULT InitializeComServer();
 // 1 when another instance is running and has been asked to show itself.
 com::HRESULT EnforceSingleInstance();
-
-// Start-up, shell, modules, message loop and release; answers when the loop has ended.
-void RunApplication(const StartOptions& options);
 
 // The shell window class, "<exe name>QUORVANESHELL".
 std::string ShellWindowClass();

@@ -3,7 +3,10 @@
 
 #include "HostShell.h"
 #include "Identities.h"
+#include "Panels.h"
+#include "ShellObject.h"
 #include "ShellFrame.h"
+#include "ShellRun.h"
 #include "ModuleRegistry.h"
 #include "com/strings.h"
 
@@ -18,7 +21,11 @@ HostState::~HostState() = default;
 void HostState::Clear() {
   initialized = false;
   releasing = true;
+  run.reset();
   shell.reset();
+  userPanel.reset();
+  shellObject.reset();
+  panel.reset();
   utils.reset();
   tasks.reset();
   queryString.reset();

@@ -15,8 +15,12 @@
 namespace quorvane {
 
 class HostShell;
+class Panel;
+class Shell;
+class UserPanel;
 class Identities;
 class ShellFrame;
+struct ShellRunState;
 class ModuleRegistry;
 class Tasks;
 class Windows;
@@ -64,10 +68,15 @@ struct HostState {
       tasks, utils;
   com::ComPtr<ModuleRegistry> modules;
   std::unique_ptr<HostShell> shell;
+  // The shell object and the panes' objects pages reach through it.
+  com::ComPtr<Panel> panel;
+  com::ComPtr<Shell> shellObject;
+  com::ComPtr<UserPanel> userPanel;
 
   BusyGate busyGate;
   std::unique_ptr<ShellFrame> frame;  // made with the state, so its defaults are there from the start
   WaitEvent waitEvent;
+  std::unique_ptr<ShellRunState> run;  // the shell's panes and run flags, made when first asked
 
   bool enterOrEscapeEaten = false;  // a page control took the key during its dispatch
   bool shellStarted = false;  // the provider's NotifyShellStart succeeded

@@ -112,6 +112,8 @@ class ShellFrame {
   void PreTranslate(const win::MSG& msg);
   // The helper library's page context window over the application object (Shift+F6).
   void ShowPageContext();
+  // Focuses the page the activation should reach (WA_ACTIVE or WA_CLICKACTIVE).
+  void FocusOnActivation(unsigned state);
 
   // What the shell's run, the shell object and the updates supply; each may be empty.
   struct Duties {

@@ -1,16 +1,21 @@
 // The shell window's messages: the window procedure after the frame's own stage, the four
 // timers and their duties, the user messages from the worker and other instances, the
-// deferred close requests and the message loop with its keys.
+// deferred close requests, the message loop with its keys, and the pre-translation that
+// gives each key to the dialog, panel or web window it belongs to.
 #include <cstdlib>
 
 #include "Application.h"
 #include "BusyGate.h"
 #include "ErrorReport.h"
 #include "GlobalObjects.h"
+#include "HostWindow.h"
 #include "HostState.h"
 #include "ModuleRegistry.h"
 #include "ShellFrame.h"
+#include "ShellObject.h"
+#include "ShellRun.h"
 #include "TraceLogger.h"
+#include "WebPanel.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "win/queue.h"
@@ -24,6 +29,33 @@ void ReportFailure(com::HRESULT hr, const char* text) {
 }
 
 bool KeyDown(int key) { return (win::GetKeyState(key) & 0x8000) != 0; }
+
+bool IsKeyMessage(win::UINT msg) { return msg >= win::WM_KEYDOWN && msg <= win::WM_SYSKEYUP; }
+
+// `window` is the panel's own window or lies inside it.
+bool Contains(WebPanel* panel, win::HWND window) {
+  return panel && !win::IsNull(panel->Window()) && (panel->Window() == window || win::IsChild(panel->Window(), window));
+}
+
+// The shell object's member path run late-bound (App.Shell...), since the keys only ask of
+// it what a page could; a shell that lacks the member or fails leaves the key as it was.
+template <class F>
+void WithShellObject(F&& use) {
+  if (!Host().application) return;
+  try {
+    com::Variant shell = com::Get(Host().application, "Shell");
+    if (shell.IsObject() && shell.RawDispatch()) use(com::ComPtr<com::IDispatch>(shell.RawDispatch()));
+  } catch (const com::ComError&) {
+  }
+}
+
+void CallPanelScript(Pane pane, std::string_view function) {
+  if (WebPanel* panel = ShellPanel(pane)) panel->CallScript(function);
+}
+
+void FocusPanel(Pane pane) {
+  if (WebPanel* panel = ShellPanel(pane)) panel->Focus();
+}
 
 // The provider sees a menu command as the four 32-bit fields of the message record; true
 // when the provider handled it (or failed, which also ends the message).
@@ -83,6 +115,10 @@ win::LRESULT ShellFrame::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
     case win::WM_CREATE:
     case win::WM_DESTROY:
       return 0;
+    case win::WM_ACTIVATE:
+      if (win::LOWORD(wParam) != win::WA_INACTIVE && win::HIWORD(wParam) == 0 && IsShellOpen())
+        FocusOnActivation(win::LOWORD(wParam));
+      return 0;
     case win::WM_COMMAND:
       if (OfferMenuCommand(hwnd, wParam, lParam)) return 0;
       break;
@@ -126,14 +162,60 @@ void ShellFrame::RequestExit() {
   win::PostQuitMessage(0);
 }
 
+void ShellFrame::FocusOnActivation(unsigned state) {
+  const ShellRunHooks& hooks = RunHooks();
+  if (hooks.messageBoxOpen && hooks.messageBoxOpen()) return;
+  if (!win::IsNull(OpenDialogWindow())) {
+    if (hooks.focusOpenDialog) hooks.focusOpenDialog();
+    else if (WebPanel* page = OpenDialogPanel()) page->Focus();
+    return;
+  }
+  win::POINT cursor;
+  const bool clicked = state == win::WA_CLICKACTIVE && win::GetCursorPos(cursor) &&
+                       win::SendMessage(shell_, win::WM_NCHITTEST, 0, win::MAKELPARAM(cursor.x, cursor.y)) == win::HTCLIENT;
+  if (!clicked) return FocusPanel(Pane::MainPage);
+  const win::HWND under = win::WindowFromPoint(cursor);
+  if (Contains(ShellPanel(Pane::TaskMenu), under)) {
+    CallPanelScript(Pane::MainPage, "OnPageBlur");
+    CallPanelScript(Pane::Toolbar, "OnPageBlur");
+    FocusPanel(Pane::TaskMenu);
+  } else if (Contains(ShellPanel(Pane::Toolbar), under)) {
+    CallPanelScript(Pane::MainPage, "OnPageBlur");
+    CallPanelScript(Pane::TaskMenu, "OnPageBlur");
+    FocusPanel(Pane::Toolbar);
+  } else if (!Contains(ShellPanel(Pane::MainPage), under)) {
+    // The click itself focuses the main page when it lands there.
+    CallPanelScript(Pane::Toolbar, "OnPageBlur");
+    CallPanelScript(Pane::TaskMenu, "OnPageBlur");
+    FocusPanel(Pane::MainPage);
+  }
+}
+
 void ShellFrame::OnKeyDown(const win::MSG& msg) {
-  if (msg.wParam == win::VK_F9 && KeyDown(win::VK_SHIFT)) {
+  const bool shift = KeyDown(win::VK_SHIFT), control = KeyDown(win::VK_CONTROL);
+  if (control && (msg.wParam == 'C' || msg.wParam == 'P')) {
+    if (msg.wParam == 'P') {
+      WithShellObject([](const com::ComPtr<com::IDispatch>& shell) { com::Call(shell, "Print"); });
+    } else if (WebPanel* main = ShellPanel(Pane::MainPage)) {
+      main->CopySelection(!shift);
+    }
+  } else if (msg.wParam == win::VK_F1) {
+    WithShellObject([](const com::ComPtr<com::IDispatch>& shell) {
+      com::Variant help = com::Get(shell, "Help");
+      com::Put(help, "Visible", com::Variant(!com::Get(help, "Visible").ToBool()));
+    });
+  } else if (msg.wParam == win::VK_F5 && shift) {
+    const bool dialog = !win::IsNull(OpenDialogWindow());
+    WithShellObject([dialog](const com::ComPtr<com::IDispatch>& shell) {
+      com::Call(com::Get(shell, dialog ? "Dialog" : "History"), "Refresh");
+    });
+  } else if (msg.wParam == win::VK_F9 && shift) {
     // A developer's way out, only with debugging switched on; the settings are kept first.
     if (!com::EqualsNoCase(Host().config.enableDebugging, "true")) return;
     if (Host().settingProvider) Host().settingProvider->FlushSettings();
     if (duties_.endProcess) duties_.endProcess();
     else std::_Exit(0);
-  } else if (msg.wParam == win::VK_F6 && KeyDown(win::VK_SHIFT)) {
+  } else if (msg.wParam == win::VK_F6 && shift) {
     ShowPageContext();
   }
 }
@@ -141,7 +223,10 @@ void ShellFrame::OnKeyDown(const win::MSG& msg) {
 int ShellFrame::MessageLoop() {
   win::MSG msg;
   for (;;) {
-    if (win::GetMessage(msg) <= 0) return static_cast<int>(static_cast<std::int64_t>(msg.wParam));
+    if (win::GetMessage(msg) <= 0) {
+      if (quitPending_) TraceWrite(TRACE_APP, "Exiting message loop");
+      return static_cast<int>(static_cast<std::int64_t>(msg.wParam));
+    }
     if (quitPending_) {
       TraceWrite(TRACE_APP, "Exiting message loop");
       return 0;
@@ -175,8 +260,28 @@ void ShellFrame::PreTranslate(const win::MSG& msg) {
     }
     dispatched = true;
   }
-  // The panels' own key handling joins here with the browser panels.
-  if (!dispatched) dispatch();
+  // Tab, Enter and Escape inside the open dialog are the dialog window's first.
+  const win::HWND dialog = OpenDialogWindow();
+  if (!win::IsNull(dialog) && IsKeyMessage(msg.message) &&
+      (msg.wParam == win::VK_TAB || msg.wParam == win::VK_RETURN || msg.wParam == win::VK_ESCAPE) &&
+      (msg.hwnd == dialog || win::IsChild(dialog, msg.hwnd))) {
+    if (win::SendMessage(dialog, win::WM_FORWARDMSG, 0, reinterpret_cast<win::LPARAM>(&msg)) != 0 || dispatched) return;
+    return dispatch();
+  }
+  WebPanel* panel = nullptr;
+  for (Pane pane : {Pane::Toolbar, Pane::TaskMenu, Pane::NavigationBar, Pane::MainPage}) {
+    if (Contains(ShellPanel(pane), msg.hwnd)) {
+      panel = ShellPanel(pane);
+      break;
+    }
+  }
+  if (!panel) {
+    // Keys of the web windows go to the window whose page holds them.
+    if (RouteKeyToWindows(msg) || dispatched) return;
+    return dispatch();
+  }
+  if (panel->TranslateKey(msg) || dispatched) return;
+  dispatch();
 }
 
 void ShellFrame::ShowPageContext() {

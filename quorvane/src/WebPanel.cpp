@@ -5,6 +5,7 @@
 #include <array>
 
 #include "BusyGate.h"
+#include "KeyEvent.h"
 #include "ShellFrame.h"
 #include "WebpanelEvents.h"
 #include "com/late.h"
@@ -222,6 +223,13 @@ bool WebPanel::TranslateKey(const win::MSG& msg) {
   const bool down = msg.message == win::WM_KEYDOWN && !win::IsNull(window_);
   if (!down && msg.message != win::WM_KEYUP) return false;
   if (IsBusy() || win::IsNull(window_) || !win::IsChild(window_, msg.hwnd)) return false;
+
+  if (down) {
+    // The page sees the key first; one it cancels goes no further.
+    auto event = com::MakeObject<KeyEvent>(msg);
+    com::Variant arg{com::ComPtr<com::IDispatch>(event)};
+    if (com::Succeeded(CallScript("OnPageKeydown", std::span(&arg, 1))) && event->Canceled()) return true;
+  }
 
   const bool control = win::GetKeyState(win::VK_CONTROL) < 0;
   if (!OwnsItsKeys(msg.hwnd) && (control || ForwardedWithoutControl(msg.wParam)))

@@ -1,20 +1,42 @@
 // The panel's load cycle: busy from PrepareToLoad until the panel's own top-level page has
-// completed, and each loaded page's start-up protocol. A load that ends under another name
-// than the one awaited still ends the wait when it is the top-level document, so a redirect
-// cannot leave the shell busy for good.
+// completed (the main page with its chrome, or the dialog's page, hidden meanwhile), and each
+// loaded page's start-up protocol. A load that ends under another name than the one awaited
+// still ends the wait when it is the top-level document, so a redirect cannot leave the shell
+// busy for good.
 #include "WebpanelEvents.h"
 
-#include "BusyGate.h"
 #include "HostState.h"
+#include "Panels.h"
+#include "ShellFrame.h"
+#include "ShellObject.h"
+#include "ShellRun.h"
 #include "TraceLogger.h"
 #include "WebPanel.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "web/browser.h"
+#include "win/window.h"
 
 namespace quorvane {
 namespace {
+
+void HideWindow(win::HWND window) {
+  if (win::IsNull(window)) return;
+  win::ShowWindow(window, win::SW_HIDE);
+  win::UpdateWindow(window);
+}
+
+void HidePane(Pane pane) {
+  if (WebPanel* panel = ShellPanel(pane)) HideWindow(panel->Window());
+}
+
+// The main page and its chrome come back, and the main page's redraw counter starts over.
+void ShowMainPanes() {
+  for (Pane pane : {Pane::TaskMenu, Pane::MainPage, Pane::TitleBar, Pane::NavigationBar})
+    if (WebPanel* panel = ShellPanel(pane)) win::ShowWindow(panel->Window(), win::SW_SHOW);
+  if (Panel* panel = MainPanel()) panel->ResetRedrawSuppression();
+}
 
 std::string_view LastSegment(std::string_view s) {
   auto cut = s.find_last_of("/\\");
@@ -78,20 +100,44 @@ com::HRESULT WebpanelEvents::PrepareToLoad(std::string_view url) {
   if (!loadingUrl_.empty()) return com::S_FALSE;
   loadingUrl_ = std::string(url);
   TraceWrite(TRACE_PAGE, "Preparing to load '%s'", loadingUrl_.c_str());
+  if (IsMainPage()) {
+    // The main page and its chrome stay hidden until the new page has started up.
+    HidePane(Pane::MainPage);
+    if (Panel* panel = MainPanel()) {
+      panel->AddRedrawSuppression();
+      panel->SubPages().Clear();
+    }
+    for (Pane pane : {Pane::TaskMenu, Pane::TitleBar, Pane::NavigationBar}) HidePane(pane);
+    Frame().SetTaskmenuVisible(true);
+    PumpPendingMessages();
+  } else if (panel_ && panel_ == OpenDialogPanel()) {
+    HideWindow(panel_->Window());
+    PumpPendingMessages();
+  }
+  Frame().Arrange();
   return com::S_OK;
 }
+
+bool WebpanelEvents::IsMainPage() const { return panel_ && panel_ == ShellPanel(Pane::MainPage); }
 
 com::HRESULT WebpanelEvents::Invoke(com::DISPID id, com::WORD, std::span<com::Variant> args,
                                     com::Variant*, com::ExcepInfo*) {
   // Events arrive with their arguments in declaration order.
   if (id == web::DISPID_DOCUMENTCOMPLETE && !args.empty()) return OnDocumentComplete(args[0]);
-  if (id == web::DISPID_WINDOWCLOSING && args.size() >= 2) OnWindowClosing(args[1]);
+  if (id == web::DISPID_WINDOWCLOSING && args.size() >= 2) return OnWindowClosing(args[1]);
   return com::S_OK;
 }
 
-void WebpanelEvents::OnWindowClosing(com::Variant& cancel) {
-  // The browser never closes its own window.
+com::HRESULT WebpanelEvents::OnWindowClosing(com::Variant& cancel) {
+  // The browser never closes its own window; a named web window closes as a host window.
   if (cancel.IsByRef()) cancel.Deref() = com::Variant(true);
+  if (!panel_ || panel_->GetFrameName().empty() || !Host().windows) return com::S_OK;
+  try {
+    com::Call(com::Call(Host().windows, "Item", com::Variant(panel_->GetFrameName())), "Close");
+  } catch (const com::ComError& e) {
+    return e.hr();
+  }
+  return com::S_OK;
 }
 
 com::HRESULT WebpanelEvents::OnDocumentComplete(const com::Variant& frame) {
@@ -106,16 +152,24 @@ com::HRESULT WebpanelEvents::OnDocumentComplete(const com::Variant& frame) {
   typed->GetLocationHref(location);
   if (IsPlaceholder(location)) return com::S_OK;
   TraceWrite(TRACE_PAGE, "Document complete '%s'", location.c_str());
-  DispatchQueuedPlain();
+  const bool dialogOpen = !win::IsNull(OpenDialogWindow());
+  WebPanel* mainPage = ShellPanel(Pane::MainPage);
+  WebPanel* taskMenu = ShellPanel(Pane::TaskMenu);
+  if (dialogOpen && mainPage && taskMenu && !win::IsNull(mainPage->Window()) && !win::IsNull(taskMenu->Window())) {
+    // A dialog opened over a loading main page: the shell behind it must not stay blank.
+    ShowMainPanes();
+    if (WebPanel* status = ShellPanel(Pane::StatusBar)) status->CallScript("HideProgress");
+  }
+  PumpPendingMessages();
 
   com::ComPtr<com::IDispatch> body;
-  if (com::Succeeded(typed->GetBody(body)) && body) {
+  if (!dialogOpen && com::Succeeded(typed->GetBody(body)) && body) {
     try {
       com::Put(com::Get(body, "style"), "overflow", com::Variant(std::string("auto")));
     } catch (const com::ComError&) {
     }
   }
-  DispatchQueuedPlain();
+  PumpPendingMessages();
 
   com::ComPtr<com::IDispatch> script;
   com::HRESULT hr = typed->GetScript(script);
@@ -127,7 +181,7 @@ com::HRESULT WebpanelEvents::OnDocumentComplete(const com::Variant& frame) {
   Broadcast("*pageload");
   CallIfDefined(script.get(), "OnPageInit");
   Broadcast("*pageinit");
-  DispatchQueuedPlain();
+  PumpPendingMessages();
   CallIfDefined(script.get(), "qvml__FinalizeControls");
   TraceWrite(TRACE_PAGE, "OnPageInit completed in '%s'", location.c_str());
 
@@ -137,11 +191,32 @@ com::HRESULT WebpanelEvents::OnDocumentComplete(const com::Variant& frame) {
   if (!loadingUrl_.empty() && (topLevel || LocationsMatch(location, loadingUrl_))) {
     if (!LocationsMatch(location, loadingUrl_))
       TraceWrite(TRACE_PAGE, "Load of '%s' ended on '%s'", loadingUrl_.c_str(), location.c_str());
-    loadingUrl_.clear();
-    panel_->Focus();
-    TraceWrite(TRACE_PAGE, "Load complete '%s'", location.c_str());
+    CompleteLoad(location);
   }
   return com::S_OK;
+}
+
+void WebpanelEvents::CompleteLoad(const std::string& location) {
+  const bool main = IsMainPage() && !win::IsNull(panel_->Window());
+  Shell* shell = TheShell();
+  if (main && shell) shell->ShowContextHelpAfterLoad();
+  loadingUrl_.clear();
+  // The panel may go while the page takes the focus or the shell navigates on.
+  WebPanel* panel = panel_;
+  com::ComPtr<WebpanelEvents> keep(this);
+  panel->Focus();
+  TraceWrite(TRACE_PAGE, "Load complete '%s'", location.c_str());
+  if (main) {
+    if (shell) shell->OnMainPageLoaded();
+    ShowMainPanes();
+    PumpPendingMessages();
+  } else if (panel == OpenDialogPanel()) {
+    if (shell && shell->Hooks().dialogPageLoaded) shell->Hooks().dialogPageLoaded();
+    if (panel == OpenDialogPanel()) {
+      win::ShowWindow(panel->Window(), win::SW_SHOW);
+      win::ShowWindow(OpenDialogWindow(), win::SW_SHOWNORMAL);
+    }
+  }
 }
 
 }  // namespace quorvane

@@ -32,7 +32,10 @@ class WebpanelEvents final : public com::Object {
 
  private:
   com::HRESULT OnDocumentComplete(const com::Variant& frame);
-  void OnWindowClosing(com::Variant& cancel);
+  com::HRESULT OnWindowClosing(com::Variant& cancel);
+  bool IsMainPage() const;
+  // The awaited page is there: the panel is idle and the main page or dialog shows again.
+  void CompleteLoad(const std::string& location);
 
   com::ComPtr<com::IUnknown> browser_;
   com::ComPtr<com::IDispatch> script_;

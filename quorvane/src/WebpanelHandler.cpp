@@ -7,7 +7,12 @@
 
 #include "GlobalObjects.h"
 #include "HostState.h"
+#include "Panels.h"
+#include "ShellObject.h"
+#include "ShellRun.h"
 #include "WebPanel.h"
+#include "com/late.h"
+#include "win/window.h"
 
 namespace quorvane {
 namespace {
@@ -19,7 +24,10 @@ constexpr std::int32_t kEventPageError = 4;
 com::HRESULT WebpanelHandler::ShowContextMenu(std::uint32_t, std::int32_t x, std::int32_t y,
                                               com::IUnknown*, com::IDispatch* element,
                                               com::HRESULT& result) {
-  if (WebPanel* panel = menuPanel_ ? menuPanel_() : nullptr) {
+  // The open dialog's page shows the menu; without a dialog, the page the handler names.
+  WebPanel* panel = OpenDialogPanel();
+  if (!panel && menuPanel_) panel = menuPanel_();
+  if (panel) {
     std::array<com::Variant, 3> args{com::Variant(com::ComPtr<com::IDispatch>(element)),
                                      com::Variant(x), com::Variant(y)};
     panel->CallScript("OnPageMenu", args);
@@ -39,19 +47,60 @@ com::HRESULT WebpanelHandler::GetExternal(com::ComPtr<com::IDispatch>& out) {
   return com::S_OK;
 }
 
-com::HRESULT WebpanelHandler::SignalProviderWithError() {
+const com::DispatchTable& WebpanelHandler::Table() const {
+  static const auto table = com::DispatchTable::Build<WebpanelHandler>("WebpanelHandler")
+      .Method("RecordError", &WebpanelHandler::RecordError)
+      .Method("SignalProviderWithError", &WebpanelHandler::SignalProviderWithError)
+      .Method("AddSubPage", &WebpanelHandler::AddSubPage)
+      .Done();
+  return table;
+}
+
+com::Status WebpanelHandler::RecordError(const std::string& message, std::int32_t line, const std::string& url) {
+  Shell* shell = TheShell();
+  if (!shell) return com::E_UNEXPECTED;
+  const auto& parts = shell->Hooks();
+  // The error window already shows an error: the page's handler shows nothing more.
+  if (parts.errorWindowVisible && parts.errorWindowVisible()) return com::E_FAIL;
+  auto error = parts.lastError ? parts.lastError() : nullptr;
+  if (!error) return com::S_OK;
+  try {
+    com::Call(error, "Set", com::Variant(message), com::Variant(line), com::Variant(url));
+  } catch (const com::ComError& e) {
+    return e.hr();
+  }
+  return com::S_OK;
+}
+
+com::Status WebpanelHandler::AddSubPage(com::IDispatch* document) {
+  if (!document) return com::E_POINTER;
+  if (!win::IsNull(OpenDialogWindow())) return com::S_OK;
+  Panel* panel = MainPanel();
+  if (!panel) return com::E_UNEXPECTED;
+  auto sub = com::MakeObject<SubPanel>();
+  sub->SetDocument(document);
+  return panel->SubPages().Add(sub.get());
+}
+
+com::Status WebpanelHandler::SignalProviderWithError() {
   NotifyProviderEvent(kEventPageError);
   return com::S_OK;
 }
 
 com::HRESULT PageHandler::GetHostInfo(std::uint32_t& flags, std::uint32_t&) {
   flags = web::DOCHOSTUIFLAG_NO3DBORDER | web::DOCHOSTUIFLAG_FLAT_SCROLLBAR;
-  if (!lastUrlWasWeb_ || dialogOpen_) flags |= web::DOCHOSTUIFLAG_SCROLL_NO;
+  const bool dialogOpen = dialogOpen_ || !win::IsNull(OpenDialogWindow());
+  if (!lastUrlWasWeb_ || dialogOpen) flags |= web::DOCHOSTUIFLAG_SCROLL_NO;
   return com::S_OK;
 }
 
 com::HRESULT PageHandler::TranslateUrl(std::uint32_t, std::string_view url, std::string&) {
   lastUrlWasWeb_ = url.starts_with("http://");
+  Shell* shell = TheShell();
+  if (lastUrlWasWeb_ && shell && shell->GetRunState() == -1) {
+    com::HRESULT hr = shell->RecordBrowserNavigation(std::string(url));
+    if (com::Failed(hr)) return hr;
+  }
   return com::E_NOTIMPL;
 }
 

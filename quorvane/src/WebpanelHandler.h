@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "com/dispatch.h"
 #include "web/browser.h"
 #include "web/implements.h"
 
@@ -43,8 +44,15 @@ class WebpanelHandler : public web::Implements<web::IDocHostUIHandlerDispatch> {
   com::HRESULT TranslateUrl(std::uint32_t, std::string_view, std::string&) override { return com::E_NOTIMPL; }
   com::HRESULT FilterDataObject(com::IUnknown*, com::ComPtr<com::IUnknown>&) override { return com::E_NOTIMPL; }
 
-  // A page script error tells the provider.
-  com::HRESULT SignalProviderWithError();
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Quorvane.WebpanelHandler"; }
+
+  // The page script library's members. RecordError keeps a page's script error as the last
+  // error (E_FAIL while the error window shows one); a page script error tells the provider;
+  // AddSubPage registers an embedded page's document with the main page (not under a dialog).
+  com::Status RecordError(const std::string& message, std::int32_t line, const std::string& url);
+  com::Status SignalProviderWithError();
+  com::Status AddSubPage(com::IDispatch* document);
 
  private:
   std::function<WebPanel*()> menuPanel_;
@@ -54,7 +62,8 @@ class PageHandler final : public WebpanelHandler {
  public:
   using WebpanelHandler::WebpanelHandler;
   com::HRESULT GetHostInfo(std::uint32_t& flags, std::uint32_t& doubleClick) override;
-  // Notes whether the URL is a web page; never translates it.
+  // Notes whether the URL is a web page, and a web page the main page went to by itself
+  // joins the shell's history; never translates it.
   com::HRESULT TranslateUrl(std::uint32_t translate, std::string_view url, std::string& out) override;
   bool LastUrlWasWeb() const { return lastUrlWasWeb_; }
   // While a dialog is open web pages do not scroll either.

@@ -29,7 +29,10 @@ class HostProcess {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string v = *e;
-      if (v.rfind("XDG_", 0) != 0 && v.rfind("QUORVANE_", 0) != 0) env.push_back(v);
+      // Without a display the program runs on the headless engine and closes itself.
+      if (v.rfind("XDG_", 0) != 0 && v.rfind("QUORVANE_", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
+          v.rfind("WAYLAND_DISPLAY=", 0) != 0)
+        env.push_back(v);
     }
     for (const char* sub : {"runtime", "config", "data"}) fs::create_directories(home / sub);
     // The runtime folder must be private, or the window layer falls back to a shared one and
@@ -105,7 +108,7 @@ TEST_F(HostProgram, RunsWithTheTestProviderAndStopsByItself) {
   HostProcess host(home, "single", "1");
   EXPECT_EQ(host.WaitExit(), 0);
   std::string err = host.Stderr();
-  for (const char* line : {"Quorvane: ready", "QUORVANE:MODULE:Initialized module: donor",
+  for (const char* line : {"QUORVANE:SHELL:Shell started", "QUORVANE:MODULE:Initialized module: donor",
                            "QUORVANE:MODULE:Terminated module: provider", "QUORVANE:APP:Releasing resources",
                            "QUORVANE:APP:Exiting message loop"})
     EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
@@ -113,12 +116,12 @@ TEST_F(HostProgram, RunsWithTheTestProviderAndStopsByItself) {
 
 TEST_F(HostProgram, ASecondStartHandsOverToTheFirst) {
   HostProcess first(home, "first", "0");
-  ASSERT_TRUE(first.WaitFor("Quorvane: ready")) << first.Stderr();
+  ASSERT_TRUE(first.WaitFor("QUORVANE:SHELL:Shell started")) << first.Stderr();
 
   HostProcess second(home, "second", "30");
   EXPECT_EQ(second.WaitExit(), 0);
-  EXPECT_EQ(second.Stderr().find("Quorvane: ready"), std::string::npos) << second.Stderr();
-  EXPECT_TRUE(first.WaitFor("another start asked this instance to come to the front")) << first.Stderr();
+  EXPECT_EQ(second.Stderr().find("QUORVANE:SHELL:Shell started"), std::string::npos) << second.Stderr();
+  EXPECT_TRUE(first.WaitFor("QUORVANE:SHELL:Another start asked this instance to come to the front")) << first.Stderr();
 
   first.Signal(SIGTERM);
   EXPECT_EQ(first.WaitExit(), 0);

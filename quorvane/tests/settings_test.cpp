@@ -34,7 +34,9 @@ TEST_F(SettingsTest, ReadingWithAndWithoutADefault) {
   for (const Case& c : cases) {
     com::Variant got = com::Get(prefs, "Value", c.category, c.name, c.defaultValue);
     EXPECT_EQ(got.vt(), c.expected.vt()) << c.category << "/" << c.name;
-    if (!c.expected.IsEmpty()) EXPECT_EQ(got.ToString(), c.expected.ToString()) << c.category << "/" << c.name;
+    if (!c.expected.IsEmpty()) {
+      EXPECT_EQ(got.ToString(), c.expected.ToString()) << c.category << "/" << c.name;
+    }
   }
 }
 

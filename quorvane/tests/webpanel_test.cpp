@@ -1,9 +1,12 @@
 // Browser panels on the headless engine: what script calls answer, the page's consent to be
 // left, waiting on a load that never completes, the page start-up broadcasts reaching the
-// application, and window.external only for the program's own pages, on a hand-driven clock.
+// application, window.external only for the program's own pages, and the key event a page can
+// cancel, on a hand-driven clock.
 #include <array>
 
 #include "BusyGate.h"
+#include "GlobalObjects.h"
+#include "KeyEvent.h"
 #include "HostState.h"
 #include "HostTestSupport.h"
 #include "WebPanel.h"
@@ -13,6 +16,7 @@
 #include "com/safearray.h"
 #include "web/headless.h"
 #include "win/clock.h"
+#include "win/input.h"
 #include "win/queue.h"
 #include "win/ui.h"
 #include "win/window.h"
@@ -265,6 +269,77 @@ TEST_F(WebPanelTest, KeysGoToThePageAndOnlyMovingKeysToTheBrowser) {
     EXPECT_EQ(browser->forwardedKeys.size() - before, c.forwarded ? 1u : 0u) << c.what;
     EXPECT_EQ(called, c.called) << c.what;
   }
+}
+
+TEST_F(WebPanelTest, APageThatCancelsAKeyKeepsItFromTheBrowser) {
+  // Cancels Ctrl+S only; raises after cancelling on F2.
+  auto onKeydown = [](web::PageCall& c) -> Variant {
+    Variant event = c.Arg(0);
+    const std::int32_t code = com::Get(event, "KeyCode").ToInt32();
+    if (code == 'S' && com::Get(event, "CtrlKey").ToBool()) com::Call(event, "Cancel");
+    if (code == 0x71 /* F2 */) {
+      com::Call(event, "Cancel");
+      c.Raise("after cancelling");
+    }
+    return Variant();
+  };
+  struct Case {
+    const char* what;
+    bool pageHasHandler;
+    unsigned key;
+    bool consumed;
+  };
+  const std::array<Case, 4> cases{{{"Ctrl+S cancelled", true, 'S', true},
+                                   {"Ctrl+P not cancelled", true, 'P', false},
+                                   {"a call that fails after Cancel", true, 0x71, false},
+                                   {"no OnPageKeydown", false, 'S', false}}};
+  int n = 0;
+  win::input::SetKeyState(win::VK_CONTROL, true);
+  for (const Case& c : cases) {
+    web::PageDefinition page;
+    if (c.pageHasHandler) page.functions["OnPageKeydown"] = onKeydown;
+    ShowPage("res://qvapui.dll/keydown" + std::to_string(n++), std::move(page));
+    auto browser = engine->BrowserIn(panel->Window());
+    win::HWND view = win::NullWindow;
+    browser->GetInPlaceWindow(view);
+    win::MSG msg{};
+    msg.hwnd = win::GetWindow(win::GetWindow(view, win::GW_CHILD), win::GW_CHILD);
+    msg.message = win::WM_KEYDOWN;
+    msg.wParam = c.key;
+    EXPECT_EQ(panel->TranslateKey(msg), c.consumed) << c.what;
+    // With Control down every key not consumed reaches the browser.
+    EXPECT_EQ(browser->forwardedKeys.size(), c.consumed ? 0u : 1u) << c.what;
+  }
+  win::input::SetKeyState(win::VK_CONTROL, false);
+}
+
+TEST_F(WebPanelTest, TheKeyEventReadsTheModifiersWhenTheKeyArrives) {
+  struct Case {
+    std::vector<unsigned> held;
+    bool shift, ctrl, alt;
+  };
+  const std::array<Case, 3> cases{{{{}, false, false, false},
+                                   {{win::VK_SHIFT}, true, false, false},
+                                   {{win::VK_CONTROL, win::VK_MENU}, false, true, true}}};
+  for (const Case& c : cases) {
+    for (unsigned key : c.held) win::input::SetKeyState(key, true);
+    win::MSG msg{};
+    msg.message = win::WM_KEYDOWN;
+    msg.wParam = 'A';
+    com::ComPtr<com::IDispatch> event(com::MakeObject<KeyEvent>(msg));
+    for (unsigned key : c.held) win::input::SetKeyState(key, false);
+    EXPECT_EQ(com::Get(event, "KeyCode").ToInt32(), 'A');
+    EXPECT_EQ(com::Get(event, "ShiftKey").ToBool(), c.shift);
+    EXPECT_EQ(com::Get(event, "CtrlKey").ToBool(), c.ctrl);
+    EXPECT_EQ(com::Get(event, "AltKey").ToBool(), c.alt);
+  }
+  // Made by its class factory: no key at all.
+  Host().config.appClass = "KeyEventTest.App";
+  Host().config.clsid = "{6A1F3C20-8B44-4D7E-9A51-2C0E7D3B4F11}";
+  ASSERT_EQ(RegisterHostClasses(), com::S_OK);
+  auto made = com::CreateObject("Quorvane.KeyEvent.1");
+  EXPECT_EQ(com::Get(made, "KeyCode").ToInt32(), 0);
+  EXPECT_FALSE(com::Get(made, "ShiftKey").ToBool());
 }
 
 TEST_F(WebPanelTest, TheContextMenuIsThePagesOwn) {

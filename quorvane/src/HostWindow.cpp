@@ -1,0 +1,352 @@
+// The host windows' creation, messages and modal loop, and the two ways modules open them.
+#include "HostWindow.h"
+
+#include <map>
+
+#include "HostState.h"
+#include "QueryString.h"
+#include "ShellRun.h"
+#include "WebPanel.h"
+#include "com/strings.h"
+#include "win/desktop.h"
+#include "win/queue.h"
+#include "win/window.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::string_view kWindowClass = "QUORVANEASYNCWINDOW";
+constexpr std::string_view kErrorWindowClass = "QUORVANEERRORWINDOW";
+constexpr std::size_t kTextLimit = 1023;
+// Style bits that are extended styles in the same word, and the one that is nothing.
+constexpr std::uint32_t kExtendedBits = 0x8 | 0x100 | 0x200 | 0x80, kNoIconBit = 0x40;
+
+Windows* WindowsCollection() { return dynamic_cast<Windows*>(Host().windows.get()); }
+
+void RemoveFromWindows(const std::string& id) {
+  Windows* windows = WindowsCollection();
+  if (!windows || id.empty()) return;
+  for (std::int32_t i = 1; i <= windows->Count(); ++i) {
+    auto item = windows->Item(com::Variant(i));
+    auto* window = dynamic_cast<HostWindowItem*>(item.value.get());
+    if (window && com::EqualsNoCase(window->WindowId(), id)) {
+      windows->Remove(i);
+      return;
+    }
+  }
+}
+
+void BringForward(win::HWND window) {
+  win::BringWindowToTop(window);
+  win::SetForegroundWindow(window);
+  win::SetFocus(window);
+}
+
+}  // namespace
+
+// The class procedure finds the window's object; during its creation it is the one being made.
+struct HostWindowClass {
+  static inline std::map<std::uint64_t, HostWindow*> windows;
+  static inline HostWindow* creating = nullptr;
+
+  static win::LRESULT Proc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+    auto found = windows.find(win::HandleValue(hwnd));
+    if (found != windows.end() && found->second->window_ != hwnd && found->second != creating) {
+      windows.erase(found);  // a handle of a window that went without its last message
+      found = windows.end();
+    }
+    HostWindow* window = found != windows.end() ? found->second : creating;
+    if (!window) return win::DefWindowProc(hwnd, msg, wParam, lParam);
+    if (found == windows.end()) windows[win::HandleValue(hwnd)] = window;
+    return window->WindowProc(hwnd, msg, wParam, lParam);
+  }
+
+  static void Register(std::string_view name) {
+    win::WNDCLASS existing;
+    if (win::GetClassInfo(name, existing)) return;
+    win::WNDCLASS wc;
+    wc.style = win::CS_HREDRAW | win::CS_VREDRAW | win::CS_DBLCLKS;
+    wc.hCursor = win::IDC_ARROW;
+    wc.hbrBackground = win::COLOR_WINDOW + 1;
+    wc.lpszClassName = std::string(name);
+    wc.lpfnWndProc = Proc;
+    win::RegisterClass(wc);
+  }
+};
+
+HostWindow::HostWindow() = default;
+
+HostWindow::~HostWindow() {
+  // Gone with its last reference: the window's last message must not reach this object.
+  if (win::IsNull(window_)) return;
+  HostWindowClass::windows.erase(win::HandleValue(window_));
+  if (panel_) panel_->Destroy();
+  panel_.reset();
+  if (win::IsWindow(window_)) win::DestroyWindow(window_);
+}
+
+const com::DispatchTable& HostWindow::Table() const {
+  static const auto table = com::DispatchTable::Build<HostWindow>("QuorvaneWindow")
+      .Get("QueryString", &HostWindow::QueryString)
+      .Method("Close", &HostWindow::Close)
+      .Get("Id", &HostWindow::Id)
+      .Method("Refresh", &HostWindow::Refresh)
+      .Method("Activate", &HostWindow::Activate)
+      .Method("Load", &HostWindow::Load)
+      .Get("Visible", &HostWindow::Visible)
+      .Get("WindowHandle", &HostWindow::WindowHandle)
+      .Done();
+  return table;
+}
+
+com::HRESULT HostWindow::Create(const WindowRequest& request, bool modal, std::string_view windowClass) {
+  HostWindowClass::Register(windowClass);
+  modal_ = modal;
+  id_ = com::Utf16Left(request.id, kTextLimit);
+  title_ = com::Utf16Left(request.title, kTextLimit);
+  style_ = request.style;
+  win::DWORD exStyle = modal ? win::WS_EX_DLGMODALFRAME : 0;
+  exStyle |= request.style & kExtendedBits;  // the bits are the extended styles' own values
+  const win::DWORD style = request.style & ~(kExtendedBits | kNoIconBit);
+  if (modal) {
+    owner_ = GetActiveHostWindow();
+    win::EnableWindow(owner_, false);
+  }
+  HostWindowClass::creating = this;
+  window_ = win::CreateWindowEx(exStyle, windowClass, title_, style, win::CW_USEDEFAULT, win::CW_USEDEFAULT,
+                                request.width, AdjustWindowHeight(request.height), owner_);
+  HostWindowClass::creating = nullptr;
+  if (win::IsNull(window_)) {
+    if (modal) win::EnableWindow(owner_, true);
+    return com::E_UNEXPECTED;
+  }
+  queryString_ = request.queryString ? request.queryString : com::ComPtr<com::IDispatch>(com::MakeObject<quorvane::QueryString>());
+  return com::S_OK;
+}
+
+win::LRESULT HostWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+  switch (msg) {
+    case win::WM_ERASEBKGND:
+      return 1;
+    case win::WM_CREATE:
+      panel_ = std::make_unique<WebPanel>();
+      if (com::Failed(panel_->Create({}, hwnd, SharedPageHandler(), true, id_))) return -1;
+      if (style_ & win::WS_VISIBLE) win::ShowWindow(hwnd, win::SW_SHOWNORMAL);
+      win::UpdateWindow(hwnd);
+      return 0;
+    case win::WM_SIZE:
+      if (panel_) win::MoveWindow(panel_->Window(), 0, 0, win::LOWORD(lParam), win::HIWORD(lParam), false);
+      return 0;
+    case win::WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == win::SC_CLOSE && panel_) {
+        bool allowed = true;
+        panel_->CanNavigateAway("close", allowed);
+        if (!allowed) return 0;
+      }
+      break;
+    case win::WM_FORWARDMSG:
+      return panel_ && panel_->TranslateKey(*reinterpret_cast<const win::MSG*>(lParam)) ? 1 : 0;
+    case win::WM_CLOSE:
+      if (!modal_) break;
+      // The owner comes back above other programs' windows, without staying there.
+      win::SetWindowPos(owner_, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+      win::DestroyWindow(hwnd);
+      win::EnableWindow(owner_, true);
+      win::SetWindowPos(owner_, win::HWND_NOTOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+      ReactivateMainWindow();
+      return 0;
+    case win::WM_DESTROY:
+      // The panel goes while its window still stands (the children are gone by the last
+      // message).
+      if (panel_) panel_->Destroy();
+      panel_.reset();
+      return 0;
+    case win::WM_NCDESTROY: {
+      HostWindowClass::windows.erase(win::HandleValue(hwnd));
+      window_ = win::NullWindow;
+      const com::ComPtr<com::IDispatch> keep(this);  // the collection may hold the last reference
+      RemoveFromWindows(id_);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return win::DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+int HostWindow::RunModalLoop() {
+  bool quit = false;
+  int quitCode = 0;
+  win::MSG msg;
+  while (!win::IsNull(window_) && win::IsWindow(window_)) {
+    const int got = win::GetMessage(msg);
+    if (got < 0) break;
+    if (got == 0) {
+      // Not this loop's to act on; the loop that owns it sees it again afterwards.
+      quit = true;
+      quitCode = static_cast<int>(static_cast<std::int64_t>(msg.wParam));
+      continue;
+    }
+    if (showOnFirstMessage_) {
+      showOnFirstMessage_ = false;
+      win::ShowWindow(window_, win::SW_SHOW);
+    }
+    if (msg.message == kEndModalLoop) break;
+    const bool key = msg.message == win::WM_KEYDOWN;
+    if (key && (msg.wParam == win::VK_RETURN || msg.wParam == win::VK_ESCAPE)) {
+      win::TranslateMessage(msg);
+      win::DispatchMessage(msg);
+      if (Host().enterOrEscapeEaten) Host().enterOrEscapeEaten = false;
+      else if (win::IsWindow(window_)) win::SendMessage(window_, win::WM_FORWARDMSG, 0, reinterpret_cast<win::LPARAM>(&msg));
+      continue;
+    }
+    if (key && msg.wParam == win::VK_F5 && win::GetKeyState(win::VK_SHIFT) < 0 && Host().application && panel_)
+      panel_->Reload();
+    if (!win::IsWindow(window_) || win::SendMessage(window_, win::WM_FORWARDMSG, 0, reinterpret_cast<win::LPARAM>(&msg)) == 0) {
+      win::TranslateMessage(msg);
+      win::DispatchMessage(msg);
+    }
+  }
+  if (quit) win::PostQuitMessage(quitCode);
+  return 0;
+}
+
+com::Status HostWindow::Close() {
+  if (modal_) {
+    if (!win::IsNull(window_)) win::SendMessage(window_, win::WM_CLOSE, 0, 0);
+    return com::S_OK;
+  }
+  ClosedWindows::Add(this);
+  RemoveFromWindows(id_);
+  id_.clear();
+  win::ShowWindow(window_, win::SW_HIDE);
+  return com::S_OK;
+}
+
+com::Status HostWindow::Refresh() { return panel_ ? panel_->Reload() : com::E_UNEXPECTED; }
+
+com::Status HostWindow::Activate() {
+  win::ShowWindow(window_, win::IsZoomed(window_) ? win::SW_SHOWMAXIMIZED : win::SW_SHOWNORMAL);
+  BringForward(window_);
+  return com::S_OK;
+}
+
+com::Status HostWindow::Load(const std::string& url) {
+  if (!panel_) return com::E_UNEXPECTED;
+  const com::HRESULT hr = panel_->Navigate(url);
+  if (!modal_) return hr;
+  PumpPendingMessages();
+  const com::ComPtr<com::IDispatch> keep(this);  // alive until the loop has seen the window go
+  RunModalLoop();
+  return win::IsNull(window_) && com::Failed(hr) ? hr : com::S_OK;
+}
+
+bool HostWindow::Visible() const { return !win::IsNull(window_) && win::IsWindowVisible(window_); }
+
+std::int32_t HostWindow::WindowHandle() const { return static_cast<std::int32_t>(win::HandleValue(window_)); }
+
+com::HRESULT HostWindow::LoadAgain(const std::string& url) {
+  com::HRESULT hr = Activate().hr;
+  if (com::Failed(hr)) return hr;
+  if (!panel_) return com::E_UNEXPECTED;
+  bool allowed = true;
+  panel_->CanNavigateAway(url, allowed);
+  if (!allowed) return com::S_OK;
+  hr = Load(url).hr;
+  return com::Failed(hr) ? hr : com::S_OK;
+}
+
+void HostWindow::CenterWindow() {
+  win::RECT area = win::GetWorkArea(), box;
+  if (!win::IsNull(owner_) && win::IsWindowVisible(owner_) && !win::IsIconic(owner_)) win::GetWindowRect(owner_, area);
+  win::GetWindowRect(window_, box);
+  const win::RECT work = win::GetWorkArea();
+  int x = area.left + (area.Width() - box.Width()) / 2, y = area.top + (area.Height() - box.Height()) / 2;
+  if (x < work.left) x = work.left;
+  if (y < work.top) y = work.top;
+  if (x + box.Width() > work.right) x -= box.Width();
+  if (y + box.Height() > work.bottom) y -= box.Height();
+  win::SetWindowPos(window_, win::NullWindow, x, y, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+}
+
+void HostWindow::DestroySystemWindow() {
+  if (!win::IsNull(window_) && win::IsWindow(window_)) win::DestroyWindow(window_);
+}
+
+namespace {
+
+// The first window of App.Windows for which `match` holds, or null.
+template <class F>
+HostWindow* FindWindow(F match) {
+  Windows* windows = WindowsCollection();
+  if (!windows) return nullptr;
+  for (std::int32_t i = 1; i <= windows->Count(); ++i) {
+    auto* window = dynamic_cast<HostWindow*>(windows->Item(com::Variant(i)).value.get());
+    if (window && match(*window)) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HostWindow* FindWindowById(const std::string& id) {
+  if (id.empty()) return nullptr;
+  return FindWindow([&](const HostWindow& w) { return com::EqualsNoCase(w.Id(), id); });
+}
+
+void CallInEveryWindow(std::string_view function) {
+  FindWindow([&](const HostWindow& w) {
+    if (w.Panel()) w.Panel()->CallScript(function);
+    return false;
+  });
+}
+
+bool RouteKeyToWindows(const win::MSG& msg) {
+  HostWindow* holder = FindWindow([&](const HostWindow& w) {
+    return !win::IsNull(w.Window()) && (w.Window() == msg.hwnd || win::IsChild(w.Window(), msg.hwnd));
+  });
+  return holder && holder->Panel() && holder->Panel()->TranslateKey(msg);
+}
+
+com::HRESULT OpenModuleWindow(const WindowRequest& request) {
+  Windows* windows = WindowsCollection();
+  if (!windows) return com::E_UNEXPECTED;
+  auto window = com::MakeObject<HostWindow>();
+  if (!window) return com::E_OUTOFMEMORY;
+  com::HRESULT hr = window->Create(request, (request.style & HostWindow::kStyleModal) != 0, kWindowClass);
+  if (com::Failed(hr)) return hr;
+  BringForward(window->Window());
+  if (com::Failed(hr = windows->Add(window.get()).hr)) return hr;
+  hr = window->Load(request.url).hr;
+  return com::Failed(hr) ? hr : com::S_OK;
+}
+
+com::HRESULT ShowErrorWindow(const std::string& url, const std::string& title, int width, int height) {
+  ShellRunState& run = RunState();
+  auto* window = dynamic_cast<HostWindow*>(run.errorWindow.get());
+  if (!window || win::IsNull(window->Window())) {
+    auto made = com::MakeObject<HostWindow>();
+    WindowRequest request;
+    request.id = "quorvane-error-window";
+    request.title = "Error";
+    request.width = 400;
+    request.height = 300;
+    com::HRESULT hr = made->Create(request, true, kErrorWindowClass);
+    if (com::Failed(hr)) return hr;
+    BringForward(made->Window());
+    run.errorWindow = com::ComPtr<com::IDispatch>(made.get());
+    window = made.get();
+  }
+  win::EnableWindow(GetActiveHostWindow(), false);
+  win::SetWindowPos(window->Window(), win::NullWindow, 0, 0, width, AdjustWindowHeight(height),
+                    win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  win::SetWindowText(window->Window(), title);
+  window->CenterWindow();
+  window->ShowOnFirstMessage();
+  const com::ComPtr<com::IDispatch> keep = run.errorWindow;
+  const com::HRESULT hr = window->Load(url).hr;
+  if (win::IsNull(window->Window()) && Host().run) Host().run->errorWindow.reset();
+  return hr;
+}
+
+}  // namespace quorvane

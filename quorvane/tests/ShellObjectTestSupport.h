@@ -1,0 +1,159 @@
+// What the shell object's, the panels' and the load cycle's tests add to the shell fixture:
+// the chrome pages recording the calls the shell makes on them, the main page's consent
+// scripted by the test, message boxes answered as the test says and kept whole, and a user
+// module ("nest") whose navigation the test writes.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ModuleRegistry.h"
+#include "Panels.h"
+#include "ShellFrame.h"
+#include "ShellObject.h"
+#include "ShellTestSupport.h"
+#include "WebPanel.h"
+#include "com/late.h"
+#include "quorvane/interfaces.h"
+#include "win/inprocess.h"
+
+namespace quorvane::testing {
+
+// The module "nest": its Navigate runs what the test put in `onNavigate`.
+class ScriptedModule final : public com::Object, public IQuorvaneUserModule {
+ public:
+  static inline std::function<void(const std::string& url)> onNavigate;
+  static inline bool saveTask = true;
+  QUORVANE_UNKNOWN_FROM_OBJECT
+  com::HRESULT Load(std::string& hostname) override {
+    hostname = "nest";
+    return com::S_OK;
+  }
+  com::HRESULT Initialize(com::IDispatch*, com::IDispatch*) override { return com::S_OK; }
+  com::HRESULT Terminate() override { return com::S_OK; }
+  com::HRESULT Navigate(const std::string& url, bool& save) override {
+    save = saveTask;
+    if (onNavigate) onNavigate(url);
+    return com::S_OK;
+  }
+  com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override {
+    services.reset();
+    return com::S_OK;
+  }
+  com::HRESULT Execute(const std::string&, com::IDispatch*) override { return com::S_OK; }
+
+ protected:
+  com::HRESULT QueryExtra(const com::IID& iid, void** out) override {
+    QUORVANE_ANSWER_INTERFACE(IQuorvaneUserModule, iid, out);
+    return com::Object::QueryExtra(iid, out);
+  }
+};
+
+// The helper library's control list, as the tests' stand-in: it notes what the panel asks.
+class RecordingControls final : public com::Object {
+ public:
+  static inline std::vector<std::string> seen;
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<RecordingControls>("RecordingControls")
+        .Method("Init", &RecordingControls::Init)
+        .Method("RemoveAll", &RecordingControls::RemoveAll)
+        .Done();
+    return table;
+  }
+  void Init(com::IDispatch* panel) { seen.push_back(panel == TheShell()->Page().value.get() ? "Init panel" : "Init ?"); }
+  void RemoveAll() { seen.push_back("RemoveAll"); }
+};
+
+class ShellObjectFixture : public ShellFixture {
+ protected:
+  using Variant = com::Variant;
+  enum class Consent { Allow, Refuse, Raise };
+
+  void SetUp() override {
+    ShellFixture::SetUp();
+    desktop_->InProcess()->messageBoxAnswer = [this](const win::MessageBoxRequest& r) {
+      requests.push_back(r);
+      return boxAnswer;
+    };
+    engine->RegisterPage("res://qvapui.dll/toolbar", Recording("toolbar", {"EnableBack", "DisableBack", "EnableFront",
+                                                                          "DisableFront", "EnableHome", "DisableHome",
+                                                                          "OnPageBlur"}));
+    engine->RegisterPage("res://qvapui.dll/statusbar",
+                         Recording("status", {"SetStatusText", "ShowProgress", "HideProgress"}));
+    engine->RegisterPage("res://qvapui.dll/pageheader", Recording("title", {"SetTitleText"}));
+    com::ClassRegistry::Instance().RegisterClass<ScriptedModule>(
+        "QuorvaneShellTest.NestModule", *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B20F1}"));
+    com::ClassRegistry::Instance().RegisterClass<RecordingControls>(
+        "QUORVANE_1_12.ControlCollection", *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B20F2}"));
+    RecordingControls::seen.clear();
+    ScriptedModule::onNavigate = nullptr;
+    ScriptedModule::saveTask = true;
+  }
+
+  void TearDown() override {
+    ScriptedModule::onNavigate = nullptr;
+    ShellFixture::TearDown();
+  }
+
+  // A page whose functions record their first string argument under `who`.
+  web::PageDefinition Recording(std::string who, std::initializer_list<const char*> functions) {
+    web::PageDefinition page;
+    for (const char* name : functions) {
+      page.functions[name] = [this, who, name = std::string(name)](web::PageCall& c) {
+        const bool text = c.ArgCount() && c.Arg(0).IsString() && !c.Arg(0).ToString().empty();
+        calls.push_back(who + ": " + name + (text ? " " + c.Arg(0).ToString() : ""));
+        return Variant();
+      };
+    }
+    return page;
+  }
+
+  // The main page's first page: it answers the consent question as `consent` says, and has
+  // the functions the test put in `mainFunctions`.
+  web::PageDefinition MainPage() {
+    web::PageDefinition page;
+    page.functions["OnPageNavigateAway"] = [this](web::PageCall& c) -> Variant {
+      asked.push_back(c.Arg(0).ToString());
+      if (consent == Consent::Raise) c.Raise("the page broke");
+      c.SetRef(1, Variant(consent == Consent::Allow));
+      return Variant();
+    };
+    for (auto& [name, fn] : mainFunctions) page.functions[name] = fn;
+    return page;
+  }
+
+  // The shell opened as the run opens it, with its modules initialized and "nest" among them.
+  void OpenShellWithModules() {
+    engine->RegisterPage(WebPanel::kBlankPage, MainPage());
+    OpenedShell();
+    com::ComPtr<com::IDispatch> nest;
+    ASSERT_EQ(Host().modules->LoadModule("QuorvaneShellTest.NestModule", nest), com::S_OK);
+    Host().modules->Initialize();
+    shell = com::ComPtr<com::IDispatch>(TheShell());
+    hostdoubles::Log().clear();
+    calls.clear();
+    trace_.clear();
+    requests.clear();
+    desktop_->InProcess()->beeps.clear();
+  }
+
+  Shell& TheShellObject() { return *TheShell(); }
+  WebPanel& Main() { return *ShellPanel(Pane::MainPage); }
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> out;
+    for (const auto& r : requests) out.push_back(r.text);
+    return out;
+  }
+  bool Logged(const std::string& line) const { return LogIndex(line) != -1; }
+
+  Consent consent = Consent::Allow;
+  std::map<std::string, web::PageFunction, com::NoCaseLess> mainFunctions;
+  com::ComPtr<com::IDispatch> shell;
+  std::vector<win::MessageBoxRequest> requests;
+  int boxAnswer = win::IDOK;
+  std::vector<std::string> asked, calls;
+};
+
+}  // namespace quorvane::testing

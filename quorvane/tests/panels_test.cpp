@@ -1,0 +1,189 @@
+// The panel objects over the shell's panes on the headless engine: the modified state and
+// its handler, redraw suppression, printing through the main page or the hidden print pane,
+// the sub-pages the page library registers, stopping a page's scripts, loading while a load
+// is pending, and the user panel's size.
+#include <array>
+
+#include "ShellObjectTestSupport.h"
+#include "com/safearray.h"
+
+namespace quorvane::testing {
+namespace {
+
+class PanelsTest : public ShellObjectFixture {
+ protected:
+  com::ComPtr<com::IDispatch> PanelObject() { return com::ComPtr<com::IDispatch>(com::DispatchOf(com::Get(shell, "Page"))); }
+};
+
+TEST_F(PanelsTest, SetModifiedFollowsItsArgumentAndIgnoresItsOwnHandler) {
+  int handlerCalls = 0;
+  mainFunctions["OnPageModified"] = [&](web::PageCall& c) {
+    ++handlerCalls;
+    com::Call(com::Get(com::Get(c.External(), "Shell"), "Page"), "SetModified", false);  // ignored
+    return Variant();
+  };
+  OpenShellWithModules();
+  auto panel = PanelObject();
+  struct Case {
+    const char* what;
+    bool ignoreCalls;
+    std::optional<bool> argument;
+    bool before, after;
+  };
+  const std::array<Case, 4> cases{{{"no argument marks", false, std::nullopt, false, true},
+                                   {"False clears", false, false, true, false},
+                                   {"ignored without argument", true, std::nullopt, false, false},
+                                   {"ignored with True", true, true, false, false}}};
+  for (const Case& c : cases) {
+    com::Put(panel, "IgnoreModifiedCalls", c.ignoreCalls);
+    ASSERT_EQ(com::Get(panel, "Modified").ToBool(), c.before) << c.what;
+    if (c.argument) com::Call(panel, "SetModified", *c.argument);
+    else com::Call(panel, "SetModified");
+    EXPECT_EQ(com::Get(panel, "Modified").ToBool(), c.after) << c.what;
+  }
+  EXPECT_EQ(handlerCalls, 2);
+  EXPECT_EQ(MainPanel()->SetModified(Variant("neither")).hr, com::S_OK) << "ignored, so not converted";
+  com::Put(panel, "IgnoreModifiedCalls", false);
+  EXPECT_EQ(MainPanel()->SetModified(Variant("neither")).hr, com::DISP_E_TYPEMISMATCH);
+  EXPECT_TRUE(MainPanel()->Modified()) << "a failed conversion leaves the page modified";
+}
+
+TEST_F(PanelsTest, RedrawingNeedsAsManyAllowsAsSuppressions) {
+  OpenShellWithModules();
+  auto panel = PanelObject();
+  ASSERT_TRUE(com::Get(panel, "AllowRedrawing").ToBool());
+  com::Put(panel, "AllowRedrawing", false);
+  com::Put(panel, "AllowRedrawing", false);
+  com::Put(panel, "AllowRedrawing", true);
+  EXPECT_FALSE(com::Get(panel, "AllowRedrawing").ToBool());
+  com::Put(panel, "AllowRedrawing", true);
+  EXPECT_TRUE(com::Get(panel, "AllowRedrawing").ToBool());
+  com::Put(panel, "AllowRedrawing", true);  // one too many changes nothing
+  EXPECT_EQ(MainPanel()->RedrawSuppression(), 0);
+  com::Put(panel, "AllowRedrawing", false);
+  EXPECT_FALSE(com::Get(panel, "AllowRedrawing").ToBool());
+}
+
+TEST_F(PanelsTest, PrintGoesThroughTheMainPageOrThePrintPane) {
+  OpenShellWithModules();
+  auto panel = PanelObject();
+  auto mainBrowser = engine->BrowserIn(Main().Window());
+  auto printBrowser = engine->BrowserIn(ShellPanel(Pane::PrintPanel)->Window());
+  ASSERT_TRUE(mainBrowser && printBrowser);
+
+  com::Call(panel, "Print");
+  ASSERT_EQ(mainBrowser->commands.size(), 1u);
+  EXPECT_EQ(mainBrowser->commands.back().id, web::OLECMDID_PRINT);
+  const auto& items = mainBrowser->commands.back().in.RawArray()->items();
+  EXPECT_EQ(items[0].ToString(), " ");
+  EXPECT_EQ(items[1].ToString(), " ");
+
+  com::Call(panel, "Print", true, "Head", "Foot");
+  EXPECT_EQ(mainBrowser->commands.back().id, web::IDM_PRINTPREVIEW);
+
+  com::Call(panel, "Print", false, "Gifts", "", "<p>Receipt</p>");
+  EXPECT_EQ(mainBrowser->commands.size(), 2u) << "given HTML does not print the main page";
+  ASSERT_EQ(printBrowser->commands.size(), 1u);
+  EXPECT_EQ(printBrowser->commands.back().in.RawArray()->items()[0].ToString(), "Gifts");
+  com::ComPtr<com::IDispatch> doc;
+  ASSERT_EQ(ShellPanel(Pane::PrintPanel)->GetDocument(doc), com::S_OK);
+  com::ComPtr<com::IDispatch> body;
+  doc.As<web::IHTMLDocument2>()->GetBody(body);
+  EXPECT_EQ(com::Get(body, "innerHTML").ToString(), "<p>Receipt</p>");
+  EXPECT_EQ(MainPanel()->Print(Variant("yes?"), Variant::Missing(), Variant::Missing(), Variant::Missing()).hr,
+            com::DISP_E_TYPEMISMATCH);
+}
+
+TEST_F(PanelsTest, SubPagesComeFromThePageLibraryAndGoWithTheNextLoad) {
+  OpenShellWithModules();
+  auto handler = com::Get(Host().application, "UIHandler");
+  auto doc = com::ComPtr<com::IDispatch>(com::MakeObject<RecordingControls>());  // any document object
+  com::Call(handler, "AddSubPage", Variant(doc));
+  auto pages = com::Get(PanelObject(), "SubPages");
+  ASSERT_EQ(com::Get(pages, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::DispatchOf(com::Get(com::Call(pages, "Item", 1), "Document")), doc.get());
+  EXPECT_EQ(MainPanel()->SubPages().Item(0).hr, com::E_INVALIDARG);
+  EXPECT_EQ(MainPanel()->SubPages().Item(2).hr, com::E_INVALIDARG);
+  EXPECT_EQ(MainPanel()->SubPages().Add(doc.get()).hr, com::E_UNEXPECTED) << "only sub-page objects";
+
+  // Not while a dialog is open.
+  RunHooks().openDialogWindow = [] { return ShellPanel(Pane::StatusBar)->Window(); };
+  com::Call(handler, "AddSubPage", Variant(doc));
+  EXPECT_EQ(com::Get(pages, "Count").ToInt32(), 1);
+  RunHooks().openDialogWindow = nullptr;
+
+  ASSERT_EQ(TheShellObject().Navigate("res://qvapui.dll/next", Variant::Missing()), com::S_OK);
+  EXPECT_EQ(com::Get(pages, "Count").ToInt32(), 0) << "emptied when the main page starts a load";
+}
+
+TEST_F(PanelsTest, StopEndsThePagesScriptsOnlyWhenItsHandlerRaised) {
+  bool raises = false;
+  mainFunctions["OnShellStop"] = [&](web::PageCall& c) -> Variant {
+    if (raises) c.Raise("stop");
+    return Variant();
+  };
+  OpenShellWithModules();
+  EXPECT_NO_THROW(com::Call(PanelObject(), "Stop"));
+  raises = true;
+  try {
+    com::Call(PanelObject(), "Stop");
+    ADD_FAILURE() << "Stop did not raise";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "__quorvane_stop");
+  }
+}
+
+TEST_F(PanelsTest, LoadWhileTheMainPageLoadsChangesNothingButTheModifiedState) {
+  OpenShellWithModules();
+  engine->RegisterPage("res://qvapui.dll/slow", {.loadTurns = 5});
+  ASSERT_EQ(MainPanel()->Load("res://qvapui.dll/slow").hr, com::S_OK);
+  MainPanel()->SetModified(Variant::Missing());
+  EXPECT_EQ(MainPanel()->Load("res://qvapui.dll/other").hr, com::S_FALSE);
+  EXPECT_FALSE(MainPanel()->Modified());
+  EXPECT_EQ(RecordingControls::seen, (std::vector<std::string>{"Init panel", "RemoveAll", "RemoveAll"}))
+      << "the control list is made once and emptied by every load";
+  EXPECT_EQ(Main().Url(), "res://qvapui.dll/slow");
+  // Waiting without a limit ends when the page has loaded; False means loaded.
+  EXPECT_FALSE(com::Call(PanelObject(), "WaitUntilInitialized", 0).ToBool());
+  EXPECT_TRUE(com::Call(PanelObject(), "IsInitialized").ToBool());
+  EXPECT_EQ(MainPanel()->WaitUntilInitialized(Variant(std::int64_t{0x80000000LL})).hr, com::E_INVALIDARG);
+}
+
+TEST_F(PanelsTest, TheTitleGoesToTheTitleBarAndTheBarsHide) {
+  OpenShellWithModules();
+  auto panel = PanelObject();
+  com::Put(panel, "Title", "Gifts");
+  EXPECT_EQ(com::Get(panel, "Title").ToString(), "Gifts");
+  EXPECT_EQ(calls, std::vector<std::string>{"title: SetTitleText Gifts"});
+  com::Call(panel, "ShowTitleBar", false);
+  com::Call(panel, "ShowNavBar", false);
+  EXPECT_FALSE(Frame().IsTitlebarVisible());
+  EXPECT_FALSE(Frame().IsNavbarVisible());
+  win::RECT r;
+  win::GetClientRect(ShellPanel(Pane::TitleBar)->Window(), r);
+  EXPECT_EQ(r.Height(), 0) << "a hidden bar keeps its window with no height";
+  EXPECT_EQ(com::Get(panel, "Title").ToString(), "Gifts");
+}
+
+TEST_F(PanelsTest, TheUserPanelCountsASmallWindowAsThreeHundredHigh) {
+  OpenShellWithModules();
+  auto user = com::Get(shell, "UserPanel");
+  const FrameMetrics& m = Frame().Metrics();
+  win::RECT window, client;
+  win::GetWindowRect(Host().shellWindow, window);
+  win::GetClientRect(Host().shellWindow, client);
+  const int frameHeight = window.Height() - client.Height();
+  win::SetWindowPos(Host().shellWindow, win::NullWindow, 0, 0, 600, 200 + frameHeight,
+                    win::SWP_NOZORDER | win::SWP_NOMOVE);
+  EXPECT_EQ(com::Get(user, "Height").ToInt32(), 300 - m.statusbarHeight - m.toolbarHeight);
+  engine->RegisterPage("res://qvapui.dll/userpanel", Recording("user", {"OnUserPanelActivated"}));
+  ShellPanel(Pane::UserPanel)->Reload();
+  engine->Turn(2);
+  com::Put(user, "Visible", true);
+  EXPECT_TRUE(com::Get(user, "Visible").ToBool());
+  EXPECT_EQ(com::Get(user, "Width").ToInt32(), Frame().GetUserPanelWidth());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "user: OnUserPanelActivated"), calls.end());
+}
+
+}  // namespace
+}  // namespace quorvane::testing
