@@ -42,9 +42,8 @@ const com::DispatchTable& RecordLockInfo::Table() const {
   return table;
 }
 
-RecordLock::RecordLock(ConnectionSource connection, bool otherFailuresRaise)
+RecordLock::RecordLock(ConnectionSource connection)
     : connection_(std::move(connection)),
-      otherFailuresRaise_(otherFailuresRaise),
       info_(com::MakeObject<RecordLockInfo>()) {}
 
 RecordLock::~RecordLock() {
@@ -114,10 +113,7 @@ void RecordLock::TakeRow(const std::string& insert) {
     ownsRow_ = true;
     return;
   } catch (const com::ComError& e) {
-    if (!modCommon::IsDuplicateKeyError(e.number(), Variant(false))) {
-      if (otherFailuresRaise_) throw;
-      return;  // a missing table, a read-only file: the lock stays untaken
-    }
+    if (!modCommon::IsDuplicateKeyError(e.number(), Variant(false))) throw;
   }
   auto holder = ReadLockRow();
   info_->timestamp = holder->timestamp;

@@ -7,7 +7,7 @@
 namespace benivo {
 
 RecordLockJet::RecordLockJet(com::ComPtr<ConnectionManagerJet> manager)
-    : RecordLock([manager] { return manager->GetConnection(); }, false) {}
+    : RecordLock([manager] { return manager->GetConnection(); }) {}
 
 bool RecordLockJet::ComputerConnected(const std::string& computer) {
   return helper_.IsConnectionOpen(Connection(), computer, 0);

@@ -19,7 +19,7 @@ constexpr const char* kOwnProgram = "Lower(Rtrim(LTrim(program_name))) = 'benivo
 }  // namespace
 
 RecordLockSQL::RecordLockSQL(com::ComPtr<ConnectionManagerSQL> manager, std::string database)
-    : RecordLock([manager] { return manager->GetConnection(); }, true), database_(std::move(database)) {}
+    : RecordLock([manager] { return manager->GetConnection(); }), database_(std::move(database)) {}
 
 std::int32_t RecordLockSQL::Count(const std::string& sql) const {
   Variant affected;

@@ -114,10 +114,10 @@ TEST_F(LockTest, AnotherUserOfThisProgramDoesNotShareTheLock) {
   EXPECT_EQ(second->LockInfo()->UserId(), 7);
 }
 
-TEST_F(LockTest, InsertFailingForAnotherReasonLeavesUnlockedWithoutError) {
+TEST_F(LockTest, InsertFailingForAnotherReasonRaisesAndLeavesUnlocked) {
   store->Execute("DROP TABLE INTERNAL_locks");
   auto lock = store->GetNewRecordLock();
-  EXPECT_NO_THROW(lock->GetLock("donor", 1));
+  EXPECT_THROW(lock->GetLock("donor", 1), com::ComError);
   EXPECT_FALSE(lock->Locked());
 }
 

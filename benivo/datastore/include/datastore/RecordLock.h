@@ -54,9 +54,9 @@ class RecordLock : public com::Object {
 
  protected:
   using ConnectionSource = std::function<com::ComPtr<ado::Connection>()>;
-  // `otherFailuresRaise`: a first insert failing for another reason than a duplicate key
-  // raises its error instead of leaving the lock untaken quietly.
-  RecordLock(ConnectionSource connection, bool otherFailuresRaise);
+  // A first insert failing for another reason than a duplicate key raises its error: a lock
+  // that could not be placed is never reported as merely held by someone else.
+  explicit RecordLock(ConnectionSource connection);
 
   // Whether `computer` still has the database open (another computer than this one).
   virtual bool ComputerConnected(const std::string& computer) = 0;
@@ -94,7 +94,6 @@ class RecordLock : public com::Object {
   void DeleteLocks(const std::string& key, std::int32_t index, std::int32_t userId, const std::string& computerName);
 
   ConnectionSource connection_;
-  bool otherFailuresRaise_;
   std::string key_;
   std::int32_t index_ = 0;
   bool locked_ = false;
