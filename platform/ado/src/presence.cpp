@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine.h"
+#include "win/system.h"
 
 namespace ado::detail {
 namespace {
@@ -112,10 +113,8 @@ std::vector<Holder> Presence::Holders() const {
 }
 
 std::string LocalComputerName() {
-  if (const char* env = std::getenv("BV_COMPUTER_NAME"); env && *env) return env;
-  char buf[256] = {};
-  if (gethostname(buf, sizeof buf - 1) != 0) return "localhost";
-  return buf;
+  std::string name;
+  return win::GetComputerName(name) ? name : std::string("localhost");
 }
 
 }  // namespace ado::detail

@@ -169,6 +169,10 @@ std::string GetProgramFolder() {
 }
 
 bool GetComputerName(std::string& name) {
+  if (const char* env = std::getenv("BV_COMPUTER_NAME"); env && *env) {
+    name = env;
+    return true;
+  }
   char buf[256] = {};
   if (::gethostname(buf, sizeof buf - 1) != 0) return false;
   name = buf;

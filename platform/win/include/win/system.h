@@ -32,7 +32,8 @@ std::string GetTempPath();         // $TMPDIR or /tmp, ending with "/"
 std::string GetModuleFileName();   // the running program's full path
 std::string GetProgramFolder();    // its folder, ending with "/"
 
-// False when the name cannot be read.
+// The host name, or BV_COMPUTER_NAME when set (tests play several computers with it); every
+// layer that names this computer asks here. False when the name cannot be read.
 bool GetComputerName(std::string& name);
 bool GetUserName(std::string& name);
 
