@@ -1,29 +1,12 @@
-// Implements<I...>: an automation object (com::Object) that also answers further interfaces,
-// with IUnknown shared between them. Used by the browser back ends for their controls and
-// documents, and by host classes that are UI handlers or event sinks.
+// The browser layer's objects answer their interfaces through the runtime's Implements<I...>;
+// the name is kept here so the layer's code reads web::Implements like its interfaces.
 #pragma once
 
-#include "com/object.h"
+#include "com/implements.h"
 
 namespace web {
 
 template <class... I>
-class Implements : public com::Object, public I... {
- public:
-  com::HRESULT QueryInterface(const com::IID& riid, void** out) override {
-    return Object::QueryInterface(riid, out);
-  }
-  std::uint32_t AddRef() override { return Object::AddRef(); }
-  std::uint32_t Release() override { return Object::Release(); }
-
- protected:
-  com::HRESULT QueryExtra(const com::IID& riid, void** out) override {
-    if (((riid == I::iid ? (*out = static_cast<I*>(this), true) : false) || ...)) {
-      AddRef();
-      return com::S_OK;
-    }
-    return Object::QueryExtra(riid, out);
-  }
-};
+using Implements = com::Implements<I...>;
 
 }  // namespace web
