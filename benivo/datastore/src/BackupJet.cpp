@@ -85,7 +85,7 @@ bool DataStoreJet::Backup(const std::string& destFile, bool force, std::string* 
   DeleteIfPresent(copy);
   JetDatabaseHelper().BackupDatabase(manager_->GetConnection(), copy);
   try {
-    auto c = manager_->CreateOpenConnection(copy, false);
+    auto c = manager_->CreateOpenConnection(copy, false, Path());
     Variant affected;
     c->Execute("DELETE FROM INTERNAL_locks WHERE (1=1)", affected, Variant(ado::adExecuteNoRecords));
     c->Close();

@@ -11,6 +11,7 @@
 #include "com/late.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/JetDatabaseHelper.h"
+#include "datastore/JetPasswordStore.h"
 #include "file_steps.h"
 #include "files/file_ops.h"
 #include "files/path.h"
@@ -115,7 +116,7 @@ bool DataStoreJet::Compact(bool createPermanentBackup, bool createTemporaryBacku
   std::string errorText;
   double before = 0, after = 0;
   try {
-    status = JetDatabaseHelper().Compact(path, errorText, before, after);
+    status = JetDatabaseHelper().Compact(path, errorText, before, after, JetPasswordStore::DatabasePassword(path));
   } catch (const com::ComError& e) {
     errorText = "Unexpected error calling compact routine: " + e.description();
     status = 1;

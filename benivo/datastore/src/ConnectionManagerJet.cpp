@@ -8,6 +8,7 @@
 #include "ado/recordset.h"
 #include "com/error.h"
 #include "com/strings.h"
+#include "datastore/JetPasswordStore.h"
 #include "host_calls.h"
 #include "store_shared.h"
 #include "trim.h"
@@ -20,15 +21,24 @@ using com::Variant;
 
 using datastore::OleDbQuote;
 
-std::string ConnectionManagerJet::ConnectionString(const std::string& path, bool exclusive) {
+std::string ConnectionManagerJet::ConnectionString(const std::string& path, bool exclusive,
+                                                   const std::string& password) {
   std::string s = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + OleDbQuote(path) + ";";
+  if (!password.empty()) s += "Jet OLEDB:Database Password=" + OleDbQuote(password) + ";";
   if (exclusive) s += "Mode=12;";
   return s;
 }
 
-com::ComPtr<ado::Connection> ConnectionManagerJet::CreateOpenConnection(const std::string& dbPath, bool exclusive) const {
+com::ComPtr<ado::Connection> ConnectionManagerJet::CreateOpenConnection(const std::string& dbPath, bool exclusive,
+                                                                      const std::string& copyOf) const {
   auto c = com::MakeObject<ado::Connection>();
-  c->Open(Variant(ConnectionString(dbPath, exclusive)), Variant(""), Variant(""), com::Missing());
+  try {
+    c->Open(Variant(ConnectionString(dbPath, exclusive)), Variant(""), Variant(""), com::Missing());
+  } catch (const com::ComError& e) {
+    if (e.hr() != ado::DB_SEC_E_AUTH_FAILED) throw;
+    std::string password = JetPasswordStore::DatabasePassword(copyOf.empty() ? dbPath : copyOf);
+    c->Open(Variant(ConnectionString(dbPath, exclusive, password)), Variant(""), Variant(""), com::Missing());
+  }
   return c;
 }
 

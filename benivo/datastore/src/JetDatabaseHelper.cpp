@@ -49,15 +49,28 @@ void JetDatabaseHelper::RenameTable(const com::ComPtr<ado::Connection>& connecti
   com::Call(helper_, "RenameTable", Of(connection), oldName, newName);
 }
 
+bool JetDatabaseHelper::VerifyDatabasePassword(const com::ComPtr<ado::Connection>& connection,
+                                               const std::string& password) {
+  return com::Call(helper_, "VerifyDatabasePassword", Of(connection), password).ToBool();
+}
+
+void JetDatabaseHelper::ChangeDatabasePassword(const com::ComPtr<ado::Connection>& connection,
+                                               const std::string& newPassword, const std::string& oldPassword) {
+  com::Call(helper_, "ChangeDatabasePassword", Of(connection), newPassword, oldPassword);
+}
+
 void JetDatabaseHelper::BackupDatabase(const com::ComPtr<ado::Connection>& connection, const std::string& target) {
   com::Call(helper_, "BackupDatabase", Of(connection), target);
 }
 
 std::int32_t JetDatabaseHelper::Compact(const std::string& path, std::string& errorText, double& sizeBefore,
-                                        double& sizeAfter) {
+                                        double& sizeAfter, const std::string& password) {
   Variant error(errorText), before, after;
-  std::int32_t status =
-      com::Call(helper_, "Compact", path, com::Ref(error), com::Ref(before), com::Ref(after)).ToInt32();
+  // The password goes only to a file that has one: a helper of the older shape takes four.
+  Variant answer = password.empty()
+                       ? com::Call(helper_, "Compact", path, com::Ref(error), com::Ref(before), com::Ref(after))
+                       : com::Call(helper_, "Compact", path, com::Ref(error), com::Ref(before), com::Ref(after), password);
+  std::int32_t status = answer.ToInt32();
   errorText = error.IsEmpty() || error.IsNull() ? std::string() : error.ToDisplayString();
   sizeBefore = before.IsEmpty() ? 0.0 : before.ToDouble();
   sizeAfter = after.IsEmpty() ? 0.0 : after.ToDouble();

@@ -77,11 +77,23 @@ void AccessDatabase::RenameTable(const Variant& connection, const std::string& o
   });
 }
 
+bool AccessDatabase::VerifyDatabasePassword(const Variant& connection, const std::string& password) {
+  Connection& c = ConnectionOf(connection);
+  return c.Recording([&] { return detail::AsSqlite(c.engine()).PasswordMatches(password); });
+}
+
+void AccessDatabase::ChangeDatabasePassword(const Variant& connection, const std::string& newPassword,
+                                            const std::string& oldPassword) {
+  Connection& c = ConnectionOf(connection);
+  c.Recording([&] { c.engine().ChangePassword(newPassword, oldPassword); });
+}
+
 void AccessDatabase::BackupDatabase(const Variant& connection, const std::string& targetPath) {
   detail::AsSqlite(ConnectionOf(connection).engine()).BackupTo(detail::NormalisePath(targetPath));
 }
 
-std::int32_t AccessDatabase::Compact(const std::string& pathIn, Variant& errorText, Variant& sizeBefore, Variant& sizeAfter) {
+std::int32_t AccessDatabase::Compact(const std::string& pathIn, Variant& errorText, Variant& sizeBefore,
+                                     Variant& sizeAfter, const Variant& password) {
   std::string path = detail::NormalisePath(pathIn);
   std::error_code ec;
   try {
@@ -91,6 +103,7 @@ std::int32_t AccessDatabase::Compact(const std::string& pathIn, Variant& errorTe
       o.path = path;
       o.exclusive = true;  // refused while anyone else has the file open
       o.computerName = detail::LocalComputerName();
+      o.password = password.IsMissing() || password.IsNull() ? std::string() : password.ToString();
       detail::SqliteEngine engine(o);
       // Sizes of the file alone, with no pages waiting in the write-ahead log.
       engine.Checkpoint();
@@ -116,6 +129,8 @@ const com::DispatchTable& AccessDatabase::Table() const {
                                 .Method("GetOtherConnectionCount", &AccessDatabase::GetOtherConnectionCount)
                                 .Method("IsConnectionOpen", &AccessDatabase::IsConnectionOpen)
                                 .Method("RenameTable", &AccessDatabase::RenameTable)
+                                .Method("VerifyDatabasePassword", &AccessDatabase::VerifyDatabasePassword)
+                                .Method("ChangeDatabasePassword", &AccessDatabase::ChangeDatabasePassword)
                                 .Method("BackupDatabase", &AccessDatabase::BackupDatabase)
                                 .Method("Compact", &AccessDatabase::Compact)
                                 .Done();

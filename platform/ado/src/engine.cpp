@@ -534,10 +534,13 @@ void SqliteEngine::CheckPassword() {
 void SqliteEngine::ChangePassword(const std::string& newPassword, const std::string& oldPassword) {
   if (!options_.exclusive)
     RaiseProvider(com::E_FAIL, "You can't change the database password while the database is open shared.");
-  auto hash = StoredPasswordHash();
-  bool matches = hash ? crypto::VerifyPassword(oldPassword, *hash) : oldPassword.empty();
-  if (!matches) RaiseProvider(DB_SEC_E_AUTH_FAILED, "Not a valid password.");
+  if (!PasswordMatches(oldPassword)) RaiseProvider(DB_SEC_E_AUTH_FAILED, "Not a valid password.");
   StorePassword(newPassword);
+}
+
+bool SqliteEngine::PasswordMatches(std::string_view password) {
+  auto hash = StoredPasswordHash();
+  return hash ? crypto::VerifyPassword(password, *hash) : password.empty();
 }
 
 void SqliteEngine::InitialisePassword(const std::string& password) {

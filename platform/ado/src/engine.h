@@ -219,6 +219,9 @@ class SqliteEngine final : public Engine {
 
   // The file's password (kept as a salted hash inside it); only on an exclusive open.
   void ChangePassword(const std::string& newPassword, const std::string& oldPassword) override;
+  // Whether `password` is the file's password, checked against that hash; a file without a
+  // password matches only the empty text.
+  bool PasswordMatches(std::string_view password);
   // The first password of a database just created (which has none yet).
   void InitialisePassword(const std::string& password);
   // Tables of the engine and the provider, hidden from catalogs.

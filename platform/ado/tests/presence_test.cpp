@@ -176,5 +176,40 @@ TEST_F(PresenceTest, RenameTableOnTheConnection) {
   EXPECT_THROW(helper->RenameTable(Variant(conn_), "t", "again"), com::ComError);
 }
 
+TEST_F(PresenceTest, HelperChecksAndChangesTheFilePasswordWithoutStatementText) {
+  auto helper = com::MakeObject<AccessDatabase>();
+  auto verify = [&](const com::ComPtr<Connection>& c, const char* pw) {
+    return helper->VerifyDatabasePassword(Variant(c), pw);
+  };
+  EXPECT_TRUE(verify(conn_, ""));  // no password: only the empty text matches
+  EXPECT_FALSE(verify(conn_, "anything"));
+  EXPECT_EQ(HResultOf([&] { helper->ChangeDatabasePassword(Variant(conn_), "s3cret", ""); }), com::E_FAIL);  // shared
+  conn_->Close();
+  auto open = [&](const std::string& extra) {
+    auto c = com::MakeObject<Connection>();
+    c->Open(Variant(JetConnectionString(path_, extra)), com::Missing(), com::Missing(), com::Missing());
+    return c;
+  };
+  // A password no bracket or quote could hold in an ALTER DATABASE statement.
+  const std::string odd = "a] b;`'\"";
+  {
+    auto exclusive = open("Mode=12;");
+    EXPECT_EQ(HResultOf([&] { helper->ChangeDatabasePassword(Variant(exclusive), "x", "wrong"); }),
+              DB_SEC_E_AUTH_FAILED);
+    helper->ChangeDatabasePassword(Variant(exclusive), odd, "");
+    EXPECT_TRUE(verify(exclusive, odd.c_str()));
+    EXPECT_FALSE(verify(exclusive, ""));
+    EXPECT_FALSE(verify(exclusive, "A] B;`'\""));
+  }
+  EXPECT_EQ(HResultOf([&] { open(""); }), DB_SEC_E_AUTH_FAILED);
+  auto shared = open("Jet OLEDB:Database Password=\"a] b;`'\"\"\";");
+  EXPECT_TRUE(verify(shared, odd.c_str()));
+  shared->Close();
+  Variant error, before, after;
+  EXPECT_EQ(helper->Compact(path_, error, before, after), 1);  // compaction needs it too
+  EXPECT_EQ(error.ToString(), "Not a valid password.");
+  EXPECT_EQ(helper->Compact(path_, error, before, after, Variant(odd)), 0);
+}
+
 }  // namespace
 }  // namespace ado::testing

@@ -1,6 +1,7 @@
 // The connection manager of a Jet database file: owns the document's one ADO connection,
 // builds its connection string, reopens it when it was lost, reads or creates the database's
-// identity (the db_guid setting) and counts the transaction levels open on it. One manager
+// identity (the db_guid setting) and counts the transaction levels open on it. A file with a
+// database password opens at the second attempt, with the password remembered for it. One manager
 // belongs to one data store (DataStoreJet); the record locks and the transactions of that
 // document run on this manager's connection and no other.
 #pragma once
@@ -24,12 +25,17 @@ class ConnectionManagerJet : public com::Object, public ConnectionHolder {
   void CloseConnection();
   // Reopens a held connection whose state is no longer open.
   void VerifyOpenConnection();
-  // A new open connection to `dbPath`, not stored.
-  com::ComPtr<ado::Connection> CreateOpenConnection(const std::string& dbPath, bool exclusive) const;
+  // A new open connection to `dbPath`, not stored. The first attempt goes without a password;
+  // when the file refuses it for its password (0x80040E4D), the second gives the password
+  // remembered for the file (JetPasswordStore) or, for a copy, for `copyOf`; its failure
+  // reaches the caller.
+  com::ComPtr<ado::Connection> CreateOpenConnection(const std::string& dbPath, bool exclusive,
+                                                    const std::string& copyOf = {}) const;
   // The file name a display name gives: forbidden characters dropped, spaces as "-".
   static std::string GetFixedName(std::string_view displayName);
-  // The connection string for `path`: the path quoted by the OLE DB rules, never spliced raw.
-  static std::string ConnectionString(const std::string& path, bool exclusive);
+  // The connection string for `path` (and the database password, when there is one): values
+  // quoted by the OLE DB rules, never spliced raw.
+  static std::string ConnectionString(const std::string& path, bool exclusive, const std::string& password = {});
 
   // Transactions of the document, counted so that a statement knows it runs inside one.
   std::int32_t BeginTrans();

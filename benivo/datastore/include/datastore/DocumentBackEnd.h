@@ -67,6 +67,13 @@ class DocumentBackEnd {
 
   // Whether the database has a database password (administrator only).
   virtual bool Protected() = 0;
+  // The database password (never in clear: a mask while there is one), and clearing or
+  // changing it with a result code 0-6. A back end without one shows "Not implemented" and
+  // answers "" or no value (DocumentBackEndPassword.cpp).
+  virtual std::string ProtectedPassword();
+  virtual com::Variant ClearPassword(const std::string& originalPw);
+  virtual com::Variant ChangePassword(const std::string& originalPw, const std::string& newPw,
+                                      const std::string& confirmedPw, const com::Variant& hint, bool changeExistingPw);
   virtual void RenameTable(const std::string& oldName, const std::string& newName) = 0;
   virtual void ChangeName(const std::string& newName) = 0;
 

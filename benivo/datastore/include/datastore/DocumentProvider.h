@@ -40,6 +40,12 @@ class DocumentProvider : public com::Object {
   void RollbackTrans() { BackEnd().RollbackTrans(); }
   void RemoveAllLocks() { BackEnd().RemoveAllLocks(); }
   bool Protected() { return BackEnd().Protected(); }
+  std::string ProtectedPassword() { return BackEnd().ProtectedPassword(); }
+  com::Variant ClearPassword(const std::string& originalPw) { return BackEnd().ClearPassword(originalPw); }
+  com::Variant ChangePassword(const std::string& originalPw, const std::string& newPw, const std::string& confirmedPw,
+                              const com::Variant& hint, bool changeExistingPw) {
+    return BackEnd().ChangePassword(originalPw, newPw, confirmedPw, hint, changeExistingPw);
+  }
   void RenameTable(const std::string& oldName, const std::string& newName) { BackEnd().RenameTable(oldName, newName); }
   void ChangeName(const std::string& newName) { BackEnd().ChangeName(newName); }
   com::Variant Preferences(const std::string& category, const std::string& name, const com::Variant& defaultValue) {

@@ -15,6 +15,16 @@ class DocumentProviderJet final : public StoreBackEnd<DataStoreJet> {
   void Load(const std::string& path, const std::string& appUserName) override;
   void RenameTable(const std::string& oldName, const std::string& newName) override;
 
+  // DocumentProviderJetPassword.cpp: the file's database password, administrator only.
+  // "********" while the file has one, "" when it has none: the password is never handed out.
+  std::string ProtectedPassword() override;
+  // 2 when `originalPw` is not the file's password; else as JetPasswordStore::SetDatabasePassword.
+  com::Variant ClearPassword(const std::string& originalPw) override;
+  // 5 for a blank `newPw` before anything else; with `changeExistingPw`, 2 when `originalPw` is
+  // not the file's password; else as JetPasswordStore::SetDatabasePassword. `hint` is not used.
+  com::Variant ChangePassword(const std::string& originalPw, const std::string& newPw, const std::string& confirmedPw,
+                              const com::Variant& hint, bool changeExistingPw) override;
+
   // DocumentProviderJetMaintenance.cpp
   std::int32_t Size() override;
   void LoadSample(const std::string& path) override;
@@ -29,6 +39,10 @@ class DocumentProviderJet final : public StoreBackEnd<DataStoreJet> {
  protected:
   std::int32_t DefaultCursorLocation() const override { return 2; }  // server side
   bool CursorLocationFixed() const override { return false; }
+
+ private:
+  // Whether `password` is the file's database password ("" for a file without one).
+  bool IsFilePassword(const std::string& password);
 };
 
 }  // namespace benivo

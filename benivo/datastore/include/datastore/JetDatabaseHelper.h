@@ -1,8 +1,9 @@
 // The data store's side of the framework's Jet helper object (QUORVANE_1_12.AccessDatabase):
 // created by ProgID as the callers always did, and called by member name, so any component
 // registered under that name serves. It answers who else has a database file open, renames a
-// table, takes an online copy of an open file and compacts a closed one. The record locks hold
-// one for a lock object's life; the other callers make one per call.
+// table, checks and changes the file's password, takes an online copy of an open file and
+// compacts a closed one. The record locks hold one for a lock object's life; the other
+// callers make one per call.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +33,20 @@ class JetDatabaseHelper {
                         std::int32_t processId);
   void RenameTable(const com::ComPtr<ado::Connection>& connection, const std::string& oldName,
                    const std::string& newName);
+  // Whether `password` is the database password of the connection's file, checked against the
+  // hash the file keeps (a file without one matches only "").
+  bool VerifyDatabasePassword(const com::ComPtr<ado::Connection>& connection, const std::string& password);
+  // The file's password changed from `oldPassword` to `newPassword` ("" for none), on a
+  // connection opened exclusively; a wrong old password raises the provider's 0x80040E4D.
+  void ChangeDatabasePassword(const com::ComPtr<ado::Connection>& connection, const std::string& newPassword,
+                              const std::string& oldPassword);
   // A consistent copy of the open file, as committed, written to the new file `target`.
   void BackupDatabase(const com::ComPtr<ado::Connection>& connection, const std::string& target);
   // Compacts the closed file in place: 0 on success, else `errorText` says why. The sizes come
   // back in bytes.
-  std::int32_t Compact(const std::string& path, std::string& errorText, double& sizeBefore, double& sizeAfter);
+  // `password`: the file's database password, "" for none.
+  std::int32_t Compact(const std::string& path, std::string& errorText, double& sizeBefore, double& sizeAfter,
+                       const std::string& password = {});
 
  private:
   com::ComPtr<com::IDispatch> helper_;

@@ -1,6 +1,7 @@
 // The Jet helper objects: AccessDatabase answers who has a database file open (from its
-// presence roster), renames a table and compacts a closed file in place; ComputerInfo names
-// the local computer, as the roster records it; JRO.JetEngine compacts one file into another.
+// presence roster), renames a table, checks and changes the file's password and compacts a
+// closed file in place; ComputerInfo names the local computer, as the roster records it;
+// JRO.JetEngine compacts one file into another.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +26,21 @@ class AccessDatabase : public com::Object {
   // `processId` is 0, by that process.
   bool IsConnectionOpen(const com::Variant& connection, const std::string& computerName, std::int32_t processId);
   void RenameTable(const com::Variant& connection, const std::string& oldName, const std::string& newName);
+  // Whether `password` is the database password of the connection's file, checked against the
+  // hash the file keeps, without another open; a file without one matches only the empty text.
+  bool VerifyDatabasePassword(const com::Variant& connection, const std::string& password);
+  // Changes the file's password from `oldPassword` to `newPassword` (empty for none) on a
+  // connection opened exclusively; a wrong old password raises 0x80040E4D, a shared open E_FAIL.
+  void ChangeDatabasePassword(const com::Variant& connection, const std::string& newPassword,
+                              const std::string& oldPassword);
   // A consistent copy of the connection's open file, as committed, written to the new file
   // `targetPath` while everyone keeps working (SQLite's online backup). An existing target, a
   // transaction open on the connection or a failed write raise; a failure leaves no target.
   void BackupDatabase(const com::Variant& connection, const std::string& targetPath);
-  // 0 on success; otherwise `errorText` says why. The sizes come back in bytes.
+  // 0 on success; otherwise `errorText` says why. The sizes come back in bytes. `password`:
+  // the file's database password, when it has one.
   std::int32_t Compact(const std::string& path, com::Variant& errorText, com::Variant& sizeBefore,
-                       com::Variant& sizeAfter);
+                       com::Variant& sizeAfter, const com::Variant& password = com::Missing());
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "QUORVANE_1_12.AccessDatabase"; }
 };
