@@ -59,11 +59,12 @@ bool HasDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
-// Without a desktop the run closes itself QUORVANE_RUN_SECONDS after start (3 by default;
-// 0 waits to be asked), so `make run` and the program's tests end.
-void CloseLater() {
+// The run closes itself QUORVANE_RUN_SECONDS after start (0 waits to be asked), so `make run`
+// and the program's tests end. Without the variable a headless run ends after 3 seconds and
+// one on the desktop stays until its user closes it.
+void CloseLater(long byDefault) {
   const char* text = std::getenv("QUORVANE_RUN_SECONDS");
-  const long seconds = text && *text ? std::strtol(text, nullptr, 10) : 3;
+  const long seconds = text && *text ? std::strtol(text, nullptr, 10) : byDefault;
   if (seconds <= 0) return;
   std::thread([seconds] {
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -120,8 +121,8 @@ int main(int argc, char** argv) {
         return win::IDOK;
       };
     }
-    CloseLater();
   }
+  CloseLater(desktopBackEnd ? 0 : 3);
 #if QUORVANE_WITH_XML
   xml::SetAsyncCompletion(std::make_shared<UiCompletion>());
 #endif

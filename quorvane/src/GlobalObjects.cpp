@@ -31,6 +31,7 @@
 #include "Windows.h"
 #include "com/error.h"
 #include "com/registry.h"
+#include "files/shell_open.h"
 #include "win/instance.h"
 #include "win/path.h"
 #include "win/queue.h"
@@ -256,6 +257,8 @@ com::HRESULT CreateGlobalObjects() {
   host.frame->Hooks().checkStatusTimeout = [] { return TheShell() ? TheShell()->CheckStatusTimeout() : com::S_OK; };
   RunHooks().allowUpdates = [] { return !MainPanel() || MainPanel()->AllowUpdates(); };
   RunHooks().messageBoxOpen = [] { return TheShell() && TheShell()->MessageBoxOpen(); };
+  // Shell.Execute opens documents and addresses with the desktop's own handler.
+  host.shellObject->Hooks().openWithSystem = [](const std::string& target) { return files::ShellOpen(target); };
   if (com::Failed(hr = Create<QueryString>(host.queryString))) return hr;
   if (!(host.userPanel = com::MakeObject<UserPanel>())) return com::E_OUTOFMEMORY;
   if (com::Failed(hr = Create<Tasks>(host.tasks))) return hr;

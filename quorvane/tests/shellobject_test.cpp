@@ -1,11 +1,20 @@
 // The shell object on the headless engine: navigation refused by the provider, by the page
 // and by a page script error, while another navigation or a page load runs, and from inside
 // a running task; the history with the toolbar's Back, Forward and Home buttons; Transfer;
-// the status text's life; message boxes and the error members; a closed shell's refusals.
+// the status text's life; message boxes and the error members; a closed shell's refusals;
+// Execute handing its target to the desktop's opener.
+#include <sys/stat.h>
+
 #include <array>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "ShellObjectTestSupport.h"
 #include "Task.h"
+#include "files/shell_open.h"
+#include "testing/temp_dir.h"
 
 namespace quorvane::testing {
 namespace {
@@ -336,6 +345,30 @@ TEST_F(ShellObjectTest, TheCaptionKeepsItsTextForAnEmptyValue) {
   EXPECT_EQ(win::GetWindowText(Host().shellWindow), "Benivo - Gifts");
   com::Put(shell, "Caption", "");
   EXPECT_EQ(com::Get(shell, "Caption").ToString(), "Benivo - Gifts");
+}
+
+TEST_F(ShellObjectTest, ExecuteHandsItsTargetToTheDesktopsOpener) {
+  // A recorder stands in for the desktop's opener: it writes each argument it was given.
+  testing_support::TempDir dir;
+  const std::filesystem::path opener = dir / "opener", log = dir / "args.txt";
+  std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" << log.string()
+                        << ".part' && mv '" << log.string() << ".part' '" << log.string() << "'\n";
+  ::chmod(opener.c_str(), 0700);
+  files::SetShellOpenProgram(opener.string());
+  OpenShellWithModules();
+
+  const std::string target = dir.path().string() + "/Gift receipt; $(id).pdf";
+  EXPECT_NO_THROW(com::Call(shell, "Execute", target));
+  for (int i = 0; i < 500 && !std::filesystem::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::stringstream recorded;
+  recorded << std::ifstream(log).rdbuf();
+  EXPECT_EQ(recorded.str(), "[" + target + "]\n");
+
+  // What the opener would read as one of its options, or no opener at all, fails the call.
+  EXPECT_EQ(TheShellObject().Execute("--help", Variant::Missing()).hr, com::E_FAIL);
+  files::SetShellOpenProgram((dir / "no-such-opener").string());
+  EXPECT_EQ(TheShellObject().Execute(target, Variant::Missing()).hr, com::E_FAIL);
+  files::SetShellOpenProgram({});
 }
 
 }  // namespace

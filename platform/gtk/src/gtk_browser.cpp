@@ -2,6 +2,7 @@
 #include "gtk_browser.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -106,6 +107,7 @@ void GtkBrowser::Attach(GtkWidget* layout) {
   panel_ = std::make_unique<WebPanel>(host_, layout);
   g_signal_connect(panel_->View(), "load-changed", G_CALLBACK(&GtkBrowser::OnLoadChanged), this);
   g_signal_connect(panel_->View(), "decide-policy", G_CALLBACK(&GtkBrowser::OnDecidePolicy), this);
+  g_signal_connect(panel_->View(), "load-failed", G_CALLBACK(&GtkBrowser::OnLoadFailed), this);
   // Connected before WebKit's own handler runs, so a key the host takes never reaches the page.
   g_signal_connect(panel_->View(), "key-press-event", G_CALLBACK(&GtkBrowser::OnKeyPress), this);
   g_signal_connect(panel_->View(), "key-release-event", G_CALLBACK(&GtkBrowser::OnKeyRelease), this);
@@ -120,6 +122,9 @@ void GtkBrowser::Attach(GtkWidget* layout) {
     if (ComPtr<GtkBrowser> b = self.Lock()) b->OnFrameLoaded(frame, location);
   });
   g_signal_connect(panel_->View(), "context-menu", G_CALLBACK(&GtkBrowser::OnContextMenu), this);
+  // A new control shows an empty document at once, as the browser layer promises: hosts ask
+  // for its script object before the first page has committed.
+  if (!document_) document_ = com::MakeObject<GtkDocument>(*this, 0, kBlankGeneration, "about:blank");
   Place();
 }
 
@@ -237,7 +242,7 @@ void GtkBrowser::OnLoadChanged(void* view, int event, void* self) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       b->state_ = web::ReadyState::Loading;
-      b->failed_ = false;
+      b->noCompletion_ = false;
       // The frames of the page being left are gone once the next one commits; news of the
       // next page's frames may arrive before the UI process hears of the commit. Only the top
       // frame's loads come here (frames navigating pass decide-policy too).
@@ -251,6 +256,7 @@ void GtkBrowser::OnLoadChanged(void* view, int event, void* self) {
       b->events_.Fire(web::DISPID_NAVIGATECOMPLETE2, ComPtr<IDispatch>(b), url);
       break;
     case WEBKIT_LOAD_FINISHED:
+      if (std::exchange(b->noCompletion_, false)) break;  // see OnLoadFailed
       // The frames complete before the page that holds them.
       if (b->panel_) b->host_.Pump(b->panel_->PageId());
       b->state_ = web::ReadyState::Complete;
@@ -261,6 +267,19 @@ void GtkBrowser::OnLoadChanged(void* view, int event, void* self) {
     default:
       break;
   }
+}
+
+// A load cut short by the next navigation (or a stop) completes nothing: the document shown
+// stays and the next load brings its own completion. For most other failures WebKit goes on
+// to load its error page under the failed address, whose own load completes; only a load
+// the engine handed elsewhere (a download, say) ends with no page to follow.
+int GtkBrowser::OnLoadFailed(void*, int, const char*, void* error, void* self) {
+  auto* e = static_cast<GError*>(error);
+  const bool handedOver =
+      e && (g_error_matches(e, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+            g_error_matches(e, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD));
+  if (!handedOver) static_cast<GtkBrowser*>(self)->noCompletion_ = true;
+  return FALSE;  // WebKit's own handler shows the error page
 }
 
 // A frame's document answers for whatever the frame shows now; its own load news follow.
@@ -282,7 +301,10 @@ void GtkBrowser::OnTitle(void*, void*, void* self) {
 
 HRESULT GtkBrowser::CallPage(std::uint64_t generation, std::uint64_t frame, std::string_view name,
                              std::span<Variant> args, Variant* result, com::ExcepInfo* excep) {
-  if (!panel_ || (frame == 0 && generation != generation_)) return com::DISP_E_UNKNOWNNAME;
+  // The empty document before the first page has no functions; the view's next page must not
+  // answer for it.
+  if (!panel_ || (frame == 0 && (generation == kBlankGeneration || generation != generation_)))
+    return com::DISP_E_UNKNOWNNAME;
   if (frame != 0) return host_.CallFrame(panel_->PageId(), frame, name, args, result, excep);
   return panel_->CallFunction(name, args, result, excep);
 }

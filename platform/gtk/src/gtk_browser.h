@@ -69,10 +69,16 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   HRESULT CallPage(std::uint64_t generation, std::uint64_t frame, std::string_view name,
                    std::span<Variant> args, Variant* result, com::ExcepInfo* excep);
   std::string Title() const;
+  // The name hosts give the browser's window before its first page (see gtk_document.h).
+  const std::string& FrameName() const noexcept { return frameName_; }
+  void SetFrameName(std::string name) { frameName_ = std::move(name); }
+  // The generation of the empty document a control shows before its first page commits.
+  static constexpr std::uint64_t kBlankGeneration = 0;
 
  private:
   static void OnLoadChanged(void* view, int event, void* self);
   static int OnDecidePolicy(void* view, void* decision, int type, void* self);
+  static int OnLoadFailed(void* view, int event, const char* uri, void* error, void* self);
   static int OnKeyPress(void* view, void* event, void* self);
   static int OnKeyRelease(void* view, void* event, void* self);
   static int OnContextMenu(void* view, void* menu, void* event, void* hit, void* self);
@@ -93,10 +99,11 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   com::ConnectionPoint events_;
   ComPtr<GtkDocument> document_;
   std::map<std::uint64_t, ComPtr<GtkFrame>> frames_;  // the current page's, by frame id
-  std::uint64_t generation_ = 0;
+  std::uint64_t generation_ = kBlankGeneration;
+  std::string frameName_;
   web::ReadyState state_ = web::ReadyState::Uninitialized;
   bool announced_ = false;  // the host's Navigate2 already fired the next BeforeNavigate2
-  bool failed_ = false;
+  bool noCompletion_ = false;  // the load under way failed without a page of its own
 };
 
 }  // namespace gtk

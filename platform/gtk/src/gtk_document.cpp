@@ -50,6 +50,29 @@ HRESULT Fail(HRESULT hr, std::string description) {
   return hr;
 }
 
+// The window of the empty document a new control shows: no page is there yet, so its one
+// member, the name, is kept by the browser (hosts name a panel's window before its first page).
+class BlankWindow final : public com::Object {
+ public:
+  explicit BlankWindow(GtkBrowser& browser) : browser_(&browser) {}
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<BlankWindow>("Window")
+                                  .Property("name", &BlankWindow::Name, &BlankWindow::SetName)
+                                  .Done();
+    return table;
+  }
+
+ private:
+  std::string Name() {
+    ComPtr<GtkBrowser> b = browser_.Lock();
+    return b ? b->FrameName() : std::string();
+  }
+  void SetName(const std::string& name) {
+    if (ComPtr<GtkBrowser> b = browser_.Lock()) b->SetFrameName(name);
+  }
+  com::WeakRef<GtkBrowser> browser_;
+};
+
 }  // namespace
 
 GtkDocument::GtkDocument(GtkBrowser& browser, std::uint64_t frame, std::uint64_t generation,
@@ -125,6 +148,12 @@ HRESULT GtkDocument::GetBody(ComPtr<com::IDispatch>& out) {
 }
 
 HRESULT GtkDocument::GetParentWindow(ComPtr<com::IDispatch>& out) {
+  if (frame_ == 0 && generation_ == GtkBrowser::kBlankGeneration) {
+    ComPtr<GtkBrowser> browser = browser_.Lock();
+    if (!browser) return Fail(com::E_FAIL, "The document is no longer shown");
+    out = com::MakeObject<BlankWindow>(*browser);
+    return com::S_OK;
+  }
   return PageObject("__quorvane_window", out);
 }
 

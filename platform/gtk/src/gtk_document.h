@@ -1,7 +1,9 @@
 // The document a WebKit browser control (gtk_browser.h) or one of its frames (gtk_frame.h)
 // shows, as the host reaches it: its location, title, body and window, and its script
 // object, whose every name is a page function. Everything but the location goes through the
-// bridge, so the body, window and a title put answer only for the program's own pages.
+// bridge, so the body, window and a title put answer only for the program's own pages. The
+// empty document a new control shows has no page behind it: no functions, and a window whose
+// name the browser keeps.
 #pragma once
 
 #include <cstdint>

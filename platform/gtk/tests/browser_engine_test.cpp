@@ -304,6 +304,47 @@ TEST_F(BrowserEngineTest, LoadEventsCarryTheFinalLocation) {
   }
 }
 
+TEST_F(BrowserEngineTest, ANewControlShowsAnEmptyDocumentAndOnlyLoadsThatEndCompleteOne) {
+  // Hosts ask for the script object right after making the control, before any page.
+  ASSERT_EQ(web::CreateBrowserControl(container_, "", browser_), com::S_OK);
+  ComPtr<web::IHTMLDocument2> blank = Document();
+  ASSERT_TRUE(blank);
+  std::string location;
+  blank->GetLocationHref(location);
+  EXPECT_EQ(location, "about:blank");
+  Variant result;
+  EXPECT_EQ(CallScript("where", Variant(), result), com::DISP_E_UNKNOWNNAME);
+  // Its window's name is the browser's, so a host can name the panel before its first page.
+  auto documentOf = [&] {
+    ComPtr<com::IDispatch> doc;
+    browser_->GetDocument(doc);
+    return doc;
+  };
+  com::Put(com::Get(documentOf(), "parentWindow"), "name", "gift-window");
+  EXPECT_EQ(com::Get(com::Get(documentOf(), "parentWindow"), "name").ToString(), "gift-window");
+  std::uint32_t cookie = 0;
+  ASSERT_EQ(browser_->Advise(sink_.get(), cookie), com::S_OK);
+
+  // A load cut short by the next navigation completes nothing; one that fails completes once,
+  // with WebKit's error page under its own address.
+  auto navigate = [&](const char* url) {
+    return browser_->Navigate2(Variant(url), Variant::Missing(), Variant::Missing(),
+                               Variant::Missing(), Variant::Missing());
+  };
+  for (const char* last : {"res://gtkengine/page.html", "res://gtkengine/nothing-here.html"}) {
+    SCOPED_TRACE(last);
+    sink_->events.clear();
+    ASSERT_EQ(navigate("res://gtkengine/page.html?first"), com::S_OK);
+    ASSERT_EQ(navigate(last), com::S_OK);
+    ASSERT_TRUE(RunUntil([&] { return sink_->Completed(); }, kLoadMs));
+    RunUntil([] { return false; }, 300);
+    std::vector<std::string> completed;
+    for (const Event& e : sink_->events)
+      if (e.id == web::DISPID_DOCUMENTCOMPLETE) completed.push_back(e.url);
+    EXPECT_EQ(completed, std::vector<std::string>{last});
+  }
+}
+
 TEST_F(BrowserEngineTest, ACancelledNavigationLeavesThePageAndBadRequestsFail) {
   Open("res://gtkengine/page.html");
   sink_->events.clear();

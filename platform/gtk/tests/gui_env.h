@@ -1,64 +1,21 @@
-// The display the desktop tests run on: a private Xvfb started on a free display number for
-// the test process (so tests never touch the user's desktop and run on CI machines), with
-// GTK initialised on it. Every wait here has a deadline.
+// The display the desktop tests run on: the shared private Xvfb (testing/xvfb.h) with GTK
+// initialised on it in the test process.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <string>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "testing/xvfb.h"
 
 namespace gtk::testing {
 
-class XvfbEnvironment : public ::testing::Environment {
+class XvfbEnvironment : public testing_support::XvfbEnvironment {
  public:
   void SetUp() override {
-    int pipefd[2];
-    ASSERT_EQ(pipe(pipefd), 0);
-    pid_ = fork();
-    ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      close(pipefd[0]);
-      std::string fd = std::to_string(pipefd[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipefd[1]);
-    std::string number;
-    pollfd p{pipefd[0], POLLIN, 0};
-    char c;
-    while (number.empty() || number.back() != '\n') {
-      int n = poll(&p, 1, 10000);
-      ASSERT_GT(n, 0) << "Xvfb did not report its display within 10 s (is xvfb installed?)";
-      if (read(pipefd[0], &c, 1) != 1) break;
-      number += c;
-    }
-    close(pipefd[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb exited before giving a display";
-    number.pop_back();
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);  // the file chooser keeps its settings here
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "GTK cannot open display :" << number;
+    testing_support::XvfbEnvironment::SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "GTK cannot open display " << Display();
   }
-
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
 };
 
 }  // namespace gtk::testing

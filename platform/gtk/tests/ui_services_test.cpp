@@ -92,12 +92,15 @@ GtkWidget* OpenChooser() {
   return FindToplevel([](GtkWidget* w) { return GTK_IS_FILE_CHOOSER_DIALOG(w); });
 }
 
-// Answers the chooser until it closes: it refuses to accept until it has loaded the folder
-// and selected what was set. Cancels after three seconds.
-void Answer(GtkWidget* chooser, bool accept) {
+// Answers the chooser until it closes. A selection set on it shows only once the chooser has
+// loaded the folder; until then an open chooser refuses to accept and a folder chooser would
+// answer the folder it shows, so with `awaited` it accepts only once that path is selected.
+// Cancels after three seconds.
+void Answer(GtkWidget* chooser, bool accept, std::string awaited = {}) {
   struct Try {
     GtkWidget* chooser;
     bool accept;
+    std::string awaited;
     int tries = 0;
   };
   g_timeout_add(20, [](gpointer d) -> gboolean {
@@ -106,10 +109,19 @@ void Answer(GtkWidget* chooser, bool accept) {
       delete t;
       return G_SOURCE_REMOVE;
     }
-    bool give = ++t->tries < 150 && t->accept;
-    gtk_dialog_response(GTK_DIALOG(t->chooser), give ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    if (++t->tries >= 150 || !t->accept) {
+      gtk_dialog_response(GTK_DIALOG(t->chooser), GTK_RESPONSE_CANCEL);
+      return G_SOURCE_CONTINUE;
+    }
+    if (!t->awaited.empty()) {
+      char* selected = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(t->chooser));
+      const bool ready = selected && t->awaited == selected;
+      g_free(selected);
+      if (!ready) return G_SOURCE_CONTINUE;
+    }
+    gtk_dialog_response(GTK_DIALOG(t->chooser), GTK_RESPONSE_ACCEPT);
     return G_SOURCE_CONTINUE;
-  }, new Try{chooser, accept});
+  }, new Try{chooser, accept, std::move(awaited)});
 }
 
 class UiServicesTest : public ::testing::Test {
@@ -294,10 +306,12 @@ TEST_F(UiServicesTest, FileChoosersAnswerThePathChosenThroughTheLayersCalls) {
       if (seen.action == GTK_FILE_CHOOSER_ACTION_SAVE) {
         gtk_file_chooser_set_current_folder(chooser, folder_.c_str());
         gtk_file_chooser_set_current_name(chooser, name.c_str());
+        Answer(w, accept);
       } else {
-        gtk_file_chooser_set_filename(chooser, (folder_ + "/" + name).c_str());
+        const std::string path = folder_ + "/" + name;
+        gtk_file_chooser_set_filename(chooser, path.c_str());
+        Answer(w, accept, path);
       }
-      Answer(w, accept);
     });
   };
 

@@ -17,8 +17,14 @@ std::vector<std::string> LogLines(std::string_view prefix) {
   return out;
 }
 
+Script ProgramScript() {
+  Script script;
+  script.shellStartUrl = kStartPageUrl;
+  return script;
+}
+
 Script& CurrentScript() {
-  static Script script;
+  static Script script = ProgramScript();
   return script;
 }
 

@@ -6,8 +6,23 @@
 #include "TestProvider.h"
 #include "TestSecurityProvider.h"
 #include "hostdoubles/hostdoubles.h"
+#if QVTESTDOUBLES_WITH_WEB
+#include "web/resources.h"
+#endif
 
 namespace hostdoubles {
+namespace {
+
+#if QVTESTDOUBLES_WITH_WEB
+// The provider module's start page: enough to see that the shell loaded it.
+constexpr const char* kStartPageHtml = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Start</title>
+<style>body { font-family: sans-serif; margin: 2em; background: #f4f7fb; color: #203040; }</style>
+</head><body><h1 id="heading">Benivo</h1><p>The start page of the test provider.</p></body></html>
+)";
+#endif
+
+}  // namespace
 
 void RegisterTestModule(com::ClassRegistry& registry, std::string_view progId, const com::CLSID& clsid,
                         std::string name) {
@@ -22,6 +37,9 @@ void RegisterHostDoubles(com::ClassRegistry& registry) {
   RegisterTestModule(registry, "QuorvaneTest.DonorModule", com::MakeGuid("7E3A0C10-55B1-4C2E-8D0A-3F61B2C9A005"), "donor");
   RegisterTestModule(registry, "QuorvaneTest.GiftModule", com::MakeGuid("7E3A0C10-55B1-4C2E-8D0A-3F61B2C9A006"), "gift");
   RegisterTestModule(registry, "QuorvaneTest.AlphaModule", com::MakeGuid("7E3A0C10-55B1-4C2E-8D0A-3F61B2C9A007"), "alpha");
+#if QVTESTDOUBLES_WITH_WEB
+  web::ResourceRegistry::Global().Register("providerui.dll", std::string("HTML/") + kStartPageFile, kStartPageHtml);
+#endif
 }
 
 }  // namespace hostdoubles

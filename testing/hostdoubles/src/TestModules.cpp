@@ -4,9 +4,15 @@
 
 #include "com/enum.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "hostdoubles/hostdoubles.h"
 
 namespace hostdoubles {
+namespace {
+
+constexpr std::string_view kStartPagePath = "/startpage";  // what the module sees of kStartPageUrl
+
+}  // namespace
 
 const com::DispatchTable& ModuleServices::Table() const {
   static const auto table = com::DispatchTable::Build<ModuleServices>("ModuleServices")
@@ -61,6 +67,15 @@ com::HRESULT RecordingModule::Terminate() {
 com::HRESULT RecordingModule::Navigate(const std::string& url, bool& saveTask) {
   Note("Navigate " + url);
   saveTask = !CurrentScript().dontSaveTask.count(name_);
+  // The provider module shows its start page for the home URL, from its own resources.
+  if (name_ == "provider" && context_ && com::EqualsNoCase(url, kStartPagePath)) {
+    constexpr std::int32_t kFromModule = 1;
+    try {
+      com::Call(context_, "LoadPanel", kFromModule, std::string(kStartPageFile));
+    } catch (const com::ComError& e) {
+      return e.hr();
+    }
+  }
   return com::S_OK;
 }
 

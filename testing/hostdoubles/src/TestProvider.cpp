@@ -36,7 +36,7 @@ com::HRESULT TestProvider::GetApplicationInfo(std::int32_t infoType, com::Varian
   switch (infoType) {
     case quorvane::appName: value = com::Variant("Benivo"); break;
     case quorvane::appProviderModule: value = com::Variant(kProviderModuleProgId); break;
-    case quorvane::appDefaultStartPage: value = com::Variant("quorvane://provider/startpage"); break;
+    case quorvane::appDefaultStartPage: value = com::Variant(kStartPageUrl); break;
     case quorvane::appDocumentProvider:
       if (s.noDocumentProvider) break;
       if (!document_) document_ = com::MakeObject<TestDocumentProvider>();
@@ -55,6 +55,7 @@ com::HRESULT TestProvider::GetApplicationInfo(std::int32_t infoType, com::Varian
 com::HRESULT TestProvider::StartApplication(com::IDispatch* application) {
   Record("provider: StartApplication");
   if (com::Failed(CurrentScript().startApplication)) return CurrentScript().startApplication;
+  application_ = com::ComPtr<com::IDispatch>(application);
   try {
     com::Variant modules = com::Get(application, "Modules");
     for (const auto& module : CurrentScript().startModules) com::Call(modules, "Load", module);
@@ -66,12 +67,20 @@ com::HRESULT TestProvider::StartApplication(com::IDispatch* application) {
 
 com::HRESULT TestProvider::StopApplication() {
   Record("provider: StopApplication");
+  if (CurrentScript().stopApplication == com::S_OK) application_.reset();
   return CurrentScript().stopApplication;
 }
 
 com::HRESULT TestProvider::NotifyShellStart(std::int32_t) {
   Record("provider: NotifyShellStart");
-  return CurrentScript().shellStart;
+  const Script& s = CurrentScript();
+  if (com::Failed(s.shellStart) || s.shellStartUrl.empty() || !application_) return s.shellStart;
+  try {
+    com::Call(com::Get(application_, "Shell"), "Navigate", s.shellStartUrl);
+  } catch (const com::ComError& e) {
+    return e.hr();
+  }
+  return s.shellStart;
 }
 
 com::HRESULT TestProvider::NotifyShellStop(bool confirm, bool& continueShutdown) {

@@ -30,6 +30,7 @@ class TestProvider : public com::Object, public quorvane::IQuorvaneProvider {
 
  private:
   com::ComPtr<com::IDispatch> document_, security_;
+  com::ComPtr<com::IDispatch> application_;  // from StartApplication to StopApplication
 };
 
 }  // namespace hostdoubles

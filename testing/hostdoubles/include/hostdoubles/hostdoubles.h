@@ -45,9 +45,19 @@ struct Script {
   // Provider: menu command ids (the low word of WParam) it handles, and the answer of the call.
   std::set<std::int32_t> menuCommandsHandled;
   com::HRESULT menuCommandResult = 0;
+  // Where NotifyShellStart navigates the shell, as the core's provider does; empty: nowhere.
+  std::string shellStartUrl;
 };
+// The script in force. A process that never calls Reset (the program run on the doubles)
+// starts with ProgramScript(); Reset, which tests call first, gives the quiet defaults above.
 Script& CurrentScript();
+Script ProgramScript();
 void Reset();
+
+// The provider module's start page (kStartPageUrl), which it loads into the main page when the
+// shell navigates to the home URL; its resource is registered with the doubles.
+inline constexpr const char* kStartPageUrl = "quorvane://provider/startpage";
+inline constexpr const char* kStartPageFile = "startpage.htm";
 
 // ProgIDs of the doubles.
 inline constexpr const char* kProviderProgId = "QuorvaneTest.Provider";
@@ -56,7 +66,8 @@ inline constexpr const char* kAddinModuleProgId = "QVML_1_12.Module";
 inline constexpr const char* kFileSystemProgId = "QVFSL.FileSystemLib";
 
 // Registers every double, and the sample user modules "QuorvaneTest.DonorModule" (donor),
-// "QuorvaneTest.GiftModule" (gift) and "QuorvaneTest.AlphaModule" (alpha).
+// "QuorvaneTest.GiftModule" (gift) and "QuorvaneTest.AlphaModule" (alpha), and the start
+// page's resource when the browser layer is built.
 void RegisterHostDoubles(com::ClassRegistry& registry);
 // A further user module whose Load answers `name`.
 void RegisterTestModule(com::ClassRegistry& registry, std::string_view progId, const com::CLSID& clsid,

@@ -1,0 +1,107 @@
+// The host program on the desktop back end, as a process on a private Xvfb display: it opens
+// the shell window, the test provider sends it home and its start page loads into the main
+// page, the run ends itself when QUORVANE_RUN_SECONDS is over, with exit code 0. The shell
+// window is saved as the artefact quorvane-shell.png.
+#include <gtest/gtest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <string>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+
+namespace quorvane::testing {
+namespace {
+
+constexpr const char* kStartPage = "res://providerui.dll/HTML/startpage.htm";
+
+// The top-level X window titled `title` (there is no window manager on the display, so
+// top-level windows are the root's children); 0 when there is none.
+::Window FindTopLevel(const std::string& title) {
+  Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  ::Window root = DefaultRootWindow(x), parent = 0, *children = nullptr, found = 0;
+  unsigned count = 0;
+  if (!XQueryTree(x, root, &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    char* name = nullptr;
+    if (XFetchName(x, children[i], &name) && name) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// What the window shows, or null.
+GdkPixbuf* Capture(::Window window) {
+  GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), window);
+  if (!foreign) return nullptr;
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(foreign, 0, 0, gdk_window_get_width(foreign),
+                                               gdk_window_get_height(foreign));
+  g_object_unref(foreign);
+  return shot;
+}
+
+// Whether any pixel has the colour: the start page's background shows through the shell.
+bool Shows(GdkPixbuf* shot, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
+    for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] == r && p[1] == g && p[2] == b) return true;
+    }
+  return false;
+}
+
+class DesktopProgram : public ProgramTest {
+ protected:
+  bool WaitForTrace(const std::string& line, std::chrono::milliseconds limit) const {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+      if (ReadText(trace()).find(line) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  fs::path trace() const { return home / "trace.txt"; }
+};
+
+TEST_F(DesktopProgram, OpensTheShellOnItsStartPageAndEndsByItself) {
+  HostProcess host(home, "desktop", "12", true, {"QUORVANE_TRACE_FILE=" + trace().string()});
+  ASSERT_TRUE(WaitForTrace("QUORVANE:PAGE:Load complete '" + std::string(kStartPage) + "'", 20s))
+      << ReadText(trace()) << host.Stderr();
+  const std::string run = ReadText(trace());
+  EXPECT_NE(run.find("QUORVANE:SHELL:Shell started"), std::string::npos);
+  EXPECT_NE(run.find("QUORVANE:PAGE:Document complete '" + std::string(kStartPage) + "'"), std::string::npos);
+  EXPECT_EQ(run.find("Shell creation failed"), std::string::npos);
+
+  // The page has painted once the loop has had a moment after the load.
+  std::this_thread::sleep_for(1s);
+  const ::Window shell = FindTopLevel("Benivo");
+  ASSERT_NE(shell, 0u) << "no shell window titled Benivo on the display";
+  GdkPixbuf* shot = Capture(shell);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(Shows(shot, 0xf4, 0xf7, 0xfb)) << "the start page's background is not on screen";
+  const std::string artefact = std::string(QUORVANE_ARTEFACTS) + "/quorvane-shell.png";
+  EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
+  g_object_unref(shot);
+
+  EXPECT_EQ(host.WaitExit(20s), 0) << host.Stderr();
+  EXPECT_NE(ReadText(trace()).find("QUORVANE:APP:Process terminating"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvane::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,67 @@
+// A private X display for tests of desktop programs: Xvfb started on a free display number
+// (so tests never touch the user's desktop and run on CI machines) with the environment GTK
+// programs need there, for the test process and the programs it starts. A GoogleTest
+// environment wraps it; every wait has a deadline.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testing_support {
+
+class XvfbEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      close(pipefd[0]);
+      std::string fd = std::to_string(pipefd[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipefd[1]);
+    std::string number;
+    pollfd p{pipefd[0], POLLIN, 0};
+    char c;
+    while (number.empty() || number.back() != '\n') {
+      int n = poll(&p, 1, 10000);
+      ASSERT_GT(n, 0) << "Xvfb did not report its display within 10 s (is xvfb installed?)";
+      if (read(pipefd[0], &c, 1) != 1) break;
+      number += c;
+    }
+    close(pipefd[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb exited before giving a display";
+    number.pop_back();
+    display_ = ":" + number;
+    setenv("DISPLAY", display_.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);  // the file chooser keeps its settings here
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  const std::string& Display() const noexcept { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace testing_support
