@@ -2,8 +2,7 @@
 // goes through the SQL layer's translator; its provider hooks (catalog reads, CREATE DATABASE,
 // system procedures) are answered here from PostgreSQL's catalogs. The storage mapping reads
 // citext as text, numeric(19,4) as Currency, timestamp(3) as Date, and the smallint columns the
-// T-SQL declared as bit as Booleans, from the declarations the provider records. Transactions
-// nest as savepoints.
+// T-SQL declared as bit as Booleans, from the declarations the provider records.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +55,7 @@ class PgEngine final : public Engine {
   void BeginUnit() override;
   void EndUnit(bool commit) override;
 
-  // Nested levels are savepoints, as on the Jet provider; Begin answers the new level.
+  // SQL Server does not nest: a second Begin raises XACT_E_XTIONEXISTS.
   std::int32_t Begin() override;
   void Commit() override;
   void Rollback() override;
@@ -64,8 +63,6 @@ class PgEngine final : public Engine {
   void Doom(std::string reason) override { doomed_ = std::move(reason); }
   bool Doomed() const override { return doomed_.has_value(); }
   void SetBusyTimeout(int ms) override;
-  // The server ended the session (libpq's status after a failed call).
-  bool Lost() const override;
 
   pg_conn* conn() const { return conn_; }
   const PgConnectOptions& options() const { return options_; }
@@ -85,9 +82,6 @@ class PgEngine final : public Engine {
   void RunHook(const std::string& hook, const std::vector<std::string>& args, ResultSet* rows);
   void Catalog(const std::string& statement, ResultSet* rows);
   void Quiet(const char* sql);
-  // Back to `savepoint` after a failed statement; dooms the transaction when that fails.
-  void UndoTo(const char* savepoint);
-  static std::string LevelSavepoint(std::int32_t level);
   void LoadDeclarations(unsigned int tableOid);
 
   PgConnectOptions options_;
