@@ -1,14 +1,12 @@
 // The SQL Server provider's engine over libpq (see pg_engine.h): the session set up as the
 // translated T-SQL expects it, statements run with their parameters, each statement inside a
 // transaction guarded by a savepoint (PostgreSQL would otherwise abort the whole transaction on
-// one failure), nested transactions as savepoints, a session the server dropped reported as
-// lost, and the server's SQLSTATEs turned into the provider's HRESULTs.
+// one failure), and the server's SQLSTATEs turned into the provider's HRESULTs.
 #include "pg_engine.h"
 
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -127,15 +125,8 @@ void PgEngine::Fail(PGresult* r, FailContext) {
   if (state == "42P01") Raise(DB_E_NOTABLE, text);
   if (state == "57014" || state == "55P03") Raise(DB_E_ABORTLIMITREACHED, "Timeout expired");
   if (state.rfind("22", 0) == 0) Raise(DB_E_CANTCONVERTVALUE, text);
-  if (state.rfind("08", 0) == 0 || PQstatus(conn_) != CONNECTION_OK) {
-    // The session is gone, and its transaction with it; the connection reports itself closed.
-    if (Lost()) {
-      level_ = 0;
-      doomed_.reset();
-      units_.clear();
-    }
+  if (state.rfind("08", 0) == 0 || PQstatus(conn_) != CONNECTION_OK)
     Raise(com::E_FAIL, "[DBNETLIB][ConnectionWrite (send()).]General network error. " + text);
-  }
   Raise(DB_E_ERRORSINCOMMAND, text);
 }
 
@@ -157,45 +148,18 @@ PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, 
   return r;
 }
 
-namespace {
-
-// Statements that manage the caller's own savepoints: a guard around one would release what it
-// made.
-bool IsTransactionControl(std::string_view sql) {
-  auto b = sql.find_first_not_of(" \t\r\n(");
-  if (b == std::string_view::npos) return false;
-  sql.remove_prefix(b);
-  for (std::string_view w : {"SAVEPOINT", "RELEASE", "ROLLBACK", "COMMIT", "BEGIN", "START", "END", "ABORT"})
-    if (sql.size() >= w.size() && com::EqualsNoCase(sql.substr(0, w.size()), w) &&
-        (sql.size() == w.size() || !std::isalnum(static_cast<unsigned char>(sql[w.size()]))))
-      return true;
-  return false;
-}
-
-}  // namespace
-
-void PgEngine::UndoTo(const char* savepoint) {
-  std::string name(savepoint);
-  Result back(PQexec(conn_, ("ROLLBACK TO SAVEPOINT " + name).c_str()));
-  if (PQresultStatus(back.get()) == PGRES_COMMAND_OK) {
-    PQclear(PQexec(conn_, ("RELEASE SAVEPOINT " + name).c_str()));
-    return;
-  }
-  // The savepoint could not be returned to: the server's transaction can only roll back now,
-  // so its commit must say so rather than end it silently.
-  if (level_ > 0 && !doomed_) doomed_ = "the server could not undo a failed statement (" + Field(back.get(), PG_DIAG_MESSAGE_PRIMARY) + ")";
-}
-
 PGresult* PgEngine::Guarded(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
-  // Inside a transaction one failed statement must undo only itself (PostgreSQL would
-  // otherwise refuse every later statement of the transaction).
-  bool guard = level_ > 0 && PQtransactionStatus(conn_) == PQTRANS_INTRANS && !IsTransactionControl(sql);
+  // Inside a transaction one failed statement must undo only itself.
+  bool guard = level_ > 0;
   if (guard) Quiet("SAVEPOINT bv_statement");
   PGresult* r = nullptr;
   try {
     r = Exec(sql, params, ctx);
   } catch (...) {
-    if (guard && !Lost()) UndoTo("bv_statement");
+    if (guard) {
+      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT bv_statement"));
+      PQclear(PQexec(conn_, "RELEASE SAVEPOINT bv_statement"));
+    }
     throw;
   }
   if (guard) {
@@ -352,31 +316,20 @@ void PgEngine::EndUnit(bool commit) {
   }
 }
 
-// Level 1 is the server's transaction, deeper levels savepoints: an inner rollback undoes only
-// its own level, an inner commit only folds it into the one around it.
-std::string PgEngine::LevelSavepoint(std::int32_t level) { return "bv_level_" + std::to_string(level); }
-
 std::int32_t PgEngine::Begin() {
-  if (level_ == 0) Quiet("BEGIN");
-  else Quiet(("SAVEPOINT " + LevelSavepoint(level_ + 1)).c_str());
-  return ++level_;
+  if (level_ > 0) Raise(XACT_E_XTIONEXISTS, "Only one transaction can be active on this session.");
+  Quiet("BEGIN");
+  return level_ = 1;
 }
 
 void PgEngine::Commit() {
   if (level_ == 0) Raise(XACT_E_NOTRANSACTION, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
-  if (level_ > 1) {
-    Quiet(("RELEASE SAVEPOINT " + LevelSavepoint(level_)).c_str());
-    --level_;
-    return;
-  }
   level_ = 0;
-  std::optional<std::string> reason = std::move(doomed_);
-  doomed_.reset();
-  // A transaction the server has aborted answers COMMIT with a rollback and no error.
-  if (!reason && PQtransactionStatus(conn_) == PQTRANS_INERROR) reason = "the server aborted the transaction";
-  if (reason) {
+  if (doomed_) {
+    std::string reason = *doomed_;
+    doomed_.reset();
     PQclear(PQexec(conn_, "ROLLBACK"));
-    Raise(com::E_FAIL, "The transaction was rolled back because an earlier step failed: " + *reason);
+    Raise(com::E_FAIL, "The transaction was rolled back because an earlier step failed: " + reason);
   }
   Quiet("COMMIT");
 }
@@ -384,19 +337,10 @@ void PgEngine::Commit() {
 void PgEngine::Rollback() {
   if (level_ == 0)
     Raise(XACT_E_NOTRANSACTION, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
-  if (level_ > 1) {
-    std::string name = LevelSavepoint(level_);
-    Quiet(("ROLLBACK TO SAVEPOINT " + name).c_str());
-    Quiet(("RELEASE SAVEPOINT " + name).c_str());
-    --level_;
-    return;
-  }
   level_ = 0;
   doomed_.reset();
   Quiet("ROLLBACK");
 }
-
-bool PgEngine::Lost() const { return conn_ && PQstatus(conn_) == CONNECTION_BAD; }
 
 void PgEngine::SetBusyTimeout(int ms) {
   if (ms == timeoutMs_) return;
