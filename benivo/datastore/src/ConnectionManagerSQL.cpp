@@ -17,6 +17,8 @@ using datastore::Trim;
 namespace {
 
 constexpr const char* kUnavailable = "<b>Database connection is unavailable</b><br><br>";
+constexpr const char* kTransactionLost =
+    "The connection to the database was lost during a transaction: the transaction was rolled back.";
 
 }  // namespace
 
@@ -95,7 +97,14 @@ void ConnectionManagerSQL::ConnectToAdminDatabase(const std::string& host, const
   connection_ = CreateOpenConnection(host_, path_, username_, password_);
 }
 
+bool ConnectionManagerSQL::TransactionLost() const {
+  return transactionLevel_ > 0 && connection_ && connection_->State() != ado::adStateOpen;
+}
+
 void ConnectionManagerSQL::VerifyOpenConnection() {
+  // A new session would run the rest of the caller's transaction outside it, a statement at a
+  // time: until the caller has closed its levels, every statement fails instead.
+  if (TransactionLost()) datastore::FailStore(kTransactionLost);
   KeepReopening([this] { Reopen(); }, Variant(1000), Variant(true));
 }
 
@@ -106,28 +115,36 @@ ado::Connection& ConnectionManagerSQL::Require() {
 }
 
 std::int32_t ConnectionManagerSQL::BeginTrans() {
-  if (transactionLevel_ == 0) Require().BeginTrans();
-  return ++transactionLevel_;
+  transactionLevel_ = Require().BeginTrans();
+  return transactionLevel_;
 }
 
 void ConnectionManagerSQL::CommitTrans() {
+  if (TransactionLost()) {
+    --transactionLevel_;
+    datastore::FailStore(kTransactionLost);
+  }
+  // The outermost level ends also when its commit raises (one doomed, or aborted by the server).
   if (transactionLevel_ <= 1) {
-    // The transaction ends here also when the commit raises (one doomed by an inner rollback);
-    // without one, the connection's own error.
     transactionLevel_ = 0;
     Require().CommitTrans();
     return;
   }
+  Require().CommitTrans();
   --transactionLevel_;
 }
 
 void ConnectionManagerSQL::RollbackTrans() {
+  if (TransactionLost()) {  // the server has rolled it back already
+    --transactionLevel_;
+    return;
+  }
   if (transactionLevel_ <= 1) {
     transactionLevel_ = 0;
     Require().RollbackTrans();
     return;
   }
-  Require().MarkTransactionDoomed("an inner transaction was rolled back");
+  Require().RollbackTrans();
   --transactionLevel_;
 }
 

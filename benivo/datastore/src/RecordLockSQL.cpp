@@ -31,18 +31,19 @@ bool RecordLockSQL::ComputerConnected(const std::string& computer) {
                " AND dbid > 0 AND hostname = " + Literal(computer) + " AND " + kOwnProgram) >= 1;
 }
 
-bool RecordLockSQL::OtherComputersConnected() {
-  // The count includes this computer.
-  return Count("SELECT count(DISTINCT hostname) FROM master.dbo.sysprocesses WHERE DB_NAME(dbid) = " +
-               Literal(database_) + " AND dbid > 0 AND hostname <> '' AND " + kOwnProgram) >= 2;
+// Sessions of this program on the database other than the document's own (spid <> @@SPID):
+// a second program of this computer counts as much as another computer.
+std::string RecordLockSQL::OtherSessions() const {
+  return " FROM master.dbo.sysprocesses WHERE DB_NAME(dbid) = " + Literal(database_) +
+         " AND dbid > 0 AND spid <> @@SPID AND " + kOwnProgram;
 }
+
+bool RecordLockSQL::OtherComputersConnected() { return Count("SELECT count(*)" + OtherSessions()) >= 1; }
 
 com::ComPtr<com::Collection> RecordLockSQL::ReadRoster() {
   Variant affected;
-  auto rs = Connection()->Execute("SELECT DISTINCT hostname FROM master.dbo.sysprocesses WHERE DB_NAME(dbid) = " +
-                                      Literal(database_) + " AND dbid > 0 AND hostname <> '' AND hostname <> " +
-                                      Literal(OwnComputerName()) + " AND " + kOwnProgram,
-                                  affected, com::Missing());
+  auto rs = Connection()->Execute("SELECT DISTINCT hostname" + OtherSessions() + " AND hostname <> ''", affected,
+                                  com::Missing());
   auto roster = com::MakeObject<com::Collection>();
   for (int n = 1; !rs->EOF_(); rs->MoveNext(), ++n) roster->Add(Variant(rs->Value(0).ToDisplayString()), std::to_string(n));
   rs->Close();

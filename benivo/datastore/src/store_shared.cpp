@@ -93,10 +93,6 @@ std::string ReadOrCreateDatabaseId(ado::Connection& c, std::int32_t cursorLocati
   return id;
 }
 
-bool IsLostConnection(const com::ComError& e) {
-  return e.hr() == com::E_FAIL && e.description().find("General network error") != std::string::npos;
-}
-
 void FailStore(const std::string& message) {
   ErrorUnexpected(message);
   com::Raise(1717, "Benivo.DataStore", message);

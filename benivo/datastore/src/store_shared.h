@@ -115,9 +115,6 @@ void WriteSetting(const std::string& key, const com::Variant& value, DataSet&& d
   rs->Close();
 }
 
-// Whether `e` says the server's session was lost (the connection object still counts as open).
-bool IsLostConnection(const com::ComError& e);
-
 // A statement's record set on `manager`'s connection, after waiting window messages ran. A
 // failure is tried once more only when the connection was lost and no transaction is open:
 // closing a live connection would end an open transaction, and a statement that failed on its
@@ -137,7 +134,8 @@ com::ComPtr<ado::Recordset> RunQuery(Manager& manager, const std::string& sql, s
       return rs;
     } catch (const com::ComError& e) {
       auto c = manager.GetConnection();
-      bool lost = !c || c->State() != ado::adStateOpen || IsLostConnection(e);
+      // A session the server dropped leaves its connection closed.
+      bool lost = !c || c->State() != ado::adStateOpen;
       if (attempt > 0 || !lost || manager.TransactionLevel() > 0) {
         ErrorUnexpected("Database connection error: " + e.description());
         throw;

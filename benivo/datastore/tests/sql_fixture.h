@@ -1,8 +1,8 @@
 // A fixture for the SQL Server store's tests: the host double as the application (a signed-in
 // administrator, the SQL Server dialect), the installed schema files in a temporary program
-// folder, the test run's own PostgreSQL server standing in for the database server (with a
-// "master" database as its administrative one), and a new database per test made by the store's
-// own creation.
+// folder, the test run's own PostgreSQL server standing in for the database server (the
+// provider opens its maintenance database for "master"), and a new database per test made by
+// the store's own creation.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,13 +20,6 @@ namespace benivo::testds {
 
 class SqlStoreTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    auto& server = testing_support::PgServer::Shared();
-    static bool made = false;
-    if (!made) server.CreateDatabase("master");
-    made = true;
-  }
-
   void SetUp() override {
     const auto& server = testing_support::PgServer::Shared();
     host = server.SocketDir().string() + "," + std::to_string(server.Port());

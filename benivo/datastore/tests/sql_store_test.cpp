@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "ado/constants.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "datastore/RecordLockSQL.h"
@@ -153,16 +154,15 @@ TEST_F(SqlStoreTest, ValidationNamesWhatIsWrong) {
   }
 }
 
-// Each row names how many levels to open and at which level to roll back (0: none). The
-// server has one transaction per connection: an inner rollback dooms the whole of it, so the
-// outermost commit undoes everything and says why; nothing is ever half committed.
-TEST_F(SqlStoreTest, RollbackAtAnyLevelLeavesNothingHalfDone) {
+// Each row names how many levels to open (each inserting its own row) and at which level to
+// roll back (0: none). Inner levels are savepoints: a rollback undoes its own level and those
+// inside it, the levels around it commit what they did, and no commit fails.
+TEST_F(SqlStoreTest, RollbackAtAnyLevelUndoesOnlyThatLevel) {
   auto store = OpenStore();
   store->Execute("CREATE TABLE probe (id int PRIMARY KEY, note nvarchar(50))");
   auto& m = *store->Manager();
-  struct Case { int levels; int rollbackAt; int rowsLeft; bool commitFails; };
-  const Case cases[] = {{1, 0, 1, false}, {3, 0, 3, false}, {1, 1, 0, false}, {3, 1, 0, false},
-                        {3, 2, 0, true},  {3, 3, 0, true}};
+  struct Case { int levels; int rollbackAt; int rowsLeft; };
+  const Case cases[] = {{1, 0, 1}, {3, 0, 3}, {1, 1, 0}, {3, 1, 0}, {3, 2, 1}, {3, 3, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.levels) + " levels, rollback at " + std::to_string(c.rollbackAt));
     store->Execute("DELETE FROM probe");
@@ -172,15 +172,27 @@ TEST_F(SqlStoreTest, RollbackAtAnyLevelLeavesNothingHalfDone) {
     }
     std::string failure;
     for (int level = c.levels; level >= 1; --level) {
+      EXPECT_EQ(m.TransactionLevel(), level);
       if (level == c.rollbackAt) m.RollbackTrans();
-      else failure = ErrorOf([&] { m.CommitTrans(); });
+      else failure += ErrorOf([&] { m.CommitTrans(); });
     }
     EXPECT_EQ(m.TransactionLevel(), 0);
-    EXPECT_EQ(!failure.empty(), c.commitFails) << failure;
+    EXPECT_EQ(failure, "");
     auto rs = store->Query("SELECT COUNT(*) FROM probe");
     EXPECT_EQ(rs->Value(0).ToInt32(), c.rowsLeft);
     rs->Close();
   }
+  // After an inner rollback the outer level goes on and keeps what it does next.
+  m.BeginTrans();
+  m.BeginTrans();
+  store->Execute("INSERT INTO probe (id, note) VALUES (10, 'inner')");
+  m.RollbackTrans();
+  store->Execute("INSERT INTO probe (id, note) VALUES (11, 'outer')");
+  m.CommitTrans();
+  auto rs = store->Query("SELECT id FROM probe WHERE id >= 10");
+  ASSERT_FALSE(rs->EOF_());
+  EXPECT_EQ(rs->Value(0).ToInt32(), 11);
+  rs->Close();
   EXPECT_THROW(m.CommitTrans(), com::ComError);  // nothing open: the connection's own error
 }
 
@@ -200,8 +212,9 @@ TEST_F(SqlStoreTest, FailedQueryInsideTransactionIsNotRetriedAndKeepsIt) {
 }
 
 // The server ends the document's session: outside a transaction the next query reopens the
-// connection and runs without a message; inside one it fails, since a new session would have
-// silently lost the transaction.
+// connection and runs without a message; inside one it fails, and so does every statement
+// until the caller has ended the transaction's levels, since a new session would have run the
+// rest of it outside any transaction.
 TEST_F(SqlStoreTest, LostSessionIsReopenedOnlyOutsideATransaction) {
   auto store = OpenStore();
   store->Connect();
@@ -219,10 +232,24 @@ TEST_F(SqlStoreTest, LostSessionIsReopenedOnlyOutsideATransaction) {
   EXPECT_NE(store->Manager()->GetConnection(), before);  // a new session
 
   store->Manager()->BeginTrans();
+  store->Manager()->BeginTrans();
   dropSessions();
   EXPECT_THROW(store->Query("SELECT COUNT(*) FROM INTERNAL_settings"), com::ComError);
   ASSERT_FALSE(app->shell->errors.empty());
   EXPECT_EQ(app->shell->errors.back().message.rfind("Database connection error: ", 0), 0u);
+  EXPECT_EQ(store->Manager()->GetConnection()->State(), ado::adStateClosed);  // the provider noticed
+  // No new session while the transaction is open: its remaining statements never commit alone.
+  EXPECT_THROW(store->Query("SELECT COUNT(*) FROM INTERNAL_settings"), com::ComError);
+  EXPECT_EQ(app->shell->errors.back().message,
+            "The connection to the database was lost during a transaction: the transaction was rolled back.");
+  // Each level still ends: a commit fails (nothing of it was kept), a rollback succeeds.
+  EXPECT_THROW(store->Manager()->CommitTrans(), com::ComError);
+  EXPECT_EQ(store->Manager()->TransactionLevel(), 1);
+  store->Manager()->RollbackTrans();
+  EXPECT_EQ(store->Manager()->TransactionLevel(), 0);
+  rs = store->Query("SELECT COUNT(*) FROM INTERNAL_settings");  // reopened now
+  EXPECT_GT(rs->Value(0).ToInt32(), 0);
+  rs->Close();
 }
 
 // Values enter the connection string quoted: a database name carrying its own keys stays one
@@ -263,12 +290,14 @@ TEST_F(SqlStoreTest, LockHeldWhileHolderLivesTakenOverAfterItDies) {
     EXPECT_EQ(refused->LockInfo()->ComputerName(), *computer ? computer : RecordLock::OwnComputerName());
     EXPECT_EQ(message.rfind("This record is currently locked by user 'Bea'.<br>It was locked ", 0), 0u) << message;
 
-    // Another computer connected: the whole-database lock is refused and names it.
-    if (*computer) {
+    // Another computer, or a second program of this one, connected: the whole-database lock
+    // is refused and names its computer.
+    {
       std::string dbMessage = "Connected: <<LOCKDBUSERS>>";
       auto db = store->GetDatabaseLock(&dbMessage, false);
       EXPECT_FALSE(db->Locked());
-      EXPECT_EQ(dbMessage, "Connected: PC-OTHER<br>");
+      std::string named = *computer ? std::string(computer) : RecordLock::OwnComputerName();
+      EXPECT_EQ(dbMessage, "Connected: " + named + "<br>");
     }
 
     holder.Kill();
@@ -291,8 +320,12 @@ TEST_F(SqlStoreTest, LockHeldWhileHolderLivesTakenOverAfterItDies) {
     EXPECT_EQ(left->Value(0).ToInt32(), 0);
     left->Close();
   }
-  // Alone again: the database lock is taken and released with its object.
+  // Alone again (once the server has let the last dead session go): the database lock is
+  // taken and released with its object.
   auto db = store->GetDatabaseLock(nullptr, false);
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       !db->Locked() && std::chrono::steady_clock::now() < end; db = store->GetDatabaseLock(nullptr, false))
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(db->Locked());
   EXPECT_FALSE(store->Locked());  // the row is this program's own
 }

@@ -1,5 +1,6 @@
 // ADODB.Connection over the Jet provider's engine: opening by connection string, statements,
-// nested transactions and the Errors collection.
+// nested transactions, the Errors collection, and a server session that was dropped counting as
+// closed.
 #include "ado/connection.h"
 
 #include <algorithm>
@@ -115,6 +116,7 @@ void Connection::SetCommandTimeout(std::int32_t seconds) {
 void Connection::Open(const Variant& connectionString, const Variant& userId, const Variant& password,
                       const Variant& options) {
   Recording([&] {
+    if (engine_ && engine_->Lost()) engine_.reset();  // a session the server dropped opens again
     if (engine_) detail::RaiseObjectError(adErrObjectOpen, "ADODB.Connection");
     if (!connectionString.IsMissing() && !connectionString.IsEmpty())
       connectionString_ = connectionString.ToString();
@@ -153,11 +155,14 @@ void Connection::Open(const Variant& connectionString, const Variant& userId, co
 }
 
 void Connection::Close() {
+  // A lost session closes quietly: its owner had it open.
   if (!engine_) detail::RaiseObjectError(adErrObjectClosed, "ADODB.Connection");
   engine_.reset();  // an open transaction is rolled back by the engine
 }
 
-std::int32_t Connection::State() const { return engine_ ? adStateOpen : adStateClosed; }
+std::int32_t Connection::State() const { return IsOpen() ? adStateOpen : adStateClosed; }
+
+bool Connection::IsOpen() const { return engine_ && !engine_->Lost(); }
 
 com::ComPtr<Recordset> Connection::Execute(const std::string& commandText, Variant& recordsAffected,
                                            const Variant& options) {

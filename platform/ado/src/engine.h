@@ -150,6 +150,9 @@ class Engine {
   virtual void Doom(std::string reason) = 0;
   virtual bool Doomed() const = 0;
   virtual void SetBusyTimeout(int ms) = 0;
+  // Whether the session behind the engine has gone (a server that dropped it); the
+  // connection then counts as closed.
+  virtual bool Lost() const { return false; }
   // The roster of who has a file database open; none for a server.
   virtual Presence* presence() const { return nullptr; }
   // "ALTER DATABASE PASSWORD new old"; a server keeps its logins itself.

@@ -1,6 +1,7 @@
 // Backup and restore of a server database through pg_dump and pg_restore, started with an
 // argument vector (fork and exec, no shell) so that names and paths cannot change the command.
-// The password travels in the child's environment, never on its command line.
+// The password travels in the child's environment, never on its command line; the database's
+// name only as a quoted value of a connection string.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,12 +61,26 @@ void RunTool(const PgConnectOptions& o, std::vector<std::string> args) {
   }
 }
 
+// The tools read a --dbname holding "=" or starting with a URI prefix as a whole connection
+// string, so a database's name could point them at another server: the name goes inside a
+// connection string of its own, quoted by libpq's rules, and so stays a plain name.
+std::string DatabaseConnInfo(const std::string& database) {
+  if (database.find('\0') != std::string::npos || database.empty())
+    throw com::ComError(com::E_INVALIDARG, kSource, "The database name is not valid.");
+  std::string out = "dbname='";
+  for (char c : database) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
+
 std::vector<std::string> ConnectArgs(const PgConnectOptions& o, const std::string& database) {
   std::vector<std::string> a;
   if (auto h = Keyword(o, "host"); !h.empty()) a.insert(a.end(), {"--host", h});
   if (auto p = Keyword(o, "port"); !p.empty()) a.insert(a.end(), {"--port", p});
   if (auto u = Keyword(o, "user"); !u.empty()) a.insert(a.end(), {"--username", u});
-  a.insert(a.end(), {"--no-password", "--dbname", database});
+  a.insert(a.end(), {"--no-password", "--dbname", DatabaseConnInfo(database)});
   return a;
 }
 

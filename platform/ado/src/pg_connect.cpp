@@ -34,6 +34,11 @@ bool IsSqlServerProvider(std::string_view p) {
          com::EqualsNoCase(p, "SQLNCLI11") || com::EqualsNoCase(p, "MSOLEDBSQL");
 }
 
+std::string ServerDatabaseName(std::string_view catalog) {
+  std::string name = Lower(catalog);
+  return name == "master" ? "postgres" : name;
+}
+
 PgConnectOptions PgConnectFrom(const ConnectionString& cs, const std::string& userId, const std::string& password,
                                int connectTimeoutSeconds, const std::string& computerName) {
   PgConnectOptions o;
@@ -53,7 +58,7 @@ PgConnectOptions PgConnectFrom(const ConnectionString& cs, const std::string& us
   if (source == "." || com::EqualsNoCase(source, "(local)")) source.clear();
   if (!source.empty()) add("host", source);
   if (!port.empty()) add("port", port);
-  o.database = Lower(Trim(cs.GetOr("Initial Catalog", cs.GetOr("Database"))));
+  o.database = ServerDatabaseName(Trim(cs.GetOr("Initial Catalog", cs.GetOr("Database"))));
   if (!o.database.empty()) add("dbname", o.database);
   if (!IsIntegrated(cs)) {
     std::string user = !userId.empty() ? userId : cs.GetOr("User Id", cs.GetOr("UID"));

@@ -21,6 +21,10 @@ struct PgConnectOptions {
 
 bool IsSqlServerProvider(std::string_view provider);
 
+// The database a T-SQL catalog name opens, in lower case as PostgreSQL folds names; SQL
+// Server's administrative "master" is the server's maintenance database "postgres".
+std::string ServerDatabaseName(std::string_view catalog);
+
 // The libpq settings for `cs`; `userId`/`password` given to Open win over the string's.
 // `computerName` stands in for a missing Workstation ID.
 PgConnectOptions PgConnectFrom(const ConnectionString& cs, const std::string& userId, const std::string& password,

@@ -1,12 +1,14 @@
 // The SQL Server provider's engine over libpq (see pg_engine.h): the session set up as the
 // translated T-SQL expects it, statements run with their parameters, each statement inside a
 // transaction guarded by a savepoint (PostgreSQL would otherwise abort the whole transaction on
-// one failure), and the server's SQLSTATEs turned into the provider's HRESULTs.
+// one failure), nested transactions as savepoints, a session the server dropped reported as
+// lost, and the server's SQLSTATEs turned into the provider's HRESULTs.
 #include "pg_engine.h"
 
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -91,7 +93,11 @@ void PgEngine::Setup() {
   std::string key = std::string(PQhost(conn_) ? PQhost(conn_) : "") + "/" + (PQport(conn_) ? PQport(conn_) : "") +
                     "/" + PQdb(conn_);
   std::lock_guard lock(mutex);
-  if (!ready.count(key)) {
+  // The maintenance database stands in for "master", whose uses (the database list, creating
+  // and dropping databases) are all hooks: it is left as the server has it, and a login
+  // without rights there still opens it.
+  bool maintenance = std::string_view(PQdb(conn_)) == "postgres";
+  if (!maintenance && !ready.count(key)) {
     Quiet("BEGIN");
     try {
       Quiet("SELECT pg_advisory_xact_lock(74201113)");
@@ -125,8 +131,15 @@ void PgEngine::Fail(PGresult* r, FailContext) {
   if (state == "42P01") Raise(DB_E_NOTABLE, text);
   if (state == "57014" || state == "55P03") Raise(DB_E_ABORTLIMITREACHED, "Timeout expired");
   if (state.rfind("22", 0) == 0) Raise(DB_E_CANTCONVERTVALUE, text);
-  if (state.rfind("08", 0) == 0 || PQstatus(conn_) != CONNECTION_OK)
+  if (state.rfind("08", 0) == 0 || PQstatus(conn_) != CONNECTION_OK) {
+    // The session is gone, and its transaction with it; the connection reports itself closed.
+    if (Lost()) {
+      level_ = 0;
+      doomed_.reset();
+      units_.clear();
+    }
     Raise(com::E_FAIL, "[DBNETLIB][ConnectionWrite (send()).]General network error. " + text);
+  }
   Raise(DB_E_ERRORSINCOMMAND, text);
 }
 
@@ -148,18 +161,46 @@ PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, 
   return r;
 }
 
+namespace {
+
+// Statements that manage the caller's own savepoints: a guard around one would release what it
+// made.
+bool IsTransactionControl(std::string_view sql) {
+  auto b = sql.find_first_not_of(" \t\r\n(");
+  if (b == std::string_view::npos) return false;
+  sql.remove_prefix(b);
+  for (std::string_view w : {"SAVEPOINT", "RELEASE", "ROLLBACK", "COMMIT", "BEGIN", "START", "END", "ABORT"})
+    if (sql.size() >= w.size() && com::EqualsNoCase(sql.substr(0, w.size()), w) &&
+        (sql.size() == w.size() || !std::isalnum(static_cast<unsigned char>(sql[w.size()]))))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void PgEngine::UndoTo(const char* savepoint) {
+  std::string name(savepoint);
+  Result back(PQexec(conn_, ("ROLLBACK TO SAVEPOINT " + name).c_str()));
+  if (PQresultStatus(back.get()) == PGRES_COMMAND_OK) {
+    PQclear(PQexec(conn_, ("RELEASE SAVEPOINT " + name).c_str()));
+    return;
+  }
+  // The savepoint could not be returned to: the server's transaction can only roll back now,
+  // so its commit must say so rather than end it silently.
+  if (level_ > 0 && !doomed_)
+    doomed_ = "the server could not undo a failed statement (" + Field(back.get(), PG_DIAG_MESSAGE_PRIMARY) + ")";
+}
+
 PGresult* PgEngine::Guarded(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
-  // Inside a transaction one failed statement must undo only itself.
-  bool guard = level_ > 0;
+  // Inside a transaction one failed statement must undo only itself (PostgreSQL would
+  // otherwise refuse every later statement of the transaction).
+  bool guard = level_ > 0 && PQtransactionStatus(conn_) == PQTRANS_INTRANS && !IsTransactionControl(sql);
   if (guard) Quiet("SAVEPOINT bv_statement");
   PGresult* r = nullptr;
   try {
     r = Exec(sql, params, ctx);
   } catch (...) {
-    if (guard) {
-      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT bv_statement"));
-      PQclear(PQexec(conn_, "RELEASE SAVEPOINT bv_statement"));
-    }
+    if (guard && !Lost()) UndoTo("bv_statement");
     throw;
   }
   if (guard) {
@@ -206,13 +247,9 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
       if (n && *n) changed += std::stoll(n);
     }
   } catch (...) {
-    if (unit) {
-      if (level_ > 0) {
-        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT bv_batch"));
-        PQclear(PQexec(conn_, "RELEASE SAVEPOINT bv_batch"));
-      } else {
-        PQclear(PQexec(conn_, "ROLLBACK"));
-      }
+    if (unit && !Lost()) {
+      if (level_ > 0) UndoTo("bv_batch");
+      else PQclear(PQexec(conn_, "ROLLBACK"));
     }
     throw;
   }
@@ -233,7 +270,7 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
         values.emplace_back(entries[i].decl.length);
       }
       sql += " ON CONFLICT (table_name, column_name) DO UPDATE SET type = EXCLUDED.type, length = EXCLUDED.length";
-      Result r(Exec(sql, values, ctx));
+      Result r(Guarded(sql, values, ctx));
     }
     ForgetDeclarations();
   }
@@ -244,11 +281,11 @@ std::string PgEngine::TableQuery(std::string_view table) const { return "SELECT 
 
 void PgEngine::LoadDeclarations(unsigned int tableOid) {
   Variant oid[] = {Variant(static_cast<long long>(tableOid))};
-  Result r(Exec("SELECT a.attnum, c.relname, a.attname, a.attidentity <> '', NOT a.attnotnull, d.type, d.length "
-                "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid LEFT JOIN tsql.declared_columns d "
-                "ON d.table_name = c.relname AND d.column_name = a.attname "
-                "WHERE c.oid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped",
-                oid, FailContext::Statement));
+  Result r(Guarded("SELECT a.attnum, c.relname, a.attname, a.attidentity <> '', NOT a.attnotnull, d.type, d.length "
+                   "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid LEFT JOIN tsql.declared_columns d "
+                   "ON d.table_name = c.relname AND d.column_name = a.attname "
+                   "WHERE c.oid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped",
+                   oid, FailContext::Statement));
   for (int i = 0; i < PQntuples(r.get()); ++i) {
     OriginColumn o;
     o.table = PQgetvalue(r.get(), i, 1);
@@ -275,10 +312,10 @@ std::string PgEngine::QuoteName(std::string_view name) const {
 
 std::vector<std::string> PgEngine::KeyColumns(const std::string& table) {
   Variant name[] = {Variant(table)};
-  Result r(Exec("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-                "AND a.attnum = ANY (i.indkey::int2[]) WHERE i.indrelid = to_regclass(quote_ident($1)) "
-                "AND i.indisprimary ORDER BY array_position(i.indkey::int2[], a.attnum)",
-                name, FailContext::Statement));
+  Result r(Guarded("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                   "AND a.attnum = ANY (i.indkey::int2[]) WHERE i.indrelid = to_regclass(quote_ident($1)) "
+                   "AND i.indisprimary ORDER BY array_position(i.indkey::int2[], a.attnum)",
+                   name, FailContext::Statement));
   std::vector<std::string> out;
   for (int i = 0; i < PQntuples(r.get()); ++i) out.emplace_back(PQgetvalue(r.get(), i, 0));
   return out;
@@ -316,20 +353,31 @@ void PgEngine::EndUnit(bool commit) {
   }
 }
 
+// Level 1 is the server's transaction, deeper levels savepoints: an inner rollback undoes only
+// its own level, an inner commit only folds it into the one around it.
+std::string PgEngine::LevelSavepoint(std::int32_t level) { return "bv_level_" + std::to_string(level); }
+
 std::int32_t PgEngine::Begin() {
-  if (level_ > 0) Raise(XACT_E_XTIONEXISTS, "Only one transaction can be active on this session.");
-  Quiet("BEGIN");
-  return level_ = 1;
+  if (level_ == 0) Quiet("BEGIN");
+  else Quiet(("SAVEPOINT " + LevelSavepoint(level_ + 1)).c_str());
+  return ++level_;
 }
 
 void PgEngine::Commit() {
   if (level_ == 0) Raise(XACT_E_NOTRANSACTION, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+  if (level_ > 1) {
+    Quiet(("RELEASE SAVEPOINT " + LevelSavepoint(level_)).c_str());
+    --level_;
+    return;
+  }
   level_ = 0;
-  if (doomed_) {
-    std::string reason = *doomed_;
-    doomed_.reset();
+  std::optional<std::string> reason = std::move(doomed_);
+  doomed_.reset();
+  // A transaction the server has aborted answers COMMIT with a rollback and no error.
+  if (!reason && PQtransactionStatus(conn_) == PQTRANS_INERROR) reason = "the server aborted the transaction";
+  if (reason) {
     PQclear(PQexec(conn_, "ROLLBACK"));
-    Raise(com::E_FAIL, "The transaction was rolled back because an earlier step failed: " + reason);
+    Raise(com::E_FAIL, "The transaction was rolled back because an earlier step failed: " + *reason);
   }
   Quiet("COMMIT");
 }
@@ -337,15 +385,24 @@ void PgEngine::Commit() {
 void PgEngine::Rollback() {
   if (level_ == 0)
     Raise(XACT_E_NOTRANSACTION, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+  if (level_ > 1) {
+    std::string name = LevelSavepoint(level_);
+    Quiet(("ROLLBACK TO SAVEPOINT " + name).c_str());
+    Quiet(("RELEASE SAVEPOINT " + name).c_str());
+    --level_;
+    return;
+  }
   level_ = 0;
   doomed_.reset();
   Quiet("ROLLBACK");
 }
 
+bool PgEngine::Lost() const { return conn_ && PQstatus(conn_) == CONNECTION_BAD; }
+
 void PgEngine::SetBusyTimeout(int ms) {
   if (ms == timeoutMs_) return;
   Variant v[] = {Variant(std::to_string(std::max(ms, 0)))};
-  Result r(Exec("SELECT set_config('statement_timeout', $1, false)", v, FailContext::Statement));
+  Result r(Guarded("SELECT set_config('statement_timeout', $1, false)", v, FailContext::Statement));
   timeoutMs_ = ms;
 }
 

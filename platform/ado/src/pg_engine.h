@@ -2,7 +2,8 @@
 // goes through the SQL layer's translator; its provider hooks (catalog reads, CREATE DATABASE,
 // system procedures) are answered here from PostgreSQL's catalogs. The storage mapping reads
 // citext as text, numeric(19,4) as Currency, timestamp(3) as Date, and the smallint columns the
-// T-SQL declared as bit as Booleans, from the declarations the provider records.
+// T-SQL declared as bit as Booleans, from the declarations the provider records. Transactions
+// nest as savepoints.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +56,7 @@ class PgEngine final : public Engine {
   void BeginUnit() override;
   void EndUnit(bool commit) override;
 
-  // SQL Server does not nest: a second Begin raises XACT_E_XTIONEXISTS.
+  // Nested levels are savepoints, as on the Jet provider; Begin answers the new level.
   std::int32_t Begin() override;
   void Commit() override;
   void Rollback() override;
@@ -63,6 +64,8 @@ class PgEngine final : public Engine {
   void Doom(std::string reason) override { doomed_ = std::move(reason); }
   bool Doomed() const override { return doomed_.has_value(); }
   void SetBusyTimeout(int ms) override;
+  // The server ended the session (libpq's status after a failed call).
+  bool Lost() const override;
 
   pg_conn* conn() const { return conn_; }
   const PgConnectOptions& options() const { return options_; }
@@ -74,7 +77,8 @@ class PgEngine final : public Engine {
   // Runs one statement of the engine's own text; the result is the caller's to clear.
   pg_result* Exec(std::string_view sql, std::span<const com::Variant> params, FailContext ctx);
   [[noreturn]] void Fail(pg_result* result, FailContext ctx);
-  // Exec inside a savepoint while a transaction is open.
+  // Exec inside a savepoint while a transaction is open, so that its failure undoes only
+  // itself; every statement the provider sends on a caller's behalf goes through it.
   pg_result* Guarded(std::string_view sql, std::span<const com::Variant> params, FailContext ctx);
 
  private:
@@ -82,6 +86,9 @@ class PgEngine final : public Engine {
   void RunHook(const std::string& hook, const std::vector<std::string>& args, ResultSet* rows);
   void Catalog(const std::string& statement, ResultSet* rows);
   void Quiet(const char* sql);
+  // Back to `savepoint` after a failed statement; dooms the transaction when that fails.
+  void UndoTo(const char* savepoint);
+  static std::string LevelSavepoint(std::int32_t level);
   void LoadDeclarations(unsigned int tableOid);
 
   PgConnectOptions options_;

@@ -1,6 +1,7 @@
 // The provider hooks of the T-SQL translator answered from PostgreSQL's catalogs: the server's
 // databases, the tables, the sessions connected (program and host travel in application_name),
-// CREATE/DROP DATABASE, USE, and the system procedures the modules call. Values from the
+// CREATE/DROP DATABASE, USE, and the system procedures the modules call. Sessions are counted
+// per connection (pid), so the reader can leave out only itself. Values from the
 // statement reach the server only as parameters; names in DDL only as quoted identifiers.
 #include <libpq-fe.h>
 
@@ -21,12 +22,6 @@ constexpr const char* kSource = "Microsoft OLE DB Provider for SQL Server";
 [[noreturn]] void Unsupported(const std::string& what) {
   throw com::ComError(DB_E_ERRORSINCOMMAND, kSource,
                       "The statement is not supported by this provider: " + what);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
 }
 
 // A parameter list "$1, $2, …" of `n` values starting at `first`.
@@ -119,16 +114,25 @@ void PgEngine::RunHook(const std::string& hook, const std::vector<std::string>& 
     query(std::string("SELECT DISTINCT ") + kHost + " AS hostname FROM pg_stat_activity WHERE datname = lower($1) "
               "AND " + kHost + " <> '' AND lower(" + kHost + ") <> lower($2) AND " + kProgram + " = lower(btrim($3))",
           {Variant(arg(0)), Variant(arg(1)), Variant(arg(2))});
+  } else if (hook == "other_sessions") {
+    query(std::string("SELECT count(*)::integer FROM pg_stat_activity WHERE datname = lower($1) AND pid <> "
+                      "pg_backend_pid() AND ") + kProgram + " = lower(btrim($2))",
+          {Variant(arg(0)), Variant(arg(1))});
+  } else if (hook == "other_session_hosts") {
+    query(std::string("SELECT DISTINCT ") + kHost + " AS hostname FROM pg_stat_activity WHERE datname = lower($1) "
+              "AND pid <> pg_backend_pid() AND " + kHost + " <> '' AND " + kProgram + " = lower(btrim($2))",
+          {Variant(arg(0)), Variant(arg(1))});
   } else if (hook == "create_database" || hook == "drop_database") {
     if (level_ > 0) Unsupported(hook + " inside a transaction");
     Run((hook == "create_database" ? "CREATE DATABASE " : "DROP DATABASE ") + PgQuoteName(arg(0)), {}, nullptr);
   } else if (hook == "use_database") {
     PgConnectOptions o = options_;
+    std::string database = ServerDatabaseName(arg(0));
     for (auto& [k, v] : o.keywords)
-      if (k == "dbname") v = Lower(arg(0));
+      if (k == "dbname") v = database;
     if (std::none_of(o.keywords.begin(), o.keywords.end(), [](const auto& kv) { return kv.first == "dbname"; }))
-      o.keywords.emplace_back("dbname", Lower(arg(0)));
-    o.database = Lower(arg(0));
+      o.keywords.emplace_back("dbname", database);
+    o.database = database;
     PgEngine next(std::move(o));
     std::swap(conn_, next.conn_);
     std::swap(options_, next.options_);
@@ -142,7 +146,7 @@ void PgEngine::RunHook(const std::string& hook, const std::vector<std::string>& 
     bool yes = hook == "sp_file_exists" ? std::filesystem::is_regular_file(p, ec) : std::filesystem::is_directory(p, ec);
     OneValue(hook == "sp_file_exists" ? "file_exists" : "folder_exists", Variant(yes), rows);
   } else if (hook == "sp_bv_backup") {
-    PgBackup(options_, Lower(arg(1).empty() ? options_.database : arg(1)), NormalisePath(arg(0)));
+    PgBackup(options_, arg(1).empty() ? options_.database : ServerDatabaseName(arg(1)), NormalisePath(arg(0)));
   } else if (hook == "sp_rename") {
     std::string object = arg(0), name = arg(1);
     auto dot = object.rfind('.');

@@ -38,6 +38,13 @@ TEST(PgConnectTest, ConnectionStringsBecomeKeywords) {
       {"Provider=sqloledb;Data Source=(local);Initial Catalog=org;Integrated Security=SSPI;Application Name=Tool",
        {{"dbname", "org"}, {"application_name", "Tool@THIS-PC"}, {"connect_timeout", "15"},
         {"client_encoding", "UTF8"}}},
+      // SQL Server's administrative database is the server's maintenance database.
+      {"Provider=sqloledb;Data Source=h;Initial Catalog=Master;Integrated Security=SSPI",
+       {{"host", "h"}, {"dbname", "postgres"}, {"application_name", "benivo@THIS-PC"}, {"connect_timeout", "15"},
+        {"client_encoding", "UTF8"}}},
+      {"Provider=sqloledb;Data Source=h;Initial Catalog=master_copy;Integrated Security=SSPI",
+       {{"host", "h"}, {"dbname", "master_copy"}, {"application_name", "benivo@THIS-PC"}, {"connect_timeout", "15"},
+        {"client_encoding", "UTF8"}}},
       {"Provider=sqloledb;Data Source=/run/pg;Initial Catalog=o r g",
        {{"host", "/run/pg"}, {"dbname", "o r g"}, {"application_name", "benivo@THIS-PC"}, {"connect_timeout", "15"},
         {"client_encoding", "UTF8"}}},

@@ -1,7 +1,8 @@
 // The SQL Server provider on the test run's own PostgreSQL server: the T-SQL corpus through the
 // ADO objects, the storage mapping read back, errors as the provider's HRESULTs, transactions that
-// survive a failed statement and refuse nesting, two connections taking one record lock, the
-// catalog hooks, and a backup restored into a new database.
+// survive a failed statement and nest as savepoints, a session the server dropped, two
+// connections taking one record lock and counting each other, the catalog hooks, and a backup
+// restored into a new database (also under a name that reads as a connection string).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -44,6 +45,12 @@ com::ComPtr<Connection> Open(const std::string& database, const std::string& wor
   return c;
 }
 
+// The first value of the first row `sql` answers on `c`.
+Variant ScalarOn(Connection& c, const std::string& sql) {
+  Variant n;
+  return c.Execute(sql, n, com::Missing())->Collect(Variant(std::int32_t{0}));
+}
+
 com::HRESULT HResultOf(const std::function<void()>& f, std::string* text = nullptr) {
   try {
     f();
@@ -63,7 +70,7 @@ class PgProviderTest : public ::testing::Test {
     Variant n;
     return conn_->Execute(sql, n, com::Missing());
   }
-  Variant Scalar(const std::string& sql) { return Exec(sql)->Collect(Variant(std::int32_t{0})); }
+  Variant Scalar(const std::string& sql) { return ScalarOn(*conn_, sql); }
 
   com::ComPtr<Connection> conn_;
 };
@@ -203,10 +210,9 @@ TEST_F(PgProviderTest, PermissionAndConnectFailures) {
   EXPECT_EQ(c->State(), adStateClosed);
 }
 
-TEST_F(PgProviderTest, TransactionsSurviveAFailedStatementAndDoNotNest) {
+TEST_F(PgProviderTest, TransactionsSurviveAFailedStatement) {
   Exec("CREATE TABLE trans_t (Id int PRIMARY KEY)");
   EXPECT_EQ(conn_->BeginTrans(), 1);
-  EXPECT_EQ(HResultOf([&] { conn_->BeginTrans(); }), XACT_E_XTIONEXISTS);
   Exec("INSERT INTO trans_t VALUES (1)");
   EXPECT_EQ(HResultOf([&] { Exec("INSERT INTO trans_t VALUES (1)"); }), DB_E_INTEGRITYVIOLATION);
   Exec("INSERT INTO trans_t VALUES (2)");
@@ -222,6 +228,117 @@ TEST_F(PgProviderTest, TransactionsSurviveAFailedStatementAndDoNotNest) {
   EXPECT_EQ(HResultOf([&] { conn_->CommitTrans(); }), com::E_FAIL);
   EXPECT_EQ(Scalar("SELECT count(*) FROM trans_t").ToInt32(), 2);
   EXPECT_EQ(HResultOf([&] { conn_->CommitTrans(); }), XACT_E_NOTRANSACTION);
+
+  // A savepoint of the caller's own is not released by the statement guard.
+  conn_->BeginTrans();
+  Exec("SAVEPOINT mine");
+  Exec("INSERT INTO trans_t VALUES (5)");
+  Exec("ROLLBACK TO SAVEPOINT mine");
+  Exec("INSERT INTO trans_t VALUES (6)");
+  conn_->CommitTrans();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM trans_t WHERE Id >= 5").ToInt32(), 1);
+  // A transaction the server aborted is never reported as committed.
+  conn_->BeginTrans();
+  Exec("INSERT INTO trans_t VALUES (7)");
+  EXPECT_EQ(HResultOf([&] { Exec("ROLLBACK TO SAVEPOINT never_made"); }), DB_E_ERRORSINCOMMAND);
+  std::string why;
+  EXPECT_EQ(HResultOf([&] { conn_->CommitTrans(); }, &why), com::E_FAIL);
+  EXPECT_NE(why.find("rolled back"), std::string::npos) << why;
+  EXPECT_EQ(Scalar("SELECT count(*) FROM trans_t WHERE Id = 7").ToInt32(), 0);
+}
+
+// Each row opens three levels, each inserting its own row, and closes them from the inside out,
+// rolling back at one level (0: none) and failing a statement at another: an inner rollback
+// undoes only its level and those inside it, an inner commit never ends the outer transaction.
+TEST_F(PgProviderTest, NestedTransactionsRollBackOnlyTheirLevel) {
+  Exec("CREATE TABLE nest_t (Id int PRIMARY KEY)");
+  struct Case { int rollbackAt; int failAt; std::set<int> left; };
+  const Case cases[] = {{0, 0, {1, 2, 3}}, {3, 0, {1, 2}}, {2, 0, {1}}, {1, 0, {}},
+                        {0, 2, {1, 2, 3}}, {3, 3, {1, 2}}, {2, 3, {1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("rollback at " + std::to_string(c.rollbackAt) + ", failure at " + std::to_string(c.failAt));
+    Exec("DELETE FROM nest_t");
+    for (int level = 1; level <= 3; ++level) {
+      EXPECT_EQ(conn_->BeginTrans(), level);
+      Exec("INSERT INTO nest_t VALUES (" + std::to_string(level) + ")");
+      if (level == c.failAt) {
+        EXPECT_EQ(HResultOf([&] { Exec("INSERT INTO nest_t VALUES (1)"); }), DB_E_INTEGRITYVIOLATION);
+      }
+    }
+    for (int level = 3; level >= 1; --level) {
+      if (level == c.rollbackAt) conn_->RollbackTrans();
+      else conn_->CommitTrans();
+      // The outer transaction is still open: a second connection sees nothing yet.
+      if (level > 1) {
+        EXPECT_EQ(ScalarOn(*Open("ado_pg"), "SELECT count(*) FROM nest_t").ToInt32(), 0);
+      }
+    }
+    std::set<int> left;
+    for (auto rs = Exec("SELECT Id FROM nest_t"); !rs->EOF_(); rs->MoveNext())
+      left.insert(rs->Collect(Variant(std::int32_t{0})).ToInt32());
+    EXPECT_EQ(left, c.left);
+  }
+  EXPECT_EQ(HResultOf([&] { conn_->RollbackTrans(); }), XACT_E_NOTRANSACTION);
+}
+
+// The server ends the session: the connection reports itself closed, inside a transaction or
+// not, and opens again.
+TEST_F(PgProviderTest, DroppedSessionReportsTheConnectionClosed) {
+  testing_support::PgClient admin("postgres");
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
+    auto c = Open("ado_pg");
+    Variant n;
+    std::string pid = ScalarOn(*c, "SELECT @@SPID").ToString();
+    if (inTransaction) c->BeginTrans();
+    EXPECT_EQ(c->State(), adStateOpen);
+    admin.Rows("SELECT pg_terminate_backend(" + pid + ")");
+    std::string text;
+    EXPECT_EQ(HResultOf([&] { c->Execute("SELECT 1", n, com::Missing()); }, &text), com::E_FAIL);
+    EXPECT_NE(text.find("General network error"), std::string::npos) << text;
+    EXPECT_EQ(c->State(), adStateClosed);
+    c->Close();  // quietly: the owner had it open
+    c->Open(com::Missing(), com::Missing(), com::Missing(), com::Missing());
+    EXPECT_EQ(c->State(), adStateOpen);
+    EXPECT_EQ(c->BeginTrans(), 1);  // the lost transaction went with its session
+    c->RollbackTrans();
+  }
+}
+
+TEST_F(PgProviderTest, MasterIsTheServersMaintenanceDatabase) {
+  auto master = Open("master");
+  EXPECT_EQ(master->State(), adStateOpen);
+  EXPECT_EQ(ScalarOn(*master, "SELECT DB_NAME()").ToString(), "postgres");
+  Exec("USE [Master]");
+  EXPECT_EQ(Scalar("SELECT DB_NAME()").ToString(), "postgres");
+}
+
+// Two programs of this computer: each counts the other's session and not its own.
+TEST_F(PgProviderTest, OtherSessionsLeaveOutOnlyTheReader) {
+  PgServer::Shared().CreateDatabase("ado_pg_sessions");
+  auto a = Open("ado_pg_sessions");
+  Variant n;
+  const std::string where = " FROM master.dbo.sysprocesses WHERE DB_NAME(dbid) = 'ado_pg_sessions' AND dbid > 0 AND "
+                            "spid <> @@SPID AND Lower(Rtrim(LTrim(program_name))) = 'benivo'";
+  auto others = [&](Connection& c) { return ScalarOn(c, "SELECT count(*)" + where).ToInt32(); };
+  EXPECT_EQ(others(*a), 0);
+  {
+    auto b = Open("ado_pg_sessions");
+    EXPECT_EQ(others(*a), 1);
+    EXPECT_EQ(others(*b), 1);
+    auto hosts = a->Execute("SELECT DISTINCT hostname" + where, n, com::Missing());
+    ASSERT_FALSE(hosts->EOF_());
+    EXPECT_EQ(hosts->Collect(Variant("hostname")).ToString(), "OFFICE-PC");
+    hosts->MoveNext();
+    EXPECT_TRUE(hosts->EOF_());
+    EXPECT_NE(ScalarOn(*a, "SELECT @@SPID").ToInt32(), ScalarOn(*b, "SELECT @@SPID").ToInt32());
+    b->Close();
+  }
+  int left = others(*a);
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       left != 0 && std::chrono::steady_clock::now() < end; left = others(*a))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(left, 0);
 }
 
 TEST_F(PgProviderTest, TwoComputersTakeTheSameRecordLock) {
@@ -348,6 +465,34 @@ TEST_F(PgProviderTest, BackupRestoresIntoANewDatabase) {
   auto rs = restored->Execute("SELECT Name, Active FROM backup_t", n, com::Missing());
   EXPECT_EQ(rs->Collect(Variant("Name")).ToString(), "kept");
   EXPECT_EQ(rs->Collect(Variant("Active")).vt(), com::VT_BOOL);  // the declarations travel with the data
+
+  // A database name that reads as a connection string stays a name: the dump is of that
+  // database, never of one the name points at.
+  testing_support::PgClient admin("postgres");
+  for (std::string hostile : {std::string("dbname=ado_pg"), std::string("postgresql:///ado_pg"),
+                              std::string("o'd\\ host=/nowhere dbname=ado_pg")}) {
+    SCOPED_TRACE(hostile);
+    std::string quoted = "\"";
+    for (char ch : hostile) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    quoted += "\"";
+    admin.Exec("DROP DATABASE IF EXISTS " + quoted);
+    ASSERT_EQ(admin.Exec("CREATE DATABASE " + quoted), "");
+    {
+      testing_support::PgClient inside(hostile);
+      ASSERT_EQ(inside.Exec("CREATE TABLE only_here (id int)"), "");
+    }
+    std::string out = (dir / "hostile.bak").string();
+    std::filesystem::remove(out);
+    EXPECT_NO_THROW(detail::PgBackup(o, hostile, out));
+    PgServer::Shared().CreateDatabase("ado_pg_hostile_copy");
+    EXPECT_NO_THROW(detail::PgRestore(o, "ado_pg_hostile_copy", out));
+    testing_support::PgClient copy("ado_pg_hostile_copy");
+    EXPECT_EQ(copy.Value("SELECT count(*) FROM pg_tables WHERE tablename = 'only_here'"), "1");
+    EXPECT_EQ(copy.Value("SELECT count(*) FROM pg_tables WHERE tablename = 'backup_t'"), "0");
+    admin.Exec("DROP DATABASE " + quoted);
+  }
+  EXPECT_EQ(HResultOf([&] { detail::PgBackup(o, std::string("ado_pg\0x", 8), (dir / "nul.bak").string()); }),
+            com::E_INVALIDARG);
   std::filesystem::remove_all(dir);
 }
 

@@ -147,7 +147,7 @@ class Lexer {
         n.kind = Kind::Name;
         return n;
       }
-      case '[': return Delimited('[', ']', Kind::Name, "Invalid bracketing of name '");
+      case '[': return tsql_ ? TsqlBracketed() : Delimited('[', ']', Kind::Name, "Invalid bracketing of name '");
       case '`': return Delimited('`', '`', Kind::Name, "Invalid bracketing of name '");
       case '#': return Delimited('#', '#', Kind::Date, "Syntax error in date in query expression '");
       case ',': ++i_; return Make(Kind::Comma, from, ",");
@@ -223,6 +223,25 @@ class Lexer {
       if (!escaped) return Make(Kind::String, from, last);
       value.append(last);
       return Make(Kind::String, from, Keep(std::move(value)));
+    }
+  }
+
+  // T-SQL writes a "]" inside a bracketed name doubled ("[a]]b]" is a]b).
+  Node TsqlBracketed() {
+    std::size_t from = i_++;
+    std::string value;
+    for (;;) {
+      std::size_t end = text_.find(']', i_);
+      if (end == std::string_view::npos) ThrowSyntax("Invalid bracketing of name '" + Excerpt(text_, from) + "'.");
+      bool doubled = end + 1 < text_.size() && text_[end + 1] == ']';
+      if (!doubled && value.empty()) {
+        std::string_view name = text_.substr(i_, end - i_);
+        i_ = end + 1;
+        return Make(Kind::Name, from, name);
+      }
+      value.append(text_.substr(i_, end - i_ + (doubled ? 1 : 0)));
+      i_ = end + (doubled ? 2 : 1);
+      if (!doubled) return Make(Kind::Name, from, Keep(std::move(value)));
     }
   }
 

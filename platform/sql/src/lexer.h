@@ -13,7 +13,7 @@ namespace sql::detail {
 // Tokens of `text` with parentheses folded into groups. Jet: "…" is a string, #…# a date, and a
 // bracketed name that holds a query and is followed by a dot ("[SELECT …]. AS T1", the form Jet
 // saves derived tables in) becomes a group of that query's tokens. T-SQL: "…" is a name, # starts
-// a (temporary table) name, N'…' is a string and != is <>. Throws com::ComError on text that
+// a (temporary table) name, "]]" inside [brackets] is one "]", N'…' is a string and != is <>. Throws com::ComError on text that
 // cannot be tokenized.
 Nodes Lex(std::string_view text, Dialect dialect = Dialect::Jet);
 

@@ -353,6 +353,8 @@ void RewriteTsqlExpressions(Nodes& v) {
           n = Node{Kind::Name, Lower(n.text), {}, n.pos};
         } else if (n.IsWord("@@IDENTITY")) {
           n = MakeRaw("tsql.identity()");
+        } else if (n.IsWord("@@SPID")) {
+          n = MakeRaw("pg_backend_pid()");
         } else if (n.IsWord("WITH") && i + 1 < v.size() && IsHintGroup(v[i + 1])) {
           v.erase(v.begin() + static_cast<std::ptrdiff_t>(i), v.begin() + static_cast<std::ptrdiff_t>(i + 2));
           --i;

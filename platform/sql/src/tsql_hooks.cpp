@@ -13,9 +13,10 @@ namespace sql::detail {
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kHooks = {
+constexpr std::array<std::string_view, 13> kHooks = {
     "databases", "database_exists", "tables", "tables_without_primary_key", "connected_sessions",
-    "connected_host_count", "connected_hosts", "catalog", "create_database", "drop_database", "use_database",
+    "connected_host_count", "connected_hosts", "other_sessions", "other_session_hosts", "catalog",
+    "create_database", "drop_database", "use_database",
 };
 
 // Procedures the server itself provides, and the backup trio, which on PostgreSQL runs client-side.
@@ -29,6 +30,7 @@ constexpr std::array<std::string_view, 28> kSystemProcedures = {
 
 struct Found {
   bool sysdatabases = false, sysprocesses = false, sysobjects = false, sysCatalog = false, primaryKey = false;
+  bool ownSession = false;  // @@SPID: the reading session itself
 };
 
 // Which catalog names the statement reads, at any depth.
@@ -46,6 +48,7 @@ void Scan(const Nodes& v, Found& f) {
     if (TextIs(n, "SYSOBJECTS") || TextIs(n, "SYSCOLUMNS") || TextIs(n, "SYSINDEXES")) f.sysobjects = true;
     if (dotted && (TextIs(n, "SYS") || TextIs(n, "INFORMATION_SCHEMA"))) f.sysCatalog = true;
     if (TextIs(n, "IS_PRIMARY_KEY")) f.primaryKey = true;
+    if (TextIs(n, "@@SPID")) f.ownSession = true;
   }
 }
 
@@ -143,6 +146,15 @@ bool TsqlHook(const Nodes& s, Step& out) {
   bool distinct = false, counted = Counts(s, distinct);
   if (f.sysdatabases) {
     out.hook = counted ? "database_exists" : "databases";
+  } else if (f.sysprocesses && f.ownSession) {
+    // Sessions other than the reader's own (spid <> @@SPID): a second program of this computer
+    // counts. Counting their distinct hosts is no shape the modules use.
+    if (counted && distinct) {
+      out.hook = "catalog";
+      out.arguments = {Render(s)};
+      return true;
+    }
+    out.hook = counted ? "other_sessions" : "other_session_hosts";
   } else if (f.sysprocesses) {
     out.hook = !counted ? "connected_hosts" : distinct ? "connected_host_count" : "connected_sessions";
   } else if (f.sysCatalog && f.primaryKey &&

@@ -27,6 +27,8 @@ TEST(TsqlTranslate, LexicalForms) {
       {"SELECT * FROM #t, ##g", "SELECT * FROM \"#t\", \"##g\""},
       {"SELECT a FROM t WHERE b != 1 AND c <> 2 AND d = 3", "SELECT a FROM t WHERE b <> 1 AND c <> 2 AND d = 3"},
       {"SELECT @@identity, SCOPE_IDENTITY()", "SELECT tsql.identity(), tsql.identity()"},
+      {"SELECT @@SPID", "SELECT pg_backend_pid()"},
+      {"SELECT [a]]b], [[x] FROM [odd]]]]name]", "SELECT \"a]b\", \"[x\" FROM \"odd]]name\""},
       {"SELECT a FROM t WITH (NOLOCK) INNER JOIN u (UPDLOCK, ROWLOCK) ON t.a = u.a",
        "SELECT a FROM t INNER JOIN u ON t.a = u.a"},
       {"SELECT TOP (5) a FROM t", "SELECT a FROM t LIMIT 5"},
@@ -91,6 +93,15 @@ TEST(TsqlTranslate, HooksComeAsSteps) {
       {"exec sp_who", Step{"", "sp_who", {}}},
       {"EXECUTE dbo.SP_RENAME @objname = 'a', @newname = N'b'", Step{"", "sp_rename", {"a", "b"}}},
       {"SELECT name FROM sys.objects WHERE type = 'V'", Step{"", "catalog", {"SELECT name FROM sys.objects WHERE type = 'V'"}}},
+      // Sessions other than the reader's own.
+      {"SELECT count(*) FROM master.dbo.sysprocesses WHERE DB_NAME(dbid) = 'org' AND dbid > 0 AND spid <> @@SPID "
+       "AND Lower(Rtrim(LTrim(program_name))) = 'benivo'",
+       Step{"", "other_sessions", {"org", "benivo"}}},
+      {"SELECT DISTINCT hostname FROM master.dbo.sysprocesses WHERE DB_NAME(dbid) = 'org' AND dbid > 0 AND "
+       "hostname <> '' AND spid <> @@SPID AND Lower(Rtrim(LTrim(program_name))) = 'benivo'",
+       Step{"", "other_session_hosts", {"org", "benivo"}}},
+      {"SELECT count(DISTINCT hostname) FROM master.dbo.sysprocesses WHERE spid <> @@SPID",
+       Step{"", "catalog", {"SELECT count(DISTINCT hostname) FROM master.dbo.sysprocesses WHERE spid <> @@SPID"}}},
   };
   for (const Case& c : cases) {
     std::vector<Step> steps = TranslateStepsUncached(c.tsql, Dialect::TSql, Target::PostgreSQL);

@@ -28,7 +28,9 @@ class ConnectionManagerSQL : public com::Object, public ConnectionHolder {
                       const std::string& password);
   // Closes and forgets the connection; a connection that is already closed raises.
   void CloseConnection();
-  // Reopens a held connection whose state is no longer open; reports each failed attempt.
+  // Reopens a held connection whose state is no longer open; reports each failed attempt. A
+  // session lost inside a transaction is not replaced until the caller has ended every level:
+  // till then this fails (1717), each commit fails and each rollback succeeds.
   void VerifyOpenConnection();
   // Replaces the connection by one to `path` (the administrative "master", or a database being
   // installed) without reading or emptying the database id.
@@ -44,9 +46,8 @@ class ConnectionManagerSQL : public com::Object, public ConnectionHolder {
   static std::string ConnectionString(const std::string& host, const std::string& path, const std::string& username,
                                       const std::string& password);
 
-  // Transactions of the document, counted: the server has one transaction per connection, so
-  // inner levels join the outer one, and rolling an inner level back dooms the whole of it
-  // (its outermost commit rolls back and raises), never committing half of the work.
+  // Transactions of the document, counted; inner levels are the provider's savepoints, so an
+  // inner rollback undoes only its own level and an inner commit never ends the outer one.
   std::int32_t BeginTrans();
   void CommitTrans();
   void RollbackTrans();
@@ -58,6 +59,7 @@ class ConnectionManagerSQL : public com::Object, public ConnectionHolder {
   void SwitchTarget(const std::string& host, const std::string& path, const std::string& username,
                     const std::string& password);
   void Reopen();
+  bool TransactionLost() const;
   void ReadDatabaseId();
   ado::Connection& Require();
 

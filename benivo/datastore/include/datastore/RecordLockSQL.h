@@ -1,5 +1,7 @@
 // Record and database locks on a SQL Server document (the protocol is RecordLock's): which
-// computers have the database open is read from the server's sessions of this program.
+// computers have the database open is read from the server's sessions of this program; the
+// database lock is refused while any session other than the document's own is there, a
+// second program of this computer included.
 #pragma once
 
 #include "datastore/ConnectionManagerSQL.h"
@@ -22,6 +24,8 @@ class RecordLockSQL : public RecordLock {
 
  private:
   std::int32_t Count(const std::string& sql) const;
+  // " FROM … WHERE …" of the sessions of this program other than the document's own.
+  std::string OtherSessions() const;
 
   std::string database_;
 };

@@ -41,6 +41,8 @@ class Connection : public com::Object {
   void Open(const com::Variant& connectionString, const com::Variant& userId,
             const com::Variant& password, const com::Variant& options);
   void Close();
+  // adStateClosed also once the server has dropped the session (Close then releases it quietly
+  // and Open opens it again).
   std::int32_t State() const;
   // Runs `commandText` (Jet dialect). Gives an open record set for a statement with rows, a
   // closed one otherwise, and Nothing with adExecuteNoRecords.
@@ -67,7 +69,8 @@ class Connection : public com::Object {
   // ---- for the layer's own objects and the document code ----
   // The engine of the open connection; raises "object is closed" when there is none.
   detail::Engine& engine();
-  bool IsOpen() const { return engine_ != nullptr; }
+  // Open, and its session not dropped by the server.
+  bool IsOpen() const;
   // Marks the open transaction doomed: its outermost commit rolls back and raises `reason`.
   void MarkTransactionDoomed(const std::string& reason);
   // Runs `f`, recording a failure in Errors before it propagates.

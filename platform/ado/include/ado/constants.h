@@ -69,7 +69,7 @@ constexpr com::HRESULT DB_E_NOTABLE = com::MakeHResult(0x80040E37);
 constexpr com::HRESULT DB_E_CANTLOCATE = com::MakeHResult(0x80040E38);
 constexpr com::HRESULT DB_SEC_E_AUTH_FAILED = com::MakeHResult(0x80040E4D);
 constexpr com::HRESULT XACT_E_NOTRANSACTION = com::MakeHResult(0x8004D00E);
-constexpr com::HRESULT XACT_E_XTIONEXISTS = com::MakeHResult(0x8004D013);  // SQL Server: no nesting
+constexpr com::HRESULT XACT_E_XTIONEXISTS = com::MakeHResult(0x8004D013);  // a transaction already exists
 constexpr com::HRESULT DB_E_ABORTLIMITREACHED = com::MakeHResult(0x80040E31);  // time-out
 
 }  // namespace ado

@@ -23,7 +23,8 @@
 //   schemas ("dbo, public, tsql").
 // - [names] and "names" are lower-cased, as PostgreSQL folds unquoted names; #temp tables become
 //   temporary tables named "#temp".
-// - @@IDENTITY becomes tsql.identity() (lastval(), or Null before any insert of the session).
+// - @@IDENTITY becomes tsql.identity() (lastval(), or Null before any insert of the session);
+//   @@SPID becomes pg_backend_pid().
 // - ORDER BY puts Nulls first ascending and last descending, as SQL Server sorts.
 // - System-catalog and administrative statements, and the system procedures, are not text:
 //   TranslateSteps gives them as hook calls (HookNames lists them).
@@ -76,6 +77,9 @@ std::string_view PostgresSupportSchema();
 //   databases (the names the statement excludes), database_exists (name), tables (type, …),
 //   tables_without_primary_key (), connected_sessions (database, host, program),
 //   connected_host_count (database, program), connected_hosts (database, own host, program),
+//   other_sessions (database, program) and other_session_hosts (database, program): the
+//   sessions other than the reader's own (a statement comparing spid with @@SPID), counted or
+//   their distinct hosts,
 //   catalog (the statement as written: any other read of the system catalog).
 // Administrative statements: create_database, drop_database, use_database (name). And one hook
 // per system procedure, named as the procedure in lower case ("sp_rename", "sp_bv_backup", …),
