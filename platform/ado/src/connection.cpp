@@ -100,6 +100,11 @@ detail::Engine& Connection::engine() {
 void Connection::SetConnectionString(const std::string& text) {
   if (engine_) detail::RaiseObjectError(adErrObjectOpen, "ADODB.Connection");
   connectionString_ = text;
+  opened_ = false;
+}
+
+std::string Connection::ConnectionString() const {
+  return opened_ ? detail::WithoutSecrets(connectionString_) : connectionString_;
 }
 
 void Connection::SetMode(std::int32_t mode) {
@@ -121,6 +126,7 @@ void Connection::Open(const Variant& connectionString, const Variant& userId, co
     if (!connectionString.IsMissing() && !connectionString.IsEmpty())
       connectionString_ = connectionString.ToString();
     auto cs = detail::ConnectionString::Parse(connectionString_);
+    opened_ = true;
     std::string provider = cs.GetOr("Provider");
 #ifdef BV_ADO_HAVE_TRANSLATOR
     if (detail::IsSqlServerProvider(provider)) {

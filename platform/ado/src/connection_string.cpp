@@ -1,6 +1,7 @@
 // Connection string parsing (see connection_string.h).
 #include "connection_string.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "ado/constants.h"
@@ -21,12 +22,13 @@ std::string Trim(std::string_view s) {
                       "The connection string is not valid: a quoted value is not closed.");
 }
 
-}  // namespace
-
-ConnectionString ConnectionString::Parse(std::string_view text) {
-  ConnectionString out;
+// Calls `pair(key, value, begin, end)` for each pair, [begin, end) its span in `text` including
+// the ";" that ends it; keys trimmed, values unquoted.
+template <class F>
+void ForEachPair(std::string_view text, F&& pair) {
   std::size_t i = 0, n = text.size();
   while (i < n) {
+    const std::size_t begin = i;
     // Key: up to a single "=" ("==" is a literal "=").
     std::string key;
     while (i < n && text[i] != ';') {
@@ -65,8 +67,43 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
     }
     ++i;  // ';'
     std::string k = Trim(key);
-    if (!k.empty()) out.values_[k] = std::move(value);
+    if (!k.empty()) pair(k, std::move(value), begin, std::min(i, n));
   }
+}
+
+bool IsSecretKey(std::string_view key) {
+  static constexpr std::string_view kSecrets[] = {"Password", "Pwd", "Jet OLEDB:Database Password",
+                                                  "Jet OLEDB:New Database Password"};
+  for (std::string_view secret : kSecrets)
+    if (com::EqualsNoCase(key, secret)) return true;
+  return false;
+}
+
+}  // namespace
+
+ConnectionString ConnectionString::Parse(std::string_view text) {
+  ConnectionString out;
+  ForEachPair(text, [&](const std::string& key, std::string value, std::size_t, std::size_t) {
+    out.values_[key] = std::move(value);
+  });
+  return out;
+}
+
+std::string WithoutSecrets(std::string_view text) {
+  bool persist = false;
+  ForEachPair(text, [&](const std::string& key, const std::string& value, std::size_t, std::size_t) {
+    if (com::EqualsNoCase(key, "Persist Security Info"))
+      persist = com::EqualsNoCase(value, "true") || com::EqualsNoCase(value, "yes");
+  });
+  if (persist) return std::string(text);
+  std::string out;
+  std::size_t kept = 0;
+  ForEachPair(text, [&](const std::string& key, const std::string&, std::size_t begin, std::size_t end) {
+    if (!IsSecretKey(key)) return;
+    out.append(text.substr(kept, begin - kept));
+    kept = end;
+  });
+  out.append(text.substr(kept));
   return out;
 }
 

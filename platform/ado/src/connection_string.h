@@ -27,4 +27,8 @@ class ConnectionString {
 // "Read|Share Deny None"); 0 when absent.
 int ParseMode(std::string_view text);
 
+// `text` without the values a caller must not read back (passwords), as ADO shows an opened
+// connection's string unless it says "Persist Security Info=True". Other pairs keep their form.
+std::string WithoutSecrets(std::string_view text);
+
 }  // namespace ado::detail

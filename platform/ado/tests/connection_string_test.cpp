@@ -53,3 +53,23 @@ TEST(ConnectionStringTest, ModeByNumberOrName) {
 
 }  // namespace
 }  // namespace ado::detail
+
+namespace ado::detail {
+namespace {
+
+TEST(ConnectionStringTest, WithoutSecretsDropsOnlyPasswords) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Provider=P;Data Source=/a.bds;Jet OLEDB:Database Password=s3cret;Mode=12",
+       "Provider=P;Data Source=/a.bds;Mode=12"},
+      {"Provider=S;User ID=sa;Password=\"a;b\"\"c\";Initial Catalog=org;", "Provider=S;User ID=sa;Initial Catalog=org;"},
+      {"pwd=x;Server=h", "Server=h"},
+      {"Server=h;PASSWORD=x", "Server=h;"},
+      {"Server=h;Password=x;Persist Security Info=True", "Server=h;Password=x;Persist Security Info=True"},
+      {"Server=h;Password=x;Persist Security Info=False", "Server=h;Persist Security Info=False"},
+      {"Provider=P;Data Source=/a.bds", "Provider=P;Data Source=/a.bds"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(WithoutSecrets(text), expected) << text;
+}
+
+}  // namespace
+}  // namespace ado::detail

@@ -119,7 +119,15 @@ TEST_F(ConnectionTest, DatabasePasswordIsCheckedAndChangedOnlyExclusively) {
   }
   EXPECT_EQ(HResultOf([&] { open(""); }), DB_SEC_E_AUTH_FAILED);
   EXPECT_EQ(HResultOf([&] { open("Jet OLEDB:Database Password=wrong;"); }), DB_SEC_E_AUTH_FAILED);
-  EXPECT_EQ(open("Jet OLEDB:Database Password=s3cret;")->State(), adStateOpen);
+  {
+    auto reopened = open("Jet OLEDB:Database Password=s3cret;");
+    EXPECT_EQ(reopened->State(), adStateOpen);
+    // The opened connection's string no longer shows the password, yet it opens again.
+    EXPECT_EQ(reopened->ConnectionString().find("s3cret"), std::string::npos);
+    reopened->Close();
+    reopened->Open(com::Missing(), com::Missing(), com::Missing(), com::Missing());
+    EXPECT_EQ(reopened->State(), adStateOpen);
+  }
   {
     auto exclusive = open("Jet OLEDB:Database Password=s3cret;Mode=Share Exclusive;");
     Variant affected;

@@ -52,7 +52,9 @@ class Connection : public com::Object {
   void CommitTrans();
   void RollbackTrans();
 
-  std::string ConnectionString() const { return connectionString_; }
+  // Once the connection has been opened, without its passwords (unless the string asks to
+  // persist them): the owner gave them and never needs them back.
+  std::string ConnectionString() const;
   void SetConnectionString(const std::string& text);
   std::int32_t CommandTimeout() const { return commandTimeout_; }
   void SetCommandTimeout(std::int32_t seconds);
@@ -84,6 +86,7 @@ class Connection : public com::Object {
  private:
   std::unique_ptr<detail::Engine> engine_;
   std::string connectionString_;
+  bool opened_ = false;  // connectionString_ was used to open; reads hide its secrets
   std::string provider_ = "Microsoft.Jet.OLEDB.4.0";
   std::int32_t commandTimeout_ = 30;
   std::int32_t connectionTimeout_ = 15;
