@@ -351,6 +351,7 @@ void PgEngine::EndUnit(bool commit) {
     Quiet("ROLLBACK TO SAVEPOINT bv_recordset");
     Quiet("RELEASE SAVEPOINT bv_recordset");
   }
+  if (!commit) RestoreTimeoutAfterRollback();
 }
 
 // Level 1 is the server's transaction, deeper levels savepoints: an inner rollback undoes only
@@ -377,9 +378,11 @@ void PgEngine::Commit() {
   if (!reason && PQtransactionStatus(conn_) == PQTRANS_INERROR) reason = "the server aborted the transaction";
   if (reason) {
     PQclear(PQexec(conn_, "ROLLBACK"));
+    RestoreTimeoutAfterRollback();
     Raise(com::E_FAIL, "The transaction was rolled back because an earlier step failed: " + *reason);
   }
   Quiet("COMMIT");
+  if (units_.empty()) timeoutInTransaction_ = false;
 }
 
 void PgEngine::Rollback() {
@@ -390,11 +393,13 @@ void PgEngine::Rollback() {
     Quiet(("ROLLBACK TO SAVEPOINT " + name).c_str());
     Quiet(("RELEASE SAVEPOINT " + name).c_str());
     --level_;
+    RestoreTimeoutAfterRollback();
     return;
   }
   level_ = 0;
   doomed_.reset();
   Quiet("ROLLBACK");
+  RestoreTimeoutAfterRollback();
 }
 
 bool PgEngine::Lost() const { return conn_ && PQstatus(conn_) == CONNECTION_BAD; }
@@ -404,6 +409,17 @@ void PgEngine::SetBusyTimeout(int ms) {
   Variant v[] = {Variant(std::to_string(std::max(ms, 0)))};
   Result r(Guarded("SELECT set_config('statement_timeout', $1, false)", v, FailContext::Statement));
   timeoutMs_ = ms;
+  if (level_ > 0 || !units_.empty()) timeoutInTransaction_ = true;
+}
+
+// A setting made inside a transaction is undone with it; the time-out the caller asked for
+// must outlive the rollback.
+void PgEngine::RestoreTimeoutAfterRollback() {
+  if (!timeoutInTransaction_ || Lost()) return;
+  if (level_ == 0 && units_.empty()) timeoutInTransaction_ = false;
+  const int wanted = timeoutMs_;
+  timeoutMs_ = -1;
+  if (wanted >= 0) SetBusyTimeout(wanted);
 }
 
 }  // namespace ado::detail

@@ -89,6 +89,7 @@ class PgEngine final : public Engine {
   // Back to `savepoint` after a failed statement; dooms the transaction when that fails.
   void UndoTo(const char* savepoint);
   static std::string LevelSavepoint(std::int32_t level);
+  void RestoreTimeoutAfterRollback();
   void LoadDeclarations(unsigned int tableOid);
 
   PgConnectOptions options_;
@@ -96,6 +97,7 @@ class PgEngine final : public Engine {
   std::int32_t level_ = 0;
   std::optional<std::string> doomed_;
   int timeoutMs_ = -1;
+  bool timeoutInTransaction_ = false;  // set since the last transaction ended: a rollback undoes it
   std::map<std::pair<unsigned int, int>, OriginColumn> declared_;
   std::vector<bool> units_;  // per open unit: it began a transaction of its own
   std::map<unsigned int, bool> declaredLoaded_;

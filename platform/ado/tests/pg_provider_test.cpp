@@ -281,6 +281,21 @@ TEST_F(PgProviderTest, NestedTransactionsRollBackOnlyTheirLevel) {
   EXPECT_EQ(HResultOf([&] { conn_->RollbackTrans(); }), XACT_E_NOTRANSACTION);
 }
 
+// The command time-out set inside a transaction survives the transaction's rollback, at any
+// level.
+TEST_F(PgProviderTest, CommandTimeoutOutlivesARollback) {
+  for (int levels : {1, 2}) {
+    SCOPED_TRACE(levels);
+    conn_->SetCommandTimeout(30);
+    for (int i = 0; i < levels; ++i) conn_->BeginTrans();
+    conn_->SetCommandTimeout(7);
+    conn_->RollbackTrans();
+    EXPECT_EQ(Scalar("SELECT current_setting('statement_timeout')").ToString(), "7s");
+    if (levels == 2) conn_->RollbackTrans();
+    EXPECT_EQ(Scalar("SELECT current_setting('statement_timeout')").ToString(), "7s");
+  }
+}
+
 // The server ends the session: the connection reports itself closed, inside a transaction or
 // not, and opens again.
 TEST_F(PgProviderTest, DroppedSessionReportsTheConnectionClosed) {
