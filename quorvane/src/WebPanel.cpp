@@ -58,7 +58,12 @@ bool OwnsItsKeys(win::HWND hwnd) {
 
 WebPanel::WebPanel() = default;
 
-WebPanel::~WebPanel() { Destroy(); }
+// A load still pending after Destroy's wait does not keep the panel: the sink calls back into
+// it, and the sink and the browser hold each other until the sink is stopped.
+WebPanel::~WebPanel() {
+  Destroy();
+  Release();
+}
 
 com::HRESULT WebPanel::Create(std::string_view url, win::HWND parent, com::IDispatch* handler,
                               bool withEvents, std::string_view frameName) {
@@ -286,6 +291,11 @@ com::HRESULT WebPanel::Destroy() {
   bool timedOut = false;
   WaitUntilIdle(10000, timedOut, true);
   if (IsBusy()) return com::S_FALSE;
+  Release();
+  return com::S_OK;
+}
+
+void WebPanel::Release() {
   browser_.reset();
   if (events_) {
     events_->Stop();
@@ -293,7 +303,6 @@ com::HRESULT WebPanel::Destroy() {
   }
   if (!win::IsNull(window_) && win::IsWindow(window_)) win::DestroyWindow(window_);
   window_ = viewWindow_ = viewChildWindow_ = documentWindow_ = win::NullWindow;
-  return com::S_OK;
 }
 
 }  // namespace quorvane

@@ -66,6 +66,8 @@ class WebPanel {
 
  private:
   void FindDocumentWindow();
+  // Drops the browser, the sink and the window whatever the load's state.
+  void Release();
 
   win::HWND window_ = win::NullWindow;
   com::ComPtr<web::IWebBrowser2> browser_;

@@ -150,6 +150,12 @@ TEST_F(WebPanelTest, ALoadThatNeverCompletesKeepsThePanelBusyUntilTheWaitTimesOu
   EXPECT_EQ(panel->Destroy(), com::S_FALSE);  // still loading after ten seconds
   EXPECT_GE(win::GetTickCount64() - start, 10000u);
   EXPECT_NE(panel->Browser(), nullptr);
+
+  // The panel goes all the same, and its sink no longer keeps the browser alive.
+  com::ComPtr<web::IWebBrowser2> browser(panel->Browser());
+  panel.reset();
+  browser->AddRef();
+  EXPECT_EQ(browser->Release(), 1u);
 }
 
 TEST_F(WebPanelTest, LoadsEndTheWaitAndReachTheModules) {
