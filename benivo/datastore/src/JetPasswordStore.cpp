@@ -12,6 +12,7 @@
 #include "datastore/JetDatabaseHelper.h"
 #include "host_calls.h"
 #include "procedures/accessors.h"
+#include "store_shared.h"
 
 namespace benivo {
 
@@ -48,10 +49,10 @@ void KeepReserved(DataStoreJet& store, bool present) {
     store.Execute("DELETE FROM INTERNAL_settings WHERE settingName='db_reserved'");
     return;
   }
-  auto rs = store.Query("SELECT settingName FROM INTERNAL_settings WHERE settingName='db_reserved'");
-  bool there = !rs->EOF_();
-  rs->Close();
-  if (!there) store.Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_reserved', '1')");
+  auto query = [&store](const std::string& sql, std::int32_t cursor, std::int32_t lock) {
+    return store.Query(sql, cursor, lock);
+  };
+  if (datastore::ReadSetting("db_reserved", query).IsEmpty()) datastore::WriteSetting("db_reserved", Variant("1"), query);
 }
 
 void ReconnectShared(DataStoreJet& store) {
