@@ -728,10 +728,6 @@ void SqliteEngine::Rollback() {
   doomed_.reset();
 }
 
-void SqliteEngine::Doom(std::string reason) {
-  if (level_ > 0 && !doomed_) doomed_ = std::move(reason);
-}
-
 void SqliteEngine::Fail(int rc, FailContext ctx) {
   // The engine may have rolled the whole transaction back (a full disk, an interrupt).
   if (level_ > 0 && sqlite3_get_autocommit(db_)) {

@@ -146,9 +146,13 @@ class Engine {
   virtual std::int32_t Begin() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
-  virtual std::int32_t Level() const = 0;
-  virtual void Doom(std::string reason) = 0;
-  virtual bool Doomed() const = 0;
+  std::int32_t Level() const { return level_; }
+  // Marks the open transaction to be rolled back by its outermost commit. The first reason
+  // stays; outside a transaction there is nothing to doom (a later one must not inherit it).
+  void Doom(std::string reason) {
+    if (level_ > 0 && !doomed_) doomed_ = std::move(reason);
+  }
+  bool Doomed() const { return doomed_.has_value(); }
   virtual void SetBusyTimeout(int ms) = 0;
   // Whether the session behind the engine has gone (a server that dropped it); the
   // connection then counts as closed.
@@ -173,6 +177,10 @@ class Engine {
   // Several writes as one unit: nothing of them stays when one fails.
   virtual void BeginUnit() = 0;
   virtual void EndUnit(bool commit) = 0;
+
+ protected:
+  std::int32_t level_ = 0;             // open transaction levels, 0 for none
+  std::optional<std::string> doomed_;  // why the open transaction must roll back
 };
 
 // The Jet provider's engine on SQLite.
@@ -207,9 +215,6 @@ class SqliteEngine final : public Engine {
   std::int32_t Begin() override;
   void Commit() override;
   void Rollback() override;
-  std::int32_t Level() const override { return level_; }
-  void Doom(std::string reason) override;
-  bool Doomed() const override { return doomed_.has_value(); }
 
   void SetBusyTimeout(int ms) override;
   // Folds the write-ahead log into the file and empties it: before the file's size or bytes
@@ -251,8 +256,6 @@ class SqliteEngine final : public Engine {
   OpenOptions options_;
   sqlite3* db_ = nullptr;
   std::unique_ptr<Presence> presence_;
-  std::int32_t level_ = 0;
-  std::optional<std::string> doomed_;
   std::optional<com::ComError> functionError_;
   bool inSchemaHook_ = false;
 };

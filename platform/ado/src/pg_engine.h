@@ -60,9 +60,6 @@ class PgEngine final : public Engine {
   std::int32_t Begin() override;
   void Commit() override;
   void Rollback() override;
-  std::int32_t Level() const override { return level_; }
-  void Doom(std::string reason) override { doomed_ = std::move(reason); }
-  bool Doomed() const override { return doomed_.has_value(); }
   void SetBusyTimeout(int ms) override;
   // The server ended the session (libpq's status after a failed call).
   bool Lost() const override;
@@ -94,8 +91,6 @@ class PgEngine final : public Engine {
 
   PgConnectOptions options_;
   pg_conn* conn_ = nullptr;
-  std::int32_t level_ = 0;
-  std::optional<std::string> doomed_;
   int timeoutMs_ = -1;
   bool timeoutInTransaction_ = false;  // set since the last transaction ended: a rollback undoes it
   std::map<std::pair<unsigned int, int>, OriginColumn> declared_;

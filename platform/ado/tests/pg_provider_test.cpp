@@ -228,6 +228,12 @@ TEST_F(PgProviderTest, TransactionsSurviveAFailedStatement) {
   EXPECT_EQ(HResultOf([&] { conn_->CommitTrans(); }), com::E_FAIL);
   EXPECT_EQ(Scalar("SELECT count(*) FROM trans_t").ToInt32(), 2);
   EXPECT_EQ(HResultOf([&] { conn_->CommitTrans(); }), XACT_E_NOTRANSACTION);
+  // Outside a transaction there is nothing to doom: the next one commits.
+  conn_->MarkTransactionDoomed("nothing open");
+  conn_->BeginTrans();
+  Exec("INSERT INTO trans_t VALUES (4)");
+  conn_->CommitTrans();
+  Exec("DELETE FROM trans_t WHERE Id = 4");
 
   // A savepoint of the caller's own is not released by the statement guard.
   conn_->BeginTrans();
