@@ -1,6 +1,8 @@
 // Connection string parsing (see connection_string.h).
 #include "connection_string.h"
 
+#include "ado/connection_values.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -142,3 +144,24 @@ int ParseMode(std::string_view text) {
 }
 
 }  // namespace ado::detail
+
+namespace ado {
+
+std::optional<std::string> ConnectionStringValue(std::string_view connectionString, std::string_view key) {
+  return detail::ConnectionString::Parse(connectionString).Get(key);
+}
+
+std::string QuoteConnectionValue(std::string_view value) {
+  const bool plain = value.find_first_of(";\"'=") == std::string_view::npos &&
+                     (value.empty() || (value.front() != ' ' && value.back() != ' ' && value.front() != '\t' &&
+                                        value.back() != '\t'));
+  if (plain) return std::string(value);
+  std::string out = "\"";
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + '"';
+}
+
+}  // namespace ado

@@ -171,6 +171,8 @@ std::vector<std::string_view> Sections(std::string_view f) {
   return out;
 }
 
+bool HasDateLetters(std::string_view f) { return f.find_first_of("dmyhnswqDMYHNSWQ") != std::string_view::npos; }
+
 bool LooksLikeDateFormat(std::string_view f) {
   if (f.find_first_of("0#") != std::string_view::npos) return false;
   return f.find_first_of("dmyhnswqDMYHNSWQ") != std::string_view::npos;
@@ -293,7 +295,9 @@ std::string JetFormat(const com::Variant& value, std::string_view format) {
     if (named == "general date") return com::FormatDate(v.ToDate());
     for (auto [name, pattern] : kNamed)
       if (named == name) return FormatDatePattern(v.ToDate().days, pattern);
-    if (LooksLikeDateFormat(format)) {
+    // A date value reads a pattern with date letters as a date pattern even where digits
+    // stand in it as literals ("yyyy-mm-ddThh:nn:ss.000Z").
+    if (LooksLikeDateFormat(format) || (v.vt() == com::VT_DATE && HasDateLetters(format))) {
       if (v.IsString() && !com::IsDate(v)) return v.RawString();
       return FormatDatePattern(v.ToDate().days, format);
     }

@@ -269,6 +269,33 @@ std::vector<Entry> Contents(std::string_view archive) {
   return out;
 }
 
+std::optional<std::string> ReadEntry(std::string_view archive, std::string_view name, std::uint64_t limit) {
+  UnzipHandle uf = OpenForReading(archive);
+  const std::string archiveText(archive);
+  int rc = unzGoToFirstFile(uf.get());
+  for (; rc == UNZ_OK; rc = unzGoToNextFile(uf.get())) {
+    RawEntry r = CurrentEntry(uf.get(), archive);
+    if (r.entry.name != name || r.entry.isFolder) continue;
+    if (r.entry.size > limit)
+      Fail(ErrorCode::ArchiveNotRead, "The entry " + r.entry.name + " of " + archiveText + " is too large.");
+    if (unzOpenCurrentFile(uf.get()) != UNZ_OK)
+      Fail(ErrorCode::ArchiveNotRead, "The entry " + r.entry.name + " of " + archiveText + " cannot be read.");
+    std::string out;
+    std::vector<char> buf(kChunk);
+    int n = 0;
+    while ((n = unzReadCurrentFile(uf.get(), buf.data(), static_cast<unsigned>(buf.size()))) > 0) {
+      out.append(buf.data(), static_cast<std::size_t>(n));
+      if (out.size() > limit) break;
+    }
+    const int closeRc = unzCloseCurrentFile(uf.get());
+    if (n < 0 || out.size() > limit || closeRc != UNZ_OK)
+      Fail(ErrorCode::ArchiveNotRead, "The entry " + r.entry.name + " of " + archiveText + " is damaged.");
+    return out;
+  }
+  if (rc != UNZ_END_OF_LIST_OF_FILE) Fail(ErrorCode::ArchiveNotRead, "The archive " + archiveText + " is damaged.");
+  return std::nullopt;
+}
+
 void Pack(std::string_view source, std::string_view archive, bool keepFolderNames, std::string_view folderInArchive) {
   if (source.empty() || archive.empty()) Fail(ErrorCode::BadArgument, "Pack needs a source and an archive.");
   const std::string archiveText(archive);

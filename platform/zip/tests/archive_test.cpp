@@ -213,3 +213,18 @@ TEST_F(Archives, ComponentReportsThroughErrorCode) {
 
 }  // namespace
 }  // namespace zipfile
+
+namespace zipfile {
+namespace {
+
+TEST_F(Archives, ReadEntryGivesOneEntryInMemory) {
+  BuildRaw(dir / "book.zip", {{"xl/workbook.xml", "<workbook/>"}, {"xl/", ""}, {"big.bin", std::string(5000, 'x')}});
+  EXPECT_EQ(ReadEntry(Path("book.zip"), "xl/workbook.xml"), std::optional<std::string>("<workbook/>"));
+  EXPECT_EQ(ReadEntry(Path("book.zip"), "XL/workbook.xml"), std::nullopt);  // names compare exactly
+  EXPECT_EQ(ReadEntry(Path("book.zip"), "xl/"), std::nullopt);              // a folder has no content
+  EXPECT_EQ(CodeOf([&] { ReadEntry(Path("book.zip"), "big.bin", 4096); }), ErrorCode::ArchiveNotRead);
+  EXPECT_EQ(CodeOf([&] { ReadEntry(Path("missing.zip"), "a"); }), ErrorCode::ArchiveNotRead);
+}
+
+}  // namespace
+}  // namespace zipfile

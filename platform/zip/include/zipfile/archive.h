@@ -54,6 +54,12 @@ void Pack(std::string_view source, std::string_view archive, bool keepFolderName
 
 std::vector<Entry> Contents(std::string_view archive);
 
+// The content of the entry named `name` (compared exactly), read into memory; nullopt when
+// the archive holds no such entry. Entries larger than `limit` bytes are refused
+// (ArchiveNotRead), so a hostile archive cannot exhaust memory.
+std::optional<std::string> ReadEntry(std::string_view archive, std::string_view name,
+                                     std::uint64_t limit = 256u << 20);
+
 // Extracts every entry into `folder` (made when absent), replacing files of the same names.
 void Unpack(std::string_view archive, std::string_view folder);
 

@@ -1,0 +1,20 @@
+// Reading and writing single values of OLE DB connection strings, for code that builds or
+// reads a connection string without opening it (the import sources). The rules are those
+// Connection.Open reads by: pairs separated by ";", keys without regard to case, values
+// quoted with " or ' (a doubled quote inside stands for one).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ado {
+
+// The value of `key`, or nullopt. Raises adErrInvalidArgument for an unclosed quote.
+std::optional<std::string> ConnectionStringValue(std::string_view connectionString, std::string_view key);
+
+// `value` written so that it reads back as itself: as it stands when it holds nothing that
+// a connection string reads specially, else in double quotes with inner ones doubled.
+std::string QuoteConnectionValue(std::string_view value);
+
+}  // namespace ado
