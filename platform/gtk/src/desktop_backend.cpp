@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "documents/PdfConverter.h"
 #include "gtk/bridge_host.h"
 #include "gtk/browser_engine.h"
 #include "gtk/event_loop.h"
+#include "gtk/printing.h"
 #include "gtk/ui_services.h"
 #include "win/desktop.h"
 #include "win/inprocess.h"
@@ -62,6 +64,8 @@ bool InstallDesktopBackEnd(const DesktopBackEndOptions& options) {
   b->desktop->SetServices(std::make_shared<GtkUiServices>(
       [engine](win::HWND hwnd) { return engine->WindowOf(hwnd); }));
   b->desktop->SetEventLoop(&b->loop);
+  // The PDF printer driver's object sends print jobs into a PDF file through this back end.
+  documents::SetPdfPrintTarget([](const std::string& path) { SetPrintToPdf(path); });
   Installed() = std::move(b);
   return true;
 }
@@ -69,6 +73,7 @@ bool InstallDesktopBackEnd(const DesktopBackEndOptions& options) {
 void UninstallDesktopBackEnd() {
   std::unique_ptr<BackEnd> b = std::move(Installed());
   if (!b) return;
+  documents::SetPdfPrintTarget({});
   b->desktop->SetEventLoop(nullptr);
   b->desktop->SetServices(std::make_shared<win::InProcessUi>());
   b->engine.reset();

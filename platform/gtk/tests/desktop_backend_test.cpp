@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "com/error.h"
+#include "documents/PdfConverter.h"
 #include "gtk/desktop_backend.h"
+#include "gtk/printing.h"
 #include "layer_windows.h"
 #include "web/engine.h"
 #include "web/resources.h"
@@ -114,6 +117,29 @@ TEST(DesktopBackEndTest, TheLayersLoopDrivesPagesUntilUninstalled) {
   EXPECT_NE(desktop.InProcess(), nullptr);
   EXPECT_EQ(web::CurrentBrowserEngine(), nullptr);
   EXPECT_EQ(DesktopWindowOf(top), nullptr);
+}
+
+}  // namespace
+}  // namespace gtk::testing
+
+namespace gtk::testing {
+namespace {
+
+TEST(DesktopBackEndTest, ThePdfPrinterDriverPrintsToPdfThroughTheBackEnd) {
+  win::Desktop desktop;
+  ASSERT_TRUE(InstallDesktopBackEnd());
+  {
+    auto driver = com::MakeObject<documents::PdfConverter>();
+    driver->SetDefaultFileName("/tmp/benivo-driver.pdf");
+    driver->SetDefaultPrinter();
+    EXPECT_EQ(PrintToPdf(), "/tmp/benivo-driver.pdf");
+    driver->RestoreDefaultPrinter();
+    EXPECT_EQ(PrintToPdf(), "");
+  }
+  UninstallDesktopBackEnd();
+  auto after = com::MakeObject<documents::PdfConverter>();
+  after->SetDefaultFileName("/tmp/benivo-driver.pdf");
+  EXPECT_THROW(after->SetDefaultPrinter(), com::ComError);  // no back end, no PDF printing
 }
 
 }  // namespace
