@@ -91,6 +91,20 @@ TEST_F(ImportTest, ObjectNamesOfWorkbooks) {
   }
 }
 
+TEST_F(ImportTest, AccessDatabasesListTheirUserTablesOnly) {
+  const std::vector<fx::MdbColumn> cols = {{"Id", 4}, {"City", 10}};
+  const std::vector<std::vector<fx::MdbValue>> rows = {
+      {1.0, std::string("Bern")}, {2.0, std::string("Basel")}, {3.0, std::string("bern")}};
+  fx::WriteMdb(dir / "Old.MDB", "Donors", cols, rows);
+  fx::WriteMdb(dir / "new.accdb", "Donors", cols, rows);
+  EXPECT_EQ(com::Call(import, "GetObjectNames", 3, P("Old.MDB")).ToString(), "Donors::");
+  EXPECT_EQ(com::Call(import, "GetObjectNames", 8, P("new.accdb")).ToString(), "Donors::");
+  Variant rs = com::Call(import, "GetImportRS", 3, P("Old.MDB"), "Donors", false, "City", 0, true);
+  EXPECT_EQ(com::Get(rs, "RecordCount").ToInt32(), 2);  // Basel, Bern (without regard to case)
+  EXPECT_EQ(com::Get(rs, "Source").ToString(), "Select  [City] FROM [Donors] GROUP BY [City]");
+  EXPECT_EQ(ErrorNumber([&] { com::Call(import, "GetObjectNames", 8, P("Old.MDB")); }), 777);
+}
+
 TEST_F(ImportTest, CatalogueEntriesListedByTheSourcesRules) {
   struct Case { const char* name; const char* type; bool access; std::optional<std::string> listed; };
   const Case cases[] = {

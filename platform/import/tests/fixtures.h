@@ -5,11 +5,13 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -219,6 +221,176 @@ inline void WriteXls(const std::filesystem::path& path, const std::vector<SheetS
   stream.resize(dataSectors * 512, '\0');
   std::ofstream out(path, std::ios::binary);
   out << h.str() << fat.str() << stream << dir.str();
+}
+
+// ---- .mdb ----
+// A Jet 4 database file with the catalogue table and one user table, written page by page:
+// page 0 the header, page 1 the tables' usage maps, pages 2 and 3 the catalogue's definition
+// and rows, pages 4 and 5 the user table's. mdbtools reads such files but cannot make them.
+
+struct MdbColumn {
+  std::string name;
+  std::uint8_t type;  // 1 Boolean, 4 long integer, 7 double, 8 date/time, 10 text
+};
+// A value per column: std::monostate for Null, std::string, double (long integers, doubles and
+// dates as OLE day numbers), or bool.
+using MdbValue = std::variant<std::monostate, std::string, double, bool>;
+
+namespace mdb {
+
+inline void Put16(std::string& p, std::size_t at, std::uint16_t v) { p[at] = static_cast<char>(v & 0xFF); p[at + 1] = static_cast<char>(v >> 8); }
+inline void Put32(std::string& p, std::size_t at, std::uint32_t v) { Put16(p, at, v & 0xFFFF); Put16(p, at + 2, v >> 16); }
+
+inline std::string Ucs2(const std::string& ascii) {
+  std::string out;
+  for (char c : ascii) { out += c; out += '\0'; }
+  return out;
+}
+
+inline bool IsFixed(std::uint8_t type) { return type != 10 && type != 11 && type != 12; }
+inline std::uint16_t SizeOf(std::uint8_t type) {
+  switch (type) { case 1: case 11: return 0; case 4: return 4; case 7: case 8: return 8; default: return 100; }
+}
+
+// Rows placed from the end of a data page, their offsets from 0x0E.
+inline std::string DataPage(std::uint32_t owner, const std::vector<std::string>& rows) {
+  std::string p(4096, '\0');
+  p[0] = 0x01; p[1] = 0x01;
+  Put32(p, 4, owner);
+  Put16(p, 0x0C, static_cast<std::uint16_t>(rows.size()));
+  std::size_t pos = 4096;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    pos -= rows[i].size();
+    p.replace(pos, rows[i].size(), rows[i]);
+    Put16(p, 0x0E + 2 * i, static_cast<std::uint16_t>(pos));
+  }
+  Put16(p, 2, static_cast<std::uint16_t>(pos - (0x0E + 2 * rows.size())));
+  return p;
+}
+
+inline std::string TableDef(const std::vector<MdbColumn>& cols, std::uint32_t rows, std::uint32_t usageRow, std::uint32_t freeRow, bool system) {
+  std::string p(4096, '\0');
+  p[0] = 0x02; p[1] = 0x01;
+  Put32(p, 16, rows);
+  p[40] = system ? 0x53 : 0x4E;
+  std::uint16_t var = 0;
+  for (const auto& c : cols) var += IsFixed(c.type) ? 0 : 1;
+  Put16(p, 41, static_cast<std::uint16_t>(cols.size()));
+  Put16(p, 43, var);
+  Put16(p, 45, static_cast<std::uint16_t>(cols.size()));
+  Put32(p, 55, usageRow);
+  Put32(p, 59, freeRow);
+  std::size_t pos = 63;
+  std::uint16_t fixedOffset = 0, varNum = 0;
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    const auto& c = cols[i];
+    p[pos] = static_cast<char>(c.type);
+    Put16(p, pos + 5, static_cast<std::uint16_t>(i));
+    Put16(p, pos + 7, IsFixed(c.type) ? 0 : varNum++);
+    Put16(p, pos + 9, static_cast<std::uint16_t>(i));
+    p[pos + 15] = IsFixed(c.type) ? 0x03 : 0x02;
+    Put16(p, pos + 21, IsFixed(c.type) ? fixedOffset : 0);
+    Put16(p, pos + 23, SizeOf(c.type));
+    if (IsFixed(c.type)) fixedOffset = static_cast<std::uint16_t>(fixedOffset + SizeOf(c.type));
+    pos += 25;
+  }
+  for (const auto& c : cols) {
+    const std::string n = Ucs2(c.name);
+    Put16(p, pos, static_cast<std::uint16_t>(n.size()));
+    p.replace(pos + 2, n.size(), n);
+    pos += 2 + n.size();
+  }
+  Put32(p, 8, static_cast<std::uint32_t>(pos));
+  return p;
+}
+
+// One row: the column count, the fixed values, the variable ones, their end, their offsets
+// (last first), their count, and the not-null bits.
+inline std::string Row(const std::vector<MdbColumn>& cols, const std::vector<MdbValue>& values) {
+  std::string r(2, '\0');
+  Put16(r, 0, static_cast<std::uint16_t>(cols.size()));
+  std::vector<bool> present(cols.size());
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    if (!IsFixed(cols[i].type)) continue;
+    const MdbValue& v = values[i];
+    present[i] = !std::holds_alternative<std::monostate>(v);
+    if (cols[i].type == 1) { present[i] = std::holds_alternative<bool>(v) && std::get<bool>(v); continue; }
+    std::string bytes(SizeOf(cols[i].type), '\0');
+    if (auto* d = std::get_if<double>(&v)) {
+      if (cols[i].type == 4) Put32(bytes, 0, static_cast<std::uint32_t>(static_cast<std::int32_t>(*d)));
+      else std::memcpy(bytes.data(), d, 8);
+    }
+    r += bytes;
+  }
+  std::vector<std::uint16_t> offsets;
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    if (IsFixed(cols[i].type)) continue;
+    offsets.push_back(static_cast<std::uint16_t>(r.size()));
+    if (auto* s = std::get_if<std::string>(&values[i])) { r += Ucs2(*s); present[i] = true; }
+  }
+  std::string tail(2, '\0');
+  Put16(tail, 0, static_cast<std::uint16_t>(r.size()));
+  r += tail;
+  for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) { std::string o(2, '\0'); Put16(o, 0, *it); r += o; }
+  std::string count(2, '\0');
+  Put16(count, 0, static_cast<std::uint16_t>(offsets.size()));
+  r += count;
+  std::string mask((cols.size() + 7) / 8, '\0');
+  for (std::size_t i = 0; i < cols.size(); ++i)
+    if (present[i]) mask[i / 8] = static_cast<char>(mask[i / 8] | (1 << (i % 8)));
+  return r + mask;
+}
+
+// The header's obscured area reads back as zeros (no database key, no password).
+inline std::string Header() {
+  std::string p(4096, '\0');
+  p[1] = 0x01;
+  const std::string magic = "Standard Jet DB";
+  p.replace(4, magic.size(), magic);
+  p[0x14] = 0x01;  // Jet 4
+  unsigned char key[4] = {0xC7, 0xDA, 0x39, 0x6B};
+  unsigned char state[256];
+  for (int i = 0; i < 256; ++i) state[i] = static_cast<unsigned char>(i);
+  for (int i = 0, j = 0; i < 256; ++i) {
+    j = (j + key[i % 4] + state[i]) & 0xFF;
+    std::swap(state[i], state[j]);
+  }
+  for (int n = 0, x = 0, y = 0; n < 128; ++n) {
+    x = (x + 1) & 0xFF;
+    y = (y + state[x]) & 0xFF;
+    std::swap(state[x], state[y]);
+    p[0x18 + n] = static_cast<char>(state[(state[x] + state[y]) & 0xFF]);
+  }
+  return p;
+}
+
+}  // namespace mdb
+
+inline void WriteMdb(const std::filesystem::path& path, const std::string& table, const std::vector<MdbColumn>& cols,
+                     const std::vector<std::vector<MdbValue>>& rows) {
+  using namespace mdb;
+  const std::vector<MdbColumn> catalog = {{"Id", 4}, {"Name", 10}, {"Type", 4}, {"Flags", 4}, {"LvProp", 11}};
+  const double kSystem = static_cast<double>(static_cast<std::int32_t>(0x80000002u));
+  const std::vector<std::vector<MdbValue>> objects = {
+      {2.0, std::string("MSysObjects"), 1.0, kSystem, std::monostate{}},
+      {2.0, std::string("MSysAccessObjects"), 1.0, kSystem, std::monostate{}},
+      {4.0, table, 1.0, 0.0, std::monostate{}},
+  };
+  auto map = [](std::uint32_t page, bool used) {
+    std::string m(6, '\0');
+    Put32(m, 1, page);
+    m[5] = used ? 0x01 : 0x00;
+    return m;
+  };
+  std::vector<std::string> catalogRows, tableRows;
+  for (const auto& o : objects) catalogRows.push_back(Row(catalog, o));
+  for (const auto& r : rows) tableRows.push_back(Row(cols, r));
+  std::ofstream out(path, std::ios::binary);
+  out << Header() << DataPage(0, {map(3, true), map(0, false), map(5, true), map(0, false)})
+      << TableDef(catalog, static_cast<std::uint32_t>(objects.size()), (1u << 8) | 0, (1u << 8) | 1, true)
+      << DataPage(2, catalogRows)
+      << TableDef(cols, static_cast<std::uint32_t>(rows.size()), (1u << 8) | 2, (1u << 8) | 3, false)
+      << DataPage(4, tableRows);
 }
 
 }  // namespace imports::fixtures

@@ -134,6 +134,26 @@ TEST_F(Sources, WithoutHeadersColumnsAreNumbered) {
   EXPECT_EQ(Rows(*rs), (Strings{"Name|City|Amount|Joined"}));
 }
 
+TEST_F(Sources, AccessDatabaseTablesAndRows) {
+  const std::vector<fx::MdbColumn> cols = {
+      {"Id", 4}, {"Name", 10}, {"Amount", 7}, {"Joined", 8}, {"Active", 1}};
+  fx::WriteMdb(dir / "donors.mdb", "Donors", cols,
+               {{1.0, std::string("Ada"), 10.5, 45292.0, true},
+                {2.0, std::string("Bob"), std::monostate{}, 45293.5, false},
+                {3.0, std::monostate{}, 7.0, std::monostate{}, true}});
+  auto src = OpenSource("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + P("donors.mdb") + ";User Id=admin;Password=");
+  std::vector<std::string> catalog;
+  for (const auto& e : src->Catalog()) catalog.push_back(e.name + ":" + e.type);
+  EXPECT_EQ(catalog, (Strings{"MSysObjects:SYSTEM TABLE", "MSysAccessObjects:ACCESS TABLE", "Donors:TABLE"}));
+  auto rs = Query(*src, "Select  * FROM [Donors]");
+  EXPECT_EQ(Names(*rs), (Strings{"Id", "Name", "Amount", "Joined", "Active"}));
+  EXPECT_EQ(Rows(*rs), (Strings{"1|Ada|10.5|1/1/2024|True", "2|Bob|Null|1/2/2024 12:00:00 PM|False", "3|Null|7|Null|True"}));
+  EXPECT_EQ(rs->GetFields()->Item(Variant("Id"))->Type(), ado::adInteger);
+  EXPECT_EQ(rs->GetFields()->Item(Variant("Joined"))->Type(), ado::adDate);
+  EXPECT_EQ(Rows(*Query(*src, "Select Top 2 [Name] FROM [donors]")), (Strings{"Ada", "Bob"}));
+  EXPECT_THROW(Query(*src, "Select  * FROM [Gifts]"), com::ComError);
+}
+
 TEST_F(Sources, ProviderErrors) {
   fx::WriteXlsx(dir / "book.xlsx", Book());
   auto src = OpenSource(Excel("book.xlsx", true));
