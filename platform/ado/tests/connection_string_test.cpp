@@ -1,8 +1,12 @@
-// Connection strings read the way OLE DB reads them.
+// Connection strings read the way OLE DB reads them; values quoted so that they read back as
+// themselves; and the Format of dates whose patterns hold digits.
 #include <gtest/gtest.h>
 
 #include "ado/constants.h"
 #include "com/error.h"
+#include "ado/connection_values.h"
+#include "ado/format.h"
+#include "com/convert.h"
 #include "connection_string.h"
 
 namespace ado::detail {
@@ -73,3 +77,31 @@ TEST(ConnectionStringTest, WithoutSecretsDropsOnlyPasswords) {
 
 }  // namespace
 }  // namespace ado::detail
+
+namespace ado {
+namespace {
+
+TEST(ConnectionValuesTest, QuotedValuesReadBackAsThemselves) {
+  const char* values[] = {"C:\\data\\org.xls", "a;Extended Properties=text;.xls", "say \"hi\".xls", "it's.mdb",
+                          " padded ", "k=v", ""};
+  for (const char* v : values) {
+    const std::string text = "Provider=P;Data Source=" + QuoteConnectionValue(v) + ";Mode=1";
+    EXPECT_EQ(ConnectionStringValue(text, "data source"), std::optional<std::string>(v)) << text;
+    EXPECT_EQ(ConnectionStringValue(text, "Mode"), std::optional<std::string>("1")) << text;
+    EXPECT_EQ(ConnectionStringValue(text, "Extended Properties"), std::nullopt) << text;
+  }
+  EXPECT_EQ(QuoteConnectionValue("plain.xls"), "plain.xls");
+  EXPECT_EQ(QuoteConnectionValue("a\"b;"), "\"a\"\"b;\"");
+}
+
+TEST(FormatTest, DatesFormatWithDigitsAsLiterals) {
+  com::DateParts p;
+  p.year = 2010; p.month = 3; p.day = 5; p.hour = 14; p.minute = 7; p.second = 9;
+  double d = 0;
+  ASSERT_TRUE(com::DateFromParts(p, d));
+  EXPECT_EQ(Format(com::Variant::FromDate(d), "yyyy-mm-ddThh:mm:ss.000Z"), "2010-03-05T14:07:09.000Z");
+  EXPECT_EQ(Format(com::Variant(1234.5), "0.00"), "1234.50");  // numbers keep their number formats
+}
+
+}  // namespace
+}  // namespace ado
