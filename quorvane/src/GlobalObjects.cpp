@@ -29,6 +29,7 @@
 #include "TraceLogger.h"
 #include "Utils.h"
 #include "Windows.h"
+#include "Peripherals.h"
 #include "com/error.h"
 #include "com/registry.h"
 #include "files/shell_open.h"
@@ -249,6 +250,7 @@ com::HRESULT CreateGlobalObjects() {
   if (com::Failed(hr = Create<Document>(host.document))) return hr;
   if (com::Failed(hr = Create<Security>(host.security))) return hr;
   if (com::Failed(hr = Create<Preferences>(host.preferences))) return hr;
+  if (com::Failed(hr = CreateTrayAndMessages())) return hr;
   if (com::Failed(hr = Create<Windows>(host.windows))) return hr;
   if (com::Failed(hr = Create<Application>(host.application))) return hr;
   if (!(host.panel = com::MakeObject<Panel>())) return com::E_OUTOFMEMORY;
@@ -262,6 +264,7 @@ com::HRESULT CreateGlobalObjects() {
   if (com::Failed(hr = Create<QueryString>(host.queryString))) return hr;
   if (!(host.userPanel = com::MakeObject<UserPanel>())) return com::E_OUTOFMEMORY;
   if (com::Failed(hr = Create<Tasks>(host.tasks))) return hr;
+  if (com::Failed(hr = CreateStartPageUpdatesAndProxy())) return hr;
   return Create<Utils>(host.utils);
 }
 
@@ -300,15 +303,23 @@ com::HRESULT ReleaseModules() {
 
 com::HRESULT ReleaseGlobalObjects() {
   HostState& host = Host();
+  if (com::HRESULT hr = HideTrayIcon(); com::Failed(hr)) return hr;
   try {
     host.utils.reset();
+    host.proxy.reset();
     host.tasks.reset();
+    StopUpdates();
     host.userPanel.reset();
     host.queryString.reset();
     host.shellObject.reset();
+    host.startPage.reset();
     host.panel.reset();
+    host.startPageWidgets.reset();
     host.application.reset();
     host.windows.reset();
+    host.messages.reset();
+    host.notifications.reset();
+    host.trayIcon.reset();
     host.modules.reset();
     host.preferences.reset();
     host.security.reset();
