@@ -12,6 +12,7 @@
 #include "Proxy.h"
 #include "ShellFrame.h"
 #include "Updates.h"
+#include "ModuleRegistry.h"
 #include "loopback_server.h"
 #include "win/queue.h"
 #include "win/window.h"
@@ -235,6 +236,20 @@ TEST_F(UpdatesTest, MessagesAreExchangedOnlyOnlineAndWithConsent) {
     }
   EXPECT_EQ(OutBound().Count(), 0);
   EXPECT_EQ(Subjects(InBound()), (std::vector<std::string>{"Hello"}));
+}
+
+TEST_F(UpdatesTest, TheAutomaticUpdateStepRunsTheUpdateModuleOncePerProcess) {
+  hostdoubles::RegisterTestModule(com::ClassRegistry::Instance(), "QuorvaneTest.UpdatesModule",
+                                  com::MakeGuid("7B1D2E30-4C5F-4A6B-8D9E-0F1A2B3C4D02"), "updates");
+  Host().modules = com::MakeObject<ModuleRegistry>();
+  com::ComPtr<com::IDispatch> module;
+  ASSERT_EQ(Host().modules->LoadModule("QuorvaneTest.UpdatesModule", module), com::S_OK);
+  ASSERT_EQ(Host().modules->Initialize().hr, com::S_OK);
+  EXPECT_EQ(RunUpdateAutoCheck(), com::S_OK);
+  EXPECT_EQ(RunUpdateAutoCheck(), com::S_OK);
+  int checks = 0;
+  for (const auto& line : hostdoubles::Log()) checks += line == "services updates: AutoCheck";
+  EXPECT_EQ(checks, 1);
 }
 
 }  // namespace
