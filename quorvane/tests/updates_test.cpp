@@ -198,14 +198,16 @@ TEST_F(UpdatesTest, ABlockingCheckWithoutAWorkerEndsAtItsLimitOrWhenCancelled) {
 }
 
 TEST_F(UpdatesTest, StoppingWhileTheWorkerIsBusyFinishesWithinItsLimit) {
-  server_.On("/manifest", {200, "OK", kFound, {}, -1, 4000ms});
+  server_.On("/manifest", {200, "OK", kFound, {}, -1, 3000ms});
   Configure(server_.Url("/manifest"), 30);
   Updates& updates = StartUpdates(true);
-  std::this_thread::sleep_for(200ms);  // the worker is inside its first transfer
+  // The worker is inside its first transfer once the responder has its request.
+  ASSERT_TRUE(PumpUntil([&] { return !server_.Requests().empty(); }));
   ASSERT_TRUE(updates.WorkerRunning());
   const auto start = std::chrono::steady_clock::now();
   const bool ended = updates.Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
+  // The transfer's cancel ends it well before the stop's limit of three seconds.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
   EXPECT_TRUE(ended);
   EXPECT_FALSE(updates.WorkerRunning());
 }
@@ -250,6 +252,51 @@ TEST_F(UpdatesTest, TheAutomaticUpdateStepRunsTheUpdateModuleOncePerProcess) {
   int checks = 0;
   for (const auto& line : hostdoubles::Log()) checks += line == "services updates: AutoCheck";
   EXPECT_EQ(checks, 1);
+}
+
+// An updater whose IsOnline waits until the UI thread is stopping the worker, then calls the
+// application object through the worker's proxy, as an updater asking App.Proxy would.
+struct SlowUpdaterLog {
+  std::atomic<bool> entered{false}, stopping{false};
+  std::atomic<com::HRESULT> callResult{com::S_OK};
+};
+SlowUpdaterLog& SlowLog() {
+  static SlowUpdaterLog log;
+  return log;
+}
+
+class SlowUpdater : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<SlowUpdater>("SlowUpdater").Method("IsOnline", &SlowUpdater::IsOnline).Done();
+    return table;
+  }
+  void IsOnline(com::IDispatch* app, bool& online) {
+    SlowLog().entered = true;
+    while (!SlowLog().stopping) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(20ms);
+    try {
+      com::Get(app, "AppDir");
+      SlowLog().callResult = com::S_OK;
+    } catch (const com::ComError& e) {
+      SlowLog().callResult = e.hr();
+    }
+    online = false;
+  }
+};
+
+TEST_F(UpdatesTest, AWorkerCallingTheUiWhileStoppedFailsFastInsteadOfWaiting) {
+  com::ClassRegistry::Instance().RegisterClass<SlowUpdater>("QUORVANE_1_12.Updater",
+                                                            com::MakeGuid("7B1D2E30-4C5F-4A6B-8D9E-0F1A2B3C4D03"));
+  SlowLog().entered = false;
+  SlowLog().stopping = false;
+  Updates& updates = StartUpdates(true);
+  ASSERT_TRUE(PumpUntil([] { return SlowLog().entered.load(); }));
+  SlowLog().stopping = true;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(updates.Stop());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_EQ(SlowLog().callResult.load(), com::RPC_E_DISCONNECTED);
 }
 
 }  // namespace
