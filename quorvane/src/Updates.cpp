@@ -124,10 +124,11 @@ struct Updates::Worker {
       }
     }
   }
-  // The updater's description of its last failure, or the code's name.
-  std::string FailureText(com::HRESULT hr) {
-    if (auto info = com::TakeErrorInfo(); info && !info->description.empty()) return info->description;
-    return com::HResultName(hr);
+  // The updater's own description of its failure ("No update service is configured."); a
+  // plain failure code (no updater installed) is not news worth a trace line.
+  std::string FailureText() {
+    auto info = com::TakeErrorInfo();
+    return info ? info->description : std::string();
   }
 
   // The connection test of the calling thread, with the application object it may use.
@@ -138,7 +139,7 @@ struct Updates::Worker {
     com::Variant args[2] = {com::Variant(app), com::Variant::ByRef(online)};
     com::HRESULT hr = CallUpdater("IsOnline", args);
     if (com::Failed(hr)) {
-      Trace(FailureText(hr));
+      Trace(FailureText());
       return false;
     }
     return online.IsBool() && online.RawBool();
@@ -161,7 +162,7 @@ struct Updates::Worker {
     com::Variant args[3] = {com::Variant(app), com::Variant::ByRef(text), com::Variant::ByRef(available)};
     com::HRESULT hr = CallUpdater("CheckForUpdates", args);
     if (com::Failed(hr)) {
-      Trace(FailureText(hr));
+      Trace(FailureText());
       return 0;
     }
     Trace("");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SettingsTestSupport.h"
+#include "GlobalObjects.h"
 #include "Proxy.h"
 #include "StartPage.h"
 #include "com/late.h"
@@ -76,6 +77,21 @@ TEST_F(StartPageWidgetTest, CollectionLookups) {
   EXPECT_EQ(widgets.Add(com::Variant(7)).hr, com::E_UNEXPECTED);
   ASSERT_EQ(widgets.Remove(1).hr, com::S_OK);
   EXPECT_EQ(widgets.Item(com::Variant(1)).value->Id(), "Gifts.Recent");
+}
+
+class GlobalPeripheralsTest : public HostFixture {};
+
+TEST_F(GlobalPeripheralsTest, TheApplicationAndTheShellHandThemOut) {
+  ASSERT_EQ(CreateGlobalObjects(), com::S_OK);
+  com::Variant app(Host().application);
+  for (const char* member : {"Notifications", "Messages", "Updates", "Proxy"})
+    EXPECT_TRUE(com::Get(app, member).ToDispatch()) << member;
+  EXPECT_FALSE(com::Get(app, "Online").ToBool());
+  // The start page and its widgets are the process-wide ones.
+  com::Variant widgets = com::Get(com::Get(com::Get(app, "Shell"), "StartPage"), "Widgets");
+  EXPECT_EQ(widgets.RawDispatch(), Host().startPageWidgets.get());
+  EXPECT_EQ(com::Get(widgets, "Count").ToInt32(), 0);
+  EXPECT_TRUE(com::Get(com::Get(app, "Messages"), "InBound").ToDispatch());
 }
 
 class ProxyTest : public HostFixture {};
