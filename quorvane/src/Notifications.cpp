@@ -203,6 +203,8 @@ com::HRESULT Notifications::Save() {
     blob += n->WriteRecord();
   }
   if (com::HRESULT hr = records::WriteBlob(kCategory, kName, blob); com::Failed(hr)) return hr;
+  // The store holds the list now: switching on again must not read it in a second time.
+  loaded_ = true;
   return RefreshTray();
 }
 

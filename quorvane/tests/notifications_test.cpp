@@ -89,6 +89,12 @@ TEST_F(NotificationsTest, DismissedOnesGoAndTheTrayHidesWhenNoneAreLeft) {
   EXPECT_EQ(TheNotifications().Dismiss(id).hr, com::S_OK);
   EXPECT_EQ(TheNotifications().Dismiss(id).hr, com::E_INVALIDARG);
   EXPECT_EQ(Icon()->szTip, "Benivo - 1 notification(s)");
+  // Switching off hides the icon; on again shows the same list (it is not read in twice).
+  ASSERT_EQ(TheNotifications().SetEnabled(com::Variant(false)).hr, com::S_OK);
+  EXPECT_EQ(Icon(), nullptr);
+  ASSERT_EQ(TheNotifications().SetEnabled(com::Variant(true)).hr, com::S_OK);
+  EXPECT_EQ(TheNotifications().Count(), 1);
+  ASSERT_NE(Icon(), nullptr);
   EXPECT_EQ(TheNotifications().DismissAll().hr, com::S_OK);
   EXPECT_EQ(Icon(), nullptr);
   EXPECT_FALSE(Tray().IsVisible());
