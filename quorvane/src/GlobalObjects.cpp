@@ -136,6 +136,7 @@ com::HRESULT RegisterHostClasses() {
   RegisterHostClass<KeyEvent>(r, "Quorvane.KeyEvent.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2011}");
   RegisterHostClass<ModuleContext>(r, "Quorvane.ModuleContext.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2020}");
   RegisterHostClass<HostWindow>(r, "Quorvane.Window.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2021}");
+  RegisterPeripheralClasses(r);
   return com::S_OK;
 }
 

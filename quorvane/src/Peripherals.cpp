@@ -11,8 +11,24 @@
 #include "StartPage.h"
 #include "TrayIcon.h"
 #include "Updates.h"
+#include "com/registry.h"
 
 namespace quorvane {
+
+void RegisterPeripheralClasses(com::ClassRegistry& r) {
+  r.RegisterClass<TrayIcon>("Quorvane.TrayIcon.1", com::MakeGuid("5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2040"));
+  r.RegisterClass<Notification>("Quorvane.Notification.1", com::MakeGuid("5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2041"));
+  r.RegisterClass<Notifications>("Quorvane.Notifications.1", com::MakeGuid("5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2042"));
+  r.RegisterClass<Message>("Quorvane.Message.1", com::MakeGuid("5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2043"));
+  r.RegisterClass<MessageQueue>("Quorvane.MessageQueue.1", com::MakeGuid("5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2044"));
+  r.RegisterClass<Messages>("Quorvane.Messages.1", com::MakeGuid("5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2045"));
+  r.RegisterClass<Updates>("Quorvane.Updates.1", com::MakeGuid("5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2046"));
+  r.RegisterClass<Proxy>("Quorvane.Proxy.1", com::MakeGuid("5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2047"));
+  r.RegisterClass<StartPage>("Quorvane.StartPage.1", com::MakeGuid("5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2048"));
+  r.RegisterClass<StartPageWidget>("Quorvane.StartPageWidget.1", com::MakeGuid("5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2049"));
+  r.RegisterClass<StartPageWidgets>("Quorvane.StartPageWidgets.1",
+                                    com::MakeGuid("5B0C1E02-7A3D-4E52-9F11-0C6A2E8B204A"));
+}
 
 com::HRESULT CreateTrayAndMessages() {
   HostState& host = Host();

@@ -5,7 +5,14 @@
 
 #include "com/hresult.h"
 
+namespace com {
+class ClassRegistry;
+}
+
 namespace quorvane {
+
+// The creatable classes of the peripheral services, under their ProgIDs.
+void RegisterPeripheralClasses(com::ClassRegistry& registry);
 
 // Tray icon, notifications, messages (initialised: "Failed to init messages").
 com::HRESULT CreateTrayAndMessages();

@@ -4,6 +4,7 @@
 
 #include "SettingsTestSupport.h"
 #include "GlobalObjects.h"
+#include "Peripherals.h"
 #include "Proxy.h"
 #include "StartPage.h"
 #include "com/late.h"
@@ -92,6 +93,16 @@ TEST_F(GlobalPeripheralsTest, TheApplicationAndTheShellHandThemOut) {
   EXPECT_EQ(widgets.RawDispatch(), Host().startPageWidgets.get());
   EXPECT_EQ(com::Get(widgets, "Count").ToInt32(), 0);
   EXPECT_TRUE(com::Get(com::Get(app, "Messages"), "InBound").ToDispatch());
+}
+
+TEST_F(GlobalPeripheralsTest, FurtherInstancesComeFromTheClassRegistry) {
+  RegisterPeripheralClasses(com::ClassRegistry::Instance());
+  auto widget = com::ClassRegistry::Instance().CreateObject("Quorvane.StartPageWidget.1");
+  EXPECT_EQ(com::Get(widget, "ColumnSpan").ToInt32(), 1);
+  // A messages object made this way has no queues until the host initialises it.
+  auto messages = com::ClassRegistry::Instance().CreateObject("Quorvane.Messages.1");
+  EXPECT_THROW(com::Get(messages, "InBound"), com::ComError);
+  EXPECT_TRUE(com::Call(messages, "NewMessage").ToDispatch());
 }
 
 class ProxyTest : public HostFixture {};
