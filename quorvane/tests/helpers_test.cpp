@@ -108,6 +108,15 @@ TEST_F(HelpersTest, ControlsSortByTabIndexKeepingTheirOrderOtherwise) {
   EXPECT_EQ(com::Get(controls, "Count").ToInt32(), 0);
 }
 
+TEST_F(HelpersTest, ThePopupShowsTheMessageThroughTheDesktop) {
+  auto popup = Make("QUORVANE.Notification.2");
+  EXPECT_FALSE(com::Call(popup, "Show", "A gift arrived", true).ToBool());
+  Ui().notificationAnswer = [](const win::NotificationRequest&) { return true; };
+  EXPECT_TRUE(com::Call(popup, "Show", "Another", false).ToBool());
+  ASSERT_EQ(Ui().notifications.size(), 2u);
+  EXPECT_EQ(Ui().notifications[0].message, "A gift arrived");
+}
+
 TEST_F(HelpersTest, UtilsHandsOutTheHelperObjects) {
   Host().application = com::ComPtr<com::IDispatch>(com::MakeObject<Application>());
   auto utils = com::MakeObject<Utils>();

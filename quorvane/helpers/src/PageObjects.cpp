@@ -87,6 +87,10 @@ const com::DispatchTable& NotificationPopup::Table() const {
   return table;
 }
 
-bool NotificationPopup::Show(const std::string&, const com::Variant&) { return false; }
+bool NotificationPopup::Show(const std::string& message, const com::Variant&) {
+  win::NotificationRequest request;
+  request.message = message;
+  return win::ShowNotification(request);
+}
 
 }  // namespace helpers

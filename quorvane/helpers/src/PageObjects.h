@@ -1,6 +1,6 @@
 // The page side of the helper library: the control collection a panel or dialog keeps of
 // its page's focusable controls (in tab order after Sort), the page context the developers'
-// key shows, and the notification pop-up stand-in used where no desktop pop-up exists.
+// key shows, and the notification pop-up over the desktop's pop-up service.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,9 @@ class PageContext : public com::Object {
   void ShowContext(com::IDispatch* app);
 };
 
-// QUORVANE.Notification.2 where the desktop offers no pop-up: the notification counts as
-// missed (not clicked), so the host keeps it.
+// QUORVANE.Notification.2: the message in the desktop's pop-up; Show answers whether it was
+// clicked (never where the desktop shows no pop-ups, so the host keeps the notification). The
+// flag that the notification has a title changes nothing here.
 class NotificationPopup : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
