@@ -25,13 +25,11 @@ bool IsBracedId(const std::string& id) { return id.size() == 38 && id.front() ==
 // Cuts "?…" out of every address inside a CDATA section and empties the query-string list:
 // an error report keeps where it happened, not what the user was looking at.
 std::string WithoutQueryValues(std::string body) {
-  for (const char* tag : {"querystring"}) {
-    const std::string open = std::string("<") + tag + ">", close = std::string("</") + tag + ">";
-    for (std::size_t at = body.find(open); at != std::string::npos; at = body.find(open, at + open.size())) {
-      std::size_t end = body.find(close, at + open.size());
-      if (end == std::string::npos) end = body.size();
-      body.erase(at + open.size(), end - at - open.size());
-    }
+  constexpr std::string_view open = "<querystring>", close = "</querystring>";
+  for (std::size_t at = body.find(open); at != std::string::npos; at = body.find(open, at + open.size())) {
+    std::size_t end = body.find(close, at + open.size());
+    if (end == std::string::npos) end = body.size();
+    body.erase(at + open.size(), end - at - open.size());
   }
   constexpr std::string_view cdata = "<![CDATA[";
   for (std::size_t at = body.find(cdata); at != std::string::npos; at = body.find(cdata, at + cdata.size())) {
