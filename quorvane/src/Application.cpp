@@ -12,6 +12,7 @@
 #include "ShellFrame.h"
 #include "TaskRecord.h"
 #include "TraceLogger.h"
+#include "Updates.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
@@ -81,6 +82,7 @@ const com::DispatchTable& Application::Table() const {
       .Get("UIHandler", &Application::UIHandler)
       .Get("Provider", &Application::Provider)
       .Get("Shell", &Application::ShellMember)
+      .Get("Online", &Application::Online)
       .Get("Security", &Application::Security)
       .Get("Session", &Application::Session)
       .Get("Document", &Application::Document)
@@ -92,11 +94,15 @@ const com::DispatchTable& Application::Table() const {
       .Property("Version", &Application::Version, &Application::SetVersion)
       .Get("Flags", &Application::Flags)
       .Method("Stop", &Application::Stop)
+      .Get("Notifications", &Application::NotificationsMember)
       .Method("Execute", &Application::Execute)
       .Get("Windows", &Application::WindowsMember)
+      .Get("Updates", &Application::UpdatesMember)
       .Get("Id", &Application::Id)
       .Property("Server", &Application::Server, &Application::SetServer)
+      .Get("Messages", &Application::MessagesMember)
       .Get("AccessRights", &Application::AccessRights)
+      .Get("Proxy", &Application::ProxyMember)
       .Get("ClassDir", &Application::ClassDir)
       .Get("Utils", &Application::UtilsMember)
       .Get("ClassUserDir", &Application::ClassUserDir)
@@ -129,6 +135,19 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Application::WindowsMember() const 
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::UtilsMember() const { return Global(Host().utils); }
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::PreferencesMember() const {
   return Global(Host().preferences);
+}
+
+com::WithStatus<com::ComPtr<com::IDispatch>> Application::NotificationsMember() const {
+  return Global(Host().notifications);
+}
+com::WithStatus<com::ComPtr<com::IDispatch>> Application::UpdatesMember() const { return Global(Host().updates); }
+com::WithStatus<com::ComPtr<com::IDispatch>> Application::MessagesMember() const { return Global(Host().messages); }
+com::WithStatus<com::ComPtr<com::IDispatch>> Application::ProxyMember() const { return Global(Host().proxy); }
+
+com::WithStatus<bool> Application::Online(const com::Variant& block) const {
+  auto* updates = dynamic_cast<Updates*>(Host().updates.get());
+  if (!updates) return {com::E_UNEXPECTED, false};
+  return updates->IsConnected(block);
 }
 
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::Modules() const {

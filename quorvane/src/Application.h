@@ -43,6 +43,12 @@ class Application : public com::Object {
   com::WithStatus<com::ComPtr<com::IDispatch>> UtilsMember() const;
   com::WithStatus<std::string> ClassUserDir() const;
   com::WithStatus<com::ComPtr<com::IDispatch>> PreferencesMember() const;
+  // The peripheral services.
+  com::WithStatus<bool> Online(const com::Variant& block) const;
+  com::WithStatus<com::ComPtr<com::IDispatch>> NotificationsMember() const;
+  com::WithStatus<com::ComPtr<com::IDispatch>> UpdatesMember() const;
+  com::WithStatus<com::ComPtr<com::IDispatch>> MessagesMember() const;
+  com::WithStatus<com::ComPtr<com::IDispatch>> ProxyMember() const;
 };
 
 // The process-wide application reference count.

@@ -29,6 +29,7 @@
 #include "TraceLogger.h"
 #include "Utils.h"
 #include "Windows.h"
+#include "Peripherals.h"
 #include "com/error.h"
 #include "com/registry.h"
 #include "files/shell_open.h"
@@ -135,6 +136,7 @@ com::HRESULT RegisterHostClasses() {
   RegisterHostClass<KeyEvent>(r, "Quorvane.KeyEvent.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2011}");
   RegisterHostClass<ModuleContext>(r, "Quorvane.ModuleContext.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2020}");
   RegisterHostClass<HostWindow>(r, "Quorvane.Window.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2021}");
+  RegisterPeripheralClasses(r);
   return com::S_OK;
 }
 
@@ -249,6 +251,7 @@ com::HRESULT CreateGlobalObjects() {
   if (com::Failed(hr = Create<Document>(host.document))) return hr;
   if (com::Failed(hr = Create<Security>(host.security))) return hr;
   if (com::Failed(hr = Create<Preferences>(host.preferences))) return hr;
+  if (com::Failed(hr = CreateTrayAndMessages())) return hr;
   if (com::Failed(hr = Create<Windows>(host.windows))) return hr;
   if (com::Failed(hr = Create<Application>(host.application))) return hr;
   if (!(host.panel = com::MakeObject<Panel>())) return com::E_OUTOFMEMORY;
@@ -262,6 +265,7 @@ com::HRESULT CreateGlobalObjects() {
   if (com::Failed(hr = Create<QueryString>(host.queryString))) return hr;
   if (!(host.userPanel = com::MakeObject<UserPanel>())) return com::E_OUTOFMEMORY;
   if (com::Failed(hr = Create<Tasks>(host.tasks))) return hr;
+  if (com::Failed(hr = CreateStartPageUpdatesAndProxy())) return hr;
   return Create<Utils>(host.utils);
 }
 
@@ -300,15 +304,23 @@ com::HRESULT ReleaseModules() {
 
 com::HRESULT ReleaseGlobalObjects() {
   HostState& host = Host();
+  if (com::HRESULT hr = HideTrayIcon(); com::Failed(hr)) return hr;
   try {
     host.utils.reset();
+    host.proxy.reset();
     host.tasks.reset();
+    StopUpdates();
     host.userPanel.reset();
     host.queryString.reset();
     host.shellObject.reset();
+    host.startPage.reset();
     host.panel.reset();
+    host.startPageWidgets.reset();
     host.application.reset();
     host.windows.reset();
+    host.messages.reset();
+    host.notifications.reset();
+    host.trayIcon.reset();
     host.modules.reset();
     host.preferences.reset();
     host.security.reset();

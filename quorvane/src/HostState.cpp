@@ -27,6 +27,13 @@ void HostState::Clear() {
   shellObject.reset();
   panel.reset();
   utils.reset();
+  proxy.reset();
+  updates.reset();
+  startPage.reset();
+  startPageWidgets.reset();
+  messages.reset();
+  notifications.reset();
+  trayIcon.reset();
   tasks.reset();
   queryString.reset();
   application.reset();

@@ -66,6 +66,8 @@ struct HostState {
   // Global objects, in creation order.
   com::ComPtr<com::IDispatch> session, document, security, preferences, windows, application, queryString,
       tasks, utils;
+  // The peripheral services: tray icon, notifications, messages, updates, proxy, start page.
+  com::ComPtr<com::IDispatch> trayIcon, notifications, messages, updates, proxy, startPage, startPageWidgets;
   com::ComPtr<ModuleRegistry> modules;
   std::unique_ptr<HostShell> shell;
   // The shell object and the panes' objects pages reach through it.

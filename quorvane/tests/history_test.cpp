@@ -61,6 +61,21 @@ TEST_F(HistoryTest, PushSkipsTheSameUrlButNotAnotherCase) {
   EXPECT_EQ(shell.queues.BackSize(0), 2u);
 }
 
+TEST_F(HistoryTest, ALongSessionKeepsTheLatestTasksOnly) {
+  const std::size_t pushes = TaskQueueContainer::kBackLimit + 50;
+  for (std::size_t i = 0; i < pushes; ++i) {
+    auto t = TaskRecord::Create();
+    t->Parse("quorvane://m/t" + std::to_string(i), nullptr);
+    ASSERT_EQ(shell.queues.PushBack(t, 0), com::S_OK);
+  }
+  EXPECT_EQ(shell.queues.BackSize(0), TaskQueueContainer::kBackLimit);
+  EXPECT_EQ(shell.queues.BackSize(1), 0u);
+  // The usage collection likewise.
+  auto usage = com::MakeObject<Tasks>();
+  for (std::int32_t i = 0; i < Tasks::kLimit + 5; ++i) ASSERT_EQ(usage->Add(com::MakeObject<Task>().get()), com::S_OK);
+  EXPECT_EQ(usage->Count(), Tasks::kLimit);
+}
+
 TEST_F(HistoryTest, BackThenForward) {
   shell.Navigate("quorvane://m/A", none);
   EXPECT_FALSE(CanGoBack()) << "only the pending task is in the back queue";

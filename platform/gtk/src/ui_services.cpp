@@ -232,6 +232,78 @@ class NoTray : public win::TrayService {
   bool told_ = false;
 };
 
+// A notification: an undecorated pop-up at the lower right of the primary work area, above
+// other windows, that answers a click and goes by itself after the request's time-out. The
+// wait is a nested loop that keeps the layer's messages running.
+class PopupNotifier : public win::NotificationService {
+ public:
+  bool Show(const win::NotificationRequest& r) override {
+    struct Run {
+      GMainLoop* loop;
+      bool clicked = false;
+      guint timer = 0;
+    } run{g_main_loop_new(nullptr, FALSE)};
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_NOTIFICATION);
+    gtk_widget_set_name(window, "quorvane-notification");
+    GtkWidget* events = gtk_event_box_new();
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 12);
+    if (!r.heading.empty()) {
+      GtkWidget* heading = gtk_label_new(nullptr);
+      char* markup = g_markup_printf_escaped("<b>%s</b>", r.heading.c_str());
+      gtk_label_set_markup(GTK_LABEL(heading), markup);
+      g_free(markup);
+      gtk_label_set_xalign(GTK_LABEL(heading), 0);
+      gtk_box_pack_start(GTK_BOX(box), heading, FALSE, FALSE, 0);
+    }
+    GtkWidget* text = gtk_label_new(r.message.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(text), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(text), 40);
+    gtk_label_set_xalign(GTK_LABEL(text), 0);
+    gtk_box_pack_start(GTK_BOX(box), text, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(events), box);
+    gtk_container_add(GTK_CONTAINER(window), events);
+    g_signal_connect(events, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer d) -> gboolean {
+      auto* state = static_cast<Run*>(d);
+      state->clicked = true;
+      g_main_loop_quit(state->loop);
+      return TRUE;
+    }), &run);
+    gtk_widget_show_all(window);
+    PlaceInCorner(GTK_WINDOW(window));
+    run.timer = g_timeout_add(r.timeoutMs ? r.timeoutMs : 1, [](gpointer d) -> gboolean {
+      auto* state = static_cast<Run*>(d);
+      state->timer = 0;
+      g_main_loop_quit(state->loop);
+      return G_SOURCE_REMOVE;
+    }, &run);
+    {
+      LayerPump pump([&run] { g_main_loop_quit(run.loop); });
+      g_main_loop_run(run.loop);
+    }
+    if (run.timer) g_source_remove(run.timer);
+    gtk_widget_destroy(window);
+    g_main_loop_unref(run.loop);
+    return run.clicked;
+  }
+
+ private:
+  static void PlaceInCorner(GtkWindow* window) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    int width = 0, height = 0;
+    gtk_window_get_size(window, &width, &height);
+    constexpr int kMargin = 12;
+    gtk_window_move(window, area.x + area.width - width - kMargin, area.y + area.height - height - kMargin);
+  }
+};
+
 // A document given as content is laid out by WebKit in a window of its own, off screen, and
 // printed or previewed from there.
 class DocumentPrinter : public win::PrintService {
@@ -300,6 +372,7 @@ struct GtkUiServices::Parts {
   MenuTracker menus;
   ClipboardText clipboard;
   NoTray tray;
+  PopupNotifier notifications;
   DocumentPrinter printing;
   GtkFileChoosers files;
 };
@@ -314,5 +387,6 @@ win::TrayService& GtkUiServices::Tray() { return parts_->tray; }
 win::ClipboardService& GtkUiServices::Clipboard() { return parts_->clipboard; }
 win::PrintService& GtkUiServices::Printing() { return parts_->printing; }
 win::FileDialogService& GtkUiServices::FileDialogs() { return parts_->files; }
+win::NotificationService* GtkUiServices::Notifications() { return &parts_->notifications; }
 
 }  // namespace gtk

@@ -1,13 +1,15 @@
 // The GTK desktop services on a private Xvfb: message boxes offer the buttons their type asks
 // for and answer the one pressed, pop-up menus answer the chosen command (or 0), the
 // clipboard keeps each format, the file choosers answer the file or folder chosen through
-// the layer's dialog calls, documents print to PDF, and the tray says it is not there.
+// the layer's dialog calls, notifications pop up and answer a click, documents print to PDF,
+// and the tray says it is not there.
 // Dialogs and menus are driven by a timer, which also shows that timers keep running inside
 // their nested loops (the layer's timers too); every drive has a deadline.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -376,6 +378,35 @@ TEST(FileChooserMapping, PatternsAndDefaultExtensions) {
       {"/tmp/export", "", "/tmp/export"},
   };
   for (const Case& c : cases) EXPECT_EQ(WithDefaultExtension(c.path, c.extension), c.result) << c.path;
+}
+
+GtkWidget* OpenNotification() {
+  return FindToplevel([](GtkWidget* w) { return std::string(gtk_widget_get_name(w)) == "quorvane-notification"; });
+}
+
+TEST_F(UiServicesTest, NotificationsPopUpAnswerAClickAndGoByThemselves) {
+  Driver click(OpenNotification, [](GtkWidget* popup) {
+    GtkWidget* target = gtk_bin_get_child(GTK_BIN(popup));
+    GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
+    press->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(target)));
+    press->button.button = 1;
+    gtk_widget_event(target, press);
+    gdk_event_free(press);
+  });
+  win::NotificationRequest request;
+  request.message = "A gift of 50.00 arrived";
+  request.heading = "Benivo";
+  request.timeoutMs = 3000;
+  EXPECT_TRUE(win::ShowNotification(request));
+  EXPECT_TRUE(click.acted());
+  // Nobody clicks: it goes after its time-out.
+  Driver look(OpenNotification, [](GtkWidget*) {});
+  request.timeoutMs = 300;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(win::ShowNotification(request));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_TRUE(look.acted());
+  EXPECT_EQ(OpenNotification(), nullptr);
 }
 
 TEST_F(UiServicesTest, DocumentsPrintToAPdfAndTheTrayIsNotThere) {

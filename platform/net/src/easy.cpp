@@ -64,7 +64,12 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return cancel && cancel->load() ? 1 : 0;
 }
 
+thread_local const std::atomic<bool>* tThreadCancel = nullptr;
+
 }  // namespace
+
+const std::atomic<bool>* ThreadCancelFlag() { return tThreadCancel; }
+void SetThreadCancelFlag(const std::atomic<bool>* flag) { tThreadCancel = flag; }
 
 Easy::Easy(const std::string& url, const TransferOptions& options, const Headers& headers) {
   GlobalInit();
@@ -110,8 +115,8 @@ Easy::Easy(const std::string& url, const TransferOptions& options, const Headers
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, std::max(seconds, 1L));
   }
   if (!options.ftpPassive) curl_easy_setopt(curl_, CURLOPT_FTPPORT, "-");
-  if (options.cancel) {
-    cancel_ = options.cancel;
+  if (const std::atomic<bool>* cancel = options.cancel ? options.cancel : tThreadCancel) {
+    cancel_ = cancel;
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, cancel_);
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
@@ -151,4 +156,11 @@ Response Easy::TakeResponse() {
 }
 
 }  // namespace detail
+}  // namespace net
+
+namespace net {
+ThreadCancelScope::ThreadCancelScope(const std::atomic<bool>* flag) : previous_(detail::ThreadCancelFlag()) {
+  detail::SetThreadCancelFlag(flag);
+}
+ThreadCancelScope::~ThreadCancelScope() { detail::SetThreadCancelFlag(previous_); }
 }  // namespace net

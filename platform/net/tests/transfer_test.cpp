@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "loopback_server.h"
 #include "net/transfer.h"
@@ -178,6 +179,22 @@ TEST_F(Transfers, CancelEndsARunningTransfer) {
   } catch (const net::NetError& e) {
     EXPECT_STREQ(e.what(), "The transfer was cancelled");
   }
+}
+
+TEST_F(Transfers, TheThreadsCancelFlagEndsTransfersWithoutOneOfTheirOwn) {
+  std::atomic<bool> cancel{true};
+  {
+    net::ThreadCancelScope scope(&cancel);
+    try {
+      net::Fetch({"GET", server_.Url("/slow"), {}, {}}, options_);
+      ADD_FAILURE() << "not cancelled";
+    } catch (const net::NetError& e) {
+      EXPECT_STREQ(e.what(), "The transfer was cancelled");
+    }
+    // Another thread is not affected.
+    std::thread([&] { EXPECT_EQ(net::Fetch({"GET", server_.Url("/big"), {}, {}}, options_).status, 200); }).join();
+  }
+  EXPECT_EQ(net::Fetch({"GET", server_.Url("/big"), {}, {}}, options_).status, 200);
 }
 
 TEST_F(Transfers, LocalFileUrlsAreRefused) {

@@ -30,6 +30,11 @@ UINT InProcessUi::Track(const MenuTrackRequest& request) {
   return menuAnswer ? menuAnswer(request) : 0;
 }
 
+bool InProcessUi::Show(const NotificationRequest& request) {
+  notifications.push_back(request);
+  return notificationAnswer ? notificationAnswer(request) : false;
+}
+
 bool InProcessUi::Notify(DWORD message, const NOTIFYICONDATA& data) {
   auto key = std::make_pair(data.hWnd, data.uID);
   auto it = trayIcons.find(key);

@@ -88,6 +88,11 @@ bool Shell_NotifyIcon(DWORD message, const NOTIFYICONDATA& data) {
   return Services().Tray().Notify(message, data);
 }
 
+bool ShowNotification(const NotificationRequest& request) {
+  NotificationService* service = Services().Notifications();
+  return service && service->Show(request);
+}
+
 bool OpenClipboard(HWND owner) {
   Lock lk(Mutex());
   auto& s = S();

@@ -50,6 +50,11 @@ void WindowDispatcher::Post(std::function<void()> task) {
   PostMessage(window_, kRunTasks, 0, 0);
 }
 
+void WindowDispatcher::Refuse() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+}
+
 void WindowDispatcher::RunQueued() {
   for (;;) {
     std::function<void()> task;

@@ -17,8 +17,14 @@ constexpr std::string_view kStartPagePath = "/startpage";  // what the module se
 const com::DispatchTable& ModuleServices::Table() const {
   static const auto table = com::DispatchTable::Build<ModuleServices>("ModuleServices")
       .Get("ModuleName", &ModuleServices::ModuleName)
+      .Method("AutoCheck", &ModuleServices::AutoCheck)
       .Done();
   return table;
+}
+
+bool ModuleServices::AutoCheck() const {
+  Record("services " + name_ + ": AutoCheck");
+  return true;
 }
 
 RecordingModule::~RecordingModule() { Note("released"); }

@@ -15,6 +15,8 @@ class ModuleServices : public com::Object {
   explicit ModuleServices(std::string name) : name_(std::move(name)) {}
   const com::DispatchTable& Table() const override;
   std::string ModuleName() const { return name_; }
+  // The update module's automatic step, recorded as "services <name>: AutoCheck".
+  bool AutoCheck() const;
 
  private:
   std::string name_;

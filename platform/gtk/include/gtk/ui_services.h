@@ -1,10 +1,10 @@
 // The window layer's desktop services on GTK: message boxes, pop-up menus whose Track returns
 // the chosen command, the clipboard, printing of a given document (WebKit lays it out; see
-// printing.h for where it goes), open, save and folder choosers, and the tray, which this
-// desktop does not have (requests fail as not supported). Install with
-// win::Desktop::SetServices; the waits run nested GTK loops that keep serving the layer's
-// messages, so its timers, other windows and pages stay alive while a box, menu or dialog is
-// up.
+// printing.h for where it goes), open, save and folder choosers, notification pop-ups that
+// answer whether they were clicked, and the tray, which this desktop does not have (requests
+// fail as not supported). Install with win::Desktop::SetServices; the waits run nested GTK
+// loops that keep serving the layer's messages, so its timers, other windows and pages stay
+// alive while a box, menu, pop-up or dialog is up.
 #pragma once
 
 #include <functional>
@@ -29,6 +29,7 @@ class GtkUiServices : public win::UiServices {
   win::ClipboardService& Clipboard() override;
   win::PrintService& Printing() override;
   win::FileDialogService& FileDialogs() override;
+  win::NotificationService* Notifications() override;
 
   struct Parts;
 

@@ -37,6 +37,19 @@ struct TransferOptions {
   const std::atomic<bool>* cancel = nullptr;    // set to end a running transfer
 };
 
+// While it lives, transfers this thread starts without a cancel flag of their own take
+// `flag`: a worker told to stop ends the transfers of libraries it calls into.
+class ThreadCancelScope {
+ public:
+  explicit ThreadCancelScope(const std::atomic<bool>* flag);
+  ~ThreadCancelScope();
+  ThreadCancelScope(const ThreadCancelScope&) = delete;
+  ThreadCancelScope& operator=(const ThreadCancelScope&) = delete;
+
+ private:
+  const std::atomic<bool>* previous_;
+};
+
 class NetError : public std::runtime_error {
  public:
   NetError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}

@@ -19,6 +19,7 @@ class InProcessUi final : public UiServices,
                           public MessageBoxService,
                           public MenuService,
                           public TrayService,
+                          public NotificationService,
                           public ClipboardService,
                           public PrintService,
                           public FileDialogService {
@@ -29,11 +30,13 @@ class InProcessUi final : public UiServices,
   ClipboardService& Clipboard() override { return *this; }
   PrintService& Printing() override { return *this; }
   FileDialogService& FileDialogs() override { return *this; }
+  NotificationService* Notifications() override { return this; }
 
   int Show(const MessageBoxRequest& request) override;
   void Beep(UINT type) override;
   UINT Track(const MenuTrackRequest& request) override;
   bool Notify(DWORD message, const NOTIFYICONDATA& data) override;
+  bool Show(const NotificationRequest& request) override;
   void Clear() override;
   void Set(UINT format, std::string data) override;
   std::optional<std::string> Get(UINT format) override;
@@ -48,6 +51,7 @@ class InProcessUi final : public UiServices,
   std::function<std::optional<std::string>(const FileDialogRequest&)> fileAnswer;
   std::function<std::optional<std::string>(const FolderDialogRequest&)> folderAnswer;
   std::function<bool(const PrintJob&)> printAnswer;
+  std::function<bool(const NotificationRequest&)> notificationAnswer;  // default: not clicked
   std::string defaultPrinter = "Virtual Printer";
 
   // What was asked, in order.
@@ -56,6 +60,7 @@ class InProcessUi final : public UiServices,
   std::vector<MenuTrackRequest> menus;
   std::vector<std::pair<DWORD, NOTIFYICONDATA>> trayCalls;
   std::vector<PrintJob> printJobs;
+  std::vector<NotificationRequest> notifications;
   std::vector<FileDialogRequest> fileDialogs;
   std::vector<FolderDialogRequest> folderDialogs;
 

@@ -63,6 +63,13 @@ struct NOTIFYICONDATA {
   std::string szTip;  // the platform shows at most 127 characters
 };
 
+// Notification pop-ups: a short text near the corner of the work area that goes by itself.
+struct NotificationRequest {
+  std::string message;
+  std::string heading;      // shown above the message when not empty
+  UINT timeoutMs = 6000;    // how long it stays when nobody clicks it
+};
+
 // Clipboard formats.
 constexpr UINT CF_TEXT = 1, CF_UNICODETEXT = 13, CF_HTML_FORMAT = 0xC000;
 
@@ -142,6 +149,13 @@ class TrayService {
   virtual bool Notify(DWORD message, const NOTIFYICONDATA& data) = 0;
 };
 
+class NotificationService {
+ public:
+  virtual ~NotificationService() = default;
+  // True when the user clicked the pop-up before it went.
+  virtual bool Show(const NotificationRequest& request) = 0;
+};
+
 class ClipboardService {
  public:
   virtual ~ClipboardService() = default;
@@ -172,6 +186,8 @@ struct UiServices {
   virtual ClipboardService& Clipboard() = 0;
   virtual PrintService& Printing() = 0;
   virtual FileDialogService& FileDialogs() = 0;
+  // Null on a desktop that shows no pop-ups.
+  virtual NotificationService* Notifications() { return nullptr; }
 };
 
 // The owner (when enabled) is disabled while the box is up and enabled again afterwards.
@@ -180,6 +196,10 @@ bool MessageBeep(UINT type);
 
 // Adding an icon twice, or changing or deleting one that is not there, fails.
 bool Shell_NotifyIcon(DWORD message, const NOTIFYICONDATA& data);
+
+// Shows a notification pop-up and answers whether it was clicked; false at once where the
+// desktop shows none.
+bool ShowNotification(const NotificationRequest& request);
 
 // The clipboard must be open (by one window, or the thread) to be emptied or written.
 bool OpenClipboard(HWND owner);

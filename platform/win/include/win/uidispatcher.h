@@ -26,9 +26,14 @@ class WindowDispatcher final : public com::UiDispatcher {
   bool OnUiThread() const override;
   void Post(std::function<void()> task) override;
   HWND Window() const { return window_; }
+  // From now on Post throws ComError(RPC_E_DISCONNECTED); what is queued still runs. A
+  // worker's marshalled calls then fail at once instead of waiting for a UI thread that is
+  // busy stopping it.
+  void Refuse();
+  // On the UI thread: runs the queued tasks now (a stop that waits for a worker calls it).
+  void RunQueued();
 
  private:
-  void RunQueued();
 
   DWORD thread_;
   HWND window_{};

@@ -1,0 +1,93 @@
+// The data side of the helper library: the object factory (XML HTTP request, XML document,
+// cryptography), the item list that reads a filtered, sorted query through App.Document,
+// and the parameter list that writes name-value pairs as a query string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "com/dispatch.h"
+
+namespace helpers {
+
+class ObjectFactory : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "QUORVANE_1_12.ObjectFactory"; }
+  void GetXmlHttp(const com::Variant& app, com::Variant& result);
+  void GetXmlDocument(const com::Variant& app, com::Variant& result);
+  void GetCryptography(const com::Variant& app, com::Variant& result);
+};
+
+// A query made of a base SELECT, a base filter, added conditions and a sort. Every
+// condition holds (joined with AND, each in parentheses); the record set comes from
+// App.Document.GetDataSet with the list's cursor and lock types.
+class ItemList : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "QUORVANE_1_12.ItemList"; }
+  void OnInitialize(com::IDispatch* app) { app_ = com::ComPtr<com::IDispatch>(app); }
+
+  std::string BaseQuery() const { return baseQuery_; }
+  void SetBaseQuery(const std::string& v) { baseQuery_ = v; }
+  std::string BaseFilter() const { return baseFilter_; }
+  void SetBaseFilter(const std::string& v) { baseFilter_ = v; }
+  std::string BaseSort() const { return baseSort_; }
+  void SetBaseSort(const std::string& v) { baseSort_ = v; }
+  std::int32_t CursorType() const { return cursorType_; }
+  void SetCursorType(std::int32_t v) { cursorType_ = v; }
+  std::int32_t LockType() const { return lockType_; }
+  void SetLockType(std::int32_t v) { lockType_ = v; }
+  void AppendFilter(const std::string& condition);
+  // The combined statement the record set reads.
+  std::string Sql() const;
+  com::Variant Recordset();
+  // The rows whose `key` column equals `id` (a number, or a text as an SQL literal), editable.
+  com::Variant EditRecordset(const std::string& key, const com::Variant& id);
+
+ private:
+  com::Variant Open(const std::string& sql, std::int32_t lockType);
+  std::string SqlWith(const std::string& extra) const;
+
+  com::ComPtr<com::IDispatch> app_;
+  std::string baseQuery_, baseFilter_, baseSort_;
+  std::vector<std::string> filters_;
+  std::int32_t cursorType_ = -1, lockType_ = -1;
+};
+
+class ParamList : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "QUORVANE_1_12.ParamList"; }
+  void Add(const std::string& name, const com::Variant& value);
+  std::int32_t Count() const { return static_cast<std::int32_t>(pairs_.size()); }
+  // "name=value&…", each part percent-encoded.
+  std::string Text() const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> pairs_;
+};
+
+// Objects the modules ask for that have no members of their own yet.
+class CommonLists : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "QUORVANE_1_12.CommonLists"; }
+};
+class UserInterface : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "QUORVANE_1_12.UserInterface"; }
+};
+
+// GetWMIClass("Win32_OperatingSystem"): the system's name and version (from os-release).
+class WMIInfo : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "QUORVANE_1_12.WMIInfo"; }
+  com::ComPtr<com::IDispatch> GetWMIClass(const std::string& name);
+};
+
+}  // namespace helpers

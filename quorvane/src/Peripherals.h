@@ -1,0 +1,27 @@
+// Creation and release of the host's peripheral global objects (tray icon, notifications,
+// messages, start page and its widgets, updates, proxy), kept apart from the other global
+// objects so that each joins the fixed creation order with one call.
+#pragma once
+
+#include "com/hresult.h"
+
+namespace com {
+class ClassRegistry;
+}
+
+namespace quorvane {
+
+// The creatable classes of the peripheral services, under their ProgIDs.
+void RegisterPeripheralClasses(com::ClassRegistry& registry);
+
+// Tray icon, notifications, messages (initialised: "Failed to init messages").
+com::HRESULT CreateTrayAndMessages();
+// Start-page widgets and start page (offered by the shell object), updates with the online
+// worker, proxy; and the shell frame's automatic update step.
+com::HRESULT CreateStartPageUpdatesAndProxy();
+// The first release step: the tray icon leaves the taskbar.
+com::HRESULT HideTrayIcon();
+// Stops the online worker and drops the updates object.
+void StopUpdates();
+
+}  // namespace quorvane
