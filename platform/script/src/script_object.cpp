@@ -84,7 +84,8 @@ HRESULT JsObject::InvokeDynamic(DISPID id, com::WORD flags, std::span<Variant> a
       target = JSObjectGetProperty(ctx, object_, names_[id - 1].js, &ex);
       if (ex) e.Raise(e.Describe(ex, {}, false));
     }
-    JSObjectRef fn = JSValueIsObject(ctx, target) ? JSValueToObject(ctx, target, nullptr) : nullptr;
+    // An object by its type is its own JSObjectRef (one call of the engine fewer than a conversion).
+    JSObjectRef fn = JSValueGetType(ctx, target) == kJSTypeObject ? const_cast<JSObjectRef>(target) : nullptr;
     const bool callable = fn && JSObjectIsFunction(ctx, fn);
     const bool wantsCall = (flags & com::DISPATCH_METHOD) || !args.empty();
     if (callable && wantsCall) {
