@@ -36,6 +36,7 @@ class Host : public com::Object {
         .Method("CallBack", &Host::CallBack)
         .Method("RunScript", &Host::RunScript)
         .Method("ResetControl", &Host::ResetControl)
+        .Method("DropControl", &Host::DropControl)
         .Get("Child", &Host::Child)
         .Done();
     return table;
@@ -72,9 +73,11 @@ class Host : public com::Object {
     return inner->Eval(code);
   }
   void ResetControl() { if (control) control->Reset(); }
+  void DropControl() { owned.reset(); }
   com::ComPtr<Host> Child() { return com::MakeObject<Host>("child"); }
 
   ScriptControl* control = nullptr;  // for ResetControl
+  com::ComPtr<ScriptControl> owned;  // for DropControl
 
  private:
   std::string name_;

@@ -264,6 +264,23 @@ TEST(ScriptControlLifetime, HostObjectsGoWithTheControl) {
   EXPECT_EQ(Host::Alive(), before);
 }
 
+TEST(ScriptControlLifetime, AControlReleasedByItsOwnScriptClosesWhenTheScriptReturns) {
+  auto host = com::MakeObject<Host>();
+  com::ComPtr<com::IDispatch> code;
+  {
+    auto control = com::MakeObject<ScriptControl>();
+    control->SetLanguage("JavaScript");
+    control->AddObject("Host", host.get(), std::nullopt);
+    control->AddCode("function f() { Host.DropControl(); return Host.Name + ' still here'; }");
+    code = control->CodeObject();
+    host->owned = control;  // the only reference left after this block
+  }
+  EXPECT_EQ(com::Call(code, "f").ToString(), "host still here");
+  EXPECT_FALSE(host->owned);
+  EXPECT_THROW(com::Call(code, "f"), com::ComError);  // closed once the call returned
+  EXPECT_EQ(host->RefCount(), 1u);                    // the script's references went with it
+}
+
 TEST(ScriptControlLanguage, JavaScriptUnderAnyOfItsNamesAndNothingElse) {
   auto control = com::MakeObject<ScriptControl>();
   EXPECT_THROW(control->AddCode("1"), com::ComError);  // no language yet
