@@ -237,7 +237,15 @@ Engine::Engine(ComPtr<ScriptError> errors) : errors_(std::move(errors)) {
   JSValueRef ex = nullptr;
   JSValueRef helpers = JSEvaluateScript(ctx_, src.get(), nullptr, nullptr, 1, &ex);
   JSObjectRef list = helpers ? JSValueToObject(ctx_, helpers, nullptr) : nullptr;
-  if (!list) throw com::ComError(com::E_UNEXPECTED, "ScriptControl", "The script engine could not start");
+  // The destructor does not run for a constructor that throws: let go of the VM here.
+  auto fail = [this] {
+    JSGlobalContextRelease(ctx_);
+    JSContextGroupRelease(group_);
+    ctx_ = nullptr;
+    group_ = nullptr;
+    throw com::ComError(com::E_UNEXPECTED, "ScriptControl", "The script engine could not start");
+  };
+  if (!list) fail();
   JSObjectRef makeFallback = nullptr;
   JSObjectRef* slots[] = {&ref_, &toDays_, &fromDays_, &define_, &makeFallback};
   for (unsigned i = 0; i < 5; ++i) {
@@ -251,7 +259,7 @@ Engine::Engine(ComPtr<ScriptError> errors) : errors_(std::move(errors)) {
                          JSObjectMake(ctx_, TrapClass(), new TrapRef(this, true)), notFound_};
   fallback_ = JSValueToObject(ctx_, JSObjectCallAsFunction(ctx_, makeFallback, nullptr, 3, traps, nullptr), nullptr);
   JSValueUnprotect(ctx_, makeFallback);
-  if (!fallback_) throw com::ComError(com::E_UNEXPECTED, "ScriptControl", "The script engine could not start");
+  if (!fallback_) fail();
   JSValueProtect(ctx_, fallback_);
 }
 
