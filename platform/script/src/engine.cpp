@@ -56,7 +56,7 @@ constexpr const char kPrelude[] = R"JS((function () {
       },
     });
   }
-  return [Ref, toDays, fromDays, define, makeFallback];
+  return [Ref, toDays, fromDays, define, makeFallback, Function.prototype];
 })())JS";
 
 // ---- the host-object classes ----
@@ -79,7 +79,8 @@ struct HostRef {
   Kind kind = Kind::Host;
   Engine* engine;
   ComPtr<IDispatch> object;
-  HostRef(Engine* e, ComPtr<IDispatch> o) : engine(e), object(std::move(o)) {}
+  const com::DispatchTable* table;  // the object's member table, whose prototype it has
+  HostRef(Engine* e, ComPtr<IDispatch> o, const com::DispatchTable* t) : engine(e), object(std::move(o)), table(t) {}
 };
 
 // A member function. With an object it is bound to it (a "call:X" read, a published
@@ -90,7 +91,9 @@ struct MemberRef {
   ComPtr<IDispatch> object;
   DISPID id;
   WORD flags;
-  MemberRef(Engine* e, ComPtr<IDispatch> o, DISPID i, WORD f) : engine(e), object(std::move(o)), id(i), flags(f) {}
+  const com::DispatchTable* table;  // unbound: the table whose objects it serves
+  MemberRef(Engine* e, ComPtr<IDispatch> o, DISPID i, WORD f, const com::DispatchTable* t)
+      : engine(e), object(std::move(o)), id(i), flags(f), table(t) {}
 };
 
 // The fallback traps' two native helpers.
@@ -137,6 +140,11 @@ JSValueRef MemberCall(JSContextRef ctx, JSObjectRef function, JSObjectRef self, 
     HostRef* h = HostOf(self);
     if (!h || !h->object) {
       *exception = m->engine->HostError(com::E_INVALIDARG, "A host object's member was called without its object", "");
+      return nullptr;
+    }
+    // A member taken from one class's prototype and applied to an object of another.
+    if (h->table != m->table) {
+      *exception = m->engine->HostError(com::E_INVALIDARG, "A host object's member was called on another kind of object", "");
       return nullptr;
     }
     target = h->object.get();
@@ -247,8 +255,8 @@ Engine::Engine(ComPtr<ScriptError> errors) : errors_(std::move(errors)) {
   };
   if (!list) fail();
   JSObjectRef makeFallback = nullptr;
-  JSObjectRef* slots[] = {&ref_, &toDays_, &fromDays_, &define_, &makeFallback};
-  for (unsigned i = 0; i < 5; ++i) {
+  JSObjectRef* slots[] = {&ref_, &toDays_, &fromDays_, &define_, &makeFallback, &functionProto_};
+  for (unsigned i = 0; i < 6; ++i) {
     JSValueRef v = JSObjectGetPropertyAtIndex(ctx_, list, i, nullptr);
     *slots[i] = JSValueToObject(ctx_, v, nullptr);
     JSValueProtect(ctx_, *slots[i]);
@@ -279,7 +287,8 @@ void Engine::Close() {
   code_.reset();
   for (JsObject* o : tracked_) o->Detach();
   tracked_.clear();
-  for (JSObjectRef o : {ref_, toDays_, fromDays_, define_, notFound_, fallback_}) JSValueUnprotect(ctx_, o);
+  for (JSObjectRef o : {ref_, toDays_, fromDays_, define_, functionProto_, notFound_, fallback_})
+    JSValueUnprotect(ctx_, o);
   for (const auto& [table, proto] : protos_) JSValueUnprotect(ctx_, proto);
   protos_.clear();
   JSGlobalContextRelease(ctx_);
@@ -403,35 +412,36 @@ void Engine::Raise(const Failure& f) {
 // ---- values ----
 
 JSObjectRef Engine::Wrap(IDispatch* object) {
-  JSObjectRef w = JSObjectMake(ctx_, HostClass(), new HostRef(this, ComPtr<IDispatch>(object)));
-  JSObjectSetPrototype(ctx_, w, PrototypeFor(object));
+  auto* o = dynamic_cast<com::Object*>(object);
+  const com::DispatchTable* table = o ? &o->Table() : nullptr;
+  JSObjectRef w = JSObjectMake(ctx_, HostClass(), new HostRef(this, ComPtr<IDispatch>(object), table));
+  JSObjectSetPrototype(ctx_, w, PrototypeFor(table));
   return w;
 }
 
 // Member tables are static per class, so their address names the class.
-JSObjectRef Engine::PrototypeFor(IDispatch* object) {
-  auto* o = dynamic_cast<com::Object*>(object);
-  if (!o) return fallback_;
-  const com::DispatchTable* table = &o->Table();
+JSObjectRef Engine::PrototypeFor(const com::DispatchTable* table) {
+  if (!table) return fallback_;
   if (auto it = protos_.find(table); it != protos_.end()) return it->second;
   JSObjectRef proto = JSObjectMake(ctx_, nullptr, nullptr);
   JSObjectSetPrototype(ctx_, proto, fallback_);
   JSValueProtect(ctx_, proto);
   protos_.emplace(table, proto);
   for (const com::Member& m : table->members())
-    if (m.id != com::DISPID_NEWENUM && !m.name.empty()) DefineMember(proto, m.name, m, nullptr);
+    if (m.id != com::DISPID_NEWENUM && !m.name.empty()) DefineMember(proto, m.name, m, nullptr, table);
   return proto;
 }
 
-void Engine::DefineMember(JSObjectRef target, std::string_view name, const com::Member& m, IDispatch* bound) {
+void Engine::DefineMember(JSObjectRef target, std::string_view name, const com::Member& m, IDispatch* bound,
+                          const com::DispatchTable* table) {
   JSValueRef args[5] = {target, MakeString(ctx_, name), JSValueMakeUndefined(ctx_), JSValueMakeUndefined(ctx_),
                         JSValueMakeUndefined(ctx_)};
   if (com::IsCalledMember(m)) {
-    args[2] = Member(bound, m.id, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET);
+    args[2] = Member(bound, m.id, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET, table);
   } else {
     // Always a setter: a put of a read-only property fails with the object's own error.
-    args[3] = Member(bound, m.id, com::DISPATCH_PROPERTYGET);
-    args[4] = Member(bound, m.id, com::DISPATCH_PROPERTYPUT);
+    args[3] = Member(bound, m.id, com::DISPATCH_PROPERTYGET, table);
+    args[4] = Member(bound, m.id, com::DISPATCH_PROPERTYPUT, table);
   }
   JSValueRef ex = nullptr;
   JSObjectCallAsFunction(ctx_, define_, nullptr, 5, args, &ex);
@@ -459,7 +469,7 @@ JSValueRef Engine::FallbackGet(JSValueRef receiver, std::string_view name, JSVal
     if (auto* o = dynamic_cast<com::Object*>(h->object.get())) {
       const com::Member* m = o->Table().Find(id);
       auto proto = protos_.find(&o->Table());
-      if (m && proto != protos_.end()) DefineMember(proto->second, name, *m, nullptr);
+      if (m && proto != protos_.end()) DefineMember(proto->second, name, *m, nullptr, &o->Table());
     }
     if (com::IsCalledMember(h->object.get(), id))
       return Member(h->object.get(), id, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET);
@@ -487,8 +497,11 @@ JSValueRef Engine::FallbackPut(JSValueRef receiver, std::string_view name, JSVal
   return CallHost(h->object.get(), id, com::DISPATCH_PROPERTYPUT, 1, &value, exception);
 }
 
-JSObjectRef Engine::Member(IDispatch* object, DISPID id, WORD flags) {
-  return JSObjectMake(ctx_, MemberClass(), new MemberRef(this, ComPtr<IDispatch>(object), id, flags));
+JSObjectRef Engine::Member(IDispatch* object, DISPID id, WORD flags, const com::DispatchTable* table) {
+  // A function like any other: call, apply and bind work on it.
+  JSObjectRef fn = JSObjectMake(ctx_, MemberClass(), new MemberRef(this, ComPtr<IDispatch>(object), id, flags, table));
+  JSObjectSetPrototype(ctx_, fn, functionProto_);
+  return fn;
 }
 
 // Made here rather than by a script helper, so that the error's line is the calling script's.
@@ -681,7 +694,7 @@ void Engine::DefineMembers(IDispatch* object) {
     throw com::ComError::FromNumber(5, "ScriptControl",
                                     "The members of this object cannot be listed; add it without its members");
   for (const com::Member& m : o->Table().members())
-    if (m.id != com::DISPID_NEWENUM && !m.name.empty()) DefineMember(Global(), m.name, m, object);
+    if (m.id != com::DISPID_NEWENUM && !m.name.empty()) DefineMember(Global(), m.name, m, object, nullptr);
 }
 
 }  // namespace script::detail

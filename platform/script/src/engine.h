@@ -84,7 +84,8 @@ class Engine : public std::enable_shared_from_this<Engine> {
   JSValueRef FallbackPut(JSValueRef receiver, std::string_view name, JSValueRef value, JSValueRef* exception);
   // A function that invokes member `id` of `object` with `flags` (a bound method, or the
   // getter or setter of a published member); with no object, of its `this`.
-  JSObjectRef Member(com::IDispatch* object, com::DISPID id, com::WORD flags);
+  JSObjectRef Member(com::IDispatch* object, com::DISPID id, com::WORD flags,
+                     const com::DispatchTable* table = nullptr);
   // The Error a host failure throws into the script: message, number, source.
   JSValueRef HostError(com::HRESULT hr, std::string_view description, std::string_view source);
   JSValueRef HostError(const com::ComError& e) { return HostError(e.hr(), e.description(), e.source()); }
@@ -110,16 +111,19 @@ class Engine : public std::enable_shared_from_this<Engine> {
 
  private:
   static bool OnTimeLimit(JSContextRef, void* self);
-  JSObjectRef PrototypeFor(com::IDispatch* object);
-  // Defines `name` on `target` for member `m`: a function, or a getter and setter.
-  void DefineMember(JSObjectRef target, std::string_view name, const com::Member& m, com::IDispatch* bound);
+  JSObjectRef PrototypeFor(const com::DispatchTable* table);
+  // Defines `name` on `target` for member `m` of `table`: a function, or a getter and setter;
+  // bound to `bound`, or acting on its `this`.
+  void DefineMember(JSObjectRef target, std::string_view name, const com::Member& m, com::IDispatch* bound,
+                    const com::DispatchTable* table);
   void FlushReleases();
 
   JSContextGroupRef group_ = nullptr;
   JSGlobalContextRef ctx_ = nullptr;
   com::ComPtr<ScriptError> errors_;
   // The bridge's helpers (prelude.cpp), protected for the context's life.
-  JSObjectRef ref_ = nullptr, toDays_ = nullptr, fromDays_ = nullptr, define_ = nullptr;
+  JSObjectRef ref_ = nullptr, toDays_ = nullptr, fromDays_ = nullptr, define_ = nullptr,
+              functionProto_ = nullptr;
   JSObjectRef fallback_ = nullptr, notFound_ = nullptr;
   std::unordered_map<const com::DispatchTable*, JSObjectRef> protos_;
   std::int32_t limit_ = 0;

@@ -25,6 +25,7 @@ class ScriptControlTest : public ::testing::Test {
     control->SetLanguage("JavaScript");
     host = com::MakeObject<Host>();
     control->AddObject("Host", host.get(), std::nullopt);
+    control->AddObject("Other", control->Error().get(), std::nullopt);
   }
   std::string EvalText(const std::string& code) { return control->Eval(code).ToDisplayString(); }
 
@@ -66,10 +67,15 @@ TEST_F(ScriptControlTest, ScriptsReachHostObjectsWithTheBridgeConventions) {
       {"a bound member as a value", "var f = Host['call:Add']; f(5, 6)", "11"},
       {"a member called without its object", "var g = Host.Add; try { g(5, 6); } catch (e) { e.message }",
        "A host object's member was called without its object"},
+      {"a member applied to another object of its class", "Object.getPrototypeOf(Host).Add.call(Host.Child, 1, 2)", "3"},
+      {"a member applied to another kind of object",
+       "try { Object.getPrototypeOf(Host).Add.call(Other, 1, 2); } catch (e) { e.message }",
+       "A host object's member was called on another kind of object"},
       {"a name under another spelling, twice", "Host.nAmE + Host.nAmE", "hosthost"},
       {"in", "('Name' in Host) + ' ' + ('Nope' in Host)", "true false"},
       {"conversion to text", "String(Host)", "[object HostObject]"},
       {"typeof a host method", "typeof Host.Add", "function"},
+      {"apply and bind", "Host.Add.apply(Host, [1, 2]) + Host.Add.bind(Host, 10)(20)", "33"},
   };
   for (const ScriptCase& c : cases) EXPECT_EQ(EvalText(c.code), c.expected) << c.what;
 }
