@@ -56,7 +56,13 @@ constexpr const char kPrelude[] = R"JS((function () {
       },
     });
   }
-  return [Ref, toDays, fromDays, define, makeFallback, Function.prototype];
+  // The program calling a member by name: one entry into the engine does the lookup and the call.
+  function callNamed(notCallable, self, name, call, ...args) {
+    const f = self[name];
+    if (call && typeof f === 'function') return f.apply(self, args);
+    return args.length ? notCallable : f;
+  }
+  return [Ref, toDays, fromDays, define, makeFallback, Function.prototype, callNamed];
 })())JS";
 
 // ---- the host-object classes ----
@@ -255,14 +261,16 @@ Engine::Engine(ComPtr<ScriptError> errors) : errors_(std::move(errors)) {
   };
   if (!list) fail();
   JSObjectRef makeFallback = nullptr;
-  JSObjectRef* slots[] = {&ref_, &toDays_, &fromDays_, &define_, &makeFallback, &functionProto_};
-  for (unsigned i = 0; i < 6; ++i) {
+  JSObjectRef* slots[] = {&ref_, &toDays_, &fromDays_, &define_, &makeFallback, &functionProto_, &callNamed_};
+  for (unsigned i = 0; i < 7; ++i) {
     JSValueRef v = JSObjectGetPropertyAtIndex(ctx_, list, i, nullptr);
     *slots[i] = JSValueToObject(ctx_, v, nullptr);
     JSValueProtect(ctx_, *slots[i]);
   }
   notFound_ = JSObjectMake(ctx_, nullptr, nullptr);
   JSValueProtect(ctx_, notFound_);
+  true_ = JSValueMakeBoolean(ctx_, true);  // immediates: nothing to protect
+  false_ = JSValueMakeBoolean(ctx_, false);
   JSValueRef traps[3] = {JSObjectMake(ctx_, TrapClass(), new TrapRef(this, false)),
                          JSObjectMake(ctx_, TrapClass(), new TrapRef(this, true)), notFound_};
   fallback_ = JSValueToObject(ctx_, JSObjectCallAsFunction(ctx_, makeFallback, nullptr, 3, traps, nullptr), nullptr);
@@ -287,7 +295,7 @@ void Engine::Close() {
   code_.reset();
   for (JsObject* o : tracked_) o->Detach();
   tracked_.clear();
-  for (JSObjectRef o : {ref_, toDays_, fromDays_, define_, functionProto_, notFound_, fallback_})
+  for (JSObjectRef o : {ref_, toDays_, fromDays_, define_, functionProto_, callNamed_, notFound_, fallback_})
     JSValueUnprotect(ctx_, o);
   for (const auto& [table, proto] : protos_) JSValueUnprotect(ctx_, proto);
   protos_.clear();
@@ -658,23 +666,40 @@ JSValueRef Engine::CallHost(IDispatch* object, DISPID id, WORD flags, std::size_
 }
 
 Variant Engine::CallScript(JSObjectRef fn, JSObjectRef self, std::span<Variant> args) {
+  return CallWith(fn, self, {}, args);
+}
+
+Variant Engine::CallNamed(JSObjectRef self, JSValueRef name, bool call, std::span<Variant> args, bool& notCallable) {
+  const JSValueRef lead[4] = {notFound_, self, name, call ? true_ : false_};
+  Variant r = CallWith(callNamed_, nullptr, lead, args, &notCallable);
+  return r;
+}
+
+Variant Engine::CallWith(JSObjectRef fn, JSObjectRef self, std::span<const JSValueRef> lead, std::span<Variant> args,
+                         bool* gotNotFound) {
   // Argument values live on the stack, where the collector finds them.
   constexpr std::size_t kMaxArgs = 32;
   if (args.size() > kMaxArgs) throw com::ComError(com::DISP_E_BADPARAMCOUNT);
-  JSValueRef argv[kMaxArgs] = {};
+  JSValueRef argv[kMaxArgs + 4] = {};
   JSObjectRef boxes[kMaxArgs] = {};
+  std::copy(lead.begin(), lead.end(), argv);
+  JSValueRef* given = argv + lead.size();
   for (std::size_t i = 0; i < args.size(); ++i) {
     JSValueRef value = ToJs(args[i]);
     if (args[i].IsByRef()) {
       boxes[i] = JSObjectCallAsConstructor(ctx_, ref_, 1, &value, nullptr);
-      argv[i] = boxes[i];
+      given[i] = boxes[i];
     } else {
-      argv[i] = value;
+      given[i] = value;
     }
   }
   JSValueRef ex = nullptr;
-  JSValueRef r = JSObjectCallAsFunction(ctx_, fn, self, args.size(), argv, &ex);
+  JSValueRef r = JSObjectCallAsFunction(ctx_, fn, self, lead.size() + args.size(), argv, &ex);
   if (!r) Raise(Describe(ex, {}, false));
+  if (gotNotFound && r == notFound_) {
+    *gotNotFound = true;
+    return Variant();
+  }
   for (std::size_t i = 0; i < args.size(); ++i)
     if (boxes[i]) args[i].Deref() = FromJs(JSObjectGetProperty(ctx_, boxes[i], ValueName(), nullptr));
   return FromJs(r);

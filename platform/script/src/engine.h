@@ -95,6 +95,10 @@ class Engine : public std::enable_shared_from_this<Engine> {
   // A script function called by the program: by-reference Variants go in as Ref boxes and
   // come back from their `value`. Throws the Failure's ComError after recording it.
   com::Variant CallScript(JSObjectRef fn, JSObjectRef self, std::span<com::Variant> args);
+  // self[name](args…) when it is a function and `call` (or there are arguments), else the
+  // property's value; `notCallable` when arguments were given to something not callable.
+  com::Variant CallNamed(JSObjectRef self, JSValueRef name, bool call, std::span<com::Variant> args,
+                         bool& notCallable);
 
   // Publishes `value` as the global `name` (read-only, not deletable).
   void DefineGlobal(std::string_view name, JSValueRef value);
@@ -117,13 +121,16 @@ class Engine : public std::enable_shared_from_this<Engine> {
   void DefineMember(JSObjectRef target, std::string_view name, const com::Member& m, com::IDispatch* bound,
                     const com::DispatchTable* table);
   void FlushReleases();
+  com::Variant CallWith(JSObjectRef fn, JSObjectRef self, std::span<const JSValueRef> lead,
+                        std::span<com::Variant> args, bool* gotNotFound = nullptr);
 
   JSContextGroupRef group_ = nullptr;
   JSGlobalContextRef ctx_ = nullptr;
   com::ComPtr<ScriptError> errors_;
   // The bridge's helpers (prelude.cpp), protected for the context's life.
   JSObjectRef ref_ = nullptr, toDays_ = nullptr, fromDays_ = nullptr, define_ = nullptr,
-              functionProto_ = nullptr;
+              functionProto_ = nullptr, callNamed_ = nullptr;
+  JSValueRef true_ = nullptr, false_ = nullptr;
   JSObjectRef fallback_ = nullptr, notFound_ = nullptr;
   std::unordered_map<const com::DispatchTable*, JSObjectRef> protos_;
   std::int32_t limit_ = 0;

@@ -17,21 +17,25 @@ JsObject::JsObject(std::shared_ptr<Engine> engine, JSObjectRef object)
 }
 
 JsObject::~JsObject() {
-  for (Name& n : names_) JSStringRelease(n.js);
   if (object_) {
-    JSValueUnprotect(engine_->ctx(), object_);
+    Detach();
     engine_->Untrack(this);
   }
+  for (Name& n : names_) JSStringRelease(n.js);
 }
 
 void JsObject::Detach() {
-  if (object_) JSValueUnprotect(engine_->ctx(), object_);
+  if (!object_) return;
+  for (Name& n : names_) JSValueUnprotect(engine_->ctx(), n.value);
+  JSValueUnprotect(engine_->ctx(), object_);
   object_ = nullptr;
 }
 
 DISPID JsObject::Remember(std::string text) {
   JsString held(text);
-  names_.push_back(Name{std::move(text), JSStringRetain(held.get())});
+  JSValueRef value = JSValueMakeString(engine_->ctx(), held.get());
+  JSValueProtect(engine_->ctx(), value);
+  names_.push_back(Name{std::move(text), JSStringRetain(held.get()), value});
   return static_cast<DISPID>(names_.size());
 }
 
@@ -78,23 +82,19 @@ HRESULT JsObject::InvokeDynamic(DISPID id, com::WORD flags, std::span<Variant> a
       if (ex) e.Raise(e.Describe(ex, {}, false));
       return com::S_OK;
     }
-    JSValueRef target = object_;
-    if (id != com::DISPID_VALUE) {
-      JSValueRef ex = nullptr;
-      target = JSObjectGetProperty(ctx, object_, names_[id - 1].js, &ex);
-      if (ex) e.Raise(e.Describe(ex, {}, false));
-    }
-    // An object by its type is its own JSObjectRef (one call of the engine fewer than a conversion).
-    JSObjectRef fn = JSValueGetType(ctx, target) == kJSTypeObject ? const_cast<JSObjectRef>(target) : nullptr;
-    const bool callable = fn && JSObjectIsFunction(ctx, fn);
     const bool wantsCall = (flags & com::DISPATCH_METHOD) || !args.empty();
-    if (callable && wantsCall) {
-      Variant r = e.CallScript(fn, id == com::DISPID_VALUE ? nullptr : object_, args);
+    if (id != com::DISPID_VALUE) {
+      bool notCallable = false;
+      Variant r = e.CallNamed(object_, names_[id - 1].value, wantsCall, args, notCallable);
+      if (notCallable) return com::DISP_E_MEMBERNOTFOUND;
       if (result) *result = std::move(r);
       return com::S_OK;
     }
-    if (!args.empty() || id == com::DISPID_VALUE) return com::DISP_E_MEMBERNOTFOUND;
-    if (result) *result = e.FromJs(target);
+    // The object itself: called when it is a function.
+    JSObjectRef fn = object_;
+    if (!JSObjectIsFunction(ctx, fn)) return com::DISP_E_MEMBERNOTFOUND;
+    Variant r = e.CallScript(fn, nullptr, args);
+    if (result) *result = std::move(r);
     return com::S_OK;
   } catch (const com::ComError& err) {
     if (excep) *excep = err.ToExcepInfo();

@@ -39,6 +39,7 @@ class JsObject final : public com::Object {
   struct Name {
     std::string text;
     JSStringRef js;
+    JSValueRef value;  // the name as a string value, protected while the object is attached
   };
   com::DISPID Remember(std::string text);
 
