@@ -99,6 +99,18 @@ HRESULT DispatchTable::InvokeMember(Object* self, const Member& m, WORD flags,
   }
 }
 
+bool IsCalledMember(const Member& m) noexcept {
+  if (m.get.thunk) return m.get.arity > 0;
+  return m.method.thunk != nullptr;
+}
+
+bool IsCalledMember(IDispatch* target, DISPID id) {
+  auto* object = dynamic_cast<Object*>(target);
+  if (!object) return false;
+  const Member* m = object->Table().Find(id);
+  return m && IsCalledMember(*m);
+}
+
 HRESULT HandleInvokeException(Object* self, ExcepInfo* excep) noexcept {
   try {
     throw;

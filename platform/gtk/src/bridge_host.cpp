@@ -190,16 +190,6 @@ gboolean OnConnection(gint fd, GIOCondition cond, gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-// A member that must be called rather than read: a method, or a property that takes arguments.
-bool IsCallable(com::IDispatch* target, com::DISPID id) {
-  auto* object = dynamic_cast<com::Object*>(target);
-  if (!object) return false;
-  const com::Member* m = object->Table().Find(id);
-  if (!m) return false;
-  if (m->get.thunk) return m->get.arity > 0;
-  return m->method.thunk != nullptr;
-}
-
 // The MIME type of a registered resource: its declared type, else its name's extension.
 const char* MimeOf(const web::Resource& r, std::string_view url) {
   static const std::pair<const char*, const char*> kTypes[] = {
@@ -355,7 +345,7 @@ void BridgeHost::Impl::ServeCall(Connection& c, const Message& m) {
       HRESULT hr = m.text.empty() ? com::S_OK : target->GetIDsOfNames(m.text, id);
       if (com::Failed(hr)) {
         Fail(r, hr, "Object doesn't support this property or method: " + m.text);
-      } else if ((m.flags & wire::kDescribe) && IsCallable(target, id)) {
+      } else if ((m.flags & wire::kDescribe) && com::IsCalledMember(target, id)) {
         r.status = wire::kCallable;
       } else {
         ReadFrom(c, m.page, m.frame);

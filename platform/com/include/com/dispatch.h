@@ -394,6 +394,11 @@ DispatchTable::Builder<C> DispatchTable::Build(std::string_view className) {
   return Builder<C>(className);
 }
 
+// Whether a script's plain `obj.Name` must call member `id` rather than read it: a method, or
+// a property that takes arguments. False for objects without a member table.
+bool IsCalledMember(IDispatch* target, DISPID id);
+bool IsCalledMember(const Member& m) noexcept;
+
 // Fills `excep` (and the thread's error information) for the exception being handled, and
 // gives the HRESULT Invoke answers. Call only inside a catch block.
 HRESULT HandleInvokeException(Object* self, ExcepInfo* excep) noexcept;
