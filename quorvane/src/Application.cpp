@@ -12,6 +12,8 @@
 #include "ShellFrame.h"
 #include "TaskRecord.h"
 #include "TraceLogger.h"
+#include "ErrorWindow.h"
+#include "WindowParts.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
@@ -101,6 +103,7 @@ const com::DispatchTable& Application::Table() const {
       .Get("Utils", &Application::UtilsMember)
       .Get("ClassUserDir", &Application::ClassUserDir)
       .Get("Preferences", &Application::PreferencesMember)
+      .Get("ErrorWindow", &Application::ErrorWindowMember)
       .Done();
   return table;
 }
@@ -129,6 +132,10 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Application::WindowsMember() const 
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::UtilsMember() const { return Global(Host().utils); }
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::PreferencesMember() const {
   return Global(Host().preferences);
+}
+
+com::WithStatus<com::ComPtr<com::IDispatch>> Application::ErrorWindowMember() const {
+  return Global(Host().windowParts ? com::ComPtr<com::IDispatch>(Parts().errorWindow.get()) : nullptr);
 }
 
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::Modules() const {

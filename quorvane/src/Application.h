@@ -43,6 +43,7 @@ class Application : public com::Object {
   com::WithStatus<com::ComPtr<com::IDispatch>> UtilsMember() const;
   com::WithStatus<std::string> ClassUserDir() const;
   com::WithStatus<com::ComPtr<com::IDispatch>> PreferencesMember() const;
+  com::WithStatus<com::ComPtr<com::IDispatch>> ErrorWindowMember() const;
 };
 
 // The process-wide application reference count.

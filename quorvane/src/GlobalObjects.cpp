@@ -7,6 +7,9 @@
 #include "Actions.h"
 #include "Application.h"
 #include "DefaultSecurityProvider.h"
+#include "Dialog.h"
+#include "Error.h"
+#include "Help.h"
 #include "Document.h"
 #include "ErrorReport.h"
 #include "HostShell.h"
@@ -29,6 +32,7 @@
 #include "TraceLogger.h"
 #include "Utils.h"
 #include "Windows.h"
+#include "WindowParts.h"
 #include "com/error.h"
 #include "com/registry.h"
 #include "files/shell_open.h"
@@ -135,6 +139,9 @@ com::HRESULT RegisterHostClasses() {
   RegisterHostClass<KeyEvent>(r, "Quorvane.KeyEvent.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2011}");
   RegisterHostClass<ModuleContext>(r, "Quorvane.ModuleContext.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2020}");
   RegisterHostClass<HostWindow>(r, "Quorvane.Window.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2021}");
+  RegisterHostClass<Dialog>(r, "Quorvane.Dialog.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2022}");
+  RegisterHostClass<Error>(r, "Quorvane.Error.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2023}");
+  RegisterHostClass<Help>(r, "Quorvane.Help.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2024}");
   return com::S_OK;
 }
 
@@ -262,6 +269,7 @@ com::HRESULT CreateGlobalObjects() {
   if (com::Failed(hr = Create<QueryString>(host.queryString))) return hr;
   if (!(host.userPanel = com::MakeObject<UserPanel>())) return com::E_OUTOFMEMORY;
   if (com::Failed(hr = Create<Tasks>(host.tasks))) return hr;
+  if (com::Failed(hr = CreateWindowParts())) return hr;
   return Create<Utils>(host.utils);
 }
 
@@ -305,6 +313,7 @@ com::HRESULT ReleaseGlobalObjects() {
     host.tasks.reset();
     host.userPanel.reset();
     host.queryString.reset();
+    ReleaseWindowParts();
     host.shellObject.reset();
     host.panel.reset();
     host.application.reset();

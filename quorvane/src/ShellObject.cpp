@@ -390,11 +390,16 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Shell::LastError() const {
 int Shell::ShowBox(const com::Variant& message, const std::string& title, std::uint32_t style) {
   win::HWND owner = OpenDialogWindow();
   if (win::IsNull(owner)) owner = Frame().ShellWindow();
+  return ShowBoxOwnedBy(owner, message, title, style);
+}
+
+int Shell::ShowBoxOwnedBy(win::HWND owner, const com::Variant& message, const std::string& title, std::uint32_t style) {
   const std::string text = BoxText(message);
   SplashWindow::Instance().Close();
-  messageBoxOpen_ = true;
+  Shell* shell = TheShell();
+  if (shell) shell->messageBoxOpen_ = true;
   const int answer = win::MessageBox(owner, text, title, style);
-  messageBoxOpen_ = false;
+  if ((shell = TheShell())) shell->messageBoxOpen_ = false;
   ReactivateMainWindow();
   return answer;
 }
