@@ -9,6 +9,7 @@
 #include "ShellObject.h"
 #include "ShellRun.h"
 #include "WebPanel.h"
+#include "WindowParts.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "web/browser.h"
@@ -463,6 +464,34 @@ bool RouteKeyToWindows(const win::MSG& msg) {
     return !win::IsNull(w.Window()) && (w.Window() == msg.hwnd || win::IsChild(w.Window(), msg.hwnd));
   });
   return holder && holder->Panel() && holder->Panel()->TranslateKey(msg);
+}
+
+com::HRESULT OpenWebBrowserWindow(const std::string& url) {
+  constexpr std::string_view kTitle = "Web Browser";
+  if (HostWindow* named = FindWindowById(std::string(kTitle))) {
+    com::HRESULT hr = named->Activate().hr;
+    if (com::Failed(hr)) return hr;
+    if (!named->Panel()) return com::E_UNEXPECTED;
+    bool allowed = true;
+    named->Panel()->CanNavigateAway(url, allowed);
+    return allowed ? named->Load(url).hr : com::S_OK;
+  }
+  auto& windows = Parts().browserWindows;
+  // Windows whose system window has gone are freed with it.
+  std::erase_if(windows, [](const com::ComPtr<HostWindow>& w) { return win::IsNull(w->Window()); });
+  auto window = com::MakeObject<HostWindow>();
+  if (!window) return com::E_OUTOFMEMORY;
+  WindowRequest request;
+  request.title = std::string(kTitle);
+  request.width = 700;
+  request.height = 500;
+  request.style = HostWindow::kDefaultStyle;
+  com::HRESULT hr = window->Create(request, WindowKind::General, kWindowClass);
+  if (com::Failed(hr)) return hr;
+  windows.push_back(window);
+  if (com::Failed(hr = window->Panel()->Navigate(url))) return hr;
+  win::SetFocus(window->Window());
+  return com::S_OK;
 }
 
 com::HRESULT OpenModuleWindow(const WindowRequest& request) {

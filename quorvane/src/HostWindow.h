@@ -108,6 +108,10 @@ bool RouteKeyToWindows(const win::MSG& msg);
 HostWindow* FindWindowById(const std::string& id);
 // Creates the window a module asked for (general or, with styleModal, modal) and loads it.
 com::HRESULT OpenModuleWindow(const WindowRequest& request);
+// Application.Execute's "Web Browser" window for a web address: the window a module opened
+// with that id when there is one (loaded unless its page refuses), else a new window. Its
+// page gets no window.external, as no page from outside the program does.
+com::HRESULT OpenWebBrowserWindow(const std::string& url);
 // Registers a host window class once per desktop, with the class icon `icon` (0: none).
 void RegisterHostWindowClass(std::string_view name, int icon = 0);
 // How a modal loop takes its messages: a quit message is not the loop's to act on, so it is

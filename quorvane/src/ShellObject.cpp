@@ -18,6 +18,7 @@
 #include "WebPanel.h"
 #include "WebpanelHandler.h"
 #include "History.h"
+#include "HostWindow.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -348,10 +349,7 @@ com::HRESULT Shell::RequestClose(bool confirm, bool force) { return Frame().Requ
 
 void Shell::DestroyShell() { ::quorvane::DestroyShell(); }
 
-com::HRESULT Shell::OpenBrowserWindow(const std::string&) {
-  com::SetErrorInfo({com::E_NOTIMPL, "Quorvane.Application", "The Web Browser window needs the host windows."});
-  return com::E_NOTIMPL;
-}
+com::HRESULT Shell::OpenBrowserWindow(const std::string& url) { return OpenWebBrowserWindow(url); }
 
 // ---- the panes' objects ----
 

@@ -52,10 +52,12 @@ com::ComPtr<com::IDispatch> NewWindowObject() {
 WindowParts::WindowParts() = default;
 
 WindowParts::~WindowParts() {
+  SetWindowFactory(nullptr);  // window objects are the host's; they end with it
   if (dialog) dialog->CloseForShutdown();
   if (currentDialogWindow) currentDialogWindow = nullptr;
   errorWindow.reset();
   if (helpWindow) helpWindow->DestroySystemWindow();
+  for (auto& window : browserWindows) window->DestroySystemWindow();
 }
 
 WindowParts& Parts() {

@@ -4,6 +4,8 @@
 // host (tests) starts without any of them.
 #pragma once
 
+#include <vector>
+
 #include "com/object.h"
 
 namespace quorvane {
@@ -22,6 +24,7 @@ struct WindowParts {
   com::ComPtr<Error> lastError;
   com::ComPtr<ErrorWindow> errorWindow;
   com::ComPtr<HostWindow> helpWindow;
+  std::vector<com::ComPtr<HostWindow>> browserWindows;  // the "Web Browser" windows of Execute
   // The dialog window: the current one (set while it exists), the closing flag (a close was
   // asked for and the window is not yet destroyed) and whether its nested loop runs.
   DialogWindow* currentDialogWindow = nullptr;

@@ -15,16 +15,6 @@ namespace {
 constexpr const char* kBase = "res://donorui.dll/HTML/";
 std::string Page(const std::string& name) { return kBase + name; }
 
-template <class F>
-com::HRESULT Outcome(F call) {
-  try {
-    call();
-  } catch (const com::ComError& e) {
-    return e.hr();
-  }
-  return com::S_OK;
-}
-
 // A handler as a module's dialog controller: each member it has answers the handled flag it
 // was told to, or raises; it notes every call.
 class ScriptedHandler final : public com::Object {
