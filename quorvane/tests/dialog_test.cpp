@@ -3,6 +3,8 @@
 // the clipboard and return value, and a dialog whose page never loads or whose owner goes first.
 #include "Dialog.h"
 #include "DialogWindow.h"
+#include "HostWindow.h"
+#include "ModuleContext.h"
 #include "ShellObjectTestSupport.h"
 #include "Task.h"
 #include "WindowParts.h"
@@ -130,6 +132,30 @@ TEST_F(DialogTest, AModalDialogStepsThroughItsPagesAndHandsItsResultsBack) {
   EXPECT_EQ(Parts().currentDialogWindow, nullptr);
   EXPECT_EQ(RecordedActions(), (std::vector<std::string>{"dialog-open", "dialog-gonext", "dialog-gonext", "dialog-goback"}));
   EXPECT_TRUE(Traced("QUORVANE:DIALOG:Opening dialog: " + Page("p1.htm")));
+}
+
+TEST_F(DialogTest, AModalWindowFromInsideTheDialogHoldsTheDialogAsTheDialogHoldsTheShell) {
+  auto context = com::MakeObject<ModuleContext>("donor");
+  Variant ctx{com::ComPtr<com::IDispatch>(context.get())};
+  bool dialogHeld = false, dialogBack = false;
+  Modal([&] {
+    const win::HWND dialogWindow = GetDialogWindow();
+    com::Put(dlg, "ReturnValue", 42);
+    During(100, [&, dialogWindow] {
+      HostWindow* window = FindWindowById("confirm");
+      ASSERT_NE(window, nullptr);
+      dialogHeld = !win::IsWindowEnabled(dialogWindow) && win::GetWindow(window->Window(), win::GW_OWNER) == dialogWindow;
+      win::PostMessage(window->Window(), win::WM_CLOSE, 0, 0);
+    });
+    com::Call(ctx, "LoadWindow", 1, "confirm.htm", "confirm", Variant(), "Confirm", 300, 160,
+              static_cast<std::int32_t>(HostWindow::kDefaultStyle | HostWindow::kStyleModal));
+    dialogBack = win::IsWindowEnabled(dialogWindow);
+    com::Call(dlg, "Close");
+  });
+  EXPECT_TRUE(dialogHeld) << "owned by the dialog, which it disables";
+  EXPECT_TRUE(dialogBack);
+  EXPECT_EQ(com::Get(dlg, "ReturnValue").ToInt32(), 42);
+  EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
 }
 
 TEST_F(DialogTest, AModelessDialogReturnsOnceItsFirstPageHasLoaded) {
