@@ -42,6 +42,45 @@ class ScriptedHandler final : public com::Object {
   }
 };
 
+// The module kit's dialog controller as the dialog meets it: a controller for a nested
+// sequence under a restore point closes the sequence itself when Back would leave it, and
+// hands the sequence's result to its parent's DialogChildComplete.
+class TemplateHandler final : public com::Object {
+ public:
+  using Variant = com::Variant;
+  Variant dialog;
+  std::string restorePoint;
+  com::ComPtr<TemplateHandler> parent;
+  std::function<bool(const Variant& result)> childComplete;  // the parent's; true: it took the close over
+  std::vector<std::string> calls;
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<TemplateHandler>("DialogTemplate")
+        .Method("OnDialogBack", &TemplateHandler::OnDialogBack)
+        .Method("OnDialogClose", &TemplateHandler::OnDialogClose)
+        .Method("DialogChildComplete", &TemplateHandler::DialogChildComplete)
+        .Done();
+    return t;
+  }
+  void OnDialogBack(Variant& url, Variant& handled) {
+    calls.push_back("back " + url.ToString());
+    if (!restorePoint.empty() &&
+        url.ToString() == com::Get(com::Call(dialog, "GetRestoreTask", restorePoint), "Url").ToString())
+      return OnDialogClose(url, handled);
+    handled = Variant(false);
+  }
+  void OnDialogClose(Variant& url, Variant& handled) {
+    calls.push_back("close " + url.ToString());
+    const Variant result = com::Get(dialog, "ReturnValue");
+    bool takenOver = false;
+    if (!restorePoint.empty()) {
+      com::Call(dialog, "Restore", restorePoint);
+      takenOver = com::Call(Variant(com::ComPtr<com::IDispatch>(parent.get())), "DialogChildComplete", result).ToBool();
+    }
+    handled = Variant(takenOver);
+  }
+  bool DialogChildComplete(const Variant& result) { return childComplete && childComplete(result); }
+};
+
 class DialogTest : public ShellObjectFixture {
  protected:
   void SetUp() override {
@@ -247,6 +286,44 @@ TEST_F(DialogTest, ARestorePointNestsASequenceThatRestoreUnwinds) {
     com::Call(dlg, "Close");
   });
   EXPECT_EQ(Outcome([&] { com::Call(dlg, "GetRestoreTask", "child"); }), com::E_UNEXPECTED) << "Close frees them";
+}
+
+TEST_F(DialogTest, ANestedSequenceEndsThroughItsControllerBackToTheParent) {
+  auto parentHandler = com::MakeObject<TemplateHandler>();
+  auto child = com::MakeObject<TemplateHandler>();
+  Variant childResult;
+  std::vector<std::string> shown;
+  Modal([&] {
+    parentHandler->dialog = child->dialog = dlg;
+    parentHandler->childComplete = [&](const Variant& result) {
+      childResult = result;
+      com::Call(dlg, "GoNext", Page("p2.htm"));  // the parent goes on with its own pages
+      return true;
+    };
+    com::PutRef(dlg, "Handler", Variant(com::ComPtr<com::IDispatch>(parentHandler.get())));
+    com::Call(dlg, "SetRestorePoint", "address");
+    child->restorePoint = "address";
+    child->parent = parentHandler;
+    com::PutRef(dlg, "Handler", Variant(com::ComPtr<com::IDispatch>(child.get())));
+    com::Call(dlg, "GoNext", Page("c1.htm"));
+    Settle();
+    com::Call(dlg, "GoNext", Page("c2.htm"));
+    Settle();
+    com::Call(dlg, "GoBack");  // within the sequence: the host goes back by itself
+    Settle();
+    shown.push_back(Shown());
+    com::Put(dlg, "ReturnValue", "12 High Street");
+    com::Call(dlg, "GoBack");  // would leave the sequence: its controller ends it
+    Settle();
+    shown.push_back(Shown());
+    EXPECT_EQ(com::Get(dlg, "Handler").RawDispatch(), parentHandler.get()) << "the parent's again";
+    com::PutRef(dlg, "Handler", Variant::Nothing());
+    com::Call(dlg, "Close");
+  });
+  EXPECT_EQ(shown, (std::vector<std::string>{Page("c1.htm"), Page("p2.htm")}));
+  EXPECT_EQ(childResult.ToString(), "12 High Street");
+  EXPECT_EQ(child->calls, (std::vector<std::string>{"back " + Page("c1.htm"), "back " + Page("p1.htm"),
+                                                    "close " + Page("p1.htm")}));
 }
 
 TEST_F(DialogTest, TheHandlerTakesAStepOverOnlyWhenItLeavesTheFlagSet) {
