@@ -370,6 +370,40 @@ TEST_F(DialogTest, ArgumentsAndStepsWithoutAPlaceToGoAreRefused) {
   });
 }
 
+TEST_F(DialogTest, StopEndsTheCallingScriptWhenThePageStops) {
+  engine->RegisterPage(Page("stopping.htm"), {.functions = {{"OnShellStop", [](web::PageCall& c) -> Variant {
+                                                c.Raise("__quorvane_stop");
+                                              }}}});
+  Modal([&] {
+    try {
+      com::Call(dlg, "Stop");
+      ADD_FAILURE() << "Stop did not raise";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), com::DISP_E_EXCEPTION);
+      EXPECT_EQ(e.description(), "__quorvane_stop");
+      EXPECT_EQ(e.source(), "Quorvane.Dialog");
+    }
+    com::Call(dlg, "Close");
+  }, "stopping.htm");
+  Modal([&] {
+    EXPECT_EQ(Outcome([&] { com::Call(dlg, "Stop"); }), com::S_OK) << "a page without OnShellStop";
+    com::Call(dlg, "Close");
+  });
+}
+
+TEST_F(DialogTest, ADialogOnAPageFromOutsideTheProgramGivesItNoWindowExternal) {
+  bool ownHas = false, remoteHas = true;
+  Modal([&] {
+    ownHas = web::PageCall(*engine->BrowserIn(DialogPanel()->Window())->Page(), {}).HasExternal();
+    com::Call(dlg, "GoNext", "https://example.org/form");
+    Settle();
+    remoteHas = web::PageCall(*engine->BrowserIn(DialogPanel()->Window())->Page(), {}).HasExternal();
+    com::Call(dlg, "Close");
+  });
+  EXPECT_TRUE(ownHas);
+  EXPECT_FALSE(remoteHas);
+}
+
 TEST_F(DialogTest, CloseWithAUrlSendsTheShellThereOnceTheDialogHasGone) {
   hostdoubles::Log().clear();
   Modal([&] { com::Call(dlg, "Close", "quorvane://donor/after"); });
