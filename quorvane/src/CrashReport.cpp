@@ -473,8 +473,11 @@ int StartReporter() {
   }
   if (child == 0) {
     ::close(ready[0]);
-    static char* const noEnvironment[] = {nullptr};
-    ::execve(p.reporterPath.c_str(), p.reporterArgv.data(), noEnvironment);
+    // No handle of the program reaches the reporter; it inherits the environment (its display).
+    const unsigned keep = static_cast<unsigned>(ready[1]);
+    if (keep > 3) ::close_range(3, keep - 1, 0);
+    ::close_range(keep + 1, ~0u, 0);
+    ::execve(p.reporterPath.c_str(), p.reporterArgv.data(), environ);
     const int error = errno;
     (void)!::write(ready[1], &error, sizeof error);
     ::_exit(127);

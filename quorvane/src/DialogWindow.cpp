@@ -207,7 +207,10 @@ win::LRESULT DialogWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM
     case win::WM_ERASEBKGND:
       return 1;
     case win::WM_ACTIVATE:
-      if (win::LOWORD(wParam) != win::WA_INACTIVE && !win::IsIconic(hwnd) && IsShellOpen() && panel_) panel_->Focus();
+      if (win::LOWORD(wParam) != win::WA_INACTIVE && !win::IsIconic(hwnd) && IsShellOpen() && panel_) {
+        panel_->Focus();
+        panel_->CallScript("OnPageFocus");
+      }
       break;
     case win::WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == win::SC_CLOSE) {
