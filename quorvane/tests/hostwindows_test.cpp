@@ -302,7 +302,9 @@ TEST_F(HelpTest, RequestsBecomeHelpTasksWhoseModesComeBackWithTheHistory) {
     EXPECT_EQ(com::Get(help, "Mode").ToInt32(), s.mode) << s.what;
     EXPECT_EQ(com::Get(help, "HasBackPage").ToBool(), s.back) << s.what;
     EXPECT_EQ(com::Get(help, "HasForwardPage").ToBool(), s.forward) << s.what;
-    if (std::string(s.what) == "search") EXPECT_EQ(QueryItem("query"), "gift & pledge") << "escaped in the URL, whole in the query";
+    if (std::string(s.what) == "search") {
+      EXPECT_EQ(QueryItem("query"), "gift & pledge") << "escaped in the URL, whole in the query";
+    }
   }
   EXPECT_TRUE(com::Get(help, "Visible").ToBool()) << "OpenDocument shows help";
   hostdoubles::Log().clear();
