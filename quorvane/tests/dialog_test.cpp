@@ -366,6 +366,15 @@ TEST_F(DialogTest, ArgumentsAndStepsWithoutAPlaceToGoAreRefused) {
     EXPECT_FALSE(D().Loading());
     EXPECT_EQ(Outcome([&] { com::Call(dlg, "WaitUntilInitialized", 0x80000000u); }), com::E_INVALIDARG);
     EXPECT_FALSE(com::Call(dlg, "WaitUntilInitialized", 100).ToBool()) << "idle already";
+    com::Call(dlg, "SetPosition", 300, 200, 15, 25);
+    win::RECT box;
+    win::GetWindowRect(GetDialogWindow(), box);
+    EXPECT_EQ(box.left, 15);
+    EXPECT_EQ(box.top, 25);
+    EXPECT_EQ(box.Width(), 300);
+    EXPECT_EQ(box.Height(), AdjustWindowHeight(200));
+    EXPECT_EQ(Outcome([&] { com::Call(dlg, "SetPosition", 300, 200, 15); }), com::DISP_E_TYPEMISMATCH)
+        << "an X needs a Y";
     com::Call(dlg, "Close");
   });
 }
