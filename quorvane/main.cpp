@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "CrashReport.h"
 #include "HostStartup.h"
 #include "ShellRun.h"
 #include "TraceLogger.h"
@@ -101,6 +102,11 @@ int main(int argc, char** argv) {
   win::Desktop desktop(options);
 
   const std::string program = win::GetModuleFileName();
+  // From here a fault leaves a report in the user's own folder (no memory dump, nothing sent).
+  quorvane::CrashReportOptions crashReports;
+  crashReports.programPath = program;
+  crashReports.iniPath = std::filesystem::path(program).replace_extension(".ini").string();
+  quorvane::InstallCrashReportWriter(crashReports);
   bool desktopBackEnd = false;
 #if QUORVANE_WITH_GTK
   if (HasDisplay()) {

@@ -13,6 +13,8 @@
 #include "TaskRecord.h"
 #include "TraceLogger.h"
 #include "Updates.h"
+#include "ErrorWindow.h"
+#include "WindowParts.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
@@ -107,6 +109,7 @@ const com::DispatchTable& Application::Table() const {
       .Get("Utils", &Application::UtilsMember)
       .Get("ClassUserDir", &Application::ClassUserDir)
       .Get("Preferences", &Application::PreferencesMember)
+      .Get("ErrorWindow", &Application::ErrorWindowMember)
       .Done();
   return table;
 }
@@ -148,6 +151,10 @@ com::WithStatus<bool> Application::Online(const com::Variant& block) const {
   auto* updates = dynamic_cast<Updates*>(Host().updates.get());
   if (!updates) return {com::E_UNEXPECTED, false};
   return updates->IsConnected(block);
+}
+
+com::WithStatus<com::ComPtr<com::IDispatch>> Application::ErrorWindowMember() const {
+  return Global(Host().windowParts ? com::ComPtr<com::IDispatch>(Parts().errorWindow.get()) : nullptr);
 }
 
 com::WithStatus<com::ComPtr<com::IDispatch>> Application::Modules() const {

@@ -49,6 +49,7 @@ class Application : public com::Object {
   com::WithStatus<com::ComPtr<com::IDispatch>> UpdatesMember() const;
   com::WithStatus<com::ComPtr<com::IDispatch>> MessagesMember() const;
   com::WithStatus<com::ComPtr<com::IDispatch>> ProxyMember() const;
+  com::WithStatus<com::ComPtr<com::IDispatch>> ErrorWindowMember() const;
 };
 
 // The process-wide application reference count.

@@ -39,6 +39,15 @@ com::HRESULT ConvertArg(const com::Variant& v, T& out) {
   return com::S_OK;
 }
 
+// A 16-bit integer argument (window sizes and positions) into an int.
+inline com::HRESULT ConvertInt16(const com::Variant& v, int& out) {
+  com::Variant converted;
+  com::HRESULT hr = com::VariantChangeType(converted, v.Deref(), com::VT_I2);
+  if (com::Failed(hr)) return hr;
+  out = static_cast<int>(converted.ToInt32());
+  return com::S_OK;
+}
+
 // An optional argument: `fallback` when absent.
 template <class T>
 com::HRESULT ConvertOptional(const com::Variant& v, T& out, T fallback) {

@@ -7,6 +7,9 @@
 #include "Actions.h"
 #include "Application.h"
 #include "DefaultSecurityProvider.h"
+#include "Dialog.h"
+#include "Error.h"
+#include "Help.h"
 #include "Document.h"
 #include "ErrorReport.h"
 #include "HostShell.h"
@@ -30,6 +33,7 @@
 #include "Utils.h"
 #include "Windows.h"
 #include "Peripherals.h"
+#include "WindowParts.h"
 #include "com/error.h"
 #include "com/registry.h"
 #include "files/shell_open.h"
@@ -137,6 +141,9 @@ com::HRESULT RegisterHostClasses() {
   RegisterHostClass<ModuleContext>(r, "Quorvane.ModuleContext.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2020}");
   RegisterHostClass<HostWindow>(r, "Quorvane.Window.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2021}");
   RegisterPeripheralClasses(r);
+  RegisterHostClass<Dialog>(r, "Quorvane.Dialog.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2022}");
+  RegisterHostClass<Error>(r, "Quorvane.Error.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2023}");
+  RegisterHostClass<Help>(r, "Quorvane.Help.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2024}");
   return com::S_OK;
 }
 
@@ -266,6 +273,7 @@ com::HRESULT CreateGlobalObjects() {
   if (!(host.userPanel = com::MakeObject<UserPanel>())) return com::E_OUTOFMEMORY;
   if (com::Failed(hr = Create<Tasks>(host.tasks))) return hr;
   if (com::Failed(hr = CreateStartPageUpdatesAndProxy())) return hr;
+  if (com::Failed(hr = CreateWindowParts())) return hr;
   return Create<Utils>(host.utils);
 }
 
@@ -312,6 +320,7 @@ com::HRESULT ReleaseGlobalObjects() {
     StopUpdates();
     host.userPanel.reset();
     host.queryString.reset();
+    ReleaseWindowParts();
     host.shellObject.reset();
     host.startPage.reset();
     host.panel.reset();

@@ -8,6 +8,7 @@
 #include "ShellFrame.h"
 #include "ShellRun.h"
 #include "ModuleRegistry.h"
+#include "WindowParts.h"
 #include "com/strings.h"
 
 namespace quorvane {
@@ -21,6 +22,7 @@ HostState::~HostState() = default;
 void HostState::Clear() {
   initialized = false;
   releasing = true;
+  windowParts.reset();
   run.reset();
   shell.reset();
   userPanel.reset();

@@ -21,6 +21,7 @@ class UserPanel;
 class Identities;
 class ShellFrame;
 struct ShellRunState;
+struct WindowParts;
 class ModuleRegistry;
 class Tasks;
 class Windows;
@@ -79,6 +80,7 @@ struct HostState {
   std::unique_ptr<ShellFrame> frame;  // made with the state, so its defaults are there from the start
   WaitEvent waitEvent;
   std::unique_ptr<ShellRunState> run;  // the shell's panes and run flags, made when first asked
+  std::unique_ptr<WindowParts> windowParts;  // dialog, error and help objects and windows
 
   bool enterOrEscapeEaten = false;  // a page control took the key during its dispatch
   bool shellStarted = false;  // the provider's NotifyShellStart succeeded

@@ -3,23 +3,29 @@
 
 #include <map>
 
+#include "ArgConvert.h"
 #include "HostState.h"
 #include "QueryString.h"
+#include "ShellObject.h"
 #include "ShellRun.h"
 #include "WebPanel.h"
+#include "WindowParts.h"
+#include "com/late.h"
 #include "com/strings.h"
+#include "web/browser.h"
 #include "win/desktop.h"
 #include "win/queue.h"
+#include "win/ui.h"
 #include "win/window.h"
 
 namespace quorvane {
 namespace {
 
 constexpr std::string_view kWindowClass = "QUORVANEASYNCWINDOW";
-constexpr std::string_view kErrorWindowClass = "QUORVANEERRORWINDOW";
-constexpr std::size_t kTextLimit = 1023;
+constexpr std::size_t kTextLimit = HostWindow::kTextLimit;
 // Style bits that are extended styles in the same word, and the one that is nothing.
 constexpr std::uint32_t kExtendedBits = 0x8 | 0x100 | 0x200 | 0x80, kNoIconBit = 0x40;
+
 
 Windows* WindowsCollection() { return dynamic_cast<Windows*>(Host().windows.get()); }
 
@@ -36,13 +42,23 @@ void RemoveFromWindows(const std::string& id) {
   }
 }
 
+}  // namespace
+
+bool DispatchEnterOrEscape(const win::MSG& msg, win::HWND window) {
+  if (msg.message != win::WM_KEYDOWN || (msg.wParam != win::VK_RETURN && msg.wParam != win::VK_ESCAPE)) return false;
+  win::TranslateMessage(msg);
+  win::DispatchMessage(msg);
+  if (Host().enterOrEscapeEaten) Host().enterOrEscapeEaten = false;
+  else if (!win::IsNull(window) && win::IsWindow(window))
+    win::SendMessage(window, win::WM_FORWARDMSG, 0, reinterpret_cast<win::LPARAM>(&msg));
+  return true;
+}
+
 void BringForward(win::HWND window) {
   win::BringWindowToTop(window);
   win::SetForegroundWindow(window);
   win::SetFocus(window);
 }
-
-}  // namespace
 
 // The class procedure finds the window's object; during its creation it is the one being made.
 struct HostWindowClass {
@@ -61,11 +77,12 @@ struct HostWindowClass {
     return window->WindowProc(hwnd, msg, wParam, lParam);
   }
 
-  static void Register(std::string_view name) {
+  static void Register(std::string_view name, int icon) {
     win::WNDCLASS existing;
     if (win::GetClassInfo(name, existing)) return;
     win::WNDCLASS wc;
     wc.style = win::CS_HREDRAW | win::CS_VREDRAW | win::CS_DBLCLKS;
+    wc.hIcon = icon;
     wc.hCursor = win::IDC_ARROW;
     wc.hbrBackground = win::COLOR_WINDOW + 1;
     wc.lpszClassName = std::string(name);
@@ -93,15 +110,29 @@ const com::DispatchTable& HostWindow::Table() const {
       .Method("Refresh", &HostWindow::Refresh)
       .Method("Activate", &HostWindow::Activate)
       .Method("Load", &HostWindow::Load)
+      .Method("MsgBeep", &HostWindow::MsgBeep)
+      .Method("MsgBox", &HostWindow::MsgBox)
+      .Method("MsgPrompt", &HostWindow::MsgPrompt)
+      .Get("Width", &HostWindow::Width)
+      .Get("Height", &HostWindow::Height)
+      .Property("Title", &HostWindow::Title, &HostWindow::SetTitle)
+      .Method("SetPosition", &HostWindow::SetPosition)
+      .Method("ShowWindow", &HostWindow::ShowWindow)
+      .Method("SetStyle", &HostWindow::SetStyle)
+      .Method("CenterWindow", &HostWindow::CenterWindow)
+      .Property("AllowRedrawing", &HostWindow::AllowRedrawing, &HostWindow::SetAllowRedrawing)
       .Get("Visible", &HostWindow::Visible)
       .Get("WindowHandle", &HostWindow::WindowHandle)
       .Done();
   return table;
 }
 
-com::HRESULT HostWindow::Create(const WindowRequest& request, bool modal, std::string_view windowClass) {
-  HostWindowClass::Register(windowClass);
-  modal_ = modal;
+void RegisterHostWindowClass(std::string_view name, int icon) { HostWindowClass::Register(name, icon); }
+
+com::HRESULT HostWindow::Create(const WindowRequest& request, WindowKind kind, std::string_view windowClass, int icon) {
+  HostWindowClass::Register(windowClass, icon);
+  kind_ = kind;
+  const bool modal = kind == WindowKind::Modal;
   id_ = com::Utf16Left(request.id, kTextLimit);
   title_ = com::Utf16Left(request.title, kTextLimit);
   style_ = request.style;
@@ -147,7 +178,7 @@ win::LRESULT HostWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
     case win::WM_FORWARDMSG:
       return panel_ && panel_->TranslateKey(*reinterpret_cast<const win::MSG*>(lParam)) ? 1 : 0;
     case win::WM_CLOSE:
-      if (!modal_) break;
+      if (kind_ != WindowKind::Modal) break;
       // The owner comes back above other programs' windows, without staying there.
       win::SetWindowPos(owner_, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
       win::DestroyWindow(hwnd);
@@ -174,32 +205,32 @@ win::LRESULT HostWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
   return win::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+ModalMessages::~ModalMessages() {
+  if (quit_) win::PostQuitMessage(code_);
+}
+
+bool ModalMessages::Next(win::MSG& msg) {
+  for (;;) {
+    const int got = win::GetMessage(msg);
+    if (got < 0) return false;
+    if (got > 0) return true;
+    quit_ = true;
+    code_ = static_cast<int>(static_cast<std::int64_t>(msg.wParam));
+  }
+}
+
 int HostWindow::RunModalLoop() {
-  bool quit = false;
-  int quitCode = 0;
+  ModalMessages messages;
   win::MSG msg;
   while (!win::IsNull(window_) && win::IsWindow(window_)) {
-    const int got = win::GetMessage(msg);
-    if (got < 0) break;
-    if (got == 0) {
-      // Not this loop's to act on; the loop that owns it sees it again afterwards.
-      quit = true;
-      quitCode = static_cast<int>(static_cast<std::int64_t>(msg.wParam));
-      continue;
-    }
+    if (!messages.Next(msg)) break;
     if (showOnFirstMessage_) {
       showOnFirstMessage_ = false;
       win::ShowWindow(window_, win::SW_SHOW);
     }
     if (msg.message == kEndModalLoop) break;
     const bool key = msg.message == win::WM_KEYDOWN;
-    if (key && (msg.wParam == win::VK_RETURN || msg.wParam == win::VK_ESCAPE)) {
-      win::TranslateMessage(msg);
-      win::DispatchMessage(msg);
-      if (Host().enterOrEscapeEaten) Host().enterOrEscapeEaten = false;
-      else if (win::IsWindow(window_)) win::SendMessage(window_, win::WM_FORWARDMSG, 0, reinterpret_cast<win::LPARAM>(&msg));
-      continue;
-    }
+    if (DispatchEnterOrEscape(msg, window_)) continue;
     if (key && msg.wParam == win::VK_F5 && win::GetKeyState(win::VK_SHIFT) < 0 && Host().application && panel_)
       panel_->Reload();
     if (!win::IsWindow(window_) || win::SendMessage(window_, win::WM_FORWARDMSG, 0, reinterpret_cast<win::LPARAM>(&msg)) == 0) {
@@ -207,13 +238,16 @@ int HostWindow::RunModalLoop() {
       win::DispatchMessage(msg);
     }
   }
-  if (quit) win::PostQuitMessage(quitCode);
   return 0;
 }
 
 com::Status HostWindow::Close() {
-  if (modal_) {
+  if (kind_ == WindowKind::Modal) {
     if (!win::IsNull(window_)) win::SendMessage(window_, win::WM_CLOSE, 0, 0);
+    return com::S_OK;
+  }
+  if (kind_ == WindowKind::Help) {
+    DestroySystemWindow();
     return com::S_OK;
   }
   ClosedWindows::Add(this);
@@ -234,7 +268,7 @@ com::Status HostWindow::Activate() {
 com::Status HostWindow::Load(const std::string& url) {
   if (!panel_) return com::E_UNEXPECTED;
   const com::HRESULT hr = panel_->Navigate(url);
-  if (!modal_) return hr;
+  if (kind_ != WindowKind::Modal) return hr;
   PumpPendingMessages();
   const com::ComPtr<com::IDispatch> keep(this);  // alive until the loop has seen the window go
   RunModalLoop();
@@ -256,7 +290,7 @@ com::HRESULT HostWindow::LoadAgain(const std::string& url) {
   return com::Failed(hr) ? hr : com::S_OK;
 }
 
-void HostWindow::CenterWindow() {
+com::Status HostWindow::CenterWindow() {
   win::RECT area = win::GetWorkArea(), box;
   if (!win::IsNull(owner_) && win::IsWindowVisible(owner_) && !win::IsIconic(owner_)) win::GetWindowRect(owner_, area);
   win::GetWindowRect(window_, box);
@@ -267,6 +301,130 @@ void HostWindow::CenterWindow() {
   if (x + box.Width() > work.right) x -= box.Width();
   if (y + box.Height() > work.bottom) y -= box.Height();
   win::SetWindowPos(window_, win::NullWindow, x, y, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  return com::S_OK;
+}
+
+// ---- the window object's other members ----
+
+int HostWindow::Box(const com::Variant& message, const std::string& title, std::uint32_t style) {
+  const int answer = Shell::ShowBoxOwnedBy(window_, message, title, style);
+  if (panel_) panel_->Focus();
+  return answer;
+}
+
+com::Status HostWindow::MsgBeep(const com::Variant& type) {
+  std::uint16_t sound = 0;
+  com::HRESULT hr = ConvertOptional(type, sound, std::uint16_t{win::MB_OK});
+  if (com::Failed(hr)) return hr;
+  win::MessageBeep(sound);
+  return com::S_OK;
+}
+
+com::Status HostWindow::MsgBox(const com::Variant& message, const com::Variant& alert) {
+  std::string title;
+  com::HRESULT hr = ConvertOptional(alert, title, std::string("Notice"));
+  if (com::Failed(hr)) return hr;
+  Box(message, title, win::MB_ICONINFORMATION);
+  return com::S_OK;
+}
+
+com::Status HostWindow::MsgPrompt(const com::Variant& message, std::int32_t flags, const com::Variant& title,
+                                  com::Variant& result) {
+  std::string caption;
+  com::HRESULT hr = ConvertOptional(title, caption, std::string("Question"));
+  if (com::Failed(hr)) return hr;
+  result = com::Variant(static_cast<std::int32_t>(Box(message, caption, static_cast<std::uint32_t>(flags))));
+  return com::S_OK;
+}
+
+com::WithStatus<std::int32_t> HostWindow::BodySize(std::string_view member) const {
+  if (!panel_) return {com::E_UNEXPECTED, 0};
+  com::ComPtr<com::IDispatch> doc;
+  com::HRESULT hr = panel_->GetDocument(doc);
+  if (com::Failed(hr)) return {hr, 0};
+  auto typed = doc ? doc.As<web::IHTMLDocument2>() : nullptr;
+  com::ComPtr<com::IDispatch> body;
+  if (!typed || com::Failed(hr = typed->GetBody(body)) || !body) return {com::Failed(hr) ? hr : com::E_UNEXPECTED, 0};
+  try {
+    return {com::S_OK, com::Get(body, member).ToInt32()};
+  } catch (const com::ComError& e) {
+    return {e.hr(), 0};
+  }
+}
+
+com::WithStatus<std::string> HostWindow::Title() const {
+  if (!panel_) return {com::E_UNEXPECTED, {}};
+  return {com::S_OK, win::GetWindowText(window_, static_cast<int>(kTextLimit) + 1)};
+}
+
+com::Status HostWindow::SetTitle(const std::string& title) {
+  if (!panel_) return com::E_UNEXPECTED;
+  title_ = com::Utf16Left(title, kTextLimit);
+  win::SetWindowText(window_, title_);
+  return com::S_OK;
+}
+
+com::Status HostWindow::SetPosition(std::int32_t width, std::int32_t height, const com::Variant& x, const com::Variant& y) {
+  if (!panel_) return com::E_UNEXPECTED;
+  int left = -1, top = -1;
+  const bool placed = !x.IsMissing();
+  if (placed) {
+    com::HRESULT hr = ConvertInt16(x, left);
+    if (com::Failed(hr) || com::Failed(hr = ConvertInt16(y, top))) return hr;
+  }
+  const int stored = AdjustWindowHeight(height);
+  win::MoveWindow(panel_->Window(), 0, 0, width, stored, false);
+  const bool centre = !placed || (left == -1 && top == -1);
+  win::UINT flags = win::SWP_NOZORDER | win::SWP_NOACTIVATE;
+  if (centre) flags |= win::SWP_NOMOVE;
+  win::SetWindowPos(window_, win::NullWindow, left, top, width, stored, flags);
+  if (centre) CenterWindow();
+  return com::S_OK;
+}
+
+com::Status HostWindow::ShowWindow(const com::Variant& cmdShow) {
+  int command = win::SW_SHOW;
+  if (!cmdShow.IsMissing()) {
+    com::HRESULT hr = ConvertInt16(cmdShow, command);
+    if (com::Failed(hr)) return hr;
+  }
+  if (command == -1) {
+    showOnFirstMessage_ = true;
+    return com::S_OK;
+  }
+  win::ShowWindow(window_, command);
+  return com::S_OK;
+}
+
+void HostWindow::SplitStyle(std::uint32_t style, bool withCaption, win::DWORD& windowStyle, win::DWORD& exStyle) {
+  exStyle = style & (kExtendedBits | win::WS_EX_DLGMODALFRAME);
+  windowStyle = style & ~(kExtendedBits | kNoIconBit | win::WS_EX_DLGMODALFRAME);
+  if (withCaption) windowStyle |= win::WS_CAPTION;
+}
+
+com::Status HostWindow::SetStyle(std::int32_t style) {
+  const auto bits = static_cast<std::uint32_t>(style);
+  win::DWORD windowStyle = 0, exStyle = 0;
+  // A style without a caption gets none: the pop-up frame it asks for.
+  SplitStyle(bits, (bits & kStyleNoCaption) == 0, windowStyle, exStyle);
+  const bool visible = win::IsWindowVisible(window_);
+  win::SetWindowLong(window_, win::GWL_STYLE, (windowStyle & ~win::WS_VISIBLE) | (visible ? win::WS_VISIBLE : 0));
+  win::SetWindowLong(window_, win::GWL_EXSTYLE, exStyle);
+  win::SetWindowPos(window_, (bits & 0x8) ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0,
+                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
+  return com::S_OK;
+}
+
+com::WithStatus<bool> HostWindow::AllowRedrawing() const {
+  if (!panel_) return {com::E_UNEXPECTED, false};
+  return {com::S_OK, win::IsWindowVisible(panel_->Window())};
+}
+
+com::Status HostWindow::SetAllowRedrawing(bool allow) {
+  if (!panel_) return com::E_UNEXPECTED;
+  win::ShowWindow(panel_->Window(), allow ? win::SW_SHOW : win::SW_HIDE);
+  PumpPendingMessages();
+  return com::S_OK;
 }
 
 void HostWindow::DestroySystemWindow() {
@@ -308,45 +466,46 @@ bool RouteKeyToWindows(const win::MSG& msg) {
   return holder && holder->Panel() && holder->Panel()->TranslateKey(msg);
 }
 
+com::HRESULT OpenWebBrowserWindow(const std::string& url) {
+  constexpr std::string_view kTitle = "Web Browser";
+  if (HostWindow* named = FindWindowById(std::string(kTitle))) {
+    com::HRESULT hr = named->Activate().hr;
+    if (com::Failed(hr)) return hr;
+    if (!named->Panel()) return com::E_UNEXPECTED;
+    bool allowed = true;
+    named->Panel()->CanNavigateAway(url, allowed);
+    return allowed ? named->Load(url).hr : com::S_OK;
+  }
+  auto& windows = Parts().browserWindows;
+  // Windows whose system window has gone are freed with it.
+  std::erase_if(windows, [](const com::ComPtr<HostWindow>& w) { return win::IsNull(w->Window()); });
+  auto window = com::MakeObject<HostWindow>();
+  if (!window) return com::E_OUTOFMEMORY;
+  WindowRequest request;
+  request.title = std::string(kTitle);
+  request.width = 700;
+  request.height = 500;
+  request.style = HostWindow::kDefaultStyle;
+  com::HRESULT hr = window->Create(request, WindowKind::General, kWindowClass);
+  if (com::Failed(hr)) return hr;
+  windows.push_back(window);
+  if (com::Failed(hr = window->Panel()->Navigate(url))) return hr;
+  win::SetFocus(window->Window());
+  return com::S_OK;
+}
+
 com::HRESULT OpenModuleWindow(const WindowRequest& request) {
   Windows* windows = WindowsCollection();
   if (!windows) return com::E_UNEXPECTED;
   auto window = com::MakeObject<HostWindow>();
   if (!window) return com::E_OUTOFMEMORY;
-  com::HRESULT hr = window->Create(request, (request.style & HostWindow::kStyleModal) != 0, kWindowClass);
+  const bool modal = (request.style & HostWindow::kStyleModal) != 0;
+  com::HRESULT hr = window->Create(request, modal ? WindowKind::Modal : WindowKind::General, kWindowClass);
   if (com::Failed(hr)) return hr;
   BringForward(window->Window());
   if (com::Failed(hr = windows->Add(window.get()).hr)) return hr;
   hr = window->Load(request.url).hr;
   return com::Failed(hr) ? hr : com::S_OK;
-}
-
-com::HRESULT ShowErrorWindow(const std::string& url, const std::string& title, int width, int height) {
-  ShellRunState& run = RunState();
-  auto* window = dynamic_cast<HostWindow*>(run.errorWindow.get());
-  if (!window || win::IsNull(window->Window())) {
-    auto made = com::MakeObject<HostWindow>();
-    WindowRequest request;
-    request.id = "quorvane-error-window";
-    request.title = "Error";
-    request.width = 400;
-    request.height = 300;
-    com::HRESULT hr = made->Create(request, true, kErrorWindowClass);
-    if (com::Failed(hr)) return hr;
-    BringForward(made->Window());
-    run.errorWindow = com::ComPtr<com::IDispatch>(made.get());
-    window = made.get();
-  }
-  win::EnableWindow(GetActiveHostWindow(), false);
-  win::SetWindowPos(window->Window(), win::NullWindow, 0, 0, width, AdjustWindowHeight(height),
-                    win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
-  win::SetWindowText(window->Window(), title);
-  window->CenterWindow();
-  window->ShowOnFirstMessage();
-  const com::ComPtr<com::IDispatch> keep = run.errorWindow;
-  const com::HRESULT hr = window->Load(url).hr;
-  if (win::IsNull(window->Window()) && Host().run) Host().run->errorWindow.reset();
-  return hr;
 }
 
 }  // namespace quorvane

@@ -1,9 +1,9 @@
-// HostWindow: a top-level window with one browser panel filling it, as a module opens it
-// through its context (LoadWindow) and as the host shows the error window. General windows
-// live in App.Windows; a modal window disables its owner and its Load runs a nested loop
-// until the window is gone. This is the part of the host windows those callers need: the
-// window object's own members beyond Id, QueryString, Load, Refresh, Activate and Close join
-// with the rest of the windows.
+// HostWindow: a top-level window with one browser panel filling it, in three kinds. General
+// windows (a module's LoadWindow) live in App.Windows; a modal window (a modal LoadWindow, the
+// error window) disables its owner and its Load runs a nested loop until the window is gone;
+// the help window floats, hidden until help is shown there. Pages and modules move, size,
+// style and close them through QuorvaneWindow. A page from outside the program never gets the
+// window's window.external: the browser layer hands it only to the program's own pages.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ namespace quorvane {
 
 class WebPanel;
 
+enum class WindowKind { General, Modal, Help };
+
 struct WindowRequest {
   std::string url, id, title;
   int width = 440, height = 375;
@@ -28,7 +30,8 @@ struct WindowRequest {
 class HostWindow : public com::Object, public HostWindowItem {
  public:
   static constexpr std::uint32_t kDefaultStyle = 0x10CF0000;  // WS_OVERLAPPEDWINDOW | WS_VISIBLE
-  static constexpr std::uint32_t kStyleModal = 0x4, kStyleNoIcon = 0x40;
+  static constexpr std::uint32_t kStyleModal = 0x4, kStyleNoIcon = 0x40, kStyleNoCaption = 0x80000000;
+  static constexpr std::size_t kTextLimit = 1023;
   static constexpr win::UINT kEndModalLoop = win::WM_USER + 5;
 
   HostWindow();
@@ -36,8 +39,9 @@ class HostWindow : public com::Object, public HostWindowItem {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Quorvane.Window"; }
 
-  // `modal`: owned by the active host window, which it disables.
-  com::HRESULT Create(const WindowRequest& request, bool modal, std::string_view windowClass);
+  // A modal window is owned by the active host window, which it disables. `icon`: the class
+  // icon's resource number, 0 for none.
+  com::HRESULT Create(const WindowRequest& request, WindowKind kind, std::string_view windowClass, int icon = 0);
 
   com::ComPtr<com::IDispatch> QueryString() const { return queryString_; }
   com::Status Close();
@@ -47,12 +51,28 @@ class HostWindow : public com::Object, public HostWindowItem {
   // General window: the navigation's result. Modal window: returns when the window is gone
   // (or 0x405 arrives), with the navigation's failure when it had failed.
   com::Status Load(const std::string& url);
+  com::Status MsgBeep(const com::Variant& type);
+  com::Status MsgBox(const com::Variant& message, const com::Variant& alert);
+  com::Status MsgPrompt(const com::Variant& message, std::int32_t flags, const com::Variant& title,
+                        com::Variant& result);
+  com::WithStatus<std::int32_t> Width() const { return BodySize("clientWidth"); }
+  com::WithStatus<std::int32_t> Height() const { return BodySize("clientHeight"); }
+  com::WithStatus<std::string> Title() const;
+  com::Status SetTitle(const std::string& title);
+  com::Status SetPosition(std::int32_t width, std::int32_t height, const com::Variant& x, const com::Variant& y);
+  com::Status ShowWindow(const com::Variant& cmdShow);
+  com::Status SetStyle(std::int32_t style);
+  com::WithStatus<bool> AllowRedrawing() const;
+  com::Status SetAllowRedrawing(bool allow);
   bool Visible() const;
   std::int32_t WindowHandle() const;
   // A window that already has its id: shown again and, when its page agrees, loaded anew.
   com::HRESULT LoadAgain(const std::string& url);
   // Centres the window on its owner, else on the work area.
-  void CenterWindow();
+  com::Status CenterWindow();
+  WindowKind Kind() const { return kind_; }
+  // The window and extended styles a WindowStyleEnum combination stands for.
+  static void SplitStyle(std::uint32_t style, bool withCaption, win::DWORD& windowStyle, win::DWORD& exStyle);
 
   // HostWindowItem
   std::string WindowId() const override { return id_; }
@@ -67,13 +87,16 @@ class HostWindow : public com::Object, public HostWindowItem {
  private:
   win::LRESULT WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
   int RunModalLoop();
+  com::WithStatus<std::int32_t> BodySize(std::string_view member) const;
+  int Box(const com::Variant& message, const std::string& title, std::uint32_t style);
 
   win::HWND window_ = win::NullWindow, owner_ = win::NullWindow;
   std::unique_ptr<WebPanel> panel_;
   com::ComPtr<com::IDispatch> queryString_;
   std::string id_, title_;
   std::uint32_t style_ = 0;
-  bool modal_ = false, showOnFirstMessage_ = false;
+  WindowKind kind_ = WindowKind::General;
+  bool showOnFirstMessage_ = false;
   friend struct HostWindowClass;
 };
 
@@ -85,7 +108,32 @@ bool RouteKeyToWindows(const win::MSG& msg);
 HostWindow* FindWindowById(const std::string& id);
 // Creates the window a module asked for (general or, with styleModal, modal) and loads it.
 com::HRESULT OpenModuleWindow(const WindowRequest& request);
-// The error window: one modal window at a time, "Error" until the page names itself.
-com::HRESULT ShowErrorWindow(const std::string& url, const std::string& title, int width, int height);
+// Application.Execute's "Web Browser" window for a web address: the window a module opened
+// with that id when there is one (loaded unless its page refuses), else a new window. Its
+// page gets no window.external, as no page from outside the program does.
+com::HRESULT OpenWebBrowserWindow(const std::string& url);
+// Registers a host window class once per desktop, with the class icon `icon` (0: none).
+void RegisterHostWindowClass(std::string_view name, int icon = 0);
+// How a modal loop takes its messages: a quit message is not the loop's to act on, so it is
+// held back and posted again when the loop ends, for the loop that owns it.
+class ModalMessages {
+ public:
+  ModalMessages() = default;
+  ModalMessages(const ModalMessages&) = delete;
+  ModalMessages& operator=(const ModalMessages&) = delete;
+  ~ModalMessages();
+  // The next message other than quit; false when the queue failed.
+  bool Next(win::MSG& msg);
+
+ private:
+  bool quit_ = false;
+  int code_ = 0;
+};
+
+// A modal loop's Enter or Escape key-down: dispatched first, then offered to `window` as a
+// forwarded message unless a control took it. False for any other message.
+bool DispatchEnterOrEscape(const win::MSG& msg, win::HWND window);
+// Brings a window to the top, into the foreground and gives it the focus.
+void BringForward(win::HWND window);
 
 }  // namespace quorvane

@@ -6,7 +6,9 @@
 #include <array>
 
 #include "HostState.h"
+#include "ErrorWindow.h"
 #include "HostWindow.h"
+#include "WindowParts.h"
 #include "Panels.h"
 #include "ShellFrame.h"
 #include "ShellObject.h"
@@ -270,7 +272,8 @@ com::Status ModuleContext::LoadErrorWindow(std::int32_t from, const std::string&
   if (com::Failed(hr)) return hr;
   int w = 0, h = 0;
   if (com::Failed(hr = WindowSize(width, height, w, h))) return hr;
-  return ShowErrorWindow(url, title, w, h);
+  if (!Parts().errorWindow) return com::E_UNEXPECTED;
+  return Parts().errorWindow->Load(url, title, w, h);
 }
 
 }  // namespace quorvane

@@ -122,8 +122,6 @@ class ShellFrame {
     std::function<bool()> mainPageBusy;
     std::function<com::HRESULT()> checkStatusTimeout, pageUpdates, updateAutoCheck;
     std::function<void()> destroyDeferredWindows;
-    // Ends the process at once (the developers' Shift+F9).
-    std::function<void()> endProcess;
   };
   Duties& Hooks() { return duties_; }
   bool UpdateCheckDue() const { return updateCheckDue_; }

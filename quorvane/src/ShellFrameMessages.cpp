@@ -210,11 +210,10 @@ void ShellFrame::OnKeyDown(const win::MSG& msg) {
       com::Call(com::Get(shell, dialog ? "Dialog" : "History"), "Refresh");
     });
   } else if (msg.wParam == win::VK_F9 && shift) {
-    // A developer's way out, only with debugging switched on; the settings are kept first.
+    // A developer's way out, only with debugging switched on: the ordinary shutdown without
+    // its question, so settings, record locks and the session end as on any other close.
     if (!com::EqualsNoCase(Host().config.enableDebugging, "true")) return;
-    if (Host().settingProvider) Host().settingProvider->FlushSettings();
-    if (duties_.endProcess) duties_.endProcess();
-    else std::_Exit(0);
+    RequestClose(false, true);
   } else if (msg.wParam == win::VK_F6 && shift) {
     ShowPageContext();
   }

@@ -18,6 +18,7 @@
 #include "WebPanel.h"
 #include "WebpanelHandler.h"
 #include "History.h"
+#include "HostWindow.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -348,10 +349,7 @@ com::HRESULT Shell::RequestClose(bool confirm, bool force) { return Frame().Requ
 
 void Shell::DestroyShell() { ::quorvane::DestroyShell(); }
 
-com::HRESULT Shell::OpenBrowserWindow(const std::string&) {
-  com::SetErrorInfo({com::E_NOTIMPL, "Quorvane.Application", "The Web Browser window needs the host windows."});
-  return com::E_NOTIMPL;
-}
+com::HRESULT Shell::OpenBrowserWindow(const std::string& url) { return OpenWebBrowserWindow(url); }
 
 // ---- the panes' objects ----
 
@@ -390,11 +388,16 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Shell::LastError() const {
 int Shell::ShowBox(const com::Variant& message, const std::string& title, std::uint32_t style) {
   win::HWND owner = OpenDialogWindow();
   if (win::IsNull(owner)) owner = Frame().ShellWindow();
+  return ShowBoxOwnedBy(owner, message, title, style);
+}
+
+int Shell::ShowBoxOwnedBy(win::HWND owner, const com::Variant& message, const std::string& title, std::uint32_t style) {
   const std::string text = BoxText(message);
   SplashWindow::Instance().Close();
-  messageBoxOpen_ = true;
+  Shell* shell = TheShell();
+  if (shell) shell->messageBoxOpen_ = true;
   const int answer = win::MessageBox(owner, text, title, style);
-  messageBoxOpen_ = false;
+  if ((shell = TheShell())) shell->messageBoxOpen_ = false;
   ReactivateMainWindow();
   return answer;
 }

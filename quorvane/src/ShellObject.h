@@ -118,6 +118,10 @@ class Shell : public com::Object, public HostShell {
   com::HRESULT CheckStatusTimeout();
   std::int32_t StatusTimeout() const { return statusTimeout_; }
   bool MessageBoxOpen() const { return messageBoxOpen_; }
+  // A message box of the shell's kind with the given owner (none: no owner); the shell's
+  // box flag is set while it shows.
+  static int ShowBoxOwnedBy(win::HWND owner, const com::Variant& message, const std::string& title,
+                            std::uint32_t style);
 
  private:
   static com::WithStatus<com::ComPtr<com::IDispatch>> Part(const std::function<com::ComPtr<com::IDispatch>()>& get);

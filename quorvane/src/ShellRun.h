@@ -79,7 +79,6 @@ struct ShellRunState {
   std::array<std::unique_ptr<WebPanel>, kPaneCount> panes;
   std::vector<std::unique_ptr<WebPanel>> retired;  // destroyed while a load hung
   com::ComPtr<com::IDispatch> mainHandler, sharedHandler;
-  com::ComPtr<com::IDispatch> errorWindow;  // the error window's modal window, while it exists
   bool shellOpen = false;
   bool classRegistered = false;
   std::recursive_mutex lock;  // orders the panes' set-up against the shell's destruction

@@ -59,6 +59,9 @@ class WebPanel {
   void SetHandleEnterKey(bool on) { handleEnterKey_ = on; }
   // S_FALSE (everything kept) while a load is still pending after ten seconds.
   com::HRESULT Destroy();
+  // Drops the browser, the sink and the window now, even while a page still loads: for a
+  // window that is already going and cannot wait for the load.
+  void Discard() { Release(); }
 
   win::HWND Window() const { return window_; }
   web::IWebBrowser2* Browser() const { return browser_.get(); }

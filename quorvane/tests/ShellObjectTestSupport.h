@@ -15,11 +15,23 @@
 #include "ShellObject.h"
 #include "ShellTestSupport.h"
 #include "WebPanel.h"
+#include "com/error.h"
 #include "com/late.h"
 #include "quorvane/interfaces.h"
 #include "win/inprocess.h"
 
 namespace quorvane::testing {
+
+// The HRESULT a late-bound call raised, S_OK when it did not raise.
+template <class F>
+com::HRESULT Outcome(F call) {
+  try {
+    call();
+  } catch (const com::ComError& e) {
+    return e.hr();
+  }
+  return com::S_OK;
+}
 
 // The module "nest": its Navigate runs what the test put in `onNavigate`.
 class ScriptedModule final : public com::Object, public IQuorvaneUserModule {

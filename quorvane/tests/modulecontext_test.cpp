@@ -1,12 +1,14 @@
 // The module context on the headless engine: where a module's files resolve to, the pages it
 // loads into the shell's panes (the navigation bar kept only when the same call loaded it),
 // the dialog it hands on, and the separate and error windows it opens.
+#include "ErrorWindow.h"
 #include "HostWindow.h"
 #include "ModuleContext.h"
 #include "ShellFrame.h"
 #include "ShellObject.h"
 #include "ShellTestSupport.h"
 #include "WebPanel.h"
+#include "WindowParts.h"
 #include "Windows.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -184,8 +186,9 @@ class RecordingDialog : public com::Object {
 
 TEST_F(ModuleContextTest, ADialogGoesToTheShellsDialogObject) {
   OpenedShell();
-  EXPECT_EQ(Outcome([&] { com::Call(ctx, "LoadDialog", uiModule, "find.htm", "Find"); }), com::E_NOTIMPL)
-      << "no dialog object yet";
+  EXPECT_EQ(Outcome([&] { com::Call(ctx, "LoadDialog", uiModule, "find.htm", "Find", 300); }),
+            com::DISP_E_TYPEMISMATCH)
+      << "the shell's own dialog: a width without a height does not convert";
   auto dialog = com::MakeObject<RecordingDialog>();
   TheShell()->Hooks().dialog = [&] { return com::ComPtr<com::IDispatch>(dialog.get()); };
   com::Call(ctx, "LoadDialog", uiModule, "find.htm", "Find", 300);
@@ -249,7 +252,7 @@ TEST_F(ModuleContextTest, TheErrorWindowShowsThePageUntilItIsClosed) {
   win::RECT box;
   std::string title;
   During(500, [&] {
-    auto* window = dynamic_cast<HostWindow*>(RunState().errorWindow.get());
+    HostWindow* window = Parts().errorWindow->Window();
     ASSERT_NE(window, nullptr);
     win::GetWindowRect(window->Window(), box);
     title = win::GetWindowText(window->Window());
@@ -260,7 +263,7 @@ TEST_F(ModuleContextTest, TheErrorWindowShowsThePageUntilItIsClosed) {
   EXPECT_EQ(title, "Something went wrong");
   EXPECT_EQ(box.Width(), 440);
   EXPECT_EQ(box.Height(), AdjustWindowHeight(375));
-  EXPECT_EQ(RunState().errorWindow, nullptr);
+  EXPECT_EQ(Parts().errorWindow->Window(), nullptr);
   EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
   EXPECT_NE(Outcome([&] { com::Call(ctx, "LoadErrorWindow", uiModule, "error.htm", "Oops", 300); }), com::S_OK);
 }

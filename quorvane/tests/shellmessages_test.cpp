@@ -1,6 +1,6 @@
 // The shell window's timers on a hand-driven clock (also inside a message box's nested loop),
 // the deferred close that waits for an idle main page, the automatic update check held back by
-// the busy gate, and the developers' Shift+F9.
+// the busy gate, and the developers' Shift+F9 (the ordinary shutdown).
 #include "SettingsTestSupport.h"
 #include "ShellFrame.h"
 #include "win/input.h"
@@ -38,7 +38,6 @@ class ShellMessagesTest : public SettingsFixture {
       closes.push_back({confirm, force});
       Frame().RequestExit();
     };
-    hooks.endProcess = [this] { ++ended; };
   }
 
   // Drops what a finished loop left queued (its quit message) and starts a fresh frame.
@@ -62,7 +61,7 @@ class ShellMessagesTest : public SettingsFixture {
   }
 
   win::HWND shell = win::NullWindow;
-  int seconds = 0, ticks = 0, updateChecks = 0, ended = 0;
+  int seconds = 0, ticks = 0, updateChecks = 0;
   std::vector<std::pair<bool, bool>> closes;
 };
 
@@ -134,24 +133,26 @@ TEST_F(ShellMessagesTest, TheUpdateCheckWaitsForTheGateAndRunsOnce) {
   EXPECT_FALSE(Host().busyGate.Held());
 }
 
-TEST_F(ShellMessagesTest, ShiftF9EndsTheProcessOnlyForDevelopersAndKeepsTheSettings) {
-  com::Put(prefs, "Value", "Grid", "Rows", 6);
+TEST_F(ShellMessagesTest, ShiftF9EndsThroughTheOrdinaryShutdownOnlyForDevelopers) {
+  // Shift+F9 asks for the close without its question (confirm False, forced); otherwise the
+  // loop ends on the deferred close posted after it, which asks the question.
   struct Case {
     const char* enableDebugging;
-    int ends;
-  } cases[] = {{"", 0}, {"ignore", 0}, {"1", 0}, {"TRUE", 1}};
+    std::pair<bool, bool> close;
+  } cases[] = {{"", {true, false}}, {"ignore", {true, false}}, {"1", {true, false}}, {"TRUE", {false, true}}};
   for (const Case& c : cases) {
-    ended = 0;
+    closes.clear();
     Host().config.enableDebugging = c.enableDebugging;
     win::input::KeyDown(win::VK_SHIFT);
     win::PostMessage(shell, win::WM_KEYDOWN, win::VK_F9, 0);
-    win::PostMessage(shell, ShellFrame::kDeferredClose, 0, 1);
+    win::PostMessage(shell, win::WM_NULL, 0, 0);
+    win::PostMessage(shell, ShellFrame::kDeferredClose, 1, 0);
     win::PostMessage(shell, win::WM_NULL, 0, 0);
     Frame().MessageLoop();
     win::input::KeyUp(win::VK_SHIFT);
     ResetLoop();
-    EXPECT_EQ(ended, c.ends) << c.enableDebugging;
-    EXPECT_EQ(FileValue("Grid", "Rows"), c.ends ? "6" : "<none>") << c.enableDebugging;
+    ASSERT_EQ(closes.size(), 1u) << c.enableDebugging;
+    EXPECT_EQ(closes[0], c.close) << c.enableDebugging;
   }
 }
 

@@ -54,7 +54,7 @@ TEST_F(ShellRunTest, RunsFromStartToExitThroughTheCloseBox) {
     const win::HWND shell = Host().shellWindow;
     EXPECT_TRUE(win::IsWindowVisible(shell));
     EXPECT_EQ(win::GetWindowText(shell), "Benivo");
-    EXPECT_EQ(engine->Browsers().size(), kPaneCount) << "eleven panes, each with its control";
+    EXPECT_EQ(engine->Browsers().size(), kPaneCount + 1) << "eleven panes, each with its control, and the help window";
     EXPECT_EQ(win::GetParent(ShellPanel(Pane::StatusBar)->Window()), shell);
     EXPECT_FALSE(Host().busyGate.Held()) << "the first opening leaves the gate";
     win::PostMessage(shell, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
