@@ -456,6 +456,14 @@ TEST_F(PgProviderTest, CatalogHooks) {
   EXPECT_EQ(HResultOf([&] { Exec("DROP DATABASE [ado_pg_made\"; DROP DATABASE ado_pg; --]"); }), DB_E_ERRORSINCOMMAND);
   Exec("DROP DATABASE ado_pg_made");
   EXPECT_EQ(Scalar(exists).ToInt32(), 0);
+  // Made again under the same name, in the same process: it gets the support schema again.
+  Exec("CREATE DATABASE [ado_pg_made]");
+  {
+    auto made = Open("ado_pg_made");
+    Variant n;
+    EXPECT_EQ(made->Execute("SELECT ISNULL(NULL, 'x') + 'y'", n, com::Missing())->Collect(Variant(std::int32_t{0})).ToString(), "xy");
+  }
+  Exec("DROP DATABASE ado_pg_made");
   EXPECT_EQ(HResultOf([&] { conn_->BeginTrans(); Exec("CREATE DATABASE in_transaction"); }), DB_E_ERRORSINCOMMAND);
   conn_->RollbackTrans();
 }
