@@ -4,12 +4,9 @@
 // connected, and that the child's row is taken over once the child has died.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "datastore/DataStoreJet.h"
 #include "lock_holder.h"
 #include "store_fixture.h"
-#include "testing/contenders.h"
 
 namespace benivo::testds {
 namespace {
@@ -152,50 +149,16 @@ TEST_F(LockTest, DeleteAllLocksBySelection) {
   }
 }
 
-// Six programs contend for one record lock; each holder bumps a counter by reading and
-// writing it back (a double hold loses an increment) and then either releases the lock or
-// leaves its row behind as a crashed program would, so the next takers race to replace a
-// stale row. Every hold is counted exactly once and no taker ever sees a duplicate-key error.
+// Six programs contend for one record lock, replacing stale rows as they go (lock_holder.h):
+// one holder at a time, and a lost race answers "locked", never a duplicate-key error.
 TEST_F(LockTest, ContendedLocksAreHeldByOneTakerAtATime) {
   store->Execute("CREATE TABLE tally (id LONG PRIMARY KEY, n LONG)");
   store->Execute("INSERT INTO tally (id, n) VALUES (1, 0)");
-  constexpr int kTakers = 6, kAttempts = 100;
-  auto answers = testing_support::RunContenders(kTakers, [&](int index) {
-    app->security->currentUser->userId = 20 + index;
+  ContendForOneLock(*app, 6, 100, [&] {
     auto mine = com::MakeObject<DataStoreJet>();
     mine->Attach(path);
-    mine->Connect();
-    int holds = 0;
-    for (int i = 0; i < kAttempts; ++i) {
-      auto lock = mine->GetNewRecordLock();
-      lock->GetLock("donor", 1);
-      if (!lock->Locked()) {
-        ::usleep(100);
-        continue;
-      }
-      ++holds;
-      auto rs = mine->Query("SELECT n FROM tally WHERE id=1");
-      int n = rs->Value(0).ToInt32();
-      rs->Close();
-      mine->Execute("UPDATE tally SET n=" + std::to_string(n + 1) + " WHERE id=1");
-      if (i % 2) {
-        // The row now looks left behind by a holder that is gone, and is taken over while this
-        // holder still has its lock object: releasing that must not remove the new holder's row.
-        mine->Execute("UPDATE INTERNAL_locks SET computername='PC-GONE', [process]=0 WHERE [key]='donor'");
-        ::usleep(1000);
-      }
-    }
-    return std::to_string(holds);
+    return mine;
   });
-  int holds = 0;
-  for (const auto& a : answers) {
-    ASSERT_EQ(a.find_first_not_of("0123456789"), std::string::npos) << a;
-    holds += std::stoi(a);
-  }
-  auto rs = store->Query("SELECT n FROM tally WHERE id=1");
-  EXPECT_EQ(rs->Value(0).ToInt32(), holds);
-  rs->Close();
-  EXPECT_GT(holds, kTakers);
 }
 
 }  // namespace
