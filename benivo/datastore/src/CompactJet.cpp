@@ -7,7 +7,6 @@
 // undone: the copy is put back under a temporary name and renamed over the file while the
 // exclusive hold still keeps everyone else out, the database file never goes missing, and a
 // copy that could not be put back stays where it is and is named to the user.
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -96,9 +95,10 @@ bool DataStoreJet::Compact(bool createPermanentBackup, bool createTemporaryBacku
   Disconnect();
   try {
     Connect(true);
-  } catch (const com::ComError&) {
+  } catch (const com::ComError& e) {
     Connect(false);
-    othersConnected(std::max<std::int16_t>(1, ConnectedUserCount()));
+    if (std::int16_t others = ConnectedUserCount(); others > 0) othersConnected(others);
+    datastore::Fail("Compacting failed. " + e.description());  // gone again, or another reason
   }
   // Every failure from here leaves the store connected shared again.
   auto reconnectShared = [this] {

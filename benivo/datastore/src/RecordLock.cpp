@@ -179,6 +179,7 @@ bool RecordLock::TakeStaleRow(const RecordLockInfo& stale, const std::string& in
     }
     c->RollbackTrans();
   } catch (...) {
+    locked_ = false;  // an insert that is rolled back holds nothing
     try { c->RollbackTrans(); } catch (const com::ComError&) {}
     throw;
   }
