@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ado/catalog.h"
 #include "ado/connection.h"
@@ -26,9 +28,21 @@ namespace {
 using com::Variant;
 constexpr int kRows = 20000, kCommits = 200;
 
+// The files live in BV_BENCH_DIR, else the temporary folder: a folder in memory (tmpfs) makes
+// every sync free, and the ratios meaningless. They are removed when the program ends.
 std::string MakeFile(const char* name) {
-  std::string p = (std::filesystem::current_path() / (std::string(name) + std::to_string(getpid()) + ".bds")).string();
+  const char* dir = std::getenv("BV_BENCH_DIR");
+  std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
+  std::string p = (folder / (std::string(name) + std::to_string(getpid()) + ".bds")).string();
   std::filesystem::remove(p);
+  static std::vector<std::string> made;
+  if (made.empty())
+    std::atexit([] {
+      std::error_code ec;
+      for (const auto& f : made)
+        for (const char* suffix : {"", ".presence", "-wal", "-shm", "-journal"}) std::filesystem::remove(f + suffix, ec);
+    });
+  made.push_back(p);
   auto c = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + p + ";");
   c->engine().Run("CREATE TABLE t (Id INTEGER PRIMARY KEY, Name TEXT, Amount REAL)", {}, nullptr);
   c->engine().Run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows) +
