@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +30,9 @@ void EachItem(const std::string& list, F&& f) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string file =
       (std::filesystem::temp_directory_path() / ("bv-ini-fuzz-" + std::to_string(::getpid()) + ".ini")).string();
+  // Registered after the name exists, so it runs while the name still does.
+  static const bool removedAtExit = std::atexit([] { std::remove(file.c_str()); }) == 0;
+  (void)removedAtExit;
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
