@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench fuzz clean
 
 all: build
 
@@ -27,6 +27,23 @@ run: build
 bench: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@for b in $$(find $(BUILD_DIR) -name '*_bench' -type f -perm -u+x); do echo "== $$b"; $$b; done
+
+# The fuzz targets under clang with libFuzzer, ASan and UBSan, in their own build folder, each
+# run for FUZZ_SECONDS; what they find stays in $(FUZZ_DIR)/corpus and crash-* files there.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 180
+FUZZ_LAYERS ?= com;win;sql;xml;net;ado;crypto;files
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBV_FUZZ=ON \
+	  -DBV_ONLY="$(FUZZ_LAYERS)"
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	@cd $(FUZZ_DIR) && found=""; for f in $$(find fuzz -maxdepth 1 -name '*_fuzz' -type f -perm -u+x | sort); do \
+	  name=$$(basename $$f); echo "== $$name ($(FUZZ_SECONDS) s)"; mkdir -p corpus/$$name; \
+	  ./$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -artifact_prefix=$$name- \
+	    corpus/$$name $(CURDIR)/fuzz/seeds/$$name 2>$$name.log || found="$$found $$name"; \
+	  tail -n 1 $$name.log; done; \
+	if [ -n "$$found" ]; then echo "fuzz: findings in$$found (see $(FUZZ_DIR)/<name>.log and <name>-crash-*)"; exit 1; fi
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -60,15 +60,15 @@ bool HasDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
-// The run closes itself QUORVANE_RUN_SECONDS after start (0 waits to be asked), so `make run`
-// and the program's tests end. Without the variable a headless run ends after 3 seconds and
-// one on the desktop stays until its user closes it.
-void CloseLater(long byDefault) {
+// The run closes itself QUORVANE_RUN_SECONDS after start (0 waits to be asked; fractions such
+// as 0.2 count), so `make run` and the program's tests end. Without the variable a headless
+// run ends after 3 seconds and one on the desktop stays until its user closes it.
+void CloseLater(double byDefault) {
   const char* text = std::getenv("QUORVANE_RUN_SECONDS");
-  const long seconds = text && *text ? std::strtol(text, nullptr, 10) : byDefault;
-  if (seconds <= 0) return;
+  const double seconds = text && *text ? std::strtod(text, nullptr) : byDefault;
+  if (!(seconds > 0)) return;
   std::thread([seconds] {
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     while (!PostClose()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }).detach();
 }

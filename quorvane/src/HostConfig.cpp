@@ -137,6 +137,9 @@ com::HRESULT ReadContainerInformation() {
   HostConfig& c = Host().config;
   c.found = false;
   if (IniExists()) {
+    // One that is there but cannot be read is not a missing one: say which it is.
+    if (!std::ifstream(c.iniPath).is_open())
+      return ReportError("The configuration file '" + c.iniPath + "' cannot be read", com::E_FAIL, true);
     com::HRESULT hr = ReadIni();
     if (com::Failed(hr)) return hr;
   } else {

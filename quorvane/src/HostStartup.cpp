@@ -15,12 +15,27 @@
 #include "com/registry.h"
 #include "win/instance.h"
 #include "win/queue.h"
+#include "win/registry.h"
 #include "win/system.h"
+#include "win/ui.h"
 #include "win/window.h"
 
 namespace quorvane {
 
 std::string ShellWindowClass() { return Host().config.exeName + "QUORVANESHELL"; }
+
+namespace {
+
+// A damaged registry file was kept aside by the registry; its user hears of it in a warning
+// (the start goes on with what could be read).
+void ReportRegistryProblems() {
+  for (const std::string& problem : win::TakeRegistryProblems()) {
+    TraceWrite(TRACE_APP, "%s", problem.c_str());
+    win::MessageBox(win::NullWindow, problem, Host().config.appClass + " Warning", win::MB_OK | win::MB_ICONWARNING);
+  }
+}
+
+}  // namespace
 
 com::HRESULT LoadResourceLibrary() {
   // A library that does not load is named in the trace and the start goes on: the provider or
@@ -70,6 +85,7 @@ com::HRESULT InitializeApplication(const StartOptions& options) {
   if (com::Failed(hr)) return ReportError("Failed to initialize our path variables", hr);
   CheckAccessRights();
   hr = ReadContainerInformation();
+  ReportRegistryProblems();
   if (com::Failed(hr)) return ReportError("Failed to retrieve container information", hr);
   std::string_view sw = RegistrationSwitch(host.commandLine);
   if (sw == "regserver") {

@@ -28,13 +28,18 @@ bool LooksLikeIdentity(const std::string& name) {
 
 }  // namespace
 
+// A data folder that cannot be made is named in the report, so its user knows what to fix.
 com::HRESULT IdentitiesRoot(std::string& root) {
   std::string folder;
   if (com::Failed(win::SHGetFolderPath(win::NullWindow, win::CSIDL_APPDATA | win::CSIDL_FLAG_CREATE, folder)))
-    return com::E_FAIL;
+    return ReportError("The data folder '" + folder + "' cannot be created", com::E_FAIL, true);
   root = folder + "/" + Host().config.appClass;
   std::error_code ec;
   std::filesystem::create_directories(win::NativePath(root), ec);
+  if (ec || !std::filesystem::is_directory(win::NativePath(root), ec))
+    return ReportError("The data folder '" + root + "' cannot be created: " +
+                           (ec ? ec.message() : std::string("another file has its name")),
+                       com::E_FAIL);
   return com::S_OK;
 }
 

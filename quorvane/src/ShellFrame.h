@@ -54,7 +54,10 @@ class ShellFrame {
   // The splitter between the main page and the user panel.
   win::RECT Gutter(const win::RECT& client) const;
 
-  void SetShellWindow(win::HWND shell) { shell_ = shell; }
+  void SetShellWindow(win::HWND shell) {
+    shell_ = shell;
+    ticksStarted_ = ticking_ = false;  // a new window has no timers yet
+  }
   win::HWND ShellWindow() const { return shell_; }
   void SetPaneWindow(Pane pane, win::HWND window) { panes_[static_cast<std::size_t>(pane)] = window; }
   win::HWND PaneWindow(Pane pane) const { return panes_[static_cast<std::size_t>(pane)]; }
@@ -141,10 +144,15 @@ class ShellFrame {
 
   void OnTimer(std::uintptr_t id);
   void OnKeyDown(const win::MSG& msg);
+  // The 10 ms tick runs only while a page update or the update check waits, so an idle
+  // program sleeps until its next timer instead of waking a hundred times a second.
+  bool TickWorkPending() const;
+  void ArmTick();
 
   Duties duties_;
   bool quitPending_ = false, closeRequested_ = false, closeConfirm_ = false, closeForce_ = false;
   bool shutdownRequested_ = false, updateCheckDue_ = false;
+  bool ticksStarted_ = false, ticking_ = false;
 
   win::HWND shell_ = win::NullWindow;
   std::array<win::HWND, kPaneCount> panes_{};

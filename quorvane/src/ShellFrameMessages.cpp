@@ -77,6 +77,13 @@ bool OfferMenuCommand(win::HWND hwnd, win::WPARAM wParam, win::LPARAM lParam) {
 
 void ShellFrame::StartTimers() { win::SetTimer(shell_, kTimerStart, 2000); }
 
+bool ShellFrame::TickWorkPending() const { return Host().documentUpdated || updateCheckDue_; }
+
+void ShellFrame::ArmTick() {
+  if (ticking_ || !ticksStarted_ || win::IsNull(shell_)) return;
+  ticking_ = win::SetTimer(shell_, kTimerTick, 10) != 0;
+}
+
 void ShellFrame::OnTimer(std::uintptr_t id) {
   HostState& host = Host();
   switch (id) {
@@ -84,7 +91,8 @@ void ShellFrame::OnTimer(std::uintptr_t id) {
       win::KillTimer(shell_, kTimerStart);
       win::SetTimer(shell_, kTimerMinute, 60'000);
       win::SetTimer(shell_, kTimerSecond, 1'000);
-      win::SetTimer(shell_, kTimerTick, 10);
+      ticksStarted_ = true;
+      ArmTick();  // the first tick finds out whether anything waits
       break;
     case kTimerMinute:
       if (host.modules) host.modules->Broadcast("timer");
@@ -94,6 +102,7 @@ void ShellFrame::OnTimer(std::uintptr_t id) {
       break;
     case kTimerSecond:
       if (duties_.checkStatusTimeout) ReportFailure(duties_.checkStatusTimeout(), "CheckStatusTimeout failed");
+      if (TickWorkPending()) ArmTick();  // an update asked for outside the main loop
       break;
     case kTimerTick:
       if (duties_.pageUpdates) ReportFailure(duties_.pageUpdates(), "HandlePageUpdates failed");
@@ -102,6 +111,10 @@ void ShellFrame::OnTimer(std::uintptr_t id) {
         updateCheckDue_ = false;
         if (duties_.updateAutoCheck) ReportFailure(duties_.updateAutoCheck(), "Failed to perform update auto check");
         host.busyGate.Leave();
+      }
+      if (!TickWorkPending() && ticking_) {
+        win::KillTimer(shell_, kTimerTick);
+        ticking_ = false;
       }
       break;
     default:
@@ -139,6 +152,7 @@ win::LRESULT ShellFrame::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
       return 0;
     case kUpdateCheckDone:
       updateCheckDue_ = true;
+      ArmTick();
       return 0;
     case kDeferredClose:
       RequestClose(wParam != 0, lParam != 0);
@@ -221,6 +235,18 @@ void ShellFrame::OnKeyDown(const win::MSG& msg) {
 
 int ShellFrame::MessageLoop() {
   win::MSG msg;
+  // A close or shutdown asked for by the message just handled runs before the loop waits
+  // again, not when some later message happens to arrive.
+  auto actOnRequests = [this] {
+    const bool busy = duties_.mainPageBusy && duties_.mainPageBusy();
+    if (closeRequested_ && !busy) {
+      closeRequested_ = false;
+      if (duties_.closeShell) duties_.closeShell(closeConfirm_, closeForce_);
+    } else if (shutdownRequested_ && !busy) {
+      shutdownRequested_ = false;
+      if (duties_.continueShutdown) duties_.continueShutdown(closeConfirm_, closeForce_);
+    }
+  };
   for (;;) {
     if (win::GetMessage(msg) <= 0) {
       if (quitPending_) TraceWrite(TRACE_APP, "Exiting message loop");
@@ -230,16 +256,11 @@ int ShellFrame::MessageLoop() {
       TraceWrite(TRACE_APP, "Exiting message loop");
       return 0;
     }
-    const bool busy = duties_.mainPageBusy && duties_.mainPageBusy();
-    if (closeRequested_ && !busy) {
-      closeRequested_ = false;
-      if (duties_.closeShell) duties_.closeShell(closeConfirm_, closeForce_);
-    } else if (shutdownRequested_ && !busy) {
-      shutdownRequested_ = false;
-      if (duties_.continueShutdown) duties_.continueShutdown(closeConfirm_, closeForce_);
-    }
+    actOnRequests();
     if (msg.message == win::WM_KEYDOWN) OnKeyDown(msg);
     PreTranslate(msg);
+    actOnRequests();
+    if (TickWorkPending()) ArmTick();
   }
 }
 

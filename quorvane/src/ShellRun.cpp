@@ -1,6 +1,7 @@
 // The shell's run in its order, the close with consent, the shutdown's continuation and the
 // window's destruction. Each step's failure is reported with its own message; the run's
-// failures before the loop show the configuration error box and end the run with 0.
+// failures before the loop show the configuration error box and end the run with
+// kStartFailed, so whoever started the program sees that it failed.
 #include "ShellRun.h"
 
 #include <exception>
@@ -144,26 +145,27 @@ int RunApplication(const StartOptions& options) {
   com::HRESULT hr = InitializeApplication(options);
   if (com::Failed(hr)) {
     ShowConfigurationError("Failed to initialize the app server");
-    return 0;
+    return kStartFailed;
   }
   if (hr == 1) return 0;
   HostState& host = Host();
   if (com::Failed(CreateShellWindow())) {
     ShowConfigurationError("Shell creation failed");
-    return 0;
+    return kStartFailed;
   }
   const com::ComPtr<com::IDispatch> application = host.application;
   hr = host.provider->StartApplication(application.get());
   if (com::Failed(hr)) {
     ShowConfigurationError("Provider failed to start application. Aborting.");
-    return static_cast<int>(Frame().RequestClose(false, true));
+    Frame().RequestClose(false, true);
+    return kStartFailed;
   }
   TraceWrite(TRACE_PROVIDER, "Call to StartApplication succeeded");
   if (!IsEmbeddingCommandLine()) {
     if (host.modules) host.modules->Initialize();
     if (com::Failed(OpenShell(-1))) {
       ShowConfigurationError("Shell failed to open");
-      return 0;
+      return kStartFailed;
     }
   } else {
     // A COM server only: the modules and the shell wait for the first client.
@@ -173,7 +175,7 @@ int RunApplication(const StartOptions& options) {
     return Frame().MessageLoop();
   } catch (const std::exception&) {
     ShowConfigurationError("Message loop failure");
-    return 0;
+    return kStartFailed;
   }
 }
 

@@ -20,8 +20,10 @@ namespace quorvane {
 struct StartOptions;
 class WebPanel;
 
-// Start-up, shell, modules and message loop; answers the loop's exit code (0 when the run
-// ended before the loop).
+// The exit status of a run that failed before its message loop.
+inline constexpr int kStartFailed = 1;
+// Start-up, shell, modules and message loop; answers the loop's exit code (kStartFailed when
+// start-up failed, 0 when it ended early without failing).
 int RunApplication(const StartOptions& options);
 
 com::HRESULT CreateShellWindow();

@@ -1,5 +1,7 @@
-// The host program as processes: a run that stops by itself, and a second start that hands
-// over to the first instance, which then stops cleanly on SIGTERM.
+// The host program as processes: a run that stops by itself (also after a fraction of a
+// second), a second start that hands over to the first instance, which then stops cleanly on
+// SIGTERM, a fatal start-up error ending with a failure status and the folder it names, and
+// a damaged registry file reported and kept aside.
 #include <gtest/gtest.h>
 
 #include "HostProcess.h"
@@ -31,6 +33,31 @@ TEST_F(HostProgram, ASecondStartHandsOverToTheFirst) {
   first.Signal(SIGTERM);
   EXPECT_EQ(first.WaitExit(), 0);
   EXPECT_NE(first.Stderr().find("QUORVANE:APP:Releasing resources"), std::string::npos);
+}
+
+TEST_F(HostProgram, AFractionOfASecondIsARunTime) {
+  HostProcess host(home, "brief", "0.3");
+  EXPECT_EQ(host.WaitExit(), 0) << host.Stderr();
+  EXPECT_NE(host.Stderr().find("QUORVANE:APP:Exiting message loop"), std::string::npos) << host.Stderr();
+}
+
+TEST_F(HostProgram, ADataFolderThatCannotBeMadeFailsTheStartNamingIt) {
+  std::ofstream(home / "blocker") << "a file where the data folder's parent should be";
+  const std::string data = (home / "blocker" / "data").string();
+  HostProcess host(home, "nofolder", "1", false, {"XDG_DATA_HOME=" + data});
+  EXPECT_NE(host.WaitExit(), 0);
+  EXPECT_NE(host.Stderr().find("The data folder '" + data), std::string::npos) << host.Stderr();
+}
+
+TEST_F(HostProgram, ADamagedRegistryFileIsReportedAndKeptAside) {
+  fs::create_directories(home / "config" / "benivo");
+  const fs::path registry = home / "config" / "benivo" / "registry";
+  std::ofstream(registry) << "not a registry at all\n";
+  HostProcess host(home, "damaged", "1");
+  EXPECT_EQ(host.WaitExit(), 0) << host.Stderr();
+  EXPECT_NE(host.Stderr().find("The registry file '" + registry.string() + "' is damaged"), std::string::npos)
+      << host.Stderr();
+  EXPECT_EQ(ReadText(registry.string() + ".damaged"), "not a registry at all\n");
 }
 
 }  // namespace

@@ -77,11 +77,47 @@ TEST_F(ShellMessagesTest, TimersRunInsideAMessageBox) {
   };
   EXPECT_EQ(win::MessageBox(shell, "Still there?", "Benivo", win::MB_OK), win::IDOK);
   ASSERT_GE(closed - opened, 62'500u);
-  // 997 after 2 s starts the rest: 60 one-second ticks, 10 ms ticks, one minute duty.
+  // 997 after 2 s starts the rest: 60 one-second ticks, one minute duty, and one 10 ms tick
+  // that found nothing waiting and stopped.
   EXPECT_NEAR(seconds, 60, 1);
-  EXPECT_GE(ticks, 5000);
+  EXPECT_EQ(ticks, 1);
   EXPECT_EQ(FileValue("Grid", "Rows"), "5");          // the minute's flush
   EXPECT_EQ(FileValue("WindowManager", "WindowX"), "40");  // and its placement
+}
+
+// The 10 ms tick runs only while a page update waits: an idle program sleeps until its next
+// timer. An update asked for outside the main loop is noticed within a second.
+TEST_F(ShellMessagesTest, TheTickRunsOnlyWhileAnUpdateWaits) {
+  Frame().StartTimers();
+  RunFor(2'100);
+  EXPECT_EQ(ticks, 1);
+  RunFor(5'000);
+  EXPECT_EQ(ticks, 1) << "idle: no wake-ups every 10 ms";
+  Host().documentUpdated = true;
+  RunFor(1'000);
+  const int woke = ticks;
+  EXPECT_GE(woke, 2);
+  RunFor(100);
+  EXPECT_GE(ticks, woke + 9) << "every 10 ms while the update waits";
+  Host().documentUpdated = false;
+  RunFor(20);
+  const int stopped = ticks;
+  RunFor(3'000);
+  EXPECT_EQ(ticks, stopped);
+}
+
+// A close asked for (the close box, SIGTERM, the run timer) acts as soon as its message is
+// handled, not when some later message happens to arrive.
+TEST_F(ShellMessagesTest, ARequestedCloseActsAtOnce) {
+  win::SetTimer(shell, 6, 2'000, [](win::HWND, win::UINT, std::uintptr_t, win::DWORD) {});
+  std::uint64_t asked = Now(), closedAt = 0;
+  Frame().Hooks().closeShell = [&](bool, bool) {
+    closedAt = Now();
+    Frame().RequestExit();
+  };
+  win::PostMessage(shell, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+  EXPECT_EQ(Frame().MessageLoop(), 0);
+  EXPECT_LT(closedAt - asked, 10u);
 }
 
 TEST_F(ShellMessagesTest, ACloseWaitsForAnIdleMainPageAndAMessage) {

@@ -188,7 +188,7 @@ TEST_F(ShellRunTest, ThePageUpdateStepRunsOnceAndGivesWayToTheGate) {
 
 TEST_F(ShellRunTest, AProviderThatCannotStartEndsTheRun) {
   hostdoubles::CurrentScript().startApplication = com::E_FAIL;
-  EXPECT_EQ(RunApplication(Options()), 0);
+  EXPECT_EQ(RunApplication(Options()), kStartFailed);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("Provider failed to start application. Aborting."), std::string::npos) << boxes[0];
   EXPECT_EQ(LogIndex("provider: NotifyShellStart"), -1);

@@ -12,6 +12,10 @@
 #include "win/profile.h"
 #include "win/registry.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace quorvane::testing {
 namespace {
 
@@ -59,6 +63,27 @@ TEST_F(StartupTest, WithoutIniOrRegistryTheStartFails) {
   EXPECT_NE(ErrorReportText().find("Container information was not found [Fatal]. \r\n"), std::string::npos);
   EXPECT_EQ(Start("-regserver"), 1) << "registration without information succeeds and does nothing";
   EXPECT_EQ(Start("/unregserver"), 1);
+}
+
+// An INI file that is there but cannot be read is reported as such, not as missing keys. The
+// start runs in a child without the superuser's rights, which read any file.
+TEST_F(StartupTest, AnUnreadableIniIsReportedAsUnreadable) {
+  WriteIni(StandardIni());
+  const std::string ini = AppFolder() + "/quorvane.ini";
+  ASSERT_EQ(::chmod(ini.c_str(), 0), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const std::string report = com::Failed(Start()) ? ErrorReportText() : std::string();
+    ::_exit(report.find("The configuration file '" + ini + "' cannot be read") != std::string::npos &&
+                    report.find("is not registered") == std::string::npos
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::chmod(ini.c_str(), 0644);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(StartupTest, TheRegistryFallbackTracesEverything) {

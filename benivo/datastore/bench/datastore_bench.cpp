@@ -1,10 +1,15 @@
 // The data store's costs against the ADO layer's own in the same run: a 100,000-row data set
 // opened and walked through the document and through a bare record set, and lock cycles
-// (GetLock, then release) on one Jet file, also taking over a row whose holder has ended.
+// (GetLock, then release) on one Jet file, also taking over a row whose holder has ended; and
+// what synced commits cost the lock cycle, against the same file in write-ahead mode.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +21,7 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "../tests/store_schema.h"
+#include "engine.h"
 
 namespace {
 
@@ -110,10 +116,38 @@ void BM_StaleLockTakeOver(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Lock cycles on the document's file as the provider keeps it (rollback journal, every commit
+// synced) and on the same file switched to write-ahead logging with syncs at checkpoints
+// only, alternated; "ratio" is journal / write-ahead over the best run of each.
+void BM_LockCycleJournalVsWriteAhead(benchmark::State& state) {
+  auto& w = TheWorld();
+  auto store = com::ComPtr<benivo::DataStoreJet>(static_cast<benivo::DataStoreJet*>(w.doc->DataStore().get()));
+  sqlite3* db = ado::detail::AsSqlite(store->Manager()->GetConnection()->engine()).db();
+  Variant message = Variant::Missing();
+  std::int32_t id = 1'000'000;
+  auto cycles = [&] {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(w.doc->GetLock("donor", ++id, message, Variant(false)).get());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double journal = 1e9, writeAhead = 1e9;
+  for (auto _ : state) {
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    journal = std::min(journal, cycles());
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    writeAhead = std::min(writeAhead, cycles());
+  }
+  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  state.counters["ratio"] = journal / writeAhead;
+  state.counters["journal_ms_per_100"] = journal * 1000;
+  state.counters["wal_ms_per_100"] = writeAhead * 1000;
+}
+
 BENCHMARK(BM_DocumentDataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRecordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LockCycle);
 BENCHMARK(BM_StaleLockTakeOver);
+BENCHMARK(BM_LockCycleJournalVsWriteAhead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,9 +1,12 @@
-// Jet compaction: the open file rewritten in place by the Jet helper object while the store is
-// disconnected, after the user's go-ahead, with no other user connected and no database
-// password. A temporary copy of the database is always taken first (the online backup, or the
-// one a permanent backup archive leaves), so a failed compaction can always be undone: the copy
-// is put back under a temporary name and renamed over the file, the database file never goes
-// missing, and a copy that could not be put back stays where it is and is named to the user.
+// Jet compaction: the open file rewritten in place by the Jet helper object, after the user's
+// go-ahead, with no other connection (of any computer, this one included) and no database
+// password. From the check to the end the store holds the file exclusively: its connection is
+// reopened exclusively, the copy is taken and the file compacted through it, so nobody can
+// connect and commit in between. A temporary copy of the database is always taken first (the
+// online backup, or the one a permanent backup archive leaves), so a failed compaction can be
+// undone: the copy is put back under a temporary name and renamed over the file while the
+// exclusive hold still keeps everyone else out, the database file never goes missing, and a
+// copy that could not be put back stays where it is and is named to the user.
 #include <cmath>
 #include <filesystem>
 
@@ -11,7 +14,6 @@
 #include "com/late.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/JetDatabaseHelper.h"
-#include "datastore/JetPasswordStore.h"
 #include "file_steps.h"
 #include "files/file_ops.h"
 #include "files/path.h"
@@ -84,9 +86,25 @@ bool DataStoreJet::Compact(bool createPermanentBackup, bool createTemporaryBacku
   auto query = [this](const std::string& sql, std::int32_t cursor, std::int32_t lock) { return Query(sql, cursor, lock); };
   if (SecurityModel() == 4 && !datastore::ReadSetting("db_reserved", query).IsEmpty())
     datastore::Fail("You cannot compact a database that has a database password.");
-  if (std::int16_t others = ConnectedUserCount(); others > 0)
+  auto othersConnected = [](std::int16_t others) {
     datastore::Fail("You may not compact the database while other users are connected. There is currently " +
                     std::to_string(others) + " other users connected to this database.");
+  };
+  if (std::int16_t others = ConnectedUserCount(); others > 0) othersConnected(others);
+  // Exclusive from here on; someone who connected since the count makes the open fail.
+  Disconnect();
+  try {
+    Connect(true);
+  } catch (const com::ComError& e) {
+    Connect(false);
+    if (std::int16_t others = ConnectedUserCount(); others > 0) othersConnected(others);
+    datastore::Fail("Compacting failed. " + e.description());  // gone again, or another reason
+  }
+  // Every failure from here leaves the store connected shared again.
+  auto reconnectShared = [this] {
+    Disconnect();
+    Connect(false);
+  };
 
   std::string copy = path + ".bak";
   if (createPermanentBackup) {
@@ -97,26 +115,29 @@ bool DataStoreJet::Compact(bool createPermanentBackup, bool createTemporaryBacku
     } catch (const com::ComError& e) {
       error = e.description();
     }
-    if (!written)
+    if (!written) {
+      reconnectShared();
       datastore::Fail("The database was not compacted since it was not able to be backed up successfully. " +
                       (error.empty() ? std::string() : "The backup error is: '" + error + "'"));
+    }
   } else {
     try {
       datastore::DeleteIfPresent(copy);
       EnsureConnected();
       JetDatabaseHelper().BackupDatabase(manager_->GetConnection(), copy);
     } catch (const com::ComError& e) {
+      reconnectShared();
       datastore::Fail("The database was not compacted since a temporary backup file was not able to be created. " +
                       (e.description().empty() ? std::string() : "The backup error is: '" + e.description() + "'"));
     }
   }
 
-  Disconnect();
   std::int32_t status = 0;
   std::string errorText;
   double before = 0, after = 0;
   try {
-    status = JetDatabaseHelper().Compact(path, errorText, before, after, JetPasswordStore::DatabasePassword(path));
+    EnsureConnected();
+    status = JetDatabaseHelper().Compact(manager_->GetConnection(), errorText, before, after);
   } catch (const com::ComError& e) {
     errorText = "Unexpected error calling compact routine: " + e.description();
     status = 1;
@@ -124,7 +145,9 @@ bool DataStoreJet::Compact(bool createPermanentBackup, bool createTemporaryBacku
   if (status != 0 && errorText.empty()) errorText = "Unexpected error calling compact routine.";
 
   if (status != 0) {
+    // Still exclusive: nobody else can have written to the file since the copy was taken.
     std::string restoreError = PutBack(copy, path);
+    Disconnect();
     if (!restoreError.empty()) {
       try { Connect(false); } catch (const com::ComError&) {}
       datastore::Fail("The compacting failed and the database was not not able to be restored successfully. The "
@@ -135,7 +158,7 @@ bool DataStoreJet::Compact(bool createPermanentBackup, bool createTemporaryBacku
     Connect(false);
     datastore::Fail("Compacting failed. " + errorText);
   }
-  Connect(false);
+  reconnectShared();
   RemoveQuietly(copy);
   if (inSize) *inSize = Megabytes(before);
   if (outSize) *outSize = Megabytes(after);

@@ -22,22 +22,23 @@ using com::Variant;
 using datastore::OleDbQuote;
 
 std::string ConnectionManagerJet::ConnectionString(const std::string& path, bool exclusive,
-                                                   const std::string& password) {
+                                                   const std::string& password, bool readOnly) {
   std::string s = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + OleDbQuote(path) + ";";
   if (!password.empty()) s += "Jet OLEDB:Database Password=" + OleDbQuote(password) + ";";
   if (exclusive) s += "Mode=12;";
+  else if (readOnly) s += "Mode=1;";
   return s;
 }
 
 com::ComPtr<ado::Connection> ConnectionManagerJet::CreateOpenConnection(const std::string& dbPath, bool exclusive,
-                                                                      const std::string& copyOf) const {
+                                                                      const std::string& copyOf, bool readOnly) const {
   auto c = com::MakeObject<ado::Connection>();
   try {
-    c->Open(Variant(ConnectionString(dbPath, exclusive)), Variant(""), Variant(""), com::Missing());
+    c->Open(Variant(ConnectionString(dbPath, exclusive, {}, readOnly)), Variant(""), Variant(""), com::Missing());
   } catch (const com::ComError& e) {
     if (e.hr() != ado::DB_SEC_E_AUTH_FAILED) throw;
     std::string password = JetPasswordStore::DatabasePassword(copyOf.empty() ? dbPath : copyOf);
-    c->Open(Variant(ConnectionString(dbPath, exclusive, password)), Variant(""), Variant(""), com::Missing());
+    c->Open(Variant(ConnectionString(dbPath, exclusive, password, readOnly)), Variant(""), Variant(""), com::Missing());
   }
   return c;
 }

@@ -43,7 +43,7 @@ void DataStoreJet::Attach(const std::string& path) {
 
 bool DataStoreJet::HasSettingsTable(const std::string& path) const {
   try {
-    return benivo::datastore::HasSettingsTableOn(*manager_->CreateOpenConnection(path, false));
+    return benivo::datastore::HasSettingsTableOn(*manager_->CreateOpenConnection(path, false, {}, true));
   } catch (const com::ComError&) {
     return false;
   }
@@ -59,7 +59,9 @@ bool DataStoreJet::ValidateDatabase(const std::string& path, std::string& messag
     message = kMissingFile;
   } else {
     try {
-      probe = manager_->CreateOpenConnection(path_, false);
+      // Read-only: a file the store then refuses (empty, damaged, another program's) is left
+      // exactly as it was; only a connection to a file that passed sets its journal mode.
+      probe = manager_->CreateOpenConnection(path_, false, {}, true);
     } catch (const com::ComError&) {
     }
     if (!probe)
@@ -91,8 +93,10 @@ com::ComPtr<RecordLockJet> DataStoreJet::GetNewRecordLock() {
   return com::MakeObject<RecordLockJet>(manager_);
 }
 
+// Every other connection to the file counts, a second program of this computer as much as
+// another computer: either would lose its work to an operation that needs the file alone.
 std::int16_t DataStoreJet::ConnectedUserCount() {
-  auto count = JetDatabaseHelper().GetConnectedCount(manager_->GetConnection(), RecordLockJet::OwnComputerName());
+  auto count = JetDatabaseHelper().GetOtherConnectionCount(manager_->GetConnection());
   return Variant(count).ToInt16();
 }
 

@@ -63,14 +63,15 @@ void JetDatabaseHelper::BackupDatabase(const com::ComPtr<ado::Connection>& conne
   com::Call(helper_, "BackupDatabase", Of(connection), target);
 }
 
-std::int32_t JetDatabaseHelper::Compact(const std::string& path, std::string& errorText, double& sizeBefore,
-                                        double& sizeAfter, const std::string& password) {
+std::int32_t JetDatabaseHelper::GetOtherConnectionCount(const com::ComPtr<ado::Connection>& connection) {
+  return com::Call(helper_, "GetOtherConnectionCount", Of(connection)).ToInt32();
+}
+
+std::int32_t JetDatabaseHelper::Compact(const com::ComPtr<ado::Connection>& connection, std::string& errorText,
+                                        double& sizeBefore, double& sizeAfter) {
   Variant error(errorText), before, after;
-  // The password goes only to a file that has one: a helper of the older shape takes four.
-  Variant answer = password.empty()
-                       ? com::Call(helper_, "Compact", path, com::Ref(error), com::Ref(before), com::Ref(after))
-                       : com::Call(helper_, "Compact", path, com::Ref(error), com::Ref(before), com::Ref(after), password);
-  std::int32_t status = answer.ToInt32();
+  std::int32_t status =
+      com::Call(helper_, "Compact", Of(connection), com::Ref(error), com::Ref(before), com::Ref(after)).ToInt32();
   errorText = error.IsEmpty() || error.IsNull() ? std::string() : error.ToDisplayString();
   sizeBefore = before.IsEmpty() ? 0.0 : before.ToDouble();
   sizeAfter = after.IsEmpty() ? 0.0 : after.ToDouble();

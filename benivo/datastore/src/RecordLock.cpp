@@ -30,6 +30,17 @@ std::string KeyFilter(const std::string& key, std::int32_t index) {
   return "[key]=" + modCommon::VToSQL(Variant(key), icSTRING) + " AND [record]=" + std::to_string(index);
 }
 
+// Exactly the row of one holder: its key and record, computer, user and process (a missing
+// value read as "" or 0 matches a Null).
+std::string HolderFilter(const std::string& key, std::int32_t index, const RecordLockInfo& holder) {
+  std::string computer = modCommon::VToSQL(Variant(holder.computerName), icSTRING);
+  std::string user = std::to_string(holder.userId), process = std::to_string(holder.processId);
+  return KeyFilter(key, index) + " AND ([computername]=" + computer +
+         (holder.computerName.empty() ? " OR [computername] IS NULL)" : ")") + " AND ([user]=" + user +
+         (holder.userId == 0 ? " OR [user] IS NULL)" : ")") + " AND ([process]=" + process +
+         (holder.processId == 0 ? " OR [process] IS NULL)" : ")");
+}
+
 }  // namespace
 
 const com::DispatchTable& RecordLockInfo::Table() const {
@@ -49,7 +60,12 @@ RecordLock::RecordLock(ConnectionSource connection)
 RecordLock::~RecordLock() {
   if (locked_ && ownsRow_) {
     try {
-      DeleteLocks(key_, index_, 0, "");
+      // Only this lock's own row: had it been taken over meanwhile, the row is someone else's.
+      RecordLockInfo self;
+      self.computerName = OwnComputerName();
+      self.userId = insertedUser_;
+      self.processId = OwnProcessId();
+      if (datastore::HasSession()) Run("DELETE FROM INTERNAL_locks WHERE " + HolderFilter(key_, index_, self));
     } catch (...) {
       // a destructor reports nothing; the row is stale now and the next taker removes it
     }
@@ -69,7 +85,8 @@ void RecordLock::Run(const std::string& sql) {
   Connection()->Execute(sql, affected, Variant(ado::adExecuteNoRecords));
 }
 
-std::string RecordLock::InsertStatement(std::int32_t userId) const {
+std::string RecordLock::InsertStatement(std::int32_t userId) {
+  insertedUser_ = userId;
   return "INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES (" +
          modCommon::VToSQL(Variant(key_), icSTRING) + ", " + std::to_string(index_) + ", " + std::to_string(userId) +
          ", " + modCommon::VToSQL(Variant(OwnComputerName()), icSTRING) + ", " +
@@ -106,32 +123,68 @@ void RecordLock::GetDBLock() {
   TakeRow(insert);
 }
 
+// Taking a lock races with every other taker: a holder's row can vanish or change between any
+// two statements here. So a failed insert is retried a few times while the row keeps
+// vanishing, a stale row is removed only by its exact holder (computer, user and process) and
+// only the taker whose delete removed it inserts, in one transaction; whoever loses any of
+// these races answers "locked" with the holder it saw, never a duplicate-key error.
 void RecordLock::TakeRow(const std::string& insert) {
+  constexpr int kAttempts = 4;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (TryInsert(insert)) return;
+    auto holder = ReadLockRow();
+    if (!holder->locked) continue;  // released between the insert and the read: try again
+    info_->timestamp = holder->timestamp;
+    info_->userId = holder->userId;
+    info_->computerName = holder->computerName;
+    info_->processId = holder->processId;
+    info_->locked = false;
+    bool sameComputer = com::NoCaseEqual{}(datastore::Trim(holder->computerName), OwnComputerName());
+    if (sameComputer && holder->processId == OwnProcessId() && holder->userId == datastore::CurrentUserIdOr(0)) {
+      locked_ = true;
+      ownsRow_ = false;
+      return;
+    }
+    if (HolderAlive(*holder)) return;
+    // When another taker removed or replaced the stale row first, whoever holds it now is live.
+    TakeStaleRow(*holder, insert);
+    return;
+  }
+}
+
+bool RecordLock::TryInsert(const std::string& insert) {
   try {
     Run(insert);
-    locked_ = true;
-    ownsRow_ = true;
-    return;
   } catch (const com::ComError& e) {
     if (!modCommon::IsDuplicateKeyError(e.number(), Variant(false))) throw;
+    return false;
   }
-  auto holder = ReadLockRow();
-  info_->timestamp = holder->timestamp;
-  info_->userId = holder->userId;
-  info_->computerName = holder->computerName;
-  info_->processId = holder->processId;
-  info_->locked = false;
-  bool sameComputer = com::NoCaseEqual{}(datastore::Trim(holder->computerName), OwnComputerName());
-  if (sameComputer && holder->processId == OwnProcessId() && holder->userId == datastore::CurrentUserIdOr(0)) {
-    locked_ = true;
-    ownsRow_ = false;
-    return;
-  }
-  if (HolderAlive(*holder)) return;
-  DeleteLocks(key_, index_, 0, holder->computerName);
-  Run(insert);
   locked_ = true;
   ownsRow_ = true;
+  return true;
+}
+
+bool RecordLock::TakeStaleRow(const RecordLockInfo& stale, const std::string& insert) {
+  auto c = Connection();
+  // Inside a caller's transaction this is a nested level of it.
+  c->BeginTrans();
+  try {
+    Variant affected;
+    c->Execute("DELETE FROM INTERNAL_locks WHERE " + HolderFilter(key_, index_, stale), affected,
+               Variant(ado::adExecuteNoRecords));
+    bool removed = !affected.IsEmpty() && !affected.IsNull() && affected.ToInt32() == 1;
+    if (removed && TryInsert(insert)) {
+      c->CommitTrans();
+      return true;
+    }
+    c->RollbackTrans();
+  } catch (...) {
+    locked_ = false;  // an insert that is rolled back holds nothing
+    try { c->RollbackTrans(); } catch (const com::ComError&) {}
+    throw;
+  }
+  locked_ = false;
+  return false;
 }
 
 com::ComPtr<RecordLockInfo> RecordLock::ReadLockRow() const {
@@ -151,6 +204,7 @@ com::ComPtr<RecordLockInfo> RecordLock::ReadLockRow() const {
     info->computerName = computer.IsNull() ? std::string() : computer.ToString();
     Variant process = field("process");
     info->processId = process.IsNull() ? 0 : process.ToInt32();
+    info->locked = true;  // a row was there (the caller resets it before answering)
   }
   rs->Close();
   return info;

@@ -71,26 +71,38 @@ std::string FixedName(std::string_view displayName) {
   return out;
 }
 
+// Two programs connecting first to a file without an id race to create it: each inserts only
+// when it saw no row, a failing insert is ignored when another's row is there by then, an
+// empty id is filled only while still empty, and everyone then reads the one id that won.
 std::string ReadOrCreateDatabaseId(ado::Connection& c, std::int32_t cursorLocation) {
-  {
-    auto rs = OpenSettingsRow(c, "SELECT * FROM INTERNAL_settings WHERE settingName='db_guid'", cursorLocation);
-    Variant affected;
-    if (rs->EOF_()) {
+  auto read = [&](bool* found) {
+    auto rs = OpenSettingsRow(c, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'db_guid'", cursorLocation);
+    *found = !rs->EOF_();
+    Variant v = *found ? rs->Value(0) : Variant::Null();
+    rs->Close();
+    return v;
+  };
+  bool found = false;
+  Variant id = read(&found);
+  Variant affected;
+  if (!found) {
+    try {
       c.Execute("INSERT INTO INTERNAL_settings (settingName,settingValue) VALUES ('db_guid'," +
                     modCommon::VToSQL(Variant(modWinFunctions::CreateGuidString()), icSTRING) + ")",
                 affected, com::Missing());
-    } else if (const Variant& v = rs->Value(*rs->FieldIndex("settingValue")); !v.IsNull() && v.ToString().empty()) {
-      c.Execute("UPDATE INTERNAL_settings SET settingValue=" +
-                    modCommon::VToSQL(Variant(modWinFunctions::CreateGuidString()), icSTRING) +
-                    " WHERE settingName = 'db_guid'",
-                affected, com::Missing());
+    } catch (const com::ComError&) {
+      read(&found);
+      if (!found) throw;  // not a lost race: the insert itself failed
     }
-    rs->Close();
+    id = read(&found);
+  } else if (!id.IsNull() && id.ToString().empty()) {
+    c.Execute("UPDATE INTERNAL_settings SET settingValue=" +
+                  modCommon::VToSQL(Variant(modWinFunctions::CreateGuidString()), icSTRING) +
+                  " WHERE settingName = 'db_guid' AND settingValue = ''",
+              affected, com::Missing());
+    id = read(&found);
   }
-  auto rs = OpenSettingsRow(c, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'db_guid'", cursorLocation);
-  std::string id = rs->Value(0).ToString();
-  rs->Close();
-  return id;
+  return id.ToString();
 }
 
 void FailStore(const std::string& message) {

@@ -3,12 +3,16 @@
 // level, and a failed statement inside a transaction leaving that transaction intact.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "ado/catalog.h"
 #include "ado/constants.h"
 #include "com/error.h"
 #include "datastore/DataStoreJet.h"
 #include "store_fixture.h"
+#include "testing/contenders.h"
 
 namespace benivo::testds {
 namespace {
@@ -79,6 +83,66 @@ TEST_F(StoreTest, OpensReadsSettingsAndCloses) {
   EXPECT_EQ(again->Name(), "Park Friends");
   EXPECT_EQ(again->id(), id);  // the identity made at the first open stays
   EXPECT_FALSE(again->Locked());
+}
+
+// Validation only reads: a file the store refuses is left byte for byte as it was, and no
+// journal or log companion appears beside it.
+TEST_F(StoreTest, ValidationLeavesARefusedFileByteIdentical) {
+  auto bytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string empty = (dir / "empty.bds").string(), foreign = (dir / "foreign.bds").string(),
+              damaged = (dir / "damaged.bds").string();
+  std::ofstream(empty, std::ios::binary).flush();
+  {
+    auto catalog = com::MakeObject<ado::Catalog>();
+    auto c = catalog->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + foreign + "\";");
+    com::Variant affected;
+    c->Execute("CREATE TABLE inventory (sku TEXT(20), qty LONG)", affected, com::Missing());
+    c->Execute("INSERT INTO inventory (sku, qty) VALUES ('A-1', 3)", affected, com::Missing());
+    c->Close();
+  }
+  {
+    auto store = OpenStore(path);
+    for (int i = 0; i < 200; ++i)
+      store->Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('k" + std::to_string(i) + "', '" +
+                     std::string(300, 'v') + "')");
+    store->Disconnect();
+    std::string image = bytes(path);
+    for (std::size_t at = 4096; at + 64 < image.size(); at += 512) image.replace(at, 64, 64, '\x5a');
+    std::ofstream(damaged, std::ios::binary) << image;
+  }
+  for (const std::string& file : {empty, foreign, damaged}) {
+    SCOPED_TRACE(file);
+    std::string before = bytes(file);
+    auto store = OpenStore(file);
+    EXPECT_FALSE(store->IsValid());
+    store = nullptr;
+    EXPECT_TRUE(bytes(file) == before) << "the file was written to";
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+      EXPECT_FALSE(std::filesystem::exists(file + companion)) << companion;
+  }
+}
+
+// Four programs connect at once to a file that has no identity yet, round after round: all of
+// them get the same one and none sees the other's insert fail.
+TEST_F(StoreTest, FirstConnectionsRacingMakeOneIdentity) {
+  auto store = OpenStore(path);
+  for (int round = 0; round < 40; ++round) {
+    store->Execute("DELETE FROM INTERNAL_settings WHERE settingName='db_guid'");
+    store->Disconnect();
+    auto ids = testing_support::RunContenders(4, [&](int) {
+      auto mine = OpenStore(path);
+      mine->Connect();
+      return mine->id();
+    });
+    ASSERT_EQ(ids.size(), 4u);
+    for (const auto& id : ids) ASSERT_EQ(id, ids[0]) << "round " << round;
+    ASSERT_EQ(ids[0].size(), 32u) << ids[0];
+    store->Connect();
+    EXPECT_EQ(store->id(), ids[0]);
+  }
 }
 
 TEST_F(StoreTest, PathKeysCompareButNeverOpen) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "host/Application.h"
+#include "testing/contenders.h"
 
 namespace benivo::testds {
 
@@ -65,5 +66,50 @@ class ChildLockHolder {
   pid_t pid_ = -1;
   bool locked_ = false;
 };
+
+// Several programs contend for one record lock ("donor" 1) on the store `open` gives, in a
+// table `tally` (id 1, n 0) the caller made: each holder bumps the counter by reading and
+// writing it back (a double hold loses an increment), and every other holder then leaves its
+// row looking like a gone holder's while it still has its lock object, so that the next
+// takers race to replace a stale row and the old object's release must leave the new row
+// alone. Checks that every hold counted once and no taker met an error; answers the holds.
+template <class OpenStore>
+int ContendForOneLock(hostdouble::Application& app, int takers, int attempts, OpenStore open) {
+  auto answers = testing_support::RunContenders(takers, [&](int index) {
+    app.security->currentUser->userId = 20 + index;
+    auto mine = open();
+    mine->Connect();
+    int holds = 0;
+    for (int i = 0; i < attempts; ++i) {
+      auto lock = mine->GetNewRecordLock();
+      lock->GetLock("donor", 1);
+      if (!lock->Locked()) {
+        ::usleep(100);
+        continue;
+      }
+      ++holds;
+      auto rs = mine->Query("SELECT n FROM tally WHERE id=1");
+      int n = rs->Value(0).ToInt32();
+      rs->Close();
+      mine->Execute("UPDATE tally SET n=" + std::to_string(n + 1) + " WHERE id=1");
+      if (i % 2) {
+        mine->Execute("UPDATE INTERNAL_locks SET computername='PC-GONE', [process]=0 WHERE [key]='donor'");
+        ::usleep(1000);
+      }
+    }
+    return std::to_string(holds);
+  });
+  int holds = 0;
+  for (const auto& a : answers) {
+    EXPECT_EQ(a.find_first_not_of("0123456789"), std::string::npos) << a;
+    if (!a.empty() && a.find_first_not_of("0123456789") == std::string::npos) holds += std::stoi(a);
+  }
+  auto store = open();
+  auto rs = store->Query("SELECT n FROM tally WHERE id=1");
+  EXPECT_EQ(rs->Value(0).ToInt32(), holds);
+  rs->Close();
+  EXPECT_GT(holds, takers);
+  return holds;
+}
 
 }  // namespace benivo::testds

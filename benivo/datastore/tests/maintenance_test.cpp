@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <unistd.h>
 
 #include "ado/access_database.h"
 #include "ado/register.h"
@@ -19,6 +20,7 @@
 #include "datastore/JetTemplate.h"
 #include "host/ListItems.h"
 #include "store_fixture.h"
+#include "testing/contenders.h"
 #include "zipfile/archive.h"
 
 namespace benivo::testds {
@@ -247,6 +249,7 @@ TEST_F(BackupTest, SizeInWholeMegabytesRoundsHalvesToEven) {
 class CompactingHelper : public com::Object {
  public:
   static inline std::function<std::int32_t(const std::string& path, Variant& error)> compact;
+  static inline std::string path;  // the file the store compacts
 
   std::int32_t GetConnectedCount(const Variant& c, const std::string& computer) { return real_->GetConnectedCount(c, computer); }
   com::ComPtr<com::Collection> GetConnectedUserRoster(const Variant& c, const std::string& computer) {
@@ -255,8 +258,9 @@ class CompactingHelper : public com::Object {
   bool IsConnectionOpen(const Variant& c, const std::string& computer, std::int32_t process) {
     return real_->IsConnectionOpen(c, computer, process);
   }
+  std::int32_t GetOtherConnectionCount(const Variant& c) { return real_->GetOtherConnectionCount(c); }
   void BackupDatabase(const Variant& c, const std::string& target) { real_->BackupDatabase(c, target); }
-  std::int32_t Compact(const std::string& path, Variant& error, Variant& before, Variant& after) {
+  std::int32_t Compact(const Variant& target, Variant& error, Variant& before, Variant& after) {
     before = Variant(1.0);
     after = Variant(1.0);
     return compact(path, error);
@@ -267,6 +271,7 @@ class CompactingHelper : public com::Object {
                                   .Method("GetConnectedCount", &H::GetConnectedCount)
                                   .Method("GetConnectedUserRoster", &H::GetConnectedUserRoster)
                                   .Method("IsConnectionOpen", &H::IsConnectionOpen)
+                                  .Method("GetOtherConnectionCount", &H::GetOtherConnectionCount)
                                   .Method("BackupDatabase", &H::BackupDatabase)
                                   .Method("Compact", &H::Compact)
                                   .Done();
@@ -289,6 +294,7 @@ class CompactTest : public MaintenanceTest {
   }
   void ReplaceHelper(std::function<std::int32_t(const std::string&, Variant&)> compact) {
     CompactingHelper::compact = std::move(compact);
+    CompactingHelper::path = path;
     com::ClassRegistry::Instance().RegisterClass<CompactingHelper>(JetDatabaseHelper::kProgId,
                                                                   com::MakeGuid("7C1F0B52-3D4E-4A8B-9E21-5B6A0C9D1EFF"));
   }
@@ -366,6 +372,55 @@ TEST_F(CompactTest, EveryFailureLeavesAUsableDatabase) {
     fs::remove_all(path + ".bak");
     ado::RegisterAdoClasses(com::ClassRegistry::Instance());
   }
+}
+
+// Two programs of this computer keep connecting and committing while the store compacts again
+// and again: each compaction either runs with the file to itself or is refused, and every
+// commit a program was told had succeeded is in the file afterwards.
+TEST_F(CompactTest, CompactingWhileOtherProgramsCommitLosesNothing) {
+  store->Execute("CREATE TABLE commits (id LONG PRIMARY KEY)");
+  int compacted = 0, refused = 0;
+  auto answers = testing_support::RunContenders(
+      2,
+      [&](int index) {
+        int acknowledged = 0;
+        for (int round = 0; round < 60; ++round) {
+          com::ComPtr<ado::Connection> c = com::MakeObject<ado::Connection>();
+          try {
+            c->Open(Variant(ConnectionManagerJet::ConnectionString(path, false)), Variant(""), Variant(""),
+                    com::Missing());
+          } catch (const com::ComError&) {
+            ::usleep(2000);  // held for a compaction
+            continue;
+          }
+          Variant affected;
+          for (int k = 0; k < 5; ++k) {
+            c->Execute("INSERT INTO commits (id) VALUES (" + std::to_string(index * 100000 + acknowledged + 1) + ")",
+                       affected, com::Missing());
+            ++acknowledged;
+          }
+          c->Close();
+        }
+        return std::to_string(acknowledged);
+      },
+      [&] {
+        for (int i = 0; i < 20; ++i) {
+          try {
+            store->Compact(false, false, true) ? ++compacted : ++refused;
+          } catch (const com::ComError&) {
+            ++refused;
+          }
+          ::usleep(3000);
+        }
+      });
+  ASSERT_TRUE(store->IsConnected());
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    ASSERT_EQ(answers[i].find_first_not_of("0123456789"), std::string::npos) << answers[i];
+    std::string range = std::to_string(i * 100000) + " AND " + std::to_string(i * 100000 + 99999);
+    EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM commits WHERE id BETWEEN " + range), std::stoi(answers[i]));
+  }
+  EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM probe"), 50);
+  EXPECT_GT(compacted + refused, 0);
 }
 
 TEST_F(CompactTest, AFailedRestoreKeepsTheCopyAndNamesIt) {

@@ -149,5 +149,17 @@ TEST_F(LockTest, DeleteAllLocksBySelection) {
   }
 }
 
+// Six programs contend for one record lock, replacing stale rows as they go (lock_holder.h):
+// one holder at a time, and a lost race answers "locked", never a duplicate-key error.
+TEST_F(LockTest, ContendedLocksAreHeldByOneTakerAtATime) {
+  store->Execute("CREATE TABLE tally (id LONG PRIMARY KEY, n LONG)");
+  store->Execute("INSERT INTO tally (id, n) VALUES (1, 0)");
+  ContendForOneLock(*app, 6, 100, [&] {
+    auto mine = com::MakeObject<DataStoreJet>();
+    mine->Attach(path);
+    return mine;
+  });
+}
+
 }  // namespace
 }  // namespace benivo::testds

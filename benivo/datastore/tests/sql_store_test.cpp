@@ -330,6 +330,15 @@ TEST_F(SqlStoreTest, LockHeldWhileHolderLivesTakenOverAfterItDies) {
   EXPECT_FALSE(store->Locked());  // the row is this program's own
 }
 
+// The same contention on the server: one holder at a time, no duplicate-key error.
+TEST_F(SqlStoreTest, ContendedLocksAreHeldByOneTakerAtATime) {
+  auto store = OpenStore();
+  store->Execute("CREATE TABLE tally (id int PRIMARY KEY, n int)");
+  store->Execute("INSERT INTO tally (id, n) VALUES (1, 0)");
+  store = nullptr;
+  ContendForOneLock(*app, 4, 60, [&] { return OpenStore(); });
+}
+
 TEST_F(SqlStoreTest, LockInsertFailingForAnotherReasonRaises) {
   auto store = OpenStore();
   store->Execute("DROP TABLE INTERNAL_locks");

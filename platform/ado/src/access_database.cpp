@@ -92,27 +92,35 @@ void AccessDatabase::BackupDatabase(const Variant& connection, const std::string
   detail::AsSqlite(ConnectionOf(connection).engine()).BackupTo(detail::NormalisePath(targetPath));
 }
 
-std::int32_t AccessDatabase::Compact(const std::string& pathIn, Variant& errorText, Variant& sizeBefore,
+std::int32_t AccessDatabase::Compact(const Variant& target, Variant& errorText, Variant& sizeBefore,
                                      Variant& sizeAfter, const Variant& password) {
-  std::string path = detail::NormalisePath(pathIn);
   std::error_code ec;
   try {
-    std::uintmax_t before = 0;
-    {
+    // Sizes of the file alone, with no pages waiting in a write-ahead log.
+    auto vacuum = [&](detail::SqliteEngine& engine) {
+      const std::string& path = engine.options().path;
+      engine.Checkpoint();
+      auto before = std::filesystem::file_size(path, ec);
+      engine.Run("VACUUM", {}, nullptr);
+      engine.Checkpoint();
+      sizeBefore = Variant(static_cast<double>(before));
+      sizeAfter = Variant(static_cast<double>(std::filesystem::file_size(path, ec)));
+    };
+    const Variant& t = target.Deref();
+    if (t.IsObject()) {
+      detail::SqliteEngine& engine = detail::AsSqlite(ConnectionOf(t).engine());
+      if (!engine.options().exclusive)
+        detail::RaiseProvider(com::E_FAIL, "Could not use '" + engine.options().path + "'; file already in use.");
+      vacuum(engine);
+    } else {
       detail::OpenOptions o;
-      o.path = path;
+      o.path = detail::NormalisePath(t.ToString());
       o.exclusive = true;  // refused while anyone else has the file open
       o.computerName = detail::LocalComputerName();
       o.password = password.IsMissing() || password.IsNull() ? std::string() : password.ToString();
       detail::SqliteEngine engine(o);
-      // Sizes of the file alone, with no pages waiting in the write-ahead log.
-      engine.Checkpoint();
-      before = std::filesystem::file_size(path, ec);
-      engine.Run("VACUUM", {}, nullptr);
-      engine.Checkpoint();
+      vacuum(engine);
     }
-    sizeBefore = Variant(static_cast<double>(before));
-    sizeAfter = Variant(static_cast<double>(std::filesystem::file_size(path, ec)));
     errorText = Variant("");
     return 0;
   } catch (const com::ComError& e) {

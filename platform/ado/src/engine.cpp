@@ -454,11 +454,13 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
                                      : "Could not open '" + options_.path + "': " + text);
   }
   if (!options_.readOnly) {
-    // A commit appends to the write-ahead log without a durable sync of its own; the log is
-    // synced at checkpoints. Where the file system cannot share the log's index the file
-    // simply stays in rollback mode.
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    Exec("PRAGMA synchronous=NORMAL");
+    // A Jet file is shared by programs on several computers, often from a network folder:
+    // the rollback journal needs nothing but the file locks every such folder offers, where
+    // write-ahead mode needs memory shared on one computer. Every commit is synced before it
+    // is acknowledged, so a commit reported done survives a power cut. A file an older
+    // version left in write-ahead mode goes back to the journal once nobody else has it.
+    sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    Exec("PRAGMA synchronous=FULL");
   }
   Exec("PRAGMA foreign_keys=ON");
   RegisterJetFunctions(*this);

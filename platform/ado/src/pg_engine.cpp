@@ -89,9 +89,18 @@ void PgEngine::Quiet(const char* sql) {
 void PgEngine::Setup() {
   Quiet("SET client_min_messages = warning");
   static std::mutex mutex;
-  static std::set<std::string> ready;  // "host/port/database" whose schema this process brought up
+  // "host/port/database/oid" whose schema this process brought up. The database's oid is part
+  // of the key: one dropped and created again under its name (by any program) is a new
+  // database without the support objects, and gets them on its first open here.
+  static std::set<std::string> ready;
+  std::string oid;
+  {
+    Result r(PQexec(conn_, "SELECT oid::text FROM pg_database WHERE datname = current_database()"));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) Fail(r.get(), FailContext::Statement);
+    if (PQntuples(r.get()) == 1) oid = PQgetvalue(r.get(), 0, 0);
+  }
   std::string key = std::string(PQhost(conn_) ? PQhost(conn_) : "") + "/" + (PQport(conn_) ? PQport(conn_) : "") +
-                    "/" + PQdb(conn_);
+                    "/" + PQdb(conn_) + "/" + oid;
   std::lock_guard lock(mutex);
   // The maintenance database stands in for "master", whose uses (the database list, creating
   // and dropping databases) are all hooks: it is left as the server has it, and a login

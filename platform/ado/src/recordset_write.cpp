@@ -1,6 +1,8 @@
 // Editing a record set and writing its changes back: each changed column goes to its origin
 // table, the row found by that table's primary key (or, for a table whose key the record set
-// lacks, by the values it was read with). New rows read back what the database assigned.
+// lacks, by the values it was read with); under optimistic locking the changed columns must
+// also still hold the values they were read with, else the update fails as a conflict. New
+// rows read back what the database assigned.
 #include <algorithm>
 
 #include "ado/connection.h"
@@ -107,7 +109,16 @@ void Recordset::WriteEdit(std::size_t row, const std::vector<Variant>& values, c
         params.push_back(values[i]);
       }
       if (sets.empty()) continue;
-      std::string sql = "UPDATE " + e.QuoteName(t.name) + " SET " + sets + WhereFor(e, t, *data_, orig, params);
+      std::string where = WhereFor(e, t, *data_, orig, params);
+      // Optimistic locking: the row must still hold what was read in every column being
+      // changed, or another user changed it since and this update would silently undo that.
+      if (t.keyComplete && (lockType_ == adLockOptimistic || lockType_ == adLockBatchOptimistic))
+        for (std::size_t i : t.columns) {
+          if (!changed[i] || std::find(t.key.begin(), t.key.end(), i) != t.key.end()) continue;
+          where += " AND " + e.SameAs(e.QuoteName(data_->columns[i].origin));
+          params.push_back(orig[i]);
+        }
+      std::string sql = "UPDATE " + e.QuoteName(t.name) + " SET " + sets + where;
       if (e.Run(sql, params, nullptr, detail::FailContext::RecordsetUpdate) == 0) CannotLocate();
     }
   });

@@ -1,6 +1,6 @@
-// How a Jet file is kept on disk: write-ahead logging while it is open for writing, one
-// self-contained rollback-mode file once the last writer closes, and read-only opens of a
-// file still in write-ahead mode where its log companions cannot be made.
+// How a Jet file is kept on disk: a rollback journal with every commit synced, a file left in
+// write-ahead mode by an older version brought back to it, and read-only opens of a file
+// still in write-ahead mode where its log companions cannot be made.
 #include "fixture.h"
 
 #include <sqlite3.h>
@@ -76,21 +76,28 @@ class JournalModeTest : public DatabaseTest {
   }
 };
 
-TEST_F(JournalModeTest, WritersLogAheadAndTheLastOneOutLeavesOneFile) {
-  EXPECT_EQ(Pragma(*conn_, "journal_mode"), "wal");
-  EXPECT_EQ(Pragma(*conn_, "synchronous"), "1");  // NORMAL
-  EXPECT_TRUE(Exists("-wal"));
+TEST_F(JournalModeTest, WritersKeepARollbackJournalAndSyncEveryCommit) {
+  EXPECT_EQ(Pragma(*conn_, "journal_mode"), "delete");
+  EXPECT_EQ(Pragma(*conn_, "synchronous"), "2");  // FULL
   auto second = OpenFile();
-  conn_->Close();  // someone else still has the file: it stays in write-ahead mode
-  EXPECT_EQ(HeaderMode(path_), 2);
   Variant affected;
   second->Execute("INSERT INTO t (v) VALUES ('late')", affected, com::Missing());
-  second->Close();
-  EXPECT_FALSE(Exists("-wal"));
-  EXPECT_FALSE(Exists("-shm"));
+  for (const char* companion : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(Exists(companion)) << companion;
   EXPECT_EQ(HeaderMode(path_), 1);
-  auto reader = OpenFile("Mode=1;");
-  EXPECT_EQ(reader->Execute("SELECT count(*) FROM t", affected, com::Missing())->Value(0).ToInt32(), 2);
+  EXPECT_EQ(conn_->Execute("SELECT count(*) FROM t", affected, com::Missing())->Value(0).ToInt32(), 2);
+  second->Close();
+  conn_->Close();
+
+  // A file an older version left in write-ahead mode goes back to the journal when opened.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  ASSERT_EQ(HeaderMode(path_), 2);
+  conn_ = OpenFile();
+  EXPECT_EQ(Pragma(*conn_, "journal_mode"), "delete");
+  EXPECT_EQ(HeaderMode(path_), 1);
+  EXPECT_EQ(conn_->Execute("SELECT count(*) FROM t", affected, com::Missing())->Value(0).ToInt32(), 2);
 }
 
 TEST_F(JournalModeTest, ReadOnlyOpensReadAFileLeftInWriteAheadMode) {

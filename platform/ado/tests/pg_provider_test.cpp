@@ -456,6 +456,18 @@ TEST_F(PgProviderTest, CatalogHooks) {
   EXPECT_EQ(HResultOf([&] { Exec("DROP DATABASE [ado_pg_made\"; DROP DATABASE ado_pg; --]"); }), DB_E_ERRORSINCOMMAND);
   Exec("DROP DATABASE ado_pg_made");
   EXPECT_EQ(Scalar(exists).ToInt32(), 0);
+  // Made again under the same name, in the same process: it gets the support schema again
+  // (text columns are of its case-blind type).
+  Exec("CREATE DATABASE [ado_pg_made]");
+  {
+    auto made = Open("ado_pg_made");
+    Variant n;
+    made->Execute("CREATE TABLE names_t (Name nvarchar(20))", n, com::Missing());
+    made->Execute("INSERT INTO names_t (Name) VALUES ('Ada')", n, com::Missing());
+    EXPECT_EQ(made->Execute("SELECT count(*) FROM names_t WHERE Name = 'ADA'", n, com::Missing())
+                  ->Collect(Variant(std::int32_t{0})).ToInt32(), 1);
+  }
+  Exec("DROP DATABASE ado_pg_made");
   EXPECT_EQ(HResultOf([&] { conn_->BeginTrans(); Exec("CREATE DATABASE in_transaction"); }), DB_E_ERRORSINCOMMAND);
   conn_->RollbackTrans();
 }

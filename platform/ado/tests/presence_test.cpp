@@ -154,6 +154,15 @@ TEST_F(PresenceTest, CompactNeedsTheFileToItselfAndReportsSizes) {
   EXPECT_EQ(error.ToString(), "");
   EXPECT_LT(after.ToDouble(), before.ToDouble());
   EXPECT_EQ(helper->Compact((dir_ / "none.bds").string(), error, before, after), 1);
+
+  // Through a connection its caller holds: only an exclusive one, which stays open and usable.
+  conn_->Open(Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
+  EXPECT_EQ(helper->Compact(Variant(conn_), error, before, after), 1);
+  EXPECT_NE(error.ToString().find("already in use"), std::string::npos);
+  conn_->Close();
+  conn_->Open(Variant(JetConnectionString(path_, "Mode=12;")), com::Missing(), com::Missing(), com::Missing());
+  EXPECT_EQ(helper->Compact(Variant(conn_), error, before, after), 0) << error.ToString();
+  EXPECT_EQ(Scalar("SELECT v FROM t").ToString(), "committed");
 }
 
 TEST_F(PresenceTest, JetEngineCompactsIntoANewFile) {

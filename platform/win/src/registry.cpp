@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "com/strings.h"
@@ -64,6 +65,7 @@ struct Registry {
   RegistryLocations locations;
   bool locationsSet = false;
   Hive hives[2];
+  std::vector<std::string> problems;  // damaged stores found, until someone takes them
   std::map<std::uint32_t, OpenKey> open;
   std::uint32_t nextHandle = 0x1000;
 };
@@ -226,11 +228,14 @@ Node* Walk(Node& root, const std::vector<std::string>& path) {
   return n;
 }
 
-Node Parse(const std::string& text) {
+// `unread` counts the lines that are not part of the format (a file without its first line
+// counts as one): a damaged file.
+Node Parse(const std::string& text, int& unread) {
   Node root;
   Node* current = nullptr;
   std::istringstream in(text);
   std::string line;
+  unread = text.empty() || text.rfind("BENIVO REGISTRY", 0) == 0 ? 0 : 1;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line.rfind("BENIVO REGISTRY", 0) == 0) continue;
@@ -238,6 +243,7 @@ Node Parse(const std::string& text) {
       current = Ensure(root, SplitPath(std::string_view(line).substr(1, line.size() - 2)));
       continue;
     }
+    ++unread;  // until the line turns out to be a value
     if (!current) continue;
     Value v;
     std::size_t i = 0;
@@ -266,9 +272,34 @@ Node Parse(const std::string& text) {
     } else {
       continue;
     }
+    --unread;
     current->values.push_back(std::move(v));
   }
   return root;
+}
+
+std::string Serialise(const Node& root) {
+  std::string out = "BENIVO REGISTRY 1\n";
+  Write(root, "", out, true);
+  return out;
+}
+
+// A damaged store is reported, never silently taken for what could be read of it: the file
+// is kept aside as it was (".damaged", or ".damaged.2" and on when that is taken) and the
+// user's own store is written again from what could be read, so it works from here on.
+void KeepAside(int index, const std::string& file, const std::string& text, const Node& readable, int unread,
+               struct stat& seen) {
+  std::string aside = file + ".damaged";
+  for (int n = 2; ::access(aside.c_str(), F_OK) == 0; ++n) aside = file + ".damaged." + std::to_string(n);
+  bool kept = ReplaceFileContents(aside, text);
+  std::string report = "The registry file '" + file + "' is damaged: " + std::to_string(unread) +
+                       (unread == 1 ? " line" : " lines") + " could not be read.";
+  report += kept ? " It was kept as '" + aside + "'." : " It could not be kept aside.";
+  if (index == kUser && kept && ReplaceFileContents(file, Serialise(readable))) {
+    ::stat(file.c_str(), &seen);
+    report += " What could be read is in use.";
+  }
+  R().problems.push_back(std::move(report));
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -292,9 +323,15 @@ Hive& Refresh(int index, bool force = false) {
   h.loaded = true;
   if (exists) {
     std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      R().problems.push_back("The registry file '" + file + "' cannot be read.");
+      return h;
+    }
     std::stringstream ss;
     ss << in.rdbuf();
-    h.root = Parse(ss.str());
+    int unread = 0;
+    h.root = Parse(ss.str(), unread);
+    if (unread > 0) KeepAside(index, file, ss.str(), h.root, unread, h.seen);
   }
   return h;
 }
@@ -331,9 +368,7 @@ long Mutate(int index, Fn&& change) {
   bool changed = false;
   long rc = change(h.root, changed);
   if (rc != ERROR_SUCCESS || !changed) return rc;
-  std::string out = "BENIVO REGISTRY 1\n";
-  Write(h.root, "", out, true);
-  if (!ReplaceFileContents(file, out)) return ERROR_ACCESS_DENIED;
+  if (!ReplaceFileContents(file, Serialise(h.root))) return ERROR_ACCESS_DENIED;
   ::stat(file.c_str(), &h.seen);
   return ERROR_SUCCESS;
 }
@@ -400,7 +435,14 @@ void SetRegistryLocations(RegistryLocations locations) {
   std::lock_guard lock(M());
   R().locations = std::move(locations);
   R().locationsSet = true;
+  R().problems.clear();
   for (auto& h : R().hives) h.loaded = false;
+}
+
+std::vector<std::string> TakeRegistryProblems() {
+  std::lock_guard lock(M());
+  for (int i : {kUser, kMachine}) Refresh(i);  // a store not read yet is read now
+  return std::exchange(R().problems, {});
 }
 
 RegistryLocations GetRegistryLocations() {

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "fixture.h"
 #include "win/registry.h"
 
@@ -122,6 +125,31 @@ TEST_F(RegistryTest, ValuesSurviveAReloadWithEveryKind) {
   size = 100;
   RegQueryValueEx(key.Get(), "Odd", &type, &data, &size);
   EXPECT_EQ(data, "no terminator");
+}
+
+// A damaged user store is reported and kept aside byte for byte; what could be read of it
+// stays in use and is written back as a sound file.
+TEST_F(RegistryTest, ADamagedStoreIsReportedAndKeptAside) {
+  const std::string file = folder.File("config/benivo/registry");
+  ::mkdir(folder.File("config").c_str(), 0700);
+  ::mkdir(folder.File("config/benivo").c_str(), 0700);
+  const std::string damaged = "BENIVO REGISTRY 1\n[Software\\Benivo]\n\"Kept\"=sz:\"yes\"\n\x01\x02garbage\n\"Half=dw";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << damaged;
+  }
+  SetRegistryLocations(GetRegistryLocations());
+  auto problems = TakeRegistryProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("'" + file + "' is damaged: 2 lines could not be read."), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("kept as '" + file + ".damaged'"), std::string::npos) << problems[0];
+  std::ifstream aside(file + ".damaged", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), damaged);
+  ScopedKey key;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Benivo", 0, KEY_READ, key.Out()), ERROR_SUCCESS);
+  EXPECT_EQ(RegGetString(key.Get(), "Kept"), "yes");
+  SetRegistryLocations(GetRegistryLocations());
+  EXPECT_TRUE(TakeRegistryProblems().empty()) << "reported once, the file is sound again";
 }
 
 TEST_F(RegistryTest, AReadOnlyMachineStoreRefusesWritesButStillReads) {

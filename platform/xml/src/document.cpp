@@ -1,13 +1,18 @@
 // The document: parsing with libxml2 (safe settings: no network, no external entities, no
-// entity expansion), the parse error of the last load, saving, and node creation.
+// entity expansion, and a budget for the text entity references stand for), the parse error
+// of the last load, saving, and node creation.
 #include "xml/document.h"
 
 #include <libxml/parser.h>
 #include <libxml/uri.h>
 #include <libxml/xmlsave.h>
 
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "com/error.h"
 #include "net/transfer.h"
@@ -48,6 +53,66 @@ constexpr const char* kPlainProperties[] = {
     "ServerHTTPRequest", "NewParser", "ProhibitDTD", "AllowDocumentFunction", "AllowXsltScript",
     "MaxElementDepth", "MaxXMLSize", "ResolveExternals", "UseInlineSchema", "ValidateOnParse",
     "ForcedResync", "MultipleErrorMessages", "NormalizeAttributeValues"};
+
+// Entities stay references in the tree, so a small document can stand for a huge text: one
+// entity of ten thousand characters referenced a hundred thousand times reads as a
+// gigabyte. This adds up what the references expand to, each entity measured once, and
+// stops as soon as the total passes the budget.
+class ExpansionMeter {
+ public:
+  explicit ExpansionMeter(std::size_t budget) : budget_(budget) {}
+
+  // False once the references under `node` and its siblings stand for more than the budget.
+  bool Within(xmlNodePtr node) {
+    std::size_t total = 0;
+    SizeOf(node, total, false);
+    return total <= budget_;
+  }
+
+ private:
+  std::size_t Over() const { return budget_ + 1; }
+  void Add(std::size_t& size, std::size_t more) const {
+    size = more > budget_ - std::min(size, budget_) ? Over() : size + more;
+  }
+
+  // Adds to `size` what the nodes expand to; `countText`: plain text counts too (inside an
+  // entity, whose text every reference repeats).
+  void SizeOf(xmlNodePtr first, std::size_t& size, bool countText) {
+    for (xmlNodePtr n = first; n && size <= budget_; n = n->next) {
+      if (n->type == XML_ENTITY_REF_NODE) {
+        Add(size, Size(reinterpret_cast<xmlEntityPtr>(n->children)));
+        continue;
+      }
+      if (countText && n->content) Add(size, static_cast<std::size_t>(xmlStrlen(n->content)));
+      if (n->type == XML_ELEMENT_NODE) {
+        for (xmlAttrPtr a = n->properties; a; a = a->next) SizeOf(a->children, size, countText);
+        SizeOf(n->children, size, countText);
+      }
+    }
+  }
+  // The text length an entity expands to, references within it expanded too; one that
+  // refers back to itself counts as too much.
+  std::size_t Size(xmlEntityPtr entity) {
+    if (!entity || entity->type != XML_ENTITY_DECL) return 0;
+    auto [it, fresh] = sizes_.try_emplace(entity, kMeasuring);
+    if (!fresh) return it->second == kMeasuring ? Over() : it->second;
+    std::size_t size = 0;
+    if (entity->children) SizeOf(entity->children, size, true);
+    else Add(size, static_cast<std::size_t>(std::max(entity->length, 0)));
+    sizes_[entity] = size;  // the recursion may have rehashed the map
+    return size;
+  }
+
+  static constexpr std::size_t kMeasuring = static_cast<std::size_t>(-1);
+  std::size_t budget_;
+  std::unordered_map<xmlEntityPtr, std::size_t> sizes_;
+};
+
+// As libxml2 allows when it expands entities itself: ten times the input, and never less than
+// its own limit for one text.
+std::size_t ExpansionBudget(std::size_t inputBytes) {
+  return std::max<std::size_t>(XML_MAX_TEXT_LENGTH, inputBytes * 10);
+}
 
 }  // namespace
 
@@ -113,6 +178,11 @@ bool Document::Parse(std::string_view bytes, std::string_view url, bool textIsUt
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
                                     urlText.empty() ? nullptr : urlText.c_str(),
                                     textIsUtf8 ? "UTF-8" : nullptr, options);
+  if (doc && ctxt->wellFormed && !ExpansionMeter(ExpansionBudget(bytes.size())).Within(xmlDocGetRootElement(doc))) {
+    xmlFreeDoc(doc);
+    Fail(kErrorMalformedBase + XML_ERR_ENTITY_LOOP, "Detected an entity reference loop", url);
+    return false;
+  }
   if (doc && ctxt->wellFormed) {
     auto holder = detail::DocHolder::Own(doc);
     holder->declaration = StartsWithDeclaration(bytes);

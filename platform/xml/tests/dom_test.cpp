@@ -189,6 +189,37 @@ TEST(Dom, ExternalEntitiesAreNotRead) {
   EXPECT_EQ(doc->text().find("root:"), std::string::npos);
 }
 
+// References stay references in the tree; what they stand for is budgeted against the input,
+// so a small document cannot read as gigabytes of text.
+TEST(Dom, EntityExpansionIsLimitedRelativeToTheInput) {
+  auto document = [](int entityChars, int references, bool nested) {
+    std::string xml = "<!DOCTYPE a [<!ENTITY e '" + std::string(static_cast<std::size_t>(entityChars), 'x') + "'>";
+    if (nested) xml += "<!ENTITY f '&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;'>";
+    xml += "]><a>";
+    for (int i = 0; i < references; ++i) xml += nested ? "&f;" : "<b>&e;</b>";
+    return xml + "</a>";
+  };
+  struct Case { const char* name; int chars, references; bool nested, loads; };
+  const Case cases[] = {
+      {"a few references", 100, 50, false, true},
+      {"ten thousand characters a hundred thousand times", 10000, 100000, false, false},
+      {"nested: ten thousand characters ten times, twenty thousand times", 10000, 20000, true, false},
+      {"nested but small", 10, 100, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = com::MakeObject<Document>();
+    EXPECT_EQ(doc->LoadXml(document(c.chars, c.references, c.nested)), c.loads);
+    if (c.loads) {
+      EXPECT_EQ(doc->text().size(), static_cast<std::size_t>(c.chars * c.references * (c.nested ? 10 : 1)));
+    } else {
+      EXPECT_EQ(doc->parseError()->ErrorCode(), xml::kErrorMalformedBase + 89);
+      EXPECT_EQ(doc->parseError()->Reason(), "Detected an entity reference loop");
+      EXPECT_FALSE(doc->documentElement());
+    }
+  }
+}
+
 TEST(Dom, TreeChangesThatAreRefused) {
   auto doc = Parse("<r><a><b/></a><c/></r>");
   auto r = doc->documentElement();

@@ -28,14 +28,15 @@ class ConnectionManagerJet : public com::Object, public ConnectionHolder {
   // A new open connection to `dbPath`, not stored. The first attempt goes without a password;
   // when the file refuses it for its password (0x80040E4D), the second gives the password
   // remembered for the file (JetPasswordStore) or, for a copy, for `copyOf`; its failure
-  // reaches the caller.
+  // reaches the caller. `readOnly` opens it for reading only: nothing is written to the file.
   com::ComPtr<ado::Connection> CreateOpenConnection(const std::string& dbPath, bool exclusive,
-                                                    const std::string& copyOf = {}) const;
+                                                    const std::string& copyOf = {}, bool readOnly = false) const;
   // The file name a display name gives: forbidden characters dropped, spaces as "-".
   static std::string GetFixedName(std::string_view displayName);
   // The connection string for `path` (and the database password, when there is one): values
   // quoted by the OLE DB rules, never spliced raw.
-  static std::string ConnectionString(const std::string& path, bool exclusive, const std::string& password = {});
+  static std::string ConnectionString(const std::string& path, bool exclusive, const std::string& password = {},
+                                      bool readOnly = false);
 
   // Transactions of the document, counted so that a statement knows it runs inside one.
   std::int32_t BeginTrans();

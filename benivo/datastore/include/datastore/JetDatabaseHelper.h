@@ -42,11 +42,12 @@ class JetDatabaseHelper {
                               const std::string& oldPassword);
   // A consistent copy of the open file, as committed, written to the new file `target`.
   void BackupDatabase(const com::ComPtr<ado::Connection>& connection, const std::string& target);
-  // Compacts the closed file in place: 0 on success, else `errorText` says why. The sizes come
-  // back in bytes.
-  // `password`: the file's database password, "" for none.
-  std::int32_t Compact(const std::string& path, std::string& errorText, double& sizeBefore, double& sizeAfter,
-                       const std::string& password = {});
+  // Connections other than this one, this computer's included.
+  std::int32_t GetOtherConnectionCount(const com::ComPtr<ado::Connection>& connection);
+  // Compacts the file in place through `connection`, which the caller opened exclusively and
+  // keeps: 0 on success, else `errorText` says why. The sizes come back in bytes.
+  std::int32_t Compact(const com::ComPtr<ado::Connection>& connection, std::string& errorText, double& sizeBefore,
+                       double& sizeAfter);
 
  private:
   com::ComPtr<com::IDispatch> helper_;

@@ -87,8 +87,13 @@ class RecordLock : public com::Object {
   }
 
  private:
-  std::string InsertStatement(std::int32_t userId) const;
+  std::string InsertStatement(std::int32_t userId);
   void TakeRow(const std::string& insert);
+  // Inserts the row; false when a row for the key is there already.
+  bool TryInsert(const std::string& insert);
+  // Replaces `stale` (deleted by its exact holder) with this lock's row, atomically; false
+  // when another taker got there first.
+  bool TakeStaleRow(const RecordLockInfo& stale, const std::string& insert);
   void Run(const std::string& sql);
   com::ComPtr<RecordLockInfo> ReadLockRow() const;
   void DeleteLocks(const std::string& key, std::int32_t index, std::int32_t userId, const std::string& computerName);
@@ -98,6 +103,7 @@ class RecordLock : public com::Object {
   std::int32_t index_ = 0;
   bool locked_ = false;
   bool ownsRow_ = true;
+  std::int32_t insertedUser_ = 0;
   com::ComPtr<RecordLockInfo> info_;
   com::ComPtr<com::Collection> roster_;
 };

@@ -37,9 +37,12 @@ class AccessDatabase : public com::Object {
   // `targetPath` while everyone keeps working (SQLite's online backup). An existing target, a
   // transaction open on the connection or a failed write raise; a failure leaves no target.
   void BackupDatabase(const com::Variant& connection, const std::string& targetPath);
-  // 0 on success; otherwise `errorText` says why. The sizes come back in bytes. `password`:
-  // the file's database password, when it has one.
-  std::int32_t Compact(const std::string& path, com::Variant& errorText, com::Variant& sizeBefore,
+  // 0 on success; otherwise `errorText` says why. The sizes come back in bytes. `target` is
+  // the path of a closed file (opened exclusively here; `password`: its database password,
+  // when it has one) or a connection the caller opened exclusively and keeps: compacting
+  // through it leaves no moment between the caller's check and the compaction at which
+  // another program could open the file.
+  std::int32_t Compact(const com::Variant& target, com::Variant& errorText, com::Variant& sizeBefore,
                        com::Variant& sizeAfter, const com::Variant& password = com::Missing());
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "QUORVANE_1_12.AccessDatabase"; }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "win/types.h"
@@ -36,6 +37,9 @@ struct RegistryLocations {
 };
 void SetRegistryLocations(RegistryLocations locations);
 RegistryLocations GetRegistryLocations();
+// What was wrong with the stores' files since the last call (a damaged file kept aside, an
+// unreadable one), one sentence each for the user; reads stores not read yet.
+std::vector<std::string> TakeRegistryProblems();
 
 long RegOpenKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM desired, HKEY* result);
 long RegCreateKeyEx(HKEY key, std::string_view subKey, REGSAM desired, HKEY* result,

@@ -1,0 +1,1 @@
+SELECT d.id, d.name & ' ' & d.city AS label FROM donors AS d WHERE d.amount > ? AND d.born < #1/2/2003# ORDER BY d.name

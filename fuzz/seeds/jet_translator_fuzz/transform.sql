@@ -1,0 +1,1 @@
+TRANSFORM Sum(amount) SELECT donor FROM gifts WHERE y = ? GROUP BY donor PIVOT c IN ('a', 'b')

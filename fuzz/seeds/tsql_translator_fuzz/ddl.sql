@@ -1,0 +1,1 @@
+IF EXISTS (SELECT * FROM sysobjects WHERE name = 'x') DROP TABLE x; CREATE TABLE x (id int IDENTITY(1,1) PRIMARY KEY, n nvarchar(50) NULL)

@@ -1,0 +1,1 @@
+INSERT dbo.t (a, b) VALUES (@a, N'text')

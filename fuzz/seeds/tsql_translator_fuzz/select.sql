@@ -1,0 +1,1 @@
+SELECT TOP 10 ISNULL(name, 'x') + 'y', CONVERT(varchar(10), GETDATE(), 101) FROM dbo.donors WITH (NOLOCK) WHERE id IN (SELECT id FROM gifts) ORDER BY 1
