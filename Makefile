@@ -34,7 +34,8 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_LAYERS ?= com;win;sql;xml;net;ado;crypto;files
 
-fuzz: deps
+fuzz:
+	@./scripts/install-deps scripts/packages.extra/fuzz.list
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBV_FUZZ=ON \
 	  -DBV_ONLY="$(FUZZ_LAYERS)"
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
