@@ -89,14 +89,36 @@ Cache& TheCache() {
   return cache;
 }
 
+bool HasConcat(const detail::Nodes& v) {
+  for (const detail::Node& n : v)
+    if (n.IsOp("&") || (n.Is(detail::Kind::Group) && HasConcat(n.kids))) return true;
+  return false;
+}
+
 std::vector<Step> JetToSqlite(std::string_view text) {
   detail::SetErrorSource(Dialect::Jet);
   detail::TranslationScope scope;
   detail::Nodes nodes = detail::Lex(text);
   std::vector<Step> out;
   for (detail::Nodes& statement : detail::Split(std::move(nodes), detail::Kind::Semicolon)) {
+    detail::StatementInfo& info = detail::CurrentStatement();
+    info = {};
+    // Rewrites that repeat an operand (&) or move one ahead of others (TRANSFORM's PIVOT list,
+    // an UPDATE over a join) must keep every placeholder bound to its own value.
+    if (!statement.empty() && (statement.front().IsWord("TRANSFORM") || statement.front().IsWord("UPDATE") || HasConcat(statement))) {
+      detail::NumberPlaceholders(statement);
+    }
+    std::size_t first = out.size();
     for (std::string& s : detail::RewriteStatement(std::move(statement))) {
-      if (!s.empty()) out.push_back(Step{std::move(s), {}, {}});
+      if (s.empty()) continue;
+      Step step;
+      step.sql = std::move(s);
+      out.push_back(std::move(step));
+    }
+    if (out.size() > first) {
+      out.back().columns = std::move(info.columns);
+      out.back().into = std::move(info.into);
+      out.back().query = std::move(info.query);
     }
   }
   return out;
