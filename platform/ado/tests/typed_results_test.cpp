@@ -3,7 +3,9 @@
 // back with their source types, and the statement shapes Jet accepts that SQLite does not.
 #include "fixture.h"
 
+#include "ado/command.h"
 #include "com/convert.h"
+#include "com/late.h"
 
 namespace ado::testing {
 namespace {
@@ -118,6 +120,31 @@ TEST_F(TypedResultsTest, SelectIntoCopiesKeepTheirTypes) {
   }
   // The copy's text compares without case, as its source does.
   EXPECT_EQ(Cell("SELECT count(*) FROM copy WHERE name = 'X'").ToInt32(), 1);
+}
+
+// Rewrites that repeat or move an operand keep every placeholder bound to its own value.
+TEST_F(TypedResultsTest, PlaceholdersBindToTheirOwnValues) {
+  auto cmd = com::MakeObject<Command>();
+  com::Variant c(cmd);
+  com::PutRef(c, "ActiveConnection", com::Variant(conn_));
+  auto run = [&](const char* text, std::initializer_list<com::Variant> values) {
+    com::Put(c, "CommandText", text);
+    auto params = com::Get(c, "Parameters");
+    while (com::Get(params, "Count").ToInt32() > 0) com::Call(params, "Delete", 0);
+    int k = 0;
+    for (const com::Variant& v : values)
+      com::Call(params, "Append", com::Call(c, "CreateParameter", "p" + std::to_string(k++), adVariant, adParamInput, 0, v));
+    com::Variant affected;
+    auto rs = com::Call(c, "Execute", com::Ref(affected));
+    return std::pair{affected.ToInt32(), rs};
+  };
+  EXPECT_EQ(run("UPDATE pay SET name = name & ? WHERE id = ?", {com::Variant("z"), com::Variant(std::int32_t{2})}).first, 1);
+  EXPECT_EQ(Cell("SELECT name FROM pay WHERE id = 2").ToString(), "yz");
+  auto [n, rs] = run("TRANSFORM Sum(amt) SELECT flag FROM pay WHERE n > ? GROUP BY flag PIVOT name IN (?, ?)",
+                     {com::Variant(std::int32_t{5}), com::Variant("x"), com::Variant("yz")});
+  EXPECT_EQ(com::Get(rs, "RecordCount").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Get(rs, "Fields", 1), "Value").ToDisplayString(), "30");
+  EXPECT_TRUE(com::Get(com::Get(rs, "Fields", 2), "Value").IsNull());
 }
 
 TEST_F(TypedResultsTest, UnknownNamesRaiseTheProvidersError) {

@@ -169,7 +169,7 @@ class Typer {
       if (v[i].IsOp("/")) return Fixed(ValueType::Double);
       return Of(Rule::Multiply, {Expression(v.first(i)), Expression(v.subspan(i + 1))});
     }
-    if (v[0].IsOp("-") || v[0].IsOp("+")) return Expression(v.subspan(1));
+    if (v[0].IsOp("-") || v[0].IsOp("+")) return Of(Rule::Same, {Expression(v.subspan(1))});
     for (const Node& n : v)
       if (n.IsOp("^")) return Fixed(ValueType::Double);
     return Primary(v);
@@ -294,7 +294,10 @@ bool Substitute(Nodes& v, const std::vector<std::pair<std::string_view, Nodes>>&
     for (const auto& [alias, expr] : aliases) {
       if (!SameName(alias, n.text)) continue;
       // Only an expression that is no bare name of the same spelling (`t.a AS a`) is worth it.
-      if (expr.size() == 1 && IsNameNode(expr[0]) && SameName(expr[0].text, alias)) break;
+      bool sameColumn = !expr.empty() && IsNameNode(expr.back()) && SameName(expr.back().text, alias);
+      for (std::size_t k = 0; sameColumn && k + 1 < expr.size(); ++k)
+        sameColumn = k % 2 == expr.size() % 2 ? (expr[k].Is(Kind::Dot) || expr[k].Is(Kind::Bang)) : IsNameNode(expr[k]);
+      if (sameColumn) break;
       Node g = MakeGroup(expr);
       g.pos = n.pos;
       n = std::move(g);
