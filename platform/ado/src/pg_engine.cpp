@@ -241,6 +241,7 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
       int marks = NumberMarks(s, 1);
       std::size_t take = std::min(params.size() - used, static_cast<std::size_t>(marks));
       Result r(Guarded(s, params.subspan(used, take), ctx));
+      if (!step.into.empty()) DeclareCopy(step.into, step.query, params.subspan(used, take), ctx);
       used += take;
       if (rows && PQresultStatus(r.get()) == PGRES_TUPLES_OK) ReadPgRows(*this, r.get(), *rows);
       const char* n = PQcmdTuples(r.get());
@@ -256,25 +257,67 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
   if (unit) Quiet(level_ > 0 ? "RELEASE SAVEPOINT bv_batch" : "COMMIT");
   // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths).
   if (MentionsNoCase(text, "CREATE") || MentionsNoCase(text, "ALTER")) {
-    auto entries = DeclarationsOf(text);
-    if (!entries.empty()) {
-      std::string sql = "INSERT INTO tsql.declared_columns (table_name, column_name, type, length) VALUES ";
-      std::vector<Variant> values;
-      for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::size_t b = i * 4;
-        sql += (i ? ", (" : "(") + ("$" + std::to_string(b + 1)) + ", $" + std::to_string(b + 2) + ", $" +
-               std::to_string(b + 3) + ", $" + std::to_string(b + 4) + "::integer)";
-        values.emplace_back(entries[i].table);
-        values.emplace_back(entries[i].column);
-        values.emplace_back(entries[i].decl.type);
-        values.emplace_back(entries[i].decl.length);
-      }
-      sql += " ON CONFLICT (table_name, column_name) DO UPDATE SET type = EXCLUDED.type, length = EXCLUDED.length";
-      Result r(Guarded(sql, values, ctx));
-    }
+    StoreDeclarations(DeclarationsOf(text), ctx);
+    for (const std::string& table : TablesDefinedBy(text)) SyncBitValues(table, ctx);
     ForgetDeclarations();
   }
   return changed;
+}
+
+void PgEngine::StoreDeclarations(const std::vector<DeclaredEntry>& entries, FailContext ctx) {
+  if (entries.empty()) return;
+  std::string sql = "INSERT INTO tsql.declared_columns (table_name, column_name, type, length) VALUES ";
+  std::vector<Variant> values;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::size_t b = i * 4;
+    sql += (i ? ", (" : "(") + ("$" + std::to_string(b + 1)) + ", $" + std::to_string(b + 2) + ", $" +
+           std::to_string(b + 3) + ", $" + std::to_string(b + 4) + "::integer)";
+    values.emplace_back(entries[i].table);
+    values.emplace_back(entries[i].column);
+    values.emplace_back(entries[i].decl.type);
+    values.emplace_back(entries[i].decl.length);
+  }
+  sql += " ON CONFLICT (table_name, column_name) DO UPDATE SET type = EXCLUDED.type, length = EXCLUDED.length";
+  Result r(Guarded(sql, values, ctx));
+}
+
+void PgEngine::SyncBitValues(const std::string& table, FailContext ctx) {
+  Variant name[] = {Variant(table)};
+  Result r(Guarded("SELECT tsql.sync_bit_values($1)", name, ctx));
+}
+
+void PgEngine::DeclareCopy(const std::string& into, const std::string& query, std::span<const Variant> params,
+                           FailContext ctx) {
+  // The new table's name as the declarations key it: unquoted, without owner, lower case.
+  std::string table;
+  for (char c : into.substr(into.rfind('.') == std::string::npos ? 0 : into.rfind('.') + 1))
+    if (c != '"') table += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // Which catalog column each result column copies: the query as the server describes it.
+  std::string text = query;
+  NumberMarks(text, 1);
+  // Inside a transaction (the caller's or a batch's) a failure must undo only itself.
+  bool guard = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+  if (guard) Quiet("SAVEPOINT bv_statement");
+  Result prepared(PQprepare(conn_, "", text.c_str(), static_cast<int>(params.size()), nullptr));
+  Result described(PQresultStatus(prepared.get()) == PGRES_COMMAND_OK ? PQdescribePrepared(conn_, "") : nullptr);
+  bool ok = described && PQresultStatus(described.get()) == PGRES_COMMAND_OK;
+  if (guard) {
+    if (ok) Quiet("RELEASE SAVEPOINT bv_statement");
+    else UndoTo("bv_statement");
+  }
+  if (!ok) return;  // the copy keeps PostgreSQL's types
+  std::vector<DeclaredEntry> entries;
+  for (int i = 0; i < PQnfields(described.get()); ++i) {
+    Oid oid = PQftable(described.get(), i);
+    int col = PQftablecol(described.get(), i);
+    if (oid == InvalidOid || col <= 0) continue;
+    const OriginColumn* origin = Origin(oid, col);
+    if (!origin || !origin->declared) continue;
+    entries.push_back(DeclaredEntry{table, PQfname(described.get(), i), *origin->declared});
+  }
+  StoreDeclarations(entries, ctx);
+  SyncBitValues(table, ctx);
+  ForgetDeclarations();
 }
 
 std::string PgEngine::TableQuery(std::string_view table) const { return "SELECT * FROM " + PgQuoteName(table); }
