@@ -89,7 +89,8 @@ TEST_F(JetFunctionsTest, FunctionsGiveJetResults) {
   }
 }
 
-TEST_F(JetFunctionsTest, NowAndDateAreTodayAsDayNumbers) {
+TEST_F(JetFunctionsTest, NowAndDateAreToday) {
+  EXPECT_EQ(Scalar("SELECT Date()").vt(), com::VT_DATE);
   double today = Scalar("SELECT Date()").ToDouble();
   double now = Scalar("SELECT Now()").ToDouble();
   EXPECT_EQ(today, std::floor(today));

@@ -279,18 +279,23 @@ bool ItemAlias(const Nodes& item, std::string_view& alias) {
 
 // Replaces references to `aliases` (not the item's own) in `v` and the groups below it that are
 // no subqueries; answers whether one was replaced.
-bool Substitute(Nodes& v, const std::vector<std::pair<std::string_view, Nodes>>& aliases, std::string_view own) {
+bool Substitute(Nodes& v, const std::vector<std::pair<std::string_view, Nodes>>& aliases, std::string_view own,
+                const std::vector<std::string_view>& columns) {
   bool changed = false;
   for (std::size_t i = 0; i < v.size(); ++i) {
     Node& n = v[i];
     if (n.Is(Kind::Group)) {
-      if (!n.IsSubquery()) changed = Substitute(n.kids, aliases, own) || changed;
+      if (!n.IsSubquery()) changed = Substitute(n.kids, aliases, own, columns) || changed;
       continue;
     }
     if (!IsNameNode(n) || n.IsWord("NULL") || n.IsWord("TRUE") || n.IsWord("FALSE") || n.IsWord("NOW")) continue;
     bool qualified = i > 0 && (v[i - 1].Is(Kind::Dot) || v[i - 1].Is(Kind::Bang));
     bool qualifies = i + 1 < v.size() && (v[i + 1].Is(Kind::Dot) || v[i + 1].Is(Kind::Bang) || v[i + 1].Is(Kind::Group));
     if (qualified || qualifies || SameName(n.text, own)) continue;
+    // A name that is also a column the list shows bare is that column (`SELECT a AS b, b AS a`).
+    bool column = false;
+    for (std::string_view c : columns) column = column || SameName(c, n.text);
+    if (column) continue;
     for (const auto& [alias, expr] : aliases) {
       if (!SameName(alias, n.text)) continue;
       // Only an expression that is no bare name of the same spelling (`t.a AS a`) is worth it.
@@ -324,6 +329,14 @@ void SubstituteInQuery(Nodes& q) {
     }
   }
   if (aliases.empty()) return;
+  std::vector<std::string_view> columns;  // the list's bare columns (t.a, [b]) by their names
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    std::size_t end = own[k].empty() ? items[k].size() : items[k].size() - 2;
+    bool chain = end % 2 == 1;
+    for (std::size_t j = 0; chain && j < end; ++j)
+      chain = j % 2 == 0 ? IsNameNode(items[k][j]) : (items[k][j].Is(Kind::Dot) || items[k][j].Is(Kind::Bang));
+    if (chain) columns.push_back(items[k][end - 1].text);
+  }
   bool any = false;
   // Aliases may refer to aliases: a few rounds settle every chain a list can hold.
   for (std::size_t round = 0; round <= aliases.size(); ++round) {
@@ -331,7 +344,7 @@ void SubstituteInQuery(Nodes& q) {
     for (std::size_t k = 0; k < items.size(); ++k) {
       std::size_t end = own[k].empty() ? items[k].size() : items[k].size() - 2;
       Nodes expr(items[k].begin(), items[k].begin() + static_cast<std::ptrdiff_t>(end));
-      if (!Substitute(expr, aliases, own[k])) continue;
+      if (!Substitute(expr, aliases, own[k], columns)) continue;
       changed = true;
       Nodes rebuilt = expr;
       rebuilt.insert(rebuilt.end(), items[k].begin() + static_cast<std::ptrdiff_t>(end), items[k].end());

@@ -69,6 +69,7 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       {"SELECT a FROM t WHERE b = 5ORDER BY a", "SELECT a FROM t WHERE b = 5 ORDER BY a"},
       {"SELECT a * 2 AS x, [x] + 1 AS y, y - x FROM t", "SELECT a * 2 AS x, (a * 2) + 1 AS y, ((a * 2) + 1) - (a * 2) FROM t"},
       {"SELECT t.a AS a, a + 1 FROM t", "SELECT t.a AS a, a + 1 FROM t"},
+      {"SELECT a AS b, b AS a, b + 1 FROM t", "SELECT a AS b, b AS a, b + 1 FROM t"},
       {"(SELECT a FROM t) UNION (SELECT b FROM u) ORDER BY 1", "SELECT a FROM t UNION SELECT b FROM u ORDER BY 1"},
       {"(SELECT TOP 1 a FROM t ORDER BY a) UNION (SELECT b FROM u)",
        "SELECT * FROM (SELECT a FROM t ORDER BY a LIMIT 1) UNION SELECT b FROM u"},
