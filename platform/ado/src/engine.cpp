@@ -717,9 +717,29 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
     while (p < end) {
       sqlite3_stmt* raw = nullptr;
       const char* tail = nullptr;
-      int rc = sqlite3_prepare_v3(db_, p, static_cast<int>(end - p), 0, &raw, &tail);
-      if (rc != SQLITE_OK) Fail(rc, ctx);
-      Statement st(raw);
+      Statement st;
+      // A whole text that is one statement the connection ran before is taken prepared.
+      if (p == sql.data() && (raw = Kept(sql)) != nullptr) {
+        tail = end;
+      } else {
+        bool keep = p == sql.data() && Keepable(sql);
+        int rc = sqlite3_prepare_v3(db_, p, static_cast<int>(end - p), keep ? SQLITE_PREPARE_PERSISTENT : 0, &raw, &tail);
+        if (rc != SQLITE_OK) Fail(rc, ctx);
+        bool single = !tail || std::string_view(tail, static_cast<std::size_t>(end - tail)).find_first_not_of(" \t\r\n;") ==
+                                   std::string_view::npos;
+        if (keep && single && raw) Keep(sql, Statement(raw));
+        else st = Statement(raw);
+      }
+      // A kept statement is reset, its values cleared, however the run ends.
+      struct Rewind {
+        sqlite3_stmt* s;
+        ~Rewind() {
+          if (s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+          }
+        }
+      } rewind{st ? nullptr : raw};
       if (!batch && tail && p == sql.data()) {
         // More statements follow: run them as one unit.
         std::string_view rest(tail, static_cast<std::size_t>(end - tail));
@@ -764,6 +784,36 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
     throw;
   }
   return changed;
+}
+
+namespace {
+constexpr std::size_t kKeptStatements = 64;
+}  // namespace
+
+bool SqliteEngine::Keepable(std::string_view sql) {
+  std::size_t b = sql.find_first_not_of(" \t\r\n(");
+  if (b == std::string_view::npos) return false;
+  std::string_view rest = sql.substr(b);
+  for (std::string_view w : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+    if (StartsWithNoCase(rest, w) && (rest.size() == w.size() || !std::isalnum(static_cast<unsigned char>(rest[w.size()]))))
+      return true;
+  return false;
+}
+
+sqlite3_stmt* SqliteEngine::Kept(std::string_view sql) {
+  auto it = keptIndex_.find(sql);
+  if (it == keptIndex_.end()) return nullptr;
+  kept_.splice(kept_.begin(), kept_, it->second);
+  return it->second->statement.get();
+}
+
+void SqliteEngine::Keep(std::string_view sql, Statement statement) {
+  kept_.push_front(KeptStatement{std::string(sql), std::move(statement)});
+  keptIndex_.emplace(kept_.front().sql, kept_.begin());
+  if (kept_.size() > kKeptStatements) {
+    keptIndex_.erase(kept_.back().sql);
+    kept_.pop_back();
+  }
 }
 
 void SqliteEngine::EnsureMoneyRounding() {

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ado/constants.h"
@@ -262,6 +264,17 @@ class SqliteEngine final : public Engine {
   std::unique_ptr<Presence> presence_;
   std::optional<com::ComError> functionError_;
   const std::vector<DataTypeEnum>* hints_ = nullptr;  // for the next Run's result: its columns' dialect types
+  // Statements kept prepared, by their text, most recently used first: a statement run again
+  // (a command's insert per row, a keyed read) skips the preparation.
+  struct KeptStatement {
+    std::string sql;
+    Statement statement;
+  };
+  static bool Keepable(std::string_view sql);
+  sqlite3_stmt* Kept(std::string_view sql);
+  void Keep(std::string_view sql, Statement statement);
+  std::list<KeptStatement> kept_;
+  std::unordered_map<std::string_view, std::list<KeptStatement>::iterator> keptIndex_;
   bool inSchemaHook_ = false;
 };
 
