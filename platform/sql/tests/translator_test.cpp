@@ -353,6 +353,16 @@ TEST(TranslateCache, HitsReturnTheSameTextAndTheCacheStaysBounded) {
   EXPECT_EQ(CachedTranslations(), 1u);
   for (int i = 0; i < 5000; ++i) Translate("SELECT " + std::to_string(i), Dialect::Jet, Target::SQLite);
   EXPECT_LE(CachedTranslations(), 4096u);
+  // Long one-off statements stay out; the bytes held stay bounded whatever the texts' length.
+  ClearTranslationCache();
+  std::string in = "SELECT a FROM t WHERE id IN (0";
+  for (int i = 1; i < 4000; ++i) in += ", " + std::to_string(i);
+  Translate(in + ")", Dialect::Jet, Target::SQLite);
+  EXPECT_EQ(CachedTranslations(), 0u);
+  std::string padding(12000, 'x');
+  for (int i = 0; i < 4096; ++i) Translate("SELECT '" + padding + "', " + std::to_string(i), Dialect::Jet, Target::SQLite);
+  EXPECT_LE(CachedTranslationBytes(), std::size_t{33} << 20);
+  EXPECT_GT(CachedTranslations(), 100u);
   // Errors are not cached: the same bad text fails every time.
   EXPECT_THROW(Translate("SELECT 'x", Dialect::Jet, Target::SQLite), com::ComError);
   EXPECT_THROW(Translate("SELECT 'x", Dialect::Jet, Target::SQLite), com::ComError);

@@ -137,8 +137,10 @@ std::string_view IndexNameFromStorage(std::string_view stored);
 // up to 29 in 20xx. Throws com::ComError (DB_E_ERRORSINCOMMAND) for text that is not a date.
 double JetDateLiteral(std::string_view text);
 
-// The translation cache: entries held now, and emptying it (tests).
+// The translation cache: entries held now, the bytes they hold (bounded too; statements longer
+// than 16 KiB are not kept), and emptying it (tests).
 std::size_t CachedTranslations();
+std::size_t CachedTranslationBytes();
 void ClearTranslationCache();
 
 }  // namespace sql
