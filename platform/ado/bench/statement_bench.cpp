@@ -7,8 +7,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +16,7 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "com/variant.h"
+#include "ratio.h"
 
 namespace {
 
@@ -41,11 +40,7 @@ com::ComPtr<ado::Connection> NewDatabase(const std::string& path) {
   return conn;
 }
 
-double Seconds(const std::function<void()>& f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using ado_bench::Seconds;
 
 // kInserts rows through a Command with three parameters, in one transaction.
 double CommandInserts(const com::ComPtr<ado::Connection>& conn) {
@@ -101,24 +96,27 @@ sqlite3* OpenRaw(const std::string& path) {
   return db;
 }
 
-void BM_CommandInsertsRatio(benchmark::State& state) {
-  std::string adoPath = FreshPath("ado"), rawPath = FreshPath("raw");
+// The two runs on databases of their own, the raw one in the provider's journal mode.
+void CompareOnTwoDatabases(benchmark::State& state, const char* name,
+                           const std::function<double(const com::ComPtr<ado::Connection>&, int)>& measured,
+                           const std::function<double(sqlite3*, int)>& baseline, double units, const std::string& perUnit) {
+  std::string adoPath = FreshPath((std::string(name) + "-ado").c_str()), rawPath = FreshPath((std::string(name) + "-raw").c_str());
   auto conn = NewDatabase(adoPath);
   NewDatabase(rawPath).reset();
   sqlite3* raw = OpenRaw(rawPath);
   sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  double best = 1e9, bestRaw = 1e9;
-  for (auto _ : state) {
-    best = std::min(best, CommandInserts(conn));
-    bestRaw = std::min(bestRaw, RawInserts(raw));
-  }
+  ado_bench::AlternateAndReport(
+      state, [&](int round) { return measured(conn, round); }, [&](int round) { return baseline(raw, round); }, units, perUnit);
   sqlite3_close(raw);
   conn.reset();
   std::filesystem::remove(adoPath);
   std::filesystem::remove(rawPath);
-  state.counters["ratio"] = best / bestRaw;
-  state.counters["rows_per_s"] = kInserts / best;
-  state.counters["raw_rows_per_s"] = kInserts / bestRaw;
+}
+
+void BM_CommandInsertsRatio(benchmark::State& state) {
+  CompareOnTwoDatabases(
+      state, "inserts", [](const com::ComPtr<ado::Connection>& c, int) { return CommandInserts(c); },
+      [](sqlite3* db, int) { return RawInserts(db); }, kInserts, "us_per_row");
 }
 
 // kSingles single-row statements of each shape through Execute, with the values in the text.
@@ -161,25 +159,7 @@ double RawSingles(sqlite3* db, int round) {
 }
 
 void BM_SingleStatementsRatio(benchmark::State& state) {
-  std::string adoPath = FreshPath("ado1"), rawPath = FreshPath("raw1");
-  auto conn = NewDatabase(adoPath);
-  NewDatabase(rawPath).reset();
-  sqlite3* raw = OpenRaw(rawPath);
-  sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  double best = 1e9, bestRaw = 1e9;
-  int round = 0;
-  for (auto _ : state) {
-    best = std::min(best, ExecuteSingles(conn, round));
-    bestRaw = std::min(bestRaw, RawSingles(raw, round));
-    ++round;
-  }
-  sqlite3_close(raw);
-  conn.reset();
-  std::filesystem::remove(adoPath);
-  std::filesystem::remove(rawPath);
-  state.counters["ratio"] = best / bestRaw;
-  state.counters["us_per_statement"] = best * 1e6 / (3.0 * kSingles);
-  state.counters["raw_us_per_statement"] = bestRaw * 1e6 / (3.0 * kSingles);
+  CompareOnTwoDatabases(state, "singles", ExecuteSingles, RawSingles, 3.0 * kSingles, "us_per_statement");
 }
 
 }  // namespace

@@ -143,16 +143,27 @@ void PgEngine::Fail(PGresult* r, FailContext) {
   Raise(DB_E_ERRORSINCOMMAND, text);
 }
 
-PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
+namespace {
+
+// The parameters' texts as libpq takes them (Null as a null pointer).
+struct ParamTexts {
+  explicit ParamTexts(std::span<const Variant> params) {
+    texts.reserve(params.size());
+    values.reserve(params.size());
+    for (const auto& p : params) texts.push_back(PgParamText(p));
+    for (const auto& t : texts) values.push_back(t ? t->c_str() : nullptr);
+  }
+  int count() const { return static_cast<int>(values.size()); }
   std::vector<std::optional<std::string>> texts;
-  texts.reserve(params.size());
   std::vector<const char*> values;
-  values.reserve(params.size());
-  for (const auto& p : params) texts.push_back(PgParamText(p));
-  for (const auto& t : texts) values.push_back(t ? t->c_str() : nullptr);
+};
+
+}  // namespace
+
+PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
+  ParamTexts p(params);
   std::string text(sql);
-  PGresult* r = PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                             nullptr, 0);
+  PGresult* r = PQexecParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0);
   auto st = PQresultStatus(r);
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
     Result owned(r);
@@ -191,10 +202,53 @@ void PgEngine::UndoTo(const char* savepoint) {
     doomed_ = "the server could not undo a failed statement (" + Field(back.get(), PG_DIAG_MESSAGE_PRIMARY) + ")";
 }
 
+PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
+  ParamTexts p(params);
+  std::string text(sql);
+  if (PQenterPipelineMode(conn_) != 1) return nullptr;
+  bool sent = PQsendQueryParams(conn_, "SAVEPOINT bv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+              PQsendQueryParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0) == 1 &&
+              PQsendQueryParams(conn_, "RELEASE SAVEPOINT bv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+              PQpipelineSync(conn_) == 1;
+  // Each command's result, then the sync; a command that never ran answers PIPELINE_ABORTED.
+  Result results[3];
+  bool synced = false;
+  if (sent) {
+    for (Result& r : results) {
+      r.reset(PQgetResult(conn_));
+      if (!r) break;
+      while (PGresult* more = PQgetResult(conn_)) PQclear(more);  // up to the command's end
+    }
+    Result sync(PQgetResult(conn_));
+    synced = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+  }
+  PQexitPipelineMode(conn_);
+  if (!synced) {
+    // The session failed under the pipeline: report it as any statement's failure would.
+    Result failed(PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR));
+    Fail(results[1] ? results[1].get() : failed.get(), ctx);
+  }
+  auto ok = [](const Result& r) {
+    auto st = PQresultStatus(r.get());
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+  };
+  if (!ok(results[0])) Fail(results[0].get(), ctx);
+  if (!ok(results[1])) {
+    if (!Lost()) UndoTo("bv_statement");
+    Fail(results[1].get(), ctx);
+  }
+  if (!ok(results[2])) Fail(results[2].get(), ctx);
+  return results[1].release();
+}
+
 PGresult* PgEngine::Guarded(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
   // Inside a transaction one failed statement must undo only itself (PostgreSQL would
   // otherwise refuse every later statement of the transaction).
   bool guard = level_ > 0 && PQtransactionStatus(conn_) == PQTRANS_INTRANS && !IsTransactionControl(sql);
+  // The savepoint, the statement and its release go to the server together: one round trip.
+  if (guard) {
+    if (PGresult* r = Pipelined(sql, params, ctx)) return r;
+  }
   if (guard) Quiet("SAVEPOINT bv_statement");
   PGresult* r = nullptr;
   try {

@@ -83,6 +83,9 @@ class PgEngine final : public Engine {
   // Exec inside a savepoint while a transaction is open, so that its failure undoes only
   // itself; every statement the provider sends on a caller's behalf goes through it.
   pg_result* Guarded(std::string_view sql, std::span<const com::Variant> params, FailContext ctx);
+  // The guard's savepoint, the statement and the release in one pipeline; null when libpq
+  // could not enter pipeline mode (the caller then sends them one by one).
+  pg_result* Pipelined(std::string_view sql, std::span<const com::Variant> params, FailContext ctx);
 
  private:
   void Setup();
