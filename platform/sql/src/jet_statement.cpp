@@ -386,12 +386,11 @@ void ProcedureAsView(Nodes& s) {
     return;
   }
   if (!s[0].IsWord("CREATE")) return;
+  // Only the stored-query shape: a name, AS and a query. Anything else (parameters, a body of
+  // statements) is left as written, for the engine to refuse or take.
   std::size_t as = FindWord(s, "AS", 2);
-  if (as != 3 && !(as == 5 && s[3].Is(Kind::Dot))) Unsupported(s, "A procedure with parameters is not supported by this provider");
-  if (as + 1 >= s.size() || !(s[as + 1].IsWord("SELECT") || s[as + 1].IsSubquery())) {
-    Unsupported(s, "A procedure that is not a query is not supported by this provider");
-  }
-  s[1] = MakeWord("VIEW");
+  bool named = as == 3 || (as == 5 && s[3].Is(Kind::Dot));
+  if (named && as + 1 < s.size() && (s[as + 1].IsWord("SELECT") || s[as + 1].IsSubquery())) s[1] = MakeWord("VIEW");
 }
 
 std::vector<std::string> RewriteStatement(Nodes s) {
