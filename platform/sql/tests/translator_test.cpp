@@ -111,11 +111,12 @@ TEST(Translate, FuzzRegressions) {
     EXPECT_THROW(TranslateUncached(text, Dialect::TSql, Target::PostgreSQL), com::ComError) << text;
   }
   EXPECT_THROW(Jet("UPDATE t SET a.b.c = 1"), com::ComError);  // T-SQL's db.table.column
-  // INSERT without INTO (T-SQL) once read a node of a vector it had just grown.
-  std::string many = "INSERT t VALUES (1";
-  for (int i = 0; i < 200; ++i) many += ", " + std::to_string(i);
-  many += ")";
-  EXPECT_EQ(TranslateUncached(many, Dialect::TSql, Target::PostgreSQL).substr(0, 27), "INSERT INTO t VALUES (1, 0,");
+  // INSERT without INTO (T-SQL) once read a node of a vector it had just grown: statements of
+  // every length up to a few dozen tokens meet a full vector at some point.
+  std::string select = "INSERT t SELECT b";
+  for (int k = 0; k < 20; ++k, select += " + 1") {
+    EXPECT_EQ(TranslateUncached(select, Dialect::TSql, Target::PostgreSQL).substr(0, 21), "INSERT INTO t SELECT ") << select;
+  }
   EXPECT_EQ(TranslateUncached("INSERT t (a) SELECT b FROM u", Dialect::TSql, Target::PostgreSQL),
             "INSERT INTO t(a) SELECT b FROM u");
 }
