@@ -336,6 +336,7 @@ void PgEngine::StoreDeclarations(const std::vector<DeclaredEntry>& entries, Fail
 }
 
 void PgEngine::SyncBitValues(const std::string& table, FailContext ctx) {
+  if (std::string_view(PQdb(conn_)) == "postgres") return;  // the maintenance database has no support schema
   Variant name[] = {Variant(table)};
   Result r(Guarded("SELECT tsql.sync_bit_values($1)", name, ctx));
 }

@@ -63,6 +63,8 @@ TEST_F(TypedResultsTest, ExpressionColumnsHaveTheDialectsTypes) {
       {"SELECT IIf(flag, d, Null) FROM pay WHERE id = 2", 0, "", com::VT_NULL},
       {"SELECT IIf(flag, d, Null) FROM pay WHERE id = 1", 0, "2/28/2024 10:30:00 AM", com::VT_DATE},
       {"SELECT #6/30/2008 11:59:59 pm#", 0, "6/30/2008 11:59:59 PM", com::VT_DATE},
+      {"SELECT CDate('6/30/2008 11:59:59 pm')", 0, "6/30/2008 11:59:59 PM", com::VT_DATE},
+      {"SELECT count(*) FROM pay WHERE d < '6/30/2024 11:59:59 pm'", 0, "2", com::VT_I4},
       // Booleans.
       {"SELECT IsNull(name) FROM pay WHERE id = 1", 0, "False", com::VT_BOOL},
       {"SELECT CBool(n) FROM pay WHERE id = 1", 0, "True", com::VT_BOOL},
