@@ -150,6 +150,9 @@ bool LooksLikeDateText(const Nodes& v, std::size_t from, std::size_t to) {
 }
 
 void RewriteDateTextComparisons(Nodes& v) {
+  bool hasText = false;  // most levels hold no text at all
+  for (const Node& n : v) hasText = hasText || n.Is(Kind::String);
+  if (!hasText) return;
   auto nameChain = [&](std::size_t from, std::size_t to) {
     if (to <= from || (to - from) % 2 == 0) return false;
     for (std::size_t k = from; k < to; ++k) {

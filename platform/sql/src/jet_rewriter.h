@@ -3,6 +3,7 @@
 // works on one level of the node tree; groups below have been rewritten already.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ bool RewriteDefinition(const Nodes& statement, std::vector<std::string>& out);
 void SubstituteSelectAliases(Nodes& nodes);
 
 // The Jet typing of the result columns of the query `q` (source form), one per select-list item.
-std::vector<ColumnType> InferColumns(const Nodes& q);
+std::vector<ColumnType> InferColumns(Nodes& q);
 
 // What the rewrite of the current statement found out beside its text: the typing of its
 // result columns and, for SELECT … INTO, the target and the query. Emptied per statement.
@@ -57,7 +58,7 @@ struct TableRef {
 };
 
 // The tables of `nodes` (a FROM list or a join, parentheses included), in order.
-void CollectTables(Nodes& nodes, std::vector<TableRef>& out);
+void CollectTables(std::span<Node> nodes, std::vector<TableRef>& out);
 // A join or a list of several tables.
 bool HasJoin(const Nodes& nodes);
 // The table named or aliased `handle`, or null.

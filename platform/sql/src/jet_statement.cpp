@@ -17,7 +17,7 @@ bool JoinWord(const Node& n) { return n.IsWord("JOIN"); }
 }  // namespace
 
 // The tables of `nodes` (a FROM list or a join, parentheses included), in order.
-void CollectTables(Nodes& nodes, std::vector<TableRef>& out) {
+void CollectTables(std::span<Node> nodes, std::vector<TableRef>& out) {
   bool expect = true;  // at a place where a table may stand
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     Node& n = nodes[i];

@@ -142,6 +142,18 @@ const FunctionType* FindFunction(const Node& n) {
   return nullptr;
 }
 
+// The runs of `v` between its depth-0 commas, as views.
+std::vector<std::span<const Node>> SplitAtCommas(std::span<const Node> v) {
+  std::vector<std::span<const Node>> out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= v.size(); ++i) {
+    if (i < v.size() && !v[i].Is(Kind::Comma)) continue;
+    out.push_back(v.subspan(start, i - start));
+    start = i + 1;
+  }
+  return out;
+}
+
 // Reads the type of one expression of the source statement.
 class Typer {
  public:
@@ -234,7 +246,8 @@ class Typer {
   }
 
   ColumnType Call(const Node& fn, const Nodes& argNodes) {
-    std::vector<Nodes> args = argNodes.empty() ? std::vector<Nodes>{} : Split(argNodes, Kind::Comma);
+    std::vector<std::span<const Node>> args =
+        argNodes.empty() ? std::vector<std::span<const Node>>{} : SplitAtCommas(argNodes);
     auto arg = [&](std::size_t i) { return i < args.size() ? Expression(args[i]) : Fixed(ValueType::Unknown); };
     if (TextIs(fn, "IIF")) return Of(Rule::Same, {arg(1), arg(2)});
     if (TextIs(fn, "NZ")) return args.size() == 2 ? Of(Rule::Same, {arg(0)}) : Fixed(ValueType::Unknown);
@@ -313,10 +326,36 @@ bool Substitute(Nodes& v, const std::vector<std::pair<std::string_view, Nodes>>&
   return changed;
 }
 
+// Whether a name of the list [from, to) of `q` (outside subqueries) spells one of the list's aliases
+// anywhere but after its AS: the cheap test before the list is taken apart.
+bool ReferencesAlias(const Nodes& q, std::size_t from, std::size_t to) {
+  std::vector<std::string_view> aliases;
+  for (std::size_t i = from; i + 1 < to; ++i)
+    if (q[i].IsWord("AS") && IsNameNode(q[i + 1])) aliases.push_back(q[i + 1].text);
+  if (aliases.empty()) return false;
+  auto scan = [&](auto& self, std::span<const Node> v, bool top) -> bool {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const Node& n = v[i];
+      if (n.Is(Kind::Group)) {
+        if (!n.IsSubquery() && self(self, n.kids, false)) return true;
+        continue;
+      }
+      if (!IsNameNode(n) || (top && i > 0 && v[i - 1].IsWord("AS"))) continue;
+      bool qualified = i > 0 && (v[i - 1].Is(Kind::Dot) || v[i - 1].Is(Kind::Bang));
+      bool qualifies = i + 1 < v.size() && (v[i + 1].Is(Kind::Dot) || v[i + 1].Is(Kind::Bang) || v[i + 1].Is(Kind::Group));
+      if (qualified || qualifies) continue;
+      for (std::string_view a : aliases)
+        if (SameName(a, n.text)) return true;
+    }
+    return false;
+  };
+  return scan(scan, std::span<const Node>(q).subspan(from, to - from), true);
+}
+
 // Select-list alias references in the query `q` (not in its subqueries, which are done on their own).
 void SubstituteInQuery(Nodes& q) {
   std::size_t from = 0, to = 0;
-  if (!SelectList(q, from, to) || to == from) return;
+  if (!SelectList(q, from, to) || to == from || !ReferencesAlias(q, from, to)) return;
   Nodes listNodes(q.begin() + static_cast<std::ptrdiff_t>(from), q.begin() + static_cast<std::ptrdiff_t>(to));
   std::vector<Nodes> items = Split(std::move(listNodes), Kind::Comma);
   std::vector<std::pair<std::string_view, Nodes>> aliases;
@@ -342,15 +381,11 @@ void SubstituteInQuery(Nodes& q) {
   for (std::size_t round = 0; round <= aliases.size(); ++round) {
     bool changed = false;
     for (std::size_t k = 0; k < items.size(); ++k) {
-      std::size_t end = own[k].empty() ? items[k].size() : items[k].size() - 2;
-      Nodes expr(items[k].begin(), items[k].begin() + static_cast<std::ptrdiff_t>(end));
-      if (!Substitute(expr, aliases, own[k], columns)) continue;
+      // The item's own alias after AS is skipped by Substitute (it is the item's own name).
+      if (!Substitute(items[k], aliases, own[k], columns)) continue;
       changed = true;
-      Nodes rebuilt = expr;
-      rebuilt.insert(rebuilt.end(), items[k].begin() + static_cast<std::ptrdiff_t>(end), items[k].end());
-      items[k] = std::move(rebuilt);
       for (auto& [alias, aliased] : aliases)
-        if (!own[k].empty() && SameName(alias, own[k])) aliased = expr;
+        if (!own[k].empty() && SameName(alias, own[k])) aliased = Nodes(items[k].begin(), items[k].end() - 2);
     }
     any = any || changed;
     if (!changed) break;
@@ -368,6 +403,11 @@ void SubstituteInQuery(Nodes& q) {
 void SubstituteSelectAliases(Nodes& v) {
   for (Node& n : v)
     if (n.Is(Kind::Group)) SubstituteSelectAliases(n.kids);
+  if (v.empty()) return;
+  if (FindWord(v, "UNION") == v.size()) {
+    if (v[0].IsWord("SELECT")) SubstituteInQuery(v);
+    return;
+  }
   // Every arm of a union is a query of its own.
   std::size_t start = 0;
   for (std::size_t i = 0; i <= v.size(); ++i) {
@@ -384,22 +424,21 @@ void SubstituteSelectAliases(Nodes& v) {
   }
 }
 
-std::vector<ColumnType> InferColumns(const Nodes& q) {
+std::vector<ColumnType> InferColumns(Nodes& q) {
   std::size_t from = 0, to = 0;
   if (!SelectList(q, from, to) || to == from) return {};
   std::size_t fromWord = FindWord(q, "FROM", to);
   std::vector<TableRef> tables;
-  Nodes fromList;
   if (fromWord < q.size()) {
-    fromList = Slice(q, fromWord + 1, FindAnyWord(q, {"WHERE", "GROUP", "HAVING", "ORDER", "UNION"}, fromWord + 1));
-    CollectTables(fromList, tables);
+    std::size_t end = FindAnyWord(q, {"WHERE", "GROUP", "HAVING", "ORDER", "UNION"}, fromWord + 1);
+    CollectTables(std::span<Node>(q).subspan(fromWord + 1, end - fromWord - 1), tables);
   }
   Typer typer(tables);
   std::vector<ColumnType> out;
-  for (const Nodes& item : Split(Slice(q, from, to), Kind::Comma)) {
-    std::string_view alias;
-    std::size_t end = ItemAlias(item, alias) ? item.size() - 2 : item.size();
-    std::span<const Node> expr(item.data(), end);
+  for (std::span<const Node> item : SplitAtCommas(std::span<const Node>(q).subspan(from, to - from))) {
+    bool aliased = item.size() >= 3 && item[item.size() - 2].IsWord("AS") && IsNameNode(item.back());
+    std::size_t end = aliased ? item.size() - 2 : item.size();
+    std::span<const Node> expr = item.first(end);
     bool star = (end == 1 && expr[0].IsOp("*")) || (end >= 3 && expr[end - 1].IsOp("*"));
     if (star) {
       ColumnType c;
