@@ -297,7 +297,12 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
       Result r(Guarded(s, params.subspan(used, take), ctx));
       if (!step.into.empty()) DeclareCopy(step.into, step.query, params.subspan(used, take), ctx);
       used += take;
-      if (rows && PQresultStatus(r.get()) == PGRES_TUPLES_OK) ReadPgRows(*this, r.get(), *rows);
+      if (rows && PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
+        std::vector<DataTypeEnum> bits;
+        for (const sql::ColumnType& c : step.columns)
+          bits.push_back(c.type == sql::ValueType::Boolean ? adBoolean : c.type == sql::ValueType::Byte ? adUnsignedTinyInt : adEmpty);
+        ReadPgRows(*this, r.get(), *rows, bits.empty() ? nullptr : &bits);
+      }
       const char* n = PQcmdTuples(r.get());
       if (n && *n) changed += std::stoll(n);
     }

@@ -118,8 +118,9 @@ class PgEngine final : public Engine {
   std::map<unsigned int, bool> declaredLoaded_;
 };
 
-// Results of `result` appended to `out` with the storage mapping.
-void ReadPgRows(PgEngine& engine, pg_result* result, ResultSet& out);
+// Rows of `result` into `out` with the storage mapping; `bits` (per result column, when given)
+// names the smallint expression columns the T-SQL typed as bit (adBoolean) or tinyint.
+void ReadPgRows(PgEngine& engine, pg_result* result, ResultSet& out, const std::vector<DataTypeEnum>* bits = nullptr);
 // A parameter's text for the server (C locale; dates "yyyy-mm-dd hh:mm:ss.fff"); nullopt for Null.
 std::optional<std::string> PgParamText(const com::Variant& v);
 // Whether `word` occurs in `text`, without regard to case.

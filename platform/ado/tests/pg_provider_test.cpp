@@ -128,6 +128,9 @@ TEST_F(PgProviderTest, ExpressionsAndCopiesKeepTheirTypes) {
       // -1 written into a bit column is stored as SQL Server stores it: 1.
       {"SELECT count(*) FROM typed_t WHERE Flag = 1", "1", com::VT_I4},
       {"SELECT Id FROM typed_t WHERE N = 2ORDER BY Id", "2", com::VT_I4},
+      {"SELECT CAST(N AS bit) AS b FROM typed_t WHERE Id = 1", "True", com::VT_BOOL},
+      {"SELECT CONVERT(bit, 0), Id FROM typed_t WHERE Id = 1", "False", com::VT_BOOL},
+      {"SELECT CONVERT(tinyint, N) FROM typed_t WHERE Id = 1", "7", com::VT_UI1},
   };
   for (const Case& c : cases) {
     Variant v;

@@ -454,5 +454,29 @@ std::vector<ColumnType> InferColumns(Nodes& q) {
   return out;
 }
 
+std::vector<ColumnType> InferTsqlBitColumns(const Nodes& q) {
+  std::size_t from = 0, to = 0;
+  if (!SelectList(q, from, to) || to == from) return {};
+  std::vector<ColumnType> out;
+  bool any = false;
+  for (std::span<const Node> item : SplitAtCommas(std::span<const Node>(q).subspan(from, to - from))) {
+    // CAST(x AS bit) or CONVERT(bit, x), with an alias or none.
+    ValueType t = ValueType::Unknown;
+    std::size_t at = item.size() >= 3 && item[1].IsOp("=") ? 2 : 0;  // name = expression
+    if (item.size() >= at + 2 && item[at + 1].Is(Kind::Group) && !item[at + 1].kids.empty()) {
+      const Nodes& k = item[at + 1].kids;
+      const Node* type = nullptr;
+      if (TextIs(item[at], "CAST") && k.size() >= 3 && k[k.size() - 2].IsWord("AS")) type = &k.back();
+      if (TextIs(item[at], "CONVERT") && k.size() >= 3 && k[1].Is(Kind::Comma)) type = &k[0];
+      if (type && TextIs(*type, "BIT")) t = ValueType::Boolean;
+      if (type && TextIs(*type, "TINYINT")) t = ValueType::Byte;
+    }
+    any = any || t != ValueType::Unknown;
+    out.push_back(Fixed(t));
+  }
+  if (!any) return {};
+  return out;
+}
+
 }  // namespace detail
 }  // namespace sql

@@ -147,6 +147,7 @@ std::vector<Step> TsqlToPostgres(std::string_view text) {
     Step step;
     CurrentStatement() = {};
     if (!TsqlHook(statement, step)) {
+      if (statement.front().IsWord("SELECT")) step.columns = InferTsqlBitColumns(statement);
       step.sql = RewriteTsqlStatement(std::move(statement));
       step.into = std::move(CurrentStatement().into);
       step.query = std::move(CurrentStatement().query);
