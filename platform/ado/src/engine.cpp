@@ -480,10 +480,9 @@ std::int64_t SqliteEngine::RunInto(const EngineText& t, std::span<const Variant>
     Statement q = Prepare(t.query);
     int n = sqlite3_column_count(q.get());
     std::vector<ColumnInfo> info = DescribeColumns(db_, q.get());
+    // Text expressions are declared as text here (the read side leaves them to their values).
     std::vector<DataTypeEnum> hinted(info.size(), adEmpty);
-    // Text expressions are typed as text here (the read side leaves them to their values).
-    for (std::size_t i = 0; i < info.size() && i < t.columns.size() && t.columns.size() == info.size(); ++i)
-      hinted[i] = t.columns[i];
+    if (t.columns.size() == info.size()) hinted = t.columns;
     ApplyTypeHints(info, t.columns);
     for (int i = 0; i < n; ++i) {
       std::string decl;
