@@ -14,6 +14,7 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "com/variant.h"
+#include "pg_bench.h"
 #include "walk.h"
 #include "testing/pg_server.h"
 
@@ -26,11 +27,7 @@ using testing_support::PgServer;
 
 constexpr int kRows = 100000;
 
-std::string ConnectionString() {
-  const PgServer& s = PgServer::Shared();
-  return "Provider=sqloledb;Data Source=" + s.SocketDir().string() + "," + std::to_string(s.Port()) +
-         ";Initial Catalog=ado_bench;User Id=" + PgServer::kUser + ";Workstation ID=BENCH;";
-}
+std::string ConnectionString() { return ado_bench::PgConnectionString("ado_bench"); }
 
 com::ComPtr<ado::Connection> OpenConnection() {
   static const bool ready = [] {

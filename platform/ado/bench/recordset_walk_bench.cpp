@@ -14,6 +14,7 @@
 #include "ado/catalog.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "com/late.h"
 #include "com/variant.h"
 #include "walk.h"
 
@@ -111,10 +112,43 @@ void BM_Ratio(benchmark::State& state) {
   state.counters["loop_ms"] = bestLoop * 1000;
 }
 
+// The walk as modules write it: every field late-bound by name, rs.Fields("x").Value.
+double LateBoundWalk(const com::ComPtr<ado::Connection>& conn) {
+  static const char* const kNames[] = {"Id", "Name", "City", "Amount", "Born", "Active", "Score", "Visits", "Notes", "Code"};
+  auto start = std::chrono::steady_clock::now();
+  {
+    auto rs = com::MakeObject<ado::Recordset>();
+    rs->Open(com::Variant("SELECT * FROM big"), com::Variant(conn), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+    com::Variant v(rs);
+    std::size_t touched = 0;
+    while (!com::Get(v, "EOF").ToBool()) {
+      for (const char* name : kNames) touched += com::Get(com::Get(v, "Fields", name), "Value").vt();
+      com::Call(v, "MoveNext");
+    }
+    benchmark::DoNotOptimize(touched);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_LateBoundRatio(benchmark::State& state) {
+  auto conn = OpenConnection();
+  sqlite3* db = OpenPlain();
+  double best = 1e9, bestLoop = 1e9;
+  for (auto _ : state) {
+    best = std::min(best, LateBoundWalk(conn));
+    bestLoop = std::min(bestLoop, HandLoop(db));
+  }
+  sqlite3_close(db);
+  state.counters["ratio"] = best / bestLoop;
+  state.counters["recordset_ms"] = best * 1000;
+  state.counters["loop_ms"] = bestLoop * 1000;
+}
+
 }  // namespace
 
 BENCHMARK(BM_RecordsetOpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HandWrittenSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_LateBoundRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

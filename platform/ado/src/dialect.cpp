@@ -34,4 +34,81 @@ std::string ToEngineSql(std::string_view jetSql) {
 #endif
 }
 
+#ifdef BV_ADO_HAVE_TRANSLATOR
+namespace {
+
+DataTypeEnum FieldType(sql::ValueType t) {
+  switch (t) {
+    case sql::ValueType::Boolean: return adBoolean;
+    case sql::ValueType::Byte: return adUnsignedTinyInt;
+    case sql::ValueType::Integer: return adSmallInt;
+    case sql::ValueType::Long: return adInteger;
+    case sql::ValueType::Currency: return adCurrency;
+    case sql::ValueType::Single: return adSingle;
+    case sql::ValueType::Double: return adDouble;
+    case sql::ValueType::Date: return adDate;
+    case sql::ValueType::Text: return adVarWChar;
+    case sql::ValueType::Binary: return adLongVarBinary;
+    default: return adEmpty;
+  }
+}
+
+sql::ValueType ValueTypeOf(DataTypeEnum t) {
+  switch (t) {
+    case adBoolean: return sql::ValueType::Boolean;
+    case adUnsignedTinyInt: return sql::ValueType::Byte;
+    case adSmallInt: return sql::ValueType::Integer;
+    case adInteger: case adBigInt: return sql::ValueType::Long;
+    case adCurrency: return sql::ValueType::Currency;
+    case adSingle: return sql::ValueType::Single;
+    case adDouble: case adNumeric: return sql::ValueType::Double;
+    case adDate: return sql::ValueType::Date;
+    case adVarWChar: case adLongVarWChar: return sql::ValueType::Text;
+    case adLongVarBinary: case adVarBinary: return sql::ValueType::Binary;
+    default: return sql::ValueType::Unknown;
+  }
+}
+
+struct Lookup {
+  ColumnTypeLookup fn;
+  void* context;
+};
+
+sql::ValueType Declared(void* context, const std::string& table, const std::string& column) {
+  auto* l = static_cast<Lookup*>(context);
+  return ValueTypeOf(l->fn(l->context, table, column));
+}
+
+}  // namespace
+#endif
+
+EngineText ToEngineText(std::string_view jetSql, [[maybe_unused]] ColumnTypeLookup lookup,
+                        [[maybe_unused]] void* context) {
+  EngineText out;
+#ifdef BV_ADO_HAVE_TRANSLATOR
+  std::vector<sql::Step> steps = sql::TranslateSteps(jetSql, sql::Dialect::Jet, sql::Target::SQLite);
+  const sql::Step* last = nullptr;
+  for (const sql::Step& s : steps) {
+    if (!out.sql.empty()) out.sql += "; ";
+    out.sql += s.sql;
+    if (!s.columns.empty()) last = &s;
+  }
+  if (steps.size() == 1 && !steps[0].into.empty()) {
+    out.into = steps[0].into;
+    out.query = steps[0].query;
+  }
+  if (last) {
+    Lookup l{lookup, context};
+    out.columns.reserve(last->columns.size());
+    for (const sql::ColumnType& c : last->columns) {
+      if (c.rule == sql::ColumnType::Rule::Star) out.columns.push_back(adVariant);
+      else out.columns.push_back(FieldType(sql::ResolveType(c, lookup ? Declared : nullptr, &l)));
+    }
+  }
+#else
+  out.sql = ToEngineSql(jetSql);
+#endif
+  return out;
+}
+
 }  // namespace ado::detail

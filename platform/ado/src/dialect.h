@@ -1,13 +1,33 @@
 // The one place where statement text in the Jet dialect becomes the engine's: the SQL layer's
 // translator when it is built, otherwise the text as it is (with @@IDENTITY answered from the
-// connection's last insert), so statements already written for the engine still run.
+// connection's last insert), so statements already written for the engine still run. With the
+// translator comes the Jet typing of a query's result columns, which SQLite's storage classes
+// cannot give (dates, money and Booleans are numbers there).
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "ado/constants.h"
 
 namespace ado::detail {
 
 std::string ToEngineSql(std::string_view jetSql);
+
+// A Jet statement in the engine's text, with what the dialect says of its last query's columns.
+struct EngineText {
+  std::string sql;
+  // Per select-list item: the field type the Jet dialect gives it, adEmpty where the statement
+  // does not tell (a bare column is typed by its declaration), adVariant for `*` or `t.*`.
+  std::vector<DataTypeEnum> columns;
+  // SELECT … INTO: the new table (as the engine's text names it) and the query that fills it.
+  std::string into;
+  std::string query;
+};
+
+// The declared field type of `column` in `table`, adEmpty when there is none.
+using ColumnTypeLookup = DataTypeEnum (*)(void* context, const std::string& table, const std::string& column);
+EngineText ToEngineText(std::string_view jetSql, ColumnTypeLookup lookup, void* context);
 
 }  // namespace ado::detail

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 #include "com/convert.h"
 #include "com/late.h"
@@ -327,8 +328,49 @@ std::vector<ColumnInfo> DescribeColumns(sqlite3* db, sqlite3_stmt* stmt) {
   return cols;
 }
 
-void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx) {
+void ApplyTypeHints(std::vector<ColumnInfo>& cols, const std::vector<DataTypeEnum>& hints) {
+  // Items map to columns one to one; around one `*` the items before it are the first
+  // columns and those after it the last.
+  std::size_t star = hints.size(), stars = 0;
+  for (std::size_t i = 0; i < hints.size(); ++i) {
+    if (hints[i] != adVariant) continue;
+    if (stars++ == 0) star = i;
+  }
+  if (stars == 0 && hints.size() != cols.size()) return;
+  if (stars > 0 && cols.size() + 1 < hints.size()) return;
+  auto apply = [](ColumnInfo& c, DataTypeEnum t) {
+    if (c.typed || t == adEmpty || t == adVariant || t == adVarWChar) return;
+    c.type = t;
+    switch (t) {
+      case adUnsignedTinyInt: c.definedSize = 1; break;
+      case adBoolean: case adSmallInt: c.definedSize = 2; break;
+      case adInteger: case adSingle: c.definedSize = 4; break;
+      case adLongVarBinary: c.definedSize = 1073741823; break;
+      default: c.definedSize = 8; break;
+    }
+    c.typed = true;
+  };
+  for (std::size_t i = 0; i < star && i < cols.size(); ++i) apply(cols[i], hints[i]);
+  if (stars == 1) {
+    std::size_t after = hints.size() - star - 1;
+    for (std::size_t k = 0; k < after; ++k) apply(cols[cols.size() - after + k], hints[star + 1 + k]);
+  }
+}
+
+DataTypeEnum DeclaredColumnType(sqlite3* db, const std::string& table, const std::string& column) {
+  const char* decl = nullptr;
+  if (sqlite3_table_column_metadata(db, nullptr, table.c_str(), column.c_str(), &decl, nullptr, nullptr, nullptr,
+                                    nullptr) != SQLITE_OK) {
+    return adEmpty;
+  }
+  std::int32_t size = 0;
+  return decl && *decl ? MapDeclaredType(decl, size) : adEmpty;
+}
+
+void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx,
+              const std::vector<DataTypeEnum>* hints) {
   out.columns = DescribeColumns(engine.db(), stmt);
+  if (hints) ApplyTypeHints(out.columns, *hints);
   out.cells.clear();
   out.rows = 0;
   const int n = static_cast<int>(out.columns.size());
@@ -400,7 +442,84 @@ void SqliteEngine::EndUnit(bool commit) {
 
 std::int64_t SqliteEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
                                    FailContext ctx) {
-  return Run(ToEngineSql(text), params, rows, ctx);
+  EngineText t = ToEngineText(
+      text, [](void* db, const std::string& table, const std::string& column) {
+        return DeclaredColumnType(static_cast<sqlite3*>(db), table, column);
+      }, db_);
+  if (!t.into.empty()) return RunInto(t, params, ctx);
+  hints_ = t.columns.empty() ? nullptr : &t.columns;
+  struct Reset { const std::vector<DataTypeEnum>*& h; ~Reset() { h = nullptr; } } reset{hints_};
+  return Run(t.sql, params, rows, ctx);
+}
+
+namespace {
+
+// The declaration a new column of field type `t` gets; empty when the type is not known.
+std::string DeclarationFor(DataTypeEnum t) {
+  switch (t) {
+    case adBoolean: return "BOOLEAN";
+    case adUnsignedTinyInt: return "TINYINT";
+    case adSmallInt: return "SMALLINT";
+    case adInteger: return "INTEGER";
+    case adBigInt: return "BIGINT";
+    case adCurrency: return "CURRENCY";
+    case adSingle: return "SINGLE";
+    case adDouble: return "DOUBLE";
+    case adDate: return "DATETIME";
+    case adVarWChar: return "TEXT(255) COLLATE NOCASE";
+    case adLongVarBinary: return "LONGBINARY";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+std::int64_t SqliteEngine::RunInto(const EngineText& t, std::span<const Variant> params, FailContext ctx) {
+  std::string columns;
+  {
+    Statement q = Prepare(t.query);
+    int n = sqlite3_column_count(q.get());
+    std::vector<ColumnInfo> info = DescribeColumns(db_, q.get());
+    // Text expressions are declared as text here (the read side leaves them to their values).
+    std::vector<DataTypeEnum> hinted(info.size(), adEmpty);
+    if (t.columns.size() == info.size()) hinted = t.columns;
+    ApplyTypeHints(info, t.columns);
+    for (int i = 0; i < n; ++i) {
+      std::string decl;
+      const char* declared = sqlite3_column_decltype(q.get(), i);
+      const char* table = sqlite3_column_table_name(q.get(), i);
+      const char* origin = sqlite3_column_origin_name(q.get(), i);
+      if (declared) {
+        decl = declared;
+        const char* collation = nullptr;
+        if (table && origin &&
+            sqlite3_table_column_metadata(db_, sqlite3_column_database_name(q.get(), i), table, origin, nullptr,
+                                          &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
+            collation && !com::EqualsNoCase(collation, "BINARY")) {
+          decl += " COLLATE " + std::string(collation);
+        }
+      } else {
+        auto k = static_cast<std::size_t>(i);
+        decl = DeclarationFor(info[k].typed ? info[k].type : hinted[k]);
+      }
+      if (!columns.empty()) columns += ", ";
+      columns += QuoteIdentifier(sqlite3_column_name(q.get(), i));
+      if (!decl.empty()) columns += " " + decl;
+    }
+  }
+  Exec("SAVEPOINT bv_into");
+  try {
+    Run("CREATE TABLE " + t.into + " (" + columns + ")", {}, nullptr, ctx);
+    std::int64_t n = Run("INSERT INTO " + t.into + " " + t.query, params, nullptr, ctx);
+    Exec("RELEASE bv_into");
+    return n;
+  } catch (...) {
+    if (!sqlite3_get_autocommit(db_)) {
+      sqlite3_exec(db_, "ROLLBACK TO bv_into", nullptr, nullptr, nullptr);
+      sqlite3_exec(db_, "RELEASE bv_into", nullptr, nullptr, nullptr);
+    }
+    throw;
+  }
 }
 
 namespace {
@@ -500,6 +619,10 @@ void SqliteEngine::OpenFile(bool immutable) {
     RaiseProvider(com::E_FAIL, "Could not open '" + options_.path + "': " + text);
   }
   sqlite3_extended_result_codes(db_, 1);
+  // A double-quoted name that matches nothing is an error, never a text (SQLite's leniency
+  // would turn an unknown [name] into its own spelling).
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   SetBusyTimeout(options_.busyTimeoutMs);
 }
 
@@ -584,6 +707,7 @@ std::int64_t SqliteEngine::RunPrepared(sqlite3_stmt* stmt, FailContext ctx) {
 
 std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> params, ResultSet* rows,
                          FailContext ctx) {
+  const std::vector<DataTypeEnum>* hints = std::exchange(hints_, nullptr);  // this statement's, not the provider's own
   const char* p = sql.data();
   const char* end = sql.data() + sql.size();
   std::int64_t changed = 0;
@@ -594,9 +718,29 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
     while (p < end) {
       sqlite3_stmt* raw = nullptr;
       const char* tail = nullptr;
-      int rc = sqlite3_prepare_v3(db_, p, static_cast<int>(end - p), 0, &raw, &tail);
-      if (rc != SQLITE_OK) Fail(rc, ctx);
-      Statement st(raw);
+      Statement st;
+      // A whole text that is one statement the connection ran before is taken prepared.
+      if (p == sql.data() && (raw = Kept(sql)) != nullptr) {
+        tail = end;
+      } else {
+        bool keep = p == sql.data() && Keepable(sql);
+        int rc = sqlite3_prepare_v3(db_, p, static_cast<int>(end - p), keep ? SQLITE_PREPARE_PERSISTENT : 0, &raw, &tail);
+        if (rc != SQLITE_OK) Fail(rc, ctx);
+        bool single = !tail || std::string_view(tail, static_cast<std::size_t>(end - tail)).find_first_not_of(" \t\r\n;") ==
+                                   std::string_view::npos;
+        if (keep && single && raw) Keep(sql, Statement(raw));
+        else st = Statement(raw);
+      }
+      // A kept statement is reset, its values cleared, however the run ends.
+      struct Rewind {
+        sqlite3_stmt* s;
+        ~Rewind() {
+          if (s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+          }
+        }
+      } rewind{st ? nullptr : raw};
       if (!batch && tail && p == sql.data()) {
         // More statements follow: run them as one unit.
         std::string_view rest(tail, static_cast<std::size_t>(end - tail));
@@ -618,7 +762,7 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
       bool alters = StartsWithNoCase(text, "ALTER TABLE");
       if (alters) DropMoneyRounding(FirstName(text.substr(11)));
       try {
-        if (rows && sqlite3_column_count(raw) > 0) ReadRows(*this, raw, *rows, ctx);
+        if (rows && sqlite3_column_count(raw) > 0) ReadRows(*this, raw, *rows, ctx, hints);
         else RunPrepared(raw, ctx);
       } catch (...) {
         if (alters) {
@@ -641,6 +785,36 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
     throw;
   }
   return changed;
+}
+
+namespace {
+constexpr std::size_t kKeptStatements = 64;
+}  // namespace
+
+bool SqliteEngine::Keepable(std::string_view sql) {
+  std::size_t b = sql.find_first_not_of(" \t\r\n(");
+  if (b == std::string_view::npos) return false;
+  std::string_view rest = sql.substr(b);
+  for (std::string_view w : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+    if (StartsWithNoCase(rest, w) && (rest.size() == w.size() || !std::isalnum(static_cast<unsigned char>(rest[w.size()]))))
+      return true;
+  return false;
+}
+
+sqlite3_stmt* SqliteEngine::Kept(std::string_view sql) {
+  auto it = keptIndex_.find(sql);
+  if (it == keptIndex_.end()) return nullptr;
+  kept_.splice(kept_.begin(), kept_, it->second);
+  return it->second->statement.get();
+}
+
+void SqliteEngine::Keep(std::string_view sql, Statement statement) {
+  kept_.push_front(KeptStatement{std::string(sql), std::move(statement)});
+  keptIndex_.emplace(kept_.front().sql, kept_.begin());
+  if (kept_.size() > kKeptStatements) {
+    keptIndex_.erase(kept_.back().sql);
+    kept_.pop_back();
+  }
 }
 
 void SqliteEngine::EnsureMoneyRounding() {

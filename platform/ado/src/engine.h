@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ado/constants.h"
@@ -24,6 +26,7 @@ struct sqlite3_stmt;
 namespace ado::detail {
 
 class Presence;
+struct EngineText;
 
 // What the record set needs to know of one result column.
 struct ColumnInfo {
@@ -252,11 +255,26 @@ class SqliteEngine final : public Engine {
   std::optional<std::string> StoredPasswordHash();
   void StorePassword(const std::string& password);
   void Exec(const char* sql);
+  // SELECT … INTO: the new table gets the source columns' declared types (and expression
+  // columns the type the dialect gives them) before the query fills it, as one unit.
+  std::int64_t RunInto(const EngineText& text, std::span<const com::Variant> params, FailContext ctx);
 
   OpenOptions options_;
   sqlite3* db_ = nullptr;
   std::unique_ptr<Presence> presence_;
   std::optional<com::ComError> functionError_;
+  const std::vector<DataTypeEnum>* hints_ = nullptr;  // for the next Run's result: its columns' dialect types
+  // Statements kept prepared, by their text, most recently used first: a statement run again
+  // (a command's insert per row, a keyed read) skips the preparation.
+  struct KeptStatement {
+    std::string sql;
+    Statement statement;
+  };
+  static bool Keepable(std::string_view sql);
+  sqlite3_stmt* Kept(std::string_view sql);
+  void Keep(std::string_view sql, Statement statement);
+  std::list<KeptStatement> kept_;
+  std::unordered_map<std::string_view, std::list<KeptStatement>::iterator> keptIndex_;
   bool inSchemaHook_ = false;
 };
 
@@ -264,8 +282,15 @@ class SqliteEngine final : public Engine {
 void BindValue(sqlite3_stmt* stmt, int index, const com::Variant& v);
 // The columns of a prepared statement, typed from their declarations.
 std::vector<ColumnInfo> DescribeColumns(sqlite3* db, sqlite3_stmt* stmt);
-// Steps to the end, appending cells; types columns without declarations from their values.
-void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx);
+// Steps to the end, appending cells; types columns without declarations by `hints` (the
+// dialect's typing per select-list item, see dialect.h) where it tells, else from their values.
+void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx,
+              const std::vector<DataTypeEnum>* hints = nullptr);
+// Types the undeclared columns of `cols` by `hints` where the hints tell (not for text, whose
+// values say as much).
+void ApplyTypeHints(std::vector<ColumnInfo>& cols, const std::vector<DataTypeEnum>& hints);
+// The declared field type of a table's column, adEmpty when the table has no such column.
+DataTypeEnum DeclaredColumnType(sqlite3* db, const std::string& table, const std::string& column);
 // A value converted to the kind a column of `type` holds (Type mismatch, Overflow).
 com::Variant CoerceToType(const com::Variant& v, DataTypeEnum type);
 // A date written as text: the engine's own "yyyy-mm-dd hh:nn:ss" or a regional date.

@@ -141,7 +141,18 @@ const Fn kFunctions[] = {
     {"Nz", 2, true, false, [](Args a) { return a[0].IsNull() ? a[1] : a[0]; }},
     {"IsNull", 1, true, false, [](Args a) { return Variant(a[0].IsNull()); }},
     {"IsNull", 2, true, false, [](Args a) { return a[0].IsNull() ? a[1] : a[0]; }},
-    {"IsDate", 1, true, false, [](Args a) { return Variant(a[0].IsNull() ? false : com::IsDate(a[0])); }},
+    // Dates are stored as day numbers, so a number reaching IsDate is a stored date.
+    {"IsDate", 1, true, false, [](Args a) {
+       if (a[0].vt() == com::VT_R8 || a[0].vt() == com::VT_I4 || a[0].vt() == com::VT_I8) return Variant(true);
+       return Variant(a[0].IsNull() ? false : com::IsDate(a[0]));
+     }},
+    // The text side of a comparison with a column: a date written as text compares with a stored
+    // date (a number) as the date it reads as; anything else compares as written.
+    {"bv_date_text", 2, true, false, [](Args a) {
+       if (!a[1].IsString() || !(a[0].vt() == com::VT_R8 || a[0].vt() == com::VT_I4 || a[0].vt() == com::VT_I8)) return a[1];
+       double d;
+       return TextToDate(a[1].RawString(), d) ? Variant(d) : a[1];
+     }},
     {"IsNumeric", 1, true, false, [](Args a) { return Variant(com::IsNumeric(a[0])); }},
     {"Len", 1, true, true, [](Args a) { return Variant(static_cast<std::int32_t>(com::Utf16Length(a[0].ToString()))); }},
     {"Left", 2, true, true, [](Args a) { return Text(com::Utf16Left(a[0].ToString(), static_cast<std::size_t>(Count(a[1])))); }},
@@ -257,6 +268,30 @@ void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
+// Jet's First and Last aggregates: the value of the group's first or last row as read.
+template <bool kLast>
+void StepFirstLast(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto** slot = static_cast<sqlite3_value**>(sqlite3_aggregate_context(ctx, sizeof(sqlite3_value*)));
+  if (!slot) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  if (*slot && !kLast) return;
+  sqlite3_value_free(*slot);
+  *slot = sqlite3_value_dup(argv[0]);
+}
+
+void FinalFirstLast(sqlite3_context* ctx) {
+  auto** slot = static_cast<sqlite3_value**>(sqlite3_aggregate_context(ctx, 0));
+  if (!slot || !*slot) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  sqlite3_result_value(ctx, *slot);
+  sqlite3_value_free(*slot);
+  *slot = nullptr;
+}
+
 int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
   return com::CompareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
                             std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
@@ -271,6 +306,8 @@ void RegisterJetFunctions(SqliteEngine& engine) {
     sqlite3_create_function_v2(db, f.name, f.arity, flags, new Binding{&engine, &f}, Call, nullptr, nullptr,
                                [](void* p) { delete static_cast<Binding*>(p); });
   }
+  sqlite3_create_function_v2(db, "First", 1, SQLITE_UTF8, nullptr, nullptr, StepFirstLast<false>, FinalFirstLast, nullptr);
+  sqlite3_create_function_v2(db, "Last", 1, SQLITE_UTF8, nullptr, nullptr, StepFirstLast<true>, FinalFirstLast, nullptr);
   sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
 }
 

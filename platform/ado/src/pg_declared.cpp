@@ -2,6 +2,7 @@
 // PostgreSQL's storage does not show: bit and tinyint (both smallint there) and text lengths
 // (citext has none). Only the shape of CREATE TABLE and ALTER TABLE … ADD / ALTER COLUMN
 // matters here; the translator has already checked the statement.
+#include <algorithm>
 #include <cctype>
 
 #include "com/strings.h"
@@ -114,6 +115,18 @@ void ReadColumns(const std::vector<Token>& t, std::size_t from, std::size_t end,
 }
 
 }  // namespace
+
+std::vector<std::string> TablesDefinedBy(std::string_view tsql) {
+  std::vector<std::string> out;
+  auto t = Tokens(tsql);
+  for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+    if ((Is(t[i], "CREATE") || Is(t[i], "ALTER")) && Is(t[i + 1], "TABLE") && !t[i + 2].punct) {
+      std::string table = TableName(t[i + 2].text);
+      if (std::find(out.begin(), out.end(), table) == out.end()) out.push_back(std::move(table));
+    }
+  }
+  return out;
+}
 
 std::vector<DeclaredEntry> DeclarationsOf(std::string_view tsql) {
   std::vector<DeclaredEntry> out;

@@ -152,16 +152,27 @@ void PgEngine::Fail(PGresult* r, FailContext) {
   Raise(DB_E_ERRORSINCOMMAND, text);
 }
 
-PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
+namespace {
+
+// The parameters' texts as libpq takes them (Null as a null pointer).
+struct ParamTexts {
+  explicit ParamTexts(std::span<const Variant> params) {
+    texts.reserve(params.size());
+    values.reserve(params.size());
+    for (const auto& p : params) texts.push_back(PgParamText(p));
+    for (const auto& t : texts) values.push_back(t ? t->c_str() : nullptr);
+  }
+  int count() const { return static_cast<int>(values.size()); }
   std::vector<std::optional<std::string>> texts;
-  texts.reserve(params.size());
   std::vector<const char*> values;
-  values.reserve(params.size());
-  for (const auto& p : params) texts.push_back(PgParamText(p));
-  for (const auto& t : texts) values.push_back(t ? t->c_str() : nullptr);
+};
+
+}  // namespace
+
+PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
+  ParamTexts p(params);
   std::string text(sql);
-  PGresult* r = PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                             nullptr, 0);
+  PGresult* r = PQexecParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0);
   auto st = PQresultStatus(r);
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
     Result owned(r);
@@ -200,10 +211,53 @@ void PgEngine::UndoTo(const char* savepoint) {
     doomed_ = "the server could not undo a failed statement (" + Field(back.get(), PG_DIAG_MESSAGE_PRIMARY) + ")";
 }
 
+PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
+  ParamTexts p(params);
+  std::string text(sql);
+  if (PQenterPipelineMode(conn_) != 1) return nullptr;
+  bool sent = PQsendQueryParams(conn_, "SAVEPOINT bv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+              PQsendQueryParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0) == 1 &&
+              PQsendQueryParams(conn_, "RELEASE SAVEPOINT bv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+              PQpipelineSync(conn_) == 1;
+  // Each command's result, then the sync; a command that never ran answers PIPELINE_ABORTED.
+  Result results[3];
+  bool synced = false;
+  if (sent) {
+    for (Result& r : results) {
+      r.reset(PQgetResult(conn_));
+      if (!r) break;
+      while (PGresult* more = PQgetResult(conn_)) PQclear(more);  // up to the command's end
+    }
+    Result sync(PQgetResult(conn_));
+    synced = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+  }
+  PQexitPipelineMode(conn_);
+  if (!synced) {
+    // The session failed under the pipeline: report it as any statement's failure would.
+    Result failed(PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR));
+    Fail(results[1] ? results[1].get() : failed.get(), ctx);
+  }
+  auto ok = [](const Result& r) {
+    auto st = PQresultStatus(r.get());
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+  };
+  if (!ok(results[0])) Fail(results[0].get(), ctx);
+  if (!ok(results[1])) {
+    if (!Lost()) UndoTo("bv_statement");
+    Fail(results[1].get(), ctx);
+  }
+  if (!ok(results[2])) Fail(results[2].get(), ctx);
+  return results[1].release();
+}
+
 PGresult* PgEngine::Guarded(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
   // Inside a transaction one failed statement must undo only itself (PostgreSQL would
   // otherwise refuse every later statement of the transaction).
   bool guard = level_ > 0 && PQtransactionStatus(conn_) == PQTRANS_INTRANS && !IsTransactionControl(sql);
+  // The savepoint, the statement and its release go to the server together: one round trip.
+  if (guard) {
+    if (PGresult* r = Pipelined(sql, params, ctx)) return r;
+  }
   if (guard) Quiet("SAVEPOINT bv_statement");
   PGresult* r = nullptr;
   try {
@@ -250,8 +304,14 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
       int marks = NumberMarks(s, 1);
       std::size_t take = std::min(params.size() - used, static_cast<std::size_t>(marks));
       Result r(Guarded(s, params.subspan(used, take), ctx));
+      if (!step.into.empty()) DeclareCopy(step.into, step.query, params.subspan(used, take), ctx);
       used += take;
-      if (rows && PQresultStatus(r.get()) == PGRES_TUPLES_OK) ReadPgRows(*this, r.get(), *rows);
+      if (rows && PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
+        std::vector<DataTypeEnum> bits;
+        for (const sql::ColumnType& c : step.columns)
+          bits.push_back(c.type == sql::ValueType::Boolean ? adBoolean : c.type == sql::ValueType::Byte ? adUnsignedTinyInt : adEmpty);
+        ReadPgRows(*this, r.get(), *rows, bits.empty() ? nullptr : &bits);
+      }
       const char* n = PQcmdTuples(r.get());
       if (n && *n) changed += std::stoll(n);
     }
@@ -265,25 +325,68 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
   if (unit) Quiet(level_ > 0 ? "RELEASE SAVEPOINT bv_batch" : "COMMIT");
   // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths).
   if (MentionsNoCase(text, "CREATE") || MentionsNoCase(text, "ALTER")) {
-    auto entries = DeclarationsOf(text);
-    if (!entries.empty()) {
-      std::string sql = "INSERT INTO tsql.declared_columns (table_name, column_name, type, length) VALUES ";
-      std::vector<Variant> values;
-      for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::size_t b = i * 4;
-        sql += (i ? ", (" : "(") + ("$" + std::to_string(b + 1)) + ", $" + std::to_string(b + 2) + ", $" +
-               std::to_string(b + 3) + ", $" + std::to_string(b + 4) + "::integer)";
-        values.emplace_back(entries[i].table);
-        values.emplace_back(entries[i].column);
-        values.emplace_back(entries[i].decl.type);
-        values.emplace_back(entries[i].decl.length);
-      }
-      sql += " ON CONFLICT (table_name, column_name) DO UPDATE SET type = EXCLUDED.type, length = EXCLUDED.length";
-      Result r(Guarded(sql, values, ctx));
-    }
+    StoreDeclarations(DeclarationsOf(text), ctx);
+    for (const std::string& table : TablesDefinedBy(text)) SyncBitValues(table, ctx);
     ForgetDeclarations();
   }
   return changed;
+}
+
+void PgEngine::StoreDeclarations(const std::vector<DeclaredEntry>& entries, FailContext ctx) {
+  if (entries.empty()) return;
+  std::string sql = "INSERT INTO tsql.declared_columns (table_name, column_name, type, length) VALUES ";
+  std::vector<Variant> values;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::size_t b = i * 4;
+    sql += (i ? ", (" : "(") + ("$" + std::to_string(b + 1)) + ", $" + std::to_string(b + 2) + ", $" +
+           std::to_string(b + 3) + ", $" + std::to_string(b + 4) + "::integer)";
+    values.emplace_back(entries[i].table);
+    values.emplace_back(entries[i].column);
+    values.emplace_back(entries[i].decl.type);
+    values.emplace_back(entries[i].decl.length);
+  }
+  sql += " ON CONFLICT (table_name, column_name) DO UPDATE SET type = EXCLUDED.type, length = EXCLUDED.length";
+  Result r(Guarded(sql, values, ctx));
+}
+
+void PgEngine::SyncBitValues(const std::string& table, FailContext ctx) {
+  if (std::string_view(PQdb(conn_)) == "postgres") return;  // the maintenance database has no support schema
+  Variant name[] = {Variant(table)};
+  Result r(Guarded("SELECT tsql.sync_bit_values($1)", name, ctx));
+}
+
+void PgEngine::DeclareCopy(const std::string& into, const std::string& query, std::span<const Variant> params,
+                           FailContext ctx) {
+  // The new table's name as the declarations key it: unquoted, without owner, lower case.
+  std::string table;
+  for (char c : into.substr(into.rfind('.') == std::string::npos ? 0 : into.rfind('.') + 1))
+    if (c != '"') table += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // Which catalog column each result column copies: the query as the server describes it.
+  std::string text = query;
+  NumberMarks(text, 1);
+  // Inside a transaction (the caller's or a batch's) a failure must undo only itself.
+  bool guard = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+  if (guard) Quiet("SAVEPOINT bv_statement");
+  Result prepared(PQprepare(conn_, "", text.c_str(), static_cast<int>(params.size()), nullptr));
+  Result described(PQresultStatus(prepared.get()) == PGRES_COMMAND_OK ? PQdescribePrepared(conn_, "") : nullptr);
+  bool ok = described && PQresultStatus(described.get()) == PGRES_COMMAND_OK;
+  if (guard) {
+    if (ok) Quiet("RELEASE SAVEPOINT bv_statement");
+    else UndoTo("bv_statement");
+  }
+  if (!ok) return;  // the copy keeps PostgreSQL's types
+  std::vector<DeclaredEntry> entries;
+  for (int i = 0; i < PQnfields(described.get()); ++i) {
+    Oid oid = PQftable(described.get(), i);
+    int col = PQftablecol(described.get(), i);
+    if (oid == InvalidOid || col <= 0) continue;
+    const OriginColumn* origin = Origin(oid, col);
+    if (!origin || !origin->declared) continue;
+    entries.push_back(DeclaredEntry{table, PQfname(described.get(), i), *origin->declared});
+  }
+  StoreDeclarations(entries, ctx);
+  SyncBitValues(table, ctx);
+  ForgetDeclarations();
 }
 
 std::string PgEngine::TableQuery(std::string_view table) const { return "SELECT * FROM " + PgQuoteName(table); }

@@ -27,6 +27,12 @@ struct DeclaredColumn {
   std::int32_t length = 0;
 };
 
+// A column's declaration as recorded for a table.
+struct DeclaredEntry {
+  std::string table, column;
+  DeclaredColumn decl;
+};
+
 // A result column's origin in the catalog, with its declaration when the provider has one.
 struct OriginColumn {
   std::string table, column;
@@ -77,6 +83,9 @@ class PgEngine final : public Engine {
   // Exec inside a savepoint while a transaction is open, so that its failure undoes only
   // itself; every statement the provider sends on a caller's behalf goes through it.
   pg_result* Guarded(std::string_view sql, std::span<const com::Variant> params, FailContext ctx);
+  // The guard's savepoint, the statement and the release in one pipeline; null when libpq
+  // could not enter pipeline mode (the caller then sends them one by one).
+  pg_result* Pipelined(std::string_view sql, std::span<const com::Variant> params, FailContext ctx);
 
  private:
   void Setup();
@@ -88,6 +97,17 @@ class PgEngine final : public Engine {
   static std::string LevelSavepoint(std::int32_t level);
   void RestoreTimeoutAfterRollback();
   void LoadDeclarations(unsigned int tableOid);
+  // Records declarations in tsql.declared_columns (a later one for a column replaces it).
+  void StoreDeclarations(const std::vector<DeclaredEntry>& entries, FailContext ctx);
+  // SELECT … INTO: the new table's columns get the declarations of the columns they copy.
+  void DeclareCopy(const std::string& into, const std::string& query, std::span<const com::Variant> params,
+                   FailContext ctx);
+
+ public:
+  // Keeps a table's bit columns at 0/1 after its definition changed (tsql.sync_bit_values).
+  void SyncBitValues(const std::string& table, FailContext ctx);
+
+ private:
 
   PgConnectOptions options_;
   pg_conn* conn_ = nullptr;
@@ -98,8 +118,9 @@ class PgEngine final : public Engine {
   std::map<unsigned int, bool> declaredLoaded_;
 };
 
-// Results of `result` appended to `out` with the storage mapping.
-void ReadPgRows(PgEngine& engine, pg_result* result, ResultSet& out);
+// Rows of `result` into `out` with the storage mapping; `bits` (per result column, when given)
+// names the smallint expression columns the T-SQL typed as bit (adBoolean) or tinyint.
+void ReadPgRows(PgEngine& engine, pg_result* result, ResultSet& out, const std::vector<DataTypeEnum>* bits = nullptr);
 // A parameter's text for the server (C locale; dates "yyyy-mm-dd hh:mm:ss.fff"); nullopt for Null.
 std::optional<std::string> PgParamText(const com::Variant& v);
 // Whether `word` occurs in `text`, without regard to case.
@@ -109,11 +130,9 @@ std::string PgQuoteName(std::string_view name);
 // "?" marks outside quotes numbered $first, $first+1, …; answers how many there were.
 int NumberMarks(std::string& sql, int first);
 // The declarations a T-SQL CREATE TABLE or ALTER TABLE … ADD makes: (table, column, type).
-struct DeclaredEntry {
-  std::string table, column;
-  DeclaredColumn decl;
-};
 std::vector<DeclaredEntry> DeclarationsOf(std::string_view tsql);
+// The tables a T-SQL text creates or alters (lower case, without owner), in order.
+std::vector<std::string> TablesDefinedBy(std::string_view tsql);
 // Backup and restore of a database with pg_dump/pg_restore (argument vectors, no shell).
 void PgBackup(const PgConnectOptions& options, const std::string& database, const std::string& file);
 void PgRestore(const PgConnectOptions& options, const std::string& database, const std::string& file);

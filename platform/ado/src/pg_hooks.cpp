@@ -157,10 +157,11 @@ void PgEngine::RunHook(const std::string& hook, const std::vector<std::string>& 
       Run("ALTER TABLE " + PgQuoteName(dot == std::string::npos ? object : object.substr(dot + 1)) + " RENAME TO " +
               PgQuoteName(name), {}, nullptr);
     // The recorded declarations follow the new names.
-    if (com::EqualsNoCase(arg(2), "COLUMN") && dot != std::string::npos)
+    if (com::EqualsNoCase(arg(2), "COLUMN") && dot != std::string::npos) {
       Run("UPDATE tsql.declared_columns SET column_name = lower(?) WHERE table_name = lower(?) AND column_name = lower(?)",
           std::vector<Variant>{Variant(name), Variant(object.substr(0, dot)), Variant(object.substr(dot + 1))}, nullptr);
-    else
+      SyncBitValues(com::AsciiLower(object.substr(0, dot)), FailContext::Statement);
+    } else
       Run("UPDATE tsql.declared_columns SET table_name = lower(?) WHERE table_name = lower(?)",
           std::vector<Variant>{Variant(name), Variant(dot == std::string::npos ? object : object.substr(dot + 1))}, nullptr);
     ForgetDeclarations();

@@ -208,7 +208,7 @@ std::optional<std::string> PgParamText(const Variant& in) {
   return v.ToString();
 }
 
-void ReadPgRows(PgEngine& engine, PGresult* res, ResultSet& out) {
+void ReadPgRows(PgEngine& engine, PGresult* res, ResultSet& out, const std::vector<DataTypeEnum>* bits) {
   int nf = PQnfields(res), nr = PQntuples(res);
   std::vector<int> scales(static_cast<std::size_t>(nf), 0);
   out.columns.clear();
@@ -228,6 +228,10 @@ void ReadPgRows(PgEngine& engine, PGresult* res, ResultSet& out) {
     }
     int mod = PQfmod(res, i);
     c.type = TypeOf(PQftype(res, i), mod, decl);
+    if (!decl && c.type == adSmallInt && bits && bits->size() == static_cast<std::size_t>(nf) &&
+        (*bits)[static_cast<std::size_t>(i)] != adEmpty) {
+      c.type = (*bits)[static_cast<std::size_t>(i)];
+    }
     if (PQftype(res, i) == kNumeric && mod >= 4) scales[static_cast<std::size_t>(i)] = (mod - 4) & 0xffff;
     if (c.type == adVarWChar && decl && decl->length > 0) c.definedSize = decl->length;
     else if (c.type == adVarWChar && decl && decl->length < 0) c.type = adLongVarWChar;

@@ -3,6 +3,7 @@
 #include "ado/recordset.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #include "ado/command.h"
@@ -157,6 +158,13 @@ std::size_t Recordset::CurrentRow() const {
 
 std::size_t Recordset::FieldCount() const { return data_->width(); }
 std::optional<std::size_t> Recordset::FieldIndex(std::string_view name) const {
+  // Modules name fields as the record set shows them: an exact match over a narrow row is
+  // cheaper than folding the name's case for the map.
+  const std::vector<std::string>& names = data_->names;
+  if (names.size() <= 32) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i].size() == name.size() && std::memcmp(names[i].data(), name.data(), name.size()) == 0) return i;
+  }
   auto it = data_->byName.find(name);
   if (it == data_->byName.end()) return std::nullopt;
   return it->second;

@@ -15,9 +15,10 @@ TEST_F(JetFunctionsTest, FunctionsGiveJetResults) {
       {"Nz(NULL, 5)", "5"},
       {"Nz(NULL)", ""},
       {"Nz('x', 5)", "x"},
-      // Left, Right and IsNull are keywords to the engine: called by their quoted names.
-      {"[IsNull](NULL)", "-1"},
-      {"[IsNull](0)", "0"},
+      // Left, Right and IsNull are keywords to the engine: called by their quoted names. Results
+      // carry the dialect's types: dates, Booleans.
+      {"[IsNull](NULL)", "True"},
+      {"[IsNull](0)", "False"},
       {"[IsNull](NULL, 'fallback')", "fallback"},
       {"IIf(1 > 2, 'a', 'b')", "b"},
       {"Len('h\xC3\xA9llo')", "5"},
@@ -40,10 +41,10 @@ TEST_F(JetFunctionsTest, FunctionsGiveJetResults) {
       {"Format(0.256, '0.0%')", "25.6%"},
       {"Format(-1, 'Yes/No')", "Yes"},
       {"Format(1234.5, 'Currency')", "$1,234.50"},
-      {"DateValue('1/5/2024 9:07:03')", "45296"},
-      {"DateAdd('m', 1, DateValue('1/31/2024'))", "45351"},
-      {"DateAdd('d', -1, 45296)", "45295"},
-      {"DateAdd('yyyy', 1, DateValue('2/29/2024'))", "45716"},
+      {"DateValue('1/5/2024 9:07:03')", "1/5/2024"},
+      {"DateAdd('m', 1, DateValue('1/31/2024'))", "2/29/2024"},
+      {"DateAdd('d', -1, 45296)", "1/4/2024"},
+      {"DateAdd('yyyy', 1, DateValue('2/29/2024'))", "2/28/2025"},
       {"DateDiff('d', 45292, 45296)", "4"},
       {"DateDiff('m', DateValue('1/31/2024'), DateValue('2/1/2024'))", "1"},
       {"DateDiff('yyyy', DateValue('12/31/2023'), DateValue('1/1/2024'))", "1"},
@@ -61,7 +62,7 @@ TEST_F(JetFunctionsTest, FunctionsGiveJetResults) {
       {"CInt('12')", "12"},
       {"CDbl('1.5')", "1.5"},
       {"CCur(1.23456)", "1.2346"},
-      {"CBool(5)", "-1"},
+      {"CBool(5)", "True"},
       {"Val('12abc')", "12"},
       {"Val(' 1 2 . 5')", "12.5"},
       {"Val('&HFF')", "255"},
@@ -71,10 +72,10 @@ TEST_F(JetFunctionsTest, FunctionsGiveJetResults) {
       {"Round(2.5)", "2"},
       {"Round(3.5)", "4"},
       {"Round(0.125, 2)", "0.12"},
-      {"[Left](NULL, 2) IS NULL", "1"},
-      {"Year(NULL) IS NULL", "1"},
-      {"'abc' = 'ABC' COLLATE NOCASE", "1"},
-      {"'\xC3\x84" "b' = '\xC3\xA4" "B' COLLATE NOCASE", "1"},
+      {"[Left](NULL, 2) IS NULL", "True"},
+      {"Year(NULL) IS NULL", "True"},
+      {"'abc' = 'ABC' COLLATE NOCASE", "True"},
+      {"'\xC3\x84" "b' = '\xC3\xA4" "B' COLLATE NOCASE", "True"},
   };
   for (auto [expr, expected] : cases) {
     com::Variant v;
@@ -88,7 +89,8 @@ TEST_F(JetFunctionsTest, FunctionsGiveJetResults) {
   }
 }
 
-TEST_F(JetFunctionsTest, NowAndDateAreTodayAsDayNumbers) {
+TEST_F(JetFunctionsTest, NowAndDateAreToday) {
+  EXPECT_EQ(Scalar("SELECT Date()").vt(), com::VT_DATE);
   double today = Scalar("SELECT Date()").ToDouble();
   double now = Scalar("SELECT Now()").ToDouble();
   EXPECT_EQ(today, std::floor(today));

@@ -107,6 +107,76 @@ TEST_F(PgProviderTest, StorageMappingReadsBackAutomationTypes) {
   EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), 1);
 }
 
+// The same class of expressions as on the Jet provider: computed columns keep their types, bit
+// columns hold 0/1 whatever the text wrote, SELECT … INTO copies keep their declarations.
+TEST_F(PgProviderTest, ExpressionsAndCopiesKeepTheirTypes) {
+  Exec("CREATE TABLE typed_t (Id int IDENTITY(1,1) PRIMARY KEY, D datetime, Amt money, Flag bit, N int, Name nvarchar(50))");
+  Exec("INSERT INTO typed_t (D, Amt, Flag, N, Name) VALUES ('2/28/2024 10:30', 30, -1, 7, 'x')");
+  Exec("INSERT INTO typed_t (D, Amt, Flag, N, Name) VALUES ('3/5/2024', 12.5, 0, 2, 'y')");
+  struct Case {
+    const char* sql;
+    const char* value;
+    com::VARTYPE type;
+  };
+  const Case cases[] = {
+      {"SELECT 7 / 2", "3", com::VT_I4},  // T-SQL divides integers as integers
+      {"SELECT Amt / 4 FROM typed_t WHERE Id = 1", "7.5", com::VT_CY},
+      {"SELECT Amt * 2 FROM typed_t WHERE Id = 1", "60", com::VT_CY},
+      {"SELECT DATEADD(d, 1, D) FROM typed_t WHERE Id = 2", "3/6/2024", com::VT_DATE},
+      {"SELECT D + 1 FROM typed_t WHERE Id = 2", "3/6/2024", com::VT_DATE},
+      {"SELECT Flag FROM typed_t WHERE Id = 1", "True", com::VT_BOOL},
+      // -1 written into a bit column is stored as SQL Server stores it: 1.
+      {"SELECT count(*) FROM typed_t WHERE Flag = 1", "1", com::VT_I4},
+      {"SELECT Id FROM typed_t WHERE N = 2ORDER BY Id", "2", com::VT_I4},
+      {"SELECT CAST(N AS bit) AS b FROM typed_t WHERE Id = 1", "True", com::VT_BOOL},
+      {"SELECT CONVERT(bit, 0), Id FROM typed_t WHERE Id = 1", "False", com::VT_BOOL},
+      {"SELECT CONVERT(tinyint, N) FROM typed_t WHERE Id = 1", "7", com::VT_UI1},
+  };
+  for (const Case& c : cases) {
+    Variant v;
+    try {
+      v = Scalar(c.sql);
+    } catch (const com::ComError& e) {
+      ADD_FAILURE() << c.sql << ": " << e.description();
+      continue;
+    }
+    EXPECT_EQ(v.ToDisplayString(), c.value) << c.sql;
+    EXPECT_EQ(v.vt(), c.type) << c.sql;
+  }
+  Exec("UPDATE typed_t SET Flag = -1 WHERE Id = 2");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM typed_t WHERE Flag = 1").ToInt32(), 2);
+
+  Exec("SELECT D, Amt, Flag, Name INTO typed_copy FROM typed_t WHERE Id = 1");
+  auto rs = Exec("SELECT * FROM typed_copy");
+  const std::pair<const char*, DataTypeEnum> types[] = {
+      {"D", adDBTimeStamp}, {"Amt", adCurrency}, {"Flag", adBoolean}, {"Name", adVarWChar}};
+  for (const auto& [field, type] : types) EXPECT_EQ(com::Get(rs->Default(Variant(field)), "Type").ToInt32(), type) << field;
+  EXPECT_EQ(rs->Collect(Variant("Flag")).vt(), com::VT_BOOL);
+  EXPECT_EQ(com::Get(rs->Default(Variant("Name")), "DefinedSize").ToInt32(), 50);
+  Exec("INSERT INTO typed_copy (Flag) VALUES (-1)");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM typed_copy WHERE Flag = 1").ToInt32(), 2);
+  // A temporary copy, inside a transaction.
+  conn_->BeginTrans();
+  Exec("SELECT Flag INTO #flags FROM typed_t");
+  EXPECT_EQ(Scalar("SELECT Flag FROM #flags ORDER BY Flag").vt(), com::VT_BOOL);
+  conn_->CommitTrans();
+
+  // The bit rule follows the table's definition: a dropped column leaves the rest writable.
+  Exec("ALTER TABLE typed_t ADD Done bit");
+  Exec("INSERT INTO typed_t (Flag, Done) VALUES (5, -1)");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM typed_t WHERE Flag = 1 AND Done = 1").ToInt32(), 1);
+  Exec("ALTER TABLE typed_t DROP COLUMN Flag");
+  Exec("INSERT INTO typed_t (Done) VALUES (-1)");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM typed_t WHERE Done = 1").ToInt32(), 2);
+
+  // Unknown names raise; a procedure that is a query is a view.
+  EXPECT_EQ(HResultOf([&] { Scalar("SELECT [nosuchcolumn] FROM typed_t"); }), DB_E_ERRORSINCOMMAND);
+  Exec("CREATE PROCEDURE vw_typed AS\r\nSELECT Id, Name FROM typed_t");
+  EXPECT_EQ(Scalar("SELECT Name FROM vw_typed WHERE Id = 2").ToString(), "y");
+  Exec("DROP PROCEDURE vw_typed");
+  EXPECT_EQ(HResultOf([&] { Scalar("SELECT Name FROM vw_typed"); }), DB_E_NOTABLE);
+}
+
 TEST_F(PgProviderTest, CommandParametersAndRequery) {
   Exec("CREATE TABLE params_t (Id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(50), Active bit, Amount money, "
        "Entered datetime)");

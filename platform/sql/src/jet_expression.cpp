@@ -114,6 +114,94 @@ void RewritePower(Nodes& v) {
   }
 }
 
+// a / b divides as floating point whatever the operands' types (SQLite would cut two integers).
+void RewriteDivision(Nodes& v) {
+  for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+    if (!v[i].IsOp("/") || i == 0) continue;
+    std::size_t j = i + 1;
+    while (j < v.size() && IsUnary(v, j)) ++j;
+    if (j >= v.size() || v[j].Is(Kind::Op) || v[j].Is(Kind::Comma) || (IsKeyword(v[j]) && !v[j].IsWord("NULL"))) continue;
+    if (v[j].Is(Kind::Word) && !IsKeyword(v[j]) && j + 1 < v.size() && v[j + 1].Is(Kind::Group)) {
+      j += 2;
+    } else {
+      ++j;
+      while (j + 1 < v.size() && v[j].Is(Kind::Dot)) j += 2;
+    }
+    std::string text = "CAST(" + Render(std::span<const Node>(v).subspan(i + 1, j - i - 1)) + " AS REAL)";
+    Replace(v, i + 1, j, std::move(text));
+  }
+}
+
+// A date column compared with a date written as text ("1/1/" & Year(Date())): SQLite would
+// compare a day number with text, which is always smaller. The engine's bv_date_text gives the
+// text's day number when the other side holds a number (a stored date), else the text itself.
+bool LooksLikeDateText(const Nodes& v, std::size_t from, std::size_t to) {
+  bool concat = false, slashed = false;
+  for (std::size_t k = from; k < to; ++k) {
+    if (v[k].IsOp("&")) concat = true;
+    if (v[k].Is(Kind::String) && v[k].text.find('/') != std::string_view::npos) slashed = true;
+  }
+  if (concat) return slashed;
+  if (to - from != 1 || !v[from].Is(Kind::String)) return false;
+  std::string_view t = v[from].text;
+  if (t.empty() || t[0] < '0' || t[0] > '9') return false;
+  return t.find('/') != std::string_view::npos ||
+         (t.size() >= 10 && t[4] == '-' && t[7] == '-' && t.find_first_not_of("0123456789-: ") == std::string_view::npos);
+}
+
+void RewriteDateTextComparisons(Nodes& v) {
+  bool hasText = false;  // most levels hold no text at all
+  for (const Node& n : v) hasText = hasText || n.Is(Kind::String);
+  if (!hasText) return;
+  auto nameChain = [&](std::size_t from, std::size_t to) {
+    if (to <= from || (to - from) % 2 == 0) return false;
+    for (std::size_t k = from; k < to; ++k) {
+      bool nameAt = (k - from) % 2 == 0;
+      if (nameAt ? !IsNameNode(v[k]) || v[k].IsWord("NULL") : !(v[k].Is(Kind::Dot) || v[k].Is(Kind::Bang))) return false;
+    }
+    return true;
+  };
+  auto textEnd = [&](std::size_t from) {
+    std::size_t j = from;
+    while (j < v.size() && !IsComparison(v[j]) && !v[j].Is(Kind::Comma) && !v[j].Is(Kind::Semicolon) && !IsKeyword(v[j])) ++j;
+    return j;
+  };
+  for (std::size_t i = 1; i + 1 < v.size(); ++i) {
+    if (!IsComparison(v[i])) continue;
+    // The column: a name chain right before the operator, standing alone.
+    std::size_t start = i - 1;
+    while (start >= 2 && (v[start - 1].Is(Kind::Dot) || v[start - 1].Is(Kind::Bang))) start -= 2;
+    bool leftColumn = nameChain(start, i) && (start == 0 || IsKeyword(v[start - 1]) || v[start - 1].Is(Kind::Comma));
+    std::size_t end = textEnd(i + 1);
+    if (leftColumn && LooksLikeDateText(v, i + 1, end)) {
+      Nodes args = Slice(v, start, i);
+      args.push_back(Node{Kind::Comma, ",", {}, 0});
+      Nodes text = Slice(v, i + 1, end);
+      args.insert(args.end(), text.begin(), text.end());
+      v.erase(v.begin() + static_cast<std::ptrdiff_t>(i + 1), v.begin() + static_cast<std::ptrdiff_t>(end));
+      v.insert(v.begin() + static_cast<std::ptrdiff_t>(i + 1), {MakeWord("bv_date_text"), MakeGroup(std::move(args))});
+      continue;
+    }
+    // The text on the left: "1/1/2024" < d.
+    std::size_t tstart = i;
+    while (tstart > 0 && !IsComparison(v[tstart - 1]) && !v[tstart - 1].Is(Kind::Comma) && !IsKeyword(v[tstart - 1])) --tstart;
+    std::size_t cend = i + 1;
+    while (cend + 1 < v.size() && (v[cend + 1].Is(Kind::Dot) || v[cend + 1].Is(Kind::Bang))) cend += 2;
+    ++cend;
+    bool rightColumn = cend <= v.size() && nameChain(i + 1, cend) &&
+                       (cend == v.size() || IsKeyword(v[cend]) || v[cend].Is(Kind::Comma) || v[cend].Is(Kind::Semicolon));
+    if (rightColumn && tstart < i && LooksLikeDateText(v, tstart, i)) {
+      Nodes args = Slice(v, i + 1, cend);
+      args.push_back(Node{Kind::Comma, ",", {}, 0});
+      Nodes text = Slice(v, tstart, i);
+      args.insert(args.end(), text.begin(), text.end());
+      v.erase(v.begin() + static_cast<std::ptrdiff_t>(tstart), v.begin() + static_cast<std::ptrdiff_t>(i));
+      v.insert(v.begin() + static_cast<std::ptrdiff_t>(tstart), {MakeWord("bv_date_text"), MakeGroup(std::move(args))});
+      i = tstart + 2;
+    }
+  }
+}
+
 // a \ b (integer division of the rounded operands) and a Mod b, each left to right.
 void RewriteIntegerOps(Nodes& v, Level level) {
   for (std::size_t i = 0; i < v.size(); ++i) {
@@ -189,6 +277,7 @@ void RewriteLikePattern(Nodes& v, std::size_t i) {
 }  // namespace
 
 void RewriteExpressions(Nodes& v) {
+  RewriteDateTextComparisons(v);
   for (std::size_t i = 0; i < v.size(); ++i) {
     Node& n = v[i];
     bool qualified = i > 0 && (v[i - 1].Is(Kind::Dot) || v[i - 1].Is(Kind::Bang));
@@ -201,6 +290,8 @@ void RewriteExpressions(Nodes& v) {
           n.kind = Kind::Name;  // keywords of SQLite: callable only by a quoted name
         } else if (n.IsWord("@@IDENTITY")) {
           n = MakeRaw("last_insert_rowid()");
+        } else if (!qualified && !call && n.IsWord("NOW") && !(i + 1 < v.size() && (v[i + 1].Is(Kind::Dot) || v[i + 1].Is(Kind::Bang)))) {
+          n = MakeRaw("Now()");  // Jet calls a bare Now
         }
         break;
       case Kind::Date: n = Node{Kind::Number, Keep(FormatDay(JetDateLiteral(n.text))), {}, n.pos}; break;
@@ -223,6 +314,7 @@ void RewriteExpressions(Nodes& v) {
     }
   }
   RewritePower(v);
+  RewriteDivision(v);
   RewriteIntegerOps(v, Level::IntDiv);
   RewriteIntegerOps(v, Level::Mod);
   RewriteConcat(v);
@@ -242,6 +334,18 @@ Nodes Slice(const Nodes& nodes, std::size_t from, std::size_t to) {
   from = std::min(from, nodes.size());
   to = std::min(std::max(to, from), nodes.size());
   return Nodes(nodes.begin() + static_cast<std::ptrdiff_t>(from), nodes.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+bool NumberPlaceholders(Nodes& nodes) {
+  int next = 0;
+  auto walk = [&](auto& self, Nodes& v) -> void {
+    for (Node& n : v) {
+      if (n.Is(Kind::Param)) n.text = Keep("?" + std::to_string(++next));
+      else if (n.Is(Kind::Group)) self(self, n.kids);
+    }
+  };
+  walk(walk, nodes);
+  return next > 0;
 }
 
 bool IsNameNode(const Node& n) { return n.Is(Kind::Name) || (n.Is(Kind::Word) && !IsKeyword(n)); }

@@ -3,6 +3,7 @@
 // works on one level of the node tree; groups below have been rewritten already.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,35 @@ void RewriteExpressions(Nodes& nodes);
 // PostgreSQL wants a name on every derived table the rewrite adds.
 Nodes RewriteQuery(Nodes query, Target target = Target::SQLite);
 
+// CREATE PROCEDURE name AS <query> and DROP PROCEDURE name as the view they stand for.
+void ProcedureAsView(Nodes& statement);
+
 // One whole statement, expressions rewritten; the result is zero or more SQLite statements.
 std::vector<std::string> RewriteStatement(Nodes statement);
 
 // Definition statements (CREATE TABLE/INDEX, ALTER TABLE, DROP INDEX); false when `statement`
 // is none of them.
 bool RewriteDefinition(const Nodes& statement, std::vector<std::string>& out);
+
+// References to aliases of the same select list replaced by the aliased expressions, in every
+// query of `nodes` (Jet resolves them; SQLite does not). Runs on the source statement.
+void SubstituteSelectAliases(Nodes& nodes);
+
+// The Jet typing of the result columns of the query `q` (source form), one per select-list item.
+std::vector<ColumnType> InferColumns(Nodes& q);
+
+// What the rewrite of the current statement found out beside its text: the typing of its
+// result columns and, for SELECT … INTO, the target and the query. Emptied per statement.
+struct StatementInfo {
+  std::vector<ColumnType> columns;
+  std::string into;
+  std::string query;
+};
+StatementInfo& CurrentStatement();
+
+// `?` placeholders of `nodes` numbered ?1, ?2, … in the order written, so that a rewrite that
+// repeats or moves an operand keeps each bound to its own value; false when there are none.
+bool NumberPlaceholders(Nodes& nodes);
 
 // One table of a FROM clause or a join.
 struct TableRef {
@@ -34,7 +58,7 @@ struct TableRef {
 };
 
 // The tables of `nodes` (a FROM list or a join, parentheses included), in order.
-void CollectTables(Nodes& nodes, std::vector<TableRef>& out);
+void CollectTables(std::span<Node> nodes, std::vector<TableRef>& out);
 // A join or a list of several tables.
 bool HasJoin(const Nodes& nodes);
 // The table named or aliased `handle`, or null.

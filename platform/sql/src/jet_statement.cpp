@@ -17,7 +17,7 @@ bool JoinWord(const Node& n) { return n.IsWord("JOIN"); }
 }  // namespace
 
 // The tables of `nodes` (a FROM list or a join, parentheses included), in order.
-void CollectTables(Nodes& nodes, std::vector<TableRef>& out) {
+void CollectTables(std::span<Node> nodes, std::vector<TableRef>& out) {
   bool expect = true;  // at a place where a table may stand
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     Node& n = nodes[i];
@@ -170,7 +170,10 @@ std::vector<Assignment> ParseAssignments(const Nodes& statement, const Nodes& se
   for (Nodes& part : Split(set, Kind::Comma)) {
     std::size_t eq = 0;
     while (eq < part.size() && !part[eq].IsOp("=")) ++eq;
-    if (eq == 0 || eq == part.size() || !IsNameNode(part[eq - 1])) Unsupported(statement, "Syntax error in UPDATE statement");
+    // The target is a column or table.column, and a value follows.
+    bool target = eq == 1 ? IsNameNode(part[0])
+                          : eq == 3 && IsNameNode(part[0]) && part[1].Is(Kind::Dot) && IsNameNode(part[2]);
+    if (!target || eq + 1 >= part.size()) Unsupported(statement, "Syntax error in UPDATE statement");
     Assignment a;
     a.column = part[eq - 1];
     if (eq >= 3 && part[eq - 2].Is(Kind::Dot)) a.qualifier = part[eq - 3].text;
@@ -332,7 +335,22 @@ Nodes RewriteQuery(Nodes q, Target target) {
   Nodes out, into;
   for (std::size_t k = 0; k < arms.size(); ++k) {
     if (arms[k].empty() || !arms[k].front().IsWord("SELECT")) {
-      if (arms[k].size() == 1 && arms[k][0].IsSubquery()) {
+      if (!arms[k].empty() && arms[k][0].IsSubquery() && target == Target::SQLite) {
+        // (SELECT …) UNION (SELECT …): SQLite takes no parentheses around an arm. One that
+        // orders or limits its rows keeps them as a derived table.
+        Node arm = std::move(arms[k][0]);
+        bool own = FindWord(arm.kids, "ORDER") < arm.kids.size();
+        for (const Node& n : arm.kids) own = own || (n.Is(Kind::Raw) && n.text.starts_with("LIMIT"));
+        if (own && (arms.size() > 1 || arms[k].size() > 1)) {
+          Append(out, Nodes{MakeWord("SELECT"), MakeRaw("*"), MakeWord("FROM")});
+          out.push_back(std::move(arm));
+        } else if (arm.kids.size() == 1 && arm.kids[0].IsSubquery()) {
+          out.push_back(std::move(arm.kids[0]));
+        } else {
+          Append(out, std::move(arm.kids));
+        }
+        Append(out, Slice(arms[k], 1, arms[k].size()));
+      } else if (arms[k].size() == 1 && arms[k][0].IsSubquery()) {
         out.push_back(std::move(arms[k][0]));  // (SELECT …) UNION (SELECT …)
       } else {
         Append(out, std::move(arms[k]));
@@ -345,6 +363,8 @@ Nodes RewriteQuery(Nodes q, Target target) {
     if (k < joins.size()) Append(out, std::move(joins[k]));
   }
   if (into.empty()) return out;
+  CurrentStatement().into = Render(into);
+  CurrentStatement().query = Render(out);
   Nodes create{MakeWord("CREATE"), MakeWord("TABLE")};
   Append(create, std::move(into));
   create.push_back(MakeWord("AS"));
@@ -352,8 +372,32 @@ Nodes RewriteQuery(Nodes q, Target target) {
   return create;
 }
 
+StatementInfo& CurrentStatement() {
+  thread_local StatementInfo info;
+  return info;
+}
+
+// CREATE PROCEDURE name AS SELECT … (a Jet stored query) is a view; DROP PROCEDURE drops it.
+// Both source dialects use it so, for a query without parameters.
+void ProcedureAsView(Nodes& s) {
+  if (s.size() < 2 || !(s[1].IsWord("PROCEDURE") || s[1].IsWord("PROC"))) return;
+  if (s[0].IsWord("DROP")) {
+    s[1] = MakeWord("VIEW");
+    return;
+  }
+  if (!s[0].IsWord("CREATE")) return;
+  // Only the stored-query shape: a name, AS and a query. Anything else (parameters, a body of
+  // statements) is left as written, for the engine to refuse or take.
+  std::size_t as = FindWord(s, "AS", 2);
+  bool named = as == 3 || (as == 5 && s[3].Is(Kind::Dot));
+  if (named && as + 1 < s.size() && (s[as + 1].IsWord("SELECT") || s[as + 1].IsSubquery())) s[1] = MakeWord("VIEW");
+}
+
 std::vector<std::string> RewriteStatement(Nodes s) {
   if (s.empty()) return {};
+  ProcedureAsView(s);
+  SubstituteSelectAliases(s);
+  if (s.front().IsWord("SELECT")) CurrentStatement().columns = InferColumns(s);
   RewriteExpressions(s);
   std::vector<std::string> out;
   const Node& first = s.front();

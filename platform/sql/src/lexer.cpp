@@ -78,11 +78,32 @@ class Lexer {
         out.push_back(std::move(g));
         continue;
       }
+      bool bracket = text_[i_] == '[';
       out.push_back(Token());  // a view-only node moves cheaply
       if (!tsql_ && out.back().Is(Kind::Dot) && out.size() >= 2 && out[out.size() - 2].Is(Kind::Name)) {
         FoldSavedQuery(out);
+      } else if (!tsql_ && bracket) {
+        SplitQualifiedName(out);
       }
     }
+  }
+
+  // Jet reads "[table.column]" as the table and its column: no Jet name holds a dot. A saved
+  // query's text ("[SELECT t.a FROM t]. AS q") is no such name and stays whole.
+  void SplitQualifiedName(Nodes& out) {
+    Node& name = out.back();
+    std::string_view t = name.text;
+    std::size_t dot = t.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == t.size() || t.find('.', dot + 1) != std::string_view::npos ||
+        t.find_first_of(" \t\r\n") != std::string_view::npos) {
+      return;
+    }
+    std::size_t pos = name.pos;
+    Node table{Kind::Name, t.substr(0, dot), {}, pos};
+    Node column{Kind::Name, t.substr(dot + 1), {}, pos + dot + 1};
+    out.back() = table;
+    out.push_back(Node{Kind::Dot, ".", {}, pos + dot});
+    out.push_back(column);
   }
 
   // "[SELECT …]." is a derived table; its text is lexed as a group of its own.
@@ -196,7 +217,12 @@ class Lexer {
       }
     }
     if (i_ < text_.size() && IsWordStart(static_cast<unsigned char>(text_[i_]))) {
-      ThrowSyntax("Syntax error (missing operator) in query expression '" + Excerpt(text_, from) + "'.");
+      // "…= 5ORDER BY": both engines of the source dialects end the number at a keyword.
+      std::size_t end = i_;
+      while (end < text_.size() && IsWordChar(static_cast<unsigned char>(text_[end]))) ++end;
+      if (!IsKeyword(Node{Kind::Word, text_.substr(i_, end - i_), {}, i_})) {
+        ThrowSyntax("Syntax error (missing operator) in query expression '" + Excerpt(text_, from) + "'.");
+      }
     }
     return Make(Kind::Number, from, text_.substr(from, i_ - from));
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <vector>
 
 namespace sql::detail {
 
@@ -68,10 +69,16 @@ Node MakeWord(std::string_view literal) { return Node{Kind::Word, literal, {}, 0
 Node MakeGroup(Nodes kids) { return Node{Kind::Group, {}, std::move(kids), 0}; }
 
 bool IsKeyword(const Node& n) {
-  if (n.kind != Kind::Word || n.text.size() > 11) return false;
-  char buf[11];
-  for (std::size_t i = 0; i < n.text.size(); ++i) buf[i] = Upper(n.text[i]);
-  return std::binary_search(kKeywords.begin(), kKeywords.end(), std::string_view(buf, n.text.size()));
+  if (n.kind != Kind::Word || n.text.size() < 2 || n.text.size() > 11) return false;
+  // The keywords by length, so a word is compared only with those of its own length.
+  static const auto byLength = [] {
+    std::array<std::vector<std::string_view>, 12> out;
+    for (std::string_view k : kKeywords) out[k.size()].push_back(k);
+    return out;
+  }();
+  for (std::string_view k : byLength[n.text.size()])
+    if (EqualsUpper(n.text, k)) return true;
+  return false;
 }
 
 std::string QuoteName(std::string_view name) {

@@ -33,6 +33,10 @@ struct KeyHash {
 class Cache {
  public:
   static constexpr std::size_t kCapacity = 4096;
+  // Bytes the entries may hold together, and the longest statement kept: long one-off texts
+  // (an IN list of thousands of ids) would push out the shapes that come back.
+  static constexpr std::size_t kMaxBytes = 32u << 20;
+  static constexpr std::size_t kMaxStatement = 16u << 10;
 
   // The joined text (and whether a hook is among the steps), or the steps themselves.
   bool Find(const Key& key, std::string* joined, bool* hooked, std::vector<Step>* steps) {
@@ -47,13 +51,17 @@ class Cache {
   }
 
   void Store(const Key& key, const std::vector<Step>& steps, const std::string& joined, bool hooked) {
+    if (key.text.size() > kMaxStatement) return;
     std::lock_guard lock(mutex_);
     if (index_.count(key)) return;
-    order_.push_front(Entry{std::string(key.text), key.from, key.to, steps, joined, hooked});
+    order_.push_front(Entry{std::string(key.text), key.from, key.to, steps, joined, hooked, 0});
     Entry& e = order_.front();
+    e.bytes = Bytes(e);
+    bytes_ += e.bytes;
     index_.emplace(Key{e.text, e.from, e.to}, order_.begin());
-    if (order_.size() > kCapacity) {
+    while (order_.size() > kCapacity || (bytes_ > kMaxBytes && order_.size() > 1)) {
       Entry& last = order_.back();
+      bytes_ -= last.bytes;
       index_.erase(Key{last.text, last.from, last.to});
       order_.pop_back();
     }
@@ -64,10 +72,16 @@ class Cache {
     return order_.size();
   }
 
+  std::size_t ByteSize() {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+  }
+
   void Clear() {
     std::lock_guard lock(mutex_);
     index_.clear();
     order_.clear();
+    bytes_ = 0;
   }
 
  private:
@@ -78,8 +92,19 @@ class Cache {
     std::vector<Step> steps;
     std::string joined;
     bool hooked;
+    std::size_t bytes;  // what the entry holds, roughly
   };
+  static std::size_t Bytes(const Entry& e) {
+    std::size_t n = sizeof(Entry) + e.text.capacity() + e.joined.capacity() + 64;  // and its index node
+    for (const Step& s : e.steps) {
+      n += sizeof(Step) + s.sql.capacity() + s.hook.capacity() + s.into.capacity() + s.query.capacity();
+      for (const std::string& a : s.arguments) n += sizeof(a) + a.capacity();
+      n += s.columns.size() * sizeof(ColumnType) * 2;
+    }
+    return n;
+  }
   std::mutex mutex_;
+  std::size_t bytes_ = 0;
   std::list<Entry> order_;  // most recent first; keys view the entries' text
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };
@@ -89,14 +114,36 @@ Cache& TheCache() {
   return cache;
 }
 
+bool HasConcat(const detail::Nodes& v) {
+  for (const detail::Node& n : v)
+    if (n.IsOp("&") || (n.Is(detail::Kind::Group) && HasConcat(n.kids))) return true;
+  return false;
+}
+
 std::vector<Step> JetToSqlite(std::string_view text) {
   detail::SetErrorSource(Dialect::Jet);
   detail::TranslationScope scope;
   detail::Nodes nodes = detail::Lex(text);
   std::vector<Step> out;
   for (detail::Nodes& statement : detail::Split(std::move(nodes), detail::Kind::Semicolon)) {
+    detail::StatementInfo& info = detail::CurrentStatement();
+    info = {};
+    // Rewrites that repeat an operand (&) or move one ahead of others (TRANSFORM's PIVOT list,
+    // an UPDATE over a join) must keep every placeholder bound to its own value.
+    if (!statement.empty() && (statement.front().IsWord("TRANSFORM") || statement.front().IsWord("UPDATE") || HasConcat(statement))) {
+      detail::NumberPlaceholders(statement);
+    }
+    std::size_t first = out.size();
     for (std::string& s : detail::RewriteStatement(std::move(statement))) {
-      if (!s.empty()) out.push_back(Step{std::move(s), {}, {}});
+      if (s.empty()) continue;
+      Step step;
+      step.sql = std::move(s);
+      out.push_back(std::move(step));
+    }
+    if (out.size() > first) {
+      out.back().columns = std::move(info.columns);
+      out.back().into = std::move(info.into);
+      out.back().query = std::move(info.query);
     }
   }
   return out;
@@ -174,6 +221,7 @@ std::string_view IndexNameFromStorage(std::string_view stored) {
 }
 
 std::size_t CachedTranslations() { return TheCache().Size(); }
+std::size_t CachedTranslationBytes() { return TheCache().ByteSize(); }
 void ClearTranslationCache() { TheCache().Clear(); }
 
 }  // namespace sql

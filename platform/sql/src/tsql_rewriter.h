@@ -30,6 +30,10 @@ bool TsqlHook(const Nodes& statement, Step& out);
 // `statement` is no exec. Expressions are rewritten already.
 bool RewriteExec(const Nodes& statement, std::string& out);
 
+// Result columns that SQL Server types as bit or tinyint and PostgreSQL as smallint (CAST(x AS
+// bit), CONVERT(tinyint, x)), one per select-list item; empty when there is none.
+std::vector<ColumnType> InferTsqlBitColumns(const Nodes& q);
+
 // How a T-SQL type is stored, and what CONVERT/CAST to it calls.
 enum class TypeFamily { Text, DateTime, Date, Integer, Float, Other };
 struct MappedType {

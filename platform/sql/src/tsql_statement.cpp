@@ -36,7 +36,10 @@ Nodes Assignments(const Nodes& s, Nodes set) {
   for (Nodes& p : parts) {
     std::size_t eq = 0;
     while (eq < p.size() && !p[eq].IsOp("=")) ++eq;
-    if (eq == 0 || eq == p.size() || !IsNameNode(p[eq - 1])) Unsupported(s, "Incorrect syntax in the SET clause");
+    // The target is a column, qualified or not (t.c, dbo.t.c), and a value follows.
+    bool target = eq % 2 == 1 && eq + 1 < p.size();
+    for (std::size_t k = 0; target && k < eq; ++k) target = k % 2 == 0 ? IsNameNode(p[k]) : p[k].Is(Kind::Dot);
+    if (!target) Unsupported(s, "Incorrect syntax in the SET clause");
     p.erase(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(eq - 1));
   }
   return Join(parts, Kind::Comma);
@@ -109,20 +112,23 @@ std::string RewriteDelete(const Nodes& s) {
 }
 
 std::string RewriteTsqlStatement(Nodes s) {
+  ProcedureAsView(s);
   RewriteTsqlExpressions(s);
-  const Node& first = s.front();
-  if (first.IsWord("SELECT") || first.IsSubquery()) return Render(RewriteTsqlQuery(std::move(s)));
-  if (first.IsWord("UPDATE")) return RewriteUpdate(s);
-  if (first.IsWord("DELETE")) return RewriteDelete(s);
+  // Words of the first node, read before anything is inserted into `s` (which may move it).
+  const bool select = s.front().IsWord("SELECT") || s.front().IsSubquery();
+  const bool insert = s.front().IsWord("INSERT"), create = s.front().IsWord("CREATE");
+  if (select) return Render(RewriteTsqlQuery(std::move(s)));
+  if (s.front().IsWord("UPDATE")) return RewriteUpdate(s);
+  if (s.front().IsWord("DELETE")) return RewriteDelete(s);
   std::string out;
   if (RewriteExec(s, out)) return out;
   std::vector<std::string> ddl;
   if (RewriteTsqlDefinition(s, ddl)) return ddl.front();
-  if (first.IsWord("INSERT") && s.size() > 1 && !s[1].IsWord("INTO")) s.insert(s.begin() + 1, MakeWord("INTO"));
-  std::size_t select = FindWord(s, "SELECT");
-  if (select < s.size() && (first.IsWord("INSERT") || first.IsWord("CREATE"))) {
-    Nodes head = Slice(s, 0, select);
-    Nodes query = RewriteTsqlQuery(Slice(s, select, s.size()));
+  if (insert && s.size() > 1 && !s[1].IsWord("INTO")) s.insert(s.begin() + 1, MakeWord("INTO"));
+  std::size_t selectAt = FindWord(s, "SELECT");
+  if (selectAt < s.size() && (insert || create)) {
+    Nodes head = Slice(s, 0, selectAt);
+    Nodes query = RewriteTsqlQuery(Slice(s, selectAt, s.size()));
     head.insert(head.end(), query.begin(), query.end());
     return Render(head);
   }
@@ -139,7 +145,13 @@ std::vector<Step> TsqlToPostgres(std::string_view text) {
   for (Nodes& statement : Split(std::move(nodes), Kind::Semicolon)) {
     if (statement.empty()) continue;
     Step step;
-    if (!TsqlHook(statement, step)) step.sql = RewriteTsqlStatement(std::move(statement));
+    CurrentStatement() = {};
+    if (!TsqlHook(statement, step)) {
+      if (statement.front().IsWord("SELECT")) step.columns = InferTsqlBitColumns(statement);
+      step.sql = RewriteTsqlStatement(std::move(statement));
+      step.into = std::move(CurrentStatement().into);
+      step.query = std::move(CurrentStatement().query);
+    }
     out.push_back(std::move(step));
   }
   return out;

@@ -227,3 +227,34 @@ BEGIN
     END IF;
   END LOOP;
 END $$;
+
+-- SQL Server stores any non-zero value of a bit column as 1; PostgreSQL keeps a smallint as
+-- written (Jet-minded text writes True as -1). The provider calls this after a table's
+-- definition changes: a trigger then writes 1 for every non-zero value of the table's columns
+-- declared bit (in tsql.declared_columns), or goes when there are none.
+CREATE OR REPLACE FUNCTION tsql.sync_bit_values(tbl text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  rel regclass := to_regclass(quote_ident(tbl));
+  ns text;
+  fn text;
+  body text := '';
+  col text;
+BEGIN
+  IF rel IS NULL THEN RETURN; END IF;
+  SELECT n.nspname INTO ns FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = rel;
+  fn := 'bv_bits_' || rel::oid;
+  FOR col IN SELECT d.column_name FROM tsql.declared_columns d
+               JOIN pg_attribute a ON a.attrelid = rel AND a.attname = d.column_name AND NOT a.attisdropped
+                                  AND a.atttypid = 'int2'::regtype
+             WHERE d.table_name = tbl AND d.type = 'BIT' ORDER BY a.attnum LOOP
+    body := body || format('IF NEW.%1$I <> 0 THEN NEW.%1$I := 1; END IF; ', col);
+  END LOOP;
+  IF body = '' THEN
+    EXECUTE format('DROP TRIGGER IF EXISTS bv_bit_values ON %s', rel);
+    RETURN;
+  END IF;
+  EXECUTE format('CREATE OR REPLACE FUNCTION %I.%I() RETURNS trigger LANGUAGE plpgsql AS %L', ns, fn,
+                 'BEGIN ' || body || 'RETURN NEW; END');
+  EXECUTE format('CREATE OR REPLACE TRIGGER bv_bit_values BEFORE INSERT OR UPDATE ON %s FOR EACH ROW EXECUTE FUNCTION %I.%I()',
+                 rel, ns, fn);
+END $$;

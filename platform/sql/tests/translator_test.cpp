@@ -59,6 +59,116 @@ TEST(Translate, OperatorsKeepJetPrecedence) {
   ExpectTranslations(cases);
 }
 
+TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
+  const TextCase cases[] = {
+      // `/` divides as floating point; `\` stays the integer division.
+      {"SELECT a / b, a / -f(b) * 2, t.a / t.b FROM t", "SELECT a / CAST(b AS REAL), a / CAST(-f(b) AS REAL) * 2, t.a / CAST(t.b AS REAL) FROM t"},
+      {"SELECT [t.a], [my table.b] FROM t", "SELECT \"t\".\"a\", \"my table.b\" FROM t"},
+      {"SELECT [SELECT t.a FROM t]. AS q", "SELECT (SELECT t.a FROM t) AS q"},
+      {"SELECT DateValue(Now), Now() FROM t WHERE d < Now", "SELECT DateValue(Now()), Now() FROM t WHERE d < Now()"},
+      {"SELECT a FROM t WHERE b = 5ORDER BY a", "SELECT a FROM t WHERE b = 5 ORDER BY a"},
+      {"SELECT a * 2 AS x, [x] + 1 AS y, y - x FROM t", "SELECT a * 2 AS x, (a * 2) + 1 AS y, ((a * 2) + 1) - (a * 2) FROM t"},
+      {"SELECT t.a AS a, a + 1 FROM t", "SELECT t.a AS a, a + 1 FROM t"},
+      {"SELECT a AS b, b AS a, b + 1 FROM t", "SELECT a AS b, b AS a, b + 1 FROM t"},
+      {"(SELECT a FROM t) UNION (SELECT b FROM u) ORDER BY 1", "SELECT a FROM t UNION SELECT b FROM u ORDER BY 1"},
+      {"(SELECT TOP 1 a FROM t ORDER BY a) UNION (SELECT b FROM u)",
+       "SELECT * FROM (SELECT a FROM t ORDER BY a LIMIT 1) UNION SELECT b FROM u"},
+      {"SELECT a FROM t WHERE d > '1/1/2024' AND \"2/1/2024\" >= t.d",
+       "SELECT a FROM t WHERE d > bv_date_text(d, '1/1/2024') AND bv_date_text(t.d, '2/1/2024') >= t.d"},
+      {"SELECT a FROM t WHERE d >= \"1/1/\" & Year(Date())",
+       "SELECT a FROM t WHERE d >= bv_date_text(d, ('1/1/' || COALESCE(Year(Date()), '')))"},
+      {"SELECT a FROM t WHERE name = 'abc'", "SELECT a FROM t WHERE name = 'abc'"},
+      {"CREATE PROCEDURE vw_a AS\r\nSELECT a FROM t ORDER BY a", "CREATE VIEW vw_a AS SELECT a FROM t ORDER BY a"},
+      {"DROP PROCEDURE vw_a", "DROP VIEW vw_a"},
+  };
+  ExpectTranslations(cases);
+}
+
+// Faults found by fuzzing the translator: each input with what it must become.
+TEST(Translate, FuzzRegressions) {
+  const TextCase jet[] = {
+      // & repeats its operands, TRANSFORM moves the PIVOT list ahead of WHERE, and an UPDATE over a
+      // join moves its values ahead of the join: the placeholders are numbered as written.
+      {"UPDATE t SET note = note & ? WHERE id = ?",
+       "UPDATE \"t\" SET note = (CASE WHEN COALESCE(note, ?1) IS NULL THEN NULL ELSE COALESCE(note, '') || COALESCE(?1, '') END) "
+       "WHERE id = ?2"},
+      {"SELECT a & ? FROM t WHERE b = ?",
+       "SELECT (CASE WHEN COALESCE(a, ?1) IS NULL THEN NULL ELSE COALESCE(a, '') || COALESCE(?1, '') END) FROM t WHERE b = ?2"},
+      {"TRANSFORM Sum(v) SELECT k FROM t WHERE w = ? GROUP BY k PIVOT c IN (?, ?)",
+       "SELECT k, Sum(CASE WHEN c = ?2 THEN v END) AS \"?2\", Sum(CASE WHEN c = ?3 THEN v END) AS \"?3\" FROM t WHERE w = ?1 "
+       "GROUP BY k"},
+      {"UPDATE a INNER JOIN b ON a.x = b.x AND b.y = ? SET a.z = ?",
+       "UPDATE \"a\" SET z = \"__u\".\"__v1\" FROM (SELECT \"a\".rowid AS \"__rid\", ?2 AS \"__v1\" FROM a INNER JOIN b ON "
+       "a.x = b.x AND b.y = ?1) AS \"__u\" WHERE \"a\".rowid = \"__u\".\"__rid\""},
+      {"SELECT a FROM t WHERE b = ? AND c = ?", "SELECT a FROM t WHERE b = ? AND c = ?"},
+  };
+  ExpectTranslations(jet);
+  // Malformed SET lists are syntax errors in both dialects, never another statement.
+  const char* badSets[] = {"UPDATE t SET a b = 1", "UPDATE t SET a = 1, b c = 2", "UPDATE t SET a =", "UPDATE t SET = 1",
+                           "UPDATE t INNER JOIN u ON t.x = u.x SET t.a u.b = 1"};
+  for (const char* text : badSets) {
+    EXPECT_THROW(Jet(text), com::ComError) << text;
+    EXPECT_THROW(TranslateUncached(text, Dialect::TSql, Target::PostgreSQL), com::ComError) << text;
+  }
+  EXPECT_THROW(Jet("UPDATE t SET a.b.c = 1"), com::ComError);  // T-SQL's db.table.column
+  // INSERT without INTO (T-SQL) once read a node of a vector it had just grown: statements of
+  // every length up to a few dozen tokens meet a full vector at some point.
+  std::string select = "INSERT t SELECT b";
+  for (int k = 0; k < 20; ++k, select += " + 1") {
+    EXPECT_EQ(TranslateUncached(select, Dialect::TSql, Target::PostgreSQL).substr(0, 21), "INSERT INTO t SELECT ") << select;
+  }
+  EXPECT_EQ(TranslateUncached("INSERT t (a) SELECT b FROM u", Dialect::TSql, Target::PostgreSQL),
+            "INSERT INTO t(a) SELECT b FROM u");
+}
+
+TEST(Translate, ResultColumnsCarryTheDialectsTypes) {
+  struct Case {
+    const char* jet;
+    std::vector<ValueType> types;
+  };
+  // The fixture's declarations: t.d is a date, t.m money, t.n a Long, u.n text.
+  auto declared = [](void*, const std::string& table, const std::string& column) {
+    if (table == "t" && column == "d") return ValueType::Date;
+    if (table == "t" && column == "m") return ValueType::Currency;
+    if (table == "t" && column == "n") return ValueType::Long;
+    if (table == "u" && column == "n") return ValueType::Text;
+    return ValueType::Unknown;
+  };
+  using V = ValueType;
+  const Case cases[] = {
+      {"SELECT d, d + 1, 1 + d, d - 1, d - d, DateValue(d), DateAdd('d', 1, d), Now, CDate(0) FROM t",
+       {V::Unknown, V::Date, V::Date, V::Date, V::Double, V::Date, V::Date, V::Date, V::Date}},
+      {"SELECT m * 2, m + n, m / 2, Sum(m), Avg(m), Avg(n), CCur(n), -m FROM t",
+       {V::Currency, V::Currency, V::Double, V::Currency, V::Currency, V::Double, V::Currency, V::Currency}},
+      {"SELECT n > 1, NOT n, IsNull(n), CBool(n), n Is Null, n BETWEEN 1 AND 2, IsDate(d) FROM t",
+       {V::Boolean, V::Boolean, V::Boolean, V::Boolean, V::Boolean, V::Boolean, V::Boolean}},
+      {"SELECT 7 / 2, 7 \\ 2, 7 Mod 2, 2 ^ 3, 'a' & n, n + 1, 1.5 * 2, #1/1/2024#, True FROM t",
+       {V::Double, V::Long, V::Long, V::Double, V::Text, V::Long, V::Double, V::Date, V::Boolean}},
+      {"SELECT IIf(n > 1, d, Null), IIf(n > 1, d, 'x'), Nz(m, 0), Max(t.d), t.*, Count(*) FROM t",
+       {V::Date, V::Unknown, V::Currency, V::Date, V::Unknown, V::Long}},
+      {"SELECT t.n + 1, u.n & 'x', q.d + 1 FROM t INNER JOIN u ON t.n = u.n, (SELECT d FROM t) AS q",
+       {V::Long, V::Text, V::Unknown}},
+      {"SELECT m * 2 AS twice, [twice] + 1 AS more FROM t", {V::Currency, V::Currency}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Step> steps = TranslateStepsUncached(c.jet, Dialect::Jet, Target::SQLite);
+    ASSERT_EQ(steps.size(), 1u) << c.jet;
+    ASSERT_EQ(steps[0].columns.size(), c.types.size()) << c.jet;
+    for (std::size_t i = 0; i < c.types.size(); ++i)
+      EXPECT_EQ(ResolveType(steps[0].columns[i], declared, nullptr), c.types[i]) << c.jet << " #" << i;
+  }
+  EXPECT_EQ(TranslateStepsUncached("SELECT t.*, d + 1 FROM t", Dialect::Jet, Target::SQLite)[0].columns[0].rule,
+            ColumnType::Rule::Star);
+  // SELECT … INTO names its target and the query for the provider.
+  std::vector<Step> into = TranslateStepsUncached("SELECT d + 1 AS e INTO [new t] FROM t", Dialect::Jet, Target::SQLite);
+  EXPECT_EQ(into[0].sql, "CREATE TABLE \"new t\" AS SELECT d + 1 AS e FROM t");
+  EXPECT_EQ(into[0].into, "\"new t\"");
+  EXPECT_EQ(into[0].query, "SELECT d + 1 AS e FROM t");
+  std::vector<Step> tsql = TranslateStepsUncached("SELECT a INTO #t FROM [T]", Dialect::TSql, Target::PostgreSQL);
+  EXPECT_EQ(tsql[0].into, "\"#t\"");
+  EXPECT_EQ(tsql[0].query, "SELECT a FROM \"t\"");
+}
+
 TEST(Translate, BadTextGivesTheProviderSyntaxError) {
   struct Case {
     const char* jet;
@@ -244,6 +354,16 @@ TEST(TranslateCache, HitsReturnTheSameTextAndTheCacheStaysBounded) {
   EXPECT_EQ(CachedTranslations(), 1u);
   for (int i = 0; i < 5000; ++i) Translate("SELECT " + std::to_string(i), Dialect::Jet, Target::SQLite);
   EXPECT_LE(CachedTranslations(), 4096u);
+  // Long one-off statements stay out; the bytes held stay bounded whatever the texts' length.
+  ClearTranslationCache();
+  std::string in = "SELECT a FROM t WHERE id IN (0";
+  for (int i = 1; i < 4000; ++i) in += ", " + std::to_string(i);
+  Translate(in + ")", Dialect::Jet, Target::SQLite);
+  EXPECT_EQ(CachedTranslations(), 0u);
+  std::string padding(12000, 'x');
+  for (int i = 0; i < 4096; ++i) Translate("SELECT '" + padding + "', " + std::to_string(i), Dialect::Jet, Target::SQLite);
+  EXPECT_LE(CachedTranslationBytes(), std::size_t{33} << 20);
+  EXPECT_GT(CachedTranslations(), 100u);
   // Errors are not cached: the same bad text fails every time.
   EXPECT_THROW(Translate("SELECT 'x", Dialect::Jet, Target::SQLite), com::ComError);
   EXPECT_THROW(Translate("SELECT 'x", Dialect::Jet, Target::SQLite), com::ComError);

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,11 +47,51 @@ enum class Target { SQLite, PostgreSQL };
 // What the providers report for a statement they cannot run.
 constexpr com::HRESULT DB_E_ERRORSINCOMMAND = com::MakeHResult(0x80040E14);
 
+// The type a value has in the source dialect, as far as a statement shows it.
+enum class ValueType : std::uint8_t {
+  Unknown, Null, Boolean, Byte, Integer, Long, Currency, Single, Double, Date, Text, Binary,
+};
+
+// How the type of a result column follows from its expression: fixed by a literal, a function
+// or an operator; the declared type of a column (known to the provider only); or an operator's
+// rule over its operands' types. A select-list item that is a bare column, or `*`, is left to
+// the engine's own column declarations.
+struct ColumnType {
+  enum class Rule : std::uint8_t {
+    Fixed,     // `type`
+    Column,    // the declared type of `column` in the first of `tables` that has it
+    Add,       // a + b: dates move by days, money stays money
+    Subtract,  // a - b: date - date is a number of days
+    Multiply,  // a * b: money times a number stays money
+    Same,      // the operands' common type (IIf's branches, Nz, Sum, Min, …); Null takes the other's
+    Average,   // Avg: money stays money, anything else is a Double
+    Star,      // `*` or `t.*`: any number of columns, typed by the engine
+  };
+  Rule rule = Rule::Fixed;
+  ValueType type = ValueType::Unknown;
+  std::vector<std::string> tables;  // Column: the table the qualifier names, or every table of the FROM list
+  std::string column;
+  std::vector<ColumnType> operands;
+  bool operator==(const ColumnType&) const = default;
+};
+
+// The type `rule` gives, with `declared(table, column)` answering a column's declared type
+// (Unknown when the table has no such column).
+using DeclaredTypeLookup = ValueType (*)(void* context, const std::string& table, const std::string& column);
+ValueType ResolveType(const ColumnType& rule, DeclaredTypeLookup declared, void* context);
+
 // One statement of a translated batch: text for the engine, or a call of a provider hook.
 struct Step {
   std::string sql;                     // the statement, when hook is empty
   std::string hook;                    // the hook that answers the statement (one of HookNames)
   std::vector<std::string> arguments;  // the hook's arguments: literal values, in order
+  // A query's result columns in the source dialect's typing, one per select-list item of its
+  // first arm; empty for other statements.
+  std::vector<ColumnType> columns;
+  // SELECT … INTO: the new table as the target names it (quoted) and the query that fills it,
+  // so a provider can create the table with the source columns' types before filling it.
+  std::string into;
+  std::string query;
   bool IsHook() const { return !hook.empty(); }
   bool operator==(const Step&) const = default;
 };
@@ -96,8 +137,10 @@ std::string_view IndexNameFromStorage(std::string_view stored);
 // up to 29 in 20xx. Throws com::ComError (DB_E_ERRORSINCOMMAND) for text that is not a date.
 double JetDateLiteral(std::string_view text);
 
-// The translation cache: entries held now, and emptying it (tests).
+// The translation cache: entries held now, the bytes they hold (bounded too; statements longer
+// than 16 KiB are not kept), and emptying it (tests).
 std::size_t CachedTranslations();
+std::size_t CachedTranslationBytes();
 void ClearTranslationCache();
 
 }  // namespace sql

@@ -1,0 +1,172 @@
+// Result columns carry the Jet dialect's types through the Jet provider: computed dates, money
+// and Booleans, `/` dividing as floating point, IsDate of stored dates, SELECT … INTO copies read
+// back with their source types, and the statement shapes Jet accepts that SQLite does not.
+#include "fixture.h"
+
+#include "ado/command.h"
+#include "com/convert.h"
+#include "com/late.h"
+
+namespace ado::testing {
+namespace {
+
+class TypedResultsTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    Jet("CREATE TABLE pay (id COUNTER PRIMARY KEY, d DATETIME, amt CURRENCY, flag YESNO, n LONG, name TEXT(50))");
+    Jet("INSERT INTO pay (d, amt, flag, n, name) VALUES (#2/28/2024 10:30:00#, 30, True, 7, 'x')");
+    Jet("INSERT INTO pay (d, amt, flag, n, name) VALUES (#3/5/2024#, 12.5, False, 2, 'y')");
+  }
+  void Jet(const std::string& sql) {
+    com::Variant n;
+    conn_->Execute(sql, n, com::Missing());
+  }
+  // Field `column` of the first row of `sql`.
+  com::Variant Cell(const std::string& sql, std::int32_t column = 0) {
+    com::Variant n;
+    auto rs = conn_->Execute(sql, n, com::Missing());
+    return rs->Value(column);
+  }
+};
+
+struct TypedCase {
+  const char* sql;
+  std::int32_t column;
+  const char* value;  // as displayed
+  com::VARTYPE type;
+};
+
+TEST_F(TypedResultsTest, ExpressionColumnsHaveTheDialectsTypes) {
+  const TypedCase cases[] = {
+      // Division: `/` always as floating point, `\` on integers.
+      {"SELECT 7 / 2", 0, "3.5", com::VT_R8},
+      {"SELECT 7 \\ 2", 0, "3", com::VT_I4},
+      {"SELECT amt / 4 FROM pay WHERE id = 1", 0, "7.5", com::VT_R8},
+      {"SELECT n / 2 * 2 FROM pay WHERE id = 1", 0, "7", com::VT_R8},
+      // Money.
+      {"SELECT amt * 2 FROM pay WHERE id = 1", 0, "60", com::VT_CY},
+      {"SELECT amt - 0.25 FROM pay WHERE id = 2", 0, "12.25", com::VT_R8},
+      {"SELECT CCur(amt / 3) FROM pay WHERE id = 1", 0, "10", com::VT_CY},
+      {"SELECT Sum(amt) FROM pay", 0, "42.5", com::VT_CY},
+      {"SELECT Avg(amt) FROM pay", 0, "21.25", com::VT_CY},
+      // Dates.
+      {"SELECT d + 1 FROM pay WHERE id = 2", 0, "3/6/2024", com::VT_DATE},
+      {"SELECT d - 5 FROM pay WHERE id = 2", 0, "2/29/2024", com::VT_DATE},
+      {"SELECT d - #3/1/2024# FROM pay WHERE id = 2", 0, "4", com::VT_R8},
+      {"SELECT DateValue(d) FROM pay WHERE id = 1", 0, "2/28/2024", com::VT_DATE},
+      {"SELECT DateAdd('m', 1, d) FROM pay WHERE id = 2", 0, "4/5/2024", com::VT_DATE},
+      {"SELECT DateSerial(2024, 2, 29)", 0, "2/29/2024", com::VT_DATE},
+      {"SELECT CDate('1/2/2024')", 0, "1/2/2024", com::VT_DATE},
+      {"SELECT TimeValue(d) FROM pay WHERE id = 1", 0, "10:30:00 AM", com::VT_DATE},
+      {"SELECT Max(d) FROM pay", 0, "3/5/2024", com::VT_DATE},
+      {"SELECT IIf(flag, d, Null) FROM pay WHERE id = 2", 0, "", com::VT_NULL},
+      {"SELECT IIf(flag, d, Null) FROM pay WHERE id = 1", 0, "2/28/2024 10:30:00 AM", com::VT_DATE},
+      {"SELECT #6/30/2008 11:59:59 pm#", 0, "6/30/2008 11:59:59 PM", com::VT_DATE},
+      {"SELECT CDate('6/30/2008 11:59:59 pm')", 0, "6/30/2008 11:59:59 PM", com::VT_DATE},
+      {"SELECT count(*) FROM pay WHERE d < '6/30/2024 11:59:59 pm'", 0, "2", com::VT_I4},
+      // Booleans.
+      {"SELECT IsNull(name) FROM pay WHERE id = 1", 0, "False", com::VT_BOOL},
+      {"SELECT CBool(n) FROM pay WHERE id = 1", 0, "True", com::VT_BOOL},
+      {"SELECT n > 5 FROM pay WHERE id = 1", 0, "True", com::VT_BOOL},
+      {"SELECT flag FROM pay WHERE id = 2", 0, "False", com::VT_BOOL},
+      {"SELECT name Like 'x%' FROM pay WHERE id = 1", 0, "True", com::VT_BOOL},
+      // IsDate of a stored date, of text.
+      {"SELECT IsDate(d) FROM pay WHERE id = 1", 0, "True", com::VT_BOOL},
+      {"SELECT count(*) FROM pay WHERE IsDate(d)", 0, "2", com::VT_I4},
+      {"SELECT IsDate('soon')", 0, "False", com::VT_BOOL},
+      // First and Last, bare Now.
+      {"SELECT First(name), Last(name) FROM (SELECT name FROM pay ORDER BY id)", 1, "y", com::VT_BSTR},
+      {"SELECT Year(Now) > 2000", 0, "True", com::VT_BOOL},
+      // [table.column], select-list aliases.
+      {"SELECT [pay.name] FROM pay WHERE id = 2", 0, "y", com::VT_BSTR},
+      {"SELECT n * 2 AS a, amt AS b, [a] + [b] AS c FROM pay WHERE id = 1", 2, "44", com::VT_CY},
+      // A date column against a date written as text.
+      {"SELECT count(*) FROM pay WHERE d > '3/1/2024'", 0, "1", com::VT_I4},
+      {"SELECT count(*) FROM pay WHERE d > \"1/1/\" & Year(Date()) - 3", 0, "2", com::VT_I4},
+      {"SELECT count(*) FROM pay WHERE '2/29/2024' <= d", 0, "1", com::VT_I4},
+      // A number against a keyword, union arms in parentheses.
+      {"SELECT id FROM pay WHERE n = 2ORDER BY id", 0, "2", com::VT_I4},
+      {"SELECT count(*) FROM ((SELECT id FROM pay WHERE id = 1) UNION (SELECT TOP 1 id FROM pay ORDER BY id DESC))", 0, "2",
+       com::VT_I4},
+  };
+  for (const TypedCase& c : cases) {
+    com::Variant v;
+    try {
+      v = Cell(c.sql, c.column);
+    } catch (const com::ComError& e) {
+      ADD_FAILURE() << c.sql << ": " << e.description();
+      continue;
+    }
+    EXPECT_EQ(v.ToDisplayString(), c.value) << c.sql;
+    EXPECT_EQ(v.vt(), c.type) << c.sql;
+  }
+}
+
+TEST_F(TypedResultsTest, SelectIntoCopiesKeepTheirTypes) {
+  // The parameter goes to the statement that fills the copy.
+  com::Variant id[] = {com::Variant(std::int32_t{1})};
+  EXPECT_EQ(conn_->engine().RunText("SELECT d, amt, flag, name, d + 1 AS nextDay, amt * 2 AS twice, n > 5 AS big, "
+                                    "CDate(0) AS zero, 'a' & name AS label INTO copy FROM pay WHERE id = ?",
+                                    id, nullptr),
+            1);
+  auto rs = Open("SELECT * FROM copy");
+  const std::pair<DataTypeEnum, const char*> expected[] = {
+      {adDate, "2/28/2024 10:30:00 AM"}, {adCurrency, "30"}, {adBoolean, "True"}, {adVarWChar, "x"},
+      {adDate, "2/29/2024 10:30:00 AM"}, {adCurrency, "60"}, {adBoolean, "True"}, {adDate, "12:00:00 AM"},
+      {adVarWChar, "ax"},
+  };
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(std::size(expected)); ++i) {
+    EXPECT_EQ(rs->GetFields()->Item(com::Variant(i))->Type(), expected[i].first) << i;
+    EXPECT_EQ(rs->Value(i).ToDisplayString(), expected[i].second) << i;
+  }
+  // The copy's text compares without case, as its source does.
+  EXPECT_EQ(Cell("SELECT count(*) FROM copy WHERE name = 'X'").ToInt32(), 1);
+}
+
+// Rewrites that repeat or move an operand keep every placeholder bound to its own value.
+TEST_F(TypedResultsTest, PlaceholdersBindToTheirOwnValues) {
+  auto cmd = com::MakeObject<Command>();
+  com::Variant c(cmd);
+  com::PutRef(c, "ActiveConnection", com::Variant(conn_));
+  auto run = [&](const char* text, std::initializer_list<com::Variant> values) {
+    com::Put(c, "CommandText", text);
+    auto params = com::Get(c, "Parameters");
+    while (com::Get(params, "Count").ToInt32() > 0) com::Call(params, "Delete", 0);
+    int k = 0;
+    for (const com::Variant& v : values)
+      com::Call(params, "Append", com::Call(c, "CreateParameter", "p" + std::to_string(k++), adVariant, adParamInput, 0, v));
+    com::Variant affected;
+    auto rs = com::Call(c, "Execute", com::Ref(affected));
+    return std::pair{affected.ToInt32(), rs};
+  };
+  EXPECT_EQ(run("UPDATE pay SET name = name & ? WHERE id = ?", {com::Variant("z"), com::Variant(std::int32_t{2})}).first, 1);
+  EXPECT_EQ(Cell("SELECT name FROM pay WHERE id = 2").ToString(), "yz");
+  auto [n, rs] = run("TRANSFORM Sum(amt) SELECT flag FROM pay WHERE n > ? GROUP BY flag PIVOT name IN (?, ?)",
+                     {com::Variant(std::int32_t{5}), com::Variant("x"), com::Variant("yz")});
+  EXPECT_EQ(com::Get(rs, "RecordCount").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Get(rs, "Fields", 1), "Value").ToDisplayString(), "30");
+  EXPECT_TRUE(com::Get(com::Get(rs, "Fields", 2), "Value").IsNull());
+}
+
+TEST_F(TypedResultsTest, UnknownNamesRaiseTheProvidersError) {
+  const char* cases[] = {
+      "SELECT [nosuchcolumn] FROM pay",
+      "SELECT \"nosuch\".name FROM pay",
+      "SELECT [pay.nosuch] FROM pay",
+      "SELECT name FROM pay WHERE [other] = 1",
+  };
+  for (const char* sql : cases) EXPECT_EQ(HResultOf([&] { Cell(sql); }), DB_E_PARAMNOTOPTIONAL) << sql;
+}
+
+TEST_F(TypedResultsTest, ProceduresAreStoredQueries) {
+  Jet("CREATE PROCEDURE vw_pay AS\r\nSELECT id, name, amt * 2 AS twice FROM pay ORDER BY id DESC");
+  EXPECT_EQ(Cell("SELECT name FROM vw_pay").ToString(), "y");
+  EXPECT_EQ(Cell("SELECT count(*) FROM vw_pay WHERE twice > 30").ToInt32(), 1);
+  Jet("DROP PROCEDURE vw_pay");
+  EXPECT_EQ(HResultOf([&] { Cell("SELECT name FROM vw_pay"); }), DB_E_NOTABLE);
+  EXPECT_EQ(HResultOf([&] { Jet("CREATE PROCEDURE p (a LONG) AS SELECT a"); }), DB_E_ERRORSINCOMMAND);
+}
+
+}  // namespace
+}  // namespace ado::testing
