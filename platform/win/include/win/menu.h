@@ -64,5 +64,8 @@ HMENU LoadMenu(std::string_view module, int resourceId);
 // the chosen command (0 for none); without it posts WM_COMMAND to the owner and answers
 // whether something was chosen.
 UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner);
+// The same for a menu styled by its caller (ui.h's MenuLook).
+struct MenuLook;
+UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, const MenuLook& look);
 
 }  // namespace win
