@@ -174,6 +174,8 @@ win::UINT MenuEngine::Track(int x, int y, win::UINT flags, win::HWND owner) {
 
 bool MenuEngine::AttachToWindow(win::HWND window) {
   if (win::IsNull(window) || !win::IsNull(owner_) || !win::IsWindow(window)) return false;
+  // The desktop shows the bar in the engine's look (its submenus take it from the bar).
+  win::SetMenuLook(menu_, style_->Look());
   if (!win::SetMenu(window, menu_)) return false;
   owner_ = window;
   win::DrawMenuBar(window);

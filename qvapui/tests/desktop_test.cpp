@@ -21,6 +21,8 @@
 #include "web/resources.h"
 #include "web/ui_handler_defaults.h"
 #include "win/desktop.h"
+#include "win/menu.h"
+#include "win/queue.h"
 #include "win/window.h"
 
 namespace qvapui::test {
@@ -95,7 +97,10 @@ class FlatmenuDesktopTest : public ::testing::Test {
     web::ResourceRegistry::Global().Register("qvapuitest", "menu.html", kPage);
     win::WNDCLASS wc;
     wc.lpszClassName = "QvapuiDesktopTest";
-    wc.lpfnWndProc = [](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) { return win::DefWindowProc(h, m, w, l); };
+    wc.lpfnWndProc = [this](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+      if (m == win::WM_COMMAND) commands_.push_back(w);
+      return win::DefWindowProc(h, m, w, l);
+    };
     win::RegisterClass(wc);
     top_ = win::CreateWindowEx(0, "QvapuiDesktopTest", "Flat menu", win::WS_OVERLAPPEDWINDOW, 40, 40, 480, 320,
                                win::NullWindow);
@@ -127,6 +132,7 @@ class FlatmenuDesktopTest : public ::testing::Test {
 
   win::Desktop desktop_;
   win::HWND top_{};
+  std::vector<win::WPARAM> commands_;
   com::ComPtr<web::IWebBrowser2> browser_;
   com::ComPtr<Handler> handler_;
 };
@@ -176,6 +182,63 @@ TEST_F(FlatmenuDesktopTest, TrackAnswersTheItemChosenOnARealMenuOrMinusOne) {
   EXPECT_EQ(Call("ShowMenu").ToDisplayString(), "-1");
   EXPECT_TRUE(shown);
   EXPECT_EQ(Call("Clicks").ToDisplayString(), "11");  // no Click for a dismissed menu
+}
+
+}  // namespace
+}  // namespace qvapui::test
+
+namespace qvapui::test {
+namespace {
+
+// Every menu item under `shell` with its GTK label.
+void Collect(GtkWidget* shell, std::vector<std::pair<std::string, GtkWidget*>>& out) {
+  GList* items = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* l = items; l; l = l->next) {
+    if (!GTK_IS_MENU_ITEM(l->data) || GTK_IS_SEPARATOR_MENU_ITEM(l->data)) continue;
+    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(l->data));
+    out.emplace_back(label ? label : "", GTK_WIDGET(l->data));
+    if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(l->data))) Collect(sub, out);
+  }
+  g_list_free(items);
+}
+
+GtkWidget* FindMenuBar(GtkWidget* w) {
+  if (GTK_IS_MENU_BAR(w)) return w;
+  if (!GTK_IS_CONTAINER(w)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+  GtkWidget* found = nullptr;
+  for (GList* l = children; l && !found; l = l->next) found = FindMenuBar(GTK_WIDGET(l->data));
+  g_list_free(children);
+  return found;
+}
+
+TEST_F(FlatmenuDesktopTest, AWindowMenuIsARealMenuBarWhoseItemsPostTheirCommand) {
+  win::RegisterMenuResource("qvapuitest.dll", 140,
+                            {{"&File", 0, win::MF_POPUP, {{"&New donor", 101, win::MF_STRING, {}}, {"", 0, win::MF_SEPARATOR, {}},
+                                                         {"E&xit", 102, win::MF_STRING, {}}}},
+                             {"&Help", 0, win::MF_POPUP, {{"&About", 201, win::MF_STRING, {}}}}});
+  com::ComPtr<com::IDispatch> menu = com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu.1");
+  com::Call(menu, "SetWindowMenu", static_cast<std::int32_t>(win::HandleValue(top_)), "qvapuitest.dll", 140);
+  GtkWidget* window = GTK_WIDGET(gtk::DesktopWindowOf(top_));
+  ASSERT_NE(window, nullptr);
+  GtkWidget* bar = FindMenuBar(window);
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::pair<std::string, GtkWidget*>> items;
+  Collect(bar, items);
+  std::vector<std::string> labels;
+  for (auto& [label, w] : items) labels.push_back(label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"_File", "_New donor", "E_xit", "_Help", "_About"}));
+  ASSERT_TRUE(gtk::RunUntil([&] { return gtk_widget_get_allocated_height(bar) > 1; }, 5000));
+  const std::string artefacts = BV_QVAPUI_ARTEFACTS;
+  gtk::SaveWindowPng(window, artefacts + "/window-menu.png");
+
+  for (auto& [label, w] : items)
+    if (label == "E_xit") gtk_menu_item_activate(GTK_MENU_ITEM(w));
+  ASSERT_TRUE(gtk::RunUntil([&] { win::PumpMessages(); return !commands_.empty(); }, 5000));
+  EXPECT_EQ(commands_, std::vector<win::WPARAM>{102});
+  // The control goes: the bar goes with it.
+  menu = nullptr;
+  EXPECT_EQ(FindMenuBar(window), nullptr);
 }
 
 }  // namespace

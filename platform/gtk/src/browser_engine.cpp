@@ -8,6 +8,9 @@
 
 #include "com/error.h"
 #include "gtk_browser.h"
+#include "menu_widgets.h"
+#include "win/desktop.h"
+#include "win/menu.h"
 #include "win/queue.h"
 #include "win/window.h"
 
@@ -50,8 +53,11 @@ GtkWidget* GtkBrowserEngine::EnsureLayout(win::HWND root) {
   if (it != mirrors_.end()) return it->second.layout;
   Mirror m;
   m.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  m.box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   m.layout = gtk_fixed_new();
-  gtk_container_add(GTK_CONTAINER(m.window), m.layout);
+  gtk_box_pack_end(GTK_BOX(m.box), m.layout, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(m.window), m.box);
+  gtk_widget_show(m.box);
   gtk_widget_show(m.layout);
   // Closing is the layer's business: the host decides on WM_CLOSE and destroys the window.
   g_signal_connect(m.window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer h) {
@@ -59,9 +65,34 @@ GtkWidget* GtkBrowserEngine::EnsureLayout(win::HWND root) {
     return TRUE;
   }), GUINT_TO_POINTER(win::HandleValue(root)));
   mirrors_[win::HandleValue(root)] = m;
+  SyncMenuBar(root);
   for (auto change : {win::WindowChange::Text, win::WindowChange::Moved, win::WindowChange::Shown})
     SyncTopLevel(root, change);
   return m.layout;
+}
+
+void GtkBrowserEngine::SyncMenuBar(win::HWND root) {
+  auto it = mirrors_.find(win::HandleValue(root));
+  if (it == mirrors_.end()) return;
+  Mirror& m = it->second;
+  if (m.menuBar) gtk_widget_destroy(m.menuBar);
+  m.menuBar = nullptr;
+  const win::HMENU menu = win::GetMenu(root);
+  if (!win::IsNull(menu)) {
+    // A chosen item reaches the window as WM_COMMAND with the command in the low word.
+    m.choose = std::make_shared<std::function<void(std::uint32_t)>>(
+        [root](std::uint32_t id) { win::PostMessage(root, win::WM_COMMAND, id & 0xFFFF, 0); });
+    win::MenuLook look;
+    GtkCssProvider* css = win::GetMenuLook(menu, look) ? MenuLookCss(&look) : nullptr;
+    m.menuBar = gtk_menu_bar_new();
+    // The layer counts one menu line of the non-client area for the bar.
+    gtk_widget_set_size_request(m.menuBar, -1, win::GetSystemMetrics(win::SM_CYMENU));
+    FillMenuShell(m.menuBar, MenuItemsOf(menu), css, m.choose.get());
+    if (css) g_object_unref(css);
+    gtk_box_pack_start(GTK_BOX(m.box), m.menuBar, FALSE, FALSE, 0);
+    gtk_widget_show_all(m.menuBar);
+  }
+  SyncTopLevel(root, win::WindowChange::Moved);
 }
 
 void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
@@ -78,8 +109,9 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
       win::GetClientRect(root, client);
       gtk_window_move(GTK_WINDOW(window), r.left, r.top);
       // The GTK window's content is the layer's client area; the desktop draws the frame.
+      const int bar = it->second.menuBar ? win::GetSystemMetrics(win::SM_CYMENU) : 0;
       gtk_window_resize(GTK_WINDOW(window), std::max(client.Width(), 1),
-                        std::max(client.Height(), 1));
+                        std::max(client.Height() + bar, 1));
       break;
     }
     case win::WindowChange::Shown:
@@ -110,6 +142,7 @@ void GtkBrowserEngine::OnWindowChange(win::HWND hwnd, win::WindowChange change) 
   if (!win::IsWindow(hwnd)) return;
   if (IsTopLevel(hwnd)) {
     if (change == win::WindowChange::Created) EnsureLayout(hwnd);
+    else if (change == win::WindowChange::Menu) SyncMenuBar(hwnd);
     else SyncTopLevel(hwnd, change);
   }
   // A child moving or showing can move any control below it.

@@ -12,33 +12,13 @@
 #include "file_choosers.h"
 #include "gtk/loop.h"
 #include "gtk/printing.h"
+#include "menu_widgets.h"
 #include "modal.h"
 #include "print_job.h"
 #include "win/menu.h"
 
 namespace gtk {
 namespace {
-
-// "&File\tCtrl+F" → "_File": the mnemonic marker GTK uses, the shortcut text dropped.
-std::string MnemonicLabel(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
-    char c = text[i];
-    if (c == '&') {
-      if (i + 1 < text.size() && text[i + 1] == '&') {
-        out += '&';
-        ++i;
-      } else {
-        out += '_';
-      }
-    } else if (c == '_') {
-      out += "__";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 class BoxService : public win::MessageBoxService {
  public:
@@ -102,9 +82,10 @@ class MenuTracker : public win::MenuService {
       GMainLoop* loop;
       win::UINT chosen = 0;
     } run{g_main_loop_new(nullptr, FALSE)};
-    const win::MenuLook* look = r.look ? &*r.look : nullptr;
-    GtkCssProvider* css = look ? LookCss(*look) : nullptr;
-    GtkWidget* menu = Build(r.items, &run.chosen, css);
+    GtkCssProvider* css = MenuLookCss(r.look ? &*r.look : nullptr);
+    const std::function<void(win::UINT)> choose = [&run](win::UINT id) { run.chosen = id; };
+    GtkWidget* menu = gtk_menu_new();
+    FillMenuShell(menu, r.items, css, &choose);
     g_object_ref_sink(menu);
     g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer d) {
       // Activation of the chosen item comes after deactivation: let it land first.
@@ -136,87 +117,6 @@ class MenuTracker : public win::MenuService {
   }
 
  private:
-  static std::string CssColour(std::uint32_t c) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    return buf;
-  }
-
-  // The flat look as a style sheet for the menu, its items and submenus: the caller's
-  // colours and font, a one-pixel border, a framed highlight.
-  static GtkCssProvider* LookCss(const win::MenuLook& l) {
-    const std::string border = CssColour(l.colors[0]), back = CssColour(l.colors[1]),
-                      text = CssColour(l.colors[2]), gray = CssColour(l.colors[3]),
-                      hiText = CssColour(l.colors[4]), hiFill = CssColour(l.colors[5]),
-                      hiFrame = CssColour(l.colors[6]);
-    std::string sheet =
-        "menu, .menu { background: " + back + "; border: 1px solid " + border +
-        "; padding: 1px; font-family: \"" + l.face + "\", sans-serif; font-size: " +
-        std::to_string(l.points) + "pt; }\n"
-        "menu menuitem { color: " + text + "; background: " + back +
-        "; border: 1px solid " + back + "; padding: 3px 15px 3px 15px; min-height: 0; }\n"
-        "menu menuitem:hover { color: " + hiText + "; background: " + hiFill +
-        "; border: 1px solid " + hiFrame + "; }\n"
-        "menu menuitem:disabled, menu menuitem:disabled label { color: " + gray + "; }\n"
-        "menu menuitem check, menu menuitem radio { color: inherit; }\n"
-        "menu separator { background: " + border + "; min-height: 1px; margin: 2px 5px; }\n";
-    GtkCssProvider* css = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(css, sheet.c_str(), -1, nullptr);
-    return css;
-  }
-
-  static void Style(GtkWidget* w, GtkCssProvider* css) {
-    if (css) gtk_style_context_add_provider(gtk_widget_get_style_context(w), GTK_STYLE_PROVIDER(css),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  }
-
-  static GtkWidget* Build(const std::vector<win::MenuItem>& items, win::UINT* chosen,
-                          GtkCssProvider* css = nullptr) {
-    GtkWidget* menu = gtk_menu_new();
-    Style(menu, css);
-    for (const win::MenuItem& item : items) {
-      GtkWidget* entry;
-      if (item.flags & win::MF_SEPARATOR) {
-        entry = gtk_separator_menu_item_new();
-      } else if (item.flags & win::MF_CHECKED) {
-        entry = gtk_check_menu_item_new_with_mnemonic(MnemonicLabel(item.text).c_str());
-        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(entry), TRUE);
-        if (item.flags & win::MF_RADIO_MARK)
-          gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(entry), TRUE);
-      } else {
-        entry = gtk_menu_item_new_with_mnemonic(MnemonicLabel(item.text).c_str());
-      }
-      Style(entry, css);
-      if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(entry)); label && GTK_IS_LABEL(label)) {
-        Style(label, css);
-        if (item.flags & win::MF_BOLD_TEXT) {
-          PangoAttrList* attrs = pango_attr_list_new();
-          pango_attr_list_insert(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
-          gtk_label_set_attributes(GTK_LABEL(label), attrs);
-          pango_attr_list_unref(attrs);
-        }
-      }
-      if (item.flags & (win::MF_GRAYED | win::MF_DISABLED)) gtk_widget_set_sensitive(entry, FALSE);
-      if ((item.flags & win::MF_POPUP) && item.submenu != win::NullMenu) {
-        std::vector<win::MenuItem> sub;
-        int n = win::GetMenuItemCount(item.submenu);
-        for (int i = 0; i < n; ++i)
-          if (auto child = win::GetMenuItem(item.submenu, static_cast<win::UINT>(i), true))
-            sub.push_back(*child);
-        gtk_menu_item_set_submenu(GTK_MENU_ITEM(entry), Build(sub, chosen, css));
-      } else if (!(item.flags & win::MF_SEPARATOR)) {
-        g_object_set_data(G_OBJECT(entry), "quorvane-command", GUINT_TO_POINTER(item.id));
-        g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkMenuItem* self, gpointer d) {
-          *static_cast<win::UINT*>(d) =
-              GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(self), "quorvane-command"));
-        }), chosen);
-      }
-      gtk_menu_shell_append(GTK_MENU_SHELL(menu), entry);
-    }
-    gtk_widget_show_all(menu);
-    return menu;
-  }
-
   std::function<GtkWindow*(win::HWND)>& windowOf_;
 };
 

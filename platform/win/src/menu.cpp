@@ -209,6 +209,22 @@ bool EnableMenuItem(HMENU menu, UINT item, UINT flags) {
   });
 }
 
+bool SetMenuLook(HMENU menu, const MenuLook& look) {
+  Lock lk(Mutex());
+  MenuData* m = FindMenu(menu);
+  if (!m) return false;
+  m->look = std::make_shared<const MenuLook>(look);
+  return true;
+}
+
+bool GetMenuLook(HMENU menu, MenuLook& out) {
+  Lock lk(Mutex());
+  MenuData* m = FindMenu(menu);
+  if (!m || !m->look) return false;
+  out = *m->look;
+  return true;
+}
+
 void RegisterMenuResource(std::string_view module, int resourceId,
                           std::vector<MenuTemplateItem> items) {
   Lock lk(Mutex());
