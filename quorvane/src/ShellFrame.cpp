@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "CaptionButtons.h"
 #include "HostState.h"
 #include "Preferences.h"
+#include "ShellFramePaint.h"
 #include "com/strings.h"
 #include "win/desktop.h"
 #include "win/window.h"
@@ -197,8 +199,30 @@ std::optional<win::LRESULT> ShellFrame::HandleSplitter(win::UINT msg, win::LPARA
 
 std::optional<win::LRESULT> ShellFrame::HandleFrameMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
                                                            win::LPARAM lParam) {
-  (void)wParam;
   if (win::IsNull(shell_) || hwnd != shell_) return std::nullopt;
+  if (customFrame_) {
+    // The host paints the frame: its own caption buttons answer the mouse, and the system's
+    // buttons (which are not drawn) never act.
+    switch (msg) {
+      case win::WM_NCMOUSEMOVE:
+      case win::WM_NCLBUTTONDOWN:
+      case win::WM_NCLBUTTONUP: {
+        const win::POINT pt{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
+        const bool taken = ShellCaptionButtons().MouseMessage(hwnd, msg, pt);
+        if (msg == win::WM_NCMOUSEMOVE || taken) return 0;
+        if (msg == win::WM_NCLBUTTONDOWN && (static_cast<win::LRESULT>(wParam) == win::HTMINBUTTON ||
+                                             static_cast<win::LRESULT>(wParam) == win::HTMAXBUTTON ||
+                                             static_cast<win::LRESULT>(wParam) == win::HTCLOSE))
+          return 0;
+        return std::nullopt;
+      }
+      case win::WM_SYNCPAINT:
+      case 0x00AE:  // the system's caption repaint
+        return 0;
+      default:
+        break;
+    }
+  }
   switch (msg) {
     case win::WM_SIZE:
       Arrange();

@@ -77,6 +77,7 @@ class ShellFrame {
   int GetUserPanelHeight() const;
 
   FrameColours& Colours() { return colours_; }
+  const FrameColours& Colours() const { return colours_; }
   // A non-empty style switches the host-painted frame on for good.
   void SetCaptionStyle(const std::string& style);
   const std::string& CaptionStyle() const { return captionStyle_; }
