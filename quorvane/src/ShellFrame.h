@@ -141,6 +141,8 @@ class ShellFrame {
   Extent Measure(const win::RECT& area) const;
   win::RECT Client() const;
   std::optional<win::LRESULT> HandleSplitter(win::UINT msg, win::LPARAM lParam);
+  std::optional<win::LRESULT> HandleCustomFrameMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                                       win::LPARAM lParam);
 
   void OnTimer(std::uintptr_t id);
   void OnKeyDown(const win::MSG& msg);

@@ -52,7 +52,10 @@ class GtkBrowserEngine final : public web::BrowserEngine, public win::WindowObse
     GtkWidget* layout = nullptr;
     GtkWidget* menuBar = nullptr;
     std::shared_ptr<std::function<void(std::uint32_t)>> choose;  // posts the bar's commands
+    bool ownFrame = false;  // the window paints its frame: undecorated, painted on WM_NCPAINT
   };
+  // The frame's insets around the box (caption, borders; the menu bar is inside the box).
+  void PlaceBox(win::HWND root, Mirror& m);
   BridgeHost& host_;
   std::map<std::uint32_t, Mirror> mirrors_;
   std::vector<com::WeakRef<GtkBrowser>> browsers_;

@@ -36,4 +36,27 @@ class Canvas {
                     UINT format) = 0;
 };
 
+// Windows whose own procedure paints their frame (the non-client area) on WM_NCPAINT. The
+// desktop then draws no frame of its own and sends WM_NCPAINT whenever it paints the window,
+// with the window's canvas available through GetWindowCanvas for that message.
+bool SetWindowPaintsFrame(HWND hwnd, bool on);
+bool WindowPaintsFrame(HWND hwnd);
+// Asks the desktop to paint the frame again soon (a WM_NCPAINT follows).
+void InvalidateFrame(HWND hwnd);
+
+// The whole window's canvas (origin at its top-left corner) while the desktop paints it; null
+// at any other time. The desktop sets it around the WM_NCPAINT it sends.
+Canvas* GetWindowCanvas(HWND hwnd);
+class WindowCanvasScope {
+ public:
+  WindowCanvasScope(HWND hwnd, Canvas& canvas);
+  ~WindowCanvasScope();
+  WindowCanvasScope(const WindowCanvasScope&) = delete;
+  WindowCanvasScope& operator=(const WindowCanvasScope&) = delete;
+
+ private:
+  HWND hwnd_;
+  Canvas* previous_;
+};
+
 }  // namespace win
