@@ -18,6 +18,7 @@
 #include "qvapui/qvapui.h"
 #include "web/browser.h"
 #include "web/engine.h"
+#include "web/page_control.h"
 #include "web/resources.h"
 #include "web/ui_handler_defaults.h"
 #include "win/desktop.h"
@@ -239,6 +240,80 @@ TEST_F(FlatmenuDesktopTest, AWindowMenuIsARealMenuBarWhoseItemsPostTheirCommand)
   // The control goes: the bar goes with it.
   menu = nullptr;
   EXPECT_EQ(FindMenuBar(window), nullptr);
+}
+
+}  // namespace
+}  // namespace qvapui::test
+
+namespace qvapui::test {
+namespace {
+
+// A control as later subsystems write them: members, a parameter, an event with a
+// by-reference argument; nothing but the base class connects it to its page.
+class AskControl final : public web::PageControl {
+ public:
+  AskControl() { last = this; }
+  ~AskControl() override { if (last == this) last = nullptr; }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<AskControl>("AskControl")
+        .Method("Ask", &AskControl::Ask)
+        .Get("Caption", &AskControl::Caption)
+        .Inherit(web::PageControl::Members())
+        .Done();
+    return table;
+  }
+  Variant Ask(const std::string& text) {
+    Variant answer = "nobody answered";
+    Fire("Question", text, com::Ref(answer));
+    return answer;
+  }
+  std::string Caption() { return Param("caption"); }
+  static inline AskControl* last = nullptr;
+
+ protected:
+  void OnAttach() override { SendPatch("{\"text\":" + web::JsonString("Asking: " + Caption()) + "}"); }
+};
+
+constexpr const char* kAskPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Ask</title>
+<script src="res://qvapui.dll/pagecontrol.js"></script>
+<script>
+class BvAsk extends BvPageControl { static get progId() { return 'QvapuiTest.Ask'; } }
+customElements.define('bv-ask', BvAsk);
+</script></head>
+<body><bv-ask id="Ask1" caption="Tea or coffee?"></bv-ask>
+<script>
+var heard = [];
+document.getElementById('Ask1').addEventListener('Question', function (e) { heard.push(e.detail[0]); });
+function Ask1_Question(text, answer) { answer.value = 'page says yes to ' + text; }
+function AskIt() { return Ask1.Ask('tea'); }
+function Caption() { return Ask1.Caption; }
+function Shown() { return document.getElementById('Ask1').textContent; }
+function Heard() { return heard.join(','); }
+function Remove() { document.getElementById('Ask1').remove(); return 1; }
+</script></body></html>)";
+
+TEST_F(FlatmenuDesktopTest, APageElementBindsItsControlThroughTheBridge) {
+  static const bool registered = [] {
+    com::ClassRegistry::Instance().RegisterClass<AskControl>("QvapuiTest.Ask", com::MakeGuid("3E0C2A51-7D44-4C1B-9F12-6A7B8C9D0E11"));
+    return true;
+  }();
+  (void)registered;
+  web::ResourceRegistry::Global().Register("qvapuitest", "ask.html", kAskPage);
+  ASSERT_EQ(browser_->Navigate2(Variant("res://qvapuitest/ask.html"), Variant::Missing(), Variant::Missing(),
+                                Variant::Missing(), Variant::Missing()), com::S_OK);
+  ASSERT_TRUE(gtk::RunUntil([&] { return Call("Caption").ToDisplayString() == "Tea or coffee?"; }, 20000));
+  ASSERT_NE(AskControl::last, nullptr);
+  EXPECT_TRUE(AskControl::last->Attached());
+  EXPECT_EQ(AskControl::last->ElementId(), "Ask1");
+  EXPECT_EQ(Call("Shown").ToDisplayString(), "Asking: Tea or coffee?");  // the patch, rendered
+  // The page calls a member; the control's event reaches the DOM listener and the page's
+  // Ask1_Question, whose Ref box answers back.
+  EXPECT_EQ(Call("AskIt").ToDisplayString(), "page says yes to tea");
+  EXPECT_EQ(Call("Heard").ToDisplayString(), "tea");
+  // The element goes: the control is detached.
+  Call("Remove");
+  ASSERT_TRUE(gtk::RunUntil([&] { return !AskControl::last || !AskControl::last->Attached(); }, 5000));
 }
 
 }  // namespace

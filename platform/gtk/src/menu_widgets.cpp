@@ -59,6 +59,11 @@ GtkCssProvider* MenuLookCss(const win::MenuLook* look) {
       "menuitem { color: " + text + "; background: " + back + "; border: 1px solid " + back +
       "; padding: 3px 15px 3px 15px; min-height: 0; }\n"
       "menubar > menuitem { padding: 2px 6px 2px 6px; }\n"
+      // A bar item whose menu is open is a tab joined to it; an inactive window's bar shows
+      // its captions alone, grey.
+      "menubar > menuitem:hover { border-bottom-color: " + hiFill + "; }\n"
+      "menubar > menuitem:backdrop, menubar > menuitem:backdrop label { color: " + gray +
+      "; background: " + back + "; border-color: " + back + "; }\n"
       "menuitem:hover { color: " + hiText + "; background: " + hiFill + "; border: 1px solid " +
       hiFrame + "; }\n"
       "menuitem:disabled, menuitem:disabled label { color: " + gray + "; }\n"
