@@ -5,6 +5,10 @@
 #include "Listview.h"
 #include "WidgetPanel.h"
 #include "com/registry.h"
+#if QVAPUI_WITH_GTK
+#include "gtk/cairo_canvas.h"
+#endif
+#include "qvapui/MenuEngine.h"
 #include "qvapui/qvapui.h"
 #include "web/page_control.h"
 #include "web/resources.h"
@@ -22,6 +26,13 @@ constexpr const char* kControlsCss =
 }  // namespace
 
 void RegisterQvapuiClasses(com::ClassRegistry& registry) {
+#if QVAPUI_WITH_GTK
+  // Menu texts are measured as the desktop draws them.
+  SetTextMeasurer([](const MenuStyle& style, std::string_view text, bool bold) {
+    const gtk::TextSize size = gtk::MeasureText({style.face, style.points, bold ? 700 : 400}, text);
+    return TextExtent{size.width, size.height};
+  });
+#endif
   registry.RegisterClass<ClassExtender>(ClassExtender::kProgId, com::MakeGuid("6C1A7F22-8E11-4D57-9B0C-3A2E1F4D5B01"));
   registry.RegisterClass<Wrapper>(Wrapper::kProgId, com::MakeGuid("6C1A7F22-8E11-4D57-9B0C-3A2E1F4D5B02"));
   registry.RegisterClass<Flatmenu>(Flatmenu::kProgId, com::MakeGuid("6C1A7F22-8E11-4D57-9B0C-3A2E1F4D5B03"));

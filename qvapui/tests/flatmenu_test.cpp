@@ -27,24 +27,25 @@ TEST_F(FlatmenuTest, ItemsAndTheirFlags) {
     const char* text;
     std::int32_t id;
     win::UINT stored;  // the flags the item keeps
-    int heightGrows;
+    bool separator;    // 5 pixels high; otherwise the text's height and 4
     bool widens;
   };
   const Case cases[] = {
-      {0, "Open", 10, 0, 17, true},
-      {2048, "ignored text", 0, 2048, 5, false},  // separator by flag
-      {0, "", 0, 2048, 5, false},                 // separator by empty text
-      {8192, "Bold one", 11, 8192, 17, true},
-      {520, "Radio", 12, 520, 17, false},         // checked + radio mark
-      {1, "Grayed", 13, 1, 17, false},
+      {0, "Open", 10, 0, false, true},
+      {2048, "ignored text", 0, 2048, true, false},  // separator by flag
+      {0, "", 0, 2048, true, false},                 // separator by empty text
+      {8192, "Bold one", 11, 8192, false, true},
+      {520, "Radio", 12, 520, false, false},         // checked + radio mark
+      {1, "Grayed", 13, 1, false, false},
   };
   auto menu = NewMenu();
+  const MenuStyle& style = Of(menu).Engine().Style();
   int height = 0;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     const int widthBefore = com::Get(menu, "width").ToInt32();
     com::Call(menu, "AppendItem", c.flags, c.text, c.id);
-    height += c.heightGrows;
+    height += c.separator ? 5 : MeasureMenuText(style, c.text, (c.flags & kMenuBold) != 0).height + 4;
     EXPECT_EQ(com::Get(menu, "Height").ToInt32(), height) << i;
     EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), static_cast<int>(i + 1)) << i;
     if (c.widens) EXPECT_GT(com::Get(menu, "WIDTH").ToInt32(), widthBefore) << i;

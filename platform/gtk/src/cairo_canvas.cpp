@@ -65,14 +65,39 @@ void CairoCanvas::Pixels(int x, int y, int width, int height, const std::uint32_
   cairo_surface_destroy(s);
 }
 
-void CairoCanvas::Text(const win::RECT& r, std::string_view text, const win::FontSpec& font, std::uint32_t colour,
-                       win::UINT format) {
-  if (r.Width() <= 0 || r.Height() <= 0) return;
-  PangoLayout* layout = pango_cairo_create_layout(cr_);
+namespace {
+
+PangoFontDescription* Describe(const win::FontSpec& font) {
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, (font.face + ",sans-serif").c_str());
   pango_font_description_set_size(desc, font.points * PANGO_SCALE);
   pango_font_description_set_weight(desc, static_cast<PangoWeight>(font.weight));
+  return desc;
+}
+
+}  // namespace
+
+TextSize MeasureText(const win::FontSpec& font, std::string_view text) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(s);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* desc = Describe(font);
+  pango_layout_set_font_description(layout, desc);
+  pango_font_description_free(desc);
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  TextSize size;
+  pango_layout_get_pixel_size(layout, &size.width, &size.height);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  return size;
+}
+
+void CairoCanvas::Text(const win::RECT& r, std::string_view text, const win::FontSpec& font, std::uint32_t colour,
+                       win::UINT format) {
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  PangoLayout* layout = pango_cairo_create_layout(cr_);
+  PangoFontDescription* desc = Describe(font);
   pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));

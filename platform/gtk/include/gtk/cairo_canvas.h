@@ -25,6 +25,12 @@ class CairoCanvas final : public win::Canvas {
   cairo_t* cr_;
 };
 
+// The size in pixels of one line of `text` in `font`, as the desktop draws it.
+struct TextSize {
+  int width = 0, height = 0;
+};
+TextSize MeasureText(const win::FontSpec& font, std::string_view text);
+
 // Paints `paint` on a new width x height image and writes it as a PNG; false when it could not.
 bool PaintToPng(int width, int height, const std::function<void(win::Canvas&)>& paint, const std::string& path);
 
