@@ -73,10 +73,14 @@ TEST_F(AppMenuTest, ChosenCommandsReachTheProvider) {
   // What the desktop's bar sends for "Find": its command in the low word.
   const win::UINT find = win::GetMenuItemID(donors, 1);
   EXPECT_EQ(find, 402u);
-  hostdoubles::Log().clear();
-  win::PostMessage(Frame().ShellWindow(), win::WM_COMMAND, find, 0);
-  engine->Turn(1);
-  EXPECT_NE(LogIndex("provider: NotifyMenuCommand 273 402"), -1);
+  // The command is the low word; a notification code in the high word (1: an accelerator)
+  // leaves it as it is.
+  for (win::WPARAM wParam : {win::WPARAM(find), (win::WPARAM(1) << 16) | find}) {
+    hostdoubles::Log().clear();
+    win::PostMessage(Frame().ShellWindow(), win::WM_COMMAND, wParam, 0);
+    engine->Turn(1);
+    EXPECT_NE(LogIndex("provider: NotifyMenuCommand 273 402"), -1) << wParam;
+  }
 }
 
 TEST_F(AppMenuTest, AThemeChangeRebuildsTheBarInItsColours) {
