@@ -29,6 +29,15 @@ class StockControl : public web::PageControl {
   void PutStock(com::DISPID id, const com::Variant& value);
   bool IsDirty() const { return dirty_; }
   void ClearDirty() { dirty_ = false; }
+
+  // The control's stream form: version 0x0300, the extent, then every stock property as a
+  // typed value in the persisted order. Saving with `clearDirty` clears the needs-save flag.
+  std::string Save(bool clearDirty);
+  // Reads that form back through the control's own members (the window handle's entry is
+  // read and skipped, since it cannot be assigned). E_FAIL for a newer version or a stream
+  // that ends early; a successful load clears the needs-save flag.
+  com::HRESULT Load(std::string_view stream);
+  static constexpr std::uint32_t kDefaultExtent = 5080;  // HIMETRIC, two inches
   // The page's window while bound to an element, else 0.
   std::int32_t Window() const;
 
@@ -69,6 +78,7 @@ class StockControl : public web::PageControl {
 #undef QVAPUI_STOCK_ACCESSORS
 
   std::array<com::Variant, kCount> values_;
+  std::uint32_t extentX_ = kDefaultExtent, extentY_ = kDefaultExtent;
   bool dirty_ = false;
   win::HWND window_ = win::NullWindow;
 };

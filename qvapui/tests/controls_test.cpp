@@ -70,6 +70,33 @@ TEST_F(ControlTest, StockPropertiesReadBackAndMarkTheControlDirty) {
   EXPECT_THROW(com::Put(rv, "Window", 5), com::ComError);
 }
 
+TEST_F(ControlTest, TheStreamFormKeepsEveryPropertyButTheWindow) {
+  auto lv = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
+  auto& list = *static_cast<Listview*>(lv.get());
+  com::Put(lv, "BackColor", 0x00ABCDEF);
+  com::Put(lv, "Caption", "Grüße");
+  com::Put(lv, "Valid", true);
+  com::Put(lv, "Appearance", 2);
+  com::Put(lv, "MousePointer", 11);
+  const std::string stream = list.Save(true);
+  EXPECT_FALSE(list.IsDirty());
+  // Version, extent, then the first entry (Appearance, a short) as the platform writes them.
+  EXPECT_EQ(stream.substr(0, 16), std::string("\x00\x03\x00\x00\xD8\x13\x00\x00\xD8\x13\x00\x00\x02\x00\x02\x00", 16));
+
+  auto copy = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
+  auto& other = *static_cast<Listview*>(copy.get());
+  com::Put(copy, "Text", "dirty");
+  EXPECT_EQ(other.Load(stream), com::S_OK);
+  EXPECT_FALSE(other.IsDirty());
+  for (const char* name : {"BackColor", "Caption", "Valid", "Appearance", "MousePointer", "Text", "Enabled"})
+    EXPECT_EQ(com::Get(copy, name).ToString(), com::Get(lv, name).ToString()) << name;
+
+  std::string newer = stream;
+  newer[1] = 0x04;  // version 0x0400
+  EXPECT_EQ(other.Load(newer), com::E_FAIL);
+  EXPECT_EQ(other.Load(stream.substr(0, stream.size() - 1)), com::E_FAIL);
+}
+
 class WidgetPanelTest : public ControlTest {
  protected:
   static com::ComPtr<com::IDispatch> ScriptOf(web::HeadlessBrowser& browser) {
