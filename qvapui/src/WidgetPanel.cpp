@@ -2,6 +2,8 @@
 #include "WidgetPanel.h"
 
 #include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
 #include "web/engine.h"
 #include "web/ui_handler_defaults.h"
 #include "win/window.h"
@@ -95,8 +97,11 @@ void WidgetPanel::CreateBrowser() {
                                 topLeft.x, topLeft.y, r.Width(), r.Height(), host_);
   if (win::IsNull(window_)) return;
   com::ComPtr<web::IWebBrowser2> browser;
-  // A failure leaves the panel empty; a later assignment tries again.
-  if (com::Failed(web::CreateBrowserControl(window_, content_, browser)) || !browser) {
+  // "mshtml:<html>" is a document of its own whose body holds the rest of the text; anything
+  // else is an address. A failure leaves the panel empty; a later assignment tries again.
+  const bool inline_ = content_.size() >= 7 && com::EqualsNoCase(std::string_view(content_).substr(0, 7), "mshtml:");
+  if (com::Failed(web::CreateBrowserControl(window_, inline_ ? std::string_view() : std::string_view(content_), browser)) ||
+      !browser) {
     win::DestroyWindow(window_);
     window_ = win::NullWindow;
     return;
@@ -104,6 +109,20 @@ void WidgetPanel::CreateBrowser() {
   browser_ = browser;
   handler_ = com::MakeObject<Handler>(this);
   browser_->SetExternalUIHandler(handler_.get());
+  if (inline_) {
+    // A new control shows an empty document at once: its body takes the text.
+    com::ComPtr<com::IDispatch> doc;
+    com::ComPtr<web::IHTMLDocument2> html;
+    com::ComPtr<com::IDispatch> body;
+    if (com::Succeeded(browser_->GetDocument(doc)) && doc && (html = doc.As<web::IHTMLDocument2>()) &&
+        com::Succeeded(html->GetBody(body)) && body) {
+      try {
+        com::Put(body, "innerHTML", content_.substr(7));
+      } catch (const com::ComError&) {
+        // The document refused the text: the panel stays empty, as for content it cannot show.
+      }
+    }
+  }
 }
 
 void WidgetPanel::DestroyBrowser() {

@@ -184,6 +184,25 @@ TEST_F(WidgetPanelTest, AHandlerItsOwnerLetGoIsNoLongerTheWidgetsExternal) {
   site.Unload();
 }
 
+TEST_F(WidgetPanelTest, MshtmlContentIsADocumentOfItsOwn) {
+  auto wp = com::ClassRegistry::Instance().CreateObject("QUORVANE.WidgetPanel.1");
+  auto& panel = *static_cast<WidgetPanel*>(wp.get());
+  web::FakeControlSite site;
+  site.rect = {120, 140, 420, 240};
+  site.Load(panel, "W1");
+  com::Put(wp, "Content", "MSHTML:<b>Total gifts: 12</b>");
+  ASSERT_TRUE(panel.Browser());
+  com::ComPtr<com::IDispatch> doc;
+  panel.Browser()->GetDocument(doc);
+  auto html = doc.As<web::IHTMLDocument2>();
+  ASSERT_TRUE(html);
+  com::ComPtr<com::IDispatch> body;
+  html->GetBody(body);
+  EXPECT_EQ(com::Get(body, "innerHTML").ToString(), "<b>Total gifts: 12</b>");
+  EXPECT_EQ(com::Get(wp, "Content").ToString(), "MSHTML:<b>Total gifts: 12</b>");
+  site.Unload();
+}
+
 TEST_F(WidgetPanelTest, ContentBeforeThePanelIsPlacedShowsNothing) {
   engine.RegisterPage("res://widgets.dll/clock", {
       .functions = {{"GetWidgetHeight", [](web::PageCall& c) { c.SetRef(0, 120); return Variant(); }}}});
