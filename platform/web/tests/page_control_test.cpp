@@ -6,7 +6,9 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/safearray.h"
+#include "fixture.h"
 #include "web/fake_control_site.h"
+#include "web/headless_control.h"
 
 namespace web {
 namespace {
@@ -141,6 +143,38 @@ TEST(PageControlTest, AttachRefusesBadArguments) {
   com::ComPtr<ElementSite> element = com::MakeObject<ElementSite>();
   EXPECT_THROW(com::Call(control, "AttachPageElement", element, "x", 5), com::ComError);
   EXPECT_FALSE(control->Attached());
+}
+
+class HeadlessControlTest : public test::HeadlessTest {};
+
+TEST_F(HeadlessControlTest, AControlOnAHeadlessPageReachesItsFunctionsUntilThePageGoes) {
+  std::vector<std::string> asked;
+  engine.RegisterPage("res://test.dll/ask", {
+      .functions = {{"Ask1_Question", [&](PageCall& c) {
+        asked.push_back(c.Arg(0).ToString());
+        c.SetRef(1, "the page says yes to " + c.Arg(0).ToString());
+        return Variant();
+      }}},
+      .elements = {{.id = "Ask1", .properties = {{"left", 10}, {"top", 20}, {"width", 100}, {"height", 30}}}}});
+  engine.RegisterPage("res://test.dll/other", {});
+  ComPtr<IWebBrowser2> b = Create("res://test.dll/ask");
+  HeadlessBrowser& browser = Headless(b);
+  ASSERT_NE(browser.Page(), nullptr);
+  com::ComPtr<AskControl> control = com::MakeObject<AskControl>();
+  auto site = HeadlessControlSite::Bind(*browser.Page(), *control, "Ask1", {{"caption", "Tea?"}});
+  ASSERT_EQ(site->patches.size(), 1u);
+  EXPECT_EQ(browser.Page()->ElementById("Ask1")->Value("bvPatch").ToString(), R"({"text":"Tea?"})");
+  EXPECT_EQ(site->ElementRect(), (win::RECT{10, 20, 110, 50}));
+  EXPECT_EQ(com::Call(control, "Ask", "tea").ToString(), "the page says yes to tea");
+  EXPECT_EQ(asked, std::vector<std::string>{"tea"});
+
+  // The page goes: the next event detaches the control and reaches nothing.
+  ASSERT_EQ(Navigate(b, "res://test.dll/other"), com::S_OK);
+  engine.Turn(2);
+  EXPECT_TRUE(site->PageGone() || browser.Page()->Location() != "res://test.dll/ask");
+  EXPECT_EQ(com::Call(control, "Ask", "coffee").ToString(), "none");
+  EXPECT_FALSE(control->Attached());
+  EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST(PageControlTest, JsonStringsEscapeWhatJsonNeeds) {
