@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Actions.h"
+#include "AppMenu.h"
 #include "Application.h"
 #include "DefaultSecurityProvider.h"
 #include "Dialog.h"
@@ -269,6 +270,10 @@ com::HRESULT CreateGlobalObjects() {
   RunHooks().messageBoxOpen = [] { return TheShell() && TheShell()->MessageBoxOpen(); };
   // Shell.Execute opens documents and addresses with the desktop's own handler.
   host.shellObject->Hooks().openWithSystem = [](const std::string& target) { return files::ShellOpen(target); };
+#if QUORVANE_WITH_APPMENU
+  // Shell.Appmenu: the one application menu, built on the UI library's menu engine.
+  host.shellObject->Hooks().appMenu = [] { return com::ComPtr<com::IDispatch>(TheAppMenu().get()); };
+#endif
   if (com::Failed(hr = Create<QueryString>(host.queryString))) return hr;
   if (!(host.userPanel = com::MakeObject<UserPanel>())) return com::E_OUTOFMEMORY;
   if (com::Failed(hr = Create<Tasks>(host.tasks))) return hr;
@@ -323,6 +328,9 @@ com::HRESULT ReleaseGlobalObjects() {
     ReleaseWindowParts();
     host.shellObject.reset();
     host.startPage.reset();
+#if QUORVANE_WITH_APPMENU
+    ResetAppMenu();
+#endif
     host.panel.reset();
     host.startPageWidgets.reset();
     host.application.reset();

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 
+#include "CaptionButtons.h"
 #include "HostState.h"
 #include "Preferences.h"
+#include "ShellFramePaint.h"
 #include "com/strings.h"
+#include "win/canvas.h"
 #include "win/desktop.h"
+#include "win/menu.h"
 #include "win/window.h"
 
 namespace quorvane {
@@ -195,10 +199,62 @@ std::optional<win::LRESULT> ShellFrame::HandleSplitter(win::UINT msg, win::LPARA
   }
 }
 
+// The host paints the frame: the desktop lends the window's canvas for WM_NCPAINT, the own
+// caption buttons answer the mouse, and the system's buttons (which are not drawn) never act.
+std::optional<win::LRESULT> ShellFrame::HandleCustomFrameMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                                                 win::LPARAM lParam) {
+  if (!win::WindowPaintsFrame(hwnd)) win::SetWindowPaintsFrame(hwnd, true);
+  CaptionButtons& buttons = ShellCaptionButtons();
+  switch (msg) {
+    case win::WM_NCPAINT:
+      if (win::Canvas* canvas = win::GetWindowCanvas(hwnd)) {
+        win::RECT r;
+        win::GetWindowRect(hwnd, r);
+        PaintCustomFrame(*this, buttons, *canvas,
+                         {hwnd, r.Width(), r.Height(), win::GetActiveWindow() == hwnd,
+                          !win::IsNull(win::GetMenu(hwnd)), win::GetWindowText(hwnd)});
+      }
+      return 0;
+    case win::WM_NCACTIVATE:
+      win::InvalidateFrame(hwnd);
+      return wParam ? 0 : 1;
+    case win::WM_NCHITTEST: {
+      // The own buttons are the system's button places.
+      const win::POINT pt{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
+      win::RECT r;
+      win::GetWindowRect(hwnd, r);
+      if (buttons.ButtonRect(r, CaptionButtons::kClose, true).Contains(pt)) return win::HTCLOSE;
+      if (buttons.ButtonRect(r, CaptionButtons::kMaximize, true).Contains(pt)) return win::HTMAXBUTTON;
+      if (buttons.ButtonRect(r, CaptionButtons::kMinimize, true).Contains(pt)) return win::HTMINBUTTON;
+      return std::nullopt;
+    }
+    case win::WM_NCMOUSEMOVE:
+    case win::WM_NCLBUTTONDOWN:
+    case win::WM_NCLBUTTONUP: {
+      const win::POINT pt{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
+      const bool taken = buttons.MouseMessage(hwnd, msg, pt);
+      if (taken) win::InvalidateFrame(hwnd);
+      if (msg == win::WM_NCMOUSEMOVE || taken) return 0;
+      if (msg == win::WM_NCLBUTTONDOWN && (static_cast<win::LRESULT>(wParam) == win::HTMINBUTTON ||
+                                           static_cast<win::LRESULT>(wParam) == win::HTMAXBUTTON ||
+                                           static_cast<win::LRESULT>(wParam) == win::HTCLOSE))
+        return 0;
+      return std::nullopt;
+    }
+    case win::WM_SYNCPAINT:
+    case 0x00AE:  // the system's caption repaint
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
 std::optional<win::LRESULT> ShellFrame::HandleFrameMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
                                                            win::LPARAM lParam) {
-  (void)wParam;
   if (win::IsNull(shell_) || hwnd != shell_) return std::nullopt;
+  if (customFrame_) {
+    if (auto consumed = HandleCustomFrameMessage(hwnd, msg, wParam, lParam)) return consumed;
+  }
   switch (msg) {
     case win::WM_SIZE:
       Arrange();

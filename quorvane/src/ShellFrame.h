@@ -80,6 +80,7 @@ class ShellFrame {
   int GetUserPanelHeight() const;
 
   FrameColours& Colours() { return colours_; }
+  const FrameColours& Colours() const { return colours_; }
   // A non-empty style switches the host-painted frame on for good.
   void SetCaptionStyle(const std::string& style);
   const std::string& CaptionStyle() const { return captionStyle_; }
@@ -141,6 +142,8 @@ class ShellFrame {
   Extent Measure(const win::RECT& area) const;
   win::RECT Client() const;
   std::optional<win::LRESULT> HandleSplitter(win::UINT msg, win::LPARAM lParam);
+  std::optional<win::LRESULT> HandleCustomFrameMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                                       win::LPARAM lParam);
 
   void OnTimer(std::uintptr_t id);
   void OnKeyDown(const win::MSG& msg);

@@ -303,8 +303,14 @@ ComPtr<web::IWebBrowser2> OpenPanel(win::HWND container, Handler& handler, const
 }
 
 // The panel's view in the GTK window: the layout's children in the order the panels came.
+// The layout is the fixed row of the window's box (a menu bar, when there is one, is above).
 GtkWidget* ViewOf(win::HWND top, int index) {
-  GtkWidget* layout = gtk_bin_get_child(GTK_BIN(gtk::DesktopWindowOf(top)));
+  GtkWidget* box = gtk_bin_get_child(GTK_BIN(gtk::DesktopWindowOf(top)));
+  GList* rows = gtk_container_get_children(GTK_CONTAINER(box));
+  GtkWidget* layout = nullptr;
+  for (GList* r = rows; r; r = r->next)
+    if (GTK_IS_FIXED(r->data)) layout = GTK_WIDGET(r->data);
+  g_list_free(rows);
   GList* children = gtk_container_get_children(GTK_CONTAINER(layout));
   GtkWidget* view = GTK_WIDGET(g_list_nth_data(children, guint(index)));
   g_list_free(children);

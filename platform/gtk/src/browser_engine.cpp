@@ -7,7 +7,12 @@
 #include <gtk/gtk.h>
 
 #include "com/error.h"
+#include "gtk/cairo_canvas.h"
 #include "gtk_browser.h"
+#include "menu_widgets.h"
+#include "win/canvas.h"
+#include "win/desktop.h"
+#include "win/menu.h"
 #include "win/queue.h"
 #include "win/window.h"
 
@@ -16,6 +21,64 @@ namespace {
 
 bool IsTopLevel(win::HWND hwnd) {
   return !(static_cast<win::DWORD>(win::GetWindowLong(hwnd, win::GWL_STYLE)) & win::WS_CHILD);
+}
+
+win::HWND RootOf(gpointer data) { return win::HWND(GPOINTER_TO_UINT(data)); }
+
+// The frame a window paints itself: everything outside the box, on the layer's canvas, in
+// the window's own WM_NCPAINT.
+gboolean DrawOwnFrame(GtkWidget* window, cairo_t* cr, gpointer data) {
+  const win::HWND root = RootOf(data);
+  if (!win::IsWindow(root) || !win::WindowPaintsFrame(root)) return FALSE;
+  GtkWidget* box = gtk_bin_get_child(GTK_BIN(window));
+  GtkAllocation inner{};
+  if (box) gtk_widget_get_allocation(box, &inner);
+  cairo_save(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(window), gtk_widget_get_allocated_height(window));
+  cairo_rectangle(cr, inner.x, inner.y, inner.width, inner.height);
+  cairo_clip(cr);
+  {
+    CairoCanvas canvas(cr);
+    win::WindowCanvasScope scope(root, canvas);
+    win::SendMessage(root, win::WM_NCPAINT, 1, 0);
+  }
+  cairo_restore(cr);
+  return FALSE;
+}
+
+// Pointer events over the painted frame become the layer's non-client mouse messages; a
+// press on the caption moves the window.
+gboolean FrameMouse(GtkWidget* window, GdkEvent* event, gpointer data) {
+  const win::HWND root = RootOf(data);
+  if (!win::IsWindow(root) || !win::WindowPaintsFrame(root)) return FALSE;
+  if (event->any.window != gtk_widget_get_window(window)) return FALSE;  // over a child
+  double x = 0, y = 0;
+  gdk_event_get_root_coords(event, &x, &y);
+  const win::LPARAM at = win::MAKELPARAM(static_cast<int>(x), static_cast<int>(y));
+  const win::LRESULT hit = win::SendMessage(root, win::WM_NCHITTEST, 0, at);
+  switch (event->type) {
+    case GDK_MOTION_NOTIFY:
+      win::SendMessage(root, win::WM_NCMOUSEMOVE, static_cast<win::WPARAM>(hit), at);
+      return TRUE;
+    case GDK_BUTTON_PRESS:
+      if (event->button.button != 1) return FALSE;
+      win::SendMessage(root, win::WM_NCLBUTTONDOWN, static_cast<win::WPARAM>(hit), at);
+      if (hit == win::HTCAPTION)
+        gtk_window_begin_move_drag(GTK_WINDOW(window), 1, static_cast<int>(x), static_cast<int>(y),
+                                   event->button.time);
+      return TRUE;
+    case GDK_BUTTON_RELEASE:
+      if (event->button.button != 1) return FALSE;
+      win::SendMessage(root, win::WM_NCLBUTTONUP, static_cast<win::WPARAM>(hit), at);
+      return TRUE;
+    case GDK_LEAVE_NOTIFY:
+      // Gone from the frame: nothing stays lit.
+      win::SendMessage(root, win::WM_NCMOUSEMOVE, win::WPARAM(win::HTNOWHERE), win::MAKELPARAM(-32000, -32000));
+      return FALSE;
+    default:
+      return FALSE;
+  }
 }
 
 }  // namespace
@@ -50,18 +113,53 @@ GtkWidget* GtkBrowserEngine::EnsureLayout(win::HWND root) {
   if (it != mirrors_.end()) return it->second.layout;
   Mirror m;
   m.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  m.box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   m.layout = gtk_fixed_new();
-  gtk_container_add(GTK_CONTAINER(m.window), m.layout);
+  gtk_box_pack_end(GTK_BOX(m.box), m.layout, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(m.window), m.box);
+  gtk_widget_show(m.box);
   gtk_widget_show(m.layout);
   // Closing is the layer's business: the host decides on WM_CLOSE and destroys the window.
   g_signal_connect(m.window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer h) {
     win::PostMessage(win::HWND(GPOINTER_TO_UINT(h)), win::WM_CLOSE, 0, 0);
     return TRUE;
   }), GUINT_TO_POINTER(win::HandleValue(root)));
+  gtk_widget_add_events(m.window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                      GDK_LEAVE_NOTIFY_MASK);
+  const gpointer handle = GUINT_TO_POINTER(win::HandleValue(root));
+  g_signal_connect_after(m.window, "draw", G_CALLBACK(DrawOwnFrame), handle);
+  for (const char* signal : {"motion-notify-event", "button-press-event", "button-release-event", "leave-notify-event"})
+    g_signal_connect(m.window, signal, G_CALLBACK(FrameMouse), handle);
   mirrors_[win::HandleValue(root)] = m;
-  for (auto change : {win::WindowChange::Text, win::WindowChange::Moved, win::WindowChange::Shown})
+  SyncMenuBar(root);
+  for (auto change : {win::WindowChange::Text, win::WindowChange::Style, win::WindowChange::Moved,
+                      win::WindowChange::Shown})
     SyncTopLevel(root, change);
   return m.layout;
+}
+
+void GtkBrowserEngine::SyncMenuBar(win::HWND root) {
+  auto it = mirrors_.find(win::HandleValue(root));
+  if (it == mirrors_.end()) return;
+  Mirror& m = it->second;
+  if (m.menuBar) gtk_widget_destroy(m.menuBar);
+  m.menuBar = nullptr;
+  const win::HMENU menu = win::GetMenu(root);
+  if (!win::IsNull(menu)) {
+    // A chosen item reaches the window as WM_COMMAND with the command in the low word.
+    m.choose = std::make_shared<std::function<void(std::uint32_t)>>(
+        [root](std::uint32_t id) { win::PostMessage(root, win::WM_COMMAND, id & 0xFFFF, 0); });
+    win::MenuLook look;
+    GtkCssProvider* css = win::GetMenuLook(menu, look) ? MenuLookCss(&look) : nullptr;
+    m.menuBar = gtk_menu_bar_new();
+    // The layer counts one menu line of the non-client area for the bar.
+    gtk_widget_set_size_request(m.menuBar, -1, win::GetSystemMetrics(win::SM_CYMENU));
+    FillMenuShell(m.menuBar, MenuItemsOf(menu), css, m.choose.get());
+    if (css) g_object_unref(css);
+    gtk_box_pack_start(GTK_BOX(m.box), m.menuBar, FALSE, FALSE, 0);
+    gtk_widget_show_all(m.menuBar);
+  }
+  SyncTopLevel(root, win::WindowChange::Moved);
 }
 
 void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
@@ -71,15 +169,37 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
   switch (change) {
     case win::WindowChange::Text:
       gtk_window_set_title(GTK_WINDOW(window), win::GetWindowText(root).c_str());
+      if (it->second.ownFrame) gtk_widget_queue_draw(window);  // the painted caption shows it
       break;
+    case win::WindowChange::Style:
+    case win::WindowChange::Activated: {
+      Mirror& m = it->second;
+      const bool own = win::WindowPaintsFrame(root);
+      if (own != m.ownFrame) {
+        m.ownFrame = own;
+        gtk_window_set_decorated(GTK_WINDOW(window), !own);
+        SyncTopLevel(root, win::WindowChange::Moved);
+      }
+      if (own) gtk_widget_queue_draw(window);
+      break;
+    }
     case win::WindowChange::Moved: {
       win::RECT r, client;
       win::GetWindowRect(root, r);
       win::GetClientRect(root, client);
       gtk_window_move(GTK_WINDOW(window), r.left, r.top);
+      if (it->second.ownFrame) {
+        // The whole window is the GTK window; the content sits inside the painted frame.
+        PlaceBox(root, it->second);
+        gtk_window_resize(GTK_WINDOW(window), std::max(r.Width(), 1), std::max(r.Height(), 1));
+        gtk_widget_queue_draw(window);
+        break;
+      }
+      PlaceBox(root, it->second);
       // The GTK window's content is the layer's client area; the desktop draws the frame.
+      const int bar = it->second.menuBar ? win::GetSystemMetrics(win::SM_CYMENU) : 0;
       gtk_window_resize(GTK_WINDOW(window), std::max(client.Width(), 1),
-                        std::max(client.Height(), 1));
+                        std::max(client.Height() + bar, 1));
       break;
     }
     case win::WindowChange::Shown:
@@ -90,6 +210,26 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
     default:
       break;
   }
+}
+
+void GtkBrowserEngine::PlaceBox(win::HWND root, Mirror& m) {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (m.ownFrame) {
+    win::RECT r, client;
+    win::GetWindowRect(root, r);
+    win::GetClientRect(root, client);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(root, origin);
+    const int bar = m.menuBar ? win::GetSystemMetrics(win::SM_CYMENU) : 0;
+    left = origin.x - r.left;
+    top = origin.y - r.top - bar;
+    right = r.right - origin.x - client.Width();
+    bottom = r.bottom - origin.y - client.Height();
+  }
+  gtk_widget_set_margin_start(m.box, std::max(left, 0));
+  gtk_widget_set_margin_top(m.box, std::max(top, 0));
+  gtk_widget_set_margin_end(m.box, std::max(right, 0));
+  gtk_widget_set_margin_bottom(m.box, std::max(bottom, 0));
 }
 
 void GtkBrowserEngine::PlaceControls() {
@@ -110,7 +250,12 @@ void GtkBrowserEngine::OnWindowChange(win::HWND hwnd, win::WindowChange change) 
   if (!win::IsWindow(hwnd)) return;
   if (IsTopLevel(hwnd)) {
     if (change == win::WindowChange::Created) EnsureLayout(hwnd);
+    else if (change == win::WindowChange::Menu) SyncMenuBar(hwnd);
     else SyncTopLevel(hwnd, change);
+    // Activation changes the look of every window that paints its frame.
+    if (change == win::WindowChange::Activated)
+      for (auto& [handle, mirror] : mirrors_)
+        if (mirror.ownFrame && handle != win::HandleValue(hwnd)) gtk_widget_queue_draw(mirror.window);
   }
   // A child moving or showing can move any control below it.
   if (change == win::WindowChange::Moved || change == win::WindowChange::Shown ||

@@ -27,19 +27,38 @@ bool SendKey(GtkWidget* widget, unsigned keyval, unsigned state, bool press) {
   return taken;
 }
 
-void SendRightClick(GtkWidget* widget, int x, int y) {
+void SendButton(GtkWidget* widget, bool press, unsigned button, int x, int y, int rootX, int rootY) {
   GdkDisplay* display = gtk_widget_get_display(widget);
-  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* e = gdk_event_new(type);
-    e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
-    e->button.button = 3;
-    e->button.x = x;
-    e->button.y = y;
-    e->button.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
-    gtk_widget_event(widget, e);
-    gdk_event_free(e);
-  }
+  GdkEvent* e = gdk_event_new(press ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE);
+  e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+  e->button.button = button;
+  e->button.x = x;
+  e->button.y = y;
+  e->button.x_root = rootX;
+  e->button.y_root = rootY;
+  e->button.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
+  gtk_widget_event(widget, e);
+  gdk_event_free(e);
+}
+
+void SendRightClick(GtkWidget* widget, int x, int y) {
+  SendButton(widget, true, 3, x, y);
+  SendButton(widget, false, 3, x, y);
+}
+
+void SendPointerMove(GtkWidget* widget, int x, int y, int rootX, int rootY) {
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  GdkEvent* e = gdk_event_new(GDK_MOTION_NOTIFY);
+  e->motion.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+  e->motion.x = x;
+  e->motion.y = y;
+  e->motion.x_root = rootX;
+  e->motion.y_root = rootY;
+  e->motion.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
+  gtk_widget_event(widget, e);
+  gdk_event_free(e);
 }
 
 }  // namespace gtk

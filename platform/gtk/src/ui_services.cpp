@@ -5,39 +5,20 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "file_choosers.h"
 #include "gtk/loop.h"
 #include "gtk/printing.h"
+#include "menu_widgets.h"
 #include "modal.h"
 #include "print_job.h"
 #include "win/menu.h"
 
 namespace gtk {
 namespace {
-
-// "&File\tCtrl+F" → "_File": the mnemonic marker GTK uses, the shortcut text dropped.
-std::string MnemonicLabel(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
-    char c = text[i];
-    if (c == '&') {
-      if (i + 1 < text.size() && text[i + 1] == '&') {
-        out += '&';
-        ++i;
-      } else {
-        out += '_';
-      }
-    } else if (c == '_') {
-      out += "__";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 class BoxService : public win::MessageBoxService {
  public:
@@ -101,7 +82,10 @@ class MenuTracker : public win::MenuService {
       GMainLoop* loop;
       win::UINT chosen = 0;
     } run{g_main_loop_new(nullptr, FALSE)};
-    GtkWidget* menu = Build(r.items, &run.chosen);
+    GtkCssProvider* css = MenuLookCss(r.look ? &*r.look : nullptr);
+    const std::function<void(win::UINT)> choose = [&run](win::UINT id) { run.chosen = id; };
+    GtkWidget* menu = gtk_menu_new();
+    FillMenuShell(menu, r.items, css, &choose);
     g_object_ref_sink(menu);
     g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer d) {
       // Activation of the chosen item comes after deactivation: let it land first.
@@ -128,43 +112,11 @@ class MenuTracker : public win::MenuService {
     g_object_unref(menu);
     gtk_widget_destroy(anchor);
     g_main_loop_unref(run.loop);
+    if (css) g_object_unref(css);
     return run.chosen;
   }
 
  private:
-  static GtkWidget* Build(const std::vector<win::MenuItem>& items, win::UINT* chosen) {
-    GtkWidget* menu = gtk_menu_new();
-    for (const win::MenuItem& item : items) {
-      GtkWidget* entry;
-      if (item.flags & win::MF_SEPARATOR) {
-        entry = gtk_separator_menu_item_new();
-      } else if (item.flags & win::MF_CHECKED) {
-        entry = gtk_check_menu_item_new_with_mnemonic(MnemonicLabel(item.text).c_str());
-        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(entry), TRUE);
-      } else {
-        entry = gtk_menu_item_new_with_mnemonic(MnemonicLabel(item.text).c_str());
-      }
-      if (item.flags & (win::MF_GRAYED | win::MF_DISABLED)) gtk_widget_set_sensitive(entry, FALSE);
-      if ((item.flags & win::MF_POPUP) && item.submenu != win::NullMenu) {
-        std::vector<win::MenuItem> sub;
-        int n = win::GetMenuItemCount(item.submenu);
-        for (int i = 0; i < n; ++i)
-          if (auto child = win::GetMenuItem(item.submenu, static_cast<win::UINT>(i), true))
-            sub.push_back(*child);
-        gtk_menu_item_set_submenu(GTK_MENU_ITEM(entry), Build(sub, chosen));
-      } else if (!(item.flags & win::MF_SEPARATOR)) {
-        g_object_set_data(G_OBJECT(entry), "quorvane-command", GUINT_TO_POINTER(item.id));
-        g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkMenuItem* self, gpointer d) {
-          *static_cast<win::UINT*>(d) =
-              GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(self), "quorvane-command"));
-        }), chosen);
-      }
-      gtk_menu_shell_append(GTK_MENU_SHELL(menu), entry);
-    }
-    gtk_widget_show_all(menu);
-    return menu;
-  }
-
   std::function<GtkWindow*(win::HWND)>& windowOf_;
 };
 

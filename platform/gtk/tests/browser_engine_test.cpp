@@ -206,9 +206,14 @@ class BrowserEngineTest : public ::testing::Test {
     return script->Invoke(id, com::DISPATCH_METHOD, args, &result, &ex);
   }
 
-  // The control's view: the one child of the GTK window's layout.
+  // The control's view: the one child of the GTK window's layout (below a menu bar's place).
   GtkWidget* View() {
-    GtkWidget* layout = gtk_bin_get_child(GTK_BIN(engine_->WindowOf(top_)));
+    GtkWidget* box = gtk_bin_get_child(GTK_BIN(engine_->WindowOf(top_)));
+    GList* rows = gtk_container_get_children(GTK_CONTAINER(box));
+    GtkWidget* layout = nullptr;
+    for (GList* r = rows; r; r = r->next)
+      if (GTK_IS_FIXED(r->data)) layout = GTK_WIDGET(r->data);
+    g_list_free(rows);
     GList* children = gtk_container_get_children(GTK_CONTAINER(layout));
     EXPECT_EQ(g_list_length(children), 1u);
     GtkWidget* view = children ? GTK_WIDGET(children->data) : nullptr;

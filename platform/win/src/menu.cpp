@@ -209,6 +209,22 @@ bool EnableMenuItem(HMENU menu, UINT item, UINT flags) {
   });
 }
 
+bool SetMenuLook(HMENU menu, const MenuLook& look) {
+  Lock lk(Mutex());
+  MenuData* m = FindMenu(menu);
+  if (!m) return false;
+  m->look = std::make_shared<const MenuLook>(look);
+  return true;
+}
+
+bool GetMenuLook(HMENU menu, MenuLook& out) {
+  Lock lk(Mutex());
+  MenuData* m = FindMenu(menu);
+  if (!m || !m->look) return false;
+  out = *m->look;
+  return true;
+}
+
 void RegisterMenuResource(std::string_view module, int resourceId,
                           std::vector<MenuTemplateItem> items) {
   Lock lk(Mutex());
@@ -224,8 +240,11 @@ HMENU LoadMenu(std::string_view module, int resourceId) {
   return bar;
 }
 
-UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
+namespace {
+
+UINT Track(HMENU menu, UINT flags, int x, int y, HWND owner, const MenuLook* look) {
   MenuTrackRequest request;
+  if (look) request.look = *look;
   {
     Lock lk(Mutex());
     MenuData* m = FindMenu(menu);
@@ -241,6 +260,16 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
   if (flags & TPM_RETURNCMD) return chosen;
   if (chosen != 0) PostMessage(owner, WM_COMMAND, chosen, 0);
   return chosen != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
+  return Track(menu, flags, x, y, owner, nullptr);
+}
+
+UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, const MenuLook& look) {
+  return Track(menu, flags, x, y, owner, &look);
 }
 
 }  // namespace win

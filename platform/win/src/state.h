@@ -78,6 +78,7 @@ struct ThreadQueue {
 struct MenuData {
   bool popup = false;
   std::vector<MenuItem> items;
+  std::shared_ptr<const MenuLook> look;  // a flat menu's own look, for the desktop to show
 };
 
 // Called by the single-instance layer with the mutex released.

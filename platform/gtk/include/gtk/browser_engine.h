@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <map>
 #include <vector>
 
@@ -39,13 +41,21 @@ class GtkBrowserEngine final : public web::BrowserEngine, public win::WindowObse
   // The layer's top-level window as a GTK window holding a fixed layout, made on first need.
   GtkWidget* EnsureLayout(win::HWND root);
   void SyncTopLevel(win::HWND root, win::WindowChange change);
+  // The window's menu as a GTK menu bar above its content (none without a menu).
+  void SyncMenuBar(win::HWND root);
   void PlaceControls();
   std::vector<com::ComPtr<GtkBrowser>> Browsers() const;
 
   struct Mirror {
     GtkWidget* window = nullptr;
+    GtkWidget* box = nullptr;      // the menu bar (when there is one) above the layout
     GtkWidget* layout = nullptr;
+    GtkWidget* menuBar = nullptr;
+    std::shared_ptr<std::function<void(std::uint32_t)>> choose;  // posts the bar's commands
+    bool ownFrame = false;  // the window paints its frame: undecorated, painted on WM_NCPAINT
   };
+  // The frame's insets around the box (caption, borders; the menu bar is inside the box).
+  void PlaceBox(win::HWND root, Mirror& m);
   BridgeHost& host_;
   std::map<std::uint32_t, Mirror> mirrors_;
   std::vector<com::WeakRef<GtkBrowser>> browsers_;

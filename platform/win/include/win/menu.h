@@ -14,6 +14,8 @@
 
 namespace win {
 
+struct MenuLook;
+
 constexpr UINT MF_STRING = 0x0000, MF_BYCOMMAND = 0x0000, MF_GRAYED = 0x0001,
                MF_DISABLED = 0x0002, MF_CHECKED = 0x0008, MF_POPUP = 0x0010,
                MF_OWNERDRAW = 0x0100, MF_BYPOSITION = 0x0400, MF_SEPARATOR = 0x0800;
@@ -54,6 +56,11 @@ bool SetMenuItemData(HMENU menu, UINT item, bool byPosition, std::uintptr_t data
 UINT CheckMenuItem(HMENU menu, UINT item, UINT flags);
 bool EnableMenuItem(HMENU menu, UINT item, UINT flags);
 
+// A look kept with a menu, which the desktop uses when it shows the menu as a window's bar.
+bool SetMenuLook(HMENU menu, const MenuLook& look);
+// False (and `out` unchanged) for a menu without a look of its own.
+bool GetMenuLook(HMENU menu, MenuLook& out);
+
 // Menu resources: a module (by name, such as the host program's) registers its templates.
 void RegisterMenuResource(std::string_view module, int resourceId,
                           std::vector<MenuTemplateItem> items);
@@ -64,5 +71,7 @@ HMENU LoadMenu(std::string_view module, int resourceId);
 // the chosen command (0 for none); without it posts WM_COMMAND to the owner and answers
 // whether something was chosen.
 UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner);
+// The same for a menu styled by its caller (ui.h's MenuLook).
+UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, const MenuLook& look);
 
 }  // namespace win

@@ -36,12 +36,23 @@ struct MessageBoxRequest {
   UINT type = MB_OK;
 };
 
+// How a flat (owner-styled) menu wants to look: colours (0x00BBGGRR) in the slots border,
+// background, text, grayed text, highlight text, highlight fill, highlight frame; the face
+// and size of its font. Items may carry MF_BOLD_TEXT and MF_RADIO_MARK beside the usual flags.
+constexpr UINT MF_RADIO_MARK = 0x0200, MF_BOLD_TEXT = 0x2000;
+struct MenuLook {
+  std::uint32_t colors[7] = {};
+  std::string face = "Tahoma";
+  int points = 8;
+};
+
 struct MenuTrackRequest {
   HMENU menu = NullMenu;
   std::vector<MenuItem> items;  // the pop-up's items at the time of the call
   UINT flags = 0;
   POINT pt;
   HWND owner = NullWindow;
+  std::optional<MenuLook> look;  // none: the desktop's own menu style
 };
 
 // Tray icons.

@@ -1,0 +1,74 @@
+// The class extender ("QUORVANE.ClassExtender.1") and its wrapper ("Qvapui.Wrapper.1"). A
+// business object (the parent) keeps one extender, sets its Parent and adds extensions, any
+// automation classes created by ProgID or CLSID, under keys. Callers reach an extension as
+// the extender's member of its key's name; `FireEvent(Name, [Data])` calls `On<Name>` on
+// every extension that has it, in key order. Extensions get the parent through a Wrapper,
+// a late-bound proxy that does not keep it alive, so parent, extender and extensions hold no
+// cycle. Both the extender's Parent and the wrapper's item are weak references: once the
+// parent is gone they fail cleanly (Nothing, E_UNEXPECTED) instead of pointing at freed
+// memory. Extensions are reached through DISPIDs from a table (101 upwards, one per key).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+
+namespace qvapui {
+
+class Wrapper final : public com::Object {
+ public:
+  static constexpr const char* kProgId = "Qvapui.Wrapper.1";
+  static constexpr com::DISPID kItemId = 0x60020000;
+
+  // The item is set once; E_POINTER for none, E_UNEXPECTED the second time.
+  com::HRESULT PutItem(com::IDispatch* item);
+  // The item with a new reference; E_UNEXPECTED when there is none (or it has gone).
+  com::HRESULT GetItem(com::ComPtr<com::IDispatch>& out) const;
+
+  // Every late-bound name and call goes to the item.
+  com::HRESULT GetIDsOfNames(std::string_view name, com::DISPID& id) override;
+  com::HRESULT Invoke(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
+                      com::Variant* result, com::ExcepInfo* excep) override;
+
+ private:
+  com::WeakRef<com::Object> item_;
+  bool set_ = false;
+};
+
+class ClassExtender final : public com::Object {
+ public:
+  static constexpr const char* kProgId = "QUORVANE.ClassExtender.1";
+  static constexpr com::DISPID kFirstExtensionId = 101;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return kProgId; }
+
+  com::Status AddExtension(const com::Variant& key, const com::Variant& progId);
+  com::Variant GetParent() const;
+  com::Status PutParent(const com::Variant& parent);
+  com::Status FireEvent(const com::Variant& eventName, com::Variant& eventData);
+
+  std::size_t ExtensionCount() const { return extensions_.size(); }
+
+ protected:
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
+                             com::Variant* result, com::ExcepInfo* excep) override;
+
+ private:
+  struct Extension {
+    com::ComPtr<com::IDispatch> object;
+    com::DISPID id = 0;
+    bool invoked = false;  // OnInvoke attempted
+  };
+  // Keys compare with case, in code-unit order.
+  std::map<std::string, Extension> extensions_;
+  std::vector<const std::string*> byId_;  // DISPID - kFirstExtensionId → key
+  com::WeakRef<com::Object> parent_;
+};
+
+}  // namespace qvapui

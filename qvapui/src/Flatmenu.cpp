@@ -1,0 +1,119 @@
+// The flat menu control (Flatmenu.h).
+#include "Flatmenu.h"
+
+#include "OleColor.h"
+#include "com/error.h"
+#include "win/window.h"
+
+namespace qvapui {
+namespace {
+
+constexpr int kColorMenuText = 7, kColorMenuHighlight = 29;
+
+// A coordinate or flag word as the control reads it: the signed value of the low 16 bits.
+std::int32_t LowWordSigned(const com::Variant& v) {
+  const auto u = static_cast<std::uint32_t>(v.ToInt64());
+  return static_cast<std::int16_t>(u & 0xFFFF);
+}
+
+[[noreturn]] void Report(const char* text) {
+  throw com::ComError(com::DISP_E_EXCEPTION, Flatmenu::kProgId, text);
+}
+
+}  // namespace
+
+Flatmenu::Flatmenu()
+    : backColor(SystemColor(win::COLOR_MENU)), borderColor(SystemColor(win::COLOR_BTNSHADOW)),
+      fillColor(SystemColor(kColorMenuHighlight)), foreColor(SystemColor(kColorMenuText)),
+      highlightTextColor(SystemColor(win::COLOR_HIGHLIGHTTEXT)),
+      highlightFrameColor(SystemColor(win::COLOR_HIGHLIGHT)),
+      engine_(std::make_shared<MenuEngine>()) {}
+
+Flatmenu::~Flatmenu() {
+  // A window the menu was given to keeps its own life; it only loses the bar.
+  engine_->DetachFromWindow();
+}
+
+void Flatmenu::AppendItem(std::int32_t flags, const com::Variant& text, std::int32_t id) {
+  const std::string t = text.IsMissing() || text.IsNull() || text.IsEmpty() ? std::string() : text.ToString();
+  engine_->Append(static_cast<win::UINT>(flags), t, static_cast<win::UINT>(id));
+}
+
+com::Variant Flatmenu::Track(const com::Variant& x, const com::Variant& y, const com::Variant& flags) {
+  win::POINT pt;
+  if (x.IsMissing()) {
+    pt = PointerPosition();
+  } else {
+    pt.x = LowWordSigned(x);
+    pt.y = y.IsMissing() ? 0 : LowWordSigned(y);
+  }
+  const std::int32_t trackFlags = flags.IsMissing() ? 0 : LowWordSigned(flags);
+  MenuStyle& style = engine_->Style();
+  style.colors[kSlotBorder] = ColorRefOf(borderColor);
+  style.colors[kSlotBackground] = ColorRefOf(backColor);
+  style.colors[kSlotText] = ColorRefOf(foreColor);
+  style.colors[kSlotHighlightText] = ColorRefOf(highlightTextColor);
+  style.colors[kSlotHighlight] = ColorRefOf(fillColor);
+  style.colors[kSlotHighlightFrame] = ColorRefOf(highlightFrameColor);
+  // The page's window is the active one while its script runs.
+  com::ComPtr<Flatmenu> keep(this);  // a Click handler may drop the page's last reference
+  const win::UINT chosen =
+      engine_->Track(pt.x, pt.y, static_cast<win::UINT>(trackFlags), win::GetActiveWindow());
+  if (chosen == 0) return com::Variant(static_cast<std::int32_t>(-1));
+  const auto id = static_cast<std::int32_t>(chosen);
+  Fire("Click", id);
+  return com::Variant(id);
+}
+
+com::Status Flatmenu::SetItemText(std::int32_t, const std::string&, bool) { return com::E_NOTIMPL; }
+com::Status Flatmenu::SetItemFlags(std::int32_t, std::int32_t, bool) { return com::E_NOTIMPL; }
+
+com::Status Flatmenu::AppendPopup(std::int32_t flags, const com::Variant& text, const com::Variant& popup) {
+  if (text.IsMissing() || popup.IsMissing() || !popup.IsObject() || popup.IsNothing()) return com::E_POINTER;
+  // Only a flat menu of this library can be a submenu: its engine joins this one's tree.
+  auto* sub = dynamic_cast<Flatmenu*>(popup.RawDispatch());
+  if (!sub || sub == this) return com::E_INVALIDARG;
+  popups_.emplace_back(sub);
+  return engine_->AppendPopup(static_cast<win::UINT>(flags), text.ToString(), sub->engine_) ? com::S_OK
+                                                                                          : com::S_FALSE;
+}
+
+void Flatmenu::SetWindowMenu(std::int32_t hwnd, const com::Variant& instance, std::int32_t resid) {
+  // The module's menu resources are found by the module's name: a handle is not an address.
+  const std::string module = instance.IsString() ? instance.ToString() : std::string();
+  if (module.empty() || !engine_->LoadTemplate(module, static_cast<std::uint32_t>(resid)))
+    Report("Could not load menu resource.");
+  const win::HWND window{static_cast<std::uint32_t>(hwnd)};
+  if (!engine_->AttachToWindow(window)) Report("Could not set window's menu.");
+}
+
+void Flatmenu::Reset() {
+  engine_->Reset();
+  popups_.clear();
+}
+
+const com::DispatchTable& Flatmenu::Table() const {
+  static const auto table = com::DispatchTable::Build<Flatmenu>("Flatmenu")
+      .Property("BackColor", &Flatmenu::GetBackColor, &Flatmenu::SetBackColor, -501)
+      .Property("BackStyle", &Flatmenu::GetBackStyle, &Flatmenu::SetBackStyle, -502)
+      .Property("BorderColor", &Flatmenu::GetBorderColor, &Flatmenu::SetBorderColor, -503)
+      .Property("BorderWidth", &Flatmenu::GetBorderWidth, &Flatmenu::SetBorderWidth, -505)
+      .Property("FillColor", &Flatmenu::GetFillColor, &Flatmenu::SetFillColor, -510)
+      .Property("Font", &Flatmenu::GetFont, &Flatmenu::SetFont, -512)
+      .Property("ForeColor", &Flatmenu::GetForeColor, &Flatmenu::SetForeColor, -513)
+      .Method("AppendItem", &Flatmenu::AppendItem, 1)
+      .Method("Track", &Flatmenu::Track, 2)
+      .Method("SetItemText", &Flatmenu::SetItemText, 3)
+      .Method("SetItemFlags", &Flatmenu::SetItemFlags, 4)
+      .Method("AppendPopup", &Flatmenu::AppendPopup, 5)
+      .Get("width", &Flatmenu::Width, 6)
+      .Get("Height", &Flatmenu::Height, 7)
+      .Method("SetWindowMenu", &Flatmenu::SetWindowMenu, 8)
+      .Method("Reset", &Flatmenu::Reset, 9)
+      .Get("ItemCount", &Flatmenu::ItemCount, 10)
+      .Inherit(web::PageControl::Members())
+      .Done();
+  return table;
+}
+
+}  // namespace qvapui

@@ -1,0 +1,65 @@
+// The flat menu control ("QUORVANE.Flatmenu.1"): a page builds a menu item by item (or from
+// a module's menu template for a window's bar) and tracks it as a pop-up. `Track` blocks
+// while the menu is up and answers the chosen command, or -1 when the menu was dismissed; a
+// choice is also fired to the page as `Click(Index)`. The look comes from the control's
+// colours, copied into the engine's style at each Track.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qvapui/MenuEngine.h"
+#include "web/page_control.h"
+
+namespace qvapui {
+
+class Flatmenu final : public web::PageControl {
+ public:
+  static constexpr const char* kProgId = "QUORVANE.Flatmenu.1";
+  Flatmenu();
+  ~Flatmenu() override;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return kProgId; }
+
+  // IFlatmenu
+  void AppendItem(std::int32_t flags, const com::Variant& text, std::int32_t id);
+  com::Variant Track(const com::Variant& x, const com::Variant& y, const com::Variant& flags);
+  com::Status SetItemText(std::int32_t id, const std::string& text, bool byPos);
+  com::Status SetItemFlags(std::int32_t id, std::int32_t flags, bool byPos);
+  com::Status AppendPopup(std::int32_t flags, const com::Variant& text, const com::Variant& popup);
+  std::int32_t Width() const { return engine_->Width(); }
+  std::int32_t Height() const { return engine_->Height(); }
+  void SetWindowMenu(std::int32_t hwnd, const com::Variant& instance, std::int32_t resid);
+  void Reset();
+  std::int32_t ItemCount() const { return static_cast<std::int32_t>(engine_->Items().size()); }
+
+#define QVAPUI_STOCK(Name, Type, field) \
+  std::int64_t Get##Name() const { return field; } \
+  void Set##Name(std::int64_t v) { field = static_cast<Type>(v); }
+  QVAPUI_STOCK(BackColor, std::uint32_t, backColor)
+  QVAPUI_STOCK(BackStyle, std::int32_t, backStyle)
+  QVAPUI_STOCK(BorderColor, std::uint32_t, borderColor)
+  QVAPUI_STOCK(BorderWidth, std::int32_t, borderWidth)
+  QVAPUI_STOCK(FillColor, std::uint32_t, fillColor)
+  QVAPUI_STOCK(ForeColor, std::uint32_t, foreColor)
+#undef QVAPUI_STOCK
+  com::Variant GetFont() const { return font; }
+  void SetFont(const com::Variant& f) { font = f; }
+
+  MenuEngine& Engine() { return *engine_; }
+  const std::shared_ptr<MenuEngine>& SharedEngine() const { return engine_; }
+
+  // Stock colours (OLE colours) and the rest of the stock set the menu keeps.
+  std::uint32_t backColor, borderColor, fillColor, foreColor;
+  std::uint32_t highlightTextColor, highlightFrameColor;
+  std::int32_t backStyle = 1, borderWidth = 1;
+  com::Variant font = com::Variant::Nothing();
+
+ private:
+  std::shared_ptr<MenuEngine> engine_;
+  std::vector<com::ComPtr<Flatmenu>> popups_;  // submenu controls live as long as their items
+};
+
+}  // namespace qvapui

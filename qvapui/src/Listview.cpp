@@ -1,0 +1,49 @@
+// The list view and report view controls (Listview.h).
+#include "Listview.h"
+
+#include <algorithm>
+
+namespace qvapui {
+
+std::int32_t Listview::InsertItem(std::int32_t item, const com::Variant& text) {
+  if (!Attached() || item < 0) return -1;
+  const std::string t = text.IsMissing() || text.IsNull() || text.IsEmpty() ? std::string() : text.ToString();
+  // A position beyond the end appends, as the list does.
+  const auto at = static_cast<std::size_t>(std::min<std::int64_t>(item, static_cast<std::int64_t>(items_.size())));
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), t);
+  SendPatch("{\"insert\":" + std::to_string(at) + ",\"text\":" + web::JsonString(t) + "}");
+  return static_cast<std::int32_t>(at);
+}
+
+std::string Listview::RenderPatch() const {
+  std::string items = "[";
+  for (std::size_t i = 0; i < items_.size(); ++i) items += (i ? "," : "") + web::JsonString(items_[i]);
+  return "{\"items\":" + items + "]}";
+}
+
+void Listview::OnDetach() {
+  StockControl::OnDetach();
+  items_.clear();  // the items went with the element
+}
+
+const com::DispatchTable& Listview::Table() const {
+  static const auto table = com::DispatchTable::Build<Listview>("Listview")
+      .Method("InsertItem", &Listview::InsertItem, 1)
+      .Inherit(StockControl::StockMembers())
+      .Done();
+  return table;
+}
+
+std::string Reportview::RenderPatch() const {
+  // No stock property takes part in the picture.
+  return std::string("{\"placeholder\":") + web::JsonString(kPlaceholder) + "}";
+}
+
+const com::DispatchTable& Reportview::Table() const {
+  static const auto table = com::DispatchTable::Build<Reportview>("Reportview")
+      .Inherit(StockControl::StockMembers())
+      .Done();
+  return table;
+}
+
+}  // namespace qvapui

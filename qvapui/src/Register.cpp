@@ -1,0 +1,50 @@
+// The UI library's classes by ProgID (found without regard to case) and its page resources
+// (res://qvapui.dll/…), registered when the host loads the library.
+#include "ClassExtender.h"
+#include "Flatmenu.h"
+#include "Listview.h"
+#include "WidgetPanel.h"
+#include "com/registry.h"
+#if QVAPUI_WITH_GTK
+#include "gtk/cairo_canvas.h"
+#endif
+#include "qvapui/MenuEngine.h"
+#include "qvapui/qvapui.h"
+#include "web/page_control.h"
+#include "web/resources.h"
+
+namespace qvapui {
+namespace {
+
+constexpr const char* kControlsJs =
+#include "controls.js.inc"
+    ;
+constexpr const char* kControlsCss =
+#include "controls.css.inc"
+    ;
+
+}  // namespace
+
+void RegisterQvapuiClasses(com::ClassRegistry& registry) {
+#if QVAPUI_WITH_GTK
+  // Menu texts are measured as the desktop draws them.
+  SetTextMeasurer([](const MenuStyle& style, std::string_view text, bool bold) {
+    const gtk::TextSize size = gtk::MeasureText({style.face, style.points, bold ? 700 : 400}, text);
+    return TextExtent{size.width, size.height};
+  });
+#endif
+  registry.RegisterClass<ClassExtender>(ClassExtender::kProgId, com::MakeGuid("6C1A7F22-8E11-4D57-9B0C-3A2E1F4D5B01"));
+  registry.RegisterClass<Wrapper>(Wrapper::kProgId, com::MakeGuid("6C1A7F22-8E11-4D57-9B0C-3A2E1F4D5B02"));
+  registry.RegisterClass<Flatmenu>(Flatmenu::kProgId, com::MakeGuid("6C1A7F22-8E11-4D57-9B0C-3A2E1F4D5B03"));
+  registry.RegisterClass<Listview>(Listview::kProgId, com::MakeGuid("0BB61E47-CD52-47D4-AEC3-C79F6C017748"));
+  registry.RegisterClass<Reportview>(Reportview::kProgId, com::MakeGuid("A690BF33-1CDE-40D5-B677-FE4475494B85"));
+  registry.RegisterClass<WidgetPanel>(WidgetPanel::kProgId, com::MakeGuid("B3717845-492B-4EDA-9E19-1B7990C97EA1"));
+  web::ResourceRegistry& res = web::ResourceRegistry::Global();
+  res.Register(kLibrary, "pagecontrol.js", std::string(web::PageControlScript()), "js");
+  res.Register(kLibrary, "controls.js", kControlsJs, "js");
+  res.Register(kLibrary, "controls.css", kControlsCss, "css");
+}
+
+}  // namespace qvapui
+
+BV_EXPORT_CLASSES(qvapui::RegisterQvapuiClasses)

@@ -1,0 +1,223 @@
+// The stock-property control base (StockControl.h).
+#include "StockControl.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "com/error.h"
+#include "com/strings.h"
+#include "win/window.h"
+
+namespace qvapui {
+namespace {
+
+using K = StockControl::Kind;
+
+// In the controls' slot order.
+constexpr std::array<StockControl::StockProperty, StockControl::kCount> kProperties = {{
+    {"AutoSize", -500, K::Bool},       {"BackColor", -501, K::Color},   {"BackStyle", -502, K::Long},
+    {"BorderColor", -503, K::Color},   {"BorderStyle", -504, K::Long},  {"BorderWidth", -505, K::Long},
+    {"DrawMode", -507, K::Long},       {"DrawStyle", -508, K::Long},    {"DrawWidth", -509, K::Long},
+    {"FillColor", -510, K::Color},     {"FillStyle", -511, K::Long},    {"Font", -512, K::Object},
+    {"ForeColor", -513, K::Color},     {"Enabled", -514, K::Bool},      {"Window", -515, K::Window},
+    {"TabStop", -516, K::Bool},        {"Text", -517, K::Text},         {"Caption", -518, K::Text},
+    {"BorderVisible", -519, K::Bool},  {"Appearance", -520, K::Short},  {"MousePointer", -521, K::Long},
+    {"MouseIcon", -522, K::Object},    {"Picture", -523, K::Object},    {"Valid", -524, K::Bool},
+}};
+
+std::size_t Slot(com::DISPID id) {
+  auto it = std::find_if(kProperties.begin(), kProperties.end(),
+                         [id](const StockControl::StockProperty& p) { return p.id == id; });
+  if (it == kProperties.end()) throw com::ComError(com::DISP_E_MEMBERNOTFOUND);
+  return static_cast<std::size_t>(it - kProperties.begin());
+}
+
+// A value in the property's stored form (booleans -1/0, numbers 32 or 16 bits).
+com::Variant Stored(K kind, const com::Variant& v) {
+  switch (kind) {
+    case K::Bool: return com::Variant(v.ToBool());
+    case K::Color: return com::Variant(static_cast<std::uint32_t>(v.ToInt64()));
+    case K::Long: return com::Variant(v.ToInt32());
+    case K::Short: return com::Variant(v.ToInt16());
+    case K::Text: return com::Variant(v.IsNull() ? std::string() : v.ToString());
+    case K::Object:
+      return v.IsObject() ? com::Variant(v.ToDispatch()) : com::Variant::Nothing();
+    case K::Window: break;
+  }
+  throw com::ComError(com::DISP_E_MEMBERNOTFOUND);
+}
+
+}  // namespace
+
+// The persisted order of the properties (by DISPID; -515 is the window handle, "HWND").
+constexpr com::DISPID kPersisted[] = {-520, -500, -501, -502, -503, -504, -519, -505, -518, -507, -508,
+                                      -509, -514, -510, -511, -512, -513, -515, -522, -521, -523, -516,
+                                      -517, -524};
+
+constexpr std::uint16_t kVtI2 = 2, kVtI4 = 3, kVtBstr = 8, kVtDispatch = 9, kVtBool = 11, kVtUi4 = 19;
+
+void Put16(std::string& out, std::uint16_t v) { out.push_back(char(v & 0xFF)); out.push_back(char(v >> 8)); }
+void Put32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+// Reads little-endian values; false once the stream has ended.
+struct Reader {
+  std::string_view in;
+  std::size_t at = 0;
+  bool Bytes(std::size_t n, std::string_view& out) {
+    if (in.size() - at < n) return false;
+    out = in.substr(at, n);
+    at += n;
+    return true;
+  }
+  template <class T>
+  bool Int(T& out) {
+    std::string_view b;
+    if (!Bytes(sizeof(T), b)) return false;
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) v |= std::uint64_t(std::uint8_t(b[i])) << (8 * i);
+    out = static_cast<T>(v);
+    return true;
+  }
+};
+
+const std::array<StockControl::StockProperty, StockControl::kCount>& StockControl::Properties() {
+  return kProperties;
+}
+
+StockControl::StockControl() {
+  // The control gives the plain properties no values of its own: zero, false, empty.
+  for (std::size_t i = 0; i < kCount; ++i) {
+    switch (kProperties[i].kind) {
+      case K::Bool: values_[i] = com::Variant(false); break;
+      case K::Color: values_[i] = com::Variant(std::uint32_t{0}); break;
+      case K::Long: case K::Window: values_[i] = com::Variant(std::int32_t{0}); break;
+      case K::Short: values_[i] = com::Variant(std::int16_t{0}); break;
+      case K::Text: values_[i] = com::Variant(std::string()); break;
+      case K::Object: values_[i] = com::Variant::Nothing(); break;
+    }
+  }
+}
+
+com::Variant StockControl::GetStock(com::DISPID id) const {
+  if (id == -515) return com::Variant(Window());
+  return values_[Slot(id)];
+}
+
+void StockControl::PutStock(com::DISPID id, const com::Variant& value) {
+  const std::size_t slot = Slot(id);
+  values_[slot] = Stored(kProperties[slot].kind, value);
+  dirty_ = true;
+  if (Attached()) SendPatch(RenderPatch());
+}
+
+std::string StockControl::Save(bool clearDirty) {
+  std::string out;
+  Put32(out, 0x0300);
+  Put32(out, extentX_);
+  Put32(out, extentY_);
+  for (com::DISPID id : kPersisted) {
+    const com::Variant v = GetStock(id);
+    switch (kProperties[Slot(id)].kind) {
+      case K::Bool: Put16(out, kVtBool); Put16(out, v.ToBool() ? 0xFFFF : 0); break;
+      case K::Short: Put16(out, kVtI2); Put16(out, static_cast<std::uint16_t>(v.ToInt16())); break;
+      case K::Color: Put16(out, kVtUi4); Put32(out, static_cast<std::uint32_t>(v.ToInt64())); break;
+      case K::Long: case K::Window: Put16(out, kVtI4); Put32(out, static_cast<std::uint32_t>(v.ToInt32())); break;
+      case K::Text: {
+        Put16(out, kVtBstr);
+        const std::string bytes = com::Utf8ToUtf16LeBytes(v.ToString());
+        if (bytes.empty()) {
+          Put32(out, 0);  // no string
+        } else {
+          Put32(out, static_cast<std::uint32_t>(bytes.size() + 2));
+          out += bytes;
+          Put16(out, 0);
+        }
+        break;
+      }
+      case K::Object:
+        // Fonts and pictures here have no stream form of their own: a null class identifier.
+        Put16(out, kVtDispatch);
+        out.append(16, '\0');
+        break;
+    }
+  }
+  if (clearDirty) dirty_ = false;
+  return out;
+}
+
+com::HRESULT StockControl::Load(std::string_view stream) {
+  Reader r{stream};
+  std::uint32_t version = 0, cx = 0, cy = 0;
+  if (!r.Int(version) || version > 0x0300 || !r.Int(cx) || !r.Int(cy)) return com::E_FAIL;
+  std::vector<std::pair<com::DISPID, com::Variant>> values;
+  for (com::DISPID id : kPersisted) {
+    std::uint16_t vt = 0;
+    if (!r.Int(vt)) return com::E_FAIL;
+    com::Variant v;
+    if (vt == kVtBool || vt == kVtI2) {
+      std::uint16_t x = 0;
+      if (!r.Int(x)) return com::E_FAIL;
+      v = vt == kVtBool ? com::Variant(x != 0) : com::Variant(static_cast<std::int16_t>(x));
+    } else if (vt == kVtI4 || vt == kVtUi4) {
+      std::uint32_t x = 0;
+      if (!r.Int(x)) return com::E_FAIL;
+      v = vt == kVtI4 ? com::Variant(static_cast<std::int32_t>(x)) : com::Variant(x);
+    } else if (vt == kVtBstr) {
+      std::uint32_t n = 0;
+      std::string_view bytes;
+      if (!r.Int(n) || (n != 0 && n < 2) || !r.Bytes(n, bytes)) return com::E_FAIL;
+      std::u16string text;
+      const std::size_t payload = n == 0 ? 0 : n - 2;  // the terminator is not text
+      for (std::size_t i = 0; i + 1 < payload; i += 2)
+        text.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8)));
+      v = com::Variant(com::Utf16ToUtf8(text));
+    } else if (vt == kVtDispatch) {
+      std::string_view clsid;
+      if (!r.Bytes(16, clsid) || clsid.find_first_not_of('\0') != std::string_view::npos) return com::E_FAIL;
+      v = com::Variant::Nothing();
+    } else {
+      return com::E_FAIL;
+    }
+    if (id != -515) values.emplace_back(id, std::move(v));  // the window handle cannot be set
+  }
+  extentX_ = cx;
+  extentY_ = cy;
+  try {
+    for (auto& [id, v] : values) PutStock(id, v);
+  } catch (const com::ComError&) {
+    return com::E_FAIL;
+  }
+  dirty_ = false;
+  return com::S_OK;
+}
+
+std::int32_t StockControl::Window() const {
+  return Attached() ? static_cast<std::int32_t>(win::HandleValue(window_)) : 0;
+}
+
+void StockControl::OnAttach() {
+  window_ = win::GetActiveWindow();
+  SendPatch(RenderPatch());
+}
+
+void StockControl::OnDetach() { window_ = win::NullWindow; }
+
+const com::DispatchTable& StockControl::StockMembers() {
+#define P(Name, id) .Property(#Name, &StockControl::Get##Name, &StockControl::Put##Name, id)
+  static const auto table = com::DispatchTable::Build<StockControl>("StockControl")
+      P(AutoSize, -500) P(BackColor, -501) P(BackStyle, -502) P(BorderColor, -503)
+      P(BorderStyle, -504) P(BorderWidth, -505) P(DrawMode, -507) P(DrawStyle, -508)
+      P(DrawWidth, -509) P(FillColor, -510) P(FillStyle, -511) P(Font, -512) P(ForeColor, -513)
+      P(Enabled, -514)
+      .Get("Window", &StockControl::Window, -515)
+      P(TabStop, -516) P(Text, -517) P(Caption, -518) P(BorderVisible, -519) P(Appearance, -520)
+      P(MousePointer, -521) P(MouseIcon, -522) P(Picture, -523) P(Valid, -524)
+      .Inherit(web::PageControl::Members())
+      .Done();
+#undef P
+  return table;
+}
+
+}  // namespace qvapui

@@ -1,0 +1,86 @@
+// The stock-property base of the list view and report view controls: the 24 stock properties
+// of a control (colours, styles, flags, texts, font and pictures) stored and read back as the
+// controls keep them, a needs-save flag set by every change, and a redraw (a patch to the
+// page element) after each one. The controls draw nothing from these values.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "web/page_control.h"
+
+namespace qvapui {
+
+class StockControl : public web::PageControl {
+ public:
+  enum class Kind { Color, Long, Bool, Short, Text, Object, Window };
+  struct StockProperty {
+    const char* name;
+    com::DISPID id;
+    Kind kind;
+  };
+  static constexpr std::size_t kCount = 24;
+  static const std::array<StockProperty, kCount>& Properties();
+
+  // The members of every stock control (the page-control members included).
+  static const com::DispatchTable& StockMembers();
+
+  com::Variant GetStock(com::DISPID id) const;
+  void PutStock(com::DISPID id, const com::Variant& value);
+  bool IsDirty() const { return dirty_; }
+  void ClearDirty() { dirty_ = false; }
+
+  // The control's stream form: version 0x0300, the extent, then every stock property as a
+  // typed value in the persisted order. Saving with `clearDirty` clears the needs-save flag.
+  std::string Save(bool clearDirty);
+  // Reads that form back through the control's own members (the window handle's entry is
+  // read and skipped, since it cannot be assigned). E_FAIL for a newer version or a stream
+  // that ends early; a successful load clears the needs-save flag.
+  com::HRESULT Load(std::string_view stream);
+  static constexpr std::uint32_t kDefaultExtent = 5080;  // HIMETRIC, two inches
+  // The page's window while bound to an element, else 0.
+  std::int32_t Window() const;
+
+ protected:
+  StockControl();
+  // What the element shows; sent on attach and after every property change.
+  virtual std::string RenderPatch() const = 0;
+  void OnAttach() override;
+  void OnDetach() override;
+
+ private:
+#define QVAPUI_STOCK_ACCESSORS(Name, id) \
+  com::Variant Get##Name() const { return GetStock(id); } \
+  void Put##Name(const com::Variant& v) { PutStock(id, v); }
+  QVAPUI_STOCK_ACCESSORS(AutoSize, -500)
+  QVAPUI_STOCK_ACCESSORS(BackColor, -501)
+  QVAPUI_STOCK_ACCESSORS(BackStyle, -502)
+  QVAPUI_STOCK_ACCESSORS(BorderColor, -503)
+  QVAPUI_STOCK_ACCESSORS(BorderStyle, -504)
+  QVAPUI_STOCK_ACCESSORS(BorderWidth, -505)
+  QVAPUI_STOCK_ACCESSORS(DrawMode, -507)
+  QVAPUI_STOCK_ACCESSORS(DrawStyle, -508)
+  QVAPUI_STOCK_ACCESSORS(DrawWidth, -509)
+  QVAPUI_STOCK_ACCESSORS(FillColor, -510)
+  QVAPUI_STOCK_ACCESSORS(FillStyle, -511)
+  QVAPUI_STOCK_ACCESSORS(Font, -512)
+  QVAPUI_STOCK_ACCESSORS(ForeColor, -513)
+  QVAPUI_STOCK_ACCESSORS(Enabled, -514)
+  QVAPUI_STOCK_ACCESSORS(TabStop, -516)
+  QVAPUI_STOCK_ACCESSORS(Text, -517)
+  QVAPUI_STOCK_ACCESSORS(Caption, -518)
+  QVAPUI_STOCK_ACCESSORS(BorderVisible, -519)
+  QVAPUI_STOCK_ACCESSORS(Appearance, -520)
+  QVAPUI_STOCK_ACCESSORS(MousePointer, -521)
+  QVAPUI_STOCK_ACCESSORS(MouseIcon, -522)
+  QVAPUI_STOCK_ACCESSORS(Picture, -523)
+  QVAPUI_STOCK_ACCESSORS(Valid, -524)
+#undef QVAPUI_STOCK_ACCESSORS
+
+  std::array<com::Variant, kCount> values_;
+  std::uint32_t extentX_ = kDefaultExtent, extentY_ = kDefaultExtent;
+  bool dirty_ = false;
+  win::HWND window_ = win::NullWindow;
+};
+
+}  // namespace qvapui

@@ -1,0 +1,57 @@
+// The widget panel control ("QUORVANE.WidgetPanel.1"): a separate page shown inside a host
+// page as a borderless inset without scroll bars or context menu. `Content` names the page
+// once (the first assignment made while the panel is on its page creates the browser; later
+// ones only change what `Content` reads back), `ExternalHandler` is what the widget page
+// sees as window.external, and `ContentHeight` asks the widget page's GetWidgetHeight
+// function (50 when it answers nothing). The browser is a control of the browser engine in
+// a child window of the page's window, over the element's rectangle; the panel is its UI
+// handler. The external handler is held weakly: once its owner lets it go the widget page's
+// window.external is empty rather than a dangling object.
+#pragma once
+
+#include <string>
+
+#include "web/browser.h"
+#include "web/page_control.h"
+
+namespace qvapui {
+
+class WidgetPanel final : public web::PageControl {
+ public:
+  static constexpr const char* kProgId = "QUORVANE.WidgetPanel.1";
+  static constexpr std::int32_t kDefaultHeight = 50;
+  WidgetPanel();
+  ~WidgetPanel() override;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return kProgId; }
+
+  std::string GetContent() const { return content_; }
+  void PutContent(const com::Variant& content);
+  void PutExternalHandler(const com::Variant& handler);
+  std::int32_t ContentHeight();
+
+  // The page's window the panel's own window goes into (default: the active window when the
+  // element binds).
+  void SetHostWindow(win::HWND window) { host_ = window; }
+  const com::ComPtr<web::IWebBrowser2>& Browser() const { return browser_; }
+  win::HWND PanelWindow() const { return window_; }
+  com::ComPtr<com::IDispatch> ExternalHandler() const;
+
+ protected:
+  void OnAttach() override;
+  void OnDetach() override;
+
+ private:
+  class Handler;
+  void CreateBrowser();
+  void DestroyBrowser();
+
+  std::string content_;
+  com::WeakRef<com::Object> external_;
+  com::ComPtr<web::IWebBrowser2> browser_;
+  com::ComPtr<Handler> handler_;
+  win::HWND host_ = win::NullWindow, window_ = win::NullWindow;
+};
+
+}  // namespace qvapui

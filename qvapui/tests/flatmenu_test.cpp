@@ -1,0 +1,188 @@
+// The flat menu: items and their flags, pop-ups, Track's answers (a scripted choice of the
+// in-process desktop), Click only for a choice, and window menus from templates.
+#include <gtest/gtest.h>
+
+#include "Flatmenu.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "fixture.h"
+#include "web/fake_control_site.h"
+#include "win/menu.h"
+#include "win/ui.h"
+
+namespace qvapui::test {
+namespace {
+
+using com::Variant;
+
+class FlatmenuTest : public ControlTest {
+ protected:
+  com::ComPtr<com::IDispatch> NewMenu() { return com::ClassRegistry::Instance().CreateObject("quorvane.flatmenu"); }
+  Flatmenu& Of(const com::ComPtr<com::IDispatch>& d) { return *static_cast<Flatmenu*>(d.get()); }
+};
+
+TEST_F(FlatmenuTest, ItemsAndTheirFlags) {
+  struct Case {
+    std::int32_t flags;
+    const char* text;
+    std::int32_t id;
+    win::UINT stored;  // the flags the item keeps
+    bool separator;    // 5 pixels high; otherwise the text's height and 4
+    bool widens;
+  };
+  const Case cases[] = {
+      {0, "Open", 10, 0, false, true},
+      {2048, "ignored text", 0, 2048, true, false},  // separator by flag
+      {0, "", 0, 2048, true, false},                 // separator by empty text
+      {8192, "Bold one", 11, 8192, false, true},
+      {520, "Radio", 12, 520, false, false},         // checked + radio mark
+      {1, "Grayed", 13, 1, false, false},
+  };
+  auto menu = NewMenu();
+  const MenuStyle& style = Of(menu).Engine().Style();
+  int height = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const int widthBefore = com::Get(menu, "width").ToInt32();
+    com::Call(menu, "AppendItem", c.flags, c.text, c.id);
+    height += c.separator ? 5 : MeasureMenuText(style, c.text, (c.flags & kMenuBold) != 0).height + 4;
+    EXPECT_EQ(com::Get(menu, "Height").ToInt32(), height) << i;
+    EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), static_cast<int>(i + 1)) << i;
+    if (c.widens) EXPECT_GT(com::Get(menu, "WIDTH").ToInt32(), widthBefore) << i;
+    else EXPECT_EQ(com::Get(menu, "width").ToInt32(), widthBefore) << i;
+    const MenuItemRecord& r = Of(menu).Engine().Items()[i];
+    EXPECT_EQ(r.flags, c.stored) << i;
+    auto item = win::GetMenuItem(Of(menu).Engine().Menu(), static_cast<win::UINT>(i), true);
+    ASSERT_TRUE(item) << i;
+    EXPECT_EQ(item->flags & 0xFFFF & ~win::MF_BYPOSITION, c.stored) << i;
+  }
+  // A bold text is measured in the bold font: wider than the same text in the normal one.
+  EXPECT_GT(MeasureMenuText(Of(menu).Engine().Style(), "Bold one", true).width,
+            MeasureMenuText(Of(menu).Engine().Style(), "Bold one", false).width);
+  // Text beyond 255 bytes is stored cut but measured whole.
+  const std::string longText(300, 'x');
+  const int before = com::Get(menu, "width").ToInt32();
+  com::Call(menu, "AppendItem", 0, longText, 99);
+  EXPECT_EQ(Of(menu).Engine().Items().back().text.size(), 255u);
+  EXPECT_EQ(com::Get(menu, "width").ToInt32(), std::max(before, MeasureMenuText(Of(menu).Engine().Style(), longText, false).width));
+
+  EXPECT_THROW(com::Call(menu, "SetItemText", 10, "x", false), com::ComError);  // E_NOTIMPL
+  com::Call(menu, "Reset");
+  EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), 0);
+  EXPECT_EQ(com::Get(menu, "width").ToInt32(), 0);
+  EXPECT_EQ(com::Get(menu, "Height").ToInt32(), 0);
+}
+
+TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrMinusOneAndClicksOnlyForAChoice) {
+  struct Case {
+    win::UINT choose;  // what the user picks; 0 dismisses
+    Variant x, y, flags;
+    std::int32_t answer;
+    win::POINT at;
+    win::UINT trackFlags;
+  };
+  const Case cases[] = {
+      {21, 30, 40, Variant::Missing(), 21, {30, 40}, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON},
+      {0, 30, 40, Variant::Missing(), -1, {30, 40}, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON},
+      {22, 70000, 5, 8, 22, {4464, 5}, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON | 8},
+      {22, Variant::Missing(), Variant::Missing(), Variant::Missing(), 22, {311, 222},
+       win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON},  // at the pointer
+  };
+  auto menu = NewMenu();
+  web::FakeControlSite site;
+  site.pointer = {311, 222};
+  site.Load(Of(menu), "Menu1");
+  com::Call(menu, "AppendItem", 0, "First", 21);
+  com::Call(menu, "AppendItem", 8192, "Second", 22);
+  com::Put(menu, "BackColor", 0x00112233);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    site.events.clear();
+    Ui().menuAnswer = [&](const win::MenuTrackRequest&) { return c.choose; };
+    Variant args[3] = {c.x, c.y, c.flags};
+    EXPECT_EQ(com::InvokeByName(menu.get(), "Track", com::DISPATCH_METHOD, args).ToInt32(), c.answer) << i;
+    const win::MenuTrackRequest& r = Ui().menus.back();
+    EXPECT_EQ(r.pt, c.at) << i;
+    EXPECT_EQ(r.flags, c.trackFlags) << i;
+    EXPECT_EQ(r.owner, page) << i;
+    ASSERT_TRUE(r.look) << i;
+    EXPECT_EQ(r.look->colors[kSlotBackground], 0x00112233u) << i;
+    ASSERT_EQ(r.items.size(), 2u);
+    EXPECT_EQ(r.items[1].flags & win::MF_BOLD_TEXT, win::MF_BOLD_TEXT);
+    if (c.choose) {
+      ASSERT_EQ(site.events.size(), 1u) << i;
+      EXPECT_EQ(site.events[0].name, "Click");
+      EXPECT_EQ(site.events[0].args[0].ToInt32(), c.answer);
+    } else {
+      EXPECT_TRUE(site.events.empty()) << i;
+    }
+  }
+  // No active window: nothing to hang the menu from, so nothing is chosen.
+  win::SetActiveWindow(win::NullWindow);
+  const std::size_t asked = Ui().menus.size();
+  EXPECT_EQ(com::Call(menu, "Track", 1, 1).ToInt32(), -1);
+  EXPECT_EQ(Ui().menus.size(), asked);
+}
+
+TEST_F(FlatmenuTest, PopupsMustBeFlatMenusAndShareTheStyle) {
+  auto menu = NewMenu(), sub = NewMenu();
+  com::Call(sub, "AppendItem", 0, "Inner", 31);
+  com::Call(menu, "AppendItem", 0, "Outer", 30);
+  com::Call(menu, "AppendPopup", 0, "More", sub);
+  EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), 2);
+  EXPECT_EQ(Of(sub).Engine().SharedStyle(), Of(menu).Engine().SharedStyle());
+  com::ComPtr<com::IDispatch> notAMenu = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
+  try {
+    com::Call(menu, "AppendPopup", 0, "Bad", notAMenu);
+    ADD_FAILURE() << "a list view is not a submenu";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.hr(), com::E_INVALIDARG);
+  }
+  EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), 2);
+
+  Ui().menuAnswer = [](const win::MenuTrackRequest& r) {
+    // The pop-up item opens the submenu; the user picks its item.
+    EXPECT_EQ(r.items[1].flags & win::MF_POPUP, win::MF_POPUP);
+    return win::GetMenuItemID(r.items[1].submenu, 0);
+  };
+  EXPECT_EQ(com::Call(menu, "Track", 0, 0).ToInt32(), 31);
+  sub = nullptr;  // the item keeps its submenu control alive
+  EXPECT_EQ(com::Call(menu, "Track", 0, 0).ToInt32(), 31);
+}
+
+TEST_F(FlatmenuTest, WindowMenusComeFromTheModulesTemplateByLowWord) {
+  win::RegisterMenuResource("donors.dll", 140,
+                            {{"&File", 0, win::MF_POPUP, {{"&New", 101, win::MF_STRING, {}}, {"", 0, win::MF_SEPARATOR, {}},
+                                                         {"E&xit", 102, win::MF_STRING, {}}}},
+                             {"&Help", 0, win::MF_POPUP, {{"&About", 201, win::MF_STRING, {}}}}});
+  auto menu = NewMenu();
+  const std::int32_t hwnd = static_cast<std::int32_t>(win::HandleValue(page));
+  try {
+    com::Call(menu, "SetWindowMenu", hwnd, "donors.dll", 999);
+    ADD_FAILURE();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "Could not load menu resource.");
+    EXPECT_EQ(e.source(), "QUORVANE.Flatmenu.1");
+  }
+  try {
+    com::Call(menu, "SetWindowMenu", 0, "donors.dll", 140);
+    ADD_FAILURE();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "Could not set window's menu.");
+  }
+  auto menu2 = NewMenu();
+  com::Call(menu2, "SetWindowMenu", hwnd, "donors.dll", 0x0001008C);  // resource 140 in the low word
+  win::HMENU bar = win::GetMenu(page);
+  ASSERT_EQ(bar, Of(menu2).Engine().Menu());
+  ASSERT_EQ(win::GetMenuItemCount(bar), 2);
+  win::HMENU file = win::GetSubMenu(bar, 0);
+  ASSERT_EQ(win::GetMenuItemCount(file), 3);
+  EXPECT_EQ(win::GetMenuItemID(file, 2), 102u);
+  EXPECT_EQ(Of(menu2).Engine().Items()[0].submenu->SharedStyle(), Of(menu2).Engine().SharedStyle());
+  // A window given a menu keeps it only while the control lives.
+  menu2 = nullptr;
+  EXPECT_TRUE(win::IsNull(win::GetMenu(page)));
+}
+
+}  // namespace
+}  // namespace qvapui::test
