@@ -123,6 +123,9 @@ class Shell : public com::Object, public HostShell {
   static int ShowBoxOwnedBy(win::HWND owner, const com::Variant& message, const std::string& title,
                             std::uint32_t style);
 
+  // A function of the status bar page; E_UNEXPECTED while the shell has no status bar.
+  com::HRESULT CallStatusBar(std::string_view function, std::span<com::Variant> args = {});
+
  private:
   static com::WithStatus<com::ComPtr<com::IDispatch>> Part(const std::function<com::ComPtr<com::IDispatch>()>& get);
   // The shared routine of Error, ErrorUser, ErrorSystem and ErrorUnexpected.
@@ -135,7 +138,6 @@ class Shell : public com::Object, public HostShell {
   int ShowBox(const com::Variant& message, const std::string& title, std::uint32_t style);
   // The open dialog's page, else the main page.
   com::HRESULT CallActivePage(std::string_view function);
-  com::HRESULT CallStatusBar(std::string_view function, std::span<com::Variant> args = {});
 
   Parts parts_;
   TaskQueueContainer history_;

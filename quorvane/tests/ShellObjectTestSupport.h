@@ -93,7 +93,7 @@ class ShellObjectFixture : public ShellFixture {
                                                                           "DisableFront", "EnableHome", "DisableHome",
                                                                           "OnPageBlur"}));
     engine->RegisterPage("res://qvapui.dll/statusbar",
-                         Recording("status", {"SetStatusText", "ShowProgress", "HideProgress"}));
+                         Recording("status", {"SetStatusText", "ShowProgress", "HideProgress", "UpdateOnlineStatus"}));
     engine->RegisterPage("res://qvapui.dll/pageheader", Recording("title", {"SetTitleText"}));
     com::ClassRegistry::Instance().RegisterClass<ScriptedModule>(
         "QuorvaneShellTest.NestModule", *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B20F1}"));

@@ -243,6 +243,15 @@ TEST_F(ShellObjectTest, TheStatusTextLivesItsTimeout) {
   EXPECT_TRUE(Traced("QUORVANE:STATUS:'z'"));
 }
 
+TEST_F(ShellObjectTest, AChangedConnectionStateReachesTheStatusBarAndThenTheProvider) {
+  OpenShellWithModules();
+  calls.clear();
+  hostdoubles::Log().clear();
+  EXPECT_EQ(win::SendMessage(Frame().ShellWindow(), ShellFrame::kOnlineStatus, 0, 0), 0);
+  EXPECT_EQ(calls, std::vector<std::string>{"status: UpdateOnlineStatus"});
+  EXPECT_TRUE(Logged("provider: NotifyEvent 5"));
+}
+
 TEST_F(ShellObjectTest, MessageBoxesShowAnyValueAndAnswer) {
   OpenShellWithModules();
   struct Case {
