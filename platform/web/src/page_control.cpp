@@ -37,7 +37,10 @@ std::string PageControl::Param(std::string_view name, std::string_view fallback)
 HRESULT PageControl::FireEvent(std::string_view name, std::span<Variant> args) {
   // The site may be dropped by a page that unloads while it handles the event.
   std::shared_ptr<PageControlSite> site = site_;
-  return site ? site->FireEvent(name, args) : com::S_FALSE;
+  HRESULT hr = site ? site->FireEvent(name, args) : com::S_FALSE;
+  if (sinks_.SinkCount() == 0) return hr;
+  HRESULT sinks = sinks_.FireWith(name, args);
+  return com::Failed(hr) ? hr : (com::Failed(sinks) || hr == com::S_FALSE ? sinks : hr);
 }
 
 void PageControl::SendPatch(std::string_view patch) {

@@ -86,6 +86,46 @@ TEST(PageControlTest, AnEventNobodyHandlesAnswersFalse) {
   site.Unload();
 }
 
+// A listener in the program's own code: it hears Question after the page, with the page's answer.
+class QuestionSink final : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<QuestionSink>("QuestionSink")
+        .Method("Question", &QuestionSink::Question)
+        .Done();
+    return table;
+  }
+  void Question(const std::string& text, Variant& answer) {
+    heard.push_back(text + "/" + answer.ToString());
+    if (overrule) answer = "sink says no";
+  }
+  std::vector<std::string> heard;
+  bool overrule = false;
+};
+
+TEST(PageControlTest, AdvisedSinksHearEveryEventAfterThePageAttachedOrNot) {
+  com::ComPtr<AskControl> control = com::MakeObject<AskControl>();
+  auto sink = com::MakeObject<QuestionSink>();
+  std::uint32_t cookie = 0;
+  ASSERT_EQ(control->EventSinks().Advise(sink.get(), cookie), com::S_OK);
+
+  // Detached: only the sink hears it.
+  EXPECT_EQ(com::Call(control, "Ask", "a").ToString(), "none");
+  // Attached: the page answers first, the sink sees that answer and may change it.
+  FakeControlSite site;
+  site.On("Question", [](std::span<Variant> args) { args[1].Deref() = "page"; return true; });
+  site.Load(*control, "Ask1");
+  sink->overrule = true;
+  EXPECT_EQ(com::Call(control, "Ask", "b").ToString(), "sink says no");
+  EXPECT_EQ(sink->heard, (std::vector<std::string>{"a/none", "b/page"}));
+
+  ASSERT_EQ(control->EventSinks().Unadvise(cookie), com::S_OK);
+  sink->overrule = false;
+  EXPECT_EQ(com::Call(control, "Ask", "c").ToString(), "page");
+  EXPECT_EQ(sink->heard.size(), 2u);
+  site.Unload();
+}
+
 // The element's site object as the page library lends it: patch, fire, rect, pointer.
 class ElementSite final : public com::Object {
  public:

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "com/connection.h"
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/strings.h"
@@ -66,6 +67,11 @@ class PageControl : public com::Object {
   // A parameter's text, or `fallback` when the element has none.
   std::string Param(std::string_view name, std::string_view fallback = {}) const;
 
+  // Callers outside a page (the program's own code) listen to the control's events here:
+  // every event fired at the page is also called, by name, on each advised sink, after the
+  // page has handled it, with the same by-reference arguments.
+  com::ConnectionPoint& EventSinks() { return sinks_; }
+
   // The members every control answers; controls add them with Inherit.
   static const com::DispatchTable& Members();
 
@@ -76,7 +82,8 @@ class PageControl : public com::Object {
   virtual void OnAttach() {}
   virtual void OnDetach() {}
 
-  // Through the site; S_FALSE (nobody listening) while detached.
+  // Through the site, then to the advised sinks; S_FALSE when nobody listens (detached and
+  // no sinks). A failing page or sink gives the first failure; the others still hear it.
   HRESULT FireEvent(std::string_view name, std::span<Variant> args);
   template <class... A>
   HRESULT Fire(std::string_view name, A&&... args) {
@@ -93,6 +100,7 @@ class PageControl : public com::Object {
   void DetachPageElement() { Detach(); }
 
   std::shared_ptr<PageControlSite> site_;
+  com::ConnectionPoint sinks_;
   std::string elementId_;
   PageControlParams params_;
 };
