@@ -47,8 +47,23 @@ gboolean DrawOwnFrame(GtkWidget* window, cairo_t* cr, gpointer data) {
   return FALSE;
 }
 
+// The window edge a sizing hit-test code stands for; false for any other code.
+bool EdgeOfHit(win::LRESULT hit, GdkWindowEdge& edge) {
+  switch (hit) {
+    case win::HTLEFT: edge = GDK_WINDOW_EDGE_WEST; return true;
+    case win::HTRIGHT: edge = GDK_WINDOW_EDGE_EAST; return true;
+    case win::HTTOP: edge = GDK_WINDOW_EDGE_NORTH; return true;
+    case win::HTBOTTOM: edge = GDK_WINDOW_EDGE_SOUTH; return true;
+    case win::HTTOPLEFT: edge = GDK_WINDOW_EDGE_NORTH_WEST; return true;
+    case win::HTTOPRIGHT: edge = GDK_WINDOW_EDGE_NORTH_EAST; return true;
+    case win::HTBOTTOMLEFT: edge = GDK_WINDOW_EDGE_SOUTH_WEST; return true;
+    case win::HTBOTTOMRIGHT: edge = GDK_WINDOW_EDGE_SOUTH_EAST; return true;
+    default: return false;
+  }
+}
+
 // Pointer events over the painted frame become the layer's non-client mouse messages; a
-// press on the caption moves the window.
+// press on the caption moves the window, one on a sizing edge or corner resizes it.
 gboolean FrameMouse(GtkWidget* window, GdkEvent* event, gpointer data) {
   const win::HWND root = RootOf(data);
   if (!win::IsWindow(root) || !win::WindowPaintsFrame(root)) return FALSE;
@@ -64,9 +79,13 @@ gboolean FrameMouse(GtkWidget* window, GdkEvent* event, gpointer data) {
     case GDK_BUTTON_PRESS:
       if (event->button.button != 1) return FALSE;
       win::SendMessage(root, win::WM_NCLBUTTONDOWN, static_cast<win::WPARAM>(hit), at);
-      if (hit == win::HTCAPTION)
+      if (GdkWindowEdge edge; hit == win::HTCAPTION) {
         gtk_window_begin_move_drag(GTK_WINDOW(window), 1, static_cast<int>(x), static_cast<int>(y),
                                    event->button.time);
+      } else if (EdgeOfHit(hit, edge)) {
+        gtk_window_begin_resize_drag(GTK_WINDOW(window), edge, 1, static_cast<int>(x), static_cast<int>(y),
+                                     event->button.time);
+      }
       return TRUE;
     case GDK_BUTTON_RELEASE:
       if (event->button.button != 1) return FALSE;

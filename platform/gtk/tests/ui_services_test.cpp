@@ -272,12 +272,18 @@ TEST_F(UiServicesTest, TheClipboardKeepsEachFormat) {
 TEST_F(UiServicesTest, TheLayersTimersRunWhileABoxIsUp) {
   int ticks = 0;
   win::SetTimer(owner_, 3, 20, [&](win::HWND, win::UINT, std::uintptr_t, win::DWORD) { ++ticks; });
-  int seenAtPress = 0;
-  guint start = g_get_monotonic_time() / 1000;
+  // Counts the ticks from the moment the box shows; presses once five have come (or after
+  // 2.5 s, so a starved machine fails the test instead of hanging it).
+  int seenAtPress = 0, ticksAtOpen = -1;
+  gint64 openedAt = 0;
   Driver driver([&]() -> GtkWidget* {
-    return g_get_monotonic_time() / 1000 - start > 300 ? OpenMessageBox() : nullptr;
+    GtkWidget* box = OpenMessageBox();
+    if (!box) return nullptr;
+    const gint64 now = g_get_monotonic_time() / 1000;
+    if (ticksAtOpen < 0) ticksAtOpen = ticks, openedAt = now;
+    return ticks - ticksAtOpen >= 5 || now - openedAt > 2500 ? box : nullptr;
   }, [&](GtkWidget* box) {
-    seenAtPress = ticks;
+    seenAtPress = ticks - ticksAtOpen;
     gtk_dialog_response(GTK_DIALOG(box), win::IDOK);
   });
   EXPECT_EQ(win::MessageBox(owner_, "Saving", "Donors", win::MB_OK), win::IDOK);

@@ -507,6 +507,23 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (pt.y < r.top + in.top && pt.y >= r.top + frame && pt.x >= r.left + frame &&
           pt.x < r.right - frame)
         return HTCAPTION;
+      // A sizing frame answers which edge or corner the point is on; corners reach a little
+      // along each edge, so they are easy to grab.
+      if (frame > 0 && (w->style & WS_THICKFRAME) && w->showState != SW_SHOWMAXIMIZED) {
+        const int corner = frame + 12;
+        const bool left = pt.x < r.left + frame, right = pt.x >= r.right - frame;
+        const bool top = pt.y < r.top + frame, bottom = pt.y >= r.bottom - frame;
+        const bool nearLeft = pt.x < r.left + corner, nearRight = pt.x >= r.right - corner;
+        const bool nearTop = pt.y < r.top + corner, nearBottom = pt.y >= r.bottom - corner;
+        if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
+        if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
+        if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
+        if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
+        if (left) return HTLEFT;
+        if (right) return HTRIGHT;
+        if (top) return HTTOP;
+        if (bottom) return HTBOTTOM;
+      }
       return HTBORDER;
     }
     default:

@@ -279,5 +279,27 @@ TEST_F(WindowTest, TheBackEndObserverHearsEveryChangeInOrder) {
                                                        {h, C::Destroyed}}));
 }
 
+TEST_F(WindowTest, ASizingFrameAnswersItsEdgesAndCornersOtherFramesOnlyBorder) {
+  // Frame 4, caption 19: a 400 x 300 window at the origin.
+  HWND sizing = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, NullWindow, {0, 0, 400, 300});
+  HWND maximized = Create(WS_OVERLAPPEDWINDOW | WS_MAXIMIZE | WS_VISIBLE, NullWindow, {0, 0, 400, 300});
+  HWND dialog = Create(WS_POPUP | WS_DLGFRAME | WS_VISIBLE, NullWindow, {0, 0, 400, 300});
+  struct Case {
+    HWND hwnd;
+    int x, y;
+    LRESULT hit;
+  } cases[] = {
+      {sizing, 200, 1, HTTOP},           {sizing, 1, 150, HTLEFT},
+      {sizing, 398, 150, HTRIGHT},       {sizing, 200, 298, HTBOTTOM},
+      {sizing, 1, 1, HTTOPLEFT},         {sizing, 10, 1, HTTOPLEFT},
+      {sizing, 398, 10, HTTOPRIGHT},     {sizing, 1, 290, HTBOTTOMLEFT},
+      {sizing, 398, 298, HTBOTTOMRIGHT}, {sizing, 200, 10, HTCAPTION},
+      {sizing, 200, 150, HTCLIENT},      {sizing, 500, 150, HTNOWHERE},
+      {maximized, 1, 150, HTBORDER},     {dialog, 1, 150, HTBORDER},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SendMessage(c.hwnd, WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.hit) << c.x << "," << c.y;
+}
+
 }  // namespace
 }  // namespace win::test
