@@ -21,8 +21,17 @@ function(bv_add_test name)
     target_compile_options(${name} PRIVATE ${BV_ASAN_FLAGS})
     target_link_options(${name} PRIVATE ${BV_ASAN_FLAGS})
   endif()
+  # A desktop test runs a display server and web processes of its own and waits on real
+  # timers: each counts as three processors, so a parallel run never starves them.
+  set(properties PROCESSORS 1)
+  if("gui" IN_LIST T_LABELS)
+    set(properties PROCESSORS 3)
+  endif()
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES LABELS "${T_LABELS}"
+                       PROPERTIES ${properties}
                        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
 

@@ -3,6 +3,7 @@
 #include "engine.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -240,11 +241,22 @@ std::string LineOf(std::string_view code, std::int32_t line) {
   return std::string(text);
 }
 
+// The watchdog must reach a loop running in compiled code. By default the engine interrupts
+// such a thread with a signal and waits for it to answer, and that wait can hang for good
+// (seen about one run in ten); with polling traps compiled code checks for the stop itself.
+// The engine reads its options once, when it first starts in this process, so this is set
+// before that (at load, and again before the first context) and never overrides a choice
+// made in the environment.
+void PreferPollingTraps() { setenv("JSC_usePollingTraps", "true", 0); }
+[[maybe_unused]] const bool kPollingTrapsAtLoad = (PreferPollingTraps(), true);
+
 }  // namespace
 
 // ---- lifetime ----
 
 Engine::Engine(ComPtr<ScriptError> errors) : errors_(std::move(errors)) {
+  static std::once_flag pollingTraps;
+  std::call_once(pollingTraps, PreferPollingTraps);
   group_ = JSContextGroupCreate();
   ctx_ = JSGlobalContextCreateInGroup(group_, nullptr);
   JsString src(kPrelude);
