@@ -424,6 +424,81 @@ void SubstituteSelectAliases(Nodes& v) {
   }
 }
 
+namespace {
+
+// The tables a query level reads: its FROM list, or the target of an UPDATE.
+std::vector<TableRef> LevelTables(Nodes& v) {
+  std::vector<TableRef> tables;
+  std::size_t start = v.size(), end = v.size();
+  if (!v.empty() && v[0].IsWord("UPDATE")) {
+    start = 1;
+    end = FindWord(v, "SET", 1);
+  } else if (std::size_t from = FindWord(v, "FROM"); from < v.size()) {
+    start = from + 1;
+    end = FindAnyWord(v, {"WHERE", "GROUP", "HAVING", "ORDER", "UNION"}, start);
+  }
+  if (start < end) CollectTables(std::span<Node>(v).subspan(start, end - start), tables);
+  return tables;
+}
+
+// Whether `t` may turn out a date once its columns' declarations are known: products and
+// averages of anything never are.
+bool CanBeDate(const ColumnType& t) {
+  switch (t.rule) {
+    case ColumnType::Rule::Fixed: return t.type == ValueType::Date || t.type == ValueType::Unknown;
+    case ColumnType::Rule::Multiply:
+    case ColumnType::Rule::Average: return false;
+    default: return true;
+  }
+}
+
+// What IsDate needs to know of its argument, appended as further arguments: 1 or 0 when the
+// statement alone shows whether it is a date, the tables and the column when its declaration
+// decides; nothing when neither (the provider then takes any number as a date).
+void MarkDateTest(Typer& typer, Node& args) {
+  std::vector<std::span<const Node>> parts = SplitAtCommas(args.kids);
+  if (parts.size() != 1 || parts[0].empty()) return;
+  ColumnType t = typer.Expression(parts[0]);
+  Nodes extra;
+  if (t.rule == ColumnType::Rule::Column) {
+    std::string tables;
+    for (const std::string& name : t.tables) tables += (tables.empty() ? "" : "\n") + name;
+    if (tables.empty()) return;
+    extra.push_back(MakeRaw(QuoteString(tables)));
+    extra.push_back(Node{Kind::Comma, ",", {}, 0});
+    extra.push_back(MakeRaw(QuoteString(t.column)));
+  } else {
+    ValueType v = ResolveType(t, nullptr, nullptr);
+    if (v == ValueType::Unknown && CanBeDate(t)) return;
+    extra.push_back(MakeRaw(v == ValueType::Date ? "1" : "0"));
+  }
+  args.kids.push_back(Node{Kind::Comma, ",", {}, 0});
+  for (Node& n : extra) args.kids.push_back(std::move(n));
+}
+
+void MarkDateTestsAt(Nodes& v, Typer& typer) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    Node& n = v[i];
+    if (n.Is(Kind::Group)) {
+      if (n.IsSubquery()) {
+        MarkDateTests(n.kids);
+        continue;
+      }
+      MarkDateTestsAt(n.kids, typer);
+      bool call = i > 0 && IsNameNode(v[i - 1]) && TextIs(v[i - 1], "ISDATE");
+      if (call) MarkDateTest(typer, n);
+    }
+  }
+}
+
+}  // namespace
+
+void MarkDateTests(Nodes& q) {
+  std::vector<TableRef> tables = LevelTables(q);
+  Typer typer(tables);
+  MarkDateTestsAt(q, typer);
+}
+
 std::vector<ColumnType> InferColumns(Nodes& q) {
   std::size_t from = 0, to = 0;
   if (!SelectList(q, from, to) || to == from) return {};
