@@ -151,8 +151,8 @@ const Fn kFunctions[] = {
     {"IsNull", 1, true, false, [](Args a) { return Variant(a[0].IsNull()); }},
     {"IsNull", 2, true, false, [](Args a) { return a[0].IsNull() ? a[1] : a[0]; }},
     // Dates are stored as day numbers, so whether a number is a date depends on where it came
-    // from: the translator adds 1 (a date) or 0 (not) when the statement shows it, the tables and
-    // the column when the column's declaration decides (IsDateDeclared below), nothing when it
+    // from: the translator adds 1 (a date) or 0 (not) when the statement shows it, the column and
+    // its tables when the column's declaration decides (IsDateDeclared below), nothing when it
     // cannot tell (a number is then taken for a stored date).
     {"IsDate", 1, true, false, [](Args a) { return Variant(IsDateOf(a[0], -1)); }},
     {"IsDate", 2, true, false, [](Args a) { return Variant(IsDateOf(a[0], a[1].ToInt32() != 0 ? 1 : 0)); }},
@@ -278,31 +278,31 @@ void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
-// IsDate(x, 'tables', 'column'): x is that column of the first of the tables (one a line) that
-// has it; its declaration, looked up once per statement, says whether its numbers are dates.
-void IsDateDeclared(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  auto* known = static_cast<int*>(sqlite3_get_auxdata(ctx, 1));
-  if (!known) {
-    auto* b = static_cast<Binding*>(sqlite3_user_data(ctx));
-    std::string tables(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
-                       static_cast<std::size_t>(sqlite3_value_bytes(argv[1])));
-    std::string column(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])),
-                       static_cast<std::size_t>(sqlite3_value_bytes(argv[2])));
-    int dated = -1;
-    for (std::size_t start = 0; start <= tables.size() && dated < 0;) {
-      std::size_t end = std::min(tables.find('\n', start), tables.size());
-      DataTypeEnum t = DeclaredColumnType(b->engine->db(), tables.substr(start, end - start), column);
-      if (t != adEmpty) dated = t == adDate ? 1 : 0;
-      start = end + 1;
-    }
-    sqlite3_set_auxdata(ctx, 1, new int(dated), [](void* p) { delete static_cast<int*>(p); });
-    known = static_cast<int*>(sqlite3_get_auxdata(ctx, 1));
-    if (!known) {  // not kept (the argument is not a constant): answer from this lookup
-      sqlite3_result_int(ctx, IsDateOf(FromValue(argv[0]), dated) ? -1 : 0);
-      return;
-    }
+// IsDate(x, 'column', 'table', …): x is that column of the first of the tables that has it; its
+// declaration, looked up once per statement, says whether its numbers are dates.
+std::string TextOf(sqlite3_value* v) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return p ? std::string(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+void IsDateDeclared(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 3) {
+    sqlite3_result_error(ctx, "IsDate: wrong number of arguments", -1);
+    return;
   }
-  sqlite3_result_int(ctx, IsDateOf(FromValue(argv[0]), *known) ? -1 : 0);
+  if (auto* known = static_cast<int*>(sqlite3_get_auxdata(ctx, 1))) {
+    sqlite3_result_int(ctx, IsDateOf(FromValue(argv[0]), *known) ? -1 : 0);
+    return;
+  }
+  auto* b = static_cast<Binding*>(sqlite3_user_data(ctx));
+  std::string column = TextOf(argv[1]);
+  int dated = -1;
+  for (int i = 2; i < argc && dated < 0; ++i) {
+    DataTypeEnum t = DeclaredColumnType(b->engine->db(), TextOf(argv[i]), column);
+    if (t != adEmpty) dated = t == adDate ? 1 : 0;
+  }
+  sqlite3_result_int(ctx, IsDateOf(FromValue(argv[0]), dated) ? -1 : 0);
+  sqlite3_set_auxdata(ctx, 1, new int(dated), [](void* p) { delete static_cast<int*>(p); });
 }
 
 // Jet's First and Last aggregates: the value of the group's first or last row as read.
@@ -343,8 +343,8 @@ void RegisterJetFunctions(SqliteEngine& engine) {
     sqlite3_create_function_v2(db, f.name, f.arity, flags, new Binding{&engine, &f}, Call, nullptr, nullptr,
                                [](void* p) { delete static_cast<Binding*>(p); });
   }
-  static const Fn declared{"IsDate", 3, true, false, nullptr};
-  sqlite3_create_function_v2(db, "IsDate", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new Binding{&engine, &declared},
+  static const Fn declared{"IsDate", -1, true, false, nullptr};
+  sqlite3_create_function_v2(db, "IsDate", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new Binding{&engine, &declared},
                              IsDateDeclared, nullptr, nullptr, [](void* p) { delete static_cast<Binding*>(p); });
   sqlite3_create_function_v2(db, "First", 1, SQLITE_UTF8, nullptr, nullptr, StepFirstLast<false>, FinalFirstLast, nullptr);
   sqlite3_create_function_v2(db, "Last", 1, SQLITE_UTF8, nullptr, nullptr, StepFirstLast<true>, FinalFirstLast, nullptr);

@@ -121,6 +121,8 @@ TEST_F(TypedResultsTest, IsDateTellsStoredDatesFromOtherNumbers) {
       {"SELECT IsDate(d + 1) FROM pay WHERE id = 1", "True"},
       {"SELECT IsDate(DateAdd('d', 1, d)) FROM pay WHERE id = 1", "True"},
       {"SELECT IsDate(n * 2) FROM pay WHERE id = 1", "False"},
+      {"SELECT IsDate(Min(d)) FROM pay", "True"},
+      {"SELECT IsDate(Max(n)) FROM pay", "False"},
       // In a condition, in a subquery with its own table, and through an alias of the table.
       {"SELECT count(*) FROM pay WHERE IsDate(d)", "2"},
       {"SELECT count(*) FROM pay WHERE IsDate(n) OR IsDate(amt)", "0"},

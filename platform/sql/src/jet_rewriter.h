@@ -37,8 +37,8 @@ void SubstituteSelectAliases(Nodes& nodes);
 std::vector<ColumnType> InferColumns(Nodes& q);
 
 // Each IsDate(x) of every query in `q` (source form) given what the typing knows of x's type:
-// IsDate(x, 1) for a date, IsDate(x, 0) for anything else, IsDate(x, 'tables', 'column') when
-// the column's declaration decides (tables one a line, in the order they are searched).
+// IsDate(x, 1) for a date, IsDate(x, 0) for anything else, IsDate(x, 'column', 'table', …) when
+// the column's declaration decides (the tables in the order they are searched).
 void MarkDateTests(Nodes& q);
 
 // What the rewrite of the current statement found out beside its text: the typing of its

@@ -453,20 +453,25 @@ bool CanBeDate(const ColumnType& t) {
 }
 
 // What IsDate needs to know of its argument, appended as further arguments: 1 or 0 when the
-// statement alone shows whether it is a date, the tables and the column when its declaration
-// decides; nothing when neither (the provider then takes any number as a date).
+// statement alone shows whether it is a date, the column and the tables that may hold it when
+// its declaration decides; nothing when neither (the provider then takes any number as a date).
 void MarkDateTest(Typer& typer, Node& args) {
   std::vector<std::span<const Node>> parts = SplitAtCommas(args.kids);
   if (parts.size() != 1 || parts[0].empty()) return;
   ColumnType t = typer.Expression(parts[0]);
+  // Min(x), Max(x), -x, Nz(x, …) and the like have the type of x itself.
+  while (t.rule == ColumnType::Rule::Same && t.operands.size() == 1) {
+    ColumnType inner = std::move(t.operands[0]);
+    t = std::move(inner);
+  }
   Nodes extra;
   if (t.rule == ColumnType::Rule::Column) {
-    std::string tables;
-    for (const std::string& name : t.tables) tables += (tables.empty() ? "" : "\n") + name;
-    if (tables.empty()) return;
-    extra.push_back(MakeRaw(QuoteString(tables)));
-    extra.push_back(Node{Kind::Comma, ",", {}, 0});
+    if (t.tables.empty()) return;
     extra.push_back(MakeRaw(QuoteString(t.column)));
+    for (const std::string& name : t.tables) {
+      extra.push_back(Node{Kind::Comma, ",", {}, 0});
+      extra.push_back(MakeRaw(QuoteString(name)));
+    }
   } else {
     ValueType v = ResolveType(t, nullptr, nullptr);
     if (v == ValueType::Unknown && CanBeDate(t)) return;
