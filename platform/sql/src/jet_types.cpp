@@ -4,6 +4,8 @@
 // date or money from a number, nor a Boolean from an integer, so the provider types the
 // expression columns of a result from this. Also the select-list alias references Jet resolves
 // (`[a] - [b] AS c` where a and b are aliases of the same list), substituted before anything else.
+// And what IsDate's argument is, added to each call for the provider.
+#include <algorithm>
 #include <array>
 
 #include "jet_rewriter.h"
@@ -426,18 +428,19 @@ void SubstituteSelectAliases(Nodes& v) {
 
 namespace {
 
-// The tables a query level reads: its FROM list, or the target of an UPDATE.
-std::vector<TableRef> LevelTables(Nodes& v) {
+// The tables the query v[begin, end) reads (one arm of a union): its FROM list, or the target of
+// an UPDATE.
+std::vector<TableRef> LevelTables(Nodes& v, std::size_t begin, std::size_t end) {
   std::vector<TableRef> tables;
-  std::size_t start = v.size(), end = v.size();
-  if (!v.empty() && v[0].IsWord("UPDATE")) {
-    start = 1;
-    end = FindWord(v, "SET", 1);
-  } else if (std::size_t from = FindWord(v, "FROM"); from < v.size()) {
-    start = from + 1;
-    end = FindAnyWord(v, {"WHERE", "GROUP", "HAVING", "ORDER", "UNION"}, start);
+  std::size_t from = end, to = end;
+  if (begin < end && v[begin].IsWord("UPDATE")) {
+    from = begin + 1;
+    to = std::min(FindWord(v, "SET", from), end);
+  } else if (std::size_t f = FindWord(v, "FROM", begin); f < end) {
+    from = f + 1;
+    to = std::min(FindAnyWord(v, {"WHERE", "GROUP", "HAVING", "ORDER"}, from), end);
   }
-  if (start < end) CollectTables(std::span<Node>(v).subspan(start, end - start), tables);
+  if (from < to) CollectTables(std::span<Node>(v).subspan(from, to - from), tables);
   return tables;
 }
 
@@ -481,16 +484,16 @@ void MarkDateTest(Typer& typer, Node& args) {
   for (Node& n : extra) args.kids.push_back(std::move(n));
 }
 
-void MarkDateTestsAt(Nodes& v, Typer& typer) {
-  for (std::size_t i = 0; i < v.size(); ++i) {
+void MarkDateTestsAt(Nodes& v, std::size_t begin, std::size_t end, Typer& typer) {
+  for (std::size_t i = begin; i < end; ++i) {
     Node& n = v[i];
     if (n.Is(Kind::Group)) {
       if (n.IsSubquery()) {
         MarkDateTests(n.kids);
         continue;
       }
-      MarkDateTestsAt(n.kids, typer);
-      bool call = i > 0 && IsNameNode(v[i - 1]) && TextIs(v[i - 1], "ISDATE");
+      MarkDateTestsAt(n.kids, 0, n.kids.size(), typer);
+      bool call = i > begin && IsNameNode(v[i - 1]) && TextIs(v[i - 1], "ISDATE");
       if (call) MarkDateTest(typer, n);
     }
   }
@@ -499,9 +502,14 @@ void MarkDateTestsAt(Nodes& v, Typer& typer) {
 }  // namespace
 
 void MarkDateTests(Nodes& q) {
-  std::vector<TableRef> tables = LevelTables(q);
-  Typer typer(tables);
-  MarkDateTestsAt(q, typer);
+  // Each arm of a union with its own tables.
+  for (std::size_t begin = 0; begin < q.size();) {
+    std::size_t end = FindWord(q, "UNION", begin);
+    std::vector<TableRef> tables = LevelTables(q, begin, end);
+    Typer typer(tables);
+    MarkDateTestsAt(q, begin, end, typer);
+    begin = end + 1;
+  }
 }
 
 std::vector<ColumnType> InferColumns(Nodes& q) {

@@ -86,6 +86,8 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
        "WHERE IsDate(v.c, 'c', 'v'))"},
       {"UPDATE t SET a = 1 WHERE IsDate(d)", "UPDATE \"t\" SET a = 1 WHERE IsDate(d, 'd', 't')"},
       {"SELECT IsDate(Min(d)), IsDate(-n) FROM t", "SELECT IsDate(Min(d), 'd', 't'), IsDate(-n, 'n', 't') FROM t"},
+      {"SELECT IsDate(d) FROM t UNION ALL SELECT IsDate(d) FROM u ORDER BY 1",
+       "SELECT IsDate(d, 'd', 't') FROM t UNION ALL SELECT IsDate(d, 'd', 'u') FROM u ORDER BY 1"},
       {"CREATE PROCEDURE vw_a AS\r\nSELECT a FROM t ORDER BY a", "CREATE VIEW vw_a AS SELECT a FROM t ORDER BY a"},
       {"DROP PROCEDURE vw_a", "DROP VIEW vw_a"},
   };
