@@ -2,6 +2,7 @@
 // loop that reads the same rows into plain C++ rows, in the same run. The last benchmark
 // alternates the two and reports the ratio of their best runs as the counter "ratio".
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -63,20 +64,26 @@ std::string Text(sqlite3_stmt* s, int i) {
   return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
 }
 
+// Every row of the table read by hand into plain rows.
+std::vector<Row> ReadPlainRows(sqlite3* db) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM big", -1, &s, nullptr);
+  std::vector<Row> rows;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    rows.push_back(Row{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 7), Text(s, 1), Text(s, 2), Text(s, 8),
+                       Text(s, 9), sqlite3_column_double(s, 3), sqlite3_column_double(s, 4),
+                       sqlite3_column_double(s, 6), sqlite3_column_int(s, 5) != 0});
+  }
+  sqlite3_finalize(s);
+  return rows;
+}
+
 // The same rows read by hand into plain rows (rows freed inside the time, as the record
 // set's are); answers the seconds it took.
 double HandLoop(sqlite3* db) {
   auto start = std::chrono::steady_clock::now();
   {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM big", -1, &s, nullptr);
-    std::vector<Row> rows;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      rows.push_back(Row{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 7), Text(s, 1), Text(s, 2), Text(s, 8),
-                         Text(s, 9), sqlite3_column_double(s, 3), sqlite3_column_double(s, 4),
-                         sqlite3_column_double(s, 6), sqlite3_column_int(s, 5) != 0});
-    }
-    sqlite3_finalize(s);
+    std::vector<Row> rows = ReadPlainRows(db);
     std::size_t touched = 0;
     for (const Row& r : rows) touched += static_cast<std::size_t>(r.id) + r.name.size();
     benchmark::DoNotOptimize(touched);
@@ -144,8 +151,38 @@ void BM_LateBoundRatio(benchmark::State& state) {
   state.counters["loop_ms"] = bestLoop * 1000;
 }
 
+// Heap bytes in use now (the allocator's count, so the figures include its own overhead).
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// The memory an open client-side record set holds against the same rows read into plain rows:
+// counters "recordset_bytes_per_row", "raw_bytes_per_row" and their "ratio".
+void BM_RecordsetMemory(benchmark::State& state) {
+  auto conn = OpenConnection();
+  sqlite3* db = OpenPlain();
+  double held = 0, raw = 0;
+  for (auto _ : state) {
+    std::size_t before = HeapInUse();
+    {
+      auto rs = com::MakeObject<ado::Recordset>();
+      rs->Open(com::Variant("SELECT * FROM big"), com::Variant(conn), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+      held = static_cast<double>(HeapInUse() - before) / kRows;
+    }
+    before = HeapInUse();
+    {
+      std::vector<Row> rows = ReadPlainRows(db);
+      rows.shrink_to_fit();
+      raw = static_cast<double>(HeapInUse() - before) / kRows;
+    }
+  }
+  sqlite3_close(db);
+  state.counters["recordset_bytes_per_row"] = held;
+  state.counters["raw_bytes_per_row"] = raw;
+  state.counters["ratio"] = held / raw;
+}
+
 }  // namespace
 
+BENCHMARK(BM_RecordsetMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RecordsetOpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HandWrittenSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(9);

@@ -3,6 +3,7 @@
 // numbers, money as REAL; conversions follow the automation rules of com/convert.h.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -128,6 +129,14 @@ std::string TrimSpaces(const std::string& s, bool left, bool right) {
   return s.substr(b, e - b);
 }
 
+// IsDate of a value: `dated` 1 when it comes from a date column or expression, 0 when from
+// anything else, -1 when that is not known.
+bool IsDateOf(const Variant& v, int dated) {
+  if (v.IsNull()) return false;
+  if (v.vt() == com::VT_R8 || v.vt() == com::VT_I4 || v.vt() == com::VT_I8) return dated != 0;
+  return com::IsDate(v);
+}
+
 struct Fn {
   const char* name;
   int arity;  // -1: any
@@ -141,11 +150,12 @@ const Fn kFunctions[] = {
     {"Nz", 2, true, false, [](Args a) { return a[0].IsNull() ? a[1] : a[0]; }},
     {"IsNull", 1, true, false, [](Args a) { return Variant(a[0].IsNull()); }},
     {"IsNull", 2, true, false, [](Args a) { return a[0].IsNull() ? a[1] : a[0]; }},
-    // Dates are stored as day numbers, so a number reaching IsDate is a stored date.
-    {"IsDate", 1, true, false, [](Args a) {
-       if (a[0].vt() == com::VT_R8 || a[0].vt() == com::VT_I4 || a[0].vt() == com::VT_I8) return Variant(true);
-       return Variant(a[0].IsNull() ? false : com::IsDate(a[0]));
-     }},
+    // Dates are stored as day numbers, so whether a number is a date depends on where it came
+    // from: the translator adds 1 (a date) or 0 (not) when the statement shows it, the column and
+    // its tables when the column's declaration decides (IsDateDeclared below), nothing when it
+    // cannot tell (a number is then taken for a stored date).
+    {"IsDate", 1, true, false, [](Args a) { return Variant(IsDateOf(a[0], -1)); }},
+    {"IsDate", 2, true, false, [](Args a) { return Variant(IsDateOf(a[0], a[1].ToInt32() != 0 ? 1 : 0)); }},
     // The text side of a comparison with a column: a date written as text compares with a stored
     // date (a number) as the date it reads as; anything else compares as written.
     {"bv_date_text", 2, true, false, [](Args a) {
@@ -268,6 +278,33 @@ void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
+// IsDate(x, 'column', 'table', …): x is that column of the first of the tables that has it; its
+// declaration, looked up once per statement, says whether its numbers are dates.
+std::string TextOf(sqlite3_value* v) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return p ? std::string(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+void IsDateDeclared(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 3) {
+    sqlite3_result_error(ctx, "IsDate: wrong number of arguments", -1);
+    return;
+  }
+  if (auto* known = static_cast<int*>(sqlite3_get_auxdata(ctx, 1))) {
+    sqlite3_result_int(ctx, IsDateOf(FromValue(argv[0]), *known) ? -1 : 0);
+    return;
+  }
+  auto* b = static_cast<Binding*>(sqlite3_user_data(ctx));
+  std::string column = TextOf(argv[1]);
+  int dated = -1;
+  for (int i = 2; i < argc && dated < 0; ++i) {
+    DataTypeEnum t = DeclaredColumnType(b->engine->db(), TextOf(argv[i]), column);
+    if (t != adEmpty) dated = t == adDate ? 1 : 0;
+  }
+  sqlite3_result_int(ctx, IsDateOf(FromValue(argv[0]), dated) ? -1 : 0);
+  sqlite3_set_auxdata(ctx, 1, new int(dated), [](void* p) { delete static_cast<int*>(p); });
+}
+
 // Jet's First and Last aggregates: the value of the group's first or last row as read.
 template <bool kLast>
 void StepFirstLast(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -306,6 +343,9 @@ void RegisterJetFunctions(SqliteEngine& engine) {
     sqlite3_create_function_v2(db, f.name, f.arity, flags, new Binding{&engine, &f}, Call, nullptr, nullptr,
                                [](void* p) { delete static_cast<Binding*>(p); });
   }
+  static const Fn declared{"IsDate", -1, true, false, nullptr};
+  sqlite3_create_function_v2(db, "IsDate", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new Binding{&engine, &declared},
+                             IsDateDeclared, nullptr, nullptr, [](void* p) { delete static_cast<Binding*>(p); });
   sqlite3_create_function_v2(db, "First", 1, SQLITE_UTF8, nullptr, nullptr, StepFirstLast<false>, FinalFirstLast, nullptr);
   sqlite3_create_function_v2(db, "Last", 1, SQLITE_UTF8, nullptr, nullptr, StepFirstLast<true>, FinalFirstLast, nullptr);
   sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase, nullptr);

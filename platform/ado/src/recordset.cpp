@@ -403,7 +403,11 @@ com::ComPtr<ado::Fields> Recordset::GetFields() const {
 
 Variant Recordset::Default(const Variant& index) const {
   if (index.IsMissing()) return Variant(GetFields());
-  return Variant(GetFields()->Item(index));
+  // rs("x") and rs.Fields("x") for every cell of a walk: the Field object without the
+  // reference counting of passing the collection and the field around by value.
+  std::size_t c = ColumnOf(index);
+  if (!fields_ || c >= fields_->items_.size()) return Variant(GetFields()->Item(index));
+  return Variant(static_cast<com::IDispatch*>(fields_->items_[c].get()));
 }
 void Recordset::SetDefault(const Variant& index, const Variant& value) { SetValue(ColumnOf(index), value); }
 Variant Recordset::Collect(const Variant& index) const { return Value(ColumnOf(index)); }

@@ -103,6 +103,48 @@ TEST_F(TypedResultsTest, ExpressionColumnsHaveTheDialectsTypes) {
   }
 }
 
+TEST_F(TypedResultsTest, IsDateTellsStoredDatesFromOtherNumbers) {
+  // Dates are stored as day numbers: only a value from a date column or a date expression is a date.
+  Jet("INSERT INTO pay (d, amt, flag, n, name) VALUES (Null, Null, False, Null, '3/1/2024')");
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT IsDate(d) FROM pay WHERE id = 1", "True"},
+      {"SELECT IsDate(pay.d) FROM pay WHERE id = 2", "True"},
+      {"SELECT IsDate(n) FROM pay WHERE id = 1", "False"},
+      {"SELECT IsDate(amt) FROM pay WHERE id = 1", "False"},
+      {"SELECT IsDate(name) FROM pay WHERE id = 3", "True"},
+      {"SELECT IsDate(name) FROM pay WHERE id = 1", "False"},
+      {"SELECT IsDate(d) FROM pay WHERE id = 3", "False"},
+      {"SELECT IsDate(n) FROM pay WHERE id = 3", "False"},
+      {"SELECT IsDate(Null)", "False"},
+      {"SELECT IsDate(45296)", "False"},
+      {"SELECT IsDate(#1/5/2024#)", "True"},
+      {"SELECT IsDate(d + 1) FROM pay WHERE id = 1", "True"},
+      {"SELECT IsDate(DateAdd('d', 1, d)) FROM pay WHERE id = 1", "True"},
+      {"SELECT IsDate(n * 2) FROM pay WHERE id = 1", "False"},
+      {"SELECT IsDate(Min(d)) FROM pay", "True"},
+      {"SELECT IsDate(Max(n)) FROM pay", "False"},
+      // In a condition, in a subquery with its own table, and through an alias of the table.
+      {"SELECT count(*) FROM pay WHERE IsDate(d)", "2"},
+      {"SELECT count(*) FROM pay WHERE IsDate(n) OR IsDate(amt)", "0"},
+      {"SELECT count(*) FROM pay WHERE IsDate(name)", "1"},
+      {"SELECT (SELECT count(*) FROM pay p2 WHERE IsDate(p2.d)) FROM pay WHERE id = 1", "2"},
+      {"SELECT IsDate(p.amt) FROM pay AS p WHERE id = 1", "False"},
+  };
+  for (const auto& [sql, expected] : cases) {
+    com::Variant v;
+    try {
+      v = Cell(sql);
+    } catch (const com::ComError& e) {
+      ADD_FAILURE() << sql << ": " << e.description();
+      continue;
+    }
+    EXPECT_EQ(v.ToDisplayString(), expected) << sql;
+  }
+  // An update whose condition tests a column of its target.
+  Jet("UPDATE pay SET name = 'dated' WHERE IsDate(d)");
+  EXPECT_EQ(Cell("SELECT count(*) FROM pay WHERE name = 'dated'").ToDisplayString(), "2");
+}
+
 TEST_F(TypedResultsTest, SelectIntoCopiesKeepTheirTypes) {
   // The parameter goes to the statement that fills the copy.
   com::Variant id[] = {com::Variant(std::int32_t{1})};

@@ -3,6 +3,7 @@
 #include "com/dispatch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "com/strings.h"
@@ -48,8 +49,38 @@ const Member* DispatchTable::Find(DISPID id) const noexcept {
   return &members_[it->second];
 }
 
+namespace {
+
+// The names a thread looked up last, by table, length and first letter: late-bound code asks
+// the same few names of the same few classes over and over (a walk of a record set asks
+// "Fields" and "Value" for every cell). A hit is checked against the member's own spelling,
+// so a name written in another case, or a slot taken over by another name, takes the search.
+struct RecentName {
+  const DispatchTable* table = nullptr;
+  std::uint32_t member = 0;
+};
+constexpr std::size_t kRecentNames = 64;
+thread_local RecentName recentNames[kRecentNames];
+
+std::size_t RecentSlot(const DispatchTable* table, std::string_view name) noexcept {
+  auto t = reinterpret_cast<std::uintptr_t>(table) >> 4;
+  unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+  unsigned char last = name.empty() ? 0 : static_cast<unsigned char>(name.back());
+  return (t * 31 + name.size() * 7 + first * 3 + last) & (kRecentNames - 1);
+}
+
+}  // namespace
+
 HRESULT DispatchTable::IdOfName(std::string_view name, DISPID& id) const noexcept {
   if (nameSlots_.empty()) return DISP_E_UNKNOWNNAME;
+  RecentName& recent = recentNames[RecentSlot(this, name)];
+  if (recent.table == this && recent.member < members_.size()) {
+    const std::string& known = members_[recent.member].name;
+    if (known.size() == name.size() && std::memcmp(known.data(), name.data(), name.size()) == 0) {
+      id = members_[recent.member].id;
+      return S_OK;
+    }
+  }
   std::size_t mask = nameSlots_.size() - 1;
   for (std::size_t i = HashNoCase(name) & mask;; i = (i + 1) & mask) {
     std::int32_t slot = nameSlots_[i];
@@ -58,6 +89,7 @@ HRESULT DispatchTable::IdOfName(std::string_view name, DISPID& id) const noexcep
     if (AsciiEqualsNoCase(m.name, name) || (!name.empty() && static_cast<unsigned char>(name[0]) >= 0x80 &&
                                             EqualsNoCase(m.name, name))) {
       id = m.id;
+      recent = RecentName{this, static_cast<std::uint32_t>(slot)};
       return S_OK;
     }
   }

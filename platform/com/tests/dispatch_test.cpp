@@ -94,6 +94,35 @@ TEST(Dispatch, NamesResolveWithoutRegardToCase) {
   EXPECT_FALSE(HasMember(static_cast<IDispatch*>(nullptr), "Deposit"));
 }
 
+TEST(Dispatch, RepeatedLookupsKeepEachTablesOwnAnswer) {
+  // Late-bound code asks the same names over and over; what a thread remembers of recent
+  // lookups must answer for the table asked, the name as written and nothing else.
+  const DispatchTable& own = Account{}.Table();
+  const auto other = DispatchTable::Build<Account>("Other")
+      .Get("Balance", &Account::Balance, 7)
+      .Get("Owner", &Account::Owner, 9)
+      .Done();
+  DISPID ownOwner = 0;
+  ASSERT_EQ(own.IdOfName("Owner", ownOwner), S_OK);
+  for (int round = 0; round < 3; ++round) {
+    const std::pair<const DispatchTable*, std::pair<const char*, DISPID>> cases[] = {
+        {&own, {"Owner", ownOwner}}, {&other, {"Owner", 9}},   {&other, {"OWNER", 9}}, {&own, {"owner", ownOwner}},
+        {&other, {"Balance", 7}},    {&own, {"Sum3", 42}},     {&other, {"Sum3", DISPID_UNKNOWN}},
+        {&own, {"Ozzer", DISPID_UNKNOWN}}, {&other, {"Oner", DISPID_UNKNOWN}},
+    };
+    for (const auto& [table, c] : cases) {
+      DISPID id = DISPID_UNKNOWN;
+      HRESULT hr = table->IdOfName(c.first, id);
+      if (c.second == DISPID_UNKNOWN) {
+        EXPECT_EQ(hr, DISP_E_UNKNOWNNAME) << c.first;
+      } else {
+        EXPECT_EQ(hr, S_OK) << c.first;
+        EXPECT_EQ(id, c.second) << table->ClassName() << " " << c.first;
+      }
+    }
+  }
+}
+
 TEST(Dispatch, GivenDispidsAreKeptAndOthersNumberedFromOne) {
   auto acct = MakeObject<Account>();
   DISPID id = 0;

@@ -36,6 +36,11 @@ void SubstituteSelectAliases(Nodes& nodes);
 // The Jet typing of the result columns of the query `q` (source form), one per select-list item.
 std::vector<ColumnType> InferColumns(Nodes& q);
 
+// Each IsDate(x) of every query in `q` (source form) given what the typing knows of x's type:
+// IsDate(x, 1) for a date, IsDate(x, 0) for anything else, IsDate(x, 'column', 'table', …) when
+// the column's declaration decides (the tables in the order they are searched).
+void MarkDateTests(Nodes& q);
+
 // What the rewrite of the current statement found out beside its text: the typing of its
 // result columns and, for SELECT … INTO, the target and the query. Emptied per statement.
 struct StatementInfo {

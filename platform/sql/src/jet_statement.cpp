@@ -398,6 +398,7 @@ std::vector<std::string> RewriteStatement(Nodes s) {
   ProcedureAsView(s);
   SubstituteSelectAliases(s);
   if (s.front().IsWord("SELECT")) CurrentStatement().columns = InferColumns(s);
+  MarkDateTests(s);
   RewriteExpressions(s);
   std::vector<std::string> out;
   const Node& first = s.front();

@@ -4,6 +4,8 @@
 // date or money from a number, nor a Boolean from an integer, so the provider types the
 // expression columns of a result from this. Also the select-list alias references Jet resolves
 // (`[a] - [b] AS c` where a and b are aliases of the same list), substituted before anything else.
+// And what IsDate's argument is, added to each call for the provider.
+#include <algorithm>
 #include <array>
 
 #include "jet_rewriter.h"
@@ -421,6 +423,92 @@ void SubstituteSelectAliases(Nodes& v) {
     }
     start = i + 1;
     if (start < v.size() && v[start].IsWord("ALL")) ++start;
+  }
+}
+
+namespace {
+
+// The tables the query v[begin, end) reads (one arm of a union): its FROM list, or the target of
+// an UPDATE.
+std::vector<TableRef> LevelTables(Nodes& v, std::size_t begin, std::size_t end) {
+  std::vector<TableRef> tables;
+  std::size_t from = end, to = end;
+  if (begin < end && v[begin].IsWord("UPDATE")) {
+    from = begin + 1;
+    to = std::min(FindWord(v, "SET", from), end);
+  } else if (std::size_t f = FindWord(v, "FROM", begin); f < end) {
+    from = f + 1;
+    to = std::min(FindAnyWord(v, {"WHERE", "GROUP", "HAVING", "ORDER"}, from), end);
+  }
+  if (from < to) CollectTables(std::span<Node>(v).subspan(from, to - from), tables);
+  return tables;
+}
+
+// Whether `t` may turn out a date once its columns' declarations are known: products and
+// averages of anything never are.
+bool CanBeDate(const ColumnType& t) {
+  switch (t.rule) {
+    case ColumnType::Rule::Fixed: return t.type == ValueType::Date || t.type == ValueType::Unknown;
+    case ColumnType::Rule::Multiply:
+    case ColumnType::Rule::Average: return false;
+    default: return true;
+  }
+}
+
+// What IsDate needs to know of its argument, appended as further arguments: 1 or 0 when the
+// statement alone shows whether it is a date, the column and the tables that may hold it when
+// its declaration decides; nothing when neither (the provider then takes any number as a date).
+void MarkDateTest(Typer& typer, Node& args) {
+  std::vector<std::span<const Node>> parts = SplitAtCommas(args.kids);
+  if (parts.size() != 1 || parts[0].empty()) return;
+  ColumnType t = typer.Expression(parts[0]);
+  // Min(x), Max(x), -x, Nz(x, …) and the like have the type of x itself.
+  while (t.rule == ColumnType::Rule::Same && t.operands.size() == 1) {
+    ColumnType inner = std::move(t.operands[0]);
+    t = std::move(inner);
+  }
+  Nodes extra;
+  if (t.rule == ColumnType::Rule::Column) {
+    if (t.tables.empty()) return;
+    extra.push_back(MakeRaw(QuoteString(t.column)));
+    for (const std::string& name : t.tables) {
+      extra.push_back(Node{Kind::Comma, ",", {}, 0});
+      extra.push_back(MakeRaw(QuoteString(name)));
+    }
+  } else {
+    ValueType v = ResolveType(t, nullptr, nullptr);
+    if (v == ValueType::Unknown && CanBeDate(t)) return;
+    extra.push_back(MakeRaw(v == ValueType::Date ? "1" : "0"));
+  }
+  args.kids.push_back(Node{Kind::Comma, ",", {}, 0});
+  for (Node& n : extra) args.kids.push_back(std::move(n));
+}
+
+void MarkDateTestsAt(Nodes& v, std::size_t begin, std::size_t end, Typer& typer) {
+  for (std::size_t i = begin; i < end; ++i) {
+    Node& n = v[i];
+    if (n.Is(Kind::Group)) {
+      if (n.IsSubquery()) {
+        MarkDateTests(n.kids);
+        continue;
+      }
+      MarkDateTestsAt(n.kids, 0, n.kids.size(), typer);
+      bool call = i > begin && IsNameNode(v[i - 1]) && TextIs(v[i - 1], "ISDATE");
+      if (call) MarkDateTest(typer, n);
+    }
+  }
+}
+
+}  // namespace
+
+void MarkDateTests(Nodes& q) {
+  // Each arm of a union with its own tables.
+  for (std::size_t begin = 0; begin < q.size();) {
+    std::size_t end = FindWord(q, "UNION", begin);
+    std::vector<TableRef> tables = LevelTables(q, begin, end);
+    Typer typer(tables);
+    MarkDateTestsAt(q, begin, end, typer);
+    begin = end + 1;
   }
 }
 

@@ -42,6 +42,14 @@ void IsDate(sqlite3_context* c, int, sqlite3_value** a) {
   sqlite3_result_int(c, t == SQLITE_INTEGER || t == SQLITE_FLOAT ? -1 : 0);
 }
 
+// IsDate(x, dated) and IsDate(x, column, table, …) as the translator marks them: a number is a
+// date when the mark says so (the stand-in takes a column's numbers for dates).
+void IsDateMarked(sqlite3_context* c, int n, sqlite3_value** a) {
+  int t = sqlite3_value_type(a[0]);
+  bool number = t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+  sqlite3_result_int(c, number && (n >= 3 || sqlite3_value_int(a[1]) != 0) ? -1 : 0);
+}
+
 void DayPart(sqlite3_context* c, int, sqlite3_value** a) {
   if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
   sqlite3_result_double(c, std::floor(sqlite3_value_double(a[0])));
@@ -58,6 +66,7 @@ SqliteDb::SqliteDb() {
   };
   const Fn fns[] = {{"IIf", 3, IIf},         {"IsNull", 1, IsNull},  {"IsNull", 2, IsNull},
                     {"Nz", 1, Nz},           {"Nz", 2, Nz},          {"IsDate", 1, IsDate},
+                    {"IsDate", 2, IsDateMarked}, {"IsDate", -1, IsDateMarked},
                     {"DateValue", 1, DayPart}, {"Year", 1, DayPart}, {"Month", 1, DayPart},
                     {"Day", 1, DayPart}};
   for (const Fn& f : fns) {

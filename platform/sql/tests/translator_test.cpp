@@ -78,6 +78,16 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       {"SELECT a FROM t WHERE d >= \"1/1/\" & Year(Date())",
        "SELECT a FROM t WHERE d >= bv_date_text(d, ('1/1/' || COALESCE(Year(Date()), '')))"},
       {"SELECT a FROM t WHERE name = 'abc'", "SELECT a FROM t WHERE name = 'abc'"},
+      // IsDate told what its argument is: a date, something else, or a column whose declaration decides.
+      {"SELECT IsDate(#1/5/2024#), IsDate(5), IsDate(n * 2), IsDate('x'), IsDate(Null), IsDate(f(n)), IsDate(n + 1) FROM t",
+       "SELECT IsDate(45296, 1), IsDate(5, 0), IsDate(n * 2, 0), IsDate('x', 0), IsDate(Null, 0), IsDate(f(n)), IsDate(n + 1) FROM t"},
+      {"SELECT a FROM t AS x, u WHERE IsDate(x.d) AND IsDate(e) AND b IN (SELECT c FROM v WHERE IsDate(v.c))",
+       "SELECT a FROM t AS x, u WHERE IsDate(x.d, 'd', 't') AND IsDate(e, 'e', 't', 'u') AND b IN (SELECT c FROM v "
+       "WHERE IsDate(v.c, 'c', 'v'))"},
+      {"UPDATE t SET a = 1 WHERE IsDate(d)", "UPDATE \"t\" SET a = 1 WHERE IsDate(d, 'd', 't')"},
+      {"SELECT IsDate(Min(d)), IsDate(-n) FROM t", "SELECT IsDate(Min(d), 'd', 't'), IsDate(-n, 'n', 't') FROM t"},
+      {"SELECT IsDate(d) FROM t UNION ALL SELECT IsDate(d) FROM u ORDER BY 1",
+       "SELECT IsDate(d, 'd', 't') FROM t UNION ALL SELECT IsDate(d, 'd', 'u') FROM u ORDER BY 1"},
       {"CREATE PROCEDURE vw_a AS\r\nSELECT a FROM t ORDER BY a", "CREATE VIEW vw_a AS SELECT a FROM t ORDER BY a"},
       {"DROP PROCEDURE vw_a", "DROP VIEW vw_a"},
   };
