@@ -26,6 +26,9 @@ const com::DispatchTable& Application::Table() const {
                                 .Get("AppDir", &Application::AppDir)
                                 .Get("CacheDir", &Application::CacheDir)
                                 .Get("Flags", &Application::Flags)
+                                .Get("ClassDir", &Application::ClassDir)
+                                .Get("ClassUserDir", &Application::ClassUserDir)
+                                .Get("CommandLine", &Application::CommandLine)
                                 .Done();
   return table;
 }

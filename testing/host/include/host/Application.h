@@ -32,6 +32,9 @@ class Application : public com::Object {
   std::string appDir = "/opt/benivo";
   std::string cacheDir = "/opt/benivo/Cache";
   std::string flags;
+  std::string classDir = "/opt/benivo/classes";
+  std::string classUserDir = "/home/user/.config/Benivo.Application";
+  std::string commandLine;
 
   com::ComPtr<Shell> GetShell() const { return shell; }
   com::ComPtr<Security> GetSecurity() const { return security; }
@@ -43,6 +46,9 @@ class Application : public com::Object {
   std::string AppDir() const { return appDir; }
   std::string CacheDir() const { return cacheDir; }
   std::string Flags() const { return flags; }
+  std::string ClassDir() const { return classDir; }
+  std::string ClassUserDir() const { return classUserDir; }
+  std::string CommandLine() const { return commandLine; }
 
   const com::DispatchTable& Table() const override;
 };

@@ -1,0 +1,63 @@
+// The provider module: the core's user module "provider". It owns quorvane://provider/<path>:
+// the login frame, the routes of first use, databases, sign-in and sign-out, import and the
+// setup pages, the pre-sign-in step that opens the embedded default database, and the commands
+// (web windows, events, the timer).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "quorvane/interfaces.h"
+
+namespace benivo {
+
+// The services object pages reach as App.Modules.Provider.
+class ProviderServices : public com::Object {
+ public:
+  // Deletes this process's temporary files ("BVD~<process>-*" in the temporary folder); other
+  // running instances keep theirs.
+  void ReleaseServices();
+  const com::DispatchTable& Table() const override;
+};
+
+// The temporary-file name prefix of this process.
+std::string TemporaryFilePrefix();
+
+// Whether `url` may be handed to the desktop's opener: http or https only.
+bool IsWebAddress(const std::string& url);
+// `text` with everything but unreserved characters percent-encoded (for query values).
+std::string PercentEncode(const std::string& text);
+
+class ProviderModule : public com::Object, public quorvane::IQuorvaneUserModule {
+ public:
+  QUORVANE_UNKNOWN_FROM_OBJECT
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Benivo.ProviderModule"; }
+
+  com::HRESULT Load(std::string& hostname) override;
+  com::HRESULT Initialize(com::IDispatch* application, com::IDispatch* context) override;
+  com::HRESULT Terminate() override;
+  com::HRESULT Navigate(const std::string& url, bool& saveTask) override;
+  com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
+  com::HRESULT Execute(const std::string& url, com::IDispatch* queryString) override;
+
+  // Chooses the first page before sign-in: the default database is opened (created on first
+  // start); a database without security signs its user in and goes to the start page.
+  void DoPreSignin();
+  void DoStop();
+  bool LoginFrameLoaded() const { return loginFrame_; }
+
+ protected:
+  com::HRESULT QueryExtra(const com::IID& iid, void** out) override;
+
+ private:
+  void EnsureLoginFrame();
+  void RunRoute(const std::string& path, bool& saveTask);
+
+  com::ComPtr<ProviderServices> services_;
+  std::int32_t timerCount_ = 0;
+  bool loginFrame_ = false;
+};
+
+}  // namespace benivo

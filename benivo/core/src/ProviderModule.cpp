@@ -1,0 +1,283 @@
+// The provider module: its initialisation, routes, the pre-sign-in step and its commands.
+#include "core/ProviderModule.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "core/DefaultDatabase.h"
+#include "core/Provider.h"
+#include "core/ProviderHandler.h"
+#include "core/ProviderRoutes.h"
+#include "core/SecurityProvider.h"
+#include "files/shell_open.h"
+#include "host_access.h"
+#include "procedures/accessors.h"
+#include "utilities/modModule.h"
+
+namespace benivo {
+
+namespace {
+
+constexpr std::int32_t kUiModule = 1, kUiUrl = 3;
+
+
+com::Variant Context() {
+  auto context = modQuorvane::GetModuleContext();
+  if (!context) com::Raise(91, "Benivo.ProviderModule", "The provider module has no context yet.");
+  return com::Variant(context);
+}
+
+void LoadTitlebar(std::string_view file, std::int32_t height) {
+  com::Call(Context(), "LoadTitlebar", kUiModule, std::string(file), height);
+}
+void LoadPanel(std::string_view file) { com::Call(Context(), "LoadPanel", kUiModule, std::string(file)); }
+void LoadTaskmenu(std::string_view file) { com::Call(Context(), "LoadTaskmenu", kUiModule, std::string(file)); }
+void LoadNavbar(std::string_view file) { com::Call(Context(), "LoadNavbar", kUiModule, std::string(file)); }
+void SetHelpKey(std::string_view key) {
+  com::Put(com::Get(com::Get(core::Shell(), "History"), "CurrentTask"), "HelpKey", std::string(key));
+}
+
+// The first value of a query item, or "" when the item is absent.
+std::string QueryItem(com::IDispatch* queryString, const std::string& name) {
+  if (!queryString) return {};
+  try {
+    return com::Get(com::Get(queryString, "Item", name), "Item").ToDisplayString();
+  } catch (const com::ComError&) {
+    return {};
+  }
+}
+
+bool SecuritySignedIn() { return com::Get(core::AppMember("Security"), "SignedIn").ToBool(); }
+
+// The user the default database is opened for: the identity's name when it has one of its own,
+// else the account's login name.
+std::string PreferredUser() {
+  try {
+    const std::string name = com::Get(com::Get(com::Get(core::AppMember("Preferences"), "Identities"), "Current"),
+                                      "Name")
+                                 .ToDisplayString();
+    if (!name.empty() && name != "Main Identity") return name;
+  } catch (const com::ComError&) {
+  }
+  if (const char* user = std::getenv("USER"); user && *user) return user;
+  return "Administrator";
+}
+
+}  // namespace
+
+std::string TemporaryFilePrefix() { return "BVD~" + std::to_string(::getpid()) + "-"; }
+
+bool IsWebAddress(const std::string& url) {
+  const std::string lower = com::ToLower(url.substr(0, 8));
+  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
+std::string PercentEncode(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+const com::DispatchTable& ProviderServices::Table() const {
+  static const auto table = com::DispatchTable::Build<ProviderServices>("ProviderServices")
+      .Method("ReleaseServices", &ProviderServices::ReleaseServices)
+      .Done();
+  return table;
+}
+
+void ProviderServices::ReleaseServices() {
+  namespace fs = std::filesystem;
+  const std::string prefix = TemporaryFilePrefix();
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(modModule::GetSpecialFolderPath(kTemporaryFolder), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
+  }
+}
+
+const com::DispatchTable& ProviderModule::Table() const {
+  static const auto table = com::DispatchTable::Build<ProviderModule>("ProviderModule")
+      .Method("DoPreSignin", &ProviderModule::DoPreSignin)
+      .Method("DoStop", &ProviderModule::DoStop)
+      .Done();
+  return table;
+}
+
+com::HRESULT ProviderModule::QueryExtra(const com::IID& iid, void** out) {
+  QUORVANE_ANSWER_INTERFACE(quorvane::IQuorvaneUserModule, iid, out)
+  return com::E_NOINTERFACE;
+}
+
+com::HRESULT ProviderModule::Load(std::string& hostname) {
+  hostname = "provider";
+  return com::S_OK;
+}
+
+com::HRESULT ProviderModule::Initialize(com::IDispatch* application, com::IDispatch* context) {
+  return core::Guarded([&] {
+    modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(application));
+    core::Trace("PROVIDER", "Initialized called");
+    com::Put(context, "UIKey", std::string());
+    com::Put(context, "UIDebugMode", true);
+    com::Put(context, "UIDebugFolder", std::string());
+    try {
+      com::Variant startPage = com::Get(core::Shell(), "StartPage");
+      com::Variant widget = com::Call(startPage, "NewWidget", std::string("benivo-info"));
+      com::Put(widget, "ColumnSpan", std::int32_t{2});
+      com::Put(widget, "Title", std::string("What's New"));
+      com::Put(widget, "Content", std::string("<font color=#999999>Loading online content...</font>"));
+      com::Put(widget, "Height", std::int32_t{120});
+      com::Put(widget, "Style", std::int32_t{5});
+      com::Call(com::Get(startPage, "Widgets"), "Add", widget);
+    } catch (const com::ComError& e) {
+      // The host's start page has no widgets yet; the start page works without this one.
+      core::Trace("PROVIDER", "No start-page widget: " + e.description());
+    }
+    modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context));
+    try {
+      com::Call(com::Get(core::Shell(), "Help"), "GoContext");
+    } catch (const com::ComError&) {
+      // No help is installed.
+    }
+  });
+}
+
+com::HRESULT ProviderModule::Terminate() { return com::S_OK; }
+
+void ProviderModule::EnsureLoginFrame() {
+  if (loginFrame_) return;
+  LoadTitlebar("titlebar.htm", 61);
+  LoadTaskmenu("loginmenu.htm");
+  com::Call(Context(), "LoadToolbar", kUiUrl, std::string("res://qvapui.dll/toolbar-empty"));
+  try {
+    com::Put(com::Get(core::AppMember("Modules"), "Loader"), "ModuleDisplayName", std::string("Benivo Addin"));
+  } catch (const com::ComError&) {
+    // The add-in engine is not installed.
+  }
+  loginFrame_ = true;
+}
+
+com::HRESULT ProviderModule::Navigate(const std::string& url, bool& saveTask) {
+  saveTask = true;
+  return core::Guarded([&] {
+    EnsureLoginFrame();
+    RunRoute(url, saveTask);
+  });
+}
+
+void ProviderModule::RunRoute(const std::string& path, bool& saveTask) {
+  const ProviderRoute* route = FindProviderRoute(path);
+  if (!route) return;
+  saveTask = route->saveTask;
+  using K = ProviderRoute::Kind;
+  switch (route->kind) {
+    case K::Signin: DoPreSignin(); return;
+    case K::Signout:
+      LoadTitlebar(route->titlebar, route->titlebarHeight);
+      loginFrame_ = false;
+      LoadPanel(route->panel);
+      return;
+    case K::WizardChoice: {
+      if (SecuritySignedIn()) com::Call(core::AppMember("Security"), "Signout");
+      const bool wizard = com::ToUpper(QueryItem(com::Get(core::Shell(), "QueryString").RawDispatch(), "context")) ==
+                          "WIZARD";
+      LoadPanel(wizard ? route->wizardPanel : route->panel);
+      SetHelpKey(wizard ? route->wizardHelpKey : route->helpKey);
+      return;
+    }
+    default: break;
+  }
+  if (!route->titlebar.empty()) LoadTitlebar(route->titlebar, route->titlebarHeight);
+  bool taskmenu = route->wizardTaskmenu;
+  if (route->kind == K::ImportSource)
+    taskmenu = com::Get(core::AppMember("Session"), "Value", std::string("import-start-type")).ToDisplayString() == "new";
+  if (taskmenu) LoadTaskmenu(kWizardTaskmenu);
+  LoadPanel(route->panel);
+  if (!route->navbar.empty()) LoadNavbar(route->navbar);
+  if (!route->helpKey.empty()) SetHelpKey(route->helpKey);
+}
+
+void ProviderModule::DoPreSignin() {
+  loginFrame_ = false;
+  Provider* provider = CurrentProvider();
+  if (!provider) com::Raise(91, std::string(ErrorSource()), "The application provider is not loaded.");
+  DefaultDatabaseResult db = OpenDefaultDatabase(*provider, PreferredUser());
+  if (!db.opened) {
+    core::Trace("PROVIDER", db.message);
+    com::Call(core::Shell(), "MsgBox", db.message, std::string("Benivo"));
+    LoadPanel("database-invalid.htm");
+    SetHelpKey("database-invalid");
+    return;
+  }
+  // A database without security lets its user straight in, through the same sign-in as any
+  // other; one with security is refused there for now and shows the sign-in page.
+  try {
+    com::Call(core::AppMember("Security"), "Signin", std::string());
+    core::Trace("PROVIDER", "Signed in to " + db.path + " as " + db.userName);
+    com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
+    return;
+  } catch (const com::ComError& e) {
+    core::Trace("PROVIDER", "Sign-in refused: " + e.description());
+  }
+  LoadTitlebar("titlebar.htm", 0);
+  LoadTaskmenu("loginmenu.htm");
+  LoadPanel("signin-simple.htm");
+  SetHelpKey("signin-simple");
+}
+
+void ProviderModule::DoStop() { com::Call(com::Get(core::Shell(), "Page"), "Stop"); }
+
+com::HRESULT ProviderModule::Services(com::ComPtr<com::IDispatch>& services) {
+  if (!services_) services_ = com::MakeObject<ProviderServices>();
+  services = com::ComPtr<com::IDispatch>(services_);
+  return com::S_OK;
+}
+
+com::HRESULT ProviderModule::Execute(const std::string& url, com::IDispatch* queryString) {
+  return core::Guarded([&] {
+    if (url == "timer") {
+      ++timerCount_;
+      return;
+    }
+    if (url == "/window/web") {
+      const std::string target = QueryItem(queryString, "url");
+      // Only web addresses go to the desktop's opener, as one argument; a file or a program is
+      // never started from a page's link.
+      if (!IsWebAddress(target))
+        com::Raise(5, std::string(ErrorSource()), "Only web addresses (http or https) can be opened.");
+      if (!files::ShellOpen(target)) com::Raise(1717, std::string(ErrorSource()), "The web page could not be opened.");
+      return;
+    }
+    if (url.rfind("/window/server/", 0) == 0) {
+      const std::string server = core::AppText("Server");
+      if (!IsWebAddress(server)) return;
+      const std::string page = url.substr(std::string("/window/server/").size());
+      std::string identity;
+      try {
+        identity = com::Get(com::Get(com::Get(core::AppMember("Preferences"), "Identities"), "Current"), "Id")
+                       .ToDisplayString();
+      } catch (const com::ComError&) {
+      }
+      const std::string target = server + "/redir?app=benivo&version=" + PercentEncode(core::AppText("Version")) +
+                                 "&identity=" + PercentEncode(identity) + "&id=" + PercentEncode(page);
+      files::ShellOpen(target);
+    }
+  });
+}
+
+}  // namespace benivo

@@ -1,0 +1,21 @@
+// The core module's classes, registered when the host loads the library from its program
+// folder: the application provider and the provider module, and the data-access classes the
+// data store creates by name.
+#include "com/registry.h"
+#include "core/Provider.h"
+#include "core/register.h"
+#include "core/ProviderModule.h"
+#include "quorvane/interfaces.h"
+
+namespace benivo {
+
+void RegisterCoreClasses(com::ClassRegistry& registry) {
+  quorvane::RegisterContractClass<Provider>(registry, "Benivo.Provider",
+                                            com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D01"));
+  quorvane::RegisterContractClass<ProviderModule>(registry, "Benivo.ProviderModule",
+                                                  com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D02"));
+}
+
+}  // namespace benivo
+
+BV_EXPORT_CLASSES(benivo::RegisterCoreClasses)

@@ -1,0 +1,20 @@
+// Shell calls shared by the core's classes.
+#include "host_access.h"
+
+#include "com/error.h"
+
+namespace benivo::core {
+
+void Trace(const std::string& filter, const std::string& message) {
+  try {
+    com::Call(Shell(), "Trace", filter, message);
+  } catch (const com::ComError&) {
+    // A trace line that cannot be written changes nothing the user sees.
+  }
+}
+
+void ReportUnexpected(const std::string& message) {
+  com::Call(Shell(), "ErrorUnexpected", message, std::int32_t{1717});
+}
+
+}  // namespace benivo::core

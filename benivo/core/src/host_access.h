@@ -1,0 +1,35 @@
+// The host members the core module reads late-bound, in one place: the shell, the document, the
+// security object and the application's own texts.
+#pragma once
+
+#include <string>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/variant.h"
+#include "procedures/accessors.h"
+
+namespace benivo::core {
+
+inline com::Variant AppMember(const char* name) { return com::Get(RequireApplication(), name); }
+inline com::Variant Shell() { return AppMember("Shell"); }
+inline std::string AppText(const char* name) { return AppMember(name).ToDisplayString(); }
+// Shell.Trace with `filter`.
+void Trace(const std::string& filter, const std::string& message);
+// Shell.ErrorUnexpected with code 1717; the host decides whether the call goes on.
+void ReportUnexpected(const std::string& message);
+
+// Runs `fn` for a contract member: a raised error becomes the member's result, its text kept
+// as the thread's error information for the host to report.
+template <class F>
+com::HRESULT Guarded(F&& fn) {
+  try {
+    fn();
+    return com::S_OK;
+  } catch (const com::ComError& e) {
+    com::SetErrorInfo({e.hr(), e.source(), e.description()});
+    return e.hr();
+  }
+}
+
+}  // namespace benivo::core

@@ -1,0 +1,232 @@
+// The application provider's answers, the modules it registers, the provider module's route
+// table, and the provider handler's working folders, host-flag tests and file-store checks on
+// the host double.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "core/Provider.h"
+#include "core/ProviderHandler.h"
+#include "core/ProviderModule.h"
+#include "core/ProviderRoutes.h"
+#include "core/SecurityProvider.h"
+#include "host/Application.h"
+#include "procedures/accessors.h"
+#include "testing/temp_dir.h"
+
+namespace benivo::testcore {
+namespace {
+
+using com::Variant;
+namespace fs = std::filesystem;
+
+class ProviderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(app)); }
+  com::ComPtr<hostdouble::Application> app = com::MakeObject<hostdouble::Application>();
+  testing_support::TempDir dir;
+};
+
+TEST_F(ProviderTest, ApplicationInformation) {
+  auto provider = com::MakeObject<Provider>();
+  struct Case {
+    std::int32_t field;
+    Variant expected;
+  } cases[] = {
+      {quorvane::appName, Variant("Benivo")},
+      {quorvane::appDirectory, Variant("..")},
+      {quorvane::appDebugDirectory, Variant("../Cache/1033")},
+      {quorvane::appIcon, Variant(std::int16_t{204})},
+      {quorvane::appIconWindow, Variant(std::int16_t{205})},
+      {quorvane::appIconNotify1, Variant(std::int16_t{206})},
+      {quorvane::appIconNotify2, Variant(std::int16_t{207})},
+      {quorvane::appProviderModule, Variant("Benivo.ProviderModule")},
+      {quorvane::appDelayWindowDisplay, Variant(true)},
+      {quorvane::appDefaultStartPage, Variant("quorvane://provider/startpage")},
+      {quorvane::appThemeDirectory, Variant("../Cache/UI/Themes")},
+      {8, Variant()}, {11, Variant()}, {12, Variant()}, {19, Variant()}, {-1, Variant()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    Variant value("stale");
+    ASSERT_EQ(provider->GetApplicationInfo(c.field, value), com::S_OK);
+    EXPECT_EQ(value.vt(), c.expected.vt());
+    if (!c.expected.IsEmpty()) {
+      EXPECT_EQ(value.ToDisplayString(), c.expected.ToDisplayString());
+    }
+  }
+}
+
+TEST_F(ProviderTest, TheProviderObjectsAreMadeOnceAndStoredForTheCore) {
+  auto provider = com::MakeObject<Provider>();
+  Variant first, second, security, handler1, handler2;
+  provider->GetApplicationInfo(quorvane::appDocumentProvider, first);
+  provider->GetApplicationInfo(quorvane::appDocumentProvider, second);
+  EXPECT_EQ(first.RawDispatch(), second.RawDispatch());
+  EXPECT_EQ(modProvider::GetDocumentProvider().get(), first.RawDispatch());
+  provider->GetApplicationInfo(quorvane::appSecurityProvider, security);
+  EXPECT_EQ(modProvider::GetSecurityProvider().get(), security.RawDispatch());
+  provider->GetApplicationInfo(quorvane::appProviderHandler, handler1);
+  provider->GetApplicationInfo(quorvane::appProviderHandler, handler2);
+  EXPECT_EQ(handler1.RawDispatch(), handler2.RawDispatch());
+  // The host's contracts are answered.
+  com::ComPtr<com::IUnknown> unknown(static_cast<com::Object*>(provider->Document().get()));
+  EXPECT_TRUE(unknown.As<quorvane::IQuorvaneDocumentProvider>());
+  com::ComPtr<com::IUnknown> secUnknown(static_cast<com::Object*>(provider->Security().get()));
+  EXPECT_TRUE(secUnknown.As<quorvane::IQuorvaneSecurityProvider>());
+  // Nobody is signed in before a sign-in; the stop asks nothing then.
+  bool goOn = false;
+  EXPECT_EQ(provider->NotifyShellStop(true, goOn), com::S_OK);
+  EXPECT_TRUE(goOn);
+  EXPECT_FALSE(provider->Security()->GetSignedIn());
+}
+
+TEST_F(ProviderTest, UserModulesInTheirOrder) {
+  const auto& ids = UserModuleProgIds();
+  ASSERT_EQ(ids.size(), 14u);
+  EXPECT_EQ(ids.front(), "QVHELP_1_12.HelpModuleStub");
+  EXPECT_EQ(ids[5], "QVML_1_12.Loader");
+  EXPECT_EQ(ids.back(), "bvsdk.Module");
+}
+
+TEST_F(ProviderTest, MenuCommandsOnlyUseTheLowByteAndAreNeverHandled) {
+  auto provider = com::MakeObject<Provider>();
+  for (std::int32_t wParam : {0x7400 | 106, 124, 0x10000 | 110}) {
+    const std::int32_t record[4] = {1, 0x111, wParam, 0};
+    bool handled = true;
+    EXPECT_EQ(provider->NotifyMenuCommand(reinterpret_cast<std::intptr_t>(record), handled), com::S_OK);
+    EXPECT_FALSE(handled);
+    ASSERT_FALSE(app->shell->traces.empty());
+    EXPECT_EQ(app->shell->traces.back().filter, "APPMENU");
+    EXPECT_EQ(app->shell->traces.back().message, "Menu Item Selected = " + std::to_string(wParam & 0xFF));
+  }
+}
+
+TEST_F(ProviderTest, RouteTable) {
+  struct Case {
+    const char* path;
+    const char* titlebar;
+    std::int32_t height;
+    bool wizardTaskmenu;
+    const char* panel;
+    const char* navbar;
+    const char* helpKey;
+    bool saveTask;
+  } cases[] = {
+      {"/firstuse", "", 0, false, "firstuse.htm", "", "firstuse-welcome", true},
+      {"/import-source-options2", "", 0, false, "import-options2.htm", "", "", true},
+      {"/import-source-mapping", "", 0, false, "import-mapping.htm", "navbar-next.htm", "", true},
+      {"/import-smartimport25", "", 0, false, "import-smartimport25.htm", "navbar-next.htm", "", false},
+      {"/import-smartimport3", "", 0, false, "import-smartimport3.htm", "navbar-next.htm", "", false},
+      {"/startpage", "titlebar-standard-home.htm", 30, false, "startpage.htm", "", "", true},
+      {"/signout", "titlebar.htm", 0, false, "signout.htm", "", "", true},
+      {"/new-database-wizard-finish", "", 0, true, "new-database-wizard-finish.htm", "", "new-db-wiz-finish", true},
+      {"/manage-linkedin", "titlebar-standard-setup.htm", 30, false, "manage-linkedin.htm", "", "", true},
+      {"/database-invalid", "", 0, false, "database-invalid.htm", "", "database-invalid", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ProviderRoute* r = FindProviderRoute(c.path);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->titlebar, c.titlebar);
+    EXPECT_EQ(r->titlebarHeight, c.height);
+    EXPECT_EQ(r->wizardTaskmenu, c.wizardTaskmenu);
+    EXPECT_EQ(r->panel, c.panel);
+    EXPECT_EQ(r->navbar, c.navbar);
+    EXPECT_EQ(r->helpKey, c.helpKey);
+    EXPECT_EQ(r->saveTask, c.saveTask);
+  }
+  const ProviderRoute* choose = FindProviderRoute("/choose-database");
+  ASSERT_NE(choose, nullptr);
+  EXPECT_EQ(choose->wizardPanel, "wizard-choose-database.htm");
+  EXPECT_EQ(choose->wizardHelpKey, "choose-db-wiz-choose-db");
+  EXPECT_EQ(FindProviderRoute("/Signin"), nullptr);  // exact, case-sensitive
+  EXPECT_EQ(FindProviderRoute("/signin")->kind, ProviderRoute::Kind::Signin);
+  EXPECT_EQ(ProviderRoutes().size(), 45u);
+}
+
+TEST_F(ProviderTest, WorkingFoldersAreCreatedAndOverriddenByTheHostFlags) {
+  auto handler = com::MakeObject<ProviderHandler>();
+  const std::string data = (dir.path() / "Data").string();
+  Variant chosen = handler->GetWorkingDirectory(Variant(4), Variant(data), Variant("/Sample"));
+  EXPECT_EQ(chosen.ToDisplayString(), data);
+  EXPECT_TRUE(fs::is_directory(data));
+
+  const std::string store = (dir.path() / "store").string();
+  app->flags = "|userstorage=" + store + "|";
+  chosen = handler->GetWorkingDirectory(Variant(4), Variant(data), Variant("/Sample"));
+  EXPECT_EQ(chosen.ToDisplayString(), store + "/Sample");
+  EXPECT_TRUE(fs::is_directory(store + "/Sample"));
+
+  app->classDir = (dir.path() / "classes").string();
+  app->flags.clear();
+  chosen = handler->GetWorkingDirectory(Variant(1), Variant("%{programdata}%/Import"), Variant("/x"));
+  EXPECT_EQ(chosen.ToDisplayString(), app->classDir + "/Import/x");
+
+  // A token that is no folder: reported as the rule says, and nothing is returned.
+  app->shell->pageHandlesStop = true;
+  chosen = handler->GetWorkingDirectory(Variant(1), Variant("%nowhere%/x"), Variant(""));
+  EXPECT_TRUE(chosen.IsEmpty());
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].message.rfind("Error Source::GetWorkingDirectory::", 0), 0u);
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
+}
+
+TEST_F(ProviderTest, HostFlagTests) {
+  auto handler = com::MakeObject<ProviderHandler>();
+  struct Case {
+    const char* flags;
+    const char* commandLine;
+    bool remote, console;
+  } cases[] = {
+      {"", "", false, false},
+      {"|remote|", "-console", true, true},
+      {"|Remote|", "-Console", false, false},  // exact, letter case included
+      {"x|remote|y", "", true, false},
+  };
+  for (const auto& c : cases) {
+    app->flags = c.flags;
+    app->commandLine = c.commandLine;
+    EXPECT_EQ(handler->IsRemoteInstallation(), c.remote) << c.flags;
+    EXPECT_EQ(handler->IsConsole(), c.console) << c.commandLine;
+  }
+}
+
+TEST_F(ProviderTest, StoredFileIdentifiersMustBeHexDigitsBeforeAnyPathIsBuilt) {
+  auto handler = com::MakeObject<ProviderHandler>();
+  for (const char* bad : {"../../etc/passwd", "abc", "0123456789abcdef0123456789abcdeg"}) {
+    EXPECT_THROW(handler->FileStorageGetStorageFolder(Variant(bad)), com::ComError) << bad;
+    EXPECT_THROW(handler->FileStorageDeleteFile(Variant(bad)), com::ComError) << bad;
+  }
+  EXPECT_THROW(handler->FileStorageDeleteFile(Variant("")), com::ComError);
+}
+
+TEST_F(ProviderTest, WebAddressesAndEncodedParameters) {
+  for (const char* ok : {"http://example.org", "HTTPS://example.org/a?b=c"}) EXPECT_TRUE(IsWebAddress(ok)) << ok;
+  for (const char* bad : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "httpx://a", ""})
+    EXPECT_FALSE(IsWebAddress(bad)) << bad;
+  EXPECT_EQ(PercentEncode("a b&c=d/é"), "a%20b%26c%3Dd%2F%C3%A9");
+  EXPECT_EQ(PercentEncode("1.2.3-x_y~"), "1.2.3-x_y~");
+}
+
+TEST_F(ProviderTest, ReleaseServicesDeletesOnlyThisProcesssTemporaryFiles) {
+  const fs::path temp = fs::temp_directory_path();
+  const fs::path mine = temp / (TemporaryFilePrefix() + "report.rtf");
+  const fs::path other = temp / ("BVD~" + std::to_string(::getpid() + 100000) + "-report.rtf");
+  const fs::path older = temp / "BVD~report.rtf";
+  for (const auto& p : {mine, other, older}) std::ofstream(p) << "x";
+  com::MakeObject<ProviderServices>()->ReleaseServices();
+  EXPECT_FALSE(fs::exists(mine));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(older));
+  fs::remove(other);
+  fs::remove(older);
+}
+
+}  // namespace
+}  // namespace benivo::testcore
