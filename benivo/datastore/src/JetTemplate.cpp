@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include <unistd.h>
+
 #include "ado/catalog.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
@@ -23,7 +25,11 @@ namespace {
 void MakeFolders(const std::string& folder) {
   if (folder.empty() || files::FolderExists(folder)) return;
   MakeFolders(files::ParentFolderName(folder));
-  files::CreateFolder(folder);
+  try {
+    files::CreateFolder(folder);
+  } catch (const com::ComError&) {
+    if (!files::FolderExists(folder)) throw;  // else another program made it meanwhile
+  }
 }
 
 bool IsComment(std::string_view line) { return datastore::Trim(line).rfind("--", 0) == 0; }
@@ -59,7 +65,9 @@ std::vector<std::string> Statements() {
 void Write(const std::string& path) {
   if (files::FileExists(path)) files::detail::RaiseFileError(58, path);
   MakeFolders(files::ParentFolderName(path));
-  std::string partial = path + ".partial";
+  // Several programs may write the template at once (first starts on one install): each
+  // builds its own partial file, and the first to finish puts it in place.
+  std::string partial = path + ".partial-" + std::to_string(::getpid());
   datastore::DeleteIfPresent(partial);
   try {
     auto connection = com::MakeObject<ado::Catalog>()->Create(ConnectionManagerJet::ConnectionString(partial, false));
@@ -68,9 +76,12 @@ void Write(const std::string& path) {
       connection->Execute(statement, affected, com::Missing());
     }
     connection->Close();
+    // Nobody else ever opens the partial file, so its connection roster goes with it.
+    datastore::DeleteIfPresent(partial + ".presence");
     files::MoveFile(partial, path);
   } catch (...) {
     datastore::DeleteIfPresent(partial);
+    datastore::DeleteIfPresent(partial + ".presence");
     throw;
   }
 }

@@ -142,8 +142,28 @@ TEST_F(CreateTest, TemplateIsWrittenWholeAndNeverOverAnExistingFile) {
   std::string file = JetTemplate::PathIn(app->cacheDir);
   JetTemplate::Write(file);
   EXPECT_THROW(JetTemplate::Write(file), com::ComError);
-  EXPECT_FALSE(fs::exists(file + ".partial"));
+  EXPECT_FALSE(fs::exists(file + ".partial-" + std::to_string(::getpid())));
   EXPECT_FALSE(JetTemplate::Statements().empty());
+}
+
+TEST_F(CreateTest, ProgramsWritingTheTemplateAtOnceAllGetAWholeOne) {
+  // First starts of several programs on one install race to write the missing template.
+  std::string file = JetTemplate::PathIn(app->cacheDir);
+  ASSERT_FALSE(fs::exists(fs::path(file).parent_path()));
+  auto answers = testing_support::RunContenders(6, [&](int) -> std::string {
+    return JetTemplate::Ensure(file) ? "ok" : "missing";
+  });
+  EXPECT_EQ(answers, std::vector<std::string>(6, "ok"));
+  // The template in place is complete: it has every table of the description.
+  auto connection = com::MakeObject<ado::Connection>();
+  connection->Open(Variant(ConnectionManagerJet::ConnectionString(file, false)), Variant(""), Variant(""),
+                   com::Missing());
+  Variant affected;
+  auto rs = connection->Execute("SELECT COUNT(*) FROM INTERNAL_settings", affected, com::Missing());
+  EXPECT_FALSE(rs->EOF_());
+  connection->Close();
+  for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path()))
+    EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
 }
 
 // ---- backup ----
