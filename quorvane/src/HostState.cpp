@@ -7,6 +7,7 @@
 #include "ShellObject.h"
 #include "ShellFrame.h"
 #include "ShellRun.h"
+#include "Theme.h"
 #include "ModuleRegistry.h"
 #include "WindowParts.h"
 #include "com/strings.h"
@@ -62,6 +63,7 @@ HostState& Host() {
 void ResetHost() {
   if (gHost) gHost->Clear();
   gHost = std::make_unique<HostState>();
+  ResetTheme();  // the theme's name and colours are process-wide, like the host state
 }
 
 bool IsEmbeddingCommandLine() { return com::EqualsNoCase(Host().commandLine, "-embedding"); }
