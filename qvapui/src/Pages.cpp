@@ -28,9 +28,9 @@ constexpr const char* kLibrary = "qvapui.dll";
 // The link to the current theme's style sheet, written while the page loads. A page that is
 // not the program's own has no external object and keeps the library's style only.
 constexpr std::string_view kThemeLink =
-    "<script>try { document.write('<link rel=\"stylesheet\" type=\"text/css\" href=\"' + "
-    "window.external.CacheDir + '/UI/Themes/' + encodeURIComponent(window.external.Shell.Theme) + "
-    "'/theme.css\">'); } catch (e) { }</script>";
+    "<script>try { var qvml__Cache = String(window.external.CacheDir); document.write('<link rel=\"stylesheet\" "
+    "type=\"text/css\" href=\"' + (qvml__Cache.charAt(0) === '/' ? 'file://' + encodeURI(qvml__Cache) : qvml__Cache) + "
+    "'/UI/Themes/' + encodeURIComponent(window.external.Shell.Theme) + '/theme.css\">'); } catch (e) { }</script>";
 
 std::string Replace(std::string text, std::string_view what, std::string_view with) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))

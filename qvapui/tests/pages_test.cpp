@@ -60,7 +60,7 @@ TEST(PageLibrary, SetsUpThePageContext) {
       {"main page", "",
        "[qvml__bInPage, qvml__bInDialog, qvml__bInSubPage, qvml__objPanel === host.Shell.Page, App === host,"
        " document.head.children[0].href, TaskMenu.name, Page === host.Shell.Page].join()",
-       "true,false,false,true,true,/app/Cache/UI/Themes/default/theme.css,taskmenu,true"},
+       "true,false,false,true,true,file:///app/Cache/UI/Themes/default/theme.css,taskmenu,true"},
       {"main page in another letter case", "document.URL = 'RES://QVAPUI.DLL/Page1';", "String(qvml__bInPage)", "true"},
       {"another window gets its own control list", "host.Shell.Page.Document.URL = 'res://qvapui.dll/other';",
        "[qvml__bInPage, qvml__objPanel instanceof WindowWrapper, called('CreateObject').join()].join()",
@@ -68,7 +68,7 @@ TEST(PageLibrary, SetsUpThePageContext) {
       {"dialog", "var qvml_InternalDialog = host.Shell.Dialog;",
        "[qvml__bInDialog, qvml__bInPage, qvml__objPanel === host.Shell.Dialog,"
        " document.head.children[0].href].join()",
-       "true,false,true,/app/Cache/UI/Themes/default/theme-dialog.css"},
+       "true,false,true,file:///app/Cache/UI/Themes/default/theme-dialog.css"},
       {"subpage under the main page", "window.external = undefined; window.parent = { external: host };",
        "[qvml__bInSubPage, App === host, qvml__objPanel === host.Shell.Page, called('AddSubPage').length,"
        " called('Trace(2|Found SubPage (count=1))').length].join()",

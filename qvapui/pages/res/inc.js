@@ -62,9 +62,14 @@ function qvml__GetSubpageAppReference(win) {
   return qvml__GetSubpageAppReference(parent);
 }
 
-function qvml__ThemeSheet(file) {
-  return App.CacheDir + "/UI/Themes/" + App.Shell.Theme + "/" + file;
+// A file of the current theme as an address: the cache folder is a path of the install tree.
+function qvml__ThemeFile(app, file) {
+  var dir = String(app.CacheDir);
+  return (dir.charAt(0) === "/" ? "file://" + encodeURI(dir) : dir) + "/UI/Themes/" +
+         encodeURIComponent(app.Shell.Theme) + "/" + file;
 }
+
+function qvml__ThemeSheet(file) { return qvml__ThemeFile(App, file); }
 
 function qvml__LoadStyleSheet(file) {
   try {

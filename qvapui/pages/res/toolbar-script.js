@@ -46,9 +46,7 @@ function qvml__Tb(id) { return document.getElementById(id); }
 function qvml__TbShellOpen() { try { return !!window.external.Shell.IsOpen; } catch (e) { return false; } }
 function qvml__TbTrace(text) { try { window.external.Shell.Trace("TABS:TOOLBAR", text); } catch (e) { } }
 
-function qvml__ThemePicture(name) {
-  return window.external.CacheDir + "/UI/Themes/" + window.external.Shell.Theme + "/" + name;
-}
+function qvml__ThemePicture(name) { return qvml__ThemeFile(window.external, name); }
 
 function qvml__LoadThemePictures() {
   var fixed = [["button0", "back"], ["button1", "forward"], ["button2", "home"], ["help", "help"], ["remdtools", "more"]];
