@@ -2,6 +2,7 @@
 // global objects in their fixed order, and the release in the reverse sense.
 #include "GlobalObjects.h"
 #include "Theme.h"
+#include "Toolbar.h"
 
 #include <filesystem>
 
@@ -271,6 +272,8 @@ com::HRESULT CreateGlobalObjects() {
   RunHooks().messageBoxOpen = [] { return TheShell() && TheShell()->MessageBoxOpen(); };
   // Shell.Execute opens documents and addresses with the desktop's own handler.
   host.shellObject->Hooks().openWithSystem = [](const std::string& target) { return files::ShellOpen(target); };
+  // Shell.Toolbar: the one toolbar and its buttons.
+  host.shellObject->Hooks().toolbar = [] { return com::ComPtr<com::IDispatch>(TheToolbar().get()); };
   // Shell.Theme: the theme loader.
   host.shellObject->Hooks().loadTheme = ApplyTheme;
   host.shellObject->Hooks().currentTheme = [] { return CurrentThemeName(); };

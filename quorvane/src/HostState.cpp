@@ -8,6 +8,7 @@
 #include "ShellFrame.h"
 #include "ShellRun.h"
 #include "Theme.h"
+#include "Toolbar.h"
 #include "ModuleRegistry.h"
 #include "WindowParts.h"
 #include "com/strings.h"
@@ -63,7 +64,9 @@ HostState& Host() {
 void ResetHost() {
   if (gHost) gHost->Clear();
   gHost = std::make_unique<HostState>();
-  ResetTheme();  // the theme's name and colours are process-wide, like the host state
+  // The theme and the toolbar are process-wide, like the host state.
+  ResetTheme();
+  ResetToolbar();
 }
 
 bool IsEmbeddingCommandLine() { return com::EqualsNoCase(Host().commandLine, "-embedding"); }
