@@ -2,6 +2,7 @@
 // global objects in their fixed order, and the release in the reverse sense.
 #include "GlobalObjects.h"
 #include "Theme.h"
+#include "TaskMenu.h"
 #include "Toolbar.h"
 
 #include <filesystem>
@@ -272,7 +273,8 @@ com::HRESULT CreateGlobalObjects() {
   RunHooks().messageBoxOpen = [] { return TheShell() && TheShell()->MessageBoxOpen(); };
   // Shell.Execute opens documents and addresses with the desktop's own handler.
   host.shellObject->Hooks().openWithSystem = [](const std::string& target) { return files::ShellOpen(target); };
-  // Shell.Toolbar: the one toolbar and its buttons.
+  // Shell.Taskmenu and Shell.Toolbar: the one task menu, the one toolbar and its buttons.
+  host.shellObject->Hooks().taskmenu = [] { return com::ComPtr<com::IDispatch>(TheTaskMenu().get()); };
   host.shellObject->Hooks().toolbar = [] { return com::ComPtr<com::IDispatch>(TheToolbar().get()); };
   // Shell.Theme: the theme loader.
   host.shellObject->Hooks().loadTheme = ApplyTheme;

@@ -7,6 +7,7 @@
 #include "ShellObject.h"
 #include "ShellFrame.h"
 #include "ShellRun.h"
+#include "TaskMenu.h"
 #include "Theme.h"
 #include "Toolbar.h"
 #include "ModuleRegistry.h"
@@ -64,8 +65,9 @@ HostState& Host() {
 void ResetHost() {
   if (gHost) gHost->Clear();
   gHost = std::make_unique<HostState>();
-  // The theme and the toolbar are process-wide, like the host state.
+  // The theme, the task menu and the toolbar are process-wide, like the host state.
   ResetTheme();
+  ResetTaskMenu();
   ResetToolbar();
 }
 
