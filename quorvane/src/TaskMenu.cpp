@@ -1,9 +1,7 @@
 // The task menu object and its current menu item.
 #include "TaskMenu.h"
 
-#include "ShellFrame.h"
-#include "ShellRun.h"
-#include "WebPanel.h"
+#include "PaneCalls.h"
 
 namespace quorvane {
 namespace {
@@ -50,11 +48,7 @@ const com::DispatchTable& TaskMenu::Table() const {
 }
 
 com::WithStatus<com::ComPtr<com::IDispatch>> TaskMenu::Menu() const {
-  com::ComPtr<com::IDispatch> out;
-  WebPanel* panel = ShellPanel(Pane::TaskMenu);
-  if (!panel) return {com::E_UNEXPECTED, out};
-  com::HRESULT hr = panel->GetScript(out);
-  return {hr, out};
+  return PaneScript(Pane::TaskMenu);
 }
 
 void TaskMenu::Load(const std::string& function) {
@@ -71,10 +65,7 @@ void TaskMenu::SetStaticContent(const std::string& html) {
 }
 
 com::Status TaskMenu::Focus() {
-  if (WebPanel* toolbar = ShellPanel(Pane::Toolbar)) toolbar->Blur();
-  if (WebPanel* main = ShellPanel(Pane::MainPage)) main->Blur();
-  WebPanel* menu = ShellPanel(Pane::TaskMenu);
-  return menu ? menu->Focus() : com::E_UNEXPECTED;
+  return FocusPane(Pane::TaskMenu, Pane::Toolbar, Pane::MainPage);
 }
 
 com::ComPtr<MenuItem> TaskMenu::CurrentItem() {

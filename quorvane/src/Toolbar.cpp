@@ -1,9 +1,8 @@
 // The toolbar object, its button collection and the buttons.
 #include "Toolbar.h"
 
+#include "PaneCalls.h"
 #include "ShellObject.h"
-#include "ShellRun.h"
-#include "WebPanel.h"
 #include "com/strings.h"
 
 namespace quorvane {
@@ -91,11 +90,7 @@ const com::DispatchTable& Toolbar::Table() const {
 }
 
 com::WithStatus<com::ComPtr<com::IDispatch>> Toolbar::Script() const {
-  com::ComPtr<com::IDispatch> out;
-  WebPanel* panel = ShellPanel(Pane::Toolbar);
-  if (!panel) return {com::E_UNEXPECTED, out};
-  com::HRESULT hr = panel->GetScript(out);
-  return {hr, out};
+  return PaneScript(Pane::Toolbar);
 }
 
 com::Status Toolbar::Load(const com::Variant&) {
@@ -120,10 +115,7 @@ com::Status Toolbar::Update() {
 }
 
 com::Status Toolbar::Focus() {
-  if (WebPanel* main = ShellPanel(Pane::MainPage)) main->Blur();
-  if (WebPanel* menu = ShellPanel(Pane::TaskMenu)) menu->Blur();
-  WebPanel* toolbar = ShellPanel(Pane::Toolbar);
-  return toolbar ? toolbar->Focus() : com::E_UNEXPECTED;
+  return FocusPane(Pane::Toolbar, Pane::MainPage, Pane::TaskMenu);
 }
 
 com::ComPtr<Toolbar> TheToolbar() {
