@@ -1,6 +1,9 @@
 // Provider loading with the host's defaults for what the provider does not answer, the
 // global objects in their fixed order, and the release in the reverse sense.
 #include "GlobalObjects.h"
+#include "Theme.h"
+#include "TaskMenu.h"
+#include "Toolbar.h"
 
 #include <filesystem>
 
@@ -270,6 +273,12 @@ com::HRESULT CreateGlobalObjects() {
   RunHooks().messageBoxOpen = [] { return TheShell() && TheShell()->MessageBoxOpen(); };
   // Shell.Execute opens documents and addresses with the desktop's own handler.
   host.shellObject->Hooks().openWithSystem = [](const std::string& target) { return files::ShellOpen(target); };
+  // Shell.Taskmenu and Shell.Toolbar: the one task menu, the one toolbar and its buttons.
+  host.shellObject->Hooks().taskmenu = [] { return com::ComPtr<com::IDispatch>(TheTaskMenu().get()); };
+  host.shellObject->Hooks().toolbar = [] { return com::ComPtr<com::IDispatch>(TheToolbar().get()); };
+  // Shell.Theme: the theme loader.
+  host.shellObject->Hooks().loadTheme = ApplyTheme;
+  host.shellObject->Hooks().currentTheme = [] { return CurrentThemeName(); };
 #if QUORVANE_WITH_APPMENU
   // Shell.Appmenu: the one application menu, built on the UI library's menu engine.
   host.shellObject->Hooks().appMenu = [] { return com::ComPtr<com::IDispatch>(TheAppMenu().get()); };

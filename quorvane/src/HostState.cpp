@@ -7,6 +7,9 @@
 #include "ShellObject.h"
 #include "ShellFrame.h"
 #include "ShellRun.h"
+#include "TaskMenu.h"
+#include "Theme.h"
+#include "Toolbar.h"
 #include "ModuleRegistry.h"
 #include "WindowParts.h"
 #include "com/strings.h"
@@ -62,6 +65,10 @@ HostState& Host() {
 void ResetHost() {
   if (gHost) gHost->Clear();
   gHost = std::make_unique<HostState>();
+  // The theme, the task menu and the toolbar are process-wide, like the host state.
+  ResetTheme();
+  ResetTaskMenu();
+  ResetToolbar();
 }
 
 bool IsEmbeddingCommandLine() { return com::EqualsNoCase(Host().commandLine, "-embedding"); }

@@ -89,6 +89,8 @@ TEST_F(DesktopProgram, OpensTheShellOnItsStartPageAndEndsByItself) {
   GdkPixbuf* shot = Capture(shell);
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(Shows(shot, 0xf4, 0xf7, 0xfb)) << "the start page's background is not on screen";
+  // The toolbar, borders and status bar are the UI library's pages in the default theme.
+  EXPECT_TRUE(Shows(shot, 0x59, 0x72, 0xb7)) << "the shell's themed panes are not on screen";
   const std::string artefact = std::string(QUORVANE_ARTEFACTS) + "/quorvane-shell.png";
   EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
   g_object_unref(shot);

@@ -3,6 +3,7 @@
 #include "ClassExtender.h"
 #include "Flatmenu.h"
 #include "Listview.h"
+#include "Pages.h"
 #include "WidgetPanel.h"
 #include "com/registry.h"
 #if QVAPUI_WITH_GTK
@@ -43,6 +44,7 @@ void RegisterQvapuiClasses(com::ClassRegistry& registry) {
   res.Register(kLibrary, "pagecontrol.js", std::string(web::PageControlScript()), "js");
   res.Register(kLibrary, "controls.js", kControlsJs, "js");
   res.Register(kLibrary, "controls.css", kControlsCss, "css");
+  RegisterPages(res);
 }
 
 }  // namespace qvapui

@@ -11,6 +11,7 @@
 
 #include "com/late.h"
 #include "com/registry.h"
+#include "fixture.h"
 #include "gtk/desktop_backend.h"
 #include "gtk/loop.h"
 #include "gtk/synthetic_input.h"
@@ -90,11 +91,7 @@ class FlatmenuDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gtk::InstallDesktopBackEnd());
-    static const bool registered = [] {
-      RegisterQvapuiClasses(com::ClassRegistry::Instance());
-      return true;
-    }();
-    (void)registered;
+    RegisterLibraryOnce();
     web::ResourceRegistry::Global().Register("qvapuitest", "menu.html", kPage);
     win::WNDCLASS wc;
     wc.lpszClassName = "QvapuiDesktopTest";

@@ -12,14 +12,19 @@
 
 namespace qvapui::test {
 
+// The library's classes and pages, registered once per test program.
+inline void RegisterLibraryOnce() {
+  static const bool registered = [] {
+    RegisterQvapuiClasses(com::ClassRegistry::Instance());
+    return true;
+  }();
+  (void)registered;
+}
+
 class ControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool registered = [] {
-      RegisterQvapuiClasses(com::ClassRegistry::Instance());
-      return true;
-    }();
-    (void)registered;
+    RegisterLibraryOnce();
     win::WNDCLASS wc;
     wc.lpszClassName = "QvapuiTestPage";
     wc.lpfnWndProc = [this](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) -> win::LRESULT {

@@ -399,6 +399,9 @@ BridgeHost::BridgeHost(Options options) : impl_(std::make_unique<Impl>()) {
         c, g_variant_new("(ss)", impl->socketPath.c_str(), impl->options.ownFolder.c_str()));
   }), impl_.get());
   webkit_web_context_register_uri_scheme(ctx, "res", ServeResource, nullptr, nullptr);
+  // The program's pages link the theme's style sheets and pictures from the install tree
+  // (file:), which only pages of a local scheme may load.
+  webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(ctx), "res");
   if (geteuid() != 0) {
     webkit_web_context_add_path_to_sandbox(ctx, impl_->folder.c_str(), FALSE);
     webkit_web_context_add_path_to_sandbox(ctx, impl_->options.extensionFolder.c_str(), TRUE);

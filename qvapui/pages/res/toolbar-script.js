@@ -1,0 +1,276 @@
+// The toolbar page's script (res://qvapui.dll/toolbar-script), shared by TOOLBAR and
+// TOOLBAR-EMPTY: the module buttons in order, the rights filter, fitting the buttons into the
+// panel's width, the More menu and the keyboard. The ordering and fitting functions are pure,
+// so they can be checked without a page.
+
+// Buttons from the collection in reverse order, sorted by Order ascending with -1 after every
+// other order; equal orders keep their array order (a stable sort).
+function qvml__OrderToolbarButtons(collection) {
+  var list = collection.slice().reverse();
+  var keyed = list.map(function (b, i) { return { b: b, i: i, o: b.Order === -1 ? Infinity : b.Order }; });
+  keyed.sort(function (x, y) { return x.o === y.o ? x.i - y.i : (x.o < y.o ? -1 : 1); });
+  return keyed.map(function (k) { return k.b; });
+}
+
+// The buttons that show: hidden ones (Order -2) never; under a security model above
+// protection only, those whose action the user may run.
+function qvml__ShownToolbarButtons(ordered, securityModel, isAllowed) {
+  return ordered.filter(function (b) {
+    if (b.Order === -2) return false;
+    if (securityModel > 1) { try { return !!isAllowed(b.Action); } catch (e) { return false; } }
+    return true;
+  });
+}
+
+// Rounds to the nearest whole number, halves to even.
+function qvml__RoundHalfEven(x) {
+  var f = Math.floor(x), d = x - f;
+  if (d > 0.5) return f + 1;
+  if (d < 0.5) return f;
+  return f % 2 === 0 ? f : f + 1;
+}
+
+// How many module slots fit: the panel is the tools' width less 190, and the slots share
+// what is left of it after 150 pixels.
+function qvml__ToolbarFit(toolsWidth, slotWidth, displayedCount, buttonCount) {
+  var panelWidth = Math.max(0, toolsWidth - 190);
+  var fits = slotWidth > 0 ? qvml__RoundHalfEven((panelWidth - 150) / slotWidth) : 0;
+  if (fits < 0) fits = 0;
+  return { panelWidth: panelWidth, fits: fits, visible: Math.min(fits, displayedCount), more: fits < buttonCount };
+}
+
+var index = 3, currentFocus = 0, gButtons = [], gInitialButtonVisibleCount = 0, gButtonVisibleCount = 0;
+var qvml__ToolbarMenu = null;
+
+function qvml__Tb(id) { return document.getElementById(id); }
+function qvml__TbShellOpen() { try { return !!window.external.Shell.IsOpen; } catch (e) { return false; } }
+function qvml__TbTrace(text) { try { window.external.Shell.Trace("TABS:TOOLBAR", text); } catch (e) { } }
+
+function qvml__ThemePicture(name) { return qvml__ThemeFile(window.external, name); }
+
+function qvml__LoadThemePictures() {
+  var fixed = [["button0", "back"], ["button1", "forward"], ["button2", "home"], ["help", "help"], ["remdtools", "more"]];
+  fixed.forEach(function (f) {
+    var button = qvml__Tb(f[0]);
+    if (!button) return;
+    try {
+      button.setAttribute("normal", qvml__ThemePicture(f[1] + "-normal.gif"));
+      button.setAttribute("over", qvml__ThemePicture(f[1] + "-over.gif"));
+      button.setAttribute("disable", qvml__ThemePicture(f[1] + "-disabled.gif"));
+    } catch (e) { }
+  });
+}
+
+function qvml__ToolbarCollection() {
+  var out = [];
+  try {
+    var buttons = window.external.Shell.Toolbar.Buttons;
+    for (var i = 1; i <= buttons.Count; i++) out.push(buttons.Item(i));
+  } catch (e) { }
+  return out;
+}
+
+function qvml__MakeButton(id, tab, title, picture, command) {
+  var button = document.createElement("span");
+  button.id = id;
+  button.className = "toolbar-itemNormal toolbar-button";
+  button.tabIndex = tab;
+  button.setAttribute("command", command);
+  button.setAttribute("btnenabled", "true");
+  var img = document.createElement("img");
+  img.id = id + "img";
+  img.className = "toolbar-user-image";
+  img.alt = "";
+  if (picture) img.src = picture; else img.style.display = "none";
+  var text = document.createElement("span");
+  text.id = id + "txt";
+  text.className = "toolbar-itemText";
+  text.textContent = title;  // a title is text, never markup
+  button.appendChild(img);
+  button.appendChild(text);
+  button.addEventListener("click", function (ev) { MouseClick(button); ev.stopPropagation(); });
+  button.addEventListener("mouseover", function () { MouseOver(button); });
+  button.addEventListener("mouseout", function () { MouseOut(button); });
+  button.addEventListener("focus", function () { Focus(button); });
+  button.addEventListener("blur", function () { Blur(button); });
+  button.addEventListener("keydown", function (ev) { KeyClick(button, ev); });
+  return button;
+}
+
+function InitToolbar() {
+  qvml__LoadThemePictures();
+  DisableBack(); DisableFront(); DisableHome();
+  if (!qvml__TbShellOpen() && !qvml__EmptyToolbar) { ShowTools(); return; }
+  try { window.external.Execute("*toolbar"); } catch (e) { }
+  gButtons = [];
+  if (!qvml__EmptyToolbar) {
+    var model = 0;
+    try { model = window.external.Security.SecurityModel; } catch (e) { }
+    var shown = qvml__ShownToolbarButtons(qvml__OrderToolbarButtons(qvml__ToolbarCollection()), model,
+                                          function (a) { return window.external.Security.IsAllowed(a); });
+    shown.forEach(function (b) {
+      var slot = qvml__Tb("tb" + (index - 2));
+      if (!slot) return;
+      slot.textContent = "";
+      slot.appendChild(qvml__MakeButton("button" + index, index, String(b.Title), b.ImageUp, String(b.Action)));
+      var made = qvml__Tb("button" + index);
+      made.setAttribute("normal", b.ImageUp); made.setAttribute("over", b.ImageOver);
+      made.setAttribute("disable", b.ImageDisabled);
+      gButtons.push({ number: index, title: String(b.Title) });
+      index++;
+    });
+  }
+  gInitialButtonVisibleCount = gButtons.length;
+  ShowTools();
+  try { window.external.Shell.Toolbar.Load(""); } catch (e) { }
+}
+
+function qvml__ModuleLoaded(name) {
+  try { return !!window.external.Modules.IsModuleLoaded(name); } catch (e) { return false; }
+}
+
+function qvml__Show(id, show) { var e = qvml__Tb(id); if (e) e.style.display = show ? "" : "none"; }
+
+function ShowTools() {
+  var tools = qvml__Tb("tools"), first = qvml__Tb("tb1");
+  var collectionCount = qvml__ToolbarCollection().length;
+  var fit = qvml__ToolbarFit(tools ? tools.offsetWidth : 0, first ? first.offsetWidth : 0,
+                             qvml__EmptyToolbar ? 0 : gButtons.length, collectionCount);
+  var panel = qvml__Tb("toolspanel");
+  if (panel) panel.style.width = fit.panelWidth + "px";
+  gButtonVisibleCount = qvml__EmptyToolbar ? 0 : fit.visible;
+  for (var i = 1; i <= 23; i++) {
+    var visible = i <= gButtonVisibleCount;
+    qvml__Show("tb" + i, visible);
+    qvml__Show("tb" + i + "s", visible && i < gButtonVisibleCount);
+  }
+  var more = fit.more && collectionCount > 0;
+  qvml__Show("remdtools", more);
+  if (more && gButtonVisibleCount > 0) qvml__Show("tb" + gButtonVisibleCount + "s", true);
+  var help = qvml__ModuleLoaded("help");
+  qvml__Show("helptools", help);
+  EnableButton(qvml__Tb("help"), help);
+  if (!help) try { window.external.Shell.UserPanel.Visible = false; } catch (e) { }
+  qvml__Show("homecell", qvml__ModuleLoaded("startpage"));
+}
+
+function qvml__ButtonEnabled(btn) { return btn && btn.getAttribute("btnenabled") === "true"; }
+
+function EnableButton(btn, enable) {
+  if (!btn) return;
+  var text = qvml__Tb(btn.id + "txt"), img = qvml__Tb(btn.id + "img");
+  if (enable) {
+    btn.setAttribute("btnenabled", "true");
+    if (img && btn.getAttribute("normal")) img.src = btn.getAttribute("normal");
+    if (text) text.className = "toolbar-itemText";
+  } else {
+    btn.setAttribute("btnenabled", "false");
+    if (img && btn.getAttribute("disable")) img.src = btn.getAttribute("disable");
+    if (text) text.className = "toolbar-itemTextDisable";
+    btn.className = "toolbar-itemNormal toolbar-button";
+  }
+}
+
+function EnableBack() { EnableButton(qvml__Tb("button0"), true); }
+function EnableFront() { EnableButton(qvml__Tb("button1"), true); }
+function EnableHome() { if (qvml__ModuleLoaded("startpage") && !qvml__EmptyToolbar) EnableButton(qvml__Tb("button2"), true); }
+function DisableBack() { EnableButton(qvml__Tb("button0"), false); }
+function DisableFront() { EnableButton(qvml__Tb("button1"), false); }
+function DisableHome() { EnableButton(qvml__Tb("button2"), false); }
+
+function MouseOver(btn) {
+  if (!qvml__ButtonEnabled(btn)) return;
+  if (btn.className.indexOf("toolbar-itemFocus") < 0) btn.className = "toolbar-itemHilite toolbar-button";
+  var img = qvml__Tb(btn.id + "img"), text = qvml__Tb(btn.id + "txt");
+  if (img && btn.getAttribute("over")) img.src = btn.getAttribute("over");
+  if (text) text.className = "toolbar-itemTextHilite";
+}
+function MouseOut(btn) {
+  if (!qvml__ButtonEnabled(btn)) return;
+  if (btn.className.indexOf("toolbar-itemFocus") < 0) btn.className = "toolbar-itemNormal toolbar-button";
+  var img = qvml__Tb(btn.id + "img"), text = qvml__Tb(btn.id + "txt");
+  if (img && btn.getAttribute("normal")) img.src = btn.getAttribute("normal");
+  if (text) text.className = "toolbar-itemText";
+}
+function Focus(btn) { btn.className = "toolbar-itemFocus toolbar-button"; currentFocus = btn.tabIndex; }
+function Blur(btn) { btn.className = "toolbar-itemNormal toolbar-button"; }
+
+function MouseClick(btn) {
+  if (!qvml__ButtonEnabled(btn)) return;
+  currentFocus = btn.tabIndex;
+  try { document.body.focus(); } catch (e) { }
+  OnPageBlur();
+  window.external.Shell.Navigate(btn.getAttribute("command"));
+}
+
+function GoBack() { if (qvml__ButtonEnabled(qvml__Tb("button0"))) window.external.Shell.History.GoBack(); }
+function GoForward() { if (qvml__ButtonEnabled(qvml__Tb("button1"))) window.external.Shell.History.GoForward(); }
+function GoHome() { if (qvml__ButtonEnabled(qvml__Tb("button2"))) window.external.Shell.History.GoHome(); }
+function ToggleHelp() {
+  if (!qvml__ButtonEnabled(qvml__Tb("help"))) return;
+  var help = window.external.Shell.Help;
+  help.Visible = !help.Visible;
+}
+
+// The fixed buttons run their own routine; module buttons navigate.
+var qvml__FixedCommands = { button0: GoBack, button1: GoForward, button2: GoHome, help: ToggleHelp,
+                            remdtools: function () { ShowMoreMenu(qvml__Tb("remdtools")); } };
+
+function KeyClick(btn, ev) {
+  if (ev.keyCode === 32 || ev.keyCode === 13) {
+    if (qvml__FixedCommands[btn.id]) qvml__FixedCommands[btn.id](); else MouseClick(btn);
+  }
+  ev.preventDefault();
+}
+
+// The More menu lists the module buttons that did not fit, by button number.
+function qvml__MoreMenuItems() {
+  if (qvml__EmptyToolbar) {
+    return qvml__ToolbarCollection().map(function (b, i) { return { title: String(b.Title), id: i + 3 }; });
+  }
+  return gButtons.slice(gButtonVisibleCount).map(function (b) { return { title: b.title, id: b.number }; });
+}
+
+function ShowMoreMenu(src) {
+  var menu = document.getElementById("menuMore");
+  if (!menu || !menu.Reset) return;
+  menu.Reset();
+  qvml__MoreMenuItems().forEach(function (item) { menu.AppendItem(0, item.title, item.id); });
+  menu.Track(window.screenX + ElementLeft(src), window.screenY + ElementBottom(src));
+}
+
+function menuMore_Click(Id) {
+  if (Id > 0) { var b = qvml__Tb("button" + Id); if (b) MouseClick(b); }
+}
+
+function ShowCurrentFocus(Direction, TryCurrent) {
+  var step = Direction < 0 ? -1 : 1, start = currentFocus, n = TryCurrent ? start : (start + step + index) % index;
+  for (var guard = 0; guard <= index; guard++) {
+    var b = qvml__Tb(n === 0 ? "button0" : "button" + n);
+    if (qvml__ButtonEnabled(b) && b.offsetWidth !== 0) { currentFocus = n; b.focus(); qvml__TbTrace("Focus on button " + n); return true; }
+    n = (n + step + index) % index;
+    if (n === start) return true;
+  }
+  return false;
+}
+
+function HideCurrentFocus() { try { document.body.focus(); } catch (e) { } }
+function OnPageFocus() { ShowCurrentFocus(1, true); }
+function OnPageBlur() { HideCurrentFocus(); }
+
+function FormTabHandler(ev) {
+  try {
+    var k = ev.keyCode;
+    if (k === 9 && ev.ctrlKey && ev.shiftKey) {
+      document.body.focus(); window.external.Shell.Taskmenu.Focus();
+      qvml__TbTrace("Focus transfered to taskmenu"); ev.preventDefault();
+    } else if (k === 9 && ev.ctrlKey) {
+      document.body.focus(); window.external.Shell.Panel.Focus();
+      qvml__TbTrace("Focus transfered to main panel"); ev.preventDefault();
+    } else if ((k === 9 && !ev.shiftKey) || k === 39 || k === 40) {
+      if (ShowCurrentFocus(1, false)) ev.preventDefault();
+    } else if (k === 9 || k === 37 || k === 38) {
+      if (ShowCurrentFocus(-1, false)) ev.preventDefault();
+    }
+  } catch (e) { }
+}

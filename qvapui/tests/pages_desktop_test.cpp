@@ -1,0 +1,156 @@
+// The library's shell pages on the desktop back end under a private Xvfb, in two themes: the
+// toolbar and the task menu load from res: with a host double as window.external whose cache
+// folder is the install tree's, link the theme's style sheet from there, and the task menu
+// draws a menu with a hostile title as text. Each is saved as a picture for review.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+
+#include "com/late.h"
+#include "com/registry.h"
+#include "fixture.h"
+#include "gtk/desktop_backend.h"
+#include "gtk/loop.h"
+#include "gtk/web_panel.h"
+#include "qvapui/qvapui.h"
+#include "web/browser.h"
+#include "web/engine.h"
+#include "web/ui_handler_defaults.h"
+#include "win/desktop.h"
+#include "win/window.h"
+
+namespace qvapui::test {
+namespace {
+
+using com::Variant;
+
+// Shell: the theme, a closed shell, and the trace and status line, which go nowhere.
+class ShellDouble final : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<ShellDouble>("ShellDouble")
+        .Get("Theme", &ShellDouble::Theme).Get("IsOpen", &ShellDouble::IsOpen)
+        .Method("Trace", &ShellDouble::Trace).Method("SetStatusText", &ShellDouble::SetStatusText).Done();
+    return table;
+  }
+  std::string Theme() const { return theme; }
+  bool IsOpen() const { return false; }
+  void Trace(const Variant&, const Variant&) {}
+  void SetStatusText(const Variant&, const Variant&) {}
+  std::string theme = "default";
+};
+
+class AppDouble final : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<AppDouble>("AppDouble")
+        .Get("CacheDir", &AppDouble::CacheDir).Get("Shell", &AppDouble::Shell)
+        .Method("CreateObject", &AppDouble::CreateObject).Done();
+    return table;
+  }
+  std::string CacheDir() const { return std::string(BV_QVAPUI_APP_DIR) + "/Cache"; }
+  com::ComPtr<ShellDouble> Shell() const { return shell; }
+  com::ComPtr<com::IDispatch> CreateObject(const std::string& progId) {
+    return com::ClassRegistry::Instance().CreateObject(progId);
+  }
+  com::ComPtr<ShellDouble> shell = com::MakeObject<ShellDouble>();
+};
+
+class Handler final : public web::UIHandlerDefaults {
+ public:
+  com::HRESULT GetExternal(com::ComPtr<com::IDispatch>& out) override {
+    out = app;
+    return com::S_OK;
+  }
+  com::ComPtr<AppDouble> app = com::MakeObject<AppDouble>();
+};
+
+class ShellPagesDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gtk::InstallDesktopBackEnd());
+    RegisterLibraryOnce();
+    std::filesystem::create_directories(BV_QVAPUI_ARTEFACTS);
+    win::WNDCLASS wc;
+    wc.lpszClassName = "QvapuiShellPageTest";
+    wc.lpfnWndProc = win::DefWindowProc;
+    win::RegisterClass(wc);
+  }
+  void TearDown() override { gtk::UninstallDesktopBackEnd(); }
+
+  // Opens the page in a window of the given size with the theme; false when it does not load.
+  bool Open(const std::string& url, const std::string& theme, int width, int height) {
+    Close();
+    top_ = win::CreateWindowEx(0, "QvapuiShellPageTest", "Shell page", win::WS_OVERLAPPEDWINDOW, 40, 40, width, height,
+                               win::NullWindow);
+    win::ShowWindow(top_, win::SW_SHOWNORMAL);
+    if (web::CreateBrowserControl(top_, "", browser_) != com::S_OK) return false;
+    handler_ = com::MakeObject<Handler>();
+    handler_->app->shell->theme = theme;
+    browser_->SetExternalUIHandler(handler_.get());
+    if (browser_->Navigate2(Variant(url), Variant::Missing(), Variant::Missing(), Variant::Missing(),
+                            Variant::Missing()) != com::S_OK)
+      return false;
+    // Loaded once the library's and the theme's style sheets are both in.
+    return gtk::RunUntil(
+        [&] { return Eval("String(document.readyState === 'complete' && document.styleSheets.length >= 2)") == "true"; },
+        20000);
+  }
+  void Close() {
+    browser_ = nullptr;
+    if (win::IsWindow(top_)) win::DestroyWindow(top_);
+    top_ = {};
+  }
+  com::ComPtr<com::IDispatch> Script() {
+    com::ComPtr<com::IDispatch> doc, script;
+    if (browser_->GetDocument(doc) != com::S_OK || !doc) return {};
+    com::ComPtr<web::IHTMLDocument> html = doc.As<web::IHTMLDocument>();
+    if (!html || html->GetScript(script) != com::S_OK) return {};
+    return script;
+  }
+  // The value of a page expression (the page's global eval), as text; empty on failure.
+  std::string Eval(const std::string& expression) {
+    try {
+      com::ComPtr<com::IDispatch> script = Script();
+      if (!script) return {};
+      return com::Call(script, "eval", expression).ToDisplayString();
+    } catch (const com::ComError&) {
+      return {};
+    }
+  }
+  void Save(const std::string& name) {
+    gtk::RunUntil([] { return false; }, 500);  // let the page paint
+    gtk::SaveWindowPng(GTK_WIDGET(gtk::DesktopWindowOf(top_)), std::string(BV_QVAPUI_ARTEFACTS) + "/" + name);
+  }
+
+  win::Desktop desktop_;
+  win::HWND top_{};
+  com::ComPtr<web::IWebBrowser2> browser_;
+  com::ComPtr<Handler> handler_;
+};
+
+TEST_F(ShellPagesDesktopTest, TheToolbarAndTaskMenuShowInTwoThemes) {
+  for (const char* theme : {"default", "slate"}) {
+    ASSERT_TRUE(Open("res://qvapui.dll/toolbar", theme, 760, 70)) << theme;
+    const std::string sheet = Eval("Array.prototype.map.call(document.querySelectorAll('link'), function (l) { return l.href; }).join(' ')");
+    EXPECT_NE(sheet.find(std::string("/Cache/UI/Themes/") + theme + "/theme.css"), std::string::npos) << sheet;
+    // The theme's colour of the toolbar reached the page.
+    const std::string colour = Eval("getComputedStyle(document.querySelector('.toolbar')).backgroundColor");
+    EXPECT_EQ(colour, std::string(theme) == "slate" ? "rgb(74, 107, 90)" : "rgb(89, 114, 183)") << theme;
+    Save(std::string("toolbar-") + theme + ".png");
+
+    ASSERT_TRUE(Open("res://qvapui.dll/taskmenu", theme, 200, 300)) << theme;
+    Eval("BEGIN_TASKMENU(0); BEGIN_TASKMENU_SECTION('Donors & <b>friends</b>', false, '');"
+         "TASKMENU_LINK('Add a donor', 'quorvane://donors/new', '', false);"
+         "TASKMENU_LINK('<img src=x onerror=alert(1)>', 'quorvane://donors/list', '', true);"
+         "END_TASKMENU_SECTION(); END_TASKMENU(false); 'done'");
+    EXPECT_EQ(Eval("String(document.getElementById('taskmenumiddle').textContent.indexOf('Donors & <b>friends</b>') >= 0)"), "true");
+    EXPECT_EQ(Eval("String(document.querySelectorAll('#taskmenumiddle img').length)"), "0");
+    Save(std::string("taskmenu-") + theme + ".png");
+  }
+  Close();
+}
+
+}  // namespace
+}  // namespace qvapui::test

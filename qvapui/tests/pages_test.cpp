@@ -1,0 +1,346 @@
+// The page script library and the shell's page scripts, run on JavaScriptCore over a small
+// fake document and a recording host double (pages/fake_page.js): context set-up for a page,
+// another window, a dialog and a subpage; error routing (the stop, OnPageError, consent and
+// build flags); tab order; the OnShell… routines; the toolbar's ordering, rights filter and
+// fitting; the task menu's writers, reader and renderer with hostile titles, and running a
+// chosen command without evaluating text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Pages.h"
+#include "com/error.h"
+#include "script/ScriptControl.h"
+#include "web/resources.h"
+
+namespace qvapui {
+namespace {
+
+std::string FakePage() {
+  std::ifstream in(BV_QVAPUI_FAKE_PAGE);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct PageCase {
+  const char* what;
+  const char* setup;       // runs after the fake page, before the library
+  const char* expression;  // evaluated afterwards; its value as text
+  const char* expected;
+};
+
+// One fresh script context per case: the fake page, the case's set-up, the library and the
+// given page scripts.
+std::string RunPage(const PageCase& c, std::initializer_list<const char*> scripts = {"inc.js"}) {
+  auto control = com::MakeObject<script::ScriptControl>();
+  control->SetLanguage("JavaScript");
+  try {
+    control->AddCode(FakePage());
+    control->AddCode(c.setup);
+    for (const char* file : scripts) {
+      std::string_view source = PageSource(file);
+      EXPECT_FALSE(source.empty()) << file;
+      control->AddCode(std::string(source));
+    }
+    return control->Eval(c.expression).ToDisplayString();
+  } catch (const com::ComError& e) {
+    return "script error: " + e.description();
+  }
+}
+
+void RunAll(std::span<const PageCase> cases, std::initializer_list<const char*> scripts = {"inc.js"}) {
+  for (const PageCase& c : cases) EXPECT_EQ(RunPage(c, scripts), c.expected) << c.what;
+}
+
+TEST(PageLibrary, SetsUpThePageContext) {
+  const PageCase cases[] = {
+      {"main page", "",
+       "[qvml__bInPage, qvml__bInDialog, qvml__bInSubPage, qvml__objPanel === host.Shell.Page, App === host,"
+       " document.head.children[0].href, TaskMenu.name, Page === host.Shell.Page].join()",
+       "true,false,false,true,true,file:///app/Cache/UI/Themes/default/theme.css,taskmenu,true"},
+      {"main page in another letter case", "document.URL = 'RES://QVAPUI.DLL/Page1';", "String(qvml__bInPage)", "true"},
+      {"another window gets its own control list", "host.Shell.Page.Document.URL = 'res://qvapui.dll/other';",
+       "[qvml__bInPage, qvml__objPanel instanceof WindowWrapper, called('CreateObject').join()].join()",
+       "false,true,CreateObject(QUORVANE_1_12.ControlCollection)"},
+      {"dialog", "var qvml_InternalDialog = host.Shell.Dialog;",
+       "[qvml__bInDialog, qvml__bInPage, qvml__objPanel === host.Shell.Dialog,"
+       " document.head.children[0].href].join()",
+       "true,false,true,file:///app/Cache/UI/Themes/default/theme-dialog.css"},
+      {"subpage under the main page", "window.external = undefined; window.parent = { external: host };",
+       "[qvml__bInSubPage, App === host, qvml__objPanel === host.Shell.Page, called('AddSubPage').length,"
+       " called('Trace(2|Found SubPage (count=1))').length].join()",
+       "true,true,true,1,1"},
+      {"subpage two levels down", "window.external = undefined; window.parent = { parent: { external: host } };",
+       "String(qvml__bInSubPage && App === host)", "true"},
+      {"subpage under an open dialog",
+       "window.external = undefined; window.parent = { external: host }; host.Shell.Dialog.IsOpen = true;",
+       "[qvml__objPanel === host.Shell.Dialog, called('AddSubPage').length].join()", "true,0"},
+  };
+  RunAll(cases);
+}
+
+TEST(PageLibrary, RoutesScriptErrors) {
+  const PageCase cases[] = {
+      {"an unexpected error is recorded, signalled, shown and queued", "",
+       "window_onerror('bad thing', 'res://qvapui.dll/page1', 5);"
+       "[calls.filter(function (c) { return c.indexOf('Trace') !== 0; }).join(' '), queued.length,"
+       " lastError.Reported].join(' / ')",
+       "RecordError(bad thing|5|res://qvapui.dll/page1) SignalProviderWithError() "
+       "MsgBox(ERROR: bad thing\r\nLine: 5\r\n\r\nURL: res://qvapui.dll/page1) / 1 / false"},
+      {"OnPageError that reports stops the routing",
+       "function OnPageError() { lastError.Reported = true; }",
+       "window_onerror('x', 'u', 1); calls.filter(function (c) { return c.indexOf('Trace') !== 0; }).join(' ')",
+       "RecordError(x|1|u)"},
+      {"after OnShellStop errors go to the trace only", "",
+       "try { OnShellStop(); } catch (e) { window_onerror(e.message, 'u', 1); } window_onerror('later', 'u', 9);"
+       "[called('RecordError').length, called('MsgBox').length, queued.length,"
+       " called('Trace(2|Script error after stop: later').length].join()",
+       "0,0,0,1"},
+      {"OnShellError routes again after a stop", "",
+       "try { OnShellStop(); } catch (e) { } OnShellError('again'); called('RecordError').join()",
+       "RecordError(again|-1|res://qvapui.dll/page1)"},
+      {"the stop text is never an error", "", "window_onerror('__quorvane_stop', 'u', 1); calls.length", "0"},
+      {"OnShellErrorStop swallows one error", "",
+       "try { OnShellErrorStop(); } catch (e) { window_onerror(e.message, 'u', 1); }"
+       "window_onerror('forced', 'u', 2); window_onerror('next', 'u', 3); called('RecordError').join()",
+       "RecordError(next|3|u)"},
+      {"a failing RecordError ends the handling",
+       "host.UIHandler.RecordError = function () { throw new Error('busy'); };",
+       "window_onerror('x', 'u', 1); [called('SignalProviderWithError').length, called('MsgBox').length].join()",
+       "0,0"},
+      {"a subpage keeps quiet about an error already reported",
+       "window.external = undefined; window.parent = { external: host }; lastError.Reported = true;",
+       "window_onerror('x', 'u', 1); called('RecordError').length", "0"},
+      {"a user error is shown but not queued", "lastError.Type = 0;",
+       "window_onerror('x', 'u', 1); [called('MsgBox').length, queued.length].join()", "1,0"},
+      {"nothing is queued without the user's consent", "host.Messages.SendConsent = false;",
+       "window_onerror('x', 'u', 1); queued.length", "0"},
+      {"nothing is queued from a build", "host.Flags = 'debug,build';",
+       "window_onerror('x', 'u', 1); queued.length", "0"},
+      {"the queued report", "lastError.Url = 'res://x/p?q=]]>';",
+       "window_onerror('x', 'u', 1); var m = queued[0];"
+       "[m.Category, m.Subject, m.Body.indexOf('<url><![CDATA[res://x/p?q=]]]]><![CDATA[>]]></url>') >= 0,"
+       " m.Body.indexOf('<call sequence=\"2\"><![CDATA[quorvane://task/2]]></call>') >= 0,"
+       " m.Body.indexOf('<osname>Linux</osname>') >= 0].join()",
+       "Error,boom,true,true,true"},
+  };
+  RunAll(cases);
+}
+
+TEST(PageLibrary, KeepsTheTabOrder) {
+  // Four controls: an input (tab 0), a link with tab 2, a hidden button with tab 1 and an
+  // object (tab 3); a div with tab 0 and an input with tab -1 are not controls.
+  const char* page =
+      "elements = [El('input', { id: 'a', tabIndex: 0 }), El('div', { id: 'd', tabIndex: 0 }),"
+      " El('a', { id: 'l', tabIndex: 2 }), El('button', { id: 'h', tabIndex: 1, offsetWidth: 0 }),"
+      " El('input', { id: 'n', tabIndex: -1 }), El('object', { id: 'o', tabIndex: 3 })];"
+      "function tab(shift, ctrl) { var e = { keyCode: 9, shiftKey: !!shift, ctrlKey: !!ctrl,"
+      " preventDefault: function () { this.prevented = true; } }; TabHandler(e); return e.prevented; }";
+  const PageCase cases[] = {
+      {"collects inputs, objects and positive tab indexes", page,
+       "var c = host.Shell.Page.Controls; [c.Count, c.list.map(function (e) { return e.id + e.attrs.ControlId; }).join(' ')].join()",
+       "4,a1 l2 h3 o4"},
+      {"finalizing sorts and focuses the first", page,
+       "qvml__FinalizeControls(); [host.Shell.Page.Controls.list.map(function (e) { return e.id; }).join(''),"
+       " document.focused.id, currentControlIndex].join()",
+       "ahlo,a,1"},
+      {"Tab skips hidden controls and wraps", page,
+       "qvml__FinalizeControls(); var seen = []; for (var i = 0; i < 4; i++) { tab(); seen.push(document.focused.id); } seen.join('')",
+       "loal"},
+      {"Shift+Tab on the first goes to the last", page,
+       "qvml__FinalizeControls(); tab(true); document.focused.id", "o"},
+      {"disabled controls and Enabled false are skipped",
+       "elements = [El('input', { id: 'a', tabIndex: 0 }), El('input', { id: 'b', tabIndex: 1, disabled: true }),"
+       " El('object', { id: 'c', tabIndex: 2, Enabled: false }), El('input', { id: 'e', tabIndex: 3 })];"
+       "function tab() { TabHandler({ keyCode: 9, preventDefault: function () { } }); }",
+       "qvml__FinalizeControls(); tab(); document.focused.id", "e"},
+      {"with every control hidden focus lands where the search stopped",
+       "elements = [El('input', { id: 'a', tabIndex: 0, offsetHeight: 0 }), El('input', { id: 'b', tabIndex: 1, offsetWidth: 0 })];",
+       "qvml__FinalizeControls(); document.focused.id", "b"},
+      {"a control that refuses focus passes it on",
+       "elements = [El('input', { id: 'a', tabIndex: 0, failFocus: true }), El('input', { id: 'b', tabIndex: 1 })];",
+       "qvml__FinalizeControls(); document.focused.id", "b"},
+      {"Ctrl+Tab and Ctrl+Shift+Tab leave the page", page,
+       "[tab(false, true), tab(true, true), called('Taskmenu.Focus').length, called('Toolbar.Focus').length].join()",
+       "true,true,1,1"},
+      {"arrow keys are cancelled, other keys left alone", page,
+       "var e = { keyCode: 38, preventDefault: function () { this.p = 1; } }, f = { keyCode: 65, preventDefault: function () { this.p = 1; } };"
+       "TabHandler(e); TabHandler(f); [e.p, f.p].join()",
+       "1,"},
+      {"focus comes back to the control that had it", page,
+       "qvml__FinalizeControls(); tab(); document.focused = null; OnPageFocus(); document.focused.id", "l"},
+      {"the help panel collects no controls",
+       "document.URL = 'RES://qvapui.dll/UserPanel'; elements = [El('input', { id: 'a', tabIndex: 0 })];",
+       "host.Shell.Page.Controls.Count + (qvml__objPanel ? qvml__objPanel.Controls.Count : 0)", "0"},
+  };
+  RunAll(cases);
+}
+
+TEST(PageLibrary, AnswersTheHostsCalls) {
+  const PageCase cases[] = {
+      {"print without OnPagePrint prints the page", "",
+       "OnShellPrint(); OnShellPrintPreview(); called('Page.Print').join(' ')",
+       "Page.Print(false|Donors&bPage &p of &P|) Page.Print(true|Donors&bPage &p of &P|)"},
+      {"print with a dialog open prints the dialog", "host.Shell.Dialog.IsOpen = true;",
+       "OnShellPrint(); called('Dialog.Print').length", "1"},
+      {"OnPagePrint takes over", "var asked = []; function OnPagePrint(p) { asked.push(p); }",
+       "OnShellPrintPreview(); OnShellPrint(); [asked.join(), called('Page.Print').length].join()", "true,false,0"},
+      {"size messages reach OnPageSize and the subpages'",
+       "var sized = 0; function OnPageSize() { sized++; } var sub = { OnPageSize: function () { sized += 10; } };"
+       "host.Shell.Page.SubPages = { Count: 1, Item: function () { return { defaultView: sub }; } };",
+       "OnShellMessage('WM_EXITSIZEMOVE', 0, 0); OnShellMessage('WM_SIZE', 0, 0); OnShellMessage('WM_SYSCOMMAND', 0, 0); sized",
+       "22"},
+      {"OnPageSetId and the current window", "",
+       "var before = IsWindow(); OnPageSetId(7); [before, IsWindow(), CurrentWindow().id, WindowId].join()",
+       "false,true,7,7"},
+      {"CurrentWindow without a window reports", "", "CurrentWindow(); called('ErrorUnexpected').join()",
+       "ErrorUnexpected(CurrentWindow is not available in this context)"},
+      {"qvml__DoesImplement looks routines up by name", "function OnPageError() { }",
+       "[qvml__DoesImplement('OnPageError'), qvml__DoesImplement('OnPageSize')].join()", "true,false"},
+      {"SetControlHandler binds a named routine, never text", "elements = [El('button', { id: 'b' })]; var hit = 0;"
+       "function Clicked() { hit++; }",
+       "[SetControlHandler('b', 'onclick', 'Clicked'), SetControlHandler('b', 'onclick', 'hit = 99')].join() + ',' +"
+       "(document.getElementById('b').listeners.click[0](), hit)",
+       "true,false,1"},
+      {"MsgBox goes to the shell", "", "MsgBox('hello'); called('MsgBox').join()", "MsgBox(hello)"},
+  };
+  RunAll(cases);
+}
+
+TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
+  const char* make =
+      "function B(order, action) { return { Order: order, Action: action || ('a' + order), Title: 't' + order }; }"
+      "function orders(list) { return list.map(function (b) { return b.Order; }).join(' '); }";
+  const PageCase cases[] = {
+      {"orders 5, -1, 2 show as 2, 5, -1", make, "orders(qvml__OrderToolbarButtons([B(5), B(-1), B(2)]))", "2 5 -1"},
+      {"equal orders keep the reversed collection order", make,
+       "qvml__OrderToolbarButtons([B(1, 'x'), B(1, 'y'), B(0, 'z')]).map(function (b) { return b.Action; }).join('')",
+       "zyx"},
+      {"hidden buttons never show", make, "orders(qvml__ShownToolbarButtons([B(-2), B(3)], 1, null))", "3"},
+      {"protection only shows every button", make,
+       "orders(qvml__ShownToolbarButtons([B(1, 'no'), B(2, 'yes')], 1, function (a) { return a === 'yes'; }))", "1 2"},
+      {"with users only allowed actions show", make,
+       "orders(qvml__ShownToolbarButtons([B(1, 'no'), B(2, 'yes'), B(3, 'boom')], 2,"
+       " function (a) { if (a === 'boom') throw new Error('x'); return a === 'yes'; }))",
+       "2"},
+  };
+  RunAll(cases, {"toolbar-script.js"});
+
+  struct Fit {
+    int tools, slot, displayed, count;
+    const char* expected;  // panel width, fits, visible, more
+  };
+  const Fit fits[] = {
+      {1340, 100, 30, 30, "1150,10,10,true"},  // 30 buttons, room for 10
+      {1340, 100, 5, 5, "1150,10,5,false"},
+      {590, 100, 3, 3, "400,2,2,true"},       // 2.5 rounds to 2
+      {690, 100, 4, 4, "500,4,4,false"},      // 3.5 rounds to 4
+      {300, 100, 3, 3, "110,0,0,true"},       // less than nothing fits none
+      {100, 100, 1, 1, "0,0,0,true"},
+      {800, 0, 2, 2, "610,0,0,true"},         // no slot width yet
+  };
+  for (const Fit& f : fits) {
+    std::string expr = "var r = qvml__ToolbarFit(" + std::to_string(f.tools) + ", " + std::to_string(f.slot) + ", " +
+                       std::to_string(f.displayed) + ", " + std::to_string(f.count) +
+                       "); [r.panelWidth, r.fits, r.visible, r.more].join()";
+    EXPECT_EQ(RunPage({"fit", "", expr.c_str(), ""}, {"toolbar-script.js"}), f.expected) << f.tools << "/" << f.slot;
+  }
+}
+
+TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
+  const char* hostile =
+      "var evil = '<img src=x onerror=\"boom()\">&\\'\"]]>';"
+      "var allowAll = function () { return true; };"
+      "function write() { menuDef = ''; BEGIN_TASKMENU(0); BEGIN_TASKMENU_SECTION(evil, false, '');"
+      " TASKMENU_LINK(evil, 'quorvane://x/y?a=1&b=\"2\"', '', false); TASKMENU_CALL('Call', evil, '', false);"
+      " TASKMENU_TEXT(evil, ''); END_TASKMENU_SECTION(); menuDef += '</taskmenu>'; return menuDef; }";
+  const PageCase cases[] = {
+      {"hostile titles and commands are well-formed XML and read back unchanged", hostile,
+       "var root = qvml__ParseXml(write()), s = root.children[0];"
+       "[s.attrs.title === evil, s.children[0].attrs.title === evil, s.children[0].attrs.command,"
+       " s.children[1].attrs.command === evil, s.children[2].text === evil, s.children.length].join()",
+       "true,true,quorvane://x/y?a=1&b=\"2\",true,true,3"},
+      {"rendered HTML holds the titles as text only", hostile,
+       "var html = qvml__RenderTaskMenu(write(), allowAll).html;"
+       "[html.indexOf('<img src=x') < 0, html.indexOf('&lt;img src=x onerror=&quot;boom()&quot;&gt;&amp;&apos;') >= 0,"
+       " html.indexOf('command=\"quorvane://x/y?a=1&amp;b=&quot;2&quot;\"') >= 0].join()",
+       "true,true,true"},
+      {"an unescaped ampersand makes the definition invalid", "",
+       "try { qvml__ParseXml('<taskmenu><item type=\"link\" title=\"A & B\"/></taskmenu>'); 'parsed' }"
+       " catch (e) { String(e.message.indexOf('invalid entity') === 0) }",
+       "true"},
+      {"unclosed and mismatched elements are refused", "",
+       "var r = []; ['<taskmenu>', '<taskmenu></section>', '<a/><b/>'].forEach(function (t) {"
+       " try { qvml__ParseXml(t); r.push('ok'); } catch (e) { r.push('bad'); } }); r.join()",
+       "bad,bad,bad"},
+      {"a section whose items are all refused is not rendered", "",
+       "qvml__RenderTaskMenu('<taskmenu offset=\"0\"><section title=\"Secret\" expandable=\"false\" operation=\"\">"
+       "<item type=\"link\" title=\"A\" command=\"x\" selected=\"false\" id=\"\" operation=\"donors/edit\"/>"
+       "</section></taskmenu>', function (op) { return op !== 'donors/edit'; }).html",
+       ""},
+      {"items count links, calls and menus; selected links take no clicks", "",
+       "var r = qvml__RenderTaskMenu('<taskmenu offset=\"0\"><item type=\"link\" title=\"A\" command=\"a\" selected=\"true\"/>"
+       "<item type=\"call\" title=\"B\" command=\"b\"/><item type=\"text\"><![CDATA[t]]></item>"
+       "<item type=\"menu\" title=\"M\" menu=\"0\"/></taskmenu>', function () { return true; });"
+       "[r.items, r.html.indexOf('id=\"menuitem0\" itemid=\"\" btnenabled=\"false\"') >= 0,"
+       " r.html.indexOf('onclick', r.html.indexOf('menuitem0')) > r.html.indexOf('menuitem1')].join()",
+       "3,true,true"},
+      {"NONE renders an empty menu", "host.Shell.Taskmenu = { Xml: '' }; host.Execute = rec('Execute');"
+       "host.Security = { IsAllowed: function () { return true; } };"
+       "elements = [El('div', { id: 'taskmenumiddle', innerHTML: 'old' })];",
+       "NONE(); [document.getElementById('taskmenumiddle').innerHTML.indexOf('height=\"0\"') > 0,"
+       " called('Execute').join(), ItemCount].join()",
+       "true,Execute(*taskmenu),0"},
+  };
+  RunAll(cases, {"taskmenu-script.js"});
+}
+
+TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
+  const char* doubles =
+      "var got = []; var app = { Shell: { Navigate: function (u) { got.push('nav ' + u); } } };"
+      "var page = { Show: function (a, b, c) { got.push('show ' + a + ' ' + b + ' ' + c); } };";
+  const PageCase cases[] = {
+      {"a routine of the main page with literal arguments", doubles,
+       "qvml__RunCall(\"Show('a,b', 2, true)\", app, page); got.join()", "show a,b 2 true"},
+      {"an App. command runs on the application object", doubles,
+       "qvml__RunCall('App.Shell.Navigate(\"quorvane://donors/list\");', app, page); got.join()",
+       "nav quorvane://donors/list"},
+      {"a bare name is a call without arguments", doubles, "qvml__RunCall('Show', app, page); got.join()",
+       "show undefined undefined undefined"},
+      {"anything but a call of literals is refused", doubles,
+       "var r = []; ['Show(1); evil()', 'Show(x)', 'alert(document.cookie)', \"Show('open\", '1 + 1'].forEach("
+       "function (t) { try { qvml__RunCall(t, app, page); r.push('ran'); } catch (e) { r.push('refused'); } });"
+       "[r.join(), got.length].join()",
+       "refused,refused,refused,refused,refused,0"},
+  };
+  RunAll(cases, {"taskmenu-script.js"});
+}
+
+TEST(PageResources, EveryShellPageIsServedWithoutRegardToCase) {
+  web::ResourceRegistry registry;
+  RegisterPages(registry);
+  for (const char* name :
+       {"INC", "INC-DIALOG", "CSS", "CSS-DIALOG", "QVML-PAGE", "QVML-DIALOG", "QVML-WINDOW", "QVML-SUBPAGE", "TOOLBAR",
+        "TOOLBAR-EMPTY", "STATUSBAR", "TASKMENU", "USERPANEL", "PRINTPREVIEW", "PREVIEW", "CUSTOMPRINT", "PAGEHEADER",
+        "PAGEFOOTER", "NAVBARBACK", "NAVBARCANCEL", "NAVBARDONE", "NAVBARBLANK", "BORDERLEFT", "BORDERRIGHT",
+        "BORDERBOTTOM", "BLANK", "BLANKMENU", "APPFRAME", "GIF/TRANSPARENT", "GIF/BACKBUTTON", "GIF/MENUARROW"}) {
+    EXPECT_TRUE(registry.FindUrl(std::string("res://qvapui.dll/") + name).has_value()) << name;
+  }
+  EXPECT_EQ(registry.FindUrl("res://qvapui.dll/Toolbar")->content, registry.FindUrl("res://qvapui.dll/toolbar")->content);
+  const std::string back = registry.FindUrl("res://qvapui.dll/navbarback")->content;
+  EXPECT_NE(back.find("id=\"btnBack\""), std::string::npos);
+  EXPECT_NE(back.find("App.Shell.History.GoBack()"), std::string::npos);
+  EXPECT_NE(back.find("function EnableBackButton"), std::string::npos);
+  EXPECT_EQ(back.find('@'), std::string::npos);
+  EXPECT_NE(registry.FindUrl("res://qvapui.dll/toolbar-empty")->content.find("qvml__EmptyToolbar = true"),
+            std::string::npos);
+  EXPECT_NE(registry.FindUrl("res://qvapui.dll/blank")->content.find("/UI/Themes/"), std::string::npos);
+  EXPECT_EQ(registry.FindUrl("res://qvapui.dll/customprint")->content.find("/UI/Themes/"), std::string::npos);
+  EXPECT_EQ(registry.FindUrl("res://qvapui.dll/GIF/TRANSPARENT")->content.substr(0, 6), "GIF89a");
+}
+
+}  // namespace
+}  // namespace qvapui
