@@ -104,7 +104,9 @@ com::HRESULT Provider::GetApplicationInfo(std::int32_t infoType, com::Variant& v
     case quorvane::appProviderModule: value = com::Variant(kProviderModuleProgId); break;
     case quorvane::appDelayWindowDisplay: value = com::Variant(true); break;
     case quorvane::appDefaultStartPage: value = com::Variant(kStartPage); break;
-    case quorvane::appThemeDirectory: value = com::Variant("../Cache/UI/Themes"); break;
+    // The install tree keeps the program at its top, beside Cache (not in a folder below it),
+    // so the themes are found from the program's own folder.
+    case quorvane::appThemeDirectory: value = com::Variant("./Cache/UI/Themes"); break;
     default: break;  // the host's own default
   }
   return com::S_OK;

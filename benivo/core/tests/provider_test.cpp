@@ -48,7 +48,7 @@ TEST_F(ProviderTest, ApplicationInformation) {
       {quorvane::appProviderModule, Variant("Benivo.ProviderModule")},
       {quorvane::appDelayWindowDisplay, Variant(true)},
       {quorvane::appDefaultStartPage, Variant("quorvane://provider/startpage")},
-      {quorvane::appThemeDirectory, Variant("../Cache/UI/Themes")},
+      {quorvane::appThemeDirectory, Variant("./Cache/UI/Themes")},
       {8, Variant()}, {11, Variant()}, {12, Variant()}, {19, Variant()}, {-1, Variant()},
   };
   for (const auto& c : cases) {
