@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "com/convert.h"
 #include "win/profile.h"
 #include "win/system.h"
 
@@ -121,16 +122,8 @@ void PutTime(std::int64_t seconds) {
     rest += 86400;
     --days;
   }
-  // Civil date from a day count (days since 1970-01-01).
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t doe = days - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  int year = 0, month = 0, day = 0;
+  com::CivilFromDays(days, year, month, day);
   PutDecimal(month);
   Put("/");
   PutDecimal(day);

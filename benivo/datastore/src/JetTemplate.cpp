@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "ado/access_database.h"
 #include "ado/catalog.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
@@ -77,11 +78,11 @@ void Write(const std::string& path) {
     }
     connection->Close();
     // Nobody else ever opens the partial file, so its connection roster goes with it.
-    datastore::DeleteIfPresent(partial + ".presence");
+    datastore::DeleteIfPresent(ado::PresenceFilePath(partial));
     files::MoveFile(partial, path);
   } catch (...) {
     datastore::DeleteIfPresent(partial);
-    datastore::DeleteIfPresent(partial + ".presence");
+    datastore::DeleteIfPresent(ado::PresenceFilePath(partial));
     throw;
   }
 }

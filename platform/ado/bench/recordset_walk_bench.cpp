@@ -104,13 +104,13 @@ void BM_HandWrittenSqliteLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// Both, alternating, the best run of each: the ratio record set / hand loop.
-void BM_Ratio(benchmark::State& state) {
+// A walk and the hand loop, alternating, the best run of each: the ratio walk / hand loop.
+void RatioAgainstHandLoop(benchmark::State& state, double (*walk)(const com::ComPtr<ado::Connection>&)) {
   auto conn = OpenConnection();
   sqlite3* db = OpenPlain();
   double best = 1e9, bestLoop = 1e9;
   for (auto _ : state) {
-    best = std::min(best, WalkRecordset(conn));
+    best = std::min(best, walk(conn));
     bestLoop = std::min(bestLoop, HandLoop(db));
   }
   sqlite3_close(db);
@@ -118,6 +118,8 @@ void BM_Ratio(benchmark::State& state) {
   state.counters["recordset_ms"] = best * 1000;
   state.counters["loop_ms"] = bestLoop * 1000;
 }
+
+void BM_Ratio(benchmark::State& state) { RatioAgainstHandLoop(state, WalkRecordset); }
 
 // The walk as modules write it: every field late-bound by name, rs.Fields("x").Value.
 double LateBoundWalk(const com::ComPtr<ado::Connection>& conn) {
@@ -137,19 +139,7 @@ double LateBoundWalk(const com::ComPtr<ado::Connection>& conn) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_LateBoundRatio(benchmark::State& state) {
-  auto conn = OpenConnection();
-  sqlite3* db = OpenPlain();
-  double best = 1e9, bestLoop = 1e9;
-  for (auto _ : state) {
-    best = std::min(best, LateBoundWalk(conn));
-    bestLoop = std::min(bestLoop, HandLoop(db));
-  }
-  sqlite3_close(db);
-  state.counters["ratio"] = best / bestLoop;
-  state.counters["recordset_ms"] = best * 1000;
-  state.counters["loop_ms"] = bestLoop * 1000;
-}
+void BM_LateBoundRatio(benchmark::State& state) { RatioAgainstHandLoop(state, LateBoundWalk); }
 
 // Heap bytes in use now (the allocator's count, so the figures include its own overhead).
 std::size_t HeapInUse() { return mallinfo2().uordblks; }

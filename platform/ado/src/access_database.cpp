@@ -14,6 +14,8 @@
 
 namespace ado {
 
+std::string PresenceFilePath(const std::string& databasePath) { return detail::Presence::PathFor(databasePath); }
+
 using com::Variant;
 
 namespace {

@@ -13,6 +13,10 @@
 
 namespace ado {
 
+// The file beside a database file that holds its connection roster. It stays when the last
+// connection closes; only a file nobody else ever opens may have it removed with it.
+std::string PresenceFilePath(const std::string& databasePath);
+
 class AccessDatabase : public com::Object {
  public:
   // Computers other than `computerName` that have the connection's file open.

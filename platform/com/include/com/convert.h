@@ -72,6 +72,9 @@ std::string FormatDecimal(const Decimal& d);
 struct DateParts {
   int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0, millisecond = 0;
 };
+// The proleptic Gregorian date of a count of days since 1970-01-01. Pure arithmetic: safe in
+// a signal handler.
+void CivilFromDays(std::int64_t days, int& year, int& month, int& day) noexcept;
 bool DateFromParts(const DateParts& p, double& days) noexcept;  // false outside 100..9999
 DateParts PartsFromDate(double days) noexcept;
 // The local date and time now, as an OLE day number (the language's Now).
