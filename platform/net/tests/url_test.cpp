@@ -64,4 +64,11 @@ TEST(CrackUrl, RefusesWhatIsNotAnAbsoluteUrl) {
   }
 }
 
+TEST(PercentEncode, KeepsOnlyUnreservedCharacters) {
+  EXPECT_EQ(net::PercentEncode("a-Z_0.~"), "a-Z_0.~");
+  EXPECT_EQ(net::PercentEncode("x&y=1 #"), "x%26y%3D1%20%23");
+  EXPECT_EQ(net::PercentEncode("\xC3\xA9"), "%C3%A9");
+  EXPECT_EQ(net::PercentEncode(""), "");
+}
+
 }  // namespace

@@ -47,4 +47,8 @@ Scheme SchemeOf(std::string_view name);
 // The default port of a scheme (80, 443, 21, 70), 0 when it has none.
 std::uint16_t DefaultPort(Scheme s);
 
+// `text` with every byte but the unreserved characters (letters, digits, "-", "_", ".", "~")
+// written as %XX: a name or value that goes into a query string.
+std::string PercentEncode(std::string_view text);
+
 }  // namespace net

@@ -1,0 +1,40 @@
+// The loader, user module "loader": finds the installed add-ins at start and has the host load
+// each enabled one, turns the host's broadcasts into bus events, and registers the add-ins
+// right with the security zones when they are loaded.
+#pragma once
+
+#include <string>
+
+#include "com/dispatch.h"
+#include "qvml/LoaderFunctions.h"
+#include "quorvane/interfaces.h"
+
+namespace qvml {
+
+class Loader : public com::Object, public quorvane::IQuorvaneUserModule {
+ public:
+  QUORVANE_UNKNOWN_FROM_OBJECT
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "QVML_1_12.Loader"; }
+
+  com::HRESULT Load(std::string& hostname) override;
+  com::HRESULT Initialize(com::IDispatch* application, com::IDispatch* context) override;
+  com::HRESULT Terminate() override { return com::S_OK; }
+  com::HRESULT Navigate(const std::string& url, bool& saveTask) override;
+  com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
+  com::HRESULT Execute(const std::string& url, com::IDispatch* queryString) override;
+
+  LoaderFunctions& Functions();
+
+ protected:
+  com::HRESULT QueryExtra(const com::IID& iid, void** out) override;
+
+ private:
+  void Start(com::IDispatch* context);
+  void RegisterSecurityZone();
+
+  std::string name_;
+  com::ComPtr<LoaderFunctions> functions_;
+};
+
+}  // namespace qvml

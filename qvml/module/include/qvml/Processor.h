@@ -1,0 +1,57 @@
+// Showing an add-in's pages and windows: relative addresses get the add-in's base in front,
+// remote files are fetched into the temporary folder under names built from checked ids, and
+// the module context is asked to show the title bar, page and navigation bar, or a window.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "qvml/ModuleDef.h"
+
+namespace qvml {
+
+// The module context's UI type for a plain address.
+constexpr std::int32_t uiURL = 3;
+// WS_OVERLAPPEDWINDOW: a window without style words.
+constexpr std::int32_t kDefaultWindowStyle = 0x00CF0000;
+
+// One remembered page.
+class ProcessorCache : public com::Object {
+ public:
+  std::string key, page, titlebar, navbar, title;
+  std::int16_t height = 0, width = 0;
+  const com::DispatchTable& Table() const override;
+};
+
+class Processor : public com::Object {
+ public:
+  // 0 when the page was shown; 1 with `errStr` when it was not.
+  std::int16_t ProcessURL(const std::string& id, const std::string& url, ModuleDef& def, std::string& errStr,
+                          const std::string& titlebar = {}, std::int16_t titlebarHeight = 56,
+                          const std::string& navbar = {}, bool cache = true);
+  std::size_t CacheSize() const { return cache_.size(); }
+  const com::DispatchTable& Table() const override;
+
+ private:
+  std::map<std::string, com::ComPtr<ProcessorCache>> cache_;  // by lower-case page id
+};
+
+class WindowProcessor : public com::Object {
+ public:
+  std::int16_t ProcessURL(const std::string& url, ModuleDef& def, std::string& errStr, com::IDispatch* queryString,
+                          const std::string& windowClass = "*", std::int32_t windowStyle = kDefaultWindowStyle);
+  const com::DispatchTable& Table() const override;
+};
+
+// The query text of a host query string: "name=value&" for each parameter, names and values
+// percent-encoded; empty when there is none.
+std::string QueryText(com::IDispatch* queryString);
+// Whether an address is relative (holds no "://").
+inline bool IsRelative(const std::string& address) { return address.find("://") == std::string::npos; }
+// The local file for `address` asked of the module context, or empty when it does not exist.
+std::string ExistingUIFile(ModuleDef& def, const std::string& address);
+
+}  // namespace qvml

@@ -1,0 +1,140 @@
+// The engine-wide state (application object, definition registry), the trace procedures, the
+// temporary folder, the address test and the small text checks every class shares.
+#include "qvml/Globals.h"
+
+#include <cstdlib>
+
+#include "com/collection.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+
+namespace qvml {
+namespace {
+
+struct State {
+  com::ComPtr<com::IDispatch> app;
+  com::ComPtr<com::Collection> defs;
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+com::Collection& Defs() {
+  State& s = TheState();
+  if (!s.defs) s.defs = com::MakeObject<com::Collection>();
+  return *s.defs;
+}
+
+}  // namespace
+
+namespace Globals {
+
+void SetApp(com::IDispatch* app) { TheState().app = app; }
+com::ComPtr<com::IDispatch> GetApp() { return TheState().app; }
+
+void AddModuleDef(com::ComPtr<ModuleDef> def) {
+  Defs().Add(com::Variant(def), def->key);
+}
+
+com::ComPtr<ModuleDef> GetModuleDef(std::string_view key) {
+  com::IDispatch* p = com::DispatchOf(Defs().Item(key));
+  return com::ComPtr<ModuleDef>(static_cast<ModuleDef*>(p));
+}
+
+bool HasModuleDef(std::string_view key) { return Defs().Exists(key); }
+
+void ClearModuleDefs() { Defs().Clear(); }
+
+void RemoveModuleDef(std::string_view key) {
+  if (Defs().Exists(key)) Defs().Remove(key);
+}
+
+std::size_t ModuleDefCount() { return Defs().Count(); }
+
+}  // namespace Globals
+
+namespace Tracing {
+
+void TraceLoader(const std::string& text) {
+  com::Call(com::Get(Globals::GetApp(), "Shell"), "Trace", "LOADER", text);
+}
+
+void TraceModule(const std::string& key, const std::string& text) {
+  com::Call(com::Get(Globals::GetApp(), "Shell"), "Trace", "LOADER:" + com::ToUpper(key), text);
+}
+
+}  // namespace Tracing
+
+namespace TempFiles {
+
+std::string AddBackslash(const std::string& text) {
+  if (!text.empty() && (text.back() == '/' || text.back() == '\\')) return text;
+  return text + "/";
+}
+
+std::string GetTempFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  return AddBackslash(dir && *dir ? dir : "/tmp");
+}
+
+}  // namespace TempFiles
+
+bool IsRemoteUrl(std::string_view text) {
+  const std::string lower = com::AsciiLower(text.substr(0, 8));
+  return lower.rfind("http://", 0) == 0 || lower == "https://";
+}
+
+namespace HostShell {
+
+com::Variant Shell() { return com::Get(Globals::GetApp(), "Shell"); }
+
+void ErrorUnexpected(const std::string& message, std::int32_t code) {
+  com::Call(Shell(), "ErrorUnexpected", message, code);
+}
+
+void ErrorSystem(const std::string& message) { com::Call(Shell(), "ErrorSystem", message); }
+
+void ErrorUser(const std::string& message) {
+  com::Call(Shell(), "ErrorUser", message, com::Variant::Missing(), false);
+}
+
+void MsgBox(const std::string& message, const std::string& title) {
+  if (title.empty()) {
+    com::Call(Shell(), "MsgBox", message);
+  } else {
+    com::Call(Shell(), "MsgBox", message, title);
+  }
+}
+
+bool Online() { return com::Get(Globals::GetApp(), "Online").ToBool(); }
+
+}  // namespace HostShell
+
+std::string HtmlEscape(std::string_view text, bool xmlApostrophe) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += xmlApostrophe ? "&apos;" : "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+bool IsSafeId(std::string_view id) {
+  if (id.empty() || id.find("..") != std::string_view::npos) return false;
+  for (unsigned char c : id) {
+    if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace qvml

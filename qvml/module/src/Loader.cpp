@@ -1,0 +1,134 @@
+// The loader module. Its start scans the modules folder: every reference file that names an
+// enabled add-in the host does not have yet is registered and loaded as "QVML:<key>"; an
+// add-in that fails to load is traced and the scan goes on with the next file.
+#include "qvml/Loader.h"
+
+#include <filesystem>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "files/path.h"
+#include "qvml/ContentLoader.h"
+#include "qvml/Globals.h"
+#include "Guarded.h"
+
+namespace qvml {
+
+LoaderFunctions& Loader::Functions() {
+  if (!functions_) functions_ = com::MakeObject<LoaderFunctions>();
+  return *functions_;
+}
+
+com::HRESULT Loader::QueryExtra(const com::IID& iid, void** out) {
+  QUORVANE_ANSWER_INTERFACE(quorvane::IQuorvaneUserModule, iid, out)
+  return com::E_NOINTERFACE;
+}
+
+const com::DispatchTable& Loader::Table() const {
+  static const auto table = com::DispatchTable::Build<Loader>("Loader").Done();
+  return table;
+}
+
+com::HRESULT Loader::Load(std::string& hostname) {
+  name_ = "loader";
+  hostname = name_;
+  return com::S_OK;
+}
+
+com::HRESULT Loader::Navigate(const std::string&, bool& saveTask) {
+  saveTask = false;
+  return com::S_OK;
+}
+
+com::HRESULT Loader::Services(com::ComPtr<com::IDispatch>& services) {
+  services = &Functions();
+  return com::S_OK;
+}
+
+com::HRESULT Loader::Initialize(com::IDispatch* application, com::IDispatch* context) {
+  return Guarded([&] {
+    Globals::SetApp(application);
+    Start(context);
+  });
+}
+
+void Loader::Start(com::IDispatch* context) {
+  LoaderFunctions& functions = Functions();
+  functions.SetContext(context);
+  Tracing::TraceLoader("Module loader is initializing");
+  if (context) {
+    com::Put(context, "UIKey", "qvml");
+    com::Put(context, "UIDebugMode", false);
+    com::Put(context, "UIDebugFolder", "");
+    com::Put(context, "UIResLibrary", "qvml.dll");
+  }
+  functions.SetModuleDisplayName("Module");
+  Globals::ClearModuleDefs();
+
+  const std::string folder = LoaderFunctions::ModulesFolder();
+  if (!std::filesystem::is_directory(files::NativePath(folder))) return;
+  Tracing::TraceLoader("Module directory located: " + folder);
+  const com::Variant modules = com::Get(Globals::GetApp(), "Modules");
+  for (const std::string& file : LoaderFunctions::ReferenceFiles()) {
+    const std::string entry = files::FileName(file);
+    std::optional<ModuleInfo> info;
+    try {
+      info = ReadModuleInfo(file);
+    } catch (const com::ComError&) {
+    }
+    if (!info) {
+      Tracing::TraceLoader("Found module (INVALID): (" + entry + ") DISABLED");
+      continue;
+    }
+    com::ComPtr<ModuleDef> def = NewModuleDef(file, *info);
+    bool loaded = false;
+    if (def->enabled && !com::Call(modules, "IsModuleLoaded", def->key).ToBool() && !Globals::HasModuleDef(def->key)) {
+      try {
+        Globals::AddModuleDef(def);
+        com::Call(modules, "Load", "QVML:" + def->key);
+        loaded = true;
+      } catch (const com::ComError& e) {
+        // One add-in that cannot be created does not keep the others from loading.
+        Globals::RemoveModuleDef(def->key);
+        Tracing::TraceLoader("Found module (FAILED): " + def->key + " (" + entry + ") " + e.description());
+        continue;
+      }
+    }
+    Tracing::TraceLoader(std::string(loaded ? "Found module (ENABLED): " : "Found module (DISABLED): ") + def->key +
+                         " (" + entry + ")");
+  }
+}
+
+com::HRESULT Loader::Execute(const std::string& url, com::IDispatch*) {
+  return Guarded([&] {
+    const std::string command = com::AsciiLower(url);
+    const com::Variant app(Globals::GetApp());
+    if (!app.ToDispatch()) return;
+    const com::Variant none = com::Variant::Missing();
+    auto fire = [&](const char* key, const com::Variant& data) { Functions().FireEvent(key, data, none); };
+    if (command == "pageload" || command == "pageinit" || command == "pageupdate") {
+      if (com::Get(com::Get(app, "Security"), "SignedIn").ToBool()) fire(("application-" + command).c_str(), none);
+    } else if (command == "modules-initialized" || command == "contexthelp" || command == "toolbar" ||
+               command == "taskmenu") {
+      fire(("application-" + command).c_str(), none);
+    } else if (command == "taskmenu-item") {
+      const com::Variant item = com::Get(com::Get(com::Get(app, "Shell"), "Taskmenu"), "CurrentItem");
+      std::string text = com::Get(item, "Id").ToString();
+      if (text.empty()) text = com::Get(item, "Title").ToString();
+      fire("application-taskmenu-item", com::Variant(text));
+    } else if (command == "/qvml-event") {
+      Event* event = Functions().Current();
+      if (event && event->key == "security-zones-load") RegisterSecurityZone();
+    }
+  });
+}
+
+// The add-ins right: only administrators may ever install, enable, load or remove add-ins.
+void Loader::RegisterSecurityZone() {
+  const com::Variant zones = com::Get(com::Get(Globals::GetApp(), "Security"), "Zones");
+  const com::Variant zone = com::Call(zones, "Add", "System", "system", 90);
+  com::Call(com::Get(zone, "Operations"), "Add", "Install and manage add-ins", "addins", 4, true);
+}
+
+}  // namespace qvml

@@ -1,0 +1,263 @@
+// The add-in module's life: binding to its definition, page navigation, resources (widgets,
+// toolbar buttons, help files) and unloading. Commands and events are in ModuleExecute.cpp.
+#include "qvml/Module.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "Guarded.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "files/file_ops.h"
+#include "files/path.h"
+#include "qvml/ContentLoader.h"
+#include "qvml/Globals.h"
+#include "qvml/WebPages.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
+#include "xml/xpath.h"
+
+namespace qvml {
+namespace {
+
+// A whole-number attribute; a missing or malformed one fails with the conversion error.
+std::int32_t IntAttr(const xml::Node& node, const char* name) {
+  std::optional<std::string> value = node.Attribute(name);
+  return value ? com::Variant(*value).ToInt32() : com::Variant::Null().ToInt32();
+}
+
+std::string RequiredAttr(const xml::Node& node, const char* name) {
+  std::optional<std::string> value = node.Attribute(name);
+  if (!value) com::RaiseInvalidUseOfNull("QVML_1_12.Module");
+  return *value;
+}
+
+}  // namespace
+
+com::HRESULT Module::QueryExtra(const com::IID& iid, void** out) {
+  QUORVANE_ANSWER_INTERFACE(quorvane::IQuorvaneUserModule, iid, out)
+  return com::E_NOINTERFACE;
+}
+
+const com::DispatchTable& Module::Table() const {
+  static const auto table = com::DispatchTable::Build<Module>("Module").Done();
+  return table;
+}
+
+Service& Module::GetService() {
+  if (!service_) service_ = com::MakeObject<Service>();
+  return *service_;
+}
+
+MenuScripts& Module::Scripts() {
+  if (!menuScripts_) menuScripts_ = com::MakeObject<MenuScripts>();
+  return *menuScripts_;
+}
+
+com::HRESULT Module::Load(std::string&) {
+  return Guarded([] { com::Raise(100, "Qvml.Module.Load", "Load should not be called for this special module."); });
+}
+
+com::HRESULT Module::Services(com::ComPtr<com::IDispatch>& services) {
+  services = &GetService();
+  return com::S_OK;
+}
+
+com::HRESULT Module::Initialize(com::IDispatch* application, com::IDispatch* context) {
+  resourcesLoaded_ = false;
+  app_ = application;
+  return Guarded([&] { DoInitialize(context); });
+}
+
+void Module::DoInitialize(com::IDispatch* context) {
+  const std::string uiKey = com::Get(context, "UIKey").ToString();
+  com::ComPtr<ModuleDef> def = Globals::GetModuleDef(uiKey);
+  def->ctxt = context;
+  Service& service = GetService();
+  service.key = def->key;
+  Tracing::TraceModule(service.key, "Initializing module");
+  if (!LoadDefinition(*def)) {
+    Tracing::TraceModule(service.key, "Failed to initialize module");
+    return;
+  }
+  def->initialized = true;
+  com::Put(context, "UIKey", "");
+  com::Put(context, "UIDebugMode", true);
+  const std::string notFound = def->base.empty() || def->base.back() == '/' ? "404.htm" : "/404.htm";
+  if (com::AsciiLower(def->base).rfind("http://", 0) == 0) {
+    if (IsSafeId(def->key)) {
+      def->notFoundPage = TempFiles::GetTempFolder() + def->key + "-cache-404.htm";
+      std::string ignored;
+      WebPages::DownloadFile(def->base + notFound, def->notFoundPage, ignored);  // a missing page changes nothing
+    }
+  } else {
+    def->notFoundPage = def->base + notFound;
+  }
+  if (auto authobject = def->dom->Attribute("authobject")) service.authkey = *authobject;
+  Tracing::TraceModule(service.key, "Module was initialized successfully");
+  service.loaded = true;
+}
+
+com::HRESULT Module::Navigate(const std::string& url, bool& saveTask) {
+  saveTask = true;
+  return Guarded([&] { saveTask = DoNavigate(url); });
+}
+
+bool Module::DoNavigate(const std::string& url) {
+  Service& service = GetService();
+  Tracing::TraceModule(service.key, "Navigating to: " + url);
+  com::ComPtr<ModuleDef> def = Globals::GetModuleDef(service.key);
+  if (!def->initialized) return true;
+  if (IsRemoteUrl(def->url) && !HostShell::Online()) return true;
+  const std::string id = url.empty() ? std::string() : url.substr(1);
+  com::ComPtr<xml::Node> page;
+  if (IsSafeId(id)) page = def->dom->SelectSingleNode("./pages/page[@id=" + xml::XPathLiteral(id) + "]");
+  if (!page) {
+    // Only the pages a definition lists are served; anything else gets the not-found page.
+    Tracing::TraceModule(service.key, "Page is not listed in the module file: " + id);
+    if (!def->notFoundPage.empty() && files::FileExists(def->notFoundPage))
+      com::Call(def->ctxt, "LoadPanel", uiURL, "file://" + def->notFoundPage);
+    return true;
+  }
+  const std::optional<std::string> auth = page->Attribute("auth");
+  if (!service.IsItemAllowed(PageItem, service.authkey, auth ? com::Variant(*auth) : com::Variant())) return true;
+  auto defaulted = [&](const char* name) {
+    std::optional<std::string> value = page->Attribute(name);
+    if (!value) Tracing::TraceModule(service.key, std::string("Page ") + id + " has no " + name + "; none is used");
+    return value.value_or("");
+  };
+  const std::string titlebar = defaulted("titlebar");
+  const std::string navbar = defaulted("navbar");
+  std::int16_t height = 0;
+  try {
+    height = com::Variant(defaulted("titlebarheight")).ToInt16();
+  } catch (const com::ComError&) {
+    Tracing::TraceModule(service.key, "Page " + id + " has no valid titlebarheight; 0 is used");
+  }
+  const std::string address = page->Attribute("url").value_or(id);
+  const bool cache = page->Attribute("cache").value_or("true") != "false";
+  const bool keep = page->Attribute("usehistory").value_or("true") != "false";
+  if (!processor_) processor_ = com::MakeObject<Processor>();
+  std::string err;
+  if (processor_->ProcessURL(id, address, *def, err, titlebar, height, navbar, cache) != 0)
+    service.ShowWarning(*def, "Navigate failed," + err + ".");
+  return keep;
+}
+
+com::HRESULT Module::Terminate() {
+  return Guarded([&] { DoTerminate(); });
+}
+
+void Module::DoTerminate() {
+  Service& service = GetService();
+  com::ComPtr<ModuleDef> def = Globals::GetModuleDef(service.key);
+  if (!def->initialized) return;
+  try {
+    const com::Variant buttons = com::Get(com::Get(HostShell::Shell(), "Toolbar"), "Buttons");
+    for (const auto& button : def->dom->SelectNodes("./buttons/button")->Nodes()) {
+      try {
+        com::Call(buttons, "Remove", button->text());
+      } catch (const com::ComError&) {
+        // A button that is gone already needs no removal.
+      }
+    }
+  } catch (const com::ComError&) {
+    // Without a toolbar there is nothing to take down.
+  }
+  Globals::RemoveModuleDef(service.key);
+  Tracing::TraceModule(service.key, "Module was terminated");
+}
+
+void Module::LoadResources(ModuleDef& def) {
+  Service& service = GetService();
+  const com::Variant app(Globals::GetApp());
+  const com::Variant shell = HostShell::Shell();
+  const std::string base = def.base;
+  // Widgets and buttons are added once; a help file that could not be fetched is tried again
+  // with the next command without adding them a second time.
+  if (!widgetsAndButtonsAdded_) {
+    const com::Variant startPage = com::Get(shell, "StartPage");
+    const std::string cacheDir = com::Get(app, "CacheDir").ToString();
+    for (const auto& element : def.dom->SelectNodes("./widgets/widget")->Nodes()) {
+      const std::string id = element->Attribute("id").value_or("");
+      const com::Variant widget = com::Call(startPage, "NewWidget", id);
+      com::Put(widget, "ColumnSpan", IntAttr(*element, "col"));
+      com::Put(widget, "Content", cacheDir + "/StartPage/" + id + "/" + element->Attribute("content").value_or(""));
+      com::Put(widget, "Height", IntAttr(*element, "height"));
+      com::Put(widget, "Title", element->text());
+      com::Call(com::Get(startPage, "Widgets"), "Add", widget);
+    }
+    const com::Variant toolbar = com::Get(shell, "Toolbar");
+    for (const auto& element : def.dom->SelectNodes("./buttons/button")->Nodes()) {
+      const std::optional<std::string> auth = element->Attribute("auth");
+      if (!service.IsItemAllowed(ButtonItem, service.authkey, auth ? com::Variant(*auth) : com::Variant())) continue;
+      const com::Variant button = com::Call(toolbar, "NewButton", element->text());
+      const std::string prefix = !base.empty() ? base
+                                               : com::Get(app, "CacheDir").ToString() + "/UI/Themes/" +
+                                                     com::Get(shell, "Theme").ToString() + "/";
+      com::Put(button, "ImageUp", prefix + element->Attribute("imageup").value_or(""));
+      com::Put(button, "ImageOver", prefix + element->Attribute("imageover").value_or(""));
+      com::Put(button, "ImageDisabled", prefix + element->Attribute("imagedisabled").value_or(""));
+      if (element->Attribute("order")) com::Put(button, "Order", IntAttr(*element, "order"));
+      com::Put(button, "Action", RequiredAttr(*element, "action"));
+      com::Call(com::Get(toolbar, "Buttons"), "Add", button);
+    }
+    widgetsAndButtonsAdded_ = true;
+  }
+  const std::string appDir = com::Get(app, "AppDir").ToString();
+  for (const auto& element : def.dom->SelectNodes("./help/content")->Nodes()) {
+    const std::optional<std::string> url = element->Attribute("url");
+    const std::optional<std::string> id = element->Attribute("id");
+    if (!url || !id) continue;
+    if (!IsSafeId(*id)) {
+      Tracing::TraceModule(service.key, "Help file id is not valid: " + *id);
+      continue;
+    }
+    std::string local;
+    if (IsRemoteUrl(*url)) {
+      local = TempFiles::GetTempFolder() + def.key + "-1.qvc";
+      std::string err;
+      if (WebPages::DownloadFile(*url, local, err) != 0) {
+        HostShell::ErrorUnexpected("Error getting help file: " + err, 1717);
+        return;
+      }
+    } else {
+      local = base + *url;
+      if (!files::FileExists(local)) {
+        HostShell::ErrorUnexpected("Help file does not exist:" + *url, 1717);
+        return;
+      }
+    }
+    const std::string target = appDir + "/help/" + *id + ".qvc";
+    std::error_code ec;
+    const bool exists = files::FileExists(target);
+    if (exists && std::filesystem::file_size(files::NativePath(target), ec) ==
+                      std::filesystem::file_size(files::NativePath(local), ec))
+      continue;
+    std::filesystem::create_directories(files::NativePath(appDir + "/help"), ec);
+    files::CopyFile(local, target, true);
+    com::Call(com::Get(shell, "Help"), "ForceReindex");
+  }
+  resourcesLoaded_ = true;
+}
+
+std::int32_t Module::WindowStyle(const std::optional<std::string>& words) {
+  const auto first = words ? words->find_first_not_of(" \t\r\n") : std::string::npos;
+  if (first == std::string::npos) return kDefaultWindowStyle;
+  const std::string w = com::AsciiLower(*words);
+  auto has = [&](const char* word) { return w.find(word) != std::string::npos; };
+  std::uint32_t style = 0;
+  if (!has("nosize")) style += 0x00040000;
+  if (!has("nomin")) style += 0x00020000;
+  if (!has("nomax")) style += 0x00010000;
+  if (!has("nosysmenu")) style += 0x00080000;
+  if (has("nocaption")) style += 0x80800000u;
+  if (has("topmost")) style += 0x8;
+  if (has("toolwindow")) style += 0x80;
+  if (has("windowedge")) style += 0x100;
+  if (has("clientedge")) style += 0x200;
+  return static_cast<std::int32_t>(style);
+}
+
+}  // namespace qvml

@@ -1,0 +1,131 @@
+// Page and window processors. A page is remembered under its lower-case id for the life of
+// the add-in module that owns the processor, so a remote page is fetched once.
+#include "qvml/Processor.h"
+
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "files/file_ops.h"
+#include "net/url.h"
+#include "qvml/Globals.h"
+#include "qvml/WebPages.h"
+
+namespace qvml {
+
+std::string QueryText(com::IDispatch* queryString) {
+  if (!queryString || com::Get(queryString, "Count").ToInt32() == 0) return {};
+  std::string text;
+  com::ForEach(com::Variant(queryString), [&](const com::Variant& name) {
+    const std::string n = name.ToString();
+    const com::Variant item = com::Call(queryString, "Item", n);
+    const std::string value = item.IsObject() ? com::CallId(item, com::DISPID_VALUE).ToString() : item.ToString();
+    text += net::PercentEncode(n) + "=" + net::PercentEncode(value) + "&";
+  });
+  return text;
+}
+
+std::string ExistingUIFile(ModuleDef& def, const std::string& address) {
+  const std::string answer = com::Call(def.ctxt, "GetUIFile", uiURL, "file://" + address).ToString();
+  const std::string path = answer.size() > 7 ? answer.substr(7) : std::string();
+  return !path.empty() && files::FileExists(path) ? answer : std::string();
+}
+
+const com::DispatchTable& ProcessorCache::Table() const {
+  static const auto table = com::DispatchTable::Build<ProcessorCache>("ProcessorCache").Done();
+  return table;
+}
+
+std::int16_t Processor::ProcessURL(const std::string& id, const std::string& url, ModuleDef& def, std::string& errStr,
+                                   const std::string& titlebar, std::int16_t titlebarHeight, const std::string& navbar,
+                                   bool cache) {
+  const std::string key = com::AsciiLower(id);
+  com::ComPtr<ProcessorCache> entry;
+  if (auto found = cache_.find(key); found != cache_.end() && cache) entry = found->second;
+  if (!entry) {
+    if (!IsSafeId(key) || !IsSafeId(def.key)) {
+      errStr = "The page id is not valid";
+      return 1;
+    }
+    entry = com::MakeObject<ProcessorCache>();
+    entry->page = url;
+    entry->titlebar = titlebar;
+    entry->navbar = navbar;
+    entry->key = key;
+    if (IsRelative(entry->page)) {
+      entry->page = def.base + entry->page;
+      if (!entry->titlebar.empty()) entry->titlebar = def.base + entry->titlebar;
+      if (!entry->navbar.empty()) entry->navbar = def.base + entry->navbar;
+    }
+    if (IsRemoteUrl(entry->page)) {
+      if (!HostShell::Online()) {
+        errStr = "This page requires you to be online";
+        return 1;
+      }
+      const std::string query = QueryText(com::Get(HostShell::Shell(), "QueryString").ToDispatch().get());
+      const std::string prefix = TempFiles::GetTempFolder() + def.key + "-" + entry->key;
+      auto fetch = [&](std::string& address, const char* suffix) {
+        const std::string local = prefix + suffix;
+        if (WebPages::DownloadFile(address, local, errStr, query) != 0) return false;
+        address = local;
+        return true;
+      };
+      if (!entry->titlebar.empty() && !fetch(entry->titlebar, "-cache-titlebar.htm")) return 1;
+      if (!entry->navbar.empty() && !fetch(entry->navbar, "-cache-navbar.htm")) return 1;
+      if (!fetch(entry->page, "-cache.htm")) return 1;
+    } else {
+      const std::string file = ExistingUIFile(def, entry->page);
+      if (file.empty()) {
+        errStr = "Url does not exist";
+        return 1;
+      }
+      entry->page = file;
+    }
+    if (cache) cache_.emplace(key, entry);
+  }
+  if (!entry->titlebar.empty()) com::Call(def.ctxt, "LoadTitlebar", uiURL, entry->titlebar, titlebarHeight);
+  com::Call(def.ctxt, "LoadPanel", uiURL, entry->page);
+  if (!entry->navbar.empty()) com::Call(def.ctxt, "LoadNavbar", uiURL, entry->navbar);
+  return 0;
+}
+
+const com::DispatchTable& Processor::Table() const {
+  static const auto table = com::DispatchTable::Build<Processor>("Processor").Done();
+  return table;
+}
+
+std::int16_t WindowProcessor::ProcessURL(const std::string& url, ModuleDef& def, std::string& errStr,
+                                         com::IDispatch* queryString, const std::string& windowClass,
+                                         std::int32_t windowStyle) {
+  std::string address = IsRelative(url) ? def.base + url : url;
+  if (IsRemoteUrl(address)) {
+    if (!HostShell::Online()) {
+      errStr = "This page requires you to be online";
+      return 1;
+    }
+    if (!IsSafeId(def.key) || (windowClass != "*" && !IsSafeId(windowClass))) {
+      errStr = "The window id is not valid";
+      return 1;
+    }
+    const std::string local = TempFiles::GetTempFolder() + def.key + "-window-" + windowClass + "-cache.htm";
+    if (WebPages::DownloadFile(address, local, errStr, QueryText(queryString)) != 0) return 1;
+    address = local;
+  } else {
+    address = ExistingUIFile(def, address);
+    if (address.empty()) {
+      errStr = "Url does not exist";
+      return 1;
+    }
+  }
+  com::Call(def.ctxt, "LoadWindow", uiURL, address, windowClass,
+            queryString ? com::Variant(queryString) : com::Variant::Nothing(), "", std::int16_t{0}, std::int16_t{0},
+            windowStyle);
+  return 0;
+}
+
+const com::DispatchTable& WindowProcessor::Table() const {
+  static const auto table = com::DispatchTable::Build<WindowProcessor>("WindowProcessor").Done();
+  return table;
+}
+
+}  // namespace qvml

@@ -1,0 +1,197 @@
+// Downloads over the network layer with the proxy the user configured in the host. Every
+// handle and stream is owned by an object that closes it on every way out; a transfer that
+// breaks off or answers anything but 200 is a failure, and its partial file is removed.
+#include "qvml/WebPages.h"
+
+#include <array>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "files/path.h"
+#include "net/transfer.h"
+#include "qvml/ContentLoader.h"
+#include "qvml/Globals.h"
+#include "xml/document.h"
+#include "xml/xml_http.h"
+
+namespace qvml::WebPages {
+namespace {
+
+constexpr std::size_t kReadChunk = 1048;
+
+net::TransferOptions Options() {
+  net::TransferOptions options;
+  options.agent = "BENIVO";
+  options.connectTimeout = DownloadLimits().connect;
+  options.receiveTimeout = DownloadLimits().silence;
+  options.access = net::AccessType::Preconfig;
+  if (com::ComPtr<com::IDispatch> app = Globals::GetApp()) {
+    com::Variant proxy = com::Get(app, "Proxy");
+    if (com::Get(proxy, "UseProxySettings").ToBool()) {
+      options.access = net::AccessType::Proxy;
+      options.proxy = "http=http://" + com::Get(proxy, "Server").ToString() + ":" +
+                      com::Get(proxy, "Port").ToString();
+      options.bypass = com::Get(proxy, "Bypass").ToString();
+    }
+  }
+  return options;
+}
+
+// Opens the request and checks its status; answers 0 or a failure code with its text.
+int OpenChecked(const std::string& url, const std::string& query, std::unique_ptr<net::Stream>& stream,
+                std::string& errText) {
+  net::TransferOptions options;
+  try {
+    options = Options();
+  } catch (const com::ComError& e) {
+    errText = std::string("InternetOpen call failed: ") + e.what();
+    return 2;
+  }
+  const std::string address = query.empty() ? url : url + "?" + query;
+  if (!ContentLoader::IsAcceptedSource(url)) {
+    // A page or script fetched from the network runs with the program's rights: plain http
+    // from another machine could be changed on the way.
+    errText = "InternetOpenURL call failed: add-in files are accepted over https or from local files only: " + url;
+    return 3;
+  }
+  try {
+    stream = net::Stream::Open(address, options);
+  } catch (const std::exception& e) {
+    errText = std::string("InternetOpenURL call failed: ") + e.what();
+    return 3;
+  }
+  if (!stream) {
+    errText = "InternetOpenUrl returned an invalid connection handle: 0";
+    return 4;
+  }
+  const long status = stream->Status();
+  if (status <= 0) {
+    errText = "Could not get status code while downloading";
+    return 6;
+  }
+  if (status != 200) {
+    errText = "Invalid status code returned: " + std::to_string(status);
+    return 7;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Limits& DownloadLimits() {
+  static Limits limits;
+  return limits;
+}
+
+int DownloadFile(const std::string& url, const std::string& localPath, std::string& errText,
+                 const std::string& query) {
+  const std::filesystem::path path = files::NativePath(localPath);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);  // a stale copy must not survive a failed fetch
+
+  std::unique_ptr<net::Stream> stream;
+  if (int code = OpenChecked(url, query, stream, errText)) return code;
+
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    errText = "OpenStream call failed: could not open " + localPath;
+    return 8;
+  }
+  auto fail = [&](int code, std::string text) {
+    out.close();
+    std::filesystem::remove(path, ignored);
+    errText = std::move(text);
+    return code;
+  };
+  std::array<char, kReadChunk> buffer;
+  for (;;) {
+    std::size_t got = 0;
+    try {
+      got = stream->Read(buffer);
+    } catch (const std::exception& e) {
+      return fail(9, std::string("InternetReadFile call failed: ") + e.what());
+    }
+    if (got == 0) break;
+    if (!out.write(buffer.data(), static_cast<std::streamsize>(got)))
+      return fail(10, "WriteStream call failed: could not write " + localPath);
+  }
+  out.close();
+  if (!out) return fail(12, "CloseStream call failed: could not close " + localPath);
+  return 0;
+}
+
+int DownloadText(const std::string& url, std::string& content, std::string& errText,
+                 const std::string& query) {
+  content.clear();
+  std::unique_ptr<net::Stream> stream;
+  if (int code = OpenChecked(url, query, stream, errText)) return code;
+  std::array<char, kReadChunk> buffer;
+  std::string received;
+  for (;;) {
+    std::size_t got = 0;
+    try {
+      got = stream->Read(buffer);
+    } catch (const std::exception& e) {
+      errText = std::string("InternetReadFile call failed: ") + e.what();
+      return 9;
+    }
+    if (got == 0) break;
+    received.append(buffer.data(), got);
+  }
+  content = std::move(received);
+  return 0;
+}
+
+int DownloadXml(const std::string& url, com::ComPtr<xml::Document>& document, std::string& errText) {
+  auto request = com::MakeObject<xml::XmlHttp>();
+  try {
+    request->SetTimeouts(4000, 4000, 30000, 30000);
+    request->Open("GET", url, true);
+    request->Send(std::nullopt);
+    if (WaitForReadyState([&] { return request->readyState(); }, DownloadLimits().xmlWaitSeconds) != 0) {
+      request->Abort();
+      errText = "Downloading xml file timed out.";
+      return 1;
+    }
+    const std::int32_t status = request->status();
+    const std::string text = request->responseText();
+    if (status == 404 || text.empty()) {
+      errText = "No content was found at the specified URL.";
+      return 2;
+    }
+    if (status != 200) {
+      errText = "There was an unexpected error downloading the xml file (status=" + std::to_string(status) + ")";
+      return 3;
+    }
+    document = com::MakeObject<xml::Document>();
+    if (!document->LoadXml(text)) {
+      const auto& error = document->LastError();
+      const std::int32_t code = error.ErrorCode() ? error.ErrorCode() : -1;
+      errText = "Parsing of xml file failed: " + error.Reason() + " (" + std::to_string(code) + ")";
+      return code;
+    }
+  } catch (const com::ComError& e) {
+    // A connection that failed shows when the answer is read; it is a failed download.
+    errText = "There was an unexpected error downloading the xml file (" + e.description() + ")";
+    return 3;
+  }
+  return 0;
+}
+
+int WaitForReadyState(const std::function<int()>& readyState, double timeoutSeconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto limit = std::chrono::duration<double>(timeoutSeconds);
+  int state = readyState();
+  while (state != 4) {
+    if (com::ComPtr<com::IDispatch> app = Globals::GetApp()) com::Call(com::Get(app, "Shell"), "DoEvents");
+    if (std::chrono::steady_clock::now() - start > limit) return state;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    state = readyState();
+  }
+  return 0;
+}
+
+}  // namespace qvml::WebPages

@@ -1,0 +1,285 @@
+// The example add-in (tests/example) loaded as the host loads add-ins: its definition, pages,
+// resources, event handlers (a script object and a COM-type object), task menu with a menu
+// script, window, context help, catch-all, dialogs, objects, notices and unloading.
+#include <gtest/gtest.h>
+
+#include "TestEnv.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "qvml/Loader.h"
+#include "qvml/Module.h"
+#include "xml/document.h"
+#include "xml/node_list.h"
+
+namespace qvmltest {
+namespace {
+
+// The add-in's COM-type object: it cancels the events it is given.
+class ExampleHandler : public com::Object {
+ public:
+  static inline int initialized = 0;
+  void OnInitialize(com::IDispatch*) { ++initialized; }
+  void EventHandler(com::Variant& event) { com::Put(event, "Cancel", true); }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<ExampleHandler>("ExampleHandler")
+        .Method("OnInitialize", &ExampleHandler::OnInitialize)
+        .Method("EventHandler", &ExampleHandler::EventHandler)
+        .Done();
+    return table;
+  }
+};
+
+class Addin : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    app->classes["Example.Handler"] = [] { return com::ComPtr<com::IDispatch>(com::MakeObject<ExampleHandler>()); };
+    definition = ExampleAddin();
+    base = std::filesystem::path(definition).parent_path().string() + "/";
+    Reference("{E}.module", "<qvml id='example' enabled='true' url='" + definition +
+                                "'><title>Example &amp; &lt;b&gt;Co&lt;/b&gt; add-in</title>"
+                                "<publisher>Example Publisher</publisher></qvml>");
+    app->modules->InitializeAll();  // the loader's scan loads the add-in in the same pass
+    entry = app->modules->Find("example");
+    ASSERT_TRUE(entry);
+    module = static_cast<qvml::Module*>(static_cast<com::Object*>(entry->object.get()));
+    def = qvml::Globals::GetModuleDef("example");
+  }
+  std::vector<std::string>& Shown() { return entry->context->shown; }
+  bool Navigate(const std::string& path) {
+    bool keep = false;
+    EXPECT_EQ(module->Navigate(path, keep), com::S_OK);
+    return keep;
+  }
+  void Run(const std::string& command, com::IDispatch* query = nullptr) {
+    EXPECT_EQ(module->Execute(command, query), com::S_OK) << command;
+  }
+  bool Fire(const std::string& key, const com::Variant& data = com::Variant::Missing()) {
+    return loader->Functions().FireEvent(key, data, com::Variant::Missing());
+  }
+  std::vector<std::string> UserReports() {
+    std::vector<std::string> out;
+    for (auto& r : app->shell->reports)
+      if (r.kind == "user") out.push_back(r.message);
+    return out;
+  }
+
+  std::string definition, base;
+  fake::Modules::Entry* entry = nullptr;
+  qvml::Module* module = nullptr;
+  com::ComPtr<qvml::ModuleDef> def;
+};
+
+TEST_F(Addin, InitializingBindsTheDefinitionOfTheRunningVersion) {
+  EXPECT_TRUE(def->initialized);
+  EXPECT_EQ(*def->dom->Attribute("id"), "main");
+  EXPECT_EQ(def->base, base);
+  EXPECT_EQ(def->notFoundPage, base + "404.htm");
+  EXPECT_TRUE(module->GetService().loaded);
+  EXPECT_EQ(module->GetService().authkey, "auth");
+  EXPECT_EQ(entry->context->uiKey, "");
+  EXPECT_TRUE(entry->context->debugMode);
+  EXPECT_EQ(app->shell->TraceLines("LOADER:EXAMPLE"),
+            (std::vector<std::string>{"Initializing module", "Module was initialized successfully"}));
+  std::string ignored;
+  EXPECT_EQ(module->Load(ignored), com::HRESULT(0x800A0064));
+}
+
+TEST_F(Addin, ADefinitionThatCannotBeReadLeavesTheModuleInactive) {
+  Reference("{F}.module", "<qvml id='nodef' enabled='true'/>");
+  auto d = com::MakeObject<qvml::ModuleDef>();
+  d->key = "nodef";
+  d->path = ModulesFolder() + "/{F}.module";
+  qvml::Globals::AddModuleDef(d);
+  app->modules->Load("QVML:nodef");
+  auto* e = app->modules->Find("nodef");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(app->shell->TraceLines("LOADER:NODEF"),
+            (std::vector<std::string>{"Initializing module", "Module could not be loaded: . Filename was empty",
+                                      "Failed to initialize module"}));
+  bool keep = false;
+  e->module->Navigate("/home", keep);
+  EXPECT_TRUE(keep);
+  EXPECT_TRUE(e->context->shown.empty());
+}
+
+TEST_F(Addin, PagesAreShownWithTheirBarsAndRights) {
+  struct Case {
+    const char* path;
+    bool keep;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"/home", true,
+       {"LoadTitlebar " + base + "titlebar.htm 40", "LoadPanel file://" + base + "home.htm",
+        "LoadNavbar " + base + "navbar.htm"}},
+      {"/secret", true, {}},
+      {"/nohistory", false, {"LoadPanel file://" + base + "home.htm"}},
+      {"/bare", true, {"LoadPanel file://" + base + "home.htm"}},
+      {"/unlisted", true, {}},
+      {"/../../etc/passwd", true, {}},
+      {"/x']|//page[@id='home", true, {}},
+  };
+  for (const Case& c : cases) {
+    Shown().clear();
+    EXPECT_EQ(Navigate(c.path), c.keep) << c.path;
+    EXPECT_EQ(Shown(), c.shown) << c.path;
+  }
+  EXPECT_TRUE(UserReports().empty());
+  Navigate("/missing");
+  ASSERT_EQ(UserReports().size(), 1u);
+  EXPECT_NE(UserReports()[0].find("More information: Navigate failed,Url does not exist."), std::string::npos);
+  EXPECT_NE(UserReports()[0].find("Title: <b>Example &amp; &lt;b&gt;Co&lt;/b&gt; add-in</b>"), std::string::npos);
+}
+
+TEST_F(Addin, TheFirstCommandRegistersWidgetsButtonsAndHelpOnce) {
+  Run("/idle");
+  ASSERT_EQ(app->shell->widgetList.size(), 1u);
+  auto& widget = *app->shell->widgetList[0];
+  EXPECT_EQ(widget["Content"].ToString(), app->cacheDir + "/StartPage/w1/w.htm");
+  EXPECT_EQ(widget["ColumnSpan"].ToInt32(), 2);
+  EXPECT_EQ(widget["Title"].ToString(), "Example widget");
+  ASSERT_EQ(app->shell->buttonList.size(), 1u);  // the refused one is not made
+  auto& button = *app->shell->buttonList[0];
+  EXPECT_EQ(button["ImageUp"].ToString(), base + "up.png");
+  EXPECT_EQ(button["Order"].ToInt32(), 3);
+  EXPECT_EQ(ReadAll(app->appDir + "/help/example-help.qvc"), ReadAll(base + "help.qvc"));
+  EXPECT_EQ(app->shell->help->calls, std::vector<std::string>{"ForceReindex()"});
+  Run("/idle");
+  EXPECT_EQ(app->shell->widgetList.size(), 1u);
+  EXPECT_EQ(app->shell->help->calls.size(), 1u);  // same size: not copied again
+}
+
+TEST_F(Addin, AMissingHelpFileIsRetriedWithoutAddingWidgetsAgain) {
+  std::filesystem::remove(base + "help.qvc");
+  Run("/idle");
+  Run("/idle");
+  EXPECT_EQ(app->shell->widgetList.size(), 1u);
+  EXPECT_EQ(app->shell->buttonList.size(), 1u);
+  ASSERT_EQ(app->shell->reports.size(), 2u);
+  EXPECT_EQ(app->shell->reports[0].message, "Help file does not exist:help.qvc");
+  EXPECT_FALSE(module->ResourcesLoaded());
+  WriteAll(base + "help.qvc", "back");
+  Run("/idle");
+  EXPECT_TRUE(module->ResourcesLoaded());
+}
+
+TEST_F(Addin, EventsReachTheHandlerObjectsTheDefinitionNames) {
+  auto payload = com::MakeObject<qvml::Value>();
+  EXPECT_TRUE(Fire("Widgets-Load", com::Variant(payload)));
+  EXPECT_EQ(payload->value.ToString(), "seen by the example");
+  EXPECT_FALSE(Fire("donor-save"));  // the COM-type handler cancels
+  EXPECT_EQ(ExampleHandler::initialized, 1);
+  EXPECT_TRUE(Fire("no-object"));
+  EXPECT_TRUE(Fire("unhandled"));
+  EXPECT_TRUE(module->GetService().loaded);
+  Fire("broken-event");
+  EXPECT_FALSE(module->GetService().loaded);
+  ASSERT_EQ(UserReports().size(), 1u);
+  EXPECT_NE(UserReports()[0].find("<b>A Module Has Been Disabled</b>"), std::string::npos);
+  EXPECT_NE(UserReports()[0].find("Failed to process its &#39;broken-event&#39; handler, "), std::string::npos);
+  EXPECT_TRUE(Fire("donor-save"));  // a disabled add-in ignores every command
+}
+
+TEST_F(Addin, TheTaskMenuGetsTheAddinsItems) {
+  app->shell->taskmenuXml = "";
+  auto taskmenu = com::Get(app->shell.get(), "Taskmenu");
+  com::Put(taskmenu, "Xml", "<taskmenu><item title='Object item' type='call'/><section title='Other'/></taskmenu>");
+  Run("TaskMenu");
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml(com::Get(taskmenu, "Xml").ToString()));
+  auto actions = doc->SelectSingleNode("/taskmenu/section[@title='Actions']");
+  ASSERT_TRUE(actions);
+  auto hello = actions->SelectSingleNode("section[@title='Example'][@expandable='true']/item[@title='Say hello']");
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(*hello->Attribute("command"), "App.Execute('quorvane://example/hello')");
+  auto script = actions->SelectSingleNode("item[@title='Run script']");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(*script->Attribute("command"), "App.Execute('quorvane://example/menuscript?index=0')");
+  // The object item replaced the earlier one of its title, at its place (first under the root).
+  auto first = doc->SelectSingleNode("/taskmenu/*[1]");
+  EXPECT_EQ(first->Attribute("id").value_or(""), "obj1");
+  EXPECT_EQ(doc->SelectNodes("//item[@title='Object item']")->length(), 1);
+  EXPECT_FALSE(doc->SelectSingleNode("//item[@title='Denied item']"));
+  EXPECT_FALSE(doc->SelectSingleNode("//item[@title='Weird item']"));
+  EXPECT_FALSE(doc->SelectSingleNode("//item[@title='Offline only']"));
+  EXPECT_TRUE(doc->SelectSingleNode("/taskmenu/spacer[@height='10']"));
+  const auto lines = app->shell->TraceLines("LOADER:EXAMPLE");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Taskmenu item skipped, unknown type 'weird': Weird item"), lines.end());
+  EXPECT_TRUE(module->GetService().loaded);
+
+  auto query = com::MakeObject<fake::QueryString>();
+  query->params = {{"index", "0"}};
+  Run("/menuscript", query.get());
+  EXPECT_EQ(app->shell->boxes, std::vector<std::string>{"from the menu script"});
+}
+
+TEST_F(Addin, WindowsHelpAndTheCatchAll) {
+  Run("/window/win1");
+  EXPECT_EQ(Shown().back(), "LoadWindow file://" + base + "window.htm examplewin " + std::to_string(0x000A0000));
+  Run("/Window/win1");  // not a window command
+  EXPECT_EQ(Shown().size(), 1u);
+  (*app->shell->currentTask)["Hostname"] = "example";
+  (*app->shell->currentTask)["Urlpath"] = "/home";
+  Run("contexthelp");
+  EXPECT_EQ(app->shell->help->calls.back(), "put Context(" + ReadAll(base + "home-help.htm") + ")");
+  Run("pageload");
+  EXPECT_EQ(app->shell->boxes, std::vector<std::string>{"execute pageload"});
+  EXPECT_EQ(qvml::Module::WindowStyle(std::nullopt), 0x00CF0000);
+  EXPECT_EQ(qvml::Module::WindowStyle("  "), 0x00CF0000);
+}
+
+TEST_F(Addin, DialogsResolveUnderTheBaseAndAskForRights) {
+  qvml::Service& service = module->GetService();
+  com::Variant err, title("Hello"), height = com::Variant::Missing(), width = com::Variant::Missing();
+  EXPECT_EQ(service.ShowDialog("dlg1", err, title, height, width).ToInt32(), 0);
+  EXPECT_EQ(Shown().back(), "LoadDialog 3 file://" + base + "dialog.htm Hello 0x0");
+  EXPECT_TRUE(service.ShowDialog("dlg2", err, title, height, width).IsEmpty());
+  EXPECT_EQ(service.ShowDialog("nodlg", err, title, height, width).ToInt32(), 1);
+  EXPECT_EQ(err.ToString(), "Url does not exist");
+  com::Variant none = com::Variant::Missing();
+  try {
+    service.ShowDialog("nodlg", none, title, height, width);
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1000);
+    EXPECT_EQ(e.source(), "ShowDialog");
+  }
+  EXPECT_EQ(service.ShowDialog("../secret", err, title, height, width).ToInt32(), 1);
+}
+
+TEST_F(Addin, ObjectsAreRememberedByKeyUnlessTheDefinitionSaysOtherwise) {
+  qvml::Service& service = module->GetService();
+  auto made = [&](const char* key) { return com::Call(service.Object(key), "Made").ToDouble(); };
+  EXPECT_EQ(com::DispatchOf(service.Object("handler")), com::DispatchOf(service.Object("HANDLER")));
+  EXPECT_EQ(made("kept"), made("kept"));
+  EXPECT_NE(made("fresh"), made("fresh"));
+  try {
+    service.Object("nokey");
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.source(), "Objects");
+    EXPECT_EQ(e.description().rfind("Error calling object:nokey [", 0), 0u);
+  }
+  EXPECT_FALSE(service.Object("bad").IsEmpty());  // still answered
+  const auto reports = UserReports();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_NE(reports.back().find("Script error: script=bad, desc="), std::string::npos);
+  EXPECT_NE(reports.back().find(", line=1"), std::string::npos);
+  EXPECT_FALSE(service.IsItemAllowed(qvml::PageItem, "auth", "deny"));
+  EXPECT_TRUE(service.IsItemAllowed(qvml::PageItem, "", "deny"));
+  EXPECT_FALSE(service.IsItemAllowed(7, "auth", "x"));
+  EXPECT_EQ(service.Path(), base);
+  EXPECT_EQ(service.Configuration()->GetValue("colour", "shade", com::Variant::Missing()).ToString(), "dark");
+}
+
+TEST_F(Addin, UnloadingRemovesTheButtonsAndTheRegistryEntry) {
+  Run("/idle");
+  ASSERT_EQ(app->shell->buttonList.size(), 1u);
+  app->modules->Unload("example");
+  EXPECT_TRUE(app->shell->buttonList.empty());
+  EXPECT_FALSE(qvml::Globals::HasModuleDef("example"));
+  EXPECT_EQ(app->shell->TraceLines("LOADER:EXAMPLE").back(), "Module was terminated");
+}
+
+}  // namespace
+}  // namespace qvmltest

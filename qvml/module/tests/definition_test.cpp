@@ -1,0 +1,226 @@
+// Module definition files: version matching, the base location, reference files written and
+// read back, XML loading with its codes, the registry's key rules, the loader's start-up scan,
+// menu scripts and configuration values.
+#include <gtest/gtest.h>
+
+#include "TestEnv.h"
+#include "com/error.h"
+#include "qvml/ContentLoader.h"
+#include "qvml/Loader.h"
+#include "qvml/MenuScripts.h"
+#include "xml/document.h"
+
+namespace qvmltest {
+namespace {
+
+std::string Selected(const std::string& rows, const std::string& version = "3.1.0.1250") {
+  auto doc = com::MakeObject<xml::Document>();
+  EXPECT_TRUE(doc->LoadXml("<qvml><info><versions>" + rows + "</versions></info>"
+                           "<module id='a'/><module id='b'/><module id=\"it's\"/></qvml>"));
+  com::ComPtr<xml::Node> m = qvml::SelectModuleByVersion(*doc, version);
+  return m ? *m->Attribute("id") : std::string("none");
+}
+
+TEST(VersionMatch, RowsAreMatchedAsTheTableSays) {
+  struct Case {
+    const char* rows;
+    const char* expected;
+  } cases[] = {
+      {"<version match='3.1' type='exact' module='a'/>", "a"},
+      {"<version match='3.2' type='exact' module='a'/>", "none"},
+      {"<version match='3.0' module='a'/>", "a"},
+      {"<version match='3.1.0.1300' module='a'/>", "none"},
+      {"<version match='3.1.0.1250' module='a'/>", "a"},
+      {"<version match='4' module='a'/>", "none"},
+      {"<version match='2' module='a'/>", "a"},
+      {"<version match='3.*.9.9' module='a'/>", "a"},
+      {"<version match='3.1.0.1251' type='Exact' module='a'/>", "none"},  // "Exact" is a minimum row
+      {"<version match='3.1.0.1249' type='Exact' module='a'/>", "a"},
+      {"<version match='2' module='b'/><version match='3' module='a'/>", "b"},
+      {"<version match='2' module='zzz'/><version match='3' module='a'/>", "none"},
+      {"<version module='b'/><version match='3' module='a'/>", "a"},
+      {"<version match='3' module=\"it's\"/>", "it's"},  // a quote in the value is a literal
+  };
+  for (const Case& c : cases) EXPECT_EQ(Selected(c.rows), c.expected) << c.rows;
+}
+
+TEST(VersionMatch, PartsThatAreNotNumbersFail) {
+  EXPECT_THROW(Selected("<version match='3.x' module='a'/>"), com::ComError);
+  EXPECT_THROW(Selected("<version match='3.1.0.1.2' type='exact' module='a'/>"), com::ComError);
+}
+
+TEST(Definition, TheBaseComesFromTheAddressAndTheBaseAttribute) {
+  struct Case {
+    const char* url;
+    const char* base;
+    const char* expected;
+  } cases[] = {
+      {"https://h/addins/events/events.module", "", "https://h/addins/events/"},
+      {"https://h/addins/events/events.module", "./next", "https://h/addins/events/./next/"},
+      {"https://h/addins/events/events.module", "https://other/x", "https://other/x/"},
+      {"/opt/addins/events/events.module", "", "/opt/addins/events/"},
+      {"C:\\addins\\events.module", "", "C:\\addins\\"},
+      {"events.module", "  ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qvml::ComputeBase(c.url, c.base), c.expected) << c.url;
+}
+
+TEST(Definition, AddressesAndIds) {
+  EXPECT_TRUE(qvml::IsRemoteUrl("HTTPS://x"));
+  EXPECT_TRUE(qvml::IsRemoteUrl("http://x"));
+  EXPECT_FALSE(qvml::IsRemoteUrl("ftp://x"));
+  EXPECT_FALSE(qvml::IsRemoteUrl("http:/"));
+  EXPECT_EQ(qvml::TempFiles::AddBackslash("/tmp"), "/tmp/");
+  EXPECT_EQ(qvml::TempFiles::AddBackslash("/tmp/"), "/tmp/");
+  EXPECT_EQ(qvml::TempFiles::AddBackslash(""), "/");
+  EXPECT_TRUE(qvml::ContentLoader::IsAcceptedSource("https://example.org/a.module"));
+  EXPECT_TRUE(qvml::ContentLoader::IsAcceptedSource("/opt/a.module"));
+  EXPECT_TRUE(qvml::ContentLoader::IsAcceptedSource("http://127.0.0.1:8080/a.module"));
+  EXPECT_FALSE(qvml::ContentLoader::IsAcceptedSource("http://example.org/a.module"));
+  for (const char* bad : {"", "..", "a/b", "..\\x", "a\\b", "x\n", "c:x", "../../etc/passwd"})
+    EXPECT_FALSE(qvml::IsSafeId(bad)) << bad;
+  for (const char* good : {"home", "page-1", "a.b", "W1"}) EXPECT_TRUE(qvml::IsSafeId(good)) << good;
+}
+
+class DefinitionFiles : public EngineTest {};
+
+TEST_F(DefinitionFiles, LoadXmlFileAnswersCodesAndTexts) {
+  com::ComPtr<xml::Document> doc;
+  std::string err;
+  EXPECT_EQ(qvml::ContentLoader::LoadXmlFile("   ", doc, err), 1);
+  EXPECT_EQ(err, "Filename was empty");
+  WriteAll(dir.path() / "abc.xml", "abc");
+  const int code = qvml::ContentLoader::LoadXmlFile((dir.path() / "abc.xml").string(), doc, err);
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(err.rfind("Parsing of xml file failed: ", 0), 0u);
+  EXPECT_TRUE(err.ends_with(" (" + std::to_string(code) + ")"));
+  EXPECT_EQ(qvml::ContentLoader::LoadXmlFile("http://example.org/x.module", doc, err),
+            qvml::ContentLoader::kInsecureSource);
+  EXPECT_EQ(err, "Add-in files are accepted over https or from local files only: http://example.org/x.module");
+}
+
+TEST_F(DefinitionFiles, ReferenceFilesReadBackWhatInstallingWrote) {
+  qvml::ModuleInfo info;
+  info.id = "Events";
+  info.url = "/opt/a&b/events.module";
+  info.title = "Fund & Friends <Ærø>";
+  info.restrictedInstall = true;
+  const std::string text = qvml::ComposeReferenceFile(info);
+  EXPECT_EQ(text.rfind("<qvml id=\"events\" url=\"/opt/a&amp;b/events.module\">\r\n    <title>", 0), 0u);
+  EXPECT_TRUE(text.ends_with("</restrictedinstall>\r\n</qvml>"));
+  WriteAll(dir.path() / "r.module", text);
+  auto read = qvml::ReadModuleInfo((dir.path() / "r.module").string());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->id, "events");
+  EXPECT_EQ(read->url, info.url);
+  EXPECT_EQ(read->title, info.title);
+  EXPECT_TRUE(read->restrictedInstall);
+  EXPECT_FALSE(read->enabled);
+}
+
+TEST_F(DefinitionFiles, TheEnabledAttributeIsTrueInAnyCaseOnly) {
+  struct Case {
+    const char* attribute;
+    bool enabled;
+  } cases[] = {{" TRUE ", true}, {"true", true}, {"yes", false}, {"", false}};
+  for (const Case& c : cases) {
+    WriteAll(dir.path() / "e.module", std::string("<qvml id='k' enabled='") + c.attribute + "'/>");
+    EXPECT_EQ(qvml::ReadModuleInfo((dir.path() / "e.module").string())->enabled, c.enabled) << c.attribute;
+  }
+  WriteAll(dir.path() / "n.module", "<qvml url='x'/>");
+  EXPECT_FALSE(qvml::ReadModuleInfo((dir.path() / "n.module").string()));
+}
+
+TEST_F(DefinitionFiles, TheRegistryFindsAndRemovesKeysWithoutRegardToCase) {
+  auto def = com::MakeObject<qvml::ModuleDef>();
+  def->key = "Events";
+  qvml::Globals::AddModuleDef(def);
+  EXPECT_EQ(qvml::Globals::GetModuleDef("events").get(), def.get());
+  EXPECT_THROW(qvml::Globals::AddModuleDef(def), com::ComError);
+  EXPECT_THROW(qvml::Globals::GetModuleDef("other"), com::ComError);
+  qvml::Globals::RemoveModuleDef("EVENTS");
+  EXPECT_FALSE(qvml::Globals::HasModuleDef("events"));
+  auto defs = com::MakeObject<qvml::ModuleDefs>();
+  EXPECT_EQ(defs->Count(), 0);
+  EXPECT_THROW(defs->Item("nope"), com::ComError);
+  qvml::Tracing::TraceModule("events", "x");
+  EXPECT_EQ(app->shell->TraceLines("LOADER:EVENTS"), std::vector<std::string>{"x"});
+}
+
+TEST_F(DefinitionFiles, TheStartUpScanLoadsEnabledAddinsAndGoesOnPastFailures) {
+  Reference("1.module", "<qvml id='alpha' enabled='true' url='/x'/>");
+  Reference("2.module", "<qvml id='beta' url='/x'/>");
+  Reference("3.module", "<qvml id='gamma' enabled='false' url='/x'/>");
+  Reference("4.module", "not xml");
+  Reference("5.module", "<qvml id='broken' enabled='true' url='/x'/>");
+  Reference("6.module", "<qvml id='delta' enabled='true' url='/x'/>");
+  Reference("7.module", "<qvml id='ALPHA' enabled='true' url='/x'/>");
+  app->modules->failingKeys.insert("broken");
+  auto loader = com::MakeObject<qvml::Loader>();
+  ASSERT_EQ(loader->Initialize(app.get(), nullptr), com::S_OK);
+  EXPECT_EQ(app->shell->TraceLines("LOADER"),
+            (std::vector<std::string>{"Module loader is initializing", "Module directory located: " + ModulesFolder(),
+                                      "Found module (ENABLED): alpha (1.module)",
+                                      "Found module (DISABLED): beta (2.module)",
+                                      "Found module (DISABLED): gamma (3.module)",
+                                      "Found module (INVALID): (4.module) DISABLED",
+                                      "Found module (FAILED): broken (5.module) Failed init QVML Module",
+                                      "Found module (ENABLED): delta (6.module)",
+                                      "Found module (DISABLED): ALPHA (7.module)"}));
+  EXPECT_TRUE(app->modules->IsModuleLoaded("alpha"));
+  EXPECT_TRUE(app->modules->IsModuleLoaded("delta"));
+  EXPECT_FALSE(qvml::Globals::HasModuleDef("beta"));
+  EXPECT_FALSE(qvml::Globals::HasModuleDef("broken"));
+  EXPECT_EQ(loader->Functions().ModuleDisplayName(), "Module");
+}
+
+TEST_F(DefinitionFiles, WithoutAModulesFolderOnlyTheFirstLineIsTraced) {
+  auto loader = com::MakeObject<qvml::Loader>();
+  ASSERT_EQ(loader->Initialize(app.get(), nullptr), com::S_OK);
+  EXPECT_EQ(app->shell->TraceLines("LOADER"), std::vector<std::string>{"Module loader is initializing"});
+}
+
+TEST_F(DefinitionFiles, MenuScriptsAreNumberedAndRunInTheirOwnControl) {
+  auto scripts = com::MakeObject<qvml::MenuScripts>();
+  com::Variant code("App.Shell.MsgBox('hi');"), lang("vbscript");
+  EXPECT_EQ(scripts->AddScript(code, lang), 0);
+  com::Variant bad("var x = (1 +"), bad2("x = ;");
+  EXPECT_EQ(scripts->AddScript(bad, lang), 1);
+  EXPECT_EQ(scripts->AddScript(bad2, lang), 2);
+  std::string err = "untouched";
+  std::int32_t index = 3;
+  EXPECT_EQ(scripts->RunScript(index, err), 0);
+  EXPECT_EQ(err, "untouched");
+  index = 0;
+  EXPECT_EQ(scripts->RunScript(index, err), 0);
+  EXPECT_EQ(app->shell->boxes, std::vector<std::string>{"hi"});
+  index = 1;
+  EXPECT_EQ(scripts->RunScript(index, err), 1);
+  EXPECT_EQ(err.rfind("Script error: desc=", 0), 0u);
+  EXPECT_TRUE(err.ends_with(", line=1")) << err;
+  scripts->ClearScripts();
+  EXPECT_EQ(scripts->AddScript(code, lang), 0);
+}
+
+TEST_F(DefinitionFiles, ConfigurationValuesComeFromTheSelectedModule) {
+  auto def = com::MakeObject<qvml::ModuleDef>();
+  def->key = "cfg";
+  qvml::Globals::AddModuleDef(def);
+  auto config = com::MakeObject<qvml::ModuleConfiguration>();
+  config->key = "cfg";
+  const com::Variant missing = com::Variant::Missing();
+  EXPECT_EQ(config->GetValue("colour", missing, missing).ToString(), "");
+  EXPECT_EQ(app->shell->reports.back().message, "getvalue::The module dom is not valid");
+  auto doc = com::MakeObject<xml::Document>();
+  doc->LoadXml("<module><configuration><colour shade='dark'>blue</colour><limits><max>25</max></limits>"
+               "<empty/></configuration></module>");
+  def->dom = doc->documentElement();
+  EXPECT_EQ(config->GetValue("colour", missing, missing).ToString(), "blue");
+  EXPECT_EQ(config->GetValue("colour", "shade", missing).ToString(), "dark");
+  EXPECT_EQ(config->GetValue("colour", "size", 25).ToInt32(), 25);
+  EXPECT_EQ(config->GetValue("limits/max", missing, missing).ToString(), "25");
+  EXPECT_EQ(config->GetValue("empty", missing, missing).ToString(), "");
+}
+
+}  // namespace
+}  // namespace qvmltest

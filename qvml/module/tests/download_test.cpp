@@ -1,0 +1,167 @@
+// Downloads against a local HTTP responder: only a complete 200 succeeds, failures leave no
+// file, waits are bounded; XML fetches answer their codes; a remote add-in's pages are fetched
+// once into the temporary folder and then shown from there, also offline.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "TestEnv.h"
+#include "loopback_server.h"
+#include "qvml/ContentLoader.h"
+#include "qvml/Module.h"
+#include "qvml/WebPages.h"
+#include "xml/document.h"
+
+namespace qvmltest {
+namespace {
+
+using testsupport::ScriptedResponse;
+
+ScriptedResponse Answer(int status, const char* reason, std::string body) {
+  ScriptedResponse r;
+  r.status = status;
+  r.reason = reason;
+  r.body = std::move(body);
+  return r;
+}
+
+class Downloads : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    saved = qvml::WebPages::DownloadLimits();
+    qvml::WebPages::DownloadLimits().silence = std::chrono::milliseconds(400);
+    qvml::WebPages::DownloadLimits().xmlWaitSeconds = 1;
+  }
+  void TearDown() override {
+    qvml::WebPages::DownloadLimits() = saved;
+    EngineTest::TearDown();
+  }
+  std::string Local() const { return (dir.path() / "out.htm").string(); }
+
+  testsupport::LoopbackServer server;
+  qvml::WebPages::Limits saved;
+};
+
+TEST_F(Downloads, OnlyACompleteOkAnswerIsWritten) {
+  server.On("/ok", Answer(200, "OK", "<p>page</p>"));
+  server.On("/empty", Answer(204, "No Content", ""));
+  server.On("/cached", Answer(304, "Not Modified", ""));
+  server.On("/missing", Answer(404, "Not Found", "gone"));
+  ScriptedResponse cut = Answer(200, "OK", std::string(5000, 'x'));
+  cut.sendOnly = 2000;
+  server.On("/cut", cut);
+  ScriptedResponse slow = Answer(200, "OK", "late");
+  slow.delay = std::chrono::milliseconds(1500);
+  server.On("/slow", slow);
+  struct Case {
+    const char* path;
+    int code;
+    const char* text;  // the start of the error text
+  } cases[] = {
+      {"/ok", 0, ""},
+      {"/empty", 7, "Invalid status code returned: 204"},
+      {"/cached", 7, "Invalid status code returned: 304"},
+      {"/missing", 7, "Invalid status code returned: 404"},
+      {"/cut", 9, "InternetReadFile call failed: "},
+      {"/slow", 3, "InternetOpenURL call failed: "},
+  };
+  for (const Case& c : cases) {
+    WriteAll(Local(), "stale");
+    std::string err;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(qvml::WebPages::DownloadFile(server.Url(c.path), Local(), err), c.code) << c.path << " " << err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.path;
+    EXPECT_EQ(err.rfind(c.text, 0), 0u) << c.path << ": " << err;
+    if (c.code == 0) {
+      EXPECT_EQ(ReadAll(Local()), "<p>page</p>");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(Local())) << c.path;
+    }
+  }
+}
+
+TEST_F(Downloads, TextsAndQueriesAndRefusedAddresses) {
+  server.On("/text", Answer(200, "OK", std::string(3000, 'y')));
+  std::string content, err;
+  ASSERT_EQ(qvml::WebPages::DownloadText(server.Url("/text"), content, err, "a=1&b=2&"), 0);
+  EXPECT_EQ(content, std::string(3000, 'y'));
+  EXPECT_EQ(server.Requests().back().path, "/text?a=1&b=2&");
+  EXPECT_EQ(qvml::WebPages::DownloadText("http://example.org/x.js", content, err), 3);
+  EXPECT_NE(err.find("accepted over https or from local files only"), std::string::npos);
+  EXPECT_EQ(qvml::WebPages::DownloadFile(
+                "http://127.0.0.1:" + std::to_string(testsupport::LoopbackServer::ClosedPort()) + "/x", Local(), err),
+            3);
+}
+
+TEST_F(Downloads, XmlFetchesAnswerTheirCodes) {
+  server.On("/good.module", Answer(200, "OK", "<qvml id='k'/>"));
+  server.On("/missing.module", Answer(404, "Not Found", "gone"));
+  server.On("/error.module", Answer(500, "Server Error", "oops"));
+  server.On("/bad.module", Answer(200, "OK", "<qvml"));
+  com::ComPtr<xml::Document> doc;
+  std::string err;
+  EXPECT_EQ(qvml::ContentLoader::LoadXmlFile(server.Url("/good.module"), doc, err), 0);
+  EXPECT_EQ(*doc->documentElement()->Attribute("id"), "k");
+  EXPECT_EQ(qvml::WebPages::DownloadXml(server.Url("/missing.module"), doc, err), 2);
+  EXPECT_EQ(err, "No content was found at the specified URL.");
+  EXPECT_EQ(qvml::WebPages::DownloadXml(server.Url("/error.module"), doc, err), 3);
+  EXPECT_EQ(err, "There was an unexpected error downloading the xml file (status=500)");
+  const int code = qvml::WebPages::DownloadXml(server.Url("/bad.module"), doc, err);
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(err.rfind("Parsing of xml file failed: ", 0), 0u);
+}
+
+TEST_F(Downloads, TheReadyStateWaitIsBoundedAndLetsMessagesThrough) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(qvml::WebPages::WaitForReadyState([] { return 1; }, 0.3), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_GT(app->shell->doEvents, 0);
+  EXPECT_LT(app->shell->doEvents, 200);  // it sleeps between polls
+  EXPECT_EQ(qvml::WebPages::WaitForReadyState([] { return 4; }, 0.3), 0);
+}
+
+TEST_F(Downloads, ARemoteAddinsPagesAreFetchedOnceAndShownFromTheTemporaryFolder) {
+  const std::string folder = std::filesystem::path(ExampleAddin()).parent_path().string();
+  for (const char* f : {"home.htm", "titlebar.htm", "navbar.htm", "example.module"})
+    server.On(std::string("/addins/example/") + f, Answer(200, "OK", ReadAll(folder + "/" + f)));
+  const std::string url = server.Url("/addins/example/example.module");
+  Reference("{R}.module", "<qvml id='example' enabled='true' url='" + url + "'/>");
+  app->shell->queryString->params = {{"a", "1"}, {"b", "x&y"}};
+  auto def = com::MakeObject<qvml::ModuleDef>();
+  def->key = "example";
+  def->path = ModulesFolder() + "/{R}.module";
+  qvml::Globals::AddModuleDef(def);
+  app->modules->initialized = true;
+  app->modules->Load("QVML:example");
+  ASSERT_TRUE(def->initialized);
+  EXPECT_EQ(def->base, server.Url("/addins/example/"));
+  auto* entry = app->modules->Find("example");
+  bool keep = false;
+  ASSERT_EQ(entry->module->Navigate("/home", keep), com::S_OK);
+  const std::string prefix = qvml::TempFiles::GetTempFolder() + "example-home";
+  EXPECT_EQ(entry->context->shown,
+            (std::vector<std::string>{"LoadTitlebar " + prefix + "-cache-titlebar.htm 40", "LoadPanel " + prefix + "-cache.htm",
+                                      "LoadNavbar " + prefix + "-cache-navbar.htm"}));
+  EXPECT_EQ(ReadAll(prefix + "-cache.htm"), ReadAll(folder + "/home.htm"));
+  bool queried = false;
+  for (const auto& r : server.Requests()) queried |= r.path == "/addins/example/home.htm?a=1&b=x%26y&";
+  EXPECT_TRUE(queried);
+  const std::size_t requests = server.Requests().size();
+  entry->module->Navigate("/home", keep);
+  EXPECT_EQ(server.Requests().size(), requests);  // shown from the remembered copies
+  EXPECT_EQ(entry->context->shown.size(), 6u);
+
+  // Ids that differ only in case share one entry, shown without asking whether online.
+  auto processor = com::MakeObject<qvml::Processor>();
+  std::string err;
+  ASSERT_EQ(processor->ProcessURL("Home", "home.htm", *def, err), 0) << err;
+  app->online = false;
+  EXPECT_EQ(processor->ProcessURL("HOME", "home.htm", *def, err), 0);
+  EXPECT_EQ(processor->CacheSize(), 1u);
+  EXPECT_EQ(processor->ProcessURL("other", "home.htm", *def, err), 1);
+  EXPECT_EQ(err, "This page requires you to be online");
+}
+
+}  // namespace
+}  // namespace qvmltest

@@ -1,0 +1,181 @@
+// Module management: install, enable, load, unload and uninstall with the add-ins right, the
+// answer codes, the installed-modules list and the module manager dialog's opening.
+#include <gtest/gtest.h>
+
+#include "TestEnv.h"
+#include "com/late.h"
+#include "qvml/Loader.h"
+
+namespace qvmltest {
+namespace {
+
+class Management : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    app->modules->InitializeAll();
+  }
+  qvml::LoaderFunctions& F() { return loader->Functions(); }
+  std::int16_t Install(const std::string& file, std::string* id = nullptr, std::string* err = nullptr) {
+    com::Variant key, text;
+    const std::int16_t code = F().InstallModule(file, key, text);
+    if (id) *id = key.ToString();
+    if (err) *err = text.ToString();
+    return code;
+  }
+  std::int16_t LoadModule(const std::string& key, std::string* err = nullptr) {
+    com::Variant text;
+    const std::int16_t code = F().LoadModule(key, text);
+    if (err) *err = text.ToString();
+    return code;
+  }
+  void Enable(const std::string& key, bool on) {
+    com::Variant flag(on);
+    F().EnableModule(key, flag);
+  }
+  std::vector<std::filesystem::path> ReferenceFiles() {
+    std::vector<std::filesystem::path> out;
+    if (std::filesystem::exists(ModulesFolder()))
+      for (auto& e : std::filesystem::directory_iterator(ModulesFolder())) out.push_back(e.path());
+    return out;
+  }
+};
+
+TEST_F(Management, InstallEnableLoadUnloadUninstallRoundTrip) {
+  const std::string definition = ExampleAddin();
+  std::string id;
+  ASSERT_EQ(Install(definition, &id), 0);
+  EXPECT_EQ(id, "Example");
+  auto files = ReferenceFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string name = files[0].filename().string();
+  EXPECT_EQ(name.size(), 2 + 32 + 7) << name;
+  const std::string text = ReadAll(files[0]);
+  EXPECT_EQ(text.rfind("<qvml id=\"example\" url=\"" + definition + "\">\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("enabled"), std::string::npos);
+
+  com::Variant file, key, enabled, missing = com::Variant::Missing();
+  ASSERT_TRUE(F().GetModuleFile("EXAMPLE", file));
+  com::Variant m1 = missing, m2 = missing, m3 = missing, m4 = missing, m5 = missing, m6 = missing;
+  ASSERT_TRUE(F().GetModuleInfo(file, key, enabled, m1, m2, m3, m4, m5, m6));
+  EXPECT_FALSE(enabled.ToBool());
+
+  Enable("example", true);
+  ASSERT_TRUE(F().GetModuleInfo(file, key, enabled, m1, m2, m3, m4, m5, m6));
+  EXPECT_TRUE(enabled.ToBool());
+  EXPECT_FALSE(app->modules->IsModuleLoaded("example"));  // enabling does not load
+
+  ASSERT_EQ(LoadModule("example"), 0);
+  EXPECT_TRUE(app->modules->IsModuleLoaded("example"));
+  EXPECT_TRUE(qvml::Globals::GetModuleDef("example")->initialized);
+  std::string err;
+  EXPECT_EQ(LoadModule("example", &err), 2);
+  EXPECT_EQ(err, "The Module you are attempting to load is already loaded.");
+
+  F().UnloadModule("EXAMPLE");
+  EXPECT_FALSE(app->modules->IsModuleLoaded("example"));
+  EXPECT_FALSE(qvml::Globals::HasModuleDef("example"));
+  ASSERT_EQ(LoadModule("example"), 0);  // no stale registry entry blocks a reload
+
+  F().UninstallModule("example");
+  EXPECT_FALSE(app->modules->IsModuleLoaded("example"));
+  EXPECT_TRUE(ReferenceFiles().empty());
+  EXPECT_TRUE(std::filesystem::exists(definition));  // the full definition is not touched
+}
+
+TEST_F(Management, ChangingAddinsNeedsTheAddinsRight) {
+  const std::string definition = ExampleAddin();
+  app->security->allowAll = false;
+  std::string err;
+  EXPECT_EQ(Install(definition, nullptr, &err), 6);
+  EXPECT_TRUE(ReferenceFiles().empty());
+  app->security->allowed.insert("system/addins");
+  ASSERT_EQ(Install(definition), 0);
+  app->security->allowed.clear();
+  EXPECT_EQ(LoadModule("example", &err), 4);
+  EXPECT_EQ(err, "You are not allowed to load a Module.");
+  Enable("example", true);
+  F().UninstallModule("example");
+  EXPECT_EQ(app->shell->boxes,
+            (std::vector<std::string>{"You are not allowed to change a Module.", "You are not allowed to remove a Module."}));
+  EXPECT_EQ(ReferenceFiles().size(), 1u);
+  EXPECT_EQ(app->security->asked.back(), "system/addins");
+}
+
+TEST_F(Management, InstallAnswersItsCodes) {
+  const std::string definition = ExampleAddin();
+  WriteAll(dir.path() / "noid.module", "<qvml><info><title>t</title></info></qvml>");
+  WriteAll(dir.path() / "restricted.module",
+           "<qvml id='r'><info><restrictedinstall>True</restrictedinstall></info></qvml>");
+  std::string err;
+  app->online = false;
+  EXPECT_EQ(Install("https://example.org/x.module", nullptr, &err), 1);
+  EXPECT_EQ(err, "You need to be online to install a remote Module.");
+  app->online = true;
+  EXPECT_EQ(Install((dir.path() / "none.module").string(), nullptr, &err), 2);
+  EXPECT_EQ(err.rfind("The Module could not be installed. More information: Parsing of xml file failed", 0), 0u) << err;
+  EXPECT_EQ(Install((dir.path() / "noid.module").string(), nullptr, &err), 3);
+  EXPECT_EQ(err, "The Module is not valid and cannot be installed. More information: An Id was not found.");
+  app->security->signedIn = true;
+  EXPECT_EQ(Install((dir.path() / "restricted.module").string(), nullptr, &err), 7);
+  EXPECT_EQ(err, "The Module may not be installed while you are signed in.  Sign out and try again.");
+  EXPECT_TRUE(ReferenceFiles().empty());
+  ASSERT_EQ(Install(definition), 0);
+  EXPECT_EQ(Install(definition, nullptr, &err), 4);  // installed though not loaded
+  EXPECT_EQ(err, "The Module you are attempting to install is already installed.");
+  EXPECT_EQ(ReferenceFiles().size(), 1u);
+}
+
+TEST_F(Management, LoadAnswersItsCodes) {
+  std::string err;
+  EXPECT_EQ(LoadModule("nothing", &err), 1);
+  EXPECT_EQ(err, "The specified Module needs to be installed first.");
+  Reference("{A}.module", "<qvml id='failing' url='/x'/>");
+  app->modules->failingKeys.insert("failing");
+  EXPECT_EQ(LoadModule("failing", &err), 3);
+  EXPECT_EQ(err, "The Module failed to load.");
+  EXPECT_FALSE(app->modules->IsModuleLoaded("failing"));
+  EXPECT_FALSE(qvml::Globals::HasModuleDef("failing"));
+}
+
+TEST_F(Management, UnknownKeysAreReportedInAMessageBox) {
+  F().UninstallModule("ghost");
+  Enable("ghost", true);
+  EXPECT_EQ(app->shell->boxes, (std::vector<std::string>{"Module is not installed or is invalid: ghost",
+                                                         "Module is not installed or is invalid: ghost"}));
+}
+
+TEST_F(Management, TheInstalledListReadsEachFullDefinition) {
+  ASSERT_EQ(Install(ExampleAddin()), 0);
+  Reference("{B}.module", "<qvml id='remote' url='https://unreachable.invalid/r.module'><title>Far</title></qvml>");
+  Reference("{C}.module", "broken");
+  app->online = false;
+  auto defs = F().GetInstalledModules();
+  ASSERT_EQ(defs->Count(), 2);
+  qvml::ModuleDef* example = defs->At(1);
+  qvml::ModuleDef* remote = defs->At(2);
+  if (example->key != "example") std::swap(example, remote);
+  EXPECT_TRUE(example->available);
+  EXPECT_EQ(example->title, "Example & <b>Co</b> add-in");
+  EXPECT_EQ(example->publisher, "Example Publisher");
+  EXPECT_FALSE(remote->available);
+  EXPECT_EQ(remote->title, "Far");
+  const auto lines = app->shell->TraceLines("LOADER");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Unable to get module info for: {C}.module. Skipped"), lines.end());
+}
+
+TEST_F(Management, TheManagerDialogOpensWithItsTitleAndHeading) {
+  auto context = app->modules->Find("loader")->context;
+  loader->Initialize(app.get(), context.get());
+  com::Variant title = com::Variant::Missing(), heading = com::Variant::Missing();
+  EXPECT_TRUE(F().ManageModules(title, heading).ToBool());
+  EXPECT_EQ(app->shell->clipboard->calls,
+            (std::vector<std::string>{"put Value(title, Modules)", "put Value(heading, Manage Modules)",
+                                      "ClearClipboard()"}));
+  EXPECT_EQ(context->shown, std::vector<std::string>{"LoadDialog 1 dialog-manage-modules.htm  550x468"});
+  EXPECT_EQ(context->resLibrary, "qvml.dll");
+  EXPECT_TRUE(app->shell->clip.empty());  // cleared once it closed
+}
+
+}  // namespace
+}  // namespace qvmltest
