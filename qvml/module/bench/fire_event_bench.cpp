@@ -55,6 +55,14 @@ void BM_TenDeliveriesBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_TenDeliveriesBaseline);
 
+// One late-bound property read of the application object: the unit every step above is made of.
+void BM_OneLateBoundRead(benchmark::State& state) {
+  Host host;
+  const com::Variant app(host.app);
+  for (auto _ : state) benchmark::DoNotOptimize(com::Get(app, "Online"));
+}
+BENCHMARK(BM_OneLateBoundRead);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -140,6 +140,47 @@ const com::DispatchTable& Page::Table() const {
   return table;
 }
 
+com::Variant ClipBoard::Value(const std::string& name, const com::Variant& fallback) {
+  auto it = values.find(name);
+  return it != values.end() ? it->second : fallback.IsMissing() ? com::Variant() : fallback;
+}
+
+void ClipBoard::SetValue(const std::string& name, const com::Variant& value) {
+  calls.push_back("put Value(" + name + ", " + value.ToString() + ")");
+  values[name] = value;
+}
+
+void ClipBoard::ClearClipboard() {
+  calls.push_back("ClearClipboard()");
+  values.clear();
+}
+
+const com::DispatchTable& ClipBoard::Table() const {
+  static const auto table = com::DispatchTable::Build<ClipBoard>("QuorvaneSession")
+      .Get("Value", &ClipBoard::Value)
+      .Put("Value", &ClipBoard::SetValue)
+      .Method("ClearClipboard", &ClipBoard::ClearClipboard)
+      .Done();
+  return table;
+}
+
+const com::DispatchTable& Dialog::Table() const {
+  static const auto table = com::DispatchTable::Build<Dialog>("QuorvaneDialog")
+      .Get("ClipBoard", &Dialog::GetClipBoard)
+      .Property("ReturnValue", &Dialog::ReturnValue, &Dialog::SetReturnValue)
+      .Method("GoNext", &Dialog::GoNext)
+      .Method("Close", &Dialog::Close)
+      .Done();
+  return table;
+}
+
+const com::DispatchTable& Document::Table() const {
+  static const auto table = com::DispatchTable::Build<Document>("QuorvaneDocument")
+      .Method("ForceUpdate", &Document::ForceUpdate)
+      .Done();
+  return table;
+}
+
 // ---- Modules ----
 
 void Modules::Add(const std::string& name, com::ComPtr<com::IUnknown> object) {
@@ -260,7 +301,7 @@ Shell::Shell() {
   (*currentTask)["Protocol"] = "quorvane";
   (*currentTask)["Hostname"] = "donor";
   (*currentTask)["Urlpath"] = "/details-donor";
-  for (auto* r : {&toolbar, &startPage, &help, &dialog, &buttons, &widgets, &clipboard})
+  for (auto* r : {&toolbar, &startPage, &help, &buttons, &widgets})
     *r = com::MakeObject<Recorder>();
   queryString = com::MakeObject<QueryString>();
   page = com::MakeObject<Page>();
@@ -292,16 +333,6 @@ Shell::Shell() {
   startPage->answer["Widgets"] = [this](std::span<com::Variant>) { return com::Variant(widgets); };
   widgets->answer["Add"] = [this](std::span<com::Variant> a) {
     widgetList.push_back(com::ComPtr<Bag>(static_cast<Bag*>(com::DispatchOf(a[0]))));
-    return com::Variant();
-  };
-  dialog->answer["ClipBoard"] = [this](std::span<com::Variant>) { return com::Variant(clipboard); };
-  dialog->answer["ReturnValue"] = [](std::span<com::Variant>) { return com::Variant(true); };
-  clipboard->answer["Value"] = [this](std::span<com::Variant> a) {
-    if (a.size() >= 2) clip[a[0].ToString()] = a[1];
-    return a.size() == 1 ? clip[a[0].ToString()] : com::Variant();
-  };
-  clipboard->answer["ClearClipboard"] = [this](std::span<com::Variant>) {
-    clip.clear();
     return com::Variant();
   };
 }
@@ -338,6 +369,11 @@ void Shell::ErrorUser(const std::string& message, const com::Variant& code, cons
 
 void Shell::MsgBox(const std::string& message, const com::Variant&) { boxes.push_back(message); }
 
+std::int32_t Shell::MsgPrompt(const std::string& message, std::int32_t, const com::Variant&) {
+  prompts.push_back(message);
+  return promptAnswer;
+}
+
 std::vector<std::string> Shell::TraceLines(const std::string& filter) const {
   std::vector<std::string> out;
   for (const auto& [f, m] : traces)
@@ -352,6 +388,7 @@ const com::DispatchTable& Shell::Table() const {
       .Method("ErrorSystem", &Shell::ErrorSystem)
       .Method("ErrorUser", &Shell::ErrorUser)
       .Method("MsgBox", &Shell::MsgBox)
+      .Method("MsgPrompt", &Shell::MsgPrompt)
       .Method("DoEvents", &Shell::DoEvents)
       .Get("Page", &Shell::GetPage)
       .Get("Toolbar", &Shell::GetToolbar)

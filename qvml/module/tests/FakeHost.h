@@ -51,6 +51,39 @@ class Bag : public com::Object {
 class Shell;
 class Application;
 
+// The dialog's value store: Value(name) read and written, ClearClipboard; each call recorded.
+class ClipBoard : public com::Object {
+ public:
+  std::map<std::string, com::Variant> values;
+  std::vector<std::string> calls;
+  com::Variant Value(const std::string& name, const com::Variant& fallback);
+  void SetValue(const std::string& name, const com::Variant& value);
+  void ClearClipboard();
+  const com::DispatchTable& Table() const override;
+};
+
+// The application dialog: its clipboard, return value, GoNext and Close (recorded).
+class Dialog : public com::Object {
+ public:
+  com::ComPtr<ClipBoard> clipboard = com::MakeObject<ClipBoard>();
+  com::Variant returnValue = true;
+  std::vector<std::string> calls;
+  com::Variant GetClipBoard() const { return com::Variant(clipboard); }
+  com::Variant ReturnValue() const { return returnValue; }
+  void SetReturnValue(const com::Variant& v) { returnValue = v; }
+  void GoNext(const std::string& url) { calls.push_back("GoNext(" + url + ")"); }
+  void Close(const com::Variant&) { calls.push_back("Close()"); }
+  const com::DispatchTable& Table() const override;
+};
+
+// App.Document: counts ForceUpdate.
+class Document : public com::Object {
+ public:
+  int forceUpdates = 0;
+  void ForceUpdate() { ++forceUpdates; }
+  const com::DispatchTable& Table() const override;
+};
+
 // What enumerating the module registry yields: the module's wrapper with its Name.
 class ModuleItem : public com::Object {
  public:
@@ -155,10 +188,10 @@ class Shell : public com::Object {
   std::string theme = "Blue";
   std::string taskmenuXml = "<taskmenu/>";
   com::ComPtr<Bag> currentItem, currentTask;
-  com::ComPtr<Recorder> toolbar, startPage, help, dialog, buttons, widgets, clipboard;
+  com::ComPtr<Recorder> toolbar, startPage, help, buttons, widgets;
+  com::ComPtr<Dialog> dialog = com::MakeObject<Dialog>();
   com::ComPtr<Page> page;
   std::vector<com::ComPtr<Bag>> buttonList, widgetList;
-  std::map<std::string, com::Variant> clip;
   com::ComPtr<QueryString> queryString;
 
   void Trace(const std::string& filter, const std::string& message, const com::Variant&);
@@ -166,6 +199,10 @@ class Shell : public com::Object {
   void ErrorSystem(const std::string& message, const com::Variant& code);
   void ErrorUser(const std::string& message, const com::Variant& code, const com::Variant& stop);
   void MsgBox(const std::string& message, const com::Variant& title);
+  // Answers Yes (6) unless a test set another answer.
+  std::int32_t MsgPrompt(const std::string& message, std::int32_t flags, const com::Variant& title);
+  std::int32_t promptAnswer = 6;
+  std::vector<std::string> prompts;
   void DoEvents() { ++doEvents; }
   std::vector<std::string> TraceLines(const std::string& filter) const;
   const com::DispatchTable& Table() const override;
@@ -206,7 +243,7 @@ class Application : public com::Object {
   com::ComPtr<Security> security = com::MakeObject<Security>();
   com::ComPtr<Modules> modules = com::MakeObject<Modules>();
   com::ComPtr<Bag> proxy = com::MakeObject<Bag>();
-  com::ComPtr<Recorder> document = com::MakeObject<Recorder>();
+  com::ComPtr<Document> document = com::MakeObject<Document>();
   bool online = true;
   std::string version = "3.1.0.1250";
   std::string classDir, cacheDir, appDir;

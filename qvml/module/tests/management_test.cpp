@@ -169,12 +169,12 @@ TEST_F(Management, TheManagerDialogOpensWithItsTitleAndHeading) {
   loader->Initialize(app.get(), context.get());
   com::Variant title = com::Variant::Missing(), heading = com::Variant::Missing();
   EXPECT_TRUE(F().ManageModules(title, heading).ToBool());
-  EXPECT_EQ(app->shell->clipboard->calls,
+  EXPECT_EQ(app->shell->dialog->clipboard->calls,
             (std::vector<std::string>{"put Value(title, Modules)", "put Value(heading, Manage Modules)",
                                       "ClearClipboard()"}));
   EXPECT_EQ(context->shown, std::vector<std::string>{"LoadDialog 1 dialog-manage-modules.htm  550x468"});
   EXPECT_EQ(context->resLibrary, "qvml.dll");
-  EXPECT_TRUE(app->shell->clip.empty());  // cleared once it closed
+  EXPECT_TRUE(app->shell->dialog->clipboard->values.empty());  // cleared once it closed
 }
 
 }  // namespace
