@@ -171,6 +171,7 @@ TEST_F(Addin, EventsReachTheHandlerObjectsTheDefinitionNames) {
   EXPECT_EQ(ExampleHandler::initialized, 1);
   EXPECT_TRUE(Fire("no-object"));
   EXPECT_TRUE(Fire("unhandled"));
+  EXPECT_TRUE(Fire("x']|//handler[@id='broken-event"));  // a hostile key selects nothing
   EXPECT_TRUE(module->GetService().loaded);
   Fire("broken-event");
   EXPECT_FALSE(module->GetService().loaded);
@@ -203,6 +204,10 @@ TEST_F(Addin, TheTaskMenuGetsTheAddinsItems) {
   EXPECT_FALSE(doc->SelectSingleNode("//item[@title='Weird item']"));
   EXPECT_FALSE(doc->SelectSingleNode("//item[@title='Offline only']"));
   EXPECT_TRUE(doc->SelectSingleNode("/taskmenu/spacer[@height='10']"));
+  // A title with both kinds of quote is placed before its anchor like any other.
+  auto quoted = script->previousSibling();
+  ASSERT_TRUE(quoted);
+  EXPECT_EQ(quoted->Attribute("title").value_or(""), "It's \"quoted\"");
   const auto lines = app->shell->TraceLines("LOADER:EXAMPLE");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Taskmenu item skipped, unknown type 'weird': Weird item"), lines.end());
   EXPECT_TRUE(module->GetService().loaded);

@@ -94,6 +94,20 @@ TEST_F(Downloads, TextsAndQueriesAndRefusedAddresses) {
             3);
 }
 
+TEST_F(Downloads, TheUsersProxyCarriesTheRequest) {
+  server.On("http://localhost:9/page.htm", Answer(200, "OK", "through the proxy"));
+  (*app->proxy)["UseProxySettings"] = true;
+  (*app->proxy)["Server"] = "127.0.0.1";
+  (*app->proxy)["Port"] = std::to_string(server.port());
+  (*app->proxy)["Bypass"] = "";
+  std::string content, err;
+  ASSERT_EQ(qvml::WebPages::DownloadText("http://localhost:9/page.htm", content, err), 0) << err;
+  EXPECT_EQ(content, "through the proxy");
+  EXPECT_EQ(server.Requests().back().path, "http://localhost:9/page.htm");
+  (*app->proxy)["UseProxySettings"] = false;  // a server that is set but not used is not asked
+  EXPECT_NE(qvml::WebPages::DownloadText("http://localhost:9/page.htm", content, err), 0);
+}
+
 TEST_F(Downloads, XmlFetchesAnswerTheirCodes) {
   server.On("/good.module", Answer(200, "OK", "<qvml id='k'/>"));
   server.On("/missing.module", Answer(404, "Not Found", "gone"));
