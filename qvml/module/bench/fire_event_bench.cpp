@@ -11,7 +11,8 @@
 namespace {
 
 struct Host {
-  Host() {
+  // `reading`: each listener reads the current event's key, as a user module does.
+  explicit Host(bool reading = true) {
     app = com::MakeObject<fake::Application>();
     app->recordExecuted = false;
     qvml::Globals::SetApp(app.get());
@@ -21,8 +22,8 @@ struct Host {
     app->modules->Add("loader", com::ComPtr<com::IUnknown>(static_cast<com::Object*>(loader.get())));
     for (int i = 0; i < 10; ++i) {
       auto l = com::MakeObject<fake::Listener>();
-      l->onExecute = [this](const std::string& path) {
-        if (path != "/qvml-event") return;
+      l->onExecute = [this, reading](const std::string& path) {
+        if (path != "/qvml-event" || !reading) return;
         const com::Variant event = com::Get(com::Get(com::Get(app, "Modules"), "Loader"), "CurrentEvent");
         if (event.IsObject() && !event.IsNothing()) benchmark::DoNotOptimize(com::Get(event, "Key"));
       };
@@ -44,6 +45,18 @@ void BM_FireEventTenListeners(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FireEventTenListeners);
+
+// The same with listeners that read nothing: what the bus and the host's routing cost.
+void BM_FireEventTenSilentListeners(benchmark::State& state) {
+  Host host(false);
+  const com::Variant none = com::Variant::Missing();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(host.loader->Functions().FireEvent("donor-save", none, none));
+    host.app->shell->traces.clear();
+    host.app->shell->allowUpdates.clear();
+  }
+}
+BENCHMARK(BM_FireEventTenSilentListeners);
 
 // The deliveries alone: the host's routing to the same ten listeners, which find no event.
 void BM_TenDeliveriesBaseline(benchmark::State& state) {

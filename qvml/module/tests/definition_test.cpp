@@ -224,3 +224,28 @@ TEST_F(DefinitionFiles, ConfigurationValuesComeFromTheSelectedModule) {
 
 }  // namespace
 }  // namespace qvmltest
+
+namespace qvmltest {
+namespace {
+
+// The module library in the app folder registers the loader and the add-in module when the
+// host loads it, and answers the page of the module manager.
+TEST(ModuleLibrary, RegistersTheEngineWhenLoaded) {
+  testing_support::TempDir folder;
+  std::filesystem::create_symlink(QVML_LIBRARY, folder.path() / "libqvml.so");
+  com::ClassRegistry registry;
+  com::LoadReport report;
+  ASSERT_EQ(registry.LoadLibraries(folder.path(), &report), com::S_OK);
+  ASSERT_EQ(report.loaded.size(), 1u);
+  for (const char* progId : {"QVML_1_12.Loader", "QVML_1_12.Module"}) {
+    com::ComPtr<com::IUnknown> object;
+    ASSERT_EQ(registry.CreateInstance(progId, object), com::S_OK) << progId;
+    void* module = nullptr;
+    EXPECT_EQ(object->QueryInterface(quorvane::IQuorvaneUserModule::iid, &module), com::S_OK) << progId;
+    if (module) static_cast<quorvane::IQuorvaneUserModule*>(module)->Release();
+  }
+  EXPECT_TRUE(registry.CreateObject("QVML_1_12.ModuleDefs"));
+}
+
+}  // namespace
+}  // namespace qvmltest

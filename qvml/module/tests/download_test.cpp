@@ -8,6 +8,8 @@
 #include "TestEnv.h"
 #include "loopback_server.h"
 #include "qvml/ContentLoader.h"
+#include "com/late.h"
+#include "qvml/Events.h"
 #include "qvml/Module.h"
 #include "qvml/WebPages.h"
 #include "xml/document.h"
@@ -137,7 +139,7 @@ TEST_F(Downloads, TheReadyStateWaitIsBoundedAndLetsMessagesThrough) {
 
 TEST_F(Downloads, ARemoteAddinsPagesAreFetchedOnceAndShownFromTheTemporaryFolder) {
   const std::string folder = std::filesystem::path(ExampleAddin()).parent_path().string();
-  for (const char* f : {"home.htm", "titlebar.htm", "navbar.htm", "example.module"})
+  for (const char* f : {"home.htm", "titlebar.htm", "navbar.htm", "example.module", "handler.js"})
     server.On(std::string("/addins/example/") + f, Answer(200, "OK", ReadAll(folder + "/" + f)));
   const std::string url = server.Url("/addins/example/example.module");
   Reference("{R}.module", "<qvml id='example' enabled='true' url='" + url + "'/>");
@@ -165,6 +167,15 @@ TEST_F(Downloads, ARemoteAddinsPagesAreFetchedOnceAndShownFromTheTemporaryFolder
   entry->module->Navigate("/home", keep);
   EXPECT_EQ(server.Requests().size(), requests);  // shown from the remembered copies
   EXPECT_EQ(entry->context->shown.size(), 6u);
+
+  // The script object's file comes from the server too, and its code runs.
+  auto payload = com::MakeObject<qvml::Value>();
+  com::Variant event = com::Variant(com::MakeObject<qvml::Event>());
+  static_cast<qvml::Event*>(com::DispatchOf(event))->key = "widgets-load";
+  static_cast<qvml::Event*>(com::DispatchOf(event))->data = payload;
+  auto* addin = static_cast<qvml::Module*>(static_cast<com::Object*>(entry->object.get()));
+  com::Call(addin->GetService().Object("handler"), "EventHandler", com::Ref(event));
+  EXPECT_EQ(payload->value.ToString(), "seen by the example");
 
   // Ids that differ only in case share one entry, shown without asking whether online.
   auto processor = com::MakeObject<qvml::Processor>();
