@@ -102,6 +102,12 @@ void Loader::Start(com::IDispatch* context) {
 
 com::HRESULT Loader::Execute(const std::string& url, com::IDispatch*) {
   return Guarded([&] {
+    // Every bus event reaches the loader too: answer it first, without further work.
+    if (com::EqualsNoCase(url, "/qvml-event")) {
+      Event* event = Functions().Current();
+      if (event && event->key == "security-zones-load") RegisterSecurityZone();
+      return;
+    }
     const std::string command = com::AsciiLower(url);
     const com::Variant app(Globals::GetApp());
     if (!app.ToDispatch()) return;
@@ -117,9 +123,6 @@ com::HRESULT Loader::Execute(const std::string& url, com::IDispatch*) {
       std::string text = com::Get(item, "Id").ToString();
       if (text.empty()) text = com::Get(item, "Title").ToString();
       fire("application-taskmenu-item", com::Variant(text));
-    } else if (command == "/qvml-event") {
-      Event* event = Functions().Current();
-      if (event && event->key == "security-zones-load") RegisterSecurityZone();
     }
   });
 }

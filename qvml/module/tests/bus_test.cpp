@@ -72,6 +72,22 @@ TEST_F(BusTest, PayloadsArriveAsObjectsOrAsValueWrappers) {
   EXPECT_EQ(com::DispatchOf(data), static_cast<com::IDispatch*>(payload.get()));
 }
 
+TEST_F(BusTest, PayloadObjectsAnswerLateBoundCallers) {
+  auto event = com::MakeObject<qvml::Event>();
+  auto value = com::MakeObject<qvml::Value>();
+  const com::Variant e(event), v(value);
+  com::PutRef(e, "Data", v);
+  com::Put(e, "Cancel", true);
+  com::Put(v, "Value", "text");
+  EXPECT_EQ(com::DispatchOf(com::Get(e, "Data")), com::DispatchOf(v));
+  EXPECT_TRUE(event->cancel);
+  EXPECT_EQ(com::Get(com::Get(e, "Data"), "Value").ToString(), "text");
+  auto data = com::MakeObject<qvml::ExecuteData>();
+  com::Put(com::Variant(data), "Url", "pageload");
+  EXPECT_EQ(data->url, "pageload");
+  EXPECT_TRUE(com::Get(com::Variant(data), "QueryString").IsNothing());
+}
+
 TEST_F(BusTest, NestedEventsRestoreTheOuterEventAndTheSameKeyIsRefused) {
   std::vector<std::string> during;
   bool nestedSame = true;
