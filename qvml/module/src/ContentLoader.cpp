@@ -105,7 +105,8 @@ std::optional<ModuleInfo> ReadModuleInfo(const std::string& file) {
   com::ComPtr<xml::Node> root = doc->documentElement();
   if (!root) return std::nullopt;
   std::optional<std::string> id = root->Attribute("id");
-  if (!id) return std::nullopt;
+  // The key names temporary files and a module of the host: one with separators is refused.
+  if (!id || !IsSafeId(*id)) return std::nullopt;
   ModuleInfo info;
   info.id = *id;
   info.enabled = com::AsciiLower(Trim(root->Attribute("enabled").value_or(""))) == "true";

@@ -301,6 +301,10 @@ std::int16_t LoaderFunctions::InstallModule(const com::Variant& moduleFile, com:
     errStr = "The " + name + " is not valid and cannot be installed. More information: An Id was not found.";
     return 3;
   }
+  if (!IsSafeId(*id)) {
+    errStr = "The " + name + " is not valid and cannot be installed. More information: The Id is not valid.";
+    return 3;
+  }
   moduleId = *id;
   ModuleInfo info;
   info.id = *id;

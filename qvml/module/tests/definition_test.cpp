@@ -129,6 +129,8 @@ TEST_F(DefinitionFiles, TheEnabledAttributeIsTrueInAnyCaseOnly) {
   }
   WriteAll(dir.path() / "n.module", "<qvml url='x'/>");
   EXPECT_FALSE(qvml::ReadModuleInfo((dir.path() / "n.module").string()));
+  WriteAll(dir.path() / "s.module", "<qvml id='a/../b' enabled='true'/>");
+  EXPECT_FALSE(qvml::ReadModuleInfo((dir.path() / "s.module").string()));
 }
 
 TEST_F(DefinitionFiles, TheRegistryFindsAndRemovesKeysWithoutRegardToCase) {

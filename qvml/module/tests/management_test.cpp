@@ -116,6 +116,9 @@ TEST_F(Management, InstallAnswersItsCodes) {
   EXPECT_EQ(err.rfind("The Module could not be installed. More information: Parsing of xml file failed", 0), 0u) << err;
   EXPECT_EQ(Install((dir.path() / "noid.module").string(), nullptr, &err), 3);
   EXPECT_EQ(err, "The Module is not valid and cannot be installed. More information: An Id was not found.");
+  WriteAll(dir.path() / "badid.module", "<qvml id='../../escape'/>");
+  EXPECT_EQ(Install((dir.path() / "badid.module").string(), nullptr, &err), 3);
+  EXPECT_EQ(err, "The Module is not valid and cannot be installed. More information: The Id is not valid.");
   app->security->signedIn = true;
   EXPECT_EQ(Install((dir.path() / "restricted.module").string(), nullptr, &err), 7);
   EXPECT_EQ(err, "The Module may not be installed while you are signed in.  Sign out and try again.");
