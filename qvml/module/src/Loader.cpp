@@ -128,10 +128,16 @@ com::HRESULT Loader::Execute(const std::string& url, com::IDispatch*) {
 }
 
 // The add-ins right: only administrators may ever install, enable, load or remove add-ins.
+// The loader is the first module the event reaches, so a failure here is traced and must not
+// end the delivery for the modules after it.
 void Loader::RegisterSecurityZone() {
-  const com::Variant zones = com::Get(com::Get(Globals::GetApp(), "Security"), "Zones");
-  const com::Variant zone = com::Call(zones, "Add", "System", "system", 90);
-  com::Call(com::Get(zone, "Operations"), "Add", "Install and manage add-ins", "addins", 4, true);
+  try {
+    const com::Variant zones = com::Get(com::Get(Globals::GetApp(), "Security"), "Zones");
+    const com::Variant zone = com::Call(zones, "Add", "System", "system", 90);
+    com::Call(com::Get(zone, "Operations"), "Add", "Install and manage add-ins", "addins", 4, true);
+  } catch (const com::ComError& e) {
+    Tracing::TraceLoader("The add-ins operation could not be registered: " + e.description());
+  }
 }
 
 }  // namespace qvml

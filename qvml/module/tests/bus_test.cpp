@@ -185,6 +185,17 @@ TEST_F(BusTest, TheLoaderRegistersTheAddinsRightWhenTheZonesLoad) {
   EXPECT_EQ(operations->calls[0], "Add(Install and manage add-ins, addins, 4, True)");
 }
 
+TEST_F(BusTest, ZonesThatCannotTakeTheRightDoNotStopTheEvent) {
+  app->security->zones->answer["Add"] = [](std::span<com::Variant>) -> com::Variant {
+    com::Raise(438, "Zones", "Object doesn't support this property or method");
+  };
+  Listen("after");
+  EXPECT_TRUE(Fire("security-zones-load"));
+  EXPECT_EQ(seen, std::vector<std::string>{"after:security-zones-load"});
+  EXPECT_EQ(app->shell->TraceLines("LOADER").back(),
+            "The add-ins operation could not be registered: Object doesn't support this property or method");
+}
+
 TEST_F(BusTest, LoaderContractMembers) {
   std::string name;
   EXPECT_EQ(loader->Load(name), com::S_OK);
