@@ -47,8 +47,6 @@ std::string ParseFailure(const xml::Document& doc, int& code) {
 
 }  // namespace
 
-std::optional<std::string> Attr(const xml::Node& node, const char* name) { return node.Attribute(name); }
-
 std::optional<std::string> TextAt(const xml::Node& node, const std::string& path) {
   com::ComPtr<xml::Node> found = node.SelectSingleNode(path);
   if (!found) return std::nullopt;

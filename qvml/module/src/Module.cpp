@@ -66,7 +66,9 @@ com::HRESULT Module::Services(com::ComPtr<com::IDispatch>& services) {
 
 com::HRESULT Module::Initialize(com::IDispatch* application, com::IDispatch* context) {
   resourcesLoaded_ = false;
-  app_ = application;
+  // The loader stores the application object first; a module the host loads on its own
+  // brings it here.
+  if (!Globals::GetApp()) Globals::SetApp(application);
   return Guarded([&] { DoInitialize(context); });
 }
 

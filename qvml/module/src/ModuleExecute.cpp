@@ -39,7 +39,6 @@ com::HRESULT Module::Execute(const std::string& url, com::IDispatch* queryString
 void Module::DoExecute(const std::string& url, com::IDispatch* queryString) {
   Service& service = GetService();
   if (!service.loaded) return;
-  app_ = Globals::GetApp();
   com::ComPtr<ModuleDef> def = Globals::GetModuleDef(service.key);
   if (!def->initialized) return;
   if (def->remote && !HostShell::Online()) return;

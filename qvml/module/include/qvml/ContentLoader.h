@@ -57,8 +57,6 @@ std::string ComputeBase(const std::string& url, const std::string& baseAttribute
 // the module element and works out the base; false (with a trace line) when it cannot.
 bool LoadDefinition(ModuleDef& def);
 
-// The attribute `name` of `node`, nullopt when missing.
-std::optional<std::string> Attr(const xml::Node& node, const char* name);
 // The text of the element at `path` under `node`, nullopt when missing.
 std::optional<std::string> TextAt(const xml::Node& node, const std::string& path);
 

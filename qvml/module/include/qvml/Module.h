@@ -52,7 +52,6 @@ class Module : public com::Object, public quorvane::IQuorvaneUserModule {
   void CatchAll(ModuleDef& def, const std::string& command, com::IDispatch* queryString);
 
   com::ComPtr<Service> service_;
-  com::ComPtr<com::IDispatch> app_;
   bool resourcesLoaded_ = false;
   bool widgetsAndButtonsAdded_ = false;
   com::ComPtr<Processor> processor_;
