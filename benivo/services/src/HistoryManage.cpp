@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <unordered_set>
 
 #include "com/convert.h"
 #include "com/enum.h"
@@ -109,6 +108,21 @@ void CheckOrderBy(const std::string& text) {
   }
 }
 
+// The text of a column value: numbers without the general conversion, which this loop would
+// otherwise pay for on every code of every row.
+std::string TextOf(const Variant& v) {
+  switch (v.Deref().vt()) {
+    case com::VT_I2:
+    case com::VT_I4:
+    case com::VT_I8:
+      return std::to_string(v.RawInt());
+    case com::VT_BSTR:
+      return v.RawString();
+    default:
+      return v.ToString();
+  }
+}
+
 bool GrantsHidden() { return !services::IsModuleLoaded("grants"); }
 
 bool IsMoneyTarget(std::int32_t target) {
@@ -128,7 +142,9 @@ com::ComPtr<HistoryEntries> ReadEntries(const std::string& sql) {
                       cTarget = services::ColumnIndex(*rs, "Target"),
                       cDesc = services::ColumnIndex(*rs, "Description"), cDate = services::ColumnIndex(*rs, "EntryDate");
     int moneyAllowed = -1;  // unknown until asked
-    std::unordered_set<std::int32_t> seen;
+    // An entry joined twice comes in two neighbouring rows (same date, same id).
+    bool first = true;
+    std::int32_t previous = 0;
     for (; !rs->EOF_(); rs->MoveNext()) {
       const Variant& target = rs->Value(cTarget);
       // A row without a target counts as target 0, the column's default.
@@ -140,16 +156,18 @@ com::ComPtr<HistoryEntries> ReadEntries(const std::string& sql) {
       const Variant& id = rs->Value(cId);
       if (!id.IsNull()) entry->SetId(id.ToInt32());
       if (const Variant& v = rs->Value(cUser); !v.IsNull()) entry->SetUserId(v.ToInt32());
-      if (const Variant& v = rs->Value(cName); !v.IsNull()) entry->SetUsername(v.ToString());
-      if (const Variant& v = rs->Value(cSource); !v.IsNull()) entry->SetSource(v.ToString());
-      if (const Variant& v = rs->Value(cGroup); !v.IsNull()) entry->SetGroup(v.ToString());
-      if (const Variant& v = rs->Value(cAction); !v.IsNull()) entry->SetAction(v.ToString());
-      if (!target.IsNull()) entry->SetTarget(target.ToString());
-      if (const Variant& v = rs->Value(cDesc); !v.IsNull()) entry->SetDescription(v.ToString());
+      if (const Variant& v = rs->Value(cName); !v.IsNull()) entry->SetUsername(TextOf(v));
+      if (const Variant& v = rs->Value(cSource); !v.IsNull()) entry->SetSource(TextOf(v));
+      if (const Variant& v = rs->Value(cGroup); !v.IsNull()) entry->SetGroup(TextOf(v));
+      if (const Variant& v = rs->Value(cAction); !v.IsNull()) entry->SetAction(TextOf(v));
+      if (!target.IsNull()) entry->SetTarget(TextOf(target));
+      if (const Variant& v = rs->Value(cDesc); !v.IsNull()) entry->SetDescription(TextOf(v));
       if (const Variant& v = rs->Value(cDate); !v.IsNull()) entry->SetEntryDate(v.ToDate());
       entry->SetIsNew(false);
       entry->SetIsDirty(false);
-      if (!seen.insert(entry->id()).second) continue;
+      if (!first && entry->id() == previous) continue;
+      first = false;
+      previous = entry->id();
       Variant key(entry->id());
       result->Add(Variant(entry), key);
     }
