@@ -58,7 +58,8 @@ class DbTest : public ::testing::Test {
     maker->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
     app->security->allowAll = false;
     doc->SetDocumentType(1, true);
-    doc->Load(ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
+    database = ConnectionManagerSQL::GetFixedName(name);
+    doc->Load(database, "Ada", com::Variant(host), com::Variant("postgres"),
               com::Variant("pw"));
 #else
     const std::string path = (dir / "Services.bds").string();
@@ -114,6 +115,7 @@ class DbTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
+  std::string database;  // the SQL Server database's name (pg build)
   com::ComPtr<hostdouble::Application> app;
   com::ComPtr<DocumentProvider> doc;
 };

@@ -8,6 +8,7 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "db_fixture.h"
 #include "procedures/clock.h"
 #include "services/HistoryManage.h"
@@ -78,6 +79,34 @@ TEST_F(HistoryTest, InsertStoresTheEntryAndItsLinksUnderTheNewRowsId) {
   // The same object stored again is a second copy.
   EXPECT_TRUE(history->InsertHistoryEntry(Variant(e)));
   EXPECT_EQ(Rows("history"), 2);
+}
+
+TEST_F(HistoryTest, TheLinksGetTheEntrysOwnIdEvenWhenATriggerInsertsElsewhere) {
+  // A trigger that inserts into another table after every history row, as an audit might; its
+  // identity is ahead of the history's, so an id taken from the session's last insert is wrong.
+#if BV_SERVICES_PG
+  testing_support::PgClient server(com::ToLower(database));
+  ASSERT_EQ(server.Exec("CREATE TABLE dbo.audit (id serial PRIMARY KEY, note text);"
+                        "INSERT INTO dbo.audit (note) SELECT 'older' FROM generate_series(1, 5);"
+                        "CREATE FUNCTION dbo.history_audit() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$ BEGIN INSERT INTO dbo.audit (note) VALUES ('x'); RETURN NEW; END $$;"
+                        "CREATE TRIGGER history_audit AFTER INSERT ON dbo.history FOR EACH ROW "
+                        "EXECUTE FUNCTION dbo.history_audit();"),
+            "");
+#else
+  Run("CREATE TABLE audit (Id COUNTER PRIMARY KEY, note TEXT(50))");
+  for (int i = 0; i < 5; ++i) Run("INSERT INTO audit (note) VALUES ('older')");
+  Run("CREATE TRIGGER history_audit AFTER INSERT ON history BEGIN INSERT INTO audit (note) VALUES ('x'); END");
+#endif
+  clock::SetNowForTesting(Day(2010, 3, 4));
+  auto e = history->GetNewHistoryEntry();
+  e->SetDescription("audited");
+  e->AddEntity(5, 1);
+  ASSERT_TRUE(history->InsertHistoryEntry(Variant(e)));
+  const std::int32_t id = Scalar("SELECT Id FROM history").ToInt32();
+  EXPECT_EQ(id, 1);
+  EXPECT_EQ(Scalar("SELECT HistoryId FROM history_entities").ToInt32(), id);
+  EXPECT_EQ(Scalar("SELECT MAX(Id) FROM audit").ToInt32(), 6);
 }
 
 TEST_F(HistoryTest, AnEntryThatIsNotNewIsNotStored) {
