@@ -13,6 +13,12 @@
 #include "db_fixture.h"
 #include "services/AttributeManage.h"
 #include "services/CustomFields.h"
+#if BV_SERVICES_SCRIPT
+#include <fstream>
+#include <sstream>
+
+#include "script/ScriptControl.h"
+#endif
 
 namespace benivo::testsvc {
 namespace {
@@ -300,6 +306,60 @@ TEST_F(CustomFieldsTest, IdsOutsideTheSlotRangesAreSkipped) {
   fields->GetCustomFieldValues(Variant(-1), ref);
   EXPECT_TRUE(donor->values.empty());
 }
+
+#if BV_SERVICES_SCRIPT
+// The field dialogs' shared script, on JavaScriptCore, with the real services behind a stand-in
+// for the host dialog: add takes the lowest free slot of the type, edit keeps a list's default,
+// delete frees the slot.
+TEST_F(CustomFieldsTest, TheFieldDialogsScriptChangesTheDefinitions) {
+  std::ifstream in(std::string(BV_SERVICES_PAGES) + "/fields-dialog.js");
+  std::stringstream script;
+  script << in.rdbuf();
+  auto control = com::MakeObject<script::ScriptControl>();
+  control->SetLanguage("JavaScript");
+  control->AddObject("services", facade.get(), std::nullopt);
+  control->AddCode(
+      "var clip = { customtype: -1 }, closed = null;"
+      "var window = { external: { Modules: { Provider: services }, Shell: { Dialog: {"
+      "  ClipBoard: { Value: function (k) { return clip[k]; } },"
+      "  Close: function () { closed = this.ReturnValue; } } } } };");
+  control->AddCode(script.str());
+  auto run = [&](const std::string& expression) { return control->Eval(expression).ToDisplayString(); };
+  auto column = [&](const char* name, int id) {
+    return Scalar(std::string("SELECT ") + name + " FROM donor_field_metadata WHERE id = " + std::to_string(id));
+  };
+
+  EXPECT_EQ(run("FieldDialog.add('  ', 1, '', false)"), "Please enter a caption for the field.");
+  EXPECT_EQ(run("FieldDialog.add('Nickname', 1, ' what friends say ', true)"), "");
+  EXPECT_EQ(run("FieldDialog.add('Spouse', 1, '', false)"), "");
+  EXPECT_EQ(run("FieldDialog.add('First gift', 4, '', false)"), "");
+  EXPECT_EQ(column("caption", 1).ToString(), "Nickname");
+  EXPECT_EQ(column("description", 1).ToString(), "what friends say");
+  EXPECT_TRUE(column("required", 1).ToBool());
+  EXPECT_EQ(column("[order]", 1).ToInt32(), 1);
+  EXPECT_EQ(column("caption", 2).ToString(), "Spouse");
+  EXPECT_EQ(column("[order]", 2).ToInt32(), 2);
+  EXPECT_EQ(column("caption", 50).ToString(), "First gift");
+  EXPECT_TRUE(column("visible", 50).ToBool());
+
+  EXPECT_EQ(run("FieldDialog.edit(1, { caption: 'Nick', defaultValue: ' Ada ', required: false, columnSpan: true })"), "");
+  EXPECT_EQ(column("caption", 1).ToString(), "Nick");
+  EXPECT_EQ(column("[default]", 1).ToString(), "Ada");
+  EXPECT_FALSE(column("required", 1).ToBool());
+  EXPECT_EQ(run("FieldDialog.edit(999, { caption: 'x' })"), "This field no longer exists.");
+
+  EXPECT_EQ(run("FieldDialog.remove(2)"), "");
+  EXPECT_FALSE(column("visible", 2).ToBool());
+  EXPECT_EQ(column("caption", 2).ToString(), "Untitled Field");
+  EXPECT_EQ(run("FieldDialog.remove(2)"), "This field no longer exists.");
+  EXPECT_EQ(Ids(fields->Definitions(com::Missing(), com::Missing(), com::Missing())), (std::vector<int>{1, 50}));
+
+  // Gift fields when the dialog is asked for them.
+  EXPECT_EQ(run("clip.customtype = 2; FieldDialog.add('Campaign', 8, '', false)"), "");
+  EXPECT_EQ(Ids(fields->Definitions2(com::Missing(), com::Missing())), (std::vector<int>{200}));
+  EXPECT_EQ(run("FieldDialog.close(true); closed"), "True");
+}
+#endif
 
 }  // namespace
 }  // namespace benivo::testsvc
