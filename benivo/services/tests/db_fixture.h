@@ -86,14 +86,16 @@ class DbTest : public ::testing::Test {
 
   // One file written from the schema description per test run; each test copies it.
   static std::string JetTemplateFile() {
-    static const std::string file = [] {
+    // Kept for the whole run (never destroyed), so the removal at exit can still read it.
+    static const std::string* const file = [] {
       const auto path = std::filesystem::temp_directory_path() / ("bv-svc-template-" + std::to_string(::getpid()) + ".bds");
       std::filesystem::remove(path);
       JetTemplate::Write(path.string());
+      auto* kept = new std::string(path.string());
       std::atexit([] { std::filesystem::remove(JetTemplateFile()); });
-      return path.string();
+      return kept;
     }();
-    return file;
+    return *file;
   }
 
   static constexpr bool kSqlServer = BV_SERVICES_PG == 1;
