@@ -8,6 +8,7 @@
 #include "core/SecurityProvider.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
+#include "services/ServiceObjects.h"
 
 namespace benivo {
 
@@ -71,7 +72,10 @@ com::ComPtr<SecurityProvider> Provider::Security() {
   return security_;
 }
 com::ComPtr<ProviderHandler> Provider::Handler() {
-  if (!handler_) handler_ = com::MakeObject<ProviderHandler>();
+  if (!handler_) {
+    handler_ = com::MakeObject<ProviderHandler>();
+    InstallUtilityMakers();  // the list-item manager and sound-alike key behind its Utils
+  }
   return handler_;
 }
 

@@ -18,6 +18,7 @@
 #include "files/shell_open.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
+#include "services/ServiceObjects.h"
 #include "utilities/modModule.h"
 
 namespace benivo {
@@ -96,9 +97,25 @@ std::string PercentEncode(const std::string& text) {
 const com::DispatchTable& ProviderServices::Table() const {
   static const auto table = com::DispatchTable::Build<ProviderServices>("ProviderServices")
       .Method("ReleaseServices", &ProviderServices::ReleaseServices)
+      .Get("History", &ProviderServices::History)
+      .Get("AttributeManage", &ProviderServices::AttributeManage)
+      .Get("CustomFields", &ProviderServices::CustomFields)
+      .Get("DefaultValues", &ProviderServices::DefaultValues)
+      .Get("Codes", &ProviderServices::Codes)
+      .Method("ResetCodes", &ProviderServices::ResetCodes)
       .Done();
   return table;
 }
+
+ProviderServices::ProviderServices() : objects_(std::make_unique<ServiceObjects>()) {}
+ProviderServices::~ProviderServices() = default;
+
+com::ComPtr<com::IDispatch> ProviderServices::History() { return objects_->History(); }
+com::ComPtr<com::IDispatch> ProviderServices::AttributeManage() { return objects_->Attributes(); }
+com::ComPtr<com::IDispatch> ProviderServices::CustomFields() { return objects_->Fields(); }
+com::ComPtr<com::IDispatch> ProviderServices::DefaultValues() { return objects_->DefaultValues(); }
+com::ComPtr<com::IDispatch> ProviderServices::Codes() { return objects_->GetCodes(); }
+void ProviderServices::ResetCodes() { objects_->ResetCodes(); }
 
 void ProviderServices::ReleaseServices() {
   namespace fs = std::filesystem;
@@ -108,6 +125,7 @@ void ProviderServices::ReleaseServices() {
     const std::string name = entry.path().filename().string();
     if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
   }
+  objects_->Release();
 }
 
 const com::DispatchTable& ProviderModule::Table() const {

@@ -228,5 +228,18 @@ TEST_F(ProviderTest, ReleaseServicesDeletesOnlyThisProcesssTemporaryFiles) {
   fs::remove(older);
 }
 
+TEST_F(ProviderTest, TheServicesAreMadeOnceAndSharedByName) {
+  auto services = com::MakeObject<ProviderServices>();
+  for (const char* name : {"History", "AttributeManage", "CustomFields", "DefaultValues"}) {
+    SCOPED_TRACE(name);
+    com::Variant first = com::Get(services, name);
+    ASSERT_TRUE(first.IsObject());
+    EXPECT_EQ(com::Get(services, name).RawDispatch(), first.RawDispatch());
+  }
+  com::Call(services, "ResetCodes");
+  services->ReleaseServices();  // the default values survive it
+  EXPECT_TRUE(com::Get(services, "DefaultValues").IsObject());
+}
+
 }  // namespace
 }  // namespace benivo::testcore

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "com/dispatch.h"
@@ -12,13 +13,27 @@
 
 namespace benivo {
 
+class ServiceObjects;
+
 // The services object pages reach as App.Modules.Provider.
 class ProviderServices : public com::Object {
  public:
+  ProviderServices();
+  ~ProviderServices() override;
   // Deletes this process's temporary files ("BVD~<process>-*" in the temporary folder); other
-  // running instances keep theirs.
+  // running instances keep theirs. Drops the code lists and empties the default-value cache.
   void ReleaseServices();
+  // The shared services, each made on first use and kept (services/ServiceObjects.h).
+  com::ComPtr<com::IDispatch> History();
+  com::ComPtr<com::IDispatch> AttributeManage();
+  com::ComPtr<com::IDispatch> CustomFields();
+  com::ComPtr<com::IDispatch> DefaultValues();
+  com::ComPtr<com::IDispatch> Codes();
+  void ResetCodes();
   const com::DispatchTable& Table() const override;
+
+ private:
+  std::unique_ptr<ServiceObjects> objects_;
 };
 
 // The temporary-file name prefix of this process.

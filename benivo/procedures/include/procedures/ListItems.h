@@ -1,0 +1,121 @@
+// ListItem and ListItems: the generic list row every module builds in memory (the tables of a
+// data store, the merge fields of a mailing, …) and its collection. A ListItem carries a display
+// text, two descriptions, ids, flags, a map of named text values (Info, keys without regard to
+// case) and a child list. ListItems keeps its items in the order of adding under "FK=<key>",
+// keeps the items removed from it, and has two ways of sorting: Sort orders a separate sort
+// array by up to three typed Info columns ("key##type"), SortCollection rebuilds the collection
+// itself in ascending order of one value.
+//
+// Items are reached by member name (Key when adding, Info when sorting, any property in
+// SortCollection), so a ListItems can hold any object offering those members; ListItem objects
+// are read directly, without the late-bound calls.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/collection.h"
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/strings.h"
+
+namespace benivo {
+
+class ListItems : public com::Object {
+ public:
+  ListItems();
+
+  // Without sKey unkeyed; with a key equal to 0 under the first free negative key (written back
+  // into sKey and the item's Key); otherwise the item's Key is set, then it is stored under
+  // "FK=<key>". With CreateSortArray (default true) the item is recorded in the sort array.
+  void Add(const com::Variant& oObject, com::Variant& sKey, com::Variant& CreateSortArray);
+  // By 1-based position, or by the stored key text ("FK=5").
+  com::Variant Item(const com::Variant& vntIndex) const;
+  // The item stored under "FK=<key>", or Empty.
+  com::Variant ItemByKey(const com::Variant& vntKey) const;
+  // A copy of the sort array: position 0 empty, the recorded items, the empty positions after.
+  com::Variant SortedItems() const;
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_->Count()); }
+  void Remove(const com::Variant& vntIndexKey, const com::Variant& AddToDeleted);
+  void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
+  void RemoveAll();
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
+  com::ComPtr<com::Collection> DeletedItems() const { return deleted_; }
+  // Orders the sort array (positions 1 to Count) by up to three "infokey##type" columns.
+  void Sort(const com::Variant& SortColumn, const com::Variant& SortColumn2, const com::Variant& SortColumn3);
+  // Rebuilds the collection in ascending, stable order of Info(InfoValue) or of the named
+  // property; items are stored again under "FK=" and Info(KeyField) or the sort value.
+  void SortCollection(const com::Variant& InfoValue, com::Variant& PropertyName, com::Variant& KeyField,
+                      com::Variant& blnCompareNumeric);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Benivo.ListItems"; }
+
+ private:
+  void TakeOutOfSortArray(const com::Variant& item);
+  void RemoveAt(std::size_t position, bool toDeleted);
+  // Stores the item under the first free key -1, -2, …; answers the key.
+  std::int32_t AddUnderFreeNegativeKey(const com::Variant& item);
+
+  com::ComPtr<com::Collection> items_;
+  com::ComPtr<com::Collection> deleted_;
+  // Position 0 is never used; recorded items sit at 1…size-1. Absent until first created.
+  std::optional<std::vector<com::Variant>> sorted_;
+  std::size_t sortBound_ = 0;  // the array's last position as SortedItems shows it
+  // Keys -1 … -autoFloor_ are all taken, so the search for a free one starts below them.
+  std::int32_t autoFloor_ = 0;
+};
+
+class ListItem : public com::Object {
+ public:
+  bool IsNew() const { return isNew_; }
+  void SetIsNew(bool v) { isNew_ = v; }
+  bool IsDirty() const { return isDirty_; }
+  void SetIsDirty(bool v) { isDirty_ = v; }
+  std::int32_t id() const { return id_; }
+  void SetId(std::int32_t v) { id_ = v; }
+  std::int32_t FKEntityId() const { return fkEntityId_; }
+  void SetFKEntityId(std::int32_t v) { fkEntityId_ = v; isDirty_ = true; }
+  std::int32_t FKListId() const { return fkListId_; }
+  void SetFKListId(std::int32_t v) { fkListId_ = v; isDirty_ = true; }
+  std::int16_t EntityType() const { return entityType_; }
+  void SetEntityType(std::int16_t v) { entityType_ = v; isDirty_ = true; }
+  std::string Display() const { return display_; }
+  void SetDisplay(const std::string& v) { display_ = v; isDirty_ = true; }
+  std::string FriendlyDisplay() const { return friendlyDisplay_; }
+  void SetFriendlyDisplay(const std::string& v) { friendlyDisplay_ = v; isDirty_ = true; }
+  std::string Description() const { return description_; }
+  void SetDescription(const std::string& v) { description_ = v; isDirty_ = true; }
+  std::string Description2() const { return description2_; }
+  void SetDescription2(const std::string& v) { description2_ = v; isDirty_ = true; }
+  // The stored text of the key, or "" when the map or the key is absent.
+  std::string Info(const com::Variant& key) const;
+  // Stores the value's text under the key's text (replacing an entry) and marks the item dirty.
+  void SetInfo(const com::Variant& key, const com::Variant& value);
+  // The same without marking the item dirty (the sort's normalisation).
+  void PutInfoQuiet(const std::string& key, const std::string& value);
+  com::ComPtr<ListItems> Items();
+  void ClearInfo() { info_.reset(); }
+  bool Active() const { return active_; }
+  void SetActive(bool v) { active_ = v; isDirty_ = true; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v) { visible_ = v; }
+  std::string Key() const { return key_; }
+  void SetKey(const std::string& v) { key_ = v; isDirty_ = true; }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Benivo.ListItem"; }
+
+ private:
+  bool isNew_ = false, isDirty_ = false, active_ = false, visible_ = false;
+  std::int32_t id_ = 0, fkEntityId_ = 0, fkListId_ = 0;
+  std::int16_t entityType_ = 0;
+  std::string display_, friendlyDisplay_, description_, description2_, key_;
+  std::optional<std::map<std::string, std::string, com::NoCaseLess>> info_;  // absent until the first Info let
+  com::ComPtr<ListItems> items_;
+};
+
+}  // namespace benivo

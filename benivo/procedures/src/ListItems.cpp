@@ -1,0 +1,361 @@
+// ListItem and ListItems (see ListItems.h). The sort array loses an item when the collection
+// does, so it never holds items the collection no longer has nor grows without bound; sorting
+// normalises the sort values without marking the items dirty, and reads each value once, so a
+// value that does not convert fails before anything has moved.
+#include "procedures/ListItems.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
+
+namespace benivo {
+
+using com::Variant;
+
+namespace {
+
+constexpr std::size_t kSortSlack = 100;  // free positions the array keeps past the count
+
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+ListItem* AsListItem(const Variant& item) {
+  return item.IsObject() ? dynamic_cast<ListItem*>(item.RawDispatch()) : nullptr;
+}
+
+std::string InfoOf(const Variant& item, const std::string& key) {
+  if (ListItem* li = AsListItem(item)) return li->Info(Variant(key));
+  return com::Get(item, "Info", key).ToString();
+}
+
+// Writes a sort value back; a foreign object keeps the dirty flag it had.
+void PutSortValue(const Variant& item, const std::string& key, const std::string& value) {
+  if (ListItem* li = AsListItem(item)) return li->PutInfoQuiet(key, value);
+  const bool hasFlag = com::HasMember(item, "IsDirty");
+  Variant dirty = hasFlag ? com::Get(item, "IsDirty") : Variant();
+  com::Put(item, "Info", key, value);
+  if (hasFlag) com::Put(item, "IsDirty", dirty);
+}
+
+void SetKeyOf(const Variant& item, const Variant& key) {
+  if (ListItem* li = AsListItem(item)) return li->SetKey(key.ToString());
+  com::Put(item, "Key", key);
+}
+
+bool GivenFlag(const Variant& v, bool fallback) { return v.IsMissing() || v.IsEmpty() ? fallback : v.ToBool(); }
+std::string GivenText(const Variant& v) { return v.IsMissing() || v.IsEmpty() ? std::string() : v.ToString(); }
+
+// One column of Sort: the Info key and the type code ("4" date, "7"/"8" number, else text).
+struct SortColumn {
+  std::string key;
+  std::string type = "1";
+  bool given = false;
+};
+
+SortColumn ParseColumn(const Variant& spec) {
+  SortColumn c;
+  if (spec.IsMissing()) return c;
+  c.given = true;
+  const std::string text = spec.ToString();
+  const auto sep = text.find("##");
+  if (sep == std::string::npos) {
+    c.key = text;
+    return c;
+  }
+  c.key = text.substr(0, sep);
+  const auto rest = text.substr(sep + 2);
+  c.type = rest.substr(0, rest.find("##"));
+  return c;
+}
+
+// A sort value read once: a number for dates and numbers, upper-cased text otherwise.
+struct SortValue {
+  double number = 0;
+  std::string text;
+};
+
+SortValue ReadSortValue(const std::string& raw, const std::string& type) {
+  SortValue v;
+  const std::string upper = com::ToUpper(raw);
+  if (type == "4" || type == "7" || type == "8") {
+    const std::string t = Trimmed(upper);
+    if (t.empty()) return v;  // the zero date, or 0
+    const bool ok = type == "4" ? com::ParseDate(t, v.number) : com::ParseNumber(t, v.number);
+    if (!ok) com::RaiseTypeMismatch();
+    return v;
+  }
+  v.text = upper;
+  return v;
+}
+
+int CompareValue(const SortValue& a, const SortValue& b, const std::string& type) {
+  if (type == "4" || type == "7" || type == "8") return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+  return com::CompareBinary(a.text, b.text);
+}
+
+// The leading number of a text, "." before decimals; 0 when it has none.
+double LeadingNumber(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::size_t end = i;
+  if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+  bool digits = false;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end, digits = true;
+  if (end < text.size() && text[end] == '.') {
+    ++end;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end, digits = true;
+  }
+  if (!digits) return 0;
+  return std::strtod(text.substr(i, end - i).c_str(), nullptr);
+}
+
+}  // namespace
+
+// ---- ListItem ----
+
+std::string ListItem::Info(const Variant& key) const {
+  if (!info_) return {};
+  auto it = info_->find(key.ToString());
+  return it == info_->end() ? std::string() : it->second;
+}
+
+void ListItem::SetInfo(const Variant& key, const Variant& value) {
+  try {
+    std::string k = key.ToString(), v = value.ToString();
+    if (!info_) info_.emplace();
+    (*info_)[k] = std::move(v);
+  } catch (const com::ComError&) {
+    // A key or value without a text form leaves the map as it was; the item is marked anyway.
+  }
+  isDirty_ = true;
+}
+
+void ListItem::PutInfoQuiet(const std::string& key, const std::string& value) {
+  if (!info_) info_.emplace();
+  (*info_)[key] = value;
+}
+
+com::ComPtr<ListItems> ListItem::Items() {
+  if (!items_) items_ = com::MakeObject<ListItems>();
+  return items_;
+}
+
+const com::DispatchTable& ListItem::Table() const {
+  using L = ListItem;
+  static const auto table = com::DispatchTable::Build<L>("ListItem")
+                                .Property("IsNew", &L::IsNew, &L::SetIsNew)
+                                .Property("IsDirty", &L::IsDirty, &L::SetIsDirty)
+                                .Property("id", &L::id, &L::SetId)
+                                .Property("FKEntityId", &L::FKEntityId, &L::SetFKEntityId)
+                                .Property("FKListId", &L::FKListId, &L::SetFKListId)
+                                .Property("EntityType", &L::EntityType, &L::SetEntityType)
+                                .Property("Display", &L::Display, &L::SetDisplay)
+                                .Property("FriendlyDisplay", &L::FriendlyDisplay, &L::SetFriendlyDisplay)
+                                .Property("Description", &L::Description, &L::SetDescription)
+                                .Property("Description2", &L::Description2, &L::SetDescription2)
+                                .Property("Info", &L::Info, &L::SetInfo)
+                                .Get("Items", &L::Items)
+                                .Method("ClearInfo", &L::ClearInfo)
+                                .Property("Active", &L::Active, &L::SetActive)
+                                .Property("Visible", &L::Visible, &L::SetVisible)
+                                .Property("Key", &L::Key, &L::SetKey)
+                                .Done();
+  return table;
+}
+
+// ---- ListItems ----
+
+ListItems::ListItems()
+    : items_(com::MakeObject<com::Collection>()), deleted_(com::MakeObject<com::Collection>()) {}
+
+std::int32_t ListItems::AddUnderFreeNegativeKey(const Variant& item) {
+  std::int32_t k = autoFloor_ + 1;
+  while (items_->Exists("FK=-" + std::to_string(k))) ++k;
+  items_->Add(item, "FK=-" + std::to_string(k));
+  if (k == autoFloor_ + 1) {
+    autoFloor_ = k;
+    while (items_->Exists("FK=-" + std::to_string(autoFloor_ + 1))) ++autoFloor_;
+  }
+  return -k;
+}
+
+void ListItems::Add(const Variant& oObject, Variant& sKey, Variant& CreateSortArray) {
+  bool autoKey = false;
+  if (sKey.IsMissing()) {
+    items_->Add(oObject);
+  } else {
+    // Keys are ids: text that does not read as a number is refused before anything changes.
+    if (sKey.IsString() && !com::IsNumeric(sKey)) com::RaiseTypeMismatch(std::string(ErrorSource()));
+    if (sKey.ToDouble() == 0) {
+      autoKey = true;
+      sKey = Variant(AddUnderFreeNegativeKey(oObject));
+      SetKeyOf(oObject, sKey);
+    } else {
+      SetKeyOf(oObject, sKey);
+      items_->Add(oObject, "FK=" + sKey.ToString());
+    }
+  }
+  if (!GivenFlag(CreateSortArray, true)) return;
+  const std::size_t count = items_->Count();
+  if (!sorted_) {
+    if (count != 1) {
+      if (autoKey) return;  // the item simply stays out of the sort array
+      com::Raise(9, std::string(ErrorSource()));
+    }
+    sorted_.emplace();
+  }
+  if (count == 1 || count > sortBound_) sortBound_ = count + kSortSlack;
+  sorted_->resize(count);  // positions 0 … count-1 (items added without the array stay empty)
+  sorted_->push_back(oObject);
+}
+
+Variant ListItems::Item(const Variant& vntIndex) const { return items_->Lookup(vntIndex); }
+
+Variant ListItems::ItemByKey(const Variant& vntKey) const {
+  try {
+    const Variant* found = items_->Find("FK=" + vntKey.ToString());
+    return found ? *found : Variant();
+  } catch (const com::ComError&) {
+    return {};
+  }
+}
+
+Variant ListItems::SortedItems() const {
+  if (!sorted_) return Variant(com::SafeArray::FromVector({}));
+  std::vector<Variant> copy = *sorted_;
+  copy.resize(std::max(copy.size(), sortBound_ + 1));
+  return Variant(com::SafeArray::FromVector(std::move(copy)));
+}
+
+void ListItems::TakeOutOfSortArray(const Variant& item) {
+  if (!sorted_) return;
+  IDispatch* target = item.IsObject() ? item.RawDispatch() : nullptr;
+  for (std::size_t i = 1; i < sorted_->size(); ++i) {
+    const Variant& slot = (*sorted_)[i];
+    if (slot.IsObject() && slot.RawDispatch() == target) {
+      sorted_->erase(sorted_->begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  sortBound_ = std::max(sorted_->size() - 1, std::min(sortBound_, items_->Count() + kSortSlack));
+}
+
+void ListItems::RemoveAt(std::size_t position, bool toDeleted) {
+  Variant item = items_->Item(position);
+  if (auto key = items_->KeyOf(position); key && key->rfind("FK=-", 0) == 0) {
+    const std::int32_t k = std::atoi(std::string(key->substr(4)).c_str());
+    if (k > 0 && k <= autoFloor_) autoFloor_ = k - 1;
+  }
+  items_->Remove(position);
+  TakeOutOfSortArray(item);
+  if (toDeleted) deleted_->Add(item);
+}
+
+void ListItems::Remove(const Variant& vntIndexKey, const Variant& AddToDeleted) {
+  items_->Lookup(vntIndexKey);  // raises for an absent position or key
+  const std::size_t position = vntIndexKey.IsString() ? items_->IndexOf(vntIndexKey.RawString())
+                                                      : static_cast<std::size_t>(vntIndexKey.ToInt32());
+  RemoveAt(position, GivenFlag(AddToDeleted, true));
+}
+
+void ListItems::RemoveByKey(const Variant& vntKey, const Variant& AddToDeleted) {
+  const std::string key = "FK=" + vntKey.ToString();
+  items_->Item(key);  // raises for an absent key
+  RemoveAt(items_->IndexOf(key), GivenFlag(AddToDeleted, true));
+}
+
+void ListItems::RemoveAll() {
+  while (items_->Count() > 0) RemoveAt(1, true);
+}
+
+void ListItems::Sort(const Variant& SortColumn1, const Variant& SortColumn2, const Variant& SortColumn3) {
+  const SortColumn cols[3] = {ParseColumn(SortColumn1), ParseColumn(SortColumn2), ParseColumn(SortColumn3)};
+  const std::size_t count = items_->Count();
+  if (count == 0) return;
+  if (!sorted_ || sorted_->size() < count + 1) com::Raise(9, std::string(ErrorSource()));
+  struct Row {
+    Variant item;
+    SortValue values[3];
+  };
+  std::vector<Row> rows(count);
+  // Every item is normalised first; then the values are read, so a value that does not convert
+  // fails before anything has moved.
+  std::vector<std::string> raw(count * 3);
+  for (std::size_t p = 1; p <= count; ++p) {
+    rows[p - 1].item = (*sorted_)[p];
+    for (int c = 0; c < 3; ++c) {
+      if (!cols[c].given) continue;
+      std::string value = Trimmed(InfoOf(rows[p - 1].item, cols[c].key));
+      if (value.empty()) value = " ";
+      PutSortValue(rows[p - 1].item, cols[c].key, value);
+      raw[(p - 1) * 3 + static_cast<std::size_t>(c)] = std::move(value);
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    for (int c = 0; c < 3; ++c)
+      if (cols[c].given) rows[i].values[c] = ReadSortValue(raw[i * 3 + static_cast<std::size_t>(c)], cols[c].type);
+  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    for (int c = 0; c < 3; ++c) {
+      if (!cols[c].given) continue;
+      if (int r = CompareValue(a.values[c], b.values[c], cols[c].type)) return r < 0;
+    }
+    return false;
+  });
+  for (std::size_t p = 1; p <= count; ++p) (*sorted_)[p] = std::move(rows[p - 1].item);
+}
+
+void ListItems::SortCollection(const Variant& InfoValue, Variant& PropertyName, Variant& KeyField,
+                               Variant& blnCompareNumeric) {
+  const std::string info = GivenText(InfoValue), property = GivenText(PropertyName), keyField = GivenText(KeyField);
+  const bool numeric = GivenFlag(blnCompareNumeric, false);
+  struct Row {
+    Variant item;
+    std::string value, key;
+    double number = 0;
+  };
+  std::vector<Row> rows;
+  rows.reserve(items_->Count());
+  for (const Variant& item : items_->Items()) {
+    Row row{item, {}, {}, 0};
+    row.value = !info.empty() ? InfoOf(item, info) : com::Get(item, property).ToString();
+    row.key = !keyField.empty() ? InfoOf(item, keyField) : row.value;
+    if (numeric) row.number = LeadingNumber(row.value);
+    rows.push_back(std::move(row));
+  }
+  // Inserting each item before the first greater one is a stable ascending sort.
+  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    return numeric ? a.number < b.number : com::CompareBinary(a.value, b.value) < 0;
+  });
+  auto rebuilt = com::MakeObject<com::Collection>();
+  for (Row& row : rows) rebuilt->Add(std::move(row.item), "FK=" + row.key);  // a duplicate: 457, nothing replaced
+  items_ = rebuilt;
+  autoFloor_ = 0;
+}
+
+const com::DispatchTable& ListItems::Table() const {
+  using L = ListItems;
+  static const auto table = com::DispatchTable::Build<L>("ListItems")
+                                .Method("Add", &L::Add)
+                                .Method("Item", &L::Item, com::DISPID_VALUE)
+                                .Method("ItemByKey", &L::ItemByKey)
+                                .Get("SortedItems", &L::SortedItems)
+                                .Get("Count", &L::Count)
+                                .Method("Remove", &L::Remove)
+                                .Method("RemoveByKey", &L::RemoveByKey)
+                                .Method("RemoveAll", &L::RemoveAll)
+                                .NewEnum(&L::NewEnum)
+                                .Get("DeletedItems", &L::DeletedItems)
+                                .Method("Sort", &L::Sort)
+                                .Method("SortCollection", &L::SortCollection)
+                                .Done();
+  return table;
+}
+
+}  // namespace benivo

@@ -1,0 +1,206 @@
+// List items and their collection: keys (automatic negative ones, "FK=" lookups), removal into
+// the deleted items with the sort array following the collection, Info without regard to case,
+// the sort on three typed columns (dates read in the user's settings) and the rebuilding sort.
+#include <gtest/gtest.h>
+
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "procedures/ListItems.h"
+
+namespace benivo {
+namespace {
+
+using com::Variant;
+
+com::ComPtr<ListItem> Item(const std::string& display) {
+  auto item = com::MakeObject<ListItem>();
+  item->SetDisplay(display);
+  item->SetIsDirty(false);
+  return item;
+}
+
+void Add(ListItems& list, const Variant& item, Variant key = com::Missing()) {
+  Variant sort = com::Missing();
+  list.Add(item, key, sort);
+}
+
+std::vector<std::string> SortedDisplays(const ListItems& list) {
+  std::vector<std::string> out;
+  Variant array = list.SortedItems();
+  for (std::int32_t i = 1; i <= list.Count(); ++i) out.push_back(com::Get(array.RawArray()->Get({i}), "Display").ToString());
+  return out;
+}
+
+TEST(ListItemsTest, AutomaticKeysAreTheSmallestFreeNegativeNumbers) {
+  ListItems list;
+  std::vector<Variant> keys;
+  for (const char* name : {"a", "b", "c"}) {
+    Variant key(0);
+    Variant sort = com::Missing();
+    auto item = Item(name);
+    list.Add(Variant(item), key, sort);
+    keys.push_back(key);
+    EXPECT_EQ(item->Key(), key.ToString());
+    EXPECT_TRUE(item->IsDirty());
+  }
+  EXPECT_EQ(keys[0].ToInt32(), -1);
+  EXPECT_EQ(keys[2].ToInt32(), -3);
+  list.RemoveByKey(Variant(-1), com::Missing());
+  Variant again(0), sort = com::Missing();
+  list.Add(Variant(Item("d")), again, sort);
+  EXPECT_EQ(again.ToInt32(), -1);
+  Variant bad("Cash");
+  EXPECT_THROW(list.Add(Variant(Item("e")), bad, sort), com::ComError);
+  EXPECT_EQ(list.Count(), 3);
+}
+
+TEST(ListItemsTest, KeysPositionsAndRemoval) {
+  ListItems list;
+  for (int i = 1; i <= 6; ++i) Add(list, Variant(Item("item" + std::to_string(i))), Variant(i == 1 ? 5 : 10 + i));
+  EXPECT_EQ(com::Get(list.ItemByKey(Variant(5)), "Display").ToString(), "item1");
+  EXPECT_EQ(com::Get(list.ItemByKey(Variant("5")), "Display").ToString(), "item1");
+  EXPECT_EQ(com::Get(list.Item(Variant("FK=5")), "Display").ToString(), "item1");
+  EXPECT_EQ(com::Get(list.Item(Variant(5)), "Display").ToString(), "item5");
+  EXPECT_TRUE(list.ItemByKey(Variant(99)).IsEmpty());
+  Variant dup(5), sort = com::Missing();
+  try {
+    list.Add(Variant(Item("twin")), dup, sort);
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 457);
+  }
+  for (const auto& [index, number] : std::vector<std::pair<Variant, int>>{{Variant(9), 9}, {Variant("FK=99"), 5}}) {
+    try {
+      list.Remove(index, com::Missing());
+      ADD_FAILURE();
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), number);
+    }
+  }
+  // Removed items go to the deleted items in order, and leave the sort array.
+  list.Remove(Variant(2), Variant(false));
+  EXPECT_EQ(list.DeletedItems()->Count(), 0u);
+  EXPECT_EQ(SortedDisplays(list), (std::vector<std::string>{"item1", "item3", "item4", "item5", "item6"}));
+  list.RemoveAll();
+  EXPECT_EQ(list.Count(), 0);
+  ASSERT_EQ(list.DeletedItems()->Count(), 5u);
+  EXPECT_EQ(com::Get(list.DeletedItems()->Item(1), "Display").ToString(), "item1");
+  EXPECT_EQ(com::Get(list.DeletedItems()->Item(5), "Display").ToString(), "item6");
+  EXPECT_TRUE(list.SortedItems().RawArray()->Get({1}).IsEmpty());
+}
+
+TEST(ListItemsTest, TheSortArrayStaysBoundedWhileItemsComeAndGo) {
+  ListItems list;
+  for (int round = 0; round < 50; ++round) {
+    for (int i = 0; i < 20; ++i) Add(list, Variant(Item("x")));
+    list.RemoveAll();
+  }
+  EXPECT_LE(list.SortedItems().RawArray()->size(), 121u);
+  for (int i = 0; i < 250; ++i) Add(list, Variant(Item("y")));
+  EXPECT_GE(list.SortedItems().RawArray()->size(), 251u);
+}
+
+TEST(ListItemsTest, InfoKeysIgnoreCase) {
+  auto item = com::MakeObject<ListItem>();
+  EXPECT_EQ(item->Info(Variant("Name")), "");
+  EXPECT_FALSE(item->IsDirty());
+  item->SetInfo(Variant("Name"), Variant("Ada"));
+  item->SetInfo(Variant("NAME"), Variant("Grace"));
+  EXPECT_EQ(com::Get(item, "Info", "name").ToString(), "Grace");
+  EXPECT_TRUE(item->IsDirty());
+  com::Call(item, "ClearInfo");
+  EXPECT_EQ(item->Info(Variant("Name")), "");
+  EXPECT_EQ(com::Get(com::Get(item, "Items"), "Count").ToInt32(), 0);
+}
+
+TEST(ListItemsTest, SortOnTypedInfoColumnsWithoutMarkingItemsDirty) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<const char*>> values;  // per item: column 1, 2, 3
+    std::vector<const char*> columns;
+    std::string dateOrder;
+    std::vector<std::string> order;  // by Display (the item's index)
+  };
+  const std::vector<Case> cases = {
+      {"number", {{"10"}, {"9"}, {" "}}, {"amount##7"}, "MDY", {"2", "1", "0"}},
+      {"text", {{"10"}, {"9"}, {""}}, {"amount"}, "MDY", {"2", "0", "1"}},
+      {"zero before positive", {{"5"}, {"0"}, {"5"}, {"-1"}}, {"amount##8"}, "MDY", {"3", "1", "0", "2"}},
+      {"month first", {{"4/3/2005"}, {"3/4/2005"}, {""}}, {"when##4"}, "MDY", {"2", "1", "0"}},
+      {"day first", {{"4/3/2005"}, {"3/4/2005"}, {""}}, {"when##4"}, "DMY", {"2", "0", "1"}},
+      {"three keys", {{"b", "2", "1/1/2001"}, {"a", "9", "1/1/2001"}, {"b", "1", "1/1/2003"}, {"b", "1", "1/1/2002"}},
+       {"name", "rank##7", "when##4"}, "MDY", {"1", "3", "2", "0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    com::RegionalSettings settings;
+    settings.dateOrder = c.dateOrder;
+    com::SetRegional(settings);
+    ListItems list;
+    std::vector<com::ComPtr<ListItem>> items;
+    for (std::size_t i = 0; i < c.values.size(); ++i) items.push_back(Item(std::to_string(i)));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      for (std::size_t col = 0; col < c.values[i].size(); ++col) {
+        std::string key = c.columns[col];
+        key = key.substr(0, key.find("##"));
+        items[i]->PutInfoQuiet(key, c.values[i][col]);
+      }
+      items[i]->SetIsDirty(false);
+      Add(list, Variant(items[i]));
+    }
+    auto col = [&](std::size_t i) { return i < c.columns.size() ? Variant(std::string(c.columns[i])) : com::Missing(); };
+    list.Sort(col(0), col(1), col(2));
+    std::vector<std::string> order = SortedDisplays(list);
+    EXPECT_EQ(order, c.order);
+    for (const auto& item : items) EXPECT_FALSE(item->IsDirty());
+  }
+  com::SetRegional(com::RegionalSettings{});
+  // Blanks are stored as one space; a value that is no number fails before anything moves.
+  ListItems list;
+  auto blank = Item("blank");
+  auto word = Item("word");
+  word->PutInfoQuiet("amount", "lots");
+  Add(list, Variant(word));
+  Add(list, Variant(blank));
+  EXPECT_THROW(list.Sort(Variant("amount##7"), com::Missing(), com::Missing()), com::ComError);
+  EXPECT_EQ(SortedDisplays(list), (std::vector<std::string>{"word", "blank"}));
+  EXPECT_EQ(blank->Info(Variant("amount")), " ");
+  ListItems empty;
+  empty.Sort(Variant("amount##7"), com::Missing(), com::Missing());
+}
+
+TEST(ListItemsTest, SortCollectionRebuildsInStableOrder) {
+  ListItems list;
+  for (const char* name : {"Grace", "Ada", "Linus"}) Add(list, Variant(Item(name)));
+  Variant display("Display"), noKey = com::Missing(), numeric = com::Missing();
+  list.SortCollection(com::Missing(), display, noKey, numeric);
+  EXPECT_EQ(com::Get(list.Item(Variant(1)), "Display").ToString(), "Ada");
+  EXPECT_EQ(com::Get(list.ItemByKey(Variant("Linus")), "Display").ToString(), "Linus");
+  Add(list, Variant(Item("Ada")));
+  try {
+    list.SortCollection(com::Missing(), display, noKey, numeric);
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 457);
+  }
+  EXPECT_EQ(com::Get(list.Item(Variant(4)), "Display").ToString(), "Ada");  // unchanged
+
+  ListItems amounts;
+  for (const auto& [amount, id] : std::vector<std::pair<const char*, const char*>>{{"10", "a"}, {"9", "b"}, {"9.5x", "c"}}) {
+    auto item = Item(id);
+    item->PutInfoQuiet("amount", amount);
+    item->PutInfoQuiet("id", id);
+    Add(amounts, Variant(item));
+  }
+  Variant idField("id"), asNumbers(true), asText(false), none = com::Missing();
+  amounts.SortCollection(Variant("amount"), none, idField, asNumbers);
+  std::vector<std::string> ids;
+  for (int i = 1; i <= 3; ++i) ids.push_back(com::Get(amounts.Item(Variant(i)), "Display").ToString());
+  EXPECT_EQ(ids, (std::vector<std::string>{"b", "c", "a"}));
+  amounts.SortCollection(Variant("amount"), none, idField, asText);
+  EXPECT_EQ(com::Get(amounts.Item(Variant(1)), "Display").ToString(), "a");
+}
+
+}  // namespace
+}  // namespace benivo

@@ -1,0 +1,56 @@
+// The services' one way to the host and the open document: the application object, statements
+// and record sets on the document's connection, transactions that undo themselves unless
+// committed, the shell's reports and trace, the rights check and the module registry. Every
+// statement runs on the open document, inside the caller's transaction when it opened one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ado/recordset.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace benivo::services {
+
+com::ComPtr<com::IDispatch> App();
+// The open document: the core's document provider, else App.Document.
+com::Variant Document();
+
+// The record set of `sql` (cursor and lock types left to the document when negative).
+com::ComPtr<ado::Recordset> OpenRows(const std::string& sql, std::int32_t cursorType = -1,
+                                     std::int32_t lockType = -1);
+void Execute(const std::string& sql);
+// The column of `rs` named `name`, or an error naming it.
+std::size_t ColumnIndex(const ado::Recordset& rs, std::string_view name);
+
+// A transaction level on the document; rolled back when it ends uncommitted.
+class Transaction {
+ public:
+  Transaction();
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+  // Rolls back now (before a report that may stop the caller).
+  void Rollback() noexcept;
+
+ private:
+  bool open_ = false;
+};
+
+void ErrorUnexpected(const std::string& message, std::int32_t code = 1717);
+void ErrorUser(const std::string& message, std::int32_t code, bool stop);
+// A trace line under the filter "BENIVO".
+void Trace(const std::string& message);
+bool IsAllowed(const std::string& key);
+bool IsModuleLoaded(const std::string& name);
+std::int32_t CurrentUserId();
+
+// `text` without leading and trailing blanks and tabs.
+std::string Trimmed(std::string_view text);
+// Whether `name` is a plain table name (letters, digits and "_", starting with a letter).
+bool IsPlainName(std::string_view name);
+
+}  // namespace benivo::services

@@ -1,0 +1,214 @@
+// Code lists and default values on a real database (Jet here, SQL Server in the pg build):
+// lists read afresh by key with hidden rows left out, the registry's table names checked, the
+// default-value cache with its traces, ItemByKey's new defaults saved by UpdateDefaultValues,
+// the user errors of an insert, and IsDefaultValueActive on known code-list tables only.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "com/safearray.h"
+#include "com/late.h"
+#include "db_fixture.h"
+#include "procedures/clock.h"
+#include "services/Codes.h"
+#include "services/DefaultValues.h"
+#include "services/ServiceObjects.h"
+
+namespace benivo::testsvc {
+namespace {
+
+using com::Variant;
+
+class ListsTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Run(Sql("CREATE TABLE donor_list_paytype ([Id] LONG PRIMARY KEY, [Value] TEXT(50), [Description] TEXT(100), "
+            "[Order] LONG, [Visible] YESNO)",
+            "CREATE TABLE donor_list_paytype ([Id] int PRIMARY KEY, [Value] nvarchar(50), [Description] nvarchar(100), "
+            "[Order] int, [Visible] bit)"));
+    const std::string yes = Sql("-1", "1");
+    Run("INSERT INTO donor_list_paytype ([Id], [Value], [Description], [Order], [Visible]) VALUES (10, 'Check', 'paper', 2, " + yes + ")");
+    Run("INSERT INTO donor_list_paytype ([Id], [Value], [Description], [Order], [Visible]) VALUES (11, 'Cash', NULL, 1, " + yes + ")");
+    Run("INSERT INTO donor_list_paytype ([Id], [Value], [Description], [Order], [Visible]) VALUES (12, 'Barter', 'old', 3, 0)");
+    Run("INSERT INTO donor_lists ([key], tableName) VALUES ('paymenttype', 'donor_list_paytype')");
+  }
+  static std::vector<std::string> Values(const com::ComPtr<com::Collection>& list) {
+    std::vector<std::string> out;
+    for (const Variant& item : list->Items()) out.push_back(com::Get(item, "value").ToString());
+    return out;
+  }
+};
+
+TEST_F(ListsTest, ListsAreReadByKeyWithHiddenRowsOnlyWhenAsked) {
+  auto codes = com::MakeObject<Codes>();
+  codes->OnInitialize();
+  auto visible = codes->GetList(Variant("PaymentType"), com::Missing());
+  EXPECT_EQ(Values(visible), (std::vector<std::string>{"Cash", "Check"}));
+  Variant cash = visible->Item(std::size_t{1});
+  EXPECT_EQ(com::Get(cash, "id").ToInt32(), 11);
+  EXPECT_EQ(com::Get(cash, "Description").ToString(), "");
+  EXPECT_FALSE(com::Get(cash, "Default").ToBool());
+  EXPECT_EQ(com::Get(cash, "Order").ToString(), "1");
+  auto all = codes->GetList(Variant("paymenttype"), Variant(true));
+  EXPECT_EQ(all.get(), visible.get());  // the same collection, refilled
+  EXPECT_EQ(Values(all), (std::vector<std::string>{"Cash", "Check", "Barter"}));
+  // Read afresh: a row added since shows at once.
+  Run("UPDATE donor_list_paytype SET [Order] = 0 WHERE [Id] = 10");
+  EXPECT_EQ(Values(codes->GetList(Variant("paymenttype"), com::Missing())), (std::vector<std::string>{"Check", "Cash"}));
+
+  auto attributes = codes->GetListAttributes(Variant("PAYMENTTYPE"));
+  EXPECT_EQ(com::Get(attributes, "Table").ToString(), "donor_list_paytype");
+  EXPECT_TRUE(com::Get(attributes, "Reset").ToBool());
+  // By the default member, as late-bound callers write Codes(key, True).
+  EXPECT_EQ(com::Get(com::CallId(codes, com::DISPID_VALUE, "paymenttype", true), "Count").ToInt32(), 3);
+
+  try {
+    codes->GetListAttributes(Variant("nosuchlist"));
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 9);
+    EXPECT_EQ(e.source(), "GetList");
+    EXPECT_EQ(e.description(), "List key 'nosuchlist' was not found.");
+  }
+  try {
+    codes->OnInitialize();
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 457);
+  }
+}
+
+TEST_F(ListsTest, ARegistryTableNameThatIsNoPlainNameNeverReachesAStatement) {
+  Run("INSERT INTO donor_lists ([key], tableName) VALUES ('evil', 'donor_list_paytype; DELETE FROM donor_lists')");
+  auto codes = com::MakeObject<Codes>();
+  codes->OnInitialize();
+  EXPECT_THROW(codes->GetList(Variant("evil"), com::Missing()), com::ComError);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_lists").ToInt32(), 2);
+}
+
+TEST_F(ListsTest, NewListItemsAndLists) {
+  auto manage = com::MakeObject<ListItemManage>();
+  Variant item = com::Call(manage, "GetNewListItem");
+  EXPECT_TRUE(com::Get(item, "IsNew").ToBool());
+  EXPECT_FALSE(com::Get(item, "IsDirty").ToBool());
+  com::Put(item, "Display", "Cash");
+  EXPECT_TRUE(com::Get(item, "IsDirty").ToBool());
+  Variant list = com::Call(manage, "GetBlankListItems");
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 0);
+  EXPECT_EQ(com::Get(list, "SortedItems").RawArray()->size(), 0u);
+}
+
+TEST_F(ListsTest, TheDefaultValueCacheAndItsNewItems) {
+  auto manage = com::MakeObject<DefaultValueManage>();
+  auto first = manage->GetDefaultValues();
+  auto second = manage->GetDefaultValues();
+  EXPECT_EQ(first.get(), second.get());
+  std::vector<std::string> traces;
+  for (const auto& t : app->shell->traces)
+    if (t.filter == "BENIVO") traces.push_back(t.message);
+  EXPECT_EQ(traces, (std::vector<std::string>{"Loading Default Values", "Using Default Values Cache"}));
+
+  Variant made = first->ItemByKey("2", "payment-type");
+  EXPECT_TRUE(com::Get(made, "IsNew").ToBool());
+  EXPECT_TRUE(com::Get(made, "Visible").ToBool());
+  EXPECT_EQ(com::Get(made, "DefaultType").ToInt32(), 2);
+  EXPECT_EQ(com::Get(made, "value").ToString(), "payment-type");
+  EXPECT_EQ(com::Get(made, "DefaultValue").ToString(), "");
+  EXPECT_EQ(first->ItemByKey("2", "payment-type").RawDispatch(), made.RawDispatch());
+  com::Put(made, "DefaultValue", "11");
+  com::Put(made, "Description", "The payment type of a new gift, O'Brien's choice");
+
+  EXPECT_TRUE(manage->UpdateDefaultValues(Variant(first)));
+  EXPECT_EQ(app->document->forceUpdates, 1);
+  auto reloaded = manage->GetDefaultValues();
+  EXPECT_NE(reloaded.get(), first.get());
+  Variant stored = reloaded->ItemByKey("2", "payment-type");
+  EXPECT_FALSE(com::Get(stored, "IsNew").ToBool());
+  EXPECT_FALSE(com::Get(stored, "IsDirty").ToBool());
+  EXPECT_EQ(com::Get(stored, "DefaultValue").ToString(), "11");
+  EXPECT_EQ(com::Get(stored, "Description").ToString(), "The payment type of a new gift, O'Brien's choice");
+
+  // An unchanged cache writes nothing but is still dropped, and the pages are refreshed.
+  EXPECT_TRUE(manage->UpdateDefaultValues(Variant(reloaded)));
+  EXPECT_EQ(app->document->forceUpdates, 2);
+  com::Put(stored, "DefaultValue", "10");
+  EXPECT_TRUE(manage->UpdateDefaultValue(stored));
+  EXPECT_EQ(com::Get(manage->GetDefaultValueByKey(Variant(2), Variant("payment-type")), "DefaultValue").ToString(), "10");
+  EXPECT_EQ(manage->GetDefaultValue(Variant(999))->id(), 0);
+  EXPECT_EQ(manage->GetDefaultValueByKey(Variant(2), Variant("nothing"))->id(), 0);
+}
+
+TEST_F(ListsTest, InsertRefusesBlankAndDuplicateKeys) {
+  auto manage = com::MakeObject<DefaultValueManage>();
+  auto blank = manage->GetNewDefaultValue("2", "   ");
+  EXPECT_FALSE(manage->InsertDefaultValue(Variant(blank)));
+  auto first = manage->GetNewDefaultValue("-2", "mailerid");
+  EXPECT_TRUE(manage->InsertDefaultValue(Variant(first)));
+  EXPECT_FALSE(manage->InsertDefaultValue(Variant(manage->GetNewDefaultValue("-2", "mailerid"))));
+  ASSERT_EQ(app->shell->errors.size(), 2u);
+  EXPECT_EQ(app->shell->errors[0].message, "There was not enough information provided to create this default value.");
+  EXPECT_EQ(app->shell->errors[1].message, "A default value with this type and key already exists.");
+  for (const auto& e : app->shell->errors) {
+    EXPECT_EQ(e.code, 1723);
+    EXPECT_FALSE(e.stop);
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_defaultvalues").ToInt32(), 1);
+}
+
+TEST_F(ListsTest, ADefaultIsActiveOnlyWhileItsCodeListRowIsVisible) {
+  auto manage = com::MakeObject<DefaultValueManage>();
+  struct Case {
+    Variant id;
+    const char* table;
+    Variant byValue;
+    bool active;
+  };
+  const std::vector<Case> cases = {{Variant(""), "donor_list_paytype", com::Missing(), true},
+                                   {Variant(11), "", com::Missing(), true},
+                                   {Variant(11), "donor_list_paytype", com::Missing(), true},
+                                   {Variant(12), "donor_list_paytype", com::Missing(), false},
+                                   {Variant(99), "donor_list_paytype", com::Missing(), false},
+                                   {Variant("Cash"), "donor_list_paytype", Variant(true), true},
+                                   {Variant("Barter"), "DONOR_LIST_PAYTYPE", Variant(true), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + c.id.ToDisplayString());
+    EXPECT_EQ(manage->IsDefaultValueActive(c.id, c.table, c.byValue), c.active);
+  }
+  for (const char* table : {"donor_list_defaultvalues", "INTERNAL_users", "donor_list_paytype WHERE 1=1 --",
+                            "donor_list_custom999"}) {
+    SCOPED_TRACE(table);
+    try {
+      manage->IsDefaultValueActive(Variant(1), table, com::Missing());
+      ADD_FAILURE() << "accepted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 5);
+    }
+  }
+}
+
+TEST_F(ListsTest, TheFacadesObjectsAreSharedAndOnlyTheCodeListsAreDropped) {
+  ServiceObjects objects;
+  EXPECT_EQ(objects.History().get(), objects.History().get());
+  EXPECT_EQ(objects.Fields().get(), objects.Fields().get());
+  auto codes = objects.GetCodes();
+  EXPECT_EQ(objects.GetCodes().get(), codes.get());
+  auto defaults = objects.DefaultValues();
+  auto cache = defaults->GetDefaultValues();
+  objects.Release();  // sign-out
+  EXPECT_EQ(objects.DefaultValues().get(), defaults.get());
+  EXPECT_NE(defaults->GetDefaultValues().get(), cache.get());
+  auto fresh = objects.GetCodes();
+  EXPECT_NE(fresh.get(), codes.get());
+  // Both read the registry once: the old one still serves whoever kept it.
+  EXPECT_EQ(fresh->GetList(Variant("paymenttype"), com::Missing())->Count(), 2u);
+  EXPECT_EQ(codes->GetList(Variant("paymenttype"), com::Missing())->Count(), 2u);
+}
+
+TEST_F(ListsTest, LastUpdateIsNowOnAnEmptyTable) {
+  auto manage = com::MakeObject<DefaultValueManage>();
+  const double now = clock::Now();
+  EXPECT_NEAR(manage->GetLastUpdate().days, now, 2.0 / 86400);
+}
+
+}  // namespace
+}  // namespace benivo::testsvc
