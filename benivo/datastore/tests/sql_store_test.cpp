@@ -71,11 +71,11 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   auto page = com::MakeObject<ProgressPage>();
   auto other = com::MakeObject<DatastoreSQL>();
   other->CreateDatabase(displayName + " two", host, "Bea", kLogin, kPassword, false, true, Variant(page));
-  // The database, 7 tables, 1 view, 1 procedure, 1 index, the data script and the aggregates:
-  // 13 steps of 13, then the final 100.
-  ASSERT_EQ(page->reports.size(), 14u);
-  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / 13);
-  EXPECT_DOUBLE_EQ(page->reports[12], 100.0);
+  // The database, 20 tables (7 of the core, 13 of the donors), 2 views, 2 procedures, 9 indexes,
+  // the data script and the aggregates: 36 steps of 36, then the final 100.
+  ASSERT_EQ(page->reports.size(), 37u);
+  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / 36);
+  EXPECT_DOUBLE_EQ(page->reports[35], 100.0);
   EXPECT_DOUBLE_EQ(page->reports.back(), 100.0);
   EXPECT_EQ(other->Name(), displayName + " two");
 }

@@ -1,0 +1,104 @@
+// The donor tests' fixture: the application double installed as the host, a signed-in user,
+// the doubles registered by name, and a new database made from the data store's schema
+// description — a Jet file here, a PostgreSQL database in DonorPgTest (donor_pg_test.cpp).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "com/late.h"
+#include "datastore/DocumentProvider.h"
+#include "datastore/JetTemplate.h"
+#include "donormodules/DonorHost.h"
+#include "donors/Donor.h"
+#include "donors/DonorManage.h"
+#include "host/Document.h"
+#include "procedures/accessors.h"
+#include "utilities/Utils.h"
+
+namespace donors::testing {
+
+class HostFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool registered = (donormodules::RegisterDoubles(), true);
+    (void)registered;
+    app = com::MakeObject<donormodules::App>();
+    handler = com::MakeObject<hostdouble::ProviderHandler>();
+    handler->utils = com::MakeObject<benivo::Utils>();
+    app->provider = handler;
+    app->security->signedIn = true;
+    app->security->hasSession = true;
+    app->security->allowAll = true;
+    user = com::MakeObject<hostdouble::User>();
+    user->userId = 7;
+    user->name = "Ada";
+    user->role = 4;
+    app->security->currentUser = user;
+    app->security->users->users.push_back(user);
+    benivo::modQuorvane::SetApplication(app);
+    benivo::modQuorvane::SetModuleContext(app->context);
+    donormodules::Managers() = {};
+    donormodules::CountingExtension::news = donormodules::CountingExtension::changes = 0;
+    dir = std::filesystem::temp_directory_path() /
+          ("bv-donors-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    doc = nullptr;
+    benivo::modQuorvane::SetApplication(nullptr);
+    benivo::modQuorvane::SetModuleContext(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+
+  // A Jet database from the schema description, open as the document.
+  void OpenJet() {
+    const std::string path = (dir / "donors.bds").string();
+    benivo::JetTemplate::Write(path);
+    doc = com::MakeObject<benivo::DocumentProvider>();
+    doc->SetDocumentType(0, true);
+    doc->Load(path, "Ada");
+    doc->OpenDataStore();
+    app->document = doc;
+    handler->documentType = 0;
+  }
+
+  void Sql(const std::string& statement) { doc->Execute(statement); }
+  com::Variant Scalar(const std::string& query) {
+    com::Variant rs = doc->Execute(query);
+    com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
+    com::Call(rs, "Close");
+    return v;
+  }
+  // A donor row with the given columns (names and SQL literals); answers its id.
+  std::int32_t InsertDonor(const std::map<std::string, std::string>& columns) {
+    std::string names, values;
+    for (const auto& [n, v] : columns) {
+      names += (names.empty() ? "" : ", ") + n;
+      values += (values.empty() ? "" : ", ") + v;
+    }
+    Sql("INSERT INTO donor_donors (" + names + ") VALUES (" + values + ")");
+    return Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
+  }
+
+  com::ComPtr<Donor> AsDonor(const com::Variant& v) {
+    auto* d = dynamic_cast<Donor*>(v.RawDispatch());
+    return com::ComPtr<Donor>(d);
+  }
+  std::string LastError() const { return app->shell->errors.empty() ? "" : app->shell->errors.back().message; }
+
+  com::ComPtr<donormodules::App> app;
+  com::ComPtr<hostdouble::ProviderHandler> handler;
+  com::ComPtr<hostdouble::User> user;
+  com::ComPtr<benivo::DocumentProvider> doc;
+  com::ComPtr<DonorManage> manage = com::MakeObject<DonorManage>();
+  std::filesystem::path dir;
+};
+
+}  // namespace donors::testing
