@@ -67,9 +67,8 @@ com::Variant DonorManage::GetSmallDonor(std::int32_t id) {
     if (rows.AtEnd()) return com::Variant::Nothing();
     auto donor = Donor::Create();
     donor->SetField(Ids().id, rows.Value("id"));
-    donor->SetField(Ids().Profile, rows.Value("profile"));
     CopyColumns(rows, *donor,
-                {{"entitytype", "EntityType"}, {"display", "Display"}, {"FKmailing", "FKmailing"},
+                {{"profile", "Profile"}, {"entitytype", "EntityType"}, {"display", "Display"}, {"FKmailing", "FKmailing"},
                  {"FKphone", "FKphone"}, {"FKemail", "FKemail"}, {"JobTitle", "JobTitle"}, {"lname", "LName"},
                  {"fname", "FName"}});
     MakeLight(*donor);
@@ -270,11 +269,11 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
     for (; !rows.AtEnd(); rows.MoveNext()) {
       auto donor = Donor::Create();
       donor->SetField(Ids().id, rows.Value("id"));
-      donor->SetField(Ids().Profile, rows.Value("profile"));
+      // A Null profile or entity type keeps the default rather than failing the whole list.
+      CopyColumns(rows, *donor, {{"profile", "Profile"}});
       if (individual) {
-        donor->SetField(Ids().EntityType, rows.Value("entitytype"));
         CopyColumns(rows, *donor,
-                    {{"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"},
+                    {{"entitytype", "EntityType"}, {"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"},
                      {"Deleted", "Deleted"}, {"fName", "FName"}, {"lName", "LName"}, {"gender", "Gender"},
                      {"maritalstatus", "MaritalStatus"}});
       } else {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -87,6 +88,16 @@ class HostFixture : public ::testing::Test {
     return Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
   }
 
+  // Stores `bytes` in the donor's Picture column through the document's blob call.
+  void StorePicture(std::int32_t id, const std::string& bytes) {
+    const std::string file = (dir / "picture.bin").string();
+    { std::FILE* f = std::fopen(file.c_str(), "wb"); std::fwrite(bytes.data(), 1, bytes.size(), f); std::fclose(f); }
+    com::Variant cursor(std::int32_t{1}), lock(std::int32_t{3}), location = com::Missing();
+    com::Variant rs(doc->GetDataSet("SELECT Picture FROM donor_donors WHERE id=" + std::to_string(id), cursor, lock, location));
+    doc->PutBLOB(rs, "Picture", file);
+    com::Call(rs, "Update");
+    com::Call(rs, "Close");
+  }
   com::ComPtr<Donor> AsDonor(const com::Variant& v) {
     auto* d = dynamic_cast<Donor*>(v.RawDispatch());
     return com::ComPtr<Donor>(d);
