@@ -14,8 +14,10 @@ std::string GivingSubquery(const std::string& expression, const std::string& don
   return "(SELECT " + expression + " FROM donor_gifts AS g WHERE g.DonorId = " + donor + extra + ")";
 }
 
+// Nz sits inside each scalar subquery: an aggregate over no rows still gives one row.
 std::string FirstAmount(const std::string& donor, const char* order) {
-  return "Nz((SELECT TOP 1 g.Amount FROM donor_gifts AS g WHERE g.DonorId = " + donor + " ORDER BY " + order + "), 0)";
+  return "(SELECT Nz(Max(f.Amount), 0) FROM (SELECT TOP 1 g.Amount FROM donor_gifts AS g WHERE g.DonorId = " + donor +
+         " ORDER BY " + order + ") AS f)";
 }
 
 const std::string kGroupIds = "SELECT dg.FKdonorId, group_concat(dg.FKGroupId, ',') AS Ids, group_concat(lg.[value], ', ') AS Names "
@@ -58,25 +60,25 @@ std::vector<std::string> JetUpdate(std::int32_t donorId, bool group, bool giving
     const std::string cy = std::string(" AND g.GiftDate >= ") + kCurrentYear;
     const std::string py = std::string(" AND g.GiftDate >= ") + kPreviousYear + " AND g.GiftDate < " + kCurrentYear;
     out.push_back(
-        "UPDATE donor_ext_aggregates SET TotalDonations = Nz(" + GivingSubquery("Sum(g.Amount)", id) +
-        ", 0), NumberDonations = " + GivingSubquery("Count(*)", id) + ", AverageDonation = Nz(" +
-        GivingSubquery("Avg(g.Amount)", id) + ", 0), LargestDonation = Nz(" + GivingSubquery("Max(g.Amount)", id) +
-        ", 0), FirstDonationDate = " + GivingSubquery("Min(g.GiftDate)", id) + ", LastDonationDate = " +
-        GivingSubquery("Max(g.GiftDate)", id) + ", CYearTotalDonations = Nz(" + GivingSubquery("Sum(g.Amount)", id, cy) +
-        ", 0), CYearNumberDonations = " + GivingSubquery("Count(*)", id, cy) + ", PYearTotalDonations = Nz(" +
-        GivingSubquery("Sum(g.Amount)", id, py) + ", 0), PYearNumberDonations = " + GivingSubquery("Count(*)", id, py) +
-        ", HasUnacknowledgedDonations = IIf(" + GivingSubquery("Count(*)", id, " AND g.Acknowledged = False") +
-        " > 0, True, False), FirstDonationAmount = " + FirstAmount(id, "g.GiftDate, g.Id") +
+        "UPDATE donor_ext_aggregates SET TotalDonations = " + GivingSubquery("Nz(Sum(g.Amount), 0)", id) +
+        ", NumberDonations = " + GivingSubquery("Count(*)", id) + ", AverageDonation = " +
+        GivingSubquery("Nz(Avg(g.Amount), 0)", id) + ", LargestDonation = " + GivingSubquery("Nz(Max(g.Amount), 0)", id) +
+        ", FirstDonationDate = " + GivingSubquery("Min(g.GiftDate)", id) + ", LastDonationDate = " +
+        GivingSubquery("Max(g.GiftDate)", id) + ", CYearTotalDonations = " + GivingSubquery("Nz(Sum(g.Amount), 0)", id, cy) +
+        ", CYearNumberDonations = " + GivingSubquery("Count(*)", id, cy) + ", PYearTotalDonations = " +
+        GivingSubquery("Nz(Sum(g.Amount), 0)", id, py) + ", PYearNumberDonations = " + GivingSubquery("Count(*)", id, py) +
+        ", HasUnacknowledgedDonations = " + GivingSubquery("IIf(Count(*) > 0, True, False)", id, " AND g.Acknowledged = False") +
+        ", FirstDonationAmount = " + FirstAmount(id, "g.GiftDate, g.Id") +
         ", LastDonationAmount = " + FirstAmount(id, "g.GiftDate DESC, g.Id DESC") + where);
   }
   if (group)
-    out.push_back("UPDATE donor_ext_aggregates SET FKGroupIdString = Nz((SELECT q.Ids FROM (" + kGroupIds +
-                  " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q), ''), GroupNameString = Nz((SELECT q.Names FROM (" +
-                  kGroupIds + " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q), '')" + where);
+    out.push_back("UPDATE donor_ext_aggregates SET FKGroupIdString = (SELECT Nz(Max(q.Ids), '') FROM (" + kGroupIds +
+                  " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q), GroupNameString = (SELECT Nz(Max(q.Names), '') FROM (" +
+                  kGroupIds + " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q)" + where);
   if (mailingLists)
-    out.push_back("UPDATE donor_ext_aggregates SET FKMailingListIdString = Nz((SELECT q.Ids FROM (" + kMailing +
-                  " AND m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q), ''), MailingListNameString = Nz((SELECT q.Names FROM (" +
-                  kMailing + " AND m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q), '')" + where);
+    out.push_back("UPDATE donor_ext_aggregates SET FKMailingListIdString = (SELECT Nz(Max(q.Ids), '') FROM (" + kMailing +
+                  " AND m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q), MailingListNameString = (SELECT Nz(Max(q.Names), '') FROM (" +
+                  kMailing + " AND m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q)" + where);
   return out;
 }
 
