@@ -17,80 +17,18 @@ namespace {
 
 using com::Variant;
 
-// A distinct value per member, of the member's type.
-Variant SampleOf(const DonorField& f, std::size_t i) {
-  switch (f.type) {
-    case FieldType::String: return Variant("v" + std::to_string(i) + " O'Neil");
-    case FieldType::Long: return Variant(static_cast<std::int32_t>(1000 + i));
-    case FieldType::Short: return Variant(static_cast<std::int16_t>(i % 3));
-    case FieldType::Boolean: return Variant(i % 2 == 0);
-    case FieldType::Double: return Variant(static_cast<double>(i) + 0.25);
-    case FieldType::Date: return Variant(com::Date{40000.0 + static_cast<double>(i) + 0.5});
-    case FieldType::Currency: return Variant(com::Currency{static_cast<std::int64_t>(i) * 10000 + 1234});
-  }
-  return {};
-}
-
-std::int32_t LiteralType(FieldType t) {
-  switch (t) {
-    case FieldType::String: return benivo::icSTRING;
-    case FieldType::Boolean: return benivo::icBOOLEAN;
-    case FieldType::Date: return benivo::icDATE;
-    default: return benivo::icNUMBER;
-  }
-}
-
 class DonorLoadTest : public HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
     OpenJet();
   }
-  // A row holding SampleOf for every loaded column; answers its id.
-  std::int32_t InsertSamples() {
-    std::map<std::string, std::string> columns;
-    const auto fields = DonorFields();
-    for (std::uint16_t index : DonorLoadOrder()) {
-      const auto& f = fields[index];
-      if (f.column == "id") continue;
-      columns[f.column] = benivo::modCommon::VToSQL(SampleOf(f, index), LiteralType(f.type));
-    }
-    columns["AccountingId"] = "'QB-7'";
-    return InsertDonor(columns);
-  }
   com::ComPtr<Donor> Load(std::int32_t id, Variant picture = com::Missing()) {
     return AsDonor(manage->GetDonor(id, picture));
   }
 };
 
-TEST_F(DonorLoadTest, EveryColumnReachesItsMemberAndGoesBackUnchanged) {
-  const std::int32_t id = InsertSamples();
-  auto donor = Load(id);
-  ASSERT_TRUE(donor);
-  const auto fields = DonorFields();
-  std::string assignments;
-  for (std::uint16_t index : DonorLoadOrder()) {
-    const auto& f = fields[index];
-    if (f.column == "id") continue;
-    Variant got = donor->Field(index), want = SampleOf(f, index);
-    EXPECT_EQ(got.vt(), VarTypeOf(f.type)) << f.name;
-    if (f.type == FieldType::Date)
-      EXPECT_NEAR(got.RawDate().days, want.RawDate().days, 1e-6) << f.name;
-    else
-      EXPECT_EQ(got.ToDisplayString(), want.ToDisplayString()) << f.name;
-    assignments += (assignments.empty() ? "" : ", ") + f.column + " = " +
-                   benivo::modCommon::VToSQL(got, LiteralType(f.type));
-  }
-  EXPECT_EQ(donor->Id(), id);
-  EXPECT_FALSE(donor->IsNew());
-  EXPECT_FALSE(donor->IsDirty());
-  EXPECT_EQ(com::Get(donor, "AccountingId").ToString(), "");  // the load leaves it
-  // Back: the members written to the row leave every column as it was.
-  Sql("UPDATE donor_donors SET " + assignments + " WHERE id = " + std::to_string(id));
-  auto again = Load(id);
-  for (std::uint16_t index : DonorLoadOrder())
-    EXPECT_EQ(again->Field(index).ToDisplayString(), donor->Field(index).ToDisplayString()) << fields[index].name;
-}
+TEST_F(DonorLoadTest, EveryColumnReachesItsMemberAndGoesBackUnchanged) { ExpectRoundTrip(); }
 
 TEST_F(DonorLoadTest, NullColumnsKeepTheCreationDefaults) {
   const std::int32_t id = InsertDonor({{"[deleted]", "True"}});

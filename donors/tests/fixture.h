@@ -19,9 +19,35 @@
 #include "donors/DonorManage.h"
 #include "host/Document.h"
 #include "procedures/accessors.h"
+#include "donors/DonorFields.h"
+#include "procedures/common.h"
 #include "utilities/Utils.h"
 
 namespace donors::testing {
+
+// A distinct value per member, of the member's type.
+inline com::Variant SampleOf(const DonorField& f, std::size_t i) {
+  switch (f.type) {
+    case FieldType::String: return com::Variant("v" + std::to_string(i) + " O'Neil");
+    case FieldType::Long: return com::Variant(static_cast<std::int32_t>(1000 + i));
+    case FieldType::Short: return com::Variant(static_cast<std::int16_t>(i % 3));
+    case FieldType::Boolean: return com::Variant(i % 2 == 0);
+    case FieldType::Double: return com::Variant(static_cast<double>(i) + 0.25);
+    case FieldType::Date: return com::Variant(com::Date{40000.0 + static_cast<double>(i) + 0.5});
+    case FieldType::Currency: return com::Variant(com::Currency{static_cast<std::int64_t>(i) * 10000 + 1234});
+  }
+  return {};
+}
+
+inline std::int32_t LiteralType(FieldType t) {
+  switch (t) {
+    case FieldType::String: return benivo::icSTRING;
+    case FieldType::Boolean: return benivo::icBOOLEAN;
+    case FieldType::Date: return benivo::icDATE;
+    default: return benivo::icNUMBER;
+  }
+}
+
 
 class HostFixture : public ::testing::Test {
  protected:
@@ -98,6 +124,48 @@ class HostFixture : public ::testing::Test {
     com::Call(rs, "Update");
     com::Call(rs, "Close");
   }
+  // A row holding SampleOf for every loaded column; answers its id.
+  std::int32_t InsertSamples() {
+    std::map<std::string, std::string> columns;
+    const auto fields = DonorFields();
+    for (std::uint16_t index : DonorLoadOrder()) {
+      const auto& f = fields[index];
+      if (f.column == "id") continue;
+      columns[f.column] = benivo::modCommon::VToSQL(SampleOf(f, index), LiteralType(f.type));
+    }
+    columns["AccountingId"] = "'QB-7'";
+    return InsertDonor(columns);
+  }
+  // Every loaded column reaches its member, and the members written back leave the row as it was.
+  void ExpectRoundTrip() {
+    const std::int32_t id = InsertSamples();
+    auto donor = AsDonor(manage->GetDonor(id, com::Missing()));
+    ASSERT_TRUE(donor);
+    const auto fields = DonorFields();
+    std::string assignments;
+    for (std::uint16_t index : DonorLoadOrder()) {
+      const auto& f = fields[index];
+      if (f.column == "id") continue;
+      com::Variant got = donor->Field(index), want = SampleOf(f, index);
+      EXPECT_EQ(got.vt(), VarTypeOf(f.type)) << f.name;
+      if (f.type == FieldType::Date)
+        EXPECT_NEAR(got.RawDate().days, want.RawDate().days, 1e-6) << f.name;
+      else
+        EXPECT_EQ(got.ToDisplayString(), want.ToDisplayString()) << f.name;
+      assignments += (assignments.empty() ? "" : ", ") + f.column + " = " +
+                     benivo::modCommon::VToSQL(got, LiteralType(f.type));
+    }
+    EXPECT_EQ(donor->Id(), id);
+    EXPECT_FALSE(donor->IsNew());
+    EXPECT_FALSE(donor->IsDirty());
+    EXPECT_EQ(com::Get(donor, "AccountingId").ToString(), "");  // the load leaves it
+    // Back: the members written to the row leave every column as it was.
+    Sql("UPDATE donor_donors SET " + assignments + " WHERE id = " + std::to_string(id));
+    auto again = AsDonor(manage->GetDonor(id, com::Missing()));
+    for (std::uint16_t index : DonorLoadOrder())
+      EXPECT_EQ(again->Field(index).ToDisplayString(), donor->Field(index).ToDisplayString()) << fields[index].name;
+  }
+
   com::ComPtr<Donor> AsDonor(const com::Variant& v) {
     auto* d = dynamic_cast<Donor*>(v.RawDispatch());
     return com::ComPtr<Donor>(d);

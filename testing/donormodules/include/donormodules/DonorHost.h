@@ -253,6 +253,8 @@ class App : public com::Object {
   com::ComPtr<Sdk> sdk = com::MakeObject<Sdk>();
   com::ComPtr<ModuleServices> grants, memberships, donation;
   com::ComPtr<ModuleContext> context = com::MakeObject<ModuleContext>();
+  std::string appDir = "/opt/benivo";
+  std::string AppDir() const { return appDir; }
   com::ComPtr<Shell> GetShell() const { return shell; }
   com::ComPtr<hostdouble::Security> GetSecurity() const { return security; }
   com::ComPtr<hostdouble::Session> GetSession() const { return session; }
