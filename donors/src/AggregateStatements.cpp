@@ -1,14 +1,27 @@
 // The Jet statements of the donor aggregates (see AggregateStatements.h). The refresh makes
 // every row again from grouped reads, one pass over each table; the update of one donor reads
-// only that donor's rows. Values enter as numbers written here, never as outside text.
+// only that donor's rows. Values enter as numbers and dates through the SQL literal helper.
 #include "AggregateStatements.h"
+
+#include "com/convert.h"
+#include "procedures/clock.h"
+#include "procedures/common.h"
 
 namespace donors::aggregates {
 
 namespace {
 
-constexpr const char* kCurrentYear = "DateSerial(Year(Date()), 1, 1)";
-constexpr const char* kPreviousYear = "DateSerial(Year(Date()) - 1, 1, 1)";
+// The first days of this year and the last, as day numbers of today's date.
+std::string YearStart(int back) {
+  com::DateParts p = com::PartsFromDate(benivo::clock::Today());
+  com::DateParts start;
+  start.year = p.year - back;
+  start.month = 1;
+  start.day = 1;
+  double days = 0;
+  com::DateFromParts(start, days);
+  return benivo::modCommon::VToSQL(com::Variant(com::Date{days}), benivo::icDATE);
+}
 
 std::string GivingSubquery(const std::string& expression, const std::string& donor, const std::string& extra = "") {
   return "(SELECT " + expression + " FROM donor_gifts AS g WHERE g.DonorId = " + donor + extra + ")";
@@ -29,8 +42,8 @@ const std::string kMailing = "SELECT m.FKContentId, group_concat(m.FKListId, ','
 }  // namespace
 
 std::vector<std::string> JetRefresh() {
-  const std::string cy = std::string("g.GiftDate >= ") + kCurrentYear;
-  const std::string py = std::string("g.GiftDate >= ") + kPreviousYear + " AND g.GiftDate < " + kCurrentYear;
+  const std::string cy = "g.GiftDate >= " + YearStart(0);
+  const std::string py = "g.GiftDate >= " + YearStart(1) + " AND g.GiftDate < " + YearStart(0);
   return {
       "DELETE FROM donor_ext_aggregates",
       "INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations, NumberDonations, AverageDonation, LargestDonation, "
@@ -57,8 +70,8 @@ std::vector<std::string> JetUpdate(std::int32_t donorId, bool group, bool giving
                 " AND NOT EXISTS (SELECT x.FKDonorId FROM donor_ext_aggregates AS x WHERE x.FKDonorId = d.id)");
   const std::string where = " WHERE FKDonorId = " + id;
   if (giving) {
-    const std::string cy = std::string(" AND g.GiftDate >= ") + kCurrentYear;
-    const std::string py = std::string(" AND g.GiftDate >= ") + kPreviousYear + " AND g.GiftDate < " + kCurrentYear;
+    const std::string cy = " AND g.GiftDate >= " + YearStart(0);
+    const std::string py = " AND g.GiftDate >= " + YearStart(1) + " AND g.GiftDate < " + YearStart(0);
     out.push_back(
         "UPDATE donor_ext_aggregates SET TotalDonations = " + GivingSubquery("Nz(Sum(g.Amount), 0)", id) +
         ", NumberDonations = " + GivingSubquery("Count(*)", id) + ", AverageDonation = " +

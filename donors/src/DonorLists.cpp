@@ -127,13 +127,12 @@ com::Variant DonorManage::GetDonors(com::Variant& includeDeleted) {
     const std::string filter =
         all ? "" : " AND donor_donors.deleted = " + VToSQL(com::Variant(false), benivo::icBOOLEAN);
     RowReader rows(com::Call(host::Document(), "GetDataSet", "SELECT donor_donors.Id FROM donor_donors WHERE 1=1 " + filter));
+    std::vector<std::int32_t> ids;
     const std::size_t idColumn = rows.AtEnd() ? 0 : rows.Column("Id");
-    for (; !rows.AtEnd(); rows.MoveNext()) {
-      const std::int32_t id = rows.Value(idColumn).ToInt32();
-      com::Variant donor = GetDonor(id, com::Variant(false));
-      if (donor.IsObject() && !donor.IsNothing()) list->AddUnderId(donor, id);
-    }
+    for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(idColumn).ToInt32());
     rows.Close();
+    // Whole donors, a few hundred to a statement rather than one statement each.
+    for (const auto& donor : LoadDonors(ids)) list->AddUnderId(AsVariant(donor), donor->Id());
     return AsVariant(list);
   } catch (const com::ComError& e) {
     host::ReportManageError("GetDonors", e);
@@ -175,13 +174,13 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
 
     auto result = com::MakeObject<Donors>();
     RowReader rows(com::Get(list, "Recordset"));
+    std::vector<std::int32_t> ids;
     if (!rows.AtEnd()) {
       const std::size_t idColumn = rows.Column("Id"), displayColumn = rows.Column("display");
       for (; !rows.AtEnd(); rows.MoveNext()) {
         const std::int32_t id = rows.Value(idColumn).ToInt32();
         if (full) {
-          com::Variant donor = GetDonor(id, com::Variant(false));
-          if (donor.IsObject() && !donor.IsNothing()) result->AddUnderId(donor, id);
+          ids.push_back(id);
         } else {
           auto donor = Donor::Create();
           donor->SetField(Ids().id, com::Variant(id));
@@ -191,6 +190,8 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
         }
       }
     }
+    // Whole donors in the search's order, a few hundred to a statement.
+    for (const auto& donor : LoadDonors(ids)) result->AddUnderId(AsVariant(donor), donor->Id());
     rows.Close();
     return AsVariant(result);
   } catch (const com::ComError& e) {

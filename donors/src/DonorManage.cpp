@@ -3,6 +3,9 @@
 // lists and searches are in DonorLists.cpp, the aggregates in DonorAggregates.cpp.
 #include "donors/DonorManage.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "Host.h"
 #include "RowReader.h"
 #include "com/convert.h"
@@ -100,29 +103,83 @@ com::Variant DonorManage::GetNewDonor() {
   return com::Variant(static_cast<com::IDispatch*>(donor.get()));
 }
 
-com::ComPtr<Donor> DonorManage::LoadDonor(std::int32_t id, bool withPicture) {
-  const std::string sql = "SELECT donor_donors.* FROM donor_donors  WHERE donor_donors.id = " +
-                          benivo::modCommon::VToSQL(com::Variant(id), benivo::icNUMBER);
-  RowReader rows(com::Call(host::Document(), "GetDataSet", sql));
-  if (rows.AtEnd()) return {};
-  com::ComPtr<Donor> donor = Donor::Create();
+namespace {
+
+// The positions of the load's columns in a record set of donor_donors.* rows.
+std::vector<std::size_t> LoadColumns(RowReader& rows) {
   const auto fields = DonorFields();
-  const std::size_t idIndex = Ids().id;
-  for (std::uint16_t index : DonorLoadOrder()) {
-    com::Variant value = rows.Value(rows.Column(fields[index].column));
+  std::vector<std::size_t> columns;
+  for (std::uint16_t index : DonorLoadOrder()) columns.push_back(rows.Column(fields[index].column));
+  return columns;
+}
+
+// A new donor filled from the current row by the member table's load order, Nulls skipped.
+com::ComPtr<Donor> FillFromRow(RowReader& rows, const std::vector<std::size_t>& columns) {
+  com::ComPtr<Donor> donor = Donor::Create();
+  const auto order = DonorLoadOrder();
+  const std::size_t idIndex = Ids().id, extIndex = Ids().PictureExtension;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    com::Variant value = rows.Value(columns[i]);
+    const std::size_t index = order[i];
     if (index != idIndex && value.IsNull()) continue;
-    if (index == Ids().PictureExtension)
+    if (index == extIndex)
       donor->SetPictureExtension(value);
     else
       donor->SetField(index, value);  // the two service dates have no public setter: same store
   }
-  donor->SetPictureLoaded(com::Variant(withPicture));
+  return donor;
+}
+
+void Settle(Donor& donor, bool withPicture) {
+  donor.SetPictureLoaded(com::Variant(withPicture));
+}
+
+constexpr const char* kLoadStatement = "SELECT donor_donors.* FROM donor_donors ";
+
+}  // namespace
+
+com::ComPtr<Donor> DonorManage::LoadDonor(std::int32_t id, bool withPicture) {
+  const std::string sql = std::string(kLoadStatement) + " WHERE donor_donors.id = " +
+                          benivo::modCommon::VToSQL(com::Variant(id), benivo::icNUMBER);
+  RowReader rows(com::Call(host::Document(), "GetDataSet", sql));
+  if (rows.AtEnd()) return {};
+  com::ComPtr<Donor> donor = FillFromRow(rows, LoadColumns(rows));
+  Settle(*donor, withPicture);
   if (withPicture) donor->SetPictureFromField(rows.FieldObject("picture"));
   donor->SetIsNew(false);
   donor->SetIsDirty(false);
   rows.Close();
   FireChange(*donor);
   return donor;
+}
+
+std::vector<com::ComPtr<Donor>> DonorManage::LoadDonors(const std::vector<std::int32_t>& ids) {
+  constexpr std::size_t kChunk = 500;
+  std::unordered_map<std::int32_t, com::ComPtr<Donor>> byId;
+  auto document = host::Document();
+  for (std::size_t start = 0; start < ids.size(); start += kChunk) {
+    std::string list;
+    for (std::size_t i = start; i < std::min(ids.size(), start + kChunk); ++i)
+      list += (list.empty() ? "" : ", ") + benivo::modCommon::VToSQL(com::Variant(ids[i]), benivo::icNUMBER);
+    RowReader rows(com::Call(document, "GetDataSet", std::string(kLoadStatement) + " WHERE donor_donors.id IN (" + list + ")"));
+    if (rows.AtEnd()) continue;
+    const auto columns = LoadColumns(rows);
+    for (; !rows.AtEnd(); rows.MoveNext()) {
+      com::ComPtr<Donor> donor = FillFromRow(rows, columns);
+      Settle(*donor, false);
+      donor->SetIsNew(false);
+      donor->SetIsDirty(false);
+      byId[donor->Id()] = donor;
+    }
+  }
+  std::vector<com::ComPtr<Donor>> out;
+  for (std::int32_t id : ids) {
+    auto it = byId.find(id);
+    if (it == byId.end()) continue;
+    FireChange(*it->second);
+    out.push_back(it->second);
+  }
+  return out;
 }
 
 com::Variant DonorManage::GetDonor(std::int32_t id, const com::Variant& getPicture) {

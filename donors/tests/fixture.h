@@ -54,21 +54,9 @@ class HostFixture : public ::testing::Test {
   void SetUp() override {
     static bool registered = (donormodules::RegisterDoubles(), true);
     (void)registered;
-    app = com::MakeObject<donormodules::App>();
-    handler = com::MakeObject<hostdouble::ProviderHandler>();
-    handler->utils = com::MakeObject<benivo::Utils>();
-    app->provider = handler;
-    app->security->signedIn = true;
-    app->security->hasSession = true;
-    app->security->allowAll = true;
-    user = com::MakeObject<hostdouble::User>();
-    user->userId = 7;
-    user->name = "Ada";
-    user->role = 4;
-    app->security->currentUser = user;
-    app->security->users->users.push_back(user);
-    benivo::modQuorvane::SetApplication(app);
-    benivo::modQuorvane::SetModuleContext(app->context);
+    app = donormodules::InstallApp();
+    handler = app->handler;
+    user = app->user;
     donormodules::Managers() = {};
     donormodules::CountingExtension::news = donormodules::CountingExtension::changes = 0;
     dir = std::filesystem::temp_directory_path() /

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "com/dispatch.h"
 #include "com/object.h"
@@ -37,6 +38,10 @@ class DonorManage : public com::Object {
 
   // The load itself, without the error report: the donor, or null when no row has the id.
   static com::ComPtr<Donor> LoadDonor(std::int32_t id, bool withPicture);
+  // Full loads of many donors (without pictures) in one statement per few hundred ids, in the
+  // order of `ids`; ids without a row are left out. Each donor is filled and announced exactly
+  // as a single load does it.
+  static std::vector<com::ComPtr<Donor>> LoadDonors(const std::vector<std::int32_t>& ids);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DonorManage"; }

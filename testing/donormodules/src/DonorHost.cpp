@@ -10,6 +10,7 @@
 #include "helpers/helpers.h"
 #include "image/BitmapObject.h"
 #include "procedures/CollectionTemplate.h"
+#include "procedures/accessors.h"
 #include "qvapui/qvapui.h"
 #include "utilities/Utils.h"
 
@@ -419,6 +420,25 @@ const com::DispatchTable& App::Table() const {
                             .Get("AppDir", &App::AppDir)
                             .Done();
   return t;
+}
+
+com::ComPtr<App> InstallApp() {
+  auto app = com::MakeObject<App>();
+  app->handler = com::MakeObject<hostdouble::ProviderHandler>();
+  app->handler->utils = com::MakeObject<benivo::Utils>();
+  app->provider = app->handler;
+  app->security->signedIn = true;
+  app->security->hasSession = true;
+  app->security->allowAll = true;
+  app->user = com::MakeObject<hostdouble::User>();
+  app->user->userId = 7;
+  app->user->name = "Ada";
+  app->user->role = 4;
+  app->security->currentUser = app->user;
+  app->security->users->users.push_back(app->user);
+  benivo::modQuorvane::SetApplication(app);
+  benivo::modQuorvane::SetModuleContext(app->context);
+  return app;
 }
 
 void RegisterDoubles() {

@@ -15,6 +15,7 @@
 #include "com/collection.h"
 #include "com/dispatch.h"
 #include "com/object.h"
+#include "host/Document.h"
 #include "host/Modules.h"
 #include "host/Security.h"
 #include "host/Stores.h"
@@ -247,6 +248,8 @@ class App : public com::Object {
   com::ComPtr<hostdouble::Session> session = com::MakeObject<hostdouble::Session>();
   com::ComPtr<hostdouble::Preferences> preferences = com::MakeObject<hostdouble::Preferences>();
   com::ComPtr<com::IDispatch> provider;  // the provider handler (GetDocumentType, Utils)
+  com::ComPtr<hostdouble::ProviderHandler> handler;  // the same, typed
+  com::ComPtr<hostdouble::User> user;
   com::ComPtr<com::IDispatch> document;  // the document provider
   com::ComPtr<Utils> utils = com::MakeObject<Utils>();
   com::ComPtr<ProviderServices> services = com::MakeObject<ProviderServices>();
@@ -266,6 +269,11 @@ class App : public com::Object {
 
   const com::DispatchTable& Table() const override;
 };
+
+// A new application double installed as the host's application and module context: a
+// signed-in administrator (id 7), the real utilities object behind App.Provider.Utils, a Jet
+// document type until the caller sets another.
+com::ComPtr<App> InstallApp();
 
 // Registers the manager doubles, the extensions, the class extender, the item list and the
 // image kit's bitmap under their ProgIDs.
