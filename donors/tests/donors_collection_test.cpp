@@ -4,7 +4,9 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "com/registry.h"
 #include "donors/Donors.h"
+#include "donors/Register.h"
 #include "fixture.h"
 
 namespace donors::testing {
@@ -68,6 +70,21 @@ TEST_F(DonorsCollectionTest, ToStringJoinsTheDisplayNames) {
   EXPECT_EQ(sep.ToString(), ", ");  // the default reaches the caller's variable
   Variant semicolon(";");
   EXPECT_EQ(com::Call(list, "ToString", com::Ref(semicolon)).ToString(), "Ann;Bob");
+}
+
+}  // namespace
+}  // namespace donors::testing
+
+namespace donors::testing {
+namespace {
+
+TEST_F(DonorsCollectionTest, TheClassesAreCreatedByProgId) {
+  RegisterDonorClasses(com::ClassRegistry::Instance());
+  auto manage = com::CreateObject("Donors.DonorManage");
+  com::Variant criteria = com::Call(manage, "GetNewDonorCriteria");
+  EXPECT_EQ(com::Get(criteria, "MaxResults").vt(), com::VT_I2);
+  EXPECT_EQ(com::Get(criteria, "SearchString").ToString(), "");
+  EXPECT_EQ(com::Get(com::CreateObject("Donors.Donors"), "Count").ToInt32(), 0);
 }
 
 }  // namespace
