@@ -1,5 +1,5 @@
 // The donors benchmark: on a generated database (1,000,000 donors and 3,000,000 gifts unless
-// told otherwise: --donors=N --gifts=M --engines=jet,pg) it times loading one donor by id, the
+// told otherwise: --donors=N --gifts=M --engines=jet,pg; --load-only for profiling the load) it times loading one donor by id, the
 // search by a name prefix for the first 50 donors, and the aggregates refresh, each against the
 // same statements run by hand on the engine in the same run, and prints the times and ratios.
 #include <benchmark/benchmark.h>
@@ -126,6 +126,8 @@ std::vector<std::string> PgRefreshStatements(const std::string& schemaFile) {
   return out;
 }
 
+bool loadOnly = false;  // --load-only: the donor load alone (for profiling)
+
 void RunEngine(const std::string& name, donors::bench::Size size, const std::filesystem::path& dir) {
   auto app = donormodules::InstallApp();
   auto manage = com::MakeObject<donors::DonorManage>();
@@ -169,6 +171,17 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   }
   doc->OpenDataStore();
   app->document = doc;
+  struct Cleanup {  // on every way out: the raw connection, the document, the host
+    sqlite3*& raw;
+    com::ComPtr<donormodules::App>& app;
+    com::ComPtr<benivo::DocumentProvider>& doc;
+    ~Cleanup() {
+      if (raw) sqlite3_close(raw);
+      app->document = nullptr;
+      doc = nullptr;
+      benivo::modQuorvane::SetApplication(nullptr);
+    }
+  } cleanup{raw, app, doc};
   std::fflush(stdout);
   std::printf("%-4s generated %lld donors and %lld gifts in %.1f s\n", name.c_str(), static_cast<long long>(size.donors),
               static_cast<long long>(size.gifts), generation / 1000);
@@ -190,6 +203,11 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
                            for (auto id : ids) engine.query(translate(loadSql + std::to_string(id)));
                          }) / ids.size();
   Report(name, "GetDonor by id (mean of 200)", load, loadRaw);
+  if (loadOnly) {
+    for (int i = 0; i < 20; ++i)
+      for (auto id : ids) benchmark::DoNotOptimize(manage->GetDonor(id, com::Missing()));
+    return;
+  }
 
   // The search by a name prefix for the first 50 donors.
   auto search = [&](const std::string& where, const std::string& order, const Variant& searchString, bool full) {
@@ -240,10 +258,6 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     refreshRaw = std::min(refreshRaw, Millis([&] { engine.script(byHand); }));
   }
   Report(name, "RefreshDonorAggregates (best of 2)", refresh, refreshRaw);
-  if (raw) sqlite3_close(raw);
-  app->document = nullptr;
-  doc = nullptr;
-  benivo::modQuorvane::SetApplication(nullptr);
 }
 
 }  // namespace
@@ -256,6 +270,7 @@ int main(int argc, char** argv) {
     if (a.rfind("--donors=", 0) == 0) size.donors = std::stoll(a.substr(9));
     if (a.rfind("--gifts=", 0) == 0) size.gifts = std::stoll(a.substr(8));
     if (a.rfind("--engines=", 0) == 0) engines = a.substr(10);
+    if (a == "--load-only") loadOnly = true;
   }
   donormodules::RegisterDoubles();
   const auto dir = std::filesystem::temp_directory_path() / ("bv-donors-bench-" + std::to_string(::getpid()));
