@@ -163,6 +163,14 @@ TEST_F(DonorRecordTest, ExtensionsAreAttachedAndReachedThroughTheClassExtender) 
   EXPECT_EQ(com::Get(com::Get(extender, "Parent"), "ObjectType").ToString(), "Individual");
 }
 
+TEST_F(DonorRecordTest, TheExtenderCanBeReplacedAndThatMarksTheRecord) {
+  auto d = NewDonor();
+  Variant other = com::Get(NewDonor(), "Extended");
+  com::PutRef(d, "Extended", other);
+  EXPECT_EQ(com::Get(d, "Extended").RawDispatch(), other.RawDispatch());
+  EXPECT_TRUE(d->IsDirty());
+}
+
 TEST_F(DonorRecordTest, WithoutRegistrationsTheRecordHasNoExtensions) {
   auto d = NewDonor();
   EXPECT_FALSE(com::HasMember(com::Get(d, "Extended"), "DonationStats"));
