@@ -41,6 +41,338 @@ CREATE TABLE donor_list_assignedto (
   [visible] YESNO,
   [FKuserid] LONG);
 
+-- ==== Donors: the donor tables (begin). The schema-upgrade work reconciles this block with the
+-- upgrade's own definitions; the donors module reads every column named here.
+
+-- The donor row: identity, contact copies, preferences, audit, custom fields, picture.
+
+CREATE TABLE donor_donors (
+  id COUNTER PRIMARY KEY,
+  entitytype SMALLINT,
+  [profile] SMALLINT,
+  [display] TEXT(255),
+  [description] MEMO,
+  pictureext TEXT(10),
+  salutationFormal TEXT(255),
+  salutationInformal TEXT(255),
+  addresseeFormal TEXT(255),
+  addresseeInformal TEXT(255),
+  FKPrimary LONG,
+  FKAddress2 LONG,
+  FKAddress3 LONG,
+  latitude DOUBLE,
+  longitude DOUBLE,
+  FKMailing LONG,
+  FKPhone LONG,
+  FKPhone2 LONG,
+  FKPhone3 LONG,
+  FKEmail LONG,
+  FKEmail2 LONG,
+  FKEmail3 LONG,
+  emailName TEXT(255),
+  [email] TEXT(255),
+  emailName2 TEXT(255),
+  email2 TEXT(255),
+  emailName3 TEXT(255),
+  email3 TEXT(255),
+  phoneName TEXT(255),
+  [phone] TEXT(255),
+  phoneName2 TEXT(255),
+  phone2 TEXT(255),
+  phoneName3 TEXT(255),
+  phone3 TEXT(255),
+  bestTimeToContact TEXT(255),
+  bestWayToContact TEXT(255),
+  [anonymous] YESNO,
+  doNotCall SMALLINT,
+  doNotMail SMALLINT,
+  doNotEmail SMALLINT,
+  doNotSolicit SMALLINT,
+  memberSince DATETIME,
+  renewalDate DATETIME,
+  FKsource LONG,
+  FKstatus LONG,
+  FKdonortype LONG,
+  assignedTo LONG,
+  dateEntered DATETIME,
+  dateLastAction DATETIME,
+  lastActionBy LONG,
+  createdBy LONG,
+  lastAction TEXT(255),
+  [deleted] YESNO,
+  CompanyName TEXT(255),
+  fName TEXT(255),
+  mName TEXT(255),
+  lName TEXT(255),
+  [title] TEXT(255),
+  suffix TEXT(255),
+  nickname TEXT(255),
+  [gender] TEXT(255),
+  maritalStatus TEXT(255),
+  jobTitle TEXT(255),
+  department TEXT(255),
+  profession TEXT(255),
+  managerName TEXT(255),
+  assistantName TEXT(255),
+  [url] TEXT(255),
+  matchdescription TEXT(255),
+  acceptsmatch YESNO,
+  receiptgifts YESNO,
+  FKdefaultReceiptGroup LONG,
+  FKcontacttype LONG,
+  emailserviceid TEXT(255),
+  emailserviceemail TEXT(255),
+  emailservicestatus TEXT(255),
+  emailservicedatelastupdate DATETIME,
+  mailinglistdatelastupdate DATETIME,
+  facebook TEXT(255),
+  twitter TEXT(255),
+  linkedin TEXT(255),
+  grantFunder YESNO,
+  FKGrantFunderType LONG,
+  FKGrantManager LONG,
+  FKGrantWriter LONG,
+  FKGrantRating LONG,
+  [address] TEXT(255),
+  citystate TEXT(255),
+  addressName TEXT(255),
+  address1 TEXT(255),
+  address2 TEXT(255),
+  [city] TEXT(255),
+  [state] TEXT(255),
+  [country] TEXT(255),
+  [zip] TEXT(255),
+  dpbc TEXT(255),
+  addresslines2 TEXT(255),
+  citystate2 TEXT(255),
+  addressName2 TEXT(255),
+  address2line1 TEXT(255),
+  address2line2 TEXT(255),
+  city2 TEXT(255),
+  state2 TEXT(255),
+  country2 TEXT(255),
+  zip2 TEXT(255),
+  dpbc2 TEXT(255),
+  addresslines3 TEXT(255),
+  citystate3 TEXT(255),
+  addressName3 TEXT(255),
+  address3line1 TEXT(255),
+  address3line2 TEXT(255),
+  city3 TEXT(255),
+  state3 TEXT(255),
+  country3 TEXT(255),
+  zip3 TEXT(255),
+  dpbc3 TEXT(255),
+  Custom1 TEXT(255),
+  Custom2 TEXT(255),
+  Custom3 TEXT(255),
+  Custom4 TEXT(255),
+  Custom5 TEXT(255),
+  Custom6 TEXT(255),
+  Custom7 TEXT(255),
+  Custom8 TEXT(255),
+  Custom9 TEXT(255),
+  Custom10 TEXT(255),
+  Custom11 TEXT(255),
+  Custom12 TEXT(255),
+  Custom13 TEXT(255),
+  Custom14 TEXT(255),
+  Custom15 TEXT(255),
+  Custom16 TEXT(255),
+  Custom17 TEXT(255),
+  Custom18 TEXT(255),
+  Custom19 TEXT(255),
+  Custom20 TEXT(255),
+  Custom21 TEXT(255),
+  Custom22 TEXT(255),
+  Custom23 TEXT(255),
+  Custom24 TEXT(255),
+  Custom25 TEXT(255),
+  Custom50 DATETIME,
+  Custom51 DATETIME,
+  Custom52 DATETIME,
+  Custom53 DATETIME,
+  Custom54 DATETIME,
+  Custom55 DATETIME,
+  Custom56 DATETIME,
+  Custom57 DATETIME,
+  Custom58 DATETIME,
+  Custom59 DATETIME,
+  FKCustom100 LONG,
+  FKCustom101 LONG,
+  FKCustom102 LONG,
+  FKCustom103 LONG,
+  FKCustom104 LONG,
+  FKCustom105 LONG,
+  FKCustom106 LONG,
+  FKCustom107 LONG,
+  FKCustom108 LONG,
+  FKCustom109 LONG,
+  FKCustom110 LONG,
+  FKCustom111 LONG,
+  FKCustom112 LONG,
+  FKCustom113 LONG,
+  FKCustom114 LONG,
+  FKCustom115 LONG,
+  FKCustom116 LONG,
+  FKCustom117 LONG,
+  FKCustom118 LONG,
+  FKCustom119 LONG,
+  Custom150 DOUBLE,
+  Custom151 DOUBLE,
+  Custom152 DOUBLE,
+  Custom153 DOUBLE,
+  Custom154 DOUBLE,
+  Custom155 DOUBLE,
+  Custom156 DOUBLE,
+  Custom157 DOUBLE,
+  Custom158 DOUBLE,
+  Custom159 DOUBLE,
+  Custom200 CURRENCY,
+  Custom201 CURRENCY,
+  Custom202 CURRENCY,
+  Custom203 CURRENCY,
+  Custom204 CURRENCY,
+  Custom205 CURRENCY,
+  Custom206 CURRENCY,
+  Custom207 CURRENCY,
+  Custom208 CURRENCY,
+  Custom209 CURRENCY,
+  AccountingId TEXT(50),
+  Picture LONGBINARY,
+  soundex_fname TEXT(10),
+  soundex_lname TEXT(10),
+  soundex_companyname TEXT(10));
+
+CREATE TABLE donor_list_status (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+
+CREATE TABLE donor_list_source (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+
+CREATE TABLE donor_list_donortypes (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+
+CREATE TABLE donor_list_contacttypes (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+
+CREATE TABLE donor_list_receiptgroups (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+
+CREATE TABLE donor_list_custom (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+
+CREATE TABLE donor_list_group (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+
+-- Group membership and mailing lists of donors (content type 0 or -1).
+
+CREATE TABLE donor_donorgroups (
+  id COUNTER PRIMARY KEY,
+  FKdonorId LONG NOT NULL,
+  FKGroupId LONG NOT NULL);
+
+CREATE TABLE donor_list_mailinglists (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  contentType LONG,
+  [order] LONG);
+
+CREATE TABLE donor_mailing_lists (
+  id COUNTER PRIMARY KEY,
+  FKListId LONG NOT NULL,
+  FKContentId LONG NOT NULL,
+  ListGuid TEXT(50));
+
+-- The gifts as far as the donor aggregates read them; the donations work owns the full table.
+
+CREATE TABLE donor_gifts (
+  Id COUNTER PRIMARY KEY,
+  DonorId LONG NOT NULL,
+  FKCreditId LONG,
+  FKGrantId LONG,
+  FKMembershipId LONG,
+  Amount CURRENCY,
+  GiftDate DATETIME,
+  Acknowledged YESNO);
+
+-- The donor aggregates: one row per donor, kept by the aggregates refresh and update.
+
+CREATE TABLE donor_ext_aggregates (
+  FKDonorId LONG NOT NULL PRIMARY KEY,
+  FKGroupIdString MEMO,
+  GroupNameString MEMO,
+  FKMailingListIdString MEMO,
+  MailingListNameString MEMO,
+  TotalDonations CURRENCY DEFAULT 0,
+  NumberDonations LONG DEFAULT 0,
+  AverageDonation CURRENCY DEFAULT 0,
+  LargestDonation CURRENCY DEFAULT 0,
+  FirstDonationAmount CURRENCY DEFAULT 0,
+  FirstDonationDate DATETIME,
+  LastDonationAmount CURRENCY DEFAULT 0,
+  LastDonationDate DATETIME,
+  CYearTotalDonations CURRENCY DEFAULT 0,
+  CYearNumberDonations LONG DEFAULT 0,
+  PYearTotalDonations CURRENCY DEFAULT 0,
+  PYearNumberDonations LONG DEFAULT 0,
+  HasUnacknowledgedDonations YESNO);
+
+CREATE INDEX idx_donor_donors_display ON donor_donors ([display]);
+
+CREATE INDEX idx_donor_donors_lname ON donor_donors (lName, fName);
+
+CREATE INDEX idx_donor_donors_companyname ON donor_donors (CompanyName);
+
+CREATE INDEX idx_donor_donors_accountingid ON donor_donors (AccountingId);
+
+CREATE INDEX idx_donor_donors_deleted ON donor_donors ([deleted]);
+
+CREATE INDEX idx_donor_gifts_donor ON donor_gifts (DonorId, GiftDate, Id);
+
+CREATE INDEX idx_donor_donorgroups_donor ON donor_donorgroups (FKdonorId);
+
+CREATE INDEX idx_donor_mailing_lists_content ON donor_mailing_lists (FKContentId);
+
+CREATE VIEW vw_donor_summary AS SELECT d.id, d.[display], d.[deleted], a.TotalDonations, a.NumberDonations, a.LastDonationDate, a.GroupNameString FROM donor_donors AS d LEFT JOIN donor_ext_aggregates AS a ON a.FKDonorId = d.id;
+
+-- ==== Donors: the donor tables (end).
+
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_new', '1');

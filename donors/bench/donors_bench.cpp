@@ -1,0 +1,290 @@
+// The donors benchmark: on a generated database (1,000,000 donors and 3,000,000 gifts unless
+// told otherwise: --donors=N --gifts=M --engines=jet,pg; --load-only for profiling the load) it times loading one donor by id, the
+// search by a name prefix for the first 50 donors, and the aggregates refresh, each against the
+// same statements run by hand on the engine in the same run, and prints the times and ratios.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../src/AggregateStatements.h"
+#include "com/late.h"
+#include "datastore/DatastoreSQL.h"
+#include "datastore/DocumentProvider.h"
+#include "datastore/JetTemplate.h"
+#include "donormodules/DonorHost.h"
+#include "donors/DonorCriteria.h"
+#include "donors/DonorManage.h"
+#include "generator.h"
+#include "procedures/accessors.h"
+#include "sql/translator.h"
+#include "testing/pg_server.h"
+
+namespace {
+
+using com::Variant;
+using Clock = std::chrono::steady_clock;
+
+double Millis(const std::function<void()>& f) {
+  auto start = Clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The median time of one run of `f` in milliseconds, over `runs` runs.
+double Median(int runs, const std::function<void()>& f) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) times.push_back(Millis(f));
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void Report(const std::string& engine, const std::string& what, double ms, double baseline) {
+  std::printf("%-4s %-52s %10.3f ms   by hand %10.3f ms   ratio %5.2f\n", engine.c_str(), what.c_str(), ms, baseline,
+              ms / baseline);
+  std::fflush(stdout);
+}
+
+// One way of running a query by hand on the engine: all columns of all rows read as values.
+struct Engine {
+  std::function<void(const std::string&)> query;  // statement text in the engine's own dialect
+  std::function<void(const std::vector<std::string>&)> script;  // in one transaction
+};
+
+Engine SqliteEngine(sqlite3* db) {
+  Engine e;
+  e.query = [db](const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    while (sqlite3_step(st) == SQLITE_ROW)
+      for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+        switch (sqlite3_column_type(st, c)) {
+          case SQLITE_TEXT: benchmark::DoNotOptimize(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)))); break;
+          case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, c)); break;
+          default: benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+        }
+      }
+    sqlite3_finalize(st);
+  };
+  e.script = [db](const std::vector<std::string>& statements) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& s : statements) {
+      char* error = nullptr;
+      if (sqlite3_exec(db, s.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string text = error ? error : "";
+        sqlite3_free(error);
+        throw std::runtime_error(text);
+      }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  };
+  return e;
+}
+
+Engine PgEngine(testing_support::PgClient& client) {
+  Engine e;
+  e.query = [&client](const std::string& sql) { benchmark::DoNotOptimize(client.Rows(sql)); };
+  e.script = [&client](const std::vector<std::string>& statements) {
+    client.Exec("BEGIN");
+    for (const auto& s : statements) client.Exec(s);
+    client.Exec("COMMIT");
+  };
+  return e;
+}
+
+// The statements of the database's refresh procedure, from the schema description.
+std::vector<std::string> PgRefreshStatements(const std::string& schemaFile) {
+  std::ifstream in(schemaFile);
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string text = all.str();
+  auto at = text.find("<procedure id=\"sp_refresh_donor_aggregates\">");
+  auto body = text.find("AS '", at) + 4;
+  auto end = text.find("'</procedure>", body);
+  std::string sql = text.substr(body, end - body);
+  auto replace = [&](const std::string& from, const std::string& to) {
+    for (std::size_t p = 0; (p = sql.find(from, p)) != std::string::npos; p += to.size()) sql.replace(p, from.size(), to);
+  };
+  replace("''", "'");
+  replace("&gt;", ">");
+  replace("&lt;", "<");
+  replace("&amp;", "&");
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t p; (p = sql.find("; ", start)) != std::string::npos; start = p + 2) out.push_back(sql.substr(start, p - start));
+  out.push_back(sql.substr(start));
+  return out;
+}
+
+bool loadOnly = false;  // --load-only: the donor load alone (for profiling)
+
+void RunEngine(const std::string& name, donors::bench::Size size, const std::filesystem::path& dir) {
+  auto app = donormodules::InstallApp();
+  auto manage = com::MakeObject<donors::DonorManage>();
+  auto doc = com::MakeObject<benivo::DocumentProvider>();
+  const bool pg = name == "pg";
+  sqlite3* raw = nullptr;
+  std::unique_ptr<testing_support::PgClient> client;
+  const std::string schemaFile = std::string(BV_DATASTORE_DATA) + "/data-schema-sql.xml";
+  const std::string host = pg ? testing_support::PgServer::Shared().SocketDir().string() + "," +
+                                    std::to_string(testing_support::PgServer::Shared().Port())
+                              : "";
+  double generation = 0;
+  if (!pg) {
+    const std::string path = (dir / "bench.bds").string();
+    benivo::JetTemplate::Write(path);
+    generation = Millis([&] { donors::bench::GenerateJet(path, size); });
+    doc->SetDocumentType(0, true);
+    doc->Load(path, "Ada");
+    sqlite3_open(path.c_str(), &raw);
+    // Nz is a Jet function the provider adds to its connections; this one gets the same.
+    sqlite3_create_function(raw, "Nz", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            [](sqlite3_context* ctx, int, sqlite3_value** v) {
+                              sqlite3_result_value(ctx, sqlite3_value_type(v[0]) == SQLITE_NULL ? v[1] : v[0]);
+                            },
+                            nullptr, nullptr);
+  } else {
+    std::filesystem::create_directories(dir / "app" / "Data");
+    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
+      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    app->appDir = (dir / "app").string();
+    app->handler->documentType = 1;
+    auto creator = com::MakeObject<benivo::DatastoreSQL>();
+    creator->CreateDatabase("Donors Bench", host, "Ada", "postgres", "pw", false, false, com::Missing());
+    const std::string database = benivo::ConnectionManagerSQL::GetFixedName("Donors Bench");
+    generation = Millis([&] { donors::bench::GeneratePg(database, size); });
+    doc->SetDocumentType(1, true);
+    doc->Load(database, "Ada", Variant(host), Variant("postgres"), Variant("pw"));
+    client = std::make_unique<testing_support::PgClient>(database);
+    client->Exec("SET search_path = dbo, public, tsql");
+  }
+  doc->OpenDataStore();
+  app->document = doc;
+  struct Cleanup {  // on every way out: the raw connection, the document, the host
+    sqlite3*& raw;
+    com::ComPtr<donormodules::App>& app;
+    com::ComPtr<benivo::DocumentProvider>& doc;
+    ~Cleanup() {
+      if (raw) sqlite3_close(raw);
+      app->document = nullptr;
+      doc = nullptr;
+      benivo::modQuorvane::SetApplication(nullptr);
+    }
+  } cleanup{raw, app, doc};
+  std::fflush(stdout);
+  std::printf("%-4s generated %lld donors and %lld gifts in %.1f s\n", name.c_str(), static_cast<long long>(size.donors),
+              static_cast<long long>(size.gifts), generation / 1000);
+  Engine engine = pg ? PgEngine(*client) : SqliteEngine(raw);
+  auto translate = [&](const std::string& text) {
+    return pg ? sql::Translate(text, sql::Dialect::TSql, sql::Target::PostgreSQL)
+              : sql::Translate(text, sql::Dialect::Jet, sql::Target::SQLite);
+  };
+
+  // Loading one donor by id: the member against the same statement read by hand.
+  std::vector<std::int32_t> ids;
+  for (int i = 0; i < 200; ++i) ids.push_back(static_cast<std::int32_t>(1 + (static_cast<std::int64_t>(i) * 48271) % size.donors));
+  const std::string loadSql = "SELECT donor_donors.* FROM donor_donors  WHERE donor_donors.id = ";
+  manage->GetDonor(ids[0], com::Missing());  // warm the caches once
+  const double load = Median(5, [&] {
+                        for (auto id : ids) benchmark::DoNotOptimize(manage->GetDonor(id, com::Missing()));
+                      }) / ids.size();
+  const double loadRaw = Median(5, [&] {
+                           for (auto id : ids) engine.query(translate(loadSql + std::to_string(id)));
+                         }) / ids.size();
+  Report(name, "GetDonor by id (mean of 200)", load, loadRaw);
+  if (loadOnly) {
+    for (int i = 0; i < 20; ++i)
+      for (auto id : ids) benchmark::DoNotOptimize(manage->GetDonor(id, com::Missing()));
+    return;
+  }
+
+  // The search by a name prefix for the first 50 donors.
+  auto search = [&](const std::string& where, const std::string& order, const Variant& searchString, bool full) {
+    auto c = com::MakeObject<donors::DonorCriteria>();
+    c->SearchString = searchString;
+    c->CustomWhere = Variant(where);
+    c->CustomOrderBy = Variant(order);
+    c->MaxResults = Variant(50);
+    Variant list = manage->GetDonorsBySearch(Variant(static_cast<com::IDispatch*>(c.get())), Variant(full));
+    if (com::Get(list, "Count").ToInt32() == 0) throw std::runtime_error("the search found nothing");
+  };
+  const std::string prefix = "Kab";
+  const std::string where = "display LIKE 'Kab%'", order = "display";
+  const std::string prefixSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE 'Kab%') ORDER BY display";
+  const double prefixLight = Median(9, [&] { search(where, order, Variant(std::string()), false); });
+  const double prefixFull = Median(5, [&] { search(where, order, Variant(std::string()), true); });
+  const double prefixRaw = Median(9, [&] { engine.query(translate(prefixSql)); });
+  Report(name, "search 'Kab%' by display, first 50, light records", prefixLight, prefixRaw);
+  Report(name, "search 'Kab%' by display, first 50, full records", prefixFull, prefixRaw);
+  const std::string containsSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE '%Kab%')";
+  // A name prefix as a range over the display name: the form an index serves on both engines.
+  const std::string range = "display >= 'Kab' AND display < 'Kac'";
+  const std::string rangeSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (" + range + ") ORDER BY display";
+  const double rangeLight = Median(9, [&] { search(range, order, Variant(std::string()), false); });
+  const double rangeFull = Median(5, [&] { search(range, order, Variant(std::string()), true); });
+  const double rangeRaw = Median(9, [&] { engine.query(translate(rangeSql)); });
+  Report(name, "search 'Kab'..'Kac' by display, first 50, light records", rangeLight, rangeRaw);
+  Report(name, "search 'Kab'..'Kac' by display, first 50, full records", rangeFull, rangeRaw);
+  const double contains = Median(5, [&] { search("", "", Variant(prefix), false); });
+  const double containsRaw = Median(5, [&] { engine.query(translate(containsSql)); });
+  Report(name, "search string 'Kab' (anywhere), first 50, light", contains, containsRaw);
+
+  // The aggregates refresh: the member against the same statements run by hand.
+  std::vector<std::string> byHand;
+  if (pg) {
+    byHand = PgRefreshStatements(schemaFile);
+  } else {
+    for (const auto& s : donors::aggregates::JetRefresh()) byHand.push_back(translate(s));
+  }
+  Variant show(false);
+  double refresh = 1e18, refreshRaw = 1e18;
+  for (int round = 0; round < 2; ++round) {
+    refresh = std::min(refresh, Millis([&] {
+                         if (!manage->RefreshDonorAggregates(show, Variant(false)).ToBool())
+                           throw std::runtime_error("the refresh failed: " +
+                                                    (app->shell->errors.empty() ? "" : app->shell->errors.back().message));
+                       }));
+    refreshRaw = std::min(refreshRaw, Millis([&] { engine.script(byHand); }));
+  }
+  Report(name, "RefreshDonorAggregates (best of 2)", refresh, refreshRaw);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  donors::bench::Size size;
+  std::string engines = "jet,pg";
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.rfind("--donors=", 0) == 0) size.donors = std::stoll(a.substr(9));
+    if (a.rfind("--gifts=", 0) == 0) size.gifts = std::stoll(a.substr(8));
+    if (a.rfind("--engines=", 0) == 0) engines = a.substr(10);
+    if (a == "--load-only") loadOnly = true;
+  }
+  donormodules::RegisterDoubles();
+  const auto dir = std::filesystem::temp_directory_path() / ("bv-donors-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  int status = 0;
+  for (const char* engine : {"jet", "pg"}) {
+    if (engines.find(engine) == std::string::npos) continue;
+    try {
+      RunEngine(engine, size, dir / engine);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", engine, e.what());
+      status = 1;
+    }
+  }
+  std::filesystem::remove_all(dir);
+  return status;
+}

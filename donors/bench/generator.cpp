@@ -1,0 +1,84 @@
+// The data generator (see generator.h): one set-based statement per table on each engine, with
+// the engine's own row source (a recursive common table expression on SQLite,
+// generate_series on PostgreSQL), in one transaction, then the planner's statistics.
+#include "generator.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include "testing/pg_server.h"
+
+namespace donors::bench {
+
+namespace {
+
+void Run(sqlite3* db, const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string text = error ? error : "unknown error";
+    sqlite3_free(error);
+    throw std::runtime_error("generator: " + text + " in " + sql.substr(0, 120));
+  }
+}
+
+std::string Rows(std::int64_t n) {
+  return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) + ") ";
+}
+
+}  // namespace
+
+void GenerateJet(const std::string& path, Size size) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("generator: cannot open " + path);
+  try {
+    Run(db, "PRAGMA synchronous = OFF");
+    Run(db, "BEGIN");
+    Run(db, "INSERT INTO donor_list_status (\"value\", visible) VALUES ('Active', -1)");
+    for (int g = 1; g <= 10; ++g) Run(db, "INSERT INTO donor_list_group (\"value\") VALUES ('Group " + std::to_string(g) + "')");
+    const std::string n = std::to_string(size.donors);
+    Run(db, Rows(size.donors) +
+                "INSERT INTO donor_donors (entitytype, profile, display, fName, lName, city, state, zip, FKstatus, deleted, "
+                "dateEntered, FKsource, FKdonortype, Custom1, Custom150, CompanyName) "
+                "SELECT 0, i % 2 * 0, l || ', ' || f, f, l, 'City ' || (i % 500), 'ST', printf('%05d', i % 99999), 1, "
+                "CASE WHEN i % 50 = 0 THEN -1 ELSE 0 END, 40000 + i % 5000, 1, 1, 'note ' || i, i * 0.5, "
+                "CASE WHEN i % 10 = 0 THEN 'Company ' || i ELSE NULL END FROM (SELECT i, char(65 + i % 26) || "
+                "char(97 + (i / 26) % 26) || char(97 + (i / 676) % 26) || 'son' AS l, 'First' || (i % 997) AS f FROM n)");
+    Run(db, Rows(size.gifts) +
+                "INSERT INTO donor_gifts (DonorId, Amount, GiftDate, Acknowledged) SELECT 1 + (i * 7919) % " + n +
+                ", 10 + i % 200, 42000 + i % 3000, CASE WHEN i % 10 = 0 THEN 0 ELSE -1 END FROM n");
+    Run(db, Rows(size.donors / 3) + "INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) SELECT i * 3, 1 + i % 10 FROM n");
+    Run(db, "COMMIT");
+    Run(db, "ANALYZE");
+  } catch (...) {
+    sqlite3_close(db);
+    throw;
+  }
+  sqlite3_close(db);
+}
+
+void GeneratePg(const std::string& database, Size size) {
+  testing_support::PgClient client(database);
+  client.Exec("SET search_path = dbo, public, tsql");  // where the provider keeps the tables
+  const std::string n = std::to_string(size.donors);
+  client.Exec("BEGIN");
+  client.Exec("INSERT INTO donor_list_status (value, visible) VALUES ('Active', 1)");
+  client.Exec("INSERT INTO donor_list_group (value) SELECT 'Group ' || g FROM generate_series(1, 10) g");
+  client.Exec(
+      "INSERT INTO donor_donors (entitytype, profile, display, fname, lname, city, state, zip, fkstatus, deleted, "
+      "dateentered, fksource, fkdonortype, custom1, custom150, companyname) "
+      "SELECT 0, 0, l || ', ' || f, f, l, 'City ' || (i % 500), 'ST', lpad((i % 99999)::text, 5, '0'), 1, "
+      "CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END, timestamp '2009-07-06' + (i % 5000) * interval '1 day', 1, 1, "
+      "'note ' || i, i * 0.5, CASE WHEN i % 10 = 0 THEN 'Company ' || i END FROM (SELECT i, chr(65 + (i % 26)::int) || "
+      "chr(97 + ((i / 26) % 26)::int) || chr(97 + ((i / 676) % 26)::int) || 'son' AS l, 'First' || (i % 997) AS f "
+      "FROM generate_series(1::bigint, " + n + ") i) s");
+  client.Exec("INSERT INTO donor_gifts (donorid, amount, giftdate, acknowledged) SELECT 1 + (i * 7919) % " + n +
+              ", 10 + i % 200, timestamp '2014-12-27' + (i % 3000) * interval '1 day', CASE WHEN i % 10 = 0 THEN 0 ELSE 1 END "
+              "FROM generate_series(1::bigint, " + std::to_string(size.gifts) + ") i");
+  client.Exec("INSERT INTO donor_donorgroups (fkdonorid, fkgroupid) SELECT i * 3, 1 + i % 10 FROM generate_series(1, " +
+              std::to_string(size.donors / 3) + ") i");
+  client.Exec("COMMIT");
+  client.Exec("ANALYZE");
+}
+
+}  // namespace donors::bench

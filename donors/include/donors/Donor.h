@@ -1,0 +1,125 @@
+// Donor: the in-memory record of one donor — the typed members of its row of donor_donors (the
+// member table of DonorFields.h), its class extensions, its change tracking and history-entry
+// template, its related collections loaded on first use, and its picture. The donor manager
+// makes records; pages and modules read and set them by member name; the save routines read
+// them back through the module-internal members below, which are not on the dispatch interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace donors {
+
+class Donor : public com::Object {
+ public:
+  // Creation: makes the class extender, attaches the registered donor extensions
+  // (App.Modules.Benivo.Donors.DonorExtensions; one that fails is skipped) and sets
+  // HistoryRecord. Fails when the registrations cannot be reached.
+  static com::ComPtr<Donor> Create();
+
+  // ---- typed members by table index ----
+  const com::Variant& Field(std::size_t index) const { return fields_[index]; }
+  // Converts to the member's type, stores, keeps a sound-alike key where the member has one,
+  // then marks the record changed. On a failed conversion nothing changes.
+  void SetField(std::size_t index, const com::Variant& value);
+  // By member name: the Field of that member; raises 438 for a name that is no typed member.
+  com::Variant GetByName(std::string_view name) const;
+  void SetByName(std::string_view name, const com::Variant& value);
+
+  // ---- identity and state ----
+  std::string ObjectType() const { return "Individual"; }
+  bool IsNew() const { return isNew_; }
+  void SetIsNew(bool v) { isNew_ = v; }
+  bool IsDirty() const { return isDirty_; }
+  void SetIsDirty(bool v) { isDirty_ = v; }
+  bool HistoryRecord() const { return historyRecord_; }
+  void SetHistoryRecord(bool v) { historyRecord_ = v; }
+  com::Variant HistoryEntry();
+  com::Variant Extended() const { return com::Variant(extender_); }
+  void SetExtended(const com::Variant& extender);
+  std::int32_t Id() const { return Field(idIndex_).ToInt32(); }
+
+  // A light record holds only some of its row's columns (the small donor, duplicates, the light
+  // search, the deleted list). It is never saved over the stored row: the save routines refuse
+  // or reload a partial record first.
+  bool IsPartial() const { return partial_; }
+  void SetPartial(bool v) { partial_ = v; }
+
+  // ---- module-internal setters and keys ----
+  void SetPictureExtension(const com::Variant& value);
+  void SetPictureLoaded(const com::Variant& value);
+  // Sets the picture from field.Value unless that is Null; marks the record changed either way.
+  void SetPictureFromField(const com::Variant& field);
+  void SetEmailServiceDateLastUpdate(const com::Variant& value);
+  void SetMailingListDateLastUpdate(const com::Variant& value);
+  const std::string& FNameSoundex() const { return soundexFName_; }
+  const std::string& LNameSoundex() const { return soundexLName_; }
+  const std::string& CompanyNameSoundex() const { return soundexCompany_; }
+  com::Variant Picture() const;  // a copy of the bytes
+  const std::vector<std::uint8_t>& PictureBytes() const { return picture_; }
+
+  // ---- related collections and groups, loaded on first use ----
+  com::Variant Addresses();
+  com::Variant Phones();
+  com::Variant EmailAddresses();
+  bool AddressesLoaded() const { return !addresses_.IsEmpty(); }
+  bool PhonesLoaded() const { return !phones_.IsEmpty(); }
+  bool EmailAddressesLoaded() const { return !emails_.IsEmpty(); }
+  bool RelationshipsLoaded() const { return !relationships_.IsEmpty(); }
+  com::Variant Relationships();
+  void AddToGroup(const com::Variant& groupId);
+  void RemoveFromGroup(const com::Variant& groupId);
+  com::Variant Groups();
+  com::Variant Grants();
+  com::Variant Memberships();
+  com::Variant RecurringDonationProfiles();
+  bool GroupsLoaded() const { return !groups_.IsEmpty(); }
+  void LoadGroups();
+  com::Variant LoadedGroups() const { return groups_.IsEmpty() ? com::Variant::Nothing() : groups_; }
+
+  // ---- picture ----
+  void SetPicture(const std::string& imagePath);
+  std::string GetPicture(const com::Variant& imagePath, const com::Variant& dimension);
+  std::int32_t PictureType() const;
+  std::int16_t PictureDimension() const { return 100; }
+  void SavePicture();
+  bool PicturePending() const { return picturePending_; }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Donor"; }
+
+ protected:
+  Donor();
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override;
+
+ private:
+  static constexpr com::DISPID kFirstFieldId = 1000;
+  void MarkDirty() { isDirty_ = true; }
+  // Stores `value` (already of the member's kind) and keeps the member's sound-alike key.
+  void Store(std::size_t index, com::Variant&& value);
+  com::Variant GetList(com::Variant& cache, const char* progId, const char* member, bool asLong);
+  com::Variant ModuleSearch(com::Variant& cache, const char* module, const char* manager, const char* newCriteria,
+                            const char* search, const std::string& orderBy);
+  std::string Placeholder(std::int32_t profile) const;
+
+  std::vector<com::Variant> fields_;
+  std::size_t idIndex_ = 0;
+  com::ComPtr<com::IDispatch> extender_;
+  com::Variant historyEntry_;
+  bool isNew_ = false, isDirty_ = false, historyRecord_ = true, partial_ = false;
+  std::string soundexFName_, soundexLName_, soundexCompany_;
+  std::vector<std::uint8_t> picture_;
+  // Caches of the related collections: Empty until loaded.
+  com::Variant addresses_, phones_, emails_, relationships_, groups_, groupCopy_, grants_, memberships_, recurring_;
+  bool picturePending_ = false;
+  std::string pendingPath_;
+};
+
+}  // namespace donors

@@ -1,0 +1,98 @@
+// The Jet statements of the donor aggregates (see AggregateStatements.h). The refresh makes
+// every row again from grouped reads, one pass over each table; the update of one donor reads
+// only that donor's rows. Values enter as numbers and dates through the SQL literal helper.
+#include "AggregateStatements.h"
+
+#include "com/convert.h"
+#include "procedures/clock.h"
+#include "procedures/common.h"
+
+namespace donors::aggregates {
+
+namespace {
+
+// The first days of this year and the last, as day numbers of today's date.
+std::string YearStart(int back) {
+  com::DateParts p = com::PartsFromDate(benivo::clock::Today());
+  com::DateParts start;
+  start.year = p.year - back;
+  start.month = 1;
+  start.day = 1;
+  double days = 0;
+  com::DateFromParts(start, days);
+  return benivo::modCommon::VToSQL(com::Variant(com::Date{days}), benivo::icDATE);
+}
+
+std::string GivingSubquery(const std::string& expression, const std::string& donor, const std::string& extra = "") {
+  return "(SELECT " + expression + " FROM donor_gifts AS g WHERE g.DonorId = " + donor + extra + ")";
+}
+
+// Nz sits inside each scalar subquery: an aggregate over no rows still gives one row.
+std::string FirstAmount(const std::string& donor, const char* order) {
+  return "(SELECT Nz(Max(f.Amount), 0) FROM (SELECT TOP 1 g.Amount FROM donor_gifts AS g WHERE g.DonorId = " + donor +
+         " ORDER BY " + order + ") AS f)";
+}
+
+const std::string kGroupIds = "SELECT dg.FKdonorId, group_concat(dg.FKGroupId, ',') AS Ids, group_concat(lg.[value], ', ') AS Names "
+                              "FROM donor_donorgroups AS dg INNER JOIN donor_list_group AS lg ON lg.id = dg.FKGroupId";
+const std::string kMailing = "SELECT m.FKContentId, group_concat(m.FKListId, ',') AS Ids, group_concat(ll.[value], ', ') AS Names "
+                             "FROM donor_mailing_lists AS m INNER JOIN donor_list_mailinglists AS ll ON ll.id = m.FKListId "
+                             "WHERE ll.contentType IN (-1, 0)";
+
+}  // namespace
+
+std::vector<std::string> JetRefresh() {
+  const std::string cy = "g.GiftDate >= " + YearStart(0);
+  const std::string py = "g.GiftDate >= " + YearStart(1) + " AND g.GiftDate < " + YearStart(0);
+  return {
+      "DELETE FROM donor_ext_aggregates",
+      "INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations, NumberDonations, AverageDonation, LargestDonation, "
+      "FirstDonationDate, LastDonationDate, CYearTotalDonations, CYearNumberDonations, PYearTotalDonations, "
+      "PYearNumberDonations, HasUnacknowledgedDonations, FirstDonationAmount, LastDonationAmount, FKGroupIdString, "
+      "GroupNameString, FKMailingListIdString, MailingListNameString) "
+      "SELECT d.id, Nz(s.Total, 0), Nz(s.Num, 0), Nz(s.Average, 0), Nz(s.Largest, 0), s.FirstDate, s.LastDate, "
+      "Nz(s.CYTotal, 0), Nz(s.CYNum, 0), Nz(s.PYTotal, 0), Nz(s.PYNum, 0), IIf(Nz(s.Unack, 0) > 0, True, False), " +
+          FirstAmount("d.id", "g.GiftDate, g.Id") + ", " + FirstAmount("d.id", "g.GiftDate DESC, g.Id DESC") +
+          ", Nz(gr.Ids, ''), Nz(gr.Names, ''), Nz(ml.Ids, ''), Nz(ml.Names, '') "
+          "FROM ((donor_donors AS d LEFT JOIN (SELECT g.DonorId, Sum(g.Amount) AS Total, Count(*) AS Num, "
+          "Avg(g.Amount) AS Average, Max(g.Amount) AS Largest, Min(g.GiftDate) AS FirstDate, Max(g.GiftDate) AS LastDate, "
+          "Sum(IIf(" + cy + ", g.Amount, 0)) AS CYTotal, Sum(IIf(" + cy + ", 1, 0)) AS CYNum, "
+          "Sum(IIf(" + py + ", g.Amount, 0)) AS PYTotal, Sum(IIf(" + py + ", 1, 0)) AS PYNum, "
+          "Sum(IIf(g.Acknowledged = False, 1, 0)) AS Unack FROM donor_gifts AS g GROUP BY g.DonorId) AS s "
+          "ON s.DonorId = d.id) LEFT JOIN (" + kGroupIds + " GROUP BY dg.FKdonorId) AS gr ON gr.FKdonorId = d.id) "
+          "LEFT JOIN (" + kMailing + " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = d.id"};
+}
+
+std::vector<std::string> JetUpdate(std::int32_t donorId, bool group, bool giving, bool mailingLists) {
+  const std::string id = std::to_string(donorId);
+  std::vector<std::string> out;
+  out.push_back("INSERT INTO donor_ext_aggregates (FKDonorId) SELECT d.id FROM donor_donors AS d WHERE d.id = " + id +
+                " AND NOT EXISTS (SELECT x.FKDonorId FROM donor_ext_aggregates AS x WHERE x.FKDonorId = d.id)");
+  const std::string where = " WHERE FKDonorId = " + id;
+  if (giving) {
+    const std::string cy = " AND g.GiftDate >= " + YearStart(0);
+    const std::string py = " AND g.GiftDate >= " + YearStart(1) + " AND g.GiftDate < " + YearStart(0);
+    out.push_back(
+        "UPDATE donor_ext_aggregates SET TotalDonations = " + GivingSubquery("Nz(Sum(g.Amount), 0)", id) +
+        ", NumberDonations = " + GivingSubquery("Count(*)", id) + ", AverageDonation = " +
+        GivingSubquery("Nz(Avg(g.Amount), 0)", id) + ", LargestDonation = " + GivingSubquery("Nz(Max(g.Amount), 0)", id) +
+        ", FirstDonationDate = " + GivingSubquery("Min(g.GiftDate)", id) + ", LastDonationDate = " +
+        GivingSubquery("Max(g.GiftDate)", id) + ", CYearTotalDonations = " + GivingSubquery("Nz(Sum(g.Amount), 0)", id, cy) +
+        ", CYearNumberDonations = " + GivingSubquery("Count(*)", id, cy) + ", PYearTotalDonations = " +
+        GivingSubquery("Nz(Sum(g.Amount), 0)", id, py) + ", PYearNumberDonations = " + GivingSubquery("Count(*)", id, py) +
+        ", HasUnacknowledgedDonations = " + GivingSubquery("IIf(Count(*) > 0, True, False)", id, " AND g.Acknowledged = False") +
+        ", FirstDonationAmount = " + FirstAmount(id, "g.GiftDate, g.Id") +
+        ", LastDonationAmount = " + FirstAmount(id, "g.GiftDate DESC, g.Id DESC") + where);
+  }
+  if (group)
+    out.push_back("UPDATE donor_ext_aggregates SET FKGroupIdString = (SELECT Nz(Max(q.Ids), '') FROM (" + kGroupIds +
+                  " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q), GroupNameString = (SELECT Nz(Max(q.Names), '') FROM (" +
+                  kGroupIds + " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q)" + where);
+  if (mailingLists)
+    out.push_back("UPDATE donor_ext_aggregates SET FKMailingListIdString = (SELECT Nz(Max(q.Ids), '') FROM (" + kMailing +
+                  " AND m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q), MailingListNameString = (SELECT Nz(Max(q.Names), '') FROM (" +
+                  kMailing + " AND m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q)" + where);
+  return out;
+}
+
+}  // namespace donors::aggregates

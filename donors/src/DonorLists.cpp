@@ -1,0 +1,309 @@
+// The donor manager's lists and searches: the small donor, the deleted donors, all donors, the
+// search by criteria through the host's item list, the duplicate search and the display names
+// of an accounting id. Light records (every list but the full loads) are marked partial and
+// handed out clean, so that no save can write their missing columns over the stored row.
+#include "Host.h"
+#include "RowReader.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "donors/Donor.h"
+#include "donors/DonorCriteria.h"
+#include "donors/DonorFields.h"
+#include "donors/DonorManage.h"
+#include "donors/Donors.h"
+#include "procedures/common.h"
+
+namespace donors {
+
+namespace {
+
+using benivo::modCommon::VToSQL;
+
+std::string Trim(const std::string& s) {
+  auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string Text(const com::Variant& v) {
+  return v.IsMissing() || v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
+}
+
+// Copies the named columns, in order, into the members of the same index list, skipping Nulls.
+struct Copy {
+  const char* column;
+  const char* member;
+};
+void CopyColumns(RowReader& rows, Donor& donor, std::initializer_list<Copy> copies) {
+  for (const auto& c : copies) {
+    com::Variant value = rows.Value(c.column);
+    if (!value.IsNull()) donor.SetField(*DonorFieldIndex(c.member), value);
+  }
+}
+
+com::Variant AsVariant(const com::ComPtr<Donor>& d) { return com::Variant(static_cast<com::IDispatch*>(d.get())); }
+com::Variant AsVariant(const com::ComPtr<Donors>& d) { return com::Variant(static_cast<com::IDispatch*>(d.get())); }
+
+void MakeLight(Donor& donor) {
+  donor.SetIsNew(false);
+  donor.SetPartial(true);
+  donor.SetIsDirty(false);
+}
+
+// "%" + the criterion without outer blanks + "%", as a quoted text literal.
+std::string Pattern(const std::string& criterion) {
+  return VToSQL(com::Variant("%" + Trim(criterion) + "%"), benivo::icSTRING);
+}
+
+}  // namespace
+
+com::Variant DonorManage::GetSmallDonor(std::int32_t id) {
+  try {
+    RowReader rows(com::Call(host::Document(), "GetDataSet",
+                             std::string("SELECT id, profile, entitytype, display, JobTitle, FKmailing, FKemail, FKphone, "
+                                         "lname, fname FROM donor_donors ") +
+                                 " WHERE id = " + VToSQL(com::Variant(id), benivo::icNUMBER)));
+    if (rows.AtEnd()) return com::Variant::Nothing();
+    auto donor = Donor::Create();
+    donor->SetField(Ids().id, rows.Value("id"));
+    CopyColumns(rows, *donor,
+                {{"profile", "Profile"}, {"entitytype", "EntityType"}, {"display", "Display"}, {"FKmailing", "FKmailing"},
+                 {"FKphone", "FKphone"}, {"FKemail", "FKemail"}, {"JobTitle", "JobTitle"}, {"lname", "LName"},
+                 {"fname", "FName"}});
+    MakeLight(*donor);
+    rows.Close();
+    return AsVariant(donor);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetSmallDonor", e);
+    return {};
+  }
+}
+
+com::Variant DonorManage::GetDeletedDonors(const com::Variant& maximumRows) {
+  try {
+    const std::int32_t max = maximumRows.IsMissing() ? 0 : maximumRows.ToInt32();
+    const std::string limit = max > 0 ? "TOP " + std::to_string(max) : "";
+    const std::string sql =
+        "SELECT " + limit +
+        " donor_donors.Id, donor_donors.profile, donor_donors.display, donor_donors.address, donor_donors.citystate, "
+        "donor_donors.emailserviceid, donor_donors.emailserviceemail, donor_donors.emailservicestatus, "
+        "donor_donors.emailservicedatelastupdate, donor_donors.mailinglistdatelastupdate "
+        "FROM donor_donors WHERE donor_donors.deleted = " +
+        VToSQL(com::Variant(true), benivo::icBOOLEAN) + " " + "ORDER BY donor_donors.Display, donor_donors.Id ";
+    RowReader rows(com::Call(host::Document(), "GetDataSet", sql));
+    if (rows.AtEnd()) return com::Variant::Nothing();
+    auto list = com::MakeObject<Donors>();
+    const std::size_t c[10] = {rows.Column("Id"),         rows.Column("profile"),
+                               rows.Column("display"),    rows.Column("address"),
+                               rows.Column("citystate"),  rows.Column("emailserviceid"),
+                               rows.Column("emailserviceemail"), rows.Column("emailservicestatus"),
+                               rows.Column("emailservicedatelastupdate"), rows.Column("mailinglistdatelastupdate")};
+    const char* members[8] = {"id", "Profile", "Display", "Address", "CityState", "EmailServiceId", "EmailServiceEmail",
+                              "EmailServiceStatus"};
+    for (; !rows.AtEnd(); rows.MoveNext()) {
+      auto donor = Donor::Create();
+      for (int i = 0; i < 8; ++i) {
+        com::Variant v = rows.Value(c[i]);
+        if (!v.IsNull()) donor->SetField(*DonorFieldIndex(members[i]), v);
+      }
+      if (com::Variant v = rows.Value(c[8]); !v.IsNull()) donor->SetEmailServiceDateLastUpdate(v);
+      if (com::Variant v = rows.Value(c[9]); !v.IsNull()) donor->SetMailingListDateLastUpdate(v);
+      MakeLight(*donor);
+      list->AddUnderId(AsVariant(donor), donor->Id());
+    }
+    rows.Close();
+    return AsVariant(list);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetDeletedDonors", e);
+    return {};
+  }
+}
+
+com::Variant DonorManage::GetDonors(com::Variant& includeDeleted) {
+  try {
+    auto list = com::MakeObject<Donors>();
+    const bool all = !includeDeleted.IsMissing() && includeDeleted.ToBool();
+    const std::string filter =
+        all ? "" : " AND donor_donors.deleted = " + VToSQL(com::Variant(false), benivo::icBOOLEAN);
+    RowReader rows(com::Call(host::Document(), "GetDataSet", "SELECT donor_donors.Id FROM donor_donors WHERE 1=1 " + filter));
+    std::vector<std::int32_t> ids;
+    const std::size_t idColumn = rows.AtEnd() ? 0 : rows.Column("Id");
+    for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(idColumn).ToInt32());
+    rows.Close();
+    // Whole donors, a few hundred to a statement rather than one statement each.
+    for (const auto& donor : LoadDonors(ids)) list->AddUnderId(AsVariant(donor), donor->Id());
+    return AsVariant(list);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetDonors", e);
+    return {};
+  }
+}
+
+com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, const com::Variant& fillDonor) {
+  try {
+    const bool full = fillDonor.IsMissing() ? true : fillDonor.ToBool();
+    const com::Variant& given = searchClass.Deref();
+    if (!given.IsObject() || given.IsNothing()) {
+      host::ErrorUnexpected("The GetDonorsBySearch method requires a valid search class", com::Missing());
+      return com::Variant::Nothing();
+    }
+    auto* criteria = dynamic_cast<DonorCriteria*>(given.RawDispatch());
+    if (!criteria) com::Raise(13, "DonorManage", "Type mismatch");
+
+    com::Variant list = com::Get(com::Get(host::App(), "Utils"), "NewItemList");
+    const std::int32_t max = criteria->MaxResults.IsEmpty() ? 0 : criteria->MaxResults.ToInt32();
+    // An item list without a row limit of its own gets the limit in its base statement.
+    const bool ownLimit = com::HasMember(list, "RecordLimit");
+    com::Put(list, "BaseQuery",
+             std::string(max > 0 && !ownLimit ? "SELECT TOP " + std::to_string(max) + " id, display FROM donor_donors"
+                                              : "SELECT id, display FROM donor_donors"));
+    const std::string search = Text(criteria->SearchString);
+    if (!Trim(search).empty()) {
+      std::string pattern = search;
+      for (char& ch : pattern)
+        if (ch == ' ') ch = '%';
+      com::Call(list, "appendfilter", "display LIKE " + VToSQL(com::Variant("%" + pattern + "%"), benivo::icSTRING));
+    }
+    if (!Trim(criteria->CompanyName).empty())
+      com::Call(list, "appendfilter", "companyname LIKE " + VToSQL(com::Variant(criteria->CompanyName), benivo::icSTRING));
+    if (max > 0 && ownLimit) com::Put(list, "RecordLimit", max);
+    // The two fragments are the calling module's own SQL (see DonorCriteria.h), used as given.
+    if (const std::string where = Text(criteria->CustomWhere); !Trim(where).empty()) com::Put(list, "baseFilter", where);
+    if (const std::string order = Text(criteria->CustomOrderBy); !Trim(order).empty()) com::Put(list, "BaseSort", order);
+
+    auto result = com::MakeObject<Donors>();
+    RowReader rows(com::Get(list, "Recordset"));
+    std::vector<std::int32_t> ids;
+    if (!rows.AtEnd()) {
+      const std::size_t idColumn = rows.Column("Id"), displayColumn = rows.Column("display");
+      for (; !rows.AtEnd(); rows.MoveNext()) {
+        const std::int32_t id = rows.Value(idColumn).ToInt32();
+        if (full) {
+          ids.push_back(id);
+        } else {
+          auto donor = Donor::Create();
+          donor->SetField(Ids().id, com::Variant(id));
+          donor->SetField(Ids().Display, rows.Value(displayColumn));
+          MakeLight(*donor);
+          result->AddUnderId(AsVariant(donor), id);
+        }
+      }
+    }
+    // Whole donors in the search's order, a few hundred to a statement.
+    for (const auto& donor : LoadDonors(ids)) result->AddUnderId(AsVariant(donor), donor->Id());
+    rows.Close();
+    return AsVariant(result);
+  } catch (const com::ComError& e) {
+    host::ErrorUnexpected("GetDonorsBySearch could not be executed err=" + e.description() + ")");
+    return {};
+  }
+}
+
+com::Variant DonorManage::GetDonorNameForAccountingID(const com::Variant& accountingId, const com::Variant& pNameFormat,
+                                                      com::Variant& donorDisplay, com::Variant& donorFriendlyDisplay) {
+  bool found = false;
+  try {
+    RowReader rows(com::Call(host::Document(), "GetDataSet",
+                             "SELECT donor_donors.Display, donor_donors.CompanyName, donor_donors.fName, "
+                             "donor_donors.lName, donor_donors.profile FROM donor_donors WHERE donor_donors.AccountingId = " +
+                                 VToSQL(accountingId, benivo::icSTRING)));
+    if (rows.AtEnd()) return com::Variant(false);
+    found = true;
+    const std::string first = Trim(Text(rows.Value("fName"))), last = Trim(Text(rows.Value("lName")));
+    const std::string display = Text(rows.Value("Display")), company = Text(rows.Value("CompanyName"));
+    const std::int32_t profile = rows.Value("profile").IsNull() ? -1 : rows.Value("profile").ToInt32();
+    if (Text(pNameFormat) == "DisplayName") {
+      donorFriendlyDisplay = com::Variant(display);
+      donorDisplay = com::Variant(display);
+    } else {
+      auto name = [&](const std::string& a, const std::string& b, const char* joint) -> std::string {
+        if (profile == 1 && !Trim(company).empty()) return company;
+        if (profile == 0 && (!a.empty() || !b.empty())) {
+          if (b.empty()) return a;
+          return a.empty() ? b : a + joint + b;
+        }
+        return display;
+      };
+      donorFriendlyDisplay = com::Variant(name(first, last, " "));
+      donorDisplay = com::Variant(name(last, first, ", "));
+    }
+    rows.Close();
+    return com::Variant(true);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetDonorNameForAccountingID", e);
+    return com::Variant(found);
+  }
+}
+
+com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::string& criteria1,
+                                        const com::Variant& criteria2, const com::Variant& criteria3,
+                                        const com::Variant& criteria4) {
+  try {
+    if (profileType != 0 && profileType != 1) return {};
+    auto list = com::MakeObject<Donors>();
+    const std::string c1 = Trim(criteria1), c2 = Trim(Text(criteria2)), c3 = Trim(Text(criteria3));
+    // A criterion left empty takes no part: an empty pattern would match every donor.
+    std::string where;
+    if (profileType == 0) {
+      std::string names;
+      if (!c1.empty()) names = "(fName like " + Pattern(c1) + " OR nickname like " + Pattern(c1) + ")";
+      if (!c2.empty()) names += (names.empty() ? "" : " AND ") + std::string("(lName like ") + Pattern(c2) + ")";
+      if (!names.empty()) where = "(" + names + ")";
+      if (!c3.empty()) where += (where.empty() ? "" : " OR ") + std::string("(display like ") + Pattern(c3) + ")";
+    } else if (!c1.empty()) {
+      // The organisation's own name is its company name; an organisation record (profile 1)
+      // also matches by the name it is displayed under.
+      where = "(dd.CompanyName like " + Pattern(c1) + ") OR (dd.display like " + Pattern(c1) + " AND dd.profile = 1)";
+    }
+    if (where.empty()) return AsVariant(list);
+
+    const bool individual = profileType == 0;
+    const std::string sql =
+        std::string(individual ? "SELECT DISTINCT dls.value AS status, dd.id, dd.profile, dd.entitytype, dd.display, "
+                                 "dd.citystate, dd.fkstatus, dd.deleted, dd.fname, dd.lname, dd.gender, dd.maritalstatus "
+                               : "SELECT DISTINCT dls.value AS status, dd.id, dd.profile, dd.display, dd.citystate, "
+                                 "dd.fkstatus, dd.deleted, dd.state ") +
+        "FROM (donor_donors dd INNER JOIN donor_list_status AS dls ON dd.FKstatus=dls.id) WHERE (" + where + ")" +
+        (individual ? " ORDER BY lname ASC" : " ORDER BY dd.state ASC");
+    RowReader rows(com::Call(host::Document(), "GetDataSet", sql, std::int32_t{3}));
+    for (; !rows.AtEnd(); rows.MoveNext()) {
+      auto donor = Donor::Create();
+      donor->SetField(Ids().id, rows.Value("id"));
+      // A Null profile or entity type keeps the default rather than failing the whole list.
+      CopyColumns(rows, *donor, {{"profile", "Profile"}});
+      if (individual) {
+        CopyColumns(rows, *donor,
+                    {{"entitytype", "EntityType"}, {"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"},
+                     {"Deleted", "Deleted"}, {"fName", "FName"}, {"lName", "LName"}, {"gender", "Gender"},
+                     {"maritalstatus", "MaritalStatus"}});
+      } else {
+        CopyColumns(rows, *donor,
+                    {{"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"}, {"Deleted", "Deleted"}});
+      }
+      MakeLight(*donor);
+      list->AddUnderId(AsVariant(donor), donor->Id());
+    }
+    rows.Close();
+    return AsVariant(list);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetDonorDupes", e);
+    return {};
+  }
+}
+
+std::int32_t DonorManage::GetDonorDupesCount(std::int16_t profileType, const std::string& criteria1,
+                                             const com::Variant& criteria2, const com::Variant& criteria3,
+                                             const com::Variant& criteria4) {
+  std::int16_t kind;
+  if (profileType == 0 || profileType == 3)
+    kind = 0;
+  else if (profileType == 1)
+    kind = 1;
+  else
+    return 0;
+  com::Variant list = GetDonorDupes(kind, criteria1, criteria2, criteria3, criteria4);
+  return com::Get(list, "Count").ToInt32();  // no collection: the error goes to the caller
+}
+
+}  // namespace donors

@@ -1,0 +1,253 @@
+// The donor manager's lists and searches: the small donor, deleted donors, all donors, the
+// search criteria through the item list, the duplicate search rules, the accounting-id names
+// and the new donor with the organisation's defaults.
+#include <gtest/gtest.h>
+
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "donors/DonorCriteria.h"
+#include "donors/Donors.h"
+#include "fixture.h"
+#include "procedures/common.h"
+
+namespace donors::testing {
+namespace {
+
+using com::Variant;
+
+class DonorListsTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    OpenJet();
+    Sql("INSERT INTO donor_list_status ([value], [visible]) VALUES ('Active', True)");  // id 1
+  }
+  std::int32_t Person(const std::string& first, const std::string& last, const std::string& display,
+                      std::map<std::string, std::string> more = {}) {
+    auto quoted = [](const std::string& t) { return benivo::modCommon::VToSQL(Variant(t), benivo::icOTHER + 1); };
+    more["fName"] = quoted(first);
+    more["lName"] = quoted(last);
+    more["[display]"] = quoted(display);
+    if (!more.count("[profile]")) more["[profile]"] = "0";
+    if (!more.count("FKstatus")) more["FKstatus"] = "1";
+    if (!more.count("[deleted]")) more["[deleted]"] = "False";
+    return InsertDonor(more);
+  }
+  static std::vector<std::string> Displays(const Variant& list) {
+    std::vector<std::string> out;
+    com::ForEach(list, [&](const Variant& d) { out.push_back(com::Get(d, "Display").ToString()); });
+    return out;
+  }
+  static com::ComPtr<DonorCriteria> Criteria() { return com::MakeObject<DonorCriteria>(); }
+  Variant Search(const com::ComPtr<DonorCriteria>& c, Variant fill = com::Missing()) {
+    return manage->GetDonorsBySearch(Variant(static_cast<com::IDispatch*>(c.get())), fill);
+  }
+};
+
+TEST_F(DonorListsTest, TheSmallDonorIsLightCleanAndPartial) {
+  const std::int32_t id = Person("Ann", "Lee", "Lee, Ann", {{"jobTitle", "'Chair'"}, {"FKMailing", "4"}, {"city", "'Oslo'"}});
+  auto donor = AsDonor(manage->GetSmallDonor(id));
+  ASSERT_TRUE(donor) << LastError();
+  EXPECT_EQ(com::Get(donor, "JobTitle").ToString(), "Chair");
+  EXPECT_EQ(com::Get(donor, "FKmailing").ToInt32(), 4);
+  EXPECT_EQ(com::Get(donor, "City").ToString(), "");  // not among its columns
+  EXPECT_FALSE(donor->IsDirty());
+  EXPECT_TRUE(donor->IsPartial());
+  EXPECT_TRUE(manage->GetSmallDonor(id + 100).IsNothing());
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
+TEST_F(DonorListsTest, DeletedDonorsComeByDisplayThenIdWithinTheLimit) {
+  EXPECT_TRUE(manage->GetDeletedDonors(com::Missing()).IsNothing());  // none: no collection at all
+  for (const char* name : {"Cy", "Ann", "Bob", "Ann"}) Person(name, "X", name, {{"[deleted]", "True"}});
+  Person("Dee", "X", "Dee");
+  EXPECT_EQ(Displays(manage->GetDeletedDonors(com::Missing())), (std::vector<std::string>{"Ann", "Ann", "Bob", "Cy"}));
+  Variant two = manage->GetDeletedDonors(Variant(2));
+  EXPECT_EQ(Displays(two), (std::vector<std::string>{"Ann", "Ann"}));
+  EXPECT_FALSE(com::Get(com::Get(two, "Item", 1), "IsDirty").ToBool());
+}
+
+TEST_F(DonorListsTest, GetDonorsLeavesDeletedOutUnlessAskedAndReportsNothing) {
+  Person("Ann", "Lee", "Ann");
+  Person("Bob", "Ray", "Bob", {{"[deleted]", "True"}});
+  Variant missing = com::Missing(), yes(true);
+  EXPECT_EQ(com::Get(manage->GetDonors(missing), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(manage->GetDonors(yes), "Count").ToInt32(), 2);
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
+TEST_F(DonorListsTest, SearchCriteriaFilterTheList) {
+  Person("Ann", "Lee", "Lee Smith Ann", {{"CompanyName", "'O''Brien Trust'"}});
+  Person("Bob", "Ray", "Ray Bob", {{"CompanyName", "'Acme'"}});
+  Person("Cy", "Sun", "Sun Cy");
+  struct Case {
+    const char* search;
+    const char* company;
+    const char* where;
+    const char* order;
+    int max;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"", "", "", "display DESC", 0, {"Sun Cy", "Ray Bob", "Lee Smith Ann"}},
+      {"lee  ann", "", "", "", 0, {"Lee Smith Ann"}},  // two blanks: two wildcards in the middle
+      {"", "O'Brien%", "", "", 0, {"Lee Smith Ann"}},   // a quote is matched as written
+      {"", "acme", "", "", 0, {"Ray Bob"}},
+      {"", "", "fName = 'Cy'", "", 0, {"Sun Cy"}},
+      {"", "", "", "display", 2, {"Lee Smith Ann", "Ray Bob"}},
+      {"", "", "", "display", -1, {"Lee Smith Ann", "Ray Bob", "Sun Cy"}},  // no limit
+      {"zzz", "", "", "", 0, {}},
+  };
+  for (const auto& c : cases) {
+    auto criteria = Criteria();
+    criteria->SearchString = Variant(c.search);
+    criteria->CompanyName = c.company;
+    criteria->CustomWhere = Variant(c.where);
+    criteria->CustomOrderBy = Variant(c.order);
+    criteria->MaxResults = Variant(c.max);
+    EXPECT_EQ(Displays(Search(criteria)), c.expected) << c.search << c.company << c.where;
+  }
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+TEST_F(DonorListsTest, TheSearchFillsFullOrLightRecords) {
+  const std::int32_t id = Person("Ann", "Lee", "Ann", {{"city", "'Oslo'"}});
+  auto criteria = Criteria();
+  Variant full = Search(criteria), light = Search(criteria, Variant(false));
+  EXPECT_EQ(com::Get(com::Get(full, "ItemByKey", id), "City").ToString(), "Oslo");
+  auto lightDonor = AsDonor(com::Get(light, "ItemByKey", id));
+  EXPECT_EQ(com::Get(lightDonor, "City").ToString(), "");
+  EXPECT_EQ(com::Get(lightDonor, "Display").ToString(), "Ann");
+  EXPECT_TRUE(lightDonor->IsPartial());
+  EXPECT_FALSE(lightDonor->IsDirty());
+}
+
+TEST_F(DonorListsTest, ASearchWithoutCriteriaOrWithBadOnesIsReported) {
+  EXPECT_TRUE(manage->GetDonorsBySearch(Variant::Nothing(), com::Missing()).IsNothing());
+  EXPECT_EQ(LastError(), "The GetDonorsBySearch method requires a valid search class");
+  EXPECT_EQ(app->shell->errors.back().code, -1);
+  auto criteria = Criteria();
+  criteria->CustomWhere = Variant("no_such_column = 1");
+  EXPECT_TRUE(Search(criteria).IsEmpty());
+  EXPECT_EQ(LastError().rfind("GetDonorsBySearch could not be executed err=", 0), 0u);
+  EXPECT_EQ(LastError().back(), ')');
+}
+
+TEST_F(DonorListsTest, DuplicateRulesLeaveEmptyCriteriaOut) {
+  Person("John", "Smith", "Smith, John", {{"nickname", "'Jack'"}});
+  Person("Jack", "Smithers", "Smithers, Jack");
+  Person("Mary", "O'Brien", "O'Brien, Mary");
+  Person("Ann", "Smith", "Ann Smith", {{"FKstatus", "9"}});  // no such status: left out by the join
+  Person("Zed", "Zulu", "Zed Zulu", {{"CompanyName", "'Zulu Works'"}, {"[profile]", "1"}});
+  struct Case {
+    std::int16_t profile;
+    const char* c1;
+    const char* c2;
+    const char* c3;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {0, "jack", "smith", "", {"Smith, John", "Smithers, Jack"}},  // nickname and first name; by last name
+      {0, " John ", "Smith", "", {"Smith, John"}},                   // outer blanks do not matter
+      {0, "", "", "O'Brien", {"O'Brien, Mary"}},                      // a quote is matched as written
+      {0, "", "smithers", "", {"Smithers, Jack"}},                    // the first name left out
+      {0, "John", "", "Smith, John", {"Smith, John"}},                // found twice, listed once
+      {0, "", "", "", {}},                                            // nothing given: nothing found
+      {1, "zulu", "", "", {"Zed Zulu"}},
+      {1, "", "", "", {}},
+  };
+  for (const auto& c : cases) {
+    Variant list = manage->GetDonorDupes(c.profile, c.c1, Variant(c.c2), Variant(c.c3), com::Missing());
+    ASSERT_TRUE(list.IsObject()) << LastError();
+    EXPECT_EQ(Displays(list), c.expected) << c.c1 << "|" << c.c2 << "|" << c.c3;
+  }
+  struct Count {
+    std::int16_t profile;
+    std::int32_t count;
+  };
+  for (const Count& c : {Count{0, 2}, Count{3, 2}, Count{2, 0}})
+    EXPECT_EQ(manage->GetDonorDupesCount(c.profile, "jack", Variant("smith"), Variant(""), com::Missing()), c.count)
+        << c.profile;
+  Variant light = manage->GetDonorDupes(0, "John", Variant("Smith"), com::Missing(), com::Missing());
+  auto first = AsDonor(com::Get(light, "Item", 1));
+  EXPECT_FALSE(first->IsDirty());
+  EXPECT_TRUE(first->IsPartial());
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+TEST_F(DonorListsTest, AccountingIdsGiveBothNameForms) {
+  Person(" John ", "Smith", "Smith, John", {{"AccountingId", "'QB-1'"}});
+  Person("", "Smith", "Mr Smith", {{"AccountingId", "'QB-2'"}});
+  Person("", "", "Nobody", {{"AccountingId", "'QB-3'"}});
+  Person("", "", "Acme Inc", {{"AccountingId", "'QB-4'"}, {"[profile]", "1"}, {"CompanyName", "'Acme'"}});
+  Person("", "", "Blank Co", {{"AccountingId", "'QB-5'"}, {"[profile]", "1"}, {"CompanyName", "'  '"}});
+  Person("Al", "Ames", "The Ames", {{"AccountingId", "'QB-6'"}, {"[profile]", "3"}});
+  struct Case {
+    const char* id;
+    const char* format;
+    bool found;
+    const char* display;
+    const char* friendly;
+  };
+  const Case cases[] = {
+      {"QB-1", "", true, "Smith, John", "John Smith"}, {"QB-1", "DisplayName", true, "Smith, John", "Smith, John"},
+      {"QB-2", "", true, "Smith", "Smith"},            {"QB-3", "", true, "Nobody", "Nobody"},
+      {"QB-4", "", true, "Acme", "Acme"},              {"QB-5", "", true, "Blank Co", "Blank Co"},
+      {"QB-6", "", true, "The Ames", "The Ames"},      {"QB-9", "", false, "kept", "kept"},
+  };
+  for (const auto& c : cases) {
+    Variant display("kept"), friendly("kept");
+    EXPECT_EQ(manage->GetDonorNameForAccountingID(Variant(c.id), Variant(c.format), display, friendly).ToBool(), c.found);
+    EXPECT_EQ(display.ToString(), c.display) << c.id;
+    EXPECT_EQ(friendly.ToString(), c.friendly) << c.id;
+  }
+}
+
+TEST_F(DonorListsTest, ANewDonorTakesTheDefaults) {
+  auto& defaults = app->services->defaultValues;
+  app->services->customFields->defaults = {{"Custom3", Variant("preset")}, {"FKCustom101", Variant(5)}};
+  struct Case {
+    std::map<std::string, std::string> stored;
+    std::set<std::string> active;
+    std::int32_t status, assigned, receiptGroup;
+    bool receipt;
+    std::vector<std::string> groupCalls;
+  };
+  const Case cases[] = {
+      {{}, {}, 1, 1, 1, false, {}},
+      {{{"status", "4"}, {"assigned-to", "2"}, {"receiptgroup", "3"}, {"receiptdonations", "True"}},
+       {"donor_list_status:4", "donor_list_assignedto:2", "donor_list_receiptgroups:3"}, 4, 2, 3, true, {}},
+      {{{"status", "4"}, {"receiptdonations", "0"}}, {}, 1, 1, 1, false, {}},  // a hidden code falls back to 1
+      {{{"groups", "3| |7"}}, {}, 1, 1, 1, false, {"GetGroups(0)", "GetGroup(3)", "GetGroup(7)"}},
+      {{{"groups", "3|"}}, {}, 1, 1, 1, false, {"GetGroups(0)", "GetGroup(3)"}},
+  };
+  for (const auto& c : cases) {
+    defaults->defaults = c.stored;
+    defaults->active = c.active;
+    donormodules::Managers() = {};
+    auto donor = AsDonor(manage->GetNewDonor());
+    ASSERT_TRUE(donor);
+    EXPECT_EQ(com::Get(donor, "FKstatus").ToInt32(), c.status);
+    EXPECT_EQ(com::Get(donor, "AssignedTo").ToInt32(), c.assigned);
+    EXPECT_EQ(com::Get(donor, "FKdefaultReceiptGroup").ToInt32(), c.receiptGroup);
+    EXPECT_EQ(com::Get(donor, "ReceiptGifts").ToBool(), c.receipt);
+    EXPECT_EQ(donormodules::Managers().calls, c.groupCalls);
+    EXPECT_TRUE(donor->IsNew());
+    EXPECT_FALSE(donor->IsDirty());
+  }
+  auto donor = AsDonor(manage->GetNewDonor());
+  EXPECT_EQ(com::Get(donor, "BestWayToContact").ToString(), "No Preference");
+  EXPECT_EQ(com::Get(donor, "Gender").ToString(), "Unknown");
+  EXPECT_EQ(com::Get(donor, "LastAction").ToString(), "Created");
+  EXPECT_EQ(com::Get(donor, "CreatedBy").ToInt32(), 7);
+  EXPECT_EQ(com::Get(donor, "FKGrantRating").ToInt32(), 1);
+  EXPECT_GT(com::Get(donor, "EmailServiceDateLastUpdate").RawDate().days, 40000.0);
+  EXPECT_EQ(com::Get(donor, "Custom3").ToString(), "preset");
+  EXPECT_EQ(com::Get(donor, "FKCustom101").ToInt32(), 5);
+  EXPECT_EQ(app->services->customFields->types.back(), -1);
+  EXPECT_NE(AsDonor(manage->GetNewDonor()).get(), donor.get());
+}
+
+}  // namespace
+}  // namespace donors::testing

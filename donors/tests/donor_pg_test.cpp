@@ -1,0 +1,134 @@
+// The donor classes on a SQL Server database (the PostgreSQL server of the test run behind the
+// provider): the load round trip, searches and duplicates without regard to case, the donor
+// aggregates through the database's own procedures, and the database lock refused while
+// another session has the database.
+#include <gtest/gtest.h>
+
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "datastore/DatastoreSQL.h"
+#include "donors/DonorCriteria.h"
+#include "fixture.h"
+#include "testing/pg_server.h"
+
+namespace donors::testing {
+namespace {
+
+using com::Variant;
+
+class DonorPgTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    const auto& server = testing_support::PgServer::Shared();
+    host = server.SocketDir().string() + "," + std::to_string(server.Port());
+    std::filesystem::create_directories(dir / "app" / "Data");
+    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
+      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    app->appDir = (dir / "app").string();
+    handler->documentType = 1;
+    OpenPg();
+  }
+  // A new database of the schema description, open as the document.
+  void OpenPg() {
+    auto creator = com::MakeObject<benivo::DatastoreSQL>();
+    creator->CreateDatabase(DisplayName(), host, "Ada", kLogin, kPassword, false, false, com::Missing());
+    doc = OpenDocument();
+    app->document = doc;
+  }
+  com::ComPtr<benivo::DocumentProvider> OpenDocument() {
+    auto d = com::MakeObject<benivo::DocumentProvider>();
+    d->SetDocumentType(1, true);
+    d->Load(benivo::ConnectionManagerSQL::GetFixedName(DisplayName()), "Ada", Variant(host), Variant(kLogin),
+            Variant(kPassword));
+    d->OpenDataStore();
+    return d;
+  }
+  static std::string DisplayName() {
+    return std::string("Donors ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  static std::vector<std::string> Displays(const Variant& list) {
+    std::vector<std::string> out;
+    com::ForEach(list, [&](const Variant& d) { out.push_back(com::Get(d, "Display").ToString()); });
+    return out;
+  }
+  Variant Value(std::int32_t donor, const char* column) {
+    return Scalar(std::string("SELECT ") + column + " FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor));
+  }
+
+  static constexpr const char* kLogin = "postgres";
+  static constexpr const char* kPassword = "pw";
+  std::string host;
+};
+
+TEST_F(DonorPgTest, EveryColumnReachesItsMemberAndGoesBackUnchanged) { ExpectRoundTrip(); }
+
+TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCase) {
+  Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");
+  InsertDonor({{"fName", "'John'"}, {"lName", "'O''Brien'"}, {"display", "'O''Brien, John'"}, {"FKstatus", "1"},
+               {"deleted", "0"}, {"CompanyName", "'Acme'"}});
+  InsertDonor({{"fName", "'Ann'"}, {"lName", "'Lee'"}, {"display", "'Lee, Ann'"}, {"FKstatus", "1"}, {"deleted", "1"}});
+  EXPECT_EQ(Displays(manage->GetDonorDupes(0, "john", Variant("o'brien"), com::Missing(), com::Missing())),
+            std::vector<std::string>{"O'Brien, John"});
+  auto criteria = com::MakeObject<DonorCriteria>();
+  criteria->SearchString = Variant("o'b john");
+  criteria->MaxResults = Variant(5);
+  EXPECT_EQ(Displays(manage->GetDonorsBySearch(Variant(static_cast<com::IDispatch*>(criteria.get())), Variant(false))),
+            std::vector<std::string>{"O'Brien, John"});
+  EXPECT_EQ(Displays(manage->GetDeletedDonors(Variant(3))), std::vector<std::string>{"Lee, Ann"});
+  Variant missing = com::Missing();
+  EXPECT_EQ(Displays(manage->GetDonors(missing)), std::vector<std::string>{"O'Brien, John"});
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+TEST_F(DonorPgTest, TheDatabasesProceduresKeepTheAggregates) {
+  const std::int32_t ann = InsertDonor({{"display", "'Ann'"}}), bob = InsertDonor({{"display", "'Bob'"}});
+  Sql("INSERT INTO donor_list_group ([value]) VALUES ('Board')");
+  Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + std::to_string(ann) + ", 1)");
+  auto gift = [&](std::int32_t donor, const char* amount, const char* date) {
+    Sql("INSERT INTO donor_gifts (DonorId, Amount, GiftDate, Acknowledged) VALUES (" + std::to_string(donor) + ", " +
+        amount + ", " + date + ", 1)");
+  };
+  gift(ann, "100", "'2020-01-05'");
+  gift(ann, "50", "'2021-03-01'");
+  gift(ann, "25", "GETDATE()");
+  Variant show(false);
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  EXPECT_EQ(Value(ann, "TotalDonations").ToDisplayString(), "175");
+  EXPECT_EQ(Value(ann, "NumberDonations").ToDisplayString(), "3");
+  EXPECT_EQ(Value(ann, "FirstDonationAmount").ToDisplayString(), "100");
+  EXPECT_EQ(Value(ann, "LastDonationAmount").ToDisplayString(), "25");
+  EXPECT_EQ(Value(ann, "CYearTotalDonations").ToDisplayString(), "25");
+  EXPECT_EQ(Value(ann, "GroupNameString").ToDisplayString(), "Board");
+  EXPECT_EQ(Value(bob, "TotalDonations").ToDisplayString(), "0");
+  Sql("DELETE FROM donor_gifts WHERE Amount = 100");
+  gift(bob, "10", "'2022-02-02'");
+  manage->UpdateDonorAggregates(bob, Variant(false), com::Missing(), com::Missing());
+  manage->UpdateDonorAggregates(ann, Variant(false), com::Missing(), com::Missing());
+  EXPECT_EQ(Value(ann, "TotalDonations").ToDisplayString(), "75");
+  EXPECT_EQ(Value(bob, "TotalDonations").ToDisplayString(), "10");
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+TEST_F(DonorPgTest, ARefusedLockAsksTheUserAndGivingUpChangesNothing) {
+  auto other = OpenDocument();  // another session has the database
+  other->Execute("SELECT COUNT(*) FROM donor_donors");
+  app->context->answers = {Variant(true), Variant(false)};  // retry once, then give up
+  Variant show(false);
+  EXPECT_FALSE(manage->RefreshDonorAggregates(show, com::Missing()).ToBool());
+  ASSERT_EQ(app->context->dialogs.size(), 2u);
+  const auto& shown = app->context->dialogs[0];
+  EXPECT_EQ(shown.file, "dialog-update-donor-aggregates-error.htm");
+  EXPECT_EQ(shown.title, "Donor Aggregate Update");
+  EXPECT_EQ(shown.width, 435);
+  EXPECT_EQ(shown.height, 325);
+  EXPECT_EQ(shown.message.rfind("All users must exit Benivo in order to update the summary information.", 0), 0u);
+  EXPECT_EQ(shown.message.find("<<LOCKDBUSERS>>"), std::string::npos) << shown.message;
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName = 'RefreshAggregatesLastUpdate'").ToInt32(), 0);
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+}  // namespace
+}  // namespace donors::testing

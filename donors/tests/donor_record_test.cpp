@@ -1,0 +1,185 @@
+// The donor record: its state at creation, conversions and change marking through the member
+// table, the sound-alike keys, the history-entry template, the picture bytes and the class
+// extensions attached at creation.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "donors/DonorFields.h"
+#include "fixture.h"
+
+namespace donors::testing {
+namespace {
+
+using com::Variant;
+
+class DonorRecordTest : public HostFixture {
+ protected:
+  com::ComPtr<Donor> NewDonor() { return Donor::Create(); }
+};
+
+TEST_F(DonorRecordTest, ANewRecordHoldsTheDefaultsOfItsTypes) {
+  auto d = NewDonor();
+  EXPECT_EQ(com::Get(d, "ObjectType").ToString(), "Individual");
+  EXPECT_FALSE(com::Get(d, "IsNew").ToBool());
+  EXPECT_FALSE(com::Get(d, "IsDirty").ToBool());
+  EXPECT_TRUE(com::Get(d, "HistoryRecord").ToBool());
+  EXPECT_EQ(com::Get(d, "id").vt(), com::VT_I4);
+  EXPECT_EQ(com::Get(d, "id").ToInt32(), 0);
+  for (const auto& f : DonorFields()) {
+    Variant v = com::Get(d, f.name);
+    EXPECT_EQ(v.vt(), VarTypeOf(f.type)) << f.name;
+    if (f.type == FieldType::String) EXPECT_EQ(v.ToString(), "") << f.name;
+    if (f.type == FieldType::Date) EXPECT_EQ(v.RawDate().days, 0.0) << f.name;
+  }
+  Variant picture = com::Get(d, "Picture");
+  ASSERT_TRUE(picture.IsArray());
+  EXPECT_EQ(picture.RawArray()->size(), 0u);
+  EXPECT_EQ(app->services->history->made, 0);  // never read, never asked for
+}
+
+TEST_F(DonorRecordTest, TheMemberTableHoldsEveryLoadedColumnOnce) {
+  EXPECT_EQ(DonorLoadOrder().size(), 191u);
+  for (std::size_t i = 0; i < DonorLoadOrder().size(); ++i)
+    EXPECT_EQ(DonorFields()[DonorLoadOrder()[i]].loadOrder, static_cast<int>(i) + 1);
+  EXPECT_GE(DonorFields().size(), 190u);
+}
+
+TEST_F(DonorRecordTest, EverySetterMarksTheRecordChangedButTheThreeFlags) {
+  for (const auto& f : DonorFields()) {
+    if (f.flags & kFieldReadOnly) continue;
+    auto d = NewDonor();
+    com::Put(d, f.name, com::Get(d, f.name));  // the value it already holds
+    EXPECT_TRUE(d->IsDirty()) << f.name;
+  }
+  auto d = NewDonor();
+  com::Put(d, "IsNew", true);
+  com::Put(d, "HistoryRecord", false);
+  EXPECT_FALSE(d->IsDirty());
+  EXPECT_THROW(com::Put(d, "PictureExtension", "jpg"), com::ComError);  // read-only on the interface
+}
+
+TEST_F(DonorRecordTest, AssignmentConvertsByTheAutomationRules) {
+  struct Case {
+    const char* member;
+    Variant value;
+    Variant expected;
+  };
+  const Case cases[] = {
+      {"DoNotCall", Variant(2), Variant(std::int16_t{2})},
+      {"id", Variant(2.5), Variant(std::int32_t{2})},
+      {"id", Variant(3.5), Variant(std::int32_t{4})},
+      {"id", Variant("12"), Variant(std::int32_t{12})},
+      {"Anonymous", Variant("True"), Variant(true)},
+      {"Custom200", Variant(12.34), Variant(com::Currency{123400})},
+      {"Custom150", Variant("1.5"), Variant(1.5)},
+      {"City", Variant(42), Variant("42")},
+  };
+  for (const auto& c : cases) {
+    auto d = NewDonor();
+    com::Put(d, c.member, c.value);
+    Variant got = com::Get(d, c.member);
+    EXPECT_EQ(got.vt(), c.expected.vt()) << c.member;
+    EXPECT_EQ(got.ToDisplayString(), c.expected.ToDisplayString()) << c.member;
+  }
+}
+
+TEST_F(DonorRecordTest, AValueThatDoesNotConvertChangesNothing) {
+  struct Case {
+    const char* member;
+    Variant value;
+    std::int32_t number;  // 6 overflow, 13 type mismatch, 94 invalid use of Null
+  };
+  const Case cases[] = {{"EntityType", Variant(40000), 6}, {"id", Variant("abc"), 13}, {"City", Variant::Null(), 94}};
+  for (const auto& c : cases) {
+    auto d = NewDonor();
+    Variant before = com::Get(d, c.member);
+    try {
+      com::Put(d, c.member, c.value);
+      ADD_FAILURE() << c.member << " took the value";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), c.number) << c.member;
+    }
+    EXPECT_FALSE(d->IsDirty()) << c.member;
+    EXPECT_EQ(com::Get(d, c.member).ToDisplayString(), before.ToDisplayString()) << c.member;
+  }
+}
+
+TEST_F(DonorRecordTest, NameSettersKeepTheSoundAlikeKeyOfTheLatestName) {
+  auto d = NewDonor();
+  com::Put(d, "FName", "Robert");
+  com::Put(d, "FName", "Ashcraft");
+  com::Put(d, "LName", "Tymczak");
+  com::Put(d, "CompanyName", "Pfister");
+  com::Put(d, "MName", "Lee");
+  EXPECT_EQ(d->FNameSoundex(), donormodules::TestSoundex("Ashcraft", 8));
+  EXPECT_EQ(d->LNameSoundex(), donormodules::TestSoundex("Tymczak", 8));
+  EXPECT_EQ(d->CompanyNameSoundex(), donormodules::TestSoundex("Pfister", 8));
+  EXPECT_EQ(d->FNameSoundex().size(), 8u);
+}
+
+TEST_F(DonorRecordTest, TheHistoryEntryIsMadeOnceOnFirstRead) {
+  auto d = NewDonor();
+  Variant first = com::Get(d, "HistoryEntry"), second = com::Get(d, "HistoryEntry");
+  EXPECT_EQ(first.RawDispatch(), second.RawDispatch());
+  EXPECT_EQ(app->services->history->made, 1);
+}
+
+TEST_F(DonorRecordTest, PictureBytesAreCopiesAndANullFieldKeepsThem) {
+  struct Field : com::Object {
+    Variant value;
+    Variant Value() const { return value; }
+    const com::DispatchTable& Table() const override {
+      static const auto t = com::DispatchTable::Build<Field>("Field").Get("Value", &Field::Value).Done();
+      return t;
+    }
+  };
+  auto d = NewDonor();
+  auto field = com::MakeObject<Field>();
+  const std::uint8_t bytes[] = {1, 2, 3};
+  field->value = Variant(com::SafeArray::FromBytes(bytes));
+  d->SetPictureFromField(Variant(field));
+  Variant copy = com::Get(d, "Picture");
+  copy.RawArray()->bytes()[0] = 9;
+  EXPECT_EQ(d->PictureBytes()[0], 1);
+  d->SetIsDirty(false);
+  field->value = Variant::Null();
+  d->SetPictureFromField(Variant(field));
+  EXPECT_EQ(d->PictureBytes().size(), 3u);
+  EXPECT_TRUE(d->IsDirty());
+}
+
+TEST_F(DonorRecordTest, ExtensionsAreAttachedAndReachedThroughTheClassExtender) {
+  app->sdk->donors->Register("DonationStats", "DonorTest.Stats");
+  app->sdk->donors->Register("Missing", "No.Such.Class");  // cannot be created: skipped
+  auto d = NewDonor();
+  Variant extender = com::Get(d, "Extended");
+  Variant stats = com::Get(extender, "DonationStats");
+  ASSERT_TRUE(stats.IsObject());
+  EXPECT_EQ(donormodules::CountingExtension::news, 1);
+  EXPECT_EQ(com::Get(com::Get(stats, "Parent"), "ObjectType").ToString(), "Individual");
+  EXPECT_FALSE(com::HasMember(extender, "Missing"));
+  EXPECT_EQ(com::Get(com::Get(extender, "Parent"), "ObjectType").ToString(), "Individual");
+}
+
+TEST_F(DonorRecordTest, TheExtenderCanBeReplacedAndThatMarksTheRecord) {
+  auto d = NewDonor();
+  Variant other = com::Get(NewDonor(), "Extended");
+  com::PutRef(d, "Extended", other);
+  EXPECT_EQ(com::Get(d, "Extended").RawDispatch(), other.RawDispatch());
+  EXPECT_TRUE(d->IsDirty());
+}
+
+TEST_F(DonorRecordTest, WithoutRegistrationsTheRecordHasNoExtensions) {
+  auto d = NewDonor();
+  EXPECT_FALSE(com::HasMember(com::Get(d, "Extended"), "DonationStats"));
+}
+
+TEST_F(DonorRecordTest, UnreachableRegistrationsFailTheCreation) {
+  app->modules->Register("Benivo", nullptr);
+  EXPECT_THROW(NewDonor(), com::ComError);
+}
+
+}  // namespace
+}  // namespace donors::testing

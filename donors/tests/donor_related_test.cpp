@@ -1,0 +1,189 @@
+// The donor's related collections and groups, loaded on first use, and its picture: chosen,
+// reduced to a thumbnail, stored, and handed out as a file in the private temporary folder.
+#include <gtest/gtest.h>
+
+#include <Magick++.h>
+
+#include <filesystem>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "fixture.h"
+
+namespace donors::testing {
+namespace {
+
+using com::Variant;
+
+class DonorRelatedTest : public HostFixture {
+ protected:
+  com::ComPtr<Donor> WithId(std::int32_t id) {
+    auto d = Donor::Create();
+    com::Put(d, "id", id);
+    return d;
+  }
+  std::vector<std::string>& Calls() { return donormodules::Managers().calls; }
+};
+
+TEST_F(DonorRelatedTest, ContactCollectionsLoadOnceEach) {
+  auto d = WithId(5);
+  EXPECT_FALSE(com::Get(d, "AddressesLoaded").ToBool());
+  Variant first = com::Get(d, "Addresses"), second = com::Get(d, "Addresses");
+  EXPECT_EQ(first.RawDispatch(), second.RawDispatch());
+  EXPECT_TRUE(com::Get(d, "AddressesLoaded").ToBool());
+  EXPECT_FALSE(com::Get(d, "PhonesLoaded").ToBool());
+  com::Get(d, "Phones");
+  com::Get(d, "EmailAddresses");
+  com::Get(d, "Relationships");
+  com::Get(d, "Relationships");
+  EXPECT_TRUE(com::Get(d, "RelationshipsLoaded").ToBool());
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"GetAddresses(5)", "GetPhones(5)", "GetEmails(5)", "GetRelationships(5)"}));
+}
+
+TEST_F(DonorRelatedTest, GroupMembershipChangesOnlyThroughTheDonor) {
+  donormodules::Managers().storedGroups[5] = {3, 7};
+  auto d = WithId(5);
+  d->AddToGroup(Variant(9));
+  EXPECT_TRUE(d->GroupsLoaded());
+  EXPECT_EQ(com::Get(d->LoadedGroups(), "Count").ToInt32(), 3);
+  Variant copy = com::Get(d, "Groups");
+  com::Call(copy, "RemoveByKey", 7);
+  EXPECT_EQ(com::Get(d->LoadedGroups(), "Count").ToInt32(), 3);
+  Variant again = com::Get(d, "Groups");
+  EXPECT_NE(again.RawDispatch(), copy.RawDispatch());
+  EXPECT_EQ(com::Get(again, "Count").ToInt32(), 3);
+  com::Call(d, "RemoveFromGroup", 7);
+  EXPECT_EQ(com::Get(d->LoadedGroups(), "Count").ToInt32(), 2);
+  EXPECT_THROW(d->AddToGroup(Variant(3)), com::ComError);  // already a member: the duplicate-key error
+  com::Call(d, "RemoveFromGroup");
+  EXPECT_EQ(com::Get(d->LoadedGroups(), "Count").ToInt32(), 0);
+  EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "GetGroups(5)"), 1);
+  auto untouched = WithId(6);
+  EXPECT_FALSE(untouched->GroupsLoaded());
+  EXPECT_TRUE(untouched->LoadedGroups().IsNothing());
+}
+
+TEST_F(DonorRelatedTest, OtherModulesAreAskedWithTheirOrderings) {
+  struct Case {
+    std::int32_t documentType;
+    const char* member;
+    donormodules::ModuleServices* module;
+    const char* order;
+  };
+  const Case cases[] = {
+      {1, "Grants", app->grants.get(),
+       "CASE WHEN donor_list_grant_statuses.StatusType < 3 THEN donor_grants.dueDate ELSE CASE WHEN "
+       "IsDate(donor_grants.responseDate)=0 THEN donor_grants.dueDate ELSE donor_grants.responseDate END END DESC"},
+      {0, "Grants", app->grants.get(),
+       "IIf( donor_list_grant_statuses.StatusType < 3, donor_grants.dueDate, IIf( IsDate(donor_grants.responseDate)=0, "
+       "donor_grants.dueDate, donor_grants.responseDate)) DESC"},
+      {0, "Memberships", app->memberships.get(), " donor_memberships.StartDate DESC"},
+      {0, "RecurringDonationProfiles", app->donation.get(), "Status DESC, StartDate ASC"},
+  };
+  for (const auto& c : cases) {
+    handler->documentType = c.documentType;
+    auto d = WithId(12);
+    Variant first = com::Get(d, c.member), second = com::Get(d, c.member);
+    EXPECT_EQ(first.RawDispatch(), second.RawDispatch());
+    ASSERT_FALSE(c.module->search->searches.empty());
+    auto& criteria = c.module->search->searches.back();
+    EXPECT_EQ(criteria->customOrderBy.ToString(), c.order) << c.member;
+    EXPECT_EQ(criteria->fkDonorId.ToInt32(), 12);
+  }
+  app->modules->Register("Grants", nullptr);  // a module that is not there: the error reaches the caller
+  auto d = WithId(12);
+  EXPECT_THROW(com::Get(d, "Grants"), com::ComError);
+}
+
+class DonorPictureTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    static bool initialised = (Magick::InitializeMagick(nullptr), true);
+    (void)initialised;
+    HostFixture::SetUp();
+    OpenJet();
+  }
+  std::string Draw(const std::string& name, int width, int height) {
+    Magick::Image image(Magick::Geometry(width, height), Magick::Color("blue"));
+    const std::string path = (dir / name).string();
+    image.write(path);
+    return path;
+  }
+  static std::pair<std::size_t, std::size_t> SizeOf(const std::string& path) {
+    Magick::Image image(path);
+    return {image.columns(), image.rows()};
+  }
+};
+
+TEST_F(DonorPictureTest, ALargePictureIsStoredAsItsThumbnailAndReadBack) {
+  const std::int32_t id = InsertDonor({{"[display]", "'Ann'"}, {"[profile]", "0"}});
+  auto d = AsDonor(manage->GetDonor(id, com::Missing()));
+  d->SetPicture(Draw("big.png", 300, 200));
+  EXPECT_EQ(com::Get(d, "PictureExtension").ToString(), "png");
+  EXPECT_FALSE(d->IsDirty());
+  d->SavePicture();
+  auto loaded = AsDonor(manage->GetDonor(id, Variant(true)));
+  EXPECT_FALSE(loaded->PictureBytes().empty());
+  EXPECT_EQ(com::Get(loaded, "PictureType").ToInt32(), 3);
+  const std::string path = loaded->GetPicture(com::Missing(), com::Missing());
+  EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("BVD", 0), 0u);
+  EXPECT_EQ(std::filesystem::path(path).extension(), ".png");
+  EXPECT_EQ((std::filesystem::status(std::filesystem::path(path).parent_path()).permissions() &
+             std::filesystem::perms::others_all), std::filesystem::perms::none);  // the user's own folder
+  EXPECT_EQ(SizeOf(path).first, 100u);
+  const std::string small = (dir / "small.png").string();
+  EXPECT_EQ(loaded->GetPicture(Variant(small), Variant(50)), small);
+  EXPECT_EQ(SizeOf(small).first, 50u);
+}
+
+TEST_F(DonorPictureTest, SmallPicturesAreKeptAndRemovalShowsThePlaceholder) {
+  const std::int32_t id = InsertDonor({{"[display]", "'Ann'"}, {"[profile]", "1"}});
+  auto d = AsDonor(manage->GetDonor(id, com::Missing()));
+  const std::string file = Draw("small.gif", 80, 60);
+  com::Call(d, "SetPicture", file);
+  EXPECT_EQ(d->GetPicture(com::Missing(), com::Missing()), file);  // pending: the chosen file
+  d->SavePicture();
+  d->SetPicture("");
+  EXPECT_EQ(com::Get(d, "PictureType").ToInt32(), -1);
+  EXPECT_EQ(d->GetPicture(com::Missing(), com::Missing()), "gif/organization.bmp");
+  d->SavePicture();
+  EXPECT_EQ(Scalar("SELECT PictureExt FROM donor_donors WHERE id = " + std::to_string(id)).ToDisplayString(), "");
+  EXPECT_EQ(com::Get(d, "PictureDimension").ToInt32(), 100);
+}
+
+TEST_F(DonorPictureTest, WrongTypesAndMissingIdsAreReported) {
+  struct Case {
+    const char* path;
+    std::int32_t id;
+    bool get;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"photo.jpeg", 1, false, "Trying to save a contact picture of the wrong type"},
+      {"", 0, true, "Trying to get a picture for an invalid donor"},
+  };
+  for (const auto& c : cases) {
+    app->shell->errors.clear();
+    auto d = Donor::Create();
+    com::Put(d, "id", c.id);
+    if (c.get)
+      d->GetPicture(com::Missing(), com::Missing());
+    else
+      d->SetPicture(c.path);
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(app->shell->errors[0].message, c.message);
+    EXPECT_EQ(app->shell->errors[0].code, 1717);
+    EXPECT_FALSE(d->PicturePending());
+  }
+  auto d = Donor::Create();
+  d->SavePicture();  // nothing pending: nothing happens, also with id 0
+  EXPECT_EQ(app->shell->errors.size(), 1u);
+  d->SetPicture(Draw("x.JPG", 10, 10));
+  EXPECT_EQ(com::Get(d, "PictureExtension").ToString(), "JPG");
+  d->SavePicture();
+  EXPECT_EQ(LastError(), "Trying to save a picture for an invalid donor");
+  EXPECT_TRUE(d->PicturePending());
+}
+
+}  // namespace
+}  // namespace donors::testing

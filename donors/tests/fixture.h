@@ -1,0 +1,171 @@
+// The donor tests' fixture: the application double installed as the host, a signed-in user,
+// the doubles registered by name, and a new database made from the data store's schema
+// description — a Jet file here, a PostgreSQL database in DonorPgTest (donor_pg_test.cpp).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "com/late.h"
+#include "datastore/DocumentProvider.h"
+#include "datastore/JetTemplate.h"
+#include "donormodules/DonorHost.h"
+#include "donors/Donor.h"
+#include "donors/DonorManage.h"
+#include "host/Document.h"
+#include "procedures/accessors.h"
+#include "donors/DonorFields.h"
+#include "procedures/common.h"
+#include "utilities/Utils.h"
+
+namespace donors::testing {
+
+// A distinct value per member, of the member's type.
+inline com::Variant SampleOf(const DonorField& f, std::size_t i) {
+  switch (f.type) {
+    case FieldType::String: return com::Variant("v" + std::to_string(i) + " O'Neil");
+    case FieldType::Long: return com::Variant(static_cast<std::int32_t>(1000 + i));
+    case FieldType::Short: return com::Variant(static_cast<std::int16_t>(i % 3));
+    case FieldType::Boolean: return com::Variant(i % 2 == 0);
+    case FieldType::Double: return com::Variant(static_cast<double>(i) + 0.25);
+    case FieldType::Date: return com::Variant(com::Date{40000.0 + static_cast<double>(i) + 0.5});
+    case FieldType::Currency: return com::Variant(com::Currency{static_cast<std::int64_t>(i) * 10000 + 1234});
+  }
+  return {};
+}
+
+inline std::int32_t LiteralType(FieldType t) {
+  switch (t) {
+    case FieldType::String: return benivo::icSTRING;
+    case FieldType::Boolean: return benivo::icBOOLEAN;
+    case FieldType::Date: return benivo::icDATE;
+    default: return benivo::icNUMBER;
+  }
+}
+
+
+class HostFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool registered = (donormodules::RegisterDoubles(), true);
+    (void)registered;
+    app = donormodules::InstallApp();
+    handler = app->handler;
+    user = app->user;
+    donormodules::Managers() = {};
+    donormodules::CountingExtension::news = donormodules::CountingExtension::changes = 0;
+    dir = std::filesystem::temp_directory_path() /
+          ("bv-donors-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    doc = nullptr;
+    benivo::modQuorvane::SetApplication(nullptr);
+    benivo::modQuorvane::SetModuleContext(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+
+  // A Jet database from the schema description, open as the document.
+  void OpenJet() {
+    const std::string path = (dir / "donors.bds").string();
+    benivo::JetTemplate::Write(path);
+    doc = com::MakeObject<benivo::DocumentProvider>();
+    doc->SetDocumentType(0, true);
+    doc->Load(path, "Ada");
+    doc->OpenDataStore();
+    app->document = doc;
+    handler->documentType = 0;
+  }
+
+  void Sql(const std::string& statement) { doc->Execute(statement); }
+  com::Variant Scalar(const std::string& query) {
+    com::Variant rs = doc->Execute(query);
+    com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
+    com::Call(rs, "Close");
+    return v;
+  }
+  // A donor row with the given columns (names and SQL literals); answers its id.
+  std::int32_t InsertDonor(const std::map<std::string, std::string>& columns) {
+    std::string names, values;
+    for (const auto& [n, v] : columns) {
+      names += (names.empty() ? "" : ", ") + n;
+      values += (values.empty() ? "" : ", ") + v;
+    }
+    Sql("INSERT INTO donor_donors (" + names + ") VALUES (" + values + ")");
+    return Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
+  }
+
+  // Stores `bytes` in the donor's Picture column through the document's blob call.
+  void StorePicture(std::int32_t id, const std::string& bytes) {
+    const std::string file = (dir / "picture.bin").string();
+    { std::FILE* f = std::fopen(file.c_str(), "wb"); std::fwrite(bytes.data(), 1, bytes.size(), f); std::fclose(f); }
+    com::Variant cursor(std::int32_t{1}), lock(std::int32_t{3}), location = com::Missing();
+    com::Variant rs(doc->GetDataSet("SELECT Picture FROM donor_donors WHERE id=" + std::to_string(id), cursor, lock, location));
+    doc->PutBLOB(rs, "Picture", file);
+    com::Call(rs, "Update");
+    com::Call(rs, "Close");
+  }
+  // A row holding SampleOf for every loaded column; answers its id.
+  std::int32_t InsertSamples() {
+    std::map<std::string, std::string> columns;
+    const auto fields = DonorFields();
+    for (std::uint16_t index : DonorLoadOrder()) {
+      const auto& f = fields[index];
+      if (f.column == "id") continue;
+      columns[f.column] = benivo::modCommon::VToSQL(SampleOf(f, index), LiteralType(f.type));
+    }
+    columns["AccountingId"] = "'QB-7'";
+    return InsertDonor(columns);
+  }
+  // Every loaded column reaches its member, and the members written back leave the row as it was.
+  void ExpectRoundTrip() {
+    const std::int32_t id = InsertSamples();
+    auto donor = AsDonor(manage->GetDonor(id, com::Missing()));
+    ASSERT_TRUE(donor);
+    const auto fields = DonorFields();
+    std::string assignments;
+    for (std::uint16_t index : DonorLoadOrder()) {
+      const auto& f = fields[index];
+      if (f.column == "id") continue;
+      com::Variant got = donor->Field(index), want = SampleOf(f, index);
+      EXPECT_EQ(got.vt(), VarTypeOf(f.type)) << f.name;
+      if (f.type == FieldType::Date)
+        EXPECT_NEAR(got.RawDate().days, want.RawDate().days, 1e-6) << f.name;
+      else
+        EXPECT_EQ(got.ToDisplayString(), want.ToDisplayString()) << f.name;
+      assignments += (assignments.empty() ? "" : ", ") + f.column + " = " +
+                     benivo::modCommon::VToSQL(got, LiteralType(f.type));
+    }
+    EXPECT_EQ(donor->Id(), id);
+    EXPECT_FALSE(donor->IsNew());
+    EXPECT_FALSE(donor->IsDirty());
+    EXPECT_EQ(com::Get(donor, "AccountingId").ToString(), "");  // the load leaves it
+    // Back: the members written to the row leave every column as it was.
+    Sql("UPDATE donor_donors SET " + assignments + " WHERE id = " + std::to_string(id));
+    auto again = AsDonor(manage->GetDonor(id, com::Missing()));
+    for (std::uint16_t index : DonorLoadOrder())
+      EXPECT_EQ(again->Field(index).ToDisplayString(), donor->Field(index).ToDisplayString()) << fields[index].name;
+  }
+
+  com::ComPtr<Donor> AsDonor(const com::Variant& v) {
+    auto* d = dynamic_cast<Donor*>(v.RawDispatch());
+    return com::ComPtr<Donor>(d);
+  }
+  std::string LastError() const { return app->shell->errors.empty() ? "" : app->shell->errors.back().message; }
+
+  com::ComPtr<donormodules::App> app;
+  com::ComPtr<hostdouble::ProviderHandler> handler;
+  com::ComPtr<hostdouble::User> user;
+  com::ComPtr<benivo::DocumentProvider> doc;
+  com::ComPtr<DonorManage> manage = com::MakeObject<DonorManage>();
+  std::filesystem::path dir;
+};
+
+}  // namespace donors::testing
