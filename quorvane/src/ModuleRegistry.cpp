@@ -254,9 +254,12 @@ com::Status ModuleRegistry::Initialize() {
     ReportError("Modules have already been initialized", com::E_UNEXPECTED);
     return com::E_UNEXPECTED;
   }
-  std::vector<com::ComPtr<Module>> ordered;
-  for (const auto& [position, wrapper] : orderMap_) ordered.emplace_back(wrapper);
-  for (const auto& wrapper : ordered) {
+  // Modules loaded while this pass runs (the add-in loader loads its add-ins from its own
+  // Initialize) join the order map behind the current one and are initialised in the same pass.
+  std::size_t done = 0;
+  for (auto it = orderMap_.upper_bound(done); it != orderMap_.end(); it = orderMap_.upper_bound(done)) {
+    done = it->first;
+    com::ComPtr<Module> wrapper(it->second);
     com::HRESULT hr = wrapper->Init().hr;
     if (com::Failed(hr)) return hr;
   }

@@ -124,6 +124,19 @@ TEST_F(ModulesTest, BroadcastGoesInNameOrderInitializeInLoadOrder) {
                                                   "module gift: Execute modules-initialized (no query)"}));
 }
 
+TEST_F(ModulesTest, ModulesLoadedDuringInitializeAreInitializedInTheSamePass) {
+  // The add-in loader loads its add-ins from its own Initialize; they must not stay inert.
+  hostdoubles::CurrentScript().loadOnInitialize["gift"] = "QuorvaneTest.AlphaModule";
+  Load("QuorvaneTest.GiftModule");
+  Load("QuorvaneTest.DonorModule");
+  ASSERT_EQ(modules->Initialize().hr, com::S_OK);
+  std::vector<std::string> initOrder;
+  for (const auto& l : hostdoubles::LogLines("module "))
+    if (l.find(": Initialize") != std::string::npos) initOrder.push_back(l);
+  EXPECT_EQ(initOrder, (std::vector<std::string>{"module gift: Initialize", "module donor: Initialize",
+                                                 "module alpha: Initialize"}));
+}
+
 TEST_F(ModulesTest, BroadcastStopsAtTheFirstFailure) {
   for (const char* s : {"QuorvaneTest.GiftModule", "QuorvaneTest.DonorModule", "QuorvaneTest.AlphaModule"}) Load(s);
   modules->Initialize();

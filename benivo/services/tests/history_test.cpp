@@ -269,10 +269,7 @@ TEST_F(HistoryTest, DeleteAndUpdateHistory) {
 }
 
 TEST_F(HistoryTest, AGivingEntryDescribesTheGiftAndLinksItsDonor) {
-  Run(Sql("CREATE TABLE donor_donors (Id COUNTER PRIMARY KEY, display TEXT(100))",
-          "CREATE TABLE donor_donors (Id int IDENTITY(1,1) PRIMARY KEY, display nvarchar(100))"));
-  Run(Sql("CREATE TABLE donor_gifts (Id COUNTER PRIMARY KEY, donorId LONG)",
-          "CREATE TABLE donor_gifts (Id int IDENTITY(1,1) PRIMARY KEY, donorId int)"));
+  // donor_donors and donor_gifts come with the schema; the payments table is not there yet.
   Run(Sql("CREATE TABLE donor_gifts_payments (Id COUNTER PRIMARY KEY, GiftId LONG, actualDate DATETIME, "
           "actualAmount CURRENCY)",
           "CREATE TABLE donor_gifts_payments (Id int IDENTITY(1,1) PRIMARY KEY, GiftId int, actualDate datetime, "

@@ -59,6 +59,8 @@ com::HRESULT RecordingModule::Initialize(com::IDispatch* application, com::IDisp
   application_ = com::ComPtr<com::IDispatch>(application);
   context_ = com::ComPtr<com::IDispatch>(context);
   Note("Initialize");
+  if (auto load = CurrentScript().loadOnInitialize.find(name_); load != CurrentScript().loadOnInitialize.end())
+    com::Call(com::Get(application, "Modules").ToDispatch(), "Load", load->second);
   return com::S_OK;
 }
 

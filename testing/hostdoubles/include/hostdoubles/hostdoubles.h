@@ -38,6 +38,8 @@ struct Script {
   std::set<std::string> dontSaveTask;
   // Per module name: these calls fail with E_FAIL.
   std::set<std::string> failInitialize, failExecute, failTerminate;
+  // Per module name: a module string it loads through App.Modules.Load while it initialises.
+  std::map<std::string, std::string> loadOnInitialize;
   // Document provider: the answer of Update.
   com::HRESULT documentUpdate = 0;
   // Security provider: the operations allowed.
