@@ -33,7 +33,8 @@ Benivo::Benivo() : Record(kRootFields) {}
 
 void Benivo::OnInitialize(com::Variant& application, com::Variant& context) {
   benivo::modQuorvane::SetApplication(application.Deref().ToDispatch());
-  benivo::modQuorvane::SetModuleContext(context.Deref().ToDispatch());
+  // App.CreateObject calls it with the application alone; the module's context stays.
+  if (!context.Deref().IsMissing()) benivo::modQuorvane::SetModuleContext(context.Deref().ToDispatch());
 }
 
 com::ComPtr<com::IDispatch> Benivo::Donor() { return Object("Donors"); }

@@ -55,6 +55,9 @@ TEST_F(ModuleTest, LoadInitializeAndNavigate) {
   com::ComPtr<com::IDispatch> again;
   module->Services(again);
   EXPECT_EQ(again.get(), root.get());
+  // Created by the host's CreateObject, a root hears OnInitialize with the application alone.
+  com::Call(com::MakeObject<bvsdk::Benivo>(), "OnInitialize", com::Variant(app));
+  EXPECT_EQ(benivo::modQuorvane::GetModuleContext().get(), static_cast<com::IDispatch*>(context.get()));
 }
 
 TEST_F(ModuleTest, RegistriesAreMadeOnceAndShared) {
