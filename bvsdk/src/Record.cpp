@@ -73,7 +73,7 @@ com::HRESULT Record::ResolveName(std::string_view name, com::DISPID& id) {
 }
 
 com::HRESULT Record::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
-                                   com::Variant* result, com::ExcepInfo*) {
+                                   com::Variant* result, com::ExcepInfo* excep) {
   if (id < kFirstFieldId || static_cast<std::size_t>(id - kFirstFieldId) >= fields_.size())
     return com::DISP_E_MEMBERNOTFOUND;
   const auto index = static_cast<std::size_t>(id - kFirstFieldId);
@@ -83,8 +83,13 @@ com::HRESULT Record::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<co
     Write(index, args[0]);
     return com::S_OK;
   }
-  if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
   com::Variant value = Read(index);
+  if (!args.empty()) {
+    // Types("donors"): the arguments go to the default member of what the property holds.
+    com::IDispatch* inner = value.RawDispatch();
+    if (!inner) return com::DISP_E_BADPARAMCOUNT;
+    return inner->Invoke(com::DISPID_VALUE, com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, args, result, excep);
+  }
   if (result) *result = std::move(value);
   return com::S_OK;
 }

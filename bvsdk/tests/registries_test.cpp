@@ -37,6 +37,7 @@ TEST_F(SdkTest, TypesAreFoundWithoutRegardToCaseAndDuplicatesRefused) {
   }
   EXPECT_EQ(com::Get(types, "Count").ToInt32(), 2);
   EXPECT_EQ(com::Get(com::Get(types, "Item", "DONORS"), "Key").ToString(), "donors");
+  EXPECT_EQ(com::Get(com::Get(sievra, "Types", "Donors"), "Key").ToString(), "donors");  // Types("Donors")
   EXPECT_EQ(com::Get(com::Call(types, "ItemByKey", "Donations"), "Key").ToString(), "donations");
   EXPECT_TRUE(com::Call(types, "ItemByKey", "grants").IsEmpty());
   EXPECT_EQ(NumberOf([&] { com::Get(types, "Item", "grants"); }), 5);

@@ -37,10 +37,10 @@ std::string ForwardSlashes(std::string text) {
 
 com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursive, com::Variant& cookie,
                                     com::Variant& height, com::Variant& width) {
+  isChild_ = recursive.Deref().ToBool();
   const std::int32_t h = SizeOr(height, kDefaultHeight);
   const std::int32_t w = SizeOr(width, kDefaultWidth);
   owner_ = parent.Deref().ToDispatch();
-  isChild_ = recursive.Deref().ToBool();
   const com::Variant self(static_cast<com::IDispatch*>(this));
   if (!isChild_) {
     cookie_.Clear();
