@@ -174,6 +174,10 @@ TEST_F(SchemaMergeTest, ASchemaFileThatIsMissingOrBrokenGivesNoSchema) {
     ASSERT_EQ(app->shell->errors.size(), 1u) << file;
     EXPECT_EQ(app->shell->errors[0].message, bvsdk::kSchemaLoadMessage + file);
     EXPECT_EQ(app->shell->errors[0].code, 1717);
+    // The type's document is empty now: an append finds nothing to merge into.
+    com::Call(type, "AppendSchema", sdk_test::Fixture("gifts-builder.xml"), "gifts", "Gifts");
+    ASSERT_EQ(app->shell->errors.size(), 2u) << file;
+    EXPECT_EQ(app->shell->errors[1].message, bvsdk::kIncompatibleSchemaMessage);
   }
   // With the standard page library the report fails, and the failure reaches the writer.
   app->shell->pageHandlesStop = false;
