@@ -277,6 +277,11 @@ TEST_F(SdkTest, DetailsPages) {
   std::string order;
   com::ForEach(com::Get(section, "Rows"), [&](const com::Variant& row) { order += com::Get(row, "Name").ToString(); });
   EXPECT_EQ(order, "FirstSecondThird");
+  // A tab's sections may be replaced by reference; a non-object is refused.
+  const com::Variant replacement = com::Get(com::Call(page, "GetNewSection"), "Rows");
+  com::PutRef(tab, "Sections", replacement);
+  EXPECT_EQ(com::Get(tab, "Sections").RawDispatch(), replacement.RawDispatch());
+  EXPECT_EQ(NumberOf([&] { com::PutRef(tab, "Sections", 3); }), 424);
 
   com::Variant record(com::MakeObject<bvsdk::ClassExtension>());
   com::Call(page, "Init", com::Ref(record));
