@@ -202,6 +202,9 @@ TEST_P(ChildPageTest, ChildOutcomeReachesTheOpeningPage) {
   EXPECT_EQ(dialog->handler.get(), static_cast<com::IDispatch*>(a->dialog.get()));
   EXPECT_FALSE(b->dialog->IsOpen());
   EXPECT_TRUE(a->dialog->IsOpen());
+  // The window closes on the opening page (an open template holds its owner).
+  EXPECT_FALSE(dialog->CloseByUser());
+  EXPECT_FALSE(a->dialog->IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllowClose, ChildPageTest, ::testing::Values(ChildCase{false}, ChildCase{true}));
@@ -229,15 +232,16 @@ TEST_F(DialogTemplateTest, GoingBackFromAChildPage) {
     EXPECT_EQ(a->heard.size() == 1 && a->heard[0] == "child", c.closesChild) << c.backTarget;
     // Closing into an opening page that stays open stops the host; otherwise it goes back.
     EXPECT_EQ(handled, c.closesChild) << c.backTarget;
+    if (b->dialog->IsOpen()) dialog->CloseByUser();
     dialog->restorePoints.clear();
   }
 }
 
 TEST_F(DialogTemplateTest, BackInAnOwnWindowIsLeftToTheHost) {
   auto owner = com::MakeObject<Controller>("p.htm");
-  context->closeAfterPage = false;
   context->page = [&] { EXPECT_FALSE(dialog->BackByUser("previous.htm")); };
   owner->Create();
+  EXPECT_FALSE(owner->dialog->IsOpen());
 }
 
 TEST_F(DialogTemplateTest, ClosingTwiceRaisesError51) {
