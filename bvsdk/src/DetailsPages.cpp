@@ -112,6 +112,10 @@ void Donors::ResetSummary() {
 
 const com::DispatchTable& Donors::Table() const {
   static const auto table = com::DispatchTable::Build<Donors>("Donors")
+                                .Method("DetailsPage", &Record::Made<"DetailsPage">)
+                                .Method("Links", &Record::Made<"Links">)
+                                .Method("DonorExtensions", &Record::Made<"DonorExtensions">)
+                                .Method("DetailsDonationPage", &Record::Made<"DetailsDonationPage">)
                                 .Method("GetNewLink", &Donors::GetNewLink)
                                 .Method("GetNewExtension", &Donors::GetNewExtension)
                                 .Method("GetNewDonorDeleteEventData", &Donors::GetNewDonorDeleteEventData)
@@ -127,14 +131,21 @@ const com::DispatchTable& Donors::Table() const {
 Donations::Donations() : Record(kDonationsFields) {}
 com::ComPtr<com::IDispatch> Donations::GetNewLink() { return com::MakeObject<ApplicationLink>(); }
 const com::DispatchTable& Donations::Table() const {
-  static const auto table =
-      com::DispatchTable::Build<Donations>("Donations").Method("GetNewLink", &Donations::GetNewLink).Done();
+  static const auto table = com::DispatchTable::Build<Donations>("Donations")
+                                .Method("Links", &Record::Made<"Links">)
+                                .Method("DetailsPage", &Record::Made<"DetailsPage">)
+                                .Method("PledgeDetailsPage", &Record::Made<"PledgeDetailsPage">)
+                                .Method("GetNewLink", &Donations::GetNewLink)
+                                .Done();
   return table;
 }
 
 RecurringProfiles::RecurringProfiles() : Record(kRecurringFields) {}
 const com::DispatchTable& RecurringProfiles::Table() const {
-  return host::PlainTable<RecurringProfiles>("RecurringProfiles");
+  static const auto table = com::DispatchTable::Build<RecurringProfiles>("RecurringProfiles")
+                                .Method("DetailsPage", &Record::Made<"DetailsPage">)
+                                .Done();
+  return table;
 }
 
 }  // namespace bvsdk

@@ -111,6 +111,12 @@ const com::DispatchTable& MailingInfo::Table() const {
 }
 
 Mailings::Mailings() : Record(kMailingsFields) {}
-const com::DispatchTable& Mailings::Table() const { return host::PlainTable<Mailings>("Mailings"); }
+const com::DispatchTable& Mailings::Table() const {
+  static const auto table = com::DispatchTable::Build<Mailings>("Mailings")
+                                .Method("FieldSchema", &Record::Made<"FieldSchema">)
+                                .Method("Info", &Record::Made<"Info">)
+                                .Done();
+  return table;
+}
 
 }  // namespace bvsdk

@@ -95,6 +95,7 @@ void Reports::LoadReportsFromXml(const std::string& xmlFile, bool doCategories) 
 
 const com::DispatchTable& Reports::Table() const {
   static const auto table = com::DispatchTable::Build<Reports>("Reports")
+                                .Method("Categories", &Record::Made<"Categories">)
                                 .Method("GetNewCategory", &Reports::GetNewCategory)
                                 .Method("GetNewReport", &Reports::GetNewReport)
                                 .Method("GetReportTaskString", &Reports::GetReportTaskString)

@@ -106,6 +106,7 @@ com::ComPtr<SmartListUpdateOption> SmartListUpdate::GetNewSmartListUpdateOption(
 }
 const com::DispatchTable& SmartListUpdate::Table() const {
   static const auto table = com::DispatchTable::Build<SmartListUpdate>("SmartListUpdate")
+                                .Method("Options", &Record::Made<"Options">)
                                 .Method("GetNewSmartListUpdateOption", &SmartListUpdate::GetNewSmartListUpdateOption)
                                 .Done();
   return table;
@@ -145,6 +146,7 @@ void Sievra::ClearTypes() { host::RemoveEach(com::Variant(Object("Types"))); }
 
 const com::DispatchTable& Sievra::Table() const {
   static const auto table = com::DispatchTable::Build<Sievra>("Sievra")
+                                .Method("Links", &Record::Made<"Links">)
                                 .Method("GetNewSmartListType", &Sievra::GetNewSmartListType)
                                 .Method("GetNewColumn", &Sievra::GetNewColumn)
                                 .Method("GetNewLink", &Sievra::GetNewLink)

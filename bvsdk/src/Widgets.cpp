@@ -57,8 +57,7 @@ void Widgets::LoadDefaultWidgets() {
 void Widgets::ClearWidgets() { host::RemoveEach(com::Variant(Object("Widgets"))); }
 
 const com::DispatchTable& Widgets::Table() const {
-  static const auto table =
-      com::DispatchTable::Build<Widgets>("Widgets")
+  static const auto table = com::DispatchTable::Build<Widgets>("Widgets")
           .Method("GetNewWidget", &Widgets::GetNewWidget)
           .Method("GetNewWidgetOptionsActionEventData", &Widgets::GetNewWidgetOptionsActionEventData)
           .Method("GetNewWidgetOptionsEventData", &Widgets::GetNewWidgetOptionsEventData)
@@ -84,8 +83,10 @@ const com::DispatchTable& SettingsCategory::Table() const { return host::PlainTa
 Settings::Settings() : Record(kSettingsFields) {}
 com::ComPtr<SettingsCategory> Settings::GetNewCategory() { return com::MakeObject<SettingsCategory>(); }
 const com::DispatchTable& Settings::Table() const {
-  static const auto table =
-      com::DispatchTable::Build<Settings>("Settings").Method("GetNewCategory", &Settings::GetNewCategory).Done();
+  static const auto table = com::DispatchTable::Build<Settings>("Settings")
+                                .Method("Categories", &Record::Made<"Categories">)
+                                .Method("GetNewCategory", &Settings::GetNewCategory)
+                                .Done();
   return table;
 }
 

@@ -111,6 +111,28 @@ TEST_F(ModuleTest, OnlyTheExactEventPathIsHandled) {
   EXPECT_TRUE(loader->fired.empty());
 }
 
+TEST_F(ModuleTest, MembersWrittenAsCallsAreMethodsForPages) {
+  struct Case {
+    const char* registry;
+    const char* member;
+    bool called;
+  } cases[] = {{"Donors", "DetailsPage", true},      {"Donors", "Links", true},
+               {"Donors", "DonorExtensions", true},  {"Donations", "PledgeDetailsPage", true},
+               {"RecurringProfiles", "DetailsPage", true}, {"Mailings", "Info", true},
+               {"SmartListUpdate", "Options", true}, {"Settings", "Categories", true},
+               {"Reports", "Categories", true},      {"Sievra", "Links", true},
+               {"Sievra", "Types", false},           {"Widgets", "Widgets", false},
+               {"HomePage", "Reminders", false}};
+  for (const auto& c : cases) {
+    const com::Variant registry = Registry(c.registry);
+    EXPECT_EQ(com::IsCalledMember(registry.RawDispatch(), com::DispIdOf(registry.RawDispatch(), c.member)), c.called)
+        << c.registry << "." << c.member;
+    // Either way a late-bound caller gets the same object every time.
+    EXPECT_EQ(com::Get(registry, c.member).RawDispatch(), com::Call(registry, c.member).RawDispatch()) << c.member;
+  }
+  EXPECT_FALSE(com::IsCalledMember(root.get(), com::DispIdOf(root.get(), "Widgets")));
+}
+
 TEST(SdkRegistrationTest, ClassesAreCreatedByProgId) {
   com::ClassRegistry registry;
   bvsdk::RegisterSdkClasses(registry);

@@ -48,8 +48,24 @@ constexpr Field ReadOnly(Field f) {
 com::ComPtr<com::IDispatch> MakePlainCollection();
 com::ComPtr<com::IDispatch> MakeSecureCollection();
 
+// A member name as a template argument.
+template <std::size_t N>
+struct MemberName {
+  char text[N];
+  constexpr MemberName(const char (&s)[N]) {
+    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+};
+
 class Record : public com::Object {
  public:
+  // A lazy field served as a method: for the members written as calls ("Links()"), which
+  // pages call rather than read. In a table: .Method("Links", &Record::Made<"Links">).
+  template <MemberName N>
+  com::ComPtr<com::IDispatch> Made() {
+    return Object(N.text);
+  }
+
   // ---- typed access for the SDK's own code (by the field's name, as listed) ----
   const com::Variant& Get(std::string_view name) const;
   std::string GetText(std::string_view name) const { return Get(name).ToString(); }
