@@ -128,6 +128,19 @@ TEST_F(SchemaMergeTest, AnotherVersionChangesNothing) {
   EXPECT_EQ(app->shell->errors[0].code, 1717);
 }
 
+TEST_F(SchemaMergeTest, WithTheStandardPageLibraryBothReportsReachTheCaller) {
+  // The merge's report fails, so the append reports too, and that failure ends the call.
+  app->shell->pageHandlesStop = false;
+  auto type = com::MakeObject<bvsdk::SmartListType>();
+  com::Put(type, "SchemaPath", sdk_test::Fixture("donors-schema.xml"));
+  const std::string other = sdk_test::Fixture("other-version.xml");
+  EXPECT_THROW(com::Call(type, "AppendSchema", other, "m", "M"), com::ComError);
+  ASSERT_EQ(app->shell->errors.size(), 2u);
+  EXPECT_EQ(app->shell->errors[0].message, bvsdk::kIncompatibleSchemaMessage);
+  EXPECT_EQ(app->shell->errors[1].message, bvsdk::kSchemaAppendMessage + other);
+  EXPECT_EQ(com::Get(com::Call(com::Get(type, "Schema"), "selectNodes", "//group"), "length").ToInt32(), 1);
+}
+
 TEST_F(SchemaMergeTest, SomethingToMoveWithoutAPlaceFailsTheMerge) {
   const com::Variant target = Parse("<schema v=\"3\"/>");
   EXPECT_THROW(bvsdk::MergeSchema(target, Parse("<schema v=\"3\"><joins><j/></joins></schema>"), "m", "M"),
