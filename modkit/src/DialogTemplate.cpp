@@ -132,7 +132,9 @@ void DialogTemplate::DialogChildComplete(com::Variant& child, const com::Variant
   if (events_) events_->OnDialogChildComplete(child, cookie.Deref(), allowClose);
 }
 
-const com::DispatchTable& DialogTemplate::Table() const {
+const com::DispatchTable& DialogTemplate::Table() const { return Members(); }
+
+const com::DispatchTable& DialogTemplate::Members() {
   static const auto table = com::DispatchTable::Build<DialogTemplate>("DialogTemplate")
                                 .Property("ContentFile", &DialogTemplate::ContentFile, &DialogTemplate::SetContentFile)
                                 .Method("Invoke", &DialogTemplate::Invoke)
@@ -142,6 +144,14 @@ const com::DispatchTable& DialogTemplate::Table() const {
                                 .Method("OnDialogBack", &DialogTemplate::OnDialogBack)
                                 .Method("OnDialogClose", &DialogTemplate::OnDialogClose)
                                 .Method("DialogChildComplete", &DialogTemplate::DialogChildComplete)
+                                .Done();
+  return table;
+}
+
+const com::DispatchTable& CoreDialogTemplate::Table() const {
+  static const auto table = com::DispatchTable::Build<CoreDialogTemplate>("DialogTemplate")
+                                .Property("IsChild", &CoreDialogTemplate::IsChild, &CoreDialogTemplate::SetIsChild)
+                                .Inherit(DialogTemplate::Members())
                                 .Done();
   return table;
 }

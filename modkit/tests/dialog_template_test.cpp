@@ -261,4 +261,22 @@ TEST_F(DialogTemplateTest, ClosingTwiceRaisesError51) {
   EXPECT_EQ(context->loads.size(), 1u);
 }
 
+TEST_F(DialogTemplateTest, TheCoresVariantShowsWhetherItIsAChildPage) {
+  auto opener = com::MakeObject<Controller>("a.htm");
+  dialog->handler = com::ComPtr<com::IDispatch>(opener->dialog.get());
+  auto owner = com::MakeObject<Controller>("b.htm");
+  auto core = com::MakeObject<modkit::CoreDialogTemplate>(owner.get());
+  owner->dialog = core;
+  EXPECT_FALSE(com::Get(core, "IsChild").ToBool());
+  owner->Load("c");
+  EXPECT_TRUE(com::Get(core, "IsChild").ToBool());
+  dialog->CloseByUser();
+  EXPECT_EQ(opener->heard, std::vector<std::string>{"child"});
+  com::Put(core, "IsChild", false);
+  EXPECT_FALSE(core->IsChild());
+  // Every other member is the template's.
+  EXPECT_TRUE(com::HasMember(com::Variant(core), "GetOutputValue"));
+  EXPECT_FALSE(com::HasMember(com::Variant(opener->dialog), "IsChild"));
+}
+
 }  // namespace

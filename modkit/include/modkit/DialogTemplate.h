@@ -69,8 +69,13 @@ class DialogTemplate : public com::Object {
   bool IsOpen() const { return static_cast<bool>(owner_); }
   bool IsChild() const { return isChild_; }
 
+  // The members above, for the core's variant to inherit.
+  static const com::DispatchTable& Members();
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Dialog Template"; }
+
+ protected:
+  void SetIsChild(bool child) { isChild_ = child; }
 
  private:
   void StoreInput(com::Variant& var, com::Variant& varName, com::Variant& dlgVarName, com::Variant& required,
@@ -81,6 +86,15 @@ class DialogTemplate : public com::Object {
   com::ComPtr<com::IDispatch> owner_;
   com::Variant cookie_;
   bool isChild_ = false;
+};
+
+// The variant the core and the donors module carry: the same template with IsChild as a
+// read-write member (Invoke sets it from Recursive before anything else).
+class CoreDialogTemplate : public DialogTemplate {
+ public:
+  using DialogTemplate::DialogTemplate;
+  using DialogTemplate::SetIsChild;
+  const com::DispatchTable& Table() const override;
 };
 
 }  // namespace modkit
