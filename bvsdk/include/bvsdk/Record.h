@@ -1,0 +1,94 @@
+// Record: the base of the SDK's many plain record classes. A class lists its properties once
+// (name, kind, default, read-only or not) and Record serves them by name, with the
+// conversions of the kind: text properties take any value and keep its text (Null raises
+// Invalid use of Null), Boolean and number properties convert with the automation rules,
+// value properties keep what they are given (by value or by reference), and lazy properties
+// hold an object made on the first read (a collection), which a caller may also replace by
+// reference. A class's own methods sit in its member table beside the properties.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com/dispatch.h"
+
+namespace bvsdk {
+
+enum class FieldKind { Text, Bool, Long, Integer, Value, Lazy, BoolText };
+
+struct Field {
+  std::string_view name;
+  FieldKind kind = FieldKind::Text;
+  std::string_view text = {};   // default of a Text field
+  std::int64_t number = 0;      // default of a Bool, Long or Integer field
+  bool readOnly = false;
+  com::ComPtr<com::IDispatch> (*make)() = nullptr;  // a Lazy field's object
+};
+
+// Field descriptions, in slot order.
+constexpr Field Text(std::string_view name, std::string_view def = {}) { return {name, FieldKind::Text, def}; }
+constexpr Field Bool(std::string_view name, bool def = false) { return {name, FieldKind::Bool, {}, def ? 1 : 0}; }
+constexpr Field Long(std::string_view name, std::int64_t def = 0) { return {name, FieldKind::Long, {}, def}; }
+constexpr Field Integer(std::string_view name, std::int64_t def = 0) { return {name, FieldKind::Integer, {}, def}; }
+constexpr Field Value(std::string_view name) { return {name, FieldKind::Value}; }
+// Text in and out, kept as a Boolean: "True" or "False" when read.
+constexpr Field BoolText(std::string_view name) { return {name, FieldKind::BoolText}; }
+constexpr Field Lazy(std::string_view name, com::ComPtr<com::IDispatch> (*make)(), bool readOnly = true) {
+  return {name, FieldKind::Lazy, {}, 0, readOnly, make};
+}
+constexpr Field ReadOnly(Field f) {
+  f.readOnly = true;
+  return f;
+}
+
+// Makers for lazy fields.
+com::ComPtr<com::IDispatch> MakePlainCollection();
+com::ComPtr<com::IDispatch> MakeSecureCollection();
+
+// A member name as a template argument.
+template <std::size_t N>
+struct MemberName {
+  char text[N];
+  constexpr MemberName(const char (&s)[N]) {
+    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+};
+
+class Record : public com::Object {
+ public:
+  // A lazy field served as a method: for the members written as calls ("Links()"), which
+  // pages call rather than read. In a table: .Method("Links", &Record::Made<"Links">).
+  template <MemberName N>
+  com::ComPtr<com::IDispatch> Made() {
+    return Object(N.text);
+  }
+
+  // ---- typed access for the SDK's own code (by the field's name, as listed) ----
+  const com::Variant& Get(std::string_view name) const;
+  std::string GetText(std::string_view name) const { return Get(name).ToString(); }
+  // Stores `value` with the field's conversion (also for read-only fields).
+  void Set(std::string_view name, const com::Variant& value);
+  // The lazy field's object, made when needed.
+  com::ComPtr<com::IDispatch> Object(std::string_view name);
+
+ protected:
+  explicit Record(std::span<const Field> fields);
+
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override;
+
+ private:
+  static constexpr com::DISPID kFirstFieldId = 1000;
+  std::size_t IndexOf(std::string_view name) const;
+  com::Variant Read(std::size_t index);
+  void Write(std::size_t index, const com::Variant& value);
+
+  std::span<const Field> fields_;
+  std::vector<com::Variant> values_;
+};
+
+}  // namespace bvsdk

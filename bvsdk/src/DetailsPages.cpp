@@ -1,0 +1,151 @@
+// The details-page model and the donor, donation and recurring-profile registries.
+#include "bvsdk/DetailsPages.h"
+
+#include "bvsdk/ApplicationLink.h"
+#include "bvsdk/EventData.h"
+#include "bvsdk/SecureCollection.h"
+#include "com/enum.h"
+#include "com/strings.h"
+#include "host.h"
+
+namespace bvsdk {
+
+namespace {
+constexpr Field kTabFields[] = {Text("Title"), Text("Key"), Lazy("Sections", MakePlainCollection, false),
+                                Text("Operation")};
+constexpr Field kSectionFields[] = {Text("Title"), Text("Key"), Lazy("Rows", MakePlainCollection, false), Text("Link")};
+constexpr Field kRowFields[] = {Text("Id"), Text("Name"), Text("Value"), Text("HtmlContent"), Bool("HalfWidth")};
+constexpr Field kPageFields[] = {Lazy("Tabs", MakeSecureCollection)};
+constexpr Field kExtensionFields[] = {Text("ClassName"), Text("ProgId")};
+
+com::ComPtr<com::IDispatch> MakePage() { return com::MakeObject<DetailsPage>(); }
+constexpr Field kDonorsFields[] = {Lazy("DetailsPage", MakePage), Lazy("Links", MakeSecureCollection),
+                                   Lazy("DonorExtensions", MakePlainCollection), Lazy("DetailsDonationPage", MakePage)};
+constexpr Field kDonationsFields[] = {Lazy("Links", MakeSecureCollection), Lazy("DetailsPage", MakePage),
+                                      Lazy("PledgeDetailsPage", MakePage)};
+constexpr Field kRecurringFields[] = {Lazy("DetailsPage", MakePage)};
+}  // namespace
+
+DetailsPageTab::DetailsPageTab() : Record(kTabFields) {}
+const com::DispatchTable& DetailsPageTab::Table() const { return host::PlainTable<DetailsPageTab>("DetailsPageTab"); }
+DetailsPageSection::DetailsPageSection() : Record(kSectionFields) {}
+const com::DispatchTable& DetailsPageSection::Table() const {
+  return host::PlainTable<DetailsPageSection>("DetailsPageSection");
+}
+DetailsPageSectionRow::DetailsPageSectionRow() : Record(kRowFields) {}
+const com::DispatchTable& DetailsPageSectionRow::Table() const {
+  return host::PlainTable<DetailsPageSectionRow>("DetailsPageSectionRow");
+}
+
+DetailsPage::DetailsPage() : Record(kPageFields) {}
+com::ComPtr<DetailsPageTab> DetailsPage::GetNewTab() { return com::MakeObject<DetailsPageTab>(); }
+com::ComPtr<DetailsPageSection> DetailsPage::GetNewSection() { return com::MakeObject<DetailsPageSection>(); }
+com::ComPtr<DetailsPageSectionRow> DetailsPage::GetNewSectionRow() { return com::MakeObject<DetailsPageSectionRow>(); }
+void DetailsPage::Init(com::Variant& detailObject) {
+  detail_ = detailObject.Deref().IsMissing() ? com::Variant::Nothing() : detailObject.Deref();
+  host::RemoveEach(com::Variant(Object("Tabs")));
+}
+com::Variant DetailsPage::DetailObject() const { return detail_.IsEmpty() ? com::Variant::Nothing() : detail_; }
+const com::DispatchTable& DetailsPage::Table() const {
+  static const auto table = com::DispatchTable::Build<DetailsPage>("DetailsPage")
+                                .Method("GetNewTab", &DetailsPage::GetNewTab)
+                                .Method("GetNewSection", &DetailsPage::GetNewSection)
+                                .Method("GetNewSectionRow", &DetailsPage::GetNewSectionRow)
+                                .Method("Init", &DetailsPage::Init)
+                                .Get("Donor", &DetailsPage::DetailObject)
+                                .Get("DetailObject", &DetailsPage::DetailObject)
+                                .Done();
+  return table;
+}
+
+ClassExtension::ClassExtension() : Record(kExtensionFields) {}
+const com::DispatchTable& ClassExtension::Table() const { return host::PlainTable<ClassExtension>("ClassExtension"); }
+
+// ---- Donors ----
+
+Donors::Donors() : Record(kDonorsFields) {}
+com::ComPtr<com::IDispatch> Donors::GetNewLink() { return com::MakeObject<ApplicationLink>(); }
+com::ComPtr<ClassExtension> Donors::GetNewExtension() { return com::MakeObject<ClassExtension>(); }
+com::ComPtr<com::IDispatch> Donors::GetNewDonorDeleteEventData() { return com::MakeObject<DonorDeleteEventData>(); }
+
+com::Variant Donors::SummarySections() {
+  auto page = Object("DetailsPage");
+  auto* tabs = static_cast<SecureCollection*>(static_cast<DetailsPage*>(page.get())->Object("Tabs").get());
+  com::Variant tab = tabs->ItemByKey(com::Variant(kSummaryTabKey));
+  if (tab.IsEmpty()) {
+    auto made = static_cast<DetailsPage*>(page.get())->GetNewTab();
+    made->Set("Key", com::Variant(kSummaryTabKey));
+    made->Set("Title", com::Variant("Summary"));
+    tabs->AddItem(made.get(), kSummaryTabKey);
+    tab = tabs->ItemByKey(com::Variant(kSummaryTabKey));
+    if (tab.IsEmpty()) return com::Variant();  // the user may not see the summary
+  }
+  return com::Get(tab, "Sections");
+}
+
+com::ComPtr<com::IDispatch> Donors::SummarySection(const std::string& key) {
+  const com::Variant sections = SummarySections();
+  if (sections.IsEmpty()) return {};
+  com::ComPtr<com::IDispatch> found;
+  com::ForEach(sections, [&](const com::Variant& section) {
+    if (!com::EqualsNoCase(com::Get(section, "Key").ToString(), key)) return true;
+    found = section.ToDispatch();
+    return false;
+  });
+  if (found) return found;
+  auto section = com::MakeObject<DetailsPageSection>();
+  section->Set("Key", com::Variant(key));
+  com::Call(sections, "Add", com::Variant(section));
+  return section;
+}
+
+void Donors::AddDonorSection(const std::string& key) { SummarySection(key); }
+
+void Donors::SetDonorSection(const std::string& key, const std::string& title) {
+  if (auto section = SummarySection(key)) com::Put(section, "Title", title);
+}
+
+void Donors::ResetSummary() {
+  const com::Variant sections = SummarySections();
+  if (!sections.IsEmpty()) host::RemoveEach(sections);
+}
+
+const com::DispatchTable& Donors::Table() const {
+  static const auto table = com::DispatchTable::Build<Donors>("Donors")
+                                .Method("DetailsPage", &Record::Made<"DetailsPage">)
+                                .Method("Links", &Record::Made<"Links">)
+                                .Method("DonorExtensions", &Record::Made<"DonorExtensions">)
+                                .Method("DetailsDonationPage", &Record::Made<"DetailsDonationPage">)
+                                .Method("GetNewLink", &Donors::GetNewLink)
+                                .Method("GetNewExtension", &Donors::GetNewExtension)
+                                .Method("GetNewDonorDeleteEventData", &Donors::GetNewDonorDeleteEventData)
+                                .Method("AddDonorSection", &Donors::AddDonorSection)
+                                .Method("SetDonorSection", &Donors::SetDonorSection)
+                                .Method("ResetSummary", &Donors::ResetSummary)
+                                .Done();
+  return table;
+}
+
+// ---- Donations, RecurringProfiles ----
+
+Donations::Donations() : Record(kDonationsFields) {}
+com::ComPtr<com::IDispatch> Donations::GetNewLink() { return com::MakeObject<ApplicationLink>(); }
+const com::DispatchTable& Donations::Table() const {
+  static const auto table = com::DispatchTable::Build<Donations>("Donations")
+                                .Method("Links", &Record::Made<"Links">)
+                                .Method("DetailsPage", &Record::Made<"DetailsPage">)
+                                .Method("PledgeDetailsPage", &Record::Made<"PledgeDetailsPage">)
+                                .Method("GetNewLink", &Donations::GetNewLink)
+                                .Done();
+  return table;
+}
+
+RecurringProfiles::RecurringProfiles() : Record(kRecurringFields) {}
+const com::DispatchTable& RecurringProfiles::Table() const {
+  static const auto table = com::DispatchTable::Build<RecurringProfiles>("RecurringProfiles")
+                                .Method("DetailsPage", &Record::Made<"DetailsPage">)
+                                .Done();
+  return table;
+}
+
+}  // namespace bvsdk
