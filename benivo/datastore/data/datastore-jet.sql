@@ -23,6 +23,7 @@ CREATE TABLE INTERNAL_users (
   roleId LONG DEFAULT 2,
   deleted LONG DEFAULT 0,
   active LONG DEFAULT -1,
+  [password] TEXT(255) DEFAULT '',
   hint TEXT(255),
   lastSignin DATETIME);
 
@@ -34,14 +35,34 @@ CREATE TABLE INTERNAL_users_data (
 
 -- The "assigned to" code list, one entry per user.
 CREATE TABLE donor_list_assignedto (
-  [value] TEXT(100) NOT NULL PRIMARY KEY,
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL UNIQUE,
   [description] TEXT(255),
   [order] LONG,
   [default] YESNO,
   [visible] YESNO,
   [FKuserid] LONG);
 
+-- Stored rights: per role and operation (1 allowed, 0 refused), and the operations a user of
+-- the custom role is refused.
+CREATE TABLE INTERNAL_rolemap (
+  mapRoleId LONG NOT NULL,
+  mapZoneKey TEXT(255) NOT NULL,
+  mapOperationKey TEXT(255) NOT NULL,
+  mapRightId LONG DEFAULT 0,
+  CONSTRAINT pk_rolemap PRIMARY KEY (mapRoleId, mapZoneKey, mapOperationKey));
+
+CREATE TABLE INTERNAL_usermap (
+  mapId COUNTER,
+  mapUserId LONG NOT NULL DEFAULT 0,
+  mapOperationKey TEXT(255) NOT NULL,
+  mapZoneKey TEXT(255) NOT NULL,
+  CONSTRAINT pk_usermap PRIMARY KEY (mapUserId, mapOperationKey, mapZoneKey));
+
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_new', '1');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_schema', '31');
+-- A new file starts under the protection model: whoever opens it signs in, no passwords, and
+-- an area password can guard the administrator's pages.
+INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('security', 'protected');
