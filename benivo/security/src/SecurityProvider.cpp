@@ -330,6 +330,7 @@ void SecurityProvider::SigninToNewDatabase(const std::string& path) {
     auto store = com::MakeObject<DataStoreJet>();
     store->Attach(path);
     store->Validate();
+    store->Connect(false);
     auto rs = store->QueryDisconnected(
         "SELECT INTERNAL_users.fullName AS name, INTERNAL_users.userId AS userid, donor_list_assignedto.id AS "
         "assignedid, INTERNAL_users.roleId AS role FROM donor_list_assignedto INNER JOIN INTERNAL_users ON "
