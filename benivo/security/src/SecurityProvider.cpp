@@ -2,6 +2,8 @@
 // check of the core's security provider.
 #include "security/SecurityProvider.h"
 
+#include <algorithm>
+
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -479,7 +481,8 @@ com::Variant SecurityProvider::SetSecurityModel(std::int32_t model, const com::V
         if (DocumentType() == 1)
           Run("UPDATE donor_list_assignedto SET donor_list_assignedto.[visible]=INTERNAL_users.Active FROM "
               "donor_list_assignedto INNER JOIN INTERNAL_Users ON donor_list_assignedto.FKuserId = INTERNAL_Users.userId "
-              "WHERE donor_list_assignedto.[default]=" + yes + " AND FKuserId<>0 AND NOT FKuserId IS NULL");
+              "WHERE donor_list_assignedto.[default]=" + yes +
+              " AND donor_list_assignedto.FKuserId<>0 AND NOT donor_list_assignedto.FKuserId IS NULL");
         else
           Run("UPDATE donor_list_assignedto INNER JOIN INTERNAL_Users ON donor_list_assignedto.FKuserId = "
               "INTERNAL_Users.userId SET donor_list_assignedto.[visible]=INTERNAL_users.Active WHERE "

@@ -255,21 +255,48 @@ void SecurityTest::Sql(const std::string& statement) {
   }
 }
 
+namespace {
+template <class Store>
+com::ComPtr<ado::Recordset> ReadOn(Store& store, const std::string& query) {
+  store.Connect(false);
+  auto rs = store.QueryDisconnected(query);
+  store.Disconnect();
+  return rs;
+}
+}  // namespace
+
+std::string SecurityTest::Rows(const std::string& query) {
+  com::ComPtr<ado::Recordset> rs;
+  if (!server) {
+    auto store = com::MakeObject<DataStoreJet>();
+    store->Attach(path);
+    rs = ReadOn(*store, query);
+  } else {
+    auto store = com::MakeObject<DatastoreSQL>();
+    store->Attach(host, path, kLogin, kPassword);
+    rs = ReadOn(*store, query);
+  }
+  std::string out;
+  for (; !rs->EOF_(); rs->MoveNext()) {
+    for (std::size_t i = 0; i < rs->FieldCount(); ++i)
+      out += rs->Value(i).IsNull() ? "<null>|" : rs->Value(i).ToDisplayString() + "|";
+    out += "\n";
+  }
+  rs->Close();
+  return out;
+}
+
 com::Variant SecurityTest::Scalar(const std::string& query) {
   com::ComPtr<ado::Recordset> rs;
   com::Variant value;
   if (!server) {
     auto store = com::MakeObject<DataStoreJet>();
     store->Attach(path);
-    store->Connect(false);
-    rs = store->QueryDisconnected(query);
-    store->Disconnect();
+    rs = ReadOn(*store, query);
   } else {
     auto store = com::MakeObject<DatastoreSQL>();
     store->Attach(host, path, kLogin, kPassword);
-    store->Connect(false);
-    rs = store->QueryDisconnected(query);
-    store->Disconnect();
+    rs = ReadOn(*store, query);
   }
   if (!rs->EOF_()) value = rs->Value(0);
   rs->Close();

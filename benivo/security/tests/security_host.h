@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "com/dispatch.h"
+#include "com/error.h"
 #include "com/object.h"
 #include "datastore/DocumentProvider.h"
 #include "host/Application.h"
@@ -204,6 +205,17 @@ class App : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
+// Whether `fn` fails with the runtime's error (usable inside the shared cases' macros, where
+// EXPECT_THROW cannot be used twice).
+inline bool RaisesComError(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const com::ComError&) {
+    return true;
+  }
+  return false;
+}
+
 // The users a fixture database starts with, beside the creator "Ada" (user 1).
 struct UserRow {
   std::string name;
@@ -216,13 +228,17 @@ class SecurityTest : public ::testing::Test {
  protected:
   // `server`: the PostgreSQL engine instead of a Jet file.
   void SetUpHost(bool server);
-  void SetUp() override { SetUpHost(false); }
+  // Fixtures of the PostgreSQL engine answer true.
+  virtual bool OnServer() const { return false; }
+  void SetUp() override { SetUpHost(OnServer()); }
   void TearDown() override;
 
   // Runs a statement on a connection of its own (no session needed).
   void Sql(const std::string& statement);
   // The first column of the first row, Empty when there is none.
   com::Variant Scalar(const std::string& query);
+  // Every row of the query as text, "|" after each value and a line break after each row.
+  std::string Rows(const std::string& query);
   void SetModel(const std::string& settingValue);
   // Adds a user row and its "assigned to" entry; answers the id.
   std::int32_t AddUserRow(const UserRow& row);

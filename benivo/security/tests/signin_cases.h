@@ -143,7 +143,7 @@ inline const std::vector<SigninCase>& SigninTable() {
     EXPECT_EQ(security->GetUsers()->Count(), 0);                                                                      \
     EXPECT_FALSE(security->GetCurrentUser());                                                                         \
     /* signing out twice is misuse */                                                                                 \
-    EXPECT_THROW(security->SignOut(), com::ComError);                                                                 \
+    EXPECT_TRUE(RaisesComError([&] { security->SignOut(); }));                                                                 \
     EXPECT_EQ(app->shell->reports.back().message, "You are not signed in.");                                          \
   }                                                                                                                   \
                                                                                                                       \
