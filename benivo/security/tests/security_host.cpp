@@ -265,17 +265,19 @@ com::ComPtr<ado::Recordset> ReadOn(Store& store, const std::string& query) {
 }
 }  // namespace
 
-std::string SecurityTest::Rows(const std::string& query) {
-  com::ComPtr<ado::Recordset> rs;
+com::ComPtr<ado::Recordset> SecurityTest::Read(const std::string& query) {
   if (!server) {
     auto store = com::MakeObject<DataStoreJet>();
     store->Attach(path);
-    rs = ReadOn(*store, query);
-  } else {
-    auto store = com::MakeObject<DatastoreSQL>();
-    store->Attach(host, path, kLogin, kPassword);
-    rs = ReadOn(*store, query);
+    return ReadOn(*store, query);
   }
+  auto store = com::MakeObject<DatastoreSQL>();
+  store->Attach(host, path, kLogin, kPassword);
+  return ReadOn(*store, query);
+}
+
+std::string SecurityTest::Rows(const std::string& query) {
+  auto rs = Read(query);
   std::string out;
   for (; !rs->EOF_(); rs->MoveNext()) {
     for (std::size_t i = 0; i < rs->FieldCount(); ++i)
@@ -287,20 +289,29 @@ std::string SecurityTest::Rows(const std::string& query) {
 }
 
 com::Variant SecurityTest::Scalar(const std::string& query) {
-  com::ComPtr<ado::Recordset> rs;
+  auto rs = Read(query);
   com::Variant value;
-  if (!server) {
-    auto store = com::MakeObject<DataStoreJet>();
-    store->Attach(path);
-    rs = ReadOn(*store, query);
-  } else {
-    auto store = com::MakeObject<DatastoreSQL>();
-    store->Attach(host, path, kLogin, kPassword);
-    rs = ReadOn(*store, query);
-  }
   if (!rs->EOF_()) value = rs->Value(0);
   rs->Close();
   return value;
+}
+
+void HoldDatabaseLock(SecurityTest& test, const std::string& computer, const std::function<void()>& hold) {
+  const std::string row = "INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) "
+                          "VALUES ('database', 1, 9, '" + computer + "', " +
+                          modCommon::VToSQL(com::Variant(com::Date{45000.0}), icDATE) + ", " +
+                          std::to_string(::getpid()) + ")";
+  if (!test.server) {
+    auto store = com::MakeObject<DataStoreJet>();
+    store->Attach(test.path);
+    store->Execute(row);
+    hold();
+  } else {
+    auto store = com::MakeObject<DatastoreSQL>();
+    store->Attach(test.host, test.path, kLogin, kPassword);
+    store->Execute(row);
+    hold();
+  }
 }
 
 void SecurityTest::SetModel(const std::string& settingValue) {

@@ -225,6 +225,8 @@ struct UserRow {
 };
 
 class SecurityTest : public ::testing::Test {
+  friend void HoldDatabaseLock(SecurityTest&, const std::string&, const std::function<void()>&);
+
  protected:
   // `server`: the PostgreSQL engine instead of a Jet file.
   void SetUpHost(bool server);
@@ -237,6 +239,8 @@ class SecurityTest : public ::testing::Test {
   void Sql(const std::string& statement);
   // The first column of the first row, Empty when there is none.
   com::Variant Scalar(const std::string& query);
+  // The query's rows, read on a connection of its own.
+  com::ComPtr<ado::Recordset> Read(const std::string& query);
   // Every row of the query as text, "|" after each value and a line break after each row.
   std::string Rows(const std::string& query);
   void SetModel(const std::string& settingValue);

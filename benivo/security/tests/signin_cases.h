@@ -2,6 +2,7 @@
 // its fixture (the Jet file, or the PostgreSQL server).
 #pragma once
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,10 @@ namespace benivo::sectest {
 
 // The people of the sign-in table beside the creator Ada (user 1, no password): Bea active with
 // a password, Cal inactive with a password.
+// Opens the database as `computer`, writes its whole-database lock row and calls `hold` while
+// the connection is still open (in a child process: `hold` never returns).
+void HoldDatabaseLock(SecurityTest& test, const std::string& computer, const std::function<void()>& hold);
+
 struct SigninCase {
   const char* model;     // the setting's value
   const char* who;       // the identity's name
@@ -201,4 +206,39 @@ inline const std::vector<SigninCase>& SigninTable() {
     ::waitpid(child, &status, 0);                                                                                     \
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);                                                       \
     (void)bea;                                                                                                        \
+  } \
+                                                                                                                      \
+  TEST_F(Fixture, RefusedWhileLockedForMaintenance) {                                                                 \
+    int fds[2];                                                                                                       \
+    ASSERT_EQ(::pipe(fds), 0);                                                                                        \
+    const pid_t child = ::fork();                                                                                     \
+    if (child == 0) {                                                                                                 \
+      /* another computer holds the whole-database lock and stays connected */                                        \
+      ::close(fds[0]);                                                                                                \
+      ::setenv("BV_COMPUTER_NAME", "MAINTENANCE-PC", 1);                                                              \
+      char ok = 'n';                                                                                                  \
+      try {                                                                                                           \
+        HoldDatabaseLock(*this, "MAINTENANCE-PC", [&] {                                                               \
+          ok = 'y';                                                                                                   \
+          (void)!::write(fds[1], &ok, 1);                                                                             \
+          for (;;) ::pause();                                                                                         \
+        });                                                                                                           \
+      } catch (...) {                                                                                                 \
+      }                                                                                                               \
+      (void)!::write(fds[1], &ok, 1);                                                                                 \
+      ::_exit(1);                                                                                                     \
+    }                                                                                                                 \
+    ::close(fds[1]);                                                                                                  \
+    char ok = 0;                                                                                                      \
+    ASSERT_EQ(::read(fds[0], &ok, 1), 1);                                                                             \
+    ::close(fds[0]);                                                                                                  \
+    EXPECT_EQ(ok, 'y');                                                                                               \
+    EXPECT_FALSE(SignInAs("Ada"));                                                                                    \
+    ::kill(child, SIGKILL);                                                                                           \
+    ::waitpid(child, nullptr, 0);                                                                                     \
+    ASSERT_FALSE(app->shell->reports.empty());                                                                        \
+    EXPECT_EQ(app->shell->reports.back().message,                                                                     \
+              "The database you are attempting to sign in to is currently locked for maintenance.");                  \
+    EXPECT_EQ(app->shell->reports.back().code, 100);                                                                  \
+    EXPECT_FALSE(document->DataStore());                                                                              \
   }
