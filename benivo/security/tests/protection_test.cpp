@@ -73,6 +73,17 @@ TEST_F(ProtectionTest, OnChangedAndOff) {
   EXPECT_TRUE(security->GetIsAllowed(adminPage));
 }
 
+TEST_F(ProtectionTest, APageCannotWriteTheProtectionRows) {
+  ASSERT_EQ(Enable("", "Open1", "Open1").ToInt32(), 0);
+  for (const char* name : {"protection_protected", "protection_pw", "protection_hint"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(document->SetSetting(name, com::Variant(std::string("0"))), com::ComError);
+    EXPECT_EQ(app->shell->reports.back().message, "Access denied");
+  }
+  EXPECT_EQ(Setting("protection_protected").ToDisplayString(), "1");
+  EXPECT_TRUE(Verify("Open1"));
+}
+
 TEST_F(ProtectionTest, OlderPlainPasswordStillOpensAndIsReplacedByAHash) {
   Sql("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('protection_pw', 'Plain9')");
   Sql("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('protection_protected', '1')");
