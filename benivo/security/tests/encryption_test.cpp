@@ -5,7 +5,11 @@
 
 #include "com/error.h"
 #include "crypto/password_hash.h"
+#include "crypto/secret_protector.h"
+#include "datastore/ConnectionManagerJet.h"
 #include "datastore/DataStoreJet.h"
+#include "datastore/JetDatabaseHelper.h"
+#include "datastore/JetPasswordStore.h"
 #include "security/modSecurityHelper.h"
 #include "security_host.h"
 
@@ -76,6 +80,36 @@ TEST_F(DatabasePasswordFileTest, SetReadAndClear) {
   EXPECT_EQ(ReadDatabasePassword(path), "");
   // the document still works after both changes
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_users").ToInt32(), 2);
+}
+
+TEST_F(DatabasePasswordFileTest, AStopBetweenChangingTheFileAndRememberingItLeavesItOpenable) {
+  SetModel("usersandroles");
+  AddUserRow({"Bea", 4, true, crypto::HashPassword("pw")});
+  ASSERT_TRUE(SignInAs("Bea", com::Variant(std::string("pw"))));
+  auto* store = dynamic_cast<DataStoreJet*>(document->DataStore().get());
+  ASSERT_NE(store, nullptr);
+  // what SetDatabasePassword has done when the program stops right after the file's change
+  crypto::SecretProtector protector(crypto::SecretProtector::DefaultKeyFile());
+  JetPasswordStore::RememberPending(store->id(), store->Path(), protector.Protect("Pending7"));
+  store->Disconnect();
+  store->Connect(true);
+  JetDatabaseHelper().ChangeDatabasePassword(store->Manager()->GetConnection(), "Pending7", "");
+  store->Disconnect();
+  EXPECT_EQ(ReadDatabasePassword(path), "");  // the change was never remembered
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_users").ToInt32(), 2);  // a new connection opens it
+  // without it, it would not: the file has the new password
+  auto open = [&](const std::string& password) {
+    try {
+      com::MakeObject<ado::Connection>()->Open(
+          com::Variant(ConnectionManagerJet::ConnectionString(path, false, password)), com::Variant(""),
+          com::Variant(""), com::Missing());
+      return true;
+    } catch (const com::ComError&) {
+      return false;
+    }
+  };
+  EXPECT_FALSE(open(""));
+  EXPECT_TRUE(open("Pending7"));
 }
 
 }  // namespace
