@@ -225,8 +225,8 @@ void ProviderModule::DoPreSignin() {
     SetHelpKey("database-invalid");
     return;
   }
-  // A database without security lets its user straight in, through the same sign-in as any
-  // other; one with security is refused there for now and shows the sign-in page.
+  // A database without passwords lets its user straight in, through the same sign-in as any
+  // other; one whose accounts need a password is refused without it and shows the sign-in page.
   try {
     com::Call(core::AppMember("Security"), "Signin", std::string());
     // A refusal shown in its own box leaves nobody signed in without failing the call.
