@@ -6,6 +6,7 @@
 #include "com/registry.h"
 #include "core/ProviderHandler.h"
 #include "core/SecurityProvider.h"
+#include "security/NavigationGuard.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
 #include "services/ServiceObjects.h"
@@ -18,9 +19,6 @@ Provider* g_provider = nullptr;
 
 constexpr const char* kProviderModuleProgId = "Benivo.ProviderModule";
 constexpr const char* kStartPage = "quorvane://provider/startpage";
-constexpr const char* kNotAuthorized =
-    "Based on your current security settings, you are not authorized to this operation.  Contact your database "
-    "administrator.";
 
 
 }  // namespace
@@ -162,19 +160,7 @@ com::HRESULT Provider::NotifyShellStop(bool, bool& continueShutdown) {
 com::HRESULT Provider::NotifyNavigate(const std::string& url, bool& continueNavigation) {
   continueNavigation = true;
   return core::Guarded([&] {
-    auto security = Security();
-    if (!security->GetSignedIn()) return;
-    const std::int32_t model = security->GetSecurityModel();
-    if (model == 2 || model == 4) {
-      if (!security->GetIsAllowed(url)) {
-        com::Call(core::Shell(), "MsgBox", std::string(kNotAuthorized));
-        continueNavigation = false;
-      }
-    } else if (model != 0) {
-      // The area-password prompt comes with the security module; until then nothing is let in
-      // without it.
-      continueNavigation = false;
-    }
+    continueNavigation = IsNavigationAllowed(*Security(), url);
   });
 }
 

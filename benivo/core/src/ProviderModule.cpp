@@ -15,6 +15,7 @@
 #include "core/ProviderHandler.h"
 #include "core/ProviderRoutes.h"
 #include "core/SecurityProvider.h"
+#include "security/modSecurityHelper.h"
 #include "files/shell_open.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
@@ -242,19 +243,22 @@ void ProviderModule::DoPreSignin() {
     SetHelpKey("database-invalid");
     return;
   }
-  // A database without security lets its user straight in, through the same sign-in as any
-  // other; one with security is refused there for now and shows the sign-in page.
+  // A database without passwords lets its user straight in, through the same sign-in as any
+  // other; one whose accounts need a password is refused without it and shows the sign-in page.
   try {
     com::Call(core::AppMember("Security"), "Signin", std::string());
-    core::Trace("PROVIDER", "Signed in to " + db.path + " as " + db.userName);
-    com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
-    return;
+    // A refusal shown in its own box leaves nobody signed in without failing the call.
+    if (SecuritySignedIn()) {
+      core::Trace("PROVIDER", "Signed in to " + db.path + " as " + db.userName);
+      com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
+      return;
+    }
   } catch (const com::ComError& e) {
     core::Trace("PROVIDER", "Sign-in refused: " + e.description());
   }
   LoadTitlebar("titlebar.htm", 0);
   LoadTaskmenu("loginmenu.htm");
-  LoadPanel("signin-simple.htm");
+  LoadPanel("signin-user.htm");
   SetHelpKey("signin-simple");
 }
 
@@ -268,6 +272,13 @@ com::HRESULT ProviderModule::Services(com::ComPtr<com::IDispatch>& services) {
 
 com::HRESULT ProviderModule::Execute(const std::string& url, com::IDispatch* queryString) {
   return core::Guarded([&] {
+    if (url == "/qvml-event") {
+      // Once every module is initialized, each declares its security zones.
+      const std::string key = com::ToLower(
+          com::Get(com::Get(com::Get(core::AppMember("Modules"), "Loader"), "CurrentEvent"), "Key").ToDisplayString());
+      if (key == "application-modules-initialized") modSecurityHelper::FireSecurityZonesLoad();
+      return;
+    }
     if (url == "timer") {
       ++timerCount_;
       return;

@@ -6,6 +6,7 @@
 #include "core/register.h"
 #include "core/ProviderModule.h"
 #include "quorvane/interfaces.h"
+#include "security/SecurityDialogs.h"
 
 namespace benivo {
 
@@ -14,6 +15,7 @@ void RegisterCoreClasses(com::ClassRegistry& registry) {
                                             com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D01"));
   quorvane::RegisterContractClass<ProviderModule>(registry, "Benivo.ProviderModule",
                                                   com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D02"));
+  RegisterSecurityClasses(registry);
 }
 
 }  // namespace benivo

@@ -23,6 +23,7 @@ CREATE TABLE INTERNAL_users (
   roleId LONG DEFAULT 2,
   deleted LONG DEFAULT 0,
   active LONG DEFAULT -1,
+  [password] TEXT(255) DEFAULT '',
   hint TEXT(255),
   lastSignin DATETIME);
 
@@ -34,13 +35,29 @@ CREATE TABLE INTERNAL_users_data (
 
 -- The "assigned to" code list, one entry per user.
 CREATE TABLE donor_list_assignedto (
-  [value] TEXT(100) NOT NULL PRIMARY KEY,
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL UNIQUE,
   [description] TEXT(255),
   [order] LONG,
   [default] YESNO,
   [visible] YESNO,
   [FKuserid] LONG);
 
+-- Stored rights: per role and operation (1 allowed, 0 refused), and the operations a user of
+-- the custom role is refused.
+CREATE TABLE INTERNAL_rolemap (
+  mapRoleId LONG NOT NULL,
+  mapZoneKey TEXT(255) NOT NULL,
+  mapOperationKey TEXT(255) NOT NULL,
+  mapRightId LONG DEFAULT 0,
+  CONSTRAINT pk_rolemap PRIMARY KEY (mapRoleId, mapZoneKey, mapOperationKey));
+
+CREATE TABLE INTERNAL_usermap (
+  mapId COUNTER,
+  mapUserId LONG NOT NULL DEFAULT 0,
+  mapOperationKey TEXT(255) NOT NULL,
+  mapZoneKey TEXT(255) NOT NULL,
+  CONSTRAINT pk_usermap PRIMARY KEY (mapUserId, mapOperationKey, mapZoneKey));
 -- ==== Donors: the donor tables (begin). The schema-upgrade work reconciles this block with the
 -- upgrade's own definitions; the donors module reads every column named here.
 
@@ -377,6 +394,9 @@ CREATE VIEW vw_donor_summary AS SELECT d.id, d.[display], d.[deleted], a.TotalDo
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_new', '1');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_schema', '31');
+-- A new file starts under the protection model: whoever opens it signs in, no passwords, and
+-- an area password can guard the administrator's pages.
+INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('security', 'protected');
 
 -- History, code lists, default values and custom fields (the core's services). Written here so
 -- that a new database has them; the schema-upgrade work reconciles these definitions with its

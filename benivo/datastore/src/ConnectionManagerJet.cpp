@@ -37,8 +37,17 @@ com::ComPtr<ado::Connection> ConnectionManagerJet::CreateOpenConnection(const st
     c->Open(Variant(ConnectionString(dbPath, exclusive, {}, readOnly)), Variant(""), Variant(""), com::Missing());
   } catch (const com::ComError& e) {
     if (e.hr() != ado::DB_SEC_E_AUTH_FAILED) throw;
-    std::string password = JetPasswordStore::DatabasePassword(copyOf.empty() ? dbPath : copyOf);
-    c->Open(Variant(ConnectionString(dbPath, exclusive, password, readOnly)), Variant(""), Variant(""), com::Missing());
+    const std::string& original = copyOf.empty() ? dbPath : copyOf;
+    std::string password = JetPasswordStore::DatabasePassword(original);
+    try {
+      c->Open(Variant(ConnectionString(dbPath, exclusive, password, readOnly)), Variant(""), Variant(""), com::Missing());
+    } catch (const com::ComError& again) {
+      // A password change that was under way when the program stopped: the file may already
+      // have the new password.
+      const std::string pending = JetPasswordStore::PendingDatabasePassword(original);
+      if (again.hr() != ado::DB_SEC_E_AUTH_FAILED || pending.empty() || pending == password) throw;
+      c->Open(Variant(ConnectionString(dbPath, exclusive, pending, readOnly)), Variant(""), Variant(""), com::Missing());
+    }
   }
   return c;
 }

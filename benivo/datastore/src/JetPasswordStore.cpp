@@ -24,6 +24,9 @@ namespace {
 // file's path (the file cannot be read for its identity before it is open).
 constexpr const char* kPasswords = "jet-database-password";
 constexpr const char* kFiles = "jet-database-file";
+// The password being set, remembered before the file's password changes and forgotten once the
+// change is remembered: a program that stops between the two still opens the file.
+constexpr const char* kPending = "jet-database-password-pending";
 
 // A setting name for a path: a path may hold characters ("=", "]") a settings file cannot.
 std::string FileName(const std::string& path) {
@@ -79,6 +82,25 @@ std::string JetPasswordStore::DatabasePassword(const std::string& path) {
   return DecryptDatabasePassword(ReadDatabasePassword(path));
 }
 
+std::string JetPasswordStore::PendingDatabasePassword(const std::string& path) {
+  auto app = modQuorvane::GetApplication();
+  if (!app) return {};
+  Variant preferences = com::Get(app, "Preferences");
+  std::string id = Remembered(preferences, kFiles, FileName(path));
+  return id.empty() ? std::string() : DecryptDatabasePassword(Remembered(preferences, kPending, id));
+}
+
+void JetPasswordStore::RememberPending(const std::string& databaseId, const std::string& path,
+                                       const std::string& protectedText) {
+  Variant preferences = com::Get(RequireApplication(), "Preferences");
+  if (protectedText.empty()) {
+    com::Put(preferences, "Value", kPending, databaseId, Variant());
+    return;
+  }
+  com::Put(preferences, "Value", kPending, databaseId, protectedText);
+  com::Put(preferences, "Value", kFiles, FileName(path), databaseId);
+}
+
 void JetPasswordStore::Remember(const std::string& databaseId, const std::string& path,
                                 const std::string& protectedText) {
   Variant preferences = com::Get(RequireApplication(), "Preferences");
@@ -109,14 +131,18 @@ std::int32_t JetPasswordStore::SetDatabasePassword(DataStoreJet& store, const st
   }
   JetDatabaseHelper helper;
   auto connection = store.Manager()->GetConnection();
+  const std::string id = store.id(), path = store.Path();
   try {
+    RememberPending(id, path, kept);
     helper.ChangeDatabasePassword(connection, newPw, originalPw);
   } catch (const com::ComError&) {
+    RememberPending(id, path, {});
     ReconnectShared(store);
     throw;
   }
   try {
-    Remember(store.id(), store.Path(), kept);
+    Remember(id, path, kept);
+    RememberPending(id, path, {});
   } catch (const com::ComError&) {
     // Not remembered, the file could not be opened again: put its password back.
     helper.ChangeDatabasePassword(connection, originalPw, newPw);

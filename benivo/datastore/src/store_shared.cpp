@@ -116,7 +116,10 @@ std::string BlobKey(const std::string& category, const std::string& name) {
 
 bool IsGuardedSetting(const std::string& key) {
   std::string k = com::ToLower(key);
-  return k == "security" || k == "db_reserved" || k == "db_schema";
+  // The area password's rows change only through the security provider's protection object
+  // (which checks the password); a page writing them here would switch the protection off.
+  return k == "security" || k == "db_reserved" || k == "db_schema" || k == "protection_pw" ||
+         k == "protection_hint" || k == "protection_protected";
 }
 
 void RequireAdministrator() {

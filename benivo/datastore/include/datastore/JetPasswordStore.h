@@ -39,6 +39,12 @@ class JetPasswordStore {
   static std::int32_t SetDatabasePassword(DataStoreJet& store, const std::string& newPw, const std::string& confirmedPw,
                                           const std::string& originalPw);
 
+  // The clear password being set for the file at `path` while its change is under way ("" when
+  // none is): the opener's last try, so that a program stopped between changing the file and
+  // remembering the change still opens it.
+  static std::string PendingDatabasePassword(const std::string& path);
+  static void RememberPending(const std::string& databaseId, const std::string& path, const std::string& protectedText);
+
   // Files `protectedText` for database `databaseId` at `path`; "" forgets both entries.
   static void Remember(const std::string& databaseId, const std::string& path, const std::string& protectedText);
 };

@@ -1,0 +1,78 @@
+// The security dialogs' controllers: what each page gets, what the add page hands back, and the
+// sub-page form inside an open dialog.
+#include "com/registry.h"
+#include "security/SecurityDialogs.h"
+#include "security_host.h"
+
+namespace benivo::sectest {
+namespace {
+
+class DialogsTest : public SecurityTest {};
+
+TEST_F(DialogsTest, AddUserHandsBackTheNewIdOnlyWhenConfirmed) {
+  auto dialog = com::MakeObject<AddUserDialog>();
+  auto& hostDialog = *app->shell->dialog;
+  context->page = [&](const std::string& file) {
+    EXPECT_EQ(file, "dialog-user-add.htm");
+    hostDialog.clipboard->values["userid"] = com::Variant(std::int32_t{42});
+    hostDialog.returnValue = com::Variant(false);
+  };
+  EXPECT_FALSE(dialog->Create().ToBool());
+  EXPECT_TRUE(dialog->UserId().IsEmpty());
+  context->page = [&](const std::string&) {
+    hostDialog.clipboard->values["userid"] = com::Variant(std::int32_t{42});
+    hostDialog.returnValue = com::Variant(true);
+  };
+  EXPECT_TRUE(dialog->Create().ToBool());
+  EXPECT_EQ(dialog->UserId().ToInt32(), 42);
+  EXPECT_TRUE(hostDialog.clipboard->values.empty());  // cleared once read
+}
+
+TEST_F(DialogsTest, UserPagesGetTheUserIdWhenThereIsOne) {
+  struct Case {
+    com::ComPtr<UserIdDialog> dialog;
+    const char* page;
+  };
+  for (const auto& c : {Case{com::MakeObject<ChangeUserNameDialog>(), "dialog-user-change-name.htm"},
+                        Case{com::MakeObject<ResetUserPasswordDialog>(), "dialog-user-reset-password.htm"}}) {
+    SCOPED_TRACE(c.page);
+    com::Variant seen = com::Variant(std::string("unset"));
+    context->page = [&](const std::string& file) {
+      EXPECT_EQ(file, c.page);
+      seen = app->shell->dialog->clipboard->values["userid"];
+    };
+    c.dialog->Create();  // no id: the page opens all the same
+    EXPECT_TRUE(seen.IsEmpty());
+    c.dialog->SetUserId(com::Variant(std::int32_t{7}));
+    c.dialog->Create();
+    EXPECT_EQ(seen.ToInt32(), 7);
+    EXPECT_TRUE(c.dialog->Load(com::Missing()).ToBool());
+    EXPECT_EQ(app->shell->dialog->restorePoints.back(), "subdialog");
+    EXPECT_EQ(app->shell->dialog->nextPages.back(), c.page);
+  }
+}
+
+TEST_F(DialogsTest, AreaPasswordPageAtItsSizeWithItsTitle) {
+  auto dialog = com::MakeObject<ProtectedPasswordDialog>();
+  dialog->SetTitle(com::Variant(std::string("Settings are protected")));
+  std::string title;
+  context->page = [&](const std::string&) { title = app->shell->dialog->clipboard->values["title"].ToDisplayString(); };
+  dialog->Create();
+  EXPECT_EQ(title, "Settings are protected");
+  EXPECT_EQ(context->loads.back().file, "dialog-protected-password.htm");
+  EXPECT_EQ(context->loads.back().width, 400);
+  EXPECT_EQ(context->loads.back().height, 200);
+  dialog->Load(com::Variant(std::string("pw-step")));
+  EXPECT_EQ(app->shell->dialog->restorePoints.back(), "pw-step");
+}
+
+TEST(SecurityClassesTest, CreatableByProgId) {
+  com::ClassRegistry registry;
+  RegisterSecurityClasses(registry);
+  for (const char* progId : {"Benivo.ChangeUserNameDialog", "Benivo.ResetUserPasswordDialog", "Benivo.AddUserDialog",
+                             "Benivo.ProtectedPasswordDialog"})
+    EXPECT_TRUE(registry.CreateObject(progId)) << progId;
+}
+
+}  // namespace
+}  // namespace benivo::sectest

@@ -1,0 +1,189 @@
+// The area password: turning it on, changing and turning it off, the older plain form, and the
+// navigation guard's prompt, whose answer the core checks itself.
+#include "crypto/password_hash.h"
+#include "security/NavigationGuard.h"
+#include "security/Protection.h"
+#include "security/Zones.h"
+#include "security/modSecurityHelper.h"
+#include "security_host.h"
+
+namespace benivo::sectest {
+namespace {
+
+class ProtectionTest : public SecurityTest {
+ protected:
+  void SetUp() override {
+    SecurityTest::SetUp();
+    // an administrator-only page and an ordinary one
+    auto ops = modSecurityHelper::GetZones()->Add(com::Variant("Settings"), com::Variant("settings"), com::Missing())->Operations();
+    ops->Add(com::Variant("Security"), com::Variant("security"), com::Variant(4), com::Variant(true), com::Missing())
+        ->Tasks()->Add("provider", "settings-security");
+    ops->Add(com::Variant("General"), com::Variant("general"), com::Variant(2), com::Missing(), com::Missing())
+        ->Tasks()->Add("provider", "settings-general");
+    ASSERT_TRUE(SignInAs("Ada"));  // a new file is under the protection model
+    protection = security->GetProtection();
+  }
+
+  com::Variant Enable(const char* original, const char* pw, const char* confirmed, const char* hint = "") {
+    com::Variant a{std::string(original)}, b{std::string(pw)}, c{std::string(confirmed)}, d{std::string(hint)};
+    return protection->EnableProtection(a, b, c, d);
+  }
+  com::Variant Disable(const char* pw) {
+    com::Variant a{std::string(pw)};
+    return protection->DisableProtection(a);
+  }
+  bool Verify(const char* pw) {
+    com::Variant a{std::string(pw)};
+    return protection->VerifyPassword(a);
+  }
+  com::Variant Setting(const char* name) {
+    return Scalar(std::string("SELECT settingValue FROM INTERNAL_settings WHERE settingName = '") + name + "'");
+  }
+
+  com::ComPtr<Protection> protection;
+  const std::string adminPage = "quorvane://provider/settings-security?tab=2";
+  const std::string page = "quorvane://provider/settings-general";
+};
+
+TEST_F(ProtectionTest, OnChangedAndOff) {
+  EXPECT_FALSE(protection->Protected());
+  EXPECT_TRUE(security->GetIsAllowed(adminPage));
+  EXPECT_EQ(Enable("", "Open1", "Open2").ToInt32(), 1);
+  EXPECT_EQ(Enable("", "", "").ToInt32(), 5);  // a blank area password opens nothing
+  EXPECT_EQ(Enable("", "Open1", "Open1", "the usual").ToInt32(), 0);
+  EXPECT_TRUE(protection->Protected());
+  EXPECT_TRUE(protection->InProtectedArea());
+  EXPECT_EQ(protection->Hint(), "the usual");
+  EXPECT_EQ(Setting("protection_protected").ToDisplayString(), "1");
+  EXPECT_TRUE(crypto::IsPasswordHash(Setting("protection_pw").ToDisplayString()));
+  EXPECT_FALSE(security->GetIsAllowed(adminPage));
+  EXPECT_TRUE(security->GetIsAllowed(page));
+  EXPECT_TRUE(security->GetIsAllowed("settings/security"));  // pairs are always allowed here
+
+  EXPECT_EQ(Enable("", "Next", "Next").ToInt32(), 2);
+  EXPECT_EQ(Enable("open1", "Next", "Next").ToInt32(), 2);
+  EXPECT_TRUE(Verify("Open1"));
+  EXPECT_EQ(Disable("wrong").ToInt32(), 1);
+  EXPECT_EQ(Disable("Open1").ToInt32(), 0);
+  EXPECT_FALSE(protection->Protected());
+  EXPECT_FALSE(protection->InProtectedArea());
+  EXPECT_TRUE(Setting("protection_pw").IsEmpty());
+  EXPECT_TRUE(Setting("protection_hint").IsEmpty());
+  EXPECT_EQ(Setting("protection_protected").ToDisplayString(), "0");
+  EXPECT_TRUE(security->GetIsAllowed(adminPage));
+}
+
+TEST_F(ProtectionTest, APageCannotWriteTheProtectionRows) {
+  ASSERT_EQ(Enable("", "Open1", "Open1").ToInt32(), 0);
+  for (const char* name : {"protection_protected", "protection_pw", "protection_hint"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(document->SetSetting(name, com::Variant(std::string("0"))), com::ComError);
+    EXPECT_EQ(app->shell->reports.back().message, "Access denied");
+  }
+  EXPECT_EQ(Setting("protection_protected").ToDisplayString(), "1");
+  EXPECT_TRUE(Verify("Open1"));
+}
+
+TEST_F(ProtectionTest, OlderPlainPasswordStillOpensAndIsReplacedByAHash) {
+  Sql("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('protection_pw', 'Plain9')");
+  Sql("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('protection_protected', '1')");
+  security->SignOut();
+  ASSERT_TRUE(SignInAs("Ada"));
+  protection = security->GetProtection();
+  EXPECT_TRUE(protection->Protected());
+  EXPECT_TRUE(Verify("Plain9"));
+  EXPECT_FALSE(Verify("plain9"));
+  EXPECT_FALSE(Verify(""));
+  EXPECT_EQ(Enable("Plain9", "Hashed1", "Hashed1").ToInt32(), 0);
+  EXPECT_TRUE(crypto::VerifyPassword("Hashed1", Setting("protection_pw").ToDisplayString()));
+}
+
+TEST_F(ProtectionTest, OnlyTheProtectionModelHasIt) {
+  Sql("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('protection_protected', 'x')");
+  EXPECT_FALSE(protection->Protected());  // not a number: off
+  security->SignOut();
+  Sql("UPDATE INTERNAL_settings SET settingValue = '1' WHERE settingName = 'protection_protected'");
+  const std::int32_t bea = AddUserRow({"Bea", 2, true, crypto::HashPassword("pw")});
+  (void)bea;
+  SetModel("users");
+  ASSERT_TRUE(SignInAs("Bea", com::Variant(std::string("pw"))));
+  protection = security->GetProtection();
+  EXPECT_FALSE(protection->Protected());
+  EXPECT_THROW(Enable("", "a", "a"), com::ComError);
+  EXPECT_EQ(app->shell->reports.back().message, "Access denied");
+  EXPECT_THROW(protection->RemoveProtection(), com::ComError);  // not an administrator
+  EXPECT_EQ(Setting("protection_protected").ToDisplayString(), "1");
+}
+
+TEST_F(ProtectionTest, NavigationAsksForThePasswordAndChecksIt) {
+  ASSERT_EQ(Enable("", "Open1", "Open1").ToInt32(), 0);
+  security->SignOut();
+  ASSERT_TRUE(SignInAs("Ada"));
+  protection = security->GetProtection();
+  auto& dialog = *app->shell->dialog;
+  struct Case {
+    bool confirm;
+    const char* typed;
+    bool allowed;
+  };
+  for (const auto& c : {Case{false, "Open1", false}, Case{true, "wrong", false}, Case{true, "Open1", true}}) {
+    SCOPED_TRACE(c.typed);
+    context->page = [&](const std::string& file) {
+      EXPECT_EQ(file, "dialog-password.htm");
+      dialog.returnValue = com::Variant(c.confirm);
+      dialog.clipboard->values["pwd"] = com::Variant(std::string(c.typed));
+    };
+    const int clears = dialog.clears;
+    EXPECT_EQ(IsNavigationAllowed(*security, adminPage), c.allowed);
+    EXPECT_EQ(dialog.clears, clears + 1);
+    EXPECT_EQ(protection->InProtectedArea(), c.allowed);
+  }
+  EXPECT_EQ(context->loads.back().title, "Enter Password");
+  EXPECT_EQ(context->loads.back().width, 400);
+  EXPECT_EQ(context->loads.back().height, 225);
+  // inside the area no prompt; another page leaves it, except the overview
+  const auto prompts = context->loads.size();
+  EXPECT_TRUE(IsNavigationAllowed(*security, adminPage));
+  EXPECT_TRUE(IsNavigationAllowed(*security, "quorvane://donor/manage-overview"));
+  EXPECT_TRUE(protection->InProtectedArea());
+  EXPECT_TRUE(IsNavigationAllowed(*security, page));
+  EXPECT_FALSE(protection->InProtectedArea());
+  EXPECT_EQ(context->loads.size(), prompts);
+}
+
+TEST_F(ProtectionTest, APromptWindowOverADialogCannotVouchForThePassword) {
+  ASSERT_EQ(Enable("", "Open1", "Open1").ToInt32(), 0);
+  protection->SetInProtectedArea(com::Variant(false));
+  app->shell->dialog->isOpen = true;
+  std::string typed;
+  context->page = [&](const std::string& file) {
+    EXPECT_EQ(file, "window-protected-input.htm");
+    // the window says yes whatever was typed; only the typed text counts
+    app->session->values["ProtectedInputWindow-ReturnValue"] = com::Variant(true);
+    app->session->values["ProtectedInputWindow-Password"] = com::Variant(typed);
+  };
+  typed = "guess";
+  EXPECT_FALSE(IsNavigationAllowed(*security, adminPage));
+  typed = "Open1";
+  EXPECT_TRUE(IsNavigationAllowed(*security, adminPage));
+  EXPECT_EQ(app->session->values["ProtectedInputWindow-Password"].ToDisplayString(), "");
+  EXPECT_EQ(context->loads.back().kind, "window");
+  EXPECT_EQ(context->loads.back().width, 400);
+  EXPECT_EQ(context->loads.back().height, 200);
+}
+
+TEST_F(ProtectionTest, UsersModelsRefuseWithAMessage) {
+  security->SignOut();
+  AddUserRow({"Bea", 2, true, crypto::HashPassword("pw")});
+  SetModel("usersandroles");
+  ASSERT_TRUE(SignInAs("Bea", com::Variant(std::string("pw"))));
+  EXPECT_TRUE(IsNavigationAllowed(*security, page));
+  EXPECT_FALSE(IsNavigationAllowed(*security, adminPage));
+  ASSERT_EQ(app->shell->boxes.size(), 1u);
+  EXPECT_EQ(app->shell->boxes[0].first,
+            "Based on your current security settings, you are not authorized to this operation.  Contact your database "
+            "administrator.");
+}
+
+}  // namespace
+}  // namespace benivo::sectest

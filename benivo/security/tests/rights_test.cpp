@@ -1,0 +1,76 @@
+// The zones tree, the allowed-task tables over the security models and roles, stored rights
+// for roles and custom users, and the rights check's own rules, on a Jet file.
+#include "com/enum.h"
+#include "rights_cases.h"
+
+namespace benivo::sectest {
+namespace {
+
+class RightsTest : public RightsFixture {};
+BV_RIGHTS_TESTS(RightsTest)
+
+TEST_F(RightsTest, NobodyCurrentMeansNoRights) {
+  for (const char* name : {"donors/edit", "mailings/send", "quorvane://donor/fulledit-donor"})
+    EXPECT_FALSE(security->GetIsAllowed(name)) << name;
+  EXPECT_TRUE(security->GetIsAllowed(""));
+  EXPECT_THROW(security->RefreshAllowedTasks(), com::ComError);
+  EXPECT_EQ(app->shell->reports.back().message, "Cannot refresh allowed tasks if you're not signed in");
+}
+
+TEST_F(RightsTest, ZonesKeepTheirOrderKeysAndFirstDeclaration) {
+  auto zones = com::MakeObject<Zones>();
+  auto a = zones->Add(com::Variant("A"), com::Variant("a"), com::Variant(20));
+  auto b = zones->Add(com::Variant("B"), com::Variant("b"), com::Missing());
+  auto c = zones->Add(com::Variant("C"), com::Variant("c"), com::Variant(10));
+  auto again = zones->Add(com::Variant("Other name"), com::Variant("A"), com::Variant(1));
+  EXPECT_EQ(again.get(), a.get());
+  EXPECT_EQ(a->Name(), "A");
+  EXPECT_EQ(a->Order(), "1000020");
+  EXPECT_EQ(b->Order(), "9000001");
+  EXPECT_EQ(c->Order(), "1000010");
+  EXPECT_EQ(zones->Add(com::Variant("D"), com::Variant("d"), com::Variant(0))->Order(), "9000003");
+  zones->Sort(com::Variant("Order"));
+  com::Variant sorted = zones->SortedItems();
+  std::vector<std::string> keys;
+  for (const auto& item : com::Items(sorted)) keys.push_back(com::Get(item, "Key").ToDisplayString());
+  EXPECT_EQ(keys, (std::vector<std::string>{"c", "a", "b", "d"}));
+  EXPECT_EQ(com::Get(zones->Item(1), "Key").ToDisplayString(), "a");
+  EXPECT_THROW(zones->ItemByKey(com::Variant("zz")), com::ComError);
+  EXPECT_THROW(zones->Item(9), com::ComError);
+
+  auto tasks = com::MakeObject<ZoneTasks>();
+  auto task = tasks->Add("Donor", "FullEdit-Donor");
+  EXPECT_EQ(task->Key(), "donor/fulledit-donor");
+  EXPECT_EQ(tasks->Add("donor", "fulledit-donor").get(), task.get());
+}
+
+TEST_F(RightsTest, DependenciesAreTransitiveAndEndOnACycle) {
+  auto zones = modSecurityHelper::GetZones();
+  auto ops = zones->Add(com::Variant("Z"), com::Variant("z"), com::Missing())->Operations();
+  auto x = ops->Add(com::Variant("X"), com::Variant("x"), com::Missing(), com::Missing(), com::Missing());
+  auto y = ops->Add(com::Variant("Y"), com::Variant("y"), com::Missing(), com::Missing(), com::Missing());
+  auto w = ops->Add(com::Variant("W"), com::Variant("w"), com::Missing(), com::Missing(), com::Missing());
+  x->AddDependency(com::Variant("Z"), com::Variant("Y"));
+  y->AddDependency(com::Variant("z"), com::Variant("w"));
+  w->AddDependency(com::Variant("z"), com::Variant("x"));  // back to the start
+  auto deps = x->Dependencies();
+  ASSERT_EQ(deps->Count(), 2u);
+  EXPECT_EQ(std::string(*deps->KeyOf(1)), "z/y");
+  EXPECT_EQ(std::string(*deps->KeyOf(2)), "z/w");
+  try {
+    x->AddDependency(com::Variant("z"), com::Variant("y"));
+    ADD_FAILURE() << "a second identical dependency was accepted";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 457);
+  }
+  // a refused operation refuses everything on the cycle
+  SignInWithRole("usersandroles", 2);
+  EXPECT_TRUE(security->GetIsAllowed("z/x"));
+  Sql("INSERT INTO INTERNAL_rolemap (mapRoleId, mapZoneKey, mapOperationKey, mapRightId) VALUES (2, 'z', 'w', 0)");
+  security->RefreshAllowedTasks();
+  EXPECT_FALSE(security->GetIsAllowed("z/x"));
+  EXPECT_FALSE(security->GetIsAllowed("z/y"));
+}
+
+}  // namespace
+}  // namespace benivo::sectest
