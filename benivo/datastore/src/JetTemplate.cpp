@@ -2,6 +2,11 @@
 // statement on a new file, written under a temporary name and renamed into place.
 #include "datastore/JetTemplate.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string_view>
 
 #include <unistd.h>
@@ -63,11 +68,30 @@ std::vector<std::string> Statements() {
   return out;
 }
 
-void Write(const std::string& path) {
-  if (files::FileExists(path)) files::detail::RaiseFileError(58, path);
+std::string SchemaStamp() {
+  // FNV-1a over the compiled-in description: a program with another schema writes a new template.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : std::string_view(kJetSchemaText)) hash = (hash ^ c) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+namespace {
+
+std::string StampPath(const std::string& path) { return path + ".schema"; }
+
+bool StampMatches(const std::string& path) {
+  std::ifstream in(StampPath(path));
+  std::string stamp;
+  return in && std::getline(in, stamp) && stamp == SchemaStamp();
+}
+
+// Builds the template under a name of this process only, then hands it to `place`; the partial
+// file never outlives the call. Several programs may write at once (first starts on one
+// install): each builds its own file, and placing it is one rename.
+void Build(const std::string& path, const std::function<void(const std::string&)>& place) {
   MakeFolders(files::ParentFolderName(path));
-  // Several programs may write the template at once (first starts on one install): each
-  // builds its own partial file, and the first to finish puts it in place.
   std::string partial = path + ".partial-" + std::to_string(::getpid());
   datastore::DeleteIfPresent(partial);
   try {
@@ -79,21 +103,45 @@ void Write(const std::string& path) {
     connection->Close();
     // Nobody else ever opens the partial file, so its connection roster goes with it.
     datastore::DeleteIfPresent(ado::PresenceFilePath(partial));
-    files::MoveFile(partial, path);
+    place(partial);
   } catch (...) {
     datastore::DeleteIfPresent(partial);
     datastore::DeleteIfPresent(ado::PresenceFilePath(partial));
     throw;
   }
+  // The stamp goes in by rename too, so a reader sees a whole stamp or the old one.
+  std::string stampPartial = StampPath(partial);
+  {
+    std::ofstream out(stampPartial, std::ios::trunc);
+    out << SchemaStamp() << '\n';
+  }
+  std::error_code ignored;
+  std::filesystem::rename(stampPartial, StampPath(path), ignored);
+  if (ignored) std::filesystem::remove(stampPartial, ignored);
+}
+
+}  // namespace
+
+void Write(const std::string& path) {
+  if (files::FileExists(path)) files::detail::RaiseFileError(58, path);
+  Build(path, [&](const std::string& partial) { files::MoveFile(partial, path); });
 }
 
 bool Ensure(const std::string& path) {
-  if (files::FileExists(path)) return true;
+  if (files::FileExists(path) && StampMatches(path)) return true;
   try {
-    Write(path);
+    if (!files::FileExists(path)) {
+      Write(path);
+    } else {
+      // A template another version of the program wrote: replaced in one rename, so a copy
+      // taken meanwhile is the old file or the new one, never a mixture.
+      Build(path, [&](const std::string& partial) { std::filesystem::rename(partial, path); });
+    }
     return true;
   } catch (const com::ComError&) {
     return files::FileExists(path);  // another program may have written it meanwhile
+  } catch (const std::filesystem::filesystem_error&) {
+    return files::FileExists(path);
   }
 }
 

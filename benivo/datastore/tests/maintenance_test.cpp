@@ -146,6 +146,35 @@ TEST_F(CreateTest, TemplateIsWrittenWholeAndNeverOverAnExistingFile) {
   EXPECT_FALSE(JetTemplate::Statements().empty());
 }
 
+TEST_F(CreateTest, ATemplateOfAnotherSchemaIsReplaced) {
+  // A cache kept from an older program must not give new databases the older schema.
+  std::string file = JetTemplate::PathIn(app->cacheDir);
+  JetTemplate::Write(file);
+  struct Case {
+    const char* what;
+    bool withStamp;
+  } cases[] = {{"stamp of another schema", true}, {"no stamp (written before stamps)", false}};
+  for (const auto& c : cases) {
+    { std::ofstream old(file, std::ios::trunc); old << "the older program's template"; }
+    fs::remove(file + ".schema");
+    if (c.withStamp) std::ofstream(file + ".schema") << "0000000000000000\n";
+    ASSERT_TRUE(JetTemplate::Ensure(file)) << c.what;
+    std::ifstream stamp(file + ".schema");
+    std::string text;
+    std::getline(stamp, text);
+    EXPECT_EQ(text, JetTemplate::SchemaStamp()) << c.what;
+    auto connection = com::MakeObject<ado::Connection>();
+    connection->Open(Variant(ConnectionManagerJet::ConnectionString(file, false)), Variant(""), Variant(""),
+                     com::Missing());
+    Variant affected;
+    EXPECT_FALSE(connection->Execute("SELECT COUNT(*) FROM INTERNAL_settings", affected, com::Missing())->EOF_())
+        << c.what;
+    connection->Close();
+  }
+  for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path()))
+    EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+}
+
 TEST_F(CreateTest, ProgramsWritingTheTemplateAtOnceAllGetAWholeOne) {
   // First starts of several programs on one install race to write the missing template.
   std::string file = JetTemplate::PathIn(app->cacheDir);
