@@ -243,7 +243,7 @@ void ReadPgRows(PgEngine& engine, PGresult* res, ResultSet& out, const std::vect
   for (int r = 0; r < nr; ++r)
     for (int i = 0; i < nf; ++i) {
       if (PQgetisnull(res, r, i)) {
-        out.cells.emplace_back(Variant::Null());
+        out.cells.push_null();
         continue;
       }
       DataTypeEnum t = types[static_cast<std::size_t>(i)];

@@ -38,8 +38,7 @@ struct RecordData {
   std::vector<PendingChange> pending;
 
   std::size_t width() const { return columns.size(); }
-  com::Variant& cell(std::size_t row, std::size_t col) { return cells[row * columns.size() + col]; }
-  const com::Variant& cell(std::size_t row, std::size_t col) const { return cells[row * columns.size() + col]; }
+  com::Variant cell(std::size_t row, std::size_t col) const { return cells.Get(row * columns.size() + col); }
 };
 
 }  // namespace ado::detail

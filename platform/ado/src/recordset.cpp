@@ -300,7 +300,7 @@ void Recordset::Rebuild() {
   }
   for (std::size_t r = 0; r < data_->rows; ++r) {
     if (data_->deleted[r]) continue;
-    if (c && !c->Matches([&](std::size_t col) -> const Variant& { return data_->cell(r, col); })) continue;
+    if (c && !c->Matches([&](std::size_t col) { return data_->cell(r, col); })) continue;
     if (mode == 1 && !pending[r]) continue;
     order_.push_back(r);
   }
@@ -413,7 +413,7 @@ void Recordset::SetDefault(const Variant& index, const Variant& value) { SetValu
 Variant Recordset::Collect(const Variant& index) const { return Value(ColumnOf(index)); }
 void Recordset::SetCollect(const Variant& index, const Variant& value) { SetValue(ColumnOf(index), value); }
 
-const Variant& Recordset::Value(std::size_t column) const {
+Variant Recordset::Value(std::size_t column) const {
   // The walk of a record set reads every cell: the common case first, checks folded.
   if (edit_ == Edit::None && pos_ >= 0 && static_cast<std::size_t>(pos_) < order_.size() && column < data_->width()) {
     std::size_t row = order_[static_cast<std::size_t>(pos_)];
@@ -501,7 +501,7 @@ void Recordset::Find(const std::string& criteria, std::optional<std::int32_t> sk
   for (; p >= 0 && p < static_cast<std::int64_t>(order_.size()); p += step) {
     std::size_t r = order_[static_cast<std::size_t>(p)];
     if (data_->deleted[r]) continue;
-    if (c.Matches([&](std::size_t col) -> const Variant& { return data_->cell(r, col); })) break;
+    if (c.Matches([&](std::size_t col) { return data_->cell(r, col); })) break;
   }
   pos_ = p < 0 ? -1 : std::min<std::int64_t>(p, static_cast<std::int64_t>(order_.size()));
 }
