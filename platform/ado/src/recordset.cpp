@@ -160,10 +160,20 @@ std::size_t Recordset::FieldCount() const { return data_->width(); }
 std::optional<std::size_t> Recordset::FieldIndex(std::string_view name) const {
   // Modules name fields as the record set shows them: an exact match over a narrow row is
   // cheaper than folding the name's case for the map.
+  // A walk asks the same names row after row: the column each was last found at comes first.
   const std::vector<std::string>& names = data_->names;
+  auto same = [&](std::size_t i) {
+    return names[i].size() == name.size() && std::memcmp(names[i].data(), name.data(), name.size()) == 0;
+  };
+  std::uint16_t& hint = data_->nameHints[name.empty() ? 0 : (name.size() * 7 + static_cast<unsigned char>(name[0]) * 3 +
+                                                             static_cast<unsigned char>(name.back())) & 31];
+  if (hint > 0 && hint <= names.size() && same(hint - 1u)) return hint - 1u;
   if (names.size() <= 32) {
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i].size() == name.size() && std::memcmp(names[i].data(), name.data(), name.size()) == 0) return i;
+      if (same(i)) {
+        hint = static_cast<std::uint16_t>(i + 1);
+        return i;
+      }
   }
   auto it = data_->byName.find(name);
   if (it == data_->byName.end()) return std::nullopt;
