@@ -1,13 +1,16 @@
 // The SQL Server provider's open-and-walk of a 100,000-row, ten-column record set against a
 // hand-written libpq loop that reads the same rows into plain C++ rows, in the same run, on the
 // benchmark's own PostgreSQL server. BM_PgRatio alternates the two and reports the ratio of
-// their best runs as the counter "ratio".
+// their best runs as the counter "ratio". BM_PgRecordsetMemory measures what opening the record
+// set takes at its peak and holds after, against the same rows read into plain rows.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,8 +126,59 @@ void BM_PgRatio(benchmark::State& state) {
   state.counters["loop_ms"] = bestLoop * 1000;
 }
 
+// Kilobytes of a "VmRSS:"/"VmHWM:" line of /proc/self/status.
+std::size_t StatusKb(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::stoul(line.substr(key.size()));
+  return 0;
+}
+
+// The process's peak resident size starts again from what it holds now.
+void ResetPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Counters "peak_bytes_per_row" (resident growth at the open's peak), "held_bytes_per_row" (heap
+// the open record set holds), "raw_bytes_per_row" (the same rows as plain rows) and "ratio"
+// (peak against raw).
+void BM_PgRecordsetMemory(benchmark::State& state) {
+  auto conn = OpenConnection();
+  testing_support::PgClient client("ado_bench");
+  double peak = 0, held = 0, raw = 0;
+  for (auto _ : state) {
+    ResetPeak();
+    std::size_t base = StatusKb("VmRSS:");
+    std::size_t before = mallinfo2().uordblks;
+    {
+      auto rs = com::MakeObject<ado::Recordset>();
+      rs->Open(com::Variant("SELECT * FROM big"), com::Variant(conn), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+      held = static_cast<double>(mallinfo2().uordblks - before) / kRows;
+      peak = static_cast<double>((StatusKb("VmHWM:") - base) * 1024) / kRows;
+    }
+    before = mallinfo2().uordblks;
+    {
+      PGresult* r = PQexec(client.handle(), "SELECT * FROM dbo.big");
+      std::vector<Row> rows;
+      for (int i = 0; i < PQntuples(r); ++i)
+        rows.push_back(Row{Int(r, i, 0), Int(r, i, 7), Text(r, i, 1), Text(r, i, 2), Text(r, i, 8), Text(r, i, 9),
+                           Real(r, i, 3), Days(r, i, 4), Real(r, i, 6), Int(r, i, 5) != 0});
+      PQclear(r);
+      rows.shrink_to_fit();
+      raw = static_cast<double>(mallinfo2().uordblks - before) / kRows;
+    }
+  }
+  state.counters["peak_bytes_per_row"] = peak;
+  state.counters["held_bytes_per_row"] = held;
+  state.counters["raw_bytes_per_row"] = raw;
+  state.counters["ratio"] = peak / raw;
+}
+
 }  // namespace
 
+BENCHMARK(BM_PgRecordsetMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PgRecordsetOpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HandWrittenLibpqLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PgRatio)->Unit(benchmark::kMillisecond)->Iterations(7);

@@ -96,7 +96,8 @@ sqlite3* OpenRaw(const std::string& path) {
   return db;
 }
 
-// The two runs on databases of their own, the raw one in the provider's journal mode.
+// The two runs on databases of their own, the raw one in the provider's journal mode (the
+// rollback journal, every commit synced).
 void CompareOnTwoDatabases(benchmark::State& state, const char* name,
                            const std::function<double(const com::ComPtr<ado::Connection>&, int)>& measured,
                            const std::function<double(sqlite3*, int)>& baseline, double units, const std::string& perUnit) {
@@ -104,7 +105,7 @@ void CompareOnTwoDatabases(benchmark::State& state, const char* name,
   auto conn = NewDatabase(adoPath);
   NewDatabase(rawPath).reset();
   sqlite3* raw = OpenRaw(rawPath);
-  sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   ado_bench::AlternateAndReport(
       state, [&](int round) { return measured(conn, round); }, [&](int round) { return baseline(raw, round); }, units, perUnit);
   sqlite3_close(raw);

@@ -28,7 +28,7 @@ detail::ResultSet Query(Connection& c, const std::string& sql) {
   return rs;
 }
 
-const Variant& At(const detail::ResultSet& rs, std::size_t row, std::size_t col) {
+Variant At(const detail::ResultSet& rs, std::size_t row, std::size_t col) {
   return rs.cells[row * rs.columns.size() + col];
 }
 

@@ -15,7 +15,7 @@ namespace ado::detail {
 
 // Column of a field name; throws the record set's "item not found" error for an unknown one.
 using ColumnResolver = std::function<std::size_t(std::string_view)>;
-using CellReader = std::function<const com::Variant&(std::size_t column)>;
+using CellReader = std::function<com::Variant(std::size_t column)>;
 
 class Criteria {
  public:

@@ -111,4 +111,24 @@ EngineText ToEngineText(std::string_view jetSql, [[maybe_unused]] ColumnTypeLook
   return out;
 }
 
+int DatedByEncodedType([[maybe_unused]] std::string_view encoded, [[maybe_unused]] ColumnTypeLookup lookup,
+                       [[maybe_unused]] void* context) {
+#ifdef BV_ADO_HAVE_TRANSLATOR
+  Lookup l{lookup, context};
+  sql::ValueType t = sql::ResolveType(sql::DecodeColumnType(encoded), Declared, &l);
+  if (t == sql::ValueType::Unknown) return -1;
+  return t == sql::ValueType::Date ? 1 : 0;
+#else
+  return -1;
+#endif
+}
+
+std::string_view EncodedTypeMarker() {
+#ifdef BV_ADO_HAVE_TRANSLATOR
+  return sql::kEncodedTypeMarker;
+#else
+  return {};
+#endif
+}
+
 }  // namespace ado::detail

@@ -30,4 +30,10 @@ struct EngineText {
 using ColumnTypeLookup = DataTypeEnum (*)(void* context, const std::string& table, const std::string& column);
 EngineText ToEngineText(std::string_view jetSql, ColumnTypeLookup lookup, void* context);
 
+// Whether a value of the translator's encoded typing (IsDate's argument over columns) is a date
+// once the columns' declarations are known: 1 a date, 0 not, -1 when they do not tell.
+int DatedByEncodedType(std::string_view encoded, ColumnTypeLookup lookup, void* context);
+// The name IsDate's encoded argument follows; empty without the translator.
+std::string_view EncodedTypeMarker();
+
 }  // namespace ado::detail

@@ -158,9 +158,8 @@ void InferType(ResultSet& out, std::size_t col) {
   c.type = adVarWChar;
   c.definedSize = 255;
   for (std::size_t r = 0; r < out.rows; ++r) {
-    const Variant& v = out.cells[r * width + col];
-    if (v.IsNull()) continue;
-    switch (v.vt()) {
+    switch (out.cells.Kind(r * width + col)) {
+      case com::VT_NULL: continue;
       case com::VT_I4: c.type = adInteger; c.definedSize = 4; break;
       case com::VT_I8: c.type = adBigInt; c.definedSize = 8; break;
       case com::VT_R8: c.type = adDouble; c.definedSize = 8; break;
@@ -211,28 +210,6 @@ Statement& Statement::operator=(Statement&& o) noexcept {
   return *this;
 }
 Statement::~Statement() { if (s_) sqlite3_finalize(s_); }
-
-// ---- Cells ----
-
-void Cells::truncate(std::size_t n) {
-  while (size_ > n) (*this)[--size_].~Variant();
-  blocks_.resize((n + kBlock - 1) / kBlock);
-}
-
-std::vector<Variant> Cells::Slice(std::size_t from, std::size_t count) const {
-  std::vector<Variant> out;
-  out.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) out.push_back((*this)[from + i]);
-  return out;
-}
-
-void Cells::Store(std::size_t from, std::vector<Variant>&& values) {
-  for (std::size_t i = 0; i < values.size(); ++i) (*this)[from + i] = std::move(values[i]);
-}
-
-void Cells::Append(std::vector<Variant>&& values) {
-  for (auto& v : values) push_back(std::move(v));
-}
 
 // ---- values ----
 
@@ -380,8 +357,21 @@ void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailCont
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) engine.Fail(rc, ctx);
-    for (int i = 0; i < n; ++i)
-      out.cells.emplace_with([&] { return ReadCell(stmt, i, types[static_cast<std::size_t>(i)]); });
+    for (int i = 0; i < n; ++i) {
+      DataTypeEnum type = types[static_cast<std::size_t>(i)];
+      switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_NULL: out.cells.push_null(); break;
+        case SQLITE_TEXT:
+          // Text goes straight into the cells' arena, unless it is a date stored as text.
+          if (type != adDate) {
+            out.cells.push_text(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
+            break;
+          }
+          [[fallthrough]];
+        default: out.cells.push_back(ReadCell(stmt, i, type));
+      }
+    }
     ++out.rows;
   }
   for (std::size_t i = 0; i < out.columns.size(); ++i)

@@ -19,6 +19,7 @@
 #include "ado/constants.h"
 #include "com/error.h"
 #include "com/variant.h"
+#include "cells.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,56 +39,6 @@ struct ColumnInfo {
   bool autoIncrement = false;
   bool nullable = true;
   bool typed = false;  // the type came from a declaration, not from the values
-};
-
-// Cells of a result in fixed blocks: appending never moves the values already read, and
-// the blocks stay small enough for the allocator to reuse them from one result to the next.
-class Cells {
- public:
-  static constexpr std::size_t kBlock = 2048;
-  Cells() = default;
-  Cells(Cells&& o) noexcept : blocks_(std::move(o.blocks_)), size_(o.size_) { o.size_ = 0; }
-  Cells& operator=(Cells&& o) noexcept {
-    if (this != &o) { clear(); blocks_ = std::move(o.blocks_); size_ = o.size_; o.size_ = 0; }
-    return *this;
-  }
-  ~Cells() { clear(); }
-  com::Variant& operator[](std::size_t i) { return blocks_[i / kBlock]->at(i % kBlock); }
-  const com::Variant& operator[](std::size_t i) const { return blocks_[i / kBlock]->at(i % kBlock); }
-  std::size_t size() const { return size_; }
-  // Constructs the next cell in place from `args`.
-  template <class... A>
-  void emplace_back(A&&... args) {
-    if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<Block>());
-    new (blocks_.back()->slot(size_ % kBlock)) com::Variant(std::forward<A>(args)...);
-    ++size_;
-  }
-  // Constructs the next cell from what `make()` returns, without a temporary.
-  template <class F>
-  void emplace_with(F&& make) {
-    if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<Block>());
-    new (blocks_.back()->slot(size_ % kBlock)) com::Variant(make());
-    ++size_;
-  }
-  void push_back(com::Variant&& v) { emplace_back(std::move(v)); }
-  void clear() { truncate(0); }
-  void truncate(std::size_t n);
-  std::vector<com::Variant> Slice(std::size_t from, std::size_t count) const;
-  void Store(std::size_t from, std::vector<com::Variant>&& values);
-  void Append(std::vector<com::Variant>&& values);
-
- private:
-  // Raw room for kBlock Variants; only the first `size_` cells of the whole are constructed.
-  struct Block {
-    alignas(com::Variant) unsigned char bytes[kBlock * sizeof(com::Variant)];
-    void* slot(std::size_t i) { return bytes + i * sizeof(com::Variant); }
-    com::Variant& at(std::size_t i) { return *std::launder(reinterpret_cast<com::Variant*>(slot(i))); }
-    const com::Variant& at(std::size_t i) const {
-      return *std::launder(reinterpret_cast<const com::Variant*>(bytes + i * sizeof(com::Variant)));
-    }
-  };
-  std::vector<std::unique_ptr<Block>> blocks_;
-  std::size_t size_ = 0;
 };
 
 // Rows of a statement, read to the end: cells row by row.

@@ -11,6 +11,7 @@
 #include "com/convert.h"
 #include "com/safearray.h"
 #include "com/strings.h"
+#include "dialect.h"
 #include "engine.h"
 #include "jet_format.h"
 
@@ -279,7 +280,8 @@ void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // IsDate(x, 'column', 'table', …): x is that column of the first of the tables that has it; its
-// declaration, looked up once per statement, says whether its numbers are dates.
+// declaration, looked up once per statement, says whether its numbers are dates. The same for
+// IsDate(x, '[type]', '<typing>') with the translator's typing of an expression over columns.
 std::string TextOf(sqlite3_value* v) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
   return p ? std::string(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
@@ -297,6 +299,17 @@ void IsDateDeclared(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* b = static_cast<Binding*>(sqlite3_user_data(ctx));
   std::string column = TextOf(argv[1]);
   int dated = -1;
+  if (argc == 3 && !EncodedTypeMarker().empty() && column == EncodedTypeMarker()) {
+    // IsDate(x, '[type]', '<typing>'): an expression over columns, typed with their declarations.
+    sqlite3* db = b->engine->db();
+    dated = DatedByEncodedType(
+        TextOf(argv[2]),
+        [](void* c, const std::string& table, const std::string& col) {
+          return DeclaredColumnType(static_cast<sqlite3*>(c), table, col);
+        },
+        db);
+    argc = 0;  // no column list to search
+  }
   for (int i = 2; i < argc && dated < 0; ++i) {
     DataTypeEnum t = DeclaredColumnType(b->engine->db(), TextOf(argv[i]), column);
     if (t != adEmpty) dated = t == adDate ? 1 : 0;

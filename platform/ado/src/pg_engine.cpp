@@ -169,10 +169,37 @@ struct ParamTexts {
 
 }  // namespace
 
-PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
+namespace {
+
+// The results of the command being processed, up to its end: rows go to `rows` one by one (and
+// are released), the last result is answered (an error, or the end of the rows).
+PGresult* DrainCommand(PGconn* conn, PgRowStream* rows) {
+  Result last;
+  while (PGresult* r = PQgetResult(conn)) {
+    if (PQresultStatus(r) == PGRES_SINGLE_TUPLE && rows) {
+      Result row(r);
+      rows->Add(r);
+      continue;
+    }
+    last.reset(r);
+  }
+  if (last && rows && PQresultStatus(last.get()) == PGRES_TUPLES_OK) rows->Add(last.get());
+  return last.release();
+}
+
+}  // namespace
+
+PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, FailContext ctx, PgRowStream* rows) {
   ParamTexts p(params);
   std::string text(sql);
-  PGresult* r = PQexecParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0);
+  PGresult* r = nullptr;
+  if (!rows) {
+    r = PQexecParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0);
+  } else if (PQsendQueryParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0) == 1) {
+    PQsetSingleRowMode(conn_);
+    r = DrainCommand(conn_, rows);
+  }
+  if (!r) r = PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
   auto st = PQresultStatus(r);
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
     Result owned(r);
@@ -211,7 +238,8 @@ void PgEngine::UndoTo(const char* savepoint) {
     doomed_ = "the server could not undo a failed statement (" + Field(back.get(), PG_DIAG_MESSAGE_PRIMARY) + ")";
 }
 
-PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
+PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> params, FailContext ctx,
+                              PgRowStream* rows) {
   ParamTexts p(params);
   std::string text(sql);
   if (PQenterPipelineMode(conn_) != 1) return nullptr;
@@ -223,10 +251,15 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
   Result results[3];
   bool synced = false;
   if (sent) {
-    for (Result& r : results) {
-      r.reset(PQgetResult(conn_));
-      if (!r) break;
-      while (PGresult* more = PQgetResult(conn_)) PQclear(more);  // up to the command's end
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (i == 1 && rows) {
+        // The statement's rows one by one, each released once read.
+        PQsetSingleRowMode(conn_);
+        results[i].reset(DrainCommand(conn_, rows));
+      } else {
+        results[i].reset(DrainCommand(conn_, nullptr));
+      }
+      if (!results[i]) break;
     }
     Result sync(PQgetResult(conn_));
     synced = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
@@ -250,18 +283,19 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
   return results[1].release();
 }
 
-PGresult* PgEngine::Guarded(std::string_view sql, std::span<const Variant> params, FailContext ctx) {
+PGresult* PgEngine::Guarded(std::string_view sql, std::span<const Variant> params, FailContext ctx,
+                            PgRowStream* rows) {
   // Inside a transaction one failed statement must undo only itself (PostgreSQL would
   // otherwise refuse every later statement of the transaction).
   bool guard = level_ > 0 && PQtransactionStatus(conn_) == PQTRANS_INTRANS && !IsTransactionControl(sql);
   // The savepoint, the statement and its release go to the server together: one round trip.
   if (guard) {
-    if (PGresult* r = Pipelined(sql, params, ctx)) return r;
+    if (PGresult* r = Pipelined(sql, params, ctx, rows)) return r;
   }
   if (guard) Quiet("SAVEPOINT bv_statement");
   PGresult* r = nullptr;
   try {
-    r = Exec(sql, params, ctx);
+    r = Exec(sql, params, ctx, rows);
   } catch (...) {
     if (guard && !Lost()) UndoTo("bv_statement");
     throw;
@@ -279,8 +313,10 @@ std::int64_t PgEngine::Run(std::string_view sql, std::span<const Variant> params
   // "?" marks are numbered here; text already numbered ($1, …) keeps its parameters.
   if (int marks = NumberMarks(text, 1); marks > 0)
     params = params.first(std::min<std::size_t>(params.size(), static_cast<std::size_t>(marks)));
-  Result r(Guarded(text, params, ctx));
-  if (rows && PQresultStatus(r.get()) == PGRES_TUPLES_OK) ReadPgRows(*this, r.get(), *rows);
+  std::optional<PgRowStream> stream;
+  if (rows) stream.emplace(*this, *rows);
+  Result r(Guarded(text, params, ctx, stream ? &*stream : nullptr));
+  if (stream) stream->Finish();
   const char* n = PQcmdTuples(r.get());
   return n && *n ? std::stoll(n) : 0;
 }
@@ -303,15 +339,15 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
       std::string s = step.sql;
       int marks = NumberMarks(s, 1);
       std::size_t take = std::min(params.size() - used, static_cast<std::size_t>(marks));
-      Result r(Guarded(s, params.subspan(used, take), ctx));
+      std::vector<DataTypeEnum> bits;
+      for (const sql::ColumnType& c : step.columns)
+        bits.push_back(c.type == sql::ValueType::Boolean ? adBoolean : c.type == sql::ValueType::Byte ? adUnsignedTinyInt : adEmpty);
+      std::optional<PgRowStream> stream;
+      if (rows) stream.emplace(*this, *rows, bits.empty() ? nullptr : &bits);
+      Result r(Guarded(s, params.subspan(used, take), ctx, stream ? &*stream : nullptr));
+      if (stream) stream->Finish();
       if (!step.into.empty()) DeclareCopy(step.into, step.query, params.subspan(used, take), ctx);
       used += take;
-      if (rows && PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
-        std::vector<DataTypeEnum> bits;
-        for (const sql::ColumnType& c : step.columns)
-          bits.push_back(c.type == sql::ValueType::Boolean ? adBoolean : c.type == sql::ValueType::Byte ? adUnsignedTinyInt : adEmpty);
-        ReadPgRows(*this, r.get(), *rows, bits.empty() ? nullptr : &bits);
-      }
       const char* n = PQcmdTuples(r.get());
       if (n && *n) changed += std::stoll(n);
     }

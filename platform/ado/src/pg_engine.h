@@ -40,6 +40,37 @@ struct OriginColumn {
   std::optional<DeclaredColumn> declared;
 };
 
+class PgEngine;
+
+// The rows of one statement read into a result set as they arrive (libpq's single-row mode), so
+// the server's whole result is never held beside the cells: each row is converted and released.
+// The columns are described from the first row without their origins, since looking those up
+// needs the connection, which is busy until the last row; Finish adds them afterwards, retyping
+// (and converting the cells of) the smallint columns declared bit or tinyint.
+class PgRowStream {
+ public:
+  // `bits` (per result column, when given) names the smallint expression columns the T-SQL typed
+  // as bit (adBoolean) or tinyint.
+  PgRowStream(PgEngine& engine, ResultSet& out, const std::vector<DataTypeEnum>* bits = nullptr)
+      : engine_(engine), out_(out), bits_(bits) {}
+  // Every row of `result` (one in single-row mode, all of them otherwise).
+  void Add(pg_result* result);
+  // The columns' origins and declarations, once the connection is free again.
+  void Finish();
+
+ private:
+  void Describe(pg_result* result);
+  PgEngine& engine_;
+  ResultSet& out_;
+  const std::vector<DataTypeEnum>* bits_;
+  bool described_ = false;
+  std::vector<int> scales_;
+  std::vector<DataTypeEnum> types_;
+  std::vector<std::pair<unsigned int, int>> origins_;  // table oid and column number, per column
+  std::vector<unsigned int> typeOids_;
+  std::vector<int> mods_;
+};
+
 class PgEngine final : public Engine {
  public:
   // Connects and prepares the session; throws ComError 0x80004005 when the server cannot be
@@ -78,14 +109,19 @@ class PgEngine final : public Engine {
   void ForgetDeclarations() { declared_.clear(); declaredLoaded_.clear(); }
 
   // Runs one statement of the engine's own text; the result is the caller's to clear.
-  pg_result* Exec(std::string_view sql, std::span<const com::Variant> params, FailContext ctx);
+  // With `rows`, the rows are read into it as they arrive and the result answered is the last,
+  // without rows.
+  pg_result* Exec(std::string_view sql, std::span<const com::Variant> params, FailContext ctx,
+                  PgRowStream* rows = nullptr);
   [[noreturn]] void Fail(pg_result* result, FailContext ctx);
   // Exec inside a savepoint while a transaction is open, so that its failure undoes only
   // itself; every statement the provider sends on a caller's behalf goes through it.
-  pg_result* Guarded(std::string_view sql, std::span<const com::Variant> params, FailContext ctx);
+  pg_result* Guarded(std::string_view sql, std::span<const com::Variant> params, FailContext ctx,
+                     PgRowStream* rows = nullptr);
   // The guard's savepoint, the statement and the release in one pipeline; null when libpq
   // could not enter pipeline mode (the caller then sends them one by one).
-  pg_result* Pipelined(std::string_view sql, std::span<const com::Variant> params, FailContext ctx);
+  pg_result* Pipelined(std::string_view sql, std::span<const com::Variant> params, FailContext ctx,
+                       PgRowStream* rows = nullptr);
 
  private:
   void Setup();
@@ -118,8 +154,8 @@ class PgEngine final : public Engine {
   std::map<unsigned int, bool> declaredLoaded_;
 };
 
-// Rows of `result` into `out` with the storage mapping; `bits` (per result column, when given)
-// names the smallint expression columns the T-SQL typed as bit (adBoolean) or tinyint.
+// Rows of a whole `result` into `out` with the storage mapping (a PgRowStream given it at once);
+// `bits` as for PgRowStream.
 void ReadPgRows(PgEngine& engine, pg_result* result, ResultSet& out, const std::vector<DataTypeEnum>* bits = nullptr);
 // A parameter's text for the server (C locale; dates "yyyy-mm-dd hh:mm:ss.fff"); nullopt for Null.
 std::optional<std::string> PgParamText(const com::Variant& v);

@@ -208,17 +208,58 @@ std::optional<std::string> PgParamText(const Variant& in) {
   return v.ToString();
 }
 
-void ReadPgRows(PgEngine& engine, PGresult* res, ResultSet& out, const std::vector<DataTypeEnum>* bits) {
-  int nf = PQnfields(res), nr = PQntuples(res);
-  std::vector<int> scales(static_cast<std::size_t>(nf), 0);
-  out.columns.clear();
-  out.cells.clear();
+void PgRowStream::Describe(PGresult* res) {
+  described_ = true;
+  int nf = PQnfields(res);
+  out_.columns.clear();
+  out_.cells.clear();
+  out_.rows = 0;
+  scales_.assign(static_cast<std::size_t>(nf), 0);
   for (int i = 0; i < nf; ++i) {
     ColumnInfo c;
     c.name = PQfname(res, i);
-    Oid table = PQftable(res, i);
-    int col = PQftablecol(res, i);
-    const OriginColumn* origin = table != InvalidOid && col > 0 ? engine.Origin(table, col) : nullptr;
+    int mod = PQfmod(res, i);
+    c.type = TypeOf(PQftype(res, i), mod, nullptr);
+    if (c.type == adSmallInt && bits_ && bits_->size() == static_cast<std::size_t>(nf) &&
+        (*bits_)[static_cast<std::size_t>(i)] != adEmpty) {
+      c.type = (*bits_)[static_cast<std::size_t>(i)];
+    }
+    if (PQftype(res, i) == kNumeric && mod >= 4) scales_[static_cast<std::size_t>(i)] = (mod - 4) & 0xffff;
+    c.typed = true;
+    origins_.emplace_back(PQftable(res, i), PQftablecol(res, i));
+    typeOids_.push_back(PQftype(res, i));
+    mods_.push_back(mod);
+    types_.push_back(c.type);
+    out_.columns.push_back(std::move(c));
+  }
+}
+
+void PgRowStream::Add(PGresult* res) {
+  if (!described_) Describe(res);
+  int nf = PQnfields(res), nr = PQntuples(res);
+  for (int r = 0; r < nr; ++r) {
+    for (int i = 0; i < nf; ++i) {
+      if (PQgetisnull(res, r, i)) {
+        out_.cells.push_null();
+        continue;
+      }
+      DataTypeEnum t = types_[static_cast<std::size_t>(i)];
+      const char* s = PQgetvalue(res, r, i);
+      int len = PQgetlength(res, r, i);
+      if (t == adVarWChar || t == adLongVarWChar) out_.cells.push_text(std::string_view(s, static_cast<std::size_t>(len)));
+      else out_.cells.push_back(CellOf(t, scales_[static_cast<std::size_t>(i)], s, len));
+    }
+    ++out_.rows;
+  }
+}
+
+void PgRowStream::Finish() {
+  if (!described_) return;
+  const std::size_t width = out_.columns.size();
+  for (std::size_t i = 0; i < width; ++i) {
+    ColumnInfo& c = out_.columns[i];
+    auto [table, col] = origins_[i];
+    const OriginColumn* origin = table != InvalidOid && col > 0 ? engine_.Origin(table, col) : nullptr;
     const DeclaredColumn* decl = origin && origin->declared ? &*origin->declared : nullptr;
     if (origin) {
       c.table = origin->table;
@@ -226,33 +267,25 @@ void ReadPgRows(PgEngine& engine, PGresult* res, ResultSet& out, const std::vect
       c.autoIncrement = origin->identity;
       c.nullable = origin->nullable;
     }
-    int mod = PQfmod(res, i);
-    c.type = TypeOf(PQftype(res, i), mod, decl);
-    if (!decl && c.type == adSmallInt && bits && bits->size() == static_cast<std::size_t>(nf) &&
-        (*bits)[static_cast<std::size_t>(i)] != adEmpty) {
-      c.type = (*bits)[static_cast<std::size_t>(i)];
-    }
-    if (PQftype(res, i) == kNumeric && mod >= 4) scales[static_cast<std::size_t>(i)] = (mod - 4) & 0xffff;
-    if (c.type == adVarWChar && decl && decl->length > 0) c.definedSize = decl->length;
-    else if (c.type == adVarWChar && decl && decl->length < 0) c.type = adLongVarWChar;
-    c.typed = true;
-    out.columns.push_back(std::move(c));
-  }
-  std::vector<DataTypeEnum> types;
-  for (const auto& c : out.columns) types.push_back(c.type);
-  for (int r = 0; r < nr; ++r)
-    for (int i = 0; i < nf; ++i) {
-      if (PQgetisnull(res, r, i)) {
-        out.cells.emplace_back(Variant::Null());
-        continue;
+    if (decl) {
+      DataTypeEnum declared = TypeOf(typeOids_[i], mods_[i], decl);
+      if (declared != c.type) {
+        // A smallint column the T-SQL declared bit or tinyint: its cells were read as numbers.
+        com::VARTYPE vt = declared == adBoolean ? com::VT_BOOL : declared == adUnsignedTinyInt ? com::VT_UI1 : com::VT_I2;
+        for (std::size_t r = 0; r < out_.rows; ++r)
+          if (!out_.cells.IsNull(r * width + i)) out_.cells.Set(r * width + i, out_.cells.Get(r * width + i).ChangeType(vt));
+        c.type = declared;
       }
-      DataTypeEnum t = types[static_cast<std::size_t>(i)];
-      int scale = scales[static_cast<std::size_t>(i)];
-      const char* s = PQgetvalue(res, r, i);
-      int len = PQgetlength(res, r, i);
-      out.cells.emplace_with([&] { return CellOf(t, scale, s, len); });
+      if (c.type == adVarWChar && decl->length > 0) c.definedSize = decl->length;
+      else if (c.type == adVarWChar && decl->length < 0) c.type = adLongVarWChar;
     }
-  out.rows = static_cast<std::size_t>(nr);
+  }
+}
+
+void ReadPgRows(PgEngine& engine, PGresult* res, ResultSet& out, const std::vector<DataTypeEnum>* bits) {
+  PgRowStream stream(engine, out, bits);
+  stream.Add(res);
+  stream.Finish();
 }
 
 std::string PgQuoteName(std::string_view name) {

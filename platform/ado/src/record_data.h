@@ -28,6 +28,8 @@ struct RecordData {
   std::vector<ColumnInfo> columns;
   std::vector<std::string> names;  // as the record set shows them
   std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> byName;
+  // The column a name was last found at, by its length and letters (see Recordset::FieldIndex).
+  std::uint16_t nameHints[32] = {};
   Cells cells;
   std::size_t rows = 0;
   std::vector<std::uint8_t> deleted;
@@ -38,8 +40,7 @@ struct RecordData {
   std::vector<PendingChange> pending;
 
   std::size_t width() const { return columns.size(); }
-  com::Variant& cell(std::size_t row, std::size_t col) { return cells[row * columns.size() + col]; }
-  const com::Variant& cell(std::size_t row, std::size_t col) const { return cells[row * columns.size() + col]; }
+  com::Variant cell(std::size_t row, std::size_t col) const { return cells.Get(row * columns.size() + col); }
 };
 
 }  // namespace ado::detail

@@ -160,10 +160,20 @@ std::size_t Recordset::FieldCount() const { return data_->width(); }
 std::optional<std::size_t> Recordset::FieldIndex(std::string_view name) const {
   // Modules name fields as the record set shows them: an exact match over a narrow row is
   // cheaper than folding the name's case for the map.
+  // A walk asks the same names row after row: the column each was last found at comes first.
   const std::vector<std::string>& names = data_->names;
+  auto same = [&](std::size_t i) {
+    return names[i].size() == name.size() && std::memcmp(names[i].data(), name.data(), name.size()) == 0;
+  };
+  std::uint16_t& hint = data_->nameHints[name.empty() ? 0 : (name.size() * 7 + static_cast<unsigned char>(name[0]) * 3 +
+                                                             static_cast<unsigned char>(name.back())) & 31];
+  if (hint > 0 && hint <= names.size() && same(hint - 1u)) return hint - 1u;
   if (names.size() <= 32) {
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i].size() == name.size() && std::memcmp(names[i].data(), name.data(), name.size()) == 0) return i;
+      if (same(i)) {
+        hint = static_cast<std::uint16_t>(i + 1);
+        return i;
+      }
   }
   auto it = data_->byName.find(name);
   if (it == data_->byName.end()) return std::nullopt;
@@ -300,7 +310,7 @@ void Recordset::Rebuild() {
   }
   for (std::size_t r = 0; r < data_->rows; ++r) {
     if (data_->deleted[r]) continue;
-    if (c && !c->Matches([&](std::size_t col) -> const Variant& { return data_->cell(r, col); })) continue;
+    if (c && !c->Matches([&](std::size_t col) { return data_->cell(r, col); })) continue;
     if (mode == 1 && !pending[r]) continue;
     order_.push_back(r);
   }
@@ -413,7 +423,7 @@ void Recordset::SetDefault(const Variant& index, const Variant& value) { SetValu
 Variant Recordset::Collect(const Variant& index) const { return Value(ColumnOf(index)); }
 void Recordset::SetCollect(const Variant& index, const Variant& value) { SetValue(ColumnOf(index), value); }
 
-const Variant& Recordset::Value(std::size_t column) const {
+Variant Recordset::Value(std::size_t column) const {
   // The walk of a record set reads every cell: the common case first, checks folded.
   if (edit_ == Edit::None && pos_ >= 0 && static_cast<std::size_t>(pos_) < order_.size() && column < data_->width()) {
     std::size_t row = order_[static_cast<std::size_t>(pos_)];
@@ -501,7 +511,7 @@ void Recordset::Find(const std::string& criteria, std::optional<std::int32_t> sk
   for (; p >= 0 && p < static_cast<std::int64_t>(order_.size()); p += step) {
     std::size_t r = order_[static_cast<std::size_t>(p)];
     if (data_->deleted[r]) continue;
-    if (c.Matches([&](std::size_t col) -> const Variant& { return data_->cell(r, col); })) break;
+    if (c.Matches([&](std::size_t col) { return data_->cell(r, col); })) break;
   }
   pos_ = p < 0 ? -1 : std::min<std::int64_t>(p, static_cast<std::int64_t>(order_.size()));
 }

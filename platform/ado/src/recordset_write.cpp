@@ -151,7 +151,7 @@ void Recordset::WriteInsert(std::vector<Variant>& values, const std::vector<bool
       detail::ResultSet back;
       e.InsertReadBack(sql, params, t.name, select, back);
       if (back.rows == 1)
-        for (std::size_t k = 0; k < t.columns.size(); ++k) values[t.columns[k]] = std::move(back.cells[k]);
+        for (std::size_t k = 0; k < t.columns.size(); ++k) values[t.columns[k]] = back.cells.Get(k);
     }
   });
 }

@@ -129,6 +129,15 @@ TEST_F(TypedResultsTest, IsDateTellsStoredDatesFromOtherNumbers) {
       {"SELECT count(*) FROM pay WHERE IsDate(name)", "1"},
       {"SELECT (SELECT count(*) FROM pay p2 WHERE IsDate(p2.d)) FROM pay WHERE id = 1", "2"},
       {"SELECT IsDate(p.amt) FROM pay AS p WHERE id = 1", "False"},
+      // Over columns whose declarations decide: IIf's branches, sums, a derived table's columns.
+      {"SELECT IsDate(IIf(flag, d, d + 1)) FROM pay WHERE id = 1", "True"},
+      {"SELECT IsDate(IIf(flag, n, amt)) FROM pay WHERE id = 1", "False"},
+      {"SELECT IsDate(Sum(n + 1)) FROM pay", "False"},
+      {"SELECT IsDate(Max(d - 1)) FROM pay", "True"},
+      {"SELECT IsDate(x) FROM (SELECT d AS x FROM pay WHERE id = 1) AS t", "True"},
+      {"SELECT IsDate(t.x) FROM (SELECT amt AS x FROM pay WHERE id = 1) AS t", "False"},
+      {"SELECT IsDate(t.d) FROM (SELECT d FROM pay WHERE id = 2) AS t", "True"},
+      {"SELECT IsDate(t.y) FROM (SELECT IIf(flag, n, n * 2) AS y FROM pay WHERE id = 1) AS t", "False"},
   };
   for (const auto& [sql, expected] : cases) {
     com::Variant v;

@@ -347,6 +347,60 @@ TEST(Dispatch, DynamicNamesResolveAfterTheTable) {
   }
 }
 
+// Objects of one class, each with a table of its own (a class may build its members at run
+// time): "Which" is each object's number on the first and twice it on the second.
+class Shaped : public Object {
+ public:
+  explicit Shaped(std::int32_t n)
+      : n_(n),
+        table_(DispatchTable::Build<Shaped>("Shaped")
+                   .Get(n == 1 ? "Which" : "Other", &Shaped::Number)
+                   .Get(n == 1 ? "Other" : "Which", &Shaped::Twice)
+                   .Done()) {}
+  const DispatchTable& Table() const override { return table_; }
+  std::int32_t Number() const { return n_; }
+  std::int32_t Twice() const { return 2 * n_; }
+
+ private:
+  std::int32_t n_;
+  DispatchTable table_;
+};
+
+TEST(Dispatch, LateBoundCallsByNameKeepEachObjectsOwnAnswer) {
+  // Calls by name remember the members a thread called last; each round after the first meets
+  // what the rounds before left there.
+  auto acct = MakeObject<Account>();
+  auto one = MakeObject<Shaped>(1), two = MakeObject<Shaped>(2);
+  auto bag = MakeObject<Bag>();
+  for (int round = 0; round < 3; ++round) {
+    Put(acct, "Owner", "Ann" + std::to_string(round));
+    EXPECT_EQ(Get(acct, "Owner").ToString(), "Ann" + std::to_string(round));
+    EXPECT_EQ(Get(acct, "OWNER").ToString(), "Ann" + std::to_string(round));
+    std::string name = "Owner";  // one buffer, another name in it
+    EXPECT_EQ(Get(acct, name).ToString(), "Ann" + std::to_string(round));
+    name[0] = 'S';
+    try {
+      Get(acct, name);
+      ADD_FAILURE() << "Swner answered";
+    } catch (const ComError& e) {
+      EXPECT_EQ(e.number(), 438);
+    }
+    EXPECT_EQ(Get(one, "Which").ToInt32(), 1);
+    EXPECT_EQ(Get(two, "Which").ToInt32(), 4);
+    EXPECT_EQ(Get(one, "Other").ToInt32(), 2);
+    EXPECT_EQ(Get(bag, "alpha").ToString(), "A");
+    EXPECT_EQ(Call(acct, "Sum3", 1, 2, 3).ToInt32(), 6);
+    try {
+      Call(acct, "Fail", 1000);
+      ADD_FAILURE() << "Fail answered";
+    } catch (const ComError& e) {
+      EXPECT_EQ(e.number(), 1000);
+      EXPECT_EQ(e.source(), "Account.Fail");
+      EXPECT_EQ(e.description(), "It failed on purpose");
+    }
+  }
+}
+
 TEST(Objects, FreedOnLastReleaseAndWeakReferencesExpire) {
   int destroyed = 0;
   WeakRef<Account> weak;

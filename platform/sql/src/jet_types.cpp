@@ -7,6 +7,9 @@
 // And what IsDate's argument is, added to each call for the provider.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "jet_rewriter.h"
 #include "lexer.h"
@@ -89,6 +92,107 @@ ValueType ResolveType(const ColumnType& rule, DeclaredTypeLookup declared, void*
   return ValueType::Unknown;
 }
 
+namespace {
+
+void PutText(std::string& out, std::string_view text) {
+  out += std::to_string(text.size());
+  out += ':';
+  out += text;
+}
+
+// Reads what PutText wrote; false at the end of `in` or on anything else.
+bool TakeText(std::string_view& in, std::string& out) {
+  std::size_t colon = in.find(':');
+  if (colon == std::string_view::npos || colon == 0 || colon > 9) return false;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (in[i] < '0' || in[i] > '9') return false;
+    n = n * 10 + static_cast<std::size_t>(in[i] - '0');
+  }
+  if (in.size() - colon - 1 < n) return false;
+  out = std::string(in.substr(colon + 1, n));
+  in.remove_prefix(colon + 1 + n);
+  return true;
+}
+
+bool Decode(std::string_view& in, ColumnType& out, int depth) {
+  if (in.empty() || depth > 64) return false;
+  char tag = in[0];
+  in.remove_prefix(1);
+  std::string text;
+  switch (tag) {
+    case 'F': {
+      if (!TakeText(in, text) || text.size() != 1) return false;
+      int t = text[0] - 'a';
+      if (t < 0 || t > static_cast<int>(ValueType::Binary)) return false;
+      out.rule = ColumnType::Rule::Fixed;
+      out.type = static_cast<ValueType>(t);
+      return true;
+    }
+    case 'C': {
+      out.rule = ColumnType::Rule::Column;
+      if (!TakeText(in, out.column) || !TakeText(in, text)) return false;
+      std::size_t tables = static_cast<std::size_t>(std::atoi(text.c_str()));
+      if (tables > 256) return false;
+      for (std::size_t i = 0; i < tables; ++i) {
+        if (!TakeText(in, text)) return false;
+        out.tables.push_back(std::move(text));
+      }
+      return true;
+    }
+    case 'X': out.rule = ColumnType::Rule::Star; return true;
+    case '+': out.rule = ColumnType::Rule::Add; break;
+    case '-': out.rule = ColumnType::Rule::Subtract; break;
+    case '*': out.rule = ColumnType::Rule::Multiply; break;
+    case 'S': out.rule = ColumnType::Rule::Same; break;
+    case 'A': out.rule = ColumnType::Rule::Average; break;
+    default: return false;
+  }
+  if (!TakeText(in, text)) return false;
+  std::size_t n = static_cast<std::size_t>(std::atoi(text.c_str()));
+  if (n > 256) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    ColumnType operand;
+    if (!Decode(in, operand, depth + 1)) return false;
+    out.operands.push_back(std::move(operand));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string EncodeColumnType(const ColumnType& rule) {
+  using Rule = ColumnType::Rule;
+  std::string out;
+  switch (rule.rule) {
+    case Rule::Fixed:
+      out += 'F';
+      PutText(out, std::string(1, static_cast<char>('a' + static_cast<int>(rule.type))));
+      return out;
+    case Rule::Column:
+      out += 'C';
+      PutText(out, rule.column);
+      PutText(out, std::to_string(rule.tables.size()));
+      for (const std::string& t : rule.tables) PutText(out, t);
+      return out;
+    case Rule::Star: return "X";
+    case Rule::Add: out += '+'; break;
+    case Rule::Subtract: out += '-'; break;
+    case Rule::Multiply: out += '*'; break;
+    case Rule::Same: out += 'S'; break;
+    case Rule::Average: out += 'A'; break;
+  }
+  PutText(out, std::to_string(rule.operands.size()));
+  for (const ColumnType& o : rule.operands) out += EncodeColumnType(o);
+  return out;
+}
+
+ColumnType DecodeColumnType(std::string_view text) {
+  ColumnType out;
+  if (!Decode(text, out, 0) || !text.empty()) return ColumnType{};
+  return out;
+}
+
 namespace detail {
 
 namespace {
@@ -155,6 +259,9 @@ std::vector<std::span<const Node>> SplitAtCommas(std::span<const Node> v) {
   }
   return out;
 }
+
+std::size_t FindAnyWord(const Nodes& v, std::initializer_list<std::string_view> words, std::size_t from);
+bool SelectList(const Nodes& q, std::size_t& from, std::size_t& to);
 
 // Reads the type of one expression of the source statement.
 class Typer {
@@ -238,13 +345,42 @@ class Typer {
     c.column = name;
     if (!qualifier.empty()) {
       TableRef* ref = FindTable(tables_, qualifier);
-      if (!ref || ref->derived) return Fixed(ValueType::Unknown);
+      if (!ref) return Fixed(ValueType::Unknown);
+      if (ref->derived) return DerivedColumn(*ref, name).value_or(Fixed(ValueType::Unknown));
       c.tables.push_back(ref->name);
     } else {
-      for (const TableRef& r : tables_)
-        if (!r.derived) c.tables.push_back(r.name);
+      for (TableRef& r : tables_)
+        if (r.derived) {
+          if (auto d = DerivedColumn(r, name)) return *d;
+        } else {
+          c.tables.push_back(r.name);
+        }
     }
     return c;
+  }
+
+  // The type of column `name` of a derived table: its select-list item of that name (an alias,
+  // or a bare column), typed with the subquery's own tables; nullopt when it has none.
+  std::optional<ColumnType> DerivedColumn(TableRef& ref, std::string_view name) {
+    if (depth_ > 16 || !ref.derived) return std::nullopt;
+    Nodes& q = ref.derived->kids;
+    std::size_t from = 0, to = 0;
+    if (!SelectList(q, from, to) || to == from) return std::nullopt;
+    std::vector<TableRef> inner;
+    if (std::size_t f = FindAnyWord(q, {"FROM"}, to); f < q.size()) {
+      std::size_t end = FindAnyWord(q, {"WHERE", "GROUP", "HAVING", "ORDER", "UNION"}, f + 1);
+      CollectTables(std::span<Node>(q).subspan(f + 1, end - f - 1), inner);
+    }
+    for (std::span<const Node> item : SplitAtCommas(std::span<const Node>(q).subspan(from, to - from))) {
+      bool aliased = item.size() >= 3 && item[item.size() - 2].IsWord("AS") && IsNameNode(item.back());
+      std::span<const Node> expr = aliased ? item.first(item.size() - 2) : item;
+      bool named = aliased ? SameName(item.back().text, name) : (!expr.empty() && IsNameNode(expr.back()) && SameName(expr.back().text, name));
+      if (!named || expr.empty()) continue;
+      Typer typer(inner);
+      typer.depth_ = depth_ + 1;
+      return typer.Expression(expr);
+    }
+    return std::nullopt;
   }
 
   ColumnType Call(const Node& fn, const Nodes& argNodes) {
@@ -262,6 +398,7 @@ class Typer {
   }
 
   std::vector<TableRef>& tables_;
+  int depth_ = 0;  // derived tables inside derived tables
 };
 
 // Index of the first depth-0 word among `words` at or after `from`, or v.size().
@@ -455,6 +592,13 @@ bool CanBeDate(const ColumnType& t) {
   }
 }
 
+bool MentionsColumn(const ColumnType& t) {
+  if (t.rule == ColumnType::Rule::Column) return !t.tables.empty();
+  for (const ColumnType& o : t.operands)
+    if (MentionsColumn(o)) return true;
+  return false;
+}
+
 // What IsDate needs to know of its argument, appended as further arguments: 1 or 0 when the
 // statement alone shows whether it is a date, the column and the tables that may hold it when
 // its declaration decides; nothing when neither (the provider then takes any number as a date).
@@ -477,8 +621,16 @@ void MarkDateTest(Typer& typer, Node& args) {
     }
   } else {
     ValueType v = ResolveType(t, nullptr, nullptr);
-    if (v == ValueType::Unknown && CanBeDate(t)) return;
-    extra.push_back(MakeRaw(v == ValueType::Date ? "1" : "0"));
+    if (v == ValueType::Unknown && CanBeDate(t)) {
+      // An expression over columns (a sum, IIf's branches): the provider resolves the typing
+      // with their declarations when the statement runs.
+      if (!MentionsColumn(t)) return;
+      extra.push_back(MakeRaw(QuoteString(kEncodedTypeMarker)));
+      extra.push_back(Node{Kind::Comma, ",", {}, 0});
+      extra.push_back(MakeRaw(QuoteString(EncodeColumnType(t))));
+    } else {
+      extra.push_back(MakeRaw(v == ValueType::Date ? "1" : "0"));
+    }
   }
   args.kids.push_back(Node{Kind::Comma, ",", {}, 0});
   for (Node& n : extra) args.kids.push_back(std::move(n));

@@ -80,7 +80,7 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       {"SELECT a FROM t WHERE name = 'abc'", "SELECT a FROM t WHERE name = 'abc'"},
       // IsDate told what its argument is: a date, something else, or a column whose declaration decides.
       {"SELECT IsDate(#1/5/2024#), IsDate(5), IsDate(n * 2), IsDate('x'), IsDate(Null), IsDate(f(n)), IsDate(n + 1) FROM t",
-       "SELECT IsDate(45296, 1), IsDate(5, 0), IsDate(n * 2, 0), IsDate('x', 0), IsDate(Null, 0), IsDate(f(n)), IsDate(n + 1) FROM t"},
+       "SELECT IsDate(45296, 1), IsDate(5, 0), IsDate(n * 2, 0), IsDate('x', 0), IsDate(Null, 0), IsDate(f(n)), IsDate(n + 1, '[type]', '+1:2C1:n1:11:tF1:f') FROM t"},
       {"SELECT a FROM t AS x, u WHERE IsDate(x.d) AND IsDate(e) AND b IN (SELECT c FROM v WHERE IsDate(v.c))",
        "SELECT a FROM t AS x, u WHERE IsDate(x.d, 'd', 't') AND IsDate(e, 'e', 't', 'u') AND b IN (SELECT c FROM v "
        "WHERE IsDate(v.c, 'c', 'v'))"},
@@ -157,7 +157,7 @@ TEST(Translate, ResultColumnsCarryTheDialectsTypes) {
       {"SELECT IIf(n > 1, d, Null), IIf(n > 1, d, 'x'), Nz(m, 0), Max(t.d), t.*, Count(*) FROM t",
        {V::Date, V::Unknown, V::Currency, V::Date, V::Unknown, V::Long}},
       {"SELECT t.n + 1, u.n & 'x', q.d + 1 FROM t INNER JOIN u ON t.n = u.n, (SELECT d FROM t) AS q",
-       {V::Long, V::Text, V::Unknown}},
+       {V::Long, V::Text, V::Date}},
       {"SELECT m * 2 AS twice, [twice] + 1 AS more FROM t", {V::Currency, V::Currency}},
   };
   for (const Case& c : cases) {
@@ -169,6 +169,13 @@ TEST(Translate, ResultColumnsCarryTheDialectsTypes) {
   }
   EXPECT_EQ(TranslateStepsUncached("SELECT t.*, d + 1 FROM t", Dialect::Jet, Target::SQLite)[0].columns[0].rule,
             ColumnType::Rule::Star);
+  // The typing as text for the provider, and back; anything else reads as Unknown.
+  for (const Case& c : cases) {
+    std::vector<Step> steps = TranslateStepsUncached(c.jet, Dialect::Jet, Target::SQLite);
+    for (const ColumnType& t : steps[0].columns) EXPECT_EQ(DecodeColumnType(EncodeColumnType(t)), t) << c.jet;
+  }
+  for (const char* bad : {"", "Q", "C3:ab", "+1:2F1:a", "F1:z", "S99999:", "C1:n1:11:tX"})
+    EXPECT_EQ(DecodeColumnType(bad), ColumnType{}) << bad;
   // SELECT … INTO names its target and the query for the provider.
   std::vector<Step> into = TranslateStepsUncached("SELECT d + 1 AS e INTO [new t] FROM t", Dialect::Jet, Target::SQLite);
   EXPECT_EQ(into[0].sql, "CREATE TABLE \"new t\" AS SELECT d + 1 AS e FROM t");

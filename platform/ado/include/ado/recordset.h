@@ -133,7 +133,8 @@ class Recordset : public com::Object {
   std::size_t FieldCount() const;
   // 0-based column of a field name, or nullopt.
   std::optional<std::size_t> FieldIndex(std::string_view name) const;
-  const com::Variant& Value(std::size_t column) const;
+  // The value of a field of the current row (or of the row being edited), as a Variant of its own.
+  com::Variant Value(std::size_t column) const;
   void SetValue(std::size_t column, const com::Variant& value);
   // Fills the record set from rows already read (Connection.Execute, Command.Execute).
   void Attach(Connection* connection, detail::ResultSet&& rows, std::string source,

@@ -79,6 +79,13 @@ struct ColumnType {
 // (Unknown when the table has no such column).
 using DeclaredTypeLookup = ValueType (*)(void* context, const std::string& table, const std::string& column);
 ValueType ResolveType(const ColumnType& rule, DeclaredTypeLookup declared, void* context);
+// `rule` as text, for a provider to resolve when the statement runs, and back (a text that is no
+// encoding answers Unknown).
+std::string EncodeColumnType(const ColumnType& rule);
+ColumnType DecodeColumnType(std::string_view text);
+// The column name IsDate's encoded argument follows (`IsDate(x, '[type]', '<encoding>')`): no Jet
+// name holds brackets.
+inline constexpr std::string_view kEncodedTypeMarker = "[type]";
 
 // One statement of a translated batch: text for the engine, or a call of a provider hook.
 struct Step {

@@ -1,0 +1,84 @@
+// The cells of a result, row after row, in 16 bytes each: the kind and the value inline for
+// numbers, dates, money, Booleans and Null; text in the cells' own arena (no allocation per
+// value); anything rarer (bytes, decimals, objects) as a Variant of its own. A record set holds
+// its rows in these, so a row costs about what its values do. Reading a cell gives a Variant
+// built from it; writing one stores the Variant's value (text written over text no longer than
+// the old reuses its bytes, longer text takes new room in the arena until the rows are reloaded).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "com/variant.h"
+
+namespace ado::detail {
+
+class Cells {
+ public:
+  Cells() = default;
+  Cells(Cells&& o) noexcept;
+  Cells& operator=(Cells&& o) noexcept;
+  Cells(const Cells&) = delete;
+  Cells& operator=(const Cells&) = delete;
+  ~Cells() { clear(); }
+
+  std::size_t size() const { return size_; }
+  // The value of cell `i`, as a Variant of its own.
+  com::Variant operator[](std::size_t i) const { return Get(i); }
+  com::Variant Get(std::size_t i) const;
+  // The kind of cell `i` (VT_NULL, VT_BSTR, …) without building its value.
+  com::VARTYPE Kind(std::size_t i) const;
+  bool IsNull(std::size_t i) const { return Kind(i) == com::VT_NULL; }
+  void Set(std::size_t i, const com::Variant& v);
+
+  void push_back(const com::Variant& v);
+  void push_null();
+  void push_text(std::string_view text);
+  // The next cell from what `make()` returns.
+  template <class F>
+  void emplace_with(F&& make) { push_back(make()); }
+
+  void clear() { truncate(0); }
+  // Keeps the first `n` cells (the arena keeps its text until the cells are cleared).
+  void truncate(std::size_t n);
+  std::vector<com::Variant> Slice(std::size_t from, std::size_t count) const;
+  void Store(std::size_t from, std::vector<com::Variant>&& values);
+  void Append(std::vector<com::Variant>&& values);
+
+ private:
+  struct Cell {
+    com::VARTYPE vt = com::VT_EMPTY;
+    std::uint16_t pad = 0;
+    std::uint32_t size = 0;  // bytes of text
+    union {
+      std::int64_t i64;
+      std::uint64_t u64;
+      double r8;
+      const char* text;
+      com::Variant* boxed;
+    };
+  };
+  static_assert(sizeof(Cell) == 16, "a cell is 16 bytes");
+  static constexpr std::size_t kBlock = 4096;
+  static constexpr std::size_t kChunk = 64 * 1024;
+
+  Cell& slot(std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const Cell& slot(std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  Cell& next();
+  // Writes `v` into `c` (which holds nothing that needs releasing).
+  void Fill(Cell& c, const com::Variant& v);
+  void Release(Cell& c) noexcept;
+  const char* CopyText(std::string_view text);
+
+  std::vector<std::unique_ptr<Cell[]>> blocks_;
+  std::size_t size_ = 0;
+  std::size_t boxed_ = 0;  // cells holding a Variant of their own
+  // The arena: chunks of text; large texts get a chunk of their own.
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* free_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+}  // namespace ado::detail

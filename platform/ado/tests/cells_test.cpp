@@ -1,0 +1,89 @@
+// The compact cells a record set keeps its rows in: every kind a result holds comes back as it
+// went in, edits over text of any length keep their neighbours intact, and rarer kinds held on
+// their own are released with the cells.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cells.h"
+#include "com/convert.h"
+#include "com/safearray.h"
+
+namespace {
+
+using ado::detail::Cells;
+using com::Variant;
+
+std::vector<Variant> EveryKind() {
+  return {Variant(),
+          Variant::Null(),
+          Variant(std::int32_t{-7}),
+          Variant(static_cast<long long>(1) << 40),
+          Variant(std::int16_t{-3}),
+          Variant(std::uint8_t{200}),
+          Variant(2.5),
+          Variant(1.25f),
+          Variant::FromDate(45351.75),
+          Variant::FromCurrencyScaled(123456789),
+          Variant(true),
+          Variant(false),
+          Variant(""),
+          Variant("short"),
+          Variant("Some notes about donor 12345 with Ünïcode"),
+          Variant(std::string(10000, 'x')),
+          Variant(com::Decimal{12345, 0, 2, true}),
+          Variant(com::SafeArray::FromBytes(std::vector<std::uint8_t>{1, 2, 3})),
+          Variant::Error(com::DISP_E_PARAMNOTFOUND)};
+}
+
+void ExpectSame(const Variant& got, const Variant& want, std::size_t i) {
+  ASSERT_EQ(got.vt(), want.vt()) << "cell " << i;
+  if (want.IsArray()) {
+    EXPECT_EQ(got.RawArray()->bytes(), want.RawArray()->bytes()) << "cell " << i;
+  } else if (!want.IsEmpty() && !want.IsNull() && !want.IsError()) {
+    EXPECT_EQ(com::VarCompare(got, want, false), com::VARCMP_EQ) << "cell " << i;
+  }
+}
+
+TEST(CellsTest, EveryKindReadsBackAsWritten) {
+  Cells cells;
+  std::vector<Variant> kinds = EveryKind();
+  for (int round = 0; round < 500; ++round)  // over several blocks and text chunks
+    for (const auto& v : kinds) cells.push_back(v);
+  ASSERT_EQ(cells.size(), kinds.size() * 500);
+  for (std::size_t i = 0; i < cells.size(); ++i) ExpectSame(cells[i], kinds[i % kinds.size()], i);
+  EXPECT_TRUE(cells.IsNull(1));
+  EXPECT_EQ(cells.Kind(16), com::VT_DECIMAL);
+  Cells moved(std::move(cells));
+  EXPECT_EQ(cells.size(), 0u);
+  ExpectSame(moved[14], kinds[14], 14);
+}
+
+TEST(CellsTest, EditsKeepNeighboursAndTakeAnyKind) {
+  Cells cells;
+  for (const char* s : {"alpha", "bravo", "charlie"}) cells.push_text(s);
+  const Variant values[] = {Variant("b"),                              // shorter text, in place
+                            Variant("a much longer text than bravo"),  // longer text, new room
+                            Variant::Null(),
+                            Variant(com::SafeArray::FromBytes(std::vector<std::uint8_t>{9})),
+                            Variant(std::int32_t{5}),
+                            Variant("bravo again")};
+  for (const auto& value : values) {
+    cells.Set(1, value);
+    ExpectSame(cells[1], value, 1);
+    EXPECT_EQ(cells[0].ToString(), "alpha");
+    EXPECT_EQ(cells[2].ToString(), "charlie");
+  }
+  cells.Store(0, {Variant(std::int32_t{1}), Variant("x")});
+  cells.Append({Variant("delta")});
+  EXPECT_EQ(cells.Slice(0, 4)[0].ToInt32(), 1);
+  EXPECT_EQ(cells.Slice(0, 4)[1].ToString(), "x");
+  EXPECT_EQ(cells.Slice(0, 4)[3].ToString(), "delta");
+  cells.truncate(2);
+  EXPECT_EQ(cells.size(), 2u);
+  cells.push_null();
+  EXPECT_TRUE(cells.IsNull(2));
+}
+
+}  // namespace
