@@ -37,9 +37,11 @@ bool Node::IsWord(std::string_view word) const {
 }
 
 bool Node::IsSubquery() const {
-  return kind == Kind::Group && !kids.empty() &&
-         (kids.front().IsWord("SELECT") ||
-          (kids.front().Is(Kind::Group) && kids.front().IsSubquery()));
+  // ((SELECT …) UNION …) is a query in parentheses; ((SELECT …), 0) is an argument list.
+  if (kind != Kind::Group || kids.empty()) return false;
+  if (kids.front().IsWord("SELECT")) return true;
+  return kids.front().Is(Kind::Group) && kids.front().IsSubquery() &&
+         std::none_of(kids.begin() + 1, kids.end(), [](const Node& k) { return k.Is(Kind::Comma); });
 }
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -90,6 +90,9 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
        "SELECT IsDate(d, 'd', 't') FROM t UNION ALL SELECT IsDate(d, 'd', 'u') FROM u ORDER BY 1"},
       {"CREATE PROCEDURE vw_a AS\r\nSELECT a FROM t ORDER BY a", "CREATE VIEW vw_a AS SELECT a FROM t ORDER BY a"},
       {"DROP PROCEDURE vw_a", "DROP VIEW vw_a"},
+      // A subquery in parentheses as a function's first argument keeps the arguments after it.
+      {"SELECT Nz((SELECT Sum(a) FROM u WHERE u.k = t.k), 0) FROM t",
+       "SELECT Nz((SELECT Sum(a) FROM u WHERE u.k = t.k), 0) FROM t"},
   };
   ExpectTranslations(cases);
 }
