@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <type_traits>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -14,6 +16,7 @@
 #include "core/Provider.h"
 #include "core/ProviderHandler.h"
 #include "core/ProviderRoutes.h"
+#include "core/ProviderServices.h"
 #include "core/SecurityProvider.h"
 #include "files/shell_open.h"
 #include "host_access.h"
@@ -71,8 +74,6 @@ std::string PreferredUser() {
 
 }  // namespace
 
-std::string TemporaryFilePrefix() { return "BVD~" + std::to_string(::getpid()) + "-"; }
-
 bool IsWebAddress(const std::string& url) {
   const std::string lower = com::ToLower(url.substr(0, 8));
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
@@ -91,23 +92,6 @@ std::string PercentEncode(const std::string& text) {
     }
   }
   return out;
-}
-
-const com::DispatchTable& ProviderServices::Table() const {
-  static const auto table = com::DispatchTable::Build<ProviderServices>("ProviderServices")
-      .Method("ReleaseServices", &ProviderServices::ReleaseServices)
-      .Done();
-  return table;
-}
-
-void ProviderServices::ReleaseServices() {
-  namespace fs = std::filesystem;
-  const std::string prefix = TemporaryFilePrefix();
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(modModule::GetSpecialFolderPath(kTemporaryFolder), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
-  }
 }
 
 const com::DispatchTable& ProviderModule::Table() const {
@@ -248,13 +232,63 @@ com::HRESULT ProviderModule::Services(com::ComPtr<com::IDispatch>& services) {
   return com::S_OK;
 }
 
-com::HRESULT ProviderModule::Execute(const std::string& url, com::IDispatch* queryString) {
+namespace {
+
+constexpr std::int32_t kStyleSystemMenu = 0x80000, kStyleSizeBorder = 0x40000, kStyleMinButton = 0x20000,
+                       kStyleMaxButton = 0x10000, kStyleVisible = 0x10000000, kStyleTopMost = 0x8;
+
+// A query item read as a Boolean or number, or `fallback` when the query string lacks it.
+template <class T>
+T QueryValue(com::IDispatch* queryString, const char* name, T fallback) {
+  const std::string text = QueryItem(queryString, name);
+  if (text.empty()) return fallback;
+  if constexpr (std::is_same_v<T, bool>) return com::Variant(text).ToBool();
+  else return static_cast<T>(com::Variant(text).ToInt32());
+}
+
+std::function<void()>& ZonesLoader() {
+  static std::function<void()> load;
+  return load;
+}
+
+}  // namespace
+
+void SetSecurityZonesLoader(std::function<void()> load) { ZonesLoader() = std::move(load); }
+
+com::HRESULT ProviderModule::Execute(const std::string& command, com::IDispatch* queryString) {
   return core::Guarded([&] {
-    if (url == "timer") {
-      ++timerCount_;
+    const std::string url = com::ToLower(command);
+    if (url == "/qvml-event") {
+      const std::string key =
+          com::ToLower(com::Get(com::Get(com::Get(core::AppMember("Modules"), "Loader"), "CurrentEvent"), "Key")
+                           .ToDisplayString());
+      if (key != "application-modules-initialized") return;
+      // The security module starts a new zone collection and asks every module for its zones.
+      if (ZonesLoader()) ZonesLoader()();
+      else com::Call(com::Get(core::AppMember("Modules"), "Loader"), "FireEvent", std::string("security-zones-load"));
       return;
     }
-    if (url == "/window/web") {
+    if (url == "timer") {
+      if (++timerCount_ >= 11) {
+        timerCount_ = 0;
+        com::Call(core::AppMember("Messages"), "SendReceive");
+      }
+      return;
+    }
+    if (url == "/tutorial" || url == "/guide") {
+      const std::string page = "file:///" + core::AppText("CacheDir") + "/Guides/guide.htm";
+      const std::string title = QueryItem(queryString, "title");
+      const com::Variant query{com::ComPtr<com::IDispatch>(queryString)};
+      if (url == "/tutorial")
+        com::Call(Context(), "LoadWindow", kUiUrl, page, command, query, title, std::int32_t{780}, std::int32_t{486},
+                  kStyleVisible | kStyleSystemMenu | kStyleTopMost);
+      else
+        com::Call(Context(), "LoadWindow", kUiUrl, page, title, query, title, std::int32_t{780}, std::int32_t{486});
+      return;
+    }
+    if (url.rfind("/window/", 0) != 0) return;
+    const std::string name = url.substr(8);
+    if (name == "web") {
       const std::string target = QueryItem(queryString, "url");
       // Only web addresses go to the desktop's opener, as one argument; a file or a program is
       // never started from a page's link.
@@ -263,20 +297,37 @@ com::HRESULT ProviderModule::Execute(const std::string& url, com::IDispatch* que
       if (!files::ShellOpen(target)) com::Raise(1717, std::string(ErrorSource()), "The web page could not be opened.");
       return;
     }
-    if (url.rfind("/window/server/", 0) == 0) {
+    if (name.rfind("server/", 0) == 0) {
       const std::string server = core::AppText("Server");
       if (!IsWebAddress(server)) return;
-      const std::string page = url.substr(std::string("/window/server/").size());
+      const std::string page = name.substr(7);
       std::string identity;
       try {
         identity = com::Get(com::Get(com::Get(core::AppMember("Preferences"), "Identities"), "Current"), "Id")
                        .ToDisplayString();
       } catch (const com::ComError&) {
       }
+      const bool numeric = !page.empty() && page.find_first_not_of("0123456789") == std::string::npos;
       const std::string target = server + "/redir?app=benivo&version=" + PercentEncode(core::AppText("Version")) +
-                                 "&identity=" + PercentEncode(identity) + "&id=" + PercentEncode(page);
+                                 "&identity=" + PercentEncode(identity) + (numeric ? "&id=" : "&key=") +
+                                 PercentEncode(page);
       files::ShellOpen(target);
+      return;
     }
+    // A general window of the program. A remote page may show there, but the host's windows
+    // give window.external only to the program's own pages.
+    const std::string target = QueryItem(queryString, "url");
+    std::int32_t flags = kStyleSystemMenu;
+    if (QueryValue(queryString, "sizable", true)) flags |= kStyleSizeBorder;
+    if (QueryValue(queryString, "topmost", true)) flags |= kStyleTopMost;
+    if (QueryValue(queryString, "visible", true)) flags |= kStyleVisible;
+    if (QueryValue(queryString, "showmin", true)) flags |= kStyleMinButton;
+    if (QueryValue(queryString, "showmax", true)) flags |= kStyleMaxButton;
+    std::string title = QueryItem(queryString, "title");
+    if (title.empty()) title = "Benivo";
+    com::Call(Context(), "LoadWindow", kUiUrl, target, name, com::Variant(com::ComPtr<com::IDispatch>(queryString)),
+              title, QueryValue<std::int32_t>(queryString, "width", 800),
+              QueryValue<std::int32_t>(queryString, "height", 500), flags);
   });
 }
 

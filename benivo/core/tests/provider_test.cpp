@@ -17,6 +17,7 @@
 #include "core/SecurityProvider.h"
 #include "host/Application.h"
 #include "procedures/accessors.h"
+#include "core_fakes.h"
 #include "testing/temp_dir.h"
 
 namespace benivo::testcore {
@@ -215,6 +216,7 @@ TEST_F(ProviderTest, WebAddressesAndEncodedParameters) {
 }
 
 TEST_F(ProviderTest, ReleaseServicesDeletesOnlyThisProcesssTemporaryFiles) {
+  FakeHost host;
   const fs::path temp = fs::temp_directory_path();
   const fs::path mine = temp / (TemporaryFilePrefix() + "report.rtf");
   const fs::path other = temp / ("BVD~" + std::to_string(::getpid() + 100000) + "-report.rtf");

@@ -5,29 +5,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "com/dispatch.h"
+#include "core/ProviderServices.h"
 #include "quorvane/interfaces.h"
 
 namespace benivo {
-
-// The services object pages reach as App.Modules.Provider.
-class ProviderServices : public com::Object {
- public:
-  // Deletes this process's temporary files ("BVD~<process>-*" in the temporary folder); other
-  // running instances keep theirs.
-  void ReleaseServices();
-  const com::DispatchTable& Table() const override;
-};
-
-// The temporary-file name prefix of this process.
-std::string TemporaryFilePrefix();
 
 // Whether `url` may be handed to the desktop's opener: http or https only.
 bool IsWebAddress(const std::string& url);
 // `text` with everything but unreserved characters percent-encoded (for query values).
 std::string PercentEncode(const std::string& text);
+
+// How the security module starts a new zone collection and fires "security-zones-load" when the
+// modules are initialised; without one the event is fired through the add-in engine.
+void SetSecurityZonesLoader(std::function<void()> load);
 
 class ProviderModule : public com::Object, public quorvane::IQuorvaneUserModule {
  public:

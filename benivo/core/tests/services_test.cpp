@@ -1,0 +1,203 @@
+// The shell helpers (page errors, caption, menus, theme), the provider's host events and the
+// services facade (its shared objects, the start after sign-in, the release at sign-out), on the
+// fake host.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "core/Provider.h"
+#include "core/ProviderServices.h"
+#include "core/modHelper.h"
+#include "core_fakes.h"
+
+namespace benivo::testcore {
+namespace {
+
+class ServicesTest : public ::testing::Test {
+ protected:
+  FakeHost host;
+  void SignIn(const std::string& name = "Pat") {
+    host.app->fakeSecurity->signedIn = true;
+    host.app->fakeSecurity->currentUser = com::MakeObject<hostdouble::User>();
+    host.app->fakeSecurity->currentUser->name = name;
+    host.app->fakeSecurity->currentUser->userId = 3;
+  }
+};
+
+// A service object that counts its initialisations.
+class Counted : public com::Object {
+ public:
+  int initialized = 0, resets = 0;
+  void OnInitialize() { ++initialized; }
+  void ResetCache() { ++resets; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Counted>("Counted")
+        .Method("OnInitialize", &Counted::OnInitialize)
+        .Method("ResetCache", &Counted::ResetCache)
+        .Done();
+    return t;
+  }
+};
+
+TEST_F(ServicesTest, APageErrorOpensTheWindowOfItsKind) {
+  struct Case {
+    const char* message;
+    std::int32_t type;
+    const char* page;
+    const char* title;
+    std::int32_t width, height;
+  } cases[] = {
+      {"Name missing", 0, "window-user-error.htm", "Benivo", 400, 200},
+      {"Disk failure", 1, "window-unexpected-error.htm", "Technical Error", 500, 330},
+      {"Null reference", 2, "window-unexpected-error.htm", "Technical Error", 500, 330},
+  };
+  auto provider = com::MakeObject<Provider>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    host.context->loads.clear();
+    host.shell().lastError->message = c.message;
+    host.shell().lastError->type = c.type;
+    host.shell().lastError->reported = false;
+    ASSERT_EQ(provider->NotifyEvent(4), com::S_OK);
+    ASSERT_EQ(host.context->loads.size(), 1u);
+    EXPECT_EQ(host.context->loads[0].member, "LoadErrorWindow");
+    EXPECT_EQ(host.context->loads[0].file, c.page);
+    EXPECT_EQ(host.context->loads[0].title, c.title);
+    EXPECT_EQ(host.context->loads[0].width, c.width);
+    EXPECT_EQ(host.context->loads[0].height, c.height);
+    EXPECT_TRUE(host.shell().lastError->reported);
+  }
+  // The forced sign-out shows nothing: it signs the user out.
+  SignIn();
+  host.context->loads.clear();
+  host.shell().lastError->message = "FORCESIGNOUT";
+  host.shell().lastError->reported = false;
+  ASSERT_EQ(provider->NotifyEvent(4), com::S_OK);
+  EXPECT_TRUE(host.context->loads.empty());
+  EXPECT_TRUE(host.shell().lastError->reported);
+  EXPECT_EQ(host.app->fakeSecurity->signouts, 1);
+  EXPECT_EQ(host.shell().beeps, 4);
+  // The notifications window, and events nobody handles.
+  ASSERT_EQ(provider->NotifyEvent(7), com::S_OK);
+  EXPECT_EQ(host.context->loads.back().file, "notifications.htm");
+  EXPECT_EQ(host.context->loads.back().id, "notify");
+  EXPECT_EQ(host.context->loads.back().flags, 0x80000);
+  for (std::int32_t ignored : {1, 2, 5, 6, 99}) EXPECT_EQ(provider->NotifyEvent(ignored), com::S_OK);
+  EXPECT_EQ(host.context->loads.size(), 1u);
+}
+
+TEST_F(ServicesTest, TheCaptionNamesDatabaseUserAndSample) {
+  struct Case {
+    bool signedIn, sample;
+    const char* caption;
+  } cases[] = {
+      {false, false, "Benivo"},
+      {true, false, "Friends (Pat) - Benivo"},
+      {true, true, "Friends (Pat) - Benivo - THIS IS A SAMPLE DATABASE"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(modHelper::ShellCaption(c.signedIn, "Friends", "Pat", c.sample), c.caption);
+  modHelper::UpdateShellCaption();
+  EXPECT_EQ(host.shell().caption, "Benivo");
+}
+
+TEST_F(ServicesTest, TheMenuFollowsTheSignIn) {
+  modHelper::UpdateAppMenu();
+  SignIn();
+  modHelper::UpdateAppMenu();
+  const std::string module = CoreResourceModule();
+  EXPECT_EQ(host.shell().appmenu->calls,
+            (std::vector<std::string>{"ShowMenu|109|" + module, "ShowMenu|111|" + module}));
+  // The provider's resource instance names the same module.
+  auto provider = com::MakeObject<Provider>();
+  Variant instance;
+  provider->GetApplicationInfo(quorvane::appResourceInstance, instance);
+  EXPECT_EQ("module:" + instance.ToDisplayString(), module);
+}
+
+TEST_F(ServicesTest, ChoosingAThemeSignsOutFirstWhenTheUserAgrees) {
+  // Nobody signed in: the dialog opens at once.
+  modHelper::ChooseTheme();
+  ASSERT_EQ(host.context->loads.size(), 1u);
+  EXPECT_EQ(host.context->loads[0].file, "dialog-manage-theme.htm");
+  EXPECT_EQ(host.context->loads[0].width, 508);
+  EXPECT_TRUE(host.shell().prompts.empty());
+  // Signed in and cancelled: nothing opens and the user stays.
+  SignIn();
+  host.shell().promptAnswers = {2};
+  modHelper::ChooseTheme();
+  EXPECT_EQ(host.context->loads.size(), 1u);
+  EXPECT_TRUE(host.app->fakeSecurity->signedIn);
+  ASSERT_EQ(host.shell().prompts.size(), 1u);
+  EXPECT_EQ(host.shell().prompts[0].title, "Confirm Signout");
+  // Agreed: signed out, then the dialog.
+  host.shell().promptAnswers = {1};
+  modHelper::ChooseTheme();
+  EXPECT_FALSE(host.app->fakeSecurity->signedIn);
+  EXPECT_EQ(host.context->loads.size(), 2u);
+}
+
+TEST_F(ServicesTest, TheFacadeKeepsOneOfEachServiceAndRebuildsTheCodeLists) {
+  auto services = com::MakeObject<ProviderServices>();
+  EXPECT_EQ(services->GetDialogs().RawDispatch(), services->GetDialogs().RawDispatch());
+  EXPECT_EQ(services->GetImport().RawDispatch(), services->GetImport().RawDispatch());
+  // A service whose maker is not installed says so.
+  EXPECT_THROW(services->GetHistory(), com::ComError);
+  std::vector<com::ComPtr<Counted>> made;
+  SetServiceMaker("Codes", [&] {
+    made.push_back(com::MakeObject<Counted>());
+    return com::ComPtr<com::IDispatch>(made.back());
+  });
+  Variant first = services->GetCodes();
+  EXPECT_EQ(services->GetCodes().RawDispatch(), first.RawDispatch());
+  services->ResetCodes();
+  Variant second = services->GetCodes();
+  EXPECT_NE(second.RawDispatch(), first.RawDispatch());
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0]->initialized, 1);
+  EXPECT_EQ(made[1]->initialized, 1);
+  SetServiceMaker("Codes", nullptr);
+}
+
+TEST_F(ServicesTest, StartingTheApplicationNeedsASignedInUser) {
+  auto services = com::MakeObject<ProviderServices>();
+  host.shell().pageHandlesStop = true;
+  services->StartApplication();
+  ASSERT_EQ(host.shell().errors.size(), 1u);
+  EXPECT_EQ(host.shell().errors[0].message, "You must be signed in to start the application");
+  EXPECT_TRUE(host.shell().history->calls.empty());
+  EXPECT_TRUE(host.context->loads.empty());
+  EXPECT_EQ(host.shell().taskmenu->staticContent, "");
+}
+
+TEST_F(ServicesTest, StartingTheApplicationSetsUpTheSignedInShell) {
+  SignIn();
+  host.app->fakeDocument->name = "Friends";
+  host.app->fakeDocument->settings["sample_database"] = Variant("1");
+  host.app->cacheDir = "/opt/benivo/Cache";
+  com::MakeObject<ProviderServices>()->StartApplication();
+  EXPECT_EQ(host.shell().caption, "Friends (Pat) - Benivo - THIS IS A SAMPLE DATABASE");
+  EXPECT_EQ(host.shell().history->calls, (std::vector<std::string>{"Clear", "GoHome"}));
+  EXPECT_TRUE(host.app->notifications->enabled);
+  EXPECT_EQ(host.shell().taskmenu->staticContent,
+            "<iframe id=\"FindPanel\" style=\"width: 100%; height: 60;\" type=\"text/x-scriptlet\" "
+            "src=\"file:///opt/benivo/Cache/1033/Provider/FindPanel.htm\"></iframe>");
+  ASSERT_EQ(host.context->loads.size(), 2u);
+  EXPECT_EQ(host.context->loads[0].file, "res://qvapui.dll/taskmenu");
+  EXPECT_EQ(host.context->loads[1].file, "res://qvapui.dll/toolbar");
+}
+
+TEST_F(ServicesTest, ReleasingEmptiesTheDonorAndMailingSessionValues) {
+  auto& values = host.app->fakeSession->values;
+  for (const char* key : {"donors-list", "Mailing1", "DONORSX", "DONOR", "MAILIN", "xDONORS"}) values[key] = Variant(1);
+  auto services = com::MakeObject<ProviderServices>();
+  auto cache = com::MakeObject<Counted>();
+  SetServiceMaker("DefaultValues", [&] { return com::ComPtr<com::IDispatch>(cache); });
+  services->ReleaseServices();
+  for (const char* emptied : {"donors-list", "Mailing1", "DONORSX"}) EXPECT_TRUE(values[emptied].IsEmpty()) << emptied;
+  for (const char* kept : {"DONOR", "MAILIN", "xDONORS"}) EXPECT_EQ(values[kept].ToInt32(), 1) << kept;
+  EXPECT_EQ(cache->resets, 1);
+  SetServiceMaker("DefaultValues", nullptr);
+}
+
+}  // namespace
+}  // namespace benivo::testcore
