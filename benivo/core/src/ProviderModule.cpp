@@ -200,7 +200,18 @@ void ProviderModule::DoPreSignin() {
   loginFrame_ = false;
   Provider* provider = CurrentProvider();
   if (!provider) com::Raise(91, std::string(ErrorSource()), "The application provider is not loaded.");
-  DefaultDatabaseResult db = OpenDefaultDatabase(*provider, PreferredUser());
+  // The database the identity opened last, else the embedded default one. A chosen file that
+  // has gone (a removed drive, a moved file) leads to the page that asks for a database.
+  const std::string remembered = RememberedDatabasePath();
+  const bool chosen = !remembered.empty() && remembered != DefaultDatabasePath();
+  if (chosen && !std::filesystem::exists(remembered)) {
+    core::Trace("PROVIDER", "The database " + remembered + " is not there");
+    LoadPanel("get-data.htm");
+    SetHelpKey("missing-info-database");
+    return;
+  }
+  DefaultDatabaseResult db = chosen ? OpenDatabaseFile(*provider, remembered, PreferredUser())
+                                    : OpenDefaultDatabase(*provider, PreferredUser());
   if (!db.opened) {
     core::Trace("PROVIDER", db.message);
     com::Call(core::Shell(), "MsgBox", db.message, std::string("Benivo"));
