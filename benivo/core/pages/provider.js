@@ -1,6 +1,10 @@
 // What the core's pages share: the host dialog's clipboard, closing a dialog with its answer,
 // and one place to show an error the program reported (the program's stop passes on).
 function byId(id) { return document.getElementById(id); }
+// Goes to a page of the program through the shell, as the program's own links do.
+function go(url) {
+  try { window.external.Shell.Navigate(url); } catch (e) { showError(e); }
+}
 function hostDialog() { return window.external.Shell.Dialog; }
 function clipValue(name) { return hostDialog().ClipBoard.Value(name); }
 function setClipValue(name, value) { hostDialog().ClipBoard["put:Value"](name, value); }

@@ -146,11 +146,19 @@ std::string ProviderHandler::GetSpecialFolderPath(const Variant& specialFolder) 
 Variant ProviderHandler::GetWorkingDirectory(const Variant& directoryType, const Variant& defaultFolder,
                                              const Variant& relativePath) {
   try {
-    const std::string folder = core::ChooseWorkingDirectory(
-        directoryType.ToInt32(), defaultFolder.ToDisplayString(), relativePath.ToDisplayString(),
-        AppText("Flags"), [this](const std::string& token) { return ResolveToken(token); });
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(folder), ignored);
+    auto choose = [&](const std::string& flags) {
+      return core::ChooseWorkingDirectory(directoryType.ToInt32(), defaultFolder.ToDisplayString(),
+                                          relativePath.ToDisplayString(), flags,
+                                          [this](const std::string& token) { return ResolveToken(token); });
+    };
+    std::string folder = choose(AppText("Flags"));
+    std::error_code firstTry;  // ignored, except for the fallback below
+    std::filesystem::create_directories(std::filesystem::path(folder), firstTry);
+    // A remote installation started on the console may name a folder that is not reachable
+    // from there: it works in the default folder instead.
+    if ((firstTry == std::errc::no_such_file_or_directory || firstTry == std::errc::not_a_directory) && IsConsole() &&
+        IsRemoteInstallation())
+      folder = choose(std::string());
     if (!files::FolderExists(folder)) std::filesystem::create_directories(std::filesystem::path(folder));
     return Variant(folder);
   } catch (const std::exception& e) {

@@ -18,6 +18,7 @@
 #include "core/ProviderRoutes.h"
 #include "core/ProviderServices.h"
 #include "core/SecurityProvider.h"
+#include "core/modHelper.h"
 #include "files/shell_open.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
@@ -224,6 +225,7 @@ void ProviderModule::DoPreSignin() {
   try {
     com::Call(core::AppMember("Security"), "Signin", std::string());
     core::Trace("PROVIDER", "Signed in to " + db.path + " as " + db.userName);
+    modHelper::UpdateShellCaption();
     com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
     return;
   } catch (const com::ComError& e) {

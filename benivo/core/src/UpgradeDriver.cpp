@@ -203,11 +203,11 @@ bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& 
       com::Call(core::Shell(), "DoEvents");
     } catch (const com::ComError&) {
     }
-    lock = Variant();  // its row goes before the file is put back
     if (inTransaction) {
       com::Call(document, "RollbackTrans");
       description += " The upgrade was rolled back; the database is as it was before.";
     }
+    lock = Variant();  // its row goes after the rollback, and before a file is put back
     std::error_code ec;
     if (!server && copied && fs::exists(copy, ec)) {
       // The copy goes back under a temporary name first, so the database file is never missing

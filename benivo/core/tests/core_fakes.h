@@ -297,10 +297,13 @@ class FakeDocument : public hostdouble::Document {
     return it == settings.end() ? Variant("") : it->second;
   }
   void SetSetting(const std::string& name, const Variant& value) { settings[name] = value.Deref(); }
+  std::vector<std::int32_t> documentTypes;  // what the provider handler asked for
+  void SetDocumentType(std::int32_t type, const Variant&) { documentTypes.push_back(type); }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<FakeDocument>("QuorvaneDocument")
         .Inherit(hostdouble::Document::Table())
         .Property("Setting", &FakeDocument::Setting, &FakeDocument::SetSetting)
+        .Method("SetDocumentType", &FakeDocument::SetDocumentType)
         .Done();
     return t;
   }
@@ -371,6 +374,21 @@ class FakeContext : public com::Object {
     if (page) page(call);
   }
 };
+
+// A setting row of the open document ("<none>" without one), and whether a table is there.
+inline std::string DocumentSetting(com::IDispatch* document, const std::string& name) {
+  Variant rs = com::Call(document, "GetDataSet",
+                         "SELECT settingValue FROM INTERNAL_settings WHERE settingName='" + name + "'");
+  return com::Get(rs, "EOF").ToBool() ? std::string("<none>") : com::Get(rs, "Collect", std::int32_t{0}).ToDisplayString();
+}
+inline bool DocumentHasTable(com::IDispatch* document, const std::string& table) {
+  try {
+    com::Call(document, "GetDataSet", "SELECT COUNT(*) FROM " + table);
+    return true;
+  } catch (const com::ComError&) {
+    return false;
+  }
+}
 
 // Installs the fakes as the host for one test.
 struct FakeHost {

@@ -176,6 +176,19 @@ TEST_F(ProviderTest, WorkingFoldersAreCreatedAndOverriddenByTheHostFlags) {
   ASSERT_EQ(app->shell->errors.size(), 1u);
   EXPECT_EQ(app->shell->errors[0].message.rfind("Error Source::GetWorkingDirectory::", 0), 0u);
   EXPECT_EQ(app->shell->errors[0].code, 1717);
+
+  // An override that cannot be reached: a remote installation on the console works in the
+  // default folder; any other start reports it.
+  const std::string blocked = (dir.path() / "a-file").string();
+  std::ofstream(blocked) << "x";
+  app->flags = "|remote||userstorage=" + blocked + "/sub|";
+  app->commandLine = "console";
+  chosen = handler->GetWorkingDirectory(Variant(4), Variant(data), Variant("/Sample"));
+  EXPECT_EQ(chosen.ToDisplayString(), data);
+  app->commandLine.clear();
+  chosen = handler->GetWorkingDirectory(Variant(4), Variant(data), Variant("/Sample"));
+  EXPECT_TRUE(chosen.IsEmpty());
+  EXPECT_EQ(app->shell->errors.size(), 2u);
 }
 
 TEST_F(ProviderTest, HostFlagTests) {

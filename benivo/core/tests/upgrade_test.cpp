@@ -47,18 +47,8 @@ class UpgradeTest : public testds::StoreTest {
     host.reset();
     StoreTest::TearDown();
   }
-  std::string Setting(const std::string& name) {
-    Variant rs = com::Call(doc, "GetDataSet", "SELECT settingValue FROM INTERNAL_settings WHERE settingName='" + name + "'");
-    return com::Get(rs, "EOF").ToBool() ? std::string("<none>") : com::Get(rs, "Collect", std::int32_t{0}).ToDisplayString();
-  }
-  bool HasTable(const std::string& table) {
-    try {
-      com::Call(doc, "GetDataSet", "SELECT COUNT(*) FROM " + table);
-      return true;
-    } catch (const com::ComError&) {
-      return false;
-    }
-  }
+  std::string Setting(const std::string& name) { return DocumentSetting(doc.get(), name); }
+  bool HasTable(const std::string& table) { return DocumentHasTable(doc.get(), table); }
   void StoreVersion(const char* version) {
     com::Call(doc, "Execute", "INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_schema', '" +
                                   std::string(version) + "')");

@@ -1,0 +1,194 @@
+// The real program on the desktop back end under a private Xvfb, as a user starts it: the shell
+// opens on the start page of the default database; a click on "Create a new database…" brings
+// the new-database page, and a click on its "Choose…" button opens the core's folder dialog.
+// The start page and the dialog are saved as artefacts (benivo-start-page.png,
+// benivo-core-dialog.png).
+#include <gtest/gtest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+
+namespace benivo::testcore {
+namespace {
+
+using quorvane::testing::HostProcess;
+using quorvane::testing::ProgramTest;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+Display* X() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+struct TopLevel {
+  ::Window window = 0;
+  std::string title;
+};
+
+// The viewable top-level windows (there is no window manager: they are the root's children).
+std::vector<TopLevel> TopLevels() {
+  ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<TopLevel> found;
+  if (!XQueryTree(X(), root, &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(X(), children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (attributes.width < 100 || attributes.height < 100) continue;
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(X(), children[i], &name) && name) {
+      title = name;
+      XFree(name);
+    }
+    found.push_back({children[i], title});
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+GdkPixbuf* Capture(::Window window) {
+  GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), window);
+  if (!foreign) return nullptr;
+  GdkPixbuf* shot =
+      gdk_pixbuf_get_from_window(foreign, 0, 0, gdk_window_get_width(foreign), gdk_window_get_height(foreign));
+  g_object_unref(foreign);
+  return shot;
+}
+
+struct Point {
+  int x, y;
+};
+
+// The middle of the topmost run of pixels of the colour (a link's underline, a button's face).
+std::optional<Point> FindColour(GdkPixbuf* shot, std::uint32_t rgb) {
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  const guchar r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] == r && p[1] == g && p[2] == b) {
+        if (first < 0) first = x;
+        last = x;
+      } else if (first >= 0 && last - first >= 8) {
+        break;
+      } else {
+        first = last = -1;
+      }
+    }
+    if (first >= 0 && last - first >= 8) return Point{(first + last) / 2, y};
+  }
+  return std::nullopt;
+}
+
+// Polls until the window shows the colour; the picture then, or null.
+GdkPixbuf* WaitForColour(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (GdkPixbuf* shot = Capture(window)) {
+      if (FindColour(shot, rgb)) return shot;
+      g_object_unref(shot);
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return nullptr;
+}
+
+void Click(::Window window, Point at) {
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(X(), window, DefaultRootWindow(X()), at.x, at.y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(X(), -1, rootX, rootY, CurrentTime);
+  XFlush(X());
+  std::this_thread::sleep_for(200ms);
+  XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+  XFlush(X());
+  std::this_thread::sleep_for(100ms);
+  XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+  XFlush(X());
+}
+
+void Save(GdkPixbuf* shot, const char* name) {
+  const std::string artefact = std::string(BENIVO_ARTEFACTS) + "/" + name;
+  EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
+}
+
+constexpr std::uint32_t kPageBackground = 0xf4f7fb, kActionColour = 0x2a4d9b;
+
+class DesktopProgram : public ProgramTest {};
+
+TEST_F(DesktopProgram, TheStartPageAndACoreDialog) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_EQ(XTestQueryExtension(X(), &event, &error, &major, &minor), True) << "the display has no XTest";
+  HostProcess program(home, "desktop", "40", true);
+  ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
+  ::Window shell = 0;
+  for (auto end = std::chrono::steady_clock::now() + 10s; !shell && std::chrono::steady_clock::now() < end;) {
+    for (const auto& top : TopLevels())
+      if (top.title.rfind("Benivo", 0) == 0) shell = top.window;
+    if (!shell) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_NE(shell, 0u) << "no shell window on the display";
+
+  // The start page, with its two database actions.
+  GdkPixbuf* first = WaitForColour(shell, kActionColour, 15s);
+  ASSERT_NE(first, nullptr) << "the start page's actions are not on screen\n" << program.Stderr();
+  g_object_unref(first);
+  std::this_thread::sleep_for(1500ms);  // the rest of the shell paints
+  GdkPixbuf* start = WaitForColour(shell, kActionColour, 5s);
+  ASSERT_NE(start, nullptr);
+  Save(start, "benivo-start-page.png");
+  const auto createLink = FindColour(start, kActionColour);
+  g_object_unref(start);
+  Click(shell, {createLink->x, createLink->y - 3});  // just above the link's underline
+
+  // The new-database page; its Choose… button opens the folder dialog.
+  ASSERT_TRUE(program.WaitFor("new-database.htm", 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  GdkPixbuf* page = WaitForColour(shell, kActionColour, 10s);
+  ASSERT_NE(page, nullptr);
+  const auto choose = FindColour(page, kActionColour);
+  g_object_unref(page);
+  Click(shell, {choose->x, choose->y + 8});  // inside the button, below its top edge
+
+  ::Window dialog = 0;
+  for (auto end = std::chrono::steady_clock::now() + 15s; !dialog && std::chrono::steady_clock::now() < end;) {
+    for (const auto& top : TopLevels())
+      if (top.window != shell) dialog = top.window;
+    if (!dialog) std::this_thread::sleep_for(100ms);
+  }
+  if (!dialog) {
+    if (GdkPixbuf* after = Capture(shell)) {
+      Save(after, "benivo-new-database.png");
+      g_object_unref(after);
+    }
+  }
+  ASSERT_NE(dialog, 0u) << "no dialog opened\n" << program.Stderr();
+  GdkPixbuf* loaded = WaitForColour(dialog, kPageBackground, 15s);
+  ASSERT_NE(loaded, nullptr) << "the folder dialog's page is not on screen\n" << program.Stderr();
+  g_object_unref(loaded);
+  std::this_thread::sleep_for(1s);  // its texts paint
+  GdkPixbuf* shot = Capture(dialog);
+  ASSERT_NE(shot, nullptr) << "the folder dialog's page is not on screen\n" << program.Stderr();
+  Save(shot, "benivo-core-dialog.png");
+  g_object_unref(shot);
+  EXPECT_NE(program.Stderr().find("dialog-choose-folder.htm"), std::string::npos) << program.Stderr();
+}
+
+}  // namespace
+}  // namespace benivo::testcore
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
+  return RUN_ALL_TESTS();
+}
