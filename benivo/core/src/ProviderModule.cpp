@@ -289,7 +289,9 @@ com::HRESULT ProviderModule::Execute(const std::string& command, com::IDispatch*
       return;
     }
     if (url == "/tutorial" || url == "/guide") {
-      const std::string page = "file:///" + core::AppText("CacheDir") + "/Guides/guide.htm";
+      // A file address of the cache folder's guide: an absolute path brings its own first slash.
+      const std::string cache = core::AppText("CacheDir");
+      const std::string page = (cache.rfind('/', 0) == 0 ? "file://" : "file:///") + cache + "/Guides/guide.htm";
       const std::string title = QueryItem(queryString, "title");
       const com::Variant query{com::ComPtr<com::IDispatch>(queryString)};
       if (url == "/tutorial")

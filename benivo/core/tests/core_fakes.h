@@ -31,7 +31,7 @@ struct LoadCall {
 
 class FakeTask : public com::Object {
  public:
-  explicit FakeTask(std::string url) : url(std::move(url)) {}
+  explicit FakeTask(std::string address) : url(std::move(address)) {}
   std::string url;
   std::string helpKey;
   std::string Url() const { return url; }
@@ -292,11 +292,11 @@ class FakeSession : public hostdouble::Session {
 class FakeDocument : public hostdouble::Document {
  public:
   std::map<std::string, Variant> settings;
-  Variant Setting(const std::string& name) const {
-    auto it = settings.find(name);
+  Variant Setting(const std::string& key) const {
+    auto it = settings.find(key);
     return it == settings.end() ? Variant("") : it->second;
   }
-  void SetSetting(const std::string& name, const Variant& value) { settings[name] = value.Deref(); }
+  void SetSetting(const std::string& key, const Variant& value) { settings[key] = value.Deref(); }
   std::vector<std::int32_t> documentTypes;  // what the provider handler asked for
   void SetDocumentType(std::int32_t type, const Variant&) { documentTypes.push_back(type); }
   const com::DispatchTable& Table() const override {
@@ -304,6 +304,35 @@ class FakeDocument : public hostdouble::Document {
         .Inherit(hostdouble::Document::Table())
         .Property("Setting", &FakeDocument::Setting, &FakeDocument::SetSetting)
         .Method("SetDocumentType", &FakeDocument::SetDocumentType)
+        .Done();
+    return t;
+  }
+};
+
+// A query string: Item(name).Item is the item's text; an absent item fails as the host's does.
+class FakeQueryValue : public com::Object {
+ public:
+  explicit FakeQueryValue(std::string value) : text(std::move(value)) {}
+  std::string text;
+  std::string Item() const { return text; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeQueryValue>("QueryValue")
+        .Get("Item", &FakeQueryValue::Item, com::DISPID_VALUE)
+        .Done();
+    return t;
+  }
+};
+class FakeQueryString : public com::Object {
+ public:
+  std::map<std::string, std::string, com::NoCaseLess> items;
+  com::ComPtr<FakeQueryValue> Item(const std::string& name) const {
+    auto it = items.find(name);
+    if (it == items.end()) com::Raise(5, "QueryString", "Invalid procedure call or argument");
+    return com::MakeObject<FakeQueryValue>(it->second);
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeQueryString>("QueryString")
+        .Get("Item", &FakeQueryString::Item, com::DISPID_VALUE)
         .Done();
     return t;
   }
@@ -323,10 +352,16 @@ class FakeApplication : public hostdouble::Application {
   com::ComPtr<FakeShell> fakeShell = com::MakeObject<FakeShell>();
   com::ComPtr<FakeRecorder> notifications = com::MakeObject<FakeRecorder>();
   com::ComPtr<FakeRecorder> Notifications() const { return notifications; }
+  // App.Messages: how often the message service was polled.
+  int polls = 0;
+  com::ComPtr<FakeApplication> Messages() { return com::ComPtr<FakeApplication>(this); }
+  void SendReceive() { ++polls; }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<FakeApplication>("QuorvaneApplication")
         .Inherit(hostdouble::Application::Table())
         .Get("Notifications", &FakeApplication::Notifications)
+        .Get("Messages", &FakeApplication::Messages)
+        .Method("SendReceive", &FakeApplication::SendReceive)
         .Done();
     return t;
   }

@@ -191,6 +191,25 @@ TEST_F(ProviderTest, WorkingFoldersAreCreatedAndOverriddenByTheHostFlags) {
   EXPECT_EQ(app->shell->errors.size(), 2u);
 }
 
+TEST_F(ProviderTest, APageCreatesAJetDatabaseWithThreeArguments) {
+  // As the new-database page calls it: name, folder and user; the server's arguments left out.
+  auto handler = com::MakeObject<ProviderHandler>();
+  const std::string folder = dir.path().string() + "/";
+  Variant store = com::Call(com::ComPtr<com::IDispatch>(handler), "CreateDataStore", std::string("Friends of Elm Park"),
+                            folder, std::string("Ada"));
+  const std::string path = com::Get(store, "Path").ToDisplayString();
+  EXPECT_EQ(path, folder + "friends-of-elm-park.bds");
+  EXPECT_TRUE(fs::exists(path));
+  com::Call(store, "Disconnect");
+  // The same name again is refused and the file is left.
+  const auto size = fs::file_size(path);
+  app->shell->pageHandlesStop = true;
+  EXPECT_THROW(com::Call(com::ComPtr<com::IDispatch>(handler), "CreateDataStore", std::string("Friends of Elm Park"),
+                         folder, std::string("Ada")),
+               com::ComError);
+  EXPECT_EQ(fs::file_size(path), size);
+}
+
 TEST_F(ProviderTest, HostFlagTests) {
   auto handler = com::MakeObject<ProviderHandler>();
   struct Case {

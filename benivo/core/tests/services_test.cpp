@@ -6,6 +6,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "core/Provider.h"
+#include "core/ProviderModule.h"
 #include "core/ProviderServices.h"
 #include "core/modHelper.h"
 #include "core_fakes.h"
@@ -84,6 +85,78 @@ TEST_F(ServicesTest, APageErrorOpensTheWindowOfItsKind) {
   EXPECT_EQ(host.context->loads.back().flags, 0x80000);
   for (std::int32_t ignored : {1, 2, 5, 6, 99}) EXPECT_EQ(provider->NotifyEvent(ignored), com::S_OK);
   EXPECT_EQ(host.context->loads.size(), 1u);
+}
+
+TEST_F(ServicesTest, TheTimerPollsTheMessageServiceEveryEleventhTick) {
+  auto module = com::MakeObject<ProviderModule>();
+  std::vector<int> polled;
+  for (int tick = 1; tick <= 22; ++tick) {
+    ASSERT_EQ(module->Execute("timer", nullptr), com::S_OK);
+    polled.push_back(host.app->polls);
+  }
+  EXPECT_EQ(polled[9], 0);
+  EXPECT_EQ(polled[10], 1);
+  EXPECT_EQ(polled[21], 2);
+}
+
+TEST_F(ServicesTest, ProgramWindowsTakeTheirOptionsFromTheQuery) {
+  constexpr std::int32_t kMenu = 0x80000, kSize = 0x40000, kMin = 0x20000, kMax = 0x10000, kVisible = 0x10000000,
+                         kTop = 0x8;
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> query;
+    std::int32_t width, height, flags;
+    const char* title;
+  } cases[] = {
+      {"defaults", {{"url", "page.htm"}}, 800, 500, kMenu | kSize | kTop | kVisible | kMin | kMax, "Benivo"},
+      {"all off",
+       {{"url", "page.htm"}, {"sizable", "false"}, {"topmost", "false"}, {"visible", "false"}, {"showmin", "false"},
+        {"showmax", "false"}},
+       800, 500, kMenu, "Benivo"},
+      {"sized", {{"url", "page.htm"}, {"width", "300"}, {"height", "200"}, {"title", "Map"}}, 300, 200,
+       kMenu | kSize | kTop | kVisible | kMin | kMax, "Map"},
+  };
+  auto module = com::MakeObject<ProviderModule>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto query = com::MakeObject<FakeQueryString>();
+    for (const auto& [k, v] : c.query) query->items[k] = v;
+    host.context->loads.clear();
+    ASSERT_EQ(module->Execute("/WINDOW/Donor-Map", query.get()), com::S_OK);
+    ASSERT_EQ(host.context->loads.size(), 1u);
+    const auto& load = host.context->loads[0];
+    EXPECT_EQ(load.file, "page.htm");
+    EXPECT_EQ(load.id, "donor-map");
+    EXPECT_EQ(load.title, c.title);
+    EXPECT_EQ(load.width, c.width);
+    EXPECT_EQ(load.height, c.height);
+    EXPECT_EQ(load.flags, c.flags);
+  }
+  // The guide, in capital letters too.
+  auto query = com::MakeObject<FakeQueryString>();
+  query->items["title"] = "Benivo Manual";
+  host.context->loads.clear();
+  ASSERT_EQ(module->Execute("/GUIDE", query.get()), com::S_OK);
+  ASSERT_EQ(host.context->loads.size(), 1u);
+  EXPECT_EQ(host.context->loads[0].file, "file:///opt/benivo/Cache/Guides/guide.htm");
+  EXPECT_EQ(host.context->loads[0].id, "Benivo Manual");
+  EXPECT_EQ(host.context->loads[0].width, 780);
+}
+
+TEST_F(ServicesTest, TheAddinManagerIsRefusedInARemoteConsoleInstallation) {
+  auto provider = com::MakeObject<Provider>();
+  host.app->flags = "|remote|";
+  const std::int32_t record[4] = {1, 0x111, 116, 0};
+  bool handled = true;
+  EXPECT_EQ(provider->NotifyMenuCommand(reinterpret_cast<std::intptr_t>(record), handled), com::S_OK);
+  EXPECT_FALSE(handled);
+  ASSERT_EQ(host.shell().messageBoxes.size(), 1u);
+  EXPECT_EQ(host.shell().messageBoxes[0].message, "This feature is not available with this version of Benivo.");
+  // The theme command opens the chooser.
+  const std::int32_t theme[4] = {1, 0x111, 123, 0};
+  EXPECT_EQ(provider->NotifyMenuCommand(reinterpret_cast<std::intptr_t>(theme), handled), com::S_OK);
+  ASSERT_EQ(host.context->loads.size(), 1u);
+  EXPECT_EQ(host.context->loads[0].file, "dialog-manage-theme.htm");
 }
 
 TEST_F(ServicesTest, TheCaptionNamesDatabaseUserAndSample) {
