@@ -68,23 +68,29 @@ Variant DialogTemplate::Invoke(const Variant& parent, const Variant& recursive, 
   com::ComPtr<DialogTemplate> keep(this);
   Variant dialog = ShellDialog();
   const Variant self{com::ComPtr<com::IDispatch>(this)};
-  if (!isChild_) {
-    cookie_ = Variant();
+  try {
+    if (!isChild_) {
+      cookie_ = Variant();
+      com::PutRef(dialog, "Handler", self);
+      if (owner_) owner_->OnHandleInputValues();
+      auto context = modQuorvane::GetModuleContext();
+      if (!context) com::Raise(91, std::string(ErrorSource()), "The core module has no context yet.");
+      com::Call(context, "LoadDialog", kUiModule, contentFile_, std::string(), w, h);
+      Variant result = com::Get(dialog, "ReturnValue");
+      com::Call(dialog, "ClearClipboard");
+      return result;
+    }
+    cookie_ = Given(cookie) ? Variant(cookie.ToDisplayString()) : Variant("subdialog");
+    com::Call(dialog, "SetRestorePoint", cookie_.ToDisplayString());
     com::PutRef(dialog, "Handler", self);
     if (owner_) owner_->OnHandleInputValues();
-    auto context = modQuorvane::GetModuleContext();
-    if (!context) com::Raise(91, std::string(ErrorSource()), "The core module has no context yet.");
-    com::Call(context, "LoadDialog", kUiModule, contentFile_, std::string(), w, h);
-    Variant result = com::Get(dialog, "ReturnValue");
-    com::Call(dialog, "ClearClipboard");
-    return result;
+    com::Call(dialog, "GoNext", contentFile_);
+    return Variant(true);
+  } catch (...) {
+    // A dialog that never opened releases its controller (which holds this template).
+    parent_.reset();
+    throw;
   }
-  cookie_ = Given(cookie) ? Variant(cookie.ToDisplayString()) : Variant("subdialog");
-  com::Call(dialog, "SetRestorePoint", cookie_.ToDisplayString());
-  com::PutRef(dialog, "Handler", self);
-  if (owner_) owner_->OnHandleInputValues();
-  com::Call(dialog, "GoNext", contentFile_);
-  return Variant(true);
 }
 
 void DialogTemplate::SetInputValue(const Variant& var, const std::string& varName, const std::string& dlgVarName,

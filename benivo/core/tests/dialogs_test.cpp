@@ -97,6 +97,9 @@ TEST_F(DialogTest, ARequiredInputThatIsEmptyStopsTheDialogBeforeItOpens) {
   ASSERT_FALSE(host.shell().errors.empty());
   EXPECT_EQ(host.shell().errors[0].message, "The Greeting parameter must be specified before creating the dialog");
   EXPECT_EQ(host.shell().errors[0].code, 1717);
+  // The template let go of its controller: nothing holds it but the test.
+  Variant url, handled(true);
+  EXPECT_THROW(controller->tmpl->OnDialogClose(url, handled), com::ComError);
 }
 
 TEST_F(DialogTest, OutputsTheyNeverWroteGiveTheDefault) {
