@@ -27,6 +27,7 @@ function useDatabase(path) {
   provider.SetDocumentType(0);
   var store = provider.LoadDataStore(path, '', '', '');
   store.Disconnect();
-  external.Document.Load(path, external.Preferences.Identities.Current.Name);
+  // The document's own members pass through the host's object: the call is named as one.
+  external.Document['call:Load'](path, external.Preferences.Identities.Current.Name);
   external.Shell.Navigate('quorvane://provider/signin');
 }

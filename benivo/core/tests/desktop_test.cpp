@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cstdint>
 #include <optional>
@@ -69,7 +70,7 @@ struct Point {
 };
 
 // The middle of the topmost run of pixels of the colour (a link's underline, a button's face).
-std::optional<Point> FindColour(GdkPixbuf* shot, std::uint32_t rgb) {
+std::optional<Point> FindColour(GdkPixbuf* shot, std::uint32_t rgb, int minRun = 8) {
   const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
   const guchar* pixels = gdk_pixbuf_get_pixels(shot);
   const guchar r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
@@ -80,13 +81,13 @@ std::optional<Point> FindColour(GdkPixbuf* shot, std::uint32_t rgb) {
       if (p[0] == r && p[1] == g && p[2] == b) {
         if (first < 0) first = x;
         last = x;
-      } else if (first >= 0 && last - first >= 8) {
+      } else if (first >= 0 && last - first >= minRun) {
         break;
       } else {
         first = last = -1;
       }
     }
-    if (first >= 0 && last - first >= 8) return Point{(first + last) / 2, y};
+    if (first >= 0 && last - first >= minRun) return Point{(first + last) / 2, y};
   }
   return std::nullopt;
 }
@@ -117,12 +118,47 @@ void Click(::Window window, Point at) {
   XFlush(X());
 }
 
+// Types lower-case letters and spaces into the focused element.
+void Type(const std::string& text) {
+  for (char c : text) {
+    const char name[2] = {c, 0};
+    const KeySym sym = c == ' ' ? XK_space : XStringToKeysym(name);
+    const KeyCode code = XKeysymToKeycode(X(), sym);
+    XTestFakeKeyEvent(X(), code, True, CurrentTime);
+    XTestFakeKeyEvent(X(), code, False, CurrentTime);
+    XFlush(X());
+    std::this_thread::sleep_for(30ms);
+  }
+}
+
 void Save(GdkPixbuf* shot, const char* name) {
   const std::string artefact = std::string(BENIVO_ARTEFACTS) + "/" + name;
   EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
 }
 
-constexpr std::uint32_t kPageBackground = 0xf4f7fb, kActionColour = 0x2a4d9b;
+// How many times the trace says the start page has loaded.
+int StartPageLoads(const std::string& trace) {
+  int count = 0;
+  for (std::size_t at = trace.find("Load complete"); at != std::string::npos; at = trace.find("Load complete", at + 1)) {
+    const std::size_t end = trace.find('\n', at);
+    if (trace.substr(at, end == std::string::npos ? std::string::npos : end - at).find("startpage.htm") !=
+        std::string::npos)
+      ++count;
+  }
+  return count;
+}
+
+constexpr std::uint32_t kPageBackground = 0xf4f7fb, kActionColour = 0x2a4d9b, kCreateColour = 0x1f7a4d;
+
+// The shell window of the program on the display, once it is there.
+::Window WaitForShell() {
+  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+    for (const auto& top : TopLevels())
+      if (top.title.rfind("Benivo", 0) == 0) return top.window;
+    std::this_thread::sleep_for(100ms);
+  }
+  return 0;
+}
 
 class DesktopProgram : public ProgramTest {};
 
@@ -182,6 +218,54 @@ TEST_F(DesktopProgram, TheStartPageAndACoreDialog) {
   Save(shot, "benivo-core-dialog.png");
   g_object_unref(shot);
   EXPECT_NE(program.Stderr().find("dialog-choose-folder.htm"), std::string::npos) << program.Stderr();
+}
+
+TEST_F(DesktopProgram, AUserCreatesADatabaseAndWorksInIt) {
+  // The new database goes into the documents folder of this test's own home.
+  fs::create_directories(home / "Documents");
+  HostProcess program(home, "create", "40", true, {"HOME=" + home.string()});
+  ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
+  const ::Window shell = WaitForShell();
+  ASSERT_NE(shell, 0u);
+  GdkPixbuf* start = WaitForColour(shell, kActionColour, 15s);
+  ASSERT_NE(start, nullptr) << program.Stderr();
+  const auto createLink = FindColour(start, kActionColour);
+  g_object_unref(start);
+  Click(shell, {createLink->x, createLink->y - 3});
+  ASSERT_TRUE(program.WaitFor("new-database.htm", 15s)) << program.Stderr();
+  GdkPixbuf* page = WaitForColour(shell, kCreateColour, 10s);
+  ASSERT_NE(page, nullptr);
+  std::this_thread::sleep_for(1s);
+  // The organisation's name: the first wide white field of the page.
+  const auto field = FindColour(page, 0xffffff, 200);
+  ASSERT_TRUE(field);
+  Click(shell, {field->x, field->y + 6});
+  std::this_thread::sleep_for(300ms);
+  Type("elm club");
+  const auto create = FindColour(page, kCreateColour);
+  g_object_unref(page);
+  Click(shell, {create->x, create->y + 8});
+
+  const fs::path made = home / "Documents" / "elm-club.bds";
+  const bool signedIn = program.WaitFor("PROVIDER:Signed in to " + made.string(), 20s);
+  if (!signedIn) {
+    if (GdkPixbuf* after = Capture(shell)) {
+      Save(after, "benivo-create-failed.png");
+      g_object_unref(after);
+    }
+  }
+  ASSERT_TRUE(signedIn) << program.Stderr();
+  EXPECT_TRUE(fs::exists(made));
+  // The start page comes again, now for the new database.
+  for (auto end = std::chrono::steady_clock::now() + 15s;
+       StartPageLoads(program.Stderr()) < 2 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(100ms);
+  ASSERT_GE(StartPageLoads(program.Stderr()), 2) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  GdkPixbuf* open = WaitForColour(shell, kActionColour, 15s);
+  ASSERT_NE(open, nullptr) << "the start page of the new database is not on screen";
+  Save(open, "benivo-new-database-open.png");
+  g_object_unref(open);
 }
 
 }  // namespace
