@@ -11,6 +11,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -70,11 +71,11 @@ struct Point {
 };
 
 // The middle of the topmost run of pixels of the colour (a link's underline, a button's face).
-std::optional<Point> FindColour(GdkPixbuf* shot, std::uint32_t rgb, int minRun = 8) {
+std::optional<Point> FindColour(GdkPixbuf* shot, std::uint32_t rgb, int minRun = 8, int fromY = 0) {
   const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
   const guchar* pixels = gdk_pixbuf_get_pixels(shot);
   const guchar r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y) {
+  for (int y = fromY; y < gdk_pixbuf_get_height(shot); ++y) {
     int first = -1, last = -1;
     for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
       const guchar* p = pixels + y * stride + x * channels;
@@ -118,16 +119,28 @@ void Click(::Window window, Point at) {
   XFlush(X());
 }
 
-// Types lower-case letters and spaces into the focused element.
+// Types letters, digits, spaces and the characters of a path into the focused element.
 void Type(const std::string& text) {
+  const KeyCode shift = XKeysymToKeycode(X(), XK_Shift_L);
   for (char c : text) {
-    const char name[2] = {c, 0};
-    const KeySym sym = c == ' ' ? XK_space : XStringToKeysym(name);
+    const char name[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(c))), 0};
+    KeySym sym = XStringToKeysym(name);
+    bool shifted = std::isupper(static_cast<unsigned char>(c)) != 0;
+    switch (c) {
+      case ' ': sym = XK_space; break;
+      case '/': sym = XK_slash; break;
+      case '-': sym = XK_minus; break;
+      case '.': sym = XK_period; break;
+      case '_': sym = XK_minus; shifted = true; break;
+      default: break;
+    }
     const KeyCode code = XKeysymToKeycode(X(), sym);
+    if (shifted) XTestFakeKeyEvent(X(), shift, True, CurrentTime);
     XTestFakeKeyEvent(X(), code, True, CurrentTime);
     XTestFakeKeyEvent(X(), code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(X(), shift, False, CurrentTime);
     XFlush(X());
-    std::this_thread::sleep_for(30ms);
+    std::this_thread::sleep_for(20ms);
   }
 }
 
@@ -220,7 +233,7 @@ TEST_F(DesktopProgram, TheStartPageAndACoreDialog) {
   EXPECT_NE(program.Stderr().find("dialog-choose-folder.htm"), std::string::npos) << program.Stderr();
 }
 
-TEST_F(DesktopProgram, AUserCreatesADatabaseAndWorksInIt) {
+TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
   // The new database goes into the documents folder of this test's own home.
   fs::create_directories(home / "Documents");
   HostProcess program(home, "create", "40", true, {"HOME=" + home.string()});
@@ -265,7 +278,27 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseAndWorksInIt) {
   GdkPixbuf* open = WaitForColour(shell, kActionColour, 15s);
   ASSERT_NE(open, nullptr) << "the start page of the new database is not on screen";
   Save(open, "benivo-new-database-open.png");
+
+  // "Open another database…" (the second action), the default database's path, Open.
+  const auto first = FindColour(open, kActionColour);
+  const auto second = FindColour(open, kActionColour, 8, first->y + 6);
   g_object_unref(open);
+  ASSERT_TRUE(second);
+  Click(shell, {second->x, second->y - 3});
+  ASSERT_TRUE(program.WaitFor("choose-database.htm", 15s)) << program.Stderr();
+  GdkPixbuf* choose = WaitForColour(shell, kCreateColour, 10s);
+  ASSERT_NE(choose, nullptr);
+  std::this_thread::sleep_for(1s);
+  const auto pathField = FindColour(choose, 0xffffff, 200);
+  const auto openButton = FindColour(choose, kCreateColour);
+  g_object_unref(choose);
+  ASSERT_TRUE(pathField);
+  Click(shell, {pathField->x, pathField->y + 6});
+  std::this_thread::sleep_for(300ms);
+  const fs::path standard = home / "data" / "Benivo" / "benivo.bds";
+  Type(standard.string());
+  Click(shell, {openButton->x, openButton->y + 8});
+  EXPECT_TRUE(program.WaitFor("PROVIDER:Signed in to " + standard.string(), 20s)) << program.Stderr();
 }
 
 }  // namespace
