@@ -173,6 +173,23 @@ constexpr std::uint32_t kPageBackground = 0xf4f7fb, kActionColour = 0x2a4d9b, kC
   return 0;
 }
 
+// On a form of the core (its green button on screen): types `text` into the first wide white
+// field and clicks the green button. False when the form is not there.
+bool FillAndSubmit(::Window shell, const std::string& text) {
+  GdkPixbuf* form = WaitForColour(shell, kCreateColour, 10s);
+  if (!form) return false;
+  std::this_thread::sleep_for(1s);
+  const auto field = FindColour(form, 0xffffff, 200);
+  const auto button = FindColour(form, kCreateColour);
+  g_object_unref(form);
+  if (!field || !button) return false;
+  Click(shell, {field->x, field->y + 6});
+  std::this_thread::sleep_for(300ms);
+  Type(text);
+  Click(shell, {button->x, button->y + 8});
+  return true;
+}
+
 class DesktopProgram : public ProgramTest {};
 
 TEST_F(DesktopProgram, TheStartPageAndACoreDialog) {
@@ -246,18 +263,7 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
   g_object_unref(start);
   Click(shell, {createLink->x, createLink->y - 3});
   ASSERT_TRUE(program.WaitFor("new-database.htm", 15s)) << program.Stderr();
-  GdkPixbuf* page = WaitForColour(shell, kCreateColour, 10s);
-  ASSERT_NE(page, nullptr);
-  std::this_thread::sleep_for(1s);
-  // The organisation's name: the first wide white field of the page.
-  const auto field = FindColour(page, 0xffffff, 200);
-  ASSERT_TRUE(field);
-  Click(shell, {field->x, field->y + 6});
-  std::this_thread::sleep_for(300ms);
-  Type("elm club");
-  const auto create = FindColour(page, kCreateColour);
-  g_object_unref(page);
-  Click(shell, {create->x, create->y + 8});
+  ASSERT_TRUE(FillAndSubmit(shell, "elm club"));  // the organisation's name, then Create
 
   const fs::path made = home / "Documents" / "elm-club.bds";
   const bool signedIn = program.WaitFor("PROVIDER:Signed in to " + made.string(), 20s);
@@ -286,18 +292,8 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
   ASSERT_TRUE(second);
   Click(shell, {second->x, second->y - 3});
   ASSERT_TRUE(program.WaitFor("choose-database.htm", 15s)) << program.Stderr();
-  GdkPixbuf* choose = WaitForColour(shell, kCreateColour, 10s);
-  ASSERT_NE(choose, nullptr);
-  std::this_thread::sleep_for(1s);
-  const auto pathField = FindColour(choose, 0xffffff, 200);
-  const auto openButton = FindColour(choose, kCreateColour);
-  g_object_unref(choose);
-  ASSERT_TRUE(pathField);
-  Click(shell, {pathField->x, pathField->y + 6});
-  std::this_thread::sleep_for(300ms);
   const fs::path standard = home / "data" / "Benivo" / "benivo.bds";
-  Type(standard.string());
-  Click(shell, {openButton->x, openButton->y + 8});
+  ASSERT_TRUE(FillAndSubmit(shell, standard.string()));  // the file's path, then Open
   EXPECT_TRUE(program.WaitFor("PROVIDER:Signed in to " + standard.string(), 20s)) << program.Stderr();
 }
 
