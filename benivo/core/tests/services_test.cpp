@@ -3,13 +3,17 @@
 // fake host.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "com/error.h"
 #include "com/late.h"
 #include "core/Provider.h"
+#include "core/ProviderHandler.h"
 #include "core/ProviderModule.h"
 #include "core/ProviderServices.h"
 #include "core/modHelper.h"
 #include "core_fakes.h"
+#include "testing/temp_dir.h"
 
 namespace benivo::testcore {
 namespace {
@@ -157,6 +161,73 @@ TEST_F(ServicesTest, TheAddinManagerIsRefusedInARemoteConsoleInstallation) {
   EXPECT_EQ(provider->NotifyMenuCommand(reinterpret_cast<std::intptr_t>(theme), handled), com::S_OK);
   ASSERT_EQ(host.context->loads.size(), 1u);
   EXPECT_EQ(host.context->loads[0].file, "dialog-manage-theme.htm");
+}
+
+TEST_F(ServicesTest, TheProtectedWindowsPassTheirValuesThroughTheSession) {
+  auto handler = com::MakeObject<ProviderHandler>();
+  auto& session = host.app->fakeSession->values;
+  host.context->page = [&](const LoadCall& call) {
+    // The window's page: it answers True and gives back a text.
+    if (call.file != "window-protected-input.htm") return;
+    session["ProtectedInputWindow-ReturnString"] = Variant("s3cret");
+    session["ProtectedInputWindow-ReturnValue"] = Variant(true);
+  };
+  Variant value("initial");
+  EXPECT_TRUE(handler->ProtectedInputWindow(Variant("Password?"), Variant("Enter Password"), value, com::Missing())
+                  .ToBool());
+  EXPECT_EQ(value.ToDisplayString(), "s3cret");
+  EXPECT_EQ(session["ProtectedInputWindow-MaxCharacters"].ToInt32(), 50);
+  EXPECT_EQ(session["ProtectedInputWindow-Message"].ToDisplayString(), "Password?");
+  ASSERT_EQ(host.context->loads.size(), 1u);
+  EXPECT_EQ(host.context->loads[0].id, "inputwindow");
+  EXPECT_EQ(host.context->loads[0].flags, 0x80044);
+  EXPECT_EQ(host.context->loads[0].width, 400);
+
+  // Without the setup right the phone settings are refused before anything is written.
+  session.clear();
+  Variant country("44"), area("20"), mask(false);
+  EXPECT_FALSE(handler->ProtectedPhoneSettingsWindow(com::Missing(), country, area, mask).ToBool());
+  EXPECT_TRUE(session.empty());
+  ASSERT_EQ(host.shell().messageBoxes.size(), 1u);
+  EXPECT_EQ(host.shell().messageBoxes[0].title, "Not Authorized To Change Phone Settings");
+  // With it and values kept in the database, none of the three travels through the session.
+  host.app->fakeSecurity->allowed.insert("settings/setup");
+  handler->ProtectedPhoneSettingsWindow(com::Missing(), country, area, mask);
+  EXPECT_TRUE(session.count("ProtectedPhoneSettingsWindow-ToFromDatabase"));
+  EXPECT_FALSE(session.count("ProtectedPhoneSettingsWindow-CountryCode"));
+  EXPECT_EQ(host.context->loads.back().file, "window-protected-phonesettings.htm");
+}
+
+TEST_F(ServicesTest, TheEmailPasswordNeedsAnAdministratorAndIsNeverStoredInClear) {
+  auto handler = com::MakeObject<ProviderHandler>();
+  Variant user, password;
+  EXPECT_THROW(handler->GetEmailServiceAuthentication(user, password), com::ComError);
+  EXPECT_THROW(handler->SetEmailServiceAuthentication(Variant("mail"), Variant("pw")), com::ComError);
+  SignIn();
+  host.app->fakeSecurity->currentUser->role = 2;
+  EXPECT_THROW(handler->SetEmailServiceAuthentication(Variant("mail"), Variant("pw")), com::ComError);
+  host.app->fakeSecurity->currentUser->role = 4;
+  // The secret key of this test's own user folder.
+  testing_support::TempDir keys;
+  const char* was = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = was ? was : "";
+  ::setenv("XDG_CONFIG_HOME", keys.path().c_str(), 1);
+  handler->SetEmailServiceAuthentication(Variant("mail@club.org"), Variant("Pa55 word"));
+  const std::string stored = host.app->fakeDocument->settings["emailservice-password"].ToDisplayString();
+  EXPECT_EQ(stored.find("Pa55"), std::string::npos) << stored;
+  EXPECT_FALSE(stored.empty());
+  handler->GetEmailServiceAuthentication(user, password);
+  EXPECT_EQ(user.ToDisplayString(), "mail@club.org");
+  EXPECT_EQ(password.ToDisplayString(), "Pa55 word");
+  // An older stored form is read only through the reader the security module sets.
+  host.app->fakeDocument->settings["emailservice-password"] = Variant("old-form");
+  EXPECT_THROW(handler->GetEmailServiceAuthentication(user, password), com::ComError);
+  ProviderHandler::SetLegacySecretReader([](const std::string& text) { return "read:" + text; });
+  handler->GetEmailServiceAuthentication(user, password);
+  EXPECT_EQ(password.ToDisplayString(), "read:old-form");
+  ProviderHandler::SetLegacySecretReader(nullptr);
+  if (was) ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(ServicesTest, TheCaptionNamesDatabaseUserAndSample) {
