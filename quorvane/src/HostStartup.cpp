@@ -14,6 +14,7 @@
 #include "TraceLogger.h"
 #include "com/registry.h"
 #include "win/instance.h"
+#include "win/profile.h"
 #include "win/queue.h"
 #include "win/registry.h"
 #include "win/system.h"
@@ -42,6 +43,13 @@ com::HRESULT LoadResourceLibrary() {
   // module it should have supplied then fails with its own message.
   com::LoadReport report;
   com::ClassRegistry::Instance().LoadLibraries(Host().config.programFolder, &report);
+  // A copy of the program may name one more folder of libraries below its own ([Application]
+  // LibraryFolder): the host's tests keep their neighbour doubles there, so the real program
+  // never registers them. Only a plain sub-folder name counts.
+  const std::string extra =
+      win::GetPrivateProfileString("Application", "LibraryFolder", "", 260, Host().config.iniPath);
+  if (!extra.empty() && extra.find('/') == std::string::npos && extra.find("..") == std::string::npos)
+    com::ClassRegistry::Instance().LoadLibraries(Host().config.programFolder + extra, &report);
   for (const auto& e : report.errors) TraceWrite(TRACE_APP, "Could not load library: %s", e.c_str());
   return com::S_OK;
 }

@@ -40,14 +40,21 @@ std::string DefaultDatabasePath() {
   return (fs::path(DefaultDatabaseFolder()) / core::FixDataStoreName(kDatabaseName, 0)).string();
 }
 
-DefaultDatabaseResult OpenDefaultDatabase(Provider& provider, const std::string& preferredUser) {
+namespace {
+
+DefaultDatabaseResult Open(Provider& provider, const std::string& path, const std::string& preferredUser,
+                           bool create) {
   DefaultDatabaseResult result;
-  result.path = DefaultDatabasePath();
-  const std::string folder = DefaultDatabaseFolder();
+  result.path = path;
+  const std::string folder = fs::path(path).parent_path().string();
   try {
     provider.Handler()->SetDocumentType(com::Variant(std::int32_t{0}));
     std::error_code ec;
     if (!fs::exists(result.path, ec)) {
+      if (!create) {
+        result.message = "The Benivo database \"" + result.path + "\" could not be found.";
+        return result;
+      }
       fs::create_directories(folder);
       auto store = com::MakeObject<DataStoreJet>();
       store->CreateDatabase(kDatabaseName, folder + "/", preferredUser);
@@ -77,6 +84,26 @@ DefaultDatabaseResult OpenDefaultDatabase(Provider& provider, const std::string&
     result.message = "The Benivo database folder \"" + folder + "\" could not be created: " + e.code().message();
   }
   return result;
+}
+
+}  // namespace
+
+DefaultDatabaseResult OpenDefaultDatabase(Provider& provider, const std::string& preferredUser) {
+  return Open(provider, DefaultDatabasePath(), preferredUser, true);
+}
+
+DefaultDatabaseResult OpenDatabaseFile(Provider& provider, const std::string& path, const std::string& preferredUser) {
+  return Open(provider, path, preferredUser, false);
+}
+
+std::string RememberedDatabasePath() {
+  try {
+    return com::Get(core::AppMember("Preferences"), "Value", std::string("provider"),
+                    std::string("last-database-path"), com::Missing())
+        .ToDisplayString();
+  } catch (const com::ComError&) {
+    return {};
+  }
 }
 
 }  // namespace benivo

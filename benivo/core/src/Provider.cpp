@@ -7,9 +7,10 @@
 #include "core/ProviderHandler.h"
 #include "core/SecurityProvider.h"
 #include "security/NavigationGuard.h"
+#include "core/modHelper.h"
+#include "core/CoreParts.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
-#include "services/ServiceObjects.h"
 
 namespace benivo {
 
@@ -72,7 +73,7 @@ com::ComPtr<SecurityProvider> Provider::Security() {
 com::ComPtr<ProviderHandler> Provider::Handler() {
   if (!handler_) {
     handler_ = com::MakeObject<ProviderHandler>();
-    InstallUtilityMakers();  // the list-item manager and sound-alike key behind its Utils
+    InstallCoreParts();  // the services, the security dialogs and the utilities' makers
   }
   return handler_;
 }
@@ -85,7 +86,7 @@ com::HRESULT Provider::GetApplicationInfo(std::int32_t infoType, com::Variant& v
     case quorvane::appName: value = com::Variant("Benivo"); break;
     case quorvane::appDirectory: value = com::Variant(".."); break;
     case quorvane::appDebugDirectory: value = com::Variant("../Cache/1033"); break;
-    case quorvane::appResourceInstance: value = com::Variant(std::int32_t{0}); break;  // no resource module
+    case quorvane::appResourceInstance: value = com::Variant(kCoreResourceInstance); break;
     case quorvane::appIcon: value = com::Variant(std::int16_t{204}); break;
     case quorvane::appIconWindow: value = com::Variant(std::int16_t{205}); break;
     case quorvane::appIconNotify1: value = com::Variant(std::int16_t{206}); break;
@@ -161,6 +162,7 @@ com::HRESULT Provider::NotifyNavigate(const std::string& url, bool& continueNavi
   continueNavigation = true;
   return core::Guarded([&] {
     continueNavigation = IsNavigationAllowed(*Security(), url);
+    if (continueNavigation) modHelper::UpdateAppMenu();
   });
 }
 
@@ -180,6 +182,7 @@ com::HRESULT Provider::NotifyMenuCommand(std::intptr_t message, bool& handled) {
                     std::string("About Benivo"), std::int32_t{508}, std::int32_t{420});
         break;
       case 105: com::Call(shell, "Close", true); break;
+      case 112: com::Call(com::Get(com::Get(com::Get(app, "Modules"), "Donor"), "Dialogs"), "SubmitIssue"); break;
       case 114: com::Call(app, "Execute", std::string("quorvane://provider/window/server/support?title=Support")); break;
       case 115:
         com::Call(app, "Execute",
@@ -196,13 +199,31 @@ com::HRESULT Provider::NotifyMenuCommand(std::intptr_t message, bool& handled) {
         break;
       }
       case 119: com::Call(app, "Execute", std::string("quorvane://provider/window/server/home?title=Tessaly")); break;
+      case 116: {
+        auto handler = Handler();
+        if (handler->IsRemoteInstallation() && !handler->IsConsole())
+          com::Call(shell, "MsgBox", std::string("This feature is not available with this version of Benivo."));
+        else
+          com::Call(com::Get(com::Get(app, "Modules"), "Loader"), "ManageModules");
+        break;
+      }
       case 121: com::Call(shell, "Print"); break;
       case 122: com::Call(shell, "PrintPreview"); break;
-      default: break;  // the add-in manager, themes and contact dialog come with their modules
+      case 123: modHelper::ChooseTheme(); break;
+      default: break;
     }
   });
 }
 
-com::HRESULT Provider::NotifyEvent(std::int32_t) { return com::S_OK; }
+com::HRESULT Provider::NotifyEvent(std::int32_t providerEvent) {
+  return core::Guarded([&] {
+    switch (providerEvent) {
+      case 3: modHelper::RefreshAppMenu(); break;     // the theme changed
+      case 4: modHelper::ShowPageError(); break;      // a page reported an error
+      case 7: modHelper::ShowNotifications(); break;  // the user asked for the notifications
+      default: break;
+    }
+  });
+}
 
 }  // namespace benivo

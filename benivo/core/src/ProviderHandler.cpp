@@ -5,6 +5,14 @@
 #include <filesystem>
 
 #include "com/error.h"
+#include "com/late.h"
+#include "core/Settings.h"
+#include "crypto/secret_protector.h"
+#include "procedures/accessors.h"
+#include "procedures/common.h"
+#include "procedures/international.h"
+#include "procedures/win_functions.h"
+#include "utilities/Utils.h"
 #include "core/WorkingFolders.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/DatastoreSQL.h"
@@ -28,12 +36,35 @@ const com::DispatchTable& ProviderHandler::Table() const {
       .Method("CalculateRowsPerPage", &ProviderHandler::CalculateRowsPerPage)
       .Method("CreateDataStore", &ProviderHandler::CreateDataStore)
       .Method("GetDatabaseList", &ProviderHandler::GetDatabaseList)
+      .Method("GetDatabaseListSQL", &ProviderHandler::GetDatabaseListSQL)
       .Method("CreateDataStoreJet", &ProviderHandler::CreateDataStoreJet)
+      .Method("CreateDataStoreSQL", &ProviderHandler::CreateDataStoreSQL)
       .Method("FixDataStoreName", &ProviderHandler::FixDataStoreName)
+      .Method("ValidateDate", &ProviderHandler::ValidateDate)
+      .Method("VToSQL", &ProviderHandler::VToSQL)
+      .Method("DuplicateErrorOnInsert", &ProviderHandler::DuplicateErrorOnInsert)
+      .Method("GetXMLInValue", &ProviderHandler::GetXMLInValue)
+      .Method("GetXMLOutValue", &ProviderHandler::GetXMLOutValue)
+      .Method("IsUSLocale", &ProviderHandler::IsUSLocale)
       .Method("GetSpecialFolderPath", &ProviderHandler::GetSpecialFolderPath)
+      .Method("GetComputerName", &ProviderHandler::GetComputerName)
+      .Method("FindDatabasePath", &ProviderHandler::FindDatabasePath)
+      .Method("FindBackupPath", &ProviderHandler::FindBackupPath)
+      .Method("FindRestorePath", &ProviderHandler::FindRestorePath)
+      .Method("ProtectedInputWindow", &ProviderHandler::ProtectedInputWindow)
+      .Method("ProtectedPhoneSettingsWindow", &ProviderHandler::ProtectedPhoneSettingsWindow)
+      .Method("CallByNameGet", &ProviderHandler::CallByNameGet)
+      .Method("CallByNameLet", &ProviderHandler::CallByNameLet)
+      .Method("CallByNameSet", &ProviderHandler::CallByNameSet)
+      .Method("GetSettings", &ProviderHandler::GetSettings)
       .Method("GetWorkingDirectory", &ProviderHandler::GetWorkingDirectory)
+      .Method("GetEmailServiceAuthentication", &ProviderHandler::GetEmailServiceAuthentication)
+      .Method("SetEmailServiceAuthentication", &ProviderHandler::SetEmailServiceAuthentication)
       .Method("FileStorageDeleteFile", &ProviderHandler::FileStorageDeleteFile)
       .Method("FileStorageGetStorageFolder", &ProviderHandler::FileStorageGetStorageFolder)
+      .Method("ReplaceFiscalYearMacros", &ProviderHandler::ReplaceFiscalYearMacros)
+      .Method("DateFromUSStr", &ProviderHandler::DateFromUSStr)
+      .Get("Utils", &ProviderHandler::GetUtils)
       .Done();
   return table;
 }
@@ -57,10 +88,25 @@ com::ComPtr<com::IDispatch> ProviderHandler::LoadDataStore(const std::string& pa
 }
 
 com::ComPtr<com::IDispatch> ProviderHandler::CreateDataStore(const std::string& name, const std::string& path,
-                                                             const std::string& username) {
+                                                             const std::string& username, Variant& dbUsername,
+                                                             Variant& dbPassword, Variant& includeSample,
+                                                             Variant& makeCallback, Variant& scriptReference) {
   if (documentType_ == 1)
-    com::Raise(1717, std::string(ErrorSource()), "Creating a server database from here is not available yet.");
+    return CreateDataStoreSQL(name, path, username, dbUsername, dbPassword, includeSample, makeCallback,
+                              scriptReference);
   return CreateDataStoreJet(name, path, username);
+}
+
+com::ComPtr<com::IDispatch> ProviderHandler::CreateDataStoreSQL(const std::string& name, const std::string& path,
+                                                                const std::string& username, Variant& dbUsername,
+                                                                Variant& dbPassword, Variant& includeSample,
+                                                                Variant& makeCallback, Variant& scriptReference) {
+  auto text = [](const Variant& v) { return v.IsMissing() || v.IsEmpty() ? std::string() : v.ToDisplayString(); };
+  auto flag = [](const Variant& v) { return !v.IsMissing() && !v.IsEmpty() && v.ToBool(); };
+  auto store = com::MakeObject<DatastoreSQL>();
+  store->CreateDatabase(name, path, username, text(dbUsername), text(dbPassword), flag(includeSample),
+                        flag(makeCallback), scriptReference.IsMissing() ? Variant() : scriptReference.Deref());
+  return com::ComPtr<com::IDispatch>(store);
 }
 
 com::ComPtr<com::IDispatch> ProviderHandler::CreateDataStoreJet(const std::string& name, const std::string& path,
@@ -73,6 +119,11 @@ com::ComPtr<com::IDispatch> ProviderHandler::CreateDataStoreJet(const std::strin
 Variant ProviderHandler::GetDatabaseList(const std::string& path, const Variant& host, const Variant& username,
                                          const Variant& password) {
   if (documentType_ != 1) return Variant(com::ComPtr<com::IDispatch>());
+  return GetDatabaseListSQL(path, host, username, password);
+}
+
+Variant ProviderHandler::GetDatabaseListSQL(const std::string& path, const Variant& host, const Variant& username,
+                                            const Variant& password) {
   auto store = com::MakeObject<DatastoreSQL>();
   auto text = [](const Variant& v) { return v.IsMissing() ? std::string() : v.ToDisplayString(); };
   return Variant(store->GetDatabaseList(path, text(host), text(username), text(password)));
@@ -95,11 +146,19 @@ std::string ProviderHandler::GetSpecialFolderPath(const Variant& specialFolder) 
 Variant ProviderHandler::GetWorkingDirectory(const Variant& directoryType, const Variant& defaultFolder,
                                              const Variant& relativePath) {
   try {
-    const std::string folder = core::ChooseWorkingDirectory(
-        directoryType.ToInt32(), defaultFolder.ToDisplayString(), relativePath.ToDisplayString(),
-        AppText("Flags"), [this](const std::string& token) { return ResolveToken(token); });
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(folder), ignored);
+    auto choose = [&](const std::string& flags) {
+      return core::ChooseWorkingDirectory(directoryType.ToInt32(), defaultFolder.ToDisplayString(),
+                                          relativePath.ToDisplayString(), flags,
+                                          [this](const std::string& token) { return ResolveToken(token); });
+    };
+    std::string folder = choose(AppText("Flags"));
+    std::error_code firstTry;  // ignored, except for the fallback below
+    std::filesystem::create_directories(std::filesystem::path(folder), firstTry);
+    // A remote installation started on the console may name a folder that is not reachable
+    // from there: it works in the default folder instead.
+    if ((firstTry == std::errc::no_such_file_or_directory || firstTry == std::errc::not_a_directory) && IsConsole() &&
+        IsRemoteInstallation())
+      folder = choose(std::string());
     if (!files::FolderExists(folder)) std::filesystem::create_directories(std::filesystem::path(folder));
     return Variant(folder);
   } catch (const std::exception& e) {
@@ -169,5 +228,197 @@ void ProviderHandler::ForceSignout() { com::Call(core::Shell(), "Error", std::st
 bool ProviderHandler::IsRemoteInstallation() { return AppText("Flags").find("|remote|") != std::string::npos; }
 
 bool ProviderHandler::IsConsole() { return AppText("CommandLine").find("console") != std::string::npos; }
+
+// ---- file choosers ----
+
+Variant ProviderHandler::FindDatabasePath() {
+  return Variant(modFileBrowser::ShowOpenFileDialog("Benivo Database Files (*.bds)|*.bds|All Files (*.*)|*.*",
+                                                    Variant("bds"), Variant(""), Variant(std::int32_t{0x1404}),
+                                                    Variant("Choose Database File")));
+}
+
+Variant ProviderHandler::FindBackupPath(const Variant& mustExist, Variant& currentPath) {
+  std::string folder = currentPath.IsMissing() || currentPath.IsEmpty() ? std::string() : currentPath.ToDisplayString();
+  if (folder.empty()) {
+    folder = com::Get(core::AppMember("Document"), "Path").ToDisplayString();
+    for (std::size_t at; (at = folder.find(".tds")) != std::string::npos;) folder.replace(at, 4, ".tbf");
+  }
+  const bool exists = mustExist.Deref().IsBool() && mustExist.RawBool();
+  return Variant(modFileBrowser::ShowOpenFileDialog("Benivo Backup Files (*.bbf)|*.bbf", Variant("bbf"), Variant(folder),
+                                                    Variant(std::int32_t{exists ? 0x1406 : 0x406}),
+                                                    Variant("Choose Backup File")));
+}
+
+Variant ProviderHandler::FindRestorePath(Variant& backupFile) {
+  std::string folder = backupFile.IsMissing() || backupFile.IsEmpty() ? std::string() : backupFile.ToDisplayString();
+  if (folder.empty()) folder = com::Get(core::AppMember("Document"), "Path").ToDisplayString();
+  return Variant(modFileBrowser::ShowOpenFileDialog("Benivo Database Files (*.bds)|*.bds", Variant("bds"),
+                                                    Variant(folder), Variant(std::int32_t{0x404}),
+                                                    Variant("Choose Restore File")));
+}
+
+// ---- forwarders ----
+
+Variant ProviderHandler::GetUtils() {
+  if (!utils_) utils_ = com::ComPtr<com::IDispatch>(com::MakeObject<Utils>());
+  return Variant(utils_);
+}
+Variant ProviderHandler::ValidateDate(const Variant& value) { return modCommon::SqlSafeDate(value.Deref()); }
+std::string ProviderHandler::VToSQL(const Variant& value, Variant& type) {
+  return modCommon::VToSQL(value.Deref(), type.ToInt32());
+}
+Variant ProviderHandler::DuplicateErrorOnInsert(const Variant& errorNumber, const Variant& fromRecordSetUpdate) {
+  return Variant(modCommon::IsDuplicateKeyError(errorNumber.ToInt32(),
+                                                fromRecordSetUpdate.IsMissing() ? Variant(false) : fromRecordSetUpdate));
+}
+Variant ProviderHandler::GetXMLInValue(const Variant& value, Variant& defaultValue, Variant& dataType) {
+  return modInternational::GetXMLInValue(value.Deref(), defaultValue.Deref(), dataType.Deref());
+}
+Variant ProviderHandler::GetXMLOutValue(const Variant& value, Variant& dataType) {
+  return modInternational::GetXMLOutValue(value.Deref(), dataType.Deref());
+}
+Variant ProviderHandler::DateFromUSStr(const Variant& value) {
+  return Variant(modInternational::USStringToDate(value.ToDisplayString()));
+}
+bool ProviderHandler::IsUSLocale() { return modInternational::IsUSLocale(); }
+Variant ProviderHandler::GetComputerName() { return Variant(modWinFunctions::GetComputerName()); }
+Variant ProviderHandler::ReplaceFiscalYearMacros(const Variant& text, const Variant& fiscalMonth,
+                                                 const Variant& fiscalDay) {
+  return Variant(modCommon::ReplaceFiscalYearMacros(text.ToDisplayString(), fiscalMonth.Deref(), fiscalDay.Deref()));
+}
+com::ComPtr<com::IDispatch> ProviderHandler::GetSettings() {
+  return com::ComPtr<com::IDispatch>(com::MakeObject<Settings>());
+}
+
+// ---- calls by member name ----
+
+namespace {
+com::IDispatch* RequireObject(const Variant& object) {
+  com::IDispatch* target = com::DispatchOf(object);
+  if (!target) com::Raise(424, "Benivo.ProviderHandler", "Object required");
+  return target;
+}
+}  // namespace
+
+Variant ProviderHandler::CallByNameGet(Variant& object, const Variant& property) {
+  return com::Get(RequireObject(object), property.ToDisplayString());
+}
+void ProviderHandler::CallByNameLet(Variant& object, const Variant& property, const Variant& value) {
+  com::Put(RequireObject(object), property.ToDisplayString(), value.Deref());
+}
+void ProviderHandler::CallByNameSet(Variant& object, const Variant& property, const Variant& value) {
+  com::PutRef(RequireObject(object), property.ToDisplayString(), value.Deref());
+}
+
+// ---- protected windows ----
+
+namespace {
+constexpr std::int32_t kProtectedWindowStyle = 0x80044;  // modal, no icon, system menu
+Variant Session() { return core::AppMember("Session"); }
+void SessionPut(const char* key, const Variant& value) { com::Put(Session(), "Value", std::string(key), value); }
+Variant SessionGet(const char* key) { return com::Get(Session(), "Value", std::string(key)); }
+void OpenProtectedWindow(const char* page, const std::string& title, std::int32_t width, std::int32_t height) {
+  auto context = modQuorvane::GetModuleContext();
+  if (!context) com::Raise(91, "Benivo.ProviderHandler", "The core module has no context yet.");
+  com::Call(context, "LoadWindow", std::int32_t{1}, std::string(page), std::string("inputwindow"),
+            com::ComPtr<com::IDispatch>(), title, width, height, kProtectedWindowStyle);
+}
+}  // namespace
+
+Variant ProviderHandler::ProtectedInputWindow(const Variant& message, const Variant& title, Variant& value,
+                                              const Variant& maxCharacters) {
+  SessionPut("ProtectedInputWindow-Message", message.Deref());
+  SessionPut("ProtectedInputWindow-ReturnString", value.Deref());
+  SessionPut("ProtectedInputWindow-MaxCharacters", maxCharacters.IsMissing() ? Variant(std::int32_t{50}) : maxCharacters.Deref());
+  SessionPut("ProtectedInputWindow-GetInputValue", Variant(true));
+  SessionPut("ProtectedInputWindow-ReturnValue", Variant(false));
+  OpenProtectedWindow("window-protected-input.htm", title.IsMissing() ? std::string() : title.ToDisplayString(), 400,
+                      200);
+  Variant result = SessionGet("ProtectedInputWindow-ReturnValue");
+  value = SessionGet("ProtectedInputWindow-ReturnString");
+  return result;
+}
+
+Variant ProviderHandler::ProtectedPhoneSettingsWindow(const Variant& toFromDatabase, Variant& countryCode,
+                                                      Variant& areaCode, Variant& usMask) {
+  if (!com::Call(core::AppMember("Security"), "IsAllowed", std::string("settings/setup")).ToBool()) {
+    com::Call(core::Shell(), "MsgBox",
+              std::string("Based on your current security settings, you are not authorized to change the phone "
+                          "settings.  Contact your database administrator"),
+              std::string("Not Authorized To Change Phone Settings"));
+    return Variant(false);
+  }
+  const bool viaDatabase = toFromDatabase.IsMissing() || toFromDatabase.ToBool();
+  SessionPut("ProtectedPhoneSettingsWindow-ToFromDatabase", Variant(viaDatabase));
+  if (!viaDatabase) {
+    SessionPut("ProtectedPhoneSettingsWindow-CountryCode", countryCode.Deref());
+    SessionPut("ProtectedPhoneSettingsWindow-AreaCode", areaCode.Deref());
+    SessionPut("ProtectedPhoneSettingsWindow-USMask", usMask.Deref());
+  }
+  OpenProtectedWindow("window-protected-phonesettings.htm", std::string(), 500, 500);
+  if (!viaDatabase) {
+    countryCode = SessionGet("ProtectedPhoneSettingsWindow-CountryCode");
+    areaCode = SessionGet("ProtectedPhoneSettingsWindow-AreaCode");
+    usMask = SessionGet("ProtectedPhoneSettingsWindow-USMask");
+  }
+  return SessionGet("ProtectedPhoneSettingsWindow-ReturnValue");
+}
+
+// ---- e-mail service credentials ----
+
+namespace {
+std::function<std::string(const std::string&)>& LegacyReader() {
+  static std::function<std::string(const std::string&)> read;
+  return read;
+}
+constexpr std::int32_t kRoleAdministrator = 4;
+void RequireAdministrator() {
+  Variant security = core::AppMember("Security");
+  bool administrator = false;
+  if (com::Get(security, "SignedIn").ToBool()) {
+    try {
+      administrator = com::Get(com::Get(security, "CurrentUser"), "Role").ToInt32() == kRoleAdministrator;
+    } catch (const com::ComError&) {
+    }
+  }
+  if (!administrator) com::Raise(1717, "Benivo.ProviderHandler", "Access denied");
+}
+crypto::SecretProtector Protector() { return crypto::SecretProtector(crypto::SecretProtector::DefaultKeyFile()); }
+}  // namespace
+
+void ProviderHandler::SetLegacySecretReader(std::function<std::string(const std::string&)> read) {
+  LegacyReader() = std::move(read);
+}
+
+Variant ProviderHandler::GetEmailServiceAuthentication(Variant& username, Variant& password) {
+  RequireAdministrator();
+  Variant document = core::AppMember("Document");
+  username = Variant(com::Get(document, "Setting", std::string("emailservice-username")).ToDisplayString());
+  const std::string stored = com::Get(document, "Setting", std::string("emailservice-password")).ToDisplayString();
+  password = Variant(std::string());
+  if (stored.empty()) return Variant();
+  if (crypto::SecretProtector::IsProtected(stored)) {
+    auto clear = Protector().Unprotect(stored);
+    if (!clear)
+      com::Raise(1717, std::string(ErrorSource()),
+                 "The stored e-mail service password cannot be read on this computer; enter it again.");
+    password = Variant(*clear);
+  } else {
+    if (!LegacyReader())
+      com::Raise(1717, std::string(ErrorSource()), "The stored e-mail service password is in an older form; enter it again.");
+    password = Variant(LegacyReader()(stored));
+  }
+  return Variant();
+}
+
+Variant ProviderHandler::SetEmailServiceAuthentication(const Variant& username, const Variant& password) {
+  RequireAdministrator();
+  Variant document = core::AppMember("Document");
+  com::Put(document, "Setting", std::string("emailservice-username"), username.ToDisplayString());
+  const std::string clear = password.IsMissing() || password.IsEmpty() ? std::string() : password.ToDisplayString();
+  com::Put(document, "Setting", std::string("emailservice-password"),
+           clear.empty() ? std::string() : Protector().Protect(clear));
+  return Variant();
+}
 
 }  // namespace benivo

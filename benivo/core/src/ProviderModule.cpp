@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <type_traits>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -14,12 +16,13 @@
 #include "core/Provider.h"
 #include "core/ProviderHandler.h"
 #include "core/ProviderRoutes.h"
+#include "core/ProviderServices.h"
 #include "core/SecurityProvider.h"
+#include "core/modHelper.h"
 #include "security/modSecurityHelper.h"
 #include "files/shell_open.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
-#include "services/ServiceObjects.h"
 #include "utilities/modModule.h"
 
 namespace benivo {
@@ -73,8 +76,6 @@ std::string PreferredUser() {
 
 }  // namespace
 
-std::string TemporaryFilePrefix() { return "BVD~" + std::to_string(::getpid()) + "-"; }
-
 bool IsWebAddress(const std::string& url) {
   const std::string lower = com::ToLower(url.substr(0, 8));
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
@@ -93,40 +94,6 @@ std::string PercentEncode(const std::string& text) {
     }
   }
   return out;
-}
-
-const com::DispatchTable& ProviderServices::Table() const {
-  static const auto table = com::DispatchTable::Build<ProviderServices>("ProviderServices")
-      .Method("ReleaseServices", &ProviderServices::ReleaseServices)
-      .Get("History", &ProviderServices::History)
-      .Get("AttributeManage", &ProviderServices::AttributeManage)
-      .Get("CustomFields", &ProviderServices::CustomFields)
-      .Get("DefaultValues", &ProviderServices::DefaultValues)
-      .Get("Codes", &ProviderServices::Codes)
-      .Method("ResetCodes", &ProviderServices::ResetCodes)
-      .Done();
-  return table;
-}
-
-ProviderServices::ProviderServices() : objects_(std::make_unique<ServiceObjects>()) {}
-ProviderServices::~ProviderServices() = default;
-
-com::ComPtr<com::IDispatch> ProviderServices::History() { return objects_->History(); }
-com::ComPtr<com::IDispatch> ProviderServices::AttributeManage() { return objects_->Attributes(); }
-com::ComPtr<com::IDispatch> ProviderServices::CustomFields() { return objects_->Fields(); }
-com::ComPtr<com::IDispatch> ProviderServices::DefaultValues() { return objects_->DefaultValues(); }
-com::ComPtr<com::IDispatch> ProviderServices::Codes() { return objects_->GetCodes(); }
-void ProviderServices::ResetCodes() { objects_->ResetCodes(); }
-
-void ProviderServices::ReleaseServices() {
-  namespace fs = std::filesystem;
-  const std::string prefix = TemporaryFilePrefix();
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(modModule::GetSpecialFolderPath(kTemporaryFolder), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
-  }
-  objects_->Release();
 }
 
 const com::DispatchTable& ProviderModule::Table() const {
@@ -235,7 +202,18 @@ void ProviderModule::DoPreSignin() {
   loginFrame_ = false;
   Provider* provider = CurrentProvider();
   if (!provider) com::Raise(91, std::string(ErrorSource()), "The application provider is not loaded.");
-  DefaultDatabaseResult db = OpenDefaultDatabase(*provider, PreferredUser());
+  // The database the identity opened last, else the embedded default one. A chosen file that
+  // has gone (a removed drive, a moved file) leads to the page that asks for a database.
+  const std::string remembered = RememberedDatabasePath();
+  const bool chosen = !remembered.empty() && remembered != DefaultDatabasePath();
+  if (chosen && !std::filesystem::exists(remembered)) {
+    core::Trace("PROVIDER", "The database " + remembered + " is not there");
+    LoadPanel("get-data.htm");
+    SetHelpKey("missing-info-database");
+    return;
+  }
+  DefaultDatabaseResult db = chosen ? OpenDatabaseFile(*provider, remembered, PreferredUser())
+                                    : OpenDefaultDatabase(*provider, PreferredUser());
   if (!db.opened) {
     core::Trace("PROVIDER", db.message);
     com::Call(core::Shell(), "MsgBox", db.message, std::string("Benivo"));
@@ -250,6 +228,7 @@ void ProviderModule::DoPreSignin() {
     // A refusal shown in its own box leaves nobody signed in without failing the call.
     if (SecuritySignedIn()) {
       core::Trace("PROVIDER", "Signed in to " + db.path + " as " + db.userName);
+      modHelper::UpdateShellCaption();
       com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
       return;
     }
@@ -270,20 +249,65 @@ com::HRESULT ProviderModule::Services(com::ComPtr<com::IDispatch>& services) {
   return com::S_OK;
 }
 
-com::HRESULT ProviderModule::Execute(const std::string& url, com::IDispatch* queryString) {
+namespace {
+
+constexpr std::int32_t kStyleSystemMenu = 0x80000, kStyleSizeBorder = 0x40000, kStyleMinButton = 0x20000,
+                       kStyleMaxButton = 0x10000, kStyleVisible = 0x10000000, kStyleTopMost = 0x8;
+
+// A query item read as a Boolean or number, or `fallback` when the query string lacks it.
+template <class T>
+T QueryValue(com::IDispatch* queryString, const char* name, T fallback) {
+  const std::string text = QueryItem(queryString, name);
+  if (text.empty()) return fallback;
+  if constexpr (std::is_same_v<T, bool>) return com::Variant(text).ToBool();
+  else return static_cast<T>(com::Variant(text).ToInt32());
+}
+
+std::function<void()>& ZonesLoader() {
+  static std::function<void()> load;
+  return load;
+}
+
+}  // namespace
+
+void SetSecurityZonesLoader(std::function<void()> load) { ZonesLoader() = std::move(load); }
+
+com::HRESULT ProviderModule::Execute(const std::string& command, com::IDispatch* queryString) {
   return core::Guarded([&] {
+    const std::string url = com::ToLower(command);
     if (url == "/qvml-event") {
-      // Once every module is initialized, each declares its security zones.
-      const std::string key = com::ToLower(
-          com::Get(com::Get(com::Get(core::AppMember("Modules"), "Loader"), "CurrentEvent"), "Key").ToDisplayString());
-      if (key == "application-modules-initialized") modSecurityHelper::FireSecurityZonesLoad();
+      const std::string key =
+          com::ToLower(com::Get(com::Get(com::Get(core::AppMember("Modules"), "Loader"), "CurrentEvent"), "Key")
+                           .ToDisplayString());
+      if (key != "application-modules-initialized") return;
+      // The security module starts a new zone collection and asks every module for its zones.
+      if (ZonesLoader()) ZonesLoader()();
+      else com::Call(com::Get(core::AppMember("Modules"), "Loader"), "FireEvent", std::string("security-zones-load"));
       return;
     }
     if (url == "timer") {
-      ++timerCount_;
+      if (++timerCount_ >= 11) {
+        timerCount_ = 0;
+        com::Call(core::AppMember("Messages"), "SendReceive");
+      }
       return;
     }
-    if (url == "/window/web") {
+    if (url == "/tutorial" || url == "/guide") {
+      // A file address of the cache folder's guide: an absolute path brings its own first slash.
+      const std::string cache = core::AppText("CacheDir");
+      const std::string page = (cache.rfind('/', 0) == 0 ? "file://" : "file:///") + cache + "/Guides/guide.htm";
+      const std::string title = QueryItem(queryString, "title");
+      const com::Variant query{com::ComPtr<com::IDispatch>(queryString)};
+      if (url == "/tutorial")
+        com::Call(Context(), "LoadWindow", kUiUrl, page, command, query, title, std::int32_t{780}, std::int32_t{486},
+                  kStyleVisible | kStyleSystemMenu | kStyleTopMost);
+      else
+        com::Call(Context(), "LoadWindow", kUiUrl, page, title, query, title, std::int32_t{780}, std::int32_t{486});
+      return;
+    }
+    if (url.rfind("/window/", 0) != 0) return;
+    const std::string name = url.substr(8);
+    if (name == "web") {
       const std::string target = QueryItem(queryString, "url");
       // Only web addresses go to the desktop's opener, as one argument; a file or a program is
       // never started from a page's link.
@@ -292,20 +316,37 @@ com::HRESULT ProviderModule::Execute(const std::string& url, com::IDispatch* que
       if (!files::ShellOpen(target)) com::Raise(1717, std::string(ErrorSource()), "The web page could not be opened.");
       return;
     }
-    if (url.rfind("/window/server/", 0) == 0) {
+    if (name.rfind("server/", 0) == 0) {
       const std::string server = core::AppText("Server");
       if (!IsWebAddress(server)) return;
-      const std::string page = url.substr(std::string("/window/server/").size());
+      const std::string page = name.substr(7);
       std::string identity;
       try {
         identity = com::Get(com::Get(com::Get(core::AppMember("Preferences"), "Identities"), "Current"), "Id")
                        .ToDisplayString();
       } catch (const com::ComError&) {
       }
+      const bool numeric = !page.empty() && page.find_first_not_of("0123456789") == std::string::npos;
       const std::string target = server + "/redir?app=benivo&version=" + PercentEncode(core::AppText("Version")) +
-                                 "&identity=" + PercentEncode(identity) + "&id=" + PercentEncode(page);
+                                 "&identity=" + PercentEncode(identity) + (numeric ? "&id=" : "&key=") +
+                                 PercentEncode(page);
       files::ShellOpen(target);
+      return;
     }
+    // A general window of the program. A remote page may show there, but the host's windows
+    // give window.external only to the program's own pages.
+    const std::string target = QueryItem(queryString, "url");
+    std::int32_t flags = kStyleSystemMenu;
+    if (QueryValue(queryString, "sizable", true)) flags |= kStyleSizeBorder;
+    if (QueryValue(queryString, "topmost", true)) flags |= kStyleTopMost;
+    if (QueryValue(queryString, "visible", true)) flags |= kStyleVisible;
+    if (QueryValue(queryString, "showmin", true)) flags |= kStyleMinButton;
+    if (QueryValue(queryString, "showmax", true)) flags |= kStyleMaxButton;
+    std::string title = QueryItem(queryString, "title");
+    if (title.empty()) title = "Benivo";
+    com::Call(Context(), "LoadWindow", kUiUrl, target, name, com::Variant(com::ComPtr<com::IDispatch>(queryString)),
+              title, QueryValue<std::int32_t>(queryString, "width", 800),
+              QueryValue<std::int32_t>(queryString, "height", 500), flags);
   });
 }
 

@@ -1,7 +1,8 @@
 // The program started as a user starts it, on the headless engine with its own home folders:
 // the first start creates the default database and signs its user in, the second opens the same
-// file again, and a file there that is not a database of this program is reported and left
-// exactly as it was.
+// file again, a file there that is not a database of this program is reported and left exactly
+// as it was, and a database the user chose instead is opened on later starts (or asked for when
+// it has gone).
 #include <gtest/gtest.h>
 
 #include "HostProcess.h"
@@ -65,6 +66,33 @@ TEST_F(CoreProgramTest, AFileThatIsNoDatabaseIsReportedAndLeftUntouched) {
     EXPECT_EQ(err.find("Signed in to"), std::string::npos) << err;
     EXPECT_EQ(Bytes(Database()), c.content);
   }
+}
+
+TEST_F(CoreProgramTest, TheDatabaseChosenLastIsOpenedAndAMissingOneIsAskedFor) {
+  Run("create");
+  // The identity's settings name another database, as the open-database page leaves them.
+  const fs::path chosen = home / "club" / "club.bds";
+  fs::create_directories(chosen.parent_path());
+  fs::copy_file(Database(), chosen);
+  fs::path identity;
+  for (const auto& entry : fs::recursive_directory_iterator(home / "data"))
+    if (entry.path().filename() == "identity.ini") identity = entry.path();
+  ASSERT_FALSE(identity.empty());
+  std::string ini = ReadText(identity);
+  const std::string key = "last-database-path=";
+  const auto at = ini.find(key);
+  ASSERT_NE(at, std::string::npos) << ini;
+  ini.replace(at + key.size(), ini.find('\n', at) - at - key.size(), chosen.string());
+  std::ofstream(identity, std::ios::trunc) << ini;
+
+  const std::string opened = Run("chosen");
+  EXPECT_NE(opened.find("PROVIDER:Signed in to " + chosen.string()), std::string::npos) << opened;
+
+  fs::remove(chosen);
+  const std::string missing = Run("missing");
+  EXPECT_NE(missing.find("get-data.htm"), std::string::npos) << missing;
+  EXPECT_EQ(missing.find("Signed in to"), std::string::npos) << missing;
+  EXPECT_FALSE(fs::exists(chosen)) << "a missing database is never made again";
 }
 
 }  // namespace

@@ -14,9 +14,12 @@
 #include "core/ProviderHandler.h"
 #include "core/ProviderModule.h"
 #include "core/ProviderRoutes.h"
+#include "core/ProviderServices.h"
+#include "core/CoreParts.h"
 #include "core/SecurityProvider.h"
 #include "host/Application.h"
 #include "procedures/accessors.h"
+#include "core_fakes.h"
 #include "testing/temp_dir.h"
 
 namespace benivo::testcore {
@@ -175,6 +178,38 @@ TEST_F(ProviderTest, WorkingFoldersAreCreatedAndOverriddenByTheHostFlags) {
   ASSERT_EQ(app->shell->errors.size(), 1u);
   EXPECT_EQ(app->shell->errors[0].message.rfind("Error Source::GetWorkingDirectory::", 0), 0u);
   EXPECT_EQ(app->shell->errors[0].code, 1717);
+
+  // An override that cannot be reached: a remote installation on the console works in the
+  // default folder; any other start reports it.
+  const std::string blocked = (dir.path() / "a-file").string();
+  std::ofstream(blocked) << "x";
+  app->flags = "|remote||userstorage=" + blocked + "/sub|";
+  app->commandLine = "console";
+  chosen = handler->GetWorkingDirectory(Variant(4), Variant(data), Variant("/Sample"));
+  EXPECT_EQ(chosen.ToDisplayString(), data);
+  app->commandLine.clear();
+  chosen = handler->GetWorkingDirectory(Variant(4), Variant(data), Variant("/Sample"));
+  EXPECT_TRUE(chosen.IsEmpty());
+  EXPECT_EQ(app->shell->errors.size(), 2u);
+}
+
+TEST_F(ProviderTest, APageCreatesAJetDatabaseWithThreeArguments) {
+  // As the new-database page calls it: name, folder and user; the server's arguments left out.
+  auto handler = com::MakeObject<ProviderHandler>();
+  const std::string folder = dir.path().string() + "/";
+  Variant store = com::Call(com::ComPtr<com::IDispatch>(handler), "CreateDataStore", std::string("Friends of Elm Park"),
+                            folder, std::string("Ada"));
+  const std::string path = com::Get(store, "Path").ToDisplayString();
+  EXPECT_EQ(path, folder + "friends-of-elm-park.bds");
+  EXPECT_TRUE(fs::exists(path));
+  com::Call(store, "Disconnect");
+  // The same name again is refused and the file is left.
+  const auto size = fs::file_size(path);
+  app->shell->pageHandlesStop = true;
+  EXPECT_THROW(com::Call(com::ComPtr<com::IDispatch>(handler), "CreateDataStore", std::string("Friends of Elm Park"),
+                         folder, std::string("Ada")),
+               com::ComError);
+  EXPECT_EQ(fs::file_size(path), size);
 }
 
 TEST_F(ProviderTest, HostFlagTests) {
@@ -215,6 +250,7 @@ TEST_F(ProviderTest, WebAddressesAndEncodedParameters) {
 }
 
 TEST_F(ProviderTest, ReleaseServicesDeletesOnlyThisProcesssTemporaryFiles) {
+  FakeHost host;
   const fs::path temp = fs::temp_directory_path();
   const fs::path mine = temp / (TemporaryFilePrefix() + "report.rtf");
   const fs::path other = temp / ("BVD~" + std::to_string(::getpid() + 100000) + "-report.rtf");
@@ -229,6 +265,7 @@ TEST_F(ProviderTest, ReleaseServicesDeletesOnlyThisProcesssTemporaryFiles) {
 }
 
 TEST_F(ProviderTest, TheServicesAreMadeOnceAndSharedByName) {
+  InstallCoreParts();  // as the provider does when it is made
   auto services = com::MakeObject<ProviderServices>();
   for (const char* name : {"History", "AttributeManage", "CustomFields", "DefaultValues"}) {
     SCOPED_TRACE(name);
@@ -236,9 +273,6 @@ TEST_F(ProviderTest, TheServicesAreMadeOnceAndSharedByName) {
     ASSERT_TRUE(first.IsObject());
     EXPECT_EQ(com::Get(services, name).RawDispatch(), first.RawDispatch());
   }
-  com::Call(services, "ResetCodes");
-  services->ReleaseServices();  // the default values survive it
-  EXPECT_TRUE(com::Get(services, "DefaultValues").IsObject());
 }
 
 }  // namespace

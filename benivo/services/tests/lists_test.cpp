@@ -11,7 +11,6 @@
 #include "procedures/clock.h"
 #include "services/Codes.h"
 #include "services/DefaultValues.h"
-#include "services/ServiceObjects.h"
 
 namespace benivo::testsvc {
 namespace {
@@ -184,24 +183,6 @@ TEST_F(ListsTest, ADefaultIsActiveOnlyWhileItsCodeListRowIsVisible) {
       EXPECT_EQ(e.number(), 5);
     }
   }
-}
-
-TEST_F(ListsTest, TheFacadesObjectsAreSharedAndOnlyTheCodeListsAreDropped) {
-  ServiceObjects objects;
-  EXPECT_EQ(objects.History().get(), objects.History().get());
-  EXPECT_EQ(objects.Fields().get(), objects.Fields().get());
-  auto codes = objects.GetCodes();
-  EXPECT_EQ(objects.GetCodes().get(), codes.get());
-  auto defaults = objects.DefaultValues();
-  auto cache = defaults->GetDefaultValues();
-  objects.Release();  // sign-out
-  EXPECT_EQ(objects.DefaultValues().get(), defaults.get());
-  EXPECT_NE(defaults->GetDefaultValues().get(), cache.get());
-  auto fresh = objects.GetCodes();
-  EXPECT_NE(fresh.get(), codes.get());
-  // Both read the registry once: the old one still serves whoever kept it.
-  EXPECT_EQ(fresh->GetList(Variant("paymenttype"), com::Missing())->Count(), 2u);
-  EXPECT_EQ(codes->GetList(Variant("paymenttype"), com::Missing())->Count(), 2u);
 }
 
 TEST_F(ListsTest, LastUpdateIsNowOnAnEmptyTable) {

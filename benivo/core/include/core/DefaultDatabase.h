@@ -26,5 +26,9 @@ std::string DefaultDatabasePath();
 // (document type 0) for `preferredUser` (the identity's user; the database's first user when
 // the file does not know that name).
 DefaultDatabaseResult OpenDefaultDatabase(Provider& provider, const std::string& preferredUser);
+// The same for a database file the user chose earlier; a missing file is not created.
+DefaultDatabaseResult OpenDatabaseFile(Provider& provider, const std::string& path, const std::string& preferredUser);
+// The Jet file the identity opened last ("" when none).
+std::string RememberedDatabasePath();
 
 }  // namespace benivo

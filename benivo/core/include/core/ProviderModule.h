@@ -6,43 +6,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 
 #include "com/dispatch.h"
+#include "core/ProviderServices.h"
 #include "quorvane/interfaces.h"
 
 namespace benivo {
-
-class ServiceObjects;
-
-// The services object pages reach as App.Modules.Provider.
-class ProviderServices : public com::Object {
- public:
-  ProviderServices();
-  ~ProviderServices() override;
-  // Deletes this process's temporary files ("BVD~<process>-*" in the temporary folder); other
-  // running instances keep theirs. Drops the code lists and empties the default-value cache.
-  void ReleaseServices();
-  // The shared services, each made on first use and kept (services/ServiceObjects.h).
-  com::ComPtr<com::IDispatch> History();
-  com::ComPtr<com::IDispatch> AttributeManage();
-  com::ComPtr<com::IDispatch> CustomFields();
-  com::ComPtr<com::IDispatch> DefaultValues();
-  com::ComPtr<com::IDispatch> Codes();
-  void ResetCodes();
-  const com::DispatchTable& Table() const override;
-
- private:
-  std::unique_ptr<ServiceObjects> objects_;
-};
-
-// The temporary-file name prefix of this process.
-std::string TemporaryFilePrefix();
 
 // Whether `url` may be handed to the desktop's opener: http or https only.
 bool IsWebAddress(const std::string& url);
 // `text` with everything but unreserved characters percent-encoded (for query values).
 std::string PercentEncode(const std::string& text);
+
+// How the security module starts a new zone collection and fires "security-zones-load" when the
+// modules are initialised; without one the event is fired through the add-in engine.
+void SetSecurityZonesLoader(std::function<void()> load);
 
 class ProviderModule : public com::Object, public quorvane::IQuorvaneUserModule {
  public:

@@ -1,0 +1,87 @@
+// Start-up of the real program on an existing embedded database, as a user starts it: from the
+// launch to the start page shown, on the headless engine. The baseline is the same host started
+// on its test provider (no core module, no database), measured in the same run, so the ratio
+// says what the core adds; the absolute figure is printed too.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+// The program a start launches: the test host's process class starts QUORVANE_EXE.
+namespace {
+std::string g_program;
+}  // namespace
+#define QUORVANE_EXE g_program
+#include "HostProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorvane::testing::HostProcess;
+
+// Whether a trace line says the page `name` has finished loading.
+bool Loaded(const std::string& trace, const std::string& name) {
+  for (std::size_t at = trace.find("Load complete"); at != std::string::npos; at = trace.find("Load complete", at + 1)) {
+    const std::size_t end = trace.find('\n', at);
+    if (trace.substr(at, end == std::string::npos ? std::string::npos : end - at).find(name) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+// Starts `exe` with its own home folders and no display; seconds until its trace says the page
+// `name` has loaded (-1 when it never does). The program is then stopped.
+double SecondsUntil(const std::string& exe, const fs::path& home, const std::string& name) {
+  g_program = exe;
+  const auto start = std::chrono::steady_clock::now();
+  HostProcess program(home, "start", "30");
+  for (auto end = start + std::chrono::seconds(30); std::chrono::steady_clock::now() < end;) {
+    if (Loaded(program.Stderr(), name))
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return -1;
+}
+
+struct Homes {
+  fs::path core, baseline;
+  Homes() {
+    const fs::path base = fs::temp_directory_path() / ("benivo-startup-" + std::to_string(getpid()));
+    core = base / "core";
+    baseline = base / "baseline";
+    // The first start creates the embedded database; the measured starts open it.
+    SecondsUntil(BENIVO_PROGRAM, core, kStartPage);
+  }
+  ~Homes() { fs::remove_all(core.parent_path()); }
+  static constexpr const char* kStartPage = "startpage.htm";
+};
+
+Homes& TheHomes() {
+  static Homes homes;
+  return homes;
+}
+
+void ProgramToStartPage(benchmark::State& state) {
+  for (auto _ : state) {
+    const double s = SecondsUntil(BENIVO_PROGRAM, TheHomes().core, Homes::kStartPage);
+    if (s < 0) state.SkipWithError("the program did not show its start page");
+    state.SetIterationTime(s);
+  }
+}
+
+void BaselineHostToStartPage(benchmark::State& state) {
+  for (auto _ : state) {
+    const double s = SecondsUntil(BASELINE_PROGRAM, TheHomes().baseline, "startpage.htm");
+    if (s < 0) state.SkipWithError("the host did not show its start page");
+    state.SetIterationTime(s);
+  }
+}
+
+BENCHMARK(BaselineHostToStartPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProgramToStartPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,74 @@
+// ProviderServices: the core's services facade, reached as App.Modules.Provider. It hands out
+// the shared service objects (dialogs, history, import, custom-field categories and fields,
+// default values, code lists), one of each per process, and carries the application's life
+// steps: starting the shell after sign-in, upgrading an older database, releasing per-user state
+// at sign-out and dropping the cached code lists.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+
+namespace benivo {
+
+class Dialogs;
+
+// The makers of the service objects other parts of the core build (history, code lists,
+// default values, custom-field categories and fields): each registers under the facade
+// member's name. A member whose maker is not registered raises a clear error.
+using ServiceMaker = std::function<com::ComPtr<com::IDispatch>()>;
+void SetServiceMaker(const std::string& member, ServiceMaker make);
+
+// One schema step of the upgrade: brings the open database to `toVersion`; receives the version
+// stored before the upgrade began; answers whether it succeeded. Steps register by version.
+using UpgradeStep = std::function<bool(const std::string& fromVersion)>;
+void SetUpgradeStep(std::int32_t toVersion, UpgradeStep step);
+void ClearUpgradeSteps();
+
+// The database schema this program writes.
+constexpr std::int32_t kCurrentSchema = 31;
+
+// The two backup names the upgrade of a Jet file makes: "<path>.bak" and "<path without its
+// extension>-<version>[(n)].bbf", the first such name not taken.
+std::string UpgradeCopyPath(const std::string& databasePath);
+std::string UpgradeArchivePath(const std::string& databasePath, const std::string& version);
+// The progress page's tick count for a stored version.
+std::int32_t UpgradeProgressTotal(std::int32_t version, bool server);
+
+class ProviderServices : public com::Object {
+ public:
+  ProviderServices();
+  ~ProviderServices() override;
+
+  com::Variant GetDialogs();
+  com::Variant GetHistory() { return Service("History", history_); }
+  com::Variant GetImport();
+  com::Variant GetAttributeManage() { return Service("AttributeManage", attributes_); }
+  com::Variant GetCustomFields() { return Service("CustomFields", customFields_); }
+  void StartApplication();
+  bool UpdateDBSchema(std::int16_t& versionId, const std::string& databasePath);
+  // Deletes this process's temporary files ("BVD~<process>-*" in the temporary folder); other
+  // running instances keep theirs.
+  void ReleaseServices();
+  com::Variant GetDefaultValues() { return Service("DefaultValues", defaultValues_); }
+  com::Variant GetCodes();
+  void ResetCodes() { codes_.reset(); }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Benivo.ProviderServices"; }
+
+ private:
+  com::Variant Service(const char* member, com::ComPtr<com::IDispatch>& slot);
+  bool UpgradeDatabase(std::int16_t version, const std::string& databasePath);
+
+  com::ComPtr<com::IDispatch> dialogs_, defaultValues_, codes_, history_, import_, attributes_, customFields_;
+};
+
+// The temporary-file name prefix of this process.
+std::string TemporaryFilePrefix();
+
+}  // namespace benivo

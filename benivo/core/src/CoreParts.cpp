@@ -1,0 +1,41 @@
+// The parts of the core built in libraries of their own (the services and the security
+// provider) hand the facade and the dialog factory their makers here, whenever a provider is made: the
+// facade stays free of their headers and the tests can install doubles in their place.
+#include "core/CoreParts.h"
+
+#include "core/Dialogs.h"
+#include "core/ProviderModule.h"
+#include "core/ProviderServices.h"
+#include "security/SecurityDialogs.h"
+#include "security/modSecurityHelper.h"
+#include "services/AttributeManage.h"
+#include "services/Codes.h"
+#include "services/CustomFields.h"
+#include "services/DefaultValues.h"
+#include "services/HistoryManage.h"
+#include "services/UtilityMakers.h"
+
+namespace benivo {
+
+namespace {
+template <class T>
+com::ComPtr<com::IDispatch> Make() {
+  return com::ComPtr<com::IDispatch>(com::MakeObject<T>());
+}
+}  // namespace
+
+void InstallCoreParts() {
+  InstallUtilityMakers();  // the list-item manager and sound-alike key behind App.Provider.Utils
+  SetServiceMaker("History", Make<HistoryManage>);
+  SetServiceMaker("Codes", Make<Codes>);  // the facade reads the registry on first use
+  SetServiceMaker("DefaultValues", Make<DefaultValueManage>);
+  SetServiceMaker("AttributeManage", Make<AttributeManage>);
+  SetServiceMaker("CustomFields", Make<CustomFields>);
+  RegisterDialogMaker("changeusername", Make<ChangeUserNameDialog>);
+  RegisterDialogMaker("resetuserpassword", Make<ResetUserPasswordDialog>);
+  RegisterDialogMaker("adduser", Make<AddUserDialog>);
+  RegisterDialogMaker("protectedpassword", Make<ProtectedPasswordDialog>);
+  SetSecurityZonesLoader(modSecurityHelper::FireSecurityZonesLoad);
+}
+
+}  // namespace benivo

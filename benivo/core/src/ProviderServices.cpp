@@ -1,0 +1,147 @@
+// The services facade: its service objects, the start of the application after sign-in and the
+// release of per-user state at sign-out. The upgrade driver is in UpgradeDriver.cpp.
+#include "core/ProviderServices.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "core/Dialogs.h"
+#include "core/modHelper.h"
+#include "host_access.h"
+#include "procedures/accessors.h"
+#include "utilities/ImportManage.h"
+#include "utilities/modModule.h"
+
+namespace benivo {
+
+using com::Variant;
+
+namespace {
+
+constexpr std::int32_t kUiUrl = 3;
+
+std::map<std::string, ServiceMaker, com::NoCaseLess>& Makers() {
+  static std::map<std::string, ServiceMaker, com::NoCaseLess> makers;
+  return makers;
+}
+
+// Whether the first `n` letters of `key` are `prefix`, without regard to case.
+bool StartsNoCase(const std::string& key, std::string_view prefix) {
+  return key.size() >= prefix.size() && com::EqualsNoCase(std::string_view(key).substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+void SetServiceMaker(const std::string& member, ServiceMaker make) {
+  if (make) Makers()[member] = std::move(make);
+  else Makers().erase(member);
+}
+
+std::string TemporaryFilePrefix() { return "BVD~" + std::to_string(::getpid()) + "-"; }
+
+ProviderServices::ProviderServices() = default;
+ProviderServices::~ProviderServices() = default;
+
+const com::DispatchTable& ProviderServices::Table() const {
+  using S = ProviderServices;
+  static const auto table = com::DispatchTable::Build<S>("ProviderServices")
+      .Get("Dialogs", &S::GetDialogs)
+      .Get("History", &S::GetHistory)
+      .Get("Import", &S::GetImport)
+      .Get("AttributeManage", &S::GetAttributeManage)
+      .Get("CustomFields", &S::GetCustomFields)
+      .Method("StartApplication", &S::StartApplication)
+      .Method("UpdateDBSchema", &S::UpdateDBSchema)
+      .Method("ReleaseServices", &S::ReleaseServices)
+      .Get("DefaultValues", &S::GetDefaultValues)
+      .Get("Codes", &S::GetCodes)
+      .Method("ResetCodes", &S::ResetCodes)
+      .Done();
+  return table;
+}
+
+Variant ProviderServices::Service(const char* member, com::ComPtr<com::IDispatch>& slot) {
+  if (!slot) {
+    auto it = Makers().find(member);
+    if (it == Makers().end())
+      com::Raise(1717, std::string(ErrorSource()), std::string("The ") + member + " service is not installed.");
+    slot = it->second();
+  }
+  return Variant(slot);
+}
+
+Variant ProviderServices::GetDialogs() {
+  if (!dialogs_) dialogs_ = com::ComPtr<com::IDispatch>(com::MakeObject<Dialogs>());
+  return Variant(dialogs_);
+}
+
+Variant ProviderServices::GetImport() {
+  if (!import_) import_ = com::ComPtr<com::IDispatch>(com::MakeObject<ImportManage>());
+  return Variant(import_);
+}
+
+Variant ProviderServices::GetCodes() {
+  if (codes_) return Variant(codes_);
+  Variant codes = Service("Codes", codes_);
+  com::Call(codes, "OnInitialize");
+  return codes;
+}
+
+void ProviderServices::StartApplication() {
+  if (!com::Get(core::AppMember("Security"), "SignedIn").ToBool()) {
+    com::Call(core::Shell(), "ErrorUser", std::string("You must be signed in to start the application"));
+    return;
+  }
+  modHelper::UpdateShellCaption();
+  Variant shell = core::Shell();
+  Variant history = com::Get(shell, "History");
+  com::Call(history, "Clear");
+  com::Put(core::AppMember("Notifications"), "Enabled", true);
+  const std::string frame = "<iframe id=\"FindPanel\" style=\"width: 100%; height: 60;\" type=\"text/x-scriptlet\" "
+                            "src=\"file://" + core::AppText("CacheDir") + "/1033/Provider/FindPanel.htm\"></iframe>";
+  com::Put(com::Get(shell, "Taskmenu"), "StaticContent", frame);
+  com::Call(history, "GoHome");
+  auto context = modQuorvane::GetModuleContext();
+  if (!context) com::Raise(91, std::string(ErrorSource()), "The core module has no context yet.");
+  com::Call(context, "LoadTaskmenu", kUiUrl, std::string("res://qvapui.dll/taskmenu"));
+  com::Call(context, "LoadToolbar", kUiUrl, std::string("res://qvapui.dll/toolbar"));
+}
+
+void ProviderServices::ReleaseServices() {
+  // The smart-list module keeps lists a user never published; without it there are none.
+  Variant lists;
+  try {
+    lists = com::Get(com::Get(core::AppMember("Modules"), "Sievra"), "ListManager");
+  } catch (const com::ComError&) {
+  }
+  if (lists.IsObject() && !lists.IsNothing()) {
+    const Variant id = com::Get(com::Get(core::AppMember("Security"), "CurrentUser"), "id");
+    com::Call(lists, "DeleteUnpublishedLists", id);
+  }
+  ResetCodes();
+  {
+    // Only this process's temporary files: another running instance still uses its own.
+    namespace fs = std::filesystem;
+    const std::string prefix = TemporaryFilePrefix();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(modModule::GetSpecialFolderPath(kTemporaryFolder), ec)) {
+      const std::string name = entry.path().filename().string();
+      std::error_code typeEc;
+      if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(typeEc)) fs::remove(entry.path(), typeEc);
+    }
+  }
+  Variant session = core::AppMember("Session");
+  for (const Variant& key : com::Items(session)) {
+    const std::string name = key.ToDisplayString();
+    if (StartsNoCase(name, "DONORS") || StartsNoCase(name, "MAILING")) com::Put(session, "Value", name, Variant());
+  }
+  // The default values' cache is emptied; the manager itself serves the next user.
+  if (Makers().count("DefaultValues")) com::Call(GetDefaultValues(), "ResetCache");
+}
+
+}  // namespace benivo

@@ -1,0 +1,227 @@
+// The database upgrade driver behind ProviderServices.UpdateDBSchema: it asks the user, shows
+// the progress page, keeps a copy of a Jet file, runs the schema steps from the stored version
+// up to the current one, records the new version and the database's identity, and on a failure
+// puts the copy back (Jet) or rolls the whole upgrade back (SQL Server, whose DDL is
+// transactional), naming what was kept in the message.
+#include <filesystem>
+#include <map>
+
+#include "ado/access_database.h"
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "core/DialogTemplate.h"
+#include "core/Dialogs.h"
+#include "core/ProviderServices.h"
+#include "host_access.h"
+#include "procedures/accessors.h"
+#include "procedures/common.h"
+#include "procedures/win_functions.h"
+#include "zipfile/Zip.h"
+
+namespace benivo {
+
+namespace fs = std::filesystem;
+using com::Variant;
+
+namespace {
+
+constexpr const char* kLockMessage =
+    "To upgrade this database, all users must exit Benivo.  The following users are still using Benivo: "
+    "<<LOCKDBUSERS>>";
+
+std::map<std::int32_t, UpgradeStep>& Steps() {
+  static std::map<std::int32_t, UpgradeStep> steps;
+  return steps;
+}
+
+Variant Document() {
+  auto document = modProvider::GetDocumentProvider();
+  if (!document) com::Raise(91, "Upgrade Database", "No document is open.");
+  return Variant(document);
+}
+
+bool IsServer() { return com::Call(core::AppMember("Provider"), "GetDocumentType").ToInt32() == 1; }
+
+std::string NowText() { return Variant::FromDate(com::Now()).ToDisplayString(); }
+
+// The lock row that keeps other programs out; Locked is false when somebody else holds it.
+Variant TakeDatabaseLock() {
+  Variant message(kLockMessage);
+  return com::Call(Document(), "GetDatabaseLock", com::Ref(message));
+}
+
+// A failure the driver's own clean-up must not handle (the lock it could not take).
+struct LockRefused {
+  com::ComError error;
+};
+
+}  // namespace
+
+void SetUpgradeStep(std::int32_t toVersion, UpgradeStep step) { Steps()[toVersion] = std::move(step); }
+void ClearUpgradeSteps() { Steps().clear(); }
+
+std::string UpgradeCopyPath(const std::string& databasePath) { return databasePath + ".bak"; }
+
+std::string UpgradeArchivePath(const std::string& databasePath, const std::string& version) {
+  const fs::path path(databasePath);
+  const std::string stem = (path.parent_path() / path.stem()).string();
+  std::string candidate = stem + "-" + version + ".bbf";
+  std::error_code ec;
+  for (int n = 1; fs::exists(candidate, ec); ++n) candidate = stem + "-" + version + "(" + std::to_string(n) + ").bbf";
+  return candidate;
+}
+
+std::int32_t UpgradeProgressTotal(std::int32_t version, bool server) {
+  static const std::map<std::int32_t, std::int32_t> jet = {{22, 55}, {23, 41}, {24, 36}, {25, 32},
+                                                           {26, 27}, {27, 18}, {28, 12}, {29, 11}};
+  auto it = jet.find(version);
+  const std::int32_t total = it == jet.end() ? 6 : it->second;
+  return server ? total - 2 : total;
+}
+
+bool ProviderServices::UpdateDBSchema(std::int16_t& versionId, const std::string& databasePath) {
+  const std::string version = std::to_string(versionId);
+  auto dialogs = com::MakeObject<Dialogs>();
+  try {
+    Variant document = Document();
+    if (com::Get(document, "Locked").ToBool()) {
+      com::Call(core::Shell(), "MsgBox",
+                std::string("This database must be upgraded.  Other users are connected to this database.  To upgrade "
+                            "this database, all users must close Benivo."),
+                std::string("Users Connected"));
+      return false;
+    }
+    Variant lock = TakeDatabaseLock();
+    if (!com::Get(lock, "Locked").ToBool()) return false;
+    if (!dialogs->UpdateDBPrompt(Variant(version))) return false;
+    dialogs->UpdateDBDialog(true, Variant(version));
+    bool result = false;
+    if (versionId >= 22 && versionId <= 30 && UpgradeDatabase(versionId, databasePath)) {
+      com::Call(document, "Execute",
+                std::string("UPDATE INTERNAL_settings SET settingValue='31' WHERE settingName = 'db_schema'"));
+      versionId = kCurrentSchema;
+      result = true;
+    }
+    // Every database has an identity, upgraded or not.
+    Variant rs = com::Call(document, "GetDataSet",
+                           std::string("SELECT * FROM INTERNAL_settings WHERE settingName='db_guid'"));
+    if (com::Get(rs, "EOF").ToBool()) {
+      com::Call(document, "Execute",
+                "INSERT INTO INTERNAL_settings (settingName,settingValue) VALUES ('db_guid'," +
+                    modCommon::VToSQL(Variant(modWinFunctions::CreateGuidString()), icSTRING) + ")");
+    } else {
+      Variant value = com::Get(com::Call(rs, "Fields", std::string("settingvalue")), "Value");
+      if (value.IsString() && value.RawString().empty())
+        com::Call(document, "Execute",
+                  "UPDATE INTERNAL_settings SET settingValue=" +
+                      modCommon::VToSQL(Variant(modWinFunctions::CreateGuidString()), icSTRING) +
+                      " WHERE settingName = 'db_guid'");
+    }
+    com::Call(rs, "Close");
+    dialogs->UpdateDBDialog(false, Variant(version));
+    if (version == "22") dialogs->UpdateDBNews();
+    return result;
+  } catch (const com::ComError& e) {
+    try {
+      dialogs->UpdateDBDialog(false, Variant(version));
+    } catch (const com::ComError&) {
+      // The progress page is already gone.
+    }
+    com::Call(core::Shell(), "MsgBox",
+              "There was an error upgrading this Benivo database.  Please contact Tessaly Support.\r\n\r\n" +
+                  e.description(),
+              std::string("Error Upgrading Benivo Database"));
+    return false;
+  }
+}
+
+bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& databasePath) {
+  const std::string versionText = std::to_string(version);
+  const bool server = IsServer();
+  const std::string copy = UpgradeCopyPath(databasePath);
+  std::string archive;
+  bool inTransaction = false, copied = false;
+  Variant document = Document();
+  Variant lock;
+  try {
+    Variant script = com::Get(com::Get(ShellDialog(), "Document"), "Script");
+    Variant total(UpgradeProgressTotal(version, server));
+    com::Call(script, "SetValue", com::Ref(total));
+    com::Call(script, "AddReport", std::string("Progress"), "The database upgrade started - " + NowText());
+    if (!server) {
+      com::Call(script, "Increment", std::string("Backing up database"), databasePath, std::string());
+      // The copy comes from the open connection through the engine's online backup: it is
+      // consistent even while other programs still have the file open.
+      std::error_code ec;
+      if (fs::exists(copy, ec)) fs::remove(copy);
+      auto manager = modDocHelper::GetConnectionManager();
+      if (!manager) com::Raise(91, "Upgrade Database", "The database is not connected.");
+      ado::AccessDatabase().BackupDatabase(com::Call(manager, "GetConnection"), copy);
+      copied = true;
+      archive = UpgradeArchivePath(databasePath, versionText);
+      auto zip = com::MakeObject<zipfile::Zip>();
+      zip->Pack(copy, archive, std::nullopt, std::nullopt);
+      if (zip->ErrorCode() != 0) com::Raise(1717, "Upgrade Database", zip->ErrorDescription());
+      com::Call(script, "Increment", std::string("Database backed up"), archive, std::string());
+    }
+    lock = TakeDatabaseLock();
+    if (!com::Get(lock, "Locked").ToBool())
+      throw LockRefused{com::ComError(com::HResultFromErrorNumber(1717), "Upgrade Database", "The database is locked")};
+    com::Call(core::Shell(), "DoEvents");
+    if (server) {
+      // PostgreSQL's DDL is transactional: the whole upgrade commits or none of it does.
+      com::Call(document, "BeginTrans");
+      inTransaction = true;
+    }
+    for (std::int32_t to = version + 1; version >= 22 && version <= 30 && to <= kCurrentSchema; ++to) {
+      auto step = Steps().find(to);
+      if (step == Steps().end() || !step->second(versionText))
+        com::Raise(1717, "Upgrade", "Did not upgrade successfully");
+    }
+    if (inTransaction) {
+      com::Call(document, "CommitTrans");
+      inTransaction = false;
+    }
+    com::Call(script, "AddReport", std::string("Progress"),
+              "The database upgrade completed successfully - " + NowText());
+    com::Call(script, "CloseReport");
+    if (!server) fs::remove(copy);
+    return true;
+  } catch (const LockRefused& refused) {
+    throw refused.error;
+  } catch (const std::exception& e) {
+    const auto* error = dynamic_cast<const com::ComError*>(&e);
+    std::string description = error ? error->description() : std::string(e.what());
+    try {
+      com::Call(com::Get(com::Get(ShellDialog(), "Document"), "Script"), "CloseReport");
+    } catch (const com::ComError&) {
+    }
+    try {
+      Variant dialog = ShellDialog();
+      if (com::Get(dialog, "IsOpen").ToBool()) com::Call(dialog, "Close");
+      com::Call(core::Shell(), "DoEvents");
+    } catch (const com::ComError&) {
+    }
+    if (inTransaction) {
+      com::Call(document, "RollbackTrans");
+      description += " The upgrade was rolled back; the database is as it was before.";
+    }
+    lock = Variant();  // its row goes after the rollback, and before a file is put back
+    std::error_code ec;
+    if (!server && copied && fs::exists(copy, ec)) {
+      // The copy goes back under a temporary name first, so the database file is never missing
+      // or half written.
+      com::Call(document, "Disconnect");
+      const std::string restoring = databasePath + ".restoring";
+      fs::copy_file(copy, restoring, fs::copy_options::overwrite_existing);
+      fs::rename(restoring, databasePath);
+      fs::remove(copy);
+      com::Call(document, "Connect");
+      description += " The database was put back as it was before the upgrade; a backup is kept as " + archive + ".";
+    }
+    com::Raise(1717, "UpdateDBSchemaXX", description);
+  }
+}
+
+}  // namespace benivo

@@ -1,0 +1,444 @@
+// Fakes of the host's dialog, shell parts and module context for the core's tests, built on the
+// host double: a dialog object with its clipboard, handler, return value and restore points, a
+// module context whose LoadDialog plays the page the test scripts, and a shell and application
+// with the members the core's helpers use (caption, menu, last error, history, task menu).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "host/Application.h"
+#include "procedures/accessors.h"
+
+namespace benivo::testcore {
+
+using com::Variant;
+
+// What the core loaded through the module context.
+struct LoadCall {
+  std::string member, file, title;
+  std::int32_t width = 0, height = 0;
+  std::int32_t flags = 0;
+  std::string id;
+};
+
+class FakeTask : public com::Object {
+ public:
+  explicit FakeTask(std::string address) : url(std::move(address)) {}
+  std::string url;
+  std::string helpKey;
+  std::string Url() const { return url; }
+  std::string HelpKey() const { return helpKey; }
+  void SetHelpKey(const std::string& k) { helpKey = k; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeTask>("Task")
+        .Get("Url", &FakeTask::Url)
+        .Property("HelpKey", &FakeTask::HelpKey, &FakeTask::SetHelpKey)
+        .Done();
+    return t;
+  }
+};
+
+// Records the script functions the core calls on a dialog page.
+class FakeScript : public com::Object {
+ public:
+  std::vector<std::string> calls;
+  std::set<std::string> failing;  // functions that raise
+  com::HRESULT GetIDsOfNames(std::string_view name, com::DISPID& id) override {
+    names.emplace_back(name);
+    id = static_cast<com::DISPID>(names.size());
+    return com::S_OK;
+  }
+  com::HRESULT Invoke(com::DISPID id, com::WORD, std::span<Variant> args, Variant* result, com::ExcepInfo*) override {
+    std::string line = names.at(static_cast<std::size_t>(id - 1));
+    for (auto& a : args) line += "|" + a.Deref().ToDisplayString();
+    calls.push_back(line);
+    if (failing.count(names.at(static_cast<std::size_t>(id - 1)))) return com::E_FAIL;
+    if (result) *result = Variant(true);
+    return com::S_OK;
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeScript>("Script").Done();
+    return t;
+  }
+
+ private:
+  std::vector<std::string> names;
+};
+
+class FakeDialogDocument : public com::Object {
+ public:
+  com::ComPtr<FakeScript> script = com::MakeObject<FakeScript>();
+  com::ComPtr<FakeScript> Script() const { return script; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeDialogDocument>("Document")
+        .Get("Script", &FakeDialogDocument::Script)
+        .Done();
+    return t;
+  }
+};
+
+class FakeDialog : public hostdouble::Dialog {
+ public:
+  com::ComPtr<hostdouble::Session> clipboard = com::MakeObject<hostdouble::Session>();
+  Variant returnValue;
+  com::ComPtr<com::IDispatch> handler;
+  bool waitForClose = true;
+  int clearCalls = 0, closeCalls = 0;
+  std::vector<std::string> pages;  // the pages shown, in order (GoNext)
+  std::map<std::string, std::pair<std::string, com::ComPtr<com::IDispatch>>> restorePoints;
+  com::ComPtr<FakeDialogDocument> document = com::MakeObject<FakeDialogDocument>();
+
+  com::ComPtr<hostdouble::Session> ClipBoard() const { return clipboard; }
+  Variant ReturnValue() const { return returnValue; }
+  void SetReturnValue(const Variant& v) { returnValue = v.Deref(); }
+  com::ComPtr<com::IDispatch> Handler() const { return handler; }
+  void SetHandler(com::IDispatch* h) { handler = com::ComPtr<com::IDispatch>(h); }
+  void ClearClipboard() {
+    ++clearCalls;
+    clipboard->values.clear();
+  }
+  bool WaitForClose() const { return waitForClose; }
+  void SetWaitForClose(bool w) { waitForClose = w; }
+  std::string SetRestorePoint(const std::string& name) {
+    restorePoints[name] = {pages.empty() ? std::string() : pages.back(), handler};
+    return name;
+  }
+  void Restore(const std::string& name) {
+    auto& point = restorePoints.at(name);
+    pages.push_back(point.first);
+    handler = point.second;
+  }
+  com::ComPtr<FakeTask> GetRestoreTask(const std::string& name) const {
+    return com::MakeObject<FakeTask>(restorePoints.at(name).first);
+  }
+  void GoNext(const Variant& url) { pages.push_back(url.IsMissing() ? std::string() : url.ToDisplayString()); }
+  // As the host closes: the handler is offered the close first, with Handled set to True.
+  bool Close(const Variant& url) {
+    ++closeCalls;
+    if (!handler) return false;
+    Variant page(url.IsMissing() ? std::string() : url.ToDisplayString()), handled(true);
+    com::Call(handler, "OnDialogClose", com::Ref(page), com::Ref(handled));
+    return handled.ToBool();
+  }
+  // As the host goes back to `previous`.
+  bool Back(const std::string& previous) {
+    Variant page(previous), handled(true);
+    com::Call(handler, "OnDialogBack", com::Ref(page), com::Ref(handled));
+    return handled.ToBool();
+  }
+  com::ComPtr<FakeDialogDocument> Document() const { return document; }
+  com::ComPtr<FakeScript> Script() const { return document->script; }
+  // What the page wrote, by name.
+  Variant Clip(const std::string& name) const {
+    auto it = clipboard->values.find(name);
+    return it == clipboard->values.end() ? Variant() : it->second;
+  }
+
+  const com::DispatchTable& Table() const override {
+    using D = FakeDialog;
+    static const auto t = com::DispatchTable::Build<D>("QuorvaneDialog")
+        .Inherit(hostdouble::Dialog::Table())
+        .Get("ClipBoard", &D::ClipBoard)
+        .Property("ReturnValue", &D::ReturnValue, &D::SetReturnValue)
+        .Get("Handler", &D::Handler)
+        .PutRef("Handler", &D::SetHandler)
+        .Method("ClearClipboard", &D::ClearClipboard)
+        .Property("WaitForClose", &D::WaitForClose, &D::SetWaitForClose)
+        .Method("SetRestorePoint", &D::SetRestorePoint)
+        .Method("Restore", &D::Restore)
+        .Method("GetRestoreTask", &D::GetRestoreTask)
+        .Method("GoNext", &D::GoNext)
+        .Method("Close", &D::Close)
+        .Get("Document", &D::Document)
+        .Get("Script", &D::Script)
+        .Done();
+    return t;
+  }
+};
+
+class FakeRecorder : public com::Object {
+ public:
+  std::vector<std::string> calls;
+  std::string staticContent;
+  std::string StaticContent() const { return staticContent; }
+  void SetStaticContent(const std::string& s) { staticContent = s; }
+  void Clear() { calls.push_back("Clear"); }
+  void GoHome(const Variant&) { calls.push_back("GoHome"); }
+  void ShowMenu(std::int32_t id, const Variant& module) {
+    calls.push_back("ShowMenu|" + std::to_string(id) + "|" + module.ToDisplayString());
+  }
+  com::ComPtr<FakeTask> task = com::MakeObject<FakeTask>("");
+  com::ComPtr<FakeTask> CurrentTask() const { return task; }
+  bool enabled = false;
+  bool Enabled() const { return enabled; }
+  void SetEnabled(bool e) { enabled = e; }
+  const com::DispatchTable& Table() const override {
+    using R = FakeRecorder;
+    static const auto t = com::DispatchTable::Build<R>("Recorder")
+        .Property("StaticContent", &R::StaticContent, &R::SetStaticContent)
+        .Method("Clear", &R::Clear)
+        .Method("GoHome", &R::GoHome)
+        .Method("ShowMenu", &R::ShowMenu)
+        .Get("CurrentTask", &R::CurrentTask)
+        .Property("Enabled", &R::Enabled, &R::SetEnabled)
+        .Done();
+    return t;
+  }
+};
+
+class FakeError : public com::Object {
+ public:
+  std::string message;
+  std::int32_t type = 2;
+  bool reported = false;
+  std::string Message() const { return message; }
+  std::int32_t Type() const { return type; }
+  bool Reported() const { return reported; }
+  void SetReported(bool r) { reported = r; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeError>("Error")
+        .Get("Message", &FakeError::Message)
+        .Get("Type", &FakeError::Type)
+        .Property("Reported", &FakeError::Reported, &FakeError::SetReported)
+        .Done();
+    return t;
+  }
+};
+
+class FakeShell : public hostdouble::Shell {
+ public:
+  FakeShell() { dialog = fakeDialog; }
+  com::ComPtr<FakeDialog> fakeDialog = com::MakeObject<FakeDialog>();
+  com::ComPtr<FakeRecorder> appmenu = com::MakeObject<FakeRecorder>();
+  com::ComPtr<FakeRecorder> history = com::MakeObject<FakeRecorder>();
+  com::ComPtr<FakeRecorder> taskmenu = com::MakeObject<FakeRecorder>();
+  com::ComPtr<FakeError> lastError = com::MakeObject<FakeError>();
+  std::string caption = "untouched";
+  int beeps = 0;
+  bool canNavigateAway = true;
+  std::vector<std::string> navigations;
+
+  std::string Caption() const { return caption; }
+  void SetCaption(const std::string& c) { caption = c; }
+  void MsgBeep(const Variant&) { ++beeps; }
+  bool CanNavigateAway(const std::string& url) {
+    navigations.push_back("ask:" + url);
+    return canNavigateAway;
+  }
+  com::ComPtr<FakeRecorder> Appmenu() const { return appmenu; }
+  com::ComPtr<FakeRecorder> History() const { return history; }
+  com::ComPtr<FakeRecorder> Taskmenu() const { return taskmenu; }
+  com::ComPtr<FakeError> LastError() const { return lastError; }
+  com::ComPtr<com::IDispatch> QueryString() const { return nullptr; }
+
+  const com::DispatchTable& Table() const override {
+    using S = FakeShell;
+    static const auto t = com::DispatchTable::Build<S>("QuorvaneShell")
+        .Inherit(hostdouble::Shell::Table())
+        .Property("Caption", &S::Caption, &S::SetCaption)
+        .Method("MsgBeep", &S::MsgBeep)
+        .Method("CanNavigateAway", &S::CanNavigateAway)
+        .Get("Appmenu", &S::Appmenu)
+        .Get("History", &S::History)
+        .Get("Taskmenu", &S::Taskmenu)
+        .Get("LastError", &S::LastError)
+        .Get("QueryString", &S::QueryString)
+        .Done();
+    return t;
+  }
+};
+
+class FakeSecurity : public hostdouble::Security {
+ public:
+  int signouts = 0;
+  void Signout() {
+    ++signouts;
+    signedIn = false;
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeSecurity>("QuorvaneSecurity")
+        .Inherit(hostdouble::Security::Table())
+        .Method("Signout", &FakeSecurity::Signout)
+        .Done();
+    return t;
+  }
+};
+
+// The session, walked by its keys as the host's is.
+class FakeSession : public hostdouble::Session {
+ public:
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const {
+    std::vector<Variant> keys;
+    for (const auto& [k, v] : values) keys.emplace_back(k);
+    return com::MakeSnapshotEnum(std::move(keys));
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeSession>("QuorvaneSession")
+        .Inherit(hostdouble::Session::Table())
+        .NewEnum(&FakeSession::NewEnum)
+        .Done();
+    return t;
+  }
+};
+
+class FakeDocument : public hostdouble::Document {
+ public:
+  std::map<std::string, Variant> settings;
+  Variant Setting(const std::string& key) const {
+    auto it = settings.find(key);
+    return it == settings.end() ? Variant("") : it->second;
+  }
+  void SetSetting(const std::string& key, const Variant& value) { settings[key] = value.Deref(); }
+  std::vector<std::int32_t> documentTypes;  // what the provider handler asked for
+  void SetDocumentType(std::int32_t type, const Variant&) { documentTypes.push_back(type); }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeDocument>("QuorvaneDocument")
+        .Inherit(hostdouble::Document::Table())
+        .Property("Setting", &FakeDocument::Setting, &FakeDocument::SetSetting)
+        .Method("SetDocumentType", &FakeDocument::SetDocumentType)
+        .Done();
+    return t;
+  }
+};
+
+// A query string: Item(name).Item is the item's text; an absent item fails as the host's does.
+class FakeQueryValue : public com::Object {
+ public:
+  explicit FakeQueryValue(std::string value) : text(std::move(value)) {}
+  std::string text;
+  std::string Item() const { return text; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeQueryValue>("QueryValue")
+        .Get("Item", &FakeQueryValue::Item, com::DISPID_VALUE)
+        .Done();
+    return t;
+  }
+};
+class FakeQueryString : public com::Object {
+ public:
+  std::map<std::string, std::string, com::NoCaseLess> items;
+  com::ComPtr<FakeQueryValue> Item(const std::string& name) const {
+    auto it = items.find(name);
+    if (it == items.end()) com::Raise(5, "QueryString", "Invalid procedure call or argument");
+    return com::MakeObject<FakeQueryValue>(it->second);
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeQueryString>("QueryString")
+        .Get("Item", &FakeQueryString::Item, com::DISPID_VALUE)
+        .Done();
+    return t;
+  }
+};
+
+class FakeApplication : public hostdouble::Application {
+ public:
+  FakeApplication() {
+    document = fakeDocument;
+    shell = fakeShell;
+    security = fakeSecurity;
+    session = fakeSession;
+  }
+  com::ComPtr<FakeSession> fakeSession = com::MakeObject<FakeSession>();
+  com::ComPtr<FakeDocument> fakeDocument = com::MakeObject<FakeDocument>();
+  com::ComPtr<FakeSecurity> fakeSecurity = com::MakeObject<FakeSecurity>();
+  com::ComPtr<FakeShell> fakeShell = com::MakeObject<FakeShell>();
+  com::ComPtr<FakeRecorder> notifications = com::MakeObject<FakeRecorder>();
+  com::ComPtr<FakeRecorder> Notifications() const { return notifications; }
+  // App.Messages: how often the message service was polled.
+  int polls = 0;
+  com::ComPtr<FakeApplication> Messages() { return com::ComPtr<FakeApplication>(this); }
+  void SendReceive() { ++polls; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeApplication>("QuorvaneApplication")
+        .Inherit(hostdouble::Application::Table())
+        .Get("Notifications", &FakeApplication::Notifications)
+        .Get("Messages", &FakeApplication::Messages)
+        .Method("SendReceive", &FakeApplication::SendReceive)
+        .Done();
+    return t;
+  }
+};
+
+// The module context: records what is loaded; LoadDialog and LoadWindow run the page the test
+// scripts (it writes the clipboard or session, sets the return value, closes the dialog).
+class FakeContext : public com::Object {
+ public:
+  std::vector<LoadCall> loads;
+  std::function<void(const LoadCall&)> page;
+
+  void LoadDialog(std::int32_t, const std::string& file, const std::string& title, const Variant& w,
+                  const Variant& h, const Variant& flags) {
+    Record("LoadDialog", file, title, w, h, flags, "");
+  }
+  void LoadErrorWindow(std::int32_t, const std::string& file, const std::string& title, const Variant& w,
+                       const Variant& h, const Variant& flags) {
+    Record("LoadErrorWindow", file, title, w, h, flags, "");
+  }
+  void LoadWindow(std::int32_t, const std::string& file, const std::string& id, const Variant&,
+                  const std::string& title, const Variant& w, const Variant& h, const Variant& flags) {
+    Record("LoadWindow", file, title, w, h, flags, id);
+  }
+  void LoadTaskmenu(std::int32_t, const std::string& file) { Record("LoadTaskmenu", file, "", {}, {}, {}, ""); }
+  void LoadToolbar(std::int32_t, const std::string& file) { Record("LoadToolbar", file, "", {}, {}, {}, ""); }
+  const com::DispatchTable& Table() const override {
+    using C = FakeContext;
+    static const auto t = com::DispatchTable::Build<C>("Context")
+        .Method("LoadDialog", &C::LoadDialog)
+        .Method("LoadErrorWindow", &C::LoadErrorWindow)
+        .Method("LoadWindow", &C::LoadWindow)
+        .Method("LoadTaskmenu", &C::LoadTaskmenu)
+        .Method("LoadToolbar", &C::LoadToolbar)
+        .Done();
+    return t;
+  }
+
+ private:
+  void Record(const char* member, const std::string& file, const std::string& title, const Variant& w,
+              const Variant& h, const Variant& flags, const std::string& id) {
+    auto number = [](const Variant& v) { return v.IsMissing() || v.IsEmpty() ? 0 : v.ToInt32(); };
+    LoadCall call{member, file, title, number(w), number(h), number(flags), id};
+    loads.push_back(call);
+    if (page) page(call);
+  }
+};
+
+// A setting row of the open document ("<none>" without one), and whether a table is there.
+inline std::string DocumentSetting(com::IDispatch* document, const std::string& name) {
+  Variant rs = com::Call(document, "GetDataSet",
+                         "SELECT settingValue FROM INTERNAL_settings WHERE settingName='" + name + "'");
+  return com::Get(rs, "EOF").ToBool() ? std::string("<none>") : com::Get(rs, "Collect", std::int32_t{0}).ToDisplayString();
+}
+inline bool DocumentHasTable(com::IDispatch* document, const std::string& table) {
+  try {
+    com::Call(document, "GetDataSet", "SELECT COUNT(*) FROM " + table);
+    return true;
+  } catch (const com::ComError&) {
+    return false;
+  }
+}
+
+// Installs the fakes as the host for one test.
+struct FakeHost {
+  FakeHost() {
+    modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(app));
+    modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context));
+  }
+  ~FakeHost() {
+    modQuorvane::SetModuleContext(nullptr);
+    modQuorvane::SetApplication(nullptr);
+  }
+  FakeDialog& dialog() { return *app->fakeShell->fakeDialog; }
+  FakeShell& shell() { return *app->fakeShell; }
+  com::ComPtr<FakeApplication> app = com::MakeObject<FakeApplication>();
+  com::ComPtr<FakeContext> context = com::MakeObject<FakeContext>();
+};
+
+}  // namespace benivo::testcore

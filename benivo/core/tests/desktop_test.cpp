@@ -1,0 +1,307 @@
+// The real program on the desktop back end under a private Xvfb, as a user starts it: the shell
+// opens on the start page of the default database; a click on "Create a new database…" brings
+// the new-database page, and a click on its "Choose…" button opens the core's folder dialog.
+// The start page and the dialog are saved as artefacts (benivo-start-page.png,
+// benivo-core-dialog.png).
+#include <gtest/gtest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+
+namespace benivo::testcore {
+namespace {
+
+using quorvane::testing::HostProcess;
+using quorvane::testing::ProgramTest;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+Display* X() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+struct TopLevel {
+  ::Window window = 0;
+  std::string title;
+};
+
+// The viewable top-level windows (there is no window manager: they are the root's children).
+std::vector<TopLevel> TopLevels() {
+  ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<TopLevel> found;
+  if (!XQueryTree(X(), root, &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(X(), children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (attributes.width < 100 || attributes.height < 100) continue;
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(X(), children[i], &name) && name) {
+      title = name;
+      XFree(name);
+    }
+    found.push_back({children[i], title});
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+GdkPixbuf* Capture(::Window window) {
+  GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), window);
+  if (!foreign) return nullptr;
+  GdkPixbuf* shot =
+      gdk_pixbuf_get_from_window(foreign, 0, 0, gdk_window_get_width(foreign), gdk_window_get_height(foreign));
+  g_object_unref(foreign);
+  return shot;
+}
+
+struct Point {
+  int x, y;
+};
+
+// The middle of the topmost run of pixels of the colour (a link's underline, a button's face).
+std::optional<Point> FindColour(GdkPixbuf* shot, std::uint32_t rgb, int minRun = 8, int fromY = 0) {
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  const guchar r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  for (int y = fromY; y < gdk_pixbuf_get_height(shot); ++y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] == r && p[1] == g && p[2] == b) {
+        if (first < 0) first = x;
+        last = x;
+      } else if (first >= 0 && last - first >= minRun) {
+        break;
+      } else {
+        first = last = -1;
+      }
+    }
+    if (first >= 0 && last - first >= minRun) return Point{(first + last) / 2, y};
+  }
+  return std::nullopt;
+}
+
+// Polls until the window shows the colour; the picture then, or null.
+GdkPixbuf* WaitForColour(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (GdkPixbuf* shot = Capture(window)) {
+      if (FindColour(shot, rgb)) return shot;
+      g_object_unref(shot);
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return nullptr;
+}
+
+void Click(::Window window, Point at) {
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(X(), window, DefaultRootWindow(X()), at.x, at.y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(X(), -1, rootX, rootY, CurrentTime);
+  XFlush(X());
+  std::this_thread::sleep_for(200ms);
+  XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+  XFlush(X());
+  std::this_thread::sleep_for(100ms);
+  XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+  XFlush(X());
+}
+
+// Types letters, digits, spaces and the characters of a path into the focused element.
+void Type(const std::string& text) {
+  const KeyCode shift = XKeysymToKeycode(X(), XK_Shift_L);
+  for (char c : text) {
+    const char name[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(c))), 0};
+    KeySym sym = XStringToKeysym(name);
+    bool shifted = std::isupper(static_cast<unsigned char>(c)) != 0;
+    switch (c) {
+      case ' ': sym = XK_space; break;
+      case '/': sym = XK_slash; break;
+      case '-': sym = XK_minus; break;
+      case '.': sym = XK_period; break;
+      case '_': sym = XK_minus; shifted = true; break;
+      default: break;
+    }
+    const KeyCode code = XKeysymToKeycode(X(), sym);
+    if (shifted) XTestFakeKeyEvent(X(), shift, True, CurrentTime);
+    XTestFakeKeyEvent(X(), code, True, CurrentTime);
+    XTestFakeKeyEvent(X(), code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(X(), shift, False, CurrentTime);
+    XFlush(X());
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+void Save(GdkPixbuf* shot, const char* name) {
+  const std::string artefact = std::string(BENIVO_ARTEFACTS) + "/" + name;
+  EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
+}
+
+// How many times the trace says the start page has loaded.
+int StartPageLoads(const std::string& trace) {
+  int count = 0;
+  for (std::size_t at = trace.find("Load complete"); at != std::string::npos; at = trace.find("Load complete", at + 1)) {
+    const std::size_t end = trace.find('\n', at);
+    if (trace.substr(at, end == std::string::npos ? std::string::npos : end - at).find("startpage.htm") !=
+        std::string::npos)
+      ++count;
+  }
+  return count;
+}
+
+constexpr std::uint32_t kPageBackground = 0xf4f7fb, kActionColour = 0x2a4d9b, kCreateColour = 0x1f7a4d;
+
+// The shell window of the program on the display, once it is there.
+::Window WaitForShell() {
+  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+    for (const auto& top : TopLevels())
+      if (top.title.rfind("Benivo", 0) == 0) return top.window;
+    std::this_thread::sleep_for(100ms);
+  }
+  return 0;
+}
+
+// On a form of the core (its green button on screen): types `text` into the first wide white
+// field and clicks the green button. False when the form is not there.
+bool FillAndSubmit(::Window shell, const std::string& text) {
+  GdkPixbuf* form = WaitForColour(shell, kCreateColour, 10s);
+  if (!form) return false;
+  std::this_thread::sleep_for(1s);
+  const auto field = FindColour(form, 0xffffff, 200);
+  const auto button = FindColour(form, kCreateColour);
+  g_object_unref(form);
+  if (!field || !button) return false;
+  Click(shell, {field->x, field->y + 6});
+  std::this_thread::sleep_for(300ms);
+  Type(text);
+  Click(shell, {button->x, button->y + 8});
+  return true;
+}
+
+class DesktopProgram : public ProgramTest {};
+
+TEST_F(DesktopProgram, TheStartPageAndACoreDialog) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_EQ(XTestQueryExtension(X(), &event, &error, &major, &minor), True) << "the display has no XTest";
+  HostProcess program(home, "desktop", "40", true);
+  ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
+  ::Window shell = 0;
+  for (auto end = std::chrono::steady_clock::now() + 10s; !shell && std::chrono::steady_clock::now() < end;) {
+    for (const auto& top : TopLevels())
+      if (top.title.rfind("Benivo", 0) == 0) shell = top.window;
+    if (!shell) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_NE(shell, 0u) << "no shell window on the display";
+
+  // The start page, with its two database actions.
+  GdkPixbuf* first = WaitForColour(shell, kActionColour, 15s);
+  ASSERT_NE(first, nullptr) << "the start page's actions are not on screen\n" << program.Stderr();
+  g_object_unref(first);
+  std::this_thread::sleep_for(1500ms);  // the rest of the shell paints
+  GdkPixbuf* start = WaitForColour(shell, kActionColour, 5s);
+  ASSERT_NE(start, nullptr);
+  Save(start, "benivo-start-page.png");
+  const auto createLink = FindColour(start, kActionColour);
+  g_object_unref(start);
+  Click(shell, {createLink->x, createLink->y - 3});  // just above the link's underline
+
+  // The new-database page; its Choose… button opens the folder dialog.
+  ASSERT_TRUE(program.WaitFor("new-database.htm", 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  GdkPixbuf* page = WaitForColour(shell, kActionColour, 10s);
+  ASSERT_NE(page, nullptr);
+  const auto choose = FindColour(page, kActionColour);
+  g_object_unref(page);
+  Click(shell, {choose->x, choose->y + 8});  // inside the button, below its top edge
+
+  ::Window dialog = 0;
+  for (auto end = std::chrono::steady_clock::now() + 15s; !dialog && std::chrono::steady_clock::now() < end;) {
+    for (const auto& top : TopLevels())
+      if (top.window != shell) dialog = top.window;
+    if (!dialog) std::this_thread::sleep_for(100ms);
+  }
+  if (!dialog) {
+    if (GdkPixbuf* after = Capture(shell)) {
+      Save(after, "benivo-new-database.png");
+      g_object_unref(after);
+    }
+  }
+  ASSERT_NE(dialog, 0u) << "no dialog opened\n" << program.Stderr();
+  GdkPixbuf* loaded = WaitForColour(dialog, kPageBackground, 15s);
+  ASSERT_NE(loaded, nullptr) << "the folder dialog's page is not on screen\n" << program.Stderr();
+  g_object_unref(loaded);
+  std::this_thread::sleep_for(1s);  // its texts paint
+  GdkPixbuf* shot = Capture(dialog);
+  ASSERT_NE(shot, nullptr) << "the folder dialog's page is not on screen\n" << program.Stderr();
+  Save(shot, "benivo-core-dialog.png");
+  g_object_unref(shot);
+  EXPECT_NE(program.Stderr().find("dialog-choose-folder.htm"), std::string::npos) << program.Stderr();
+}
+
+TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
+  // The new database goes into the documents folder of this test's own home.
+  fs::create_directories(home / "Documents");
+  HostProcess program(home, "create", "40", true, {"HOME=" + home.string()});
+  ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
+  const ::Window shell = WaitForShell();
+  ASSERT_NE(shell, 0u);
+  GdkPixbuf* start = WaitForColour(shell, kActionColour, 15s);
+  ASSERT_NE(start, nullptr) << program.Stderr();
+  const auto createLink = FindColour(start, kActionColour);
+  g_object_unref(start);
+  Click(shell, {createLink->x, createLink->y - 3});
+  ASSERT_TRUE(program.WaitFor("new-database.htm", 15s)) << program.Stderr();
+  ASSERT_TRUE(FillAndSubmit(shell, "elm club"));  // the organisation's name, then Create
+
+  const fs::path made = home / "Documents" / "elm-club.bds";
+  const bool signedIn = program.WaitFor("PROVIDER:Signed in to " + made.string(), 20s);
+  if (!signedIn) {
+    if (GdkPixbuf* after = Capture(shell)) {
+      Save(after, "benivo-create-failed.png");
+      g_object_unref(after);
+    }
+  }
+  ASSERT_TRUE(signedIn) << program.Stderr();
+  EXPECT_TRUE(fs::exists(made));
+  // The start page comes again, now for the new database.
+  for (auto end = std::chrono::steady_clock::now() + 15s;
+       StartPageLoads(program.Stderr()) < 2 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(100ms);
+  ASSERT_GE(StartPageLoads(program.Stderr()), 2) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  GdkPixbuf* open = WaitForColour(shell, kActionColour, 15s);
+  ASSERT_NE(open, nullptr) << "the start page of the new database is not on screen";
+  Save(open, "benivo-new-database-open.png");
+
+  // "Open another database…" (the second action), the default database's path, Open.
+  const auto first = FindColour(open, kActionColour);
+  const auto second = FindColour(open, kActionColour, 8, first->y + 6);
+  g_object_unref(open);
+  ASSERT_TRUE(second);
+  Click(shell, {second->x, second->y - 3});
+  ASSERT_TRUE(program.WaitFor("choose-database.htm", 15s)) << program.Stderr();
+  const fs::path standard = home / "data" / "Benivo" / "benivo.bds";
+  ASSERT_TRUE(FillAndSubmit(shell, standard.string()));  // the file's path, then Open
+  EXPECT_TRUE(program.WaitFor("PROVIDER:Signed in to " + standard.string(), 20s)) << program.Stderr();
+}
+
+}  // namespace
+}  // namespace benivo::testcore
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,331 @@
+// The dialog template's life cycle with a scripted page, the controllers' inputs and outputs,
+// the factory's keys and the named dialogs, on the fake host dialog.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "core/DialogControllers.h"
+#include "core/DialogTemplate.h"
+#include "core/Dialogs.h"
+#include "core_fakes.h"
+
+namespace benivo::testcore {
+namespace {
+
+// A controller of the test's own: it writes one input, names its page and records its events.
+class TestController : public com::Object, public DialogTemplateEvents {
+ public:
+  TestController() : tmpl(com::MakeObject<DialogTemplate>(this)) {}
+  ~TestController() override { tmpl->Detach(); }
+  com::ComPtr<DialogTemplate> tmpl;
+  Variant input{"hello"};
+  bool required = false;
+  std::vector<std::string> events;
+  bool allowClose = true;
+  Variant lastChild, lastCookie;
+
+  void OnHandleInputValues() override {
+    events.push_back("inputs");
+    tmpl->SetInputValue(input, "Greeting", "greeting", Variant(required));
+    tmpl->SetContentFile("dialog-test.htm");
+  }
+  void OnHandleReturnValue(Variant& value) override { events.push_back("return:" + value.ToDisplayString()); }
+  void OnDialogChildComplete(Variant& child, const Variant& cookie, bool& allow) override {
+    events.push_back("child:" + cookie.ToDisplayString());
+    lastChild = child;
+    allow = allowClose;
+  }
+  Variant Self() { return Variant(com::ComPtr<com::IDispatch>(this)); }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<TestController>("TestController").Done();
+    return t;
+  }
+};
+
+class DialogTest : public ::testing::Test {
+ protected:
+  FakeHost host;
+  // The page: answers `value`, writes `outputs`, then closes as its OK button would.
+  void PageAnswers(Variant value, std::map<std::string, Variant> outputs = {}) {
+    host.context->page = [this, value, outputs](const LoadCall& call) {
+      if (call.member != "LoadDialog") return;
+      pageSaw = host.dialog().clipboard->values;
+      for (const auto& [k, v] : outputs) host.dialog().clipboard->values[k] = v;
+      host.dialog().returnValue = value;
+      host.dialog().Close(Variant());
+    };
+  }
+  std::map<std::string, Variant, com::NoCaseLess> pageSaw;
+};
+
+TEST_F(DialogTest, ATopLevelDialogRunsItsPageAndAnswersItsReturnValue) {
+  auto controller = com::MakeObject<TestController>();
+  PageAnswers(Variant(true), {{"out", Variant("x")}});
+  Variant result = controller->tmpl->Invoke(controller->Self(), Variant(false), com::Missing(), com::Missing(),
+                                            com::Missing());
+  EXPECT_TRUE(result.ToBool());
+  ASSERT_EQ(host.context->loads.size(), 1u);
+  const LoadCall& load = host.context->loads[0];
+  EXPECT_EQ(load.file, "dialog-test.htm");
+  EXPECT_EQ(load.title, "");
+  EXPECT_EQ(load.width, 550);
+  EXPECT_EQ(load.height, 468);
+  EXPECT_EQ(pageSaw["greeting"].ToDisplayString(), "hello");
+  EXPECT_EQ((std::vector<std::string>{"inputs", "return:True"}), controller->events);
+  EXPECT_FALSE(controller->tmpl->GetIsChild());
+  // The clipboard is emptied once the value is read.
+  EXPECT_TRUE(host.dialog().clipboard->values.empty());
+  // The dialog closed: a second close of the same dialog is refused.
+  Variant url, handled(true);
+  try {
+    controller->tmpl->OnDialogClose(url, handled);
+    FAIL() << "a second close went through";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 51);
+    EXPECT_EQ(e.description(), "Dialog has already been closed");
+  }
+}
+
+TEST_F(DialogTest, ARequiredInputThatIsEmptyStopsTheDialogBeforeItOpens) {
+  auto controller = com::MakeObject<TestController>();
+  controller->input = Variant();
+  controller->required = true;
+  EXPECT_THROW(controller->tmpl->Invoke(controller->Self(), Variant(false), com::Missing(), Variant(300),
+                                        Variant(200)),
+               com::ComError);
+  EXPECT_TRUE(host.context->loads.empty());
+  ASSERT_FALSE(host.shell().errors.empty());
+  EXPECT_EQ(host.shell().errors[0].message, "The Greeting parameter must be specified before creating the dialog");
+  EXPECT_EQ(host.shell().errors[0].code, 1717);
+  // The template let go of its controller: nothing holds it but the test.
+  Variant url, handled(true);
+  EXPECT_THROW(controller->tmpl->OnDialogClose(url, handled), com::ComError);
+}
+
+TEST_F(DialogTest, OutputsTheyNeverWroteGiveTheDefault) {
+  DialogTemplate tmpl;
+  host.dialog().clipboard->values["given"] = Variant("yes");
+  EXPECT_EQ(tmpl.GetOutputValue("given", com::Missing()).ToDisplayString(), "yes");
+  EXPECT_EQ(tmpl.GetOutputValue("never", com::Missing()).ToDisplayString(), "");
+  EXPECT_EQ(tmpl.GetOutputValue("never", Variant(7)).ToInt32(), 7);
+}
+
+TEST_F(DialogTest, AChildPageCompletesWhenTheDialogGoesBackToItsRestorePoint) {
+  for (bool allow : {true, false}) {
+    SCOPED_TRACE(allow);
+    auto parent = com::MakeObject<TestController>();
+    auto child = com::MakeObject<TestController>();
+    parent->allowClose = allow;
+    host.dialog().pages = {"dialog-parent.htm"};
+    host.dialog().handler = com::ComPtr<com::IDispatch>(parent->tmpl);
+    Variant result = child->tmpl->Invoke(child->Self(), Variant(true), Variant("subdialog"), com::Missing(),
+                                         com::Missing());
+    EXPECT_TRUE(result.ToBool());
+    EXPECT_TRUE(child->tmpl->GetIsChild());
+    EXPECT_EQ(host.dialog().pages.back(), "dialog-test.htm");
+    EXPECT_EQ(host.dialog().handler.get(), static_cast<com::IDispatch*>(child->tmpl.get()));
+    // Going back between pages of the child is the host's own business.
+    EXPECT_FALSE(host.dialog().Back("dialog-test-step1.htm"));
+    EXPECT_TRUE(parent->events.empty());
+    // Back onto the parent's page (written with a backslash) completes the child.
+    const bool handled = host.dialog().Back("dialog-parent.htm");
+    EXPECT_EQ(handled, !allow) << "a parent that refuses keeps the dialog open";
+    EXPECT_EQ(parent->events, std::vector<std::string>{"child:subdialog"});
+    EXPECT_EQ(parent->lastChild.RawDispatch(), static_cast<com::IDispatch*>(child.get()));
+    EXPECT_EQ(host.dialog().handler.get(), static_cast<com::IDispatch*>(parent->tmpl.get()));
+    EXPECT_EQ(host.dialog().pages.back(), "dialog-parent.htm");
+  }
+}
+
+TEST_F(DialogTest, TheCompactDialogReadsTheBackupChoiceOnlyWhenTheUserGoesAhead) {
+  struct Case {
+    const char* name;
+    Variant returned;
+    std::map<std::string, Variant> outputs;
+    bool backup;
+    bool fails;
+  } cases[] = {
+      {"cancel", Variant(false), {{"backupdatabase", Variant(true)}}, false, false},
+      {"ahead with backup", Variant(true), {{"backupdatabase", Variant(true)}}, true, false},
+      {"ahead without backup", Variant(true), {{"backupdatabase", Variant(false)}}, false, false},
+      {"ahead, page wrote nothing", Variant(true), {}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.context->loads.clear();
+    auto dialog = com::MakeObject<CompactDatabaseDialog>();
+    dialog->SetBackupPath("/data/Club.bbf");
+    PageAnswers(c.returned, c.outputs);
+    if (c.fails) {
+      // The type mismatch of the return handler reaches the host's close, not the caller.
+      EXPECT_THROW(dialog->Create(), com::ComError);
+    } else {
+      EXPECT_EQ(dialog->Create().ToBool(), c.returned.ToBool());
+    }
+    EXPECT_EQ(dialog->GetBackupDatabase(), c.backup);
+    ASSERT_EQ(host.context->loads.size(), 1u);
+    EXPECT_EQ(host.context->loads[0].file, "dialog-compact-database.htm");
+    EXPECT_EQ(pageSaw["backuppath"].ToDisplayString(), "/data/Club.bbf");
+    // Title and heading never set reach the page as Empty.
+    EXPECT_TRUE(pageSaw.count("title") && pageSaw["title"].IsEmpty());
+    EXPECT_TRUE(pageSaw.count("heading") && pageSaw["heading"].IsEmpty());
+  }
+}
+
+TEST_F(DialogTest, TheFactoryMakesControllersByTrimmedKeyWithoutRegardToCase) {
+  auto dialogs = com::MakeObject<Dialogs>();
+  Variant key(" ProgressBar ");
+  Variant made = dialogs->NewDialog(key);
+  EXPECT_NE(dynamic_cast<ProgressBarDialog*>(static_cast<com::Object*>(made.RawDispatch())), nullptr);
+  Variant folder("choosefolder");
+  Variant a = dialogs->NewDialog(folder), b = dialogs->NewDialog(folder);
+  EXPECT_NE(a.RawDispatch(), b.RawDispatch());
+  host.shell().pageHandlesStop = true;
+  Variant partial("progress");
+  EXPECT_TRUE(dialogs->NewDialog(partial).IsEmpty());
+  ASSERT_FALSE(host.shell().errors.empty());
+  EXPECT_EQ(host.shell().errors.back().message, "A valid dialog key must be provided.");
+  // A key of another part of the core that has not registered its controller says so.
+  Variant other("adduser");
+  RegisterDialogMaker("adduser", nullptr);  // as before the security library hands in its own
+  EXPECT_THROW(dialogs->NewDialog(other), com::ComError);
+  RegisterDialogMaker("adduser", [] { return com::ComPtr<com::IDispatch>(com::MakeObject<ChooseFolderDialog>()); });
+  EXPECT_TRUE(dialogs->NewDialog(other).IsObject());
+}
+
+TEST_F(DialogTest, SmallControllersHandTheirPagesTheirInputs) {
+  struct Case {
+    const char* key;
+    const char* page;
+    std::int32_t width, height;
+    const char* descriptionName;
+  } cases[] = {
+      {"choosefolder", "dialog-choose-folder.htm", 550, 468, "description"},
+      {"changestoragefolder", "dialog-change-storage-folder.htm", 550, 468, "description"},
+      {"progressbar", "dialog-progress-bar.htm", 435, 200, "description"},
+      {"smartimportedittransaction", "dialog-edit-transaction.htm", 550, 468, "description"},
+      {"changemypreferences", "dialog-change-my-preferences.htm", 550, 468, "Description"},
+      {"socialmessage", "dialog-social-message.htm", 450, 350, "description"},
+      {"socialsearch", "dialog-social-search.htm", 450, 350, "description"},
+      {"requiredfields", "../provider/dialog-required-fields.htm", 550, 468, "description"},
+  };
+  auto dialogs = com::MakeObject<Dialogs>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    host.context->loads.clear();
+    Variant key(c.key);
+    Variant dialog = dialogs->NewDialog(key);
+    com::Put(dialog, "Description", std::string("Pick one"));
+    PageAnswers(Variant(false));
+    com::Call(dialog, "Create");
+    ASSERT_EQ(host.context->loads.size(), 1u);
+    EXPECT_EQ(host.context->loads[0].file, c.page);
+    EXPECT_EQ(host.context->loads[0].width, c.width);
+    EXPECT_EQ(host.context->loads[0].height, c.height);
+    ASSERT_TRUE(pageSaw.count(c.descriptionName));
+    EXPECT_EQ(pageSaw.find(c.descriptionName)->first, c.descriptionName);
+    EXPECT_EQ(pageSaw[c.descriptionName].ToDisplayString(), "Pick one");
+  }
+}
+
+TEST_F(DialogTest, ControllerOutputsFollowTheReturnValue) {
+  auto folder = com::MakeObject<ChooseFolderDialog>();
+  folder->SetPath("/home/ada");
+  PageAnswers(Variant(false), {{"path", Variant("/tmp")}});
+  folder->Create();
+  EXPECT_EQ(pageSaw["path"].ToDisplayString(), "/home/ada");
+  EXPECT_EQ(folder->GetPath(), "/home/ada");
+  PageAnswers(Variant(true), {{"path", Variant("/srv/files")}});
+  folder->Create();
+  EXPECT_EQ(folder->GetPath(), "/srv/files");
+  PageAnswers(Variant(true), {{"path", Variant()}});
+  folder->Create();
+  EXPECT_EQ(folder->GetPath(), "");
+
+  auto storage = com::MakeObject<ChangeFileStorageDialog>();
+  storage->SetStorageFolder("/old");
+  PageAnswers(Variant(true), {{"path", Variant("/new")}, {"storagefolder", Variant("/changed")}});
+  storage->Create();
+  EXPECT_EQ(storage->GetPath(), "/new");
+  EXPECT_EQ(storage->GetStorageFolder(), "/old");
+
+  auto message = com::MakeObject<SocialMessageDialog>();
+  PageAnswers(Variant(true), {{"message", Variant("Thanks!")}});
+  com::Call(message, "Create", std::int32_t{500}, std::int32_t{600});
+  EXPECT_EQ(host.context->loads.back().width, 600);
+  EXPECT_EQ(host.context->loads.back().height, 500);
+  EXPECT_EQ(message->GetMessage(), "Thanks!");
+
+  auto required = com::MakeObject<RequiredFieldsDialog>();
+  com::Put(required, "InDialog", std::int32_t{1});
+  EXPECT_TRUE(required->GetInDialog());
+
+  // Load opens the page inside the open dialog under "subdialog" and answers at once.
+  auto child = com::MakeObject<ChooseFolderDialog>();
+  host.dialog().pages = {"dialog-parent.htm"};
+  EXPECT_TRUE(com::Call(child, "Load").ToBool());
+  EXPECT_TRUE(host.dialog().restorePoints.count("subdialog"));
+  EXPECT_EQ(host.dialog().pages.back(), "dialog-choose-folder.htm");
+}
+
+TEST_F(DialogTest, TheProgressBarCallsItsPagesScript) {
+  auto bar = com::MakeObject<ProgressBarDialog>();
+  com::Call(bar, "SetProgress", std::int32_t{3}, std::int32_t{10}, std::string("Working"));
+  com::Call(bar, "SetDescription", std::string("Importing"));
+  com::Call(bar, "DisableProgressBar");
+  EXPECT_EQ(host.dialog().document->script->calls,
+            (std::vector<std::string>{"SetProgress|3|10|Working", "SetDescription|Importing", "DisableProgressBar"}));
+}
+
+TEST_F(DialogTest, NamedDialogs) {
+  auto dialogs = com::MakeObject<Dialogs>();
+  // A refused sign-in dialog gives no name and leaves the clipboard empty.
+  PageAnswers(Variant(false), {{"new-username", Variant("Ada")}});
+  Variant name("stale");
+  EXPECT_FALSE(dialogs->SigninDialog(name).ToBool());
+  EXPECT_EQ(name.ToDisplayString(), "");
+  EXPECT_TRUE(host.dialog().clipboard->values.empty());
+  PageAnswers(Variant(true), {{"new-username", Variant("Ada")}});
+  EXPECT_TRUE(dialogs->SigninDialog(name).ToBool());
+  EXPECT_EQ(name.ToDisplayString(), "Ada");
+
+  // The group dialog leaves its inputs and the page's values; the options dialog empties it.
+  PageAnswers(Variant(true), {{"group", Variant("Members")}});
+  dialogs->ImportGroupDialog("grp", "Group");
+  EXPECT_EQ(host.dialog().Clip("sourceFieldName").ToDisplayString(), "grp");
+  EXPECT_EQ(host.dialog().Clip("group").ToDisplayString(), "Members");
+  EXPECT_TRUE(host.dialog().waitForClose);
+  dialogs->ImportOptionsDialog("City");
+  EXPECT_TRUE(host.dialog().clipboard->values.empty());
+
+  // The upgrade's pages are larger only for a version written exactly "22".
+  struct Size {
+    const char* version;
+    std::int32_t width, height;
+  } sizes[] = {{"22", 575, 475}, {"28", 550, 468}, {"022", 550, 468}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(s.version);
+    PageAnswers(Variant());
+    EXPECT_FALSE(dialogs->UpdateDBPrompt(Variant(s.version)));
+    EXPECT_EQ(host.context->loads.back().width, s.width);
+    EXPECT_EQ(host.context->loads.back().height, s.height);
+    EXPECT_EQ(pageSaw["version"].ToDisplayString(), s.version);
+  }
+  // Closing the progress page closes the dialog and opens nothing.
+  host.context->page = nullptr;
+  const auto loads = host.context->loads.size();
+  const int closes = host.dialog().closeCalls;
+  host.dialog().handler.reset();
+  dialogs->UpdateDBDialog(false, Variant("28"));
+  EXPECT_EQ(host.context->loads.size(), loads);
+  EXPECT_EQ(host.dialog().closeCalls, closes + 1);
+  EXPECT_FALSE(host.dialog().waitForClose);
+
+  PageAnswers(Variant(true));
+  dialogs->RestoreDatabase(com::Missing());
+  EXPECT_EQ(pageSaw["signedin"].ToBool(), true);
+  EXPECT_EQ(host.context->loads.back().title, "Restore Database");
+}
+
+}  // namespace
+}  // namespace benivo::testcore

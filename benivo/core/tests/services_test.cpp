@@ -1,0 +1,348 @@
+// The shell helpers (page errors, caption, menus, theme), the provider's host events and the
+// services facade (its shared objects, the start after sign-in, the release at sign-out), on the
+// fake host.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "core/Provider.h"
+#include "core/ProviderHandler.h"
+#include "core/ProviderModule.h"
+#include "core/ProviderServices.h"
+#include "core/modHelper.h"
+#include "core_fakes.h"
+#include "testing/temp_dir.h"
+
+namespace benivo::testcore {
+namespace {
+
+class ServicesTest : public ::testing::Test {
+ protected:
+  FakeHost host;
+  void SignIn(const std::string& name = "Pat") {
+    host.app->fakeSecurity->signedIn = true;
+    host.app->fakeSecurity->currentUser = com::MakeObject<hostdouble::User>();
+    host.app->fakeSecurity->currentUser->name = name;
+    host.app->fakeSecurity->currentUser->userId = 3;
+  }
+};
+
+// A service object that counts its initialisations.
+class Counted : public com::Object {
+ public:
+  int initialized = 0, resets = 0;
+  void OnInitialize() { ++initialized; }
+  void ResetCache() { ++resets; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Counted>("Counted")
+        .Method("OnInitialize", &Counted::OnInitialize)
+        .Method("ResetCache", &Counted::ResetCache)
+        .Done();
+    return t;
+  }
+};
+
+TEST_F(ServicesTest, APageErrorOpensTheWindowOfItsKind) {
+  struct Case {
+    const char* message;
+    std::int32_t type;
+    const char* page;
+    const char* title;
+    std::int32_t width, height;
+  } cases[] = {
+      {"Name missing", 0, "window-user-error.htm", "Benivo", 400, 200},
+      {"Disk failure", 1, "window-unexpected-error.htm", "Technical Error", 500, 330},
+      {"Null reference", 2, "window-unexpected-error.htm", "Technical Error", 500, 330},
+  };
+  auto provider = com::MakeObject<Provider>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    host.context->loads.clear();
+    host.shell().lastError->message = c.message;
+    host.shell().lastError->type = c.type;
+    host.shell().lastError->reported = false;
+    ASSERT_EQ(provider->NotifyEvent(4), com::S_OK);
+    ASSERT_EQ(host.context->loads.size(), 1u);
+    EXPECT_EQ(host.context->loads[0].member, "LoadErrorWindow");
+    EXPECT_EQ(host.context->loads[0].file, c.page);
+    EXPECT_EQ(host.context->loads[0].title, c.title);
+    EXPECT_EQ(host.context->loads[0].width, c.width);
+    EXPECT_EQ(host.context->loads[0].height, c.height);
+    EXPECT_TRUE(host.shell().lastError->reported);
+  }
+  // The forced sign-out shows nothing: it signs the user out.
+  SignIn();
+  host.context->loads.clear();
+  host.shell().lastError->message = "FORCESIGNOUT";
+  host.shell().lastError->reported = false;
+  ASSERT_EQ(provider->NotifyEvent(4), com::S_OK);
+  EXPECT_TRUE(host.context->loads.empty());
+  EXPECT_TRUE(host.shell().lastError->reported);
+  EXPECT_EQ(host.app->fakeSecurity->signouts, 1);
+  EXPECT_EQ(host.shell().beeps, 4);
+  // The notifications window, and events nobody handles.
+  ASSERT_EQ(provider->NotifyEvent(7), com::S_OK);
+  EXPECT_EQ(host.context->loads.back().file, "notifications.htm");
+  EXPECT_EQ(host.context->loads.back().id, "notify");
+  EXPECT_EQ(host.context->loads.back().flags, 0x80000);
+  for (std::int32_t ignored : {1, 2, 5, 6, 99}) EXPECT_EQ(provider->NotifyEvent(ignored), com::S_OK);
+  EXPECT_EQ(host.context->loads.size(), 1u);
+}
+
+TEST_F(ServicesTest, TheTimerPollsTheMessageServiceEveryEleventhTick) {
+  auto module = com::MakeObject<ProviderModule>();
+  std::vector<int> polled;
+  for (int tick = 1; tick <= 22; ++tick) {
+    ASSERT_EQ(module->Execute("timer", nullptr), com::S_OK);
+    polled.push_back(host.app->polls);
+  }
+  EXPECT_EQ(polled[9], 0);
+  EXPECT_EQ(polled[10], 1);
+  EXPECT_EQ(polled[21], 2);
+}
+
+TEST_F(ServicesTest, ProgramWindowsTakeTheirOptionsFromTheQuery) {
+  constexpr std::int32_t kMenu = 0x80000, kSize = 0x40000, kMin = 0x20000, kMax = 0x10000, kVisible = 0x10000000,
+                         kTop = 0x8;
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> query;
+    std::int32_t width, height, flags;
+    const char* title;
+  } cases[] = {
+      {"defaults", {{"url", "page.htm"}}, 800, 500, kMenu | kSize | kTop | kVisible | kMin | kMax, "Benivo"},
+      {"all off",
+       {{"url", "page.htm"}, {"sizable", "false"}, {"topmost", "false"}, {"visible", "false"}, {"showmin", "false"},
+        {"showmax", "false"}},
+       800, 500, kMenu, "Benivo"},
+      {"sized", {{"url", "page.htm"}, {"width", "300"}, {"height", "200"}, {"title", "Map"}}, 300, 200,
+       kMenu | kSize | kTop | kVisible | kMin | kMax, "Map"},
+  };
+  auto module = com::MakeObject<ProviderModule>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto query = com::MakeObject<FakeQueryString>();
+    for (const auto& [k, v] : c.query) query->items[k] = v;
+    host.context->loads.clear();
+    ASSERT_EQ(module->Execute("/WINDOW/Donor-Map", query.get()), com::S_OK);
+    ASSERT_EQ(host.context->loads.size(), 1u);
+    const auto& load = host.context->loads[0];
+    EXPECT_EQ(load.file, "page.htm");
+    EXPECT_EQ(load.id, "donor-map");
+    EXPECT_EQ(load.title, c.title);
+    EXPECT_EQ(load.width, c.width);
+    EXPECT_EQ(load.height, c.height);
+    EXPECT_EQ(load.flags, c.flags);
+  }
+  // The guide, in capital letters too.
+  auto query = com::MakeObject<FakeQueryString>();
+  query->items["title"] = "Benivo Manual";
+  host.context->loads.clear();
+  ASSERT_EQ(module->Execute("/GUIDE", query.get()), com::S_OK);
+  ASSERT_EQ(host.context->loads.size(), 1u);
+  EXPECT_EQ(host.context->loads[0].file, "file:///opt/benivo/Cache/Guides/guide.htm");
+  EXPECT_EQ(host.context->loads[0].id, "Benivo Manual");
+  EXPECT_EQ(host.context->loads[0].width, 780);
+}
+
+TEST_F(ServicesTest, TheAddinManagerIsRefusedInARemoteConsoleInstallation) {
+  auto provider = com::MakeObject<Provider>();
+  host.app->flags = "|remote|";
+  const std::int32_t record[4] = {1, 0x111, 116, 0};
+  bool handled = true;
+  EXPECT_EQ(provider->NotifyMenuCommand(reinterpret_cast<std::intptr_t>(record), handled), com::S_OK);
+  EXPECT_FALSE(handled);
+  ASSERT_EQ(host.shell().messageBoxes.size(), 1u);
+  EXPECT_EQ(host.shell().messageBoxes[0].message, "This feature is not available with this version of Benivo.");
+  // The theme command opens the chooser.
+  const std::int32_t theme[4] = {1, 0x111, 123, 0};
+  EXPECT_EQ(provider->NotifyMenuCommand(reinterpret_cast<std::intptr_t>(theme), handled), com::S_OK);
+  ASSERT_EQ(host.context->loads.size(), 1u);
+  EXPECT_EQ(host.context->loads[0].file, "dialog-manage-theme.htm");
+}
+
+TEST_F(ServicesTest, TheProtectedWindowsPassTheirValuesThroughTheSession) {
+  auto handler = com::MakeObject<ProviderHandler>();
+  auto& session = host.app->fakeSession->values;
+  host.context->page = [&](const LoadCall& call) {
+    // The window's page: it answers True and gives back a text.
+    if (call.file != "window-protected-input.htm") return;
+    session["ProtectedInputWindow-ReturnString"] = Variant("s3cret");
+    session["ProtectedInputWindow-ReturnValue"] = Variant(true);
+  };
+  Variant value("initial");
+  EXPECT_TRUE(handler->ProtectedInputWindow(Variant("Password?"), Variant("Enter Password"), value, com::Missing())
+                  .ToBool());
+  EXPECT_EQ(value.ToDisplayString(), "s3cret");
+  EXPECT_EQ(session["ProtectedInputWindow-MaxCharacters"].ToInt32(), 50);
+  EXPECT_EQ(session["ProtectedInputWindow-Message"].ToDisplayString(), "Password?");
+  ASSERT_EQ(host.context->loads.size(), 1u);
+  EXPECT_EQ(host.context->loads[0].id, "inputwindow");
+  EXPECT_EQ(host.context->loads[0].flags, 0x80044);
+  EXPECT_EQ(host.context->loads[0].width, 400);
+
+  // Without the setup right the phone settings are refused before anything is written.
+  session.clear();
+  Variant country("44"), area("20"), mask(false);
+  EXPECT_FALSE(handler->ProtectedPhoneSettingsWindow(com::Missing(), country, area, mask).ToBool());
+  EXPECT_TRUE(session.empty());
+  ASSERT_EQ(host.shell().messageBoxes.size(), 1u);
+  EXPECT_EQ(host.shell().messageBoxes[0].title, "Not Authorized To Change Phone Settings");
+  // With it and values kept in the database, none of the three travels through the session.
+  host.app->fakeSecurity->allowed.insert("settings/setup");
+  handler->ProtectedPhoneSettingsWindow(com::Missing(), country, area, mask);
+  EXPECT_TRUE(session.count("ProtectedPhoneSettingsWindow-ToFromDatabase"));
+  EXPECT_FALSE(session.count("ProtectedPhoneSettingsWindow-CountryCode"));
+  EXPECT_EQ(host.context->loads.back().file, "window-protected-phonesettings.htm");
+}
+
+TEST_F(ServicesTest, TheEmailPasswordNeedsAnAdministratorAndIsNeverStoredInClear) {
+  auto handler = com::MakeObject<ProviderHandler>();
+  Variant user, password;
+  EXPECT_THROW(handler->GetEmailServiceAuthentication(user, password), com::ComError);
+  EXPECT_THROW(handler->SetEmailServiceAuthentication(Variant("mail"), Variant("pw")), com::ComError);
+  SignIn();
+  host.app->fakeSecurity->currentUser->role = 2;
+  EXPECT_THROW(handler->SetEmailServiceAuthentication(Variant("mail"), Variant("pw")), com::ComError);
+  host.app->fakeSecurity->currentUser->role = 4;
+  // The secret key of this test's own user folder.
+  testing_support::TempDir keys;
+  const char* was = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = was ? was : "";
+  ::setenv("XDG_CONFIG_HOME", keys.path().c_str(), 1);
+  handler->SetEmailServiceAuthentication(Variant("mail@club.org"), Variant("Pa55 word"));
+  const std::string stored = host.app->fakeDocument->settings["emailservice-password"].ToDisplayString();
+  EXPECT_EQ(stored.find("Pa55"), std::string::npos) << stored;
+  EXPECT_FALSE(stored.empty());
+  handler->GetEmailServiceAuthentication(user, password);
+  EXPECT_EQ(user.ToDisplayString(), "mail@club.org");
+  EXPECT_EQ(password.ToDisplayString(), "Pa55 word");
+  // An older stored form is read only through the reader the security module sets.
+  host.app->fakeDocument->settings["emailservice-password"] = Variant("old-form");
+  EXPECT_THROW(handler->GetEmailServiceAuthentication(user, password), com::ComError);
+  ProviderHandler::SetLegacySecretReader([](const std::string& text) { return "read:" + text; });
+  handler->GetEmailServiceAuthentication(user, password);
+  EXPECT_EQ(password.ToDisplayString(), "read:old-form");
+  ProviderHandler::SetLegacySecretReader(nullptr);
+  if (was) ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(ServicesTest, TheCaptionNamesDatabaseUserAndSample) {
+  struct Case {
+    bool signedIn, sample;
+    const char* caption;
+  } cases[] = {
+      {false, false, "Benivo"},
+      {true, false, "Friends (Pat) - Benivo"},
+      {true, true, "Friends (Pat) - Benivo - THIS IS A SAMPLE DATABASE"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(modHelper::ShellCaption(c.signedIn, "Friends", "Pat", c.sample), c.caption);
+  modHelper::UpdateShellCaption();
+  EXPECT_EQ(host.shell().caption, "Benivo");
+}
+
+TEST_F(ServicesTest, TheMenuFollowsTheSignIn) {
+  modHelper::UpdateAppMenu();
+  SignIn();
+  modHelper::UpdateAppMenu();
+  const std::string module = CoreResourceModule();
+  EXPECT_EQ(host.shell().appmenu->calls,
+            (std::vector<std::string>{"ShowMenu|109|" + module, "ShowMenu|111|" + module}));
+  // The provider's resource instance names the same module.
+  auto provider = com::MakeObject<Provider>();
+  Variant instance;
+  provider->GetApplicationInfo(quorvane::appResourceInstance, instance);
+  EXPECT_EQ("module:" + instance.ToDisplayString(), module);
+}
+
+TEST_F(ServicesTest, ChoosingAThemeSignsOutFirstWhenTheUserAgrees) {
+  // Nobody signed in: the dialog opens at once.
+  modHelper::ChooseTheme();
+  ASSERT_EQ(host.context->loads.size(), 1u);
+  EXPECT_EQ(host.context->loads[0].file, "dialog-manage-theme.htm");
+  EXPECT_EQ(host.context->loads[0].width, 508);
+  EXPECT_TRUE(host.shell().prompts.empty());
+  // Signed in and cancelled: nothing opens and the user stays.
+  SignIn();
+  host.shell().promptAnswers = {2};
+  modHelper::ChooseTheme();
+  EXPECT_EQ(host.context->loads.size(), 1u);
+  EXPECT_TRUE(host.app->fakeSecurity->signedIn);
+  ASSERT_EQ(host.shell().prompts.size(), 1u);
+  EXPECT_EQ(host.shell().prompts[0].title, "Confirm Signout");
+  // Agreed: signed out, then the dialog.
+  host.shell().promptAnswers = {1};
+  modHelper::ChooseTheme();
+  EXPECT_FALSE(host.app->fakeSecurity->signedIn);
+  EXPECT_EQ(host.context->loads.size(), 2u);
+}
+
+TEST_F(ServicesTest, TheFacadeKeepsOneOfEachServiceAndRebuildsTheCodeLists) {
+  auto services = com::MakeObject<ProviderServices>();
+  EXPECT_EQ(services->GetDialogs().RawDispatch(), services->GetDialogs().RawDispatch());
+  EXPECT_EQ(services->GetImport().RawDispatch(), services->GetImport().RawDispatch());
+  // A service whose maker is not installed says so.
+  SetServiceMaker("History", nullptr);
+  EXPECT_THROW(services->GetHistory(), com::ComError);
+  std::vector<com::ComPtr<Counted>> made;
+  SetServiceMaker("Codes", [&] {
+    made.push_back(com::MakeObject<Counted>());
+    return com::ComPtr<com::IDispatch>(made.back());
+  });
+  Variant first = services->GetCodes();
+  EXPECT_EQ(services->GetCodes().RawDispatch(), first.RawDispatch());
+  services->ResetCodes();
+  Variant second = services->GetCodes();
+  EXPECT_NE(second.RawDispatch(), first.RawDispatch());
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0]->initialized, 1);
+  EXPECT_EQ(made[1]->initialized, 1);
+  SetServiceMaker("Codes", nullptr);
+}
+
+TEST_F(ServicesTest, StartingTheApplicationNeedsASignedInUser) {
+  auto services = com::MakeObject<ProviderServices>();
+  host.shell().pageHandlesStop = true;
+  services->StartApplication();
+  ASSERT_EQ(host.shell().errors.size(), 1u);
+  EXPECT_EQ(host.shell().errors[0].message, "You must be signed in to start the application");
+  EXPECT_TRUE(host.shell().history->calls.empty());
+  EXPECT_TRUE(host.context->loads.empty());
+  EXPECT_EQ(host.shell().taskmenu->staticContent, "");
+}
+
+TEST_F(ServicesTest, StartingTheApplicationSetsUpTheSignedInShell) {
+  SignIn();
+  host.app->fakeDocument->name = "Friends";
+  host.app->fakeDocument->settings["sample_database"] = Variant("1");
+  host.app->cacheDir = "/opt/benivo/Cache";
+  com::MakeObject<ProviderServices>()->StartApplication();
+  EXPECT_EQ(host.shell().caption, "Friends (Pat) - Benivo - THIS IS A SAMPLE DATABASE");
+  EXPECT_EQ(host.shell().history->calls, (std::vector<std::string>{"Clear", "GoHome"}));
+  EXPECT_TRUE(host.app->notifications->enabled);
+  EXPECT_EQ(host.shell().taskmenu->staticContent,
+            "<iframe id=\"FindPanel\" style=\"width: 100%; height: 60;\" type=\"text/x-scriptlet\" "
+            "src=\"file:///opt/benivo/Cache/1033/Provider/FindPanel.htm\"></iframe>");
+  ASSERT_EQ(host.context->loads.size(), 2u);
+  EXPECT_EQ(host.context->loads[0].file, "res://qvapui.dll/taskmenu");
+  EXPECT_EQ(host.context->loads[1].file, "res://qvapui.dll/toolbar");
+}
+
+TEST_F(ServicesTest, ReleasingEmptiesTheDonorAndMailingSessionValues) {
+  auto& values = host.app->fakeSession->values;
+  for (const char* key : {"donors-list", "Mailing1", "DONORSX", "DONOR", "MAILIN", "xDONORS"}) values[key] = Variant(1);
+  auto services = com::MakeObject<ProviderServices>();
+  auto cache = com::MakeObject<Counted>();
+  SetServiceMaker("DefaultValues", [&] { return com::ComPtr<com::IDispatch>(cache); });
+  services->ReleaseServices();
+  for (const char* emptied : {"donors-list", "Mailing1", "DONORSX"}) EXPECT_TRUE(values[emptied].IsEmpty()) << emptied;
+  for (const char* kept : {"DONOR", "MAILIN", "xDONORS"}) EXPECT_EQ(values[kept].ToInt32(), 1) << kept;
+  EXPECT_EQ(cache->resets, 1);
+  SetServiceMaker("DefaultValues", nullptr);
+}
+
+}  // namespace
+}  // namespace benivo::testcore

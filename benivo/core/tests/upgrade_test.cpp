@@ -1,0 +1,157 @@
+// The database upgrade driver on a Jet file: the prompt, the progress page, the copy and the
+// archive kept beside the file, the chain of schema steps from the stored version, the new
+// version and identity rows, and the file put back when a step fails. The schema steps are the
+// test's own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "core/ProviderServices.h"
+#include "core_fakes.h"
+#include "datastore/DocumentProvider.h"
+#include "store_fixture.h"
+
+namespace benivo::testcore {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UpgradeTest : public testds::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    // The store's own test host, with the dialog and shell parts the driver uses.
+    host = std::make_unique<FakeHost>();
+    auto& security = *host->app->fakeSecurity;
+    security.signedIn = security.hasSession = true;
+    security.currentUser = app->security->currentUser;
+    host->context->page = [this](const LoadCall& call) {
+      pages.push_back(call.file);
+      if (call.file == "dialog-update-database-prompt.htm") host->dialog().returnValue = Variant(accept);
+      if (call.file == "dialog-update-database.htm") host->dialog().isOpen = true;
+    };
+    doc = com::MakeObject<DocumentProvider>();
+    doc->SetDocumentType(0, true);
+    doc->Load(path, "Ada");
+    doc->OpenDataStore();
+    modProvider::SetDocumentProvider(doc);
+    ClearUpgradeSteps();
+  }
+  void TearDown() override {
+    ClearUpgradeSteps();
+    modProvider::SetDocumentProvider(nullptr);
+    doc = nullptr;
+    host.reset();
+    StoreTest::TearDown();
+  }
+  std::string Setting(const std::string& name) { return DocumentSetting(doc.get(), name); }
+  bool HasTable(const std::string& table) { return DocumentHasTable(doc.get(), table); }
+  void StoreVersion(const char* version) {
+    com::Call(doc, "Execute", "INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_schema', '" +
+                                  std::string(version) + "')");
+  }
+  // Steps to 29..31 that record themselves; `failAt` answers false after making a table.
+  void RegisterSteps(std::int32_t failAt = 0) {
+    for (std::int32_t to = 23; to <= 31; ++to)
+      SetUpgradeStep(to, [this, to, failAt](const std::string& from) {
+        ran.push_back(std::to_string(to) + "<" + from);
+        com::Call(doc, "Execute", "CREATE TABLE step_" + std::to_string(to) + " (id LONG)");
+        return to != failAt;
+      });
+  }
+  std::unique_ptr<FakeHost> host;
+  com::ComPtr<DocumentProvider> doc;
+  bool accept = true;
+  std::vector<std::string> pages, ran;
+};
+
+TEST_F(UpgradeTest, AnOlderJetFileIsBackedUpAndUpgradedStepByStep) {
+  StoreVersion("28");
+  RegisterSteps();
+  auto services = com::MakeObject<ProviderServices>();
+  std::int16_t version = 28;
+  EXPECT_TRUE(services->UpdateDBSchema(version, path));
+  EXPECT_EQ(version, 31);
+  EXPECT_EQ(ran, (std::vector<std::string>{"29<28", "30<28", "31<28"}));
+  EXPECT_EQ(Setting("db_schema"), "31");
+  EXPECT_EQ(Setting("db_guid").size(), 32u);
+  EXPECT_TRUE(HasTable("step_31"));
+  EXPECT_FALSE(fs::exists(path + ".bak"));
+  EXPECT_TRUE(fs::exists(dir / "Org Data-28.bbf"));
+  EXPECT_EQ(pages, (std::vector<std::string>{"dialog-update-database-prompt.htm", "dialog-update-database.htm"}));
+  const auto& script = host->dialog().document->script->calls;
+  ASSERT_FALSE(script.empty());
+  EXPECT_EQ(script.front(), "SetValue|12");
+  EXPECT_EQ(script[2], "Increment|Backing up database|" + path + "|");
+  EXPECT_EQ(script.back(), "CloseReport");
+  EXPECT_TRUE(host->shell().messageBoxes.empty());
+  // The next archive of the same version gets a number; the copy of an earlier try is replaced.
+  std::ofstream(path + ".bak") << "left from an earlier try";
+  EXPECT_EQ(UpgradeArchivePath(path, "28"), (dir / "Org Data-28(1).bbf").string());
+}
+
+TEST_F(UpgradeTest, AFailingStepPutsTheFileBackAndSaysSo) {
+  StoreVersion("29");
+  RegisterSteps(31);
+  auto services = com::MakeObject<ProviderServices>();
+  std::int16_t version = 29;
+  EXPECT_FALSE(services->UpdateDBSchema(version, path));
+  EXPECT_EQ(version, 29);
+  EXPECT_EQ(ran, (std::vector<std::string>{"30<29", "31<29"}));
+  // What the steps did is gone; the version is the old one; the archive stays, the copy goes.
+  EXPECT_FALSE(HasTable("step_30"));
+  EXPECT_EQ(Setting("db_schema"), "29");
+  EXPECT_FALSE(fs::exists(path + ".bak"));
+  const fs::path archive = dir / "Org Data-29.bbf";
+  EXPECT_TRUE(fs::exists(archive));
+  ASSERT_EQ(host->shell().messageBoxes.size(), 1u);
+  const auto& box = host->shell().messageBoxes[0];
+  EXPECT_EQ(box.title, "Error Upgrading Benivo Database");
+  EXPECT_NE(box.message.find("Did not upgrade successfully"), std::string::npos) << box.message;
+  EXPECT_NE(box.message.find(archive.string()), std::string::npos) << box.message;
+  // The document works on after the restore.
+  EXPECT_EQ(Setting("dbname"), "Friends of the Park");
+}
+
+TEST_F(UpgradeTest, DecliningOrNothingToUpgrade) {
+  StoreVersion("30");
+  RegisterSteps();
+  auto services = com::MakeObject<ProviderServices>();
+  com::Call(doc, "Execute", std::string("DELETE FROM INTERNAL_settings WHERE settingName='db_guid'"));
+  accept = false;
+  std::int16_t version = 30;
+  EXPECT_FALSE(services->UpdateDBSchema(version, path));
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(Setting("db_guid"), "<none>");
+  EXPECT_EQ(Setting("db_schema"), "30");
+  EXPECT_FALSE(fs::exists(dir / "Org Data-30.bbf"));
+  // A version the driver has no steps from runs none, but the identity is still ensured.
+  accept = true;
+  std::int16_t current = 31;
+  EXPECT_FALSE(services->UpdateDBSchema(current, path));
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(Setting("db_guid").size(), 32u);
+  // An empty identity gets one; an existing one is kept.
+  com::Call(doc, "Execute", std::string("UPDATE INTERNAL_settings SET settingValue='' WHERE settingName='db_guid'"));
+  services->UpdateDBSchema(current, path);
+  const std::string made = Setting("db_guid");
+  EXPECT_EQ(made.size(), 32u);
+  services->UpdateDBSchema(current, path);
+  EXPECT_EQ(Setting("db_guid"), made);
+}
+
+TEST(UpgradeTotals, ByStoredVersionAndEngine) {
+  struct Case {
+    std::int32_t version, jet, server;
+  } cases[] = {{22, 55, 53}, {23, 41, 39}, {26, 27, 25}, {29, 11, 9}, {30, 6, 4}, {12, 6, 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(UpgradeProgressTotal(c.version, false), c.jet) << c.version;
+    EXPECT_EQ(UpgradeProgressTotal(c.version, true), c.server) << c.version;
+  }
+}
+
+}  // namespace
+}  // namespace benivo::testcore
