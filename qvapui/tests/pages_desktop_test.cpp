@@ -92,9 +92,13 @@ class ShellPagesDesktopTest : public ::testing::Test {
     if (browser_->Navigate2(Variant(url), Variant::Missing(), Variant::Missing(), Variant::Missing(),
                             Variant::Missing()) != com::S_OK)
       return false;
-    // Loaded once the library's and the theme's style sheets are both in.
+    // Loaded once the library's and the theme's style sheets are both in and the page's load
+    // handlers have run (they call the program, which answers from this loop).
     return gtk::RunUntil(
-        [&] { return Eval("String(document.readyState === 'complete' && document.styleSheets.length >= 2)") == "true"; },
+        [&] {
+          return Eval("String(document.readyState === 'complete' && document.styleSheets.length >= 2 &&"
+                      " performance.timing.loadEventEnd > 0)") == "true";
+        },
         20000);
   }
   void Close() {
@@ -138,7 +142,30 @@ TEST_F(ShellPagesDesktopTest, TheToolbarAndTaskMenuShowInTwoThemes) {
     // The theme's colour of the toolbar reached the page.
     const std::string colour = Eval("getComputedStyle(document.querySelector('.toolbar')).backgroundColor");
     EXPECT_EQ(colour, std::string(theme) == "slate" ? "rgb(74, 107, 90)" : "rgb(89, 114, 183)") << theme;
+    // Every picture the bar shows is drawn: the library's and the theme's.
+    EXPECT_TRUE(gtk::RunUntil([&] {
+      return Eval("String(Array.prototype.every.call(document.querySelectorAll('#tools img'), function (i) {"
+                  " return i.offsetWidth === 0 || (i.complete && i.naturalWidth > 0); }))") == "true";
+    }, 5000)) << theme;
+    EXPECT_EQ(Eval("document.getElementById('button0img').src.replace(/.*\\//, '')"), "back-disabled.gif") << theme;
+    EXPECT_EQ(Eval("String(document.getElementById('button0img').naturalWidth)"), "24") << theme;
     Save(std::string("toolbar-") + theme + ".png");
+
+    ASSERT_TRUE(Open("res://qvapui.dll/statusbar", theme, 760, 30)) << theme;
+    Eval("document.getElementById('updates').style.display = ''; IsConnected(true); SetStatusText('Ready'); 'ok'");
+    EXPECT_TRUE(gtk::RunUntil([&] {
+      return Eval("String(document.getElementById('updateimage').complete && document.getElementById('updateimage').naturalWidth)") == "15";
+    }, 5000)) << theme;
+    Save(std::string("statusbar-") + theme + ".png");
+
+    ASSERT_TRUE(Open("res://qvapui.dll/userpanel", theme, 260, 420)) << theme;
+    Eval("InitImages(); SetUserContents('HelpContents', '<h3>Gift aid</h3><p>Gift aid adds to a donor\\'s gifts.</p>');"
+         "highlightWord(document.getElementById('HelpContents'), 'gift'); 'ok'");
+    EXPECT_EQ(Eval("String(document.querySelectorAll('#HelpContents .help-search-term').length)"), "3") << theme;
+    EXPECT_TRUE(gtk::RunUntil([&] {
+      return Eval("String(document.getElementById('HelpOptionsArrow').naturalWidth)") == "13";
+    }, 5000)) << theme;
+    Save(std::string("userpanel-") + theme + ".png");
 
     ASSERT_TRUE(Open("res://qvapui.dll/taskmenu", theme, 200, 300)) << theme;
     Eval("BEGIN_TASKMENU(0); BEGIN_TASKMENU_SECTION('Donors & <b>friends</b>', false, '');"

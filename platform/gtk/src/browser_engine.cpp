@@ -47,6 +47,22 @@ gboolean DrawOwnFrame(GtkWidget* window, cairo_t* cr, gpointer data) {
   return FALSE;
 }
 
+// The client area of a window that paints it: under the child controls (GTK draws them after
+// this handler), WM_ERASEBKGND then WM_PAINT on the layer's canvas over the client area.
+gboolean DrawOwnClient(GtkWidget*, cairo_t* cr, gpointer data) {
+  const win::HWND root = RootOf(data);
+  if (!win::IsWindow(root) || !win::WindowPaintsClient(root)) return FALSE;
+  cairo_save(cr);
+  {
+    CairoCanvas canvas(cr);
+    win::WindowCanvasScope scope(root, canvas);
+    win::SendMessage(root, win::WM_ERASEBKGND, 0, 0);
+    win::SendMessage(root, win::WM_PAINT, 0, 0);
+  }
+  cairo_restore(cr);
+  return FALSE;
+}
+
 // The window edge a sizing hit-test code stands for; false for any other code.
 bool EdgeOfHit(win::LRESULT hit, GdkWindowEdge& edge) {
   switch (hit) {
@@ -147,6 +163,7 @@ GtkWidget* GtkBrowserEngine::EnsureLayout(win::HWND root) {
                                       GDK_LEAVE_NOTIFY_MASK);
   const gpointer handle = GUINT_TO_POINTER(win::HandleValue(root));
   g_signal_connect_after(m.window, "draw", G_CALLBACK(DrawOwnFrame), handle);
+  g_signal_connect(m.layout, "draw", G_CALLBACK(DrawOwnClient), handle);
   for (const char* signal : {"motion-notify-event", "button-press-event", "button-release-event", "leave-notify-event"})
     g_signal_connect(m.window, signal, G_CALLBACK(FrameMouse), handle);
   mirrors_[win::HandleValue(root)] = m;
@@ -199,7 +216,7 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
         gtk_window_set_decorated(GTK_WINDOW(window), !own);
         SyncTopLevel(root, win::WindowChange::Moved);
       }
-      if (own) gtk_widget_queue_draw(window);
+      if (own || win::WindowPaintsClient(root)) gtk_widget_queue_draw(window);
       break;
     }
     case win::WindowChange::Moved: {

@@ -3,6 +3,7 @@
 #include "web/page_control.h"
 
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include "com/error.h"
@@ -11,6 +12,33 @@
 #include "win/window.h"
 
 namespace web {
+
+namespace {
+
+struct ElementTable {
+  std::mutex lock;
+  std::map<std::string, PageElement, com::NoCaseLess> byProgId;
+};
+ElementTable& Elements() {
+  static ElementTable table;
+  return table;
+}
+
+}  // namespace
+
+void RegisterPageElement(std::string_view progId, PageElement element) {
+  ElementTable& t = Elements();
+  std::lock_guard guard(t.lock);
+  t.byProgId[std::string(progId)] = std::move(element);
+}
+
+std::optional<PageElement> FindPageElement(std::string_view progId) {
+  ElementTable& t = Elements();
+  std::lock_guard guard(t.lock);
+  auto it = t.byProgId.find(std::string(progId));
+  if (it == t.byProgId.end()) return std::nullopt;
+  return it->second;
+}
 
 PageControl::~PageControl() = default;
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -120,6 +121,17 @@ class DispatchControlSite final : public PageControlSite {
  private:
   com::ComPtr<com::IDispatch> site_;
 };
+
+// Which page element stands for a control, by the control's ProgID (without regard to case):
+// its tag and the res: address of the script that defines it. Libraries register their
+// elements when they load; a host that must show a control by ProgID alone (a widget panel
+// whose content names a class) builds a page with that element.
+struct PageElement {
+  std::string tag;     // "bv-listview"
+  std::string script;  // "res://qvapui.dll/controls.js"
+};
+void RegisterPageElement(std::string_view progId, PageElement element);
+std::optional<PageElement> FindPageElement(std::string_view progId);
 
 // A JSON string literal (quotes included) for patches.
 std::string JsonString(std::string_view text);
