@@ -318,6 +318,20 @@ std::optional<win::LRESULT> ShellFrame::HandleFrameMessage(win::HWND hwnd, win::
     case win::WM_ACTIVATEAPP:
       win::InvalidateFrame(hwnd);
       return std::nullopt;
+    case win::WM_SYSCOMMAND: {
+      // The page hears of a maximise or restore once the window has taken it.
+      const win::WPARAM command = wParam & ~win::WPARAM(0xF);
+      if ((command != win::SC_MAXIMIZE && command != win::SC_RESTORE) || !duties_.shellMessage ||
+          win::IsNull(PaneWindow(Pane::MainPage)))
+        return std::nullopt;
+      const win::LRESULT result = win::DefWindowProc(hwnd, msg, wParam, lParam);
+      duties_.shellMessage("WM_SYSCOMMAND", wParam, lParam);
+      return result;
+    }
+    case win::WM_EXITSIZEMOVE:
+      if (duties_.shellMessage && !win::IsNull(PaneWindow(Pane::MainPage)))
+        duties_.shellMessage("WM_EXITSIZEMOVE", wParam, lParam);
+      return std::nullopt;
     case win::WM_SETCURSOR:
       if (dragging_) return 1;
       return std::nullopt;

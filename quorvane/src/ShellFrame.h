@@ -138,6 +138,8 @@ class ShellFrame {
     std::function<void(const std::string& url)> loadHelpPage;
     // Dispatches the queued window messages.
     std::function<void()> pumpMessages;
+    // Tells the main page ("OnShellMessage") of a maximise, a restore or the end of a move.
+    std::function<void(const std::string& message, win::WPARAM wParam, win::LPARAM lParam)> shellMessage;
   };
   Duties& Hooks() { return duties_; }
   bool UpdateCheckDue() const { return updateCheckDue_; }

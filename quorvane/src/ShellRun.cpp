@@ -4,6 +4,7 @@
 // kStartFailed, so whoever started the program sees that it failed.
 #include "ShellRun.h"
 
+#include <array>
 #include <exception>
 
 #include "Application.h"
@@ -127,6 +128,13 @@ void InstallFrameDuties() {
     if (HostWindow* help = State().hooks.helpWindow ? State().hooks.helpWindow() : nullptr) help->Load(url);
   };
   duties.pumpMessages = PumpPendingMessages;
+  duties.shellMessage = [](const std::string& message, win::WPARAM wParam, win::LPARAM lParam) {
+    WebPanel* main = ShellPanel(Pane::MainPage);
+    if (!main) return;
+    std::array<com::Variant, 3> args{com::Variant(message), com::Variant(static_cast<std::int32_t>(wParam)),
+                                     com::Variant(static_cast<std::int32_t>(lParam))};
+    main->CallScript("OnShellMessage", args);
+  };
 }
 
 com::HRESULT RegisterShellClass() {

@@ -202,6 +202,35 @@ TEST_F(FramePaintTest, WithTheDesktopsFrameTheStripUnderTheMenuAndTheGutterArePa
   EXPECT_TRUE(canvas.ops.empty());
 }
 
+TEST_F(FramePaintTest, TheMainPageHearsOfAMaximiseARestoreAndTheEndOfAMove) {
+  frame.SetShellWindow(window);
+  std::vector<std::string> heard;
+  frame.Hooks().shellMessage = [&](const std::string& m, win::WPARAM w, win::LPARAM l) {
+    heard.push_back(m + " " + std::to_string(w) + " " + std::to_string(l) + (win::IsZoomed(window) ? " zoomed" : ""));
+  };
+  // Without a main page nothing is told and the system handles the command.
+  EXPECT_FALSE(frame.HandleFrameMessage(window, win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0));
+  const win::HWND main = win::CreateWindowEx(0, "FramePaintShell", "", win::WS_CHILD, 0, 0, 10, 10, window);
+  frame.SetPaneWindow(Pane::MainPage, main);
+  struct Case {
+    win::UINT msg;
+    win::WPARAM wParam;
+    bool consumed;
+    const char* heard;  // "" for nothing
+  };
+  const Case cases[] = {
+      {win::WM_SYSCOMMAND, win::SC_MAXIMIZE | 2, true, "WM_SYSCOMMAND 61490 7 zoomed"},  // after the system's handling
+      {win::WM_SYSCOMMAND, win::SC_RESTORE, true, "WM_SYSCOMMAND 61728 7"},
+      {win::WM_SYSCOMMAND, win::SC_MINIMIZE, false, ""},
+      {win::WM_EXITSIZEMOVE, 0, false, "WM_EXITSIZEMOVE 0 7"},
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    EXPECT_EQ(frame.HandleFrameMessage(window, c.msg, c.wParam, 7).has_value(), c.consumed) << c.wParam;
+    EXPECT_EQ(heard.empty() ? std::string() : heard.front(), c.heard) << c.wParam;
+  }
+}
+
 #if QUORVANE_WITH_CAIRO
 TEST_F(FramePaintTest, APictureOfTheFrameForReview) {
   const std::string folder = QUORVANE_FRAME_ARTEFACTS;
