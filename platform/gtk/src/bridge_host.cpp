@@ -6,6 +6,7 @@
 #include <glib-unix.h>
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <set>
 #include <vector>
+#include <chrono>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -48,6 +51,11 @@ struct Connection {
   int fd = -1;
   guint watch = 0;
   std::uint32_t nextNest = 0;
+  // The host's requests waiting on this connection's stack, and answers the page gave to one
+  // further down the stack before the one on top (it serves what it reads in order): each
+  // waits here for its request to take it.
+  std::set<std::uint32_t> waiting;
+  std::map<std::uint32_t, Message> earlyAnswers;
   HandleTable handles;
   std::set<std::uint64_t> ownFrames;
   std::shared_ptr<Link> link = std::make_shared<Link>();
@@ -79,6 +87,9 @@ struct BridgeHost::Impl {
   // Sends a PageCall and waits for its answer, serving the page meanwhile.
   HRESULT Request(Connection& c, Message& call, std::span<Variant> args, Variant* result,
                   com::ExcepInfo* excep);
+  // The connection's next message within the page call time-out, the desktop's other event
+  // sources running meanwhile; false with `timedOut` when none came in time.
+  bool NextMessage(Connection& c, Message& m, bool& timedOut);
   // Values read from now on come from this frame of this page.
   void ReadFrom(Connection& c, std::uint64_t page, std::uint64_t frame);
 };
@@ -180,6 +191,8 @@ struct Watch {
 
 gboolean OnConnection(gint fd, GIOCondition cond, gpointer data) {
   auto* w = static_cast<Watch*>(data);
+  // While the host waits for this page's answer, the waiting request reads the connection.
+  if (!w->connection->waiting.empty()) return G_SOURCE_CONTINUE;
   Message m;
   if (!(cond & G_IO_IN) || !wire::ReadMessage(fd, m, 0)) {
     w->connection->watch = 0;
@@ -489,6 +502,30 @@ HRESULT BridgeHost::CallFrame(std::uint64_t page, std::uint64_t frame, std::stri
   return h.Request(c, call, args, result, excep);
 }
 
+// A page that waits for the program itself while it works on our call (WebKit asks the program
+// where the page's window is, for window.screenX) answers only once the program has served
+// that: so while no message has come, the desktop's event sources run, this connection's own
+// watch standing aside (OnConnection), and the socket is looked at again.
+bool BridgeHost::Impl::NextMessage(Connection& c, Message& m, bool& timedOut) {
+  using Clock = std::chrono::steady_clock;
+  const int limit = options.pageCallTimeoutMs;
+  const auto end = Clock::now() + std::chrono::milliseconds(limit < 0 ? 0 : limit);
+  for (;;) {
+    pollfd p{c.fd, POLLIN, 0};
+    const int ready = poll(&p, 1, 0);
+    if (ready > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      return wire::ReadMessage(c.fd, m, limit < 0 ? -1 : static_cast<int>(std::max<long long>(left, 1)), &timedOut);
+    }
+    if (ready < 0 && errno != EINTR) return false;
+    if (limit >= 0 && Clock::now() >= end) {
+      timedOut = true;
+      return false;
+    }
+    if (!g_main_context_iteration(nullptr, FALSE)) poll(&p, 1, 5);  // nothing else to do: a moment on the socket
+  }
+}
+
 HRESULT BridgeHost::Impl::Request(Connection& c, Message& call, std::span<Variant> args,
                                   Variant* result, com::ExcepInfo* excep) {
   auto fail = [&](HRESULT hr, std::string text) {
@@ -504,17 +541,34 @@ HRESULT BridgeHost::Impl::Request(Connection& c, Message& call, std::span<Varian
   }
   if (!wire::WriteMessage(c.fd, call)) return fail(com::E_FAIL, "The page's process has gone");
 
+  const std::uint32_t nest = call.nest;
+  c.waiting.insert(nest);
+  struct Done {
+    Connection& c;
+    std::uint32_t nest;
+    ~Done() { c.waiting.erase(nest); }
+  } done{c, nest};
   for (;;) {
     Message m;
-    bool timedOut = false;
-    if (!wire::ReadMessage(c.fd, m, options.pageCallTimeoutMs, &timedOut)) {
-      if (timedOut) return fail(com::E_ABORT, "The page did not answer in time");
-      Close(c);
-      return fail(com::E_FAIL, "The page's process has gone");
-    }
-    if (m.op != Op::PageReturn || m.nest != call.nest) {
-      Handle(c, m);  // the page calling us back: served here, on this stack
-      continue;
+    if (auto early = c.earlyAnswers.find(nest); early != c.earlyAnswers.end()) {
+      m = std::move(early->second);
+      c.earlyAnswers.erase(early);
+    } else {
+      bool timedOut = false;
+      if (!NextMessage(c, m, timedOut)) {
+        if (timedOut) return fail(com::E_ABORT, "The page did not answer in time");
+        Close(c);
+        return fail(com::E_FAIL, "The page's process has gone");
+      }
+      if (m.op == Op::PageReturn && m.nest != nest) {
+        // An answer to a request further down this stack (one that gave up keeps none).
+        if (c.waiting.count(m.nest)) c.earlyAnswers.emplace(m.nest, std::move(m));
+        continue;
+      }
+      if (m.op != Op::PageReturn) {
+        Handle(c, m);  // the page calling us back: served here, on this stack
+        continue;
+      }
     }
     if (m.status == wire::kMissing) return fail(com::DISP_E_UNKNOWNNAME, m.text);
     if (m.status != wire::kOk) return fail(com::SCRIPT_E_RECORDED, m.text);
