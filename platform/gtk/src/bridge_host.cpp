@@ -6,7 +6,6 @@
 #include <glib-unix.h>
 #include <glib/gstdio.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +13,6 @@
 #include <optional>
 #include <set>
 #include <vector>
-#include <chrono>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -87,9 +84,6 @@ struct BridgeHost::Impl {
   // Sends a PageCall and waits for its answer, serving the page meanwhile.
   HRESULT Request(Connection& c, Message& call, std::span<Variant> args, Variant* result,
                   com::ExcepInfo* excep);
-  // The connection's next message within the page call time-out, the desktop's other event
-  // sources running meanwhile; false with `timedOut` when none came in time.
-  bool NextMessage(Connection& c, Message& m, bool& timedOut);
   // Values read from now on come from this frame of this page.
   void ReadFrom(Connection& c, std::uint64_t page, std::uint64_t frame);
 };
@@ -104,6 +98,7 @@ class PageObject : public com::Object {
              std::uint32_t id)
       : link_(std::move(link)), page_(page), frame_(frame), id_(id) {}
 
+  std::uint64_t Page() const { return page_; }
   bool Is(const Link* link, std::uint64_t frame, std::uint32_t& id) const {
     if (link_.get() != link || frame_ != frame) return false;
     id = id_;
@@ -191,8 +186,6 @@ struct Watch {
 
 gboolean OnConnection(gint fd, GIOCondition cond, gpointer data) {
   auto* w = static_cast<Watch*>(data);
-  // While the host waits for this page's answer, the waiting request reads the connection.
-  if (!w->connection->waiting.empty()) return G_SOURCE_CONTINUE;
   Message m;
   if (!(cond & G_IO_IN) || !wire::ReadMessage(fd, m, 0)) {
     w->connection->watch = 0;
@@ -476,6 +469,13 @@ bool BridgeHost::HasExternal(std::uint64_t page, int waitMs) {
   return RunUntil([&] { return impl_->pagesWithExternal.count(page) > 0; }, waitMs);
 }
 
+bool BridgeHost::PageOf(com::IDispatch* object, std::uint64_t& page) {
+  auto* held = dynamic_cast<PageObject*>(object);
+  if (!held) return false;
+  page = held->Page();
+  return true;
+}
+
 HRESULT BridgeHost::CallPage(std::uint64_t page, std::string_view name,
                              std::span<Variant> args, Variant* result, com::ExcepInfo* excep) {
   return CallFrame(page, 0, name, args, result, excep);
@@ -500,30 +500,6 @@ HRESULT BridgeHost::CallFrame(std::uint64_t page, std::uint64_t frame, std::stri
   call.frame = frame ? frame : top == h.topFrames.end() ? 0 : top->second;  // 0: the top now
   call.text = std::string(name);
   return h.Request(c, call, args, result, excep);
-}
-
-// A page that waits for the program itself while it works on our call (WebKit asks the program
-// where the page's window is, for window.screenX) answers only once the program has served
-// that: so while no message has come, the desktop's event sources run, this connection's own
-// watch standing aside (OnConnection), and the socket is looked at again.
-bool BridgeHost::Impl::NextMessage(Connection& c, Message& m, bool& timedOut) {
-  using Clock = std::chrono::steady_clock;
-  const int limit = options.pageCallTimeoutMs;
-  const auto end = Clock::now() + std::chrono::milliseconds(limit < 0 ? 0 : limit);
-  for (;;) {
-    pollfd p{c.fd, POLLIN, 0};
-    const int ready = poll(&p, 1, 0);
-    if (ready > 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      return wire::ReadMessage(c.fd, m, limit < 0 ? -1 : static_cast<int>(std::max<long long>(left, 1)), &timedOut);
-    }
-    if (ready < 0 && errno != EINTR) return false;
-    if (limit >= 0 && Clock::now() >= end) {
-      timedOut = true;
-      return false;
-    }
-    if (!g_main_context_iteration(nullptr, FALSE)) poll(&p, 1, 5);  // nothing else to do: a moment on the socket
-  }
 }
 
 HRESULT BridgeHost::Impl::Request(Connection& c, Message& call, std::span<Variant> args,
@@ -555,7 +531,7 @@ HRESULT BridgeHost::Impl::Request(Connection& c, Message& call, std::span<Varian
       c.earlyAnswers.erase(early);
     } else {
       bool timedOut = false;
-      if (!NextMessage(c, m, timedOut)) {
+      if (!wire::ReadMessage(c.fd, m, options.pageCallTimeoutMs, &timedOut)) {
         if (timedOut) return fail(com::E_ABORT, "The page did not answer in time");
         Close(c);
         return fail(com::E_FAIL, "The page's process has gone");

@@ -7,9 +7,11 @@
 #include <gtk/gtk.h>
 
 #include "com/error.h"
+#include "gtk/bridge_host.h"
 #include "gtk/cairo_canvas.h"
 #include "gtk_browser.h"
 #include "menu_widgets.h"
+#include "web/page_control.h"
 #include "win/canvas.h"
 #include "win/desktop.h"
 #include "win/menu.h"
@@ -122,9 +124,18 @@ GtkBrowserEngine::GtkBrowserEngine(BridgeHost& host)
     : host_(host), previous_(web::CurrentBrowserEngine()) {
   web::SetBrowserEngine(this);
   win::Desktop::Current().SetWindowObserver(this);
+  // A page element's rectangle is placed through the window of the view showing its page.
+  web::SetPageWindowResolver([this](com::IDispatch* site) {
+    std::uint64_t page = 0;
+    if (!gtk::BridgeHost::PageOf(site, page)) return win::NullWindow;
+    for (const ComPtr<GtkBrowser>& b : Browsers())
+      if (b->PageId() == page) return b->Container();
+    return win::NullWindow;
+  });
 }
 
 GtkBrowserEngine::~GtkBrowserEngine() {
+  web::SetPageWindowResolver(nullptr);
   win::Desktop::Current().SetWindowObserver(nullptr);
   web::SetBrowserEngine(previous_);
   for (ComPtr<GtkBrowser>& b : Browsers()) b->Detach();

@@ -24,7 +24,14 @@ ElementTable& Elements() {
   return table;
 }
 
+PageWindowResolver& Resolver() {
+  static PageWindowResolver resolver;
+  return resolver;
+}
+
 }  // namespace
+
+void SetPageWindowResolver(PageWindowResolver resolver) { Resolver() = std::move(resolver); }
 
 void RegisterPageElement(std::string_view progId, PageElement element) {
   ElementTable& t = Elements();
@@ -158,8 +165,17 @@ win::RECT DispatchControlSite::ElementRect() {
     Numbers(com::Call(site_, "rect"), n);
   } catch (const com::ComError&) {
     // A page that is gone has no element: an empty rectangle.
+    return win::RECT{};
   }
-  return win::RECT{n[0], n[1], n[2], n[3]};
+  win::POINT topLeft{n[0], n[1]}, bottomRight{n[2], n[3]};
+  if (const PageWindowResolver& resolve = Resolver()) {
+    const win::HWND page = resolve(site_.get());
+    if (!win::IsNull(page)) {
+      win::ClientToScreen(page, topLeft);
+      win::ClientToScreen(page, bottomRight);
+    }
+  }
+  return win::RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
 win::POINT DispatchControlSite::PointerPosition() {

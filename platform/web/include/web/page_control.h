@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -132,6 +133,14 @@ struct PageElement {
 };
 void RegisterPageElement(std::string_view progId, PageElement element);
 std::optional<PageElement> FindPageElement(std::string_view progId);
+
+// The window showing the page an element's site object belongs to, or NullWindow when not
+// known. The site answers the element's rectangle in the page's own coordinates; the back end
+// that shows pages says which window they are in, so the rectangle is placed on the desktop by
+// the window layer's geometry. Without a resolver the page's coordinates are taken as screen
+// coordinates.
+using PageWindowResolver = std::function<win::HWND(com::IDispatch* siteObject)>;
+void SetPageWindowResolver(PageWindowResolver resolver);
 
 // A JSON string literal (quotes included) for patches.
 std::string JsonString(std::string_view text);
