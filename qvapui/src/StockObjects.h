@@ -66,7 +66,7 @@ class StockFont final : public com::Object {
   static com::ComPtr<StockFont> Load(StreamReader& r);
 
  private:
-  std::string name_ = "MS Sans Serif";
+  std::string name_ = "Tahoma";  // the face the library's pages use
   com::Currency size_{80000};  // 8 points
   std::int16_t weight_ = 400, charset_ = 0;
   bool italic_ = false, underline_ = false, strikethrough_ = false;
