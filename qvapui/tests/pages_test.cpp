@@ -321,6 +321,41 @@ TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
   RunAll(cases, {"taskmenu-script.js"});
 }
 
+// Two expandable sections of 40 and 25 pixels, their boxes' client height following the height
+// they are given; every slide step is recorded as it is scheduled.
+constexpr const char* kSections =
+    "var steps = []; var setTimeout = function (f) { steps.push(document.getElementById('section1').style.height); f(); };"
+    "function Section(n, full) {"
+    "  var row = El('tr'); row.style.display = 'none'; var cell = El('td'); cell.parentNode = row;"
+    "  var box = El('div', { id: 'section' + n }); box.parentNode = cell; box.style.height = '1px';"
+    "  Object.defineProperty(box, 'clientHeight', { get: function () { return parseInt(box.style.height, 10) || 0; } });"
+    "  elements.push(box, El('div', { id: 'section_c' + n, offsetHeight: full }),"
+    "                El('td', { id: 'section_h' + n, className: 'taskmenu-heading-collapsed' }));"
+    "  return row; }"
+    "var row1 = Section(1, 40), row2 = Section(2, 25);"
+    "function state(n, row) { var e = function (id) { return document.getElementById(id); };"
+    "  return [e('section' + n).style.height, e('section_c' + n).style.marginTop, row.style.display,"
+    "          e('section_h' + n).className].join(' '); }";
+
+TEST(TaskMenuScript, SectionsSlideOpenAndClosed) {
+  const PageCase cases[] = {
+      {"a section slides open 15 pixels a step, cut at its content's height", kSections,
+       "expandSection(1); [steps.join(','), state(1, row1), slideInProgress].join(' | ')",
+       "16px,31px | 40px 0px  taskmenu-heading-expanded | false"},
+      {"the collapse tick slides it closed and hides its row", kSections,
+       "expandSection(1); steps = []; expandedCount = 0; qvml__CollapseTick();"
+       "[steps.join(','), state(1, row1), activeSectionIndex === '', expandedCount].join(' | ')",
+       "25px,10px | 1px -39px none taskmenu-heading-collapsed | true | -1"},
+      {"moving to another section closes the first while the second opens", kSections,
+       "expandSection(1); expandSection(2); [state(1, row1), state(2, row2), activeSectionIndex].join(' | ')",
+       "1px -39px none taskmenu-heading-collapsed | 25px 0px  taskmenu-heading-expanded | 2"},
+      {"the active section again changes nothing", kSections,
+       "expandSection(1); steps = []; expandSection(1); [steps.length, state(1, row1)].join(' | ')",
+       "0 | 40px 0px  taskmenu-heading-expanded"},
+  };
+  RunAll(cases, {"inc.js", "taskmenu-script.js"});
+}
+
 // A small tree of element and text nodes for the help panel's highlighting, printed with
 // every highlight in brackets.
 constexpr const char* kHelpTree =
