@@ -155,7 +155,7 @@ TEST_F(ShellPagesDesktopTest, TheToolbarAndTaskMenuShowInTwoThemes) {
     EXPECT_EQ(Eval("String(document.getElementById('button0img').naturalWidth)"), "24") << theme;
     Save(std::string("toolbar-") + theme + ".png");
 
-    ASSERT_TRUE(Open("res://qvapui.dll/statusbar", theme, 760, 30)) << theme;
+    ASSERT_TRUE(Open("res://qvapui.dll/statusbar", theme, 760, 60)) << theme;
     Eval("document.getElementById('updates').style.display = ''; IsConnected(true); SetStatusText('Ready'); 'ok'");
     EXPECT_TRUE(gtk::RunUntil([&] {
       return Eval("String(document.getElementById('updateimage').complete && document.getElementById('updateimage').naturalWidth)") == "15";
