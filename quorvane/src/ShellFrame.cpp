@@ -17,6 +17,7 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kWindowManager = "WindowManager";
+constexpr const char* kHelp = "Help";
 constexpr std::int32_t kUseDefault = static_cast<std::int32_t>(0x80000000u);
 
 }  // namespace
@@ -143,6 +144,36 @@ void ShellFrame::RestorePlacement() {
   if (onScreen && !win::IsNull(shell_))
     win::SetWindowPos(shell_, win::NullWindow, x, y, width, height, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   Arrange();
+
+  // The help window: by default right of the middle of the shell and a little down, saved
+  // values where they are usable.
+  const win::HWND help = duties_.helpWindow ? duties_.helpWindow() : win::NullWindow;
+  if (win::IsNull(shell_) || win::IsNull(help)) return;
+  win::WINDOWPLACEMENT wp;
+  win::GetWindowPlacement(shell_, wp);
+  const win::RECT& r = wp.rcNormalPosition;
+  const int w0 = r.Width(), h0 = r.Height();
+  const int hx = ReadIntSetting(kHelp, "WindowX", static_cast<int>(r.left + 0.55 * w0));
+  const int hy = ReadIntSetting(kHelp, "WindowY", static_cast<int>(r.top + 0.3 * h0));
+  const int hw = ReadIntSetting(kHelp, "WindowWidth", static_cast<int>(w0 - 0.6 * w0));
+  const int hh = ReadIntSetting(kHelp, "WindowHeight", static_cast<int>(h0 - 0.35 * h0));
+  win::UINT flags = win::SWP_NOZORDER | win::SWP_NOACTIVATE;
+  if (hx < 0 || hy < 0) flags |= win::SWP_NOMOVE;
+  if (hw < 200 || hh < 100) flags |= win::SWP_NOSIZE;
+  win::SetWindowPos(help, win::NullWindow, hx, hy, hw, hh, flags);
+  if (duties_.loadHelpPage) duties_.loadHelpPage("res://qvapui.dll/userpanel");
+}
+
+void ShellFrame::RefreshPanes() {
+  if (!win::IsNull(shell_)) {
+    Arrange();
+    if (duties_.refreshPanes) duties_.refreshPanes();
+    // At once: the frame, the strip under the menu and the gutter in the new colours.
+    win::InvalidateRect(shell_, nullptr, true);
+    win::InvalidateFrame(shell_);
+    win::UpdateWindow(shell_);
+  }
+  if (duties_.pumpMessages) duties_.pumpMessages();
 }
 
 com::HRESULT ShellFrame::SavePlacement() const {
@@ -156,6 +187,15 @@ com::HRESULT ShellFrame::SavePlacement() const {
       {"UserPaneWidth", userPanelWidth_}};
   for (const auto& [name, value] : values)
     if (com::Failed(WriteIntSetting(kWindowManager, name, value))) return com::E_FAIL;
+  const win::HWND help = duties_.helpWindow ? duties_.helpWindow() : win::NullWindow;
+  if (win::IsNull(help)) return com::S_OK;
+  win::WINDOWPLACEMENT hp;
+  win::GetWindowPlacement(help, hp);
+  const win::RECT& h = hp.rcNormalPosition;
+  const std::pair<const char*, int> helpValues[] = {
+      {"WindowX", h.left}, {"WindowY", h.top}, {"WindowWidth", h.Width()}, {"WindowHeight", h.Height()}};
+  for (const auto& [name, value] : helpValues)
+    if (com::Failed(WriteIntSetting(kHelp, name, value))) return com::E_FAIL;
   return com::S_OK;
 }
 
@@ -252,6 +292,9 @@ std::optional<win::LRESULT> ShellFrame::HandleCustomFrameMessage(win::HWND hwnd,
 std::optional<win::LRESULT> ShellFrame::HandleFrameMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
                                                            win::LPARAM lParam) {
   if (win::IsNull(shell_) || hwnd != shell_) return std::nullopt;
+  // The panes cover the client area but for the strip at its top and the gutter, which the
+  // frame paints when the desktop lends it the client area's canvas.
+  if (!win::WindowPaintsClient(hwnd)) win::SetWindowPaintsClient(hwnd, true);
   if (customFrame_) {
     if (auto consumed = HandleCustomFrameMessage(hwnd, msg, wParam, lParam)) return consumed;
   }
@@ -260,11 +303,35 @@ std::optional<win::LRESULT> ShellFrame::HandleFrameMessage(win::HWND hwnd, win::
       Arrange();
       return std::nullopt;
     case win::WM_PAINT:
-      // The panes cover the client area; the gutter's colours come with the theme's painting.
+      if (win::Canvas* canvas = win::GetWindowCanvas(hwnd)) PaintGutter(*this, *canvas, Client());
       win::ValidateRect(hwnd, nullptr);
       return 0;
     case win::WM_ERASEBKGND:
+      // With the desktop's frame, the strip between the menu bar and the toolbar is ours.
+      if (win::Canvas* canvas = win::GetWindowCanvas(hwnd); canvas && !customFrame_)
+        PaintMenuStrip(*this, *canvas, Client(), win::GetActiveWindow() == hwnd, !win::IsNull(win::GetMenu(hwnd)));
       return 1;
+    case win::WM_NCACTIVATE:
+      // The strip takes the border colour of the new state; the desktop draws its frame.
+      if (!customFrame_) win::InvalidateFrame(hwnd);
+      return std::nullopt;
+    case win::WM_ACTIVATEAPP:
+      win::InvalidateFrame(hwnd);
+      return std::nullopt;
+    case win::WM_SYSCOMMAND: {
+      // The page hears of a maximise or restore once the window has taken it.
+      const win::WPARAM command = wParam & ~win::WPARAM(0xF);
+      if ((command != win::SC_MAXIMIZE && command != win::SC_RESTORE) || !duties_.shellMessage ||
+          win::IsNull(PaneWindow(Pane::MainPage)))
+        return std::nullopt;
+      const win::LRESULT result = win::DefWindowProc(hwnd, msg, wParam, lParam);
+      duties_.shellMessage("WM_SYSCOMMAND", wParam, lParam);
+      return result;
+    }
+    case win::WM_EXITSIZEMOVE:
+      if (duties_.shellMessage && !win::IsNull(PaneWindow(Pane::MainPage)))
+        duties_.shellMessage("WM_EXITSIZEMOVE", wParam, lParam);
+      return std::nullopt;
     case win::WM_SETCURSOR:
       if (dragging_) return 1;
       return std::nullopt;

@@ -89,10 +89,15 @@ class ShellFrame {
   FrameMetrics& Metrics() { return metrics_; }
   const FrameMetrics& Metrics() const { return metrics_; }
 
-  // Reads the saved placement and applies it when it lies on the screen and is big enough.
+  // Reads the saved placement and applies it when it lies on the screen and is big enough;
+  // then places the help window from its own saved placement and loads its page.
   void RestorePlacement();
-  // Writes the placement; E_FAIL at the first write that fails.
+  // Writes the shell's placement, then the help window's; E_FAIL at the first write that fails.
   com::HRESULT SavePlacement() const;
+  // After the shell opens and after a theme change: arranges, lets the shell's parts reload
+  // their themed pages (the refreshPanes duty), repaints the window and dispatches what is
+  // queued. Only the dispatch happens before the shell window exists.
+  void RefreshPanes();
   // The saved show state RestorePlacement read.
   int SavedState() const { return savedState_; }
 
@@ -126,6 +131,15 @@ class ShellFrame {
     std::function<bool()> mainPageBusy;
     std::function<com::HRESULT()> checkStatusTimeout, pageUpdates, updateAutoCheck;
     std::function<void()> destroyDeferredWindows;
+    // What RefreshPanes asks of the other parts (toolbar, themed panes, help, history).
+    std::function<void()> refreshPanes;
+    // The help window (null when there is none) and the loading of a page into it.
+    std::function<win::HWND()> helpWindow;
+    std::function<void(const std::string& url)> loadHelpPage;
+    // Dispatches the queued window messages.
+    std::function<void()> pumpMessages;
+    // Tells the main page ("OnShellMessage") of a maximise, a restore or the end of a move.
+    std::function<void(const std::string& message, win::WPARAM wParam, win::LPARAM lParam)> shellMessage;
   };
   Duties& Hooks() { return duties_; }
   bool UpdateCheckDue() const { return updateCheckDue_; }

@@ -87,6 +87,29 @@ void PaintCustomFrame(const ShellFrame& frame, const CaptionButtons& buttons, wi
               win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE | win::DT_END_ELLIPSIS);
 }
 
+void PaintMenuStrip(const ShellFrame& frame, win::Canvas& canvas, const win::RECT& client, bool active,
+                    bool hasMenu) {
+  const FrameColours& c = frame.Colours();
+  int row = client.top;
+  if (hasMenu) {
+    canvas.FillRect({client.left, row, client.right, row + 1}, c.menuBar);
+    ++row;
+  }
+  const int bottom = client.top + frame.Metrics().topGutterHeight;
+  if (bottom > row)
+    canvas.FillRect({client.left, row, client.right, bottom}, active ? c.activeBorder : c.inactiveBorder);
+}
+
+void PaintGutter(const ShellFrame& frame, win::Canvas& canvas, const win::RECT& client) {
+  if (!frame.IsUserPanelVisible()) return;
+  const win::RECT g = frame.Gutter(client);
+  if (g.Width() <= 0 || g.Height() <= 0) return;
+  const FrameColours& c = frame.Colours();
+  canvas.FillRect({g.left, g.top, g.left + 1, g.bottom}, c.gutterLeftLine);
+  canvas.FillRect({g.right - 1, g.top, g.right, g.bottom}, c.gutterRightLine);
+  if (g.Width() > 2) canvas.FillRect({g.left + 1, g.top, g.right - 1, g.bottom}, c.gutter);
+}
+
 CaptionButtons& ShellCaptionButtons() {
   static CaptionButtons* buttons = [] {
     auto* b = new CaptionButtons;  // lives with the process, as the frame's own pictures do

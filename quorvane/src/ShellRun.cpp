@@ -4,11 +4,16 @@
 // kStartFailed, so whoever started the program sees that it failed.
 #include "ShellRun.h"
 
+#include <array>
 #include <exception>
 
 #include "Application.h"
+#if QUORVANE_WITH_APPMENU
+#include "AppMenu.h"
+#endif
 #include "ErrorReport.h"
 #include "GlobalObjects.h"
+#include "Help.h"
 #include "HostStartup.h"
 #include "HostWindow.h"
 #include "HostState.h"
@@ -16,10 +21,12 @@
 #include "Preferences.h"
 #include "ShellObject.h"
 #include "SplashWindow.h"
+#include "Toolbar.h"
 #include "TraceLogger.h"
 #include "WebPanel.h"
 #include "WebpanelHandler.h"
 #include "com/strings.h"
+#include "com/late.h"
 #include "win/queue.h"
 #include "win/system.h"
 #include "win/ui.h"
@@ -73,6 +80,32 @@ void EnsureHandlers() {
 }
 
 // The shell window's messages go to the frame; the run supplies the frame's duties.
+// The pages that show the theme load again, the help page updates its buttons and the current
+// task runs again, so every pane shows the new theme.
+void RefreshPaneContents() {
+  TheToolbar()->Update();
+  for (Pane pane : {Pane::LeftBorder, Pane::RightBorder, Pane::UserBand, Pane::StatusBar, Pane::UserPanel,
+                    Pane::TaskMenu})
+    if (WebPanel* panel = ShellPanel(pane)) panel->Reload();
+  if (HostWindow* help = State().hooks.helpWindow ? State().hooks.helpWindow() : nullptr) help->Refresh();
+#if QUORVANE_WITH_APPMENU
+  TheAppMenu()->Refresh();
+#endif
+  Shell* shell = TheShell();
+  if (!shell) return;
+  if (auto help = shell->Help(); com::Succeeded(help.hr))
+    if (auto* object = dynamic_cast<Help*>(help.value.get())) object->UpdateButtons();
+  // Before the first task there is nothing to run again; that is no error here.
+  if (auto history = shell->HistoryMember(); com::Succeeded(history.hr) && history.value) {
+    try {
+      com::Call(history.value, "Refresh");
+      PumpPendingMessages();
+      com::Call(history.value, "Refresh");
+    } catch (const com::ComError&) {
+    }
+  }
+}
+
 void InstallFrameDuties() {
   ShellFrame::Duties& duties = Frame().Hooks();
   duties.openShell = [](int showCommand) {
@@ -86,6 +119,22 @@ void InstallFrameDuties() {
     return main && main->IsBusy();
   };
   duties.pageUpdates = HandlePageUpdates;
+  duties.refreshPanes = RefreshPaneContents;
+  duties.helpWindow = [] {
+    HostWindow* help = State().hooks.helpWindow ? State().hooks.helpWindow() : nullptr;
+    return help ? help->Window() : win::NullWindow;
+  };
+  duties.loadHelpPage = [](const std::string& url) {
+    if (HostWindow* help = State().hooks.helpWindow ? State().hooks.helpWindow() : nullptr) help->Load(url);
+  };
+  duties.pumpMessages = PumpPendingMessages;
+  duties.shellMessage = [](const std::string& message, win::WPARAM wParam, win::LPARAM lParam) {
+    WebPanel* main = ShellPanel(Pane::MainPage);
+    if (!main) return;
+    std::array<com::Variant, 3> args{com::Variant(message), com::Variant(static_cast<std::int32_t>(wParam)),
+                                     com::Variant(static_cast<std::int32_t>(lParam))};
+    main->CallScript("OnShellMessage", args);
+  };
 }
 
 com::HRESULT RegisterShellClass() {
@@ -229,7 +278,7 @@ com::HRESULT OpenShell(int showCommand) {
     if (showCommand == -1) showCommand = host.delayWindowDisplay ? win::SW_HIDE : win::SW_RESTORE;
     st.shellOpen = true;
     TraceWrite(TRACE_SHELL, "Shell started");
-    Frame().Arrange();
+    Frame().RefreshPanes();
     Frame().RestorePlacement();
     if (!host.provider) return ReportError("Shell start notification failed", com::E_UNEXPECTED);
     com::HRESULT hr = host.provider->NotifyShellStart(static_cast<std::int32_t>(win::HandleValue(shell)));

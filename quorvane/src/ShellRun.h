@@ -17,6 +17,8 @@
 
 namespace quorvane {
 
+class HostWindow;
+
 struct StartOptions;
 class WebPanel;
 
@@ -71,6 +73,8 @@ struct ShellRunHooks {
   // Creates the help window under the shell ("Help - <name>"), hides and releases it.
   std::function<com::HRESULT(win::HWND shell, const std::string& title)> createHelpWindow;
   std::function<void()> destroyHelpWindow;
+  // The help window's object while it exists, else null.
+  std::function<HostWindow*()> helpWindow;
 };
 ShellRunHooks& RunHooks();
 

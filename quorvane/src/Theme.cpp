@@ -141,10 +141,7 @@ com::HRESULT ApplyTheme(const std::string& name) {
   if (RunState().shellOpen) {
     const win::HWND shell = Frame().ShellWindow();
     win::EnableWindow(shell, false);
-    Frame().Arrange();
-#if QUORVANE_WITH_APPMENU
-    TheAppMenu()->Refresh();
-#endif
+    Frame().RefreshPanes();
     win::EnableWindow(shell, true);
   }
   return com::S_OK;

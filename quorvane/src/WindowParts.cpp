@@ -98,6 +98,7 @@ com::HRESULT CreateWindowParts() {
   };
   run.createHelpWindow = &CreateHelpWindow;
   run.destroyHelpWindow = &DestroyHelpWindow;
+  run.helpWindow = []() -> HostWindow* { return Host().windowParts ? Parts().helpWindow.get() : nullptr; };
   return com::S_OK;
 }
 

@@ -1,7 +1,8 @@
 // The host program on the desktop back end, as a process on a private Xvfb display: it opens
 // the shell window, the test provider sends it home and its start page loads into the main
 // page, the run ends itself when QUORVANE_RUN_SECONDS is over, with exit code 0. The shell
-// window is saved as the artefact quorvane-shell.png.
+// window is saved as the artefact quorvane-shell.png, and in the slate theme as
+// quorvane-shell-slate.png.
 #include <gtest/gtest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -97,6 +98,26 @@ TEST_F(DesktopProgram, OpensTheShellOnItsStartPageAndEndsByItself) {
 
   EXPECT_EQ(host.WaitExit(20s), 0) << host.Stderr();
   EXPECT_NE(ReadText(trace()).find("QUORVANE:APP:Process terminating"), std::string::npos);
+}
+
+// The provider sets the theme "slate" as the shell starts: every themed pane reloads in it.
+TEST_F(DesktopProgram, TheShellShowsAnotherThemeInEveryPane) {
+  HostProcess host(home, "desktop-slate", "12", true,
+                   {"QUORVANE_TRACE_FILE=" + trace().string(), "QVTEST_THEME=slate"});
+  ASSERT_TRUE(WaitForTrace("QUORVANE:PAGE:Load complete '" + std::string(kStartPage) + "'", 20s))
+      << ReadText(trace()) << host.Stderr();
+  std::this_thread::sleep_for(2s);  // the panes reload in the new theme
+  const ::Window shell = FindTopLevel("Benivo");
+  ASSERT_NE(shell, 0u) << "no shell window titled Benivo on the display";
+  GdkPixbuf* shot = Capture(shell);
+  ASSERT_NE(shot, nullptr);
+  // The slate theme's bars and borders, and nothing left in the default theme's blue.
+  EXPECT_TRUE(Shows(shot, 0x4a, 0x6b, 0x5a)) << "the slate theme's panes are not on screen";
+  EXPECT_FALSE(Shows(shot, 0x59, 0x72, 0xb7)) << "the default theme's blue is still on screen";
+  const std::string artefact = std::string(QUORVANE_ARTEFACTS) + "/quorvane-shell-slate.png";
+  EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
+  g_object_unref(shot);
+  EXPECT_EQ(host.WaitExit(20s), 0) << host.Stderr();
 }
 
 }  // namespace

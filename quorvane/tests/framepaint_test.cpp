@@ -9,6 +9,7 @@
 #include "ShellFramePaint.h"
 #include "win/canvas.h"
 #include "win/desktop.h"
+#include "win/menu.h"
 #include "win/window.h"
 #if QUORVANE_WITH_CAIRO
 #include <filesystem>
@@ -129,6 +130,105 @@ TEST_F(FramePaintTest, TheFrameMessagesGoToTheCaptionButtonsOnlyWithACaptionStyl
   EXPECT_FALSE(frame.HandleFrameMessage(window, win::WM_NCLBUTTONDOWN, win::HTCAPTION, away));
   EXPECT_EQ(frame.HandleFrameMessage(window, win::WM_SYNCPAINT, 0, 0), 0);
   ShellCaptionButtons().MouseMessage(window, win::WM_NCMOUSEMOVE, {0, 500});
+}
+
+TEST_F(FramePaintTest, WithTheDesktopsFrameTheStripUnderTheMenuAndTheGutterArePaintedInTheClientArea) {
+  frame.SetShellWindow(window);
+  frame.Metrics().topGutterHeight = 3;
+  FrameColours& c = frame.Colours();
+  c.gutter = 0x00111111;
+  c.gutterLeftLine = 0x00222222;
+  c.gutterRightLine = 0x00333333;
+  win::RECT client;
+  win::GetClientRect(window, client);
+  struct Case {
+    const char* name;
+    bool active, menu, userPanel;
+    std::vector<std::pair<win::RECT, std::uint32_t>> erase;  // what WM_ERASEBKGND fills
+    std::size_t paintFills;                                  // and WM_PAINT
+  };
+  const int right = std::max(client.right, ShellFrame::kMinClientWidth);
+  const Case cases[] = {
+      {"active, under a menu", true, true, false,
+       {{{0, 0, right, 1}, 0x00E0E8F0u}, {{0, 1, right, 3}, 0x00402010u}}, 0},
+      {"inactive, no menu", false, false, false, {{{0, 0, right, 3}, 0x00808080u}}, 0},
+      {"with the user panel: the gutter", true, false, true, {{{0, 0, right, 3}, 0x00402010u}}, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    frame.SetUserPanelVisible(k.userPanel);
+    if (k.active) win::SetActiveWindow(window);
+    else win::SetActiveWindow(win::NullWindow);
+    win::HMENU menu = k.menu ? win::CreateMenu() : win::HMENU{};
+    if (k.menu) win::AppendMenu(menu, 0, 1, "File");
+    win::SetMenu(window, menu);
+    RecordingCanvas canvas;
+    {
+      win::WindowCanvasScope scope(window, canvas);
+      EXPECT_EQ(frame.HandleFrameMessage(window, win::WM_ERASEBKGND, 0, 0), 1);
+    }
+    ASSERT_EQ(canvas.ops.size(), k.erase.size());
+    for (std::size_t i = 0; i < k.erase.size(); ++i) {
+      EXPECT_EQ(canvas.ops[i].r, k.erase[i].first) << i;
+      EXPECT_EQ(canvas.ops[i].a, k.erase[i].second) << i;
+    }
+    RecordingCanvas paint;
+    {
+      win::WindowCanvasScope scope(window, paint);
+      EXPECT_EQ(frame.HandleFrameMessage(window, win::WM_PAINT, 0, 0), 0);
+    }
+    ASSERT_EQ(paint.ops.size(), k.paintFills);
+    if (k.paintFills) {
+      const win::RECT g = frame.Gutter(client);
+      EXPECT_EQ(paint.ops[0].r, (win::RECT{g.left, g.top, g.left + 1, g.bottom}));
+      EXPECT_EQ(paint.ops[0].a, 0x00222222u);
+      EXPECT_EQ(paint.ops[1].r, (win::RECT{g.right - 1, g.top, g.right, g.bottom}));
+      EXPECT_EQ(paint.ops[1].a, 0x00333333u);
+      EXPECT_EQ(paint.ops[2].r, (win::RECT{g.left + 1, g.top, g.right - 1, g.bottom}));
+      EXPECT_EQ(paint.ops[2].a, 0x00111111u);
+    }
+    win::SetMenu(window, win::HMENU{});
+  }
+  // Without a canvas (a paint message from the queue) nothing is drawn and the window is valid.
+  EXPECT_EQ(frame.HandleFrameMessage(window, win::WM_PAINT, 0, 0), 0);
+  EXPECT_TRUE(win::WindowPaintsClient(window));
+  // With a caption style the strip belongs to the painted frame.
+  frame.SetCaptionStyle("default");
+  RecordingCanvas canvas;
+  {
+    win::WindowCanvasScope scope(window, canvas);
+    EXPECT_EQ(frame.HandleFrameMessage(window, win::WM_ERASEBKGND, 0, 0), 1);
+  }
+  EXPECT_TRUE(canvas.ops.empty());
+}
+
+TEST_F(FramePaintTest, TheMainPageHearsOfAMaximiseARestoreAndTheEndOfAMove) {
+  frame.SetShellWindow(window);
+  std::vector<std::string> heard;
+  frame.Hooks().shellMessage = [&](const std::string& m, win::WPARAM w, win::LPARAM l) {
+    heard.push_back(m + " " + std::to_string(w) + " " + std::to_string(l) + (win::IsZoomed(window) ? " zoomed" : ""));
+  };
+  // Without a main page nothing is told and the system handles the command.
+  EXPECT_FALSE(frame.HandleFrameMessage(window, win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0));
+  const win::HWND main = win::CreateWindowEx(0, "FramePaintShell", "", win::WS_CHILD, 0, 0, 10, 10, window);
+  frame.SetPaneWindow(Pane::MainPage, main);
+  struct Case {
+    win::UINT msg;
+    win::WPARAM wParam;
+    bool consumed;
+    const char* heard;  // "" for nothing
+  };
+  const Case cases[] = {
+      {win::WM_SYSCOMMAND, win::SC_MAXIMIZE | 2, true, "WM_SYSCOMMAND 61490 7 zoomed"},  // after the system's handling
+      {win::WM_SYSCOMMAND, win::SC_RESTORE, true, "WM_SYSCOMMAND 61728 7"},
+      {win::WM_SYSCOMMAND, win::SC_MINIMIZE, false, ""},
+      {win::WM_EXITSIZEMOVE, 0, false, "WM_EXITSIZEMOVE 0 7"},
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    EXPECT_EQ(frame.HandleFrameMessage(window, c.msg, c.wParam, 7).has_value(), c.consumed) << c.wParam;
+    EXPECT_EQ(heard.empty() ? std::string() : heard.front(), c.heard) << c.wParam;
+  }
 }
 
 #if QUORVANE_WITH_CAIRO

@@ -3,12 +3,15 @@
 // a COM server, the page-update step against the busy gate, a provider that cannot start, the
 // start as a COM server only, where the loop's pre-translation sends keys, the loop's own keys
 // and the focus a click-activation gives.
+#include <algorithm>
 #include <array>
+#include <map>
 
 #include "HostWindow.h"
 #include "ModuleRegistry.h"
 #include "Preferences.h"
 #include "ShellFrame.h"
+#include "ShellObject.h"
 #include "ShellRun.h"
 #include "ShellTestSupport.h"
 #include "WebPanel.h"
@@ -362,6 +365,88 @@ TEST_F(ShellRunTest, ControlCCopiesTheMainPagesSelectionAsTextOrSource) {
     }
     Host().frame = std::make_unique<ShellFrame>();
     Frame().SetShellWindow(Host().shellWindow);
+  }
+}
+
+TEST_F(ShellRunTest, AThemeChangeReloadsTheThemedPanesAndTheHelpWindowAndUpdatesTheHelpButtons) {
+  std::map<std::string, int> loads;
+  auto counted = [&](const std::string& url) {
+    engine->RegisterPage(url, {.functions = {{"EnableBackButton", [this](web::PageCall& c) {
+                                                calls.push_back("EnableBackButton " + c.Arg(0).ToString());
+                                                return Variant();
+                                              }}},
+                               .onLoad = [&loads, url](web::PageCall&) {
+                                 ++loads[url];
+                                 return Variant();
+                               }});
+  };
+  for (const char* page : {"borderleft", "borderright", "borderbottom", "statusbar", "userpanel", "taskmenu",
+                           "toolbar", "pageheader"})
+    counted(std::string("res://qvapui.dll/") + page);
+  OpenedShell();
+  // The first opening loaded the help window's page too (a reload of a pane whose first load
+  // is still under way completes once).
+  EXPECT_EQ(loads["res://qvapui.dll/userpanel"], 2) << "the user panel and the help window";
+  loads.clear();
+  com::Put(TheShell()->Help().value, "Visible", true);  // help shows, docked
+  engine->Turn(3);
+  calls.clear();
+  com::Put(com::ComPtr<com::IDispatch>(TheShell()), "Theme", std::string("slate"));
+  engine->Turn(3);
+  for (const char* page : {"borderleft", "borderright", "borderbottom", "statusbar", "taskmenu", "toolbar"})
+    EXPECT_EQ(loads[std::string("res://qvapui.dll/") + page], 1) << page;
+  EXPECT_EQ(loads["res://qvapui.dll/userpanel"], 2) << "the user panel and the help window";
+  EXPECT_EQ(loads["res://qvapui.dll/pageheader"], 0) << "the title bar shows no theme of its own";
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "EnableBackButton HelpContents"), calls.end());
+  EXPECT_EQ(TheShell()->Theme(), "slate");
+}
+
+TEST_F(ShellRunTest, TheHelpWindowIsPlacedFromItsSettingsOrBesideTheShell) {
+  struct Case {
+    const char* name;
+    int x, y, width, height;  // saved; -99 for none
+    bool moved, sized;
+  };
+  const Case cases[] = {
+      {"nothing saved: right of the shell's middle", -99, -99, -99, -99, true, true},
+      {"saved and usable", 30, 40, 300, 200, true, true},
+      {"a negative position keeps the place", -5, 40, 300, 200, false, true},
+      {"too small keeps the size", 30, 40, 150, 80, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ASSERT_EQ(InitializeApplication(Options()), com::S_OK) << ErrorReportText();
+    ASSERT_EQ(CreateShellWindow(), com::S_OK) << ErrorReportText();
+    win::SetWindowPos(Host().shellWindow, win::NullWindow, 100, 50, 800, 600, win::SWP_NOZORDER);
+    if (c.x != -99) {
+      WriteIntSetting("Help", "WindowX", c.x);
+      WriteIntSetting("Help", "WindowY", c.y);
+      WriteIntSetting("Help", "WindowWidth", c.width);
+      WriteIntSetting("Help", "WindowHeight", c.height);
+    }
+    const win::HWND help = Frame().Hooks().helpWindow();
+    ASSERT_FALSE(win::IsNull(help));
+    win::RECT before;
+    win::GetWindowRect(help, before);
+    ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
+    ASSERT_EQ(OpenShell(-1), com::S_OK) << ErrorReportText();
+    engine->Turn(3);
+    win::RECT r;
+    win::GetWindowRect(help, r);
+    if (c.x == -99) {
+      EXPECT_EQ(r, (win::RECT{100 + 440, 50 + 180, 100 + 440 + 320, 50 + 180 + 390}));
+    } else {
+      EXPECT_EQ(r.left, c.moved ? c.x : before.left);
+      EXPECT_EQ(r.top, c.moved ? c.y : before.top);
+      EXPECT_EQ(r.Width(), c.sized ? c.width : before.Width());
+      EXPECT_EQ(r.Height(), c.sized ? c.height : before.Height());
+    }
+    EXPECT_FALSE(win::IsWindowVisible(help)) << "placed, not shown";
+    // Its page is the help panel, and its placement is saved with the shell's.
+    ASSERT_EQ(Frame().SavePlacement(), com::S_OK);
+    EXPECT_EQ(ReadIntSetting("Help", "WindowX", -7), r.left);
+    EXPECT_EQ(ReadIntSetting("Help", "WindowHeight", -7), r.Height());
   }
 }
 

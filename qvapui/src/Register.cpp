@@ -4,6 +4,7 @@
 #include "Flatmenu.h"
 #include "Listview.h"
 #include "Pages.h"
+#include "StockObjects.h"
 #include "WidgetPanel.h"
 #include "com/registry.h"
 #if QVAPUI_WITH_GTK
@@ -34,12 +35,20 @@ void RegisterQvapuiClasses(com::ClassRegistry& registry) {
     return TextExtent{size.width, size.height};
   });
 #endif
-  registry.RegisterClass<ClassExtender>(ClassExtender::kProgId, com::MakeGuid("6C1A7F22-8E11-4D57-9B0C-3A2E1F4D5B01"));
-  registry.RegisterClass<Wrapper>(Wrapper::kProgId, com::MakeGuid("6C1A7F22-8E11-4D57-9B0C-3A2E1F4D5B02"));
-  registry.RegisterClass<Flatmenu>(Flatmenu::kProgId, com::MakeGuid("6C1A7F22-8E11-4D57-9B0C-3A2E1F4D5B03"));
+  registry.RegisterClass<ClassExtender>(ClassExtender::kProgId, com::MakeGuid("63475EAD-CBAA-4D65-A649-44757D34B668"));
+  registry.RegisterClass<Wrapper>(Wrapper::kProgId, com::MakeGuid("1C809067-2D08-4B9D-9772-612404BE049F"));
+  registry.RegisterClass<Flatmenu>(Flatmenu::kProgId, com::MakeGuid("74039047-D111-4ABD-9A86-982A6C78821B"));
   registry.RegisterClass<Listview>(Listview::kProgId, com::MakeGuid("0BB61E47-CD52-47D4-AEC3-C79F6C017748"));
   registry.RegisterClass<Reportview>(Reportview::kProgId, com::MakeGuid("A690BF33-1CDE-40D5-B677-FE4475494B85"));
   registry.RegisterClass<WidgetPanel>(WidgetPanel::kProgId, com::MakeGuid("B3717845-492B-4EDA-9E19-1B7990C97EA1"));
+  // The standard font object, which pages create to give a control its Font.
+  registry.RegisterClass<StockFont>(StockFont::kProgId, StockFont::kClsid);
+  // The page elements of the controls, for hosts that show a control by its ProgID alone.
+  const std::string controls = std::string("res://") + kLibrary + "/controls.js";
+  for (const auto& [progId, tag] : {std::pair{Flatmenu::kProgId, "bv-flatmenu"}, std::pair{Listview::kProgId, "bv-listview"},
+                                    std::pair{Reportview::kProgId, "bv-reportview"},
+                                    std::pair{WidgetPanel::kProgId, "bv-widgetpanel"}})
+    web::RegisterPageElement(progId, {tag, controls});
   web::ResourceRegistry& res = web::ResourceRegistry::Global();
   res.Register(kLibrary, "pagecontrol.js", std::string(web::PageControlScript()), "js");
   res.Register(kLibrary, "controls.js", kControlsJs, "js");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "StockObjects.h"
 #include "com/error.h"
 #include "com/strings.h"
 #include "win/window.h"
@@ -56,31 +57,61 @@ constexpr com::DISPID kPersisted[] = {-520, -500, -501, -502, -503, -504, -519, 
 
 constexpr std::uint16_t kVtI2 = 2, kVtI4 = 3, kVtBstr = 8, kVtDispatch = 9, kVtBool = 11, kVtUi4 = 19;
 
-void Put16(std::string& out, std::uint16_t v) { out.push_back(char(v & 0xFF)); out.push_back(char(v >> 8)); }
-void Put32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+void Put16(std::string& out, std::uint16_t v) { PutLe(out, v, 2); }
+void Put32(std::string& out, std::uint32_t v) { PutLe(out, v, 4); }
+
+namespace {
+
+// A let of an object: a font is cloned, a picture of ours copied through its stream form; any
+// other picture object has no stream form and is kept as given.
+com::Variant LetObject(com::DISPID id, const com::Variant& v) {
+  if (!v.IsObject() || v.IsNothing()) return com::Variant::Nothing();
+  com::ComPtr<com::IDispatch> object = v.ToDispatch();
+  if (id == -512) return com::Variant(com::ComPtr<com::IDispatch>(StockFont::CloneOf(object.get()).get()));
+  if (auto* picture = dynamic_cast<StockPicture*>(object.get())) {
+    if (auto copy = picture->Copy()) return com::Variant(com::ComPtr<com::IDispatch>(copy.get()));
+  }
+  return com::Variant(object);
 }
 
-// Reads little-endian values; false once the stream has ended.
-struct Reader {
-  std::string_view in;
-  std::size_t at = 0;
-  bool Bytes(std::size_t n, std::string_view& out) {
-    if (in.size() - at < n) return false;
-    out = in.substr(at, n);
-    at += n;
+// An object's stored form: its class identifier and its own stream, or a null identifier.
+void SaveObject(std::string& out, com::DISPID id, const com::Variant& v) {
+  com::ComPtr<com::IDispatch> object = v.IsObject() ? v.ToDispatch() : nullptr;
+  if (object && id == -512) {
+    auto* ours = dynamic_cast<StockFont*>(object.get());
+    com::ComPtr<StockFont> font = ours ? com::ComPtr<StockFont>(ours) : StockFont::CloneOf(object.get());
+    PutGuid(out, StockFont::kClsid);
+    font->Save(out);
+    return;
+  }
+  if (auto* picture = object ? dynamic_cast<StockPicture*>(object.get()) : nullptr) {
+    PutGuid(out, StockPicture::kClsid);
+    picture->Save(out);
+    return;
+  }
+  PutGuid(out, com::GUID_NULL);
+}
+
+// Reads an object back: false for an identifier of another class or a damaged stream.
+bool LoadObject(StreamReader& r, com::Variant& out) {
+  com::GUID clsid;
+  if (!ReadGuid(r, clsid)) return false;
+  if (clsid == com::GUID_NULL) {
+    out = com::Variant::Nothing();
     return true;
   }
-  template <class T>
-  bool Int(T& out) {
-    std::string_view b;
-    if (!Bytes(sizeof(T), b)) return false;
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) v |= std::uint64_t(std::uint8_t(b[i])) << (8 * i);
-    out = static_cast<T>(v);
-    return true;
+  com::ComPtr<com::IDispatch> object;
+  if (clsid == StockFont::kClsid) {
+    if (auto font = StockFont::Load(r)) object = com::ComPtr<com::IDispatch>(font.get());
+  } else if (clsid == StockPicture::kClsid) {
+    if (auto picture = StockPicture::Load(r)) object = com::ComPtr<com::IDispatch>(picture.get());
   }
-};
+  if (!object) return false;
+  out = com::Variant(object);
+  return true;
+}
+
+}  // namespace
 
 const std::array<StockControl::StockProperty, StockControl::kCount>& StockControl::Properties() {
   return kProperties;
@@ -107,7 +138,17 @@ com::Variant StockControl::GetStock(com::DISPID id) const {
 
 void StockControl::PutStock(com::DISPID id, const com::Variant& value) {
   const std::size_t slot = Slot(id);
-  values_[slot] = Stored(kProperties[slot].kind, value);
+  const K kind = kProperties[slot].kind;
+  Store(slot, kind == K::Object ? LetObject(id, value) : Stored(kind, value));
+}
+
+void StockControl::PutStockRef(com::DISPID id, const com::Variant& value) {
+  const std::size_t slot = Slot(id);
+  Store(slot, Stored(kProperties[slot].kind, value));
+}
+
+void StockControl::Store(std::size_t slot, com::Variant value) {
+  values_[slot] = std::move(value);
   dirty_ = true;
   if (Attached()) SendPatch(RenderPatch());
 }
@@ -137,9 +178,8 @@ std::string StockControl::Save(bool clearDirty) {
         break;
       }
       case K::Object:
-        // Fonts and pictures here have no stream form of their own: a null class identifier.
         Put16(out, kVtDispatch);
-        out.append(16, '\0');
+        SaveObject(out, id, v);
         break;
     }
   }
@@ -148,7 +188,7 @@ std::string StockControl::Save(bool clearDirty) {
 }
 
 com::HRESULT StockControl::Load(std::string_view stream) {
-  Reader r{stream};
+  StreamReader r{stream};
   std::uint32_t version = 0, cx = 0, cy = 0;
   if (!r.Int(version) || version > 0x0300 || !r.Int(cx) || !r.Int(cy)) return com::E_FAIL;
   std::vector<std::pair<com::DISPID, com::Variant>> values;
@@ -174,9 +214,7 @@ com::HRESULT StockControl::Load(std::string_view stream) {
         text.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8)));
       v = com::Variant(com::Utf16ToUtf8(text));
     } else if (vt == kVtDispatch) {
-      std::string_view clsid;
-      if (!r.Bytes(16, clsid) || clsid.find_first_not_of('\0') != std::string_view::npos) return com::E_FAIL;
-      v = com::Variant::Nothing();
+      if (!LoadObject(r, v)) return com::E_FAIL;
     } else {
       return com::E_FAIL;
     }
@@ -185,7 +223,7 @@ com::HRESULT StockControl::Load(std::string_view stream) {
   extentX_ = cx;
   extentY_ = cy;
   try {
-    for (auto& [id, v] : values) PutStock(id, v);
+    for (auto& [id, v] : values) PutStockRef(id, v);  // objects read back are the control's own
   } catch (const com::ComError&) {
     return com::E_FAIL;
   }
@@ -214,6 +252,9 @@ const com::DispatchTable& StockControl::StockMembers() {
       .Get("Window", &StockControl::Window, -515)
       P(TabStop, -516) P(Text, -517) P(Caption, -518) P(BorderVisible, -519) P(Appearance, -520)
       P(MousePointer, -521) P(MouseIcon, -522) P(Picture, -523) P(Valid, -524)
+      .PutRef("Font", &StockControl::PutRefFont, -512)
+      .PutRef("MouseIcon", &StockControl::PutRefMouseIcon, -522)
+      .PutRef("Picture", &StockControl::PutRefPicture, -523)
       .Inherit(web::PageControl::Members())
       .Done();
 #undef P

@@ -26,12 +26,17 @@ class StockControl : public web::PageControl {
   static const com::DispatchTable& StockMembers();
 
   com::Variant GetStock(com::DISPID id) const;
+  // "let": a font is stored as a clone, a picture as a copy made through its stream form.
   void PutStock(com::DISPID id, const com::Variant& value);
+  // "set": an object is stored as the reference given.
+  void PutStockRef(com::DISPID id, const com::Variant& value);
   bool IsDirty() const { return dirty_; }
   void ClearDirty() { dirty_ = false; }
 
   // The control's stream form: version 0x0300, the extent, then every stock property as a
-  // typed value in the persisted order. Saving with `clearDirty` clears the needs-save flag.
+  // typed value in the persisted order; the font and pictures as their class identifier and
+  // their own stream (a null identifier for none, or for a picture object that has no stream
+  // form). Saving with `clearDirty` clears the needs-save flag.
   std::string Save(bool clearDirty);
   // Reads that form back through the control's own members (the window handle's entry is
   // read and skipped, since it cannot be assigned). E_FAIL for a newer version or a stream
@@ -76,6 +81,10 @@ class StockControl : public web::PageControl {
   QVAPUI_STOCK_ACCESSORS(Picture, -523)
   QVAPUI_STOCK_ACCESSORS(Valid, -524)
 #undef QVAPUI_STOCK_ACCESSORS
+  void PutRefFont(const com::Variant& v) { PutStockRef(-512, v); }
+  void PutRefMouseIcon(const com::Variant& v) { PutStockRef(-522, v); }
+  void PutRefPicture(const com::Variant& v) { PutStockRef(-523, v); }
+  void Store(std::size_t slot, com::Variant value);
 
   std::array<com::Variant, kCount> values_;
   std::uint32_t extentX_ = kDefaultExtent, extentY_ = kDefaultExtent;

@@ -3,6 +3,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "com/registry.h"
 #include "com/strings.h"
 #include "web/engine.h"
 #include "web/ui_handler_defaults.h"
@@ -53,12 +54,41 @@ class WidgetPanel::Handler final : public web::UIHandlerDefaults {
   com::HRESULT GetExternal(com::ComPtr<com::IDispatch>& out) override {
     out = nullptr;
     com::ComPtr<WidgetPanel> panel = panel_.Lock();
-    if (panel) out = panel->ExternalHandler();
+    if (panel) out = panel->InsetExternal();
     return out ? com::S_OK : com::E_NOTIMPL;
   }
 
  private:
   com::WeakRef<WidgetPanel> panel_;
+};
+
+// The inset control page's window.external: the control's element and the control itself,
+// which CreateObject hands out for its own ProgID alone.
+class WidgetPanel::ControlHost final : public com::Object {
+ public:
+  ControlHost(com::ComPtr<web::PageControl> control, std::string progId, web::PageElement element)
+      : control_(std::move(control)), progId_(std::move(progId)), element_(std::move(element)) {}
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<ControlHost>("WidgetControlHost")
+        .Get("ElementTag", &ControlHost::ElementTag)
+        .Get("ElementScript", &ControlHost::ElementScript)
+        .Method("CreateObject", &ControlHost::CreateObject)
+        .Done();
+    return table;
+  }
+  std::string_view ErrorSource() const override { return kProgId; }
+  std::string ElementTag() const { return element_.tag; }
+  std::string ElementScript() const { return element_.script; }
+  com::ComPtr<com::IDispatch> CreateObject(const std::string& progId) const {
+    if (!com::EqualsNoCase(progId, progId_))
+      throw com::ComError(com::E_ACCESSDENIED, kProgId, "The widget's page may create only its own control.");
+    return com::ComPtr<com::IDispatch>(control_.get());
+  }
+
+ private:
+  com::ComPtr<web::PageControl> control_;
+  std::string progId_;
+  web::PageElement element_;
 };
 
 WidgetPanel::WidgetPanel() = default;
@@ -86,6 +116,37 @@ void WidgetPanel::PutContent(const com::Variant& content) {
   CreateBrowser();
 }
 
+com::ComPtr<com::IDispatch> WidgetPanel::InsetExternal() const {
+  if (controlHost_) return com::ComPtr<com::IDispatch>(controlHost_.get());
+  return ExternalHandler();
+}
+
+WidgetPanel::Named WidgetPanel::MakeControl() {
+  // A class is named by a CLSID in braces or a ProgID, under 255 characters; anything the
+  // class registry does not know is an address.
+  if (content_.size() >= 255 || content_.find_first_of(":/\\") != std::string::npos) return Named::Address;
+  com::ClassRegistry& classes = com::ClassRegistry::Instance();
+  if (!classes.IsRegistered(content_)) return Named::Address;
+  std::string progId = content_;
+  if (content_.front() == '{') {
+    com::CLSID clsid;
+    if (com::Failed(classes.CLSIDFromString(content_, clsid))) return Named::Unshowable;
+    auto named = classes.ProgIDFromCLSID(clsid);
+    if (!named) return Named::Unshowable;
+    progId = *named;
+  }
+  std::optional<web::PageElement> element = web::FindPageElement(progId);
+  if (!element) return Named::Unshowable;
+  com::ComPtr<com::IUnknown> made;
+  if (com::Failed(classes.CreateInstance(content_, made)) || !made) return Named::Unshowable;
+  com::ComPtr<com::IDispatch> object = made.As<com::IDispatch>();
+  auto* control = object ? dynamic_cast<web::PageControl*>(object.get()) : nullptr;
+  if (!control) return Named::Unshowable;
+  control_ = com::ComPtr<web::PageControl>(control);
+  controlHost_ = com::MakeObject<ControlHost>(control_, progId, *element);
+  return Named::Control;
+}
+
 void WidgetPanel::CreateBrowser() {
   if (win::IsNull(host_) || !win::IsWindow(host_)) return;
   RegisterPanelClass();
@@ -100,14 +161,19 @@ void WidgetPanel::CreateBrowser() {
   // "mshtml:<html>" is a document of its own whose body holds the rest of the text; anything
   // else is an address. A failure leaves the panel empty; a later assignment tries again.
   const bool inline_ = content_.size() >= 7 && com::EqualsNoCase(std::string_view(content_).substr(0, 7), "mshtml:");
-  if (com::Failed(web::CreateBrowserControl(window_, inline_ ? std::string_view() : std::string_view(content_), browser)) ||
-      !browser) {
+  std::string address = inline_ ? std::string() : content_;
+  const Named named = inline_ ? Named::Address : MakeControl();
+  if (named == Named::Control) address = kControlPage;
+  handler_ = com::MakeObject<Handler>(this);
+  if (named == Named::Unshowable || com::Failed(web::CreateBrowserControl(window_, address, browser)) || !browser) {
     win::DestroyWindow(window_);
     window_ = win::NullWindow;
+    handler_ = nullptr;
+    control_ = nullptr;
+    controlHost_ = nullptr;
     return;
   }
   browser_ = browser;
-  handler_ = com::MakeObject<Handler>(this);
   browser_->SetExternalUIHandler(handler_.get());
   if (inline_) {
     // A new control shows an empty document at once: its body takes the text.
@@ -129,6 +195,9 @@ void WidgetPanel::DestroyBrowser() {
   if (browser_) browser_->SetExternalUIHandler(nullptr);
   browser_ = nullptr;
   handler_ = nullptr;
+  if (control_) control_->Detach();
+  control_ = nullptr;
+  controlHost_ = nullptr;
   if (!win::IsNull(window_) && win::IsWindow(window_)) win::DestroyWindow(window_);
   window_ = win::NullWindow;
 }

@@ -7,8 +7,16 @@
 // a child window of the page's window, over the element's rectangle; the panel is its UI
 // handler. The external handler is held weakly: once its owner lets it go the widget page's
 // window.external is empty rather than a dangling object.
+//
+// Content that names a class (a ProgID, or a CLSID in braces) shows that control: a control
+// of the program is a page-hosted control, so the panel creates it, and its browser shows
+// the library's widget-control page, whose one element (the control's registered page
+// element) binds to it. That page's window.external is then a small host object that hands
+// out only this control. A class that is not a page-hosted control, or has no element, shows
+// nothing, as content the panel cannot show.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "web/browser.h"
@@ -37,6 +45,9 @@ class WidgetPanel final : public web::PageControl {
   const com::ComPtr<web::IWebBrowser2>& Browser() const { return browser_; }
   win::HWND PanelWindow() const { return window_; }
   com::ComPtr<com::IDispatch> ExternalHandler() const;
+  // The control the content names, once made; null for a page's content.
+  const com::ComPtr<web::PageControl>& Control() const { return control_; }
+  static constexpr const char* kControlPage = "res://qvapui.dll/widget-control";
 
  protected:
   void OnAttach() override;
@@ -44,6 +55,13 @@ class WidgetPanel final : public web::PageControl {
 
  private:
   class Handler;
+  class ControlHost;
+  // What the content names: an address, a control (made now), or a class the panel cannot
+  // show (no page-hosted control, or no element for it).
+  enum class Named { Address, Control, Unshowable };
+  Named MakeControl();
+  // What the inset page sees as window.external.
+  com::ComPtr<com::IDispatch> InsetExternal() const;
   void CreateBrowser();
   void DestroyBrowser();
 
@@ -51,6 +69,8 @@ class WidgetPanel final : public web::PageControl {
   com::WeakRef<com::Object> external_;
   com::ComPtr<web::IWebBrowser2> browser_;
   com::ComPtr<Handler> handler_;
+  com::ComPtr<web::PageControl> control_;
+  com::ComPtr<ControlHost> controlHost_;
   win::HWND host_ = win::NullWindow, window_ = win::NullWindow;
 };
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Listview.h"
+#include "Pages.h"
+#include "StockObjects.h"
 #include "WidgetPanel.h"
+#include "web/resources.h"
 #include "com/late.h"
 #include "fixture.h"
 #include "web/fake_control_site.h"
@@ -95,6 +98,90 @@ TEST_F(ControlTest, TheStreamFormKeepsEveryPropertyButTheWindow) {
   newer[1] = 0x04;  // version 0x0400
   EXPECT_EQ(other.Load(newer), com::E_FAIL);
   EXPECT_EQ(other.Load(stream.substr(0, stream.size() - 1)), com::E_FAIL);
+}
+
+// A font object of another kind: only the font members a caller reads.
+class OtherFont final : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<OtherFont>("OtherFont")
+        .Get("Name", &OtherFont::Name).Get("Size", &OtherFont::Size).Get("Weight", &OtherFont::Weight).Done();
+    return table;
+  }
+  std::string Name() { return "Verdana"; }
+  double Size() { return 12.5; }
+  std::int16_t Weight() { return 700; }
+};
+
+TEST_F(ControlTest, FontsAndPicturesAreClonedOnLetSharedOnSetAndKeptInTheStream) {
+  auto lv = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
+  auto& list = *static_cast<Listview*>(lv.get());
+  auto font = com::ClassRegistry::Instance().CreateObject("StdFont");
+  ASSERT_TRUE(font);
+  com::Put(font, "Name", "Tahoma");
+  com::Put(font, "Size", 9.75);
+  com::Put(font, "Bold", true);
+  com::Put(font, "Italic", true);
+  com::Put(lv, "Font", font);
+  com::Put(font, "Name", "Arial");  // the control keeps its own clone
+  EXPECT_EQ(com::Get(com::Get(lv, "Font").ToDispatch(), "Name").ToString(), "Tahoma");
+  EXPECT_NE(com::Get(lv, "Font").ToDispatch().get(), font.get());
+  auto rv = com::ClassRegistry::Instance().CreateObject("Qvapui.Reportview.1");
+  com::PutRef(rv, "Font", font);  // set shares the object
+  EXPECT_EQ(com::Get(rv, "Font").ToDispatch().get(), font.get());
+  EXPECT_THROW(com::Put(font, "Size", 0), com::ComError);
+
+  // A picture: let stores a copy made through its stream form, set the object itself.
+  web::ResourceRegistry pages;
+  RegisterPages(pages);
+  auto picture = StockPicture::FromBytes(pages.FindUrl("res://qvapui.dll/GIF/BACKBUTTON")->content);
+  ASSERT_TRUE(picture);
+  com::ComPtr<com::IDispatch> pictureDisp(picture.get());
+  com::Put(lv, "Picture", pictureDisp);
+  com::PutRef(lv, "MouseIcon", pictureDisp);
+  auto stored = com::Get(lv, "Picture").ToDispatch();
+  EXPECT_NE(stored.get(), pictureDisp.get());
+  EXPECT_EQ(com::Get(stored, "Width").ToInt32(), 635);  // 24 pixels in HIMETRIC
+  EXPECT_EQ(com::Get(stored, "Height").ToInt32(), 582);
+  EXPECT_EQ(com::Get(stored, "Type").ToInt32(), 1);
+  EXPECT_EQ(com::Get(lv, "MouseIcon").ToDispatch().get(), pictureDisp.get());
+
+  // The stream keeps the font and both pictures; a second control reads them back.
+  const std::string stream = list.Save(false);
+  auto copy = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
+  auto& other = *static_cast<Listview*>(copy.get());
+  ASSERT_EQ(other.Load(stream), com::S_OK);
+  auto loadedFont = com::Get(copy, "Font").ToDispatch();
+  ASSERT_TRUE(loadedFont);
+  EXPECT_EQ(com::Get(loadedFont, "Name").ToString(), "Tahoma");
+  EXPECT_EQ(com::Get(loadedFont, "Size").ToDouble(), 9.75);
+  EXPECT_TRUE(com::Get(loadedFont, "Bold").ToBool());
+  EXPECT_TRUE(com::Get(loadedFont, "Italic").ToBool());
+  EXPECT_FALSE(com::Get(loadedFont, "Underline").ToBool());
+  for (const char* name : {"Picture", "MouseIcon"}) {
+    auto loaded = com::Get(copy, name).ToDispatch();
+    ASSERT_TRUE(loaded) << name;
+    EXPECT_EQ(com::Get(loaded, "Width").ToInt32(), 635) << name;
+    EXPECT_EQ(static_cast<StockPicture*>(loaded.get())->Bytes(), picture->Bytes()) << name;
+  }
+  EXPECT_EQ(other.Save(false), stream);  // what was read saves the same
+
+  // Another kind of font object is cloned member by member.
+  com::Put(copy, "Font", com::ComPtr<com::IDispatch>(com::MakeObject<OtherFont>().get()));
+  auto cloned = com::Get(copy, "Font").ToDispatch();
+  EXPECT_EQ(com::Get(cloned, "Name").ToString(), "Verdana");
+  EXPECT_EQ(com::Get(cloned, "Size").ToDouble(), 12.5);
+  EXPECT_TRUE(com::Get(cloned, "Bold").ToBool());
+
+  // Nothing clears them; a damaged object entry or one of another class fails the load.
+  com::PutRef(copy, "Font", Variant::Nothing());
+  EXPECT_TRUE(com::Get(copy, "Font").IsNothing());
+  const std::size_t fontAt = stream.find(std::string("\x03\x52\xE3\x0B", 4));
+  ASSERT_NE(fontAt, std::string::npos);
+  std::string foreign = stream;
+  foreign[fontAt] = 0x04;
+  EXPECT_EQ(other.Load(foreign), com::E_FAIL);
+  EXPECT_EQ(other.Load(stream.substr(0, fontAt + 20)), com::E_FAIL);
 }
 
 class WidgetPanelTest : public ControlTest {
@@ -216,6 +303,67 @@ TEST_F(WidgetPanelTest, ContentBeforeThePanelIsPlacedShowsNothing) {
   EXPECT_FALSE(panel.Browser());
   EXPECT_EQ(com::Get(wp, "ContentHeight").ToInt32(), 50);
   site.Unload();
+}
+
+TEST_F(WidgetPanelTest, ContentNamingAClassShowsThatPageHostedControl) {
+  // The inset's page binds whatever its external hands it for the element's ProgID.
+  std::string tag, refused;
+  com::ComPtr<com::IDispatch> bound;
+  engine.RegisterPage(WidgetPanel::kControlPage, {
+      .functions = {{"Bind", [&](web::PageCall& c) {
+        tag = com::Get(c.External(), "ElementTag").ToString();
+        bound = com::Call(c.External(), "CreateObject", std::string(c.Arg(0).ToString())).ToDispatch();
+        try {
+          com::Call(c.External(), "CreateObject", std::string("QUORVANE.ClassExtender.1"));
+        } catch (const com::ComError& e) {
+          refused = e.description();
+        }
+        return Variant();
+      }}}});
+  struct Case {
+    const char* content;
+    const char* progId;  // what the element asks for
+    const char* tag;     // "" when nothing shows
+  };
+  const Case cases[] = {
+      {"QUORVANE.Listview.1", "QUORVANE.Listview.1", "bv-listview"},
+      {"quorvane.listview.1", "QUORVANE.Listview.1", "bv-listview"},
+      {"{0BB61E47-CD52-47D4-AEC3-C79F6C017748}", "QUORVANE.Listview.1", "bv-listview"},
+      {"{a690bf33-1cde-40d5-b677-fe4475494b85}", "Qvapui.Reportview.1", "bv-reportview"},
+      {"QUORVANE.ClassExtender.1", "", ""},  // a class, but no control of a page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    tag.clear();
+    refused.clear();
+    bound = nullptr;
+    auto wp = com::ClassRegistry::Instance().CreateObject("QUORVANE.WidgetPanel.1");
+    auto& panel = *static_cast<WidgetPanel*>(wp.get());
+    web::FakeControlSite site;
+    site.rect = {120, 140, 420, 240};
+    site.Load(panel, "W1");
+    com::Put(wp, "Content", c.content);
+    engine.Turn(2);
+    EXPECT_EQ(com::Get(wp, "Content").ToString(), c.content);
+    if (!*c.tag) {
+      EXPECT_FALSE(panel.Browser());
+      EXPECT_FALSE(panel.Control());
+      site.Unload();
+      continue;
+    }
+    ASSERT_TRUE(panel.Browser());
+    ASSERT_TRUE(panel.Control());
+    auto* browser = static_cast<web::HeadlessBrowser*>(panel.Browser().get());
+    EXPECT_EQ(browser->HostFlags(), 0x8Du);
+    com::Call(ScriptOf(*browser), "Bind", std::string(c.progId));
+    EXPECT_EQ(tag, c.tag);
+    EXPECT_EQ(bound.get(), static_cast<com::IDispatch*>(panel.Control().get()));
+    EXPECT_EQ(refused, "The widget's page may create only its own control.");
+    // The control is the one the class names, with its own members.
+    EXPECT_EQ(com::Get(bound, "Enabled").vt(), com::VT_BOOL);
+    site.Unload();
+    EXPECT_FALSE(panel.Control());
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The library's shell pages on the desktop back end under a private Xvfb, in two themes: the
 // toolbar and the task menu load from res: with a host double as window.external whose cache
 // folder is the install tree's, link the theme's style sheet from there, and the task menu
-// draws a menu with a hostile title as text. Each is saved as a picture for review.
+// draws a menu with a hostile title as text; a widget panel shows the list view its content
+// names. Each is saved as a picture for review.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -13,7 +14,9 @@
 #include "gtk/desktop_backend.h"
 #include "gtk/loop.h"
 #include "gtk/web_panel.h"
+#include "WidgetPanel.h"
 #include "qvapui/qvapui.h"
+#include "web/resources.h"
 #include "web/browser.h"
 #include "web/engine.h"
 #include "web/ui_handler_defaults.h"
@@ -79,8 +82,9 @@ class ShellPagesDesktopTest : public ::testing::Test {
   }
   void TearDown() override { gtk::UninstallDesktopBackEnd(); }
 
-  // Opens the page in a window of the given size with the theme; false when it does not load.
-  bool Open(const std::string& url, const std::string& theme, int width, int height) {
+  // Opens the page in a window of the given size with the theme; false when it does not load
+  // within `limitMs`.
+  bool Open(const std::string& url, const std::string& theme, int width, int height, int limitMs = 20000) {
     Close();
     top_ = win::CreateWindowEx(0, "QvapuiShellPageTest", "Shell page", win::WS_OVERLAPPEDWINDOW, 40, 40, width, height,
                                win::NullWindow);
@@ -92,10 +96,14 @@ class ShellPagesDesktopTest : public ::testing::Test {
     if (browser_->Navigate2(Variant(url), Variant::Missing(), Variant::Missing(), Variant::Missing(),
                             Variant::Missing()) != com::S_OK)
       return false;
-    // Loaded once the library's and the theme's style sheets are both in.
+    // Loaded once the library's and the theme's style sheets are both in and the page's load
+    // handlers have run (they call the program, which answers from this loop).
     return gtk::RunUntil(
-        [&] { return Eval("String(document.readyState === 'complete' && document.styleSheets.length >= 2)") == "true"; },
-        20000);
+        [&] {
+          return Eval("String(document.readyState === 'complete' && document.styleSheets.length >= 2 &&"
+                      " performance.timing.loadEventEnd > 0)") == "true";
+        },
+        limitMs);
   }
   void Close() {
     browser_ = nullptr;
@@ -138,7 +146,30 @@ TEST_F(ShellPagesDesktopTest, TheToolbarAndTaskMenuShowInTwoThemes) {
     // The theme's colour of the toolbar reached the page.
     const std::string colour = Eval("getComputedStyle(document.querySelector('.toolbar')).backgroundColor");
     EXPECT_EQ(colour, std::string(theme) == "slate" ? "rgb(74, 107, 90)" : "rgb(89, 114, 183)") << theme;
+    // Every picture the bar shows is drawn: the library's and the theme's.
+    EXPECT_TRUE(gtk::RunUntil([&] {
+      return Eval("String(Array.prototype.every.call(document.querySelectorAll('#tools img'), function (i) {"
+                  " return i.offsetWidth === 0 || (i.complete && i.naturalWidth > 0); }))") == "true";
+    }, 5000)) << theme;
+    EXPECT_EQ(Eval("document.getElementById('button0img').src.replace(/.*\\//, '')"), "back-disabled.gif") << theme;
+    EXPECT_EQ(Eval("String(document.getElementById('button0img').naturalWidth)"), "24") << theme;
     Save(std::string("toolbar-") + theme + ".png");
+
+    ASSERT_TRUE(Open("res://qvapui.dll/statusbar", theme, 760, 60)) << theme;
+    Eval("document.getElementById('updates').style.display = ''; IsConnected(true); SetStatusText('Ready'); 'ok'");
+    EXPECT_TRUE(gtk::RunUntil([&] {
+      return Eval("String(document.getElementById('updateimage').complete && document.getElementById('updateimage').naturalWidth)") == "15";
+    }, 5000)) << theme;
+    Save(std::string("statusbar-") + theme + ".png");
+
+    ASSERT_TRUE(Open("res://qvapui.dll/userpanel", theme, 260, 420)) << theme;
+    Eval("InitImages(); SetUserContents('HelpContents', '<h3>Gift aid</h3><p>Gift aid adds to a donor\\'s gifts.</p>');"
+         "highlightWord(document.getElementById('HelpContents'), 'gift'); 'ok'");
+    EXPECT_EQ(Eval("String(document.querySelectorAll('#HelpContents .help-search-term').length)"), "3") << theme;
+    EXPECT_TRUE(gtk::RunUntil([&] {
+      return Eval("String(document.getElementById('HelpOptionsArrow').naturalWidth)") == "13";
+    }, 5000)) << theme;
+    Save(std::string("userpanel-") + theme + ".png");
 
     ASSERT_TRUE(Open("res://qvapui.dll/taskmenu", theme, 200, 300)) << theme;
     Eval("BEGIN_TASKMENU(0); BEGIN_TASKMENU_SECTION('Donors & <b>friends</b>', false, '');"
@@ -149,6 +180,49 @@ TEST_F(ShellPagesDesktopTest, TheToolbarAndTaskMenuShowInTwoThemes) {
     EXPECT_EQ(Eval("String(document.querySelectorAll('#taskmenumiddle img').length)"), "0");
     Save(std::string("taskmenu-") + theme + ".png");
   }
+  Close();
+}
+
+// A widget panel whose content names the list view shows that control. The host page names it
+// from its own load script, as a widget's page does; the page loads promptly although its
+// controls call into it while it is still answering the program (answers that come out of
+// order wait for their request).
+TEST_F(ShellPagesDesktopTest, AWidgetPanelShowsTheControlItsContentNames) {
+  web::ResourceRegistry::Global().Register(
+      "qvapuitest.dll", "widgethost",
+      "<!DOCTYPE html><html><head><script src=\"res://qvapui.dll/pagecontrol.js\"></script>"
+      "<script src=\"res://qvapui.dll/controls.js\"></script><link rel=\"stylesheet\" href=\"res://qvapui.dll/css\">"
+      "<link rel=\"stylesheet\" href=\"res://qvapui.dll/controls.css\"></head>"
+      "<body style=\"margin:8px\"><p>Donors this week</p>"
+      "<bv-widgetpanel id=\"W1\" style=\"width:300px; height:120px; border:1px solid #999\"></bv-widgetpanel>"
+      "<script>window.addEventListener('load', function () { W1.Content = 'QUORVANE.Listview.1'; });</script>"
+      "</body></html>");
+  ASSERT_TRUE(Open("res://qvapuitest.dll/widgethost", "default", 340, 200, 5000));
+  com::ComPtr<com::IDispatch> panelDisp = com::Call(Script(), "eval", std::string("W1")).ToDispatch();
+  auto* panel = dynamic_cast<WidgetPanel*>(panelDisp.get());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(gtk::RunUntil([&] { return panel->Control() && panel->Control()->Attached(); }, 5000));
+  win::RECT r;
+  win::GetWindowRect(panel->PanelWindow(), r);
+  EXPECT_EQ(r.Width(), 300);  // over the element (its box includes its border)
+  EXPECT_EQ(r.Height(), 120);
+  com::ComPtr<com::IDispatch> list(panel->Control().get());
+  for (const char* item : {"Ada Lovelace", "Grace Hopper", "Mary Somerville"})
+    EXPECT_GE(com::Call(list, "InsertItem", 99, std::string(item)).ToInt32(), 0) << item;
+  // The inset shows the control's element with its items.
+  com::ComPtr<com::IDispatch> doc, script;
+  ASSERT_EQ(panel->Browser()->GetDocument(doc), com::S_OK);
+  com::ComPtr<web::IHTMLDocument> html = doc.As<web::IHTMLDocument>();
+  ASSERT_TRUE(html && html->GetScript(script) == com::S_OK && script);
+  EXPECT_TRUE(gtk::RunUntil([&] {
+    try {
+      return com::Call(script, "eval", std::string("document.getElementById('Control').textContent")).ToString() ==
+             "Ada LovelaceGrace HopperMary Somerville";
+    } catch (const com::ComError&) {
+      return false;
+    }
+  }, 5000));
+  Save("widgetpanel-control.png");
   Close();
 }
 

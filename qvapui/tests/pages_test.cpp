@@ -62,6 +62,8 @@ TEST(PageLibrary, SetsUpThePageContext) {
        " document.head.children[0].href, TaskMenu.name, Page === host.Shell.Page].join()",
        "true,false,false,true,true,file:///app/Cache/UI/Themes/default/theme.css,taskmenu,true"},
       {"main page in another letter case", "document.URL = 'RES://QVAPUI.DLL/Page1';", "String(qvml__bInPage)", "true"},
+      {"the desktop bridge's external is a callable proxy", "window.external = Object.assign(function () { }, host);",
+       "String(App === window.external && qvml__bInPage)", "true"},
       {"another window gets its own control list", "host.Shell.Page.Document.URL = 'res://qvapui.dll/other';",
        "[qvml__bInPage, qvml__objPanel instanceof WindowWrapper, called('CreateObject').join()].join()",
        "false,true,CreateObject(QUORVANE_1_12.ControlCollection)"},
@@ -319,6 +321,136 @@ TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
   RunAll(cases, {"taskmenu-script.js"});
 }
 
+// Two expandable sections of 40 and 25 pixels, their boxes' client height following the height
+// they are given; every slide step is recorded as it is scheduled.
+constexpr const char* kSections =
+    "var steps = []; var setTimeout = function (f) { steps.push(document.getElementById('section1').style.height); f(); };"
+    "function Section(n, full) {"
+    "  var row = El('tr'); row.style.display = 'none'; var cell = El('td'); cell.parentNode = row;"
+    "  var box = El('div', { id: 'section' + n }); box.parentNode = cell; box.style.height = '1px';"
+    "  Object.defineProperty(box, 'clientHeight', { get: function () { return parseInt(box.style.height, 10) || 0; } });"
+    "  elements.push(box, El('div', { id: 'section_c' + n, offsetHeight: full }),"
+    "                El('td', { id: 'section_h' + n, className: 'taskmenu-heading-collapsed' }));"
+    "  return row; }"
+    "var row1 = Section(1, 40), row2 = Section(2, 25);"
+    "function state(n, row) { var e = function (id) { return document.getElementById(id); };"
+    "  return [e('section' + n).style.height, e('section_c' + n).style.marginTop, row.style.display,"
+    "          e('section_h' + n).className].join(' '); }";
+
+TEST(TaskMenuScript, SectionsSlideOpenAndClosed) {
+  const PageCase cases[] = {
+      {"a section slides open 15 pixels a step, cut at its content's height", kSections,
+       "expandSection(1); [steps.join(','), state(1, row1), slideInProgress].join(' | ')",
+       "16px,31px | 40px 0px  taskmenu-heading-expanded | false"},
+      {"the collapse tick slides it closed and hides its row", kSections,
+       "expandSection(1); steps = []; expandedCount = 0; qvml__CollapseTick();"
+       "[steps.join(','), state(1, row1), activeSectionIndex === '', expandedCount].join(' | ')",
+       "25px,10px | 1px -39px none taskmenu-heading-collapsed | true | -1"},
+      {"moving to another section closes the first while the second opens", kSections,
+       "expandSection(1); expandSection(2); [state(1, row1), state(2, row2), activeSectionIndex].join(' | ')",
+       "1px -39px none taskmenu-heading-collapsed | 25px 0px  taskmenu-heading-expanded | 2"},
+      {"the active section again changes nothing", kSections,
+       "expandSection(1); steps = []; expandSection(1); [steps.length, state(1, row1)].join(' | ')",
+       "0 | 40px 0px  taskmenu-heading-expanded"},
+  };
+  RunAll(cases, {"inc.js", "taskmenu-script.js"});
+}
+
+// A small tree of element and text nodes for the help panel's highlighting, printed with
+// every highlight in brackets.
+constexpr const char* kHelpTree =
+    "function N(type, value, cls) { this.nodeType = type; this.nodeValue = value; this.className = cls || '';"
+    "  this.childNodes = []; this.parentNode = null; this.style = {}; }"
+    "Object.defineProperty(N.prototype, 'firstChild', { get: function () { return this.childNodes[0] || null; } });"
+    "Object.defineProperty(N.prototype, 'nextSibling', { get: function () {"
+    "  var s = this.parentNode.childNodes; return s[s.indexOf(this) + 1] || null; } });"
+    "Object.defineProperty(N.prototype, 'innerHTML', { get: function () { return out(this); },"
+    "  set: function (v) { this.childNodes = []; if (v) this.appendChild(T(v)); } });"
+    "N.prototype.insertBefore = function (n, ref) { n.parentNode = this;"
+    "  var i = ref ? this.childNodes.indexOf(ref) : this.childNodes.length; this.childNodes.splice(i, 0, n); return n; };"
+    "N.prototype.appendChild = function (n) { return this.insertBefore(n, null); };"
+    "N.prototype.setAttribute = function (n, v) { (this.attrs = this.attrs || {})[n] = String(v); };"
+    "N.prototype.getAttribute = function (n) { return this.attrs && n in this.attrs ? this.attrs[n] : null; };"
+    "function T(s) { return new N(3, s); }"
+    "function E(cls, kids) { var e = new N(1, null, cls); kids.forEach(function (k) { e.appendChild(k); }); return e; }"
+    "function out(n) { if (n.nodeType === 3) return n.nodeValue; var inner = n.childNodes.map(out).join('');"
+    "  return n.className === 'help-search-term' ? '[' + inner + ']' : inner; }"
+    "document.createElement = function () { return new N(1, null, ''); };"
+    "document.createTextNode = function (s) { return T(s); };"
+    "var setTimeout = function () { };"
+    "function Named(id, node) { node.id = id; elements.push(node); return node; }"
+    "var store = {};"
+    "host.Session = { Value: function (n) { return store[n]; }, 'put:Value': function (n, v) { store[n] = v; } };"
+    "var prefs = {};"
+    "host.Preferences = { Value: function (c, n) { return prefs[c + '/' + n]; },"
+    "  'put:Value': function (c, n, v) { prefs[c + '/' + n] = v; } };"
+    "host.Modules = { Help: { IsStopWord: function (w) { return w.toLowerCase() === 'and'; } } };"
+    "var query = '';"
+    "host.Shell.Help = { Mode: 0, Search: rec('Search'), GoContext: rec('GoContext'),"
+    "  QueryString: { Item: function (n) { return { Count: query ? 1 : 0, Item: function () { return query; } }; } } };"
+    "Object.defineProperty(host.Shell.Help, 'Visible', { set: rec('Help.Visible'), get: function () { return true; } });"
+    "host.Shell.MsgBeep = rec('MsgBeep');"
+    "host.Shell.History.CurrentTask.Actions = { Add: rec('Actions.Add') };"
+    "var contents = Named('HelpContents', E('', []));"
+    "['contgrey', 'contlink', 'csgrey', 'cslink', 'FeedbackLinks', 'HelpContentsBack', 'HelpContentsFront',"
+    " 'HelpOptionsArrow'].forEach(function (id) { Named(id, E('', [])); });"
+    "var box = Named('txtSearch', E('', [])); box.value = ''; box.select = rec('select'); box.focus = function () { };"
+    "var menu = Named('HelpOptionsMenu', E('', [])); menu.Reset = rec('Reset'); menu.AppendItem = rec('AppendItem');";
+
+TEST(HelpPanel, HighlightsEveryOccurrenceOfTheSearchedWords) {
+  const PageCase cases[] = {
+      {"every occurrence in any letter case, in nested elements, never inside an earlier mark", kHelpTree,
+       "var root = E('', [T('Gift aid and gifts: GIFT '), E('', [T('a gift')]), E('help-search-term', [T('gift')])]);"
+       "highlightWord(root, 'gift'); out(root)",
+       "[Gift] aid and [gift]s: [GIFT] a [gift][gift]"},
+      {"a word twice in one text node", kHelpTree,
+       "var root = E('', [T('donor, donor.')]); highlightWord(root, 'donor'); out(root)", "[donor], [donor]."},
+      {"a query of two words, one a stop word, marks only the other", kHelpTree,
+       "contents.appendChild(T('Gift and gift aid')); qvml__HighlightTerms('and gift'); out(contents)",
+       "[Gift] and [gift] aid"},
+      {"shown content is highlighted from the help query", kHelpTree,
+       "query = 'aid'; SetUserContents('HelpContents', 'Gift aid'); [out(contents), store['help-last-id'],"
+       " qvml__HelpEl('FeedbackLinks').style.display === '', called('select').length].join()",
+       "Gift [aid],HelpContents,true,1"},
+      {"content for an element that does not exist yet is dropped", kHelpTree,
+       "SetUserContents('Nowhere', 'x'); [Object.keys(store).length, qvml__HelpEl('FeedbackLinks').style.display].join()", "0,"},
+  };
+  RunAll(cases, {"inc.js", "userpanel-script.js"});
+}
+
+TEST(HelpPanel, KeepsAndRestoresItsContentAndSearch) {
+  const PageCase cases[] = {
+      {"content goes with the panel and comes back with it", kHelpTree,
+       "SetUserContents('HelpContents', 'Page one'); OnHelpDeactivate(); var gone = out(contents);"
+       "OnHelpActivate(); [gone === '', out(contents)].join()",
+       "true,Page one"},
+      {"the last search comes back into the box", kHelpTree,
+       "box.value = 'gift aid'; RunSearch(); box.value = ''; OnHelpActivate();"
+       "[box.value, called('Search').join(), called('Actions.Add').join()].join(';')",
+       "gift aid;Search(gift aid);Actions.Add(gift aid|help-search)"},
+      {"a pasted line break runs the search on one line", kHelpTree,
+       "box.value = 'gift\\r\\naid'; SearchChanged(); [box.value, called('Search').join()].join(';')",
+       "giftaid;Search(giftaid)"},
+      {"a blank search only beeps", kHelpTree,
+       "box.value = '  \\n'; SearchChanged(); [called('MsgBeep').length, called('Search').length].join()", "1,0"},
+      {"leaving the panel by navigation hides help and is refused", kHelpTree,
+       "var allow = new Ref(true); var r = OnPageNavigateAway('quorvane://x', allow);"
+       "[allow.value, called('Help.Visible').join()].join()",
+       "false,Help.Visible(false)"},
+      {"the docked panel offers undocking", kHelpTree,
+       "InitImages(); called('AppendItem').join()", "AppendItem(0|Hide Help|1),AppendItem(0|Undock Help|3)"},
+      {"the floating window's page offers docking, whichever set-up came first", kHelpTree,
+       "InitImages(); OnPageInit(); InitImages(); called('AppendItem').slice(2).join()",
+       "AppendItem(0|Hide Help|1),AppendItem(0|Dock Help|2)"},
+      {"the caption arrows take the theme's pictures", kHelpTree,
+       "EnableBackButton('HelpContents', true); EnableFrontButton('HelpContents', false);"
+       "[qvml__HelpEl('HelpContentsBack').src, qvml__HelpEl('HelpContentsBack').style.cursor, qvml__HelpEl('HelpContentsFront').src].join()",
+       "file:///app/Cache/UI/Themes/default/help-back-normal.gif,pointer,"
+       "file:///app/Cache/UI/Themes/default/help-forward-disabled.gif"},
+  };
+  RunAll(cases, {"inc.js", "userpanel-script.js"});
+}
+
 TEST(PageResources, EveryShellPageIsServedWithoutRegardToCase) {
   web::ResourceRegistry registry;
   RegisterPages(registry);
@@ -326,7 +458,8 @@ TEST(PageResources, EveryShellPageIsServedWithoutRegardToCase) {
        {"INC", "INC-DIALOG", "CSS", "CSS-DIALOG", "QVML-PAGE", "QVML-DIALOG", "QVML-WINDOW", "QVML-SUBPAGE", "TOOLBAR",
         "TOOLBAR-EMPTY", "STATUSBAR", "TASKMENU", "USERPANEL", "PRINTPREVIEW", "PREVIEW", "CUSTOMPRINT", "PAGEHEADER",
         "PAGEFOOTER", "NAVBARBACK", "NAVBARCANCEL", "NAVBARDONE", "NAVBARBLANK", "BORDERLEFT", "BORDERRIGHT",
-        "BORDERBOTTOM", "BLANK", "BLANKMENU", "APPFRAME", "GIF/TRANSPARENT", "GIF/BACKBUTTON", "GIF/MENUARROW"}) {
+        "BORDERBOTTOM", "BLANK", "BLANKMENU", "APPFRAME", "USERPANEL-SCRIPT", "GIF/TRANSPARENT", "GIF/BACKBUTTON",
+        "GIF/MENUARROW"}) {
     EXPECT_TRUE(registry.FindUrl(std::string("res://qvapui.dll/") + name).has_value()) << name;
   }
   EXPECT_EQ(registry.FindUrl("res://qvapui.dll/Toolbar")->content, registry.FindUrl("res://qvapui.dll/toolbar")->content);

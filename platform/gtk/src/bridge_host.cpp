@@ -48,6 +48,11 @@ struct Connection {
   int fd = -1;
   guint watch = 0;
   std::uint32_t nextNest = 0;
+  // The host's requests waiting on this connection's stack, and answers the page gave to one
+  // further down the stack before the one on top (it serves what it reads in order): each
+  // waits here for its request to take it.
+  std::set<std::uint32_t> waiting;
+  std::map<std::uint32_t, Message> earlyAnswers;
   HandleTable handles;
   std::set<std::uint64_t> ownFrames;
   std::shared_ptr<Link> link = std::make_shared<Link>();
@@ -93,6 +98,7 @@ class PageObject : public com::Object {
              std::uint32_t id)
       : link_(std::move(link)), page_(page), frame_(frame), id_(id) {}
 
+  std::uint64_t Page() const { return page_; }
   bool Is(const Link* link, std::uint64_t frame, std::uint32_t& id) const {
     if (link_.get() != link || frame_ != frame) return false;
     id = id_;
@@ -463,6 +469,13 @@ bool BridgeHost::HasExternal(std::uint64_t page, int waitMs) {
   return RunUntil([&] { return impl_->pagesWithExternal.count(page) > 0; }, waitMs);
 }
 
+bool BridgeHost::PageOf(com::IDispatch* object, std::uint64_t& page) {
+  auto* held = dynamic_cast<PageObject*>(object);
+  if (!held) return false;
+  page = held->Page();
+  return true;
+}
+
 HRESULT BridgeHost::CallPage(std::uint64_t page, std::string_view name,
                              std::span<Variant> args, Variant* result, com::ExcepInfo* excep) {
   return CallFrame(page, 0, name, args, result, excep);
@@ -504,17 +517,34 @@ HRESULT BridgeHost::Impl::Request(Connection& c, Message& call, std::span<Varian
   }
   if (!wire::WriteMessage(c.fd, call)) return fail(com::E_FAIL, "The page's process has gone");
 
+  const std::uint32_t nest = call.nest;
+  c.waiting.insert(nest);
+  struct Done {
+    Connection& c;
+    std::uint32_t nest;
+    ~Done() { c.waiting.erase(nest); }
+  } done{c, nest};
   for (;;) {
     Message m;
-    bool timedOut = false;
-    if (!wire::ReadMessage(c.fd, m, options.pageCallTimeoutMs, &timedOut)) {
-      if (timedOut) return fail(com::E_ABORT, "The page did not answer in time");
-      Close(c);
-      return fail(com::E_FAIL, "The page's process has gone");
-    }
-    if (m.op != Op::PageReturn || m.nest != call.nest) {
-      Handle(c, m);  // the page calling us back: served here, on this stack
-      continue;
+    if (auto early = c.earlyAnswers.find(nest); early != c.earlyAnswers.end()) {
+      m = std::move(early->second);
+      c.earlyAnswers.erase(early);
+    } else {
+      bool timedOut = false;
+      if (!wire::ReadMessage(c.fd, m, options.pageCallTimeoutMs, &timedOut)) {
+        if (timedOut) return fail(com::E_ABORT, "The page did not answer in time");
+        Close(c);
+        return fail(com::E_FAIL, "The page's process has gone");
+      }
+      if (m.op == Op::PageReturn && m.nest != nest) {
+        // An answer to a request further down this stack (one that gave up keeps none).
+        if (c.waiting.count(m.nest)) c.earlyAnswers.emplace(m.nest, std::move(m));
+        continue;
+      }
+      if (m.op != Op::PageReturn) {
+        Handle(c, m);  // the page calling us back: served here, on this stack
+        continue;
+      }
     }
     if (m.status == wire::kMissing) return fail(com::DISP_E_UNKNOWNNAME, m.text);
     if (m.status != wire::kOk) return fail(com::SCRIPT_E_RECORDED, m.text);

@@ -7,9 +7,11 @@
 #include <gtk/gtk.h>
 
 #include "com/error.h"
+#include "gtk/bridge_host.h"
 #include "gtk/cairo_canvas.h"
 #include "gtk_browser.h"
 #include "menu_widgets.h"
+#include "web/page_control.h"
 #include "win/canvas.h"
 #include "win/desktop.h"
 #include "win/menu.h"
@@ -42,6 +44,22 @@ gboolean DrawOwnFrame(GtkWidget* window, cairo_t* cr, gpointer data) {
     CairoCanvas canvas(cr);
     win::WindowCanvasScope scope(root, canvas);
     win::SendMessage(root, win::WM_NCPAINT, 1, 0);
+  }
+  cairo_restore(cr);
+  return FALSE;
+}
+
+// The client area of a window that paints it: under the child controls (GTK draws them after
+// this handler), WM_ERASEBKGND then WM_PAINT on the layer's canvas over the client area.
+gboolean DrawOwnClient(GtkWidget*, cairo_t* cr, gpointer data) {
+  const win::HWND root = RootOf(data);
+  if (!win::IsWindow(root) || !win::WindowPaintsClient(root)) return FALSE;
+  cairo_save(cr);
+  {
+    CairoCanvas canvas(cr);
+    win::WindowCanvasScope scope(root, canvas);
+    win::SendMessage(root, win::WM_ERASEBKGND, 0, 0);
+    win::SendMessage(root, win::WM_PAINT, 0, 0);
   }
   cairo_restore(cr);
   return FALSE;
@@ -106,9 +124,18 @@ GtkBrowserEngine::GtkBrowserEngine(BridgeHost& host)
     : host_(host), previous_(web::CurrentBrowserEngine()) {
   web::SetBrowserEngine(this);
   win::Desktop::Current().SetWindowObserver(this);
+  // A page element's rectangle is placed through the window of the view showing its page.
+  web::SetPageWindowResolver([this](com::IDispatch* site) {
+    std::uint64_t page = 0;
+    if (!gtk::BridgeHost::PageOf(site, page)) return win::NullWindow;
+    for (const ComPtr<GtkBrowser>& b : Browsers())
+      if (b->PageId() == page) return b->Container();
+    return win::NullWindow;
+  });
 }
 
 GtkBrowserEngine::~GtkBrowserEngine() {
+  web::SetPageWindowResolver(nullptr);
   win::Desktop::Current().SetWindowObserver(nullptr);
   web::SetBrowserEngine(previous_);
   for (ComPtr<GtkBrowser>& b : Browsers()) b->Detach();
@@ -147,6 +174,7 @@ GtkWidget* GtkBrowserEngine::EnsureLayout(win::HWND root) {
                                       GDK_LEAVE_NOTIFY_MASK);
   const gpointer handle = GUINT_TO_POINTER(win::HandleValue(root));
   g_signal_connect_after(m.window, "draw", G_CALLBACK(DrawOwnFrame), handle);
+  g_signal_connect(m.layout, "draw", G_CALLBACK(DrawOwnClient), handle);
   for (const char* signal : {"motion-notify-event", "button-press-event", "button-release-event", "leave-notify-event"})
     g_signal_connect(m.window, signal, G_CALLBACK(FrameMouse), handle);
   mirrors_[win::HandleValue(root)] = m;
@@ -199,7 +227,7 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
         gtk_window_set_decorated(GTK_WINDOW(window), !own);
         SyncTopLevel(root, win::WindowChange::Moved);
       }
-      if (own) gtk_widget_queue_draw(window);
+      if (own || win::WindowPaintsClient(root)) gtk_widget_queue_draw(window);
       break;
     }
     case win::WindowChange::Moved: {

@@ -299,6 +299,8 @@ void GtkBrowser::OnTitle(void*, void*, void* self) {
   b->events_.Fire(web::DISPID_TITLECHANGE, b->Title());
 }
 
+std::uint64_t GtkBrowser::PageId() const { return panel_ ? panel_->PageId() : 0; }
+
 HRESULT GtkBrowser::CallPage(std::uint64_t generation, std::uint64_t frame, std::string_view name,
                              std::span<Variant> args, Variant* result, com::ExcepInfo* excep) {
   // The empty document before the first page has no functions; the view's next page must not

@@ -62,6 +62,8 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   // The container or its root is gone: the view goes with it.
   void Detach();
   win::HWND Container() const noexcept { return container_; }
+  // The bridge's id of the page the view shows (0 before it has one).
+  std::uint64_t PageId() const;
   win::HWND Root() const noexcept { return root_; }
 
   // Used by the documents: a page function of the top document `generation` (frame 0) or of

@@ -3,6 +3,7 @@
 #include "web/page_control.h"
 
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include "com/error.h"
@@ -11,6 +12,40 @@
 #include "win/window.h"
 
 namespace web {
+
+namespace {
+
+struct ElementTable {
+  std::mutex lock;
+  std::map<std::string, PageElement, com::NoCaseLess> byProgId;
+};
+ElementTable& Elements() {
+  static ElementTable table;
+  return table;
+}
+
+PageWindowResolver& Resolver() {
+  static PageWindowResolver resolver;
+  return resolver;
+}
+
+}  // namespace
+
+void SetPageWindowResolver(PageWindowResolver resolver) { Resolver() = std::move(resolver); }
+
+void RegisterPageElement(std::string_view progId, PageElement element) {
+  ElementTable& t = Elements();
+  std::lock_guard guard(t.lock);
+  t.byProgId[std::string(progId)] = std::move(element);
+}
+
+std::optional<PageElement> FindPageElement(std::string_view progId) {
+  ElementTable& t = Elements();
+  std::lock_guard guard(t.lock);
+  auto it = t.byProgId.find(std::string(progId));
+  if (it == t.byProgId.end()) return std::nullopt;
+  return it->second;
+}
 
 PageControl::~PageControl() = default;
 
@@ -130,8 +165,17 @@ win::RECT DispatchControlSite::ElementRect() {
     Numbers(com::Call(site_, "rect"), n);
   } catch (const com::ComError&) {
     // A page that is gone has no element: an empty rectangle.
+    return win::RECT{};
   }
-  return win::RECT{n[0], n[1], n[2], n[3]};
+  win::POINT topLeft{n[0], n[1]}, bottomRight{n[2], n[3]};
+  if (const PageWindowResolver& resolve = Resolver()) {
+    const win::HWND page = resolve(site_.get());
+    if (!win::IsNull(page)) {
+      win::ClientToScreen(page, topLeft);
+      win::ClientToScreen(page, bottomRight);
+    }
+  }
+  return win::RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
 win::POINT DispatchControlSite::PointerPosition() {

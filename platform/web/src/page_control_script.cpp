@@ -5,7 +5,7 @@
 //   customElements.define('bv-flatmenu', BvFlatmenu);
 //
 // When the element connects it creates the control through window.external, binds it with
-// a site object (patch, fire, rect, pointer) and its attributes as parameters, and becomes
+// a site object (patch, fire, rect in the page's coordinates, pointer on the screen) and its attributes as parameters, and becomes
 // reachable as the page's global of its id. Events reach a DOM CustomEvent of the event's
 // name (detail: the arguments) and then the page's function `<id>_<Event>(args…)`; Ref
 // boxes in the arguments are written back to the control. A disconnected element and a
@@ -39,11 +39,11 @@ std::string_view PageControlScript() {
           if (typeof fn === 'function') { fn.apply(el, args); return true; }
           return listened;
         },
+        // In the page's coordinates: the program knows where the page's window is (asking the
+        // browser for window.screenX while the program waits on the page could never be answered).
         rect() {
           const r = el.getBoundingClientRect();
-          const x = window.screenX, y = window.screenY;
-          return [Math.round(x + r.left), Math.round(y + r.top),
-                  Math.round(x + r.right), Math.round(y + r.bottom)];
+          return [Math.round(r.left), Math.round(r.top), Math.round(r.right), Math.round(r.bottom)];
         },
         pointer() { return pointer; },
       };

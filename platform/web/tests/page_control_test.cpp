@@ -9,6 +9,8 @@
 #include "fixture.h"
 #include "web/fake_control_site.h"
 #include "web/headless_control.h"
+#include "win/window.h"
+#include "win/desktop.h"
 
 namespace web {
 namespace {
@@ -175,6 +177,30 @@ TEST(PageControlTest, BindingThroughTheElementsSiteObject) {
   EXPECT_EQ(com::Call(control, "Ask", "when").ToString(), "none");
   com::Call(control, "DetachPageElement");
   EXPECT_EQ(control->detaches, 1);
+}
+
+TEST(PageControlTest, TheElementsRectangleIsPlacedThroughThePagesWindow) {
+  win::Desktop desktop{win::DesktopOptions{.virtualClock = true}};
+  win::WNDCLASS wc;
+  wc.lpszClassName = "PageWindowTest";
+  wc.lpfnWndProc = win::DefWindowProc;
+  win::RegisterClass(wc);
+  const win::HWND page = win::CreateWindowEx(0, "PageWindowTest", "", win::WS_POPUP | win::WS_VISIBLE, 300, 200, 400,
+                                             300, win::NullWindow);
+  com::ComPtr<ElementSite> element = com::MakeObject<ElementSite>();
+  DispatchControlSite site(element);
+  // Without a resolver the page's coordinates stand; with one, the page's window places them.
+  EXPECT_EQ(site.ElementRect(), (win::RECT{10, 20, 110, 45}));
+  com::IDispatch* asked = nullptr;
+  SetPageWindowResolver([&](com::IDispatch* s) {
+    asked = s;
+    return page;
+  });
+  EXPECT_EQ(site.ElementRect(), (win::RECT{310, 220, 410, 245}));
+  EXPECT_EQ(asked, static_cast<com::IDispatch*>(element.get()));
+  SetPageWindowResolver([](com::IDispatch*) { return win::NullWindow; });  // a page of no known window
+  EXPECT_EQ(site.ElementRect(), (win::RECT{10, 20, 110, 45}));
+  SetPageWindowResolver(nullptr);
 }
 
 TEST(PageControlTest, AttachRefusesBadArguments) {

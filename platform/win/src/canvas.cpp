@@ -10,6 +10,7 @@ namespace win {
 namespace {
 
 constexpr const char* kOwnFrame = "QuorvaneOwnFrame";
+constexpr const char* kOwnClient = "QuorvaneOwnClient";
 
 // Painting happens on the UI thread, one window at a time (nested paints keep the outer one).
 std::map<std::uint32_t, Canvas*>& Canvases() {
@@ -19,15 +20,22 @@ std::map<std::uint32_t, Canvas*>& Canvases() {
 
 }  // namespace
 
-bool SetWindowPaintsFrame(HWND hwnd, bool on) {
+// A painting flag of the window; a change is a change of style to the desktop.
+static bool SetPaintFlag(HWND hwnd, const char* flag, bool on) {
   if (!IsWindow(hwnd)) return false;
-  if (WindowPaintsFrame(hwnd) == on) return true;
-  SetProp(hwnd, kOwnFrame, on ? 1 : 0);
+  if ((GetProp(hwnd, flag) != 0) == on) return true;
+  SetProp(hwnd, flag, on ? 1 : 0);
   detail::Observe(hwnd, WindowChange::Style);
   return true;
 }
 
+bool SetWindowPaintsFrame(HWND hwnd, bool on) { return SetPaintFlag(hwnd, kOwnFrame, on); }
+
 bool WindowPaintsFrame(HWND hwnd) { return GetProp(hwnd, kOwnFrame) != 0; }
+
+bool SetWindowPaintsClient(HWND hwnd, bool on) { return SetPaintFlag(hwnd, kOwnClient, on); }
+
+bool WindowPaintsClient(HWND hwnd) { return GetProp(hwnd, kOwnClient) != 0; }
 
 void InvalidateFrame(HWND hwnd) {
   if (IsWindow(hwnd)) detail::Observe(hwnd, WindowChange::Style);

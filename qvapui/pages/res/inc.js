@@ -48,9 +48,13 @@ function qvml__ErrorTrace(text) {
   if (traceErrorSystem) qvml__Trace("ERRORS", text);
 }
 
+// The desktop's bridge gives window.external as a callable proxy (its default member), so a
+// function counts as well as an object.
 function qvml__IsAppReferenceValid(win) {
-  try { return win.external !== undefined && win.external !== null && typeof win.external === "object"; }
-  catch (e) { return false; }
+  try {
+    var t = typeof win.external;
+    return win.external !== undefined && win.external !== null && (t === "object" || t === "function");
+  } catch (e) { return false; }
 }
 
 // The application object of a subpage: the external of the window's parent, recursively.

@@ -404,27 +404,66 @@ var expandedCount = -1, duration = 1;
 function qvml__HoldCollapse() { expandedCount = -2; }
 function qvml__ReleaseCollapse() { expandedCount = duration; }
 
-function qvml__SetSectionOpen(n, open) {
+// Sections slide open and closed 15 pixels a step, a step a millisecond; `qvml__Sliding`
+// holds each sliding section's direction, `slideInProgress` marks an opening under way.
+var slideInProgress = false, qvml__Sliding = {};
+function qvml__Later(fn) { if (typeof setTimeout === "function") setTimeout(fn, 1); else fn(); }
+
+function slideContent(n, direction) {
   var box = document.getElementById("section" + n), content = document.getElementById("section_c" + n);
   var heading = document.getElementById("section_h" + n);
-  if (!box || !content) return;
-  box.parentNode.parentNode.style.display = open ? "" : "none";
-  box.style.height = open ? content.offsetHeight + "px" : "1px";
-  if (heading) heading.className = open ? "taskmenu-heading-expanded" : "taskmenu-heading-collapsed";
+  try {
+    if (!box || !content) throw new Error("no section " + n);
+    var row = box.parentNode.parentNode;
+    if (direction > 0) row.style.display = "";
+    var full = content.offsetHeight, height = (box.clientHeight || box.offsetHeight) + 15 * direction, done = false;
+    if (height >= full) {
+      height = full;
+      done = true;
+      if (heading) heading.className = "taskmenu-heading-expanded";
+    } else if (height <= 1) {
+      height = 1;
+      done = true;
+      if (heading) heading.className = "taskmenu-heading-collapsed";
+    }
+    box.style.height = height + "px";
+    content.style.marginTop = Math.min(0, height - full) + "px";  // up by what does not fit, never down
+    if (!done) {
+      qvml__Later(function () { if (qvml__Sliding[n] === direction) slideContent(n, direction); });
+      return;
+    }
+    if (direction < 0) row.style.display = "none";
+    else slideInProgress = false;
+    delete qvml__Sliding[n];
+  } catch (e) {
+    if (direction > 0) slideInProgress = false;
+    delete qvml__Sliding[n];
+  }
+}
+
+// A slide starts unless one that way is under way; a section asked to turn back while it
+// slides turns back (the waiting step of the other way then ends itself).
+function qvml__Slide(n, direction) {
+  if (qvml__Sliding[n] === direction) return;
+  if (qvml__Sliding[n] === 1) slideInProgress = false;
+  qvml__Sliding[n] = direction;
+  slideContent(n, direction);
 }
 
 function expandSection(n) {
   if (activeSectionIndex === n) return;
-  if (activeSectionIndex !== "") qvml__SetSectionOpen(activeSectionIndex, false);
+  if (activeSectionIndex !== "") qvml__Slide(activeSectionIndex, -1);
   activeSectionIndex = n;
-  qvml__SetSectionOpen(n, true);
+  if (slideInProgress) return;
+  slideInProgress = true;
+  qvml__Slide(n, 1);
 }
 function MouseOverSection(n) { qvml__HoldCollapse(); expandSection(n); }
 function MouseOutSection(el) { qvml__ReleaseCollapse(); }
 
 function qvml__CollapseTick() {
   if (expandedCount === 0) {
-    if (activeSectionIndex !== "") qvml__SetSectionOpen(activeSectionIndex, false);
+    if (activeSectionIndex !== "") qvml__Slide(activeSectionIndex, -1);
     activeSectionIndex = "";
     expandedCount = -1;
   } else if (expandedCount > 0) {

@@ -1,4 +1,5 @@
 // The provider double.
+#include <cstdlib>
 #include "TestProvider.h"
 
 #include "TestDocumentProvider.h"
@@ -76,7 +77,10 @@ com::HRESULT TestProvider::NotifyShellStart(std::int32_t) {
   const Script& s = CurrentScript();
   if (com::Failed(s.shellStart) || s.shellStartUrl.empty() || !application_) return s.shellStart;
   try {
-    com::Call(com::Get(application_, "Shell"), "Navigate", s.shellStartUrl);
+    com::Variant shell = com::Get(application_, "Shell");
+    com::Call(shell, "Navigate", s.shellStartUrl);
+    // A desktop test of the program may ask for another theme.
+    if (const char* theme = std::getenv("QVTEST_THEME"); theme && *theme) com::Put(shell, "Theme", std::string(theme));
   } catch (const com::ComError& e) {
     return e.hr();
   }

@@ -34,6 +34,8 @@ class BridgeHost {
 
   explicit BridgeHost(Options options);
   ~BridgeHost();
+  // The page a page object the host holds belongs to; false for any other object.
+  static bool PageOf(com::IDispatch* object, std::uint64_t& page);
   BridgeHost(const BridgeHost&) = delete;
   BridgeHost& operator=(const BridgeHost&) = delete;
 

@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -120,6 +122,25 @@ class DispatchControlSite final : public PageControlSite {
  private:
   com::ComPtr<com::IDispatch> site_;
 };
+
+// Which page element stands for a control, by the control's ProgID (without regard to case):
+// its tag and the res: address of the script that defines it. Libraries register their
+// elements when they load; a host that must show a control by ProgID alone (a widget panel
+// whose content names a class) builds a page with that element.
+struct PageElement {
+  std::string tag;     // "bv-listview"
+  std::string script;  // "res://qvapui.dll/controls.js"
+};
+void RegisterPageElement(std::string_view progId, PageElement element);
+std::optional<PageElement> FindPageElement(std::string_view progId);
+
+// The window showing the page an element's site object belongs to, or NullWindow when not
+// known. The site answers the element's rectangle in the page's own coordinates; the back end
+// that shows pages says which window they are in, so the rectangle is placed on the desktop by
+// the window layer's geometry. Without a resolver the page's coordinates are taken as screen
+// coordinates.
+using PageWindowResolver = std::function<win::HWND(com::IDispatch* siteObject)>;
+void SetPageWindowResolver(PageWindowResolver resolver);
 
 // A JSON string literal (quotes included) for patches.
 std::string JsonString(std::string_view text);

@@ -41,11 +41,20 @@ class Canvas {
 // with the window's canvas available through GetWindowCanvas for that message.
 bool SetWindowPaintsFrame(HWND hwnd, bool on);
 bool WindowPaintsFrame(HWND hwnd);
-// Asks the desktop to paint the frame again soon (a WM_NCPAINT follows).
+// Asks the desktop to paint the window again soon: a WM_NCPAINT follows for a window that
+// paints its frame, WM_ERASEBKGND and WM_PAINT for one that paints its client area.
 void InvalidateFrame(HWND hwnd);
 
-// The whole window's canvas (origin at its top-left corner) while the desktop paints it; null
-// at any other time. The desktop sets it around the WM_NCPAINT it sends.
+// Top-level windows whose own procedure paints the parts of their client area that no child
+// covers. While the desktop draws the client area it sends WM_ERASEBKGND and then WM_PAINT,
+// with the client area's canvas (origin at the client area's top-left corner) available
+// through GetWindowCanvas for those two messages.
+bool SetWindowPaintsClient(HWND hwnd, bool on);
+bool WindowPaintsClient(HWND hwnd);
+
+// The canvas the desktop lends while it paints the window: around the WM_NCPAINT it sends,
+// the whole window's (origin at its top-left corner); around its WM_ERASEBKGND and WM_PAINT,
+// the client area's. Null at any other time.
 Canvas* GetWindowCanvas(HWND hwnd);
 class WindowCanvasScope {
  public:
