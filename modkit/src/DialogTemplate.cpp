@@ -42,22 +42,29 @@ com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursiv
   const std::int32_t w = SizeOr(width, kDefaultWidth);
   owner_ = parent.Deref().ToDispatch();
   const com::Variant self(static_cast<com::IDispatch*>(this));
-  if (!isChild_) {
-    cookie_.Clear();
+  try {
+    if (!isChild_) {
+      cookie_.Clear();
+      com::PutRef(HostDialog(), "Handler", self);
+      if (events_) events_->OnHandleInputValues();
+      // Returns once the dialog window has closed; the host has called OnDialogClose by then.
+      com::Call(ModuleContext(), "LoadDialog", kUiModule, contentFile_, std::string(), w, h);
+      com::Variant result = com::Get(HostDialog(), "ReturnValue");
+      com::Call(HostDialog(), "ClearClipboard");
+      return result;
+    }
+    cookie_ = cookie.Deref().IsMissing() ? com::Variant() : cookie.Deref();
+    com::Call(HostDialog(), "SetRestorePoint", cookie_.ToString());
     com::PutRef(HostDialog(), "Handler", self);
     if (events_) events_->OnHandleInputValues();
-    // Returns once the dialog window has closed; the host has called OnDialogClose by then.
-    com::Call(ModuleContext(), "LoadDialog", kUiModule, contentFile_, std::string(), w, h);
-    com::Variant result = com::Get(HostDialog(), "ReturnValue");
-    com::Call(HostDialog(), "ClearClipboard");
-    return result;
+    com::Call(HostDialog(), "GoNext", contentFile_);
+    return com::Variant(true);
+  } catch (...) {
+    // A page that never opened (a required input missing, no dialog to show it in) leaves no
+    // hold on its owner: the owner holds this template, so keeping it would keep both alive.
+    owner_.reset();
+    throw;
   }
-  cookie_ = cookie.Deref().IsMissing() ? com::Variant() : cookie.Deref();
-  com::Call(HostDialog(), "SetRestorePoint", cookie_.ToString());
-  com::PutRef(HostDialog(), "Handler", self);
-  if (events_) events_->OnHandleInputValues();
-  com::Call(HostDialog(), "GoNext", contentFile_);
-  return com::Variant(true);
 }
 
 void DialogTemplate::StoreInput(com::Variant& var, com::Variant& varName, com::Variant& dlgVarName,

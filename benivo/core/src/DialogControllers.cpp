@@ -9,11 +9,11 @@ namespace benivo {
 using com::Variant;
 
 CoreDialog::CoreDialog() : template_(com::MakeObject<DialogTemplate>(this)) {}
-CoreDialog::~CoreDialog() { template_->Detach(); }
+CoreDialog::~CoreDialog() { template_->SetEvents(nullptr); }
 
 Variant CoreDialog::Invoke(bool child, const Variant& cookie, const Variant& height, const Variant& width) {
-  const Variant self{com::ComPtr<com::IDispatch>(this)};
-  return template_->Invoke(self, Variant(child), cookie, height, width);
+  Variant self{com::ComPtr<com::IDispatch>(this)}, recursive(child), restorePoint(cookie), h(height), w(width);
+  return template_->Invoke(self, recursive, restorePoint, h, w);
 }
 
 Variant CoreDialog::Create() {
@@ -26,11 +26,18 @@ Variant CoreDialog::Load(const Variant& cookie) {
   return Invoke(true, name, com::Missing(), com::Missing());
 }
 
+Variant CoreDialog::Output(const char* dlgVarName) {
+  Variant name(dlgVarName), fallback("");
+  return template_->GetOutputValue(name, fallback);
+}
+
 void CoreDialog::Input(const Variant& value, const char* varName, const char* dlgVarName) {
-  template_->SetInputValue(value, varName, dlgVarName, Variant(false));
+  Variant var(value), name(varName), dlgName(dlgVarName), required(false);
+  template_->SetInputValue(var, name, dlgName, required);
 }
 void CoreDialog::InputByRef(const Variant& value, const char* varName, const char* dlgVarName) {
-  template_->SetInputValueByRef(value, varName, dlgVarName, Variant(false));
+  Variant var(value), name(varName), dlgName(dlgVarName), required(false);
+  template_->SetInputValueByRef(var, name, dlgName, required);
 }
 
 const com::DispatchTable& CoreDialog::TextMembers() {
@@ -77,7 +84,7 @@ void CompactDatabaseDialog::OnHandleReturnValue(Variant& returnValue) {
   if (!IsTrueReturn(returnValue)) return;
   // A page that goes ahead without saying whether to back up is a type mismatch: the flag keeps
   // its value.
-  backupDatabase_ = template_->GetOutputValue("backupdatabase", Variant("")).ToBool();
+  backupDatabase_ = Output("backupdatabase").ToBool();
 }
 
 // ---- the small dialogs ----
@@ -125,7 +132,7 @@ void ChooseFolderDialog::OnHandleInputValues() {
 }
 
 void ChooseFolderDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (IsTrueReturn(returnValue)) path_ = template_->GetOutputValue("path", Variant("")).ToDisplayString();
+  if (IsTrueReturn(returnValue)) path_ = Output("path").ToDisplayString();
 }
 
 const com::DispatchTable& ChangeFileStorageDialog::Table() const {
@@ -227,7 +234,7 @@ void SocialMessageDialog::OnHandleInputValues() {
 }
 
 void SocialMessageDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (IsTrueReturn(returnValue)) message_ = template_->GetOutputValue("message", Variant("")).ToDisplayString();
+  if (IsTrueReturn(returnValue)) message_ = Output("message").ToDisplayString();
 }
 
 const com::DispatchTable& SocialSearchDialog::Table() const {
@@ -257,7 +264,7 @@ void SocialSearchDialog::OnHandleInputValues() {
 }
 
 void SocialSearchDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (IsTrueReturn(returnValue)) socialId_ = template_->GetOutputValue("socialid", Variant("")).ToDisplayString();
+  if (IsTrueReturn(returnValue)) socialId_ = Output("socialid").ToDisplayString();
 }
 
 const com::DispatchTable& RequiredFieldsDialog::Table() const {

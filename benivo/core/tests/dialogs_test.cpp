@@ -16,7 +16,7 @@ namespace {
 class TestController : public com::Object, public DialogTemplateEvents {
  public:
   TestController() : tmpl(com::MakeObject<DialogTemplate>(this)) {}
-  ~TestController() override { tmpl->Detach(); }
+  ~TestController() override { tmpl->SetEvents(nullptr); }
   com::ComPtr<DialogTemplate> tmpl;
   Variant input{"hello"};
   bool required = false;
@@ -26,14 +26,15 @@ class TestController : public com::Object, public DialogTemplateEvents {
 
   void OnHandleInputValues() override {
     events.push_back("inputs");
-    tmpl->SetInputValue(input, "Greeting", "greeting", Variant(required));
+    Variant name("Greeting"), dlgName("greeting"), isRequired(required);
+    tmpl->SetInputValue(input, name, dlgName, isRequired);
     tmpl->SetContentFile("dialog-test.htm");
   }
   void OnHandleReturnValue(Variant& value) override { events.push_back("return:" + value.ToDisplayString()); }
-  void OnDialogChildComplete(Variant& child, const Variant& cookie, bool& allow) override {
+  void OnDialogChildComplete(Variant& child, const Variant& cookie, Variant& allow) override {
     events.push_back("child:" + cookie.ToDisplayString());
     lastChild = child;
-    allow = allowClose;
+    allow = Variant(allowClose);
   }
   Variant Self() { return Variant(com::ComPtr<com::IDispatch>(this)); }
   const com::DispatchTable& Table() const override {
@@ -61,8 +62,8 @@ class DialogTest : public ::testing::Test {
 TEST_F(DialogTest, ATopLevelDialogRunsItsPageAndAnswersItsReturnValue) {
   auto controller = com::MakeObject<TestController>();
   PageAnswers(Variant(true), {{"out", Variant("x")}});
-  Variant result = controller->tmpl->Invoke(controller->Self(), Variant(false), com::Missing(), com::Missing(),
-                                            com::Missing());
+  Variant self = controller->Self(), recursive(false), none = com::Missing(), h = com::Missing(), w = com::Missing();
+  Variant result = controller->tmpl->Invoke(self, recursive, none, h, w);
   EXPECT_TRUE(result.ToBool());
   ASSERT_EQ(host.context->loads.size(), 1u);
   const LoadCall& load = host.context->loads[0];
@@ -72,11 +73,12 @@ TEST_F(DialogTest, ATopLevelDialogRunsItsPageAndAnswersItsReturnValue) {
   EXPECT_EQ(load.height, 468);
   EXPECT_EQ(pageSaw["greeting"].ToDisplayString(), "hello");
   EXPECT_EQ((std::vector<std::string>{"inputs", "return:True"}), controller->events);
-  EXPECT_FALSE(controller->tmpl->GetIsChild());
+  EXPECT_FALSE(controller->tmpl->IsChild());
   // The clipboard is emptied once the value is read.
   EXPECT_TRUE(host.dialog().clipboard->values.empty());
   // The dialog closed: a second close of the same dialog is refused.
-  Variant url, handled(true);
+  std::string url;
+  bool handled = true;
   try {
     controller->tmpl->OnDialogClose(url, handled);
     FAIL() << "a second close went through";
@@ -90,24 +92,23 @@ TEST_F(DialogTest, ARequiredInputThatIsEmptyStopsTheDialogBeforeItOpens) {
   auto controller = com::MakeObject<TestController>();
   controller->input = Variant();
   controller->required = true;
-  EXPECT_THROW(controller->tmpl->Invoke(controller->Self(), Variant(false), com::Missing(), Variant(300),
-                                        Variant(200)),
-               com::ComError);
+  Variant self = controller->Self(), recursive(false), none = com::Missing(), h(300), w(200);
+  EXPECT_THROW(controller->tmpl->Invoke(self, recursive, none, h, w), com::ComError);
   EXPECT_TRUE(host.context->loads.empty());
   ASSERT_FALSE(host.shell().errors.empty());
   EXPECT_EQ(host.shell().errors[0].message, "The Greeting parameter must be specified before creating the dialog");
   EXPECT_EQ(host.shell().errors[0].code, 1717);
   // The template let go of its controller: nothing holds it but the test.
-  Variant url, handled(true);
-  EXPECT_THROW(controller->tmpl->OnDialogClose(url, handled), com::ComError);
+  EXPECT_FALSE(controller->tmpl->IsOpen());
 }
 
 TEST_F(DialogTest, OutputsTheyNeverWroteGiveTheDefault) {
   DialogTemplate tmpl;
   host.dialog().clipboard->values["given"] = Variant("yes");
-  EXPECT_EQ(tmpl.GetOutputValue("given", com::Missing()).ToDisplayString(), "yes");
-  EXPECT_EQ(tmpl.GetOutputValue("never", com::Missing()).ToDisplayString(), "");
-  EXPECT_EQ(tmpl.GetOutputValue("never", Variant(7)).ToInt32(), 7);
+  Variant given("given"), never("never"), none = com::Missing(), seven(7);
+  EXPECT_EQ(tmpl.GetOutputValue(given, none).ToDisplayString(), "yes");
+  EXPECT_EQ(tmpl.GetOutputValue(never, none).ToDisplayString(), "");
+  EXPECT_EQ(tmpl.GetOutputValue(never, seven).ToInt32(), 7);
 }
 
 TEST_F(DialogTest, AChildPageCompletesWhenTheDialogGoesBackToItsRestorePoint) {
@@ -118,10 +119,10 @@ TEST_F(DialogTest, AChildPageCompletesWhenTheDialogGoesBackToItsRestorePoint) {
     parent->allowClose = allow;
     host.dialog().pages = {"dialog-parent.htm"};
     host.dialog().handler = com::ComPtr<com::IDispatch>(parent->tmpl);
-    Variant result = child->tmpl->Invoke(child->Self(), Variant(true), Variant("subdialog"), com::Missing(),
-                                         com::Missing());
+    Variant self = child->Self(), recursive(true), cookie("subdialog"), h = com::Missing(), w = com::Missing();
+    Variant result = child->tmpl->Invoke(self, recursive, cookie, h, w);
     EXPECT_TRUE(result.ToBool());
-    EXPECT_TRUE(child->tmpl->GetIsChild());
+    EXPECT_TRUE(child->tmpl->IsChild());
     EXPECT_EQ(host.dialog().pages.back(), "dialog-test.htm");
     EXPECT_EQ(host.dialog().handler.get(), static_cast<com::IDispatch*>(child->tmpl.get()));
     // Going back between pages of the child is the host's own business.

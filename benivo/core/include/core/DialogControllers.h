@@ -39,6 +39,8 @@ class CoreDialog : public com::Object, public DialogTemplateEvents {
   com::Variant Invoke(bool child, const com::Variant& cookie, const com::Variant& height, const com::Variant& width);
   void Input(const com::Variant& value, const char* varName, const char* dlgVarName);
   void InputByRef(const com::Variant& value, const char* varName, const char* dlgVarName);
+  // The page's output `dlgVarName`, "" when it wrote none.
+  com::Variant Output(const char* dlgVarName);
 
   com::Variant title_, heading_;
   com::ComPtr<DialogTemplate> template_;
@@ -127,7 +129,7 @@ class SmartImportEditTransaction : public SmallDialog {
   void OnHandleInputValues() override;
 
  private:
-  com::Variant transaction_;
+  com::Variant transaction_ = com::Variant::Nothing();  // an object input: Nothing until given
 };
 
 class ChangeMyPreferencesDialog : public SmallDialog {
@@ -183,7 +185,8 @@ class SocialSearchDialog : public SocialDialog {
   void OnHandleReturnValue(com::Variant& returnValue) override;
 
  private:
-  com::Variant searchValue_, searchSite_, content_;
+  com::Variant searchValue_, searchSite_;
+  com::Variant content_ = com::Variant::Nothing();  // an object input: Nothing until given
   std::string socialId_;
 };
 
