@@ -3,6 +3,7 @@
 // facade stays free of their headers and the tests can install doubles in their place.
 #include "core/CoreParts.h"
 
+#include "core/DialogControllers.h"
 #include "core/Dialogs.h"
 #include "core/ProviderModule.h"
 #include "core/ProviderServices.h"
@@ -35,6 +36,7 @@ void InstallCoreParts() {
   RegisterDialogMaker("resetuserpassword", Make<ResetUserPasswordDialog>);
   RegisterDialogMaker("adduser", Make<AddUserDialog>);
   RegisterDialogMaker("protectedpassword", Make<ProtectedPasswordDialog>);
+  RegisterDialogMaker("editcustomfieldcategory", Make<EditCustomCategoryDialog>);
   SetSecurityZonesLoader(modSecurityHelper::FireSecurityZonesLoad);
 }
 

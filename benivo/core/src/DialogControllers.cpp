@@ -267,6 +267,37 @@ void SocialSearchDialog::OnHandleReturnValue(Variant& returnValue) {
   if (IsTrueReturn(returnValue)) socialId_ = Output("socialid").ToDisplayString();
 }
 
+// ---- custom-field category ----
+
+const com::DispatchTable& EditCustomCategoryDialog::Table() const {
+  using D = EditCustomCategoryDialog;
+  static const auto table = com::DispatchTable::Build<D>("EditCustomCategoryDialog")
+      .Inherit(TextMembers())
+      .Property("Action", &D::GetAction, &D::SetAction)
+      .Method("Create", &D::Create)
+      .Method("Load", &D::Load)
+      .Property("Name", &D::GetName, &D::SetName)
+      .Property("CategoryId", &D::GetCategoryId, &D::SetCategoryId)
+      .Get("CustomFieldCategories", &D::GetCustomFieldCategories)
+      .PutRef("CustomFieldCategories", &D::SetCustomFieldCategories)
+      .Done();
+  return table;
+}
+
+void EditCustomCategoryDialog::OnHandleInputValues() {
+  Input(title_, "Title", "title");
+  Input(heading_, "Heading", "heading");
+  Input(action_, "Action", "action");
+  Input(Variant(name_), "Name", "name");
+  Input(Variant(categoryId_), "CategoryId", "categoryid");
+  InputByRef(categories_, "CustomFieldCategories", "customfieldcategories");
+  template_->SetContentFile("dialog-edit-customfield-category.htm");
+}
+
+void EditCustomCategoryDialog::OnHandleReturnValue(Variant& returnValue) {
+  if (IsTrueReturn(returnValue)) name_ = Output("name").ToDisplayString();
+}
+
 const com::DispatchTable& RequiredFieldsDialog::Table() const {
   using D = RequiredFieldsDialog;
   static const auto table = com::DispatchTable::Build<D>("RequiredFieldsDialog")

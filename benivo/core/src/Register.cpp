@@ -2,6 +2,7 @@
 // folder: the application provider and the provider module, and the data-access classes the
 // data store creates by name.
 #include "com/registry.h"
+#include "core/DialogControllers.h"
 #include "core/Provider.h"
 #include "core/register.h"
 #include "core/ProviderModule.h"
@@ -15,6 +16,8 @@ void RegisterCoreClasses(com::ClassRegistry& registry) {
                                             com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D01"));
   quorvane::RegisterContractClass<ProviderModule>(registry, "Benivo.ProviderModule",
                                                   com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D02"));
+  registry.RegisterClass<EditCustomCategoryDialog>("Benivo.EditCustomCategoryDialog",
+                                                   com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D03"));
   RegisterSecurityClasses(registry);
 }
 

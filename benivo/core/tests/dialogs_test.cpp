@@ -4,6 +4,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "core/CoreParts.h"
 #include "core/DialogControllers.h"
 #include "core/DialogTemplate.h"
 #include "core/Dialogs.h"
@@ -267,6 +268,32 @@ TEST_F(DialogTest, ControllerOutputsFollowTheReturnValue) {
   EXPECT_TRUE(com::Call(child, "Load").ToBool());
   EXPECT_TRUE(host.dialog().restorePoints.count("subdialog"));
   EXPECT_EQ(host.dialog().pages.back(), "dialog-choose-folder.htm");
+}
+
+TEST_F(DialogTest, TheCategoryDialogHandsItsInputsAndReadsOnlyTheName) {
+  auto dialogs = com::MakeObject<Dialogs>();
+  Variant key("EditCustomFieldCategory");
+  InstallCoreParts();
+  Variant dialog = dialogs->NewDialog(key);
+  auto categories = com::MakeObject<ChooseFolderDialog>();  // any object stands for the collection
+  com::Put(dialog, "Title", std::string("Rename Category"));
+  com::Put(dialog, "Action", std::string("edit"));
+  com::Put(dialog, "Name", std::string("Interests"));
+  com::Put(dialog, "CategoryId", std::int32_t{4});
+  com::PutRef(dialog, "CustomFieldCategories", Variant(com::ComPtr<com::IDispatch>(categories)));
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    PageAnswers(Variant(ok), {{"name", Variant("Hobbies")}, {"categoryid", Variant(9)}});
+    com::Call(dialog, "Create");
+    EXPECT_EQ(host.context->loads.back().file, "dialog-edit-customfield-category.htm");
+    EXPECT_EQ(pageSaw["title"].ToDisplayString(), "Rename Category");
+    EXPECT_EQ(pageSaw["action"].ToDisplayString(), "edit");
+    EXPECT_EQ(pageSaw["categoryid"].ToInt32(), 4);
+    EXPECT_EQ(pageSaw["customfieldcategories"].RawDispatch(), static_cast<com::IDispatch*>(categories.get()));
+    EXPECT_EQ(com::Get(dialog, "Name").ToDisplayString(), ok ? "Hobbies" : "Interests");
+    EXPECT_EQ(com::Get(dialog, "CategoryId").ToInt32(), 4) << "nothing but the name is read back";
+    if (!ok) EXPECT_EQ(pageSaw["name"].ToDisplayString(), "Interests");
+  }
 }
 
 TEST_F(DialogTest, TheProgressBarCallsItsPagesScript) {

@@ -190,6 +190,31 @@ class SocialSearchDialog : public SocialDialog {
   std::string socialId_;
 };
 
+// Names a custom-field category: the page gets the title, heading, action, the category's name
+// and id and the category collection, and leaves the name it settled on in "name".
+class EditCustomCategoryDialog : public CoreDialog {
+ public:
+  com::Variant GetAction() const { return action_; }
+  void SetAction(const com::Variant& v) { action_ = v.Deref(); }
+  std::string GetName() const { return name_; }
+  void SetName(const std::string& name) { name_ = name; }
+  std::int32_t GetCategoryId() const { return categoryId_; }
+  void SetCategoryId(std::int32_t id) { categoryId_ = id; }
+  com::Variant GetCustomFieldCategories() const { return categories_; }
+  void SetCustomFieldCategories(const com::Variant& v) { categories_ = v.Deref(); }
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  void OnHandleInputValues() override;
+  void OnHandleReturnValue(com::Variant& returnValue) override;
+
+ private:
+  com::Variant action_;
+  std::string name_;
+  std::int32_t categoryId_ = 0;
+  com::Variant categories_ = com::Variant::Nothing();  // an object input: Nothing until given
+};
+
 class RequiredFieldsDialog : public SmallDialog {
  public:
   std::string GetMessage() const { return message_; }
