@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "com/guarded.h"
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -39,16 +40,7 @@ void RemoveEach(const com::Variant& collection);
 
 // Runs `fn` for a contract member: a raised error becomes the member's result, its text kept
 // as the thread's error information.
-template <class F>
-com::HRESULT Guarded(F&& fn) {
-  try {
-    fn();
-    return com::S_OK;
-  } catch (const com::ComError& e) {
-    com::SetErrorInfo({e.hr(), e.source(), e.description()});
-    return e.hr();
-  }
-}
+using com::Guarded;
 
 // Runs `fn` and ignores its error: for the statements that go on after a failing one.
 template <class F>

@@ -22,6 +22,7 @@
 #include "security/modSecurityHelper.h"
 #include "files/shell_open.h"
 #include "host_access.h"
+#include "net/url.h"
 #include "procedures/accessors.h"
 #include "utilities/modModule.h"
 
@@ -79,21 +80,6 @@ std::string PreferredUser() {
 bool IsWebAddress(const std::string& url) {
   const std::string lower = com::ToLower(url.substr(0, 8));
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
-std::string PercentEncode(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
 }
 
 const com::DispatchTable& ProviderModule::Table() const {
@@ -327,9 +313,9 @@ com::HRESULT ProviderModule::Execute(const std::string& command, com::IDispatch*
       } catch (const com::ComError&) {
       }
       const bool numeric = !page.empty() && page.find_first_not_of("0123456789") == std::string::npos;
-      const std::string target = server + "/redir?app=benivo&version=" + PercentEncode(core::AppText("Version")) +
-                                 "&identity=" + PercentEncode(identity) + (numeric ? "&id=" : "&key=") +
-                                 PercentEncode(page);
+      const std::string target = server + "/redir?app=benivo&version=" + net::PercentEncode(core::AppText("Version")) +
+                                 "&identity=" + net::PercentEncode(identity) + (numeric ? "&id=" : "&key=") +
+                                 net::PercentEncode(page);
       files::ShellOpen(target);
       return;
     }

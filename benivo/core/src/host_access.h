@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "com/guarded.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/variant.h"
@@ -21,15 +22,6 @@ void ReportUnexpected(const std::string& message);
 
 // Runs `fn` for a contract member: a raised error becomes the member's result, its text kept
 // as the thread's error information for the host to report.
-template <class F>
-com::HRESULT Guarded(F&& fn) {
-  try {
-    fn();
-    return com::S_OK;
-  } catch (const com::ComError& e) {
-    com::SetErrorInfo({e.hr(), e.source(), e.description()});
-    return e.hr();
-  }
-}
+using com::Guarded;
 
 }  // namespace benivo::core

@@ -241,12 +241,10 @@ TEST_F(ProviderTest, StoredFileIdentifiersMustBeHexDigitsBeforeAnyPathIsBuilt) {
   EXPECT_THROW(handler->FileStorageDeleteFile(Variant("")), com::ComError);
 }
 
-TEST_F(ProviderTest, WebAddressesAndEncodedParameters) {
+TEST_F(ProviderTest, WebAddresses) {
   for (const char* ok : {"http://example.org", "HTTPS://example.org/a?b=c"}) EXPECT_TRUE(IsWebAddress(ok)) << ok;
   for (const char* bad : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "httpx://a", ""})
     EXPECT_FALSE(IsWebAddress(bad)) << bad;
-  EXPECT_EQ(PercentEncode("a b&c=d/é"), "a%20b%26c%3Dd%2F%C3%A9");
-  EXPECT_EQ(PercentEncode("1.2.3-x_y~"), "1.2.3-x_y~");
 }
 
 TEST_F(ProviderTest, ReleaseServicesDeletesOnlyThisProcesssTemporaryFiles) {

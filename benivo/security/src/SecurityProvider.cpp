@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "com/guarded.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -564,16 +565,7 @@ com::Variant SecurityProvider::GetZones() {
 // ---- the host's contract ----
 
 namespace {
-template <class F>
-com::HRESULT Guarded(F&& fn) {
-  try {
-    fn();
-    return com::S_OK;
-  } catch (const com::ComError& e) {
-    com::SetErrorInfo({e.hr(), e.source(), e.description()});
-    return e.hr();
-  }
-}
+using com::Guarded;
 }  // namespace
 
 com::HRESULT SecurityProvider::SecurityModel(std::int32_t& model) {

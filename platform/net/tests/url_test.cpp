@@ -69,6 +69,7 @@ TEST(PercentEncode, KeepsOnlyUnreservedCharacters) {
   EXPECT_EQ(net::PercentEncode("x&y=1 #"), "x%26y%3D1%20%23");
   EXPECT_EQ(net::PercentEncode("\xC3\xA9"), "%C3%A9");
   EXPECT_EQ(net::PercentEncode(""), "");
+  EXPECT_EQ(net::PercentEncode("a b&c=d/\xC3\xA9"), "a%20b%26c%3Dd%2F%C3%A9");
 }
 
 }  // namespace

@@ -3,19 +3,11 @@
 // its text.
 #pragma once
 
+#include "com/guarded.h"
 #include "com/error.h"
 
 namespace qvml {
 
-template <class F>
-com::HRESULT Guarded(F&& f) {
-  try {
-    f();
-    return com::S_OK;
-  } catch (const com::ComError& e) {
-    com::SetErrorInfo({e.hr(), e.source(), e.description()});
-    return e.hr();
-  }
-}
+using com::Guarded;
 
 }  // namespace qvml

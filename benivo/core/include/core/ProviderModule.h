@@ -17,8 +17,6 @@ namespace benivo {
 
 // Whether `url` may be handed to the desktop's opener: http or https only.
 bool IsWebAddress(const std::string& url);
-// `text` with everything but unreserved characters percent-encoded (for query values).
-std::string PercentEncode(const std::string& text);
 
 // How the security module starts a new zone collection and fires "security-zones-load" when the
 // modules are initialised; without one the event is fired through the add-in engine.
