@@ -208,18 +208,30 @@ void ProviderModule::DoPreSignin() {
     return;
   }
   // A database without passwords lets its user straight in, through the same sign-in as any
-  // other; one whose accounts need a password is refused without it and shows the sign-in page.
+  // other; one whose accounts need a password is not tried without it (the sign-in would only
+  // say so in a box) and shows the sign-in page, which asks for it.
+  bool needsPassword = false;
   try {
-    com::Call(core::AppMember("Security"), "Signin", std::string());
-    // A refusal shown in its own box leaves nobody signed in without failing the call.
-    if (SecuritySignedIn()) {
-      core::Trace("PROVIDER", "Signed in to " + db.path + " as " + db.userName);
-      modHelper::UpdateShellCaption();
-      com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
-      return;
-    }
+    const std::int32_t model = provider->Security()->DatabaseSecurityModel();
+    needsPassword = model == 2 || model == 4;
   } catch (const com::ComError& e) {
-    core::Trace("PROVIDER", "Sign-in refused: " + e.description());
+    core::Trace("PROVIDER", "The database's security model could not be read: " + e.description());
+  }
+  if (needsPassword) {
+    core::Trace("PROVIDER", "The database asks for a password: " + db.path);
+  } else {
+    try {
+      com::Call(core::AppMember("Security"), "Signin", std::string());
+      // A refusal shown in its own box leaves nobody signed in without failing the call.
+      if (SecuritySignedIn()) {
+        core::Trace("PROVIDER", "Signed in to " + db.path + " as " + db.userName);
+        modHelper::UpdateShellCaption();
+        com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
+        return;
+      }
+    } catch (const com::ComError& e) {
+      core::Trace("PROVIDER", "Sign-in refused: " + e.description());
+    }
   }
   LoadTitlebar("titlebar.htm", 0);
   LoadTaskmenu("loginmenu.htm");

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "HostProcess.h"
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "com/object.h"
+#include "datastore/ConnectionManagerJet.h"
 
 namespace benivo::testcore {
 namespace {
@@ -42,6 +46,25 @@ TEST_F(CoreProgramTest, FirstStartCreatesTheDatabaseAndTheSecondOpensIt) {
   EXPECT_EQ(second.find("Created the default database"), std::string::npos) << second;
   EXPECT_NE(second.find("PROVIDER:Signed in to " + Database().string()), std::string::npos) << second;
   EXPECT_NE(second.find("startpage.htm"), std::string::npos) << second;
+}
+
+TEST_F(CoreProgramTest, ADatabaseWhoseAccountsNeedAPasswordOpensOnTheSignInPage) {
+  Run("create");
+  ASSERT_TRUE(fs::exists(Database()));
+  {
+    auto connection = com::MakeObject<ado::Connection>();
+    connection->Open(com::Variant(ConnectionManagerJet::ConnectionString(Database().string(), false)),
+                     com::Variant(""), com::Variant(""), com::Missing());
+    com::Variant affected;
+    connection->Execute("UPDATE INTERNAL_settings SET settingValue = 'users' WHERE settingName = 'security'",
+                        affected, com::Missing());
+    connection->Close();
+  }
+  const std::string again = Run("again");
+  EXPECT_NE(again.find("PROVIDER:The database asks for a password: " + Database().string()), std::string::npos)
+      << again;
+  EXPECT_EQ(again.find("Signed in to"), std::string::npos) << again;
+  EXPECT_NE(again.find("signin-user.htm"), std::string::npos) << again;
 }
 
 TEST_F(CoreProgramTest, AFileThatIsNoDatabaseIsReportedAndLeftUntouched) {

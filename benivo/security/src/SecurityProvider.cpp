@@ -139,6 +139,20 @@ void SecurityProvider::ShowSigninUserError(const std::string& message) const {
   throw Refusal{message};
 }
 
+std::int32_t SecurityProvider::DatabaseSecurityModel() {
+  if (HasSession()) return model_;
+  document_->OpenDataStore();
+  std::int32_t model = 0;
+  try {
+    model = OnStore(document_->DataStore(), [](auto& s) { return s.SecurityModel(); });
+  } catch (...) {
+    document_->CloseDataStore();
+    throw;
+  }
+  document_->CloseDataStore();
+  return model;
+}
+
 void SecurityProvider::SignIn(const com::Variant& password) {
   const std::int32_t modelBefore = model_;
   const auto protectionBefore = protection_;

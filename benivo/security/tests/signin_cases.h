@@ -86,6 +86,21 @@ inline const std::vector<SigninCase>& SigninTable() {
     }                                                                                                                 \
   }                                                                                                                   \
                                                                                                                       \
+  TEST_F(Fixture, TheStoredModelIsReadWithoutSigningIn) {                                                             \
+    const std::pair<const char*, std::int32_t> cases[] = {                                                            \
+        {"", 0}, {"protected", 1}, {"users", 2}, {"usersandroles", 4}};                                               \
+    for (const auto& [setting, model] : cases) {                                                                      \
+      SCOPED_TRACE(setting);                                                                                          \
+      SetModel(setting);                                                                                              \
+      app->shell->boxes.clear();                                                                                      \
+      EXPECT_EQ(security->DatabaseSecurityModel(), model);                                                            \
+      /* nothing was shown, nobody signed in, and the store is closed again */                                        \
+      EXPECT_TRUE(app->shell->boxes.empty());                                                                         \
+      EXPECT_FALSE(security->GetSignedIn());                                                                          \
+      EXPECT_FALSE(document->DataStore());                                                                            \
+    }                                                                                                                 \
+  }                                                                                                                   \
+                                                                                                                      \
   TEST_F(Fixture, SchemaVersionsRefusedOrUpgraded) {                                                                  \
     struct Case {                                                                                                     \
       const char* version;                                                                                            \

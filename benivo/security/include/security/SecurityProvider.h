@@ -36,6 +36,10 @@ class SecurityProvider : public com::Object, public quorvane::IQuorvaneSecurityP
 
   // ---- the same members, typed and late-bound ----
   std::int32_t GetSecurityModel();
+  // The model the document's database stores, read without signing in: the pre-sign-in routing
+  // asks it so that a database whose accounts need a password goes straight to the sign-in page.
+  // The store is closed again unless a session holds it.
+  std::int32_t DatabaseSecurityModel();
   com::ComPtr<benivo::Users> GetUsers();
   com::ComPtr<User> GetCurrentUser() const { return currentUser_; }
   // Refusals are reported through the shell: before the user is identified as a user error
