@@ -13,18 +13,13 @@
 #include "donors/DonorManage.h"
 #include "donors/Donors.h"
 #include "procedures/common.h"
+#include "procedures/text.h"
 
 namespace donors {
 
 namespace {
 
 using benivo::modCommon::VToSQL;
-
-std::string Trim(const std::string& s) {
-  auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 std::string Text(const com::Variant& v) {
   return v.IsMissing() || v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
@@ -53,7 +48,7 @@ void MakeLight(Donor& donor) {
 
 // "%" + the criterion without outer blanks + "%", as a quoted text literal.
 std::string Pattern(const std::string& criterion) {
-  return VToSQL(com::Variant("%" + Trim(criterion) + "%"), benivo::icSTRING);
+  return VToSQL(com::Variant("%" + benivo::TrimBlanks(criterion) + "%"), benivo::icSTRING);
 }
 
 }  // namespace
@@ -159,18 +154,18 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
              std::string(max > 0 && !ownLimit ? "SELECT TOP " + std::to_string(max) + " id, display FROM donor_donors"
                                               : "SELECT id, display FROM donor_donors"));
     const std::string search = Text(criteria->SearchString);
-    if (!Trim(search).empty()) {
+    if (!benivo::TrimBlanks(search).empty()) {
       std::string pattern = search;
       for (char& ch : pattern)
         if (ch == ' ') ch = '%';
       com::Call(list, "appendfilter", "display LIKE " + VToSQL(com::Variant("%" + pattern + "%"), benivo::icSTRING));
     }
-    if (!Trim(criteria->CompanyName).empty())
+    if (!benivo::TrimBlanks(criteria->CompanyName).empty())
       com::Call(list, "appendfilter", "companyname LIKE " + VToSQL(com::Variant(criteria->CompanyName), benivo::icSTRING));
     if (max > 0 && ownLimit) com::Put(list, "RecordLimit", max);
     // The two fragments are the calling module's own SQL (see DonorCriteria.h), used as given.
-    if (const std::string where = Text(criteria->CustomWhere); !Trim(where).empty()) com::Put(list, "baseFilter", where);
-    if (const std::string order = Text(criteria->CustomOrderBy); !Trim(order).empty()) com::Put(list, "BaseSort", order);
+    if (const std::string where = Text(criteria->CustomWhere); !benivo::TrimBlanks(where).empty()) com::Put(list, "baseFilter", where);
+    if (const std::string order = Text(criteria->CustomOrderBy); !benivo::TrimBlanks(order).empty()) com::Put(list, "BaseSort", order);
 
     auto result = com::MakeObject<Donors>();
     RowReader rows(com::Get(list, "Recordset"));
@@ -210,7 +205,7 @@ com::Variant DonorManage::GetDonorNameForAccountingID(const com::Variant& accoun
                                  VToSQL(accountingId, benivo::icSTRING)));
     if (rows.AtEnd()) return com::Variant(false);
     found = true;
-    const std::string first = Trim(Text(rows.Value("fName"))), last = Trim(Text(rows.Value("lName")));
+    const std::string first = benivo::TrimBlanks(Text(rows.Value("fName"))), last = benivo::TrimBlanks(Text(rows.Value("lName")));
     const std::string display = Text(rows.Value("Display")), company = Text(rows.Value("CompanyName"));
     const std::int32_t profile = rows.Value("profile").IsNull() ? -1 : rows.Value("profile").ToInt32();
     if (Text(pNameFormat) == "DisplayName") {
@@ -218,7 +213,7 @@ com::Variant DonorManage::GetDonorNameForAccountingID(const com::Variant& accoun
       donorDisplay = com::Variant(display);
     } else {
       auto name = [&](const std::string& a, const std::string& b, const char* joint) -> std::string {
-        if (profile == 1 && !Trim(company).empty()) return company;
+        if (profile == 1 && !benivo::TrimBlanks(company).empty()) return company;
         if (profile == 0 && (!a.empty() || !b.empty())) {
           if (b.empty()) return a;
           return a.empty() ? b : a + joint + b;
@@ -242,7 +237,7 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
   try {
     if (profileType != 0 && profileType != 1) return {};
     auto list = com::MakeObject<Donors>();
-    const std::string c1 = Trim(criteria1), c2 = Trim(Text(criteria2)), c3 = Trim(Text(criteria3));
+    const std::string c1 = benivo::TrimBlanks(criteria1), c2 = benivo::TrimBlanks(Text(criteria2)), c3 = benivo::TrimBlanks(Text(criteria3));
     // A criterion left empty takes no part: an empty pattern would match every donor.
     std::string where;
     if (profileType == 0) {

@@ -4,25 +4,19 @@
 #include <cctype>
 
 #include "com/error.h"
+#include "procedures/text.h"
 
 namespace benivo::core {
-
-std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 std::optional<std::string> ResolveFolderToken(std::string_view path, const TokenResolver& resolve) {
   const auto p1 = path.find('%');
   if (p1 == std::string_view::npos) return std::nullopt;
   const auto p2 = path.find('%', p1 + 1);
   if (p2 == std::string_view::npos || p2 == p1 + 1) return std::nullopt;
-  const std::string token = Trim(path.substr(p1 + 1, p2 - p1 - 1));
-  const std::string before = Trim(path.substr(0, p1));
-  const std::string after = Trim(path.substr(p2 + 1));
-  return Trim(before + Trim(resolve(token)) + after);
+  const std::string token = TrimBlanks(path.substr(p1 + 1, p2 - p1 - 1));
+  const std::string before = TrimBlanks(path.substr(0, p1));
+  const std::string after = TrimBlanks(path.substr(p2 + 1));
+  return TrimBlanks(before + TrimBlanks(resolve(token)) + after);
 }
 
 std::string_view OverrideKey(std::int32_t directoryType) {
@@ -38,10 +32,10 @@ std::string_view OverrideKey(std::int32_t directoryType) {
 std::string ChooseWorkingDirectory(std::int32_t directoryType, std::string_view defaultFolder,
                                    std::string_view relativePath, std::string_view flags,
                                    const TokenResolver& resolve) {
-  const std::string trimmedDefault = Trim(defaultFolder);
+  const std::string trimmedDefault = TrimBlanks(defaultFolder);
   std::string folder;
   if (auto resolved = ResolveFolderToken(trimmedDefault, resolve))
-    folder = Trim(*resolved + std::string(relativePath));
+    folder = TrimBlanks(*resolved + std::string(relativePath));
   else
     folder = trimmedDefault;
 
@@ -52,12 +46,12 @@ std::string ChooseWorkingDirectory(std::int32_t directoryType, std::string_view 
   const auto start = at + key.size();
   const auto end = flags.find('|', start);
   if (end == std::string_view::npos) return folder;
-  const std::string value = Trim(flags.substr(start, end - start));
+  const std::string value = TrimBlanks(flags.substr(start, end - start));
   std::string overrideFolder;
   if (auto resolved = ResolveFolderToken(value, resolve))
-    overrideFolder = Trim(*resolved + std::string(relativePath));
+    overrideFolder = TrimBlanks(*resolved + std::string(relativePath));
   else
-    overrideFolder = Trim(value + std::string(relativePath));
+    overrideFolder = TrimBlanks(value + std::string(relativePath));
   return overrideFolder.empty() ? folder : overrideFolder;
 }
 
@@ -76,7 +70,7 @@ namespace {
 
 // A whole-number text, or the conversion error (13) for anything else.
 std::int32_t ToCount(std::string_view text) {
-  const std::string t = Trim(text);
+  const std::string t = TrimBlanks(text);
   if (t.empty()) return 0;
   std::size_t used = 0;
   long long value = 0;
@@ -94,7 +88,7 @@ std::int32_t ToCount(std::string_view text) {
 
 std::int32_t CalculateRowsPerPage(std::string_view currentPreference, std::string_view defaultRows,
                                   std::string_view maximumRows) {
-  std::int32_t maximum = Trim(maximumRows).empty() ? 5000 : ToCount(maximumRows);
+  std::int32_t maximum = TrimBlanks(maximumRows).empty() ? 5000 : ToCount(maximumRows);
   std::int32_t count = currentPreference.empty() ? ToCount(defaultRows) : ToCount(currentPreference);
   if (count == 0) count = 100;
   if (count > maximum) count = maximum;

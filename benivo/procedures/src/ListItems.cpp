@@ -11,6 +11,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
+#include "procedures/text.h"
 
 namespace benivo {
 
@@ -19,12 +20,6 @@ using com::Variant;
 namespace {
 
 constexpr std::size_t kSortSlack = 100;  // free positions the array keeps past the count
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 ListItem* AsListItem(const Variant& item) {
   return item.IsObject() ? dynamic_cast<ListItem*>(item.RawDispatch()) : nullptr;
@@ -85,7 +80,7 @@ SortValue ReadSortValue(const std::string& raw, const std::string& type) {
   SortValue v;
   const std::string upper = com::ToUpper(raw);
   if (type == "4" || type == "7" || type == "8") {
-    const std::string t = Trimmed(upper);
+    const std::string t = TrimBlanks(upper);
     if (t.empty()) return v;  // the zero date, or 0
     const bool ok = type == "4" ? com::ParseDate(t, v.number) : com::ParseNumber(t, v.number);
     if (!ok) com::RaiseTypeMismatch();
@@ -292,7 +287,7 @@ void ListItems::Sort(const Variant& SortColumn1, const Variant& SortColumn2, con
     rows[p - 1].item = (*sorted_)[p];
     for (int c = 0; c < 3; ++c) {
       if (!cols[c].given) continue;
-      std::string value = Trimmed(InfoOf(rows[p - 1].item, cols[c].key));
+      std::string value = TrimBlanks(InfoOf(rows[p - 1].item, cols[c].key));
       if (value.empty()) value = " ";
       PutSortValue(rows[p - 1].item, cols[c].key, value);
       raw[(p - 1) * 3 + static_cast<std::size_t>(c)] = std::move(value);

@@ -6,14 +6,11 @@
 #include <string_view>
 
 #include "com/variant.h"
+#include "procedures/text.h"
 
 namespace benivo::detail {
 
-inline std::string TrimBlanks(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
+using benivo::TrimBlanks;
 
 inline bool IsEmptyText(const com::Variant& v) { return v.IsEmpty() || (v.IsString() && v.RawString().empty()); }
 

@@ -20,6 +20,7 @@
 #include "win/timezone.h"
 #include "utilities/FileManage.h"
 #include "utilities/Pictures.h"
+#include "procedures/text.h"
 
 namespace benivo {
 
@@ -245,16 +246,11 @@ com::Variant Utils::LocalToUTC(const com::Variant& tDate) {
 
 com::Variant Utils::FormatSocialDateTime(const com::Variant& tDate) {
   const double when = tDate.ToDate().days;
-  auto trim = [](std::string s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return std::string();
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-  };
-  const std::string date = trim(com::FormatDate(com::Date{std::trunc(when)}));
+  const std::string date = TrimBlanks(com::FormatDate(com::Date{std::trunc(when)}));
   std::string full = com::FormatDate(com::Date{when});
   for (auto at = full.find(date); !date.empty() && at != std::string::npos; at = full.find(date))
     full.erase(at, date.size());
-  return com::Variant(date + " @" + trim(full));
+  return com::Variant(date + " @" + TrimBlanks(full));
 }
 
 com::Variant Utils::GetBasicCollection() { return com::Variant(com::MakeObject<com::Collection>()); }

@@ -47,6 +47,4 @@ bool IsFileStoreId(std::string_view id);
 // separator; the identifier must pass IsFileStoreId.
 std::string FileStoreFolder(const std::string& root, std::string_view id);
 
-std::string Trim(std::string_view text);
-
 }  // namespace benivo::core
