@@ -30,6 +30,12 @@ using namespace std::chrono_literals;
 
 Display* X() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
+// X errors raised while it lives are dropped instead of ending the process.
+struct IgnoredXErrors {
+  IgnoredXErrors() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+  ~IgnoredXErrors() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+};
+
 struct TopLevel {
   ::Window window = 0;
   std::string title;
@@ -37,6 +43,9 @@ struct TopLevel {
 
 // The viewable top-level windows (there is no window manager: they are the root's children).
 std::vector<TopLevel> TopLevels() {
+  // The program opens and closes windows while they are listed: a window gone between the
+  // listing and the question about it is an error to skip, not one to end the test with.
+  const IgnoredXErrors ignored;
   ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
   unsigned count = 0;
   std::vector<TopLevel> found;
@@ -58,6 +67,7 @@ std::vector<TopLevel> TopLevels() {
 }
 
 GdkPixbuf* Capture(::Window window) {
+  const IgnoredXErrors ignored;  // the window may have closed
   GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), window);
   if (!foreign) return nullptr;
   GdkPixbuf* shot =

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,9 @@ class XvfbEnvironment : public ::testing::Environment {
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
+      // The server goes with the test: a test that dies without its tear-down must not leave a
+      // server holding the test runner's output open (the runner would wait for it forever).
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       close(pipefd[0]);
       std::string fd = std::to_string(pipefd[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
