@@ -8,38 +8,6 @@ namespace benivo {
 
 using com::Variant;
 
-CoreDialog::CoreDialog() : template_(com::MakeObject<DialogTemplate>(this)) {}
-CoreDialog::~CoreDialog() { template_->SetEvents(nullptr); }
-
-Variant CoreDialog::Invoke(bool child, const Variant& cookie, const Variant& height, const Variant& width) {
-  Variant self{com::ComPtr<com::IDispatch>(this)}, recursive(child), restorePoint(cookie), h(height), w(width);
-  return template_->Invoke(self, recursive, restorePoint, h, w);
-}
-
-Variant CoreDialog::Create() {
-  if (auto size = Size()) return Invoke(false, com::Missing(), Variant(size->second), Variant(size->first));
-  return Invoke(false, com::Missing(), com::Missing(), com::Missing());
-}
-
-Variant CoreDialog::Load(const Variant& cookie) {
-  const Variant name = cookie.IsMissing() ? Variant("subdialog") : cookie.Deref();
-  return Invoke(true, name, com::Missing(), com::Missing());
-}
-
-Variant CoreDialog::Output(const char* dlgVarName) {
-  Variant name(dlgVarName), fallback("");
-  return template_->GetOutputValue(name, fallback);
-}
-
-void CoreDialog::Input(const Variant& value, const char* varName, const char* dlgVarName) {
-  Variant var(value), name(varName), dlgName(dlgVarName), required(false);
-  template_->SetInputValue(var, name, dlgName, required);
-}
-void CoreDialog::InputByRef(const Variant& value, const char* varName, const char* dlgVarName) {
-  Variant var(value), name(varName), dlgName(dlgVarName), required(false);
-  template_->SetInputValueByRef(var, name, dlgName, required);
-}
-
 const com::DispatchTable& CoreDialog::TextMembers() {
   using D = CoreDialog;
   static const auto table = com::DispatchTable::Build<D>("CoreDialog")

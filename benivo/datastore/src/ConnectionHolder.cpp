@@ -47,7 +47,7 @@ void ConnectionHolder::DropQuietly() {
 void ConnectionHolder::KeepReopening(const std::function<void()>& reopen, const com::Variant& code,
                                      const com::Variant& stop) {
   if (!connection_ || connection_->State() == ado::adStateOpen) return;
-  for (;;) {
+  for (int attempt = 1;; ++attempt) {
     try {
       reopen();
       if (connection_ && connection_->State() == ado::adStateOpen) return;
@@ -58,6 +58,12 @@ void ConnectionHolder::KeepReopening(const std::function<void()>& reopen, const 
         "advised to sign out now until the database is available again.<br><br>You will continue to get these "
         "messages until the database connection has been restored.",
         code, stop);
+    // A page that handles the stop gets the message back: the attempts are bounded so that the
+    // UI thread is not held in a loop of messages; the caller's statement then fails.
+    if (attempt == kReopenAttempts)
+      com::Raise(3704, "Benivo.ConnectionManager",
+                 "The connection to your database has been lost and could not be restored. Sign out, and sign in "
+                 "again once the database is available.");
   }
 }
 

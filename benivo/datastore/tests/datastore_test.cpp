@@ -232,6 +232,24 @@ TEST_F(StoreTest, LostConnectionIsReopenedBeforeTheStatement) {
   EXPECT_TRUE(app->shell->errors.empty());
 }
 
+// A page that handles the stop gets each report back: the reopening gives up after a few
+// attempts instead of holding the UI thread, and the statement fails.
+TEST_F(StoreTest, AConnectionThatCannotBeRestoredFailsAfterAFewAttempts) {
+  auto store = OpenStore(path);
+  store->Connect();
+  store->Manager()->GetConnection()->Close();
+  std::filesystem::rename(path, path + ".away");
+  app->shell->pageHandlesStop = true;
+  EXPECT_THROW(ProbeRows(*store), com::ComError);
+  std::size_t lostReports = 0;
+  for (const auto& e : app->shell->errors)
+    if (e.message.find("Database connection is unavailable") != std::string::npos) ++lostReports;
+  EXPECT_EQ(lostReports, static_cast<std::size_t>(ConnectionHolder::kReopenAttempts));
+  // Once the file is back, the next statement reopens it.
+  std::filesystem::rename(path + ".away", path);
+  EXPECT_EQ(ProbeRows(*store), 0);
+}
+
 TEST_F(StoreTest, BlankPathIsRefused) {
   auto m = com::MakeObject<ConnectionManagerJet>();
   EXPECT_THROW(m->OpenConnection("  "), com::ComError);

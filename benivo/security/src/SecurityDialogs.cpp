@@ -1,73 +1,13 @@
 // The security dialogs' controllers (see SecurityDialogs.h).
 #include "security/SecurityDialogs.h"
 
-#include "com/late.h"
-#include "host.h"
-#include "procedures/accessors.h"
-
 namespace benivo {
-
-using namespace security;
-
-namespace {
-
-constexpr std::int32_t kUiModule = 1;  // the module's own page files
-
-com::Variant HostDialog() { return com::Get(Shell(), "Dialog"); }
-com::Variant Clipboard() { return com::Get(HostDialog(), "ClipBoard"); }
-
-std::string CookieOf(const com::Variant& cookie) {
-  return cookie.IsMissing() || cookie.IsEmpty() ? std::string("subdialog") : cookie.ToDisplayString();
-}
-
-}  // namespace
-
-// ---- DialogPage ----
-
-com::Variant DialogPage::Invoke(std::int32_t height, std::int32_t width) {
-  if (onInputValues) onInputValues();
-  auto context = modQuorvane::GetModuleContext();
-  if (!context) com::Raise(91, kSource, "The module context is not available.");
-  com::Call(context, "LoadDialog", kUiModule, contentFile, std::string(), width, height);
-  com::Variant returned = com::Get(HostDialog(), "ReturnValue");
-  // The outputs are read before the clipboard goes.
-  try {
-    if (onReturnValue) onReturnValue(returned);
-  } catch (...) {
-    com::Call(HostDialog(), "ClearClipboard");
-    throw;
-  }
-  com::Call(HostDialog(), "ClearClipboard");
-  return returned;
-}
-
-com::Variant DialogPage::Load(const std::string& cookie) {
-  com::Variant dialog = HostDialog();
-  com::Call(dialog, "SetRestorePoint", cookie);
-  if (onInputValues) onInputValues();
-  com::Call(dialog, "GoNext", contentFile);
-  return com::Variant(true);
-}
-
-void DialogPage::SetInputValue(const com::Variant& value, const std::string& varName, const std::string& dlgVarName,
-                               bool required) {
-  if (required && (value.IsEmpty() || value.IsMissing()))
-    Unexpected("The " + varName + " parameter must be specified before creating the dialog");
-  com::Put(Clipboard(), "Value", dlgVarName, value);
-}
-
-com::Variant DialogPage::GetOutputValue(const std::string& dlgVarName, const com::Variant& defaultValue) {
-  com::Variant value = com::Get(Clipboard(), "Value", dlgVarName);
-  return value.IsEmpty() ? defaultValue : value;
-}
 
 // ---- the controllers ----
 
-UserIdDialog::UserIdDialog(const char* page) {
-  page_.onInputValues = [this, page] {
-    DialogPage::SetInputValue(userId_, "UserId", "userid", false);
-    page_.contentFile = page;
-  };
+void UserIdDialog::OnHandleInputValues() {
+  Input(userId_, "UserId", "userid");
+  template_->SetContentFile(page_);
 }
 
 const com::DispatchTable& UserIdDialog::Table() const {
@@ -80,14 +20,12 @@ const com::DispatchTable& UserIdDialog::Table() const {
   return table;
 }
 
-com::Variant UserIdDialog::Load(const com::Variant& cookie) { return page_.Load(CookieOf(cookie)); }
+void AddUserDialog::OnHandleInputValues() { template_->SetContentFile("dialog-user-add.htm"); }
 
-AddUserDialog::AddUserDialog() {
-  page_.onInputValues = [this] { page_.contentFile = "dialog-user-add.htm"; };
-  page_.onReturnValue = [this](const com::Variant& returned) {
-    if (!returned.IsEmpty() && !returned.IsNull() && returned.ToBool())
-      userId_ = DialogPage::GetOutputValue("userid", userId_);
-  };
+void AddUserDialog::OnHandleReturnValue(com::Variant& returnValue) {
+  if (!modkit::IsTrueReturn(returnValue)) return;
+  const com::Variant id = Output("userid");
+  if (!(id.IsString() && id.ToDisplayString().empty())) userId_ = id;
 }
 
 const com::DispatchTable& AddUserDialog::Table() const {
@@ -99,13 +37,9 @@ const com::DispatchTable& AddUserDialog::Table() const {
   return table;
 }
 
-com::Variant AddUserDialog::Load(const com::Variant& cookie) { return page_.Load(CookieOf(cookie)); }
-
-ProtectedPasswordDialog::ProtectedPasswordDialog() {
-  page_.onInputValues = [this] {
-    DialogPage::SetInputValue(title_, "Title", "title", false);
-    page_.contentFile = "dialog-protected-password.htm";
-  };
+void ProtectedPasswordDialog::OnHandleInputValues() {
+  Input(title_, "Title", "title");
+  template_->SetContentFile("dialog-protected-password.htm");
 }
 
 const com::DispatchTable& ProtectedPasswordDialog::Table() const {
@@ -117,8 +51,6 @@ const com::DispatchTable& ProtectedPasswordDialog::Table() const {
       .Done();
   return table;
 }
-
-com::Variant ProtectedPasswordDialog::Load(const com::Variant& cookie) { return page_.Load(CookieOf(cookie)); }
 
 void RegisterSecurityClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<ChangeUserNameDialog>("Benivo.ChangeUserNameDialog",

@@ -28,6 +28,33 @@ TEST_F(DialogsTest, AddUserHandsBackTheNewIdOnlyWhenConfirmed) {
   EXPECT_TRUE(hostDialog.clipboard->values.empty());  // cleared once read
 }
 
+// Inside an open dialog the add page is a child page: closing it hands the new id back and
+// returns to the page that opened it, whose handler hears that the child is done.
+TEST_F(DialogsTest, AddUserAsAChildPageReturnsToItsOpener) {
+  struct Opener : com::Object {
+    int completions = 0;
+    void DialogChildComplete(com::Variant&, const com::Variant&, com::Variant&) { ++completions; }
+    const com::DispatchTable& Table() const override {
+      static const auto t =
+          com::DispatchTable::Build<Opener>("Opener").Method("DialogChildComplete", &Opener::DialogChildComplete).Done();
+      return t;
+    }
+  };
+  auto opener = com::MakeObject<Opener>();
+  auto& hostDialog = *app->shell->dialog;
+  hostDialog.handler = opener;
+  auto dialog = com::MakeObject<AddUserDialog>();
+  EXPECT_TRUE(dialog->Load(com::Variant(std::string("adduser"))).ToBool());
+  EXPECT_EQ(hostDialog.nextPages.back(), "dialog-user-add.htm");
+  hostDialog.clipboard->values["userid"] = com::Variant(std::int32_t{9});
+  hostDialog.returnValue = com::Variant(true);
+  hostDialog.Close("dialog-user-add.htm");
+  EXPECT_EQ(dialog->UserId().ToInt32(), 9);
+  ASSERT_EQ(hostDialog.restored, std::vector<std::string>{"adduser"});
+  EXPECT_EQ(hostDialog.handler.get(), opener.get());
+  EXPECT_EQ(opener->completions, 1);
+}
+
 TEST_F(DialogsTest, UserPagesGetTheUserIdWhenThereIsOne) {
   struct Case {
     com::ComPtr<UserIdDialog> dialog;

@@ -38,9 +38,18 @@ const com::DispatchTable& Dialog::Table() const {
       .Get("ClipBoard", &Dialog::ClipBoard)
       .Method("ClearClipboard", &Dialog::ClearClipboard)
       .Method("SetRestorePoint", &Dialog::SetRestorePoint)
+      .Method("Restore", &Dialog::Restore)
       .Method("GoNext", &Dialog::GoNext)
+      .Get("Handler", &Dialog::Handler)
+      .PutRef("Handler", &Dialog::SetHandler)
       .Done();
   return t;
+}
+
+void Dialog::Close(const std::string& url) {
+  if (!handler) return;
+  com::Variant page(url), handled(true);
+  com::Call(handler, "OnDialogClose", com::Ref(page), com::Ref(handled));
 }
 
 void Shell::Record(const char* kind, const std::string& message, const com::Variant& code, bool stop) {
@@ -83,6 +92,7 @@ void ModuleContext::LoadDialog(std::int32_t, const std::string& file, const std:
                                const com::Variant& width, const com::Variant& height, const com::Variant&) {
   loads.push_back({"dialog", file, title, width.IsMissing() ? 0 : width.ToInt32(), height.IsMissing() ? 0 : height.ToInt32()});
   if (page) page(file);
+  if (dialog) dialog->Close(file);
 }
 void ModuleContext::LoadWindow(std::int32_t, const std::string& file, const std::string&, const com::Variant&,
                                const std::string& title, const com::Variant& width, const com::Variant& height,
@@ -185,6 +195,7 @@ void SecurityTest::SetUpHost(bool onServer) {
   app->cacheDir = (dir / "cache").string();
   app->handler->documentType = server ? 1 : 0;
   context = com::MakeObject<ModuleContext>();
+  context->dialog = app->shell->dialog.get();
   loader = com::MakeObject<Loader>();
   services = com::MakeObject<ProviderServices>();
   app->modules->Register("Loader", loader);

@@ -58,6 +58,7 @@ class Dialog : public com::Object {
   com::Variant returnValue;
   com::ComPtr<hostdouble::Session> clipboard = com::MakeObject<hostdouble::Session>();
   std::vector<std::string> restorePoints, nextPages;
+  com::ComPtr<com::IDispatch> handler;
   int clears = 0;
   bool IsOpen() const { return isOpen; }
   com::Variant ReturnValue() const { return returnValue; }
@@ -67,11 +68,26 @@ class Dialog : public com::Object {
     ++clears;
     clipboard->values.clear();
   }
+  std::vector<com::ComPtr<com::IDispatch>> savedHandlers;  // the opening page's, per restore point
+  std::vector<std::string> restored;
   std::string SetRestorePoint(const std::string& name) {
     restorePoints.push_back(name);
+    savedHandlers.push_back(handler);
     return name;
   }
+  void Restore(const std::string& name) {
+    restored.push_back(name);
+    for (std::size_t i = restorePoints.size(); i-- > 0;)
+      if (restorePoints[i] == name) {
+        handler = savedHandlers[i];
+        return;
+      }
+  }
   void GoNext(const com::Variant& url) { nextPages.push_back(url.ToDisplayString()); }
+  com::ComPtr<com::IDispatch> Handler() const { return handler; }
+  void SetHandler(com::IDispatch* h) { handler = com::ComPtr<com::IDispatch>(h); }
+  // As the host closes the dialog window: its handler is offered the close first.
+  void Close(const std::string& url);
   const com::DispatchTable& Table() const override;
 };
 
@@ -120,6 +136,7 @@ class ModuleContext : public com::Object {
   };
   std::vector<Load> loads;
   std::function<void(const std::string& file)> page;  // what the page does before it closes
+  Dialog* dialog = nullptr;                            // closed after the page, as the host does
   void LoadDialog(std::int32_t from, const std::string& file, const std::string& title, const com::Variant& width,
                   const com::Variant& height, const com::Variant& flags);
   void LoadWindow(std::int32_t from, const std::string& file, const std::string& id, const com::Variant& query,

@@ -16,34 +16,19 @@ namespace benivo {
 
 // What every controller has: the title and heading handed to the page, its template, and the
 // two ways of showing the page (Create: modal, top-level; Load: a sub-page of the open dialog).
-class CoreDialog : public com::Object, public DialogTemplateEvents {
+class CoreDialog : public modkit::DialogController {
  public:
-  CoreDialog();
-  ~CoreDialog() override;
-
   com::Variant GetTitle() const { return title_; }
   void SetTitle(const com::Variant& v) { title_ = v.Deref(); }
   com::Variant GetHeading() const { return heading_; }
   void SetHeading(const com::Variant& v) { heading_ = v.Deref(); }
-  com::Variant Create();
-  com::Variant Load(const com::Variant& cookie);
 
-  DialogTemplate& Template() { return *template_; }
   // Title and heading; with Create and Load.
   static const com::DispatchTable& TextMembers();
   static const com::DispatchTable& Members();
 
  protected:
-  // The page's size; the template's default when not given.
-  virtual std::optional<std::pair<std::int32_t, std::int32_t>> Size() const { return std::nullopt; }
-  com::Variant Invoke(bool child, const com::Variant& cookie, const com::Variant& height, const com::Variant& width);
-  void Input(const com::Variant& value, const char* varName, const char* dlgVarName);
-  void InputByRef(const com::Variant& value, const char* varName, const char* dlgVarName);
-  // The page's output `dlgVarName`, "" when it wrote none.
-  com::Variant Output(const char* dlgVarName);
-
   com::Variant title_, heading_;
-  com::ComPtr<DialogTemplate> template_;
 };
 
 // Asks to confirm the compaction of a Jet database and whether to back it up first.

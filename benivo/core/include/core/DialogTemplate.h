@@ -4,6 +4,7 @@
 #pragma once
 
 #include "com/variant.h"
+#include "modkit/DialogController.h"
 #include "modkit/DialogTemplate.h"
 
 namespace benivo {
@@ -13,7 +14,6 @@ using DialogTemplateEvents = modkit::DialogTemplateEvents;
 
 // The host's dialog object (App.Shell.Dialog).
 com::Variant ShellDialog();
-// Whether a dialog's return value is True, as the pages set it (a Boolean, or a number).
-bool IsTrueReturn(const com::Variant& value);
+using modkit::IsTrueReturn;
 
 }  // namespace benivo

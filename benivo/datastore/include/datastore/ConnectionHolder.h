@@ -15,6 +15,8 @@ namespace benivo {
 
 class ConnectionHolder {
  public:
+  // How many times a lost connection is tried again before the statement that needed it fails.
+  static constexpr int kReopenAttempts = 3;
   // The held connection, or null.
   com::ComPtr<ado::Connection> GetConnection() const { return connection_; }
   // True while a connection object is held, whatever its state.
@@ -33,7 +35,8 @@ class ConnectionHolder {
   // Closes the held connection, ignoring errors, and forgets it.
   void DropQuietly();
   // Runs `reopen` until the connection is open again, reporting each failed attempt through
-  // Shell.ErrorUser with `code` and `stop`; an error the report raises ends the loop.
+  // Shell.ErrorUser with `code` and `stop`; an error the report raises ends the loop, and so
+  // does the last of kReopenAttempts failed attempts, with an error of its own.
   void KeepReopening(const std::function<void()>& reopen, const com::Variant& code, const com::Variant& stop);
 
   com::ComPtr<ado::Connection> connection_;

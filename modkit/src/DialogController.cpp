@@ -1,0 +1,59 @@
+// The controller base: showing its page through its template, and the inputs and outputs.
+#include "modkit/DialogController.h"
+
+#include "com/error.h"
+
+namespace modkit {
+
+using com::Variant;
+
+DialogController::DialogController() : template_(com::MakeObject<CoreDialogTemplate>(this)) {}
+// The template may outlive the controller (the host still holds it as the dialog's handler).
+DialogController::~DialogController() { template_->SetEvents(nullptr); }
+
+Variant DialogController::Invoke(bool child, const Variant& cookie, const Variant& height, const Variant& width) {
+  Variant self{com::ComPtr<com::IDispatch>(this)}, recursive(child), restorePoint(cookie), h(height), w(width);
+  return template_->Invoke(self, recursive, restorePoint, h, w);
+}
+
+Variant DialogController::Create() {
+  if (auto size = Size()) return Invoke(false, com::Missing(), Variant(size->second), Variant(size->first));
+  return Invoke(false, com::Missing(), com::Missing(), com::Missing());
+}
+
+Variant DialogController::Load(const Variant& cookie) {
+  const Variant& given = cookie.Deref();
+  const Variant name = given.IsMissing() || given.IsEmpty() ? Variant("subdialog") : given;
+  return Invoke(true, name, com::Missing(), com::Missing());
+}
+
+Variant DialogController::Output(const char* dlgVarName) {
+  Variant name(dlgVarName), fallback("");
+  return template_->GetOutputValue(name, fallback);
+}
+
+void DialogController::Input(const Variant& value, const char* varName, const char* dlgVarName, bool required) {
+  Variant var(value), name(varName), dlgName(dlgVarName), isRequired(required);
+  template_->SetInputValue(var, name, dlgName, isRequired);
+}
+
+void DialogController::InputByRef(const Variant& value, const char* varName, const char* dlgVarName, bool required) {
+  Variant var(value), name(varName), dlgName(dlgVarName), isRequired(required);
+  template_->SetInputValueByRef(var, name, dlgName, isRequired);
+}
+
+bool IsTrueReturn(const Variant& value) {
+  const Variant& v = value.Deref();
+  if (v.IsBool()) return v.RawBool();
+  if (v.IsNumber()) return v.ToDouble() != 0;
+  if (v.IsString()) {
+    try {
+      return v.ToBool();
+    } catch (const com::ComError&) {
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace modkit
