@@ -60,10 +60,17 @@ void ConnectionHolder::KeepReopening(const std::function<void()>& reopen, const 
         code, stop);
     // A page that handles the stop gets the message back: the attempts are bounded so that the
     // UI thread is not held in a loop of messages; the caller's statement then fails.
-    if (attempt == kReopenAttempts)
-      com::Raise(3704, "Benivo.ConnectionManager",
-                 "The connection to your database has been lost and could not be restored. Sign out, and sign in "
-                 "again once the database is available.");
+    if (attempt == kReopenAttempts) {
+      const std::string lost =
+          "The connection to your database has been lost and could not be restored. Sign out, and sign in again "
+          "once the database is available.";
+      // The core signs out when the page reports this error (what the host's ForceSignout does).
+      constexpr std::int32_t kYesNoExclamation = 4 | 48, kYes = 6;
+      if (datastore::MsgPrompt(lost + "\r\n\r\nSign out now?", kYesNoExclamation, "Database connection is unavailable") ==
+          kYes)
+        datastore::ErrorUser("FORCESIGNOUT");
+      com::Raise(3704, "Benivo.ConnectionManager", lost);
+    }
   }
 }
 

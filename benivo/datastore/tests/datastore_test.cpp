@@ -240,11 +240,20 @@ TEST_F(StoreTest, AConnectionThatCannotBeRestoredFailsAfterAFewAttempts) {
   store->Manager()->GetConnection()->Close();
   std::filesystem::rename(path, path + ".away");
   app->shell->pageHandlesStop = true;
-  EXPECT_THROW(ProbeRows(*store), com::ComError);
-  std::size_t lostReports = 0;
-  for (const auto& e : app->shell->errors)
-    if (e.message.find("Database connection is unavailable") != std::string::npos) ++lostReports;
-  EXPECT_EQ(lostReports, static_cast<std::size_t>(ConnectionHolder::kReopenAttempts));
+  // The user is asked whether to sign out: first no, then yes (the core signs out on the
+  // FORCESIGNOUT report).
+  for (const std::int32_t answer : {7, 6}) {
+    app->shell->errors.clear();
+    app->shell->promptAnswers = {answer};
+    EXPECT_THROW(ProbeRows(*store), com::ComError);
+    std::size_t lostReports = 0, signOuts = 0;
+    for (const auto& e : app->shell->errors) {
+      if (e.message.find("Database connection is unavailable") != std::string::npos) ++lostReports;
+      if (e.message == "FORCESIGNOUT") ++signOuts;
+    }
+    EXPECT_EQ(lostReports, static_cast<std::size_t>(ConnectionHolder::kReopenAttempts));
+    EXPECT_EQ(signOuts, answer == 6 ? 1u : 0u);
+  }
   // Once the file is back, the next statement reopens it.
   std::filesystem::rename(path + ".away", path);
   EXPECT_EQ(ProbeRows(*store), 0);
