@@ -3,6 +3,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "com/registry.h"
 #include "com/strings.h"
 #include "script/ScriptControl.h"
 #include "xml/node_list.h"
@@ -120,12 +121,232 @@ void SummaryList::Initialize(const Variant& application, Variant& filepath, Vari
     }
   }
 
+  LoadSettings();
+  Clear();
+  LoadData();
+}
+
+void SummaryList::LoadSettings() {
   settings_ = com::Call(com::Get(app_, "Provider"), "GetSettings");
   auto settingsNode = view_->SelectSingleNode("settings");
   Variant blob(settingsNode ? settingsNode->xml() : std::string()), key(summaryKey_ + "-" + viewName_);
   com::Call(settings_, "Load", com::Ref(blob), com::Ref(key));
-  Clear();
-  LoadData();
+}
+
+void SummaryList::Beep() const {
+  try {
+    com::Call(com::Get(app_, "Shell"), "MsgBeep");
+  } catch (const com::ComError&) {
+    // No shell to beep: the switch is refused all the same.
+  }
+}
+
+void SummaryList::FormatViewMenu(Variant& menuObj) {
+  const Variant menu = menuObj.Deref();
+  auto views = definition_->SelectNodes("/summary/view");
+  std::string openCategory, openCaption, groupOperation;
+  bool hasGroupView = false;
+  Variant submenu;
+  auto closeCategory = [&] {
+    if (!openCategory.empty()) com::Call(menu, "AppendPopup", std::int32_t{0}, openCaption, submenu);
+  };
+  for (std::int32_t i = 0; i < views->length(); ++i) {
+    const auto view = views->item(i);
+    const std::int32_t id = 1000 + i;  // every view keeps its id, shown or not
+    const std::string name = AttributeOf(*view, "name");
+    if (name == "group") {
+      hasGroupView = true;
+      groupOperation = AttributeOf(*view, "operation");
+    }
+    const std::string display = AttributeOf(*view, "display");
+    if (!Usable(*view) || display.empty()) continue;
+    const std::string category = AttributeOf(*view, "categoryname");
+    if (category != openCategory) {
+      closeCategory();
+      if (!category.empty()) submenu = Variant(com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu"));
+      openCategory = category;
+      openCaption = AttributeOf(*view, "categorydisplay");
+    }
+    const std::int32_t flags = name == viewName_ ? 520 : 0;
+    com::Call(category.empty() ? menu : submenu, "AppendItem", flags, display, id);
+  }
+  closeCategory();
+  if (!hasGroupView || !IsTrue(com::Call(com::Get(app_, "Security"), "IsAllowed", groupOperation))) return;
+  const Variant groupsMenu(com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu"));
+  const Variant groups =
+      com::Call(com::Get(com::Get(com::Get(app_, "Modules"), "donor"), "GroupManage"), "GetGroups");
+  const std::int32_t count = com::Get(groups, "Count").ToInt32();
+  for (std::int32_t i = 1; i <= count; ++i) {
+    const Variant group = com::Call(groups, "Item", i);
+    const std::int32_t groupId = com::Get(group, "Id").ToInt32();
+    const std::int32_t flags = viewMode_ == viewModeGroup && groupId == groupId_ ? 520 : 0;
+    com::Call(groupsMenu, "AppendItem", flags, com::Get(group, "Name").ToDisplayString(), groupId + 10000);
+  }
+  com::Call(menu, "AppendPopup", std::int32_t{0}, std::string("Donor Group"), groupsMenu);
+}
+
+void SummaryList::HandleViewMenuCommand(Variant& viewCommand) {
+  const std::int32_t id = viewCommand.Deref().ToInt32();
+  com::ComPtr<xml::Node> view;
+  if (id >= 10000) {
+    groupId_ = id - 10000;
+    viewMode_ = viewModeGroup;
+    SetPreference("userdata", "summary-list-view-" + summaryKey_ + "-groupid", Variant(groupId_));
+    view = FindView("group");
+    if (!view) return Beep();
+    try {
+      const Variant group = com::Call(com::Get(com::Get(com::Get(app_, "Modules"), "donor"), "GroupManage"), "GetGroup",
+                                      groupId_);
+      displayName_ = com::Get(group, "Name").ToDisplayString() + " Group";
+    } catch (const com::ComError&) {
+      displayName_ = "<UNKNOWN GROUP>";
+    }
+  } else if (id >= 1000) {
+    auto views = definition_->SelectNodes("/summary/view");
+    if (id - 1000 >= views->length()) return Beep();
+    view = views->item(id - 1000);
+    viewMode_ = viewModeSql;
+    const std::string category = AttributeOf(*view, "categorydisplay"), display = AttributeOf(*view, "display");
+    displayName_ = category.empty() ? display : category + " - " + display;
+  } else {
+    return;  // below 1000 no view is named
+  }
+  SwitchTo(view);
+}
+
+void SummaryList::SwitchTo(const com::ComPtr<xml::Node>& view) {
+  // The switch reports nothing to the page: a step that fails is skipped and the next runs.
+  auto step = [](auto&& f) {
+    try {
+      f();
+    } catch (const com::ComError&) {
+    }
+  };
+  const std::string viewPreference = "view-" + summaryKey_;
+  step([&] { SetPreference(kPreferenceCategory, viewPreference + "-viewmode", Variant(viewMode_)); });
+  view_ = view;
+  viewName_ = AttributeOf(*view, "name");
+  step([&] { SetPreference(kPreferenceCategory, viewPreference, Variant(viewName_)); });
+  step([&] { LoadSettings(); });
+  step([&] { Clear(); });
+  step([&] { LoadData(); });
+}
+
+void SummaryList::Navigate(const std::string& url) const { com::Call(com::Get(app_, "Shell"), "Navigate", url); }
+
+bool SummaryList::PaymentReceived(std::int32_t paymentId) const {
+  const std::string yes = com::Call(com::Get(app_, "Provider"), "VToSQL", true, std::int32_t{7}).ToDisplayString();
+  const std::int32_t type = com::Call(com::Get(app_, "Provider"), "GetDocumentType").ToInt32();
+  const std::string id = std::to_string(paymentId);
+  const std::string sql =
+      type == 1 ? "SELECT CASE WHEN NOT IsDate(actualDate)=0 THEN " + yes +
+                      " ELSE 0 END As PaymentReceived FROM donor_gifts_payments WHERE id = " + id
+                : "SELECT IIf(IsDate(actualDate)," + yes + ",0) As PaymentReceived FROM donor_gifts_payments WHERE id = " + id;
+  const Variant rs = com::Call(com::Get(app_, "Document"), "GetDataSet", sql);
+  if (com::Get(rs, "EOF").ToBool()) return false;
+  return com::Get(com::Get(rs, "Fields", std::string("PaymentReceived")), "Value").ToBool();
+}
+
+void SummaryList::DeleteDonation() {
+  const std::int32_t id = FieldAsLong("id"), giftId = FieldAsLong("giftid");
+  const Variant donations = com::Get(com::Get(com::Get(app_, "Modules"), "Donation"), "Donations");
+  const Variant shell = com::Get(app_, "Shell");
+  const bool receipt = IsTrue(com::Call(donations, "HasReceipt", id));
+  if (FieldAsBoolean("pledge")) {
+    if (!PaymentReceived(id)) {
+      com::Call(shell, "MsgBox",
+                std::string("To remove a pledge payment that has not been received, please edit \r\nthe pledge and remove "
+                            "the scheduled payment."));
+      return;
+    }
+    std::string message =
+        "Deleting this pledge payment will void all transactions associated \r\nwith it and set the received amount to "
+        "$0.00.\r\n\r\n";
+    if (receipt)
+      message += "Note:  This pledge payment already has a receipt number or date. \r\nYou may be voiding a previously "
+                 "issued receipt by deleting this payment.\r\n\r\n";
+    message += "Are you sure you want to delete this pledge payment?";
+    if (com::Call(shell, "MsgPrompt", message, std::int32_t{36}, std::string("Delete this Pledge Payment")).ToInt32() == 6)
+      com::Call(com::Get(com::Get(com::Get(app_, "Modules"), "Donation"), "Accounting"), "RemovePledgePayment", giftId, id);
+    return;
+  }
+  std::string message = "Deleting this donation will void all transactions associated with it.\r\n\r\n";
+  if (receipt)
+    message += "Note:  This donation already has a receipt number or date. \r\nYou may be voiding a previously issued "
+               "receipt by deleting this donation.\r\n\r\n";
+  message += "Are you sure you want to delete this donation?";
+  if (com::Call(shell, "MsgPrompt", message, std::int32_t{36}, std::string("Delete this Donation")).ToInt32() == 6)
+    com::Call(donations, "Delete", giftId);
+}
+
+void SummaryList::DeletePledge() {
+  const std::int32_t id = FieldAsLong("id");
+  const Variant donations = com::Get(com::Get(com::Get(app_, "Modules"), "Donation"), "Donations");
+  std::string message =
+      "Deleting this pledge will void all transactions associated with each of \r\nits payments.\r\n\r\n";
+  if (IsTrue(com::Call(donations, "HasReceipt", id, true)))
+    message += "Note:  This pledge already has at least one payment with a receipt number or date. \r\nYou may be "
+               "voiding a previously issued receipt by deleting this pledge.\r\n\r\n";
+  message += "Are you sure you want to delete this pledge?";
+  if (com::Call(com::Get(app_, "Shell"), "MsgPrompt", message, std::int32_t{36}, std::string("Delete this Pledge")).ToInt32() ==
+      6)
+    com::Call(donations, "Delete", id);
+}
+
+void SummaryList::RunRowCommand(std::int32_t index) {
+  if (index == 0) return;
+  const std::string id = std::to_string(FieldAsLong("id"));
+  const Variant modules = com::Get(app_, "Modules");
+  auto donorModule = [&] { return com::Get(modules, "donor"); };
+  auto giftWizard = [&](const char* start) {
+    const Variant dialog = com::Get(com::Get(app_, "Shell"), "Dialog");
+    const Variant clipboard = com::Get(dialog, "ClipBoard");
+    com::Put(clipboard, "Value", std::string("donorId"), FieldAsLong("id"));
+    com::Put(clipboard, "Value", std::string("donorName"), FieldAsText("display"));
+    com::Put(clipboard, "Value", std::string("profileType"), FieldAsLong("profile"));
+    com::Put(clipboard, "Value", std::string("donor-entitytype"), FieldAsLong("entitytype"));
+    com::Call(com::Get(com::Get(com::Get(modules, "Donation"), "Donations"), "Wizards"), start);
+  };
+  switch (index) {
+    case 10: return Navigate("quorvane://donor/details-donor?id=" + id);
+    case 11: return Navigate("quorvane://donor/fulledit-donor?id=" + id);
+    case 15: {
+      const Variant manage = com::Get(donorModule(), "DonorManage");
+      const Variant donor = com::Call(manage, "GetSmallDonor", FieldAsLong("id"));
+      com::Call(manage, "DeleteDonor", donor, std::int32_t{0}, true);
+      return;
+    }
+    case 20: return giftWizard("StartDonationWizard");
+    case 30: return giftWizard("StartPledgeWizard");
+    case 24: {
+      const Variant dialog = com::Call(com::Get(donorModule(), "Dialogs"), "NewDialog", std::string("addaction"));
+      com::Put(dialog, "ActionGroup", std::string("Note"));
+      com::Put(dialog, "DonorId", FieldAsLong("id"));
+      com::Call(dialog, "Create");
+      return;
+    }
+    case 25: {
+      const Variant dialog = com::Call(com::Get(donorModule(), "Dialogs"), "NewDialog", std::string("followups"));
+      com::Put(dialog, "DonorId", FieldAsLong("id"));
+      com::Call(dialog, "Create");
+      return;
+    }
+    case 26: com::Call(com::Get(donorModule(), "Dialogs"), "AddDonorToMailing", FieldAsLong("id")); return;
+    case 210:
+      return Navigate("quorvane://donation/details-donation?id=" + id + "&giftid=" + std::to_string(FieldAsLong("giftid")));
+    case 211: {
+      const std::string gift = std::to_string(FieldAsLong("giftid"));
+      if (!FieldAsBoolean("pledge")) return Navigate("quorvane://donation/fulledit-donation?id=" + gift);
+      return Navigate(PaymentReceived(FieldAsLong("id")) ? "quorvane://donation/fulledit-payment?id=" + id
+                                                         : "quorvane://donation/fulledit-pledge?id=" + gift);
+    }
+    case 213: return Navigate("quorvane://donor/details-donor?id=" + std::to_string(FieldAsLong("donorId")));
+    case 215: return DeleteDonation();
+    case 410: return Navigate("quorvane://donation/details-pledge?id=" + id);
+    case 411: return Navigate("quorvane://donation/fulledit-pledge?id=" + id);
+    case 415: return DeletePledge();
+    default: return;
+  }
 }
 
 void SummaryList::Clear() {
@@ -223,6 +444,8 @@ const com::DispatchTable& SummaryList::Table() const {
       .Method("Clear", &S::Clear)
       .Get("RecordCount", &S::RecordCount)
       .Get("DisplayName", &S::DisplayName)
+      .Method("FormatViewMenu", &S::FormatViewMenu)
+      .Method("HandleViewMenuCommand", &S::HandleViewMenuCommand)
       .Method("MacroReplace", &S::MacroReplace)
       .Done();
   return table;

@@ -36,6 +36,13 @@ class SummaryList : public web::PageControl, public ScriptSafe<> {
   std::string DisplayName() const { return displayName_; }
   // The text with each %%macro%% replaced by its value (see the README).
   std::string MacroReplace(const std::string& text);
+  // The view menu: the usable views (1000 + position among all views), categories as
+  // submenus, and the donor groups (10000 + group id) when the group view may be seen.
+  void FormatViewMenu(com::Variant& menuObj);
+  // Switches to the view or group of a view-menu id; a wrong id only beeps.
+  void HandleViewMenuCommand(com::Variant& viewCommand);
+  // A command of a row's context menu (the record context menu's ids) on the current row.
+  void RunRowCommand(std::int32_t index);
 
   const std::string& ViewName() const { return viewName_; }
   std::int32_t ViewMode() const { return viewMode_; }
@@ -50,6 +57,13 @@ class SummaryList : public web::PageControl, public ScriptSafe<> {
 
  private:
   com::ComPtr<xml::Node> FindView(const std::string& name) const;
+  void SwitchTo(const com::ComPtr<xml::Node>& view);
+  void LoadSettings();
+  void Navigate(const std::string& url) const;
+  bool PaymentReceived(std::int32_t paymentId) const;
+  void DeleteDonation();
+  void DeletePledge();
+  void Beep() const;
   bool Usable(const xml::Node& view) const;
   void LoadData();
   std::string Preference(const char* category, const std::string& name) const;
