@@ -48,6 +48,9 @@ class Transforms : public com::Object {
   // good-quality one here.
   void Resize(std::optional<std::int32_t> width, std::optional<std::int32_t> height,
               std::optional<std::int32_t> interpolation) {
+    // A side given as a negative number (the kit's -1) follows the other in proportion.
+    if (width && *width < 0) width.reset();
+    if (height && *height < 0) height.reset();
     Kit([&] { b_->Resize(width, height); });
   }
   void Crop(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {

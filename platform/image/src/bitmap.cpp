@@ -33,6 +33,10 @@ const char* FormatFor(std::string_view path) {
 struct Bitmap::Impl {
   Magick::Image image;
   bool loaded = false;
+  std::function<void()> changed;
+  void Changed() const {
+    if (changed) changed();
+  }
 };
 
 Bitmap::Bitmap() : impl_(std::make_unique<Impl>()) { Initialise(); }
@@ -53,7 +57,23 @@ void Bitmap::Load(std::string_view path) {
   } catch (const Magick::Exception& e) {
     throw ImageError("The picture " + std::string(path) + " could not be loaded: " + e.what());
   }
+  impl_->Changed();
 }
+
+std::string Bitmap::PngDataUrl() const {
+  if (!impl_->loaded) return {};
+  try {
+    Magick::Image out = impl_->image;
+    out.magick("PNG");
+    Magick::Blob blob;
+    out.write(&blob);
+    return "data:image/png;base64," + blob.base64();
+  } catch (const Magick::Exception& e) {
+    throw ImageError(std::string("The picture could not be encoded: ") + e.what());
+  }
+}
+
+void Bitmap::SetChangeListener(std::function<void()> listener) { impl_->changed = std::move(listener); }
 
 void Bitmap::Save(std::string_view path) const {
   if (!impl_->loaded) throw ImageError("There is no picture to save.");
@@ -87,6 +107,7 @@ void Bitmap::Resize(std::optional<int> width, std::optional<int> height) {
   } catch (const Magick::Exception& e) {
     throw ImageError(std::string("The picture could not be resized: ") + e.what());
   }
+  impl_->Changed();
 }
 
 void Bitmap::Crop(int x, int y, int width, int height) {
@@ -99,6 +120,7 @@ void Bitmap::Crop(int x, int y, int width, int height) {
   } catch (const Magick::Exception& e) {
     throw ImageError(std::string("The picture could not be cropped: ") + e.what());
   }
+  impl_->Changed();
 }
 
 }  // namespace image

@@ -66,6 +66,16 @@ TEST_F(Bitmaps, TheKitsObject) {
   EXPECT_EQ(com::Get(data, "Width").ToInt32(), 150);
   com::Call(transforms, "Crop", 25.5, 0, 100, 100);  // a fraction rounds to even
   EXPECT_EQ(com::Get(data, "Width").ToInt32(), 100);
+  // The kit's -1 for a side: it follows the other in proportion.
+  com::Call(transforms, "Resize", 50.0, -1.0, 2);
+  EXPECT_EQ(com::Get(data, "Height").ToInt32(), 50);
+  // Each change is heard by the bitmap's listener (a viewer drawing it).
+  int changes = 0;
+  bmp->bitmap().SetChangeListener([&] { ++changes; });
+  com::Call(transforms, "Crop", 0, 0, 20, 20);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(bmp->bitmap().PngDataUrl().rfind("data:image/png;base64,", 0), 0u);
+  bmp->bitmap().SetChangeListener(nullptr);
   com::Call(bmp, "SaveToFile", P("t.jpg"));
   try {
     com::Call(bmp, "LoadFromFile", P("missing.gif"));

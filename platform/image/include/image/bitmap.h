@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,11 @@ class Bitmap {
   // The part from (x, y) of `width` by `height`, clipped to the picture; throws when nothing
   // of it lies inside.
   void Crop(int x, int y, int width, int height);
+  // The picture as a PNG "data:" address, for a page to show; empty when nothing is loaded.
+  std::string PngDataUrl() const;
+  // Called after each change of the picture (a load, a resize, a crop), so that a viewer
+  // showing it can draw it again; one listener, replaced by the next.
+  void SetChangeListener(std::function<void()> listener);
 
  private:
   struct Impl;

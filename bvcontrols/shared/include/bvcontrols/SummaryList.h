@@ -1,0 +1,80 @@
+// SummaryList: the compact, read-only list of a record's donors, gifts or pledges. What it lists
+// comes from an installed summary definition file: named views, each with its settings (the
+// core settings object's format) and its query. The control opens the view the user chose last
+// for this place (a preference under the summary key), falls back to the first view the user
+// may see, loads the view's settings and rows, and keeps the choice.
+//
+// A view's query and its macros come only from the definition file, never from a user's saved
+// settings: the settings object still gives the view's look, with the user's customisation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bvcontrols/ObjectSafety.h"
+#include "web/page_control.h"
+#include "xml/document.h"
+
+namespace bvcontrols {
+
+enum ViewModes : std::int32_t { viewModeSql = 0, viewModeGroup = 1 };
+
+class SummaryList : public web::PageControl, public ScriptSafe<> {
+ public:
+  static constexpr const char* kProgId = "BVCONTROLS.SummaryList";
+  static constexpr const char* kPreferenceCategory = "qxdctl-summary-list";
+  static constexpr const char* kReturnValue = "script-execute-returnval";
+
+  BVCONTROLS_SAFE_UNKNOWN
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "SummaryList"; }
+
+  void Initialize(const com::Variant& application, com::Variant& filepath, com::Variant& summaryKey);
+  void Clear();
+  std::int32_t RecordCount() const;
+  std::string DisplayName() const { return displayName_; }
+  // The text with each %%macro%% replaced by its value (see the README).
+  std::string MacroReplace(const std::string& text);
+  // The view menu: the usable views (1000 + position among all views), categories as
+  // submenus, and the donor groups (10000 + group id) when the group view may be seen.
+  void FormatViewMenu(com::Variant& menuObj);
+  // Switches to the view or group of a view-menu id; a wrong id only beeps.
+  void HandleViewMenuCommand(com::Variant& viewCommand);
+  // A command of a row's context menu (the record context menu's ids) on the current row.
+  void RunRowCommand(std::int32_t index);
+
+  const std::string& ViewName() const { return viewName_; }
+  std::int32_t ViewMode() const { return viewMode_; }
+  std::int32_t GroupId() const { return groupId_; }
+  com::Variant Data() const { return data_; }
+  com::Variant Settings() const { return settings_; }
+
+  // The current row's field as a Boolean, text or whole number; false, "" or 0 on any failure.
+  bool FieldAsBoolean(const std::string& name) const;
+  std::string FieldAsText(const std::string& name) const;
+  std::int32_t FieldAsLong(const std::string& name) const;
+
+ private:
+  com::ComPtr<xml::Node> FindView(const std::string& name) const;
+  void SwitchTo(const com::ComPtr<xml::Node>& view);
+  void LoadSettings();
+  void Navigate(const std::string& url) const;
+  bool PaymentReceived(std::int32_t paymentId) const;
+  void DeleteDonation();
+  void DeletePledge();
+  void Beep() const;
+  bool Usable(const xml::Node& view) const;
+  void LoadData();
+  std::string Preference(const char* category, const std::string& name) const;
+  void SetPreference(const char* category, const std::string& name, const com::Variant& value) const;
+
+  com::Variant app_;
+  com::ComPtr<xml::Document> definition_;
+  com::ComPtr<xml::Node> view_;
+  std::string viewName_, summaryKey_, displayName_;
+  std::int32_t viewMode_ = viewModeSql, groupId_ = 0;
+  com::Variant settings_, data_;
+};
+
+}  // namespace bvcontrols

@@ -1,0 +1,98 @@
+// The drop-down menu caption (see MenuDropdown.h).
+#include "bvcontrols/MenuDropdown.h"
+
+#include "com/late.h"
+#include "com/strings.h"
+
+namespace bvcontrols {
+
+using com::Variant;
+
+void MenuDropdown::OnAttach() {
+  caption_ = ColorParam("ForeColor", 0);
+  active_ = ColorParam("ActiveColor", kDefaultActive);
+  text_ = Param("Caption");  // as given: only script writes are upper-cased
+  back_ = ColorParam("BackColor", kDefaultBack);
+  fore_ = caption_;
+  SendFace();
+}
+
+void MenuDropdown::SendFace() {
+  if (!Attached()) return;
+  SendPatch(std::string("{\"caption\":") + web::JsonString(text_) + ",\"fore\":\"" + CssColor(caption_) +
+            "\",\"back\":\"" + CssColor(back_) + "\",\"focus\":" + (focused_ ? "true" : "false") + "}");
+}
+
+void MenuDropdown::SetForeColor(const Variant& v) {
+  fore_ = caption_ = v.Deref().ToInt32();
+  SendFace();
+}
+
+void MenuDropdown::SetBackColor(const Variant& v) {
+  back_ = v.Deref().ToInt32();
+  SendFace();
+}
+
+void MenuDropdown::SetCaption(const Variant& v) {
+  text_ = com::ToUpper(v.Deref().ToString());
+  SendFace();
+}
+
+void MenuDropdown::MouseUp() { OpenMenu(); }
+
+void MenuDropdown::KeyDown(std::int32_t keyCode) {
+  if (keyCode == kDownKey) OpenMenu();
+}
+
+void MenuDropdown::FocusChange(bool focused) {
+  focused_ = focused;
+  if (!focused) menuShown_ = false;
+  SendFace();
+}
+
+void MenuDropdown::MouseMove() {
+  caption_ = active_;
+  SendFace();
+  timer1_.Start(kTrackMs);
+}
+
+void MenuDropdown::OnTrackingTick() {
+  if (!Attached()) {
+    timer1_.Stop();
+    return;
+  }
+  if (PointerInside()) return;
+  caption_ = fore_;
+  SendFace();
+  // Nothing is left to watch once the pointer has gone; the next hover starts it again.
+  timer1_.Stop();
+}
+
+void MenuDropdown::OpenMenu() {
+  const win::RECT r = ElementRect();
+  TrackBuiltIn(r.left + 2, r.bottom - 2);
+}
+
+void MenuDropdown::OnMenuChoice(std::int32_t id) {
+  StartRearm();
+  if (id != 0) Fire("Click", id);
+}
+
+const com::DispatchTable& MenuDropdown::Table() const {
+  using D = MenuDropdown;
+  static const auto table = com::DispatchTable::Build<D>("MenuDropdown")
+      .Inherit(DropdownControl::Members())
+      .Property("ForeColor", &D::GetForeColor, &D::SetForeColor)
+      .Property("BackColor", &D::GetBackColor, &D::SetBackColor)
+      .Property("ActiveColor", &D::GetActiveColor, &D::SetActiveColor)
+      .Property("Caption", &D::GetCaption, &D::SetCaption)
+      .Get("Menu", &D::GetMenu)
+      .Method("MouseUp", &D::MouseUp)
+      .Method("KeyDown", &D::KeyDown)
+      .Method("FocusChange", &D::FocusChange)
+      .Method("MouseMove", &D::MouseMove)
+      .Done();
+  return table;
+}
+
+}  // namespace bvcontrols

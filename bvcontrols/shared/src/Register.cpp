@@ -1,0 +1,32 @@
+// Registration of the shared controls (see Register.h).
+#include "bvcontrols/Register.h"
+
+#include "bvcontrols/ButtonDropdown.h"
+#include "bvcontrols/MenuDropdown.h"
+#include "bvcontrols/PictureViewer.h"
+#include "bvcontrols/SummaryList.h"
+#include "web/page_control.h"
+#include "web/resources.h"
+
+namespace bvcontrols {
+namespace {
+
+constexpr const char* kSharedJs =
+#include "controls-shared.js.inc"
+    ;
+
+}  // namespace
+
+void RegisterSharedControls(com::ClassRegistry& registry) {
+  registry.RegisterClass<ButtonDropdown>(ButtonDropdown::kProgId, com::MakeGuid("5C1E7A20-7B3D-4F59-9E2A-0B6D3C8F1A01"));
+  registry.RegisterClass<MenuDropdown>(MenuDropdown::kProgId, com::MakeGuid("5C1E7A20-7B3D-4F59-9E2A-0B6D3C8F1A02"));
+  registry.RegisterClass<PictureViewer>(PictureViewer::kProgId, com::MakeGuid("5C1E7A20-7B3D-4F59-9E2A-0B6D3C8F1A03"));
+  registry.RegisterClass<SummaryList>(SummaryList::kProgId, com::MakeGuid("5C1E7A20-7B3D-4F59-9E2A-0B6D3C8F1A04"));
+  const std::string script = std::string("res://") + kLibrary + "/controls-shared.js";
+  web::RegisterPageElement(ButtonDropdown::kProgId, {"bv-buttondropdown", script});
+  web::RegisterPageElement(MenuDropdown::kProgId, {"bv-menudropdown", script});
+  web::RegisterPageElement(PictureViewer::kProgId, {"bv-pictureviewer", script});
+  web::ResourceRegistry::Global().Register(kLibrary, "controls-shared.js", kSharedJs, "js");
+}
+
+}  // namespace bvcontrols

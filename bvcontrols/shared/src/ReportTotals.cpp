@@ -1,0 +1,99 @@
+// The report grid's totals (see ReportTotals.h).
+#include "bvcontrols/ReportTotals.h"
+
+#include "ado/format.h"
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/strings.h"
+#include "xml/node_list.h"
+
+namespace bvcontrols {
+
+using com::Variant;
+
+namespace {
+
+std::string Attr(const xml::Node& node, const char* name) {
+  try {
+    return node.Attribute(name).value_or("");
+  } catch (const com::ComError&) {
+    return {};
+  }
+}
+
+bool Visible(const std::string& text) {
+  if (com::EqualsNoCase(text, "true")) return true;
+  if (com::EqualsNoCase(text, "false")) return false;
+  double number = 0;
+  return com::ParseNumber(text, number) && number != 0;
+}
+
+// A value counts when its text reads as a number with the regional settings.
+std::optional<double> Numeric(const Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return std::nullopt;
+  if (v.IsNumber()) return v.ToDouble();
+  double number = 0;
+  try {
+    if (com::ParseNumber(v.ToDisplayString(), number)) return number;
+  } catch (const com::ComError&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+com::ComPtr<xml::Document> BuildTotals(const xml::Node& columnInfo) {
+  auto doc = com::MakeObject<xml::Document>();
+  auto totals = doc->CreateElement("totals");
+  auto children = columnInfo.childNodes();
+  for (std::int32_t i = 0; i < children->length(); ++i) {
+    auto column = children->item(i);
+    if (column->nodeType() != 1) continue;  // comments and text between the elements
+    const std::string function = Attr(*column, "total");
+    if (!Visible(Attr(*column, "visible")) || function.empty() || com::EqualsNoCase(function, "none")) continue;
+    auto total = doc->CreateElement("total");
+    total->SetAttribute("column", Attr(*column, "field"));
+    total->SetAttribute("function", function);
+    total->SetAttribute("type", Attr(*column, "type"));
+    total->SetAttribute("align", Attr(*column, "aligntotal"));
+    totals->AppendChild(*total);
+  }
+  doc->AppendChild(*totals);
+  return doc;
+}
+
+std::optional<double> ComputeGroupTotal(std::span<const TotalRow> rows, std::string_view function) {
+  const std::string f = com::AsciiLower(function);
+  std::int64_t dataRows = 0, numericRows = 0;
+  double sum = 0;
+  std::optional<double> low, high;
+  for (const TotalRow& row : rows) {
+    if (row.kind != kDataRow) continue;
+    ++dataRows;
+    const std::optional<double> n = Numeric(row.value);
+    if (!n) continue;
+    ++numericRows;
+    sum += *n;
+    if (!low || *n < *low) low = n;
+    if (!high || *n > *high) high = n;
+  }
+  if (dataRows == 0) return std::nullopt;
+  if (f == "sum") return sum;
+  if (f == "count") return static_cast<double>(dataRows);
+  if (f == "avg" || f == "average") return numericRows ? std::optional<double>(sum / static_cast<double>(numericRows)) : std::nullopt;
+  if (f == "min") return low;
+  if (f == "max") return high;
+  return 0.0;
+}
+
+std::string FormatTotal(std::optional<double> total, std::string_view type) {
+  if (!total) return {};
+  double typeNumber = -1;
+  com::ParseNumber(type, typeNumber);
+  if (typeNumber == 6) return ado::Format(Variant(*total), "Currency");
+  if (typeNumber == 7) return ado::Format(Variant(com::Date{*total}), "Short Date");
+  // As the language writes a number: 15 significant digits, the regional decimal separator.
+  return com::FormatDouble(*total);
+}
+
+}  // namespace bvcontrols
