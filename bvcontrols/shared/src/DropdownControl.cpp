@@ -39,7 +39,11 @@ std::string CssColor(std::int32_t oleColor) {
 DropdownControl::DropdownControl()
     : timer1_(this, [](void* self) { static_cast<DropdownControl*>(self)->OnTrackingTick(); }),
       timer2_(this, [](void* self) { static_cast<DropdownControl*>(self)->OnRearmTick(); }) {
-  menu1_ = com::ClassRegistry::Instance().CreateObject(kFlatmenuProgId);
+  try {
+    menu1_ = com::ClassRegistry::Instance().CreateObject(kFlatmenuProgId);
+  } catch (const com::ComError&) {
+    // Without the UI library the control still loads; opening its menu says what is missing.
+  }
   if (menu1_) {
     com::Put(menu1_, "BackColor", SystemColor(4));
     com::Put(menu1_, "BorderColor", SystemColor(21));
