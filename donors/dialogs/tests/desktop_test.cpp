@@ -1,7 +1,8 @@
 // The module's dialogs for real, on the desktop back end in this process under a private Xvfb
 // display: the facade's save-changes prompt opens its page in a modal dialog over the shell,
 // the page's own script answers "No", and the verb hands that answer back; the add-group page
-// is filled in and confirmed through its own script, and the verb reads its answers back. The
+// is filled in and confirmed through its own script, and the verb reads its answers back; the
+// phone editor (drawn by the shared page script) changes the caller's own record. The
 // screens with the dialogs on them are saved as artefacts/donor-prompt-dialog.png and
 // artefacts/donor-group-dialog.png.
 #include <gdk/gdk.h>
@@ -79,6 +80,37 @@ void Later(win::UINT ms, std::function<void()> then) {
   });
 }
 
+// A phone number and the donor's phone list, as far as the phone page uses them.
+class PhoneRecord : public com::Object {
+ public:
+  std::string name = "Home", number = "555-0100";
+  std::string DisplayName() const { return name; }
+  void SetDisplayName(const std::string& v) { name = v; }
+  std::string Number() const { return number; }
+  void SetNumber(const std::string& v) { number = v; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<PhoneRecord>("PhoneNumber")
+        .Property("DisplayName", &PhoneRecord::DisplayName, &PhoneRecord::SetDisplayName)
+        .Property("Number", &PhoneRecord::Number, &PhoneRecord::SetNumber)
+        .Done();
+    return t;
+  }
+};
+class PhoneList : public com::Object {
+ public:
+  com::ComPtr<PhoneRecord> phone = com::MakeObject<PhoneRecord>();
+  std::vector<std::int32_t> asked;
+  com::ComPtr<PhoneRecord> ItemByKey(std::int32_t key) {
+    asked.push_back(key);
+    return phone;
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t =
+        com::DispatchTable::Build<PhoneList>("PhoneNumbers").Method("ItemByKey", &PhoneList::ItemByKey).Done();
+    return t;
+  }
+};
+
 class DonorDialogDesktopTest : public HostFixture {
  protected:
   void SetUp() override {
@@ -123,7 +155,7 @@ class DonorDialogDesktopTest : public HostFixture {
   com::ComPtr<ModuleContext> context_;
 };
 
-TEST_F(DonorDialogDesktopTest, ThePromptAndTheAddGroupPageRunInModalDialogsAndHandBackWhatTheirPagesSaid) {
+TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalDialogsAndHandBackWhatTheirPagesDid) {
   UseModuleContext();
   Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
   Dialog& d = *Parts().dialog;
@@ -181,6 +213,24 @@ TEST_F(DonorDialogDesktopTest, ThePromptAndTheAddGroupPageRunInModalDialogsAndHa
   EXPECT_EQ(description.ToString(), "Gave 1,000 or more");
   EXPECT_FALSE(visible.ToBool());
   EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool());
+
+  // A page the shared script draws: the phone editor, on the caller's own phone list.
+  auto phones = com::MakeObject<PhoneList>();
+  std::string shownNumber;
+  Later(100, [&] {
+    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
+        << "the phone page did not load";
+    Variant script = com::Get(dialog, "Script");
+    shownNumber = com::Get(com::Call(script, "byId", "Number"), "value").ToString();
+    com::Put(com::Call(script, "byId", "Number"), "value", "555-0199");
+    com::Call(script, "ok");
+  });
+  Variant phoneList(phones), donor, phoneId(std::int32_t{12});
+  EXPECT_TRUE(facade->EditPhone(phoneId, phoneList, donor));
+  EXPECT_EQ(phones->asked, (std::vector<std::int32_t>{12}));
+  EXPECT_EQ(shownNumber, "555-0100");
+  EXPECT_EQ(phones->phone->number, "555-0199") << "the page changed the caller's record in place";
+  EXPECT_EQ(phones->phone->name, "Home");
 }
 
 }  // namespace
