@@ -1,0 +1,120 @@
+// What the donors module's dialog pages share beyond the program's page helpers
+// (../provider/provider.js: the host dialog, its clipboard, closing with an answer, errors
+// shown on the page): the heading, the module's services, keys, donor searches, dates and
+// the lists most pages show. Every page is one of the module's own, so it reaches the
+// program through window.external.
+function text(value) { return value === undefined || value === null ? '' : String(value); }
+function donorModule() { return window.external.Modules.Donor; }
+function say(message) { showError({ message: message }); }
+// The page's heading: the "heading" it was given, else its "title", else its own.
+function showHeading(fallback) {
+  var h = byId('heading');
+  if (h) h.textContent = text(clipValue('heading')) || text(clipValue('title')) || fallback || '';
+}
+// Runs `work` and shows what it throws.
+function guarded(work) {
+  return function () {
+    try { return work.apply(this, arguments); } catch (e) { showError(e); }
+  };
+}
+// Enter confirms and Escape cancels, as on the program's other dialogs.
+function keys(ok, cancel) {
+  document.addEventListener('keydown', function (e) {
+    if (e.key === 'Enter' && e.target.tagName !== 'TEXTAREA') { e.preventDefault(); ok(); }
+    if (e.key === 'Escape') { e.preventDefault(); (cancel || function () { closeDialog(false); })(); }
+  });
+}
+// Opens a dialog of the module as a child step of this one; its controller comes back to
+// the page's own controller by the cookie when the step closes.
+function openStep(key, cookie, setup) {
+  var d = donorModule().Dialogs.NewDialog(key);
+  if (setup) setup(d);
+  d.Load(cookie);
+}
+// Donors whose names match `search` (at most `max`): [{ id, name, entityType }].
+function searchDonors(search, max) {
+  var manage = donorModule().DonorManage;
+  var criteria = manage.GetNewDonorCriteria();
+  criteria.SearchString = search;
+  criteria.MaxResults = max || 100;
+  var donors = manage.GetDonorsBySearch(criteria, false), found = [];
+  for (var i = 1; i <= donors.Count; i++) {
+    var d = donors.Item(i);
+    found.push({ id: d.id, name: text(d.Display), entityType: d.EntityType });
+  }
+  return found;
+}
+// Fills the list `ul` with `items` ({ label, … }); `pick(item)` runs on a click, `confirm(item)`
+// on a double click.
+function showChoices(ul, items, pick, confirm) {
+  ul.innerHTML = '';
+  items.forEach(function (item) {
+    var li = document.createElement('li');
+    li.textContent = item.label || item.name;
+    li.onclick = function () {
+      Array.prototype.forEach.call(ul.children, function (c) { c.className = ''; });
+      li.className = 'chosen';
+      pick(item);
+    };
+    if (confirm) li.ondblclick = function () { pick(item); confirm(item); };
+    ul.appendChild(li);
+  });
+}
+// The rows of a fixed query of the open database: [{ id, name }].
+function codeRows(sql) {
+  var rs = window.external.Document.GetDataSet(sql), rows = [];
+  while (!rs.EOF) {
+    rows.push({ id: rs.Fields('id').Value, name: text(rs.Fields('value').Value) });
+    rs.MoveNext();
+  }
+  rs.Close();
+  return rows;
+}
+// Automation dates arrive as Date objects; the zero date (30 December 1899) means none.
+function isNoDate(d) { return !(d instanceof Date) || d.getFullYear() < 1900; }
+function toInputDateTime(d) {
+  if (isNoDate(d)) return '';
+  function two(n) { return (n < 10 ? '0' : '') + n; }
+  return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) + 'T' + two(d.getHours()) + ':' +
+         two(d.getMinutes());
+}
+function fromInputDateTime(value) { return value ? new Date(value) : null; }
+// The first of the members `names` that `object` answers.
+function memberOf(object, names) {
+  for (var i = 0; i < names.length; i++) {
+    try { return object[names[i]]; } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  }
+  return undefined;
+}
+// A settings object the page edits in place: when it lists its entries (Count, Item(i), each
+// with a Name or Caption and a Visible flag) each becomes a checkbox; answers how many.
+function showSettings(settings, box) {
+  var shown = 0;
+  try {
+    for (var i = 1; i <= settings.Count; i++) {
+      (function (entry, n) {
+        var div = document.createElement('div');
+        div.className = 'check';
+        div.innerHTML = '<input type="checkbox" id="s' + n + '"><label for="s' + n + '"></label>';
+        div.querySelector('label').textContent = text(memberOf(entry, ['Caption', 'Name']));
+        var input = div.querySelector('input');
+        input.checked = entry.Visible === true || entry.Visible === -1;
+        input.onchange = function () { entry.Visible = input.checked; };
+        box.appendChild(div);
+      })(settings.Item(i), i);
+      shown++;
+    }
+  } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  return shown;
+}
+// Whether another entry of the list "list" (not the one at "index") has the name `name`,
+// without regard to case.
+function nameTakenInList(name) {
+  var list = clipValue('list'), index = Number(clipValue('index'));
+  if (!list) return false;
+  for (var i = 1; i <= list.Count; i++) {
+    if (i === index) continue;
+    if (text(list.Item(i).Name).toLowerCase() === name.toLowerCase()) return true;
+  }
+  return false;
+}

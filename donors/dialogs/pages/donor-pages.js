@@ -1,0 +1,259 @@
+// The families of donor dialog pages that differ only in their words and fields: the contact
+// editors, the donor finders, the add-donor pages, the action pages, the choosers of several
+// groups or lists, and the settings pages. A page loads this after donor-dialogs.js and calls
+// its family's function with what sets it apart; the function draws the page's form into its
+// body and defines the page's init and ok (and its other handlers).
+
+function escapeHtml(value) {
+  return text(value).replace(/[&<>"]/g, function (c) { return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' }[c]; });
+}
+// The page's body: its heading, `form` (HTML), the message line and the buttons (OK and
+// Cancel unless `buttons` says otherwise).
+function drawPage(form, buttons) {
+  document.body.innerHTML = '<h2 id="heading"></h2>' + form + '<div id="message"></div><div class="buttons">' +
+      (buttons || '<button class="primary" id="ok" onclick="ok()">OK</button>' +
+                  '<button id="cancel" onclick="closeDialog(false)">Cancel</button>') + '</div>';
+}
+function textField(id, label, maxLength) {
+  return '<label for="' + id + '">' + escapeHtml(label) + '</label><input type="text" id="' + id + '" maxlength="' +
+         (maxLength || 255) + '">';
+}
+function startPage(draw, init) {
+  window.init = guarded(function () {
+    draw();
+    init();
+  });
+}
+
+// A phone number, e-mail address or postal address of the donor, edited in the donor's own
+// collection: "action" is "add" (a new record from the contact manager, added under a
+// temporary key) or "edit" (the record under the key `idName`).
+function contactPage(c) {
+  var record = null;
+  startPage(function () {
+    drawPage(c.fields.map(function (f, i) { return textField(f, c.labels[i], i ? 255 : 50); }).join(''));
+  }, function () {
+    var editing = text(clipValue('action')) === 'edit';
+    showHeading(editing ? c.editHeading : c.addHeading);
+    if (editing) {
+      record = clipValue(c.collection).ItemByKey(clipValue(c.idName));
+      c.fields.forEach(function (f) { byId(f).value = text(record[f]); });
+    }
+    keys(window.ok);
+    byId(c.fields[0]).focus();
+  });
+  window.ok = guarded(function () {
+    var value = byId(c.required).value.trim();
+    if (!value) return say(c.requiredMessage);
+    if (c.pattern && !c.pattern.test(value)) return say(c.patternMessage);
+    var item = record;
+    if (!item) {
+      item = donorModule().ContactManage.GetNewContact(c.kind);
+      var donor = clipValue('DonorObject');
+      if (donor) item.DonorId = donor.id;
+    }
+    c.fields.forEach(function (f) { item[f] = byId(f).value.trim(); });
+    if (!record) clipValue(c.collection).Add(item, new Ref(0));
+    closeDialog(true);
+  });
+}
+
+// Finds a donor by name. `c.store(donor)` leaves the pick on the clipboard; the find-donor
+// pages (`c.findDonor`) also start from "search-str" and offer the add-donor step when
+// "allow-new" is True.
+function findDonorPage(c) {
+  var chosen = null;
+  startPage(function () {
+    drawPage('<p class="note" id="description"></p><div class="row"><div>' +
+             '<input type="text" id="search" maxlength="100" onkeydown="searchKey(event)"></div>' +
+             '<div style="flex:0"><button onclick="find()">Find</button></div></div><ul class="choices" id="results"></ul>' +
+             '<p id="addnew" style="display:none"><a class="link" onclick="addDonor()">Add a new donor</a></p>');
+  }, function () {
+    showHeading(c.heading);
+    if (c.findDonor) {
+      byId('description').textContent = text(clipValue('description'));
+      if (clipValue('allow-new') === true) byId('addnew').style.display = 'block';
+      byId('search').value = text(clipValue('search-str'));
+      if (byId('search').value) window.find();
+    }
+    keys(window.ok);
+    byId('search').focus();
+  });
+  window.find = guarded(function () {
+    var search = byId('search').value.trim();
+    chosen = null;
+    if (!search) return say('Please enter part of a name.');
+    byId('message').style.display = 'none';
+    var found = searchDonors(search, 100);
+    if (!found.length) say('No donor has a name like "' + search + '".');
+    showChoices(byId('results'), found, function (d) { chosen = d; }, function () { window.ok(); });
+  });
+  window.searchKey = function (e) {
+    if (e.key !== 'Enter') return;
+    e.stopPropagation();
+    e.preventDefault();
+    window.find();
+  };
+  window.ok = guarded(function () {
+    if (!chosen) {
+      if (byId('search').value.trim() && !byId('results').children.length) return window.find();
+      return say('Please choose a donor from the list.');
+    }
+    c.store(chosen);
+    closeDialog(true);
+  });
+  // The add-donor dialog as a step of this one: its new donor comes back as the pick.
+  window.addDonor = guarded(function () {
+    var name = byId('search').value.trim();
+    openStep('adddonor', 'adddonor', function (d) { d.Title = 'Add a Donor'; d.DonorName = name; });
+  });
+}
+
+// Adds a donor (`c.kind`: 0 an individual, 1 an organization, null the user's choice),
+// starting from "donorname"; the donor is saved through the donor manager and its id, name
+// and entity type are left as "donorId", "donorName" and "donor-entitytype".
+function addDonorPage(c) {
+  function kind() { return c.kind === null ? (byId('isorg').checked ? 1 : 0) : c.kind; }
+  window.showKind = function () {
+    var organisation = kind() === 1;
+    byId('person').style.display = organisation ? 'none' : 'block';
+    byId('organisation').style.display = organisation ? 'block' : 'none';
+  };
+  startPage(function () {
+    var choice = c.kind !== null ? '' :
+        '<div class="check"><input type="radio" name="kind" id="isind" checked onclick="showKind()">' +
+        '<label for="isind">An individual</label> <input type="radio" name="kind" id="isorg" onclick="showKind()">' +
+        '<label for="isorg">An organization</label></div>';
+    drawPage(choice + '<div id="person"><div class="row"><div>' + textField('FName', 'First name', 50) +
+             '</div><div>' + textField('LName', 'Last name', 50) + '</div></div></div>' +
+             '<div id="organisation">' + textField('CompanyName', 'Organization name', 100) + '</div>');
+  }, function () {
+    showHeading(c.heading);
+    var name = text(clipValue('donorname')).trim();
+    if (name) {
+      var parts = name.split(/\s+/);
+      byId('LName').value = parts.pop();
+      byId('FName').value = parts.join(' ');
+      byId('CompanyName').value = name;
+    }
+    window.showKind();
+    byId(kind() === 1 ? 'CompanyName' : 'FName').focus();
+    keys(window.ok);
+  });
+  window.ok = guarded(function () {
+    var organisation = kind() === 1;
+    var first = byId('FName').value.trim(), last = byId('LName').value.trim();
+    var company = byId('CompanyName').value.trim();
+    if (organisation && !company) return say("Please enter the organization's name.");
+    if (!organisation && !last) return say('Please enter the last name.');
+    var manage = donorModule().DonorManage;
+    var donor = manage.GetNewDonor();
+    donor.EntityType = organisation ? 1 : 0;
+    if (organisation) donor.CompanyName = company;
+    else { donor.FName = first; donor.LName = last; }
+    manage.UpdateDonor(donor);
+    setClipValue('donorId', donor.id);
+    setClipValue('donorName', text(donor.Display) || (organisation ? company : (first + ' ' + last).trim()));
+    setClipValue('donor-entitytype', donor.EntityType);
+    closeDialog(true);
+  });
+}
+
+// A meeting, task, note or file. The action comes by reference as "action" (new from the
+// add-action dialog or saved from the edit-action dialog, "editing" telling which); the page
+// saves it and leaves its id as "actionid". Another donor can be attached through the
+// find-donor dialog; `c.makeAction()` makes one when the page was opened without.
+function actionPage(c) {
+  var action = null;
+  function showAssignees() {
+    var names = [];
+    // An assignee list that cannot be walked from a page shows nothing rather than failing.
+    try {
+      var manage = donorModule().DonorManage, assignees = action.Assignees;
+      for (var i = 1; i <= assignees.Count; i++) {
+        var a = assignees.Item(i);
+        if (a.IsUser) { names.push('you'); continue; }
+        var donor = manage.GetSmallDonor(a.EntityId);
+        names.push(donor ? text(donor.Display) : 'donor ' + a.EntityId);
+      }
+    } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+    byId('assignees').textContent = names.length ? 'For: ' + names.join(', ') : '';
+  }
+  function apply() {
+    action.Title = byId('Title').value.trim();
+    var when = fromInputDateTime(byId('when').value);
+    if (when) action[c.dateField] = when;
+  }
+  startPage(function () {
+    drawPage(textField('Title', 'Title') + '<label for="when">' + escapeHtml(c.whenLabel) +
+             '</label><input type="datetime-local" id="when"><p class="note" id="assignees"></p>' +
+             '<p><a class="link" onclick="attachDonor()">Attach a donor</a></p>');
+  }, function () {
+    action = clipValue('action') || (c.makeAction ? c.makeAction() : null);
+    if (!action) return say('There is no action to show.');
+    showHeading(clipValue('editing') === true ? 'Edit ' + c.noun : 'New ' + c.noun);
+    byId('Title').value = text(action.Title);
+    byId('when').value = toInputDateTime(action[c.dateField]);
+    showAssignees();
+    keys(window.ok);
+    byId('Title').focus();
+  });
+  window.attachDonor = guarded(function () {
+    apply();
+    openStep('getdonor', 'attachdonor', function (d) { d.Title = 'Attach a Donor'; d.AllowNew = true; });
+  });
+  window.ok = guarded(function () {
+    if (!action) return closeDialog(false);
+    if (!byId('Title').value.trim()) return say('Please enter a title.');
+    if (c.whenRequired && !byId('when').value) return say(c.whenRequired);
+    apply();
+    action.Save();
+    setClipValue('actionid', memberOf(action, ['ActionId', 'id']));
+    closeDialog(true);
+  });
+}
+
+// Chooses several of the rows of `c.sql` (a fixed query of id and value): the current choice
+// comes as "ids" (comma-separated), the new one goes back as "ids" and "names".
+function multiChoicePage(c) {
+  var rows = [];
+  startPage(function () { drawPage('<div id="choices" style="max-height:300px;overflow:auto"></div>'); }, function () {
+    showHeading(c.heading);
+    rows = codeRows(c.sql);
+    var chosen = text(clipValue('ids')).split(',').map(function (s) { return s.trim(); });
+    var box = byId('choices');
+    rows.forEach(function (r) {
+      var div = document.createElement('div');
+      div.className = 'check';
+      div.innerHTML = '<input type="checkbox" id="c' + r.id + '"><label for="c' + r.id + '"></label>';
+      div.querySelector('label').textContent = r.name;
+      div.querySelector('input').checked = chosen.indexOf(String(r.id)) >= 0;
+      box.appendChild(div);
+    });
+    if (!rows.length) say(c.none);
+    keys(window.ok);
+  });
+  window.ok = guarded(function () {
+    var ids = [], names = [];
+    rows.forEach(function (r) { if (byId('c' + r.id).checked) { ids.push(r.id); names.push(r.name); } });
+    setClipValue('ids', ids.join(','));
+    setClipValue('names', names.join(', '));
+    closeDialog(true);
+  });
+}
+
+// Chooses which entries of the settings object "settings" show; `c.note` names the clipboard
+// value shown above them.
+function settingsPage(c) {
+  startPage(function () {
+    drawPage('<p class="note" id="note"></p><div id="settings" style="max-height:260px;overflow:auto"></div>');
+  }, function () {
+    showHeading(c.heading);
+    byId('note').textContent = text(clipValue(c.note));
+    var settings = clipValue('settings');
+    if (!settings || !showSettings(settings, byId('settings')))
+      byId('settings').textContent = 'There is nothing to customize here.';
+    keys(window.ok);
+  });
+  window.ok = guarded(function () { closeDialog(true); });
+}

@@ -1,0 +1,237 @@
+// The module's dialogs for real, on the desktop back end in this process under a private Xvfb
+// display: the facade's save-changes prompt opens its page in a modal dialog over the shell,
+// the page's own script answers "No", and the verb hands that answer back; the add-group page
+// is filled in and confirmed through its own script, and the verb reads its answers back; the
+// phone editor (drawn by the shared page script) changes the caller's own record. The
+// screens with the dialogs on them are saved as artefacts/donor-prompt-dialog.png and
+// artefacts/donor-group-dialog.png.
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "Dialog.h"
+#include "DialogWindow.h"
+#include "HostStartup.h"
+#include "HostTestSupport.h"
+#include "ModuleContext.h"
+#include "ShellObject.h"
+#include "ShellRun.h"
+#include "WindowParts.h"
+#include "com/late.h"
+#include "dialogs/Dialogs.h"
+#include "gtk/desktop_backend.h"
+#include "gtk/loop.h"
+#include "procedures/accessors.h"
+#include "win/queue.h"
+#include "win/window.h"
+
+namespace donors::testing {
+namespace {
+
+using com::Variant;
+using namespace quorvane;
+using namespace quorvane::testing;
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  return gtk::RunUntil([&] {
+    win::PumpMessages();
+    return done();
+  }, ms);
+}
+
+bool Shows(GdkPixbuf* shot, std::uint32_t rgb) {
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
+    for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] == (rgb >> 16 & 0xFF) && p[1] == (rgb >> 8 & 0xFF) && p[2] == (rgb & 0xFF)) return true;
+    }
+  return false;
+}
+
+// The screen once the colour is on it, saved as the artefact `name`.
+bool SaveScreenShowing(const std::string& name, std::uint32_t rgb) {
+  GdkPixbuf* shot = nullptr;
+  WaitFor([&] {
+    if (shot) g_object_unref(shot);
+    GdkWindow* root = gdk_get_default_root_window();
+    shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    return shot && Shows(shot, rgb);
+  }, 15000);
+  if (!shot) return false;
+  const bool shown = Shows(shot, rgb);
+  const std::string path = std::string(DONOR_DIALOG_ARTEFACTS) + "/" + name;
+  const bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
+  g_object_unref(shot);
+  return shown && saved;
+}
+
+void Later(win::UINT ms, std::function<void()> then) {
+  static std::function<void()> pending;
+  pending = std::move(then);
+  win::SetTimer(win::NullWindow, 0, ms, [](win::HWND, win::UINT, std::uintptr_t id, win::DWORD) {
+    win::KillTimer(win::NullWindow, id);
+    if (pending) std::exchange(pending, {})();
+  });
+}
+
+// A phone number and the donor's phone list, as far as the phone page uses them.
+class PhoneRecord : public com::Object {
+ public:
+  std::string name = "Home", number = "555-0100";
+  std::string DisplayName() const { return name; }
+  void SetDisplayName(const std::string& v) { name = v; }
+  std::string Number() const { return number; }
+  void SetNumber(const std::string& v) { number = v; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<PhoneRecord>("PhoneNumber")
+        .Property("DisplayName", &PhoneRecord::DisplayName, &PhoneRecord::SetDisplayName)
+        .Property("Number", &PhoneRecord::Number, &PhoneRecord::SetNumber)
+        .Done();
+    return t;
+  }
+};
+class PhoneList : public com::Object {
+ public:
+  com::ComPtr<PhoneRecord> phone = com::MakeObject<PhoneRecord>();
+  std::vector<std::int32_t> asked;
+  com::ComPtr<PhoneRecord> ItemByKey(std::int32_t key) {
+    asked.push_back(key);
+    return phone;
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t =
+        com::DispatchTable::Build<PhoneList>("PhoneNumbers").Method("ItemByKey", &PhoneList::ItemByKey).Done();
+    return t;
+  }
+};
+
+class DonorDialogDesktopTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    // The module's pages where its context finds them, inside the program's folder, whose
+    // pages alone reach the program.
+    const std::filesystem::path program = std::filesystem::path(ProgramPath()).parent_path();
+    pages_ = program / "Cache/1033/donor";
+    gtk::DesktopBackEndOptions options;
+    options.ownFolder = program.string();
+    ASSERT_TRUE(gtk::InstallDesktopBackEnd(options)) << "no display";
+    WriteIni(StandardIni("4294967295"));
+    std::filesystem::create_directories(pages_);
+    for (const auto& entry : std::filesystem::directory_iterator(DONOR_DIALOG_PAGES))
+      std::filesystem::copy_file(entry.path(), pages_ / entry.path().filename());
+    // The program's page helpers, which the module's pages load from the core's folder.
+    std::filesystem::create_directories(program / "Cache/1033/provider");
+    std::filesystem::copy_file(DONOR_DIALOG_PROVIDER_JS, program / "Cache/1033/provider/provider.js");
+    ASSERT_EQ(InitializeApplication({ProgramPath(), ""}), com::S_OK) << ErrorReportText();
+    ASSERT_EQ(CreateShellWindow(), com::S_OK) << ErrorReportText();
+    ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
+    ASSERT_EQ(OpenShell(win::SW_SHOWNORMAL), com::S_OK) << ErrorReportText();
+    WaitFor([] { return false; }, 300);
+  }
+  void TearDown() override {
+    benivo::modQuorvane::SetModuleContext(nullptr);
+    benivo::modQuorvane::SetApplication(nullptr);
+    DestroyShell();
+    ResetHost();
+    gtk::UninstallDesktopBackEnd();
+    HostFixture::TearDown();
+  }
+  // Makes this module's context and application the ones the dialogs reach the host through.
+  void UseModuleContext() {
+    context_ = com::MakeObject<ModuleContext>("donor");
+    context_->SetUIDebugMode(true);
+    context_->SetUIDebugFolder(pages_.string());
+    benivo::modQuorvane::SetApplication(Host().application);
+    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context_.get()));
+  }
+  std::filesystem::path pages_;
+  com::ComPtr<ModuleContext> context_;
+};
+
+TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalDialogsAndHandBackWhatTheirPagesDid) {
+  UseModuleContext();
+  Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
+  Dialog& d = *Parts().dialog;
+  bool onScreen = false, shellHeld = false;
+  std::string page;
+
+  Later(100, [&] {
+    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
+        << "the prompt's page did not load";
+    shellHeld = !win::IsWindowEnabled(Host().shellWindow);
+    onScreen = SaveScreenShowing("donor-prompt-dialog.png", 0x2a4d9b);
+    page = com::Get(dialog, "Page").ToString();
+    Variant script = com::Get(dialog, "Script");
+    // The page's own No button: its script sets the answer and closes the dialog.
+    com::Call(script, "answer", 7);
+  });
+  auto facade = com::MakeObject<Dialogs>();
+  Variant answer = facade->PromptForChanges(Variant("Save the changes to Ada Lovelace?"), Variant("Donor"),
+                                            Variant::Missing());
+
+  EXPECT_EQ(answer.ToInt32(), 7) << "the page's answer comes back unchanged";
+  EXPECT_TRUE(onScreen) << "the prompt on screen";
+  EXPECT_TRUE(shellHeld) << "the dialog is modal over the shell";
+  EXPECT_NE(page.find("dialog-prompt-for-changes.htm"), std::string::npos) << page;
+  EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool());
+  EXPECT_TRUE(com::Get(com::Get(dialog, "ClipBoard"), "Value", "message").IsEmpty());
+  EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
+
+  // The add-group page next: filled in and confirmed through its own script.
+  onScreen = false;
+  std::string refused;
+  Later(100, [&] {
+    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
+        << "the group page did not load";
+    Variant script = com::Get(dialog, "Script");
+    // An empty name is refused on the page, which stays open.
+    com::Call(script, "ok");
+    refused = com::Get(com::Call(script, "byId", "message"), "textContent").ToString();
+    com::Put(com::Call(script, "byId", "name"), "value", "Major donors");
+    com::Put(com::Call(script, "byId", "description"), "value", "Gave 1,000 or more");
+    com::Put(com::Call(script, "byId", "visible"), "checked", false);
+    WaitFor([] { return false; }, 1000);  // the page paints what it was given
+    onScreen = SaveScreenShowing("donor-group-dialog.png", 0x2a4d9b);
+    com::Call(script, "ok");
+  });
+  Variant name, description, visible, list, listType(std::int32_t{0}), position(std::int32_t{1}), protect(false),
+      showVisible(true);
+  const bool confirmed =
+      facade->AddDonorGroup(name, description, visible, list, listType, position, protect, showVisible);
+
+  EXPECT_TRUE(confirmed);
+  EXPECT_TRUE(onScreen);
+  EXPECT_EQ(refused, "Please enter a name for the group.");
+  EXPECT_EQ(name.ToString(), "Major donors");
+  EXPECT_EQ(description.ToString(), "Gave 1,000 or more");
+  EXPECT_FALSE(visible.ToBool());
+  EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool());
+
+  // A page the shared script draws: the phone editor, on the caller's own phone list.
+  auto phones = com::MakeObject<PhoneList>();
+  std::string shownNumber;
+  Later(100, [&] {
+    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
+        << "the phone page did not load";
+    Variant script = com::Get(dialog, "Script");
+    shownNumber = com::Get(com::Call(script, "byId", "Number"), "value").ToString();
+    com::Put(com::Call(script, "byId", "Number"), "value", "555-0199");
+    com::Call(script, "ok");
+  });
+  Variant phoneList(phones), donor, phoneId(std::int32_t{12});
+  EXPECT_TRUE(facade->EditPhone(phoneId, phoneList, donor));
+  EXPECT_EQ(phones->asked, (std::vector<std::int32_t>{12}));
+  EXPECT_EQ(shownNumber, "555-0100");
+  EXPECT_EQ(phones->phone->number, "555-0199") << "the page changed the caller's record in place";
+  EXPECT_EQ(phones->phone->name, "Home");
+}
+
+}  // namespace
+}  // namespace donors::testing
