@@ -233,7 +233,14 @@ com::Variant Grid::CellValue(std::int64_t position, std::size_t column) const {
   auto rec = RecordAt(position);
   const std::size_t f = FieldOf(column);
   if (!rec || f == kNoField) return {};
-  return Source()->Value(*rec, f);
+  com::Variant v = Source()->Value(*rec, f);
+  KeepCursor();
+  return v;
+}
+
+void Grid::KeepCursor() const {
+  if (dataMode_ != 0 || !bound_) return;
+  if (auto rec = RecordAt(current_)) bound_->Position(*rec);
 }
 
 bool Grid::SetCellValue(std::int64_t position, std::size_t column, const com::Variant& value) {
@@ -410,6 +417,7 @@ void Grid::SortByIndicators() {
     return;
   }
   selected_.clear();
+  KeepCursor();
   Changed(true);
 }
 
@@ -631,6 +639,7 @@ std::string Grid::WindowJson(std::int64_t first, std::int64_t count) const {
     j += "]}";
   }
   j += "]}";
+  KeepCursor();
   return j;
 }
 

@@ -214,6 +214,8 @@ class Grid {
   std::optional<std::size_t> ViewIndex(std::int64_t position) const;
   std::size_t Record(std::size_t viewIndex) const { return order_.empty() ? viewIndex : order_[viewIndex]; }
   void Rebuild();       // after the rows or their order changed
+  // Reading cells moves a bound record set; this puts it back on the current row.
+  void KeepCursor() const;
   void Changed(bool rowsChanged);
   std::uint64_t CellKey(std::size_t record, std::size_t column) const { return (static_cast<std::uint64_t>(record) << 16) | column; }
   std::string SortKeyText(std::size_t record, std::size_t column, std::int32_t sortType) const;
