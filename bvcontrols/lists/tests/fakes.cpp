@@ -4,6 +4,7 @@
 #include "ado/client_recordset.h"
 #include "com/error.h"
 #include "com/safearray.h"
+#include "com/late.h"
 
 namespace bvcontrols::test {
 namespace {
@@ -120,6 +121,64 @@ Host::Host() {
   types->On("Item", [type](std::span<Variant>) { return Variant(type); });
   provderModule->Set("DefaultValues", Variant(defaults));
   security->On("IsAllowed", [](std::span<Variant>) { return Variant(true); });
+}
+
+com::ComPtr<Fake> MakeColumn(const ColumnSpec& c) {
+  auto col = MakeFake();
+  col->Set("field", Variant(c.field)).Set("Key", Variant(c.key)).Set("Caption", Variant(c.caption));
+  col->Set("Visible", Variant(c.visible)).Set("Width", Variant(c.width)).Set("DataType", Variant(c.dataType));
+  col->Set("Control", Variant(c.control)).Set("SortOrder", Variant(c.sortOrder)).Set("Source", Variant(c.source));
+  const bool allowed = c.allowed;
+  col->On("IsAllowed", [allowed](std::span<Variant>) { return Variant(allowed); });
+  return col;
+}
+
+// One list with its settings, item list and action-menu object.
+ListDouble::ListDouble(Host& host) : host(host) {
+  list = MakeFake();
+  settings = MakeFake();
+  items = MakeFake();
+  listView = MakeFake();
+  list->Set("id", Variant(std::int32_t{42})).Set("Name", Variant("Major Donors")).Set("ContentType", Variant("donors"));
+  list->Set("ListType", Variant("donors")).Set("DesignMode", Variant(false)).Set("TooComplex", Variant(false));
+  list->Set("ListView", Variant(listView));
+  list->On("Settings", [this](std::span<Variant>) { return Variant(settings); });
+  list->On("ItemList", [this](std::span<Variant>) { return buildable ? Variant(items) : Variant::Nothing(); });
+  items->Set("sqltext", Variant("SELECT id, name FROM donors"));
+  items->On("Recordset", [this](std::span<Variant>) {
+    if (!fetchError.empty()) throw com::ComError(com::E_FAIL, "db", fetchError);
+    const std::int32_t page = items->values.count("BasePageNumber") ? items->values["BasePageNumber"].ToInt32() : 1;
+    std::vector<std::vector<Variant>> rows;
+    for (std::int32_t i = 0; i < pageRows; ++i) {
+      const std::int32_t id = (page - 1) * 100 + i + 1;
+      rows.push_back({Variant(id), Variant("Donor " + std::to_string(id)), Variant(std::int32_t{i % 2})});
+    }
+    return Rows({"id", "name", "status"}, rows);
+  });
+  settings->On("GetValue", [this](std::span<Variant> a) {
+    const std::string key = a[0].ToString() + "/" + a[1].ToString();
+    auto it = values.find(key);
+    return it == values.end() || it->second.empty() ? a[2] : Variant(it->second);
+  });
+  settings->On("PutValue", [this](std::span<Variant> a) {
+    values[a[0].ToString() + "/" + a[1].ToString()] = a[2].ToString();
+    return Variant();
+  });
+  settings->On("ColumnDefinitions", [this](std::span<Variant>) {
+    std::vector<Variant> defs;
+    for (auto& c : columns) defs.push_back(Variant(c));
+    return Variant(com::SafeArray::FromVector(std::move(defs)));
+  });
+  settings->On("ShowCustomizeDialog", [this](std::span<Variant>) { return Variant(customizeAnswer); });
+  host.document->On("GetDataSet", [this](std::span<Variant> a) {
+    const std::string sql = a[0].ToString();
+    if (sql.rfind("SELECT COUNT(*)", 0) == 0) {
+      if (!countError.empty()) throw com::ComError(com::E_FAIL, "db", countError);
+      return Rows({"n"}, {{Variant(total)}});
+    }
+    return Rows({"v", "t"}, {{Variant(std::int32_t{1}), Variant("One")}, {Variant(std::int32_t{2}), Variant("Two")}});
+  });
+  columns = {MakeColumn({"donor_name", "name", "Name"}), MakeColumn({"donor_status", "status", "Status"})};
 }
 
 }  // namespace bvcontrols::test

@@ -60,4 +60,29 @@ struct Host {
   Variant App() const { return Variant(app); }
 };
 
+
+struct ColumnSpec {
+  std::string field, key, caption;
+  bool visible = true, allowed = true;
+  std::int32_t width = 100, dataType = 8, control = 0, sortOrder = 0;
+  std::string source;
+};
+// A column definition of list settings.
+com::ComPtr<Fake> MakeColumn(const ColumnSpec& c);
+
+// One smart list with its settings, item list and action-menu object. Its item list answers
+// `pageRows` rows (id, name, status) of the page asked for.
+struct ListDouble {
+  explicit ListDouble(Host& host);
+  Variant List() const { return Variant(list); }
+
+  Host& host;
+  com::ComPtr<Fake> list, settings, items, listView;
+  std::vector<com::ComPtr<Fake>> columns;
+  std::map<std::string, std::string> values;
+  bool buildable = true, customizeAnswer = false;
+  std::string countError, fetchError;
+  std::int32_t total = 250, pageRows = 100;
+};
+
 }  // namespace bvcontrols::test

@@ -5,6 +5,7 @@
   'use strict';
   if (window.BvGridView) return;
   const MARGIN = 8;
+  const MOST = 400;  // rows drawn at once, whatever the element's height says
 
   class BvGridView {
     constructor(host, fetch, notify) {
@@ -91,7 +92,7 @@
       const rh = m.rowHeight;
       const height = this.body.clientHeight || 300;
       const top = Math.floor(this.body.scrollTop / rh);
-      const visible = Math.max(1, Math.ceil(height / rh));
+      const visible = Math.min(MOST, Math.max(1, Math.ceil(height / rh)));
       const first = Math.max(0, top - MARGIN);
       const count = visible + 2 * MARGIN;
       this.rows(first, count);

@@ -29,7 +29,11 @@ class GridControl : public web::PageControl, protected grid::GridView {
   const grid::Grid& GridModel() const { return grid_; }
 
   // For the renderer: a window of view rows as JSON text.
-  std::string GetRows(std::int64_t first, std::int64_t count) const { return grid_.WindowJson(first, count); }
+  // A window is what one screen shows; a larger request is cut to kMostRows.
+  static constexpr std::int64_t kMostRows = 1000;
+  std::string GetRows(std::int64_t first, std::int64_t count) const {
+    return grid_.WindowJson(first, count < kMostRows ? count : kMostRows);
+  }
   // For the renderer: a gesture ("mousedown", "mouseup", "dblclick", "headclick", "keydown",
   // "scroll", "view", "colwidth") with its arguments.
   void GridNotify(const std::string& name, const com::Variant& a, const com::Variant& b, const com::Variant& c,
