@@ -133,6 +133,39 @@
     }
   }
 
+  // The print-and-mail upload: the donor lists with a check box each, the status line and the
+  // two buttons (their ids from the element's upload-button and reset-button attributes).
+  class BvPrintMailUpload extends Base {
+    static get progId() { return 'BVControls.PrintMailUpload'; }
+    applyPatch(p) {
+      if (!p.upload) return;
+      const u = p.upload;
+      this.textContent = '';
+      const list = document.createElement('div');
+      list.className = 'bv-qbd-list';
+      u.rows.forEach((r, i) => {
+        const row = document.createElement('label');
+        row.className = 'bv-qbd-item';
+        row.style.display = 'block';
+        const box = document.createElement('input');
+        box.type = 'checkbox'; box.checked = r.checked; box.disabled = !u.enabled;
+        box.addEventListener('click', ev => { ev.preventDefault(); this.control.ToggleRow(i); });
+        row.appendChild(box); row.appendChild(document.createTextNode(' ' + r.name));
+        list.appendChild(row);
+      });
+      this.appendChild(list);
+      const status = document.createElement('div');
+      status.className = 'bv-qbd-text';
+      status.textContent = u.status;
+      this.appendChild(status);
+      const upload = document.getElementById(this.getAttribute('uploadbutton') || 'uploadButton');
+      const reset = document.getElementById(this.getAttribute('resetbutton') || 'resetButton');
+      if (upload) upload.disabled = !u.canUpload;
+      if (reset) reset.disabled = !u.canReset;
+    }
+  }
+
+  customElements.define('bv-printmailupload', BvPrintMailUpload);
   customElements.define('bv-smartlistview', BvSmartListView);
   customElements.define('bv-listcontrol', BvListControl);
   customElements.define('bv-querybuilderdetails', BvQueryBuilderDetails);

@@ -46,6 +46,10 @@ com::HRESULT Fake::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<Vari
   const std::string name = names_.at(static_cast<std::size_t>(id - kFirst));
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
     calls.push_back(name + "=" + ArgsText(args.last(1)));
+    if (auto m = methods.find("put:" + name); m != methods.end()) {
+      m->second(args);  // a parameterised put: the index first, the value last
+      return com::S_OK;
+    }
     values[name] = args.back().Deref();
     return com::S_OK;
   }

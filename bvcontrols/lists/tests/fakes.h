@@ -27,6 +27,7 @@ class Fake final : public com::Object {
     methods[name] = std::move(fn);
     return *this;
   }
+  // A function named "put:Name" takes the puts of Name (with their index arguments).
   // The calls made, as "Name(arg, …)" and "Name=value" for puts.
   std::vector<std::string> calls;
   std::map<std::string, Variant, com::NoCaseLess> values;
