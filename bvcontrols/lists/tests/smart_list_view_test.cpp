@@ -357,3 +357,28 @@ TEST_F(SmartListViewTest, PrintPreviewNamesTheList) {
 
 }  // namespace
 }  // namespace bvcontrols::test
+
+namespace bvcontrols::test {
+namespace {
+
+TEST_F(SmartListViewTest, AFailureHalfWayLeavesTheGridUsable) {
+  Show();
+  auto menu = MakeFake();
+  host.app->On("CreateObject", [menu](std::span<Variant>) { return Variant(menu); });
+  host.browseLists->On("GetNewBrowseList", [](std::span<Variant>) { return Variant(MakeFake()); });
+  lists.listView->On("HandleActionMenu", [](std::span<Variant>) -> Variant {
+    throw com::ComError(com::E_FAIL, "listener", "the module failed");
+  });
+  view->SelectRow(Variant(std::int32_t{2}));
+  EXPECT_THROW(view->MenuClick(5), com::ComError);
+  EXPECT_TRUE(view->GridModel().Enabled());
+  EXPECT_TRUE(view->GridModel().Redraw());
+  // A column whose value list cannot be read stops the layout, not the grid.
+  lists.columns = {MakeColumn({"t", "status", "T", true, true, 80, 8, 3, 0, "x=1;y=2"})};
+  view->RefreshList(Variant::Missing());
+  EXPECT_NE(host.messages["ErrorUnexpected"].find("Error in RefreshList: Error in DisplayList: "), std::string::npos);
+  EXPECT_TRUE(view->GridModel().Redraw());
+}
+
+}  // namespace
+}  // namespace bvcontrols::test
