@@ -138,7 +138,7 @@ com::ComPtr<Fake> MakeColumn(const ColumnSpec& c) {
 }
 
 // One list with its settings, item list and action-menu object.
-ListDouble::ListDouble(Host& host) : host(host) {
+ListDouble::ListDouble(Host& h) : host(h) {
   list = MakeFake();
   settings = MakeFake();
   items = MakeFake();

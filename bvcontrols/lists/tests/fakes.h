@@ -63,10 +63,13 @@ struct Host {
 
 
 struct ColumnSpec {
-  std::string field, key, caption;
-  bool visible = true, allowed = true;
-  std::int32_t width = 100, dataType = 8, control = 0, sortOrder = 0;
-  std::string source;
+  ColumnSpec(std::string f, std::string k, std::string c, bool v = true, bool a = true, std::int32_t w = 100,
+             std::int32_t type = 8, std::int32_t ctl = 0, std::int32_t order = 0, std::string src = {})
+      : field(std::move(f)), key(std::move(k)), caption(std::move(c)), source(std::move(src)), visible(v), allowed(a),
+        width(w), dataType(type), control(ctl), sortOrder(order) {}
+  std::string field, key, caption, source;
+  bool visible, allowed;
+  std::int32_t width, dataType, control, sortOrder;
 };
 // A column definition of list settings.
 com::ComPtr<Fake> MakeColumn(const ColumnSpec& c);

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListControlDoubleClick,
                          ::testing::Values(ClickCase{"Cell", grid::kAreaCell, 2, {"OnLeftDoubleClick(2, 0)"}},
                                            ClickCase{"Heading", grid::kAreaHeading, 0, {}},
                                            ClickCase{"EmptySpace", grid::kAreaEmpty, -1, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ListControlTest, ARightPressSelectsTheRowThenAsksForTheContextMenu) {
   Press("mousedown", 2, grid::kAreaCell, 3, "City");

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"Network", 503, "", "The lists could not be uploaded because of a network error (HTTP STATUS 503)."},
                       FailureCase{"ServerRefused", 200, "<POSTMAILINGLIST><RETVAL>0</RETVAL><ERROR>bad session</ERROR></POSTMAILINGLIST>",
                                   "The lists could not be uploaded because of a server error (Server returned 'bad session')."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace bvcontrols::test

@@ -121,50 +121,50 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, Criteria,
     ::testing::Values(
         CriterionCase{"ListSomeChecked", kStates,
-                      [](auto& t) { t.Input("ListList", Variant(0), Variant(0)); t.Input("ListList", Variant(2), Variant(0)); },
+                      [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); q.Input("ListList", Variant(2), Variant(0)); },
                       "C1:10:30", "Field 'MA' or 'VT'", true},
-        CriterionCase{"ListAllChecked", kStates, [](auto& t) { t.Input("ListAll"); }, "C1:all", "Field *ALL*", true},
+        CriterionCase{"ListAllChecked", kStates, [](auto& q) { q.Input("ListAll"); }, "C1:all", "Field *ALL*", true},
         CriterionCase{"ListNoneChecked", kStates, [](auto&) {}, "C1", "Field blank", true},
         CriterionCase{"CurrencyBetween", Category("currency", ""),
-                      [](auto& t) {
-                        t.Input("CurrencyRadio", Variant(2));
-                        t.Input("CurrencyEdit1", {}, Variant("$10"));
-                        t.Input("CurrencyEdit2", {}, Variant("250.5"));
+                      [](auto& q) {
+                        q.Input("CurrencyRadio", Variant(2));
+                        q.Input("CurrencyEdit1", {}, Variant("$10"));
+                        q.Input("CurrencyEdit2", {}, Variant("250.5"));
                       },
                       "C1:2:10:250.5", "Field is between #6#$10#/6# and #6#250.5#/6#", true},
         CriterionCase{"CurrencyEqualWithoutAValue", Category("currency", ""), [](auto&) {}, "C1:6:0:0",
                       "Field is equal to #6##/6#", false},
-        CriterionCase{"NumberAsTyped", Category("number", ""), [](auto& t) { t.Input("NumberEdit1", {}, Variant("1,200")); },
+        CriterionCase{"NumberAsTyped", Category("number", ""), [](auto& q) { q.Input("NumberEdit1", {}, Variant("1,200")); },
                       "C1:6:1,200:", "Field is equal to #5#1,200#/5#", true},
         CriterionCase{"DoubleLessThan", Category("double", ""),
-                      [](auto& t) { t.Input("NumberRadio", Variant(0)); t.Input("NumberEdit1", {}, Variant("2.50")); },
+                      [](auto& q) { q.Input("NumberRadio", Variant(0)); q.Input("NumberEdit1", {}, Variant("2.50")); },
                       "C1:0:2.50:", "Field is less than #5#2.50#/5#", true},
         CriterionCase{"CustomDateOn", Category("date", ""),
-                      [](auto& t) { t.Input("Combobox1", Variant(1)); t.Input("DateEdit1", {}, Variant("3/5/2024")); },
+                      [](auto& q) { q.Input("Combobox1", Variant(1)); q.Input("DateEdit1", {}, Variant("3/5/2024")); },
                       "C1:0:3/5/2024::0:0", "Field is on #7#3/5/2024#/7#", true},
         CriterionCase{"CustomDatesBetweenReversed", Category("date", ""),
-                      [](auto& t) {
-                        t.Input("Combobox1", Variant(1));
-                        t.Input("DateRadio", Variant(3));
-                        t.Input("DateEdit1", {}, Variant("12/31/2024"));
-                        t.Input("DateEdit2", {}, Variant("1/1/2024"));
+                      [](auto& q) {
+                        q.Input("Combobox1", Variant(1));
+                        q.Input("DateRadio", Variant(3));
+                        q.Input("DateEdit1", {}, Variant("12/31/2024"));
+                        q.Input("DateEdit2", {}, Variant("1/1/2024"));
                       },
                       "C1:3:12/31/2024:1/1/2024:0:0", "Field is between #7#12/31/2024#/7# and #7#1/1/2024#/7#", false},
         CriterionCase{"UnitPresetApplied", Category("date", ""),
-                      [](auto& t) {
-                        t.Input("Combobox1", Variant(24));
-                        t.Input("UnitNumber", {}, Variant("30"));
-                        t.Input("GoButton");
+                      [](auto& q) {
+                        q.Input("Combobox1", Variant(24));
+                        q.Input("UnitNumber", {}, Variant("30"));
+                        q.Input("GoButton");
                       },
                       "C1:" + kLastXDays + ":0:30", "Field is 'Last X Days' (30 days)", true},
-        CriterionCase{"PresetWithoutUnit", Category("date", ""), [](auto& t) { t.Input("Combobox1", Variant(6)); },
+        CriterionCase{"PresetWithoutUnit", Category("date", ""), [](auto& q) { q.Input("Combobox1", Variant(6)); },
                       "C1:" + kCurrentYear + ":0:0", "Field is 'Current Year'", true},
-        CriterionCase{"Match", Category("match", ""), [](auto& t) { t.Input("MatchEdit", {}, Variant("Rich*")); }, "C1:Rich*",
+        CriterionCase{"Match", Category("match", ""), [](auto& q) { q.Input("MatchEdit", {}, Variant("Rich*")); }, "C1:Rich*",
                       "Field \"Rich*\"", true},
-        CriterionCase{"BoolSecondChoice", Category("bool", "", "Yes;No"), [](auto& t) { t.Input("YesNoRadio1", Variant(1)); },
+        CriterionCase{"BoolSecondChoice", Category("bool", "", "Yes;No"), [](auto& q) { q.Input("YesNoRadio1", Variant(1)); },
                       "C1:1", "Field No", true},
         CriterionCase{"UnknownType", Category("colour", ""), [](auto&) {}, "C1", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(QueryBuilderTest, AUnitPresetIsIncompleteUntilItsCountIsApplied) {
   editor->SetCategory(Element(Category("date", "")));
@@ -217,32 +217,32 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, CriterionSql,
     ::testing::Values(
         SqlCase{"ListTwoOfThree", kStates,
-                [](auto& t) { t.Input("ListList", Variant(0), Variant(0)); t.Input("ListList", Variant(2), Variant(0)); }, 0,
+                [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); q.Input("ListList", Variant(2), Variant(0)); }, 0,
                 "(state = \"10\") OR (state = \"30\")"},
         SqlCase{"ListValueWithAQuote", Category("list", "subtype=\"array\"", "O\"B;OB;x;X", "name = \"%s\""),
-                [](auto& t) { t.Input("ListList", Variant(0), Variant(0)); }, 0, "(name = \"O\"\"B\")"},
+                [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); }, 0, "(name = \"O\"\"B\")"},
         SqlCase{"ListValueInSingleQuotes", Category("list", "subtype=\"array\"", "O'B;OB;x;X", "name = '%s'"),
-                [](auto& t) { t.Input("ListList", Variant(0), Variant(0)); }, 0, "(name = 'O''B')"},
-        SqlCase{"ListAll", kStates, [](auto& t) { t.Input("ListAll"); }, 0, "state <>\"\" AND state  IS NOT NULL"},
+                [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); }, 0, "(name = 'O''B')"},
+        SqlCase{"ListAll", kStates, [](auto& q) { q.Input("ListAll"); }, 0, "state <>\"\" AND state  IS NOT NULL"},
         SqlCase{"ListNone", kStates, [](auto&) {}, 0, "state = \"\" OR state  IS NULL"},
         SqlCase{"CurrencyBetweenTakesBothBounds", Category("currency", ""),
-                [](auto& t) {
-                  t.Input("CurrencyRadio", Variant(2));
-                  t.Input("CurrencyEdit1", {}, Variant("10"));
-                  t.Input("CurrencyEdit2", {}, Variant("20"));
+                [](auto& q) {
+                  q.Input("CurrencyRadio", Variant(2));
+                  q.Input("CurrencyEdit1", {}, Variant("10"));
+                  q.Input("CurrencyEdit2", {}, Variant("20"));
                 },
                 0, "((X) >= 10) AND ((X) <= 20)"},
-        SqlCase{"NumberEqual", Category("number", ""), [](auto& t) { t.Input("NumberEdit1", {}, Variant("5")); }, 0, "((X) = 5)"},
+        SqlCase{"NumberEqual", Category("number", ""), [](auto& q) { q.Input("NumberEdit1", {}, Variant("5")); }, 0, "((X) = 5)"},
         SqlCase{"DateOnJet", Category("date", ""),
-                [](auto& t) { t.Input("Combobox1", Variant(1)); t.Input("DateEdit1", {}, Variant("3/1/2024")); }, 0,
+                [](auto& q) { q.Input("Combobox1", Variant(1)); q.Input("DateEdit1", {}, Variant("3/1/2024")); }, 0,
                 "((X) >= #3/1/2024#) AND ((X) <= #3/1/2024 11:59:59pm#)"},
         SqlCase{"DateOnSqlServer", Category("date", ""),
-                [](auto& t) { t.Input("Combobox1", Variant(1)); t.Input("DateEdit1", {}, Variant("3/1/2024")); }, 1,
+                [](auto& q) { q.Input("Combobox1", Variant(1)); q.Input("DateEdit1", {}, Variant("3/1/2024")); }, 1,
                 "((X) >= '3/1/2024') AND ((X) <= '3/1/2024 11:59:59pm')"},
-        SqlCase{"Match", Category("match", "", "", "name Like \"%s\""), [](auto& t) { t.Input("MatchEdit", {}, Variant("Rich*")); },
+        SqlCase{"Match", Category("match", "", "", "name Like \"%s\""), [](auto& q) { q.Input("MatchEdit", {}, Variant("Rich*")); },
                 0, "(name Like \"Rich%\")"},
         SqlCase{"Bool", Category("bool", "", "Yes;No"), [](auto&) {}, 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(QueryBuilderTest, TheMatchBoxRefusesWhatWouldBreakTheStoredCriterion) {
   editor->SetCategory(Element(Category("match", "")));
@@ -331,9 +331,10 @@ TEST_P(CheckedListLimit, CheckAllLocksOnlyBeyondASetLimit) {
   }
   Input("ListList", Variant(0), Variant(0));
   EXPECT_EQ(editor->Children().list[0].checked, c.locked);  // a locked item stays checked
-  if (c.locked)
+  if (c.locked) {
     EXPECT_EQ(host.messages["MsgBox"], "The maximum amount of individual items that can be selected is " +
                                            std::to_string(c.maxChecked) + ".     \r\n\r\nClick 'Uncheck All' to make individual selections");
+  }
   Input("ListNone");
   for (const auto& item : editor->Children().list) EXPECT_FALSE(item.checked || item.locked);
 }
@@ -341,7 +342,7 @@ TEST_P(CheckedListLimit, CheckAllLocksOnlyBeyondASetLimit) {
 INSTANTIATE_TEST_SUITE_P(Cases, CheckedListLimit,
                          ::testing::Values(LimitCase{"NoLimit", 0, 8, false}, LimitCase{"Exceeded", 5, 8, true},
                                            LimitCase{"WithinTheLimit", 10, 8, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(QueryBuilderTest, TheLimitStopsCheckingOneMoreButNeverUnchecking) {
   editor->SetCategory(Element(Category("list", "subtype=\"array\"", "1;A;2;B;3;C;4;D")));

@@ -126,7 +126,7 @@ TEST_P(SmartListViewPaging, ChangePageLandsOnAPageThatHoldsRows) {
 INSTANTIATE_TEST_SUITE_P(Cases, SmartListViewPaging,
                          ::testing::Values(PageCase{"BeyondTheEnd", 250, 4, 0, 3}, PageCase{"Middle", 250, 2, 0, 2},
                                            PageCase{"AfterTheListShrank", 250, 3, 40, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SmartListViewTest, ColumnsComeFromTheAllowedDefinitionsWithValueListsAndGrouping) {
   lists.columns = {
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SortExpressionCase{"NothingStoredDonors", "donors", "", true, 0, "donor_display ASC"},
                       SortExpressionCase{"NothingStoredPledges", "pledges", "", true, 0, "donation_created ASC"},
                       SortExpressionCase{"OtherTypeGivesOnlyTheDirection", "events", "", true, 0, " ASC"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SmartListViewTest, SelectingARowReportsItOnceWithTheStateChange) {
   Show();

@@ -15,7 +15,7 @@ constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
 constexpr double kTwipsPerPixel = 15.0;
 
 std::string ValueKey(const com::Variant& v) {
-  if (v.IsNull() || v.IsEmpty()) return std::string("\x01null");
+  if (v.IsNull() || v.IsEmpty()) return std::string("\x01" "null");
   try {
     if (v.IsNumber()) {
       const double d = v.ToDouble();
@@ -23,7 +23,7 @@ std::string ValueKey(const com::Variant& v) {
     }
     return v.ToString();
   } catch (const com::ComError&) {
-    return std::string("\x01bad");
+    return std::string("\x01" "bad");
   }
 }
 

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"NumbersAsNumbers", {Variant(std::int32_t{10}), Variant(std::int32_t{9}), Variant(std::int32_t{100})}, false, 0, 1,
                  {"9", "10", "100"}},
         SortCase{"StableForEqualKeys", {Variant("x"), Variant("X"), Variant("a")}, false, 1, 1, {"a", "x", "X"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST(GridSort, AnUnknownColumnKeyRaisesAndKeepsTheOrder) {
   Grid g;

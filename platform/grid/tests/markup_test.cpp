@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"CommentDropped", "<!-- <script> -->ok", "ok"},
         SanitizeCase{"StyleDropped", "<style>body{}</style><u>u</u>", "<u>u</u>"},
         SanitizeCase{"FrameDropped", "<iframe src=x>inner</iframe>after", "after"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LinkMarkup, EscapesTheTextAndRefusesOddColours) {
   EXPECT_EQ(LinkMarkup("", "Open"), "<font color='#0000FF'><u>Open</u></font>");
