@@ -382,3 +382,34 @@ TEST_F(SmartListViewTest, AFailureHalfWayLeavesTheGridUsable) {
 
 }  // namespace
 }  // namespace bvcontrols::test
+
+namespace bvcontrols::test {
+namespace {
+
+TEST_F(SmartListViewTest, AListShownByIdComesFromTheListManagerAndKeepsItsSettingsKey) {
+  host.listManager->On("GetList", [this](std::span<Variant> a) {
+    EXPECT_EQ(a[0].ToInt32(), 42);
+    return lists.List();
+  });
+  Variant key("builder");
+  view->ShowListById(host.App(), Variant(std::int32_t{42}), key);
+  EXPECT_EQ(lists.list->CallsOf("Settings").back(), "Settings(builder)");
+  view->ChangePage(Variant(std::int32_t{2}));
+  EXPECT_EQ(lists.list->CallsOf("ApplySettings").back(), "ApplySettings(builder)");
+}
+
+TEST_F(SmartListViewTest, TheInstanceStateOnSqlServerFetchesItsPageFirst) {
+  Show();
+  view->SetInstanceState(Variant("4;1;3;"));
+  EXPECT_EQ(view->CurrentPage().ToInt32(), 3);
+  EXPECT_EQ(lists.items->values["BasePageNumber"].ToInt32(), 3);
+  EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 4);
+  EXPECT_EQ(view->GetRows(3, 1).find("Donor 204") != std::string::npos, true);
+  host.documentType = 0;
+  view->SetInstanceState(Variant("2;1;5;"));  // on Jet the page part is not read
+  EXPECT_EQ(view->CurrentPage().ToInt32(), 3);
+  EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 2);
+}
+
+}  // namespace
+}  // namespace bvcontrols::test
