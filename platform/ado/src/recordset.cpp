@@ -552,6 +552,11 @@ void Recordset::SetAbsolutePosition(std::int32_t position) {
   FinishPendingEdit();
   if (position < 1 || position > RecordCount())
     detail::RaiseObjectError(adErrInvalidArgument, kSource);
+  // Without deleted rows a position is an index: grids jump about a large record set.
+  if (data_->deletedCount == 0) {
+    pos_ = position - 1;
+    return;
+  }
   std::int64_t seen = 0;
   for (std::size_t i = 0; i < order_.size(); ++i) {
     if (data_->deleted[order_[i]]) continue;

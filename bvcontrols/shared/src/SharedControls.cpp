@@ -1,5 +1,5 @@
 // Registration of the shared controls (see Register.h).
-#include "bvcontrols/Register.h"
+#include "bvcontrols/SharedControls.h"
 
 #include "bvcontrols/ButtonDropdown.h"
 #include "bvcontrols/MenuDropdown.h"

@@ -6,7 +6,8 @@
 
 namespace bvcontrols {
 
-constexpr const char* kLibrary = "bvcontrols.dll";  // the res: library name of its scripts
+// The res: library name of the control library's scripts and style sheets.
+inline constexpr const char* kLibrary = "bvcontrols.dll";
 
 void RegisterSharedControls(com::ClassRegistry& registry);
 

@@ -1,0 +1,69 @@
+// The print-and-mail upload ("BVControls.PrintMailUpload", page element
+// <bv-printmailupload>): an in-application dialog that lists the signed-in user's donor
+// lists with a check box each and, once the user confirms, sends the donors of the checked
+// lists (each donor once) as one POSTMAILINGLIST document to the print-and-mail service
+// address configured for the installation. Without a configured address it says so and
+// sends nothing. The checked lists and the upload state are kept in the session, so the
+// dialog shows them again when it reopens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "web/page_control.h"
+
+namespace bvcontrols {
+
+class PrintMailUpload final : public web::PageControl {
+ public:
+  static constexpr const char* kProgId = "BVControls.PrintMailUpload";
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "PrintMailUpload"; }
+
+  struct Row {
+    std::string name;
+    com::Variant id;
+    bool checked = false;
+  };
+
+  // Lists the user's donor lists and restores the remembered selection and state.
+  void Initialize(const com::Variant& app);
+  std::int32_t SelectedCount() const;
+  std::int32_t GetState() const { return state_; }
+  void SetState(std::int32_t s) { state_ = s; }
+  com::Variant status, xml;
+  com::Variant GetStatus() const { return status; }
+  void SetStatus(const com::Variant& v) { status = v; }
+  com::Variant GetXml() const { return xml; }
+  void SetXml(const com::Variant& v) { xml = v; }
+  // Asks, then sends; answers whether the service took the lists.
+  bool UploadData();
+  void ResetData();
+  // The user clicked row `index` (checks or unchecks it).
+  void ToggleRow(std::int32_t index);
+
+  const std::vector<Row>& Rows() const { return rows_; }
+  const std::string& StatusText() const { return statusText_; }
+  // The upload document for the contacts text given (what is posted, before parsing).
+  static std::string UploadDocument(const std::string& partner, const std::string& session, std::int32_t count,
+                                    const std::string& contacts);
+
+ protected:
+  void OnAttach() override { Render(); }
+
+ private:
+  void LoadLists();
+  void UpdateButtons(std::int32_t state);
+  void TechnicalError(const std::string& detail);
+  std::string Setting(const char* key);
+  void Render();
+
+  com::Variant app_ = com::Variant::Nothing();
+  std::vector<Row> rows_;
+  std::int32_t state_ = 0;
+  std::string statusText_, idsText_;
+  bool listEnabled_ = true;
+};
+
+}  // namespace bvcontrols

@@ -1,0 +1,172 @@
+// The control library's page elements for lists: the smart list view and the list grid draw
+// their grid with BvGridView (grid.js) and ask their control for the rows they show; the
+// criterion editor draws its panel from the control's model and reports each input.
+(function () {
+  'use strict';
+  const Base = window.BvPageControl;
+  if (!Base || customElements.get('bv-smartlistview')) return;
+
+  class BvGridElement extends Base {
+    ensureView() {
+      if (this.view) return this.view;
+      this.style.display = this.style.display || 'flex';
+      const host = document.createElement('div');
+      host.style.flex = '1';
+      host.style.minHeight = '0';
+      host.style.display = 'flex';
+      this.style.flexDirection = 'column';
+      this.appendChild(host);
+      this.view = new window.BvGridView(host,
+        (first, count) => this.control.GetRows(first, count),
+        (name, ...args) => { if (this.control) this.control.GridNotify(name, ...args); });
+      return this.view;
+    }
+    applyPatch(p) {
+      if (p.border) {
+        this.style.boxSizing = 'border-box';
+        this.style.padding = p.border.size + 'px';
+        this.style.background = p.border.color;
+      }
+      if (p.model) {
+        const view = this.ensureView();
+        // Drawn on the next frame: the renderer then asks for its rows outside this call.
+        this.pendingModel = p.model;
+        if (!this.modelQueued) {
+          this.modelQueued = true;
+          requestAnimationFrame(() => { this.modelQueued = false; view.apply(this.pendingModel); });
+        }
+      }
+      this.dispatchEvent(new CustomEvent('bvpatch', { detail: p }));
+    }
+  }
+
+  class BvSmartListView extends BvGridElement { static get progId() { return 'BVControls.SmartListView'; } }
+  class BvListControl extends BvGridElement { static get progId() { return 'BVControls.ListControl'; } }
+
+  // The criterion editor: one panel of inputs for the category's value type.
+  class BvQueryBuilderDetails extends Base {
+    static get progId() { return 'BVControls.QueryBuilderDetails'; }
+    input(name, index, value) { if (this.control) this.control.UserInput(name, index, value); }
+    applyPatch(p) {
+      this.model = p;
+      this.classList.add('bv-qbd');
+      this.textContent = '';
+      const panel = document.createElement('div');
+      panel.className = 'bv-qbd-panel bv-qbd-' + (p.panel || 'none');
+      this.appendChild(panel);
+      const el = (tag, cls, text) => { const e = document.createElement(tag); if (cls) e.className = cls; if (text !== undefined) e.textContent = text; panel.appendChild(e); return e; };
+      const entry = (name) => {
+        const m = p.entries[name];
+        const e = el('input', 'bv-qbd-entry');
+        e.name = name; e.value = m.text; e.disabled = !m.enabled; e.style.background = m.back;
+        if (!m.visible) e.style.display = 'none';
+        e.addEventListener('change', () => this.input(name, 0, e.value));
+        return e;
+      };
+      const label = (name) => { const m = p.labels[name]; const l = el('span', 'bv-qbd-label', m.caption); if (!m.enabled) l.classList.add('bv-disabled'); return l; };
+      const options = (group) => {
+        for (const o of p.options[group]) {
+          const l = el('label', 'bv-qbd-option');
+          const r = document.createElement('input');
+          r.type = 'radio'; r.name = this.id + '_' + group; r.checked = o.selected; r.disabled = !o.enabled;
+          r.addEventListener('click', () => this.input(group, o.index, true));
+          l.appendChild(r); l.appendChild(document.createTextNode(' ' + o.caption));
+        }
+      };
+      const link = (name) => {
+        const m = p.labels[name];
+        const a = el('a', 'bv-qbd-link', m.caption); a.href = '#';
+        if (!m.enabled) a.classList.add('bv-disabled');
+        a.addEventListener('click', ev => { ev.preventDefault(); if (m.enabled) this.input(name, 0, ''); });
+      };
+      if (p.panel === 'list') {
+        const list = el('div', 'bv-qbd-list');
+        p.list.forEach((it, i) => {
+          const row = document.createElement('div');
+          row.className = 'bv-qbd-item' + (it.locked ? ' bv-locked' : '');
+          const box = document.createElement('input');
+          box.type = 'checkbox'; box.checked = it.checked;
+          box.addEventListener('click', ev => { ev.preventDefault(); this.input('ListList', i, 0); });
+          row.appendChild(box); row.appendChild(document.createTextNode(' ' + it.text));
+          row.addEventListener('mousedown', () => this.input('ListListSelect', i, 0));
+          list.appendChild(row);
+        });
+        list.tabIndex = 0;
+        list.addEventListener('keypress', ev => { if (ev.keyCode === 32) { ev.preventDefault(); this.input('key', 32, 0); } });
+        for (const b of ['ListAll', 'ListNone']) {
+          const m = p.labels[b];
+          const button = el('button', 'bv-qbd-button', m.caption); button.disabled = !m.enabled;
+          button.addEventListener('click', () => this.input(b, 0, 0));
+        }
+      } else if (p.panel === 'currency' || p.panel === 'number') {
+        const c = p.panel === 'currency' ? 'Currency' : 'Number';
+        options(c + 'Radio');
+        entry(c + 'Edit1'); label(c + 'Label'); entry(c + 'Edit2');
+        el('span', 'bv-qbd-or', 'or'); link('lbl' + c + 'FieldCompareLink');
+      } else if (p.panel === 'date') {
+        const combo = el('select', 'bv-qbd-presets');
+        p.presets.forEach((caption, i) => { const o = document.createElement('option'); o.value = i; o.textContent = caption; combo.appendChild(o); });
+        combo.selectedIndex = p.curSel;
+        combo.addEventListener('change', () => this.input('Combobox1', combo.selectedIndex, ''));
+        label('UnitNumberLabel'); entry('UnitNumber');
+        const go = p.labels.GoButton;
+        const goButton = el('button', 'bv-qbd-button', go.caption); goButton.disabled = !go.enabled;
+        if (!go.shown) goButton.style.display = 'none';
+        goButton.addEventListener('click', () => this.input('GoButton', 0, 0));
+        options('DateRadio');
+        entry('DateEdit1'); label('DateLabel'); entry('DateEdit2');
+        const l = el('label', 'bv-qbd-option');
+        const box = document.createElement('input');
+        box.type = 'checkbox'; box.checked = p.ignoreYear.checked; box.disabled = !p.ignoreYear.enabled;
+        box.addEventListener('click', () => this.input('CheckIgnoreYear', 0, box.checked));
+        box.addEventListener('blur', () => this.input('CheckIgnoreYearBlur', 0, 0));
+        l.appendChild(box); l.appendChild(document.createTextNode(' Do not include year in the date comparison'));
+      } else if (p.panel === 'match') {
+        el('div', 'bv-qbd-text', 'Enter your search text in the box below. You can generalize your search using the asterisk * as shown in the examples below.');
+        const e = entry('MatchEdit'); e.maxLength = 50;
+        e.addEventListener('keypress', ev => { if ('%:"'.includes(ev.key)) ev.preventDefault(); });
+        el('div', 'bv-qbd-text', 'EXAMPLES:');
+        el('pre', 'bv-qbd-text', 'Rich* would find Richie and Richard.\n*ch    would find Rich and Birch.\n*ch*  would find Richard, Rich, and Charles.');
+      } else if (p.panel === 'bool') {
+        options('YesNoRadio1');
+      }
+    }
+  }
+
+  // The print-and-mail upload: the donor lists with a check box each, the status line and the
+  // two buttons (their ids from the element's upload-button and reset-button attributes).
+  class BvPrintMailUpload extends Base {
+    static get progId() { return 'BVControls.PrintMailUpload'; }
+    applyPatch(p) {
+      if (!p.upload) return;
+      const u = p.upload;
+      this.textContent = '';
+      const list = document.createElement('div');
+      list.className = 'bv-qbd-list';
+      u.rows.forEach((r, i) => {
+        const row = document.createElement('label');
+        row.className = 'bv-qbd-item';
+        row.style.display = 'block';
+        const box = document.createElement('input');
+        box.type = 'checkbox'; box.checked = r.checked; box.disabled = !u.enabled;
+        box.addEventListener('click', ev => { ev.preventDefault(); this.control.ToggleRow(i); });
+        row.appendChild(box); row.appendChild(document.createTextNode(' ' + r.name));
+        list.appendChild(row);
+      });
+      this.appendChild(list);
+      const status = document.createElement('div');
+      status.className = 'bv-qbd-text';
+      status.textContent = u.status;
+      this.appendChild(status);
+      const upload = document.getElementById(this.getAttribute('uploadbutton') || 'uploadButton');
+      const reset = document.getElementById(this.getAttribute('resetbutton') || 'resetButton');
+      if (upload) upload.disabled = !u.canUpload;
+      if (reset) reset.disabled = !u.canReset;
+    }
+  }
+
+  customElements.define('bv-printmailupload', BvPrintMailUpload);
+  customElements.define('bv-smartlistview', BvSmartListView);
+  customElements.define('bv-listcontrol', BvListControl);
+  customElements.define('bv-querybuilderdetails', BvQueryBuilderDetails);
+})();

@@ -1,0 +1,70 @@
+// Shared pieces of the list controls (Helpers.h).
+#include "Helpers.h"
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "web/page_control.h"
+
+namespace bvcontrols::detail {
+namespace {
+
+class ClickSink final : public com::Object {
+ public:
+  explicit ClickSink(std::function<void(std::int32_t)> f) : f_(std::move(f)) {}
+  void Click(std::int32_t id) { f_(id); }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<ClickSink>("ClickSink").Method("Click", &ClickSink::Click).Done();
+    return table;
+  }
+
+ private:
+  std::function<void(std::int32_t)> f_;
+};
+
+}  // namespace
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const auto p = s.find(sep, start);
+    parts.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
+    if (p == std::string::npos) break;
+    start = p + 1;
+  }
+  return parts;
+}
+
+com::Variant CreateFlatmenu(const com::Variant& app, std::function<void(std::int32_t)> click, com::Connection& sink) {
+  com::Variant menu;
+  try {
+    menu = com::Variant(com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu.1"));
+  } catch (const com::ComError&) {
+    menu = com::Call(app, "CreateObject", "QUORVANE.FlatMenu.1");
+  }
+  if (auto* control = dynamic_cast<web::PageControl*>(menu.RawDispatch()))
+    sink = control->EventSinks().Connect(com::MakeObject<ClickSink>(std::move(click)).get());
+  return menu;
+}
+
+void ExportThroughReports(const com::Variant& app, const char* detailsMember, const char* done,
+                          const com::Variant& isProtected, const com::Variant& style,
+                          const std::function<void(const com::Variant&, const com::Variant&)>& write) {
+  com::Variant file, type;
+  com::Variant engine = com::Call(com::Get(com::Get(app, "Modules"), "Reports"), "GetReport");
+  const com::Variant ok = com::Call(engine, detailsMember, com::Ref(file), com::Ref(type),
+                                    isProtected.IsMissing() ? com::Variant(false) : isProtected.Deref(), style.Deref());
+  if (!(ok.IsBool() && ok.ToBool())) return;
+  write(file, type);
+  com::Call(com::Get(app, "Shell"), "MsgBox", std::string(done) + "\r\n\r\n" + file.ToString());
+}
+
+}  // namespace bvcontrols::detail

@@ -1,0 +1,31 @@
+// Small pieces the list controls share: tests on variants, splitting and trimming texts,
+// the flat menu a control owns (created by ProgID, its Click brought back to the control),
+// and the export through the reports module's dialog.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "com/connection.h"
+#include "com/variant.h"
+
+namespace bvcontrols::detail {
+
+inline bool Given(const com::Variant& v) { return !v.IsMissing() && !v.IsEmpty(); }
+inline bool IsSet(const com::Variant& v) { return v.IsObject() && !v.IsNothing(); }
+std::string Trim(const std::string& s);  // blanks, tabs and line ends at both ends
+std::vector<std::string> Split(const std::string& s, char sep);
+
+// A flat menu for a control: the UI library's, or the one `app.CreateObject` makes. When it
+// is a page control of this program, its Click events reach `click` for as long as the
+// returned connection lives.
+com::Variant CreateFlatmenu(const com::Variant& app, std::function<void(std::int32_t)> click, com::Connection& sink);
+
+// The reports module's export (or e-mail) dialog, then `write(file, type)`, then the success
+// message "<done>" + two line breaks + the file. Nothing happens when the user cancels.
+void ExportThroughReports(const com::Variant& app, const char* detailsMember, const char* done,
+                          const com::Variant& isProtected, const com::Variant& style,
+                          const std::function<void(const com::Variant& file, const com::Variant& type)>& write);
+
+}  // namespace bvcontrols::detail

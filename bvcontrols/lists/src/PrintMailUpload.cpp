@@ -1,0 +1,266 @@
+// The print-and-mail upload (PrintMailUpload.h).
+#include "bvcontrols/PrintMailUpload.h"
+
+#include <unordered_set>
+
+#include "Helpers.h"
+#include "com/dispatch.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "grid/grid.h"
+
+namespace bvcontrols {
+namespace {
+
+using com::Variant;
+using detail::IsSet;
+using detail::Split;
+using detail::Trim;
+
+constexpr const char* kTitle = "Print and Mail";
+constexpr const char* kSelect =
+    "<select><field key=\"donor_profile\"/><field key=\"org_name\"/><field key=\"indiv_title\"/>"
+    "<field key=\"indiv_firstname\"/><field key=\"indiv_mname\"/><field key=\"indiv_lastname\"/>"
+    "<field key=\"indiv_suffix\"/><field key=\"indiv_jobtitle\"/><field key=\"indiv_org_display\"/>"
+    "<field key=\"donor_address1\"/><field key=\"donor_address2\"/><field key=\"donor_city\"/>"
+    "<field key=\"donor_state\"/><field key=\"donor_zip\"/><field key=\"donor_country\"/></select>";
+
+// A value inside CDATA; a "]]>" in it is split across two sections, so no value can end the
+// section and break the document.
+std::string CData(const std::string& value) {
+  std::string out = "<![CDATA[";
+  std::size_t start = 0;
+  for (std::size_t p = value.find("]]>"); p != std::string::npos; p = value.find("]]>", start)) {
+    out += value.substr(start, p - start) + "]]]]><![CDATA[>";
+    start = p + 3;
+  }
+  return out + value.substr(start) + "]]>";
+}
+
+std::string Field(const Variant& rs, const char* name) {
+  try {
+    const Variant v = com::Get(com::Get(com::Get(rs, "Fields"), "Item", name), "Value");
+    return v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
+  } catch (const com::ComError&) {
+    return {};  // a column the list does not carry leaves its element empty
+  }
+}
+
+}  // namespace
+
+std::string PrintMailUpload::UploadDocument(const std::string& partner, const std::string& session, std::int32_t count,
+                                            const std::string& contacts) {
+  return "<POSTMAILINGLIST>\r\n<PARTNERID>" + partner + "</PARTNERID>\r\n<SESSIONID>" + session +
+         "</SESSIONID>\r\n<LISTNAME>Benivo Sievra</LISTNAME>\r\n<LISTCOUNT>" + std::to_string(count) +
+         "</LISTCOUNT>\r\n<CONTACTS>" + contacts + "</CONTACTS>\r\n</POSTMAILINGLIST>";
+}
+
+std::string PrintMailUpload::Setting(const char* key) {
+  try {
+    Variant defaults = com::Get(com::Get(com::Get(app_, "Modules"), "Provider"), "DefaultValues");
+    const Variant v = com::Get(com::Call(defaults, "GetDefaultValueByKey", std::int32_t{-2}, key), "defaultvalue");
+    return v.IsNull() || v.IsEmpty() ? std::string() : Trim(v.ToString());
+  } catch (const com::ComError&) {
+    return {};  // no such default value: not configured
+  }
+}
+
+void PrintMailUpload::Initialize(const Variant& app) {
+  app_ = app.Deref();
+  idsText_.clear();
+  LoadLists();
+  Render();
+}
+
+void PrintMailUpload::LoadLists() {
+  rows_.clear();
+  Variant security = com::Get(app_, "Security");
+  if (!com::Get(security, "SignedIn").ToBool()) return;
+  Variant lists = com::Call(com::Get(com::Get(com::Get(app_, "Modules"), "Sievra"), "ListManager"), "GetLists",
+                            com::Get(com::Get(security, "CurrentUser"), "Id"));
+  com::ForEach(lists, [&](const Variant& list) {
+    if (com::EqualsNoCase(com::Get(list, "ContentType").ToString(), "donors"))
+      rows_.push_back({com::Get(list, "Name").ToString(), com::Get(list, "Id"), false});
+  });
+  Variant session = com::Get(app_, "Session");
+  const Variant kept = com::Get(session, "Value", "pmc-list-state");
+  const std::string ids = kept.IsEmpty() || kept.IsNull() ? std::string() : Trim(kept.ToString());
+  const auto parts = Split(ids, ';');
+  if (!ids.empty() && parts.size() >= 2) {
+    std::unordered_set<std::string> wanted;
+    for (const auto& p : parts)
+      if (!p.empty()) wanted.insert(p);
+    for (auto& r : rows_) r.checked = wanted.count(r.id.ToString()) > 0;
+  }
+  const Variant st = com::Get(session, "Value", "pmc-list-status");
+  if (st.IsEmpty() || (st.IsString() && st.RawString().empty())) com::Put(session, "Value", "pmc-list-status", std::int32_t{0});
+  else state_ = st.ToInt32();
+  if (state_ == 1) {
+    listEnabled_ = false;
+    statusText_ = "Done, press Continue";
+  }
+}
+
+std::int32_t PrintMailUpload::SelectedCount() const {
+  std::int32_t n = 0;
+  for (const auto& r : rows_) n += r.checked ? 1 : 0;
+  return n;
+}
+
+void PrintMailUpload::ToggleRow(std::int32_t index) {
+  if (!listEnabled_ || index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return;
+  rows_[static_cast<std::size_t>(index)].checked = !rows_[static_cast<std::size_t>(index)].checked;
+  UpdateButtons(0);
+}
+
+void PrintMailUpload::UpdateButtons(std::int32_t state) {
+  state_ = state;
+  com::Put(com::Get(app_, "Session"), "Value", "pmc-list-status", state);
+  Render();
+}
+
+void PrintMailUpload::TechnicalError(const std::string& detail) {
+  com::Call(com::Get(app_, "Shell"), "MsgBox",
+            "There was a problem. " + detail + " Please try again. If you still receive errors contact " +
+                (Param("kxSupport").empty() ? std::string("Tessaly Customer Service") : Param("kxSupport")) + ".",
+            "Technical Error");
+}
+
+bool PrintMailUpload::UploadData() {
+  Variant shell = com::Get(app_, "Shell");
+  const std::string address = Setting("printmailaddress");
+  if (address.empty()) {
+    com::Call(shell, "MsgBox",
+              "No print-and-mail service address is configured, so nothing can be uploaded. An administrator sets "
+              "the address in the default values (printmailaddress).",
+              kTitle);
+    return false;
+  }
+  const std::int32_t total = SelectedCount();
+  if (total == 0) {
+    com::Call(shell, "MsgBox", "Check the lists whose donors should be uploaded.", kTitle);
+    return false;
+  }
+  const Variant answer = com::Call(shell, "MsgPrompt",
+                                   "The names and addresses of the donors of " + std::to_string(total) +
+                                       " list(s) will be sent to the print-and-mail service at " + address +
+                                       ". Do you want to send them?",
+                                   std::int32_t{4 + 32}, kTitle);
+  if (answer.ToInt32() != 6) return false;  // only Yes sends
+  listEnabled_ = false;
+  statusText_ = "Uploading selections...";
+  Render();
+  bool ok = false;
+  try {
+    std::string contacts;
+    std::int32_t count = 0;
+    std::unordered_set<std::string> seen;
+    idsText_.clear();
+    Variant manager = com::Get(com::Get(com::Get(app_, "Modules"), "Sievra"), "ListManager");
+    for (const auto& row : rows_) {
+      if (!row.checked) continue;
+      idsText_ += row.id.ToString() + ";";
+      Variant list = com::Call(manager, "CreateList");
+      com::Call(list, "Load", row.id);
+      com::Put(list, "selectXML", kSelect);
+      Variant rs = com::Get(com::Get(list, "ItemList"), "Recordset");
+      while (!com::Get(rs, "EOF").ToBool()) {
+        if (seen.insert(Field(rs, "id")).second) {
+          contacts += "<CONTACT>\r\n";
+          const std::pair<const char*, const char*> elements[] = {
+              {"PREFIX", "title"}, {"FIRSTNAME", "fName"}, {"MIDDLEINITIAL", "mName"}, {"LASTNAME", "lName"},
+              {"SUFFIX", "suffix"}, {"TITLE", "jobtitle"}, {"COMPANY", "orgname"}, {"ADDRESS1", "address1"},
+              {"ADDRESS2", "address2"}, {"CITY", "city"}, {"STATE", "state"}, {"ZIPCODE", "zip"}, {"COUNTRY", "country"}};
+          for (const auto& [element, column] : elements)
+            contacts += std::string("<") + element + ">" + CData(Field(rs, column)) + "</" + element + ">\r\n";
+          contacts += "</CONTACT>\r\n";
+          ++count;
+        }
+        com::Call(rs, "MoveNext");
+      }
+      com::Call(rs, "Close");
+    }
+    if (count == 0) {
+      com::Call(shell, "MsgBox", "The list(s) you are uploading do not contain donors", "No Donors To Upload");
+      listEnabled_ = true;
+      statusText_.clear();
+      Render();
+      return false;
+    }
+    const std::string text = UploadDocument(Setting("printmailpartner"), Param("session"), count, contacts);
+    Variant doc = com::Get(com::Get(app_, "Utils"), "NewXmlDocument");
+    if (!com::Call(doc, "loadXML", text).ToBool()) {
+      Variant err = com::Get(doc, "parseError");
+      TechnicalError("The lists could not be combined correctly (XML parse error '" + com::Get(err, "reason").ToString() +
+                     "' line " + com::Get(err, "line").ToString() + ").");
+    } else {
+      Variant http = com::Call(app_, "CreateObject", "MSXML2.XMLHTTP");
+      com::Call(http, "open", "POST", address, false);
+      com::Call(http, "send", com::Get(doc, "xml"));
+      const std::int32_t httpStatus = com::Get(http, "Status").ToInt32();
+      if (httpStatus != 200) {
+        TechnicalError("The lists could not be uploaded because of a network error (HTTP STATUS " +
+                       std::to_string(httpStatus) + ").");
+      } else {
+        Variant answerDoc = com::Get(http, "responseXML");
+        Variant retval = IsSet(answerDoc) ? com::Call(answerDoc, "selectSingleNode", "/POSTMAILINGLIST/RETVAL") : Variant::Nothing();
+        if (!IsSet(retval)) {
+          TechnicalError("The lists were uploaded but the returned results were invalid (XML parse error '' value ).");
+        } else if (com::Get(retval, "text").ToString() == "0") {
+          Variant error = com::Call(answerDoc, "selectSingleNode", "/POSTMAILINGLIST/ERROR");
+          TechnicalError("The lists could not be uploaded because of a server error (Server returned '" +
+                         (IsSet(error) ? com::Get(error, "text").ToString() : std::string()) + "').");
+        } else {
+          ok = true;
+          statusText_ = "Done, press Continue";
+        }
+      }
+    }
+  } catch (const com::ComError& e) {
+    TechnicalError("The lists could not be uploaded because of an unexpected error (error '" + e.description() + "').");
+  }
+  com::Put(com::Get(app_, "Session"), "Value", "pmc-list-state", idsText_);
+  if (!ok) {
+    listEnabled_ = true;
+    statusText_.clear();
+  }
+  UpdateButtons(ok ? 1 : 0);
+  return ok;
+}
+
+void PrintMailUpload::ResetData() {
+  com::Put(com::Get(app_, "Session"), "Value", "pmc-list-state", "");
+  state_ = 0;
+  listEnabled_ = true;
+  statusText_.clear();
+  LoadLists();
+  UpdateButtons(0);
+}
+
+void PrintMailUpload::Render() {
+  if (!Attached()) return;
+  std::string j = "{\"upload\":{\"rows\":[";
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    j += std::string(i ? "," : "") + "{\"name\":" + grid::Json(rows_[i].name) + ",\"checked\":" + (rows_[i].checked ? "true" : "false") + "}";
+  j += "],\"enabled\":" + std::string(listEnabled_ ? "true" : "false") + ",\"status\":" + grid::Json(statusText_) +
+       ",\"canUpload\":" + (state_ == 0 && SelectedCount() > 0 ? "true" : "false") + ",\"canReset\":" + (state_ == 1 ? "true" : "false") + "}}";
+  SendPatch(j);
+}
+
+const com::DispatchTable& PrintMailUpload::Table() const {
+  static const auto table = com::DispatchTable::Build<PrintMailUpload>("PrintMailUpload")
+      .Property("Status", &PrintMailUpload::GetStatus, &PrintMailUpload::SetStatus)
+      .Property("Xml", &PrintMailUpload::GetXml, &PrintMailUpload::SetXml)
+      .Property("state", &PrintMailUpload::GetState, &PrintMailUpload::SetState)
+      .Get("SelectedCount", &PrintMailUpload::SelectedCount)
+      .Method("UploadData", &PrintMailUpload::UploadData)
+      .Method("ResetData", &PrintMailUpload::ResetData)
+      .Method("Initialize", &PrintMailUpload::Initialize)
+      .Method("ToggleRow", &PrintMailUpload::ToggleRow)
+      .Inherit(web::PageControl::Members())
+      .Done();
+  return table;
+}
+
+}  // namespace bvcontrols

@@ -1,0 +1,287 @@
+// The smart list view on the desktop back end under a private Xvfb: a list page places
+// <bv-smartlistview>, shows a list of a million donors (bound whole, as on Jet) when it has
+// loaded, and the grid's renderer paints the first rows; the page is then scrolled far down
+// and sorted by a heading click. Only windows of rows cross the bridge. Each state is saved
+// as a picture for review, and the time from the page's load to its first painted rows is
+// kept beside them.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ado/client_recordset.h"
+#include "bvcontrols/ListControls.h"
+#include "bvcontrols/SmartListView.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "fakes.h"
+#include "gtk/desktop_backend.h"
+#include "gtk/loop.h"
+#include "gtk/web_panel.h"
+#include "web/browser.h"
+#include "web/engine.h"
+#include "web/resources.h"
+#include "web/ui_handler_defaults.h"
+#include "win/desktop.h"
+#include "win/window.h"
+#include "xml/document.h"
+
+namespace bvcontrols::test {
+namespace {
+
+constexpr std::int32_t kDonors = 1000000;
+
+constexpr const char* kPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Donors</title>
+<link rel="stylesheet" href="res://bvcontrols.dll/grid.css">
+<link rel="stylesheet" href="res://bvcontrols.dll/lists.css">
+<script src="res://bvcontrols.dll/pagecontrol.js"></script>
+<script src="res://bvcontrols.dll/grid.js"></script>
+<script src="res://bvcontrols.dll/lists.js"></script>
+<style>body { margin: 8px; font: 9pt "DejaVu Sans", sans-serif; } h1 { font-size: 12pt; margin: 0 0 6px; }</style>
+</head><body><h1>All Donors</h1>
+<bv-smartlistview id="SLV1" style="height: 420px; width: 720px"></bv-smartlistview>
+<script>
+var loaded = 0, painted = 0, selections = [];
+function SLV1_SelectionChanged(i) { selections.push(i); }
+window.addEventListener('load', function () {
+  loaded = performance.now();
+  document.querySelector('.bv-grid').addEventListener('bvgridpainted', function () { painted = performance.now(); });
+  // window.external itself reaches the program as null; the application object it answers
+  // as App is the same object and passes as one.
+  try { SLV1.ShowListByList(external.App, external.TestList); } catch (e) { window.lastError = 'show: ' + e.message; }
+});
+function Diag() {
+  var g = document.querySelector('.bv-grid'), el = document.getElementById('SLV1');
+  try { if (el.view) el.view.draw(); } catch (e) { return 'draw: ' + e.message + ' ' + e.stack; }
+  return 'grid=' + !!g + ' loaded=' + loaded + ' rows=' + document.querySelectorAll('.bv-grid-row').length +
+         ' body=' + (g ? Body().clientHeight : -1) + ' control=' + (typeof SLV1) +
+         ' model=' + (el.view && el.view.model ? el.view.model.rows : 'none') +
+         ' pending=' + (el.pendingModel ? el.pendingModel.rows : 'none');
+}
+window.onerror = function (m) { window.lastError = m; };
+function LastError() { return String(window.lastError || ''); }
+function FirstPaint() { return painted ? String(Math.round(painted - loaded)) : ''; }
+function Body() { return document.querySelector('.bv-grid-body'); }
+function ScrollTo(row) { Body().scrollTop = row * 20; return Body().scrollTop; }
+function FirstRowText() {
+  var rows = document.querySelectorAll('.bv-grid-row');
+  var top = Body().scrollTop;
+  for (var i = 0; i < rows.length; i++) {
+    var r = rows[i].getBoundingClientRect(), b = Body().getBoundingClientRect();
+    if (r.bottom > b.top + 1 && rows[i].textContent) return rows[i].textContent;
+  }
+  return '';
+}
+function RowsInPage() { return String(document.querySelectorAll('.bv-grid-row').length); }
+function ClickHeading(i) { document.querySelectorAll('.bv-grid-hcell')[i].click(); return 'ok'; }
+function HeadingClass(i) { return document.querySelectorAll('.bv-grid-hcell')[i].className; }
+</script></body></html>)";
+
+// window.external: the host double's application object, the extra values a test hands its
+// page by name, and CreateObject through the class registry.
+class External final : public com::Object {
+ public:
+  External(Host& host, std::vector<std::pair<std::string, Variant>> extras) : host_(host), extras_(std::move(extras)) {}
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override {
+    for (std::size_t i = 0; i < extras_.size(); ++i)
+      if (com::EqualsNoCase(name, extras_[i].first)) {
+        id = 500 + static_cast<com::DISPID>(i);
+        return com::S_OK;
+      }
+    if (com::EqualsNoCase(name, "App")) {
+      id = 499;
+      return com::S_OK;
+    }
+    return host_.app->GetIDsOfNames(name, id);
+  }
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<Variant> args, Variant* result,
+                             com::ExcepInfo* excep) override {
+    if (id == 499) {
+      if (result) *result = Variant(static_cast<com::IDispatch*>(this));
+      return com::S_OK;
+    }
+    if (id >= 500 && id < 500 + static_cast<com::DISPID>(extras_.size())) {
+      if (result) *result = extras_[static_cast<std::size_t>(id - 500)].second;
+      return com::S_OK;
+    }
+    return host_.app->Invoke(id, flags, args, result, excep);
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<External>("External")
+        .Method("CreateObject", &External::CreateObject).Done();
+    return table;
+  }
+  com::ComPtr<com::IDispatch> CreateObject(const std::string& progId) {
+    return com::ClassRegistry::Instance().CreateObject(progId);
+  }
+
+ private:
+  Host& host_;
+  std::vector<std::pair<std::string, Variant>> extras_;
+};
+
+class Handler final : public web::UIHandlerDefaults {
+ public:
+  explicit Handler(com::ComPtr<External> e) : external(std::move(e)) {}
+  com::HRESULT GetExternal(com::ComPtr<com::IDispatch>& out) override {
+    out = external;
+    return com::S_OK;
+  }
+  com::ComPtr<External> external;
+};
+
+// One page in a real window: the library registered, the page served from res:, and
+// window.external the host double with the values the test hands the page.
+class DesktopPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gtk::InstallDesktopBackEnd());
+    static const bool registered = [] {
+      RegisterListControls(com::ClassRegistry::Instance());
+      return true;
+    }();
+    (void)registered;
+    host.app->Set("CacheDir", Variant(std::string(BV_BVCONTROLS_APP_DIR) + "/Cache"));
+    std::filesystem::create_directories(BV_BVCONTROLS_ARTEFACTS);
+  }
+  void TearDown() override {
+    browser = nullptr;
+    if (win::IsWindow(top)) win::DestroyWindow(top);
+    gtk::UninstallDesktopBackEnd();
+  }
+  void Open(const char* name, const char* page, std::vector<std::pair<std::string, Variant>> extras) {
+    web::ResourceRegistry::Global().Register("bvcontrolstest", name, page);
+    win::WNDCLASS wc;
+    wc.lpszClassName = "BvcontrolsDesktopTest";
+    wc.lpfnWndProc = win::DefWindowProc;
+    win::RegisterClass(wc);
+    top = win::CreateWindowEx(0, "BvcontrolsDesktopTest", name, win::WS_OVERLAPPEDWINDOW, 40, 40, 760, 520, win::NullWindow);
+    win::ShowWindow(top, win::SW_SHOWNORMAL);
+    ASSERT_EQ(web::CreateBrowserControl(top, "", browser), com::S_OK);
+    handler = com::MakeObject<Handler>(com::MakeObject<External>(host, std::move(extras)));
+    browser->SetExternalUIHandler(handler.get());
+    ASSERT_EQ(browser->Navigate2(Variant(std::string("res://bvcontrolstest/") + name), Variant::Missing(), Variant::Missing(),
+                                 Variant::Missing(), Variant::Missing()),
+              com::S_OK);
+  }
+  Variant Call(const std::string& name, Variant arg = Variant::Missing()) {
+    com::ComPtr<com::IDispatch> doc;
+    if (browser->GetDocument(doc) != com::S_OK || !doc) return {};
+    com::ComPtr<web::IHTMLDocument> html = doc.As<web::IHTMLDocument>();
+    com::ComPtr<com::IDispatch> script;
+    if (!html || html->GetScript(script) != com::S_OK) return {};
+    try {
+      return arg.IsMissing() ? com::Call(script, name) : com::Call(script, name, arg);
+    } catch (const com::ComError&) {
+      return {};
+    }
+  }
+  std::string Text(const std::string& name, Variant arg = Variant::Missing()) { return Call(name, arg).ToDisplayString(); }
+  void Save(const char* name) {
+    gtk::RunUntil([] { return false; }, 400);  // let the page paint
+    gtk::SaveWindowPng(GTK_WIDGET(gtk::DesktopWindowOf(top)), std::string(BV_BVCONTROLS_ARTEFACTS) + "/" + name);
+  }
+
+  win::Desktop desktop;
+  Host host;
+  win::HWND top{};
+  com::ComPtr<web::IWebBrowser2> browser;
+  com::ComPtr<Handler> handler;
+};
+
+TEST_F(DesktopPage, AMillionRowListPaintsScrollsAndSortsWithWindowsOfRows) {
+  host.documentType = 0;  // a Jet database: the whole list is bound and the grid sorts it
+  ListDouble lists(host);
+  std::vector<Variant> cells;
+  cells.reserve(static_cast<std::size_t>(kDonors) * 3);
+  for (std::int32_t i = 1; i <= kDonors; ++i) {
+    cells.emplace_back(i);
+    cells.emplace_back("Donor " + std::to_string(i));
+    cells.emplace_back("City " + std::to_string((static_cast<std::int64_t>(i) * 7919) % 1000));
+  }
+  const Variant rs(ado::MakeClientRecordset({{"id", ado::adInteger}, {"name"}, {"city"}}, std::move(cells), "donors"));
+  lists.items->On("Recordset", [rs](std::span<Variant>) { return rs; });
+  lists.columns = {MakeColumn({"donor_name", "name", "Name", true, true, 180}),
+                   MakeColumn({"donor_city", "city", "City", true, true, 140})};
+  Open("list.html", kPage, {{"TestList", lists.List()}});
+  ASSERT_TRUE(gtk::RunUntil([&] { return !Text("FirstPaint").empty(); }, 30000))
+      << Text("Diag") << " " << Text("LastError") << " " << (host.shown.empty() ? std::string() : host.shown.back());
+  const std::int32_t firstPaint = Variant(Text("FirstPaint")).ToInt32();
+  Save("smartlist-first-page.png");
+  EXPECT_EQ(Text("FirstRowText"), "Donor 1City 919");
+  // The page holds a screenful of rows (and a margin), never the list.
+  EXPECT_LT(Variant(Text("RowsInPage")).ToInt32(), 80);
+
+  Call("ScrollTo", Variant(std::int32_t{654321}));
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("FirstRowText").rfind("Donor 65432", 0) == 0; }, 10000)) << Text("FirstRowText");
+  Save("smartlist-scrolled.png");
+
+  Call("ScrollTo", Variant(std::int32_t{0}));
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("FirstRowText") == "Donor 1City 919"; }, 10000));
+  // The Name column, clicked twice as the user would: ascending, then descending.
+  auto heading = [&] { return Text("HeadingClass", Variant(std::int32_t{0})); };
+  Call("ClickHeading", Variant(std::int32_t{0}));
+  ASSERT_TRUE(gtk::RunUntil([&] { return heading().find("bv-asc") != std::string::npos; }, 20000)) << heading();
+  Call("ClickHeading", Variant(std::int32_t{0}));
+  ASSERT_TRUE(gtk::RunUntil([&] { return heading().find("bv-desc") != std::string::npos; }, 20000)) << heading();
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("FirstRowText").rfind("Donor 999999", 0) == 0; }, 20000)) << Text("FirstRowText");
+  Save("smartlist-sorted.png");
+
+  std::ofstream(std::string(BV_BVCONTROLS_ARTEFACTS) + "/smartlist-first-paint.txt")
+      << firstPaint << " ms from the page's load to its first painted rows\n";
+  EXPECT_LE(firstPaint, 300);
+}
+
+constexpr const char* kEditorPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Criterion</title>
+<link rel="stylesheet" href="res://bvcontrols.dll/lists.css">
+<script src="res://bvcontrols.dll/pagecontrol.js"></script>
+<script src="res://bvcontrols.dll/lists.js"></script>
+<style>body { margin: 8px; font: 9pt "DejaVu Sans", sans-serif; }</style>
+</head><body><h3>Gift date</h3><bv-querybuilderdetails id="QB1"></bv-querybuilderdetails>
+<p id="sentence"></p>
+<script>
+var changes = 0;
+function QB1_Changed() { changes++; document.getElementById('sentence').textContent = QB1.GetFormattedDescription(); }
+window.addEventListener('load', function () {
+  QB1.Initialize(external.App, 'donors');
+  QB1.SetCategory(external.Category);
+});
+function Pick(position) {
+  var s = document.querySelector('.bv-qbd-presets'); s.selectedIndex = position; s.dispatchEvent(new Event('change'));
+  return 'ok';
+}
+function TypeUnits(n) {
+  var e = document.querySelector('input[name=UnitNumber]'); e.value = n; e.dispatchEvent(new Event('change'));
+  return 'ok';
+}
+function Go() { document.querySelectorAll('.bv-qbd-button')[0].click(); return 'ok'; }
+function Sentence() { return document.getElementById('sentence').textContent; }
+function Context() { return QB1.GetContext(); }
+</script></body></html>)";
+
+TEST_F(DesktopPage, TheCriterionEditorDrawsItsDatePanelAndTakesAUnitCount) {
+  host.documentType = 0;
+  auto schema = com::MakeObject<xml::Document>();
+  schema->LoadXml("<builder/>");
+  host.schema->Set("Dom", Variant(schema));
+  host.builderContext->On("CreateDescriptionMacro", [](std::span<Variant> a) { return a[0]; });
+  host.document->On("Execute", [](std::span<Variant>) { return Rows({"d"}, {{Variant::FromDate(45500)}}); });
+  auto category = com::MakeObject<xml::Document>();
+  category->LoadXml(R"(<category id="gift-date" type="date"><name>Gift date</name><description>Gift date %s</description><sql>g.date</sql></category>)");
+  Open("editor.html", kEditorPage, {{"Category", com::Get(category, "documentElement")}});
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence").rfind("Gift date is 'All Dates'", 0) == 0; }, 20000)) << Text("Sentence");
+  Call("Pick", Variant(std::int32_t{24}));  // "Last X Days"
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence") == "Gift date is 'Last X Days' (0 days)"; }, 10000)) << Text("Sentence");
+  Call("TypeUnits", Variant("30"));
+  Call("Go");
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence") == "Gift date is 'Last X Days' (30 days)"; }, 10000)) << Text("Sentence");
+  EXPECT_EQ(Text("Context").substr(0, 12), "gift-date:5:");
+  gtk::RunUntil([] { return false; }, 1200);
+  Save("criterion-editor-date.png");
+}
+
+}  // namespace
+}  // namespace bvcontrols::test

@@ -1,0 +1,247 @@
+// The list grid through the fake control site: row numbers with and without the heading,
+// selection events, sorting and its lock, double clicks, keys, special column types (links,
+// sanitised HTML, short dates and times), the view-state string, and the controls' safety
+// answer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bvcontrols/ListControl.h"
+#include "bvcontrols/QueryBuilderDetails.h"
+#include "bvcontrols/SmartListView.h"
+#include "bvcontrols/ObjectSafety.h"
+#include "com/convert.h"
+#include "com/error.h"
+#include "fakes.h"
+#include "web/fake_control_site.h"
+
+namespace bvcontrols::test {
+namespace {
+
+constexpr const char* kThreeRows = R"(<grid>
+  <column key="Name" caption="Name" width="2000"/><column key="City" caption="City" width="1500"/>
+  <row data="a"><cell>b</cell><cell>Boston</cell></row>
+  <row data="b"><cell>A</cell><cell>Austin</cell></row>
+  <row data="c"><cell/><cell>Cleveland</cell></row></grid>)";
+
+class ListControlTest : public ::testing::Test {
+ protected:
+  ListControlTest() {
+    list = com::MakeObject<ListControl>();
+    site = std::make_shared<web::FakeControlSite>();
+    site->Load(*list, "List1");
+    list->ImportXMLString(Variant(kThreeRows));
+    site->events.clear();
+  }
+  void Notify(const char* name, Variant a = {}, Variant b = {}, Variant c = {}, Variant d = {}, Variant e = {},
+              Variant f = {}, Variant g = {}) {
+    list->GridNotify(name, a, b, c, d, e, f, g);
+  }
+  void Press(const char* kind, std::int32_t button, std::int32_t area, std::int64_t position, const char* key) {
+    Notify(kind, Variant(button), Variant(std::int32_t{0}), Variant(std::int32_t{5}), Variant(std::int32_t{5}), Variant(area),
+           Variant(position), Variant(key));
+  }
+  std::vector<std::string> Events() const {
+    std::vector<std::string> out;
+    for (const auto& e : site->events) out.push_back(e.name + (e.args.empty() ? "" : "(" + ArgsText(e.args) + ")"));
+    return out;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (std::int32_t r = 1; r <= list->RowCount(); ++r) out.push_back(list->GetRowValue(Variant(r), Variant(std::int32_t{0})).ToString());
+    return out;
+  }
+
+  com::ComPtr<ListControl> list;
+  std::shared_ptr<web::FakeControlSite> site;
+};
+
+struct HeadingCase {
+  bool heading;
+  std::int64_t gridPosition;
+};
+
+class ListControlRows : public ListControlTest, public ::testing::WithParamInterface<HeadingCase> {};
+
+TEST_P(ListControlRows, RowOneIsTheFirstDataRowWhetherOrNotTheHeadingShows) {
+  list->SetShowHeading(Variant(GetParam().heading));
+  list->SelectRow(Variant(std::int32_t{1}));
+  EXPECT_EQ(*list->GridModel().SelectedRows().begin(), GetParam().gridPosition);
+  EXPECT_EQ(list->SelectedRowPosition().ToInt32(), 1);
+  EXPECT_EQ(list->GetRowValue(Variant(std::int32_t{1}), Variant(std::int32_t{1})).ToString(), "Boston");
+  EXPECT_EQ(list->GetRowData(Variant(std::int32_t{3})).ToString(), "c");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListControlRows, ::testing::Values(HeadingCase{true, 1}, HeadingCase{false, 0}));
+
+TEST_F(ListControlTest, OnlyTrueShowsTheHeadingAndItsHeightIsZeroWhenHidden) {
+  list->SetShowHeading(Variant(std::int32_t{1}));
+  EXPECT_FALSE(list->GetShowHeading());
+  EXPECT_EQ(list->GetHeadingHeight().ToDouble(), 0);
+  list->SetHeadingHeight(Variant(500.0));
+  list->SetShowHeading(Variant(true));
+  EXPECT_TRUE(list->GetShowHeading());
+  EXPECT_NE(list->GetHeadingHeight().ToDouble(), 500);
+  list->SetHeadingHeight(Variant(500.0));
+  EXPECT_EQ(list->GetHeadingHeight().ToDouble(), 500);
+}
+
+TEST_F(ListControlTest, MissingRowsAnswerEmptyAndTakeNoValue) {
+  EXPECT_TRUE(list->GetRowValue(Variant(std::int32_t{5}), Variant::Missing()).IsEmpty());
+  list->SetRowValue(Variant(std::int32_t{5}), Variant::Missing(), Variant("x"));
+  EXPECT_THROW(list->GetRowData(Variant(std::int32_t{9})), com::ComError);
+}
+
+TEST_F(ListControlTest, SelectionEventsReportEachNewRowAndAnEmptySelectionOnce) {
+  list->SelectRow(Variant(std::int32_t{2}));
+  list->SelectRow(Variant(std::int32_t{3}));
+  list->GridModel().ClearSelection();
+  list->GridModel().ClearSelection();
+  EXPECT_EQ(Events(), (std::vector<std::string>{"OnSelectionChanged(2, 0)", "OnSelectionChanged(3, 0)", "OnSelectionChanged(0, 0)"}));
+}
+
+TEST_F(ListControlTest, HeadingClicksSortByDisplayTextUnlessSortIsLocked) {
+  Notify("headclick", Variant(std::int32_t{0}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "A", "b"}));  // Null as a blank, then case ignored
+  EXPECT_EQ(Events(), std::vector<std::string>{"ColHeadClick(0)"});
+  list->SetDisableSort(Variant(true));
+  Notify("headclick", Variant(std::int32_t{0}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "A", "b"}));
+  list->Sort(Variant("Name"), Variant(std::int32_t{2}), Variant::Missing());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "A", "b"}));
+  EXPECT_EQ(site->events.size(), 2u);
+}
+
+struct ClickCase {
+  const char* name;
+  std::int32_t area;
+  std::int64_t position;
+  std::vector<std::string> events;
+};
+
+class ListControlDoubleClick : public ListControlTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ListControlDoubleClick, OnlyADataCellRaisesTheDoubleClick) {
+  const auto& c = GetParam();
+  Press("mousedown", 1, c.area, c.position, "Name");
+  site->events.clear();
+  Notify("dblclick");
+  EXPECT_EQ(Events(), c.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListControlDoubleClick,
+                         ::testing::Values(ClickCase{"Cell", grid::kAreaCell, 2, {"OnLeftDoubleClick(2, 0)"}},
+                                           ClickCase{"Heading", grid::kAreaHeading, 0, {}},
+                                           ClickCase{"EmptySpace", grid::kAreaEmpty, -1, {}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ListControlTest, ARightPressSelectsTheRowThenAsksForTheContextMenu) {
+  Press("mousedown", 2, grid::kAreaCell, 3, "City");
+  EXPECT_EQ(Events(), (std::vector<std::string>{"OnSelectionChanged(3, 0)", "OnContextMenu(3, 0)"}));
+}
+
+TEST_F(ListControlTest, TheKeyHandlerMayChangeTheKey) {
+  site->On("OnKeyDown", [](std::span<Variant> a) {
+    a[0].Deref() = std::int16_t{0};
+    return true;
+  });
+  Notify("keydown", Variant(std::int32_t{46}), Variant(std::int32_t{0}));
+  EXPECT_TRUE(site->events.empty());  // nothing selected: no key event
+  list->SelectRow(Variant(std::int32_t{1}));
+  site->events.clear();
+  Notify("keydown", Variant(std::int32_t{46}), Variant(std::int32_t{0}));
+  ASSERT_EQ(site->events.size(), 1u);
+  EXPECT_EQ(site->events[0].args[0].ToInt32(), 0);
+}
+
+TEST_F(ListControlTest, LinkCellsAreEscapedColouredAndReportClicks) {
+  list->GridModel().SetCellValue(1, 0, Variant("<b>Open</b>"));
+  list->GridModel().SetCellTag(2, 0, Variant("#FF0000"));
+  list->SetSpecialColumnType(Variant(std::int32_t{0}), Variant(std::int32_t{columnLink}));
+  const std::string w = list->GetRows(0, 2);
+  EXPECT_NE(w.find("{\"h\":\"\\u003cfont color='#0000FF'>\\u003cu>&lt;b&gt;Open&lt;/b&gt;\\u003c/u>\\u003c/font>\"}"), std::string::npos) << w;
+  EXPECT_NE(w.find("color='#FF0000'"), std::string::npos);
+  Press("mousedown", 1, grid::kAreaCell, 2, "Name");
+  site->events.clear();
+  Press("mouseup", 1, grid::kAreaCell, 2, "Name");
+  EXPECT_EQ(Events(), std::vector<std::string>{"OnLinkClicked(2, 0)"});
+  // Link and HTML together are drawn as a link but report no click.
+  list->SetSpecialColumnType(Variant(std::int32_t{0}), Variant(std::int32_t{columnLink | columnHTML}));
+  site->events.clear();
+  Press("mouseup", 1, grid::kAreaCell, 2, "Name");
+  EXPECT_TRUE(site->events.empty());
+  EXPECT_NE(list->GetRows(0, 1).find("\\u003cu>"), std::string::npos);
+}
+
+TEST_F(ListControlTest, HtmlCellsKeepOnlySafeTagsAndTheLastTypeDecidesGrowing) {
+  list->GridModel().SetCellValue(1, 1, Variant("<i>x</i><script>external.Quit()</script>"));
+  list->SetSpecialColumnType(Variant(std::int32_t{1}), Variant(std::int32_t{columnHTML}));
+  EXPECT_TRUE(list->HtmlRowsGrow());
+  const std::string w = list->GetRows(0, 1);
+  EXPECT_NE(w.find("\\u003ci>x\\u003c/i>"), std::string::npos);
+  EXPECT_EQ(w.find("Quit"), std::string::npos);
+  list->SetSpecialColumnType(Variant(std::int32_t{0}), Variant(std::int32_t{columnHTMLFixedHeight}));
+  EXPECT_FALSE(list->HtmlRowsGrow());
+  EXPECT_TRUE(list->GetSpecialColumnType(Variant(std::int32_t{1})).ToInt32() == columnHTML);
+  list->SetSpecialColumnType(Variant(std::int32_t{1}), Variant(std::int32_t{columnAutoWidth}));
+  EXPECT_EQ(list->GridModel().ColumnAt(1).width, static_cast<float>(ListControl::kAutoWidthMarker));
+}
+
+TEST(ListControlDates, ShortDatesAndTimesReadAsTheUserSaysThem) {
+  const double today = std::floor(com::Now());
+  struct Case {
+    double value;
+    std::string date, time;
+  } cases[] = {
+      {today + 15.0 / 24, "Today", "3pm"},
+      {today + 15.5 / 24, "Today", "3:30pm"},
+      {38783 + 9.0 / 24 + 5.0 / 1440, "3/7/06", "9:05am"},  // 7 March 2006
+      {38783, "3/7/06", "12am"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ListControl::FormatShortDate(Variant::FromDate(c.value), today), c.date);
+    EXPECT_EQ(ListControl::FormatShortTime(Variant::FromDate(c.value)), c.time);
+  }
+  EXPECT_EQ(ListControl::FormatShortDate(Variant(), today), "");
+  EXPECT_EQ(ListControl::FormatShortDate(Variant("not a date"), today), "");
+}
+
+TEST_F(ListControlTest, TheStateStringRestoresWidthsSortAndSelection) {
+  list->SelectRow(Variant(std::int32_t{2}));
+  list->Sort(Variant("Name"), Variant(std::int32_t{1}), Variant(std::int32_t{0}));
+  list->SelectRow(Variant(std::int32_t{2}));
+  EXPECT_EQ(list->GetState().ToString(), "2;1;Name;1;0;Name;2000;City;1500;");
+  list->GridModel().FindColumn("City")->width = 99;
+  site->events.clear();
+  list->SetState(Variant("2;1;Name;1;0;Name;2000;City;1500.5;Gone;700;"), Variant::Missing(), Variant::Missing());
+  EXPECT_EQ(list->GridModel().FindColumn("City")->width, 1500.5f);
+  // The restored row is reported although it was selected already.
+  EXPECT_EQ(Events(), std::vector<std::string>{"OnSelectionChanged(2, 0)"});
+  list->SetState(Variant("0;1;City;2;0;Name;2000;"), Variant::Missing(), Variant(true));
+  EXPECT_EQ(list->GridModel().FindColumn("Name")->sortIndicator, 0);  // cleared, and no new sort
+  EXPECT_EQ(list->GridModel().FindColumn("City")->sortIndicator, 0);
+}
+
+TEST(ListControlState, AnEmptyGridHasNoStateToGive) {
+  auto list = com::MakeObject<ListControl>();
+  EXPECT_THROW(list->GetState(), com::ComError);
+}
+
+// The list controls give the library's one safety answer (the policy itself is tested with
+// the shared controls).
+TEST(ObjectSafety, TheListControlsAnswerTheSafetyInterface) {
+  const com::ComPtr<com::IDispatch> controls[] = {com::MakeObject<ListControl>(), com::MakeObject<SmartListView>(),
+                                                  com::MakeObject<QueryBuilderDetails>()};
+  for (const auto& control : controls) {
+    auto safety = control.As<IObjectSafety>();
+    ASSERT_TRUE(safety);
+    std::uint32_t supported = 0, enabled = 0;
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(&com::IID_IDispatch, &supported, &enabled), com::S_OK);
+    EXPECT_EQ(enabled, 1u);
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(&IID_IPersistPropertyBag, 2, 2), com::S_OK);
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(&com::IID_IUnknown, &supported, &enabled), com::E_NOINTERFACE);
+  }
+}
+
+}  // namespace
+}  // namespace bvcontrols::test

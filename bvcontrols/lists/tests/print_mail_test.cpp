@@ -1,0 +1,172 @@
+// The print-and-mail upload dialog: without a configured address it says so and sends
+// nothing; nothing is sent unless the user confirms; the checked lists' donors go once each,
+// with values that hold markup or "]]>" kept intact; the service's refusals and network
+// failures are reported; the selection and state are kept in the session.
+#include <gtest/gtest.h>
+
+#include "bvcontrols/PrintMailUpload.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "fakes.h"
+#include "web/fake_control_site.h"
+#include "xml/document.h"
+
+namespace bvcontrols::test {
+namespace {
+
+class PrintMailTest : public ::testing::Test {
+ protected:
+  PrintMailTest() {
+    host.security->Set("SignedIn", Variant(true));
+    auto user = MakeFake();
+    user->Set("Id", Variant(std::int32_t{3}));
+    host.security->Set("CurrentUser", Variant(user));
+    host.app->Set("Session", Variant(session));
+    session->On("Value", [this](std::span<Variant> a) {
+      auto it = sessionValues.find(a[0].ToString());
+      return it == sessionValues.end() ? Variant() : it->second;
+    });
+    auto setValue = [this](std::span<Variant> a) { sessionValues[a[0].ToString()] = a[1]; return Variant(); };
+    session->On("put:Value", setValue);
+    host.defaults->On("GetDefaultValueByKey", [this](std::span<Variant> a) {
+      auto v = MakeFake();
+      v->Set("defaultvalue", Variant(a[1].ToString() == "printmailaddress" ? address : std::string("1234")));
+      return Variant(v);
+    });
+    host.listManager->On("GetLists", [this](std::span<Variant>) {
+      std::vector<Variant> lists;
+      for (auto [id, name, type] : std::vector<std::tuple<int, const char*, const char*>>{
+               {5, "Major Donors", "donors"}, {6, "Volunteers", "donors"}, {7, "Gifts", "donations"}}) {
+        auto l = MakeFake();
+        l->Set("Id", Variant(std::int32_t{id})).Set("Name", Variant(name)).Set("ContentType", Variant(type));
+        lists.push_back(Variant(l));
+      }
+      return Variant(com::SafeArray::FromVector(std::move(lists)));
+    });
+    host.listManager->On("CreateList", [this](std::span<Variant>) {
+      auto list = MakeFake();
+      auto items = MakeFake();
+      list->Set("ItemList", Variant(items));
+      list->On("Load", [this, items](std::span<Variant> a) {
+        const std::int32_t id = a[0].ToInt32();
+        std::vector<std::vector<Variant>> rows;
+        if (id == 5) rows = {{Variant("1"), Variant("Ada"), Variant("Acme <&> ]]> Co")}, {Variant("2"), Variant("Ben"), Variant("")}};
+        if (id == 6) rows = {{Variant("2"), Variant("Ben"), Variant("")}, {Variant("3"), Variant("Cy"), Variant("")}};
+        items->Set("Recordset", Rows({"id", "fName", "orgname"}, rows));
+        return Variant();
+      });
+      return Variant(list);
+    });
+    host.utils->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>()); });
+    host.shell->On("MsgPrompt", [this](std::span<Variant> a) {
+      prompts.push_back(a[0].ToString());
+      return Variant(std::int32_t{confirm ? 6 : 7});
+    });
+    http->On("send", [this](std::span<Variant> a) {
+      sent.push_back(a[0].ToString());
+      return Variant();
+    });
+    http->On("Status", [this](std::span<Variant>) { return Variant(httpStatus); });
+    http->On("responseXML", [this](std::span<Variant>) {
+      auto doc = com::MakeObject<xml::Document>();
+      doc->LoadXml(answer);
+      return Variant(doc);
+    });
+    host.app->On("CreateObject", [this](std::span<Variant>) { return Variant(http); });
+    upload = com::MakeObject<PrintMailUpload>();
+    site = std::make_shared<web::FakeControlSite>();
+    site->Load(*upload, "Upload1", {{"session", "S-9"}});
+    upload->Initialize(host.App());
+  }
+
+  Host host;
+  com::ComPtr<Fake> session = MakeFake(), http = MakeFake();
+  std::map<std::string, Variant> sessionValues;
+  std::string address = "https://print.example/upload";
+  std::string answer = "<POSTMAILINGLIST><RETVAL>1</RETVAL></POSTMAILINGLIST>";
+  std::int32_t httpStatus = 200;
+  bool confirm = true;
+  std::vector<std::string> prompts, sent;
+  com::ComPtr<PrintMailUpload> upload;
+  std::shared_ptr<web::FakeControlSite> site;
+};
+
+TEST_F(PrintMailTest, OnlyTheUsersDonorListsAreOffered) {
+  ASSERT_EQ(upload->Rows().size(), 2u);
+  EXPECT_EQ(upload->Rows()[1].name, "Volunteers");
+  EXPECT_EQ(upload->SelectedCount(), 0);
+}
+
+TEST_F(PrintMailTest, WithoutAConfiguredAddressItSaysSoAndSendsNothing) {
+  address.clear();
+  upload->ToggleRow(0);
+  EXPECT_FALSE(upload->UploadData());
+  EXPECT_NE(host.messages["MsgBox"].find("No print-and-mail service address is configured"), std::string::npos);
+  EXPECT_TRUE(prompts.empty());
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(PrintMailTest, NothingIsSentUnlessTheUserConfirms) {
+  upload->ToggleRow(0);
+  confirm = false;
+  EXPECT_FALSE(upload->UploadData());
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_NE(prompts[0].find("https://print.example/upload"), std::string::npos);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(upload->GetState(), 0);
+}
+
+TEST_F(PrintMailTest, EachDonorOfTheCheckedListsIsSentOnceWithItsValuesIntact) {
+  upload->ToggleRow(0);
+  upload->ToggleRow(1);
+  ASSERT_TRUE(upload->UploadData());
+  ASSERT_EQ(sent.size(), 1u);
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml(sent[0]));
+  EXPECT_EQ(com::Get(com::Call(doc, "selectSingleNode", "/POSTMAILINGLIST/LISTCOUNT"), "text").ToString(), "3");
+  EXPECT_EQ(com::Get(com::Call(doc, "selectSingleNode", "/POSTMAILINGLIST/SESSIONID"), "text").ToString(), "S-9");
+  EXPECT_EQ(com::Get(com::Call(doc, "selectSingleNode", "/POSTMAILINGLIST/PARTNERID"), "text").ToString(), "1234");
+  EXPECT_EQ(com::Get(com::Call(doc, "selectSingleNode", "//CONTACT[1]/COMPANY"), "text").ToString(), "Acme <&> ]]> Co");
+  EXPECT_EQ(com::Get(com::Call(doc, "selectNodes", "//CONTACT"), "length").ToInt32(), 3);
+  EXPECT_EQ(upload->GetState(), 1);
+  EXPECT_EQ(upload->StatusText(), "Done, press Continue");
+  EXPECT_EQ(sessionValues["pmc-list-state"].ToString(), "5;6;");
+  // Reopened, the dialog shows the same lists checked and the finished state.
+  auto again = com::MakeObject<PrintMailUpload>();
+  again->Initialize(host.App());
+  EXPECT_EQ(again->SelectedCount(), 2);
+  EXPECT_EQ(again->GetState(), 1);
+  again->ResetData();
+  EXPECT_EQ(again->SelectedCount(), 0);
+  EXPECT_EQ(again->GetState(), 0);
+}
+
+struct FailureCase {
+  const char* name;
+  std::int32_t status;
+  std::string answer, message;
+};
+
+class PrintMailFailure : public PrintMailTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PrintMailFailure, IsReportedAndTheListBecomesUsableAgain) {
+  httpStatus = GetParam().status;
+  answer = GetParam().answer;
+  upload->ToggleRow(0);
+  EXPECT_FALSE(upload->UploadData());
+  EXPECT_EQ(host.messages["MsgBox"], "There was a problem. " + GetParam().message +
+                                         " Please try again. If you still receive errors contact Tessaly Customer Service.");
+  EXPECT_EQ(upload->GetState(), 0);
+  upload->ToggleRow(1);
+  EXPECT_EQ(upload->SelectedCount(), 2);  // the list takes clicks again
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintMailFailure,
+    ::testing::Values(FailureCase{"Network", 503, "", "The lists could not be uploaded because of a network error (HTTP STATUS 503)."},
+                      FailureCase{"ServerRefused", 200, "<POSTMAILINGLIST><RETVAL>0</RETVAL><ERROR>bad session</ERROR></POSTMAILINGLIST>",
+                                  "The lists could not be uploaded because of a server error (Server returned 'bad session')."}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace bvcontrols::test

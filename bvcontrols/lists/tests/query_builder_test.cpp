@@ -1,0 +1,395 @@
+// The criterion editor against a small builder schema and host doubles: for every kind of
+// criterion the context it stores, its description and whether it is complete (as a table),
+// contexts read back, refused contexts that leave the editor as it was, the SQL text, the
+// checked-list limits, the date presets with a unit count, and the field-compare menu.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "bvcontrols/QueryBuilderDetails.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "fakes.h"
+#include "web/fake_control_site.h"
+#include "xml/document.h"
+
+namespace bvcontrols::test {
+namespace {
+
+constexpr const char* kSchema = R"(<builder>
+ <action type="0"><type id="donors" entry="donor_donors">
+  <groups><group id="gifts" name="Gifts"/><group id="secret" name="Secret" operation="admin/secret"/>
+   <group id="money" name="Money"/><group id="custom" name="Custom"/></groups>
+  <category id="total" group="gifts" type="currency"><name>Total Given</name><sql>agg.total</sql></category>
+  <category id="largest" group="gifts" type="currency"><name>Largest Gift</name><sql>agg.largest</sql></category>
+  <category id="last" group="gifts" type="currency" moduleid="donations"><name>Last Gift</name><sql>agg.last</sql></category>
+  <category id="hidden" group="secret" type="currency"><name>Hidden</name><sql>x</sql></category>
+  <category id="avg" group="money" type="currency"><name>Average</name><sql>agg.avg</sql></category>
+  <category id="count" group="money" type="number"><name>Count</name><sql>agg.n</sql></category>
+ </type></action>
+ <action type="common"><type id="common" name="common">
+  <category id="cf1" group="custom" type="currency"><name>Pledged</name><sql>cf.pledged</sql></category>
+ </type></action></builder>)";
+
+Variant Element(const std::string& xml) {
+  auto doc = com::MakeObject<xml::Document>();
+  EXPECT_TRUE(doc->LoadXml(xml)) << xml;
+  return com::Get(doc, "documentElement");
+}
+
+std::string Category(const std::string& type, const std::string& extra, const std::string& details = {},
+                     const std::string& sql = "X") {
+  return "<category id=\"C1\" type=\"" + type + "\" " + extra + "><name>Field</name><description>Field %s</description>" +
+         "<details>" + details + "</details><sql>" + sql + "</sql></category>";
+}
+
+class QueryBuilderTest : public ::testing::Test {
+ protected:
+  QueryBuilderTest() {
+    schema = com::MakeObject<xml::Document>();
+    schema->LoadXml(kSchema);
+    host.schema->Set("Dom", Variant(schema));
+    host.documentType = 0;
+    host.builderContext->On("CreateDescriptionMacro", [](std::span<Variant> a) {
+      const std::string t = a[1].ToString();
+      return Variant("#" + t + "#" + a[0].ToString() + "#/" + t + "#");
+    });
+    host.document->On("Execute", [this](std::span<Variant> a) {
+      executed.push_back(a[0].ToString());
+      if (failDates) throw com::ComError(com::E_FAIL, "db", "bad expression");
+      return Rows({"d"}, {{Variant::FromDate(45500)}});
+    });
+    auto fiscal = MakeFake();
+    fiscal->Set("defaultvalue", Variant("7"));
+    host.defaults->On("GetDefaultValueByKey", [fiscal](std::span<Variant>) { return Variant(fiscal); });
+    host.provider->On("ReplaceFiscalYearMacros", [](std::span<Variant> a) { return a[0]; });
+    editor = com::MakeObject<QueryBuilderDetails>();
+    site = std::make_shared<web::FakeControlSite>();
+    site->Load(*editor, "QB1");
+    editor->Initialize(host.App(), Variant("donors"));
+  }
+
+ public:
+  void Input(const char* name, Variant index = {}, Variant value = {}) { editor->UserInput(name, index, value); }
+  int ChangedCount() const {
+    int n = 0;
+    for (const auto& e : site->events) n += e.name == "Changed";
+    return n;
+  }
+
+ protected:
+  Host host;
+  com::ComPtr<xml::Document> schema;
+  com::ComPtr<QueryBuilderDetails> editor;
+  std::shared_ptr<web::FakeControlSite> site;
+  std::vector<std::string> executed;
+  bool failDates = false;
+};
+
+struct CriterionCase {
+  const char* name;
+  std::string category;
+  std::function<void(QueryBuilderTest&)> act;
+  std::string context, description;
+  bool complete;
+};
+
+class Criteria : public QueryBuilderTest, public ::testing::WithParamInterface<CriterionCase> {};
+
+TEST_P(Criteria, ContextDescriptionAndCompleteness) {
+  const auto& c = GetParam();
+  editor->SetCategory(Element(c.category));
+  c.act(*this);
+  EXPECT_EQ(editor->GetContext().ToString(), c.context);
+  EXPECT_EQ(editor->GetFormattedDescription().ToString(), c.description);
+  EXPECT_EQ(editor->IsComplete().ToBool(), c.complete);
+  // The stored context puts the same inputs back into a fresh editor.
+  auto again = com::MakeObject<QueryBuilderDetails>();
+  again->Initialize(host.App(), Variant("donors"));
+  again->SetCategory(Element(c.category));
+  again->SetContext(Variant(c.context));
+  EXPECT_EQ(again->GetContext().ToString(), c.context);
+}
+
+const std::string kStates = Category("list", "subtype=\"array\"", "10;MA;20;NH;30;VT", "state = \"%s\"");
+const std::string kLastXDays =
+    R"(5:DateAdd("d",{XUNITVALUE}*-1,Date()):DateAdd("s",-1,DateAdd("d",1,Date())))";
+const std::string kCurrentYear =
+    R"(5:DateAdd("d",-(Day(Date())-1),dateAdd("m",-(Month(Date())-1),Date())):DateAdd("s",-1,DateAdd("yyyy",1,dateAdd("m",-(Month(Date())-1),DateAdd("d",-(Day(Date())-1),Date())))))";
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Criteria,
+    ::testing::Values(
+        CriterionCase{"ListSomeChecked", kStates,
+                      [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); q.Input("ListList", Variant(2), Variant(0)); },
+                      "C1:10:30", "Field 'MA' or 'VT'", true},
+        CriterionCase{"ListAllChecked", kStates, [](auto& q) { q.Input("ListAll"); }, "C1:all", "Field *ALL*", true},
+        CriterionCase{"ListNoneChecked", kStates, [](auto&) {}, "C1", "Field blank", true},
+        CriterionCase{"CurrencyBetween", Category("currency", ""),
+                      [](auto& q) {
+                        q.Input("CurrencyRadio", Variant(2));
+                        q.Input("CurrencyEdit1", {}, Variant("$10"));
+                        q.Input("CurrencyEdit2", {}, Variant("250.5"));
+                      },
+                      "C1:2:10:250.5", "Field is between #6#$10#/6# and #6#250.5#/6#", true},
+        CriterionCase{"CurrencyEqualWithoutAValue", Category("currency", ""), [](auto&) {}, "C1:6:0:0",
+                      "Field is equal to #6##/6#", false},
+        CriterionCase{"NumberAsTyped", Category("number", ""), [](auto& q) { q.Input("NumberEdit1", {}, Variant("1,200")); },
+                      "C1:6:1,200:", "Field is equal to #5#1,200#/5#", true},
+        CriterionCase{"DoubleLessThan", Category("double", ""),
+                      [](auto& q) { q.Input("NumberRadio", Variant(0)); q.Input("NumberEdit1", {}, Variant("2.50")); },
+                      "C1:0:2.50:", "Field is less than #5#2.50#/5#", true},
+        CriterionCase{"CustomDateOn", Category("date", ""),
+                      [](auto& q) { q.Input("Combobox1", Variant(1)); q.Input("DateEdit1", {}, Variant("3/5/2024")); },
+                      "C1:0:3/5/2024::0:0", "Field is on #7#3/5/2024#/7#", true},
+        CriterionCase{"CustomDatesBetweenReversed", Category("date", ""),
+                      [](auto& q) {
+                        q.Input("Combobox1", Variant(1));
+                        q.Input("DateRadio", Variant(3));
+                        q.Input("DateEdit1", {}, Variant("12/31/2024"));
+                        q.Input("DateEdit2", {}, Variant("1/1/2024"));
+                      },
+                      "C1:3:12/31/2024:1/1/2024:0:0", "Field is between #7#12/31/2024#/7# and #7#1/1/2024#/7#", false},
+        CriterionCase{"UnitPresetApplied", Category("date", ""),
+                      [](auto& q) {
+                        q.Input("Combobox1", Variant(24));
+                        q.Input("UnitNumber", {}, Variant("30"));
+                        q.Input("GoButton");
+                      },
+                      "C1:" + kLastXDays + ":0:30", "Field is 'Last X Days' (30 days)", true},
+        CriterionCase{"PresetWithoutUnit", Category("date", ""), [](auto& q) { q.Input("Combobox1", Variant(6)); },
+                      "C1:" + kCurrentYear + ":0:0", "Field is 'Current Year'", true},
+        CriterionCase{"Match", Category("match", ""), [](auto& q) { q.Input("MatchEdit", {}, Variant("Rich*")); }, "C1:Rich*",
+                      "Field \"Rich*\"", true},
+        CriterionCase{"BoolSecondChoice", Category("bool", "", "Yes;No"), [](auto& q) { q.Input("YesNoRadio1", Variant(1)); },
+                      "C1:1", "Field No", true},
+        CriterionCase{"UnknownType", Category("colour", ""), [](auto&) {}, "C1", "", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(QueryBuilderTest, AUnitPresetIsIncompleteUntilItsCountIsApplied) {
+  editor->SetCategory(Element(Category("date", "")));
+  Input("Combobox1", Variant(30));  // "X Days Ago"
+  auto& ui = editor->Children();
+  EXPECT_EQ(ui.labels["UnitNumberLabel"].caption, "Number of days:");
+  EXPECT_EQ(ui.entries["UnitNumber"].backColor, QueryBuilderDetails::kNeedCount);
+  EXPECT_FALSE(ui.labels["GoButton"].enabled);
+  EXPECT_FALSE(editor->IsComplete().ToBool());
+  Input("UnitNumber", {}, Variant("5"));
+  EXPECT_TRUE(ui.labels["GoButton"].enabled);
+  Input("GoButton");
+  EXPECT_TRUE(editor->IsComplete().ToBool());
+  EXPECT_EQ(ui.entries["UnitNumber"].backColor, QueryBuilderDetails::kCountApplied);
+  EXPECT_EQ(executed.at(0), R"(SELECT DateAdd("d",5*-1,Date()))");
+  Input("Combobox1", Variant(34));  // "X Fiscal Years Ago"
+  EXPECT_EQ(ui.labels["UnitNumberLabel"].caption, "Number of fiscal years:");
+}
+
+TEST_F(QueryBuilderTest, AnExpressionTheDatabaseRefusesLeavesTheCountToBeFixed) {
+  editor->SetCategory(Element(Category("date", "")));
+  Input("Combobox1", Variant(24));
+  Input("UnitNumber", {}, Variant("3"));
+  failDates = true;
+  Input("GoButton");
+  EXPECT_EQ(host.messages["MsgBox"], "The number entered is not valid and the from and to dates cannot be determined.");
+  EXPECT_FALSE(editor->DateRangeLoaded());
+  EXPECT_EQ(editor->Children().entries["UnitNumber"].backColor, QueryBuilderDetails::kNeedCount);
+}
+
+struct SqlCase {
+  const char* name;
+  std::string category;
+  std::function<void(QueryBuilderTest&)> act;
+  std::int32_t documentType;
+  std::string sql;
+};
+
+class CriterionSql : public QueryBuilderTest, public ::testing::WithParamInterface<SqlCase> {};
+
+TEST_P(CriterionSql, TheConditionText) {
+  const auto& c = GetParam();
+  host.documentType = c.documentType;
+  editor->SetCategory(Element(c.category));
+  c.act(*this);
+  EXPECT_EQ(editor->GetFormattedSql().ToString(), c.sql);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CriterionSql,
+    ::testing::Values(
+        SqlCase{"ListTwoOfThree", kStates,
+                [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); q.Input("ListList", Variant(2), Variant(0)); }, 0,
+                "(state = \"10\") OR (state = \"30\")"},
+        SqlCase{"ListValueWithAQuote", Category("list", "subtype=\"array\"", "O\"B;OB;x;X", "name = \"%s\""),
+                [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); }, 0, "(name = \"O\"\"B\")"},
+        SqlCase{"ListValueInSingleQuotes", Category("list", "subtype=\"array\"", "O'B;OB;x;X", "name = '%s'"),
+                [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); }, 0, "(name = 'O''B')"},
+        SqlCase{"ListAll", kStates, [](auto& q) { q.Input("ListAll"); }, 0, "state <>\"\" AND state  IS NOT NULL"},
+        SqlCase{"ListNone", kStates, [](auto&) {}, 0, "state = \"\" OR state  IS NULL"},
+        SqlCase{"CurrencyBetweenTakesBothBounds", Category("currency", ""),
+                [](auto& q) {
+                  q.Input("CurrencyRadio", Variant(2));
+                  q.Input("CurrencyEdit1", {}, Variant("10"));
+                  q.Input("CurrencyEdit2", {}, Variant("20"));
+                },
+                0, "((X) >= 10) AND ((X) <= 20)"},
+        SqlCase{"NumberEqual", Category("number", ""), [](auto& q) { q.Input("NumberEdit1", {}, Variant("5")); }, 0, "((X) = 5)"},
+        SqlCase{"DateOnJet", Category("date", ""),
+                [](auto& q) { q.Input("Combobox1", Variant(1)); q.Input("DateEdit1", {}, Variant("3/1/2024")); }, 0,
+                "((X) >= #3/1/2024#) AND ((X) <= #3/1/2024 11:59:59pm#)"},
+        SqlCase{"DateOnSqlServer", Category("date", ""),
+                [](auto& q) { q.Input("Combobox1", Variant(1)); q.Input("DateEdit1", {}, Variant("3/1/2024")); }, 1,
+                "((X) >= '3/1/2024') AND ((X) <= '3/1/2024 11:59:59pm')"},
+        SqlCase{"Match", Category("match", "", "", "name Like \"%s\""), [](auto& q) { q.Input("MatchEdit", {}, Variant("Rich*")); },
+                0, "(name Like \"Rich%\")"},
+        SqlCase{"Bool", Category("bool", "", "Yes;No"), [](auto&) {}, 0, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(QueryBuilderTest, TheMatchBoxRefusesWhatWouldBreakTheStoredCriterion) {
+  editor->SetCategory(Element(Category("match", "")));
+  Input("MatchEdit", {}, Variant("a:b\"c%d"));
+  EXPECT_EQ(editor->Children().entries["MatchEdit"].text, "abcd");
+}
+
+TEST_F(QueryBuilderTest, ARefusedContextChangesNothingAndLeavesNoFlagSet) {
+  editor->SetCategory(Element(Category("currency", "")));
+  Input("CurrencyEdit1", {}, Variant("12"));
+  for (const char* bad : {"C1", "C1:9:1:2", "C1:x:1:2"}) {
+    EXPECT_THROW(editor->SetContext(Variant(bad)), com::ComError) << bad;
+    EXPECT_EQ(editor->GetContext().ToString(), "C1:6:12:0") << bad;
+  }
+  // The edit boxes still clear a compared field afterwards: the suppression did not stick.
+  editor->SetContext(Variant("C1:4:fieldcompare:agg.total:total:"));
+  EXPECT_EQ(editor->CompareField(), "agg.total:total:");
+  Input("CurrencyEdit1", {}, Variant("3"));
+  EXPECT_EQ(editor->CompareField(), "");
+  editor->SetCategory(Element(Category("date", "")));
+  EXPECT_THROW(editor->SetContext(Variant("C1:0:13/45/2024::0:0")), com::ComError);
+}
+
+TEST_F(QueryBuilderTest, AFieldComparisonIsRestoredFromTheSchema) {
+  editor->SetCategory(Element(Category("currency", "")));
+  editor->SetContext(Variant("C1:4:fieldcompare:agg.last:last:donations"));
+  auto& ui = editor->Children();
+  EXPECT_TRUE(ui.options["CurrencyRadio"][1].selected);
+  EXPECT_EQ(ui.entries["CurrencyEdit1"].text, "0");
+  EXPECT_EQ(ui.labels["lblCurrencyFieldCompareLink"].caption, "Gifts > Last Gift");
+  EXPECT_EQ(editor->GetFormattedDescription().ToString(), "Field is greater than last gift");
+  EXPECT_TRUE(editor->IsComplete().ToBool());
+  Input("CurrencyRadio", Variant(2));  // "Is between" drops the compared field
+  EXPECT_EQ(editor->CompareField(), "");
+  EXPECT_EQ(ui.labels["lblCurrencyFieldCompareLink"].caption, "Select a field to compare");
+}
+
+TEST_F(QueryBuilderTest, TheFieldMenuNumbersGroupsAndLeavesOutTheFieldBeingEdited) {
+  std::vector<std::string> built;
+  auto makeMenu = [&](const std::string& name) {
+    auto m = MakeFake();
+    m->On("AppendItem", [&, name](std::span<Variant> a) {
+      built.push_back(name + " " + a[2].ToString() + " " + a[1].ToString());
+      return Variant();
+    });
+    m->On("AppendPopup", [&, name](std::span<Variant> a) {
+      built.push_back(name + " popup " + a[1].ToString());
+      return Variant();
+    });
+    return m;
+  };
+  auto top = makeMenu("top");
+  top->On("Track", [](std::span<Variant>) { return Variant(std::int32_t{1002}); });
+  int menus = 0;
+  host.app->On("CreateObject", [&](std::span<Variant>) { return Variant(menus++ == 0 ? top : makeMenu("sub")); });
+  host.security->On("IsAllowed", [](std::span<Variant> a) { return Variant(a[0].ToString() != "admin/secret"); });
+  editor->SetCategory(Element(R"(<category id="largest" group="gifts" type="currency"><name>Largest Gift</name><sql>agg.largest</sql></category>)"));
+  site->events.clear();
+  Input("lblCurrencyFieldCompareLink");
+  EXPECT_EQ(built, (std::vector<std::string>{"sub 1000 Total Given", "sub 1002 Last Gift", "top popup Gifts", "sub 3000 Average",
+                                             "top popup Money", "sub 4000 Pledged", "top popup Custom"}));
+  EXPECT_EQ(editor->CompareField(), "agg.last:last:donations");
+  EXPECT_EQ(editor->Children().labels["lblCurrencyFieldCompareLink"].caption, "Gifts > Last Gift");
+  EXPECT_EQ(editor->Children().entries["CurrencyEdit2"].text, "0");
+  EXPECT_EQ(ChangedCount(), 1);
+}
+
+struct LimitCase {
+  const char* name;
+  std::int32_t maxChecked, items;
+  bool locked;
+};
+
+class CheckedListLimit : public QueryBuilderTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(CheckedListLimit, CheckAllLocksOnlyBeyondASetLimit) {
+  const auto& c = GetParam();
+  std::string details;
+  for (int i = 0; i < c.items; ++i) details += (i ? ";" : "") + std::to_string(i) + ";Item " + std::to_string(i);
+  editor->SetCategory(Element(Category("list", "subtype=\"array\"", details)));
+  editor->SetMaxChecked(Variant(c.maxChecked));
+  Input("ListAll");
+  for (const auto& item : editor->Children().list) {
+    EXPECT_TRUE(item.checked);
+    EXPECT_EQ(item.locked, c.locked);
+  }
+  Input("ListList", Variant(0), Variant(0));
+  EXPECT_EQ(editor->Children().list[0].checked, c.locked);  // a locked item stays checked
+  if (c.locked) {
+    EXPECT_EQ(host.messages["MsgBox"], "The maximum amount of individual items that can be selected is " +
+                                           std::to_string(c.maxChecked) + ".     \r\n\r\nClick 'Uncheck All' to make individual selections");
+  }
+  Input("ListNone");
+  for (const auto& item : editor->Children().list) EXPECT_FALSE(item.checked || item.locked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckedListLimit,
+                         ::testing::Values(LimitCase{"NoLimit", 0, 8, false}, LimitCase{"Exceeded", 5, 8, true},
+                                           LimitCase{"WithinTheLimit", 10, 8, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(QueryBuilderTest, TheLimitStopsCheckingOneMoreButNeverUnchecking) {
+  editor->SetCategory(Element(Category("list", "subtype=\"array\"", "1;A;2;B;3;C;4;D")));
+  editor->SetMaxChecked(Variant(2.5));  // rounds to the even 2
+  EXPECT_EQ(editor->GetMaxChecked().ToInt32(), 2);
+  Input("ListList", Variant(0), Variant(0));
+  Input("ListList", Variant(1), Variant(0));
+  Input("ListList", Variant(2), Variant(0));
+  EXPECT_EQ(host.messages["MsgBox"], "You may only select a maximum of 2 individual items.     ");
+  EXPECT_FALSE(editor->Children().list[2].checked);
+  Input("ListListSelect", Variant(1));
+  Input("key", Variant(32));
+  EXPECT_FALSE(editor->Children().list[1].checked);  // the space bar unchecks at the limit
+  Input("ListList", Variant(3), Variant(1));          // a click outside the check column
+  EXPECT_FALSE(editor->Children().list[3].checked);
+}
+
+TEST_F(QueryBuilderTest, AFailingDetailsQueryIsReportedOnceAndLeavesAnEmptyList) {
+  host.document->On("GetDataSet", [](std::span<Variant>) -> Variant { throw com::ComError(com::E_FAIL, "db", "no such table"); });
+  editor->SetCategory(Element(Category("list", "", "SELECT id, name FROM gone")));
+  EXPECT_EQ(host.shown, std::vector<std::string>{
+                            "ErrorUnexpected: Query for detail failed to execute (SELECT id, name FROM gone). Error: no such table"});
+  EXPECT_TRUE(editor->Children().list.empty());
+  EXPECT_FALSE(editor->Children().labels["ListAll"].enabled);
+  EXPECT_FALSE(editor->IsComplete().ToBool());
+}
+
+TEST_F(QueryBuilderTest, ACategoryIsReadFromTheSchemaElement) {
+  editor->SetCategory(Element(R"(<category id="gd" type="Date" subtype="Gift" moduleid="don" moduledisplay="Donations">
+      <name>Gift Date</name><sql>g.date</sql><sql-default>g.date IS NULL</sql-default></category>)"));
+  EXPECT_EQ(editor->Children().panel, "date");
+  EXPECT_EQ(editor->GetCategoryId().ToString(), "gd");
+  EXPECT_EQ(editor->GetCategoryModuleId().ToString(), "don");
+  EXPECT_EQ(editor->GetCategoryModuleDisplay().ToString(), "Donations");
+  EXPECT_EQ(editor->Category().DetailsSubType, "gift");
+  EXPECT_EQ(editor->Category().SqlDefault, "g.date IS NULL");
+  EXPECT_EQ(editor->Children().presets.size(), 50u);
+  EXPECT_EQ(editor->Children().curSel, 0);
+  editor->SetCategory(Element(Category("double", "")));
+  EXPECT_EQ(editor->Children().panel, "number");
+  EXPECT_EQ(editor->Children().numberDecimals, 2);
+  EXPECT_EQ(editor->Category().SqlDefault, "");
+  editor->SetCategory(Variant("not an element"));
+  EXPECT_NE(host.messages["MsgBox"].find("Invalid argument passed to SetDetailCategory(): "), std::string::npos);
+  EXPECT_EQ(editor->Children().panel, "number");
+  EXPECT_EQ(editor->DoDoubleQuotes(" \"a\" "), "\"\"a\"\"");
+}
+
+}  // namespace
+}  // namespace bvcontrols::test

@@ -1,0 +1,415 @@
+// The smart list view against doubles of the smart list, its settings and item list, and the
+// host: showing and counting on SQL Server and Jet, paging, failures (a list that cannot be
+// built, a count that fails), columns and grouping, sorting, selection with the action menu
+// and the browse list, state strings, export and customizing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "bvcontrols/SmartListView.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "fakes.h"
+#include "testing/temp_dir.h"
+#include "web/fake_control_site.h"
+
+namespace bvcontrols::test {
+namespace {
+
+class SmartListViewTest : public ::testing::Test {
+ protected:
+  SmartListViewTest() : lists(host) {
+    view = com::MakeObject<SmartListView>();
+    site = std::make_shared<web::FakeControlSite>();
+    site->Load(*view, "SLV1");
+  }
+  void Show() { view->ShowListByList(host.App(), lists.List(), Variant::Missing()); }
+  std::vector<std::string> EventNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : site->events) names.push_back(e.name + (e.args.empty() ? "" : "(" + ArgsText(e.args) + ")"));
+    return names;
+  }
+
+  Host host;
+  ListDouble lists;
+  com::ComPtr<SmartListView> view;
+  std::shared_ptr<web::FakeControlSite> site;
+};
+
+TEST_F(SmartListViewTest, OnSqlServerTheListIsCountedAndOnePageFetchedInTheDefaultOrder) {
+  Show();
+  EXPECT_EQ(host.document->CallsOf("GetDataSet").at(0),
+            "GetDataSet(SELECT COUNT(*) FROM (SELECT id, name FROM donors) [countQuery])");
+  EXPECT_EQ(lists.items->values["BaseSort"].ToString(), "donor_display ASC");
+  EXPECT_EQ(lists.items->values["BasePerPage"].ToInt32(), 100);
+  EXPECT_EQ(lists.items->values["BasePageNumber"].ToInt32(), 1);
+  EXPECT_EQ(lists.items->values["CursorType"].ToInt32(), 3);
+  EXPECT_EQ(lists.items->values["LockType"].ToInt32(), 1);
+  EXPECT_EQ(view->RecordCount(), 250);
+  EXPECT_EQ(view->LastPage().ToInt32(), 3);
+  EXPECT_EQ(view->CurrentPage().ToInt32(), 1);
+  const auto updates = host.document->CallsOf("Execute");
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].rfind("Execute(UPDATE donor_saved_lists SET LastCount=250, LastAccessed='", 0), 0u) << updates[0];
+  EXPECT_NE(updates[0].find("' WHERE id=42)"), std::string::npos);
+  // The page holds the layout; rows come only as the renderer asks for them.
+  EXPECT_EQ(view->GridModel().DataRowCount(), 100u);
+  EXPECT_EQ(site->patches.back().find("Donor 1\""), std::string::npos);
+  EXPECT_NE(view->GetRows(0, 2).find("Donor 2"), std::string::npos);
+}
+
+TEST_F(SmartListViewTest, OnJetTheWholeListIsFetchedWithoutPaging) {
+  host.documentType = 0;
+  lists.pageRows = 7;
+  Show();
+  EXPECT_TRUE(host.document->CallsOf("GetDataSet").empty());
+  EXPECT_FALSE(lists.items->values.count("BasePerPage"));
+  EXPECT_EQ(view->RecordCount(), 7);
+  EXPECT_NE(host.document->CallsOf("Execute").at(0).find("LastCount=7,"), std::string::npos);
+}
+
+TEST_F(SmartListViewTest, AFailedCountShowsItsCauseOnceAndTheNextRefreshCountsAgain) {
+  lists.countError = "connection to server lost";
+  Show();
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_NE(host.messages["MsgBox"].find("too complex"), std::string::npos);
+  EXPECT_NE(host.messages["MsgBox"].find("connection to server lost"), std::string::npos);
+  EXPECT_TRUE(lists.list->values["TooComplex"].ToBool());
+  EXPECT_EQ(view->RecordCount(), 0);
+  EXPECT_EQ(view->LastPage().ToInt32(), 0);
+  EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
+  EXPECT_EQ(view->GridModel().ColumnCount(), 4u);  // index, two columns, the last empty one
+  lists.countError.clear();
+  view->RefreshList(Variant::Missing());
+  EXPECT_FALSE(lists.list->values["TooComplex"].ToBool());
+  EXPECT_EQ(view->RecordCount(), 250);
+  EXPECT_EQ(view->GridModel().DataRowCount(), 100u);
+}
+
+TEST_F(SmartListViewTest, AListThatCannotBeBuiltShowsNothingAndNeverTurnsIntoAnotherList) {
+  lists.buildable = false;
+  Show();
+  EXPECT_EQ(host.messages["ErrorUser"],
+            "The requested list could not be created. The list may have been \r\ndeleted or is incorrect.");
+  EXPECT_TRUE(lists.list->CallsOf("Load").empty());
+  EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
+  EXPECT_EQ(view->ListClass().RawDispatch(), lists.list.get());
+}
+
+struct PageCase {
+  const char* name;
+  std::int32_t total, asked, shrinkTo, expectedPage;
+};
+
+class SmartListViewPaging : public SmartListViewTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(SmartListViewPaging, ChangePageLandsOnAPageThatHoldsRows) {
+  const PageCase& c = GetParam();
+  lists.total = c.total;
+  Show();
+  if (c.shrinkTo) {
+    lists.total = c.shrinkTo;
+    lists.items->On("Recordset", [this](std::span<Variant>) {
+      const std::int32_t page = lists.items->values["BasePageNumber"].ToInt32();
+      if (page > 1) return Rows({"id", "name", "status"}, {});
+      return Rows({"id", "name", "status"}, {{Variant(std::int32_t{1}), Variant("Only"), Variant(std::int32_t{0})}});
+    });
+  }
+  site->events.clear();
+  view->ChangePage(Variant(c.asked));
+  EXPECT_EQ(view->CurrentPage().ToInt32(), c.expectedPage);
+  EXPECT_EQ(EventNames(), std::vector<std::string>{"SelectionChanged(0)"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmartListViewPaging,
+                         ::testing::Values(PageCase{"BeyondTheEnd", 250, 4, 0, 3}, PageCase{"Middle", 250, 2, 0, 2},
+                                           PageCase{"AfterTheListShrank", 250, 3, 40, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SmartListViewTest, ColumnsComeFromTheAllowedDefinitionsWithValueListsAndGrouping) {
+  lists.columns = {
+      MakeColumn({"donor_name", "name", "Name", true, true, 100}),
+      MakeColumn({"donor_status", "status", "Status", false, true, 50, 3, 3, 0, "1=Active;2=Inactive;;Closed"}),
+      MakeColumn({"secret", "secret", "Secret", true, false}),
+      MakeColumn({"donor_type", "status", "Type", true, true, 80, 8, 4, 0, "SELECT v, t FROM types"}),
+  };
+  lists.values["columns/groupby"] = "DONOR_STATUS";
+  Show();
+  const grid::Grid& g = view->GridModel();
+  ASSERT_EQ(g.ColumnCount(), 5u);
+  EXPECT_EQ(g.ColumnAt(0).key, "index");
+  EXPECT_TRUE(g.ColumnAt(0).hidden);
+  EXPECT_EQ(g.ColumnAt(1).width, 1000);
+  EXPECT_EQ(g.ColumnAt(2).key, "donor_status");
+  EXPECT_TRUE(g.ColumnAt(2).hidden);  // the hidden group column is there to group by, and stays hidden
+  EXPECT_EQ(g.ColumnAt(2).alignment, 3);
+  ASSERT_EQ(g.ColumnAt(2).values.Count(), 3u);
+  EXPECT_EQ(g.ColumnAt(2).values.Find(Variant(std::int32_t{3}))->display.ToString(), "Closed");
+  EXPECT_EQ(g.ColumnAt(3).key, "donor_type");
+  EXPECT_EQ(g.ColumnAt(3).values.Find(Variant(std::int32_t{2}))->display.ToString(), "Two");
+  EXPECT_EQ(g.ColumnAt(4).key, "");
+  EXPECT_EQ(g.GroupColumn(), "donor_status");
+  EXPECT_EQ(g.Groups().size(), 2u);
+}
+
+TEST_F(SmartListViewTest, AValueListStatementMustBeOneSelect) {
+  lists.columns = {MakeColumn({"t", "status", "T", true, true, 80, 8, 3, 0, "SELECT v, t FROM types; DELETE FROM donors"})};
+  Show();
+  EXPECT_NE(host.messages["ErrorUnexpected"].find("not a single SELECT statement"), std::string::npos);
+  EXPECT_EQ(host.document->CallsOf("GetDataSet").size(), 1u);  // the count only
+}
+
+TEST_F(SmartListViewTest, HeadingClicksOnSqlServerCycleTheDirectionAndStoreIt) {
+  Show();
+  const std::int32_t name = 1;  // the column of the definition "donor_name"
+  std::vector<std::string> directions;
+  for (int i = 0; i < 3; ++i) {
+    site->events.clear();
+    view->GridNotify("headclick", Variant(name), {}, {}, {}, {}, {}, {});
+    directions.push_back(lists.items->values["BaseSort"].ToString());
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"SortChangedBegin", "SelectionChanged(0)", "SortChangedEnd"}));
+  }
+  EXPECT_EQ(directions, (std::vector<std::string>{"name ASC", "name DESC", "name ASC"}));
+  EXPECT_EQ(lists.values["columns/sortcolumn"], "name");
+  EXPECT_EQ(lists.values["columns/sortdirection"], "1");
+  EXPECT_TRUE(view->GridModel().Enabled());
+  EXPECT_TRUE(view->GridModel().Redraw());
+
+  view->SetDisableSort(Variant(true));
+  site->events.clear();
+  view->GridNotify("headclick", Variant(name), {}, {}, {}, {}, {}, {});
+  EXPECT_TRUE(site->events.empty());
+}
+
+TEST_F(SmartListViewTest, ASortKeyThatIsNoColumnOfTheListIsRefused) {
+  Show();
+  const auto fetches = lists.items->CallsOf("Recordset").size();
+  try {
+    view->ChangeSort(Variant("1; DROP TABLE donors"), Variant(std::int32_t{1}));
+    FAIL() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1000);
+    EXPECT_EQ(e.source(), "DonorListCtrl.ChangeSort");
+  }
+  EXPECT_EQ(lists.items->CallsOf("Recordset").size(), fetches);
+}
+
+struct SortExpressionCase {
+  const char* name;
+  std::string listType, storedColumn;
+  bool storedVisible;
+  std::int32_t firstSortOrder;
+  std::string expected;
+};
+
+class SmartListViewSortExpression : public SmartListViewTest, public ::testing::WithParamInterface<SortExpressionCase> {};
+
+TEST_P(SmartListViewSortExpression, TheDefaultOrderFallsBackInTurn) {
+  const auto& c = GetParam();
+  lists.list->Set("ListType", Variant(c.listType));
+  lists.columns = {MakeColumn({"donor_name", "name", "Name", c.storedVisible}),
+                   MakeColumn({"donor_city", "city", "City", true, true, 100, 8, 0, c.firstSortOrder})};
+  if (!c.storedColumn.empty()) lists.values["columns/sortcolumn"] = c.storedColumn;
+  Show();
+  EXPECT_EQ(lists.items->values["BaseSort"].ToString(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmartListViewSortExpression,
+    ::testing::Values(SortExpressionCase{"StoredVisibleColumn", "donors", "name", true, 0, "name ASC"},
+                      SortExpressionCase{"StoredHiddenColumnFallsToSortOrder", "donors", "name", false, -1, "city DESC"},
+                      SortExpressionCase{"NothingStoredDonors", "donors", "", true, 0, "donor_display ASC"},
+                      SortExpressionCase{"NothingStoredPledges", "pledges", "", true, 0, "donation_created ASC"},
+                      SortExpressionCase{"OtherTypeGivesOnlyTheDirection", "events", "", true, 0, " ASC"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SmartListViewTest, SelectingARowReportsItOnceWithTheStateChange) {
+  Show();
+  view->SetTrackStateChanges(true);
+  site->events.clear();
+  view->SelectRow(Variant(std::int32_t{5}));
+  view->SelectRow(Variant(std::int32_t{5}));
+  EXPECT_EQ(EventNames(), (std::vector<std::string>{"SelectionChanged(5)", "OnStateChange"}));
+  EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 5);
+  EXPECT_EQ(view->SelectedRecordIndex(), 5);
+  EXPECT_EQ(com::Get(com::Get(com::Get(view->SelectedRecord(), "Fields"), "Item", "name"), "Value").ToString(), "Donor 5");
+}
+
+TEST_F(SmartListViewTest, ARightClickOpensTheRowMenuAndAChoiceGoesToTheListWithTheBrowseList) {
+  lists.values["columns/groupby"] = "donor_status";
+  auto browse = MakeFake();
+  host.browseLists->On("GetNewBrowseList", [browse](std::span<Variant>) { return Variant(browse); });
+  auto menu = MakeFake();
+  host.app->On("CreateObject", [menu](std::span<Variant>) { return Variant(menu); });
+  lists.pageRows = 6;
+  Show();
+  // Grouped by status: the heading at 0, group "0" at 1 with ids 1, 3, 5 at 2-4, group "1" at 5
+  // with ids 2, 4, 6 at 6-8. The click is on id 4, the fifth record of the browse list.
+  view->GridNotify("mousedown", Variant(std::int32_t{2}), Variant(std::int32_t{0}), Variant(std::int32_t{10}),
+                   Variant(std::int32_t{10}), Variant(std::int32_t{grid::kAreaCell}), Variant(std::int32_t{7}), Variant("donor_name"));
+  EXPECT_EQ(lists.listView->CallsOf("ShowActionMenu").size(), 1u);
+  view->MenuClick(77);
+  const auto handled = lists.listView->CallsOf("HandleActionMenu");
+  ASSERT_EQ(handled.size(), 1u);
+  EXPECT_EQ(handled[0], "HandleActionMenu(77, 5, 4, <object>, <object>)");
+  EXPECT_EQ(browse->CallsOf("Add"), (std::vector<std::string>{"Add(1)", "Add(3)", "Add(5)", "Add(2)", "Add(4)", "Add(6)"}));
+  EXPECT_TRUE(view->GridModel().Enabled());
+}
+
+TEST_F(SmartListViewTest, PreviewAndDesignModeSwitchOffTheMenu) {
+  try {
+    view->Menu();
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.source(), "DonorListCtrl.Menu");
+    EXPECT_EQ(e.description(), "This operation cannot be performed when in preview mode.");
+  }
+  Show();
+  lists.list->Set("DesignMode", Variant(true));
+  view->SetPreviewMode(Variant(false));
+  EXPECT_TRUE(view->GetPreviewMode().ToBool());
+  EXPECT_THROW(view->CreateReport(), com::ComError);
+}
+
+TEST_F(SmartListViewTest, StateStringsCarryTheSelectionTopRowSortAndWidths) {
+  Show();
+  const std::string fresh = view->GetState().ToString();
+  EXPECT_EQ(fresh.substr(0, 4), "0;1;");
+  EXPECT_NE(fresh.find("donor_name;1000;"), std::string::npos) << fresh;
+  view->SelectRow(Variant(std::int32_t{3}));
+  grid::Column* name = view->GridModel().FindColumn("donor_name");
+  name->width = 2500;
+  const std::string saved = view->GetState().ToString();
+  name->width = 10;
+  view->SelectRow(Variant(std::int32_t{1}));
+  view->SetState(Variant(saved), Variant::Missing());
+  EXPECT_EQ(view->GridModel().FindColumn("donor_name")->width, 2500);
+  EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 3);
+  view->SetState(Variant(saved), Variant(true));
+  EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 1);
+  view->SetState(Variant("1;2;3"), Variant::Missing());  // too short: nothing happens
+  EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 1);
+  EXPECT_EQ(view->GetInstanceState(), "1;1;1;");
+}
+
+TEST_F(SmartListViewTest, WriteStateFromWithinTheStateEventDoesNotRecurse) {
+  Show();
+  int writes = 0;
+  lists.settings->On("Save", [&](std::span<Variant>) {
+    ++writes;
+    view->WriteState(Variant("again"));  // the page writing from its own handler
+    return Variant();
+  });
+  view->WriteState(Variant("0;1;"));
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(view->ReadState().ToString(), "0;1;");
+}
+
+TEST_F(SmartListViewTest, ExportWritesTheChosenFileOnlyWhenTheUserConfirms) {
+  testing_support::TempDir dir;
+  const std::string file = (dir.path() / "list.csv").string();
+  auto engine = MakeFake();
+  bool confirm = false;
+  engine->On("GetExportDetails", [&](std::span<Variant> a) {
+    if (!confirm) return Variant(false);
+    a[0].Deref() = file;
+    a[1].Deref() = std::int32_t{1};
+    return Variant(true);
+  });
+  host.reports->On("GetReport", [engine](std::span<Variant>) { return Variant(engine); });
+  view->ClearList(host.App());
+  view->Export(Variant::Missing(), Variant::Missing());
+  EXPECT_EQ(host.messages["MsgBox"], "The list has not been populated yet");
+  Show();
+  host.messages.clear();
+  view->Export(Variant::Missing(), Variant::Missing());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(host.messages.empty());
+  confirm = true;
+  view->Export(Variant::Missing(), Variant::Missing());
+  EXPECT_EQ(host.messages["MsgBox"], "Export was successful\r\n\r\n" + file);
+  std::ifstream in(file);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, "Name,Status\r");
+}
+
+TEST_F(SmartListViewTest, CustomizeRefreshesOnlyWhenTheDialogSaved) {
+  Show();
+  const auto fetches = lists.items->CallsOf("Recordset").size();
+  Variant refreshed(true);
+  view->Customize(Variant("Columns"), Variant("hint"), refreshed, Variant::Missing());
+  EXPECT_FALSE(refreshed.ToBool());
+  EXPECT_EQ(lists.items->CallsOf("Recordset").size(), fetches);
+  lists.customizeAnswer = true;
+  view->Customize(Variant("Columns"), Variant("hint"), refreshed, Variant(false));
+  EXPECT_TRUE(refreshed.ToBool());
+  EXPECT_EQ(lists.items->CallsOf("Recordset").size(), fetches + 1);
+}
+
+TEST_F(SmartListViewTest, PrintPreviewNamesTheList) {
+  Show();
+  view->PrintPreview(Variant::Missing(), Variant::Missing());
+  EXPECT_EQ(host.reports->CallsOf("PrintPreview").at(0), "PrintPreview(<object>, Major Donors, Major Donors SmartList)");
+}
+
+}  // namespace
+}  // namespace bvcontrols::test
+
+namespace bvcontrols::test {
+namespace {
+
+TEST_F(SmartListViewTest, AFailureHalfWayLeavesTheGridUsable) {
+  Show();
+  auto menu = MakeFake();
+  host.app->On("CreateObject", [menu](std::span<Variant>) { return Variant(menu); });
+  host.browseLists->On("GetNewBrowseList", [](std::span<Variant>) { return Variant(MakeFake()); });
+  lists.listView->On("HandleActionMenu", [](std::span<Variant>) -> Variant {
+    throw com::ComError(com::E_FAIL, "listener", "the module failed");
+  });
+  view->SelectRow(Variant(std::int32_t{2}));
+  EXPECT_THROW(view->MenuClick(5), com::ComError);
+  EXPECT_TRUE(view->GridModel().Enabled());
+  EXPECT_TRUE(view->GridModel().Redraw());
+  // A column whose value list cannot be read stops the layout, not the grid.
+  lists.columns = {MakeColumn({"t", "status", "T", true, true, 80, 8, 3, 0, "x=1;y=2"})};
+  view->RefreshList(Variant::Missing());
+  EXPECT_NE(host.messages["ErrorUnexpected"].find("Error in RefreshList: Error in DisplayList: "), std::string::npos);
+  EXPECT_TRUE(view->GridModel().Redraw());
+}
+
+}  // namespace
+}  // namespace bvcontrols::test
+
+namespace bvcontrols::test {
+namespace {
+
+TEST_F(SmartListViewTest, AListShownByIdComesFromTheListManagerAndKeepsItsSettingsKey) {
+  host.listManager->On("GetList", [this](std::span<Variant> a) {
+    EXPECT_EQ(a[0].ToInt32(), 42);
+    return lists.List();
+  });
+  Variant key("builder");
+  view->ShowListById(host.App(), Variant(std::int32_t{42}), key);
+  EXPECT_EQ(lists.list->CallsOf("Settings").back(), "Settings(builder)");
+  view->ChangePage(Variant(std::int32_t{2}));
+  EXPECT_EQ(lists.list->CallsOf("ApplySettings").back(), "ApplySettings(builder)");
+}
+
+TEST_F(SmartListViewTest, TheInstanceStateOnSqlServerFetchesItsPageFirst) {
+  Show();
+  view->SetInstanceState(Variant("4;1;3;"));
+  EXPECT_EQ(view->CurrentPage().ToInt32(), 3);
+  EXPECT_EQ(lists.items->values["BasePageNumber"].ToInt32(), 3);
+  EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 4);
+  EXPECT_EQ(view->GetRows(3, 1).find("Donor 204") != std::string::npos, true);
+  host.documentType = 0;
+  view->SetInstanceState(Variant("2;1;5;"));  // on Jet the page part is not read
+  EXPECT_EQ(view->CurrentPage().ToInt32(), 3);
+  EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 2);
+}
+
+}  // namespace
+}  // namespace bvcontrols::test

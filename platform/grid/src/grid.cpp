@@ -1,0 +1,646 @@
+// The grid model (grid.h).
+#include "grid/grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "com/error.h"
+#include "grid/markup.h"
+
+namespace grid {
+namespace {
+
+constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+constexpr double kTwipsPerPixel = 15.0;
+
+std::string ValueKey(const com::Variant& v) {
+  if (v.IsNull() || v.IsEmpty()) return std::string("\x01" "null");
+  try {
+    if (v.IsNumber()) {
+      const double d = v.ToDouble();
+      if (std::floor(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+    }
+    return v.ToString();
+  } catch (const com::ComError&) {
+    return std::string("\x01" "bad");
+  }
+}
+
+std::string SafeText(const com::Variant& v) {
+  if (v.IsNull() || v.IsEmpty() || v.IsMissing() || v.IsObject()) return {};
+  try {
+    return v.ToString();
+  } catch (const com::ComError&) {
+    return {};
+  }
+}
+
+long Pixels(double twips) { return std::lround(twips / kTwipsPerPixel); }
+
+}  // namespace
+
+std::string Json(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '<': out += "\\u003c"; break;  // never "</script>" in a page
+      default:
+        if (c < 0x20) {
+          static const char* hex = "0123456789abcdef";
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+// ---- value lists ----
+
+void ValueList::Add(const com::Variant& value, const com::Variant& display) {
+  index_.emplace(ValueKey(value), items_.size());
+  items_.push_back({value, display});
+}
+
+const ValueItem* ValueList::Find(const com::Variant& value) const {
+  if (items_.empty()) return nullptr;
+  auto it = index_.find(ValueKey(value));
+  return it == index_.end() ? nullptr : &items_[it->second];
+}
+
+void ValueList::Clear() {
+  items_.clear();
+  index_.clear();
+}
+
+// ---- data ----
+
+Grid::Grid() = default;
+Grid::~Grid() = default;
+
+void Grid::SetDataSource(const com::Variant& recordset) { SetDataSource(BindRecordset(recordset)); }
+
+void Grid::SetDataSource(std::unique_ptr<RowSource> source) {
+  bound_ = std::move(source);
+  dataMode_ = 0;
+  Rebuild();
+}
+
+void Grid::ClearDataSource() {
+  if (!bound_) return;
+  bound_.reset();
+  Rebuild();
+}
+
+com::Variant Grid::DataSource() const { return bound_ ? bound_->Object() : com::Variant::Nothing(); }
+
+void Grid::SetDataMode(std::int32_t mode) {
+  dataMode_ = mode == 1 ? 1 : 0;
+  if (dataMode_ == 1 && !unbound_) {
+    std::vector<std::string> keys;
+    for (const auto& c : columns_) keys.push_back(c.key);
+    unbound_ = std::make_unique<UnboundRows>(std::move(keys));
+  }
+  Rebuild();
+}
+
+const RowSource* Grid::Source() const {
+  if (dataMode_ == 1) return unbound_.get();
+  return bound_.get();
+}
+
+std::size_t Grid::AddRow(const com::Variant& rowData) {
+  if (dataMode_ != 1) SetDataMode(1);
+  const std::size_t r = unbound_->AddRow();
+  if (!rowData.IsEmpty()) rowData_[r] = rowData;
+  if (!order_.empty()) order_.push_back(static_cast<std::uint32_t>(r));
+  if (!groupKey_.empty()) {
+    GroupBy(std::string(groupKey_));
+  } else {
+    Changed(true);
+  }
+  return r;
+}
+
+void Grid::RemoveAllRows() {
+  if (unbound_) unbound_->RemoveAll();
+  rowData_.clear();
+  rowHeights_.clear();
+  tags_.clear();
+  Rebuild();
+}
+
+// ---- columns ----
+
+Column& Grid::AddColumn(std::string key) {
+  if (unbound_ && !unbound_->FieldIndex(key)) unbound_->AddField(key);
+  columns_.emplace_back();
+  columns_.back().key = std::move(key);
+  Changed(false);
+  return columns_.back();
+}
+
+void Grid::RemoveAllColumns() {
+  columns_.clear();
+  Changed(true);
+}
+
+Column* Grid::FindColumn(std::string_view key) {
+  for (auto& c : columns_)
+    if (com::EqualsNoCase(c.key, key)) return &c;
+  return nullptr;
+}
+
+std::optional<std::size_t> Grid::ColumnIndex(std::string_view key) const {
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    if (com::EqualsNoCase(columns_[i].key, key)) return i;
+  return std::nullopt;
+}
+
+void Grid::ColumnsChanged() { Changed(true); }
+
+std::size_t Grid::FieldOf(std::size_t column) const {
+  const RowSource* src = Source();
+  if (!src || column >= columns_.size()) return kNoField;
+  const Column& c = columns_[column];
+  std::optional<std::size_t> f = dataMode_ == 1 ? src->FieldIndex(c.key) : src->FieldIndex(c.dataField);
+  if (c.dataField.empty() && dataMode_ == 0) return kNoField;
+  return f ? *f : kNoField;
+}
+
+// ---- rows and positions ----
+
+void Grid::SetHeadingRows(std::int32_t rows) {
+  const std::int32_t r = rows > 0 ? 1 : 0;
+  if (r == headingRows_) return;
+  // Positions move with the heading; keep the selection on the same rows.
+  const std::int64_t shift = r - headingRows_;
+  std::set<std::int64_t> moved;
+  for (auto p : selected_) moved.insert(p + shift);
+  selected_ = std::move(moved);
+  if (current_ >= 0) current_ += shift;
+  top_ = std::max<std::int64_t>(r, top_ + shift);
+  headingRows_ = r;
+  Changed(true);
+}
+
+std::size_t Grid::DataRowCount() const {
+  const RowSource* src = Source();
+  return src ? src->RowCount() : 0;
+}
+
+std::size_t Grid::ViewRowCount() const { return groupKey_.empty() ? DataRowCount() : layout_.size(); }
+
+std::optional<std::size_t> Grid::ViewIndex(std::int64_t position) const {
+  const std::int64_t vi = position - headingRows_;
+  if (vi < 0 || static_cast<std::size_t>(vi) >= ViewRowCount()) return std::nullopt;
+  return static_cast<std::size_t>(vi);
+}
+
+std::optional<std::size_t> Grid::RecordAt(std::int64_t position) const {
+  auto vi = ViewIndex(position);
+  if (!vi) return std::nullopt;
+  if (!groupKey_.empty()) {
+    const std::int64_t e = layout_[*vi];
+    if (e < 0) return std::nullopt;
+    return static_cast<std::size_t>(e);
+  }
+  return Record(*vi);
+}
+
+const Group* Grid::GroupAt(std::int64_t position) const {
+  auto vi = ViewIndex(position);
+  if (!vi || groupKey_.empty()) return nullptr;
+  const std::int64_t e = layout_[*vi];
+  return e < 0 ? &groups_[static_cast<std::size_t>(-1 - e)] : nullptr;
+}
+
+// ---- cells ----
+
+com::Variant Grid::CellValue(std::int64_t position, std::size_t column) const {
+  auto rec = RecordAt(position);
+  const std::size_t f = FieldOf(column);
+  if (!rec || f == kNoField) return {};
+  com::Variant v = Source()->Value(*rec, f);
+  KeepCursor();
+  return v;
+}
+
+void Grid::KeepCursor() const {
+  if (dataMode_ != 0 || !bound_) return;
+  if (auto rec = RecordAt(current_)) bound_->Position(*rec);
+}
+
+bool Grid::SetCellValue(std::int64_t position, std::size_t column, const com::Variant& value) {
+  auto rec = RecordAt(position);
+  const std::size_t f = FieldOf(column);
+  if (!rec || f == kNoField || dataMode_ != 1) return false;
+  unbound_->SetValue(*rec, f, value);
+  Changed(true);
+  return true;
+}
+
+std::string Grid::CellText(std::int64_t position, std::size_t column) const {
+  if (column >= columns_.size()) return {};
+  const Column& c = columns_[column];
+  const com::Variant v = CellValue(position, column);
+  if (c.format) return c.format(v);
+  if (const ValueItem* item = c.values.Find(v)) return SafeText(item->display);
+  return SafeText(v);
+}
+
+com::Variant Grid::CellTag(std::int64_t position, std::size_t column) const {
+  auto rec = RecordAt(position);
+  if (!rec) return {};
+  auto it = tags_.find(CellKey(*rec, column));
+  return it == tags_.end() ? com::Variant() : it->second;
+}
+
+void Grid::SetCellTag(std::int64_t position, std::size_t column, const com::Variant& tag) {
+  auto rec = RecordAt(position);
+  if (!rec) throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no row at that position.");
+  tags_[CellKey(*rec, column)] = tag;
+  Changed(true);
+}
+
+com::Variant Grid::RowData(std::int64_t position) const {
+  auto rec = RecordAt(position);
+  if (!rec) throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no row at that position.");
+  auto it = rowData_.find(*rec);
+  return it == rowData_.end() ? com::Variant() : it->second;
+}
+
+void Grid::SetRowData(std::int64_t position, const com::Variant& value) {
+  auto rec = RecordAt(position);
+  if (!rec) throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no row at that position.");
+  rowData_[*rec] = value;
+}
+
+double Grid::RowHeight(std::int64_t position) const {
+  if (IsHeading(position)) return headingHeight_;
+  auto rec = RecordAt(position);
+  if (rec) {
+    auto it = rowHeights_.find(*rec);
+    if (it != rowHeights_.end()) return it->second;
+  }
+  return defaultRowHeight_;
+}
+
+void Grid::SetRowHeight(std::int64_t position, double twips) {
+  if (IsHeading(position)) {
+    SetHeadingHeight(twips);
+    return;
+  }
+  auto rec = RecordAt(position);
+  if (!rec) throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no row at that position.");
+  rowHeights_[*rec] = twips;
+  Changed(true);
+}
+
+void Grid::SetDefaultRowHeight(double twips) {
+  defaultRowHeight_ = twips > 0 ? twips : 300;
+  Changed(true);
+}
+
+void Grid::SetHeadingHeight(double twips) {
+  headingHeight_ = twips;
+  Changed(false);
+}
+
+void Grid::SetWordWrap(bool on) {
+  wordWrap_ = on;
+  Changed(false);
+}
+
+void Grid::FitRowHeights(std::int64_t, std::int64_t) {
+  // The page lays rows out to their content when the grid wraps; nothing is measured here.
+  Changed(false);
+}
+
+// ---- sort and groups ----
+
+std::string Grid::SortKeyText(std::size_t record, std::size_t column, std::int32_t sortType) const {
+  const Column& c = columns_[column];
+  const std::size_t f = FieldOf(column);
+  com::Variant v = f == kNoField ? com::Variant() : Source()->Value(record, f);
+  if (sortType == 1) {
+    if (v.IsNull() || v.IsEmpty()) return " ";
+    if (const ValueItem* item = c.values.Find(v))
+      return item->display.IsNull() || item->display.IsEmpty() ? std::string(" ") : com::ToLower(SafeText(item->display));
+  }
+  return com::ToLower(SafeText(v));
+}
+
+namespace {
+struct SortKey {
+  bool number = false;
+  double d = 0;
+  std::string s;
+};
+int CompareKeys(const SortKey& a, const SortKey& b) {
+  if (a.number && b.number) return a.d < b.d ? -1 : (a.d > b.d ? 1 : 0);
+  if (a.number != b.number) return a.number ? -1 : 1;
+  const int c = a.s.compare(b.s);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+}  // namespace
+
+void Grid::Sort(std::string_view key, std::int32_t order, std::int32_t sortType) {
+  auto col = ColumnIndex(key);
+  if (!col) throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no column with the key '" + std::string(key) + "'.");
+  for (auto& c : columns_) c.sortIndicator = 0;
+  columns_[*col].sortIndicator = order == 2 ? 2 : 1;
+  columns_[*col].sortType = columns_[*col].sortType ? columns_[*col].sortType : sortType;
+  SortByIndicators();
+}
+
+void Grid::SortByIndicators() {
+  const RowSource* src = Source();
+  const std::size_t n = src ? src->RowCount() : 0;
+  std::vector<std::pair<std::size_t, bool>> keys;  // column, descending
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i].sortIndicator != 0) keys.emplace_back(i, columns_[i].sortIndicator == 2);
+  if (keys.empty() || n == 0) return;
+  // One key per record and sort column, read once: a million rows sort in one pass.
+  std::vector<std::vector<SortKey>> table(keys.size(), std::vector<SortKey>(n));
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const std::size_t column = keys[k].first;
+    const std::int32_t type = columns_[column].sortType;
+    const std::size_t f = FieldOf(column);
+    for (std::size_t r = 0; r < n; ++r) {
+      SortKey& sk = table[k][r];
+      if (type != 1 && f != kNoField) {
+        const com::Variant v = src->Value(r, f);
+        if (v.IsNumber() || v.vt() == com::VT_DATE || v.vt() == com::VT_CY) {
+          try {
+            sk.d = v.ToDouble();
+            sk.number = true;
+            continue;
+          } catch (const com::ComError&) {
+          }
+        }
+        sk.s = com::ToLower(SafeText(v));
+      } else {
+        sk.s = SortKeyText(r, column, type);
+      }
+    }
+  }
+  std::vector<std::uint32_t> idx(n);
+  if (order_.size() == n) {
+    idx = order_;
+  } else {
+    std::iota(idx.begin(), idx.end(), 0u);
+  }
+  std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      int c = CompareKeys(table[k][a], table[k][b]);
+      if (keys[k].second) c = -c;
+      if (c != 0) return c < 0;
+    }
+    return false;
+  });
+  order_ = std::move(idx);
+  if (!groupKey_.empty()) {
+    GroupBy(std::string(groupKey_));
+    return;
+  }
+  selected_.clear();
+  KeepCursor();
+  Changed(true);
+}
+
+void Grid::GroupBy(std::string_view key, bool ascending, std::int32_t sortType) {
+  groups_.clear();
+  layout_.clear();
+  groupKey_.clear();
+  auto col = key.empty() ? std::nullopt : ColumnIndex(key);
+  if (!col) {
+    Changed(true);
+    return;
+  }
+  groupKey_ = columns_[*col].key;
+  const RowSource* src = Source();
+  const std::size_t n = src ? src->RowCount() : 0;
+  std::vector<std::string> text(n);
+  for (std::size_t r = 0; r < n; ++r) text[r] = SortKeyText(r, *col, sortType ? sortType : 1);
+  std::vector<std::uint32_t> idx(n);
+  if (order_.size() == n) {
+    idx = order_;
+  } else {
+    std::iota(idx.begin(), idx.end(), 0u);
+  }
+  std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return ascending ? text[a] < text[b] : text[b] < text[a];
+  });
+  order_ = idx;
+  layout_.reserve(n + 16);
+  const std::size_t f = FieldOf(*col);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t r = idx[i];
+    if (groups_.empty() || text[r] != text[idx[i - 1]]) {
+      Group g;
+      g.columnKey = groupKey_;
+      g.value = f == kNoField ? com::Variant() : src->Value(r, f);
+      const Column& c = columns_[*col];
+      const ValueItem* item = c.values.Find(g.value);
+      g.text = item ? SafeText(item->display) : SafeText(g.value);
+      g.firstRow = i;
+      groups_.push_back(std::move(g));
+      layout_.push_back(-1 - static_cast<std::int64_t>(groups_.size() - 1));
+    }
+    groups_.back().rowCount++;
+    layout_.push_back(r);
+  }
+  selected_.clear();
+  current_ = -1;
+  Changed(true);
+}
+
+// ---- selection, scrolling ----
+
+void Grid::SetCurrentRow(std::int64_t position) {
+  current_ = position;
+  if (auto rec = RecordAt(position)) {
+    if (dataMode_ == 0 && bound_) bound_->Position(*rec);
+  }
+  Changed(false);
+}
+
+void Grid::ClearSelection() {
+  selected_.clear();
+  Changed(false);
+  if (selectionListener_ && !selectionQuiet_) selectionListener_();
+}
+
+void Grid::SelectRange(std::int64_t from, std::int64_t to) {
+  if (to < from) std::swap(from, to);
+  const std::int64_t last = static_cast<std::int64_t>(TotalRowCount()) - 1;
+  if (from < headingRows_ || to > last)
+    throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no row at that position.");
+  for (std::int64_t p = from; p <= to; ++p) selected_.insert(p);
+  Changed(false);
+  if (selectionListener_ && !selectionQuiet_) selectionListener_();
+}
+
+bool Grid::RowVisible(std::int64_t position) const {
+  return position >= top_ && position < top_ + visible_ && position < static_cast<std::int64_t>(TotalRowCount());
+}
+
+void Grid::Scroll(std::int64_t rows) {
+  const std::int64_t last = std::max<std::int64_t>(headingRows_, static_cast<std::int64_t>(TotalRowCount()) - 1);
+  top_ = std::clamp<std::int64_t>(top_ + rows, headingRows_, last);
+  Changed(false);
+}
+
+void Grid::ReportView(std::int64_t top, std::int64_t visible) {
+  top_ = std::max<std::int64_t>(headingRows_, top);
+  visible_ = std::max<std::int64_t>(1, visible);
+}
+
+// ---- drawing ----
+
+void Grid::SetRedraw(bool on) {
+  redraw_ = on;
+  if (on && pending_) Changed(pendingRows_);
+}
+
+void Grid::SetEnabled(bool on) {
+  enabled_ = on;
+  Changed(false);
+}
+
+void Grid::Refresh() { Changed(true); }
+
+void Grid::Rebuild() {
+  order_.clear();
+  layout_.clear();
+  groups_.clear();
+  selected_.clear();
+  current_ = -1;
+  top_ = headingRows_;
+  if (!groupKey_.empty()) {
+    GroupBy(std::string(groupKey_));
+    return;
+  }
+  Changed(true);
+}
+
+void Grid::Changed(bool rowsChanged) {
+  if (rowsChanged) {
+    ++version_;
+    pendingRows_ = true;
+  }
+  if (!redraw_ || !view_) {
+    pending_ = true;
+    return;
+  }
+  pending_ = false;
+  pendingRows_ = false;
+  view_->GridPatch(ModelJson());
+}
+
+std::string Grid::ModelJson() const {
+  std::string j = "{\"model\":{\"columns\":[";
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Column& c = columns_[i];
+    if (i) j += ',';
+    j += "{\"key\":" + Json(c.key) + ",\"caption\":" + Json(c.caption) + ",\"width\":" + std::to_string(Pixels(c.width)) +
+         ",\"hidden\":" + (c.hidden ? "true" : "false") + ",\"align\":" + std::to_string(c.alignment) +
+         ",\"sort\":" + std::to_string(c.sortIndicator) + "}";
+  }
+  j += "],\"rows\":" + std::to_string(ViewRowCount());
+  j += ",\"heading\":" + std::string(headingRows_ > 0 ? "true" : "false");
+  j += ",\"headingHeight\":" + std::to_string(Pixels(headingHeight_));
+  j += ",\"rowHeight\":" + std::to_string(std::max(1L, Pixels(defaultRowHeight_)));
+  j += ",\"version\":" + std::to_string(version_);
+  j += ",\"top\":" + std::to_string(top_ - headingRows_);
+  j += ",\"current\":" + std::to_string(current_ - headingRows_);
+  j += ",\"selected\":[";
+  bool first = true;
+  std::size_t shown = 0;
+  for (auto p : selected_) {
+    if (++shown > 10000) break;  // the renderer marks what it shows; a huge selection stays here
+    if (!first) j += ',';
+    first = false;
+    j += std::to_string(p - headingRows_);
+  }
+  j += "],\"enabled\":" + std::string(enabled_ ? "true" : "false");
+  j += ",\"wrap\":" + std::string(wordWrap_ ? "true" : "false");
+  j += ",\"groupBox\":" + Json(groupKey_.empty() ? groupBoxText_ : std::string());
+  j += ",\"styles\":{";
+  first = true;
+  for (const auto& [k, v] : styles_) {
+    if (!first) j += ',';
+    first = false;
+    j += Json(k) + ":" + Json(v);
+  }
+  j += "}}}";
+  return j;
+}
+
+std::string Grid::WindowJson(std::int64_t first, std::int64_t count) const {
+  const auto total = static_cast<std::int64_t>(ViewRowCount());
+  first = std::clamp<std::int64_t>(first, 0, total);
+  const std::int64_t last = std::min<std::int64_t>(total, first + std::max<std::int64_t>(0, count));
+  std::string j;
+  j.reserve(static_cast<std::size_t>(last - first) * 32 * (columns_.size() + 1) + 64);
+  j += "{\"first\":" + std::to_string(first) + ",\"version\":" + std::to_string(version_) + ",\"rows\":[";
+  const RowSource* src = Source();
+  std::vector<std::size_t> fields(columns_.size());
+  for (std::size_t c = 0; c < columns_.size(); ++c) fields[c] = FieldOf(c);
+  for (std::int64_t vi = first; vi < last; ++vi) {
+    const std::int64_t pos = vi + headingRows_;
+    if (vi != first) j += ',';
+    if (const Group* g = GroupAt(pos)) {
+      j += "{\"g\":" + Json(g->text + " (" + std::to_string(g->rowCount) + ")") + "}";
+      continue;
+    }
+    const std::size_t rec = *RecordAt(pos);
+    j += "{\"c\":[";
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (c) j += ',';
+      const Column& col = columns_[c];
+      if (col.hidden) {
+        j += "null";
+        continue;
+      }
+      const com::Variant v = fields[c] == kNoField ? com::Variant() : src->Value(rec, fields[c]);
+      std::string text;
+      if (col.format) {
+        text = col.format(v);
+      } else if (const ValueItem* item = col.values.Find(v)) {
+        text = SafeText(item->display);
+      } else {
+        text = SafeText(v);
+      }
+      switch (col.markup) {
+        case CellMarkup::kText: j += Json(text); break;
+        case CellMarkup::kHtml: j += "{\"h\":" + Json(SanitizeHtml(text)) + "}"; break;
+        case CellMarkup::kLink: {
+          auto it = tags_.find(CellKey(rec, c));
+          const std::string colour = it != tags_.end() && it->second.IsString() ? it->second.RawString() : std::string();
+          j += "{\"h\":" + Json(LinkMarkup(colour, text)) + "}";
+          break;
+        }
+      }
+    }
+    j += "]}";
+  }
+  j += "]}";
+  KeepCursor();
+  return j;
+}
+
+}  // namespace grid

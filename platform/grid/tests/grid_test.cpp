@@ -1,0 +1,267 @@
+// The grid model: windowed rows over a large record set, sorting (display text, nulls,
+// numbers), grouping, selection across the heading switch, cell edits and tags, value lists,
+// export and the layout and import files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ado/client_recordset.h"
+#include "com/error.h"
+#include "grid/export.h"
+#include "grid/grid.h"
+#include "grid/layout.h"
+#include "testing/temp_dir.h"
+
+namespace grid {
+namespace {
+
+using com::Variant;
+
+com::ComPtr<ado::Recordset> People(std::size_t n) {
+  std::vector<Variant> cells;
+  cells.reserve(n * 3);
+  for (std::size_t i = 0; i < n; ++i) {
+    cells.emplace_back(static_cast<std::int32_t>(i + 1));
+    cells.emplace_back("Name " + std::to_string(i + 1));
+    cells.emplace_back(static_cast<std::int32_t>(i % 3));
+  }
+  return ado::MakeClientRecordset({{"id", ado::adInteger}, {"name"}, {"status", ado::adInteger}}, std::move(cells), "people");
+}
+
+class Recorder final : public GridView {
+ public:
+  void GridPatch(const std::string& json) override { patches.push_back(json); }
+  std::vector<std::string> patches;
+};
+
+void AddColumns(Grid& g) {
+  g.AddColumn("index").dataField = "id";
+  g.ColumnAt(0).hidden = true;
+  Column& name = g.AddColumn("name");
+  name.dataField = "name";
+  name.caption = "Name";
+  Column& status = g.AddColumn("status");
+  status.dataField = "status";
+  status.caption = "Status";
+}
+
+TEST(GridWindow, AWindowOfALargeRecordSetCarriesOnlyTheRowsAskedFor) {
+  Grid g;
+  Recorder view;
+  g.SetView(&view);
+  AddColumns(g);
+  g.SetDataSource(Variant(People(200000)));
+  ASSERT_EQ(g.DataRowCount(), 200000u);
+  ASSERT_FALSE(view.patches.empty());
+  // The model the page gets holds the layout and the count, never rows.
+  EXPECT_NE(view.patches.back().find("\"rows\":200000"), std::string::npos);
+  EXPECT_LT(view.patches.back().size(), 2000u);
+  const std::string w = g.WindowJson(150000, 3);
+  const std::string rows = w.substr(w.find("\"rows\""));
+  EXPECT_EQ(rows, "\"rows\":[{\"c\":[null,\"Name 150001\",\"0\"]},{\"c\":[null,\"Name 150002\",\"1\"]},"
+                  "{\"c\":[null,\"Name 150003\",\"2\"]}]}");
+  EXPECT_EQ(w.rfind("{\"first\":150000,", 0), 0u);
+  // A window past the end is cut at the last row.
+  EXPECT_NE(g.WindowJson(199999, 50).find("Name 200000"), std::string::npos);
+  EXPECT_EQ(g.WindowJson(200000, 5).find("\"c\""), std::string::npos);
+}
+
+TEST(GridWindow, RedrawOffHoldsPatchesUntilItIsOnAgain) {
+  Grid g;
+  Recorder view;
+  g.SetView(&view);
+  g.SetRedraw(false);
+  AddColumns(g);
+  g.SetDataSource(Variant(People(10)));
+  EXPECT_TRUE(view.patches.empty());
+  g.SetRedraw(true);
+  ASSERT_EQ(view.patches.size(), 1u);
+  EXPECT_NE(view.patches[0].find("\"rows\":10"), std::string::npos);
+}
+
+struct SortCase {
+  const char* name;
+  std::vector<Variant> values;
+  bool valueList;  // 1 → "Zeta", 2 → "alpha"
+  std::int32_t sortType, order;
+  std::vector<std::string> expected;  // texts in view order
+};
+
+class GridSort : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(GridSort, RowsComeInTheExpectedOrder) {
+  const SortCase& c = GetParam();
+  Grid g;
+  g.SetDataMode(1);
+  Column& col = g.AddColumn("v");
+  if (c.valueList) {
+    col.values.Add(Variant(std::int32_t{1}), Variant("Zeta"));
+    col.values.Add(Variant(std::int32_t{2}), Variant("alpha"));
+  }
+  for (const auto& v : c.values) {
+    g.AddRow();
+    g.SetCellValue(static_cast<std::int64_t>(g.TotalRowCount()) - 1, 0, v);
+  }
+  g.Sort("v", c.order, c.sortType);
+  std::vector<std::string> got;
+  for (std::int64_t p = 1; p < static_cast<std::int64_t>(g.TotalRowCount()); ++p) got.push_back(g.CellText(p, 0));
+  EXPECT_EQ(got, c.expected);
+  EXPECT_EQ(g.ColumnAt(0).sortIndicator, c.order == 2 ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridSort,
+    ::testing::Values(
+        SortCase{"DisplayTextIgnoringCase", {Variant(std::int32_t{1}), Variant(std::int32_t{2}), Variant(std::int32_t{1})}, true, 1, 1,
+                 {"alpha", "Zeta", "Zeta"}},
+        SortCase{"NullAsABlankBeforeLetters", {Variant("b"), Variant("A"), Variant::Null()}, false, 1, 1, {"", "A", "b"}},
+        SortCase{"Descending", {Variant("b"), Variant("A"), Variant("c")}, false, 1, 2, {"c", "b", "A"}},
+        SortCase{"NumbersAsNumbers", {Variant(std::int32_t{10}), Variant(std::int32_t{9}), Variant(std::int32_t{100})}, false, 0, 1,
+                 {"9", "10", "100"}},
+        SortCase{"StableForEqualKeys", {Variant("x"), Variant("X"), Variant("a")}, false, 1, 1, {"a", "x", "X"}}),
+    [](const auto& p) { return p.param.name; });
+
+TEST(GridSort, AnUnknownColumnKeyRaisesAndKeepsTheOrder) {
+  Grid g;
+  AddColumns(g);
+  g.SetDataSource(Variant(People(3)));
+  EXPECT_THROW(g.Sort("nope", 1, 0), com::ComError);
+  EXPECT_EQ(g.CellText(1, 1), "Name 1");
+}
+
+TEST(GridGroups, GroupRowsStandBeforeTheirRowsAndHoldNoRecord) {
+  Grid g;
+  AddColumns(g);
+  g.ColumnAt(2).values.Add(Variant(std::int32_t{0}), Variant("Active"));
+  g.ColumnAt(2).values.Add(Variant(std::int32_t{1}), Variant("Closed"));
+  g.ColumnAt(2).values.Add(Variant(std::int32_t{2}), Variant("Lapsed"));
+  g.SetDataSource(Variant(People(6)));
+  g.GroupBy("status");
+  ASSERT_EQ(g.Groups().size(), 3u);
+  EXPECT_EQ(g.ViewRowCount(), 9u);
+  EXPECT_EQ(g.DataRowCount(), 6u);
+  // Heading at 0, then "Active" (records 1 and 4), "Closed" (2 and 5), "Lapsed" (3 and 6).
+  ASSERT_NE(g.GroupAt(1), nullptr);
+  EXPECT_EQ(g.GroupAt(1)->text, "Active");
+  EXPECT_FALSE(g.RecordAt(1));
+  EXPECT_EQ(g.CellText(2, 1), "Name 1");
+  EXPECT_EQ(g.CellText(3, 1), "Name 4");
+  EXPECT_EQ(g.GroupAt(4)->text, "Closed");
+  EXPECT_EQ(g.CellText(8, 1), "Name 3");
+  EXPECT_EQ(g.CellText(9, 1), "Name 6");
+  EXPECT_NE(g.WindowJson(0, 1).find("\"g\":\"Active (2)\""), std::string::npos);
+  g.GroupBy("");
+  EXPECT_EQ(g.ViewRowCount(), 6u);
+}
+
+TEST(GridSelection, PositionsFollowTheHeadingSwitch) {
+  Grid g;
+  AddColumns(g);
+  g.SetDataSource(Variant(People(5)));
+  g.SelectRange(2, 3);
+  g.SetCurrentRow(2);
+  EXPECT_EQ(g.SelectedRows(), (std::set<std::int64_t>{2, 3}));
+  g.SetHeadingRows(0);
+  EXPECT_EQ(g.SelectedRows(), (std::set<std::int64_t>{1, 2}));
+  EXPECT_EQ(g.CurrentRow(), 1);
+  EXPECT_EQ(g.CellText(1, 1), "Name 2");
+  EXPECT_THROW(g.SelectRange(4, 9), com::ComError);
+  g.ClearSelection();
+  EXPECT_TRUE(g.SelectedRows().empty());
+}
+
+TEST(GridSelection, TheCurrentRowMovesTheBoundRecordSet) {
+  Grid g;
+  AddColumns(g);
+  auto rs = People(5);
+  g.SetDataSource(Variant(rs));
+  g.SetCurrentRow(4);
+  EXPECT_EQ(rs->AbsolutePosition(), 4);
+  EXPECT_EQ(rs->Value(1).ToString(), "Name 4");
+}
+
+TEST(GridEdit, UnboundCellsTakeValuesTagsAndRowDataBoundOnesRefuse) {
+  Grid g;
+  g.SetDataMode(1);
+  g.AddColumn("a");
+  g.AddColumn("b");
+  g.AddRow(Variant("first"));
+  g.AddRow();
+  EXPECT_TRUE(g.SetCellValue(2, 1, Variant("B2")));
+  g.SetCellTag(2, 1, Variant("#FF0000"));
+  EXPECT_EQ(g.CellText(2, 1), "B2");
+  EXPECT_EQ(g.CellTag(2, 1).ToString(), "#FF0000");
+  EXPECT_EQ(g.RowData(1).ToString(), "first");
+  EXPECT_TRUE(g.RowData(2).IsEmpty());
+  EXPECT_THROW(g.RowData(7), com::ComError);
+  EXPECT_TRUE(g.CellValue(9, 0).IsEmpty());
+
+  Grid bound;
+  AddColumns(bound);
+  bound.SetDataSource(Variant(People(2)));
+  EXPECT_FALSE(bound.SetCellValue(1, 1, Variant("x")));
+  EXPECT_EQ(bound.CellText(1, 1), "Name 1");
+}
+
+TEST(GridValueList, FindsByValueWhateverTheNumberType) {
+  ValueList list;
+  list.Add(Variant(std::int32_t{1}), Variant("Active"));
+  list.Add(Variant("x"), Variant::Null());
+  ASSERT_NE(list.Find(Variant(1.0)), nullptr);
+  EXPECT_EQ(list.Find(Variant(std::int16_t{1}))->display.ToString(), "Active");
+  EXPECT_EQ(list.Find(Variant(std::int32_t{2})), nullptr);
+  EXPECT_TRUE(list.Find(Variant("x"))->display.IsNull());
+}
+
+TEST(GridExport, CsvQuotesAndHtmlEscapesWhatTheGridShows) {
+  Grid g;
+  g.SetDataMode(1);
+  g.AddColumn("hidden").hidden = true;
+  g.AddColumn("name").caption = "Name";
+  g.AddColumn("note").caption = "Note, long";
+  g.AddRow();
+  g.SetCellValue(1, 0, Variant("secret"));
+  g.SetCellValue(1, 1, Variant("O\"Hara"));
+  g.SetCellValue(1, 2, Variant("<b>x</b>"));
+  EXPECT_EQ(ExportText(g, kExportCsv), "Name,\"Note, long\"\r\n\"O\"\"Hara\",<b>x</b>\r\n");
+  const std::string html = ExportText(g, kExportHtml);
+  EXPECT_NE(html.find("<td>O&quot;Hara</td><td>&lt;b&gt;x&lt;/b&gt;</td>"), std::string::npos);
+  EXPECT_EQ(html.find("secret"), std::string::npos);
+  EXPECT_THROW(ExportText(g, 9), com::ComError);
+
+  testing_support::TempDir dir;
+  const std::string path = (dir.path() / "out.csv").string();
+  ExportGrid(g, path, kExportCsv);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_THROW(ExportGrid(g, (dir.path() / "no" / "such" / "x.csv").string(), kExportCsv), com::ComError);
+}
+
+TEST(GridLayout, TheLayoutFileSetsHeightsAndStyles) {
+  Grid g;
+  LoadLayoutText(g, "# list view\nheadingheight = 400\nrowheight=255\nwordwrap=1\nstyle.Selection.back = #316AC5\n");
+  EXPECT_EQ(g.HeadingHeight(), 400);
+  EXPECT_EQ(g.DefaultRowHeight(), 255);
+  EXPECT_TRUE(g.WordWrap());
+  EXPECT_EQ(g.Styles().at("style.selection.back"), "#316AC5");
+  EXPECT_THROW(LoadLayoutFile(g, "/no/such/listview.sgl"), com::ComError);
+}
+
+TEST(GridLayout, ImportBuildsColumnsAndRowsAndRefusesABrokenDocument) {
+  Grid g;
+  ImportXmlText(g, R"(<grid heading="0"><column key="a" caption="A" width="900"/><column key="b"/>
+                     <row data="7"><cell>one</cell><cell tag="#00FF00">two</cell></row><row><cell>three</cell></row></grid>)");
+  EXPECT_EQ(g.HeadingRows(), 0);
+  EXPECT_EQ(g.ColumnCount(), 2u);
+  EXPECT_EQ(g.ColumnAt(0).width, 900);
+  EXPECT_EQ(g.ViewRowCount(), 2u);
+  EXPECT_EQ(g.CellText(0, 1), "two");
+  EXPECT_EQ(g.CellTag(0, 1).ToString(), "#00FF00");
+  EXPECT_EQ(g.RowData(0).ToString(), "7");
+  EXPECT_EQ(g.CellText(1, 0), "three");
+  EXPECT_THROW(ImportXmlText(g, "<grid><row>"), com::ComError);
+  EXPECT_THROW(ImportXmlText(g, "<other/>"), com::ComError);
+}
+
+}  // namespace
+}  // namespace grid
