@@ -3,11 +3,32 @@
 
 #include "com/guid.h"
 #include "contact/ContactManage.h"
+#include "contact/Groups.h"
+#include "contact/Relationships.h"
 
 namespace donors::contact {
 
+namespace {
+template <class F>
+void RegisterMade(com::ClassRegistry& registry, const char* progId, const com::CLSID& clsid, F make) {
+  registry.Register(progId, clsid,
+                    [make] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(make().get())); });
+}
+}  // namespace
+
 void RegisterContactClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<ContactManage>("Donors.ContactManage.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E01"));
+  registry.RegisterClass<RelationshipManage>("Donors.RelationshipManage.1",
+                                             com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E02"));
+  registry.RegisterClass<GroupManage>("Donors.GroupManage.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E03"));
+  registry.RegisterClass<AttributeManage>("Donors.AttributeManage.1",
+                                          com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E04"));
+  RegisterMade(registry, "Donors.Groups.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E05"), &NewGroups);
+  RegisterMade(registry, "Donors.Relationships.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E06"), &NewRelationships);
+  RegisterMade(registry, "Donors.RelationshipRoles.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E07"), &NewRelationshipRoles);
+  RegisterMade(registry, "Donors.Addresses.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E08"), &NewAddresses);
+  RegisterMade(registry, "Donors.EmailAddresses.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E09"), &NewEmailAddresses);
+  RegisterMade(registry, "Donors.PhoneNumbers.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E0A"), &NewPhoneNumbers);
 }
 
 }  // namespace donors::contact

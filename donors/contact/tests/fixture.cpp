@@ -33,6 +33,34 @@ const com::DispatchTable& HostDialog::Table() const {
                             .Done();
   return t;
 }
+void HostDocument::Check(const std::string& sql) {
+  statements.push_back(sql);
+  if (failOn.empty() || sql.find(failOn) == std::string::npos) return;
+  if (++seen == failAt) com::Raise(3146, "Test", "An injected failure at: " + sql);
+}
+Variant HostDocument::GetDataSet(const std::string& sql, Variant& cursor, Variant& lock, Variant& location) {
+  Check(sql);
+  return Variant(real->GetDataSet(sql, cursor, lock, location));
+}
+Variant HostDocument::Execute(const std::string& sql) {
+  Check(sql);
+  return Variant(real->Execute(sql));
+}
+const com::DispatchTable& HostDocument::Table() const {
+  using D = HostDocument;
+  static const auto t = com::DispatchTable::Build<D>("QuorvaneDocument")
+                            .Method("GetDataSet", &D::GetDataSet)
+                            .Method("Execute", &D::Execute)
+                            .Property("Setting", &D::Setting, &D::SetSetting)
+                            .Method("BeginTrans", &D::BeginTrans)
+                            .Method("CommitTrans", &D::CommitTrans)
+                            .Method("RollbackTrans", &D::RollbackTrans)
+                            .Method("GetDatabaseLock", &D::GetDatabaseLock)
+                            .Method("ForceUpdate", &D::ForceUpdate)
+                            .Done();
+  return t;
+}
+
 const com::DispatchTable& Services::Table() const {
   static const auto t = com::DispatchTable::Build<Services>("DonorServices")
                             .Get("ContactManage", &Services::ContactManage)
@@ -119,7 +147,7 @@ void ContactFixture::SetUp() {
 
 void ContactFixture::TearDown() {
   app->dialog->handler.reset();
-  app->document = nullptr;
+  app->document->real = nullptr;
   doc = nullptr;
   benivo::modQuorvane::SetApplication(nullptr);
   benivo::modQuorvane::SetModuleContext(nullptr);
@@ -133,8 +161,13 @@ void ContactFixture::OpenJet() {
   doc->SetDocumentType(0, true);
   doc->Load(path, "Ada");
   doc->OpenDataStore();
-  app->document = doc;
-  app->provider->documentType = 0;
+  UseDocument(doc, 0);
+}
+
+void ContactFixture::UseDocument(com::ComPtr<benivo::DocumentProvider> provider, std::int32_t type) {
+  doc = provider;
+  app->document->real = provider;
+  app->provider->documentType = type;
   StartCodes();
 }
 

@@ -54,6 +54,30 @@ class HostDialog : public modkit_test::FakeDialog {
   const com::DispatchTable& Table() const override;
 };
 
+// App.Document as the host gives it: the data store's members forwarded, ForceUpdate counted,
+// and a fault to inject: the `failAt`-th statement whose text holds `failOn` fails.
+class HostDocument : public com::Object {
+ public:
+  com::ComPtr<benivo::DocumentProvider> real;
+  std::string failOn;
+  int failAt = 1, seen = 0, forceUpdates = 0;
+  std::vector<std::string> statements;
+
+  void Check(const std::string& sql);
+  Variant GetDataSet(const std::string& sql, Variant& cursor, Variant& lock, Variant& location);
+  Variant Execute(const std::string& sql);
+  Variant Setting(const std::string& key) { return real->Setting(key); }
+  void SetSetting(const std::string& key, const Variant& v) { real->SetSetting(key, v); }
+  Variant BeginTrans() { return real->BeginTrans(); }
+  void CommitTrans() { real->CommitTrans(); }
+  void RollbackTrans() { real->RollbackTrans(); }
+  com::ComPtr<com::IDispatch> GetDatabaseLock(Variant& message, const Variant& show) {
+    return real->GetDatabaseLock(message, show);
+  }
+  void ForceUpdate() { ++forceUpdates; }
+  const com::DispatchTable& Table() const override;
+};
+
 // App.Modules.donor as far as these classes use it.
 class Services : public com::Object {
  public:
@@ -95,7 +119,7 @@ class App : public com::Object {
   com::ComPtr<hostdouble::Preferences> preferences = com::MakeObject<hostdouble::Preferences>();
   com::ComPtr<hostdouble::User> user = com::MakeObject<hostdouble::User>();
   com::ComPtr<hostdouble::ProviderHandler> provider = com::MakeObject<hostdouble::ProviderHandler>();
-  com::ComPtr<com::IDispatch> document;
+  com::ComPtr<HostDocument> document = com::MakeObject<HostDocument>();
   com::ComPtr<Services> services = com::MakeObject<Services>();
   com::ComPtr<CoreServices> core = com::MakeObject<CoreServices>();
   com::ComPtr<Sdk> sdk = com::MakeObject<Sdk>();
@@ -108,7 +132,7 @@ class App : public com::Object {
   std::string AppDir() const { return appDir; }
   std::string appDir = "/opt/benivo";
   com::ComPtr<hostdouble::ProviderHandler> GetProvider() const { return provider; }
-  com::ComPtr<com::IDispatch> GetDocument() const { return document; }
+  com::ComPtr<HostDocument> GetDocument() const { return document; }
   const com::DispatchTable& Table() const override;
 };
 
@@ -119,6 +143,8 @@ class ContactFixture : public ::testing::Test {
 
   // A Jet database from the schema description, open as the document.
   void OpenJet();
+  // Opens `provider` as the document.
+  void UseDocument(com::ComPtr<benivo::DocumentProvider> provider, std::int32_t type);
   // Makes the core's code lists read the open document.
   void StartCodes();
 
