@@ -5,6 +5,7 @@
 #include "contact/ContactManage.h"
 #include "contact/Groups.h"
 #include "contact/Relationships.h"
+#include "contact/VaredIdadid.h"
 
 namespace donors::contact {
 
@@ -28,6 +29,14 @@ void RegisterContactClasses(com::ClassRegistry& registry) {
   RegisterMade(registry, "Donors.RelationshipRoles.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E07"), &NewRelationshipRoles);
   RegisterMade(registry, "Donors.Addresses.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E08"), &NewAddresses);
   RegisterMade(registry, "Donors.EmailAddresses.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E09"), &NewEmailAddresses);
+  RegisterMade(registry, "Donors.VaredIdadidEventManage.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E0B"),
+               &NewVaredIdadidEventManage);
+  RegisterMade(registry, "Donors.VaredIdadidTeamManage.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E0C"),
+               &NewVaredIdadidTeamManage);
+  RegisterMade(registry, "Donors.ViravOdirerEziviz.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E0D"),
+               [] { return com::MakeObject<VaredIdadidList>(VaredIdadidKind::Event); });
+  RegisterMade(registry, "Donors.VaredIdadidTeams.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E0E"),
+               [] { return com::MakeObject<VaredIdadidList>(VaredIdadidKind::Team); });
   RegisterMade(registry, "Donors.PhoneNumbers.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E0A"), &NewPhoneNumbers);
 }
 
