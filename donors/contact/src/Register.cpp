@@ -2,6 +2,7 @@
 #include "contact/Register.h"
 
 #include "com/guid.h"
+#include "contact/ContactDialogs.h"
 #include "contact/ContactManage.h"
 #include "contact/Groups.h"
 #include "contact/Relationships.h"
@@ -37,6 +38,28 @@ void RegisterContactClasses(com::ClassRegistry& registry) {
                [] { return com::MakeObject<VaredIdadidList>(VaredIdadidKind::Event); });
   RegisterMade(registry, "Donors.VaredIdadidTeams.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E0E"),
                [] { return com::MakeObject<VaredIdadidList>(VaredIdadidKind::Team); });
+  // The dialog controllers, for the module's dialog factory and for pages that make them by name.
+  const struct {
+    const char* progId;
+    com::CLSID clsid;
+    const char* key;
+  } dialogs[] = {
+      {"Donors.CopyContactInfoDialog.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E10"), "copycontactinfo"},
+      {"Donors.AddRelationshipDialog.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E11"), "addrelationship"},
+      {"Donors.EditRelationshipDialog.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E12"), "editrelationship"},
+      {"Donors.AddHouseholdMemberDialog.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E13"), "addhouseholdmember"},
+      {"Donors.EditHouseholdMemberDialog.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E14"), "edithouseholdmember"},
+      {"Donors.AddHouseholdMembersDialog.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E15"), "addhouseholdmembers"},
+      {"Donors.EditRelationshipRoleDialog.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E16"), "editrelationshiprole"},
+      {"Donors.DialogFSEditRegistration.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E17"), "frontstreameditregistration"},
+      {"Donors.DialogFSAssociateEvent.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E18"), "frontstreamassociateevent"},
+      {"Donors.DialogFSViewTeam.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E19"), "frontstreamviewteam"},
+      {"Donors.DialogFSViewEvent.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E1A"), "frontstreamviewevent"},
+  };
+  for (const auto& d : dialogs) {
+    const std::string key = d.key;
+    registry.Register(d.progId, d.clsid, [key] { return com::ComPtr<com::IUnknown>(NewContactDialog(key).get()); });
+  }
   RegisterMade(registry, "Donors.PhoneNumbers.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E0A"), &NewPhoneNumbers);
 }
 
