@@ -28,6 +28,9 @@ void RegisterContactClasses(com::ClassRegistry& registry) {
   RegisterMade(registry, "Donors.Groups.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E05"), &NewGroups);
   RegisterMade(registry, "Donors.Relationships.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E06"), &NewRelationships);
   RegisterMade(registry, "Donors.RelationshipRoles.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E07"), &NewRelationshipRoles);
+  // A keyed list for pages (the role page's attached donors).
+  RegisterMade(registry, "Donors.KeyedList.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E1B"),
+               [] { return com::MakeObject<EntityList>(EntityList::Kind{"KeyedList", false, true}); });
   RegisterMade(registry, "Donors.Addresses.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E08"), &NewAddresses);
   RegisterMade(registry, "Donors.EmailAddresses.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E09"), &NewEmailAddresses);
   RegisterMade(registry, "Donors.VaredIdadidEventManage.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E0B"),
