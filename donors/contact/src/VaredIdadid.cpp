@@ -71,7 +71,8 @@ std::string VaredIdadidItem::SortValue() const {
 
 const com::DispatchTable& VaredIdadidItem::Table() const {
   using I = VaredIdadidItem;
-  static const auto events = com::DispatchTable::Build<I>("VaredIdadidEvent")
+  // What events and teams share, in their interface order; each then adds its own members.
+  static const auto common = com::DispatchTable::Build<I>("VaredIdadidItem")
                                  .Property("Parent", &I::GetParent, &I::SetParent)
                                  .PutRef("Parent", &I::SetParent)
                                  .Get("ObjectType", &I::ObjectType)
@@ -84,6 +85,9 @@ const com::DispatchTable& VaredIdadidItem::Table() const {
                                  .Get("SortOrder", &I::SortOrder)
                                  .Property("Order", &I::GetOrder, &I::SetOrder)
                                  .Property("Default", &I::GetDefault, &I::SetDefault)
+                                 .Done();
+  static const auto events = com::DispatchTable::Build<I>("VaredIdadidEvent")
+                                 .Inherit(common)
                                  .Property("Visible", &I::GetVisible, &I::SetVisible)
                                  .Property("Source", &I::GetSource, &I::SetSource)
                                  .Property("EventId", &I::GetExternalId, &I::SetExternalId)
@@ -91,18 +95,7 @@ const com::DispatchTable& VaredIdadidItem::Table() const {
                                  .Property("IsFundraiser", &I::GetMemberFlag, &I::SetMemberFlag)
                                  .Done();
   static const auto teams = com::DispatchTable::Build<I>("VaredIdadidTeam")
-                                .Property("Parent", &I::GetParent, &I::SetParent)
-                                .PutRef("Parent", &I::SetParent)
-                                .Get("ObjectType", &I::ObjectType)
-                                .Property("IsDirty", &I::GetIsDirty, &I::SetIsDirty)
-                                .Get("IsNew", &I::GetIsNew)
-                                .Property("id", &I::GetId, &I::SetId)
-                                .Property("Name", &I::GetName, &I::SetName)
-                                .Property("Description", &I::GetDescription, &I::SetDescription)
-                                .Get("SortValue", &I::SortValue)
-                                .Get("SortOrder", &I::SortOrder)
-                                .Property("Order", &I::GetOrder, &I::SetOrder)
-                                .Property("Default", &I::GetDefault, &I::SetDefault)
+                                .Inherit(common)
                                 .Property("IsCaptain", &I::GetMemberFlag, &I::SetMemberFlag)
                                 .Property("Visible", &I::GetVisible, &I::SetVisible)
                                 .Property("Source", &I::GetSource, &I::SetSource)

@@ -246,6 +246,9 @@ TEST_F(MailingTest, TheMergeCopyMovesRecordsOntoTheSurvivor) {
   EXPECT_EQ(com::Get(s, "FKprimary").ToInt32(), -1);
   EXPECT_EQ(com::Get(com::Get(s, "Phones"), "Count").ToInt32(), 1);
   EXPECT_TRUE(Reports().empty());
+  // A copy that cannot finish raises, so the merge's transaction rolls back instead of going on.
+  EXPECT_THROW(manage->CopyDonorContactInformation(m, Variant(NewPhoneNumbers())), com::ComError);
+  EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace

@@ -155,8 +155,20 @@ void ContactFixture::TearDown() {
 }
 
 void ContactFixture::OpenJet() {
+  // The schema is built once per run and copied for each test: building it is the slow part.
+  static const std::filesystem::path made = [] {
+    auto p = std::filesystem::temp_directory_path() / ("bv-contact-template-" + std::to_string(::getpid()) + ".bds");
+    benivo::JetTemplate::Write(p.string());
+    return p;
+  }();
+  static const struct Cleanup {
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove(made, ec);
+    }
+  } cleanup;
   const std::string path = (dir / "contacts.bds").string();
-  benivo::JetTemplate::Write(path);
+  std::filesystem::copy_file(made, path, std::filesystem::copy_options::overwrite_existing);
   doc = com::MakeObject<benivo::DocumentProvider>();
   doc->SetDocumentType(0, true);
   doc->Load(path, "Ada");
