@@ -166,6 +166,30 @@ TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
   EXPECT_TRUE(Scalar("SELECT COUNT(*) FROM donor_list_roles WHERE id = " + std::to_string(employee)).ToInt32() == 0);
 }
 
+TEST_F(RelationshipTest, ARoleListSaveTellsWhetherEveryWriteWorked) {
+  auto roles = com::MakeObject<AttributeManage>();
+  Sql("UPDATE donor_list_roles SET visible = 0 WHERE [value] = 'Child'");
+  Variant visible = roles->GetRoles(Variant(true), Variant(3)), all = roles->GetRoles(com::Missing(), Variant(3));
+  EXPECT_EQ(com::Get(visible, "Count").ToInt32() + 1, com::Get(all, "Count").ToInt32());
+  // A second role of the same type and name breaks the unique index: reported, and the save says so.
+  Variant twin = roles->GetNewAttribute(Variant("role"));
+  com::Put(twin, "Name", "Parents");
+  com::Put(twin, "roletype", 3);
+  Variant key(0);
+  com::Call(all, "Add", twin, com::Ref(key));
+  EXPECT_FALSE(roles->UpdateRoles(all));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].rfind("Error Source::InsertRole::", 0), 0u) << Reports()[0];
+  // A role added and removed before it was stored has nothing to delete.
+  Variant fresh = roles->GetNewAttribute(Variant("role"));
+  Variant freshKey(0);
+  com::Call(visible, "Add", fresh, com::Ref(freshKey));
+  com::Call(visible, "RemoveByKey", freshKey.ToDisplayString());
+  EXPECT_EQ(com::Get(com::Get(visible, "DeletedItems"), "Count").ToInt32(), 0);
+  EXPECT_FALSE(com::Call(visible, "Contains", freshKey).ToBool());
+  EXPECT_TRUE(com::Call(visible, "ItemByKey", 12345).IsEmpty());
+}
+
 TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
   auto groups = com::MakeObject<GroupManage>();
   Variant list = groups->GetGroups(com::Missing());
