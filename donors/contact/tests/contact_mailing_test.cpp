@@ -162,6 +162,28 @@ TEST_F(MailingTest, TheStoredColumnsCopyTheLinkedRecords) {
             std::vector<std::string>{"12 Elm\r\nApt 4|Springfield, IL 62704|Home|IL|United States|39.5|Cell|555-1212||w@x.org"});
 }
 
+TEST_F(MailingTest, AfterAnImportOnlyTheImportedDonorsOfTheWindowAreRefreshed) {
+  Today(2024, 6, 1);
+  const std::string today = "#6/1/2024 10:00:00#", old = "#5/1/2024 10:00:00#";
+  const std::int32_t fresh = InsertDonor({{"lastAction", "' imported '"}, {"dateLastAction", today}});
+  const std::int32_t updated = InsertDonor({{"lastAction", "'IMPORTED - UPDATED'"}, {"dateLastAction", today}});
+  const std::int32_t stale = InsertDonor({{"lastAction", "'IMPORTED'"}, {"dateLastAction", old}});
+  const std::int32_t edited = InsertDonor({{"lastAction", "'Edited'"}, {"dateLastAction", today}});
+  for (std::int32_t d : {fresh, updated, stale, edited}) {
+    const std::int32_t p = InsertPhone(d, "Cell", "555");
+    Sql("UPDATE donor_donors SET FKPhone = " + std::to_string(p) + " WHERE id = " + std::to_string(d));
+  }
+  manage->UpdateDonorsContactInformation(Variant(true), com::Missing(), com::Missing(), com::Missing(), com::Missing(),
+                                         com::Missing());
+  EXPECT_EQ(Column("SELECT IIf(phone Is Null, '-', phone) FROM donor_donors ORDER BY id"),
+            (std::vector<std::string>{"555", "555", "-", "-"}));
+  // Without the import flag every donor is refreshed.
+  manage->UpdateDonorsContactInformation(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing(),
+                                         com::Missing());
+  EXPECT_EQ(Column("SELECT phone FROM donor_donors ORDER BY id"), (std::vector<std::string>{"555", "555", "555", "555"}));
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
 TEST_F(MailingTest, TheDailyRunTakesNoLockAndRunsOnceADay) {
   const std::int32_t donor = InsertDonor();
   const std::int32_t winter = InsertAddress(donor, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");

@@ -66,6 +66,19 @@ TEST_F(ContactPgTest, RankedLoadingAndTheStoredColumns) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+TEST_F(ContactPgTest, AfterAnImportOnlyTheImportedDonorsAreRefreshed) {
+  const std::int32_t fresh = InsertDonor({{"lastAction", "' imported '"}, {"dateLastAction", "GETDATE()"}});
+  const std::int32_t edited = InsertDonor({{"lastAction", "'Edited'"}, {"dateLastAction", "GETDATE()"}});
+  for (std::int32_t d : {fresh, edited}) {
+    const std::int32_t p = InsertPhone(d, "Cell", "555");
+    Sql("UPDATE donor_donors SET FKPhone = " + std::to_string(p) + " WHERE id = " + std::to_string(d));
+  }
+  manage->UpdateDonorsContactInformation(Variant(true), com::Missing(), com::Missing(), com::Missing(), com::Missing(),
+                                         com::Missing());
+  EXPECT_EQ(Column("SELECT COALESCE(phone, '-') FROM donor_donors ORDER BY id"), (std::vector<std::string>{"555", "-"}));
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
 TEST_F(ContactPgTest, WritesRelationshipsAndGroups) {
   const std::int32_t ann = InsertDonor({{"display", "'Ann'"}}), bob = InsertDonor({{"display", "'Bob'"}});
   auto a = com::MakeObject<Address>();
