@@ -245,6 +245,29 @@ TEST_F(MailingTest, AFailingDonorIsSkippedAndTheRunNeverSignsOut) {
   EXPECT_FALSE(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").IsEmpty());
 }
 
+TEST_F(MailingTest, AManualRunWaitsForTheDatabaseLockAndGivingUpWritesNothing) {
+  const std::int32_t donor = InsertDonor();
+  InsertAddress(donor, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 1, 1, 12, 31");
+  app->document->otherComputers = "PC-2";  // another user has the database open
+  int shown = 0;
+  std::string message;
+  context->page = [&] {
+    message = app->dialog->clipboard->Value("errorMessage").ToDisplayString();
+    app->dialog->returnValue = Variant(++shown == 1);  // try again once, then give up
+  };
+  manage->UpdateDonorsMailingAddress(Variant(false), Variant(true), Variant(false), Variant(true), Variant(false));
+  ASSERT_EQ(context->loads.size(), 2u);
+  EXPECT_EQ(context->loads[0].file, "dialog-update-mailing-addresses-error.htm");
+  EXPECT_EQ(context->loads[0].title, "Seasonal Address Update");
+  EXPECT_EQ(context->loads[0].width, 435);
+  EXPECT_EQ(context->loads[0].height, 325);
+  EXPECT_EQ(message.rfind("All users must exit Benivo in order to update the Seasonal Addresses.", 0), 0u);
+  EXPECT_NE(message.find("PC-2"), std::string::npos) << message;
+  EXPECT_TRUE(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor)).IsNull());  // not written
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToInt32(), 0);
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
 TEST_F(MailingTest, TheMergeCopyMovesRecordsOntoTheSurvivor) {
   const std::int32_t merged = InsertDonor(), survivor = InsertDonor();
   InsertAddress(merged, "One");

@@ -37,6 +37,7 @@ class ContactPgTest : public ContactFixture {
     d->OpenDataStore();
     UseDocument(d, 1);
   }
+
   std::vector<std::int32_t> Ids(const Variant& list) {
     std::vector<std::int32_t> out;
     com::ForEach(list, [&](const Variant& r) { out.push_back(com::Get(r, "id").ToInt32()); });

@@ -46,6 +46,26 @@ Variant HostDocument::Execute(const std::string& sql) {
   Check(sql);
   return Variant(real->Execute(sql));
 }
+namespace {
+class RefusedLock : public com::Object {
+ public:
+  bool Locked() const { return false; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<RefusedLock>("Lock").Get("Locked", &RefusedLock::Locked).Done();
+    return t;
+  }
+};
+}  // namespace
+
+com::ComPtr<com::IDispatch> HostDocument::GetDatabaseLock(Variant& message, const Variant& show) {
+  if (otherComputers.empty()) return real->GetDatabaseLock(message, show);
+  std::string text = message.ToDisplayString();
+  const auto at = text.find("<<LOCKDBUSERS>>");
+  if (at != std::string::npos) text.replace(at, 15, otherComputers);
+  message = Variant(text);
+  return com::MakeObject<RefusedLock>();
+}
+
 const com::DispatchTable& HostDocument::Table() const {
   using D = HostDocument;
   static const auto t = com::DispatchTable::Build<D>("QuorvaneDocument")

@@ -61,6 +61,8 @@ class HostDocument : public com::Object {
   com::ComPtr<benivo::DocumentProvider> real;
   std::string failOn;
   int failAt = 1, seen = 0, forceUpdates = 0;
+  // Other computers still connected: the database lock is refused and names them.
+  std::string otherComputers;
   std::vector<std::string> statements;
 
   void Check(const std::string& sql);
@@ -71,9 +73,7 @@ class HostDocument : public com::Object {
   Variant BeginTrans() { return real->BeginTrans(); }
   void CommitTrans() { real->CommitTrans(); }
   void RollbackTrans() { real->RollbackTrans(); }
-  com::ComPtr<com::IDispatch> GetDatabaseLock(Variant& message, const Variant& show) {
-    return real->GetDatabaseLock(message, show);
-  }
+  com::ComPtr<com::IDispatch> GetDatabaseLock(Variant& message, const Variant& show);
   void ForceUpdate() { ++forceUpdates; }
   const com::DispatchTable& Table() const override;
 };
