@@ -103,19 +103,7 @@ Variant ReadAddressVariant(const Variant& rs) { return Variant(ReadAddress(rs));
 
 using Reader = Variant (*)(const Variant&);
 
-Variant LoadList(const char* member, com::ComPtr<ContactList> list, const std::string& sql, Reader read) {
-  try {
-    ForEachRow(sql, [&](const Variant& rs) {
-      Variant record = read(rs);
-      Variant key(com::Get(record, "id").ToInt32());
-      list->Add(record, key);
-    });
-    return Variant(list);
-  } catch (const com::ComError& e) {
-    ReportUnexpected(SourceMessage(member, e));
-    return Variant();
-  }
-}
+using RankingSql = std::string (*)(const std::string&, bool);
 
 Variant LoadOne(const char* member, const std::string& sql, Reader read) {
   try {
@@ -156,30 +144,33 @@ std::string DonorLiteral(const Variant& id) {
 }
 }  // namespace
 
-Variant ContactManage::GetAddresses(const Variant& FKdonorId) {
+namespace {
+
+// A donor's records by the ranking statement; Empty (after the report) when anything fails.
+Variant LoadList(const char* member, com::ComPtr<ContactList> list, RankingSql ranking, const Variant& donor, Reader read) {
   try {
-    return LoadList("GetAddresses", NewAddresses(), AddressRankingSql(DonorLiteral(FKdonorId), IsSqlServer()),
-                    &ReadAddressVariant);
+    ForEachRow(ranking(DonorLiteral(donor), IsSqlServer()), [&](const Variant& rs) {
+      Variant record = read(rs);
+      Variant key(com::Get(record, "id").ToInt32());
+      list->Add(record, key);
+    });
+    return Variant(list);
   } catch (const com::ComError& e) {
-    ReportUnexpected(SourceMessage("GetAddresses", e));
+    ReportUnexpected(SourceMessage(member, e));
     return Variant();
   }
+}
+
+}  // namespace
+
+Variant ContactManage::GetAddresses(const Variant& FKdonorId) {
+  return LoadList("GetAddresses", NewAddresses(), &AddressRankingSql, FKdonorId, &ReadAddressVariant);
 }
 Variant ContactManage::GetPhones(const Variant& FKdonorId) {
-  try {
-    return LoadList("GetPhones", NewPhoneNumbers(), PhoneRankingSql(DonorLiteral(FKdonorId), IsSqlServer()), &ReadPhone);
-  } catch (const com::ComError& e) {
-    ReportUnexpected(SourceMessage("GetPhones", e));
-    return Variant();
-  }
+  return LoadList("GetPhones", NewPhoneNumbers(), &PhoneRankingSql, FKdonorId, &ReadPhone);
 }
 Variant ContactManage::GetEmails(const Variant& FKdonorId) {
-  try {
-    return LoadList("GetEmails", NewEmailAddresses(), EmailRankingSql(DonorLiteral(FKdonorId), IsSqlServer()), &ReadEmail);
-  } catch (const com::ComError& e) {
-    ReportUnexpected(SourceMessage("GetEmails", e));
-    return Variant();
-  }
+  return LoadList("GetEmails", NewEmailAddresses(), &EmailRankingSql, FKdonorId, &ReadEmail);
 }
 
 Variant ContactManage::GetAddress(std::int32_t id) {
