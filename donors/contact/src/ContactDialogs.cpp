@@ -465,7 +465,7 @@ const com::DispatchTable& FsText() {
 
 const com::DispatchTable& VaredIdadidDialog::Table() const {
   using D = FsMembers;
-  static const auto registration = com::DispatchTable::Build<D>("DialogFSEditRegistration")
+  static const auto editRegistration = com::DispatchTable::Build<D>("DialogFSEditRegistration")
                                        .Inherit(FsText())
                                        .Method("Create", &D::Create)
                                        .Method("Load", &D::Load)
@@ -492,7 +492,7 @@ const com::DispatchTable& VaredIdadidDialog::Table() const {
                                 .Method("Load", &D::Load)
                                 .Done();
   switch (kind_) {
-    case Kind::EditRegistration: return registration;
+    case Kind::EditRegistration: return editRegistration;
     case Kind::AssociateEvent: return associate;
     case Kind::ViewTeam: return team;
     case Kind::ViewEvent: break;

@@ -97,7 +97,6 @@ TEST_F(ContactManageTest, SingleLoadsAndNewRecords) {
 }
 
 TEST_F(ContactManageTest, WritersStoreTheRecordsLiteralsAndAnswerTheNewId) {
-  const std::int32_t donor = InsertDonor();
   auto a = com::MakeObject<Address>();
   a->displayName = "O'Neil's", a->street1 = " 1 Main ", a->seasonal = true, a->begMonth = 11, a->latitude = 1.25;
   const std::int32_t first = manage->InsertAddress(Variant(a));
