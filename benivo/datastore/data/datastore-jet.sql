@@ -390,6 +390,160 @@ CREATE VIEW vw_donor_summary AS SELECT d.id, d.[display], d.[deleted], a.TotalDo
 
 -- ==== Donors: the donor tables (end).
 
+-- ==== Contact information, relationships and groups (begin): a donor's addresses, phone
+-- numbers and e-mail addresses, the state and country lists, relationships and their roles,
+-- the unique group names and memberships, and the VaredIdadid events and teams.
+
+CREATE TABLE donor_contactInfo_addresses (
+  id COUNTER PRIMARY KEY,
+  FKdonorId LONG,
+  [name] TEXT(255),
+  address1 TEXT(255),
+  address2 TEXT(255),
+  city TEXT(255),
+  FKstate LONG DEFAULT 0,
+  zip TEXT(50),
+  deliverypoint TEXT(5),
+  FKcountry LONG DEFAULT 0,
+  Seasonal YESNO,
+  BegMonth SMALLINT DEFAULT 0,
+  BegDay SMALLINT DEFAULT 0,
+  EndMonth SMALLINT DEFAULT 0,
+  EndDay SMALLINT DEFAULT 0,
+  phoneNumber LONG DEFAULT 0,
+  faxNumber LONG DEFAULT 0,
+  latitude DOUBLE DEFAULT 0,
+  longitude DOUBLE DEFAULT 0,
+  [order] LONG DEFAULT 0);
+
+CREATE TABLE donor_contactInfo_phones (
+  id COUNTER PRIMARY KEY,
+  FKdonorId LONG DEFAULT 0,
+  [name] TEXT(255),
+  [value] TEXT(255),
+  [order] LONG DEFAULT 0);
+
+CREATE TABLE donor_contactInfo_emails (
+  id COUNTER PRIMARY KEY,
+  FKdonorId LONG DEFAULT 0,
+  [name] TEXT(255),
+  [value] TEXT(255),
+  [order] LONG DEFAULT 0);
+
+CREATE TABLE donor_list_states (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+
+CREATE TABLE donor_list_countries (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+
+-- Each relationship is two rows, one per donor, the second mirroring the first.
+CREATE TABLE donor_donor_relationships (
+  id COUNTER PRIMARY KEY,
+  FKDonorId LONG NOT NULL,
+  FKRelatedToId LONG NOT NULL,
+  DonorRoleId LONG NOT NULL,
+  DonorRelatedToRoleId LONG NOT NULL,
+  Notes MEMO);
+
+CREATE TABLE donor_list_roles (
+  id COUNTER PRIMARY KEY,
+  [type] LONG DEFAULT 0,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG DEFAULT 0,
+  [default] YESNO,
+  [visible] YESNO);
+
+CREATE TABLE varedidadid_events (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL DEFAULT '',
+  [description] TEXT(255),
+  [order] LONG DEFAULT 0,
+  [default] YESNO,
+  [visible] YESNO,
+  eventSource TEXT(50),
+  eventId TEXT(50),
+  linkedEventId LONG DEFAULT 0);
+
+CREATE TABLE varedidadid_events_participants (
+  id COUNTER,
+  FKEventId LONG NOT NULL,
+  FKDonorId LONG NOT NULL,
+  RegistrationId TEXT(50),
+  RegistrationDate DATETIME,
+  RegistrationAmount CURRENCY DEFAULT 0,
+  RegistrationPaidFor TEXT(255),
+  RegistrationPaidForDonorId LONG DEFAULT 0,
+  RegistrationPaidBy TEXT(255),
+  RegistrationPaidByDonorId LONG DEFAULT 0,
+  eventSource TEXT(50),
+  IsFundraiser YESNO,
+  CONSTRAINT pk_varedidadid_events_participants PRIMARY KEY (FKEventId, FKDonorId));
+
+CREATE TABLE varedidadid_teams (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL DEFAULT '',
+  [description] TEXT(255),
+  [order] LONG DEFAULT 0,
+  [default] YESNO,
+  [visible] YESNO,
+  teamSource TEXT(50),
+  teamId TEXT(50),
+  sourceEventId LONG DEFAULT 0);
+
+CREATE TABLE varedidadid_teams_members (
+  id COUNTER,
+  FKTeamId LONG NOT NULL,
+  FKDonorId LONG NOT NULL,
+  IsCaptain YESNO,
+  RegistrationId TEXT(50),
+  teamSource TEXT(50),
+  CONSTRAINT pk_varedidadid_teams_members PRIMARY KEY (FKTeamId, FKDonorId));
+
+CREATE TABLE varedidadid_contacts (
+  id COUNTER,
+  VaredIdadidContactId TEXT(50) NOT NULL,
+  FKDonorId LONG NOT NULL,
+  ContactSource TEXT(50) NOT NULL,
+  CONSTRAINT pk_varedidadid_contacts PRIMARY KEY (ContactSource, VaredIdadidContactId, FKDonorId));
+
+CREATE INDEX idx_donor_contactInfo_addresses_donor ON donor_contactInfo_addresses (FKdonorId);
+
+CREATE INDEX idx_donor_contactInfo_phones_donor ON donor_contactInfo_phones (FKdonorId);
+
+CREATE INDEX idx_donor_contactInfo_emails_donor ON donor_contactInfo_emails (FKdonorId);
+
+CREATE INDEX idx_donor_donor_relationships_donor ON donor_donor_relationships (FKDonorId);
+
+CREATE INDEX idx_donor_donor_relationships_related ON donor_donor_relationships (FKRelatedToId);
+
+-- A role name is unique within its type, a group name unique, a membership held once.
+CREATE UNIQUE INDEX idx_donor_list_roles_type_value ON donor_list_roles ([type], [value]);
+
+CREATE UNIQUE INDEX idx_donor_list_group_value ON donor_list_group ([value]);
+
+CREATE UNIQUE INDEX idx_donor_donorgroups_member ON donor_donorgroups (FKdonorId, FKGroupId);
+
+-- The family roles, "Household" and "Household Member" the defaults; id 1 of the states is "no state".
+INSERT INTO donor_list_roles ([type], [value], [description], [order], [default], [visible]) VALUES (3, 'Parents', '', 1, 0, -1);
+INSERT INTO donor_list_roles ([type], [value], [description], [order], [default], [visible]) VALUES (3, 'Household', '', 2, -1, -1);
+INSERT INTO donor_list_roles ([type], [value], [description], [order], [default], [visible]) VALUES (3, 'Child', '', 3, 0, -1);
+INSERT INTO donor_list_roles ([type], [value], [description], [order], [default], [visible]) VALUES (3, 'Partner', '', 4, 0, -1);
+INSERT INTO donor_list_roles ([type], [value], [description], [order], [default], [visible]) VALUES (3, 'Household Member', '', 5, -1, -1);
+INSERT INTO donor_list_states ([value], [description], [order], [default], [visible]) VALUES ('', '', 0, 0, 0);
+
+-- ==== Contact information, relationships and groups (end).
+
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_new', '1');
@@ -643,3 +797,9 @@ INSERT INTO donor_field_gifts_metadata (id, caption, description, columnSpan, [t
 INSERT INTO donor_field_gifts_metadata (id, caption, description, columnSpan, [type], required, visible, [order], [default], FKCategory) VALUES (207, 'Untitled Field', '', 0, 8, 0, 0, 0, '', 1);
 INSERT INTO donor_field_gifts_metadata (id, caption, description, columnSpan, [type], required, visible, [order], [default], FKCategory) VALUES (208, 'Untitled Field', '', 0, 8, 0, 0, 0, '', 1);
 INSERT INTO donor_field_gifts_metadata (id, caption, description, columnSpan, [type], required, visible, [order], [default], FKCategory) VALUES (209, 'Untitled Field', '', 0, 8, 0, 0, 0, '', 1);
+
+-- The code lists of the contact records and of the VaredIdadid events and teams.
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('state', 'donor_list_states', 'States', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('country', 'donor_list_countries', 'Countries', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('frontstreamevent', 'varedidadid_events', 'Fundraising Events', 'Events from VaredIdadid products');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('frontstreamteam', 'varedidadid_teams', 'Fundraising Teams', 'Teams from VaredIdadid products');

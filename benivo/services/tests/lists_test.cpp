@@ -78,11 +78,12 @@ TEST_F(ListsTest, ListsAreReadByKeyWithHiddenRowsOnlyWhenAsked) {
 }
 
 TEST_F(ListsTest, ARegistryTableNameThatIsNoPlainNameNeverReachesAStatement) {
+  const std::int32_t before = Scalar("SELECT COUNT(*) FROM donor_lists").ToInt32();
   Run("INSERT INTO donor_lists ([key], tableName) VALUES ('evil', 'donor_list_paytype; DELETE FROM donor_lists')");
   auto codes = com::MakeObject<Codes>();
   codes->OnInitialize();
   EXPECT_THROW(codes->GetList(Variant("evil"), com::Missing()), com::ComError);
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_lists").ToInt32(), 2);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_lists").ToInt32(), before + 1);
 }
 
 TEST_F(ListsTest, NewListItemsAndLists) {

@@ -1,0 +1,205 @@
+// The relationship roles (see Relationships.h): read in list order, written in one transaction
+// per list, and deleted only after the user agrees when relationships use the role.
+#include "ContactHost.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "contact/Relationships.h"
+
+namespace donors::contact {
+
+using com::Variant;
+
+const com::DispatchTable& RelationshipRole::Table() const {
+  using R = RelationshipRole;
+  static const auto t = com::DispatchTable::Build<R>("RelationshipRole")
+                            .Get("ObjectType", &R::ObjectType)
+                            .Property("IsDirty", &R::GetIsDirty, &R::SetIsDirty)
+                            .Property("IsNew", &R::GetIsNew, &R::SetIsNew)
+                            .Property("id", &R::GetId, &R::SetId)
+                            .Property("roletype", &R::GetRoletype, &R::SetRoletype)
+                            .Property("Name", &R::GetName, &R::SetName)
+                            .Property("Description", &R::GetDescription, &R::SetDescription)
+                            .Property("Order", &R::GetOrder, &R::SetOrder)
+                            .Property("Default", &R::GetDefault, &R::SetDefault)
+                            .Property("Visible", &R::GetVisible, &R::SetVisible)
+                            .Done();
+  return t;
+}
+
+namespace {
+
+com::ComPtr<RelationshipRole> ReadRole(const Variant& rs, bool isNew) {
+  auto r = com::MakeObject<RelationshipRole>();
+  r->id = Field(rs, "id").ToInt32();
+  if (Variant v = Field(rs, "type"); !v.IsNull()) r->roletype = v.ToInt32();
+  if (Variant v = Field(rs, "value"); !v.IsNull()) r->name = v.ToString();
+  if (Variant v = Field(rs, "description"); !v.IsNull()) r->description = v.ToString();
+  if (Variant v = Field(rs, "default"); !v.IsNull()) r->isDefault = v.ToBool();
+  if (Variant v = Field(rs, "order"); !v.IsNull()) r->order = v.ToInt32();
+  if (Variant v = Field(rs, "visible"); !v.IsNull()) r->visible = v.ToBool();
+  r->isNew = isNew;
+  r->isDirty = false;
+  return r;
+}
+
+RelationshipRole& AsRole(const Variant& v) {
+  auto* r = dynamic_cast<RelationshipRole*>(v.Deref().RawDispatch());
+  if (!r) com::RaiseTypeMismatch("AttributeManage");
+  return *r;
+}
+
+bool MayCustomize() { return CheckRight("settings/customize", "change the relationship roles", "Change Relationship Roles"); }
+
+}  // namespace
+
+Variant AttributeManage::GetNewAttribute(const Variant& vKey) {
+  if (com::ToLower(vKey.Deref().ToDisplayString()) != "role") return Variant::Nothing();
+  auto r = com::MakeObject<RelationshipRole>();
+  r->SetVisible(Variant(true));
+  r->isNew = true;
+  return Variant(r);
+}
+
+Variant AttributeManage::GetRoles(const Variant& Visible, const Variant& roletype) {
+  try {
+    std::string sql = "SELECT * FROM donor_list_roles";
+    std::string where;
+    if (!roletype.IsMissing() && !roletype.Deref().IsEmpty()) where = "[type] = " + Id(roletype.Deref().ToInt32());
+    // Asked for visible roles only, the list leaves the hidden ones out; omitted, it holds all.
+    if (!Visible.IsMissing() && !Visible.Deref().IsEmpty() && Visible.Deref().ToBool())
+      where += (where.empty() ? "" : " AND ") + std::string("visible <> 0");
+    if (!where.empty()) sql += " WHERE " + where;
+    auto list = NewRelationshipRoles();
+    ForEachRow(sql + " ORDER BY [order]", [&](const Variant& rs) {
+      auto r = ReadRole(rs, false);
+      Variant key(r->id);
+      list->Add(Variant(r), key);
+    });
+    return Variant(list);
+  } catch (const com::ComError& e) {
+    ReportUnexpected(SourceMessage("GetRoles", e));
+    return Variant();
+  }
+}
+
+Variant AttributeManage::GetRole(std::int32_t id, const Variant& SetNew) {
+  try {
+    Variant rs = Open("SELECT * FROM donor_list_roles WHERE id = " + Id(id));
+    if (AtEnd(rs)) {
+      Close(rs);
+      return Variant::Nothing();
+    }
+    auto r = ReadRole(rs, !SetNew.IsMissing() && !SetNew.Deref().IsEmpty() && SetNew.Deref().ToBool());
+    Close(rs);
+    return Variant(r);
+  } catch (const com::ComError& e) {
+    ReportUnexpected(SourceMessage("GetRole", e));
+    return Variant();
+  }
+}
+
+bool AttributeManage::InsertRole(const Variant& vRole) {
+  if (!MayCustomize()) return false;
+  RelationshipRole& r = AsRole(vRole);
+  try {
+    InTransaction([&] {
+      Execute("INSERT INTO donor_list_roles ([value], [description], [order], [type], visible) VALUES (" +
+              Text(Variant(r.name)) + ", " + Text(Variant(r.description)) + ", " + Num(Variant(r.order)) + ", " +
+              Num(Variant(r.roletype)) + ", " + Bool(Variant(r.visible)) + ")");
+      r.id = NewIdentity();
+    });
+    r.isNew = false;
+    r.isDirty = false;
+    return true;
+  } catch (const com::ComError& e) {
+    ReportUnexpected(SourceMessage("InsertRole", e));
+    return false;
+  }
+}
+
+bool AttributeManage::UpdateRole(const Variant& vRole) {
+  if (!MayCustomize()) return false;
+  RelationshipRole& r = AsRole(vRole);
+  try {
+    Execute("UPDATE donor_list_roles SET [value] = " + Text(Variant(r.name)) + ", [description] = " +
+            Text(Variant(r.description)) + ", [order] = " + Num(Variant(r.order)) + ", [type] = " +
+            Num(Variant(r.roletype)) + ", visible = " + Bool(Variant(r.visible)) + " WHERE id = " + Num(Variant(r.id)));
+    r.isDirty = false;
+    return true;
+  } catch (const com::ComError& e) {
+    ReportUnexpected(SourceMessage("UpdateRole", e));
+    return false;
+  }
+}
+
+bool AttributeManage::DeleteRole(const Variant& vRole) {
+  if (!MayCustomize()) return false;
+  RelationshipRole& r = AsRole(vRole);
+  try {
+    const std::string id = Num(Variant(r.id));
+    const std::string uses = "donor_donor_relationships WHERE DonorRoleId = " + id + " OR DonorRelatedToRoleId = " + id;
+    const std::int32_t rows = Scalar("SELECT COUNT(*) FROM " + uses).ToInt32();
+    if (rows > 0) {
+      // Both rows of a relationship name the role, one on each side.
+      const std::int32_t relationships = (rows + 1) / 2;
+      const std::int32_t answer =
+          com::Call(com::Get(App(), "Shell"), "MsgPrompt",
+                    "The role '" + r.name + "' is used by " + std::to_string(relationships) +
+                        (relationships == 1 ? " relationship" : " relationships") +
+                        ". Deleting the role deletes them too.  Do you want to delete it?",
+                    std::int32_t{4 + 32}, "Delete Relationship Role")
+              .ToInt32();
+      if (answer != 6) return false;  // anything but Yes keeps the role and its relationships
+    }
+    InTransaction([&] {
+      Execute("DELETE FROM " + uses);
+      Execute("DELETE FROM donor_list_roles WHERE id = " + id);
+    });
+    return true;
+  } catch (const com::ComError& e) {
+    ReportUnexpected(SourceMessage("DeleteRole", e));
+    return false;
+  }
+}
+
+bool AttributeManage::UpdateRoles(const Variant& vRoles) {
+  auto* list = dynamic_cast<EntityList*>(vRoles.Deref().RawDispatch());
+  if (!list) com::RaiseTypeMismatch("AttributeManage.UpdateRoles");
+  if (!MayCustomize()) return false;
+  bool result = true;
+  std::vector<Variant> kept;
+  for (const Variant& item : list->Deleted().Items()) {
+    if (DeleteRole(item))
+      continue;
+    result = false;
+    kept.push_back(item);  // still to delete
+  }
+  list->Deleted().Clear();
+  for (const Variant& item : kept) list->Deleted().Add(item);
+  for (const Variant& item : list->Items().Items()) {
+    RelationshipRole& r = AsRole(item);
+    if (r.isNew)
+      result = InsertRole(item) && result;
+    else if (r.isDirty)
+      result = UpdateRole(item) && result;
+  }
+  com::Call(Document(), "ForceUpdate");
+  return result;
+}
+
+const com::DispatchTable& AttributeManage::Table() const {
+  using M = AttributeManage;
+  static const auto t = com::DispatchTable::Build<M>("AttributeManage")
+                            .Method("GetNewAttribute", &M::GetNewAttribute)
+                            .Method("GetRoles", &M::GetRoles)
+                            .Method("GetRole", &M::GetRole)
+                            .Method("UpdateRoles", &M::UpdateRoles)
+                            .Method("UpdateRole", &M::UpdateRole)
+                            .Method("InsertRole", &M::InsertRole)
+                            .Method("DeleteRole", &M::DeleteRole)
+                            .Done();
+  return t;
+}
+
+}  // namespace donors::contact

@@ -1,0 +1,355 @@
+// ContactManage's seasons and mailing address: month-day checks, a season's date range around
+// today, whether an address is in season, whether a new season overlaps the donor's others, the
+// address a donor is mailed at, storing it, and the run over every donor with a seasonal address.
+//
+// The daily run at sign-in takes no whole-database lock: it writes each donor's mailing link
+// and stored columns in a short transaction of its own, so colleagues who are signed in neither
+// block it nor see a dialog. A donor that fails is skipped and reported once at the end; the run
+// never signs the user out, and its progress dialog closes on every way out.
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "ContactHost.h"
+#include "com/convert.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "contact/ContactManage.h"
+#include "procedures/accessors.h"
+#include "procedures/clock.h"
+#include "procedures/text.h"
+
+namespace donors::contact {
+
+using com::Variant;
+
+namespace {
+
+struct MonthDay {
+  int month = 0, day = 0;
+  int Key() const { return month * 100 + day; }
+};
+
+// A whole number from trimmed text (or a number), else nullopt.
+std::optional<int> Whole(const Variant& v) {
+  const Variant& d = v.Deref();
+  if (d.IsNull() || d.IsEmpty() || d.IsMissing() || d.IsObject()) return std::nullopt;
+  double value = 0;
+  if (d.IsNumber()) {
+    value = d.ToDouble();
+  } else if (!com::ParseNumber(benivo::TrimBlanks(d.ToDisplayString()), value)) {
+    return std::nullopt;
+  }
+  if (value != std::floor(value) || std::fabs(value) > 1e6) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+int DaysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+com::DateParts TodayParts() { return com::PartsFromDate(benivo::clock::Today()); }
+
+// A valid season end: numeric, month 1–12, a day that exists in the current year, never 29 Feb.
+std::optional<MonthDay> ValidMonthDay(const Variant& month, const Variant& day) {
+  auto m = Whole(month), d = Whole(day);
+  if (!m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31) return std::nullopt;
+  if (*m == 2 && *d == 29) return std::nullopt;
+  if (*d > DaysInMonth(TodayParts().year, *m)) return std::nullopt;
+  return MonthDay{*m, *d};
+}
+
+double DayOf(int year, const MonthDay& md) {
+  com::DateParts p;
+  p.year = year;
+  p.month = md.month;
+  p.day = md.day;
+  double days = 0;
+  if (!com::DateFromParts(p, days)) com::RaiseOverflow("GetSeasonalDateRange");
+  return days;
+}
+
+struct Range {
+  double begin = 0, end = 0;
+  bool Holds(double day) const { return begin <= day && day <= end; }
+};
+
+// The days a season occupies around `year`; a season that crosses the year end lies in the
+// year before or the year after, as today's date decides.
+std::optional<Range> SeasonRange(int year, const MonthDay& begin, const MonthDay& end) {
+  const com::DateParts today = TodayParts();
+  const int todayKey = today.month * 100 + today.day;
+  if (begin.Key() <= end.Key()) return Range{DayOf(year, begin), DayOf(year, end)};
+  if (todayKey < begin.Key()) return Range{DayOf(year - 1, begin), DayOf(year, end)};
+  return Range{DayOf(year, begin), DayOf(year + 1, end)};
+}
+
+std::optional<Range> SeasonRange(int year, const Variant& bm, const Variant& bd, const Variant& em, const Variant& ed) {
+  auto begin = ValidMonthDay(bm, bd), end = ValidMonthDay(em, ed);
+  if (!begin || !end) return std::nullopt;
+  return SeasonRange(year, *begin, *end);
+}
+
+bool Overlap(const Range& a, const Range& b) {
+  return b.Holds(a.begin) || b.Holds(a.end) || a.Holds(b.begin) || a.Holds(b.end);
+}
+
+bool Flag(const Variant& v, bool omitted) {
+  const Variant& d = v.Deref();
+  if (d.IsMissing() || d.IsEmpty()) return omitted;
+  return d.ToBool();
+}
+
+bool IsActive(const Variant& address) {
+  if (!com::Get(address, "Seasonal").ToBool()) return false;
+  auto range = SeasonRange(TodayParts().year, com::Get(address, "BegMonth"), com::Get(address, "BegDay"),
+                           com::Get(address, "EndMonth"), com::Get(address, "EndDay"));
+  return range && range->Holds(benivo::clock::Today());
+}
+
+std::string TodayText() {
+  const com::DateParts t = TodayParts();
+  return std::to_string(t.month) + "/" + std::to_string(t.day) + "/" + std::to_string(t.year);
+}
+
+}  // namespace
+
+Variant ContactManage::SeasonalMonthDayIsValid(const Variant& parmMonth, const Variant& parmDay) {
+  return Variant(ValidMonthDay(parmMonth, parmDay).has_value());
+}
+
+Variant ContactManage::GetSeasonalDateRange(const Variant& parmYear, const Variant& parmBegMonth,
+                                            const Variant& parmBegDay, const Variant& parmEndMonth,
+                                            const Variant& parmEndDay, Variant& returnBegDate, Variant& returnEndDate) {
+  try {
+    auto begin = ValidMonthDay(parmBegMonth, parmBegDay), end = ValidMonthDay(parmEndMonth, parmEndDay);
+    if (!begin || !end) return Variant(false);
+    auto year = Whole(parmYear);
+    if (!year) com::RaiseTypeMismatch("GetSeasonalDateRange");
+    auto range = SeasonRange(*year, *begin, *end);
+    returnBegDate = Variant(com::Date{range->begin});
+    returnEndDate = Variant(com::Date{range->end});
+    return Variant(true);
+  } catch (const com::ComError& e) {
+    // No range was formed, so the answer is no.
+    ReportUnexpected(SourceMessage("GetSeasonalDateRange", e));
+    return Variant(false);
+  }
+}
+
+Variant ContactManage::SeasonalAddressIsActive(const Variant& Address) {
+  try {
+    return Variant(IsActive(Address.Deref()));
+  } catch (const com::ComError& e) {
+    ReportUnexpected(SourceMessage("SeasonalAddressIsActive", e));
+    return Variant(false);
+  }
+}
+
+Variant ContactManage::SeasonalAddressRangeIsValid(const Variant& parmAddresses, const Variant& parmAction,
+                                                   const Variant& parmAddressId, const Variant& parmBegMonth,
+                                                   const Variant& parmBegDay, const Variant& parmEndMonth,
+                                                   const Variant& parmEndDay) {
+  const int year = TodayParts().year;
+  auto fail = [] {
+    // The season could not be checked, so it is not accepted.
+    ReportUser("Error Validating Seasonal Time Period", 1717);
+    return Variant(false);
+  };
+  try {
+    auto fresh = SeasonRange(year, parmBegMonth, parmBegDay, parmEndMonth, parmEndDay);
+    if (!fresh) return fail();
+    const bool addAll = parmAction.Deref().IsString() && parmAction.Deref().RawString() == "add";
+    const std::string skipId = parmAddressId.Deref().ToDisplayString();
+    bool valid = true, broken = false;
+    com::ForEach(parmAddresses.Deref(), [&](const Variant& address) {
+      if (!addAll && com::Get(address, "id").ToDisplayString() == skipId) return true;
+      if (!com::Get(address, "Seasonal").ToBool()) return true;
+      for (int y : {year, year - 1, year + 1}) {
+        auto other = SeasonRange(y, com::Get(address, "BegMonth"), com::Get(address, "BegDay"),
+                                 com::Get(address, "EndMonth"), com::Get(address, "EndDay"));
+        if (!other) {
+          broken = true;
+          return false;
+        }
+        if (Overlap(*fresh, *other)) {
+          valid = false;
+          return false;
+        }
+      }
+      return true;
+    });
+    if (broken) return fail();
+    return Variant(valid);
+  } catch (const com::ComError& e) {
+    ReportUnexpected(SourceMessage("SeasonalAddressRangeIsValid", e));
+    return Variant(false);
+  }
+}
+
+Variant ContactManage::CalculateMailingAddress(const Variant& Donor) {
+  std::int32_t result = 0;
+  try {
+    const Variant donor = Donor.Deref();
+    const std::int32_t primary = com::Get(donor, "FKprimary").ToInt32();
+    com::ForEach(com::Get(donor, "Addresses"), [&](const Variant& address) {
+      const std::int32_t id = com::Get(address, "id").ToInt32();
+      if (com::Get(address, "Seasonal").ToBool()) {
+        if (IsActive(address)) {
+          result = id;
+          return false;
+        }
+      } else if (id == primary) {
+        result = id;
+      }
+      return true;
+    });
+  } catch (const com::ComError& e) {
+    ReportUnexpected(SourceMessage("CalculateMailingAddress", e));
+    return Variant(0);
+  }
+  return Variant(result);
+}
+
+void ContactManage::UpdateDonorMailingAddressByDonor(const Variant& Donor, const Variant& RunContactInfoUpdate,
+                                                     const Variant& OnlyIfChanged) {
+  try {
+    Variant donor = Donor.Deref();
+    if (!donor.IsObject() || donor.IsNothing()) com::RaiseObjectRequired("UpdateDonorMailingAddressByDonor");
+    // Computed before anything is written: a failure here leaves the donor as it was.
+    const std::int32_t mailing = CalculateMailingAddress(donor).ToInt32();
+    if (Flag(OnlyIfChanged, false) && mailing == com::Get(donor, "FKmailing").ToInt32()) return;
+    const std::int32_t id = com::Get(donor, "id").ToInt32();
+    InTransaction([&] {
+      Execute("UPDATE donor_donors SET FKmailing = " + Num(Variant(mailing)) + " WHERE id = " + Id(id));
+      com::Put(donor, "FKmailing", mailing);
+      if (Flag(RunContactInfoUpdate, true))
+        UpdateDonorContactInformation(Variant(id), donor, Variant(true), Variant(false), Variant(false));
+    });
+  } catch (const com::ComError& e) {
+    RaiseFrom("UpdateDonorMailingAddressByDonor", e);
+  }
+}
+
+void ContactManage::UpdateDonorMailingAddressById(const Variant& DonorId, const Variant& RunContactInfoUpdate,
+                                                  const Variant& OnlyIfChanged) {
+  Variant donor;
+  try {
+    donor = com::Call(ServicesMember("DonorManage"), "GetDonor", DonorId.Deref());
+  } catch (const com::ComError& e) {
+    RaiseFrom("UpdateDonorMailingAddressById", e);
+  }
+  UpdateDonorMailingAddressByDonor(donor, RunContactInfoUpdate, OnlyIfChanged);
+}
+
+void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, const Variant& SeasonalOnly,
+                                               const Variant& ShowProgress, const Variant& LockDatabase,
+                                               const Variant& DuringSignin) {
+  static const char* kTitle = "Seasonal Address Update";
+  static const char* kProgress = "Performing Seasonal Address Update...";
+  const bool automatic = Flag(AutomaticUpdate, true), seasonalOnly = Flag(SeasonalOnly, true);
+  const bool showProgress = Flag(ShowProgress, false), duringSignin = Flag(DuringSignin, true);
+  // The daily run writes donor by donor and needs no lock; a run the user asks for may take it.
+  const bool lockDatabase = !automatic && Flag(LockDatabase, true);
+  // A run the user asks for rewrites every selected donor: it needs the database right.
+  if (!automatic && !CheckRight("settings/database", "update the seasonal addresses", "Update Seasonal Addresses"))
+    return;
+
+  Variant lock, dialog, script;
+  bool progressOpen = false;
+  auto closeProgress = [&] {
+    if (!progressOpen) return;
+    progressOpen = false;
+    try {
+      com::Call(dialog, "Close");
+    } catch (const com::ComError&) {
+      // The dialog was closed by the user already; nothing is left to close.
+    }
+  };
+  try {
+    const std::string today = TodayText();
+    const Variant document = Document();
+    if (automatic && com::Get(document, "Setting", "SeasonalAddressLastUpdate").ToDisplayString() == today) return;
+    Variant shell = com::Get(App(), "Shell");
+    dialog = com::Get(shell, "Dialog");
+    Variant context = Variant(benivo::modQuorvane::GetModuleContext());
+    while (lockDatabase) {
+      Variant message(
+          "All users must exit Benivo in order to update the Seasonal Addresses.<br><br>The following computers "
+          "are still using Benivo:<br><br><<LOCKDBUSERS>>");
+      lock = com::Call(document, "GetDatabaseLock", com::Ref(message), false);
+      if (com::Get(lock, "Locked").ToBool()) break;
+      lock = Variant();
+      com::Put(com::Get(dialog, "ClipBoard"), "Value", "errorMessage", message);
+      com::Put(dialog, "WaitForClose", true);
+      com::Call(context, "LoadDialog", std::int32_t{1}, "dialog-update-mailing-addresses-error.htm", kTitle,
+                std::int32_t{435}, std::int32_t{325});
+      Variant answer = com::Get(dialog, "ReturnValue");
+      com::Call(dialog, "ClearClipboard");
+      if (!(answer.IsBool() || answer.IsNumber()) || !answer.ToBool()) return;  // nothing written, not stamped
+    }
+
+    Variant rs = OpenKeyset(seasonalOnly ? "SELECT donor_donors.Id FROM donor_donors LEFT JOIN donor_contactInfo_addresses "
+                                           "ON donor_donors.id = donor_contactInfo_addresses.FKdonorId WHERE "
+                                           "(donor_contactInfo_addresses.Seasonal <> 0) GROUP BY donor_donors.Id"
+                                         : "SELECT donor_donors.Id FROM donor_donors ");
+    const std::int32_t count = AtEnd(rs) ? 0 : com::Get(rs, "RecordCount").ToInt32();
+    std::int32_t failed = 0;
+    std::string firstFailure;
+    if (count < 1) {
+      if (!automatic) MsgBox("There are no donors with seasonal addresses.", kTitle);
+    } else {
+      if (showProgress || (automatic && count >= 1000)) {
+        com::Put(dialog, "WaitForClose", false);
+        com::Call(context, "LoadDialog", std::int32_t{1}, "dialog-update-mailing-addresses.htm", kTitle,
+                  std::int32_t{435}, std::int32_t{200});
+        progressOpen = true;
+        DoEvents();
+        script = com::Get(com::Get(dialog, "Document"), "Script");
+        com::Call(script, "SetProgress", std::int32_t{-1}, std::int32_t{0}, kProgress);
+        DoEvents();
+      }
+      Variant contacts = ServicesMember("ContactManage");
+      std::int32_t done = 0;
+      while (!AtEnd(rs)) {
+        const std::int32_t id = Field(rs, "id").ToInt32();
+        try {
+          com::Call(contacts, "UpdateDonorMailingAddressById", id, true, automatic);
+        } catch (const com::ComError& e) {
+          // One donor's trouble does not stop the others; it is told once the run is over.
+          if (failed++ == 0) firstFailure = e.description();
+        }
+        if (progressOpen) {
+          com::Call(script, "SetProgress", ++done, count, kProgress);
+          DoEvents();
+        }
+        MoveNext(rs);
+      }
+      Close(rs);
+      if (progressOpen) {
+        com::Call(script, "SetProgress", std::int32_t{100}, std::int32_t{100}, kProgress);
+        DoEvents();
+        closeProgress();
+      }
+    }
+    com::Put(document, "Setting", "SeasonalAddressLastUpdate", today);
+    lock = Variant();
+    if (failed)
+      ReportUnexpected("Error Source::UpdateDonorsMailingAddress::" + std::to_string(failed) +
+                       " donor(s) could not be updated. " + firstFailure);
+  } catch (const com::ComError& e) {
+    closeProgress();
+    lock = Variant();
+    const std::string message = SourceMessage("UpdateDonorsMailingAddress", e);
+    // A maintenance step never signs the user out; at sign-in the message is told in a box.
+    if (duringSignin)
+      MsgBox(message, kTitle);
+    else
+      ReportUnexpected(message);
+  }
+}
+
+}  // namespace donors::contact

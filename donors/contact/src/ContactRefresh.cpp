@@ -1,0 +1,236 @@
+// ContactManage's stored contact columns and merge copy: the donor row keeps copies of its
+// mailing, second and third contact sets (address lines, city and state, ZIP, country, phone,
+// e-mail, with their names and the delivery point barcodes) that lists and mailings read; the
+// refresh rewrites them for one donor or for the donors of an import. The merge copy moves a
+// merged donor's records onto the survivor in memory, for the survivor's save to store.
+//
+// On a SQL Server database the sets are written by the database's procedures
+// sp_donor_contactInfo_update, …2 and …3; a Jet file has no procedures with arguments, so the same
+// work runs here as one read and one write per set, formatted exactly as the procedures do.
+#include <cctype>
+#include <vector>
+
+#include "ContactHost.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "contact/ContactManage.h"
+#include "procedures/clock.h"
+#include "procedures/common.h"
+
+namespace donors::contact {
+
+using com::Variant;
+
+namespace {
+
+bool Flag(const Variant& v, bool omitted) {
+  const Variant& d = v.Deref();
+  if (d.IsMissing() || d.IsEmpty()) return omitted;
+  return d.ToBool();
+}
+
+std::string TextOf(const Variant& rs, const char* column) {
+  Variant v = Field(rs, column);
+  return v.IsNull() || v.IsEmpty() ? std::string() : v.ToDisplayString();
+}
+double NumberOf(const Variant& rs, const char* column) {
+  Variant v = Field(rs, column);
+  return v.IsNull() || v.IsEmpty() ? 0.0 : v.ToDouble();
+}
+
+struct SetColumns {
+  const char *address, *phone, *email;                 // the donor's link columns
+  const char *lines, *cityState, *name, *line1, *line2, *city, *state, *zip, *country;
+  const char *emailName, *emailValue, *phoneName, *phoneValue;
+  bool position;                                       // latitude and longitude (first set only)
+  const char* barcode;
+};
+
+const SetColumns kSets[] = {
+    {"FKMailing", "FKPhone", "FKEmail", "address", "citystate", "addressName", "address1", "address2", "city", "state",
+     "zip", "country", "emailName", "email", "phoneName", "phone", true, "dpbc"},
+    {"FKAddress2", "FKPhone2", "FKEmail2", "addresslines2", "citystate2", "addressName2", "address2line1",
+     "address2line2", "city2", "state2", "zip2", "country2", "emailName2", "email2", "phoneName2", "phone2", false,
+     "dpbc2"},
+    {"FKAddress3", "FKPhone3", "FKEmail3", "addresslines3", "citystate3", "addressName3", "address3line1",
+     "address3line2", "city3", "state3", "zip3", "country3", "emailName3", "email3", "phoneName3", "phone3", false,
+     "dpbc3"},
+};
+
+}  // namespace
+
+std::string ContactManage::DeliveryPointBarcode(const std::string& zip, const std::string& deliveryPoint) {
+  std::string digits;
+  for (char c : zip)
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  if (digits.size() != 9) return "";
+  digits += deliveryPoint;
+  int sum = 0;
+  for (char c : digits)
+    if (std::isdigit(static_cast<unsigned char>(c))) sum += c - '0';
+  return digits + std::to_string((10 - sum % 10) % 10);
+}
+
+void ContactManage::RefreshSet(int set, std::int32_t donorId) {
+  const SetColumns& s = kSets[set - 1];
+  if (IsSqlServer()) {
+    Execute("exec sp_donor_contactInfo_update" + (set == 1 ? std::string() : std::to_string(set)) + " " + Id(donorId));
+    return;
+  }
+  Variant rs = Open(std::string("SELECT a.name AS aname, a.address1 AS a1, a.address2 AS a2, a.city AS acity, "
+                                "s.[value] AS astate, a.zip AS azip, c.[value] AS acountry, a.latitude AS alat, "
+                                "a.longitude AS alon, p.name AS pname, p.[value] AS pvalue, e.name AS ename, "
+                                "e.[value] AS evalue FROM ((((donor_donors d LEFT JOIN donor_contactInfo_addresses a "
+                                "ON a.id = d.") +
+                    s.address +
+                    ") LEFT JOIN donor_list_states s ON s.id = a.FKstate) LEFT JOIN donor_list_countries c ON c.id = "
+                    "a.FKcountry) LEFT JOIN donor_contactInfo_phones p ON p.id = d." +
+                    s.phone + ") LEFT JOIN donor_contactInfo_emails e ON e.id = d." + s.email +
+                    " WHERE d.id = " + Id(donorId));
+  if (AtEnd(rs)) {
+    Close(rs);
+    return;
+  }
+  const std::string line1 = TextOf(rs, "a1"), line2 = TextOf(rs, "a2"), city = TextOf(rs, "acity");
+  const std::string state = TextOf(rs, "astate"), zip = TextOf(rs, "azip");
+  std::string cityState = city;
+  if (!state.empty()) cityState += (cityState.empty() ? "" : ", ") + state;
+  if (!zip.empty()) cityState += (cityState.empty() ? "" : " ") + zip;
+  const std::string lines = line1 + (line2.empty() ? "" : "\r\n" + line2);
+  std::string sql = std::string("UPDATE donor_donors SET ") + s.lines + " = " + Text(Variant(lines)) + ", " +
+                    s.cityState + " = " + Text(Variant(cityState)) + ", " + s.name + " = " +
+                    Text(Variant(TextOf(rs, "aname"))) + ", " + s.line1 + " = " + Text(Variant(line1)) + ", " +
+                    s.line2 + " = " + Text(Variant(line2)) + ", " + s.city + " = " + Text(Variant(city)) + ", " +
+                    s.state + " = " + Text(Variant(state)) + ", " + s.zip + " = " + Text(Variant(zip)) + ", " +
+                    s.country + " = " + Text(Variant(TextOf(rs, "acountry"))) + ", " + s.emailName + " = " +
+                    Text(Variant(TextOf(rs, "ename"))) + ", " + s.emailValue + " = " +
+                    Text(Variant(TextOf(rs, "evalue"))) + ", " + s.phoneName + " = " +
+                    Text(Variant(TextOf(rs, "pname"))) + ", " + s.phoneValue + " = " +
+                    Text(Variant(TextOf(rs, "pvalue")));
+  if (s.position)
+    sql += ", latitude = " + Num(Variant(NumberOf(rs, "alat"))) + ", longitude = " + Num(Variant(NumberOf(rs, "alon")));
+  Close(rs);
+  Execute(sql + " WHERE id = " + Id(donorId));
+}
+
+void ContactManage::WriteBarcode(int set, std::int32_t donorId, const Variant& donor) {
+  const SetColumns& s = kSets[set - 1];
+  static const char* kLinks[] = {"FKmailing", "FKaddress2", "FKaddress3"};
+  if (!donor.IsObject() || donor.IsNothing()) com::RaiseObjectRequired("UpdateDonorContactInformation");
+  std::string zip, point, barcode;
+  const std::int32_t link = com::Get(donor, kLinks[set - 1]).ToInt32();
+  if (link != 0) {
+    Variant address = com::Call(com::Get(donor, "Addresses"), "ItemByKey", link);
+    if (!address.IsObject() || address.IsNothing()) com::RaiseObjectRequired("UpdateDonorContactInformation");
+    zip = com::Get(address, "Zip").ToDisplayString();
+    point = com::Get(address, "DeliveryPoint").ToDisplayString();
+  }
+  if (point.size() == 2 && zip.size() >= 9) barcode = DeliveryPointBarcode(zip, point);
+  Execute(std::string("UPDATE donor_donors SET ") + s.barcode + " = " + Text(Variant(barcode)) +
+          " WHERE id = " + Id(donorId));
+}
+
+void ContactManage::UpdateDonorContactInformation(const Variant& DonorId, const Variant& Donor,
+                                                  const Variant& UpdateDeliveryPointBarcode,
+                                                  const Variant& UpdateSecondary, const Variant& UpdateTertiary) {
+  const bool barcodes = Flag(UpdateDeliveryPointBarcode, true);
+  try {
+    const std::int32_t id = DonorId.Deref().ToInt32();
+    const Variant donor = Donor.IsMissing() ? Variant() : Donor.Deref();
+    InTransaction([&] {
+      for (int set = 1; set <= 3; ++set) {
+        if (set == 2 && !Flag(UpdateSecondary, true)) continue;
+        if (set == 3 && !Flag(UpdateTertiary, true)) continue;
+        RefreshSet(set, id);
+        if (barcodes) WriteBarcode(set, id, donor);
+      }
+    });
+  } catch (const com::ComError& e) {
+    RaiseFrom("UpdateDonorContactInformation", e);
+  }
+}
+
+void ContactManage::UpdateDonorsContactInformation(const Variant& PostImport, const Variant& UpdateMailingAddress,
+                                                   const Variant& UpdateSecondary, const Variant& UpdateTertiary,
+                                                   const Variant& ImportStartDateTime,
+                                                   const Variant& ImportEndDateTime) {
+  try {
+    std::string sql = "SELECT donor_donors.Id FROM donor_donors ";
+    if (Flag(PostImport, false)) {
+      const double today = benivo::clock::Today();
+      const Variant start = ImportStartDateTime.IsMissing() || ImportStartDateTime.Deref().IsEmpty()
+                                ? Variant(com::Date{today - 1})
+                                : ImportStartDateTime.Deref();
+      const Variant end = ImportEndDateTime.IsMissing() || ImportEndDateTime.Deref().IsEmpty()
+                              ? Variant(com::Date{today + 1 - 1.0 / 86400})
+                              : ImportEndDateTime.Deref();
+      const std::string from = benivo::modCommon::VToSQL(start, benivo::icDATE);
+      const std::string to = benivo::modCommon::VToSQL(end, benivo::icDATE);
+      const std::string action = IsSqlServer() ? "RTrim(LTrim(UPPER(donor_donors.lastAction)))"
+                                               : "Trim(UCase(donor_donors.lastAction))";
+      sql += " WHERE (donor_donors.dateLastAction >= " + from + ") AND (donor_donors.dateLastAction <= " + to +
+             ") AND ((" + action + " = " + Text(Variant("IMPORTED")) + ") Or (" + action + " = " +
+             Text(Variant("IMPORTED - UPDATED")) + "))";
+    }
+    std::vector<std::int32_t> ids;
+    ForEachRow(sql, [&](const Variant& rs) { ids.push_back(Field(rs, "id").ToInt32()); });
+    const bool mailing = Flag(UpdateMailingAddress, false);
+    Variant donors = mailing ? ServicesMember("DonorManage") : Variant();
+    for (std::int32_t id : ids) {
+      if (mailing) {
+        Variant donor = com::Call(donors, "GetDonor", id);
+        UpdateDonorMailingAddressByDonor(donor, Variant(false), Variant(false));
+        UpdateDonorContactInformation(Variant(id), donor, Variant(true), UpdateSecondary, UpdateTertiary);
+      } else {
+        UpdateDonorContactInformation(Variant(id), com::Missing(), Variant(false), UpdateSecondary, UpdateTertiary);
+      }
+    }
+  } catch (const com::ComError& e) {
+    ReportUnexpected(SourceMessage("UpdateDonorsContactInformation", e));
+  }
+}
+
+void ContactManage::CopyDonorContactInformation(const Variant& MergedDonor, const Variant& SurvivingDonor) {
+  // Runs inside the merge's transaction: a failure raises, so the merge rolls back rather than
+  // deleting the merged donor with only part of its records copied.
+  try {
+    const Variant merged = MergedDonor.Deref(), survivor = SurvivingDonor.Deref();
+    struct Kind {
+      const char *collection, *type;
+      std::vector<const char*> links;
+    };
+    const Kind kinds[] = {{"Addresses", "address", {"FKprimary", "FKaddress2", "FKaddress3"}},
+                          {"Phones", "phone", {"FKphone", "FKphone2", "FKphone3"}},
+                          {"EmailAddresses", "email", {"FKemail", "FKemail2", "FKemail3"}}};
+    for (const Kind& kind : kinds) {
+      Variant target = com::Get(survivor, kind.collection);
+      for (const Variant& old : com::Items(com::Get(merged, kind.collection))) {
+        Variant copy = GetNewContact(kind.type);
+        com::Call(copy, "CopyFrom", old);
+        if (std::string(kind.type) == "address" && com::Get(copy, "Seasonal").ToBool()) {
+          Variant fits = SeasonalAddressRangeIsValid(target, Variant("add"), Variant(0), com::Get(copy, "BegMonth"),
+                                                     com::Get(copy, "BegDay"), com::Get(copy, "EndMonth"),
+                                                     com::Get(copy, "EndDay"));
+          if (!fits.ToBool()) {
+            com::Put(copy, "Seasonal", false);
+            for (const char* m : {"BegMonth", "BegDay", "EndMonth", "EndDay"}) com::Put(copy, m, std::int16_t{0});
+          }
+        }
+        com::Put(copy, "Order", 1);
+        Variant key(0);
+        com::Call(target, "Add", copy, com::Ref(key));
+        com::Put(copy, "id", key);
+        const std::int32_t oldId = com::Get(old, "id").ToInt32();
+        for (const char* link : kind.links) {
+          if (com::Get(merged, link).ToInt32() == oldId && com::Get(survivor, link).ToInt32() == 0)
+            com::Put(survivor, link, key);
+        }
+      }
+    }
+  } catch (const com::ComError& e) {
+    RaiseFrom("CopyDonorContactInformation", e);
+  }
+}
+
+}  // namespace donors::contact

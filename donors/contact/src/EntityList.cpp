@@ -1,0 +1,97 @@
+// The keyed list of relationships, roles and groups (see Relationships.h).
+#include "com/error.h"
+#include "com/late.h"
+#include "contact/Relationships.h"
+#include "procedures/text.h"
+
+namespace donors::contact {
+
+using com::Variant;
+
+void EntityList::Add(const Variant& oObject, Variant& sKey) {
+  const Variant item = oObject.Deref();
+  if (sKey.IsMissing()) {
+    items_->Add(item);
+    return;
+  }
+  if (sKey.ToInt32() == 0) {
+    std::int32_t k = -1;
+    while (items_->Exists("FK=" + std::to_string(k))) --k;
+    items_->Add(item, "FK=" + std::to_string(k));
+    sKey = Variant(k);
+    return;
+  }
+  items_->Add(item, "FK=" + std::to_string(sKey.ToInt32()));
+}
+
+void EntityList::TakeOut(std::size_t position) {
+  Variant item = items_->Item(position);
+  const bool stored = !kind_.keepNewOutOfDeleted || !com::Get(item, "IsNew").ToBool();
+  items_->Remove(position);
+  if (stored) deleted_->Add(item);
+}
+
+void EntityList::Remove(const Variant& index) {
+  const std::int32_t i = index.Deref().ToInt32();
+  if (i < 1 || i > Count()) return;
+  TakeOut(static_cast<std::size_t>(i));
+}
+
+void EntityList::RemoveByKey(const Variant& vntKey) {
+  const std::string key = "FK=" + vntKey.Deref().ToDisplayString();
+  items_->Item(key);  // a key that is not held raises
+  TakeOut(items_->IndexOf(key));
+}
+
+Variant EntityList::Item(const Variant& index) const { return items_->Lookup(index.Deref()); }
+
+Variant EntityList::ItemByKey(const Variant& vntKey) const {
+  const std::string key = "FK=" + vntKey.Deref().ToDisplayString();
+  if (!kind_.itemByKeyEmpty) return items_->Item(key);
+  const Variant* found = items_->Find(key);
+  return found ? *found : Variant();
+}
+
+void EntityList::RemoveAll() {
+  while (items_->Count() > 0) TakeOut(1);
+}
+
+std::string EntityList::ToString(const Variant& showhidden) const {
+  const bool all = !showhidden.IsMissing() && !showhidden.IsEmpty() && showhidden.ToBool();
+  std::string out;
+  for (const Variant& item : items_->Items()) {
+    if (!all && !com::Get(item, "Visible").ToBool()) continue;
+    out += (out.empty() ? "" : ", ") + com::Get(item, "Name").ToString();
+  }
+  return benivo::TrimBlanks(out);
+}
+
+const com::DispatchTable& EntityList::Table() const {
+  using L = EntityList;
+  static const auto t = com::DispatchTable::Build<L>("EntityList")
+                            .Method("Add", &L::Add)
+                            .Method("Remove", &L::Remove)
+                            .Method("RemoveByKey", &L::RemoveByKey)
+                            .Method("Item", &L::Item, com::DISPID_VALUE)
+                            .Method("ItemByKey", &L::ItemByKey)
+                            .Get("Count", &L::Count)
+                            .NewEnum(&L::NewEnum)
+                            .Get("NewEnum", &L::NewEnum)
+                            .Method("RemoveAll", &L::RemoveAll)
+                            .Method("Contains", &L::Contains)
+                            .Get("DeletedItems", &L::DeletedItems)
+                            .Method("ToString", &L::ToString)
+                            .Get("ObjectType", &L::ObjectType)
+                            .Done();
+  return t;
+}
+
+com::ComPtr<EntityList> NewRelationships() {
+  return com::MakeObject<EntityList>(EntityList::Kind{"Relationships", false, false});
+}
+com::ComPtr<EntityList> NewRelationshipRoles() {
+  return com::MakeObject<EntityList>(EntityList::Kind{"RelationshipRoles", true, true});
+}
+com::ComPtr<EntityList> NewGroups() { return com::MakeObject<EntityList>(EntityList::Kind{"Groups", true, true}); }
+
+}  // namespace donors::contact

@@ -1,0 +1,317 @@
+// Relationships stored as mirrored row pairs (see Relationships.h). Each write of a pair is one
+// transaction; a pair whose mirror is missing is repaired by the next update; removing a donor's
+// relationships takes every row that names the donor, on either side.
+#include "ContactHost.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "contact/Relationships.h"
+#include "procedures/text.h"
+
+namespace donors::contact {
+
+using com::Variant;
+
+// ---- the record ----
+
+const com::DispatchTable& Relationship::Table() const {
+  using R = Relationship;
+  static const auto t = com::DispatchTable::Build<R>("Relationship")
+                            .Get("ObjectType", &R::ObjectType)
+                            .Property("IsDirty", &R::GetIsDirty, &R::SetIsDirty)
+                            .Get("IsNew", &R::GetIsNew)
+                            .Property("id", &R::GetId, &R::SetId)
+                            .Property("Notes", &R::GetNotes, &R::SetNotes)
+                            .Property("DonorRole", &R::GetDonorRole, &R::SetDonorRole)
+                            .Property("DonorRoleType", &R::GetDonorRoleType, &R::SetDonorRoleType)
+                            .Property("RelDonorRole", &R::GetRelDonorRole, &R::SetRelDonorRole)
+                            .Property("RelDonorRoleType", &R::GetRelDonorRoleType, &R::SetRelDonorRoleType)
+                            .Property("RelDonorType", &R::GetRelDonorType, &R::SetRelDonorType)
+                            .Property("RelDonorId", &R::GetRelDonorId, &R::SetRelDonorId)
+                            .Property("RelDonorRoleId", &R::GetRelDonorRoleId, &R::SetRelDonorRoleId)
+                            .Property("RelDonorName", &R::GetRelDonorName, &R::SetRelDonorName)
+                            .Property("DonorRoleId", &R::GetDonorRoleId, &R::SetDonorRoleId)
+                            .Property("DonorId", &R::GetDonorId, &R::SetDonorId)
+                            .Done();
+  return t;
+}
+
+// ---- reading ----
+
+namespace {
+
+// The rows with the two roles' names and types and the related donor's display and profile.
+std::string RelationshipQuery(const std::string& where) {
+  return "SELECT DDR.Id, DDR.FKRelatedToId AS RelDonorId, DDR.Notes, DDR.DonorRoleId, DDR.FKDonorId AS DonorId, "
+         "DDR.DonorRelatedToRoleId AS RelDonorRoleId, RelRole.[Value] AS RelDonorRole, RelRole.[Type] AS "
+         "RelDonorRoleType, OwnRole.[Value] AS DonorRole, OwnRole.[Type] AS DonorRoleType, Rel.Display AS "
+         "RelDonorName, Rel.Profile AS RelDonorType FROM ((donor_donor_relationships DDR INNER JOIN donor_list_roles "
+         "RelRole ON DDR.DonorRelatedToRoleId = RelRole.Id) INNER JOIN donor_list_roles OwnRole ON DDR.DonorRoleId = "
+         "OwnRole.Id) INNER JOIN donor_donors Rel ON DDR.FKRelatedToId = Rel.Id WHERE " +
+         where;
+}
+
+com::ComPtr<Relationship> ReadRelationship(const Variant& rs) {
+  auto r = com::MakeObject<Relationship>();
+  auto whole = [&](const char* c, std::int32_t& out) {
+    if (Variant v = Field(rs, c); !v.IsNull()) out = v.ToInt32();
+  };
+  auto text = [&](const char* c, std::string& out) {
+    if (Variant v = Field(rs, c); !v.IsNull()) out = v.ToString();
+  };
+  whole("Id", r->id);
+  whole("DonorId", r->donorId);
+  whole("RelDonorId", r->relDonorId);
+  text("Notes", r->notes);
+  whole("DonorRoleId", r->donorRoleId);
+  whole("RelDonorRoleId", r->relDonorRoleId);
+  text("RelDonorRole", r->relDonorRole);
+  whole("RelDonorRoleType", r->relDonorRoleType);
+  text("DonorRole", r->donorRole);
+  whole("DonorRoleType", r->donorRoleType);
+  text("RelDonorName", r->relDonorName);
+  whole("RelDonorType", r->relDonorType);
+  r->isNew = false;
+  r->isDirty = false;
+  return r;
+}
+
+Relationship* AsRelationship(const Variant& v) {
+  auto* r = dynamic_cast<Relationship*>(v.Deref().RawDispatch());
+  if (!r) com::RaiseTypeMismatch("RelationshipManage");
+  return r;
+}
+
+struct StoredRow {
+  bool found = false;
+  std::int32_t donor = 0, related = 0, role = 0, relatedRole = 0;
+};
+
+StoredRow LoadRow(std::int32_t id) {
+  StoredRow row;
+  Variant rs = Open("SELECT * FROM donor_donor_relationships WHERE id = " + Id(id));
+  if (!AtEnd(rs)) {
+    row.found = true;
+    row.donor = Field(rs, "FKDonorId").ToInt32();
+    row.related = Field(rs, "FKRelatedToId").ToInt32();
+    row.role = Field(rs, "DonorRoleId").ToInt32();
+    row.relatedRole = Field(rs, "DonorRelatedToRoleId").ToInt32();
+  }
+  Close(rs);
+  return row;
+}
+
+void InsertRow(std::int32_t donor, std::int32_t related, std::int32_t role, std::int32_t relatedRole,
+               const std::string& notes) {
+  Execute("INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId, Notes) "
+          "VALUES (" + Num(Variant(donor)) + ", " + Num(Variant(related)) + ", " + Num(Variant(role)) + ", " +
+          Num(Variant(relatedRole)) + ", " + Text(Variant(notes)) + ")");
+}
+
+void UpdateRow(std::int32_t id, std::int32_t donor, std::int32_t related, std::int32_t role, std::int32_t relatedRole,
+               const std::string& notes) {
+  Execute("UPDATE donor_donor_relationships SET FKDonorId = " + Num(Variant(donor)) + ", FKRelatedToId = " +
+          Num(Variant(related)) + ", DonorRoleId = " + Num(Variant(role)) + ", DonorRelatedToRoleId = " +
+          Num(Variant(relatedRole)) + ", Notes = " + Text(Variant(notes)) + " WHERE id = " + Num(Variant(id)));
+}
+
+void DeleteRows(std::int32_t donor, std::int32_t related, std::int32_t role, std::int32_t relatedRole) {
+  Execute("DELETE FROM donor_donor_relationships WHERE FKDonorId = " + Num(Variant(donor)) + " AND FKRelatedToId = " +
+          Num(Variant(related)) + " AND DonorRoleId = " + Num(Variant(role)) + " AND DonorRelatedToRoleId = " +
+          Num(Variant(relatedRole)));
+}
+
+void Duplicate() { MsgBox("This relationship already exists", "Duplicate Relationship"); }
+
+}  // namespace
+
+Variant RelationshipManage::GetRelationship(const Variant& RelationshipId) {
+  try {
+    const std::int32_t id = RelationshipId.Deref().ToInt32();
+    Variant rs = Open(RelationshipQuery("DDR.Id = " + Id(id)));
+    com::ComPtr<Relationship> r = AtEnd(rs) ? com::MakeObject<Relationship>() : ReadRelationship(rs);
+    Close(rs);
+    return Variant(r);
+  } catch (const com::ComError& e) {
+    ReportUnexpected(e.description());
+    return Variant();
+  }
+}
+
+Variant RelationshipManage::GetRelationships(std::int32_t id) {
+  try {
+    auto list = NewRelationships();
+    ForEachRow(RelationshipQuery("DDR.FKDonorId = " + Id(id) + " AND Rel.Deleted = 0"), [&](const Variant& rs) {
+      auto r = ReadRelationship(rs);
+      Variant key(r->id);
+      list->Add(Variant(r), key);
+    });
+    return Variant(list);
+  } catch (const com::ComError& e) {
+    ReportUnexpected(e.description());
+    return Variant();
+  }
+}
+
+Variant RelationshipManage::GetNewRelationship() {
+  auto r = com::MakeObject<Relationship>();
+  r->isNew = true;
+  return Variant(r);
+}
+
+std::int32_t RelationshipManage::GetRelationshipId(const Variant& DonorId, const Variant& RelatedDonorId,
+                                                   const Variant& DonorRoleId, const Variant& RelatedDonorRoleId) {
+  Variant v = Scalar("SELECT id FROM donor_donor_relationships WHERE FKDonorId = " + Num(DonorId.Deref()) +
+                     " AND FKRelatedToId = " + Num(RelatedDonorId.Deref()) + " AND DonorRoleId = " +
+                     Num(DonorRoleId.Deref()) + " AND DonorRelatedToRoleId = " + Num(RelatedDonorRoleId.Deref()) +
+                     " ORDER BY id");
+  return v.IsEmpty() || v.IsNull() ? 0 : v.ToInt32();
+}
+
+bool RelationshipManage::Insert(Relationship& r, bool displayDuplicate) {
+  if (!CheckRight("donors/edit", "add a relationship", "Add Relationship")) return false;
+  if (r.donorId == 0 || r.relDonorId == 0 || r.donorRoleId == 0 || r.relDonorRoleId == 0) {
+    ReportUser("There was not enough information provided to create this relationship.", 1723);
+    return false;
+  }
+  if (GetRelationshipId(Variant(r.donorId), Variant(r.relDonorId), Variant(r.donorRoleId), Variant(r.relDonorRoleId))) {
+    if (displayDuplicate) Duplicate();
+    return false;
+  }
+  const std::string notes = benivo::TrimBlanks(r.notes);
+  std::int32_t id = 0;
+  InTransaction([&] {
+    InsertRow(r.donorId, r.relDonorId, r.donorRoleId, r.relDonorRoleId, notes);
+    id = NewIdentity();
+    InsertRow(r.relDonorId, r.donorId, r.relDonorRoleId, r.donorRoleId, notes);
+  });
+  r.id = id;
+  r.isNew = false;
+  r.isDirty = false;
+  return true;
+}
+
+bool RelationshipManage::Update(Relationship& r) {
+  if (!CheckRight("donors/edit", "update a relationship", "Update Relationship")) return false;
+  if (r.id == 0 || r.donorRoleId == 0 || r.relDonorRoleId == 0) {
+    ReportUser("There was not enough information provided to create this relationship.", 1722);
+    return false;
+  }
+  const StoredRow row = LoadRow(r.id);
+  if (!row.found) return false;  // nothing stored to update
+  const std::int32_t mirror =
+      GetRelationshipId(Variant(row.related), Variant(row.donor), Variant(row.relatedRole), Variant(row.role));
+  Variant other = Scalar("SELECT id FROM donor_donor_relationships WHERE FKDonorId = " + Id(row.donor) +
+                         " AND FKRelatedToId = " + Id(row.related) + " AND DonorRoleId = " + Id(r.donorRoleId) +
+                         " AND DonorRelatedToRoleId = " + Id(r.relDonorRoleId) + " AND id <> " + Id(r.id));
+  if (!other.IsEmpty() && !other.IsNull()) {
+    Duplicate();
+    return false;
+  }
+  const std::string notes = benivo::TrimBlanks(r.notes);
+  InTransaction([&] {
+    UpdateRow(r.id, row.donor, row.related, r.donorRoleId, r.relDonorRoleId, notes);
+    if (mirror)
+      UpdateRow(mirror, row.related, row.donor, r.relDonorRoleId, r.donorRoleId, notes);
+    else  // a pair that lost its mirror gets it back
+      InsertRow(row.related, row.donor, r.relDonorRoleId, r.donorRoleId, notes);
+  });
+  r.isDirty = false;
+  return true;
+}
+
+bool RelationshipManage::Delete(Relationship& r) {
+  if (!CheckRight("donors/edit", "delete a relationship", "Delete Relationship")) return false;
+  if (r.id == 0) {
+    ReportUser("There was not enough information provided to remove this relationship.", 1721);
+    return false;
+  }
+  const StoredRow row = LoadRow(r.id);
+  if (!row.found) return false;  // nothing was removed
+  InTransaction([&] {
+    DeleteRows(row.donor, row.related, row.role, row.relatedRole);
+    DeleteRows(row.related, row.donor, row.relatedRole, row.role);
+  });
+  return true;
+}
+
+bool RelationshipManage::InsertRelationship(const Variant& oRelationship, const Variant& DisplayDuplicateMessage) {
+  const bool show = DisplayDuplicateMessage.IsMissing() || DisplayDuplicateMessage.Deref().IsEmpty() ||
+                    DisplayDuplicateMessage.ToBool();
+  return Insert(*AsRelationship(oRelationship), show);
+}
+bool RelationshipManage::UpdateRelationship(const Variant& oRelationship) {
+  return Update(*AsRelationship(oRelationship));
+}
+bool RelationshipManage::DeleteRelationship(const Variant& oRelationship) {
+  return Delete(*AsRelationship(oRelationship));
+}
+
+bool RelationshipManage::UpdateRelationships(const Variant& oRelationships) {
+  auto* list = dynamic_cast<EntityList*>(oRelationships.Deref().RawDispatch());
+  if (!list) com::RaiseTypeMismatch("RelationshipManage.UpdateRelationships");
+  bool result = true;
+  InTransaction([&] {
+    for (const Variant& item : list->Items().Items()) {
+      Relationship& r = *AsRelationship(item);
+      if (r.isNew)
+        result = Insert(r, true) && result;
+      else if (r.isDirty)
+        result = Update(r) && result;
+    }
+    for (const Variant& item : list->Deleted().Items()) {
+      Relationship& r = *AsRelationship(item);
+      // A removed relationship that was never stored has nothing to delete.
+      if (!r.isNew) result = Delete(r) && result;
+    }
+  });
+  if (result) list->Deleted().Clear();
+  com::Call(Document(), "ForceUpdate");
+  return result;
+}
+
+bool RelationshipManage::DeleteDonorRelationships(const Variant& DonorId) {
+  const Variant& id = DonorId.Deref();
+  if (id.IsNull() || id.IsEmpty() || id.IsMissing() || benivo::TrimBlanks(id.ToDisplayString()).empty()) {
+    ReportUser("There was not enough information provided to remove the relationships for this donor.", 1720);
+    return false;
+  }
+  // Part of removing a donor: the delete right, not the edit right, and no box per relationship.
+  if (!CheckRight("donors/delete", "delete a donor", "Delete Donor")) return false;
+  const std::string donor = Num(id);
+  Execute("DELETE FROM donor_donor_relationships WHERE FKDonorId = " + donor + " OR FKRelatedToId = " + donor);
+  return true;
+}
+
+Variant RelationshipManage::RoleTypeToText(const Variant& roletype) {
+  const Variant& t = roletype.Deref();
+  if (!t.IsNumber() && !t.IsString()) return Variant();
+  double v = 0;
+  try {
+    v = t.ToDouble();
+  } catch (const com::ComError&) {
+    return Variant();  // not a number: no type
+  }
+  if (v == 0) return Variant("Relationship");
+  if (v == 1) return Variant("Work");
+  if (v == 3) return Variant("Family");
+  return Variant();
+}
+
+const com::DispatchTable& RelationshipManage::Table() const {
+  using M = RelationshipManage;
+  static const auto t = com::DispatchTable::Build<M>("RelationshipManage")
+                            .Method("GetRelationship", &M::GetRelationship)
+                            .Method("GetRelationships", &M::GetRelationships)
+                            .Method("GetNewRelationship", &M::GetNewRelationship)
+                            .Method("UpdateRelationships", &M::UpdateRelationships)
+                            .Method("InsertRelationship", &M::InsertRelationship)
+                            .Method("UpdateRelationship", &M::UpdateRelationship)
+                            .Method("DeleteRelationship", &M::DeleteRelationship)
+                            .Method("DeleteDonorRelationships", &M::DeleteDonorRelationships)
+                            .Method("GetRelationshipId", &M::GetRelationshipId)
+                            .Method("RoleTypeToText", &M::RoleTypeToText)
+                            .Done();
+  return t;
+}
+
+}  // namespace donors::contact

@@ -1,0 +1,222 @@
+// The contact dialog controllers on the kit's fake host dialog, headless: the page each opens
+// and the clipboard values it finds there, the rights asked before anything opens, the outputs
+// read back only on True, child pages, and the attached-donor list of the role dialog.
+#include "com/error.h"
+#include "contact/ContactDialogs.h"
+#include "contact/Relationships.h"
+#include "fixture.h"
+#include "procedures/ListItems.h"
+
+namespace donors::contact::testing {
+namespace {
+
+class DialogsTest : public ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    context->closeAfterPage = true;
+  }
+  // The page: remembers the clipboard, writes `outputs`, answers `answer`.
+  void Page(Variant answer, std::map<std::string, Variant> outputs = {}) {
+    context->page = [this, answer, outputs] {
+      seen = app->dialog->clipboard->values;
+      for (const auto& [k, v] : outputs) app->dialog->clipboard->values[k] = v;
+      app->dialog->returnValue = answer;
+    };
+  }
+  Variant Make(const char* key) { return Variant(NewContactDialog(key)); }
+  std::string Seen(const char* name) {
+    auto it = seen.find(name);
+    if (it == seen.end()) return "<none>";
+    if (it->second.IsNothing()) return "<nothing>";
+    return it->second.IsObject() ? "<object>" : it->second.ToDisplayString();
+  }
+  std::map<std::string, Variant, com::NoCaseLess> seen;
+};
+
+TEST_F(DialogsTest, EachControllerOpensItsPageWithItsClipboardValues) {
+  auto list = NewRelationships();
+  struct Case {
+    const char* key;
+    std::vector<std::pair<const char*, Variant>> set;
+    const char* page;
+    std::vector<std::pair<const char*, const char*>> clipboard;
+  } cases[] = {
+      {"CopyContactInfo ", {{"Title", Variant("Copy")}}, "dialog-getdonor2.htm",
+       {{"title", "Copy"}, {"showrelateddonors", "True"}, {"todonor", "<nothing>"}, {"search-type", "<none>"}}},
+      {"copycontactinfo", {{"ShowRelatedDonors", Variant(0)}, {"CopyContactInfoPage", Variant(12)}}, "dialog-getdonor1.htm",
+       {{"search-type", "0"}, {"allow-advanced", "True"}, {"force-advanced", "False"}, {"allow-new", "False"},
+        {"show-all", "True"}, {"copycontactinfopage", "12"}}},
+      {"addrelationship",
+       {{"DonorId", Variant(5)}, {"DonorProfile", Variant(0)}, {"ActionGroup", Variant("g")}, {"RelList", Variant(list)}},
+       "dialog-add-relationship1.htm",
+       {{"donorid", "5"}, {"donorprofile", "0"}, {"actiongroup", "g"}, {"action", "add"}, {"RelList", "<object>"}}},
+      {"editrelationship", {{"RelId", Variant(9)}, {"TrueIndex", Variant(2)}, {"RelList", Variant(list)}},
+       "dialog-relationship-details.htm", {{"relid", "9"}, {"trueindex", "2"}, {"action", "edit"}}},
+      {"addhouseholdmember", {{"MemberName", Variant("Ann")}}, "dialog-householdmember-details.htm",
+       {{"membername", "Ann"}, {"copyaddress", "False"}, {"copyphone", "False"}, {"copyemail", "False"},
+        {"edithousehold", "False"}, {"action", "add"}}},
+      {"edithouseholdmember", {{"MemberRoleId", Variant(3)}}, "dialog-householdmember-details.htm",
+       {{"memberroleid", "3"}, {"action", "edit"}}},
+      {"addhouseholdmembers", {{"DonorId", Variant("7")}}, "dialog-new-members.htm", {{"donorid", "7"}, {"donorname", ""}}},
+      {"editrelationshiprole", {{"Action", Variant("new")}, {"Position", Variant(1)}, {"index", Variant(2)}},
+       "dialog-edit-relationshiprole.htm", {{"action", "new"}, {"position", "1"}, {"Index", "2"}}},
+      {"frontstreameditregistration", {{"Description", Variant("d")}}, "dialog-frontstream-edit-registration.htm",
+       {{"description", "d"}, {"registration", "<nothing>"}}},
+      {"frontstreamassociateevent", {{"VaredIdadidEventId", Variant(4)}, {"BenivoEventId", Variant(8)}},
+       "dialog-frontstream-associate-event.htm", {{"frontstreameventid", "4"}, {"benivoeventid", "8"}}},
+      {"frontstreamviewteam", {{"VaredIdadidTeamId", Variant(6)}}, "dialog-frontstream-view-team.htm",
+       {{"frontstreamteamid", "6"}}},
+      {"frontstreamviewevent", {{"VaredIdadidEventId", Variant(3)}}, "dialog-frontstream-view-event.htm",
+       {{"frontstreameventid", "3"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    context->loads.clear();
+    app->shell->errors.clear();
+    Page(Variant(false));
+    Variant controller = Make(c.key);
+    ASSERT_TRUE(controller.IsObject());
+    for (const auto& [name, value] : c.set) com::Put(controller, name, value);
+    com::Call(controller, "Create");
+    ASSERT_EQ(context->loads.size(), 1u);
+    EXPECT_EQ(context->loads[0].file, c.page);
+    EXPECT_EQ(context->loads[0].width, 550);
+    for (const auto& [name, want] : c.clipboard) EXPECT_EQ(Seen(name), want) << name;
+    EXPECT_TRUE(Reports().empty()) << Reports().front();
+  }
+  EXPECT_FALSE(NewContactDialog("nothing"));
+}
+
+TEST_F(DialogsTest, RelationshipAndHouseholdDialogsNeedTheEditRight) {
+  app->security->allowAll = false;
+  for (const char* key : {"addrelationship", "editrelationship", "addhouseholdmember", "edithouseholdmember",
+                          "addhouseholdmembers"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(com::Call(Make(key), "Create").ToBool());
+    EXPECT_FALSE(com::Call(Make(key), "Load", com::Missing()).ToBool());
+  }
+  EXPECT_TRUE(context->loads.empty());
+  EXPECT_EQ(Boxes().size(), 10u);
+  EXPECT_EQ(Boxes()[0],
+            "Not Authorized To Add Relationship: Based on your current security settings, you are not authorized to add "
+            "a relationship.  Contact your database administrator");
+  EXPECT_EQ(Boxes()[8],
+            "Not Authorized To Add Household Members: Based on your current security settings, you are not authorized "
+            "to add household members.  Contact your database administrator");
+  // The others open without it.
+  Page(Variant(false));
+  com::Call(Make("editrelationshiprole"), "Create");
+  com::Call(Make("copycontactinfo"), "Create");
+  EXPECT_EQ(context->loads.size(), 2u);
+}
+
+TEST_F(DialogsTest, OutputsComeBackOnlyWhenThePageConfirms) {
+  auto given = NewRelationships(), edited = NewRelationships();
+  for (bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+    Variant add = Make("addrelationship");
+    com::PutRef(add, "RelList", Variant(given));
+    Page(Variant(confirm), {{"RelList", Variant(edited)}});
+    com::Call(add, "Create");
+    EXPECT_EQ(com::Get(add, "RelationshipList").RawDispatch(), confirm ? edited.get() : given.get());
+
+    Variant member = Make("addhouseholdmember");
+    Page(Variant(confirm), {{"MemberRoleId", Variant(4)}, {"copyaddress", Variant(true)}, {"copyemail", Variant(true)}});
+    com::Call(member, "Create");
+    EXPECT_EQ(com::Get(member, "MemberRoleId").ToDisplayString(), confirm ? "4" : "");
+    EXPECT_EQ(com::Get(member, "CopyAddress").ToBool(), confirm);
+    EXPECT_EQ(com::Get(member, "CopyEmail").ToBool(), confirm);
+
+    Variant associate = Make("frontstreamassociateevent");
+    com::Put(associate, "BenivoEventId", 3);
+    Page(Variant(confirm), {{"BenivoEventId", Variant("12")}});
+    com::Call(associate, "Create");
+    EXPECT_EQ(com::Get(associate, "BenivoEventId").ToInt32(), confirm ? 12 : 3);
+  }
+  // A role dialog takes the role the page left; only a role fits.
+  Variant roleDialog = Make("editrelationshiprole");
+  auto role = com::MakeObject<RelationshipRole>(), replaced = com::MakeObject<RelationshipRole>();
+  com::PutRef(roleDialog, "Role", Variant(role));
+  EXPECT_THROW(com::PutRef(roleDialog, "Role", Variant(NewRelationships())), com::ComError);
+  Page(Variant(true), {{"Role", Variant(replaced)}});
+  com::Call(roleDialog, "Create");
+  EXPECT_EQ(com::Get(roleDialog, "Role").RawDispatch(), replaced.get());
+}
+
+TEST_F(DialogsTest, ARequiredInputLeftEmptyIsToldAndThePageOpensAnyway) {
+  Page(Variant(false));
+  com::Call(Make("editrelationship"), "Create");
+  EXPECT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"The RelId parameter must be specified before creating the dialog",
+                                                 "The TrueIndex parameter must be specified before creating the dialog"}));
+}
+
+// A child page's controller as the pages hand it over: the donor it made or chose.
+class ChildDonor : public com::Object {
+ public:
+  std::int32_t id = 0;
+  std::string name;
+  std::int32_t DonorId() const { return id; }
+  std::string DonorName() const { return name; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ChildDonor>("Child")
+                              .Get("DonorId", &ChildDonor::DonorId)
+                              .Get("DonorName", &ChildDonor::DonorName)
+                              .Done();
+    return t;
+  }
+};
+
+TEST_F(DialogsTest, ChildPagesKeepTheDialogOpenAndMoveItOn) {
+  auto child = com::MakeObject<ChildDonor>();
+  child->id = 42, child->name = "Bea";
+  Variant childVar(child);
+  auto add = NewContactDialog("addrelationship");
+  auto* controller = dynamic_cast<AddRelationshipDialog*>(add.get());
+  controller->SetTitle(Variant("T"));
+  for (bool made : {true, false}) {
+    app->dialog->returnValue = Variant(made);
+    Variant allow(true);
+    controller->OnDialogChildComplete(childVar, Variant("addrelateddonor"), allow);
+    EXPECT_FALSE(allow.ToBool());
+    EXPECT_EQ(app->dialog->wentTo.back(), made ? "dialog-relationship-details.htm" : "dialog-add-relationship1.htm");
+  }
+  EXPECT_EQ(com::Get(Variant(add), "RelDonorId").ToInt32(), 42);
+  EXPECT_EQ(app->dialog->clipboard->Value("title").ToString(), "T");
+
+  // Attaching donors to a role: each donor once; a cancelled child adds nothing but restores the page.
+  auto roleDialog = NewContactDialog("editrelationshiprole");
+  auto role = com::MakeObject<RelationshipRole>();
+  role->id = 5;
+  com::PutRef(Variant(roleDialog), "Role", Variant(role));
+  com::Put(Variant(roleDialog), "Action", "edit");
+  auto attached = com::MakeObject<benivo::ListItems>();
+  app->dialog->clipboard->SetValue("tempNotifyList", Variant(attached));
+  auto* r = dynamic_cast<EditRelationshipRoleDialog*>(roleDialog.get());
+  for (bool confirm : {true, true, false}) {
+    app->dialog->returnValue = Variant(confirm);
+    app->dialog->clipboard->values.erase("action");
+    Variant allow(true);
+    r->OnDialogChildComplete(childVar, Variant("attachdonor"), allow);
+    EXPECT_FALSE(allow.ToBool());
+    EXPECT_EQ(app->dialog->wentTo.back(), "dialog-edit-relationshiprole.htm");
+    EXPECT_EQ(app->dialog->clipboard->Value("action").ToString(), "edit");
+  }
+  ASSERT_EQ(com::Get(Variant(attached), "Count").ToInt32(), 1);
+  Variant entry = com::Call(Variant(attached), "Item", 1);
+  EXPECT_EQ(com::Get(entry, "Display").ToString(), "Bea");
+  EXPECT_EQ(com::Get(entry, "FKEntityId").ToInt32(), 42);
+  EXPECT_EQ(com::Get(entry, "FKListId").ToInt32(), 5);
+  EXPECT_TRUE(com::Get(entry, "IsNew").ToBool());
+}
+
+TEST_F(DialogsTest, LoadWithoutACookieUsesSubdialog) {
+  context->closeAfterPage = false;
+  com::Call(Make("frontstreamviewteam"), "Load", com::Missing());
+  EXPECT_EQ(app->dialog->restorePoints.count("subdialog"), 1u);
+  EXPECT_EQ(app->dialog->wentTo.back(), "dialog-frontstream-view-team.htm");
+}
+
+}  // namespace
+}  // namespace donors::contact::testing

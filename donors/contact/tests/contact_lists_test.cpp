@@ -1,0 +1,117 @@
+// The contact collections: temporary keys (never handed out twice, and the record's id),
+// lookups and their differences per class, removal into the deleted items, the sorted array
+// and its text-order sort. No database is needed.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "contact/ContactLists.h"
+#include "contact/ContactRecords.h"
+
+namespace donors::contact {
+namespace {
+
+using com::Variant;
+
+Variant Phone(std::int32_t id, const std::string& name, std::int32_t order = 0) {
+  auto p = com::MakeObject<PhoneNumber>();
+  p->id = id, p->displayName = name, p->order = order;
+  return Variant(p);
+}
+
+std::vector<std::string> SortedNames(const ContactList& list) {
+  Variant array = list.SortedItems();
+  const com::SafeArray* a = array.RawArray();
+  std::vector<std::string> out;
+  EXPECT_TRUE(a->Get({0}).IsEmpty());
+  for (std::int32_t i = 1; i <= a->UBound(); ++i) out.push_back(com::Get(a->Get({i}), "DisplayName").ToString());
+  return out;
+}
+
+TEST(ContactListTest, NewRecordsGetDistinctTemporaryKeysThatAreAlsoTheirIds) {
+  auto list = NewPhoneNumbers();
+  std::vector<std::int32_t> keys;
+  for (const char* name : {"a", "b", "c"}) {
+    Variant key(0);
+    list->Add(Phone(0, name), key);
+    keys.push_back(key.ToInt32());
+  }
+  EXPECT_EQ(keys, (std::vector<std::int32_t>{-1, -2, -3}));
+  EXPECT_EQ(com::Get(list->Item(Variant("FK=-2")), "id").ToInt32(), -2);
+  // Removing one new record takes only it out of the sorted array, and its key is not reused:
+  // a donor link that still holds -1 can never name another record.
+  list->RemoveByKey(Variant(-1), com::Missing());
+  EXPECT_EQ(SortedNames(*list), (std::vector<std::string>{"b", "c"}));
+  Variant key(0);
+  list->Add(Phone(0, "d"), key);
+  EXPECT_EQ(key.ToInt32(), -4);
+}
+
+TEST(ContactListTest, KeysPositionsAndMissingKeysPerClass) {
+  auto addresses = NewAddresses(), phones = NewPhoneNumbers(), emails = NewEmailAddresses();
+  for (auto* list : {addresses.get(), phones.get(), emails.get()}) {
+    Variant key(42);
+    list->Add(Phone(42, "x"), key);
+    Variant again(42);
+    EXPECT_THROW(list->Add(Phone(42, "y"), again), com::ComError);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(SortedNames(*list), std::vector<std::string>{"x"});
+    EXPECT_EQ(com::Get(list->Item(Variant(1)), "DisplayName").ToString(), "x");
+    EXPECT_EQ(com::Get(list->ItemByKey(Variant(42)), "DisplayName").ToString(), "x");
+  }
+  EXPECT_TRUE(addresses->ItemByKey(Variant(7)).IsEmpty());
+  EXPECT_TRUE(phones->ItemByKey(Variant(7)).IsEmpty());
+  EXPECT_THROW(emails->ItemByKey(Variant(7)), com::ComError);
+}
+
+TEST(ContactListTest, RemovalFillsTheDeletedItemsAsEachClassSays) {
+  auto addresses = NewAddresses(), phones = NewPhoneNumbers();
+  for (auto* list : {addresses.get(), phones.get()}) {
+    for (std::int32_t id : {1, 2, 3}) {
+      Variant key(id);
+      list->Add(Phone(id, std::to_string(id)), key);
+    }
+    list->Remove(Variant(1), Variant(false));
+  }
+  EXPECT_EQ(addresses->Deleted().Count(), 0u);  // only Addresses take AddToDeleted
+  EXPECT_EQ(phones->Deleted().Count(), 1u);
+  phones->RemoveAll();
+  EXPECT_EQ(phones->Count(), 0);
+  EXPECT_EQ(phones->Deleted().Count(), 3u);
+  EXPECT_TRUE(SortedNames(*phones).empty());
+  EXPECT_THROW(addresses->Remove(Variant(9), com::Missing()), com::ComError);
+  EXPECT_EQ(addresses->Count(), 2);
+}
+
+TEST(ContactListTest, SortOrdersByUpperCasedTextOfAnyProperty) {
+  struct Case {
+    const char* name;
+    const char* column;
+    std::vector<std::pair<const char*, std::int32_t>> items;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"letters without regard to case", "DisplayName", {{"b", 0}, {"A", 0}, {"c", 0}}, {"A", "b", "c"}},
+      {"numbers as text", "Order", {{"two", 2}, {"ten", 10}, {"nine", 9}}, {"ten", "two", "nine"}},
+      {"one item", "DisplayName", {{"z", 0}}, {"z"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto list = NewAddresses();
+    std::int32_t id = 0;
+    for (const auto& [name, order] : c.items) {
+      Variant key(++id);
+      list->Add(Phone(id, name, order), key);
+    }
+    list->Sort(Variant(c.column));
+    EXPECT_EQ(SortedNames(*list), c.want);
+    // The order of addition is not touched.
+    EXPECT_EQ(com::Get(list->Item(Variant(1)), "DisplayName").ToString(), c.items[0].first);
+  }
+  auto empty = NewAddresses();
+  EXPECT_NO_THROW(empty->Sort(Variant("Nothing")));
+  EXPECT_EQ(empty->SortedItems().RawArray()->dims(), 0u);  // never added to: no bounds
+}
+
+}  // namespace
+}  // namespace donors::contact

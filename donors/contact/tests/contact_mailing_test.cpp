@@ -1,0 +1,300 @@
+// Seasons and the mailing address: month-day checks, seasons across the year end as a table of
+// days, overlaps, which address a donor is mailed at, the stored contact columns with their
+// barcodes, the daily run (no database lock, stamped once a day) and the merge copy.
+#include "com/convert.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "contact/ContactManage.h"
+#include "donors/DonorManage.h"
+#include "fixture.h"
+#include "procedures/clock.h"
+
+namespace donors::contact::testing {
+namespace {
+
+double Day(int y, int m, int d) {
+  com::DateParts p;
+  p.year = y, p.month = m, p.day = d;
+  double days = 0;
+  com::DateFromParts(p, days);
+  return days;
+}
+
+class MailingTest : public ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    OpenJet();
+    Today(2024, 6, 1);
+  }
+  void TearDown() override {
+    benivo::clock::SetNowForTesting(std::nullopt);
+    ContactFixture::TearDown();
+  }
+  void Today(int y, int m, int d) { benivo::clock::SetNowForTesting(Day(y, m, d) + 0.5); }
+  static Variant Season(int bm, int bd, int em, int ed, std::int32_t id = 1, bool seasonal = true) {
+    auto a = com::MakeObject<Address>();
+    a->id = id, a->seasonal = seasonal, a->begMonth = static_cast<std::int16_t>(bm), a->begDay = static_cast<std::int16_t>(bd);
+    a->endMonth = static_cast<std::int16_t>(em), a->endDay = static_cast<std::int16_t>(ed);
+    return Variant(a);
+  }
+  Variant Donor(std::int32_t id) { return com::MakeObject<donors::DonorManage>()->GetDonor(id, com::Missing()); }
+  com::ComPtr<ContactManage> manage = com::MakeObject<ContactManage>();
+};
+
+TEST_F(MailingTest, MonthDayChecks) {
+  struct Case {
+    Variant month, day;
+    bool valid;
+  } cases[] = {
+      {Variant(2), Variant(29), false}, {Variant(2), Variant(28), true},  {Variant(4), Variant(31), false},
+      {Variant(12), Variant(31), true}, {Variant(0), Variant(1), false},  {Variant(13), Variant(1), false},
+      {Variant("x"), Variant(1), false}, {Variant(1), Variant(""), false}, {Variant(" 3 "), Variant(" 7"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.month.ToDisplayString() + "/" + c.day.ToDisplayString());
+    EXPECT_EQ(manage->SeasonalMonthDayIsValid(c.month, c.day).ToBool(), c.valid);
+  }
+}
+
+TEST_F(MailingTest, ASeasonAcrossTheYearEndIsActiveFromItsFirstToItsLastDay) {
+  struct Case {
+    int y, m, d;
+    bool active;
+  } cases[] = {
+      {2024, 11, 1, true},  {2024, 12, 31, true}, {2025, 1, 1, true},   {2025, 3, 31, true},
+      {2025, 4, 1, false},  {2024, 10, 31, false}, {2024, 6, 1, false},
+  };
+  Variant winter = Season(11, 1, 3, 31);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));
+    Today(c.y, c.m, c.d);
+    EXPECT_EQ(manage->SeasonalAddressIsActive(winter).ToBool(), c.active);
+  }
+  // The range depends on today: on 15 January it started last November.
+  Today(2025, 1, 15);
+  Variant begin, end;
+  EXPECT_TRUE(manage->GetSeasonalDateRange(Variant(2025), Variant(11), Variant(1), Variant(3), Variant(31), begin, end).ToBool());
+  EXPECT_EQ(begin.ToDouble(), Day(2024, 11, 1));
+  EXPECT_EQ(end.ToDouble(), Day(2025, 3, 31));
+  Today(2025, 12, 1);
+  EXPECT_TRUE(manage->GetSeasonalDateRange(Variant(2025), Variant(11), Variant(1), Variant(3), Variant(31), begin, end).ToBool());
+  EXPECT_EQ(end.ToDouble(), Day(2026, 3, 31));
+  // A one-day season within the year.
+  Today(2025, 6, 15);
+  EXPECT_TRUE(manage->SeasonalAddressIsActive(Season(6, 15, 6, 15)).ToBool());
+}
+
+TEST_F(MailingTest, OverlappingSeasonsAreRefused) {
+  auto list = NewAddresses();
+  auto add = [&](Variant a) {
+    Variant key(com::Get(a, "id"));
+    list->Add(a, key);
+  };
+  add(Season(4, 30, 5, 31, 1));
+  add(Season(1, 1, 1, 15, 2));
+  struct Case {
+    const char* name;
+    const char* action;
+    int id, bm, bd, em, ed;
+    bool valid;
+  } cases[] = {
+      {"touching on one day", "add", 0, 4, 1, 4, 30, false},
+      {"the day after", "add", 0, 6, 1, 6, 30, true},
+      {"across the year end over a January season", "add", 0, 12, 1, 1, 31, false},
+      {"editing an address skips itself", "edit", 1, 5, 1, 5, 31, true},
+      {"'add' compares with every address, itself too", "add", 1, 5, 1, 5, 31, false},
+      {"'Add' is not 'add'", "Add", 1, 5, 1, 5, 31, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(manage->SeasonalAddressRangeIsValid(Variant(list), Variant(c.action), Variant(c.id), Variant(c.bm),
+                                                  Variant(c.bd), Variant(c.em), Variant(c.ed)).ToBool(),
+              c.valid);
+  }
+  // A season that cannot be checked is not accepted.
+  EXPECT_FALSE(manage->SeasonalAddressRangeIsValid(Variant(list), Variant("add"), Variant(0), Variant(2), Variant(29),
+                                                   Variant(3), Variant(1)).ToBool());
+  EXPECT_EQ(Reports(), std::vector<std::string>{"Error Validating Seasonal Time Period"});
+}
+
+TEST_F(MailingTest, TheMailingAddressIsTheSeasonInItsTimeElseThePrimary) {
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t home = InsertAddress(donor, "Home", "zip, deliverypoint|'62704-1234', '56'");
+  const std::int32_t winter =
+      InsertAddress(donor, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay, zip, deliverypoint|-1, 11, 1, 3, 31, '33101', '12'");
+  Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(home) + " WHERE id = " + std::to_string(donor));
+  struct Case {
+    int y, m, d;
+    std::int32_t mailing;
+    const char* barcode;
+  } cases[] = {
+      {2024, 12, 24, winter, ""},               // a five-digit ZIP forms no barcode
+      {2025, 4, 1, home, "627041234560"},      // nine digits, the two of the point and the check digit
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.m) + "/" + std::to_string(c.d));
+    Today(c.y, c.m, c.d);
+    manage->UpdateDonorMailingAddressById(Variant(donor), com::Missing(), com::Missing());
+    EXPECT_EQ(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), c.mailing);
+    EXPECT_EQ(Scalar("SELECT dpbc FROM donor_donors WHERE id = " + std::to_string(donor)).ToDisplayString(), c.barcode);
+  }
+  EXPECT_EQ(Scalar("SELECT addressName FROM donor_donors WHERE id = " + std::to_string(donor)).ToString(), "Home");
+  // Only a seasonal address out of season: no mailing address.
+  Sql("UPDATE donor_donors SET FKPrimary = 0 WHERE id = " + std::to_string(donor));
+  EXPECT_EQ(manage->CalculateMailingAddress(Donor(donor)).ToInt32(), 0);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(MailingTest, TheStoredColumnsCopyTheLinkedRecords) {
+  Sql("INSERT INTO donor_list_states ([value]) VALUES ('IL')");
+  Sql("INSERT INTO donor_list_countries ([value]) VALUES ('United States')");
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t a = InsertAddress(donor, "Home", "address1, address2, city, FKstate, zip, FKcountry, latitude|"
+                                                       "'12 Elm', 'Apt 4', 'Springfield', 2, '62704', 1, 39.5");
+  const std::int32_t p = InsertPhone(donor, "Cell", "555-1212"), e = InsertEmail(donor, "Work", "w@x.org");
+  Sql("UPDATE donor_donors SET FKMailing = " + std::to_string(a) + ", FKPhone = " + std::to_string(p) +
+      ", FKEmail2 = " + std::to_string(e) + ", email = 'stale' WHERE id = " + std::to_string(donor));
+  manage->UpdateDonorContactInformation(Variant(donor), com::Missing(), Variant(false), com::Missing(), com::Missing());
+  EXPECT_EQ(Column("SELECT address & '|' & citystate & '|' & addressName & '|' & state & '|' & country & '|' & "
+                   "latitude & '|' & phoneName & '|' & phone & '|' & email & '|' & email2 FROM donor_donors WHERE id = " +
+                   std::to_string(donor)),
+            std::vector<std::string>{"12 Elm\r\nApt 4|Springfield, IL 62704|Home|IL|United States|39.5|Cell|555-1212||w@x.org"});
+}
+
+TEST_F(MailingTest, AfterAnImportOnlyTheImportedDonorsOfTheWindowAreRefreshed) {
+  Today(2024, 6, 1);
+  const std::string today = "#6/1/2024 10:00:00#", old = "#5/1/2024 10:00:00#";
+  const std::int32_t fresh = InsertDonor({{"lastAction", "' imported '"}, {"dateLastAction", today}});
+  const std::int32_t updated = InsertDonor({{"lastAction", "'IMPORTED - UPDATED'"}, {"dateLastAction", today}});
+  const std::int32_t stale = InsertDonor({{"lastAction", "'IMPORTED'"}, {"dateLastAction", old}});
+  const std::int32_t edited = InsertDonor({{"lastAction", "'Edited'"}, {"dateLastAction", today}});
+  for (std::int32_t d : {fresh, updated, stale, edited}) {
+    const std::int32_t p = InsertPhone(d, "Cell", "555");
+    Sql("UPDATE donor_donors SET FKPhone = " + std::to_string(p) + " WHERE id = " + std::to_string(d));
+  }
+  manage->UpdateDonorsContactInformation(Variant(true), com::Missing(), com::Missing(), com::Missing(), com::Missing(),
+                                         com::Missing());
+  EXPECT_EQ(Column("SELECT IIf(phone Is Null, '-', phone) FROM donor_donors ORDER BY id"),
+            (std::vector<std::string>{"555", "555", "-", "-"}));
+  // Without the import flag every donor is refreshed.
+  manage->UpdateDonorsContactInformation(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing(),
+                                         com::Missing());
+  EXPECT_EQ(Column("SELECT phone FROM donor_donors ORDER BY id"), (std::vector<std::string>{"555", "555", "555", "555"}));
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+TEST_F(MailingTest, TheDailyRunTakesNoLockAndRunsOnceADay) {
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t winter = InsertAddress(donor, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
+  Today(2024, 12, 1);
+  manage->UpdateDonorsMailingAddress(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing());
+  EXPECT_EQ(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), winter);
+  EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToString(),
+            "12/1/2024");
+  EXPECT_TRUE(context->loads.empty());  // no lock dialog, no progress for one donor
+  // The same day again: nothing runs.
+  Sql("UPDATE donor_donors SET FKMailing = 0");
+  manage->UpdateDonorsMailingAddress(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing());
+  EXPECT_EQ(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), 0);
+  // A run asked for by hand needs the database right, and tells when there is nothing to do.
+  app->security->allowAll = false;
+  manage->UpdateDonorsMailingAddress(Variant(false), Variant(true), Variant(false), Variant(false), Variant(false));
+  EXPECT_EQ(Boxes().size(), 1u);
+  app->security->allowed.insert("settings/database");
+  Sql("DELETE FROM donor_contactInfo_addresses");
+  manage->UpdateDonorsMailingAddress(Variant(false), Variant(true), Variant(false), Variant(false), Variant(false));
+  EXPECT_EQ(Boxes().back(), "Seasonal Address Update: There are no donors with seasonal addresses.");
+}
+
+// The donor manager for one run: it cannot load one donor.
+class FailingDonors : public com::Object {
+ public:
+  std::int32_t bad = 0;
+  com::ComPtr<donors::DonorManage> real = com::MakeObject<donors::DonorManage>();
+  Variant GetDonor(std::int32_t id) {
+    if (id == bad) com::Raise(3021, "DonorManage", "The donor row is damaged.");
+    return real->GetDonor(id, com::Missing());
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FailingDonors>("DonorManage").Method("GetDonor", &FailingDonors::GetDonor).Done();
+    return t;
+  }
+};
+
+TEST_F(MailingTest, AFailingDonorIsSkippedAndTheRunNeverSignsOut) {
+  const std::int32_t bad = InsertDonor(), good = InsertDonor();
+  InsertAddress(bad, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
+  InsertAddress(good, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
+  auto failing = com::MakeObject<FailingDonors>();
+  failing->bad = bad;
+  app->services->donors = failing;
+  Today(2024, 12, 1);
+  manage->UpdateDonorsMailingAddress(Variant(true), Variant(true), Variant(true), Variant(true), Variant(true));
+  EXPECT_EQ(context->loads.size(), 1u);  // the progress page, no lock dialog
+  EXPECT_EQ(app->dialog->closes, 1);
+  const auto& progress = app->dialog->document->script->progress;
+  EXPECT_EQ(progress, (std::vector<std::string>{"-1/0/Performing Seasonal Address Update...",
+                                                "1/2/Performing Seasonal Address Update...",
+                                                "2/2/Performing Seasonal Address Update...",
+                                                "100/100/Performing Seasonal Address Update..."}));
+  EXPECT_GT(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(good)).ToInt32(), 0);
+  EXPECT_EQ(Reports().size(), 1u);
+  EXPECT_NE(Reports()[0].find("1 donor(s) could not be updated"), std::string::npos) << Reports()[0];
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").IsEmpty());
+}
+
+TEST_F(MailingTest, AManualRunWaitsForTheDatabaseLockAndGivingUpWritesNothing) {
+  const std::int32_t donor = InsertDonor();
+  InsertAddress(donor, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 1, 1, 12, 31");
+  app->document->otherComputers = "PC-2";  // another user has the database open
+  int shown = 0;
+  std::string message;
+  context->page = [&] {
+    message = app->dialog->clipboard->Value("errorMessage").ToDisplayString();
+    app->dialog->returnValue = Variant(++shown == 1);  // try again once, then give up
+  };
+  manage->UpdateDonorsMailingAddress(Variant(false), Variant(true), Variant(false), Variant(true), Variant(false));
+  ASSERT_EQ(context->loads.size(), 2u);
+  EXPECT_EQ(context->loads[0].file, "dialog-update-mailing-addresses-error.htm");
+  EXPECT_EQ(context->loads[0].title, "Seasonal Address Update");
+  EXPECT_EQ(context->loads[0].width, 435);
+  EXPECT_EQ(context->loads[0].height, 325);
+  EXPECT_EQ(message.rfind("All users must exit Benivo in order to update the Seasonal Addresses.", 0), 0u);
+  EXPECT_NE(message.find("PC-2"), std::string::npos) << message;
+  EXPECT_TRUE(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor)).IsNull());  // not written
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToInt32(), 0);
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+TEST_F(MailingTest, TheMergeCopyMovesRecordsOntoTheSurvivor) {
+  const std::int32_t merged = InsertDonor(), survivor = InsertDonor();
+  InsertAddress(merged, "One");
+  const std::int32_t second = InsertAddress(merged, "Two");
+  InsertAddress(merged, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
+  InsertAddress(survivor, "Snowbird", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 12, 1, 2, 28");
+  InsertPhone(merged, "Cell", "555");
+  Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(second) + " WHERE id = " + std::to_string(merged));
+  Variant m = Donor(merged), s = Donor(survivor);
+  manage->CopyDonorContactInformation(m, s);
+  Variant addresses = com::Get(s, "Addresses");
+  ASSERT_EQ(com::Get(addresses, "Count").ToInt32(), 4);
+  std::vector<std::string> seen;
+  com::ForEach(addresses, [&](const Variant& a) {
+    seen.push_back(com::Get(a, "DisplayName").ToString() + ":" + com::Get(a, "id").ToDisplayString() + ":" +
+                   com::Get(a, "Order").ToDisplayString() + ":" + com::Get(a, "Seasonal").ToDisplayString());
+  });
+  const std::string own = seen[0];
+  // In the merged donor's rank order (its primary address first); the overlapping season is dropped.
+  EXPECT_EQ(seen, (std::vector<std::string>{own, "Two:-1:1:False", "Winter:-2:1:False", "One:-3:1:False"}));
+  EXPECT_EQ(com::Get(s, "FKprimary").ToInt32(), -1);
+  EXPECT_EQ(com::Get(com::Get(s, "Phones"), "Count").ToInt32(), 1);
+  EXPECT_TRUE(Reports().empty());
+  // A copy that cannot finish raises, so the merge's transaction rolls back instead of going on.
+  EXPECT_THROW(manage->CopyDonorContactInformation(m, Variant(NewPhoneNumbers())), com::ComError);
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
+}  // namespace donors::contact::testing

@@ -1,0 +1,176 @@
+// ContactManage on a Jet file: the ranked loads (their text in both dialects, the order they
+// give), single loads and new records, the writers (literal forms, links cleared on delete,
+// rights) and the donor's lazy collections reaching these loaders.
+#include "com/enum.h"
+#include "com/error.h"
+#include "contact/ContactManage.h"
+#include "donors/Donor.h"
+#include "donors/DonorManage.h"
+#include "fixture.h"
+
+namespace donors::contact::testing {
+namespace {
+
+class ContactManageTest : public ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    OpenJet();
+  }
+  std::vector<std::int32_t> Ids(const Variant& list) {
+    std::vector<std::int32_t> out;
+    com::ForEach(list, [&](const Variant& r) { out.push_back(com::Get(r, "id").ToInt32()); });
+    return out;
+  }
+  com::ComPtr<ContactManage> manage = com::MakeObject<ContactManage>();
+};
+
+TEST(ContactRankingSql, BothDialectsRankTheLinkedRecordsFirst) {
+  EXPECT_EQ(ContactManage::AddressRankingSql("42", true),
+            "SELECT * FROM( SELECT dca.*, CASE WHEN dca.Id=dd.FKMailing THEN 1 WHEN dca.Id=dd.FKPrimary THEN 2 WHEN "
+            "dca.Id=dd.FKAddress2 THEN 3 WHEN dca.Id=dd.FKAddress3 THEN 4 WHEN dca.Seasonal=1 THEN 5 ELSE 6 END As "
+            "AddressOrder FROM donor_ContactInfo_Addresses dca INNER JOIN donor_donors dd ON dca.FKdonorid = dd.id "
+            "WHERE dca.FKdonorid=42) F1 ORDER BY AddressOrder, F1.Id ");
+  EXPECT_EQ(ContactManage::AddressRankingSql("42", false),
+            "SELECT * FROM( SELECT dca.*, IIf(dca.Id=dd.FKMailing,1,IIf(dca.Id=dd.FKPrimary,2,IIf(dca.Id=dd.FKAddress2,3,"
+            "IIf(dca.Id=dd.FKAddress3,4,IIf(dca.Seasonal,5,6))))) As AddressOrder FROM donor_ContactInfo_Addresses dca "
+            "INNER JOIN donor_donors dd ON dca.FKdonorid = dd.id WHERE dca.FKdonorid=42) F1 ORDER BY AddressOrder, F1.Id ");
+  EXPECT_EQ(ContactManage::PhoneRankingSql("7", true),
+            "SELECT * FROM( SELECT dcp.*, CASE WHEN dcp.Id=dd.FKPhone THEN 1 WHEN dcp.Id=dd.FKPhone2 THEN 2 WHEN "
+            "dcp.Id=dd.FKPhone3 THEN 3 ELSE 4 END As PhoneOrder FROM donor_ContactInfo_Phones dcp INNER JOIN donor_donors "
+            "dd ON dcp.FKdonorid = dd.id WHERE dcp.FKdonorid=7) F1 ORDER BY PhoneOrder, F1.Id ");
+  EXPECT_EQ(ContactManage::EmailRankingSql("7", false),
+            "SELECT * FROM( SELECT dce.*, IIf(dce.Id=dd.FKEmail,1,IIf(dce.Id=dd.FKEmail2,2,IIf(dce.Id=dd.FKEmail3,3,4))) "
+            "As EmailOrder FROM donor_ContactInfo_Emails dce INNER JOIN donor_donors dd ON dce.FKdonorid = dd.id WHERE "
+            "dce.FKdonorid=7) F1 ORDER BY EmailOrder, F1.Id ");
+}
+
+TEST_F(ContactManageTest, AddressesLoadInRankOrderKeyedByIdAndClean) {
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t a10 = InsertAddress(donor, "Work"), a11 = InsertAddress(donor, "Home");
+  const std::int32_t a12 = InsertAddress(donor, "Mail", "zip, deliverypoint|'62704', '12'");
+  const std::int32_t a13 = InsertAddress(donor, "Winter", "Seasonal|-1");
+  Sql("UPDATE donor_donors SET FKMailing = " + std::to_string(a12) + ", FKPrimary = " + std::to_string(a11) +
+      ", FKAddress2 = " + std::to_string(a12) + " WHERE id = " + std::to_string(donor));
+  Variant list = manage->GetAddresses(Variant(donor));
+  EXPECT_EQ(Ids(list), (std::vector<std::int32_t>{a12, a11, a13, a10}));
+  Variant mail = com::Call(list, "ItemByKey", a12);
+  EXPECT_EQ(com::Get(mail, "Zip").ToString(), "62704");
+  EXPECT_EQ(com::Get(mail, "Latitude").ToDouble(), 0.0);
+  EXPECT_FALSE(com::Get(mail, "IsDirty").ToBool());
+  EXPECT_FALSE(com::Get(mail, "IsNew").ToBool());
+  EXPECT_TRUE(com::Get(com::Call(list, "ItemByKey", a13), "Seasonal").ToBool());
+  // No donor, an unsaved donor: an empty collection, no report.
+  EXPECT_EQ(com::Get(manage->GetAddresses(Variant(0)), "Count").ToInt32(), 0);
+  EXPECT_EQ(com::Get(manage->GetAddresses(Variant(999)), "Count").ToInt32(), 0);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ContactManageTest, PhonesAndEmailsRankByTheirLinksThenById) {
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t p1 = InsertPhone(donor, "a", "1"), p2 = InsertPhone(donor, "b", "2"), p3 = InsertPhone(donor, "c", "3");
+  const std::int32_t e1 = InsertEmail(donor, "a", "a@x"), e2 = InsertEmail(donor, "b", "b@x");
+  Sql("UPDATE donor_donors SET FKPhone2 = " + std::to_string(p3) + ", FKEmail = " + std::to_string(e2) +
+      " WHERE id = " + std::to_string(donor));
+  EXPECT_EQ(Ids(manage->GetPhones(Variant(donor))), (std::vector<std::int32_t>{p3, p1, p2}));
+  EXPECT_EQ(Ids(manage->GetEmails(Variant(donor))), (std::vector<std::int32_t>{e2, e1}));
+  // The donor record's lazy collections come from the same loaders.
+  auto donors = com::MakeObject<donors::DonorManage>();
+  Variant d = donors->GetDonor(donor, com::Missing());
+  EXPECT_EQ(Ids(com::Get(d, "Phones")), (std::vector<std::int32_t>{p3, p1, p2}));
+}
+
+TEST_F(ContactManageTest, SingleLoadsAndNewRecords) {
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t e = InsertEmail(donor, "Work", "w@x.org");
+  Variant email = manage->GetEmail(e);
+  EXPECT_EQ(com::Get(email, "Address").ToString(), "w@x.org");
+  EXPECT_EQ(com::Get(email, "DonorId").ToInt32(), donor);
+  EXPECT_TRUE(manage->GetAddress(12345).IsNothing());
+  for (const char* type : {"email", "Email", "EMAIL"}) {
+    Variant fresh = manage->GetNewContact(type);
+    EXPECT_EQ(com::Get(fresh, "ObjectType").ToString(), "EmailAddress");
+    EXPECT_TRUE(com::Get(fresh, "IsNew").ToBool());
+    EXPECT_FALSE(com::Get(fresh, "IsDirty").ToBool());
+  }
+  EXPECT_THROW(manage->GetNewContact("FAX"), com::ComError);
+}
+
+TEST_F(ContactManageTest, WritersStoreTheRecordsLiteralsAndAnswerTheNewId) {
+  auto a = com::MakeObject<Address>();
+  a->displayName = "O'Neil's", a->street1 = " 1 Main ", a->seasonal = true, a->begMonth = 11, a->latitude = 1.25;
+  const std::int32_t first = manage->InsertAddress(Variant(a));
+  const std::int32_t second = manage->InsertAddress(Variant(a));
+  EXPECT_GT(first, 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(a->id, 0);  // the caller stores the new id
+  EXPECT_EQ(Scalar("SELECT FKdonorId FROM donor_contactInfo_addresses WHERE id = " + std::to_string(first)).IsNull(), true);
+  EXPECT_EQ(Scalar("SELECT [name] FROM donor_contactInfo_addresses WHERE id = " + std::to_string(first)).ToString(), "O'Neil's");
+  EXPECT_EQ(Scalar("SELECT address1 FROM donor_contactInfo_addresses WHERE id = " + std::to_string(first)).ToString(), "1 Main");
+  a->id = first;
+  a->endMonth = 3;
+  EXPECT_TRUE(manage->UpdateAddress(Variant(a)));
+  EXPECT_EQ(Scalar("SELECT FKdonorId FROM donor_contactInfo_addresses WHERE id = " + std::to_string(first)).ToInt32(), 0);
+  EXPECT_EQ(Scalar("SELECT EndMonth FROM donor_contactInfo_addresses WHERE id = " + std::to_string(first)).ToInt32(), 3);
+  auto p = com::MakeObject<PhoneNumber>();
+  p->displayName = "Home", p->number = "555";
+  const std::int32_t phone = manage->InsertPhone(Variant(p));
+  EXPECT_EQ(Scalar("SELECT FKdonorId FROM donor_contactInfo_phones WHERE id = " + std::to_string(phone)).ToInt32(), 0);
+  // Nothing given: nothing done.
+  EXPECT_EQ(manage->InsertEmail(Variant::Nothing()), 0);
+  EXPECT_FALSE(manage->UpdateEmail(Variant::Nothing()));
+  EXPECT_FALSE(manage->DeleteEmail(Variant::Nothing(), com::Missing(), com::Missing()).ToBool());
+}
+
+TEST_F(ContactManageTest, DeletingClearsWhatPointsAtTheRow) {
+  const std::int32_t donor = InsertDonor(), other = InsertDonor();
+  const std::int32_t phone = InsertPhone(donor, "Home", "555");
+  const std::int32_t mine = InsertAddress(donor, "Home", "phoneNumber, faxNumber|" + std::to_string(phone) + ", " +
+                                                             std::to_string(phone));
+  const std::int32_t theirs = InsertAddress(other, "Work", "faxNumber|" + std::to_string(phone));
+  const std::string ids = std::to_string(mine);
+  Sql("UPDATE donor_donors SET FKPrimary = " + ids + ", FKMailing = " + ids + ", FKAddress2 = " + ids +
+      ", FKAddress3 = " + ids + ", FKPhone = " + std::to_string(phone) + " WHERE id = " + std::to_string(donor));
+  // A phone's delete clears the addresses' phone and fax links of every donor.
+  Variant p = manage->GetPhone(phone);
+  EXPECT_TRUE(manage->DeletePhone(p, com::Missing(), Variant(false)).ToBool());
+  EXPECT_TRUE(com::Get(p, "IsNew").ToBool());
+  EXPECT_EQ(Column("SELECT faxNumber FROM donor_contactInfo_addresses WHERE id IN (" + ids + ", " +
+                   std::to_string(theirs) + ") ORDER BY id"),
+            (std::vector<std::string>{"0", "0"}));
+  EXPECT_EQ(Scalar("SELECT FKPhone FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), phone);  // kept
+  // An address delete with the donor's update clears all four links and refreshes the columns.
+  auto donors = com::MakeObject<donors::DonorManage>();
+  Variant d = donors->GetDonor(donor, com::Missing());
+  Variant address = com::Call(com::Get(d, "Addresses"), "ItemByKey", mine);
+  EXPECT_TRUE(manage->DeleteAddress(address, d, Variant(true)).ToBool());
+  EXPECT_EQ(Column("SELECT FKPrimary & '/' & FKMailing & '/' & FKAddress2 & '/' & FKAddress3 FROM donor_donors WHERE "
+                   "id = " + std::to_string(donor)),
+            std::vector<std::string>{"0/0/0/0"});
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ContactManageTest, WritersNeedTheEditRightAndRaiseTheirFailures) {
+  app->security->allowAll = false;
+  auto e = com::MakeObject<EmailAddress>();
+  e->address = "a@x";
+  EXPECT_EQ(manage->InsertEmail(Variant(e)), 0);
+  EXPECT_FALSE(manage->RemoveAddressAsPrimary(3).ToBool());
+  EXPECT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0],
+            "Not Authorized To Update Donor: Based on your current security settings, you are not authorized to add an "
+            "e-mail address.  Contact your database administrator");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_contactInfo_emails").ToInt32(), 0);
+  // A failing statement reaches the caller (a donor save rolls back on it) with the member's text.
+  app->security->allowAll = true;
+  Sql("DROP TABLE donor_contactInfo_emails");
+  try {
+    manage->InsertEmail(Variant(e));
+    FAIL() << "the insert should have failed";
+  } catch (const com::ComError& error) {
+    EXPECT_EQ(error.description().rfind("Error Source::InsertEmail::", 0), 0u) << error.description();
+  }
+}
+
+}  // namespace
+}  // namespace donors::contact::testing

@@ -1,0 +1,153 @@
+// The dialog pages, headless: every page's scripts compile with the scripts it includes, name the
+// clipboard values its controller hands over and reads back, and define what the module calls;
+// a few pages run against a small stand-in DOM and host to show their answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "com/late.h"
+#include "script/ScriptControl.h"
+
+namespace donors::contact {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const std::filesystem::path kPages = BV_CONTACT_PAGES_DIR;
+const std::filesystem::path kCorePages = BV_CORE_PAGES_DIR;
+
+// The page's own scripts and the ones it includes, in page order.
+std::string ScriptsOf(const std::string& page) {
+  const std::string html = ReadFile(kPages / page);
+  std::string code;
+  static const std::regex script(R"re(<script(?: src="([^"]+)")?>([\s\S]*?)</script>)re");
+  for (std::sregex_iterator it(html.begin(), html.end(), script), end; it != end; ++it) {
+    const std::string src = (*it)[1];
+    if (src.empty())
+      code += (*it)[2].str() + "\n";
+    else if (src == "../provider/provider.js")
+      code += ReadFile(kCorePages / "provider.js") + "\n";
+    else
+      code += ReadFile(kPages / src) + "\n";
+  }
+  return code;
+}
+
+// A stand-in for the page's document and the host: elements by id with values, a clipboard, the
+// answer the page closed with, and the donors module's role list and VaredIdadid events.
+const char* kHarness = R"JS(
+var __clip = {}, __answer = 'open', __els = {};
+function Ref(v) { this.value = v; }
+function El(id) { this.id = id; this.value = ''; this.textContent = ''; this.checked = false; this.style = {};
+  this.options = []; this.selectedIndex = -1; this.dataset = {}; this.children = []; }
+El.prototype.appendChild = function (c) {
+  this.children.push(c);
+  if (c.tag === 'option') { this.options.push(c); if (c.selected || this.selectedIndex < 0) this.selectedIndex = this.options.length - 1; }
+  return c;
+};
+El.prototype.focus = function () {};
+var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
+  createElement: function (t) { var e = new El(); e.tag = t; return e; },
+  createTextNode: function (t) { return { text: t }; }, querySelectorAll: function () { return []; } };
+function __list(items) { return { Count: items.length, Item: function (i) { return items[i - 1]; } }; }
+var window = { external: {
+  Shell: { Dialog: { ClipBoard: { Value: function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
+                     set ReturnValue(v) { __answer = v; }, Close: function () {} } },
+  Modules: { donor: {
+    AttributeManage: { GetRoles: function () { return __list([{ id: 3, Name: 'Household', Default: true },
+                                                              { id: 7, Name: 'Household Member', Default: true },
+                                                              { id: 9, Name: 'Child', Default: false }]); } },
+    ViravOdirerEziviz: { GetVaredIdadidEvent: function (id) { return id === 4 ? { Name: 'Walk' } : null; } } } } } };
+)JS";
+
+class PagesTest : public ::testing::Test {
+ protected:
+  com::ComPtr<script::ScriptControl> Load(const std::string& page) {
+    auto control = com::MakeObject<script::ScriptControl>();
+    control->SetLanguage("JavaScript");
+    control->AddCode(kHarness);
+    control->AddCode(ScriptsOf(page));
+    return control;
+  }
+  static std::string Js(script::ScriptControl& c, const std::string& expression) {
+    return c.Eval(expression).ToDisplayString();
+  }
+};
+
+TEST_F(PagesTest, EveryPageCompilesAndNamesItsClipboardValues) {
+  struct Case {
+    const char* page;
+    std::vector<const char*> functions;
+    std::vector<const char*> names;
+  } cases[] = {
+      {"dialog-update-mailing-addresses-error.htm", {"init"}, {"errorMessage"}},
+      {"dialog-update-mailing-addresses.htm", {"SetProgress"}, {}},
+      {"dialog-getdonor1.htm", {"init", "search", "ok"}, {"allow-new", "show-all", "donor-id", "donor-name", "donor-entitytype"}},
+      {"dialog-getdonor2.htm", {"init", "ok"}, {"todonor", "donor-id", "donor-name"}},
+      {"dialog-add-relationship1.htm", {"init", "ok", "search", "newDonor"},
+       {"donorid", "reldonorid", "RelList", "addrelateddonor"}},
+      {"dialog-relationship-details.htm", {"init", "ok"}, {"action", "trueindex", "RelList", "donorId", "RelDonorId"}},
+      {"dialog-householdmember-details.htm", {"init", "ok"},
+       {"membername", "memberroleid", "MemberRoleId", "copyaddress", "copyphone", "copyemail", "action"}},
+      {"dialog-new-members.htm", {"init", "ok"}, {"donorid", "donorname"}},
+      {"dialog-edit-relationshiprole.htm", {"init", "ok", "attach"}, {"Role", "List", "tempNotifyList", "attachdonor"}},
+      {"dialog-frontstream-edit-registration.htm", {"init", "ok"}, {"registration"}},
+      {"dialog-frontstream-associate-event.htm", {"init", "ok"}, {"frontstreameventid", "benivoeventid", "BenivoEventId"}},
+      {"dialog-frontstream-view-team.htm", {"init"}, {"frontstreamteamid"}},
+      {"dialog-frontstream-view-event.htm", {"init"}, {"frontstreameventid"}},
+  };
+  std::size_t pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kPages)) pages += entry.path().extension() == ".htm";
+  EXPECT_EQ(pages, std::size(cases));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    auto control = Load(c.page);
+    for (const char* f : c.functions) EXPECT_EQ(Js(*control, std::string("typeof ") + f), "function") << f;
+    const std::string code = ScriptsOf(c.page);
+    for (const char* name : c.names) EXPECT_NE(code.find(std::string("'") + name + "'"), std::string::npos) << name;
+  }
+}
+
+TEST_F(PagesTest, TheHouseholdMemberPageAnswersTheRoleAndTheCopies) {
+  auto page = Load("dialog-householdmember-details.htm");
+  page->ExecuteStatement("__clip = { action: 'add', membername: 'Ann', copyphone: true }; init();");
+  EXPECT_EQ(Js(*page, "document.getElementById('role').options.length"), "3");
+  EXPECT_EQ(Js(*page, "document.getElementById('copyphone').checked"), "True");
+  // The default member role is chosen, not the household's own.
+  page->ExecuteStatement("document.getElementById('copyaddress').checked = true; ok();");
+  EXPECT_EQ(Js(*page, "__clip.MemberRoleId"), "7");
+  EXPECT_EQ(Js(*page, "__clip.copyaddress + '/' + __clip.copyphone + '/' + __clip.copyemail"), "true/true/false");
+  EXPECT_EQ(Js(*page, "__answer"), "True");
+}
+
+TEST_F(PagesTest, TheAssociatePageTakesOnlyANumber) {
+  auto page = Load("dialog-frontstream-associate-event.htm");
+  page->ExecuteStatement("__clip = { frontstreameventid: 4, benivoeventid: 2 }; init();");
+  EXPECT_EQ(Js(*page, "document.getElementById('name').textContent"), "Walk");
+  page->ExecuteStatement("document.getElementById('event').value = 'x1'; ok();");
+  EXPECT_EQ(Js(*page, "__answer"), "open");
+  EXPECT_NE(Js(*page, "document.getElementById('message').textContent"), "");
+  page->ExecuteStatement("document.getElementById('event').value = ' 12 '; ok();");
+  EXPECT_EQ(Js(*page, "__clip.BenivoEventId"), "12");
+  EXPECT_EQ(Js(*page, "__answer"), "True");
+}
+
+TEST_F(PagesTest, TheLockPageShowsTheComputersAsText) {
+  auto page = Load("dialog-update-mailing-addresses-error.htm");
+  page->ExecuteStatement("__clip = { errorMessage: 'All users must exit.<br><br><b>PC-1</b>' }; init();");
+  EXPECT_EQ(Js(*page, "document.getElementById('text').children.length"), "5");  // 3 lines, 2 breaks
+  EXPECT_EQ(Js(*page, "document.getElementById('text').children[4].text"), "<b>PC-1</b>");
+  page->ExecuteStatement("closeDialog(true)");
+  EXPECT_EQ(Js(*page, "__answer"), "True");
+}
+
+}  // namespace
+}  // namespace donors::contact

@@ -1,0 +1,280 @@
+// The contact tests' host (see fixture.h).
+#include "fixture.h"
+
+#include <unistd.h>
+
+#include "com/enum.h"
+#include "com/registry.h"
+#include "contact/ContactManage.h"
+#include "contact/Register.h"
+#include "datastore/JetTemplate.h"
+#include "donors/DonorManage.h"
+#include "procedures/accessors.h"
+#include "qvapui/qvapui.h"
+#include "services/Codes.h"
+
+namespace donors::contact::testing {
+
+const com::DispatchTable& PageScript::Table() const {
+  static const auto t =
+      com::DispatchTable::Build<PageScript>("Script").Method("SetProgress", &PageScript::SetProgress).Done();
+  return t;
+}
+const com::DispatchTable& PageDocument::Table() const {
+  static const auto t = com::DispatchTable::Build<PageDocument>("Document").Get("Script", &PageDocument::Script).Done();
+  return t;
+}
+const com::DispatchTable& HostDialog::Table() const {
+  static const auto t = com::DispatchTable::Build<HostDialog>("QuorvaneDialog")
+                            .Inherit(FakeDialog::Table())
+                            .Property("WaitForClose", &HostDialog::GetWaitForClose, &HostDialog::SetWaitForClose)
+                            .Method("Close", &HostDialog::Close)
+                            .Get("Document", &HostDialog::Document)
+                            .Done();
+  return t;
+}
+void HostDocument::Check(const std::string& sql) {
+  statements.push_back(sql);
+  if (failOn.empty() || sql.find(failOn) == std::string::npos) return;
+  if (++seen == failAt) com::Raise(3146, "Test", "An injected failure at: " + sql);
+}
+Variant HostDocument::GetDataSet(const std::string& sql, Variant& cursor, Variant& lock, Variant& location) {
+  Check(sql);
+  return Variant(real->GetDataSet(sql, cursor, lock, location));
+}
+Variant HostDocument::Execute(const std::string& sql) {
+  Check(sql);
+  return Variant(real->Execute(sql));
+}
+namespace {
+class RefusedLock : public com::Object {
+ public:
+  bool Locked() const { return false; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<RefusedLock>("Lock").Get("Locked", &RefusedLock::Locked).Done();
+    return t;
+  }
+};
+}  // namespace
+
+com::ComPtr<com::IDispatch> HostDocument::GetDatabaseLock(Variant& message, const Variant& show) {
+  if (otherComputers.empty()) return real->GetDatabaseLock(message, show);
+  std::string text = message.ToDisplayString();
+  const auto at = text.find("<<LOCKDBUSERS>>");
+  if (at != std::string::npos) text.replace(at, 15, otherComputers);
+  message = Variant(text);
+  return com::MakeObject<RefusedLock>();
+}
+
+const com::DispatchTable& HostDocument::Table() const {
+  using D = HostDocument;
+  static const auto t = com::DispatchTable::Build<D>("QuorvaneDocument")
+                            .Method("GetDataSet", &D::GetDataSet)
+                            .Method("Execute", &D::Execute)
+                            .Property("Setting", &D::Setting, &D::SetSetting)
+                            .Method("BeginTrans", &D::BeginTrans)
+                            .Method("CommitTrans", &D::CommitTrans)
+                            .Method("RollbackTrans", &D::RollbackTrans)
+                            .Method("GetDatabaseLock", &D::GetDatabaseLock)
+                            .Method("ForceUpdate", &D::ForceUpdate)
+                            .Done();
+  return t;
+}
+
+const com::DispatchTable& Services::Table() const {
+  static const auto t = com::DispatchTable::Build<Services>("DonorServices")
+                            .Get("ContactManage", &Services::ContactManage)
+                            .Get("DonorManage", &Services::DonorManage)
+                            .Get("RelationshipManage", &Services::RelationshipManage)
+                            .Get("Relationship", &Services::RelationshipManage)
+                            .Get("GroupManage", &Services::GroupManage)
+                            .Get("AttributeManage", &Services::AttributeManage)
+                            .Done();
+  return t;
+}
+const com::DispatchTable& CoreServices::Table() const {
+  static const auto t = com::DispatchTable::Build<CoreServices>("ProviderServices").Get("Codes", &CoreServices::Codes).Done();
+  return t;
+}
+const com::DispatchTable& SdkDonors::Table() const {
+  static const auto t =
+      com::DispatchTable::Build<SdkDonors>("Donors").Get("DonorExtensions", &SdkDonors::DonorExtensions).Done();
+  return t;
+}
+const com::DispatchTable& Sdk::Table() const {
+  static const auto t = com::DispatchTable::Build<Sdk>("Benivo").Get("Donors", &Sdk::Donors).Done();
+  return t;
+}
+
+App::App() {
+  shell->dialog = dialog;
+  shell->pageHandlesStop = true;
+  security->signedIn = security->hasSession = true;
+  security->allowAll = true;
+  user->userId = 7, user->name = "Ada", user->role = 4;
+  security->currentUser = user;
+  security->users->users.push_back(user);
+  modules->Register("donor", services);
+  modules->Register("Provider", core);
+  modules->Register("Benivo", sdk);
+}
+
+const com::DispatchTable& App::Table() const {
+  static const auto t = com::DispatchTable::Build<App>("QuorvaneApplication")
+                            .Get("Shell", &App::GetShell)
+                            .Get("Security", &App::GetSecurity)
+                            .Get("Modules", &App::GetModules)
+                            .Get("Session", &App::GetSession)
+                            .Get("Preferences", &App::GetPreferences)
+                            .Get("AppDir", &App::AppDir)
+                            .Get("Provider", &App::GetProvider)
+                            .Get("Document", &App::GetDocument)
+                            .Done();
+  return t;
+}
+
+void ContactFixture::SetUp() {
+  static bool registered = [] {
+    auto& r = com::ClassRegistry::Instance();
+    qvapui::RegisterQvapuiClasses(r);
+    RegisterContactClasses(r);
+    return true;
+  }();
+  (void)registered;
+  app = com::MakeObject<App>();
+  contextHolder = com::MakeObject<modkit_test::FakeContext>();
+  context = contextHolder.get();
+  context->dialog = app->dialog;
+  context->closeAfterPage = false;
+  app->services->contacts = com::CreateObject("Donors.ContactManage");
+  app->services->donors = com::MakeObject<donors::DonorManage>();
+  for (const char* name : {"Donors.RelationshipManage", "Donors.GroupManage", "Donors.AttributeManage"}) {
+    com::CLSID clsid;
+    if (com::ClassRegistry::Instance().CLSIDFromProgID(name, clsid) != com::S_OK) continue;
+    auto made = com::CreateObject(name);
+    if (std::string(name) == "Donors.RelationshipManage") app->services->relationships = made;
+    if (std::string(name) == "Donors.GroupManage") app->services->groups = made;
+    if (std::string(name) == "Donors.AttributeManage") app->services->attributes = made;
+  }
+  benivo::modQuorvane::SetApplication(app);
+  benivo::modQuorvane::SetModuleContext(contextHolder);
+  dir = std::filesystem::temp_directory_path() /
+        ("bv-contact-" + std::to_string(::getpid()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+}
+
+void ContactFixture::TearDown() {
+  app->dialog->handler.reset();
+  app->document->real = nullptr;
+  doc = nullptr;
+  benivo::modQuorvane::SetApplication(nullptr);
+  benivo::modQuorvane::SetModuleContext(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+void ContactFixture::OpenJet() {
+  // The schema is built once per run and copied for each test: building it is the slow part.
+  static const std::filesystem::path made = [] {
+    auto p = std::filesystem::temp_directory_path() / ("bv-contact-template-" + std::to_string(::getpid()) + ".bds");
+    benivo::JetTemplate::Write(p.string());
+    return p;
+  }();
+  static const struct Cleanup {
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove(made, ec);
+    }
+  } cleanup;
+  const std::string path = (dir / "contacts.bds").string();
+  std::filesystem::copy_file(made, path, std::filesystem::copy_options::overwrite_existing);
+  doc = com::MakeObject<benivo::DocumentProvider>();
+  doc->SetDocumentType(0, true);
+  doc->Load(path, "Ada");
+  doc->OpenDataStore();
+  UseDocument(doc, 0);
+}
+
+void ContactFixture::UseDocument(com::ComPtr<benivo::DocumentProvider> provider, std::int32_t type) {
+  doc = provider;
+  app->document->real = provider;
+  app->provider->documentType = type;
+  StartCodes();
+}
+
+void ContactFixture::StartCodes() {
+  auto codes = com::MakeObject<benivo::Codes>();
+  codes->OnInitialize();
+  app->core->codes = codes;
+}
+
+void ContactFixture::Sql(const std::string& statement) { doc->Execute(statement); }
+
+Variant ContactFixture::Scalar(const std::string& query) {
+  Variant rs = doc->Execute(query);
+  Variant v;
+  if (!com::Get(rs, "EOF").ToBool()) v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
+  com::Call(rs, "Close");
+  return v;
+}
+
+std::vector<std::string> ContactFixture::Column(const std::string& query) {
+  std::vector<std::string> out;
+  Variant rs = doc->Execute(query);
+  while (!com::Get(rs, "EOF").ToBool()) {
+    Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
+    out.push_back(v.IsNull() ? "<null>" : v.ToDisplayString());
+    com::Call(rs, "MoveNext");
+  }
+  com::Call(rs, "Close");
+  return out;
+}
+
+std::int32_t ContactFixture::InsertDonor(const std::map<std::string, std::string>& columns) {
+  std::string names = "deleted", values = "0";
+  for (const auto& [n, v] : columns) {
+    if (n == "deleted") continue;
+    names += ", " + n;
+    values += ", " + v;
+  }
+  if (columns.count("deleted")) values.replace(0, 1, columns.at("deleted"));
+  Sql("INSERT INTO donor_donors (" + names + ") VALUES (" + values + ")");
+  return Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
+}
+
+std::int32_t ContactFixture::InsertAddress(std::int32_t donor, const std::string& name, const std::string& extra) {
+  std::string names = "FKdonorId, [name]", values = std::to_string(donor) + ", '" + name + "'";
+  if (!extra.empty()) {
+    const auto bar = extra.find('|');
+    names += ", " + extra.substr(0, bar);
+    values += ", " + extra.substr(bar + 1);
+  }
+  Sql("INSERT INTO donor_contactInfo_addresses (" + names + ") VALUES (" + values + ")");
+  return Scalar("SELECT MAX(id) FROM donor_contactInfo_addresses").ToInt32();
+}
+
+std::int32_t ContactFixture::InsertPhone(std::int32_t donor, const std::string& name, const std::string& number) {
+  Sql("INSERT INTO donor_contactInfo_phones (FKdonorId, [name], [value]) VALUES (" + std::to_string(donor) + ", '" +
+      name + "', '" + number + "')");
+  return Scalar("SELECT MAX(id) FROM donor_contactInfo_phones").ToInt32();
+}
+
+std::int32_t ContactFixture::InsertEmail(std::int32_t donor, const std::string& name, const std::string& address) {
+  Sql("INSERT INTO donor_contactInfo_emails (FKdonorId, [name], [value]) VALUES (" + std::to_string(donor) + ", '" +
+      name + "', '" + address + "')");
+  return Scalar("SELECT MAX(id) FROM donor_contactInfo_emails").ToInt32();
+}
+
+std::vector<std::string> ContactFixture::Reports() const {
+  std::vector<std::string> out;
+  for (const auto& e : app->shell->errors) out.push_back(e.message);
+  return out;
+}
+std::vector<std::string> ContactFixture::Boxes() const {
+  std::vector<std::string> out;
+  for (const auto& m : app->shell->messageBoxes) out.push_back(m.title + ": " + m.message);
+  return out;
+}
+
+}  // namespace donors::contact::testing

@@ -1,0 +1,173 @@
+// The contact tests' host: an application object whose shell records reports and boxes, whose
+// security answers scripted rights, whose document is the real data store (a Jet file here, a
+// PostgreSQL database in the pg tests), whose modules are the donors module's services (the real
+// managers of this folder and the entity layer's DonorManage), the core's code lists and an SDK
+// without donor extensions, and whose dialog is the module kit's fake dialog with a page script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com/collection.h"
+#include "com/late.h"
+#include "datastore/DocumentProvider.h"
+#include "fake_dialog.h"
+#include "host/Document.h"
+#include "host/Modules.h"
+#include "host/Security.h"
+#include "host/Shell.h"
+#include "host/Stores.h"
+
+namespace donors::contact::testing {
+
+using com::Variant;
+
+// The host dialog with what the contact code asks of it besides the kit's fake: whether the
+// open call waits, closing, and the page's script (SetProgress calls recorded).
+class PageScript : public com::Object {
+ public:
+  std::vector<std::string> progress;  // "count/total/text"
+  void SetProgress(const Variant& count, const Variant& total, const Variant& text) {
+    progress.push_back(count.ToDisplayString() + "/" + total.ToDisplayString() + "/" + text.ToDisplayString());
+  }
+  const com::DispatchTable& Table() const override;
+};
+class PageDocument : public com::Object {
+ public:
+  com::ComPtr<PageScript> script = com::MakeObject<PageScript>();
+  com::ComPtr<PageScript> Script() const { return script; }
+  const com::DispatchTable& Table() const override;
+};
+class HostDialog : public modkit_test::FakeDialog {
+ public:
+  bool waitForClose = false;
+  int closes = 0;
+  com::ComPtr<PageDocument> document = com::MakeObject<PageDocument>();
+  bool GetWaitForClose() const { return waitForClose; }
+  void SetWaitForClose(bool v) { waitForClose = v; }
+  void Close(const Variant&) { ++closes; }
+  com::ComPtr<PageDocument> Document() const { return document; }
+  const com::DispatchTable& Table() const override;
+};
+
+// App.Document as the host gives it: the data store's members forwarded, ForceUpdate counted,
+// and a fault to inject: the `failAt`-th statement whose text holds `failOn` fails.
+class HostDocument : public com::Object {
+ public:
+  com::ComPtr<benivo::DocumentProvider> real;
+  std::string failOn;
+  int failAt = 1, seen = 0, forceUpdates = 0;
+  // Other computers still connected: the database lock is refused and names them.
+  std::string otherComputers;
+  std::vector<std::string> statements;
+
+  void Check(const std::string& sql);
+  Variant GetDataSet(const std::string& sql, Variant& cursor, Variant& lock, Variant& location);
+  Variant Execute(const std::string& sql);
+  Variant Setting(const std::string& key) { return real->Setting(key); }
+  void SetSetting(const std::string& key, const Variant& v) { real->SetSetting(key, v); }
+  Variant BeginTrans() { return real->BeginTrans(); }
+  void CommitTrans() { real->CommitTrans(); }
+  void RollbackTrans() { real->RollbackTrans(); }
+  com::ComPtr<com::IDispatch> GetDatabaseLock(Variant& message, const Variant& show);
+  void ForceUpdate() { ++forceUpdates; }
+  const com::DispatchTable& Table() const override;
+};
+
+// App.Modules.donor as far as these classes use it.
+class Services : public com::Object {
+ public:
+  com::ComPtr<com::IDispatch> contacts, donors, relationships, groups, attributes;
+  com::ComPtr<com::IDispatch> ContactManage() const { return contacts; }
+  com::ComPtr<com::IDispatch> DonorManage() const { return donors; }
+  com::ComPtr<com::IDispatch> RelationshipManage() const { return relationships; }
+  com::ComPtr<com::IDispatch> GroupManage() const { return groups; }
+  com::ComPtr<com::IDispatch> AttributeManage() const { return attributes; }
+  const com::DispatchTable& Table() const override;
+};
+class CoreServices : public com::Object {
+ public:
+  com::ComPtr<com::IDispatch> codes;
+  com::ComPtr<com::IDispatch> Codes() const { return codes; }
+  const com::DispatchTable& Table() const override;
+};
+class SdkDonors : public com::Object {
+ public:
+  com::ComPtr<com::Collection> extensions = com::MakeObject<com::Collection>();
+  com::ComPtr<com::Collection> DonorExtensions() const { return extensions; }
+  const com::DispatchTable& Table() const override;
+};
+class Sdk : public com::Object {
+ public:
+  com::ComPtr<SdkDonors> donors = com::MakeObject<SdkDonors>();
+  com::ComPtr<SdkDonors> Donors() const { return donors; }
+  const com::DispatchTable& Table() const override;
+};
+
+class App : public com::Object {
+ public:
+  App();
+  com::ComPtr<hostdouble::Shell> shell = com::MakeObject<hostdouble::Shell>();
+  com::ComPtr<HostDialog> dialog = com::MakeObject<HostDialog>();
+  com::ComPtr<hostdouble::Security> security = com::MakeObject<hostdouble::Security>();
+  com::ComPtr<hostdouble::Modules> modules = com::MakeObject<hostdouble::Modules>();
+  com::ComPtr<hostdouble::Session> session = com::MakeObject<hostdouble::Session>();
+  com::ComPtr<hostdouble::Preferences> preferences = com::MakeObject<hostdouble::Preferences>();
+  com::ComPtr<hostdouble::User> user = com::MakeObject<hostdouble::User>();
+  com::ComPtr<hostdouble::ProviderHandler> provider = com::MakeObject<hostdouble::ProviderHandler>();
+  com::ComPtr<HostDocument> document = com::MakeObject<HostDocument>();
+  com::ComPtr<Services> services = com::MakeObject<Services>();
+  com::ComPtr<CoreServices> core = com::MakeObject<CoreServices>();
+  com::ComPtr<Sdk> sdk = com::MakeObject<Sdk>();
+
+  com::ComPtr<hostdouble::Shell> GetShell() const { return shell; }
+  com::ComPtr<hostdouble::Security> GetSecurity() const { return security; }
+  com::ComPtr<hostdouble::Modules> GetModules() const { return modules; }
+  com::ComPtr<hostdouble::Session> GetSession() const { return session; }
+  com::ComPtr<hostdouble::Preferences> GetPreferences() const { return preferences; }
+  std::string AppDir() const { return appDir; }
+  std::string appDir = "/opt/benivo";
+  com::ComPtr<hostdouble::ProviderHandler> GetProvider() const { return provider; }
+  com::ComPtr<HostDocument> GetDocument() const { return document; }
+  const com::DispatchTable& Table() const override;
+};
+
+class ContactFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A Jet database from the schema description, open as the document.
+  void OpenJet();
+  // Opens `provider` as the document.
+  void UseDocument(com::ComPtr<benivo::DocumentProvider> provider, std::int32_t type);
+  // Makes the core's code lists read the open document.
+  void StartCodes();
+
+  void Sql(const std::string& statement);
+  Variant Scalar(const std::string& query);
+  std::vector<std::string> Column(const std::string& query);
+  // A donor row with the given columns (names and SQL literals); answers its id.
+  std::int32_t InsertDonor(const std::map<std::string, std::string>& columns = {});
+  // A contact row of the donor; answers its id.
+  std::int32_t InsertAddress(std::int32_t donor, const std::string& name, const std::string& extra = "");
+  std::int32_t InsertPhone(std::int32_t donor, const std::string& name, const std::string& number);
+  std::int32_t InsertEmail(std::int32_t donor, const std::string& name, const std::string& address);
+
+  // The messages of the shell's reports and boxes, in order.
+  std::vector<std::string> Reports() const;
+  std::vector<std::string> Boxes() const;
+
+  com::ComPtr<App> app;
+  com::ComPtr<benivo::DocumentProvider> doc;
+  modkit_test::FakeContext* context = nullptr;
+  com::ComPtr<modkit_test::FakeContext> contextHolder;
+  std::filesystem::path dir;
+};
+
+
+}  // namespace donors::contact::testing

@@ -1,0 +1,254 @@
+// Relationships as mirrored pairs, their roles and the donor groups on a Jet file: mirroring,
+// duplicates, updates that repair a lost mirror, deletion of one pair and of all a donor's
+// rows, the role list with its guarded delete, the group list, memberships and aggregates, and
+// saves that write nothing twice.
+#include "com/enum.h"
+#include "com/error.h"
+#include "contact/Groups.h"
+#include "contact/Relationships.h"
+#include "fixture.h"
+
+namespace donors::contact::testing {
+namespace {
+
+class RelationshipTest : public ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    OpenJet();
+    ann = InsertDonor({{"display", "'Ann'"}});
+    acme = InsertDonor({{"display", "'Acme'"}, {"profile", "1"}});
+    Sql("INSERT INTO donor_list_roles ([type], [value], [order], [visible]) VALUES (1, 'Employee', 10, -1)");
+    employee = Scalar("SELECT MAX(id) FROM donor_list_roles").ToInt32();
+    Sql("INSERT INTO donor_list_roles ([type], [value], [order], [visible]) VALUES (1, 'Employer', 11, -1)");
+    employer = Scalar("SELECT MAX(id) FROM donor_list_roles").ToInt32();
+  }
+  com::ComPtr<Relationship> New(std::int32_t d, std::int32_t r, std::int32_t dr, std::int32_t rr, const std::string& notes = "") {
+    auto rel = com::MakeObject<Relationship>();
+    rel->isNew = true, rel->donorId = d, rel->relDonorId = r, rel->donorRoleId = dr, rel->relDonorRoleId = rr, rel->notes = notes;
+    return rel;
+  }
+  std::vector<std::string> Rows() {
+    return Column("SELECT FKDonorId & ',' & FKRelatedToId & ',' & DonorRoleId & ',' & DonorRelatedToRoleId & ',' & "
+                  "Notes FROM donor_donor_relationships ORDER BY FKDonorId, id");
+  }
+  std::string Row(std::int32_t d, std::int32_t r, std::int32_t a, std::int32_t b, const std::string& n) {
+    return std::to_string(d) + "," + std::to_string(r) + "," + std::to_string(a) + "," + std::to_string(b) + "," + n;
+  }
+  com::ComPtr<RelationshipManage> manage = com::MakeObject<RelationshipManage>();
+  std::int32_t ann = 0, acme = 0, employee = 0, employer = 0;
+};
+
+TEST_F(RelationshipTest, AnInsertStoresTheMirroredPairAndEachSideReadsTheOther) {
+  auto rel = New(ann, acme, employee, employer, " since 2020 ");
+  EXPECT_TRUE(manage->InsertRelationship(Variant(rel), com::Missing()));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{Row(ann, acme, employee, employer, "since 2020"),
+                                              Row(acme, ann, employer, employee, "since 2020")}));
+  EXPECT_FALSE(rel->isNew);  // stored: a second save does not insert it again
+  EXPECT_GT(rel->id, 0);
+  Variant mine = manage->GetRelationships(ann), theirs = manage->GetRelationships(acme);
+  Variant first = com::Call(mine, "Item", 1);
+  EXPECT_EQ(com::Get(first, "RelDonorRole").ToString(), "Employer");
+  EXPECT_EQ(com::Get(first, "RelDonorName").ToString(), "Acme");
+  EXPECT_EQ(com::Get(first, "RelDonorType").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Call(theirs, "Item", 1), "RelDonorRole").ToString(), "Employee");
+  // The same four ids, or the mirror direction, are a duplicate.
+  EXPECT_FALSE(manage->InsertRelationship(Variant(New(ann, acme, employee, employer)), Variant(false)));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(manage->InsertRelationship(Variant(New(acme, ann, employer, employee)), com::Missing()));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Duplicate Relationship: This relationship already exists"});
+  // A related donor marked deleted leaves the list; the row itself still loads.
+  Sql("UPDATE donor_donors SET deleted = -1 WHERE id = " + std::to_string(acme));
+  EXPECT_EQ(com::Get(manage->GetRelationships(ann), "Count").ToInt32(), 0);
+  EXPECT_EQ(com::Get(manage->GetRelationship(Variant(rel->id)), "RelDonorId").ToInt32(), acme);
+  EXPECT_EQ(com::Get(manage->GetRelationship(Variant(99999)), "id").ToInt32(), 0);
+}
+
+TEST_F(RelationshipTest, AnUpdateRewritesBothRowsAndRepairsAMissingMirror) {
+  auto rel = New(ann, acme, employee, employer, "old");
+  manage->InsertRelationship(Variant(rel), com::Missing());
+  Variant loaded = manage->GetRelationship(Variant(rel->id));
+  com::Put(loaded, "Notes", "new");
+  com::Put(loaded, "RelDonorId", ann);  // an update never moves a relationship to other donors
+  EXPECT_TRUE(manage->UpdateRelationship(loaded));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{Row(ann, acme, employee, employer, "new"),
+                                              Row(acme, ann, employer, employee, "new")}));
+  // The mirror is lost; the next update brings it back.
+  Sql("DELETE FROM donor_donor_relationships WHERE FKDonorId = " + std::to_string(acme));
+  com::Put(loaded, "Notes", "again");
+  EXPECT_TRUE(manage->UpdateRelationship(loaded));
+  EXPECT_EQ(Rows().size(), 2u);
+  EXPECT_EQ(Rows()[1], Row(acme, ann, employer, employee, "again"));
+  // Roles that another relationship of the same donors has: a duplicate.
+  manage->InsertRelationship(Variant(New(ann, acme, employer, employee)), com::Missing());
+  com::Put(loaded, "DonorRoleId", employer);
+  com::Put(loaded, "RelDonorRoleId", employee);
+  EXPECT_FALSE(manage->UpdateRelationship(loaded));
+}
+
+TEST_F(RelationshipTest, DeletingRemovesThePairAndTheDonorsRowsOnEitherSide) {
+  auto rel = New(ann, acme, employee, employer);
+  manage->InsertRelationship(Variant(rel), com::Missing());
+  EXPECT_TRUE(manage->DeleteRelationship(Variant(rel)));
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_FALSE(manage->DeleteRelationship(Variant(rel)));  // nothing left to remove
+  // A donor's own row without its mirror goes too when the donor's relationships are removed.
+  const std::int32_t bob = InsertDonor();
+  manage->InsertRelationship(Variant(New(ann, bob, employee, employer)), com::Missing());
+  manage->InsertRelationship(Variant(New(acme, ann, employer, employee)), com::Missing());
+  Sql("DELETE FROM donor_donor_relationships WHERE FKDonorId = " + std::to_string(bob));
+  // Part of a donor delete: the delete right serves, the edit right is not asked.
+  app->security->allowAll = false;
+  app->security->allowed.insert("donors/delete");
+  EXPECT_TRUE(manage->DeleteDonorRelationships(Variant(ann)));
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(manage->DeleteDonorRelationships(Variant(" ")));
+  EXPECT_EQ(app->shell->errors.back().code, 1720);
+}
+
+TEST_F(RelationshipTest, ARelationshipListIsSavedOnceAndItsDeletionsGo) {
+  Variant list = manage->GetRelationships(ann);
+  for (auto rel : {New(ann, acme, employee, employer), New(ann, InsertDonor(), employee, employer)}) {
+    Variant key(0);
+    com::Call(list, "Add", Variant(rel), com::Ref(key));
+  }
+  EXPECT_TRUE(manage->UpdateRelationships(list));
+  EXPECT_TRUE(manage->UpdateRelationships(list));  // nothing is inserted twice, no duplicate box
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Rows().size(), 4u);
+  Variant loaded = manage->GetRelationships(ann);
+  com::Call(loaded, "RemoveAll");
+  EXPECT_TRUE(manage->UpdateRelationships(loaded));
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(com::Get(com::Get(loaded, "DeletedItems"), "Count").ToInt32(), 0);
+  EXPECT_EQ(app->document->forceUpdates, 3);
+  // Without the edit right nothing is written.
+  app->security->allowAll = false;
+  EXPECT_FALSE(manage->InsertRelationship(Variant(New(ann, acme, employee, employer)), com::Missing()));
+  EXPECT_EQ(Boxes().back(),
+            "Not Authorized To Add Relationship: Based on your current security settings, you are not authorized to "
+            "add a relationship.  Contact your database administrator");
+  EXPECT_EQ(manage->RoleTypeToText(Variant(3)).ToString(), "Family");
+  EXPECT_TRUE(manage->RoleTypeToText(Variant(2)).IsEmpty());
+}
+
+TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
+  auto roles = com::MakeObject<AttributeManage>();
+  Variant family = roles->GetRoles(com::Missing(), Variant(3));
+  std::vector<std::string> names;
+  com::ForEach(family, [&](const Variant& r) { names.push_back(com::Get(r, "Name").ToString()); });
+  EXPECT_EQ(names, (std::vector<std::string>{"Parents", "Household", "Child", "Partner", "Household Member"}));
+  EXPECT_EQ(com::Call(family, "ToString").ToString(), "Parents, Household, Child, Partner, Household Member");
+  EXPECT_TRUE(roles->GetNewAttribute(Variant("group")).IsNothing());
+  Variant fresh = roles->GetNewAttribute(Variant("Role"));
+  EXPECT_TRUE(com::Get(fresh, "Visible").ToBool());
+  EXPECT_TRUE(com::Get(fresh, "IsDirty").ToBool());
+  // A new role saved with its list is stored once.
+  com::Put(fresh, "Name", " Mentor");
+  com::Put(fresh, "roletype", 0);
+  Variant key(0);
+  com::Call(family, "Add", fresh, com::Ref(key));
+  EXPECT_TRUE(roles->UpdateRoles(family));
+  EXPECT_TRUE(roles->UpdateRoles(family));
+  EXPECT_EQ(Column("SELECT [value] FROM donor_list_roles WHERE [type] = 0"), std::vector<std::string>{"Mentor"});
+  // The role is in use: the user is told how many relationships go with it; No keeps them.
+  manage->InsertRelationship(Variant(New(ann, acme, employee, employer)), com::Missing());
+  Variant role = roles->GetRole(employee, com::Missing());
+  app->shell->promptAnswers = {7};
+  EXPECT_FALSE(roles->DeleteRole(role));
+  EXPECT_EQ(app->shell->prompts.back().message,
+            "The role 'Employee' is used by 1 relationship. Deleting the role deletes them too.  Do you want to delete it?");
+  EXPECT_EQ(Rows().size(), 2u);
+  app->shell->promptAnswers = {6};
+  EXPECT_TRUE(roles->DeleteRole(role));
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_TRUE(Scalar("SELECT COUNT(*) FROM donor_list_roles WHERE id = " + std::to_string(employee)).ToInt32() == 0);
+}
+
+TEST_F(RelationshipTest, ARoleListSaveTellsWhetherEveryWriteWorked) {
+  auto roles = com::MakeObject<AttributeManage>();
+  Sql("UPDATE donor_list_roles SET visible = 0 WHERE [value] = 'Child'");
+  Variant visible = roles->GetRoles(Variant(true), Variant(3)), all = roles->GetRoles(com::Missing(), Variant(3));
+  EXPECT_EQ(com::Get(visible, "Count").ToInt32() + 1, com::Get(all, "Count").ToInt32());
+  // A second role of the same type and name breaks the unique index: reported, and the save says so.
+  Variant twin = roles->GetNewAttribute(Variant("role"));
+  com::Put(twin, "Name", "Parents");
+  com::Put(twin, "roletype", 3);
+  Variant key(0);
+  com::Call(all, "Add", twin, com::Ref(key));
+  EXPECT_FALSE(roles->UpdateRoles(all));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].rfind("Error Source::InsertRole::", 0), 0u) << Reports()[0];
+  // A role added and removed before it was stored has nothing to delete.
+  Variant fresh = roles->GetNewAttribute(Variant("role"));
+  Variant freshKey(0);
+  com::Call(visible, "Add", fresh, com::Ref(freshKey));
+  com::Call(visible, "RemoveByKey", freshKey.ToDisplayString());
+  EXPECT_EQ(com::Get(com::Get(visible, "DeletedItems"), "Count").ToInt32(), 0);
+  EXPECT_FALSE(com::Call(visible, "Contains", freshKey).ToBool());
+  EXPECT_TRUE(com::Call(visible, "ItemByKey", 12345).IsEmpty());
+}
+
+TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
+  auto groups = com::MakeObject<GroupManage>();
+  Variant list = groups->GetGroups(com::Missing());
+  std::vector<com::ComPtr<Group>> made;
+  for (const char* name : {"A", "B", "C"}) {
+    auto g = com::MakeObject<Group>();
+    g->SetIsNew(true);
+    g->name = name, g->visible = std::string(name) != "B";
+    Variant key(0);
+    com::Call(list, "Add", Variant(g), com::Ref(key));
+    made.push_back(g);
+  }
+  EXPECT_TRUE(groups->UpdateGroups(list, com::Missing(), com::Missing(), com::Missing()));
+  EXPECT_TRUE(groups->UpdateGroups(list, com::Missing(), com::Missing(), com::Missing()));  // stored once
+  EXPECT_EQ(Column("SELECT [value] & ':' & [order] FROM donor_list_group ORDER BY id"),
+            (std::vector<std::string>{"A:1", "B:2", "C:3"}));
+  EXPECT_EQ(com::Call(list, "ToString", com::Missing()).ToString(), "A, C");
+  EXPECT_EQ(com::Call(list, "ToString", true).ToString(), "A, B, C");
+  // Memberships: replaced with the difference only, aggregates follow.
+  Variant mine = groups->GetGroups(com::Missing());
+  EXPECT_TRUE(groups->UpdateDonorGroups(mine, ann));
+  const std::string ids = "~" + std::to_string(made[0]->id) + "~~" + std::to_string(made[1]->id) + "~~" +
+                          std::to_string(made[2]->id) + "~";
+  EXPECT_EQ(Column("SELECT FKGroupIdString & '|' & GroupNameString FROM donor_ext_aggregates WHERE FKDonorId = " +
+                   std::to_string(ann)),
+            std::vector<std::string>{ids + "|A, B, C"});
+  const auto firstRow = Scalar("SELECT MIN(id) FROM donor_donorgroups").ToInt32();
+  com::Call(mine, "RemoveByKey", std::to_string(made[1]->id));
+  EXPECT_TRUE(groups->UpdateDonorGroups(mine, ann));
+  EXPECT_EQ(Scalar("SELECT MIN(id) FROM donor_donorgroups").ToInt32(), firstRow);  // kept, not re-made
+  EXPECT_EQ(groups->GroupDonorCount(made[1]->id), 0);
+  // A rename reaches every member's names; a duplicate name is told and changes nothing.
+  made[0]->SetName(Variant("Board"));
+  EXPECT_TRUE(groups->UpdateGroup(Variant(made[0]), com::Missing(), com::Missing(), com::Missing()));
+  EXPECT_EQ(Scalar("SELECT GroupNameString FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(ann)).ToString(),
+            "Board, C");
+  made[2]->SetName(Variant("Board"));
+  EXPECT_FALSE(groups->UpdateGroup(Variant(made[2]), Variant(true), com::Missing(), com::Missing()));
+  EXPECT_EQ(Boxes().back(),
+            "Duplicate Group: The group name 'Board' already exists and was not updated.\r\nIt may be hidden or have been "
+            "added by someone else.");
+  EXPECT_FALSE(groups->DeleteDonorGroups(0, com::Missing()));
+}
+
+TEST(GroupAggregateTexts, WholeNamesWithinTheColumnWidth) {
+  auto list = NewGroups();
+  for (int i = 1; i <= 30; ++i) {
+    auto g = com::MakeObject<Group>();
+    g->id = i, g->name = std::string(20, static_cast<char>('a' + i % 26));
+    Variant key(i);
+    list->Add(Variant(g), key);
+  }
+  const auto [ids, names] = GroupManage::AggregateTexts(Variant(list));
+  EXPECT_EQ(ids.substr(0, 6), "~1~~2~");
+  EXPECT_EQ(ids.size(), 9 * 3u + 21 * 4u);
+  EXPECT_LE(names.size(), 255u);
+  EXPECT_EQ(names.size(), 20u + 10 * 22u);  // eleven whole names, the rest left out
+  EXPECT_EQ(GroupManage::AggregateTexts(Variant(NewGroups())), (std::pair<std::string, std::string>{"", ""}));
+}
+
+}  // namespace
+}  // namespace donors::contact::testing

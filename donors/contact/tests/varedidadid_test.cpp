@@ -1,0 +1,122 @@
+// The VaredIdadid events and teams on a Jet file: lists with their filters, a donor's
+// participations and teams, saves that store a row once, deletes that take the members too,
+// the sort keys, and the carry-over of an event's link to its gifts.
+#include "com/enum.h"
+#include "com/error.h"
+#include "contact/VaredIdadid.h"
+#include "fixture.h"
+
+namespace donors::contact::testing {
+namespace {
+
+class VaredIdadidTest : public ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    OpenJet();
+    ann = InsertDonor();
+  }
+  std::vector<std::string> Names(const Variant& list) {
+    std::vector<std::string> out;
+    com::ForEach(list, [&](const Variant& i) { out.push_back(com::Get(i, "Name").ToString()); });
+    return out;
+  }
+  com::ComPtr<VaredIdadidManage> events = NewVaredIdadidEventManage(), teams = NewVaredIdadidTeamManage();
+  std::int32_t ann = 0;
+};
+
+TEST_F(VaredIdadidTest, ListsSavesAndDeletes) {
+  Variant list = events->GetList(com::Missing(), com::Missing());
+  for (auto [name, visible, source] : {std::tuple{"Walk", true, "ta"}, std::tuple{"Run", false, "ta"},
+                                       std::tuple{"Ride", true, "p2p"}}) {
+    Variant e = events->GetNew();
+    com::Put(e, "Name", name);
+    com::Put(e, "Visible", visible);
+    com::Put(e, "Source", source);
+    Variant key(0);
+    com::Call(list, "Add", e, com::Ref(key));
+  }
+  events->UpdateList(list);
+  events->UpdateList(list);  // saved once: nothing is stored twice
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM varedidadid_events").ToInt32(), 3);
+  EXPECT_EQ(Names(events->GetList(com::Missing(), com::Missing())), (std::vector<std::string>{"Walk", "Ride"}));
+  EXPECT_EQ(Names(events->GetList(Variant("ta"), Variant(true))), (std::vector<std::string>{"Walk", "Run"}));
+  const std::int32_t walk = Scalar("SELECT id FROM varedidadid_events WHERE [value] = 'Walk'").ToInt32();
+  Sql("INSERT INTO varedidadid_events_participants (FKEventId, FKDonorId, IsFundraiser) VALUES (" +
+      std::to_string(walk) + ", " + std::to_string(ann) + ", -1)");
+  Variant mine = events->GetDonorList(Variant(ann), com::Missing(), com::Missing(), com::Missing());
+  ASSERT_EQ(com::Get(mine, "Count").ToInt32(), 1);
+  Variant item = com::Call(mine, "Item", 1);
+  EXPECT_TRUE(com::Get(item, "IsFundraiser").ToBool());
+  EXPECT_FALSE(com::Get(item, "IsDirty").ToBool());
+  EXPECT_EQ(Names(events->GetDonorList(Variant(ann), Variant("p2p"), com::Missing(), com::Missing())).size(), 0u);
+  // A blank name is stored empty, never NULL; a new record stores no default flag.
+  Variant blank = events->GetNew();
+  com::Put(blank, "Name", "  ");
+  com::Put(blank, "Default", true);
+  EXPECT_TRUE(events->Update(blank));
+  EXPECT_EQ(Column("SELECT IIf([value] Is Null, 'null', '[' & [value] & ']') & [default] FROM varedidadid_events "
+                   "WHERE id = " + com::Get(blank, "id").ToDisplayString()),
+            std::vector<std::string>{"[]0"});
+  EXPECT_FALSE(events->Update(blank));  // clean: nothing to run
+  // Deleting an event takes its participants.
+  EXPECT_TRUE(events->Delete(events->Get(Variant(walk))));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM varedidadid_events_participants").ToInt32(), 0);
+  EXPECT_FALSE(events->Delete(events->GetNew()));
+  EXPECT_TRUE(events->Get(Variant(walk)).IsNothing());
+}
+
+TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
+  Sql("INSERT INTO varedidadid_teams ([value], [visible], teamSource, sourceEventId, [order], [default]) VALUES "
+      "('Blue', -1, 'ta', 5, 42, -1)");
+  Sql("INSERT INTO varedidadid_teams ([value], [visible], teamSource, sourceEventId, [order], [default]) VALUES "
+      "('Red', -1, 'ta', 6, 1, 0)");
+  for (const char* team : {"Blue", "Red"})
+    Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId, IsCaptain) SELECT id, " + std::to_string(ann) +
+        ", -1 FROM varedidadid_teams WHERE [value] = '" + team + "'");
+  struct Case {
+    Variant event;
+    std::vector<std::string> want;
+  } cases[] = {{com::Missing(), {"Red", "Blue"}}, {Variant("x"), {"Red", "Blue"}}, {Variant(0), {"Red", "Blue"}},
+               {Variant(5), {"Blue"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.event.IsMissing() ? "omitted" : c.event.ToDisplayString());
+    EXPECT_EQ(Names(teams->GetDonorList(Variant(ann), c.event, com::Missing(), com::Missing())), c.want);
+  }
+  Variant list = teams->GetList(com::Missing(), com::Missing());
+  Variant blue = com::Call(list, "Item", 2), red = com::Call(list, "Item", 1);
+  EXPECT_EQ(com::Get(blue, "SortOrder").ToString(), "000000000000042");
+  com::Put(list, "Direction", 0);
+  EXPECT_EQ(com::Get(blue, "SortValue").ToString(), "0Blue");
+  EXPECT_EQ(com::Get(red, "SortValue").ToString(), "1Red");
+  com::Put(list, "Direction", 1);
+  EXPECT_EQ(com::Get(blue, "SortValue").ToString(), "1Blue");
+  EXPECT_EQ(com::Get(red, "SortValue").ToString(), "0Red");
+  // The items hold their list weakly: the list goes when the caller lets it go.
+  com::WeakRef<com::Object> weak(dynamic_cast<com::Object*>(list.RawDispatch()));
+  list = Variant();
+  EXPECT_TRUE(weak.Expired());
+  EXPECT_TRUE(com::Get(blue, "Parent").IsNothing());
+}
+
+TEST_F(VaredIdadidTest, TheEventLinkReachesOnlyItsOwnGifts) {
+  Sql("ALTER TABLE donor_gifts ADD COLUMN FKEventId LONG");
+  Sql("CREATE TABLE donor_gifts_payments (id COUNTER PRIMARY KEY, giftid LONG, VaredIdadidEventId LONG)");
+  Sql("INSERT INTO varedidadid_events ([value], [visible]) VALUES ('Walk', -1)");
+  const std::int32_t walk = Scalar("SELECT MAX(id) FROM varedidadid_events").ToInt32();
+  // Gifts 1 and 2 came from the walk; gift 2's event was set by hand; gift 3 is another gift.
+  for (int fk : {0, 77, 0}) Sql("INSERT INTO donor_gifts (DonorId, FKEventId) VALUES (" + std::to_string(ann) + ", " + std::to_string(fk) + ")");
+  Sql("INSERT INTO donor_gifts_payments (giftid, VaredIdadidEventId) SELECT id, " + std::to_string(walk) +
+      " FROM donor_gifts WHERE Id < 3");
+  Variant e = events->Get(Variant(walk));
+  com::Put(e, "LinkedEventId", 12);
+  events->UpdateVaredIdadidEventDonations(e);
+  EXPECT_EQ(Column("SELECT FKEventId FROM donor_gifts ORDER BY Id"), (std::vector<std::string>{"12", "77", "0"}));
+  com::Put(e, "LinkedEventId", 0);
+  events->UpdateVaredIdadidEventDonations(e);
+  EXPECT_EQ(Column("SELECT FKEventId FROM donor_gifts ORDER BY Id"), (std::vector<std::string>{"0", "77", "0"}));
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
+}  // namespace donors::contact::testing
