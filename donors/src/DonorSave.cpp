@@ -109,7 +109,7 @@ const std::vector<Column>& AuditInsertColumns() {
 // Statement A of an edit (main columns), its audit tail, B (custom fields) and C (second and
 // third contacts, e-mail service, social profiles, grant funder).
 const std::vector<Column>& EditColumnsA() {
-  static const std::vector<Column> c = [] {
+  static const std::vector<Column> columns = [] {
     std::vector<Column> c = {{"profile", "Profile", kNumber}, {"entityType", "EntityType", kNumber}};
     for (const char* m : {"Display", "Description", "SalutationFormal", "SalutationInformal", "AddresseeFormal",
                           "AddresseeInformal"})
@@ -151,7 +151,7 @@ const std::vector<Column>& EditColumnsA() {
     c.push_back({"deleted", "Deleted", kYesNo});
     return c;
   }();
-  return c;
+  return columns;
 }
 
 const std::vector<Column>& EditAuditColumns() {
@@ -165,7 +165,7 @@ const std::vector<Column>& EditAuditColumns() {
 }
 
 const std::vector<Column>& EditColumnsB() {
-  static const std::vector<Column> c = [] {
+  static const std::vector<Column> columns = [] {
     std::vector<Column> c;
     AddRange(c, "Custom", "Custom", 1, 25, kText);
     AddRange(c, "Custom", "Custom", 50, 59, kDate);
@@ -174,11 +174,11 @@ const std::vector<Column>& EditColumnsB() {
     AddRange(c, "Custom", "Custom", 200, 209, kNumber);
     return c;
   }();
-  return c;
+  return columns;
 }
 
 const std::vector<Column>& EditColumnsC() {
-  static const std::vector<Column> c = [] {
+  static const std::vector<Column> columns = [] {
     std::vector<Column> c = {{"FKAddress2", "FKaddress2", kNumber}, {"FKAddress3", "FKaddress3", kNumber}};
     for (const char* n : {"2", "3"}) {
       const std::string s = n;
@@ -209,7 +209,7 @@ const std::vector<Column>& EditColumnsC() {
       c.push_back({m, m, kNumber});
     return c;
   }();
-  return c;
+  return columns;
 }
 
 std::string SetList(const Donor& donor, const std::vector<Column>& columns) {
