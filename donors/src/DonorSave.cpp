@@ -459,8 +459,9 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
   }
   const std::string where = " WHERE donor_donors.id = " + Num(donor.Id());
   if (donor.HasRowStamp()) {
-    // Hold the row for this transaction, then compare: no other writer can slip in between.
-    Execute("UPDATE donor_donors SET lastAction = lastAction" + where);
+    // Hold the row for this transaction, then compare: no other writer can slip in between. A
+    // Jet file's transaction holds the whole file for writing from its start already.
+    if (SqlServer()) Execute("UPDATE donor_donors SET lastAction = lastAction" + where);
     com::Variant stored = Scalar("SELECT dateLastAction FROM donor_donors" + where);
     if (stored.IsEmpty()) {
       Refuse("This donor has been permanently deleted by another user and cannot be saved.");
@@ -478,11 +479,12 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
     SetMember(donor, "LastActionBy", com::Variant(CurrentUserId()));
     SetMember(donor, "LastAction", com::Variant("Edited"));
     donor.SetEmailServiceDateLastUpdate(Now());
-    std::string a = SetList(donor, EditColumnsA());
-    if (updateLastAction) a += ", " + SetList(donor, EditAuditColumns());
-    Execute("UPDATE donor_donors SET " + a + where);
-    Execute("UPDATE donor_donors SET " + SetList(donor, EditColumnsB()) + where);
-    Execute("UPDATE donor_donors SET " + SetList(donor, EditColumnsC()) + where);
+    // The main, audit, custom and further contact columns go in one statement: the row's
+    // update triggers and the statement's preparation then run once instead of three times.
+    std::string set = SetList(donor, EditColumnsA());
+    if (updateLastAction) set += ", " + SetList(donor, EditAuditColumns());
+    set += ", " + SetList(donor, EditColumnsB()) + ", " + SetList(donor, EditColumnsC());
+    Execute("UPDATE donor_donors SET " + set + where);
   }
   donor.SavePicture();
   if (donor.RelationshipsLoaded())
@@ -524,6 +526,9 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
     return false;
   }
   const Donor::State before = donor.Snapshot();
+  // Whether this save writes dateLastAction itself (a dirty edit or an insert with the audit
+  // columns); a clean edit or one without them leaves the stored stamp as it was.
+  const bool wroteStamp = updateLastAction && (isNew || donor.IsDirty());
   SaveRun run;
   try {
     Transaction tx;
@@ -543,9 +548,16 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
       else
         com::Call(DonorService("ListManage"), "UpdateDonorMailingListsAggregates", donor.Id());
     }
-    com::Variant stamp = Scalar("SELECT dateLastAction FROM donor_donors WHERE id = " + Num(donor.Id()));
+    // The row's stamp as stored now: read back where the database may have rounded or filled it.
+    double stamp = donor.RowStamp();
+    if (wroteStamp && !SqlServer())
+      stamp = donor.Field(*DonorFieldIndex("DateLastAction")).ToDate().days;
+    else if (isNew || wroteStamp) {
+      com::Variant stored = Scalar("SELECT dateLastAction FROM donor_donors WHERE id = " + Num(donor.Id()));
+      stamp = stored.IsEmpty() || stored.IsNull() ? 0 : stored.ToDate().days;
+    }
     tx.Commit();
-    donor.SetRowStamp(stamp.IsEmpty() || stamp.IsNull() ? 0 : stamp.ToDate().days);
+    donor.SetRowStamp(stamp);
   } catch (const com::ComError& e) {
     run.Undo();
     donor.Restore(before);
