@@ -645,12 +645,33 @@ void WriteFixture::TearDown() { HostFixture::TearDown(); }
 
 void WriteFixture::OpenJetDatabase() {
   OpenJet();
+  UseDocument();
+}
+
+namespace {
+// A table statement of the list above in the SQL Server dialect.
+std::string ForServer(std::string sql) {
+  auto replace = [&](const std::string& from, const std::string& to) {
+    for (std::size_t at = sql.find(from); at != std::string::npos; at = sql.find(from, at + to.size()))
+      sql.replace(at, from.size(), to);
+  };
+  replace("COUNTER PRIMARY KEY", "int IDENTITY(1,1) NOT NULL PRIMARY KEY");
+  replace(" LONG", " int");
+  replace("TEXT(", "nvarchar(");
+  replace("YESNO", "bit");
+  replace("DATETIME", "datetime");
+  return sql;
+}
+}  // namespace
+
+void WriteFixture::UseDocument() {
   auto document = com::MakeObject<Document>();
   document->inner = doc;
   app->document = document;
+  const bool server = handler->documentType == 1;
   for (const char* sql : kTables) {
     try {
-      Sql(sql);
+      Sql(server ? ForServer(sql) : std::string(sql));
     } catch (const com::ComError&) {
       // The schema holds this table already.
     }
@@ -692,7 +713,7 @@ std::string WriteFixture::Dump() {
   std::string out;
   for (const char* table : kDumped) {
     out += std::string("[") + table + "]\n";
-    com::Variant rs = doc->Execute(std::string("SELECT * FROM ") + table);
+    com::Variant rs = doc->Execute(std::string("SELECT * FROM ") + table + " ORDER BY 1");
     const std::int32_t columns = com::Get(com::Get(rs, "Fields"), "Count").ToInt32();
     RowReader rows(rs);
     for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {

@@ -63,6 +63,8 @@ class WriteFixture : public testing::HostFixture {
   void SetUp() override;
   void TearDown() override;
   void OpenJetDatabase();
+  // After the caller opened a SQL Server document as `doc`: the same doubles and tables.
+  void UseDocument();
 
   // The new donor of the donor manager, named.
   com::ComPtr<Donor> NewDonor(const std::string& first, const std::string& last);
