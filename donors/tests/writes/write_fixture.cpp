@@ -473,6 +473,17 @@ class Donations : public com::Object {
     return Identity();
   }
   com::Variant Self() { return com::Variant(static_cast<com::IDispatch*>(this)); }
+  com::Variant GetNewRecurringProfilesCriteria() { return Obj(com::MakeObject<Bag>().get()); }
+  // The donor's recurring profiles, as an object whose Items are them.
+  com::Variant GetRecurringProfilesBySearch(const com::Variant& criteria) {
+    auto items = com::MakeObject<com::Collection>();
+    RowReader rows(Exec("SELECT Id FROM donor_recurring_donation_profiles WHERE FKDonorId = " +
+                        N(com::Get(criteria, "FKdonorId").ToInt32())));
+    for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) items->Add(rows.Value(std::size_t{0}));
+    auto result = com::MakeObject<Bag>();
+    (*result)["Items"] = Obj(items.get());
+    return Obj(result.get());
+  }
   const com::DispatchTable& Table() const override {
     using D = Donations;
     static const auto t = com::DispatchTable::Build<D>("Donation")
@@ -480,6 +491,8 @@ class Donations : public com::Object {
                               .Get("AttributeManage", &D::Self)
                               .Method("DeleteAllForDonor", &D::DeleteAllForDonor)
                               .Method("AddToNotifyList", &D::AddToNotifyList)
+                              .Method("GetNewRecurringProfilesCriteria", &D::GetNewRecurringProfilesCriteria)
+                              .Method("GetRecurringProfilesBySearch", &D::GetRecurringProfilesBySearch)
                               .Done();
     return t;
   }
