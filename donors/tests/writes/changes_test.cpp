@@ -155,5 +155,39 @@ TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
   EXPECT_EQ(info.RawArray()->size(), 13u);
 }
 
+TEST_F(ChangesTest, TheSummarySectionsGoToTheSdkInPageOrder) {
+  manage->CreateDonorSummarySections(com::Variant(std::int32_t{0}));
+  manage->ResetDonorSummary();
+  EXPECT_EQ(Faults().calls, (std::vector<std::string>{"AddDonorSection:primary-information",
+                                                      "AddDonorSection:about-information",
+                                                      "AddDonorSection:donation-statistics", "ResetSummary"}));
+}
+
+TEST_F(ChangesTest, ADonorUsedByTheEventsOrVolunteersAddInsIsNotMergedAway) {
+  auto from = SavedDonor("Xan", "Used");
+  auto to = SavedDonor("Xan", "Kept");
+  Sql("CREATE TABLE events_event_participants (Id COUNTER PRIMARY KEY, FKDonorId LONG)");
+  Sql("CREATE TABLE volunteer_volunteer_info (Id COUNTER PRIMARY KEY, FKDonorId LONG)");
+  for (const char* t : {"events_list_eventcoordinators", "events_event_reservations", "volunteer_list_volunteermanagers",
+                        "volunteer_list_jobmanagers", "volunteer_job_assignments", "volunteer_volunteer_hours"})
+    Sql(std::string("CREATE TABLE ") + t + " (Id COUNTER PRIMARY KEY, FKDonorId LONG)");
+  Sql("INSERT INTO events_event_participants (FKDonorId) VALUES (" + std::to_string(from->Id()) + ")");
+  Sql("INSERT INTO volunteer_volunteer_info (FKDonorId) VALUES (" + std::to_string(from->Id()) + ")");
+  com::Variant text;
+  auto merge = [&] {
+    return manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool();
+  };
+  EXPECT_TRUE(merge()) << LastError();  // without the add-ins' flags their tables are not looked at
+  auto again = SavedDonor("Xan", "Again");
+  Sql("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('events-addin-init', 'True')");
+  Sql("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('volunteer-addin-init', 'True')");
+  Sql("INSERT INTO events_event_participants (FKDonorId) VALUES (" + std::to_string(again->Id()) + ")");
+  Sql("INSERT INTO volunteer_volunteer_info (FKDonorId) VALUES (" + std::to_string(again->Id()) + ")");
+  EXPECT_FALSE(manage->MergeDonors(com::Variant(again->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool());
+  EXPECT_EQ(text.ToString(),
+            "Xan Again cannot be merged into another donor since it is used in Benivo Events and Benivo Volunteers.");
+  EXPECT_EQ(Count("donor_donors WHERE id = " + std::to_string(again->Id())), 1);
+}
+
 }  // namespace
 }  // namespace donors::writetest

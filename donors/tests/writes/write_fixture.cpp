@@ -426,9 +426,17 @@ class SdkDonors : public com::Object {
   com::Variant extensions;
   com::Variant DonorExtensions() { return extensions; }
   com::Variant GetNewDonorDeleteEventData() { return Obj(com::MakeObject<DeleteEventData>().get()); }
+  void AddDonorSection(const std::string& key) { Faults().calls.push_back("AddDonorSection:" + key); }
+  void SetDonorSection(const std::string& key, const std::string& title) {
+    Faults().calls.push_back("SetDonorSection:" + key + "=" + title);
+  }
+  void ResetSummary() { Faults().calls.push_back("ResetSummary"); }
   const com::DispatchTable& Table() const override {
     using S = SdkDonors;
     static const auto t = com::DispatchTable::Build<S>("Donors")
+                              .Method("AddDonorSection", &S::AddDonorSection)
+                              .Method("SetDonorSection", &S::SetDonorSection)
+                              .Method("ResetSummary", &S::ResetSummary)
                               .Get("DonorExtensions", &S::DonorExtensions)
                               .Method("GetNewDonorDeleteEventData", &S::GetNewDonorDeleteEventData)
                               .Done();
