@@ -144,6 +144,32 @@ TEST_F(SaveTest, ARefusedRightWritesNothingAndRunsNoFollowUp) {
   }
 }
 
+struct FollowUps {
+  bool fromImport, refresh;
+  bool contactPass, forceUpdate;
+};
+
+TEST_F(SaveTest, AnImportSkipsTheFollowUpsAndRefreshFalseSkipsThePageUpdate) {
+  const FollowUps cases[] = {{false, true, true, true}, {true, true, false, true}, {false, false, true, false}};
+  app->sdk->donors->Register("DonationStats", "DonorTest.Stats");  // counts the Change events
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fromImport) + std::to_string(c.refresh));
+    auto donor = NewDonor("Jo", "Import");
+    Faults().calls.clear();
+    Faults().forceUpdates = 0;
+    const int changes = donormodules::CountingExtension::changes;
+    ASSERT_TRUE(manage->UpdateDonor(com::Variant(static_cast<com::IDispatch*>(donor.get())), com::Variant(c.refresh),
+                                    com::Missing(), com::Variant(c.fromImport))
+                    .ToBool());
+    auto has = [](const char* m) { return std::find(Faults().calls.begin(), Faults().calls.end(), m) != Faults().calls.end(); };
+    EXPECT_EQ(has("UpdateDonorContactInformation"), c.contactPass);
+    EXPECT_EQ(has("UpdateDonorMailingListsAggregates"), c.contactPass);  // a Jet file: the mailing-list aggregates
+    EXPECT_TRUE(has("UpdateDonorMailingAddressById"));
+    EXPECT_EQ(Faults().forceUpdates, c.refresh ? 1 : 0);
+    EXPECT_EQ(donormodules::CountingExtension::changes - changes, c.contactPass ? 1 : 0);
+  }
+}
+
 TEST_F(SaveTest, APartialRecordIsNeverSavedOverItsRow) {
   auto stored = SavedDonor("Gil", "Whole");
   auto light = AsDonor(manage->GetSmallDonor(stored->Id()));
