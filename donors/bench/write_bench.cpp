@@ -1,7 +1,7 @@
 // The donor write benchmark: saving an edited donor with five contact items, and merging two
-// donors with 1,000 gifts each, on a Jet file (SQLite), each against the same kind of work run
-// by hand through the document in the same run (the row and item updates in one transaction;
-// the gift re-pointing and row removal), printing the medians and the ratios.
+// donors with 1,000 gifts each, on a Jet file (SQLite), each against the very statements the
+// operation ran, replayed by hand through the document in one transaction in the same run,
+// printing the medians and the ratios.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +29,7 @@ double Median(std::vector<double> times) {
 }
 
 void Report(const char* what, double ms, double byHand, double goal) {
-  std::printf("%-46s %9.3f ms   by hand %9.3f ms   ratio %5.2f   goal %6.1f ms %s\n", what, ms, byHand, ms / byHand, goal,
+  std::printf("%-56s %9.3f ms   by hand %9.3f ms   ratio %5.2f   goal %6.1f ms %s\n", what, ms, byHand, ms / byHand, goal,
               ms <= goal ? "met" : "MISSED");
   std::fflush(stdout);
 }
@@ -39,6 +39,16 @@ class WriteBench : public WriteFixture {
   void SetUp() override {
     WriteFixture::SetUp();
     OpenJetDatabase();
+  }
+  // The statements of one operation, by hand through the document, in one transaction that is
+  // committed, or rolled back (so that the next run meets the database as before).
+  void Replay(const std::vector<std::string>& statements, bool commit) {
+    doc->BeginTrans();
+    for (const auto& sql : statements) doc->Execute(sql);
+    if (commit)
+      doc->CommitTrans();
+    else
+      doc->RollbackTrans();
   }
 };
 
@@ -56,15 +66,12 @@ TEST_F(WriteBench, SaveAnEditedDonorWithFiveContactItems) {
     for (const char* list : {"Phones", "EmailAddresses", "Addresses"})
       com::ForEach(com::Get(com::Variant(static_cast<com::IDispatch*>(donor.get())), list),
                    [](const com::Variant& item) { com::Put(item, "IsDirty", true); });
+    Faults().sql.clear();
+    Faults().captureSql = true;
     saves.push_back(Millis([&] { ASSERT_TRUE(Save(*donor).ToBool()); }));
-    byHand.push_back(Millis([&] {
-      doc->BeginTrans();
-      doc->Execute("UPDATE donor_donors SET Custom1 = 'x', lastAction = 'Edited', dateEntered = #1/1/2026# WHERE id = " + id);
-      for (const char* t : {"donor_contactInfo_phones", "donor_contactInfo_emails", "donor_contactInfo_addresses"})
-        doc->Execute(std::string("UPDATE ") + t + " SET FKdonorId = FKdonorId WHERE FKdonorId = " + id);
-      doc->Execute("INSERT INTO history ([Source], [Group], [Action], Target, Description) VALUES (2, 1, 2, 1, 'x')");
-      doc->CommitTrans();
-    }));
+    Faults().captureSql = false;
+    const std::vector<std::string> statements = Faults().sql;
+    byHand.push_back(Millis([&] { Replay(statements, true); }));  // the same rows written again
   }
   Report("save an edited donor with five contact items", Median(saves), Median(byHand), 5.0);
 }
@@ -79,30 +86,34 @@ TEST_F(WriteBench, MergeTwoDonorsWithAThousandGiftsEach) {
       Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount) SELECT DonorId, FKCreditId, Amount FROM donor_gifts "
           "WHERE DonorId = " + d);
   };
+  // The merge's own figure is committed; its ratio compares the merge and the replay of its
+  // statements each in a transaction that is rolled back, so both meet the same rows.
+  std::vector<double> inside;
   for (int r = 0; r < runs; ++r) {
     auto from = SavedDonor("From", std::to_string(r));
     auto to = SavedDonor("To", std::to_string(r));
     gifts(from->Id());
     gifts(to->Id());
     com::Variant text;
-    merges.push_back(Millis([&] {
+    auto merge = [&] {
       ASSERT_TRUE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool())
           << LastError();
-    }));
-    auto a = SavedDonor("HandFrom", std::to_string(r));
-    auto b = SavedDonor("HandTo", std::to_string(r));
-    gifts(a->Id());
-    gifts(b->Id());
-    const std::string f = std::to_string(a->Id()), t = std::to_string(b->Id());
-    byHand.push_back(Millis([&] {
-      doc->BeginTrans();
-      doc->Execute("UPDATE donor_gifts SET DonorId = " + t + " WHERE DonorId = " + f);
-      doc->Execute("UPDATE donor_gifts_payments_credits SET CreditDonorId = " + t + " WHERE CreditDonorId = " + f);
-      doc->Execute("DELETE FROM donor_donors WHERE id = " + f);
-      doc->CommitTrans();
-    }));
+    };
+    Faults().sql.clear();
+    Faults().captureSql = true;
+    doc->BeginTrans();
+    inside.push_back(Millis(merge));
+    doc->RollbackTrans();
+    Faults().captureSql = false;
+    std::vector<std::string> statements;
+    for (const auto& sql : Faults().sql)  // the lock rows are the document's own
+      if (sql.find("INTERNAL_locks") == std::string::npos) statements.push_back(sql);
+    byHand.push_back(Millis([&] { Replay(statements, false); }));
+    merges.push_back(Millis(merge));
   }
-  Report("merge two donors with 1,024 gifts each", Median(merges), Median(byHand), 200.0);
+  Report("merge two donors with 1,024 gifts each (rolled back)", Median(inside), Median(byHand), 200.0);
+  std::printf("%-56s %9.3f ms   goal %6.1f ms %s\n", "merge two donors with 1,024 gifts each (committed)",
+              Median(merges), 200.0, Median(merges) <= 200.0 ? "met" : "MISSED");
 }
 
 }  // namespace

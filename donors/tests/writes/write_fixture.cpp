@@ -551,6 +551,7 @@ class Document : public com::Object {
     com::HRESULT hr = inner->GetIDsOfNames(name, id);
     if (hr == com::S_OK) {
       if (com::EqualsNoCase(name, "Execute")) executeId = id;
+      if (com::EqualsNoCase(name, "GetDataSet")) dataSetId = id;
       id += kOffset;
     }
     return hr;
@@ -558,6 +559,8 @@ class Document : public com::Object {
   com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                              com::ExcepInfo* excep) override {
     if (id < kOffset) return com::DISP_E_MEMBERNOTFOUND;
+    if (Faults().captureSql && !args.empty() && (id - kOffset == executeId || id - kOffset == dataSetId))
+      Faults().sql.push_back(args.front().ToDisplayString());
     if (id - kOffset == executeId && !args.empty() && !Faults().failAt.empty()) {
       const std::string sql = args.back().ToDisplayString();
       const std::string prefix = "Execute:";
@@ -571,7 +574,7 @@ class Document : public com::Object {
     }
     return inner->Invoke(id - kOffset, flags, args, result, excep);
   }
-  com::DISPID executeId = -1;
+  com::DISPID executeId = -1, dataSetId = -1;
 };
 
 

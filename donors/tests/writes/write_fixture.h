@@ -25,6 +25,8 @@ struct FaultLog {
   std::vector<std::string> boxes, prompts;    // message boxes and prompts shown
   std::int32_t promptAnswer = 6;
   int forceUpdates = 0;
+  bool captureSql = false;
+  std::vector<std::string> sql;  // statements run through the document while captureSql is set
 };
 FaultLog& Faults();
 // Raises when `member` is the one set to fail.
