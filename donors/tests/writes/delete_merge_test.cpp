@@ -93,7 +93,9 @@ TEST_F(DeleteMergeTest, APermanentDeleteLeavesNothingPointingAtTheRemovedDonor) 
   for (bool deletedFirst : {false, true}) {
     auto donor = SavedDonor("Gone", deletedFirst ? "Marked" : "Active");
     Attach(donor->Id(), other->Id());
-    if (deletedFirst) ASSERT_TRUE(Delete(*donor, 0).ToBool()) << LastError();
+    if (deletedFirst) {
+      ASSERT_TRUE(Delete(*donor, 0).ToBool()) << LastError();
+    }
     ASSERT_TRUE(Delete(*donor, 1, !deletedFirst).ToBool()) << LastError();
     EXPECT_EQ(Pointing(donor->Id()), 0);
     EXPECT_EQ(Count("donor_donors WHERE id = " + N(donor->Id())), 0);
