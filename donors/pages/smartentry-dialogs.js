@@ -57,14 +57,17 @@ var SmartEntryDialogs = (function () {
     var e = entry();
     var trimmed = text(name).replace(/^\s+|\s+$/g, '');
     if (action !== DONT_SAVE && trimmed === '') return 'Please enter a name for this SmartEntry.';
-    var mine = e.userId === 0 || e.userId === currentUser();
+    // The signed-in user matters only for a copy and for an entry someone already owns; a new
+    // entry is stored under whoever saves it.
+    var me = action === SAVE_AS_NEW || e.userId !== 0 ? currentUser() : 0;
+    var mine = e.userId === 0 || e.userId === me;
     output('entrysaveid', action === SAVE_AS_NEW ? 0 : e.id);
     output('entrysavename', action === DONT_SAVE ? e.name : trimmed);
     // Only the owner shares an entry or lets others change it; a new copy is the user's own.
     var own = mine || action === SAVE_AS_NEW;
     output('entryshared', own ? !!shared : e.shared);
     output('entryallowedit', own ? !!allowEdit : e.allowEdit);
-    output('entryuserid', action === SAVE_AS_NEW || e.userId === 0 ? currentUser() : e.userId);
+    output('entryuserid', action === SAVE_AS_NEW ? me : e.userId);
     output('saveaction', action);
     close(true);
     return '';

@@ -83,7 +83,7 @@ TEST_F(PagesTest, TheSaveAndLeavePagesSetEveryOutputOfTheirChoice) {
       {"clip = {entrysaveid: 4, entrysavename: 'old', entryshared: false, entryallowedit: true, entryuserid: 8}",
        "SmartEntryDialogs.choose(SmartEntryDialogs.SAVE_AS_NEW, 'Copy', true, false)", "0|Copy|true|false|7|2"},
       {"clip = {entrysaveid: 0, entrysavename: '', entryshared: false, entryallowedit: false, entryuserid: 0}",
-       "SmartEntryDialogs.choose(SmartEntryDialogs.DONT_SAVE, '', false, false)", "0||false|false|7|3"},
+       "SmartEntryDialogs.choose(SmartEntryDialogs.DONT_SAVE, '', false, false)", "0||false|false|0|3"},
       {"clip = {entrysaveid: 0, entrysavename: '', entryshared: false, entryallowedit: false, entryuserid: 0}",
        "SmartEntryDialogs.choose(SmartEntryDialogs.SAVE, '   ', false, false)", "Please enter a name for this SmartEntry."},
   };
