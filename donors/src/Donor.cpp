@@ -112,6 +112,20 @@ void Donor::SetPictureFromField(const com::Variant& field) {
   MarkDirty();
 }
 
+Donor::State Donor::Snapshot() const {
+  return State{fields_, isNew_, isDirty_, soundexFName_, soundexLName_, soundexCompany_, picturePending_};
+}
+
+void Donor::Restore(const State& state) {
+  fields_ = state.fields;
+  isNew_ = state.isNew;
+  isDirty_ = state.isDirty;
+  soundexFName_ = state.soundexFName;
+  soundexLName_ = state.soundexLName;
+  soundexCompany_ = state.soundexCompany;
+  picturePending_ = state.picturePending;
+}
+
 com::Variant Donor::Picture() const { return com::Variant(com::SafeArray::FromBytes(picture_)); }
 
 com::HRESULT Donor::ResolveName(std::string_view name, com::DISPID& id) {

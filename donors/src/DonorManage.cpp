@@ -132,6 +132,8 @@ com::ComPtr<Donor> FillFromRow(RowReader& rows, const std::vector<std::size_t>& 
 
 void Settle(Donor& donor, bool withPicture) {
   donor.SetPictureLoaded(com::Variant(withPicture));
+  static const std::size_t stamp = *DonorFieldIndex("DateLastAction");
+  donor.SetRowStamp(donor.Field(stamp).RawDate().days);
 }
 
 constexpr const char* kLoadStatement = "SELECT donor_donors.* FROM donor_donors ";
@@ -213,6 +215,30 @@ const com::DispatchTable& DonorManage::Table() const {
                                 .Method("GetSmallDonor", &DonorManage::GetSmallDonor)
                                 .Method("GetDonor", &DonorManage::GetDonor)
                                 .Method("GetDonorNameForAccountingID", &DonorManage::GetDonorNameForAccountingID)
+                                .Method("UpdateDonor", &DonorManage::UpdateDonor)
+                                .Method("DeleteDonor", &DonorManage::DeleteDonor)
+                                .Method("ConvertContactToDonor", &DonorManage::ConvertContactToDonor)
+                                .Method("ConvertDonorToContact", &DonorManage::ConvertDonorToContact)
+                                .Method("ChangeDonorProfile", &DonorManage::ChangeDonorProfile)
+                                .Method("AddGenericDonorHistoryEntry", &DonorManage::AddGenericDonorHistoryEntry)
+                                .Method("UpdateDonorAccountingId", &DonorManage::UpdateDonorAccountingId)
+                                .Method("ResetDonorsQBMapping", &DonorManage::ResetDonorsQBMapping)
+                                .Method("CreateDonorSummarySections", &DonorManage::CreateDonorSummarySections)
+                                .Method("CreateDonorSummary", &DonorManage::CreateDonorSummary)
+                                .Method("ResetDonorSummary", &DonorManage::ResetDonorSummary)
+                                .Method("DonorHasAlertNotes", &DonorManage::DonorHasAlertNotes)
+                                .Method("GetDisplayName", &DonorManage::GetDisplayName)
+                                .Method("GetFormalSalutation", &DonorManage::GetFormalSalutation)
+                                .Method("GetInformalSalutation", &DonorManage::GetInformalSalutation)
+                                .Method("GetFormalAddressee", &DonorManage::GetFormalAddressee)
+                                .Method("GetInformalAddressee", &DonorManage::GetInformalAddressee)
+                                .Method("GetDonorInfo", &DonorManage::GetDonorInfo)
+                                .Method("MergeDonors", &DonorManage::MergeDonors)
+                                .Method("GetSmartEntryDefinitions", &DonorManage::GetSmartEntryDefinitions)
+                                .Method("GetSmartEntryDefinition", &DonorManage::GetSmartEntryDefinition)
+                                .Method("InsertSmartEntryDefinition", &DonorManage::InsertSmartEntryDefinition)
+                                .Method("UpdateSmartEntryDefinition", &DonorManage::UpdateSmartEntryDefinition)
+                                .Method("DeleteSmartEntryDefinition", &DonorManage::DeleteSmartEntryDefinition)
                                 .Done();
   return table;
 }

@@ -388,6 +388,31 @@ CREATE INDEX idx_donor_mailing_lists_content ON donor_mailing_lists (FKContentId
 
 CREATE VIEW vw_donor_summary AS SELECT d.id, d.[display], d.[deleted], a.TotalDonations, a.NumberDonations, a.LastDonationDate, a.GroupNameString FROM donor_donors AS d LEFT JOIN donor_ext_aggregates AS a ON a.FKDonorId = d.id;
 
+-- The SmartEntry page designs and the users' saved SmartEntry work.
+CREATE TABLE donor_list_batchentry_definitions (
+  Id COUNTER PRIMARY KEY,
+  [Name] TEXT(255) NOT NULL DEFAULT '',
+  [Description] MEMO NOT NULL DEFAULT '',
+  DefinitionXML MEMO NOT NULL DEFAULT '',
+  CreateUser LONG,
+  CreateDate DATETIME,
+  LastUpdateUser LONG,
+  LastUpdateDate DATETIME);
+
+CREATE TABLE donor_saved_smartentry (
+  Id COUNTER PRIMARY KEY,
+  UserId LONG DEFAULT 0,
+  smartEntryId LONG DEFAULT 0,
+  dateEntered DATETIME,
+  entryData MEMO NOT NULL DEFAULT '',
+  saveType TEXT(255) NOT NULL DEFAULT '',
+  [name] TEXT(255) NOT NULL DEFAULT '',
+  sessionId TEXT(255) NOT NULL DEFAULT '',
+  [shared] YESNO NOT NULL DEFAULT 0,
+  allowEdit YESNO NOT NULL DEFAULT 0);
+
+CREATE INDEX idx_SessionId ON donor_saved_smartentry (sessionId);
+
 -- ==== Donors: the donor tables (end).
 
 -- ==== Contact information, relationships and groups (begin): a donor's addresses, phone

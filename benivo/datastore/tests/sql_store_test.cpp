@@ -71,12 +71,12 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   auto page = com::MakeObject<ProgressPage>();
   auto other = com::MakeObject<DatastoreSQL>();
   other->CreateDatabase(displayName + " two", host, "Bea", kLogin, kPassword, false, true, Variant(page));
-  // The database, 40 tables (7 of the core, 8 of its services, 13 of the donors, 12 of their
+  // The database, 42 tables (7 of the core, 8 of its services, 15 of the donors, 12 of their
   // contact records, relationships and VaredIdadid lists), 1 function, 2 views, 5 procedures,
-  // 25 indexes, the data script and the aggregates: 76 steps of 76, then the final 100.
-  ASSERT_EQ(page->reports.size(), 77u);
-  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / 76);
-  EXPECT_DOUBLE_EQ(page->reports[75], 100.0);
+  // 26 indexes, the data script and the aggregates: 79 steps of 79, then the final 100.
+  ASSERT_EQ(page->reports.size(), 80u);
+  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / 79);
+  EXPECT_DOUBLE_EQ(page->reports[78], 100.0);
   EXPECT_DOUBLE_EQ(page->reports.back(), 100.0);
   EXPECT_EQ(other->Name(), displayName + " two");
 }

@@ -50,6 +50,23 @@ class Donor : public com::Object {
   bool IsPartial() const { return partial_; }
   void SetPartial(bool v) { partial_ = v; }
 
+  // The row's dateLastAction as this record last read or wrote it (OLE days; 0 for none), or
+  // unset for a record that never met its row. An edit compares it with the stored value to
+  // find a change made by someone else meanwhile.
+  bool HasRowStamp() const { return hasStamp_; }
+  double RowStamp() const { return stamp_; }
+  void SetRowStamp(double days) { stamp_ = days; hasStamp_ = true; }
+
+  // The values and flags of the record, to put back when a save is rolled back.
+  struct State {
+    std::vector<com::Variant> fields;
+    bool isNew, isDirty;
+    std::string soundexFName, soundexLName, soundexCompany;
+    bool picturePending;
+  };
+  State Snapshot() const;
+  void Restore(const State& state);
+
   // ---- module-internal setters and keys ----
   void SetPictureExtension(const com::Variant& value);
   void SetPictureLoaded(const com::Variant& value);
@@ -113,7 +130,8 @@ class Donor : public com::Object {
   std::size_t idIndex_ = 0;
   com::ComPtr<com::IDispatch> extender_;
   com::Variant historyEntry_;
-  bool isNew_ = false, isDirty_ = false, historyRecord_ = true, partial_ = false;
+  bool isNew_ = false, isDirty_ = false, historyRecord_ = true, partial_ = false, hasStamp_ = false;
+  double stamp_ = 0;
   std::string soundexFName_, soundexLName_, soundexCompany_;
   std::vector<std::uint8_t> picture_;
   // Caches of the related collections: Empty until loaded.

@@ -36,6 +36,68 @@ class DonorManage : public com::Object {
   com::Variant GetDonorNameForAccountingID(const com::Variant& accountingId, const com::Variant& pNameFormat,
                                            com::Variant& donorDisplay, com::Variant& donorFriendlyDisplay);
 
+  // ---- saving ----
+  // Inserts a new donor or saves an edited one, then refreshes what depends on the row. True
+  // only when the donor was written; a refused right, a concurrent change or a failure writes
+  // nothing at all and answers False (a failure is reported first).
+  com::Variant UpdateDonor(const com::Variant& donor, const com::Variant& refresh, const com::Variant& updateLastAction,
+                           const com::Variant& fromImport);
+  static bool SaveDonor(Donor& donor, bool updateLastAction, bool fromImport, bool refresh);
+  static void AppendListItem(std::string& list, const std::string& item, bool withSeparator);
+
+  // ---- deleting: 0 delete, 1 permanently delete, 2 restore; True when the change was made ----
+  com::Variant DeleteDonor(const com::Variant& donor, const com::Variant& deleteType, const com::Variant& refresh,
+                           const com::Variant& validateAndConfirm);
+
+  // ---- in-place changes, accounting ids, the summary, alert notes ----
+  void ConvertContactToDonor(const com::Variant& donorId);
+  void ConvertDonorToContact(const com::Variant& donorId);
+  void ChangeDonorProfile(const com::Variant& donorId, const com::Variant& profile);
+  void AddGenericDonorHistoryEntry(const com::Variant& donorId, const com::Variant& action);
+  com::Variant UpdateDonorAccountingId(std::int32_t donorId, const std::string& accountingId);
+  com::Variant ResetDonorsQBMapping();
+  void CreateDonorSummarySections(const com::Variant& entityType);
+  void CreateDonorSummary(std::int16_t entityType);
+  void ResetDonorSummary();
+  bool DonorHasAlertNotes(const com::Variant& donorId);
+
+  // ---- names (DonorNames.h with the organisation's defaults) ----
+  std::int32_t GetDisplayNameOrder();
+  com::Variant GetDisplayName(std::int16_t format, const std::string& display, const std::string& prefix, const std::string& first,
+      const std::string& middle, const std::string& last, const std::string& suffix, const std::string& company,
+      const std::string& spousePrefix, const std::string& spouseFirst, const std::string& spouseMiddle,
+      const std::string& spouseLast, const std::string& spouseSuffix);
+  std::string GetFormalSalutation(std::int16_t format, const std::string& display, const std::string& prefix, const std::string& first,
+      const std::string& middle, const std::string& last, const std::string& suffix, const std::string& company,
+      const std::string& spousePrefix, const std::string& spouseFirst, const std::string& spouseMiddle,
+      const std::string& spouseLast, const std::string& spouseSuffix);
+  std::string GetInformalSalutation(std::int16_t format, const std::string& display, const std::string& prefix, const std::string& first,
+      const std::string& middle, const std::string& last, const std::string& suffix, const std::string& company,
+      const std::string& spousePrefix, const std::string& spouseFirst, const std::string& spouseMiddle,
+      const std::string& spouseLast, const std::string& spouseSuffix);
+  std::string GetFormalAddressee(std::int16_t format, const std::string& display, const std::string& prefix, const std::string& first,
+      const std::string& middle, const std::string& last, const std::string& suffix, const std::string& company,
+      const std::string& spousePrefix, const std::string& spouseFirst, const std::string& spouseMiddle,
+      const std::string& spouseLast, const std::string& spouseSuffix);
+  std::string GetInformalAddressee(std::int16_t format, const std::string& display, const std::string& prefix, const std::string& first,
+      const std::string& middle, const std::string& last, const std::string& suffix, const std::string& company,
+      const std::string& spousePrefix, const std::string& spouseFirst, const std::string& spouseMiddle,
+      const std::string& spouseLast, const std::string& spouseSuffix);
+  com::Variant GetDonorInfo(const com::Variant& donorObject, const com::Variant& donorObject2);
+
+  // ---- merge ----
+  com::Variant MergeDonors(const com::Variant& fromDonorId, const com::Variant& toDonorId,
+                           const com::Variant& suppressMessages, com::Variant& suppressedMessageText);
+  // Fills the survivor's unset members from the merged-away donor, in memory.
+  static void MergeDonorAttributes(Donor& from, Donor& to);
+
+  // ---- smart entry definitions ----
+  com::Variant GetSmartEntryDefinitions(const com::Variant& orderBy);
+  com::Variant GetSmartEntryDefinition(const com::Variant& id);
+  std::int32_t InsertSmartEntryDefinition(const com::Variant& definition);
+  bool UpdateSmartEntryDefinition(const com::Variant& definition);
+  com::Variant DeleteSmartEntryDefinition(const com::Variant& id);
+
   // The load itself, without the error report: the donor, or null when no row has the id.
   static com::ComPtr<Donor> LoadDonor(std::int32_t id, bool withPicture);
   // Full loads of many donors (without pictures) in one statement per few hundred ids, in the

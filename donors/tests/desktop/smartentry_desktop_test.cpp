@@ -1,0 +1,140 @@
+// The SmartEntry save dialog for real, on the desktop back end in this process under a private
+// Xvfb display: the controller opens its page in a modal dialog over the shell, the page shows
+// the entry it was handed, its own script refuses an empty name and then saves under the name
+// typed in, and the controller reads the page's answers back. The screen with the dialog on it
+// is saved as artefacts/smartentry-save-dialog.png.
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "Dialog.h"
+#include "DialogWindow.h"
+#include "HostStartup.h"
+#include "HostTestSupport.h"
+#include "ModuleContext.h"
+#include "ShellObject.h"
+#include "ShellRun.h"
+#include "WindowParts.h"
+#include "com/late.h"
+#include "donors/SmartEntryDialogs.h"
+#include "gtk/desktop_backend.h"
+#include "gtk/loop.h"
+#include "procedures/accessors.h"
+#include "win/queue.h"
+#include "win/window.h"
+
+namespace donors::desktoptest {
+namespace {
+
+using com::Variant;
+using namespace quorvane;
+using namespace quorvane::testing;
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  return gtk::RunUntil([&] {
+    win::PumpMessages();
+    return done();
+  }, ms);
+}
+
+void Later(win::UINT ms, std::function<void()> then) {
+  static std::function<void()> pending;
+  pending = std::move(then);
+  win::SetTimer(win::NullWindow, 0, ms, [](win::HWND, win::UINT, std::uintptr_t id, win::DWORD) {
+    win::KillTimer(win::NullWindow, id);
+    if (pending) std::exchange(pending, {})();
+  });
+}
+
+bool SaveScreen(const std::string& name) {
+  GdkWindow* root = gdk_get_default_root_window();
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+  if (!shot) return false;
+  const std::string path = std::string(SMARTENTRY_ARTEFACTS) + "/" + name;
+  const bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
+  g_object_unref(shot);
+  return saved;
+}
+
+class SmartEntryDesktopTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    const std::filesystem::path program = std::filesystem::path(ProgramPath()).parent_path();
+    pages_ = program / "Cache/1033/donor";
+    gtk::DesktopBackEndOptions options;
+    options.ownFolder = program.string();
+    ASSERT_TRUE(gtk::InstallDesktopBackEnd(options)) << "no display";
+    WriteIni(StandardIni("4294967295"));
+    std::filesystem::create_directories(pages_);
+    for (const auto& entry : std::filesystem::directory_iterator(SMARTENTRY_PAGES))
+      std::filesystem::copy_file(entry.path(), pages_ / entry.path().filename());
+    ASSERT_EQ(InitializeApplication({ProgramPath(), ""}), com::S_OK) << ErrorReportText();
+    ASSERT_EQ(CreateShellWindow(), com::S_OK) << ErrorReportText();
+    ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
+    ASSERT_EQ(OpenShell(win::SW_SHOWNORMAL), com::S_OK) << ErrorReportText();
+    WaitFor([] { return false; }, 300);
+    context_ = com::MakeObject<ModuleContext>("donor");
+    context_->SetUIDebugMode(true);
+    context_->SetUIDebugFolder(pages_.string());
+    benivo::modQuorvane::SetApplication(Host().application);
+    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context_.get()));
+  }
+  void TearDown() override {
+    benivo::modQuorvane::SetModuleContext(nullptr);
+    benivo::modQuorvane::SetApplication(nullptr);
+    DestroyShell();
+    ResetHost();
+    gtk::UninstallDesktopBackEnd();
+    HostFixture::TearDown();
+  }
+  std::filesystem::path pages_;
+  com::ComPtr<ModuleContext> context_;
+};
+
+TEST_F(SmartEntryDesktopTest, TheSavePageShowsTheEntryRefusesAnEmptyNameAndHandsBackTheChoice) {
+  Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
+  Dialog& d = *Parts().dialog;
+  bool onScreen = false, shellHeld = false;
+  std::string shownName, refused, page;
+  Later(100, [&] {
+    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
+        << "the save page did not load";
+    shellHeld = !win::IsWindowEnabled(Host().shellWindow);
+    page = com::Get(dialog, "Page").ToString();
+    Variant script = com::Get(dialog, "Script");
+    shownName = com::Get(com::Call(script, "byId", "name"), "value").ToString();
+    com::Put(com::Call(script, "byId", "name"), "value", "   ");
+    com::Call(script, "choose", 1);
+    refused = com::Get(com::Call(script, "byId", "message"), "textContent").ToString();
+    com::Put(com::Call(script, "byId", "name"), "value", "Friday gifts");
+    com::Put(com::Call(script, "byId", "shared"), "checked", true);
+    WaitFor([] { return false; }, 1000);  // the page paints what it was given
+    onScreen = SaveScreen("smartentry-save-dialog.png");
+    com::Call(script, "choose", 1);
+  });
+  auto save = com::MakeObject<SaveSmartEntryDialog>();
+  save->SetTitle(Variant("Save SmartEntry"));
+  save->SetHeading(Variant("Save this SmartEntry"));
+  save->SetEntrySaveName("Draft");
+  const Variant answer = save->Create();
+
+  EXPECT_TRUE(answer.ToBool());
+  EXPECT_TRUE(shellHeld) << "the dialog is modal over the shell";
+  EXPECT_TRUE(onScreen);
+  EXPECT_NE(page.find("dialog-smartentry-save.htm"), std::string::npos) << page;
+  EXPECT_EQ(shownName, "Draft");
+  EXPECT_EQ(refused, "Please enter a name for this SmartEntry.");
+  EXPECT_EQ(save->EntrySaveName(), "Friday gifts");
+  EXPECT_TRUE(save->EntryShared());
+  EXPECT_EQ(save->SaveAction(), 1);
+  EXPECT_EQ(save->EntrySaveId(), 0);
+  EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool());
+}
+
+}  // namespace
+}  // namespace donors::desktoptest

@@ -1,0 +1,193 @@
+// In-place changes of one donor row and the small members: donor and affiliate conversions
+// with their refusal, profile changes with their history, the rights they need, accounting ids,
+// alert notes, and the naming members reading the organisation's defaults.
+#include "com/enum.h"
+#include "com/registry.h"
+#include "com/guid.h"
+#include "com/safearray.h"
+#include "write_fixture.h"
+
+namespace donors::writetest {
+namespace {
+
+// The giving statistics every donor carries as Extended.DonationStats.
+class DonationStats : public com::Object {
+ public:
+  static inline std::int32_t donations = 0, softCredits = 0;
+  void OnNew(const com::Variant&) {}
+  std::int32_t DonationCount() const { return donations; }
+  std::int32_t SoftCreditDonationCount() const { return softCredits; }
+  const com::DispatchTable& Table() const override {
+    using D = DonationStats;
+    static const auto t = com::DispatchTable::Build<D>("DonationStats")
+                              .Method("OnNew", &D::OnNew)
+                              .Get("DonationCount", &D::DonationCount)
+                              .Get("SoftCreditDonationCount", &D::SoftCreditDonationCount)
+                              .Done();
+    return t;
+  }
+};
+
+class Actions : public com::Object {
+ public:
+  std::vector<bool> alerts;
+  com::Variant NewActionCriteria() { return com::Variant(static_cast<com::IDispatch*>(com::MakeObject<Bag>().get())); }
+  com::Variant GetEntityAssignmentsByEntity(const com::Variant&, const com::Variant& criteria) {
+    EXPECT_EQ(com::Get(criteria, "Group").ToString(), "Note");
+    auto list = com::MakeObject<com::Collection>();
+    for (bool alert : alerts) {
+      auto a = com::MakeObject<Bag>();
+      (*a)["IsAlert"] = com::Variant(alert);
+      list->Add(com::Variant(static_cast<com::IDispatch*>(a.get())));
+    }
+    return com::Variant(static_cast<com::IDispatch*>(list.get()));
+  }
+  const com::DispatchTable& Table() const override {
+    using A = Actions;
+    static const auto t = com::DispatchTable::Build<A>("Actions")
+                              .Method("NewActionCriteria", &A::NewActionCriteria)
+                              .Method("GetEntityAssignmentsByEntity", &A::GetEntityAssignmentsByEntity)
+                              .Done();
+    return t;
+  }
+};
+
+class ChangesTest : public WriteFixture {
+ protected:
+  void SetUp() override {
+    WriteFixture::SetUp();
+    com::ClassRegistry::Instance().RegisterClass<DonationStats>("DonorTest.DonationStats",
+                                                               com::MakeGuid("9D1E0C70-5B2A-4C1E-9F00-0000000000A1"));
+    app->sdk->donors->Register("DonationStats", "DonorTest.DonationStats");
+    DonationStats::donations = DonationStats::softCredits = 0;
+    app->modules->Register("Actions", actions);
+    OpenJetDatabase();
+  }
+  std::int32_t Column(const char* column, std::int32_t id) {
+    return Scalar(std::string("SELECT ") + column + " FROM donor_donors WHERE id = " + std::to_string(id)).ToInt32();
+  }
+  com::ComPtr<Actions> actions = com::MakeObject<Actions>();
+};
+
+TEST_F(ChangesTest, ConversionsAndProfileChangesWriteTheRowAndAnEditedEntry) {
+  auto donor = SavedDonor("Una", "Change");
+  const com::Variant id(donor->Id());
+  Faults().forceUpdates = 0;
+  manage->ConvertDonorToContact(id);
+  EXPECT_EQ(Column("entitytype", donor->Id()), 1);
+  manage->ConvertContactToDonor(id);
+  EXPECT_EQ(Column("entitytype", donor->Id()), 0);
+  manage->ChangeDonorProfile(id, com::Variant(std::int32_t{3}));
+  EXPECT_EQ(Column("profile", donor->Id()), 3);
+  EXPECT_EQ(Count("history WHERE [Action] = 2 AND Description = 'Edited donor \"Una Change\"'"), 3);
+  EXPECT_EQ(Scalar("SELECT lastAction FROM donor_donors WHERE id = " + id.ToDisplayString()).ToString(), "Edited");
+  EXPECT_EQ(Faults().forceUpdates, 3);
+  // No lock row is left behind.
+  EXPECT_EQ(Count("INTERNAL_locks"), 0);
+}
+
+struct Giving {
+  std::int32_t donations, softCredits, profiles;
+  bool refused;
+};
+
+TEST_F(ChangesTest, ADonorWithGivingStaysADonor) {
+  const Giving cases[] = {{1, 0, 0, true}, {0, 1, 0, true}, {0, 0, 1, true}, {0, 0, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.donations) + std::to_string(c.softCredits) + std::to_string(c.profiles));
+    auto donor = SavedDonor("Vic", "Giving");
+    DonationStats::donations = c.donations;
+    DonationStats::softCredits = c.softCredits;
+    for (int i = 0; i < c.profiles; ++i)
+      Sql("INSERT INTO donor_recurring_donation_profiles (FKDonorId) VALUES (" + std::to_string(donor->Id()) + ")");
+    manage->ConvertDonorToContact(com::Variant(donor->Id()));
+    EXPECT_EQ(Column("entitytype", donor->Id()), c.refused ? 0 : 1);
+    EXPECT_EQ(Count("history WHERE [Action] = 2 AND Description = 'Edited donor \"Vic Giving\"'") > 0, !c.refused);
+    Sql("DELETE FROM history");
+  }
+}
+
+TEST_F(ChangesTest, ChangesAndAccountingMappingsNeedTheirRights) {
+  auto donor = SavedDonor("Wyn", "Rights");
+  Sql("UPDATE donor_donors SET accountingId = 'QB-9' WHERE id = " + std::to_string(donor->Id()));
+  app->security->allowAll = false;
+  app->security->allowed = {"donors/delete"};
+  const std::string before = Dump();
+  manage->ConvertDonorToContact(com::Variant(donor->Id()));
+  manage->ChangeDonorProfile(com::Variant(donor->Id()), com::Variant(std::int32_t{1}));
+  EXPECT_FALSE(manage->UpdateDonorAccountingId(donor->Id(), "QB-1").ToBool());
+  EXPECT_FALSE(manage->ResetDonorsQBMapping().ToBool());
+  EXPECT_EQ(Dump(), before);
+  EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "QB-9");
+  app->security->allowed = {"donations/accounting"};
+  EXPECT_TRUE(manage->UpdateDonorAccountingId(donor->Id(), "  O'Hare-1  ").ToBool());
+  EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "O'Hare-1");
+  EXPECT_TRUE(manage->ResetDonorsQBMapping().ToBool());
+  EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "");
+}
+
+TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
+  actions->alerts = {false, true, false};
+  EXPECT_TRUE(manage->DonorHasAlertNotes(com::Variant(std::int32_t{5})));
+  actions->alerts = {};
+  EXPECT_FALSE(manage->DonorHasAlertNotes(com::Variant(std::int32_t{5})));
+
+  auto& defaults = app->services->defaultValues->defaults;
+  auto display = [&] {
+    return manage->GetDisplayName(0, "", "Mr.", "John", "", "Smith", "", "", "", "", "", "", "").ToDisplayString();
+  };
+  defaults["displayname"] = "2";
+  EXPECT_EQ(display(), "Smith, John");
+  defaults["displayname"] = "1";
+  EXPECT_EQ(display(), "John Smith");
+  auto formal = [&] {
+    return manage->GetFormalAddressee(1, "", "Mr.", "John", "", "Smith", "", "Acme", "", "", "", "", "");
+  };
+  defaults.erase("organizationaddressee");
+  defaults.erase("organizationattention");
+  EXPECT_EQ(formal(), "Acme\r\nATTN Mr. John Smith");
+  defaults["organizationaddressee"] = "4";
+  defaults["organizationattention"] = "Attn:";
+  EXPECT_EQ(formal(), "Mr. John Smith\r\nAcme");
+  defaults["organizationaddressee"] = "2";
+  EXPECT_EQ(formal(), "Attn: Mr. John Smith\r\nAcme");
+  com::Variant info = manage->GetDonorInfo(com::Variant(), com::Variant());
+  EXPECT_EQ(info.RawArray()->size(), 13u);
+}
+
+TEST_F(ChangesTest, TheSummarySectionsGoToTheSdkInPageOrder) {
+  manage->CreateDonorSummarySections(com::Variant(std::int32_t{0}));
+  manage->ResetDonorSummary();
+  EXPECT_EQ(Faults().calls, (std::vector<std::string>{"AddDonorSection:primary-information",
+                                                      "AddDonorSection:about-information",
+                                                      "AddDonorSection:donation-statistics", "ResetSummary"}));
+}
+
+TEST_F(ChangesTest, ADonorUsedByTheEventsOrVolunteersAddInsIsNotMergedAway) {
+  auto from = SavedDonor("Xan", "Used");
+  auto to = SavedDonor("Xan", "Kept");
+  Sql("CREATE TABLE events_event_participants (Id COUNTER PRIMARY KEY, FKDonorId LONG)");
+  Sql("CREATE TABLE volunteer_volunteer_info (Id COUNTER PRIMARY KEY, FKDonorId LONG)");
+  for (const char* t : {"events_list_eventcoordinators", "events_event_reservations", "volunteer_list_volunteermanagers",
+                        "volunteer_list_jobmanagers", "volunteer_job_assignments", "volunteer_volunteer_hours"})
+    Sql(std::string("CREATE TABLE ") + t + " (Id COUNTER PRIMARY KEY, FKDonorId LONG)");
+  Sql("INSERT INTO events_event_participants (FKDonorId) VALUES (" + std::to_string(from->Id()) + ")");
+  Sql("INSERT INTO volunteer_volunteer_info (FKDonorId) VALUES (" + std::to_string(from->Id()) + ")");
+  com::Variant text;
+  auto merge = [&] {
+    return manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool();
+  };
+  EXPECT_TRUE(merge()) << LastError();  // without the add-ins' flags their tables are not looked at
+  auto again = SavedDonor("Xan", "Again");
+  Sql("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('events-addin-init', 'True')");
+  Sql("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('volunteer-addin-init', 'True')");
+  Sql("INSERT INTO events_event_participants (FKDonorId) VALUES (" + std::to_string(again->Id()) + ")");
+  Sql("INSERT INTO volunteer_volunteer_info (FKDonorId) VALUES (" + std::to_string(again->Id()) + ")");
+  EXPECT_FALSE(manage->MergeDonors(com::Variant(again->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool());
+  EXPECT_EQ(text.ToString(),
+            "Xan Again cannot be merged into another donor since it is used in Benivo Events and Benivo Volunteers.");
+  EXPECT_EQ(Count("donor_donors WHERE id = " + std::to_string(again->Id())), 1);
+}
+
+}  // namespace
+}  // namespace donors::writetest

@@ -1,0 +1,274 @@
+// Deleting, restoring and permanently deleting donors, and merging two donors: the state
+// transitions with their refusals, nothing left pointing at a removed donor, the merge's
+// re-pointing and field rules, and a fault at each step rolling everything back.
+#include <algorithm>
+
+#include "com/enum.h"
+#include "write_fixture.h"
+
+namespace donors::writetest {
+namespace {
+
+class DeleteMergeTest : public WriteFixture {
+ protected:
+  void SetUp() override {
+    WriteFixture::SetUp();
+    OpenJetDatabase();
+  }
+  std::string N(std::int32_t v) { return std::to_string(v); }
+  bool IsDeleted(std::int32_t id) {
+    return Scalar("SELECT deleted FROM donor_donors WHERE id = " + N(id)).ToBool();
+  }
+  // Rows of the neighbours' tables that point at `id`.
+  void Attach(std::int32_t id, std::int32_t other) {
+    const std::string n = N(id);
+    Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + n + ", 3)");
+    Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (5, " + n + ")");
+    Sql("INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) VALUES (" + n + ", " + N(other) + ", 1, 1)");
+    Sql("INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) VALUES (" + N(other) + ", " + n + ", 1, 1)");
+    Sql("INSERT INTO donor_grants (FKDonorId) VALUES (" + n + ")");
+    Sql("INSERT INTO donor_grants (FKDonorId, FKGrantManager) VALUES (" + N(other) + ", " + n + ")");
+    Sql("INSERT INTO donor_memberships (FKDonorId, FKMembershipStatus) VALUES (" + n + ", 1)");
+    Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (9, " + n + ")");
+    Sql("INSERT INTO donor_recurring_donation_profiles (FKDonorId) VALUES (" + n + ")");
+    Sql("INSERT INTO actions_actions (ActionGroup) VALUES ('Event')");
+    const std::string action = N(Scalar("SELECT MAX(actionId) FROM actions_actions").ToInt32());
+    Sql("INSERT INTO actions_assignments (assignFKActionId, assignFKEntityId, assignIsUser) VALUES (" + action + ", " +
+        n + ", 0)");
+    Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount) VALUES (" + n + ", 0, 10)");
+    Sql("INSERT INTO donor_contactInfo_phones (FKdonorId) VALUES (" + n + ")");
+  }
+  std::int64_t Pointing(std::int32_t id) {
+    const std::string n = N(id);
+    return Count("donor_donorgroups WHERE FKdonorId = " + n) +
+           Count("donor_list_honorariums_notify WHERE FKContentId = " + n) +
+           Count("donor_donor_relationships WHERE FKDonorId = " + n + " OR FKRelatedToId = " + n) +
+           Count("donor_grants WHERE FKDonorId = " + n + " OR FKGrantManager = " + n) +
+           Count("donor_memberships WHERE FKDonorId = " + n) + Count("varedidadid_teams_members WHERE FKDonorId = " + n) +
+           Count("donor_recurring_donation_profiles WHERE FKDonorId = " + n) +
+           Count("actions_assignments WHERE assignFKEntityId = " + n) + Count("donor_gifts WHERE DonorId = " + n) +
+           Count("donor_contactInfo_phones WHERE FKdonorId = " + n);
+  }
+};
+
+struct Transition {
+  bool startDeleted;
+  std::int32_t type;
+  bool validate;
+  bool result;
+  const char* after;  // "active", "deleted", "gone"
+  const char* message;
+};
+
+TEST_F(DeleteMergeTest, DeleteRestoreAndPermanentDeleteFollowTheStates) {
+  const Transition cases[] = {
+      {false, 0, false, true, "deleted", ""},
+      {true, 0, false, false, "deleted", "This donor had been previously deleted"},
+      {true, 2, false, true, "active", ""},
+      {false, 2, true, false, "active", "This donor had been previously restored"},
+      {true, 1, false, true, "gone", ""},
+      {false, 1, true, true, "gone", ""},
+      {false, 1, false, false, "active", "This donor is not deleted: delete it first, then delete it permanently."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + (c.startDeleted ? " deleted" : " active"));
+    auto donor = SavedDonor("Del", "State");
+    if (c.startDeleted) Sql("UPDATE donor_donors SET deleted = -1 WHERE id = " + N(donor->Id()));
+    app->shell->errors.clear();
+    EXPECT_EQ(Delete(*donor, c.type, c.validate).ToBool(), c.result);
+    const bool gone = Count("donor_donors WHERE id = " + N(donor->Id())) == 0;
+    const std::string state = gone ? "gone" : IsDeleted(donor->Id()) ? "deleted" : "active";
+    EXPECT_EQ(state, c.after);
+    EXPECT_EQ(LastError(), c.message);
+  }
+  // Gone stays gone.
+  auto donor = SavedDonor("Del", "Gone");
+  Sql("DELETE FROM donor_donors WHERE id = " + N(donor->Id()));
+  EXPECT_FALSE(Delete(*donor, 0).ToBool());
+  EXPECT_EQ(LastError(), "This donor had already been permanently deleted");
+}
+
+TEST_F(DeleteMergeTest, APermanentDeleteLeavesNothingPointingAtTheRemovedDonor) {
+  auto other = SavedDonor("Kept", "Other");
+  for (bool deletedFirst : {false, true}) {
+    auto donor = SavedDonor("Gone", deletedFirst ? "Marked" : "Active");
+    Attach(donor->Id(), other->Id());
+    if (deletedFirst) {
+      ASSERT_TRUE(Delete(*donor, 0).ToBool()) << LastError();
+    }
+    ASSERT_TRUE(Delete(*donor, 1, !deletedFirst).ToBool()) << LastError();
+    EXPECT_EQ(Pointing(donor->Id()), 0);
+    EXPECT_EQ(Count("donor_donors WHERE id = " + N(donor->Id())), 0);
+  }
+  // The user needs no right to edit relationships to remove them with the donor.
+  auto donor = SavedDonor("Only", "Delete");
+  Attach(donor->Id(), other->Id());
+  app->security->allowAll = false;
+  app->security->allowed = {"donors/delete"};
+  ASSERT_TRUE(Delete(*donor, 0).ToBool()) << LastError();
+  EXPECT_EQ(Count("donor_donor_relationships WHERE FKDonorId = " + N(donor->Id()) + " OR FKRelatedToId = " +
+                  N(donor->Id())),
+            0);
+}
+
+TEST_F(DeleteMergeTest, AFaultAtAnyDeleteStepRollsTheWholeDeleteBack) {
+  auto other = SavedDonor("Kept", "Other");
+  const char* steps[] = {"Execute:DELETE FROM donor_donorgroups", "Execute:DELETE FROM donor_grants",
+                         "Execute:DELETE FROM varedidadid_contacts", "Execute:DELETE FROM donor_recurring",
+                         "DeleteAllForDonor", "Execute:DELETE FROM donor_contactInfo_phones",
+                         "Execute:DELETE FROM donor_donors", "InsertHistoryEntry", "FireEvent:donor-delete"};
+  for (const char* step : steps) {
+    SCOPED_TRACE(step);
+    auto donor = SavedDonor("Fault", step);
+    Attach(donor->Id(), other->Id());
+    const std::string before = Dump();
+    Faults().failAt = step;
+    EXPECT_FALSE(Delete(*donor, 1, true).ToBool());
+    Faults().failAt.clear();
+    EXPECT_EQ(Dump(), before);
+    EXPECT_NE(LastError().find("DonorManage:DeleteDonor:"), std::string::npos);
+  }
+}
+
+TEST_F(DeleteMergeTest, AnUnknownDeleteTypeAndAVetoChangeNothingAndFireNothing) {
+  auto donor = SavedDonor("Veto", "Me");
+  const std::string before = Dump();
+  EXPECT_FALSE(Delete(*donor, 7, true).ToBool());
+  EXPECT_TRUE(Faults().events.empty());
+  EXPECT_NE(LastError().find("is not known"), std::string::npos);
+  Faults().validationErrors = {"Used by events", "Used by volunteers"};
+  EXPECT_FALSE(Delete(*donor, 0, true).ToBool());
+  EXPECT_EQ(Faults().events, std::vector<std::string>{"donor-delete-validate-and-confirm"});
+  EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(DeleteMergeTest, AMergeMovesEverythingToTheSurvivorAndRemovesTheOtherDonor) {
+  auto from = SavedDonor("Al", "Away");
+  auto to = SavedDonor("", "Stay");
+  auto third = SavedDonor("Tim", "Third");
+  const std::string f = N(from->Id()), t = N(to->Id()), x = N(third->Id());
+  Sql("UPDATE donor_donors SET accountingId = 'QB-1', entitytype = 0 WHERE id = " + f);
+  Sql("UPDATE donor_donors SET entitytype = 1 WHERE id = " + t);
+  Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount) VALUES (" + f + ", " + f + ", 5)");
+  Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount) VALUES (" + f + ", " + x + ", 6)");
+  Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount) VALUES (" + x + ", " + f + ", 7)");
+  Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (5, " + f + ")");
+  Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (5, " + t + ")");
+  Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (6, " + f + ")");
+  Sql("INSERT INTO actions_actions (ActionGroup) VALUES ('Event')");
+  Sql("INSERT INTO actions_actions (ActionGroup) VALUES ('Task')");
+  Sql("INSERT INTO actions_assignments (assignFKActionId, assignFKEntityId, assignIsUser) VALUES (1, " + f + ", 0)");
+  Sql("INSERT INTO actions_assignments (assignFKActionId, assignFKEntityId, assignIsUser) VALUES (2, " + f + ", 0)");
+  Sql("INSERT INTO actions_assignments (assignFKActionId, assignFKEntityId, assignIsUser) VALUES (2, " + t + ", 0)");
+  Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + f + ", 3)");
+  Sql("INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) VALUES (" + f + ", " + t + ", 1, 1)");
+  Sql("INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) VALUES (" + f + ", " + x + ", 1, 1)");
+  Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (9, " + f + ")");
+  Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (9, " + t + ")");
+  Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (8, " + f + ")");
+  Sql("INSERT INTO donor_contactInfo_phones (FKdonorId) VALUES (" + f + ")");
+  Sql("UPDATE donor_donors SET FKstatus = 7, FKsource = 0 WHERE id = " + f);
+  Sql("UPDATE donor_donors SET FKstatus = 1, FKsource = 1 WHERE id = " + t);
+
+  com::Variant text;
+  ASSERT_TRUE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool())
+      << LastError();
+  EXPECT_EQ(text.ToString(), "Al Away was successfully merged with Stay");
+  EXPECT_EQ(Count("donor_donors WHERE id = " + f), 0);
+  EXPECT_EQ(Count("donor_gifts WHERE DonorId = " + t), 2);
+  EXPECT_EQ(Count("donor_gifts WHERE DonorId = " + t + " AND FKCreditId = " + x), 1);  // its credited donor stays
+  EXPECT_EQ(Count("donor_gifts WHERE DonorId = " + x + " AND FKCreditId = " + t), 1);
+  EXPECT_EQ(Count("donor_list_honorariums_notify WHERE FKContentId = " + t), 2);  // list 5 once, list 6 added
+  EXPECT_EQ(Count("actions_assignments WHERE assignFKEntityId = " + t), 2);      // the Event moved, the Task once
+  EXPECT_EQ(Count("donor_donorgroups WHERE FKdonorId = " + t + " AND FKGroupId = 3"), 1);
+  EXPECT_EQ(Count("donor_donor_relationships WHERE FKDonorId = " + t + " AND FKRelatedToId = " + t), 0);
+  EXPECT_EQ(Count("donor_donor_relationships WHERE FKDonorId = " + t + " AND FKRelatedToId = " + x), 1);
+  EXPECT_EQ(Count("varedidadid_teams_members WHERE FKDonorId = " + t), 2);
+  EXPECT_EQ(Count("donor_contactInfo_phones WHERE FKdonorId = " + t), 1);
+  const std::string row = " FROM donor_donors WHERE id = " + t;
+  EXPECT_EQ(Scalar("SELECT accountingId" + row).ToString(), "QB-1");
+  EXPECT_EQ(Scalar("SELECT entitytype" + row).ToInt32(), 0);  // an affiliate with gifts now is a donor
+  EXPECT_EQ(Scalar("SELECT fName" + row).ToString(), "Al");
+  EXPECT_EQ(Scalar("SELECT FKstatus" + row).ToInt32(), 7);
+  EXPECT_EQ(Scalar("SELECT FKsource" + row).ToInt32(), 1);  // a valid key is not replaced by an unset one
+  EXPECT_EQ(Count("history WHERE [Group] = 8 AND Description = 'Merged from donor \"Al Away\" to donor \"Stay\"'"), 1);
+}
+
+TEST_F(DeleteMergeTest, AMergeIsRefusedUpFrontAndAFaultAtAnyStepRollsItBack) {
+  auto from = SavedDonor("Ro", "From");
+  auto to = SavedDonor("Ro", "To");
+  Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount) VALUES (" + N(from->Id()) + ", 0, 5)");
+  Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (5, " + N(from->Id()) + ")");
+  Sql("INSERT INTO donor_memberships (FKDonorId, FKMembershipStatus) VALUES (" + N(from->Id()) + ", 1)");
+  const std::string before = Dump();
+  com::Variant text;
+  auto merge = [&](std::int32_t a, std::int32_t b) {
+    return manage->MergeDonors(com::Variant(a), com::Variant(b), com::Variant(true), text).ToBool();
+  };
+  EXPECT_FALSE(merge(from->Id(), from->Id()));
+  EXPECT_EQ(text.ToString(), "A donor cannot be merged with itself.  Choose two different donors.");
+  for (const char* missing : {"donors/merge", "donors/edit", "donors/delete"}) {
+    SCOPED_TRACE(missing);
+    app->security->allowAll = false;
+    app->security->allowed = {"donors/merge", "donors/edit", "donors/delete"};
+    app->security->allowed.erase(missing);
+    EXPECT_FALSE(merge(from->Id(), to->Id()));
+    EXPECT_EQ(Dump(), before);
+  }
+  app->security->allowAll = true;
+  const char* steps[] = {"MergeContactInformation", "Execute:UPDATE actions_assignments",
+                         "AddToNotifyList", "Execute:UPDATE donor_gifts SET DonorId", "Execute:UPDATE donor_grants",
+                         "ChangeDonorRenewalDate", "Execute:UPDATE donor_recurring_donation_profiles",
+                         "Execute:UPDATE varedidadid_contacts", "UpdateDonorGroups", "InsertHistoryEntry",
+                         "Execute:UPDATE donor_donors SET deleted", "DeleteAllForDonor",
+                         "Execute:DELETE FROM donor_donors"};
+  for (const char* step : steps) {
+    SCOPED_TRACE(step);
+    Faults().failAt = step;
+    EXPECT_FALSE(merge(from->Id(), to->Id()));
+    Faults().failAt.clear();
+    EXPECT_EQ(Dump(), before);
+  }
+  Sql("UPDATE donor_donors SET deleted = -1 WHERE id = " + N(to->Id()));
+  EXPECT_FALSE(merge(from->Id(), to->Id()));
+  EXPECT_EQ(text.ToString(), "Deleted donors cannot be merged.  Make sure both donors are not deleted.");
+}
+
+struct FieldCase {
+  const char* member;
+  com::Variant survivor, from, want;
+};
+
+TEST_F(DeleteMergeTest, TheFieldMergeFillsOnlyWhatTheSurvivorLacks) {
+  const FieldCase cases[] = {
+      {"FName", com::Variant(""), com::Variant("Ann"), com::Variant("Ann")},
+      {"FName", com::Variant("   "), com::Variant("Ann"), com::Variant("Ann")},
+      {"FName", com::Variant("Bea"), com::Variant("Ann"), com::Variant("Bea")},
+      {"Gender", com::Variant("Unknown"), com::Variant("Female"), com::Variant("Female")},
+      {"Gender", com::Variant(""), com::Variant("Female"), com::Variant("")},
+      {"Gender", com::Variant("unknown"), com::Variant("Female"), com::Variant("unknown")},
+      {"BestWayToContact", com::Variant("No Preference"), com::Variant("Email"), com::Variant("Email")},
+      {"DoNotMail", com::Variant(std::int16_t{0}), com::Variant(std::int16_t{2}), com::Variant(std::int16_t{2})},
+      {"DoNotMail", com::Variant(std::int16_t{1}), com::Variant(std::int16_t{2}), com::Variant(std::int16_t{1})},
+      {"FKstatus", com::Variant(1), com::Variant(7), com::Variant(7)},
+      {"FKstatus", com::Variant(1), com::Variant(0), com::Variant(1)},
+      {"FKstatus", com::Variant(2), com::Variant(7), com::Variant(2)},
+      {"FKGrantManager", com::Variant(1), com::Variant(5), com::Variant(1)},
+      {"FKGrantManager", com::Variant(0), com::Variant(5), com::Variant(5)},
+      {"Custom150", com::Variant(0.0), com::Variant(2.5), com::Variant(2.5)},
+      {"Custom3", com::Variant(""), com::Variant("kept"), com::Variant("kept")},  // defined or not
+      {"MemberSince", com::Variant(com::Date{0}), com::Variant(com::Date{45000}), com::Variant(com::Date{45000})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    auto from = Donor::Create();
+    auto to = Donor::Create();
+    from->SetByName(c.member, c.from);
+    to->SetByName(c.member, c.survivor);
+    DonorManage::MergeDonorAttributes(*from, *to);
+    EXPECT_EQ(to->GetByName(c.member).ToDisplayString(), c.want.ToDisplayString());
+  }
+}
+
+}  // namespace
+}  // namespace donors::writetest

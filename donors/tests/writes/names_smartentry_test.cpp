@@ -1,0 +1,270 @@
+// The naming rules as tables of cases, and smart entry storage: designs round trip with a
+// sort clause limited to their columns, saved entries saved twice without a second row, and
+// only the owner (or anyone the owner allowed) changing an entry.
+#include "donors/DonorNames.h"
+#include "donors/SmartEntry.h"
+#include "procedures/ListItems.h"
+#include "write_fixture.h"
+
+namespace donors::writetest {
+namespace {
+
+using names::NameParts;
+
+const NameParts kJohn{"Mr.", "John", "Andrew", "Smith", "Jr.", "", "Mrs.", "Mary", "", "Smith", ""};
+
+NameParts With(NameParts p, std::string NameParts::*field, const std::string& value) {
+  p.*field = value;
+  return p;
+}
+
+struct NameCase {
+  std::int16_t format;
+  std::string display;
+  NameParts parts;
+  std::int32_t order;
+  std::optional<std::string> want;
+};
+
+TEST(NamesTest, DisplayNames) {
+  const NameParts single = With(kJohn, &NameParts::spouseFirst, "");
+  const NameParts jones = With(kJohn, &NameParts::spouseLast, "Jones");
+  const NameParts noSpouseLast = With(kJohn, &NameParts::spouseLast, "");
+  const NameCase cases[] = {
+      {0, "  john smith", kJohn, 1, "John Smith"},
+      {0, "John and mary", kJohn, 1, "John and Mary"},
+      {3, "", kJohn, 1, "John and Mary Smith"},
+      {3, "", kJohn, 2, "Smith, John and Mary"},
+      {3, "", jones, 1, "John Smith and Mary Jones"},
+      {3, "", jones, 2, "Smith, John and Jones, Mary"},
+      {3, "", single, 1, "John Andrew Smith"},
+      {3, "", single, 2, "Smith, John Andrew"},
+      {3, "", With(kJohn, &NameParts::spouseLast, "smith"), 1, "John Smith and Mary smith"},
+      {3, "", NameParts{"", "john", "", "smith", "", "", "", "mary", "", "smith", ""}, 1, "john and mary smith"},
+      // A household whose second person has no last name is named as its first person.
+      {3, "", noSpouseLast, 1, "John Andrew Smith"},
+      {1, "", With(kJohn, &NameParts::company, "acme widgets"), 2, "Acme Widgets"},
+      {2, "", kJohn, 1, std::nullopt},
+      {0, "", NameParts{"", "John", "", "Smith", "", "", "", "", "", "", ""}, 2, "Smith, John"},
+      {0, "", NameParts{"", "", "", "Smith", "", "", "", "", "", "", ""}, 2, "Smith"},
+      {0, "", NameParts{"", "", "Andrew", "Smith", "", "", "", "", "", "", ""}, 2, "Smith,  Andrew"},
+      {0, "", NameParts{"", "", "", "Van Buren", "", "", "", "", "", "", ""}, 2, "Van Buren,"},
+      {0, "", kJohn, 5, std::nullopt},
+      {1, "", With(kJohn, &NameParts::company, "Acme"), 5, "Acme"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display + "/" + std::to_string(c.format) + "/" + std::to_string(c.order));
+    EXPECT_EQ(names::DisplayName(c.format, c.display, c.parts, c.order), c.want);
+  }
+}
+
+struct TextCase {
+  std::int16_t format;
+  NameParts parts;
+  std::string formal, informal;
+};
+
+TEST(NamesTest, Salutations) {
+  const NameParts none{};
+  const TextCase cases[] = {
+      {0, kJohn, "Mr. Smith", "John"},
+      {0, With(kJohn, &NameParts::last, ""), "Mr. John A.  Jr.", "John"},
+      {0, NameParts{"Mr.", "John", "", "", "", "", "", "", "", "", ""}, "Mr. John ", "John"},
+      {0, NameParts{"Mr.", "", "", "", "", "", "", "", "", "", ""}, "Mr.  ", "Shown"},
+      {0, NameParts{"Mr.", "", "", "", "Jr.", "", "", "", "", "", ""}, "Mr.  ", "Mr.  "},
+      {0, NameParts{"", "", "Andrew", "Smith", "", "", "", "", "", "", ""}, " A. Smith", " A. Smith"},
+      {3, kJohn, "Mr. and Mrs. Smith", "John and Mary"},
+      {3, With(kJohn, &NameParts::spouseLast, "Jones"), "Mr. Smith and Mrs. Jones", "John and Mary"},
+      {3, With(kJohn, &NameParts::spousePrefix, ""), "John and Mary Smith", "John and Mary"},
+      {3, With(kJohn, &NameParts::spouseLast, ""), "Mr. Smith", "John"},
+      {3, With(kJohn, &NameParts::spouseFirst, ""), "Mr. Smith", "John"},
+      {1, With(kJohn, &NameParts::company, "Acme"), "Mr. Smith", "John"},
+      {1, none, "Shown", "Shown"},
+      {2, kJohn, "Shown", "Shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formal);
+    EXPECT_EQ(names::FormalSalutation(c.format, "Shown", c.parts), c.formal);
+    EXPECT_EQ(names::InformalSalutation(c.format, "Shown", c.parts), c.informal);
+  }
+}
+
+struct AddresseeCase {
+  std::int16_t format;
+  NameParts parts;
+  std::string layout, formal, informal;
+};
+
+TEST(NamesTest, Addressees) {
+  const NameParts acme = With(kJohn, &NameParts::company, "Acme Widgets");
+  const AddresseeCase cases[] = {
+      {0, kJohn, "1", "Mr. John Smith Jr.", "John Smith"},
+      {0, NameParts{"", "", "Andrew", "Smith", "", "", "", "", "", "", ""}, "1", " A. Smith", " A. Smith"},
+      {0, NameParts{"Mr.", "", "Andrew", "Smith", "", "", "", "", "", "", ""}, "1", "Mr.  Smith", " A. Smith"},
+      {0, NameParts{"Mr.", "", "", "", "", "", "", "", "", "", ""}, "1", "Mr.  ", "Shown"},
+      {3, kJohn, "1", "Mr. and Mrs. John Smith", "John and Mary Smith"},
+      {3, With(kJohn, &NameParts::spousePrefix, ""), "1", "John and Mary Smith", "John and Mary Smith"},
+      {3, With(kJohn, &NameParts::spouseLast, "smith"), "1", "Mr. John Smith and Mrs. Mary smith",
+       "John Smith and Mary smith"},
+      {3, With(kJohn, &NameParts::spouseLast, ""), "1", "Mr. John Smith Jr.", "John Smith"},
+      {1, acme, "1", "Acme Widgets\r\nATTN Mr. John Smith", "Acme Widgets\r\nATTN John Smith"},
+      {1, acme, "2", "ATTN Mr. John Smith\r\nAcme Widgets", "ATTN John Smith\r\nAcme Widgets"},
+      {1, acme, "3", "Acme Widgets\r\nMr. John Smith", "Acme Widgets\r\nJohn Smith"},
+      {1, acme, "4", "Mr. John Smith\r\nAcme Widgets", "John Smith\r\nAcme Widgets"},
+      {1, acme, "5", "Acme Widgets", "Acme Widgets"},
+      {1, acme, " 2", "Acme Widgets\r\nATTN Mr. John Smith", "Acme Widgets\r\nATTN John Smith"},
+      {1, NameParts{"", "John", "", "", "", "Acme Widgets", "", "", "", "", ""}, "1", "Acme Widgets", "Acme Widgets"},
+      {1, kJohn, "1", "Mr. John Smith", "Mr. John Smith"},
+      {1, With(kJohn, &NameParts::last, ""), "1", "Shown", "Shown"},
+      {2, kJohn, "1", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formal);
+    EXPECT_EQ(names::FormalAddressee(c.format, "Shown", c.parts, c.layout, "ATTN"), c.formal);
+    EXPECT_EQ(names::InformalAddressee(c.format, "Shown", c.parts, c.layout, "ATTN"), c.informal);
+  }
+}
+
+struct InfoCase {
+  names::Person one, two;
+  std::string e8, e9, e10, e11;
+};
+
+TEST(NamesTest, TheNameFormsOfTwoPeople) {
+  const names::Person john{"Mr.", "John", "A.", "Smith", "Jr."}, mary{"Mrs.", "Mary", "B.", "Smith", ""};
+  const InfoCase cases[] = {
+      {john, mary, "Mr. and Mrs. Smith", "John and Mary", "Mr. and Mrs. John A. and Mary B. Smith", "John and Mary Smith"},
+      {john, {"Mrs.", "Mary", "B.", "Jones", ""}, "Mr. Smith and Mrs. Jones", "John and Mary",
+       "Mr. and Mrs. John A. Smith and Mary B. Jones", "John Smith and Mary Jones"},
+      {john, {"Mrs.", "Mary", "B.", "SMITH", ""}, "Mr. and Mrs. SMITH", "John and Mary",
+       "Mr. and Mrs. John A. and Mary B. SMITH", "John and Mary SMITH"},
+      {{"Mrs.", "Mary", "B.", "Smith", ""}, {"Mr.", "John", "A.", "Smith", ""}, "Mrs. and Mr. Smith", "Mary and John",
+       "Mrs. Mary B. Smith and Mr. John A. Smith", "Mary and John Smith"},
+      {{"Mr.", "", "", "Smith", ""}, {"Mrs.", "Mary", "", "Smith", ""}, "Mr. and Mrs. Smith", "Mr. and Mrs. Smith",
+       "Mr. and Mrs. Smith", "Mr. and Mrs. Smith"},
+      {{"", "John", "", "Smith", ""}, {"Mrs.", "", "", "Smith", ""}, "John and Mrs.", "John and Mrs. Smith",
+       "John Smith and Mrs. Smith", "John and Mrs. Smith"},
+      {{"Mr.", "", "", "", ""}, {"", "Mary", "", "", ""}, "Mr. and Mary", "Mr. and Mary", "Mr. and Mary", "Mr. and Mary"},
+      // Two different last names are never merged under one.
+      {{"Mr.", "John", "", "Smith", ""}, {"Mrs.", "", "", "Jones", ""}, "Mr. Smith and Mrs. Jones",
+       "Mr. Smith and Mrs. Jones", "Mr. John Smith and Mrs. Jones", "Mr. John Smith and Mrs. Jones"},
+      // Titles that do not pair, one first name missing: each person by name, never empty.
+      {{"Ms.", "Jane", "", "Smith", ""}, {"Mr.", "", "", "Smith", ""}, "Ms. and Mr. Smith", "Ms. and Mr. Smith",
+       "Ms. Jane Smith and Mr. Smith", "Ms. and Mr. Smith"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.e8);
+    auto info = names::DonorInfo(c.one, c.two);
+    EXPECT_EQ(info[8].value_or("<none>"), c.e8);
+    EXPECT_EQ(info[9].value_or("<none>"), c.e9);
+    EXPECT_EQ(info[10].value_or("<none>"), c.e10);
+    EXPECT_EQ(info[11].value_or("<none>"), c.e11);
+    EXPECT_FALSE(info[12].has_value());
+  }
+  auto alone = names::DonorInfo(john, std::nullopt);
+  EXPECT_EQ(alone[0].value_or(""), "Mr. Smith");
+  EXPECT_EQ(alone[1].value_or(""), "John");
+  EXPECT_EQ(alone[2].value_or(""), "Mr. John A. Smith Jr.");
+  EXPECT_EQ(alone[3].value_or(""), "John Smith Jr.");
+  for (std::size_t i = 4; i < 13; ++i) EXPECT_FALSE(alone[i].has_value()) << i;
+  for (const auto& e : names::DonorInfo(std::nullopt, std::nullopt)) EXPECT_FALSE(e.has_value());
+  EXPECT_EQ(names::CapitalizeWords("  ann  AND bob "), "Ann  AND Bob");
+}
+
+class SmartEntryTest : public WriteFixture {
+ protected:
+  void SetUp() override {
+    WriteFixture::SetUp();
+    OpenJetDatabase();
+  }
+  com::ComPtr<SmartEntrySaveManage> saves = com::MakeObject<SmartEntrySaveManage>();
+  com::ComPtr<SmartEntrySave> NewSave(const std::string& name) {
+    auto save = com::ComPtr<SmartEntrySave>(dynamic_cast<SmartEntrySave*>(saves->GetNewSmartEntrySave().RawDispatch()));
+    save->SetName(name);
+    save->SetSmartEntryId(1);
+    save->SetEntryData("<rows/>");
+    return save;
+  }
+  std::int32_t Design(const std::string& name) {
+    auto item = com::MakeObject<benivo::ListItem>();
+    item->SetInfo(com::Variant("Name"), com::Variant(name));
+    item->SetInfo(com::Variant("DefinitionXML"), com::Variant("<grid/>"));
+    return manage->InsertSmartEntryDefinition(com::Variant(static_cast<com::IDispatch*>(item.get())));
+  }
+};
+
+TEST_F(SmartEntryTest, DesignsRoundTripAndSortOnlyByTheirColumns) {
+  const std::int32_t b = Design("Beta's"), a = Design("Alpha");
+  ASSERT_GT(a, b);
+  com::Variant item = manage->GetSmartEntryDefinition(com::Variant(b));
+  EXPECT_EQ(com::Get(item, "Info", "Name").ToString(), "Beta's");
+  EXPECT_EQ(com::Get(item, "Info", "LastUpdateDate").ToString(), "");
+  com::Variant list = manage->GetSmartEntryDefinitions(com::Variant("Name DESC"));
+  EXPECT_EQ(com::Get(com::Call(list, "Item", std::int32_t{1}), "id").ToInt32(), b);
+  EXPECT_TRUE(manage->GetSmartEntryDefinition(com::Variant(std::int32_t{0})).IsNothing());
+  app->shell->errors.clear();
+  manage->GetSmartEntryDefinitions(com::Variant("Name; DROP TABLE donor_donors"));
+  EXPECT_NE(LastError().find("sorted only by the design's columns"), std::string::npos);
+  // Deleting a design deletes its saved entries, whoever saved them.
+  auto save = NewSave("work");
+  save->SetSmartEntryId(b);
+  ASSERT_TRUE(saves->InsertSmartEntrySave(com::Variant(static_cast<com::IDispatch*>(save.get()))).ToBool());
+  EXPECT_TRUE(manage->DeleteSmartEntryDefinition(com::Variant(b)).ToBool());
+  EXPECT_EQ(Count("donor_saved_smartentry"), 0);
+  EXPECT_EQ(Count("donor_list_batchentry_definitions"), 1);
+}
+
+TEST_F(SmartEntryTest, SavingAListTwiceWritesEachEntryOnce) {
+  Design("Gifts");
+  auto list = com::MakeObject<SmartEntrySaves>();
+  std::vector<com::ComPtr<SmartEntrySave>> made;
+  for (const char* name : {"one", "two", "three"}) {
+    made.push_back(NewSave(name));
+    com::Variant key(std::int32_t{0});
+    list->Add(com::Variant(static_cast<com::IDispatch*>(made.back().get())), key);
+  }
+  EXPECT_EQ(com::Variant(list->ItemByKey(com::Variant(-3))).RawDispatch(), made[2].get());
+  com::Variant arg(static_cast<com::IDispatch*>(list.get()));
+  ASSERT_TRUE(saves->UpdateSmartEntrySaves(arg).ToBool()) << LastError();
+  ASSERT_TRUE(saves->UpdateSmartEntrySaves(arg).ToBool()) << LastError();
+  EXPECT_EQ(Count("donor_saved_smartentry"), 3);
+  for (auto& s : made) {
+    EXPECT_GT(s->id(), 0);
+    EXPECT_FALSE(s->IsNew());
+    EXPECT_FALSE(s->IsDirty());
+  }
+  list->Remove(1);
+  ASSERT_TRUE(saves->UpdateSmartEntrySaves(arg).ToBool());
+  ASSERT_TRUE(saves->UpdateSmartEntrySaves(arg).ToBool());
+  EXPECT_EQ(Count("donor_saved_smartentry"), 2);
+  EXPECT_EQ(com::Get(list->DeletedItems(), "Count").ToInt32(), 0);
+  // Listed: the user's own entries, newest first, as stored.
+  com::Variant mine = saves->GetSmartEntrySavesByUser(7);
+  EXPECT_EQ(com::Get(mine, "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Get(com::Call(mine, "Item", std::int32_t{1}), "PageName").ToString(), "Gifts");
+}
+
+TEST_F(SmartEntryTest, OnlyTheOwnerOrAnAllowedUserChangesAnEntry) {
+  Design("Gifts");
+  for (bool allowEdit : {false, true}) {
+    SCOPED_TRACE(allowEdit);
+    user->userId = 7;
+    auto save = NewSave("mine");
+    save->SetAllowEdit(allowEdit);
+    com::Variant arg(static_cast<com::IDispatch*>(save.get()));
+    ASSERT_TRUE(saves->InsertSmartEntrySave(arg).ToBool());
+    user->userId = 8;  // another user
+    save->SetName("theirs");
+    save->SetUserId(8);
+    save->SetSharedFlag(true);
+    EXPECT_EQ(saves->UpdateSmartEntrySave(arg).ToBool(), allowEdit);
+    const std::string where = " FROM donor_saved_smartentry WHERE id = " + std::to_string(save->id());
+    EXPECT_EQ(Scalar("SELECT name" + where).ToString(), allowEdit ? "theirs" : "mine");
+    EXPECT_EQ(Scalar("SELECT userId" + where).ToInt32(), 7);     // the owner never changes
+    EXPECT_FALSE(Scalar("SELECT shared" + where).ToBool());      // only the owner shares
+    EXPECT_EQ(saves->DeleteSmartEntrySave(save->id()).ToBool(), allowEdit);
+  }
+}
+
+}  // namespace
+}  // namespace donors::writetest

@@ -1,0 +1,223 @@
+// Saving donors: insert and edit round trips with contact items and their links, saving twice,
+// a fault injected at each step leaving nothing half-written, refusals, and a change made
+// through a second connection detected instead of overwritten.
+#include <algorithm>
+
+#include "com/enum.h"
+#include "datastore/DocumentProvider.h"
+#include "write_fixture.h"
+
+namespace donors::writetest {
+namespace {
+
+class SaveTest : public WriteFixture {
+ protected:
+  void SetUp() override {
+    WriteFixture::SetUp();
+    OpenJetDatabase();
+  }
+  std::int32_t Column(const std::string& column, std::int32_t id) {
+    return Scalar("SELECT " + column + " FROM donor_donors WHERE id = " + std::to_string(id)).ToInt32();
+  }
+};
+
+TEST_F(SaveTest, ANewDonorWithContactItemsGetsRealKeysAndSavingAgainWritesNothingTwice) {
+  auto donor = NewDonor("Ada", "O'Neil  ");
+  auto phone1 = AddItem(*donor, "phone", "Home", "555-1");
+  auto phone2 = AddItem(*donor, "phone", "Work", "555-2");
+  auto email = AddItem(*donor, "email", "Main", "ada@example.org");
+  auto address = AddItem(*donor, "address", "Home", "1 Main St");
+  (*address)["fax"] = com::Variant(phone2->id());
+  com::Variant d(static_cast<com::IDispatch*>(donor.get()));
+  com::Put(d, "FKphone2", phone2->id());
+  com::Put(d, "FKemail", email->id());
+  com::Put(d, "FKprimary", address->id());
+  ASSERT_LT(phone2->id(), 0);
+
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  const std::int32_t id = donor->Id();
+  EXPECT_GT(id, 0);
+  EXPECT_FALSE(donor->IsNew());
+  EXPECT_FALSE(donor->IsDirty());
+  for (auto* item : {phone1.get(), phone2.get(), email.get(), address.get()}) {
+    EXPECT_GT(item->id(), 0);
+    EXPECT_FALSE(item->Value("IsNew").ToBool());
+    EXPECT_FALSE(item->Value("IsDirty").ToBool());
+  }
+  // The row's links and the address's fax hold the database's keys, in memory and stored.
+  EXPECT_EQ(Column("FKphone2", id), phone2->id());
+  EXPECT_EQ(Column("FKemail", id), email->id());
+  EXPECT_EQ(Column("FKprimary", id), address->id());
+  EXPECT_EQ(com::Get(d, "FKphone2").ToInt32(), phone2->id());
+  EXPECT_EQ(Scalar("SELECT faxNumber FROM donor_contactInfo_addresses WHERE Id = " + std::to_string(address->id())).ToInt32(),
+            phone2->id());
+  EXPECT_EQ(Scalar("SELECT lName FROM donor_donors WHERE id = " + std::to_string(id)).ToString(), "O'Neil");
+  EXPECT_EQ(Count("history WHERE Description = 'Added donor \"Ada O''Neil  \"'"), 1);
+
+  // Again, unchanged: no item is inserted a second time; only the edit's own entry is added.
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  EXPECT_EQ(Count("donor_contactInfo_phones"), 2);
+  EXPECT_EQ(Count("donor_contactInfo_emails"), 1);
+  EXPECT_EQ(Count("donor_contactInfo_addresses"), 1);
+  EXPECT_EQ(Count("history WHERE Description LIKE 'Added phone%'"), 0);  // the insert writes no item entries
+  EXPECT_EQ(Count("history WHERE Description LIKE 'Edited donor%'"), 1);
+  EXPECT_EQ(Column("FKphone2", id), phone2->id());
+}
+
+TEST_F(SaveTest, AnEditSavesItemsWithHistoryAndForgetsDeletedOnes) {
+  auto donor = SavedDonor("Bo", "Li");
+  auto phone = AddItem(*donor, "phone", "Cell", "555-9");
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  EXPECT_EQ(Count("history WHERE Description = 'Added phone \"Cell\" - 555-9 for donor \"Bo Li\"'"), 1);
+  com::Call(donor->Phones(), "Remove", std::int32_t{1});
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  EXPECT_EQ(Count("donor_contactInfo_phones"), 0);
+  EXPECT_EQ(com::Get(com::Get(donor->Phones(), "DeletedItems"), "Count").ToInt32(), 0);
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  EXPECT_EQ(Count("history WHERE Description LIKE 'Deleted phone%'"), 1);  // deleted once, not again
+}
+
+// A fault at each step of an edit: the call answers False and the database is as before.
+TEST_F(SaveTest, AFaultAtAnyStepOfAnEditLeavesNothingHalfWritten) {
+  const char* steps[] = {"Execute:UPDATE donor_donors SET profile", "UpdateDonorGroups", "Insert:phone",
+                         "Insert:address", "Update:phone", "Delete:email", "InsertHistoryEntry",
+                         "Execute:UPDATE donor_donors SET FKprimary", "UpdateDonorMailingAddressById",
+                         "UpdateDonorContactInformation", "UpdateDonorMailingListsAggregates"};
+  for (const char* step : steps) {
+    SCOPED_TRACE(step);
+    auto donor = SavedDonor("Cy", std::string("Step") + step);
+    auto stored = AddItem(*donor, "phone", "Old", "1");
+    AddItem(*donor, "email", "Gone", "g@x");
+    ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+    donor = Load(donor->Id());
+    com::Variant d(static_cast<com::IDispatch*>(donor.get()));
+    com::Put(d, "Custom1", "changed");
+    donor->AddToGroup(com::Variant(std::int32_t{4}));
+    com::ForEach(donor->Phones(), [](const com::Variant& p) { com::Put(p, "IsDirty", true); });
+    com::Call(donor->EmailAddresses(), "Remove", std::int32_t{1});
+    auto phone = AddItem(*donor, "phone", "New", "2");
+    AddItem(*donor, "address", "New", "3 Road");
+    com::Put(d, "FKphone3", phone->id());
+    const std::string before = Dump();
+    Faults().failAt = step;
+    EXPECT_FALSE(Save(*donor).ToBool());
+    Faults().failAt.clear();
+    EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(donor->IsDirty());
+    EXPECT_LT(phone->id(), 0);  // still the temporary key: the item was never stored
+    EXPECT_EQ(com::Get(d, "FKphone3").ToInt32(), phone->id());
+    EXPECT_NE(LastError().find("DonorManage:EditDonor:"), std::string::npos);
+    // Once the fault is gone the same object saves completely.
+    ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+    EXPECT_GT(phone->id(), 0);
+    EXPECT_EQ(Column("FKphone3", donor->Id()), phone->id());
+  }
+}
+
+TEST_F(SaveTest, AFaultDuringAnInsertLeavesNoRowAndTheDonorNew) {
+  for (const char* step : {"Insert:phone", "InsertHistoryEntry", "UpdateDonorContactInformation"}) {
+    SCOPED_TRACE(step);
+    auto donor = NewDonor("Di", "New");
+    AddItem(*donor, "phone", "Home", "1");
+    const std::string before = Dump();
+    Faults().failAt = step;
+    EXPECT_FALSE(Save(*donor).ToBool());
+    Faults().failAt.clear();
+    EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(donor->IsNew());
+    EXPECT_EQ(donor->Id(), 0);
+  }
+}
+
+TEST_F(SaveTest, ARefusedRightWritesNothingAndRunsNoFollowUp) {
+  auto stored = SavedDonor("Ed", "Rights");
+  auto fresh = NewDonor("Fay", "Rights");
+  com::Put(com::Variant(static_cast<com::IDispatch*>(stored.get())), "FName", "Changed");
+  app->security->allowAll = false;
+  for (Donor* donor : {fresh.get(), stored.get()}) {
+    const std::string before = Dump();
+    Faults().calls.clear();
+    EXPECT_FALSE(Save(*donor).ToBool());
+    EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(std::find(Faults().calls.begin(), Faults().calls.end(), "UpdateDonorContactInformation") ==
+                Faults().calls.end());
+  }
+}
+
+struct FollowUps {
+  bool fromImport, refresh;
+  bool contactPass, forceUpdate;
+};
+
+TEST_F(SaveTest, AnImportSkipsTheFollowUpsAndRefreshFalseSkipsThePageUpdate) {
+  const FollowUps cases[] = {{false, true, true, true}, {true, true, false, true}, {false, false, true, false}};
+  app->sdk->donors->Register("DonationStats", "DonorTest.Stats");  // counts the Change events
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fromImport) + std::to_string(c.refresh));
+    auto donor = NewDonor("Jo", "Import");
+    Faults().calls.clear();
+    Faults().forceUpdates = 0;
+    const int changes = donormodules::CountingExtension::changes;
+    ASSERT_TRUE(manage->UpdateDonor(com::Variant(static_cast<com::IDispatch*>(donor.get())), com::Variant(c.refresh),
+                                    com::Missing(), com::Variant(c.fromImport))
+                    .ToBool());
+    auto has = [](const char* m) { return std::find(Faults().calls.begin(), Faults().calls.end(), m) != Faults().calls.end(); };
+    EXPECT_EQ(has("UpdateDonorContactInformation"), c.contactPass);
+    EXPECT_EQ(has("UpdateDonorMailingListsAggregates"), c.contactPass);  // a Jet file: the mailing-list aggregates
+    EXPECT_TRUE(has("UpdateDonorMailingAddressById"));
+    EXPECT_EQ(Faults().forceUpdates, c.refresh ? 1 : 0);
+    EXPECT_EQ(donormodules::CountingExtension::changes - changes, c.contactPass ? 1 : 0);
+  }
+}
+
+TEST_F(SaveTest, APartialRecordIsNeverSavedOverItsRow) {
+  auto stored = SavedDonor("Gil", "Whole");
+  auto light = AsDonor(manage->GetSmallDonor(stored->Id()));
+  ASSERT_TRUE(light);
+  light->SetIsDirty(true);
+  const std::string before = Dump();
+  EXPECT_FALSE(Save(*light).ToBool());
+  EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(SaveTest, AChangeMadeThroughASecondConnectionIsDetectedNotOverwritten) {
+  auto donor = SavedDonor("Hal", "First");
+  // Another program changes the row meanwhile.
+  auto other = com::MakeObject<benivo::DocumentProvider>();
+  other->SetDocumentType(0, true);
+  other->Load((dir / "donors.bds").string(), "Ada");
+  other->OpenDataStore();
+  other->Execute("UPDATE donor_donors SET fName = 'Other', dateLastAction = dateLastAction + 1 WHERE id = " +
+                 std::to_string(donor->Id()));
+  other = nullptr;
+  com::Put(com::Variant(static_cast<com::IDispatch*>(donor.get())), "FName", "Mine");
+  EXPECT_FALSE(Save(*donor).ToBool());
+  EXPECT_NE(app->shell->errors.back().message.find("changed by another user"), std::string::npos);
+  EXPECT_EQ(Scalar("SELECT fName FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "Other");
+  // Loaded again, the donor saves.
+  auto fresh = Load(donor->Id());
+  com::Put(com::Variant(static_cast<com::IDispatch*>(fresh.get())), "FName", "Mine");
+  EXPECT_TRUE(Save(*fresh).ToBool()) << LastError();
+  EXPECT_TRUE(Save(*fresh).ToBool()) << LastError();  // its own save does not count as another's change
+}
+
+TEST_F(SaveTest, TheInsertStatementCarriesEveryColumnOnceAndTheEditKeepsTextsAsGiven) {
+  auto donor = NewDonor("Ivy", "Quote");
+  com::Variant d(static_cast<com::IDispatch*>(donor.get()));
+  com::Put(d, "Custom3", "  it's  ");
+  com::Put(d, "Anonymous", true);
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  const std::string where = " FROM donor_donors WHERE id = " + std::to_string(donor->Id());
+  EXPECT_EQ(Scalar("SELECT Custom3" + where).ToString(), "it's");
+  EXPECT_TRUE(Scalar("SELECT anonymous" + where).ToBool());
+  EXPECT_TRUE(Scalar("SELECT memberSince" + where).IsNull());
+  EXPECT_EQ(Scalar("SELECT lastAction" + where).ToString(), "Created");
+  auto loaded = Load(donor->Id());
+  com::Put(com::Variant(static_cast<com::IDispatch*>(loaded.get())), "Custom3", "");
+  ASSERT_TRUE(Save(*loaded).ToBool()) << LastError();
+  EXPECT_EQ(Scalar("SELECT Custom3" + where).ToString(), "");
+  EXPECT_EQ(Scalar("SELECT lastAction" + where).ToString(), "Edited");
+}
+
+}  // namespace
+}  // namespace donors::writetest

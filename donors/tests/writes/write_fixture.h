@@ -1,0 +1,93 @@
+// The fixture of the donor write tests: the donor test host with the donors module's own
+// services (App.Modules.donor) and the neighbours the writes call, as small doubles that keep
+// their rows in the open database, so a rolled-back save, delete or merge can be seen to leave
+// nothing behind. Any double member can be made to fail (`Faults().failAt`), which injects a
+// fault at that step. The neighbours' tables the schema does not hold yet are made here.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../fixture.h"
+#include "com/collection.h"
+#include "com/dispatch.h"
+#include "com/object.h"
+
+namespace donors::writetest {
+
+struct FaultLog {
+  std::string failAt;              // "InsertPhone", "Execute:DELETE FROM donor_grants" …
+  std::vector<std::string> calls;  // members called, in order
+  std::vector<std::string> events; // host events fired
+  std::vector<std::string> validationErrors;  // added by the delete listener
+  std::vector<std::string> boxes, prompts;    // message boxes and prompts shown
+  std::int32_t promptAnswer = 6;
+  int forceUpdates = 0;
+  bool captureSql = false;
+  std::vector<std::string> sql;  // statements run through the document while captureSql is set
+};
+FaultLog& Faults();
+// Raises when `member` is the one set to fail.
+void Step(const std::string& member);
+
+// An object of named values, each read and written by name (an entry that was never written
+// reads as Empty): the contact items, relationships, groups and event data of the doubles.
+class Bag : public com::Object {
+ public:
+  com::Variant& operator[](const std::string& name);
+  com::Variant Value(const std::string& name) const;
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override;
+
+ private:
+  std::vector<std::pair<std::string, com::Variant>> values_;
+};
+
+// A phone, e-mail address or address of a donor: id, IsNew, IsDirty, ReadOnly, DonorId,
+// DisplayName, Number or Address, and an address's Phone and fax.
+class ContactItem : public Bag {
+ public:
+  std::string kind;  // "phone", "email", "address"
+  std::int32_t id() const { return Value("id").ToInt32(); }
+};
+
+com::ComPtr<ContactItem> NewItem(const std::string& kind, const std::string& name, const std::string& value);
+
+// The application double extended with the donors module and the writes' neighbours.
+class WriteFixture : public testing::HostFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void OpenJetDatabase();
+  // After the caller opened a SQL Server document as `doc`: the same doubles and tables.
+  void UseDocument();
+
+  // The new donor of the donor manager, named.
+  com::ComPtr<Donor> NewDonor(const std::string& first, const std::string& last);
+  // A saved donor, as loaded afresh.
+  com::ComPtr<Donor> SavedDonor(const std::string& first, const std::string& last);
+  com::ComPtr<Donor> Load(std::int32_t id) { return DonorManage::LoadDonor(id, false); }
+  // Adds a contact item to the donor's collection under a fresh temporary key.
+  com::ComPtr<ContactItem> AddItem(Donor& donor, const std::string& kind, const std::string& name,
+                                   const std::string& value);
+  std::int64_t Count(const std::string& tableAndWhere);
+  // Every row of the tables a save, delete or merge may write, as text: equal before and after
+  // a rolled-back operation.
+  std::string Dump();
+  com::Variant Save(Donor& donor) {
+    return manage->UpdateDonor(com::Variant(static_cast<com::IDispatch*>(&donor)), com::Missing(), com::Missing(),
+                               com::Missing());
+  }
+  com::Variant Delete(Donor& donor, std::int32_t type, bool validate = false) {
+    return manage->DeleteDonor(com::Variant(static_cast<com::IDispatch*>(&donor)), com::Variant(type),
+                               com::Variant(false), com::Variant(validate));
+  }
+};
+
+}  // namespace donors::writetest

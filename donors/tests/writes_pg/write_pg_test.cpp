@@ -1,0 +1,123 @@
+// The donor writes on a SQL Server database (the test run's PostgreSQL server behind the
+// provider): save, delete and merge round trips with a fault injected at a step of each, and a
+// change through a second connection detected.
+#include <gtest/gtest.h>
+
+#include "../writes/write_fixture.h"
+#include "com/enum.h"
+#include "com/late.h"
+#include "datastore/ConnectionManagerSQL.h"
+#include "datastore/DatastoreSQL.h"
+#include "testing/pg_server.h"
+
+namespace donors::writetest {
+namespace {
+
+class WritePgTest : public WriteFixture {
+ protected:
+  void SetUp() override {
+    WriteFixture::SetUp();
+    const auto& server = testing_support::PgServer::Shared();
+    host = server.SocketDir().string() + "," + std::to_string(server.Port());
+    std::filesystem::create_directories(dir / "app" / "Data");
+    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
+      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    app->appDir = (dir / "app").string();
+    handler->documentType = 1;
+    auto creator = com::MakeObject<benivo::DatastoreSQL>();
+    creator->CreateDatabase(Name(), host, "Ada", "postgres", "pw", false, false, com::Missing());
+    doc = Open();
+    UseDocument();
+  }
+  com::ComPtr<benivo::DocumentProvider> Open() {
+    auto d = com::MakeObject<benivo::DocumentProvider>();
+    d->SetDocumentType(1, true);
+    d->Load(benivo::ConnectionManagerSQL::GetFixedName(Name()), "Ada", com::Variant(host), com::Variant("postgres"),
+            com::Variant("pw"));
+    d->OpenDataStore();
+    return d;
+  }
+  static std::string Name() {
+    return std::string("Donor writes ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  std::string host;
+};
+
+TEST_F(WritePgTest, ASaveWritesItsItemsOnceAndAFaultLeavesNothing) {
+  auto donor = NewDonor("Pia", "Server");
+  auto phone = AddItem(*donor, "phone", "Home", "1");
+  com::Put(com::Variant(static_cast<com::IDispatch*>(donor.get())), "FKphone", phone->id());
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  EXPECT_EQ(Count("donor_contactInfo_phones"), 1);
+  EXPECT_EQ(Scalar("SELECT FKphone FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToInt32(), phone->id());
+  auto loaded = Load(donor->Id());
+  com::Put(com::Variant(static_cast<com::IDispatch*>(loaded.get())), "Custom1", "x");
+  AddItem(*loaded, "email", "Main", "p@x");
+  for (const char* step : {"Insert:email", "InsertHistoryEntry", "UpdateDonorContactInformation"}) {
+    SCOPED_TRACE(step);
+    const std::string before = Dump();
+    Faults().failAt = step;
+    EXPECT_FALSE(Save(*loaded).ToBool());
+    Faults().failAt.clear();
+    EXPECT_EQ(Dump(), before);
+  }
+  EXPECT_TRUE(Save(*loaded).ToBool()) << LastError();
+}
+
+TEST_F(WritePgTest, AChangeThroughASecondConnectionIsDetected) {
+  auto donor = SavedDonor("Quin", "First");
+  auto other = Open();
+  other->Execute("UPDATE donor_donors SET fName = 'Other', dateLastAction = '1/1/2030 10:00:00' WHERE id = " +
+                 std::to_string(donor->Id()));
+  other = nullptr;
+  com::Put(com::Variant(static_cast<com::IDispatch*>(donor.get())), "FName", "Mine");
+  EXPECT_FALSE(Save(*donor).ToBool());
+  EXPECT_EQ(Scalar("SELECT fName FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "Other");
+  auto fresh = Load(donor->Id());
+  com::Put(com::Variant(static_cast<com::IDispatch*>(fresh.get())), "FName", "Mine");
+  EXPECT_TRUE(Save(*fresh).ToBool()) << LastError();
+  EXPECT_TRUE(Save(*fresh).ToBool()) << LastError();
+}
+
+TEST_F(WritePgTest, DeleteAndMergeRollBackOnAFaultAndCompleteWithout) {
+  auto from = SavedDonor("Ray", "From");
+  auto to = SavedDonor("Ray", "To");
+  const std::string f = std::to_string(from->Id()), t = std::to_string(to->Id());
+  Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount) VALUES (" + f + ", " + f + ", 5)");
+  Sql("INSERT INTO donor_grants (FKDonorId) VALUES (" + f + ")");
+  Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (9, " + f + ")");
+  Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (9, " + t + ")");
+  com::Variant text;
+  auto merge = [&] {
+    return manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool();
+  };
+  const std::string before = Dump();
+  for (const char* step : {"Execute:UPDATE donor_gifts SET DonorId", "Execute:DELETE FROM donor_donors",
+                           "DeleteAllForDonor"}) {
+    SCOPED_TRACE(step);
+    Faults().failAt = step;
+    EXPECT_FALSE(merge());
+    Faults().failAt.clear();
+    EXPECT_EQ(Dump(), before);
+  }
+  ASSERT_TRUE(merge()) << LastError();
+  EXPECT_EQ(Count("donor_donors WHERE id = " + f), 0);
+  EXPECT_EQ(Count("donor_gifts WHERE DonorId = " + t + " AND FKCreditId = " + t), 1);
+  EXPECT_EQ(Count("varedidadid_teams_members WHERE FKDonorId = " + t), 1);
+  EXPECT_EQ(Count("donor_grants WHERE FKDonorId = " + t), 1);
+  // A delete and restore of the survivor, and a fault in a permanent delete.
+  EXPECT_TRUE(Delete(*to, 0).ToBool()) << LastError();
+  EXPECT_TRUE(Delete(*to, 2).ToBool()) << LastError();
+  const std::string kept = Dump();
+  Faults().failAt = "Execute:DELETE FROM donor_contactInfo_addresses";
+  EXPECT_FALSE(Delete(*to, 1, true).ToBool());
+  Faults().failAt.clear();
+  EXPECT_EQ(Dump(), kept);
+  EXPECT_TRUE(Delete(*to, 1, true).ToBool()) << LastError();
+  EXPECT_EQ(Count("donor_donors WHERE id = " + t), 0);
+}
+
+}  // namespace
+}  // namespace donors::writetest
