@@ -72,10 +72,12 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   auto other = com::MakeObject<DatastoreSQL>();
   other->CreateDatabase(displayName + " two", host, "Bea", kLogin, kPassword, false, true, Variant(page));
   // The database, 28 tables (7 of the core, 8 of its services, 13 of the donors), 2 views,
-  // 2 procedures, 17 indexes, the data script and the aggregates: 52 steps of 52, then the final 100.
-  ASSERT_EQ(page->reports.size(), 53u);
-  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / 52);
-  EXPECT_DOUBLE_EQ(page->reports[51], 100.0);
+  // 2 procedures, 17 indexes, the data script and the aggregates: 52 steps; the donations' payments
+  // and ledger add 13 table statements, 1 view and 14 indexes (28): 80 steps of 80, then the final 100.
+  constexpr std::size_t kSteps = 52 + 28;
+  ASSERT_EQ(page->reports.size(), kSteps + 1);
+  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
+  EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);
   EXPECT_DOUBLE_EQ(page->reports.back(), 100.0);
   EXPECT_EQ(other->Name(), displayName + " two");
 }
