@@ -110,7 +110,7 @@ com::Variant Rows::Field(std::int32_t index) {
 }
 
 void Rows::Close() {
-  if (closed_ || !rs_.IsObject() || rs_.IsNothing()) return;
+  if (!owned_ || closed_ || !rs_.IsObject() || rs_.IsNothing()) return;
   closed_ = true;
   com::Call(rs_, "Close");
 }

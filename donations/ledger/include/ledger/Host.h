@@ -60,7 +60,8 @@ class OwnTransaction {
 // Rows of a record set a document handed out (or Nothing): fields read by name, late-bound.
 class Rows {
  public:
-  explicit Rows(com::Variant rs) : rs_(std::move(rs)) {}
+  // `owned`: the reader closes the record set when done (a caller's record set stays open).
+  explicit Rows(com::Variant rs, bool owned = true) : rs_(std::move(rs)), owned_(owned) {}
   ~Rows();
   Rows(const Rows&) = delete;
   Rows& operator=(const Rows&) = delete;
@@ -73,6 +74,7 @@ class Rows {
 
  private:
   com::Variant rs_;
+  bool owned_ = true;
   bool closed_ = false;
 };
 
