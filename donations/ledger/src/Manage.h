@@ -9,9 +9,12 @@
 #include "com/error.h"
 #include "com/object.h"
 #include "ledger/Host.h"
+#include "ledger/StateGuard.h"
 #include "procedures/common.h"
 
 namespace donations::manage {
+
+using donations::StateGuard;
 
 inline constexpr std::int32_t kDate = benivo::icDATE, kNumber = benivo::icNUMBER, kText = benivo::icSTRING,
                               kBool = benivo::icBOOLEAN;
@@ -33,36 +36,5 @@ R Reported(std::string_view member, R result, F&& body) {
 }
 
 
-
-// The flags and ids of the records a collection save touches, put back when the save does not
-// commit: a rolled-back save leaves its records as they were, still new or dirty.
-template <class T>
-class StateGuard {
- public:
-  StateGuard() = default;
-  StateGuard(const StateGuard&) = delete;
-  StateGuard& operator=(const StateGuard&) = delete;
-  ~StateGuard() {
-    if (committed_) return;
-    for (auto& s : saved_) Restore(*s.record, s.id, s.isNew, s.isDirty);
-  }
-  void Keep(T& record) { saved_.push_back({com::ComPtr<T>(&record), record.id(), record.IsNew(), record.IsDirty()}); }
-  void Commit() { committed_ = true; }
-
- private:
-  static void Restore(T& r, std::int32_t id, bool isNew, bool isDirty) {
-    r.SetId(id);
-    if constexpr (requires { r.SetIsNewInternal(isNew); }) r.SetIsNewInternal(isNew);
-    else r.SetIsNew(isNew);
-    r.SetIsDirty(isDirty);
-  }
-  struct Saved {
-    com::ComPtr<T> record;
-    std::int32_t id;
-    bool isNew, isDirty;
-  };
-  std::vector<Saved> saved_;
-  bool committed_ = false;
-};
 
 }  // namespace donations::manage

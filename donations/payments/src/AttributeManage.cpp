@@ -5,6 +5,7 @@
 
 #include "com/late.h"
 #include "ledger/Host.h"
+#include "ledger/StateGuard.h"
 #include "payments/Attributes.h"
 #include "procedures/common.h"
 
@@ -266,16 +267,19 @@ bool AttributeManage::UpdatePaymentTypes(const com::Variant& vPaymentTypes) {
     if (!host::CheckRight(kRight, "Edit Payment Types", "edit payment types")) return;
     auto* list = AsList<PaymentTypes>(vPaymentTypes);
     host::OwnTransaction tx;
+    StateGuard<PaymentType> states;
     bool ok = true;
     for (const com::Variant& item : list->DeletedItems()->Items())
       if (PaymentType* t = AsPaymentType(item); t->id() != 0) ok = RemovePaymentType(*t) && ok;
     for (const com::Variant& item : list->items()) {
       PaymentType* t = AsPaymentType(item);
+      states.Keep(*t);
       if (t->IsNew()) SavePaymentType(*t, true);
       else if (t->IsDirty()) ok = UpdatePaymentType(item) && ok;
     }
     if (!ok) return;
     tx.Commit();
+    states.Commit();
     list->DeletedItems()->Clear();
     com::Call(host::Document(), "ForceUpdate");
     result = true;
@@ -343,7 +347,7 @@ com::Variant AttributeManage::GetHonorariums(const com::Variant& IncludeVisible,
 com::ComPtr<benivo::ListItems> AttributeManage::LoadNotifyList(std::int32_t honorariumId) {
   auto list = com::MakeObject<benivo::ListItems>();
   host::Rows rows(host::Query(
-      "SELECT n.Id, n.FKContentId, d.friendlyDisplay, d.Display FROM donor_list_honorariums_notify n INNER JOIN "
+      "SELECT n.Id, n.FKContentId, d.Display FROM donor_list_honorariums_notify n INNER JOIN "
       "donor_donors d ON n.FKContentId = d.id WHERE n.FKListId = " + Num(honorariumId) + " ORDER BY n.Id"));
   for (; !rows.AtEnd(); rows.MoveNext()) {
     const std::int32_t donor = rows.Field("FKContentId").ToInt32();
@@ -497,18 +501,46 @@ bool AttributeManage::UpdateHonorariums(const com::Variant& vHonorariums) {
     if (!host::CheckRight(kRight, "Edit Honorariums", "edit honorariums")) return;
     auto* list = AsList<Honorariums>(vHonorariums);
     host::OwnTransaction tx;
+    StateGuard<Honorarium> states;
     for (const com::Variant& item : list->DeletedItems()->Items())
       if (Honorarium* h = AsHonorarium(item); h->id() != 0) RemoveHonorarium(*h);
     for (const com::Variant& item : list->items()) {
       Honorarium* h = AsHonorarium(item);
+      states.Keep(*h);
       if (h->IsNew()) SaveHonorarium(*h, true);
       else if (h->IsDirty() || (h->NotifyListLoaded())) SaveHonorarium(*h, false);
     }
     tx.Commit();
+    states.Commit();
     list->DeletedItems()->Clear();
     com::Call(host::Document(), "ForceUpdate");
     result = true;
   });
+}
+
+const com::DispatchTable& AttributeManage::Table() const {
+  using M = AttributeManage;
+  static const auto t = com::DispatchTable::Build<M>("AttributeManage")
+                            .Method("GetNewAttribute", &M::GetNewAttribute)
+                            .Method("GetPaymentTypes", &M::GetPaymentTypes)
+                            .Method("GetPaymentType", &M::GetPaymentType)
+                            .Method("UpdatePaymentTypes", &M::UpdatePaymentTypes)
+                            .Method("UpdatePaymentType", &M::UpdatePaymentType)
+                            .Method("InsertPaymentType", &M::InsertPaymentType)
+                            .Method("DeletePaymentType", &M::DeletePaymentType)
+                            .Method("IsPaymentTypeInUse", &M::IsPaymentTypeInUse)
+                            .Method("GetHonorariums", &M::GetHonorariums)
+                            .Method("GetHonorarium", &M::GetHonorarium)
+                            .Method("GetNotifyList", &M::GetNotifyList)
+                            .Method("GetHonorariumNotifications", &M::GetHonorariumNotifications)
+                            .Method("UpdateHonorariums", &M::UpdateHonorariums)
+                            .Method("UpdateHonorarium", &M::UpdateHonorarium)
+                            .Method("InsertHonorarium", &M::InsertHonorarium)
+                            .Method("DeleteHonorarium", &M::DeleteHonorarium)
+                            .Method("AddToNotifyList", &M::AddToNotifyList)
+                            .Method("RemoveFromNotifyList", &M::RemoveFromNotifyList)
+                            .Done();
+  return t;
 }
 
 }  // namespace donations

@@ -2,6 +2,7 @@
 // deleting, saving every payment in one transaction, the schedule questions and the
 // payment-type lookups (see Payment.h).
 #include <cmath>
+#include <tuple>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -98,8 +99,21 @@ void Payments::Save(const com::Variant& GiftId) {
   const std::int32_t gift = given ? GiftId.ToInt32() : giftId_;
   host::OwnTransaction tx;
   com::Variant app(benivo::RequireApplication());
-  for (Payment* p : payments()) p->Save(app, gift, isNew_);
-  tx.Commit();
+  // A save that does not commit leaves its payments as they were: still new, with their
+  // temporary ids, so the list can be saved again.
+  std::vector<std::tuple<com::ComPtr<Payment>, com::Variant, bool>> before;
+  for (Payment* p : payments()) before.emplace_back(com::ComPtr<Payment>(p), p->Get(Payment::kId), p->IsNew());
+  try {
+    for (Payment* p : payments()) p->Save(app, gift, isNew_);
+    tx.Commit();
+  } catch (...) {
+    if (tx.Owned())
+      for (auto& [p, id, isNew] : before) {
+        p->Set(Payment::kId, id);
+        p->SetIsNew(isNew);
+      }
+    throw;
+  }
 }
 
 void Payments::Load(std::int32_t id, const com::Variant& IsPaymentId) {

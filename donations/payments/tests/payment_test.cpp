@@ -238,6 +238,8 @@ TEST_F(PaymentTest, AFailureAtAnyStepLeavesNothingWritten) {
   bad->Set(Payment::kId, com::Variant(999));
   EXPECT_THROW(list->Save(com::Variant(gift)), com::ComError);
   EXPECT_EQ(Count("donor_gifts_payments"), 0);
+  EXPECT_TRUE(list->payments()[0]->IsNew());  // still new: it can be saved again
+  EXPECT_EQ(list->payments()[0]->id(), -1);
 }
 
 TEST_F(PaymentTest, DatesDisplayAndValidation) {
