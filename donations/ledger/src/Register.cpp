@@ -5,6 +5,7 @@
 #include "com/guid.h"
 #include "com/registry.h"
 #include "ledger/Account.h"
+#include "ledger/DialogController.h"
 #include "ledger/AccountingManage.h"
 #include "ledger/Fund.h"
 #include "ledger/Transaction.h"
@@ -25,6 +26,10 @@ void RegisterLedgerClasses(com::ClassRegistry& r) {
                                        com::MakeGuid("6D2A0C40-7E1B-4C5D-9A31-2B4E8F0A1D0A"));
   r.RegisterClass<DonationTypeAccounts>("Donations.DonationTypeAccounts.1",
                                         com::MakeGuid("6D2A0C40-7E1B-4C5D-9A31-2B4E8F0A1D0B"));
+  r.RegisterClass<DialogAddAccount>("Donations.DialogAddAccount.1", com::MakeGuid("6D2A0C40-7E1B-4C5D-9A31-2B4E8F0A1D0C"));
+  r.RegisterClass<DialogEditAccount>("Donations.DialogEditAccount.1", com::MakeGuid("6D2A0C40-7E1B-4C5D-9A31-2B4E8F0A1D0D"));
+  r.RegisterClass<DialogAddFund>("Donations.DialogAddFund.1", com::MakeGuid("6D2A0C40-7E1B-4C5D-9A31-2B4E8F0A1D0E"));
+  r.RegisterClass<DialogEditFund>("Donations.DialogEditFund.1", com::MakeGuid("6D2A0C40-7E1B-4C5D-9A31-2B4E8F0A1D0F"));
 }
 
 }  // namespace donations
