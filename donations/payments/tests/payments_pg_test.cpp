@@ -69,8 +69,11 @@ TEST_F(PaymentsPgTest, APaymentGoesAndComesBack) {
   EXPECT_EQ(back.Get(Payment::kActualAmount).ToCurrency().scaled, 199900);
   EXPECT_DOUBLE_EQ(back.ActualDate().RawDate().days, com::Variant("3/4/2021").ToDate().days);
   EXPECT_FALSE(back.Get(Payment::kPledge).ToBool());
-  // Every save on SQL Server refreshes the donor's stored giving.
+  // Every save on SQL Server refreshes the donor's stored giving, with or without history.
   EXPECT_EQ(donor->manage->refreshed.size(), 1u);
+  back.SetHistoryRecord(com::Variant(false));
+  loaded->Save(com::Missing());
+  EXPECT_EQ(donor->manage->refreshed.size(), 2u);
 }
 
 TEST_F(PaymentsPgTest, PaymentTypesAndHonorariums) {

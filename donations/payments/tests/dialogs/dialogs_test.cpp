@@ -6,7 +6,10 @@
 #include "com/late.h"
 #include "fake_dialog.h"
 #include "host/Application.h"
+#include "com/registry.h"
 #include "ledger/DialogController.h"
+#include "ledger/Register.h"
+#include "payments/Register.h"
 #include "payments/Attributes.h"
 #include "payments/PaymentCredit.h"
 #include "payments/PaymentDialogs.h"
@@ -256,6 +259,15 @@ TEST_F(DialogsTest, APickedDonorJoinsThePendingNotifyListOnce) {
   EXPECT_TRUE(app->shell->errors.empty());
   EXPECT_THROW(com::PutRef(com::Variant(controller), "Honorarium", com::Variant(com::MakeObject<PaymentType>())),
                com::ComError);
+}
+
+TEST_F(DialogsTest, TheModuleRegistersItsClassesByProgId) {
+  RegisterLedgerClasses(com::ClassRegistry::Instance());
+  RegisterPaymentClasses(com::ClassRegistry::Instance());
+  for (const char* progId : {"Donations.AccountingManage", "Donations.AttributeManage", "Donations.Payments",
+                             "Donations.Transactions", "Donations.DialogEditFund", "Donations.DialogDeleteMatch"})
+    EXPECT_TRUE(com::CreateObject(progId)) << progId;
+  EXPECT_THROW(com::CreateObject("Donations.DialogSelectHonorList"), com::ComError);  // only through the factory
 }
 
 }  // namespace
