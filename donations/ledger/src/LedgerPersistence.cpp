@@ -212,8 +212,9 @@ bool AccountingManage::DeleteTransaction(const com::Variant& oTransaction, const
     host::Execute("DELETE FROM donor_gifts_payments_transactions WHERE id = " + Num(t.id()));
     return true;
   }
-  if (stored->id() == 0) return true;  // nothing stored to reverse
-  if (!stored->Active() && Flag(PermDelete, false)) return true;  // a posted row already reversed stays as it is
+  // Only a row in force is reversed: a row already voided (or a reversing row) has its
+  // counterpart in the ledger, and reversing it again would only add noise rows.
+  if (stored->id() == 0 || !stored->Active()) return true;
   host::OwnTransaction tx;
   Void(*stored, Flag(MakeActive, false));
   tx.Commit();
