@@ -8,17 +8,17 @@ namespace {
 DialogProperty P(const char* name) { return DialogProperty{name}; }
 }  // namespace
 
-const DialogSpec& AddAccountSpec() {
-  static const DialogSpec spec{
+const DialogPlan& AddAccountPlan() {
+  static const DialogPlan plan{
       "DialogAddAccount", "dialog-edit-account.htm", 0, 0,
       {P("Title"), P("Heading"), P("AccountId"), P("AccountName"), P("AccountType"), P("Visible")},
       {{"title", "Title", "Title"}, {"heading", "Heading", "Heading"}, {"action", nullptr, "Action", true, false, "add"}},
       {{"AccountId", "AccountId"}, {"AccountName", "AccountName"}, {"AccountType", "AccountType"}, {"Visible", "Visible"}}};
-  return spec;
+  return plan;
 }
 
-const DialogSpec& EditAccountSpec() {
-  static const DialogSpec spec{
+const DialogPlan& EditAccountPlan() {
+  static const DialogPlan plan{
       "DialogEditAccount", "dialog-edit-account.htm", 0, 0,
       {P("Title"), P("Heading"), P("ListId"), P("AccountId"), P("AccountName"), P("AccountType"), P("Visible")},
       {{"title", "Title", "Title"},
@@ -29,11 +29,11 @@ const DialogSpec& EditAccountSpec() {
        {"accounttype", "AccountType", "AccountType", true},
        {"action", nullptr, "Action", true, false, "edit"}},
       {{"listid", "ListId"}, {"AccountId", "AccountId"}, {"AccountName", "AccountName"}, {"AccountType", "AccountType"}}};
-  return spec;
+  return plan;
 }
 
-const DialogSpec& AddFundSpec() {
-  static const DialogSpec spec{
+const DialogPlan& AddFundPlan() {
+  static const DialogPlan plan{
       "DialogAddFund", "dialog-edit-fund.htm", 0, 0,
       {P("Title"), P("Heading"), P("FundName"), P("Class"), P("FundDesc"), P("FundAccts"), P("Visible"), P("List"),
        P("Position"), DialogProperty{"Index", PropKind::Any, com::Variant(std::int16_t{-1})}},
@@ -45,11 +45,11 @@ const DialogSpec& AddFundSpec() {
        {"Index", "Index", "Index", true},
        {"action", nullptr, "Action", true, false, "add"}},
       {{"FundName", "FundName"}, {"Class", "Class"}, {"FundAccts", "FundAccts"}, {"Visible", "Visible"}}};
-  return spec;
+  return plan;
 }
 
-const DialogSpec& EditFundSpec() {
-  static const DialogSpec spec{
+const DialogPlan& EditFundPlan() {
+  static const DialogPlan plan{
       "DialogEditFund", "dialog-edit-fund.htm", 0, 0,
       {P("Title"), P("Heading"), P("ListId"), P("FundName"), P("Class"), P("FundAccts"), P("Visible"), P("List"),
        P("Position"), P("Index")},
@@ -65,7 +65,7 @@ const DialogSpec& EditFundSpec() {
        {"Index", "Index", "Index", true},
        {"action", nullptr, "Action", true, false, "edit"}},
       {{"ListId", "ListId"}, {"FundName", "FundName"}, {"Class", "Class"}, {"FundAccts", "FundAccts"}, {"Visible", "Visible"}}};
-  return spec;
+  return plan;
 }
 
 }  // namespace donations

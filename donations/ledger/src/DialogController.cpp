@@ -30,40 +30,40 @@ com::Variant Convert(PropKind kind, const com::Variant& v, bool (*accepts)(const
 }
 }  // namespace
 
-DialogController::DialogController(const DialogSpec& spec)
-    : spec_(spec), template_(com::MakeObject<modkit::DialogTemplate>(this)) {
-  for (const DialogProperty& p : spec_.properties)
+DialogController::DialogController(const DialogPlan& plan)
+    : plan_(plan), template_(com::MakeObject<modkit::DialogTemplate>(this)) {
+  for (const DialogProperty& p : plan_.properties)
     values_.push_back(p.kind == PropKind::Object && p.initial.IsEmpty() ? com::Variant::Nothing() : p.initial);
 }
 
 DialogController::~DialogController() { template_->SetEvents(nullptr); }
 
 const DialogProperty* DialogController::Find(std::string_view name, std::size_t* index) const {
-  for (std::size_t i = 0; i < spec_.properties.size(); ++i)
-    if (com::EqualsNoCase(spec_.properties[i].name, name)) {
+  for (std::size_t i = 0; i < plan_.properties.size(); ++i)
+    if (com::EqualsNoCase(plan_.properties[i].name, name)) {
       if (index) *index = i;
-      return &spec_.properties[i];
+      return &plan_.properties[i];
     }
   return nullptr;
 }
 
 const com::Variant& DialogController::Value(std::string_view property) const {
   std::size_t i = 0;
-  if (!Find(property, &i)) com::Raise(438, spec_.className, "No property " + std::string(property));
+  if (!Find(property, &i)) com::Raise(438, plan_.className, "No property " + std::string(property));
   return values_[i];
 }
 
 void DialogController::SetValue(std::string_view property, const com::Variant& value) {
   std::size_t i = 0;
   const DialogProperty* p = Find(property, &i);
-  if (!p) com::Raise(438, spec_.className, "No property " + std::string(property));
+  if (!p) com::Raise(438, plan_.className, "No property " + std::string(property));
   values_[i] = Convert(p->kind, value, p->accepts);
 }
 
 com::Variant DialogController::Create() {
   com::Variant self(static_cast<com::IDispatch*>(this)), recursive(false), cookie = com::Variant::Missing();
-  com::Variant height = spec_.height ? com::Variant(spec_.height) : com::Variant::Missing();
-  com::Variant width = spec_.width ? com::Variant(spec_.width) : com::Variant::Missing();
+  com::Variant height = plan_.height ? com::Variant(plan_.height) : com::Variant::Missing();
+  com::Variant width = plan_.width ? com::Variant(plan_.width) : com::Variant::Missing();
   return template_->Invoke(self, recursive, cookie, height, width);
 }
 
@@ -89,21 +89,21 @@ com::Variant DialogController::DialogReturnValue() {
 }
 
 void DialogController::OnHandleInputValues() {
-  for (const DialogInput& in : spec_.inputs) {
+  for (const DialogInput& in : plan_.inputs) {
     com::Variant var = in.fixed ? com::Variant(in.fixed) : Value(in.property);
     com::Variant varName(in.varName ? in.varName : ""), key(in.key), required(in.required);
     if (in.byReference) template_->SetInputValueByRef(var, varName, key, required);
     else template_->SetInputValue(var, varName, key, required);
   }
-  if (spec_.afterInputs) spec_.afterInputs(*this);
-  template_->SetContentFile(spec_.page);
+  if (plan_.afterInputs) plan_.afterInputs(*this);
+  template_->SetContentFile(plan_.page);
 }
 
 void DialogController::OnHandleReturnValue(com::Variant& returnValue) {
-  if (!spec_.readOutputs) return;
+  if (!plan_.readOutputs) return;
   const com::Variant& rv = returnValue.Deref();
   if (!(rv.IsBool() && rv.RawBool()) && !(rv.IsNumber() && rv.ToDouble() == -1)) return;
-  for (const DialogOutput& out : spec_.outputs) {
+  for (const DialogOutput& out : plan_.outputs) {
     com::Variant value;
     if (out.throughKit) {
       com::Variant key(out.key), fallback("");
@@ -116,7 +116,7 @@ void DialogController::OnHandleReturnValue(com::Variant& returnValue) {
 }
 
 void DialogController::OnDialogChildComplete(com::Variant& child, const com::Variant& cookie, com::Variant& allowClose) {
-  if (spec_.onChildComplete) spec_.onChildComplete(*this, child, cookie, allowClose);
+  if (plan_.onChildComplete) plan_.onChildComplete(*this, child, cookie, allowClose);
 }
 
 com::HRESULT DialogController::ResolveName(std::string_view name, com::DISPID& id) {
@@ -129,17 +129,17 @@ com::HRESULT DialogController::ResolveName(std::string_view name, com::DISPID& i
 com::HRESULT DialogController::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                                              com::Variant* result, com::ExcepInfo* excep) {
   const auto i = static_cast<std::size_t>(id - kFirstProperty);
-  if (id < kFirstProperty || i >= spec_.properties.size()) return com::DISP_E_MEMBERNOTFOUND;
+  if (id < kFirstProperty || i >= plan_.properties.size()) return com::DISP_E_MEMBERNOTFOUND;
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
     if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
     try {
-      values_[i] = Convert(spec_.properties[i].kind, args[0], spec_.properties[i].accepts);
+      values_[i] = Convert(plan_.properties[i].kind, args[0], plan_.properties[i].accepts);
     } catch (...) {
       return com::HandleInvokeException(this, excep);
     }
     return com::S_OK;
   }
-  if (!spec_.properties[i].readable) return com::DISP_E_MEMBERNOTFOUND;
+  if (!plan_.properties[i].readable) return com::DISP_E_MEMBERNOTFOUND;
   if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
   if (result) *result = values_[i];
   return com::S_OK;

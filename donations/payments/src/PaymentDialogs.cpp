@@ -32,8 +32,8 @@ void ShowAgain(DialogController& c, const char* page) {
 
 }  // namespace
 
-const DialogSpec& EditPaymentCreditSpec() {
-  static const DialogSpec spec{
+const DialogPlan& EditPaymentCreditPlan() {
+  static const DialogPlan plan{
       "DialogEditPaymentCredit", "dialog-edit-paymentcredit.htm", 0, 0,
       {P("Title"), P("Heading"), P("Action"), DialogProperty{"IsPledgePayment", PropKind::Bool, com::Variant(false)},
        DialogProperty{"PaymentDonorId", PropKind::Int32, com::Variant(std::int32_t{0})},
@@ -56,11 +56,11 @@ const DialogSpec& EditPaymentCreditSpec() {
         }
       },
       false};
-  return spec;
+  return plan;
 }
 
-const DialogSpec& ConfirmPayCreditSpec() {
-  static const DialogSpec spec{
+const DialogPlan& ConfirmPayCreditPlan() {
+  static const DialogPlan plan{
       "DialogConfirmPayCredit", "dialog-confirm-paymentcredit-amount.htm", 0, 0,
       {P("Title"), P("Heading"), P("ConfirmationMessage"),
        DialogProperty{"IsFromPaymentSave", PropKind::Bool, com::Variant(false)},
@@ -74,21 +74,21 @@ const DialogSpec& ConfirmPayCreditSpec() {
       nullptr,
       nullptr,
       false};
-  return spec;
+  return plan;
 }
 
-const DialogSpec& EditPaymentFundsSpec() {
-  static const DialogSpec spec{
+const DialogPlan& EditPaymentFundsPlan() {
+  static const DialogPlan plan{
       "DialogEditPaymentFunds", "dialog-edit-payment-funds.htm", 0, 0,
       {P("Title"), P("Heading"), P("Pledge"), P("Payment")},
       {{"title", "Title", "Title"}, {"heading", "Heading", "Heading"}, {"pledge", "Pledge", "Pledge"}},
       {{"Payment", "Payment"}},
       [](DialogController& c) { DialogController::SetClipValue("Payment", c.Value("Payment")); }};
-  return spec;
+  return plan;
 }
 
-const DialogSpec& EditMatchSpec() {
-  static const DialogSpec spec{
+const DialogPlan& EditMatchPlan() {
+  static const DialogPlan plan{
       "DialogEditMatch", "dialog-edit-match.htm", 0, 0,
       {P("Title"), P("Heading"), P("Action"), DialogProperty{"DonorName", PropKind::Text, com::Variant("")},
        DialogProperty{"DonorId", PropKind::Int32, com::Variant(std::int32_t{0})},
@@ -115,11 +115,11 @@ const DialogSpec& EditMatchSpec() {
         DialogController::GoNext("dialog-edit-match.htm");
         allowClose = com::Variant(false);
       }};
-  return spec;
+  return plan;
 }
 
-const DialogSpec& DeleteMatchSpec() {
-  static const DialogSpec spec{
+const DialogPlan& DeleteMatchPlan() {
+  static const DialogPlan plan{
       "DialogDeleteMatch", "dialog-delete-match.htm", 0, 0,
       {P("Title"), P("Heading"), DialogProperty{"Action", PropKind::Any, com::Variant("")},
        DialogProperty{"GiftId", PropKind::Int32, com::Variant(std::int32_t{0}), false},
@@ -136,13 +136,13 @@ const DialogSpec& DeleteMatchSpec() {
       [](DialogController&, com::Variant&, const com::Variant&, com::Variant& allowClose) {
         allowClose = com::Variant(false);
       }};
-  return spec;
+  return plan;
 }
 
 // A payment type has no notify list: a donor picked from its page is not added anywhere, and
 // the page is shown again with its inputs.
-const DialogSpec& EditPaymentTypeSpec() {
-  static const DialogSpec spec{
+const DialogPlan& EditPaymentTypePlan() {
+  static const DialogPlan plan{
       "DialogEditPaymentType", "dialog-edit-paymenttype.htm", 0, 0,
       {P("Title"), P("Heading"), P("Action"), P("List"), P("Position"), P("Index"), Obj("PaymentType", &Is<PaymentType>)},
       {{"title", "Title", "Title"},
@@ -160,11 +160,11 @@ const DialogSpec& EditPaymentTypeSpec() {
         DialogController::SetClipValue("PaymentType", c.Value("PaymentType"));
         allowClose = com::Variant(false);
       }};
-  return spec;
+  return plan;
 }
 
-const DialogSpec& EditHonorariumSpec() {
-  static const DialogSpec spec{
+const DialogPlan& EditHonorariumPlan() {
+  static const DialogPlan plan{
       "DialogEditHonorarium", "dialog-edit-honorarium.htm", 400, 490,
       {P("Title"), P("Heading"), P("Action"), P("List"), P("Position"), P("Index"), Obj("Honorarium", &Is<Honorarium>)},
       {{"title", "Title", "Title"},
@@ -195,11 +195,11 @@ const DialogSpec& EditHonorariumSpec() {
         DialogController::SetClipValue("Honorarium", c.Value("Honorarium"));
         allowClose = com::Variant(false);
       }};
-  return spec;
+  return plan;
 }
 
-const DialogSpec& SelectHonorListSpec() {
-  static const DialogSpec spec{
+const DialogPlan& SelectHonorListPlan() {
+  static const DialogPlan plan{
       "DialogSelectHonorList", "dialog-select-honorarium-list.htm", 550, 540,
       {P("Title"), P("Heading"), DialogProperty{"ListId", PropKind::Int32, com::Variant(std::int32_t{0})},
        DialogProperty{"ListName", PropKind::Text, com::Variant("")},
@@ -207,11 +207,11 @@ const DialogSpec& SelectHonorListSpec() {
        DialogProperty{"ToDate", PropKind::Date, com::Variant(com::Date{0})}},
       {{"title", "Title", "Title"}, {"heading", "Heading", "Heading"}, {"listname", "ListName", "listname"}},
       {{"listid", "ListId", true}, {"listname", "ListName", true}, {"fromdate", "FromDate", true}, {"todate", "ToDate", true}}};
-  return spec;
+  return plan;
 }
 
-const DialogSpec& EditCampaignSpec() {
-  static const DialogSpec spec{
+const DialogPlan& EditCampaignPlan() {
+  static const DialogPlan plan{
       "DialogEditCampaign", "dialog-edit-campaign.htm", 300, 600,
       {P("Title"), P("Heading"), P("Action"), P("Campaign_Name"), P("Campaign_Goal"), P("Campaign_TotalExpenses"),
        P("Campaign_StartDate"), P("Campaign_EndDate"), P("List"), P("Position"), P("Index")},
@@ -230,7 +230,7 @@ const DialogSpec& EditCampaignSpec() {
         allowClose = com::Variant(false);
       },
       false};
-  return spec;
+  return plan;
 }
 
 }  // namespace donations

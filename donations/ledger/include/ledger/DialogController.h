@@ -49,7 +49,7 @@ struct DialogOutput {
   bool throughKit = false;  // read with GetOutputValue(key, "") rather than the clipboard
 };
 
-struct DialogSpec {
+struct DialogPlan {
   const char* className;
   const char* page;
   std::int32_t height = 0, width = 0;  // 0: the kit's default
@@ -65,7 +65,7 @@ struct DialogSpec {
 
 class DialogController : public com::Object, public modkit::DialogTemplateEvents {
  public:
-  explicit DialogController(const DialogSpec& spec);
+  explicit DialogController(const DialogPlan& plan);
   ~DialogController() override;
 
   com::Variant Create();
@@ -74,7 +74,7 @@ class DialogController : public com::Object, public modkit::DialogTemplateEvents
   const com::Variant& Value(std::string_view property) const;
   // Converts to the property's kind first: a value it cannot take leaves it as it was.
   void SetValue(std::string_view property, const com::Variant& value);
-  const DialogSpec& spec() const { return spec_; }
+  const DialogPlan& plan() const { return plan_; }
   modkit::DialogTemplate& Template() { return *template_; }
 
   // The open dialog's clipboard and a few of its members, for the child handlers.
@@ -85,7 +85,7 @@ class DialogController : public com::Object, public modkit::DialogTemplateEvents
   static com::Variant DialogReturnValue();
 
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return spec_.className; }
+  std::string_view ErrorSource() const override { return plan_.className; }
 
  protected:
   void OnHandleInputValues() override;
@@ -97,26 +97,26 @@ class DialogController : public com::Object, public modkit::DialogTemplateEvents
 
  private:
   const DialogProperty* Find(std::string_view name, std::size_t* index = nullptr) const;
-  const DialogSpec& spec_;
+  const DialogPlan& plan_;
   std::vector<com::Variant> values_;
   com::ComPtr<modkit::DialogTemplate> template_;
 };
 
-// A controller class of its own for the class registry: `Spec` names its table.
-template <const DialogSpec& (*Spec)()>
-class SpecDialog : public DialogController {
+// A controller class of its own for the class registry: `Plan` names its table.
+template <const DialogPlan& (*Plan)()>
+class PlannedDialog : public DialogController {
  public:
-  SpecDialog() : DialogController(Spec()) {}
+  PlannedDialog() : DialogController(Plan()) {}
 };
 
 // The account and fund controllers.
-const DialogSpec& AddAccountSpec();
-const DialogSpec& EditAccountSpec();
-const DialogSpec& AddFundSpec();
-const DialogSpec& EditFundSpec();
-using DialogAddAccount = SpecDialog<AddAccountSpec>;
-using DialogEditAccount = SpecDialog<EditAccountSpec>;
-using DialogAddFund = SpecDialog<AddFundSpec>;
-using DialogEditFund = SpecDialog<EditFundSpec>;
+const DialogPlan& AddAccountPlan();
+const DialogPlan& EditAccountPlan();
+const DialogPlan& AddFundPlan();
+const DialogPlan& EditFundPlan();
+using DialogAddAccount = PlannedDialog<AddAccountPlan>;
+using DialogEditAccount = PlannedDialog<EditAccountPlan>;
+using DialogAddFund = PlannedDialog<AddFundPlan>;
+using DialogEditFund = PlannedDialog<EditFundPlan>;
 
 }  // namespace donations

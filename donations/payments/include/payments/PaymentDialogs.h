@@ -7,24 +7,24 @@
 
 namespace donations {
 
-const DialogSpec& EditPaymentCreditSpec();
-const DialogSpec& ConfirmPayCreditSpec();
-const DialogSpec& EditPaymentFundsSpec();
-const DialogSpec& EditMatchSpec();
-const DialogSpec& DeleteMatchSpec();
-const DialogSpec& EditPaymentTypeSpec();
-const DialogSpec& EditHonorariumSpec();
-const DialogSpec& SelectHonorListSpec();
-const DialogSpec& EditCampaignSpec();
+const DialogPlan& EditPaymentCreditPlan();
+const DialogPlan& ConfirmPayCreditPlan();
+const DialogPlan& EditPaymentFundsPlan();
+const DialogPlan& EditMatchPlan();
+const DialogPlan& DeleteMatchPlan();
+const DialogPlan& EditPaymentTypePlan();
+const DialogPlan& EditHonorariumPlan();
+const DialogPlan& SelectHonorListPlan();
+const DialogPlan& EditCampaignPlan();
 
-using DialogEditPaymentCredit = SpecDialog<EditPaymentCreditSpec>;
-using DialogConfirmPayCredit = SpecDialog<ConfirmPayCreditSpec>;
-using DialogEditPaymentFunds = SpecDialog<EditPaymentFundsSpec>;
-using DialogEditMatch = SpecDialog<EditMatchSpec>;
-using DialogDeleteMatch = SpecDialog<DeleteMatchSpec>;
-using DialogEditPaymentType = SpecDialog<EditPaymentTypeSpec>;
-using DialogEditHonorarium = SpecDialog<EditHonorariumSpec>;
-using DialogSelectHonorList = SpecDialog<SelectHonorListSpec>;
-using DialogEditCampaign = SpecDialog<EditCampaignSpec>;
+using DialogEditPaymentCredit = PlannedDialog<EditPaymentCreditPlan>;
+using DialogConfirmPayCredit = PlannedDialog<ConfirmPayCreditPlan>;
+using DialogEditPaymentFunds = PlannedDialog<EditPaymentFundsPlan>;
+using DialogEditMatch = PlannedDialog<EditMatchPlan>;
+using DialogDeleteMatch = PlannedDialog<DeleteMatchPlan>;
+using DialogEditPaymentType = PlannedDialog<EditPaymentTypePlan>;
+using DialogEditHonorarium = PlannedDialog<EditHonorariumPlan>;
+using DialogSelectHonorList = PlannedDialog<SelectHonorListPlan>;
+using DialogEditCampaign = PlannedDialog<EditCampaignPlan>;
 
 }  // namespace donations

@@ -116,7 +116,7 @@ TEST_F(DialogsTest, RequiredInputsAreReportedByName) {
       else com::Put(com::Variant(c.controller), name, value);
     }
     c.controller->Create();
-    EXPECT_EQ(Reports(), c.reported) << c.controller->spec().className;
+    EXPECT_EQ(Reports(), c.reported) << c.controller->plan().className;
   }
   // The fixed action of the add page; a by-reference input that holds no object stops the dialog.
   auto add = Make<DialogAddAccount>();
@@ -214,7 +214,7 @@ TEST_F(DialogsTest, ChildStepsBringTheirPageBack) {
       {com::MakeObject<DialogDeleteMatch>(), "any", true, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.controller->spec().className) + " " + c.cookie);
+    SCOPED_TRACE(std::string(c.controller->plan().className) + " " + c.cookie);
     dialog->wentTo.clear();
     com::Variant child(com::MakeObject<DialogAddAccount>()), allow(true);
     c.controller->Template().DialogChildComplete(child, com::Variant(c.cookie), allow);
