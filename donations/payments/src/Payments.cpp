@@ -97,6 +97,8 @@ void Payments::Save(const com::Variant& GiftId) {
   if (!given && giftId_ == -1)
     com::Raise(100, "Payments.Save", "You must specify a gift id if this list of payments was not loaded from the database.");
   const std::int32_t gift = given ? GiftId.ToInt32() : giftId_;
+  if (!host::IsAllowed("donations/edit"))
+    com::Raise(1717, "Payments.Save", "Based on your current security settings, you are not authorized to edit donations.");
   host::OwnTransaction tx;
   com::Variant app(benivo::RequireApplication());
   // A save that does not commit leaves its payments as they were: still new, with their
@@ -116,7 +118,10 @@ void Payments::Save(const com::Variant& GiftId) {
   }
 }
 
+// Reading payments needs the right to view donations, as every gift read does.
 void Payments::Load(std::int32_t id, const com::Variant& IsPaymentId) {
+  if (!host::IsAllowed("donations/view"))
+    com::Raise(1717, "Payments.Load", "Based on your current security settings, you are not authorized to view donations.");
   const bool byPayment = !IsPaymentId.IsMissing() && !IsPaymentId.IsEmpty() && IsPaymentId.ToBool();
   std::string sql = "SELECT * FROM vw_donor_gift_payment_query WHERE ";
   if (byPayment) {

@@ -94,6 +94,7 @@ TEST_F(PaymentTest, CardNumbersAreProtectedAtRestAndMaskedOnPages) {
   EXPECT_EQ(com::Call(page, "RevealCreditAccountNumber").ToString(), "4111111111111111");
   Rights({"donations/view"});
   EXPECT_THROW(com::Call(page, "RevealCreditAccountNumber"), com::ComError);
+  Rights({"donations/view", "donations/edit"});
 
   // A number an earlier version stored in clear is read, and protected at its next save.
   Sql("UPDATE donor_gifts_payments SET creditAccountNumber = '5500000000000004' WHERE Id = " + std::to_string(p->id()));
@@ -303,6 +304,19 @@ TEST_F(PaymentTest, TheListsScheduleQuestions) {
   EXPECT_EQ(list->GetTypeInstructions(com::Variant(9)), "Enter details about the online payment below.");
   EXPECT_EQ(list->GetCreditCardTypeString(com::Variant(1)), "Visa");
   EXPECT_EQ(list->GetTypeString(com::Variant(99)), "");
+}
+
+TEST_F(PaymentTest, ReadingAndSavingNeedTheirRights) {
+  const std::int32_t gift = NewGift();
+  auto list = NewList();
+  Filled(*list, 1);
+  Rights({"donations/view"});
+  EXPECT_THROW(list->Save(com::Variant(gift)), com::ComError);
+  EXPECT_EQ(Count("donor_gifts_payments"), 0);
+  Rights({"donations/view", "donations/edit"});
+  list->Save(com::Variant(gift));
+  Rights({});
+  EXPECT_THROW(NewList()->Load(gift, com::Missing()), com::ComError);
 }
 
 TEST_F(PaymentTest, LoadingReadsInExpectedDateOrder) {
