@@ -828,3 +828,223 @@ INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('state'
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('country', 'donor_list_countries', 'Countries', '');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('frontstreamevent', 'varedidadid_events', 'Fundraising Events', 'Events from VaredIdadid products');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('frontstreamteam', 'varedidadid_teams', 'Fundraising Teams', 'Teams from VaredIdadid products');
+-- ==== Donations: payments and ledger (begin). Payment types and categories, card types,
+-- honorariums with their notify lists, payments, the chart of accounts, classes, funds with
+-- their account pair per donation type, ledger rows and posting batches, with the rows a new
+-- database starts with. The gift columns the payments read are added here until the gift
+-- record's own definition of donor_gifts carries them.
+
+ALTER TABLE donor_gifts ADD pledge YESNO DEFAULT 0, deleted YESNO DEFAULT 0, FKFund LONG DEFAULT 1, FKMatch LONG DEFAULT 0, FKHonorarium LONG DEFAULT 0, created DATETIME;
+
+CREATE TABLE donor_list_gifts_payment_type (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL);
+
+INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Money');
+INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (2, 'Goods and Services');
+INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (3, 'Securities');
+
+CREATE TABLE donor_list_gifts_payment_subtype (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] MEMO NOT NULL DEFAULT '',
+  [order] LONG DEFAULT 0,
+  [default] YESNO,
+  [visible] YESNO,
+  [type] LONG DEFAULT 1,
+  [fields] TEXT(50) NOT NULL DEFAULT '',
+  instruct MEMO NOT NULL DEFAULT '');
+
+INSERT INTO donor_list_gifts_payment_subtype (id, [value], [order], [default], [visible], [type], [fields], instruct) VALUES (1, 'Cash', 1, -1, -1, 1, '', 'Enter details about the cash below.');
+INSERT INTO donor_list_gifts_payment_subtype (id, [value], [order], [default], [visible], [type], [fields], instruct) VALUES (2, 'Credit Card', 2, 0, -1, 1, '3;4;', 'Enter details about the credit card below.');
+INSERT INTO donor_list_gifts_payment_subtype (id, [value], [order], [default], [visible], [type], [fields], instruct) VALUES (3, 'Check', 3, 0, -1, 1, '5', 'Enter details about the check below.');
+INSERT INTO donor_list_gifts_payment_subtype (id, [value], [order], [default], [visible], [type], [fields], instruct) VALUES (4, 'Equipment', 4, 0, -1, 2, '2;6', 'Enter details about the equipment below.');
+INSERT INTO donor_list_gifts_payment_subtype (id, [value], [order], [default], [visible], [type], [fields], instruct) VALUES (5, 'Goods', 5, 0, -1, 2, '2', 'Enter details about the goods below.');
+INSERT INTO donor_list_gifts_payment_subtype (id, [value], [order], [default], [visible], [type], [fields], instruct) VALUES (6, 'Services', 6, 0, -1, 2, '2', 'Enter details about the services below.');
+INSERT INTO donor_list_gifts_payment_subtype (id, [value], [order], [default], [visible], [type], [fields], instruct) VALUES (7, 'Stocks', 7, 0, -1, 3, '2;7', 'Enter details about the stocks below.');
+INSERT INTO donor_list_gifts_payment_subtype (id, [value], [order], [default], [visible], [type], [fields], instruct) VALUES (8, 'Bonds', 8, 0, -1, 3, '2', 'Enter details about the bonds below.');
+INSERT INTO donor_list_gifts_payment_subtype (id, [value], [order], [default], [visible], [type], [fields], instruct) VALUES (9, 'Online Payment', 9, 0, -1, 1, '1;3;4', 'Enter details about the online payment below.');
+
+CREATE TABLE donor_list_creditcards (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+
+INSERT INTO donor_list_creditcards (id, [value], [order], [default], [visible]) VALUES (1, 'Visa', 1, -1, -1);
+INSERT INTO donor_list_creditcards (id, [value], [order], [default], [visible]) VALUES (2, 'MasterCard', 2, 0, -1);
+INSERT INTO donor_list_creditcards (id, [value], [order], [default], [visible]) VALUES (3, 'American Express', 3, 0, -1);
+INSERT INTO donor_list_creditcards (id, [value], [order], [default], [visible]) VALUES (4, 'Discover', 4, 0, -1);
+
+CREATE TABLE donor_list_honorariums (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(255) NOT NULL,
+  title TEXT(255),
+  [description] MEMO,
+  [order] LONG DEFAULT 0,
+  [visible] YESNO);
+
+CREATE UNIQUE INDEX idx_value ON donor_list_honorariums ([value]);
+
+CREATE TABLE donor_list_honorariums_notify (
+  Id COUNTER PRIMARY KEY,
+  FKListId LONG NOT NULL,
+  FKContentId LONG NOT NULL);
+
+CREATE UNIQUE INDEX idx_list_content ON donor_list_honorariums_notify (FKListId, FKContentId);
+
+-- Card numbers are stored protected (see donations/payments/README.md), so the column is long text.
+CREATE TABLE donor_gifts_payments (
+  Id COUNTER PRIMARY KEY,
+  giftId LONG NOT NULL,
+  paymentType LONG DEFAULT 1,
+  expectedDate DATETIME,
+  actualDate DATETIME,
+  expectedAmount CURRENCY DEFAULT 0,
+  actualAmount CURRENCY DEFAULT 0,
+  receiptedAmount CURRENCY DEFAULT 0,
+  [description] MEMO,
+  equipmentManufacturer TEXT(255),
+  equipmentModel TEXT(255),
+  equipmentSerialNumber TEXT(255),
+  equipmentCondition TEXT(255),
+  transactionId TEXT(255),
+  creditAccountNumber MEMO,
+  creditNameOnCard TEXT(255),
+  creditBillingAddress TEXT(255),
+  creditBillingCity TEXT(100),
+  creditBillingState TEXT(50),
+  creditBillingZip TEXT(50),
+  creditExpiresMonth LONG DEFAULT 0,
+  creditExpiresYear LONG DEFAULT 0,
+  creditCardType LONG DEFAULT 1,
+  checkNumber TEXT(50),
+  checkDate DATETIME,
+  securityCompany TEXT(255),
+  securityShares LONG DEFAULT 0,
+  appraiserName TEXT(255),
+  appraiserAddress TEXT(255),
+  appraiserCity TEXT(100),
+  appraiserState TEXT(50),
+  appraiserZip TEXT(50),
+  acknowledged YESNO DEFAULT 0,
+  howAcknowledged TEXT(255),
+  acknowledgedDate DATETIME,
+  acknowledgedMailingList YESNO DEFAULT 0,
+  receiptNumber LONG DEFAULT 0,
+  receiptDate DATETIME,
+  receipt YESNO DEFAULT 0,
+  FKreceiptGroup LONG DEFAULT 1,
+  receiptHistory MEMO,
+  FKreceiptAction LONG DEFAULT 0,
+  FKMatch LONG DEFAULT 0,
+  FKFund LONG DEFAULT 1,
+  FKRecurringProfileId LONG DEFAULT 0,
+  VaredIdadidContactId TEXT(100),
+  VaredIdadidEventId LONG DEFAULT 0,
+  VaredIdadidSource TEXT(255),
+  VaredIdadidTeamId LONG DEFAULT 0,
+  FundraiserId LONG DEFAULT 0,
+  VaredIdadidFundraiserId TEXT(100));
+
+CREATE INDEX idx_gift ON donor_gifts_payments (giftId, expectedDate);
+
+CREATE INDEX idx_paymenttype ON donor_gifts_payments (paymentType);
+
+CREATE VIEW vw_donor_gift_payment_query AS SELECT p.*, p.paymentType AS typeId, p.creditCardType AS creditTypeId, g.pledge AS Pledge FROM donor_gifts_payments AS p INNER JOIN donor_gifts AS g ON p.giftId = g.Id;
+
+CREATE TABLE donor_list_accounts (
+  Id COUNTER PRIMARY KEY,
+  [value] TEXT(255) NOT NULL,
+  [description] MEMO,
+  [order] LONG DEFAULT 0,
+  [default] YESNO,
+  [visible] YESNO,
+  accounttype TEXT(100),
+  accountid TEXT(50),
+  accountingid TEXT(50) DEFAULT '');
+
+INSERT INTO donor_list_accounts (Id, [value], [description], [order], [default], [visible], accounttype, accountid, accountingid) VALUES (1, 'Undeposited Funds', '', 1, -1, -1, 'Asset', '', '');
+INSERT INTO donor_list_accounts (Id, [value], [description], [order], [default], [visible], accounttype, accountid, accountingid) VALUES (2, 'Pledges Receivable', '', 2, 0, -1, 'Accounts Receivable', '', '');
+INSERT INTO donor_list_accounts (Id, [value], [description], [order], [default], [visible], accounttype, accountid, accountingid) VALUES (3, 'In-Kind Contributions', '', 3, 0, -1, 'Income', '', '');
+INSERT INTO donor_list_accounts (Id, [value], [description], [order], [default], [visible], accounttype, accountid, accountingid) VALUES (4, 'Contributions', '', 4, -1, -1, 'Income', '', '');
+
+CREATE TABLE donor_list_classes (
+  Id COUNTER PRIMARY KEY,
+  [Value] TEXT(255) NOT NULL,
+  Description MEMO,
+  [Order] LONG DEFAULT 0,
+  [Default] YESNO,
+  [Visible] YESNO,
+  AccountingId TEXT(50) DEFAULT '');
+
+CREATE INDEX index1 ON donor_list_classes (AccountingId);
+
+CREATE TABLE donor_funds (
+  Id COUNTER PRIMARY KEY,
+  [value] TEXT(255) NOT NULL,
+  [description] MEMO,
+  FKClass LONG DEFAULT 0,
+  [order] LONG DEFAULT 0,
+  [default] YESNO,
+  [visible] YESNO);
+
+INSERT INTO donor_funds (Id, [value], [description], FKClass, [order], [default], [visible]) VALUES (1, 'General Fund', '', 0, 1, -1, -1);
+
+-- One account pair per fund and donation type (1 Money, 2 In-Kind, 3 Security, 4 Pledge).
+CREATE TABLE donor_funds_accounts (
+  Id COUNTER PRIMARY KEY,
+  FKFund LONG NOT NULL,
+  DonationType LONG NOT NULL,
+  FKCreditAccount LONG,
+  FKDebitAccount LONG,
+  [Order] LONG DEFAULT 0);
+
+CREATE UNIQUE INDEX idx_fund_type ON donor_funds_accounts (FKFund, DonationType);
+
+INSERT INTO donor_funds_accounts (FKFund, DonationType, FKCreditAccount, FKDebitAccount, [Order]) VALUES (1, 1, 4, 1, 1);
+INSERT INTO donor_funds_accounts (FKFund, DonationType, FKCreditAccount, FKDebitAccount, [Order]) VALUES (1, 2, 3, 1, 4);
+INSERT INTO donor_funds_accounts (FKFund, DonationType, FKCreditAccount, FKDebitAccount, [Order]) VALUES (1, 3, 4, 1, 3);
+INSERT INTO donor_funds_accounts (FKFund, DonationType, FKCreditAccount, FKDebitAccount, [Order]) VALUES (1, 4, 4, 2, 2);
+
+CREATE TABLE donor_gifts_payments_transactions (
+  id COUNTER PRIMARY KEY,
+  FKPayment LONG NOT NULL,
+  FKFund LONG,
+  FKClass LONG DEFAULT 0,
+  FKCreditAccount LONG,
+  FKDebitAccount LONG,
+  Posted YESNO DEFAULT 0,
+  PostedDate DATETIME,
+  [Active] YESNO DEFAULT -1,
+  [Action] TEXT(50),
+  [Amount] CURRENCY DEFAULT 0,
+  lastActionBy LONG DEFAULT 0,
+  transactionDate DATETIME,
+  postBatchId LONG DEFAULT 0,
+  accountingId TEXT(50) DEFAULT '');
+
+CREATE INDEX idx_fkpayment ON donor_gifts_payments_transactions (FKPayment);
+CREATE INDEX idx_fkfund ON donor_gifts_payments_transactions (FKFund);
+CREATE INDEX idx_fkclass ON donor_gifts_payments_transactions (FKClass);
+CREATE INDEX idx_fkcreditaccount ON donor_gifts_payments_transactions (FKCreditAccount);
+CREATE INDEX idx_fkdebitaccount ON donor_gifts_payments_transactions (FKDebitAccount);
+CREATE INDEX idx_posted ON donor_gifts_payments_transactions (Posted);
+CREATE INDEX idx_active ON donor_gifts_payments_transactions ([Active]);
+CREATE INDEX idx_postbatchid ON donor_gifts_payments_transactions (postBatchId);
+
+CREATE TABLE donor_transaction_batch (
+  Id COUNTER PRIMARY KEY,
+  dteFrom DATETIME,
+  dteTo DATETIME,
+  actionBy LONG DEFAULT 0,
+  numTransactions LONG DEFAULT 0,
+  TransBasis LONG DEFAULT 0,
+  TransSummary LONG DEFAULT 0,
+  SummaryPeriod LONG DEFAULT 0,
+  QuickBooksPath MEMO,
+  dteAction DATETIME);
+
+-- ==== Donations: payments and ledger (end).

@@ -73,10 +73,12 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   other->CreateDatabase(displayName + " two", host, "Bea", kLogin, kPassword, false, true, Variant(page));
   // The database, 42 tables (7 of the core, 8 of its services, 15 of the donors, 12 of their
   // contact records, relationships and VaredIdadid lists), 1 function, 2 views, 5 procedures,
-  // 26 indexes, the data script and the aggregates: 79 steps of 79, then the final 100.
-  ASSERT_EQ(page->reports.size(), 80u);
-  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / 79);
-  EXPECT_DOUBLE_EQ(page->reports[78], 100.0);
+  // 26 indexes, the data script and the aggregates: 79 steps; the donations' payments and ledger
+  // add 13 table statements, 1 view and 14 indexes (28).
+  constexpr std::size_t kSteps = 79 + 28;
+  ASSERT_EQ(page->reports.size(), kSteps + 1);
+  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
+  EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);
   EXPECT_DOUBLE_EQ(page->reports.back(), 100.0);
   EXPECT_EQ(other->Name(), displayName + " two");
 }

@@ -1,0 +1,84 @@
+// How the donations classes reach the host: the application object the module keeps, the open
+// document (queries, statements, transactions), the shell's reports and message boxes, the
+// rights check, the signed-in user and the document type. Also the small record-set reader the
+// loaders share. Everything runs on the UI thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "com/error.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace donations::host {
+
+com::ComPtr<com::IDispatch> App();
+com::Variant Document();
+// App.Modules.<name>.
+com::Variant Module(std::string_view name);
+
+// App.Shell.ErrorUnexpected(message, 1717).
+void ErrorUnexpected(const std::string& message);
+// "<source>:<member>:<description>" with 1717 (the managers' report of a caught error).
+void ReportCaught(std::string_view source, std::string_view member, const com::ComError& error,
+                  std::string_view separator = ":");
+// App.Shell.ErrorUser(message, code, False).
+void ErrorUser(const std::string& message, std::int32_t code);
+void MsgBox(const std::string& message, const std::string& title = {});
+bool IsAllowed(std::string_view operation);
+// The "Not Authorized To <what>" box; answers whether the right is held.
+bool CheckRight(std::string_view operation, std::string_view titleWhat, std::string_view textWhat);
+std::int32_t CurrentUserId();
+bool IsSqlServer();
+
+// The document's queries and statements; values reach them only through VToSQL.
+com::Variant Query(const std::string& sql);
+void Execute(const std::string& sql);
+// SELECT @@IDENTITY on the document: the key the last insert made, or Empty.
+com::Variant LastIdentity();
+std::string Sql(const com::Variant& value, std::int32_t kind);
+std::string Num(std::int64_t value);
+
+// A transaction opened only when none is open: Commit and the destructor act only when this
+// object opened it, so a member called inside a caller's transaction leaves it to the caller.
+class OwnTransaction {
+ public:
+  OwnTransaction();
+  ~OwnTransaction();
+  OwnTransaction(const OwnTransaction&) = delete;
+  OwnTransaction& operator=(const OwnTransaction&) = delete;
+  void Commit();
+  bool Owned() const { return owned_; }
+
+ private:
+  bool owned_ = false;
+  bool done_ = false;
+};
+
+// Rows of a record set a document handed out (or Nothing): fields read by name, late-bound.
+class Rows {
+ public:
+  // `owned`: the reader closes the record set when done (a caller's record set stays open).
+  explicit Rows(com::Variant rs, bool owned = true) : rs_(std::move(rs)), owned_(owned) {}
+  ~Rows();
+  Rows(const Rows&) = delete;
+  Rows& operator=(const Rows&) = delete;
+  bool AtEnd();
+  void MoveNext();
+  com::Variant Field(std::string_view name);
+  com::Variant Field(std::int32_t index);
+  void Close();
+  const com::Variant& recordset() const { return rs_; }
+
+ private:
+  com::Variant rs_;
+  bool owned_ = true;
+  bool closed_ = false;
+};
+
+// A value of a column that may be Null: true when `v` holds something to assign.
+inline bool Present(const com::Variant& v) { return !v.IsNull() && !v.IsEmpty(); }
+
+}  // namespace donations::host

@@ -1,0 +1,10 @@
+// The ledger's creatable classes by ProgID, registered by the donations module library.
+#pragma once
+
+namespace com {
+class ClassRegistry;
+}
+
+namespace donations {
+void RegisterLedgerClasses(com::ClassRegistry& registry);
+}

@@ -1,0 +1,32 @@
+// What the donations dialog pages share, on top of the core's page helpers (provider.js):
+// the module's managers, money and date input, and the page's message line.
+function donationModule() { return window.external.Modules.donation; }
+function accounting() { return donationModule().Accounting; }
+function attributes() { return donationModule().AttributeManage; }
+function say(text) { var box = byId('message'); box.textContent = text; box.style.display = text ? 'block' : 'none'; }
+// A money text as a number of cents, or NaN when it is no amount (at most two decimals).
+function cents(text) {
+  var t = String(text).replace(/[$,\s]/g, '');
+  if (!/^-?\d+(\.\d{1,2})?$/.test(t)) return NaN;
+  var parts = t.split('.');
+  var whole = Math.abs(parseInt(parts[0], 10)), frac = parts[1] ? parseInt((parts[1] + '0').slice(0, 2), 10) : 0;
+  return (t.charAt(0) === '-' ? -1 : 1) * (whole * 100 + frac);
+}
+function money(c) { return (c / 100).toFixed(2); }
+function fillSelect(select, items, valueOf, textOf, chosen) {
+  select.innerHTML = '';
+  for (var i = 0; i < items.length; i++) {
+    var o = document.createElement('option');
+    o.value = valueOf(items[i]);
+    o.textContent = textOf(items[i]);
+    if (String(o.value) === String(chosen)) o.selected = true;
+    select.appendChild(o);
+  }
+}
+function each(collection) {
+  var out = [];
+  for (var i = 1; i <= collection.Count; i++) out.push(collection.Item(i));
+  return out;
+}
+// The page's heading: the caller's heading, else its title.
+function showHeading() { byId('heading').textContent = clipValue('heading') || clipValue('title') || ''; }

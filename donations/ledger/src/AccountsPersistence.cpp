@@ -1,0 +1,405 @@
+// AccountingManage on accounts and classes: reading, saving (with the name and right checks),
+// the use and posting tests, and the mapping to the accounting package.
+#include <cctype>
+
+#include "com/late.h"
+#include "ledger/AccountingManage.h"
+#include "Manage.h"
+
+namespace donations {
+
+using namespace manage;
+
+namespace {
+
+constexpr const char* kRight = "settings/accounting";
+
+Account* AsAccount(const com::Variant& v) {
+  const com::Variant& value = v.Deref();
+  if (value.IsObject() && !value.IsNothing())
+    if (auto* a = dynamic_cast<Account*>(value.RawDispatch())) return a;
+  com::Raise(13, "AccountingManage", "An account object is required.");
+}
+
+Class* AsClass(const com::Variant& v) {
+  const com::Variant& value = v.Deref();
+  if (value.IsObject() && !value.IsNothing())
+    if (auto* c = dynamic_cast<Class*>(value.RawDispatch())) return c;
+  com::Raise(13, "AccountingManage", "A class object is required.");
+}
+
+bool Blank(const std::string& text) {
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+bool Exists(const std::string& sql) {
+  host::Rows rows(host::Query(sql));
+  bool found = !rows.AtEnd();
+  rows.Close();
+  return found;
+}
+
+// The list condition: AccountingId given, else Mapped given, else none.
+std::string ListCondition(const com::Variant& accountingId, const com::Variant& mapped) {
+  if (!accountingId.IsMissing() && !accountingId.IsEmpty())
+    return " WHERE AccountingId = " + Lit(accountingId, kText);
+  if (!mapped.IsMissing() && !mapped.IsEmpty())
+    return mapped.ToBool() ? " WHERE AccountingId <> ''" : " WHERE AccountingId = ''";
+  return {};
+}
+
+bool Flag(const com::Variant& v, bool fallback) { return v.IsMissing() || v.IsEmpty() ? fallback : v.ToBool(); }
+
+// The columns of a row into the record (a NULL column leaves the property as it was); the
+// record comes back clean.
+void FillAccount(Account& a, host::Rows& rows) {
+  if (auto v = rows.Field("value"); host::Present(v)) a.SetName(v.ToString());
+  if (auto v = rows.Field("accountid"); host::Present(v)) a.SetNumber(v.ToString());
+  if (auto v = rows.Field("accounttype"); host::Present(v)) a.SetAccountType(v.ToString());
+  if (auto v = rows.Field("default"); host::Present(v)) a.SetDefault(v.ToBool());
+  if (auto v = rows.Field("order"); host::Present(v)) a.SetOrder(v.ToInt32());
+  if (auto v = rows.Field("visible"); host::Present(v)) a.SetVisible(v.ToBool());
+  if (auto v = rows.Field("accountingid"); host::Present(v)) a.SetAccountingId(v.ToString());
+  a.SetIsNew(false);
+  a.SetIsDirty(false);
+}
+
+void FillClass(Class& c, host::Rows& rows) {
+  if (auto v = rows.Field("Value"); host::Present(v)) c.SetName(v.ToString());
+  if (auto v = rows.Field("Default"); host::Present(v)) c.SetDefault(v.ToBool());
+  if (auto v = rows.Field("Visible"); host::Present(v)) c.SetVisible(v.ToBool());
+  if (auto v = rows.Field("Order"); host::Present(v)) c.SetOrder(v.ToInt32());
+  if (auto v = rows.Field("AccountingId"); host::Present(v)) c.SetAccountingId(v.ToString());
+  c.SetIsNew(false);
+  c.SetIsDirty(false);
+}
+
+}  // namespace
+
+// ---- reading ----
+
+com::ComPtr<Account> AccountingManage::GetAccount(const com::Variant& AccountId) {
+  return Reported("GetAccount", com::ComPtr<Account>(), [&](com::ComPtr<Account>& result) {
+    auto account = com::MakeObject<Account>();
+    result = account;
+    host::Rows rows(host::Query("SELECT * FROM donor_list_accounts WHERE Id = " + Id(AccountId)));
+    if (rows.AtEnd()) return;
+    account->SetId(AccountId.ToInt32());
+    FillAccount(*account, rows);
+    rows.Close();
+  });
+}
+
+// One statement reads the whole list (rather than one per record); each record is filled as
+// GetAccount fills it.
+com::ComPtr<Accounts> AccountingManage::ReadAccounts(const std::string& condition) {
+  auto list = com::MakeObject<Accounts>();
+  host::Rows rows(host::Query("SELECT * FROM donor_list_accounts" + condition + " ORDER BY [Order], Value"));
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    auto account = com::MakeObject<Account>();
+    account->SetId(rows.Field("id").ToInt32());
+    FillAccount(*account, rows);
+    com::Variant key(account->id());
+    list->Add(com::Variant(account), key);
+  }
+  rows.Close();
+  return list;
+}
+
+com::Variant AccountingManage::GetAccounts(const com::Variant& AccountingId, const com::Variant& Mapped) {
+  return Reported("GetAccounts", com::Variant(), [&](com::Variant& result) {
+    result = com::Variant(ReadAccounts(ListCondition(AccountingId, Mapped)));
+  });
+}
+
+com::ComPtr<Account> AccountingManage::GetNewAccount() {
+  auto account = com::MakeObject<Account>();
+  account->SetIsNew(true);
+  account->SetVisible(true);
+  account->SetIsDirty(false);
+  return account;
+}
+
+com::ComPtr<Class> AccountingManage::GetClass(const com::Variant& id) {
+  return Reported("GetClass", com::ComPtr<Class>(), [&](com::ComPtr<Class>& result) {
+    auto cls = com::MakeObject<Class>();
+    result = cls;
+    host::Rows rows(host::Query("SELECT * FROM donor_list_classes WHERE Id = " + Id(id)));
+    if (rows.AtEnd()) return;
+    cls->SetId(id.ToInt32());
+    FillClass(*cls, rows);
+    rows.Close();
+  });
+}
+
+com::ComPtr<Classes> AccountingManage::ReadClasses(const std::string& condition) {
+  auto list = com::MakeObject<Classes>();
+  host::Rows rows(host::Query("SELECT * FROM donor_list_classes" + condition + " ORDER BY [Order], Value"));
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    auto cls = com::MakeObject<Class>();
+    cls->SetId(rows.Field("Id").ToInt32());
+    FillClass(*cls, rows);
+    com::Variant key(cls->id());
+    list->Add(com::Variant(cls), key);
+  }
+  rows.Close();
+  return list;
+}
+
+com::Variant AccountingManage::GetClasses(const com::Variant& AccountingId, const com::Variant& Mapped) {
+  return Reported("GetClasses", com::Variant(), [&](com::Variant& result) {
+    result = com::Variant(ReadClasses(ListCondition(AccountingId, Mapped)));
+  });
+}
+
+// ---- saving ----
+
+// A record is refused for a blank name (and an account for a blank type) or for a name that
+// another row already has.
+bool AccountingManage::SaveAccount(Account& a, bool insert) {
+  const char* verb = insert ? "create" : "update";
+  const std::int32_t code = insert ? 1723 : 1722;
+  if (Blank(a.Name()) || Blank(a.AccountType())) {
+    host::ErrorUser(std::string("There was not enough information provided to ") + verb + " this account.", code);
+    return false;
+  }
+  if (Exists("SELECT id FROM donor_list_accounts WHERE [value] = " + Lit(a.Name(), kText) +
+             (insert ? std::string() : " AND id <> " + Num(a.id())))) {
+    host::ErrorUser("An account named '" + a.Name() + "' already exists; give this account another name.", code);
+    return false;
+  }
+  if (insert) {
+    host::Execute(
+        "INSERT INTO donor_list_accounts ([value], description, [order], [default], visible, accounttype, "
+        "accountid, accountingid) VALUES (" +
+        Lit(a.Name(), kText) + ", '', " + Lit(a.Order(), kNumber) + ", " + Lit(a.Default(), kBool) + ", " +
+        Lit(a.Visible(), kBool) + ", " + Lit(a.AccountType(), kText) + ", " + Lit(a.Number(), kText) + ", " +
+        Lit(a.AccountingId(), kText) + ")");
+    a.SetId(host::LastIdentity().ToInt32());
+    a.SetIsNew(false);
+  } else {
+    host::Execute("UPDATE donor_list_accounts SET [value] = " + Lit(a.Name(), kText) +
+                  ", [order] = " + Lit(a.Order(), kNumber) + ", [default] = " + Lit(a.Default(), kBool) +
+                  ", visible = " + Lit(a.Visible(), kBool) + ", accounttype = " + Lit(a.AccountType(), kText) +
+                  ", accountid = " + Lit(a.Number(), kText) + ", accountingid = " + Lit(a.AccountingId(), kText) +
+                  " WHERE id = " + Num(a.id()));
+  }
+  a.SetIsDirty(false);
+  return true;
+}
+
+bool AccountingManage::SaveClass(Class& c, bool insert) {
+  const char* verb = insert ? "create" : "update";
+  const std::int32_t code = insert ? 1723 : 1722;
+  if (Blank(c.Name())) {
+    host::ErrorUser(std::string("There was not enough information provided to ") + verb + " this class.", code);
+    return false;
+  }
+  if (Exists("SELECT Id FROM donor_list_classes WHERE [Value] = " + Lit(c.Name(), kText) +
+             (insert ? std::string() : " AND Id <> " + Num(c.id())))) {
+    host::ErrorUser("A class named '" + c.Name() + "' already exists; give this class another name.", code);
+    return false;
+  }
+  if (insert) {
+    host::Execute("INSERT INTO donor_list_classes ([value], description, [order], [default], visible, accountingid) "
+                  "VALUES (" +
+                  Lit(c.Name(), kText) + ", '', " + Lit(c.Order(), kNumber) + ", " + Lit(c.Default(), kBool) + ", " +
+                  Lit(c.Visible(), kBool) + ", " + Lit(c.AccountingId(), kText) + ")");
+    c.SetId(host::LastIdentity().ToInt32());
+    c.SetIsNew(false);
+  } else {
+    host::Execute("UPDATE donor_list_classes SET [value] = " + Lit(c.Name(), kText) +
+                  ", [order] = " + Lit(c.Order(), kNumber) + ", [default] = " + Lit(c.Default(), kBool) +
+                  ", visible = " + Lit(c.Visible(), kBool) + ", accountingid = " + Lit(c.AccountingId(), kText) +
+                  " WHERE id = " + Num(c.id()));
+  }
+  c.SetIsDirty(false);
+  return true;
+}
+
+// An account that a fund's pair or a ledger row still names is not deleted (its references
+// would point at nothing): it can be hidden instead.
+bool AccountingManage::RemoveAccount(Account& a) {
+  if (a.id() == 0) {
+    host::ErrorUser("There was not enough information provided to remove this account.", 1721);
+    return false;
+  }
+  if (IsAccountInUse(com::Variant(a.id()))) {
+    host::ErrorUser("The account '" + a.Name() +
+                        "' is used by funds or ledger rows and cannot be removed; hide it instead.",
+                    1721);
+    return false;
+  }
+  host::Execute("DELETE FROM donor_list_accounts WHERE id = " + Num(a.id()));
+  return true;
+}
+
+bool AccountingManage::RemoveClass(Class& c) {
+  if (c.id() == 0) {
+    host::ErrorUser("There was not enough information provided to remove this class.", 1721);
+    return false;
+  }
+  if (IsClassInUse(com::Variant(c.id()))) {
+    host::ErrorUser("The class '" + c.Name() + "' is used by funds or ledger rows and cannot be removed; hide it instead.",
+                    1721);
+    return false;
+  }
+  host::Execute("DELETE FROM donor_list_classes WHERE id = " + Num(c.id()));
+  return true;
+}
+
+bool AccountingManage::InsertAccount(const com::Variant& oAccount) {
+  if (!host::CheckRight(kRight, "Edit Accounts", "edit accounts")) return false;
+  return SaveAccount(*AsAccount(oAccount), true);
+}
+bool AccountingManage::UpdateAccount(const com::Variant& oAccount) {
+  if (!host::CheckRight(kRight, "Edit Accounts", "edit accounts")) return false;
+  return SaveAccount(*AsAccount(oAccount), false);
+}
+bool AccountingManage::DeleteAccount(const com::Variant& oAccount) {
+  if (!host::CheckRight(kRight, "Edit Accounts", "edit accounts")) return false;
+  return RemoveAccount(*AsAccount(oAccount));
+}
+bool AccountingManage::InsertClass(const com::Variant& oClass) {
+  if (!host::CheckRight(kRight, "Edit Classes", "edit classes")) return false;
+  return SaveClass(*AsClass(oClass), true);
+}
+bool AccountingManage::UpdateClass(const com::Variant& oClass) {
+  if (!host::CheckRight(kRight, "Edit Classes", "edit classes")) return false;
+  return SaveClass(*AsClass(oClass), false);
+}
+bool AccountingManage::DeleteClass(const com::Variant& oClass) {
+  if (!host::CheckRight(kRight, "Edit Classes", "edit classes")) return false;
+  return RemoveClass(*AsClass(oClass));
+}
+
+// The collection savers run in one transaction: a refused or failing record rolls every row
+// of the save back, and the answer is False. After a save that went through, the records are
+// clean and DeletedItems is empty, so saving again writes nothing twice.
+bool AccountingManage::UpdateAccounts(const com::Variant& oAccounts) {
+  if (!host::CheckRight(kRight, "Edit Accounts", "edit accounts")) return false;
+  auto* list = dynamic_cast<Accounts*>(oAccounts.Deref().RawDispatch());
+  if (!list) com::Raise(13, "AccountingManage", "An accounts collection is required.");
+  host::OwnTransaction tx;
+  StateGuard<Account> states;
+  bool ok = true;
+  for (const com::Variant& item : list->items()) {
+    Account* a = AsAccount(item);
+    states.Keep(*a);
+    if (a->IsNew()) ok = SaveAccount(*a, true) && ok;
+    else if (a->IsDirty()) ok = SaveAccount(*a, false) && ok;
+  }
+  for (const com::Variant& item : list->DeletedItems()->Items())
+    if (!AsAccount(item)->IsNew()) ok = RemoveAccount(*AsAccount(item)) && ok;
+  if (!ok) return false;  // the transaction rolls back, the records keep their flags
+  tx.Commit();
+  states.Commit();
+  list->DeletedItems()->Clear();
+  com::Call(host::Document(), "ForceUpdate");
+  return true;
+}
+
+bool AccountingManage::UpdateClasses(const com::Variant& oClasses) {
+  if (!host::CheckRight(kRight, "Edit Classes", "edit classes")) return false;
+  auto* list = dynamic_cast<Classes*>(oClasses.Deref().RawDispatch());
+  if (!list) com::Raise(13, "AccountingManage", "A classes collection is required.");
+  host::OwnTransaction tx;
+  StateGuard<Class> states;
+  bool ok = true;
+  for (const com::Variant& item : list->items()) {
+    Class* c = AsClass(item);
+    states.Keep(*c);
+    if (c->IsNew()) ok = SaveClass(*c, true) && ok;
+    else if (c->IsDirty()) ok = SaveClass(*c, false) && ok;
+  }
+  for (const com::Variant& item : list->DeletedItems()->Items()) ok = RemoveClass(*AsClass(item)) && ok;
+  if (!ok) return false;
+  tx.Commit();
+  states.Commit();
+  list->DeletedItems()->Clear();
+  com::Call(host::Document(), "ForceUpdate");
+  return true;
+}
+
+// ---- mapping ----
+
+bool AccountingManage::ResetAccountsQBMapping() {
+  return Reported("ResetAccountsQBMapping", false, [&](bool& result) {
+    host::Execute("UPDATE donor_list_accounts SET accountingid = '' WHERE AccountingId <> ''");
+    result = true;
+  });
+}
+
+bool AccountingManage::ResetClassesQBMapping(const com::Variant& ResetFundClassMapping) {
+  return Reported("ResetClassesQBMapping", false, [&](bool& result) {
+    host::OwnTransaction tx;
+    host::Execute("UPDATE donor_list_classes SET accountingid = '' WHERE AccountingId <> ''");
+    if (Flag(ResetFundClassMapping, false)) host::Execute("UPDATE donor_funds SET FKClass = 0 WHERE FKClass <> 0");
+    tx.Commit();
+    result = true;
+  });
+}
+
+namespace {
+// Asks the accounting export to match first when `map` holds; answers whether to go on.
+bool Matched(const char* member, const com::Variant& map, const com::Variant& makeConnection) {
+  if (!Flag(map, true)) return true;
+  com::Variant connect = makeConnection.IsMissing() ? com::Variant(true) : makeConnection;
+  return com::Call(com::Get(host::Module("Donation"), "QBManage"), member, com::Variant::Missing(), connect).ToBool();
+}
+}  // namespace
+
+com::Variant AccountingManage::GetUnmappedAccounts(const com::Variant& MapAccounts, const com::Variant& makeConnection) {
+  return Reported("GetUnmappedAccounts", com::Variant::Nothing(), [&](com::Variant& result) {
+    if (Matched("MapAccountsToQB", MapAccounts, makeConnection)) result = com::Variant(ReadAccounts(" WHERE AccountingId = ''"));
+  });
+}
+com::Variant AccountingManage::GetMappedAccounts(const com::Variant& MapAccounts, const com::Variant& makeConnection) {
+  return Reported("GetMappedAccounts", com::Variant::Nothing(), [&](com::Variant& result) {
+    if (Matched("MapAccountsToQB", MapAccounts, makeConnection)) result = com::Variant(ReadAccounts(" WHERE AccountingId <> ''"));
+  });
+}
+com::Variant AccountingManage::GetUnmappedClasses(const com::Variant& MapClasses, const com::Variant& makeConnection) {
+  return Reported("GetUnmappedClasses", com::Variant::Nothing(), [&](com::Variant& result) {
+    if (Matched("MapClassesToQB", MapClasses, makeConnection)) result = com::Variant(ReadClasses(" WHERE AccountingId = ''"));
+  });
+}
+com::Variant AccountingManage::GetMappedClasses(const com::Variant& MapClasses, const com::Variant& makeConnection) {
+  return Reported("GetMappedClasses", com::Variant::Nothing(), [&](com::Variant& result) {
+    if (Matched("MapClassesToQB", MapClasses, makeConnection)) result = com::Variant(ReadClasses(" WHERE AccountingId <> ''"));
+  });
+}
+
+// ---- use and posting tests ----
+
+bool AccountingManage::IsAccountInUse(const com::Variant& id) {
+  return Reported("IsAccountInUse", false, [&](bool& result) {
+    const std::string n = Id(id);
+    result = Exists("SELECT Id FROM donor_funds_accounts WHERE FKDebitAccount = " + n + " OR FKCreditAccount = " + n) ||
+             Exists("SELECT id FROM donor_gifts_payments_transactions WHERE FKCreditAccount = " + n +
+                    " OR FKDebitAccount = " + n);
+  });
+}
+bool AccountingManage::IsAccountPosted(const com::Variant& id) {
+  return Reported("IsAccountPosted", false, [&](bool& result) {
+    const std::string n = Id(id);
+    result = Exists("SELECT id FROM donor_gifts_payments_transactions WHERE (FKCreditAccount = " + n +
+                    " OR FKDebitAccount = " + n + ") AND Posted <> 0");
+  });
+}
+bool AccountingManage::IsClassInUse(const com::Variant& id) {
+  return Reported("IsClassInUse", false, [&](bool& result) {
+    const std::string n = Id(id);
+    result = Exists("SELECT Id FROM donor_funds WHERE FKClass = " + n) ||
+             Exists("SELECT id FROM donor_gifts_payments_transactions WHERE FKClass = " + n);
+  });
+}
+bool AccountingManage::IsClassPosted(const com::Variant& id) {
+  return Reported("IsClassPosted", false, [&](bool& result) {
+    result = Exists("SELECT id FROM donor_gifts_payments_transactions WHERE FKClass = " + Id(id) + " AND Posted <> 0");
+  });
+}
+
+}  // namespace donations

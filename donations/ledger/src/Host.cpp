@@ -1,0 +1,118 @@
+// The donations classes' calls into the host (see Host.h).
+#include "ledger/Host.h"
+
+#include "com/late.h"
+#include "procedures/accessors.h"
+#include "procedures/common.h"
+
+namespace donations::host {
+
+com::ComPtr<com::IDispatch> App() { return benivo::RequireApplication(); }
+
+com::Variant Document() { return com::Get(App(), "Document"); }
+
+com::Variant Module(std::string_view name) { return com::Get(com::Get(App(), "Modules"), name); }
+
+void ErrorUnexpected(const std::string& message) {
+  com::Call(com::Get(App(), "Shell"), "ErrorUnexpected", message, std::int32_t{1717});
+}
+
+void ReportCaught(std::string_view source, std::string_view member, const com::ComError& error,
+                  std::string_view separator) {
+  std::string text(source);
+  text.append(separator).append(member).append(separator).append(error.description());
+  ErrorUnexpected(text);
+}
+
+void ErrorUser(const std::string& message, std::int32_t code) {
+  com::Call(com::Get(App(), "Shell"), "ErrorUser", message, code, false);
+}
+
+void MsgBox(const std::string& message, const std::string& title) {
+  if (title.empty()) com::Call(com::Get(App(), "Shell"), "MsgBox", message);
+  else com::Call(com::Get(App(), "Shell"), "MsgBox", message, title);
+}
+
+bool IsAllowed(std::string_view operation) {
+  return com::Call(com::Get(App(), "Security"), "IsAllowed", std::string(operation)).ToBool();
+}
+
+bool CheckRight(std::string_view operation, std::string_view titleWhat, std::string_view textWhat) {
+  if (IsAllowed(operation)) return true;
+  MsgBox("Based on your current security settings, you are not authorized to " + std::string(textWhat) +
+             ".  Contact your database administrator",
+         "Not Authorized To " + std::string(titleWhat));
+  return false;
+}
+
+std::int32_t CurrentUserId() {
+  com::Variant user = com::Get(com::Get(App(), "Security"), "CurrentUser");
+  if (!user.IsObject() || user.IsNothing()) return 0;
+  return com::Get(user, "Id").ToInt32();
+}
+
+bool IsSqlServer() { return benivo::modCommon::IsSqlServerDocument(); }
+
+com::Variant Query(const std::string& sql) { return com::Call(Document(), "GetDataSet", sql); }
+
+void Execute(const std::string& sql) { com::Call(Document(), "Execute", sql); }
+
+com::Variant LastIdentity() {
+  Rows rows(Query("SELECT @@IDENTITY"));
+  if (!rows.recordset().IsObject() || rows.recordset().IsNothing() || rows.AtEnd()) return {};
+  com::Variant v = rows.Field(0);
+  rows.Close();
+  return v;
+}
+
+std::string Sql(const com::Variant& value, std::int32_t kind) { return benivo::modCommon::VToSQL(value, kind); }
+
+std::string Num(std::int64_t value) { return std::to_string(value); }
+
+OwnTransaction::OwnTransaction() { owned_ = com::Call(Document(), "BeginTrans").ToBool(); }
+
+OwnTransaction::~OwnTransaction() {
+  if (!owned_ || done_) return;
+  try {
+    com::Call(Document(), "RollbackTrans");
+  } catch (const com::ComError&) {
+    // Unwinding from the first failure, which is the one the caller reports.
+  }
+}
+
+void OwnTransaction::Commit() {
+  if (!owned_ || done_) return;
+  done_ = true;
+  com::Call(Document(), "CommitTrans");
+}
+
+Rows::~Rows() {
+  try {
+    Close();
+  } catch (const com::ComError&) {
+    // A record set that cannot close holds nothing more of ours.
+  }
+}
+
+bool Rows::AtEnd() {
+  if (!rs_.IsObject() || rs_.IsNothing() || closed_) return true;
+  return com::Get(rs_, "EOF").ToBool();
+}
+
+void Rows::MoveNext() { com::Call(rs_, "MoveNext"); }
+
+com::Variant Rows::Field(std::string_view name) {
+  return com::Get(com::Call(com::Get(rs_, "Fields"), "Item", std::string(name)), "Value");
+}
+
+com::Variant Rows::Field(std::int32_t index) {
+  return com::Get(com::Call(com::Get(rs_, "Fields"), "Item", index), "Value");
+}
+
+void Rows::Close() {
+  if (!owned_ || closed_ || !rs_.IsObject() || rs_.IsNothing()) return;
+  closed_ = true;
+  com::Call(rs_, "Close");
+}
+
+}  // namespace donations::host

@@ -1,0 +1,413 @@
+// AccountingManage on ledger rows: reading with the payment's and gift's values, booking,
+// changing (a change of fund, account or amount voids the stored row and books the changed
+// one), voiding, restoring, moving and deleting; and the posting batches.
+#include "com/late.h"
+#include "ledger/AccountingManage.h"
+#include "Manage.h"
+#include "procedures/clock.h"
+
+namespace donations {
+
+using namespace manage;
+
+namespace {
+
+Transaction* RequireTransaction(const com::Variant& v) {
+  if (Transaction* t = AsTransaction(v)) return t;
+  com::Raise(13, "AccountingManage", "A transaction object is required.");
+}
+
+Transactions* RequireTransactions(const com::Variant& v) {
+  const com::Variant& value = v.Deref();
+  if (value.IsObject() && !value.IsNothing())
+    if (auto* list = dynamic_cast<Transactions*>(value.RawDispatch())) return list;
+  com::Raise(13, "AccountingManage", "A transactions collection is required.");
+}
+
+bool Given(const com::Variant& v) { return !v.IsMissing() && !v.IsEmpty(); }
+bool Flag(const com::Variant& v, bool fallback) { return Given(v) ? v.ToBool() : fallback; }
+com::Variant NowDate() { return com::Variant(com::Date{benivo::clock::Now()}); }
+
+}  // namespace
+
+std::string AccountingManage::TransactionQuery() const {
+  const std::string pledgeDate = host::IsSqlServer() ? "IsNull(DGP.actualDate, DG.created)"
+                                                     : "IIf(DGP.actualDate IS NULL, DG.created, DGP.actualDate)";
+  return "SELECT DGPT.*, DG.pledge, DGP.paymentType, DGP.checkNumber, " + pledgeDate +
+         " AS DonationPledgeDate FROM (donor_gifts_payments_transactions DGPT INNER JOIN donor_gifts_payments DGP ON "
+         "DGPT.FKPayment = DGP.id) INNER JOIN donor_gifts DG ON DGP.giftId = DG.id";
+}
+
+com::ComPtr<Transaction> AccountingManage::ReadTransaction(host::Rows& rows, AccountCache& cache) {
+  auto t = com::MakeObject<Transaction>();
+  t->SetId(rows.Field("id").ToInt32());
+  if (auto v = rows.Field("FKPayment"); host::Present(v)) t->SetPaymentId(v.ToInt32());
+  if (auto v = rows.Field("Action"); host::Present(v)) t->SetAction(v.ToString());
+  if (auto v = rows.Field("Active"); host::Present(v)) t->SetActive(v.ToBool());
+  if (auto v = rows.Field("Amount"); host::Present(v)) t->SetAmount(v.ToCurrency());
+  if (auto v = rows.Field("FKCreditAccount"); host::Present(v)) t->SetCreditAccount(com::Variant(CachedAccount(cache, v)));
+  if (auto v = rows.Field("FKDebitAccount"); host::Present(v)) t->SetDebitAccount(com::Variant(CachedAccount(cache, v)));
+  if (auto v = rows.Field("FKFund"); host::Present(v)) t->SetFundId(v.ToInt32());
+  if (auto v = rows.Field("FKClass"); host::Present(v)) t->SetClassId(v.ToInt32());
+  if (auto v = rows.Field("pledge"); host::Present(v)) t->SetIsPledgePayment(v.ToBool());
+  if (auto v = rows.Field("Posted"); host::Present(v)) t->SetPosted(v.ToBool());
+  if (auto v = rows.Field("PostedDate"); host::Present(v)) t->SetPostedDate(v.ToDate());
+  if (auto v = rows.Field("transactionDate"); host::Present(v)) t->SetTransactionDate(v.ToDate());
+  if (auto v = rows.Field("DonationPledgeDate"); host::Present(v)) t->SetDonationPledgeDate(v.ToDate());
+  if (auto v = rows.Field("lastActionBy"); host::Present(v)) t->SetUserIdInternal(v.ToInt32());
+  if (auto v = rows.Field("paymentType"); host::Present(v)) t->SetPaymentTypeId(v.ToInt16());
+  if (auto v = rows.Field("checkNumber"); host::Present(v)) t->SetCheckNumber(v.ToString());
+  t->SetIsNewInternal(false);
+  t->SetIsDirty(false);
+  return t;
+}
+
+com::ComPtr<Transaction> AccountingManage::LoadTransaction(std::int32_t id) {
+  host::Rows rows(host::Query(TransactionQuery() + " WHERE DGPT.id = " + Num(id)));
+  AccountCache cache;
+  com::ComPtr<Transaction> t = rows.AtEnd() ? com::MakeObject<Transaction>() : ReadTransaction(rows, cache);
+  rows.Close();
+  return t;
+}
+
+com::Variant AccountingManage::GetTransaction(const com::Variant& TransactionId) {
+  return Reported("GetTransaction", com::Variant(), [&](com::Variant& result) {
+    result = com::Variant(LoadTransaction(TransactionId.ToInt32()));
+  });
+}
+
+// One statement reads every row of the list with the payment's and gift's values.
+com::ComPtr<Transactions> AccountingManage::LoadTransactions(bool onlyActive, std::int32_t paymentId,
+                                                             std::int32_t donationId) {
+  std::string where;
+  auto add = [&](const std::string& condition) { where += (where.empty() ? " WHERE " : " AND ") + condition; };
+  if (onlyActive) add("DGPT.Active <> 0");
+  if (paymentId != 0) add("DGPT.FKPayment = " + Num(paymentId));
+  if (donationId != 0) add("DGP.GiftId = " + Num(donationId));
+  auto list = com::MakeObject<Transactions>();
+  host::Rows rows(host::Query(TransactionQuery() + where + " ORDER BY DGPT.id"));
+  AccountCache cache;
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    com::ComPtr<Transaction> t = ReadTransaction(rows, cache);
+    com::Variant key(t->id());
+    list->Add(com::Variant(t), key);
+  }
+  rows.Close();
+  return list;
+}
+
+com::Variant AccountingManage::GetTransactions(com::Variant& OnlyActive, const com::Variant& PaymentId,
+                                              const com::Variant& DonationId) {
+  return Reported("GetTransactions", com::Variant(), [&](com::Variant& result) {
+    result = com::Variant(LoadTransactions(Flag(OnlyActive, false), Given(PaymentId) ? PaymentId.ToInt32() : 0,
+                                           Given(DonationId) ? DonationId.ToInt32() : 0));
+  });
+}
+
+com::ComPtr<Transaction> AccountingManage::GetNewTransaction(const com::Variant& FundId, const com::Variant& TypeId) {
+  auto t = com::MakeObject<Transaction>();
+  if (Given(FundId) && Given(TypeId)) {
+    com::ComPtr<Fund> fund = LoadFund(FundId.ToInt32());
+    com::ComPtr<DonationTypeAccounts> pairs = fund->GetDonationTypeAccounts();
+    DonationTypeAccount* pair = pairs ? pairs->PairOf(TypeId.ToInt32()) : nullptr;
+    if (!pair)
+      com::Raise(1717, "AccountingManage",
+                 "Fund " + Num(FundId.ToInt32()) + " has no accounts for donation type " + Num(TypeId.ToInt32()) +
+                     "; set its accounts before booking to it.");
+    t->SetAccounts(com::ComPtr<Account>(pair->CreditAccount()), com::ComPtr<Account>(pair->DebitAccount()));
+    t->SetClassId(fund->FKClass());
+    t->SetFundId(FundId.ToInt32());
+  }
+  t->SetIsNewInternal(true);
+  t->SetActive(true);
+  t->SetPosted(false);
+  t->SetIsDirty(false);
+  return t;
+}
+
+void AccountingManage::Insert(Transaction& t) {
+  if (!t.CreditAccount() || !t.DebitAccount())
+    com::Raise(1717, "AccountingManage", "A ledger row needs both a credit and a debit account.");
+  host::Execute(
+      "INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKClass, FKCreditAccount, FKDebitAccount, "
+      "Posted, PostedDate, [Active], [Action], [Amount], lastActionBy, transactionDate) VALUES (" +
+      Num(t.PaymentId()) + ", " + Num(t.FundId()) + ", " + Num(t.ClassId()) + ", " + Num(t.CreditAccount()->id()) +
+      ", " + Num(t.DebitAccount()->id()) + ", " + Lit(false, kBool) + ", NULL, " + Lit(t.Active(), kBool) + ", " +
+      Lit(t.Action(), kText) + ", " + Lit(t.Amount(), kNumber) + ", " + Num(host::CurrentUserId()) + ", " +
+      Lit(NowDate(), kDate) + ")");
+  t.SetId(host::LastIdentity().ToInt32());
+  t.SetUserIdInternal(host::CurrentUserId());
+  t.SetPosted(false);
+  t.SetPostedDate(com::Date{0});
+  t.SetIsNewInternal(false);
+  t.SetIsDirty(false);
+}
+
+bool AccountingManage::InsertTransaction(const com::Variant& oTransaction) {
+  Insert(*RequireTransaction(oTransaction));
+  return true;
+}
+
+bool AccountingManage::Critical(Transaction& t) {
+  com::ComPtr<Transaction> stored = LoadTransaction(t.id());
+  auto idOf = [](const Account* a) { return a ? a->id() : 0; };
+  const bool critical = stored->FundId() != t.FundId() || idOf(stored->CreditAccount()) != idOf(t.CreditAccount()) ||
+                        idOf(stored->DebitAccount()) != idOf(t.DebitAccount()) || stored->Amount() != t.Amount();
+  if (critical) t.SetClassId(LoadFund(t.FundId())->FKClass());
+  return critical;
+}
+
+bool AccountingManage::hasCriticalUpdate(com::Variant& oTransaction) { return Critical(*RequireTransaction(oTransaction)); }
+
+// The bookkeeping columns, the class among them (a class is no amount, and a change of it
+// must not be lost).
+void AccountingManage::UpdateInPlace(Transaction& t) {
+  host::Execute("UPDATE donor_gifts_payments_transactions SET [Posted] = " + Lit(t.Posted(), kBool) +
+                ", PostedDate = " + Lit(com::Variant(t.PostedDate()), kDate) + ", [Active] = " + Lit(t.Active(), kBool) +
+                ", [Action] = " + Lit(t.Action(), kText) + ", FKClass = " + Num(t.ClassId()) +
+                ", transactionDate = " + Lit(com::Variant(t.TransactionDate()), kDate) +
+                ", lastActionBy = " + Num(host::CurrentUserId()) + " WHERE id = " + Num(t.id()));
+  t.SetIsDirty(false);
+}
+
+// A critical change voids the stored row and books the record as a new row, whose id the
+// record takes; the record comes back clean, so a second save writes nothing.
+bool AccountingManage::UpdateTransaction(const com::Variant& oTransaction) {
+  Transaction& t = *RequireTransaction(oTransaction);
+  host::OwnTransaction tx;
+  if (Critical(t)) {
+    com::ComPtr<Transaction> stored = LoadTransaction(t.id());
+    Void(*stored, false);
+    Insert(t);
+  } else {
+    UpdateInPlace(t);
+  }
+  tx.Commit();
+  return true;
+}
+
+// The reversal of the stored row: the row goes inactive, and a "Void" row with the accounts
+// swapped repeats its payment, fund, class and amount.
+void AccountingManage::Void(Transaction& stored, bool makeActive) {
+  stored.SetActive(false);
+  UpdateInPlace(stored);
+  auto reversal = com::MakeObject<Transaction>();
+  reversal->SetPaymentId(stored.PaymentId());
+  reversal->SetFundId(stored.FundId());
+  reversal->SetClassId(stored.ClassId());
+  reversal->SetAmount(stored.Amount());
+  reversal->SetAccounts(com::ComPtr<Account>(stored.DebitAccount()), com::ComPtr<Account>(stored.CreditAccount()));
+  reversal->SetActive(makeActive);
+  reversal->SetAction("Void");
+  Insert(*reversal);
+}
+
+// A permanent delete of a posted row would take it out of books it is already in: such a row
+// is voided instead.
+bool AccountingManage::DeleteTransaction(const com::Variant& oTransaction, const com::Variant& PermDelete,
+                                         const com::Variant& MakeActive) {
+  Transaction& t = *RequireTransaction(oTransaction);
+  com::ComPtr<Transaction> stored = LoadTransaction(t.id());
+  if (Flag(PermDelete, false) && !stored->Posted()) {
+    host::Execute("DELETE FROM donor_gifts_payments_transactions WHERE id = " + Num(t.id()));
+    return true;
+  }
+  // Only a row in force is reversed: a row already voided (or a reversing row) has its
+  // counterpart in the ledger, and reversing it again would only add noise rows.
+  if (stored->id() == 0 || !stored->Active()) return true;
+  host::OwnTransaction tx;
+  Void(*stored, Flag(MakeActive, false));
+  tx.Commit();
+  return true;
+}
+
+bool AccountingManage::MovePaymentTransactions(std::int32_t OldPaymentID, std::int32_t NewPaymentID) {
+  host::Execute("UPDATE donor_gifts_payments_transactions SET FKPayment = " + Num(NewPaymentID) +
+                " WHERE FKPayment = " + Num(OldPaymentID));
+  return true;
+}
+
+// One transaction for the whole collection; afterwards its records are clean and its removed
+// records forgotten, so saving the same collection again writes nothing twice.
+bool AccountingManage::UpdateTransactions(const com::Variant& oTransactions, const com::Variant& PaymentId) {
+  Transactions& list = *RequireTransactions(oTransactions);
+  host::OwnTransaction tx;
+  StateGuard<Transaction> states;
+  for (const com::Variant& item : list.items()) {
+    Transaction& t = *RequireTransaction(item);
+    states.Keep(t);
+    if (t.IsNew()) {
+      if (Given(PaymentId)) t.SetPaymentId(PaymentId.ToInt32());
+      Insert(t);
+    } else if (t.IsDirty()) {
+      if (Given(PaymentId)) t.SetPaymentId(PaymentId.ToInt32());
+      UpdateTransaction(item);
+    }
+  }
+  for (const com::Variant& item : list.DeletedItems()->Items())
+    DeleteTransaction(item, com::Variant(false), com::Variant(false));
+  tx.Commit();
+  states.Commit();
+  list.DeletedItems()->Clear();
+  return true;
+}
+
+bool AccountingManage::DeletePaymentTransactions(const com::Variant& PaymentId, const com::Variant& PermDelete,
+                                                 const com::Variant& OnlyActive) {
+  host::OwnTransaction tx;
+  com::ComPtr<Transactions> list = LoadTransactions(Flag(OnlyActive, true), PaymentId.ToInt32(), 0);
+  for (const com::Variant& item : list->items()) DeleteTransaction(item, PermDelete, com::Variant(false));
+  tx.Commit();
+  return true;
+}
+
+bool AccountingManage::DeleteDonationTransactions(const com::Variant& DonationId, const com::Variant& PermDelete) {
+  const bool perm = Flag(PermDelete, false);
+  host::OwnTransaction tx;
+  com::ComPtr<Transactions> list = LoadTransactions(!perm, 0, DonationId.ToInt32());
+  for (const com::Variant& item : list->items()) DeleteTransaction(item, com::Variant(perm), com::Variant(true));
+  tx.Commit();
+  return true;
+}
+
+// Undoes a void: the reversing row goes inactive and the original booking is written again,
+// active, with the action of the row that was voided.
+com::Variant AccountingManage::RestoreTransaction(const com::Variant& oTransaction) {
+  return Reported("RestoreTransaction", com::Variant(), [&](com::Variant& result) {
+    Transaction& t = *RequireTransaction(oTransaction);
+    host::OwnTransaction tx;
+    t.SetActive(false);
+    UpdateInPlace(t);
+    std::string action;
+    if (t.CreditAccount() && t.DebitAccount()) {
+      host::Rows rows(host::Query(
+          "SELECT [Action] FROM donor_gifts_payments_transactions WHERE FKPayment = " + Num(t.PaymentId()) +
+          " AND FKFund = " + Num(t.FundId()) + " AND FKCreditAccount = " + Num(t.DebitAccount()->id()) +
+          " AND FKDebitAccount = " + Num(t.CreditAccount()->id()) + " AND [Amount] = " + Lit(t.Amount(), kNumber) +
+          " AND [Action] <> 'Void' AND id < " + Num(t.id()) + " ORDER BY id DESC"));
+      if (!rows.AtEnd()) action = rows.Field(0).ToString();
+      rows.Close();
+    }
+    if (action.empty())
+      action = t.Amount() > com::Currency{0} ? (t.IsPledgePayment() ? "Pledge Payment" : "Gift") : "Pledge";
+    auto again = com::MakeObject<Transaction>();
+    again->SetPaymentId(t.PaymentId());
+    again->SetFundId(t.FundId());
+    again->SetClassId(t.ClassId());
+    again->SetAmount(t.Amount());
+    again->SetAccounts(com::ComPtr<Account>(t.DebitAccount()), com::ComPtr<Account>(t.CreditAccount()));
+    again->SetAction(action);
+    again->SetActive(true);
+    Insert(*again);
+    tx.Commit();
+    result = com::Variant(true);
+  });
+}
+
+bool AccountingManage::RestoreTransactions(const com::Variant& oTransactions) {
+  Transactions& list = *RequireTransactions(oTransactions);
+  host::OwnTransaction tx;
+  for (const com::Variant& item : list.items()) {
+    if (RestoreTransaction(item).IsEmpty()) return false;  // reported; the transaction rolls back
+  }
+  tx.Commit();
+  return true;
+}
+
+void AccountingManage::UpdateTransactionsFromType(com::Variant& oTransactions, std::int32_t pDonationType) {
+  Transactions& list = *RequireTransactions(oTransactions);
+  for (const com::Variant& item : list.items()) {
+    Transaction& t = *RequireTransaction(item);
+    com::ComPtr<DonationTypeAccounts> pairs = ReadPairs(" WHERE FKFund = " + Num(t.FundId()));
+    DonationTypeAccount* pair = pairs->PairOf(pDonationType);
+    if (!pair || !pair->CreditAccount() || !pair->DebitAccount())
+      com::Raise(1717, "AccountingManage",
+                 "Fund " + Num(t.FundId()) + " has no accounts for donation type " + Num(pDonationType) +
+                     "; set its accounts before booking to it.");
+    t.SetAccounts(GetAccount(com::Variant(pair->CreditAccount()->id())),
+                  GetAccount(com::Variant(pair->DebitAccount()->id())));
+  }
+}
+
+com::Variant AccountingManage::GetPaymentSubTypeType(std::int32_t SubTypeId) {
+  host::Rows rows(host::Query("SELECT [type] FROM donor_list_gifts_payment_subtype WHERE id = " + Num(SubTypeId)));
+  com::Variant result(std::int32_t{0});
+  if (!rows.AtEnd())
+    if (com::Variant v = rows.Field(0); host::Present(v)) result = v;
+  rows.Close();
+  return result;
+}
+
+// In currency: a sum of amounts never passes through a binary double.
+com::Currency AccountingManage::GetTransactionsSum(const com::Variant& oTransactions) {
+  std::int64_t sum = 0;
+  for (const com::Variant& item : RequireTransactions(oTransactions)->items())
+    sum += RequireTransaction(item)->Amount().scaled;
+  return com::Currency{sum};
+}
+
+// ---- posting batches ----
+
+com::Variant AccountingManage::CreateTransactionBatch(const com::Variant& DateFrom, const com::Variant& DateTo,
+                                                     const com::Variant& NumTrans, const com::Variant& TransBasis,
+                                                     const com::Variant& TransSummary,
+                                                     const com::Variant& SummaryPeriod) {
+  return Reported("CreateTransactionBatch", com::Variant(std::int32_t{0}), [&](com::Variant& result) {
+    host::Execute("INSERT INTO donor_transaction_batch (dteFrom, dteTo, actionBy, numTransactions, TransBasis, "
+                  "TransSummary, SummaryPeriod, dteAction) VALUES (" +
+                  Lit(DateFrom, kDate) + ", " + Lit(DateTo, kDate) + ", " + Num(host::CurrentUserId()) + ", " +
+                  Lit(NumTrans, kNumber) + ", " + Lit(TransBasis, kNumber) + ", " + Lit(TransSummary, kNumber) + ", " +
+                  Lit(SummaryPeriod, kNumber) + ", " + Lit(NowDate(), kDate) + ")");
+    com::Variant id = host::LastIdentity();
+    if (!host::Present(id)) com::Raise(1717, "AccountingManage", "The new batch's id could not be read.");
+    result = id;
+  });
+}
+
+void AccountingManage::GetTransactionBatchInfo(const com::Variant& BatchID, com::Variant& TransCash,
+                                               com::Variant& TransSummary, com::Variant& SummaryPeriod,
+                                               com::Variant& QuickBooksPath, com::Variant& BatchDate) {
+  host::Rows rows(host::Query("SELECT * FROM donor_transaction_batch WHERE Id = " + Id(BatchID)));
+  if (rows.AtEnd()) return;
+  if (auto v = rows.Field("TransBasis"); !v.IsNull()) TransCash = v;
+  if (auto v = rows.Field("TransSummary"); !v.IsNull()) TransSummary = v;
+  if (auto v = rows.Field("SummaryPeriod"); !v.IsNull()) SummaryPeriod = v;
+  else SummaryPeriod = com::Variant(std::int32_t{0});
+  if (auto v = rows.Field("QuickBooksPath"); !v.IsNull()) QuickBooksPath = v;
+  if (auto v = rows.Field("dteAction"); !v.IsNull()) BatchDate = v;
+  rows.Close();
+}
+
+bool AccountingManage::UpdateTransactionBatch(const com::Variant& BatchID, const com::Variant& QuickBooksPath) {
+  return Reported("UpdateTransactionBatch", false, [&](bool& result) {
+    host::Execute("UPDATE donor_transaction_batch SET QuickBooksPath = " + Lit(QuickBooksPath, kText) +
+                  " WHERE id = " + Id(BatchID));
+    result = true;
+  });
+}
+
+bool AccountingManage::RemoveBatchId(std::int32_t BatchID) {
+  return Reported("RemoveBatchId", false, [&](bool& result) {
+    host::Execute("DELETE FROM donor_transaction_batch WHERE id = " + Num(BatchID));
+    result = true;
+  });
+}
+
+// A row that is already posted keeps its first entry id and batch: posting it again is
+// refused, so one booking never reaches the accounting package twice.
+bool AccountingManage::PostTransaction(std::int32_t TransactionId, std::int32_t BatchID, com::Variant& AccountingId) {
+  return Reported("PostTransaction", false, [&](bool& result) {
+    host::Rows rows(host::Query("SELECT Posted FROM donor_gifts_payments_transactions WHERE id = " + Num(TransactionId)));
+    if (rows.AtEnd()) com::Raise(1717, "AccountingManage", "There is no ledger row " + Num(TransactionId) + ".");
+    if (rows.Field(0).ToBool())
+      com::Raise(1717, "AccountingManage", "Ledger row " + Num(TransactionId) + " is already posted.");
+    rows.Close();
+    com::Variant entry = AccountingId.IsMissing() || AccountingId.IsEmpty() ? com::Variant("") : AccountingId;
+    host::Execute("UPDATE donor_gifts_payments_transactions SET Posted = " + Lit(true, kBool) +
+                  ", PostedDate = " + Lit(NowDate(), kDate) + ", accountingid = " + Lit(entry, kText) +
+                  ", postBatchId = " + Num(BatchID) + " WHERE id = " + Num(TransactionId));
+    result = true;
+  });
+}
+
+}  // namespace donations

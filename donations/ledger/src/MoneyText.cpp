@@ -1,0 +1,31 @@
+// Money and date texts (see MoneyText.h).
+#include "ledger/MoneyText.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "com/convert.h"
+
+namespace donations {
+
+std::string MoneyText(com::Currency amount) {
+  const com::RegionalSettings& r = com::Regional();
+  std::int64_t scaled = amount.scaled;
+  const bool negative = scaled < 0;
+  std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-(scaled + 1)) + 1 : static_cast<std::uint64_t>(scaled);
+  std::uint64_t cents = (magnitude + 50) / 100;  // ten-thousandths to hundredths, half away from zero
+  std::string whole = std::to_string(cents / 100);
+  std::string grouped;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += r.thousandsSeparator;
+    grouped += whole[i];
+  }
+  const std::uint64_t fraction = cents % 100;
+  std::string text = r.currencySymbol + grouped + r.decimalSeparator + (fraction < 10 ? "0" : "") +
+                     std::to_string(fraction);
+  return negative ? "(" + text + ")" : text;
+}
+
+std::string ShortDateText(com::Date date) { return com::FormatDate(com::Date{std::floor(date.days)}); }
+
+}  // namespace donations

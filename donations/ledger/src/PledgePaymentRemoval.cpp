@@ -1,0 +1,165 @@
+// AccountingManage.RemovePledgePayment: turns a received pledge payment back into an expected
+// one. The payment objects are reached by member name through the module's donation manager
+// (App.Modules.donation.Donations.Payments), so this library needs nothing of the payments
+// library at build time.
+//
+// The removal holds the donor's lock and runs in one transaction (opened only when none is
+// open): a failure at any step leaves the payment, its ledger rows, credits and mailing lists
+// as they were. The history entry is written after the saves, so it records only what was done.
+#include <vector>
+
+#include "com/late.h"
+#include "ledger/AccountingManage.h"
+#include "Manage.h"
+#include "ledger/MoneyText.h"
+
+namespace donations {
+
+using namespace manage;
+
+namespace {
+
+// The list's position of the payment, or 0.
+std::int32_t PositionOf(const com::Variant& list, std::int32_t paymentId) {
+  const std::int32_t count = com::Get(list, "Count").ToInt32();
+  for (std::int32_t i = 1; i <= count; ++i)
+    if (com::Get(com::Call(list, "Item", i), "id").ToInt32() == paymentId) return i;
+  return 0;
+}
+
+com::Variant LoadedPayments(std::int32_t giftId) {
+  com::Variant payments = com::Get(com::Get(host::Module("donation"), "Donations"), "Payments");
+  com::Call(payments, "Load", giftId, false);
+  return payments;
+}
+
+com::Variant PaymentAt(const com::Variant& payments, std::int32_t paymentId) {
+  com::Variant list = com::Get(payments, "List");
+  const std::int32_t position = PositionOf(list, paymentId);
+  if (position == 0)
+    com::Raise(1717, "AccountingManage", "Payment " + Num(paymentId) + " is not among the payments of this pledge.");
+  return com::Call(list, "Item", position);
+}
+
+void ClearFields(const com::Variant& p) {
+  for (const char* name : {"actualAmount", "receiptedAmount", "securityShares", "receiptNumber", "CreditExpiresMonth",
+                           "CreditExpiresYear", "FKreceiptAction", "FKRecurringProfileId", "FundraiserId",
+                           "VaredIdadidEventId", "VaredIdadidTeamId"})
+    com::Put(p, name, std::int32_t{0});
+  com::Put(p, "MailingList", false);
+  com::Put(p, "ActualDate", com::Variant());
+  com::Put(p, "Acknowledged", false);
+  com::Put(p, "receipt", false);
+  com::Put(p, "AcknowledgedDate", com::Variant());
+  com::Put(p, "checkDate", com::Variant(""));
+  com::Put(p, "receiptDate", com::Variant());
+  for (const char* name :
+       {"HowAcknowledged", "Description", "equipmentManufacturer", "equipmentModel", "equipmentSerialNumber",
+        "equipmentCondition", "TransactionId", "CreditAccountNumber", "creditNameOnCard", "creditBillingAddress",
+        "creditBillingCity", "creditBillingState", "creditBillingZip", "checkNumber", "securityCompany",
+        "appraiserName", "appraiserAddress", "appraiserCity", "appraiserState", "appraiserZip", "receiptHistory",
+        "VaredIdadidSource", "VaredIdadidContactId", "VaredIdadidFundraiserId"})
+    com::Put(p, name, std::string());
+  com::Put(p, "creditTypeId", std::int32_t{1});
+  com::Put(p, "FKreceiptGroup", std::int32_t{1});
+}
+
+}  // namespace
+
+com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int32_t PaymentId) {
+  if (!host::CheckRight("donations/delete", "Delete Pledge Payment", "delete a pledge payment")) return {};
+
+  // The gift's fund and donor (fund 1 and donor 0 when the gift has no row).
+  std::int32_t fund = 1, donorId = 0;
+  {
+    host::Rows rows(host::Query("SELECT FKFund, DonorId FROM donor_gifts WHERE id = " + Num(GiftId)));
+    if (!rows.AtEnd()) {
+      if (auto v = rows.Field(0); host::Present(v)) fund = v.ToInt32();
+      if (auto v = rows.Field(1); host::Present(v)) donorId = v.ToInt32();
+    }
+  }
+  com::Variant payments = LoadedPayments(GiftId);
+  com::Variant payment = PaymentAt(payments, PaymentId);
+
+  // The match question comes first: a cancelled dialog changes nothing. Any answer other
+  // than "delete the matching gift" clears the link on both sides, so no gift is left
+  // pointing at a payment that no longer matches it.
+  const std::int32_t match = com::Get(payment, "FKmatch").ToInt32();
+  std::int32_t matchAction = 0;
+  if (match > 0) {
+    com::Variant dialog = com::Call(com::Get(host::Module("donation"), "Dialogs"), "NewDialog", "deletematch");
+    com::Put(dialog, "GiftId", match);
+    com::Put(dialog, "PaymentId", PaymentId);
+    com::Variant answer = com::Call(dialog, "Create");
+    if (!answer.IsEmpty() && !answer.ToBool()) return {};
+    matchAction = com::Get(dialog, "DeleteAction").ToInt32() == 2 ? 2 : 1;
+  }
+
+  com::Variant lock = com::Call(host::Document(), "GetLock", "donor", donorId,
+                                "This donor is being edited by <<LOCKUSER>>; the pledge payment cannot be removed now.");
+  if (lock.IsObject() && !lock.IsNothing() && !com::Get(lock, "Locked").ToBool()) return {};
+
+  const com::Variant received = com::Get(payment, "actualAmount");
+  const com::Variant receivedOn = com::Get(payment, "ActualDate");
+  const com::Variant expected = com::Get(payment, "ExpectedAmount");
+  std::int32_t matchingDonor = 0;
+  {
+    host::OwnTransaction tx;
+    if (matchAction == 1) {
+      if (host::IsSqlServer()) {
+        host::Rows rows(host::Query("SELECT donorid FROM donor_gifts WHERE id = " + Num(match)));
+        if (!rows.AtEnd()) matchingDonor = rows.Field(0).ToInt32();
+      }
+      com::Put(payment, "FKmatch", std::int32_t{0});
+      host::Execute("UPDATE donor_gifts SET FKmatch = 0 WHERE id = " + Num(match));
+    } else if (matchAction == 2) {
+      com::Call(com::Get(host::Module("donation"), "Donations"), "Delete", match, true, false);
+      com::Put(payment, "FKmatch", std::int32_t{0});
+    }
+    com::Variant credits = com::Get(payment, "PaymentCredits");
+    std::vector<std::int32_t> creditIds;
+    for (std::int32_t i = 1, n = com::Get(credits, "Count").ToInt32(); i <= n; ++i)
+      creditIds.push_back(com::Get(com::Get(credits, "Item", i), "id").ToInt32());
+    for (std::int32_t id : creditIds) com::Call(credits, "RemoveByKey", id);
+    ClearFields(payment);
+    com::Call(com::Get(host::Module("donation"), "Donations"), "RemovePaymentFromMailingLists", PaymentId);
+    com::Call(payments, "Save");
+    DeletePaymentTransactions(com::Variant(PaymentId), com::Variant(false), com::Variant(true));
+
+    com::Variant again = LoadedPayments(GiftId);
+    com::Variant reloaded = PaymentAt(again, PaymentId);
+    com::Put(reloaded, "FKFund", fund);
+    com::ComPtr<Transaction> pledge = GetNewTransaction(com::Variant(fund), com::Variant(std::int32_t{4}));
+    pledge->SetAction("Pledge");
+    pledge->SetAmount(expected.ToCurrency());
+    pledge->SetIsPledgePayment(true);
+    com::Call(com::Get(reloaded, "Transactions"), "Add", com::Variant(pledge));
+    com::Call(again, "Save");
+
+    com::Variant donor = com::Call(com::Get(host::Module("donor"), "DonorManage"), "GetSmallDonor", donorId);
+    const std::string display = donor.IsObject() && !donor.IsNothing() ? com::Get(donor, "Display").ToString() : "";
+    com::Variant history = com::Get(host::Module("Provider"), "History");
+    com::Variant entry = com::Call(history, "GetNewHistoryEntry");
+    com::Put(entry, "Source", std::int32_t{2});
+    com::Put(entry, "Group", std::int32_t{8});
+    com::Put(entry, "Action", std::int32_t{3});
+    com::Put(entry, "Target", std::int32_t{11});
+    com::Put(entry, "Description", "Removed received pledge payment of " +
+                                       MoneyText(received.ToCurrency()) + " received on " +
+                                       receivedOn.ToString() + " given by \"" + display + "\"");
+    com::Call(entry, "AddEntity", donorId, std::int32_t{1});
+    com::Call(entry, "AddEntity", GiftId, std::int32_t{9});
+    com::Call(entry, "AddEntity", PaymentId, std::int32_t{10});
+    com::Call(history, "InsertHistoryEntry", entry);
+    tx.Commit();
+  }
+  if (host::IsSqlServer()) {
+    com::Variant donors = com::Get(host::Module("donor"), "DonorManage");
+    if (matchingDonor != 0) com::Call(donors, "UpdateDonorAggregates", matchingDonor, false);
+    com::Call(donors, "UpdateDonorAggregates", donorId, false);
+  }
+  com::Call(host::Document(), "ForceUpdate");
+  return {};
+}
+
+}  // namespace donations

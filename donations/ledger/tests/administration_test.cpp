@@ -1,0 +1,183 @@
+// Accounts, classes and funds administered through AccountingManage on a new Jet database: the
+// rows a new database starts with, refused records (missing data, a name taken, a record still
+// in use, a missing right), collection saves that run in one transaction and may run twice, and
+// the mapping lists.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "fixture.h"
+#include "ledger/AccountingManage.h"
+
+namespace donations {
+namespace {
+
+using testing::LedgerFixture;
+
+class AdministrationTest : public LedgerFixture {
+ protected:
+  com::ComPtr<AccountingManage> manage = com::MakeObject<AccountingManage>();
+  com::ComPtr<Account> NewAccount(const std::string& name, const std::string& type) {
+    auto a = manage->GetNewAccount();
+    a->SetName(name);
+    a->SetAccountType(type);
+    return a;
+  }
+  std::string LastError() const { return app->shell->errors.empty() ? "" : app->shell->errors.back().message; }
+};
+
+TEST_F(AdministrationTest, ANewDatabaseHasTheChartFundAndPairs) {
+  EXPECT_EQ(Count("donor_list_accounts"), 4);
+  auto a = manage->GetAccount(com::Variant(4));
+  EXPECT_EQ(a->Name(), "Contributions");
+  EXPECT_EQ(a->AccountType(), "Income");
+  auto fund = AsFund(manage->GetFund(com::Variant(1)));
+  ASSERT_TRUE(fund);
+  EXPECT_EQ(fund->Name(), "General Fund");
+  auto pairs = fund->GetDonationTypeAccounts();
+  ASSERT_TRUE(pairs);
+  struct Pair { std::int32_t type, credit, debit; const char* name; };
+  for (const Pair& p : {Pair{1, 4, 1, "Money"}, Pair{2, 3, 1, "In-Kind"}, Pair{3, 4, 1, "Security"}, Pair{4, 4, 2, "Pledge"}}) {
+    DonationTypeAccount* pair = pairs->PairOf(p.type);
+    ASSERT_TRUE(pair) << p.type;
+    EXPECT_EQ(pair->CreditAccount()->id(), p.credit);
+    EXPECT_EQ(pair->DebitAccount()->id(), p.debit);
+    EXPECT_EQ(pair->Name(), p.name);
+    EXPECT_EQ(pair->Order(), DonationTypeOrder(p.type).ToInt32());
+  }
+  EXPECT_FALSE(fund->IsDirty());
+  EXPECT_EQ(fund->GetDonationTypeAccounts().get(), pairs.get());  // loaded once
+}
+
+TEST_F(AdministrationTest, RefusedAccountsAndClasses) {
+  struct Case {
+    const char* name;
+    const char* type;
+    bool insert;
+    const char* message;
+    std::int32_t code;
+  };
+  const Case cases[] = {
+      {"   ", "Asset", true, "There was not enough information provided to create this account.", 1723},
+      {"Bank", "", true, "There was not enough information provided to create this account.", 1723},
+      {"Bank", " ", false, "There was not enough information provided to update this account.", 1722},
+      {"contributions", "Income", true, "An account named 'contributions' already exists", 1723},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->shell->errors.clear();
+    auto a = NewAccount(c.name, c.type);
+    if (!c.insert) a->SetId(1);
+    EXPECT_FALSE(c.insert ? manage->InsertAccount(com::Variant(a)) : manage->UpdateAccount(com::Variant(a)));
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(LastError().rfind(c.message, 0), 0u) << LastError();
+    EXPECT_EQ(app->shell->errors.back().code, c.code);
+  }
+  EXPECT_EQ(Count("donor_list_accounts"), 4);
+  auto cls = com::MakeObject<Class>();
+  cls->SetName("Programs");
+  EXPECT_TRUE(manage->InsertClass(com::Variant(cls)));
+  EXPECT_GT(cls->id(), 0);
+  auto twin = com::MakeObject<Class>();
+  twin->SetName("PROGRAMS");
+  EXPECT_FALSE(manage->InsertClass(com::Variant(twin)));
+  EXPECT_EQ(Count("donor_list_classes"), 1);
+}
+
+TEST_F(AdministrationTest, ARecordInUseIsNotRemoved) {
+  // Account 4 is named by the general fund's pairs; fund 1 by a gift.
+  EXPECT_TRUE(manage->IsAccountInUse(com::Variant(4)));
+  EXPECT_FALSE(manage->IsAccountPosted(com::Variant(4)));
+  EXPECT_FALSE(manage->DeleteAccount(com::Variant(manage->GetAccount(com::Variant(4)))));
+  EXPECT_EQ(Count("donor_list_accounts"), 4);
+  GiftWithPayment(10);
+  EXPECT_FALSE(manage->DeleteFund(manage->GetFund(com::Variant(1))));
+  EXPECT_EQ(Count("donor_funds"), 1);
+  auto spare = NewAccount("Spare", "Asset");
+  ASSERT_TRUE(manage->InsertAccount(com::Variant(spare)));
+  EXPECT_FALSE(manage->IsAccountInUse(com::Variant(spare->id())));
+  EXPECT_TRUE(manage->DeleteAccount(com::Variant(spare)));
+  EXPECT_EQ(Count("donor_list_accounts"), 4);
+}
+
+TEST_F(AdministrationTest, WithoutTheRightNothingIsWritten) {
+  Rights({"donations/view"});
+  EXPECT_FALSE(manage->InsertAccount(com::Variant(NewAccount("Bank", "Asset"))));
+  com::Variant list = manage->GetFunds();
+  com::Put(com::Get(list, "Item", 1), "Name", "Renamed");
+  EXPECT_FALSE(manage->UpdateFunds(list));
+  EXPECT_EQ(Scalar("SELECT [value] FROM donor_funds").ToString(), "General Fund");
+  EXPECT_EQ(Count("donor_list_accounts"), 4);
+}
+
+TEST_F(AdministrationTest, ACollectionSaveIsAllOrNothingAndMayRunTwice) {
+  com::Variant accounts = manage->GetAccounts(com::Missing(), com::Missing());
+  auto* list = dynamic_cast<Accounts*>(accounts.RawDispatch());
+  ASSERT_TRUE(list);
+  auto good = NewAccount("Bank", "Asset");
+  auto bad = NewAccount("", "Asset");
+  com::Variant k1(0), k2(0);
+  list->Add(com::Variant(good), k1);
+  list->Add(com::Variant(bad), k2);
+  com::Put(list->Item(1), "Name", "Undeposited");
+  EXPECT_FALSE(manage->UpdateAccounts(accounts));
+  EXPECT_EQ(Count("donor_list_accounts"), 4);
+  EXPECT_EQ(Scalar("SELECT [value] FROM donor_list_accounts WHERE id = 1").ToString(), "Undeposited Funds");
+  list->Remove(6);  // the refused one
+  EXPECT_TRUE(manage->UpdateAccounts(accounts));
+  EXPECT_TRUE(manage->UpdateAccounts(accounts));  // clean now: nothing twice
+  EXPECT_EQ(Count("donor_list_accounts"), 5);
+  EXPECT_EQ(Scalar("SELECT [value] FROM donor_list_accounts WHERE id = 1").ToString(), "Undeposited");
+
+  // A new fund with its pairs: the fund row first, its pairs under the new id.
+  com::Variant funds = manage->GetFunds();
+  auto fund = manage->GetNewFund();
+  fund->SetName("Building");
+  auto pair = manage->GetNewDonationTypeAccount(com::Variant(1));
+  pair->SetCreditAccount(com::Variant(manage->GetAccount(com::Variant(4))));
+  pair->SetDebitAccount(com::Variant(manage->GetAccount(com::Variant(1))));
+  pair->SetOrder(7);
+  com::Variant none = com::Variant::Missing();
+  fund->GetDonationTypeAccounts()->Add(com::Variant(pair), none);
+  com::Variant key(0);
+  com::Call(funds, "Add", com::Variant(fund), key);
+  EXPECT_TRUE(manage->UpdateFunds(funds));
+  EXPECT_TRUE(manage->UpdateFunds(funds));
+  EXPECT_EQ(Count("donor_funds_accounts WHERE FKFund = " + std::to_string(fund->id())), 1);
+  EXPECT_EQ(Scalar("SELECT [Order] FROM donor_funds_accounts WHERE FKFund = " + std::to_string(fund->id())).ToInt32(), 1);
+  EXPECT_GT(pair->id(), 0);
+  // A second pair of the same type for the fund is refused.
+  auto twin = manage->GetNewDonationTypeAccount(com::Variant(1));
+  twin->SetFundId(fund->id());
+  twin->SetCreditAccount(com::Variant(manage->GetAccount(com::Variant(4))));
+  twin->SetDebitAccount(com::Variant(manage->GetAccount(com::Variant(1))));
+  EXPECT_THROW(manage->InsertDonationTypeAccount(com::Variant(twin)), com::ComError);
+}
+
+TEST_F(AdministrationTest, MappedAndUnmappedLists) {
+  Sql("UPDATE donor_list_accounts SET accountingid = 'QB-1' WHERE id = 1");
+  Sql("UPDATE donor_list_accounts SET accountingid = NULL WHERE id = 2");
+  auto count = [](const com::Variant& list) { return com::Get(list, "Count").ToInt32(); };
+  EXPECT_EQ(count(manage->GetMappedAccounts(com::Variant(false), com::Missing())), 1);
+  EXPECT_EQ(count(manage->GetUnmappedAccounts(com::Variant(false), com::Missing())), 2);
+  EXPECT_EQ(count(manage->GetAccounts(com::Variant("QB-1"), com::Variant(false))), 1);
+  EXPECT_EQ(count(manage->GetAccounts(com::Missing(), com::Missing())), 4);
+  EXPECT_TRUE(manage->ResetAccountsQBMapping());
+  EXPECT_EQ(count(manage->GetMappedAccounts(com::Variant(false), com::Missing())), 0);
+  EXPECT_TRUE(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 2").IsNull());
+  Sql("UPDATE donor_funds SET FKClass = 3");
+  EXPECT_TRUE(manage->ResetClassesQBMapping(com::Variant(true)));
+  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_funds").ToInt32(), 0);
+}
+
+TEST_F(AdministrationTest, DonationTypeCodes) {
+  struct Case { std::int32_t code; const char* text; std::int32_t order; };
+  for (const Case& c : {Case{1, "Money", 1}, Case{2, "In-Kind", 4}, Case{3, "Security", 3}, Case{4, "Pledge", 2}}) {
+    EXPECT_EQ(manage->GetDonationTypeTextFromType(com::Variant(c.code)).ToString(), c.text);
+    EXPECT_EQ(manage->GetDonationTypeOrder(com::Variant(c.code)).ToInt32(), c.order);
+  }
+  EXPECT_TRUE(manage->GetDonationTypeTextFromType(com::Variant(5)).IsEmpty());
+  EXPECT_TRUE(manage->GetDonationTypeOrder(com::Variant(5)).IsEmpty());
+}
+
+}  // namespace
+}  // namespace donations

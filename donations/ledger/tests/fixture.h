@@ -1,0 +1,114 @@
+// The ledger tests' fixture: the application double installed as the host (a signed-in user
+// with every right unless a test narrows them), and a new Jet database made from the data
+// store's schema description, open as the document.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "com/late.h"
+#include "datastore/DocumentProvider.h"
+#include "datastore/JetTemplate.h"
+#include "donormodules/DonorHost.h"
+#include "procedures/accessors.h"
+
+namespace donations::testing {
+
+// App.Document as the host shows it: ForceUpdate of its own (counted), every other member
+// passed to the data store's document provider.
+class HostDocument : public com::Object {
+ public:
+  explicit HostDocument(com::ComPtr<com::IDispatch> provider) : provider_(std::move(provider)) {}
+  int updates = 0;
+  void ForceUpdate() { ++updates; }
+  const com::DispatchTable& Table() const override {
+    static const auto t =
+        com::DispatchTable::Build<HostDocument>("HostDocument").Method("ForceUpdate", &HostDocument::ForceUpdate).Done();
+    return t;
+  }
+
+ protected:
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override {
+    return provider_->GetIDsOfNames(name, id) == com::S_OK ? (id += kOffset, com::S_OK) : com::DISP_E_UNKNOWNNAME;
+  }
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override {
+    return provider_->Invoke(id - kOffset, flags, args, result, excep);
+  }
+
+ private:
+  static constexpr com::DISPID kOffset = 100000;
+  com::ComPtr<com::IDispatch> provider_;
+};
+
+class LedgerFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool registered = (donormodules::RegisterDoubles(), true);
+    (void)registered;
+    app = donormodules::InstallApp();
+    dir = std::filesystem::temp_directory_path() /
+          ("bv-donations-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "donations.bds").string();
+    benivo::JetTemplate::Write(path);
+    doc = com::MakeObject<benivo::DocumentProvider>();
+    doc->SetDocumentType(0, true);
+    doc->Load(path, "Ada");
+    doc->OpenDataStore();
+    hostDocument = com::MakeObject<HostDocument>(doc);
+    app->document = hostDocument;
+    app->handler->documentType = 0;
+  }
+  void TearDown() override {
+    hostDocument = nullptr;
+    doc = nullptr;
+    benivo::modQuorvane::SetApplication(nullptr);
+    benivo::modQuorvane::SetModuleContext(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+
+  void Sql(const std::string& statement) { doc->Execute(statement); }
+  com::Variant Scalar(const std::string& query) {
+    com::Variant rs = doc->Execute(query);
+    com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
+    com::Call(rs, "Close");
+    return v;
+  }
+  std::int32_t Count(const std::string& from) { return Scalar("SELECT COUNT(*) FROM " + from).ToInt32(); }
+  // Only these rights are held.
+  void Rights(std::initializer_list<const char*> keys) {
+    app->security->allowAll = false;
+    app->security->allowed.clear();
+    for (const char* k : keys) app->security->allowed.insert(k);
+  }
+  // A gift with one payment of `amount` (received unless `scheduled`); answers the payment id.
+  std::int32_t GiftWithPayment(double amount, bool pledge = false, std::int32_t fund = 1) {
+    Sql("INSERT INTO donor_donors (display) VALUES ('Jane Doe')");
+    const std::int32_t donor = Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
+    const bool server = app->handler->documentType == 1;
+    const std::string day = server ? "'1/2/2021'" : "#1/2/2021#";
+    Sql("INSERT INTO donor_gifts (DonorId, pledge, FKFund, created) VALUES (" + std::to_string(donor) + ", " +
+        (pledge ? (server ? "1" : "-1") : "0") + ", " + std::to_string(fund) + ", " + day + ")");
+    const std::int32_t gift = Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
+    Sql("INSERT INTO donor_gifts_payments (giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount) "
+        "VALUES (" + std::to_string(gift) + ", 3, " + day + ", " + day + ", " + std::to_string(amount) + ", " +
+        std::to_string(amount) + ")");
+    return Scalar("SELECT MAX(Id) FROM donor_gifts_payments").ToInt32();
+  }
+  std::int32_t GiftOf(std::int32_t payment) {
+    return Scalar("SELECT giftId FROM donor_gifts_payments WHERE Id = " + std::to_string(payment)).ToInt32();
+  }
+
+  com::ComPtr<donormodules::App> app;
+  com::ComPtr<benivo::DocumentProvider> doc;
+  com::ComPtr<HostDocument> hostDocument;
+  std::filesystem::path dir;
+};
+
+}  // namespace donations::testing

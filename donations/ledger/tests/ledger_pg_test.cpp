@@ -1,0 +1,88 @@
+// The ledger on a SQL Server database (the test run's PostgreSQL server behind the provider):
+// the rows a new database starts with, and bookings, edits and voids balancing to the cent.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "datastore/DatastoreSQL.h"
+#include "fixture.h"
+#include "ledger/AccountingManage.h"
+#include "testing/pg_server.h"
+
+namespace donations {
+namespace {
+
+class LedgerPgTest : public testing::LedgerFixture {
+ protected:
+  void SetUp() override {
+    LedgerFixture::SetUp();
+    const auto& server = testing_support::PgServer::Shared();
+    const std::string host = server.SocketDir().string() + "," + std::to_string(server.Port());
+    std::filesystem::create_directories(dir / "app" / "Data");
+    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
+      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    app->appDir = (dir / "app").string();
+    app->handler->documentType = 1;
+    const std::string name = std::string("Ledger ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    com::MakeObject<benivo::DatastoreSQL>()->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false,
+                                                            com::Missing());
+    doc = com::MakeObject<benivo::DocumentProvider>();
+    doc->SetDocumentType(1, true);
+    doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
+              com::Variant("pw"));
+    doc->OpenDataStore();
+    hostDocument = com::MakeObject<testing::HostDocument>(doc);
+    app->document = hostDocument;
+  }
+  com::ComPtr<AccountingManage> manage = com::MakeObject<AccountingManage>();
+};
+
+TEST_F(LedgerPgTest, ANewDatabaseHasThePaymentTypesChartAndFund) {
+  struct Type { std::int32_t id; const char* name; const char* fields; std::int32_t category; };
+  const Type types[] = {{1, "Cash", "", 1},   {2, "Credit Card", "3;4;", 1}, {3, "Check", "5", 1},
+                        {4, "Equipment", "2;6", 2}, {5, "Goods", "2", 2},   {6, "Services", "2", 2},
+                        {7, "Stocks", "2;7", 3},    {8, "Bonds", "2", 3},   {9, "Online Payment", "1;3;4", 1}};
+  for (const Type& t : types) {
+    const std::string where = " FROM donor_list_gifts_payment_subtype WHERE id = " + std::to_string(t.id);
+    EXPECT_EQ(Scalar("SELECT [value]" + where).ToString(), t.name);
+    EXPECT_EQ(Scalar("SELECT [fields]" + where).ToString(), t.fields);
+    EXPECT_EQ(manage->GetPaymentSubTypeType(t.id).ToInt32(), t.category);
+    EXPECT_EQ(Scalar("SELECT [default]" + where).ToBool(), t.id == 1);
+  }
+  EXPECT_EQ(Scalar("SELECT instruct FROM donor_list_gifts_payment_subtype WHERE id = 3").ToString(),
+            "Enter details about the check below.");
+  EXPECT_EQ(manage->GetAccount(com::Variant(4))->Name(), "Contributions");
+  com::Variant credit, debit;
+  manage->GetFundTypeAccounts(1, 1, credit, debit);
+  EXPECT_EQ(credit.ToInt32(), 4);
+  EXPECT_EQ(debit.ToInt32(), 1);
+}
+
+TEST_F(LedgerPgTest, BookingsEditsAndVoidsBalanceToTheCent) {
+  const std::int32_t payment = GiftWithPayment(25.5);
+  auto list = com::MakeObject<Transactions>();
+  auto t = manage->GetNewTransaction(com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}));
+  t->SetAmount(com::Variant(25.5).ToCurrency());
+  t->SetAction("Gift");
+  com::Variant key(std::int32_t{0});
+  list->Add(com::Variant(t), key);
+  ASSERT_TRUE(manage->UpdateTransactions(com::Variant(list), com::Variant(payment)));
+  t->SetAmount(com::Variant(30.33).ToCurrency());
+  ASSERT_TRUE(manage->UpdateTransactions(com::Variant(list), com::Variant(payment)));
+  ASSERT_TRUE(manage->UpdateTransactions(com::Variant(list), com::Variant(payment)));
+  const std::string p = std::to_string(payment);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE FKPayment = " + p), 3);
+  EXPECT_EQ(Scalar("SELECT SUM(Amount) FROM donor_gifts_payments_transactions WHERE [Active] <> 0 AND FKPayment = " + p)
+                .ToCurrency()
+                .scaled,
+            303300);
+  manage->DeletePaymentTransactions(com::Variant(payment), com::Variant(false), com::Variant(true));
+  EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE [Active] <> 0 AND FKPayment = " + p), 0);
+  com::Variant onlyActive(false);
+  com::Variant all = manage->GetTransactions(onlyActive, com::Variant(payment), com::Missing());
+  EXPECT_EQ(manage->GetTransactionsSum(all).scaled, (255000 + 255000 + 303300 + 303300));
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
+}  // namespace
+}  // namespace donations

@@ -1,0 +1,235 @@
+// Ledger rows through AccountingManage on a new Jet database: bookings, edits, voids, restores
+// and deletes as a table checked to the cent against hand sums, saves that run twice, one
+// transaction per multi-row write, posting, and the money sum in currency.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "fixture.h"
+#include "ledger/AccountingManage.h"
+
+namespace donations {
+namespace {
+
+using testing::LedgerFixture;
+
+com::Currency Cy(double amount) { return com::Variant(amount).ToCurrency(); }
+
+class LedgerTest : public LedgerFixture {
+ protected:
+  com::ComPtr<AccountingManage> manage = com::MakeObject<AccountingManage>();
+
+  // A new collection with one "Gift" line of `amount` on fund 1 (money: credit 4, debit 1).
+  com::ComPtr<Transactions> Book(std::int32_t payment, double amount, const char* action = "Gift") {
+    auto list = com::MakeObject<Transactions>();
+    auto t = manage->GetNewTransaction(com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}));
+    t->SetAmount(Cy(amount));
+    t->SetAction(action);
+    com::Variant key(std::int32_t{0});
+    list->Add(com::Variant(t), key);
+    EXPECT_TRUE(manage->UpdateTransactions(com::Variant(list), com::Variant(payment)));
+    return list;
+  }
+  // Net amount credited to `account` over every row of the payment (a void cancels its row).
+  double Net(std::int32_t payment, std::int32_t account) {
+    const std::string p = std::to_string(payment), a = std::to_string(account);
+    return Scalar("SELECT IIf(IsNull(SUM(Amount)), 0, SUM(Amount)) FROM donor_gifts_payments_transactions WHERE FKPayment = " +
+                  p + " AND FKCreditAccount = " + a)
+               .ToDouble() -
+           Scalar("SELECT IIf(IsNull(SUM(Amount)), 0, SUM(Amount)) FROM donor_gifts_payments_transactions WHERE FKPayment = " +
+                  p + " AND FKDebitAccount = " + a)
+               .ToDouble();
+  }
+  double ActiveSum(std::int32_t payment) {
+    return Scalar("SELECT IIf(IsNull(SUM(Amount)), 0, SUM(Amount)) FROM donor_gifts_payments_transactions WHERE [Active] <> 0 "
+                  "AND [Action] <> 'Void' AND FKPayment = " + std::to_string(payment))
+        .ToDouble();
+  }
+  std::int32_t Rows(std::int32_t payment) { return Count("donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(payment)); }
+};
+
+TEST_F(LedgerTest, PostingSequencesBalanceToTheCent) {
+  struct Case {
+    const char* name;
+    double booked;
+    int step;  // 0 book only, 1 edit amount, 2 void, 3 delete gift then restore, 4 edit twice, 5 edit then void all
+    double edited;
+    double net;      // net credited to the income account
+    double active;   // sum of active bookings
+    int rows;
+  };
+  const Case cases[] = {
+      {"gift", 25.50, 0, 0, 25.50, 25.50, 1},
+      {"edit", 25.50, 1, 30.25, 30.25, 30.25, 3},
+      {"void", 19.99, 2, 0, 0.00, 0.00, 2},
+      {"delete and restore", 100.01, 3, 0, 100.01, 100.01, 3},
+      {"edit saved twice", 10.10, 4, 12.34, 12.34, 12.34, 3},
+      {"edit, then every row voided", 25.50, 5, 30.25, 0.00, 0.00, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t payment = GiftWithPayment(c.booked);
+    auto list = Book(payment, c.booked);
+    EXPECT_TRUE(manage->UpdateTransactions(com::Variant(list), com::Variant(payment)));  // clean: writes nothing
+    if (c.step == 1 || c.step == 4 || c.step == 5) {
+      auto* t = AsTransaction(list->Item(1));
+      t->SetAmount(Cy(c.edited));
+      manage->UpdateTransactions(com::Variant(list), com::Variant(payment));
+      if (c.step == 4) manage->UpdateTransactions(com::Variant(list), com::Variant(payment));
+      if (c.step == 5) manage->DeletePaymentTransactions(com::Variant(payment), com::Variant(false), com::Variant(false));
+    } else if (c.step == 2) {
+      manage->DeletePaymentTransactions(com::Variant(payment), com::Variant(false), com::Variant(true));
+    } else if (c.step == 3) {
+      const std::int32_t gift = GiftOf(payment);
+      manage->DeleteDonationTransactions(com::Variant(gift), com::Variant(false));
+      EXPECT_DOUBLE_EQ(Net(payment, 4), 0.0);
+      com::Variant onlyActive(true);
+      com::Variant active = manage->GetTransactions(onlyActive, com::Variant::Missing(), com::Variant(gift));
+      EXPECT_TRUE(manage->RestoreTransactions(active));
+      EXPECT_EQ(Scalar("SELECT [Action] FROM donor_gifts_payments_transactions WHERE [Active] <> 0 AND FKPayment = " +
+                       std::to_string(payment)).ToString(), "Gift");
+    }
+    EXPECT_NEAR(Net(payment, 4), c.net, 1e-9);
+    EXPECT_NEAR(-Net(payment, 1), c.net, 1e-9);
+    EXPECT_NEAR(ActiveSum(payment), c.active, 1e-9);
+    EXPECT_EQ(Rows(payment), c.rows);
+  }
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
+TEST_F(LedgerTest, AVoidReversesTheStoredRowNotTheEditedOne) {
+  const std::int32_t payment = GiftWithPayment(40);
+  auto list = Book(payment, 40);
+  auto* t = AsTransaction(list->Item(1));
+  t->SetAmount(Cy(55));  // edited in memory only
+  manage->DeleteTransaction(list->Item(1), com::Variant(false), com::Variant(false));
+  EXPECT_DOUBLE_EQ(Scalar("SELECT Amount FROM donor_gifts_payments_transactions WHERE [Action] = 'Void'").ToDouble(), 40.0);
+  EXPECT_DOUBLE_EQ(Net(payment, 4), 0.0);
+}
+
+TEST_F(LedgerTest, AClassChangeIsWrittenInPlace) {
+  Sql("INSERT INTO donor_list_classes ([Value], [Order]) VALUES ('Programs', 1)");
+  const std::int32_t payment = GiftWithPayment(5);
+  auto list = Book(payment, 5);
+  AsTransaction(list->Item(1))->SetClassId(1);
+  manage->UpdateTransactions(com::Variant(list), com::Variant(payment));
+  EXPECT_EQ(Rows(payment), 1);
+  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_gifts_payments_transactions").ToInt32(), 1);
+}
+
+TEST_F(LedgerTest, RestoringAPledgeRowKeepsItsAction) {
+  const std::int32_t payment = GiftWithPayment(75, true);
+  Book(payment, 75, "Pledge");
+  const std::int32_t gift = GiftOf(payment);
+  manage->DeleteDonationTransactions(com::Variant(gift), com::Variant(false));
+  com::Variant onlyActive(true);
+  manage->RestoreTransactions(manage->GetTransactions(onlyActive, com::Variant::Missing(), com::Variant(gift)));
+  EXPECT_EQ(Scalar("SELECT [Action] FROM donor_gifts_payments_transactions WHERE [Active] <> 0").ToString(), "Pledge");
+  EXPECT_NEAR(Net(payment, 4), 75.0, 1e-9);
+}
+
+TEST_F(LedgerTest, APostedRowIsVoidedInsteadOfDeletedForGood) {
+  const std::int32_t payment = GiftWithPayment(12);
+  auto list = Book(payment, 12);
+  com::Variant entry("QB-1");
+  ASSERT_TRUE(manage->PostTransaction(AsTransaction(list->Item(1))->id(), 3, entry));
+  manage->DeletePaymentTransactions(com::Variant(payment), com::Variant(true), com::Variant(false));
+  EXPECT_EQ(Rows(payment), 2);
+  EXPECT_DOUBLE_EQ(Net(payment, 4), 0.0);
+  // An unposted row does go for good.
+  const std::int32_t other = GiftWithPayment(3);
+  Book(other, 3);
+  manage->DeletePaymentTransactions(com::Variant(other), com::Variant(true), com::Variant(false));
+  EXPECT_EQ(Rows(other), 0);
+}
+
+TEST_F(LedgerTest, AFailingLineRollsBackTheWholeSave) {
+  const std::int32_t payment = GiftWithPayment(8);
+  auto list = com::MakeObject<Transactions>();
+  auto good = manage->GetNewTransaction(com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}));
+  good->SetAmount(Cy(8));
+  auto bad = manage->GetNewTransaction(com::Missing(), com::Missing());  // no accounts
+  bad->SetAmount(Cy(1));
+  com::Variant k1(std::int32_t{0}), k2(std::int32_t{0});
+  list->Add(com::Variant(good), k1);
+  list->Add(com::Variant(bad), k2);
+  EXPECT_THROW(manage->UpdateTransactions(com::Variant(list), com::Variant(payment)), com::ComError);
+  EXPECT_EQ(Rows(payment), 0);
+}
+
+TEST_F(LedgerTest, AFundWithoutAccountsForTheTypeIsRefusedClearly) {
+  Sql("INSERT INTO donor_funds ([value], [order]) VALUES ('Building', 2)");
+  const std::int32_t fund = Scalar("SELECT MAX(Id) FROM donor_funds").ToInt32();
+  try {
+    manage->GetNewTransaction(com::Variant(fund), com::Variant(std::int32_t{1}));
+    FAIL() << "booked to a fund without accounts";
+  } catch (const com::ComError& e) {
+    EXPECT_NE(e.description().find("has no accounts for donation type 1"), std::string::npos);
+  }
+  com::Variant credit, debit;
+  EXPECT_THROW(manage->GetFundTypeAccounts(fund, 1, credit, debit), com::ComError);
+  manage->GetFundTypeAccounts(1, 4, credit, debit);
+  EXPECT_EQ(credit.ToInt32(), 4);
+  EXPECT_EQ(debit.ToInt32(), 2);
+}
+
+TEST_F(LedgerTest, PaymentFundsNameEachFundOnce) {
+  const std::int32_t payment = GiftWithPayment(20);
+  Book(payment, 10);
+  Book(payment, 10);
+  com::Variant funds = manage->GetPaymentFunds(payment);
+  EXPECT_EQ(com::Get(funds, "Count").ToInt32(), 1);
+}
+
+TEST_F(LedgerTest, AMoneySumStaysInCurrency) {
+  auto list = com::MakeObject<Transactions>();
+  for (int i = 0; i < 10; ++i) {
+    auto t = com::MakeObject<Transaction>();
+    t->SetAmount(Cy(0.1));
+    com::Variant none = com::Variant::Missing();
+    list->Add(com::Variant(t), none);
+  }
+  EXPECT_EQ(manage->GetTransactionsSum(com::Variant(list)).scaled, 10000);
+}
+
+TEST_F(LedgerTest, PostingRecordsTheBatchAndRefusesASecondPost) {
+  const std::int32_t payment = GiftWithPayment(9);
+  auto list = Book(payment, 9);
+  const std::int32_t row = AsTransaction(list->Item(1))->id();
+  com::Variant batch = manage->CreateTransactionBatch(com::Variant(com::Date{44197}), com::Variant(com::Date{44227}),
+                                                      com::Variant(1), com::Variant(80), com::Variant(101),
+                                                      com::Variant(2));
+  ASSERT_GT(batch.ToInt32(), 0);
+  EXPECT_EQ(Scalar("SELECT actionBy FROM donor_transaction_batch").ToInt32(), 7);
+  com::Variant none = com::Variant::Missing();
+  EXPECT_TRUE(manage->PostTransaction(row, batch.ToInt32(), none));
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_gifts_payments_transactions").ToString(), "");
+  com::Variant second("QB-2");
+  EXPECT_FALSE(manage->PostTransaction(row, 99, second));
+  EXPECT_EQ(Scalar("SELECT postBatchId FROM donor_gifts_payments_transactions").ToInt32(), batch.ToInt32());
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].message.rfind("AccountingManage:PostTransaction:", 0), 0u);
+  com::Variant cash, summary, period, path, date;
+  manage->GetTransactionBatchInfo(batch, cash, summary, period, path, date);
+  EXPECT_EQ(cash.ToInt32(), 80);
+  EXPECT_EQ(period.ToInt32(), 2);
+}
+
+TEST_F(LedgerTest, ARowIsReadWithItsPaymentAndGift) {
+  const std::int32_t payment = GiftWithPayment(33, true);
+  auto list = Book(payment, 33);
+  com::Variant read = manage->GetTransaction(com::Variant(AsTransaction(list->Item(1))->id()));
+  auto* t = AsTransaction(read);
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->IsPledgePayment());
+  EXPECT_EQ(t->PaymentTypeId(), 3);
+  EXPECT_EQ(t->CreditAccount()->id(), 4);
+  EXPECT_EQ(t->UserId(), 7);
+  EXPECT_FALSE(t->IsNew());
+  EXPECT_FALSE(t->IsDirty());
+  auto* blank = AsTransaction(manage->GetTransaction(com::Variant(9999)));
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->id(), 0);
+}
+
+}  // namespace
+}  // namespace donations

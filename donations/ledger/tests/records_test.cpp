@@ -1,0 +1,164 @@
+// The ledger's records and collections in memory: keys, removal rules, the sorted list of
+// accounts and classes, the dirty rule and the lookups by fund and by donation type.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "com/safearray.h"
+#include "ledger/Account.h"
+#include "ledger/Fund.h"
+#include "ledger/Transaction.h"
+
+namespace donations {
+namespace {
+
+com::Variant Line(bool stored, std::int32_t fund = 0) {
+  auto t = com::MakeObject<Transaction>();
+  t->SetIsNewInternal(!stored);
+  t->SetFundId(fund);
+  return com::Variant(t);
+}
+
+TEST(LedgerRecords, KeysOfTheTransactionsCollection) {
+  struct Case {
+    com::Variant key;
+    const char* stored;
+  };
+  const Case cases[] = {{com::Variant(5), "5"}, {com::Variant("7"), "7"}, {com::Variant(7.5), "8"},
+                        {com::Variant(6.5), "6"}, {com::Variant(-3), "-3"}};
+  for (const Case& c : cases) {
+    auto list = com::MakeObject<Transactions>();
+    com::Variant key = c.key;
+    com::Variant t = Line(true);
+    list->Add(t, key);
+    EXPECT_EQ(list->ItemByKey(c.stored).RawDispatch(), t.RawDispatch()) << c.stored;
+  }
+  auto list = com::MakeObject<Transactions>();
+  com::Variant explicitKey(-1), zero1(0), zero2(0);
+  list->Add(Line(false), explicitKey);
+  list->Add(Line(false), zero1);
+  list->Add(Line(false), zero2);
+  EXPECT_EQ(zero1.ToInt32(), -2);
+  EXPECT_EQ(zero2.ToInt32(), -3);
+  com::Variant again(5), five(5);
+  list->Add(Line(true), five);
+  EXPECT_THROW(list->Add(Line(true), again), com::ComError);
+  EXPECT_EQ(list->Count(), 4);
+}
+
+TEST(LedgerRecords, WhichRemovedItemsAreKeptForDeletion) {
+  struct Case {
+    const char* collection;
+    com::ComPtr<KeyedRecords> list;
+    bool newGoesToDeleted;
+  };
+  auto make = [](auto obj) { return com::ComPtr<KeyedRecords>(obj.get()); };
+  const Case cases[] = {{"Transactions", make(com::MakeObject<Transactions>()), false},
+                        {"Funds", make(com::MakeObject<Funds>()), false},
+                        {"DonationTypeAccounts", make(com::MakeObject<DonationTypeAccounts>()), true},
+                        {"Accounts", make(com::MakeObject<Accounts>()), true},
+                        {"Classes", make(com::MakeObject<Classes>()), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.collection);
+    auto record = [&](bool stored) -> com::Variant {
+      std::string name = c.collection;
+      com::Variant v;
+      if (name == "Transactions") v = Line(stored);
+      if (name == "Funds") { auto f = com::MakeObject<Fund>(); f->SetIsNewInternal(!stored); v = com::Variant(f); }
+      if (name == "DonationTypeAccounts") { auto p = com::MakeObject<DonationTypeAccount>(); p->SetIsNewInternal(!stored); v = com::Variant(p); }
+      if (name == "Accounts") { auto a = com::MakeObject<Account>(); a->SetIsNew(!stored); v = com::Variant(a); }
+      if (name == "Classes") { auto k = com::MakeObject<Class>(); k->SetIsNew(!stored); k->SetId(stored ? 1 : 2); v = com::Variant(k); }
+      return v;
+    };
+    com::Variant k1(1), k2(2);
+    c.list->Add(record(true), k1);
+    c.list->Add(record(false), k2);
+    c.list->Remove(0);
+    c.list->Remove(3);  // outside 1…Count: nothing
+    EXPECT_EQ(c.list->Count(), 2);
+    c.list->Remove(2);
+    EXPECT_EQ(c.list->DeletedItems()->Count(), c.newGoesToDeleted ? 1u : 0u);
+    c.list->RemoveAll();
+    EXPECT_EQ(c.list->Count(), 0);
+    EXPECT_EQ(c.list->DeletedItems()->Count(), c.newGoesToDeleted ? 2u : 1u);
+    EXPECT_THROW(c.list->RemoveByKey("9"), com::ComError);
+  }
+}
+
+TEST(LedgerRecords, AccountsSortByUpperCasedText) {
+  auto list = com::MakeObject<Accounts>();
+  com::Variant before = list->SortedItems();
+  EXPECT_EQ(before.RawArray()->size(), 0u);
+  const char* names[] = {"beta", "Alpha", "gamma"};
+  const std::int32_t orders[] = {10, 9, 100};
+  for (int i = 0; i < 3; ++i) {
+    auto a = com::MakeObject<Account>();
+    a->SetName(names[i]);
+    a->SetOrder(orders[i]);
+    a->SetId(i + 1);
+    com::Variant key(i + 1);
+    list->Add(com::Variant(a), key);
+  }
+  auto sorted = [&](const char* property) {
+    list->Sort(com::Variant(property));
+    std::string out;
+    com::Variant items = list->SortedItems();
+    const com::SafeArray* array = items.RawArray();
+    EXPECT_TRUE(array->items()[0].IsEmpty());
+    for (std::size_t i = 1; i < array->size(); ++i) out += com::Get(array->items()[i], property).ToString() + " ";
+    return out;
+  };
+  EXPECT_EQ(sorted("Name"), "Alpha beta gamma ");
+  EXPECT_EQ(sorted("Order"), "10 100 9 ");
+  EXPECT_EQ(com::Get(list->Item(1), "Name").ToString(), "beta");  // the items keep their order
+  list->RemoveByKey("2");
+  EXPECT_EQ(sorted("Name"), "beta gamma ");
+  list->RemoveAll();
+  com::Variant after = list->SortedItems();
+  EXPECT_EQ(after.RawArray()->size(), 1u);
+}
+
+TEST(LedgerRecords, TheDirtyRuleAndObjectTypes) {
+  auto t = com::MakeObject<Transaction>();
+  EXPECT_EQ(t->ObjectType(), "Transaction");
+  EXPECT_FALSE(t->IsNew());
+  EXPECT_FALSE(t->IsDirty());
+  com::Put(com::Variant(t), "Amount", 0);  // its own value
+  EXPECT_TRUE(t->IsDirty());
+  t->SetIsDirty(false);
+  EXPECT_THROW(com::Put(com::Variant(t), "Amount", "many"), com::ComError);
+  EXPECT_FALSE(t->IsDirty());
+  EXPECT_THROW(com::PutRef(com::Variant(t), "CreditAccount", com::Variant(com::MakeObject<Fund>())), com::ComError);
+  auto a = com::MakeObject<Account>();
+  EXPECT_EQ(a->ObjectType(), "Account");
+  EXPECT_EQ(com::MakeObject<Class>()->ObjectType(), "Class");
+  com::Put(com::Variant(a), "ObjectType", "QBAccount");
+  EXPECT_FALSE(a->IsDirty());
+  com::Put(com::Variant(a), "Selected", true);
+  EXPECT_TRUE(a->IsDirty());
+}
+
+TEST(LedgerRecords, LookupsByFundAndByDonationType) {
+  auto lines = com::MakeObject<Transactions>();
+  com::Variant none1 = com::Variant::Missing(), none2 = com::Variant::Missing();
+  com::Variant first = Line(true, 3), second = Line(true, 3);
+  lines->Add(first, none1);
+  lines->Add(second, none2);
+  EXPECT_EQ(lines->ItemByFund(3).RawDispatch(), first.RawDispatch());
+  EXPECT_TRUE(lines->ItemByFund(4).IsNothing());
+
+  auto pairs = com::MakeObject<DonationTypeAccounts>();
+  for (std::int32_t type : {1, 3, 3}) {
+    auto p = com::MakeObject<DonationTypeAccount>();
+    p->SetDonationType(type);
+    com::Variant none = com::Variant::Missing();
+    pairs->Add(com::Variant(p), none);
+  }
+  EXPECT_EQ(pairs->ItemByType(3).RawDispatch(), pairs->Item(2).RawDispatch());
+  EXPECT_TRUE(pairs->ItemByType(2).IsEmpty());
+  // Funds has no default member; DonationTypeAccounts has Item as its default.
+  EXPECT_THROW(com::CallId(com::Variant(com::MakeObject<Funds>()), com::DISPID_VALUE, 1), com::ComError);
+  EXPECT_EQ(com::CallId(com::Variant(pairs), com::DISPID_VALUE, 1).RawDispatch(), pairs->Item(1).RawDispatch());
+}
+
+}  // namespace
+}  // namespace donations

@@ -1,0 +1,10 @@
+// The payments library's creatable classes by ProgID, registered by the donations module library.
+#pragma once
+
+namespace com {
+class ClassRegistry;
+}
+
+namespace donations {
+void RegisterPaymentClasses(com::ClassRegistry& registry);
+}

@@ -1,0 +1,462 @@
+// The payment record: its member table, dates, card number, companions, row synchronisation
+// and save (see Payment.h).
+#include "payments/Payment.h"
+
+#include <cmath>
+
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/hresult.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "ledger/AccountingManage.h"
+#include "ledger/Host.h"
+#include "ledger/MoneyText.h"
+#include "payments/CardProtection.h"
+#include "procedures/common.h"
+
+namespace donations {
+
+namespace {
+
+enum class Kind : std::uint8_t { I4, I2, Cy, Bool, Str, Date };
+
+struct Def {
+  const char* name;
+  Kind kind;
+  const char* read;   // column of the payment query ("" none)
+  const char* write;  // column of the payment table ("" not written here)
+  std::int8_t group1, group2;  // 0: always written; else the field groups that write it (-1 none)
+};
+
+constexpr std::int8_t kAlways = 0, kNone = -1;
+
+const Def kDefs[Payment::kFieldCount] = {
+    {"TypeId", Kind::I2, "typeId", "paymentType", kAlways, kNone},
+    {"id", Kind::I4, "Id", "", kNone, kNone},
+    {"GiftId", Kind::I4, "GiftId", "", kNone, kNone},
+    {"Pledge", Kind::Bool, "Pledge", "", kNone, kNone},
+    {"ExpectedAmount", Kind::Cy, "expectedAmount", "expectedAmount", kAlways, kNone},
+    {"actualAmount", Kind::Cy, "actualAmount", "actualAmount", kAlways, kNone},
+    {"receiptedAmount", Kind::Cy, "receiptedAmount", "receiptedAmount", kAlways, kNone},
+    {"Description", Kind::Str, "description", "description", 2, kNone},
+    {"equipmentManufacturer", Kind::Str, "equipmentManufacturer", "equipmentManufacturer", 6, kNone},
+    {"equipmentModel", Kind::Str, "equipmentModel", "equipmentModel", 6, kNone},
+    {"equipmentSerialNumber", Kind::Str, "equipmentSerialNumber", "equipmentSerialNumber", 6, kNone},
+    {"equipmentCondition", Kind::Str, "equipmentCondition", "equipmentCondition", 6, kNone},
+    {"TransactionId", Kind::Str, "transactionId", "transactionId", 1, 9},
+    {"creditNameOnCard", Kind::Str, "creditNameOnCard", "creditNameOnCard", 3, kNone},
+    {"creditBillingAddress", Kind::Str, "creditBillingAddress", "creditBillingAddress", 4, kNone},
+    {"creditBillingCity", Kind::Str, "creditBillingCity", "creditBillingCity", 4, kNone},
+    {"creditBillingState", Kind::Str, "creditBillingState", "creditBillingState", 4, kNone},
+    {"creditBillingZip", Kind::Str, "creditBillingZip", "creditBillingZip", 4, kNone},
+    {"CreditExpiresMonth", Kind::I4, "creditExpiresMonth", "creditExpiresMonth", 3, kNone},
+    {"CreditExpiresYear", Kind::I4, "creditExpiresYear", "creditExpiresYear", 3, kNone},
+    {"creditTypeId", Kind::I4, "creditTypeId", "creditCardType", 3, 9},
+    {"checkNumber", Kind::Str, "checkNumber", "checkNumber", 5, kNone},
+    {"securityCompany", Kind::Str, "securityCompany", "securityCompany", 7, kNone},
+    {"securityShares", Kind::I4, "securityShares", "securityShares", 7, kNone},
+    {"appraiserName", Kind::Str, "appraiserName", "appraiserName", 8, kNone},
+    {"appraiserAddress", Kind::Str, "appraiserAddress", "appraiserAddress", 8, kNone},
+    {"appraiserCity", Kind::Str, "appraiserCity", "appraiserCity", 8, kNone},
+    {"appraiserState", Kind::Str, "appraiserState", "appraiserState", 8, kNone},
+    {"appraiserZip", Kind::Str, "appraiserZip", "appraiserZip", 8, kNone},
+    {"Acknowledged", Kind::Bool, "acknowledged", "acknowledged", kAlways, kNone},
+    {"HowAcknowledged", Kind::Str, "howAcknowledged", "howAcknowledged", kAlways, kNone},
+    {"AcknowledgedDate", Kind::Date, "acknowledgedDate", "acknowledgedDate", kAlways, kNone},
+    {"MailingList", Kind::Bool, "acknowledgedMailingList", "acknowledgedMailingList", kAlways, kNone},
+    {"receiptNumber", Kind::I4, "receiptNumber", "receiptNumber", kAlways, kNone},
+    {"receiptDate", Kind::Date, "receiptDate", "receiptDate", kAlways, kNone},
+    {"receipt", Kind::Bool, "receipt", "receipt", kAlways, kNone},
+    {"FKreceiptGroup", Kind::I4, "FKreceiptGroup", "FKreceiptGroup", kAlways, kNone},
+    {"receiptHistory", Kind::Str, "receiptHistory", "receiptHistory", kAlways, kNone},
+    {"FKreceiptAction", Kind::I4, "FKreceiptAction", "FKreceiptAction", kAlways, kNone},
+    {"FKmatch", Kind::I4, "FKMatch", "FKMatch", kAlways, kNone},
+    {"FKFund", Kind::I4, "FKFund", "FKFund", kAlways, kNone},
+    {"FKRecurringProfileId", Kind::I4, "FKRecurringProfileId", "FKRecurringProfileId", kAlways, kNone},
+    {"VaredIdadidContactId", Kind::Str, "VaredIdadidContactId", "VaredIdadidContactId", kAlways, kNone},
+    {"VaredIdadidEventId", Kind::I4, "VaredIdadidEventId", "VaredIdadidEventId", kAlways, kNone},
+    {"VaredIdadidSource", Kind::Str, "VaredIdadidSource", "VaredIdadidSource", kAlways, kNone},
+    {"VaredIdadidTeamId", Kind::I4, "VaredIdadidTeamId", "VaredIdadidTeamId", kAlways, kNone},
+    {"FundraiserId", Kind::I4, "FundraiserId", "FundraiserId", kAlways, kNone},
+    {"VaredIdadidFundraiserId", Kind::Str, "VaredIdadidFundraiserId", "VaredIdadidFundraiserId", kAlways, kNone},
+    {"workingAmount", Kind::Cy, "", "", kNone, kNone},
+    {"updatePaymentID", Kind::I4, "", "", kNone, kNone},
+};
+
+constexpr com::DISPID kFirstFieldId = 1000;
+
+com::Variant Converted(Kind kind, const com::Variant& v) {
+  switch (kind) {
+    case Kind::I4: return com::Variant(v.ToInt32());
+    case Kind::I2: return com::Variant(v.ToInt16());
+    case Kind::Cy: return com::Variant(v.ToCurrency());
+    case Kind::Bool: return com::Variant(v.ToBool());
+    case Kind::Str: return com::Variant(v.ToString());
+    case Kind::Date: return com::Variant(v.ToDate());
+  }
+  return {};
+}
+
+com::Variant Zero(Kind kind) {
+  return kind == Kind::Str ? com::Variant(std::string()) : Converted(kind, com::Variant(std::int32_t{0}));
+}
+
+std::int32_t Lit(Kind kind) {
+  switch (kind) {
+    case Kind::Str: return benivo::icSTRING;
+    case Kind::Bool: return benivo::icBOOLEAN;
+    case Kind::Date: return benivo::icDATE;
+    default: return benivo::icNUMBER;
+  }
+}
+
+std::string DateLiteral(double days) {
+  if (days == 0) return "NULL";
+  return host::Sql(benivo::modCommon::SqlSafeDate(com::Variant(com::Date{days})), benivo::icDATE);
+}
+
+com::Variant Services(std::string_view module, std::string_view member) { return com::Get(host::Module(module), member); }
+
+}  // namespace
+
+bool FieldsStringHas(std::string_view fields, std::int32_t group) {
+  std::size_t start = 0;
+  while (start <= fields.size()) {
+    std::size_t end = fields.find(';', start);
+    if (end == std::string_view::npos) end = fields.size();
+    std::string_view piece = fields.substr(start, end - start);
+    while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
+    while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+    if (!piece.empty() && com::Variant(std::string(piece)).ToInt16() == group) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+Payment* AsPayment(const com::Variant& v) {
+  const com::Variant& value = v.Deref();
+  return value.IsObject() && !value.IsNothing() ? dynamic_cast<Payment*>(value.RawDispatch()) : nullptr;
+}
+
+Payment::Payment() : values_(kFieldCount), credits_(com::Variant::Nothing()), history_(com::Variant::Nothing()) {
+  for (std::size_t i = 0; i < kFieldCount; ++i) values_[i] = Zero(kDefs[i].kind);
+}
+
+void Payment::Set(Field f, const com::Variant& v) { values_[f] = Converted(kDefs[f].kind, v.Deref()); }
+
+com::Variant Payment::Parent() const {
+  auto p = parent_.Lock();
+  return p ? com::Variant(p) : com::Variant::Nothing();
+}
+
+void Payment::SetParent(const com::Variant& v) {
+  const com::Variant& value = v.Deref();
+  Payments* list = value.IsObject() && !value.IsNothing() ? dynamic_cast<Payments*>(value.RawDispatch()) : nullptr;
+  parent_ = com::WeakRef<Payments>(list);
+}
+
+com::Variant Payment::DatePart(double days) {
+  if (std::trunc(days) == 0) return {};
+  return com::Variant(com::Date{std::floor(days)});
+}
+
+double Payment::StrictDate(const com::Variant& v) {
+  const com::Variant& value = v.Deref();
+  if (value.IsEmpty()) return 0;
+  if (value.IsString() && value.RawString().empty()) throw com::ComError(com::DISP_E_TYPEMISMATCH);
+  return value.ToDate().days;
+}
+
+void Payment::SetCheckDate(const com::Variant& v) {
+  const com::Variant& value = v.Deref();
+  checkDate_ = (value.IsEmpty() || (value.IsString() && value.RawString().empty())) ? 0 : value.ToDate().days;
+}
+
+std::string Payment::MaskedCardNumber() const { return cards::Mask(cardNumber_); }
+
+void Payment::SetCardNumberFromPage(const std::string& v) {
+  if (cards::IsMasked(v) && v == cards::Mask(cardNumber_)) return;  // the masked text written back
+  cardNumber_ = v;
+}
+
+std::string Payment::RevealCreditAccountNumber() const {
+  if (!host::IsAllowed("donations/edit"))
+    com::Raise(1717, "Donations.Payment", "Based on your current security settings, you are not authorized to see card numbers.");
+  return cardNumber_;
+}
+
+com::Variant Payment::HistoryEntry() {
+  if (!history_.IsObject() || history_.IsNothing())
+    history_ = com::Call(Services("Provider", "History"), "GetNewHistoryEntry");
+  return history_;
+}
+
+com::Variant Payment::PaymentCredits() {
+  if (!credits_.IsObject() || credits_.IsNothing())
+    credits_ = com::Call(Services("Donation", "Donations"), "GetPaymentCredits", id());
+  return credits_;
+}
+
+void Payment::SetPaymentCredits(const com::Variant& v) { credits_ = v.Deref(); }
+
+com::ComPtr<Transactions> Payment::GetTransactions() {
+  if (!transactions_) {
+    transactions_ = id() > 0 ? com::MakeObject<AccountingManage>()->LoadTransactions(true, id(), 0)
+                             : com::MakeObject<Transactions>();
+  }
+  return transactions_;
+}
+
+com::Variant Payment::TransactionsValue() { return com::Variant(GetTransactions()); }
+
+com::Variant Payment::Validate() const {
+  if (std::trunc(expectedDate_) == 0) return com::Variant(false);
+  for (Field f : {kExpectedAmount, kActualAmount, kReceiptedAmount})
+    if (values_[f].RawCurrency().scaled < 0) return com::Variant(false);
+  return com::Variant(true);
+}
+
+std::string Payment::DisplayName() const {
+  com::Variant date = ExpectedDate();
+  if (date.IsEmpty()) throw com::ComError(com::DISP_E_TYPEMISMATCH);
+  Payments* list = ParentList();
+  return MoneyText(values_[kExpectedAmount].RawCurrency()) + " on " + ShortDateText(date.RawDate()) + " - " +
+         (list ? list->GetTypeString(values_[kTypeId]) : std::string());
+}
+
+// ---- the row ----
+
+void Payment::SynchWithRS(com::Variant& rs, std::int32_t Synch) {
+  if (Synch != synchLoad) com::Raise(5, "Donations.Payment", "Payments are written by Save.");
+  host::Rows rows(rs, false);
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    const Def& d = kDefs[i];
+    if (!*d.read) continue;
+    if (i == kDescription) {  // the dates come first in the load's order
+      if (auto v = rows.Field("expectedDate"); !v.IsNull()) SetExpectedDate(v);
+      if (auto v = rows.Field("actualDate"); !v.IsNull()) SetActualDate(v);
+    }
+    if (i == kCreditNameOnCard)
+      if (auto v = rows.Field("creditAccountNumber"); !v.IsNull()) cardNumber_ = cards::Reveal(v.ToString());
+    if (i == kSecurityCompany)
+      if (auto v = rows.Field("checkDate"); !v.IsNull()) SetCheckDate(v);
+    if (com::Variant v = rows.Field(d.read); !v.IsNull()) values_[i] = Converted(d.kind, v);
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> Payment::RowValues(std::int32_t giftId) {
+  Payments* list = ParentList();
+  const std::string fields = list ? list->GetTypeFields(values_[kTypeId]) : std::string();
+  auto in = [&](std::int8_t g) { return g > 0 && FieldsStringHas(fields, g); };
+  std::vector<std::pair<std::string, std::string>> row;
+  row.emplace_back("giftId", host::Num(giftId));
+  row.emplace_back("expectedDate", DateLiteral(expectedDate_));
+  row.emplace_back("actualDate", DateLiteral(actualDate_));
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    const Def& d = kDefs[i];
+    if (!*d.write) continue;
+    const bool written = d.group1 == kAlways || in(d.group1) || in(d.group2);
+    com::Variant value = written ? values_[i] : (i == kCreditTypeId ? com::Variant(std::int32_t{1}) : Zero(d.kind));
+    if (d.kind == Kind::Date) row.emplace_back(d.write, DateLiteral(value.RawDate().days));
+    else row.emplace_back(d.write, host::Sql(value, Lit(d.kind)));
+  }
+  const bool card = in(3) || in(9);
+  row.emplace_back("creditAccountNumber", host::Sql(com::Variant(card ? cards::Protect(cardNumber_) : ""), benivo::icSTRING));
+  row.emplace_back("checkDate", in(5) ? DateLiteral(checkDate_) : "NULL");
+  return row;
+}
+
+std::string Payment::BuiltText(bool added, const std::string& donor) const {
+  const bool scheduled = ActualDate().IsEmpty();
+  std::string text = added ? "Added " : "Edited ";
+  text += scheduled ? "scheduled payment" : "received payment";
+  text += " of " + MoneyText(values_[scheduled ? kExpectedAmount : kActualAmount].RawCurrency());
+  const com::Variant date = scheduled ? ExpectedDate() : ActualDate();
+  text += (scheduled ? " expected on " : " given on ") + (date.IsEmpty() ? std::string() : ShortDateText(date.RawDate()));
+  text += (scheduled ? " for " : " by ") + ("\"" + donor + "\"");
+  return text;
+}
+
+void Payment::WriteHistory(std::int32_t action, std::int32_t target, const std::string& description,
+                           const std::vector<std::pair<std::int32_t, std::int32_t>>& entities, bool fromCaller) {
+  com::Variant history = Services("Provider", "History");
+  com::Variant entry = com::Call(history, "GetNewHistoryEntry");
+  const com::Variant caller = fromCaller && history_.IsObject() && !history_.IsNothing() ? history_ : com::Variant();
+  auto field = [&](const char* name, const com::Variant& fallback) {
+    if (caller.IsObject()) {
+      com::Variant given = com::Get(caller, name);
+      if (!given.IsEmpty() && given.ToString() != "") return given;
+    }
+    return fallback;
+  };
+  com::Put(entry, "Source", field("Source", com::Variant(std::int32_t{2})));
+  com::Put(entry, "Group", field("Group", com::Variant(std::int32_t{2})));
+  com::Put(entry, "Action", field("Action", com::Variant(action)));
+  com::Put(entry, "Target", field("Target", com::Variant(target)));
+  com::Put(entry, "Description", field("Description", com::Variant(description)));
+  for (auto [entity, category] : entities) com::Call(entry, "AddEntity", entity, category);
+  com::Call(history, "InsertHistoryEntry", entry);
+}
+
+// Insert, delete or update, with the ledger rows, soft credits, history and the donors'
+// stored aggregates; all in one transaction unless the caller holds one.
+void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
+  (void)App;  // the module's own application object serves every call below
+  host::OwnTransaction tx;
+  std::int32_t donorId = 0;
+  {
+    host::Rows rows(host::Query("SELECT donorId FROM donor_gifts WHERE Id = " + host::Num(GiftId)));
+    if (rows.AtEnd()) com::Raise(1717, "Donations.Payment", "There is no gift " + host::Num(GiftId) + " for this payment.");
+    donorId = rows.Field(0).ToInt32();
+  }
+  com::Variant donor = com::Call(Services("Donor", "DonorManage"), "GetSmallDonor", donorId);
+  const std::string display = donor.IsObject() && !donor.IsNothing() ? com::Get(donor, "Display").ToString() : "";
+  com::Variant donations = Services("Donation", "Donations");
+  auto accounting = com::MakeObject<AccountingManage>();
+  std::int32_t matchingDonor = 0;
+  const std::int32_t original = id();
+
+  if (isNew_) {
+    auto row = RowValues(GiftId);
+    std::string names, values;
+    for (const auto& [n, v] : row) {
+      names += (names.empty() ? "" : ", ") + n;
+      values += (values.empty() ? "" : ", ") + v;
+    }
+    host::Execute("INSERT INTO donor_gifts_payments (" + names + ") VALUES (" + values + ")");
+    isNew_ = false;
+    values_[kId] = com::Variant(host::LastIdentity().ToInt32());
+    values_[kGiftId] = com::Variant(GiftId);
+    if (!PledgeIsNew) accounting->UpdateTransactions(com::Variant(GetTransactions()), com::Variant(id()));
+    // Credits made before the payment had a row take its new id, so none points at nothing.
+    com::Variant credits = PaymentCredits();
+    for (std::int32_t i = 1, n = com::Get(credits, "Count").ToInt32(); i <= n; ++i) {
+      com::Variant credit = com::Get(credits, "Item", i);
+      if (com::Get(credit, "PaymentId").ToInt32() != id()) com::Put(credit, "PaymentId", id());
+    }
+    com::Call(donations, "UpdatePaymentCredits", credits);
+    if (historyRecord_)
+      WriteHistory(1, ActualDate().IsEmpty() ? 10 : 11, BuiltText(true, display),
+                   {{donorId, 1}, {id(), 10}, {GiftId, 9}}, true);
+  } else if (deleted_) {
+    const std::int32_t match = values_[kFKmatch].ToInt32();
+    if (match != 0) {
+      if (host::IsSqlServer()) {
+        host::Rows rows(host::Query("SELECT donorid FROM donor_gifts WHERE id = " + host::Num(match)));
+        if (!rows.AtEnd()) matchingDonor = rows.Field(0).ToInt32();
+      }
+      host::Execute("UPDATE donor_gifts SET FKMatch = 0 WHERE id = " + host::Num(match));
+    }
+    const std::int32_t takeover = values_[kUpdatePaymentID].ToInt32();
+    if (takeover < 1) {
+      accounting->DeletePaymentTransactions(com::Variant(original), com::Variant(permDeleted_), com::Variant(false));
+    } else {
+      accounting->DeletePaymentTransactions(com::Variant(original), com::Variant(false), com::Variant(true));
+      accounting->MovePaymentTransactions(original, takeover);
+    }
+    com::Call(donations, "RemovePaymentFromMailingLists", original);
+    com::Variant credits = PaymentCredits();
+    std::vector<std::int32_t> creditIds;
+    for (std::int32_t i = 1, n = com::Get(credits, "Count").ToInt32(); i <= n; ++i)
+      creditIds.push_back(com::Get(com::Get(credits, "Item", i), "id").ToInt32());
+    for (std::int32_t creditId : creditIds) com::Call(credits, "RemoveByKey", creditId);
+    com::Call(donations, "UpdatePaymentCredits", credits);
+    com::Call(donations, "DeletePaymentInteractions", original);
+    host::Execute("DELETE FROM donor_gifts_payments WHERE Id = " + host::Num(original));
+    if (historyRecord_) {
+      // A received payment is named as one, with the day it was given.
+      const bool scheduled = ActualDate().IsEmpty();
+      const com::Variant date = scheduled ? ExpectedDate() : ActualDate();
+      const std::string text =
+          std::string("Deleted ") + (scheduled ? "scheduled payment of " : "received payment of ") +
+          MoneyText(values_[scheduled ? kExpectedAmount : kActualAmount].RawCurrency()) +
+          (scheduled ? " expected on " : " given on ") + (date.IsEmpty() ? "" : ShortDateText(date.RawDate())) +
+          (scheduled ? " for " : " by ") + "\"" + display + "\"";
+      WriteHistory(3, scheduled ? 10 : 11, text, {{GiftId, 9}, {original, 10}, {donorId, 1}}, false);
+    }
+  } else {
+    if (transactions_) accounting->UpdateTransactions(com::Variant(transactions_), com::Variant(id()));
+    bool newlyReceived = false;
+    {
+      host::Rows rows(host::Query("SELECT actualDate FROM donor_gifts_payments WHERE Id = " + host::Num(original)));
+      if (rows.AtEnd()) com::Raise(1717, "Donations.Payment", "The payment " + host::Num(original) + " no longer exists.");
+      newlyReceived = !ActualDate().IsEmpty() && rows.Field(0).IsNull();
+    }
+    std::string assignments;
+    for (const auto& [n, v] : RowValues(GiftId)) assignments += (assignments.empty() ? "" : ", ") + n + " = " + v;
+    host::Execute("UPDATE donor_gifts_payments SET " + assignments + " WHERE Id = " + host::Num(original));
+    values_[kGiftId] = com::Variant(GiftId);
+    com::Call(donations, "UpdatePaymentCredits", PaymentCredits());
+    if (historyRecord_)
+      WriteHistory(newlyReceived ? 1 : 2, ActualDate().IsEmpty() ? 10 : 11, BuiltText(newlyReceived, display),
+                   {{donorId, 1}, {id(), 10}, {GiftId, 9}}, true);
+  }
+  tx.Commit();
+  // The stored giving totals follow every save, whether or not it writes history.
+  if (host::IsSqlServer()) {
+    com::Variant donors = Services("Donor", "DonorManage");
+    if (matchingDonor != 0) com::Call(donors, "UpdateDonorAggregates", matchingDonor, false);
+    com::Call(donors, "UpdateDonorAggregates", donorId, false);
+  }
+}
+
+// ---- dispatch ----
+
+com::HRESULT Payment::ResolveName(std::string_view name, com::DISPID& id) {
+  for (std::size_t i = 0; i < kFieldCount; ++i)
+    if (com::EqualsNoCase(kDefs[i].name, name)) {
+      id = kFirstFieldId + static_cast<com::DISPID>(i);
+      return com::S_OK;
+    }
+  return com::DISP_E_UNKNOWNNAME;
+}
+
+com::HRESULT Payment::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                                    com::ExcepInfo* excep) {
+  const auto index = static_cast<std::size_t>(id - kFirstFieldId);
+  if (id < kFirstFieldId || index >= kFieldCount) return com::DISP_E_MEMBERNOTFOUND;
+  if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
+    if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
+    try {
+      Set(static_cast<Field>(index), args[0]);
+    } catch (...) {
+      return com::HandleInvokeException(this, excep);
+    }
+    return com::S_OK;
+  }
+  if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
+  if (result) *result = values_[index];
+  return com::S_OK;
+}
+
+const com::DispatchTable& Payment::Table() const {
+  using P = Payment;
+  static const auto t = com::DispatchTable::Build<P>("Payment")
+                            .Property("IsNew", &P::IsNew, &P::SetIsNew)
+                            .Get("Parent", &P::Parent)
+                            .PutRef("Parent", &P::SetParent)
+                            .Property("Deleted", &P::Deleted, &P::SetDeleted)
+                            .Property("PermDeleted", &P::PermDeleted, &P::SetPermDeleted)
+                            .Property("CreditAccountNumber", &P::MaskedCardNumber, &P::SetCardNumberFromPage)
+                            .Method("RevealCreditAccountNumber", &P::RevealCreditAccountNumber)
+                            .Property("HistoryRecord", &P::HistoryRecord, &P::SetHistoryRecord)
+                            .Get("HistoryEntry", &P::HistoryEntry)
+                            .Get("PaymentCredits", &P::PaymentCredits)
+                            .PutRef("PaymentCredits", &P::SetPaymentCredits)
+                            .Put("PaymentCredits", &P::SetPaymentCredits)
+                            .Get("TransactionsLoaded", &P::TransactionsLoaded)
+                            .Get("Transactions", &P::TransactionsValue)
+                            .Get("HtmlSummary", &P::HtmlSummary)
+                            .Method("SynchWithRS", &P::SynchWithRS)
+                            .Method("Save", &P::Save)
+                            .Method("Validate", &P::Validate)
+                            .Get("DisplayName", &P::DisplayName)
+                            .Property("checkDate", &P::checkDate, &P::SetCheckDate)
+                            .Property("ExpectedDate", &P::ExpectedDate, &P::SetExpectedDate)
+                            .Property("ActualDate", &P::ActualDate, &P::SetActualDate)
+                            .Done();
+  return t;
+}
+
+}  // namespace donations

@@ -1,0 +1,220 @@
+// Payment types, honorariums with their notify lists, and soft credits: the rows a new
+// database starts with, refusals with their messages, saves in one transaction that may run
+// twice, and the records' change tracking.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "payments/Attributes.h"
+#include "payments_fixture.h"
+
+namespace donations {
+namespace {
+
+using testing::PaymentsFixture;
+
+class AttributesTest : public PaymentsFixture {
+ protected:
+  com::ComPtr<AttributeManage> manage = com::MakeObject<AttributeManage>();
+  std::vector<std::string> boxes;
+  void SetUp() override {
+    PaymentsFixture::SetUp();
+  }
+  com::ComPtr<PaymentType> Type(std::int32_t id) { return manage->LoadPaymentType(id); }
+  std::int32_t PaymentOfType(std::int32_t type) {
+    const std::int32_t gift = NewGift();
+    Sql("INSERT INTO donor_gifts_payments (giftId, paymentType, checkNumber, transactionId, [description]) VALUES (" +
+        std::to_string(gift) + ", " + std::to_string(type) + ", '101', 'T-9', 'old')");
+    return Scalar("SELECT MAX(Id) FROM donor_gifts_payments").ToInt32();
+  }
+};
+
+TEST_F(AttributesTest, TheNinePaymentTypesOfANewDatabase) {
+  com::Variant visible = manage->GetPaymentTypes(com::Missing());
+  ASSERT_EQ(com::Get(visible, "Count").ToInt32(), 9);
+  const char* fields[] = {"", "3;4;", "5", "2;6", "2", "2", "2;7", "2", "1;3;4"};
+  for (int i = 1; i <= 9; ++i) {
+    auto* t = dynamic_cast<PaymentType*>(com::Get(visible, "ItemByKey", i).RawDispatch());
+    ASSERT_TRUE(t) << i;
+    EXPECT_EQ(t->FieldsString(), fields[i - 1]);
+    EXPECT_EQ(t->Default(), i == 1);
+    EXPECT_FALSE(t->IsDirty());
+  }
+  Sql("UPDATE donor_list_gifts_payment_subtype SET visible = 0 WHERE id = 8");
+  EXPECT_EQ(com::Get(manage->GetPaymentTypes(com::Missing()), "Count").ToInt32(), 8);
+  EXPECT_EQ(com::Get(manage->GetPaymentTypes(com::Variant(true)), "Count").ToInt32(), 9);
+}
+
+TEST_F(AttributesTest, TheFieldsOfAPaymentType) {
+  com::Variant fresh = manage->GetNewAttribute(com::Variant("PaymentType"));
+  auto* t = dynamic_cast<PaymentType*>(fresh.RawDispatch());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->FieldsString(), "2");
+  EXPECT_TRUE(t->Visible() && t->IsNew() && t->IsDirty());
+  EXPECT_TRUE(manage->GetNewAttribute(com::Variant("other")).IsNothing());
+  t->SetFieldsString("3;4;");
+  EXPECT_TRUE(t->ContainsField(3));
+  EXPECT_EQ(t->Fields()->Count(), 2u);
+  t->SetFieldsString("13;4");
+  EXPECT_FALSE(t->ContainsField(3));
+  t->SetFieldsString("3;x");
+  EXPECT_THROW(t->Fields(), com::ComError);
+}
+
+TEST_F(AttributesTest, ACategoryChangeOfATypeInUseIsRefused) {
+  for (int uses : {1, 2}) {
+    SCOPED_TRACE(uses);
+    for (int i = 0; i < uses; ++i) PaymentOfType(uses == 1 ? 4 : 5);
+    com::ComPtr<PaymentType> t = Type(uses == 1 ? 4 : 5);
+    t->SetTypeId(1);
+    EXPECT_FALSE(manage->UpdatePaymentType(com::Variant(t)));
+    EXPECT_EQ(Scalar("SELECT [type] FROM donor_list_gifts_payment_subtype WHERE id = " + std::to_string(t->id())).ToInt32(), 2);
+  }
+  // The message box double drops its text; the wording is checked through the count it gives.
+  com::Variant count, recurring(0);
+  EXPECT_TRUE(manage->IsPaymentTypeInUse(com::Variant(5), count, com::Variant(false), recurring));
+  EXPECT_EQ(count.ToInt32(), 2);
+  com::ComPtr<PaymentType> renamed = Type(4);
+  renamed->SetDisplayName("  Equipment given  ");
+  EXPECT_TRUE(manage->UpdatePaymentType(com::Variant(renamed)));
+  EXPECT_EQ(Scalar("SELECT [value] FROM donor_list_gifts_payment_subtype WHERE id = 4").ToString(), "Equipment given");
+}
+
+TEST_F(AttributesTest, AnUpdateClearsOnlyTheFieldGroupsTheTypeGaveUp) {
+  const std::int32_t payment = PaymentOfType(3);  // check: "5"
+  com::ComPtr<PaymentType> t = Type(3);
+  t->SetInstructions("Enter the check.");
+  ASSERT_TRUE(manage->UpdatePaymentType(com::Variant(t)));  // groups kept: nothing cleared
+  EXPECT_EQ(Column(payment, "transactionId").ToString(), "T-9");
+  EXPECT_EQ(Column(payment, "checkNumber").ToString(), "101");
+  t->SetFieldsString("2");  // the check group goes
+  ASSERT_TRUE(manage->UpdatePaymentType(com::Variant(t)));
+  EXPECT_EQ(Column(payment, "checkNumber").ToString(), "");
+  EXPECT_EQ(Column(payment, "transactionId").ToString(), "T-9");
+  EXPECT_EQ(Column(payment, "[description]").ToString(), "old");
+}
+
+TEST_F(AttributesTest, ATypeARecurringProfileUsesIsNotDeleted) {
+  Sql("INSERT INTO donor_recurring_donation_profiles (FKPaymentType) VALUES (6)");
+  EXPECT_FALSE(manage->DeletePaymentType(com::Variant(Type(6))));
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 9);
+  EXPECT_TRUE(manage->DeletePaymentType(com::Variant(Type(8))));
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 8);
+}
+
+TEST_F(AttributesTest, ACollectionSaveIsAllOrNothingAndMayRunTwice) {
+  PaymentOfType(2);
+  com::Variant types = manage->GetPaymentTypes(com::Variant(true));
+  auto added = manage->GetNewAttribute(com::Variant("paymenttype"));
+  com::Put(added, "DisplayName", "Wire");
+  auto* list = dynamic_cast<PaymentTypes*>(types.RawDispatch());
+  com::Variant key(0);
+  list->Add(added, key);
+  EXPECT_EQ(key.ToInt32(), -1);
+  list->RemoveByKey(com::Variant(2), com::Missing());  // in use: refused, so nothing of the save stays
+  EXPECT_FALSE(manage->UpdatePaymentTypes(types));
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 9);
+  com::Variant again = manage->GetPaymentTypes(com::Variant(true));
+  com::Variant key2(0);
+  dynamic_cast<PaymentTypes*>(again.RawDispatch())->Add(added, key2);
+  EXPECT_TRUE(manage->UpdatePaymentTypes(again));
+  EXPECT_TRUE(manage->UpdatePaymentTypes(again));
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 10);
+  EXPECT_FALSE(com::Get(added, "IsNew").ToBool());
+  Rights({"donations/view"});
+  EXPECT_FALSE(manage->InsertPaymentType(manage->GetNewAttribute(com::Variant("paymenttype"))));
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 10);
+}
+
+TEST_F(AttributesTest, HonorariumsAndTheirNotifyLists) {
+  Sql("INSERT INTO donor_donors (display) VALUES ('Ann Lee')");
+  Sql("INSERT INTO donor_donors (display) VALUES ('Bo Chan')");
+  const std::int32_t ann = Scalar("SELECT MIN(id) FROM donor_donors").ToInt32(), bo = ann + 1;
+  com::Variant held = manage->GetNewAttribute(com::Variant("Honorarium"));
+  auto h = dynamic_cast<Honorarium*>(held.RawDispatch());
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->ContentType(), 0);
+  h->SetDisplayName("In memory of Sam");
+  auto notify = h->NotifyList();
+  auto entry = [&](std::int32_t donor) {
+    auto item = com::MakeObject<benivo::ListItem>();
+    item->SetFKEntityId(donor);
+    item->SetIsNew(true);
+    com::Variant k(donor), sort(true);
+    notify->Add(com::Variant(item), k, sort);
+  };
+  entry(ann);
+  entry(bo);
+  // Bo taken out and put back in the same edit stays on the list.
+  notify->RemoveByKey(com::Variant(bo), com::Variant(true));
+  entry(bo);
+  ASSERT_TRUE(manage->InsertHonorarium(com::Variant(h)));
+  EXPECT_EQ(Count("donor_list_honorariums_notify WHERE FKListId = " + std::to_string(h->id())), 2);
+  // A donor already on the list is not stored twice.
+  EXPECT_EQ(manage->AddToNotifyList(com::Variant(ann), com::Variant(h->id())).ToInt32() > 0, true);
+  EXPECT_EQ(Count("donor_list_honorariums_notify"), 2);
+  com::ComPtr<Honorarium> read = manage->LoadHonorarium(h->id());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->ContentType(), -1);
+  EXPECT_FALSE(read->NotifyListLoaded());
+  EXPECT_EQ(read->NotifyList()->Count(), 2);
+  EXPECT_TRUE(read->NotifyListLoaded());
+  EXPECT_EQ(com::Get(manage->GetHonorariumNotifications(com::Variant(ann)), "Count").ToInt32(), 1);
+  EXPECT_EQ(read->LastDonation().days, 0);
+  EXPECT_EQ(com::Get(manage->GetHonorariums(com::Missing(), com::Variant(true), com::Missing()), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(manage->GetHonorariums(com::Missing(), com::Missing(), com::Variant(true)), "Count").ToInt32(), 0);
+  // A name that is taken is refused by the database and reported; nothing of it is written.
+  com::Variant twinHeld = manage->GetNewAttribute(com::Variant("honorarium"));
+  auto twin = dynamic_cast<Honorarium*>(twinHeld.RawDispatch());
+  twin->SetDisplayName("In memory of Sam");
+  EXPECT_FALSE(manage->InsertHonorarium(com::Variant(twin)));
+  EXPECT_EQ(Count("donor_list_honorariums"), 1);
+  ASSERT_FALSE(app->shell->errors.empty());
+  EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::InsertHonorarium::", 0), 0u);
+}
+
+TEST_F(AttributesTest, DeletingAnHonorariumIsOneStep) {
+  Sql("INSERT INTO donor_list_honorariums ([value], visible) VALUES ('Tribute', -1)");
+  const std::int32_t id = Scalar("SELECT MAX(id) FROM donor_list_honorariums").ToInt32();
+  const std::int32_t gift = NewGift();
+  Sql("UPDATE donor_gifts SET FKHonorarium = " + std::to_string(id) + " WHERE Id = " + std::to_string(gift));
+  Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (" + std::to_string(id) + ", 1)");
+  // Without the profiles' table the second statement fails: the first is undone with it.
+  Sql("DROP TABLE donor_recurring_donation_profiles");
+  EXPECT_FALSE(manage->DeleteHonorarium(manage->GetHonorarium(com::Variant(id))));
+  EXPECT_EQ(Scalar("SELECT FKHonorarium FROM donor_gifts WHERE Id = " + std::to_string(gift)).ToInt32(), id);
+  Sql("CREATE TABLE donor_recurring_donation_profiles (Id COUNTER PRIMARY KEY, FKPaymentType LONG, FKHonorarium LONG)");
+  EXPECT_TRUE(manage->DeleteHonorarium(manage->GetHonorarium(com::Variant(id))));
+  EXPECT_EQ(Scalar("SELECT FKHonorarium FROM donor_gifts WHERE Id = " + std::to_string(gift)).ToInt32(), 0);
+  EXPECT_EQ(Count("donor_list_honorariums_notify"), 0);
+  EXPECT_EQ(Count("donor_list_honorariums"), 0);
+}
+
+TEST_F(AttributesTest, SoftCreditsTrackTheirChanges) {
+  auto credit = com::MakeObject<PaymentCredit>();
+  EXPECT_FALSE(credit->IsNew());
+  EXPECT_FALSE(credit->IsDirty());
+  com::Put(com::Variant(credit), "CreditDonorName", "Ann");
+  EXPECT_FALSE(credit->IsDirty());
+  com::Put(com::Variant(credit), "CreditAmount", 0);
+  EXPECT_TRUE(credit->IsDirty());
+  auto fresh = com::MakeObject<PaymentCredit>();
+  fresh->SetIsNewInternal(true);
+  fresh->SetOriginalCreditDonorId(9);
+  fresh->CopyFrom(com::Variant(credit));
+  EXPECT_TRUE(fresh->IsNew());
+  EXPECT_EQ(fresh->OriginalCreditDonorId(), 9);
+  EXPECT_EQ(fresh->CreditDonorName(), "Ann");
+  EXPECT_THROW(fresh->CopyFrom(com::Variant(com::MakeObject<PaymentType>())), com::ComError);
+  auto credits = com::MakeObject<PaymentCredits>();
+  com::Variant k1(0), k2(0);
+  credits->Add(com::Variant(credit), k1);
+  credits->Add(com::Variant(fresh), k2);
+  EXPECT_EQ(k1.ToInt32(), -1);
+  EXPECT_EQ(k2.ToInt32(), -2);
+  credits->RemoveByKey(com::Variant(-1), com::Missing());
+  credits->RemoveByKey(com::Variant(-2), com::Variant(false));
+  EXPECT_EQ(credits->DeletedItems()->Count(), 1u);
+}
+
+}  // namespace
+}  // namespace donations

@@ -1,0 +1,274 @@
+// The donations dialog controllers against the module kit's fake host dialog: the page and
+// window each opens, the inputs it hands (required ones reported by name), the outputs it
+// reads back only on OK, and what a completed child step does.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "fake_dialog.h"
+#include "host/Application.h"
+#include "com/registry.h"
+#include "ledger/DialogController.h"
+#include "ledger/Register.h"
+#include "payments/Register.h"
+#include "payments/Attributes.h"
+#include "payments/PaymentCredit.h"
+#include "payments/PaymentDialogs.h"
+#include "procedures/ListItems.h"
+#include "procedures/accessors.h"
+
+namespace donations {
+namespace {
+
+using modkit_test::FakeContext;
+using modkit_test::FakeDialog;
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = com::MakeObject<hostdouble::Application>();
+    app->shell->dialog = dialog;
+    app->shell->pageHandlesStop = true;  // a report lets the controller go on, as a page does
+    context->dialog = dialog;
+    benivo::modQuorvane::SetApplication(app);
+    benivo::modQuorvane::SetModuleContext(context);
+  }
+  void TearDown() override {
+    dialog->handler.reset();
+    benivo::modQuorvane::SetApplication(nullptr);
+    benivo::modQuorvane::SetModuleContext(nullptr);
+  }
+  com::Variant Clip(const std::string& key) { return dialog->clipboard->Value(key); }
+  // The page sets these clipboard values and closes with `answer`.
+  void Page(std::map<std::string, com::Variant> values, com::Variant answer) {
+    context->page = [this, values, answer] {
+      for (const auto& [k, v] : values) dialog->clipboard->values[k] = v;
+      dialog->returnValue = answer;
+    };
+  }
+  std::vector<std::string> Reports() {
+    std::vector<std::string> out;
+    for (const auto& e : app->shell->errors) out.push_back(e.message);
+    return out;
+  }
+  template <class D>
+  com::ComPtr<D> Make() { return com::MakeObject<D>(); }
+
+  com::ComPtr<hostdouble::Application> app;
+  com::ComPtr<FakeDialog> dialog = com::MakeObject<FakeDialog>();
+  com::ComPtr<FakeContext> context = com::MakeObject<FakeContext>();
+};
+
+TEST_F(DialogsTest, EachControllerOpensItsPageAtItsSize) {
+  struct Case {
+    com::ComPtr<DialogController> controller;
+    const char* page;
+    std::int32_t width, height;
+  };
+  auto list = com::Variant(com::MakeObject<benivo::ListItems>());
+  const Case cases[] = {
+      {com::MakeObject<DialogAddAccount>(), "dialog-edit-account.htm", 550, 468},
+      {com::MakeObject<DialogEditFund>(), "dialog-edit-fund.htm", 550, 468},
+      {com::MakeObject<DialogEditHonorarium>(), "dialog-edit-honorarium.htm", 490, 400},
+      {com::MakeObject<DialogEditPaymentType>(), "dialog-edit-paymenttype.htm", 550, 468},
+      {com::MakeObject<DialogSelectHonorList>(), "dialog-select-honorarium-list.htm", 540, 550},
+      {com::MakeObject<DialogEditCampaign>(), "dialog-edit-campaign.htm", 600, 300},
+      {com::MakeObject<DialogDeleteMatch>(), "dialog-delete-match.htm", 550, 468},
+      {com::MakeObject<DialogConfirmPayCredit>(), "dialog-confirm-paymentcredit-amount.htm", 550, 468},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    for (const char* name : {"FundAccts", "List"})
+      if (com::HasMember(com::Variant(c.controller), name)) com::PutRef(com::Variant(c.controller), name, list);
+    context->loads.clear();
+    c.controller->Create();
+    ASSERT_EQ(context->loads.size(), 1u);
+    EXPECT_EQ(context->loads[0].file, c.page);
+    EXPECT_EQ(context->loads[0].width, c.width);
+    EXPECT_EQ(context->loads[0].height, c.height);
+  }
+}
+
+TEST_F(DialogsTest, RequiredInputsAreReportedByName) {
+  struct Case {
+    com::ComPtr<DialogController> controller;
+    std::vector<std::pair<const char*, com::Variant>> assigned;
+    std::vector<std::string> reported;
+  };
+  auto list = com::Variant(com::MakeObject<benivo::ListItems>());
+  const std::string tail = " parameter must be specified before creating the dialog";
+  const Case cases[] = {
+      {com::MakeObject<DialogAddAccount>(), {}, {}},
+      {com::MakeObject<DialogEditAccount>(),
+       {{"AccountId", com::Variant(3)}, {"AccountName", com::Variant("Bank")}, {"AccountType", com::Variant("Asset")}},
+       {"The ListId" + tail}},
+      {com::MakeObject<DialogEditFund>(),
+       {{"FundAccts", list}, {"List", list}, {"FundName", com::Variant("Gen")}, {"Class", com::Variant(0)},
+        {"Position", com::Variant(1)}, {"Index", com::Variant(1)}},
+       {"The Visible" + tail}},
+      {com::MakeObject<DialogEditCampaign>(),
+       {{"Action", com::Variant("add")}, {"List", list}, {"Position", com::Variant(1)}, {"Index", com::Variant(1)}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    app->shell->errors.clear();
+    for (const auto& [name, value] : c.assigned) {
+      if (value.IsObject()) com::PutRef(com::Variant(c.controller), name, value);
+      else com::Put(com::Variant(c.controller), name, value);
+    }
+    c.controller->Create();
+    EXPECT_EQ(Reports(), c.reported) << c.controller->plan().className;
+  }
+  // The fixed action of the add page; a by-reference input that holds no object stops the dialog.
+  auto add = Make<DialogAddAccount>();
+  context->page = [this] { EXPECT_EQ(Clip("action").ToString(), "add"); EXPECT_TRUE(Clip("title").IsEmpty()); };
+  add->Create();
+  context->page = nullptr;
+  context->loads.clear();
+  EXPECT_THROW(Make<DialogAddFund>()->Create(), com::ComError);
+  EXPECT_TRUE(context->loads.empty());
+}
+
+TEST_F(DialogsTest, OutputsAreReadOnlyOnOk) {
+  auto edit = Make<DialogEditAccount>();
+  com::Variant e(edit);
+  com::Put(e, "ListId", 1);
+  com::Put(e, "AccountId", 3);
+  com::Put(e, "AccountName", "Bank");
+  com::Put(e, "AccountType", "Asset");
+  com::Put(e, "Visible", true);
+  Page({{"accountname", com::Variant("Savings")}, {"Visible", com::Variant(false)}}, com::Variant(false));
+  EXPECT_FALSE(edit->Create().ToBool());
+  EXPECT_EQ(com::Get(e, "AccountName").ToString(), "Bank");  // cancelled: as assigned
+  Page({{"accountname", com::Variant("Savings")}, {"Visible", com::Variant(false)}}, com::Variant(true));
+  EXPECT_TRUE(edit->Create().ToBool());
+  EXPECT_EQ(com::Get(e, "AccountName").ToString(), "Savings");  // keys are case-blind
+  EXPECT_TRUE(com::Get(e, "Visible").ToBool());                 // the edit page does not hand it back
+
+  auto fund = Make<DialogAddFund>();
+  com::Variant f(fund);
+  EXPECT_EQ(com::Get(f, "Index").ToInt32(), -1);
+  EXPECT_TRUE(com::Get(com::Variant(Make<DialogEditFund>()), "Index").IsEmpty());
+  com::Put(f, "FundDesc", "kept");
+  auto accts = com::Variant(com::MakeObject<benivo::ListItems>());
+  com::PutRef(f, "FundAccts", accts);
+  com::PutRef(f, "List", accts);
+  com::Put(f, "Position", 1);
+  Page({{"FundName", com::Variant("Building")}}, com::Variant(true));
+  fund->Create();
+  EXPECT_EQ(com::Get(f, "FundName").ToString(), "Building");
+  EXPECT_EQ(com::Get(f, "FundDesc").ToString(), "kept");
+
+  auto match = Make<DialogEditMatch>();
+  com::Variant m(match);
+  com::Put(m, "DonorName", "Acme");
+  Page({{"donorname", com::Variant("Other")}, {"donorid", com::Variant(9)}, {"amount", com::Variant("12.5")}}, com::Variant(2));
+  match->Create();
+  EXPECT_EQ(com::Get(m, "DonorName").ToString(), "Acme");
+  Page({{"donorname", com::Variant("Other")}, {"donorid", com::Variant(9)}, {"amount", com::Variant("12.5")}}, com::Variant(true));
+  match->Create();
+  EXPECT_EQ(com::Get(m, "DonorId").ToInt32(), 9);
+  EXPECT_EQ(com::Get(m, "Amount").ToCurrency().scaled, 125000);
+
+  auto choose = Make<DialogSelectHonorList>();
+  com::Variant s(choose);
+  com::Put(s, "ListName", "Tributes");
+  Page({}, com::Variant(false));
+  choose->Create();
+  EXPECT_EQ(com::Get(s, "ListId").ToInt32(), 0);
+  EXPECT_EQ(com::Get(s, "ListName").ToString(), "Tributes");
+  EXPECT_EQ(com::Get(s, "FromDate").ToDate().days, 0);
+  Page({{"listid", com::Variant(4)}, {"fromdate", com::Variant("1/1/2021")}, {"todate", com::Variant("x")}}, com::Variant(true));
+  EXPECT_THROW(choose->Create(), com::ComError);
+  EXPECT_EQ(com::Get(s, "ListId").ToInt32(), 4);  // read before the failing one
+}
+
+TEST_F(DialogsTest, DeleteMatchHandsAnEmptyActionAndReadsTheChoice) {
+  auto del = Make<DialogDeleteMatch>();
+  com::Variant d(del);
+  com::Put(d, "GiftId", 12);
+  context->page = [this] {
+    EXPECT_TRUE(Clip("action").IsString());
+    EXPECT_EQ(Clip("giftid").ToInt32(), 12);
+    dialog->clipboard->values["deleteaction"] = com::Variant(2);
+    dialog->returnValue = com::Variant(true);
+  };
+  EXPECT_TRUE(del->Create().ToBool());
+  EXPECT_EQ(com::Get(d, "DeleteAction").ToInt32(), 2);
+  EXPECT_THROW(com::Get(d, "GiftId"), com::ComError);  // write-only
+}
+
+TEST_F(DialogsTest, ChildStepsBringTheirPageBack) {
+  struct Case {
+    com::ComPtr<DialogController> controller;
+    const char* cookie;
+    bool staysOpen;
+    const char* page;
+  };
+  const Case cases[] = {
+      {com::MakeObject<DialogEditPaymentCredit>(), "", false, ""},
+      {com::MakeObject<DialogEditPaymentCredit>(), "credit", true, "dialog-edit-paymentcredit.htm"},
+      {com::MakeObject<DialogEditMatch>(), "other", false, ""},
+      {com::MakeObject<DialogEditCampaign>(), "attachdonor", true, "dialog-edit-campaign.htm"},
+      {com::MakeObject<DialogEditPaymentType>(), "attachdonor", true, "dialog-edit-paymenttype.htm"},
+      {com::MakeObject<DialogEditHonorarium>(), "other", false, ""},
+      {com::MakeObject<DialogDeleteMatch>(), "any", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.controller->plan().className) + " " + c.cookie);
+    dialog->wentTo.clear();
+    com::Variant child(com::MakeObject<DialogAddAccount>()), allow(true);
+    c.controller->Template().DialogChildComplete(child, com::Variant(c.cookie), allow);
+    EXPECT_EQ(!allow.ToBool(), c.staysOpen);
+    EXPECT_EQ(dialog->wentTo.empty() ? std::string() : dialog->wentTo.back(), c.page);
+  }
+}
+
+// The donor picker of the honorarium page exposes DonorId and DonorName.
+class Picker : public com::Object {
+ public:
+  std::int32_t id = 5;
+  std::int32_t DonorId() const { return id; }
+  std::string DonorName() const { return "Ann Lee"; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Picker>("Picker")
+                              .Get("DonorId", &Picker::DonorId)
+                              .Get("DonorName", &Picker::DonorName)
+                              .Done();
+    return t;
+  }
+};
+
+TEST_F(DialogsTest, APickedDonorJoinsThePendingNotifyListOnce) {
+  auto controller = Make<DialogEditHonorarium>();
+  auto honorarium = com::MakeObject<Honorarium>();
+  honorarium->SetId(3);
+  com::PutRef(com::Variant(controller), "Honorarium", com::Variant(honorarium));
+  com::Put(com::Variant(controller), "Title", "Tribute");
+  auto pending = com::MakeObject<benivo::ListItems>();
+  dialog->clipboard->values["tempNotifyList"] = com::Variant(pending);
+  com::Variant child(com::MakeObject<Picker>());
+  for (bool picked : {true, true, false}) {
+    dialog->returnValue = com::Variant(picked);
+    com::Variant allow(true);
+    controller->Template().DialogChildComplete(child, com::Variant("attachdonor"), allow);
+    EXPECT_FALSE(allow.ToBool());
+  }
+  EXPECT_EQ(pending->Count(), 1);
+  EXPECT_EQ(Clip("title").ToString(), "Tribute");
+  EXPECT_EQ(Clip("Honorarium").RawDispatch(), static_cast<com::IDispatch*>(honorarium.get()));
+  EXPECT_TRUE(app->shell->errors.empty());
+  EXPECT_THROW(com::PutRef(com::Variant(controller), "Honorarium", com::Variant(com::MakeObject<PaymentType>())),
+               com::ComError);
+}
+
+TEST_F(DialogsTest, TheModuleRegistersItsClassesByProgId) {
+  RegisterLedgerClasses(com::ClassRegistry::Instance());
+  RegisterPaymentClasses(com::ClassRegistry::Instance());
+  for (const char* progId : {"Donations.AccountingManage", "Donations.AttributeManage", "Donations.Payments",
+                             "Donations.Transactions", "Donations.DialogEditFund", "Donations.DialogDeleteMatch"})
+    EXPECT_TRUE(com::CreateObject(progId)) << progId;
+  EXPECT_THROW(com::CreateObject("Donations.DialogSelectHonorList"), com::ComError);  // only through the factory
+}
+
+}  // namespace
+}  // namespace donations

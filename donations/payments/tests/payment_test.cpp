@@ -1,0 +1,344 @@
+// Payments on a new Jet database: the field groups a save keeps and clears, card numbers at
+// rest and on pages, the ledger rows and soft credits of a save, history texts, deletes, a
+// failure at a step rolling the whole save back, and the payments list's schedule questions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "com/late.h"
+#include "ledger/AccountingManage.h"
+#include "payments/CardProtection.h"
+#include "payments_fixture.h"
+
+namespace donations {
+namespace {
+
+using testing::PaymentsFixture;
+
+com::Variant Day(int y, int m, int d) {
+  com::Variant v;
+  v = com::Variant(std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y)).ToDate();
+  return v;
+}
+
+class PaymentTest : public PaymentsFixture {
+ protected:
+  // A received payment of the type with every detail member filled.
+  com::ComPtr<Payment> Filled(Payments& list, std::int16_t type) {
+    auto p = list.AddPayment(com::Missing());
+    p->Set(Payment::kTypeId, com::Variant(type));
+    p->Set(Payment::kExpectedAmount, com::Variant(25));
+    p->Set(Payment::kActualAmount, com::Variant(25));
+    p->SetExpectedDate(Day(2021, 3, 3));
+    p->SetActualDate(Day(2021, 3, 3));
+    for (Payment::Field f : {Payment::kDescription, Payment::kTransactionId, Payment::kCreditNameOnCard,
+                             Payment::kCreditBillingCity, Payment::kCheckNumber, Payment::kSecurityCompany,
+                             Payment::kAppraiserName, Payment::kEquipmentModel})
+      p->Set(f, com::Variant("x"));
+    p->Set(Payment::kCreditExpiresMonth, com::Variant(12));
+    p->Set(Payment::kCreditTypeId, com::Variant(3));
+    p->Set(Payment::kSecurityShares, com::Variant(40));
+    p->SetCheckDate(Day(2021, 3, 1));
+    p->SetCardNumber("4111111111111111");
+    return p;
+  }
+};
+
+TEST_F(PaymentTest, ASaveKeepsOnlyTheTypesFieldGroups) {
+  struct Case {
+    std::int16_t type;  // 1 cash "", 2 card "3;4;", 3 check "5", 7 stocks "2;7", 9 online "1;3;4"
+    bool description, transaction, card, billing, check, security;
+  };
+  const Case cases[] = {{1, false, false, false, false, false, false}, {2, false, false, true, true, false, false},
+                        {3, false, false, false, false, true, false},  {7, true, false, false, false, false, true},
+                        {9, false, true, true, true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::int32_t gift = NewGift();
+    auto list = NewList();
+    auto p = Filled(*list, c.type);
+    list->Save(com::Variant(gift));
+    const std::int32_t id = p->id();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Column(id, "[description]").ToString(), c.description ? "x" : "");
+    EXPECT_EQ(Column(id, "transactionId").ToString(), c.transaction ? "x" : "");
+    EXPECT_EQ(Column(id, "creditNameOnCard").ToString(), c.card ? "x" : "");
+    EXPECT_EQ(Column(id, "creditExpiresMonth").ToInt32(), c.card ? 12 : 0);
+    EXPECT_EQ(Column(id, "creditCardType").ToInt32(), c.card ? 3 : 1);
+    EXPECT_EQ(Column(id, "creditBillingCity").ToString(), c.billing ? "x" : "");
+    EXPECT_EQ(Column(id, "checkNumber").ToString(), c.check ? "x" : "");
+    EXPECT_EQ(Column(id, "checkDate").IsNull(), !c.check);
+    EXPECT_EQ(Column(id, "securityShares").ToInt32(), c.security ? 40 : 0);
+    EXPECT_EQ(Column(id, "creditAccountNumber").ToString().empty(), !c.card);
+    EXPECT_EQ(Column(id, "expectedAmount").ToCurrency().scaled, 250000);
+  }
+}
+
+TEST_F(PaymentTest, CardNumbersAreProtectedAtRestAndMaskedOnPages) {
+  const std::int32_t gift = NewGift();
+  auto list = NewList();
+  auto p = Filled(*list, 2);
+  list->Save(com::Variant(gift));
+  const std::string stored = Column(p->id(), "creditAccountNumber").ToString();
+  EXPECT_EQ(stored.find("4111"), std::string::npos);
+  EXPECT_EQ(stored.rfind("bvsec1:", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists(cards::KeyFile()));
+
+  auto loaded = NewList();
+  loaded->Load(gift, com::Missing());
+  com::Variant page(loaded->List()->Item(1));
+  EXPECT_EQ(com::Get(page, "CreditAccountNumber").ToString(), "************1111");
+  com::Put(page, "CreditAccountNumber", "************1111");  // written back by a page as shown
+  EXPECT_EQ(AsPayment(page)->CardNumber(), "4111111111111111");
+  EXPECT_EQ(com::Call(page, "RevealCreditAccountNumber").ToString(), "4111111111111111");
+  Rights({"donations/view"});
+  EXPECT_THROW(com::Call(page, "RevealCreditAccountNumber"), com::ComError);
+  Rights({"donations/view", "donations/edit"});
+
+  // A number an earlier version stored in clear is read, and protected at its next save.
+  Sql("UPDATE donor_gifts_payments SET creditAccountNumber = '5500000000000004' WHERE Id = " + std::to_string(p->id()));
+  auto legacy = NewList();
+  legacy->Load(gift, com::Missing());
+  EXPECT_EQ(legacy->payments()[0]->CardNumber(), "5500000000000004");
+  legacy->Save(com::Missing());
+  EXPECT_EQ(Column(p->id(), "creditAccountNumber").ToString().rfind("bvsec1:", 0), 0u);
+
+  // Without its key a protected number is refused, never shown as cipher text.
+  std::filesystem::remove(cards::KeyFile());
+  auto keyless = NewList();
+  EXPECT_THROW(keyless->Load(gift, com::Missing()), com::ComError);
+  for (const auto& e : app->shell->errors) EXPECT_EQ(e.message.find("5500"), std::string::npos);
+}
+
+TEST_F(PaymentTest, LedgerRowsAndCreditsOfANewPayment) {
+  for (bool pledgeIsNew : {true, false}) {
+    SCOPED_TRACE(pledgeIsNew);
+    const std::int32_t gift = NewGift();
+    auto list = NewList();
+    list->SetIsNew(pledgeIsNew);
+    auto p = Filled(*list, 1);
+    auto line = com::MakeObject<AccountingManage>()->GetNewTransaction(com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}));
+    line->SetAmount(com::Variant(25).ToCurrency());
+    line->SetAction("Gift");
+    com::Variant key(0);
+    p->GetTransactions()->Add(com::Variant(line), key);
+    auto credits = com::MakeObject<PaymentCredits>();
+    auto credit = com::MakeObject<PaymentCredit>();
+    credit->SetIsNewInternal(true);
+    credit->SetCreditDonorId(55);
+    com::Variant none = com::Variant::Missing();
+    credits->Add(com::Variant(credit), none);
+    p->SetPaymentCredits(com::Variant(credits));
+    list->Save(com::Variant(gift));
+    EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(p->id())), pledgeIsNew ? 0 : 1);
+    EXPECT_EQ(credit->PaymentId(), p->id());  // the credit points at the new row
+    list->Save(com::Variant(gift));  // again: an update writes the lines it holds, once
+    EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(p->id())), 1);
+    list->Save(com::Variant(gift));
+    EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(p->id())), 1);
+    EXPECT_EQ(Count("donor_gifts_payments WHERE giftId = " + std::to_string(gift)), 1);
+  }
+}
+
+TEST_F(PaymentTest, HistoryTextsOfInsertReceiptEditAndDelete) {
+  const std::int32_t gift = NewGift();
+  auto list = NewList();
+  auto p = list->AddPayment(com::Missing());
+  p->Set(Payment::kTypeId, com::Variant(std::int16_t{3}));
+  p->Set(Payment::kExpectedAmount, com::Variant(50));
+  p->SetExpectedDate(Day(2021, 1, 2));
+  p->SetHistoryRecord(com::Variant(true));
+  list->Save(com::Variant(gift));
+  p->Set(Payment::kActualAmount, com::Variant(50));
+  p->SetActualDate(Day(2021, 1, 2));
+  list->Save(com::Variant(gift));
+  list->Save(com::Variant(gift));
+  p->SetDeleted(true);
+  list->Save(com::Variant(gift));
+  auto& h = provider->history->stored;
+  ASSERT_EQ(h.size(), 4u);
+  struct Want { std::int32_t action, target; const char* text; };
+  const Want want[] = {
+      {1, 10, "Added scheduled payment of $50.00 expected on 1/2/2021 for \"Jane Doe\""},
+      {1, 11, "Added received payment of $50.00 given on 1/2/2021 by \"Jane Doe\""},
+      {2, 11, "Edited received payment of $50.00 given on 1/2/2021 by \"Jane Doe\""},
+      {3, 11, "Deleted received payment of $50.00 given on 1/2/2021 by \"Jane Doe\""},
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(h[i]->action.ToInt32(), want[i].action) << i;
+    EXPECT_EQ(h[i]->target.ToInt32(), want[i].target) << i;
+    EXPECT_EQ(h[i]->description.ToString(), want[i].text) << i;
+  }
+  EXPECT_EQ(h[3]->entities.front().second, 9);
+  EXPECT_EQ(Count("donor_gifts_payments"), 0);
+}
+
+TEST_F(PaymentTest, ADeletedPaymentVoidsItsRowsClearsTheMatchAndMovesWhenTakenOver) {
+  const std::int32_t gift = NewGift(), matching = NewGift();
+  auto list = NewList();
+  auto p = Filled(*list, 1);
+  p->Set(Payment::kFKmatch, com::Variant(matching));
+  list->SetIsNew(false);
+  auto line = com::MakeObject<AccountingManage>()->GetNewTransaction(com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}));
+  line->SetAmount(com::Variant(25).ToCurrency());
+  com::Variant key(0);
+  p->GetTransactions()->Add(com::Variant(line), key);
+  list->Save(com::Variant(gift));
+  Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(p->id()) + " WHERE Id = " + std::to_string(matching));
+  list->DeletePayment(com::Variant(1));
+  EXPECT_TRUE(p->Deleted());
+  EXPECT_FALSE(p->PermDeleted());  // voided, not deleted for good
+  list->Save(com::Variant(gift));
+  const std::string rows = "donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(p->id());
+  EXPECT_EQ(Count(rows), 2);
+  EXPECT_EQ(Count(rows + " AND [Active] <> 0"), 0);
+  EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts WHERE Id = " + std::to_string(matching)).ToInt32(), 0);
+  const auto& calls = donation->donations->calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "RemovePaymentFromMailingLists " + std::to_string(p->id())), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "DeletePaymentInteractions " + std::to_string(p->id())), calls.end());
+
+  // A payment whose rows another payment takes over: voided, then moved.
+  auto second = NewList();
+  auto q = Filled(*second, 1);
+  second->SetIsNew(false);
+  auto line2 = com::MakeObject<AccountingManage>()->GetNewTransaction(com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}));
+  line2->SetAmount(com::Variant(5).ToCurrency());
+  com::Variant key2(0);
+  q->GetTransactions()->Add(com::Variant(line2), key2);
+  second->Save(com::Variant(gift));
+  q->SetDeleted(true);
+  q->Set(Payment::kUpdatePaymentID, com::Variant(57));
+  second->Save(com::Variant(gift));
+  EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE FKPayment = 57"), 2);
+}
+
+TEST_F(PaymentTest, AFailureAtAnyStepLeavesNothingWritten) {
+  for (const char* step : {"UpdatePaymentCredits"}) {
+    SCOPED_TRACE(step);
+    const std::int32_t gift = NewGift();
+    auto list = NewList();
+    list->SetIsNew(false);
+    auto p = Filled(*list, 1);
+    auto line = com::MakeObject<AccountingManage>()->GetNewTransaction(com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}));
+    line->SetAmount(com::Variant(25).ToCurrency());
+    com::Variant key(0);
+    p->GetTransactions()->Add(com::Variant(line), key);
+    donation->donations->failOn = step;
+    EXPECT_THROW(list->Save(com::Variant(gift)), com::ComError);
+    donation->donations->failOn.clear();
+    EXPECT_EQ(Count("donor_gifts_payments"), 0);
+    EXPECT_EQ(Count("donor_gifts_payments_transactions"), 0);
+  }
+  // A list of two payments whose second fails: the first is rolled back too.
+  const std::int32_t gift = NewGift();
+  auto list = NewList();
+  Filled(*list, 1);
+  auto bad = Filled(*list, 1);
+  bad->SetIsNew(false);  // an update of a row that does not exist
+  bad->Set(Payment::kId, com::Variant(999));
+  EXPECT_THROW(list->Save(com::Variant(gift)), com::ComError);
+  EXPECT_EQ(Count("donor_gifts_payments"), 0);
+  EXPECT_TRUE(list->payments()[0]->IsNew());  // still new: it can be saved again
+  EXPECT_EQ(list->payments()[0]->id(), -1);
+}
+
+TEST_F(PaymentTest, DatesDisplayAndValidation) {
+  auto list = NewList();
+  auto p = list->AddPayment(com::Missing());
+  p->Set(Payment::kTypeId, com::Variant(std::int16_t{3}));
+  p->Set(Payment::kExpectedAmount, com::Variant(25));
+  EXPECT_FALSE(p->Validate().ToBool());  // no expected date
+  EXPECT_THROW(p->DisplayName(), com::ComError);
+  p->SetExpectedDate(com::Variant(com::Date{Day(2021, 3, 3).RawDate().days + 14.5 / 24}));
+  EXPECT_DOUBLE_EQ(p->ExpectedDate().RawDate().days, Day(2021, 3, 3).RawDate().days);
+  EXPECT_EQ(p->DisplayName(), "$25.00 on 3/3/2021 - Check");
+  EXPECT_TRUE(p->Validate().ToBool());
+  p->Set(Payment::kActualAmount, com::Variant(-1));
+  EXPECT_FALSE(p->Validate().ToBool());
+  EXPECT_THROW(p->SetExpectedDate(com::Variant("")), com::ComError);
+  p->SetCheckDate(com::Variant(""));
+  EXPECT_TRUE(p->checkDate().IsEmpty());
+  EXPECT_EQ(com::Get(com::Variant(p), "HtmlSummary").ToString(), "This is the HTML summary");
+  EXPECT_FALSE(p->TransactionsLoaded().ToBool());
+  com::Variant first = p->TransactionsValue();
+  EXPECT_TRUE(p->TransactionsLoaded().ToBool());
+  EXPECT_EQ(p->TransactionsValue().RawDispatch(), first.RawDispatch());
+}
+
+TEST_F(PaymentTest, TheListsScheduleQuestions) {
+  auto list = NewList();
+  EXPECT_EQ(list->GiftId(), -1);
+  EXPECT_TRUE(list->NextPayment().IsNothing());
+  EXPECT_EQ(list->TotalAmount().scaled, 0);
+  EXPECT_THROW(list->LastPayment(com::Missing(), com::Missing()), com::ComError);
+  try {
+    list->Save(com::Missing());
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "You must specify a gift id if this list of payments was not loaded from the database.");
+  }
+  auto a = list->AddPayment(com::Missing()), b = list->AddPayment(com::Missing()), c = list->AddPayment(com::Missing());
+  EXPECT_EQ(a->id(), -1);
+  EXPECT_EQ(b->id(), -2);
+  EXPECT_EQ(c->id(), -3);
+  EXPECT_EQ(a->Get(Payment::kTypeId).ToInt32(), 1);
+  a->SetExpectedDate(Day(2021, 5, 1));
+  b->SetExpectedDate(Day(2021, 5, 1));
+  c->SetExpectedDate(Day(2021, 4, 1));
+  c->SetActualDate(Day(2021, 4, 1));
+  a->Set(Payment::kExpectedAmount, com::Variant(0.1));
+  b->Set(Payment::kExpectedAmount, com::Variant(0.2));
+  EXPECT_EQ(list->TotalAmount().scaled, 3000);
+  EXPECT_EQ(AsPayment(list->NextPayment()), a.get());
+  EXPECT_EQ(list->LastPayment(com::Variant(true), com::Missing()).get(), b.get());
+  EXPECT_DOUBLE_EQ(list->FirstPaymentDate().days, Day(2021, 4, 1).RawDate().days);
+  list->DeletePayment(com::Variant(0));
+  list->DeletePayment(com::Variant(4));
+  list->DeletePayment(com::Variant(2));  // a new payment goes
+  EXPECT_EQ(list->List()->Count(), 2u);
+  struct Case { const char* fields; std::int32_t id; bool in; };
+  for (const Case& k : {Case{"3;4;", 4, true}, Case{"", 1, false}, Case{"3;4;", 5, false}, Case{"13;4", 3, false}})
+    EXPECT_EQ(list->AreFieldsInFieldString(com::Variant(k.fields), com::Variant(k.id)).ToBool(), k.in) << k.fields;
+  EXPECT_EQ(list->GetTypeString(com::Variant(3)), "Check");
+  EXPECT_EQ(list->GetTypeCategory(com::Variant(7)), 3);
+  EXPECT_EQ(list->GetTypeInstructions(com::Variant(9)), "Enter details about the online payment below.");
+  EXPECT_EQ(list->GetCreditCardTypeString(com::Variant(1)), "Visa");
+  EXPECT_EQ(list->GetTypeString(com::Variant(99)), "");
+}
+
+TEST_F(PaymentTest, ReadingAndSavingNeedTheirRights) {
+  const std::int32_t gift = NewGift();
+  auto list = NewList();
+  Filled(*list, 1);
+  Rights({"donations/view"});
+  EXPECT_THROW(list->Save(com::Variant(gift)), com::ComError);
+  EXPECT_EQ(Count("donor_gifts_payments"), 0);
+  Rights({"donations/view", "donations/edit"});
+  list->Save(com::Variant(gift));
+  Rights({});
+  EXPECT_THROW(NewList()->Load(gift, com::Missing()), com::ComError);
+}
+
+TEST_F(PaymentTest, LoadingReadsInExpectedDateOrder) {
+  const std::int32_t gift = NewGift(true);
+  auto list = NewList();
+  for (int month : {5, 3, 4}) {
+    auto p = list->AddPayment(com::Missing());
+    p->SetExpectedDate(Day(2021, month, 1));
+    p->Set(Payment::kExpectedAmount, com::Variant(month));
+  }
+  list->Save(com::Variant(gift));
+  auto loaded = NewList();
+  loaded->Load(gift, com::Missing());
+  ASSERT_EQ(loaded->payments().size(), 3u);
+  EXPECT_EQ(loaded->payments()[0]->Get(Payment::kExpectedAmount).ToInt32(), 3);
+  EXPECT_TRUE(loaded->payments()[0]->Get(Payment::kPledge).ToBool());
+  EXPECT_TRUE(loaded->payments()[0]->ActualDate().IsEmpty());
+  auto one = NewList();
+  one->Load(loaded->payments()[2]->id(), com::Variant(true));
+  EXPECT_EQ(one->GiftId(), gift);
+  EXPECT_EQ(one->payments().size(), 1u);
+}
+
+}  // namespace
+}  // namespace donations

@@ -1,0 +1,102 @@
+// Payments and payment attributes on a SQL Server database (the test run's PostgreSQL server
+// behind the provider): a payment with its card number saved and loaded again, a payment
+// type's change clearing what it gave up, and the honorarium lists' joins.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "datastore/DatastoreSQL.h"
+#include "payments/Attributes.h"
+#include "payments_fixture.h"
+#include "testing/pg_server.h"
+
+namespace donations {
+namespace {
+
+class PaymentsPgTest : public testing::PaymentsFixture {
+ protected:
+  void SetUp() override {
+    PaymentsFixture::SetUp();
+    const auto& server = testing_support::PgServer::Shared();
+    const std::string host = server.SocketDir().string() + "," + std::to_string(server.Port());
+    std::filesystem::create_directories(dir / "app" / "Data");
+    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
+      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    app->appDir = (dir / "app").string();
+    app->handler->documentType = 1;
+    const std::string name = std::string("Payments ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    com::MakeObject<benivo::DatastoreSQL>()->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false,
+                                                            com::Missing());
+    doc = com::MakeObject<benivo::DocumentProvider>();
+    doc->SetDocumentType(1, true);
+    doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
+              com::Variant("pw"));
+    doc->OpenDataStore();
+    hostDocument = com::MakeObject<testing::HostDocument>(doc);
+    app->document = hostDocument;
+    Sql("CREATE TABLE donor_recurring_donation_profiles (Id int IDENTITY(1,1) NOT NULL PRIMARY KEY, FKPaymentType int NULL, "
+        "FKHonorarium int NULL)");
+  }
+  std::int32_t ServerGift() {
+    Sql("INSERT INTO donor_donors (display) VALUES ('Jane Doe')");
+    const std::int32_t donorId = Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
+    Sql("INSERT INTO donor_gifts (DonorId, pledge, FKFund, created) VALUES (" + std::to_string(donorId) +
+        ", 0, 1, '1/2/2021')");
+    return Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
+  }
+};
+
+TEST_F(PaymentsPgTest, APaymentGoesAndComesBack) {
+  const std::int32_t gift = ServerGift();
+  auto list = NewList();
+  auto p = list->AddPayment(com::Missing());
+  p->Set(Payment::kTypeId, com::Variant(std::int16_t{2}));
+  p->Set(Payment::kExpectedAmount, com::Variant(19.99));
+  p->Set(Payment::kActualAmount, com::Variant(19.99));
+  p->SetExpectedDate(com::Variant("3/3/2021").ToDate());
+  p->SetActualDate(com::Variant("3/4/2021").ToDate());
+  p->SetCardNumber("4111111111111111");
+  p->Set(Payment::kCheckNumber, com::Variant("kept out"));
+  p->SetHistoryRecord(com::Variant(true));
+  list->Save(com::Variant(gift));
+  EXPECT_EQ(Column(p->id(), "creditAccountNumber").ToString().rfind("bvsec1:", 0), 0u);
+  EXPECT_EQ(Column(p->id(), "checkNumber").ToString(), "");
+  auto loaded = NewList();
+  loaded->Load(gift, com::Missing());
+  ASSERT_EQ(loaded->payments().size(), 1u);
+  Payment& back = *loaded->payments()[0];
+  EXPECT_EQ(back.CardNumber(), "4111111111111111");
+  EXPECT_EQ(back.Get(Payment::kActualAmount).ToCurrency().scaled, 199900);
+  EXPECT_DOUBLE_EQ(back.ActualDate().RawDate().days, com::Variant("3/4/2021").ToDate().days);
+  EXPECT_FALSE(back.Get(Payment::kPledge).ToBool());
+  // Every save on SQL Server refreshes the donor's stored giving, with or without history.
+  EXPECT_EQ(donor->manage->refreshed.size(), 1u);
+  back.SetHistoryRecord(com::Variant(false));
+  loaded->Save(com::Missing());
+  EXPECT_EQ(donor->manage->refreshed.size(), 2u);
+}
+
+TEST_F(PaymentsPgTest, PaymentTypesAndHonorariums) {
+  auto manage = com::MakeObject<AttributeManage>();
+  EXPECT_EQ(com::Get(manage->GetPaymentTypes(com::Missing()), "Count").ToInt32(), 9);
+  const std::int32_t gift = ServerGift();
+  Sql("INSERT INTO donor_gifts_payments (giftId, paymentType, checkNumber, actualDate) VALUES (" + std::to_string(gift) +
+      ", 3, '101', '1/5/2021')");
+  auto check = manage->LoadPaymentType(3);
+  check->SetFieldsString("2");
+  EXPECT_TRUE(manage->UpdatePaymentType(com::Variant(check)));
+  EXPECT_EQ(Scalar("SELECT checkNumber FROM donor_gifts_payments").ToString(), "");
+  Sql("INSERT INTO donor_list_honorariums ([value], visible) VALUES ('Tribute', 1)");
+  const std::int32_t h = Scalar("SELECT MAX(id) FROM donor_list_honorariums").ToInt32();
+  Sql("UPDATE donor_gifts SET FKHonorarium = " + std::to_string(h));
+  EXPECT_TRUE(manage->AddToNotifyList(com::Variant(Scalar("SELECT MAX(id) FROM donor_donors").ToInt32()), com::Variant(h)).ToInt32() > 0);
+  com::Variant both = manage->GetHonorariums(com::Missing(), com::Variant(true), com::Variant(true));
+  ASSERT_EQ(com::Get(both, "Count").ToInt32(), 1);
+  EXPECT_DOUBLE_EQ(com::Get(com::Get(both, "Item", 1), "LastDonation").ToDate().days, com::Variant("1/5/2021").ToDate().days);
+  EXPECT_TRUE(manage->DeleteHonorarium(manage->GetHonorarium(com::Variant(h))));
+  EXPECT_EQ(Count("donor_list_honorariums_notify"), 0);
+  EXPECT_TRUE(app->shell->errors.empty()) << app->shell->errors.front().message;
+}
+
+}  // namespace
+}  // namespace donations
