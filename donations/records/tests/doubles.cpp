@@ -439,6 +439,16 @@ const com::DispatchTable& DonationServices::Table() const {
   return t;
 }
 
+void ActionsModule::DeleteAction(std::int32_t id, const com::Variant&) {
+  Exec("DELETE FROM actions_actions WHERE ActionId = " + std::to_string(id));
+  deleted.push_back(id);
+}
+
+const com::DispatchTable& ActionsModule::Table() const {
+  static const auto t = com::DispatchTable::Build<ActionsModule>("ActionsModule").Method("DeleteAction", &ActionsModule::DeleteAction).Done();
+  return t;
+}
+
 const com::DispatchTable& ItemList::Table() const {
   static const auto t = com::DispatchTable::Build<ItemList>("ItemList")
                             .Property("BaseQuery", &ItemList::GetBaseQuery, &ItemList::SetBaseQuery)
@@ -460,6 +470,7 @@ App::App() {
   modules->Register("Provider", provider);
   modules->Register("Donor", donor);
   modules->Register("Donation", donation);
+  modules->Register("Actions", actions);
   handler->documentType = 0;
   user->userId = 7;
   user->name = "Ada";

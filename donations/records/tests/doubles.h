@@ -122,6 +122,14 @@ class DonationServices : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
+// App.Modules.Actions: removing an action deletes its row of actions_actions.
+class ActionsModule : public com::Object {
+ public:
+  std::vector<std::int32_t> deleted;
+  void DeleteAction(std::int32_t id, const com::Variant& permanent);
+  const com::DispatchTable& Table() const override;
+};
+
 class ItemList : public com::Object {
  public:
   std::string baseQuery, baseFilter, baseSort;
@@ -163,6 +171,7 @@ class App : public com::Object {
   com::ComPtr<ProviderServices> provider = com::MakeObject<ProviderServices>();
   com::ComPtr<DonorServices> donor = com::MakeObject<DonorServices>();
   com::ComPtr<DonationServices> donation = com::MakeObject<DonationServices>();
+  com::ComPtr<ActionsModule> actions = com::MakeObject<ActionsModule>();
   com::ComPtr<hostdouble::Shell> GetShell() const { return shell; }
   com::ComPtr<hostdouble::Security> GetSecurity() const { return security; }
   com::ComPtr<hostdouble::Session> GetSession() const { return session; }

@@ -60,6 +60,9 @@ class GiftFixture : public ::testing::Test {
     faulty = com::MakeObject<giftdoubles::FaultyDocument>();
     faulty->inner = doc;
     app->document = faulty;
+    // The actions module's table, as far as the linked actions of a payment need it.
+    Sql("CREATE TABLE actions_actions (ActionId COUNTER PRIMARY KEY, ActionGroup TEXT(50), ActionReference TEXT(255), "
+        "actionFKPaymentId LONG)");
     donor = InsertDonor("Lee, Ann");
     other = InsertDonor("Ode, Bo");
   }
