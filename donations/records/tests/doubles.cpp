@@ -267,6 +267,10 @@ com::HRESULT FaultyDocument::InvokeDynamic(com::DISPID id, com::WORD flags, std:
                                            com::Variant* result, com::ExcepInfo* excep) {
   const std::string& name = names_.at(static_cast<std::size_t>(id - 1000));
   try {
+    if (com::EqualsNoCase(name, "ForceUpdate")) {  // the host's document adds it to the provider's
+      ++forceUpdates;
+      return com::S_OK;
+    }
     if (com::EqualsNoCase(name, "Execute") && ++executes == failAt)
       com::Raise(1717, "FaultyDocument", "Injected failure of statement " + std::to_string(failAt) + ".");
     com::Variant r = com::InvokeByName(inner.get(), name, flags, args);

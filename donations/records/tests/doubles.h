@@ -25,13 +25,14 @@
 
 namespace giftdoubles {
 
-// Forwards every member to the real document; the Nth statement run through Execute (counting
+// Forwards every member to the real document (and answers the host's ForceUpdate, counting it); the Nth statement run through Execute (counting
 // from 1) fails with error 1717. 0: none fails.
 class FaultyDocument : public com::Object {
  public:
   com::ComPtr<com::IDispatch> inner;
   int failAt = 0;
   int executes = 0;
+  int forceUpdates = 0;
   const com::DispatchTable& Table() const override;
 
  protected:
