@@ -497,6 +497,7 @@ const com::DispatchTable& App::Table() const {
                             .Get("Provider", &App::GetProvider)
                             .Get("Document", &App::GetDocument)
                             .Get("Utils", &App::GetUtils)
+                            .Get("AppDir", &App::AppDir)
                             .Done();
   return t;
 }

@@ -173,6 +173,8 @@ class App : public com::Object {
   com::ComPtr<DonorServices> donor = com::MakeObject<DonorServices>();
   com::ComPtr<DonationServices> donation = com::MakeObject<DonationServices>();
   com::ComPtr<ActionsModule> actions = com::MakeObject<ActionsModule>();
+  std::string appDir = "/opt/benivo";
+  std::string AppDir() const { return appDir; }
   com::ComPtr<hostdouble::Shell> GetShell() const { return shell; }
   com::ComPtr<hostdouble::Security> GetSecurity() const { return security; }
   com::ComPtr<hostdouble::Session> GetSession() const { return session; }
