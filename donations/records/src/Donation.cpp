@@ -5,7 +5,9 @@
 #include "Host.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/registry.h"
 #include "records/DonationFields.h"
+#include "records/DonationManage.h"
 
 namespace donations {
 
@@ -141,6 +143,11 @@ com::Variant Donation::HistoryEntry() {
 
 com::Variant Donation::PaymentCredits() {
   if (credits_.IsEmpty() || credits_.IsNothing()) {
+    if (fields_[Id().PaymentId].ToInt32() == 0) {
+      // A payment not yet stored has no credits (asking the manager with 0 would list them all).
+      credits_ = com::Variant(com::CreateObject(kPaymentCreditsProgId));
+      return credits_;
+    }
     com::Variant got = com::Call(com::Get(host::Module("Donation"), "Donations"), "GetPaymentCredits",
                                  fields_[Id().PaymentId]);
     if (got.IsObject() && !got.IsNothing()) credits_ = got;
