@@ -44,6 +44,8 @@ const com::DispatchTable& DonationManage::Table() const {
           .Method("GetNewDonation", &DonationManage::GetNewDonation)
           .Method("InsertDefaultDonation", &DonationManage::InsertDefaultDonation)
           .Method("GetPayment", &DonationManage::GetPayment)
+          .Method("GetRecurringProfileCurrentPeriod", &DonationManage::GetRecurringProfileCurrentPeriod)
+          .Method("GetExpectedPledgePaymentsForDonor", &DonationManage::GetExpectedPledgePaymentsForDonor)
           .Done();
   return table;
 }

@@ -115,6 +115,10 @@ class DonationManage : public com::Object {
                                      const com::Variant& membershipId, const com::Variant& recurringId);
   com::Variant GetPayment(const com::Variant& id);
 
+  // ---- recurring profiles and pledge payments ----
+  bool GetRecurringProfileCurrentPeriod(com::Variant& profile, com::Variant& start, com::Variant& end);
+  com::Variant GetExpectedPledgePaymentsForDonor(com::Variant& donorId, com::Variant& expectedAmount, com::Variant& eventId);
+
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DonationManage"; }
 

@@ -1,0 +1,91 @@
+// The current period of a recurring profile: the schedules as a table of dates, inactive
+// profiles, an end date inside the period; and the expected pledge payments of a donor.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "fixture.h"
+#include "records/RecurringPeriod.h"
+
+namespace donations::testing {
+namespace {
+
+using namespace std::chrono;
+
+double Day(int y, unsigned m, unsigned d) {
+  return static_cast<double>(sys_days{year{y} / month{m} / day{d}}.time_since_epoch().count() + 25569);
+}
+
+TEST(RecurringPeriodTest, SchedulesFromTheStartDate) {
+  struct Case {
+    std::int32_t status, frequency;
+    double start, end, today, from, to;
+  };
+  const Case cases[] = {
+      {1, 1, Day(2024, 6, 3), 0, Day(2024, 6, 12), Day(2024, 6, 10), Day(2024, 6, 16)},    // weekly
+      {1, 2, Day(2024, 6, 3), 0, Day(2024, 6, 12), Day(2024, 6, 3), Day(2024, 6, 16)},     // biweekly
+      {1, 3, Day(2023, 1, 31), 0, Day(2023, 2, 20), Day(2023, 1, 31), Day(2023, 2, 27)},   // monthly, month end
+      {1, 3, Day(2023, 1, 31), 0, Day(2023, 3, 1), Day(2023, 2, 28), Day(2023, 3, 30)},
+      {1, 0, Day(2023, 1, 31), 0, Day(2023, 3, 1), Day(2023, 2, 28), Day(2023, 3, 30)},    // frequency 0: monthly
+      {1, 4, Day(2024, 3, 1), 0, Day(2024, 3, 15), Day(2024, 3, 1), Day(2024, 3, 15)},     // semimonthly
+      {1, 4, Day(2024, 3, 1), 0, Day(2024, 3, 16), Day(2024, 3, 16), Day(2024, 3, 31)},
+      {1, 4, Day(2024, 3, 1), 0, Day(2024, 4, 20), Day(2024, 4, 16), Day(2024, 4, 30)},
+      {1, 4, Day(2023, 1, 31), 0, Day(2023, 2, 20), Day(2023, 2, 15), Day(2023, 2, 27)},
+      {1, 5, Day(2023, 11, 30), 0, Day(2024, 3, 1), Day(2024, 2, 29), Day(2024, 5, 29)},  // quarterly
+      {1, 6, Day(2020, 2, 29), 0, Day(2023, 3, 5), Day(2023, 2, 28), Day(2024, 2, 28)},    // annually from a leap day: Feb 29 again in 2024
+      {1, 3, Day(2024, 6, 12), 0, Day(2024, 6, 12), Day(2024, 6, 12), Day(2024, 7, 11)},   // starts today
+      {1, 3, Day(2024, 1, 10), Day(2024, 6, 20), Day(2024, 6, 15), Day(2024, 6, 10), Day(2024, 6, 20)},  // end inside
+      {2, 3, Day(2024, 1, 10), 0, Day(2024, 6, 15), 0, 0},                                  // not active
+      {1, 3, Day(2024, 7, 1), 0, Day(2024, 6, 15), 0, 0},                                   // not started
+      {1, 3, Day(2024, 1, 1), Day(2024, 5, 1), Day(2024, 6, 15), 0, 0},                     // ended
+      {1, 1, Day(1990, 1, 1), 0, Day(2024, 6, 12), Day(2024, 6, 10), Day(2024, 6, 16)},    // decades of weeks
+  };
+  for (const auto& c : cases) {
+    Period p = CurrentPeriod(c.status, c.start, c.end, c.frequency, c.today + 0.4);
+    EXPECT_EQ(p.start, c.from) << c.frequency << " " << c.today;
+    EXPECT_EQ(p.end, c.to) << c.frequency << " " << c.today;
+  }
+}
+
+class PledgePaymentsTest : public GiftFixture {
+ protected:
+  void SetUp() override {
+    GiftFixture::SetUp();
+    OpenJet();
+  }
+  std::int32_t Pledge(bool closed = false, bool deleted = false) {
+    Sql("INSERT INTO donor_gifts (DonorId, pledge, closed, deleted, dateEntered) VALUES (" + std::to_string(donor) + ", -1, " +
+        (closed ? "-1" : "0") + ", " + (deleted ? "-1" : "0") + ", 45000)");
+    return Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
+  }
+  void Payment(std::int32_t gift, double expected, double amount, bool paid = false, int event = 0) {
+    Sql("INSERT INTO donor_gifts_payments (GiftId, expectedDate, expectedAmount, actualDate, VaredIdadidEventId) VALUES (" +
+        std::to_string(gift) + ", " + std::to_string(expected) + ", " + std::to_string(amount) + ", " +
+        (paid ? "45001" : "NULL") + ", " + std::to_string(event) + ")");
+  }
+  std::vector<std::int32_t> Rows(double amount, int event) {
+    com::Variant d(donor), a(amount), e(event);
+    com::Variant rs = manage->GetExpectedPledgePaymentsForDonor(d, a, e);
+    auto* r = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
+    std::vector<std::int32_t> out;
+    for (; r && !r->EOF_(); r->MoveNext()) out.push_back(r->Value(*r->FieldIndex("PaymentId")).ToInt32());
+    return out;
+  }
+};
+
+TEST_F(PledgePaymentsTest, OpenUnpaidPaymentsOfOpenPledgesEarliestFirst) {
+  const std::int32_t a = Pledge(), b = Pledge(), closed = Pledge(true), deleted = Pledge(false, true);
+  Payment(a, 45010, 50);                  // 1
+  Payment(a, 45030, 25);                  // 2
+  Payment(b, 45020, 50, false, 9);        // 3, tied to another online event
+  Payment(b, 45005, 50, true);            // 4, paid
+  Payment(closed, 45001, 50);             // 5
+  Payment(deleted, 45001, 50);            // 6
+  EXPECT_EQ(Rows(0, 0), (std::vector<std::int32_t>{1, 3, 2}));
+  EXPECT_EQ(Rows(50, 0), (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(Rows(0, 7), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(Rows(0, 9), (std::vector<std::int32_t>{1, 3, 2}));
+}
+
+}  // namespace
+}  // namespace donations::testing
