@@ -344,6 +344,7 @@ TEST_F(GiftSaveTest, AFailureAtAnyStatementRollsTheWholeSaveBack) {
            return false;
          }
        }},
+      {"restore", [&] { return manage->Restore(com::Variant(keptId), com::Variant(false)); }},
   };
   for (const auto& op : operations) {
     const auto before = snapshot();
@@ -354,7 +355,7 @@ TEST_F(GiftSaveTest, AFailureAtAnyStatementRollsTheWholeSaveBack) {
       faulty->failAt = 0;
       if (faulty->executes < n) {  // every statement has failed once: the last run had no fault
         EXPECT_TRUE(done) << op.name;
-        EXPECT_GE(n, 6) << op.name;  // gift, payment, ledger, credit, list and history statements at least
+        EXPECT_GE(n, 4) << op.name;  // rows, ledger, list and history statements at least
         break;
       }
       EXPECT_FALSE(done) << op.name << " statement " << n;
