@@ -31,10 +31,10 @@ struct Chain {
              .ToBool())
       value.clear();
   }
-  void TakeThree(const com::Variant& rec, const char* fund, const char* campaign, const char* source) {
-    Take(this->fund, com::Get(rec, fund), "donor_funds");
-    Take(this->campaign, com::Get(rec, campaign), "donor_campaigns");
-    Take(this->source, com::Get(rec, source), "donor_list_gifts_sources");
+  void TakeThree(const com::Variant& rec, const char* fundMember, const char* campaignMember, const char* sourceMember) {
+    Take(fund, com::Get(rec, fundMember), "donor_funds");
+    Take(campaign, com::Get(rec, campaignMember), "donor_campaigns");
+    Take(source, com::Get(rec, sourceMember), "donor_list_gifts_sources");
   }
   void Drop(bool afterProfile) {
     if (fund == "0") fund.clear();

@@ -335,7 +335,7 @@ bool DonationManage::InsertDonation(Donation* record) {
     com::Variant donor = com::Call(host::DonorManage(), "GetSmallDonor", record->Long("DonorId"));
     if (!donor.IsObject() || donor.IsNothing())
       com::Raise(1717, "InsertDonation", "The InsertDonation method could not get a valid donor class");
-    com::Variant message(std::string(kLockMessage));
+    com::Variant message{std::string(kLockMessage)};
     lock = com::Call(host::Document(), "GetLock", std::string("donor"), record->Long("DonorId"), message);
     if (!com::Get(lock, "Locked").ToBool()) return false;
     FillAudit(*record, true);
@@ -401,7 +401,7 @@ bool DonationManage::EditDonation(Donation* record) {
         break;
       }
     if (!record->IsDirty()) return false;
-    com::Variant message(std::string(kLockMessage));
+    com::Variant message{std::string(kLockMessage)};
     lock = com::Call(host::Document(), "GetLock", std::string("donor"), record->Long("DonorId"), message);
     if (!com::Get(lock, "Locked").ToBool()) return false;
     auto stored = LoadDonation(record->Long("GiftId"));
