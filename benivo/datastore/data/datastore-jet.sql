@@ -565,6 +565,37 @@ CREATE INDEX idx_donor_donors_deleted ON donor_donors ([deleted]);
 
 CREATE INDEX idx_donor_gifts_donor ON donor_gifts (DonorId, GiftDate, Id);
 
+CREATE TABLE donor_recurring_donation_profiles (
+  Id COUNTER PRIMARY KEY,
+  FKDonorId LONG DEFAULT 0,
+  [name] TEXT(255) NOT NULL DEFAULT '',
+  frequency LONG DEFAULT 0,
+  amount CURRENCY DEFAULT 0,
+  monthlyAmount CURRENCY DEFAULT 0,
+  status LONG DEFAULT 1,
+  startDate DATETIME,
+  endDate DATETIME,
+  FKPaymentType LONG DEFAULT 1,
+  FKFund LONG DEFAULT 0,
+  FKCampaign LONG DEFAULT 1,
+  FKAppeal LONG DEFAULT 1,
+  FKHonorarium LONG DEFAULT 0,
+  DirectedPurpose TEXT(255),
+  CreateUser LONG,
+  CreateDate DATETIME,
+  LastUpdateUser LONG,
+  LastUpdateDate DATETIME,
+  CurrentPeriodStart DATETIME,
+  CurrentPeriodEnd DATETIME,
+  CurrentPeriodLastUpdate DATETIME,
+  CreditCardToken TEXT(255),
+  CreditAccountNumber TEXT(255),
+  CreditExpiresMonth LONG DEFAULT 0,
+  CreditExpiresYear LONG DEFAULT 0,
+  CreditCardType LONG DEFAULT 1);
+
+CREATE INDEX idx_donor_recurring_donation_profiles_donor ON donor_recurring_donation_profiles (FKDonorId);
+
 CREATE INDEX idx_donor_gifts_payments_gift ON donor_gifts_payments (GiftId);
 
 CREATE INDEX idx_donor_gifts_payments_transactions_payment ON donor_gifts_payments_transactions (FKPayment);

@@ -71,12 +71,12 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   auto page = com::MakeObject<ProgressPage>();
   auto other = com::MakeObject<DatastoreSQL>();
   other->CreateDatabase(displayName + " two", host, "Bea", kLogin, kPassword, false, true, Variant(page));
-  // The database, 31 tables (7 of the core, 8 of its services, 13 of the donors, 3 of the gifts),
-  // 4 views, 2 procedures, 21 indexes, the data script and the aggregates: 61 steps of 61, then
+  // The database, 32 tables (7 of the core, 8 of its services, 13 of the donors, 4 of the gifts),
+  // 4 views, 2 procedures, 22 indexes, the data script and the aggregates: 63 steps of 63, then
   // the final 100.
-  ASSERT_EQ(page->reports.size(), 62u);
-  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / 61);
-  EXPECT_DOUBLE_EQ(page->reports[60], 100.0);
+  ASSERT_EQ(page->reports.size(), 64u);
+  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / 63);
+  EXPECT_DOUBLE_EQ(page->reports[62], 100.0);
   EXPECT_DOUBLE_EQ(page->reports.back(), 100.0);
   EXPECT_EQ(other->Name(), displayName + " two");
 }

@@ -46,6 +46,15 @@ const com::DispatchTable& DonationManage::Table() const {
           .Method("GetPayment", &DonationManage::GetPayment)
           .Method("GetRecurringProfileCurrentPeriod", &DonationManage::GetRecurringProfileCurrentPeriod)
           .Method("GetExpectedPledgePaymentsForDonor", &DonationManage::GetExpectedPledgePaymentsForDonor)
+          .Method("UpdateRecurringProfileCurrentPeriod", &DonationManage::UpdateRecurringProfileCurrentPeriod)
+          .Method("GetNewRecurringProfilesCriteria", &DonationManage::GetNewRecurringProfilesCriteria)
+          .Method("GetNewRecurringProfile", &DonationManage::GetNewRecurringProfile)
+          .Method("GetRecurringProfile", &DonationManage::GetRecurringProfile)
+          .Method("GetRecurringProfiles", &DonationManage::GetRecurringProfiles)
+          .Method("GetRecurringProfilesBySearch", &DonationManage::GetRecurringProfilesBySearch)
+          .Method("IsValidRecurringProfileAction", &DonationManage::IsValidRecurringProfileAction)
+          .Method("UpdateRecurringProfile", &DonationManage::UpdateRecurringProfile)
+          .Method("DeleteRecurringProfile", &DonationManage::DeleteRecurringProfile)
           .Done();
   return table;
 }

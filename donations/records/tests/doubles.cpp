@@ -87,6 +87,71 @@ com::Variant MakeBag(std::initializer_list<std::pair<const char*, com::Variant>>
   return com::Variant(static_cast<com::IDispatch*>(b.get()));
 }
 
+// A recurring profile, its list and its search class: plain members; a profile's assignments
+// mark it dirty.
+class Profile : public Bag {
+ public:
+  Profile() {
+    for (const char* m : {"FKDonorId", "Frequency", "Status", "FKPaymentType", "FKFund", "FKCampaign", "FKAppeal", "FKHonorarium",
+                          "CreateUser", "LastUpdateUser", "CreditExpiresMonth", "CreditExpiresYear", "CreditCardType", "id"})
+      v[m] = com::Variant(0);
+    for (const char* m : {"Name", "DirectedPurpose", "CreditCardToken", "CreditAccountNumber"}) v[m] = com::Variant(std::string());
+    for (const char* m : {"StartDate", "EndDate", "CreateDate", "LastUpdateDate", "CurrentPeriodStart", "CurrentPeriodEnd",
+                          "CurrentPeriodLastUpdate"})
+      v[m] = com::Variant(com::Date{0});
+    v["Amount"] = v["MonthlyAmount"] = com::Variant(com::Currency{});
+    v["IsNew"] = com::Variant(false);
+    v["IsDirty"] = com::Variant(false);
+  }
+  void SetIsNew(bool b) { v["IsNew"] = com::Variant(b); }
+  void SetId(const com::Variant& id) { v["id"] = id; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Profile>("RecurringProfile")
+                              .Method("SetIsNew", &Profile::SetIsNew)
+                              .Method("SetId", &Profile::SetId)
+                              .Done();
+    return t;
+  }
+
+ protected:
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override {
+    auto it = v.begin();
+    std::advance(it, id - 1000);
+    const bool put = flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF);
+    com::HRESULT hr = Bag::InvokeDynamic(id, flags, args, result, excep);
+    if (put && !com::EqualsNoCase(it->first, "IsDirty")) v["IsDirty"] = com::Variant(true);
+    return hr;
+  }
+};
+
+class Criteria : public Bag {
+ public:
+  Criteria() {
+    for (const char* m : {"RecurringProfileId", "FKDonorId", "Status", "SearchString", "CustomWhere", "CustomOrderBy", "MaxRows",
+                          "IncludeDeleted"})
+      v[m] = com::Variant();
+  }
+};
+
+class ProfileList : public com::Object {
+ public:
+  com::ComPtr<com::Collection> items = com::MakeObject<com::Collection>();
+  void Add(const com::Variant& item, const com::Variant& key) { items->Add(item, key.ToString()); }
+  com::Variant Item(std::int32_t i) const { return items->Item(static_cast<std::size_t>(i)); }
+  std::int32_t Count() const { return static_cast<std::int32_t>(items->Count()); }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items->NewEnum(); }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ProfileList>("RecurringProfiles")
+                              .Method("Add", &ProfileList::Add)
+                              .Get("Item", &ProfileList::Item, com::DISPID_VALUE)
+                              .Get("Count", &ProfileList::Count)
+                              .NewEnum(&ProfileList::NewEnum)
+                              .Done();
+    return t;
+  }
+};
+
 class PairsByType : public com::Object {
  public:
   std::map<std::int32_t, Accounting::Pair> byType;
@@ -517,6 +582,9 @@ com::ComPtr<App> InstallApp() {
     auto& r = com::ClassRegistry::Instance();
     r.RegisterClass<PaymentCredit>("Donations.PaymentCredit", com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0001"));
     r.RegisterClass<PaymentCredits>("Donations.PaymentCredits", com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0002"));
+    r.RegisterClass<Profile>("Donations.RecurringProfile", com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0003"));
+    r.RegisterClass<ProfileList>("Donations.RecurringProfiles", com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0004"));
+    r.RegisterClass<Criteria>("Donations.RecurringCriteria", com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0005"));
     return true;
   }();
   (void)registered;

@@ -87,5 +87,76 @@ TEST_F(PledgePaymentsTest, OpenUnpaidPaymentsOfOpenPledgesEarliestFirst) {
   EXPECT_EQ(Rows(0, 9), (std::vector<std::int32_t>{1, 3, 2}));
 }
 
+class RecurringProfilesTest : public GiftFixture {
+ protected:
+  void SetUp() override {
+    GiftFixture::SetUp();
+    OpenJet();
+  }
+  com::Variant NewProfile(const std::string& name, std::int32_t frequency, double start) {
+    com::Variant p = manage->GetNewRecurringProfile(com::Variant(donor));
+    com::Put(p, "Name", name);
+    com::Put(p, "Frequency", frequency);
+    com::Put(p, "StartDate", com::Date{start});
+    com::Put(p, "Amount", 25);
+    return p;
+  }
+};
+
+TEST_F(RecurringProfilesTest, SavedWithItsPeriodFoundAgainAndCleanAfterASave) {
+  com::Variant p = NewProfile("Monthly gift", 3, Day(2023, 1, 31));  // today is 3 March 2023
+  com::Put(p, "CreditAccountNumber", "4111111111111111");
+  ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false))) << LastError();
+  const std::int32_t id = com::Get(p, "id").ToInt32();
+  EXPECT_GT(id, 0);
+  EXPECT_FALSE(com::Get(p, "IsNew").ToBool());
+  EXPECT_EQ(Scalar("SELECT CurrentPeriodStart FROM donor_recurring_donation_profiles").ToDate().days, Day(2023, 2, 28));
+  EXPECT_EQ(Scalar("SELECT CurrentPeriodEnd FROM donor_recurring_donation_profiles").ToDate().days, Day(2023, 3, 30));
+  EXPECT_EQ(Scalar("SELECT CreditAccountNumber FROM donor_recurring_donation_profiles").ToString(), "enc1:1111111111111114");
+  EXPECT_EQ(Scalar("SELECT CreateUser FROM donor_recurring_donation_profiles").ToInt32(), 7);
+  com::Variant loaded = manage->GetRecurringProfile(com::Variant(id));
+  ASSERT_TRUE(loaded.IsObject());
+  EXPECT_EQ(com::Get(loaded, "CreditAccountNumber").ToString(), "4111111111111111");
+  EXPECT_EQ(com::Get(loaded, "Name").ToString(), "Monthly gift");
+  // Saving the same object again writes nothing; an inactive profile stores no period.
+  ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
+  EXPECT_EQ(Count("donor_recurring_donation_profiles"), 1);
+  com::Put(loaded, "Status", 2);
+  ASSERT_TRUE(manage->UpdateRecurringProfile(loaded, com::Variant(false)));
+  EXPECT_TRUE(Scalar("SELECT CurrentPeriodStart FROM donor_recurring_donation_profiles").IsNull());
+  EXPECT_EQ(Scalar("SELECT LastUpdateUser FROM donor_recurring_donation_profiles").ToInt32(), 7);
+}
+
+TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {
+  for (auto [name, f] : {std::pair<const char*, int>{"Weekly church gift", 1}, {"Annual gala pledge", 6}}) {
+    com::Variant p = NewProfile(name, f, Day(2023, 1, 2));
+    ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
+  }
+  com::Variant c = manage->GetNewRecurringProfilesCriteria();
+  com::Put(c, "SearchString", "church gift");
+  EXPECT_EQ(com::Get(manage->GetRecurringProfilesBySearch(c), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Call(manage->GetRecurringProfiles(com::Variant(donor)), "Item", 1), "Name").ToString(),
+            "Annual gala pledge");  // ordered by name
+  com::Variant message, profile;
+  EXPECT_FALSE(manage->IsValidRecurringProfileAction(com::Variant(999), com::Variant(2), message, profile));
+  EXPECT_EQ(message.ToString(),
+            "The recurring profile no longer exists.</br></br>The request to edit the recurring profile is no longer valid.");
+  EXPECT_TRUE(manage->IsValidRecurringProfileAction(com::Variant(1), com::Variant(3), message, profile));
+  EXPECT_EQ(com::Get(profile, "id").ToInt32(), 1);
+  EXPECT_TRUE(manage->GetRecurringProfile(com::Variant(0)).IsNothing());
+  EXPECT_NE(LastError().find("(recurringprofileid=0)"), std::string::npos);
+  // A gift made under the profile: unlinked, or deleted with it.
+  auto gift = NewGift({{7, 25}});
+  gift->SetInternal(FieldId("FKRecurringProfileId"), com::Variant(1));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  ASSERT_TRUE(manage->DeleteRecurringProfile(com::Variant(2), com::Variant(false)));
+  ASSERT_TRUE(manage->DeleteRecurringProfile(com::Variant(1), com::Variant(true))) << LastError();
+  EXPECT_EQ(Count("donor_recurring_donation_profiles"), 0);
+  EXPECT_EQ(Count("donor_gifts", "deleted <> 0"), 1);
+  app->security->allowAll = false;
+  EXPECT_FALSE(manage->UpdateRecurringProfile(profile, com::Variant(false)));
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Add or Update Recurring Donation Profiles");
+}
+
 }  // namespace
 }  // namespace donations::testing

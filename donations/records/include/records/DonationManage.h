@@ -30,6 +30,9 @@ inline constexpr const char* kPaymentsProgId = "Donations.Payments";
 inline constexpr const char* kDonationListsProgId = "Donations.DonationLists";
 inline constexpr const char* kDonationListCacheProgId = "Donations.DonationListCache";
 inline constexpr const char* kDonationWizardProgId = "Donations.DonationWizard";
+inline constexpr const char* kRecurringProfileProgId = "Donations.RecurringProfile";
+inline constexpr const char* kRecurringProfilesProgId = "Donations.RecurringProfiles";
+inline constexpr const char* kRecurringCriteriaProgId = "Donations.RecurringCriteria";
 
 class DonationManage : public com::Object {
  public:
@@ -118,6 +121,17 @@ class DonationManage : public com::Object {
   // ---- recurring profiles and pledge payments ----
   bool GetRecurringProfileCurrentPeriod(com::Variant& profile, com::Variant& start, com::Variant& end);
   com::Variant GetExpectedPledgePaymentsForDonor(com::Variant& donorId, com::Variant& expectedAmount, com::Variant& eventId);
+  void UpdateRecurringProfileCurrentPeriod(com::Variant& profile);
+  com::Variant GetNewRecurringProfilesCriteria();
+  com::Variant GetNewRecurringProfile(const com::Variant& donorId);
+  com::Variant GetRecurringProfile(const com::Variant& id);
+  com::Variant GetRecurringProfiles(const com::Variant& donorId);
+  com::Variant GetRecurringProfilesBySearch(const com::Variant& searchClass);
+  bool IsValidRecurringProfileAction(const com::Variant& id, const com::Variant& action, com::Variant& errorMessage,
+                                     com::Variant& profile);
+  bool UpdateRecurringProfile(com::Variant& profile, const com::Variant& forceUpdate);
+  bool DeleteRecurringProfile(const com::Variant& id, const com::Variant& deleteAssociations);
+  static void AppendWhereOrAnd(bool& started, std::string& sql);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DonationManage"; }
