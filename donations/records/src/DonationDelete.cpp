@@ -488,6 +488,17 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
     if (!donor.IsObject() || donor.IsNothing())
       com::Raise(1717, "DeleteDonation", "The DeleteDonation method could not get a valid donor class");
     const std::int32_t giftId = record->Long("GiftId"), paymentId = record->Long("PaymentId");
+    {
+      // One payment of several (a pledge's) is no gift of its own: deleting the gift row with it
+      // would orphan the others.
+      sql::Rows rows(sql::Query("SELECT COUNT(*) FROM donor_gifts_payments WHERE GiftId = " + N(giftId)));
+      if (!rows.AtEnd() && rows.Val(std::size_t{0}).ToInt32() > 1) {
+        host::MsgBox("This payment belongs to a pledge with several payments.  Delete the pledge, or remove the payment "
+                     "from the pledge, instead.",
+                     "Donation Not Deleted");
+        return false;
+      }
+    }
     if (type == 1 && PostedRows("Id = " + N(paymentId)) > 0) {
       host::MsgBox(kPostedMessage, "Donation Cannot Be Deleted Permanently");
       return false;

@@ -329,14 +329,16 @@ bool DonationManage::DeleteRecurringProfile(const com::Variant& id, const com::V
         }
       }
       for (const auto& r : found) {
+        bool done = true;
         if (r.pledge && r.paid)
-          com::Call(host::Accounting(), "RemovePledgePayment", r.gift, r.payment);
-        else if (!r.pledge && !DeleteGift(r.gift, false, false, true, true))
-          com::Raise(1717, "DeleteRecurringProfile", "A gift made under the recurring profile could not be deleted.");
+          done = com::Call(host::Accounting(), "RemovePledgePayment", r.gift, r.payment).ToBool();
+        else if (!r.pledge)
+          done = DeleteGift(r.gift, false, false, true, true);
+        if (!done) com::Raise(1717, "DeleteRecurringProfile", "A gift made under the recurring profile could not be deleted.");
       }
-    } else {
-      sql::Execute("UPDATE donor_gifts_payments SET FKRecurringProfileId = 0 WHERE FKRecurringProfileId = " + sql::Number(key));
     }
+    // Payments that stay (all of them, or the scheduled ones of pledges) no longer name the profile.
+    sql::Execute("UPDATE donor_gifts_payments SET FKRecurringProfileId = 0 WHERE FKRecurringProfileId = " + sql::Number(key));
     sql::Execute("DELETE FROM donor_recurring_donation_profiles WHERE Id = " + sql::Number(key));
     trans.Commit();
   } catch (const com::ComError& e) {

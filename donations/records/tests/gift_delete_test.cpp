@@ -197,6 +197,13 @@ TEST_F(GiftDeleteTest, DeletingOneRecordByTypeAndById) {
   EXPECT_EQ(Count("donor_gifts"), 1);
   EXPECT_EQ(Count("history", "[Action] = 4"), 1);
   EXPECT_FALSE(manage->DeleteDonationById(com::Variant(4242), com::Variant(1), com::Variant(false)));
+  // One payment of a pledge with several is not deleted as a gift.
+  const std::int32_t pledge = Stored({{7, 10}});
+  Sql("INSERT INTO donor_gifts_payments (GiftId, expectedAmount) VALUES (" + std::to_string(pledge) + ", 10)");
+  auto part = Load(pledge);
+  EXPECT_FALSE(manage->DeleteDonation(com::Variant(static_cast<com::IDispatch*>(part.get())), com::Variant(1), com::Variant(false)));
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Donation Not Deleted");
+  EXPECT_EQ(Count("donor_gifts_payments", "GiftId = " + std::to_string(pledge)), 2);
 }
 
 }  // namespace
