@@ -55,6 +55,7 @@ const com::DispatchTable& DonationManage::Table() const {
           .Method("IsValidRecurringProfileAction", &DonationManage::IsValidRecurringProfileAction)
           .Method("UpdateRecurringProfile", &DonationManage::UpdateRecurringProfile)
           .Method("DeleteRecurringProfile", &DonationManage::DeleteRecurringProfile)
+          .Method("UpdateRecurringProfilesCurrentPeriod", &DonationManage::UpdateRecurringProfilesCurrentPeriod)
           .Done();
   return table;
 }

@@ -80,16 +80,20 @@ Period CurrentPeriod(std::int32_t status, double startDate, double endDate, std:
 
 namespace donations {
 
+Period PeriodOf(const com::Variant& profile) {
+  auto date = [&](const char* member) {
+    com::Variant v = com::Get(profile, member);
+    return v.IsEmpty() || v.IsNull() ? 0.0 : v.ToDate().days;
+  };
+  return CurrentPeriod(com::Get(profile, "Status").ToInt32(), date("StartDate"), date("EndDate"),
+                       com::Get(profile, "Frequency").ToInt32(), benivo::clock::Today());
+}
+
 bool DonationManage::GetRecurringProfileCurrentPeriod(com::Variant& profile, com::Variant& start, com::Variant& end) {
   start = com::Variant(com::Date{0});
   end = com::Variant(com::Date{0});
   try {
-    auto date = [&](const char* member) {
-      com::Variant v = com::Get(profile, member);
-      return v.IsEmpty() || v.IsNull() ? 0.0 : v.ToDate().days;
-    };
-    Period p = CurrentPeriod(com::Get(profile, "Status").ToInt32(), date("StartDate"), date("EndDate"),
-                             com::Get(profile, "Frequency").ToInt32(), benivo::clock::Today());
+    Period p = PeriodOf(profile);
     start = com::Variant(com::Date{p.start});
     end = com::Variant(com::Date{p.end});
     return true;

@@ -10,6 +10,8 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
+#include "com/convert.h"
+#include "procedures/clock.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
 #include "records/CardProtection.h"
@@ -123,6 +125,15 @@ com::Variant DonationManage::GetRecurringProfilesBySearch(const com::Variant& se
     if (!host::IsAllowed("donations/view"))
       com::Raise(1717, "GetRecurringProfilesBySearch",
                  "Based on your current security settings, you are not authorized to view donations.");
+    return FindProfiles(searchClass);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetRecurringProfilesBySearch", e);
+    return com::Variant::Nothing();
+  }
+}
+
+com::Variant DonationManage::FindProfiles(const com::Variant& searchClass) {
+  {
     auto field = [&](const char* m) { return com::Get(searchClass, m); };
     const com::Variant max = field("MaxRows");
     std::string s = "SELECT ";
@@ -178,9 +189,6 @@ com::Variant DonationManage::GetRecurringProfilesBySearch(const com::Variant& se
       com::Call(list, "Add", p, rows.Val(idCol).ToString());
     }
     return list;
-  } catch (const com::ComError& e) {
-    host::ReportManageError("GetRecurringProfilesBySearch", e);
-    return com::Variant::Nothing();
   }
 }
 
@@ -283,8 +291,16 @@ void DonationManage::UpdateRecurringProfileCurrentPeriod(com::Variant& profile) 
     return;
   }
   try {
-    com::Variant start, end;
-    if (!GetRecurringProfileCurrentPeriod(profile, start, end)) return;
+    StorePeriod(profile);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("UpdateRecurringProfileCurrentPeriod", e);
+  }
+}
+
+void DonationManage::StorePeriod(com::Variant& profile) {
+  {
+    Period p = PeriodOf(profile);
+    const com::Variant start(com::Date{p.start}), end(com::Date{p.end});
     const com::Variant now(host::Now());
     com::Put(profile, "CurrentPeriodStart", start);
     com::Put(profile, "CurrentPeriodEnd", end);
@@ -292,8 +308,95 @@ void DonationManage::UpdateRecurringProfileCurrentPeriod(com::Variant& profile) 
     sql::Execute("UPDATE donor_recurring_donation_profiles SET CurrentPeriodStart = " + sql::Lit(start, icDATE) +
                  ", CurrentPeriodEnd = " + sql::Lit(end, icDATE) + ", CurrentPeriodLastUpdate = " + sql::Lit(now, icDATE) +
                  " WHERE Id = " + sql::Lit(com::Get(profile, "id"), icNUMBER));
+  }
+}
+
+void DonationManage::UpdateRecurringProfilesCurrentPeriod(const com::Variant& automaticUpdate, const com::Variant& showProgress,
+                                                          const com::Variant& showProgressCount,
+                                                          const com::Variant& duringSignin) {
+  const bool automatic = !Given(automaticUpdate) || automaticUpdate.ToBool();
+  const bool progress = Given(showProgress) && showProgress.ToBool();
+  const std::int32_t progressFrom = Given(showProgressCount) ? showProgressCount.ToInt32() : 1000;
+  const bool signin = !Given(duringSignin) || duringSignin.ToBool();
+  const char* kTitle = "Recurring Donation Profiles Current Period Update";
+  const double today = benivo::clock::Today();
+  const com::DateParts parts = com::PartsFromDate(today);
+  const std::string dayKey = std::to_string(parts.month) + "/" + std::to_string(parts.day) + "/" + std::to_string(parts.year);
+  try {
+    com::Variant document = host::Document();
+    if (automatic) {
+      com::Variant last = com::Get(document, "Setting", std::string("RecurringProfilesLastUpdate"));
+      if (!last.IsEmpty() && !last.IsNull() && last.ToString() == dayKey) return;
+    }
+    com::Variant criteria = GetNewRecurringProfilesCriteria();
+    if (automatic) {
+      const std::string todayLiteral = sql::Lit(com::Variant(com::Date{today}), icDATE);
+      const std::string part = host::IsSqlServer()
+                                   ? "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,CONVERT(DATETIME, CurrentPeriodLastUpdate))))"
+                                   : "DateValue(CurrentPeriodLastUpdate)";
+      com::Put(criteria, "CustomWhere",
+               "Status = 1 AND (CurrentPeriodLastUpdate IS NULL OR " + part + " <> " + todayLiteral + ")");
+    }
+    com::Variant profiles = FindProfiles(criteria);
+    const std::int32_t count = com::Get(profiles, "Count").ToInt32();
+    if (count == 0) {
+      if (!automatic) host::MsgBox("There are no recurring donation profiles that need the current period updated.", kTitle);
+      return;
+    }
+    com::Variant shell = com::Get(host::App(), "Shell");
+    const bool shown = progress || (automatic && count >= progressFrom);
+    com::Variant script;
+    if (shown) {
+      com::Variant dialog = com::Get(shell, "Dialog");
+      com::Put(dialog, "WaitForClose", false);
+      com::Variant bar = com::Call(com::Get(host::Module("Provider"), "Dialogs"), "NewDialog", std::string("progressbar"));
+      com::Put(bar, "Title", std::string(kTitle));
+      com::Put(bar, "Heading", std::string(kTitle));
+      com::Put(bar, "Description", std::string("Please be patient while Benivo updates the current period for all the recurring "
+                                               "donation profiles. The process should probably only take a few minutes."));
+      com::Call(bar, "Create");
+      com::Call(dialog, "SetPosition", 535, 185);
+      com::Call(shell, "DoEvents");
+      script = com::Get(com::Get(dialog, "Document"), "Script");
+      com::Call(script, "EnableProgressBar");
+      com::Call(script, "SetProgress", -1, 0, std::string("Started updating..."));
+      com::Call(shell, "DoEvents");
+    }
+    // A profile that fails is skipped and the others go on; the failures are reported once.
+    std::int32_t k = 0, failed = 0;
+    std::string firstError;
+    com::ForEach(profiles, [&](const com::Variant& item) {
+      com::Variant p = item;
+      try {
+        StorePeriod(p);
+      } catch (const com::ComError& e) {
+        if (failed++ == 0) firstError = e.description();
+      }
+      if (shown) {
+        ++k;
+        com::Call(script, "SetProgress", k, count,
+                  "Updated " + std::to_string(k) + " of " + std::to_string(count) + " recurring donation profiles...");
+        com::Call(shell, "DoEvents");
+      }
+    });
+    if (shown) {
+      com::Call(script, "SetProgress", 100, 100, std::string("Finished updating..."));
+      com::Call(shell, "DoEvents");
+      com::Call(com::Get(shell, "Dialog"), "Close");
+    }
+    com::Put(document, "Setting", std::string("RecurringProfilesLastUpdate"), dayKey);
+    if (failed > 0)
+      com::Raise(1717, "UpdateRecurringProfilesCurrentPeriod",
+                 "The current period of " + std::to_string(failed) + " recurring donation profiles could not be updated: " +
+                     firstError);
+    if (!automatic) host::MsgBox("The process to update the recurring donation profiles current period has completed.", kTitle);
   } catch (const com::ComError& e) {
-    host::ReportManageError("UpdateRecurringProfileCurrentPeriod", e);
+    const std::string text = "DonationManage:UpdateRecurringProfilesCurrentPeriod:" + e.description();
+    // During sign-in the user is told once and stays signed in: a maintenance step never signs anyone out.
+    if (signin)
+      host::MsgBox(text, "");
+    else
+      host::ErrorUnexpected(text);
   }
 }
 

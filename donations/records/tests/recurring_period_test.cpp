@@ -104,7 +104,7 @@ class RecurringProfilesTest : public GiftFixture {
 };
 
 TEST_F(RecurringProfilesTest, SavedWithItsPeriodFoundAgainAndCleanAfterASave) {
-  com::Variant p = NewProfile("Monthly gift", 3, Day(2023, 1, 31));  // today is 3 March 2023
+  com::Variant p = NewProfile("Monthly gift", 3, Day(2023, 1, 31));  // today is 15 March 2023
   com::Put(p, "CreditAccountNumber", "4111111111111111");
   ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false))) << LastError();
   const std::int32_t id = com::Get(p, "id").ToInt32();
@@ -156,6 +156,38 @@ TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {
   app->security->allowAll = false;
   EXPECT_FALSE(manage->UpdateRecurringProfile(profile, com::Variant(false)));
   EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Add or Update Recurring Donation Profiles");
+}
+
+}  // namespace
+}  // namespace donations::testing
+
+namespace donations::testing {
+namespace {
+
+class DailyRefreshTest : public RecurringProfilesTest {};
+
+TEST_F(DailyRefreshTest, OncePerDayActiveProfilesOnlyAndABadRowNeverSignsOut) {
+  for (auto [name, status] : {std::pair<const char*, int>{"A", 1}, {"B", 1}, {"C", 2}}) {
+    com::Variant p = NewProfile(name, 1, Day(2023, 1, 2));
+    com::Put(p, "Status", status);
+    ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
+  }
+  Sql("UPDATE donor_recurring_donation_profiles SET CurrentPeriodStart = NULL, CurrentPeriodLastUpdate = NULL");
+  const com::Variant none = com::Missing();
+  manage->UpdateRecurringProfilesCurrentPeriod(none, none, none, none);
+  EXPECT_EQ(Count("donor_recurring_donation_profiles", "NOT CurrentPeriodStart IS NULL"), 2);  // the inactive one is left
+  EXPECT_EQ(doc->Setting("RecurringProfilesLastUpdate").ToString(), "3/15/2023");
+  Sql("UPDATE donor_recurring_donation_profiles SET CurrentPeriodStart = NULL");
+  manage->UpdateRecurringProfilesCurrentPeriod(none, none, none, none);  // already ran today
+  EXPECT_EQ(Count("donor_recurring_donation_profiles", "NOT CurrentPeriodStart IS NULL"), 0);
+  // A manual run refreshes everything and says so; a failing profile is reported once, the
+  // others are refreshed, and nobody is signed out.
+  Sql("UPDATE donor_recurring_donation_profiles SET frequency = NULL WHERE [name] = 'B'");
+  manage->UpdateRecurringProfilesCurrentPeriod(com::Variant(false), none, none, com::Variant(true));
+  EXPECT_EQ(Count("donor_recurring_donation_profiles", "NOT CurrentPeriodLastUpdate IS NULL"), 3);
+  ASSERT_FALSE(app->shell->messageBoxes.empty());
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Recurring Donation Profiles Current Period Update");
+  EXPECT_TRUE(app->security->signedIn);
 }
 
 }  // namespace

@@ -132,6 +132,11 @@ class DonationManage : public com::Object {
   bool UpdateRecurringProfile(com::Variant& profile, const com::Variant& forceUpdate);
   bool DeleteRecurringProfile(const com::Variant& id, const com::Variant& deleteAssociations);
   static void AppendWhereOrAnd(bool& started, std::string& sql);
+  void UpdateRecurringProfilesCurrentPeriod(const com::Variant& automaticUpdate, const com::Variant& showProgress,
+                                            const com::Variant& showProgressCount, const com::Variant& duringSignin);
+  // The search and the period store without rights checks or reports, for the module's own code.
+  com::Variant FindProfiles(const com::Variant& criteria);
+  void StorePeriod(com::Variant& profile);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DonationManage"; }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "com/variant.h"
+
 namespace donations {
 
 struct Period {
@@ -12,5 +14,7 @@ struct Period {
 };
 
 Period CurrentPeriod(std::int32_t status, double startDate, double endDate, std::int32_t frequency, double today);
+// The period of a recurring profile object (its Status, StartDate, EndDate and Frequency) today.
+Period PeriodOf(const com::Variant& profile);
 
 }  // namespace donations
