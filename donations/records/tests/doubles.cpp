@@ -152,6 +152,97 @@ class ProfileList : public com::Object {
   }
 };
 
+// A payment's ledger rows and a payment, as far as copying and reverting use them.
+class LedgerRow : public Bag {
+ public:
+  LedgerRow() {
+    for (const char* m : {"FundId", "ClassId", "CreditAccount", "DebitAccount", "id", "PaymentId", "UserId"}) v[m] = com::Variant(0);
+    v["Amount"] = com::Variant(com::Currency{});
+    v["Action"] = com::Variant(std::string());
+    for (const char* m : {"Active", "IsNew", "IsPledgePayment", "Posted", "IsDirty"}) v[m] = com::Variant(false);
+    v["PostedDate"] = v["TransactionDate"] = com::Variant(com::Date{0});
+  }
+  void SetIsNew(const com::Variant& b) { v["IsNew"] = b; v["IsDirty"] = com::Variant(true); }
+  void SetUserId(const com::Variant& u) { v["UserId"] = u; v["IsDirty"] = com::Variant(true); }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<LedgerRow>("Transaction")
+                              .Method("SetIsNew", &LedgerRow::SetIsNew)
+                              .Method("SetUserId", &LedgerRow::SetUserId)
+                              .Done();
+    return t;
+  }
+
+ protected:
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override {
+    auto it = v.begin();
+    std::advance(it, id - 1000);
+    const bool put = flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF);
+    com::HRESULT hr = Bag::InvokeDynamic(id, flags, args, result, excep);
+    if (put && !com::EqualsNoCase(it->first, "IsDirty")) v["IsDirty"] = com::Variant(true);
+    return hr;
+  }
+};
+
+class LedgerRows : public com::Object {
+ public:
+  com::ComPtr<com::Collection> items = com::MakeObject<com::Collection>();
+  com::ComPtr<com::Collection> deleted = com::MakeObject<com::Collection>();
+  std::int32_t nextFree = -1;
+  void Add(const com::Variant& row, com::Variant& key) {
+    std::int32_t k = key.IsMissing() ? 0 : key.ToInt32();
+    if (k == 0) k = nextFree--;
+    key = com::Variant(k);
+    items->Add(row, "FK=" + std::to_string(k));
+  }
+  void Remove(std::int32_t index) {
+    com::Variant row = items->Item(static_cast<std::size_t>(index));
+    if (!com::Get(row, "IsNew").ToBool()) deleted->Add(row);
+    items->Remove(static_cast<std::size_t>(index));
+  }
+  void RemoveAll() {
+    while (items->Count() > 0) Remove(1);
+  }
+  std::int32_t Count() const { return static_cast<std::int32_t>(items->Count()); }
+  com::Variant Item(std::int32_t i) const { return items->Item(static_cast<std::size_t>(i)); }
+  com::ComPtr<com::Collection> DeletedItems() const { return deleted; }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items->NewEnum(); }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<LedgerRows>("Transactions")
+                              .Method("Add", &LedgerRows::Add)
+                              .Method("Remove", &LedgerRows::Remove)
+                              .Method("RemoveAll", &LedgerRows::RemoveAll)
+                              .Get("Count", &LedgerRows::Count)
+                              .Get("Item", &LedgerRows::Item, com::DISPID_VALUE)
+                              .Get("DeletedItems", &LedgerRows::DeletedItems)
+                              .NewEnum(&LedgerRows::NewEnum)
+                              .Done();
+    return t;
+  }
+};
+
+class PaymentDouble : public Bag {
+ public:
+  PaymentDouble() {
+    for (const char* m : {"Acknowledged", "checkNumber", "CreditAccountNumber", "creditBillingAddress", "creditBillingCity",
+                          "creditBillingState", "creditBillingZip", "creditNameOnCard", "Description", "equipmentCondition",
+                          "equipmentManufacturer", "equipmentModel", "equipmentSerialNumber", "HowAcknowledged",
+                          "securityCompany", "appraiserName", "appraiserAddress", "appraiserCity", "appraiserState",
+                          "appraiserZip", "TransactionId", "VaredIdadidContactId", "VaredIdadidSource",
+                          "VaredIdadidFundraiserId"})
+      v[m] = com::Variant(std::string());
+    for (const char* m : {"AcknowledgedDate", "ActualDate", "checkDate", "ExpectedDate", "receiptDate"}) v[m] = com::Variant();
+    for (const char* m : {"actualAmount", "ExpectedAmount", "receiptedAmount", "workingAmount"}) v[m] = com::Variant(com::Currency{});
+    for (const char* m : {"CreditExpiresMonth", "CreditExpiresYear", "creditTypeId", "FKmatch", "receiptNumber", "FKreceiptGroup",
+                          "FKRecurringProfileId", "securityShares", "TypeId", "VaredIdadidEventId", "VaredIdadidTeamId",
+                          "FundraiserId", "id", "GiftId"})
+      v[m] = com::Variant(0);
+    for (const char* m : {"Deleted", "receipt", "IsNew", "MailingList", "PermDeleted", "Pledge"}) v[m] = com::Variant(false);
+    v["Parent"] = com::Variant::Nothing();
+    v["Transactions"] = com::Variant(static_cast<com::IDispatch*>(com::MakeObject<LedgerRows>().get()));
+  }
+};
+
 class PairsByType : public com::Object {
  public:
   std::map<std::int32_t, Accounting::Pair> byType;
@@ -489,6 +580,10 @@ bool Accounting::RestoreTransactions(const com::Variant& rows) {
   return true;
 }
 
+com::Variant Accounting::GetNewTransaction() {
+  return com::Variant(static_cast<com::IDispatch*>(com::MakeObject<LedgerRow>().get()));
+}
+
 const com::DispatchTable& Accounting::Table() const {
   static const auto t = com::DispatchTable::Build<Accounting>("AccountingManage")
                             .Method("GetPaymentSubTypeType", &Accounting::GetPaymentSubTypeType)
@@ -496,6 +591,7 @@ const com::DispatchTable& Accounting::Table() const {
                             .Method("DeleteDonationTransactions", &Accounting::DeleteDonationTransactions)
                             .Method("GetTransactions", &Accounting::GetTransactions)
                             .Method("RestoreTransactions", &Accounting::RestoreTransactions)
+                            .Method("GetNewTransaction", &Accounting::GetNewTransaction)
                             .Done();
   return t;
 }
@@ -585,6 +681,7 @@ com::ComPtr<App> InstallApp() {
     r.RegisterClass<Profile>("Donations.RecurringProfile", com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0003"));
     r.RegisterClass<ProfileList>("Donations.RecurringProfiles", com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0004"));
     r.RegisterClass<Criteria>("Donations.RecurringCriteria", com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0005"));
+    r.RegisterClass<PaymentDouble>("Donations.Payment", com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0006"));
     return true;
   }();
   (void)registered;

@@ -111,6 +111,7 @@ class Accounting : public com::Object {
   bool DeleteDonationTransactions(std::int32_t giftId, const com::Variant& permDelete);
   com::Variant GetTransactions(const com::Variant& onlyActive, const com::Variant& paymentId, const com::Variant& donationId);
   bool RestoreTransactions(const com::Variant& rows);
+  com::Variant GetNewTransaction();
   const com::DispatchTable& Table() const override;
 };
 
