@@ -36,8 +36,10 @@ constexpr const char* kPostedMessage =
     "This donation has ledger rows that were posted to accounting, so it cannot be deleted permanently.  Delete it "
     "without the permanent option instead: that voids its ledger rows and keeps the audit trail.";
 
+// Entities: the preset entry's, else the donor then the gift (or the gift first when asked).
 void DeleteHistory(std::int32_t action, std::int32_t group, std::int32_t target, const std::string& description,
-                   std::int32_t donorId, std::int32_t giftId, std::int32_t giftCategory, const com::Variant& preset) {
+                   std::int32_t donorId, std::int32_t giftId, std::int32_t giftCategory, const com::Variant& preset,
+                   bool giftFirst = false) {
   com::Variant entry = com::Call(host::History(), "GetNewHistoryEntry");
   auto pick = [&](const char* name, const com::Variant& fallback) {
     com::Variant v = preset.IsObject() && !preset.IsNothing() ? com::Get(preset, name) : com::Variant();
@@ -57,10 +59,9 @@ void DeleteHistory(std::int32_t action, std::int32_t group, std::int32_t target,
         ++entities;
       });
   }
-  if (entities == 0) {
-    com::Call(entry, "AddEntity", donorId, std::int32_t{1});
-    com::Call(entry, "AddEntity", giftId, giftCategory);
-  }
+  if (entities == 0 && giftFirst) com::Call(entry, "AddEntity", giftId, giftCategory);
+  if (entities == 0) com::Call(entry, "AddEntity", donorId, std::int32_t{1});
+  if (entities == 0 && !giftFirst) com::Call(entry, "AddEntity", giftId, giftCategory);
   com::Call(host::History(), "InsertHistoryEntry", entry);
 }
 
@@ -547,7 +548,7 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
                           MoneyText(record->Money("DonationAmount")) + " given on " +
                           com::FormatDate(record->Field(FieldId("DonationDate")).RawDate()) + " by \"" +
                           com::Get(donor, "Display").ToString() + "\"",
-                      record->Long("DonorId"), giftId, 8, record->HistoryEntry());
+                      record->Long("DonorId"), giftId, 8, record->HistoryEntry(), true);
       trans.Commit();
     }
     lock = {};
