@@ -346,7 +346,124 @@ CREATE TABLE donor_gifts (
   FKMembershipId LONG,
   Amount CURRENCY,
   GiftDate DATETIME,
-  Acknowledged YESNO);
+  Acknowledged YESNO,
+  -- The gift record's columns (the donations records).
+  created DATETIME,
+  userId LONG,
+  anonymous YESNO DEFAULT 0,
+  deductedAmount CURRENCY DEFAULT 0,
+  notes MEMO,
+  directed YESNO DEFAULT 0,
+  directedPurpose TEXT(255),
+  solicitor TEXT(255),
+  FKsource LONG DEFAULT 0,
+  FKfund LONG DEFAULT 0,
+  FKcampaign LONG DEFAULT 0,
+  FKhonorarium LONG DEFAULT 0,
+  howAcknowledged TEXT(255),
+  acknowledgedDate DATETIME,
+  acknowledgedMailingList YESNO DEFAULT 0,
+  custom1 TEXT(255),
+  custom2 TEXT(255),
+  custom3 TEXT(255),
+  custom4 TEXT(255),
+  custom5 TEXT(255),
+  custom6 TEXT(255),
+  custom7 TEXT(255),
+  custom8 TEXT(255),
+  custom9 TEXT(255),
+  custom10 TEXT(255),
+  custom11 TEXT(255),
+  custom12 TEXT(255),
+  custom13 TEXT(255),
+  custom14 TEXT(255),
+  custom15 TEXT(255),
+  custom16 TEXT(255),
+  custom17 TEXT(255),
+  custom18 TEXT(255),
+  custom19 TEXT(255),
+  custom20 TEXT(255),
+  custom21 TEXT(255),
+  custom22 TEXT(255),
+  custom23 TEXT(255),
+  custom24 TEXT(255),
+  custom25 TEXT(255),
+  custom50 DATETIME,
+  custom51 DATETIME,
+  custom52 DATETIME,
+  custom53 DATETIME,
+  custom54 DATETIME,
+  custom55 DATETIME,
+  custom56 DATETIME,
+  custom57 DATETIME,
+  custom58 DATETIME,
+  custom59 DATETIME,
+  FKcustom100 LONG,
+  FKcustom101 LONG,
+  FKcustom102 LONG,
+  FKcustom103 LONG,
+  FKcustom104 LONG,
+  FKcustom105 LONG,
+  FKcustom106 LONG,
+  FKcustom107 LONG,
+  FKcustom108 LONG,
+  FKcustom109 LONG,
+  FKcustom110 LONG,
+  FKcustom111 LONG,
+  FKcustom112 LONG,
+  FKcustom113 LONG,
+  FKcustom114 LONG,
+  FKcustom115 LONG,
+  FKcustom116 LONG,
+  FKcustom117 LONG,
+  FKcustom118 LONG,
+  FKcustom119 LONG,
+  custom150 DOUBLE,
+  custom151 DOUBLE,
+  custom152 DOUBLE,
+  custom153 DOUBLE,
+  custom154 DOUBLE,
+  custom155 DOUBLE,
+  custom156 DOUBLE,
+  custom157 DOUBLE,
+  custom158 DOUBLE,
+  custom159 DOUBLE,
+  custom200 CURRENCY,
+  custom201 CURRENCY,
+  custom202 CURRENCY,
+  custom203 CURRENCY,
+  custom204 CURRENCY,
+  custom205 CURRENCY,
+  custom206 CURRENCY,
+  custom207 CURRENCY,
+  custom208 CURRENCY,
+  custom209 CURRENCY,
+  FKdefaultReceiptGroup LONG DEFAULT 1,
+  receiptPayments YESNO DEFAULT 0,
+  createdBy LONG,
+  dateEntered DATETIME,
+  dateLastAction DATETIME,
+  lastActionBy LONG,
+  lastAction TEXT(50),
+  FKEventId LONG DEFAULT 0,
+  FKReservationId LONG DEFAULT 0,
+  pledge YESNO DEFAULT 0,
+  closed YESNO DEFAULT 0,
+  deleted YESNO DEFAULT 0,
+  FKMatch LONG DEFAULT 0);
+
+-- The soft credits of gifts (the payments and their ledger rows come with the ledger, below).
+
+CREATE TABLE donor_gifts_payments_credits (
+  Id COUNTER PRIMARY KEY,
+  FKPayment LONG NOT NULL,
+  CreditDonorId LONG NOT NULL,
+  CreditAmount CURRENCY DEFAULT 0,
+  ExcludeFromDonationDonorOverallGiving YESNO DEFAULT 0,
+  Acknowledged YESNO DEFAULT 0,
+  HowAcknowledged TEXT(255),
+  AcknowledgedDate DATETIME,
+  AcknowledgedMailingList YESNO DEFAULT 0);
 
 -- The donor aggregates: one row per donor, kept by the aggregates refresh and update.
 
@@ -381,6 +498,43 @@ CREATE INDEX idx_donor_donors_accountingid ON donor_donors (AccountingId);
 CREATE INDEX idx_donor_donors_deleted ON donor_donors ([deleted]);
 
 CREATE INDEX idx_donor_gifts_donor ON donor_gifts (DonorId, GiftDate, Id);
+
+CREATE TABLE donor_recurring_donation_profiles (
+  Id COUNTER PRIMARY KEY,
+  FKDonorId LONG DEFAULT 0,
+  [name] TEXT(255) NOT NULL DEFAULT '',
+  frequency LONG DEFAULT 0,
+  amount CURRENCY DEFAULT 0,
+  monthlyAmount CURRENCY DEFAULT 0,
+  status LONG DEFAULT 1,
+  startDate DATETIME,
+  endDate DATETIME,
+  FKPaymentType LONG DEFAULT 1,
+  FKFund LONG DEFAULT 0,
+  FKCampaign LONG DEFAULT 1,
+  FKAppeal LONG DEFAULT 1,
+  FKHonorarium LONG DEFAULT 0,
+  DirectedPurpose TEXT(255),
+  CreateUser LONG,
+  CreateDate DATETIME,
+  LastUpdateUser LONG,
+  LastUpdateDate DATETIME,
+  CurrentPeriodStart DATETIME,
+  CurrentPeriodEnd DATETIME,
+  CurrentPeriodLastUpdate DATETIME,
+  CreditCardToken TEXT(255),
+  CreditAccountNumber TEXT(255),
+  CreditExpiresMonth LONG DEFAULT 0,
+  CreditExpiresYear LONG DEFAULT 0,
+  CreditCardType LONG DEFAULT 1);
+
+CREATE INDEX idx_donor_recurring_donation_profiles_donor ON donor_recurring_donation_profiles (FKDonorId);
+
+CREATE INDEX idx_donor_gifts_payments_credits_payment ON donor_gifts_payments_credits (FKPayment);
+
+CREATE INDEX idx_donor_gifts_payments_credits_donor ON donor_gifts_payments_credits (CreditDonorId);
+
+CREATE VIEW donor_gift_list_updateable_query AS SELECT Id AS giftId, DonorId, notes, solicitor, acknowledged, howAcknowledged, acknowledgedDate, deleted FROM donor_gifts WHERE pledge = 0;
 
 CREATE INDEX idx_donor_donorgroups_donor ON donor_donorgroups (FKdonorId);
 
@@ -831,10 +985,7 @@ INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('fronts
 -- ==== Donations: payments and ledger (begin). Payment types and categories, card types,
 -- honorariums with their notify lists, payments, the chart of accounts, classes, funds with
 -- their account pair per donation type, ledger rows and posting batches, with the rows a new
--- database starts with. The gift columns the payments read are added here until the gift
--- record's own definition of donor_gifts carries them.
-
-ALTER TABLE donor_gifts ADD pledge YESNO DEFAULT 0, deleted YESNO DEFAULT 0, FKFund LONG DEFAULT 1, FKMatch LONG DEFAULT 0, FKHonorarium LONG DEFAULT 0, created DATETIME;
+-- database starts with.
 
 CREATE TABLE donor_list_gifts_payment_type (
   id COUNTER PRIMARY KEY,
@@ -1048,3 +1199,6 @@ CREATE TABLE donor_transaction_batch (
   dteAction DATETIME);
 
 -- ==== Donations: payments and ledger (end).
+
+-- The gift list reads the payments, so it comes after them.
+CREATE VIEW vw_donor_gift_list_query AS SELECT g.Id AS giftId, p.Id AS paymentId, g.DonorId AS donorId, d.[display] AS donorName, p.actualDate AS donationDate, p.actualAmount AS donationAmount, p.paymentType, g.FKfund AS fundId, g.FKcampaign AS campaignId, g.FKsource AS sourceId, g.acknowledged, g.deleted FROM (donor_gifts AS g INNER JOIN donor_gifts_payments AS p ON p.GiftId = g.Id) INNER JOIN donor_donors AS d ON d.id = g.DonorId WHERE g.pledge = 0;

@@ -269,11 +269,7 @@ TEST_F(HistoryTest, DeleteAndUpdateHistory) {
 }
 
 TEST_F(HistoryTest, AGivingEntryDescribesTheGiftAndLinksItsDonor) {
-  // donor_donors and donor_gifts come with the schema; the payments table is not there yet.
-  Run(Sql("CREATE TABLE donor_gifts_payments (Id COUNTER PRIMARY KEY, GiftId LONG, actualDate DATETIME, "
-          "actualAmount CURRENCY)",
-          "CREATE TABLE donor_gifts_payments (Id int IDENTITY(1,1) PRIMARY KEY, GiftId int, actualDate datetime, "
-          "actualAmount money)"));
+  // donor_donors, donor_gifts and donor_gifts_payments come with the schema.
   Run("INSERT INTO donor_donors (display) VALUES ('Ada Lovelace')");
   Run("INSERT INTO donor_gifts (donorId) VALUES (1)");
   Run(std::string("INSERT INTO donor_gifts_payments (GiftId, actualDate, actualAmount) VALUES (1, ") +

@@ -17,6 +17,10 @@ void ErrorUnexpected(const std::string& message) {
   com::Call(com::Get(App(), "Shell"), "ErrorUnexpected", message, std::int32_t{1717});
 }
 
+void ErrorUnexpected(const std::string& message, const com::Variant& code) {
+  com::Call(com::Get(App(), "Shell"), "ErrorUnexpected", message, code);
+}
+
 void ReportCaught(std::string_view source, std::string_view member, const com::ComError& error,
                   std::string_view separator) {
   std::string text(source);

@@ -23,7 +23,8 @@ std::string MoneyText(com::Currency amount) {
   const std::uint64_t fraction = cents % 100;
   std::string text = r.currencySymbol + grouped + r.decimalSeparator + (fraction < 10 ? "0" : "") +
                      std::to_string(fraction);
-  return negative ? "(" + text + ")" : text;
+  // An amount that rounds to nothing is no debt: "$0.00", not "($0.00)".
+  return negative && cents != 0 ? "(" + text + ")" : text;
 }
 
 std::string ShortDateText(com::Date date) { return com::FormatDate(com::Date{std::floor(date.days)}); }

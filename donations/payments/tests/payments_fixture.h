@@ -219,8 +219,6 @@ class PaymentsFixture : public LedgerFixture {
     app->modules->Register("Provider", provider);
     app->modules->Register("Donation", donation);
     app->modules->Register("Donor", donor);
-    // The recurring profiles' table belongs to the gift records; the attribute tests count it.
-    Sql("CREATE TABLE donor_recurring_donation_profiles (Id COUNTER PRIMARY KEY, FKPaymentType LONG, FKHonorarium LONG)");
   }
 
   com::ComPtr<Payments> NewList() {

@@ -34,8 +34,6 @@ class PaymentsPgTest : public testing::PaymentsFixture {
     doc->OpenDataStore();
     hostDocument = com::MakeObject<testing::HostDocument>(doc);
     app->document = hostDocument;
-    Sql("CREATE TABLE donor_recurring_donation_profiles (Id int IDENTITY(1,1) NOT NULL PRIMARY KEY, FKPaymentType int NULL, "
-        "FKHonorarium int NULL)");
   }
   std::int32_t ServerGift() {
     Sql("INSERT INTO donor_donors (display) VALUES ('Jane Doe')");

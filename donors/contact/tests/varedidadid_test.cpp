@@ -100,8 +100,6 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
 }
 
 TEST_F(VaredIdadidTest, TheEventLinkReachesOnlyItsOwnGifts) {
-  Sql("ALTER TABLE donor_gifts ADD COLUMN FKEventId LONG");
-  Sql("CREATE TABLE donor_gifts_payments (id COUNTER PRIMARY KEY, giftid LONG, VaredIdadidEventId LONG)");
   Sql("INSERT INTO varedidadid_events ([value], [visible]) VALUES ('Walk', -1)");
   const std::int32_t walk = Scalar("SELECT MAX(id) FROM varedidadid_events").ToInt32();
   // Gifts 1 and 2 came from the walk; gift 2's event was set by hand; gift 3 is another gift.

@@ -19,8 +19,9 @@ com::Variant Document();
 // App.Modules.<name>.
 com::Variant Module(std::string_view name);
 
-// App.Shell.ErrorUnexpected(message, 1717).
+// App.Shell.ErrorUnexpected(message, 1717), or with the code given (Missing for none).
 void ErrorUnexpected(const std::string& message);
+void ErrorUnexpected(const std::string& message, const com::Variant& code);
 // "<source>:<member>:<description>" with 1717 (the managers' report of a caught error).
 void ReportCaught(std::string_view source, std::string_view member, const com::ComError& error,
                   std::string_view separator = ":");

@@ -1,0 +1,281 @@
+// The gift records benchmark: on a generated database (3,000,000 gifts with their payments and
+// ledger rows over 60,000 donors unless told otherwise: --gifts=N --engines=jet,pg) it times
+// saving a new gift with two splits and one credit, and the search by donor for the first 50
+// gifts filled with their splits, each against the same statements run by hand on the engine
+// in the same run, and prints the times and ratios.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../tests/doubles.h"
+#include "com/late.h"
+#include "datastore/ConnectionManagerSQL.h"
+#include "datastore/DatastoreSQL.h"
+#include "datastore/DocumentProvider.h"
+#include "datastore/JetTemplate.h"
+#include "procedures/accessors.h"
+#include "records/DonationManage.h"
+#include "testing/pg_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(int runs, const std::function<void()>& f) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    auto start = Clock::now();
+    f();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+std::string engineName = "jet";
+
+void Report(const char* what, double ms, double baseline) {
+  std::printf("%-4s %-58s %8.3f ms   by hand %8.3f ms   ratio %5.2f\n", engineName.c_str(), what, ms, baseline, ms / baseline);
+  std::fflush(stdout);
+}
+
+void Run(sqlite3* db, const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string text = error ? error : "unknown error";
+    sqlite3_free(error);
+    throw std::runtime_error("gifts_bench: " + text + " in " + sql.substr(0, 160));
+  }
+}
+
+// Reads every column of every row of a query, as the engine hands them out.
+void ReadAll(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_value(st, c));
+  sqlite3_finalize(st);
+}
+
+std::string Rows(std::int64_t n) {
+  return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) + ") ";
+}
+
+// Donors, then gifts spread over them with one payment and one active ledger row each.
+void Generate(const std::string& path, std::int64_t gifts, std::int64_t donors) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+  Run(db, "PRAGMA synchronous = OFF");
+  Run(db, "BEGIN");
+  Run(db, Rows(donors) + "INSERT INTO donor_donors (id, display, receiptgifts, FKdefaultReceiptGroup, deleted) "
+                         "SELECT i, 'Donor ' || i, 0, 1, 0 FROM n");
+  const std::string d = std::to_string(donors);
+  Run(db, Rows(gifts) + "INSERT INTO donor_gifts (Id, DonorId, FKCreditId, created, FKfund, FKcampaign, FKsource, pledge, "
+                        "deleted, FKMatch, dateEntered, lastAction) SELECT i, 1 + i % " + d + ", 1 + i % " + d +
+                        ", 42000 + i % 3000, 7, 1, 1, 0, 0, 0, 42000 + i % 3000, 'Created' FROM n");
+  Run(db, Rows(gifts) + "INSERT INTO donor_gifts_payments (Id, GiftId, paymentType, expectedDate, actualDate, expectedAmount, "
+                        "actualAmount, FKFund, FKMatch) SELECT i, i, 1, 42000 + i % 3000, 42000 + i % 3000, 10 + i % 200, "
+                        "10 + i % 200, 7, 0 FROM n");
+  Run(db, Rows(gifts) + "INSERT INTO donor_gifts_payments_transactions (Id, FKPayment, FKFund, FKDebitAccount, FKCreditAccount, "
+                        "FKClass, Amount, [Action], [Active], TransactionDate, lastActionBy, Posted) SELECT i, i, 7, 11, 22, 70, "
+                        "10 + i % 200, 'Gift', -1, 42000 + i % 3000, 7, 0 FROM n");
+  Run(db, "COMMIT");
+  Run(db, "ANALYZE");
+  sqlite3_close(db);
+}
+
+void GeneratePg(const std::string& database, std::int64_t gifts, std::int64_t donors) {
+  testing_support::PgClient client(database);
+  client.Exec("SET search_path = dbo, public, tsql");
+  auto run = [&](const std::string& sql) {
+    std::string error = client.Exec(sql);
+    if (!error.empty()) throw std::runtime_error("gifts_bench: " + error);
+  };
+  const std::string g = std::to_string(gifts), d = std::to_string(donors);
+  run("BEGIN");
+  run("INSERT INTO donor_donors (id, display, receiptgifts, fkdefaultreceiptgroup, deleted) OVERRIDING SYSTEM VALUE "
+      "SELECT i, 'Donor ' || i, 0, 1, 0 FROM generate_series(1, " + d + ") i");
+  run("INSERT INTO donor_gifts (id, donorid, fkcreditid, created, fkfund, fkcampaign, fksource, pledge, deleted, fkmatch, "
+      "dateentered, lastaction) OVERRIDING SYSTEM VALUE SELECT i, 1 + i % " + d + ", 1 + i % " + d +
+      ", timestamp '2014-12-27' + (i % 3000) * interval '1 day', 7, 1, 1, 0, 0, 0, timestamp '2014-12-27', 'Created' "
+      "FROM generate_series(1, " + g + ") i");
+  run("INSERT INTO donor_gifts_payments (id, giftid, paymenttype, expecteddate, actualdate, expectedamount, actualamount, "
+      "fkfund, fkmatch) OVERRIDING SYSTEM VALUE SELECT i, i, 1, timestamp '2014-12-27' + (i % 3000) * interval '1 day', "
+      "timestamp '2014-12-27' + (i % 3000) * interval '1 day', 10 + i % 200, 10 + i % 200, 7, 0 FROM generate_series(1, " + g + ") i");
+  run("INSERT INTO donor_gifts_payments_transactions (id, fkpayment, fkfund, fkdebitaccount, fkcreditaccount, fkclass, amount, "
+      "action, active, transactiondate, lastactionby, posted) OVERRIDING SYSTEM VALUE SELECT i, i, 7, 11, 22, 70, 10 + i % 200, "
+      "'Gift', 1, timestamp '2014-12-27', 7, 0 FROM generate_series(1, " + g + ") i");
+  for (const char* t : {"donor_donors", "donor_gifts", "donor_gifts_payments", "donor_gifts_payments_transactions"})
+    run(std::string("SELECT setval(pg_get_serial_sequence('") + t + "', 'id'), (SELECT MAX(id) FROM " + t + "))");
+  run("COMMIT");
+  run("ANALYZE");
+}
+
+// One way of running statements by hand on an engine, in its own dialect.
+struct Engine {
+  std::function<void(const std::string&)> exec, read;
+  bool pg = false;
+};
+
+void RunEngine(const std::string& name, std::int64_t gifts, const std::filesystem::path& dir) {
+  engineName = name;
+  const std::int64_t donors = std::max<std::int64_t>(1, gifts / 50);
+  const bool pg = name == "pg";
+  auto app = giftdoubles::InstallApp();
+  auto& acc = *app->donation->accounting;
+  acc.subTypeType = {{1, 1}};
+  acc.fundClass = {{7, 70}, {9, 90}};
+  acc.pairs = {{{7, 1}, {11, 22}}, {{9, 1}, {33, 44}}};
+  auto doc = com::MakeObject<benivo::DocumentProvider>();
+  Engine engine;
+  engine.pg = pg;
+  sqlite3* db = nullptr;
+  std::unique_ptr<testing_support::PgClient> client;
+  auto start = Clock::now();
+  if (!pg) {
+    const std::string path = (dir / "gifts.bds").string();
+    benivo::JetTemplate::Write(path);
+    Generate(path, gifts, donors);
+    doc->SetDocumentType(0, true);
+    doc->Load(path, "Ada");
+    sqlite3_open(path.c_str(), &db);
+    engine.exec = [db](const std::string& sql) { Run(db, sql); };
+    engine.read = [db](const std::string& sql) { ReadAll(db, sql); };
+  } else {
+    const auto& server = testing_support::PgServer::Shared();
+    const std::string host = server.SocketDir().string() + "," + std::to_string(server.Port());
+    std::filesystem::create_directories(dir / "app" / "Data");
+    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
+      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    app->appDir = (dir / "app").string();
+    app->handler->documentType = 1;
+    auto creator = com::MakeObject<benivo::DatastoreSQL>();
+    creator->CreateDatabase("Gifts Bench", host, "Ada", "postgres", "pw", false, false, com::Missing());
+    const std::string database = benivo::ConnectionManagerSQL::GetFixedName("Gifts Bench");
+    GeneratePg(database, gifts, donors);
+    doc->SetDocumentType(1, true);
+    doc->Load(database, "Ada", com::Variant(host), com::Variant("postgres"), com::Variant("pw"));
+    client = std::make_unique<testing_support::PgClient>(database);
+    client->Exec("SET search_path = dbo, public, tsql");
+    engine.exec = [&client](const std::string& sql) {
+      std::string error = client->Exec(sql);
+      if (!error.empty()) throw std::runtime_error("gifts_bench: " + error);
+    };
+    engine.read = [&client](const std::string& sql) { benchmark::DoNotOptimize(client->Rows(sql)); };
+  }
+  std::printf("%s: generated %lld gifts over %lld donors in %.1f s\n", name.c_str(), static_cast<long long>(gifts),
+              static_cast<long long>(donors), std::chrono::duration<double>(Clock::now() - start).count());
+  doc->OpenDataStore();
+  app->document = doc;
+  auto manage = app->donation->manage;
+
+  // ---- saving a new gift with two splits and one credit ----
+  std::int32_t donor = 17;
+  auto insert = [&] {
+    auto g = com::MakeObject<donations::Donation>();
+    g->SetIsNew(true);
+    g->SetByName("DonorId", com::Variant(donor));
+    g->SetByName("PaymentType", com::Variant(1));
+    g->SetByName("DonationDate", com::Variant(com::Date{44986}));
+    g->AddFund(com::Variant(7), com::Variant(30));
+    g->AddFund(com::Variant(9), com::Variant(70));
+    com::Variant credit = manage->GetNewPaymentCredit(com::Variant(0));
+    com::Put(credit, "CreditDonorId", donor + 1);
+    com::Put(credit, "CreditAmount", 20);
+    com::Call(g->PaymentCredits(), "Add", credit, com::Missing());
+    if (!manage->UpdateDonation(com::Variant(static_cast<com::IDispatch*>(g.get())), com::Variant(false)).ToBool())
+      throw std::runtime_error("the gift was not saved");
+  };
+  for (int i = 0; i < 20; ++i) insert();
+  const double ours = Median(200, insert);
+  const std::string yes = pg ? "1" : "-1", when = pg ? "timestamp '2023-03-01'" : "44986";
+  auto byHand = [&] {
+    engine.exec("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES "
+                "('donor', 17, 7, 'x', " + when + ", 1)");
+    engine.exec(pg ? "BEGIN" : "BEGIN IMMEDIATE");
+    engine.exec("INSERT INTO donor_gifts (created, userId, donorId, FKcreditId, anonymous, notes, FKfund, lastAction) VALUES (" +
+                when + ", 7, 17, 17, 0, '', 1000, 'Created')");
+    engine.exec("INSERT INTO donor_gifts_payments (GiftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount, "
+                "FKFund) VALUES (" + std::string(pg ? "lastval()" : "last_insert_rowid()") + ", 1, " + when + ", " + when +
+                ", 100, 100, 1000)");
+    for (const char* row : {"7, 11, 22, 70, 30", "9, 33, 44, 90, 70"})
+      engine.exec(std::string("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKDebitAccount, FKCreditAccount, "
+                              "FKClass, Amount, Action, Active, TransactionDate, lastActionBy) VALUES (1, ") + row +
+                  ", 'Gift', " + yes + ", " + when + ", 7)");
+    engine.exec("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (1, 18, 20)");
+    engine.exec("INSERT INTO history (UserId, Source, \"group\", Action, Target, EntryDate, Description) VALUES (7, 2, 2, 1, 8, " +
+                when + ", 'x')");
+    engine.exec("COMMIT");
+    engine.exec("DELETE FROM INTERNAL_locks WHERE [key] = 'donor' AND [record] = 17");
+  };
+  if (pg) {  // the by-hand statements in PostgreSQL's own spelling
+    auto raw = engine.exec;
+    engine.exec = [raw](std::string sql) {
+      for (auto [from, to] : {std::pair<std::string, std::string>{"[key]", "key"}, {"[record]", "record"}, {"[user]", "\"user\""},
+                              {"[timestamp]", "\"timestamp\""}, {"[process]", "process"}})
+        for (std::size_t at; (at = sql.find(from)) != std::string::npos;) sql.replace(at, from.size(), to);
+      raw(sql);
+    };
+  }
+  const double hand = Median(200, byHand);
+  Report("UpdateDonation: a new gift, two splits, one credit", ours, hand);
+
+  // ---- the first 50 gifts of a donor ----
+  donor = static_cast<std::int32_t>(donors / 2);
+  auto criteria = com::MakeObject<donations::DonationCriteria>();
+  criteria->DonorId = com::Variant(donor);
+  criteria->MaxRows = com::Variant(50);
+  std::size_t found = 0;
+  auto search = [&] {
+    com::Variant list =
+        manage->GetDonationsBySearch(com::Variant(static_cast<com::IDispatch*>(criteria.get())), com::Variant(true));
+    found = static_cast<std::size_t>(com::Get(list, "Count").ToInt32());
+  };
+  search();
+  const double searchOurs = Median(50, search);
+  const std::string d = std::to_string(donor);
+  auto searchByHand = [&] {
+    engine.read("SELECT g.Id, p.Id FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.Id = p.GiftId WHERE g.pledge = 0 "
+                "AND g.deleted = 0 AND g.DonorId = " + d + " LIMIT 50");
+    engine.read("SELECT g.*, p.*, t.FKFund, t.Amount, t.Id FROM (donor_gifts g INNER JOIN donor_gifts_payments p ON g.Id = "
+                "p.GiftId) LEFT JOIN donor_gifts_payments_transactions t ON (p.Id = t.FKPayment AND t.Active <> 0) WHERE "
+                "p.GiftId IN (SELECT Id FROM donor_gifts WHERE DonorId = " + d + " AND pledge = 0 AND deleted = 0 LIMIT 50) "
+                "AND g.pledge = 0 ORDER BY p.GiftId, t.Id");
+  };
+  const double searchHand = Median(50, searchByHand);
+  std::printf("(%zu gifts found)\n", found);
+  Report("GetDonationsBySearch: first 50 gifts of a donor, filled", searchOurs, searchHand);
+  if (db) sqlite3_close(db);
+  client.reset();
+  app->document = nullptr;
+  doc = nullptr;
+  benivo::modQuorvane::SetApplication(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::int64_t gifts = 3000000;
+  std::string engines = "jet,pg";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--gifts=", 8) == 0) gifts = std::stoll(argv[i] + 8);
+    if (std::strncmp(argv[i], "--engines=", 10) == 0) engines = argv[i] + 10;
+  }
+  const auto dir = std::filesystem::temp_directory_path() / ("bv-gifts-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"jet", "pg"})
+    if (engines.find(name) != std::string::npos) RunEngine(name, gifts, dir);
+  std::filesystem::remove_all(dir);
+  return 0;
+}

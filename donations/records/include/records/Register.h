@@ -1,0 +1,13 @@
+// The records layer's entry: its creatable classes, registered by the donations module library
+// when the host loads it (or by a test that links the library).
+#pragma once
+
+namespace com {
+class ClassRegistry;
+}
+
+namespace donations {
+
+void RegisterRecordClasses(com::ClassRegistry& registry);
+
+}  // namespace donations

@@ -1,0 +1,223 @@
+// The gift record (see Donation.h): typed members from the member table, the split rules, the
+// sub-objects made on first read and the card number's masking towards pages.
+#include "records/Donation.h"
+
+#include "Host.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "records/DonationFields.h"
+#include "records/DonationManage.h"
+
+namespace donations {
+
+namespace {
+struct Ids {
+  std::size_t FKFund, DonationAmount, DateEntered, DateLastAction, CreatedBy, LastActionBy, PaymentId, Card;
+};
+const Ids& Id() {
+  static const Ids ids{FieldId("FKFund"),    FieldId("DonationAmount"), FieldId("DateEntered"),
+                       FieldId("DateLastAction"), FieldId("CreatedBy"), FieldId("LastActionBy"),
+                       FieldId("PaymentId"), FieldId("CreditAccountNumber")};
+  return ids;
+}
+constexpr std::int32_t kSplitFund = 1000;
+}  // namespace
+
+Donation::Donation() {
+  auto fields = DonationFields();
+  fields_.reserve(fields.size());
+  for (const auto& f : fields) fields_.push_back(DefaultOf(f.type));
+  cardIndex_ = Id().Card;
+}
+
+std::int32_t Donation::Long(std::string_view name) const { return fields_[FieldId(name)].ToInt32(); }
+com::Currency Donation::Money(std::string_view name) const { return fields_[FieldId(name)].RawCurrency(); }
+bool Donation::Flag(std::string_view name) const { return fields_[FieldId(name)].ToBool(); }
+
+void Donation::SetInternal(std::size_t index, const com::Variant& value) {
+  fields_[index] = value.Deref().ChangeType(VarTypeOf(DonationFields()[index].type));
+  isDirty_ = true;
+}
+
+void Donation::SetField(std::size_t index, const com::Variant& value) {
+  const Ids& ids = Id();
+  com::Variant converted = value.Deref().ChangeType(VarTypeOf(DonationFields()[index].type));
+  if (index == ids.Card && converted.RawString() == Masked(CardNumber()) && !CardNumber().empty())
+    return;  // a page handing back the masked number it was shown keeps the stored one
+  fields_[index] = std::move(converted);
+  if (index == ids.DateEntered) givenDateEntered_ = true;
+  if (index == ids.DateLastAction) givenDateLastAction_ = true;
+  if (index == ids.CreatedBy) givenCreatedBy_ = true;
+  if (index == ids.LastActionBy) givenLastActionBy_ = true;
+  if (index == ids.FKFund) {
+    RequireFunds()->RemoveAll();
+  } else if (index == ids.DonationAmount) {
+    if (fields_[ids.FKFund].ToInt32() == kSplitFund) SetField(ids.FKFund, com::Variant(std::int32_t{0}));
+    RequireFunds()->RemoveAll();
+  }
+  isDirty_ = true;
+}
+
+com::Variant Donation::GetByName(std::string_view name) const { return fields_[FieldId(name)]; }
+void Donation::SetByName(std::string_view name, const com::Variant& value) { SetField(FieldId(name), value); }
+
+void Donation::SetIsDirty(bool v) {
+  isDirty_ = v;
+  if (!v) givenDateEntered_ = givenDateLastAction_ = givenCreatedBy_ = givenLastActionBy_ = false;
+}
+
+com::ComPtr<DonationFunds> Donation::Funds() {
+  if (!funds_) {
+    const std::int32_t paymentId = fields_[Id().PaymentId].ToInt32();
+    if (paymentId == 0) {
+      funds_ = com::MakeObject<DonationFunds>();  // a payment not yet stored has no ledger rows
+    } else {
+      com::Variant got = com::Call(com::Get(host::Module("Donation"), "Donations"), "GetDonationFunds", paymentId);
+      if (auto* f = dynamic_cast<DonationFunds*>(got.IsObject() ? got.RawDispatch() : nullptr)) funds_ = f;
+    }
+  }
+  return funds_;
+}
+
+com::ComPtr<DonationFunds> Donation::RequireFunds() {
+  auto funds = Funds();
+  if (!funds) com::Raise(91, "Donation", "Object variable or With block variable not set");
+  return funds;
+}
+
+com::Variant Donation::GetDonationFunds() {
+  auto funds = Funds();
+  return funds ? com::Variant(static_cast<com::IDispatch*>(funds.get())) : com::Variant::Nothing();
+}
+
+void Donation::SetDonationFunds(const com::Variant& funds) {
+  auto* f = dynamic_cast<DonationFunds*>(funds.IsObject() ? funds.RawDispatch() : nullptr);
+  if (!f) com::RaiseTypeMismatch("Donation");
+  funds_ = f;
+}
+
+com::ComPtr<DonationFund> Donation::FindSplit(const com::Variant& fund) {
+  const std::int32_t id = fund.Deref().ChangeType(com::VT_I4).ToInt32();
+  for (auto& split : RequireFunds()->Splits())
+    if (split->FKFund() == id) return split;
+  return nullptr;
+}
+
+void Donation::AddFund(const com::Variant& fund, const com::Variant& amount) {
+  if (FindSplit(fund)) return;
+  auto split = com::MakeObject<DonationFund>();
+  split->SetId(fund);
+  split->SetFKFund(fund);
+  split->SetFundAmount(amount);
+  split->SetIsNew(com::Variant(true));
+  split->SetIsDirty(false);
+  funds_->AddKeyed(com::Variant(static_cast<com::IDispatch*>(split.get())), split->FKFund());
+  isDirty_ = true;
+}
+
+void Donation::RemoveFund(const com::Variant& fund) {
+  auto split = FindSplit(fund);
+  if (!split) return;
+  funds_->RemoveByKey(com::Variant(split->FKFund()), com::Variant(true));
+  isDirty_ = true;
+}
+
+void Donation::UpdateFund(const com::Variant& fund, const com::Variant& amount) {
+  auto split = FindSplit(fund);
+  if (!split) return;
+  split->SetFundAmount(amount);
+  isDirty_ = true;
+}
+
+void Donation::RemoveAllFunds() {
+  auto funds = RequireFunds();
+  for (auto& split : funds->Splits()) funds->RemoveByKey(com::Variant(split->FKFund()), com::Variant(true));
+  isDirty_ = true;
+}
+
+com::Variant Donation::HistoryEntry() {
+  if (historyEntry_.IsEmpty()) historyEntry_ = com::Call(host::History(), "GetNewHistoryEntry");
+  return historyEntry_;
+}
+
+com::Variant Donation::PaymentCredits() {
+  if (credits_.IsEmpty() || credits_.IsNothing()) {
+    if (fields_[Id().PaymentId].ToInt32() == 0) {
+      // A payment not yet stored has no credits (asking the manager with 0 would list them all).
+      credits_ = com::Variant(com::CreateObject(kPaymentCreditsProgId));
+      return credits_;
+    }
+    com::Variant got = com::Call(com::Get(host::Module("Donation"), "Donations"), "GetPaymentCredits",
+                                 fields_[Id().PaymentId]);
+    if (got.IsObject() && !got.IsNothing()) credits_ = got;
+    else return com::Variant::Nothing();
+  }
+  return credits_;
+}
+
+std::string Donation::Masked(const std::string& number) {
+  if (number.size() <= 4) return std::string(number.size(), '*');
+  return std::string(number.size() - 4, '*') + number.substr(number.size() - 4);
+}
+
+std::string Donation::CardNumberForCaller() const {
+  const std::string& number = CardNumber();
+  if (number.empty()) return number;
+  bool allowed = false;
+  try {
+    allowed = host::IsAllowed("donations/edit");
+  } catch (const com::ComError&) {
+    allowed = false;  // no rights check to ask: the number stays masked
+  }
+  return allowed ? number : Masked(number);
+}
+
+com::HRESULT Donation::ResolveName(std::string_view name, com::DISPID& id) {
+  auto index = DonationFieldIndex(name);
+  if (!index) return com::DISP_E_UNKNOWNNAME;
+  id = kFirstFieldId + static_cast<com::DISPID>(*index);
+  return com::S_OK;
+}
+
+com::HRESULT Donation::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
+                                     com::Variant* result, com::ExcepInfo* excep) {
+  const auto index = static_cast<std::size_t>(id - kFirstFieldId);
+  if (id < kFirstFieldId || index >= fields_.size()) return com::DISP_E_MEMBERNOTFOUND;
+  if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
+    if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
+    if (DonationFields()[index].readOnly) return com::DISP_E_MEMBERNOTFOUND;
+    try {
+      SetField(index, args[0]);
+    } catch (...) {
+      return com::HandleInvokeException(this, excep);
+    }
+    return com::S_OK;
+  }
+  if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
+  if (result) {
+    try {
+      *result = index == cardIndex_ ? com::Variant(CardNumberForCaller()) : fields_[index];
+    } catch (...) {
+      return com::HandleInvokeException(this, excep);
+    }
+  }
+  return com::S_OK;
+}
+
+const com::DispatchTable& Donation::Table() const {
+  static const auto table = com::DispatchTable::Build<Donation>("Donation")
+                                .Get("DonationFunds", &Donation::GetDonationFunds)
+                                .Put("DonationFunds", &Donation::SetDonationFunds)
+                                .PutRef("DonationFunds", &Donation::SetDonationFunds)
+                                .Method("AddFund", &Donation::AddFund)
+                                .Method("RemoveFund", &Donation::RemoveFund)
+                                .Method("UpdateFund", &Donation::UpdateFund)
+                                .Method("RemoveAllFunds", &Donation::RemoveAllFunds)
+                                .Property("HistoryRecord", &Donation::HistoryRecord, &Donation::SetHistoryRecord)
+                                .Get("HistoryEntry", &Donation::HistoryEntry)
+                                .Done();
+  return table;
+}
+
+}  // namespace donations

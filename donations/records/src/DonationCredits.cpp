@@ -1,0 +1,186 @@
+// Payment credits (soft credits of a payment to other donors): loading, writing and deleting
+// them. The credit objects are the payments layer's, created by ProgID and used by member
+// name. A written credit is made clean (stored, not dirty, its original donor moved on) and a
+// deleted one leaves the removed list, so saving the same credits twice writes nothing twice.
+// The public writers check "donations/edit" and report their own errors; the save paths call
+// the raising forms inside their transaction.
+#include "Host.h"
+#include "Sql.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "procedures/common.h"
+#include "records/DonationManage.h"
+
+namespace donations {
+
+namespace {
+std::string Num(const com::Variant& v) { return sql::Lit(v, benivo::icNUMBER); }
+bool Given(const com::Variant& v) { return !v.IsMissing() && !v.IsEmpty(); }
+
+void RefreshCreditDonors(const com::Variant& credit, bool includeCurrent) {
+  if (!host::IsSqlServer()) return;
+  const std::int32_t original = com::Get(credit, "OriginalCreditDonorId").ToInt32();
+  const std::int32_t current = com::Get(credit, "CreditDonorId").ToInt32();
+  if (original > 0 && (original != current || !includeCurrent))
+    com::Call(host::DonorManage(), "UpdateDonorAggregates", original, false);
+  if (includeCurrent) com::Call(host::DonorManage(), "UpdateDonorAggregates", current, false);
+}
+
+void RequireEditRight() {
+  if (!host::IsAllowed("donations/edit"))
+    com::Raise(1717, "DonationManage",
+               "Based on your current security settings, you are not authorized to edit a donation.");
+}
+}  // namespace
+
+com::Variant DonationManage::GetPaymentCredit(std::int32_t id) {
+  try {
+    sql::Rows rows(sql::Query("SELECT dgpc.*, dd.Display AS CreditDonorName FROM donor_gifts_payments_credits dgpc "
+                              "INNER JOIN donor_donors dd ON dgpc.CreditDonorId = dd.Id  WHERE dgpc.Id = " +
+                              Num(com::Variant(id))));
+    if (rows.AtEnd()) return com::Variant::Nothing();
+    com::Variant credit(com::CreateObject(kPaymentCreditProgId));
+    com::Put(credit, "id", rows.Val("Id"));
+    auto set = [&](const char* member, const char* column) {
+      com::Variant v = rows.Val(column);
+      if (!v.IsNull()) com::Put(credit, member, v);
+    };
+    set("PaymentId", "FKPayment");
+    for (const char* n : {"CreditDonorId", "CreditDonorName", "CreditAmount", "ExcludeFromDonationDonorOverallGiving",
+                          "Acknowledged", "HowAcknowledged", "AcknowledgedDate"})
+      set(n, n);
+    set("OriginalCreditDonorId", "CreditDonorId");
+    set("AcknowledgedMailingList", "AcknowledgedMailingList");
+    com::Call(credit, "SetIsNew", false);
+    com::Put(credit, "IsDirty", false);
+    return credit;
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetPaymentCredit", e);
+    return com::Variant::Nothing();
+  }
+}
+
+com::Variant DonationManage::LoadPaymentCredits(std::int32_t paymentId, bool onlyToBeAcknowledged, std::int32_t giftId) {
+  std::string statement =
+      "SELECT donor_gifts_payments_credits.Id FROM ((donor_gifts_payments_credits "
+      "INNER JOIN donor_gifts_payments ON donor_gifts_payments_credits.FKPayment = donor_gifts_payments.id) "
+      "INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.Id) WHERE donor_gifts.deleted = 0";
+  if (paymentId != 0) statement += " AND FKPayment = " + Num(com::Variant(paymentId));
+  if (giftId != 0) statement += " AND giftId = " + Num(com::Variant(giftId));
+  if (onlyToBeAcknowledged)
+    statement += " AND donor_gifts_payments_credits.Acknowledged = 0 And NOT "
+                 "donor_gifts_payments_credits.AcknowledgedMailingList = 0 ";
+  com::Variant credits(com::CreateObject(kPaymentCreditsProgId));
+  std::vector<std::int32_t> ids;
+  {
+    sql::Rows rows(sql::Query(statement));
+    for (; !rows.AtEnd(); rows.Next()) ids.push_back(rows.Val(std::size_t{0}).ToInt32());
+  }
+  for (std::int32_t id : ids) {
+    com::Variant credit = GetPaymentCredit(id);
+    if (credit.IsObject() && !credit.IsNothing()) com::Call(credits, "Add", credit, std::to_string(id));
+  }
+  return credits;
+}
+
+com::Variant DonationManage::GetPaymentCredits(const com::Variant& paymentId, const com::Variant& onlyToBeAcknowledged,
+                                               const com::Variant& giftId) {
+  try {
+    if (!host::IsAllowed("donations/view"))
+      com::Raise(1717, "GetPaymentCredits",
+                 "Based on your current security settings, you are not authorized to view donations.");
+    return LoadPaymentCredits(Given(paymentId) ? paymentId.ToInt32() : 0,
+                              Given(onlyToBeAcknowledged) && onlyToBeAcknowledged.ToBool(),
+                              Given(giftId) ? giftId.ToInt32() : 0);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetPaymentCredits", e);
+    return {};
+  }
+}
+
+com::Variant DonationManage::GetNewPaymentCredit(const com::Variant& paymentId) {
+  com::Variant credit(com::CreateObject(kPaymentCreditProgId));
+  com::Put(credit, "PaymentId", Given(paymentId) ? paymentId : com::Variant(0));
+  com::Call(credit, "SetIsNew", true);
+  return credit;
+}
+
+void DonationManage::WritePaymentCredit(const com::Variant& credit) {
+  auto lit = [&](const char* member, std::int32_t kind) { return sql::Lit(com::Get(credit, member), kind); };
+  const std::string values[8] = {lit("PaymentId", benivo::icNUMBER),
+                                 lit("CreditDonorId", benivo::icNUMBER),
+                                 lit("CreditAmount", benivo::icNUMBER),
+                                 lit("ExcludeFromDonationDonorOverallGiving", benivo::icBOOLEAN),
+                                 lit("Acknowledged", benivo::icBOOLEAN),
+                                 lit("HowAcknowledged", benivo::icSTRING),
+                                 lit("AcknowledgedDate", benivo::icDATE),
+                                 lit("AcknowledgedMailingList", benivo::icBOOLEAN)};
+  static const char* const columns[8] = {"[FKPayment]",    "[CreditDonorId]", "[CreditAmount]",
+                                         "[ExcludeFromDonationDonorOverallGiving]", "[Acknowledged]",
+                                         "[HowAcknowledged]", "[AcknowledgedDate]", "[AcknowledgedMailingList]"};
+  const bool isNew = com::Get(credit, "IsNew").ToBool();
+  if (isNew) {
+    std::string cols, vals;
+    for (int i = 0; i < 8; ++i) {
+      AppendSqlValue(cols, columns[i], i > 0);
+      AppendSqlValue(vals, values[i], i > 0);
+    }
+    sql::Execute("INSERT INTO donor_gifts_payments_credits  (" + cols + ") VALUES (" + vals + ")");
+    com::Put(credit, "id", sql::Identity(com::Get(credit, "id").ToInt32()));
+  } else if (com::Get(credit, "IsDirty").ToBool()) {
+    std::string set;
+    for (int i = 0; i < 8; ++i) AppendSqlValue(set, std::string(columns[i]) + " = " + values[i], i > 0);
+    sql::Execute("UPDATE donor_gifts_payments_credits SET " + set + " WHERE Id = " + lit("id", benivo::icNUMBER));
+  }
+  RefreshCreditDonors(credit, true);
+  // Clean after the write, so that the next save of the same credit writes nothing again.
+  com::Call(credit, "SetIsNew", false);
+  com::Put(credit, "IsDirty", false);
+  com::Put(credit, "OriginalCreditDonorId", com::Get(credit, "CreditDonorId"));
+}
+
+void DonationManage::RemovePaymentCredit(const com::Variant& credit) {
+  if (com::Get(credit, "IsNew").ToBool()) return;
+  sql::Execute("DELETE FROM donor_gifts_payments_credits  WHERE Id = " + sql::Lit(com::Get(credit, "id"), benivo::icNUMBER));
+  RefreshCreditDonors(credit, false);
+}
+
+void DonationManage::SavePaymentCredits(const com::Variant& credits) {
+  com::Variant removed = com::Get(credits, "DeletedItems");
+  com::ForEach(removed, [&](const com::Variant& c) { RemovePaymentCredit(c); });
+  while (com::Get(removed, "Count").ToInt32() > 0) com::Call(removed, "Remove", std::int32_t{1});
+  com::ForEach(com::Get(credits, "Items"), [&](const com::Variant& c) { WritePaymentCredit(c); });
+}
+
+void DonationManage::UpdatePaymentCredits(com::Variant& credits) {
+  try {
+    RequireEditRight();
+    sql::Transaction trans;
+    SavePaymentCredits(credits);
+    trans.Commit();
+  } catch (const com::ComError& e) {
+    host::ReportManageError("UpdatePaymentCredits", e);
+  }
+}
+
+void DonationManage::UpdatePaymentCredit(com::Variant& credit) {
+  try {
+    RequireEditRight();
+    WritePaymentCredit(credit);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("UpdatePaymentCredit", e);
+  }
+}
+
+void DonationManage::DeletePaymentCredit(com::Variant& credit) {
+  try {
+    RequireEditRight();
+    RemovePaymentCredit(credit);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("DeletePaymentCredit", e);
+  }
+}
+
+}  // namespace donations

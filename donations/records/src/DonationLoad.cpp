@@ -1,0 +1,179 @@
+// Loading gifts: the splits of a payment from its active ledger rows, and whole gifts (gift
+// row, payment row and splits) by one joined statement for one gift or for a batch of them.
+// Ledger rows are LEFT-joined, so a gift without active ledger rows loads with no splits; two
+// active rows of one fund make one split of their sum.
+#include <algorithm>
+#include <map>
+
+#include "Host.h"
+#include "Sql.h"
+#include "com/error.h"
+#include "records/CardProtection.h"
+#include "records/DonationFields.h"
+#include "records/DonationManage.h"
+
+namespace donations {
+
+namespace {
+
+// Adds one ledger row to the splits: a new split for a fund not yet present, else the row's
+// amount joins the fund's split.
+void AddLedgerRow(DonationFunds& funds, const com::Variant& fund, const com::Variant& amount,
+                  const com::Variant& rowId, const com::Variant& debit, const com::Variant& credit,
+                  const com::Variant& cls, bool fromLoad) {
+  const std::int32_t fundId = fund.Deref().ChangeType(com::VT_I4).ToInt32();
+  for (auto& split : funds.Splits())
+    if (split->FKFund() == fundId) {
+      split->SetFundAmountValue(com::Currency{split->FundAmount().scaled + amount.ChangeType(com::VT_CY).RawCurrency().scaled});
+      if (fromLoad) split->ExtraTransactionIds().push_back(rowId.ToInt32());
+      split->SetIsDirty(false);
+      return;
+    }
+  auto split = com::MakeObject<DonationFund>();
+  split->SetId(fund);
+  split->SetFKFund(fund);
+  if (!amount.IsNull()) split->SetFundAmount(amount);
+  if (fromLoad) {
+    split->SetTransactionId(rowId);
+    split->SetFKDebitAccount(debit.IsNull() ? com::Variant(0) : debit);
+    split->SetFKCreditAccount(credit.IsNull() ? com::Variant(0) : credit);
+    split->SetFKClass(cls.IsNull() ? com::Variant(0) : cls);
+  }
+  split->SetIsNew(com::Variant(fromLoad));
+  split->SetIsDirty(false);
+  funds.AddKeyed(com::Variant(static_cast<com::IDispatch*>(split.get())), split->FKFund());
+}
+
+std::string LoadStatement(const std::string& where) {
+  return "SELECT donor_gifts.*, donor_gifts_payments.*, donor_gifts_payments.Id AS PaymentId, "
+         "donor_gifts.FKFund AS DonationFund, donor_gifts_payments.FKMatch AS DonationMatch, "
+         "T.FKFund AS TransactionFund, T.Amount AS TransactionAmount, T.Id AS TransactionRecId, "
+         "T.FKDebitAccount AS TransactionFKDebitAccount, T.FKCreditAccount AS TransactionFKCreditAccount, "
+         "T.FKClass AS TransactionFKClass, "
+         "donor_gifts.Acknowledged AS DonationAcknowledged, donor_gifts.HowAcknowledged AS DonationHowAcknowledged, "
+         "donor_gifts.AcknowledgedDate AS DonationAcknowledgedDate, "
+         "donor_gifts.AcknowledgedMailingList AS DonationAcknowledgedMailingList "
+         "FROM ((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.Id = donor_gifts_payments.GiftId) "
+         "LEFT JOIN donor_gifts_payments_transactions T ON (donor_gifts_payments.Id = T.FKPayment AND NOT T.[active] = 0)) "
+         "WHERE " + where + " AND (donor_gifts.pledge = 0) ORDER BY donor_gifts_payments.GiftId, T.Id";
+}
+
+// Reads the gifts of one statement, in row order, one record per gift id.
+std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
+  std::vector<com::ComPtr<Donation>> out;
+  sql::Rows rows(sql::Query(LoadStatement(where)));
+  if (rows.AtEnd()) return out;
+  const auto load = LoadColumns();
+  const auto fields = DonationFields();
+  std::vector<std::size_t> cols;
+  cols.reserve(load.size());
+  for (const auto& c : load) cols.push_back(rows.Col(c.column));
+  const std::size_t giftCol = rows.Col("GiftId"), fundCol = rows.Col("TransactionFund"),
+                    amountCol = rows.Col("TransactionAmount"), idCol = rows.Col("TransactionRecId"),
+                    debitCol = rows.Col("TransactionFKDebitAccount"), creditCol = rows.Col("TransactionFKCreditAccount"),
+                    classCol = rows.Col("TransactionFKClass");
+  const std::size_t cardMember = FieldId("CreditAccountNumber");
+  auto protection = GetCardProtection();
+  std::int32_t current = 0;
+  com::ComPtr<Donation> record;
+  for (; !rows.AtEnd(); rows.Next()) {
+    const std::int32_t giftId = rows.Val(giftCol).ToInt32();
+    if (!record || giftId != current) {
+      if (record) {
+        record->SetIsNew(false);
+        record->SetIsDirty(false);
+        out.push_back(record);
+      }
+      record = com::MakeObject<Donation>();
+      current = giftId;
+      // The splits come from the rows below, never from a second query for stored ones.
+      record->SetDonationFunds(com::Variant(static_cast<com::IDispatch*>(com::MakeObject<DonationFunds>().get())));
+      for (std::size_t i = 0; i < load.size(); ++i) {
+        com::Variant v = rows.Val(cols[i]);
+        const std::size_t member = load[i].member;
+        if (i < 2) {
+          record->SetInternal(member, v);
+          continue;
+        }
+        if (v.IsNull()) continue;
+        if (member == cardMember && protection && !v.RawString().empty()) v = com::Variant(protection->Reveal(v.ToString()));
+        if (fields[member].readOnly)
+          record->SetInternal(member, v);
+        else
+          record->SetField(member, v);
+      }
+    }
+    com::Variant fund = rows.Val(fundCol);
+    if (fund.IsNull()) continue;  // no active ledger row
+    AddLedgerRow(*record->Funds(), fund, rows.Val(amountCol), rows.Val(idCol), rows.Val(debitCol),
+                 rows.Val(creditCol), rows.Val(classCol), true);
+  }
+  if (record) {
+    record->SetIsNew(false);
+    record->SetIsDirty(false);
+    out.push_back(record);
+  }
+  return out;
+}
+
+}  // namespace
+
+com::ComPtr<DonationFunds> DonationManage::LoadDonationFunds(std::int32_t paymentId) {
+  auto funds = com::MakeObject<DonationFunds>();
+  sql::Rows rows(sql::Query("SELECT FKFund, Amount FROM donor_gifts_payments_transactions WHERE active <> 0 AND FKPayment = " +
+                            sql::Lit(com::Variant(paymentId), 3) + " ORDER BY Id"));
+  if (rows.AtEnd()) return funds;
+  const std::size_t fundCol = rows.Col("FKFund"), amountCol = rows.Col("Amount");
+  for (; !rows.AtEnd(); rows.Next()) {
+    com::Variant fund = rows.Val(fundCol);
+    if (fund.IsNull()) continue;
+    AddLedgerRow(*funds, fund, rows.Val(amountCol), {}, {}, {}, {}, false);
+  }
+  return funds;
+}
+
+com::Variant DonationManage::GetDonationFunds(const com::Variant& paymentId) {
+  try {
+    auto funds = LoadDonationFunds(paymentId.Deref().ChangeType(com::VT_I4).ToInt32());
+    return com::Variant(static_cast<com::IDispatch*>(funds.get()));
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetDonationFunds", e);
+    return com::Variant::Nothing();
+  }
+}
+
+com::ComPtr<Donation> DonationManage::LoadDonation(std::int32_t id) {
+  auto gifts = ReadGifts("donor_gifts_payments.GiftId = " + sql::Lit(com::Variant(id), 2));
+  if (gifts.empty()) return com::MakeObject<Donation>();
+  return gifts.front();
+}
+
+std::vector<com::ComPtr<Donation>> DonationManage::LoadDonations(const std::vector<std::int32_t>& ids) {
+  std::vector<com::ComPtr<Donation>> out;
+  std::map<std::int32_t, com::ComPtr<Donation>> byId;
+  constexpr std::size_t kBatch = 200;
+  for (std::size_t from = 0; from < ids.size(); from += kBatch) {
+    std::string list;
+    for (std::size_t i = from; i < std::min(ids.size(), from + kBatch); ++i)
+      list += (list.empty() ? "" : ", ") + sql::Number(ids[i]);
+    for (auto& gift : ReadGifts("donor_gifts_payments.GiftId IN (" + list + ")"))
+      byId[gift->Field(FieldId("GiftId")).ToInt32()] = gift;
+  }
+  for (std::int32_t id : ids)
+    if (auto it = byId.find(id); it != byId.end()) out.push_back(it->second);
+  return out;
+}
+
+com::Variant DonationManage::GetDonation(const com::Variant& id) {
+  try {
+    if (!host::IsAllowed("donations/view"))
+      com::Raise(1717, "GetDonation", "Based on your current security settings, you are not authorized to view donations.");
+    auto record = LoadDonation(id.Deref().ChangeType(com::VT_I4).ToInt32());
+    return com::Variant(static_cast<com::IDispatch*>(record.get()));
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetDonation", e);
+    return {};
+  }
+}
+
+}  // namespace donations

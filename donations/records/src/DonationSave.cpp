@@ -1,0 +1,484 @@
+// Saving gifts: validation, the insert and the edit with their ledger rows, credits,
+// acknowledgement list and history entry, and the saving entry UpdateDonation. Each save runs
+// in one document transaction that holds every follow-up, so a failure anywhere rolls the
+// whole gift back; the donor lock is let go only after the commit.
+#include <cstdlib>
+
+#include "Host.h"
+#include "ledger/MoneyText.h"
+#include "Sql.h"
+#include "com/convert.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "procedures/common.h"
+#include "records/CardProtection.h"
+#include "records/DonationFields.h"
+#include "records/DonationManage.h"
+
+namespace donations {
+
+namespace {
+
+constexpr std::int32_t kSplitFund = 1000;
+constexpr const char* kLockMessage =
+    "The donor or donation is currently being edited by <<LOCKUSER>>.  Please try again in a few minutes.";
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string L(const Donation& r, const char* member) {
+  const std::size_t i = FieldId(member);
+  return sql::Lit(r.Field(i), LiteralKindOf(DonationFields()[i].type));
+}
+
+void Member(Pairs& p, const char* column, const Donation& r, const char* member) { p.emplace_back(column, L(r, member)); }
+
+// The stored form of the card number: protected, or refused when nothing can protect it.
+std::string CardLiteral(const Donation& r) {
+  const std::string& number = r.CardNumber();
+  if (number.empty()) return "''";
+  auto protection = GetCardProtection();
+  if (!protection) com::Raise(1717, "DonationManage", "A card number cannot be stored: card-data protection is not available.");
+  return sql::Lit(com::Variant(protection->Protect(number)), benivo::icSTRING);
+}
+
+// The gift row's first columns (insert and the first update), the customs and the links.
+Pairs GiftHead(const Donation& r, std::int32_t giftFund, bool insert) {
+  Pairs p;
+  Member(p, "created", r, "DonationDate");
+  Member(p, "userId", r, "CreatedBy");
+  Member(p, "donorId", r, "DonorId");
+  Member(p, "FKcreditId", r, "DonorId");
+  Member(p, "anonymous", r, "Anonymous");
+  if (insert) p.emplace_back("deductedAmount", "0");
+  Member(p, "notes", r, "Notes");
+  Member(p, "directed", r, "Directed");
+  Member(p, "directedPurpose", r, "DirectedPurpose");
+  Member(p, "solicitor", r, "Solicitor");
+  Member(p, "FKsource", r, "FKAppeal");
+  p.emplace_back("FKfund", sql::Number(giftFund));
+  Member(p, "FKcampaign", r, "FKCampaign");
+  Member(p, "FKhonorarium", r, "FKHonorarium");
+  Member(p, "acknowledged", r, "Acknowledged");
+  Member(p, "howAcknowledged", r, "HowAcknowledged");
+  Member(p, "acknowledgedDate", r, "AcknowledgedDate");
+  Member(p, "acknowledgedMailingList", r, "AcknowledgedMailingList");
+  return p;
+}
+
+Pairs GiftCustoms(const Donation& r) {
+  Pairs p;
+  for (const auto& c : CustomColumns())
+    p.emplace_back(c.column, sql::Lit(r.Field(c.member), LiteralKindOf(DonationFields()[c.member].type)));
+  return p;
+}
+
+Pairs GiftAudit(const Donation& r) {
+  Pairs p;
+  Member(p, "createdBy", r, "CreatedBy");
+  Member(p, "dateEntered", r, "DateEntered");
+  Member(p, "dateLastAction", r, "DateLastAction");
+  Member(p, "lastActionBy", r, "LastActionBy");
+  Member(p, "lastAction", r, "LastAction");
+  return p;
+}
+
+Pairs GiftLinks(const Donation& r) {
+  Pairs p;
+  for (const char* m : {"FKGrantId", "FKEventId", "FKReservationId", "FKMembershipId"}) Member(p, m, r, m);
+  return p;
+}
+
+Pairs PaymentColumns(const Donation& r, std::int32_t giftFund, com::Currency total, bool insert) {
+  Pairs p;
+  if (insert) Member(p, "giftid", r, "GiftId");
+  Member(p, "paymentType", r, "PaymentType");
+  Member(p, "expectedDate", r, "DonationDate");
+  Member(p, "actualDate", r, "DonationDate");
+  p.emplace_back("expectedAmount", sql::Money(total));
+  p.emplace_back("actualAmount", sql::Money(total));
+  Member(p, "receiptedAmount", r, "receiptedAmount");
+  for (const char* m : {"Description", "equipmentManufacturer", "equipmentSerialNumber", "equipmentCondition",
+                        "equipmentModel", "TransactionId"})
+    Member(p, m, r, m);
+  p.emplace_back("creditAccountNumber", CardLiteral(r));
+  for (const char* m : {"creditNameOnCard", "creditBillingAddress", "creditBillingCity", "creditBillingState",
+                        "creditBillingZip", "CreditExpiresMonth", "CreditExpiresYear", "CreditCardType", "checkNumber",
+                        "checkDate", "securityCompany", "securityShares"})
+    Member(p, m, r, m);
+  Member(p, "acknowledged", r, "Acknowledged");
+  Member(p, "howAcknowledged", r, "HowAcknowledged");
+  Member(p, "acknowledgedDate", r, "AcknowledgedDate");
+  Member(p, "acknowledgedMailingList", r, "AcknowledgedMailingList");
+  p.emplace_back("FKFund", sql::Number(giftFund));
+  for (const char* m : {"receiptDate", "receiptNumber", "receipt", "FKreceiptGroup", "appraiserName", "appraiserAddress",
+                        "appraiserCity", "appraiserState", "appraiserZip", "FKRecurringProfileId", "VaredIdadidContactId",
+                        "VaredIdadidEventId", "VaredIdadidSource", "VaredIdadidTeamId", "FundraiserId",
+                        "VaredIdadidFundraiserId"})
+    Member(p, m, r, m);
+  return p;
+}
+
+std::string InsertStatement(const std::string& table, const Pairs& p) {
+  std::string cols, values;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    DonationManage::AppendSqlValue(cols, p[i].first, i > 0);
+    DonationManage::AppendSqlValue(values, p[i].second, i > 0);
+  }
+  return "INSERT INTO " + table + " (" + cols + ") VALUES (" + values + ")";
+}
+
+std::string UpdateStatement(const std::string& table, const Pairs& p, const std::string& key, std::int32_t id) {
+  std::string set;
+  for (std::size_t i = 0; i < p.size(); ++i) DonationManage::AppendSqlValue(set, p[i].first + "= " + p[i].second, i > 0);
+  return "UPDATE " + table + " SET " + set + " WHERE " + table + "." + key + " = " + sql::Number(id);
+}
+
+void Append(Pairs& to, const Pairs& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+// The gift-level fund and total of a record about to be written; a record without splits gets
+// one split of its fund with the whole amount.
+struct GiftLevel {
+  std::int32_t fund;
+  com::Currency total;
+};
+GiftLevel Level(Donation& r) {
+  auto funds = r.Funds();
+  if (!funds) com::Raise(91, "DonationManage", "Object variable or With block variable not set");
+  const auto splits = funds->Splits();
+  GiftLevel g{r.Long("FKFund"), r.Money("DonationAmount")};
+  if (splits.size() > 1) g.fund = kSplitFund;
+  if (splits.size() == 1) g.fund = splits.front()->FKFund();
+  if (splits.empty()) {
+    r.AddFund(r.Field(FieldId("FKFund")), r.Field(FieldId("DonationAmount")));
+  } else {
+    std::int64_t sum = 0;
+    for (auto& s : splits) sum += s->FundAmount().scaled;
+    g.total = com::Currency{sum};
+  }
+  return g;
+}
+
+// The accounts of a split's new ledger row: the fund's pair for the payment's type, its class.
+struct Accounts {
+  std::int32_t debit, credit, cls;
+  friend bool operator==(const Accounts&, const Accounts&) = default;
+};
+Accounts AccountsOf(const Donation& r, std::int32_t fundId) {
+  com::Variant accounting = host::Accounting();
+  const std::int32_t type = com::Call(accounting, "GetPaymentSubTypeType", r.Long("PaymentType")).ToInt32();
+  com::Variant fund = com::Call(accounting, "GetFund", fundId);
+  if (!fund.IsObject() || fund.IsNothing())
+    com::Raise(1717, "DonationManage", "The fund " + std::to_string(fundId) + " could not be found.");
+  com::Variant pair = com::Call(com::Get(fund, "DonationTypeAccounts"), "ItemByType", type);
+  if (!pair.IsObject() || pair.IsNothing())
+    com::Raise(1717, "DonationManage",
+               "The fund " + std::to_string(fundId) + " has no accounts for the payment's type.");
+  return Accounts{com::Get(com::Get(pair, "DebitAccount"), "id").ToInt32(),
+                  com::Get(com::Get(pair, "CreditAccount"), "id").ToInt32(), com::Get(fund, "FKClass").ToInt32()};
+}
+
+std::string LedgerInsert(std::int32_t payment, std::int32_t fund, const Accounts& a, com::Currency amount,
+                         const char* action, bool active) {
+  Pairs p{{"FKPayment", sql::Number(payment)},
+          {"FKFund", sql::Number(fund)},
+          {"FKDebitAccount", sql::Number(a.debit)},
+          {"FKCreditAccount", sql::Number(a.credit)},
+          {"FKClass", sql::Number(a.cls)},
+          {"Amount", sql::Money(amount)},
+          {"[Action]", sql::Lit(com::Variant(std::string(action)), benivo::icSTRING)},
+          {"[Active]", sql::Lit(com::Variant(active), benivo::icBOOLEAN)},
+          {"TransactionDate", sql::Lit(com::Variant(host::Now()), benivo::icDATE)},
+          {"lastActionBy", sql::Number(host::CurrentUserId())}};
+  return InsertStatement("donor_gifts_payments_transactions", p);
+}
+
+void FillAudit(Donation& r, bool insert) {
+  const com::Variant now(host::Now());
+  const com::Variant user(host::CurrentUserId());
+  if (insert && !r.DateEnteredGiven()) r.SetByName("DateEntered", now);
+  if (!r.DateLastActionGiven()) r.SetByName("DateLastAction", now);
+  if (insert && !r.CreatedByGiven()) r.SetByName("CreatedBy", user);
+  if (!r.LastActionByGiven()) r.SetByName("LastActionBy", user);
+  r.SetInternal(FieldId("LastAction"), com::Variant(std::string(insert ? "Created" : "Edited")));
+}
+
+// Lowers the credits so that none, and not their sum, goes above the gift total.
+void CapCredits(const com::Variant& credits, com::Currency total) {
+  std::int64_t left = total.scaled;
+  com::ForEach(com::Get(credits, "Items"), [&](const com::Variant& credit) {
+    const std::int64_t amount = com::Get(credit, "CreditAmount").ToCurrency().scaled;
+    const std::int64_t capped = std::max<std::int64_t>(0, std::min(amount, left));
+    if (capped != amount) com::Put(credit, "CreditAmount", com::Variant(com::Currency{capped}));
+    left -= capped;
+  });
+}
+
+void MarkClean(Donation& r) {
+  r.SetIsNew(false);
+  r.SetIsDirty(false);
+  if (auto funds = r.Funds())
+    for (auto& s : funds->Splits()) s->SetIsDirty(false);
+}
+
+}  // namespace
+
+void DonationManage::AppendSqlValue(std::string& sql, const std::string& value, bool separator) {
+  if (separator) sql += ", ";
+  sql += value;
+}
+
+bool DonationManage::ValidateDonation(Donation* record) {
+  try {
+    auto fail = [](const std::string& d) { com::Raise(1717, "ValidateDonation", d); };
+    if (!record) fail("The ValidateDonation method requires a valid donation class");
+    com::Variant setting = com::Get(
+        com::Call(com::Get(com::Get(host::Module("Provider"), "DefaultValues"), "GetDefaultValues"), "ItemByKey",
+                  std::int32_t{-2}, std::string("allowzerodollar")),
+        "DefaultValue");
+    const bool allowZero = !(setting.IsEmpty() || setting.IsNull() || (setting.IsString() && setting.RawString().empty())) &&
+                           setting.ToBool();
+    if (record->Field(FieldId("DonationDate")).RawDate().days == 0)
+      fail("The ValidateDonation method requires the donation class to have a valid donation date");
+    if (record->Long("PaymentType") <= 0)
+      fail("The ValidateDonation method requires the donation class to have a valid payment type");
+    const auto splits = record->Funds()->Splits();
+    for (auto& s : splits) {
+      if (s->FKFund() <= 0 || s->FKFund() == kSplitFund)
+        fail("The ValidateDonation method requires the donation class to have valid funds");
+      if (splits.size() <= 1 && allowZero) {
+        if (s->FundAmount().scaled < 0)
+          fail("The ValidateDonation method requires the donation class to have fund amounts greater than or equal to 0");
+      } else if (s->FundAmount().scaled <= 0) {
+        fail("The ValidateDonation method requires the donation class to have fund amounts greater than 0");
+      }
+    }
+    if (record->Long("FKReservationId") != 0) record->SetInternal(FieldId("FKEventId"), com::Variant(0));
+    return true;
+  } catch (const com::ComError& e) {
+    host::ReportManageError("ValidateDonation", e);
+    return false;
+  }
+}
+
+void DonationManage::WriteGiftRow(Donation& record, DonationFund& split) {
+  sql::Execute(LedgerInsert(record.Long("PaymentId"), split.FKFund(), AccountsOf(record, split.FKFund()),
+                            split.FundAmount(), "Gift", true));
+}
+
+void DonationManage::VoidTransaction(Donation& record, DonationFund& split, bool active) {
+  const Accounts swapped{split.FKCreditAccount(), split.FKDebitAccount(), split.FKClass()};
+  sql::Execute(LedgerInsert(record.Long("PaymentId"), split.FKFund(), swapped, split.FundAmount(), "Void", active));
+  std::string ids = sql::Number(split.TransactionId());
+  for (std::int32_t extra : split.ExtraTransactionIds()) ids += ", " + sql::Number(extra);
+  sql::Execute("UPDATE donor_gifts_payments_transactions SET [active] = " + sql::Lit(com::Variant(false), benivo::icBOOLEAN) +
+               " WHERE Id IN (" + ids + ")");
+}
+
+void DonationManage::WriteHistory(Donation& record, const com::Variant& donor, std::int32_t action, const char* verb,
+                                  com::Currency total) {
+  com::Variant preset = record.HistoryEntry();
+  com::Variant entry = com::Call(host::History(), "GetNewHistoryEntry");
+  auto pick = [&](const char* name, const com::Variant& fallback) {
+    com::Variant v = com::Get(preset, name);
+    com::Put(entry, name, (v.IsEmpty() || (v.IsString() && v.RawString().empty())) ? fallback : v);
+  };
+  pick("Source", com::Variant(2));
+  pick("Group", com::Variant(2));
+  pick("Action", com::Variant(action));
+  pick("Target", com::Variant(8));
+  pick("Description", com::Variant(std::string(verb) + " donation of " + MoneyText(total) + " given on " +
+                                    com::FormatDate(record.Field(FieldId("DonationDate")).RawDate()) + " by \"" +
+                                    com::Get(donor, "Display").ToString() + "\"."));
+  int entities = 0;
+  com::Variant presetEntities = com::Get(preset, "HistoryEntities");
+  if (presetEntities.IsObject() && !presetEntities.IsNothing())
+    com::ForEach(presetEntities, [&](const com::Variant& e) {
+      com::Call(entry, "AddEntity", com::Get(e, "EntityId"), com::Get(e, "EntityCategory"));
+      ++entities;
+    });
+  if (entities == 0) {
+    com::Call(entry, "AddEntity", record.Long("GiftId"), std::int32_t{8});
+    com::Call(entry, "AddEntity", record.Long("DonorId"), std::int32_t{1});
+  }
+  com::Call(host::History(), "InsertHistoryEntry", entry);
+}
+
+bool DonationManage::InsertDonation(Donation* record) {
+  com::Variant lock;
+  try {
+    if (!host::IsAllowed("donations/edit")) {
+      host::MsgBox("Based on your current security settings, you are not authorized to add a donation.  Contact your "
+                   "database administrator",
+                   "Not Authorized To Add Donation");
+      return false;
+    }
+    if (!record) com::Raise(1717, "InsertDonation", "The InsertDonation method requires a valid donation class");
+    com::Variant donor = com::Call(host::DonorManage(), "GetSmallDonor", record->Long("DonorId"));
+    if (!donor.IsObject() || donor.IsNothing())
+      com::Raise(1717, "InsertDonation", "The InsertDonation method could not get a valid donor class");
+    com::Variant message{std::string(kLockMessage)};
+    lock = com::Call(host::Document(), "GetLock", std::string("donor"), record->Long("DonorId"), message);
+    if (!com::Get(lock, "Locked").ToBool()) return false;
+    FillAudit(*record, true);
+    GiftLevel level = Level(*record);
+    if (!ValidateDonation(record)) return false;
+    try {
+      sql::Transaction trans;
+      Pairs gift = GiftHead(*record, level.fund, true);
+      Append(gift, GiftCustoms(*record));
+      gift.emplace_back("FKdefaultReceiptGroup", "1");
+      Append(gift, GiftAudit(*record));
+      Append(gift, GiftLinks(*record));
+      sql::Execute(InsertStatement("donor_gifts", gift));
+      record->SetInternal(FieldId("GiftId"), com::Variant(sql::Identity(record->Long("GiftId"))));
+      sql::Execute(InsertStatement("donor_gifts_payments", PaymentColumns(*record, level.fund, level.total, true)));
+      record->SetInternal(FieldId("PaymentId"), com::Variant(sql::Identity(record->Long("PaymentId"))));
+      for (auto& split : record->Funds()->Splits()) WriteGiftRow(*record, *split);
+      // Credits given on the new gift are stored with it, on its new payment.
+      com::Variant credits = record->PaymentCredits();
+      if (credits.IsObject() && !credits.IsNothing()) {
+        com::ForEach(com::Get(credits, "Items"),
+                     [&](const com::Variant& c) { com::Put(c, "PaymentId", record->Field(FieldId("PaymentId"))); });
+        CapCredits(credits, level.total);
+        SavePaymentCredits(credits);
+      }
+      if (record->Flag("AcknowledgedMailingList"))
+        com::Call(host::MailingManage(), "AddToMailingList", record->Long("PaymentId"), std::int32_t{2}, false);
+      if (record->HistoryRecord()) WriteHistory(*record, donor, 1, "Added", level.total);
+      trans.Commit();
+    } catch (const com::ComError&) {
+      lock = {};
+      throw;
+    }
+    lock = {};  // after the commit: no one else may take the donor while the gift is uncommitted
+    MarkClean(*record);
+    return true;
+  } catch (const com::ComError& e) {
+    lock = {};
+    host::ReportManageError("InsertDonation", e);
+    return false;
+  }
+}
+
+bool DonationManage::EditDonation(Donation* record) {
+  com::Variant lock;
+  try {
+    if (!host::IsAllowed("donations/edit")) {
+      host::MsgBox("Based on your current security settings, you are not authorized to edit a donation.  Contact your "
+                   "database administrator",
+                   "Not Authorized To Edit Donation");
+      return false;
+    }
+    if (!record || record->Long("GiftId") == 0 || record->Long("PaymentId") == 0)
+      com::Raise(1717, "EditDonation", "The EditDonation method requires a valid donation class");
+    com::Variant donor = com::Call(host::DonorManage(), "GetSmallDonor", record->Long("DonorId"));
+    if (!donor.IsObject() || donor.IsNothing())
+      com::Raise(1717, "EditDonation", "The EditDonation method could not get a valid donor class");
+    auto funds = record->Funds();
+    if (!funds) com::Raise(91, "EditDonation", "Object variable or With block variable not set");
+    for (auto& s : funds->Splits())
+      if (s->IsDirty()) {
+        record->SetIsDirty(true);
+        break;
+      }
+    if (!record->IsDirty()) return false;
+    com::Variant message{std::string(kLockMessage)};
+    lock = com::Call(host::Document(), "GetLock", std::string("donor"), record->Long("DonorId"), message);
+    if (!com::Get(lock, "Locked").ToBool()) return false;
+    auto stored = LoadDonation(record->Long("GiftId"));
+    if (stored->Long("GiftId") == 0)
+      com::Raise(1717, "EditDonation", "The donation to edit could not be found.");
+    if (stored->Flag("Deleted")) {
+      lock = {};
+      host::MsgBox("This donation has been deleted.  Restore it before editing it.", "Donation Deleted");
+      return false;
+    }
+    FillAudit(*record, false);
+    GiftLevel level = Level(*record);
+    if (!ValidateDonation(record)) return false;
+    try {
+      sql::Transaction trans;
+      Pairs head = GiftHead(*record, level.fund, false);
+      Append(head, GiftAudit(*record));
+      sql::Execute(UpdateStatement("donor_gifts", head, "id", record->Long("GiftId")));
+      Pairs tail = GiftCustoms(*record);
+      Append(tail, GiftLinks(*record));
+      sql::Execute(UpdateStatement("donor_gifts", tail, "id", record->Long("GiftId")));
+      sql::Execute(UpdateStatement("donor_gifts_payments", PaymentColumns(*record, level.fund, level.total, false), "id",
+                                   record->Long("PaymentId")));
+      // Ledger: a fund no longer split to is voided; a split whose amount, accounts or class
+      // differ from its stored row is voided and booked anew; a new fund is booked.
+      const auto now = record->Funds()->Splits();
+      const auto before = stored->Funds()->Splits();
+      for (auto& old : before) {
+        bool kept = false;
+        for (auto& s : now) kept = kept || s->FKFund() == old->FKFund();
+        if (!kept) VoidTransaction(*stored, *old, false);
+      }
+      for (auto& s : now) {
+        com::ComPtr<DonationFund> match;
+        for (auto& old : before)
+          if (!match && old->FKFund() == s->FKFund()) match = old;
+        const Accounts fresh = AccountsOf(*record, s->FKFund());
+        if (match) {
+          const Accounts was{match->FKDebitAccount(), match->FKCreditAccount(), match->FKClass()};
+          if (was == fresh && match->FundAmount() == s->FundAmount()) continue;
+          VoidTransaction(*stored, *match, false);
+        }
+        sql::Execute(LedgerInsert(record->Long("PaymentId"), s->FKFund(), fresh, s->FundAmount(), "Gift", true));
+      }
+      com::Variant credits = record->PaymentCredits();
+      if (credits.IsObject() && !credits.IsNothing()) {
+        CapCredits(credits, level.total);
+        SavePaymentCredits(credits);
+      }
+      if (record->Flag("AcknowledgedMailingList"))
+        com::Call(host::MailingManage(), "AddToMailingList", record->Long("PaymentId"), std::int32_t{2}, false);
+      else
+        com::Call(host::MailingManage(), "RemoveFromMailingList", record->Long("PaymentId"), std::int32_t{2});
+      if (record->HistoryRecord()) WriteHistory(*record, donor, 2, "Edited", level.total);
+      trans.Commit();
+    } catch (const com::ComError&) {
+      lock = {};
+      throw;
+    }
+    lock = {};
+    MarkClean(*record);
+    return true;
+  } catch (const com::ComError& e) {
+    lock = {};
+    host::ReportManageError("EditDonation", e);
+    return false;
+  }
+}
+
+com::Variant DonationManage::UpdateDonation(const com::Variant& oDonation, const com::Variant& refresh) {
+  bool result = false;
+  try {
+    auto* record = dynamic_cast<Donation*>(oDonation.IsObject() ? oDonation.RawDispatch() : nullptr);
+    if (!record) com::Raise(1717, "UpdateDonation", "The UpdateDonation method requires a valid donation class");
+    const bool saved = record->IsNew() ? InsertDonation(record) : EditDonation(record);
+    // A stored gift answers true even when a refresh after it fails; that failure is reported.
+    result = saved;
+    if (refresh.IsMissing() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
+    if (saved && host::IsSqlServer())
+      com::Call(host::DonorManage(), "UpdateDonorAggregates", record->Long("DonorId"), false);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("UpdateDonation", e);
+  }
+  return com::Variant(result);
+}
+
+void DonationManage::UpdateDonations(const com::Variant& donations, const com::Variant& refresh) {
+  try {
+    // Removed gifts are marked deleted before any remaining one is saved.
+    com::ForEach(com::Get(donations, "DeletedItems"),
+                 [&](const com::Variant& d) { DeleteDonation(d, com::Variant(0), refresh); });
+    com::ForEach(com::Get(donations, "Items"), [&](const com::Variant& d) { UpdateDonation(d, refresh); });
+  } catch (const com::ComError& e) {
+    host::ReportManageError("UpdateDonations", e);
+  }
+}
+
+}  // namespace donations

@@ -1,0 +1,21 @@
+// The records layer's own calls into the host (see Host.h).
+#include "Host.h"
+
+#include "com/late.h"
+#include "procedures/clock.h"
+
+namespace donations::host {
+
+com::Variant Modules() { return com::Get(App(), "Modules"); }
+
+void ReportManageError(std::string_view member, const com::ComError& error) {
+  ErrorUnexpected("DonationManage:" + std::string(member) + ":" + error.description());
+}
+
+com::Variant Accounting() { return com::Get(Module("Donation"), "Accounting"); }
+com::Variant DonorManage() { return com::Get(Module("Donor"), "DonorManage"); }
+com::Variant MailingManage() { return com::Get(Module("Donor"), "MailingManage"); }
+com::Variant History() { return com::Get(Module("Provider"), "History"); }
+com::Date Now() { return com::Date{benivo::clock::Now()}; }
+
+}  // namespace donations::host

@@ -1,0 +1,210 @@
+// Deleting and restoring gifts on a Jet file: the ledger through insert, edit, soft delete
+// and restore; the permanent delete refused while rows are posted; what a soft delete keeps;
+// restore only of deleted gifts; the deleted list; a donor's gifts purged; receipts; and the
+// delete of one gift record with its history.
+#include "com/error.h"
+#include "fixture.h"
+
+namespace donations::testing {
+namespace {
+
+class GiftDeleteTest : public GiftFixture {
+ protected:
+  void SetUp() override {
+    GiftFixture::SetUp();
+    OpenJet();
+  }
+  std::int32_t Stored(std::initializer_list<std::pair<std::int32_t, double>> splits) {
+    auto g = NewGift(splits);
+    EXPECT_TRUE(Save(*g)) << LastError();
+    return g->Long("GiftId");
+  }
+  std::int32_t PaymentOf(std::int32_t gift) {
+    return Scalar("SELECT Id FROM donor_gifts_payments WHERE GiftId = " + std::to_string(gift)).ToInt32();
+  }
+};
+
+TEST_F(GiftDeleteTest, LedgerThroughEditSoftDeleteAndRestore) {
+  struct Step {
+    const char* what;
+    std::int64_t fund7, fund9;  // active "Gift" sums
+    std::int32_t activeVoids;
+    bool deleted;
+  };
+  const std::int32_t id = Stored({{7, 100}});
+  const Step steps[] = {{"edit", 600000, 400000, 0, false},
+                        {"delete", 0, 0, 2, true},
+                        {"restore", 600000, 400000, 0, false},
+                        {"delete", 0, 0, 2, true},
+                        {"restore", 600000, 400000, 0, false}};
+  for (const auto& s : steps) {
+    const std::string what = s.what;
+    if (what == "edit") {
+      auto g = Load(id);
+      g->RemoveAllFunds();
+      g->AddFund(com::Variant(7), com::Variant(60));
+      g->AddFund(com::Variant(9), com::Variant(40));
+      ASSERT_TRUE(Save(*g)) << LastError();
+    } else if (what == "delete") {
+      ASSERT_TRUE(manage->DeleteGift(id, false, false, true, true));
+    } else {
+      ASSERT_TRUE(manage->Restore(com::Variant(id), com::Variant(false))) << LastError();
+    }
+    EXPECT_EQ(Active(id, 7), s.fund7) << what;
+    EXPECT_EQ(Active(id, 9), s.fund9) << what;
+    EXPECT_EQ(Count("donor_gifts_payments_transactions", "[Action] = 'Void' AND NOT [Active] = 0"), s.activeVoids) << what;
+    EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts").ToBool(), s.deleted) << what;
+  }
+  EXPECT_EQ(Count("history", "[Action] = 3 AND Description = 'Deleted donation of $100.00 given on 3/1/2023 by \"Lee, Ann\"'"), 2);
+  EXPECT_EQ(Count("history", "[Action] = 5"), 2);
+}
+
+TEST_F(GiftDeleteTest, SoftDeleteKeepsLinkedActionsAPermanentOneRemovesThem) {
+  const std::int32_t id = Stored({{7, 25}});
+  const std::string payment = std::to_string(PaymentOf(id));
+  for (const char* group : {"Note", "Task", "Meeting"})
+    Sql("INSERT INTO actions_actions (ActionGroup, ActionReference, actionFKPaymentId) VALUES ('" + std::string(group) +
+        "', '', " + payment + ")");
+  ASSERT_TRUE(manage->DeleteGift(id, false, false, true, true));
+  EXPECT_EQ(Count("actions_actions"), 3);
+  ASSERT_TRUE(manage->DeleteGift(id, false, true, true, true));
+  EXPECT_EQ(Count("actions_actions"), 1);  // the meeting is no payment interaction
+  EXPECT_EQ(Count("donor_gifts"), 0);
+  EXPECT_EQ(Count("donor_gifts_payments"), 0);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions"), 0);
+  EXPECT_EQ(Count("history", "[Action] = 4 AND Description LIKE 'Permanently deleted donation of $25.00%'"), 1);
+}
+
+TEST_F(GiftDeleteTest, PermanentDeleteIsRefusedWhileLedgerRowsArePosted) {
+  const std::int32_t id = Stored({{7, 25}});
+  Sql("UPDATE donor_gifts_payments_transactions SET Posted = -1");
+  EXPECT_FALSE(manage->DeleteGift(id, false, true, true, true));
+  ASSERT_FALSE(app->shell->messageBoxes.empty());
+  EXPECT_NE(app->shell->messageBoxes.back().message.find("Delete it without the permanent option instead"), std::string::npos);
+  EXPECT_EQ(Count("donor_gifts"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions"), 1);
+  // The soft delete voids instead: the deleted list warns of posted and unposted rows.
+  ASSERT_TRUE(manage->DeleteGift(id, false, false, true, true));
+  com::Variant rs = manage->GetDeletedDonations(com::Variant(0), com::Variant(0));
+  auto* r = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
+  ASSERT_FALSE(r->EOF_());
+  EXPECT_EQ(r->Value(*r->FieldIndex("GiftId")).ToInt32(), id);
+  EXPECT_EQ(r->Value(*r->FieldIndex("donorName")).ToString(), "Lee, Ann");
+  EXPECT_TRUE(r->Value(*r->FieldIndex("Warning")).ToBool());
+  EXPECT_EQ(r->Value(*r->FieldIndex("IntendedAmount")).ToCurrency().scaled, 250000);
+}
+
+TEST_F(GiftDeleteTest, RightsAndRestoreOnlyOfDeletedGifts) {
+  const std::int32_t id = Stored({{7, 25}});
+  // Pages cannot skip the rights check.
+  app->security->allowAll = false;
+  EXPECT_FALSE(manage->Delete(com::Variant(id), com::Variant(false), com::Variant(false), com::Variant(true), com::Variant(false)));
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Delete Donation/Pledge");
+  EXPECT_TRUE(manage->DeleteGift(id, false, false, true, false));  // the module's own code may
+  EXPECT_FALSE(manage->Restore(com::Variant(id), com::Variant(false)));
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Restore Donation/Pledge");
+  app->security->allowAll = true;
+  ASSERT_TRUE(manage->Restore(com::Variant(id), com::Variant(false)));
+  const std::int32_t rows = Count("donor_gifts_payments_transactions");
+  EXPECT_FALSE(manage->Restore(com::Variant(id), com::Variant(false)));  // live gifts are left alone
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Donation Not Deleted");
+  EXPECT_EQ(Count("donor_gifts_payments_transactions"), rows);
+  EXPECT_EQ(Active(id, 7), 250000);
+}
+
+TEST_F(GiftDeleteTest, MatchingGiftsAreAskedAboutBeforeAnythingChanges) {
+  const std::int32_t matched = Stored({{7, 100}});
+  const std::int32_t matching = Stored({{9, 100}});
+  Sql("UPDATE donor_gifts_payments SET FKMatch = " + std::to_string(matching) + " WHERE GiftId = " + std::to_string(matched));
+  Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(PaymentOf(matched)) + " WHERE Id = " + std::to_string(matching));
+  struct Case {
+    std::int32_t answer;  // of the message box asked while a dialog is open
+    bool result, matchingDeleted;
+  };
+  for (const Case& c : {Case{2, false, false}, Case{6, true, true}}) {
+    app->shell->dialog->isOpen = true;
+    app->shell->promptAnswers = {c.answer};
+    EXPECT_EQ(manage->DeleteGift(matched, false, false, true, true), c.result);
+    EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + std::to_string(matching)).ToBool(), c.matchingDeleted);
+    EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + std::to_string(matched)).ToBool(), c.result);
+  }
+  EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts_payments WHERE GiftId = " + std::to_string(matched)).ToInt32(), 0);
+}
+
+TEST_F(GiftDeleteTest, DeleteAllForDonorPurgesGiftsAndCreditsToTheDonor) {
+  const std::int32_t mine = Stored({{7, 10}});
+  auto theirs = NewGift({{7, 20}});
+  theirs->SetByName("DonorId", com::Variant(other));
+  ASSERT_TRUE(Save(*theirs));
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" +
+      std::to_string(PaymentOf(theirs->Long("GiftId"))) + ", " + std::to_string(donor) + ", 5)");
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" +
+      std::to_string(PaymentOf(mine)) + ", " + std::to_string(other) + ", 5)");
+  com::Variant refresh = com::Missing();
+  manage->DeleteAllForDonor(com::Variant(donor), com::Variant(0), refresh);
+  EXPECT_EQ(Count("donor_gifts"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments_credits"), 0);
+}
+
+TEST_F(GiftDeleteTest, ReceiptsCountOnlyForReceivedPaymentsOfLiveGifts) {
+  const std::int32_t id = Stored({{7, 10}});
+  const std::int32_t payment = PaymentOf(id);
+  EXPECT_FALSE(manage->HasReceipt(com::Variant(payment), com::Missing()));
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = 12");
+  EXPECT_TRUE(manage->HasReceipt(com::Variant(payment), com::Missing()));
+  EXPECT_TRUE(manage->HasReceipt(com::Variant(id), com::Variant(true)));
+  Sql("UPDATE donor_gifts SET deleted = -1");
+  EXPECT_FALSE(manage->HasReceipt(com::Variant(payment), com::Missing()));
+  EXPECT_FALSE(manage->IsMatchingDonation(com::Variant(999)));
+}
+
+TEST_F(GiftDeleteTest, MailingListRemovalKeepsEntriesOfOtherContentTypes) {
+  EXPECT_EQ(DonationManage::BuildMailingListRemovalSQL(5, 2, false),
+            "DELETE donor_mailing_lists.* FROM donor_mailing_lists WHERE FKContentId = 5 AND FKListId IN (SELECT Id From "
+            "donor_list_mailinglists WHERE contentType = 2)");
+  const std::int32_t id = Stored({{7, 10}});
+  const std::string payment = std::to_string(PaymentOf(id));
+  Sql("INSERT INTO donor_list_mailinglists ([value], contentType) VALUES ('Payments', 2)");
+  Sql("INSERT INTO donor_list_mailinglists ([value], contentType) VALUES ('Donors', 0)");
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) VALUES (1, " + payment + ")");
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) VALUES (2, " + payment + ")");
+  manage->RemoveFromMailingLists(com::Variant(id));
+  EXPECT_EQ(Count("donor_mailing_lists"), 1);
+  EXPECT_EQ(Count("donor_mailing_lists", "FKListId = 2"), 1);
+}
+
+TEST_F(GiftDeleteTest, DeletingOneRecordByTypeAndById) {
+  struct Case {
+    std::int32_t type;
+    bool result;
+    std::int32_t gifts, ledgerRows, deleted;
+  };
+  const std::int32_t soft = Stored({{7, 10}});
+  const std::int32_t hard = Stored({{9, 10}});
+  auto record = Load(soft);
+  EXPECT_TRUE(manage->DeleteDonation(com::Variant(static_cast<com::IDispatch*>(record.get())), com::Variant(0), com::Variant(false)));
+  EXPECT_EQ(Count("donor_gifts", "deleted <> 0"), 1);
+  EXPECT_EQ(Active(soft, 7), 0);
+  // Deleting a deleted gift softly again does nothing.
+  const std::int32_t history = Count("history");
+  EXPECT_FALSE(manage->DeleteDonation(com::Variant(static_cast<com::IDispatch*>(record.get())), com::Variant(0), com::Variant(false)));
+  EXPECT_EQ(Count("history"), history);
+  EXPECT_FALSE(manage->DeleteDonation(com::Variant(static_cast<com::IDispatch*>(record.get())), com::Variant(3), com::Variant(false)));
+  EXPECT_NE(LastError().find("delete type of 0 or 1"), std::string::npos);
+  EXPECT_TRUE(manage->DeleteDonationById(com::Variant(hard), com::Variant(1), com::Variant(false)));
+  EXPECT_EQ(Count("donor_gifts"), 1);
+  EXPECT_EQ(Count("history", "[Action] = 4"), 1);
+  EXPECT_FALSE(manage->DeleteDonationById(com::Variant(4242), com::Variant(1), com::Variant(false)));
+  // One payment of a pledge with several is not deleted as a gift.
+  const std::int32_t pledge = Stored({{7, 10}});
+  Sql("INSERT INTO donor_gifts_payments (GiftId, expectedAmount) VALUES (" + std::to_string(pledge) + ", 10)");
+  auto part = Load(pledge);
+  EXPECT_FALSE(manage->DeleteDonation(com::Variant(static_cast<com::IDispatch*>(part.get())), com::Variant(1), com::Variant(false)));
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Donation Not Deleted");
+  EXPECT_EQ(Count("donor_gifts_payments", "GiftId = " + std::to_string(pledge)), 2);
+}
+
+}  // namespace
+}  // namespace donations::testing

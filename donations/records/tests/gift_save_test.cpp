@@ -1,0 +1,369 @@
+// Saving gifts on a Jet file: what an insert and an edit write (gift and payment rows, ledger
+// rows, the acknowledgement list, history), the ledger kept in line through edits, deletes
+// and restores, and every save rolled back whole when any of its statements fails.
+#include <functional>
+
+#include "com/error.h"
+#include "fixture.h"
+
+namespace donations::testing {
+namespace {
+
+class GiftSaveTest : public GiftFixture {
+ protected:
+  void SetUp() override {
+    GiftFixture::SetUp();
+    OpenJet();
+  }
+};
+
+TEST_F(GiftSaveTest, InsertWritesGiftPaymentAndOneLedgerRowPerSplit) {
+  auto gift = NewGift({{7, 30}, {9, 70}}, 90);
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  const std::int32_t id = gift->Long("GiftId");
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(gift->Long("id"), 0);
+  EXPECT_FALSE(gift->IsNew());
+  EXPECT_FALSE(gift->IsDirty());
+  EXPECT_EQ(Scalar("SELECT FKfund FROM donor_gifts WHERE Id = " + std::to_string(id)).ToInt32(), 1000);
+  EXPECT_EQ(Scalar("SELECT actualAmount FROM donor_gifts_payments WHERE GiftId = " + std::to_string(id)).ToCurrency().scaled,
+            1000000);
+  EXPECT_EQ(Active(id, 7), 300000);
+  EXPECT_EQ(Active(id, 9), 700000);
+  EXPECT_EQ(Scalar("SELECT FKDebitAccount FROM donor_gifts_payments_transactions WHERE FKFund = 7").ToInt32(), 11);
+  EXPECT_EQ(Scalar("SELECT lastActionBy FROM donor_gifts_payments_transactions WHERE FKFund = 7").ToInt32(), 7);
+  EXPECT_EQ(Count("history", "Description LIKE 'Added donation of $100.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
+}
+
+TEST_F(GiftSaveTest, GiftLevelFundAndTotalFollowTheSplits) {
+  struct Case {
+    std::vector<std::pair<std::int32_t, double>> splits;
+    double amount;
+    std::int32_t storedFund;
+    std::int64_t storedTotal;  // ten-thousandths
+    std::int32_t splitsAfter;
+  };
+  const Case cases[] = {
+      {{}, 250, 7, 2500000, 1},                 // one split of the gift's fund with the whole amount
+      {{{7, 30}, {9, 70}}, 90, 1000, 1000000, 2},  // the splits win over the amount
+      {{{9, 40}}, 40, 9, 400000, 1},            // one split: its fund, whatever FKFund says
+      {{{7, 0.1}, {9, 0.2}}, 0, 1000, 3000, 2},  // money adds exactly: 0.1 + 0.2 is 0.3
+  };
+  for (const auto& c : cases) {
+    auto gift = NewGift({}, c.amount);
+    for (auto [f, a] : c.splits) gift->AddFund(com::Variant(f), com::Variant(a));
+    ASSERT_TRUE(Save(*gift)) << LastError();
+    const std::string id = std::to_string(gift->Long("GiftId"));
+    EXPECT_EQ(Scalar("SELECT FKfund FROM donor_gifts WHERE Id = " + id).ToInt32(), c.storedFund);
+    EXPECT_EQ(Scalar("SELECT FKFund FROM donor_gifts_payments WHERE GiftId = " + id).ToInt32(), c.storedFund);
+    EXPECT_EQ(Scalar("SELECT expectedAmount FROM donor_gifts_payments WHERE GiftId = " + id).ToCurrency().scaled, c.storedTotal);
+    EXPECT_EQ(Scalar("SELECT SUM(Amount) FROM donor_gifts_payments_transactions T INNER JOIN donor_gifts_payments P ON "
+                     "P.Id = T.FKPayment WHERE P.GiftId = " + id).ToCurrency().scaled,
+              c.storedTotal);
+    EXPECT_EQ(gift->Funds()->Count(), c.splitsAfter);
+  }
+}
+
+TEST_F(GiftSaveTest, ValidationRulesStopAtTheFirstBrokenOne) {
+  struct Case {
+    const char* allowZero;  // the "allowzerodollar" setting; nullptr: none
+    std::vector<std::pair<std::int32_t, double>> splits;
+    double date;
+    std::int32_t paymentType;
+    const char* message;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {nullptr, {{7, 10}}, 0, 1, "to have a valid donation date"},
+      {nullptr, {{7, 10}}, 44986, 0, "to have a valid payment type"},
+      {nullptr, {{1000, 10}}, 44986, 1, "to have valid funds"},
+      {nullptr, {{-3, 10}}, 44986, 1, "to have valid funds"},
+      {"True", {{7, 0}}, 44986, 1, nullptr},
+      {"True", {{7, -1}}, 44986, 1, "greater than or equal to 0"},
+      {"True", {{7, 10}, {9, 0}}, 44986, 1, "fund amounts greater than 0"},
+      {nullptr, {{7, 0}}, 44986, 1, "fund amounts greater than 0"},
+      {"", {{7, 0}}, 44986, 1, "fund amounts greater than 0"},
+  };
+  for (const auto& c : cases) {
+    app->provider->defaults->values.clear();
+    if (c.allowZero) app->provider->defaults->values["-2:allowzerodollar"] = c.allowZero;
+    app->shell->errors.clear();
+    auto gift = NewGift({});
+    gift->SetByName("DonationDate", com::Variant(com::Date{c.date}));
+    gift->SetByName("PaymentType", com::Variant(c.paymentType));
+    for (auto [f, a] : c.splits) gift->AddFund(com::Variant(f), com::Variant(a));
+    const bool saved = Save(*gift);
+    if (c.message) {
+      EXPECT_FALSE(saved);
+      EXPECT_NE(LastError().find(c.message), std::string::npos) << LastError();
+      EXPECT_EQ(LastError().rfind("DonationManage:ValidateDonation:", 0), 0u) << LastError();
+    } else {
+      EXPECT_TRUE(saved) << LastError();
+    }
+  }
+  EXPECT_EQ(Count("donor_gifts"), 1);
+}
+
+TEST_F(GiftSaveTest, ReservationClearsTheEventLinkAndHistoryPresetsWin) {
+  auto gift = NewGift({{7, 10}});
+  gift->SetInternal(FieldId("FKReservationId"), com::Variant(12));
+  gift->SetInternal(FieldId("FKEventId"), com::Variant(5));
+  com::Put(gift->HistoryEntry(), "Description", "Given at the gala");
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  EXPECT_EQ(Scalar("SELECT FKEventId FROM donor_gifts").ToInt32(), 0);
+  EXPECT_EQ(Count("history", "Description = 'Given at the gala'"), 1);
+  auto quiet = NewGift({{7, 10}});
+  quiet->SetHistoryRecord(false);
+  ASSERT_TRUE(Save(*quiet));
+  EXPECT_EQ(Count("history"), 1);
+}
+
+TEST_F(GiftSaveTest, RefusedRightWritesNothing) {
+  app->security->allowAll = false;
+  auto gift = NewGift({{7, 10}});
+  EXPECT_FALSE(Save(*gift));
+  ASSERT_EQ(app->shell->messageBoxes.size(), 1u);
+  EXPECT_EQ(app->shell->messageBoxes[0].title, "Not Authorized To Add Donation");
+  EXPECT_EQ(Count("donor_gifts"), 0);
+  EXPECT_EQ(Count("INTERNAL_locks"), 0);
+}
+
+TEST_F(GiftSaveTest, LoadReadsEveryColumnBackAndTheCardClearButStoredProtected) {
+  auto gift = NewGift({{7, 30}, {9, 70}});
+  std::size_t i = 0;
+  for (const auto& f : DonationFields()) {
+    ++i;
+    if (f.readOnly || f.name == "DonorId" || f.name == "FKFund" || f.name == "DonationAmount" ||
+        f.name == "PaymentType" || f.name == "DonationDate" || f.name == "FKReservationId")
+      continue;
+    com::Variant v;
+    switch (f.type) {
+      case FieldType::Long: v = com::Variant(static_cast<std::int32_t>(100 + i)); break;
+      case FieldType::Boolean: v = com::Variant(i % 2 == 0); break;
+      case FieldType::String: v = com::Variant("t" + std::to_string(i) + " O'Neil"); break;
+      case FieldType::Date: v = com::Variant(com::Date{44000.0 + static_cast<double>(i)}); break;
+      case FieldType::Double: v = com::Variant(static_cast<double>(i) + 0.25); break;
+      case FieldType::Currency: v = com::Variant(com::Currency{static_cast<std::int64_t>(i) * 10000 + 1234}); break;
+    }
+    gift->SetByName(f.name, v);
+  }
+  gift->SetByName("CreditAccountNumber", com::Variant("4111111111111111"));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  EXPECT_EQ(Scalar("SELECT creditAccountNumber FROM donor_gifts_payments").ToString(), "enc1:1111111111111114");
+  auto loaded = Load(gift->Long("GiftId"));
+  for (const auto& f : DonationFields()) {
+    // The inserted record keeps 0 in id; a split gift loads with fund 0 and the payment's amount.
+    if (f.name == "id" || f.name == "FKFund" || f.name == "DonationAmount") continue;
+    EXPECT_EQ(loaded->GetByName(f.name).ToDisplayString(), gift->GetByName(f.name).ToDisplayString()) << f.name;
+  }
+  EXPECT_EQ(loaded->Long("id"), gift->Long("GiftId"));
+  EXPECT_EQ(loaded->Long("FKFund"), 0);
+  EXPECT_EQ(loaded->Money("DonationAmount").scaled, 1000000);
+  EXPECT_EQ(loaded->CardNumber(), "4111111111111111");
+  EXPECT_FALSE(loaded->IsDirty());
+  EXPECT_FALSE(loaded->DateEnteredGiven());
+  ASSERT_EQ(loaded->Funds()->Count(), 2);
+  auto splits = loaded->Funds()->Splits();
+  EXPECT_EQ(splits[0]->FKFund(), 7);
+  EXPECT_EQ(splits[0]->FKDebitAccount(), 11);
+  EXPECT_EQ(splits[0]->FKCreditAccount(), 22);
+  EXPECT_EQ(splits[0]->FKClass(), 70);
+  EXPECT_GT(splits[0]->TransactionId(), 0);
+  // A number older data holds in clear is read unchanged.
+  Sql("UPDATE donor_gifts_payments SET creditAccountNumber = '5500000000000004'");
+  EXPECT_EQ(Load(gift->Long("GiftId"))->CardNumber(), "5500000000000004");
+}
+
+TEST_F(GiftSaveTest, LoadCases) {
+  auto gift = NewGift({{7, 30}});
+  ASSERT_TRUE(Save(*gift));
+  const std::int32_t id = gift->Long("GiftId");
+  const std::string payment = std::to_string(gift->Long("PaymentId"));
+  EXPECT_EQ(Load(0)->Long("GiftId"), 0);
+  // Two active rows of one fund make one split of their sum; inactive rows none.
+  Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, Amount, [Action], [Active]) VALUES (" + payment +
+      ", 7, 5, 'Gift', -1)");
+  Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, Amount, [Action], [Active]) VALUES (" + payment +
+      ", 9, 5, 'Gift', 0)");
+  auto loaded = Load(id);
+  ASSERT_EQ(loaded->Funds()->Count(), 1);
+  EXPECT_EQ(loaded->Funds()->Splits()[0]->FundAmount().scaled, 350000);
+  // A gift without active ledger rows still loads, with no splits.
+  Sql("UPDATE donor_gifts_payments_transactions SET [Active] = 0");
+  loaded = Load(id);
+  EXPECT_EQ(loaded->Long("GiftId"), id);
+  EXPECT_EQ(loaded->Funds()->Count(), 0);
+  Sql("UPDATE donor_gifts SET deleted = -1");
+  EXPECT_TRUE(Load(id)->Flag("Deleted"));
+  Sql("UPDATE donor_gifts SET pledge = -1");
+  EXPECT_EQ(Load(id)->Long("GiftId"), 0);
+}
+
+TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
+  struct Step {
+    std::vector<std::pair<std::int32_t, double>> splits;
+    std::int32_t paymentType;
+    std::int64_t fund7, fund9;   // active "Gift" sums afterwards
+    std::int32_t voids;          // "Void" rows written by the step
+  };
+  const Step steps[] = {
+      {{{7, 120}}, 1, 1200000, 0, 1},            // amount changed: voided and booked anew
+      {{{7, 60}, {9, 40}}, 1, 600000, 400000, 1},  // a second fund: fund 7 rebooked, fund 9 booked
+      {{{7, 40}, {9, 60}}, 1, 400000, 600000, 2},  // both amounts changed
+      {{{7, 40}, {9, 60}}, 1, 400000, 600000, 0},  // nothing changed in the ledger
+      {{{7, 40}, {9, 60}}, 2, 400000, 600000, 1},  // another payment type: fund 7's accounts differ
+      {{{7, 100}}, 2, 1000000, 0, 2},            // fund 9 removed, fund 7 rebooked
+  };
+  auto gift = NewGift({{7, 100}});
+  ASSERT_TRUE(Save(*gift));
+  const std::int32_t id = gift->Long("GiftId");
+  int step = 0;
+  for (const auto& s : steps) {
+    ++step;
+    auto edit = Load(id);
+    edit->RemoveAllFunds();
+    for (auto [f, a] : s.splits) edit->AddFund(com::Variant(f), com::Variant(a));
+    edit->SetByName("PaymentType", com::Variant(s.paymentType));
+    edit->SetByName("Notes", com::Variant("step " + std::to_string(step)));
+    const std::int32_t voidsBefore = Count("donor_gifts_payments_transactions", "[Action] = 'Void'");
+    ASSERT_TRUE(Save(*edit)) << step << " " << LastError();
+    EXPECT_EQ(Active(id, 7), s.fund7) << step;
+    EXPECT_EQ(Active(id, 9), s.fund9) << step;
+    EXPECT_EQ(Count("donor_gifts_payments_transactions", "[Action] = 'Void'") - voidsBefore, s.voids) << step;
+    EXPECT_EQ(Count("donor_gifts_payments_transactions", "[Action] = 'Void' AND NOT [Active] = 0"), 0) << step;
+  }
+  EXPECT_EQ(Scalar("SELECT FKDebitAccount FROM donor_gifts_payments_transactions WHERE NOT [Active] = 0").ToInt32(), 55);
+  EXPECT_EQ(Count("history", "Description LIKE 'Edited donation of $120.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
+}
+
+TEST_F(GiftSaveTest, SavingTwiceWritesNothingTwice) {
+  auto gift = NewGift({{7, 50}});
+  auto credit = manage->GetNewPaymentCredit(com::Variant(0));
+  com::Put(credit, "CreditDonorId", other);
+  com::Put(credit, "CreditAmount", 20);
+  com::Call(gift->PaymentCredits(), "Add", credit, com::Missing());
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  EXPECT_FALSE(Save(*gift));  // nothing changed since
+  gift->SetByName("Notes", com::Variant("thanks"));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  EXPECT_FALSE(Save(*gift));
+  EXPECT_EQ(Count("donor_gifts"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments_credits"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions"), 1);
+  EXPECT_EQ(Count("history"), 2);
+  EXPECT_EQ(Scalar("SELECT CreditAmount FROM donor_gifts_payments_credits").ToCurrency().scaled, 200000);
+}
+
+TEST_F(GiftSaveTest, CreditsAreCappedEachAndTogetherAtTheGiftTotal) {
+  auto gift = NewGift({{7, 100}});
+  ASSERT_TRUE(Save(*gift));
+  const std::int32_t id = gift->Long("GiftId");
+  for (double amount : {80.0, 30.0}) {
+    auto credit = manage->GetNewPaymentCredit(com::Variant(gift->Long("PaymentId")));
+    com::Put(credit, "CreditDonorId", other);
+    com::Put(credit, "CreditAmount", amount);
+    com::Variant ref = credit;
+    manage->UpdatePaymentCredit(ref);
+  }
+  auto edit = Load(id);
+  edit->SetByName("DonationAmount", com::Variant(50));
+  ASSERT_TRUE(Save(*edit)) << LastError();
+  com::Variant rs(doc->Execute("SELECT CreditAmount FROM donor_gifts_payments_credits ORDER BY Id"));
+  auto* r = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
+  std::vector<std::int64_t> amounts;
+  for (; !r->EOF_(); r->MoveNext()) amounts.push_back(r->Value(0).ToCurrency().scaled);
+  EXPECT_EQ(amounts, (std::vector<std::int64_t>{500000, 0}));
+}
+
+TEST_F(GiftSaveTest, AcknowledgementListFollowsTheFlag) {
+  auto gift = NewGift({{7, 10}});
+  gift->SetByName("AcknowledgedMailingList", com::Variant(true));
+  ASSERT_TRUE(Save(*gift));
+  const std::string where = "FKListId = 2 AND FKContentId = " + std::to_string(gift->Long("PaymentId"));
+  EXPECT_EQ(Count("donor_mailing_lists", where), 1);
+  gift->SetByName("Notes", com::Variant("again"));
+  ASSERT_TRUE(Save(*gift));
+  EXPECT_EQ(Count("donor_mailing_lists", where), 1);
+  gift->SetByName("AcknowledgedMailingList", com::Variant(false));
+  ASSERT_TRUE(Save(*gift));
+  EXPECT_EQ(Count("donor_mailing_lists", where), 0);
+}
+
+TEST_F(GiftSaveTest, EditRefusesDeletedGiftsAndUnsavedRecords) {
+  auto gift = NewGift({{7, 10}});
+  ASSERT_TRUE(Save(*gift));
+  auto unsaved = com::MakeObject<Donation>();
+  unsaved->SetByName("Notes", com::Variant("x"));
+  EXPECT_FALSE(Save(*unsaved));
+  EXPECT_EQ(LastError(), "DonationManage:EditDonation:The EditDonation method requires a valid donation class");
+  auto edit = Load(gift->Long("GiftId"));
+  ASSERT_TRUE(manage->DeleteGift(gift->Long("GiftId"), false, false, true, true));
+  edit->SetByName("Notes", com::Variant("too late"));
+  EXPECT_FALSE(Save(*edit));
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Donation Deleted");
+  EXPECT_EQ(Count("donor_gifts", "notes = 'too late'"), 0);
+}
+
+// Every statement of a save in turn is made to fail: nothing of the save stays stored, the
+// donor's lock is gone, and the next save works.
+TEST_F(GiftSaveTest, AFailureAtAnyStatementRollsTheWholeSaveBack) {
+  auto kept = NewGift({{9, 5}});
+  ASSERT_TRUE(Save(*kept));
+  auto snapshot = [&] {
+    return std::vector<std::int32_t>{Count("donor_gifts"), Count("donor_gifts_payments"),
+                                     Count("donor_gifts_payments_transactions"), Count("donor_gifts_payments_credits"),
+                                     Count("donor_mailing_lists"), Count("history"), Count("donor_gifts", "notes = 'edited'"),
+                                     Count("donor_gifts", "deleted <> 0")};
+  };
+  auto newGift = [&] {
+    auto g = NewGift({{7, 30}, {9, 70}});
+    g->SetByName("AcknowledgedMailingList", com::Variant(true));
+    auto credit = manage->GetNewPaymentCredit(com::Variant(0));
+    com::Put(credit, "CreditDonorId", other);
+    com::Put(credit, "CreditAmount", 20);
+    com::Call(g->PaymentCredits(), "Add", credit, com::Missing());
+    return g;
+  };
+  struct Operation {
+    const char* name;
+    std::function<bool()> run;
+  };
+  const std::int32_t keptId = kept->Long("GiftId");
+  const Operation operations[] = {
+      {"insert", [&] { auto g = newGift(); return Save(*g); }},
+      {"edit", [&] {
+         auto g = Load(keptId);
+         g->SetByName("Notes", com::Variant("edited"));
+         g->AddFund(com::Variant(7), com::Variant(3));
+         g->SetByName("AcknowledgedMailingList", com::Variant(true));
+         return Save(*g);
+       }},
+      {"delete", [&] {
+         try {
+           return manage->DeleteGift(keptId, false, false, true, true);
+         } catch (const com::ComError&) {
+           return false;
+         }
+       }},
+      {"restore", [&] { return manage->Restore(com::Variant(keptId), com::Variant(false)); }},
+  };
+  for (const auto& op : operations) {
+    const auto before = snapshot();
+    for (int n = 1;; ++n) {
+      faulty->failAt = n;
+      faulty->executes = 0;
+      const bool done = op.run();
+      faulty->failAt = 0;
+      if (faulty->executes < n) {  // every statement has failed once: the last run had no fault
+        EXPECT_TRUE(done) << op.name;
+        EXPECT_GE(n, 4) << op.name;  // rows, ledger, list and history statements at least
+        break;
+      }
+      EXPECT_FALSE(done) << op.name << " statement " << n;
+      EXPECT_EQ(snapshot(), before) << op.name << " statement " << n;
+      EXPECT_EQ(Count("INTERNAL_locks"), 0) << op.name << " statement " << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace donations::testing

@@ -1,0 +1,271 @@
+// Finding gifts and starting new ones on a Jet file: the search statement in both dialects,
+// what the search finds, the item lists' settings, the credits' filters, the defaults of a new
+// gift and the default gift row; and card numbers kept out of messages and history.
+#include <functional>
+#include <map>
+#include <set>
+
+#include "com/enum.h"
+#include "com/error.h"
+#include "fixture.h"
+
+namespace donations::testing {
+namespace {
+
+class GiftSearchTest : public GiftFixture {
+ protected:
+  void SetUp() override {
+    GiftFixture::SetUp();
+    OpenJet();
+  }
+  com::ComPtr<DonationCriteria> Criteria() { return com::MakeObject<DonationCriteria>(); }
+  std::vector<std::int32_t> Found(DonationCriteria& c, bool fill = true) {
+    com::Variant list = manage->GetDonationsBySearch(com::Variant(static_cast<com::IDispatch*>(&c)), com::Variant(fill));
+    std::vector<std::int32_t> ids;
+    if (list.IsObject()) com::ForEach(list, [&](const com::Variant& d) { ids.push_back(com::Get(d, "GiftId").ToInt32()); });
+    return ids;
+  }
+  std::int32_t Stored(std::int32_t fund, double amount, double date) {
+    auto g = NewGift({{fund, amount}});
+    g->SetByName("DonationDate", com::Variant(com::Date{date}));
+    EXPECT_TRUE(Save(*g)) << LastError();
+    return g->Long("GiftId");
+  }
+};
+
+TEST_F(GiftSearchTest, StatementInBothDialects) {
+  struct Case {
+    std::function<void(DonationCriteria&)> set;
+    bool server;
+    const char* tail;  // the statement after the fixed select list
+  };
+  const Case cases[] = {
+      {[](DonationCriteria&) {}, false, ") WHERE pledge = 0 AND deleted = 0"},
+      {[](DonationCriteria& c) { c.MaxRows = com::Variant(25); c.DonorId = com::Variant(3); }, false,
+       ") WHERE pledge = 0 AND deleted = 0 AND DonorId = 3"},
+      {[](DonationCriteria& c) { c.GiftId = com::Variant(0); c.IncludeDeleted = com::Variant(true); }, false,
+       ") WHERE pledge = 0 AND donor_gifts.id = NULL"},
+      {[](DonationCriteria& c) { c.DonationDate = com::Variant(com::Date{44986}); }, false,
+       ") WHERE pledge = 0 AND deleted = 0 AND IIf(ActualDate Is Null,Null,DateValue(ActualDate)) = #3/1/2023 0:0:0#"},
+      {[](DonationCriteria& c) { c.DonationDate = com::Variant(com::Date{44986}); }, true,
+       ") WHERE pledge = 0 AND deleted = 0 AND CASE WHEN ActualDate Is Null THEN Null ELSE "
+       "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,CONVERT(DATETIME,ActualDate)))) END = '3/1/2023 0:0:0'"},
+      {[](DonationCriteria& c) { c.IncludesFund = com::Variant(7); c.CustomOrderBy = com::Variant("ActualDate DESC"); }, false,
+       "INNER JOIN (SELECT FKPayment FROM donor_gifts_payments_transactions WHERE (NOT active = 0) AND FKFund = 7 GROUP BY "
+       "FKPayment) F1 ON donor_gifts_payments.Id = F1.FKPayment) WHERE pledge = 0 AND deleted = 0 ORDER BY ActualDate DESC"},
+  };
+  const std::string head =
+      " donor_gifts.Id AS GiftId, donor_gifts_payments.Id AS PaymentId FROM ((donor_gifts INNER JOIN donor_gifts_payments ON "
+      "donor_gifts.Id = donor_gifts_payments.GiftId) ";
+  for (const auto& c : cases) {
+    app->handler->documentType = c.server ? 1 : 0;
+    auto criteria = Criteria();
+    c.set(*criteria);
+    const std::string top = criteria->MaxRows.IsEmpty() ? "" : "TOP " + criteria->MaxRows.ToString();
+    EXPECT_EQ(DonationManage::SearchStatement(*criteria, c.server), "SELECT " + top + head + c.tail);
+  }
+}
+
+TEST_F(GiftSearchTest, FindsByDonorDateFundAndLimit) {
+  const std::int32_t a = Stored(7, 10, 44986.75), b = Stored(9, 20, 44987), c = Stored(7, 30, 44988);
+  auto mixed = NewGift({{7, 5}, {9, 5}});
+  ASSERT_TRUE(Save(*mixed));
+  auto theirs = NewGift({{7, 1}});
+  theirs->SetByName("DonorId", com::Variant(other));
+  ASSERT_TRUE(Save(*theirs));
+  auto byDonor = Criteria();
+  byDonor->DonorId = com::Variant(donor);
+  EXPECT_EQ(Found(*byDonor), (std::vector<std::int32_t>{a, b, c, mixed->Long("GiftId")}));
+  byDonor->MaxRows = com::Variant(2);
+  EXPECT_EQ(Found(*byDonor).size(), 2u);
+  auto onDay = Criteria();
+  onDay->DonationDate = com::Variant(com::Date{44986});  // a payment at 6 p.m. that day counts
+  EXPECT_EQ(Found(*onDay), (std::vector<std::int32_t>{a, mixed->Long("GiftId"), theirs->Long("GiftId")}));
+  onDay->DonationDate = com::Variant(com::Date{44986.75});  // a criterion with a time finds nothing
+  EXPECT_TRUE(Found(*onDay).empty());
+  auto withFund = Criteria();
+  withFund->IncludesFund = com::Variant(9);
+  EXPECT_EQ(Found(*withFund), (std::vector<std::int32_t>{b, mixed->Long("GiftId")}));
+  ASSERT_TRUE(manage->DeleteGift(b, false, false, true, true));
+  EXPECT_EQ(Found(*withFund), (std::vector<std::int32_t>{mixed->Long("GiftId")}));
+  auto all = Criteria();
+  all->IncludeDeleted = com::Variant(true);
+  all->DonorId = com::Variant(donor);
+  EXPECT_EQ(Found(*all, false).size(), 4u);
+  // Bare keys only when not filled; filled records carry their splits.
+  com::Variant bare = manage->GetDonationsBySearch(com::Variant(static_cast<com::IDispatch*>(all.get())), com::Variant(false));
+  auto* first = dynamic_cast<Donation*>(com::Call(bare, "Item", 1).RawDispatch());
+  EXPECT_EQ(first->Long("DonorId"), 0);
+  EXPECT_GT(first->Long("PaymentId"), 0);
+  com::Variant full = manage->GetDonationsBySearch(com::Variant(static_cast<com::IDispatch*>(all.get())), com::Missing());
+  EXPECT_EQ(com::Get(com::Get(com::Call(full, "Item", 1), "DonationFunds"), "Count").ToInt32(), 1);
+  EXPECT_TRUE(manage->GetDonationsBySearch(com::Variant::Nothing(), com::Missing()).IsEmpty());
+  EXPECT_EQ(LastError(), "The GetDonationsBySearch method requires a valid search class");
+}
+
+TEST_F(GiftSearchTest, ReadsNeedTheViewRight) {
+  const std::int32_t id = Stored(7, 10, 44986);
+  app->security->allowAll = false;
+  EXPECT_TRUE(manage->GetDonation(com::Variant(id)).IsEmpty());
+  EXPECT_NE(LastError().find("not authorized to view donations"), std::string::npos);
+  auto c = Criteria();
+  EXPECT_TRUE(Found(*c).empty());
+  EXPECT_TRUE(manage->GetPaymentCredits(com::Missing(), com::Missing(), com::Missing()).IsEmpty());
+  app->security->allowed.insert("donations/view");
+  EXPECT_TRUE(manage->GetDonation(com::Variant(id)).IsObject());
+}
+
+TEST_F(GiftSearchTest, ItemListsCarryTheirQueriesAndFilters) {
+  com::Variant includeDeleted = com::Missing();
+  manage->ItemList(com::Variant(12), com::Missing(), com::Missing(), includeDeleted);
+  auto list = app->utils->last;
+  EXPECT_EQ(list->baseQuery, "SELECT * FROM vw_donor_gift_list_query");
+  EXPECT_EQ(list->appended, (std::vector<std::string>{"giftId = 12", "deleted = 0"}));
+  includeDeleted = com::Variant(true);
+  manage->ItemList(com::Missing(), com::Variant("DonorId = 3"), com::Variant("donationDate"), includeDeleted);
+  list = app->utils->last;
+  EXPECT_EQ(list->baseFilter, "(DonorId = 3)");
+  EXPECT_EQ(list->baseSort, "donationDate");
+  EXPECT_TRUE(list->appended.empty());
+  manage->UpdateableItemList(com::Variant(4), com::Missing(), com::Missing());
+  list = app->utils->last;
+  EXPECT_EQ(list->baseQuery, "SELECT * FROM donor_gift_list_updateable_query");
+  EXPECT_EQ(list->cursorType, 1);
+  EXPECT_EQ(list->lockType, 3);
+  EXPECT_EQ(list->appended, (std::vector<std::string>{"giftId = 4"}));
+  // The views exist and name the columns the filters use.
+  Stored(7, 10, 44986);
+  EXPECT_EQ(Count("vw_donor_gift_list_query", "deleted = 0 AND giftId > 0"), 1);
+  EXPECT_EQ(Count("donor_gift_list_updateable_query", "deleted = 0 AND giftId > 0"), 1);
+}
+
+TEST_F(GiftSearchTest, CreditFilters) {
+  const std::int32_t live = Stored(7, 10, 44986), gone = Stored(7, 10, 44986);
+  auto add = [&](std::int32_t gift, bool acknowledged, bool mailing) {
+    Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount, Acknowledged, AcknowledgedMailingList) "
+        "SELECT Id, " + std::to_string(other) + ", 5, " + (acknowledged ? "-1" : "0") + ", " + (mailing ? "-1" : "0") +
+        " FROM donor_gifts_payments WHERE GiftId = " + std::to_string(gift));
+  };
+  add(live, false, true);
+  add(live, true, true);
+  add(live, false, false);
+  add(gone, false, true);
+  Sql("UPDATE donor_gifts SET deleted = -1 WHERE Id = " + std::to_string(gone));
+  auto count = [&](const com::Variant& payment, const com::Variant& onlyAck, const com::Variant& gift) {
+    return com::Get(manage->GetPaymentCredits(payment, onlyAck, gift), "Count").ToInt32();
+  };
+  EXPECT_EQ(count(com::Missing(), com::Missing(), com::Missing()), 3);
+  EXPECT_EQ(count(com::Missing(), com::Variant(true), com::Missing()), 1);
+  EXPECT_EQ(count(com::Missing(), com::Missing(), com::Variant(live)), 3);
+  EXPECT_EQ(count(com::Variant(999), com::Missing(), com::Variant(live)), 0);
+  com::Variant credit = manage->GetPaymentCredit(1);
+  EXPECT_EQ(com::Get(credit, "CreditDonorName").ToString(), "Ode, Bo");
+  EXPECT_FALSE(com::Get(credit, "IsDirty").ToBool());
+  EXPECT_TRUE(manage->GetPaymentCredit(999).IsNothing());
+}
+
+TEST_F(GiftSearchTest, NewGiftTakesTheDefaultChain) {
+  auto& defaults = *app->provider->defaults;
+  struct Case {
+    std::map<std::string, std::string> configured;
+    std::set<std::string> inactive;
+    std::int32_t fund, campaign, source, paymentType;
+    bool acknowledged;
+  };
+  const Case cases[] = {
+      {{}, {}, 1, 1, 1, 1, false},
+      {{{"2:fund", "9"}, {"2:campaign", "4"}, {"2:gift-source", "5"}, {"2:payment-type", "2"}, {"2:acknowledgment", "1"}},
+       {}, 9, 4, 5, 2, true},
+      {{{"2:fund", "9"}, {"2:payment-type", "2"}, {"2:acknowledgment", "0"}},
+       {"donor_funds:9", "donor_list_gifts_payment_subtype:2"}, 1, 1, 1, 1, false},
+  };
+  for (const auto& c : cases) {
+    defaults.values = c.configured;
+    defaults.inactive = c.inactive;
+    com::Variant v = manage->GetNewDonation(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing(),
+                                            com::Missing());
+    auto* gift = dynamic_cast<Donation*>(v.RawDispatch());
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(gift->Long("FKFund"), c.fund);
+    EXPECT_EQ(gift->Long("FKCampaign"), c.campaign);
+    EXPECT_EQ(gift->Long("FKAppeal"), c.source);
+    EXPECT_EQ(gift->Long("PaymentType"), c.paymentType);
+    EXPECT_EQ(gift->Flag("AcknowledgedMailingList"), c.acknowledged);
+    EXPECT_EQ(gift->Long("FKHonorarium"), 0);
+    EXPECT_TRUE(gift->Flag("receipt"));
+    EXPECT_EQ(gift->Long("FKreceiptGroup"), 1);
+    EXPECT_TRUE(gift->IsNew());
+    EXPECT_FALSE(gift->IsDirty());
+    EXPECT_EQ(gift->GetByName("LastAction").ToString(), "Created");
+    EXPECT_EQ(gift->Field(FieldId("DonationDate")).RawDate().days, 45000);
+  }
+  // A new gift for a donor takes the donor's receipt settings and saves as it comes.
+  defaults.values.clear();
+  defaults.inactive.clear();
+  com::Variant v = manage->GetNewDonation(com::Variant(donor), com::Variant(3), com::Missing(), com::Missing(), com::Missing(),
+                                          com::Missing());
+  auto* gift = dynamic_cast<Donation*>(v.RawDispatch());
+  EXPECT_FALSE(gift->Flag("receipt"));
+  EXPECT_EQ(gift->Long("FKGrantId"), 3);
+  gift->SetByName("DonationAmount", com::Variant(15));
+  app->donation->accounting->fundClass[1] = 10;
+  app->donation->accounting->pairs[{1, 1}] = {1, 2};
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  EXPECT_EQ(Active(gift->Long("GiftId"), 1), 150000);
+}
+
+TEST_F(GiftSearchTest, DefaultGiftRowAndItsPaymentsGoTogether) {
+  class Payments : public com::Object {
+   public:
+    std::int32_t savedUnder = 0;
+    bool fail = false;
+    void Save(std::int32_t id) {
+      if (fail) com::Raise(1717, "Payments.Save", "The payments could not be saved.");
+      savedUnder = id;
+    }
+    const com::DispatchTable& Table() const override {
+      static const auto t = com::DispatchTable::Build<Payments>("Payments").Method("Save", &Payments::Save).Done();
+      return t;
+    }
+  };
+  auto payments = com::MakeObject<Payments>();
+  com::Variant list(static_cast<com::IDispatch*>(payments.get())), pledge(true);
+  const std::int32_t id = manage->InsertDefaultDonation(com::Variant(donor), com::Variant(com::Date{44986}), com::Variant(0),
+                                                        list, pledge, com::Missing(), com::Missing(), com::Missing(),
+                                                        com::Missing(), com::Missing(), com::Missing());
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(payments->savedUnder, id);
+  EXPECT_EQ(Scalar("SELECT FKcreditId FROM donor_gifts").ToInt32(), donor);
+  EXPECT_TRUE(Scalar("SELECT pledge FROM donor_gifts").ToBool());
+  EXPECT_EQ(Count("history", "Target = 9"), 1);
+  payments->fail = true;
+  EXPECT_THROW(manage->InsertDefaultDonation(com::Variant(donor), com::Variant(com::Date{44986}), com::Variant(0), list, pledge,
+                                             com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing(),
+                                             com::Missing()),
+               com::ComError);
+  EXPECT_EQ(Count("donor_gifts"), 1);  // the row went with its payments
+}
+
+TEST_F(GiftSearchTest, CardNumbersStayOutOfMessagesHistoryAndTraces) {
+  auto gift = NewGift({{7, 10}});
+  gift->SetByName("CreditAccountNumber", com::Variant("4111111111111111"));
+  ASSERT_TRUE(Save(*gift));
+  auto failing = NewGift({{12, 10}});  // fund 12 has no accounts: the save fails and is reported
+  failing->SetByName("CreditAccountNumber", com::Variant("4111111111111111"));
+  EXPECT_FALSE(Save(*failing));
+  ASSERT_FALSE(app->shell->errors.empty());
+  for (const auto& e : app->shell->errors) EXPECT_EQ(e.message.find("4111"), std::string::npos) << e.message;
+  for (const auto& t : app->shell->traces) EXPECT_EQ(t.message.find("4111"), std::string::npos) << t.message;
+  EXPECT_EQ(Count("history", "Description LIKE '%4111%'"), 0);
+  EXPECT_EQ(Count("donor_gifts_payments", "creditAccountNumber LIKE '%4111%'"), 0);
+  // Without card protection a number is never written in clear.
+  SetCardProtection(nullptr);
+  auto unprotected = NewGift({{7, 10}});
+  unprotected->SetByName("CreditAccountNumber", com::Variant("4111111111111111"));
+  EXPECT_FALSE(Save(*unprotected));
+  EXPECT_NE(LastError().find("card-data protection is not available"), std::string::npos);
+  EXPECT_EQ(Count("donor_gifts"), 1);
+}
+
+}  // namespace
+}  // namespace donations::testing

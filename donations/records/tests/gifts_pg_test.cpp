@@ -1,0 +1,109 @@
+// The gift records on a SQL Server database (the test run's PostgreSQL server behind the
+// provider): every column back from a save, the ledger through edit, delete and restore, the
+// search's date-part condition, the deleted list's warning, the refresh of donor totals, and
+// a failing statement rolling a save back inside a caller's transaction.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "datastore/ConnectionManagerSQL.h"
+#include "datastore/DatastoreSQL.h"
+#include "fixture.h"
+#include "testing/pg_server.h"
+
+namespace donations::testing {
+namespace {
+
+class GiftPgTest : public GiftFixture {
+ protected:
+  void SetUp() override {
+    GiftFixture::SetUp();
+    const auto& server = testing_support::PgServer::Shared();
+    host = server.SocketDir().string() + "," + std::to_string(server.Port());
+    std::filesystem::create_directories(dir / "app" / "Data");
+    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
+      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    app->handler->documentType = 1;
+    app->appDir = (dir / "app").string();
+    auto creator = com::MakeObject<benivo::DatastoreSQL>();
+    creator->CreateDatabase(Name(), host, "Ada", "postgres", "pw", false, false, com::Missing());
+    doc = com::MakeObject<benivo::DocumentProvider>();
+    doc->SetDocumentType(1, true);
+    doc->Load(benivo::ConnectionManagerSQL::GetFixedName(Name()), "Ada", com::Variant(host), com::Variant("postgres"),
+              com::Variant("pw"));
+    doc->OpenDataStore();
+    Attach();
+  }
+  static std::string Name() { return std::string("Gifts ") + ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  std::string host;
+};
+
+TEST_F(GiftPgTest, SaveLoadEditDeleteRestore) {
+  auto gift = NewGift({{7, 30}, {9, 70}});
+  gift->SetByName("Notes", com::Variant("O'Neil's gift"));
+  gift->SetByName("Custom200", com::Variant(com::Currency{123456}));
+  gift->SetByName("CreditAccountNumber", com::Variant("4111111111111111"));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  const std::int32_t id = gift->Long("GiftId");
+  EXPECT_EQ(app->donor->donors->aggregates, (std::vector<std::int32_t>{donor}));  // after a save, on this back end
+  auto loaded = Load(id);
+  EXPECT_EQ(loaded->GetByName("Notes").ToString(), "O'Neil's gift");
+  EXPECT_EQ(loaded->Money("Custom200").scaled, 123456);
+  EXPECT_EQ(loaded->CardNumber(), "4111111111111111");
+  EXPECT_EQ(loaded->Funds()->Count(), 2);
+  EXPECT_FALSE(loaded->Flag("Deleted"));
+  loaded->RemoveFund(com::Variant(9));
+  loaded->UpdateFund(com::Variant(7), com::Variant(120));
+  ASSERT_TRUE(Save(*loaded)) << LastError();
+  EXPECT_EQ(Active(id, 7), 1200000);
+  EXPECT_EQ(Active(id, 9), 0);
+  EXPECT_EQ(Scalar("SELECT FKfund FROM donor_gifts").ToInt32(), 7);
+  Sql("UPDATE donor_gifts_payments_transactions SET Posted = 1 WHERE [Action] = 'Gift' AND [Active] = 0");
+  ASSERT_TRUE(manage->DeleteGift(id, false, false, true, true));
+  EXPECT_EQ(Active(id, 7), 0);
+  com::Variant rs = manage->GetDeletedDonations(com::Variant(donor), com::Variant(10));
+  auto* r = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
+  ASSERT_FALSE(r->EOF_());
+  EXPECT_TRUE(r->Value(*r->FieldIndex("Warning")).ToBool());
+  ASSERT_TRUE(manage->Restore(com::Variant(id), com::Variant(false))) << LastError();
+  EXPECT_EQ(Active(id, 7), 1200000);
+}
+
+TEST_F(GiftPgTest, SearchByDayAndByDonor) {
+  auto evening = NewGift({{7, 10}});
+  evening->SetByName("DonationDate", com::Variant(com::Date{44986.75}));
+  ASSERT_TRUE(Save(*evening)) << LastError();
+  auto next = NewGift({{7, 10}});
+  next->SetByName("DonationDate", com::Variant(com::Date{44987}));
+  ASSERT_TRUE(Save(*next));
+  auto c = com::MakeObject<DonationCriteria>();
+  c->DonationDate = com::Variant(com::Date{44986});
+  com::Variant found = manage->GetDonationsBySearch(com::Variant(static_cast<com::IDispatch*>(c.get())), com::Missing());
+  ASSERT_TRUE(found.IsObject()) << LastError();
+  EXPECT_EQ(com::Get(found, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Call(found, "Item", 1), "GiftId").ToInt32(), evening->Long("GiftId"));
+  c = com::MakeObject<DonationCriteria>();
+  c->DonorId = com::Variant(donor);
+  c->MaxRows = com::Variant(1);
+  c->CustomOrderBy = com::Variant("ActualDate DESC");
+  found = manage->GetDonationsBySearch(com::Variant(static_cast<com::IDispatch*>(c.get())), com::Missing());
+  EXPECT_EQ(com::Get(com::Call(found, "Item", 1), "GiftId").ToInt32(), next->Long("GiftId"));
+}
+
+TEST_F(GiftPgTest, AFailingStatementInsideACallersTransactionUndoesOnlyTheSave) {
+  Sql("INSERT INTO donor_list_status ([value]) VALUES ('kept')");
+  doc->BeginTrans();
+  Sql("INSERT INTO donor_list_status ([value]) VALUES ('caller')");
+  auto gift = NewGift({{7, 30}, {9, 70}});
+  faulty->failAt = 3;  // the first ledger row
+  faulty->executes = 0;
+  EXPECT_FALSE(Save(*gift));
+  faulty->failAt = 0;
+  doc->CommitTrans();
+  EXPECT_EQ(Count("donor_list_status"), 2);  // the caller's work stands
+  EXPECT_EQ(Count("donor_gifts"), 0);
+  EXPECT_EQ(Count("donor_gifts_payments"), 0);
+}
+
+}  // namespace
+}  // namespace donations::testing

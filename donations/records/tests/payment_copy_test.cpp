@@ -1,0 +1,85 @@
+// Copying a payment before a dialog and putting it back when the dialog is cancelled: values
+// and ledger rows come back, the live payment keeps its key and parent, rows the dialog added
+// are dropped, and rows the snapshot brings back leave the removed list.
+#include <gtest/gtest.h>
+
+#include "com/enum.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "doubles.h"
+#include "procedures/accessors.h"
+
+namespace donations::testing {
+namespace {
+
+using com::Variant;
+
+class PaymentCopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = giftdoubles::InstallApp();
+    manage = app->donation->manage;
+  }
+  void TearDown() override { benivo::modQuorvane::SetApplication(nullptr); }
+  Variant Row(std::int32_t id, std::int32_t fund, double amount, bool isNew) {
+    Variant row = com::Call(app->donation->accounting, "GetNewTransaction");
+    com::Put(row, "id", id);
+    com::Put(row, "FundId", fund);
+    com::Put(row, "Amount", amount);
+    com::Put(row, "DebitAccount", 11);
+    com::Call(row, "SetIsNew", isNew);
+    com::Put(row, "IsDirty", false);
+    return row;
+  }
+  static std::vector<std::string> Rows(const Variant& payment) {
+    std::vector<std::string> out;
+    com::ForEach(com::Get(payment, "Transactions"), [&](const Variant& r) {
+      out.push_back(std::to_string(com::Get(r, "id").ToInt32()) + ":" + std::to_string(com::Get(r, "FundId").ToInt32()) + ":" +
+                    com::Get(r, "Amount").ToString());
+    });
+    return out;
+  }
+  com::ComPtr<giftdoubles::App> app;
+  com::ComPtr<DonationManage> manage;
+};
+
+TEST_F(PaymentCopyTest, ACancelledDialogLeavesThePaymentAsItWas) {
+  Variant live(com::CreateObject("Donations.Payment"));
+  Variant parent(com::CreateObject("Donations.Payment"));
+  com::Put(live, "id", 40);
+  com::Put(live, "GiftId", 9);
+  com::PutRef(live, "Parent", parent);
+  com::Put(live, "actualAmount", 100);
+  com::Put(live, "ExpectedAmount", 120);
+  com::Put(live, "checkNumber", "1001");
+  Variant txs = com::Get(live, "Transactions");
+  for (auto [id, fund, amount] : {std::tuple{5, 7, 60.0}, std::tuple{6, 9, 40.0}}) {
+    Variant key(id);
+    com::Call(txs, "Add", Row(id, fund, amount, false), com::Ref(key));
+  }
+  Variant snapshot = manage->CopyPayment(live);
+  EXPECT_EQ(com::Get(snapshot, "id").ToInt32(), 40);
+  EXPECT_EQ(com::Get(snapshot, "GiftId").ToInt32(), 0);  // not copied
+  EXPECT_EQ(com::Get(snapshot, "Parent").RawDispatch(), parent.RawDispatch());
+  EXPECT_EQ(Rows(snapshot), Rows(live));
+  EXPECT_FALSE(com::Get(com::Call(com::Get(snapshot, "Transactions"), "Item", 1), "IsNew").ToBool());
+  EXPECT_FALSE(com::Get(com::Call(com::Get(snapshot, "Transactions"), "Item", 1), "IsDirty").ToBool());
+  // The dialog: the amount preset, one stored row removed, one new row added.
+  com::Put(live, "actualAmount", com::Get(live, "ExpectedAmount"));
+  com::Call(txs, "Remove", 2);
+  Variant zero(0);
+  com::Call(txs, "Add", Row(0, 12, 20, true), com::Ref(zero));
+  com::Put(com::Call(txs, "Item", 1), "Amount", 80);
+  EXPECT_EQ(com::Get(com::Call(com::Get(snapshot, "Transactions"), "Item", 1), "Amount").ToString(), "60");
+  manage->RevertPayment(live, snapshot);
+  EXPECT_EQ(com::Get(live, "actualAmount").ToString(), "100");
+  EXPECT_EQ(com::Get(live, "id").ToInt32(), 40);
+  EXPECT_EQ(com::Get(live, "GiftId").ToInt32(), 9);
+  EXPECT_EQ(com::Get(live, "Parent").RawDispatch(), parent.RawDispatch());
+  EXPECT_EQ(Rows(live), (std::vector<std::string>{"5:7:60", "6:9:40"}));
+  EXPECT_EQ(com::Get(com::Get(live, "Transactions"), "DeletedItems").RawDispatch() != nullptr, true);
+  EXPECT_EQ(com::Get(com::Get(com::Get(live, "Transactions"), "DeletedItems"), "Count").ToInt32(), 0);
+}
+
+}  // namespace
+}  // namespace donations::testing

@@ -1,0 +1,194 @@
+// The current period of a recurring profile: the schedules as a table of dates, inactive
+// profiles, an end date inside the period; and the expected pledge payments of a donor.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "fixture.h"
+#include "records/RecurringPeriod.h"
+
+namespace donations::testing {
+namespace {
+
+using namespace std::chrono;
+
+double Day(int y, unsigned m, unsigned d) {
+  return static_cast<double>(sys_days{year{y} / month{m} / day{d}}.time_since_epoch().count() + 25569);
+}
+
+TEST(RecurringPeriodTest, SchedulesFromTheStartDate) {
+  struct Case {
+    std::int32_t status, frequency;
+    double start, end, today, from, to;
+  };
+  const Case cases[] = {
+      {1, 1, Day(2024, 6, 3), 0, Day(2024, 6, 12), Day(2024, 6, 10), Day(2024, 6, 16)},    // weekly
+      {1, 2, Day(2024, 6, 3), 0, Day(2024, 6, 12), Day(2024, 6, 3), Day(2024, 6, 16)},     // biweekly
+      {1, 3, Day(2023, 1, 31), 0, Day(2023, 2, 20), Day(2023, 1, 31), Day(2023, 2, 27)},   // monthly, month end
+      {1, 3, Day(2023, 1, 31), 0, Day(2023, 3, 1), Day(2023, 2, 28), Day(2023, 3, 30)},
+      {1, 0, Day(2023, 1, 31), 0, Day(2023, 3, 1), Day(2023, 2, 28), Day(2023, 3, 30)},    // frequency 0: monthly
+      {1, 4, Day(2024, 3, 1), 0, Day(2024, 3, 15), Day(2024, 3, 1), Day(2024, 3, 15)},     // semimonthly
+      {1, 4, Day(2024, 3, 1), 0, Day(2024, 3, 16), Day(2024, 3, 16), Day(2024, 3, 31)},
+      {1, 4, Day(2024, 3, 1), 0, Day(2024, 4, 20), Day(2024, 4, 16), Day(2024, 4, 30)},
+      {1, 4, Day(2023, 1, 31), 0, Day(2023, 2, 20), Day(2023, 2, 15), Day(2023, 2, 27)},
+      {1, 5, Day(2023, 11, 30), 0, Day(2024, 3, 1), Day(2024, 2, 29), Day(2024, 5, 29)},  // quarterly
+      {1, 6, Day(2020, 2, 29), 0, Day(2023, 3, 5), Day(2023, 2, 28), Day(2024, 2, 28)},    // annually from a leap day: Feb 29 again in 2024
+      {1, 3, Day(2024, 6, 12), 0, Day(2024, 6, 12), Day(2024, 6, 12), Day(2024, 7, 11)},   // starts today
+      {1, 3, Day(2024, 1, 10), Day(2024, 6, 20), Day(2024, 6, 15), Day(2024, 6, 10), Day(2024, 6, 20)},  // end inside
+      {2, 3, Day(2024, 1, 10), 0, Day(2024, 6, 15), 0, 0},                                  // not active
+      {1, 3, Day(2024, 7, 1), 0, Day(2024, 6, 15), 0, 0},                                   // not started
+      {1, 3, Day(2024, 1, 1), Day(2024, 5, 1), Day(2024, 6, 15), 0, 0},                     // ended
+      {1, 1, Day(1990, 1, 1), 0, Day(2024, 6, 12), Day(2024, 6, 10), Day(2024, 6, 16)},    // decades of weeks
+  };
+  for (const auto& c : cases) {
+    Period p = CurrentPeriod(c.status, c.start, c.end, c.frequency, c.today + 0.4);
+    EXPECT_EQ(p.start, c.from) << c.frequency << " " << c.today;
+    EXPECT_EQ(p.end, c.to) << c.frequency << " " << c.today;
+  }
+}
+
+class PledgePaymentsTest : public GiftFixture {
+ protected:
+  void SetUp() override {
+    GiftFixture::SetUp();
+    OpenJet();
+  }
+  std::int32_t Pledge(bool closed = false, bool deleted = false) {
+    Sql("INSERT INTO donor_gifts (DonorId, pledge, closed, deleted, dateEntered) VALUES (" + std::to_string(donor) + ", -1, " +
+        (closed ? "-1" : "0") + ", " + (deleted ? "-1" : "0") + ", 45000)");
+    return Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
+  }
+  void Payment(std::int32_t gift, double expected, double amount, bool paid = false, int event = 0) {
+    Sql("INSERT INTO donor_gifts_payments (GiftId, expectedDate, expectedAmount, actualDate, VaredIdadidEventId) VALUES (" +
+        std::to_string(gift) + ", " + std::to_string(expected) + ", " + std::to_string(amount) + ", " +
+        (paid ? "45001" : "NULL") + ", " + std::to_string(event) + ")");
+  }
+  std::vector<std::int32_t> Rows(double amount, int event) {
+    com::Variant d(donor), a(amount), e(event);
+    com::Variant rs = manage->GetExpectedPledgePaymentsForDonor(d, a, e);
+    auto* r = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
+    std::vector<std::int32_t> out;
+    for (; r && !r->EOF_(); r->MoveNext()) out.push_back(r->Value(*r->FieldIndex("PaymentId")).ToInt32());
+    return out;
+  }
+};
+
+TEST_F(PledgePaymentsTest, OpenUnpaidPaymentsOfOpenPledgesEarliestFirst) {
+  const std::int32_t a = Pledge(), b = Pledge(), closed = Pledge(true), deleted = Pledge(false, true);
+  Payment(a, 45010, 50);                  // 1
+  Payment(a, 45030, 25);                  // 2
+  Payment(b, 45020, 50, false, 9);        // 3, tied to another online event
+  Payment(b, 45005, 50, true);            // 4, paid
+  Payment(closed, 45001, 50);             // 5
+  Payment(deleted, 45001, 50);            // 6
+  EXPECT_EQ(Rows(0, 0), (std::vector<std::int32_t>{1, 3, 2}));
+  EXPECT_EQ(Rows(50, 0), (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(Rows(0, 7), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(Rows(0, 9), (std::vector<std::int32_t>{1, 3, 2}));
+}
+
+class RecurringProfilesTest : public GiftFixture {
+ protected:
+  void SetUp() override {
+    GiftFixture::SetUp();
+    OpenJet();
+  }
+  com::Variant NewProfile(const std::string& name, std::int32_t frequency, double start) {
+    com::Variant p = manage->GetNewRecurringProfile(com::Variant(donor));
+    com::Put(p, "Name", name);
+    com::Put(p, "Frequency", frequency);
+    com::Put(p, "StartDate", com::Date{start});
+    com::Put(p, "Amount", 25);
+    return p;
+  }
+};
+
+TEST_F(RecurringProfilesTest, SavedWithItsPeriodFoundAgainAndCleanAfterASave) {
+  com::Variant p = NewProfile("Monthly gift", 3, Day(2023, 1, 31));  // today is 15 March 2023
+  com::Put(p, "CreditAccountNumber", "4111111111111111");
+  ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false))) << LastError();
+  const std::int32_t id = com::Get(p, "id").ToInt32();
+  EXPECT_GT(id, 0);
+  EXPECT_FALSE(com::Get(p, "IsNew").ToBool());
+  EXPECT_EQ(Scalar("SELECT CurrentPeriodStart FROM donor_recurring_donation_profiles").ToDate().days, Day(2023, 2, 28));
+  EXPECT_EQ(Scalar("SELECT CurrentPeriodEnd FROM donor_recurring_donation_profiles").ToDate().days, Day(2023, 3, 30));
+  EXPECT_EQ(Scalar("SELECT CreditAccountNumber FROM donor_recurring_donation_profiles").ToString(), "enc1:1111111111111114");
+  EXPECT_EQ(Scalar("SELECT CreateUser FROM donor_recurring_donation_profiles").ToInt32(), 7);
+  com::Variant loaded = manage->GetRecurringProfile(com::Variant(id));
+  ASSERT_TRUE(loaded.IsObject());
+  EXPECT_EQ(com::Get(loaded, "CreditAccountNumber").ToString(), "4111111111111111");
+  EXPECT_EQ(com::Get(loaded, "Name").ToString(), "Monthly gift");
+  // Saving the same object again writes nothing; an inactive profile stores no period.
+  ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
+  EXPECT_EQ(Count("donor_recurring_donation_profiles"), 1);
+  com::Put(loaded, "Status", 2);
+  ASSERT_TRUE(manage->UpdateRecurringProfile(loaded, com::Variant(false)));
+  EXPECT_TRUE(Scalar("SELECT CurrentPeriodStart FROM donor_recurring_donation_profiles").IsNull());
+  EXPECT_EQ(Scalar("SELECT LastUpdateUser FROM donor_recurring_donation_profiles").ToInt32(), 7);
+}
+
+TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {
+  for (auto [name, f] : {std::pair<const char*, int>{"Weekly church gift", 1}, {"Annual gala pledge", 6}}) {
+    com::Variant p = NewProfile(name, f, Day(2023, 1, 2));
+    ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
+  }
+  com::Variant c = manage->GetNewRecurringProfilesCriteria();
+  com::Put(c, "SearchString", "church gift");
+  EXPECT_EQ(com::Get(manage->GetRecurringProfilesBySearch(c), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Call(manage->GetRecurringProfiles(com::Variant(donor)), "Item", 1), "Name").ToString(),
+            "Annual gala pledge");  // ordered by name
+  com::Variant message, profile;
+  EXPECT_FALSE(manage->IsValidRecurringProfileAction(com::Variant(999), com::Variant(2), message, profile));
+  EXPECT_EQ(message.ToString(),
+            "The recurring profile no longer exists.</br></br>The request to edit the recurring profile is no longer valid.");
+  EXPECT_TRUE(manage->IsValidRecurringProfileAction(com::Variant(1), com::Variant(3), message, profile));
+  EXPECT_EQ(com::Get(profile, "id").ToInt32(), 1);
+  EXPECT_TRUE(manage->GetRecurringProfile(com::Variant(0)).IsNothing());
+  EXPECT_NE(LastError().find("(recurringprofileid=0)"), std::string::npos);
+  // A gift made under the profile: unlinked, or deleted with it.
+  auto gift = NewGift({{7, 25}});
+  gift->SetInternal(FieldId("FKRecurringProfileId"), com::Variant(1));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  ASSERT_TRUE(manage->DeleteRecurringProfile(com::Variant(2), com::Variant(false)));
+  ASSERT_TRUE(manage->DeleteRecurringProfile(com::Variant(1), com::Variant(true))) << LastError();
+  EXPECT_EQ(Count("donor_recurring_donation_profiles"), 0);
+  EXPECT_EQ(Count("donor_gifts", "deleted <> 0"), 1);
+  app->security->allowAll = false;
+  EXPECT_FALSE(manage->UpdateRecurringProfile(profile, com::Variant(false)));
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Add or Update Recurring Donation Profiles");
+}
+
+}  // namespace
+}  // namespace donations::testing
+
+namespace donations::testing {
+namespace {
+
+class DailyRefreshTest : public RecurringProfilesTest {};
+
+TEST_F(DailyRefreshTest, OncePerDayActiveProfilesOnlyAndABadRowNeverSignsOut) {
+  for (auto [name, status] : {std::pair<const char*, int>{"A", 1}, {"B", 1}, {"C", 2}}) {
+    com::Variant p = NewProfile(name, 1, Day(2023, 1, 2));
+    com::Put(p, "Status", status);
+    ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
+  }
+  Sql("UPDATE donor_recurring_donation_profiles SET CurrentPeriodStart = NULL, CurrentPeriodLastUpdate = NULL");
+  const com::Variant none = com::Missing();
+  manage->UpdateRecurringProfilesCurrentPeriod(none, none, none, none);
+  EXPECT_EQ(Count("donor_recurring_donation_profiles", "NOT CurrentPeriodStart IS NULL"), 2);  // the inactive one is left
+  EXPECT_EQ(doc->Setting("RecurringProfilesLastUpdate").ToString(), "3/15/2023");
+  Sql("UPDATE donor_recurring_donation_profiles SET CurrentPeriodStart = NULL");
+  manage->UpdateRecurringProfilesCurrentPeriod(none, none, none, none);  // already ran today
+  EXPECT_EQ(Count("donor_recurring_donation_profiles", "NOT CurrentPeriodStart IS NULL"), 0);
+  // A manual run refreshes everything and says so; a failing profile is reported once, the
+  // others are refreshed, and nobody is signed out.
+  Sql("UPDATE donor_recurring_donation_profiles SET frequency = NULL WHERE [name] = 'B'");
+  manage->UpdateRecurringProfilesCurrentPeriod(com::Variant(false), none, none, com::Variant(true));
+  EXPECT_EQ(Count("donor_recurring_donation_profiles", "NOT CurrentPeriodLastUpdate IS NULL"), 3);
+  ASSERT_FALSE(app->shell->messageBoxes.empty());
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Recurring Donation Profiles Current Period Update");
+  EXPECT_TRUE(app->security->signedIn);
+}
+
+}  // namespace
+}  // namespace donations::testing
