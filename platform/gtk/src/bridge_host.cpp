@@ -170,6 +170,10 @@ void BridgeHost::Impl::ReadFrom(Connection& c, std::uint64_t page, std::uint64_t
     auto* object = dynamic_cast<PageObject*>(d);
     return object && object->Is(link, frame, id);
   };
+  c.handles.external = [this, page] {
+    auto it = externals.find(page);
+    return it == externals.end() ? Variant::Nothing() : Variant(it->second);
+  };
 }
 
 namespace {

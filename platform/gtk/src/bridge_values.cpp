@@ -92,8 +92,9 @@ Variant FromWire(const wire::Value& v, const HandleTable& handles) {
     case wire::kString: return Variant(v.s);
     case wire::kError: return Variant::Error(static_cast<com::HRESULT>(v.i));
     case wire::kObject:
-      return v.i == 0 ? Variant::Nothing()
-                      : Variant(handles.Find(static_cast<std::uint32_t>(v.i)));
+      // A page's null travels as Null: handle 0 from a page is its window.external.
+      if (v.i == 0) return handles.external ? handles.external() : Variant::Nothing();
+      return Variant(handles.Find(static_cast<std::uint32_t>(v.i)));
     case wire::kArray: {
       std::vector<Variant> items;
       items.reserve(v.items.size());

@@ -24,6 +24,9 @@ class HandleTable {
   std::function<com::Variant(std::uint32_t)> pageObject;
   // The id of `object` when it is one of those page objects (it goes back as itself).
   std::function<bool(com::IDispatch* object, std::uint32_t& id)> pageObjectId;
+  // The page's window.external (handle 0), which a page hands back as itself; set with the
+  // two above.
+  std::function<com::Variant()> external;
 
  private:
   std::unordered_map<std::uint32_t, com::ComPtr<com::IDispatch>> objects_;

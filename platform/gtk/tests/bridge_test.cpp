@@ -82,6 +82,8 @@ function lendObjects() {
   return 'lent';
 }
 function same(o) { return o === external.Shell.Kept(0); }
+// A page hands the program its own window.external (App = window.external), and a null.
+function handBack() { external.Shell.Keep(window.external); external.Shell.Keep(null); return 'handed'; }
 function later(x) { setTimeout(function () { document.title = 'got ' + external.Shell.Ask(x); }, 0); }
 </script></head><body style="background:#2a6f97;color:white;font:24px sans-serif">
 <h1 id="h">Quorvane bridge</h1><p id="p"></p>
@@ -420,6 +422,14 @@ TEST_F(BridgeTest, PageObjectsReachTheHostAsObjects) {
   }
   shell().kept.clear();  // released: the page forgets them
   EXPECT_EQ(CallText("scenario", "module"), "40") << "the bridge is in step after the releases";
+}
+
+TEST_F(BridgeTest, APageHandsBackItsExternalAsTheProgramsObject) {
+  ASSERT_EQ(CallText("handBack", ""), "handed");
+  ASSERT_EQ(shell().kept.size(), 2u);
+  EXPECT_EQ(shell().kept[0].RawDispatch(), static_cast<com::IDispatch*>(external_.get()));
+  EXPECT_TRUE(shell().kept[1].IsNull());
+  shell().kept.clear();
 }
 
 TEST_F(BridgeTest, OnlyTheProgramsOwnPagesGetTheBridge) {
