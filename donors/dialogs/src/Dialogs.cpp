@@ -1,6 +1,6 @@
 // The facade's key table and NewDialog. The controllers of this folder are made here; those of
 // the module's other parts (contact, household and relationship dialogs, smart entry, the
-// mailing dialogs) are created by their ProgIDs, "DonorsModule.<class>", once their part
+// mailing dialogs) are created by their ProgIDs, "DonorsModule.<class>" or "Donors.<class>", once their part
 // registers them, and until then a key of theirs answers that the dialog is not available.
 #include "dialogs/Dialogs.h"
 
@@ -114,8 +114,11 @@ Variant Dialogs::NewDialog(Variant& dialogClass) {
   for (const auto& row : kKeys) {
     if (key != row.key.key) continue;
     if (row.make) return Variant(row.make());
-    const std::string progId = std::string("DonorsModule.") + row.key.className;
-    if (com::ClassRegistry::Instance().IsRegistered(progId)) return Variant(com::CreateObject(progId));
+    // The module's other parts register their controllers under either prefix.
+    for (const char* prefix : {"DonorsModule.", "Donors."}) {
+      const std::string progId = prefix + std::string(row.key.className);
+      if (com::ClassRegistry::Instance().IsRegistered(progId)) return Variant(com::CreateObject(progId));
+    }
     com::Raise(DonorDialog::kErrorCode, std::string(ErrorSource()),
                "The dialog \"" + key + "\" (" + row.key.className + ") is not available in this version.");
   }
