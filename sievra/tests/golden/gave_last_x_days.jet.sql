@@ -1,0 +1,1 @@
+SELECT DISTINCT donor_donors.display As donor_display, donor_donors.id As donor_id  FROM donor_donors   WHERE ((  donor_donors.deleted = 0 )) AND (((((((donor_donors.id IN (SELECT DonorId FROM donor_gifts WHERE GiftDate >= DateAdd("d",60*-1,Date()) AND GiftDate <= DateAdd("s",-1,DateAdd("d",1,Date())))) )) ) )) ) ORDER BY donor_display ASC 
