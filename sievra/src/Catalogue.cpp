@@ -79,7 +79,7 @@ const com::DispatchTable& Categories::Table() const {
   return table;
 }
 
-void Categories::Add(const com::Variant& category, const com::Variant& keyArg) {
+void Categories::Add(const com::Variant& category, com::Variant& keyArg) {
   const com::Variant& k = keyArg.Deref();
   if (k.IsMissing()) {
     items_->Add(category.Deref());
@@ -90,7 +90,7 @@ void Categories::Add(const com::Variant& category, const com::Variant& keyArg) {
     // A counter gives the next free temporary key at once.
     while (items_->Exists("FK=" + std::to_string(nextTemporary_))) --nextTemporary_;
     key = nextTemporary_--;
-    if (keyArg.IsByRef()) const_cast<com::Variant&>(keyArg).Deref() = com::Variant(key);
+    keyArg.Deref() = com::Variant(key);
   }
   items_->Add(category.Deref(), "FK=" + std::to_string(key));
 }
@@ -252,9 +252,11 @@ com::ComPtr<com::Collection> ListManager::GetLists(const com::Variant& userId, c
     com::Put(items, "baseFilter",
              "(" + (u != 0 ? "(donor_saved_lists.userId = " + Num(u) + " or shared <> 0) And " : std::string()) +
                  " (published <> 0))");
+  // Default lists first, then shared ones: True is -1 on Jet and 1 on SQL Server.
+  const std::string first = host::SqlServer() ? "DESC" : "ASC";
   com::Put(items, "BaseSort", Given(sort) ? sort.Deref().ToString()
-                                          : std::string("donor_saved_lists.[default] DESC, donor_saved_lists.shared DESC, "
-                                                        "donor_saved_lists.userId DESC, donor_saved_lists.name ASC"));
+                                          : "donor_saved_lists.[default] " + first + ", donor_saved_lists.shared " + first +
+                                                ", donor_saved_lists.userId DESC, donor_saved_lists.name ASC");
   if (Given(listType)) {
     const std::string types = listType.Deref().ToString();
     std::string terms;
@@ -379,7 +381,7 @@ bool ListManager::IsValidList(const com::Variant& listId) {
   return found;
 }
 
-bool ListManager::IsCustomFieldUsedAsFilter(const com::Variant& customType, std::int32_t id, const com::Variant& lists) {
+bool ListManager::IsCustomFieldUsedAsFilter(const com::Variant& customType, std::int32_t id, com::Variant& lists) {
   const std::int32_t t = customType.Deref().ToInt32();
   const std::string k = (t == -1 ? "custom" : t == 2 ? "customgift" : "") + std::to_string(id);
   const std::string head =
@@ -391,8 +393,8 @@ bool ListManager::IsCustomFieldUsedAsFilter(const com::Variant& customType, std:
     com::Variant rs = host::OpenKeyset(q);
     while (!host::Eof(rs)) {
       result = true;
-      if (lists.IsByRef()) {
-        com::Variant& names = const_cast<com::Variant&>(lists).Deref();
+      if (!lists.Deref().IsMissing()) {
+        com::Variant& names = lists.Deref();
         const std::string current = names.IsEmpty() ? std::string() : names.ToString();
         names = com::Variant(current.empty() ? host::Field(rs, "name").ToString() : current + "," + host::Field(rs, "name").ToString());
       }

@@ -250,10 +250,10 @@ bool ListBuilderContext::EditListFilter(const com::Variant& list, std::int32_t s
   return answer;
 }
 
-bool ListBuilderContext::SaveListDialog(const com::Variant& list, const com::Variant& id) {
+bool ListBuilderContext::SaveListDialog(const com::Variant& list, com::Variant& id) {
   ClipPut("list", list);
   const bool answer = AsBool(OpenDialog("list-dialog-save.htm", com::Missing(), com::Missing()));
-  if (answer && id.IsByRef()) const_cast<com::Variant&>(id).Deref() = com::Get(Clip(), "Value", "listid");
+  if (answer && !id.Deref().IsMissing()) id.Deref() = com::Get(Clip(), "Value", "listid");
   ClearClip();
   return answer;
 }

@@ -206,6 +206,10 @@ struct SmartListEngine::State {
   std::vector<std::pair<std::string, std::string>> rows;
   std::string statement, selectText, fromText, joinPrefix, criteriaText, sortText;
   com::ComPtr<xml::Document> whereDocument;
+  // Whether a joined table can repeat a row of the entry table, and whether the entry's id is
+  // selected: without the first and with the second, DISTINCT removes nothing.
+  bool toManyJoin = false, entryIdSelected = false;
+  bool distinctNeeded = true;  // the answer of the last generation, kept past Clear
 
   void Clear() {
     target = com::Variant();
@@ -220,6 +224,7 @@ struct SmartListEngine::State {
     criteriaText.clear();
     sortText.clear();
     whereDocument = nullptr;
+    toManyJoin = entryIdSelected = false;
   }
 
   // ---- working query document writers ----
@@ -289,6 +294,7 @@ struct SmartListEngine::State {
       if (!j->Attribute("type")) host::Fail("SmartListEngine.AddJoin", "The join of " + table + " has no type.");
       keywords = Attr(*j, "type");
     }
+    if (Attr(t, "cardinality") != "one") toManyJoin = true;
     joinPrefix += "(";
     std::string c = keywords + " ";
     if (auto ti = schema.tables.find(table); ti != schema.tables.end()) {
@@ -791,6 +797,7 @@ struct SmartListEngine::State {
     for (const auto& f : select) {
       const FieldDefinition def = schema.Field(f.key, list.contentType);
       if (!def.id.empty() && !def.table.empty()) {
+        if (def.table == entry && Lower(def.id) == "id" && def.transform.empty()) entryIdSelected = true;
         std::string expr = def.table + "." + def.id;
         if (!def.transform.empty()) expr = Replaced(def.transform, "??fieldname??", expr);
         if (!f.alias.empty()) expr += " As " + f.alias;
@@ -804,7 +811,13 @@ struct SmartListEngine::State {
     for (const auto& t : from)
       if (Upper(t) != Upper(entry)) AddJoin(entry, t, joined, list);
     const std::string exclude = GetExcludeQuery(list);
-    if (!exclude.empty()) AddSubqueryJoin("LEFT OUTER JOIN", entry, exclude, "EXCTBL", "Id", "EXCTBL.Id IS NULL ");
+    if (!exclude.empty()) {
+      AddSubqueryJoin("LEFT OUTER JOIN", entry, exclude, "EXCTBL", "Id", "EXCTBL.Id IS NULL ");
+      // The exclusion query selects DISTINCT default fields: one row per record only when
+      // the record's id is all it selects.
+      com::Variant type = host::ListType(list.contentType);
+      if (!type.IsObject() || com::Get(com::Get(type, "DefaultSelectFields"), "Count").ToInt32() != 1) toManyJoin = true;
+    }
     const std::string where = BuildWhere(joined, entry, list);
     if (!orderBy.empty()) {
       for (std::size_t i = 1; i <= orderBy.size(); ++i) {
@@ -853,6 +866,7 @@ struct SmartListEngine::State {
     CollectRowLimits(list, exclusion);
     AssembleStatement(list);
     const std::string out = statement;
+    distinctNeeded = toManyJoin || !entryIdSelected;
     Clear();
     return out;
   }
@@ -959,6 +973,9 @@ com::Variant SmartListEngine::GenerateItemList(SmartList& list) {
   list.whereXml = s.WhereDocumentOf(list, true, anyInclude, excludeSql);
   if (!anyInclude) com::Call(items, "appendfilter", "1<>1");
   com::Put(items, "BaseQuery", s.BuildBaseQuery(list, items, false));
+  // Every join is to one row and the record's id is selected: DISTINCT could remove no row,
+  // and without it the page and the count need not sort the whole list.
+  if (!s.distinctNeeded) com::Put(items, "ShowDistinct", false);
   host::Trace("GENERATE ITEM LIST");
   return items;
 }

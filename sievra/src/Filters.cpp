@@ -182,10 +182,10 @@ com::ComPtr<ListFilter> ListFilters::GetItemById(std::int32_t filterId, com::Var
   com::Raise(9);
 }
 
-com::ComPtr<ListFilter> ListFilters::ItemById(const com::Variant& filterId, const com::Variant& index) {
+com::ComPtr<ListFilter> ListFilters::ItemById(const com::Variant& filterId, com::Variant& index) {
   com::Variant out;
   auto found = GetItemById(filterId.Deref().ToInt32(), out);
-  if (index.IsByRef()) const_cast<com::Variant&>(index).Deref() = out;
+  if (!index.Deref().IsMissing()) index.Deref() = out;
   return found;
 }
 
@@ -358,12 +358,12 @@ com::Variant ListFilterSets::GetItemId(std::int32_t setId) const {
 }
 
 com::ComPtr<ListFilterSet> ListFilterSets::GetItemById(const com::Variant& setId, const com::Variant&,
-                                                        const com::Variant& index) {
+                                                        com::Variant& index) {
   if (!loaded) com::Raise(91);
   const std::int32_t want = setId.Deref().ToInt32();
   for (std::size_t i = 0; i < items.size(); ++i)
     if (items[i]->id == want) {
-      if (index.IsByRef()) const_cast<com::Variant&>(index).Deref() = com::Variant(static_cast<std::int32_t>(i + 1));
+      if (!index.Deref().IsMissing()) index.Deref() = com::Variant(static_cast<std::int32_t>(i + 1));
       return items[i];
     }
   com::Raise(9);
@@ -414,8 +414,8 @@ com::ComPtr<ListFilterSet> ListFilterSets::Add(bool inc) {
 
 void ListFilterSets::Remove(std::int32_t setId) {
   if (!loaded) com::Raise(91);
-  com::Variant index;
-  auto s = GetItemById(com::Variant(setId), {}, com::Ref(index));
+  com::Variant index(std::int32_t{0});
+  auto s = GetItemById(com::Variant(setId), {}, index);
   items.erase(items.begin() + (index.ToInt32() - 1));
   --activeCount;
   removed.push_back(s);

@@ -44,9 +44,10 @@ com::Variant Schema::Dom() {
 }
 
 void Schema::Reset() {
+  // The generated nodes are kept: a rebuild from the same types starts from the same document,
+  // which still holds them, and the next refresh removes them.
   merged_ = com::Variant();
   built_ = false;
-  generated_.clear();
   ++version_;
 }
 

@@ -349,6 +349,7 @@ void SmartList::Update() {
   CheckMayChange("Update");
   const bool wasNew = isNew;
   const std::int32_t oldId = id;
+  try {
   host::InTransaction([&] {
     if (isNew) {
       com::Variant rs = com::Call(host::Document(), "GetNewRecord", "donor_saved_lists");
@@ -366,8 +367,11 @@ void SmartList::Update() {
     FilterSets().SaveAll(id);
     if (historyRecord && published) WriteHistory(wasNew ? 1 : 2, wasNew ? "Added SmartList" : "Edited SmartList");
   });
+  } catch (...) {
+    id = oldId;  // the insert was rolled back with the rest
+    throw;
+  }
   if (wasNew) isNew = false;
-  (void)oldId;
   ownDirty = false;
   com::Call(host::Document(), "ForceUpdate");
 }

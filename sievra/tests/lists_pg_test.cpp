@@ -17,3 +17,35 @@ TEST_F(EnginePgTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement)
 
 }  // namespace
 }  // namespace sievra::testing
+
+#include "presets.h"
+
+namespace sievra::testing {
+namespace {
+
+TEST_F(EnginePgTest, TheDatePresetsOfBothDialectsGiveTheSameRanges) {
+  const auto sqlServer = EvaluatePresets(*this, true);
+  ExpectAnchors(sqlServer);
+  OpenJet();
+  const auto jet = EvaluatePresets(*this, false);
+  ASSERT_EQ(jet.size(), sqlServer.size());
+  for (std::size_t i = 0; i < jet.size(); ++i) {
+    EXPECT_EQ(jet[i].caption, sqlServer[i].caption);
+    EXPECT_NEAR(jet[i].from, sqlServer[i].from, 1e-5) << jet[i].caption;
+    EXPECT_NEAR(jet[i].to, sqlServer[i].to, 1e-5) << jet[i].caption;
+  }
+}
+
+TEST_F(EnginePgTest, TheItemListPagesOnTheServer) {
+  Seed(*this, true);
+  auto list = StoreList(ServicesVariant(), {"page", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, {"donor_display"},
+                                            Sort("donor_display", "ASC"), {}});
+  com::Variant items = list->ItemList();
+  com::Put(items, "BasePerPage", 2);
+  com::Put(items, "BasePageNumber", 2);
+  EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"5", "2"}));
+  EXPECT_NE(com::Get(items, "PageSql").ToString().find("OFFSET 2 ROWS FETCH NEXT 2 ROWS ONLY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sievra::testing

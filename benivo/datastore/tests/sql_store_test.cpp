@@ -71,11 +71,12 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   auto page = com::MakeObject<ProgressPage>();
   auto other = com::MakeObject<DatastoreSQL>();
   other->CreateDatabase(displayName + " two", host, "Bea", kLogin, kPassword, false, true, Variant(page));
-  // The database, 28 tables (7 of the core, 8 of its services, 13 of the donors), 2 views,
-  // 2 procedures, 17 indexes, the data script and the aggregates: 52 steps of 52, then the final 100.
-  ASSERT_EQ(page->reports.size(), 53u);
-  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / 52);
-  EXPECT_DOUBLE_EQ(page->reports[51], 100.0);
+  // The database, 31 tables (7 of the core, 8 of its services, 13 of the donors, 3 of the smart
+  // lists), 2 views, 2 procedures, 20 indexes, the data script and the aggregates: 58 steps of
+  // 58, then the final 100.
+  ASSERT_EQ(page->reports.size(), 59u);
+  EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / 58);
+  EXPECT_DOUBLE_EQ(page->reports[57], 100.0);
   EXPECT_DOUBLE_EQ(page->reports.back(), 100.0);
   EXPECT_EQ(other->Name(), displayName + " two");
 }

@@ -51,7 +51,7 @@ class Categories : public com::Object {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Categories"; }
 
-  void Add(const com::Variant& category, const com::Variant& key);
+  void Add(const com::Variant& category, com::Variant& key);
   void Remove(std::int16_t index);
   void RemoveByKey(const std::string& key);
   com::Variant Item(std::int16_t index) const;
@@ -90,7 +90,7 @@ class ListManager : public com::Object {
   com::Variant GetListType(const com::Variant& listId);
   std::string GetListSettingsXML(const com::Variant& listId);
   bool IsValidList(const com::Variant& listId);
-  bool IsCustomFieldUsedAsFilter(const com::Variant& customType, std::int32_t id, const com::Variant& lists);
+  bool IsCustomFieldUsedAsFilter(const com::Variant& customType, std::int32_t id, com::Variant& lists);
   com::ComPtr<Categories> GetCategories(const com::Variant& visible, const com::Variant& includeReserved);
   com::Variant GetCategory(std::int32_t id, const com::Variant& setNew);
   com::ComPtr<ListBuilder> Builder();

@@ -53,7 +53,7 @@ class ListBuilderContext : public com::Object {
   bool AddListFilter(const com::Variant& list, const com::Variant& setId, const com::Variant& setType);
   bool EditListFilterFromDialog(const com::Variant& list, std::int32_t setId, std::int32_t filterId);
   bool EditListFilter(const com::Variant& list, std::int32_t setId, std::int32_t filterId);
-  bool SaveListDialog(const com::Variant& list, const com::Variant& id);
+  bool SaveListDialog(const com::Variant& list, com::Variant& id);
   std::string ReplaceMacros(const std::string& text) const { return ReplaceDescriptionMacros(text); }
   std::string CreateMacro(const std::string& value, std::int16_t type) const { return CreateDescriptionMacro(value, type); }
 

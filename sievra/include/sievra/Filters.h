@@ -90,7 +90,7 @@ class ListFilters : public com::Object {
   com::ComPtr<com::IEnumVARIANT> NewEnum() const;
   bool GetIncludes() const { return includes; }
   void SetIncludes(bool v) { includes = v; }
-  com::ComPtr<ListFilter> ItemById(const com::Variant& filterId, const com::Variant& index);
+  com::ComPtr<ListFilter> ItemById(const com::Variant& filterId, com::Variant& index);
   com::Variant AddMember(const std::string& key, const com::Variant& data, const com::Variant& description,
                          const com::Variant& moduleId, const com::Variant& moduleDisplay);
 };
@@ -154,7 +154,7 @@ class ListFilterSets : public com::Object {
   std::int32_t Count() const { return static_cast<std::int32_t>(items.size()); }
   std::int32_t ActiveCount() const { return activeCount; }
   com::Variant GetItemId(std::int32_t setId) const;
-  com::ComPtr<ListFilterSet> GetItemById(const com::Variant& setId, const com::Variant& listId, const com::Variant& index);
+  com::ComPtr<ListFilterSet> GetItemById(const com::Variant& setId, const com::Variant& listId, com::Variant& index);
 };
 
 }  // namespace sievra
