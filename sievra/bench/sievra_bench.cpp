@@ -121,6 +121,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   host.SetDocument();
   host.RegisterTypes(pg);
   if (pg) host.provider->On("GetDocumentType", [](auto) { return com::Variant(std::int32_t{1}); });
+  std::fflush(stdout);
   std::printf("%-4s generated %lld donors and %lld gifts in %.1f s\n", name.c_str(), static_cast<long long>(size.donors),
               static_cast<long long>(size.gifts), generation / 1000);
 
@@ -177,15 +178,34 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     double b = 1e300;
     for (const auto& f : forms) {
       run(f);
-      b = std::min(b, Median(runs, [&] { run(f); }));
+      const double t = Median(runs, [&] { run(f); });
+      if (std::getenv("BV_BENCH_DEBUG")) std::printf("debug: by hand %.3f ms: %s\n", t, f.c_str());
+      b = std::min(b, t);
     }
     return b;
   };
   const double handPage = best(pages, 9), handCount = best(counts, 5);
+  if (std::getenv("BV_BENCH_DEBUG")) {
+    const double viaDoc = Median(9, [&] { com::Call(com::Call(host.app->Get("Document"), "Execute", pageSql), "Close"); });
+    std::printf("debug: page statement through the document %.3f ms\n%s\n%s\n", viaDoc, pageSql.c_str(), translate(pageSql).c_str());
+    if (raw) {
+      sqlite3_stmt* st = nullptr;
+      for (const std::string& q : {pages[0], translate(pageSql)}) {
+        sqlite3_prepare_v2(raw, ("EXPLAIN QUERY PLAN " + q).c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) std::printf("plan: %s\n", sqlite3_column_text(st, 3));
+        sqlite3_finalize(st);
+        std::printf("--\n");
+      }
+    }
+  }
   // Our statements run the same way, to tell the statement from the record set around it.
-  const std::string rawPage = translate(pageSql), rawCount = translate(countSql);
-  run(rawPage);
-  const double ourRawPage = Median(9, [&] { run(rawPage); }), ourRawCount = Median(5, [&] { run(rawCount); });
+  double ourRawPage = 0, ourRawCount = 0;
+  {
+    const std::string rawPage = translate(pageSql), rawCount = translate(countSql);
+    run(rawPage);
+    ourRawPage = Median(9, [&] { run(rawPage); });
+    ourRawCount = Median(5, [&] { run(rawCount); });
+  }
 
   std::printf("%-4s the list has %lld donors; its first page %lld rows\n", name.c_str(), static_cast<long long>(counted),
               static_cast<long long>(pageRows));

@@ -493,7 +493,9 @@ struct SmartListEngine::State {
       return v;
     }
     if (t == "DATE") {
-      if (IsPresetExpression(value, sqlServer)) return Fiscal(value);
+      // A preset's expression is worked out by the database once per generation, so that the
+      // statement compares with a date literal an index can seek to.
+      if (IsPresetExpression(value, sqlServer)) return PresetDate(value);
       com::Date d{};
       try {
         d = benivo::modInternational::USStringToDate(Trim(value));
@@ -510,6 +512,19 @@ struct SmartListEngine::State {
       if (*end == '\0') return benivo::modCommon::VToSQL(com::Variant(d), benivo::icNUMBER);
     }
     return Quoted(value);
+  }
+
+  std::map<std::string, std::string> presetDates;  // expression → literal, this generation
+  std::string PresetDate(const std::string& expression) const {
+    auto& cache = const_cast<std::map<std::string, std::string>&>(presetDates);
+    if (auto it = cache.find(expression); it != cache.end()) return it->second;
+    com::Variant rs = com::Call(host::Document(), "Execute", "SELECT " + Fiscal(expression));
+    const com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
+    com::Call(rs, "Close");
+    if (v.IsNull() || v.IsEmpty()) host::Fail("SmartListEngine.CriterionValue", "The date range \"" + expression + "\" gives no date.");
+    const std::string literal = benivo::modCommon::VToSQL(com::Variant(v.ToDate()), benivo::icDATE);
+    cache[expression] = literal;
+    return literal;
   }
 
   static bool IsLikeFormula(const std::string& f) { return Upper(f).find(" LIKE ") != std::string::npos; }

@@ -110,8 +110,9 @@ void SievraFixture::SetUp() {
   }();
   (void)registered;
   donorApp = donormodules::InstallApp();
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dir = std::filesystem::temp_directory_path() /
-        ("bv-sievra-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ("bv-sievra-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "host"));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
 

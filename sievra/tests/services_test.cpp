@@ -303,6 +303,23 @@ TEST_F(ServicesTest, TheModuleRoutesItsPagesAndAnswersItsEvents) {
     EXPECT_EQ(save, c.saveTask) << c.url;
     EXPECT_EQ(context->calls, c.loads) << c.url;
   }
+  // Every page, title bar and navigation bar a named route loads is installed with the module.
+  for (const char* route : {"/list-overview", "/list-manage", "/list-process-builder-add-criteria", "/list-process-builder-preview",
+                            "/list-process-builder-save", "/list-browse-list", "/pick-donor-list", "/manage-database-export",
+                            "/manage-database-massdelete", "/manage-smartlist-categories", "/manage-batchupdates",
+                            "/manage-batchupdates-select-smartlist"}) {
+    context->calls.clear();
+    bool save = true;
+    module->Navigate(route, save);
+    for (const auto& call : context->calls) {
+      const auto comma = call.find(',');
+      if (comma == std::string::npos) continue;
+      std::string file = call.substr(comma + 1);
+      file = file.substr(0, file.find_first_of(",)"));
+      if (file.rfind("../", 0) == 0) continue;  // another module's page
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BV_SIEVRA_UI) / file)) << route << ": " << file;
+    }
+  }
   // Security zones: three operations, 42 tasks.
   int tasks = 0;
   auto zones = NewBag();
