@@ -74,3 +74,11 @@ function showPage(list, tableId, page, perPage) {
   data.rows.forEach(function (r) { table.appendChild(row(r)); });
   return data.rows.length;
 }
+// The user's lists in the select "list", or only the one the clipboard names as "ListId".
+function fillPersonalLists() {
+  var fixed = clipValue('ListId'), select = byId('list');
+  each(manager().GetLists(app().Security.CurrentUser.id), function (l) {
+    if (fixed && String(l.id) !== String(fixed)) return;
+    var o = document.createElement('option'); o.value = l.id; o.textContent = l.Name; select.appendChild(o);
+  });
+}
