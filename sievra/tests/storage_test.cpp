@@ -3,7 +3,11 @@
 #include "com/late.h"
 #include "list_cases.h"
 #include "sievra/Filters.h"
+#include "sievra/Settings.h"
 #include "sievra/SmartList.h"
+#include "xml/document.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
 
 namespace sievra::testing {
 namespace {
@@ -163,6 +167,68 @@ TEST_F(StorageTest, ParametersOfADonorListCarryFourDistancesAndReadTheirDefaults
   auto gifts = AsSmartList(com::Call(Manager(), "CreateList"));
   gifts->SetContentType("donations");
   EXPECT_EQ(gifts->Params().GetValue("customdistance", com::Variant("active"), com::Variant("none"), com::Missing()).ToString(), "none");
+}
+
+}  // namespace
+}  // namespace sievra::testing
+
+namespace sievra::testing {
+namespace {
+
+TEST_F(StorageTest, SettingsComeFromTheNewestRevisionAndGiveTheSelectDocument) {
+  donorDefinitions->Add(Definition(12, 2, "Region"));
+  auto list = AsSmartList(com::Call(com::Get(ServicesVariant(), "ListManager"), "CreateList"));
+  list->SetContentType("donors");
+  list->designMode = true;
+  struct Case {
+    std::string stored;  // the list's own settings
+    std::vector<std::string> keys;  // the select document's keys
+  } cases[] = {
+      {"", {"donor_display", "donor_city", "donor_state"}},
+      {"<settings revision=\"2\"><columns><column field=\"donor_zip\" key=\"donor_zip\" visible=\"true\">Zip</column></columns></settings>",
+       {"donor_zip"}},
+      {"<settings revision=\"0\"><columns><column field=\"donor_zip\" key=\"donor_zip\" visible=\"true\">Zip</column></columns></settings>",
+       {"donor_display", "donor_city", "donor_state"}},
+  };
+  for (const auto& c : cases) {
+    list->settingsXml = c.stored;
+    auto settings = list->Settings("main" + std::to_string(&c - cases));
+    settings->WriteSelectXML();
+    xml::Document doc;
+    ASSERT_TRUE(doc.LoadXml(list->selectXml));
+    std::vector<std::string> keys;
+    for (auto& f : doc.SelectNodes("/select/field")->Nodes()) keys.push_back(f->Attribute("key").value_or(""));
+    EXPECT_EQ(keys, c.keys) << c.stored;
+  }
+  // The drop-list custom field is offered as a hidden column with the registration's source.
+  list->settingsXml.clear();
+  auto settings = list->Settings("fields");
+  xml::Node* root = xml::Node::FromDispatch(com::DispatchOf(settings->Root()));
+  auto column = root->SelectSingleNode("//column[@field='custom_FKcustom12']");
+  ASSERT_TRUE(column);
+  EXPECT_EQ(column->Attribute("key").value_or(""), "custom12");
+  EXPECT_EQ(column->Attribute("visible").value_or(""), "false");
+  EXPECT_EQ(column->Attribute("src").value_or(""), "SELECT id, value FROM donor_list_custom12");
+  EXPECT_EQ(column->Attribute("control").value_or(""), "4");
+  // In design mode the settings are the list's: saving puts them into the list's text.
+  settings->Save(com::Missing());
+  EXPECT_NE(list->settingsXml.find("custom_FKcustom12"), std::string::npos);
+  EXPECT_TRUE(settings->IsCustomized());
+}
+
+TEST_F(StorageTest, TheListViewFiresItsEventsWithTheListsType) {
+  auto list = AsSmartList(com::Call(com::Get(ServicesVariant(), "ListManager"), "CreateList"));
+  list->SetContentType("donations");
+  com::Variant view = com::Get(com::Variant(com::ComPtr<com::IDispatch>(list)), "ListView");
+  auto menu = NewBag();
+  menu->On("Reset", [](auto) { return com::Variant(); });
+  menu->On("Track", [](auto) { return com::Variant(std::int32_t{0}); });
+  com::Call(view, "ShowActionMenu", AsVariant(menu));
+  com::Call(view, "HandleActionMenu", 3, 1, 42, com::Variant(), AsVariant(NewBag()));
+  com::Call(view, "HandleDefaultAction", 1, 42, com::Variant(), AsVariant(NewBag()));
+  EXPECT_EQ(events, (std::vector<std::string>{"smartlist-showactionmenu", "smartlist-handleactionmenu",
+                                              "smartlist-handledefaultaction"}));
+  EXPECT_EQ(menu->CallsTo("Track").size(), 1u);
 }
 
 }  // namespace
