@@ -166,3 +166,45 @@ TEST_F(EngineTest, TheItemListPagesSortsAndRefusesWhatIsNoSort) {
 
 }  // namespace
 }  // namespace sievra::testing
+
+namespace sievra::testing {
+namespace {
+
+TEST_F(EngineTest, AnExcludedValueThatWouldEndACdataSectionExcludesNoMoreThanItself) {
+  Seed(*this, false);
+  auto list = StoreList(ServicesVariant(), {"cdata", "donors", {{{"donor-state", "MA:NH"}}}, {{{"donor-lastname", "x]]>y"}}},
+                                            {"donor_display"}, Sort("donor_display", "ASC"), {}});
+  com::Variant items = list->ItemList();
+  EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"1", "5", "2"}));
+  EXPECT_NE(list->whereXml.find("x]]&gt;y"), std::string::npos);  // escaped text, not CDATA
+}
+
+TEST_F(EngineTest, DeletingEveryRecordNeedsTheRightAsksAndStopsAtTheFirstFailure) {
+  Seed(*this, false);
+  auto list = StoreList(ServicesVariant(), {"delete", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  denied.insert("settings/database");
+  EXPECT_THROW(list->DeleteAll(), com::ComError);
+  EXPECT_TRUE(events.empty());
+  denied.clear();
+  prompts = {com::Variant(std::int32_t{7})};  // No
+  list->DeleteAll();
+  EXPECT_TRUE(events.empty());
+  // Yes, and the owner of the records fails on the second one: the first is deleted, then it stops.
+  int fired = 0;
+  loader->On("FireEvent", [&](std::span<com::Variant> a) {
+    events.push_back(a[0].Deref().ToString());
+    if (++fired == 2) com::Raise(5, "DonorManage", "the donor is in use");
+    return com::Variant(true);
+  });
+  std::string message;
+  try {
+    list->DeleteAll();
+  } catch (const com::ComError& e) {
+    message = e.description();
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"smartlist-deleterecord", "smartlist-deleterecord"}));
+  EXPECT_NE(message.find("after 1 of 2 records"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace sievra::testing
