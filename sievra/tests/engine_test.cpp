@@ -208,3 +208,22 @@ TEST_F(EngineTest, DeletingEveryRecordNeedsTheRightAsksAndStopsAtTheFirstFailure
 
 }  // namespace
 }  // namespace sievra::testing
+
+namespace sievra::testing {
+namespace {
+
+TEST_F(EngineTest, ACustomPeriodSwitchedOnInAnyCaseAndWithoutSomeAttributesStandsOnItsOwn) {
+  Seed(*this, false);
+  const int today = static_cast<int>(benivo::clock::Now());
+  // Period 2 names no type and no dates: it is empty, never a copy of period 1.
+  const std::string params = "<params><customperiods active=\"True\"><period1 id=\"1\" type=\"2\" startdate=\"" +
+                             std::to_string(today - 60) + "\" enddate=\"" + std::to_string(today + 1) +
+                             "\"/><period2 id=\"2\"/></customperiods><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>";
+  auto list = StoreList(ServicesVariant(), {"period", "donors", {{{"period-total", "3:0"}}}, {}, {"donor_display"},
+                                            params, {}});
+  com::Variant items = list->ItemList();
+  EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"1", "5"}));
+}
+
+}  // namespace
+}  // namespace sievra::testing
