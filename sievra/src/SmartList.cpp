@@ -320,7 +320,7 @@ void SmartList::CheckMayChange(std::string_view action) const {
   const std::int32_t user = CurrentUserId();
   if (owner == user || owner == 0) return;
   if (shared && allowEdit) return;
-  if (host::IsAllowed("customize/smartlists")) return;
+  if (host::IsAllowed("settings/customize")) return;
   host::Fail(std::string("SmartList.") + std::string(action),
              "The list \"" + name + "\" belongs to another user and may not be changed by you.");
 }

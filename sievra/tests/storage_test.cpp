@@ -95,7 +95,7 @@ TEST_F(StorageTest, CriteriaKeysAndDataMakeTheContextAndTemporaryIdsCountUp) {
 TEST_F(StorageTest, AnotherUsersListIsNotChangedOrDeleted) {
   auto list = StoreList(ServicesVariant(), {"theirs", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
   Sql("UPDATE donor_saved_lists SET userId = 99 WHERE id = " + std::to_string(list->id));
-  denied.insert("customize/smartlists");
+  denied.insert("settings/customize");
   auto other = Load(list->id);
   other->name = "mine now";
   other->ownDirty = true;
