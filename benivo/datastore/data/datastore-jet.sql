@@ -722,6 +722,55 @@ INSERT INTO donor_list_roles ([type], [value], [description], [order], [default]
 INSERT INTO donor_list_states ([value], [description], [order], [default], [visible]) VALUES ('', '', 0, 0, 0);
 
 -- ==== Contact information, relationships and groups (end).
+-- ==== Smart lists: saved lists, their criteria and their categories (begin).
+
+CREATE TABLE donor_saved_lists_categories (
+  id COUNTER PRIMARY KEY,
+  [Value] TEXT(100),
+  Description MEMO,
+  [Default] YESNO,
+  [Order] LONG DEFAULT 0,
+  [Visible] YESNO DEFAULT -1,
+  [reserved] YESNO DEFAULT 0);
+
+CREATE TABLE donor_saved_lists (
+  id COUNTER PRIMARY KEY,
+  userId LONG DEFAULT 0,
+  [type] TEXT(50),
+  published YESNO,
+  shared YESNO,
+  FKcategory LONG DEFAULT 1,
+  [name] TEXT(255),
+  [description] MEMO,
+  [default] YESNO,
+  lastCount LONG DEFAULT 0,
+  created DATETIME,
+  [query] MEMO,
+  lastAccessed DATETIME,
+  settingsXML MEMO,
+  paramsXML MEMO,
+  allowEdit YESNO);
+
+CREATE TABLE donor_saved_lists_filters (
+  id COUNTER PRIMARY KEY,
+  parent LONG NOT NULL,
+  setid LONG NOT NULL,
+  includes YESNO,
+  [description] MEMO,
+  [filter] TEXT(255),
+  [context] MEMO,
+  moduleId TEXT(255),
+  moduleDisplay TEXT(255));
+
+CREATE INDEX idx_donor_saved_lists_filters_parent ON donor_saved_lists_filters (parent, setid);
+
+CREATE INDEX idx_donor_saved_lists_user ON donor_saved_lists (userId);
+
+CREATE INDEX idx_donor_gifts_date ON donor_gifts (GiftDate, DonorId);
+
+INSERT INTO donor_saved_lists_categories ([Value], Description, [Default], [Order], [Visible], [reserved]) VALUES ('General', 'Lists of every kind', -1, 1, -1, 0);
+
+-- ==== Smart lists (end).
 
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');

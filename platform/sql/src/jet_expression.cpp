@@ -269,9 +269,22 @@ void RewriteLikePattern(Nodes& v, std::size_t i) {
       out += p[k];
     }
   }
-  if (!escaped) return;
+  if (!escaped) {
+    // No escape clause: "[x]" is x itself and a backslash is an ordinary character.
+    out.clear();
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      if (p[k] == '[' && k + 2 < p.size() && p[k + 2] == ']') {
+        out += p[k + 1];
+        k += 2;
+      } else {
+        out += p[k];
+      }
+    }
+  }
+  if (out == p) return;
   v[i + 1].text = Keep(std::move(out));
-  v.insert(v.begin() + static_cast<std::ptrdiff_t>(i + 2), {MakeWord("ESCAPE"), MakeRaw("'\\'")});
+  // A bracketed "[" or any other ordinary character needs no escape clause of its own.
+  if (escaped) v.insert(v.begin() + static_cast<std::ptrdiff_t>(i + 2), {MakeWord("ESCAPE"), MakeRaw("'\\'")});
 }
 
 }  // namespace

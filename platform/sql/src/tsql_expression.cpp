@@ -344,11 +344,35 @@ void RewriteCalls(Nodes& v) {
 
 }  // namespace
 
+// SQL Server's LIKE reads "[x]" as the character x and a backslash as itself; PostgreSQL's
+// LIKE escapes with a backslash. A pattern written for SQL Server keeps its meaning: "[x]"
+// becomes x (escaped when it is %, _ or a backslash) and every other backslash is doubled.
+// Character ranges ("[a-z]") have no PostgreSQL form and stay as written.
+void RewriteTsqlLikePattern(Nodes& v, std::size_t i) {
+  if (i + 1 >= v.size() || !v[i + 1].Is(Kind::String)) return;
+  std::string_view p = v[i + 1].text;
+  if (p.find('[') == std::string::npos && p.find('\\') == std::string::npos) return;
+  std::string out;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    if (p[k] == '[' && k + 2 < p.size() && p[k + 2] == ']') {
+      const char c = p[k + 1];
+      if (c == '%' || c == '_' || c == '\\') out += '\\';
+      out += c;
+      k += 2;
+    } else {
+      if (p[k] == '\\') out += '\\';
+      out += p[k];
+    }
+  }
+  if (out != p) v[i + 1].text = Keep(std::move(out));
+}
+
 void RewriteTsqlExpressions(Nodes& v) {
   for (std::size_t i = 0; i < v.size(); ++i) {
     Node& n = v[i];
     switch (n.kind) {
       case Kind::Word:
+        if (n.IsWord("LIKE")) RewriteTsqlLikePattern(v, i);
         if (n.text.front() == '#') {
           n = Node{Kind::Name, Lower(n.text), {}, n.pos};
         } else if (n.IsWord("@@IDENTITY")) {

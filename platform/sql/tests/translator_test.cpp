@@ -326,6 +326,9 @@ TEST_F(Semantics, TextComparesWithoutCaseAndLikeTakesBracketEscapes) {
   EXPECT_EQ(db.Value("SELECT COUNT(*) FROM people WHERE Name LIKE '%n%'"), "2");
   EXPECT_EQ(db.Value("SELECT Id FROM people WHERE Name LIKE '100[%]%'"), "4");
   EXPECT_EQ(db.Value("SELECT COUNT(*) FROM people WHERE Name LIKE '1[_]%'"), "0");
+  // A bracketed "[" is the character itself, with or without another escape in the pattern.
+  EXPECT_EQ(db.Value("SELECT COUNT(*) FROM people WHERE '[x' LIKE '[[]x'"), db.Value("SELECT COUNT(*) FROM people"));
+  EXPECT_EQ(db.Value("SELECT COUNT(*) FROM people WHERE 'a\\[%' LIKE 'a\\[[]%'"), db.Value("SELECT COUNT(*) FROM people"));
 }
 
 TEST_F(Semantics, DatesCompareWithStoredDayNumbers) {

@@ -109,29 +109,158 @@ const com::DispatchTable& ItemList::Table() const {
       .Property("BaseSort", &ItemList::BaseSort, &ItemList::SetBaseSort)
       .Property("CursorType", &ItemList::CursorType, &ItemList::SetCursorType)
       .Property("LockType", &ItemList::LockType, &ItemList::SetLockType)
+      .Property("RecordLimit", &ItemList::RecordLimit, &ItemList::SetRecordLimit)
+      .Property("IsSubQuery", &ItemList::IsSubQuery, &ItemList::SetIsSubQuery)
+      .Property("ShowDistinct", &ItemList::ShowDistinct, &ItemList::SetShowDistinct)
+      .Property("BasePerPage", &ItemList::BasePerPage, &ItemList::SetBasePerPage)
+      .Property("BasePageNumber", &ItemList::BasePageNumber, &ItemList::SetBasePageNumber)
       .Method("appendfilter", &ItemList::AppendFilter)
       .Get("Sql", &ItemList::Sql)
+      .Get("sqltext", &ItemList::SqlText)
+      .Get("PageSql", &ItemList::PageSql)
       .Get("Recordset", &ItemList::Recordset)
       .Method("EditRecordset", &ItemList::EditRecordset)
       .Done();
   return table;
 }
 
+namespace {
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+
+// "name [ASC|DESC]" where a name is letters, digits, "_", "." and bracketed parts without "]".
+bool IsSortItem(std::string item) {
+  while (!item.empty() && item.back() == ' ') item.pop_back();
+  std::size_t i = 0;
+  while (i < item.size() && item[i] == ' ') ++i;
+  const std::size_t start = i;
+  while (i < item.size()) {
+    if (item[i] == '[') {
+      const std::size_t close = item.find(']', i + 1);
+      if (close == std::string::npos || close == i + 1) return false;
+      for (std::size_t k = i + 1; k < close; ++k)
+        if (item[k] == '[' || item[k] == '\'' || item[k] == '"' || item[k] == ';') return false;
+      i = close + 1;
+    } else if (IsNameChar(item[i])) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  if (i == start) return false;
+  std::string rest = item.substr(i);
+  std::size_t b = 0;
+  while (b < rest.size() && rest[b] == ' ') ++b;
+  rest = rest.substr(b);
+  return rest.empty() || com::EqualsNoCase(rest, "ASC") || com::EqualsNoCase(rest, "DESC");
+}
+
+// A whole number of at least `low`, from a number or its decimal text.
+std::int32_t WholeNumber(const com::Variant& value, std::int32_t low, const char* what, std::string_view source) {
+  const com::Variant& v = value.Deref();
+  if (v.IsEmpty() || v.IsMissing() || v.IsNull()) return low;
+  double d = 0;
+  if (v.IsString()) {
+    std::string text = v.ToString();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    text = text.substr(i);
+    bool digits = !text.empty() && text.size() <= 9;
+    for (char c : text) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (!digits) com::Raise(5, std::string(source), std::string(what) + " must be a whole number.");
+    d = std::stod(text);
+  } else {
+    d = v.ToDouble();
+    if (d != static_cast<double>(static_cast<std::int64_t>(d)) || d > 2147483647.0)
+      com::Raise(5, std::string(source), std::string(what) + " must be a whole number.");
+  }
+  if (d < low) com::Raise(5, std::string(source), std::string(what) + " must be a whole number.");
+  return static_cast<std::int32_t>(d);
+}
+
+}  // namespace
+
+void ItemList::SetBaseSort(const com::Variant& value) {
+  const com::Variant& v = value.Deref();
+  if (v.IsMissing() || v.IsEmpty() || v.IsNull()) return;  // an omitted sort keeps the current one
+  const std::string text = v.ToString();
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = text.find(',', start);
+    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    bool blank = item.find_first_not_of(' ') == std::string::npos;
+    if (blank ? text.find_first_not_of(' ') != std::string::npos : !IsSortItem(item))
+      com::Raise(5, std::string(ErrorSource()), "The sort \"" + text + "\" is not a list of column names with ASC or DESC.");
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  baseSort_ = text;
+}
+
+void ItemList::SetRecordLimit(const com::Variant& v) { recordLimit_ = WholeNumber(v, 0, "The record limit", ErrorSource()); }
+void ItemList::SetBasePerPage(const com::Variant& v) { perPage_ = WholeNumber(v, 0, "The page size", ErrorSource()); }
+void ItemList::SetBasePageNumber(const com::Variant& v) { pageNumber_ = WholeNumber(v, 1, "The page number", ErrorSource()); }
+
 void ItemList::AppendFilter(const std::string& condition) {
   if (!condition.empty()) filters_.push_back(condition);
 }
 
-std::string ItemList::Sql() const { return SqlWith({}); }
+bool ItemList::SqlServer() const {
+  if (!app_) return false;
+  try {
+    return com::Call(com::Get(app_, "Provider"), "GetDocumentType").ToInt32() == 1;
+  } catch (const com::ComError&) {
+    return false;  // a host without a provider handler: Jet
+  }
+}
 
-std::string ItemList::SqlWith(const std::string& extra) const {
+std::string ItemList::Head(const std::string& extra, bool withLimit) const {
   std::string sql = baseQuery_;
+  std::string words;
+  if (showDistinct_) words += "DISTINCT ";
+  if (withLimit && recordLimit_ > 0) words += "TOP " + std::to_string(recordLimit_) + " ";
+  if (!words.empty() && sql.size() >= 7 && com::EqualsNoCase(sql.substr(0, 7), "SELECT ")) {
+    std::size_t at = 7;
+    while (at < sql.size() && sql[at] == ' ') ++at;
+    if (showDistinct_ && sql.size() >= at + 9 && com::EqualsNoCase(sql.substr(at, 9), "DISTINCT ")) words.erase(0, 9);
+    sql.insert(at, words);
+  }
   std::vector<std::string> conditions;
   if (!baseFilter_.empty()) conditions.push_back(baseFilter_);
   conditions.insert(conditions.end(), filters_.begin(), filters_.end());
   if (!extra.empty()) conditions.push_back(extra);
   for (std::size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? " WHERE (" : " AND (") + conditions[i] + ")";
+  return sql;
+}
+
+std::string ItemList::Sql() const { return SqlWith({}); }
+
+std::string ItemList::SqlWith(const std::string& extra) const {
+  std::string sql = Head(extra, true);
   if (!baseSort_.empty()) sql += " ORDER BY " + baseSort_;
   return sql;
+}
+
+std::string ItemList::SqlText() const {
+  if (!isSubQuery_) return Sql();
+  std::string sql = Head({}, true);
+  if (recordLimit_ > 0 && !baseSort_.empty()) sql += " ORDER BY " + baseSort_;
+  return sql;
+}
+
+std::string ItemList::PageSql() const {
+  if (perPage_ <= 0) return Sql();
+  const std::string order = baseSort_.empty() ? std::string("1") : baseSort_;
+  const std::string offset = std::to_string(static_cast<std::int64_t>(pageNumber_ - 1) * perPage_);
+  const std::string count = std::to_string(perPage_);
+  std::string body;
+  if (recordLimit_ > 0)  // the limit first, then the page of what it kept
+    body = "SELECT * FROM (" + Head({}, true) + " ORDER BY " + order + ") lim";
+  else
+    body = Head({}, false);
+  if (SqlServer()) return body + " ORDER BY " + order + " OFFSET " + offset + " ROWS FETCH NEXT " + count + " ROWS ONLY";
+  return body + " ORDER BY " + order + " LIMIT " + count + " OFFSET " + offset;
 }
 
 com::Variant ItemList::Open(const std::string& sql, std::int32_t lockType) {
@@ -141,7 +270,7 @@ com::Variant ItemList::Open(const std::string& sql, std::int32_t lockType) {
   return com::Call(com::Get(app_, "Document"), "GetDataSet", sql, com::Ref(cursor), com::Ref(lock));
 }
 
-com::Variant ItemList::Recordset() { return Open(Sql(), lockType_); }
+com::Variant ItemList::Recordset() { return Open(PageSql(), lockType_); }
 
 com::Variant ItemList::EditRecordset(const std::string& key, const com::Variant& id) {
   // The key is a column name of the module's own query, never a value; it is bracketed.

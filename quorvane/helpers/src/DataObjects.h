@@ -21,9 +21,14 @@ class ObjectFactory : public com::Object {
   void GetCryptography(const com::Variant& app, com::Variant& result);
 };
 
-// A query made of a base SELECT, a base filter, added conditions and a sort. Every
-// condition holds (joined with AND, each in parentheses); the record set comes from
-// App.Document.GetDataSet with the list's cursor and lock types.
+// A query made of a base SELECT, a base filter, added conditions, a sort, a row limit and a
+// page. Every condition holds (joined with AND, each in parentheses); the record set comes
+// from App.Document.GetDataSet with the list's cursor and lock types. The statement is
+// composed for the open document's dialect (App.Provider.GetDocumentType: 1 SQL Server):
+// DISTINCT and TOP go right after SELECT, a page is OFFSET … FETCH on SQL Server and
+// LIMIT … OFFSET on Jet, with the sort (and the first select column as a tie-breaker) on the
+// statement itself so that an index can serve it. Sort items are names with an optional
+// ASC or DESC, nothing else; the row limit and the page are whole numbers.
 class ItemList : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
@@ -35,14 +40,30 @@ class ItemList : public com::Object {
   std::string BaseFilter() const { return baseFilter_; }
   void SetBaseFilter(const std::string& v) { baseFilter_ = v; }
   std::string BaseSort() const { return baseSort_; }
-  void SetBaseSort(const std::string& v) { baseSort_ = v; }
+  // Refuses anything but "name [ASC|DESC], …" (names: letters, digits, _, ., [..]).
+  void SetBaseSort(const com::Variant& v);
   std::int32_t CursorType() const { return cursorType_; }
   void SetCursorType(std::int32_t v) { cursorType_ = v; }
   std::int32_t LockType() const { return lockType_; }
   void SetLockType(std::int32_t v) { lockType_ = v; }
+  com::Variant RecordLimit() const { return recordLimit_ > 0 ? com::Variant(recordLimit_) : com::Variant(std::int32_t{0}); }
+  // A whole number from 0 (no limit) up; text that is not one is refused.
+  void SetRecordLimit(const com::Variant& v);
+  bool IsSubQuery() const { return isSubQuery_; }
+  void SetIsSubQuery(bool v) { isSubQuery_ = v; }
+  bool ShowDistinct() const { return showDistinct_; }
+  void SetShowDistinct(bool v) { showDistinct_ = v; }
+  std::int32_t BasePerPage() const { return perPage_; }
+  void SetBasePerPage(const com::Variant& v);
+  std::int32_t BasePageNumber() const { return pageNumber_; }
+  void SetBasePageNumber(const com::Variant& v);
   void AppendFilter(const std::string& condition);
-  // The combined statement the record set reads.
+  // The combined statement the record set reads (all rows, sorted).
   std::string Sql() const;
+  // The statement as a derived table: no ORDER BY unless a row limit needs one.
+  std::string SqlText() const;
+  // The statement of the requested page (all rows when no page size is set).
+  std::string PageSql() const;
   com::Variant Recordset();
   // The rows whose `key` column equals `id` (a number, or a text as an SQL literal), editable.
   com::Variant EditRecordset(const std::string& key, const com::Variant& id);
@@ -50,11 +71,16 @@ class ItemList : public com::Object {
  private:
   com::Variant Open(const std::string& sql, std::int32_t lockType);
   std::string SqlWith(const std::string& extra) const;
+  // SELECT [DISTINCT] [TOP n] … WHERE …, without a sort.
+  std::string Head(const std::string& extra, bool withLimit) const;
+  bool SqlServer() const;
 
   com::ComPtr<com::IDispatch> app_;
   std::string baseQuery_, baseFilter_, baseSort_;
   std::vector<std::string> filters_;
   std::int32_t cursorType_ = -1, lockType_ = -1;
+  std::int32_t recordLimit_ = 0, perPage_ = 0, pageNumber_ = 1;
+  bool isSubQuery_ = false, showDistinct_ = false;
 };
 
 class ParamList : public com::Object {

@@ -1,0 +1,998 @@
+// The SQL generation of a saved list (SmartListEngine): the where document of the active
+// sets, the exclusion query, the select list, the joins the builder schema declares, the
+// where clause of the criteria, derived tables with custom periods and distances, the sort,
+// the row limit and the list type's fixed criteria, handed to an item list.
+//
+// The texts follow the builder schema's formulas exactly (their blanks included), so the
+// statements are the same for every reader; what differs from a plain reading of the design
+// is where it would widen a list or let a value change a statement: those cases raise.
+#include "sievra/Engine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "procedures/common.h"
+#include "procedures/international.h"
+#include "sievra/Filters.h"
+#include "sievra/Schema.h"
+#include "sievra/SmartList.h"
+#include "host.h"
+#include "text.h"
+#include "xml/document.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
+
+namespace sievra {
+
+using namespace text;  // the shared helpers (text.h)
+
+namespace {
+
+using NodePtr = com::ComPtr<xml::Node>;
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+std::string Attr(const xml::Node& n, const char* name) { return n.Attribute(name).value_or(""); }
+// An attribute looked up without regard to the case of its name.
+std::string AttrNoCase(const xml::Node& n, const std::string& upperName, bool* found = nullptr) {
+  auto attrs = n.attributes();
+  for (std::int32_t i = 0; attrs && i < attrs->length(); ++i) {
+    auto a = attrs->item(i);
+    if (Upper(a->nodeName()) == upperName) {
+      if (found) *found = true;
+      return a->nodeValue().ToString();
+    }
+  }
+  if (found) *found = false;
+  return {};
+}
+std::vector<NodePtr> Elements(const xml::Node& parent) {
+  std::vector<NodePtr> out;
+  for (auto c = parent.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element) out.push_back(c);
+  return out;
+}
+NodePtr Child(const xml::Node& parent, const char* name) {
+  for (auto c = parent.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element && c->nodeName() == name) return c;
+  return {};
+}
+std::string Fiscal(const std::string& text) {
+  if (text.find('{') == std::string::npos) return text;
+  com::Variant dv = com::Get(com::Get(com::Get(host::App(), "Modules"), "provider"), "DefaultValues");
+  com::Variant month = com::Get(com::Call(dv, "GetDefaultValueByKey", std::int32_t{-2}, "fiscalmonth"), "defaultValue");
+  com::Variant day = com::Get(com::Call(dv, "GetDefaultValueByKey", std::int32_t{-2}, "fiscalday"), "defaultValue");
+  return benivo::modCommon::ReplaceFiscalYearMacros(text, month, day);
+}
+std::string Quoted(const std::string& text) { return benivo::modCommon::VToSQL(com::Variant(text), benivo::icSTRING); }
+
+// The builder schema's definitions in maps, read once per generation.
+struct SchemaIndex {
+  com::Variant holder;
+  xml::Node* doc = nullptr;
+  std::map<std::string, NodePtr> fields;                           // upper-cased key
+  std::map<std::pair<std::string, std::string>, std::string> display;  // list type, upper-cased key
+  std::map<std::pair<std::string, std::string>, NodePtr> categories;  // type id, category id
+  std::map<std::string, NodePtr> action1Categories;
+  std::map<std::pair<std::string, std::string>, NodePtr> types;     // action type, type id
+  std::map<std::pair<std::string, std::string>, NodePtr> joins;     // entry, to
+  std::map<std::string, NodePtr> tables;
+  std::map<std::pair<std::string, std::string>, NodePtr> filters;  // filter type, data type
+
+  void Build(const com::Variant& dom) {
+    holder = dom;
+    doc = xml::Node::FromDispatch(com::DispatchOf(dom));
+    if (!doc) host::Fail("SmartListEngine", "The builder schema is not loaded.");
+    auto root = doc->SelectSingleNode("/builder");
+    if (!root) host::Fail("SmartListEngine", "The builder schema has no builder element.");
+    for (auto& action : Elements(*root)) {
+      if (action->nodeName() != "action") continue;
+      const std::string at = Attr(*action, "type");
+      for (auto& type : Elements(*action)) {
+        if (type->nodeName() != "type") continue;
+        const std::string tid = Attr(*type, "id");
+        types.emplace(std::make_pair(at, tid), type);
+        for (auto& c : Elements(*type)) {
+          if (c->nodeName() != "category") continue;
+          categories.emplace(std::make_pair(tid, Attr(*c, "id")), c);
+          if (at == "1") action1Categories.emplace(Attr(*c, "id"), c);
+        }
+      }
+    }
+    for (auto& f : doc->SelectNodes("/builder/schema/fields/field")->Nodes()) fields.emplace(Upper(Attr(*f, "key")), f);
+    for (auto& uses : doc->SelectNodes("/builder/uses/fields[@type='select']")->Nodes()) {
+      const std::string lt = Attr(*uses, "listtype");
+      for (auto& f : Elements(*uses)) {
+        if (f->nodeName() != "field") continue;
+        auto d = Child(*f, "display");
+        if (d) display.emplace(std::make_pair(lt, Upper(Attr(*f, "key"))), d->text());
+      }
+    }
+    for (auto& j : doc->SelectNodes("/builder/schema/joins/join")->Nodes())
+      for (auto& t : Elements(*j))
+        if (t->nodeName() == "table") joins.emplace(std::make_pair(Attr(*j, "entry"), Attr(*t, "to")), t);
+    for (auto& t : doc->SelectNodes("/builder/schema/tables/table")->Nodes()) tables.emplace(Attr(*t, "id"), t);
+    for (auto& f : doc->SelectNodes("/builder/filters/filter")->Nodes())
+      for (auto& d : Elements(*f))
+        if (d->nodeName() == "datatype") filters.emplace(std::make_pair(Attr(*f, "type"), Attr(*d, "type")), d);
+  }
+
+  FieldDefinition Field(const std::string& key, const std::string& contentType) const {
+    FieldDefinition def;
+    if (auto it = fields.find(Upper(key)); it != fields.end()) {
+      const xml::Node& f = *it->second;
+      def.id = Attr(f, "id");
+      def.table = Attr(f, "table");
+      def.transform = Attr(f, "transform");
+      def.type = Attr(f, "type");
+      def.s1 = Attr(f, "s1");
+      def.s2 = Attr(f, "s2");
+      def.e1 = Attr(f, "e1");
+      def.e2 = Attr(f, "e2");
+      def.o1 = Attr(f, "o1");
+      def.o2 = Attr(f, "o2");
+      def.subquery = Attr(f, "subquery");
+    }
+    auto d = display.find(std::make_pair(contentType, Upper(key)));
+    if (d == display.end()) d = display.find(std::make_pair(std::string("common"), Upper(key)));
+    if (d != display.end()) def.display = d->second;
+    return def;
+  }
+
+  CategoryDefinition Category(const std::string& id, const std::string& contentType, std::int32_t actionType) const {
+    CategoryDefinition def;
+    NodePtr c;
+    if (auto it = categories.find(std::make_pair(contentType, id)); it != categories.end()) c = it->second;
+    else if (auto it2 = categories.find(std::make_pair(std::string("common"), id)); it2 != categories.end()) c = it2->second;
+    else if (actionType == 1) {
+      if (auto it3 = action1Categories.find(id); it3 != action1Categories.end()) c = it3->second;
+    }
+    if (!c) return def;
+    auto need = [&](const char* what, bool ok) {
+      if (!ok) host::Fail("SmartListEngine.GetCategory", "The criterion category '" + id + "' of the builder schema has no " + what + ".");
+    };
+    need("type", c->Attribute("type").has_value());
+    def.type = Attr(*c, "type");
+    need("group", c->Attribute("group").has_value());
+    def.group = Attr(*c, "group");
+    auto description = Child(*c, "description"), details = Child(*c, "details"), name = Child(*c, "name");
+    need("description", static_cast<bool>(description));
+    need("details", static_cast<bool>(details));
+    need("name", static_cast<bool>(name));
+    def.description = description->text();
+    def.details = details->text();
+    def.name = name->text();
+    if (auto sql = Child(*c, "sql")) {
+      def.sql = sql->text();
+      def.sqlType = Attr(*sql, "type");
+    }
+    return def;
+  }
+
+  NodePtr Type(std::int32_t actionType, const std::string& contentType) const {
+    auto it = types.find(std::make_pair(std::to_string(actionType), contentType));
+    return it == types.end() ? NodePtr() : it->second;
+  }
+};
+
+struct SelectField {
+  std::string key, alias;
+};
+struct SortField {
+  std::string key, table, order, direction, alias;
+};
+
+// The where document's filter attributes.
+struct WhereFilter {
+  std::string context, cid, description;
+  bool ignore = false;
+  NodePtr node;
+};
+
+}  // namespace
+
+struct SmartListEngine::State {
+  SchemaIndex schema;
+  bool sqlServer = false;
+  // One generation's accumulators.
+  com::Variant target;
+  std::vector<SelectField> select;
+  std::vector<std::string> from;
+  std::vector<SortField> orderBy;
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::string statement, selectText, fromText, joinPrefix, criteriaText, sortText;
+  com::ComPtr<xml::Document> whereDocument;
+  // Whether a joined table can repeat a row of the entry table, and whether the entry's id is
+  // selected: without the first and with the second, DISTINCT removes nothing.
+  bool toManyJoin = false, entryIdSelected = false;
+  bool distinctNeeded = true;  // the answer of the last generation, kept past Clear
+
+  void Clear() {
+    target = com::Variant();
+    select.clear();
+    from.clear();
+    orderBy.clear();
+    rows.clear();
+    statement.clear();
+    selectText.clear();
+    fromText.clear();
+    joinPrefix.clear();
+    criteriaText.clear();
+    sortText.clear();
+    whereDocument = nullptr;
+    toManyJoin = entryIdSelected = false;
+  }
+
+  // ---- working query document writers ----
+  void AddFromTable(const std::string& id) {
+    for (const auto& t : from)
+      if (t == id) return;
+    from.push_back(id);
+  }
+  void AddSelectField(const std::string& key, const std::string& contentType, bool keyAsAlias = true) {
+    for (const auto& f : select)
+      if (Upper(f.key) == Upper(key)) return;
+    std::string alias;
+    if (keyAsAlias) {
+      alias = key;
+    } else {
+      const FieldDefinition def = schema.Field(key, contentType);
+      if (!def.transform.empty()) alias = "[" + (def.display.empty() ? def.id : def.display) + "]";
+      else if (!def.display.empty()) alias = "[" + def.display + "]";
+    }
+    select.push_back({key, alias});
+  }
+  void AddOrderByField(const std::string& key, const std::string& order, const std::string& table,
+                       const std::string& direction, const std::string& alias) {
+    for (const auto& f : orderBy)
+      if (f.key == key) return;
+    orderBy.push_back({key, table, order, direction.empty() ? "DESC" : direction, alias});
+  }
+  void SetRowEntry(const std::string& action, const std::string& count) {
+    for (auto& r : rows)
+      if (r.first == action) {
+        r.second = count;
+        return;
+      }
+    rows.emplace_back(action, count);
+  }
+
+  // ---- schema criteria of joins and list types ----
+  static std::string OperatorSql(const std::string& op) {
+    if (op == "==") return " = ";
+    if (op == "!=") return " <> ";
+    return " " + op + " ";
+  }
+  static std::string TypedValueSql(const std::string& type, const std::string& value) {
+    const std::string t = Upper(type);
+    if (t == "DATE") {
+      com::Date d{};
+      try {
+        d = benivo::modInternational::USStringToDate(value);
+      } catch (const com::ComError&) {
+        host::Fail("SmartListEngine", "The builder schema compares with \"" + value + "\", which is not a date.");
+      }
+      return benivo::modCommon::VToSQL(com::Variant(d), benivo::icDATE);
+    }
+    if (t == "NUMBER" || t == "BOOL") return value;
+    return Quoted(value);
+  }
+
+  // ---- joins ----
+  void AddJoin(const std::string& entry, const std::string& table, std::string& joined, SmartList& list) {
+    if (joined.find("," + table + ",") != std::string::npos) return;
+    auto it = schema.joins.find(std::make_pair(entry, table));
+    if (it == schema.joins.end()) return;
+    const xml::Node& t = *it->second;
+    const std::string through = Attr(t, "through");
+    std::string keywords;
+    if (auto j = Child(t, "join")) {
+      if (!j->Attribute("type")) host::Fail("SmartListEngine.AddJoin", "The join of " + table + " has no type.");
+      keywords = Attr(*j, "type");
+    }
+    if (Attr(t, "cardinality") != "one") toManyJoin = true;
+    joinPrefix += "(";
+    std::string c = keywords + " ";
+    if (auto ti = schema.tables.find(table); ti != schema.tables.end()) {
+      if (!ti->second->Attribute("type")) host::Fail("SmartListEngine.AddJoin", "The table " + table + " has no type.");
+      const std::string type = Upper(Attr(*ti->second, "type"));
+      if (type == "STANDARD") c += table + " ";
+      else if (type == "DERIVED") c += BuildDerivedTable(*ti->second, list);
+      joined += table + ",";
+    }
+    c += " ON ";
+    std::string logic;
+    const std::string p = through.empty() ? entry : through;
+    for (auto& link : Elements(t)) {
+      if (link->nodeName() != "link") continue;
+      if (!link->Attribute("pfield") || !link->Attribute("cfield"))
+        host::Fail("SmartListEngine.AddJoin", "A link of the join of " + table + " lacks its fields.");
+      if (link->Attribute("logic")) logic = Attr(*link, "logic");
+      c += logic + " " + p + "." + Attr(*link, "pfield") + " = " + table + "." + Attr(*link, "cfield") + " ";
+    }
+    c += ") ";
+    for (auto& cr : Elements(t)) {
+      if (cr->nodeName() != "criterion") continue;
+      AppendSchemaCriterion(*cr, table, "SmartListEngine.AddJoin", true);
+    }
+    if (!through.empty()) {
+      AddJoin(table, through, joined, list);
+      AddJoin(entry, through, joined, list);
+    }
+    fromText += c;
+  }
+
+  // A fixed criterion of the schema into CriteriaText; `parenthesised` for a join criterion.
+  void AppendSchemaCriterion(const xml::Node& cr, const std::string& qualifier, const char* source, bool parenthesised) {
+    for (const char* a : {"field", "value", "operator", "type"})
+      if (!cr.Attribute(a)) host::Fail(source, std::string("A fixed criterion of the builder schema has no ") + a + ".");
+    const std::string logic = Attr(cr, "logic");
+    const std::string connector = logic.empty() && !criteriaText.empty() ? "AND" : logic;
+    const std::string expr = qualifier + "." + Attr(cr, "field") + OperatorSql(Attr(cr, "operator")) +
+                             TypedValueSql(Attr(cr, "type"), Attr(cr, "value"));
+    if (parenthesised) criteriaText += " " + connector + " (" + expr + ") ";
+    else criteriaText += " " + connector + " " + expr + " ";
+  }
+
+  void AddSubqueryJoin(const std::string& joinType, const std::string& left, const std::string& sql,
+                       const std::string& alias, const std::string& key, const std::string& condition) {
+    joinPrefix += "(";
+    fromText += " " + joinType + " (" + sql + ") " + alias + " ON " + alias + "." + key + " = " + left + "." + key + ")";
+    if (!condition.empty()) criteriaText += " " + std::string(criteriaText.empty() ? "" : "AND") + " " + condition;
+  }
+
+  // ---- derived tables, periods, distances ----
+  std::string ApplyCustomPeriods(const std::string& text, SmartList& list) {
+    return ApplySection(text, list, "customperiods", true);
+  }
+  std::string ApplyCustomDistance(const std::string& text, SmartList& list) {
+    return ApplySection(text, list, "customdistance", false);
+  }
+  std::string ApplySection(const std::string& text, SmartList& list, const std::string& section, bool periods) {
+    xml::Node* root = xml::Node::FromDispatch(com::DispatchOf(list.Params().Root()));
+    if (!root) return text;
+    auto node = root->SelectSingleNode("//" + section);
+    if (!node) return text;
+    // One test of the switch, without regard to case: "True" switches the section on as well.
+    const bool active = Lower(Trim(Attr(*node, "active"))) == "true";
+    if (!active) return text;
+    std::string out = text;
+    for (auto& child : Elements(*node)) {
+      // Each period or distance is read on its own: a missing attribute is empty, never the
+      // value of the one before.
+      const std::string idText = AttrNoCase(*child, "ID");
+      std::int32_t n = 0;
+      try {
+        n = com::Variant(Trim(idText)).ToInt32();
+      } catch (const com::ComError&) {
+        host::Fail("SmartListEngine", "A custom " + std::string(periods ? "period" : "distance") + " has the number \"" + idText + "\", which is not a whole number.");
+      }
+      if (periods) {
+        out = ReplacePeriodMacros(out, n, AttrNoCase(*child, "TYPE"), AttrNoCase(*child, "STARTDATE"),
+                                  AttrNoCase(*child, "ENDDATE"), AttrNoCase(*child, "CAMPAIGNS"),
+                                  AttrNoCase(*child, "APPEALS"), AttrNoCase(*child, "FUNDS"),
+                                  AttrNoCase(*child, "VIRAVODIREREZIVIZ"));
+      } else {
+        std::string lat = AttrNoCase(*child, "SLATITUDE"), lon = AttrNoCase(*child, "SLONGITUDE");
+        out = ReplaceDistanceMacros(out, n, com::Variant(lat.empty() ? std::string("0") : lat),
+                                    com::Variant(lon.empty() ? std::string("0") : lon), AttrNoCase(*child, "DISTANCE"));
+      }
+    }
+    return out;
+  }
+
+  std::string Expand(const std::string& text, SmartList& list) {
+    return Fiscal(ApplyCustomDistance(ApplyCustomPeriods(text, list), list));
+  }
+
+  std::string BuildDerivedTable(const xml::Node& n, SmartList& list) {
+    const std::string inner = Attr(n, "subquerytable");
+    const std::string excludes = inner.empty() ? std::string() : BuildSubqueryExcludes(Attr(n, "id"), inner, list);
+    const std::string alias = n.Attribute("alias").value_or(Attr(n, "id"));
+    auto sql = Child(n, "sql");
+    if (!sql) return {};
+    std::string t = "(";
+    for (auto& part : Elements(*sql)) {
+      const std::string name = Upper(part->nodeName());
+      const std::string text = part->text();
+      if (name == "SELECT") {
+        t += "SELECT ";
+        for (auto& e : Elements(*part)) t += ApplyCustomDistance(e->text(), list) + ", ";
+        if (EndsWith(t, ", ")) t = t.substr(0, t.size() - 2) + " ";
+      } else if (name == "FROM") {
+        t += Expand("FROM " + text + " ", list);
+      } else if (name == "WHERE") {
+        if (excludes.empty() && !text.empty()) t += Expand("WHERE " + text + " ", list);
+      } else if (name == "WHEREXCLUDE") {
+        if (!excludes.empty() && !text.empty()) t += Expand("WHERE " + Replaced(text, "*insert@subquery*", excludes) + " ", list);
+      } else if (name == "GROUPBY") {
+        if (!text.empty()) t += "GROUP BY " + text + " ";
+      } else if (name == "HAVING") {
+        if (!text.empty()) t += "HAVING " + text + " ";
+      } else if (name == "ORDERBY") {
+        if (!text.empty()) t += "ORDER BY " + text + " ";
+      }
+    }
+    return t + ") As [" + alias + "] ";
+  }
+
+  std::vector<WhereFilter> ExcludeFilters(std::vector<std::vector<WhereFilter>>* sets = nullptr) {
+    std::vector<WhereFilter> all;
+    if (!whereDocument) return all;
+    auto excludes = whereDocument->SelectSingleNode("/where/excludes");
+    if (!excludes) return all;
+    for (auto& set : Elements(*excludes)) {
+      std::vector<WhereFilter> one;
+      for (auto& f : Elements(*set)) {
+        WhereFilter w{Attr(*f, "context"), Attr(*f, "cid"), Attr(*f, "description"), false, f};
+        w.ignore = Lower(Attr(*f, "ignore")) == "true" || Attr(*f, "ignore") == "-1";
+        one.push_back(w);
+        all.push_back(w);
+      }
+      if (sets) sets->push_back(one);
+    }
+    return all;
+  }
+
+  std::string BuildSubqueryExcludes(const std::string& tableId, const std::string& inner, SmartList& list) {
+    std::string out;
+    bool first = true;
+    for (auto& w : ExcludeFilters()) {
+      if (w.ignore) continue;
+      const CategoryDefinition cat = schema.Category(w.cid, list.contentType, list.actionType);
+      FieldDefinition fld = schema.Field(cat.sql, list.contentType);
+      if (fld.table != tableId) continue;
+      fld.table = inner;
+      std::string joined;
+      const std::string c = Criterion(w.context, cat, fld, IsContextAll(w.context), list, joined, w.cid);
+      out += (first ? " (" : " AND (") + c + ") ";
+      first = false;
+      w.node->SetAttribute("ignore", "true");
+    }
+    return out;
+  }
+
+  // ---- criteria ----
+  static bool IsContextAll(const std::string& context) {
+    if (context.empty()) return false;
+    const auto parts = Split(context, ':');
+    return parts.size() >= 2 && Upper(parts[1]) == "ALL";
+  }
+
+  std::string CriterionValue(const std::string& value, const FieldDefinition& field, bool like) const {
+    const std::string t = Upper(field.type);
+    if (t == "NUMBER" || t == "CURRENCY") {
+      std::string v;
+      for (char ch : value)
+        if (ch != '$' && ch != ',') v += ch;
+      v = Trim(v);
+      char* end = nullptr;
+      const double d = v.empty() ? 0 : std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != '\0') host::Fail("SmartListEngine.CriterionValue", "The value \"" + value + "\" is not a number.");
+      return benivo::modCommon::VToSQL(com::Variant(d), benivo::icNUMBER);
+    }
+    if (t == "STRING") {
+      std::string v;
+      for (char ch : value) {
+        if (ch == '\0') continue;
+        if (like && ch == '[') {
+          v += "[[]";
+          continue;
+        }
+        if (like && ch == '*') {
+          v += '%';
+          continue;
+        }
+        v += ch;
+        if (sqlServer ? ch == '\'' : ch == '"') v += ch;
+      }
+      return v;
+    }
+    if (t == "DATE") {
+      // A preset's expression is worked out by the database once per generation, so that the
+      // statement compares with a date literal an index can seek to.
+      if (IsPresetExpression(value, sqlServer)) return PresetDate(value);
+      com::Date d{};
+      try {
+        d = benivo::modInternational::USStringToDate(Trim(value));
+      } catch (const com::ComError&) {
+        host::Fail("SmartListEngine.CriterionValue", "The value \"" + value + "\" is not a date.");
+      }
+      return benivo::modCommon::VToSQL(com::Variant(d), benivo::icDATE);
+    }
+    // Other types: a number as a number, anything else as a quoted text.
+    const std::string v = Trim(value);
+    char* end = nullptr;
+    if (!v.empty()) {
+      const double d = std::strtod(v.c_str(), &end);
+      if (*end == '\0') return benivo::modCommon::VToSQL(com::Variant(d), benivo::icNUMBER);
+    }
+    return Quoted(value);
+  }
+
+  std::map<std::string, std::string> presetDates;  // expression → literal, this generation
+  std::string PresetDate(const std::string& expression) const {
+    auto& cache = const_cast<std::map<std::string, std::string>&>(presetDates);
+    if (auto it = cache.find(expression); it != cache.end()) return it->second;
+    com::Variant rs = com::Call(host::Document(), "Execute", "SELECT " + Fiscal(expression));
+    const com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
+    com::Call(rs, "Close");
+    if (v.IsNull() || v.IsEmpty()) host::Fail("SmartListEngine.CriterionValue", "The date range \"" + expression + "\" gives no date.");
+    const std::string literal = benivo::modCommon::VToSQL(com::Variant(v.ToDate()), benivo::icDATE);
+    cache[expression] = literal;
+    return literal;
+  }
+
+  static bool IsLikeFormula(const std::string& f) { return Upper(f).find(" LIKE ") != std::string::npos; }
+
+  std::string Criterion(const std::string& contextIn, const CategoryDefinition& cat, const FieldDefinition& field, bool all,
+                        SmartList& list, std::string& joined, const std::string& cid) {
+    std::string context = contextIn;
+    auto typeNode = schema.Type(list.actionType, list.contentType);
+    if (!typeNode) host::Fail("SmartListEngine.Criterion", "The builder schema has no list type '" + list.contentType + "'.");
+    const std::string entry = Attr(*typeNode, "entry");
+    std::string t = field.type;
+    auto parts = Split(context, ':');
+    if (Lower(field.type) == "date") {
+      if (parts.size() >= 5) {
+        double flag = 0;
+        try {
+          flag = com::Variant(Trim(parts[4])).ToDouble();
+        } catch (const com::ComError&) {
+          host::Fail("SmartListEngine.Criterion", "The criterion " + cid + " has a month-day flag that is not a number.");
+        }
+        if (flag == 1) {
+          static const char* kJet[] = {
+              "5:DateAdd(\"d\",-(Day(Date())-1),Date()):DateAdd(\"s\",-1,DateAdd(\"m\",1,dateadd(\"d\",-(Day(Date())-1),Date())))",
+              "5:DateAdd(\"m\",-1,DateAdd(\"d\",-(Day(Date())-1),Date())):DateAdd(\"s\",-1,dateadd(\"d\",-(Day(Date())-1),Date()))",
+              "5:DateAdd(\"m\",{XUNITVALUE}*-1,DateAdd(\"d\",-(Day(Date())-1),Date())):DateAdd(\"s\",-1,DateAdd(\"m\",({XUNITVALUE}-1)*-1,DateAdd(\"d\",-(Day(Date())-1),Date())))"};
+          static const char* kSql[] = {
+              "5:DateAdd(d,-(Day(GetDate())-1),CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))):DateAdd(s,-1,DateAdd(m,1,dateadd(d,-(Day(GetDate())-1),CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate()))))))",
+              "5:DateAdd(m,-1,DateAdd(d,-(Day(GetDate())-1),CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate()))))):DateAdd(s,-1,dateadd(d,-(Day(GetDate())-1),CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))))",
+              "5:DateAdd(m,{XUNITVALUE}*-1,DateAdd(d,-(Day(GetDate())-1),CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate()))))):DateAdd(s,-1,DateAdd(m,({XUNITVALUE}-1)*-1,DateAdd(d,-(Day(GetDate())-1),CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate()))))))"};
+          for (const char* range : sqlServer ? kSql : kJet)
+            if (context.find(range) != std::string::npos) {
+              ReplaceAll(context, "5:", "6:");
+              break;
+            }
+          t = "monthday";
+        }
+      }
+      if (parts.size() == 6) {
+        context = ReplaceUnitValueMacro(context, com::Variant(parts[5]));
+      }
+      parts = Split(context, ':');
+    }
+    const std::string column = field.table + "." + field.id;
+    const std::string q = field.transform.empty() ? column : Replaced(field.transform, "??fieldname??", column);
+    auto dt = schema.filters.find(std::make_pair(cat.type, t));
+    if (dt == schema.filters.end())
+      host::Fail("SmartListEngine.Criterion", "This relationship has not been defined. (" + cat.type + "," + t + ")");
+    const xml::Node& datatype = *dt->second;
+    const std::string kind = Upper(Attr(datatype, "formula"));
+    auto emptyFormula = [&] {
+      host::Fail("SmartListEngine.Criterion", "This relationship formula has not been defined. (" + cat.type + "," + t + ")");
+    };
+    std::string r;
+    if (kind == "STANDARD") {
+      auto fn = Child(datatype, "formula");
+      if (!fn) emptyFormula();
+      const std::string f = Fiscal(fn->text());
+      if (f.empty()) emptyFormula();
+      const bool like = IsLikeFormula(f);
+      const bool listFormula = f.find("%s999") != std::string::npos;
+      const std::size_t values = parts.size() > 1 ? parts.size() - 1 : 0;
+      auto perValue = [&](const std::string& formula) {
+        std::string out;
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+          std::string one = Replaced(formula, "%s0", q);
+          one = Replaced(one, "%s1", CriterionValue(parts[i], field, like));
+          out += (i == 1 ? "(" : " Or (") + one + ") ";
+        }
+        return out;
+      };
+      if (!listFormula) {
+        if (all) r = "(" + q + " <> " + Quoted("") + ")";
+        else if (values > 0) r = perValue(f);
+        else {
+          std::string g = Replaced(f, "%s0", q);
+          if (sqlServer) {
+            ReplaceAll(g, "='%s1'", " =''");
+            ReplaceAll(g, "like '%~%s1~%'", " =''");
+          } else {
+            ReplaceAll(g, "=\"%s1\"", " =\"\"");
+            ReplaceAll(g, "like \"*~%s1~*\"", " =\"\"");
+          }
+          ReplaceAll(g, "%s1", "");
+          r = "(" + g + ")";
+        }
+      } else {
+        if (all) r = "(" + Replaced(Replaced(Replaced(f, "%s999", "<>"), "%s0", q), "%s1", field.s1) + ") ";
+        else if (values > 0) r = perValue(Replaced(f, "%s999", "="));
+        else r = "(" + Replaced(Replaced(Replaced(f, "%s999", "="), "%s0", q), "%s1", field.s1) + ") ";
+      }
+    } else if (kind == "CUSTOM") {
+      if (parts.size() < 2) host::Fail("SmartListEngine.Criterion", "The criterion " + cid + " names no formula.");
+      NodePtr fn;
+      for (auto& c : Elements(datatype))
+        if (c->nodeName() == "formula" && Attr(*c, "type") == parts[1]) {
+          fn = c;
+          break;
+        }
+      if (!fn) host::Fail("SmartListEngine.Criterion", "The criterion " + cid + " names the formula \"" + parts[1] + "\", which the builder schema does not define.");
+      std::string f = Fiscal(fn->text());
+      if (f.empty()) emptyFormula();
+      if (f.rfind("FIELDCOMPARE:", 0) == 0) {
+        if (parts.size() < 4) host::Fail("SmartListEngine.Criterion", "The field comparison " + cid + " names no field.");
+        const FieldDefinition g = schema.Field(parts[3], list.contentType);
+        if (g.id.empty()) host::Fail("SmartListEngine.Criterion", "Smartlist field " + parts[3] + " is undefined.");
+        AddJoin(entry, g.table, joined, list);
+        f = f.substr(13);
+        f = Replaced(f, "%s0", q);
+        const std::string c2 = g.table + "." + g.id;
+        const std::string q2 = g.transform.empty() ? c2 : Replaced(g.transform, "??fieldname??", c2);
+        r = Replaced(f, "{field}", "(" + q2 + ")");
+      } else {
+        const bool like = IsLikeFormula(f);
+        r = Replaced(f, "%s0", q);
+        // From the highest part down, so that %s12 is never taken for %s1 followed by 2.
+        for (std::size_t i = parts.size(); i-- > 2;) {
+          const std::string mark = "%s" + std::to_string(i);
+          if (r.find(mark) != std::string::npos) r = Replaced(r, mark, CriterionValue(parts[i], field, like));
+        }
+      }
+      r = "(" + r + ") ";
+    } else if (kind == "ADVANCED") {
+      auto fn = Child(datatype, "formula");
+      if (!fn) emptyFormula();
+      const std::string f = Fiscal(fn->text());
+      if (f.empty()) emptyFormula();
+      if (!all && parts.size() > 1) {
+        const bool like = IsLikeFormula(f);
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+          std::string one = Replaced(Replaced(f, "%s0", q), "%s1", CriterionValue(parts[i], field, like));
+          r += (i == 1 ? "(" : " Or (") + one + ") ";
+        }
+      } else {
+        const auto e = Split(all ? field.e1 : field.e2, ':');
+        const auto s = Split(all ? field.s1 : field.s2, ':');
+        const std::string o = all ? field.o1 : field.o2;
+        if (e.size() < s.size()) host::Fail("SmartListEngine.Criterion", "The field of " + cid + " has fewer operators than operands.");
+        r = "(";
+        for (std::size_t i = 0; i < s.size(); ++i) r += (i == 0 ? "(" : " " + o + " (") + q + e[i] + s[i] + ") ";
+        r += ") ";
+      }
+    }
+    if (Trim(r).empty() || Trim(r) == "()" )
+      host::Fail("SmartListEngine.Criterion", "The criterion " + cid + " gives no condition; the list would select every record.");
+    return r;
+  }
+
+  // ---- the where clause ----
+  std::string BuildWhere(std::string& joined, const std::string& entry, SmartList& list) {
+    std::string result;
+    whereDocument = com::MakeObject<xml::Document>();
+    if (list.whereXml.empty()) {
+      whereDocument = nullptr;
+      return result;
+    }
+    if (!whereDocument->LoadXml(list.whereXml))
+      host::Fail("SmartListEngine.BuildWhere", "The list's criteria could not be read: " + whereDocument->LastError().reason);
+    std::string w = "(";
+    bool includeWritten = false, excludeWritten = false;
+    auto condition = [&](const WhereFilter& f, bool requestJoin) {
+      const bool all = IsContextAll(f.context);
+      const CategoryDefinition cat = schema.Category(f.cid, list.contentType, list.actionType);
+      if (cat.name.empty()) host::Fail("SmartListEngine.BuildWhere", "Smartlist category " + f.cid + " is undefined.");
+      const FieldDefinition fld = schema.Field(cat.sql, list.contentType);
+      if (fld.table.empty()) host::Fail("SmartListEngine.BuildWhere", "Smartlist field " + cat.sql + " is undefined.");
+      if (requestJoin) AddJoin(entry, fld.table, joined, list);
+      return Criterion(f.context, cat, fld, all, list, joined, f.cid);
+    };
+    if (auto includes = whereDocument->SelectSingleNode("/where/includes")) {
+      w += "(";
+      bool firstSet = true;
+      for (auto& set : Elements(*includes)) {
+        w += firstSet ? "(" : "OR( ";
+        firstSet = false;
+        bool firstFilter = true;
+        for (auto& f : Elements(*set)) {
+          WhereFilter wf{Attr(*f, "context"), Attr(*f, "cid"), Attr(*f, "description"), false, f};
+          const std::string c = condition(wf, true);
+          w += std::string(firstFilter ? "(" : "AND( ") + "(" + c + ")" + ") ";
+          firstFilter = false;
+          includeWritten = true;
+        }
+        w += ") ";
+      }
+      w += ")";
+    }
+    std::vector<std::vector<WhereFilter>> sets;
+    ExcludeFilters(&sets);
+    std::string x;
+    for (auto& set : sets) {
+      std::string s = !includeWritten && !excludeWritten ? " NOT(" : " AND NOT(";
+      bool first = true;
+      for (auto& f : set) {
+        const std::string c = condition(f, !f.ignore);
+        s += std::string(first ? " (" : " AND(") + "(" + c + ")" + ") ";
+        first = false;
+        excludeWritten = true;
+      }
+      s += ") ";
+      if (excludeWritten) x += s;
+    }
+    if (excludeWritten) w += x;
+    w += ") ";
+    // The fiscal-year macros were expanded in the formulas before the values went in; the
+    // finished clause is not scanned again, so no value can bring a macro into it.
+    if (includeWritten || excludeWritten) result = w;
+    whereDocument = nullptr;
+    return result;
+  }
+
+  // ---- collectors and assembly ----
+  void AddFieldByKey(const std::string& key, SmartList& list) {
+    const FieldDefinition def = schema.Field(key, list.contentType);
+    if (!def.table.empty()) {
+      AddSelectField(key, list.contentType);
+      AddFromTable(def.table);
+    }
+  }
+
+  void CollectSelectFields(SmartList& list, bool exclusion) {
+    if (!exclusion) {
+      xml::Document doc;
+      NodePtr root;
+      if (doc.LoadXml(list.selectXml)) root = doc.SelectSingleNode("/select");
+      if (!root) AddSelectField("*", list.contentType);
+      else
+        for (auto& c : Elements(*root)) AddFieldByKey(AttrNoCase(*c, "KEY"), list);
+    }
+    com::Variant type = host::ListType(list.contentType);
+    if (type.IsObject()) {
+      com::ForEach(com::Get(type, "DefaultSelectFields"),
+                   [&](const com::Variant& key) { AddSelectField(key.ToString(), list.contentType, !exclusion); });
+    }
+  }
+
+  void CollectSortFields(SmartList& list, bool exclusion) {
+    if (exclusion) return;
+    xml::Node* root = xml::Node::FromDispatch(com::DispatchOf(list.Params().Root()));
+    if (!root) return;
+    auto orderby = root->SelectSingleNode("//orderby");
+    if (!orderby) return;
+    for (auto& c : Elements(*orderby)) {
+      const std::string key = AttrNoCase(*c, "KEY"), orderText = AttrNoCase(*c, "ORDER"), direction = AttrNoCase(*c, "DIRECTION");
+      std::int32_t order = 0;
+      try {
+        order = com::Variant(orderText).ToInt32();
+      } catch (const com::ComError&) {
+        host::Fail("SmartListEngine", "The sort entry " + key + " has the order \"" + orderText + "\", which is not a whole number.");
+      }
+      if (!direction.empty() && Upper(direction) != "ASC" && Upper(direction) != "DESC")
+        host::Fail("SmartListEngine", "The sort entry " + key + " has the direction \"" + direction + "\"; only ASC and DESC sort.");
+      auto find = [&]() -> const SelectField* {
+        for (const auto& f : select)
+          if (f.key == key) return &f;
+        return nullptr;
+      };
+      if (!find()) AddFieldByKey(key, list);
+      if (const SelectField* f = find()) {
+        const FieldDefinition def = schema.Field(key, list.contentType);
+        AddOrderByField(key, std::to_string(order), def.table, Upper(direction), f->alias);
+      }
+    }
+  }
+
+  void CollectRowLimits(SmartList& list, bool exclusion) {
+    if (exclusion) return;
+    xml::Node* root = xml::Node::FromDispatch(com::DispatchOf(list.Params().Root()));
+    if (!root) return;
+    auto node = root->SelectSingleNode("//rows");
+    if (!node) return;
+    for (auto& c : Elements(*node)) SetRowEntry(AttrNoCase(*c, "ACTION"), AttrNoCase(*c, "COUNT"));
+  }
+
+  void AssembleStatement(SmartList& list) {
+    std::string joined = ",";
+    auto typeNode = schema.Type(list.actionType, list.contentType);
+    if (!typeNode) host::Fail("SmartListEngine", "The builder schema has no list type '" + list.contentType + "'.");
+    if (!typeNode->Attribute("entry")) host::Fail("SmartListEngine", "The list type '" + list.contentType + "' has no entry table.");
+    const std::string entry = Attr(*typeNode, "entry");
+    fromText += entry + " ";
+    joined += entry + ",";
+    if (auto pre = Child(*typeNode, "prejoin"))
+      for (auto& c : Elements(*pre))
+        if (Upper(Attr(*c, "id")) != Upper(entry)) AddJoin(entry, Attr(*c, "id"), joined, list);
+    for (const auto& f : select) {
+      const FieldDefinition def = schema.Field(f.key, list.contentType);
+      if (!def.id.empty() && !def.table.empty()) {
+        if (def.table == entry && Lower(def.id) == "id" && def.transform.empty()) entryIdSelected = true;
+        std::string expr = def.table + "." + def.id;
+        if (!def.transform.empty()) expr = Replaced(def.transform, "??fieldname??", expr);
+        if (!f.alias.empty()) expr += " As " + f.alias;
+        AddJoin(entry, def.table, joined, list);
+        selectText += expr + ", ";
+      } else {
+        host::ReportUnexpected("Smartlist field '" + f.key + "' is undefined.");
+      }
+    }
+    if (EndsWith(selectText, ", ")) selectText = selectText.substr(0, selectText.size() - 2) + " ";
+    for (const auto& t : from)
+      if (Upper(t) != Upper(entry)) AddJoin(entry, t, joined, list);
+    const std::string exclude = GetExcludeQuery(list);
+    if (!exclude.empty()) {
+      AddSubqueryJoin("LEFT OUTER JOIN", entry, exclude, "EXCTBL", "Id", "EXCTBL.Id IS NULL ");
+      // The exclusion query selects DISTINCT default fields: one row per record only when
+      // the record's id is all it selects.
+      com::Variant type = host::ListType(list.contentType);
+      if (!type.IsObject() || com::Get(com::Get(type, "DefaultSelectFields"), "Count").ToInt32() != 1) toManyJoin = true;
+    }
+    const std::string where = BuildWhere(joined, entry, list);
+    if (!orderBy.empty()) {
+      for (std::size_t i = 1; i <= orderBy.size(); ++i) {
+        for (const auto& o : orderBy)
+          if (o.order == std::to_string(i)) {
+            const FieldDefinition def = schema.Field(o.key, list.contentType);
+            const std::string name = !o.alias.empty() ? o.alias : def.table + "." + def.id;
+            sortText += name + " " + (o.direction.empty() ? std::string("DESC") : o.direction) + ", ";
+            break;
+          }
+      }
+      if (EndsWith(sortText, ", ")) sortText = sortText.substr(0, sortText.size() - 2) + " ";
+    }
+    for (const auto& r : rows)
+      if (Upper(r.first) == "TOP") com::Put(target, "RecordLimit", r.second);
+    if (auto criteria = Child(*typeNode, "criteria")) {
+      for (auto& cr : Elements(*criteria)) {
+        for (const char* a : {"field", "value", "operator", "type"})
+          if (!cr->Attribute(a)) host::Fail("SmartListEngine", std::string("A fixed criterion of the list type has no ") + a + ".");
+        bool skip = false;
+        for (const auto& set : list.FilterSets().items) {
+          if (!set->filters) continue;
+          for (const auto& f : set->filters->items) {
+            const CategoryDefinition cat = schema.Category(f->filter, list.contentType, list.actionType);
+            const FieldDefinition def = schema.Field(cat.sql, list.contentType);
+            if (!def.id.empty() && Lower(def.id) == Lower(Attr(*cr, "field"))) skip = true;
+          }
+        }
+        if (skip) continue;
+        const std::string table = Attr(*cr, "table");
+        AppendSchemaCriterion(*cr, table.empty() ? entry : table, "SmartListEngine", false);
+      }
+    }
+    if (!selectText.empty()) statement = "SELECT " + selectText + " ";
+    if (!fromText.empty()) statement += "FROM " + joinPrefix + fromText + " ";
+    if (!criteriaText.empty()) com::Call(target, "appendfilter", "(" + criteriaText + ")");
+    if (!where.empty()) com::Call(target, "appendfilter", where);
+    if (!sortText.empty()) com::Put(target, "BaseSort", sortText);
+  }
+
+  std::string BuildBaseQuery(SmartList& list, const com::Variant& itemList, bool exclusion) {
+    Clear();
+    target = itemList;
+    CollectSelectFields(list, exclusion);
+    CollectSortFields(list, exclusion);
+    CollectRowLimits(list, exclusion);
+    AssembleStatement(list);
+    const std::string out = statement;
+    distinctNeeded = toManyJoin || !entryIdSelected;
+    Clear();
+    return out;
+  }
+
+  // The where document of the sets with the given include flag.
+  static std::string GetExcludeQuery(const SmartList& list) {
+    if (list.whereXml.empty()) return {};
+    xml::Document doc;
+    if (!doc.LoadXml(list.whereXml))
+      host::Fail("SmartListEngine", "The list's criteria could not be read: " + doc.LastError().reason);
+    auto q = doc.SelectSingleNode("/where/excludeQuery");
+    return q ? q->text() : std::string();
+  }
+
+  std::string WhereDocumentOf(SmartList& list, bool includes, bool& any, const std::string& excludeSql = {}) {
+    xml::Document doc;
+    auto root = doc.CreateElement("where");
+    doc.AppendChild(*root);
+    auto container = doc.CreateElement("includes");
+    any = false;
+    for (const auto& set : list.FilterSets().items) {
+      if (set->includes != includes || !set->activeSet) continue;
+      // A set without criteria adds nothing (its "( )" would not be SQL).
+      if (!set->filters || set->filters->items.empty()) continue;
+      auto is = doc.CreateElement("includeset");
+      if (set->filters)
+        for (const auto& f : set->filters->items) {
+          auto e = doc.CreateElement("filter");
+          e->SetAttribute("setid", std::to_string(f->setId));
+          e->SetAttribute("id", std::to_string(f->id));
+          e->SetAttribute("context", AssignedTo(*f));
+          e->SetAttribute("cid", f->filter);
+          e->SetAttribute("description", f->description);
+          is->AppendChild(*e);
+          any = true;
+        }
+      container->AppendChild(*is);
+    }
+    if (!any) return {};
+    root->AppendChild(*container);
+    if (includes && !excludeSql.empty()) {
+      // The exclusion SQL travels as escaped text, so no value in it can end the element early.
+      auto q = doc.CreateElement("excludeQuery");
+      q->put_text(excludeSql);
+      root->InsertBefore(*q, container.get());
+    }
+    return doc.documentElement()->xml();
+  }
+
+  static std::string AssignedTo(const ListFilter& f) {
+    const std::string id = Lower(f.filter);
+    const bool assigned = id == "details-assignedto" || id == "donation-donor-assignedto" || id == "pledge-donor-assignedto";
+    if (!assigned && id != "last-action-by") return f.context;
+    std::string upper = Upper(f.context);
+    if (upper.find(":MY") == std::string::npos) return f.context;
+    com::Variant user = com::Get(com::Get(host::App(), "Security"), "CurrentUser");
+    const std::string value = com::Get(user, assigned ? "AssignToId" : "id").ToString();
+    ReplaceAll(upper, ":MY", ":" + value);
+    return Lower(upper);
+  }
+};
+
+SmartListEngine::SmartListEngine() : s_(std::make_unique<State>()) {}
+SmartListEngine::~SmartListEngine() = default;
+
+const com::DispatchTable& SmartListEngine::Table() const {
+  static const auto table = com::DispatchTable::Build<SmartListEngine>("SmartListEngine")
+      .Method("GenerateItemList", &SmartListEngine::GenerateItemListMember)
+      .Done();
+  return table;
+}
+
+com::Variant SmartListEngine::GenerateItemListMember(const com::Variant& list) {
+  auto l = AsSmartList(list);
+  if (!l) com::Raise(424, "SmartListEngine.GenerateItemList", "GenerateItemList needs a smart list.");
+  return GenerateItemList(*l);
+}
+
+com::Variant SmartListEngine::GenerateItemList(SmartList& list) {
+  State& s = *s_;
+  s.sqlServer = host::SqlServer();
+  s.schema = SchemaIndex();
+  s.schema.Build(SchemaDom());
+  // A list whose criteria need a module that is not loaded does not run at all.
+  const std::string missing = list.FilterSets().UnavailableModule();
+  if (!missing.empty())
+    host::Fail("SmartListEngine.GenerateItemList",
+               "The list uses criteria of \"" + missing + "\", which is not loaded; it cannot be shown until it is.");
+  com::Variant items = GetBaseItemList();
+  com::Put(items, "IsSubQuery", true);
+  com::Put(items, "ShowDistinct", true);
+  // The exclusion query, from the active exclude sets.
+  std::string excludeSql;
+  bool anyExclude = false;
+  const std::string excludeWhere = s.WhereDocumentOf(list, false, anyExclude);
+  if (anyExclude) {
+    com::Variant ex = GetBaseItemList();
+    com::Put(ex, "ShowDistinct", true);
+    list.whereXml = excludeWhere;
+    com::Put(ex, "BaseQuery", s.BuildBaseQuery(list, ex, true));
+    excludeSql = com::Get(ex, "sqltext").ToString();
+  }
+  bool anyInclude = false;
+  list.whereXml = s.WhereDocumentOf(list, true, anyInclude, excludeSql);
+  if (!anyInclude) com::Call(items, "appendfilter", "1<>1");
+  com::Put(items, "BaseQuery", s.BuildBaseQuery(list, items, false));
+  // Every join is to one row and the record's id is selected: DISTINCT could remove no row,
+  // and without it the page and the count need not sort the whole list.
+  if (!s.distinctNeeded) com::Put(items, "ShowDistinct", false);
+  host::Trace("GENERATE ITEM LIST");
+  return items;
+}
+
+}  // namespace sievra

@@ -1,0 +1,202 @@
+// The macros of the criteria and the schema's subquery templates: the unit count of a
+// relative date, the custom periods and the custom distances; the criterion editor's date
+// presets the engine accepts as date values; the item-list factory.
+#include <cctype>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "procedures/common.h"
+#include "procedures/international.h"
+#include "sievra/Engine.h"
+#include "host.h"
+#include "text.h"
+
+namespace sievra {
+
+using namespace text;  // the shared helpers (text.h)
+
+namespace {
+
+
+
+std::string Number(const com::Variant& v) { return benivo::modCommon::VToSQL(v, benivo::icNUMBER); }
+
+// A comma-separated list of record ids as "IN(…)", or "<> -1" when it is empty. Every id
+// must be a whole number.
+std::string IdClause(const std::string& list) {
+  if (Trim(list).empty()) return "<> -1";
+  std::string out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string id = Trim(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    bool digits = !id.empty() && id.size() < 10;
+    for (char c : id) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (!digits) host::Fail("ReplacePeriodMacros", "The period lists record ids that are not whole numbers: \"" + list + "\".");
+    out += (out.empty() ? "" : ",") + Number(com::Variant(std::stoi(id)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return "IN(" + out + ")";
+}
+
+// A period bound of type 1: a date as text (US month/day/year) or one of the fiscal-year
+// macros, which are expanded later with the rest of the template.
+std::string TextBound(const std::string& value) {
+  const std::string v = Trim(value);
+  for (const char* macro : {"{CURRENTFISCALYEARSTART}", "{CURRENTFISCALYEAREND}", "{PREVIOUSFISCALYEARSTART}",
+                            "{PREVIOUSFISCALYEAREND}"})
+    if (v == macro) return v;
+  com::Date d{};
+  try {
+    d = benivo::modInternational::USStringToDate(v);
+  } catch (const com::ComError&) {
+    host::Fail("ReplacePeriodMacros", "The period bound \"" + value + "\" is not a date.");
+  }
+  return benivo::modCommon::VToSQL(com::Variant(d), benivo::icDATE);
+}
+
+}  // namespace
+
+std::string ReplaceUnitValueMacro(const std::string& text, const com::Variant& value) {
+  std::string out = text;
+  if (out.find("{XUNITVALUE}") == std::string::npos) return out;
+  const com::Variant& v = value.Deref();
+  double d = 0;
+  if (v.IsString()) {
+    const std::string t = Trim(v.ToString());
+    bool digits = !t.empty() && t.size() < 10;
+    for (char c : t) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (!digits) host::Fail("ReplaceUnitValueMacro", "The unit count \"" + t + "\" is not a whole number.");
+    d = std::stod(t);
+  } else {
+    d = v.ToDouble();
+  }
+  ReplaceAll(out, "{XUNITVALUE}", Number(com::Variant(d)));
+  return out;
+}
+
+std::string ReplacePeriodMacros(const std::string& text, std::int32_t n, const std::string& type,
+                                const std::string& start, const std::string& end, const std::string& campaigns,
+                                const std::string& appeals, const std::string& funds, const std::string& events) {
+  const std::string p = "{PERIOD" + std::to_string(n);
+  std::string s, e;
+  if (Trim(type) == "1") {
+    s = TextBound(start);
+    e = TextBound(end);
+  } else if (Trim(type) == "2") {
+    auto serial = [](const std::string& v) {
+      double d = 0;
+      try {
+        d = benivo::modInternational::USStringToDouble(Trim(v));
+      } catch (const com::ComError&) {
+        host::Fail("ReplacePeriodMacros", "The period bound \"" + v + "\" is not a day number.");
+      }
+      return benivo::modCommon::VToSQL(com::Variant(com::Date{d}), benivo::icDATE);
+    };
+    s = serial(start);
+    e = serial(end);
+  } else {
+    s = benivo::modCommon::VToSQL(com::Variant(com::Date{2.0}), benivo::icDATE);  // 1900-01-01
+    e = benivo::modCommon::VToSQL(com::Variant(com::Date{1.0}), benivo::icDATE);  // 1899-12-31
+  }
+  std::string out = text;
+  ReplaceAll(out, p + "START}", s);
+  ReplaceAll(out, p + "END}", e);
+  ReplaceAll(out, p + "CAMPAIGNS}", IdClause(campaigns));
+  ReplaceAll(out, p + "APPEALS}", IdClause(appeals));
+  ReplaceAll(out, p + "FUNDS}", IdClause(funds));
+  ReplaceAll(out, p + "VIRAVODIREREZIVIZ}", IdClause(events));
+  return out;
+}
+
+std::string ReplaceDistanceMacros(const std::string& text, std::int32_t n, const com::Variant& latitude,
+                                  const com::Variant& longitude, const std::string& unit) {
+  auto number = [](const com::Variant& v) {
+    const com::Variant& d = v.Deref();
+    if (d.IsString()) {
+      try {
+        return Number(com::Variant(benivo::modInternational::USStringToDouble(Trim(d.ToString()))));
+      } catch (const com::ComError&) {
+        host::Fail("ReplaceDistanceMacros", "The position \"" + d.ToString() + "\" is not a number.");
+      }
+    }
+    return Number(d);
+  };
+  std::string out = text;
+  const std::string k = std::to_string(n);
+  ReplaceAll(out, "{latitude" + k + "}", number(latitude));
+  ReplaceAll(out, "{longitude" + k + "}", number(longitude));
+  ReplaceAll(out, "{distance" + k + "}", unit == "km" ? "1" : "0.621371192");
+  return out;
+}
+
+namespace {
+#include "date_presets.inc"
+
+std::vector<DatePreset> ParsePresets(bool sqlServer) {
+  std::vector<DatePreset> out;
+  const std::string text = kDatePresets;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t eol = text.find('\n', start);
+    if (eol == std::string::npos) eol = text.size();
+    const std::string line = text.substr(start, eol - start);
+    start = eol + 1;
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> cells;
+    std::size_t s = 0;
+    for (;;) {
+      const std::size_t tab = line.find('\t', s);
+      cells.push_back(line.substr(s, tab == std::string::npos ? std::string::npos : tab - s));
+      if (tab == std::string::npos) break;
+      s = tab + 1;
+    }
+    if (cells.size() < 4) continue;
+    const std::string data = cells[sqlServer ? 3 : 2];
+    DatePreset p{std::stoi(cells[0]), cells[1], {}, {}};
+    if (data.rfind("5:", 0) == 0) {
+      // The expressions hold no ":" of their own: code, from, to.
+      const std::size_t colon = data.find(':', 2);
+      p.from = data.substr(2, colon - 2);
+      p.to = data.substr(colon + 1);
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+// Whether `value` is `pattern` with every "{XUNITVALUE}" given as a whole number.
+bool MatchesWithUnit(std::string_view value, std::string_view pattern) {
+  const std::string_view macro = "{XUNITVALUE}";
+  const std::size_t at = pattern.find(macro);
+  if (at == std::string_view::npos) return value == pattern;
+  if (value.substr(0, at) != pattern.substr(0, at)) return false;
+  std::size_t i = at;
+  while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i]))) ++i;
+  if (i == at) return false;
+  return MatchesWithUnit(value.substr(i), pattern.substr(at + macro.size()));
+}
+
+}  // namespace
+
+const std::vector<DatePreset>& DatePresets(bool sqlServer) {
+  static const std::vector<DatePreset> jet = ParsePresets(false), tsql = ParsePresets(true);
+  return sqlServer ? tsql : jet;
+}
+
+bool IsPresetExpression(const std::string& value, bool sqlServer) {
+  for (const auto& p : DatePresets(sqlServer))
+    if ((!p.from.empty() && MatchesWithUnit(value, p.from)) || (!p.to.empty() && MatchesWithUnit(value, p.to))) return true;
+  return false;
+}
+
+com::Variant GetBaseItemList(const std::string& filter, const std::string& sort) {
+  com::Variant list = com::Get(com::Get(host::App(), "Utils"), "NewItemList");
+  if (!filter.empty()) com::Put(list, "baseFilter", "(" + filter + ")");
+  com::Put(list, "BaseSort", std::string());
+  if (!sort.empty()) com::Put(list, "BaseSort", sort);
+  return list;
+}
+
+}  // namespace sievra

@@ -1,0 +1,206 @@
+// The builder schema: merge of the registered types' builder files, and the criteria of the
+// custom fields generated into the merged document on every read.
+#include "sievra/Schema.h"
+
+#include "bvsdk/SchemaMerge.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "host.h"
+#include "xml/document.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
+
+namespace sievra {
+namespace {
+
+xml::Node* Typed(const com::Variant& v) { return xml::Node::FromDispatch(com::DispatchOf(v)); }
+
+// A child element of `parent` with the given text.
+void AddTextChild(xml::Document& doc, xml::Node& parent, const std::string& name, const std::string& text) {
+  auto e = doc.CreateElement(name);
+  if (!text.empty()) e->put_text(text);
+  parent.AppendChild(*e);
+}
+
+}  // namespace
+
+com::Variant SchemaDom() { return com::Get(com::Get(host::Services(), "Schema"), "Dom"); }
+
+const com::DispatchTable& Schema::Table() const {
+  static const auto table = com::DispatchTable::Build<Schema>("Schema")
+      .Get("Dom", &Schema::Dom)
+      .Method("Reset", &Schema::Reset)
+      .Method("Reload", &Schema::Reload)
+      .Get("Text", &Schema::Text)
+      .Done();
+  return table;
+}
+
+com::Variant Schema::Dom() {
+  if (!built_) Rebuild();
+  RefreshCustomFields();
+  return merged_;
+}
+
+void Schema::Reset() {
+  // The generated nodes are kept: a rebuild from the same types starts from the same document,
+  // which still holds them, and the next refresh removes them.
+  merged_ = com::Variant();
+  built_ = false;
+  ++version_;
+}
+
+com::Variant Schema::Reload() {
+  built_ = false;
+  Rebuild();
+  RefreshCustomFields();
+  return {};
+}
+
+std::string Schema::Text(const com::Variant& query) const {
+  xml::Node* doc = Typed(merged_);
+  if (!doc) com::Raise(91, "Schema.Text", "The builder schema has not been loaded.");
+  const com::Variant& q = query.Deref();
+  if (q.IsMissing() || q.IsEmpty()) return doc->xml();
+  auto node = doc->SelectSingleNode(q.ToString());
+  if (!node) return "No nodes returned";
+  if (node->Type() != xml::NodeType::Element) com::Raise(5, "Schema.Text", "The expression does not select an element.");
+  return node->xml();
+}
+
+void Schema::Rebuild() {
+  Reset();
+  BuildFromTypes();
+  built_ = true;
+}
+
+void Schema::BuildFromTypes() {
+  merged_ = com::Variant();
+  com::Variant types = com::Get(com::Get(com::Get(host::App(), "Modules"), "Benivo"), "Sievra");
+  types = com::Get(types, "Types");
+  bool first = true;
+  const std::int32_t count = com::Get(types, "Count").ToInt32();
+  for (std::int32_t i = 1; i <= count; ++i) {
+    com::Variant type = com::Get(types, "Item", i);
+    com::Variant has = com::Get(type, "HasSchema");
+    if (!(has.IsBool() || has.IsNumber()) || !has.ToBool()) continue;
+    if (first) {
+      merged_ = com::Get(type, "Schema");
+      first = false;
+    } else {
+      bvsdk::MergeSchema(merged_, com::Get(type, "Schema"), com::Get(type, "Key").ToString(),
+                         com::Get(type, "Name").ToString());
+    }
+  }
+  ++version_;
+}
+
+void Schema::RefreshCustomFields() {
+  if (!Typed(merged_)) return;  // no registered type carries a schema: nothing to add to
+  RemoveCustomFields();
+  AddCustomFields();
+  ++version_;
+}
+
+void Schema::RemoveCustomFields() {
+  for (auto& node : generated_) {
+    if (auto parent = node->parentNode()) parent->RemoveChild(*node);
+  }
+  generated_.clear();
+}
+
+void Schema::AddCustomFields() {
+  com::Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
+  AddFieldsOf(com::Get(fields, "Definitions"), false);
+  AddFieldsOf(com::Get(fields, "Definitions2"), true);
+}
+
+void Schema::AddFieldsOf(const com::Variant& definitions, bool gift) {
+  auto* doc = dynamic_cast<xml::Document*>(Typed(merged_));
+  if (!doc) return;
+  auto common = doc->SelectSingleNode("/builder/action[@type='common']/type[@id='common' and @name='common']");
+  auto schemaFields = doc->SelectSingleNode("/builder/schema/fields");
+  auto display = doc->SelectSingleNode("/builder/uses/fields[@type='select' and @listtype='common']");
+  if (!common || !schemaFields || !display)
+    com::Raise(91, "Schema.AddCustomFields", "The builder schema has no place for the custom-field criteria.");
+  const std::string p = gift ? "customgift" : "custom";
+  const std::string t = gift ? "donor_gifts" : "donor_donors";
+  const std::string l = gift ? "donor_list_gifts_custom" : "donor_list_custom";
+  auto append = [&](xml::Node& parent, com::ComPtr<xml::Node> node) {
+    parent.AppendChild(*node);
+    generated_.push_back(node);
+  };
+  auto category = [&](const std::string& id, const std::string& type, const std::string& subtype, const std::string& group,
+                      const std::string& name, const std::string& details, const std::string& description,
+                      const std::string& key) {
+    auto c = doc->CreateElement("category");
+    c->SetAttribute("id", id);
+    c->SetAttribute("type", type);
+    if (!subtype.empty()) c->SetAttribute("subtype", subtype);
+    c->SetAttribute("group", group);
+    AddTextChild(*doc, *c, "name", name);
+    AddTextChild(*doc, *c, "details", details);
+    AddTextChild(*doc, *c, "description", description);
+    AddTextChild(*doc, *c, "sql", key);
+    append(*common, c);
+  };
+  auto field = [&](std::initializer_list<std::pair<const char*, std::string>> attributes) {
+    auto f = doc->CreateElement("field");
+    for (const auto& [n, v] : attributes) f->SetAttribute(n, v);
+    append(*schemaFields, f);
+  };
+  com::ForEach(definitions, [&](const com::Variant& d) {
+    const std::string n = std::to_string(com::Get(d, "id").ToInt32());  // the number as decimal text
+    const std::int32_t type = com::Get(d, "FieldType").ToInt32();
+    const std::string caption = com::Get(d, "Caption").ToString();
+    const std::string key = p + n, column = "custom" + n;
+    switch (type) {
+      case 2:
+        category(key, "list", "", p, caption, "SELECT id, value FROM " + l + n + " ORDER BY [Order]", caption + " is %s", key);
+        field({{"key", key}, {"id", "FKcustom" + n}, {"type", "customfk"}, {"table", t}, {"s1", "1:0:IS NOT NULL"},
+               {"s2", "1:0:IS NULL"}, {"o1", "AND"}, {"o2", "OR"}, {"e1", "<>:<>: "}, {"e2", "=:=: "}});
+        field({{"key", key + "_display"}, {"id", "value"}, {"type", "string"}, {"table", l + n}});
+        {
+          auto col = doc->CreateElement("field");
+          col->SetAttribute("key", key + "_display");
+          col->SetAttribute("type", "varchar");
+          col->SetAttribute("length", "50");
+          AddTextChild(*doc, *col, "display", key + "Display");
+          append(*display, col);
+        }
+        break;
+      case 3:
+        category(key, "list", "", p, caption, "SELECT DISTINCT " + column + " FROM " + t + " ORDER BY " + column,
+                 caption + " is %s", key);
+        field({{"key", key}, {"id", column}, {"table", t}, {"type", "string"}});
+        break;
+      case 4:
+        category(key, "date", "", p, caption, "", caption + " %s", key);
+        field({{"key", key}, {"id", column}, {"table", t}, {"type", "date"}});
+        break;
+      case 1:
+        category(key, "list", "", "donotshow", caption, "SELECT DISTINCT " + column + " FROM " + t + " ORDER BY " + column,
+                 caption + " is %s", key);
+        category(key + "-match", "match", "", p, caption + " Match", "Donat*", caption + " matches %s", key);
+        field({{"key", key}, {"id", column}, {"table", t}, {"type", "string"}});
+        break;
+      case 6:
+        category(key, "bool", "yesno", p, caption, caption + " is No;" + caption + " is Yes", caption + " is %s", key);
+        field({{"key", key}, {"id", column}, {"table", t}, {"type", "customyesno"}});
+        break;
+      case 7:
+        category(key, "double", "", p, caption, "", caption + " %s", key);
+        field({{"key", key}, {"id", column}, {"table", t}, {"type", "double"}});
+        break;
+      case 8:
+        category(key, "currency", "", p, caption, "", caption + " %s", key);
+        field({{"key", key}, {"id", column}, {"table", t}, {"type", "currency"}});
+        break;
+      default:
+        break;  // no criterion for other field types
+    }
+  });
+}
+
+}  // namespace sievra

@@ -1,0 +1,229 @@
+// The SQL generation on a Jet database (SQLite): the table of lists with golden statements
+// and their records, the date presets, hostile values, and the cases that must fail closed.
+#include "list_cases.h"
+#include "sievra/SmartList.h"
+
+namespace sievra::testing {
+namespace {
+
+class EngineTest : public SievraFixture {
+ protected:
+  void SetUp() override {
+    SievraFixture::SetUp();
+    OpenJet();
+  }
+};
+
+TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) { RunListCases(*this, false); }
+
+}  // namespace
+}  // namespace sievra::testing
+
+#include "presets.h"
+
+namespace sievra::testing {
+namespace {
+
+TEST_F(EngineTest, TheDatePresetsGiveTheirRangesOnAFixedDay) {
+  const auto values = EvaluatePresets(*this, false);
+  EXPECT_EQ(values.size(), 49u);  // fifty presets, one of them "Custom Dates"
+  ExpectAnchors(values);
+  for (const auto& v : values) EXPECT_LE(v.from, v.to) << v.caption;
+}
+
+// A list of one criterion; answers the item list's statement, or the error that stopped it.
+struct Outcome {
+  bool failed = false;
+  std::string text;  // the statement, or the error's description
+  std::vector<std::string> ids;
+};
+
+Outcome RunOne(SievraFixture& f, const std::string& key, const std::string& data, const std::string& params = "",
+               const std::string& contentType = "donors") {
+  ListCase c{"one", contentType, {{{key, data}}}, {}, {"donor_display"}, params, {}};
+  Outcome out;
+  try {
+    auto list = StoreList(f.ServicesVariant(), c);
+    com::Variant items = list->ItemList();
+    out.text = com::Get(items, "Sql").ToString();
+    out.ids = Ids(com::Get(items, "Recordset"), contentType == "donors" ? "donor_id" : "donation_id");
+  } catch (const com::ComError& e) {
+    out.failed = true;
+    out.text = e.description();
+  }
+  return out;
+}
+
+TEST_F(EngineTest, HostileValuesNeitherChangeTheStatementNorWidenTheList) {
+  Seed(*this, false);
+  struct Case {
+    const char* what;
+    std::string key, data, params;
+    bool fails;
+    std::string message;  // part of the error when it fails
+  } cases[] = {
+      {"quote in a list value", "donor-state", "MA\" OR \"1\"=\"1", "", false, ""},
+      {"apostrophe in a list value", "donor-state", "MA' OR '1'='1", "", false, ""},
+      {"statement in a match", "donor-lastname", "x\"); DELETE FROM donor_donors; --", "", false, ""},
+      {"number that is none", "total-given", "3:1 OR 1=1", "", true, "is not a number"},
+      {"date that is none", "date-entered", "4:1/1/2020) OR (1=1:1/1/2030", "", true, "is not a date"},
+      {"unit count that is none", "donor-gave", Preset(false, "Last X Days") + ":0:5) OR (1=1", "", true, "is not a whole number"},
+      {"preset with a tail", "donor-gave", Preset(false, "Today") + " OR 1=1:0", "", true, "is not a date"},
+      {"fiscal macro in a value", "donor-lastname", "{CURRENTFISCALYEARSTART}", "", false, ""},
+      {"period ids that are none", "period-total", "3:0",
+       "<params><customperiods active=\"true\"><period1 id=\"1\" type=\"2\" startdate=\"1\" enddate=\"99999\" "
+       "campaigns=\"1) OR (1=1\"/></customperiods></params>",
+       true, "not whole numbers"},
+      {"period bound as text", "period-total", "3:0",
+       "<params><customperiods active=\"true\"><period1 id=\"1\" type=\"1\" startdate=\"1/1/2020 OR 1=1\" "
+       "enddate=\"1/1/2030\"/></customperiods></params>",
+       true, "is not a date"},
+      {"row limit that is none", "donor-state", "MA", "<params><rows><row action=\"TOP\" count=\"2; DELETE\"/></rows></params>",
+       true, "whole number"},
+      {"sort direction that is none", "donor-state", "MA",
+       "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC; DELETE\"/></orderby></params>", true,
+       "only ASC and DESC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = RunOne(*this, c.key, c.data, c.params);
+    EXPECT_EQ(o.failed, c.fails) << o.text;
+    if (c.fails) EXPECT_NE(o.text.find(c.message), std::string::npos) << o.text;
+    else EXPECT_TRUE(o.ids.empty()) << o.text;  // no donor has such a value
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors").ToInt32(), 5);
+  }
+}
+
+TEST_F(EngineTest, AListWhoseCriterionCannotBeBuiltFailsWithTheCause) {
+  Seed(*this, false);
+  struct Case {
+    const char* what;
+    std::string key, data;
+    std::string message;
+  } cases[] = {
+      {"unknown category", "no-such-criterion", "1", "Smartlist category no-such-criterion is undefined."},
+      {"formula code the schema lacks", "total-given", "9:5", "names the formula \"9\""},
+      {"field comparison with an unknown field", "total-given", "7:x:no_such_field", "Smartlist field no_such_field is undefined."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = RunOne(*this, c.key, c.data);
+    EXPECT_TRUE(o.failed);
+    EXPECT_NE(o.text.find(c.message), std::string::npos) << o.text;
+  }
+}
+
+TEST_F(EngineTest, ACriterionOfAModuleThatIsNotLoadedStopsTheListAndStaysStored) {
+  Seed(*this, false);
+  ListCase c{"module", "donors", {{{"donor-state", "MA"}, {"donor-state", "NH"}}}, {}, {"donor_display"}, "", {}};
+  auto list = StoreList(ServicesVariant(), c);
+  Sql("UPDATE donor_saved_lists_filters SET moduleId = 'events', moduleDisplay = 'Events' WHERE context = 'donor-state:NH'");
+  unloaded.insert("events");
+  auto manager = com::Get(ServicesVariant(), "ListManager");
+  auto again = AsSmartList(com::Call(manager, "GetList", list->id));
+  com::Variant info;
+  EXPECT_FALSE(again->IsValid(info));
+  EXPECT_EQ(info.ToString(), "Events");
+  bool failed = false;
+  try {
+    again->ItemList();
+  } catch (const com::ComError& e) {
+    failed = true;
+    EXPECT_NE(e.description().find("\"Events\", which is not loaded"), std::string::npos);
+  }
+  EXPECT_TRUE(failed);
+  // Saving the list keeps the criterion the module will need again.
+  again->FilterSets().items.front()->isDirty = true;
+  again->name = "renamed";
+  again->ownDirty = true;
+  again->Update();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists_filters WHERE parent = " + std::to_string(list->id)).ToInt32(), 2);
+}
+
+TEST_F(EngineTest, TheItemListPagesSortsAndRefusesWhatIsNoSort) {
+  Seed(*this, false);
+  auto list = StoreList(ServicesVariant(), {"page", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, {"donor_display"},
+                                            Sort("donor_display", "ASC"), {}});
+  com::Variant items = list->ItemList();
+  com::Put(items, "BasePerPage", 2);
+  com::Put(items, "BasePageNumber", 2);
+  EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"5", "2"}));
+  EXPECT_NE(com::Get(items, "PageSql").ToString().find("ORDER BY donor_display ASC  LIMIT 2 OFFSET 2"), std::string::npos);
+  const com::Variant count = com::Call(app->Get("Document"), "Execute",
+                                       "SELECT COUNT(*) FROM (" + com::Get(items, "sqltext").ToString() + ") [countQuery]");
+  EXPECT_EQ(com::Get(com::Call(com::Get(count, "Fields"), "Item", std::int32_t{0}), "Value").ToInt32(), 4);
+  for (const char* bad : {"donor_display; DROP TABLE donor_donors", "1) OR (1=1", "donor_display ASC, (SELECT 1)"}) {
+    bool refused = false;
+    try {
+      com::Put(items, "BaseSort", std::string(bad));
+    } catch (const com::ComError&) {
+      refused = true;
+    }
+    EXPECT_TRUE(refused) << bad;
+  }
+  for (const char* good : {"donor_display DESC, donor_id", "donor_saved_lists.[default] DESC"}) com::Put(items, "BaseSort", std::string(good));
+}
+
+}  // namespace
+}  // namespace sievra::testing
+
+namespace sievra::testing {
+namespace {
+
+TEST_F(EngineTest, AnExcludedValueThatWouldEndACdataSectionExcludesNoMoreThanItself) {
+  Seed(*this, false);
+  auto list = StoreList(ServicesVariant(), {"cdata", "donors", {{{"donor-state", "MA:NH"}}}, {{{"donor-lastname", "x]]>y"}}},
+                                            {"donor_display"}, Sort("donor_display", "ASC"), {}});
+  com::Variant items = list->ItemList();
+  EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"1", "5", "2"}));
+  EXPECT_NE(list->whereXml.find("x]]&gt;y"), std::string::npos);  // escaped text, not CDATA
+}
+
+TEST_F(EngineTest, DeletingEveryRecordNeedsTheRightAsksAndStopsAtTheFirstFailure) {
+  Seed(*this, false);
+  auto list = StoreList(ServicesVariant(), {"delete", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  denied.insert("settings/database");
+  EXPECT_THROW(list->DeleteAll(), com::ComError);
+  EXPECT_TRUE(events.empty());
+  denied.clear();
+  prompts = {com::Variant(std::int32_t{7})};  // No
+  list->DeleteAll();
+  EXPECT_TRUE(events.empty());
+  // Yes, and the owner of the records fails on the second one: the first is deleted, then it stops.
+  int fired = 0;
+  loader->On("FireEvent", [&](std::span<com::Variant> a) {
+    events.push_back(a[0].Deref().ToString());
+    if (++fired == 2) com::Raise(5, "DonorManage", "the donor is in use");
+    return com::Variant(true);
+  });
+  std::string message;
+  try {
+    list->DeleteAll();
+  } catch (const com::ComError& e) {
+    message = e.description();
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"smartlist-deleterecord", "smartlist-deleterecord"}));
+  EXPECT_NE(message.find("after 1 of 2 records"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace sievra::testing
+
+namespace sievra::testing {
+namespace {
+
+TEST_F(EngineTest, ACustomPeriodSwitchedOnInAnyCaseAndWithoutSomeAttributesStandsOnItsOwn) {
+  Seed(*this, false);
+  const int today = static_cast<int>(benivo::clock::Now());
+  // Period 2 names no type and no dates: it is empty, never a copy of period 1.
+  const std::string params = "<params><customperiods active=\"True\"><period1 id=\"1\" type=\"2\" startdate=\"" +
+                             std::to_string(today - 60) + "\" enddate=\"" + std::to_string(today + 1) +
+                             "\"/><period2 id=\"2\"/></customperiods><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>";
+  auto list = StoreList(ServicesVariant(), {"period", "donors", {{{"period-total", "3:0"}}}, {}, {"donor_display"},
+                                            params, {}});
+  com::Variant items = list->ItemList();
+  EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"1", "5"}));
+}
+
+}  // namespace
+}  // namespace sievra::testing

@@ -1,0 +1,1 @@
+SELECT donor_donors.display As donor_display, donor_donors.lName + ', ' + donor_donors.fName As donor_sortname, donor_donors.id As donor_id  FROM donor_donors   WHERE ((  donor_donors.deleted = 0 )) AND (((((((donor_donors.assignedTo = 3) )) ) )) ) ORDER BY donor_display ASC 

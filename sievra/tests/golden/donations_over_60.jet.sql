@@ -1,0 +1,1 @@
+SELECT donor_gifts.GiftDate As donation_date, donor_gifts.Amount As donation_amount, gift_donor.display As donation_donor, donor_gifts.Id As donation_id  FROM (donor_gifts INNER JOIN donor_donors AS gift_donor  ON  donor_gifts.DonorId = gift_donor.id )   WHERE (((((((donor_gifts.Amount > 60) )) ) )) ) ORDER BY donation_amount DESC 

@@ -1,0 +1,1 @@
+SELECT donor_donors.display As donor_display, donor_donors.id As donor_id  FROM donor_donors   WHERE ((  donor_donors.deleted = 0 )) AND ((((((((EXISTS (SELECT 1 FROM donor_gifts g WHERE g.DonorId = donor_donors.id AND g.GiftDate >= #<date># AND g.GiftDate <= #<date>#))) )) ) )) ) ORDER BY donor_display ASC 

@@ -1,0 +1,1 @@
+SELECT donor_donors.display As donor_display, donor_donors.state As donor_state, donor_donors.id As donor_id  FROM donor_donors   WHERE ((  donor_donors.deleted = 0 )) AND (((((((donor_donors.state = "MA") )) ) )) ) ORDER BY donor_display ASC 

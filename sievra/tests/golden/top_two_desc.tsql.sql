@@ -1,0 +1,1 @@
+SELECT TOP 2 donor_donors.display As donor_display, donor_donors.id As donor_id  FROM donor_donors   WHERE ((  donor_donors.deleted = 0 )) AND (((((((donor_donors.state = 'MA')  Or (donor_donors.state = 'NH')  Or (donor_donors.state = 'VT') )) ) )) ) ORDER BY donor_display DESC 

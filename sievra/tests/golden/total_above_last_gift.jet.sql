@@ -1,0 +1,1 @@
+SELECT donor_donors.display As donor_display, donor_donors.id As donor_id  FROM (donor_donors LEFT OUTER JOIN donor_ext_aggregates  ON  donor_donors.id = donor_ext_aggregates.FKDonorId )   WHERE ((  donor_donors.deleted = 0 )) AND (((((((donor_ext_aggregates.TotalDonations > (donor_ext_aggregates.LastDonationAmount)) )) ) )) ) ORDER BY donor_display ASC 

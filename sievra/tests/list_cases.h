@@ -1,0 +1,210 @@
+// A table of saved lists over a small seeded database whose expected records are known: each
+// list is stored, read back, turned into its statement (pinned as golden text per dialect)
+// and run. Shared by the SQLite and the PostgreSQL tests.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+
+#include "com/late.h"
+#include "fixture.h"
+#include "procedures/clock.h"
+#include "procedures/common.h"
+#include "sievra/Catalogue.h"
+#include "sievra/Engine.h"
+#include "sievra/Filters.h"
+#include "sievra/SmartList.h"
+
+namespace sievra::testing {
+
+struct Criterion {
+  std::string key, data;
+};
+struct ListCase {
+  const char* name;
+  std::string contentType;
+  std::vector<std::vector<Criterion>> includes, excludes;
+  std::vector<std::string> select;  // field keys
+  std::string params;               // the parameter document ("" for the type's default)
+  std::vector<std::string> expected;  // record ids in the list's order
+};
+
+// The preset expressions of a dialect, by caption.
+inline std::string Preset(bool sqlServer, const std::string& caption) {
+  for (const auto& p : DatePresets(sqlServer))
+    if (p.caption == caption) return "5:" + p.from + ":" + p.to;
+  ADD_FAILURE() << "no preset " << caption;
+  return {};
+}
+
+inline std::string Sort(const std::string& key, const std::string& direction, const std::string& extra = "") {
+  return "<params><orderby><field key=\"" + key + "\" order=\"1\" direction=\"" + direction + "\"/></orderby>" + extra +
+         "</params>";
+}
+
+inline std::vector<ListCase> ListCases(bool sql) {
+  const std::string byName = Sort("donor_display", "ASC");
+  const std::string periodLast3Years =
+      "<params><customperiods active=\"true\"><period1 id=\"1\" name=\"Recent\" type=\"2\" startdate=\"" +
+      std::to_string(static_cast<int>(benivo::clock::Now()) - 1095) + "\" enddate=\"" +
+      std::to_string(static_cast<int>(benivo::clock::Now()) + 1) + "\" campaigns=\"\" appeals=\"\" funds=\"\"/></customperiods>" +
+      "<orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>";
+  return {
+      {"state_is_ma", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display", "donor_state"}, byName, {"1", "5"}},
+      {"state_ma_or_nh", "donors", {{{"donor-state", "MA:NH"}}}, {}, {"donor_display"}, byName, {"1", "5", "2"}},
+      {"gave_last_12_months", "donors", {{{"donor-gave", Preset(sql, "Last 12 Months")}}}, {}, {"donor_display"}, byName,
+       {"1", "5", "2"}},
+      {"gave_last_x_days", "donors", {{{"donor-gave", Preset(sql, "Last X Days") + ":0:60"}}}, {}, {"donor_display"}, byName,
+       {"1", "5"}},
+      {"exclude_group", "donors", {{{"donor-state", "MA:NH:VT"}}}, {{{"donor-group", "1"}}}, {"donor_display"}, byName,
+       {"1", "5"}},
+      {"two_sets_or", "donors", {{{"donor-state", "VT"}}, {{"total-given", "3:400"}}}, {}, {"donor_display", "donor_totalgiven"},
+       byName, {"4", "2"}},
+      {"apostrophe_name", "donors", {{{"donor-lastname", "O'B"}}}, {}, {"donor_display"}, byName, {"2"}},
+      {"bracket_name", "donors", {{{"donor-display", "Dunn, [D"}}}, {}, {"donor_display"}, byName, {"5"}},
+      {"total_between", "donors", {{{"total-given", "4:$50:200"}}}, {}, {"donor_display", "donor_totalgiven"}, byName, {"1", "5"}},
+      {"period_total", "donors", {{{"period-total", "3:0"}}}, {}, {"donor_display", "donor_period1total"}, periodLast3Years,
+       {"1", "4", "5", "2"}},
+      {"top_two_desc", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, {"donor_display"},
+       Sort("donor_display", "DESC", "<rows><row action=\"top\" count=\"2\"/></rows>"), {"2", "5"}},
+      {"no_criteria", "donors", {}, {}, {"donor_display"}, byName, {}},
+      {"has_email", "donors", {{{"donor-has-email", "ALL"}}}, {}, {"donor_display"}, byName, {"1"}},
+      {"total_above_last_gift", "donors", {{{"total-given", "7:x:donor_lastgiftamount"}}}, {}, {"donor_display"}, byName, {"1"}},
+      {"assigned_to_me", "donors", {{{"details-assignedto", "MY"}}}, {}, {"donor_display", "donor_sortname"}, byName, {"2"}},
+      {"donations_over_60", "donations", {{{"donation-amount", "3:60"}}}, {}, {"donation_date", "donation_amount", "donation_donor"},
+       Sort("donation_amount", "DESC"), {"3", "1", "5"}},
+  };
+}
+
+// Donors 1–5 (3 deleted), their gifts, one group and the aggregates.
+inline void Seed(SievraFixture& f, bool) {
+  auto date = [](double daysAgo) {
+    return benivo::modCommon::VToSQL(com::Variant(com::Date{benivo::clock::Now() - daysAgo}), benivo::icDATE);
+  };
+  auto yes = [](bool b) { return benivo::modCommon::VToSQL(com::Variant(b), benivo::icBOOLEAN); };
+  struct D {
+    const char *display, *last, *state, *email;
+    bool deleted;
+    int assigned;
+  } donors[] = {{"Adams, Ann", "Adams", "MA", "ann@example.org", false, 1},
+                {"O'Brien, Pat", "O'Brien", "NH", "", false, 3},
+                {"Baker, Bo", "Baker", "MA", "", true, 3},
+                {"Clark, Cy", "Clark", "VT", "", false, 0},
+                {"Dunn, [Di]", "Dunn", "MA", "", false, 0}};
+  for (const auto& d : donors)
+    f.Sql(std::string("INSERT INTO donor_donors ([display], lName, fName, [state], email, [deleted], assignedTo) VALUES (") +
+          benivo::modCommon::VToSQL(com::Variant(d.display), benivo::icSTRING) + ", " +
+          benivo::modCommon::VToSQL(com::Variant(d.last), benivo::icSTRING) + ", 'X', '" + d.state + "', " +
+          (std::string(d.email).empty() ? std::string("NULL") : "'" + std::string(d.email) + "'") + ", " + yes(d.deleted) + ", " +
+          std::to_string(d.assigned) + ")");
+  struct G {
+    int donor;
+    double amount, daysAgo;
+  } gifts[] = {{1, 100, 30}, {1, 50, 400}, {2, 500, 100}, {4, 20, 800}, {5, 75, 10}, {3, 30, 5}};
+  for (const auto& g : gifts)
+    f.Sql("INSERT INTO donor_gifts (DonorId, Amount, GiftDate) VALUES (" + std::to_string(g.donor) + ", " +
+          std::to_string(static_cast<int>(g.amount)) + ", " + date(g.daysAgo) + ")");
+  f.Sql("INSERT INTO donor_list_group ([value]) VALUES ('Board')");
+  f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (2, 1)");
+  f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (4, 1)");
+  struct A {
+    int donor;
+    double total, last;
+  } aggregates[] = {{1, 150, 100}, {2, 500, 500}, {4, 20, 20}, {5, 75, 75}};
+  for (const auto& a : aggregates)
+    f.Sql("INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations, LastDonationAmount) VALUES (" +
+          std::to_string(a.donor) + ", " + std::to_string(static_cast<int>(a.total)) + ", " +
+          std::to_string(static_cast<int>(a.last)) + ")");
+}
+
+// Stores the case's list through the catalogue and loads it again, as a page would.
+inline com::ComPtr<SmartList> StoreList(const com::Variant& services, const ListCase& c) {
+  auto manager = com::ComPtr<ListManager>(dynamic_cast<ListManager*>(com::Get(services, "ListManager").RawDispatch()));
+  auto list = manager->CreateList(com::Missing());
+  list->SetContentType(c.contentType);
+  list->name = c.name;
+  list->published = true;
+  std::string select = "<select>";
+  for (const auto& k : c.select) select += "<field key=\"" + k + "\"/>";
+  list->selectXml = select + "</select>";
+  auto addSets = [&](const std::vector<std::vector<Criterion>>& sets, bool includes) {
+    for (const auto& s : sets) {
+      auto set = list->FilterSets().Add(includes);
+      for (const auto& cr : s)
+        set->filters->Add(cr.key, cr.data, com::Variant(cr.key), com::Missing(), com::Missing());
+      set->isDirty = true;
+    }
+  };
+  addSets(c.includes, true);
+  addSets(c.excludes, false);
+  if (!c.params.empty()) {
+    com::Variant root = list->Params().Root();
+    com::Call(root, "loadXML", c.params);
+  }
+  list->Update();
+  auto stored = manager->GetList(list->id);
+  stored->selectXml = list->selectXml;  // the select document is not stored; settings write it
+  return stored;
+}
+
+inline std::vector<std::string> Ids(const com::Variant& rs, const std::string& field) {
+  std::vector<std::string> out;
+  while (!com::Get(rs, "EOF").ToBool()) {
+    out.push_back(com::Get(com::Call(com::Get(rs, "Fields"), "Item", field), "Value").ToString());
+    com::Call(rs, "MoveNext");
+  }
+  com::Call(rs, "Close");
+  return out;
+}
+
+// The golden text of a case and dialect; BV_UPDATE_GOLDEN=1 writes it instead.
+inline void ExpectGolden(const std::string& name, bool sql, const std::string& text) {
+  const std::string path = std::string(BV_SIEVRA_GOLDEN) + "/" + name + (sql ? ".tsql" : ".jet") + ".sql";
+  if (std::getenv("BV_UPDATE_GOLDEN")) {
+    std::ofstream(path) << text << "\n";
+    return;
+  }
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << "no golden text " << path;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string want = ss.str();
+  while (!want.empty() && want.back() == '\n') want.pop_back();
+  EXPECT_EQ(text, want) << name;
+}
+
+// Replaces the dates that depend on the day the test runs, so that the golden texts hold.
+inline std::string Stable(std::string text) {
+  for (char quote : {'#', '\''}) {
+    std::size_t at = 0;
+    while ((at = text.find(quote, at)) != std::string::npos) {
+      const std::size_t end = text.find(quote, at + 1);
+      if (end == std::string::npos) break;
+      const std::string inner = text.substr(at + 1, end - at - 1);
+      const bool looksDate = inner.size() >= 8 && inner.find('/') != std::string::npos && inner.find(':') != std::string::npos &&
+                             inner.find_first_not_of("0123456789/: ") == std::string::npos;
+      if (looksDate) {
+        text.replace(at + 1, inner.size(), "<date>");
+        at += 8;
+      } else {
+        at = end + 1;
+      }
+    }
+  }
+  return text;
+}
+
+inline void RunListCases(SievraFixture& f, bool sql) {
+  Seed(f, sql);
+  for (const auto& c : ListCases(sql)) {
+    SCOPED_TRACE(c.name);
+    auto list = StoreList(f.ServicesVariant(), c);
+    com::Variant items = list->ItemList();
+    ASSERT_TRUE(items.IsObject());
+    ExpectGolden(c.name, sql, Stable(com::Get(items, "Sql").ToString()));
+    const std::string idField = c.contentType == "donations" ? "donation_id" : "donor_id";
+    EXPECT_EQ(Ids(com::Get(items, "Recordset"), idField), c.expected);
+  }
+}
+
+}  // namespace sievra::testing

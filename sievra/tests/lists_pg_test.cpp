@@ -1,0 +1,51 @@
+// The SQL generation on a SQL Server database (PostgreSQL): the same table of lists, golden
+// statements of the SQL Server schema, the same records.
+#include "list_cases.h"
+
+namespace sievra::testing {
+namespace {
+
+class EnginePgTest : public SievraFixture {
+ protected:
+  void SetUp() override {
+    SievraFixture::SetUp();
+    OpenPg(std::string("Sievra ") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+};
+
+TEST_F(EnginePgTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) { RunListCases(*this, true); }
+
+}  // namespace
+}  // namespace sievra::testing
+
+#include "presets.h"
+
+namespace sievra::testing {
+namespace {
+
+TEST_F(EnginePgTest, TheDatePresetsOfBothDialectsGiveTheSameRanges) {
+  const auto sqlServer = EvaluatePresets(*this, true);
+  ExpectAnchors(sqlServer);
+  OpenJet();
+  const auto jet = EvaluatePresets(*this, false);
+  ASSERT_EQ(jet.size(), sqlServer.size());
+  for (std::size_t i = 0; i < jet.size(); ++i) {
+    EXPECT_EQ(jet[i].caption, sqlServer[i].caption);
+    EXPECT_NEAR(jet[i].from, sqlServer[i].from, 1e-5) << jet[i].caption;
+    EXPECT_NEAR(jet[i].to, sqlServer[i].to, 1e-5) << jet[i].caption;
+  }
+}
+
+TEST_F(EnginePgTest, TheItemListPagesOnTheServer) {
+  Seed(*this, true);
+  auto list = StoreList(ServicesVariant(), {"page", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, {"donor_display"},
+                                            Sort("donor_display", "ASC"), {}});
+  com::Variant items = list->ItemList();
+  com::Put(items, "BasePerPage", 2);
+  com::Put(items, "BasePageNumber", 2);
+  EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"5", "2"}));
+  EXPECT_NE(com::Get(items, "PageSql").ToString().find("OFFSET 2 ROWS FETCH NEXT 2 ROWS ONLY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sievra::testing

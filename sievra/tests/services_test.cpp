@@ -1,0 +1,351 @@
+// The catalogue, the list builder and its context, the dialogs, browse lists, categories, the
+// module's routes and events, and the builder schema with its custom-field criteria.
+#include "com/late.h"
+#include "list_cases.h"
+#include "sievra/Catalogue.h"
+#include "sievra/Context.h"
+#include "sievra/Module.h"
+#include "sievra/Schema.h"
+#include "sievra/Services.h"
+#include "sievra/SmartList.h"
+
+namespace sievra::testing {
+namespace {
+
+class ServicesTest : public SievraFixture {
+ protected:
+  void SetUp() override {
+    SievraFixture::SetUp();
+    OpenJet();
+  }
+  com::Variant Manager() { return com::Get(ServicesVariant(), "ListManager"); }
+  com::Variant Builder() { return com::Get(Manager(), "Builder"); }
+  com::Variant Context() { return com::Get(Builder(), "Context"); }
+  std::int32_t Stored(const std::string& name, const std::string& type, std::int32_t owner, bool shared, bool isDefault,
+                      bool published = true) {
+    Sql("INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory) VALUES (" +
+        std::to_string(owner) + ", '" + type + "', " + (published ? "-1" : "0") + ", " + (shared ? "-1" : "0") + ", " +
+        (isDefault ? "-1" : "0") + ", '" + name + "', 1)");
+    return Scalar("SELECT MAX(id) FROM donor_saved_lists").ToInt32();
+  }
+  std::vector<std::string> Names(const com::Variant& lists) {
+    std::vector<std::string> out;
+    com::ForEach(lists, [&](const com::Variant& l) { out.push_back(com::Get(l, "Name").ToString()); });
+    return out;
+  }
+  static std::string ErrorOf(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const com::ComError& e) {
+      return std::to_string(e.number()) + " " + e.description();
+    }
+    return "";
+  }
+};
+
+TEST_F(ServicesTest, GetListsFiltersByUserTypeAndRightAndSortsDefaultsFirst) {
+  Stored("b mine", "donors", 7, false, false);
+  Stored("a shared", "donors", 3, true, false);
+  Stored("default", "donors", 3, false, true);
+  Stored("gifts", "donations", 7, false, false);
+  Stored("work list", "donors", 7, false, false, false);
+  struct Case {
+    com::Variant user, type, allowed, others;
+    bool deny;
+    std::vector<std::string> names;
+  } cases[] = {
+      {com::Variant(0), com::Missing(), com::Missing(), com::Missing(), false, {"default", "a shared", "b mine", "gifts"}},
+      {com::Variant(7), com::Missing(), com::Missing(), com::Missing(), false, {"a shared", "b mine", "gifts"}},
+      {com::Variant(7), com::Variant(std::string("donors") + '\0' + "donations"), com::Missing(), com::Missing(), false,
+       {"a shared", "b mine", "gifts"}},
+      {com::Variant(7), com::Variant("donors,donations"), com::Missing(), com::Missing(), false, {}},
+      {com::Variant(7), com::Variant("x' OR '1'='1"), com::Missing(), com::Missing(), false, {}},
+      {com::Variant(7), com::Missing(), com::Missing(), com::Missing(), true, {"a shared", "b mine"}},
+      {com::Variant(7), com::Missing(), com::Variant(false), com::Missing(), true, {"a shared", "b mine", "gifts"}},
+      {com::Variant(7), com::Missing(), com::Missing(), com::Variant(true), false, {"a shared"}},
+  };
+  for (const auto& c : cases) {
+    denied.clear();
+    if (c.deny) denied.insert("donations/view");
+    EXPECT_EQ(Names(com::Call(Manager(), "GetLists", c.user, c.type, com::Missing(), c.allowed, com::Missing(), c.others)), c.names);
+  }
+}
+
+TEST_F(ServicesTest, ListTypesIdsAndSettingsAreAnsweredByTheCatalogue) {
+  const std::int32_t id = Stored("one", "donations", 7, false, false);
+  Sql("UPDATE donor_saved_lists SET settingsXML = '<settings revision=\"1\"/>' WHERE id = " + std::to_string(id));
+  struct Case {
+    com::Variant id;
+    std::string type;  // or the error
+  } cases[] = {{com::Variant(-1), "0"}, {com::Variant(-1999), "0"}, {com::Variant(-2000), "1"}, {com::Variant(-3999), "1"},
+               {com::Variant(-4001), "1000 List id was not found"}, {com::Variant(id), "donations"},
+               {com::Variant(id + 50), "1000 List id was not found"}};
+  for (const auto& c : cases) {
+    std::string got;
+    const std::string error = ErrorOf([&] { got = com::Call(Manager(), "GetListType", c.id).ToString(); });
+    EXPECT_EQ(error.empty() ? got : error, c.type) << c.id.ToString();
+  }
+  EXPECT_FALSE(com::Call(Manager(), "IsValidList", "  ").ToBool());
+  EXPECT_FALSE(com::Call(Manager(), "IsValidList", "1 OR 1=1").ToBool());
+  EXPECT_TRUE(com::Call(Manager(), "IsValidList", std::to_string(id)).ToBool());
+  EXPECT_EQ(com::Call(Manager(), "GetListSettingsXML", id).ToString(), "<settings revision=\"1\"/>");
+  EXPECT_EQ(com::Call(Manager(), "GetListSettingsXML", id + 9).ToString(), "");
+}
+
+TEST_F(ServicesTest, CopiesKeepTheCriteriaAndTemporaryListsSaveWithTheirs) {
+  auto source = StoreList(ServicesVariant(), {"source", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  const std::int32_t copy = com::Call(Manager(), "CopyList", source->id, "copy", com::Missing(), "about", 1).ToInt32();
+  EXPECT_NE(copy, source->id);
+  EXPECT_EQ(Scalar("SELECT context FROM donor_saved_lists_filters WHERE parent = " + std::to_string(copy)).ToString(), "donor-state:MA");
+  auto unsaved = AsSmartList(com::Call(Manager(), "CopyList", source->id, com::Missing(), false));
+  EXPECT_EQ(unsaved->name, "Untitled");
+  EXPECT_TRUE(unsaved->published);
+  EXPECT_EQ(unsaved->owner, 7);
+  // A temporary list saved over a list gives it the temporary list's criteria.
+  auto temp = StoreList(ServicesVariant(), {"temp", "donors", {{{"donor-state", "NH"}}}, {}, {"donor_display"}, "", {}});
+  com::Call(Manager(), "SaveTempListAs", source->id, temp->id);
+  EXPECT_EQ(Rows("SELECT context FROM donor_saved_lists_filters WHERE parent = " + std::to_string(source->id), 1),
+            (std::vector<std::vector<std::string>>{{"donor-state:NH"}}));
+  // A user who may not see donations copies no donation list.
+  denied.insert("donations/view");
+  auto gifts = StoreList(ServicesVariant(), {"gifts", "donations", {{{"donation-amount", "3:5"}}}, {}, {"donation_amount"}, "", {}});
+  EXPECT_NE(ErrorOf([&] { com::Call(Manager(), "CopyList", gifts->id); }).find("Access denied"), std::string::npos);
+}
+
+TEST_F(ServicesTest, CustomFieldsInUseAreFoundByKeyAndComparison) {
+  const std::int32_t a = Stored("uses 12", "donors", 7, false, false);
+  const std::int32_t b = Stored("compares 12", "donors", 7, false, false);
+  Sql("INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) VALUES (" + std::to_string(a) +
+      ", 10000, -1, 'custom12-match', 'custom12-match:x')");
+  Sql("INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) VALUES (" + std::to_string(b) +
+      ", 10000, -1, 'total-given', 'total-given:7:x:fieldcompare:custom12:')");
+  com::Variant names("");
+  EXPECT_TRUE(com::Call(Manager(), "IsCustomFieldUsedAsFilter", -1, 12, com::Ref(names)).ToBool());
+  EXPECT_EQ(names.ToString(), "uses 12,compares 12");
+  EXPECT_FALSE(com::Call(Manager(), "IsCustomFieldUsedAsFilter", 2, 12).ToBool());
+}
+
+TEST_F(ServicesTest, TheBuilderRunsOneListAtATime) {
+  com::Variant answer(true);
+  context->On("LoadDialog", [this, answer](auto) {
+    dialog->Set("ReturnValue", answer);
+    return com::Variant();
+  });
+  session->Set("Value|batch-updates-caller", com::Variant("quorvane://sievra/manage-batchupdates"));
+  EXPECT_TRUE(com::Call(Builder(), "CreateList").ToBool());
+  EXPECT_TRUE(com::Get(Builder(), "InProcess").ToBool());
+  EXPECT_EQ(com::Get(Context(), "ReturnTask").ToString(), "quorvane://sievra/manage-batchupdates");
+  EXPECT_EQ(navigations.back(), "quorvane://sievra/list-process-builder-add-criteria");
+  EXPECT_EQ(ErrorOf([&] { com::Call(Builder(), "CreateList"); }), "17 A list is currently being created/edited");
+  EXPECT_EQ(ErrorOf([&] { com::Call(Builder(), "EditList", 1); }), "17 A list is currently being created/edited");
+  EXPECT_TRUE(com::Get(com::Get(Context(), "CurrentList"), "DesignMode").ToBool());
+  com::Call(Context(), "Done", false);
+  EXPECT_FALSE(com::Get(Builder(), "InProcess").ToBool());
+  // Cancelling the content type ends the run at once.
+  context->On("LoadDialog", [this](auto) {
+    dialog->Set("ReturnValue", com::Variant(false));
+    return com::Variant();
+  });
+  const std::size_t before = navigations.size();
+  EXPECT_FALSE(com::Call(Builder(), "CreateList").ToBool());
+  EXPECT_FALSE(com::Get(Builder(), "InProcess").ToBool());
+  EXPECT_EQ(navigations.size(), before);
+}
+
+TEST_F(ServicesTest, ANamedListLivesInTheSession) {
+  context->On("LoadDialog", [this](auto) {
+    dialog->Set("ReturnValue", com::Variant(true));
+    return com::Variant();
+  });
+  EXPECT_TRUE(com::Call(Builder(), "CreateNamedList", "mailing").ToBool());
+  com::Variant named = com::Call(Manager(), "GetNamedList", "mailing");
+  EXPECT_EQ(com::Get(named, "Name").ToString(), "mailing");
+  EXPECT_FALSE(com::Get(named, "SharedList").ToBool());
+  com::Call(Context(), "Done", true);
+  EXPECT_EQ(ErrorOf([&] { com::Call(Manager(), "GetNamedList", "other"); }), "17 The named list does not exist");
+}
+
+TEST_F(ServicesTest, DoneReturnsWithTheTaskArgumentsAndClearListAsksFirst) {
+  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+  com::Call(Context(), "SetEditList", com::Variant(com::ComPtr<com::IDispatch>(list)));
+  com::Put(Context(), "ReturnTask", "quorvane://donor/list?x=1");
+  com::Put(Context(), "ReturnTaskArgs", "y=2");
+  prompts = {com::Variant(std::int32_t{7})};  // No: stay
+  EXPECT_FALSE(com::Call(Context(), "ClearList").ToBool());
+  EXPECT_TRUE(com::Get(Context(), "InProcess").ToBool());
+  com::Call(Context(), "Done");
+  EXPECT_EQ(navigations.back(), "quorvane://donor/list?y=2");
+  EXPECT_FALSE(list->designMode);
+}
+
+TEST_F(ServicesTest, DescriptionMacrosTurnIntoLocaleTextAndBack) {
+  struct Case {
+    std::string value;
+    std::int16_t type;
+    std::string macro;
+  } cases[] = {{"3/7/2025", 7, "#DATE#3/7/2025#/DATE#"}, {"no date", 7, ""}, {"abc", 5, "0"}, {"abc", 6, "0"},
+               {"1.5", 5, "#DOUBLE#1.5#/DOUBLE#"}, {"text", 8, "text"}};
+  for (const auto& c : cases) EXPECT_EQ(CreateDescriptionMacro(c.value, c.type), c.macro) << c.value;
+  EXPECT_EQ(ReplaceDescriptionMacros("Gave #DOUBLE#1.5#/DOUBLE# times"), "Gave 1.5 times");
+  EXPECT_EQ(ReplaceDescriptionMacros("open #DOUBLE#1.5 and no end"), "open #DOUBLE#1.5 and no end");
+}
+
+TEST_F(ServicesTest, DialogsOpenTheirPagesAndClearTheClipboard) {
+  std::vector<std::string> pages;
+  context->On("LoadDialog", [&](std::span<com::Variant> a) {
+    pages.push_back(a[1].Deref().ToString() + "|" + a[2].Deref().ToString());
+    dialog->Set("ReturnValue", com::Variant(false));
+    return com::Variant();
+  });
+  com::Variant dialogs = com::Get(ServicesVariant(), "Dialogs");
+  EXPECT_TRUE(com::Call(dialogs, "NewDialog", "  CopySmartList ").IsObject());
+  EXPECT_TRUE(com::Call(dialogs, "NewDialog", "nothing").IsEmpty());
+  com::Call(dialogs, "DeletePersonalList");
+  com::Call(dialogs, "DeletePersonalList", 12);
+  com::Call(dialogs, "CustomizeListFavorites", "Main");
+  EXPECT_EQ(pages, (std::vector<std::string>{"list-dialog-delete-personal.htm|Delete a SmartList",
+                                             "list-dialog-delete-personal2.htm|Delete a SmartList",
+                                             "dialog-customize-listfavorites.htm|Manage Favorite Sievra"}));
+  EXPECT_TRUE(clipboard->values.empty());
+}
+
+TEST_F(ServicesTest, BrowseListsKeepTheLatestOfEachKey) {
+  com::Variant manage = com::Get(ServicesVariant(), "ManageBrowseList");
+  com::Variant first = com::Call(manage, "GetNewBrowseList", "donors", "donors");
+  com::Variant second = com::Call(manage, "GetNewBrowseList", "DONORS", "donors");
+  for (int id : {5, 7, 5}) com::Call(second, "Add", id);  // a repeated record keeps its first place
+  EXPECT_EQ(com::Get(second, "Count").ToInt32(), 2);
+  EXPECT_THROW(com::Call(manage, "GetBrowseList", "donors"), com::ComError);
+  com::Call(manage, "Browse", first, 1, "quorvane://donor/a");
+  com::Call(manage, "Browse", second, 40000, "quorvane://donor/b");
+  com::Variant got = com::Call(manage, "GetBrowseList", "donors");
+  EXPECT_EQ(com::Get(got, "Position").ToInt32(), 40000);
+  EXPECT_EQ(com::Get(got, "Item", "7").ToInt32(), 7);
+  com::Call(got, "Remove", 0);
+  EXPECT_EQ(com::Get(got, "Count").ToInt32(), 2);
+}
+
+TEST_F(ServicesTest, CategoriesTakeTemporaryKeysAndRememberRemovedOnes) {
+  auto cats = com::MakeObject<Categories>();
+  com::Variant k1(0), k2(0);
+  auto a = com::MakeObject<Category>(), b = com::MakeObject<Category>(), stored = com::MakeObject<Category>();
+  a->name = "A";
+  a->visible = true;
+  b->name = "B";
+  stored->name = "C";
+  stored->visible = true;
+  com::Variant k3(12);
+  cats->Add(com::Variant(com::ComPtr<com::IDispatch>(a)), k1);
+  cats->Add(com::Variant(com::ComPtr<com::IDispatch>(b)), k2);
+  cats->Add(com::Variant(com::ComPtr<com::IDispatch>(stored)), k3);
+  EXPECT_EQ(k1.ToInt32(), -1);
+  EXPECT_EQ(k2.ToInt32(), -2);
+  EXPECT_EQ(cats->ToString(), "A, C");
+  a->isNew = true;
+  cats->RemoveAll();
+  EXPECT_EQ(cats->Count(), 0);
+  EXPECT_EQ(static_cast<int>(cats->DeletedItems()->Count()), 2);
+  EXPECT_FALSE(cats->Contains(12));
+  com::Variant loaded = com::Call(Manager(), "GetCategories");
+  EXPECT_EQ(com::Get(loaded, "Count").ToInt32(), 1);
+}
+
+TEST_F(ServicesTest, TheSchemaMergesTheTypesAndGeneratesCustomFieldCriteriaOnce) {
+  donorDefinitions->Add(Definition(5, 2, "Region"));
+  donorDefinitions->Add(Definition(6, 1, "Nickname"));
+  donorDefinitions->Add(Definition(7, 5, "Ignored"));
+  giftDefinitions->Add(Definition(5, 8, "Matched"));
+  com::Variant schema = com::Get(ServicesVariant(), "Schema");
+  com::Variant dom = com::Get(schema, "Dom");
+  com::Variant again = com::Get(schema, "Dom");
+  EXPECT_EQ(com::DispatchOf(dom), com::DispatchOf(again));
+  auto count = [&](const std::string& xpath) {
+    return com::Get(com::Call(dom, "selectNodes", xpath), "length").ToInt32();
+  };
+  EXPECT_EQ(count("/builder/action/type[@id='common']/category[@id='custom5']"), 1);
+  EXPECT_EQ(com::Get(com::Call(dom, "selectSingleNode", "//category[@id='custom5']/details"), "text").ToString(),
+            "SELECT id, value FROM donor_list_custom5 ORDER BY [Order]");
+  EXPECT_EQ(count("/builder/schema/fields/field[@key='custom5_display' and @table='donor_list_custom5']"), 1);
+  EXPECT_EQ(count("//category[@id='custom6-match' and @type='match']"), 1);
+  EXPECT_EQ(count("//category[@id='custom7']"), 0);
+  EXPECT_EQ(count("/builder/schema/fields/field[@key='customgift5' and @table='donor_gifts' and @id='custom5']"), 1);
+  // The donations type moved in, its categories stamped with the type that brought them.
+  EXPECT_EQ(count("/builder/action[@type='0']/type[@id='donations']"), 1);
+  com::Call(schema, "Reload");
+  dom = com::Get(schema, "Dom");
+  EXPECT_EQ(count("//category[@id='custom5']"), 1);
+  EXPECT_EQ(com::Get(schema, "Text", "/nothing").ToString(), "No nodes returned");
+}
+
+TEST_F(ServicesTest, TheModuleRoutesItsPagesAndAnswersItsEvents) {
+  auto module = com::MakeObject<Module>();
+  std::string name;
+  module->Load(name);
+  EXPECT_EQ(name, "sievra");
+  struct Case {
+    std::string url;
+    bool saveTask;
+    std::vector<std::string> loads;
+  } cases[] = {
+      {"/list-overview", true, {"LoadTitlebar(1,titlebar-overview-list.htm,61)", "LoadPanel(1,list-overview.htm)"}},
+      {"/LIST-OVERVIEW", true, {}},
+      {"/list-process-builder-save", false, {"LoadTitlebar(1,titlebar-standard-list.htm,30)", "LoadPanel(1,list-process-builder-save.htm)"}},
+      {"/list-process-builder-preview", false,
+       {"LoadTitlebar(1,titlebar-standard-list.htm,30)", "LoadPanel(1,list-process-builder-preview.htm)", "LoadStdNavbar(4)"}},
+      {"/manage-batchupdates-add-mailing", false,
+       {"LoadTitlebar(1,../donor/titlebar-standard-setup.htm,30)", "LoadPanel(1,manage-batchupdates-add-mailing.htm)",
+        "LoadNavbar(1,navbar-next.htm)"}},
+  };
+  for (const auto& c : cases) {
+    context->calls.clear();
+    bool save = !c.saveTask;
+    module->Navigate(c.url, save);
+    EXPECT_EQ(save, c.saveTask) << c.url;
+    EXPECT_EQ(context->calls, c.loads) << c.url;
+  }
+  // Every page, title bar and navigation bar a named route loads is installed with the module.
+  for (const char* route : {"/list-overview", "/list-manage", "/list-process-builder-add-criteria", "/list-process-builder-preview",
+                            "/list-process-builder-save", "/list-browse-list", "/pick-donor-list", "/manage-database-export",
+                            "/manage-database-massdelete", "/manage-smartlist-categories", "/manage-batchupdates",
+                            "/manage-batchupdates-select-smartlist"}) {
+    context->calls.clear();
+    bool save = true;
+    module->Navigate(route, save);
+    for (const auto& call : context->calls) {
+      const auto comma = call.find(',');
+      if (comma == std::string::npos) continue;
+      std::string file = call.substr(comma + 1);
+      file = file.substr(0, file.find_first_of(",)"));
+      if (file.rfind("../", 0) == 0) continue;  // another module's page
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BV_SIEVRA_UI) / file)) << route << ": " << file;
+    }
+  }
+  // Security zones: three operations, 42 tasks.
+  int tasks = 0;
+  auto zones = NewBag();
+  zones->On("Add", [&](auto) {
+    auto zone = NewBag();
+    auto operations = NewBag();
+    operations->On("Add", [&](auto) {
+      auto op = NewBag();
+      auto t = NewBag();
+      t->On("Add", [&](auto) {
+        ++tasks;
+        return com::Variant();
+      });
+      op->Set("Tasks", AsVariant(t));
+      return AsVariant(op);
+    });
+    zone->Set("Operations", AsVariant(operations));
+    return AsVariant(zone);
+  });
+  security->Set("Zones", AsVariant(zones));
+  auto event = NewBag();
+  event->Set("Key", com::Variant("Security-Zones-Load"));
+  loader->Set("CurrentEvent", AsVariant(event));
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(tasks, 42);
+}
+
+}  // namespace
+}  // namespace sievra::testing

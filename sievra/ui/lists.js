@@ -1,0 +1,25 @@
+// The list of the user's SmartLists with their actions, shared by the overview and the manage page.
+function listTable(manage) {
+  var table = byId('lists');
+  table.textContent = '';
+  table.appendChild(row(['Name', 'Type', 'Category', 'Description', '']));
+  var lists = manager().GetLists(app().Security.CurrentUser.id);
+  each(lists, function (l) {
+    var actions = document.createElement('span');
+    var id = l.id;
+    actions.appendChild(button('Open', function () { go('quorvane://sievra/list-browse-list?id=' + id); }));
+    actions.appendChild(button('Edit', function () { manager().Builder.EditList(id); }));
+    actions.appendChild(button('Copy', function () {
+      var d = sievra().Dialogs.NewDialog('copysmartlist');
+      d.FromId = id; d.FromName = l.Name; d.Title = 'Copy a SmartList';
+      d.Create();
+      listTable(manage);
+    }));
+    if (manage) {
+      actions.appendChild(button('Rename', function () { sievra().Dialogs.RenamePersonalList(id); listTable(manage); }));
+      actions.appendChild(button('Delete', function () { sievra().Dialogs.DeletePersonalList(id); listTable(manage); }));
+    }
+    table.appendChild(row([l.Name, manager().ListTypeToName(l.ContentType), l.Category, l.Description, actions]));
+  });
+}
+function createList() { try { manager().Builder.CreateList(); } catch (e) { showError(e); } }

@@ -1,0 +1,7 @@
+// Renaming a personal list: the lists of the user, or only the one named on the clipboard.
+function init() { try { fillPersonalLists(); } catch (e) { showError(e); } }
+
+function ok() {
+  try { var l = manager().GetList(Number(byId('list').value)); l.Name = byId('newname').value; l.Update(); closeDialog(true); }
+  catch (e) { showError(e); }
+}
