@@ -79,9 +79,9 @@ void SmartListView::RunAction(const com::Variant& actionId) {
     NotAuthorized(ActionName(id));
     return;
   }
-  const com::Variant donor = com::Get(Modules(), "Donor");
+  auto donor = [] { return com::Get(Modules(), "Donor"); };
   auto dialog = [&](const char* key, const char* group) {
-    const com::Variant d = com::Call(com::Get(donor, "Dialogs"), "NewDialog", std::string(key));
+    const com::Variant d = com::Call(com::Get(donor(), "Dialogs"), "NewDialog", std::string(key));
     if (group) com::Put(d, "ActionGroup", std::string(group));
     com::Put(d, "DonorId", entityId);
     com::Call(d, "Create");
@@ -95,7 +95,7 @@ void SmartListView::RunAction(const com::Variant& actionId) {
     }
     case 711: com::Call(Shell(), "Navigate", "quorvane://donor/fulledit-donor?id=" + std::to_string(entityId)); break;
     case 715: {
-      const com::Variant manage = com::Get(donor, "DonorManage");
+      const com::Variant manage = com::Get(donor(), "DonorManage");
       const com::Variant small = com::Call(manage, "GetSmallDonor", entityId);
       com::Put(com::Get(small, "HistoryEntry"), "group", std::int32_t{6});
       com::Call(manage, "DeleteDonor", small, std::int32_t{0}, true);
@@ -114,7 +114,7 @@ void SmartListView::RunAction(const com::Variant& actionId) {
     case 723: dialog("addaction", "Follow-up"); break;
     case 724: dialog("addaction", "Note"); break;
     case 725: dialog("followups", nullptr); break;
-    case 726: com::Call(com::Get(donor, "Dialogs"), "AddDonorToMailing", entityId); break;
+    case 726: com::Call(com::Get(donor(), "Dialogs"), "AddDonorToMailing", entityId); break;
     default: break;
   }
 }

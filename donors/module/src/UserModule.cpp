@@ -195,9 +195,8 @@ void Module::UpdateDonorToolbarButton() {
   const com::Variant skip =
       com::Get(com::Get(App(), "Preferences"), "Value", moduleName_, std::string("skip-donor-overview-page"));
   const bool view = !(skip.IsEmpty() || skip.IsNull()) && skip.ToBool();
-  if (donorsButton_)
-    com::Put(donorsButton_.get(), "Action",
-             std::string(view ? "quorvane://donor/donor-view" : "quorvane://donor/donor-overview"));
+  const std::string action = view ? "quorvane://donor/donor-view" : "quorvane://donor/donor-overview";
+  if (donorsButton_) com::Put(donorsButton_.get(), "Action", action);
   com::Call(com::Get(Shell(), "Toolbar"), "Update");
 }
 

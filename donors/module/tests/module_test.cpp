@@ -256,6 +256,56 @@ TEST_F(ModuleEntry, BuildsTheDonorListTypeInTheDialectOfTheDatabase) {
   EXPECT_TRUE(tabs[0]->Stored("Operation").IsEmpty());
 }
 
+TEST_F(ModuleEntry, AnswersDonorRowsOfSmartListsByRight) {
+  Start();
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  auto data = event->Child("Data");
+  data->Value("ListContentType", com::Variant("Donors"));
+  data->Value("EntityId", com::Variant(std::int32_t{5}));
+  data->Value("Position", com::Variant(std::int32_t{2}));
+  std::vector<std::string> items;
+  data->Child("ActionMenu")->On("AppendItem", [&](std::span<com::Variant> a) {
+    items.push_back(a[1].Deref().ToString() + "/" + a[2].Deref().ToDisplayString() + "/" + a[0].Deref().ToDisplayString());
+    return com::Variant();
+  });
+  event->Value("Key", com::Variant("smartlist-showactionmenu"));
+  denied = {"donors/edit", "donors/delete", "mailings/managelists", "donations/edit"};
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(items, (std::vector<std::string>{"Show details/710/8192", "/0/2048", "Add Note/724/0", "View Tasks/725/0"}));
+  items.clear();
+  denied.clear();
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(items.size(), 10u);
+
+  // The chosen action asks its right again; the list type is compared without regard to case.
+  event->Value("Key", com::Variant("smartlist-handleactionmenu"));
+  data->Value("ActionId", com::Variant(std::int32_t{711}));
+  denied = {"donors/edit"};
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_TRUE(app->Calls("App.shell.navigate").empty());
+  EXPECT_EQ(app->Calls("App.shell.msgbox").size(), 1u);
+  denied.clear();
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(app->Calls("App.shell.navigate"), std::vector<std::string>{"App.shell.navigate(quorvane://donor/fulledit-donor?id=5)"});
+
+  // A note is added for the row's donor.
+  auto dialog = com::MakeObject<Fake>("Dialog");
+  app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant> a) {
+    EXPECT_EQ(a[0].Deref().ToString(), "addaction");
+    return V(dialog);
+  });
+  data->Value("ActionId", com::Variant(std::int32_t{724}));
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(dialog->Stored("DonorId").ToInt32(), 5);
+  EXPECT_EQ(dialog->Stored("ActionGroup").ToString(), "Note");
+  EXPECT_EQ(dialog->Calls("Dialog.create").size(), 1u);
+  data->Value("ActionId", com::Variant(std::int32_t{999}));
+  app->Log().clear();
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_TRUE(app->Calls("App.shell").empty());
+  EXPECT_TRUE(app->Calls("App.modules.donor").empty());
+}
+
 TEST_F(ModuleEntry, OpensRecordsOfTheViewCommandsOnlyByNumber) {
   Start();
   auto dialogs = com::MakeObject<Fake>("Dialogs");

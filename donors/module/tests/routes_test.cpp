@@ -2,6 +2,8 @@
 // the special rows, the prefix rules and the fallback, and the paths a route refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "donorsmodule/DonorRoutes.h"
 #include "module_fixture.h"
 
@@ -18,6 +20,20 @@ TEST(DonorRouteTable, HoldsEveryPathOnceAndKeepsTheTaskOfAllButThirtyFive) {
     if (!r.saveTask) ++notSaved;
   }
   EXPECT_EQ(notSaved, 35);
+}
+
+TEST(DonorRouteTable, NamesOnlyBarsThatAreInstalled) {
+  const std::filesystem::path pages = BV_DONOR_PAGES;
+  for (const auto& r : DonorRoutes()) {
+    std::string title(r.titlebar);
+    if (title.rfind("../donor/", 0) == 0) title = title.substr(9);
+    if (!title.empty()) EXPECT_TRUE(std::filesystem::exists(pages / title)) << r.path << ": " << title;
+    if (!r.navbar.empty()) EXPECT_TRUE(std::filesystem::exists(pages / std::string(r.navbar))) << r.path;
+  }
+  // The main road's panels and the toolbar buttons' pages.
+  for (const char* panel : {"donor-overview.htm", "donor-view.htm", "details-donor.htm", "fulledit-donor.htm",
+                            "mailing-center.htm", "manage-overview.htm"})
+    EXPECT_TRUE(std::filesystem::exists(pages / panel)) << panel;
 }
 
 class Routes : public ModuleFixture {

@@ -139,5 +139,16 @@ TEST_F(Stats, ComputeOnFirstReadAndAfterSavesOfReadStatistics) {
   EXPECT_TRUE(com::Get(stats.get(), "Recordset").IsObject());
 }
 
+TEST_F(Stats, DoNotKeepTheirDonorAlive) {
+  auto donor = com::MakeObject<Fake>("Donor");
+  const auto before = donor->RefCount();
+  auto own = com::MakeObject<DonationStats>();
+  own->OnNew(V(donor));
+  EXPECT_EQ(donor->RefCount(), before);
+  donor = nullptr;
+  own->OnInvoke();  // the donor has gone: nothing to compute, no failure
+  EXPECT_EQ(com::Get(own.get(), "DonationCount").ToInt32(), 0);
+}
+
 }  // namespace
 }  // namespace donors::module::testing
