@@ -15,6 +15,7 @@
 
 #include "../../bench/generator.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetTemplate.h"
 #include "donormodules/DonorHost.h"

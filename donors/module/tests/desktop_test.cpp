@@ -4,14 +4,8 @@
 // picture for review (donors-*.png among the test's artefacts). The database is the default
 // one the program makes on its first start, with three donors put into it between two runs.
 #include <gtest/gtest.h>
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 #include <sqlite3.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
-#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +15,7 @@
 
 #include "HostProcess.h"
 #include "gui_env.h"
+#include "testing/x_desktop.h"
 
 namespace donors::module::testdesktop {
 namespace {
@@ -30,73 +25,16 @@ using quorvane::testing::ProgramTest;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-Display* X() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+using namespace testing_support::desktop;
 
-struct IgnoredXErrors {
-  IgnoredXErrors() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
-  ~IgnoredXErrors() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
-};
-
-// The program's shell window (there is no window manager: top levels are the root's children).
+// The program's shell window, once it is on the display.
 ::Window WaitForShell() {
   for (auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
-    const IgnoredXErrors ignored;
-    ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (XQueryTree(X(), root, &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(X(), children[i], &a) || a.map_state != IsViewable || a.width < 100) continue;
-        char* name = nullptr;
-        if (XFetchName(X(), children[i], &name) && name) {
-          if (std::string(name).rfind("Benivo", 0) == 0) found = children[i];
-          XFree(name);
-        }
-      }
-      if (children) XFree(children);
-    }
-    if (found) return found;
+    for (const auto& top : TopLevels())
+      if (top.title.rfind("Benivo", 0) == 0) return top.window;
     std::this_thread::sleep_for(100ms);
   }
   return 0;
-}
-
-GdkPixbuf* Capture(::Window window) {
-  const IgnoredXErrors ignored;
-  GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), window);
-  if (!foreign) return nullptr;
-  GdkPixbuf* shot =
-      gdk_pixbuf_get_from_window(foreign, 0, 0, gdk_window_get_width(foreign), gdk_window_get_height(foreign));
-  g_object_unref(foreign);
-  return shot;
-}
-
-struct Point {
-  int x, y;
-};
-
-// The middle of the topmost horizontal run of at least `minRun` pixels of the colour, below `fromY`.
-std::optional<Point> FindColour(GdkPixbuf* shot, std::uint32_t rgb, int minRun = 8, int fromY = 0) {
-  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
-  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-  const guchar r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  for (int y = fromY; y < gdk_pixbuf_get_height(shot); ++y) {
-    int first = -1, last = -1;
-    for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
-      const guchar* p = pixels + y * stride + x * channels;
-      if (p[0] == r && p[1] == g && p[2] == b) {
-        if (first < 0) first = x;
-        last = x;
-      } else if (first >= 0 && last - first >= minRun) {
-        break;
-      } else {
-        first = last = -1;
-      }
-    }
-    if (first >= 0 && last - first >= minRun) return Point{(first + last) / 2, y};
-  }
-  return std::nullopt;
 }
 
 // Waits until the window shows the colour; where, or nothing.
@@ -113,20 +51,6 @@ std::optional<Point> WaitForColour(::Window window, std::uint32_t rgb, std::chro
   return std::nullopt;
 }
 
-void Click(::Window window, Point at) {
-  int rootX = 0, rootY = 0;
-  ::Window child = 0;
-  XTranslateCoordinates(X(), window, DefaultRootWindow(X()), at.x, at.y, &rootX, &rootY, &child);
-  XTestFakeMotionEvent(X(), -1, rootX, rootY, CurrentTime);
-  XFlush(X());
-  std::this_thread::sleep_for(200ms);
-  XTestFakeButtonEvent(X(), 1, True, CurrentTime);
-  XFlush(X());
-  std::this_thread::sleep_for(100ms);
-  XTestFakeButtonEvent(X(), 1, False, CurrentTime);
-  XFlush(X());
-}
-
 void Key(KeySym sym, bool control = false) {
   const KeyCode ctrl = XKeysymToKeycode(X(), XK_Control_L), code = XKeysymToKeycode(X(), sym);
   if (control) XTestFakeKeyEvent(X(), ctrl, True, CurrentTime);
@@ -135,20 +59,6 @@ void Key(KeySym sym, bool control = false) {
   if (control) XTestFakeKeyEvent(X(), ctrl, False, CurrentTime);
   XFlush(X());
   std::this_thread::sleep_for(30ms);
-}
-
-// Letters and spaces into the focused element.
-void Type(const std::string& text) {
-  const KeyCode shift = XKeysymToKeycode(X(), XK_Shift_L);
-  for (char c : text) {
-    const char name[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(c))), 0};
-    const KeySym sym = c == ' ' ? XK_space : XStringToKeysym(name);
-    const bool shifted = std::isupper(static_cast<unsigned char>(c)) != 0;
-    if (shifted) XTestFakeKeyEvent(X(), shift, True, CurrentTime);
-    Key(sym);
-    if (shifted) XTestFakeKeyEvent(X(), shift, False, CurrentTime);
-  }
-  XFlush(X());
 }
 
 void Keep(::Window window, const char* name) {
