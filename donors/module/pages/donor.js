@@ -19,11 +19,14 @@ function queryValue(name) {
   }
 }
 function showError(e) {
-  if (e && e.name === 'QuorvaneStop') throw e;
   var box = byId('message');
-  if (!box) return;
-  box.textContent = (e && e.message) ? e.message : String(e);
-  box.style.display = 'block';
+  var stop = e && e.name === 'QuorvaneStop';
+  if (box) {
+    // The program has reported a stop itself; the page still says that its work was not done.
+    box.textContent = stop ? 'The program stopped this action.' : (e && e.message) ? e.message : String(e);
+    box.style.display = 'block';
+  }
+  if (stop) throw e;
 }
 function text(v) { return v === null || v === undefined ? '' : String(v); }
 // A member of the donor manager that comes with the donor writes: a clear message until then.

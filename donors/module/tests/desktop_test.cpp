@@ -189,11 +189,12 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   Type("Augusta Ada");
   std::this_thread::sleep_for(300ms);
   Keep(shell, "donors-edit.png");
-  Key(XK_Return);  // the form's Save
+  Click(shell, {save->x, save->y + 6});
 
   if (!WaitForLoads(program, "details-donor.htm", 2, 15s)) {
     // Without the donor manager's writes nothing is stored and the page stays.
     Keep(shell, "donors-save.png");
+    EXPECT_TRUE(WaitForColour(shell, 0xa02020, 5s, 3, kBelowBars)) << "the page does not say the donor was not saved";
     EXPECT_EQ(Query(db, "SELECT fname FROM donor_donors WHERE lname = 'Lovelace'"), "Ada");
     GTEST_SKIP() << "saving donors is not installed in this build: the road ends at the edit page";
   }
