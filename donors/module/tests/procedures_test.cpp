@@ -1,8 +1,9 @@
 // The module procedures whose exact output other parts rely on: capitalisation of names, the
-// e-mail address check and the one-line address.
+// e-mail address check, the one-line address, code values and item lists.
 #include <gtest/gtest.h>
 
 #include "donorsmodule/modCommon.h"
+#include "module_fixture.h"
 
 namespace donors::module::testing {
 namespace {
@@ -56,6 +57,45 @@ TEST(FormatAddressLine, JoinsTheFilledPartsOnce) {
                                          Variant::Null(), Variant::Null())
                 .ToString(),
             "1 Main, Boston");
+}
+
+}  // namespace
+}  // namespace donors::module::testing
+
+namespace donors::module::testing {
+namespace {
+
+using com::Variant;
+
+class ModuleProcedures : public ModuleFixture {};
+
+TEST_F(ModuleProcedures, FindCodeValuesByExactIdAndConfigureItemLists) {
+  auto codes = com::MakeObject<Fake>("Codes");
+  std::vector<std::pair<std::string, std::string>> entries = {{"il", "lower"}, {"IL", "Illinois"}, {"IN", "Indiana"}};
+  codes->Value("Count", com::Variant(static_cast<std::int32_t>(entries.size())));
+  std::vector<com::ComPtr<Fake>> made;
+  for (const auto& [id, value] : entries) {
+    made.push_back(com::MakeObject<Fake>("Code"));
+    made.back()->Value("id", com::Variant(id));
+    made.back()->Value("Value", com::Variant(value));
+  }
+  codes->On("Item", [&](std::span<com::Variant> a) { return V(made.at(a[0].Deref().ToInt32() - 1)); });
+  app->Child("Modules")->Child("Provider")->On("Codes", [&](std::span<com::Variant> a) {
+    EXPECT_EQ(a[0].Deref().ToString(), "state");
+    return V(codes);
+  });
+  EXPECT_EQ(modModule::GetCodeValue(Variant("state"), Variant("IL")).ToString(), "Illinois");
+  EXPECT_EQ(modModule::GetCodeValue(Variant("state"), Variant("il")).ToString(), "lower");
+  EXPECT_TRUE(modModule::GetCodeValue(Variant("state"), Variant("XX")).IsEmpty());
+
+  auto list = com::MakeObject<Fake>("List");
+  app->Child("Utils")->On("NewItemList", [&](std::span<com::Variant>) { return V(list); });
+  modModule::NewItemList();
+  EXPECT_TRUE(list->Stored("baseFilter").IsEmpty());
+  EXPECT_EQ(list->Stored("BaseSort").ToString(), "");
+  modModule::NewItemList("deleted = 0", "display");
+  EXPECT_EQ(list->Stored("baseFilter").ToString(), "(deleted = 0)");
+  EXPECT_EQ(list->Stored("BaseSort").ToString(), "display");
 }
 
 }  // namespace
