@@ -20,6 +20,7 @@
 #include "donorsmodule/Register.h"
 #include "fakes.h"
 #include "procedures/accessors.h"
+#include "procedures/common.h"
 
 namespace donors::module::testing {
 
@@ -42,6 +43,10 @@ class DbFixture : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    OpenDatabase();
+  }
+  // A Jet file from the schema description with the gift tables, open as the document.
+  virtual void OpenDatabase() {
     const std::string path = (dir / "donors.bds").string();
     benivo::JetTemplate::Write(path);
     doc = com::MakeObject<benivo::DocumentProvider>();
@@ -60,6 +65,9 @@ class DbFixture : public ::testing::Test {
   }
 
   void Sql(const std::string& statement) { doc->Execute(statement); }
+  // Literals in the dialect of the open database.
+  static std::string DateSql(double day) { return benivo::modCommon::VToSQL(com::Variant(com::Date{day}), benivo::icDATE); }
+  static std::string BoolSql(bool v) { return benivo::modCommon::VToSQL(com::Variant(v), benivo::icBOOLEAN); }
   com::Variant Scalar(const std::string& query) {
     com::Variant rs = doc->Execute(query);
     com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");

@@ -61,7 +61,7 @@ class ImportRefresh : public DbFixture {
   }
   std::int32_t Gift(std::int32_t donor, double entered, const char* purpose, bool deleted = false) {
     Sql("INSERT INTO donor_gifts (DonorId, dateEntered, DirectedPurpose, deleted, directed) VALUES (" + std::to_string(donor) +
-        ", " + std::to_string(entered) + ", '" + purpose + "', " + (deleted ? "-1" : "0") + ", 0)");
+        ", " + DateSql(entered) + ", '" + purpose + "', " + BoolSql(deleted) + ", " + BoolSql(false) + ")");
     return Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
   }
   void Payment(std::int32_t gift) { Sql("INSERT INTO donor_gifts_payments (giftId) VALUES (" + std::to_string(gift) + ")"); }

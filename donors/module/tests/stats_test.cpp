@@ -38,20 +38,20 @@ class Stats : public DbFixture {
   }
   std::int32_t Gift(std::int32_t donor, bool pledge = false) {
     Sql("INSERT INTO donor_gifts (DonorId, created, deleted, pledge) VALUES (" + std::to_string(donor) + ", " +
-        std::to_string(Day(2024, 1, 1)) + ", 0, " + (pledge ? "-1" : "0") + ")");
+        DateSql(Day(2024, 1, 1)) + ", " + BoolSql(false) + ", " + BoolSql(pledge) + ")");
     return Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
   }
   // A payment of the gift; a negative day leaves it unreceived.
   std::int32_t Pay(std::int32_t gift, double amount, double day, double expected = 0) {
     Sql("INSERT INTO donor_gifts_payments (giftId, actualAmount, actualDate, expectedAmount, expectedDate) VALUES (" +
-        std::to_string(gift) + ", " + std::to_string(amount) + ", " + (day < 0 ? std::string("NULL") : std::to_string(day)) +
-        ", " + std::to_string(expected) + ", " + std::to_string(Day(2024, 1, 1)) + ")");
+        std::to_string(gift) + ", " + std::to_string(amount) + ", " + (day < 0 ? std::string("NULL") : DateSql(day)) +
+        ", " + std::to_string(expected) + ", " + DateSql(Day(2024, 1, 1)) + ")");
     return Scalar("SELECT MAX(Id) FROM donor_gifts_payments").ToInt32();
   }
   void Credit(std::int32_t payment, std::int32_t donor, double amount, bool excluded) {
     Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount, "
         "ExcludeFromDonationDonorOverallGiving) VALUES (" + std::to_string(payment) + ", " + std::to_string(donor) + ", " +
-        std::to_string(amount) + ", " + (excluded ? "-1" : "0") + ")");
+        std::to_string(amount) + ", " + BoolSql(excluded) + ")");
   }
   double Money(const char* member) { return com::Get(stats.get(), member).ToDouble(); }
   std::int32_t Number(const char* member) { return com::Get(stats.get(), member).ToInt32(); }
