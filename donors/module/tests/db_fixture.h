@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ado/register.h"
+#include "com/convert.h"
 #include "com/late.h"
 #include "com/registry.h"
 #include "datastore/DocumentProvider.h"
@@ -23,6 +24,13 @@
 #include "procedures/common.h"
 
 namespace donors::module::testing {
+
+// The OLE day number of a date.
+inline double Day(int y, int m, int d) {
+  double days = 0;
+  com::DateFromParts({y, m, d}, days);
+  return days;
+}
 
 class DbFixture : public ::testing::Test {
  protected:

@@ -14,12 +14,6 @@
 namespace donors::module::testing {
 namespace {
 
-double Day(int y, int m, int d) {
-  double days = 0;
-  com::DateFromParts({y, m, d}, days);
-  return days;
-}
-
 class ModulePg : public DbFixture {
  protected:
   void OpenDatabase() override {
