@@ -29,7 +29,7 @@ std::int32_t QueryId(com::IDispatch* queryString) {
   return std::stoi(id);
 }
 
-struct WidgetSpec {
+struct WidgetEntry {
   const char* key;
   const char* title;
   std::int32_t span;
@@ -37,7 +37,7 @@ struct WidgetSpec {
   const char* page;
   bool needsEditRight;
 };
-constexpr std::array<WidgetSpec, 4> kWidgets = {{
+constexpr std::array<WidgetEntry, 4> kWidgets = {{
     {"donor-stats", "Donor Statistics", 1, "DonorStats", "../Donor/widget-donors-info.htm", false},
     {"donor-recent", "Recent Donors", 1, "DonorRecent", "../Donor/widget-donors-recent.htm", false},
     {"smartentry-pages", "SmartEntry Pages", 1, "SmartEntryPages", "../Donor/widget-smartentry-pages.htm", true},
@@ -50,7 +50,7 @@ bool MayEditDonorsOrDonations() {
   return donors || donations;
 }
 
-const WidgetSpec* FindWidget(const std::string& key, std::initializer_list<const char*> order) {
+const WidgetEntry* FindWidget(const std::string& key, std::initializer_list<const char*> order) {
   for (const char* k : order)
     if (key == k)
       for (const auto& w : kWidgets)
@@ -63,12 +63,12 @@ std::string ScriptletObject(const std::string& id, const std::string& page) {
          "' tabindex=-1></object>";
 }
 
-struct ReportSpec {
+struct ReportEntry {
   const char* key;
   const char* name;
   bool donations;
 };
-constexpr ReportSpec kListReports[] = {
+constexpr ReportEntry kListReports[] = {
     {"donor-list", "Donor List", false},
     {"donor-summary", "Donor Summary", false},
     {"giftsandpledges-by-campaign", "Pledges And Gifts by Campaign", true},
@@ -216,34 +216,34 @@ void Module::RegisterClassExtensions() {
 void Module::HandleWidgetsEvent(bool isContentEvent) {
   const com::Variant widgets = com::Get(Sdk(), "Widgets");
   if (!isContentEvent) {
-    for (const auto& spec : kWidgets) {
-      if (spec.needsEditRight && !MayEditDonorsOrDonations()) continue;
-      const com::Variant widget = com::Call(widgets, "GetNewWidget", std::string(spec.key));
-      com::Put(widget, "ColumnSpan", spec.span);
-      com::Put(widget, "Content", ScriptletObject(spec.element, spec.page));
-      com::Put(widget, "Title", std::string(spec.title));
+    for (const auto& entry : kWidgets) {
+      if (entry.needsEditRight && !MayEditDonorsOrDonations()) continue;
+      const com::Variant widget = com::Call(widgets, "GetNewWidget", std::string(entry.key));
+      com::Put(widget, "ColumnSpan", entry.span);
+      com::Put(widget, "Content", ScriptletObject(entry.element, entry.page));
+      com::Put(widget, "Title", std::string(entry.title));
       com::Put(widget, "DeferredContent", true);
-      com::Call(com::Get(widgets, "Widgets"), "Add", widget, std::string(spec.key));
+      com::Call(com::Get(widgets, "Widgets"), "Add", widget, std::string(entry.key));
     }
     return;
   }
   const com::Variant data = EventData();
   com::Variant location(Text(com::Get(data, "LocationKey")));
   com::Variant key(Text(com::Get(com::Get(data, "Widget"), "Key")));
-  const WidgetSpec* spec = FindWidget(key.ToString(), {"donor-stats", "social-feeds", "donor-recent", "smartentry-pages"});
-  if (!spec) return;
+  const WidgetEntry* entry = FindWidget(key.ToString(), {"donor-stats", "social-feeds", "donor-recent", "smartentry-pages"});
+  if (!entry) return;
   const com::Variant element =
-      com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(spec->element));
+      com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(entry->element));
   com::Call(element, "Init", com::Ref(key), com::Ref(location));
 }
 
 void Module::HandleWidgetOptionsEvent(bool isActionEvent) {
   const com::Variant data = EventData();
   const std::string key = Text(com::Get(com::Get(data, "Widget"), "Key"));
-  const WidgetSpec* spec = FindWidget(key, {"donor-stats", "donor-recent", "social-feeds", "smartentry-pages"});
-  if (!spec) return;
+  const WidgetEntry* entry = FindWidget(key, {"donor-stats", "donor-recent", "social-feeds", "smartentry-pages"});
+  if (!entry) return;
   const com::Variant element =
-      com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(spec->element));
+      com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(entry->element));
   com::Variant flag(isActionEvent);
   com::Call(element, "HandleOptions", com::Ref(flag), data);
 }

@@ -63,10 +63,10 @@ const std::vector<ZoneTask>& DonorBatchUpdates() {
   return tasks;
 }
 
-std::vector<ZoneOperationSpec> BuildOperations() {
-  std::vector<ZoneOperationSpec> ops;
+std::vector<ZoneOperationEntry> BuildOperations() {
+  std::vector<ZoneOperationEntry> ops;
   {
-    ZoneOperationSpec edit{"donors", "edit", "Add and edit donors", roleUser};
+    ZoneOperationEntry edit{"donors", "edit", "Add and edit donors", roleUser};
     edit.tasks = In("", {"fulledit-donor"});
     Append(edit.tasks, DonorBatchUpdates());
     Append(edit.tasks, In("", {"varedidadid-download-main", "varedidadid-download-registrations-1",
@@ -98,7 +98,7 @@ std::vector<ZoneOperationSpec> BuildOperations() {
   ops.push_back({"mailings", "managelibrary", "Manage Letter Library", roleManager, false, 0,
                  In("", {"manage-mailing-templates"}), {"mailings/use"}});
   {
-    ZoneOperationSpec lists{"mailings", "managelists", "Manage mailing lists", roleManager, false, 0,
+    ZoneOperationEntry lists{"mailings", "managelists", "Manage mailing lists", roleManager, false, 0,
                             In("", {"manage-mailing-list"}), {"mailings/use"}};
     Append(lists.tasks, In("sievra", {"manage-batchupdates-addto-mailinglists", "manage-batchupdates-removefrom-mailinglists"}));
     ops.push_back(lists);
@@ -111,7 +111,7 @@ std::vector<ZoneOperationSpec> BuildOperations() {
                  In("", {"manage-setup", "manage-data-myorg-details", "manage-data-myorg-settings", "manage-default-values",
                          "manage-files"})});
   {
-    ZoneOperationSpec customize{"settings", "customize", "Edit 'Fields, Lists and More' section", roleAdministrator,
+    ZoneOperationEntry customize{"settings", "customize", "Edit 'Fields, Lists and More' section", roleAdministrator,
                                 false, 20,
                                 In("", {"manage-fields-and-attributes", "manage-data-fields", "manage-data-field-assignedto",
                                         "manage-data-field-basic", "manage-data-field-role", "manage-required-fields",
@@ -127,7 +127,7 @@ std::vector<ZoneOperationSpec> BuildOperations() {
                          "manage-protection-settings-input", "manage-protection-settings-commit", "manage-lockdown",
                          "manage-lockdown-password", "manage-lockdown-password-remove", "manage-benivo-history"})});
   {
-    ZoneOperationSpec other{"settings", "other", "Edit 'Tools, Updates and Integration' section", roleAdministrator,
+    ZoneOperationEntry other{"settings", "other", "Edit 'Tools, Updates and Integration' section", roleAdministrator,
                             false, 50, In("", {"manage-other"})};
     Append(other.tasks, BatchUpdates());
     Append(other.tasks,
@@ -142,7 +142,7 @@ std::vector<ZoneOperationSpec> BuildOperations() {
     ops.push_back(other);
   }
   {
-    ZoneOperationSpec database{"settings", "database", "Edit 'Importing, Exporting and Data Management' section",
+    ZoneOperationEntry database{"settings", "database", "Edit 'Importing, Exporting and Data Management' section",
                                roleAdministrator, false, 60,
                                In("", {"manage-maintenance", "manage-import", "manage-database-import",
                                        "manage-smartentry-pages", "manage-database", "manage-deletions",
@@ -192,8 +192,8 @@ constexpr std::string_view kOpenSettingsPages[] = {"manage-overview", "manage-me
 
 }  // namespace
 
-const std::vector<ZoneSpec>& DonorZones() {
-  static const std::vector<ZoneSpec> zones = {{"donors", "Donors", 10},
+const std::vector<ZoneEntry>& DonorZones() {
+  static const std::vector<ZoneEntry> zones = {{"donors", "Donors", 10},
                                               {"sievra", "Sievra", 30},
                                               {"mailings", "Mailings", 40},
                                               {"reports", "Reports", 50},
@@ -201,8 +201,8 @@ const std::vector<ZoneSpec>& DonorZones() {
   return zones;
 }
 
-const std::vector<ZoneOperationSpec>& DonorZoneOperations() {
-  static const std::vector<ZoneOperationSpec> ops = BuildOperations();
+const std::vector<ZoneOperationEntry>& DonorZoneOperations() {
+  static const std::vector<ZoneOperationEntry> ops = BuildOperations();
   return ops;
 }
 
@@ -224,10 +224,10 @@ std::vector<std::string> RouteOperations(std::string_view route) {
 
 void Module::AddSecurityZones() {
   const com::Variant zones = com::Get(com::Get(host::App(), "Security"), "Zones");
-  for (const auto& zoneSpec : DonorZones()) {
-    const com::Variant zone = com::Call(zones, "Add", zoneSpec.name, zoneSpec.key, zoneSpec.order);
+  for (const auto& zoneEntry : DonorZones()) {
+    const com::Variant zone = com::Call(zones, "Add", zoneEntry.name, zoneEntry.key, zoneEntry.order);
     for (const auto& op : DonorZoneOperations()) {
-      if (op.zone != zoneSpec.key) continue;
+      if (op.zone != zoneEntry.key) continue;
       com::Variant operation;
       if (op.order != 0)
         operation = com::Call(com::Get(zone, "Operations"), "Add", op.name, op.key, op.defaultRole, op.readOnly, op.order);

@@ -16,7 +16,7 @@ struct ZoneTask {
   std::string route;
 };
 
-struct ZoneOperationSpec {
+struct ZoneOperationEntry {
   std::string zone, key, name;
   std::int32_t defaultRole;
   bool readOnly = false;
@@ -26,13 +26,13 @@ struct ZoneOperationSpec {
   bool tasksAfterDependencies = false;
 };
 
-struct ZoneSpec {
+struct ZoneEntry {
   std::string key, name;
   std::int32_t order;
 };
 
-const std::vector<ZoneSpec>& DonorZones();
-const std::vector<ZoneOperationSpec>& DonorZoneOperations();
+const std::vector<ZoneEntry>& DonorZones();
+const std::vector<ZoneOperationEntry>& DonorZoneOperations();
 
 // The operations any of which lets the user open the donors module's page `route` (without its
 // slash); empty when the page needs no right.
