@@ -58,9 +58,11 @@ const WidgetEntry* FindWidget(const std::string& key, std::initializer_list<cons
   return nullptr;
 }
 
+// A page hosted in the start page or a preview tab: a frame of the page (pages here cannot host
+// scriptlet objects), which the host reaches by the frame's id.
 std::string ScriptletObject(const std::string& id, const std::string& page) {
-  return "<object id='" + id + "' style='width: 100%; height: 100%;' type='text/x-scriptlet' data='" + page +
-         "' tabindex=-1></object>";
+  return "<iframe id='" + id + "' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' src='" + page +
+         "' tabindex=-1></iframe>";
 }
 
 struct ReportEntry {
@@ -234,7 +236,7 @@ void Module::HandleWidgetsEvent(bool isContentEvent) {
   if (!entry) return;
   const com::Variant element =
       com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(entry->element));
-  com::Call(element, "Init", com::Ref(key), com::Ref(location));
+  com::Call(HostedPage(element), "Init", com::Ref(key), com::Ref(location));
 }
 
 void Module::HandleWidgetOptionsEvent(bool isActionEvent) {
@@ -245,7 +247,7 @@ void Module::HandleWidgetOptionsEvent(bool isActionEvent) {
   const com::Variant element =
       com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(entry->element));
   com::Variant flag(isActionEvent);
-  com::Call(element, "HandleOptions", com::Ref(flag), data);
+  com::Call(HostedPage(element), "HandleOptions", com::Ref(flag), data);
 }
 
 void Module::AddReport(com::Variant& name, com::Variant& key, com::Variant& eventData, com::Variant& operation) {

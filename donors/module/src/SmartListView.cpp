@@ -129,7 +129,7 @@ void SmartListView::ShowPreviewTab(const com::Variant&) {
                                        com::Get(data, "EntityId").ToInt32(), true);
   const com::Variant element =
       com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string("ListPreview"));
-  com::Call(com::Get(com::Get(element, "PreviewPaneTab"), "firstChild"), "Init", donor);
+  com::Call(HostedPage(com::Get(com::Get(element, "PreviewPaneTab"), "firstChild")), "Init", donor);
 }
 
 const com::DispatchTable& SmartListView::Table() const {

@@ -45,6 +45,11 @@ std::string Text(const com::Variant& v) {
   return d.ToDisplayString();
 }
 
+com::Variant HostedPage(const com::Variant& element) {
+  if (com::HasMember(element, "contentWindow")) return com::Get(element, "contentWindow");
+  return element;
+}
+
 std::string QueryValue(const com::Variant& queryString, const std::string& name) {
   if (!queryString.IsObject() || queryString.IsNothing()) return {};
   try {

@@ -30,5 +30,8 @@ void NotAuthorized(const std::string& action);
 // The text of a query string's item ("" when absent).
 std::string QueryValue(const com::Variant& queryString, const std::string& name);
 std::string Text(const com::Variant& v);
+// The page a hosted frame shows (its window, whose functions the module calls), or the element
+// itself when it answers them.
+com::Variant HostedPage(const com::Variant& element);
 
 }  // namespace donors::module::host

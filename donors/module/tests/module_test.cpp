@@ -206,8 +206,8 @@ TEST_F(ModuleEntry, RegistersItsWidgetsByRightAndFillsOnlyItsOwn) {
   EXPECT_EQ(keys, (std::vector<std::string>{"donor-stats", "donor-recent", "social-feeds"}));
   EXPECT_EQ(made.back()->Stored("ColumnSpan").ToInt32(), 2);
   EXPECT_EQ(made[0]->Stored("Content").ToString(),
-            "<object id='DonorStats' style='width: 100%; height: 100%;' type='text/x-scriptlet' "
-            "data='../Donor/widget-donors-info.htm' tabindex=-1></object>");
+            "<iframe id='DonorStats' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' "
+            "src='../Donor/widget-donors-info.htm' tabindex=-1></iframe>");
   keys.clear();
   denied = {"donors/edit"};
   module->Execute("/qvml-event", nullptr);
@@ -250,8 +250,8 @@ TEST_F(ModuleEntry, BuildsTheDonorListTypeInTheDialectOfTheDatabase) {
   EXPECT_EQ(type->Stored("DefaultSelectXML").ToString().substr(0, 37), "<select><field key=\"donor_queryid\" />");
   ASSERT_EQ(tabs.size(), 4u);
   EXPECT_EQ(tabs[1]->Stored("Content").ToString(),
-            "<object id='DonorPreviewPanel-donor-contact' style='width: 100%; height: 100%;' type='text/x-scriptlet' "
-            "data='../Donor/widget-donors-preview-contact.htm' tabindex=-1></object>");
+            "<iframe id='DonorPreviewPanel-donor-contact' style='width: 100%; height: 100%; border: 0;' "
+            "type='text/x-scriptlet' src='../Donor/widget-donors-preview-contact.htm' tabindex=-1></iframe>");
   EXPECT_EQ(tabs[2]->Stored("Operation").ToString(), "donations/view");
   EXPECT_TRUE(tabs[0]->Stored("Operation").IsEmpty());
 }
