@@ -129,6 +129,10 @@ TEST_F(Stats, ComputeOnFirstReadAndAfterSavesOfReadStatistics) {
   Pay(Gift(donorId), 5, Day(2024, 1, 6));
   stats->OnChange();
   EXPECT_EQ(Money("TotalDonations"), 15) << "a fresh computation, not an added one";
+  com::Put(stats.get(), "TotalDonations", 1.5);
+  EXPECT_EQ(Money("TotalDonations"), 1.5) << "a caller may write a field";
+  stats->OnChange();
+  EXPECT_EQ(Money("TotalDonations"), 15) << "the next computation overwrites it";
   EXPECT_EQ(Number("DonationCount"), 2);
   EXPECT_TRUE(com::Get(stats.get(), "Recordset").IsObject());
 }

@@ -35,29 +35,33 @@ class DonationStats : public com::Object {
   void OnChange();
   bool Computed() const { return computed_; }
 
-  // The fields as the interface reads them.
-#define BV_STATS_GROUP(Name, g)                                                   \
-  std::int32_t Name##Count() const { return g.count; }                            \
-  std::int32_t Name##Received() const { return g.received; }                      \
-  com::Variant Name##LastDate() const { return g.lastDate; }                      \
-  com::Currency Name##Last() const { return g.last; }                             \
-  com::Variant Name##FirstDate() const { return g.firstDate; }                    \
-  com::Currency Name##First() const { return g.first; }                           \
-  com::Currency Name##Total() const { return g.total; }                           \
-  com::Currency Name##Average() const { return g.average; }                       \
-  com::Currency Name##Largest() const { return g.largest; }                       \
-  com::Currency Name##Smallest() const { return g.smallest; }                     \
-  com::Currency Name##CurrentYear() const { return g.currentYear; }               \
-  com::Currency Name##PreviousYear() const { return g.previousYear; }
+  // The fields as the interface reads and writes them (a computation overwrites what was written).
+#define BV_STATS_FIELD(Type, Name, field)                 \
+  Type Name() const { return field; }                       \
+  void Set##Name(Type v) { field = v; }
+#define BV_STATS_GROUP(Name, g)                                     \
+  BV_STATS_FIELD(std::int32_t, Name##Count, g.count)                \
+  BV_STATS_FIELD(std::int32_t, Name##Received, g.received)          \
+  BV_STATS_FIELD(com::Variant, Name##LastDate, g.lastDate)          \
+  BV_STATS_FIELD(com::Currency, Name##Last, g.last)                 \
+  BV_STATS_FIELD(com::Variant, Name##FirstDate, g.firstDate)        \
+  BV_STATS_FIELD(com::Currency, Name##First, g.first)               \
+  BV_STATS_FIELD(com::Currency, Name##Total, g.total)               \
+  BV_STATS_FIELD(com::Currency, Name##Average, g.average)           \
+  BV_STATS_FIELD(com::Currency, Name##Largest, g.largest)           \
+  BV_STATS_FIELD(com::Currency, Name##Smallest, g.smallest)         \
+  BV_STATS_FIELD(com::Currency, Name##CurrentYear, g.currentYear)   \
+  BV_STATS_FIELD(com::Currency, Name##PreviousYear, g.previousYear)
   BV_STATS_GROUP(Own, own)
   BV_STATS_GROUP(Soft, soft)
   BV_STATS_GROUP(All, overall)
+  BV_STATS_FIELD(com::Currency, PreviousFiscal, previousFiscal)
+  BV_STATS_FIELD(com::Currency, CurrentFiscal, currentFiscal)
+  BV_STATS_FIELD(com::Currency, ExpectedPledge, expectedPledge)
+  BV_STATS_FIELD(com::Currency, TotalPledged, totalPledged)
+  BV_STATS_FIELD(bool, Excluded, excluded)
 #undef BV_STATS_GROUP
-  com::Currency PreviousFiscal() const { return previousFiscal; }
-  com::Currency CurrentFiscal() const { return currentFiscal; }
-  com::Currency ExpectedPledge() const { return expectedPledge; }
-  com::Currency TotalPledged() const { return totalPledged; }
-  bool Excluded() const { return excluded; }
+#undef BV_STATS_FIELD
   com::Variant GetRecordset() const { return recordset; }
   void SetRecordset(const com::Variant& v) { recordset = v; }
 
