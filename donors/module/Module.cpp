@@ -1,10 +1,11 @@
 // The donors module library: loaded by the host from its program folder, it registers the
-// classes of the module's parts. The user module and its services come with the module's other
-// parts.
+// classes of the module's parts: the entity layer, the contact records, the dialogs and the
+// module's own (the user module, its extension, list cache and list).
 #include "com/registry.h"
 #include "contact/Register.h"
 #include "dialogs/Register.h"
 #include "donors/Register.h"
+#include "donorsmodule/Register.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ void RegisterDonorsModule(com::ClassRegistry& registry) {
   donors::RegisterDonorClasses(registry);
   donors::contact::RegisterContactClasses(registry);
   donors::RegisterDonorDialogClasses(registry);
+  donors::module::RegisterModuleClasses(registry);
 }
 
 }  // namespace

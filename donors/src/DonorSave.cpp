@@ -518,6 +518,26 @@ com::Variant DonorManage::UpdateDonor(const com::Variant& donorArg, const com::V
   return com::Variant(SaveDonor(*donor, updateLastAction, fromImport, refresh));
 }
 
+namespace {
+
+// The mailing lists' part of a donor's aggregates on Jet. A database without the mailing lists'
+// manager has no list memberships to count, so the save goes on without it (the trace says so);
+// any other failure of the refresh fails the save.
+void UpdateMailingListAggregates(std::int32_t donorId) {
+  com::Variant lists;
+  try {
+    lists = DonorService("ListManage");
+  } catch (const com::ComError& e) {
+    if (e.number() != 429) throw;
+    com::Call(com::Get(host::App(), "Shell"), "Trace", std::string("DONORS"),
+              "The mailing lists' aggregates were not refreshed: " + e.description());
+    return;
+  }
+  com::Call(lists, "UpdateDonorMailingListsAggregates", donorId);
+}
+
+}  // namespace
+
 bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport, bool refresh) {
   const bool isNew = donor.IsNew();
   const char* member = isNew ? "InsertDonor" : "EditDonor";
@@ -546,7 +566,7 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
       if (SqlServer())
         com::Call(DonorService("DonorManage"), "UpdateDonorAggregates", donor.Id());
       else
-        com::Call(DonorService("ListManage"), "UpdateDonorMailingListsAggregates", donor.Id());
+        UpdateMailingListAggregates(donor.Id());
     }
     // The row's stamp as stored now: read back where the database may have rounded or filled it.
     double stamp = donor.RowStamp();

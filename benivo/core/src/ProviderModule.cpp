@@ -135,7 +135,15 @@ void ProviderModule::EnsureLoginFrame() {
   if (loginFrame_) return;
   LoadTitlebar("titlebar.htm", 61);
   LoadTaskmenu("loginmenu.htm");
-  com::Call(Context(), "LoadToolbar", kUiUrl, std::string("res://qvapui.dll/toolbar-empty"));
+  // Once signed in, the frame's toolbar carries the modules' buttons.
+  bool signedIn = false;
+  try {
+    signedIn = SecuritySignedIn();
+  } catch (const com::ComError&) {
+    // No security yet: the frame is the one before sign-in.
+  }
+  com::Call(Context(), "LoadToolbar", kUiUrl,
+            std::string(signedIn ? "res://qvapui.dll/toolbar" : "res://qvapui.dll/toolbar-empty"));
   try {
     com::Put(com::Get(core::AppMember("Modules"), "Loader"), "ModuleDisplayName", std::string("Benivo Addin"));
   } catch (const com::ComError&) {

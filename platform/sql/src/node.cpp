@@ -40,8 +40,10 @@ bool Node::IsSubquery() const {
   // ((SELECT …) UNION …) is a query in parentheses; ((SELECT …), 0) is an argument list.
   if (kind != Kind::Group || kids.empty()) return false;
   if (kids.front().IsWord("SELECT")) return true;
-  return kids.front().Is(Kind::Group) && kids.front().IsSubquery() &&
-         std::none_of(kids.begin() + 1, kids.end(), [](const Node& k) { return k.Is(Kind::Comma); });
+  if (!kids.front().Is(Kind::Group) || !kids.front().IsSubquery()) return false;
+  // ((SELECT …) AS t INNER JOIN …) is a join whose first table is derived, not a query.
+  if (kids.size() > 1 && !kids[1].IsWord("UNION") && !kids[1].IsWord("ORDER")) return false;
+  return std::none_of(kids.begin() + 1, kids.end(), [](const Node& k) { return k.Is(Kind::Comma); });
 }
 
 bool SameName(std::string_view a, std::string_view b) {

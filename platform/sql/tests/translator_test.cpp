@@ -93,6 +93,11 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       // A subquery in parentheses as a function's first argument keeps the arguments after it.
       {"SELECT Nz((SELECT Sum(a) FROM u WHERE u.k = t.k), 0) FROM t",
        "SELECT Nz((SELECT Sum(a) FROM u WHERE u.k = t.k), 0) FROM t"},
+      // A join group whose first table is a derived one stays a join group.
+      {"SELECT x.a FROM (( (SELECT a, k FROM t UNION ALL SELECT b, k FROM u) AS x INNER JOIN v ON x.k = v.k) "
+       "LEFT JOIN w ON v.k = w.k)",
+       "SELECT x.a FROM (((SELECT a, k FROM t UNION ALL SELECT b, k FROM u) AS x INNER JOIN v ON x.k = v.k) "
+       "LEFT JOIN w ON v.k = w.k)"},
   };
   ExpectTranslations(cases);
 }

@@ -1,0 +1,33 @@
+// DonorFinder ("DonorsModule.DonorFinder"): the donor list of the module's donor pages, a page
+// at a time in display-name order, optionally narrowed to names that begin with the text the
+// user typed. Pages pass values only, never SQL; each page is one statement served by the
+// display-name index, and the next page starts after the last row shown (so the millionth
+// donor costs what the first does).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace donors::module {
+
+class DonorFinder : public com::Object {
+ public:
+  // Rows as one flat array of kColumns values each: id, display, city and state, phone,
+  // e-mail, entity type.
+  static constexpr int kColumns = 6;
+  com::Variant FirstPage(const std::string& search, std::int32_t pageSize);
+  com::Variant PageAfter(const std::string& search, const std::string& lastDisplay, std::int32_t lastId,
+                         std::int32_t pageSize);
+  // The statement of a page, for the benchmark and the tests.
+  static std::string PageSql(const std::string& search, const std::string* lastDisplay, std::int32_t lastId,
+                             std::int32_t pageSize, bool sqlServer);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "DonorsModule.DonorFinder"; }
+};
+
+}  // namespace donors::module

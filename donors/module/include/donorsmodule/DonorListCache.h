@@ -1,0 +1,41 @@
+// DonorListCache ("DonorsModule.DonorListCache"): one loaded saved donor list shared by the
+// donor pages of a session. The list, its item list and its record set live in the host
+// session, so every cache object of the session sees what another built; each object knows
+// whether it built the list itself.
+#pragma once
+
+#include <cstdint>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace donors::module {
+
+class DonorListCache : public com::Object {
+ public:
+  com::Variant Create(const com::Variant& listId);
+  void BrowseDonor(const com::Variant& position);
+  void EditDonor(const com::Variant& position);
+  void DeleteDonor(const com::Variant& position);
+  void Reset(const com::Variant& restore);
+  void Browse();
+  void Edit();
+  void Report();
+  com::Variant Name();
+  com::Variant ItemList();
+  com::Variant ListType();
+  com::Variant ListId();
+  com::Variant ListClass();
+
+  std::int32_t BuildState() const { return state_; }
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "DonorsModule.DonorListCache"; }
+
+ private:
+  bool CheckCache();  // false (after telling the user) when nothing valid is cached
+  bool IsDonorList();
+  std::int32_t state_ = 0;
+};
+
+}  // namespace donors::module

@@ -1,0 +1,84 @@
+// The donor list pages of the donor pages.
+#include "donorsmodule/DonorFinder.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "com/late.h"
+#include "com/safearray.h"
+#include "host.h"
+#include "procedures/common.h"
+#include "procedures/text.h"
+
+namespace donors::module {
+
+namespace {
+
+using benivo::modCommon::VToSQL;
+
+std::string Literal(const std::string& text) { return VToSQL(com::Variant(text), benivo::icSTRING); }
+
+// The names that begin with `text`: a range of the display-name index where the text allows it
+// (compared without regard to case, as the column is), else a LIKE without the user's wildcards.
+std::string BeginsWith(const std::string& text) {
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const unsigned char last = static_cast<unsigned char>(lower.back());
+  if (last >= 0x20 && last < 0x7e) {
+    std::string bound = lower;
+    bound.back() = static_cast<char>(last + 1);
+    return "display >= " + Literal(lower) + " AND display < " + Literal(bound);
+  }
+  std::string plain;
+  for (char c : text)
+    if (c != '%' && c != '_' && c != '[' && c != '*' && c != '?') plain += c;
+  return "display LIKE " + Literal(plain + "%");
+}
+
+com::Variant Run(const std::string& sql) {
+  const com::Variant rs = com::Call(com::Get(host::App(), "Document"), "GetDataSet", sql);
+  std::vector<com::Variant> values;
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+    const com::Variant fields = com::Get(rs, "Fields");
+    for (std::int32_t c = 0; c < DonorFinder::kColumns; ++c) {
+      com::Variant v = com::Get(com::Get(fields, "Item", c), "Value");
+      values.push_back(v.IsNull() ? com::Variant(std::string()) : v);
+    }
+  }
+  com::Call(rs, "Close");
+  return com::Variant(com::SafeArray::FromVector(std::move(values)));
+}
+
+}  // namespace
+
+std::string DonorFinder::PageSql(const std::string& search, const std::string* lastDisplay, std::int32_t lastId,
+                                 std::int32_t pageSize, bool) {
+  const std::int32_t size = std::clamp(pageSize, 1, 500);
+  std::string where = "deleted = 0";
+  const std::string text = benivo::TrimBlanks(search);
+  if (!text.empty()) where += " AND " + BeginsWith(text);
+  if (lastDisplay)
+    where += " AND display >= " + Literal(*lastDisplay) + " AND NOT (display = " + Literal(*lastDisplay) +
+             " AND id <= " + std::to_string(lastId) + ")";
+  return "SELECT TOP " + std::to_string(size) +
+         " id, display, citystate, phone, email, entitytype FROM donor_donors WHERE " + where + " ORDER BY display, id";
+}
+
+com::Variant DonorFinder::FirstPage(const std::string& search, std::int32_t pageSize) {
+  return Run(PageSql(search, nullptr, 0, pageSize, host::IsSqlServer()));
+}
+
+com::Variant DonorFinder::PageAfter(const std::string& search, const std::string& lastDisplay, std::int32_t lastId,
+                                    std::int32_t pageSize) {
+  return Run(PageSql(search, &lastDisplay, lastId, pageSize, host::IsSqlServer()));
+}
+
+const com::DispatchTable& DonorFinder::Table() const {
+  static const auto table = com::DispatchTable::Build<DonorFinder>("DonorFinder")
+                                .Method("FirstPage", &DonorFinder::FirstPage)
+                                .Method("PageAfter", &DonorFinder::PageAfter)
+                                .Done();
+  return table;
+}
+
+}  // namespace donors::module

@@ -1,0 +1,140 @@
+// The module procedures: item lists, code values, saved-list counts and the text helpers.
+#include "donorsmodule/modCommon.h"
+
+#include <cctype>
+#include <regex>
+#include <vector>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "host.h"
+#include "procedures/clock.h"
+#include "procedures/common.h"
+#include "procedures/text.h"
+
+namespace donors::module {
+
+namespace modModule {
+
+com::Variant NewItemList(const std::string& filter, const std::string& sort) {
+  com::Variant list = com::Get(com::Get(host::App(), "Utils"), "NewItemList");
+  if (!filter.empty()) com::Put(list, "baseFilter", "(" + filter + ")");
+  com::Put(list, "BaseSort", std::string());
+  if (!sort.empty()) com::Put(list, "BaseSort", sort);
+  return list;
+}
+
+com::Variant GetCodeValue(const com::Variant& listKey, const com::Variant& codeId) {
+  const com::Variant codes = com::Get(com::Get(host::Modules(), "Provider"), "Codes", listKey, true);
+  const std::string wanted = host::Text(codeId);
+  const std::int32_t count = com::Get(codes, "Count").ToInt32();
+  for (std::int32_t i = 1; i <= count; ++i) {
+    const com::Variant entry = com::Get(codes, "Item", i);
+    if (host::Text(com::Get(entry, "id")) == wanted) return com::Get(entry, "Value");
+  }
+  return {};
+}
+
+void UpdateDonorListCount(std::int32_t listId, std::int32_t count) {
+  if (listId < 0) return;
+  com::Variant cursor(std::int32_t{1}), lock(std::int32_t{3});
+  const com::Variant rs = com::Call(com::Get(host::App(), "Document"), "GetDataSet",
+                                    "SELECT * FROM donor_saved_lists WHERE id=" +
+                                        benivo::modCommon::VToSQL(com::Variant(listId), benivo::icNUMBER),
+                                    com::Ref(cursor), com::Ref(lock));
+  if (com::Get(rs, "EOF").ToBool()) {
+    com::Call(rs, "Close");
+    com::Raise(1000, "UpdateDonorListCount", "Failed with an invalid list id");
+  }
+  const com::Variant fields = com::Get(rs, "Fields");
+  com::Put(com::Get(fields, "Item", std::string("lastCount")), "Value", count);
+  com::Put(com::Get(fields, "Item", std::string("lastAccessed")), "Value", com::Variant(com::Date{benivo::clock::Now()}));
+  com::Call(rs, "Update");
+  com::Call(rs, "Close");
+}
+
+}  // namespace modModule
+
+namespace modCommon {
+
+std::string CapitalizeFirstLetter(const com::Variant& word) {
+  std::string w = host::Text(word);
+  if (w.empty()) return w;
+  if (static_cast<unsigned char>(w[0]) < 0x80) w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
+  return w;
+}
+
+std::string CapitalizeWords(const std::string& text) {
+  const std::string trimmed = benivo::TrimBlanks(text);
+  if (trimmed.empty()) return {};
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (std::size_t at; (at = trimmed.find(' ', start)) != std::string::npos; start = at + 1)
+    pieces.push_back(trimmed.substr(start, at - start));
+  pieces.push_back(trimmed.substr(start));
+  if (pieces.size() == 1) return CapitalizeFirstLetter(com::Variant(trimmed));
+  std::string out;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    std::string lower = pieces[i];
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (i) out += ' ';
+    out += lower == "and" ? pieces[i] : CapitalizeFirstLetter(com::Variant(pieces[i]));
+  }
+  return out;
+}
+
+namespace {
+
+bool MatchesEmailPattern(const std::string& piece) {
+  static const std::regex pattern(
+      R"(^(([^<>()[\]\\.,;:\s@"]+(\.[^<>()[\]\\.,;:\s@"]+)*)|(".+"))@((\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\])|(([a-zA-Z\-0-9]+\.)+[a-zA-Z]{2,}))$)",
+      std::regex::ECMAScript | std::regex::icase);
+  return std::regex_search(piece, pattern);
+}
+
+}  // namespace
+
+bool IsValidEmailAddress(const com::Variant& address, const com::Variant& separator) {
+  const std::string text = host::Text(address), sep = host::Text(separator);
+  if (sep.empty() || text.find(sep) == std::string::npos) return MatchesEmailPattern(text);
+  bool result = true;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find(sep, start);
+    const std::string piece = text.substr(start, at == std::string::npos ? std::string::npos : at - start);
+    if (!piece.empty()) result = result && MatchesEmailPattern(piece);
+    if (at == std::string::npos) break;
+    start = at + sep.size();
+  }
+  return result;
+}
+
+com::Variant AppendAddressSeparator(const std::string& text) {
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, ", ") == 0) return com::Variant(text);
+  return com::Variant(text + ", ");
+}
+
+com::Variant TrimAddressSeparators(const std::string& text) {
+  std::string t = text;
+  if (t.rfind(", ", 0) == 0) t.erase(0, 2);
+  if (t.size() >= 2 && t.compare(t.size() - 2, 2, ", ") == 0) t.erase(t.size() - 2);
+  return com::Variant(t);
+}
+
+com::Variant FormatAddressLine(const com::Variant& line1, const com::Variant& line2, const com::Variant& city,
+                               const com::Variant& state, const com::Variant& zip, const com::Variant& country) {
+  std::string line = host::Text(line1);
+  line = AppendAddressSeparator(line).ToString() + host::Text(line2);
+  line = AppendAddressSeparator(line).ToString() + host::Text(city);
+  line = AppendAddressSeparator(line).ToString() + host::Text(state);
+  if (!benivo::TrimBlanks(host::Text(zip)).empty()) {
+    if (!benivo::TrimBlanks(host::Text(state)).empty()) line += ' ';
+    line += host::Text(zip);
+  }
+  line = AppendAddressSeparator(line).ToString() + host::Text(country);
+  return com::Variant(benivo::TrimBlanks(TrimAddressSeparators(line).ToString()));
+}
+
+}  // namespace modCommon
+
+}  // namespace donors::module

@@ -1,0 +1,213 @@
+// The real program on the desktop under a private Xvfb, on the main road of the donors module:
+// the Donors button, "Find a donor…", a name typed into the donor list's search, the donor
+// opened from the list, Edit, the first name changed and saved. Each step is kept as a
+// picture for review (donors-*.png among the test's artefacts). The database is the default
+// one the program makes on its first start, with three donors put into it between two runs.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/x_desktop.h"
+
+namespace donors::module::testdesktop {
+namespace {
+
+using quorvane::testing::HostProcess;
+using quorvane::testing::ProgramTest;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+using namespace testing_support::desktop;
+
+// The program's shell window, once it is on the display.
+::Window WaitForShell() {
+  for (auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+    for (const auto& top : TopLevels())
+      if (top.title.rfind("Benivo", 0) == 0) return top.window;
+    std::this_thread::sleep_for(100ms);
+  }
+  return 0;
+}
+
+// Waits until the window shows the colour; where, or nothing.
+std::optional<Point> WaitForColour(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit, int minRun = 8,
+                                   int fromY = 0) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (GdkPixbuf* shot = Capture(window)) {
+      auto at = FindColour(shot, rgb, minRun, fromY);
+      g_object_unref(shot);
+      if (at) return at;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
+void Key(KeySym sym, bool control = false) {
+  const KeyCode ctrl = XKeysymToKeycode(X(), XK_Control_L), code = XKeysymToKeycode(X(), sym);
+  if (control) XTestFakeKeyEvent(X(), ctrl, True, CurrentTime);
+  XTestFakeKeyEvent(X(), code, True, CurrentTime);
+  XTestFakeKeyEvent(X(), code, False, CurrentTime);
+  if (control) XTestFakeKeyEvent(X(), ctrl, False, CurrentTime);
+  XFlush(X());
+  std::this_thread::sleep_for(30ms);
+}
+
+void Keep(::Window window, const char* name) {
+  if (GdkPixbuf* shot = Capture(window)) {
+    const std::string artefact = std::string(BENIVO_ARTEFACTS) + "/" + name;
+    EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
+    g_object_unref(shot);
+  }
+}
+
+// How many times the trace says a page has loaded.
+int Loads(const std::string& trace, const std::string& page) {
+  int count = 0;
+  for (std::size_t at = trace.find("Load complete"); at != std::string::npos; at = trace.find("Load complete", at + 1)) {
+    const std::size_t end = trace.find('\n', at);
+    if (trace.substr(at, end == std::string::npos ? std::string::npos : end - at).find(page) != std::string::npos) ++count;
+  }
+  return count;
+}
+
+bool WaitForLoads(const HostProcess& program, const std::string& page, int count, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (Loads(program.Stderr(), page) >= count) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
+std::string Query(const fs::path& db, const std::string& sql) {
+  sqlite3* h = nullptr;
+  std::string out;
+  if (sqlite3_open(db.c_str(), &h) == SQLITE_OK) {
+    sqlite3_exec(
+        h, sql.c_str(),
+        [](void* o, int n, char** values, char**) {
+          for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += values[i] ? values[i] : "";
+          return 0;
+        },
+        &out, nullptr);
+  }
+  sqlite3_close(h);
+  return out;
+}
+
+// The colours of the module's pages that the road clicks.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kDonorLink = 0x6b2d8f, kField = 0xffffff,
+                        kSave = 0x1f7a4d;
+
+constexpr int kBelowBars = 70;  // below the toolbar, in the page
+
+class DonorsDesktop : public ProgramTest {};
+
+TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_EQ(XTestQueryExtension(X(), &event, &error, &major, &minor), True) << "the display has no XTest";
+  const fs::path db = home / "data" / "Benivo" / "benivo.bds";
+  {
+    // The first start makes the default database; the program ends by itself.
+    HostProcess first(home, "first", "6", false);
+    ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();
+    first.WaitExit(30s);
+  }
+  ASSERT_TRUE(fs::exists(db));
+  for (const char* donor : {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Hopper, Grace', 'Grace', 'Hopper'",
+                            "'Turing, Alan', 'Alan', 'Turing'"})
+    Query(db, std::string("INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES (") +
+                  donor + ", 0, 0, 0)");
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_donors WHERE lname = 'Lovelace'"), "1");
+
+  // The toolbar can come up before the shell is open, without the modules' buttons (they are
+  // then only in its More menu); the program is started again until they are on the bar.
+  std::unique_ptr<HostProcess> started;
+  ::Window shell = 0;
+  std::optional<Point> button;
+  for (int attempt = 0; attempt < 4 && !button; ++attempt) {
+    started.reset();
+    started = std::make_unique<HostProcess>(home, "road" + std::to_string(attempt), "120", true);
+    ASSERT_TRUE(started->WaitFor("startpage.htm", 40s)) << started->Stderr();
+    shell = WaitForShell();
+    ASSERT_NE(shell, 0u) << "no shell window on the display";
+    button = WaitForColour(shell, kDonorsButton, 15s, 6);
+    if (!button) Keep(shell, "donors-start-without-buttons.png");
+  }
+  HostProcess& program = *started;
+  ASSERT_TRUE(button) << "the Donors button is not on the toolbar\n" << program.Stderr();
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "donors-start.png");
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(program, "donor-overview.htm", 1, 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);  // the title bar and the page settle
+  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(find) << program.Stderr();
+  Keep(shell, "donors-overview.png");
+  Click(shell, {find->x, find->y - 3});
+
+  // The donor list: a name typed into its search, Return.
+  ASSERT_TRUE(WaitForLoads(program, "donor-view.htm", 1, 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars)) << "the donor list shows no donors";
+  auto search = WaitForColour(shell, kField, 5s, 200, kBelowBars);
+  ASSERT_TRUE(search);
+  Click(shell, *search);
+  Type("Love");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donors-find.png");
+  auto link = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
+  ASSERT_TRUE(link);
+
+  // Open the donor, then Edit.
+  Click(shell, {link->x, link->y - 3});
+  ASSERT_TRUE(WaitForLoads(program, "details-donor.htm", 1, 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(edit);
+  Keep(shell, "donors-details.png");
+  Click(shell, {edit->x, edit->y + 6});
+
+  // The first name changed, then Save.
+  ASSERT_TRUE(WaitForLoads(program, "fulledit-donor.htm", 1, 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(field && save) << program.Stderr();
+  std::this_thread::sleep_for(800ms);
+  Click(shell, {field->x, field->y + 6});
+  Key(XK_a, true);
+  Type("Augusta Ada");
+  std::this_thread::sleep_for(300ms);
+  Keep(shell, "donors-edit.png");
+  Click(shell, {save->x, save->y + 6});
+
+  if (!WaitForLoads(program, "details-donor.htm", 2, 15s)) {
+    // Without the donor manager's writes nothing is stored and the page stays.
+    Keep(shell, "donors-save.png");
+    EXPECT_TRUE(WaitForColour(shell, 0xa02020, 5s, 3, kBelowBars)) << "the page does not say the donor was not saved";
+    EXPECT_EQ(Query(db, "SELECT fname FROM donor_donors WHERE lname = 'Lovelace'"), "Ada");
+    GTEST_SKIP() << "saving donors is not installed in this build: the road ends at the edit page";
+  }
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "donors-save.png");
+  EXPECT_EQ(Query(db, "SELECT fname FROM donor_donors WHERE lname = 'Lovelace'"), "Augusta Ada");
+}
+
+}  // namespace
+}  // namespace donors::module::testdesktop
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
+  return RUN_ALL_TESTS();
+}

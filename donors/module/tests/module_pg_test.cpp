@@ -1,0 +1,119 @@
+// The module's statements on a SQL Server database (the test run's PostgreSQL server behind the
+// provider): the donation statistics, the refresh after an import, and the donor item list.
+#include <gtest/gtest.h>
+
+#include "com/collection.h"
+#include "com/convert.h"
+#include "datastore/ConnectionManagerSQL.h"
+#include "datastore/DatastoreSQL.h"
+#include "db_fixture.h"
+#include "donorsmodule/DonationStats.h"
+#include "procedures/clock.h"
+#include "testing/pg_server.h"
+
+namespace donors::module::testing {
+namespace {
+
+class ModulePg : public DbFixture {
+ protected:
+  void OpenDatabase() override {
+    const auto& server = testing_support::PgServer::Shared();
+    host = server.SocketDir().string() + "," + std::to_string(server.Port());
+    std::filesystem::create_directories(dir / "app" / "Data");
+    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
+      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    app->appDir = (dir / "app").string();
+    app->handler->documentType = 1;
+    const std::string name = std::string("Module ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    com::MakeObject<benivo::DatastoreSQL>()->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false,
+                                                             com::Missing());
+    doc = com::MakeObject<benivo::DocumentProvider>();
+    doc->SetDocumentType(1, true);
+    doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
+              com::Variant("pw"));
+    doc->OpenDataStore();
+    app->document = doc;
+    for (const char* sql : kGiftTablesSql) Sql(sql);
+  }
+  std::int32_t Gift(std::int32_t donor, double entered, const char* purpose) {
+    Sql("INSERT INTO donor_gifts (DonorId, created, dateEntered, DirectedPurpose) VALUES (" + std::to_string(donor) + ", " +
+        DateSql(entered) + ", " + DateSql(entered) + ", '" + purpose + "')");
+    return Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
+  }
+  std::int32_t Pay(std::int32_t gift, double amount, double day) {
+    Sql("INSERT INTO donor_gifts_payments (giftId, actualAmount, actualDate, expectedAmount, expectedDate) VALUES (" +
+        std::to_string(gift) + ", " + std::to_string(amount) + ", " + DateSql(day) + ", 0, " + DateSql(day) + ")");
+    return Scalar("SELECT MAX(Id) FROM donor_gifts_payments").ToInt32();
+  }
+
+  // The gift tables come with the schema; the campaign and source code lists not yet.
+  static constexpr const char* kGiftTablesSql[] = {
+      "CREATE TABLE donor_campaigns (id int IDENTITY(1,1) NOT NULL PRIMARY KEY, value nvarchar(100) NULL)",
+      "CREATE TABLE donor_list_gifts_sources (id int IDENTITY(1,1) NOT NULL PRIMARY KEY, value nvarchar(100) NULL)",
+  };
+  std::string host;
+};
+
+TEST_F(ModulePg, ComputesTheDonationStatistics) {
+  benivo::clock::SetNowForTesting(Day(2024, 3, 15) + 0.5);
+  provider->Child("DefaultValues")->On("GetDefaultValueByKey", [](std::span<com::Variant>) {
+    auto value = com::MakeObject<Fake>("Default");
+    value->Value("defaultValue", com::Variant(std::string("1")));
+    return V(value);
+  });
+  const auto ada = Donor("Ada"), grace = Donor("Grace");
+  const auto gift = Gift(ada, Day(2024, 1, 1), "");
+  Pay(gift, 100, Day(2024, 2, 1));
+  const auto second = Pay(gift, 50, Day(2024, 2, 1));
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount, "
+      "ExcludeFromDonationDonorOverallGiving) VALUES (" + std::to_string(second) + ", " + std::to_string(grace) + ", 20, 1)");
+  auto parent = com::MakeObject<Fake>("Donor");
+  parent->Value("id", com::Variant(ada));
+  auto stats = com::MakeObject<DonationStats>();
+  stats->OnNew(V(parent));
+  stats->OnInvoke();
+  benivo::clock::SetNowForTesting(std::nullopt);
+  EXPECT_EQ(com::Get(stats.get(), "TotalDonations").ToDouble(), 150);
+  EXPECT_EQ(com::Get(stats.get(), "FirstDonation").ToDouble(), 100);
+  EXPECT_EQ(com::Get(stats.get(), "LastDonation").ToDouble(), 50);
+  EXPECT_EQ(com::Get(stats.get(), "OverallTotalDonations").ToDouble(), 130);
+  EXPECT_TRUE(com::Get(stats.get(), "ExcludedDonations").ToBool());
+}
+
+TEST_F(ModulePg, RefreshesAnImportWithoutTheBatchTable) {
+  benivo::clock::SetNowForTesting(45000.5);
+  auto manage = com::MakeObject<Fake>("DonorManage");
+  auto found = com::MakeObject<com::Collection>();
+  manage->On("GetDonorsBySearch", [&](std::span<com::Variant>) { return com::Variant(static_cast<com::IDispatch*>(found.get())); });
+  auto contact = com::MakeObject<Fake>("ContactManage");
+  static com::ComPtr<Fake> filed[2];
+  filed[0] = manage;
+  filed[1] = contact;
+  com::ClassRegistry::Instance().Register("Donors.DonorManage", com::MakeGuid("7A000000-0000-4000-8000-000000000011"),
+                                          [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(filed[0].get())); });
+  com::ClassRegistry::Instance().Register("Donors.ContactManage", com::MakeGuid("7A000000-0000-4000-8000-000000000012"),
+                                          [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(filed[1].get())); });
+  const auto giver = Donor("Giver", ", entitytype", ", 1");
+  Pay(Gift(giver, 45000, "Roof"), 10, 45000);
+  const auto orphan = Gift(giver, 45000, "");
+  const auto report = services->RunPostImportRefresh(std::nullopt, std::nullopt, false);
+  benivo::clock::SetNowForTesting(std::nullopt);
+  EXPECT_EQ(Scalar("SELECT entitytype FROM donor_donors WHERE id = " + std::to_string(giver)).ToInt32(), 0);
+  EXPECT_EQ(report.giftsRemoved, 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_gifts WHERE Id = " + std::to_string(orphan)).ToInt32(), 0);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_gifts WHERE directed = 1").ToInt32(), 1);
+  filed[0] = filed[1] = nullptr;
+}
+
+TEST_F(ModulePg, ListsTheLiveDonors) {
+  Donor("Ada");
+  Donor("Grace");
+  Sql("UPDATE donor_donors SET deleted = 1 WHERE display = 'Grace'");
+  TrustedSqlScope trusted;
+  const com::Variant list = services->GetDonors("display <> ''", com::Missing());
+  EXPECT_EQ(com::Get(com::Get(list, "Recordset"), "RecordCount").ToInt32(), 1);
+}
+
+}  // namespace
+}  // namespace donors::module::testing

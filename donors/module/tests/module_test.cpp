@@ -1,0 +1,327 @@
+// The module as the host and the event bus meet it: its toolbar buttons, its services object,
+// its security zones, and the registrations and answers of its host events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "donorsmodule/DonorServices.h"
+#include "donorsmodule/RouteRights.h"
+#include "module_fixture.h"
+
+namespace donors::module::testing {
+namespace {
+
+class ModuleEntry : public ModuleFixture {};
+
+TEST_F(ModuleEntry, PutsItsButtonsOnTheToolbar) {
+  struct Case {
+    const char* flags;
+    std::vector<std::string> titles;
+  };
+  for (const Case& c : {Case{"", {"Donors", "Mailings", "Settings"}}, Case{"|core|actions|", {"Donors", "Agenda", "Mailings", "Settings"}},
+                        Case{"actions", {"Donors", "Mailings", "Settings"}}}) {
+    buttons.clear();
+    buttonTitles.clear();
+    module = com::MakeObject<Module>();
+    Start(c.flags);
+    EXPECT_EQ(buttonTitles, c.titles) << c.flags;
+    EXPECT_EQ(module->AgendaButton() != nullptr, c.titles.size() == 4) << c.flags;
+  }
+  // The last start had no Agenda button: the three buttons' actions, orders and images.
+  EXPECT_EQ(buttons[0]->Stored("Action").ToString(), "quorvane://donor/donor-overview");
+  EXPECT_EQ(buttons[0]->Stored("Order").ToInt32(), 100);
+  EXPECT_EQ(buttons[0]->Stored("ImageUp").ToString(), "theme/donor-normal.gif");
+  EXPECT_EQ(buttons[0]->Stored("ImageDisabled").ToString(), "theme/donor-disable.gif");
+  EXPECT_EQ(buttons[1]->Stored("Action").ToString(), "quorvane://donor/mailing-center");
+  EXPECT_EQ(buttons[2]->Stored("Action").ToString(), "quorvane://donor/manage-overview");
+  EXPECT_EQ(buttons[2]->Stored("Order").ToInt32(), 700);
+}
+
+TEST_F(ModuleEntry, HandsOutOneServicesObjectBeforeAndAfterInitialize) {
+  com::ComPtr<com::IDispatch> first, second;
+  module->Services(first);
+  Start();
+  module->Terminate();
+  module->Services(second);
+  EXPECT_EQ(first.get(), second.get());
+  // The donor manager is made once and kept.
+  auto services = module->GetServices();
+  EXPECT_EQ(com::Get(services.get(), "DonorManage").RawDispatch(), com::Get(services.get(), "DonorManage").RawDispatch());
+  // A manager whose part is not installed says so.
+  try {
+    com::Get(services.get(), "MailingExcludeList");
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "The MailingExcludeList service is not installed.");
+  }
+}
+
+TEST_F(ModuleEntry, PointsTheDonorsButtonByPreferenceAndReloadsImagesOnThemeChange) {
+  Start();
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  event->Value("Key", com::Variant("Application-SignIn"));
+  app->Child("Document")->Value("Setting", com::Variant("no"));
+  preference = com::Variant(true);
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(buttons[0]->Stored("Action").ToString(), "quorvane://donor/donor-view");
+  EXPECT_TRUE(app->Calls("App.modules.donor").empty()) << "the seasonal update is switched off";
+  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 1u);
+
+  context->On("GetUIFile", [](std::span<com::Variant> a) { return com::Variant("dark/" + a[1].Deref().ToString()); });
+  ASSERT_EQ(module->Execute("theme-changed", nullptr), com::S_OK);
+  EXPECT_EQ(buttons[0]->Stored("ImageOver").ToString(), "dark/donor-over.gif");
+  EXPECT_EQ(buttons[2]->Stored("ImageUp").ToString(), "dark/setup-normal.gif");
+  // A command differing from /maps in case is no command.
+  context->Log().clear();
+  ASSERT_EQ(module->Execute("/Maps", nullptr), com::S_OK);
+  EXPECT_TRUE(context->Log().empty());
+}
+
+// The zone registry's calls, as the core's security would take them.
+struct ZoneCounts {
+  int zones = 0, operations = 0, tasks = 0, dependencies = 0;
+};
+
+TEST_F(ModuleEntry, RegistersItsSecurityZones) {
+  Start();
+  auto zones = app->Child("Security")->Child("Zones");
+  ZoneCounts counts;
+  std::vector<std::string> donorOps, readOnly, orders;
+  std::vector<com::ComPtr<Fake>> made;
+  zones->On("Add", [&](std::span<com::Variant> a) {
+    ++counts.zones;
+    auto zone = com::MakeObject<Fake>("Zone:" + a[1].Deref().ToString());
+    const std::string zoneKey = a[1].Deref().ToString();
+    zone->Child("Operations")->On("Add", [&, zoneKey](std::span<com::Variant> o) {
+      ++counts.operations;
+      if (zoneKey == "donors") donorOps.push_back(o[1].Deref().ToString());
+      if (o.size() > 3 && o[3].Deref().ToBool()) readOnly.push_back(zoneKey + "/" + o[1].Deref().ToString());
+      if (o.size() > 4) orders.push_back(o[4].Deref().ToDisplayString());
+      auto op = com::MakeObject<Fake>("Op");
+      op->Child("Tasks")->On("Add", [&](std::span<com::Variant>) { ++counts.tasks; return com::Variant(); });
+      op->On("AddDependency", [&](std::span<com::Variant>) { ++counts.dependencies; return com::Variant(); });
+      made.push_back(op);
+      return V(op);
+    });
+    made.push_back(zone);
+    return V(zone);
+  });
+  app->Child("Modules")->Child("Loader")->Child("CurrentEvent")->Value("Key", com::Variant("security-zones-load"));
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(counts.zones, 5);
+  EXPECT_EQ(counts.operations, 22);
+  EXPECT_EQ(counts.tasks, 213);
+  EXPECT_EQ(counts.dependencies, 12);
+  EXPECT_EQ(donorOps, (std::vector<std::string>{"edit", "delete", "merge", "viewhistory"}));
+  EXPECT_EQ(readOnly, std::vector<std::string>{"settings/security"});
+  EXPECT_EQ(orders, (std::vector<std::string>{"10", "20", "40", "50", "60"}));
+  // merge depends on settings/other, then donors/delete; a fund change is a batch update of
+  // gifts, not of donors.
+  const auto& ops = DonorZoneOperations();
+  auto merge = std::find_if(ops.begin(), ops.end(), [](auto& o) { return o.zone == "donors" && o.key == "merge"; });
+  EXPECT_EQ(merge->dependencies, (std::vector<std::string>{"settings/other", "donors/delete"}));
+  auto lists = [&](const char* zone, const char* key) {
+    auto op = std::find_if(ops.begin(), ops.end(), [&](auto& o) { return o.zone == zone && o.key == key; });
+    return std::any_of(op->tasks.begin(), op->tasks.end(),
+                       [](auto& t) { return t.route == "manage-batchupdates-change-fund"; });
+  };
+  EXPECT_FALSE(lists("donors", "edit"));
+  EXPECT_TRUE(lists("sievra", "batchupdate"));
+  EXPECT_TRUE(lists("settings", "other"));
+}
+
+TEST_F(ModuleEntry, RegistersTheDonationStatisticsAndTheStatsOfLoadedModules) {
+  Start();
+  auto loaded = std::make_shared<std::set<std::string>>();
+  app->Child("Modules")->On("IsModuleLoaded", [loaded](std::span<com::Variant> a) {
+    return com::Variant(loaded->count(a[0].Deref().ToString()) > 0);
+  });
+  auto donors = app->Child("Modules")->Child("Benivo")->Child("Donors");
+  std::vector<std::string> added;
+  donors->On("GetNewExtension", [](std::span<com::Variant>) { return V(com::MakeObject<Fake>("Extension")); });
+  donors->Child("DonorExtensions")->On("Add", [&](std::span<com::Variant> a) {
+    added.push_back(a[1].Deref().ToString());
+    return com::Variant();
+  });
+  app->Child("Modules")->Child("Loader")->Child("CurrentEvent")->Value("Key", com::Variant("application-modules-initialized"));
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(added, std::vector<std::string>{"DonationStats"});
+  added.clear();
+  *loaded = {"grants", "memberships"};
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(added, (std::vector<std::string>{"DonationStats", "GrantStats", "MembershipStats"}));
+}
+
+TEST_F(ModuleEntry, AddsTheChooserReportsThatFit) {
+  Start();
+  auto data = app->Child("Modules")->Child("Loader")->Child("CurrentEvent")->Child("Data");
+  app->Child("Modules")->Child("Loader")->Child("CurrentEvent")->Value("Key", com::Variant("reports-chooser-dialog"));
+  app->Child("Modules")->Child("Benivo")->Child("Reports")->On("GetNewReport", [](std::span<com::Variant>) {
+    return V(com::MakeObject<Fake>("Report"));
+  });
+  std::vector<std::string> keys;
+  data->Child("Reports")->On("Add", [&](std::span<com::Variant> a) {
+    auto* report = dynamic_cast<Fake*>(a[0].Deref().RawDispatch());
+    // The chooser's collection admits a report only when its operation is allowed.
+    if (!denied.count(report->Stored("Operation").ToString())) keys.push_back(report->Stored("Key").ToString());
+    return com::Variant();
+  });
+  struct Case {
+    bool list;
+    const char* type;
+    bool donations;
+    std::size_t count;
+  };
+  for (const Case& c : {Case{true, "donors", true, 42}, Case{true, "donors", false, 16}, Case{false, "donors", true, 23},
+                        Case{false, "donors", false, 3}, Case{true, "donations", true, 0}}) {
+    keys.clear();
+    denied.clear();
+    if (!c.donations) denied.insert("donations/view");
+    data->Value("IsEntitySmartList", com::Variant(c.list));
+    data->Value("EntityType", com::Variant(c.type));
+    ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+    EXPECT_EQ(keys.size(), c.count) << c.list << c.type << c.donations;
+    if (!c.list && !c.donations && keys.size() == 3)
+      EXPECT_EQ(keys, (std::vector<std::string>{"donor-summary", "donor-tasks", "donor-notes"}));
+  }
+}
+
+TEST_F(ModuleEntry, RegistersItsWidgetsByRightAndFillsOnlyItsOwn) {
+  Start();
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  auto widgets = app->Child("Modules")->Child("Benivo")->Child("Widgets");
+  std::vector<std::string> keys;
+  std::vector<com::ComPtr<Fake>> made;
+  widgets->On("GetNewWidget", [&](std::span<com::Variant>) {
+    made.push_back(com::MakeObject<Fake>("Widget"));
+    return V(made.back());
+  });
+  widgets->Child("Widgets")->On("Add", [&](std::span<com::Variant> a) {
+    keys.push_back(a[1].Deref().ToString());
+    return com::Variant();
+  });
+  event->Value("Key", com::Variant("widgets-load"));
+  denied = {"donors/edit", "donations/edit"};
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(keys, (std::vector<std::string>{"donor-stats", "donor-recent", "social-feeds"}));
+  EXPECT_EQ(made.back()->Stored("ColumnSpan").ToInt32(), 2);
+  EXPECT_EQ(made[0]->Stored("Content").ToString(),
+            "<iframe id='DonorStats' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' "
+            "src='../Donor/widget-donors-info.htm' tabindex=-1></iframe>");
+  keys.clear();
+  denied = {"donors/edit"};
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(keys.size(), 4u);
+
+  // Content: the widget's own element; another module's widget is left alone.
+  auto document = app->Child("Shell")->Child("Page")->Child("Document");
+  event->Value("Key", com::Variant("widgets-content"));
+  event->Child("Data")->Child("Widget")->Value("Key", com::Variant("donor-recent"));
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(app->Calls("App.shell.page.document.getelementbyid"),
+            std::vector<std::string>{"App.shell.page.document.getelementbyid(DonorRecent)"});
+  event->Child("Data")->Child("Widget")->Value("Key", com::Variant("gifts-recent"));
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(app->Calls("App.shell.page.document.getelementbyid").size(), 1u);
+}
+
+TEST_F(ModuleEntry, BuildsTheDonorListTypeInTheDialectOfTheDatabase) {
+  Start();
+  app->Value("CacheDir", com::Variant("/cache"));
+  auto sievra = app->Child("Modules")->Child("Benivo")->Child("Sievra");
+  auto type = com::MakeObject<Fake>("Type");
+  std::vector<com::ComPtr<Fake>> tabs;
+  sievra->On("GetNewSmartListType", [&](std::span<com::Variant>) { return V(type); });
+  sievra->On("GetNewTab", [&](std::span<com::Variant>) {
+    tabs.push_back(com::MakeObject<Fake>("Tab"));
+    return V(tabs.back());
+  });
+  app->Child("Modules")->Child("Loader")->Child("CurrentEvent")->Value("Key", com::Variant("smartlist-loadtypes"));
+  for (std::int32_t dialect : {0, 1}) {
+    docType = dialect;
+    tabs.clear();
+    ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+    const std::string params = type->Stored("DefaultParamsXML").ToString();
+    EXPECT_EQ(params.find(dialect ? "DateAdd(d, -30, GetDate())" : "DateValue(DateAdd('d', -30, Now()))") != std::string::npos,
+              true)
+        << params;
+    EXPECT_EQ(type->Stored("SchemaPath").ToString(), dialect ? "/cache\\lists\\builder-sql.xml" : "/cache\\lists\\builder.xml");
+  }
+  EXPECT_EQ(type->Stored("DefaultSelectXML").ToString().substr(0, 37), "<select><field key=\"donor_queryid\" />");
+  ASSERT_EQ(tabs.size(), 4u);
+  EXPECT_EQ(tabs[1]->Stored("Content").ToString(),
+            "<iframe id='DonorPreviewPanel-donor-contact' style='width: 100%; height: 100%; border: 0;' "
+            "type='text/x-scriptlet' src='../Donor/widget-donors-preview-contact.htm' tabindex=-1></iframe>");
+  EXPECT_EQ(tabs[2]->Stored("Operation").ToString(), "donations/view");
+  EXPECT_TRUE(tabs[0]->Stored("Operation").IsEmpty());
+}
+
+TEST_F(ModuleEntry, AnswersDonorRowsOfSmartListsByRight) {
+  Start();
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  auto data = event->Child("Data");
+  data->Value("ListContentType", com::Variant("Donors"));
+  data->Value("EntityId", com::Variant(std::int32_t{5}));
+  data->Value("Position", com::Variant(std::int32_t{2}));
+  std::vector<std::string> items;
+  data->Child("ActionMenu")->On("AppendItem", [&](std::span<com::Variant> a) {
+    items.push_back(a[1].Deref().ToString() + "/" + a[2].Deref().ToDisplayString() + "/" + a[0].Deref().ToDisplayString());
+    return com::Variant();
+  });
+  event->Value("Key", com::Variant("smartlist-showactionmenu"));
+  denied = {"donors/edit", "donors/delete", "mailings/managelists", "donations/edit"};
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(items, (std::vector<std::string>{"Show details/710/8192", "/0/2048", "Add Note/724/0", "View Tasks/725/0"}));
+  items.clear();
+  denied.clear();
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(items.size(), 10u);
+
+  // The chosen action asks its right again; the list type is compared without regard to case.
+  event->Value("Key", com::Variant("smartlist-handleactionmenu"));
+  data->Value("ActionId", com::Variant(std::int32_t{711}));
+  denied = {"donors/edit"};
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_TRUE(app->Calls("App.shell.navigate").empty());
+  EXPECT_EQ(app->Calls("App.shell.msgbox").size(), 1u);
+  denied.clear();
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(app->Calls("App.shell.navigate"), std::vector<std::string>{"App.shell.navigate(quorvane://donor/fulledit-donor?id=5)"});
+
+  // A note is added for the row's donor.
+  auto dialog = com::MakeObject<Fake>("Dialog");
+  app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant> a) {
+    EXPECT_EQ(a[0].Deref().ToString(), "addaction");
+    return V(dialog);
+  });
+  data->Value("ActionId", com::Variant(std::int32_t{724}));
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(dialog->Stored("DonorId").ToInt32(), 5);
+  EXPECT_EQ(dialog->Stored("ActionGroup").ToString(), "Note");
+  EXPECT_EQ(dialog->Calls("Dialog.create").size(), 1u);
+  data->Value("ActionId", com::Variant(std::int32_t{999}));
+  app->Log().clear();
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_TRUE(app->Calls("App.shell").empty());
+  EXPECT_TRUE(app->Calls("App.modules.donor").empty());
+}
+
+TEST_F(ModuleEntry, OpensRecordsOfTheViewCommandsOnlyByNumber) {
+  Start();
+  auto dialogs = com::MakeObject<Fake>("Dialogs");
+  auto dialog = com::MakeObject<Fake>("Dialog");
+  dialogs->On("NewDialog", [&](std::span<com::Variant>) { return V(dialog); });
+  auto services = com::MakeObject<Fake>("Services");
+  services->Value("Dialogs", V(dialogs));
+  app->Child("Modules")->Value("donor", V(services));
+  auto query = com::MakeObject<Fake>("Query");
+  query->On("Item", [](std::span<com::Variant>) { return com::Variant("42"); });
+  ASSERT_EQ(module->Execute("/view-action", query.get()), com::S_OK);
+  EXPECT_EQ(dialog->Stored("ActionId").ToInt32(), 42);
+  EXPECT_EQ(dialog->Calls("Dialog.create").size(), 1u);
+  query->On("Item", [](std::span<com::Variant>) { return com::Variant("42; DROP"); });
+  EXPECT_TRUE(com::Failed(module->Execute("/view-file", query.get())));
+}
+
+}  // namespace
+}  // namespace donors::module::testing

@@ -1,0 +1,174 @@
+// The route table as the host meets it: what each path loads and whether the task is kept,
+// the special rows, the prefix rules and the fallback, and the paths a route refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "donorsmodule/DonorRoutes.h"
+#include "module_fixture.h"
+
+namespace donors::module::testing {
+namespace {
+
+TEST(DonorRouteTable, HoldsEveryPathOnceAndKeepsTheTaskOfAllButThirtyFive) {
+  const auto& routes = DonorRoutes();
+  EXPECT_EQ(routes.size(), 111u);
+  std::set<std::string_view> paths;
+  int notSaved = 0;
+  for (const auto& r : routes) {
+    EXPECT_TRUE(paths.insert(r.path).second) << r.path;
+    if (!r.saveTask) ++notSaved;
+  }
+  EXPECT_EQ(notSaved, 35);
+}
+
+TEST(DonorRouteTable, NamesOnlyBarsThatAreInstalled) {
+  const std::filesystem::path pages = BV_DONOR_PAGES;
+  for (const auto& r : DonorRoutes()) {
+    std::string title(r.titlebar);
+    if (title.rfind("../donor/", 0) == 0) title = title.substr(9);
+    if (!title.empty()) EXPECT_TRUE(std::filesystem::exists(pages / title)) << r.path << ": " << title;
+    if (!r.navbar.empty()) EXPECT_TRUE(std::filesystem::exists(pages / std::string(r.navbar))) << r.path;
+  }
+  // The main road's panels and the toolbar buttons' pages.
+  for (const char* panel : {"donor-overview.htm", "donor-view.htm", "details-donor.htm", "fulledit-donor.htm",
+                            "mailing-center.htm", "manage-overview.htm"})
+    EXPECT_TRUE(std::filesystem::exists(pages / panel)) << panel;
+}
+
+class Routes : public ModuleFixture {
+ protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    Start();
+  }
+  bool Go(const std::string& url) {
+    context->Log().clear();
+    bool save = true;
+    last = module->Navigate(url, save);
+    return save;
+  }
+  com::HRESULT last = com::S_OK;
+};
+
+struct RouteCase {
+  const char* url;
+  std::vector<std::string> loads;
+  bool saveTask;
+};
+
+TEST_F(Routes, LoadTheirBarsAndPanels) {
+  const RouteCase cases[] = {
+      {"/details-donor",
+       {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, details-donor.htm)",
+        "Context.loadnavbar(1, browse-navbar.htm)"},
+       true},
+      {"/fulledit-donor",
+       {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, fulledit-donor.htm)",
+        "Context.loadnavbar(1, edit-navbar.htm)"},
+       false},
+      {"/manage-data-field-group",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, manage-data-field-group.htm)",
+        "Context.loadnavbar(1, edit-navbar.htm)"},
+       true},
+      {"/donor-overview",
+       {"Context.loadtitlebar(1, titlebar-overview-donor.htm, 61)", "Context.loadpanel(1, donor-overview.htm)"}, true},
+      {"/mailing-preview",
+       {"Context.loadtitlebar(1, titlebar-standard-mailing.htm, 30)", "Context.loadpanel(1, mailing-preview.htm)",
+        "Context.loadnavbar(1, wizard-navbar.htm)"},
+       false},
+      {"/manage-users",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, manage-users.htm)",
+        "Context.loadstdnavbar(2)"},
+       true},
+      {"/manage-merge-donors",
+       {"Context.loadtitlebar(1, ../donor/titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, manage-merge-donors.htm)",
+        "Context.loadnavbar(1, navbar-next.htm)"},
+       true},
+      {"/import-online-donations",
+       {"Context.loadtitlebar(1, titlebar-standard-donation.htm, 30)", "Context.loadpanel(1, import-donations.htm)",
+        "Context.loadnavbar(1, navbar-next.htm)"},
+       true},
+      {"/feedback", {"Context.loadpanel(1, feedback.htm, True)"}, true},
+      {"/manage-emailservice-wizard2",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, manage-emailservice-wizard2.htm)",
+        "Context.loadnavbar(1, navbar-next.htm)"},
+       false},
+      // The prefix rule: another number of the same wizard, with TitleBar true.
+      {"/manage-emailservice-wizard7",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)",
+        "Context.loadpanel(1, manage-emailservice-wizard7.htm, True)", "Context.loadnavbar(1, navbar-next.htm)"},
+       false},
+      // Letter case makes another path: the fallback opens the page of that name.
+      {"/Details-Donor", {"Context.loadpanel(1, Details-Donor.htm, True)", "Context.loadnavbar(1, )"}, true},
+      {"/fulledit-individual", {"Context.loadpanel(1, fulledit-individual.htm, True)", "Context.loadnavbar(1, )"}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Go(c.url), c.saveTask) << c.url;
+    EXPECT_EQ(last, com::S_OK) << c.url;
+    EXPECT_EQ(ContextCalls(), c.loads) << c.url;
+  }
+}
+
+TEST_F(Routes, ChooseTheViewTitleBarByPreference) {
+  EXPECT_TRUE(Go("/donor-view"));
+  EXPECT_EQ(ContextCalls()[0], "Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)");
+  preference = com::Variant(true);
+  Go("/donor-view");
+  EXPECT_EQ(ContextCalls()[0], "Context.loadtitlebar(1, titlebar-overview-donor.htm, 61)");
+  EXPECT_EQ(ContextCalls()[1], "Context.loadpanel(1, donor-view.htm)");
+}
+
+TEST_F(Routes, TurnTheImportStepIntoItsPage) {
+  app->Child("Shell")->Child("QueryString")->On("Item", [](std::span<com::Variant>) { return com::Variant("mapping"); });
+  Go("/manage-database-import");
+  EXPECT_EQ(ContextCalls()[1], "Context.loadpanel(1, manage-database-import-mapping.htm)");
+  app->Child("Shell")->Child("QueryString")->On("Item", [](std::span<com::Variant>) { return com::Variant(); });
+  Go("/manage-database-import");
+  EXPECT_EQ(ContextCalls()[1], "Context.loadpanel(1, manage-database-import-source.htm)");
+}
+
+TEST_F(Routes, UseTheServerForMailingPages) {
+  app->Value("Server", com::Variant("https://mail.example.org"));
+  Go("/mailing-email");
+  EXPECT_EQ(ContextCalls()[1], "Context.loadpanel(3, https://mail.example.org/mailing/mailing-email.asp)");
+  EXPECT_TRUE(Go("/mailing-email-stats"));
+  EXPECT_EQ(ContextCalls()[0], "Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)");
+  EXPECT_EQ(ContextCalls()[1], "Context.loadpanel(3, https://mail.example.org/mailing/mailing-email-stats.asp, True)");
+}
+
+TEST_F(Routes, RefuseWhatIsNoPageOfTheModule) {
+  app->Child("Shell")->Child("QueryString")->On("Item", [](std::span<com::Variant>) { return com::Variant("../../x"); });
+  for (const char* url : {"/../../etc/passwd", "/a/b", "/x.htm", "/manage-x?y=1", "", "donor-view", "/manage-database-import"}) {
+    Go(url);
+    EXPECT_TRUE(com::Failed(last)) << url;
+    for (const auto& call : ContextCalls()) EXPECT_EQ(call.find("loadpanel"), std::string::npos) << url << ": " << call;
+  }
+}
+
+TEST_F(Routes, OpenAMailLinkOnlyToOneEncodedAddress) {
+  auto query = app->Child("Shell")->Child("QueryString");
+  query->On("Item", [](std::span<com::Variant>) { return com::Variant("ada&x@example.org"); });
+  EXPECT_FALSE(Go("/email"));
+  EXPECT_EQ(app->Calls("App.shell.navigate"), std::vector<std::string>{"App.shell.navigate(mailto:ada%26x%40example.org)"});
+  query->On("Item", [](std::span<com::Variant>) { return com::Variant("ada@example.org?cc=eve@example.org"); });
+  app->Log().clear();
+  EXPECT_FALSE(Go("/email"));
+  EXPECT_TRUE(app->Calls("App.shell.navigate").empty());
+  EXPECT_EQ(app->Calls("App.shell.erroruser").size(), 1u);
+}
+
+TEST_F(Routes, AskTheRightOfWritePagesThatNoTaskGuards) {
+  denied = {"settings/customize", "settings/setup", "donors/edit"};
+  for (const char* url : {"/manage-data-field-orggroup", "/manage-something-new", "/fulledit-donor"}) {
+    app->Log().clear();
+    EXPECT_FALSE(Go(url)) << url;
+    EXPECT_TRUE(ContextCalls().empty()) << url;
+    EXPECT_EQ(app->Calls("App.shell.msgbox").size(), 1u) << url;
+  }
+  Go("/details-donor");
+  EXPECT_FALSE(ContextCalls().empty());
+}
+
+}  // namespace
+}  // namespace donors::module::testing

@@ -1,0 +1,139 @@
+// What the desktop tests of the real program share: the display of the test's Xvfb, its
+// top-level windows, a window's picture, a colour found in a picture, and a click or typing
+// through XTest. Header-only; for tests labelled gui that link GTK and X11 with XTest.
+#pragma once
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support::desktop {
+
+using namespace std::chrono_literals;
+
+inline Display* X() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+// X errors raised while it lives are dropped instead of ending the process.
+struct IgnoredXErrors {
+  IgnoredXErrors() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+  ~IgnoredXErrors() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+};
+
+struct TopLevel {
+  ::Window window = 0;
+  std::string title;
+};
+
+// The viewable top-level windows (there is no window manager: they are the root's children).
+inline std::vector<TopLevel> TopLevels() {
+  // The program opens and closes windows while they are listed: a window gone between the
+  // listing and the question about it is an error to skip, not one to end the test with.
+  const IgnoredXErrors ignored;
+  ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<TopLevel> found;
+  if (!XQueryTree(X(), root, &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(X(), children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (attributes.width < 100 || attributes.height < 100) continue;
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(X(), children[i], &name) && name) {
+      title = name;
+      XFree(name);
+    }
+    found.push_back({children[i], title});
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+inline GdkPixbuf* Capture(::Window window) {
+  const IgnoredXErrors ignored;  // the window may have closed
+  GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), window);
+  if (!foreign) return nullptr;
+  GdkPixbuf* shot =
+      gdk_pixbuf_get_from_window(foreign, 0, 0, gdk_window_get_width(foreign), gdk_window_get_height(foreign));
+  g_object_unref(foreign);
+  return shot;
+}
+
+struct Point {
+  int x, y;
+};
+
+// The middle of the topmost run of pixels of the colour (a link's underline, a button's face).
+inline std::optional<Point> FindColour(GdkPixbuf* shot, std::uint32_t rgb, int minRun = 8, int fromY = 0) {
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  const guchar r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  for (int y = fromY; y < gdk_pixbuf_get_height(shot); ++y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] == r && p[1] == g && p[2] == b) {
+        if (first < 0) first = x;
+        last = x;
+      } else if (first >= 0 && last - first >= minRun) {
+        break;
+      } else {
+        first = last = -1;
+      }
+    }
+    if (first >= 0 && last - first >= minRun) return Point{(first + last) / 2, y};
+  }
+  return std::nullopt;
+}
+
+inline void Click(::Window window, Point at) {
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(X(), window, DefaultRootWindow(X()), at.x, at.y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(X(), -1, rootX, rootY, CurrentTime);
+  XFlush(X());
+  std::this_thread::sleep_for(200ms);
+  XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+  XFlush(X());
+  std::this_thread::sleep_for(100ms);
+  XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+  XFlush(X());
+}
+
+// Types letters, digits, spaces and the characters of a path into the focused element.
+inline void Type(const std::string& text) {
+  const KeyCode shift = XKeysymToKeycode(X(), XK_Shift_L);
+  for (char c : text) {
+    const char name[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(c))), 0};
+    KeySym sym = XStringToKeysym(name);
+    bool shifted = std::isupper(static_cast<unsigned char>(c)) != 0;
+    switch (c) {
+      case ' ': sym = XK_space; break;
+      case '/': sym = XK_slash; break;
+      case '-': sym = XK_minus; break;
+      case '.': sym = XK_period; break;
+      case '_': sym = XK_minus; shifted = true; break;
+      default: break;
+    }
+    const KeyCode code = XKeysymToKeycode(X(), sym);
+    if (shifted) XTestFakeKeyEvent(X(), shift, True, CurrentTime);
+    XTestFakeKeyEvent(X(), code, True, CurrentTime);
+    XTestFakeKeyEvent(X(), code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(X(), shift, False, CurrentTime);
+    XFlush(X());
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+}  // namespace testing_support::desktop
