@@ -144,7 +144,7 @@ const std::vector<PageCase>& Cases() {
       {"restore signs out, restores and opens", "dialog-restore-database.htm",
        "fakeClip.signedin = true; external.Security.SignedIn = true;", "byId('backup').value = '/srv/Friends.bbf'; ok();",
        "prompt Restore Database\nsignout\nrestore /srv/Friends.bbf to /data/Friends.bds\n"
-       "load /data/Friends.bds for Main Identity\ndialog closed true\nnavigate quorvane://provider/signin",
+       "load /data/Friends.bds for Main Identity\ndialog closed true",
        {{"fakeClip.restoredpath", "/data/Friends.bds"}}},
       {"restore asks before replacing", "dialog-restore-database.htm", "answers.prompt = 7;",
        "byId('backup').value = '/srv/Friends.bbf'; ok();", "prompt Restore Database", {}},

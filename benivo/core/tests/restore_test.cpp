@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "com/error.h"
+#include "core/ProviderHandler.h"
 #include "core/RestoreDatabase.h"
+#include "host/Document.h"
 #include "datastore/DataStoreJet.h"
 #include "store_fixture.h"
 #include "zipfile/archive.h"
@@ -113,6 +115,23 @@ TEST_F(RestoreTest, WhatIsNotABackupIsRefusedAndTheTargetLeftAsItWas) {
     }
     EXPECT_EQ(ReadFile(target), "the user's file");
   }
+}
+
+// The provider handler's member refuses to restore over the file somebody works in, and
+// restores over it once nobody is signed in.
+TEST_F(RestoreTest, TheFileInUseIsRestoredOnlyAfterTheSignOut) {
+  app->document->path = path;
+  auto handler = com::MakeObject<ProviderHandler>();
+  app->security->signedIn = true;
+  try {
+    handler->RestoreDatabase(archive, path);
+    ADD_FAILURE() << "restored over the open database";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "Sign out before restoring over the database you are working in.");
+  }
+  app->security->signedIn = false;
+  EXPECT_EQ(handler->RestoreDatabase(archive, path), fs::absolute(path).string());
+  EXPECT_EQ(ProbeRows(path), 3);
 }
 
 }  // namespace
