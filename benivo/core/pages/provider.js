@@ -5,6 +5,10 @@ function byId(id) { return document.getElementById(id); }
 function go(url) {
   try { window.external.Shell.Navigate(url); } catch (e) { showError(e); }
 }
+// Text made safe to place in markup built by a page.
+function escapeHtml(text) {
+  return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
 function hostDialog() { return window.external.Shell.Dialog; }
 function clipValue(name) { return hostDialog().ClipBoard.Value(name); }
 function setClipValue(name, value) { hostDialog().ClipBoard["put:Value"](name, value); }
@@ -20,6 +24,25 @@ function showError(e) {
   box.textContent = (e && e.message) ? e.message : String(e);
   box.style.display = 'block';
 }
+// The open-database pages: the file chooser into the "path" field, and opening what it holds.
+function browse() {
+  try {
+    var chosen = window.external.Provider.FindDatabasePath();
+    if (chosen) byId('path').value = chosen;
+  } catch (e) { showError(e); }
+}
+function openChosen() {
+  var path = byId('path').value.trim();
+  if (!path) { showError('Choose the database file to open.'); return; }
+  try { useDatabase(path); } catch (e) { showError(e); }
+}
+// The folder chooser of the dialogs that ask for a folder, into the field `inputId`.
+function browseFolder(inputId) {
+  try {
+    var chosen = window.external.Provider.Utils.File.ChooseFolder('Choose a Folder', byId(inputId).value);
+    if (chosen) byId(inputId).value = chosen;
+  } catch (e) { showError(e); }
+}
 // Loads the chosen Jet file as the identity's database and goes to the sign-in, which opens it.
 function useDatabase(path) {
   var external = window.external;
@@ -30,4 +53,38 @@ function useDatabase(path) {
   // The document's own members pass through the host's object: the call is named as one.
   external.Document['call:Load'](path, external.Preferences.Identities.Current.Name);
   external.Shell.Navigate('quorvane://provider/signin');
+}
+// Creates a Jet database for the organisation in `folder` with `user` as its first user and
+// remembers it as the identity's database; answers the new file's path.
+function createDatabase(name, folder, user) {
+  var external = window.external;
+  var provider = external.Provider;
+  provider.SetDocumentType(0);
+  if (folder.charAt(folder.length - 1) !== '/') folder += '/';
+  var store = provider.CreateDataStore(name, folder, user);
+  var path = store.Path;
+  store.Disconnect();
+  // The document's own members pass through the host's object: the call is named as one.
+  external.Document['call:Load'](path, user);
+  return path;
+}
+// The new-database pages' form: the documents folder and the identity's name to start with.
+function initDatabaseForm() {
+  try {
+    var external = window.external;
+    byId('folder').value = external.Provider.GetSpecialFolderPath(5);
+    byId('user').value = external.Preferences.Identities.Current.Name;
+  } catch (e) { showError(e); }
+}
+function chooseFolder() {
+  try { chooseDatabaseFolder('folder'); } catch (e) { showError(e); }
+}
+// The folder dialog of the new-database pages, writing the chosen folder into `inputId`.
+function chooseDatabaseFolder(inputId) {
+  var dialog = window.external.Modules.Provider.Dialogs.NewDialog('choosefolder');
+  dialog.Title = 'Choose a Folder';
+  dialog.Heading = 'WHERE TO KEEP THE DATABASE';
+  dialog.Description = 'The database file and its stored files are kept in this folder.';
+  dialog.Path = byId(inputId).value;
+  if (dialog.Create() === true) byId(inputId).value = dialog.Path;
 }

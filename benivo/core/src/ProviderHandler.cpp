@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/RestoreDatabase.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "core/Settings.h"
@@ -51,6 +52,7 @@ const com::DispatchTable& ProviderHandler::Table() const {
       .Method("FindDatabasePath", &ProviderHandler::FindDatabasePath)
       .Method("FindBackupPath", &ProviderHandler::FindBackupPath)
       .Method("FindRestorePath", &ProviderHandler::FindRestorePath)
+      .Method("RestoreDatabase", &ProviderHandler::RestoreDatabase)
       .Method("ProtectedInputWindow", &ProviderHandler::ProtectedInputWindow)
       .Method("ProtectedPhoneSettingsWindow", &ProviderHandler::ProtectedPhoneSettingsWindow)
       .Method("CallByNameGet", &ProviderHandler::CallByNameGet)
@@ -255,6 +257,15 @@ Variant ProviderHandler::FindRestorePath(Variant& backupFile) {
   return Variant(modFileBrowser::ShowOpenFileDialog("Benivo Database Files (*.bds)|*.bds", Variant("bds"),
                                                     Variant(folder), Variant(std::int32_t{0x404}),
                                                     Variant("Choose Restore File")));
+}
+
+std::string ProviderHandler::RestoreDatabase(const std::string& backupFile, const std::string& restorePath) {
+  std::error_code ec;
+  const std::string open = com::Get(core::AppMember("Document"), "Path").ToDisplayString();
+  if (!open.empty() && std::filesystem::equivalent(open, restorePath, ec) &&
+      com::Get(core::AppMember("Security"), "SignedIn").ToBool())
+    com::Raise(1717, "Benivo.ProviderHandler", "Sign out before restoring over the database you are working in.");
+  return RestoreDatabaseArchive(backupFile, restorePath);
 }
 
 // ---- forwarders ----

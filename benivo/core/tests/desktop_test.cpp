@@ -196,6 +196,72 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
   EXPECT_TRUE(program.WaitFor("PROVIDER:Signed in to " + standard.string(), 20s)) << program.Stderr();
 }
 
+// The step-by-step form of a new database: the third action of the start page, the file's
+// three fields, then each step's green button until the wizard's last, whose Finish starts the
+// program in the new database. The first step with its task menu is kept as benivo-new-database-wizard.png.
+TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
+  fs::create_directories(home / "Documents");
+  HostProcess program(home, "wizard", "40", true, {"HOME=" + home.string()});
+  ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
+  const ::Window shell = WaitForShell();
+  ASSERT_NE(shell, 0u);
+  GdkPixbuf* start = WaitForColour(shell, kActionColour, 15s);
+  ASSERT_NE(start, nullptr) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  g_object_unref(start);
+  start = WaitForColour(shell, kActionColour, 5s);
+  ASSERT_NE(start, nullptr);
+  auto link = FindColour(start, kActionColour);
+  for (int i = 0; i < 2 && link; ++i) link = FindColour(start, kActionColour, 8, link->y + 6);
+  g_object_unref(start);
+  ASSERT_TRUE(link) << "the start page has no third action";
+  Click(shell, {link->x, link->y - 3});
+  ASSERT_TRUE(program.WaitFor("wizard-new-database.htm", 15s)) << program.Stderr();
+  ASSERT_TRUE(FillAndSubmit(shell, "park friends"));  // the organisation's name, then Create and continue
+
+  const bool created = program.WaitFor("new-database-wizard-start.htm", 20s);
+  if (!created) {
+    if (GdkPixbuf* after = Capture(shell)) {
+      Save(after, "benivo-new-database-wizard-stuck.png");
+      g_object_unref(after);
+    }
+  }
+  ASSERT_TRUE(created) << program.Stderr();
+  std::this_thread::sleep_for(2s);
+  GdkPixbuf* first = WaitForColour(shell, kCreateColour, 10s);
+  ASSERT_NE(first, nullptr) << program.Stderr();
+  Save(first, "benivo-new-database-wizard.png");
+  g_object_unref(first);
+
+  for (const char* step : {"orginfo", "contact", "defaults", "protect", "yourdata", "finish"}) {
+    GdkPixbuf* page = WaitForColour(shell, kCreateColour, 10s);
+    ASSERT_NE(page, nullptr) << step << "\n" << program.Stderr();
+    const auto next = FindColour(page, kCreateColour);
+    g_object_unref(page);
+    Click(shell, {next->x, next->y + 8});
+    const bool reached = program.WaitFor(std::string("new-database-wizard-") + step + ".htm", 15s);
+    if (!reached) {
+      if (GdkPixbuf* after = Capture(shell)) {
+        Save(after, "benivo-new-database-wizard-stuck.png");
+        g_object_unref(after);
+      }
+    }
+    ASSERT_TRUE(reached) << step << "\n" << program.Stderr();
+    std::this_thread::sleep_for(1500ms);
+  }
+  GdkPixbuf* last = WaitForColour(shell, kCreateColour, 10s);
+  ASSERT_NE(last, nullptr);
+  const auto finish = FindColour(last, kCreateColour);
+  g_object_unref(last);
+  Click(shell, {finish->x, finish->y + 8});
+  // The start page again, in the new database, which the next start opens.
+  for (auto end = std::chrono::steady_clock::now() + 15s;
+       StartPageLoads(program.Stderr()) < 2 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(100ms);
+  EXPECT_GE(StartPageLoads(program.Stderr()), 2) << program.Stderr();
+  EXPECT_TRUE(fs::exists(home / "Documents" / "park-friends.bds"));
+}
+
 }  // namespace
 }  // namespace benivo::testcore
 

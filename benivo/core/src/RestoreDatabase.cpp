@@ -1,0 +1,133 @@
+// The restore of a backup archive: checks the names it is given, unpacks the archive into a
+// private folder beside the target (the zip layer refuses entries that would climb out of it),
+// validates the database copy on a read-only probe, then renames it over the target and puts
+// the stored files back. A failure at any step removes the private folder and leaves the
+// target untouched.
+#include "core/RestoreDatabase.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "com/error.h"
+#include "com/strings.h"
+#include "datastore/DataStoreJet.h"
+#include "zipfile/archive.h"
+
+namespace benivo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSource = "Benivo.RestoreDatabase";
+
+[[noreturn]] void Fail(const std::string& message) { com::Raise(1717, kSource, message); }
+
+bool EndsWith(const std::string& text, const char* ending) {
+  const std::string lower = com::ToLower(text), end = ending;
+  return lower.size() > end.size() && lower.compare(lower.size() - end.size(), end.size(), end) == 0;
+}
+
+// A file-storage id from the archive names a folder: only hexadecimal digits (a GUID's dashes
+// and braces dropped) may reach the path.
+std::string StorageId(std::string text) {
+  std::string id;
+  for (char c : text)
+    if (std::isxdigit(static_cast<unsigned char>(c))) id += c;
+    else if (c != '-' && c != '{' && c != '}') return {};
+  return id.size() == 32 ? text : std::string();
+}
+
+class PrivateFolder {
+ public:
+  explicit PrivateFolder(fs::path path) : path_(std::move(path)) {}
+  ~PrivateFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+}  // namespace
+
+std::string RestoreDatabaseArchive(const std::string& backupFile, const std::string& restorePath) {
+  if (!EndsWith(backupFile, ".bbf")) Fail("The backup file extension is not correct. It should be .bbf.");
+  if (!EndsWith(restorePath, ".bds")) Fail("The database file extension is not correct. It should be .bds.");
+  std::error_code ec;
+  if (!fs::is_regular_file(backupFile, ec)) Fail("The backup file '" + backupFile + "' could not be found.");
+  const fs::path target = fs::absolute(restorePath, ec);
+  if (!fs::is_directory(target.parent_path(), ec))
+    Fail("The folder '" + target.parent_path().string() + "' no longer exists.\r\nPlease choose a valid folder and try again.");
+
+  // The database copy: the one file at the archive's top level (the stored files are under "files/").
+  std::string copyName;
+  try {
+    for (const auto& entry : zipfile::Contents(backupFile)) {
+      if (entry.isFolder || entry.name.find('/') != std::string::npos) continue;
+      if (!copyName.empty()) Fail("The file '" + backupFile + "' is not a Benivo backup: it holds more than one database.");
+      copyName = entry.name;
+    }
+  } catch (const zipfile::ZipError& e) {
+    Fail("The file '" + backupFile + "' is not a Benivo backup (" + e.what() + ").");
+  }
+  if (copyName.empty()) Fail("The file '" + backupFile + "' is not a Benivo backup: it holds no database.");
+
+  PrivateFolder work(target.parent_path() / (".benivo-restore-" + std::to_string(::getpid())));
+  fs::remove_all(work.path(), ec);
+  try {
+    zipfile::Unpack(backupFile, work.path().string());
+  } catch (const zipfile::ZipError& e) {
+    Fail("The backup '" + backupFile + "' could not be unpacked: " + e.what());
+  }
+  // The copy is named after the file it was taken from ("Org.bds.bak"); the store opens only
+  // ".bds" files.
+  const fs::path copy = work.path() / ".restored.bds";
+  fs::rename(work.path() / copyName, copy, ec);
+  if (ec) Fail("The backup '" + backupFile + "' could not be unpacked: " + ec.message());
+
+  std::string storageId;
+  {
+    auto probe = com::MakeObject<DataStoreJet>();
+    try {
+      probe->Attach(copy.string());
+    } catch (const com::ComError& e) {
+      Fail("The backup '" + backupFile + "' does not hold a Benivo database: " + e.description());
+    }
+    std::string why;
+    if (!probe->IsValid(&why)) Fail("The backup '" + backupFile + "' does not hold a Benivo database: " + why);
+    try {
+      probe->Connect(false);
+      auto rs = probe->QueryDisconnected(
+          "SELECT settingValue FROM INTERNAL_settings WHERE settingName='file-storage-guid'");
+      if (!rs->EOF_()) {
+        const com::Variant v = rs->Value(0);
+        if (!v.IsNull() && !v.IsEmpty()) storageId = StorageId(v.ToDisplayString());
+      }
+      rs->Close();
+      probe->Disconnect();
+    } catch (const com::ComError&) {
+      // A copy without file storage settings restores its database alone.
+      storageId.clear();
+    }
+  }
+
+  fs::rename(copy, target, ec);
+  if (ec) Fail("The database could not be restored to '" + target.string() + "': " + ec.message());
+  const fs::path files = work.path() / "files";
+  if (!storageId.empty() && fs::is_directory(files, ec)) {
+    const fs::path storage = target.parent_path() / ("benivo-file-storage-" + storageId);
+    fs::create_directories(storage, ec);
+    fs::copy(files, storage, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec)
+      Fail("The database was restored to '" + target.string() + "', but its stored files could not be put back in '" +
+           storage.string() + "': " + ec.message());
+  }
+  return target.string();
+}
+
+}  // namespace benivo

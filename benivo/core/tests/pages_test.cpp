@@ -1,0 +1,252 @@
+// The core's pages on the script engine (page_harness.h): what each page asks of the program
+// for a user's gesture — the calls, the navigation, the dialog's clipboard and answer — and
+// what it shows when the input is wrong or the program refuses, in one table of cases.
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "page_harness.h"
+
+namespace benivo::testcore {
+namespace {
+
+struct PageCase {
+  const char* name;
+  const char* page;
+  const char* setup;   // program answers, before the page's scripts
+  const char* action;  // the gesture, after the page's onload
+  const char* log;     // every call the page made, in order
+  std::vector<std::pair<const char*, const char*>> checks;  // expression, its text afterwards
+};
+
+constexpr const char* kMessage = "byId('message').textContent";
+
+const std::vector<PageCase>& Cases() {
+  static const std::vector<PageCase> cases = {
+      // ---- the new-database wizard ----
+      {"wizard creates the database and signs its user in", "wizard-new-database.htm", "",
+       "byId('name').value = ' Friends of the Park '; byId('user').value = 'Ada'; create();",
+       "document type 0\ncreate Friends of the Park in /home/ada/Documents/ for Ada\n"
+       "load /home/ada/Documents/Friends of the Park.bds for Ada\nsignin\n"
+       "navigate quorvane://provider/new-database-wizard-start",
+       {{"byId('folder').value", "/home/ada/Documents"}, {kMessage, ""}}},
+      {"wizard leaves a refused sign-in to the sign-in page", "wizard-new-database.htm", "answers.refuseSignin = true;",
+       "byId('name').value = 'Org'; byId('user').value = 'Ada'; create();",
+       "document type 0\ncreate Org in /home/ada/Documents/ for Ada\nload /home/ada/Documents/Org.bds for Ada\nsignin\n"
+       "navigate quorvane://provider/signin",
+       {}},
+      {"wizard asks for every field", "wizard-new-database.htm", "", "byId('user').value = 'Ada'; create();", "",
+       {{kMessage, "Give the organisation, the folder and your name."}}},
+      {"wizard shows a refused creation and stays", "wizard-new-database.htm",
+       "answers.fail.CreateDataStore = 'The folder cannot be written.';",
+       "byId('name').value = 'Org'; byId('user').value = 'Ada'; create();", "document type 0",
+       {{kMessage, "The folder cannot be written."}}},
+      {"wizard folder comes from the folder dialog", "wizard-new-database.htm", "answers.chosenFolder = '/srv/shared';",
+       "chooseFolder();", "dialog choosefolder", {{"byId('folder').value", "/srv/shared"}}},
+      {"organisation step keeps its fields", "new-database-wizard-orginfo.htm", "fakeSettings['organization-city'] = 'Leeds';",
+       "byId('phone').value = ' 0113 '; next();", "navigate quorvane://provider/new-database-wizard-contact",
+       {{"fakeSettings['organization-name']", "Friends of the Park"}, {"fakeSettings['organization-phone']", "0113"},
+        {"byId('city').value", "Leeds"}, {"fakeSettings['organization-website']", ""}}},
+      {"organisation step needs the name", "new-database-wizard-orginfo.htm", "",
+       "byId('orgname').value = ' '; next();", "", {{kMessage, "Give your organisation's name."}, {"fakeSettings['organization-name']", ""}}},
+      {"organisation step shows a refused write", "new-database-wizard-orginfo.htm",
+       "answers.fail.Setting = 'Permission denied.';", "next();", "", {{kMessage, "Permission denied."}}},
+      {"contact step starts with the user and checks the e-mail", "new-database-wizard-contact.htm", "",
+       "byId('contactemail').value = 'ada at example'; next();", "",
+       {{"byId('contactname').value", "Ada Lovelace"}, {kMessage, "The e-mail address is not valid."}}},
+      {"contact step keeps its fields", "new-database-wizard-contact.htm", "",
+       "byId('contactemail').value = 'ada@example.org'; next();", "navigate quorvane://provider/new-database-wizard-defaults",
+       {{"fakeSettings['contact-email']", "ada@example.org"}, {"fakeSettings['contact-name']", "Ada Lovelace"}}},
+      {"defaults start from the organisation's place", "new-database-wizard-defaults.htm",
+       "fakeSettings['organization-city'] = 'Leeds'; fakeSettings['organization-country'] = 'UK'; fakeSettings['default-city'] = 'York';",
+       "byId('defaultareacode').value = '0113'; next();", "navigate quorvane://provider/new-database-wizard-protect",
+       {{"fakeSettings['default-city']", "York"}, {"fakeSettings['default-country']", "UK"}, {"fakeSettings['default-areacode']", "0113"}}},
+      {"defaults refuse an area code with letters", "new-database-wizard-defaults.htm", "",
+       "byId('defaultareacode').value = '01a'; next();", "", {{kMessage, "The area code is digits only."}}},
+      {"protection without a password skips the password", "new-database-wizard-protect.htm", "", "next();",
+       "navigate quorvane://provider/new-database-wizard-yourdata", {}},
+      {"protection with a password asks for it", "new-database-wizard-protect.htm", "",
+       "byId('protect-no').checked = false; byId('protect-yes').checked = true; next();",
+       "navigate quorvane://provider/new-database-wizard-protect-password", {}},
+      {"password sets the users model", "new-database-wizard-protect-password.htm", "",
+       "byId('password').value = 's3cret'; byId('confirm').value = 's3cret'; byId('hint').value = 'pet'; next();",
+       "model 2 s3cret/s3cret hint pet\nnavigate quorvane://provider/new-database-wizard-yourdata",
+       {{"byId('password').value", ""}}},
+      {"password that does not match is not sent", "new-database-wizard-protect-password.htm", "",
+       "byId('password').value = 'a'; byId('confirm').value = 'b'; next();", "",
+       {{kMessage, "The passwords you entered did not match."}}},
+      {"password refused by the program stays", "new-database-wizard-protect-password.htm", "answers.model = 4;",
+       "byId('password').value = 'a'; byId('confirm').value = 'a'; next();", "model 2 a/a hint ",
+       {{kMessage, "Only an administrator can change this."}}},
+      {"finish starts the program in the new database", "new-database-wizard-finish.htm",
+       "fakeSettings['organization-name'] = 'Friends';", "finish();",
+       "start application",
+       {{"byId('orgname').textContent", "Friends"}, {"byId('path').textContent", "/data/Friends.bds"}}},
+      {"task menu marks the current step", "new-database-wizard-taskmenu.htm",
+       "external.Shell.History.CurrentTask.Url = 'quorvane://provider/new-database-wizard-protect-password';", "", "",
+       {{"(byId('steps').innerHTML.match(/<li/g) || []).length", "7"},
+        {"/<li id=\"step-protect\" class=\"current\">5\\. Protection/.test(byId('steps').innerHTML)", "true"},
+        {"(byId('steps').innerHTML.match(/current/g) || []).length", "1"}}},
+      {"wizard opens a database the organisation has", "wizard-choose-database.htm", "",
+       "byId('path').value = '/srv/Org.bds'; openChosen();",
+       "document type 0\nvalidate /srv/Org.bds\nload /srv/Org.bds for Main Identity\nnavigate quorvane://provider/signin", {}},
+      {"wizard open shows a file that is not a database", "wizard-choose-database.htm",
+       "answers.fail.LoadDataStore = 'The file is not a Benivo database.';",
+       "byId('path').value = '/srv/notes.bds'; openChosen();", "document type 0",
+       {{kMessage, "The file is not a Benivo database."}}},
+      // ---- identities ----
+      {"first use names the identity", "get-identity.htm", "", "byId('name').value = ' Ada '; next();",
+       "navigate quorvane://provider/updates", {{"identityItems[0].Name", "Ada"}}},
+      {"first use refuses the default name", "get-identity.htm", "", "byId('name').value = 'Main identity'; next();", "",
+       {{kMessage, "Choose a name of your own."}, {"identityItems[0].Name", "Main Identity"}}},
+      {"set identity lists and switches", "set-identity.htm",
+       "identityItems.push({ Id: 'id2', Name: 'Grace <Hopper>' });",
+       "check('identity', 'id2'); use();",
+       "identity switched id2\nnavigate quorvane://provider/signin",
+       {{"/Grace &lt;Hopper&gt;/.test(byId('identities').innerHTML)", "true"},
+        {"/value=\"id1\" checked/.test(byId('identities').innerHTML)", "true"}}},
+      {"identity manager removes another identity after asking", "identity-manager.htm",
+       "identityItems.push({ Id: 'id2', Name: 'Grace' });", "removeAt(1);", "prompt Benivo\nidentity removed id2",
+       {{"identityItems.length", "1"}, {"/Remove/.test(byId('identities').innerHTML)", "false"}}},
+      {"identity manager keeps it when the answer is no", "identity-manager.htm",
+       "identityItems.push({ Id: 'id2', Name: 'Grace' }); answers.prompt = 7;", "removeAt(1);", "prompt Benivo",
+       {{"identityItems.length", "2"}}},
+      {"identity manager opens the dialogs", "identity-manager.htm", "", "add(); rename(0);",
+       "add identity dialog\nedit identity dialog id1", {}},
+      {"identity dialog adds a new name", "dialog-add-edit-identity.htm", "", "byId('name').value = 'Grace'; ok();",
+       "identity added Grace\ndialog closed true", {{"byId('heading').textContent", "Add a name"}}},
+      {"identity dialog renames the one given", "dialog-add-edit-identity.htm", "fakeClip.identity = identityItems[0];",
+       "byId('name').value = 'Ada'; ok();", "dialog closed true",
+       {{"identityItems[0].Name", "Ada"}, {"byId('heading').textContent", "Change the name"}}},
+      {"identity dialog refuses a name in use", "dialog-add-edit-identity.htm",
+       "identityItems.push({ Id: 'id2', Name: 'Grace' });", "byId('name').value = 'grace'; ok();", "",
+       {{kMessage, "Somebody of that name uses Benivo here already."}, {"identityItems.length", "2"}}},
+      {"change identity name dialog", "dialog-change-identity-name.htm", "", "byId('name').value = 'Ada'; ok();",
+       "dialog closed true", {{"identityItems[0].Name", "Ada"}}},
+      {"change identity name refuses a blank", "dialog-change-identity-name.htm", "", "byId('name').value = ''; ok();", "",
+       {{kMessage, "Type a name."}}},
+      {"choose user name goes on to the sign-in", "choose-username.htm", "", "byId('name').value = 'Ada'; next();",
+       "navigate quorvane://provider/signin", {{"identityItems[0].Name", "Ada"}}},
+      {"updates remembers the choice", "updates.htm", "", "byId('automatic').checked = false; next();",
+       "navigate quorvane://provider/signin", {{"fakePrefs['internet.updates|automatic']", "false"}}},
+      // ---- database dialogs ----
+      {"backup writes the archive and answers", "dialog-backup-database.htm", "", "byId('path').value = '/srv/Friends'; ok();",
+       "backup /srv/Friends.bbf\ndialog closed true",
+       {{"fakeClip.backuppath", "/srv/Friends.bbf"}}},
+      {"backup proposes the database's name", "dialog-backup-database.htm", "", "", "",
+       {{"byId('path').value", "/data/Friends.bbf"}}},
+      {"backup declined stays open", "dialog-backup-database.htm", "answers.backup = false;", "ok();",
+       "backup /data/Friends.bbf", {{"fakeClip.backuppath", ""}}},
+      {"backup shows the program's error", "dialog-backup-database.htm", "answers.fail.Backup = 'The folder no longer exists.';",
+       "ok();", "", {{kMessage, "The folder no longer exists."}}},
+      {"restore signs out, restores and opens", "dialog-restore-database.htm",
+       "fakeClip.signedin = true; external.Security.SignedIn = true;", "byId('backup').value = '/srv/Friends.bbf'; ok();",
+       "prompt Restore Database\nsignout\nrestore /srv/Friends.bbf to /data/Friends.bds\n"
+       "load /data/Friends.bds for Main Identity\ndialog closed true",
+       {{"fakeClip.restoredpath", "/data/Friends.bds"}}},
+      {"restore asks before replacing", "dialog-restore-database.htm", "answers.prompt = 7;",
+       "byId('backup').value = '/srv/Friends.bbf'; ok();", "prompt Restore Database", {}},
+      {"restore needs a backup file", "dialog-restore-database.htm", "", "ok();", "",
+       {{kMessage, "Choose the backup file to restore from."}}},
+      {"restore shows a refused archive and stays", "dialog-restore-database.htm",
+       "answers.fail.RestoreDatabase = 'The file is not a Benivo backup.';",
+       "byId('backup').value = '/srv/x.bbf'; ok();", "prompt Restore Database",
+       {{kMessage, "The file is not a Benivo backup."}}},
+      {"restore chooses both files", "dialog-restore-database.htm", "answers.chosenFile = '/srv/chosen';",
+       "browseBackup(); browseTarget();", "choose backup true\nchoose restore",
+       {{"byId('backup').value", "/srv/chosen"}, {"byId('target').value", "/srv/chosen"}}},
+      {"rename changes the database's name", "dialog-rename-database.htm", "", "byId('name').value = ' Park Friends '; ok();",
+       "rename Park Friends\ndialog closed true", {{"fakeClip.name", "Park Friends"}}},
+      {"rename refuses a blank", "dialog-rename-database.htm", "", "byId('name').value = ''; ok();", "",
+       {{kMessage, "Type a name for the database."}}},
+      {"storage folder dialog answers the new folder", "dialog-change-storage-folder.htm",
+       "fakeClip.heading = 'FILE STORAGE'; fakeClip.storagefolder = '/srv/files';", "byId('path').value = '/srv/new'; ok();",
+       "dialog closed true",
+       {{"fakeClip.path", "/srv/new"}, {"byId('current').textContent", "/srv/files"}, {"byId('heading').textContent", "FILE STORAGE"}}},
+      {"my preferences keep rows within the limits", "dialog-change-my-preferences.htm", "fakeClip.Description = 'Yours alone.';",
+       "byId('rows').value = '99999'; ok();", "dialog closed true",
+       {{"fakeDocPrefs['provider|rowsperpage']", "5000"}, {"byId('description').textContent", "Yours alone."}}},
+      {"my preferences refuse a non-number", "dialog-change-my-preferences.htm", "", "byId('rows').value = 'ten'; ok();", "",
+       {{kMessage, "Rows per page is a whole number."}}},
+      {"home page dialog shows and hides the settings' parts", "dialog-homepage-customize.htm",
+       "var cols = [{ field: 'news', Caption: 'News', Visible: true }, { field: 'tasks', Caption: '', Visible: false }];"
+       "fakeClip.settings = { ColumnDefinitions: { Count: 2, Item: function (i) { return cols[i - 1]; } } };",
+       "byId('column1').checked = false; byId('column2').checked = true; ok();", "dialog closed true",
+       {{"cols[0].Visible", "false"}, {"cols[1].Visible", "true"}}},
+      {"home page dialog keeps one part", "dialog-homepage-customize.htm",
+       "var cols = [{ field: 'news', Caption: 'News', Visible: true }];"
+       "fakeClip.settings = { ColumnDefinitions: { Count: 1, Item: function (i) { return cols[i - 1]; } } };",
+       "byId('column1').checked = false; ok();", "",
+       {{kMessage, "Keep at least one part of the home page."}, {"cols[0].Visible", "true"}}},
+      {"phone settings in the database", "window-protected-phonesettings.htm",
+       "fakeSettings['phone-areacode'] = '0113'; fakeSettings['phone-usmask'] = 'false';",
+       "byId('countrycode').value = '44'; done(true);", "window closed",
+       {{"fakeSettings['phone-countrycode']", "44"}, {"fakeSettings['phone-usmask']", "false"},
+        {"fakeSession['ProtectedPhoneSettingsWindow-ReturnValue']", "true"}}},
+      {"phone settings for the caller through the session", "window-protected-phonesettings.htm",
+       "fakeSession['ProtectedPhoneSettingsWindow-ToFromDatabase'] = false; fakeSession['ProtectedPhoneSettingsWindow-AreaCode'] = '212';",
+       "byId('areacode').value = '646'; done(true);", "window closed",
+       {{"fakeSession['ProtectedPhoneSettingsWindow-AreaCode']", "646"}, {"fakeSettings['phone-areacode']", ""},
+        {"fakeSession['ProtectedPhoneSettingsWindow-USMask']", "true"}}},
+      {"phone settings cancelled", "window-protected-phonesettings.htm", "", "byId('areacode').value = '1'; done(false);",
+       "window closed", {{"fakeSession['ProtectedPhoneSettingsWindow-ReturnValue']", "false"}, {"fakeSettings['phone-areacode']", ""}}},
+      {"phone settings refuse a bad code", "window-protected-phonesettings.htm", "",
+       "byId('countrycode').value = '+44'; done(true);", "", {{kMessage, "The country code is 1 to 4 digits."}}},
+      // ---- social networks ----
+      {"social message answers the typed text", "dialog-social-message.htm",
+       "fakeClip.messagelength = 10; fakeClip.buttontext = 'Post';", "byId('text').value = ' Thank you '; ok();",
+       "dialog closed true", {{"fakeClip.message", "Thank you"}, {"byId('ok').textContent", "Post"}}},
+      {"social message keeps to its length", "dialog-social-message.htm", "fakeClip.messagelength = 5;",
+       "byId('text').value = 'Thank you'; ok();", "",
+       {{kMessage, "The message can have at most 5 characters."}, {"fakeClip.message", ""}}},
+      {"social search answers the chosen profile", "dialog-social-search.htm",
+       "fakeClip.searchvalue = 'Ada'; fakeClip.searchsite = 'Example';"
+       "fakeClip.content = [{ id: 'p1', name: 'Ada L' }, { id: 'p2', name: '<Ada>', description: 'Leeds' }];",
+       "check('result', '1'); ok();", "dialog closed true",
+       {{"fakeClip.socialid", "p2"}, {"/&lt;Ada&gt; — Leeds/.test(byId('results').innerHTML)", "true"},
+        {"byId('search').textContent", "Ada on Example"}}},
+      {"social search needs a choice", "dialog-social-search.htm", "fakeClip.content = [];", "ok();", "",
+       {{kMessage, "Choose one of the results."}, {"byId('results').innerHTML", "<p>Nothing was found.</p>"}}},
+      {"navigation bar asks the step's page", "navbar-next.htm", "", "step('OnNavbarNext'); step('OnNavbarBack');",
+       "page next\npage back", {}},
+  };
+  return cases;
+}
+
+TEST(CorePages, EachPageDoesWhatItsGestureAsks) {
+  for (const auto& c : Cases()) {
+    SCOPED_TRACE(std::string(c.name) + " (" + c.page + ")");
+    PageRun page(c.page, c.setup);
+    try {
+      page.Run(c.action);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
+    EXPECT_EQ(page.Log(), c.log);
+    for (const auto& [expression, expected] : c.checks) EXPECT_EQ(page.Text(expression), expected) << expression;
+  }
+}
+
+// Every page the program names for the core's routes and dialogs is there, and its scripts
+// load and its onload runs.
+TEST(CorePages, ThePagesTheProgramNamesExist) {
+  for (const char* page :
+       {"new-database-wizard-start.htm", "new-database-wizard-orginfo.htm", "new-database-wizard-contact.htm",
+        "new-database-wizard-defaults.htm", "new-database-wizard-protect.htm", "new-database-wizard-protect-password.htm",
+        "new-database-wizard-yourdata.htm", "new-database-wizard-finish.htm", "new-database-wizard-taskmenu.htm",
+        "wizard-new-database.htm", "wizard-choose-database.htm", "new-database-instructions.htm", "get-identity.htm",
+        "set-identity.htm", "identity-manager.htm", "choose-username.htm", "dialog-add-edit-identity.htm",
+        "dialog-change-identity-name.htm", "dialog-backup-database.htm", "dialog-restore-database.htm",
+        "dialog-rename-database.htm", "dialog-change-storage-folder.htm", "titlebar-standard-setup.htm", "navbar-next.htm",
+        "updates.htm", "dialog-change-my-preferences.htm", "dialog-homepage-customize.htm",
+        "window-protected-phonesettings.htm", "dialog-social-message.htm", "dialog-social-search.htm"}) {
+    SCOPED_TRACE(page);
+    EXPECT_NO_THROW(PageRun(page, ""));
+  }
+}
+
+}  // namespace
+}  // namespace benivo::testcore
