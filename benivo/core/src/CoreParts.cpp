@@ -3,11 +3,14 @@
 // facade stays free of their headers and the tests can install doubles in their place.
 #include "core/CoreParts.h"
 
+#include "com/error.h"
 #include "core/DialogControllers.h"
 #include "core/Dialogs.h"
 #include "core/ProviderModule.h"
 #include "core/ProviderServices.h"
+#include "core/modHelper.h"
 #include "security/SecurityDialogs.h"
+#include "security/User.h"
 #include "security/modSecurityHelper.h"
 #include "services/AttributeManage.h"
 #include "services/Codes.h"
@@ -38,6 +41,14 @@ void InstallCoreParts() {
   RegisterDialogMaker("protectedpassword", Make<ProtectedPasswordDialog>);
   RegisterDialogMaker("editcustomfieldcategory", Make<EditCustomCategoryDialog>);
   SetSecurityZonesLoader(modSecurityHelper::FireSecurityZonesLoad);
+  // The caption names the signed-in user: a rename of that user shows at once.
+  SetSignedInUserRenamedListener([] {
+    try {
+      modHelper::UpdateShellCaption();
+    } catch (const com::ComError&) {
+      // No shell to show it (a closing program): the next caption update shows the name.
+    }
+  });
 }
 
 }  // namespace benivo

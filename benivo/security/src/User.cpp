@@ -84,6 +84,15 @@ bool User::CanActivate() {
   return !Trimmed(name_).empty() && !hasPassword.IsEmpty() && hasPassword.ToBool() && role_ != roleNone;
 }
 
+namespace {
+std::function<void()>& RenamedListener() {
+  static std::function<void()> listener;
+  return listener;
+}
+}  // namespace
+
+void SetSignedInUserRenamedListener(std::function<void()> listener) { RenamedListener() = std::move(listener); }
+
 void User::SetName(const std::string& name) {
   auto current = Provider().GetCurrentUser();
   if (!current || current->id() != id_) RequireAdministrator();
@@ -106,6 +115,10 @@ void User::SetName(const std::string& name) {
     Unexpected(e.description(), e.number() ? e.number() : 1717);
   }
   name_ = name;
+  if (current && current->id() == id_) {
+    current->name_ = name;  // the session's own record of the user, when it is another object
+    if (RenamedListener()) RenamedListener()();
+  }
 }
 
 void User::SetActive(std::int32_t active) {

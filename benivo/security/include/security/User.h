@@ -5,6 +5,7 @@
 // and the last active administrator can be neither demoted nor deactivated.
 #pragma once
 
+#include <functional>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,10 @@ enum PasswordResult : std::int32_t {
   pwNotCurrentUser = 3,
   pwEmpty = 5,  // the security model requires a password and none was given
 };
+
+// Told when the signed-in user's own name changes (the core refreshes the window caption that
+// shows it); one listener, replaced by the next.
+void SetSignedInUserRenamedListener(std::function<void()> listener);
 
 class User : public com::Object {
  public:
