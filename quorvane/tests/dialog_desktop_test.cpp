@@ -13,6 +13,7 @@
 #include "Dialog.h"
 #include "DialogWindow.h"
 #include "HostStartup.h"
+#include "DesktopTestSupport.h"
 #include "HostTestSupport.h"
 #include "HostWindow.h"
 #include "ModuleContext.h"
@@ -30,60 +31,14 @@
 namespace quorvane::testing {
 namespace {
 
+using namespace desktop;
+
 using com::Variant;
 
 std::string PageHtml(const std::string& title, const std::string& colour, const std::string& text) {
   return "<!DOCTYPE html><html><head><title>" + title + "</title><style>body{font-family:sans-serif;background:" +
          colour + ";margin:0;padding:24px;color:#102030}h1{font-size:20px}</style></head><body><h1>" + title +
          "</h1><p>" + text + "</p></body></html>";
-}
-
-// Runs GLib turns and the layer's queue until `done` or the time is up.
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  return gtk::RunUntil([&] {
-    win::PumpMessages();
-    return done();
-  }, ms);
-}
-
-// Whether the picture has a pixel of the colour.
-bool Shows(GdkPixbuf* shot, std::uint32_t rgb) {
-  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
-  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-  for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
-    for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
-      const guchar* p = pixels + y * stride + x * channels;
-      if (p[0] == (rgb >> 16 & 0xFF) && p[1] == (rgb >> 8 & 0xFF) && p[2] == (rgb & 0xFF)) return true;
-    }
-  return false;
-}
-
-// The whole screen, as a user sees it, once the page of background `rgb` is on it; saved as
-// the artefact `name`. False when that page never showed.
-bool SaveScreenShowing(const std::string& name, std::uint32_t rgb) {
-  GdkPixbuf* shot = nullptr;
-  WaitFor([&] {
-    if (shot) g_object_unref(shot);
-    GdkWindow* root = gdk_get_default_root_window();
-    shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
-    return shot && Shows(shot, rgb);
-  }, 15000);
-  if (!shot) return false;
-  const bool shown = Shows(shot, rgb);
-  const std::string path = std::string(QUORVANE_ARTEFACTS) + "/" + name;
-  const bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
-  g_object_unref(shot);
-  return shown && saved;
-}
-
-// Calls `then` once from whatever loop runs `ms` from now.
-void Later(win::UINT ms, std::function<void()> then) {
-  static std::function<void()> pending;
-  pending = std::move(then);
-  win::SetTimer(win::NullWindow, 0, ms, [](win::HWND, win::UINT, std::uintptr_t id, win::DWORD) {
-    win::KillTimer(win::NullWindow, id);
-    if (pending) std::exchange(pending, {})();
-  });
 }
 
 class DialogDesktopTest : public HostFixture {
@@ -122,7 +77,7 @@ TEST_F(DialogDesktopTest, AModalDialogOverTheShellAndAModalWindowOverTheDialog) 
     ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
         << "the dialog's first page did not load";
     EXPECT_FALSE(win::IsWindowEnabled(Host().shellWindow));
-    overShell = SaveScreenShowing("dialog-over-shell.png", 0xe8f0ff);
+    overShell = SaveScreenShowing(QUORVANE_ARTEFACTS, "dialog-over-shell.png", 0xe8f0ff);
     com::Call(dialog, "GoNext", "step2.htm");
     ASSERT_TRUE(WaitFor([&] { return !d.Loading(); }, 20000));
     secondPage = com::Get(dialog, "Page").ToString();
@@ -135,7 +90,7 @@ TEST_F(DialogDesktopTest, AModalDialogOverTheShellAndAModalWindowOverTheDialog) 
       ASSERT_NE(window, nullptr);
       ASSERT_TRUE(WaitFor([&] { return !window->Panel()->IsBusy() && window->Visible(); }, 20000));
       dialogHeld = !win::IsWindowEnabled(dialogWindow);
-      nested = SaveScreenShowing("nested-modal.png", 0xfff4d8);
+      nested = SaveScreenShowing(QUORVANE_ARTEFACTS, "nested-modal.png", 0xfff4d8);
       win::PostMessage(window->Window(), win::WM_CLOSE, 0, 0);
     });
     // Modal: returns when the window has gone.

@@ -16,6 +16,7 @@
 #include "Dialog.h"
 #include "DialogWindow.h"
 #include "HostStartup.h"
+#include "DesktopTestSupport.h"
 #include "HostTestSupport.h"
 #include "ModuleContext.h"
 #include "ShellObject.h"
@@ -35,50 +36,7 @@ namespace {
 using com::Variant;
 using namespace quorvane;
 using namespace quorvane::testing;
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  return gtk::RunUntil([&] {
-    win::PumpMessages();
-    return done();
-  }, ms);
-}
-
-bool Shows(GdkPixbuf* shot, std::uint32_t rgb) {
-  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
-  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-  for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
-    for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
-      const guchar* p = pixels + y * stride + x * channels;
-      if (p[0] == (rgb >> 16 & 0xFF) && p[1] == (rgb >> 8 & 0xFF) && p[2] == (rgb & 0xFF)) return true;
-    }
-  return false;
-}
-
-// The screen once the colour is on it, saved as the artefact `name`.
-bool SaveScreenShowing(const std::string& name, std::uint32_t rgb) {
-  GdkPixbuf* shot = nullptr;
-  WaitFor([&] {
-    if (shot) g_object_unref(shot);
-    GdkWindow* root = gdk_get_default_root_window();
-    shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
-    return shot && Shows(shot, rgb);
-  }, 15000);
-  if (!shot) return false;
-  const bool shown = Shows(shot, rgb);
-  const std::string path = std::string(DONOR_DIALOG_ARTEFACTS) + "/" + name;
-  const bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
-  g_object_unref(shot);
-  return shown && saved;
-}
-
-void Later(win::UINT ms, std::function<void()> then) {
-  static std::function<void()> pending;
-  pending = std::move(then);
-  win::SetTimer(win::NullWindow, 0, ms, [](win::HWND, win::UINT, std::uintptr_t id, win::DWORD) {
-    win::KillTimer(win::NullWindow, id);
-    if (pending) std::exchange(pending, {})();
-  });
-}
+using namespace quorvane::testing::desktop;
 
 // A phone number and the donor's phone list, as far as the phone page uses them.
 class PhoneRecord : public com::Object {
@@ -166,7 +124,7 @@ TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalD
     ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
         << "the prompt's page did not load";
     shellHeld = !win::IsWindowEnabled(Host().shellWindow);
-    onScreen = SaveScreenShowing("donor-prompt-dialog.png", 0x2a4d9b);
+    onScreen = SaveScreenShowing(DONOR_DIALOG_ARTEFACTS, "donor-prompt-dialog.png", 0x2a4d9b);
     page = com::Get(dialog, "Page").ToString();
     Variant script = com::Get(dialog, "Script");
     // The page's own No button: its script sets the answer and closes the dialog.
@@ -198,7 +156,7 @@ TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalD
     com::Put(com::Call(script, "byId", "description"), "value", "Gave 1,000 or more");
     com::Put(com::Call(script, "byId", "visible"), "checked", false);
     WaitFor([] { return false; }, 1000);  // the page paints what it was given
-    onScreen = SaveScreenShowing("donor-group-dialog.png", 0x2a4d9b);
+    onScreen = SaveScreenShowing(DONOR_DIALOG_ARTEFACTS, "donor-group-dialog.png", 0x2a4d9b);
     com::Call(script, "ok");
   });
   Variant name, description, visible, list, listType(std::int32_t{0}), position(std::int32_t{1}), protect(false),

@@ -14,6 +14,7 @@
 #include "Dialog.h"
 #include "DialogWindow.h"
 #include "HostStartup.h"
+#include "DesktopTestSupport.h"
 #include "HostTestSupport.h"
 #include "ModuleContext.h"
 #include "ShellObject.h"
@@ -33,32 +34,7 @@ namespace {
 using com::Variant;
 using namespace quorvane;
 using namespace quorvane::testing;
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  return gtk::RunUntil([&] {
-    win::PumpMessages();
-    return done();
-  }, ms);
-}
-
-void Later(win::UINT ms, std::function<void()> then) {
-  static std::function<void()> pending;
-  pending = std::move(then);
-  win::SetTimer(win::NullWindow, 0, ms, [](win::HWND, win::UINT, std::uintptr_t id, win::DWORD) {
-    win::KillTimer(win::NullWindow, id);
-    if (pending) std::exchange(pending, {})();
-  });
-}
-
-bool SaveScreen(const std::string& name) {
-  GdkWindow* root = gdk_get_default_root_window();
-  GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
-  if (!shot) return false;
-  const std::string path = std::string(SMARTENTRY_ARTEFACTS) + "/" + name;
-  const bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
-  g_object_unref(shot);
-  return saved;
-}
+using namespace quorvane::testing::desktop;
 
 class SmartEntryDesktopTest : public HostFixture {
  protected:
@@ -114,7 +90,7 @@ TEST_F(SmartEntryDesktopTest, TheSavePageShowsTheEntryRefusesAnEmptyNameAndHands
     com::Put(com::Call(script, "byId", "name"), "value", "Friday gifts");
     com::Put(com::Call(script, "byId", "shared"), "checked", true);
     WaitFor([] { return false; }, 1000);  // the page paints what it was given
-    onScreen = SaveScreen("smartentry-save-dialog.png");
+    onScreen = SaveScreen(SMARTENTRY_ARTEFACTS, "smartentry-save-dialog.png");
     com::Call(script, "choose", 1);
   });
   auto save = com::MakeObject<SaveSmartEntryDialog>();
