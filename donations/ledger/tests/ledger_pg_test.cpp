@@ -3,37 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "com/late.h"
-#include "datastore/DatastoreSQL.h"
 #include "fixture.h"
+#include "server_fixture.h"
 #include "ledger/AccountingManage.h"
-#include "testing/pg_server.h"
 
 namespace donations {
 namespace {
 
-class LedgerPgTest : public testing::LedgerFixture {
+class LedgerPgTest : public testing::OnServer<testing::LedgerFixture> {
  protected:
-  void SetUp() override {
-    LedgerFixture::SetUp();
-    const auto& server = testing_support::PgServer::Shared();
-    const std::string host = server.SocketDir().string() + "," + std::to_string(server.Port());
-    std::filesystem::create_directories(dir / "app" / "Data");
-    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
-      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    app->appDir = (dir / "app").string();
-    app->handler->documentType = 1;
-    const std::string name = std::string("Ledger ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    com::MakeObject<benivo::DatastoreSQL>()->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false,
-                                                            com::Missing());
-    doc = com::MakeObject<benivo::DocumentProvider>();
-    doc->SetDocumentType(1, true);
-    doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
-              com::Variant("pw"));
-    doc->OpenDataStore();
-    hostDocument = com::MakeObject<testing::HostDocument>(doc);
-    app->document = hostDocument;
-  }
   com::ComPtr<AccountingManage> manage = com::MakeObject<AccountingManage>();
 };
 

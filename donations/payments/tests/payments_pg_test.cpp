@@ -4,37 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "com/late.h"
-#include "datastore/DatastoreSQL.h"
 #include "payments/Attributes.h"
 #include "payments_fixture.h"
-#include "testing/pg_server.h"
+#include "server_fixture.h"
 
 namespace donations {
 namespace {
 
-class PaymentsPgTest : public testing::PaymentsFixture {
+class PaymentsPgTest : public testing::OnServer<testing::PaymentsFixture> {
  protected:
-  void SetUp() override {
-    PaymentsFixture::SetUp();
-    const auto& server = testing_support::PgServer::Shared();
-    const std::string host = server.SocketDir().string() + "," + std::to_string(server.Port());
-    std::filesystem::create_directories(dir / "app" / "Data");
-    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
-      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    app->appDir = (dir / "app").string();
-    app->handler->documentType = 1;
-    const std::string name = std::string("Payments ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    com::MakeObject<benivo::DatastoreSQL>()->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false,
-                                                            com::Missing());
-    doc = com::MakeObject<benivo::DocumentProvider>();
-    doc->SetDocumentType(1, true);
-    doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
-              com::Variant("pw"));
-    doc->OpenDataStore();
-    hostDocument = com::MakeObject<testing::HostDocument>(doc);
-    app->document = hostDocument;
-  }
   std::int32_t ServerGift() {
     Sql("INSERT INTO donor_donors (display) VALUES ('Jane Doe')");
     const std::int32_t donorId = Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
