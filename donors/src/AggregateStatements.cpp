@@ -1,6 +1,11 @@
 // The Jet statements of the donor aggregates (see AggregateStatements.h). The refresh makes
 // every row again from grouped reads, one pass over each table; the update of one donor reads
 // only that donor's rows. Values enter as numbers and dates through the SQL literal helper.
+//
+// A gift's money lives in its payments: before the giving figures are read, each gift that has
+// payments gets its amount (the money received) and its date (the first payment received)
+// written onto its own row, which the figures and the smart lists read. A deleted gift, and a
+// pledge on which nothing was received yet, is not a donation.
 #include "AggregateStatements.h"
 
 #include "com/convert.h"
@@ -23,14 +28,27 @@ std::string YearStart(int back) {
   return benivo::modCommon::VToSQL(com::Variant(com::Date{days}), benivo::icDATE);
 }
 
+// The gifts that count as donations.
+const std::string kGiving = "g.deleted = False AND (g.pledge = False OR g.Amount > 0)";
+
 std::string GivingSubquery(const std::string& expression, const std::string& donor, const std::string& extra = "") {
-  return "(SELECT " + expression + " FROM donor_gifts AS g WHERE g.DonorId = " + donor + extra + ")";
+  return "(SELECT " + expression + " FROM donor_gifts AS g WHERE g.DonorId = " + donor + " AND " + kGiving + extra + ")";
 }
 
 // Nz sits inside each scalar subquery: an aggregate over no rows still gives one row.
 std::string FirstAmount(const std::string& donor, const char* order) {
   return "(SELECT Nz(Max(f.Amount), 0) FROM (SELECT TOP 1 g.Amount FROM donor_gifts AS g WHERE g.DonorId = " + donor +
-         " ORDER BY " + order + ") AS f)";
+         " AND " + kGiving + " ORDER BY " + order + ") AS f)";
+}
+
+// Writes the received money and its first date onto the gifts that have payments; `where`
+// picks the gifts ("" for all).
+std::string GiftSummary(const std::string& where) {
+  const std::string received =
+      " FROM donor_gifts_payments AS p WHERE p.giftId = donor_gifts.Id AND p.actualDate IS NOT NULL)";
+  return "UPDATE donor_gifts SET Amount = (SELECT Nz(Sum(p.actualAmount), 0)" + received +
+         ", GiftDate = (SELECT Min(p.actualDate)" + received +
+         " WHERE EXISTS (SELECT p.Id FROM donor_gifts_payments AS p WHERE p.giftId = donor_gifts.Id)" + where;
 }
 
 const std::string kGroupIds = "SELECT dg.FKdonorId, group_concat(dg.FKGroupId, ',') AS Ids, group_concat(lg.[value], ', ') AS Names "
@@ -45,6 +63,7 @@ std::vector<std::string> JetRefresh() {
   const std::string cy = "g.GiftDate >= " + YearStart(0);
   const std::string py = "g.GiftDate >= " + YearStart(1) + " AND g.GiftDate < " + YearStart(0);
   return {
+      GiftSummary(""),
       "DELETE FROM donor_ext_aggregates",
       "INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations, NumberDonations, AverageDonation, LargestDonation, "
       "FirstDonationDate, LastDonationDate, CYearTotalDonations, CYearNumberDonations, PYearTotalDonations, "
@@ -58,7 +77,8 @@ std::vector<std::string> JetRefresh() {
           "Avg(g.Amount) AS Average, Max(g.Amount) AS Largest, Min(g.GiftDate) AS FirstDate, Max(g.GiftDate) AS LastDate, "
           "Sum(IIf(" + cy + ", g.Amount, 0)) AS CYTotal, Sum(IIf(" + cy + ", 1, 0)) AS CYNum, "
           "Sum(IIf(" + py + ", g.Amount, 0)) AS PYTotal, Sum(IIf(" + py + ", 1, 0)) AS PYNum, "
-          "Sum(IIf(g.Acknowledged = False, 1, 0)) AS Unack FROM donor_gifts AS g GROUP BY g.DonorId) AS s "
+          "Sum(IIf(g.Acknowledged = False, 1, 0)) AS Unack FROM donor_gifts AS g WHERE " + kGiving +
+          " GROUP BY g.DonorId) AS s "
           "ON s.DonorId = d.id) LEFT JOIN (" + kGroupIds + " GROUP BY dg.FKdonorId) AS gr ON gr.FKdonorId = d.id) "
           "LEFT JOIN (" + kMailing + " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = d.id"};
 }
@@ -72,6 +92,7 @@ std::vector<std::string> JetUpdate(std::int32_t donorId, bool group, bool giving
   if (giving) {
     const std::string cy = " AND g.GiftDate >= " + YearStart(0);
     const std::string py = " AND g.GiftDate >= " + YearStart(1) + " AND g.GiftDate < " + YearStart(0);
+    out.push_back(GiftSummary(" AND DonorId = " + id));
     out.push_back(
         "UPDATE donor_ext_aggregates SET TotalDonations = " + GivingSubquery("Nz(Sum(g.Amount), 0)", id) +
         ", NumberDonations = " + GivingSubquery("Count(*)", id) + ", AverageDonation = " +

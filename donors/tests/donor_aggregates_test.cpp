@@ -30,6 +30,17 @@ class DonorAggregatesTest : public HostFixture {
     Sql("INSERT INTO donor_gifts (DonorId, Amount, GiftDate, Acknowledged) VALUES (" + std::to_string(donor) + ", " +
         amount + ", " + date + ", " + (acknowledged ? "True" : "False") + ")");
   }
+  // A gift as the gift records store it: the row without amount or date, the money in its
+  // payments (`received` empty for an expected payment).
+  void StoredGift(std::int32_t donor, bool pledge, bool deleted,
+                  std::initializer_list<std::pair<const char*, const char*>> payments) {
+    Sql("INSERT INTO donor_gifts (DonorId, Acknowledged, pledge, deleted) VALUES (" + std::to_string(donor) + ", True, " +
+        (pledge ? "True" : "False") + ", " + (deleted ? "True" : "False") + ")");
+    for (const auto& [amount, received] : payments) {
+      Sql(std::string("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, actualDate) SELECT Max(Id), ") +
+          amount + ", " + (*received ? amount : "0") + ", " + (*received ? received : "Null") + " FROM donor_gifts");
+    }
+  }
   Variant Value(std::int32_t donor, const char* column) {
     return Scalar(std::string("SELECT ") + column + " FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor));
   }
@@ -83,6 +94,31 @@ TEST_F(DonorAggregatesTest, TheUpdateOfOneDonorFollowsItsFlags) {
   EXPECT_EQ(Value(ann, "GroupNameString").ToDisplayString(), "Board");
   EXPECT_EQ(Scalar("SELECT Count(*) FROM donor_ext_aggregates").ToInt32(), 1);
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+// The figures count the money received on gifts that are not deleted, pledges included once
+// something was received on them; both the update and the refresh read it from the payments.
+TEST_F(DonorAggregatesTest, TheFiguresCountTheMoneyReceivedInTheGiftsPayments) {
+  StoredGift(ann, false, false, {{"30", "#2/2/2022#"}, {"20", "#3/1/2022#"}});
+  StoredGift(ann, false, true, {{"999", "#2/5/2022#"}});             // deleted
+  StoredGift(ann, true, false, {{"100", ""}});                       // a pledge, nothing received
+  StoredGift(ann, true, false, {{"15", "#4/1/2022#"}, {"15", ""}});  // a pledge, one payment received
+  struct Case {
+    const char* column;
+    const char* expected;
+  };
+  const Case cases[] = {{"TotalDonations", "65"},     {"NumberDonations", "2"},      {"LargestDonation", "50"},
+                        {"FirstDonationAmount", "50"}, {"LastDonationAmount", "15"}, {"FirstDonationDate", "2/2/2022"},
+                        {"LastDonationDate", "4/1/2022"}};
+  manage->UpdateDonorAggregates(ann, Variant(false), com::Missing(), com::Missing());
+  ASSERT_TRUE(app->shell->errors.empty()) << LastError();
+  for (const auto& c : cases) EXPECT_EQ(Value(ann, c.column).ToDisplayString(), c.expected) << "update: " << c.column;
+  EXPECT_EQ(Scalar("SELECT Amount FROM donor_gifts WHERE Id = 1").ToDisplayString(), "50");
+  Sql("UPDATE donor_gifts_payments SET actualAmount = 40 WHERE actualAmount = 30");
+  ASSERT_TRUE(Refresh()) << LastError();
+  EXPECT_EQ(Value(ann, "TotalDonations").ToDisplayString(), "75");
+  EXPECT_EQ(Value(ann, "NumberDonations").ToDisplayString(), "2");
+  EXPECT_EQ(Value(bob, "TotalDonations").ToDisplayString(), "0");
 }
 
 TEST_F(DonorAggregatesTest, TheProgressDialogOpensAndClosesOnEveryWayOut) {

@@ -112,6 +112,33 @@ TEST_F(DonorPgTest, TheDatabasesProceduresKeepTheAggregates) {
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 
+// As the gift records store them: the money in the payments, a deleted gift and a pledge with
+// nothing received left out.
+TEST_F(DonorPgTest, TheProceduresCountTheMoneyReceivedInTheGiftsPayments) {
+  const std::int32_t ann = InsertDonor({{"display", "'Ann'"}});
+  auto gift = [&](bool pledge, bool deleted, std::initializer_list<std::pair<const char*, const char*>> payments) {
+    Sql("INSERT INTO donor_gifts (DonorId, Acknowledged, pledge, deleted) VALUES (" + std::to_string(ann) + ", 1, " +
+        (pledge ? "1" : "0") + ", " + (deleted ? "1" : "0") + ")");
+    for (const auto& [amount, received] : payments)
+      Sql(std::string("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, actualDate) SELECT MAX(Id), ") +
+          amount + ", " + (*received ? amount : "0") + ", " + (*received ? received : "NULL") + " FROM donor_gifts");
+  };
+  gift(false, false, {{"30", "'2022-02-02'"}, {"20", "'2022-03-01'"}});
+  gift(false, true, {{"999", "'2022-02-05'"}});
+  gift(true, false, {{"100", ""}});
+  gift(true, false, {{"15", "'2022-04-01'"}, {"15", ""}});
+  manage->UpdateDonorAggregates(ann, Variant(false), com::Missing(), com::Missing());
+  ASSERT_TRUE(app->shell->errors.empty()) << LastError();
+  EXPECT_EQ(Value(ann, "TotalDonations").ToDisplayString(), "65");
+  EXPECT_EQ(Value(ann, "NumberDonations").ToDisplayString(), "2");
+  EXPECT_EQ(Value(ann, "LastDonationAmount").ToDisplayString(), "15");
+  Sql("UPDATE donor_gifts_payments SET actualAmount = 40 WHERE actualAmount = 30");
+  Variant show(false);
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  EXPECT_EQ(Value(ann, "TotalDonations").ToDisplayString(), "75");
+  EXPECT_EQ(Value(ann, "FirstDonationAmount").ToDisplayString(), "60");
+}
+
 TEST_F(DonorPgTest, ARefusedLockAsksTheUserAndGivingUpChangesNothing) {
   auto other = OpenDocument();  // another session has the database
   other->Execute("SELECT COUNT(*) FROM donor_donors");
