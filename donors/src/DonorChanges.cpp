@@ -6,6 +6,8 @@
 // the organisation's defaults.
 #include <functional>
 
+#include <charconv>
+
 #include "Host.h"
 #include "Writes.h"
 #include "com/enum.h"
@@ -197,7 +199,14 @@ bool DonorManage::DonorHasAlertNotes(const com::Variant& donorId) {
 
 // ---- names ----
 
-std::int32_t DonorManage::GetDisplayNameOrder() { return com::Variant(DefaultText(Defaults(), "displayname")).ToInt32(); }
+// A database without the default (or with text that is not an order) names donors "Last, First",
+// as new databases do, rather than failing every name computed.
+std::int32_t DonorManage::GetDisplayNameOrder() {
+  const std::string text = DefaultText(Defaults(), "displayname");
+  std::int32_t order = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), order);
+  return ec == std::errc() && end == text.data() + text.size() ? order : 2;
+}
 
 com::Variant DonorManage::GetDisplayName(std::int16_t format, const std::string& display, const std::string& prefix,
                                          const std::string& first, const std::string& middle, const std::string& last,

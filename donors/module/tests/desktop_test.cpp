@@ -201,6 +201,8 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   std::this_thread::sleep_for(1s);
   Keep(shell, "donors-save.png");
   EXPECT_EQ(Query(db, "SELECT fname FROM donor_donors WHERE lname = 'Lovelace'"), "Augusta Ada");
+  // The display name follows the new first name.
+  EXPECT_NE(Query(db, "SELECT display FROM donor_donors WHERE lname = 'Lovelace'").find("Augusta Ada"), std::string::npos);
 }
 
 }  // namespace

@@ -136,10 +136,23 @@ TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
   auto display = [&] {
     return manage->GetDisplayName(0, "", "Mr.", "John", "", "Smith", "", "", "", "", "", "", "").ToDisplayString();
   };
+  for (const char* unset : {"", "x"}) {  // no usable order: "Last, First"
+    defaults["displayname"] = unset;
+    EXPECT_EQ(display(), "Smith, John") << unset;
+  }
   defaults["displayname"] = "2";
   EXPECT_EQ(display(), "Smith, John");
   defaults["displayname"] = "1";
   EXPECT_EQ(display(), "John Smith");
+  // As a page calls it: late-bound, the format a number of the page's own kind.
+  try {
+    EXPECT_EQ(com::Call(com::Variant(manage), "GetDisplayName", 0.0, "", "Mr.", "John", "", "Smith", "", "", "", "", "",
+                        "", "")
+                  .ToDisplayString(),
+              "John Smith");
+  } catch (const com::ComError& e) {
+    ADD_FAILURE() << e.description();
+  }
   auto formal = [&] {
     return manage->GetFormalAddressee(1, "", "Mr.", "John", "", "Smith", "", "Acme", "", "", "", "", "");
   };
