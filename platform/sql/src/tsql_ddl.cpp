@@ -156,7 +156,14 @@ std::string CreateIndex(const Nodes& s) {
   i += 2;
   Nodes table = TableName(s, i);
   if (table.empty() || i >= s.size() || !s[i].Is(Kind::Group)) Bad("CREATE INDEX statement", s);
-  Nodes columns = Plain(Nodes{s[i]}, false);
+  // SQL Server keeps Nulls lowest in an index as in a sort; the translated ORDER BY says so to
+  // PostgreSQL, and an index it is to serve must place its Nulls the same way.
+  std::vector<Nodes> keys = Split(s[i].kids, Kind::Comma);
+  for (Nodes& key : keys) {
+    if (key.empty() || FindWord(key, "NULLS") < key.size()) continue;
+    key.push_back(MakeRaw(key.back().IsWord("DESC") ? "NULLS LAST" : "NULLS FIRST"));
+  }
+  Nodes columns = Plain(Nodes{MakeGroup(Join(keys, Kind::Comma))}, false);
   return std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
          QuoteName(IndexStorageName(table.back().text, name.text)) + " ON " + Render(table) + " " + Render(columns);
 }

@@ -63,6 +63,8 @@ TEST(TsqlTranslate, OrderByPutsNullsWhereSqlServerDoes) {
       {"SELECT a FROM t ORDER BY a", "SELECT a FROM t ORDER BY a NULLS FIRST"},
       {"SELECT a FROM t ORDER BY a DESC, b ASC", "SELECT a FROM t ORDER BY a DESC NULLS LAST, b ASC NULLS FIRST"},
       {"SELECT TOP 2 a FROM t ORDER BY f(a, b)", "SELECT a FROM t ORDER BY f(a, b) NULLS FIRST LIMIT 2"},
+      // An index places its Nulls as the sorts it serves do.
+      {"CREATE UNIQUE NONCLUSTERED INDEX k ON t (a DESC, b)", "CREATE UNIQUE INDEX \"t.k\" ON t (a DESC NULLS LAST, b NULLS FIRST)"},
   };
   ExpectTranslations(cases);
 }
