@@ -132,7 +132,13 @@ TEST_F(DonorPgTest, TheProceduresCountTheMoneyReceivedInTheGiftsPayments) {
   EXPECT_EQ(Value(ann, "TotalDonations").ToDisplayString(), "65");
   EXPECT_EQ(Value(ann, "NumberDonations").ToDisplayString(), "2");
   EXPECT_EQ(Value(ann, "LastDonationAmount").ToDisplayString(), "15");
-  Sql("UPDATE donor_gifts_payments SET actualAmount = 40 WHERE actualAmount = 30");
+  // The import's batch: the donors a work table lists, through the database's procedure.
+  Sql("UPDATE donor_gifts_payments SET actualAmount = 35 WHERE actualAmount = 30");
+  Sql("CREATE TABLE [tempimportRefresh1abc] ([id] [int] NOT NULL)");
+  Sql("INSERT INTO [tempimportRefresh1abc] VALUES (" + std::to_string(ann) + ")");
+  Sql("exec sp_refresh_batch_commit '[tempimportRefresh1abc]','Y','Y','Y'");
+  EXPECT_EQ(Value(ann, "TotalDonations").ToDisplayString(), "70");
+  Sql("UPDATE donor_gifts_payments SET actualAmount = 40 WHERE actualAmount = 35");
   Variant show(false);
   ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
   EXPECT_EQ(Value(ann, "TotalDonations").ToDisplayString(), "75");
