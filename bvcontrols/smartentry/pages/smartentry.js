@@ -34,7 +34,10 @@
         this.addEventListener('keydown', ev => { if (ev.target === this) this.control.GridNotify('keydown', ev.keyCode, this.shift(ev)); });
       }
       const cols = m.columns.map((c, i) => Object.assign({ index: i }, c, e && e.columns[i] ? e.columns[i] : {}));
-      const rows = m.rows ? JSON.parse(this.control.GetEntryRows(0, m.rows)).rows : [];
+      let rows = [];
+      for (let first = 0; first < m.rows; first += 1000) {  // the control answers at most 1000 at a time
+        rows = rows.concat(JSON.parse(this.control.GetEntryRows(first, Math.min(1000, m.rows - first))).rows);
+      }
       this.rowsShown = rows;
       this.cols = cols;
       const table = document.createElement('table');

@@ -441,13 +441,12 @@ void SmartEntry::CommitCell(std::int64_t position, std::int32_t column, const co
   // A drop-down hands over an item's stored value as text: the item's own value is kept.
   com::Variant value = text.Deref();
   if (const grid::ValueItem* item = col.values.Find(value)) value = item->value;
-  if (!skipValidation_) {
-    const bool wrong = smartentry::CommitIsWrong(value, col.dataType, col.controlKind);
-    State(position, c).style = wrong ? "ValidateError" : "Normal";
-    com::Variant cancel(false);
-    Fire("OnValidateCell", rowKey, column, oldValue, com::Ref(cancel));
-    // The grid always takes the value: a wrong one stays and shows in the error style.
-  }
+  // Only the user's commits come here (values the control writes itself are never checked).
+  const bool wrong = smartentry::CommitIsWrong(value, col.dataType, col.controlKind);
+  State(position, c).style = wrong ? "ValidateError" : "Normal";
+  com::Variant cancel(false);
+  Fire("OnValidateCell", rowKey, column, oldValue, com::Ref(cancel));
+  // The grid always takes the value: a wrong one stays and shows in the error style.
   grid_.SetCellValue(position, c, value);
   Fire("OnChange");
 }

@@ -191,15 +191,14 @@ void SmartEntry::ClearDonor(com::Variant& rowKey) {
   editMode_ = saved;
 }
 
+// The grid's own event switch has no counterpart here: with redraw off nothing reaches the page.
 void SmartEntry::SuspendGrid() {
-  switch97_ = false;
   savedEditMode_ = editMode_;
   grid_.SetRedraw(false);
   editMode_ = false;
 }
 
 void SmartEntry::ResumeGrid() {
-  switch97_ = true;
   grid_.SetRedraw(true);
   editMode_ = savedEditMode_;
 }

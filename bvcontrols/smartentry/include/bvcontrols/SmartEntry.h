@@ -146,7 +146,8 @@ class SmartEntry final : public GridControl {
   std::vector<ColumnSettings> settings_;  // by grid column index
   std::unordered_map<std::uint64_t, CellState> cells_;  // by (record, column)
   bool disableSort_ = false, disableHide_ = false, allowDonorSelection_ = true;
-  bool editMode_ = false, savedEditMode_ = false, switch97_ = true, skipValidation_ = false;
+  // The grid's edit-mode flag, and its value kept while the grid is suspended.
+  bool editMode_ = false, savedEditMode_ = false;
   std::int16_t validationError_ = 0;
   std::string validationMessage_;
   std::int32_t currentColumn_ = 0;
