@@ -8,10 +8,10 @@
 namespace bvcontrols::test {
 namespace {
 
-class BehaviourTest : public SmartEntryTest {
+class SmartEntryBehaviourTest : public SmartEntryControlTest {
  protected:
   void SetUp() override {
-    SmartEntryTest::SetUp();
+    SmartEntryControlTest::SetUp();
     Layout(R"(<field id="quantity" visible="1"/><field id="size" visible="1"/><field id="giftdate" visible="1"/>
               <field id="amount" visible="1"/><field id="note" visible="1"/>)");
     control->InsertRow();
@@ -19,7 +19,7 @@ class BehaviourTest : public SmartEntryTest {
   std::int32_t Index(const std::string& key) { return static_cast<std::int32_t>(*control->GridModel().ColumnIndex(key)); }
 };
 
-TEST_F(BehaviourTest, CommitsAreCheckedByTheColumnsTypeAndAlwaysKept) {
+TEST_F(SmartEntryBehaviourTest, CommitsAreCheckedByTheColumnsTypeAndAlwaysKept) {
   const struct {
     const char* column;
     const char* text;
@@ -52,21 +52,21 @@ TEST_F(BehaviourTest, CommitsAreCheckedByTheColumnsTypeAndAlwaysKept) {
   }
 }
 
-TEST_F(BehaviourTest, TheOldValueGoesWithTheValidateEvent) {
+TEST_F(SmartEntryBehaviourTest, TheOldValueGoesWithTheValidateEvent) {
   const std::int64_t position = control->RowPosition(1);
   control->CommitCell(position, Index("note"), Variant("first"));
   control->CommitCell(position, Index("note"), Variant("second"));
   EXPECT_EQ(Events("OnValidateCell").back(), "1, " + std::to_string(Index("note")) + ", first, False");
 }
 
-TEST_F(BehaviourTest, ADropDownKeepsTheItemsOwnValue) {
+TEST_F(SmartEntryBehaviourTest, ADropDownKeepsTheItemsOwnValue) {
   control->EntryNotify("commit", Variant(control->RowPosition(1)), Variant(Index("size")), Variant("2"));
   const Variant v = control->Cell(1, "size");
   EXPECT_EQ(v.vt(), com::VT_BSTR);  // the list text's value, as the list holds it
   EXPECT_EQ(control->GridModel().CellText(control->RowPosition(1), static_cast<std::size_t>(Index("size"))), "Large");
 }
 
-TEST_F(BehaviourTest, RowsComeOnlyThroughInsertRow) {
+TEST_F(SmartEntryBehaviourTest, RowsComeOnlyThroughInsertRow) {
   site->events.clear();
   control->EntryNotify("beforeinsert", Variant(), Variant(), Variant());
   EXPECT_EQ(Events("OnBeforeInsert").size(), 1u);
@@ -77,14 +77,14 @@ TEST_F(BehaviourTest, RowsComeOnlyThroughInsertRow) {
   EXPECT_TRUE(control->EditMode());
 }
 
-TEST_F(SmartEntryTest, InsertRowOnAnEmptyGridAddsRowOne) {
+TEST_F(SmartEntryControlTest, InsertRowOnAnEmptyGridAddsRowOne) {
   Layout(R"(<field id="amount"/>)");
   control->InsertRow();
   EXPECT_EQ(control->GridModel().CurrentRow(), 1);
   EXPECT_EQ(control->RowKeyAt(1), 1);
 }
 
-TEST_F(BehaviourTest, GesturesReachThePageAsEvents) {
+TEST_F(SmartEntryBehaviourTest, GesturesReachThePageAsEvents) {
   control->EntryNotify("button", Variant(control->RowPosition(1)), Variant(Index("donorname")), Variant());
   EXPECT_EQ(Events("OnButtonClick"), (std::vector<std::string>{"1, 2, False"}));
   control->EntryNotify("cell", Variant(control->RowPosition(1)), Variant(Index("amount")), Variant());
@@ -101,7 +101,7 @@ TEST_F(BehaviourTest, GesturesReachThePageAsEvents) {
   EXPECT_EQ(Events("OnMouseDown"), (std::vector<std::string>{"1, 0, 30, 12, 1, amount, 3"}));
 }
 
-TEST_F(BehaviourTest, SortAndHideRequestsAreRefusedWhileThePageSaysSo) {
+TEST_F(SmartEntryBehaviourTest, SortAndHideRequestsAreRefusedWhileThePageSaysSo) {
   control->InsertRow();
   control->SetCell(1, "note", Variant("b"));
   control->SetCell(2, "note", Variant("a"));
@@ -120,7 +120,7 @@ TEST_F(BehaviourTest, SortAndHideRequestsAreRefusedWhileThePageSaysSo) {
   EXPECT_TRUE(Column("note").hidden);
 }
 
-TEST_F(BehaviourTest, ExportSaysSoOnlyAfterTheFileIsWritten) {
+TEST_F(SmartEntryBehaviourTest, ExportSaysSoOnlyAfterTheFileIsWritten) {
   auto engine = MakeFake();
   host.reports->On("GetReport", [engine](std::span<Variant>) { return Variant(engine); });
   bool confirm = false;
@@ -141,12 +141,12 @@ TEST_F(BehaviourTest, ExportSaysSoOnlyAfterTheFileIsWritten) {
   EXPECT_EQ(engine->CallsOf("GetExportDetails").back(), "GetExportDetails(, , False, ?)");
 }
 
-TEST_F(BehaviourTest, PrintPreviewHandsTheGridToTheReportsModule) {
+TEST_F(SmartEntryBehaviourTest, PrintPreviewHandsTheGridToTheReportsModule) {
   control->PrintPreview(Variant("Friday"), Variant::Missing());
   EXPECT_EQ(host.reports->CallsOf("PrintPreview"), (std::vector<std::string>{"PrintPreview(<object>, Friday, , True)"}));
 }
 
-TEST_F(BehaviourTest, RowsForThePageCarryStylesLocksAndTips) {
+TEST_F(SmartEntryBehaviourTest, RowsForThePageCarryStylesLocksAndTips) {
   control->UpdateStatus(1, Variant("Needs a donor"), Variant("Pick one"), Variant(1));
   const std::string rows = control->GetEntryRows(0, 10);
   EXPECT_NE(rows.find("{\"key\":1,"), std::string::npos) << rows;

@@ -15,7 +15,7 @@ namespace {
 std::string Day(double days) { return Variant::FromDate(days).ToString(); }
 double Today() { return std::floor(com::Now()); }
 
-class DefaultsTest : public SmartEntryTest {
+class SmartEntryDefaultsTest : public SmartEntryControlTest {
  protected:
   // A design whose fields carry `defaults` (id → default text).
   void Design(const std::vector<std::pair<std::string, std::string>>& defaults) {
@@ -27,7 +27,7 @@ class DefaultsTest : public SmartEntryTest {
   }
 };
 
-TEST_F(DefaultsTest, EachKindOfDefaultIsWrittenInItsForm) {
+TEST_F(SmartEntryDefaultsTest, EachKindOfDefaultIsWrittenInItsForm) {
   double nextMonth = 0;
   {
     com::DateParts p = com::PartsFromDate(Today());
@@ -66,7 +66,7 @@ TEST_F(DefaultsTest, EachKindOfDefaultIsWrittenInItsForm) {
   }
 }
 
-TEST_F(DefaultsTest, ADropDownDefaultIsWrittenOnlyWhenTheListHasIt) {
+TEST_F(SmartEntryDefaultsTest, ADropDownDefaultIsWrittenOnlyWhenTheListHasIt) {
   Design({{"size", "7"}, {"fund", "9"}});
   control->SetCell(1, "size", Variant("1"));
   control->SetDefaults();
@@ -75,7 +75,7 @@ TEST_F(DefaultsTest, ADropDownDefaultIsWrittenOnlyWhenTheListHasIt) {
   EXPECT_EQ(Text(1, "fund"), "9");  // the text "9" matches the stored number 9
 }
 
-TEST_F(DefaultsTest, AMultiselectDefaultFillsItsCompanionColumn) {
+TEST_F(SmartEntryDefaultsTest, AMultiselectDefaultFillsItsCompanionColumn) {
   Design({{"groups", "3||Board::7||Volunteers"}});
   control->SetDefaults();
   EXPECT_EQ(Text(1, "groupsvalue"), "3;7");
@@ -83,7 +83,7 @@ TEST_F(DefaultsTest, AMultiselectDefaultFillsItsCompanionColumn) {
   EXPECT_EQ(control->CellMarker(1, "groupsvalue").ToDisplayString(), "manual");
 }
 
-TEST_F(DefaultsTest, DefaultsResetTheDonorAndTellThePage) {
+TEST_F(SmartEntryDefaultsTest, DefaultsResetTheDonorAndTellThePage) {
   Design({{"note", ""}, {"amount", "5"}});
   control->SetCell(1, "donorid", Variant(42));
   control->SetCell(1, "donorname", Variant("Ada"));
@@ -95,7 +95,7 @@ TEST_F(DefaultsTest, DefaultsResetTheDonorAndTellThePage) {
   EXPECT_EQ(Events("OnSetDefaultValues"), (std::vector<std::string>{"1"}));
 }
 
-TEST_F(DefaultsTest, WithoutDonorSelectionTheNameStays) {
+TEST_F(SmartEntryDefaultsTest, WithoutDonorSelectionTheNameStays) {
   Design({{"amount", "5"}});
   control->HideDonorSelection();
   control->SetCell(1, "donorname", Variant("kept"));
@@ -103,7 +103,7 @@ TEST_F(DefaultsTest, WithoutDonorSelectionTheNameStays) {
   EXPECT_EQ(Text(1, "donorname"), "kept");
 }
 
-TEST_F(DefaultsTest, ABadDefaultOrAFieldTheDictionaryLacksStopsTheDefaults) {
+TEST_F(SmartEntryDefaultsTest, ABadDefaultOrAFieldTheDictionaryLacksStopsTheDefaults) {
   Design({{"amount", "abc"}});
   EXPECT_THROW(control->SetDefaults(), com::ComError);
   control->SetFieldDictionary(Doc("<d><fields/></d>"));
@@ -112,10 +112,10 @@ TEST_F(DefaultsTest, ABadDefaultOrAFieldTheDictionaryLacksStopsTheDefaults) {
 
 // ---- donors ----
 
-class DonorTest : public DefaultsTest {
+class SmartEntryDonorTest : public SmartEntryDefaultsTest {
  protected:
   void SetUp() override {
-    DefaultsTest::SetUp();
+    SmartEntryDefaultsTest::SetUp();
     control->SetFieldDictionary(Doc(R"(<d><fields>
       <field id="firstname" control="text" maxcharacters="50" group="donor">First</field>
       <field id="groups" control="multiselect" valuesnode="groupsvalue" group="donor">Groups</field>
@@ -133,7 +133,7 @@ class DonorTest : public DefaultsTest {
   }
 };
 
-TEST_F(DonorTest, APickedDonorLocksTheDonorFieldsAndBringsTheReceiptSettings) {
+TEST_F(SmartEntryDonorTest, APickedDonorLocksTheDonorFieldsAndBringsTheReceiptSettings) {
   control->SetCurrentColumn(static_cast<std::int32_t>(*control->GridModel().ColumnIndex("firstname")));
   Variant key(1);
   control->SelectDonor(key);
@@ -158,7 +158,7 @@ TEST_F(DonorTest, APickedDonorLocksTheDonorFieldsAndBringsTheReceiptSettings) {
   EXPECT_TRUE(control->GridModel().Redraw());
 }
 
-TEST_F(DonorTest, ACancelledDialogOrHiddenSelectionChangesNothing) {
+TEST_F(SmartEntryDonorTest, ACancelledDialogOrHiddenSelectionChangesNothing) {
   pickDonor = false;
   Variant key(1);
   control->SelectDonor(key);
@@ -171,14 +171,14 @@ TEST_F(DonorTest, ACancelledDialogOrHiddenSelectionChangesNothing) {
   EXPECT_EQ(control->Cell(1, "donorid").ToInt32(), 0);
 }
 
-TEST_F(DonorTest, AFailingDonorLookupLeavesTheGridRunning) {
+TEST_F(SmartEntryDonorTest, AFailingDonorLookupLeavesTheGridRunning) {
   donorError = "the database is gone";
   Variant key(1);
   EXPECT_THROW(control->SelectDonor(key), com::ComError);
   EXPECT_TRUE(control->GridModel().Redraw());
 }
 
-TEST_F(DonorTest, ClearingTheDonorUnlocksTheFieldsAndWritesOnlyTheirDefaults) {
+TEST_F(SmartEntryDonorTest, ClearingTheDonorUnlocksTheFieldsAndWritesOnlyTheirDefaults) {
   Variant key(1);
   control->SelectDonor(key);
   control->SetCell(1, "amount", Variant("25"));
@@ -196,7 +196,7 @@ TEST_F(DonorTest, ClearingTheDonorUnlocksTheFieldsAndWritesOnlyTheirDefaults) {
   EXPECT_TRUE(control->EditMode());  // put back as it was before
 }
 
-TEST_F(DonorTest, AnUnknownRowKeyIsAnError) {
+TEST_F(SmartEntryDonorTest, AnUnknownRowKeyIsAnError) {
   Variant key(9);
   EXPECT_THROW(control->SelectDonor(key), com::ComError);
   EXPECT_THROW(control->ClearDonor(key), com::ComError);

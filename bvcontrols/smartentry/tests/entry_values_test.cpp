@@ -94,7 +94,9 @@ TEST(EntryValuesTest, RelativeDatesMoveTodayByTheirInterval) {
   for (const auto& c : cases) {
     const auto got = RelativeDate(c.text, today);
     ASSERT_EQ(got.has_value(), c.result.has_value()) << c.text;
-    if (got) EXPECT_DOUBLE_EQ(*got, *c.result) << c.text;
+    if (got) {
+      EXPECT_DOUBLE_EQ(*got, *c.result) << c.text;
+    }
   }
   ASSERT_TRUE(RelativeDate("x|add|6|h", today));
   expect = today + 0.25;

@@ -11,7 +11,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST_F(SmartEntryTest, TheLeadingColumnsComeFirstThenTheDesignsFieldsInOrder) {
+TEST_F(SmartEntryControlTest, TheLeadingColumnsComeFirstThenTheDesignsFieldsInOrder) {
   Layout(R"(<field id="amount" visible="true" width="12.5"/><field id="groups" visible="1" width="20"/><field id="note"/>)");
   EXPECT_EQ(Keys(), (Strings{"donorid", "rowstatus", "donorname", "amount", "groups", "groupsvalue", "note"}));
   const struct {
@@ -52,7 +52,7 @@ TEST_F(SmartEntryTest, TheLeadingColumnsComeFirstThenTheDesignsFieldsInOrder) {
   EXPECT_TRUE(control->GridModel().Redraw());
 }
 
-TEST_F(SmartEntryTest, EachKindOfInputGetsItsEditorTypeAndLimits) {
+TEST_F(SmartEntryControlTest, EachKindOfInputGetsItsEditorTypeAndLimits) {
   Layout(R"(<field id="firstname"/><field id="rate"/><field id="quantity"/><field id="amount"/><field id="giftdate"/>
             <field id="size"/><field id="source"/><field id="receipt"/><field id="groups"/>)");
   const struct {
@@ -84,7 +84,7 @@ TEST_F(SmartEntryTest, EachKindOfInputGetsItsEditorTypeAndLimits) {
   EXPECT_FALSE(control->Settings("source").showsTexts);
 }
 
-TEST_F(SmartEntryTest, ValueListsComeFromEachSource) {
+TEST_F(SmartEntryControlTest, ValueListsComeFromEachSource) {
   host.provderModule->On("Codes", [this](std::span<Variant> a) {
     EXPECT_FALSE(a[1].ToBool()) << "hidden codes are left out";
     return List({Item({{"Id", Variant(11)}, {"value", Variant("Spring")}})});
@@ -103,7 +103,7 @@ TEST_F(SmartEntryTest, ValueListsComeFromEachSource) {
             "GetDataSet(SELECT * FROM donor_list_gifts_payment_subtype ORDER BY [type] ASC, [order] ASC)");
 }
 
-TEST_F(SmartEntryTest, SpecialSourcesForMailingListsHonorariumsAndUnknownNames) {
+TEST_F(SmartEntryControlTest, SpecialSourcesForMailingListsHonorariumsAndUnknownNames) {
   control->SetFieldDictionary(Doc(R"(<d><fields>
     <field id="ml" control="listdropdown" data="special" values="mailinglists">Lists</field>
     <field id="hon" control="listdropdown" data="special" values="honorarium">Honor</field>
@@ -118,7 +118,7 @@ TEST_F(SmartEntryTest, SpecialSourcesForMailingListsHonorariumsAndUnknownNames) 
   EXPECT_EQ(Items("look"), (Strings{"0=No", "-1=Yes"}));  // a lookup adds nothing to a check box
 }
 
-TEST_F(SmartEntryTest, TheClosingColumnComesOnlyWhenAskedFor) {
+TEST_F(SmartEntryControlTest, TheClosingColumnComesOnlyWhenAskedFor) {
   Layout(R"(<field id="amount" visible="true"/>)", true);
   EXPECT_EQ(Keys().back(), "end");
   EXPECT_EQ(Column("end").width, 720);
@@ -131,7 +131,7 @@ TEST_F(SmartEntryTest, TheClosingColumnComesOnlyWhenAskedFor) {
   EXPECT_FALSE(other->GridModel().FindColumn("end"));
 }
 
-TEST_F(SmartEntryTest, FailuresStopTheLayoutWithError1717AndKeepTheColumnsAdded) {
+TEST_F(SmartEntryControlTest, FailuresStopTheLayoutWithError1717AndKeepTheColumnsAdded) {
   const struct {
     const char* fields;
     const char* description;
@@ -166,13 +166,13 @@ TEST_F(SmartEntryTest, FailuresStopTheLayoutWithError1717AndKeepTheColumnsAdded)
   EXPECT_THROW(none->LoadDefinition(Variant(false)), com::ComError);  // no definition at all
 }
 
-TEST_F(SmartEntryTest, AQuoteInAFieldIdCannotBreakTheDictionaryLookup) {
+TEST_F(SmartEntryControlTest, AQuoteInAFieldIdCannotBreakTheDictionaryLookup) {
   control->SetFieldDictionary(Doc(R"(<d><fields><field id="o'neil" control="text" maxcharacters="5">O'Neil</field></fields></d>)"));
   Layout(R"(<field id="o'neil" visible="true"/>)");
   EXPECT_EQ(Column("o'neil").caption, "O'Neil");
 }
 
-TEST_F(SmartEntryTest, HidingTheDonorSelection) {
+TEST_F(SmartEntryControlTest, HidingTheDonorSelection) {
   auto early = com::MakeObject<SmartEntry>();
   early->Initialize(host.App());
   EXPECT_THROW(early->HideDonorSelection(), com::ComError);  // no columns yet
@@ -183,14 +183,14 @@ TEST_F(SmartEntryTest, HidingTheDonorSelection) {
   EXPECT_FALSE(control->AllowDonorSelection());
 }
 
-TEST_F(SmartEntryTest, StartingNeedsTheThemesLayoutFile) {
+TEST_F(SmartEntryControlTest, StartingNeedsTheThemesLayoutFile) {
   auto se = com::MakeObject<SmartEntry>();
   host.shell->Set("Theme", Variant("missing"));
   EXPECT_THROW(se->Initialize(host.App()), com::ComError);
   EXPECT_EQ(control->GridModel().Styles().at("style.statuserror.back"), "#F8D0D0");
 }
 
-TEST_F(SmartEntryTest, TheControlIsSafeForScriptsAndPageParameters) {
+TEST_F(SmartEntryControlTest, TheControlIsSafeForScriptsAndPageParameters) {
   com::ComPtr<IObjectSafety> safety;
   ASSERT_EQ(control->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(safety.put())), com::S_OK);
   std::uint32_t supported = 0, enabled = 0;

@@ -56,7 +56,7 @@ constexpr const char* kDictionary = R"(<dictionary><fields>
   <field id="note" control="text" maxcharacters="200">Note</field>
 </fields></dictionary>)";
 
-class SmartEntryTest : public ::testing::Test {
+class SmartEntryControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto themes = cache.path() / "UI/Themes/default";

@@ -10,10 +10,10 @@
 namespace bvcontrols::test {
 namespace {
 
-class StatusTest : public SmartEntryTest {
+class SmartEntryStatusTest : public SmartEntryControlTest {
  protected:
   void SetUp() override {
-    SmartEntryTest::SetUp();
+    SmartEntryControlTest::SetUp();
     Layout(R"(<field id="firstname" visible="1"/><field id="amount" visible="1"/><field id="giftdate" visible="1"/>
               <field id="quantity" visible="1"/><field id="receipt" visible="1"/><field id="note" visible="1"/>)");
     control->InsertRow();
@@ -21,7 +21,7 @@ class StatusTest : public SmartEntryTest {
   }
 };
 
-TEST_F(StatusTest, TheErrorLevelChoosesTheStatusStyle) {
+TEST_F(SmartEntryStatusTest, TheErrorLevelChoosesTheStatusStyle) {
   const struct {
     Variant level;
     const char* style;
@@ -36,14 +36,14 @@ TEST_F(StatusTest, TheErrorLevelChoosesTheStatusStyle) {
   EXPECT_THROW(control->UpdateStatus(7, Variant("x"), Variant(""), Variant(1)), com::ComError);
 }
 
-TEST_F(StatusTest, AnEmptyTipClearsTheEarlierOne) {
+TEST_F(SmartEntryStatusTest, AnEmptyTipClearsTheEarlierOne) {
   control->UpdateStatus(1, Variant("No donor"), Variant("Choose a donor"), Variant(1));
   EXPECT_EQ(control->CellMarker(1, "rowstatus").ToString(), "Choose a donor");
   control->UpdateStatus(1, Variant("OK"), Variant::Null(), Variant(0));
   EXPECT_EQ(control->CellMarker(1, "rowstatus").ToString(), "");
 }
 
-TEST_F(StatusTest, ValidationIsThePagesOwnWithTwoStoredValues) {
+TEST_F(SmartEntryStatusTest, ValidationIsThePagesOwnWithTwoStoredValues) {
   site->On("OnValidateGrid", [this](std::span<Variant>) {
     Variant error("3"), message(42);
     control->SetValidationError(error);
@@ -61,7 +61,7 @@ TEST_F(StatusTest, ValidationIsThePagesOwnWithTwoStoredValues) {
   EXPECT_THROW(control->SetValidationError(big), com::ComError);  // a 16-bit value
 }
 
-TEST_F(StatusTest, SavedEntriesComeBackAsTheyWereLeft) {
+TEST_F(SmartEntryStatusTest, SavedEntriesComeBackAsTheyWereLeft) {
   control->SetCell(1, "firstname", Variant("Zoë \"Z\" <O'Neil> & co\tTab"));
   control->SetCell(1, "amount", Variant(com::Currency{12345000}));
   control->SetCell(1, "giftdate", Variant::FromDate(45360.5));
@@ -109,7 +109,7 @@ TEST_F(StatusTest, SavedEntriesComeBackAsTheyWereLeft) {
   EXPECT_EQ(Text(2, "firstname"), "Zoë \"Z\" <O'Neil> & co\tTab");
 }
 
-TEST_F(StatusTest, ABadFileLeavesTheGridAsItWas) {
+TEST_F(SmartEntryStatusTest, ABadFileLeavesTheGridAsItWas) {
   control->SetCell(1, "note", Variant("keep me"));
   const std::string file = (cache.path() / "broken.sge").string();
   std::ofstream(file) << "<smartentry><row><cell key=\"note\"";
@@ -122,7 +122,7 @@ TEST_F(StatusTest, ABadFileLeavesTheGridAsItWas) {
   EXPECT_THROW(control->SaveSmartEntry((cache.path() / "no/such/folder/x.sge").string()), com::ComError);
 }
 
-TEST_F(StatusTest, ColumnsTheDesignNoLongerHasArePassedOver) {
+TEST_F(SmartEntryStatusTest, ColumnsTheDesignNoLongerHasArePassedOver) {
   control->SetGridData(Variant(R"(<smartentry version="1"><row><cell key="gone" type="8">x</cell><cell key="note" type="8">kept</cell></row></smartentry>)"));
   EXPECT_EQ(Text(1, "note"), "kept");
   control->SendKeys(Variant("{TAB}"));
