@@ -276,13 +276,19 @@ void SmartEntry::HideDonorSelection() {
   SendEntryModel();
 }
 
-const SmartEntry::ColumnSettings& SmartEntry::Settings(const std::string& column) const { return settings_.at(ColumnOf(column)); }
+const SmartEntry::ColumnSettings& SmartEntry::Settings(const std::string& column) const { return SettingsAt(ColumnOf(column)); }
+
+const SmartEntry::ColumnSettings& SmartEntry::SettingsAt(std::size_t index) const {
+  // A column a page added through the grid itself has the plain settings.
+  static const ColumnSettings plain;
+  return index < settings_.size() ? settings_[index] : plain;
+}
 
 void SmartEntry::SendEntryModel() {
   std::string j = "{\"entry\":{\"columns\":[";
   for (std::size_t i = 0; i < grid_.ColumnCount(); ++i) {
     const grid::Column& c = grid_.ColumnAt(i);
-    const ColumnSettings& s = settings_.at(i);
+    const ColumnSettings& s = SettingsAt(i);
     if (i) j += ',';
     j += "{\"readOnly\":" + std::string(s.readOnly ? "true" : "false") + ",\"button\":" + std::to_string(s.buttonKind) +
          ",\"editor\":" + std::to_string(c.controlKind) + ",\"type\":" + std::to_string(c.dataType) +
@@ -369,7 +375,7 @@ com::Variant SmartEntry::CellMarker(std::int32_t rowKey, const std::string& colu
 bool SmartEntry::CellReadOnly(std::int32_t rowKey, const std::string& column) const {
   const std::size_t c = ColumnOf(column);
   const CellState* s = FindState(RowPosition(rowKey), c);
-  return (s && s->readOnly) || settings_.at(c).readOnly;
+  return (s && s->readOnly) || SettingsAt(c).readOnly;
 }
 
 void SmartEntry::CellsChanged() { grid_.Refresh(); }
@@ -390,9 +396,10 @@ std::string SmartEntry::GetEntryRows(std::int64_t first, std::int64_t count) con
         continue;
       }
       const CellState* s = FindState(pos, c);
-      const std::string style = s && !s->style.empty() ? s->style : settings_[c].style;
+      const ColumnSettings& settings = SettingsAt(c);
+      const std::string style = s && !s->style.empty() ? s->style : settings.style;
       j += "{\"t\":" + grid::Json(grid_.CellText(pos, c)) + ",\"v\":" + grid::Json(Text(grid_.CellValue(pos, c))) +
-           ",\"s\":" + grid::Json(style) + ",\"r\":" + ((s && s->readOnly) || settings_[c].readOnly ? "1" : "0");
+           ",\"s\":" + grid::Json(style) + ",\"r\":" + ((s && s->readOnly) || settings.readOnly ? "1" : "0");
       if (s && s->marker.IsString() && !s->marker.RawString().empty() && s->marker.RawString() != "manual")
         j += ",\"tip\":" + grid::Json(s->marker.RawString());
       j += "}";

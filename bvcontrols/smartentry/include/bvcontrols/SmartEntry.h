@@ -120,6 +120,7 @@ class SmartEntry final : public GridControl {
   void FillValueList(grid::Column& column, ColumnSettings& settings, const std::string& control,
                      const std::string& data, const std::string& values);
   void SendEntryModel();
+  const ColumnSettings& SettingsAt(std::size_t index) const;
   // Defaults and donors.
   void SetRowDefaults(std::int64_t position, const std::string& group);
   void SetRowDonor(std::int64_t position, const std::string& donorId, const std::string& donorName);
