@@ -2,6 +2,7 @@
 // controls' classes and the scripts of their page elements.
 #include "bvcontrols/ListControls.h"
 #include "bvcontrols/SharedControls.h"
+#include "bvcontrols/SmartEntryControls.h"
 #include "com/registry.h"
 
 namespace {
@@ -9,6 +10,7 @@ namespace {
 void RegisterControls(com::ClassRegistry& registry) {
   bvcontrols::RegisterSharedControls(registry);
   bvcontrols::RegisterListControls(registry);
+  bvcontrols::RegisterSmartEntryControls(registry);
 }
 
 }  // namespace
