@@ -259,6 +259,17 @@ std::int32_t Grid::RowKind(std::int64_t position) const {
   return ((-1 - e) & 1) ? kRowGroupFooter : kRowGroupHeading;
 }
 
+std::int64_t Grid::PositionOf(std::size_t record) const {
+  if (record >= DataRowCount()) return -1;
+  if (groupKey_.empty() && order_.empty()) return static_cast<std::int64_t>(record) + headingRows_;
+  const std::size_t n = ViewRowCount();
+  for (std::size_t vi = 0; vi < n; ++vi) {
+    const std::int64_t e = groupKey_.empty() ? static_cast<std::int64_t>(order_[vi]) : layout_[vi];
+    if (e == static_cast<std::int64_t>(record)) return static_cast<std::int64_t>(vi) + headingRows_;
+  }
+  return -1;
+}
+
 com::Variant Grid::RecordValue(std::size_t record, std::size_t column) const {
   const std::size_t f = FieldOf(column);
   if (f == kNoField || record >= DataRowCount()) return {};
@@ -288,6 +299,12 @@ bool Grid::SetCellValue(std::int64_t position, std::size_t column, const com::Va
   const std::size_t f = FieldOf(column);
   if (!rec || f == kNoField || dataMode_ != 1) return false;
   unbound_->SetValue(*rec, f, value);
+  // A new value of a grouping column moves the row to its group.
+  for (const auto& l : levels_)
+    if (com::EqualsNoCase(l.key, columns_[column].key)) {
+      Regroup();
+      return true;
+    }
   Changed(true);
   return true;
 }

@@ -218,6 +218,15 @@ TEST(GridGroups, NestedLevelsWithFootersKeepTheirRowsAndSubGroups) {
   g.SetGroupExpanded(0, false);
   EXPECT_EQ(Lines(g), (std::vector<std::string>{"H1 North", "H1 South", "H2 Rome", "Rome 5", "Rome 1", "F2", "F1"}));
   EXPECT_NE(g.WindowJson(0, 1).find("\"l\":1,\"x\":0"), std::string::npos);
+  // A new value of a grouping column moves its row to that group; PositionOf finds it.
+  g.SetGroupExpanded(0, true);
+  const std::int64_t bergen = 3;  // H1 North, H2 Bergen, then its row
+  ASSERT_EQ(Lines(g)[bergen - 1], "Bergen 7");
+  const std::size_t record = *g.RecordAt(bergen);
+  EXPECT_TRUE(g.SetCellValue(bergen, 0, Variant("South")));
+  EXPECT_EQ(g.Groups()[0].rowCount, 2u);
+  EXPECT_EQ(g.CellText(g.PositionOf(record), 0), "South");
+  EXPECT_EQ(g.PositionOf(99), -1);
   g.SetGroupFooters(false);
   g.GroupBy("city");  // one level again
   EXPECT_EQ(Lines(g).front(), "H1 Bergen");

@@ -157,12 +157,15 @@ class Grid {
   // The record of the i-th data row in the grid's order (sorted and grouped, collapsed
   // groups included), and a record's cell; for walking a group's rows.
   std::size_t DataRecord(std::size_t index) const { return Record(index); }
+  // The position that shows a record, or -1 (a closed group's row, or no such record).
+  std::int64_t PositionOf(std::size_t record) const;
   com::Variant RecordValue(std::size_t record, std::size_t column) const;
   // Changes whenever the rows, their order or their grouping change.
   std::uint64_t Version() const { return version_; }
 
   // ---- cells ----
   com::Variant CellValue(std::int64_t position, std::size_t column) const;
+  // Unbound rows only; a value of a grouping column regroups the rows.
   bool SetCellValue(std::int64_t position, std::size_t column, const com::Variant& value);
   // The display text: the column's formatter, else the value list's display text, else the value.
   std::string CellText(std::int64_t position, std::size_t column) const;
