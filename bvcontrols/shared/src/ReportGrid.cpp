@@ -2,6 +2,7 @@
 // sort, the compare by display text, and the export.
 #include "bvcontrols/ReportGrid.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "bvcontrols/ReportTotals.h"
 #include "com/convert.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "com/strings.h"
 #include "grid/export.h"
 #include "xml/node_list.h"
@@ -117,6 +119,40 @@ void KXReportGrid::GroupCells(std::size_t group, bool footer, std::vector<grid::
     if (!column || grid_.ColumnAt(*column).hidden) continue;
     const std::int32_t align = com::EqualsNoCase(t.align, "left") ? 1 : com::EqualsNoCase(t.align, "center") ? 2 : 3;
     cells[*column] = {GroupTotalText(group, t.column), align};
+  }
+}
+
+double KXReportGrid::GetPrintScale() const {
+  double widths = 0;
+  for (std::size_t c = 0; c < grid_.ColumnCount(); ++c) widths += grid_.ColumnAt(c).width;
+  return widths > 0 ? paperWidth_ / widths : 1.0;
+}
+
+void KXReportGrid::PrintGroupRow(std::int64_t position, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                 const Variant& canvas) {
+  auto group = grid_.GroupIndexAt(position);
+  if (!group || !canvas.Deref().IsObject()) return;
+  std::vector<grid::Grid::GroupCell> cells(grid_.ColumnCount());
+  GroupCells(*group, grid_.RowKind(position) == grid::kRowGroupFooter, cells);
+  const double scale = GetPrintScale();
+  double left = 0;  // the column's left edge on the grid, in twips
+  for (std::size_t c = 0; c < grid_.ColumnCount(); ++c) {
+    const grid::Column& column = grid_.ColumnAt(c);
+    if (column.hidden) continue;
+    const double columnLeft = left, columnRight = left + column.width;
+    left = columnRight;
+    if (cells[c].text.empty()) continue;
+    const double width = com::Call(canvas.Deref(), "TextWidth", cells[c].text).ToDouble();
+    double x = 0;
+    switch (cells[c].align) {
+      case 1: x = columnLeft + printOffset_ + 50; break;
+      case 2: x = (columnLeft + columnRight) / 2 + printOffset_; break;
+      default: x = columnRight - width + printOffset_ - 50; break;
+    }
+    double x2 = std::nearbyint(x) + 110;  // to the nearest, halves to even
+    if (scalingMode_ == 1) x2 = std::nearbyint(x2 * scale);
+    const auto x2i = static_cast<std::int32_t>(x2);
+    com::Call(canvas.Deref(), "DrawText", cells[c].text, x2i, top + 1, (right - 2) - x2i, (bottom - 1) - (top + 1));
   }
 }
 
@@ -266,6 +302,11 @@ const com::DispatchTable& KXReportGrid::Table() const {
       .Get("ColumnInfo", &S::ColumnInfo)
       .Method("ReportToExcelXML", &S::ReportToExcelXML)
       .Method("ReportToExcel", &S::ReportToExcel)
+      .Property("PrintOffset", &S::PrintOffset, &S::SetPrintOffset)
+      .Property("PrintScalingMode", &S::PrintScalingMode, &S::SetPrintScalingMode)
+      .Property("PaperWidth", &S::PaperWidth, &S::SetPaperWidth)
+      .Method("GetPrintScale", &S::GetPrintScale)
+      .Method("PrintGroupRow", &S::PrintGroupRow)
       .Done();
   return table;
 }

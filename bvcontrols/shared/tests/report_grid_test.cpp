@@ -196,6 +196,56 @@ TEST_F(ReportGridTest, ASortOnTheFirstGroupingKeepsClosedGroupsClosed) {
   EXPECT_FALSE(g.Groups()[*g.GroupIndexAt(1)].expanded);
 }
 
+// A print canvas that measures every text 300 twips wide and notes what it draws.
+class Canvas : public com::Object {
+ public:
+  std::vector<std::string> drawn;
+  double TextWidth(const std::string&) const { return 300; }
+  void DrawText(const std::string& text, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    drawn.push_back(text + "@" + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h));
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Canvas>("Canvas")
+        .Method("TextWidth", &Canvas::TextWidth)
+        .Method("DrawText", &Canvas::DrawText)
+        .Done();
+    return t;
+  }
+};
+
+TEST_F(ReportGridTest, OnPaperTotalsStandByTheirAlignmentAndThePrintLayout) {
+  Fill(kGifts);
+  Group({"region"});
+  SetInfo();
+  // Nine columns of 1000 twips, the first hidden: "amount" spans 2000..3000 (left-aligned),
+  // "gifts" 3000..4000 and "low" 5000..6000 (right), "avg" 4000..5000 (centred).
+  rg->SetPrintOffset(200);
+  struct Case {
+    std::int32_t mode;
+    double paper;
+    std::vector<std::string> drawn;
+  } cases[] = {
+      {0, 0, {"$37.00@2360,101 7538x98", "4@3960,101 5938x98", "12.3333333333333@4810,101 5088x98", "7@5960,101 3938x98",
+              "20@6960,101 2938x98"}},
+      // Scaled: 9000 twips of columns onto 4500 of paper halves every x.
+      {1, 4500, {"$37.00@1180,101 8718x98", "4@1980,101 7918x98", "12.3333333333333@2405,101 7493x98", "7@2980,101 6918x98",
+                 "20@3480,101 6418x98"}},
+  };
+  for (const auto& c : cases) {
+    rg->SetPrintScalingMode(c.mode);
+    rg->SetPaperWidth(c.paper);
+    auto canvas = com::MakeObject<Canvas>();
+    rg->PrintGroupRow(1, 100, 9900, 200, Variant(com::ComPtr<com::IDispatch>(canvas)));
+    EXPECT_EQ(canvas->drawn, c.drawn) << c.mode;
+  }
+  EXPECT_DOUBLE_EQ(rg->GetPrintScale(), 0.5);
+  // A data row, or no canvas, prints nothing.
+  auto canvas = com::MakeObject<Canvas>();
+  rg->PrintGroupRow(2, 100, 9900, 200, Variant(com::ComPtr<com::IDispatch>(canvas)));
+  rg->PrintGroupRow(1, 100, 9900, 200, Variant());
+  EXPECT_TRUE(canvas->drawn.empty());
+}
+
 TEST_F(ReportGridTest, CellsCompareByWhatTheyShowWithoutRegardToCase) {
   Fill({{"b", "x", Variant(1), ""}, {"A", "x", Variant(2), ""}, {"a", "x", Variant(3), ""}});
   EXPECT_EQ(rg->CompareCells(1, 1, 2, 1), 1);   // "b" after "A"

@@ -53,6 +53,22 @@ class KXReportGrid : public GridControl {
   std::string GroupTotalText(std::size_t group, const std::string& column);
   // The export's text.
   std::string ExportText();
+  // Printing. The print layout: the horizontal offset (twips), the scaling mode (1: column
+  // positions scaled to the paper) and the paper's width (twips).
+  std::int32_t PrintOffset() const { return printOffset_; }
+  void SetPrintOffset(std::int32_t twips) { printOffset_ = twips; }
+  std::int32_t PrintScalingMode() const { return scalingMode_; }
+  void SetPrintScalingMode(std::int32_t mode) { scalingMode_ = mode; }
+  double PaperWidth() const { return paperWidth_; }
+  void SetPaperWidth(double twips) { paperWidth_ = twips; }
+  // The paper width over the sum of every column's width (hidden ones too); 1 when they add
+  // up to nothing.
+  double GetPrintScale() const;
+  // The totals of the group row at `position` on a print canvas, the row's rectangle in twips:
+  // each total measured with the canvas's TextWidth(text) and drawn with its
+  // DrawText(text, x, y, width, height), placed by its alignment and the print layout.
+  void PrintGroupRow(std::int64_t position, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                     const com::Variant& canvas);
   // The grid's custom compare of two cells (by what they show, without regard to case).
   std::int16_t CompareCells(std::int64_t row1, std::size_t column1, std::int64_t row2, std::size_t column2) const;
 
@@ -76,6 +92,8 @@ class KXReportGrid : public GridControl {
   std::uint64_t cachedVersion_ = 0;
   std::size_t cachedLevels_ = 0;
   std::unordered_set<std::string> expandedHeadings_;
+  std::int32_t printOffset_ = 0, scalingMode_ = 0;
+  double paperWidth_ = 0;
 };
 
 }  // namespace bvcontrols
