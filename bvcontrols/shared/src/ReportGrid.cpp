@@ -181,6 +181,12 @@ void KXReportGrid::OnHeadClick(std::int32_t column) {
   grid_.Sort(c.key, c.sortIndicator == 1 ? 2 : 1, 1);  // by what the cells show
 }
 
+void KXReportGrid::OnGroupBy(const std::string& key) {
+  for (const auto& level : grid_.GroupColumns())
+    if (com::EqualsNoCase(level, key)) return;  // already a level
+  if (grid_.FindColumn(key)) grid_.AddGroup(key, true, 1);
+}
+
 std::int16_t KXReportGrid::CompareCells(std::int64_t row1, std::size_t column1, std::int64_t row2,
                                         std::size_t column2) const {
   return CompareCellTexts(grid_, row1, column1, row2, column2);

@@ -191,6 +191,10 @@ TEST_F(ReportGridTest, ASortOnTheFirstGroupingKeepsClosedGroupsClosed) {
   g.SetGroupExpanded(GroupNamed("South", 1), false);
   rg->GridNotify("headclick", Variant(std::int32_t{3}), {}, {}, {}, {}, {}, {});
   EXPECT_TRUE(g.Groups()[GroupNamed("South", 1)].expanded);
+  // A heading dropped on the group box adds a level (once).
+  rg->GridNotify("groupby", Variant("given"), {}, {}, {}, {}, {}, {});
+  rg->GridNotify("groupby", Variant("given"), {}, {}, {}, {}, {}, {});
+  EXPECT_EQ(g.GroupColumns(), (std::vector<std::string>{"region", "city", "given"}));
   // The toggle of a heading row closes its group.
   rg->GridNotify("expand", Variant(std::int64_t{1}), {}, {}, {}, {}, {}, {});
   EXPECT_FALSE(g.Groups()[*g.GroupIndexAt(1)].expanded);

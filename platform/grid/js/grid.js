@@ -19,6 +19,13 @@
       host.classList.add('bv-grid');
       if (!host.hasAttribute('tabindex')) host.tabIndex = 0;
       this.groupBox = this.div('bv-grid-groupbox', host);
+      // A heading dragged onto the group box asks the control to group by its column.
+      this.groupBox.addEventListener('dragover', e => e.preventDefault());
+      this.groupBox.addEventListener('drop', e => {
+        e.preventDefault();
+        const key = e.dataTransfer.getData('text/x-bv-column');
+        if (key) this.notify('groupby', key);
+      });
       this.head = this.div('bv-grid-head', host);
       this.body = this.div('bv-grid-body', host);
       this.spacer = this.div('bv-grid-spacer', this.body);
@@ -63,6 +70,8 @@
         h.style.width = c.width + 'px';
         h.dataset.col = i;
         h.textContent = c.caption;
+        h.draggable = true;
+        h.addEventListener('dragstart', e => e.dataTransfer.setData('text/x-bv-column', c.key));
         if (c.align === 3) h.classList.add('bv-right');
         if (c.sort) h.classList.add(c.sort === 2 ? 'bv-desc' : 'bv-asc');
       });

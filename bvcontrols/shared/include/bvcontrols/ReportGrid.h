@@ -74,6 +74,8 @@ class KXReportGrid : public GridControl {
 
  protected:
   void OnHeadClick(std::int32_t column) override;
+  // The user groups the report by a heading dropped on the group box (one more level).
+  void OnGroupBy(const std::string& key) override;
 
  private:
   struct TotalColumn {
