@@ -137,6 +137,27 @@ TEST_F(ReportGridTest, TotalsAtEveryLevelAreThoseOfAllTheGroupsRows) {
   EXPECT_DOUBLE_EQ(*rg->GroupTotal(0, "avg"), 17.5);
 }
 
+TEST_F(ReportGridTest, CountsAndAveragesHoldBeyondSixteenBits) {
+  // 40,000 rows in one city of one region: counters of 16 bits would have overflowed.
+  grid::Grid& g = rg->GridModel();
+  g.SetRedraw(false);  // one patch for the page, not one per cell
+  for (std::int32_t i = 0; i < 40000; ++i) {
+    const std::size_t r = g.AddRow();
+    const std::int64_t p = g.PositionOf(r);
+    g.SetCellValue(p, 1, Variant("North"));
+    g.SetCellValue(p, 2, Variant("Oslo"));
+    g.SetCellValue(p, 4, Variant(i % 2 ? 3 : 1));
+    g.SetCellValue(p, 5, Variant(i % 2 ? 3 : 1));
+  }
+  g.SetRedraw(true);
+  Group({"region", "city"});
+  SetInfo();
+  for (std::size_t group : {std::size_t{0}, std::size_t{1}}) {
+    EXPECT_DOUBLE_EQ(*rg->GroupTotal(group, "gifts"), 40000);
+    EXPECT_DOUBLE_EQ(*rg->GroupTotal(group, "avg"), 2);
+  }
+}
+
 TEST_F(ReportGridTest, GroupRowsShowTheirTotalsAndFollowTheRows) {
   Fill(kGifts);
   Group({"region"});
