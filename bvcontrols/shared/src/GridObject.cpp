@@ -102,6 +102,13 @@ void GridObject::RemoveGroups() { G().GroupBy(""); }
 bool GridObject::GroupFooters() const { return G().GroupFooters(); }
 void GridObject::SetGroupFooters(bool on) { G().SetGroupFooters(on); }
 std::int32_t GridObject::RowKind(std::int32_t position) const { return G().RowKind(position); }
+std::int32_t GridObject::VirtualRowCount() const {
+  return G().IsVirtual() ? static_cast<std::int32_t>(G().DataRowCount()) : 0;
+}
+void GridObject::SetVirtualRowCount(std::int32_t count) {
+  if (count < 0) throw com::ComError(com::E_INVALIDARG, "Grid", "A row count cannot be negative.");
+  G().SetVirtualRows(static_cast<std::size_t>(count));
+}
 
 const com::DispatchTable& GridObject::Table() const {
   static const auto table = com::DispatchTable::Build<GridObject>("Grid")
@@ -132,6 +139,7 @@ const com::DispatchTable& GridObject::Table() const {
       .Method("RemoveGroups", &GridObject::RemoveGroups)
       .Property("GroupFooters", &GridObject::GroupFooters, &GridObject::SetGroupFooters)
       .Method("RowKind", &GridObject::RowKind)
+      .Property("VirtualRowCount", &GridObject::VirtualRowCount, &GridObject::SetVirtualRowCount)
       .Done();
   return table;
 }

@@ -35,12 +35,36 @@ std::string Number(double d) {
 
 }  // namespace
 
+void RowBuffer::SetValue(std::int32_t row, const std::string& key, const Variant& value) {
+  if (!grid_) throw com::ComError(com::E_FAIL, "RowBuffer", "The request this buffer answered is over.");
+  if (row < first_ || row >= first_ + count_)
+    throw com::ComError(com::DISP_E_BADINDEX, "RowBuffer", "Row " + std::to_string(row) + " was not asked for.");
+  if (!grid_->GiveVirtualValue(static_cast<std::size_t>(row), key, value.Deref()))
+    throw com::ComError(com::DISP_E_BADINDEX, "RowBuffer", "There is no column with the key '" + key + "'.");
+}
+
+const com::DispatchTable& RowBuffer::Table() const {
+  static const auto table = com::DispatchTable::Build<RowBuffer>("RowBuffer")
+      .Get("FirstRow", &RowBuffer::FirstRow)
+      .Get("RowCount", &RowBuffer::RowCount)
+      .Method("SetValue", &RowBuffer::SetValue)
+      .Done();
+  return table;
+}
+
 KXReportGrid::KXReportGrid() {
   grid_.SetGroupBoxText("Drag a column header here to group by that column");
   grid_.SetGroupCells([this](std::size_t group, bool footer, std::vector<grid::Grid::GroupCell>& cells) {
     GroupCells(group, footer, cells);
   });
   grid_.SetSortListener([this](bool after, std::size_t column) { OnSort(after, column); });
+  // Virtual rows: the page fills each block of rows as the grid first needs it.
+  grid_.SetVirtualFetch([this](std::size_t first, std::size_t count) {
+    auto buffer = com::MakeObject<RowBuffer>(grid_, static_cast<std::int32_t>(first), static_cast<std::int32_t>(count));
+    Variant arg{com::ComPtr<com::IDispatch>(buffer)};
+    FireEvent("VirtualReadData2", std::span<Variant>(&arg, 1));
+    buffer->Detach();
+  });
   ApplyGroupStyles();
 }
 

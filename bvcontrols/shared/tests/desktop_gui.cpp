@@ -2,7 +2,8 @@
 // places <bv-summarylist> (a donor's gifts from a summary definition, in the installed theme's
 // list look) and <bv-kxreportgrid> (gifts grouped by region and city with footers carrying
 // each group's sum, count and average); both paint their rows, a click on a group's toggle
-// closes it, and each state is kept as a picture in the build's artefacts folder.
+// closes it, and each state is kept as a picture in the build's artefacts folder. A third
+// report of 100,000 virtual rows asks the page only for the rows it shows.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -36,6 +37,7 @@ constexpr const char* kPage = R"(<!DOCTYPE html>
 <bv-summarylist id="SL1" style="height: 150px; width: 720px"></bv-summarylist>
 <h2>Gifts by region</h2>
 <bv-kxreportgrid id="RG1" style="height: 300px; width: 720px"></bv-kxreportgrid>
+<bv-kxreportgrid id="RG2" style="height: 120px; width: 720px"></bv-kxreportgrid>
 <script>
 window.onerror = function (m) { window.lastError = m; };
 function LastError() { return String(window.lastError || ''); }
@@ -64,6 +66,25 @@ window.addEventListener('load', function () {
     RG1.ColumnInfo = external.ColumnInfo;
   } catch (e) { window.lastError = 'report: ' + e.message; }
 });
+// The second report asks its rows of the page as it shows them.
+var asked = [];
+function RG2_VirtualReadData2(buffer) {
+  asked.push(buffer.FirstRow + '+' + buffer.RowCount);
+  for (var r = buffer.FirstRow; r < buffer.FirstRow + buffer.RowCount; r++) {
+    buffer.SetValue(r, 'n', 'Row ' + (r + 1));
+    buffer.SetValue(r, 'amount', (r + 1) * 10);
+  }
+}
+window.addEventListener('load', function () {
+  try {
+    var g = RG2.Control;
+    g.AddColumn('n', 'Virtual row', 'n', 2400, 8);
+    g.AddColumn('amount', 'Amount', 'amount', 1800, 5);
+    g.VirtualRowCount = 100000;
+  } catch (e) { window.lastError = 'virtual: ' + e.message; }
+});
+function Asked() { return asked.join(' '); }
+function VirtualRows() { return Text('#RG2 .bv-grid-row'); }
 function Text(sel) { var all = document.querySelectorAll(sel); var t = []; for (var i = 0; i < all.length; i++) t.push(all[i].textContent); return t.join('|'); }
 function SummaryRows() { return Text('#SL1 .bv-grid-row'); }
 function Totals() { return Text('#RG1 .bv-grid-total'); }
@@ -114,6 +135,10 @@ TEST_F(DesktopPage, ASummaryListAndAReportGridPaintTheirRowsAndTotals) {
   EXPECT_NE(Text("Totals").find("12.3333333333333"), std::string::npos) << Text("Totals");
   EXPECT_NE(Text("Totals").find("415.50"), std::string::npos) << Text("Totals");
   Save("summary-and-report.png");
+  // The virtual report: only the first block of its 100,000 rows was asked of the page.
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("VirtualRows").find("Row 1") != std::string::npos; }, 20000))
+      << Text("LastError") << " " << Text("VirtualRows");
+  EXPECT_EQ(Text("Asked"), "0+100");
 
   Call("CloseFirstGroup");
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("Headings").find("Bergen") == std::string::npos; }, 10000)) << Text("Headings");

@@ -271,6 +271,31 @@ TEST_F(ReportGridTest, OnPaperTotalsStandByTheirAlignmentAndThePrintLayout) {
   EXPECT_TRUE(canvas->drawn.empty());
 }
 
+TEST_F(ReportGridTest, VirtualRowsAreAskedOfThePageAsTheyAreShown) {
+  std::vector<std::string> asked;
+  site->On("VirtualReadData2", [&](std::span<Variant> args) {
+    const Variant buffer = args[0].Deref();
+    const std::int32_t first = com::Get(buffer, "FirstRow").ToInt32(), count = com::Get(buffer, "RowCount").ToInt32();
+    asked.push_back(std::to_string(first) + "+" + std::to_string(count));
+    for (std::int32_t r = first; r < first + count; ++r) {
+      com::Call(buffer, "SetValue", r, std::string("region"), std::string(r < 120 ? "North" : "South"));
+      com::Call(buffer, "SetValue", r, std::string("amount"), r);
+    }
+    EXPECT_THROW(com::Call(buffer, "SetValue", first + count, std::string("amount"), 1), com::ComError);
+    return true;
+  });
+  com::Put(control, "VirtualRowCount", 150);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_NE(rg->GridModel().WindowJson(0, 1).find("\"North\""), std::string::npos);
+  EXPECT_EQ(asked, std::vector<std::string>{"0+100"});
+  // Grouping reads every row; the totals are those of the page's rows.
+  Group({"region"});
+  SetInfo();
+  EXPECT_EQ(asked, (std::vector<std::string>{"0+100", "100+50"}));
+  EXPECT_DOUBLE_EQ(*rg->GroupTotal(GroupNamed("South", 1), "amount"), (120 + 149) * 30 / 2.0);
+  EXPECT_EQ(com::Get(control, "VirtualRowCount").ToInt32(), 150);
+}
+
 TEST_F(ReportGridTest, CellsCompareByWhatTheyShowWithoutRegardToCase) {
   Fill({{"b", "x", Variant(1), ""}, {"A", "x", Variant(2), ""}, {"a", "x", Variant(3), ""}});
   EXPECT_EQ(rg->CompareCells(1, 1, 2, 1), 1);   // "b" after "A"

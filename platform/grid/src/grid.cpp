@@ -110,6 +110,7 @@ Grid::~Grid() = default;
 void Grid::SetDataSource(const com::Variant& recordset) { SetDataSource(BindRecordset(recordset)); }
 
 void Grid::SetDataSource(std::unique_ptr<RowSource> source) {
+  virtual_ = dynamic_cast<VirtualRows*>(source.get());
   bound_ = std::move(source);
   dataMode_ = 0;
   Rebuild();
@@ -117,8 +118,27 @@ void Grid::SetDataSource(std::unique_ptr<RowSource> source) {
 
 void Grid::ClearDataSource() {
   if (!bound_) return;
+  virtual_ = nullptr;
   bound_.reset();
   Rebuild();
+}
+
+void Grid::SetVirtualRows(std::size_t count) {
+  std::vector<std::string> fields;
+  for (const auto& c : columns_) fields.push_back(c.dataField.empty() ? c.key : c.dataField);
+  for (auto& c : columns_)
+    if (c.dataField.empty()) c.dataField = c.key;
+  SetDataSource(std::make_unique<VirtualRows>(std::move(fields), count, virtualFetch_));
+}
+
+bool Grid::GiveVirtualValue(std::size_t row, std::string_view column, const com::Variant& value) {
+  if (!virtual_) return false;
+  const Column* c = nullptr;
+  for (const auto& col : columns_)
+    if (com::EqualsNoCase(col.key, column)) c = &col;
+  if (!c) return false;
+  auto field = virtual_->FieldIndex(c->dataField);
+  return field && virtual_->Give(row, *field, value);
 }
 
 com::Variant Grid::DataSource() const { return bound_ ? bound_->Object() : com::Variant::Nothing(); }

@@ -252,6 +252,32 @@ TEST(GridGroups, GroupRowsCarryTheTextsTheirOwnerGivesAndSortsAreAnnounced) {
   EXPECT_EQ(calls, (std::vector<std::string>{"before 1", "after 1"}));
 }
 
+TEST(GridVirtual, RowsAreAskedOfTheOwnerBlockByBlockAndOnce) {
+  Grid g;
+  g.AddColumn("n");
+  g.AddColumn("half").dataField = "h";
+  std::vector<std::string> asked;
+  g.SetVirtualFetch([&](std::size_t first, std::size_t count) {
+    asked.push_back(std::to_string(first) + "+" + std::to_string(count));
+    for (std::size_t r = first; r < first + count; ++r) {
+      g.GiveVirtualValue(r, "n", Variant(static_cast<std::int32_t>(r)));
+      g.GiveVirtualValue(r, "half", Variant(static_cast<std::int32_t>(r / 2)));
+    }
+  });
+  g.SetVirtualRows(250);
+  EXPECT_TRUE(asked.empty());  // nothing is asked before it is shown
+  EXPECT_EQ(g.DataRowCount(), 250u);
+  const std::string w = g.WindowJson(120, 2);
+  EXPECT_NE(w.find("[\"120\",\"60\"]"), std::string::npos) << w;
+  EXPECT_EQ(g.CellText(1 + 199, 0), "199");
+  EXPECT_EQ(asked, std::vector<std::string>{"100+100"});
+  g.Sort("n", 2, 0);  // a sort reads every row: the remaining blocks, the last one short
+  EXPECT_EQ(asked, (std::vector<std::string>{"100+100", "0+100", "200+50"}));
+  EXPECT_EQ(g.CellText(1, 0), "249");
+  EXPECT_FALSE(g.GiveVirtualValue(250, "n", Variant(1)));
+  EXPECT_FALSE(g.GiveVirtualValue(0, "nope", Variant(1)));
+}
+
 TEST(GridSelection, PositionsFollowTheHeadingSwitch) {
   Grid g;
   AddColumns(g);

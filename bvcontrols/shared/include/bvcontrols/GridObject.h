@@ -55,6 +55,9 @@ class GridObject final : public com::Object {
   bool GroupFooters() const;
   void SetGroupFooters(bool on);
   std::int32_t RowKind(std::int32_t position) const;
+  // Virtual rows: their count, the rows asked of the grid's owner as they are shown.
+  std::int32_t VirtualRowCount() const;
+  void SetVirtualRowCount(std::int32_t count);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Grid"; }

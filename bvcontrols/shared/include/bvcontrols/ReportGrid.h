@@ -25,6 +25,24 @@
 
 namespace bvcontrols {
 
+// The buffer of a virtual-data request: the rows `FirstRow` .. `FirstRow + RowCount - 1`
+// (from 0) that the grid is about to show; the page's VirtualReadData2 handler fills them with
+// `SetValue(row, columnKey, value)`.
+class RowBuffer final : public com::Object {
+ public:
+  RowBuffer(grid::Grid& g, std::int32_t first, std::int32_t count) : grid_(&g), first_(first), count_(count) {}
+  std::int32_t FirstRow() const { return first_; }
+  std::int32_t RowCount() const { return count_; }
+  void SetValue(std::int32_t row, const std::string& key, const com::Variant& value);
+  void Detach() { grid_ = nullptr; }
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "RowBuffer"; }
+
+ private:
+  grid::Grid* grid_;
+  std::int32_t first_, count_;
+};
+
 class KXReportGrid : public GridControl {
  public:
   static constexpr const char* kProgId = "BVCONTROLS.KXReportGrid";

@@ -122,6 +122,13 @@ class Grid {
   com::Variant DataSource() const;
   std::int32_t DataMode() const { return dataMode_; }
   void SetDataMode(std::int32_t mode);
+  // Virtual rows: `count` rows whose cells the fetch function set with `SetDataSource`'s owner
+  // gives through `GiveVirtualValue` when the grid first reads them (see VirtualRows). The
+  // fields are the columns' data fields (their keys where they have none).
+  void SetVirtualFetch(VirtualRows::Fetch fetch) { virtualFetch_ = std::move(fetch); }
+  void SetVirtualRows(std::size_t count);
+  bool GiveVirtualValue(std::size_t row, std::string_view column, const com::Variant& value);
+  bool IsVirtual() const { return virtual_ != nullptr; }
   // Unbound mode (1): rows added by the caller.
   std::size_t AddRow(const com::Variant& rowData = {});
   void RemoveAllRows();
@@ -275,6 +282,8 @@ class Grid {
   std::vector<Column> columns_;
   std::unique_ptr<RowSource> bound_;
   std::unique_ptr<UnboundRows> unbound_;
+  VirtualRows* virtual_ = nullptr;  // the bound source, when it is virtual rows
+  VirtualRows::Fetch virtualFetch_;
   std::int32_t dataMode_ = 0;
   std::vector<std::uint32_t> order_;   // view index → record; empty: identity
   // With groups: view entries, a record, or (-1 - 2 × group index) for a group heading and
