@@ -352,13 +352,14 @@ void SummaryList::RunRowCommand(std::int32_t index) {
   }
 }
 
-SummaryList::SummaryList() { grid_.SetGroupBoxText(""); }  // a summary is never grouped by the user
+SummaryList::SummaryList() { grid_.SetGroupBoxText(""); }
 
 std::string SummaryList::ThemeFolder() const { return bvcontrols::ThemeFolder(app_); }
 
 void SummaryList::LoadTheme() {
   const std::string folder = ThemeFolder();
   grid::LoadLayoutFile(grid_, folder + "/listview.sgl");  // the theme must have its list look
+  grid_.SetGroupBoxText("");  // a summary is never grouped by the user: no group box
   if (themeSettings_.IsEmpty()) themeSettings_ = LoadThemeSettings(app_, folder);
 }
 

@@ -86,6 +86,7 @@ window.addEventListener('load', function () {
 function Asked() { return asked.join(' '); }
 function VirtualRows() { return Text('#RG2 .bv-grid-row'); }
 function Text(sel) { var all = document.querySelectorAll(sel); var t = []; for (var i = 0; i < all.length; i++) t.push(all[i].textContent); return t.join('|'); }
+function SummaryGroupBox() { return getComputedStyle(document.querySelector('#SL1 .bv-grid-groupbox')).display; }
 function SummaryRows() { return Text('#SL1 .bv-grid-row'); }
 function Totals() { return Text('#RG1 .bv-grid-total'); }
 function Headings() { return Text('#RG1 .bv-grid-groupcap'); }
@@ -129,6 +130,7 @@ TEST_F(DesktopPage, ASummaryListAndAReportGridPaintTheirRowsAndTotals) {
       << Text("LastError") << " " << Text("SummaryRows");
   EXPECT_EQ(Text("Caption"), "Gifts - Recent Gifts (3)");
   EXPECT_NE(Text("SummaryRows").find("Building"), std::string::npos);
+  EXPECT_EQ(Text("SummaryGroupBox"), "none");  // a summary offers no grouping
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("Totals").find("37.00") != std::string::npos; }, 30000))
       << Text("LastError") << " " << Text("Totals");
   // North: 3 gifts, $37.00, an average of 12.33…; the whole South region $415.50.
