@@ -6,39 +6,8 @@
   const Base = window.BvPageControl;
   if (!Base || customElements.get('bv-smartlistview')) return;
 
-  class BvGridElement extends Base {
-    ensureView() {
-      if (this.view) return this.view;
-      this.style.display = this.style.display || 'flex';
-      const host = document.createElement('div');
-      host.style.flex = '1';
-      host.style.minHeight = '0';
-      host.style.display = 'flex';
-      this.style.flexDirection = 'column';
-      this.appendChild(host);
-      this.view = new window.BvGridView(host,
-        (first, count) => this.control.GetRows(first, count),
-        (name, ...args) => { if (this.control) this.control.GridNotify(name, ...args); });
-      return this.view;
-    }
-    applyPatch(p) {
-      if (p.border) {
-        this.style.boxSizing = 'border-box';
-        this.style.padding = p.border.size + 'px';
-        this.style.background = p.border.color;
-      }
-      if (p.model) {
-        const view = this.ensureView();
-        // Drawn on the next frame: the renderer then asks for its rows outside this call.
-        this.pendingModel = p.model;
-        if (!this.modelQueued) {
-          this.modelQueued = true;
-          requestAnimationFrame(() => { this.modelQueued = false; view.apply(this.pendingModel); });
-        }
-      }
-      this.dispatchEvent(new CustomEvent('bvpatch', { detail: p }));
-    }
-  }
+  // The grid element base comes with grid.js (loaded before this script).
+  const BvGridElement = window.BvGridElement || Base;
 
   class BvSmartListView extends BvGridElement { static get progId() { return 'BVControls.SmartListView'; } }
   class BvListControl extends BvGridElement { static get progId() { return 'BVControls.ListControl'; } }

@@ -2,6 +2,8 @@
 #include "Helpers.h"
 #include "bvcontrols/SmartListView.h"
 
+#include "bvcontrols/ListSupport.h"
+
 #include <cmath>
 #include <unordered_set>
 
@@ -299,8 +301,7 @@ void SmartListView::BindRecordset(const Variant& rs) {
 // ---- columns and theme ----
 
 void SmartListView::ResetGrid() {
-  const std::string folder = com::Get(app_, "CacheDir").ToString() + "/UI/Themes/" +
-                             com::Get(com::Get(app_, "Shell"), "Theme").ToString();
+  const std::string folder = ThemeFolder(app_);
   try {
     grid::LoadLayoutFile(grid_, folder + "/listview.sgl");
   } catch (const com::ComError&) {
@@ -308,19 +309,7 @@ void SmartListView::ResetGrid() {
   }
   if (grid_.DataMode() != 0) grid_.SetDataMode(0);
   grid_.ClearDataSource();
-  if (IsSet(themeSettings_)) return;
-  try {
-    Variant doc = com::Get(com::Get(app_, "Utils"), "NewXmlDocument");
-    com::Put(doc, "async", false);
-    if (!com::Call(doc, "load", folder + "/listview.xml").ToBool()) return;
-    Variant node = com::Call(doc, "selectSingleNode", "//settings");
-    if (!IsSet(node)) return;
-    Variant settings = com::Call(com::Get(app_, "Provider"), "GetSettings");
-    com::Call(settings, "Load", com::Get(node, "xml"), "");
-    themeSettings_ = settings;
-  } catch (const com::ComError&) {
-    // a missing or broken theme file: the built-in height and width factor apply
-  }
+  if (!IsSet(themeSettings_)) themeSettings_ = LoadThemeSettings(app_, folder);
 }
 
 std::string SmartListView::RecordIdField() {
@@ -386,24 +375,11 @@ void SmartListView::DisplayList(const Variant& rs) {
         const std::string source = com::Get(def, "Source").IsNull() ? std::string() : com::Get(def, "Source").ToString();
         if (!source.empty() && (c.controlKind == 3 || c.controlKind == 4)) {
           if (!com::EqualsNoCase(source.substr(0, 7), "SELECT ")) {
-            const auto items = Split(source, ';');
-            for (std::size_t i = 0; i < items.size(); ++i) {
-              if (Trim(items[i]).empty()) continue;
-              const auto parts = Split(items[i], '=');
-              if (parts.size() == 2) c.values.Add(Variant(Variant(parts[0]).ToInt32()), Variant(parts[1]));
-              else c.values.Add(Variant(static_cast<std::int32_t>(i)), Variant(items[i]));
-            }
+            c.values.AddFromText(source);
           } else {
             if (!IsSingleSelect(source))
               throw com::ComError(com::HResultFromErrorNumber(1717), "", "The value list of the column " + field + " is not a single SELECT statement.");
-            Variant list = com::Call(com::Get(app_, "Document"), "GetDataSet", source);
-            while (!com::Get(list, "EOF").ToBool()) {
-              Variant fields = com::Get(list, "Fields");
-              c.values.Add(com::Get(com::Get(fields, "Item", std::int32_t{0}), "Value"),
-                           com::Get(com::Get(fields, "Item", std::int32_t{1}), "Value"));
-              com::Call(list, "MoveNext");
-            }
-            com::Call(list, "Close");
+            AddQueryItems(c.values, app_, source);
           }
           c.sortType = 1;
           if (isGroup) groupSortType = 1;

@@ -1,5 +1,6 @@
 // The page elements of the shared controls: each binds its control (BvPageControl), renders
-// the face model the control sends, and hands the control the gestures it decides on.
+// the face model the control sends, and hands the control the gestures it decides on; the
+// summary list and the report grid render their grid model with the grid renderer.
 (function () {
   'use strict';
   const Base = window.BvPageControl;
@@ -112,6 +113,15 @@
       this.img.style.transform = p.fit ? '' : 'scale(' + p.zoom + ')';
       this.img.style.border = p.border ? p.border + 'px solid ' + p.borderColor : 'none';
     }
+  }
+
+  // The summary list and the report grid draw their grid with BvGridView; their element base
+  // comes with grid.js (loaded before this script on the pages that place them).
+  if (window.BvGridElement) {
+    class BvSummaryList extends window.BvGridElement { static get progId() { return 'BVCONTROLS.SummaryList'; } }
+    class BvReportGrid extends window.BvGridElement { static get progId() { return 'BVCONTROLS.KXReportGrid'; } }
+    customElements.define('bv-summarylist', BvSummaryList);
+    customElements.define('bv-kxreportgrid', BvReportGrid);
   }
 
   customElements.define('bv-buttondropdown', BvButtonDropdown);

@@ -1,6 +1,8 @@
 // The report grid's totals (see ReportTotals.h).
 #include "bvcontrols/ReportTotals.h"
 
+#include "bvcontrols/ListSupport.h"
+
 #include "ado/format.h"
 #include "com/convert.h"
 #include "com/error.h"
@@ -13,13 +15,7 @@ using com::Variant;
 
 namespace {
 
-std::string Attr(const xml::Node& node, const char* name) {
-  try {
-    return node.Attribute(name).value_or("");
-  } catch (const com::ComError&) {
-    return {};
-  }
-}
+std::string Attr(const xml::Node& node, const char* name) { return AttributeText(node, name); }
 
 bool Visible(const std::string& text) {
   if (com::EqualsNoCase(text, "true")) return true;

@@ -1,10 +1,16 @@
 // The summary list's definition, views, preferences, query and macros (see SummaryList.h).
 #include "bvcontrols/SummaryList.h"
 
+#include <cmath>
+
+#include "bvcontrols/EntityMenu.h"
+#include "bvcontrols/ListSupport.h"
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
+#include "grid/layout.h"
 #include "script/ScriptControl.h"
 #include "xml/node_list.h"
 #include "xml/xpath.h"
@@ -21,13 +27,7 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1));
 }
 
-std::string AttributeOf(const xml::Node& node, const char* name) {
-  try {
-    return node.Attribute(name).value_or("");
-  } catch (const com::ComError&) {
-    return {};  // a read that fails counts as empty
-  }
-}
+std::string AttributeOf(const xml::Node& node, const char* name) { return AttributeText(node, name); }
 
 bool IsTrue(const Variant& v) {
   const Variant& d = v.Deref();
@@ -68,6 +68,7 @@ bool SummaryList::Usable(const xml::Node& view) const {
 
 void SummaryList::Initialize(const Variant& application, Variant& filepath, Variant& summaryKey) {
   app_ = application.Deref();
+  LoadTheme();
   if (!definition_) definition_ = com::MakeObject<xml::Document>();
   definition_->put_async(false);
   const std::string path = filepath.Deref().ToString();
@@ -124,6 +125,7 @@ void SummaryList::Initialize(const Variant& application, Variant& filepath, Vari
   LoadSettings();
   Clear();
   LoadData();
+  FillGrid();
 }
 
 void SummaryList::LoadSettings() {
@@ -230,6 +232,7 @@ void SummaryList::SwitchTo(const com::ComPtr<xml::Node>& view) {
   step([&] { LoadSettings(); });
   step([&] { Clear(); });
   step([&] { LoadData(); });
+  step([&] { FillGrid(); });
 }
 
 void SummaryList::Navigate(const std::string& url) const { com::Call(com::Get(app_, "Shell"), "Navigate", url); }
@@ -349,13 +352,187 @@ void SummaryList::RunRowCommand(std::int32_t index) {
   }
 }
 
-void SummaryList::Clear() {
-  // The grid and its theme come with the list's grid layout.
+SummaryList::SummaryList() { grid_.SetGroupBoxText(""); }
+
+std::string SummaryList::ThemeFolder() const { return bvcontrols::ThemeFolder(app_); }
+
+void SummaryList::LoadTheme() {
+  const std::string folder = ThemeFolder();
+  grid::LoadLayoutFile(grid_, folder + "/listview.sgl");  // the theme must have its list look
+  grid_.SetGroupBoxText("");  // a summary is never grouped by the user: no group box
+  if (themeSettings_.IsEmpty()) themeSettings_ = LoadThemeSettings(app_, folder);
 }
 
-std::int32_t SummaryList::RecordCount() const {
-  if (!data_.IsObject() || data_.IsNothing()) return 0;
-  return com::Get(data_, "RecordCount").ToInt32();
+void SummaryList::Clear() {
+  LoadTheme();
+  grid_.SetEnabled(true);
+}
+
+std::int32_t SummaryList::RecordCount() const { return static_cast<std::int32_t>(grid_.DataRowCount()); }
+
+namespace {
+
+// Restores the grid's redraw when a fill fails half-way.
+struct RedrawOff {
+  explicit RedrawOff(grid::Grid& g) : grid(g) { grid.SetRedraw(false); }
+  ~RedrawOff() { grid.SetRedraw(true); }
+  grid::Grid& grid;
+};
+
+template <class F>
+void Step(F&& f) {
+  try {
+    f();
+  } catch (const com::ComError&) {
+    // from here on a failing step is skipped and the next one runs
+  }
+}
+
+}  // namespace
+
+void SummaryList::FillGrid() {
+  if (!data_.IsObject() || data_.IsNothing()) return;
+  RedrawOff redraw(grid_);
+  grid_.ClearDataSource();
+  grid_.GroupBy("");
+  grid_.RemoveAllColumns();
+  const std::int32_t height = com::Call(settings_, "GetValue", std::string("rows"), std::string("height"), std::int32_t{0}).ToInt32();
+  double rowHeight = height != 0 ? height * 10.0 : 300.0;
+  if (themeSettings_.IsObject()) {
+    const Variant themeHeight = com::Call(themeSettings_, "GetValue", std::string("rows"), std::string("height"), std::string());
+    if (!themeHeight.IsNull() && !Trim(themeHeight.ToDisplayString()).empty()) rowHeight = themeHeight.ToDouble();
+  }
+  grid_.SetDefaultRowHeight(rowHeight);
+
+  bool autoHeight = false;
+  Step([&] { autoHeight = com::Call(settings_, "GetValue", std::string("rows"), std::string("autosize"), false).ToBool(); });
+  double factor = 1;
+  if (themeSettings_.IsObject())
+    Step([&] {
+      factor = com::Call(com::Get(app_, "Provider"), "GetXMLInValue",
+                         com::Call(themeSettings_, "GetValue", std::string("columns"), std::string("relwidth"), std::string()),
+                         std::int32_t{1}, std::int32_t{5})
+                   .ToDouble();
+    });
+  std::vector<std::string> autoWidth;
+  Step([&] {
+    const Variant list = com::Call(settings_, "GetValue", std::string("columns"), std::string("autosize"), std::string());
+    const std::string text = list.IsNull() ? std::string() : list.ToDisplayString();
+    for (std::size_t at = 0; !text.empty();) {
+      const std::size_t comma = text.find(',', at);
+      autoWidth.push_back(Trim(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+  });
+
+  std::int32_t lastAlignment = 1;
+  Step([&] {
+    com::ForEach(com::Get(settings_, "ColumnDefinitions"), [&](const Variant& def) {
+      if (!com::Call(def, "IsAllowed").ToBool() || !com::Get(def, "Visible").ToBool()) return;
+      const std::string field = com::Get(def, "field").ToString();
+      grid::Column& c = grid_.AddColumn(field);
+      c.caption = com::Get(def, "Caption").ToDisplayString();
+      c.dataField = field;
+      c.sortType = 1;  // rows sort by what they show
+      Step([&] {
+        const std::int32_t order = com::Get(def, "SortOrder").ToInt32();
+        if (order == -1) c.sortIndicator = 2;
+        else if (order == 0) c.sortIndicator = 0;
+        else if (order == 1) c.sortIndicator = 1;
+      });
+      std::int32_t dataType = 8;
+      Step([&] { dataType = com::Get(def, "DataType").ToInt32(); });
+      c.alignment = (dataType >= 2 && dataType <= 7) || dataType == 14 ? 3 : 1;
+      lastAlignment = c.alignment;
+      Step([&] { c.width = static_cast<float>(com::Get(def, "Width").ToDouble() * factor * 10.0); });
+      Step([&] { c.controlKind = com::Get(def, "Control").ToInt32(); });
+      c.dataType = dataType;
+      if (c.controlKind != 3 && c.controlKind != 4) return;
+      Step([&] {
+        const Variant sourceValue = com::Get(def, "Source");
+        const std::string source = sourceValue.IsNull() ? std::string() : sourceValue.ToDisplayString();
+        if (source.empty()) return;
+        if (com::EqualsNoCase(source.substr(0, 7), "SELECT ")) {
+          // A statement runs only as the installed definition has it, never from a saved copy.
+          auto node = view_->SelectSingleNode("settings/columns/column[@field=" + xml::XPathLiteral(field) + "]");
+          const std::string installed = node ? AttributeOf(*node, "src") : std::string();
+          if (installed.empty()) return;
+          AddQueryItems(c.values, app_, installed);
+        } else {
+          c.values.AddFromText(source);
+        }
+      });
+    });
+  });
+  if (lastAlignment == 3) grid_.AddColumn("").width = 10;  // room after a right-aligned last column
+  grid_.SetHeadingRows(1);
+  grid_.SetHeadingHeight(325);
+  Step([&] { grid_.SetDataSource(data_); });
+  if (!autoWidth.empty()) {
+    for (const auto& key : autoWidth)
+      if (grid::Column* c = grid_.FindColumn(key); c && c->width > 0) c->width = 0;
+    double used = 0;
+    for (std::size_t i = 0; i < grid_.ColumnCount(); ++i) used += std::trunc(grid_.ColumnAt(i).width);
+    const win::RECT r = ElementRect();
+    const double left = std::round((r.right - r.left) * 15.0 - used);
+    for (const auto& key : autoWidth)
+      if (grid::Column* c = grid_.FindColumn(key)) c->width = std::max(0.0, left / static_cast<double>(autoWidth.size()));
+  }
+  if (autoHeight) grid_.SetWordWrap(true);
+  for (std::size_t i = 0; i < grid_.ColumnCount(); ++i) grid_.ColumnAt(i).showButton = false;
+  grid_.ColumnsChanged();
+}
+
+std::int16_t SummaryList::CompareRows(std::int64_t row1, std::size_t column1, std::int64_t row2,
+                                      std::size_t column2) const {
+  return CompareCellTexts(grid_, row1, column1, row2, column2);
+}
+
+void SummaryList::OnHeadClick(std::int32_t column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= grid_.ColumnCount()) return;
+  const grid::Column& c = grid_.ColumnAt(static_cast<std::size_t>(column));
+  if (c.key.empty()) return;  // the spacer column
+  grid_.Sort(c.key, c.sortIndicator == 1 ? 2 : 1, 1);
+}
+
+void SummaryList::PrintPreview(const Variant& printTitle) {
+  const Variant& t = printTitle.Deref();
+  const std::string title = t.IsMissing() || t.IsEmpty() ? std::string("Print Preview") : t.ToDisplayString();
+  com::Call(com::Get(com::Get(app_, "Modules"), "Reports"), "PrintPreview", GridDispatch(), title, displayName_);
+}
+
+void SummaryList::OnDoubleClick(const HitInfo& hit) {
+  if (hit.area == grid::kAreaHeading || hit.area == grid::kAreaGroupBox || grid_.DataRowCount() == 0) return;
+  if (!grid_.RecordAt(grid_.CurrentRow())) return;  // no row is current
+  const std::int32_t type = FieldAsLong("summarytype");
+  const std::string id = FieldAsText("id");
+  if (type == kEntityDonation) return Navigate("quorvane://donation/details-donation?id=" + id + "&giftid=" + FieldAsText("giftid"));
+  if (type == kEntityPledge) return Navigate("quorvane://donation/details-pledge?id=" + id);
+  Navigate("quorvane://donor/details-donor?id=" + id);
+}
+
+void SummaryList::OnMouseDown(std::int32_t button, std::int32_t, const HitInfo& hit) {
+  // A press on a data row makes it the current row: the record set follows, and the double
+  // click and the row commands act on that row.
+  if (hit.area != grid::kAreaCell || grid_.RowKind(hit.position) != grid::kRowData) return;
+  grid_.SetCurrentRow(hit.position);
+  if (button != 2) return;
+  if (!menu_.IsObject()) menu_ = Variant(com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu"));
+  Variant app = app_;
+  modDonorControl::BuildEntityMenu(menu_, static_cast<std::int16_t>(FieldAsLong("summarytype")), app);
+  const win::POINT pt = PointerPosition();
+  com::ComPtr<SummaryList> keep(this);  // a command may drop the page's last reference
+  const Variant chosen = com::Call(menu_, "Track", pt.x, pt.y);
+  const std::int32_t id = chosen.IsEmpty() ? 0 : chosen.ToInt32();
+  if (id <= 0) return;  // dismissed
+  // The grid is disabled while the command runs, and enabled again however it ends.
+  struct Disabled {
+    explicit Disabled(grid::Grid& g) : grid(g) { grid.SetEnabled(false); }
+    ~Disabled() { grid.SetEnabled(true); }
+    grid::Grid& grid;
+  } disabled(grid_);
+  RunRowCommand(id);
 }
 
 void SummaryList::LoadData() {
@@ -439,14 +616,16 @@ std::int32_t SummaryList::FieldAsLong(const std::string& name) const {
 const com::DispatchTable& SummaryList::Table() const {
   using S = SummaryList;
   static const auto table = com::DispatchTable::Build<S>("SummaryList")
-      .Inherit(web::PageControl::Members())
       .Method("Initialize", &S::Initialize)
+      .Inherit(GridControl::Members())
       .Method("Clear", &S::Clear)
       .Get("RecordCount", &S::RecordCount)
       .Get("DisplayName", &S::DisplayName)
       .Method("FormatViewMenu", &S::FormatViewMenu)
+      .Method("PrintPreview", &S::PrintPreview)
       .Method("HandleViewMenuCommand", &S::HandleViewMenuCommand)
       .Method("MacroReplace", &S::MacroReplace)
+      .Get("SGGrid1", &S::GridDispatch)
       .Done();
   return table;
 }

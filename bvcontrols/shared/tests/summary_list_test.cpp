@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "ado/client_recordset.h"
 #include "bvcontrols/SummaryList.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -20,40 +21,6 @@ namespace bvcontrols {
 namespace {
 
 using com::Variant;
-
-class FakeField : public com::Object {
- public:
-  Variant value;
-  Variant Value() const { return value; }
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<FakeField>("Field").Get("Value", &FakeField::Value).Done();
-    return t;
-  }
-};
-
-// One current row, its fields by name.
-class FakeRecords : public com::Object {
- public:
-  std::int32_t count = 0;
-  std::map<std::string, Variant, com::NoCaseLess> row;
-  std::int32_t RecordCount() const { return count; }
-  bool Eof() const { return row.empty(); }
-  com::ComPtr<FakeField> Fields(const std::string& name) const {
-    auto it = row.find(name);
-    if (it == row.end()) com::Raise(3265, "Recordset", "Item cannot be found in the collection.");
-    auto f = com::MakeObject<FakeField>();
-    f->value = it->second;
-    return f;
-  }
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<FakeRecords>("Recordset")
-        .Get("RecordCount", &FakeRecords::RecordCount)
-        .Get("EOF", &FakeRecords::Eof)
-        .Method("Fields", &FakeRecords::Fields)
-        .Done();
-    return t;
-  }
-};
 
 class FakeDocument : public com::Object {
  public:
@@ -68,13 +35,22 @@ class FakeDocument : public com::Object {
   void SetPreferences(const std::string& category, const std::string& name, const Variant& value) {
     preferences[category + "|" + name] = value;
   }
-  com::ComPtr<FakeRecords> GetDataSet(const std::string& sql, const Variant&, const Variant&) {
+  // Three rows, each the test's row (a real record set, so the grid binds it).
+  Variant GetDataSet(const std::string& sql, const Variant&, const Variant&) {
     queries.push_back(sql);
-    auto rs = com::MakeObject<FakeRecords>();
-    rs->count = 3;
-    rs->row = row;
-    if (sql.find("PaymentReceived") != std::string::npos) rs->row = {{"PaymentReceived", Variant(paymentReceived)}};
-    return rs;
+    std::map<std::string, Variant, com::NoCaseLess> fields = row;
+    std::int32_t count = 3;
+    if (sql.find("PaymentReceived") != std::string::npos) {
+      fields = {{"PaymentReceived", Variant(paymentReceived)}};
+      count = 1;
+    }
+    if (fields.empty()) fields = {{"display", Variant("Ada")}};
+    std::vector<ado::ClientColumn> columns;
+    std::vector<Variant> cells;
+    for (const auto& [name, value] : fields) columns.push_back({name, value.IsNumber() ? ado::adInteger : value.IsBool() ? ado::adBoolean : ado::adVarWChar});
+    for (std::int32_t i = 0; i < count; ++i)
+      for (const auto& [name, value] : fields) cells.push_back(value);
+    return Variant(ado::MakeClientRecordset(std::move(columns), std::move(cells), sql));
   }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<FakeDocument>("Document")
@@ -93,8 +69,13 @@ class FakeSettings : public com::Object {
     blob = b.Deref().ToString();
     key = k.Deref().ToString();
   }
+  // Every entry has its default.
+  Variant GetValue(const std::string&, const Variant&, const Variant& fallback) const { return fallback; }
   const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<FakeSettings>("Settings").Method("Load", &FakeSettings::Load).Done();
+    static const auto t = com::DispatchTable::Build<FakeSettings>("Settings")
+        .Method("Load", &FakeSettings::Load)
+        .Method("GetValue", &FakeSettings::GetValue)
+        .Done();
     return t;
   }
 };
@@ -122,6 +103,7 @@ class FakeShell : public com::Object {
   std::int32_t answer = 7;
   int beeps = 0;
   void Navigate(const std::string& url) { navigations.push_back(url); }
+  std::string Theme() const { return "default"; }
   void MsgBeep() { ++beeps; }
   void MsgBox(const std::string& text) { boxes.push_back(text); }
   std::int32_t MsgPrompt(const std::string& text, std::int32_t, const std::string& title) {
@@ -131,6 +113,7 @@ class FakeShell : public com::Object {
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<FakeShell>("Shell")
         .Method("Navigate", &FakeShell::Navigate)
+        .Get("Theme", &FakeShell::Theme)
         .Method("MsgBeep", &FakeShell::MsgBeep)
         .Method("MsgBox", &FakeShell::MsgBox)
         .Method("MsgPrompt", &FakeShell::MsgPrompt)
@@ -240,6 +223,8 @@ class FakeApp : public com::Object {
   com::ComPtr<hostdouble::Session> Session() const { return session; }
   com::ComPtr<hostdouble::Modules> Modules() const { return modules; }
   com::ComPtr<FakeProvider> Provider() const { return provider; }
+  std::string cacheDir;
+  std::string CacheDir() const { return cacheDir; }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<FakeApp>("Application")
         .Get("Document", &FakeApp::Document)
@@ -248,6 +233,7 @@ class FakeApp : public com::Object {
         .Get("Modules", &FakeApp::Modules)
         .Get("Provider", &FakeApp::Provider)
         .Get("Shell", &FakeApp::Shell)
+        .Get("CacheDir", &FakeApp::CacheDir)
         .Done();
     return t;
   }
@@ -274,8 +260,10 @@ constexpr const char* kDefinition = R"(<summary>
 class SummaryListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(dir / "UI/Themes/default");
+    std::ofstream(dir / "UI/Themes/default/listview.sgl") << "rowheight = 300\n";
     std::ofstream(path) << kDefinition;
+    app->cacheDir = dir.string();
     app->security->allowed = {"donations/view"};
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -320,6 +308,7 @@ TEST_F(SummaryListTest, AViewTheUserMayNotSeeGivesWayToTheFirstUsable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     app = com::MakeObject<FakeApp>();
+    app->cacheDir = dir.string();
     if (c.mayViewGifts) app->security->allowed = {"donations/view"};
     if (c.mailingsLoaded) app->modules->Register("mailings", nullptr);
     Stored("view-donor-summary") = Variant(std::string(c.stored));
@@ -423,12 +412,9 @@ class SummaryMenuTest : public SummaryListTest {
   void SetUp() override {
     SummaryListTest::SetUp();
     std::ofstream(path) << kMenuDefinition;
-    static const bool registered = [] {
-      com::ClassRegistry::Instance().RegisterClass<RecordingMenu>("QUORVANE.Flatmenu",
-                                                                  com::MakeGuid("5C1E7A20-7B3D-4F59-9E2A-0B6D3C8F1AFE"));
-      return true;
-    }();
-    (void)registered;
+    // Each test registers its own flat menu (other tests of this program register theirs).
+    com::ClassRegistry::Instance().RegisterClass<RecordingMenu>("QUORVANE.Flatmenu",
+                                                                com::MakeGuid("5C1E7A20-7B3D-4F59-9E2A-0B6D3C8F1AFE"));
     app->modules->Register("donor", com::MakeObject<FakeDonors>());
     app->modules->Register("Donation", donations);
   }

@@ -1,6 +1,7 @@
 // Scrolling a million-row list: the time to answer one window of 100 rows for the page
 // (what the renderer asks for on each scroll step), against a baseline that only reads the
-// same cells from the record set, so the figure reads as the cost of the window itself.
+// same cells from the record set, so the figure reads as the cost of the window itself; also
+// a window of the same rows grouped on two levels with footers.
 #include <benchmark/benchmark.h>
 
 #include "ado/client_recordset.h"
@@ -79,6 +80,28 @@ void BM_WindowOf100RowsSorted(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WindowOf100RowsSorted)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowOf100RowsGroupedTwoLevels(benchmark::State& state) {
+  Million& m = Data();
+  static grid::Grid* grouped = [&] {
+    auto* g = new grid::Grid;
+    for (const char* f : {"name", "city", "status", "total"}) g->AddColumn(f).dataField = f;
+    g->ColumnAt(2).values.Add(Variant(std::int32_t{0}), Variant("Active"));
+    g->ColumnAt(2).values.Add(Variant(std::int32_t{1}), Variant("Inactive"));
+    g->SetDataSource(Variant(m.rs));
+    g->GroupBy("status");
+    g->AddGroup("city");
+    g->SetGroupFooters(true);
+    return g;
+  }();
+  const auto rows = static_cast<std::int64_t>(grouped->ViewRowCount()) - 100;
+  std::int64_t first = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(grouped->WindowJson(first, 100));
+    first = (first + 7919) % rows;
+  }
+}
+BENCHMARK(BM_WindowOf100RowsGroupedTwoLevels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -19,6 +19,13 @@
       host.classList.add('bv-grid');
       if (!host.hasAttribute('tabindex')) host.tabIndex = 0;
       this.groupBox = this.div('bv-grid-groupbox', host);
+      // A heading dragged onto the group box asks the control to group by its column.
+      this.groupBox.addEventListener('dragover', e => e.preventDefault());
+      this.groupBox.addEventListener('drop', e => {
+        e.preventDefault();
+        const key = e.dataTransfer.getData('text/x-bv-column');
+        if (key) this.notify('groupby', key);
+      });
       this.head = this.div('bv-grid-head', host);
       this.body = this.div('bv-grid-body', host);
       this.spacer = this.div('bv-grid-spacer', this.body);
@@ -40,6 +47,7 @@
       this.model = m;
       this.host.classList.toggle('bv-grid-disabled', !m.enabled);
       this.host.classList.toggle('bv-grid-wrap', !!m.wrap);
+      this.host.classList.toggle('bv-grid-nested', m.levels > 1);
       this.groupBox.textContent = m.groupBox || '';
       this.groupBox.style.display = m.groupBox ? '' : 'none';
       for (const [k, v] of Object.entries(m.styles || {})) {
@@ -62,6 +70,8 @@
         h.style.width = c.width + 'px';
         h.dataset.col = i;
         h.textContent = c.caption;
+        h.draggable = true;
+        h.addEventListener('dragstart', e => e.dataTransfer.setData('text/x-bv-column', c.key));
         if (c.align === 3) h.classList.add('bv-right');
         if (c.sort) h.classList.add(c.sort === 2 ? 'bv-desc' : 'bv-asc');
       });
@@ -107,8 +117,39 @@
         row.style.height = rh + 'px';
         if (!r) { row.className = 'bv-grid-row'; frag.appendChild(row); continue; }
         if (r.g !== undefined) {
-          row.className = 'bv-grid-grouprow';
-          row.textContent = r.g;
+          // A group heading (or footer, r.f): its caption indented by level, a toggle, and
+          // the texts its owner shows under the columns (totals).
+          row.className = 'bv-grid-grouprow bv-l' + r.l + (r.f ? ' bv-footer' : '');
+          if (!r.f) {
+            const cap = document.createElement('span');
+            cap.className = 'bv-grid-groupcap';
+            cap.style.paddingLeft = ((r.l - 1) * 14) + 'px';
+            const t = document.createElement('span');
+            t.className = 'bv-grid-toggle';
+            t.textContent = r.x === 0 ? '\u25B8 ' : '\u25BE ';
+            cap.appendChild(t);
+            cap.appendChild(document.createTextNode(r.g));
+            row.appendChild(cap);
+          }
+          if (r.c) {
+            let left = 0;
+            m.columns.forEach((c, ci) => {
+              if (c.hidden) return;
+              const v = r.c[ci];
+              const text = v && typeof v === 'object' ? v.t : v;
+              const align = v && typeof v === 'object' ? v.a : c.align;
+              if (text) {
+                const cell = document.createElement('div');
+                cell.className = 'bv-grid-total' + (align === 3 ? ' bv-right' : align === 2 ? ' bv-center' : '');
+                cell.style.left = left + 'px';
+                cell.style.width = c.width + 'px';
+                cell.dataset.key = c.key;
+                cell.textContent = text;
+                row.appendChild(cell);
+              }
+              left += c.width;
+            });
+          }
         } else {
           row.className = 'bv-grid-row' + (sel.has(i) ? ' bv-sel' : '') + (i === m.current ? ' bv-cur' : '');
           m.columns.forEach((c, ci) => {
@@ -150,6 +191,10 @@
     }
     press(kind, e) {
       const h = this.hit(e);
+      if (kind === 'mousedown' && h.area === 2 && e.button === 0 && e.target.classList.contains('bv-grid-toggle')) {
+        this.notify('expand', h.pos);
+        return;
+      }
       const button = e.button === 2 ? 2 : e.button === 1 ? 4 : 1;
       const shift = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
       this.host.focus();
@@ -181,4 +226,44 @@
     }
   }
   window.BvGridView = BvGridView;
+
+  // The page element of a control that shows a grid: draws the control's grid model with a
+  // BvGridView and asks the control for the rows it shows (GetRows) and hands it the
+  // gestures (GridNotify). Defined when the page-control script came first.
+  if (window.BvPageControl && !window.BvGridElement) {
+    class BvGridElement extends window.BvPageControl {
+      ensureView() {
+        if (this.view) return this.view;
+        this.style.display = this.style.display || 'flex';
+        const host = document.createElement('div');
+        host.style.flex = '1';
+        host.style.minHeight = '0';
+        host.style.display = 'flex';
+        this.style.flexDirection = 'column';
+        this.appendChild(host);
+        this.view = new BvGridView(host,
+          (first, count) => this.control.GetRows(first, count),
+          (name, ...args) => { if (this.control) this.control.GridNotify(name, ...args); });
+        return this.view;
+      }
+      applyPatch(p) {
+        if (p.border) {
+          this.style.boxSizing = 'border-box';
+          this.style.padding = p.border.size + 'px';
+          this.style.background = p.border.color;
+        }
+        if (p.model) {
+          const view = this.ensureView();
+          // Drawn on the next frame: the renderer then asks for its rows outside this call.
+          this.pendingModel = p.model;
+          if (!this.modelQueued) {
+            this.modelQueued = true;
+            requestAnimationFrame(() => { this.modelQueued = false; view.apply(this.pendingModel); });
+          }
+        }
+        this.dispatchEvent(new CustomEvent('bvpatch', { detail: p }));
+      }
+    }
+    window.BvGridElement = BvGridElement;
+  }
 })();

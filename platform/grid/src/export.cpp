@@ -8,8 +8,6 @@
 #include "grid/markup.h"
 
 namespace grid {
-namespace {
-
 std::string CsvField(const std::string& text, char separator) {
   if (text.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) return text;
   std::string out = "\"";
@@ -19,8 +17,6 @@ std::string CsvField(const std::string& text, char separator) {
   }
   return out + "\"";
 }
-
-}  // namespace
 
 std::string ExportText(const Grid& g, std::int32_t format) {
   if (format != kExportCsv && format != kExportHtml && format != kExportText)

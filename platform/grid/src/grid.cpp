@@ -80,6 +80,23 @@ const ValueItem* ValueList::Find(const com::Variant& value) const {
   return it == index_.end() ? nullptr : &items_[it->second];
 }
 
+void ValueList::AddFromText(std::string_view text) {
+  std::size_t position = 0;
+  for (std::size_t at = 0;; ++position) {
+    const std::size_t end = text.find(';', at);
+    const std::string_view piece = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (piece.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+      const std::size_t eq = piece.find('=');
+      if (eq != std::string_view::npos && piece.find('=', eq + 1) == std::string_view::npos)
+        Add(com::Variant(com::Variant(std::string(piece.substr(0, eq))).ToInt32()), com::Variant(std::string(piece.substr(eq + 1))));
+      else
+        Add(com::Variant(static_cast<std::int32_t>(position)), com::Variant(std::string(piece)));
+    }
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+}
+
 void ValueList::Clear() {
   items_.clear();
   index_.clear();
@@ -93,6 +110,7 @@ Grid::~Grid() = default;
 void Grid::SetDataSource(const com::Variant& recordset) { SetDataSource(BindRecordset(recordset)); }
 
 void Grid::SetDataSource(std::unique_ptr<RowSource> source) {
+  virtual_ = dynamic_cast<VirtualRows*>(source.get());
   bound_ = std::move(source);
   dataMode_ = 0;
   Rebuild();
@@ -100,8 +118,27 @@ void Grid::SetDataSource(std::unique_ptr<RowSource> source) {
 
 void Grid::ClearDataSource() {
   if (!bound_) return;
+  virtual_ = nullptr;
   bound_.reset();
   Rebuild();
+}
+
+void Grid::SetVirtualRows(std::size_t count) {
+  std::vector<std::string> fields;
+  for (const auto& c : columns_) fields.push_back(c.dataField.empty() ? c.key : c.dataField);
+  for (auto& c : columns_)
+    if (c.dataField.empty()) c.dataField = c.key;
+  SetDataSource(std::make_unique<VirtualRows>(std::move(fields), count, virtualFetch_));
+}
+
+bool Grid::GiveVirtualValue(std::size_t row, std::string_view column, const com::Variant& value) {
+  if (!virtual_) return false;
+  const Column* c = nullptr;
+  for (const auto& col : columns_)
+    if (com::EqualsNoCase(col.key, column)) c = &col;
+  if (!c) return false;
+  auto field = virtual_->FieldIndex(c->dataField);
+  return field && virtual_->Give(row, *field, value);
 }
 
 com::Variant Grid::DataSource() const { return bound_ ? bound_->Object() : com::Variant::Nothing(); }
@@ -126,8 +163,8 @@ std::size_t Grid::AddRow(const com::Variant& rowData) {
   const std::size_t r = unbound_->AddRow();
   if (!rowData.IsEmpty()) rowData_[r] = rowData;
   if (!order_.empty()) order_.push_back(static_cast<std::uint32_t>(r));
-  if (!groupKey_.empty()) {
-    GroupBy(std::string(groupKey_));
+  if (!levels_.empty()) {
+    Regroup();
   } else {
     Changed(true);
   }
@@ -220,11 +257,45 @@ std::optional<std::size_t> Grid::RecordAt(std::int64_t position) const {
   return Record(*vi);
 }
 
-const Group* Grid::GroupAt(std::int64_t position) const {
+std::optional<std::size_t> Grid::GroupIndexAt(std::int64_t position) const {
   auto vi = ViewIndex(position);
-  if (!vi || groupKey_.empty()) return nullptr;
+  if (!vi || groupKey_.empty()) return std::nullopt;
   const std::int64_t e = layout_[*vi];
-  return e < 0 ? &groups_[static_cast<std::size_t>(-1 - e)] : nullptr;
+  if (e >= 0) return std::nullopt;
+  return static_cast<std::size_t>((-1 - e) >> 1);
+}
+
+const Group* Grid::GroupAt(std::int64_t position) const {
+  auto g = GroupIndexAt(position);
+  return g ? &groups_[*g] : nullptr;
+}
+
+std::int32_t Grid::RowKind(std::int64_t position) const {
+  auto vi = ViewIndex(position);
+  if (!vi) return kRowNone;
+  if (groupKey_.empty()) return kRowData;
+  const std::int64_t e = layout_[*vi];
+  if (e >= 0) return kRowData;
+  return ((-1 - e) & 1) ? kRowGroupFooter : kRowGroupHeading;
+}
+
+std::int64_t Grid::PositionOf(std::size_t record) const {
+  if (record >= DataRowCount()) return -1;
+  if (groupKey_.empty() && order_.empty()) return static_cast<std::int64_t>(record) + headingRows_;
+  const std::size_t n = ViewRowCount();
+  for (std::size_t vi = 0; vi < n; ++vi) {
+    const std::int64_t e = groupKey_.empty() ? static_cast<std::int64_t>(order_[vi]) : layout_[vi];
+    if (e == static_cast<std::int64_t>(record)) return static_cast<std::int64_t>(vi) + headingRows_;
+  }
+  return -1;
+}
+
+com::Variant Grid::RecordValue(std::size_t record, std::size_t column) const {
+  const std::size_t f = FieldOf(column);
+  if (f == kNoField || record >= DataRowCount()) return {};
+  com::Variant v = Source()->Value(record, f);
+  KeepCursor();
+  return v;
 }
 
 // ---- cells ----
@@ -248,6 +319,12 @@ bool Grid::SetCellValue(std::int64_t position, std::size_t column, const com::Va
   const std::size_t f = FieldOf(column);
   if (!rec || f == kNoField || dataMode_ != 1) return false;
   unbound_->SetValue(*rec, f, value);
+  // A new value of a grouping column moves the row to its group.
+  for (const auto& l : levels_)
+    if (com::EqualsNoCase(l.key, columns_[column].key)) {
+      Regroup();
+      return true;
+    }
   Changed(true);
   return true;
 }
@@ -360,10 +437,12 @@ int CompareKeys(const SortKey& a, const SortKey& b) {
 void Grid::Sort(std::string_view key, std::int32_t order, std::int32_t sortType) {
   auto col = ColumnIndex(key);
   if (!col) throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no column with the key '" + std::string(key) + "'.");
+  if (sortListener_) sortListener_(false, *col);
   for (auto& c : columns_) c.sortIndicator = 0;
   columns_[*col].sortIndicator = order == 2 ? 2 : 1;
   columns_[*col].sortType = columns_[*col].sortType ? columns_[*col].sortType : sortType;
   SortByIndicators();
+  if (sortListener_) sortListener_(true, *col);
 }
 
 void Grid::SortByIndicators() {
@@ -412,8 +491,8 @@ void Grid::SortByIndicators() {
     return false;
   });
   order_ = std::move(idx);
-  if (!groupKey_.empty()) {
-    GroupBy(std::string(groupKey_));
+  if (!levels_.empty()) {
+    Regroup();
     return;
   }
   selected_.clear();
@@ -422,19 +501,67 @@ void Grid::SortByIndicators() {
 }
 
 void Grid::GroupBy(std::string_view key, bool ascending, std::int32_t sortType) {
+  levels_.clear();
+  if (auto col = key.empty() ? std::nullopt : ColumnIndex(key)) levels_.push_back({columns_[*col].key, ascending, sortType});
+  Regroup();
+}
+
+void Grid::AddGroup(std::string_view key, bool ascending, std::int32_t sortType) {
+  auto col = ColumnIndex(key);
+  if (!col) throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no column with the key '" + std::string(key) + "'.");
+  levels_.push_back({columns_[*col].key, ascending, sortType});
+  Regroup();
+}
+
+std::vector<std::string> Grid::GroupColumns() const {
+  std::vector<std::string> keys;
+  for (const auto& l : levels_) keys.push_back(l.key);
+  return keys;
+}
+
+void Grid::SetGroupFooters(bool on) {
+  if (footers_ == on) return;
+  footers_ = on;
+  if (levels_.empty()) return;
+  LayOut();
+  Changed(true);
+}
+
+void Grid::SetGroupExpanded(std::size_t group, bool expanded) {
+  if (group >= groups_.size() || groups_[group].expanded == expanded) return;
+  groups_[group].expanded = expanded;
+  LayOut();
+  Changed(true);
+}
+
+void Grid::Regroup() {
   groups_.clear();
   layout_.clear();
   groupKey_.clear();
-  auto col = key.empty() ? std::nullopt : ColumnIndex(key);
-  if (!col) {
+  std::vector<std::size_t> cols;
+  for (const auto& l : levels_) {
+    auto col = ColumnIndex(l.key);
+    if (!col) {  // a grouping column has gone: no grouping
+      cols.clear();
+      break;
+    }
+    cols.push_back(*col);
+  }
+  if (cols.empty()) {
+    levels_.clear();
     Changed(true);
     return;
   }
-  groupKey_ = columns_[*col].key;
+  groupKey_ = levels_[0].key;
+  const std::size_t depth = cols.size();
   const RowSource* src = Source();
   const std::size_t n = src ? src->RowCount() : 0;
-  std::vector<std::string> text(n);
-  for (std::size_t r = 0; r < n; ++r) text[r] = SortKeyText(r, *col, sortType ? sortType : 1);
+  // One text per record and level, read once.
+  std::vector<std::vector<std::string>> text(depth, std::vector<std::string>(n));
+  for (std::size_t l = 0; l < depth; ++l) {
+    const std::int32_t type = levels_[l].sortType ? levels_[l].sortType : 1;
+    for (std::size_t r = 0; r < n; ++r) text[l][r] = SortKeyText(r, cols[l], type);
+  }
   std::vector<std::uint32_t> idx(n);
   if (order_.size() == n) {
     idx = order_;
@@ -442,30 +569,67 @@ void Grid::GroupBy(std::string_view key, bool ascending, std::int32_t sortType) 
     std::iota(idx.begin(), idx.end(), 0u);
   }
   std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return ascending ? text[a] < text[b] : text[b] < text[a];
+    for (std::size_t l = 0; l < depth; ++l) {
+      const int c = text[l][a].compare(text[l][b]);
+      if (c != 0) return levels_[l].ascending ? c < 0 : c > 0;
+    }
+    return false;
   });
   order_ = idx;
-  layout_.reserve(n + 16);
-  const std::size_t f = FieldOf(*col);
+  std::vector<std::size_t> open(depth, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t r = idx[i];
-    if (groups_.empty() || text[r] != text[idx[i - 1]]) {
+    std::size_t from = depth;
+    if (i == 0) {
+      from = 0;
+    } else {
+      for (std::size_t l = 0; l < depth; ++l)
+        if (text[l][r] != text[l][idx[i - 1]]) {
+          from = l;
+          break;
+        }
+    }
+    for (std::size_t l = from; l < depth; ++l) {
       Group g;
-      g.columnKey = groupKey_;
+      const Column& c = columns_[cols[l]];
+      g.columnKey = c.key;
+      const std::size_t f = FieldOf(cols[l]);
       g.value = f == kNoField ? com::Variant() : src->Value(r, f);
-      const Column& c = columns_[*col];
       const ValueItem* item = c.values.Find(g.value);
       g.text = item ? SafeText(item->display) : SafeText(g.value);
       g.firstRow = i;
+      g.level = static_cast<std::int32_t>(l + 1);
+      g.parent = l == 0 ? -1 : static_cast<std::int64_t>(open[l - 1]);
       groups_.push_back(std::move(g));
-      layout_.push_back(-1 - static_cast<std::int64_t>(groups_.size() - 1));
+      open[l] = groups_.size() - 1;
+      if (l > 0) groups_[open[l - 1]].children.push_back(open[l]);
     }
-    groups_.back().rowCount++;
-    layout_.push_back(r);
+    for (std::size_t l = 0; l < depth; ++l) groups_[open[l]].rowCount++;
   }
+  LayOut();
   selected_.clear();
   current_ = -1;
   Changed(true);
+}
+
+void Grid::LayOut() {
+  layout_.clear();
+  layout_.reserve(order_.size() + groups_.size() * (footers_ ? 2 : 1));
+  const std::size_t depth = levels_.size();
+  for (std::size_t g = 0; g < groups_.size(); ++g)
+    if (groups_[g].parent < 0) LayOutGroup(g, depth);
+}
+
+void Grid::LayOutGroup(std::size_t index, std::size_t depth) {
+  const Group& g = groups_[index];
+  layout_.push_back(-1 - 2 * static_cast<std::int64_t>(index));
+  if (!g.expanded) return;
+  if (static_cast<std::size_t>(g.level) == depth) {
+    for (std::size_t i = g.firstRow; i < g.firstRow + g.rowCount; ++i) layout_.push_back(order_[i]);
+  } else {
+    for (std::size_t child : g.children) LayOutGroup(child, depth);
+  }
+  if (footers_) layout_.push_back(-2 - 2 * static_cast<std::int64_t>(index));
 }
 
 // ---- selection, scrolling ----
@@ -530,8 +694,8 @@ void Grid::Rebuild() {
   selected_.clear();
   current_ = -1;
   top_ = headingRows_;
-  if (!groupKey_.empty()) {
-    GroupBy(std::string(groupKey_));
+  if (!levels_.empty()) {
+    Regroup();
     return;
   }
   Changed(true);
@@ -579,6 +743,7 @@ std::string Grid::ModelJson() const {
   j += "],\"enabled\":" + std::string(enabled_ ? "true" : "false");
   j += ",\"wrap\":" + std::string(wordWrap_ ? "true" : "false");
   j += ",\"groupBox\":" + Json(groupKey_.empty() ? groupBoxText_ : std::string());
+  j += ",\"levels\":" + std::to_string(levels_.size());
   j += ",\"styles\":{";
   first = true;
   for (const auto& [k, v] : styles_) {
@@ -603,8 +768,24 @@ std::string Grid::WindowJson(std::int64_t first, std::int64_t count) const {
   for (std::int64_t vi = first; vi < last; ++vi) {
     const std::int64_t pos = vi + headingRows_;
     if (vi != first) j += ',';
-    if (const Group* g = GroupAt(pos)) {
-      j += "{\"g\":" + Json(g->text + " (" + std::to_string(g->rowCount) + ")") + "}";
+    if (auto gi = GroupIndexAt(pos)) {
+      const Group& g = groups_[*gi];
+      const bool footer = RowKind(pos) == kRowGroupFooter;
+      j += "{\"g\":" + Json(footer ? std::string() : g.text + " (" + std::to_string(g.rowCount) + ")") +
+           ",\"l\":" + std::to_string(g.level) + (footer ? ",\"f\":1" : "") + (g.expanded ? "" : ",\"x\":0");
+      if (groupCells_) {
+        std::vector<GroupCell> cells(columns_.size());
+        groupCells_(*gi, footer, cells);
+        j += ",\"c\":[";
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+          if (c) j += ',';
+          if (columns_[c].hidden) j += "null";
+          else if (cells[c].align == 0) j += Json(cells[c].text);
+          else j += "{\"t\":" + Json(cells[c].text) + ",\"a\":" + std::to_string(cells[c].align) + "}";
+        }
+        j += "]";
+      }
+      j += "}";
       continue;
     }
     const std::size_t rec = *RecordAt(pos);

@@ -2,6 +2,8 @@
 // objects late-bound, and unbound rows.
 #include "grid/source.h"
 
+#include <algorithm>
+
 #include "ado/recordset.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -110,6 +112,35 @@ std::size_t UnboundRows::AddField(std::string name) {
 std::size_t UnboundRows::AddRow() {
   rows_.emplace_back(fields_.size());
   return rows_.size() - 1;
+}
+
+VirtualRows::VirtualRows(std::vector<std::string> fields, std::size_t count, Fetch fetch)
+    : fields_(std::move(fields)), count_(count), fetch_(std::move(fetch)), rows_(count),
+      asked_((count + kBlock - 1) / kBlock, false) {}
+
+std::optional<std::size_t> VirtualRows::FieldIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (com::EqualsNoCase(fields_[i], name)) return i;
+  return std::nullopt;
+}
+
+com::Variant VirtualRows::Value(std::size_t row, std::size_t field) const {
+  if (row >= count_) return {};
+  const std::size_t block = row / kBlock;
+  if (!asked_[block]) {
+    asked_[block] = true;  // asked once: a block the owner leaves empty is not asked again
+    if (fetch_) fetch_(block * kBlock, std::min(kBlock, count_ - block * kBlock));
+  }
+  const auto& r = rows_[row];
+  return field < r.size() ? r[field] : com::Variant();
+}
+
+bool VirtualRows::Give(std::size_t row, std::size_t field, const com::Variant& value) {
+  if (row >= count_ || field >= fields_.size()) return false;
+  auto& r = rows_[row];
+  if (r.size() < fields_.size()) r.resize(fields_.size());
+  r[field] = value;
+  return true;
 }
 
 }  // namespace grid

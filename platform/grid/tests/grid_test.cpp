@@ -155,6 +155,129 @@ TEST(GridGroups, GroupRowsStandBeforeTheirRowsAndHoldNoRecord) {
   EXPECT_EQ(g.ViewRowCount(), 6u);
 }
 
+// Rows of a region and a city: two grouping levels with footers, as a report shows them.
+void Regions(Grid& g) {
+  g.SetDataMode(1);
+  g.AddColumn("region");
+  g.AddColumn("city");
+  g.AddColumn("amount");
+  const char* rows[][3] = {{"North", "Oslo", "10"}, {"South", "Rome", "5"}, {"North", "Bergen", "7"},
+                           {"North", "Oslo", "20"}, {"South", "Rome", "1"}};
+  for (auto& r : rows) {
+    g.AddRow();
+    const auto p = static_cast<std::int64_t>(g.TotalRowCount()) - 1;
+    for (std::size_t c = 0; c < 3; ++c) g.SetCellValue(p, c, Variant(r[c]));
+  }
+}
+
+// What the view shows, one line per row: "H<level> text", "F<level>" or the data row's cells.
+std::vector<std::string> Lines(const Grid& g) {
+  std::vector<std::string> lines;
+  for (std::int64_t p = g.HeadingRows(); p < static_cast<std::int64_t>(g.TotalRowCount()); ++p) {
+    if (const Group* grp = g.GroupAt(p)) {
+      lines.push_back((g.RowKind(p) == kRowGroupFooter ? "F" : "H") + std::to_string(grp->level) +
+                      (g.RowKind(p) == kRowGroupFooter ? "" : " " + grp->text));
+    } else {
+      lines.push_back(g.CellText(p, 1) + " " + g.CellText(p, 2));
+    }
+  }
+  return lines;
+}
+
+TEST(GridGroups, NestedLevelsWithFootersKeepTheirRowsAndSubGroups) {
+  Grid g;
+  Regions(g);
+  g.GroupBy("region");
+  g.AddGroup("city");
+  g.SetGroupFooters(true);
+  EXPECT_EQ(g.GroupColumns(), (std::vector<std::string>{"region", "city"}));
+  EXPECT_EQ(Lines(g), (std::vector<std::string>{"H1 North", "H2 Bergen", "Bergen 7", "F2", "H2 Oslo", "Oslo 10", "Oslo 20", "F2",
+                                                "F1", "H1 South", "H2 Rome", "Rome 5", "Rome 1", "F2", "F1"}));
+  // Groups come depth first; each knows its level, parent, sub-groups and all its rows.
+  const auto& groups = g.Groups();
+  ASSERT_EQ(groups.size(), 5u);
+  EXPECT_EQ(groups[0].children, (std::vector<std::size_t>{1, 2}));
+  EXPECT_EQ(groups[0].rowCount, 3u);
+  EXPECT_EQ(groups[2].parent, 0);
+  EXPECT_EQ(groups[2].level, 2);
+  EXPECT_EQ(groups[2].rowCount, 2u);
+  std::vector<std::string> oslo;
+  for (std::size_t i = groups[2].firstRow; i < groups[2].firstRow + groups[2].rowCount; ++i)
+    oslo.push_back(g.RecordValue(g.DataRecord(i), 2).ToString());
+  EXPECT_EQ(oslo, (std::vector<std::string>{"10", "20"}));
+  EXPECT_EQ(g.RowKind(0), kRowNone);
+  EXPECT_EQ(g.RowKind(3), kRowData);
+  EXPECT_EQ(g.DataRowCount(), 5u);
+
+  // A sort keeps the grouping and orders the rows inside each group.
+  g.Sort("amount", 2, 0);
+  EXPECT_EQ(Lines(g)[5], "Oslo 20");
+  EXPECT_EQ(Lines(g)[6], "Oslo 10");
+
+  // A closed group shows its heading only; its sub-groups and footer go with it.
+  g.SetGroupExpanded(0, false);
+  EXPECT_EQ(Lines(g), (std::vector<std::string>{"H1 North", "H1 South", "H2 Rome", "Rome 5", "Rome 1", "F2", "F1"}));
+  EXPECT_NE(g.WindowJson(0, 1).find("\"l\":1,\"x\":0"), std::string::npos);
+  // A new value of a grouping column moves its row to that group; PositionOf finds it.
+  g.SetGroupExpanded(0, true);
+  const std::int64_t bergen = 3;  // H1 North, H2 Bergen, then its row
+  ASSERT_EQ(Lines(g)[bergen - 1], "Bergen 7");
+  const std::size_t record = *g.RecordAt(bergen);
+  EXPECT_TRUE(g.SetCellValue(bergen, 0, Variant("South")));
+  EXPECT_EQ(g.Groups()[0].rowCount, 2u);
+  EXPECT_EQ(g.CellText(g.PositionOf(record), 0), "South");
+  EXPECT_EQ(g.PositionOf(99), -1);
+  g.SetGroupFooters(false);
+  g.GroupBy("city");  // one level again
+  EXPECT_EQ(Lines(g).front(), "H1 Bergen");
+  EXPECT_EQ(g.Groups().size(), 3u);
+  EXPECT_THROW(g.AddGroup("nope"), com::ComError);
+}
+
+TEST(GridGroups, GroupRowsCarryTheTextsTheirOwnerGivesAndSortsAreAnnounced) {
+  Grid g;
+  Regions(g);
+  g.GroupBy("region");
+  g.SetGroupFooters(true);
+  g.ColumnAt(1).hidden = true;
+  g.SetGroupCells([&](std::size_t group, bool footer, std::vector<Grid::GroupCell>& cells) {
+    cells[2] = {(footer ? "sum " : "head ") + g.Groups()[group].text, footer ? 1 : 0};
+  });
+  const std::string w = g.WindowJson(0, 5);
+  EXPECT_NE(w.find("{\"g\":\"North (3)\",\"l\":1,\"c\":[\"\",null,\"head North\"]}"), std::string::npos);
+  EXPECT_NE(w.find("{\"g\":\"\",\"l\":1,\"f\":1,\"c\":[\"\",null,{\"t\":\"sum North\",\"a\":1}]}"), std::string::npos);
+  std::vector<std::string> calls;
+  g.SetSortListener([&](bool after, std::size_t column) { calls.push_back((after ? "after " : "before ") + std::to_string(column)); });
+  g.Sort("city", 1, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"before 1", "after 1"}));
+}
+
+TEST(GridVirtual, RowsAreAskedOfTheOwnerBlockByBlockAndOnce) {
+  Grid g;
+  g.AddColumn("n");
+  g.AddColumn("half").dataField = "h";
+  std::vector<std::string> asked;
+  g.SetVirtualFetch([&](std::size_t first, std::size_t count) {
+    asked.push_back(std::to_string(first) + "+" + std::to_string(count));
+    for (std::size_t r = first; r < first + count; ++r) {
+      g.GiveVirtualValue(r, "n", Variant(static_cast<std::int32_t>(r)));
+      g.GiveVirtualValue(r, "half", Variant(static_cast<std::int32_t>(r / 2)));
+    }
+  });
+  g.SetVirtualRows(250);
+  EXPECT_TRUE(asked.empty());  // nothing is asked before it is shown
+  EXPECT_EQ(g.DataRowCount(), 250u);
+  const std::string w = g.WindowJson(120, 2);
+  EXPECT_NE(w.find("[\"120\",\"60\"]"), std::string::npos) << w;
+  EXPECT_EQ(g.CellText(1 + 199, 0), "199");
+  EXPECT_EQ(asked, std::vector<std::string>{"100+100"});
+  g.Sort("n", 2, 0);  // a sort reads every row: the remaining blocks, the last one short
+  EXPECT_EQ(asked, (std::vector<std::string>{"100+100", "0+100", "200+50"}));
+  EXPECT_EQ(g.CellText(1, 0), "249");
+  EXPECT_FALSE(g.GiveVirtualValue(250, "n", Variant(1)));
+  EXPECT_FALSE(g.GiveVirtualValue(0, "nope", Variant(1)));
+}
+
 TEST(GridSelection, PositionsFollowTheHeadingSwitch) {
   Grid g;
   AddColumns(g);
@@ -212,6 +335,17 @@ TEST(GridValueList, FindsByValueWhateverTheNumberType) {
   EXPECT_EQ(list.Find(Variant(std::int16_t{1}))->display.ToString(), "Active");
   EXPECT_EQ(list.Find(Variant(std::int32_t{2})), nullptr);
   EXPECT_TRUE(list.Find(Variant("x"))->display.IsNull());
+
+  // The text form: "value=display" pieces, or displays numbered by position (blanks keep theirs).
+  ValueList coded, plain;
+  coded.AddFromText("1=Yes;2=No");
+  plain.AddFromText("Red; ;Blue;a=b=c");
+  EXPECT_EQ(coded.Find(Variant(std::int32_t{2}))->display.ToString(), "No");
+  EXPECT_EQ(plain.Count(), 3u);
+  EXPECT_EQ(plain.Find(Variant(std::int32_t{0}))->display.ToString(), "Red");
+  EXPECT_EQ(plain.Find(Variant(std::int32_t{2}))->display.ToString(), "Blue");
+  EXPECT_EQ(plain.Find(Variant(std::int32_t{3}))->display.ToString(), "a=b=c");
+  EXPECT_THROW(coded.AddFromText("x=Maybe"), com::ComError);
 }
 
 TEST(GridExport, CsvQuotesAndHtmlEscapesWhatTheGridShows) {

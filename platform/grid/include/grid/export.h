@@ -21,5 +21,8 @@ enum ExportFormat : std::int32_t {
 void ExportGrid(const Grid& grid, const std::string& path, std::int32_t format);
 // The same text, for callers that send it elsewhere.
 std::string ExportText(const Grid& grid, std::int32_t format);
+// One field of a delimited line: quoted (quotes doubled) when it holds the separator, a
+// quote or a line end.
+std::string CsvField(const std::string& text, char separator = ',');
 
 }  // namespace grid

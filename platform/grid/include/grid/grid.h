@@ -6,8 +6,9 @@
 // shows, so a list of a million rows never crosses to the page as a whole.
 //
 // Row positions are the grid's own: with a heading row, position 0 is the heading and the
-// first data row is position 1; without one, the first data row is position 0. With a
-// group column, a group row stands before the rows of each group value.
+// first data row is position 1; without one, the first data row is position 0. With group
+// columns (one or more nested levels), a group row (kind 1) stands before the rows of each
+// group value and, when the grid shows group footers, a footer row (kind 2) after them.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,11 @@ class ValueList {
  public:
   void Add(const com::Variant& value, const com::Variant& display);
   const ValueItem* Find(const com::Variant& value) const;
+  // Items from a list's text form: pieces split at ";", each "value=display" (the value a whole
+  // number) or a display text whose value is the piece's position (from 0). Blank pieces are
+  // skipped but keep their position; pieces are not trimmed. A value that is not a number
+  // raises, with the items before it added.
+  void AddFromText(std::string_view text);
   std::size_t Count() const { return items_.size(); }
   const std::vector<ValueItem>& Items() const { return items_; }
   void Clear();
@@ -82,8 +88,16 @@ struct Group {
   std::string columnKey;
   com::Variant value;
   std::string text;
-  std::size_t firstRow = 0, rowCount = 0;  // into the view's data rows
+  // Into the data rows in group order (`DataRecord`): every row of the group's sub-groups too.
+  std::size_t firstRow = 0, rowCount = 0;
+  std::int32_t level = 1;            // 1 is the outermost grouping
+  std::int64_t parent = -1;          // index into Groups(); -1 on the outermost level
+  std::vector<std::size_t> children; // the sub-groups directly under this one, in order
+  bool expanded = true;              // a collapsed group shows its heading row only
 };
+
+// Row kinds of a position.
+enum RowKind : std::int32_t { kRowNone = -1, kRowData = 0, kRowGroupHeading = 1, kRowGroupFooter = 2 };
 
 // What the grid tells the page (through the control that owns it).
 class GridView {
@@ -108,6 +122,13 @@ class Grid {
   com::Variant DataSource() const;
   std::int32_t DataMode() const { return dataMode_; }
   void SetDataMode(std::int32_t mode);
+  // Virtual rows: `count` rows whose cells the fetch function set with `SetDataSource`'s owner
+  // gives through `GiveVirtualValue` when the grid first reads them (see VirtualRows). The
+  // fields are the columns' data fields (their keys where they have none).
+  void SetVirtualFetch(VirtualRows::Fetch fetch) { virtualFetch_ = std::move(fetch); }
+  void SetVirtualRows(std::size_t count);
+  bool GiveVirtualValue(std::size_t row, std::string_view column, const com::Variant& value);
+  bool IsVirtual() const { return virtual_ != nullptr; }
   // Unbound mode (1): rows added by the caller.
   std::size_t AddRow(const com::Variant& rowData = {});
   void RemoveAllRows();
@@ -133,12 +154,25 @@ class Grid {
   bool IsHeading(std::int64_t position) const { return position >= 0 && position < headingRows_; }
   // The record behind a position, or nullopt for a heading, a group row or out of range.
   std::optional<std::size_t> RecordAt(std::int64_t position) const;
-  // The group a group row stands for, or nullptr.
+  // The group a group row (heading or footer) stands for, or nullptr.
   const Group* GroupAt(std::int64_t position) const;
+  // Its index into Groups(), or nullopt.
+  std::optional<std::size_t> GroupIndexAt(std::int64_t position) const;
+  // Every group of every level, each followed by its sub-groups (depth first).
   const std::vector<Group>& Groups() const { return groups_; }
+  std::int32_t RowKind(std::int64_t position) const;
+  // The record of the i-th data row in the grid's order (sorted and grouped, collapsed
+  // groups included), and a record's cell; for walking a group's rows.
+  std::size_t DataRecord(std::size_t index) const { return Record(index); }
+  // The position that shows a record, or -1 (a closed group's row, or no such record).
+  std::int64_t PositionOf(std::size_t record) const;
+  com::Variant RecordValue(std::size_t record, std::size_t column) const;
+  // Changes whenever the rows, their order or their grouping change.
+  std::uint64_t Version() const { return version_; }
 
   // ---- cells ----
   com::Variant CellValue(std::int64_t position, std::size_t column) const;
+  // Unbound rows only; a value of a grouping column regroups the rows.
   bool SetCellValue(std::int64_t position, std::size_t column, const com::Variant& value);
   // The display text: the column's formatter, else the value list's display text, else the value.
   std::string CellText(std::int64_t position, std::size_t column) const;
@@ -162,9 +196,29 @@ class Grid {
   void Sort(std::string_view key, std::int32_t order, std::int32_t sortType);
   // Sorts by every column whose indicator is not 0, in column order.
   void SortByIndicators();
-  // Groups the rows by one column (one level); an empty key removes the grouping.
+  // Groups the rows by one column (one level, replacing any grouping); an empty key removes
+  // the grouping.
   void GroupBy(std::string_view key, bool ascending = true, std::int32_t sortType = 0);
+  // Adds a grouping level inside the present ones; raises for an unknown column.
+  void AddGroup(std::string_view key, bool ascending = true, std::int32_t sortType = 0);
+  // The outermost grouping column's key (empty: no grouping), and every level's.
   const std::string& GroupColumn() const { return groupKey_; }
+  std::vector<std::string> GroupColumns() const;
+  // A footer row after each group's rows (off at first).
+  bool GroupFooters() const { return footers_; }
+  void SetGroupFooters(bool on);
+  void SetGroupExpanded(std::size_t group, bool expanded);
+  // The texts a group row shows under the columns (the report grid's totals): called for the
+  // group rows of a window; `cells` has one entry per column, empty by default, each with its
+  // alignment (0: the column's, else 1 left, 2 centre, 3 right).
+  struct GroupCell {
+    std::string text;
+    std::int32_t align = 0;
+  };
+  using GroupCells = std::function<void(std::size_t group, bool footer, std::vector<GroupCell>& cells)>;
+  void SetGroupCells(GroupCells cells) { groupCells_ = std::move(cells); }
+  // Called before (false) and after (true) a sort on a column.
+  void SetSortListener(std::function<void(bool after, std::size_t column)> listener) { sortListener_ = std::move(listener); }
 
   // ---- selection, current row, scrolling ----
   std::int64_t CurrentRow() const { return current_; }
@@ -214,6 +268,9 @@ class Grid {
   std::optional<std::size_t> ViewIndex(std::int64_t position) const;
   std::size_t Record(std::size_t viewIndex) const { return order_.empty() ? viewIndex : order_[viewIndex]; }
   void Rebuild();       // after the rows or their order changed
+  void Regroup();       // orders the rows by the grouping levels and lays the groups out
+  void LayOut();        // the view entries from the groups (expansion, footers)
+  void LayOutGroup(std::size_t group, std::size_t levels);
   // Reading cells moves a bound record set; this puts it back on the current row.
   void KeepCursor() const;
   void Changed(bool rowsChanged);
@@ -225,12 +282,24 @@ class Grid {
   std::vector<Column> columns_;
   std::unique_ptr<RowSource> bound_;
   std::unique_ptr<UnboundRows> unbound_;
+  VirtualRows* virtual_ = nullptr;  // the bound source, when it is virtual rows
+  VirtualRows::Fetch virtualFetch_;
   std::int32_t dataMode_ = 0;
   std::vector<std::uint32_t> order_;   // view index → record; empty: identity
-  // With groups: view entries, a record or (-1 - group index) for a group row.
+  // With groups: view entries, a record, or (-1 - 2 × group index) for a group heading and
+  // (-2 - 2 × group index) for its footer.
   std::vector<std::int64_t> layout_;
   std::vector<Group> groups_;
+  struct Level {
+    std::string key;
+    bool ascending = true;
+    std::int32_t sortType = 0;
+  };
+  std::vector<Level> levels_;
   std::string groupKey_;
+  bool footers_ = false;
+  GroupCells groupCells_;
+  std::function<void(bool, std::size_t)> sortListener_;
   std::unordered_map<std::uint64_t, com::Variant> tags_;
   std::unordered_map<std::size_t, com::Variant> rowData_;
   std::unordered_map<std::size_t, double> rowHeights_;

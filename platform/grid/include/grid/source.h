@@ -1,11 +1,13 @@
 // Where a grid's rows come from. A grid shows either a bound record set (the rows stay in
-// the record set; the grid reads only the rows it is asked for) or rows added one by one
-// (unbound, each cell with a value, a text and a tag). Both stand behind `RowSource`, so the
+// the record set; the grid reads only the rows it is asked for), rows added one by one
+// (unbound, each cell with a value, a text and a tag) or virtual rows (a count, the rows asked
+// of their owner block by block as the grid first needs them). Both stand behind `RowSource`, so the
 // model, its sort, its groups and its windowed delivery never care which it is.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +61,30 @@ class UnboundRows final : public RowSource {
  private:
   std::vector<std::string> fields_;
   std::vector<std::vector<com::Variant>> rows_;
+};
+
+// Virtual rows: `count` rows whose cells the owner gives when the grid first reads them. A
+// read of a row not given yet asks `fetch(first, count)` for the block around it (rows from
+// 0); the owner answers with `Give`. A row the owner left out reads as empty.
+class VirtualRows final : public RowSource {
+ public:
+  static constexpr std::size_t kBlock = 100;
+  using Fetch = std::function<void(std::size_t first, std::size_t count)>;
+  VirtualRows(std::vector<std::string> fields, std::size_t count, Fetch fetch);
+  std::size_t RowCount() const override { return count_; }
+  std::size_t FieldCount() const override { return fields_.size(); }
+  std::string FieldName(std::size_t field) const override { return fields_.at(field); }
+  std::optional<std::size_t> FieldIndex(std::string_view name) const override;
+  com::Variant Value(std::size_t row, std::size_t field) const override;
+  // The owner's answer: a cell of a row (rows beyond the count are refused).
+  bool Give(std::size_t row, std::size_t field, const com::Variant& value);
+
+ private:
+  std::vector<std::string> fields_;
+  std::size_t count_;
+  Fetch fetch_;
+  mutable std::vector<std::vector<com::Variant>> rows_;  // empty: not given yet
+  mutable std::vector<bool> asked_;                        // per block
 };
 
 }  // namespace grid

@@ -38,6 +38,7 @@ class GridControl : public web::PageControl, public ScriptSafe<>, protected grid
     return grid_.WindowJson(first, count < kMostRows ? count : kMostRows);
   }
   // For the renderer: a gesture ("mousedown", "mouseup", "dblclick", "headclick", "keydown",
+  // "expand" (a group row's toggle), "groupby" (a heading dropped on the group box),
   // "scroll", "view", "colwidth") with its arguments.
   void GridNotify(const std::string& name, const com::Variant& a, const com::Variant& b, const com::Variant& c,
                   const com::Variant& d, const com::Variant& e, const com::Variant& f, const com::Variant& g);
@@ -60,6 +61,8 @@ class GridControl : public web::PageControl, public ScriptSafe<>, protected grid
   virtual void OnMouseUp(std::int32_t button, std::int32_t shift, const HitInfo& hit) {}
   virtual void OnDoubleClick(const HitInfo& hit) {}
   virtual void OnHeadClick(std::int32_t column) {}
+  // A heading dropped on the group box; the default leaves the grouping to the control's page.
+  virtual void OnGroupBy(const std::string& key) {}
   virtual void OnKeyDown(com::Variant& keyCode, com::Variant& shift) {}
   // The view moved (scrolled) or was resized, or a column width changed.
   virtual void OnViewChange() {}

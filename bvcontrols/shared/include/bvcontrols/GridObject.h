@@ -1,5 +1,7 @@
-// The grid as pages reach it through a control's `Grid` member: the few members scripts
-// use to read and arrange it (counts, columns by key, redraw, sort, export, layout).
+// The grid as pages reach it through a control's `Grid` member (the report grid's `Control`):
+// the members scripts use to read and arrange it (counts, columns by key, redraw, sort,
+// export, layout) and to build a report on it (columns, rows, a bound record set, nested
+// groups with footers).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,22 @@ class GridObject final : public com::Object {
   void Export(const std::string& path, std::int32_t format);
   void LoadLayout(const std::string& path);
   void Refresh();
+  // Building a report: a column bound to a field (width in twips, data type a variant type),
+  // rows added one by one or a record set, and grouping levels (outermost first).
+  void AddColumn(const std::string& key, const std::string& caption, const com::Variant& dataField,
+                 const com::Variant& width, const com::Variant& dataType);
+  void RemoveAllColumns();
+  std::int32_t AddRow();
+  void SetCellValue(std::int32_t position, const std::string& key, const com::Variant& value);
+  void SetDataSource(const com::Variant& recordset);
+  void AddGroup(const std::string& key, const com::Variant& ascending);
+  void RemoveGroups();
+  bool GroupFooters() const;
+  void SetGroupFooters(bool on);
+  std::int32_t RowKind(std::int32_t position) const;
+  // Virtual rows: their count, the rows asked of the grid's owner as they are shown.
+  std::int32_t VirtualRowCount() const;
+  void SetVirtualRowCount(std::int32_t count);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Grid"; }

@@ -47,6 +47,11 @@ void GridControl::GridNotify(const std::string& name, const com::Variant& a, con
   } else if (name == "dblclick") {
     // The double click acts where the last press was.
     OnDoubleClick(hit_);
+  } else if (name == "expand") {
+    // The toggle of a group heading row opens or closes that group.
+    if (auto group = grid_.GroupIndexAt(a.ToInt64())) grid_.SetGroupExpanded(*group, !grid_.Groups()[*group].expanded);
+  } else if (name == "groupby") {
+    OnGroupBy(a.ToString());
   } else if (name == "headclick") {
     OnHeadClick(Int(a));
   } else if (name == "keydown") {

@@ -68,6 +68,48 @@ void GridObject::Export(const std::string& path, std::int32_t format) { grid::Ex
 void GridObject::LoadLayout(const std::string& path) { grid::LoadLayoutFile(G(), path); }
 void GridObject::Refresh() { G().Refresh(); }
 
+void GridObject::AddColumn(const std::string& key, const std::string& caption, const com::Variant& dataField,
+                           const com::Variant& width, const com::Variant& dataType) {
+  grid::Grid& g = G();
+  if (g.FindColumn(key)) throw com::ComError(com::E_INVALIDARG, "Grid", "There is already a column with the key '" + key + "'.");
+  grid::Column& c = g.AddColumn(key);
+  c.caption = caption;
+  c.dataField = dataField.IsMissing() || dataField.IsEmpty() ? key : dataField.ToString();
+  if (!width.IsMissing() && !width.IsEmpty()) c.width = width.ToDouble();
+  if (!dataType.IsMissing() && !dataType.IsEmpty()) c.dataType = dataType.ToInt32();
+  const std::int32_t t = c.dataType;
+  c.alignment = (t >= 2 && t <= 7) || t == 14 ? 3 : 1;
+  g.ColumnsChanged();
+}
+void GridObject::RemoveAllColumns() { G().RemoveAllColumns(); }
+std::int32_t GridObject::AddRow() {
+  grid::Grid& g = G();
+  // The new row's position (found by a walk of the rows when they are sorted or grouped).
+  return static_cast<std::int32_t>(g.PositionOf(g.AddRow()));
+}
+void GridObject::SetCellValue(std::int32_t position, const std::string& key, const com::Variant& value) {
+  grid::Grid& g = G();
+  auto index = g.ColumnIndex(key);
+  if (!index) throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no column with the key '" + key + "'.");
+  if (!g.SetCellValue(position, *index, value))
+    throw com::ComError(com::DISP_E_BADINDEX, "Grid", "The cell at row " + std::to_string(position) + " cannot take a value.");
+}
+void GridObject::SetDataSource(const com::Variant& recordset) { G().SetDataSource(recordset.Deref()); }
+void GridObject::AddGroup(const std::string& key, const com::Variant& ascending) {
+  G().AddGroup(key, ascending.IsMissing() || ascending.IsEmpty() ? true : ascending.ToBool(), 1);
+}
+void GridObject::RemoveGroups() { G().GroupBy(""); }
+bool GridObject::GroupFooters() const { return G().GroupFooters(); }
+void GridObject::SetGroupFooters(bool on) { G().SetGroupFooters(on); }
+std::int32_t GridObject::RowKind(std::int32_t position) const { return G().RowKind(position); }
+std::int32_t GridObject::VirtualRowCount() const {
+  return G().IsVirtual() ? static_cast<std::int32_t>(G().DataRowCount()) : 0;
+}
+void GridObject::SetVirtualRowCount(std::int32_t count) {
+  if (count < 0) throw com::ComError(com::E_INVALIDARG, "Grid", "A row count cannot be negative.");
+  G().SetVirtualRows(static_cast<std::size_t>(count));
+}
+
 const com::DispatchTable& GridObject::Table() const {
   static const auto table = com::DispatchTable::Build<GridObject>("Grid")
       .Get("Rows", &GridObject::Rows)
@@ -88,6 +130,16 @@ const com::DispatchTable& GridObject::Table() const {
       .Method("Export", &GridObject::Export)
       .Method("LoadLayout", &GridObject::LoadLayout)
       .Method("Refresh", &GridObject::Refresh)
+      .Method("AddColumn", &GridObject::AddColumn)
+      .Method("RemoveAllColumns", &GridObject::RemoveAllColumns)
+      .Method("AddRow", &GridObject::AddRow)
+      .Method("SetCellValue", &GridObject::SetCellValue)
+      .Put("DataSource", &GridObject::SetDataSource)
+      .Method("AddGroup", &GridObject::AddGroup)
+      .Method("RemoveGroups", &GridObject::RemoveGroups)
+      .Property("GroupFooters", &GridObject::GroupFooters, &GridObject::SetGroupFooters)
+      .Method("RowKind", &GridObject::RowKind)
+      .Property("VirtualRowCount", &GridObject::VirtualRowCount, &GridObject::SetVirtualRowCount)
       .Done();
   return table;
 }

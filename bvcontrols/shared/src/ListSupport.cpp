@@ -1,0 +1,69 @@
+// What the list-showing controls share (ListSupport.h).
+#include "bvcontrols/ListSupport.h"
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "grid/grid.h"
+#include "xml/node.h"
+
+namespace bvcontrols {
+
+using com::Variant;
+
+std::string ThemeFolder(const Variant& app) {
+  return com::Get(app, "CacheDir").ToString() + "/UI/Themes/" + com::Get(com::Get(app, "Shell"), "Theme").ToString();
+}
+
+Variant LoadThemeSettings(const Variant& app, const std::string& folder) {
+  try {
+    Variant doc = com::Get(com::Get(app, "Utils"), "NewXmlDocument");
+    com::Put(doc, "async", false);
+    if (!com::Call(doc, "load", folder + "/listview.xml").ToBool()) return {};
+    Variant node = com::Call(doc, "selectSingleNode", "//settings");
+    if (!node.IsObject() || node.IsNothing()) return {};
+    Variant settings = com::Call(com::Get(app, "Provider"), "GetSettings");
+    com::Call(settings, "Load", com::Get(node, "xml"), "");
+    return settings;
+  } catch (const com::ComError&) {
+    return {};  // a missing or broken theme file: the built-in height and width factor apply
+  }
+}
+
+void AddQueryItems(grid::ValueList& list, const Variant& app, const std::string& sql) {
+  Variant rows = com::Call(com::Get(app, "Document"), "GetDataSet", sql);
+  while (!com::Get(rows, "EOF").ToBool()) {
+    Variant fields = com::Get(rows, "Fields");
+    list.Add(com::Get(com::Get(fields, "Item", std::int32_t{0}), "Value"), com::Get(com::Get(fields, "Item", std::int32_t{1}), "Value"));
+    com::Call(rows, "MoveNext");
+  }
+  com::Call(rows, "Close");
+}
+
+std::int16_t CompareCellTexts(const grid::Grid& grid, std::int64_t row1, std::size_t column1, std::int64_t row2,
+                              std::size_t column2) {
+  auto side = [&](std::int64_t row, std::size_t column) {
+    if (column >= grid.ColumnCount()) return std::string();
+    const Variant v = grid.CellValue(row, column);
+    std::string text;
+    try {
+      text = v.IsNull() || v.IsEmpty() || v.IsObject() ? std::string() : v.ToDisplayString();
+    } catch (const com::ComError&) {
+    }
+    if (const grid::ValueItem* item = grid.ColumnAt(column).values.Find(Variant(text)))
+      text = item->display.IsNull() || item->display.IsEmpty() ? std::string() : item->display.ToDisplayString();
+    return com::ToLower(text);
+  };
+  const int c = side(row1, column1).compare(side(row2, column2));
+  return static_cast<std::int16_t>(c < 0 ? -1 : c > 0 ? 1 : 0);
+}
+
+std::string AttributeText(const xml::Node& node, const char* name) {
+  try {
+    return node.Attribute(name).value_or("");
+  } catch (const com::ComError&) {
+    return {};  // a read that fails counts as empty
+  }
+}
+
+}  // namespace bvcontrols

@@ -1,0 +1,344 @@
+// The report grid (ReportGrid.h): totals of group rows, group styles, open groups across a
+// sort, the compare by display text, and the export.
+#include "bvcontrols/ReportGrid.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "ado/format.h"
+#include "bvcontrols/ListSupport.h"
+#include "bvcontrols/ReportTotals.h"
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "grid/export.h"
+#include "xml/node_list.h"
+
+namespace bvcontrols {
+
+using com::Variant;
+
+namespace {
+
+std::string Attr(const xml::Node& node, const char* name) { return AttributeText(node, name); }
+
+// A number as a spreadsheet reads it: invariant, up to 15 significant digits.
+std::string Number(double d) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", d);
+  return buffer;
+}
+
+}  // namespace
+
+void RowBuffer::SetValue(std::int32_t row, const std::string& key, const Variant& value) {
+  if (!grid_) throw com::ComError(com::E_FAIL, "RowBuffer", "The request this buffer answered is over.");
+  if (row < first_ || row >= first_ + count_)
+    throw com::ComError(com::DISP_E_BADINDEX, "RowBuffer", "Row " + std::to_string(row) + " was not asked for.");
+  if (!grid_->GiveVirtualValue(static_cast<std::size_t>(row), key, value.Deref()))
+    throw com::ComError(com::DISP_E_BADINDEX, "RowBuffer", "There is no column with the key '" + key + "'.");
+}
+
+const com::DispatchTable& RowBuffer::Table() const {
+  static const auto table = com::DispatchTable::Build<RowBuffer>("RowBuffer")
+      .Get("FirstRow", &RowBuffer::FirstRow)
+      .Get("RowCount", &RowBuffer::RowCount)
+      .Method("SetValue", &RowBuffer::SetValue)
+      .Done();
+  return table;
+}
+
+KXReportGrid::KXReportGrid() {
+  grid_.SetGroupBoxText("Drag a column header here to group by that column");
+  grid_.SetGroupCells([this](std::size_t group, bool footer, std::vector<grid::Grid::GroupCell>& cells) {
+    GroupCells(group, footer, cells);
+  });
+  grid_.SetSortListener([this](bool after, std::size_t column) { OnSort(after, column); });
+  // Virtual rows: the page fills each block of rows as the grid first needs it.
+  grid_.SetVirtualFetch([this](std::size_t first, std::size_t count) {
+    auto buffer = com::MakeObject<RowBuffer>(grid_, static_cast<std::int32_t>(first), static_cast<std::int32_t>(count));
+    Variant arg{com::ComPtr<com::IDispatch>(buffer)};
+    FireEvent("VirtualReadData2", std::span<Variant>(&arg, 1));
+    buffer->Detach();
+  });
+  ApplyGroupStyles();
+}
+
+void KXReportGrid::ApplyGroupStyles() {
+  // Group headings of every level in blue, not bold; the first level's stand out with a dark
+  // rule when the report is grouped on two or more columns; first-level footers in grey.
+  auto& styles = grid_.Styles();
+  styles["style.groupheading.fore"] = "#0000FF";
+  styles["style.groupheading.weight"] = "normal";
+  styles["style.groupheading1.border"] = "#333333";
+  styles["style.groupfooter.back"] = "#E0E0E0";
+  styles["style.groupfooter1.fore"] = "#797979";
+  styles["style.groupfooter1.weight"] = "normal";
+}
+
+void KXReportGrid::SetColumnInfo(const Variant& value) {
+  const Variant& v = value.Deref();
+  auto* node = v.IsObject() && !v.IsNothing() ? dynamic_cast<xml::Node*>(v.RawDispatch()) : nullptr;
+  if (!node) throw com::ComError(com::DISP_E_TYPEMISMATCH, "KXReportGrid", "ColumnInfo takes an XML node.");
+  auto doc = BuildTotals(*node);
+  std::vector<TotalColumn> totals;
+  auto items = doc->documentElement()->SelectNodes("total");
+  for (std::int32_t i = 0; i < items->length(); ++i) {
+    auto t = items->item(i);
+    totals.push_back({Attr(*t, "column"), Attr(*t, "function"), Attr(*t, "type"), Attr(*t, "align")});
+  }
+  columnInfo_ = v;
+  totalsDoc_ = doc;
+  totals_ = std::move(totals);
+  cachedVersion_ = 0;
+  grid_.Refresh();
+}
+
+Variant KXReportGrid::ColumnInfo() const { return columnInfo_.IsEmpty() ? Variant::Nothing() : columnInfo_; }
+
+void KXReportGrid::Recompute() {
+  // Every group's totals at once, each over the data rows of the group and all its sub-groups.
+  const auto& groups = grid_.Groups();
+  cache_.assign(groups.size(), std::vector<std::optional<double>>(totals_.size()));
+  std::vector<TotalRow> rows;
+  for (std::size_t t = 0; t < totals_.size(); ++t) {
+    const auto column = grid_.ColumnIndex(totals_[t].column);
+    if (!column) continue;  // a column the grid does not have gets no total
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      rows.clear();
+      rows.reserve(groups[g].rowCount);
+      for (std::size_t i = groups[g].firstRow; i < groups[g].firstRow + groups[g].rowCount; ++i)
+        rows.push_back({kDataRow, grid_.RecordValue(grid_.DataRecord(i), *column)});
+      cache_[g][t] = ComputeGroupTotal(rows, totals_[t].function);
+    }
+  }
+  cachedVersion_ = grid_.Version();
+}
+
+std::optional<double> KXReportGrid::GroupTotal(std::size_t group, const std::string& column) {
+  if (cachedVersion_ != grid_.Version() || cache_.size() != grid_.Groups().size()) Recompute();
+  if (group >= cache_.size()) return std::nullopt;
+  for (std::size_t t = 0; t < totals_.size(); ++t)
+    if (com::EqualsNoCase(totals_[t].column, column)) return cache_[group][t];
+  return std::nullopt;
+}
+
+std::string KXReportGrid::GroupTotalText(std::size_t group, const std::string& column) {
+  for (const auto& t : totals_)
+    if (com::EqualsNoCase(t.column, column)) return FormatTotal(GroupTotal(group, column), t.type);
+  return {};
+}
+
+void KXReportGrid::GroupCells(std::size_t group, bool footer, std::vector<grid::Grid::GroupCell>& cells) {
+  // The totals stand in the footer rows when the grid shows them, else in the heading rows; a
+  // closed group's heading shows them too (its footer is closed with it).
+  const bool closedHeading = !footer && !grid_.Groups()[group].expanded;
+  if (footer != grid_.GroupFooters() && !closedHeading) return;
+  for (const auto& t : totals_) {
+    const auto column = grid_.ColumnIndex(t.column);
+    if (!column || grid_.ColumnAt(*column).hidden) continue;
+    const std::int32_t align = com::EqualsNoCase(t.align, "left") ? 1 : com::EqualsNoCase(t.align, "center") ? 2 : 3;
+    cells[*column] = {GroupTotalText(group, t.column), align};
+  }
+}
+
+double KXReportGrid::GetPrintScale() const {
+  double widths = 0;
+  for (std::size_t c = 0; c < grid_.ColumnCount(); ++c) widths += grid_.ColumnAt(c).width;
+  return widths > 0 ? paperWidth_ / widths : 1.0;
+}
+
+void KXReportGrid::PrintGroupRow(std::int64_t position, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                 const Variant& canvas) {
+  auto group = grid_.GroupIndexAt(position);
+  if (!group || !canvas.Deref().IsObject()) return;
+  std::vector<grid::Grid::GroupCell> cells(grid_.ColumnCount());
+  GroupCells(*group, grid_.RowKind(position) == grid::kRowGroupFooter, cells);
+  const double scale = GetPrintScale();
+  double left = 0;  // the column's left edge on the grid, in twips
+  for (std::size_t c = 0; c < grid_.ColumnCount(); ++c) {
+    const grid::Column& column = grid_.ColumnAt(c);
+    if (column.hidden) continue;
+    const double columnLeft = left, columnRight = left + column.width;
+    left = columnRight;
+    if (cells[c].text.empty()) continue;
+    const double width = com::Call(canvas.Deref(), "TextWidth", cells[c].text).ToDouble();
+    double x = 0;
+    switch (cells[c].align) {
+      case 1: x = columnLeft + printOffset_ + 50; break;
+      case 2: x = (columnLeft + columnRight) / 2 + printOffset_; break;
+      default: x = columnRight - width + printOffset_ - 50; break;
+    }
+    double x2 = std::nearbyint(x) + 110;  // to the nearest, halves to even
+    if (scalingMode_ == 1) x2 = std::nearbyint(x2 * scale);
+    const auto x2i = static_cast<std::int32_t>(x2);
+    com::Call(canvas.Deref(), "DrawText", cells[c].text, x2i, top + 1, (right - 2) - x2i, (bottom - 1) - (top + 1));
+  }
+}
+
+void KXReportGrid::OnSort(bool after, std::size_t column) {
+  // A sort on the first grouping column keeps its open headings open (and closed ones closed).
+  if (grid_.Groups().empty()) return;
+  const bool sameKey = com::EqualsNoCase(grid_.GroupColumn(), grid_.ColumnAt(column).key);
+  if (!after) {
+    expandedHeadings_.clear();
+    if (!sameKey) return;
+    for (const auto& g : grid_.Groups())
+      if (g.level == 1 && g.expanded) expandedHeadings_.insert(g.text);
+    return;
+  }
+  if (sameKey) {
+    const auto& groups = grid_.Groups();
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      if (groups[g].level == 1) grid_.SetGroupExpanded(g, expandedHeadings_.count(groups[g].text) > 0);
+  }
+  grid_.Refresh();
+}
+
+void KXReportGrid::OnHeadClick(std::int32_t column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= grid_.ColumnCount()) return;
+  const grid::Column& c = grid_.ColumnAt(static_cast<std::size_t>(column));
+  grid_.Sort(c.key, c.sortIndicator == 1 ? 2 : 1, 1);  // by what the cells show
+}
+
+void KXReportGrid::OnGroupBy(const std::string& key) {
+  for (const auto& level : grid_.GroupColumns())
+    if (com::EqualsNoCase(level, key)) return;  // already a level
+  if (grid_.FindColumn(key)) grid_.AddGroup(key, true, 1);
+}
+
+std::int16_t KXReportGrid::CompareCells(std::int64_t row1, std::size_t column1, std::int64_t row2,
+                                        std::size_t column2) const {
+  return CompareCellTexts(grid_, row1, column1, row2, column2);
+}
+
+std::string KXReportGrid::ExportText() {
+  std::vector<std::size_t> visible;
+  for (std::size_t c = 0; c < grid_.ColumnCount(); ++c)
+    if (!grid_.ColumnAt(c).hidden) visible.push_back(c);
+  auto typeCode = [&](std::size_t column) {
+    const grid::Column& c = grid_.ColumnAt(column);
+    if (columnInfo_.IsObject()) {
+      auto* info = dynamic_cast<xml::Node*>(columnInfo_.RawDispatch());
+      auto items = info ? info->SelectNodes("column") : nullptr;
+      for (std::int32_t i = 0; items && i < items->length(); ++i)
+        if (Attr(*items->item(i), "field") == c.key) return Attr(*items->item(i), "type");
+    }
+    return std::to_string(c.dataType);
+  };
+  std::vector<std::string> types;
+  for (auto c : visible) types.push_back(typeCode(c));
+  auto functionOf = [&](std::size_t column) {
+    for (const auto& t : totals_)
+      if (t.column == grid_.ColumnAt(column).key) return com::AsciiLower(t.function);
+    return std::string();
+  };
+  std::string out;
+  auto line = [&](const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) out += (i ? "," : "") + grid::CsvField(cells[i]);
+    out += "\r\n";
+  };
+  const auto total = static_cast<std::int64_t>(grid_.TotalRowCount());
+  for (std::int64_t p = 0; p < total; ++p) {
+    std::vector<std::string> cells(visible.size());
+    if (grid_.IsHeading(p)) {
+      for (std::size_t i = 0; i < visible.size(); ++i) cells[i] = grid_.ColumnAt(visible[i]).caption;
+      line(cells);
+      continue;
+    }
+    switch (grid_.RowKind(p)) {
+      case grid::kRowData:
+        for (std::size_t i = 0; i < visible.size(); ++i) {
+          const std::string text = grid_.CellText(p, visible[i]);
+          const std::string& type = types[i];
+          double number = 0, days = 0;
+          if (type == "6" || type == "3" || type == "5") {
+            cells[i] = com::ParseNumber(text, number) ? Number(number) : std::string();
+          } else if (type == "7") {
+            cells[i] = com::ParseDate(text, days) ? ado::Format(Variant(com::Date{days}), "Short Date") : std::string();
+          } else {
+            cells[i] = text;
+          }
+        }
+        break;
+      case grid::kRowGroupHeading: {
+        const grid::Group& g = *grid_.GroupAt(p);
+        if (!cells.empty()) {
+          const grid::Column* c = grid_.FindColumn(g.columnKey);
+          // The whole report's group (a "blank" column) shows its text alone.
+          cells[0] = com::EqualsNoCase(g.columnKey, "blank") || !c ? g.text : c->caption + " : " + g.text;
+        }
+        break;
+      }
+      case grid::kRowGroupFooter: {
+        const std::size_t group = *grid_.GroupIndexAt(p);
+        for (std::size_t i = 0; i < visible.size(); ++i) {
+          const std::string f = functionOf(visible[i]);
+          if (f != "sum" && f != "count") continue;
+          const auto value = GroupTotal(group, grid_.ColumnAt(visible[i]).key);
+          cells[i] = value ? Number(*value) : std::string();
+        }
+        break;
+      }
+      default: continue;
+    }
+    line(cells);
+  }
+  return out;
+}
+
+void KXReportGrid::ReportToExcel(const Variant& filename, const Variant&, const Variant&) {
+  const std::string path = filename.Deref().ToString();
+  const std::filesystem::path target(path);
+  // Written beside the target and moved over it once complete: a failure leaves no part file
+  // and never a half-written report under the page's name.
+  const std::filesystem::path temp =
+      target.parent_path() / ("." + target.filename().string() + ".part" + std::to_string(::getpid()));
+  auto fail = [&](const std::string& why) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    throw com::ComError(com::E_FAIL, "KXReportGrid", "An error occurred while exporting.  The error is: " + why);
+  };
+  std::string text;
+  try {
+    text = ExportText();
+  } catch (const com::ComError& e) {
+    fail(e.description());
+  }
+  {
+    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+    if (!f) fail("The file " + path + " cannot be written.");
+    f.write(text.data(), static_cast<std::streamsize>(text.size()));
+    f.flush();
+    if (!f) fail("The file " + path + " could not be written completely.");
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) fail("The file " + path + " cannot be saved: " + ec.message() + ".");
+}
+
+const com::DispatchTable& KXReportGrid::Table() const {
+  using S = KXReportGrid;
+  static const auto table = com::DispatchTable::Build<S>("KXReportGrid")
+      .Inherit(GridControl::Members())
+      .Get("Control", &S::Control)
+      .Property("RedrawEnabled", &S::RedrawEnabled, &S::SetRedrawEnabled)
+      .Put("ColumnInfo", &S::SetColumnInfo)
+      .PutRef("ColumnInfo", &S::SetColumnInfo)
+      .Get("ColumnInfo", &S::ColumnInfo)
+      .Method("ReportToExcelXML", &S::ReportToExcelXML)
+      .Method("ReportToExcel", &S::ReportToExcel)
+      .Property("PrintOffset", &S::PrintOffset, &S::SetPrintOffset)
+      .Property("PrintScalingMode", &S::PrintScalingMode, &S::SetPrintScalingMode)
+      .Property("PaperWidth", &S::PaperWidth, &S::SetPaperWidth)
+      .Method("GetPrintScale", &S::GetPrintScale)
+      .Method("PrintGroupRow", &S::PrintGroupRow)
+      .Done();
+  return table;
+}
+
+}  // namespace bvcontrols

@@ -1,0 +1,154 @@
+// The summary list and the report grid on the desktop back end under a private Xvfb: one page
+// places <bv-summarylist> (a donor's gifts from a summary definition, in the installed theme's
+// list look) and <bv-kxreportgrid> (gifts grouped by region and city with footers carrying
+// each group's sum, count and average); both paint their rows, a click on a group's toggle
+// closes it, and each state is kept as a picture in the build's artefacts folder. A third
+// report of 100,000 virtual rows asks the page only for the rows it shows.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "com/safearray.h"
+#include "desktop_page.h"
+#include "xml/document.h"
+
+namespace bvcontrols::test {
+namespace {
+
+constexpr const char* kSummary = R"(<summary>
+  <view name="recent" display="Recent Gifts" categorydisplay="Gifts">
+    <settings><columns><column field="given">Date</column><column field="fund">Fund</column><column field="amount">Amount</column></columns>
+      <dataset><sql>SELECT summarytype, id, giftid, given, fund, amount FROM gifts</sql></dataset></settings>
+  </view>
+</summary>)";
+
+constexpr const char* kPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Controls</title>
+<link rel="stylesheet" href="res://bvcontrols.dll/grid.css">
+<script src="res://bvcontrols.dll/pagecontrol.js"></script>
+<script src="res://bvcontrols.dll/grid.js"></script>
+<script src="res://bvcontrols.dll/controls-shared.js"></script>
+<style>body { margin: 8px; font: 9pt "DejaVu Sans", sans-serif; } h2 { font-size: 11pt; margin: 6px 0 4px; }</style>
+</head><body>
+<h2 id="caption">Summary</h2>
+<bv-summarylist id="SL1" style="height: 150px; width: 720px"></bv-summarylist>
+<h2>Gifts by region</h2>
+<bv-kxreportgrid id="RG1" style="height: 300px; width: 720px"></bv-kxreportgrid>
+<bv-kxreportgrid id="RG2" style="height: 120px; width: 720px"></bv-kxreportgrid>
+<script>
+window.onerror = function (m) { window.lastError = m; };
+function LastError() { return String(window.lastError || ''); }
+window.addEventListener('load', function () {
+  try {
+    SL1.Initialize(external.App, external.SummaryFile, 'donor-summary');
+    document.getElementById('caption').textContent = SL1.DisplayName + ' (' + SL1.RecordCount + ')';
+  } catch (e) { window.lastError = 'summary: ' + e.message; }
+  try {
+    var g = RG1.Control;
+    g.AddColumn('region', 'Region', 'region', 1500, 8);
+    g.AddColumn('city', 'City', 'city', 1500, 8);
+    g.AddColumn('donor', 'Donor', 'donor', 2400, 8);
+    g.AddColumn('amount', 'Amount', 'amount', 1800, 6);
+    g.AddColumn('avg', 'Average', 'avg', 1800, 5);
+    var rows = [['North', 'Oslo', 'Ada Lund', 10], ['North', 'Oslo', 'Bo Berg', 20], ['North', 'Bergen', 'Cy Dahl', 7],
+                ['South', 'Rome', 'Dea Rossi', 250], ['South', 'Rome', 'Eli Conti', 125.5], ['South', 'Bari', 'Fay Neri', 40]];
+    for (var i = 0; i < rows.length; i++) {
+      var p = g.AddRow();
+      g.SetCellValue(p, 'region', rows[i][0]); g.SetCellValue(p, 'city', rows[i][1]);
+      g.SetCellValue(p, 'donor', rows[i][2]); g.SetCellValue(p, 'amount', rows[i][3]); g.SetCellValue(p, 'avg', rows[i][3]);
+    }
+    g.AddGroup('region', true);
+    g.AddGroup('city', true);
+    g.GroupFooters = true;
+    RG1.ColumnInfo = external.ColumnInfo;
+  } catch (e) { window.lastError = 'report: ' + e.message; }
+});
+// The second report asks its rows of the page as it shows them.
+var asked = [];
+function RG2_VirtualReadData2(buffer) {
+  asked.push(buffer.FirstRow + '+' + buffer.RowCount);
+  for (var r = buffer.FirstRow; r < buffer.FirstRow + buffer.RowCount; r++) {
+    buffer.SetValue(r, 'n', 'Row ' + (r + 1));
+    buffer.SetValue(r, 'amount', (r + 1) * 10);
+  }
+}
+window.addEventListener('load', function () {
+  try {
+    var g = RG2.Control;
+    g.AddColumn('n', 'Virtual row', 'n', 2400, 8);
+    g.AddColumn('amount', 'Amount', 'amount', 1800, 5);
+    g.VirtualRowCount = 100000;
+  } catch (e) { window.lastError = 'virtual: ' + e.message; }
+});
+function Asked() { return asked.join(' '); }
+function VirtualRows() { return Text('#RG2 .bv-grid-row'); }
+function Text(sel) { var all = document.querySelectorAll(sel); var t = []; for (var i = 0; i < all.length; i++) t.push(all[i].textContent); return t.join('|'); }
+function SummaryGroupBox() { return getComputedStyle(document.querySelector('#SL1 .bv-grid-groupbox')).display; }
+function SummaryRows() { return Text('#SL1 .bv-grid-row'); }
+function Totals() { return Text('#RG1 .bv-grid-total'); }
+function Headings() { return Text('#RG1 .bv-grid-groupcap'); }
+function Caption() { return document.getElementById('caption').textContent; }
+function CloseFirstGroup() {
+  var t = document.querySelector('#RG1 .bv-grid-toggle');
+  t.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }));
+  return 'ok';
+}
+</script></body></html>)";
+
+constexpr const char* kColumnInfo = R"(<columns>
+  <column field="region" visible="True"/><column field="city" visible="True"/><column field="donor" visible="True" total="count" aligntotal="left"/>
+  <column field="amount" visible="True" total="sum" type="6"/><column field="avg" visible="True" total="average" type="5"/>
+</columns>)";
+
+TEST_F(DesktopPage, ASummaryListAndAReportGridPaintTheirRowsAndTotals) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bvc-gui-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "summary.xml") << kSummary;
+  // The view's settings: its columns, with the amount right-aligned as money.
+  auto settings = MakeFake();
+  settings->On("GetValue", [](std::span<Variant> a) { return a[2]; });
+  std::vector<Variant> defs = {Variant(MakeColumn({"given", "given", "Date", true, true, 120, 7})),
+                               Variant(MakeColumn({"fund", "fund", "Fund", true, true, 200, 8, 3, 0, "1=General;2=Building"})),
+                               Variant(MakeColumn({"amount", "amount", "Amount", true, true, 110, 6}))};
+  settings->On("ColumnDefinitions", [defs](std::span<Variant>) { return Variant(com::SafeArray::FromVector(defs)); });
+  host.provider->On("GetSettings", [settings](std::span<Variant>) { return Variant(settings); });
+  host.document->On("GetDataSet", [](std::span<Variant>) {
+    return Rows({"summarytype", "id", "giftid", "given", "fund", "amount"},
+                {{Variant(2), Variant(31), Variant(7), Variant("3/14/2026"), Variant(1), Variant("$250.00")},
+                 {Variant(2), Variant(32), Variant(8), Variant("1/2/2026"), Variant(2), Variant("$1,000.00")},
+                 {Variant(4), Variant(12), Variant(0), Variant("12/24/2025"), Variant(1), Variant("$75.00")}});
+  });
+  auto info = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(info->LoadXml(kColumnInfo));
+  Open("controls.html", kPage,
+       {{"SummaryFile", Variant((dir / "summary.xml").string())}, {"ColumnInfo", Variant(com::ComPtr<com::IDispatch>(info->documentElement()))}});
+
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("SummaryRows").find("General") != std::string::npos; }, 30000))
+      << Text("LastError") << " " << Text("SummaryRows");
+  EXPECT_EQ(Text("Caption"), "Gifts - Recent Gifts (3)");
+  EXPECT_NE(Text("SummaryRows").find("Building"), std::string::npos);
+  EXPECT_EQ(Text("SummaryGroupBox"), "none");  // a summary offers no grouping
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Totals").find("37.00") != std::string::npos; }, 30000))
+      << Text("LastError") << " " << Text("Totals");
+  // North: 3 gifts, $37.00, an average of 12.33…; the whole South region $415.50.
+  EXPECT_NE(Text("Totals").find("12.3333333333333"), std::string::npos) << Text("Totals");
+  EXPECT_NE(Text("Totals").find("415.50"), std::string::npos) << Text("Totals");
+  Save("summary-and-report.png");
+  // The virtual report: only the first block of its 100,000 rows was asked of the page.
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("VirtualRows").find("Row 1") != std::string::npos; }, 20000))
+      << Text("LastError") << " " << Text("VirtualRows");
+  EXPECT_EQ(Text("Asked"), "0+100");
+
+  Call("CloseFirstGroup");
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Headings").find("Bergen") == std::string::npos; }, 10000)) << Text("Headings");
+  EXPECT_NE(Text("Headings").find("South"), std::string::npos);
+  EXPECT_NE(Text("Totals").find("37.00"), std::string::npos);  // the closed group's heading keeps its totals
+  Save("report-group-closed.png");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bvcontrols::test

@@ -1,0 +1,361 @@
+// The report grid: group totals at nested levels checked against hand sums, their texts in the
+// group rows, the column information, open groups across a sort, the compare by display text,
+// and the export (its text, success only once saved, a failing path leaving nothing).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bvcontrols/GridObject.h"
+#include "bvcontrols/ReportGrid.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "web/fake_control_site.h"
+#include "xml/document.h"
+#include "xml/node_list.h"
+
+namespace bvcontrols {
+namespace {
+
+using com::Variant;
+namespace fs = std::filesystem;
+
+constexpr const char* kColumnInfo = R"(<columns>
+  <column field="blank" visible="False"/>
+  <column field="region" visible="True"/>
+  <column field="city" visible="True"/>
+  <column field="amount" visible="True" total="sum" type="6" aligntotal="left"/>
+  <column field="gifts" visible="True" total="count"/>
+  <column field="avg" visible="True" total="average" type="5" aligntotal="center"/>
+  <column field="low" visible="True" total="Min" type="5"/>
+  <column field="high" visible="True" total="MAX" type="5"/>
+  <column field="given" visible="True" type="7"/>
+</columns>)";
+
+// region, city, a value (in every total column), a date text.
+struct Row {
+  const char *region, *city;
+  Variant value;
+  const char* given;
+};
+
+class ReportGridTest : public ::testing::Test {
+ protected:
+  ReportGridTest() {
+    rg = com::MakeObject<KXReportGrid>();
+    site = std::make_shared<web::FakeControlSite>();
+    site->Load(*rg, "RG1");
+    control = rg->Control();
+    for (const char* key : {"blank", "region", "city", "amount", "gifts", "avg", "low", "high", "given"})
+      com::Call(control, "AddColumn", std::string(key), std::string(key == std::string("amount") ? "Amount" : key), Variant::Missing(),
+                Variant(1000.0), Variant(std::int32_t{8}));
+    com::Call(control, "SetColumnHidden", std::string("blank"), true);
+    info = com::MakeObject<xml::Document>();
+    EXPECT_TRUE(info->LoadXml(kColumnInfo));
+  }
+  void Fill(const std::vector<Row>& rows) {
+    for (const auto& r : rows) {
+      const Variant p = com::Call(control, "AddRow");
+      auto set = [&](const char* key, const Variant& v) { com::Call(control, "SetCellValue", p, std::string(key), v); };
+      set("blank", Variant("Whole report"));
+      set("region", Variant(r.region));
+      set("city", Variant(r.city));
+      for (const char* key : {"amount", "gifts", "avg", "low", "high"}) set(key, r.value);
+      set("given", Variant(r.given));
+    }
+  }
+  void Group(std::initializer_list<const char*> keys) {
+    for (const char* k : keys) com::Call(control, "AddGroup", std::string(k), Variant::Missing());
+  }
+  void SetInfo() { rg->SetColumnInfo(Variant(com::ComPtr<com::IDispatch>(info->documentElement()))); }
+  std::size_t GroupNamed(const std::string& text, std::int32_t level) const {
+    const auto& groups = rg->GridModel().Groups();
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      if (groups[g].text == text && groups[g].level == level) return g;
+    ADD_FAILURE() << "no group " << text;
+    return 0;
+  }
+
+  com::ComPtr<KXReportGrid> rg;
+  std::shared_ptr<web::FakeControlSite> site;
+  Variant control;
+  com::ComPtr<xml::Document> info;
+};
+
+const std::vector<Row> kGifts = {
+    {"North", "Oslo", Variant(10), "1/5/2024"},   {"North", "Oslo", Variant("abc"), "not a date"},
+    {"North", "Oslo", Variant(20), "2/5/2024"},   {"North", "Bergen", Variant(7), "3/5/2024"},
+    {"South", "Rome", Variant(-5), "4/5/2024"},   {"South", "Rome", Variant(-3), ""},
+    {"South", "Bari", Variant("n/a"), "5/5/2024"},
+};
+
+TEST_F(ReportGridTest, TotalsAtEveryLevelAreThoseOfAllTheGroupsRows) {
+  Fill(kGifts);
+  Group({"region", "city"});
+  SetInfo();
+  // Hand sums. An average divides by the numeric values of all the group's rows at every
+  // level (North: (10 + 20 + 7) / 3, not the mean of Oslo's 15 and Bergen's 7); a group with
+  // no numeric value has an empty sum of none, an empty average, min and max.
+  struct Case {
+    const char* group;
+    std::int32_t level;
+    std::optional<double> sum, count, avg, min, max;
+  } cases[] = {
+      {"North", 1, 37, 4, 37.0 / 3, 7, 20}, {"Oslo", 2, 30, 3, 15, 10, 20},      {"Bergen", 2, 7, 1, 7, 7, 7},
+      {"South", 1, -8, 3, -4, -5, -3},      {"Rome", 2, -8, 2, -4, -5, -3},       {"Bari", 2, 0, 1, std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    const std::size_t g = GroupNamed(c.group, c.level);
+    const std::pair<const char*, std::optional<double>> expected[] = {
+        {"amount", c.sum}, {"gifts", c.count}, {"avg", c.avg}, {"low", c.min}, {"high", c.max}};
+    for (const auto& [column, value] : expected) {
+      const auto total = rg->GroupTotal(g, column);
+      ASSERT_EQ(total.has_value(), value.has_value()) << column;
+      if (value) {
+        EXPECT_NEAR(*total, *value, 1e-9) << column;
+      }
+    }
+  }
+  // Sub-groups of one row and of three rows: the outer average weighs every row (17.5, not 15).
+  rg = com::MakeObject<KXReportGrid>();
+  control = rg->Control();
+  com::Call(control, "AddColumn", std::string("region"), std::string("Region"), Variant::Missing(), Variant::Missing(), Variant::Missing());
+  com::Call(control, "AddColumn", std::string("city"), std::string("City"), Variant::Missing(), Variant::Missing(), Variant::Missing());
+  com::Call(control, "AddColumn", std::string("avg"), std::string("Avg"), Variant::Missing(), Variant::Missing(), Variant::Missing());
+  for (auto [city, value] : {std::pair{"A", 10}, std::pair{"B", 20}, std::pair{"B", 20}, std::pair{"B", 20}}) {
+    const Variant p = com::Call(control, "AddRow");
+    com::Call(control, "SetCellValue", p, std::string("region"), std::string("All"));
+    com::Call(control, "SetCellValue", p, std::string("city"), std::string(city));
+    com::Call(control, "SetCellValue", p, std::string("avg"), value);
+  }
+  Group({"region", "city"});
+  SetInfo();
+  EXPECT_DOUBLE_EQ(*rg->GroupTotal(0, "avg"), 17.5);
+}
+
+TEST_F(ReportGridTest, CountsAndAveragesHoldBeyondSixteenBits) {
+  // 40,000 rows in one city of one region: counters of 16 bits would have overflowed.
+  grid::Grid& g = rg->GridModel();
+  g.SetRedraw(false);  // one patch for the page, not one per cell
+  for (std::int32_t i = 0; i < 40000; ++i) {
+    const std::size_t r = g.AddRow();
+    const std::int64_t p = g.PositionOf(r);
+    g.SetCellValue(p, 1, Variant("North"));
+    g.SetCellValue(p, 2, Variant("Oslo"));
+    g.SetCellValue(p, 4, Variant(i % 2 ? 3 : 1));
+    g.SetCellValue(p, 5, Variant(i % 2 ? 3 : 1));
+  }
+  g.SetRedraw(true);
+  Group({"region", "city"});
+  SetInfo();
+  for (std::size_t group : {std::size_t{0}, std::size_t{1}}) {
+    EXPECT_DOUBLE_EQ(*rg->GroupTotal(group, "gifts"), 40000);
+    EXPECT_DOUBLE_EQ(*rg->GroupTotal(group, "avg"), 2);
+  }
+}
+
+TEST_F(ReportGridTest, GroupRowsShowTheirTotalsAndFollowTheRows) {
+  Fill(kGifts);
+  Group({"region"});
+  SetInfo();
+  const std::size_t north = GroupNamed("North", 1);
+  EXPECT_EQ(rg->GroupTotalText(north, "avg"), "12.3333333333333");
+  EXPECT_NE(rg->GroupTotalText(north, "amount").find("37.00"), std::string::npos);  // the regional currency form
+  // Without footers the totals stand in the heading rows, aligned as the column information says.
+  const std::string heading = rg->GridModel().WindowJson(0, 1);
+  EXPECT_NE(heading.find("{\"t\":\"12.3333333333333\",\"a\":2}"), std::string::npos) << heading;
+  EXPECT_NE(heading.find("{\"t\":\"4\",\"a\":3}"), std::string::npos) << heading;
+  com::Put(control, "GroupFooters", true);
+  EXPECT_EQ(rg->GridModel().WindowJson(0, 1).find("\"t\""), std::string::npos);
+  rg->GridModel().SetGroupExpanded(north, false);  // a closed group's heading shows its totals
+  EXPECT_NE(rg->GridModel().WindowJson(0, 1).find("{\"t\":\"4\",\"a\":3}"), std::string::npos);
+  rg->GridModel().SetGroupExpanded(north, true);
+  EXPECT_NE(rg->GridModel().WindowJson(5, 1).find("{\"t\":\"4\",\"a\":3}"), std::string::npos);
+  // A changed value: the totals are computed again.
+  grid::Grid& g = rg->GridModel();
+  for (std::int64_t p = 1; p < static_cast<std::int64_t>(g.TotalRowCount()); ++p)
+    if (g.RowKind(p) == grid::kRowData && g.CellText(p, 2) == "Bergen") com::Call(control, "SetCellValue", p, std::string("amount"), 17);
+  EXPECT_DOUBLE_EQ(*rg->GroupTotal(GroupNamed("North", 1), "amount"), 47);
+  // The group rows' look: blue headings, grey first-level footers.
+  EXPECT_NE(site->patches.back().find("\"style.groupheading.fore\":\"#0000FF\""), std::string::npos);
+  EXPECT_NE(site->patches.back().find("\"style.groupfooter1.fore\":\"#797979\""), std::string::npos);
+}
+
+TEST_F(ReportGridTest, TheColumnInformationNamesTheTotalsAndOnlyANodeIsTaken) {
+  Fill(kGifts);
+  SetInfo();
+  auto totals = rg->TotalsDocument()->documentElement()->SelectNodes("total");
+  EXPECT_EQ(totals->length(), 5);
+  EXPECT_THROW(rg->SetColumnInfo(Variant("<columns/>")), com::ComError);
+  EXPECT_EQ(rg->TotalsDocument()->documentElement()->SelectNodes("total")->length(), 5);
+  auto other = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(other->LoadXml(R"(<columns><column field="amount" visible="1" total="count"/></columns>)"));
+  rg->SetColumnInfo(Variant(com::ComPtr<com::IDispatch>(other->documentElement())));
+  EXPECT_EQ(rg->TotalsDocument()->documentElement()->SelectNodes("total")->length(), 1);
+  EXPECT_TRUE(rg->ReportToExcelXML().IsEmpty());
+}
+
+TEST_F(ReportGridTest, ASortOnTheFirstGroupingKeepsClosedGroupsClosed) {
+  Fill(kGifts);
+  Group({"region", "city"});
+  SetInfo();
+  grid::Grid& g = rg->GridModel();
+  g.SetGroupExpanded(GroupNamed("South", 1), false);
+  rg->GridNotify("headclick", Variant(std::int32_t{1}), {}, {}, {}, {}, {}, {});  // region, descending next time
+  EXPECT_FALSE(g.Groups()[GroupNamed("South", 1)].expanded);
+  EXPECT_TRUE(g.Groups()[GroupNamed("North", 1)].expanded);
+  // A sort on another column leaves the grid's own expansion: all open.
+  g.SetGroupExpanded(GroupNamed("South", 1), false);
+  rg->GridNotify("headclick", Variant(std::int32_t{3}), {}, {}, {}, {}, {}, {});
+  EXPECT_TRUE(g.Groups()[GroupNamed("South", 1)].expanded);
+  // A heading dropped on the group box adds a level (once).
+  rg->GridNotify("groupby", Variant("given"), {}, {}, {}, {}, {}, {});
+  rg->GridNotify("groupby", Variant("given"), {}, {}, {}, {}, {}, {});
+  EXPECT_EQ(g.GroupColumns(), (std::vector<std::string>{"region", "city", "given"}));
+  // The toggle of a heading row closes its group.
+  rg->GridNotify("expand", Variant(std::int64_t{1}), {}, {}, {}, {}, {}, {});
+  EXPECT_FALSE(g.Groups()[*g.GroupIndexAt(1)].expanded);
+}
+
+// A print canvas that measures every text 300 twips wide and notes what it draws.
+class Canvas : public com::Object {
+ public:
+  std::vector<std::string> drawn;
+  double TextWidth(const std::string&) const { return 300; }
+  void DrawText(const std::string& text, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    drawn.push_back(text + "@" + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h));
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Canvas>("Canvas")
+        .Method("TextWidth", &Canvas::TextWidth)
+        .Method("DrawText", &Canvas::DrawText)
+        .Done();
+    return t;
+  }
+};
+
+TEST_F(ReportGridTest, OnPaperTotalsStandByTheirAlignmentAndThePrintLayout) {
+  Fill(kGifts);
+  Group({"region"});
+  SetInfo();
+  // Nine columns of 1000 twips, the first hidden: "amount" spans 2000..3000 (left-aligned),
+  // "gifts" 3000..4000 and "low" 5000..6000 (right), "avg" 4000..5000 (centred).
+  rg->SetPrintOffset(200);
+  struct Case {
+    std::int32_t mode;
+    double paper;
+    std::vector<std::string> drawn;
+  } cases[] = {
+      {0, 0, {"$37.00@2360,101 7538x98", "4@3960,101 5938x98", "12.3333333333333@4810,101 5088x98", "7@5960,101 3938x98",
+              "20@6960,101 2938x98"}},
+      // Scaled: 9000 twips of columns onto 4500 of paper halves every x.
+      {1, 4500, {"$37.00@1180,101 8718x98", "4@1980,101 7918x98", "12.3333333333333@2405,101 7493x98", "7@2980,101 6918x98",
+                 "20@3480,101 6418x98"}},
+  };
+  for (const auto& c : cases) {
+    rg->SetPrintScalingMode(c.mode);
+    rg->SetPaperWidth(c.paper);
+    auto canvas = com::MakeObject<Canvas>();
+    rg->PrintGroupRow(1, 100, 9900, 200, Variant(com::ComPtr<com::IDispatch>(canvas)));
+    EXPECT_EQ(canvas->drawn, c.drawn) << c.mode;
+  }
+  EXPECT_DOUBLE_EQ(rg->GetPrintScale(), 0.5);
+  // A data row, or no canvas, prints nothing.
+  auto canvas = com::MakeObject<Canvas>();
+  rg->PrintGroupRow(2, 100, 9900, 200, Variant(com::ComPtr<com::IDispatch>(canvas)));
+  rg->PrintGroupRow(1, 100, 9900, 200, Variant());
+  EXPECT_TRUE(canvas->drawn.empty());
+}
+
+TEST_F(ReportGridTest, VirtualRowsAreAskedOfThePageAsTheyAreShown) {
+  std::vector<std::string> asked;
+  site->On("VirtualReadData2", [&](std::span<Variant> args) {
+    const Variant buffer = args[0].Deref();
+    const std::int32_t first = com::Get(buffer, "FirstRow").ToInt32(), count = com::Get(buffer, "RowCount").ToInt32();
+    asked.push_back(std::to_string(first) + "+" + std::to_string(count));
+    for (std::int32_t r = first; r < first + count; ++r) {
+      com::Call(buffer, "SetValue", r, std::string("region"), std::string(r < 120 ? "North" : "South"));
+      com::Call(buffer, "SetValue", r, std::string("amount"), r);
+    }
+    EXPECT_THROW(com::Call(buffer, "SetValue", first + count, std::string("amount"), 1), com::ComError);
+    return true;
+  });
+  com::Put(control, "VirtualRowCount", 150);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_NE(rg->GridModel().WindowJson(0, 1).find("\"North\""), std::string::npos);
+  EXPECT_EQ(asked, std::vector<std::string>{"0+100"});
+  // Grouping reads every row; the totals are those of the page's rows.
+  Group({"region"});
+  SetInfo();
+  EXPECT_EQ(asked, (std::vector<std::string>{"0+100", "100+50"}));
+  EXPECT_DOUBLE_EQ(*rg->GroupTotal(GroupNamed("South", 1), "amount"), (120 + 149) * 30 / 2.0);
+  EXPECT_EQ(com::Get(control, "VirtualRowCount").ToInt32(), 150);
+}
+
+TEST_F(ReportGridTest, CellsCompareByWhatTheyShowWithoutRegardToCase) {
+  Fill({{"b", "x", Variant(1), ""}, {"A", "x", Variant(2), ""}, {"a", "x", Variant(3), ""}});
+  EXPECT_EQ(rg->CompareCells(1, 1, 2, 1), 1);   // "b" after "A"
+  EXPECT_EQ(rg->CompareCells(3, 1, 2, 1), 0);   // "a" and "A"
+  EXPECT_EQ(rg->CompareCells(2, 1, 1, 1), -1);
+  rg->GridModel().ColumnAt(3).values.Add(Variant(std::int32_t{1}), Variant("Zeta"));
+  rg->GridModel().ColumnAt(3).values.Add(Variant(std::int32_t{2}), Variant("alpha"));
+  EXPECT_EQ(rg->CompareCells(1, 3, 2, 3), 1);  // Zeta after alpha, though 1 < 2
+}
+
+TEST_F(ReportGridTest, TheExportWritesHeadingsGroupsTypedCellsAndEachGroupsOwnTotals) {
+  Fill(kGifts);
+  Group({"blank", "region"});
+  com::Put(control, "GroupFooters", true);
+  SetInfo();
+  std::istringstream text(rg->ExportText());
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(text, l);) lines.push_back(l.substr(0, l.size() - 1));  // CRLF
+  ASSERT_EQ(lines.size(), 1u + 1 + 1 + 4 + 1 + 1 + 3 + 1 + 1);
+  EXPECT_EQ(lines[0], "region,city,Amount,gifts,avg,low,high,given");  // the hidden column takes no place
+  EXPECT_EQ(lines[1], "Whole report,,,,,,,");
+  EXPECT_EQ(lines[2], "region : North,,,,,,,");
+  EXPECT_EQ(lines[3].substr(0, 26), "North,Oslo,10,10,10,10,10,");  // by region, then the rows' own order
+  EXPECT_GT(lines[3].size(), 26u);                                 // the date as a short date
+  // A money or number column whose text is no number is empty, as is a date column without a date.
+  EXPECT_EQ(lines[4], "North,Oslo,,abc,,,,");
+  EXPECT_EQ(lines[6].substr(0, 23), "North,Bergen,7,7,7,7,7,");
+  // The region's footer: its own sum and count only; average, min and max give no value.
+  EXPECT_EQ(lines[7], ",,37,4,,,,");
+  EXPECT_EQ(lines[12], ",,-8,3,,,,");
+  // The last row, the whole report's footer: the totals of every row.
+  EXPECT_EQ(lines[13], ",,29,7,,,,");
+}
+
+TEST_F(ReportGridTest, AnExportSucceedsOnlyOnceTheFileIsSavedAndAFailureLeavesNothing) {
+  Fill(kGifts);
+  SetInfo();
+  const fs::path dir = fs::temp_directory_path() / ("bvc-rg-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "taken.csv");  // a directory where the file should go
+  const std::string good = (dir / "report.xls").string();
+  rg->ReportToExcel(Variant(good), Variant("header"), Variant::Missing());
+  std::ifstream saved(good, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, rg->ExportText());
+  for (const fs::path& bad : {dir / "no" / "such" / "report.csv", dir / "taken.csv"}) {
+    try {
+      rg->ReportToExcel(Variant(bad.string()), Variant::Missing(), Variant::Missing());
+      ADD_FAILURE() << "no error for " << bad;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description().rfind("An error occurred while exporting.  The error is: ", 0), 0u) << e.description();
+    }
+  }
+  // Nothing but the saved report and the directory in the way: no part file is left.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"report.xls", "taken.csv"}));
+  EXPECT_TRUE(fs::is_directory(dir / "taken.csv"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bvcontrols
