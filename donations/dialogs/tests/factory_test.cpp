@@ -3,6 +3,8 @@
 // entries, page, title, size and answer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "com/error.h"
 #include "com/guid.h"
 #include "com/late.h"
@@ -224,6 +226,21 @@ TEST_F(FactoryTest, CampaignFields) {
                                          com::Variant("donor_campaigns"), l, com::Variant(4), com::Variant(3)));
   EXPECT_EQ(goal.ToInt32(), 250);
   EXPECT_EQ(context->loads.back().title, "Edit Campaign");
+}
+
+// Every page a controller of the facade or one of its direct members opens is installed in the
+// module's page folder.
+TEST_F(FactoryTest, EveryPageItOpensIsInstalled) {
+  std::vector<std::string> pages = {"dialog-prompt-for-changes.htm", "dialog-ledger-export1.htm",
+                                    "dialog-post-transactions-options.htm", "dialog-post-transactions2.htm",
+                                    "dialog-settings-customize.htm", "dialog-edit-campaign.htm",
+                                    "details-donation-recurring-profile.htm", "donation.js"};
+  std::size_t count = 0;
+  const DialogKeyRow* rows = DialogKeyTable(count);
+  for (std::size_t i = 0; i < count; ++i)
+    if (rows[i].make) pages.push_back(dynamic_cast<DialogController*>(rows[i].make().get())->plan().page);
+  for (const auto& page : pages)
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BV_DONATION_PAGES) / page)) << page;
 }
 
 TEST_F(FactoryTest, ReachedByNameAsPagesDo) {
