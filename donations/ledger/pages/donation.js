@@ -45,7 +45,7 @@ function settingBoxes(box, items, settings, prefix) {
   items.forEach(function (item) {
     var label = document.createElement("label"), input = document.createElement("input");
     input.type = "checkbox";
-    input.dataset.name = prefix + item[0];
+    input.id = input.dataset.name = prefix + item[0];
     var v = settings ? settings.Value(input.dataset.name) : "";
     input.checked = v === "" || v === null || v === undefined ? true : !!v;
     label.appendChild(input);
