@@ -48,7 +48,9 @@ TEST_F(RecurringDialogsTest, EachOpensItsPageAtItsSizeWithItsInputs) {
     EXPECT_EQ(seen["title"].ToString(), "Recurring");
     for (const auto& [key, value] : c.clipboard) {
       EXPECT_EQ(seen[key].vt(), value.vt()) << key;
-      if (value.vt() == com::VT_I4) EXPECT_EQ(seen[key].ToInt32(), value.ToInt32()) << key;
+      if (value.vt() == com::VT_I4) {
+        EXPECT_EQ(seen[key].ToInt32(), value.ToInt32()) << key;
+      }
     }
     EXPECT_TRUE(app->shell->errors.empty());  // a whole number is never missing
   }
