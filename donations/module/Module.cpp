@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "com/registry.h"
+#include "dialogs/Register.h"
 #include "ledger/Register.h"
 #include "payments/CardProtection.h"
 #include "payments/Register.h"
 #include "records/CardProtection.h"
 #include "records/Register.h"
+#include "recurring/Register.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ void RegisterDonationClasses(com::ClassRegistry& registry) {
   donations::RegisterLedgerClasses(registry);
   donations::RegisterPaymentClasses(registry);
   donations::RegisterRecordClasses(registry);
+  donations::RegisterRecurringClasses(registry);
+  donations::RegisterDialogClasses(registry);
   donations::SetCardProtection(std::make_shared<PaymentsCardProtection>());
 }
 

@@ -530,6 +530,26 @@ CREATE TABLE donor_recurring_donation_profiles (
 
 CREATE INDEX idx_donor_recurring_donation_profiles_donor ON donor_recurring_donation_profiles (FKDonorId);
 
+-- Campaigns and appeals (gift sources): the code lists a gift and a recurring profile name.
+CREATE TABLE donor_campaigns (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(255) NOT NULL,
+  [description] MEMO,
+  goal CURRENCY DEFAULT 0,
+  budgetedexpenses CURRENCY DEFAULT 0,
+  actualexpenses CURRENCY DEFAULT 0,
+  [order] LONG DEFAULT 0,
+  [default] YESNO,
+  [visible] YESNO);
+
+CREATE TABLE donor_list_gifts_sources (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(255) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG DEFAULT 0,
+  [default] YESNO,
+  [visible] YESNO);
+
 CREATE INDEX idx_donor_gifts_payments_credits_payment ON donor_gifts_payments_credits (FKPayment);
 
 CREATE INDEX idx_donor_gifts_payments_credits_donor ON donor_gifts_payments_credits (CreditDonorId);

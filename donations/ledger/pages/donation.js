@@ -30,3 +30,32 @@ function each(collection) {
 }
 // The page's heading: the caller's heading, else its title.
 function showHeading() { byId('heading').textContent = clipValue('heading') || clipValue('title') || ''; }
+// A date of the program as "yyyy-mm-dd" for a date field ("" for none or the empty date), and
+// a date field's value as the program's "m/d/yyyy".
+function isoDate(d) {
+  if (!d) return "";
+  var t = new Date(d);
+  if (isNaN(t.getTime()) || t.getFullYear() < 1901) return "";
+  return t.getFullYear() + "-" + ("0" + (t.getMonth() + 1)).slice(-2) + "-" + ("0" + t.getDate()).slice(-2);
+}
+function usDate(iso) { var p = iso.split("-"); return Number(p[1]) + "/" + Number(p[2]) + "/" + p[0]; }
+// Check boxes for [name, text] pairs in `box`, set from a named-value settings object under
+// prefix + name (unset reads as checked), and written back into it.
+function settingBoxes(box, items, settings, prefix) {
+  items.forEach(function (item) {
+    var label = document.createElement("label"), input = document.createElement("input");
+    input.type = "checkbox";
+    input.id = input.dataset.name = prefix + item[0];
+    var v = settings ? settings.Value(input.dataset.name) : "";
+    input.checked = v === "" || v === null || v === undefined ? true : !!v;
+    label.appendChild(input);
+    label.appendChild(document.createTextNode(" " + item[1]));
+    box.appendChild(label);
+  });
+}
+function saveSettingBoxes(box, settings) {
+  if (!settings) return;
+  Array.prototype.forEach.call(box.querySelectorAll("input[type=checkbox]"), function (i) {
+    settings["put:Value"](i.dataset.name, i.checked);
+  });
+}

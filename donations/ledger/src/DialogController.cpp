@@ -61,13 +61,21 @@ void DialogController::SetValue(std::string_view property, const com::Variant& v
 }
 
 com::Variant DialogController::Create() {
+  if (plan_.beforeOpen && !plan_.beforeOpen(*this)) return com::Variant();
   com::Variant self(static_cast<com::IDispatch*>(this)), recursive(false), cookie = com::Variant::Missing();
   com::Variant height = plan_.height ? com::Variant(plan_.height) : com::Variant::Missing();
   com::Variant width = plan_.width ? com::Variant(plan_.width) : com::Variant::Missing();
-  return template_->Invoke(self, recursive, cookie, height, width);
+  if (!plan_.onClosed) return template_->Invoke(self, recursive, cookie, height, width);
+  try {
+    return template_->Invoke(self, recursive, cookie, height, width);
+  } catch (...) {
+    plan_.onClosed(*this, com::Variant());
+    throw;
+  }
 }
 
 com::Variant DialogController::Load(const com::Variant& Cookie) {
+  if (plan_.beforeOpen && !plan_.beforeOpen(*this)) return com::Variant(false);
   com::Variant self(static_cast<com::IDispatch*>(this)), recursive(true), cookie(Cookie.Deref());
   com::Variant missing = com::Variant::Missing();
   return template_->Invoke(self, recursive, cookie, missing, missing);
@@ -83,6 +91,9 @@ void DialogController::SetClipValue(const std::string& key, const com::Variant& 
 }
 void DialogController::GoNext(const std::string& page) {
   com::Call(com::Get(com::Get(host::App(), "Shell"), "Dialog"), "GoNext", page);
+}
+void DialogController::SetNextPage(const std::string& page) {
+  com::Put(com::Get(com::Get(host::App(), "Shell"), "Dialog"), "NextPage", page);
 }
 com::Variant DialogController::DialogReturnValue() {
   return com::Get(com::Get(com::Get(host::App(), "Shell"), "Dialog"), "ReturnValue");
@@ -100,9 +111,18 @@ void DialogController::OnHandleInputValues() {
 }
 
 void DialogController::OnHandleReturnValue(com::Variant& returnValue) {
-  if (!plan_.readOutputs) return;
   const com::Variant& rv = returnValue.Deref();
-  if (!(rv.IsBool() && rv.RawBool()) && !(rv.IsNumber() && rv.ToDouble() == -1)) return;
+  const bool confirmed = (rv.IsBool() && rv.RawBool()) || (rv.IsNumber() && rv.ToDouble() == -1);
+  try {
+    if (plan_.readOutputs && confirmed) ReadOutputs();
+  } catch (...) {
+    if (plan_.onClosed) plan_.onClosed(*this, rv);
+    throw;
+  }
+  if (plan_.onClosed) plan_.onClosed(*this, rv);
+}
+
+void DialogController::ReadOutputs() {
   for (const DialogOutput& out : plan_.outputs) {
     com::Variant value;
     if (out.throughKit) {
@@ -131,6 +151,7 @@ com::HRESULT DialogController::InvokeDynamic(com::DISPID id, com::WORD flags, st
   const auto i = static_cast<std::size_t>(id - kFirstProperty);
   if (id < kFirstProperty || i >= plan_.properties.size()) return com::DISP_E_MEMBERNOTFOUND;
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
+    if (!plan_.properties[i].writable) return com::DISP_E_MEMBERNOTFOUND;
     if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
     try {
       values_[i] = Convert(plan_.properties[i].kind, args[0], plan_.properties[i].accepts);

@@ -112,7 +112,7 @@ com::Variant DonationManage::GetNewRecurringProfile(const com::Variant& donorId)
                                                             {"CreditExpiresYear", 0}, {"CreditCardType", 1}};
   for (auto [m, v] : defaults) com::Put(p, m, v);
   com::Call(p, "SetIsNew", true);
-  com::Put(p, "IsDirty", false);
+  com::Call(p, "SetIsDirty", false);
   return p;
 }
 
@@ -177,7 +177,6 @@ com::Variant DonationManage::FindProfiles(const com::Variant& searchClass) {
     for (; !rows.AtEnd(); rows.Next()) {
       com::Variant p(com::CreateObject(kRecurringProfileProgId));
       com::Call(p, "SetIsNew", false);
-      com::Put(p, "IsDirty", false);
       com::Call(p, "SetId", rows.Val(idCol));
       for (std::size_t i = 0; i < std::size(kColumns); ++i) {
         com::Variant v = rows.Val(cols[i]);
@@ -186,6 +185,8 @@ com::Variant DonationManage::FindProfiles(const com::Variant& searchClass) {
           v = com::Variant(protection->Reveal(v.ToString()));
         com::Put(p, kColumns[i].member, v);
       }
+      // Clean once its stored values are in: a profile just loaded has no changes to save.
+      com::Call(p, "SetIsDirty", false);
       com::Call(list, "Add", p, rows.Val(idCol).ToString());
     }
     return list;
@@ -274,7 +275,7 @@ bool DonationManage::UpdateRecurringProfile(com::Variant& profile, const com::Va
       }
       // Clean after the write, so a second save of the same object writes nothing again.
       com::Call(profile, "SetIsNew", false);
-      com::Put(profile, "IsDirty", false);
+      com::Call(profile, "SetIsDirty", false);
     }
     result = true;
   } catch (const com::ComError& e) {

@@ -105,9 +105,11 @@ class Profile : public Bag {
   }
   void SetIsNew(bool b) { v["IsNew"] = com::Variant(b); }
   void SetId(const com::Variant& id) { v["id"] = id; }
+  void SetIsDirty(bool b) { v["IsDirty"] = com::Variant(b); }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<Profile>("RecurringProfile")
                               .Method("SetIsNew", &Profile::SetIsNew)
+                              .Method("SetIsDirty", &Profile::SetIsDirty)
                               .Method("SetId", &Profile::SetId)
                               .Done();
     return t;

@@ -32,6 +32,8 @@ struct DialogProperty {
   // For an Object property: the ProgID-free check that a value is of the right class (null:
   // any object).
   bool (*accepts)(const com::Variant&) = nullptr;
+  // False for a result the caller only reads: only the controller's outputs set it.
+  bool writable = true;
 };
 
 struct DialogInput {
@@ -57,10 +59,16 @@ struct DialogPlan {
   std::vector<DialogInput> inputs;
   std::vector<DialogOutput> outputs;
   // Extra work after the inputs (a clipboard entry of its own).
-  std::function<void(DialogController&)> afterInputs;
+  std::function<void(DialogController&)> afterInputs = nullptr;
   std::function<void(DialogController&, com::Variant& child, const com::Variant& cookie, com::Variant& allowClose)>
-      onChildComplete;
+      onChildComplete = nullptr;
   bool readOutputs = true;
+  // Asked before anything opens (Create, Load): false shows no page (Create answers Empty,
+  // Load False). A hook may keep an object for the controller's life with Hold.
+  std::function<bool(DialogController&)> beforeOpen = nullptr;
+  // On every close of the page, with the dialog's return value, after the outputs are read;
+  // also when Create fails before the dialog closed.
+  std::function<void(DialogController&, const com::Variant& returnValue)> onClosed = nullptr;
 };
 
 class DialogController : public com::Object, public modkit::DialogTemplateEvents {
@@ -76,12 +84,17 @@ class DialogController : public com::Object, public modkit::DialogTemplateEvents
   void SetValue(std::string_view property, const com::Variant& value);
   const DialogPlan& plan() const { return plan_; }
   modkit::DialogTemplate& Template() { return *template_; }
+  // An object the plan's hooks keep for this controller (a record lock); Empty lets it go.
+  void Hold(const com::Variant& value) { held_ = value; }
+  const com::Variant& Held() const { return held_; }
 
   // The open dialog's clipboard and a few of its members, for the child handlers.
   static com::Variant Clipboard();
   static com::Variant ClipValue(const std::string& key);
   static void SetClipValue(const std::string& key, const com::Variant& value);
   static void GoNext(const std::string& page);
+  // The page the open dialog shows next (without showing it now).
+  static void SetNextPage(const std::string& page);
   static com::Variant DialogReturnValue();
 
   const com::DispatchTable& Table() const override;
@@ -97,9 +110,11 @@ class DialogController : public com::Object, public modkit::DialogTemplateEvents
 
  private:
   const DialogProperty* Find(std::string_view name, std::size_t* index = nullptr) const;
+  void ReadOutputs();
   const DialogPlan& plan_;
   std::vector<com::Variant> values_;
   com::ComPtr<modkit::DialogTemplate> template_;
+  com::Variant held_;
 };
 
 // A controller class of its own for the class registry: `Plan` names its table.

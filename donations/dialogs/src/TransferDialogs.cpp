@@ -1,0 +1,113 @@
+// The transfer of donations to another donor, the online-donation transaction editor and the
+// details-page customisation: their controllers' tables. The transfer page picks the receiving
+// donor in a step; when that step completes the controller puts the donor's id and name on the
+// clipboard and brings the transfer page back.
+#include "com/error.h"
+#include "com/late.h"
+#include "dialogs/DonationDialogs.h"
+#include "ledger/Host.h"
+#include "procedures/common.h"
+
+namespace donations {
+
+namespace {
+
+constexpr const char* kTransferPage = "dialog-transfer-donations.htm";
+
+DialogProperty P(const char* name) { return DialogProperty{name}; }
+
+bool IsTrue(const com::Variant& v) {
+  const com::Variant& d = v.Deref();
+  return (d.IsBool() && d.RawBool()) || (d.IsNumber() && d.ToDouble() == -1);
+}
+
+// A clipboard value as a Boolean: missing, Null or anything without a Boolean reading is False.
+bool Flag(const com::Variant& v) {
+  const com::Variant& d = v.Deref();
+  if (d.IsEmpty() || d.IsNull()) return false;
+  try {
+    return d.ToBool();
+  } catch (const com::ComError&) {
+    return false;
+  }
+}
+
+void TransferInputs(DialogController& c) {
+  const com::Variant& donation = c.Value("DonationId");
+  if (donation.IsEmpty()) return;
+  com::Variant value = donation, varName("DonationId"), key("donationid"), required(false);
+  c.Template().SetInputValue(value, varName, key, required);
+  com::Variant lock("LOCK"), lockName("FromScreen"), lockKey("fromscreen");
+  c.Template().SetInputValue(lock, lockName, lockKey, required);
+}
+
+void TransferChildComplete(DialogController& c, com::Variant& child, const com::Variant& cookie, com::Variant& allowClose) {
+  if (!(cookie.Deref().IsString() && cookie.Deref().RawString() == "attachdonor")) return;
+  if (IsTrue(DialogController::DialogReturnValue())) {
+    const com::Variant donorId = com::Get(child.Deref(), "DonorId");
+    DialogController::SetClipValue("TransDonorId", donorId);
+    host::Rows rows(host::Query("SELECT display FROM donor_donors WHERE id = " +
+                                host::Sql(com::Variant(donorId.ToInt32()), benivo::icNUMBER)));
+    if (!rows.AtEnd()) DialogController::SetClipValue("TransDonorName", rows.Field(0));
+  }
+  DialogController::SetClipValue("title", c.Value("Title"));
+  DialogController::SetClipValue("heading", c.Value("Heading"));
+  // A donor added in the step comes back through the step's own pages first.
+  if (Flag(DialogController::ClipValue("donor-added"))) DialogController::SetNextPage(kTransferPage);
+  else DialogController::GoNext(kTransferPage);
+  allowClose = com::Variant(false);
+}
+
+void AfterTransfer(DialogController&, const com::Variant& returnValue) {
+  if (IsTrue(returnValue)) com::Call(com::Get(host::App(), "Shell"), "DoEvents");
+}
+
+}  // namespace
+
+const DialogPlan& TransferDonationPlan() {
+  static const DialogPlan plan{"DialogTransferDonation", kTransferPage, 0, 0,
+                               {P("Title"), P("Heading"), P("DonorId"), P("DonorName"), P("DonationId")},
+                               {{"title", "Title", "Title"},
+                                {"heading", "Heading", "Heading"},
+                                {"donorid", "DonorId", "DonorId"},
+                                {"donorname", "DonorName", "DonorName"}},
+                               {},
+                               TransferInputs,
+                               TransferChildComplete,
+                               false,
+                               nullptr,
+                               AfterTransfer};
+  return plan;
+}
+
+const DialogPlan& FGEditTransactionPlan() {
+  static const DialogPlan plan{"DialogFGEditTransaction", "dialog-frontstream-edit-transaction.htm", 0, 0,
+                               {P("Title"), P("Heading"), P("Description"), DialogProperty{"Transaction", PropKind::Object}},
+                               {{"title", "Title", "Title"},
+                                {"heading", "Heading", "Heading"},
+                                {"description", "Description", "Description"},
+                                {"transaction", "Transaction", "Transaction", false, true}},
+                               {},
+                               nullptr,
+                               nullptr,
+                               false};
+  return plan;
+}
+
+const DialogPlan& CustDonationDtlPlan() {
+  static const DialogPlan plan{"DialogCustDonationDtl", "dialog-customize-donation-details.htm", 375, 440,
+                               {P("Title"), P("Heading"),
+                                DialogProperty{"SettingsKey", PropKind::Text, com::Variant(std::string())},
+                                DialogProperty{"Settings", PropKind::Object}},
+                               {{"title", "Title", "Title"},
+                                {"heading", "Heading", "Heading"},
+                                {"settingskey", "SettingsKey", "SettingsKey"},
+                                {"settings", "Settings", "Settings", false, true}},
+                               {},
+                               nullptr,
+                               nullptr,
+                               false};
+  return plan;
+}
+
+}  // namespace donations

@@ -1,0 +1,179 @@
+// The donations dialogs for real, on the desktop back end in this process under a private Xvfb
+// display: the donor gifts mailing page refuses a backwards range, then its own script hands
+// the chosen range back to the controller; the recurring profile details customisation changes
+// the caller's own settings in place; the facade's save-changes prompt answers through its page.
+// The screens with the dialogs on them are saved as artefacts/donation-gifts-mailing-dialog.png
+// and artefacts/donation-customize-dialog.png.
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "Dialog.h"
+#include "DialogWindow.h"
+#include "HostStartup.h"
+#include "DesktopTestSupport.h"
+#include "HostTestSupport.h"
+#include "ModuleContext.h"
+#include "ShellObject.h"
+#include "ShellRun.h"
+#include "WindowParts.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/DonationDialogs.h"
+#include "gtk/desktop_backend.h"
+#include "gtk/loop.h"
+#include "procedures/accessors.h"
+#include "recurring/RecurringDialogs.h"
+#include "win/queue.h"
+#include "win/window.h"
+
+namespace donations::testing {
+namespace {
+
+using com::Variant;
+using namespace quorvane;
+using namespace quorvane::testing;
+using namespace quorvane::testing::desktop;
+
+// The page background of the program's page style, on screen once a page shows with it.
+constexpr std::uint32_t kPageBackground = 0xf4f7fb;
+
+double Day(int y, unsigned m, unsigned d) {
+  using namespace std::chrono;
+  return static_cast<double>(sys_days{year{y} / month{m} / day{d}}.time_since_epoch().count() + 25569);
+}
+
+// A details page's settings: a named-value store the page edits in place.
+class Settings : public com::Object {
+ public:
+  std::map<std::string, Variant, com::NoCaseLess> values;
+  Variant Value(const std::string& name) const {
+    auto it = values.find(name);
+    return it == values.end() ? Variant() : it->second;
+  }
+  void SetValue(const std::string& name, const Variant& value) { values[name] = value.Deref(); }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Settings>("Settings")
+                              .Get("Value", &Settings::Value)
+                              .Put("Value", &Settings::SetValue)
+                              .Done();
+    return t;
+  }
+};
+
+class DonationDialogDesktopTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    const std::filesystem::path program = std::filesystem::path(ProgramPath()).parent_path();
+    pages_ = program / "Cache/1033/donation";
+    gtk::DesktopBackEndOptions options;
+    options.ownFolder = program.string();
+    ASSERT_TRUE(gtk::InstallDesktopBackEnd(options)) << "no display";
+    WriteIni(StandardIni("4294967295"));
+    std::filesystem::create_directories(pages_);
+    for (const char* folder : {DONATION_RECURRING_PAGES, DONATION_DIALOG_PAGES})
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::copy_file(entry.path(), pages_ / entry.path().filename());
+    std::filesystem::copy_file(DONATION_PAGES_JS, pages_ / "donation.js");
+    std::filesystem::create_directories(program / "Cache/1033/provider");
+    for (const char* file : {"provider.js", "provider.css"})
+      std::filesystem::copy_file(std::filesystem::path(DONATION_PROVIDER_PAGES) / file, program / "Cache/1033/provider" / file);
+    ASSERT_EQ(InitializeApplication({ProgramPath(), ""}), com::S_OK) << ErrorReportText();
+    ASSERT_EQ(CreateShellWindow(), com::S_OK) << ErrorReportText();
+    ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
+    ASSERT_EQ(OpenShell(win::SW_SHOWNORMAL), com::S_OK) << ErrorReportText();
+    WaitFor([] { return false; }, 300);
+    context_ = com::MakeObject<ModuleContext>("donation");
+    context_->SetUIDebugMode(true);
+    context_->SetUIDebugFolder(pages_.string());
+    benivo::modQuorvane::SetApplication(Host().application);
+    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context_.get()));
+  }
+  void TearDown() override {
+    benivo::modQuorvane::SetModuleContext(nullptr);
+    benivo::modQuorvane::SetApplication(nullptr);
+    DestroyShell();
+    ResetHost();
+    gtk::UninstallDesktopBackEnd();
+    HostFixture::TearDown();
+  }
+  // Waits for the dialog's page, then runs `play` on its script.
+  void OnPage(std::function<void(Variant script)> play) {
+    Later(100, [this, play] {
+      quorvane::Dialog& d = *Parts().dialog;
+      ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
+          << "the page did not load";
+      play(com::Get(HostDialog(), "Script"));
+    });
+  }
+  Variant HostDialog() { return com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog"); }
+  static Variant Element(const Variant& script, const char* id) { return com::Call(script, "byId", std::string(id)); }
+
+  std::filesystem::path pages_;
+  com::ComPtr<ModuleContext> context_;
+};
+
+TEST_F(DonationDialogDesktopTest, TheGiftsMailingRangeTheDetailsCustomisationAndThePromptRunOnTheirPages) {
+  auto mailing = com::MakeObject<DialogDonorGiftsMailing>();
+  Variant m(mailing);
+  com::Put(m, "Title", "Donor Gifts Mailing");
+  com::Put(m, "Heading", "Which gifts go in the mailing?");
+  com::Put(m, "DonorId", 12);
+  bool onScreen = false;
+  std::string refused;
+  OnPage([&](Variant script) {
+    com::Put(Element(script, "from"), "value", "2024-03-31");
+    com::Put(Element(script, "to"), "value", "2024-03-01");
+    com::Call(script, "ok");  // backwards: refused on the page, which stays open
+    refused = com::Get(Element(script, "message"), "textContent").ToString();
+    com::Put(Element(script, "from"), "value", "2024-01-01");
+    com::Put(Element(script, "to"), "value", "2024-02-29");
+    WaitFor([] { return false; }, 1000);
+    onScreen = SaveScreenShowing(DONATION_DIALOG_ARTEFACTS, "donation-gifts-mailing-dialog.png", kPageBackground);
+    com::Call(script, "ok");
+  });
+  EXPECT_TRUE(mailing->Create().ToBool());
+  EXPECT_TRUE(onScreen);
+  EXPECT_EQ(refused, "Please choose a date range.");
+  EXPECT_EQ(com::Get(m, "FromDate").ToDate().days, Day(2024, 1, 1));
+  EXPECT_EQ(com::Get(m, "ToDate").ToDate().days, Day(2024, 2, 29));
+
+  auto settings = com::MakeObject<Settings>();
+  settings->values["show-payment"] = Variant(false);
+  auto cust = com::MakeObject<DialogCustRecurringDtl>();
+  Variant c(cust);
+  com::Put(c, "Title", "Customize Recurring Profile Details");
+  com::PutRef(c, "Settings", Variant(settings));
+  bool paymentShownChecked = true;
+  onScreen = false;
+  OnPage([&](Variant script) {
+    paymentShownChecked = com::Get(Element(script, "show-payment"), "checked").ToBool();
+    com::Put(Element(script, "show-history"), "checked", false);
+    WaitFor([] { return false; }, 1000);
+    onScreen = SaveScreenShowing(DONATION_DIALOG_ARTEFACTS, "donation-customize-dialog.png", kPageBackground);
+    com::Call(script, "ok");
+  });
+  EXPECT_TRUE(cust->Create().ToBool());
+  EXPECT_TRUE(onScreen);
+  EXPECT_FALSE(paymentShownChecked);
+  EXPECT_FALSE(settings->Value("show-history").ToBool()) << "the page changed the caller's own settings";
+  EXPECT_TRUE(settings->Value("show-summary").ToBool());
+  EXPECT_FALSE(settings->Value("show-payment").ToBool());
+
+  OnPage([&](Variant script) { com::Call(script, "closeDialog", 7); });
+  auto facade = com::MakeObject<Dialogs>();
+  EXPECT_EQ(facade->PromptForChanges(Variant("Save the recurring profile?"), Variant("Recurring Profile"), Variant::Missing())
+                .ToInt32(),
+            7);
+  EXPECT_FALSE(com::Get(HostDialog(), "IsOpen").ToBool());
+}
+
+}  // namespace
+}  // namespace donations::testing
