@@ -63,7 +63,6 @@ class DbFixture : public ::testing::Test {
     doc->OpenDataStore();
     app->document = doc;
     app->handler->documentType = 0;
-    for (const char* sql : kGiftTables) Sql(sql);
   }
   void TearDown() override {
     doc = nullptr;
@@ -87,11 +86,6 @@ class DbFixture : public ::testing::Test {
     return Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
   }
 
-  // The gift tables come with the schema; the campaign and source code lists not yet.
-  static constexpr const char* kGiftTables[] = {
-      "CREATE TABLE donor_campaigns (id COUNTER PRIMARY KEY, [value] TEXT(100))",
-      "CREATE TABLE donor_list_gifts_sources (id COUNTER PRIMARY KEY, [value] TEXT(100))",
-  };
 
   com::ComPtr<donormodules::App> app;
   com::ComPtr<benivo::DocumentProvider> doc;

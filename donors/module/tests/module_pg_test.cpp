@@ -34,7 +34,6 @@ class ModulePg : public DbFixture {
               com::Variant("pw"));
     doc->OpenDataStore();
     app->document = doc;
-    for (const char* sql : kGiftTablesSql) Sql(sql);
   }
   std::int32_t Gift(std::int32_t donor, double entered, const char* purpose) {
     Sql("INSERT INTO donor_gifts (DonorId, created, dateEntered, DirectedPurpose) VALUES (" + std::to_string(donor) + ", " +
@@ -47,11 +46,6 @@ class ModulePg : public DbFixture {
     return Scalar("SELECT MAX(Id) FROM donor_gifts_payments").ToInt32();
   }
 
-  // The gift tables come with the schema; the campaign and source code lists not yet.
-  static constexpr const char* kGiftTablesSql[] = {
-      "CREATE TABLE donor_campaigns (id int IDENTITY(1,1) NOT NULL PRIMARY KEY, value nvarchar(100) NULL)",
-      "CREATE TABLE donor_list_gifts_sources (id int IDENTITY(1,1) NOT NULL PRIMARY KEY, value nvarchar(100) NULL)",
-  };
   std::string host;
 };
 
