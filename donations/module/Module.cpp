@@ -5,6 +5,7 @@
 
 #include "com/registry.h"
 #include "ledger/Register.h"
+#include "lists/Register.h"
 #include "payments/CardProtection.h"
 #include "payments/Register.h"
 #include "records/CardProtection.h"
@@ -22,6 +23,7 @@ void RegisterDonationClasses(com::ClassRegistry& registry) {
   donations::RegisterLedgerClasses(registry);
   donations::RegisterPaymentClasses(registry);
   donations::RegisterRecordClasses(registry);
+  donations::RegisterListClasses(registry);
   donations::SetCardProtection(std::make_shared<PaymentsCardProtection>());
 }
 
