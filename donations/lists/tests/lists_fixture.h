@@ -12,6 +12,7 @@
 
 #include "bvsdk/EventData.h"
 #include "com/collection.h"
+#include "com/safearray.h"
 #include "com/late.h"
 #include "com/registry.h"
 #include "fixture.h"
@@ -312,6 +313,23 @@ class ListsFixture : public GiftFixture {
     const std::int32_t payment = Scalar("SELECT Id FROM donor_gifts_payments WHERE GiftId = " + std::to_string(gift)).ToInt32();
     if (scheduled) Sql("UPDATE donor_gifts_payments SET actualDate = NULL WHERE Id = " + std::to_string(payment));
     return {gift, payment};
+  }
+
+  // The widgets' figures for gifts of this layout: 20 and 30 in 2023 in campaign 4, 60 in 2021
+  // in no campaign by the other donor, and a deleted gift of 70; as the flat rows they answer.
+  void FigureGifts() {
+    const auto b = Gift(20), c = Gift(30), d = Gift(60), e = Gift(70);
+    const std::string day2021 = benivo::modCommon::VToSQL(com::Variant(com::Date{44200}), benivo::icDATE);  // 1/3/2021
+    Sql("UPDATE donor_gifts SET FKcampaign = 4 WHERE Id IN (" + std::to_string(b.first) + ", " + std::to_string(c.first) + ")");
+    Sql("UPDATE donor_gifts SET DonorId = " + std::to_string(other) + " WHERE Id = " + std::to_string(d.first));
+    Sql("UPDATE donor_gifts_payments SET actualDate = " + day2021 + " WHERE Id = " + std::to_string(d.second));
+    Sql("UPDATE donor_gifts SET deleted = " + benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN) +
+        " WHERE Id = " + std::to_string(e.first));
+  }
+  static std::vector<std::string> Flat(const com::Variant& rows) {
+    std::vector<std::string> out;
+    for (const com::Variant& v : rows.RawArray()->items()) out.push_back(v.ToDisplayString());
+    return out;
   }
 
   com::Variant Session(const char* key) { return app->session->GetValue(key, com::Missing()); }

@@ -3,6 +3,7 @@
 // the row menu's edit in that dialect, and a donation deleted from its row.
 #include <gtest/gtest.h>
 
+#include "lists/DonationFigures.h"
 #include "lists/DonationLists.h"
 #include "lists/SmartListView.h"
 #include "lists_fixture.h"
@@ -62,6 +63,13 @@ TEST_F(ListsPg, ADonationIsDeletedFromItsRowOnYes) {
   Row(215, payment, false, gift);
   ASSERT_EQ(shell->prompts.size(), 1u);
   EXPECT_TRUE(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + std::to_string(gift)).ToBool()) << LastError();
+}
+
+TEST_F(ListsPg, FiguresSumTheLiveGiftsByYearAndByCampaign) {
+  FigureGifts();
+  auto figures = com::MakeObject<DonationFigures>();
+  EXPECT_EQ(Flat(figures->YearTotals(3)), (std::vector<std::string>{"2023", "2", "50", "2022", "0", "0", "2021", "1", "60"}));
+  EXPECT_EQ(Flat(figures->CampaignTotals()), (std::vector<std::string>{"0", "1", "1", "60", "4", "2", "1", "50"}));
 }
 
 }  // namespace

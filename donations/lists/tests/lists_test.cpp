@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "com/error.h"
+#include "lists/DonationFigures.h"
 #include "lists/DonationListCache.h"
 #include "lists/DonationLists.h"
 #include "lists/Households.h"
@@ -122,6 +123,17 @@ TEST_F(Lists, UpdateDonorListCountWritesTheRowOrRefusesAnUnknownList) {
     EXPECT_EQ(e.source(), "UpdateDonorListCount");
     EXPECT_EQ(e.description(), "Failed with an invalid list id");
   }
+}
+
+TEST_F(Lists, FiguresSumTheLiveGiftsByYearAndByCampaign) {
+  FigureGifts();
+  auto figures = com::MakeObject<DonationFigures>();
+  EXPECT_EQ(Flat(figures->YearTotals(3)), (std::vector<std::string>{"2023", "2", "50", "2022", "0", "0", "2021", "1", "60"}));
+  EXPECT_EQ(Flat(figures->YearTotals(1)), (std::vector<std::string>{"2023", "2", "50"}));
+  EXPECT_EQ(Flat(figures->CampaignTotals()), (std::vector<std::string>{"0", "1", "1", "60", "4", "2", "1", "50"}));
+  EXPECT_THROW(figures->YearTotals(0), com::ComError);
+  Rights({"donations/edit"});
+  EXPECT_THROW(figures->CampaignTotals(), com::ComError);
 }
 
 // ---- the list cache ----
