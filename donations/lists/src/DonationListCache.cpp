@@ -112,7 +112,9 @@ com::Variant DonationListCache::Create(const com::Variant& listId) {
 }
 
 com::Variant DonationListCache::CreateForDonor(const com::Variant& donorId, const com::Variant& donorType) {
-  const std::string key = kDonorPrefix + Text(donorId);
+  // A donor id that is no whole number fails here, before anything changes.
+  const std::int32_t donor = donorId.Deref().ChangeType(com::VT_I4).ToInt32();
+  const std::string key = kDonorPrefix + std::to_string(donor);
   if (Text(SessionValue(kDonationListIdKey)) == key && state_ == State::Built)
     return SessionValue(kDonationListRecordsetKey);
   state_ = State::Stale;
@@ -124,8 +126,7 @@ com::Variant DonationListCache::CreateForDonor(const com::Variant& donorId, cons
   const com::Variant set = com::Call(com::Get(list, "FilterSets"), "Add", true);
   const bool household = !donorType.Deref().IsMissing() && !Text(donorType).empty() &&
                          donorType.Deref().ChangeType(com::VT_I4).ToInt32() == 3;
-  const std::string data = household ? JoinIds(HouseholdMembers(donorId.Deref().ChangeType(com::VT_I4).ToInt32()))
-                                     : Text(donorId);
+  const std::string data = household ? JoinIds(HouseholdMembers(donor)) : std::to_string(donor);
   com::Call(com::Get(set, "Filters"), "Add", std::string("donor-id"), data);
   com::Variant items = ItemsOrAllDonations(list);
   const com::Variant rs = Keep(list, items, com::Variant(key));
@@ -134,9 +135,7 @@ com::Variant DonationListCache::CreateForDonor(const com::Variant& donorId, cons
   if (!com::Get(rs, "EOF").ToBool())
     display = Text(com::Get(com::Get(com::Get(rs, "Fields"), "Item", std::string("display")), "Value"));
   else
-    display = Text(com::Get(com::Call(com::Get(host::Module("Donor"), "DonorManage"), "GetSmallDonor",
-                                      donorId.Deref().ChangeType(com::VT_I4).ToInt32()),
-                            "Display"));
+    display = Text(com::Get(com::Call(com::Get(host::Module("Donor"), "DonorManage"), "GetSmallDonor", donor), "Display"));
   com::Put(list, "Name", "Donations for " + display);
   state_ = State::Built;
   return SessionValue(kDonationListRecordsetKey);

@@ -317,8 +317,10 @@ TEST_F(Cache, NothingCachedOrAnInvalidIdIsReportedAndTheMemberStops) {
     EXPECT_TRUE(shell->navigations.empty());
   }
   EXPECT_EQ(Count("donor_gifts", "deleted <> 0"), 0);
-  // An id that is no whole number reaches the caller of Create.
+  // An id that is no whole number reaches the caller of Create, and builds nothing.
   EXPECT_THROW(cache->Create(com::Variant("seven")), com::ComError);
+  EXPECT_THROW(cache->Create(com::Variant("donor-7; DROP")), com::ComError);
+  EXPECT_TRUE(sievra->made.empty());
 }
 
 }  // namespace
