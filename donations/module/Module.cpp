@@ -6,6 +6,7 @@
 #include "com/registry.h"
 #include "dialogs/Register.h"
 #include "ledger/Register.h"
+#include "lists/Register.h"
 #include "payments/CardProtection.h"
 #include "payments/Register.h"
 #include "records/CardProtection.h"
@@ -26,6 +27,7 @@ void RegisterDonationClasses(com::ClassRegistry& registry) {
   donations::RegisterRecordClasses(registry);
   donations::RegisterRecurringClasses(registry);
   donations::RegisterDialogClasses(registry);
+  donations::RegisterListClasses(registry);
   donations::SetCardProtection(std::make_shared<PaymentsCardProtection>());
 }
 

@@ -9,6 +9,7 @@
 #include "com/strings.h"
 #include "com/registry.h"
 #include "procedures/common.h"
+#include "procedures/saved_lists.h"
 #include "records/DonationFields.h"
 #include "records/DonationManage.h"
 
@@ -157,12 +158,10 @@ com::Variant DonationManage::GetDonationsBySearch(const com::Variant& searchClas
 }
 
 namespace {
+// The module's item lists start from the shared modModule.NewItemList (a missing argument
+// counts as empty text).
 com::Variant NewItemList(const com::Variant& filter, const com::Variant& sort) {
-  com::Variant list = com::Call(com::Get(host::App(), "Utils"), "NewItemList");
-  if (Set(filter) && !Text(filter).empty()) com::Put(list, "baseFilter", "(" + Text(filter) + ")");
-  com::Put(list, "BaseSort", std::string());
-  if (Set(sort) && !Text(sort).empty()) com::Put(list, "BaseSort", Text(sort));
-  return list;
+  return benivo::modModule::NewItemList(Set(filter) ? Text(filter) : std::string(), Set(sort) ? Text(sort) : std::string());
 }
 }  // namespace
 

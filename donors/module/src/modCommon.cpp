@@ -16,14 +16,6 @@ namespace donors::module {
 
 namespace modModule {
 
-com::Variant NewItemList(const std::string& filter, const std::string& sort) {
-  com::Variant list = com::Get(com::Get(host::App(), "Utils"), "NewItemList");
-  if (!filter.empty()) com::Put(list, "baseFilter", "(" + filter + ")");
-  com::Put(list, "BaseSort", std::string());
-  if (!sort.empty()) com::Put(list, "BaseSort", sort);
-  return list;
-}
-
 com::Variant GetCodeValue(const com::Variant& listKey, const com::Variant& codeId) {
   const com::Variant codes = com::Get(com::Get(host::Modules(), "Provider"), "Codes", listKey, true);
   const std::string wanted = host::Text(codeId);
@@ -33,24 +25,6 @@ com::Variant GetCodeValue(const com::Variant& listKey, const com::Variant& codeI
     if (host::Text(com::Get(entry, "id")) == wanted) return com::Get(entry, "Value");
   }
   return {};
-}
-
-void UpdateDonorListCount(std::int32_t listId, std::int32_t count) {
-  if (listId < 0) return;
-  com::Variant cursor(std::int32_t{1}), lock(std::int32_t{3});
-  const com::Variant rs = com::Call(com::Get(host::App(), "Document"), "GetDataSet",
-                                    "SELECT * FROM donor_saved_lists WHERE id=" +
-                                        benivo::modCommon::VToSQL(com::Variant(listId), benivo::icNUMBER),
-                                    com::Ref(cursor), com::Ref(lock));
-  if (com::Get(rs, "EOF").ToBool()) {
-    com::Call(rs, "Close");
-    com::Raise(1000, "UpdateDonorListCount", "Failed with an invalid list id");
-  }
-  const com::Variant fields = com::Get(rs, "Fields");
-  com::Put(com::Get(fields, "Item", std::string("lastCount")), "Value", count);
-  com::Put(com::Get(fields, "Item", std::string("lastAccessed")), "Value", com::Variant(com::Date{benivo::clock::Now()}));
-  com::Call(rs, "Update");
-  com::Call(rs, "Close");
 }
 
 }  // namespace modModule

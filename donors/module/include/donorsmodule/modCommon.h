@@ -8,18 +8,17 @@
 #include <string>
 
 #include "com/variant.h"
+#include "procedures/saved_lists.h"
 
 namespace donors::module {
 
 namespace modModule {
-// A new host item list with the filter (in parentheses) and the sort set; not loaded. The filter
-// and sort are SQL of the calling module, never page input.
-com::Variant NewItemList(const std::string& filter = {}, const std::string& sort = {});
+// The item-list factory and the saved list's count are the shared procedures
+// (procedures/saved_lists.h), which the donations module calls too.
+using benivo::modModule::NewItemList;
+using benivo::modModule::UpdateDonorListCount;
 // The Value of the code list entry whose id reads exactly `codeId`, or Empty.
 com::Variant GetCodeValue(const com::Variant& listKey, const com::Variant& codeId);
-// Writes lastCount and lastAccessed of the saved list (nothing for a negative id); error 1000
-// when the list does not exist.
-void UpdateDonorListCount(std::int32_t listId, std::int32_t count);
 }  // namespace modModule
 
 namespace modCommon {

@@ -1,0 +1,31 @@
+// DonationFigures ("Donations.DonationFigures"): the start-page widgets' figures, each one
+// statement over the live gifts (vw_donor_gift_list_query, deleted gifts left out), so a page
+// never walks the gifts row by row nor passes SQL. Reading them needs "donations/view".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace donations {
+
+class DonationFigures : public com::Object {
+ public:
+  // Rows as one flat array of three values each: the year, the number of gifts, their total;
+  // this year and the `years` - 1 before it (1 to 20), newest first, years without gifts
+  // included with 0 and 0.
+  static constexpr int kYearColumns = 3;
+  com::Variant YearTotals(std::int32_t years);
+  // Rows as one flat array of four values each: the campaign id (0 for none), the number of
+  // gifts, the number of donors, the total; the largest total first.
+  static constexpr int kCampaignColumns = 4;
+  com::Variant CampaignTotals();
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "DonationFigures"; }
+};
+
+}  // namespace donations

@@ -1,0 +1,58 @@
+// DonationListCache ("Donations.DonationListCache", App.Modules.Donation.Donations.CachedList):
+// the donation list the list pages walk one donation at a time. The list (a stored smart list,
+// or all donations of one donor) is built once and kept in the host session under four keys,
+// so every cache object and every page sees the same list; each object knows only whether it
+// built the list itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace donations {
+
+// The session keys of the cached list.
+inline constexpr const char* kDonationListIdKey = "QXDSVC-donation-list-id";
+inline constexpr const char* kDonationListClassKey = "QXDSVC-donation-list-class";
+inline constexpr const char* kDonationListItemListKey = "QXDSVC-donation-list-itemlist";
+inline constexpr const char* kDonationListRecordsetKey = "QXDSVC-donation-list-recordset";
+
+class DonationListCache : public com::Object {
+ public:
+  enum class State { NotBuilt, Stale, Built };
+
+  void OnInitialize(const com::Variant&) {}
+  // A stored list's id, or "donor-" and a donor id; answers the record set.
+  com::Variant Create(const com::Variant& listId);
+  com::Variant CreateForDonor(const com::Variant& donorId, const com::Variant& donorType);
+  void BrowseIndividual(const com::Variant& position, const com::Variant& giftId, const com::Variant& paymentId);
+  void EditIndividual(const com::Variant& position);
+  void DeleteIndividual(const com::Variant& position);
+  void Reset(const com::Variant& restore);
+  void Browse();
+  void Edit();
+  void Report();
+  com::Variant Name();
+  com::Variant ItemList();
+  com::Variant ListId();
+  com::Variant ListClass();
+
+  State BuildState() const { return state_; }
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "DonationListCache"; }
+
+ private:
+  // False (after telling the user) when nothing valid is cached: the member then stops.
+  bool CheckCache();
+  // Stores the built list in the session and answers its record set.
+  com::Variant Keep(const com::Variant& list, com::Variant items, const com::Variant& id);
+  // The list's item list, or that of the stored list of all donations (after telling the user).
+  com::Variant ItemsOrAllDonations(com::Variant& list);
+  com::Variant CurrentField(const char* name);
+  State state_ = State::NotBuilt;
+};
+
+}  // namespace donations

@@ -1,0 +1,107 @@
+// The widgets' figures: grouped statements in the dialect of the open document, values through
+// the SQL literal helper. Jet has no COUNT(DISTINCT …), so the donors of a campaign are counted
+// over the distinct (campaign, donor) pairs.
+#include "lists/DonationFigures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/safearray.h"
+#include "ledger/Host.h"
+#include "procedures/clock.h"
+#include "procedures/common.h"
+
+namespace donations {
+
+namespace {
+
+void RequireView(const char* member) {
+  if (!host::IsAllowed("donations/view"))
+    com::Raise(1717, member, "Based on your current security settings, you are not authorized to view donations.");
+}
+
+std::int32_t Whole(const com::Variant& v) { return host::Present(v) ? v.ChangeType(com::VT_I4).ToInt32() : 0; }
+com::Currency Money(const com::Variant& v) { return host::Present(v) ? v.ToCurrency() : com::Currency{0}; }
+
+}  // namespace
+
+com::Variant DonationFigures::YearTotals(std::int32_t years) {
+  RequireView("YearTotals");
+  if (years < 1 || years > 20) com::Raise(1717, "YearTotals", "The number of years is from 1 to 20.");
+  const int y = com::PartsFromDate(benivo::clock::Today()).year;
+  double from = 0;
+  com::DateParts first;
+  first.year = y - years + 1;
+  first.month = 1;
+  first.day = 1;
+  com::DateFromParts(first, from);
+  std::map<std::int32_t, std::pair<std::int32_t, com::Currency>> totals;
+  {
+    host::Rows rows(host::Query(
+        "SELECT Year(donationDate) AS y, COUNT(*) AS n, SUM(donationAmount) AS total FROM vw_donor_gift_list_query "
+        "WHERE deleted = 0 AND donationDate >= " + benivo::modCommon::VToSQL(com::Variant(com::Date{from}), benivo::icDATE) +
+        " GROUP BY Year(donationDate)"));
+    for (; !rows.AtEnd(); rows.MoveNext())
+      totals[Whole(rows.Field(0))] = {Whole(rows.Field(1)), Money(rows.Field(2))};
+  }
+  std::vector<com::Variant> values;
+  for (std::int32_t year = y; year > y - years; --year) {
+    const auto it = totals.find(year);
+    values.emplace_back(year);
+    values.emplace_back(it == totals.end() ? 0 : it->second.first);
+    values.emplace_back(it == totals.end() ? com::Currency{0} : it->second.second);
+  }
+  return com::Variant(com::SafeArray::FromVector(std::move(values)));
+}
+
+com::Variant DonationFigures::CampaignTotals() {
+  RequireView("CampaignTotals");
+  struct Row {
+    std::int32_t campaign, gifts, donors;
+    com::Currency total;
+  };
+  std::map<std::int32_t, Row> byCampaign;
+  {
+    host::Rows rows(host::Query(
+        "SELECT campaignId, COUNT(*) AS gifts, SUM(donationAmount) AS total FROM vw_donor_gift_list_query "
+        "WHERE deleted = 0 GROUP BY campaignId"));
+    for (; !rows.AtEnd(); rows.MoveNext()) {
+      const std::int32_t c = Whole(rows.Field(0));
+      Row& r = byCampaign.try_emplace(c, Row{c, 0, 0, com::Currency{0}}).first->second;
+      r.gifts += Whole(rows.Field(1));
+      r.total.scaled += Money(rows.Field(2)).scaled;
+    }
+  }
+  {
+    host::Rows rows(host::Query(
+        "SELECT campaignId, COUNT(*) AS donors FROM (SELECT DISTINCT campaignId, donorId FROM vw_donor_gift_list_query "
+        "WHERE deleted = 0) pairs GROUP BY campaignId"));
+    for (; !rows.AtEnd(); rows.MoveNext())
+      if (auto it = byCampaign.find(Whole(rows.Field(0))); it != byCampaign.end()) it->second.donors += Whole(rows.Field(1));
+  }
+  std::vector<Row> sorted;
+  for (auto& [c, r] : byCampaign) sorted.push_back(r);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) { return a.total.scaled > b.total.scaled; });
+  std::vector<com::Variant> values;
+  for (const Row& r : sorted) {
+    values.emplace_back(r.campaign);
+    values.emplace_back(r.gifts);
+    values.emplace_back(r.donors);
+    values.emplace_back(r.total);
+  }
+  return com::Variant(com::SafeArray::FromVector(std::move(values)));
+}
+
+const com::DispatchTable& DonationFigures::Table() const {
+  static const auto table = com::DispatchTable::Build<DonationFigures>("DonationFigures")
+                                .Method("YearTotals", &DonationFigures::YearTotals)
+                                .Method("CampaignTotals", &DonationFigures::CampaignTotals)
+                                .Done();
+  return table;
+}
+
+}  // namespace donations

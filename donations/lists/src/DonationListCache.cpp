@@ -1,0 +1,234 @@
+// The donation list cache over the host session's four entries.
+//
+// A stored list is loaded through the smart list module's catalogue; a donor's list is a new,
+// unsaved donations list whose one include set holds the criterion "donor-id" with the donor
+// (or, for a household, the household and its members) as data. The list's sort goes into its
+// parameter document, where the smart list engine reads a list's order.
+#include "lists/DonationListCache.h"
+
+#include "ListHost.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "lists/Households.h"
+#include "procedures/saved_lists.h"
+
+namespace donations {
+
+using namespace listhost;
+
+namespace {
+
+constexpr const char* kDonorPrefix = "donor-";
+constexpr std::int32_t kAllDonationsList = 3;
+constexpr const char* kFallbackMessage =
+    "The requested list could not be created. The list may have been \r\ndeleted or is incorrect. The All Donation "
+    "list was returned instead.";
+
+constexpr const char* kDonorSelectXml =
+    "<select><field key=\"payment_queryid\" /><field key=\"donation_created\" /><field key=\"donor_display\" /></select>";
+struct SortKey {
+  const char* key;
+  const char* order;
+  const char* direction;
+};
+constexpr SortKey kDonorOrder[] = {{"donation_created", "1", "DESC"}, {"payment_queryid", "2", "DESC"}};
+
+bool IsDonorKey(const std::string& id) { return id.compare(0, 6, kDonorPrefix) == 0; }
+
+// Whether the cached id is set and names list `id`; a cached id that is no whole number names
+// no list.
+bool SameId(const com::Variant& cached, std::int32_t id) {
+  if (Text(cached).empty()) return false;
+  try {
+    return cached.ChangeType(com::VT_I4).ToInt32() == id;
+  } catch (const com::ComError&) {
+    return false;
+  }
+}
+
+com::Variant ListManager() { return com::Get(host::Module("Sievra"), "ListManager"); }
+
+// Gives the list's parameter document the order
+// <orderby><field key=… order=… direction=…/>…</orderby>, replacing any order it had.
+void SetDonorOrder(const com::Variant& list) {
+  const com::Variant doc = com::Get(com::Get(list, "Params"), "Root");
+  com::Variant root = com::Get(doc, "documentElement");
+  com::Variant old = com::Call(doc, "selectSingleNode", std::string("//orderby"));
+  if (HoldsObject(old)) com::Call(com::Get(old, "parentNode"), "removeChild", old);
+  com::Variant orderby = com::Call(doc, "createElement", std::string("orderby"));
+  for (const SortKey& k : kDonorOrder) {
+    com::Variant field = com::Call(doc, "createElement", std::string("field"));
+    com::Call(field, "setAttribute", std::string("key"), std::string(k.key));
+    com::Call(field, "setAttribute", std::string("order"), std::string(k.order));
+    com::Call(field, "setAttribute", std::string("direction"), std::string(k.direction));
+    com::Call(orderby, "appendChild", field);
+  }
+  com::Call(root, "appendChild", orderby);
+}
+
+// Lets go of the session's record set. A page that read it earlier may still be reading it,
+// so it is not closed here: its last holder's release ends it.
+void DropRecordset() { SetSessionValue(kDonationListRecordsetKey, com::Variant::Nothing()); }
+
+}  // namespace
+
+com::Variant DonationListCache::ItemsOrAllDonations(com::Variant& list) {
+  com::Variant items = com::Get(list, "ItemList");
+  if (HoldsObject(items)) return items;
+  com::Call(Shell(), "ErrorUser", std::string(kFallbackMessage), kErrorCode, false);
+  list = com::Call(ListManager(), "GetList", kAllDonationsList);
+  return com::Get(list, "ItemList");
+}
+
+com::Variant DonationListCache::Keep(const com::Variant& list, com::Variant items, const com::Variant& id) {
+  SetSessionValue(kDonationListClassKey, list);
+  SetSessionValue(kDonationListIdKey, id);
+  com::Put(items, "CursorType", std::int32_t{3});
+  com::Put(items, "LockType", std::int32_t{1});
+  SetSessionValue(kDonationListItemListKey, items);
+  SetSessionValue(kDonationListRecordsetKey, com::Get(items, "Recordset"));
+  return SessionValue(kDonationListRecordsetKey);
+}
+
+com::Variant DonationListCache::Create(const com::Variant& listId) {
+  const std::string requested = Text(listId);
+  if (IsDonorKey(requested)) return CreateForDonor(com::Variant(requested.substr(6)), com::Missing());
+  com::Variant cached = SessionValue(kDonationListIdKey);
+  if (IsDonorKey(Text(cached))) cached = com::Variant(std::int32_t{0});
+  // A text that is no whole number fails here and reaches the caller.
+  const std::int32_t id = listId.Deref().ChangeType(com::VT_I4).ToInt32();
+  if (state_ == State::Built && SameId(cached, id)) return SessionValue(kDonationListRecordsetKey);
+  state_ = State::Stale;  // until this build succeeds
+  DropRecordset();
+  com::Call(Shell(), "DoEvents");
+  com::Variant list = com::Call(ListManager(), "GetList", id);
+  com::Variant items = ItemsOrAllDonations(list);
+  const com::Variant shownId = com::Get(list, "id");
+  const com::Variant rs = Keep(list, items, shownId);
+  // The count belongs to the list that is shown, which after a fallback is not the one asked for.
+  benivo::modModule::UpdateDonorListCount(shownId.ToInt32(), com::Get(rs, "RecordCount").ToInt32());
+  state_ = State::Built;
+  return SessionValue(kDonationListRecordsetKey);
+}
+
+com::Variant DonationListCache::CreateForDonor(const com::Variant& donorId, const com::Variant& donorType) {
+  // A donor id that is no whole number fails here, before anything changes.
+  const std::int32_t donor = donorId.Deref().ChangeType(com::VT_I4).ToInt32();
+  const std::string key = kDonorPrefix + std::to_string(donor);
+  if (Text(SessionValue(kDonationListIdKey)) == key && state_ == State::Built)
+    return SessionValue(kDonationListRecordsetKey);
+  state_ = State::Stale;
+  DropRecordset();
+  com::Variant list = com::Call(ListManager(), "CreateList");
+  com::Put(list, "ContentType", std::string("donations"));
+  com::Put(list, "SelectXML", std::string(kDonorSelectXml));
+  SetDonorOrder(list);
+  const com::Variant set = com::Call(com::Get(list, "FilterSets"), "Add", true);
+  const bool household = !donorType.Deref().IsMissing() && !Text(donorType).empty() &&
+                         donorType.Deref().ChangeType(com::VT_I4).ToInt32() == 3;
+  const std::string data = household ? JoinIds(HouseholdMembers(donor)) : std::to_string(donor);
+  com::Call(com::Get(set, "Filters"), "Add", std::string("donor-id"), data);
+  com::Variant items = ItemsOrAllDonations(list);
+  const com::Variant rs = Keep(list, items, com::Variant(key));
+  // The name comes from the first row; a donor without donations is named from the record.
+  std::string display;
+  if (!com::Get(rs, "EOF").ToBool())
+    display = Text(com::Get(com::Get(com::Get(rs, "Fields"), "Item", std::string("display")), "Value"));
+  else
+    display = Text(com::Get(com::Call(com::Get(host::Module("Donor"), "DonorManage"), "GetSmallDonor", donor), "Display"));
+  com::Put(list, "Name", "Donations for " + display);
+  state_ = State::Built;
+  return SessionValue(kDonationListRecordsetKey);
+}
+
+bool DonationListCache::CheckCache() {
+  bool valid = false;
+  try {
+    const com::Variant id = SessionValue(kDonationListIdKey);
+    const std::string text = Text(id);
+    if (!text.empty()) {
+      if (IsDonorKey(text)) valid = true;
+      else {
+        (void)id.ChangeType(com::VT_I4);
+        valid = true;
+      }
+    }
+  } catch (const com::ComError&) {
+    valid = false;  // a cached id that is no whole number: reported below
+  }
+  if (!valid) host::ErrorUnexpected("The cached donation list is either not set or invalid.");
+  return valid;
+}
+
+com::Variant DonationListCache::CurrentField(const char* name) {
+  return com::Get(com::Get(com::Get(SessionValue(kDonationListRecordsetKey), "Fields"), "Item", std::string(name)),
+                  "Value");
+}
+
+void DonationListCache::BrowseIndividual(const com::Variant& position, const com::Variant&, const com::Variant&) {
+  if (!CheckCache()) return;
+  const com::Variant params = com::Get(com::Get(host::App(), "Utils"), "NewParamList");
+  com::Call(params, "Add", std::string("browse"), true);
+  com::Call(params, "Add", std::string("donationlist-id"), SessionValue(kDonationListIdKey));
+  com::Call(params, "Add", std::string("donationlist-pos"), position.Deref().IsMissing() ? com::Variant() : position.Deref());
+  const std::string page = CurrentField("pledge").ToBool() ? "details-pledge" : "details-donation";
+  Navigate("quorvane://donation/" + page + "?" + Text(com::Get(params, "Text")));
+}
+
+void DonationListCache::EditIndividual(const com::Variant&) {
+  if (!CheckCache()) return;
+  Navigate("quorvane://donation/fulledit-donation?id=" + std::to_string(CurrentField("giftId").ChangeType(com::VT_I4).ToInt32()));
+}
+
+void DonationListCache::DeleteIndividual(const com::Variant&) {
+  if (!CheckCache()) return;
+  com::Call(Donations(), "Delete", CurrentField("GiftId").ChangeType(com::VT_I4).ToInt32(), false);
+}
+
+void DonationListCache::Reset(const com::Variant&) { state_ = State::Stale; }
+
+void DonationListCache::Browse() {
+  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Browse", SessionValue(kDonationListIdKey));
+}
+void DonationListCache::Edit() {
+  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Edit", SessionValue(kDonationListIdKey));
+}
+void DonationListCache::Report() {
+  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Report", SessionValue(kDonationListIdKey));
+}
+
+com::Variant DonationListCache::Name() {
+  if (!CheckCache()) return com::Variant(std::string());
+  return com::Variant(Text(com::Get(SessionValue(kDonationListClassKey), "Name")));
+}
+com::Variant DonationListCache::ItemList() {
+  return CheckCache() ? SessionValue(kDonationListItemListKey) : com::Variant();
+}
+com::Variant DonationListCache::ListId() {
+  return CheckCache() ? SessionValue(kDonationListIdKey) : com::Variant();
+}
+com::Variant DonationListCache::ListClass() {
+  return CheckCache() ? SessionValue(kDonationListClassKey) : com::Variant();
+}
+
+const com::DispatchTable& DonationListCache::Table() const {
+  static const auto table = com::DispatchTable::Build<DonationListCache>("DonationListCache")
+                                .Method("OnInitialize", &DonationListCache::OnInitialize)
+                                .Method("Create", &DonationListCache::Create)
+                                .Method("CreateForDonor", &DonationListCache::CreateForDonor)
+                                .Method("BrowseIndividual", &DonationListCache::BrowseIndividual)
+                                .Method("EditIndividual", &DonationListCache::EditIndividual)
+                                .Method("DeleteIndividual", &DonationListCache::DeleteIndividual)
+                                .Method("Reset", &DonationListCache::Reset)
+                                .Method("Browse", &DonationListCache::Browse)
+                                .Method("Edit", &DonationListCache::Edit)
+                                .Method("Report", &DonationListCache::Report)
+                                .Method("Name", &DonationListCache::Name)
+                                .Method("ItemList", &DonationListCache::ItemList)
+                                .Get("ListId", &DonationListCache::ListId)
+                                .Get("ListClass", &DonationListCache::ListClass)
+                                .Done();
+  return table;
+}
+
+}  // namespace donations

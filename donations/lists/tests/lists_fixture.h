@@ -1,0 +1,353 @@
+// The donation lists' tests: the gift records' fixture (the application doubles, a signed-in
+// user with every right, a Jet file made from the schema; PostgreSQL in lists_pg_test.cpp)
+// with what the lists reach besides: a shell that records navigations and shows a page, the
+// parameter list, the current host event, the smart list module's catalogue (lists a test
+// describes), the donors' relationships, and the donations services with the real gift
+// manager and an accounting double that records pledge-payment removals.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bvsdk/EventData.h"
+#include "com/collection.h"
+#include "com/safearray.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "fixture.h"
+#include "lists/Register.h"
+#include "procedures/common.h"
+#include "xml/classes.h"
+
+namespace donations::testing {
+
+class ListShell : public hostdouble::Shell {
+ public:
+  std::vector<std::string> navigations;
+  com::Variant page;  // App.Shell.Page
+  void Navigate(const std::string& url, const com::Variant&) { navigations.push_back(url); }
+  com::Variant Page() const { return page; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ListShell>("QuorvaneShell")
+                              .Inherit(hostdouble::Shell::Table())
+                              .Method("Navigate", &ListShell::Navigate)
+                              .Get("Page", &ListShell::Page)
+                              .Done();
+    return t;
+  }
+};
+
+// App.Utils.NewParamList: name=value pairs joined by "&" as its default member.
+class ParamList : public com::Object {
+ public:
+  std::string text;
+  void Add(const std::string& name, const com::Variant& value) {
+    text += (text.empty() ? "" : "&") + name + "=" + (value.Deref().IsEmpty() ? "" : value.Deref().ToDisplayString());
+  }
+  std::string Text() const { return text; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ParamList>("ParamList")
+                              .Method("Add", &ParamList::Add)
+                              .Get("Text", &ParamList::Text, com::DISPID_VALUE)
+                              .Done();
+    return t;
+  }
+};
+
+class ListUtils : public giftdoubles::Utils {
+ public:
+  com::ComPtr<ParamList> NewParamList() { return com::MakeObject<ParamList>(); }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ListUtils>("Utils")
+                              .Inherit(giftdoubles::Utils::Table())
+                              .Get("NewParamList", &ListUtils::NewParamList)
+                              .Done();
+    return t;
+  }
+};
+
+// App.Modules.Loader: CurrentEvent.Data is the event data a test sets.
+class Loader : public com::Object {
+ public:
+  com::Variant data;
+  com::ComPtr<Loader> CurrentEvent() { return com::ComPtr<Loader>(this); }
+  com::Variant Data() const { return data; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Loader>("Loader")
+                              .Get("CurrentEvent", &Loader::CurrentEvent)
+                              .Get("Data", &Loader::Data)
+                              .Done();
+    return t;
+  }
+};
+
+// One criteria set of a list: the criteria added, as "key:data".
+class FilterSet : public com::Object {
+ public:
+  bool includes = false;
+  std::vector<std::string> criteria;
+  com::ComPtr<FilterSet> Filters() { return com::ComPtr<FilterSet>(this); }
+  void Add(const std::string& key, const std::string& data) { criteria.push_back(key + ":" + data); }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FilterSet>("ListFilterSet")
+                              .Get("Filters", &FilterSet::Filters)
+                              .Method("Add", &FilterSet::Add)
+                              .Done();
+    return t;
+  }
+};
+
+// A smart list as the catalogue hands it out: its item list runs `sql` on the document (none
+// when `sql` is empty).
+class SmartList : public com::Object {
+ public:
+  std::int32_t id = 0;
+  std::string name, contentType, selectXml, sql;
+  com::Variant params;  // the parameter document
+  std::vector<com::ComPtr<FilterSet>> sets;
+  int itemLists = 0;
+
+  SmartList() {
+    params = com::CreateObject("MSXML2.DOMDocument");
+    com::Call(params, "loadXML", std::string("<params><rows/></params>"));
+  }
+  std::int32_t Id() const { return id; }
+  std::string Name() const { return name; }
+  void SetName(const std::string& v) { name = v; }
+  void SetContentType(const std::string& v) { contentType = v; }
+  void SetSelectXml(const std::string& v) { selectXml = v; }
+  com::ComPtr<SmartList> Params() { return com::ComPtr<SmartList>(this); }
+  com::Variant Root() const { return params; }
+  com::ComPtr<SmartList> FilterSets() { return com::ComPtr<SmartList>(this); }
+  com::ComPtr<FilterSet> AddSet(bool includes) {
+    sets.push_back(com::MakeObject<FilterSet>());
+    sets.back()->includes = includes;
+    return sets.back();
+  }
+  com::Variant ItemList();
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<SmartList>("SmartList")
+                              .Get("id", &SmartList::Id)
+                              .Property("Name", &SmartList::Name, &SmartList::SetName)
+                              .Put("ContentType", &SmartList::SetContentType)
+                              .Put("SelectXML", &SmartList::SetSelectXml)
+                              .Get("Params", &SmartList::Params)
+                              .Get("Root", &SmartList::Root)
+                              .Get("FilterSets", &SmartList::FilterSets)
+                              .Method("Add", &SmartList::AddSet)
+                              .Get("ItemList", &SmartList::ItemList)
+                              .Done();
+    return t;
+  }
+};
+
+// The item list of a described list: the statement's record set, with the cursor and lock the
+// cache asks for recorded.
+class ListItems : public com::Object {
+ public:
+  com::Variant recordset;
+  std::int32_t cursorType = 0, lockType = 0;
+  com::Variant Recordset() const { return recordset; }
+  void SetCursorType(std::int32_t v) { cursorType = v; }
+  void SetLockType(std::int32_t v) { lockType = v; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ListItems>("ItemList")
+                              .Get("Recordset", &ListItems::Recordset)
+                              .Put("CursorType", &ListItems::SetCursorType)
+                              .Put("LockType", &ListItems::SetLockType)
+                              .Done();
+    return t;
+  }
+};
+
+// App.Modules.Sievra with its ListManager: GetList(id) answers a list of the statement
+// described for that id; CreateList a new list whose statement is `donorSql`.
+class Sievra : public com::Object {
+ public:
+  std::map<std::int32_t, std::string> statements;  // list id → statement ("" : no item list)
+  std::string donorSql;
+  std::vector<com::ComPtr<SmartList>> made;
+  int gets = 0;
+
+  com::ComPtr<Sievra> ListManager() { return com::ComPtr<Sievra>(this); }
+  com::ComPtr<SmartList> GetList(std::int32_t listId) {
+    ++gets;
+    auto list = com::MakeObject<SmartList>();
+    list->id = listId;
+    list->name = "List " + std::to_string(listId);
+    list->sql = statements.count(listId) ? statements[listId] : std::string();
+    made.push_back(list);
+    return list;
+  }
+  com::ComPtr<SmartList> CreateList() {
+    auto list = com::MakeObject<SmartList>();
+    list->name = "Untitled";
+    list->sql = donorSql;
+    made.push_back(list);
+    return list;
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Sievra>("SievraServices")
+                              .Get("ListManager", &Sievra::ListManager)
+                              .Method("GetList", &Sievra::GetList)
+                              .Method("CreateList", &Sievra::CreateList)
+                              .Done();
+    return t;
+  }
+};
+
+// A relationship of the donors module as the household lookup reads it.
+class Relationship : public com::Object {
+ public:
+  std::int32_t relDonorId = 0, roleType = 0;
+  std::int32_t RelDonorId() const { return relDonorId; }
+  std::int32_t RelDonorRoleType() const { return roleType; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Relationship>("Relationship")
+                              .Get("RelDonorId", &Relationship::RelDonorId)
+                              .Get("RelDonorRoleType", &Relationship::RelDonorRoleType)
+                              .Done();
+    return t;
+  }
+};
+
+// App.Modules.Donor with DonorManage (the records' double) and Relationship.
+class DonorModule : public com::Object {
+ public:
+  com::Variant donorManage;
+  std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> relationships;  // donor → (related, role type)
+  com::Variant DonorManage() const { return donorManage; }
+  com::ComPtr<DonorModule> RelationshipManage() { return com::ComPtr<DonorModule>(this); }
+  com::ComPtr<com::Collection> GetRelationships(std::int32_t id) {
+    auto list = com::MakeObject<com::Collection>();
+    for (auto [related, type] : relationships[id]) {
+      auto r = com::MakeObject<Relationship>();
+      r->relDonorId = related;
+      r->roleType = type;
+      list->Add(com::Variant(com::ComPtr<com::IDispatch>(r)));
+    }
+    return list;
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<DonorModule>("DonorServices")
+                              .Get("DonorManage", &DonorModule::DonorManage)
+                              .Get("Relationship", &DonorModule::RelationshipManage)
+                              .Method("GetRelationships", &DonorModule::GetRelationships)
+                              .Done();
+    return t;
+  }
+};
+
+// The ledger double of the records with the removal of a received pledge payment recorded.
+class ListAccounting : public giftdoubles::Accounting {
+ public:
+  std::vector<std::pair<std::int32_t, std::int32_t>> removed;  // (gift, payment)
+  void RemovePledgePayment(std::int32_t gift, std::int32_t payment) { removed.emplace_back(gift, payment); }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ListAccounting>("AccountingManage")
+                              .Inherit(giftdoubles::Accounting::Table())
+                              .Method("RemovePledgePayment", &ListAccounting::RemovePledgePayment)
+                              .Done();
+    return t;
+  }
+};
+
+class ListServices : public com::Object {
+ public:
+  com::ComPtr<DonationManage> manage;
+  com::ComPtr<ListAccounting> accounting = com::MakeObject<ListAccounting>();
+  com::ComPtr<DonationManage> Donations() const { return manage; }
+  com::ComPtr<ListAccounting> Accounting() const { return accounting; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ListServices>("DonationServices")
+                              .Get("Donations", &ListServices::Donations)
+                              .Get("Accounting", &ListServices::Accounting)
+                              .Done();
+    return t;
+  }
+};
+
+class ListsFixture : public GiftFixture {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      RegisterListClasses(com::ClassRegistry::Instance());
+      xml::RegisterXmlClasses(com::ClassRegistry::Instance());
+      return true;
+    }();
+    (void)registered;
+    GiftFixture::SetUp();
+    shell->pageHandlesStop = true;
+    app->shell = shell;
+    app->utils = com::MakeObject<ListUtils>();
+    services->manage = manage;
+    services->accounting->subTypeType = app->donation->accounting->subTypeType;
+    services->accounting->fundClass = app->donation->accounting->fundClass;
+    services->accounting->pairs = app->donation->accounting->pairs;
+    donors->donorManage = com::Variant(com::ComPtr<com::IDispatch>(app->donor->donors));
+    app->modules->Register("Donation", services);
+    app->modules->Register("Donor", donors);
+    app->modules->Register("Loader", loader);
+    app->modules->Register("Sievra", sievra);
+    Open();
+  }
+  virtual void Open() { OpenJet(); }
+
+  // The rights the signed-in user holds (every right when the list is empty).
+  void Rights(const std::vector<std::string>& keys) {
+    app->security->allowAll = keys.empty();
+    app->security->allowed.clear();
+    for (const auto& k : keys) app->security->allowed.insert(k);
+  }
+  // A stored gift of `donor` with one payment of `amount`, received unless `scheduled`, as a
+  // pledge when `pledge`; answers (gift, payment).
+  std::pair<std::int32_t, std::int32_t> Gift(double amount, bool pledge = false, bool scheduled = false) {
+    auto g = NewGift({{7, amount}});
+    g->SetIsDirty(true);
+    EXPECT_TRUE(Save(*g)) << LastError();
+    const std::int32_t gift = g->Long("GiftId");
+    if (pledge)
+      Sql("UPDATE donor_gifts SET pledge = " + benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN) +
+          " WHERE Id = " + std::to_string(gift));
+    const std::int32_t payment = Scalar("SELECT Id FROM donor_gifts_payments WHERE GiftId = " + std::to_string(gift)).ToInt32();
+    if (scheduled) Sql("UPDATE donor_gifts_payments SET actualDate = NULL WHERE Id = " + std::to_string(payment));
+    return {gift, payment};
+  }
+
+  // The widgets' figures for gifts of this layout: 20 and 30 in 2023 in campaign 4, 60 in 2021
+  // in no campaign by the other donor, and a deleted gift of 70; as the flat rows they answer.
+  void FigureGifts() {
+    const auto b = Gift(20), c = Gift(30), d = Gift(60), e = Gift(70);
+    const std::string day2021 = benivo::modCommon::VToSQL(com::Variant(com::Date{44200}), benivo::icDATE);  // 1/3/2021
+    Sql("UPDATE donor_gifts SET FKcampaign = 4 WHERE Id IN (" + std::to_string(b.first) + ", " + std::to_string(c.first) + ")");
+    Sql("UPDATE donor_gifts SET DonorId = " + std::to_string(other) + " WHERE Id = " + std::to_string(d.first));
+    Sql("UPDATE donor_gifts_payments SET actualDate = " + day2021 + " WHERE Id = " + std::to_string(d.second));
+    Sql("UPDATE donor_gifts SET deleted = " + benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN) +
+        " WHERE Id = " + std::to_string(e.first));
+  }
+  static std::vector<std::string> Flat(const com::Variant& rows) {
+    std::vector<std::string> out;
+    for (const com::Variant& v : rows.RawArray()->items()) out.push_back(v.ToDisplayString());
+    return out;
+  }
+
+  com::Variant Session(const char* key) { return app->session->GetValue(key, com::Missing()); }
+
+  com::ComPtr<ListShell> shell = com::MakeObject<ListShell>();
+  com::ComPtr<ListServices> services = com::MakeObject<ListServices>();
+  com::ComPtr<DonorModule> donors = com::MakeObject<DonorModule>();
+  com::ComPtr<Loader> loader = com::MakeObject<Loader>();
+  com::ComPtr<Sievra> sievra = com::MakeObject<Sievra>();
+};
+
+// The item list of a described list: the statement run on the document.
+inline com::Variant SmartList::ItemList() {
+  ++itemLists;
+  if (sql.empty()) return com::Variant(com::ComPtr<com::IDispatch>());
+  auto items = com::MakeObject<ListItems>();
+  items->recordset = com::Call(com::Get(com::Variant(benivo::RequireApplication()), "Document"), "GetDataSet", sql);
+  return com::Variant(com::ComPtr<com::IDispatch>(items));
+}
+
+}  // namespace donations::testing

@@ -1,0 +1,327 @@
+// The donation lists on a Jet file: the catalogue of lists a user may open and its order, the
+// page links with names escaped, the list navigations, the shared count procedure, and the
+// list cache: its four session entries, when it rebuilds, the fallback list, a donor's and a
+// household's list, and the verbs on the current donation.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "lists/DonationFigures.h"
+#include "lists/DonationListCache.h"
+#include "lists/DonationLists.h"
+#include "lists/Households.h"
+#include "lists_fixture.h"
+#include "procedures/saved_lists.h"
+
+namespace donations::testing {
+namespace {
+
+class Lists : public ListsFixture {
+ protected:
+  // A saved list row; answers its id.
+  std::int32_t SavedList(const std::string& name, std::int32_t user, const char* type, bool published, bool shared,
+                         bool isDefault, const std::string& lastAccessed = "#1/1/2024#") {
+    const auto b = [&](bool v) { return std::string(v ? (app->handler->documentType == 1 ? "1" : "-1") : "0"); };
+    std::string when = lastAccessed;
+    if (app->handler->documentType == 1 && when.front() == '#') when = "'" + when.substr(1, when.size() - 2) + "'";
+    Sql("INSERT INTO donor_saved_lists (name, userId, [type], published, shared, [default], lastCount, lastAccessed) "
+        "VALUES ('" + name + "', " + std::to_string(user) + ", '" + type + "', " + b(published) + ", " + b(shared) + ", " +
+        b(isDefault) + ", 0, " + when + ")");
+    return Scalar("SELECT MAX(id) FROM donor_saved_lists").ToInt32();
+  }
+  // The names of the rows the item list's filter and sort select, in order.
+  std::vector<std::string> Rows(const com::Variant& items) {
+    auto* list = dynamic_cast<giftdoubles::ItemList*>(items.RawDispatch());
+    std::vector<std::string> names;
+    com::Variant rs(doc->Execute(list->baseQuery + " WHERE " + list->baseFilter + " ORDER BY " + list->baseSort));
+    while (!com::Get(rs, "EOF").ToBool()) {
+      names.push_back(com::Get(com::Get(com::Get(rs, "Fields"), "Item", std::string("name")), "Value").ToString());
+      com::Call(rs, "MoveNext");
+    }
+    com::Call(rs, "Close");
+    return names;
+  }
+};
+
+TEST_F(Lists, GetListOffersThePublishedDonationListsOfTheUserAndSharedOnesDefaultFirst) {
+  SavedList("mine, old", 5, "donations", true, false, false, "#1/1/2023#");
+  SavedList("mine, recent", 5, "donations", true, false, false, "#6/1/2024#");
+  SavedList("shared by 9", 9, "donations", true, true, false);
+  SavedList("default of 2", 2, "donations", true, true, true);
+  SavedList("private of 9", 9, "donations", true, false, false);
+  SavedList("unpublished", 5, "donations", false, false, false);
+  SavedList("donor list", 5, "donors", true, true, false);
+  const com::Variant items = com::MakeObject<DonationLists>()->GetList(com::Variant("5"));
+  auto* list = dynamic_cast<giftdoubles::ItemList*>(items.RawDispatch());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->baseQuery, "SELECT * FROM donor_saved_lists");
+  EXPECT_EQ(list->baseFilter, "((userId = 5 or shared <> 0) And ([type] = 'donations') And (published <> 0))");
+  EXPECT_EQ(Rows(items), (std::vector<std::string>{"default of 2", "shared by 9", "mine, recent", "mine, old"}));
+}
+
+TEST_F(Lists, LinksEscapeTheNameAndCallTheDonationsModule) {
+  struct Case {
+    std::int32_t id;
+    std::string name, browse;
+  };
+  const Case cases[] = {
+      {12, "Major gifts", "<a href=\"javascript:window.external.Modules.donation.Donations.Lists.Browse(12)\" class=\"action\">Major gifts</a>"},
+      {3, "<b>Big</b> & \"bold\" 'ones'",
+       "<a href=\"javascript:window.external.Modules.donation.Donations.Lists.Browse(3)\" class=\"action\">&lt;b&gt;Big&lt;/b&gt; "
+       "&amp; &quot;bold&quot; &#39;ones&#39;</a>"},
+      {4, "\"><script>alert(1)</script>",
+       "<a href=\"javascript:window.external.Modules.donation.Donations.Lists.Browse(4)\" class=\"action\">&quot;&gt;&lt;script&gt;"
+       "alert(1)&lt;/script&gt;</a>"},
+  };
+  auto lists = com::MakeObject<DonationLists>();
+  for (const Case& c : cases) {
+    // A record set's current row, as the list pages hand it in.
+    const std::int32_t id = SavedList("x", 5, "donations", true, false, false);
+    doc->Execute("UPDATE donor_saved_lists SET name = " + benivo::modCommon::VToSQL(com::Variant(c.name), benivo::icSTRING) +
+                 " WHERE id = " + std::to_string(id));
+    com::Variant rs(doc->Execute("SELECT " + std::to_string(c.id) + " AS id, name FROM donor_saved_lists WHERE id = " +
+                                 std::to_string(id)));
+    EXPECT_EQ(lists->CreateLink(rs), c.browse) << c.name;
+    std::string edit = c.browse;
+    edit.replace(edit.find("Lists.Browse("), 13, "Lists.Edit(");
+    EXPECT_EQ(lists->CreateEditLink(rs), edit) << c.name;
+    com::Call(rs, "Close");
+  }
+}
+
+TEST_F(Lists, TheGiftManagerHandsOutOneListsAndOneCacheObject) {
+  const com::Variant lists = manage->Lists(), cached = manage->CachedList();
+  EXPECT_NE(dynamic_cast<DonationLists*>(lists.RawDispatch()), nullptr);
+  EXPECT_NE(dynamic_cast<DonationListCache*>(cached.RawDispatch()), nullptr);
+  EXPECT_EQ(manage->Lists().RawDispatch(), lists.RawDispatch());
+  EXPECT_EQ(manage->CachedList().RawDispatch(), cached.RawDispatch());
+}
+
+TEST_F(Lists, NavigationsOpenTheListPages) {
+  auto lists = com::MakeObject<DonationLists>();
+  lists->Browse(com::Variant(12), com::Missing());
+  lists->Edit(com::Variant("12"), com::Variant(true));
+  lists->Report(com::Variant(12), com::Missing());
+  EXPECT_EQ(shell->navigations, (std::vector<std::string>{
+                                    "quorvane://sievra/list-browse-list?id=12",
+                                    "quorvane://donation/donation-list-edit?id=12",
+                                    "quorvane://reports/report-show?report-name=donation-list&key=12"}));
+  EXPECT_THROW(lists->Browse(com::Variant("12; DROP"), com::Missing()), com::ComError);
+}
+
+TEST_F(Lists, UpdateDonorListCountWritesTheRowOrRefusesAnUnknownList) {
+  const std::int32_t id = SavedList("mine", 5, "donations", true, false, false);
+  benivo::modModule::UpdateDonorListCount(-1, 10);
+  EXPECT_EQ(Count("donor_saved_lists", "lastCount <> 0"), 0);
+  benivo::modModule::UpdateDonorListCount(id, 42);
+  EXPECT_EQ(Scalar("SELECT lastCount FROM donor_saved_lists WHERE id = " + std::to_string(id)).ToInt32(), 42);
+  EXPECT_EQ(Scalar("SELECT lastAccessed FROM donor_saved_lists WHERE id = " + std::to_string(id)).ToDate().days, 45000.5);
+  try {
+    benivo::modModule::UpdateDonorListCount(0, 10);
+    ADD_FAILURE() << "no error for list 0";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1000);
+    EXPECT_EQ(e.source(), "UpdateDonorListCount");
+    EXPECT_EQ(e.description(), "Failed with an invalid list id");
+  }
+}
+
+TEST_F(Lists, FiguresSumTheLiveGiftsByYearAndByCampaign) {
+  FigureGifts();
+  auto figures = com::MakeObject<DonationFigures>();
+  EXPECT_EQ(Flat(figures->YearTotals(3)), (std::vector<std::string>{"2023", "2", "50", "2022", "0", "0", "2021", "1", "60"}));
+  EXPECT_EQ(Flat(figures->YearTotals(1)), (std::vector<std::string>{"2023", "2", "50"}));
+  EXPECT_EQ(Flat(figures->CampaignTotals()), (std::vector<std::string>{"0", "1", "1", "60", "4", "2", "1", "50"}));
+  EXPECT_THROW(figures->YearTotals(0), com::ComError);
+  Rights({"donations/edit"});
+  EXPECT_THROW(figures->CampaignTotals(), com::ComError);
+}
+
+// ---- the list cache ----
+
+class Cache : public Lists {
+ protected:
+  void Open() override {
+    Lists::Open();
+    stored = SavedList("stored", 7, "donations", true, false, false);
+    Sql("INSERT INTO donor_saved_lists (id, name, lastCount) VALUES (3, 'All Donations', 0)");
+    const auto first = Gift(100), second = Gift(50, true);
+    firstGift = first.first;
+    secondGift = second.first;
+    secondPayment = second.second;
+    sievra->statements[stored] = "SELECT G.Id AS giftId, G.pledge FROM donor_gifts G ORDER BY G.Id";
+    sievra->statements[3] = "SELECT G.Id AS giftId, G.pledge FROM donor_gifts G WHERE G.Id = " + std::to_string(firstGift);
+    sievra->donorSql = "SELECT P.Id AS payment_queryid, G.Id AS giftId, G.pledge, D.display FROM (donor_gifts G INNER JOIN "
+                       "donor_gifts_payments P ON P.GiftId = G.Id) INNER JOIN donor_donors D ON D.id = G.DonorId "
+                       "ORDER BY P.Id DESC";
+  }
+  std::int32_t LastCount(std::int32_t id) {
+    return Scalar("SELECT lastCount FROM donor_saved_lists WHERE id = " + std::to_string(id)).ToInt32();
+  }
+  com::ComPtr<DonationListCache> cache = com::MakeObject<DonationListCache>();
+  std::int32_t stored = 0, firstGift = 0, secondGift = 0, secondPayment = 0;
+};
+
+TEST_F(Cache, AStoredListIsBuiltOnceAndKeptInTheSession) {
+  const com::Variant rs = cache->Create(com::Variant(stored));
+  EXPECT_EQ(sievra->gets, 1);
+  EXPECT_EQ(Session(kDonationListIdKey).ToInt32(), stored);
+  EXPECT_EQ(Session(kDonationListClassKey).RawDispatch(), sievra->made.back().get());
+  EXPECT_EQ(Session(kDonationListRecordsetKey).RawDispatch(), rs.RawDispatch());
+  auto* items = dynamic_cast<ListItems*>(Session(kDonationListItemListKey).RawDispatch());
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->cursorType, 3);
+  EXPECT_EQ(items->lockType, 1);
+  EXPECT_EQ(items->recordset.RawDispatch(), rs.RawDispatch());
+  EXPECT_EQ(LastCount(stored), 2);
+  EXPECT_EQ(cache->Name().ToString(), "List " + std::to_string(stored));
+  EXPECT_EQ(cache->ListId().ToInt32(), stored);
+  EXPECT_EQ(cache->ListClass().RawDispatch(), sievra->made.back().get());
+  EXPECT_EQ(cache->ItemList().RawDispatch(), items);
+
+  // The same list again reuses the session's record set and records no count.
+  Sql("UPDATE donor_saved_lists SET lastCount = 0");
+  EXPECT_EQ(cache->Create(com::Variant(std::to_string(stored))).RawDispatch(), rs.RawDispatch());
+  EXPECT_EQ(sievra->gets, 1);
+  EXPECT_EQ(LastCount(stored), 0);
+  // A new object always builds its first list; the record set handed out before stays readable.
+  com::MakeObject<DonationListCache>()->Create(com::Variant(stored));
+  EXPECT_EQ(sievra->gets, 2);
+  EXPECT_FALSE(com::Get(rs, "EOF").ToBool());
+}
+
+TEST_F(Cache, ResetForcesTheNextBuildWhateverItIsGiven) {
+  for (const com::Variant& restore : {com::Missing(), com::Variant(true), com::Variant(false)}) {
+    cache->Create(com::Variant(stored));
+    const int before = sievra->gets;
+    cache->Reset(restore);
+    EXPECT_EQ(cache->BuildState(), DonationListCache::State::Stale);
+    cache->Create(com::Variant(stored));
+    EXPECT_EQ(sievra->gets, before + 1);
+    EXPECT_EQ(cache->BuildState(), DonationListCache::State::Built);
+  }
+}
+
+TEST_F(Cache, AFailedBuildIsNotTakenForTheCachedList) {
+  cache->Create(com::Variant(stored));
+  // Another list whose statement fails: the session still names the first list, but its record
+  // set was let go, so asking for the first list again builds it.
+  sievra->statements[99] = "SELECT nothing FROM no_such_table";
+  EXPECT_THROW(cache->Create(com::Variant(99)), com::ComError);
+  const com::Variant rs = cache->Create(com::Variant(stored));
+  EXPECT_EQ(sievra->gets, 3);
+  ASSERT_TRUE(rs.IsObject() && !rs.IsNothing());
+  EXPECT_EQ(com::Get(rs, "RecordCount").ToInt32(), 2);
+}
+
+TEST_F(Cache, AListWithoutItemsFallsBackToAllDonationsAndCountsThatList) {
+  sievra->statements[stored] = "";
+  const com::Variant rs = cache->Create(com::Variant(stored));
+  ASSERT_FALSE(shell->errors.empty());
+  EXPECT_EQ(shell->errors.back().message,
+            "The requested list could not be created. The list may have been \r\ndeleted or is incorrect. The All "
+            "Donation list was returned instead.");
+  EXPECT_EQ(shell->errors.back().code, 1717);
+  EXPECT_FALSE(shell->errors.back().stop);
+  EXPECT_EQ(cache->ListId().ToInt32(), 3);
+  EXPECT_EQ(com::Get(rs, "RecordCount").ToInt32(), 1);
+  // The count is that of the list shown, recorded against it, not against the one asked for.
+  EXPECT_EQ(LastCount(3), 1);
+  EXPECT_EQ(LastCount(stored), 0);
+}
+
+TEST_F(Cache, ADonorKeyBuildsTheDonorsListAndAStoredListAfterItRebuilds) {
+  const com::Variant rs = cache->Create(com::Variant("donor-" + std::to_string(donor)));
+  EXPECT_EQ(Session(kDonationListIdKey).ToString(), "donor-" + std::to_string(donor));
+  auto& list = *sievra->made.back();
+  EXPECT_EQ(list.contentType, "donations");
+  EXPECT_EQ(list.selectXml,
+            "<select><field key=\"payment_queryid\" /><field key=\"donation_created\" /><field key=\"donor_display\" /></select>");
+  EXPECT_EQ(com::Get(com::Call(list.params, "selectSingleNode", std::string("/params/orderby")), "xml").ToString(),
+            "<orderby><field key=\"donation_created\" order=\"1\" direction=\"DESC\"/><field key=\"payment_queryid\" "
+            "order=\"2\" direction=\"DESC\"/></orderby>");
+  ASSERT_EQ(list.sets.size(), 1u);
+  EXPECT_TRUE(list.sets[0]->includes);
+  EXPECT_EQ(list.sets[0]->criteria, (std::vector<std::string>{"donor-id:" + std::to_string(donor)}));
+  EXPECT_EQ(list.name, "Donations for Lee, Ann");
+  EXPECT_EQ(cache->Name().ToString(), "Donations for Lee, Ann");
+  EXPECT_EQ(Count("donor_saved_lists", "lastCount <> 0"), 0) << "a donor's list records no count";
+  EXPECT_EQ(cache->CreateForDonor(com::Variant(donor), com::Missing()).RawDispatch(), rs.RawDispatch());
+  // A cached donor key counts as list 0, so a stored list after it is built.
+  const int gets = sievra->gets;
+  cache->Create(com::Variant(stored));
+  EXPECT_EQ(sievra->gets, gets + 1);
+  EXPECT_EQ(cache->ListId().ToInt32(), stored);
+}
+
+TEST_F(Cache, AHouseholdsListHoldsTheHouseholdAndItsFamily) {
+  donors->relationships[7] = {{8, kFamilyRoleType}, {9, kFamilyRoleType}, {11, 1}, {8, kFamilyRoleType}};
+  EXPECT_EQ(HouseholdMembers(7), (std::vector<std::int32_t>{7, 8, 9}));
+  EXPECT_EQ(HouseholdMembers(20), (std::vector<std::int32_t>{20}));
+  struct Join {
+    std::vector<std::int32_t> ids;
+    const char* text;
+  };
+  for (const Join& j : {Join{{7, 8, 9}, "7:8:9"}, Join{{7}, "7"}, Join{{}, ""}}) EXPECT_EQ(JoinIds(j.ids), j.text);
+  cache->CreateForDonor(com::Variant(7), com::Variant(3));
+  EXPECT_EQ(sievra->made.back()->sets[0]->criteria, (std::vector<std::string>{"donor-id:7:8:9"}));
+  // Another donor type is the donor alone.
+  cache->CreateForDonor(com::Variant(8), com::Variant(0));
+  EXPECT_EQ(sievra->made.back()->sets[0]->criteria, (std::vector<std::string>{"donor-id:8"}));
+}
+
+TEST_F(Cache, ADonorWithoutDonationsIsNamedFromTheDonorRecord) {
+  sievra->donorSql.replace(sievra->donorSql.find("ORDER BY"), 0, "WHERE 1 = 0 ");
+  cache->CreateForDonor(com::Variant(other), com::Missing());
+  EXPECT_EQ(cache->Name().ToString(), "Donations for Ode, Bo");
+}
+
+TEST_F(Cache, VerbsOnTheCurrentDonation) {
+  cache->Create(com::Variant(stored));
+  const com::Variant rs = Session(kDonationListRecordsetKey);
+  cache->BrowseIndividual(com::Variant(1), com::Missing(), com::Missing());
+  cache->EditIndividual(com::Missing());
+  com::Call(rs, "MoveNext");  // the pledge
+  cache->BrowseIndividual(com::Variant(2), com::Variant(99), com::Variant(98));
+  const std::string id = std::to_string(stored);
+  EXPECT_EQ(shell->navigations,
+            (std::vector<std::string>{"quorvane://donation/details-donation?browse=True&donationlist-id=" + id + "&donationlist-pos=1",
+                                      "quorvane://donation/fulledit-donation?id=" + std::to_string(firstGift),
+                                      "quorvane://donation/details-pledge?browse=True&donationlist-id=" + id + "&donationlist-pos=2"}));
+  cache->DeleteIndividual(com::Missing());
+  EXPECT_TRUE(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + std::to_string(secondGift)).ToBool());
+  EXPECT_FALSE(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + std::to_string(firstGift)).ToBool());
+  shell->navigations.clear();
+  cache->Browse();
+  cache->Edit();
+  cache->Report();
+  EXPECT_EQ(shell->navigations, (std::vector<std::string>{"quorvane://sievra/list-browse-list?id=" + id,
+                                                          "quorvane://donation/donation-list-edit?id=" + id,
+                                                          "quorvane://reports/report-show?report-name=donation-list&key=" + id}));
+}
+
+TEST_F(Cache, NothingCachedOrAnInvalidIdIsReportedAndTheMemberStops) {
+  const char* kReport = "The cached donation list is either not set or invalid.";
+  for (const com::Variant& cached : {com::Variant(), com::Variant("list seven")}) {
+    app->session->values.clear();
+    if (!cached.IsEmpty()) app->session->PutValue(kDonationListIdKey, cached);
+    shell->errors.clear();
+    EXPECT_EQ(cache->Name().ToString(), "");
+    cache->EditIndividual(com::Missing());
+    cache->DeleteIndividual(com::Missing());
+    cache->Browse();
+    ASSERT_EQ(shell->errors.size(), 4u);
+    for (const auto& e : shell->errors) {
+      EXPECT_EQ(e.message, kReport);
+      EXPECT_EQ(e.code, 1717);
+    }
+    EXPECT_TRUE(shell->navigations.empty());
+  }
+  EXPECT_EQ(Count("donor_gifts", "deleted <> 0"), 0);
+  // An id that is no whole number reaches the caller of Create, and builds nothing.
+  EXPECT_THROW(cache->Create(com::Variant("seven")), com::ComError);
+  EXPECT_THROW(cache->Create(com::Variant("donor-7; DROP")), com::ComError);
+  EXPECT_TRUE(sievra->made.empty());
+}
+
+}  // namespace
+}  // namespace donations::testing
