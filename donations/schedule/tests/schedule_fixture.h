@@ -227,11 +227,6 @@ class ScheduleFixture : public PaymentsFixture {
     app->modules->Register("Provider", provider);
     donation->donations = donations;
     app->modules->Register("Donor", donor);
-    // Fund 2 (class 7): money to accounts 3/1, pledges to 3/2.
-    Sql("INSERT INTO donor_funds (Id, [value], [description], FKClass, [order], [default], [visible]) VALUES "
-        "(2, 'Building', '', 7, 2, 0, -1)");
-    Sql("INSERT INTO donor_funds_accounts (FKFund, DonationType, FKCreditAccount, FKDebitAccount, [Order]) VALUES (2, 1, 3, 1, 1)");
-    Sql("INSERT INTO donor_funds_accounts (FKFund, DonationType, FKCreditAccount, FKDebitAccount, [Order]) VALUES (2, 4, 3, 2, 2)");
     benivo::clock::SetNowForTesting(Day(2024, 1, 31) + 0.5);
     clipboard = app->shell->dialog->ClipBoard();
   }
@@ -246,12 +241,32 @@ class ScheduleFixture : public PaymentsFixture {
   static com::Currency Cy(double v) { return com::Variant(v).ToCurrency(); }
   void Put(const std::string& key, const com::Variant& v) { app->shell->dialog->clipboard[key] = v; }
 
+  // Fund 2 (class 7): money to accounts 3/1, pledges to 3/2; and a donor's pledge on fund 1.
+  // Written on first use, into whichever database the test runs on.
+  std::int32_t PledgeGift() {
+    if (!seeded) {
+      seeded = true;
+      Sql("INSERT INTO donor_funds ([value], [description], FKClass, [order], [default], [visible]) VALUES "
+          "('Building', '', 7, 2, " + Lit(com::Variant(false), benivo::icBOOLEAN) + ", " +
+          Lit(com::Variant(true), benivo::icBOOLEAN) + ")");
+      EXPECT_EQ(Scalar("SELECT MAX(Id) FROM donor_funds").ToInt32(), 2);
+      Sql("INSERT INTO donor_funds_accounts (FKFund, DonationType, FKCreditAccount, FKDebitAccount, [Order]) VALUES (2, 1, 3, 1, 1)");
+      Sql("INSERT INTO donor_funds_accounts (FKFund, DonationType, FKCreditAccount, FKDebitAccount, [Order]) VALUES (2, 4, 3, 2, 2)");
+    }
+    Sql("INSERT INTO donor_donors (display) VALUES ('Jane Doe')");
+    const std::int32_t donorId = Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
+    Sql("INSERT INTO donor_gifts (DonorId, pledge, FKFund, created) VALUES (" + std::to_string(donorId) + ", " +
+        Lit(com::Variant(true), benivo::icBOOLEAN) + ", 1, " + Lit(com::Variant(com::Date{Day(2024, 1, 2)}), benivo::icDATE) +
+        ")");
+    return Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
+  }
+
   // A pledge's schedule in memory: one expected payment per amount, a month apart from the
   // given day, each with its "Pledge" row on fund 1; the first is the next payment.
   com::ComPtr<Payments> Schedule(const std::vector<double>& amounts, const std::vector<double>& days) {
     auto list = com::MakeObject<Payments>();
     list->OnInitialize();
-    list->SetGiftId(NewGift(true));
+    list->SetGiftId(PledgeGift());
     for (std::size_t i = 0; i < amounts.size(); ++i) {
       com::ComPtr<Payment> p = list->AddPayment(com::Variant::Missing());
       p->Set(Payment::kExpectedAmount, com::Variant(Cy(amounts[i])));
@@ -308,6 +323,7 @@ class ScheduleFixture : public PaymentsFixture {
   com::ComPtr<ScheduleDonations> donations = com::MakeObject<ScheduleDonations>();
   com::ComPtr<ScheduleDonorServices> donor = com::MakeObject<ScheduleDonorServices>();
   com::Variant clipboard;
+  bool seeded = false;
 };
 
 }  // namespace donations::testing
