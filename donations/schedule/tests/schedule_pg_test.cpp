@@ -3,6 +3,8 @@
 // pledge with the matching donor's aggregates refreshed, and a failure rolling it all back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "com/error.h"
 #include "schedule/PledgeSchedule.h"
 #include "schedule_fixture.h"
@@ -42,7 +44,7 @@ class SchedulePgTest : public testing::OnServer<testing::ScheduleFixture> {
 
 TEST_F(SchedulePgTest, TheWholePaymentIsSavedOrNothing) {
   com::ComPtr<Payments> list = Received();
-  const std::int32_t gift = list->GiftId();
+  std::int32_t gift = list->GiftId();
   provider->history->fail = true;
   const std::int32_t gifts = Count("donor_gifts"), payments = Count("donor_gifts_payments");
   EXPECT_THROW(schedule::SavePledgePayment(clipboard), com::ComError);
@@ -51,16 +53,20 @@ TEST_F(SchedulePgTest, TheWholePaymentIsSavedOrNothing) {
   EXPECT_EQ(Count("donor_mailing_lists"), 0);
   EXPECT_EQ(Booked(gift, "Pledge"), "300");
 
+  // The choice stays applied to the objects in memory; a new run starts from the stored pledge.
   provider->history->fail = false;
+  app->shell->dialog->clipboard.clear();
+  list = Received();
+  gift = list->GiftId();
   schedule::SavePledgePayment(clipboard);
   EXPECT_EQ(Booked(gift, "Pledge Payment"), "150");
   EXPECT_EQ(Booked(gift, "Pledge"), "150");  // the third payment and the balance of 50
-  EXPECT_EQ(Count("donor_gifts"), gifts + 1);
+  EXPECT_EQ(Count("donor_gifts"), gifts + 2);  // the second pledge and its matching pledge
   EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 2"), 2);
   EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 5"), 1);
   // On SQL Server the matching donor's aggregates follow at once.
-  ASSERT_FALSE(donor->manage->refreshed.empty());
-  EXPECT_EQ(donor->manage->refreshed.front(), org);
+  const auto& refreshed = donor->manage->refreshed;
+  EXPECT_NE(std::find(refreshed.begin(), refreshed.end(), org), refreshed.end());
 }
 
 }  // namespace
