@@ -26,13 +26,18 @@ void AddBalancePayment(const com::Variant& clipboard) {
   com::ComPtr<Payment> next = NextPayment(clipboard);
   const com::Currency balance = CheckedBalance(clipboard);
   const com::Variant due = CheckedDueDate(clipboard);
-  // The pledge's own fund; 0 when the pledge has no row.
+  // The pledge's own fund. A pledge not stored yet (the new-pledge path) has no row: the
+  // payment being received names the fund then, as a fund 0 has no accounts to book to.
   std::int32_t fund = 0;
+  bool stored = false;
   {
     host::Rows rows(host::Query("SELECT FKFund FROM donor_gifts WHERE Id = " + host::Num(all->GiftId())));
-    if (!rows.AtEnd())
+    if (!rows.AtEnd()) {
+      stored = true;
       if (com::Variant v = rows.Field(0); host::Present(v)) fund = v.ToInt32();
+    }
   }
+  if (!stored) fund = Whole(*next, Payment::kFKFund);
   com::ComPtr<Transaction> row = NewRow(fund, 4);
   com::ComPtr<Payment> added = all->AddPayment(com::Variant::Missing());
   added->SetHistoryRecord(com::Variant(true));

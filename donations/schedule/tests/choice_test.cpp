@@ -107,6 +107,21 @@ TEST_F(ChoiceTest, TheBalancePaymentTakesThePledgesFundTheTypeAndTheDate) {
   EXPECT_EQ(row->ClassId(), 7);
 }
 
+TEST_F(ChoiceTest, APledgeNotStoredYetTakesTheFundOfThePaymentReceived) {
+  com::ComPtr<Payments> list = Pledge();
+  list->SetGiftId(-1);
+  Receive(*list, 80);
+  At(*list, 1).Set(Payment::kFKFund, com::Variant(std::int32_t{2}));
+  Put("adjust", com::Variant("less2"));
+  Put("unpaidbalance", com::Variant("20"));
+  Put("createpaymentdate", com::Variant("3/31/2024"));
+  Put("dont-save", com::Variant(true));
+  schedule::SavePledgePayment(clipboard);
+  ASSERT_EQ(list->List()->Count(), 5u);
+  EXPECT_EQ(At(*list, 5).Get(Payment::kFKFund).ToInt32(), 2);
+  EXPECT_EQ(AsTransaction(At(*list, 5).GetTransactions()->items()[0])->FundId(), 2);
+}
+
 TEST_F(ChoiceTest, TheSpreadCopiesTheReceivedDetailsOntoTheCoveredPayments) {
   com::ComPtr<Payments> list = Pledge();
   Receive(*list, 250);
