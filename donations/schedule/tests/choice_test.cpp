@@ -13,7 +13,7 @@ namespace {
 
 using testing::ScheduleFixture;
 
-class ChoiceTest : public ScheduleFixture {
+class PaymentChoiceTest : public ScheduleFixture {
  protected:
   // Four expected payments of 100 at month ends through a leap February.
   com::ComPtr<Payments> Pledge() {
@@ -23,7 +23,7 @@ class ChoiceTest : public ScheduleFixture {
 
 constexpr const char* kOpen = "100/0 [Pledge 100 f1 4/2]";
 
-TEST_F(ChoiceTest, EveryChoiceAsSchedulesBeforeAndAfter) {
+TEST_F(PaymentChoiceTest, EveryChoiceAsSchedulesBeforeAndAfter) {
   struct Case {
     const char* adjust;
     const char* more;
@@ -83,7 +83,7 @@ TEST_F(ChoiceTest, EveryChoiceAsSchedulesBeforeAndAfter) {
   }
 }
 
-TEST_F(ChoiceTest, TheBalancePaymentTakesThePledgesFundTheTypeAndTheDate) {
+TEST_F(PaymentChoiceTest, TheBalancePaymentTakesThePledgesFundTheTypeAndTheDate) {
   com::ComPtr<Payments> list = Pledge();
   Sql("UPDATE donor_gifts SET FKFund = 2 WHERE Id = " + std::to_string(list->GiftId()));
   Receive(*list, 80);
@@ -107,7 +107,7 @@ TEST_F(ChoiceTest, TheBalancePaymentTakesThePledgesFundTheTypeAndTheDate) {
   EXPECT_EQ(row->ClassId(), 7);
 }
 
-TEST_F(ChoiceTest, APledgeNotStoredYetTakesTheFundOfThePaymentReceived) {
+TEST_F(PaymentChoiceTest, APledgeNotStoredYetTakesTheFundOfThePaymentReceived) {
   com::ComPtr<Payments> list = Pledge();
   list->SetGiftId(-1);
   Receive(*list, 80);
@@ -122,7 +122,7 @@ TEST_F(ChoiceTest, APledgeNotStoredYetTakesTheFundOfThePaymentReceived) {
   EXPECT_EQ(AsTransaction(At(*list, 5).GetTransactions()->items()[0])->FundId(), 2);
 }
 
-TEST_F(ChoiceTest, TheSpreadCopiesTheReceivedDetailsOntoTheCoveredPayments) {
+TEST_F(PaymentChoiceTest, TheSpreadCopiesTheReceivedDetailsOntoTheCoveredPayments) {
   com::ComPtr<Payments> list = Pledge();
   Receive(*list, 250);
   Payment& next = At(*list, 1);
@@ -148,7 +148,7 @@ TEST_F(ChoiceTest, TheSpreadCopiesTheReceivedDetailsOntoTheCoveredPayments) {
   EXPECT_TRUE(At(*list, 4).ActualDate().IsEmpty());
 }
 
-TEST_F(ChoiceTest, BadFiguresAreRefusedBeforeAnythingChanges) {
+TEST_F(PaymentChoiceTest, BadFiguresAreRefusedBeforeAnythingChanges) {
   struct Case {
     const char* name;
     const char* adjust;
@@ -206,7 +206,7 @@ TEST_F(ChoiceTest, BadFiguresAreRefusedBeforeAnythingChanges) {
 }
 
 // The next payment's ledger rows split the 100 received: 60 on fund 1 and 40 on fund 2.
-class SplitTest : public ChoiceTest {
+class PaymentSplitTest : public PaymentChoiceTest {
  protected:
   com::ComPtr<Payments> SplitPledge(const std::vector<std::pair<int, double>>& split) {
     com::ComPtr<Payments> list = Schedule({100, 100, 100}, {Day(2023, 1, 31), Day(2023, 2, 28), Day(2023, 3, 31)});
@@ -225,7 +225,7 @@ class SplitTest : public ChoiceTest {
   }
 };
 
-TEST_F(SplitTest, EachCoveredPaymentIsSplitLikeTheMoneyAndTheRowsAddUp) {
+TEST_F(PaymentSplitTest, EachCoveredPaymentIsSplitLikeTheMoneyAndTheRowsAddUp) {
   com::ComPtr<Payments> list = SplitPledge({{1, 60}, {2, 40}});
   Working(*list, {33.34, 33.33, 33.33});
   schedule::ApplyPledgePaymentChoice(clipboard);
@@ -243,7 +243,7 @@ TEST_F(SplitTest, EachCoveredPaymentIsSplitLikeTheMoneyAndTheRowsAddUp) {
   EXPECT_EQ(row->TransactionDate().days, Day(2024, 1, 31) + 0.5);
 }
 
-TEST_F(SplitTest, TwoRowsOfOneFundCountTogether) {
+TEST_F(PaymentSplitTest, TwoRowsOfOneFundCountTogether) {
   com::ComPtr<Payments> list = SplitPledge({{1, 30}, {2, 40}, {1, 30}});
   Working(*list, {50, 50, 0});
   schedule::ApplyPledgePaymentChoice(clipboard);
@@ -253,7 +253,7 @@ TEST_F(SplitTest, TwoRowsOfOneFundCountTogether) {
             "50/50 [Pledge Payment 30 f1 4/1, Pledge Payment 20 f2 3/1]; 100/0 [Pledge 100 f1 4/2]");
 }
 
-TEST_F(ChoiceTest, ReceiptedAmountsAreSharedInProportionRoundedHalfToEven) {
+TEST_F(PaymentChoiceTest, ReceiptedAmountsAreSharedInProportionRoundedHalfToEven) {
   struct Case {
     double received, receipted;
     std::vector<double> working;
@@ -292,7 +292,7 @@ TEST_F(ChoiceTest, ReceiptedAmountsAreSharedInProportionRoundedHalfToEven) {
   EXPECT_EQ(At(*list, 2).Get(Payment::kReceiptedAmount).ToCurrency(), Cy(150));
 }
 
-TEST_F(ChoiceTest, TheMergeMarksEveryOtherCoveredPaymentEvenOneAlreadyDeleted) {
+TEST_F(PaymentChoiceTest, TheMergeMarksEveryOtherCoveredPaymentEvenOneAlreadyDeleted) {
   com::ComPtr<Payments> list = Pledge();
   Receive(*list, 200);
   Working(*list, {100, 0, 100, 0});
@@ -308,7 +308,7 @@ TEST_F(ChoiceTest, TheMergeMarksEveryOtherCoveredPaymentEvenOneAlreadyDeleted) {
   EXPECT_EQ(At(*list, 4).Get(Payment::kUpdatePaymentID).ToInt32(), 0);
 }
 
-TEST_F(ChoiceTest, TheDecisionValues) {
+TEST_F(PaymentChoiceTest, TheDecisionValues) {
   struct Case {
     const char* name;
     double received;
@@ -337,7 +337,7 @@ TEST_F(ChoiceTest, TheDecisionValues) {
   }
 }
 
-TEST_F(ChoiceTest, TheLastOpenPaymentIsTheLaterOfTwoOnTheSameDay) {
+TEST_F(PaymentChoiceTest, TheLastOpenPaymentIsTheLaterOfTwoOnTheSameDay) {
   com::ComPtr<Payments> list = Schedule({100, 70, 70}, {Day(2024, 1, 31), Day(2024, 3, 1), Day(2024, 3, 1)});
   Receive(*list, 80);
   com::Currency shortfall = Cy(-20);
@@ -349,7 +349,7 @@ TEST_F(ChoiceTest, TheLastOpenPaymentIsTheLaterOfTwoOnTheSameDay) {
   EXPECT_TRUE(At(*list, 3).HistoryRecord().ToBool());
 }
 
-TEST_F(ChoiceTest, ALastPaymentWithoutRowsGetsOneAndOneWithSeveralKeepsOne) {
+TEST_F(PaymentChoiceTest, ALastPaymentWithoutRowsGetsOneAndOneWithSeveralKeepsOne) {
   com::ComPtr<Payments> list = Pledge();
   Receive(*list, 80);
   At(*list, 4).GetTransactions()->RemoveAll();

@@ -78,7 +78,7 @@ var window = { external: {
     Donations: { Payments: { GetTypeFields: function (t) { return t === 3 ? '5' : ''; } } } } } } };
 )JS";
 
-class PagesTest : public ::testing::Test {
+class PaymentPagesTest : public ::testing::Test {
  protected:
   com::ComPtr<script::ScriptControl> Load(const std::string& page) {
     auto control = com::MakeObject<script::ScriptControl>();
@@ -92,7 +92,7 @@ class PagesTest : public ::testing::Test {
   }
 };
 
-TEST_F(PagesTest, EveryPageCompilesAndNamesItsClipboardValues) {
+TEST_F(PaymentPagesTest, EveryPageCompilesAndNamesItsClipboardValues) {
   struct Case {
     const char* page;
     std::vector<const char*> functions;
@@ -124,7 +124,7 @@ TEST_F(PagesTest, EveryPageCompilesAndNamesItsClipboardValues) {
   }
 }
 
-TEST_F(PagesTest, TheCoveredPaymentsShareExactlyTheMoneyReceived) {
+TEST_F(PaymentPagesTest, TheCoveredPaymentsShareExactlyTheMoneyReceived) {
   struct Case {
     const char* pledge;
     double received;
@@ -168,7 +168,7 @@ TEST_F(PagesTest, TheCoveredPaymentsShareExactlyTheMoneyReceived) {
   EXPECT_EQ(Js(*page, "document.getElementById('more-less3').disabled"), "True");
 }
 
-TEST_F(PagesTest, TheLowerPageSchedulesTheShortfallAMonthOnClampedToTheMonthsEnd) {
+TEST_F(PaymentPagesTest, TheLowerPageSchedulesTheShortfallAMonthOnClampedToTheMonthsEnd) {
   struct Case {
     const char* pledge;
     const char* due;
@@ -198,7 +198,7 @@ TEST_F(PagesTest, TheLowerPageSchedulesTheShortfallAMonthOnClampedToTheMonthsEnd
   EXPECT_NE(Js(*page, "document.getElementById('message').textContent"), "");
 }
 
-TEST_F(PagesTest, TheHigherPageOffersTheLastPaymentOnlyWhenItCanTakeTheExcess) {
+TEST_F(PaymentPagesTest, TheHigherPageOffersTheLastPaymentOnlyWhenItCanTakeTheExcess) {
   for (const char* exceeds : {"true", "false"}) {
     auto page = Load("dialog-add-payment2-higher.htm");
     page->ExecuteStatement(std::string("Pledge([100, 100], [[1,31,2024],[2,29,2024]]); __clip.nextPayment.actualAmount = 150;"
@@ -208,7 +208,7 @@ TEST_F(PagesTest, TheHigherPageOffersTheLastPaymentOnlyWhenItCanTakeTheExcess) {
   }
 }
 
-TEST_F(PagesTest, TheFirstPageRecordsTheMoneyOnTheChosenPayment) {
+TEST_F(PaymentPagesTest, TheFirstPageRecordsTheMoneyOnTheChosenPayment) {
   auto page = Load("dialog-add-payment1.htm");
   page->ExecuteStatement("Pledge([100, 100], [[1,31,2024],[2,29,2024]]); init();");
   page->ExecuteStatement("byIdValue('amount', 'lots'); ok();");

@@ -13,7 +13,7 @@ namespace {
 
 using testing::ScheduleFixture;
 
-class SaveTest : public ScheduleFixture {
+class PledgePaymentSaveTest : public ScheduleFixture {
  protected:
   // A stored pledge of four expected payments of 100, each with its stored "Pledge" row; the
   // first is the next payment and receives `received` with the choice given.
@@ -69,7 +69,7 @@ class SaveTest : public ScheduleFixture {
   std::int32_t gift = 0;
 };
 
-TEST_F(SaveTest, TheLedgerHoldsTheMoneyReceivedAndTheScheduleWhatIsStillExpected) {
+TEST_F(PledgePaymentSaveTest, TheLedgerHoldsTheMoneyReceivedAndTheScheduleWhatIsStillExpected) {
   struct Case {
     const char* adjust;
     const char* more;
@@ -101,7 +101,7 @@ TEST_F(SaveTest, TheLedgerHoldsTheMoneyReceivedAndTheScheduleWhatIsStillExpected
   EXPECT_EQ(hostDocument->updates, static_cast<int>(std::size(cases)));
 }
 
-TEST_F(SaveTest, TheReceivedPaymentIsStoredWithItsFund) {
+TEST_F(PledgePaymentSaveTest, TheReceivedPaymentIsStoredWithItsFund) {
   com::ComPtr<Payments> list = StoredPledge(80, "less1");
   Put("sFund", com::Variant("2"));
   schedule::SavePledgePayment(clipboard);
@@ -113,7 +113,7 @@ TEST_F(SaveTest, TheReceivedPaymentIsStoredWithItsFund) {
   EXPECT_FALSE(list->IsNew());
 }
 
-TEST_F(SaveTest, DontSaveWritesNothingButAppliesTheChoice) {
+TEST_F(PledgePaymentSaveTest, DontSaveWritesNothingButAppliesTheChoice) {
   com::ComPtr<Payments> list = StoredPledge(80, "less2");
   list->SetIsNew(true);
   Put("dont-save", com::Variant(true));
@@ -131,7 +131,7 @@ TEST_F(SaveTest, DontSaveWritesNothingButAppliesTheChoice) {
   EXPECT_EQ(hostDocument->updates, 0);
 }
 
-TEST_F(SaveTest, TheThankYouList) {
+TEST_F(PledgePaymentSaveTest, TheThankYouList) {
   struct Case {
     const char* name;
     com::Variant ack;
@@ -161,7 +161,7 @@ TEST_F(SaveTest, TheThankYouList) {
   for (const std::string& call : donor->mailing->calls) EXPECT_EQ(call.find("shown"), std::string::npos);
 }
 
-TEST_F(SaveTest, WithoutAMailingManagerThePaymentIsSavedOffTheList) {
+TEST_F(PledgePaymentSaveTest, WithoutAMailingManagerThePaymentIsSavedOffTheList) {
   donor->mailingInstalled = false;
   com::ComPtr<Payments> list = StoredPledge(80, "less1");
   Put("chkThankyou", com::Variant(true));
@@ -170,7 +170,7 @@ TEST_F(SaveTest, WithoutAMailingManagerThePaymentIsSavedOffTheList) {
   EXPECT_EQ(Stored(At(*list, 1).id()), "80/80");
 }
 
-TEST_F(SaveTest, TheMatchingOrganisationsPledgeFallsDueThirtyDaysFromNow) {
+TEST_F(PledgePaymentSaveTest, TheMatchingOrganisationsPledgeFallsDueThirtyDaysFromNow) {
   struct Case {
     double now;
     double due;
@@ -229,7 +229,7 @@ TEST_F(SaveTest, TheMatchingOrganisationsPledgeFallsDueThirtyDaysFromNow) {
   EXPECT_TRUE(donor->manage->refreshed.empty());
 }
 
-TEST_F(SaveTest, NoMatchedDonorNoMatchingPledge) {
+TEST_F(PledgePaymentSaveTest, NoMatchedDonorNoMatchingPledge) {
   for (const com::Variant& id : {com::Variant(std::int32_t{0}), com::Variant(""), com::Variant("-3"), com::Variant()}) {
     app->shell->dialog->clipboard.clear();
     com::ComPtr<Payments> list = StoredPledge(80, "less1");
@@ -242,7 +242,7 @@ TEST_F(SaveTest, NoMatchedDonorNoMatchingPledge) {
   }
 }
 
-TEST_F(SaveTest, AFailureAtAnyStepRollsEverythingBack) {
+TEST_F(PledgePaymentSaveTest, AFailureAtAnyStepRollsEverythingBack) {
   struct Case {
     const char* name;
     bool historyFails;
