@@ -43,7 +43,10 @@ void AdjustLastPayment(const com::Variant& clipboard, com::Currency& amount, boo
 // Reads "allPayments", "nextPayment", "adjust", "adjustmore", "sFund",
 // "donation-option-receiptedamount", "unpaidbalance" (and, through AddBalancePayment,
 // "createpaymentdate"). Refuses (error 1717, schedule unchanged) working amounts that do not add
-// up to the money received, a split over funds without split rows, and a spread of nothing.
+// up to the money received, a split over funds ("sFund" 1000) without split rows or with rows
+// that do not add up, a spread of nothing, an unpaid balance of 0 or without a date where a new
+// payment is asked for, and a fund that is no fund. Whatever the choice, the money received is
+// booked on the next payment's ledger rows ("Pledge Payment").
 void ApplyPledgePaymentChoice(const com::Variant& clipboard);
 
 // Finishes a payment received against a pledge: applies the choice, then (unless "dont-save" is
