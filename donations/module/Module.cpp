@@ -9,6 +9,7 @@
 #include "payments/Register.h"
 #include "records/CardProtection.h"
 #include "records/Register.h"
+#include "wizard/Register.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void RegisterDonationClasses(com::ClassRegistry& registry) {
   donations::RegisterLedgerClasses(registry);
   donations::RegisterPaymentClasses(registry);
   donations::RegisterRecordClasses(registry);
+  donations::RegisterWizardClasses(registry);
   donations::SetCardProtection(std::make_shared<PaymentsCardProtection>());
 }
 
