@@ -450,7 +450,8 @@ CREATE TABLE donor_gifts (
   pledge YESNO DEFAULT 0,
   closed YESNO DEFAULT 0,
   deleted YESNO DEFAULT 0,
-  FKMatch LONG DEFAULT 0);
+  FKMatch LONG DEFAULT 0,
+  OriginalPledgeAmount CURRENCY DEFAULT 0);
 
 -- The soft credits of gifts (the payments and their ledger rows come with the ledger, below).
 

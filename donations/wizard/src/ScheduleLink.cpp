@@ -1,15 +1,12 @@
-// The wizard's default pledge schedule routines. Until the schedule library is linked the
-// flow reports that a payment on a pledge cannot be worked out yet.
-#include "com/error.h"
+// The wizard's default pledge schedule routines: the schedule library's, each given the open
+// dialog's clipboard.
+#include "schedule/PledgeSchedule.h"
 #include "wizard/DonationWizard.h"
 
 namespace donations {
 
 WizardSchedule DefaultWizardSchedule() {
-  auto missing = [](const com::Variant&) -> bool {
-    com::Raise(1717, "DonationWizard", "Payments on pledges are not available in this version.");
-  };
-  return {missing, missing, [missing](const com::Variant& c) { missing(c); }};
+  return {&schedule::IsFinalPayment, &schedule::OverpaymentExceedsFinal, &schedule::SavePledgePayment};
 }
 
 }  // namespace donations

@@ -2,6 +2,9 @@
 // string or the donor dialog; the affiliate conversion; the caller's ids surviving the donor
 // dialogs; the first page, its size and title; the donor lock; the open-pledge search on the
 // Jet database; and the main road of a one-time gift from the start to its edit page.
+#include "com/registry.h"
+#include "records/DonationManage.h"
+#include "wizard/Register.h"
 #include "wizard_fixture.h"
 
 namespace donations::testing {
@@ -265,6 +268,20 @@ TEST_F(EntryTest, TheLockOfTheUsersOwnEarlierRunIsLetGoByTheNextRun) {
   EXPECT_EQ(OnlyLoad().file, "dialog-add-pledge1.htm");
   EXPECT_TRUE(app->shell->errors.empty());
   EXPECT_EQ(Count("INTERNAL_locks"), 1);
+}
+
+TEST_F(EntryTest, TheGiftManagerHandsOutOneWizardByItsProgId) {
+  static const bool registered = (RegisterWizardClasses(com::ClassRegistry::Instance()), true);
+  ASSERT_TRUE(registered);
+  auto manage = com::MakeObject<DonationManage>();
+  Variant first = com::Get(Variant(static_cast<com::IDispatch*>(manage.get())), "Wizards");
+  Variant again = com::Get(Variant(static_cast<com::IDispatch*>(manage.get())), "Wizards");
+  ASSERT_NE(dynamic_cast<DonationWizard*>(first.RawDispatch()), nullptr);
+  EXPECT_EQ(first.RawDispatch(), again.RawDispatch());
+  // Late-bound, as the pages and other modules start it.
+  SetClip("donorId", Variant(donorId));
+  com::Call(first, "StartPledgeWizard");
+  EXPECT_EQ(OnlyLoad().file, "dialog-add-pledge1.htm");
 }
 
 }  // namespace
