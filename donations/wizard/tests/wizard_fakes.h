@@ -407,6 +407,8 @@ class App : public com::Object {
   com::ComPtr<hostdouble::Preferences> preferences = com::MakeObject<hostdouble::Preferences>();
   com::ComPtr<hostdouble::Session> session = com::MakeObject<hostdouble::Session>();
   com::ComPtr<com::IDispatch> document;
+  std::string appDir = "/opt/benivo";
+  std::string AppDir() const { return appDir; }
   com::ComPtr<hostdouble::Preferences> GetPreferences() const { return preferences; }
   com::ComPtr<hostdouble::Session> GetSession() const { return session; }
   com::ComPtr<Shell> GetShell() const { return shell; }
@@ -423,6 +425,7 @@ class App : public com::Object {
                               .Get("Document", &App::GetDocument)
                               .Get("Preferences", &App::GetPreferences)
                               .Get("Session", &App::GetSession)
+                              .Get("AppDir", &App::AppDir)
                               .Done();
     return t;
   }

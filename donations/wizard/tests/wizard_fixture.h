@@ -88,11 +88,13 @@ class WizardFixture : public ::testing::Test {
   }
   // A pledge of `donor` with one expected payment (received when `paid`).
   std::int32_t AddPledge(std::int32_t of, std::int32_t grant = 0, bool paid = false, bool closed = false) {
-    Sql("INSERT INTO donor_gifts (DonorId, pledge, closed, FKGrantId, FKFund) VALUES (" + std::to_string(of) + ", -1, " +
-        (closed ? "-1" : "0") + ", " + std::to_string(grant) + ", 1)");
+    const bool server = app->handler->documentType == 1;
+    const std::string yes = server ? "1" : "-1", day = server ? "'3/1/2024'" : "#3/1/2024#";
+    Sql("INSERT INTO donor_gifts (DonorId, pledge, closed, FKGrantId, FKFund) VALUES (" + std::to_string(of) + ", " + yes +
+        ", " + (closed ? yes : "0") + ", " + std::to_string(grant) + ", 1)");
     const std::int32_t gift = Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
     Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount) VALUES (" + std::to_string(gift) +
-        ", #3/1/2024#, " + (paid ? "#3/1/2024#" : "NULL") + ", 100)");
+        ", " + day + ", " + (paid ? day : "NULL") + ", 100)");
     return gift;
   }
   // Whether the donor's record lock is held (a row of the lock table).
