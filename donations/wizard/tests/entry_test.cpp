@@ -278,9 +278,14 @@ TEST_F(EntryTest, TheGiftManagerHandsOutOneWizardByItsProgId) {
   Variant again = com::Get(Variant(static_cast<com::IDispatch*>(manage.get())), "Wizards");
   ASSERT_NE(dynamic_cast<DonationWizard*>(first.RawDispatch()), nullptr);
   EXPECT_EQ(first.RawDispatch(), again.RawDispatch());
-  // Late-bound, as the pages and other modules start it.
+  // Late-bound, as the host creates it and as the pages and other modules start it.
+  com::Call(first, "OnInitialize", Variant(static_cast<com::IDispatch*>(app.get())));
   SetClip("donorId", Variant(donorId));
   com::Call(first, "StartPledgeWizard");
+  EXPECT_EQ(OnlyLoad().file, "dialog-add-pledge1.htm");
+  // A begin member called without its argument opens a new dialog.
+  context->loads.clear();
+  com::Call(first, "BeginNewPledge");
   EXPECT_EQ(OnlyLoad().file, "dialog-add-pledge1.htm");
 }
 

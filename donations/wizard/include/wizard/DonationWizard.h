@@ -62,7 +62,8 @@ class DonationWizard : public com::Object {
 
   // ---- the host's calls ----
   void OnDialogClose(com::Variant& Url, com::Variant& Handled);
-  void OnInitialize() {}
+  // Called by App.CreateObject with the application object; there is nothing to set up.
+  void OnInitialize(const com::Variant& /*application*/) {}
   void DialogChildComplete(com::Variant& Child, const com::Variant& Cookie, com::Variant& AllowClose);
 
   // ---- module-internal ----
