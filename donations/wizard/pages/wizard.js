@@ -8,9 +8,12 @@ function text(value) { return value === undefined || value === null ? '' : Strin
 function num(value) { var n = parseInt(value, 10); return isNaN(n) ? 0 : n; }
 function wizardType() { return text(clipValue('wizard-type')); }
 function donorId() { return num(clipValue('donorId')); }
-// A clipboard value that is an object (a payment, a schedule), or null.
-function clipObject(name) { var v = clipValue(name); return v && typeof v === 'object' ? v : null; }
-function setClipObject(name, value) { hostDialog().ClipBoard['putref:Value'](name, value); }
+// A clipboard value that is an object (a payment, a schedule), or null. Program objects come
+// to the page as callable proxies (their default member), so a function counts too.
+function clipObject(name) {
+  var v = clipValue(name);
+  return v && (typeof v === 'object' || typeof v === 'function') ? v : null;
+}
 
 // The buttons: Back while the dialog has a page to go back to, Next, Cancel. `check` stores the
 // page's values and answers false to stay.

@@ -61,8 +61,9 @@ void DonationWizard::OnDialogClose(com::Variant& Url, com::Variant& Handled) {
     Handled = com::Variant(false);
     m_Accepted = false;
     com::Call(dialog, "ClearClipboard");
+    // A shell that has shown no page yet has no current task.
     com::Variant task = com::Get(com::Get(Shell(), "History"), "CurrentTask");
-    if (Text(com::Get(task, "Userdata")).compare(0, 22, kReservationsTab) == 0)
+    if (task.IsObject() && !task.IsNothing() && Text(com::Get(task, "Userdata")).compare(0, 22, kReservationsTab) == 0)
       com::Put(task, "Userdata", std::string(kReservationsTab));
     return;
   }

@@ -298,13 +298,21 @@ class Payment : public com::Object {
   std::int32_t id = 0, typeId = 1;
   com::Currency expected{}, actual{};
   std::string description;
+  com::Date expectedDate{};
+  std::int32_t fund = 0;
   void CopyFrom(const Payment& o) {
     id = o.id;
     typeId = o.typeId;
     expected = o.expected;
     actual = o.actual;
     description = o.description;
+    expectedDate = o.expectedDate;
+    fund = o.fund;
   }
+  com::Date ExpectedDate() const { return expectedDate; }
+  void SetExpectedDate(com::Date v) { expectedDate = v; }
+  std::int32_t Fund() const { return fund; }
+  void SetFund(std::int32_t v) { fund = v; }
   std::int32_t Id() const { return id; }
   void SetId(std::int32_t v) { id = v; }
   std::int32_t TypeId() const { return typeId; }
@@ -322,6 +330,8 @@ class Payment : public com::Object {
                               .Property("ExpectedAmount", &Payment::Expected, &Payment::SetExpected)
                               .Property("actualAmount", &Payment::Actual, &Payment::SetActual)
                               .Property("Description", &Payment::Description, &Payment::SetDescription)
+                              .Property("ExpectedDate", &Payment::ExpectedDate, &Payment::SetExpectedDate)
+                              .Property("FKFund", &Payment::Fund, &Payment::SetFund)
             .Done();
     return t;
   }
@@ -342,6 +352,7 @@ class Payments : public com::Object {
   std::int32_t loaded = 0;  // the gift Load was asked for
   com::ComPtr<com::Collection> List() const { return list; }
   com::ComPtr<Payment> AddPayment() { return Add(0, 0); }
+  void Clear() { list->Clear(); }
   void Load(std::int32_t giftId, bool) { loaded = giftId; }
   com::Variant NextPayment() const { return list->Count() ? list->Item(1) : com::Variant::Nothing(); }
   std::string GetTypeFields(std::int32_t type) const {
@@ -353,6 +364,7 @@ class Payments : public com::Object {
                               .Get("List", &Payments::List)
                               .Method("GetTypeFields", &Payments::GetTypeFields)
                               .Method("AddPayment", &Payments::AddPayment)
+                              .Method("Clear", &Payments::Clear)
                               .Method("Load", &Payments::Load)
                               .Method("NextPayment", &Payments::NextPayment)
                               .Done();
