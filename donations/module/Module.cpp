@@ -12,6 +12,7 @@
 #include "records/CardProtection.h"
 #include "records/Register.h"
 #include "recurring/Register.h"
+#include "wizard/Register.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void RegisterDonationClasses(com::ClassRegistry& registry) {
   donations::RegisterRecurringClasses(registry);
   donations::RegisterDialogClasses(registry);
   donations::RegisterListClasses(registry);
+  donations::RegisterWizardClasses(registry);
   donations::SetCardProtection(std::make_shared<PaymentsCardProtection>());
 }
 

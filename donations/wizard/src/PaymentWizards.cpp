@@ -1,0 +1,204 @@
+// The wizards that work on one payment of an existing gift or pledge (add or edit a scheduled
+// payment, edit a gift's payment, apply a chosen expected payment, acknowledge a payment or a
+// whole gift), and DialogChildComplete, which takes what a child dialog of an option page
+// chose into the clipboard and returns to that option page. Each wizard opens its page as a
+// modal dialog and returns when it has closed; the ones that change a payment in place put its
+// values back when the user cancels, so a cancelled wizard leaves the caller's objects as they
+// were. None of them writes to the database.
+#include "com/error.h"
+#include "com/late.h"
+#include "ledger/Host.h"
+#include "wizard/DonationWizard.h"
+#include "WizardHost.h"
+
+namespace donations {
+
+using namespace wizard;
+
+namespace {
+
+com::Variant PaymentAt(const com::Variant& payments, const com::Variant& index) {
+  return com::Get(com::Get(payments, "List"), "Item", index.Deref());
+}
+
+com::Variant DialogResult() { return com::Get(Dialog(), "ReturnValue").Deref(); }
+
+// The value to keep under "dont-save": the negation of `save`, which must convert to a Boolean.
+com::Variant DontSave(const com::Variant& save) { return com::Variant(!save.Deref().ToBool()); }
+
+}  // namespace
+
+bool DonationWizard::RightOrRefuse(const char* textWhat, const char* titleWhat) {
+  return host::CheckRight("donations/edit", titleWhat, textWhat);
+}
+
+void DonationWizard::OpenPaymentDialog(const std::string& page, const std::function<void()>& seed) {
+  com::Variant dialog = Dialog();
+  com::PutRef(dialog, "Handler", com::Variant(static_cast<com::IDispatch*>(this)));
+  com::Put(dialog, "WaitForClose", true);
+  seed();
+  LoadDialog(page, m_Title, m_DialogWidth, m_DialogHeight);
+}
+
+// The three wizards below lead to saves through their callers, so they ask for the same right
+// as the others.
+void DonationWizard::NewPledgePaymentWizard(com::Variant& Payments) {
+  if (!RightOrRefuse("edit a payment", "Edit Payment")) return;
+  m_Title = "Add a Payment";
+  OpenPaymentDialog("dialog-add-pledge-payment.htm", [&] {
+    SetClip("allPayments", Payments);
+    SetClip("nextPayment", com::Variant());
+    SetClip("wizard-type", com::Variant("payment"));
+  });
+}
+
+com::Variant DonationWizard::EditPledgePaymentWizard(com::Variant& Payments, const com::Variant& Index) {
+  if (!RightOrRefuse("edit a payment", "Edit Payment")) return {};
+  m_Title = "Edit a Payment";
+  m_Accepted = true;
+  com::Variant payment = PaymentAt(Payments, Index);
+  com::Variant copy = com::Call(Donations(), "CopyPayment", payment);
+  OpenPaymentDialog("dialog-add-pledge-payment.htm", [&] {
+    SetClip("allPayments", Payments);
+    SetClip("nextPayment", payment);
+    SetClip("wizard-type", com::Variant("payment"));
+  });
+  // The page edits the payment in place: a cancel puts its values back.
+  if (!m_Accepted) com::Call(Donations(), "RevertPayment", com::Ref(payment), copy);
+  return DialogResult();
+}
+
+void DonationWizard::EditGiftPaymentWizard(com::Variant& Payments, const com::Variant& Index, const com::Variant& gifttype,
+                                           const com::Variant& DonorId) {
+  if (!RightOrRefuse("edit a payment", "Edit Payment")) return;
+  m_Title = "Modify a Gift";
+  m_Accepted = true;
+  com::Variant payment = PaymentAt(Payments, Index);
+  com::Variant copy;
+  OpenPaymentDialog("dialog-add-gift1.htm", [&] {
+    SetClip("action", com::Variant("editgift"));
+    SetClip("allPayments", Payments);
+    SetClip("nextPayment", payment);
+    SetClip("donorId", DonorId);
+    SetClip("wizard-type", com::Variant("payment"));
+    SetClip("gift-type", gifttype);
+    copy = com::Call(Donations(), "CopyPayment", payment);
+  });
+  if (!m_Accepted) com::Call(Donations(), "RevertPayment", com::Ref(payment), copy);
+}
+
+com::Variant DonationWizard::ApplySpecificPaymentWizard(const com::Variant& Payments, const com::Variant& Index,
+                                                        const com::Variant& Save) {
+  if (!RightOrRefuse("apply a payment", "Apply Payment")) return {};
+  m_Title = "Apply a Payment";
+  m_Accepted = true;
+  com::Variant payment = PaymentAt(Payments, Index);
+  com::Variant dontSave = DontSave(Save);
+  com::Variant copy;
+  OpenPaymentDialog("dialog-apply-specific-payment.htm", [&] {
+    SetClip("allPayments", Payments);
+    SetClip("nextPayment", payment);
+    SetClip("submittype", com::Variant("applypayment"));
+    SetClip("wizard-type", com::Variant("payment"));
+    SetClip("dont-save", dontSave);
+    copy = com::Call(Donations(), "CopyPayment", payment);
+    // The received amount starts as the expected one; the copy above keeps the amount before.
+    com::Variant np = Clip("nextPayment");
+    com::Put(np, "actualAmount", com::Get(np, "ExpectedAmount"));
+  });
+  if (!m_Accepted) com::Call(Donations(), "RevertPayment", com::Ref(payment), copy);
+  com::Variant result = DialogResult();
+  com::Call(Dialog(), "ClearClipboard");
+  return result;
+}
+
+com::Variant DonationWizard::AcknowledgeSpecificPaymentWizard(const com::Variant& Payments, const com::Variant& Index,
+                                                              const com::Variant& Save) {
+  if (!RightOrRefuse("acknowledge a payment", "Acknowledge Payment")) return {};
+  m_Title = "Acknowledge a Payment";
+  // Index is a payment id: find its position before anything is written.
+  const std::int32_t id = Long(Index);
+  com::Variant list = com::Get(Payments, "List");
+  const std::int32_t count = com::Get(list, "Count").ToInt32();
+  std::int32_t position = 1;
+  while (position <= count && Long(com::Get(com::Get(list, "Item", position), "id")) != id) ++position;
+  if (position > count)
+    com::Raise(1717, "DonationWizard.AcknowledgeSpecificPaymentWizard",
+               "The payment " + std::to_string(id) + " is not one of the payments given.");
+  com::Variant dontSave = DontSave(Save);
+  OpenPaymentDialog("dialog-payment-acknowledgement.htm", [&] {
+    SetClip("ack", com::Variant("True"));
+    SetClip("allPayments", Payments);
+    SetClip("nextPayment", com::Get(list, "Item", position));
+    SetClip("wizard-type", com::Variant("payment"));
+    SetClip("dont-save", dontSave);
+  });
+  com::Variant result = DialogResult();
+  com::Call(Dialog(), "ClearClipboard");
+  return result;
+}
+
+com::Variant DonationWizard::AcknowledgeDonationWizard(const com::Variant& GiftId, const com::Variant& WizardType,
+                                                       const com::Variant& Save) {
+  if (!RightOrRefuse("acknowledge a donation", "Acknowledge Donation")) return {};
+  m_Title = Text(WizardType) == "pledge" ? "Acknowledge a Pledge" : "Acknowledge a Gift";
+  com::Variant dontSave = DontSave(Save);
+  OpenPaymentDialog("dialog-donation-acknowledgement.htm", [&] {
+    SetClip("standalone", com::Variant("True"));
+    SetClip("ack", com::Variant("True"));
+    SetClip("giftId", GiftId);
+    SetClip("wizard-type", WizardType);
+    SetClip("dont-save", dontSave);
+  });
+  com::Variant result = DialogResult();
+  com::Call(Dialog(), "ClearClipboard");
+  return result;
+}
+
+std::string DonationWizard::GetOptionsPage(const std::string& cookie) {
+  struct Entry {
+    const char* cookie;
+    const char* page;
+  };
+  static constexpr Entry kPages[] = {
+      {"donationgrant", "dialog-donation-options.htm"},   {"matchedorg", "dialog-donation-options.htm"},
+      {"donationmembership", "dialog-donation-options.htm"}, {"donationevent", "dialog-donation-options.htm"},
+      {"donationrecurring", "dialog-donation-options.htm"},  {"pledgeevent", "dialog-pledge-options.htm"},
+      {"pledgegrant", "dialog-pledge-options.htm"},       {"pledgemembership", "dialog-pledge-options.htm"},
+      {"paymentrecurring", "dialog-payment-matching.htm"}, {"paymentmatchedorg", "dialog-payment-matching.htm"},
+  };
+  for (const Entry& e : kPages)
+    if (cookie == e.cookie) return e.page;
+  return {};
+}
+
+void DonationWizard::DialogChildComplete(com::Variant& Child, const com::Variant& Cookie, com::Variant& AllowClose) {
+  const std::string cookie = Text(Cookie);
+  auto accepted = [] { return IsTrue(DialogResult()); };
+  auto from = [&](const char* property) { return com::Get(Child, property); };
+  if (cookie == "matchedorg" || cookie == "paymentmatchedorg") {
+    if (accepted()) {
+      SetClip("donation-option-matched-donorid", from("DonorId"));
+      SetClip("donation-option-matched-donorname", from("DonorName"));
+    }
+  } else if (cookie == "donationgrant" || cookie == "pledgegrant") {
+    if (accepted()) SetClip("donation-option-grantid", from("GrantId"));
+  } else if (cookie == "donationmembership" || cookie == "pledgemembership") {
+    if (accepted()) SetClip("donation-option-membershipid", from("MembershipId"));
+  } else if (cookie == "donationevent" || cookie == "pledgeevent") {
+    if (accepted()) {
+      SetClip("donation-option-eventid", com::Variant());
+      SetClip("donation-option-reservationid", com::Variant());
+      if (Text(from("DonationType")) == "eventreservation")
+        SetClip("donation-option-reservationid", from("EventReservationId"));
+      else
+        SetClip("donation-option-eventid", from("EventId"));
+    }
+  } else if (cookie == "donationrecurring" || cookie == "paymentrecurring") {
+    if (accepted()) SetClip("donation-option-recurringid", from("RecurringId"));
+  }
+  GoNext(GetOptionsPage(cookie));
+  AllowClose = com::Variant(false);
+}
+
+}  // namespace donations

@@ -1,0 +1,136 @@
+// The wizard's pledge schedule page for real, on the desktop back end in this process under a
+// private Xvfb display: the page opens in the program's modal dialog with the wizard as the
+// dialog's handler, its own script spreads a pledge of 100.00 over three monthly payments from
+// 31 January 2024 into the caller's schedule, and its Next button hands the dialog to the
+// wizard, which moves on to the pledge options; Cancel there ends the run and empties the
+// clipboard. The screen with the schedule on it is kept as artefacts/wizard-pledge-schedule.png.
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Dialog.h"
+#include "DialogWindow.h"
+#include "DesktopTestSupport.h"
+#include "HostStartup.h"
+#include "HostTestSupport.h"
+#include "ModuleContext.h"
+#include "ShellObject.h"
+#include "ShellRun.h"
+#include "WindowParts.h"
+#include "com/late.h"
+#include "gtk/desktop_backend.h"
+#include "gtk/loop.h"
+#include "procedures/accessors.h"
+#include "win/window.h"
+#include "wizard/DonationWizard.h"
+#include "wizard_fakes.h"
+
+namespace donations::testing {
+namespace {
+
+using com::Variant;
+using namespace quorvane;
+using namespace quorvane::testing;
+using namespace quorvane::testing::desktop;
+
+class WizardDesktopTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    const std::filesystem::path program = std::filesystem::path(ProgramPath()).parent_path();
+    pages_ = program / "Cache/1033/donation";
+    gtk::DesktopBackEndOptions options;
+    options.ownFolder = program.string();
+    ASSERT_TRUE(gtk::InstallDesktopBackEnd(options)) << "no display";
+    WriteIni(StandardIni("4294967295"));
+    std::filesystem::create_directories(pages_);
+    for (const char* folder : {WIZARD_PAGES, LEDGER_PAGES})
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::copy_file(entry.path(), pages_ / entry.path().filename());
+    std::filesystem::create_directories(program / "Cache/1033/provider");
+    for (const char* file : {"provider.js", "provider.css"})
+      std::filesystem::copy_file(std::filesystem::path(PROVIDER_PAGES) / file, program / "Cache/1033/provider" / file);
+    ASSERT_EQ(InitializeApplication({ProgramPath(), ""}), com::S_OK) << ErrorReportText();
+    ASSERT_EQ(CreateShellWindow(), com::S_OK) << ErrorReportText();
+    ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
+    ASSERT_EQ(OpenShell(win::SW_SHOWNORMAL), com::S_OK) << ErrorReportText();
+    WaitFor([] { return false; }, 300);
+    context_ = com::MakeObject<ModuleContext>("donation");
+    context_->SetUIDebugMode(true);
+    context_->SetUIDebugFolder(pages_.string());
+    benivo::modQuorvane::SetApplication(Host().application);
+    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context_.get()));
+  }
+  void TearDown() override {
+    benivo::modQuorvane::SetModuleContext(nullptr);
+    benivo::modQuorvane::SetApplication(nullptr);
+    DestroyShell();
+    ResetHost();
+    gtk::UninstallDesktopBackEnd();
+    HostFixture::TearDown();
+  }
+  std::filesystem::path pages_;
+  com::ComPtr<ModuleContext> context_;
+};
+
+TEST_F(WizardDesktopTest, ThePledgeSchedulePageSpreadsThePledgeIntoTheScheduleAndTheWizardMovesOn) {
+  Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
+  Variant clip = com::Get(dialog, "ClipBoard");
+  Dialog& d = *Parts().dialog;
+  auto schedule = com::MakeObject<wizard_test::Payments>();
+  auto wizard = com::MakeObject<DonationWizard>();
+  com::Put(clip, "Value", std::string("title"), Variant("Add Pledge"));
+  com::Put(clip, "Value", std::string("wizard-type"), Variant("pledge"));
+  com::Put(clip, "Value", std::string("pledge-amount"), Variant("100.00"));
+  com::Put(clip, "Value", std::string("pledge-date"), Variant("2024-01-31"));
+  com::Put(clip, "Value", std::string("fund"), Variant(1));
+  com::PutRef(clip, "Value", std::string("allPayments"), Variant(static_cast<com::IDispatch*>(schedule.get())));
+  com::PutRef(dialog, "Handler", Variant(static_cast<com::IDispatch*>(wizard.get())));
+  com::Put(dialog, "WaitForClose", true);
+
+  bool onScreen = false;
+  std::string optionsPage, previewed;
+  Later(100, [&] {
+    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
+        << "the schedule page did not load";
+    Variant script = com::Get(dialog, "Script");
+    com::Put(com::Call(script, "byId", "count"), "value", "3");
+    com::Call(script, "preview");
+    previewed = com::Get(com::Call(script, "byId", "schedule"), "textContent").ToString();
+    WaitFor([] { return false; }, 800);  // the page paints the schedule
+    onScreen = SaveScreenShowing(WIZARD_ARTEFACTS, "wizard-pledge-schedule.png", 0x1f7a4d);
+    com::Call(com::Call(script, "byId", "next"), "click");
+    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && com::Get(dialog, "Page").ToString() == "dialog-pledge-options.htm"; },
+                        20000))
+        << "the wizard did not move on from " << com::Get(dialog, "Page").ToString();
+    optionsPage = com::Get(dialog, "Page").ToString();
+    // The options page's script, once its buttons are drawn.
+    Variant options;
+    ASSERT_TRUE(WaitFor([&] {
+      options = com::Get(dialog, "Script");
+      if (!com::HasMember(options, "byId")) return false;
+      Variant cancel = com::Call(options, "byId", "cancel");
+      return cancel.IsObject() && !cancel.IsNothing();
+    }, 20000)) << "the options page has no buttons";
+    com::Call(com::Call(options, "byId", "cancel"), "click");
+  });
+  com::Call(Variant(com::ComPtr<com::IDispatch>(context_.get())), "LoadDialog", std::int32_t{1},
+            std::string("dialog-add-pledge2.htm"), std::string("Add Pledge"), std::int32_t{550}, std::int32_t{468});
+
+  EXPECT_TRUE(onScreen) << "the schedule on screen";
+  EXPECT_NE(previewed.find("2024-02-29"), std::string::npos) << previewed;
+  EXPECT_EQ(optionsPage, "dialog-pledge-options.htm");
+  ASSERT_EQ(schedule->list->Count(), 3u);
+  const double expected[] = {33.33, 33.33, 33.34};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto* p = dynamic_cast<wizard_test::Payment*>(schedule->list->Item(i + 1).RawDispatch());
+    EXPECT_EQ(p->expected, Variant(expected[i]).ToCurrency()) << i;
+  }
+  EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool());
+  EXPECT_TRUE(com::Get(clip, "Value", std::string("pledge-amount")).IsEmpty()) << "the cancel emptied the clipboard";
+}
+
+}  // namespace
+}  // namespace donations::testing
