@@ -9,7 +9,8 @@ function queryValue(name) {
   try {
     var item = app().Shell.QueryString.Item(name);
     if (item === null || item === undefined) return '';
-    var v = typeof item === 'object' ? item['get:Item']() : item;
+    // The query's item (a callable object), whose Item is the first value.
+    var v = typeof item === 'string' || typeof item === 'number' ? item : item['get:Item']();
     return v === null || v === undefined ? '' : String(v);
   } catch (e) {
     if (e && e.name === 'QuorvaneStop') throw e;

@@ -24,6 +24,15 @@ namespace {
 constexpr const char* kSmartListViewProgId = "DonationsModule.SmartListView";
 constexpr const char* kRecurringSetting = "do-not-run-recurring-donation-profile-current-period-update";
 
+// Whether the recurring profiles' classes, which the refresh makes by name, are installed; a
+// program without them has no profiles to bring up to date.
+bool RecurringProfilesInstalled() {
+  com::CLSID clsid;
+  for (const char* progId : {"Donations.RecurringCriteria", "Donations.RecurringProfiles", "Donations.RecurringProfile"})
+    if (com::Failed(com::ClassRegistry::Instance().CLSIDFromString(progId, clsid))) return false;
+  return true;
+}
+
 struct WidgetEntry {
   const char* key;
   const char* title;
@@ -167,7 +176,7 @@ void Module::DispatchEvent() {
 
 void Module::OnSignin() {
   const std::string setting = Text(com::Call(host::Document(), "Setting", std::string(kRecurringSetting)));
-  if (setting.empty()) {
+  if (setting.empty() && RecurringProfilesInstalled()) {
     // The refresh reports the profiles it could not bring up to date itself; should it fail as
     // a whole, the user is told and the sign-in goes on to the toolbar.
     try {
