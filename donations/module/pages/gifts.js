@@ -46,13 +46,23 @@ function moneyText(v) {
   var n = Number(v);
   return isNaN(n) ? text(v) : n.toFixed(2);
 }
-// The rows of a record set as objects by field name (at most `limit`); the set is closed.
+// A property of a program object: objects with a default member reach pages as functions, whose
+// properties are read through their "get:" form.
+function prop(obj, name) {
+  var args = Array.prototype.slice.call(arguments, 2);
+  var getter = obj['get:' + name];
+  if (typeof getter === 'function') return getter.apply(obj, args);
+  var v = obj[name];
+  return typeof v === 'function' && args.length ? v.apply(obj, args) : v;
+}
+// The rows of a record set as objects by lower-case field name (at most `limit`); the set is closed.
 function recordRows(rs, limit) {
-  var names = [], rows = [];
-  for (var i = 0; i < rs.Fields.Count; i++) names.push(rs.Fields.Item(i).Name);
-  while (!rs.EOF && rows.length < limit) {
+  var fields = prop(rs, 'Fields'), names = [], rows = [];
+  var count = prop(fields, 'Count');
+  for (var i = 0; i < count; i++) names.push(text(prop(prop(fields, 'Item', i), 'Name')));
+  while (!prop(rs, 'EOF') && rows.length < limit) {
     var r = {};
-    for (var k = 0; k < names.length; k++) { var v = rs.Fields.Item(k).Value; r[names[k].toLowerCase()] = v === null ? '' : v; }
+    for (var k = 0; k < names.length; k++) { var v = prop(prop(fields, 'Item', k), 'Value'); r[names[k].toLowerCase()] = v === null ? '' : v; }
     rows.push(r);
     rs.MoveNext();
   }

@@ -1,10 +1,10 @@
 // The real program on the desktop under a private Xvfb, on the main road of the donations
 // module: the Donations button, the overview, "Enter a gift…", the amount typed and saved, the
-// gift's page, Edit, the amount changed and saved again (until the donors module's mailing
-// manager is installed, the edit page says it cannot save and the test is skipped there). Each
-// step is kept as a picture for review (donations-*.png among the test's artefacts). The
-// database is the default one the program makes on its first start, with a donor put into it
-// between two runs.
+// gift's page, the gift found in the donation list and opened, Edit, the amount changed and
+// saved again (until the donors module's mailing manager is installed, the edit page says it
+// cannot save and the test is skipped there). Each step is kept as a picture for review
+// (donations-*.png among the test's artefacts). The database is the default one the program
+// makes on its first start, with a donor put into it between two runs.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -102,7 +102,8 @@ std::string Query(const fs::path& db, const std::string& sql) {
 }
 
 // The colours the road clicks: the Donations button's disc, the pages' links and the buttons.
-constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kSave = 0x1f7a4d, kField = 0xffffff;
+constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kSave = 0x1f7a4d, kField = 0xffffff,
+                        kGiftLink = 0x2d7a3f;
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
 class DonationsDesktop : public ProgramTest {};
@@ -170,6 +171,22 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge = 0"), "1");
   EXPECT_EQ(Query(db, "SELECT CAST(actualAmount * 100 AS INTEGER) FROM donor_gifts_payments"), "12550");
 
+  // The gift in the donation list: the Donations button, "Find a gift…", the gift opened.
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(program, "donation-overview.htm", 2, 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(find);
+  Click(shell, {find->x, find->y - 3});
+  ASSERT_TRUE(WaitForLoads(program, "donation-view.htm", 1, 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto listed = WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars);
+  Keep(shell, "donations-list.png");
+  ASSERT_TRUE(listed) << "the donation list shows no gift\n" << program.Stderr();
+  Click(shell, {listed->x, listed->y - 3});
+  ASSERT_TRUE(WaitForLoads(program, "details-donation.htm", 2, 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+
   // Edit: the amount changed to 150 and saved.
   auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
   ASSERT_TRUE(edit);
@@ -185,7 +202,7 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   std::this_thread::sleep_for(300ms);
   Keep(shell, "donations-edit-gift.png");
   Click(shell, {save->x, save->y + 6});
-  const bool edited = WaitForLoads(program, "details-donation.htm", 2, 15s);
+  const bool edited = WaitForLoads(program, "details-donation.htm", 3, 15s);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "donations-gift-edited.png");
   if (!edited) {
