@@ -28,10 +28,8 @@ TEST(DonationRouteTable, NamesPagesThatAreInstalled) {
   const std::filesystem::path pages = BV_DONATION_PAGES;
   for (const auto& r : DonationRoutes()) {
     for (std::string_view file : {r.titlebar, r.panel, r.navbar}) {
-      // The donors module's pages and the pages of other parts of the donations module.
-      if (file.empty() || file.rfind("../donor/", 0) == 0 || file.rfind("details-donation-recurring", 0) == 0 ||
-          file.rfind("varedidadid-", 0) == 0 || file.find("quickbooks") != std::string_view::npos)
-        continue;
+      // The donors module's pages are the donors module's.
+      if (file.empty() || file.rfind("../donor/", 0) == 0) continue;
       EXPECT_TRUE(std::filesystem::exists(pages / std::string(file))) << r.path << ": " << file;
     }
   }
