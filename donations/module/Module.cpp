@@ -1,10 +1,11 @@
 // The donations module library: loaded by the host from its program folder, it registers the
-// classes of the donations deliverable's libraries, and gives the gift records the payments'
-// card-number protection (the records only know its interface).
+// classes of the donations deliverable's libraries (the user module among them), and gives the
+// gift records the payments' card-number protection (the records only know its interface).
 #include <memory>
 
 #include "com/registry.h"
 #include "dialogs/Register.h"
+#include "donationsmodule/Register.h"
 #include "ledger/Register.h"
 #include "lists/Register.h"
 #include "payments/CardProtection.h"
@@ -30,6 +31,7 @@ void RegisterDonationClasses(com::ClassRegistry& registry) {
   donations::RegisterDialogClasses(registry);
   donations::RegisterListClasses(registry);
   donations::RegisterWizardClasses(registry);
+  donations::module::RegisterModuleClasses(registry);
   donations::SetCardProtection(std::make_shared<PaymentsCardProtection>());
 }
 

@@ -272,8 +272,11 @@ com::Variant SievraFixture::ServicesVariant() const { return com::Variant(servic
 void SievraFixture::RegisterTypes(bool sqlServer) {
   types->Clear();
   const std::filesystem::path lists = std::filesystem::path(BV_SIEVRA_DATA) / "Lists";
-  auto type = [&](const std::string& key, const std::string& name, const std::string& file, const std::string& record,
-                  std::vector<std::string> defaults, const std::string& idField) {
+  // The donation lists' files are the donations module's own.
+  const std::filesystem::path donationLists = BV_DONATION_LISTS;
+  auto type = [&](const std::filesystem::path& lists, const std::string& key, const std::string& name,
+                  const std::string& file, const std::string& record, std::vector<std::string> defaults,
+                  const std::string& idField) {
     auto t = NewBag();
     com::Variant schema = com::CreateObject("MSXML2.DOMDocument");
     com::Call(schema, "setProperty", "SelectionLanguage", "XPath");
@@ -288,8 +291,8 @@ void SievraFixture::RegisterTypes(bool sqlServer) {
     t->Set("RecordIdField", Str(idField));
     types->Add(AsVariant(t), key);
   };
-  type("donors", "Donors", sqlServer ? "builder-sql.xml" : "builder.xml", "donor-record.xml", {"donor_id"}, "donor_id");
-  type("donations", "Donations", sqlServer ? "builder-donations-sql.xml" : "builder-donations.xml", "donation-record.xml",
+  type(lists, "donors", "Donors", sqlServer ? "builder-sql.xml" : "builder.xml", "donor-record.xml", {"donor_id"}, "donor_id");
+  type(donationLists, "donations", "Donations", sqlServer ? "builder-donations-sql.xml" : "builder-donations.xml", "donation-record.xml",
        {"donation_id"}, "donation_id");
   com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
 }

@@ -1,0 +1,286 @@
+// The donations module's Execute: the host's theme broadcast and the host events of the event
+// bus, with the registrations those events ask for: the donation and pledge list types with their
+// preview tabs, the start-page widgets, the report chooser's entries and the report categories;
+// the recurring profiles' refresh at sign-in; and the donation lists' row events, passed to the
+// lists' view. The security zones are in SecurityZones.cpp.
+#include <array>
+#include <vector>
+
+#include "com/error.h"
+#include "com/guarded.h"
+#include "com/registry.h"
+#include "com/strings.h"
+#include "donationsmodule/DonationServices.h"
+#include "donationsmodule/Module.h"
+#include "hostlink.h"
+
+namespace donations::module {
+
+using namespace hostlink;
+
+namespace {
+
+// The class of the donation lists' row menus, default action and preview tabs.
+constexpr const char* kSmartListViewProgId = "Donations.SmartListView";
+constexpr const char* kRecurringSetting = "do-not-run-recurring-donation-profile-current-period-update";
+
+// Whether the recurring profiles' classes, which the refresh makes by name, are installed; a
+// program without them has no profiles to bring up to date.
+bool RecurringProfilesInstalled() {
+  com::CLSID clsid;
+  for (const char* progId : {"Donations.RecurringCriteria", "Donations.RecurringProfiles", "Donations.RecurringProfile"})
+    if (com::Failed(com::ClassRegistry::Instance().CLSIDFromString(progId, clsid))) return false;
+  return true;
+}
+
+struct WidgetEntry {
+  const char* key;
+  const char* title;
+  std::int32_t span;
+  const char* element;
+  const char* page;
+  const char* extra;  // the third Init argument of the thermometers, or null
+};
+constexpr std::array<WidgetEntry, 8> kWidgets = {{
+    {"donor-donations", "Donations", 2, "DonorDonations", "../Donation/widget-donors-donations.htm", nullptr},
+    {"donor-donationhistory", "Donation History", 2, "DonorDonationHistory",
+     "../Donation/widget-donors-donationhistory.htm", nullptr},
+    {"donor-expectedpayments", "Expected Payments", 2, "DonorExpectedPayments",
+     "../Donation/widget-donors-expectedpayments.htm", nullptr},
+    {"campaign-dollars", "Campaigns", 2, "CampaignDollars", "../Donation/widget-campaign-dollars.htm", nullptr},
+    {"campaign-analysis", "Campaign Analysis", 2, "CampaignAnalysis", "../Donation/widget-campaign-analysis.htm",
+     nullptr},
+    {"campaign-thermometer", "Campaign Thermometer 1", 1, "CampaignThermometer",
+     "../Donation/widget-campaign-thermometer.htm", ""},
+    {"campaign-thermometer2", "Campaign Thermometer 2", 1, "CampaignThermometer2",
+     "../Donation/widget-campaign-thermometer.htm", "2"},
+    {"campaign-thermometer3", "Campaign Thermometer 3", 1, "CampaignThermometer3",
+     "../Donation/widget-campaign-thermometer.htm", "3"},
+}};
+
+const WidgetEntry* FindWidget(const std::string& key) {
+  for (const auto& w : kWidgets)
+    if (key == w.key) return &w;
+  return nullptr;
+}
+
+// A page hosted in the start page or a preview tab: a frame of the page (pages here cannot host
+// scriptlet objects), which the module reaches by the frame's id.
+std::string ScriptletObject(const std::string& id, const std::string& page) {
+  return "<iframe id='" + id + "' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' src='" + page +
+         "' tabindex=-1></iframe>";
+}
+
+struct ReportEntry {
+  const char* key;
+  const char* name;
+};
+constexpr ReportEntry kReports[] = {
+    {"giftsandpledges-by-campaign", "Pledges And Gifts by Campaign"},
+    {"donation-list", "Received Pledges And Gifts"},
+    {"donation-history", "Donation History"},
+    {"top-donations", "Top Donations"},
+    {"donation-history-by-metric", "Donation History by Selected Metric"},
+    {"donation-history-by-profile", "Donation History by Donor Profile"},
+    {"donation-history-by-donortype", "Donation History by Donor Category"},
+    {"donation-history-by-campaign", "Donation History by Campaign"},
+    {"donation-history-by-fund", "Donation History by Fund"},
+    {"donation-history-by-source", "Donation History by Appeal"},
+    {"donation-history-by-frontstream-event", "Donation History by Fundraising Event"},
+    {"donation-history-by-frontstream-team", "Donation History by Fundraising Team"},
+    {"donation-history-by-frontstream-fundraiser", "Donation History by Fundraiser"},
+    {"donation-softcredits", "Donation Soft-Credit Recognition"},
+    {"donation-summary-by-fund-appeal", "Donation Summary by Fund/Appeal"},
+    {"pledge-list", "Pledge List"},
+    {"pledge-history", "Pledge History"},
+    {"open-pledges", "Unfulfilled Pledges"},
+    {"expected-donations", "Upcoming Payments"},
+    {"pastdue-payments", "Past Due Payments"},
+    {"pledge-balances", "Pledge Balances"},
+};
+constexpr std::size_t kPledgeReports = 6;  // the last rows of the table
+
+struct ListType {
+  const char* key;
+  const char* name;
+  const char* idField;
+  const char* display;
+  const char* plural;
+  std::vector<const char*> select;
+  const char* recordFile;
+  const char* tab;
+  const char* tabPage;
+  bool withSchema;
+};
+
+const std::vector<ListType>& ListTypes() {
+  static const std::vector<ListType> types = {
+      {"donations", "Donations", "payment_queryid", "Donation", "Donations",
+       {"payment_queryid", "donation_created", "donation_pledge", "donation_id", "donation_paymentid",
+        "donation_payment_general_date", "donor_donorid", "donor_profile"},
+       "\\Lists\\donation-record.xml", "donation-summary", "../Donation/widget-donations-preview-summary.htm", true},
+      {"pledges", "Pledges", "donation_queryid", "Pledge", "Pledges",
+       {"donation_queryid", "donation_created", "donation_pledge", "donation_id", "donor_donorid", "donor_profile"},
+       "\\Lists\\pledge-record.xml", "pledge-summary", "../Donation/widget-pledges-preview-summary.htm", false},
+  };
+  return types;
+}
+
+}  // namespace
+
+com::IDispatch* Module::View() {
+  if (!view_) {
+    com::CLSID clsid;
+    if (com::Failed(com::ClassRegistry::Instance().CLSIDFromString(kSmartListViewProgId, clsid))) return nullptr;
+    view_ = com::CreateObject(kSmartListViewProgId);
+  }
+  return view_.get();
+}
+
+com::HRESULT Module::Execute(const std::string& url, com::IDispatch* /*queryString*/) {
+  return com::Guarded([&] { RunExecute(url); });
+}
+
+void Module::RunExecute(const std::string& url) {
+  if (url == "theme-changed")
+    SetToolbarImages(button_, "donation");
+  else if (url == "/qvml-event")
+    DispatchEvent();
+}
+
+void Module::DispatchEvent() {
+  const std::string key = com::ToLower(Text(com::Get(com::Get(host::Module("Loader"), "CurrentEvent"), "Key")));
+  auto view = [&](const char* member) {
+    // Without the donation lists installed their rows have no menu, action or preview.
+    if (com::IDispatch* v = View()) com::Call(com::Variant(v), member, std::string("donations"));
+  };
+  if (key == "application-signin") OnSignin();
+  else if (key == "widgets-load") LoadWidgets(false);
+  else if (key == "widgets-content") LoadWidgets(true);
+  else if (key == "widgets-options") HandleWidgetOptions(false);
+  else if (key == "widgets-options-action") HandleWidgetOptions(true);
+  else if (key == "smartlist-showactionmenu") view("ShowActionMenu");
+  else if (key == "smartlist-handleactionmenu") view("HandleActionMenu");
+  else if (key == "smartlist-handledefaultaction") view("HandleDefaultAction");
+  else if (key == "smartlist-previewtab-content") view("ShowPreviewTab");
+  else if (key == "smartlist-loadtypes") LoadSmartListTypes();
+  else if (key == "reports-chooser-dialog") LoadChooserReports();
+  else if (key == "reports-categories" || key == "reports-categories-reports")
+    com::Call(com::Get(Sdk(), "Reports"), "LoadReportsFromXml",
+              com::Call(Context(), "GetUIFile", kUiModule, std::string("donation-reports.xml")),
+              key == "reports-categories");
+  else if (key == "security-zones-load") LoadSecurityZones();
+  // application-modules-initialized, smartlist-modifytypes, smartlist-deleterecord and any
+  // other key: nothing.
+}
+
+void Module::OnSignin() {
+  const std::string setting = Text(com::Call(host::Document(), "Setting", std::string(kRecurringSetting)));
+  if (setting.empty() && RecurringProfilesInstalled()) {
+    // The refresh reports the profiles it could not bring up to date itself; should it fail as
+    // a whole, the user is told and the sign-in goes on to the toolbar.
+    try {
+      com::Call(GetServices()->GetManager(DonationServices::Donations), "UpdateRecurringProfilesCurrentPeriod");
+    } catch (const com::ComError& e) {
+      host::ErrorUnexpected("The recurring profiles' current periods could not be updated: " + e.description());
+    }
+  }
+  UpdateToolbarAction();
+}
+
+void Module::LoadSmartListTypes() {
+  const com::Variant sievra = com::Get(Sdk(), "Sievra");
+  const std::string cache = Text(com::Get(App(), "CacheDir"));
+  for (const auto& t : ListTypes()) {
+    const com::Variant type = com::Call(sievra, "GetNewSmartListType");
+    com::Put(type, "Key", std::string(t.key));
+    com::Put(type, "Name", std::string(t.name));
+    com::Put(type, "RecordIdField", std::string(t.idField));
+    com::Put(type, "EntityDisplay", std::string(t.display));
+    com::Put(type, "EntityDisplayPlural", std::string(t.plural));
+    std::string select = "<select>";
+    for (const char* f : t.select) select += std::string("<field key=\"") + f + "\" />";
+    com::Put(type, "DefaultSelectXML", select + "</select>");
+    com::Put(type, "DefaultParamsXML",
+             std::string("<params><orderby><field key=\"donation_queryid\" order=\"1\" direction=\"ASC\" />"
+                         "</orderby></params>"));
+    com::Put(type, "RecordXMLPath", cache + t.recordFile);
+    const com::Variant fields = com::Get(type, "DefaultSelectFields");
+    for (const char* f : t.select) com::Call(fields, "Add", std::string(f), std::string(f));
+    if (t.withSchema)
+      com::Put(type, "SchemaPath",
+               cache + (host::IsSqlServer() ? "\\lists\\builder-donations-sql.xml" : "\\lists\\builder-donations.xml"));
+    com::Call(com::Get(sievra, "Types"), "Add", type, com::Get(type, "Key"));
+    const com::Variant tab = com::Call(sievra, "GetNewTab");
+    com::Put(tab, "Key", std::string(t.tab));
+    com::Put(tab, "Title", std::string("Summary"));
+    com::Put(tab, "Content", ScriptletObject(std::string("DonorPreviewPanel-") + t.tab, t.tabPage));
+    com::Put(tab, "DeferredContent", true);
+    com::Put(tab, "Operation", std::string("donations/view"));
+    com::Call(com::Get(type, "PreviewTabs"), "Add", tab, com::Get(tab, "Key"));
+  }
+}
+
+void Module::LoadWidgets(bool content) {
+  if (!content) {
+    const com::Variant widgets = com::Get(Sdk(), "Widgets");
+    for (const auto& entry : kWidgets) {
+      const com::Variant widget = com::Call(widgets, "GetNewWidget", std::string(entry.key));
+      com::Put(widget, "ColumnSpan", entry.span);
+      com::Put(widget, "Content", ScriptletObject(entry.element, entry.page));
+      com::Put(widget, "Title", std::string(entry.title));
+      com::Put(widget, "DeferredContent", true);
+      com::Put(widget, "Operation", std::string("donations/view"));
+      com::Call(com::Get(widgets, "Widgets"), "Add", widget, com::Get(widget, "Key"));
+    }
+    return;
+  }
+  const com::Variant data = EventData();
+  com::Variant location(Text(com::Get(data, "LocationKey")));
+  com::Variant key(Text(com::Get(com::Get(data, "Widget"), "Key")));
+  const WidgetEntry* entry = FindWidget(key.ToString());
+  if (!entry) return;
+  const com::Variant element =
+      com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(entry->element));
+  if (entry->extra) {
+    com::Variant extra{std::string(entry->extra)};
+    com::Call(HostedPage(element), "Init", com::Ref(key), com::Ref(location), com::Ref(extra));
+  } else {
+    com::Call(HostedPage(element), "Init", com::Ref(key), com::Ref(location));
+  }
+}
+
+void Module::HandleWidgetOptions(bool action) {
+  const com::Variant data = EventData();
+  const WidgetEntry* entry = FindWidget(Text(com::Get(com::Get(data, "Widget"), "Key")));
+  if (!entry) return;
+  const com::Variant element =
+      com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(entry->element));
+  com::Variant flag(action);
+  com::Call(HostedPage(element), "HandleOptions", com::Ref(flag), data);
+}
+
+void Module::AddReport(com::Variant& name, com::Variant& key, com::Variant& eventData, com::Variant& operation) {
+  const com::Variant report = com::Call(com::Get(Sdk(), "Reports"), "GetNewReport");
+  com::Put(report, "Key", key.Deref());
+  com::Put(report, "Name", name.Deref());
+  com::Put(report, "Operation", operation.Deref().IsMissing() ? com::Variant(std::string()) : operation.Deref());
+  com::Call(com::Get(eventData.Deref(), "Reports"), "Add", report);
+}
+
+void Module::LoadChooserReports() {
+  com::Variant data = EventData();
+  if (!IsTrue(com::Get(data, "IsEntitySmartList"))) return;
+  const std::string type = Text(com::Get(data, "EntityType"));
+  std::size_t first = 0;
+  if (type == "pledges")
+    first = std::size(kReports) - kPledgeReports;
+  else if (type != "donations")
+    return;
+  for (std::size_t i = first; i < std::size(kReports); ++i) {
+    com::Variant n(std::string(kReports[i].name)), k(std::string(kReports[i].key)), op(std::string("donations/view"));
+    AddReport(n, k, data, op);
+  }
+}
+
+}  // namespace donations::module
