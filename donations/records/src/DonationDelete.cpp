@@ -286,7 +286,7 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
         if (!DeleteGift(matched, false, false, true, checkSecurity))
           com::Raise(1717, "Delete", "The matching donation could not be deleted.");
       }
-      com::Call(host::MailingManage(), "RemoveFromMailingList", matched, std::int32_t{5});
+      host::RemoveFromMailingList(matched, 5);
     }
     if (!matches.empty()) sql::Execute("UPDATE donor_gifts_payments SET FKmatch=0 WHERE giftid=" + N(key));
     if (fkMatch > 0) {
@@ -527,7 +527,7 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
           if (!rows.AtEnd()) matchedDonor = rows.Val(std::size_t{0}).ToInt32();
         }
         sql::Execute("UPDATE donor_gifts SET FKMatch = 0 WHERE id = " + N(fkMatch));
-        com::Call(host::MailingManage(), "RemoveFromMailingList", fkMatch, std::int32_t{5});
+        host::RemoveFromMailingList(fkMatch, 5);
       }
       RemoveFromLists(giftId);
       if (type == 1) {

@@ -436,7 +436,7 @@ bool DonationManage::EditDonation(Donation* record) {
       if (record->Flag("AcknowledgedMailingList"))
         com::Call(host::MailingManage(), "AddToMailingList", record->Long("PaymentId"), std::int32_t{2}, false);
       else
-        com::Call(host::MailingManage(), "RemoveFromMailingList", record->Long("PaymentId"), std::int32_t{2});
+        host::RemoveFromMailingList(record->Long("PaymentId"), 2);
       if (record->HistoryRecord()) WriteHistory(*record, donor, 2, "Edited", level.total);
       trans.Commit();
     } catch (const com::ComError&) {

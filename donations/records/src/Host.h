@@ -16,6 +16,9 @@ com::Variant Accounting();
 // App.Modules.Donor.DonorManage and App.Modules.Donor.MailingManage.
 com::Variant DonorManage();
 com::Variant MailingManage();
+// Takes a payment off a mailing list. A program without the mailing lists' manager keeps no
+// list memberships, so there is nothing to take off: the trace says so and the caller goes on.
+void RemoveFromMailingList(std::int32_t paymentId, std::int32_t list);
 // App.Modules.Provider.History.
 com::Variant History();
 // The document's current date and time (the procedures' clock).

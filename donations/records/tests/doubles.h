@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "com/error.h"
 #include "com/collection.h"
 #include "com/dispatch.h"
 #include "com/object.h"
@@ -92,7 +93,11 @@ class DonorServices : public com::Object {
   com::ComPtr<DonorManage> donors = com::MakeObject<DonorManage>();
   com::ComPtr<MailingManage> mailing = com::MakeObject<MailingManage>();
   com::ComPtr<DonorManage> GetDonors() const { return donors; }
-  com::ComPtr<MailingManage> GetMailing() const { return mailing; }
+  bool mailingInstalled = true;  // false: the program has no mailing lists' manager
+  com::ComPtr<MailingManage> GetMailing() const {
+    if (!mailingInstalled) com::Raise(429, "DonorServices", "The MailingManage service is not installed.");
+    return mailing;
+  }
   const com::DispatchTable& Table() const override;
 };
 

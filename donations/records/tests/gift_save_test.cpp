@@ -235,6 +235,22 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
   EXPECT_EQ(Count("history", "Description LIKE 'Edited donation of $120.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
 }
 
+// A program without the mailing lists' manager keeps no list memberships: an edit has none to
+// take off and is stored; a gift that asks to go on the thank-you list is refused by name.
+TEST_F(GiftSaveTest, WithoutTheMailingListsAnEditIsStoredAndAListRequestRefused) {
+  auto gift = NewGift({{7, 100}});
+  ASSERT_TRUE(Save(*gift));
+  app->donor->mailingInstalled = false;
+  auto edit = Load(gift->Long("GiftId"));
+  edit->SetByName("Notes", com::Variant("edited"));
+  ASSERT_TRUE(Save(*edit)) << LastError();
+  EXPECT_EQ(Scalar("SELECT notes FROM donor_gifts WHERE Id = " + std::to_string(gift->Long("GiftId"))).ToString(), "edited");
+  auto listed = NewGift({{7, 20}});
+  listed->SetByName("AcknowledgedMailingList", com::Variant(true));
+  EXPECT_FALSE(Save(*listed));
+  EXPECT_NE(LastError().find("MailingManage service is not installed"), std::string::npos) << LastError();
+}
+
 TEST_F(GiftSaveTest, SavingTwiceWritesNothingTwice) {
   auto gift = NewGift({{7, 50}});
   auto credit = manage->GetNewPaymentCredit(com::Variant(0));
