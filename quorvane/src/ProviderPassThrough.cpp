@@ -30,4 +30,9 @@ com::HRESULT ProviderPassThrough::InvokeDynamic(com::DISPID id, com::WORD flags,
   return target->Invoke(id - kOffset, flags, args, result, excep);
 }
 
+bool ProviderPassThrough::IsCalledDynamic(com::DISPID id) {
+  com::IDispatch* target = Target();
+  return target && id >= kOffset && com::IsCalledMember(target, id - kOffset);
+}
+
 }  // namespace quorvane

@@ -4,16 +4,21 @@
 #pragma once
 
 #include "com/dispatch.h"
+#include "com/dynamic_members.h"
 
 namespace quorvane {
 
-class ProviderPassThrough : public com::Object {
+class ProviderPassThrough : public com::Object, public com::DynamicMemberKinds {
  public:
   static constexpr com::DISPID kOffset = 1000;
 
   // A provider's failure as the member's answer: with the provider's error text it is raised
   // again so that the caller gets the text; without one it is the plain HRESULT.
   static com::HRESULT Pass(com::HRESULT hr);
+
+  // A provider's method stays a method: a page's `App.Security.SigninToNewDatabase(path)` is
+  // one call with its argument, not a read of the member followed by a call of its value.
+  bool IsCalledDynamic(com::DISPID id) override;
 
  protected:
   // The provider's IDispatch, or null when there is none.

@@ -139,6 +139,21 @@ TEST_F(PassThroughTest, ProviderMembersAreReachedWithIdsRaisedBy1000) {
   }
 }
 
+// A page's `App.Security.AddUser("ann")` reads the member first unless it is known to be a
+// method; read, it would run without its argument ("Argument not optional").
+TEST_F(PassThroughTest, ProviderMethodsAreCalledMembersForPages) {
+  struct Case {
+    com::IDispatch* object;
+    const char* name;
+    bool called;
+  } cases[] = {{Host().security.get(), "AddUser", true},
+               {Host().security.get(), "SignedIn", false},
+               {Host().document.get(), "GetDataSet", true},
+               {Host().document.get(), "Name", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(com::IsCalledMember(c.object, com::DispIdOf(c.object, c.name)), c.called) << c.name;
+}
+
 TEST_F(PassThroughTest, ForceUpdateAsksForOnePageUpdateOnlyOnSOk) {
   auto* doc = static_cast<Document*>(Host().document.get());
   hostdoubles::CurrentScript().documentUpdate = com::S_FALSE;

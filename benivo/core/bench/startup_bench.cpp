@@ -15,6 +15,7 @@ std::string g_program;
 }  // namespace
 #define QUORVANE_EXE g_program
 #include "HostProcess.h"
+#include "named_identity.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ struct Homes {
     const fs::path base = fs::temp_directory_path() / ("benivo-startup-" + std::to_string(getpid()));
     core = base / "core";
     baseline = base / "baseline";
-    // The first start creates the embedded database; the measured starts open it.
+    // The user has been through the welcome; the first start creates the embedded database,
+    // the measured starts open it.
+    benivo::testcore::NameIdentity(core, "Ada");
     SecondsUntil(BENIVO_PROGRAM, core, kStartPage);
   }
   ~Homes() { fs::remove_all(core.parent_path()); }

@@ -6,6 +6,7 @@
 #include "com/error.h"
 #include "core/DialogControllers.h"
 #include "core/Dialogs.h"
+#include "core/ProviderHandler.h"
 #include "core/ProviderModule.h"
 #include "core/ProviderServices.h"
 #include "core/modHelper.h"
@@ -41,6 +42,7 @@ void InstallCoreParts() {
   RegisterDialogMaker("protectedpassword", Make<ProtectedPasswordDialog>);
   RegisterDialogMaker("editcustomfieldcategory", Make<EditCustomCategoryDialog>);
   SetSecurityZonesLoader(modSecurityHelper::FireSecurityZonesLoad);
+  ProviderHandler::SetLegacySecretReader(ReadLegacyEmailServicePassword);
   // The caption names the signed-in user: a rename of that user shows at once.
   SetSignedInUserRenamedListener([] {
     try {

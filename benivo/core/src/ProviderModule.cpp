@@ -192,7 +192,20 @@ void ProviderModule::RunRoute(const std::string& path, bool& saveTask) {
   if (!route->helpKey.empty()) SetHelpKey(route->helpKey);
 }
 
+bool ProviderModule::HasNamedIdentity() {
+  const std::string name =
+      com::Get(com::Get(com::Get(core::AppMember("Preferences"), "Identities"), "Current"), "Name").ToDisplayString();
+  return !name.empty() && name != "Main Identity";
+}
+
 void ProviderModule::DoPreSignin() {
+  // Somebody new to this computer meets the welcome first; its pages name the identity and come
+  // back here, and only then is a database opened (or the default one made) for that name.
+  if (!HasNamedIdentity()) {
+    LoadPanel("firstuse.htm");
+    SetHelpKey("firstuse-welcome");
+    return;
+  }
   loginFrame_ = false;
   Provider* provider = CurrentProvider();
   if (!provider) com::Raise(91, std::string(ErrorSource()), "The application provider is not loaded.");

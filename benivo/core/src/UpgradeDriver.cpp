@@ -61,6 +61,10 @@ struct LockRefused {
 void SetUpgradeStep(std::int32_t toVersion, UpgradeStep step) { Steps()[toVersion] = std::move(step); }
 void ClearUpgradeSteps() { Steps().clear(); }
 
+bool ReportUpgradeStep(const Variant& step) {
+  return com::Call(com::Get(ShellDialog(), "Script"), "ExecuteStep", step.Deref()).ToBool();
+}
+
 std::string UpgradeCopyPath(const std::string& databasePath) { return databasePath + ".bak"; }
 
 std::string UpgradeArchivePath(const std::string& databasePath, const std::string& version) {

@@ -388,6 +388,10 @@ class FakeContext : public com::Object {
   }
   void LoadTaskmenu(std::int32_t, const std::string& file) { Record("LoadTaskmenu", file, "", {}, {}, {}, ""); }
   void LoadToolbar(std::int32_t, const std::string& file) { Record("LoadToolbar", file, "", {}, {}, {}, ""); }
+  void LoadPanel(std::int32_t, const std::string& file) { Record("LoadPanel", file, "", {}, {}, {}, ""); }
+  void LoadTitlebar(std::int32_t, const std::string& file, const Variant& h) {
+    Record("LoadTitlebar", file, "", {}, h, {}, "");
+  }
   const com::DispatchTable& Table() const override {
     using C = FakeContext;
     static const auto t = com::DispatchTable::Build<C>("Context")
@@ -396,6 +400,8 @@ class FakeContext : public com::Object {
         .Method("LoadWindow", &C::LoadWindow)
         .Method("LoadTaskmenu", &C::LoadTaskmenu)
         .Method("LoadToolbar", &C::LoadToolbar)
+        .Method("LoadPanel", &C::LoadPanel)
+        .Method("LoadTitlebar", &C::LoadTitlebar)
         .Done();
     return t;
   }

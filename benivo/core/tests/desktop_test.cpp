@@ -1,8 +1,8 @@
-// The real program on the desktop back end under a private Xvfb, as a user starts it: the shell
-// opens on the start page of the default database; a click on "Create a new database…" brings
-// the new-database page, and a click on its "Choose…" button opens the core's folder dialog.
-// The start page and the dialog are saved as artefacts (benivo-start-page.png,
-// benivo-core-dialog.png).
+// The real program on the desktop back end under a private Xvfb, as a user starts it: somebody
+// new is welcomed and names themselves; somebody named gets the start page of the default
+// database; a click on "Create a new database…" brings the new-database page, and a click on its
+// "Choose…" button opens the core's folder dialog. The start page, the welcome and the dialog
+// are saved as artefacts (benivo-start-page.png, benivo-first-use.png, benivo-core-dialog.png).
 #include <gtest/gtest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -19,6 +19,7 @@
 
 #include "HostProcess.h"
 #include "gui_env.h"
+#include "named_identity.h"
 #include "testing/x_desktop.h"
 
 namespace benivo::testcore {
@@ -89,7 +90,22 @@ bool FillAndSubmit(::Window shell, const std::string& text) {
   return true;
 }
 
-class DesktopProgram : public ProgramTest {};
+// Somebody who has been through the welcome pages, so the program opens on the start page.
+void PressKey(KeySym sym) {
+  const KeyCode code = XKeysymToKeycode(X(), sym);
+  XTestFakeKeyEvent(X(), code, True, CurrentTime);
+  XTestFakeKeyEvent(X(), code, False, CurrentTime);
+  XFlush(X());
+  std::this_thread::sleep_for(150ms);
+}
+
+class DesktopProgram : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    NameIdentity(home, "Ada");
+  }
+};
 
 TEST_F(DesktopProgram, TheStartPageAndACoreDialog) {
   int event = 0, error = 0, major = 0, minor = 0;
@@ -260,6 +276,104 @@ TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
     std::this_thread::sleep_for(100ms);
   EXPECT_GE(StartPageLoads(program.Stderr()), 2) << program.Stderr();
   EXPECT_TRUE(fs::exists(home / "Documents" / "park-friends.bds"));
+}
+
+// The server form of a new database, from the new-database page's last link: it opens, and a
+// Create with the server left out says what is missing on the page. Kept as
+// benivo-new-database-server.png.
+TEST_F(DesktopProgram, TheServerFormOfANewDatabaseOpensAndAsksForTheServer) {
+  HostProcess program(home, "server", "40", true, {"HOME=" + home.string()});
+  ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
+  const ::Window shell = WaitForShell();
+  ASSERT_NE(shell, 0u);
+  GdkPixbuf* start = WaitForColour(shell, kActionColour, 15s);
+  ASSERT_NE(start, nullptr) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  g_object_unref(start);
+  start = WaitForColour(shell, kActionColour, 5s);
+  ASSERT_NE(start, nullptr);
+  const auto createLink = FindColour(start, kActionColour);
+  g_object_unref(start);
+  Click(shell, {createLink->x, createLink->y - 3});
+  ASSERT_TRUE(program.WaitFor("new-database.htm", 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  GdkPixbuf* page = WaitForColour(shell, kActionColour, 10s);
+  ASSERT_NE(page, nullptr);
+  const auto field = FindColour(page, 0xffffff, 200);
+  g_object_unref(page);
+  ASSERT_TRUE(field);
+  // The page's last link is below the window's fold: from the first field, as a keyboard user
+  // goes there (the folder, Choose…, the name, Create, Back, step by step, then the server).
+  Click(shell, {field->x, field->y + 6});
+  for (int i = 0; i < 7; ++i) PressKey(XK_Tab);
+  PressKey(XK_Return);
+  const bool reached = program.WaitFor("new-database-server.htm", 15s);
+  if (!reached) {
+    if (GdkPixbuf* after = Capture(shell)) {
+      Save(after, "benivo-new-database-server-stuck.png");
+      g_object_unref(after);
+    }
+  }
+  ASSERT_TRUE(reached) << program.Stderr();
+  ASSERT_TRUE(FillAndSubmit(shell, "river trust"));  // the organisation only, then Create
+  constexpr std::uint32_t kErrorColour = 0xa02020;
+  // The message's letters: single pixels of its colour among the smoothed edges.
+  GdkPixbuf* refused = nullptr;
+  for (auto end = std::chrono::steady_clock::now() + 10s; !refused && std::chrono::steady_clock::now() < end;) {
+    refused = Capture(shell);
+    if (refused && !FindColour(refused, kErrorColour, 0)) {
+      g_object_unref(refused);
+      refused = nullptr;
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+  if (!refused) {
+    if (GdkPixbuf* after = Capture(shell)) {
+      Save(after, "benivo-new-database-server-stuck.png");
+      g_object_unref(after);
+    }
+  }
+  ASSERT_NE(refused, nullptr) << "the page did not say what is missing\n" << program.Stderr();
+  Save(refused, "benivo-new-database-server.png");
+  g_object_unref(refused);
+  EXPECT_EQ(program.Stderr().find("CreateDataStore"), std::string::npos);
+}
+
+// Somebody new: the program opens on the welcome, whose link asks for their name; typed, and
+// past the updates question, the program makes the default database for them and shows the
+// start page. The welcome is kept as benivo-first-use.png.
+TEST_F(DesktopProgram, SomebodyNewIsWelcomedAndNamesThemselves) {
+  fs::remove_all(home / "data");  // nobody has been here: the host makes its default identity
+  HostProcess program(home, "welcome", "40", true, {"HOME=" + home.string()});
+  ASSERT_TRUE(program.WaitFor("firstuse.htm", 40s)) << program.Stderr();
+  const ::Window shell = WaitForShell();
+  ASSERT_NE(shell, 0u);
+  GdkPixbuf* welcome = WaitForColour(shell, kActionColour, 15s);
+  ASSERT_NE(welcome, nullptr) << program.Stderr();
+  g_object_unref(welcome);
+  std::this_thread::sleep_for(1500ms);
+  welcome = WaitForColour(shell, kActionColour, 5s);
+  ASSERT_NE(welcome, nullptr);
+  Save(welcome, "benivo-first-use.png");
+  const auto start = FindColour(welcome, kActionColour);
+  g_object_unref(welcome);
+  EXPECT_EQ(program.Stderr().find("Created the default database"), std::string::npos) << "made before the welcome";
+  Click(shell, {start->x, start->y - 3});
+
+  ASSERT_TRUE(program.WaitFor("get-identity.htm", 15s)) << program.Stderr();
+  ASSERT_TRUE(FillAndSubmit(shell, "ada"));  // the name, then Next
+  ASSERT_TRUE(program.WaitFor("updates.htm", 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  GdkPixbuf* updates = WaitForColour(shell, kCreateColour, 10s);
+  ASSERT_NE(updates, nullptr) << program.Stderr();
+  const auto next = FindColour(updates, kCreateColour);
+  g_object_unref(updates);
+  Click(shell, {next->x, next->y + 8});
+
+  ASSERT_TRUE(program.WaitFor("startpage.htm", 20s)) << program.Stderr();
+  const std::string trace = program.Stderr();
+  EXPECT_NE(trace.find("PROVIDER:Created the default database"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("PROVIDER:Signed in to"), std::string::npos) << trace;
 }
 
 }  // namespace

@@ -36,7 +36,18 @@ var log = [];
 function rec(line) { log.push(line); }
 function Ref(v) { this.value = v; }
 var answers = { refuseSignin: false, prompt: 6, model: 0, backup: true, chosenFile: '', chosenFolder: '', dialogAnswer: true,
-                fail: {} };
+                fail: {}, documentType: 0, tables: '', columns: [], rows: [] };
+// A record set of the import service over answers.columns and answers.rows.
+function importRows() {
+  var at = 0, rs = {
+    get EOF() { return at >= answers.rows.length; },
+    MoveNext: function () { at++; },
+    Close: function () { rec('rows closed'); },
+    Fields: { get Count() { return answers.columns.length; },
+              Item: function (i) { return { Name: answers.columns[i], get Value() { return answers.rows[at][i]; } }; } }
+  };
+  return rs;
+}
 function maybeFail(name) { if (answers.fail[name]) throw new Error(answers.fail[name]); }
 var elements = {}, elementOrder = [];
 // Markup a page puts into an element makes its inputs, as a browser would.
@@ -118,7 +129,9 @@ var external = {
     'put:Setting': function (n, v) { maybeFail('Setting'); fakeSettings[n] = v; },
     'get:Preferences': function (c, n, d) { var k = c + '|' + n; return k in docPrefs ? fakeDocPrefs[k] : d; },
     'put:Preferences': function (c, n, v) { fakeDocPrefs[c + '|' + n] = v; },
-    'call:Load': function (path, user) { maybeFail('Load'); rec('load ' + path + ' for ' + user); },
+    'call:Load': function (path, user, host, login) {
+      maybeFail('Load'); rec('load ' + path + ' for ' + user + (arguments.length > 2 ? ' on ' + host + ' as ' + login : ''));
+    },
     'call:Backup': function (dest, force, temp, leave) { maybeFail('Backup'); rec('backup ' + dest); return answers.backup; },
     'call:ChangeName': function (name) { maybeFail('ChangeName'); rec('rename ' + name); }
   },
@@ -127,13 +140,24 @@ var external = {
     CurrentUser: { Name: 'Ada Lovelace' },
     Signout: function () { this.SignedIn = false; rec('signout'); },
     Signin: function (pw) { maybeFail('Signin'); this.SignedIn = !answers.refuseSignin; rec('signin'); },
+    SigninToNewDatabase: function (path) {
+      if (arguments.length !== 1) throw new Error('Argument not optional');
+      maybeFail('SigninToNewDatabase'); this.SignedIn = !answers.refuseSignin; rec('signin new ' + path);
+    },
     SetSecurityModel: function (m, pw, c, h) { rec('model ' + m + ' ' + pw + '/' + c + ' hint ' + h); return answers.model; }
   },
   Provider: {
     SetDocumentType: function (t) { rec('document type ' + t); },
     GetSpecialFolderPath: function (n) { return '/home/ada/Documents'; },
-    CreateDataStore: function (name, folder, user) {
+    GetDocumentType: function () { return answers.documentType; },
+    CreateDataStore: function (name, folder, user, login, password, sample, callback, script) {
       maybeFail('CreateDataStore');
+      if (arguments.length > 3) {
+        rec('create ' + name + ' on ' + folder + ' for ' + user + ' login ' + login + '/' + password + ' sample ' + sample +
+            ' progress ' + callback);
+        script.ChangeProgressBar(40);
+        return { Path: 'benivo_' + name.toLowerCase(), Disconnect: function () {} };
+      }
       rec('create ' + name + ' in ' + folder + ' for ' + user);
       return { Path: folder + name + '.bds', Disconnect: function () {} };
     },
@@ -144,7 +168,17 @@ var external = {
     CalculateRowsPerPage: function (n) { return Math.max(1, Math.min(5000, n)); },
     Utils: { File: { ChooseFolder: function (t, p) { return answers.chosenFolder; } } }
   },
-  Modules: { Provider: { StartApplication: function () { rec('start application'); }, Dialogs: {
+  Modules: { Provider: { StartApplication: function () { rec('start application'); },
+  Import: {
+    FindImportPath: function (mustExist, type, current) { rec('choose import file ' + mustExist); return answers.chosenFile; },
+    GetObjectNames: function (type, path) { maybeFail('GetObjectNames'); rec('tables ' + type + ' ' + path); return answers.tables; },
+    GetImportRS: function (type, path, table, headers, field, count) {
+      maybeFail('GetImportRS');
+      rec('rows ' + type + ' ' + path + ' [' + table + '] headers ' + headers + ' top ' + count);
+      return importRows();
+    }
+  },
+  Dialogs: {
     NewDialog: function (key) {
       rec('dialog ' + key);
       var d = { Create: function () { if (answers.dialogAnswer) this.Path = answers.chosenFolder; return answers.dialogAnswer; } };
@@ -154,7 +188,10 @@ var external = {
     EditIdentityDialog: function (ref) { rec('edit identity dialog ' + ref.value.Id); return true; }
   } } }
 };
-var window = { external: external, close: function () { rec('window closed'); } };
+var loadListeners = [];
+var window = { external: external, close: function () { rec('window closed'); },
+               addEventListener: function (type, fn) { if (type === 'load') loadListeners.push(fn); } };
+function fireLoad() { loadListeners.forEach(function (fn) { fn(); }); }
 )JS";
 
 }  // namespace
@@ -187,6 +224,7 @@ PageRun::PageRun(const std::string& page, const std::string& setup) {
     engine_->AddCode((*it)[1].matched ? ReadPage((*it)[1]) : std::string((*it)[2]));
   std::smatch onload;
   if (std::regex_search(html, onload, std::regex(R"re(<body[^>]*onload="([^"]*)")re"))) engine_->ExecuteStatement(onload[1]);
+  engine_->ExecuteStatement("fireLoad();");
 }
 
 std::string PageRun::Text(const std::string& expression) {

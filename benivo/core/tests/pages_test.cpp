@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ProviderRoutes.h"
 #include "page_harness.h"
 
 namespace benivo::testcore {
@@ -29,14 +30,20 @@ const std::vector<PageCase>& Cases() {
       {"wizard creates the database and signs its user in", "wizard-new-database.htm", "",
        "byId('name').value = ' Friends of the Park '; byId('user').value = 'Ada'; create();",
        "document type 0\ncreate Friends of the Park in /home/ada/Documents/ for Ada\n"
-       "load /home/ada/Documents/Friends of the Park.bds for Ada\nsignin\n"
+       "load /home/ada/Documents/Friends of the Park.bds for Ada\n"
+       "signin new /home/ada/Documents/Friends of the Park.bds\n"
        "navigate quorvane://provider/new-database-wizard-start",
        {{"byId('folder').value", "/home/ada/Documents"}, {kMessage, ""}}},
       {"wizard leaves a refused sign-in to the sign-in page", "wizard-new-database.htm", "answers.refuseSignin = true;",
        "byId('name').value = 'Org'; byId('user').value = 'Ada'; create();",
-       "document type 0\ncreate Org in /home/ada/Documents/ for Ada\nload /home/ada/Documents/Org.bds for Ada\nsignin\n"
-       "navigate quorvane://provider/signin",
+       "document type 0\ncreate Org in /home/ada/Documents/ for Ada\nload /home/ada/Documents/Org.bds for Ada\n"
+       "signin new /home/ada/Documents/Org.bds\nnavigate quorvane://provider/signin",
        {}},
+      {"wizard shows a refused first sign-in and stays", "wizard-new-database.htm",
+       "answers.fail.SigninToNewDatabase = 'You are already signed in.';",
+       "byId('name').value = 'Org'; byId('user').value = 'Ada'; create();",
+       "document type 0\ncreate Org in /home/ada/Documents/ for Ada\nload /home/ada/Documents/Org.bds for Ada",
+       {{kMessage, "You are already signed in."}}},
       {"wizard asks for every field", "wizard-new-database.htm", "", "byId('user').value = 'Ada'; create();", "",
        {{kMessage, "Give the organisation, the folder and your name."}}},
       {"wizard shows a refused creation and stays", "wizard-new-database.htm",
@@ -211,6 +218,88 @@ const std::vector<PageCase>& Cases() {
        {{kMessage, "Choose one of the results."}, {"byId('results').innerHTML", "<p>Nothing was found.</p>"}}},
       {"navigation bar asks the step's page", "navbar-next.htm", "", "step('OnNavbarNext'); step('OnNavbarBack');",
        "page next\npage back", {}},
+      {"social networks page lists the services", "manage-social.htm", "", "", "",
+       {{"byId('linkedin').tag", "a"}, {"byId('notice').textContent", "Connecting Benivo to online social networks is not available in this version yet."}}},
+      {"a social network says the connection is not there yet", "manage-twitter.htm", "", "connect();", "",
+       {{kMessage, "Connecting Benivo to online social networks is not available in this version yet. Nothing is sent to or read from Twitter."},
+        {"byId('notice').textContent", "Connecting Benivo to online social networks is not available in this version yet. Nothing is sent to or read from Twitter."}}},
+      // ---- a database on a server, and moving one there ----
+      {"server database is created, remembered and signed in to", "new-database-server.htm", "",
+       "byId('name').value = 'Park'; byId('server').value = 'db.example.org'; byId('login').value = 'sa';"
+       "byId('password').value = 'pw'; byId('sample').checked = true; create();",
+       "document type 1\ncreate Park on db.example.org for Main Identity login sa/pw sample true progress true\n"
+       "load benivo_park for Main Identity on db.example.org as sa\nsignin\nstart application",
+       {{"byId('progress').textContent", "Creating the database… 40%"}, {"byId('password').value", ""}}},
+      {"server database needs the server", "new-database-server.htm", "", "byId('name').value = 'Park'; create();", "",
+       {{kMessage, "Give the organisation, the server and your name."}}},
+      {"server database refuses a password without its login", "new-database-server.htm", "",
+       "byId('name').value = 'Park'; byId('server').value = 'db'; byId('password').value = 'pw'; create();", "",
+       {{kMessage, "Give the server login the password belongs to."}}},
+      {"server database shows the server's refusal", "new-database-server.htm",
+       "answers.fail.CreateDataStore = 'A database named Park is already on the server.';",
+       "byId('name').value = 'Park'; byId('server').value = 'db'; create();", "document type 1",
+       {{kMessage, "A database named Park is already on the server."}}},
+      {"server database whose sign-in is refused goes to the sign-in", "new-database-server.htm", "answers.refuseSignin = true;",
+       "byId('name').value = 'Park'; byId('server').value = 'db'; create();",
+       "document type 1\ncreate Park on db for Main Identity login / sample false progress true\n"
+       "load benivo_park for Main Identity on db as \nsignin\nnavigate quorvane://provider/signin", {}},
+      {"moving to a server says it is not there yet", "upsize-database.htm", "",
+       "byId('server').value = 'db.example.org'; move();", "",
+       {{kMessage, "Moving a database to a server is not available in this version of Benivo yet. Your database file has not been changed."},
+        {"byId('path').textContent", "/data/Friends.bds"}, {"byId('notice').textContent", "Moving a database to a server is not available in this version of Benivo yet. Your database file has not been changed."}}},
+      {"moving to a server needs the server", "upsize-database.htm", "", "move();", "",
+       {{kMessage, "Give the name or address of the database server."}}},
+      {"a server database is not moved again", "upsize-database.htm", "answers.documentType = 1;", "", "",
+       {{kMessage, "This database is on a server already."}, {"byId('move').disabled", "true"}}},
+      // ---- import ----
+      {"import asks what is imported", "import-decide.htm", "", "check('kind', 'update'); next();",
+       "navigate quorvane://provider/import-source", {{"fakeSession['import-start-type']", "update"}}},
+      {"smart import starts its own steps", "import-decide.htm", "", "check('kind', 'smart'); next();",
+       "navigate quorvane://provider/import-smartimport1", {{"fakeSession['import-start-type']", ""}}},
+      {"import file chosen lists its worksheets", "import-source.htm",
+       "answers.chosenFile = '/home/ada/Donors.xlsx'; answers.tables = 'Donors::Gifts::';",
+       "browse(); check('table', 'Gifts'); OnNavbarNext();",
+       "choose import file true\ntables 7 /home/ada/Donors.xlsx\nnavigate quorvane://provider/import-source-preview",
+       {{"fakeSession['import-source-file']", "/home/ada/Donors.xlsx"}, {"fakeSession['import-source-type']", "7"},
+        {"fakeSession['import-source-table']", "Gifts"}, {"fakeSession['import-source-headers']", "true"}}},
+      {"a text file to import is one table", "import-source.htm", "", "byId('path').value = '/tmp/gifts.csv'; "
+       "byId('headers').checked = false; OnNavbarNext();", "navigate quorvane://provider/import-source-preview",
+       {{"fakeSession['import-source-type']", "6"}, {"fakeSession['import-source-headers']", "false"}}},
+      {"import refuses a file it cannot read", "import-source.htm", "", "byId('path').value = '/tmp/letter.pdf'; OnNavbarNext();",
+       "", {{kMessage, "Benivo cannot read this kind of file. Choose an Excel, Access, text or CSV file."}}},
+      {"import needs a file", "import-source.htm", "", "OnNavbarNext(); OnNavbarBack();",
+       "navigate quorvane://provider/import-decide", {{kMessage, "Choose the file to import from."}}},
+      {"import shows a file that cannot be opened", "import-source.htm",
+       "answers.chosenFile = '/tmp/broken.mdb'; answers.fail.GetObjectNames = 'GetObjects: the file is not a database.';",
+       "browse();", "choose import file true", {{kMessage, "GetObjects: the file is not a database."}}},
+      {"import preview shows the first rows", "import-source-preview.htm",
+       "fakeSession['import-source-file'] = '/tmp/g.xls'; fakeSession['import-source-type'] = '4';"
+       "fakeSession['import-source-table'] = 'Gifts'; answers.columns = ['Name', 'Amount'];"
+       "answers.rows = [['Ada <A>', 12.5], ['Bob', null]];", "OnNavbarNext();",
+       "rows 4 /tmp/g.xls [Gifts] headers true top 10\nrows closed\nnavigate quorvane://provider/import-source-options",
+       {{"byId('count').textContent", "The first 2 rows."},
+        {"byId('rows').innerHTML", "<tr><th>Name</th><th>Amount</th></tr><tr><td>Ada &lt;A&gt;</td><td>12.5</td></tr>"
+                                   "<tr><td>Bob</td><td></td></tr>"}}},
+      {"import preview without a file says so", "import-source-preview.htm", "", "", "",
+       {{kMessage, "Choose the file to import from first."}}},
+      {"the import's later steps say they are not there yet", "import-mapping.htm", "", "OnNavbarNext();", "",
+       {{kMessage, "Importing records into the database is not available in this version of Benivo yet. Nothing has been changed."},
+        {"byId('notice').textContent",
+         "Importing records into the database is not available in this version of Benivo yet. Nothing has been changed."}}},
+      {"a later import step goes back", "import-smartimport3.htm", "", "OnNavbarBack();",
+       "navigate quorvane://provider/import-smartimport2", {}},
+      // ---- dialogs of the import and the records ----
+      {"edit transaction writes the caller's own object", "dialog-edit-transaction.htm",
+       "var t = { Date: '2026-01-02', Amount: '12.50', Name: 'Ada \"A\"' }; fakeClip.transaction = t;",
+       "byId('amount').value = ' 15.00 '; byId('name').value = 'Ada Lovelace'; ok();", "dialog closed true",
+       {{"t.Amount", "15.00"}, {"t.Name", "Ada Lovelace"}, {"t.Date", "2026-01-02"}, {"'Reference' in t", "false"}}},
+      {"edit transaction refuses an amount that is no number", "dialog-edit-transaction.htm",
+       "var t = { Amount: '12.50' }; fakeClip.transaction = t;", "byId('amount').value = 'twelve'; ok();", "",
+       {{kMessage, "The amount is not a number."}, {"t.Amount", "12.50"}}},
+      {"edit transaction without one says so", "dialog-edit-transaction.htm", "", "ok();", "",
+       {{kMessage, "There is no transaction to edit."}, {"byId('ok').disabled", "true"}}},
+      {"required fields are listed", "dialog-required-fields.htm", "fakeClip.message = 'Last name\\nCity';", "ok();",
+       "dialog closed true", {{"byId('fields').textContent", "Last name\nCity"}}},
   };
   return cases;
 }
@@ -242,10 +331,25 @@ TEST(CorePages, ThePagesTheProgramNamesExist) {
         "dialog-change-identity-name.htm", "dialog-backup-database.htm", "dialog-restore-database.htm",
         "dialog-rename-database.htm", "dialog-change-storage-folder.htm", "titlebar-standard-setup.htm", "navbar-next.htm",
         "updates.htm", "dialog-change-my-preferences.htm", "dialog-homepage-customize.htm",
-        "window-protected-phonesettings.htm", "dialog-social-message.htm", "dialog-social-search.htm"}) {
+        "window-protected-phonesettings.htm", "dialog-social-message.htm", "dialog-social-search.htm",
+        "dialog-edit-transaction.htm", "dialog-required-fields.htm"}) {
     SCOPED_TRACE(page);
     EXPECT_NO_THROW(PageRun(page, ""));
   }
+}
+
+// Every page a route of the provider module loads is installed, and its scripts and onload run.
+TEST(CorePages, EveryRoutedPageOpens) {
+  for (const ProviderRoute& route : ProviderRoutes())
+    for (std::string_view page : {route.titlebar, route.panel, route.navbar, route.wizardPanel}) {
+      if (page.empty()) continue;
+      SCOPED_TRACE(std::string(route.path) + ": " + std::string(page));
+      try {
+        PageRun run{std::string(page), ""};
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+    }
 }
 
 }  // namespace

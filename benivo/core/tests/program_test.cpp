@@ -1,5 +1,6 @@
 // The program started as a user starts it, on the headless engine with its own home folders:
-// the first start creates the default database and signs its user in, the second opens the same
+// somebody new meets the welcome and no database yet; once named, the first start creates the
+// default database and signs its user in, the second opens the same
 // file again, a file there that is not a database of this program is reported and left exactly
 // as it was, and a database the user chose instead is opened on later starts (or asked for when
 // it has gone).
@@ -10,6 +11,7 @@
 #include "ado/recordset.h"
 #include "com/object.h"
 #include "datastore/ConnectionManagerJet.h"
+#include "named_identity.h"
 
 namespace benivo::testcore {
 namespace {
@@ -22,6 +24,11 @@ using namespace std::chrono_literals;
 
 class CoreProgramTest : public ProgramTest {
  protected:
+  // Somebody who has been through the welcome pages.
+  void SetUp() override {
+    ProgramTest::SetUp();
+    NameIdentity(home, "Ada");
+  }
   fs::path Database() const { return home / "data" / "Benivo" / "benivo.bds"; }
   // Runs the program until it closes itself; its standard error.
   std::string Run(const std::string& name) {
@@ -34,6 +41,19 @@ class CoreProgramTest : public ProgramTest {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 };
+
+TEST_F(CoreProgramTest, SomebodyNewIsWelcomedBeforeAnyDatabaseIsMade) {
+  fs::remove_all(home / "data");
+  const std::string err = Run("welcome");
+  EXPECT_NE(err.find("firstuse.htm"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Created the default database"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Signed in to"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(Database()));
+  // The program made the default identity, still without a name of its own: welcomed again.
+  const std::string again = Run("again");
+  EXPECT_NE(again.find("firstuse.htm"), std::string::npos) << again;
+  EXPECT_FALSE(fs::exists(Database()));
+}
 
 TEST_F(CoreProgramTest, FirstStartCreatesTheDatabaseAndTheSecondOpensIt) {
   const std::string first = Run("first");

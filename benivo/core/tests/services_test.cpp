@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "com/error.h"
 #include "com/late.h"
+#include "core/CoreParts.h"
 #include "core/Provider.h"
 #include "core/ProviderHandler.h"
 #include "core/ProviderModule.h"
 #include "core/ProviderServices.h"
 #include "core/modHelper.h"
 #include "core_fakes.h"
+#include "security/modSecurityHelper.h"
 #include "testing/temp_dir.h"
 
 namespace benivo::testcore {
@@ -89,6 +93,37 @@ TEST_F(ServicesTest, APageErrorOpensTheWindowOfItsKind) {
   EXPECT_EQ(host.context->loads.back().flags, 0x80000);
   for (std::int32_t ignored : {1, 2, 5, 6, 99}) EXPECT_EQ(provider->NotifyEvent(ignored), com::S_OK);
   EXPECT_EQ(host.context->loads.size(), 1u);
+}
+
+// Before sign-in, an identity without a name of its own gets the welcome and nothing else: no
+// database is opened or made for it (here there is no provider either, so any try would fail).
+TEST_F(ServicesTest, TheSignInRouteWelcomesAnIdentityWithoutANameOfItsOwn) {
+  struct Case {
+    const char* name;
+    bool welcome;
+  } cases[] = {{"", true}, {"Main Identity", true}, {"main identity", false}, {"Ada", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto module = com::MakeObject<ProviderModule>();
+    host.app->preferences->identities->current->name = c.name;
+    host.context->loads.clear();
+    host.shell().history->task->helpKey.clear();
+    bool saveTask = false;
+    const com::HRESULT hr = module->Navigate("/signin", saveTask);
+    std::vector<std::string> panels;
+    for (const auto& load : host.context->loads)
+      if (load.member == "LoadPanel") panels.push_back(load.file);
+    if (c.welcome) {
+      EXPECT_EQ(hr, com::S_OK);
+      EXPECT_EQ(panels, std::vector<std::string>{"firstuse.htm"});
+      EXPECT_EQ(host.shell().history->task->helpKey, "firstuse-welcome");
+      EXPECT_TRUE(module->LoginFrameLoaded()) << "the welcome keeps the frame before sign-in";
+    } else {
+      EXPECT_TRUE(com::Failed(hr)) << "a named identity goes on to open a database";
+      EXPECT_TRUE(panels.empty());
+      EXPECT_FALSE(module->LoginFrameLoaded());
+    }
+  }
 }
 
 TEST_F(ServicesTest, TheTimerPollsTheMessageServiceEveryEleventhTick) {
@@ -228,6 +263,50 @@ TEST_F(ServicesTest, TheEmailPasswordNeedsAnAdministratorAndIsNeverStoredInClear
   ProviderHandler::SetLegacySecretReader(nullptr);
   if (was) ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
   else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// The older stored form is read with the installation's key, and only with it.
+TEST_F(ServicesTest, TheEmailPasswordInItsOlderFormIsReadWithTheInstallationsKey) {
+  SignIn();
+  host.app->fakeSecurity->currentUser->role = 4;
+  testing_support::TempDir program;
+  host.app->appDir = program.path().string();
+  ProviderHandler::SetLegacySecretReader(ReadLegacyEmailServicePassword);
+  auto handler = com::MakeObject<ProviderHandler>();
+  const std::string older = modSecurityHelper::EncryptText("Old pa55", "k9-install");
+  struct Case {
+    const char* name;
+    const char* ini;  // nullptr: no benivo.ini
+    std::string stored;
+    const char* password;  // nullptr: asked for again
+  } cases[] = {
+      {"the key of the installation", "[Security]\nEmailServiceKey=k9-install\n", older, "Old pa55"},
+      {"no settings file", nullptr, older, nullptr},
+      {"no key in it", "[Security]\nDatabasePassPhrase=x\n", older, nullptr},
+      {"another key", "[Security]\nEmailServiceKey=other\n", older, nullptr},
+      {"not an encrypted text", "[Security]\nEmailServiceKey=k9-install\n", "plain words", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(program.path() / "benivo.ini");
+    if (c.ini) std::ofstream(program.path() / "benivo.ini") << c.ini;
+    host.app->fakeDocument->settings["emailservice-password"] = Variant(c.stored);
+    Variant user, password;
+    if (c.password) {
+      handler->GetEmailServiceAuthentication(user, password);
+      EXPECT_EQ(password.ToDisplayString(), c.password);
+    } else {
+      try {
+        handler->GetEmailServiceAuthentication(user, password);
+        ADD_FAILURE() << "read without the installation's key";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.description(), "The stored e-mail service password is in an older form; enter it again.");
+      }
+      EXPECT_EQ(password.ToDisplayString(), "");
+    }
+    EXPECT_EQ(host.app->fakeDocument->settings["emailservice-password"].ToDisplayString(), c.stored) << "left as it was";
+  }
+  ProviderHandler::SetLegacySecretReader(nullptr);
 }
 
 TEST_F(ServicesTest, TheCaptionNamesDatabaseUserAndSample) {

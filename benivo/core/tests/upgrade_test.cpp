@@ -68,6 +68,16 @@ class UpgradeTest : public testds::StoreTest {
   std::vector<std::string> pages, ran;
 };
 
+// The steps report through the progress page; a page that cannot take the report fails the
+// step's call rather than passing unseen.
+TEST_F(UpgradeTest, AStepReportsItselfOnTheProgressPage) {
+  auto& script = *host->dialog().document->script;
+  EXPECT_TRUE(ReportUpgradeStep(Variant("preparing schema 28")));
+  EXPECT_EQ(script.calls, (std::vector<std::string>{"ExecuteStep|preparing schema 28"}));
+  script.failing.insert("ExecuteStep");
+  EXPECT_THROW(ReportUpgradeStep(Variant("preparing schema 29")), com::ComError);
+}
+
 TEST_F(UpgradeTest, AnOlderJetFileIsBackedUpAndUpgradedStepByStep) {
   StoreVersion("28");
   RegisterSteps();

@@ -1,6 +1,8 @@
 // The back ends' shared members (see StoreBackEnd.h), instantiated for both stores.
 #include "datastore/StoreBackEnd.h"
 
+#include <exception>
+
 #include "PreferenceConversion.h"
 #include "ado/constants.h"
 #include "com/error.h"
@@ -69,13 +71,22 @@ std::string StoreBackEnd<StoreT>::Path() {
 template <class StoreT>
 void StoreBackEnd<StoreT>::Document_CloseDataStore() {
   if (!store_) return;
+  // The store is let go of whatever happens: a file that cannot be written (read-only, a full
+  // disk) must not stay open behind a close that failed, or nothing could open a store again.
+  // The failure still reaches the caller.
+  std::exception_ptr failure;
   if (store_->IsConnected()) {
-    if (store_->IsNew()) store_->MarkAsNotNew();
-    preferences_.Write(*store_, true);
+    try {
+      if (store_->IsNew()) store_->MarkAsNotNew();
+      preferences_.Write(*store_, true);
+    } catch (...) {
+      failure = std::current_exception();
+    }
   }
   preferences_.Drop();
   openedAsNew_ = false;
   store_ = nullptr;
+  if (failure) std::rethrow_exception(failure);
 }
 
 template <class StoreT>

@@ -256,7 +256,12 @@ void SecurityProvider::InternalSignin(const com::Variant& password) {
     currentUser_.reset();
     GetUsers()->RemoveAll();
     allowedTasks_.reset();
-    document_->CloseDataStore();
+    try {
+      document_->CloseDataStore();
+    } catch (const com::ComError&) {
+      // A file that cannot be written cannot take what closing writes either: the store is
+      // let go all the same, and the sign-in's own failure is the one to show.
+    }
     if (number == 0x80040E09 || com::ToLower(message).find("cannot update") != std::string::npos) {
       message = kNoPermission;
       refusal = true;

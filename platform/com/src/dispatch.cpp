@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "com/dynamic_members.h"
 #include "com/strings.h"
 
 namespace com {
@@ -139,8 +140,10 @@ bool IsCalledMember(const Member& m) noexcept {
 bool IsCalledMember(IDispatch* target, DISPID id) {
   auto* object = dynamic_cast<Object*>(target);
   if (!object) return false;
-  const Member* m = object->Table().Find(id);
-  return m && IsCalledMember(*m);
+  if (const Member* m = object->Table().Find(id)) return IsCalledMember(*m);
+  // Not in the table: a dynamic member, which only the object itself can describe.
+  auto* kinds = dynamic_cast<DynamicMemberKinds*>(object);
+  return kinds && kinds->IsCalledDynamic(id);
 }
 
 HRESULT HandleInvokeException(Object* self, ExcepInfo* excep) noexcept {

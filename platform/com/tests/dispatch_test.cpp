@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "com/dispatch.h"
+#include "com/dynamic_members.h"
 #include "com/late.h"
 #include "com/strings.h"
 
@@ -345,6 +346,25 @@ TEST(Dispatch, DynamicNamesResolveAfterTheTable) {
     EXPECT_EQ(e.number(), 5);
     EXPECT_EQ(e.description(), "beta is broken");
   }
+}
+
+// The same names, where "beta" is a method: a caller that reads members before it calls them
+// learns so from the object rather than from a table it does not have.
+class VerbBag : public Bag, public DynamicMemberKinds {
+ public:
+  bool IsCalledDynamic(DISPID id) override { return id == 102; }
+};
+
+TEST(Dispatch, DynamicMembersAreCalledWhenTheObjectSaysSo) {
+  auto plain = MakeObject<Bag>();
+  auto verbs = MakeObject<VerbBag>();
+  struct Case {
+    IDispatch* object;
+    const char* name;
+    bool called;
+  } cases[] = {{plain.get(), "alpha", false}, {plain.get(), "beta", false}, {verbs.get(), "alpha", false},
+               {verbs.get(), "BETA", true},   {verbs.get(), "Count", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsCalledMember(c.object, DispIdOf(c.object, c.name)), c.called) << c.name;
 }
 
 // Objects of one class, each with a table of its own (a class may build its members at run

@@ -35,8 +35,9 @@ class ProviderModule : public com::Object, public quorvane::IQuorvaneUserModule 
   com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
   com::HRESULT Execute(const std::string& url, com::IDispatch* queryString) override;
 
-  // Chooses the first page before sign-in: the default database is opened (created on first
-  // start); a database without security signs its user in and goes to the start page.
+  // Chooses the first page before sign-in: the welcome while the current identity has no name
+  // of its own; else the database chosen last or the default one is opened (created on first
+  // start), and a database without security signs its user in and goes to the start page.
   void DoPreSignin();
   void DoStop();
   bool LoginFrameLoaded() const { return loginFrame_; }
@@ -46,6 +47,8 @@ class ProviderModule : public com::Object, public quorvane::IQuorvaneUserModule 
 
  private:
   void EnsureLoginFrame();
+  // Whether the current identity has a name of its own (neither empty nor "Main Identity").
+  static bool HasNamedIdentity();
   void RunRoute(const std::string& path, bool& saveTask);
 
   com::ComPtr<ProviderServices> services_;

@@ -28,6 +28,9 @@ void SetServiceMaker(const std::string& member, ServiceMaker make);
 using UpgradeStep = std::function<bool(const std::string& fromVersion)>;
 void SetUpgradeStep(std::int32_t toVersion, UpgradeStep step);
 void ClearUpgradeSteps();
+// What a schema step shows while it runs: the progress page's ExecuteStep(step) in the open
+// dialog, whose Boolean it answers.
+bool ReportUpgradeStep(const com::Variant& step);
 
 // The database schema this program writes.
 constexpr std::int32_t kCurrentSchema = 31;

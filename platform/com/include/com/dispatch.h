@@ -395,7 +395,8 @@ DispatchTable::Builder<C> DispatchTable::Build(std::string_view className) {
 }
 
 // Whether a script's plain `obj.Name` must call member `id` rather than read it: a method, or
-// a property that takes arguments. False for objects without a member table.
+// a property that takes arguments. A name outside the table is described by the object's
+// DynamicMemberKinds (com/dynamic_members.h), if it has one. False for objects without a table.
 bool IsCalledMember(IDispatch* target, DISPID id);
 bool IsCalledMember(const Member& m) noexcept;
 
