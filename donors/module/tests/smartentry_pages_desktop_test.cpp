@@ -151,7 +151,8 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     });
     dialogs->On("NewDialog", WithArgs([this](std::span<Variant> a) {
       dialogKeys.push_back(a[0].ToString());
-      return Variant(a[0].ToString() == "savesmartentry" ? saveDialog : findDialog);
+      const std::string key = a[0].ToString();
+      return Variant(key == "savesmartentry" ? saveDialog : key == "leavesmartentry" ? leaveDialog : findDialog);
     }));
     findDialog->On("Create", [](std::span<Variant>) { return Variant(true); });
     findDialog->Set("DonorId", Variant(42)).Set("DonorName", Variant("Ada Lovelace"));
@@ -227,7 +228,7 @@ class SmartEntryPagesDesktop : public ::testing::Test {
 
   bvcontrols::test::Host host;
   com::ComPtr<Fake> donor = MakeFake(), designs = MakeFake(), saves = MakeFake(), dialogs = MakeFake(),
-                    findDialog = MakeFake(), saveDialog = MakeFake(), savedEntry = MakeFake(), gifts = MakeFake();
+                    findDialog = MakeFake(), saveDialog = MakeFake(), leaveDialog = MakeFake(), savedEntry = MakeFake(), gifts = MakeFake();
   std::map<std::string, std::string> query;
   std::vector<std::string> navigated, dialogKeys;
   std::vector<com::ComPtr<Fake>> newGifts;
@@ -339,6 +340,41 @@ TEST_F(SmartEntryPagesDesktop, AnUnknownDesignSaysSoAndAFailingGiftSaveKeepsTheR
   EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Not saved", 5000)) << Run("tText(1, 'rowstatus')");
   EXPECT_EQ(Run("tText(1, 'amount')"), "40");  // the row stays to be saved again
   EXPECT_TRUE(navigated.empty());
+}
+
+// An entry saved for later opens again with its rows; leaving it unchanged asks nothing, leaving
+// it changed asks through the leave dialog and keeps the rows over the saved entry.
+TEST_F(SmartEntryPagesDesktop, ASavedEntryOpensAgainAndLeavingItChangedKeepsItFirst) {
+  auto stored = MakeFake();
+  stored->Set("id", Variant(5)).Set("Name", Variant("Monday")).Set("UserId", Variant(3)).Set("SharedFlag", Variant(false));
+  stored->Set("EntryData", Variant("<smartentry version=\"1\"><row><cell key=\"amount\" type=\"8\">77</cell></row></smartentry>"));
+  saves->On("GetSmartEntrySave", WithArgs([stored](std::span<Variant> a) {
+    return a[0].ToInt32() == 5 ? Variant(stored) : Variant::Nothing();
+  }));
+  saves->On("UpdateSmartEntrySave", WithArgs([](std::span<Variant>) { return Variant(true); }));
+  leaveDialog->On("Create", PageCall([](std::span<Variant>) { return Variant(true); }));
+  leaveDialog->Set("EntrySaveName", Variant("Monday")).Set("SaveAction", Variant(1));
+  query["id"] = "7";
+  query["saved"] = "5";
+  Open("manage-smartentry-entry.htm");
+  ASSERT_TRUE(WaitFor("Ready()", "yes")) << Run("byId('message').textContent");
+  ASSERT_EQ(Run(kGridHelpers), "ready");
+  ASSERT_TRUE(WaitFor("tText(1, 'amount')", "77"));
+
+  Run("leaveEntry()");
+  ASSERT_EQ(navigated.size(), 1u);
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-pages");
+  EXPECT_TRUE(dialogKeys.empty());
+
+  EXPECT_EQ(Run("tType(1, 'amount', '80')"), "ok");
+  ASSERT_TRUE(WaitFor("tText(1, 'amount')", "80"));
+  Run("leaveEntry()");
+  EXPECT_EQ(dialogKeys, std::vector<std::string>{"leavesmartentry"});
+  EXPECT_EQ(leaveDialog->values["EntrySaveId"].ToInt32(), 5);
+  ASSERT_EQ(saves->CallsOf("UpdateSmartEntrySave").size(), 1u);
+  EXPECT_TRUE(saves->CallsOf("InsertSmartEntrySave").empty());
+  EXPECT_NE(stored->values["EntryData"].ToString().find(">80<"), std::string::npos) << stored->values["EntryData"].ToString();
+  EXPECT_EQ(navigated.size(), 2u);
 }
 
 // Every row that cannot be saved says why in its status tip, and while one is wrong no row is saved.
