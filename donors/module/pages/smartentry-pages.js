@@ -127,11 +127,21 @@ function giftValue(row, key) {
   return text(row.cells[key]);
 }
 
+// The donations module's services, or null when it is not installed.
+function donationServices() {
+  try {
+    var m = app().Modules.Donation;
+    return m === undefined ? null : m;
+  } catch (e) {
+    if (e && e.name === 'QuorvaneStop') throw e;
+    return null;
+  }
+}
+
 // The gift manager of the donations module, or a clear error when it is not installed.
 function giftManage() {
-  var m;
-  try { m = app().Modules.Donation; } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; m = null; }
-  if (m === null || m === undefined) throw new Error('Saving gifts needs the donations module, which is not installed in this program.');
+  var m = donationServices();
+  if (m === null) throw new Error('Saving gifts needs the donations module, which is not installed in this program.');
   return m.Donations;
 }
 

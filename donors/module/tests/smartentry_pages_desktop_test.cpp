@@ -319,7 +319,7 @@ TEST_F(SmartEntryPagesDesktop, AUserEntersARowOfGiftsKeepsItForLaterAndSavesItAs
   EXPECT_EQ(dialogKeys, (std::vector<std::string>{"getdonor", "savesmartentry"}));
 }
 
-TEST_F(SmartEntryPagesDesktop, AnUnknownDesignSaysSoAndAFailingGiftSaveKeepsTheRow) {
+TEST_F(SmartEntryPagesDesktop, AnUnknownDesignAFailingGiftSaveAndAMissingDonationsModuleSaySo) {
   query["id"] = "99";
   Open("manage-smartentry-entry.htm");
   ASSERT_TRUE(WaitFor("byId('message').textContent",
@@ -340,6 +340,13 @@ TEST_F(SmartEntryPagesDesktop, AnUnknownDesignSaysSoAndAFailingGiftSaveKeepsTheR
   EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Not saved", 5000)) << Run("tText(1, 'rowstatus')");
   EXPECT_EQ(Run("tText(1, 'amount')"), "40");  // the row stays to be saved again
   EXPECT_TRUE(navigated.empty());
+
+  // Without the donations module the fund list cannot be filled, and the page says why.
+  host.modules->values.erase("Donation");
+  Open("manage-smartentry-entry.htm");
+  EXPECT_TRUE(WaitFor("byId('message').textContent",
+                      "This SmartEntry page needs the donations module for its lists, which is not installed in this program."))
+      << Run("byId('message').textContent");
 }
 
 // An entry saved for later opens again with its rows; leaving it unchanged asks nothing, leaving
