@@ -36,6 +36,21 @@ TEST(DonorRouteTable, NamesOnlyBarsThatAreInstalled) {
     EXPECT_TRUE(std::filesystem::exists(pages / panel)) << panel;
 }
 
+// The SmartEntry pages: each route's panel is installed, with the bars its group names.
+TEST(DonorRouteTable, ServesEverySmartEntryPage) {
+  const std::filesystem::path pages = BV_DONOR_PAGES;
+  int found = 0;
+  for (const auto& r : DonorRoutes()) {
+    if (r.path.rfind("/manage-smartentry-", 0) != 0) continue;
+    ++found;
+    EXPECT_TRUE(std::filesystem::exists(pages / r.Panel())) << r.path << ": " << r.Panel();
+  }
+  EXPECT_EQ(found, 9);
+  // What the pages load besides the module's own script and style sheet.
+  for (const char* file : {"smartentry-fields.js", "smartentry-pages.js", "smartentry-wizard.js"})
+    EXPECT_TRUE(std::filesystem::exists(pages / file)) << file;
+}
+
 class Routes : public ModuleFixture {
  protected:
   void SetUp() override {
@@ -89,6 +104,13 @@ TEST_F(Routes, LoadTheirBarsAndPanels) {
        {"Context.loadtitlebar(1, titlebar-standard-donation.htm, 30)", "Context.loadpanel(1, import-donations.htm)",
         "Context.loadnavbar(1, navbar-next.htm)"},
        true},
+      {"/manage-smartentry-entry",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, manage-smartentry-entry.htm)"},
+       false},
+      {"/manage-smartentry-wizard-choosefields",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)",
+        "Context.loadpanel(1, manage-smartentry-wizard-choosefields.htm)", "Context.loadnavbar(1, navbar-next.htm)"},
+       false},
       {"/feedback", {"Context.loadpanel(1, feedback.htm, True)"}, true},
       {"/manage-emailservice-wizard2",
        {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, manage-emailservice-wizard2.htm)",

@@ -1,0 +1,458 @@
+// The module's SmartEntry pages in a real browser on the desktop back end under a private Xvfb,
+// with the smart entry control and an application double: the entry page lays its grid out
+// from a design, refuses to save a row without a donor, keeps the work for later through the
+// save dialog, takes a donor from the row's find button and saves the row as a gift; the
+// wizard's last step stores the design it was given. Pictures: artefacts/smartentry-*.png.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "bvcontrols/ListControls.h"
+#include "bvcontrols/SmartEntryControls.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "com/safearray.h"
+#include "bvcontrols/lists/tests/fakes.h"
+#include "gtk/desktop_backend.h"
+#include "gtk/loop.h"
+#include "gtk/web_panel.h"
+#include "web/browser.h"
+#include "web/engine.h"
+#include "web/resources.h"
+#include "web/ui_handler_defaults.h"
+#include "win/desktop.h"
+#include "win/window.h"
+#include "xml/classes.h"
+
+namespace donors::module::testsmartentry {
+namespace {
+
+using bvcontrols::test::Fake;
+using bvcontrols::test::MakeFake;
+using com::Variant;
+namespace fs = std::filesystem;
+
+constexpr const char* kDesign =
+    "<smartentry><fields>"
+    "<field id=\"amount\" visible=\"true\" width=\"80\"><default></default></field>"
+    "<field id=\"giftdate\" visible=\"true\" width=\"90\"><default>today</default></field>"
+    "<field id=\"fund\" visible=\"true\" width=\"90\"><default>9</default></field>"
+    "<field id=\"checknumber\" visible=\"true\" width=\"90\"><default></default></field>"
+    "</fields></smartentry>";
+
+// A method of a double as the page's bridge meets it: the bridge reads a member of an object
+// without a member table with no arguments first, and calls what it reads. That read answers
+// this object, whose default member runs the method with the page's arguments.
+class Bound final : public com::Object {
+ public:
+  explicit Bound(Fake::Fn fn) : fn_(std::move(fn)) {}
+
+ protected:
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD, std::span<Variant> args, Variant* result,
+                             com::ExcepInfo*) override {
+    if (id != com::DISPID_VALUE) return com::DISP_E_MEMBERNOTFOUND;
+    Variant v = fn_(args);
+    if (result) *result = std::move(v);
+    return com::S_OK;
+  }
+
+ private:
+  Fake::Fn fn_;
+};
+
+// A method the page calls with arguments (the program's own calls always bring theirs).
+template <class F>
+Fake::Fn WithArgs(F f) {
+  Fake::Fn fn = [f](std::span<Variant> a) { return Variant(f(a)); };
+  return [fn](std::span<Variant> a) { return a.empty() ? Variant(com::MakeObject<Bound>(fn)) : fn(a); };
+}
+// A method the page calls without arguments.
+template <class F>
+Fake::Fn PageCall(F f) {
+  Fake::Fn fn = [f](std::span<Variant> a) { return Variant(f(a)); };
+  return [fn](std::span<Variant>) { return Variant(com::MakeObject<Bound>(fn)); };
+}
+
+// The module's pages and the files they load, served as res://donortest/<name>.
+void ServePages() {
+  for (const auto& entry : fs::directory_iterator(BV_DONOR_PAGES)) {
+    const std::string name = entry.path().filename().string(), ext = entry.path().extension().string();
+    if (ext != ".htm" && ext != ".js" && ext != ".css") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    web::ResourceRegistry::Global().Register("donortest", name, text.str(),
+                                             ext == ".js" ? "js" : ext == ".css" ? "css" : "HTML");
+  }
+}
+
+class Handler final : public web::UIHandlerDefaults {
+ public:
+  explicit Handler(Variant app) : app_(std::move(app)) {}
+  com::HRESULT GetExternal(com::ComPtr<com::IDispatch>& out) override {
+    out = app_.RawDispatch();
+    return com::S_OK;
+  }
+
+ private:
+  Variant app_;
+};
+
+class SmartEntryPagesDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gtk::InstallDesktopBackEnd());
+    auto& registry = com::ClassRegistry::Instance();
+    bvcontrols::RegisterListControls(registry);  // the page library's script
+    bvcontrols::RegisterSmartEntryControls(registry);
+    xml::RegisterXmlClasses(registry);
+    ServePages();
+    fs::create_directories(BV_SMARTENTRY_PAGES_ARTEFACTS);
+    const fs::path themes = fs::path(BV_SMARTENTRY_PAGES_ARTEFACTS) / "cache/UI/Themes/default";
+    fs::create_directories(themes);
+    fs::copy_file(std::string(BV_SMARTENTRY_THEMES) + "/smartentry.sgl", themes / "smartentry.sgl",
+                  fs::copy_options::overwrite_existing);
+    host.app->Set("CacheDir", Variant((fs::path(BV_SMARTENTRY_PAGES_ARTEFACTS) / "cache").string()));
+    host.app->On("CreateObject", WithArgs([](std::span<Variant> a) {
+      return Variant(com::ClassRegistry::Instance().CreateObject(a[0].ToString()));
+    }));
+    auto queryString = MakeFake();
+    host.shell->Set("QueryString", Variant(queryString));
+    queryString->On("Item", WithArgs([this](std::span<Variant> a) {
+      auto item = MakeFake();
+      item->Set("Item", Variant(query[a[0].ToString()]));
+      return Variant(item);
+    }));
+    host.shell->On("Navigate", WithArgs([this](std::span<Variant> a) {
+      navigated.push_back(a[0].ToString());
+      return Variant();
+    }));
+
+    // The donors module: a design, the saved entries, the dialogs.
+    host.modules->Set("donor", Variant(donor));
+    donor->Set("DonorManage", Variant(designs)).Set("SmartEntrySaveManage", Variant(saves)).Set("Dialogs", Variant(dialogs));
+    auto design = MakeFake();
+    design->Set("id", Variant(7));
+    design->On("Info", WithArgs([](std::span<Variant> a) {
+      const std::string key = a[0].ToString();
+      return Variant(key == "Name" ? "Friday gifts" : key == "Description" ? "The gifts of the week" : kDesign);
+    }));
+    designs->On("GetSmartEntryDefinition", WithArgs([design](std::span<Variant> a) {
+      return a[0].ToInt32() == 7 ? Variant(design) : Variant::Nothing();
+    }));
+    designs->On("GetDonor", [](std::span<Variant>) {
+      auto d = MakeFake();
+      d->Set("ReceiptGifts", Variant(true));
+      return Variant(d);
+    });
+    dialogs->On("NewDialog", WithArgs([this](std::span<Variant> a) {
+      dialogKeys.push_back(a[0].ToString());
+      const std::string key = a[0].ToString();
+      return Variant(key == "savesmartentry" ? saveDialog : key == "leavesmartentry" ? leaveDialog : findDialog);
+    }));
+    findDialog->On("Create", [](std::span<Variant>) { return Variant(true); });
+    findDialog->Set("DonorId", Variant(42)).Set("DonorName", Variant("Ada Lovelace"));
+    saveDialog->On("Create", PageCall([](std::span<Variant>) { return Variant(true); }));
+    saveDialog->Set("EntrySaveName", Variant("Friday, first half")).Set("SaveAction", Variant(1));
+    saves->On("GetNewSmartEntrySave", PageCall([this](std::span<Variant>) { return Variant(savedEntry); }));
+    saves->On("InsertSmartEntrySave", WithArgs([](std::span<Variant>) { return Variant(true); }));
+
+    // The donations module: funds for the fund column, new gifts and their save.
+    auto donation = MakeFake(), accounting = MakeFake();
+    host.modules->Set("Donation", Variant(donation));
+    donation->Set("Accounting", Variant(accounting)).Set("Donations", Variant(gifts));
+    accounting->On("GetFunds", [](std::span<Variant>) {
+      auto fund = [](int id, const char* name) {
+        auto f = MakeFake();
+        f->Set("Id", Variant(id)).Set("Name", Variant(name)).Set("Visible", Variant(true));
+        return Variant(f);
+      };
+      return Variant(com::SafeArray::FromVector(std::vector<Variant>{fund(1, "General"), fund(9, "Building")}));
+    });
+    gifts->On("GetNewDonation", WithArgs([this](std::span<Variant> a) {
+      auto gift = MakeFake();
+      gift->Set("DonorId", a[0]);
+      newGifts.push_back(gift);
+      return Variant(gift);
+    }));
+    gifts->On("UpdateDonation", WithArgs([](std::span<Variant>) { return Variant(true); }));
+
+    win::WNDCLASS wc;
+    wc.lpszClassName = "SmartEntryPagesDesktop";
+    wc.lpfnWndProc = win::DefWindowProc;
+    win::RegisterClass(wc);
+    top = win::CreateWindowEx(0, "SmartEntryPagesDesktop", "SmartEntry", win::WS_OVERLAPPEDWINDOW, 40, 40, 820, 560,
+                              win::NullWindow);
+    win::ShowWindow(top, win::SW_SHOWNORMAL);
+    ASSERT_EQ(web::CreateBrowserControl(top, "", browser), com::S_OK);
+    handler = com::MakeObject<Handler>(host.App());
+    browser->SetExternalUIHandler(handler.get());
+  }
+  void TearDown() override {
+    browser = nullptr;
+    if (!win::IsNull(top)) win::DestroyWindow(top);
+    gtk::UninstallDesktopBackEnd();
+  }
+
+  void Open(const std::string& page) {
+    ASSERT_EQ(browser->Navigate2(Variant("res://donortest/" + page), Variant::Missing(), Variant::Missing(),
+                                 Variant::Missing(), Variant::Missing()),
+              com::S_OK);
+  }
+  // Runs `code` in the page (a script text evaluated by the page's own `eval`).
+  std::string Run(const std::string& code) {
+    com::ComPtr<com::IDispatch> doc;
+    if (browser->GetDocument(doc) != com::S_OK || !doc) return {};
+    com::ComPtr<web::IHTMLDocument> html = doc.As<web::IHTMLDocument>();
+    com::ComPtr<com::IDispatch> script;
+    if (!html || html->GetScript(script) != com::S_OK) return {};
+    std::vector<Variant> args{Variant(code)};
+    try {
+      return com::InvokeByName(script.get(), "eval", com::DISPATCH_METHOD, std::span<Variant>(args)).ToDisplayString();
+    } catch (const com::ComError& e) {
+      return std::string("error: ") + e.what();
+    }
+  }
+  bool WaitFor(const std::string& code, const std::string& want, int ms = 15000) {
+    return gtk::RunUntil([&] { return Run(code) == want; }, ms);
+  }
+  void Keep(const char* name) {
+    gtk::RunUntil([] { return false; }, 500);  // let the page paint
+    EXPECT_TRUE(gtk::SaveWindowPng(GTK_WIDGET(gtk::DesktopWindowOf(top)),
+                                   std::string(BV_SMARTENTRY_PAGES_ARTEFACTS) + "/" + name));
+  }
+
+  bvcontrols::test::Host host;
+  com::ComPtr<Fake> donor = MakeFake(), designs = MakeFake(), saves = MakeFake(), dialogs = MakeFake(),
+                    findDialog = MakeFake(), saveDialog = MakeFake(), leaveDialog = MakeFake(), savedEntry = MakeFake(), gifts = MakeFake();
+  std::map<std::string, std::string> query;
+  std::vector<std::string> navigated, dialogKeys;
+  std::vector<com::ComPtr<Fake>> newGifts;
+  win::Desktop desktop;
+  win::HWND top{};
+  com::ComPtr<web::IWebBrowser2> browser;
+  com::ComPtr<Handler> handler;
+};
+
+// The page's helpers the test drives the grid with, as the user would: a cell by row and column
+// key, typing into it, and the donor column's find button.
+constexpr const char* kGridHelpers = R"(
+window.tCell = function (row, key) {
+  var el = document.getElementById('SE1'), tds = el.querySelectorAll('td');
+  for (var i = 0; i < tds.length; i++)
+    if (Number(tds[i].dataset.pos) === row && el.cols[Number(tds[i].dataset.col)].key === key) return tds[i];
+  return null;
+};
+window.tText = function (row, key) { var c = tCell(row, key); return c ? c.textContent : '(none)'; };
+window.tType = function (row, key, value) {
+  var c = tCell(row, key);
+  if (!c) return 'no cell';
+  c.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }));
+  var ed = c.querySelector('.bv-se-editor');
+  if (!ed) return 'no editor';
+  ed.value = value;
+  ed.dispatchEvent(new KeyboardEvent('keydown', { keyCode: 13, bubbles: true }));
+  return 'ok';
+};
+window.tFind = function (row) {
+  var c = tCell(row, 'donorname'), b = c && c.querySelector('.bv-se-button');
+  if (!b) return 'no button';
+  b.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }));
+  return 'ok';
+};
+'ready')";
+
+TEST_F(SmartEntryPagesDesktop, AUserEntersARowOfGiftsKeepsItForLaterAndSavesItAsAGift) {
+  query["id"] = "7";
+  Open("manage-smartentry-entry.htm");
+  ASSERT_TRUE(WaitFor("Ready()", "yes")) << Run("byId('message').textContent");
+  ASSERT_EQ(Run(kGridHelpers), "ready");
+  ASSERT_TRUE(WaitFor("String(document.querySelectorAll('#SE1 td').length > 0)", "true"));
+  EXPECT_EQ(Run("byId('heading').textContent"), "SmartEntry - Friday gifts");
+  EXPECT_EQ(Run("tText(1, 'fund')"), "Building");  // the design's default
+
+  // Nothing entered yet: nothing to save.
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('summary').textContent"), "Enter at least one gift before saving.");
+
+  // An amount without a donor is refused, with the row's status saying why.
+  EXPECT_EQ(Run("tType(1, 'amount', '125')"), "ok");
+  ASSERT_TRUE(WaitFor("tText(1, 'amount')", "125")) << Run("tText(1, 'amount')");
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('summary').textContent"), "1 row needs attention before saving. Nothing was saved.");
+  EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Error", 5000)) << Run("tText(1, 'rowstatus')");
+  EXPECT_TRUE(newGifts.empty());
+
+  // The donor from the row's find button; the work kept for later through the save dialog.
+  EXPECT_EQ(Run("tFind(1)"), "ok");
+  ASSERT_TRUE(WaitFor("tText(1, 'donorname').indexOf('Ada Lovelace') >= 0 ? 'yes' : 'no'", "yes"))
+      << Run("tText(1, 'donorname')");
+  EXPECT_EQ(Run("tType(1, 'checknumber', '1042')"), "ok");
+  ASSERT_TRUE(WaitFor("tText(1, 'checknumber')", "1042"));
+  Run("saveEntry()");
+  EXPECT_EQ(Run("byId('summary').textContent"), "The entry was saved as \"Friday, first half\".");
+  EXPECT_EQ(savedEntry->values["SmartEntryId"].ToInt32(), 7);
+  EXPECT_EQ(savedEntry->values["Name"].ToString(), "Friday, first half");
+  EXPECT_NE(savedEntry->values["EntryData"].ToString().find("1042"), std::string::npos);
+  EXPECT_EQ(saves->CallsOf("InsertSmartEntrySave").size(), 1u);
+  Keep("smartentry-entry.png");
+
+  // Saved as a gift of the donor, then on to the finish page.
+  Run("saveGifts()");
+  ASSERT_EQ(newGifts.size(), 1u) << Run("byId('message').textContent");
+  auto& gift = *newGifts[0];
+  EXPECT_EQ(gift.values["DonorId"].ToInt32(), 42);
+  EXPECT_DOUBLE_EQ(gift.values["DonationAmount"].ToDouble(), 125.0);
+  EXPECT_EQ(gift.values["FKFund"].ToInt32(), 9);
+  EXPECT_EQ(gift.values["checkNumber"].ToString(), "1042");
+  ASSERT_EQ(gift.values["DonationDate"].vt(), com::VT_DATE) << gift.values["DonationDate"].ToDisplayString();
+  EXPECT_GT(gift.values["DonationDate"].ToDate().days, 45000.0);  // the design's "today", not the zero date
+  EXPECT_EQ(gifts->CallsOf("UpdateDonation").size(), 1u);
+  EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Saved", 5000)) << Run("tText(1, 'rowstatus')");
+  Keep("smartentry-saved.png");
+  ASSERT_FALSE(navigated.empty());
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1");
+  EXPECT_EQ(dialogKeys, (std::vector<std::string>{"getdonor", "savesmartentry"}));
+}
+
+TEST_F(SmartEntryPagesDesktop, AnUnknownDesignAFailingGiftSaveAndAMissingDonationsModuleSaySo) {
+  query["id"] = "99";
+  Open("manage-smartentry-entry.htm");
+  ASSERT_TRUE(WaitFor("byId('message').textContent",
+                      "This SmartEntry page does not exist. Choose one from the list of SmartEntry pages."));
+
+  query["id"] = "7";
+  gifts->On("UpdateDonation", WithArgs([](std::span<Variant>) { return Variant(false); }));
+  Open("manage-smartentry-entry.htm");
+  ASSERT_TRUE(WaitFor("Ready()", "yes")) << Run("byId('message').textContent");
+  ASSERT_EQ(Run(kGridHelpers), "ready");
+  ASSERT_TRUE(WaitFor("String(document.querySelectorAll('#SE1 td').length > 0)", "true"));
+  EXPECT_EQ(Run("tFind(1)"), "ok");
+  ASSERT_TRUE(WaitFor("tText(1, 'donorname').indexOf('Ada Lovelace') >= 0 ? 'yes' : 'no'", "yes"));
+  EXPECT_EQ(Run("tType(1, 'amount', '40')"), "ok");
+  ASSERT_TRUE(WaitFor("tText(1, 'amount')", "40"));
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('message').textContent"), "The gift was not saved.");
+  EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Not saved", 5000)) << Run("tText(1, 'rowstatus')");
+  EXPECT_EQ(Run("tText(1, 'amount')"), "40");  // the row stays to be saved again
+  EXPECT_TRUE(navigated.empty());
+
+  // Without the donations module the fund list cannot be filled, and the page says why.
+  host.modules->values.erase("Donation");
+  Open("manage-smartentry-entry.htm");
+  EXPECT_TRUE(WaitFor("byId('message').textContent",
+                      "This SmartEntry page needs the donations module for its lists, which is not installed in this program."))
+      << Run("byId('message').textContent");
+}
+
+// An entry saved for later opens again with its rows; leaving it unchanged asks nothing, leaving
+// it changed asks through the leave dialog and keeps the rows over the saved entry.
+TEST_F(SmartEntryPagesDesktop, ASavedEntryOpensAgainAndLeavingItChangedKeepsItFirst) {
+  auto stored = MakeFake();
+  stored->Set("id", Variant(5)).Set("Name", Variant("Monday")).Set("UserId", Variant(3)).Set("SharedFlag", Variant(false));
+  stored->Set("EntryData", Variant("<smartentry version=\"1\"><row><cell key=\"amount\" type=\"8\">77</cell></row></smartentry>"));
+  saves->On("GetSmartEntrySave", WithArgs([stored](std::span<Variant> a) {
+    return a[0].ToInt32() == 5 ? Variant(stored) : Variant::Nothing();
+  }));
+  saves->On("UpdateSmartEntrySave", WithArgs([](std::span<Variant>) { return Variant(true); }));
+  leaveDialog->On("Create", PageCall([](std::span<Variant>) { return Variant(true); }));
+  leaveDialog->Set("EntrySaveName", Variant("Monday")).Set("SaveAction", Variant(1));
+  query["id"] = "7";
+  query["saved"] = "5";
+  Open("manage-smartentry-entry.htm");
+  ASSERT_TRUE(WaitFor("Ready()", "yes")) << Run("byId('message').textContent");
+  ASSERT_EQ(Run(kGridHelpers), "ready");
+  ASSERT_TRUE(WaitFor("tText(1, 'amount')", "77"));
+
+  Run("leaveEntry()");
+  ASSERT_EQ(navigated.size(), 1u);
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-pages");
+  EXPECT_TRUE(dialogKeys.empty());
+
+  EXPECT_EQ(Run("tType(1, 'amount', '80')"), "ok");
+  ASSERT_TRUE(WaitFor("tText(1, 'amount')", "80"));
+  Run("leaveEntry()");
+  EXPECT_EQ(dialogKeys, std::vector<std::string>{"leavesmartentry"});
+  EXPECT_EQ(leaveDialog->values["EntrySaveId"].ToInt32(), 5);
+  ASSERT_EQ(saves->CallsOf("UpdateSmartEntrySave").size(), 1u);
+  EXPECT_TRUE(saves->CallsOf("InsertSmartEntrySave").empty());
+  EXPECT_NE(stored->values["EntryData"].ToString().find(">80<"), std::string::npos) << stored->values["EntryData"].ToString();
+  EXPECT_EQ(navigated.size(), 2u);
+}
+
+// Every row that cannot be saved says why in its status tip, and while one is wrong no row is saved.
+TEST_F(SmartEntryPagesDesktop, EachWrongRowSaysWhatIsWrongAndNothingIsSaved) {
+  struct Case {
+    bool donor;
+    const char* amount;
+    const char* date;  // nullptr: the design's default
+    const char* problem;
+  };
+  const Case cases[] = {
+      {false, "10", nullptr, "Choose a donor for this row"},
+      {true, "abc", nullptr, "Enter an amount greater than zero"},
+      {true, "-5", nullptr, "Enter an amount greater than zero"},
+      {true, "5", "2/30/2026", "Enter the date of the gift as month/day/year"},
+      {true, "1,250.50", "2026-02-03", ""},
+  };
+  query["id"] = "7";
+  Open("manage-smartentry-entry.htm");
+  ASSERT_TRUE(WaitFor("Ready()", "yes")) << Run("byId('message').textContent");
+  ASSERT_EQ(Run(kGridHelpers), "ready");
+  for (std::size_t i = 1; i < std::size(cases); ++i) Run("addRow()");
+  ASSERT_TRUE(WaitFor("String(document.querySelectorAll('#SE1 td').length > 0 && tCell(5, 'amount') !== null)", "true"));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string row = std::to_string(i + 1);
+    if (cases[i].donor) {
+      EXPECT_EQ(Run("tFind(" + row + ")"), "ok");
+      ASSERT_TRUE(WaitFor("tText(" + row + ", 'donorname').indexOf('Ada') >= 0 ? 'yes' : 'no'", "yes")) << row;
+    }
+    EXPECT_EQ(Run("tType(" + row + ", 'amount', '" + cases[i].amount + "')"), "ok");
+    if (cases[i].date) EXPECT_EQ(Run("tType(" + row + ", 'giftdate', '" + cases[i].date + "')"), "ok");
+  }
+  gtk::RunUntil([] { return false; }, 300);
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('summary').textContent"), "4 rows need attention before saving. Nothing was saved.");
+  EXPECT_TRUE(WaitFor("tText(5, 'rowstatus')", "Ready", 5000));  // the statuses are drawn after the save's answer
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string row = std::to_string(i + 1);
+    EXPECT_EQ(Run("tText(" + row + ", 'rowstatus')"), cases[i].problem[0] ? "Error" : "Ready") << row;
+    EXPECT_EQ(Run("(function () { var r = entryRows(SE1.GridData)[" + std::to_string(i) + "]; return rowProblem(r); })()"),
+              cases[i].problem)
+        << row;
+  }
+  EXPECT_TRUE(newGifts.empty());
+  Keep("smartentry-wrong-rows.png");
+}
+
+TEST_F(SmartEntryPagesDesktop, TheWizardsLastStepStoresTheDesignAndOpensIt) {
+  Variant stored;
+  std::string name, description, layout;
+  designs->On("InsertSmartEntryDefinition", WithArgs([&](std::span<Variant> a) {
+    name = com::Get(a[0], "Info", "Name").ToString();
+    description = com::Get(a[0], "Info", "Description").ToString();
+    layout = com::Get(a[0], "Info", "DefinitionXML").ToString();
+    return Variant(12);
+  }));
+  query["design"] = R"({"name":"Gala <night>","description":"Tickets","fields":[)"
+                    R"({"id":"amount","default":"","width":70},{"id":"giftdate","default":"today","width":900}]})";
+  Open("manage-smartentry-wizard-finish.htm");
+  ASSERT_TRUE(WaitFor("String(document.querySelectorAll('#columns tr').length)", "3"))
+      << Run("document.body.innerText");
+  Keep("smartentry-wizard-finish.png");
+  Run("create()");
+  EXPECT_EQ(name, "Gala <night>");
+  EXPECT_EQ(description, "Tickets");
+  EXPECT_EQ(layout,
+            "<smartentry><fields><field id=\"amount\" visible=\"true\" width=\"70\"><default></default></field>"
+            "<field id=\"giftdate\" visible=\"true\" width=\"600\"><default>today</default></field></fields></smartentry>");
+  ASSERT_FALSE(navigated.empty());
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-entry?id=12");
+}
+
+}  // namespace
+}  // namespace donors::module::testsmartentry
