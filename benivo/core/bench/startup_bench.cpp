@@ -15,7 +15,7 @@ std::string g_program;
 }  // namespace
 #define QUORVANE_EXE g_program
 #include "HostProcess.h"
-#include "named_identity.h"
+#include "testing/named_identity.h"
 
 namespace {
 

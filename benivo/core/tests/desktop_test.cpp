@@ -19,7 +19,7 @@
 
 #include "HostProcess.h"
 #include "gui_env.h"
-#include "named_identity.h"
+#include "testing/named_identity.h"
 #include "testing/x_desktop.h"
 
 namespace benivo::testcore {

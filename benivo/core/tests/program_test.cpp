@@ -11,7 +11,7 @@
 #include "ado/recordset.h"
 #include "com/object.h"
 #include "datastore/ConnectionManagerJet.h"
-#include "named_identity.h"
+#include "testing/named_identity.h"
 
 namespace benivo::testcore {
 namespace {

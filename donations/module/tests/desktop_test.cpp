@@ -16,6 +16,7 @@
 
 #include "HostProcess.h"
 #include "gui_env.h"
+#include "testing/named_identity.h"
 #include "testing/x_desktop.h"
 
 namespace donations::module::testdesktop {
@@ -112,6 +113,7 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   int event = 0, error = 0, major = 0, minor = 0;
   ASSERT_EQ(XTestQueryExtension(X(), &event, &error, &major, &minor), True) << "the display has no XTest";
   const fs::path db = home / "data" / "Benivo" / "benivo.bds";
+  benivo::testcore::NameIdentity(home, "Ada");  // past the welcome, straight on to the database
   {
     HostProcess first(home, "first", "6", false);
     ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();

@@ -15,6 +15,7 @@
 
 #include "HostProcess.h"
 #include "gui_env.h"
+#include "testing/named_identity.h"
 #include "testing/x_desktop.h"
 
 namespace donors::module::testdesktop {
@@ -115,6 +116,7 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   int event = 0, error = 0, major = 0, minor = 0;
   ASSERT_EQ(XTestQueryExtension(X(), &event, &error, &major, &minor), True) << "the display has no XTest";
   const fs::path db = home / "data" / "Benivo" / "benivo.bds";
+  benivo::testcore::NameIdentity(home, "Ada");  // past the welcome, straight on to the database
   {
     // The first start makes the default database; the program ends by itself.
     HostProcess first(home, "first", "6", false);
