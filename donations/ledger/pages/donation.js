@@ -1,5 +1,6 @@
 // What the donations dialog pages share, on top of the core's page helpers (provider.js):
-// the module's managers, money and date input, and the page's message line.
+// the module's managers, money and date input, the page's message line, and program objects'
+// properties and record sets read as the pages receive them (the page defines text()).
 function donationModule() { return window.external.Modules.donation; }
 function accounting() { return donationModule().Accounting; }
 function attributes() { return donationModule().AttributeManage; }
@@ -58,4 +59,27 @@ function saveSettingBoxes(box, settings) {
   Array.prototype.forEach.call(box.querySelectorAll("input[type=checkbox]"), function (i) {
     settings["put:Value"](i.dataset.name, i.checked);
   });
+}
+// A property of a program object: objects with a default member reach pages as functions, whose
+// properties are read through their "get:" form.
+function prop(obj, name) {
+  var args = Array.prototype.slice.call(arguments, 2);
+  var getter = obj['get:' + name];
+  if (typeof getter === 'function') return getter.apply(obj, args);
+  var v = obj[name];
+  return typeof v === 'function' && args.length ? v.apply(obj, args) : v;
+}
+// The rows of a record set as objects by lower-case field name (at most `limit`); the set is closed.
+function recordRows(rs, limit) {
+  var fields = prop(rs, 'Fields'), names = [], rows = [];
+  var count = prop(fields, 'Count');
+  for (var i = 0; i < count; i++) names.push(text(prop(prop(fields, 'Item', i), 'Name')));
+  while (!prop(rs, 'EOF') && rows.length < limit) {
+    var r = {};
+    for (var k = 0; k < names.length; k++) { var v = prop(prop(fields, 'Item', k), 'Value'); r[names[k].toLowerCase()] = v === null ? '' : v; }
+    rows.push(r);
+    rs.MoveNext();
+  }
+  rs.Close();
+  return rows;
 }

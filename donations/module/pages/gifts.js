@@ -1,6 +1,7 @@
 // What the donations module's route pages share, on top of the core's page helpers
-// (provider.js) and the donations pages' helpers (donation.js): the gift manager, the task's
-// query values, the dialog clipboard a wizard leaves, and texts of money and dates.
+// (provider.js) and the donations pages' helpers (donation.js, which reads program objects and
+// record sets): the gift manager, the task's query values, the dialog clipboard a wizard
+// leaves, the gift wizard's start, and texts of money and dates.
 function gifts() { return donationModule().Donations; }
 function app() { return window.external; }
 function text(v) { return v === null || v === undefined ? '' : String(v); }
@@ -33,6 +34,16 @@ function wizardValue(name) {
     return '';
   }
 }
+// Starts the gift wizard (the gift manager's Wizards object) by its start member `member`, for
+// the donor `donorId` or, with 0, for the donor the user chooses first. The wizard reads the
+// donor from the dialog clipboard ("donorId"); writing it each time keeps a donor an earlier
+// run left there from being taken.
+function startWizard(member, donorId) {
+  try {
+    app().Shell.Dialog.ClipBoard['put:Value']('donorId', donorId || 0);
+    prop(gifts(), 'Wizards')['call:' + member]();
+  } catch (e) { showError(e); }
+}
 // A date as the user reads it (yyyy-mm-dd), from a date value of the program or a text.
 function dayText(v) {
   if (v === null || v === undefined || v === '') return '';
@@ -45,29 +56,6 @@ function dayText(v) {
 function moneyText(v) {
   var n = Number(v);
   return isNaN(n) ? text(v) : n.toFixed(2);
-}
-// A property of a program object: objects with a default member reach pages as functions, whose
-// properties are read through their "get:" form.
-function prop(obj, name) {
-  var args = Array.prototype.slice.call(arguments, 2);
-  var getter = obj['get:' + name];
-  if (typeof getter === 'function') return getter.apply(obj, args);
-  var v = obj[name];
-  return typeof v === 'function' && args.length ? v.apply(obj, args) : v;
-}
-// The rows of a record set as objects by lower-case field name (at most `limit`); the set is closed.
-function recordRows(rs, limit) {
-  var fields = prop(rs, 'Fields'), names = [], rows = [];
-  var count = prop(fields, 'Count');
-  for (var i = 0; i < count; i++) names.push(text(prop(prop(fields, 'Item', i), 'Name')));
-  while (!prop(rs, 'EOF') && rows.length < limit) {
-    var r = {};
-    for (var k = 0; k < names.length; k++) { var v = prop(prop(fields, 'Item', k), 'Value'); r[names[k].toLowerCase()] = v === null ? '' : v; }
-    rows.push(r);
-    rs.MoveNext();
-  }
-  rs.Close();
-  return rows;
 }
 // Fills the table body `id` with one row per item: `cells` answers the row's cell contents
 // (texts or elements).

@@ -72,17 +72,15 @@ function addMonths(start, k) {
 function openPledges(donor) {
   var rs = gifts().GetExpectedPledgePaymentsForDonor(donor, 0, 0), seen = {}, out = [];
   if (!rs) return out;
-  try {
-    while (!rs.EOF) {
-      var id = num(rs.Fields.Item('GiftId').Value);
-      if (!seen[id]) {
-        seen[id] = true;
-        out.push({ id: id, amount: Number(rs.Fields.Item('ExpectedAmount').Value || 0),
-                   date: rs.Fields.Item('ExpectedDate').Value });
-      }
-      rs.MoveNext();
+  // The record set comes as a program object with a default member (donation.js's recordRows).
+  var rows = recordRows(rs, 10000);
+  for (var i = 0; i < rows.length; i++) {
+    var id = num(rows[i].giftid), date = rows[i].expecteddate;
+    if (!seen[id]) {
+      seen[id] = true;
+      out.push({ id: id, amount: Number(rows[i].expectedamount || 0), date: date && !(date instanceof Date) ? new Date(date) : date });
     }
-  } finally { rs.Close(); }
+  }
   return out;
 }
 function showPledges(list, pledges, withNewGift) {
