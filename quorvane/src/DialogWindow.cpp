@@ -18,6 +18,9 @@
 namespace quorvane {
 namespace {
 
+// How long showing a modeless dialog waits for its page to load before handing back.
+constexpr std::int32_t kModelessLoadWaitMs = 3000;
+
 // The class is registered once per desktop under the name the platform chose for it.
 std::string& ClassName() {
   static std::string name;
@@ -107,7 +110,9 @@ com::HRESULT DialogWindow::Show(com::IDispatch* external) {
   PumpPendingMessages();
   if (!modal) {
     bool timedOut = false;
-    if (panel_) panel_->WaitUntilIdle(-1, timedOut, true);
+    // Bounded: a dialog opened from a page's script cannot finish loading until that script
+    // returns, so an unbounded wait would hold both for ever.
+    if (panel_) panel_->WaitUntilIdle(kModelessLoadWaitMs, timedOut, true);
     return com::S_OK;
   }
   RunNestedLoop();
