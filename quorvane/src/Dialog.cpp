@@ -123,7 +123,8 @@ com::HRESULT Dialog::ClearControls() {
   return com::S_OK;
 }
 
-bool Dialog::OfferToHandler(std::string_view member, const std::string& url, bool* hasMember) {
+bool Dialog::OfferToHandler(std::string_view member, const std::string& url, bool* hasMember,
+                            std::string* changedUrl) {
   if (hasMember) *hasMember = false;
   if (!handler_) return false;
   com::DISPID id = 0;
@@ -134,6 +135,10 @@ bool Dialog::OfferToHandler(std::string_view member, const std::string& url, boo
     com::CallId(handler_, id, com::Ref(urlArg), com::Ref(handled));
   } catch (const com::ComError&) {
     return false;  // a failing handler never stops the operation
+  }
+  if (changedUrl) {
+    const com::Variant& left = urlArg.Deref();
+    *changedUrl = left.IsString() ? left.RawString() : (left.IsEmpty() || left.IsNull()) ? std::string() : left.ToString();
   }
   return handled.Deref().IsBool() ? handled.Deref().RawBool() : false;
 }
@@ -230,7 +235,8 @@ com::Status Dialog::Close(const com::Variant& url) {
   if (loading_) return Queue(queuedClose, next, "Close dialog QUEUED: nexturl=%s");
   if (pendingTask_) return com::E_UNEXPECTED;
   TraceWrite(TRACE_DIALOG, "Close dialog: nexturl=%s", next.c_str());
-  if (OfferToHandler("OnDialogClose", next)) return com::S_OK;
+  // A handler that lets the dialog close may name where the shell goes instead.
+  if (OfferToHandler("OnDialogClose", next, nullptr, &next)) return com::S_OK;
   closing_ = true;
   waitForClose_ = true;
   if (!next.empty()) {

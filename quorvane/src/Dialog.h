@@ -99,7 +99,9 @@ class Dialog : public com::Object {
   WebPanel* PagePanel() const;
   com::HRESULT ClearControls();
   // True when the handler has the member, answered it, and left the flag True.
-  bool OfferToHandler(std::string_view member, const std::string& url, bool* hasMember = nullptr);
+  // `changedUrl`, when given, receives the address the handler leaves in its Url argument.
+  bool OfferToHandler(std::string_view member, const std::string& url, bool* hasMember = nullptr,
+                      std::string* changedUrl = nullptr);
   void RecordAction(const char* description);
   com::Status Queue(QueuedOperation operation, const std::string& url, const char* trace);
   void CallPage(std::string_view function);

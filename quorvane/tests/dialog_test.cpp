@@ -420,6 +420,29 @@ TEST_F(DialogTest, CloseWithAUrlSendsTheShellThereOnceTheDialogHasGone) {
   EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
 }
 
+// A handler that lets the dialog close and leaves an address in its Url argument sends the
+// shell there (a module's wizard ends on its edit page).
+TEST_F(DialogTest, AHandlerThatLetsTheDialogCloseNamesWhereTheShellGoes) {
+  class Redirect final : public com::Object {
+   public:
+    const com::DispatchTable& Table() const override {
+      static const auto t = com::DispatchTable::Build<Redirect>("Handler").Method("OnDialogClose", &Redirect::OnDialogClose).Done();
+      return t;
+    }
+    void OnDialogClose(com::Variant& url, com::Variant& handled) {
+      url = com::Variant(std::string("quorvane://donor/edited"));
+      handled = com::Variant(false);
+    }
+  };
+  auto handler = com::MakeObject<Redirect>();
+  hostdoubles::Log().clear();
+  Modal([&] {
+    com::PutRef(dlg, "Handler", Variant(com::ComPtr<com::IDispatch>(handler.get())));
+    com::Call(dlg, "Close");
+  });
+  EXPECT_TRUE(Logged("module donor: Navigate /edited"));
+}
+
 TEST_F(DialogTest, TheCloseBoxAsksThePageUnlessItIsStillLoading) {
   bool cancelAsked = false;
   engine->RegisterPage(Page("cancel.htm"), {.functions = {{"OnPageCancel", [&](web::PageCall&) {
