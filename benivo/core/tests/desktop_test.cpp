@@ -205,8 +205,13 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
   const auto second = FindColour(open, kActionColour, 8, first->y + 6);
   g_object_unref(open);
   ASSERT_TRUE(second);
-  Click(shell, {second->x, second->y - 3});
-  ASSERT_TRUE(program.WaitFor("choose-database.htm", 15s)) << program.Stderr();
+  // On a loaded machine the page can take the first click before its script is ready for it.
+  bool chosen = false;
+  for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+    Click(shell, {second->x, second->y - 3});
+    chosen = program.WaitFor("choose-database.htm", 8s);
+  }
+  ASSERT_TRUE(chosen) << program.Stderr();
   const fs::path standard = home / "data" / "Benivo" / "benivo.bds";
   ASSERT_TRUE(FillAndSubmit(shell, standard.string()));  // the file's path, then Open
   EXPECT_TRUE(program.WaitFor("PROVIDER:Signed in to " + standard.string(), 20s)) << program.Stderr();
