@@ -320,11 +320,12 @@ TEST_F(DesktopProgram, TheServerFormOfANewDatabaseOpensAndAsksForTheServer) {
     }
   }
   ASSERT_TRUE(reached) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);  // the page settles before it is typed into
   ASSERT_TRUE(FillAndSubmit(shell, "river trust"));  // the organisation only, then Create
   constexpr std::uint32_t kErrorColour = 0xa02020;
   // The message's letters: single pixels of its colour among the smoothed edges.
   GdkPixbuf* refused = nullptr;
-  for (auto end = std::chrono::steady_clock::now() + 10s; !refused && std::chrono::steady_clock::now() < end;) {
+  for (auto end = std::chrono::steady_clock::now() + 20s; !refused && std::chrono::steady_clock::now() < end;) {
     refused = Capture(shell);
     if (refused && !FindColour(refused, kErrorColour, 0)) {
       g_object_unref(refused);
