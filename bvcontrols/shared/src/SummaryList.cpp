@@ -190,12 +190,14 @@ void SummaryList::FormatViewMenu(Variant& menuObj) {
 void SummaryList::HandleViewMenuCommand(Variant& viewCommand) {
   const std::int32_t id = viewCommand.Deref().ToInt32();
   com::ComPtr<xml::Node> view;
+  // The menu offers only usable views, but a page may pass any id: a view the user may not use
+  // (its right or module missing) is refused as an unknown one, before anything changes.
   if (id >= 10000) {
+    view = FindView("group");
+    if (!view || !Usable(*view)) return Beep();
     groupId_ = id - 10000;
     viewMode_ = viewModeGroup;
     SetPreference("userdata", "summary-list-view-" + summaryKey_ + "-groupid", Variant(groupId_));
-    view = FindView("group");
-    if (!view) return Beep();
     try {
       const Variant group = com::Call(com::Get(com::Get(com::Get(app_, "Modules"), "donor"), "GroupManage"), "GetGroup",
                                       groupId_);
@@ -207,6 +209,7 @@ void SummaryList::HandleViewMenuCommand(Variant& viewCommand) {
     auto views = definition_->SelectNodes("/summary/view");
     if (id - 1000 >= views->length()) return Beep();
     view = views->item(id - 1000);
+    if (!Usable(*view)) return Beep();
     viewMode_ = viewModeSql;
     const std::string category = AttributeOf(*view, "categorydisplay"), display = AttributeOf(*view, "display");
     displayName_ = category.empty() ? display : category + " - " + display;

@@ -463,6 +463,20 @@ TEST_F(SummaryMenuTest, ChoosingAViewOrAGroupSwitchesAndRemembers) {
   EXPECT_EQ(Open()->DisplayName(), "Board Group");
 }
 
+TEST_F(SummaryMenuTest, AViewOrGroupTheUserMayNotUseIsRefusedAndChangesNothing) {
+  auto list = Open();  // no rights: neither "secret/view" nor "groups/view"
+  for (const std::int32_t id : {1004, 1007, 10012}) {
+    SCOPED_TRACE(id);
+    Variant command(id);
+    list->HandleViewMenuCommand(command);
+    EXPECT_EQ(list->ViewName(), "a");
+    EXPECT_EQ(list->ViewMode(), viewModeSql);
+  }
+  EXPECT_EQ(app->shell->beeps, 3);
+  EXPECT_EQ(app->document->preferences.count("userdata|summary-list-view-donor-summary-groupid"), 0u);
+  EXPECT_EQ(Open()->ViewName(), "a");
+}
+
 TEST_F(SummaryMenuTest, RowCommandsOpenTheRecord) {
   app->document->row = {{"summarytype", Variant(2)}, {"id", Variant(31)},   {"giftid", Variant(7)},
                         {"donorId", Variant(5)},     {"pledge", Variant(false)}};
