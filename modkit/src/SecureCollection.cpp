@@ -37,7 +37,8 @@ com::ComPtr<com::IEnumVARIANT> SecureCollection::NewEnum() const { return Inner(
 const com::DispatchTable& SecureCollection::Members() {
   static const auto table = com::DispatchTable::Build<SecureCollection>("SecureCollection")
                                 .Method("Add", &SecureCollection::Add)
-                                .Method("Count", &SecureCollection::Count)
+                                // A property: pages read `tabs.Count` as a number (callers that call it still can).
+                                .Get("Count", &SecureCollection::Count)
                                 .Method("Item", &SecureCollection::Item, com::DISPID_VALUE)
                                 .Method("Remove", &SecureCollection::Remove)
                                 .NewEnum(&SecureCollection::NewEnum)

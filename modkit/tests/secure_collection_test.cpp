@@ -8,6 +8,7 @@
 #include "host/Application.h"
 #include "modkit/SecureCollection.h"
 #include "procedures/accessors.h"
+#include "script/ScriptControl.h"
 
 namespace {
 
@@ -98,6 +99,23 @@ TEST_F(SecureCollectionTest, RemovingTheFirstCountTimesEmptiesAndEnumerationKeep
   const std::int32_t count = tabs->Count();
   for (std::int32_t i = 0; i < count; ++i) com::Call(tabs, "Remove", 1);
   EXPECT_EQ(tabs->Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Pages walk the collection as `for (i = 1; i <= c.Count; i++) c.Item(i)`: Count reads as a number.
+TEST_F(SecureCollectionTest, APageScriptReadsCountAsANumberAndCallsItem) {
+  com::Call(tabs, "Add", Item("", "Summary"), "summary");
+  com::Call(tabs, "Add", Item("donors/view", "Gifts"), "gifts");
+  auto control = com::MakeObject<script::ScriptControl>();
+  control->SetLanguage("JavaScript");
+  control->AddObject("tabs", tabs.get(), std::nullopt);
+  EXPECT_EQ(control->Eval("var t = []; for (var i = 1; i <= tabs.Count; i++) t.push(tabs.Item(i).Title); "
+                          "typeof tabs.Count + ' ' + t.join('/') + ' ' + tabs('gifts').Title")
+                .ToString(),
+            "number Summary/Gifts Gifts");
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ const com::DispatchTable& PaymentCredits::Table() const {
                             .Get("Item", &C::Item, com::DISPID_VALUE)
                             .Get("ItemByKey", &C::ItemByKey)
                             .Get("SortedItems", &C::SortedItems)
-                            .Method("Count", &C::Count)
+                            .Get("Count", &C::Count)  // pages read it as a number
                             .Method("Remove", &C::Remove)
                             .Method("RemoveByKey", &C::RemoveByKey)
                             .Method("RemoveAll", &C::RemoveAll)

@@ -146,6 +146,12 @@ bool IsCalledMember(IDispatch* target, DISPID id) {
   return kinds && kinds->IsCalledDynamic(id);
 }
 
+bool IsParameterizedProperty(IDispatch* target, DISPID id) {
+  auto* object = dynamic_cast<Object*>(target);
+  const Member* m = object ? object->Table().Find(id) : nullptr;
+  return m && m->get.thunk && m->get.arity > 0 && !m->method.thunk;
+}
+
 HRESULT HandleInvokeException(Object* self, ExcepInfo* excep) noexcept {
   try {
     throw;

@@ -11,7 +11,7 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
   const EMPTY = 0, NULL = 1, I4 = 3, R8 = 5, DATE = 7, BSTR = 8, OBJECT = 9, ERROR = 10,
         BOOL = 11, ARRAY = 0x2000, REF = 0x4000, PAGEOBJ = 0x1000;
   const METHOD = 1, GET = 2, PUT = 4, DESCRIBE = 0x100;
-  const OK = 0, CALLABLE = 1, MISSING = 2, FAILED = 3;
+  const OK = 0, CALLABLE = 1, MISSING = 2, FAILED = 3, CALLABLE_PROPERTY = 4;
 
   // Page objects the host holds, counted per reference it was given.
   const pageObjects = new Map(), pageCounts = new Map(), pageIds = new WeakMap();
@@ -85,7 +85,7 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
 
   function invoke(h, name, flags, args) {
     const r = native.invoke(h, name, flags, args.map(encode));
-    if (r[0] !== OK && r[0] !== CALLABLE) throw hostError(r);
+    if (r[0] !== OK && r[0] !== CALLABLE && r[0] !== CALLABLE_PROPERTY) throw hostError(r);
     const back = r[2];
     for (let i = 0; i < args.length; i++)
       if (args[i] instanceof Ref && back[i]) args[i].value = decode(back[i]);
@@ -95,6 +95,24 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
   function wrap(h) {
     const members = new Map();
     const member = (name, flags) => (...args) => decode(invoke(h, name, flags, args)[1]);
+    // A property with arguments: `rs.Fields("x")` calls it, `rs.Fields.Count` reads a member of
+    // its value without arguments (a function's own members, such as call and apply, stay).
+    const propertyMember = name => {
+      const call = member(name, METHOD | GET);
+      const value = () => decode(invoke(h, name, GET, [])[1]);
+      return new Proxy(call, {
+        get(t, n) {
+          if (typeof n === 'symbol' || n in Function.prototype) return Reflect.get(t, n);
+          const v = value();
+          return v === null || v === undefined ? undefined : v[n];
+        },
+        set(t, n, x) {
+          if (typeof n === 'symbol') return false;
+          value()[n] = x;
+          return true;
+        },
+      });
+    };
     const proxy = new Proxy(function () {}, {
       get(t, name) {
         if (typeof name === 'symbol' || name === 'then') return undefined;
@@ -102,8 +120,8 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
         if (m) return member(m[2], m[1] === 'call' ? METHOD : m[1] === 'get' ? GET : PUT);
         if (members.has(name)) return members.get(name);
         const r = invoke(h, name, GET | METHOD | DESCRIBE, []);
-        if (r[0] === CALLABLE) {
-          const f = member(name, METHOD | GET);
+        if (r[0] === CALLABLE || r[0] === CALLABLE_PROPERTY) {
+          const f = r[0] === CALLABLE ? member(name, METHOD | GET) : propertyMember(name);
           members.set(name, f);
           return f;
         }

@@ -356,7 +356,7 @@ void BridgeHost::Impl::ServeCall(Connection& c, const Message& m) {
       if (com::Failed(hr)) {
         Fail(r, hr, "Object doesn't support this property or method: " + m.text);
       } else if ((m.flags & wire::kDescribe) && com::IsCalledMember(target, id)) {
-        r.status = wire::kCallable;
+        r.status = com::IsParameterizedProperty(target, id) ? wire::kCallableProperty : wire::kCallable;
       } else {
         ReadFrom(c, m.page, m.frame);
         const auto n = m.items.size();

@@ -57,6 +57,7 @@ enum Status : std::int32_t {
   kCallable = 1,  // Return to a describing Call: the member is to be called
   kMissing = 2,   // PageReturn: no such page function
   kFailed = 3,    // an error: `hr` and `text` (and `source`) say which
+  kCallableProperty = 4,  // Return to a describing Call: a property with arguments, called or read
 };
 
 struct Message {

@@ -54,6 +54,8 @@ function scenario(name) {
       case 'put': shell.X = 'set'; return String(shell.X);
       case 'parameterised': shell['put:Item']('k', 9); return String(shell.Item('k'));
       case 'module': return String(external.Modules.Donors.Foo(4));
+      case 'property-value':
+        return shell.Donor(7) + '/' + shell.Donor.Name + '/' + shell.Donor.Foo(2) + '/' + typeof shell.Donor.call;
       case 'byref': var r = new Ref(1); shell.Fill(r); return r.value;
       case 'explicit': return String(shell['get:X']()) + '/' + shell['call:Echo']('e');
       case 'error': shell.Fail('Donor not found'); return 'no error';
@@ -200,6 +202,7 @@ TEST_F(BridgeTest, PageScriptsFollowTheBridgeConventions) {
       {"put", "set"},
       {"parameterised", "9"},
       {"module", "40"},
+      {"property-value", "donor 7/Donors/20/function"},
       {"byref", "filled"},
       {"explicit", "set/e"},
       {"error", "error:Error:Donor not found:800a03e8"},

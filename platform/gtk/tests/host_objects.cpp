@@ -35,6 +35,7 @@ const com::DispatchTable& Shell::Table() const {
   static const auto table = com::DispatchTable::Build<Shell>("Shell")
       .Property("X", &Shell::X, &Shell::SetX)
       .Property("Item", &Shell::Item, &Shell::SetItem)
+      .Get("Donor", &Shell::Donor)
       .Method("Value", &Shell::Value)
       .Method("Echo", &Shell::Echo)
       .Method("Fill", &Shell::Fill)

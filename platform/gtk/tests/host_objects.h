@@ -36,6 +36,12 @@ class Shell : public com::Object {
   com::Variant X() { return x_; }
   void SetX(const com::Variant& v) { x_ = v; }
   com::Variant Item(const std::string& key) { return items_[key]; }
+  // A property with an optional argument, as a record set's Fields: with none it answers an
+  // object, with one a text.
+  com::Variant Donor(const com::Variant& key) {
+    if (key.IsMissing()) return com::Variant(com::ComPtr<com::IDispatch>(com::MakeObject<Donors>()));
+    return com::Variant("donor " + key.ToDisplayString());
+  }
   void SetItem(const std::string& key, const com::Variant& v) { items_[key] = v; }
   // A value of the named automation kind.
   com::Variant Value(const std::string& kind);

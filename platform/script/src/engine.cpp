@@ -138,6 +138,10 @@ void HostFinalize(JSObjectRef object) {
   delete h;
 }
 
+// The flags of a prototype's getter for a property with arguments: it answers the property
+// bound to its `this` (Engine::PropertyMember) instead of invoking anything.
+constexpr WORD kMakesPropertyMember = 0x8000;
+
 JSValueRef MemberCall(JSContextRef ctx, JSObjectRef function, JSObjectRef self, std::size_t argc,
                       const JSValueRef argv[], JSValueRef* exception) {
   auto* m = static_cast<MemberRef*>(JSObjectGetPrivate(function));
@@ -156,7 +160,14 @@ JSValueRef MemberCall(JSContextRef ctx, JSObjectRef function, JSObjectRef self, 
     }
     target = h->object.get();
   }
+  if (m->flags == kMakesPropertyMember) return m->engine->PropertyMember(target, m->id);
   return m->engine->CallHost(target, m->id, m->flags, argc, argv, exception);
+}
+
+JSValueRef PropertyMemberGetProperty(JSContextRef, JSObjectRef object, JSStringRef name, JSValueRef* exception) {
+  auto* m = static_cast<MemberRef*>(JSObjectGetPrivate(object));
+  if (!m || !m->object) return nullptr;
+  return m->engine->PropertyMemberGet(m->object.get(), m->id, name, exception);
 }
 
 void MemberFinalize(JSObjectRef object) {
@@ -193,6 +204,18 @@ JSClassRef HostClass() {
 
 JSClassRef MemberClass() {
   static JSClassRef cls = MakeClass("HostMember", MemberCall, MemberFinalize);
+  return cls;
+}
+
+JSClassRef PropertyMemberClass() {
+  static JSClassRef cls = [] {
+    JSClassDefinition d = kJSClassDefinitionEmpty;
+    d.className = "HostPropertyMember";
+    d.callAsFunction = MemberCall;
+    d.getProperty = PropertyMemberGetProperty;
+    d.finalize = MemberFinalize;
+    return JSClassCreate(&d);
+  }();
   return cls;
 }
 
@@ -456,7 +479,10 @@ void Engine::DefineMember(JSObjectRef target, std::string_view name, const com::
                           const com::DispatchTable* table) {
   JSValueRef args[5] = {target, MakeString(ctx_, name), JSValueMakeUndefined(ctx_), JSValueMakeUndefined(ctx_),
                         JSValueMakeUndefined(ctx_)};
-  if (com::IsCalledMember(m)) {
+  if (m.get.thunk && m.get.arity > 0 && !m.method.thunk) {
+    if (bound) args[2] = PropertyMember(bound, m.id);
+    else args[3] = Member(nullptr, m.id, kMakesPropertyMember, table);
+  } else if (com::IsCalledMember(m)) {
     args[2] = Member(bound, m.id, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET, table);
   } else {
     // Always a setter: a put of a read-only property fails with the object's own error.
@@ -491,6 +517,7 @@ JSValueRef Engine::FallbackGet(JSValueRef receiver, std::string_view name, JSVal
       auto proto = protos_.find(&o->Table());
       if (m && proto != protos_.end()) DefineMember(proto->second, name, *m, nullptr, &o->Table());
     }
+    if (com::IsParameterizedProperty(h->object.get(), id)) return PropertyMember(h->object.get(), id);
     if (com::IsCalledMember(h->object.get(), id))
       return Member(h->object.get(), id, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET);
     return CallHost(h->object.get(), id, com::DISPATCH_PROPERTYGET, 0, nullptr, exception);
@@ -522,6 +549,34 @@ JSObjectRef Engine::Member(IDispatch* object, DISPID id, WORD flags, const com::
   JSObjectRef fn = JSObjectMake(ctx_, MemberClass(), new MemberRef(this, ComPtr<IDispatch>(object), id, flags, table));
   JSObjectSetPrototype(ctx_, fn, functionProto_);
   return fn;
+}
+
+JSObjectRef Engine::PropertyMember(IDispatch* object, DISPID id) {
+  JSObjectRef fn = JSObjectMake(ctx_, PropertyMemberClass(),
+                                new MemberRef(this, ComPtr<IDispatch>(object), id,
+                                              com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET, nullptr));
+  JSObjectSetPrototype(ctx_, fn, functionProto_);
+  return fn;
+}
+
+JSValueRef Engine::PropertyMemberGet(IDispatch* object, DISPID id, JSStringRef name, JSValueRef* exception) {
+  // call, apply, bind and the other members of functions stay the function's own.
+  if (JSObjectHasProperty(ctx_, functionProto_, name)) return nullptr;
+  JSValueRef value = CallHost(object, id, com::DISPATCH_PROPERTYGET, 0, nullptr, exception);
+  if (!value || (exception && *exception)) return JSValueMakeUndefined(ctx_);
+  if (!JSValueIsObject(ctx_, value)) return JSValueMakeUndefined(ctx_);
+  JSObjectRef holder = const_cast<JSObjectRef>(value);
+  JSValueRef member = JSObjectGetProperty(ctx_, holder, name, exception);
+  if (!member || (exception && *exception) || !JSValueIsObject(ctx_, member) ||
+      !JSObjectIsFunction(ctx_, const_cast<JSObjectRef>(member)))
+    return member;
+  // `rs.Fields.Item(0)` calls Item with `this` the property, not its value: bind it to the value.
+  static JSStringRef bindName = JSStringCreateWithUTF8CString("bind");
+  JSValueRef bind = JSObjectGetProperty(ctx_, functionProto_, bindName, exception);
+  if (!bind || !JSValueIsObject(ctx_, bind)) return member;
+  JSValueRef self = holder;
+  return JSObjectCallAsFunction(ctx_, const_cast<JSObjectRef>(bind), const_cast<JSObjectRef>(member), 1, &self,
+                                exception);
 }
 
 // Made here rather than by a script helper, so that the error's line is the calling script's.

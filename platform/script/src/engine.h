@@ -86,6 +86,11 @@ class Engine : public std::enable_shared_from_this<Engine> {
   // getter or setter of a published member); with no object, of its `this`.
   JSObjectRef Member(com::IDispatch* object, com::DISPID id, com::WORD flags,
                      const com::DispatchTable* table = nullptr);
+  // A property with arguments, bound to `object`: called with them, or read without any when
+  // a script asks a member of it (`rs.Fields.Count` beside `rs.Fields("x")`).
+  JSObjectRef PropertyMember(com::IDispatch* object, com::DISPID id);
+  // Member `name` of such a property's value; nullptr leaves `name` to the function itself.
+  JSValueRef PropertyMemberGet(com::IDispatch* object, com::DISPID id, JSStringRef name, JSValueRef* exception);
   // The Error a host failure throws into the script: message, number, source.
   JSValueRef HostError(com::HRESULT hr, std::string_view description, std::string_view source);
   JSValueRef HostError(const com::ComError& e) { return HostError(e.hr(), e.description(), e.source()); }

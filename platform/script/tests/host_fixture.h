@@ -38,6 +38,7 @@ class Host : public com::Object {
         .Method("ResetControl", &Host::ResetControl)
         .Method("DropControl", &Host::DropControl)
         .Get("Child", &Host::Child)
+        .Get("Kid", &Host::Kid)
         .Done();
     return table;
   }
@@ -50,6 +51,11 @@ class Host : public com::Object {
     return it == items_.end() ? "value of " + key : it->second;
   }
   void SetItem(const std::string& key, const std::string& value) { items_[key] = value; }
+  // A property with an optional argument, as a record set's Fields: the child without one.
+  com::Variant Kid(const com::Variant& key) {
+    if (key.IsMissing()) return com::Variant(Child());
+    return com::Variant("kid " + key.ToDisplayString());
+  }
   std::int32_t Add(std::int32_t a, std::int32_t b) { return a + b; }
   std::int32_t Ping() { return ++pings_; }
   // Counts up `count` and writes a text into `text`.

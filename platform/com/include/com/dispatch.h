@@ -399,6 +399,10 @@ DispatchTable::Builder<C> DispatchTable::Build(std::string_view className) {
 // DynamicMemberKinds (com/dynamic_members.h), if it has one. False for objects without a table.
 bool IsCalledMember(IDispatch* target, DISPID id);
 bool IsCalledMember(const Member& m) noexcept;
+// Whether member `id` is a property that takes arguments (and no method): a script may call it
+// with them, or read its value through it without any (`rs.Fields.Count` beside `rs.Fields("x")`).
+// False for names outside the table and for objects without one.
+bool IsParameterizedProperty(IDispatch* target, DISPID id);
 
 // Fills `excep` (and the thread's error information) for the exception being handled, and
 // gives the HRESULT Invoke answers. Call only inside a catch block.
