@@ -52,25 +52,24 @@ bool IsWhole(com::VARTYPE kind) {
          kind == com::VT_UI2 || kind == com::VT_UI4;
 }
 
-// A cell the plain form reads as a 32-bit whole number without conversion.
-bool IsInt32(const ado::RowBlock& b, std::size_t r, std::size_t c) {
-  if (!IsWhole(b.Kind(r, c))) return false;
-  const std::int64_t v = b.Int(r, c);
-  return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+// A value the plain form reads as a 32-bit whole number without conversion.
+bool IsInt32(const ado::RowBlock::Typed& v) {
+  return IsWhole(v.kind) && v.integer >= std::numeric_limits<std::int32_t>::min() &&
+         v.integer <= std::numeric_limits<std::int32_t>::max();
 }
 
 // The visible rows of a block whose cells are all of the plain kinds, with the position of each
 // id; the ids are distinct and none is 0.
 class HistoryRows final : public PendingItems {
  public:
-  HistoryRows(ado::RowBlock rows, const Columns& c, std::vector<std::uint32_t> visible)
-      : rows_(std::move(rows)), c_(c), visible_(std::move(visible)), made_(visible_.size()) {}
+  HistoryRows(ado::RowBlock rows, const Columns& c, std::vector<std::uint32_t> visible, std::vector<std::int32_t> ids)
+      : rows_(std::move(rows)), c_(c), visible_(std::move(visible)), ids_(std::move(ids)), made_(visible_.size()) {}
 
   // Builds the key index; false when two rows share an id.
   bool Index() {
+    if (ids_.empty()) return true;
     std::int32_t low = std::numeric_limits<std::int32_t>::max(), high = std::numeric_limits<std::int32_t>::min();
-    for (std::size_t i = 0; i < visible_.size(); ++i) {
-      const std::int32_t id = Key(i);
+    for (const std::int32_t id : ids_) {
       low = std::min(low, id);
       high = std::max(high, id);
     }
@@ -93,9 +92,7 @@ class HistoryRows final : public PendingItems {
 
   std::size_t size() const override { return visible_.size(); }
 
-  std::int32_t Key(std::size_t position) const override {
-    return static_cast<std::int32_t>(rows_.Int(visible_[position], c_.id));
-  }
+  std::int32_t Key(std::size_t position) const override { return ids_[position]; }
 
   std::optional<std::size_t> Find(std::int32_t key) const override {
     if (!dense_.empty()) {
@@ -150,6 +147,7 @@ class HistoryRows final : public PendingItems {
   ado::RowBlock rows_;
   Columns c_;
   std::vector<std::uint32_t> visible_;  // rows of rows_, in collection order
+  std::vector<std::int32_t> ids_;       // their ids
   std::vector<com::ComPtr<HistoryEntry>> made_;
   std::int32_t low_ = 0;
   std::vector<std::uint32_t> dense_;  // id - low_ → position, or kNone
@@ -205,29 +203,32 @@ com::ComPtr<HistoryEntries> EagerEntries(const ado::RowBlock& rows, const Column
 }
 
 com::ComPtr<HistoryEntries> Entries(const ado::RowBlock& rows, const Columns& c) {
-  // The plain form: ids and users whole numbers (ids never Null or 0), dates dates; every row.
-  for (std::size_t r = 0; r < rows.rows(); ++r) {
-    const bool plain = IsInt32(rows, r, c.id) && rows.Int(r, c.id) != 0 &&
-                       (rows.IsNull(r, c.user) || IsInt32(rows, r, c.user)) &&
-                       (rows.IsNull(r, c.target) || IsInt32(rows, r, c.target)) &&
-                       (rows.IsNull(r, c.date) || rows.Kind(r, c.date) == com::VT_DATE);
-    if (!plain) return EagerEntries(rows, c);
-  }
-  MoneyRule money;  // shared with the eager form below, so that the right is asked once
+  // One pass settles the result: the visible rows and their ids. The plain form needs ids and
+  // users that are whole numbers (ids never Null or 0), targets whole numbers and dates dates;
+  // any other row gives the eager form, which asks no right a second time.
+  MoneyRule money;
   std::vector<std::uint32_t> visible;
+  std::vector<std::int32_t> ids;
   visible.reserve(rows.rows());
-  bool first = true;
-  std::int32_t previous = 0;
+  ids.reserve(rows.rows());
+  const std::size_t read[] = {c.id, c.user, c.target, c.date};
+  ado::RowBlock::Typed got[4];
+  const auto &id = got[0], &user = got[1], &target = got[2], &date = got[3];
   for (std::size_t r = 0; r < rows.rows(); ++r) {
-    if (!rows.IsNull(r, c.target) && !money.Visible(static_cast<std::int32_t>(rows.Int(r, c.target)))) continue;
-    const auto id = static_cast<std::int32_t>(rows.Int(r, c.id));
-    if (!first && id == previous) continue;
-    first = false;
-    previous = id;
+    rows.Read(r, read, got);
+    const bool plain = IsInt32(id) && id.integer != 0 && (user.kind == com::VT_NULL || IsInt32(user)) &&
+                       (target.kind == com::VT_NULL || IsInt32(target)) &&
+                       (date.kind == com::VT_NULL || date.kind == com::VT_DATE);
+    if (!plain) return EagerEntries(rows, c, money);
+    if (target.kind != com::VT_NULL && !money.Visible(static_cast<std::int32_t>(target.integer))) continue;
+    // An entry joined twice comes in two neighbouring rows (same date, same id).
+    const auto entryId = static_cast<std::int32_t>(id.integer);
+    if (!ids.empty() && entryId == ids.back()) continue;
     visible.push_back(static_cast<std::uint32_t>(r));
+    ids.push_back(entryId);
   }
   auto result = com::MakeObject<HistoryEntries>();
-  auto pending = std::make_shared<HistoryRows>(rows, c, std::move(visible));
+  auto pending = std::make_shared<HistoryRows>(rows, c, std::move(visible), std::move(ids));
   if (!pending->Index()) return EagerEntries(rows, c, money);
   result->SetPending(std::move(pending));
   return result;

@@ -37,6 +37,14 @@ class Cells {
   std::int64_t IntAt(std::size_t i) const;
   double RealAt(std::size_t i) const;
   std::string_view TextAt(std::size_t i) const;
+  // All three at once, with the kind (as Kind gives it).
+  struct Typed {
+    com::VARTYPE kind;
+    std::int64_t integer;
+    double real;
+    std::string_view text;
+  };
+  Typed TypedAt(std::size_t i) const;
   void Set(std::size_t i, const com::Variant& v);
 
   void push_back(const com::Variant& v);

@@ -27,6 +27,14 @@ std::string_view RowBlock::Text(std::size_t row, std::size_t column) const {
   return data_->cells.TextAt(Cell(row, column));
 }
 
+void RowBlock::Read(std::size_t row, std::span<const std::size_t> columns, Typed* out) const {
+  const std::size_t base = order_[row] * data_->width();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const detail::Cells::Typed t = data_->cells.TypedAt(base + columns[i]);
+    out[i] = Typed{t.kind, t.integer, t.real, t.text};
+  }
+}
+
 com::Variant RowBlock::Value(std::size_t row, std::size_t column) const { return data_->cells.Get(Cell(row, column)); }
 
 RowBlock Recordset::Rows() const {

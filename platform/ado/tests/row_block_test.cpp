@@ -47,6 +47,19 @@ TEST_F(RowBlockTest, TypedCellsOutliveTheRecordSet) {
   EXPECT_EQ(block.Int(0, 4), 0);
   EXPECT_EQ(block.Text(0, 1), "");
   EXPECT_EQ(block.Value(0, 4).ToString(), "1.5");
+
+  // Several values of a row in one call, as the single reads give them.
+  const std::size_t columns[] = {3, 1, 2, 4};
+  RowBlock::Typed got[4];
+  block.Read(2, columns, got);
+  EXPECT_EQ(got[0].kind, com::VT_BSTR);
+  EXPECT_EQ(got[0].text, "O'Brien");
+  EXPECT_EQ(got[1].integer, -3);
+  EXPECT_EQ(got[2].kind, com::VT_DATE);
+  EXPECT_DOUBLE_EQ(got[2].real, block.Real(2, 2));
+  EXPECT_EQ(got[3].kind, com::VT_CY);
+  block.Read(1, columns, got);
+  for (const auto& v : got) EXPECT_EQ(v.kind, com::VT_NULL);
 }
 
 TEST_F(RowBlockTest, TheBlockHasTheRowsTheRecordSetShows) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,15 @@ class RowBlock {
   double Real(std::size_t row, std::size_t column) const;
   // For VT_BSTR: the text, valid while the block lives; else "".
   std::string_view Text(std::size_t row, std::size_t column) const;
+  // Several values of one row in one call: for each of `columns`, its kind and, by kind, what
+  // Int, Real or Text give (the others 0 or "").
+  struct Typed {
+    com::VARTYPE kind = com::VT_EMPTY;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string_view text;
+  };
+  void Read(std::size_t row, std::span<const std::size_t> columns, Typed* out) const;
   // Any value, as Recordset::Value gives it.
   com::Variant Value(std::size_t row, std::size_t column) const;
 
