@@ -204,7 +204,7 @@ TEST_F(HistoryLazyTest, AnEnumeratorTakenBeforeAChangeWalksTheEntriesAsTheyWere)
   }
 }
 
-TEST_F(HistoryLazyTest, HiddenRowsAndRepeatedIdsAreSettledWhenTheRowsAreRead) {
+TEST_F(HistoryLazyTest, HiddenRowsAndRowsOutsideThePlainFormGiveTheEagerResult) {
   // Without the right to view donations, the three money entries are not there in either form.
   app->security->allowed.clear();
   {
@@ -212,6 +212,20 @@ TEST_F(HistoryLazyTest, HiddenRowsAndRepeatedIdsAreSettledWhenTheRowsAreRead) {
     EXPECT_EQ(lazy->Count(), 3);
     EXPECT_EQ(eager->Count(), 3);
     for (int i = 1; i <= 3; ++i) ExpectSameEntry(lazy->Item(Variant(i)), eager->Item(Variant(i)));
+  }
+  // Ids that come as text are outside the plain form: the entries are made at once, as before.
+  app->security->allowed.insert("donations/view");
+  {
+    auto [lazy, eager] = Read(std::string("SELECT ") + Sql("CStr(history.Id)", "CAST(history.Id AS varchar(10))") +
+                              " AS Id, history.UserId AS UserId, fullname, Source, [Group], Action, Target, "
+                              "Description, EntryDate FROM history LEFT OUTER JOIN INTERNAL_users users "
+                              "ON users.userId = history.UserId ORDER BY history.Id");
+    EXPECT_FALSE(lazy->HasPending());
+    ASSERT_EQ(lazy->Count(), 6);
+    for (int i = 1; i <= 6; ++i) {
+      ExpectSameEntry(lazy->Item(Variant(i)), eager->Item(Variant(i)));
+      EXPECT_EQ(com::Get(lazy->Item(Variant(i)), "id").ToInt32(), i);
+    }
   }
   // Rows that repeat an id apart from each other fail both forms as the keyed collection does.
   const std::string all = "SELECT history.*, fullname FROM history LEFT OUTER JOIN INTERNAL_users users "
