@@ -1,8 +1,10 @@
 // GetHistoryByEntity for a donor with 10,000 history rows on a Jet file, against the same query
 // written by hand on the engine (SQLite through its C interface, reading every column of every
 // row), alternated in one run. The counter "ratio" is the best time of the first over the best
-// of the second; "ratio_document" compares with walking the document's record set of the same
-// statement without making entries.
+// of the second. The result makes its entries when they are asked for; the walk benchmark also
+// reads every entry of the result (For Each, one property each) against the same hand query, and
+// the document benchmark compares with walking the document's record set of the same statement
+// without making entries.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "../../../platform/ado/bench/ratio.h"
+#include "com/enum.h"
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetTemplate.h"
@@ -74,6 +77,20 @@ double ThroughHistory(HistoryManage& history) {
   });
 }
 
+// The result walked the way a page does: every entry, through For Each, its description read.
+double ThroughHistoryWalk(HistoryManage& history) {
+  return ado_bench::Seconds([&] {
+    auto entries = history.GetHistoryByEntity(Variant(5), Variant(1), com::Missing(), com::Missing());
+    std::size_t n = 0, bytes = 0;
+    com::ForEach(Variant(entries), [&](const Variant& entry) {
+      bytes += static_cast<HistoryEntry*>(entry.RawDispatch())->Description().size();
+      ++n;
+    });
+    benchmark::DoNotOptimize(bytes);
+    if (n != kRows) throw std::runtime_error("wrong count");
+  });
+}
+
 double HandWritten(sqlite3* db) {
   return ado_bench::Seconds([&] {
     sqlite3_stmt* st = nullptr;
@@ -121,6 +138,17 @@ void BM_GetHistoryByEntityRatio(benchmark::State& state) {
   sqlite3_close(db);
 }
 
+void BM_GetHistoryByEntityWalkedRatio(benchmark::State& state) {
+  Shared();
+  HistoryManage history;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(Shared().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  ado_bench::AlternateAndReport(
+      state, [&](int) { return ThroughHistoryWalk(history); }, [&](int) { return HandWritten(db); }, kRows,
+      "us_per_row");
+  sqlite3_close(db);
+}
+
 void BM_GetHistoryByEntityVsDocument(benchmark::State& state) {
   Shared();
   HistoryManage history;
@@ -132,6 +160,7 @@ void BM_GetHistoryByEntityVsDocument(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GetHistoryByEntityRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GetHistoryByEntityWalkedRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_GetHistoryByEntityVsDocument)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK_MAIN();

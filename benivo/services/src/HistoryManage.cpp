@@ -16,6 +16,7 @@
 #include "com/strings.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
+#include "history_rows.h"
 #include "store.h"
 
 namespace benivo {
@@ -108,72 +109,20 @@ void CheckOrderBy(const std::string& text) {
   }
 }
 
-// The text of a column value: numbers without the general conversion, which this loop would
-// otherwise pay for on every code of every row.
-std::string TextOf(const Variant& v) {
-  switch (v.Deref().vt()) {
-    case com::VT_I2:
-    case com::VT_I4:
-    case com::VT_I8:
-      return std::to_string(v.RawInt());
-    case com::VT_BSTR:
-      return v.RawString();
-    default:
-      return v.ToString();
-  }
-}
-
 bool GrantsHidden() { return !services::IsModuleLoaded("grants"); }
 
-bool IsMoneyTarget(std::int32_t target) {
-  return target == 8 || target == 9 || target == 10 || target == 11 || target == 13;
-}
-
-// The rows of a history query as entries keyed by their id; money rows only for users with the
-// right to view donations (asked once, when the first such row comes). An entry joined twice
-// (linked twice to the same record) is returned once.
+// The rows of a history query as entries keyed by their id (history_rows.h). The record set is
+// closed once its rows are taken; the collection keeps them.
 com::ComPtr<HistoryEntries> ReadEntries(const std::string& sql) {
-  auto result = com::MakeObject<HistoryEntries>();
   auto rs = services::OpenRows(sql);
-  if (!rs->EOF_()) {
-    const std::size_t cId = services::ColumnIndex(*rs, "Id"), cUser = services::ColumnIndex(*rs, "UserId"),
-                      cName = services::ColumnIndex(*rs, "fullname"), cSource = services::ColumnIndex(*rs, "Source"),
-                      cGroup = services::ColumnIndex(*rs, "Group"), cAction = services::ColumnIndex(*rs, "Action"),
-                      cTarget = services::ColumnIndex(*rs, "Target"),
-                      cDesc = services::ColumnIndex(*rs, "Description"), cDate = services::ColumnIndex(*rs, "EntryDate");
-    int moneyAllowed = -1;  // unknown until asked
-    // An entry joined twice comes in two neighbouring rows (same date, same id).
-    bool first = true;
-    std::int32_t previous = 0;
-    for (; !rs->EOF_(); rs->MoveNext()) {
-      const Variant& target = rs->Value(cTarget);
-      // A row without a target counts as target 0, the column's default.
-      if (!target.IsNull() && IsMoneyTarget(target.ToInt32())) {
-        if (moneyAllowed < 0) moneyAllowed = services::IsAllowed("donations/view") ? 1 : 0;
-        if (!moneyAllowed) continue;
-      }
-      auto entry = com::MakeObject<HistoryEntry>();
-      const Variant& id = rs->Value(cId);
-      if (!id.IsNull()) entry->SetId(id.ToInt32());
-      if (const Variant& v = rs->Value(cUser); !v.IsNull()) entry->SetUserId(v.ToInt32());
-      if (const Variant& v = rs->Value(cName); !v.IsNull()) entry->SetUsername(TextOf(v));
-      if (const Variant& v = rs->Value(cSource); !v.IsNull()) entry->SetSource(TextOf(v));
-      if (const Variant& v = rs->Value(cGroup); !v.IsNull()) entry->SetGroup(TextOf(v));
-      if (const Variant& v = rs->Value(cAction); !v.IsNull()) entry->SetAction(TextOf(v));
-      if (!target.IsNull()) entry->SetTarget(TextOf(target));
-      if (const Variant& v = rs->Value(cDesc); !v.IsNull()) entry->SetDescription(TextOf(v));
-      if (const Variant& v = rs->Value(cDate); !v.IsNull()) entry->SetEntryDate(v.ToDate());
-      entry->SetIsNew(false);
-      entry->SetIsDirty(false);
-      if (!first && entry->id() == previous) continue;
-      first = false;
-      previous = entry->id();
-      Variant key(entry->id());
-      result->Add(Variant(entry), key);
-    }
+  if (rs->EOF_()) {
+    rs->Close();
+    return com::MakeObject<HistoryEntries>();
   }
+  const history::Columns columns = history::ColumnsOf(*rs);
+  const ado::RowBlock rows = rs->Rows();
   rs->Close();
-  return result;
+  return history::Entries(rows, columns);
 }
 
 // "$1,234.50" in the regional settings: grouping and two decimals.
@@ -364,7 +313,7 @@ void HistoryManage::AddGivingHistoryEntry(const Variant& SourceId, const Variant
   InsertHistoryEntry(Variant(entry));
 }
 
-bool HistoryManage::IsHistoryEntryAllowed(const Variant& TargetId) { return !IsMoneyTarget(TargetId.ToInt32()); }
+bool HistoryManage::IsHistoryEntryAllowed(const Variant& TargetId) { return !history::IsMoneyTarget(TargetId.ToInt32()); }
 
 std::string HistoryManage::HistoryByEntitySql(const Variant& EntityId, const Variant& EntityCategory,
                                               const Variant& Action, const Variant& SortOrder) {

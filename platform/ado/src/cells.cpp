@@ -135,6 +135,42 @@ com::VARTYPE Cells::Kind(std::size_t i) const {
   return c.vt == kBoxed ? c.boxed->vt() : c.vt;
 }
 
+std::int64_t Cells::IntAt(std::size_t i) const {
+  const Cell& c = slot(i);
+  switch (c.vt) {
+    case com::VT_I1: case com::VT_I2: case com::VT_I4: case com::VT_I8:
+    case com::VT_UI1: case com::VT_UI2: case com::VT_UI4: case com::VT_UI8:
+      return c.i64;
+    default: return 0;
+  }
+}
+
+double Cells::RealAt(std::size_t i) const {
+  const Cell& c = slot(i);
+  return c.vt == com::VT_R8 || c.vt == com::VT_R4 || c.vt == com::VT_DATE ? c.r8 : 0.0;
+}
+
+std::string_view Cells::TextAt(std::size_t i) const {
+  const Cell& c = slot(i);
+  return c.vt == com::VT_BSTR && c.text ? std::string_view(c.text, c.size) : std::string_view();
+}
+
+Cells::Typed Cells::TypedAt(std::size_t i) const {
+  const Cell& c = slot(i);
+  Typed t{c.vt, 0, 0.0, {}};
+  switch (c.vt) {
+    case com::VT_I1: case com::VT_I2: case com::VT_I4: case com::VT_I8:
+    case com::VT_UI1: case com::VT_UI2: case com::VT_UI4: case com::VT_UI8:
+      t.integer = c.i64;
+      break;
+    case com::VT_R8: case com::VT_R4: case com::VT_DATE: t.real = c.r8; break;
+    case com::VT_BSTR: t.text = c.text ? std::string_view(c.text, c.size) : std::string_view(); break;
+    case kBoxed: t.kind = c.boxed->vt(); break;
+    default: break;
+  }
+  return t;
+}
+
 void Cells::Set(std::size_t i, const Variant& in) {
   Cell& c = slot(i);
   const Variant& v = in.Deref();

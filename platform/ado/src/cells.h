@@ -31,6 +31,20 @@ class Cells {
   // The kind of cell `i` (VT_NULL, VT_BSTR, …) without building its value.
   com::VARTYPE Kind(std::size_t i) const;
   bool IsNull(std::size_t i) const { return Kind(i) == com::VT_NULL; }
+  // Typed reads that build no Variant: the whole number of a cell of an integer kind (VT_I1 …
+  // VT_UI4, VT_I8; VT_UI8 as its bits), the number of a VT_R8, VT_R4 or VT_DATE cell, and the
+  // text of a VT_BSTR cell (valid while the cell is unchanged). Other kinds give 0 or "".
+  std::int64_t IntAt(std::size_t i) const;
+  double RealAt(std::size_t i) const;
+  std::string_view TextAt(std::size_t i) const;
+  // All three at once, with the kind (as Kind gives it).
+  struct Typed {
+    com::VARTYPE kind;
+    std::int64_t integer;
+    double real;
+    std::string_view text;
+  };
+  Typed TypedAt(std::size_t i) const;
   void Set(std::size_t i, const com::Variant& v);
 
   void push_back(const com::Variant& v);

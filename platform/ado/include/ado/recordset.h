@@ -21,6 +21,7 @@ namespace ado {
 namespace detail { struct RecordData; struct ResultSet; }
 class Connection;
 class Recordset;
+class RowBlock;
 
 class Field : public com::Object {
  public:
@@ -136,6 +137,8 @@ class Recordset : public com::Object {
   // The value of a field of the current row (or of the row being edited), as a Variant of its own.
   com::Variant Value(std::size_t column) const;
   void SetValue(std::size_t column, const com::Variant& value);
+  // The rows as they stand, to be read typed after the record set has closed (row_block.h).
+  RowBlock Rows() const;
   // Fills the record set from rows already read (Connection.Execute, Command.Execute).
   void Attach(Connection* connection, detail::ResultSet&& rows, std::string source,
               std::int32_t cursorType, std::int32_t lockType);
