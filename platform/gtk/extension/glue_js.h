@@ -10,7 +10,7 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
   'use strict';
   const EMPTY = 0, NULL = 1, I4 = 3, R8 = 5, DATE = 7, BSTR = 8, OBJECT = 9, ERROR = 10,
         BOOL = 11, ARRAY = 0x2000, REF = 0x4000, PAGEOBJ = 0x1000;
-  const METHOD = 1, GET = 2, PUT = 4, DESCRIBE = 0x100;
+  const METHOD = 1, GET = 2, PUT = 4, PUTREF = 8, DESCRIBE = 0x100;
   const OK = 0, CALLABLE = 1, MISSING = 2, FAILED = 3, CALLABLE_PROPERTY = 4;
 
   // Page objects the host holds, counted per reference it was given.
@@ -75,6 +75,13 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
     }
   }
 
+  // An object is put by reference (the program keeps the object itself); any other value by value.
+  function putFlags(v) {
+    const object = v !== null && (typeof v === 'object' || typeof v === 'function') &&
+                   !(v instanceof Date) && !Array.isArray(v) && !(v instanceof Ref);
+    return object ? PUTREF : PUT;
+  }
+
   function hostError(r) {
     const e = new Error(r[4]);
     e.number = r[3];
@@ -117,7 +124,10 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
       get(t, name) {
         if (typeof name === 'symbol' || name === 'then') return undefined;
         const m = /^(call|get|put):(.+)$/.exec(name);
-        if (m) return member(m[2], m[1] === 'call' ? METHOD : m[1] === 'get' ? GET : PUT);
+        if (m) {
+          if (m[1] !== 'put') return member(m[2], m[1] === 'call' ? METHOD : GET);
+          return (...args) => decode(invoke(h, m[2], putFlags(args[args.length - 1]), args)[1]);
+        }
         if (members.has(name)) return members.get(name);
         const r = invoke(h, name, GET | METHOD | DESCRIBE, []);
         if (r[0] === CALLABLE || r[0] === CALLABLE_PROPERTY) {
@@ -129,7 +139,7 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
       },
       set(t, name, value) {
         if (typeof name === 'symbol') return false;
-        invoke(h, name, PUT, [value]);
+        invoke(h, name, putFlags(value), [value]);
         return true;
       },
       apply(t, self, args) { return decode(invoke(h, '', METHOD | GET, args)[1]); },
@@ -172,7 +182,7 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
       if (self === undefined) return [FAILED, nothing, [], 'The page object was released'];
       if (name === '') {
         fn = self;
-      } else if (flags & PUT) {
+      } else if (flags & (PUT | PUTREF)) {
         try { self[name] = decode(args[args.length - 1]); } catch (e) {
           return [FAILED, nothing, [], e instanceof Error ? e.message : String(e)];
         }

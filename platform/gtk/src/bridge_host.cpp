@@ -369,8 +369,9 @@ void BridgeHost::Impl::ServeCall(Connection& c, const Message& m) {
             args[i] = FromWire(m.items[i], c.handles);
           }
         }
-        const bool put = (m.flags & com::DISPATCH_PROPERTYPUT) != 0;
-        const com::WORD flags = put ? com::DISPATCH_PROPERTYPUT
+        const bool putRef = (m.flags & com::DISPATCH_PROPERTYPUTREF) != 0;
+        const bool put = putRef || (m.flags & com::DISPATCH_PROPERTYPUT) != 0;
+        const com::WORD flags = put ? (putRef ? com::DISPATCH_PROPERTYPUTREF : com::DISPATCH_PROPERTYPUT)
                                     : static_cast<com::WORD>(m.flags & 0x3 ? m.flags & 0x3 : 3);
         Variant result;
         com::ExcepInfo ex;

@@ -54,6 +54,9 @@ function scenario(name) {
       case 'put': shell.X = 'set'; return String(shell.X);
       case 'parameterised': shell['put:Item']('k', 9); return String(shell.Item('k'));
       case 'module': return String(external.Modules.Donors.Foo(4));
+      case 'put-object':
+        shell.Held = external.Modules.Donors; var a = shell.Held.Name; shell['put:Held'](external.Modules.Donors);
+        var b = shell.Held.Name; shell.Held = 5; return a + b + shell.Held;
       case 'property-value':
         return shell.Donor(7) + '/' + shell.Donor.Name + '/' + shell.Donor.Foo(2) + '/' + typeof shell.Donor.call;
       case 'byref': var r = new Ref(1); shell.Fill(r); return r.value;
@@ -203,6 +206,7 @@ TEST_F(BridgeTest, PageScriptsFollowTheBridgeConventions) {
       {"parameterised", "9"},
       {"module", "40"},
       {"property-value", "donor 7/Donors/20/function"},
+      {"put-object", "DonorsDonors5"},
       {"byref", "filled"},
       {"explicit", "set/e"},
       {"error", "error:Error:Donor not found:800a03e8"},

@@ -36,6 +36,10 @@ class Shell : public com::Object {
   com::Variant X() { return x_; }
   void SetX(const com::Variant& v) { x_ = v; }
   com::Variant Item(const std::string& key) { return items_[key]; }
+  // Keeps an object put by reference, and the text of one put by value (as the dialog clipboard).
+  com::Variant Held() { return held_; }
+  void LetHeld(const com::Variant& v) { held_ = v.Deref().IsObject() ? com::Variant("let") : v.Deref(); }
+  void SetHeld(const com::Variant& v) { held_ = v.Deref(); }
   // A property with an optional argument, as a record set's Fields: with none it answers an
   // object, with one a text.
   com::Variant Donor(const com::Variant& key) {
@@ -69,6 +73,7 @@ class Shell : public com::Object {
  private:
   com::Variant x_;
   std::map<std::string, com::Variant> items_;
+  com::Variant held_;
 };
 
 class External : public com::Object {

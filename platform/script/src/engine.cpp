@@ -711,6 +711,8 @@ JSValueRef Engine::CallHost(IDispatch* object, DISPID id, WORD flags, std::size_
     Variant result;
     com::ExcepInfo ex;
     const bool put = (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) != 0;
+    // An object is put by reference (the program keeps the object itself); any other value by value.
+    if (put && argc > 0 && args[argc - 1].IsObject()) flags = com::DISPATCH_PROPERTYPUTREF;
     HRESULT hr = object->Invoke(id, flags, std::span<Variant>(args, argc), put ? nullptr : &result, &ex);
     if (hr == com::DISP_E_EXCEPTION) {
       *exception = HostError(ex.scode ? ex.scode : hr, ex.description.empty() ? com::ComError(ex.scode).description() : ex.description,

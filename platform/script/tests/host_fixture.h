@@ -39,6 +39,9 @@ class Host : public com::Object {
         .Method("DropControl", &Host::DropControl)
         .Get("Child", &Host::Child)
         .Get("Kid", &Host::Kid)
+        .Get("Held", &Host::Held)
+        .Put("Held", &Host::LetHeld)
+        .PutRef("Held", &Host::SetHeld)
         .Done();
     return table;
   }
@@ -51,6 +54,11 @@ class Host : public com::Object {
     return it == items_.end() ? "value of " + key : it->second;
   }
   void SetItem(const std::string& key, const std::string& value) { items_[key] = value; }
+  // A property that keeps an object put by reference, and the text of one put by value (as the
+  // dialog clipboard does).
+  com::Variant Held() const { return held_; }
+  void LetHeld(const com::Variant& v) { held_ = v.Deref().IsObject() ? com::Variant("let " + v.Deref().ToString()) : v.Deref(); }
+  void SetHeld(const com::Variant& v) { held_ = v.Deref(); }
   // A property with an optional argument, as a record set's Fields: the child without one.
   com::Variant Kid(const com::Variant& key) {
     if (key.IsMissing()) return com::Variant(Child());
@@ -88,6 +96,7 @@ class Host : public com::Object {
  private:
   std::string name_;
   std::map<std::string, std::string> items_;
+  com::Variant held_;
   std::int32_t pings_ = 0;
 };
 

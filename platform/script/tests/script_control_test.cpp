@@ -49,6 +49,9 @@ TEST_F(ScriptControlTest, ScriptsReachHostObjectsWithTheBridgeConventions) {
       {"parameterised put", "Host['put:Item']('k', 'v'); Host.Item('k')", "v"},
       {"a property with arguments called, or read through", "Host.Kid(3) + '/' + Host.Kid.Name + '/' + Host.Kid.Add(1, 2)",
        "kid 3/child/3"},
+      {"an object put is kept as itself, a value as it is",
+       "Host.Held = Host.Child; var a = Host.Held.Name; Host['put:Held'](Host.Child); var b = Host.Held.Name; "
+       "Host.Held = 5; a + b + Host.Held", "childchild5"},
       {"a property with arguments stays a function", "typeof Host.Kid + ' ' + typeof Host.Kid.call", "function function"},
       {"reading through a property that needs its argument", "try { Host.Item.length; Host.Item.Name; } catch (e) { 'failed' }",
        "failed"},
