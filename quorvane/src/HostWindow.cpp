@@ -328,13 +328,13 @@ com::Status HostWindow::MsgBox(const com::Variant& message, const com::Variant& 
   return com::S_OK;
 }
 
-com::Status HostWindow::MsgPrompt(const com::Variant& message, std::int32_t flags, const com::Variant& title,
-                                  com::Variant& result) {
+com::WithStatus<com::Variant> HostWindow::MsgPrompt(const com::Variant& message, std::int32_t flags,
+                                                    const com::Variant& title, com::Variant& result) {
   std::string caption;
   com::HRESULT hr = ConvertOptional(title, caption, std::string("Question"));
-  if (com::Failed(hr)) return hr;
+  if (com::Failed(hr)) return {hr, {}};
   result = com::Variant(static_cast<std::int32_t>(Box(message, caption, static_cast<std::uint32_t>(flags))));
-  return com::S_OK;
+  return {com::S_OK, result};
 }
 
 com::WithStatus<std::int32_t> HostWindow::BodySize(std::string_view member) const {

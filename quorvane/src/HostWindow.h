@@ -53,8 +53,9 @@ class HostWindow : public com::Object, public HostWindowItem {
   com::Status Load(const std::string& url);
   com::Status MsgBeep(const com::Variant& type);
   com::Status MsgBox(const com::Variant& message, const com::Variant& alert);
-  com::Status MsgPrompt(const com::Variant& message, std::int32_t flags, const com::Variant& title,
-                        com::Variant& result);
+  // The answer both as the result (what late-bound callers and pages read) and in `result`.
+  com::WithStatus<com::Variant> MsgPrompt(const com::Variant& message, std::int32_t flags, const com::Variant& title,
+                                          com::Variant& result);
   com::WithStatus<std::int32_t> Width() const { return BodySize("clientWidth"); }
   com::WithStatus<std::int32_t> Height() const { return BodySize("clientHeight"); }
   com::WithStatus<std::string> Title() const;

@@ -411,15 +411,15 @@ com::Status Shell::MsgBox(const com::Variant& message, const com::Variant& title
   return com::S_OK;
 }
 
-com::Status Shell::MsgPrompt(const com::Variant& message, std::int32_t flags, const com::Variant& title,
-                             com::Variant& result) {
+com::WithStatus<com::Variant> Shell::MsgPrompt(const com::Variant& message, std::int32_t flags,
+                                               const com::Variant& title, com::Variant& result) {
   RequireOpen();
   std::string caption;
   com::HRESULT hr = ConvertOptional(title, caption, std::string("Question"));
-  if (com::Failed(hr)) return hr;
+  if (com::Failed(hr)) return {hr, {}};
   const int answer = ShowBox(message, caption, static_cast<std::uint32_t>(flags));
   result = com::Variant(static_cast<std::int32_t>(answer));
-  return com::S_OK;
+  return {com::S_OK, result};
 }
 
 com::Status Shell::MsgBeep(const com::Variant& type) {

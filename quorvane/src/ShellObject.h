@@ -63,8 +63,9 @@ class Shell : public com::Object, public HostShell {
   com::WithStatus<com::ComPtr<com::IDispatch>> Help();
   com::WithStatus<com::ComPtr<com::IDispatch>> HistoryMember();
   com::Status MsgBox(const com::Variant& message, const com::Variant& title);
-  com::Status MsgPrompt(const com::Variant& message, std::int32_t flags, const com::Variant& title,
-                        com::Variant& result);
+  // The answer both as the result (what late-bound callers and pages read) and in `result`.
+  com::WithStatus<com::Variant> MsgPrompt(const com::Variant& message, std::int32_t flags, const com::Variant& title,
+                                          com::Variant& result);
   com::Status MsgBeep(const com::Variant& type);
   com::Status Close(bool confirm);
   com::Status Open(const com::Variant& showType);

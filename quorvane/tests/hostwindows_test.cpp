@@ -216,6 +216,9 @@ TEST_F(HostWindowTest, AWindowObjectWithoutAWindowAnswersWhatItCan) {
   EXPECT_EQ(Outcome([&] { com::Call(made, "Refresh"); }), com::E_UNEXPECTED);
   com::Call(made, "MsgBox", "Saved.");
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Saved."})) << "a box without an owner";
+  // A question's answer is the member's result for callers by name.
+  boxAnswer = win::IDNO;
+  EXPECT_EQ(com::Call(made, "MsgPrompt", std::string("Leave?"), 4).ToInt32(), win::IDNO);
 }
 
 TEST_F(HostWindowTest, NoWindowGivesAPageFromOutsideTheProgramWindowExternal) {

@@ -274,6 +274,8 @@ TEST_F(ShellObjectTest, MessageBoxesShowAnyValueAndAnswer) {
     Variant result;
     ASSERT_EQ(TheShellObject().MsgPrompt(Variant("Delete the gift?"), 4 + 32, Variant::Missing(), result).hr, com::S_OK);
     EXPECT_EQ(result.ToInt32(), answer);
+    // Callers reaching the member by name (pages, modules) read the answer as its result.
+    EXPECT_EQ(com::Call(shell, "MsgPrompt", std::string("Delete the gift?"), 4 + 32).ToInt32(), answer);
   }
   EXPECT_EQ(requests[0].caption, "Question");
   EXPECT_EQ(requests[0].type, 4u + 32u);

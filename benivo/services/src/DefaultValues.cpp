@@ -42,6 +42,16 @@ bool IsCustomListTable(const std::string& name) {
   return false;
 }
 
+// The gifts' own code tables (funds, campaigns, gift sources, honorariums, payment subtypes),
+// which the gift defaults check and which are not registered as lists.
+bool IsGiftCodeTable(const std::string& name) {
+  const std::string lower = com::ToLower(name);
+  for (const char* table : {"donor_funds", "donor_campaigns", "donor_list_gifts_sources", "donor_list_honorariums",
+                            "donor_list_gifts_payment_subtype"})
+    if (lower == table) return true;
+  return false;
+}
+
 bool IsRegisteredListTable(const std::string& name) {
   auto rs = services::OpenRows("SELECT tableName FROM donor_lists WHERE tableName = " +
                                modCommon::VToSQL(Variant(name), icSTRING));
@@ -185,7 +195,8 @@ com::ComPtr<DefaultValue> DefaultValueManage::GetDefaultValueByKey(const Variant
 bool DefaultValueManage::IsDefaultValueActive(const Variant& ValueId, const std::string& TableName,
                                               const Variant& SearchValue) {
   if (TableName.empty() || IsBlank(ValueId)) return true;
-  if (!services::IsPlainName(TableName) || (!IsCustomListTable(TableName) && !IsRegisteredListTable(TableName)))
+  if (!services::IsPlainName(TableName) ||
+      (!IsCustomListTable(TableName) && !IsGiftCodeTable(TableName) && !IsRegisteredListTable(TableName)))
     com::Raise(5, std::string(ErrorSource()), "'" + TableName + "' is not a code-list table.");
   const bool byValue = !SearchValue.IsMissing() && SearchValue.ToBool();
   auto rs = services::OpenRows("SELECT visible FROM " + TableName + " WHERE " +

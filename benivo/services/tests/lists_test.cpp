@@ -174,6 +174,12 @@ TEST_F(ListsTest, ADefaultIsActiveOnlyWhileItsCodeListRowIsVisible) {
     SCOPED_TRACE(std::string(c.table) + " " + c.id.ToDisplayString());
     EXPECT_EQ(manage->IsDefaultValueActive(c.id, c.table, c.byValue), c.active);
   }
+  // The gifts' code tables are code lists though no list names them.
+  Run("INSERT INTO donor_funds ([value], [description], FKClass, [order], [default], [visible]) VALUES ('Closed', '', 0, "
+      "2, 0, 0)");
+  const Variant closed = Scalar("SELECT MAX(Id) FROM donor_funds");
+  EXPECT_TRUE(manage->IsDefaultValueActive(Variant(1), "donor_funds", com::Missing()));
+  EXPECT_FALSE(manage->IsDefaultValueActive(closed, "DONOR_FUNDS", com::Missing()));
   for (const char* table : {"donor_list_defaultvalues", "INTERNAL_users", "donor_list_paytype WHERE 1=1 --",
                             "donor_list_custom999"}) {
     SCOPED_TRACE(table);

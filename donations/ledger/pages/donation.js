@@ -24,10 +24,23 @@ function fillSelect(select, items, valueOf, textOf, chosen) {
     select.appendChild(o);
   }
 }
+// The items of a program collection, from 1 (a collection with a default member reaches the
+// page as a function, so its members are read through prop).
 function each(collection) {
   var out = [];
-  for (var i = 1; i <= collection.Count; i++) out.push(collection.Item(i));
+  for (var i = 1, n = prop(collection, 'Count'); i <= n; i++) out.push(prop(collection, 'Item', i));
   return out;
+}
+// Whether the donors module's mailing lists' manager is installed: without it no gift can be
+// put on the thank-you list, and asking for it would stop the save.
+function thankYouListAvailable() {
+  try {
+    var m = window.external.Modules.Donor.MailingManage;
+    return m !== null && m !== undefined;
+  } catch (e) {
+    if (e && e.name === 'QuorvaneStop') throw e;
+    return false;
+  }
 }
 // The page's heading: the caller's heading, else its title.
 function showHeading() { byId('heading').textContent = clipValue('heading') || clipValue('title') || ''; }

@@ -80,3 +80,28 @@ function link(caption, url, cls) {
   a.onclick = function () { go(url); return false; };
   return a;
 }
+// The row of the pledge `id` (the gift manager's records are gifts, not pledges), through the
+// donors module's editable record set: its columns by lower-case name, or null when there is no
+// such pledge (or it was deleted). With `changes` (column: value) those columns are written first.
+function pledgeRow(id, changes) {
+  var ref = new Ref(null);
+  if (!app().Modules.Donor['call:GetEditableRecordset']('gifts', ref, id) || !ref.value) return null;
+  var rs = ref.value;
+  if (!prop(rs, 'EOF') && changes) {
+    var fields = prop(rs, 'Fields');
+    for (var k in changes) prop(fields, 'Item', k)['put:Value'](changes[k]);
+    rs['call:Update']();
+  }
+  var row = recordRows(rs, 1)[0];
+  return row && Number(row.pledge) && !Number(row.deleted) ? row : null;
+}
+// The name of the fund `id`, or ''.
+function fundName(id) {
+  try { var f = accounting().GetFund(id); return f ? text(f.Name) : ''; } catch (e) { return ''; }
+}
+// Shows what the edit page could not store beside the record it saved (the page's ?note=).
+function showNote() {
+  var note = queryValue('note');
+  try { note = decodeURIComponent(note); } catch (e) { }
+  if (note) showError(note);
+}

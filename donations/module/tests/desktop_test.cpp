@@ -10,6 +10,11 @@
 // acknowledgement), the edit page it hands the gift to, saved; the stored gift is read back from
 // the database (donations-wizard-*.png). While the program's wizard dialog does not come up on
 // the display, that road is skipped once the wizard has begun loading its first page.
+// A third road enters a pledge through the wizard's pledge pages (amount, schedule, options,
+// acknowledgement), stores it on the edit page, finds it with its schedule on the donor's list,
+// edits a payment and deletes it (donations-pledge-*.png); a fourth enters a gift whose options
+// make and choose a recurring profile, and finds the profile with the gift under it on the donor's
+// list (donations-recurring-*.png).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -83,6 +88,36 @@ void SelectAll() {
   std::this_thread::sleep_for(50ms);
 }
 
+// A question box titled `title`: a top-level window too small for TopLevels, found among the
+// root's children by its title, with its size.
+struct Question {
+  ::Window window;
+  int width, height;
+};
+std::optional<Question> WaitForQuestion(const std::string& title, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    const IgnoredXErrors ignored;
+    ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::optional<Question> found;
+    if (XQueryTree(X(), root, &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        char* name = nullptr;
+        if (!XGetWindowAttributes(X(), children[i], &a) || a.map_state != IsViewable) continue;
+        if (XFetchName(X(), children[i], &name) && name) {
+          if (title == name) found = Question{children[i], a.width, a.height};
+          XFree(name);
+        }
+      }
+      if (children) XFree(children);
+    }
+    if (found) return found;
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
 void Keep(::Window window, const char* name) {
   if (GdkPixbuf* shot = Capture(window)) {
     const std::string artefact = std::string(BENIVO_ARTEFACTS) + "/" + name;
@@ -129,7 +164,8 @@ std::string Query(const fs::path& db, const std::string& sql) {
 
 // The colours the road clicks: the Donations button's disc, the pages' links and the buttons.
 constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kSave = 0x1f7a4d, kField = 0xffffff,
-                        kGiftLink = 0x2d7a3f;
+                        kGiftLink = 0x2d7a3f, kPledgeLink = 0x8a4b14, kDelete = 0xa02020,
+                        kRecurringLink = 0x5a2d8a;
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
 // The program started on the default database with one donor in it, its shell on the display
@@ -197,6 +233,56 @@ class DonationsDesktop : public ProgramTest {
     ASSERT_TRUE(saved) << "the gift was not saved\n" << program->Stderr();
   }
 
+  // From the gift's page (after EnterAGift): "The donor's gifts", the button beside Edit; ends on
+  // the donor's donation list (its `loads`-th load).
+  void OpenTheDonorsList(int loads) {
+    auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(edit) << program->Stderr();
+    // Edit's right edge is read along its top, above its caption.
+    Click(shell, {RunEnd(shell, kAction, {edit->x, edit->y + 1}) + 40, edit->y + 6});
+    ASSERT_TRUE(WaitForLoads(*program, "donation-view.htm", loads, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+  }
+
+  // The wizard's dialog page `page` shown (its `count`-th start), kept as <picture>, then its
+  // Next (the green button) clicked.
+  void NextOn(::Window dialog, const std::string& page, const std::string& picture, int count = 1) {
+    const bool shown = WaitForLoads(*program, page, count, 15s, kPreparing);
+    std::this_thread::sleep_for(2s);
+    Keep(dialog, picture.c_str());
+    ASSERT_TRUE(shown) << page << " did not open\n" << program->Stderr();
+    auto next = WaitForColour(dialog, kSave, 10s, 8);
+    ASSERT_TRUE(next) << page << " has no Next";
+    Click(dialog, {next->x, next->y + 6});
+  }
+
+  // Types `value` into the first field of the window at or below `fromY` (what was there replaced).
+  void TypeInto(::Window window, const std::string& value, int fromY = 0, int minRun = 150) {
+    auto field = WaitForColour(window, kField, 10s, minRun, fromY);
+    ASSERT_TRUE(field) << program->Stderr();
+    Click(window, {field->x, field->y + 6});
+    SelectAll();
+    Type(value);
+    std::this_thread::sleep_for(300ms);
+  }
+
+  // The edit page `page` (its `count`-th load) kept as <prefix>-edit-page.png, Save, the record's
+  // page `stored` (its `storedCount`-th load) kept as <prefix>-stored.png.
+  void SaveOnEditPage(const std::string& page, int count, const std::string& stored, int storedCount,
+                      const std::string& prefix) {
+    ASSERT_TRUE(WaitForLoads(*program, page, count, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(2s);
+    auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+    Keep(shell, (prefix + "-edit-page.png").c_str());
+    ASSERT_TRUE(save) << program->Stderr();
+    Click(shell, {save->x, save->y + 6});
+    const bool saved = WaitForLoads(*program, stored, storedCount, 15s);
+    std::this_thread::sleep_for(1500ms);
+    Keep(shell, (prefix + "-stored.png").c_str());
+    ASSERT_TRUE(saved) << page << " did not store the record\n" << program->Stderr();
+  }
+
+  const std::string kPreparing = "Preparing to load";
   fs::path db;
   std::unique_ptr<HostProcess> program;
   ::Window shell = 0;
@@ -275,7 +361,6 @@ TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
   Keep(shell, "donations-wizard-list.png");
   ASSERT_TRUE(wizard) << "the donor's list has no gift wizard button\n" << program.Stderr();
   Click(shell, {wizard->x, wizard->y + 6});
-  const std::string kPreparing = "Preparing to load";
   ASSERT_TRUE(WaitForLoads(program, "dialog-search-open-pledges1.htm", 1, 15s, kPreparing)) << program.Stderr();
   const ::Window dialog = WaitForWindow("Add a Gift", 10s);
   if (!dialog) {
@@ -334,6 +419,172 @@ TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments WHERE CAST(actualAmount * 100 AS INTEGER) = 8025"),
             "1");
   EXPECT_EQ(Query(db, "SELECT COUNT(DISTINCT donorId) FROM donor_gifts"), "1");
+}
+
+TEST_F(DonationsDesktop, AUserEntersAPledgeWithItsScheduleThroughTheWizardThenEditsAndDeletesIt) {
+  ASSERT_NO_FATAL_FAILURE(StartWithADonor());
+  HostProcess& program = *this->program;
+  ASSERT_NO_FATAL_FAILURE(EnterAGift("20", 1, "donations-pledge"));
+  ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(1));
+
+  // "Pledge wizard…", the button beside "Gift wizard…": the wizard's pledge pages on the list's
+  // donor.
+  auto gift = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(gift) << program.Stderr();
+  Click(shell, {RunEnd(shell, kAction, {gift->x, gift->y + 1}) + 30, gift->y + 6});
+  ASSERT_TRUE(WaitForLoads(program, "dialog-add-pledge1.htm", 1, 15s, kPreparing)) << program.Stderr();
+  const ::Window dialog = WaitForWindow("Add Pledge", 10s);
+  ASSERT_NE(dialog, 0u) << "no pledge wizard on the display\n" << program.Stderr();
+  std::this_thread::sleep_for(2s);
+  // 300.00 pledged, today, the first fund; three monthly payments; a note among the options.
+  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "300"));
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-pledge1.htm", "donations-pledge-amount.png"));
+  ASSERT_TRUE(WaitForLoads(program, "dialog-add-pledge2.htm", 1, 15s, kPreparing)) << program.Stderr();
+  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "3"));
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-pledge2.htm", "donations-pledge-schedule.png"));
+  ASSERT_TRUE(WaitForLoads(program, "dialog-pledge-options.htm", 1, 15s, kPreparing)) << program.Stderr();
+  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "Building fund"));
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-pledge-options.htm", "donations-pledge-options.png"));
+  ASSERT_NO_FATAL_FAILURE(
+      NextOn(dialog, "dialog-donation-acknowledgement.htm", "donations-pledge-acknowledgement.png"));
+
+  // The edit page takes the wizard's pledge with its schedule; Save stores it.
+  ASSERT_NO_FATAL_FAILURE(SaveOnEditPage("fulledit-pledge.htm", 1, "details-pledge.htm", 1, "donations-pledge"));
+  const std::string pledge = "(SELECT id FROM donor_gifts WHERE pledge <> 0)";
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge <> 0 AND deleted = 0"), "1");
+  EXPECT_EQ(Query(db, "SELECT group_concat(CAST(ExpectedAmount * 100 AS INTEGER), ',') FROM (SELECT ExpectedAmount "
+                      "FROM donor_gifts_payments WHERE giftId = " + pledge + " ORDER BY ExpectedDate)"),
+            "10000,10000,10000");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments WHERE giftId = " + pledge + " AND actualDate IS NULL"),
+            "3");
+  EXPECT_EQ(Query(db, "SELECT notes FROM donor_gifts WHERE pledge <> 0"), "Building fund");
+  // Each expected payment books its "Pledge" row in the ledger.
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) || ':' || CAST(SUM(Amount) * 100 AS INTEGER) FROM "
+                      "donor_gifts_payments_transactions WHERE Action = 'Pledge' AND Active <> 0 AND FKPayment IN "
+                      "(SELECT id FROM donor_gifts_payments WHERE giftId = " + pledge + ")"),
+            "3:30000");
+
+  // The pledge on the donor's list with its schedule, opened.
+  ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(2));
+  auto listed = WaitForColour(shell, kPledgeLink, 10s, 8, kBelowBars);
+  Keep(shell, "donations-pledge-list.png");
+  ASSERT_TRUE(listed) << "the donor's list shows no pledge\n" << program.Stderr();
+  Click(shell, {listed->x, listed->y - 3});
+  ASSERT_TRUE(WaitForLoads(program, "details-pledge.htm", 2, 15s)) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+
+  // Edit: the first payment becomes 150.00; its ledger row follows.
+  auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(edit) << program.Stderr();
+  Click(shell, {edit->x, edit->y + 6});
+  ASSERT_TRUE(WaitForLoads(program, "fulledit-pledge.htm", 2, 15s)) << program.Stderr();
+  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(TypeInto(shell, "150", kBelowBars, 90));
+  Keep(shell, "donations-pledge-edit.png");
+  auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(save);
+  Click(shell, {save->x, save->y + 6});
+  const bool edited = WaitForLoads(program, "details-pledge.htm", 3, 15s);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-pledge-edited.png");
+  ASSERT_TRUE(edited) << "the pledge was not saved again\n" << program.Stderr();
+  EXPECT_EQ(Query(db, "SELECT group_concat(CAST(ExpectedAmount * 100 AS INTEGER), ',') FROM (SELECT ExpectedAmount "
+                      "FROM donor_gifts_payments WHERE giftId = " + pledge + " ORDER BY ExpectedDate)"),
+            "15000,10000,10000");
+  EXPECT_EQ(Query(db, "SELECT CAST(SUM(Amount) * 100 AS INTEGER) FROM donor_gifts_payments_transactions WHERE "
+                      "Action = 'Pledge' AND Active <> 0 AND FKPayment IN (SELECT id FROM donor_gifts_payments WHERE "
+                      "giftId = " + pledge + ")"),
+            "35000");
+
+  // Delete, confirmed: the pledge leaves the donor's list.
+  auto drop = WaitForColour(shell, kDelete, 10s, 8, kBelowBars);
+  ASSERT_TRUE(drop) << program.Stderr();
+  Click(shell, {drop->x, drop->y + 6});
+  const auto ask = WaitForQuestion("Delete Pledge", 10s);
+  ASSERT_TRUE(ask) << "no question before the delete\n" << program.Stderr();
+  std::this_thread::sleep_for(500ms);
+  Keep(ask->window, "donations-pledge-delete.png");
+  // Yes, the first of its two buttons along its foot.
+  Click(ask->window, {ask->width / 4, ask->height - 16});
+  const bool gone = WaitForLoads(program, "donation-view.htm", 3, 15s);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-pledge-deleted.png");
+  ASSERT_TRUE(gone) << "the pledge was not deleted: deleted="
+                    << Query(db, "SELECT deleted FROM donor_gifts WHERE pledge <> 0") << "\n" << program.Stderr();
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge <> 0 AND deleted = 0"), "0");
+  EXPECT_FALSE(WaitForColour(shell, kPledgeLink, 2s, 8, kBelowBars)) << "the deleted pledge is still listed";
+}
+
+TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnTheDonor) {
+  ASSERT_NO_FATAL_FAILURE(StartWithADonor());
+  HostProcess& program = *this->program;
+  ASSERT_NO_FATAL_FAILURE(EnterAGift("20", 1, "donations-recurring"));
+  ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(1));
+
+  // "Gift wizard…": the open pledges' page (a new gift), the gift of 25.00.
+  auto wizard = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(wizard) << program.Stderr();
+  Click(shell, {wizard->x, wizard->y + 6});
+  ASSERT_TRUE(WaitForLoads(program, "dialog-search-open-pledges1.htm", 1, 15s, kPreparing)) << program.Stderr();
+  const ::Window dialog = WaitForWindow("Add a Gift", 10s);
+  ASSERT_NE(dialog, 0u) << "no gift wizard on the display\n" << program.Stderr();
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-search-open-pledges1.htm", "donations-recurring-open-pledges.png"));
+  ASSERT_TRUE(WaitForLoads(program, "dialog-add-gift1.htm", 1, 15s, kPreparing)) << program.Stderr();
+  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "25"));
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-gift1.htm", "donations-recurring-gift.png"));
+
+  // Among the options, "Recurring gift…" (the link below "Matching organization…"): the donor's
+  // profiles as a step of the wizard's dialog, where a new one is made.
+  ASSERT_TRUE(WaitForLoads(program, "dialog-donation-options.htm", 1, 15s, kPreparing)) << program.Stderr();
+  std::this_thread::sleep_for(2s);
+  auto matching = WaitForColour(dialog, kAction, 10s, 8);
+  ASSERT_TRUE(matching) << program.Stderr();
+  auto recurring = WaitForColour(dialog, kAction, 10s, 8, matching->y + 6);
+  Keep(dialog, "donations-recurring-options.png");
+  ASSERT_TRUE(recurring) << "the gift's options have no recurring gift";
+  Click(dialog, {recurring->x, recurring->y - 3});
+  ASSERT_TRUE(WaitForLoads(program, "dialog-select-donation-recurring-profile.htm", 1, 15s, kPreparing))
+      << program.Stderr();
+  std::this_thread::sleep_for(2s);
+  auto add = WaitForColour(dialog, kAction, 10s, 8);
+  Keep(dialog, "donations-recurring-choose.png");
+  ASSERT_TRUE(add) << "no New profile on the profiles' page";
+  Click(dialog, {add->x, add->y + 6});
+  ASSERT_TRUE(WaitForLoads(program, "dialog-edit-donation-recurring-profile.htm", 1, 15s, kPreparing))
+      << program.Stderr();
+  std::this_thread::sleep_for(2s);
+  auto name = WaitForColour(dialog, kField, 10s, 150);
+  ASSERT_TRUE(name) << program.Stderr();
+  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "Weekly gift"));
+  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "25", name->y + 34));
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-edit-donation-recurring-profile.htm", "donations-recurring-profile.png"));
+
+  // Back on the options with the profile chosen; the acknowledgement; the edit page stores the gift.
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-options.htm", "donations-recurring-options-chosen.png", 2));
+  ASSERT_NO_FATAL_FAILURE(
+      NextOn(dialog, "dialog-donation-acknowledgement.htm", "donations-recurring-acknowledgement.png"));
+  ASSERT_NO_FATAL_FAILURE(SaveOnEditPage("fulledit-donation.htm", 2, "details-donation.htm", 2, "donations-recurring"));
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) || ':' || MIN(name) || ':' || CAST(MIN(amount) * 100 AS INTEGER) FROM "
+                      "donor_recurring_donation_profiles"),
+            "1:Weekly gift:2500");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments WHERE CAST(actualAmount * 100 AS INTEGER) = 2500 AND "
+                      "FKRecurringProfileId = (SELECT id FROM donor_recurring_donation_profiles)"),
+            "1");
+
+  // The profile on the donor's list, opened: the gift is among its donations.
+  ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(2));
+  auto listed = WaitForColour(shell, kRecurringLink, 10s, 8, kBelowBars);
+  Keep(shell, "donations-recurring-list.png");
+  ASSERT_TRUE(listed) << "the donor's list shows no recurring gift\n" << program.Stderr();
+  Click(shell, {listed->x, listed->y - 3});
+  const bool opened = WaitForLoads(program, "details-donation-recurring-profile.htm", 1, 15s);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-recurring-details.png");
+  ASSERT_TRUE(opened) << program.Stderr();
+  EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the profile lists no gift";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The option pages of the gift wizard (a gift's and a pledge's): anonymous, notes and the
-// matching organisation, whose choice comes back through the wizard's DialogChildComplete as
-// "donation-option-matched-donorid" and "-donorname". Options other modules keep (grant,
+// The option pages of the gift wizard (a gift's and a pledge's): anonymous, notes, the
+// matching organisation and (a gift's) the recurring gift it belongs to, whose choices come back
+// through the wizard's DialogChildComplete as "donation-option-matched-donorid" and "-donorname",
+// and "donation-option-recurringid". Options other modules keep (grant,
 // membership, event, recurring profile) are shown as the wizard holds them.
 function optionsPage(prefix) {
   var shown = [['donation-option-matched-donorname', 'Matching organization'], ['donation-option-grantid', 'Grant'],
@@ -11,6 +12,7 @@ function optionsPage(prefix) {
   for (var i = 0; i < shown.length; i++) {
     var v = text(clipValue(shown[i][0]));
     if (!v || v === '0') continue;
+    if (shown[i][0] === 'donation-option-recurringid') v = recurringName(num(v)) || v;
     var li = document.createElement('li');
     li.textContent = shown[i][1] + ': ' + v;
     list.appendChild(li);
@@ -32,4 +34,20 @@ function chooseMatchingOrganization(cookie) {
     d.AllowNew = true;
     d.Load(cookie);
   } catch (e) { showError(e); }
+}
+// The donor's recurring profiles as a step of this dialog (a new one can be made there); the
+// wizard takes the choice. The child's title is the wizard's, which it writes over.
+function chooseRecurringProfile(cookie) {
+  try {
+    var d = donationModule().Dialogs.NewDialog('selectrecurringprofile');
+    d.Title = text(clipValue('title'));
+    d.Heading = 'Which recurring gift is this gift part of?';
+    d.Description = 'Choose the recurring gift, or make a new one.';
+    d.DonorId = donorId();
+    d.Load(cookie);
+  } catch (e) { showError(e); }
+}
+function recurringName(id) {
+  try { var p = id ? gifts().GetRecurringProfile(id) : null; return p ? text(p.Name) : ''; }
+  catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return ''; }
 }

@@ -4,6 +4,8 @@
 // 31 January 2024 into the caller's schedule, and its Next button hands the dialog to the
 // wizard, which moves on to the pledge options; Cancel there ends the run and empties the
 // clipboard. The screen with the schedule on it is kept as artefacts/wizard-pledge-schedule.png.
+// The acknowledgement page without the mailing lists' manager: no thank-you list offered
+// (artefacts/wizard-acknowledgement-no-thank-you-list.png).
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
@@ -71,9 +73,60 @@ class WizardDesktopTest : public HostFixture {
     gtk::UninstallDesktopBackEnd();
     HostFixture::TearDown();
   }
+  void AcknowledgementOffersNoThankYouListWithoutTheMailingLists();
   std::filesystem::path pages_;
   com::ComPtr<ModuleContext> context_;
 };
+
+// Without the donors module's mailing lists' manager (none in this host) the acknowledgement
+// page offers no thank-you list: its box is unticked, cannot be ticked and says why, and the
+// page's answer is "not on the list" even when an earlier page had asked for it. (The host is
+// made once per process, so this runs as the second part of the test below.)
+void WizardDesktopTest::AcknowledgementOffersNoThankYouListWithoutTheMailingLists() {
+  Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
+  Variant clip = com::Get(dialog, "ClipBoard");
+  Dialog& d = *Parts().dialog;
+  auto wizard = com::MakeObject<DonationWizard>();
+  com::Put(clip, "Value", std::string("title"), Variant("Add a Gift"));
+  com::Put(clip, "Value", std::string("wizard-type"), Variant("gift"));
+  com::Put(clip, "Value", std::string("chkThankyou"), Variant(true));
+  com::PutRef(dialog, "Handler", Variant(static_cast<com::IDispatch*>(wizard.get())));
+  com::Put(dialog, "WaitForClose", true);
+
+  bool disabled = false, checked = true, reasonShown = false, onScreen = false;
+  Variant answer;
+  Later(100, [&] {
+    Variant script;
+    ASSERT_TRUE(WaitFor([&] {
+      if (d.Loading() || !win::IsWindowVisible(GetDialogWindow())) return false;
+      script = com::Get(dialog, "Script");
+      if (!com::HasMember(script, "byId")) return false;
+      Variant next = com::Call(script, "byId", "next");
+      return next.IsObject() && !next.IsNothing();
+    }, 20000)) << "the acknowledgement page did not load";
+    Variant box = com::Call(script, "byId", "thankyou");
+    disabled = com::Get(box, "disabled").ToBool();
+    checked = com::Get(box, "checked").ToBool();
+    reasonShown = com::Get(com::Get(com::Call(script, "byId", "nothankyou"), "style"), "display").ToString() != "none";
+    WaitFor([] { return false; }, 800);
+    onScreen = SaveScreenShowing(WIZARD_ARTEFACTS, "wizard-acknowledgement-no-thank-you-list.png", 0x1f7a4d);
+    // What Next stores, then Cancel ends the run.
+    com::Call(script, "store");
+    answer = com::Get(clip, "Value", std::string("chkThankyou"));
+    com::Call(com::Call(script, "byId", "cancel"), "click");
+  });
+  com::Call(Variant(com::ComPtr<com::IDispatch>(context_.get())), "LoadDialog", std::int32_t{1},
+            std::string("dialog-donation-acknowledgement.htm"), std::string("Add a Gift"), std::int32_t{550},
+            std::int32_t{468});
+
+  EXPECT_TRUE(onScreen);
+  EXPECT_TRUE(disabled) << "the thank-you box can be ticked without the mailing lists";
+  EXPECT_FALSE(checked);
+  EXPECT_TRUE(reasonShown);
+  EXPECT_TRUE(answer.IsBool()) << answer.ToString();
+  EXPECT_FALSE(answer.ToBool()) << "the page asks for the thank-you list";
+  EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool());
+}
 
 TEST_F(WizardDesktopTest, ThePledgeSchedulePageSpreadsThePledgeIntoTheScheduleAndTheWizardMovesOn) {
   Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
@@ -130,6 +183,8 @@ TEST_F(WizardDesktopTest, ThePledgeSchedulePageSpreadsThePledgeIntoTheScheduleAn
   }
   EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool());
   EXPECT_TRUE(com::Get(clip, "Value", std::string("pledge-amount")).IsEmpty()) << "the cancel emptied the clipboard";
+
+  AcknowledgementOffersNoThankYouListWithoutTheMailingLists();
 }
 
 }  // namespace
