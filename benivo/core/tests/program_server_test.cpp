@@ -73,7 +73,7 @@ class ServerProgramTest : public ProgramTest {
   // Makes the organisation's database on `host` as the server page does: the provider handler
   // creates it, the document chooses it for the identity. The password is protected with the
   // key of the program's home; the identity's settings get what the document remembered. A
-  // `security` model other than the one made ("usersandroles") is set as its administrator would.
+  // `security` model other than the one made ("protected") is set as its administrator would.
   std::string CreateOnServer(const std::string& host, const std::string& organisation,
                              const std::string& security = "") {
     ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
@@ -117,14 +117,14 @@ class ServerProgramTest : public ProgramTest {
 
 TEST_F(ServerProgramTest, TheServerDatabaseIsOpenedAgainAtEachStart) {
   const std::string host = testing_support::PgServer::Shared().SocketDir().string();
-  const std::string database = CreateOnServer(host, "River Trust", "protected");
+  const std::string database = CreateOnServer(host, "River Trust");
   auto remembered = ProviderSection();
   EXPECT_EQ(remembered["last-database-host"], host);
   EXPECT_EQ(remembered["last-database-path"], database);
   EXPECT_EQ(remembered["last-database-username"], kLogin);
   EXPECT_EQ(remembered["last-database-password"].rfind("bvsec1:", 0), 0u) << "the password is kept protected";
 
-  // Without accounts to check (the protection model), each start signs its user straight in.
+  // As made, without accounts to check (the protection model): each start signs its user in.
   for (const char* start : {"first", "second"}) {
     SCOPED_TRACE(start);
     const std::string err = Run(start);
@@ -137,11 +137,11 @@ TEST_F(ServerProgramTest, TheServerDatabaseIsOpenedAgainAtEachStart) {
   EXPECT_FALSE(fs::exists(home / "data" / "Benivo" / "benivo.bds")) << "no default database beside the server's";
 }
 
-// A server database as it is made has user accounts with passwords to check: the start opens it
-// and shows the sign-in page, which asks for the password.
+// A server database whose administrator turned on user accounts has passwords to check: the
+// start opens it and shows the sign-in page, which asks for the password.
 TEST_F(ServerProgramTest, AServerDatabaseWithUserAccountsOpensOnTheSignInPage) {
   const std::string host = testing_support::PgServer::Shared().SocketDir().string();
-  const std::string database = CreateOnServer(host, "Lark Society");
+  const std::string database = CreateOnServer(host, "Lark Society", "usersandroles");
   const std::string err = Run("accounts");
   EXPECT_NE(err.find("PROVIDER:The database asks for a password: " + database + " on " + host), std::string::npos)
       << err;
