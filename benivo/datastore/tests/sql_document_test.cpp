@@ -78,14 +78,18 @@ TEST_F(SqlServerGoneTest, ReconnectingGivesUpAfterAFewAttemptsAndOffersToSignOut
   dataSet();
   own.Stop();
   app->shell->pageHandlesStop = true;
-  app->shell->promptAnswers = {6};  // yes, sign out
-  EXPECT_THROW(dataSet(), com::ComError);  // the statement the server's shutdown ended
-  app->shell->errors.clear();
-  EXPECT_THROW(dataSet(), com::ComError);
+  // The statement that meets the server's shutdown may fail on its own, before the session is
+  // known to be gone; the next one then reconnects.
   std::size_t lostReports = 0, signOuts = 0;
-  for (const auto& e : app->shell->errors) {
-    if (e.message.find("The connection to your database has been lost.") != std::string::npos) ++lostReports;
-    if (e.message == "FORCESIGNOUT") ++signOuts;
+  for (int call = 0; call < 2 && lostReports == 0; ++call) {
+    app->shell->errors.clear();
+    app->shell->prompts.clear();
+    app->shell->promptAnswers = {6};  // yes, sign out
+    EXPECT_THROW(dataSet(), com::ComError);
+    for (const auto& e : app->shell->errors) {
+      if (e.message.find("The connection to your database has been lost.") != std::string::npos) ++lostReports;
+      if (e.message == "FORCESIGNOUT") ++signOuts;
+    }
   }
   EXPECT_EQ(lostReports, static_cast<std::size_t>(ConnectionHolder::kReopenAttempts));
   EXPECT_EQ(signOuts, 1u);
