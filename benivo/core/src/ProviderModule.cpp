@@ -209,25 +209,38 @@ void ProviderModule::DoPreSignin() {
   loginFrame_ = false;
   Provider* provider = CurrentProvider();
   if (!provider) com::Raise(91, std::string(ErrorSource()), "The application provider is not loaded.");
-  // The database the identity opened last, else the embedded default one. A chosen file that
-  // has gone (a removed drive, a moved file) leads to the page that asks for a database.
-  const std::string remembered = RememberedDatabasePath();
-  const bool chosen = !remembered.empty() && remembered != DefaultDatabasePath();
-  if (chosen && !std::filesystem::exists(remembered)) {
-    core::Trace("PROVIDER", "The database " + remembered + " is not there");
-    LoadPanel("get-data.htm");
-    SetHelpKey("missing-info-database");
-    return;
+  // The database the identity opened last (a file, or a database on a server), else the
+  // embedded default one. A chosen file that has gone (a removed drive, a moved file) leads to
+  // the page that asks for a database; a server that cannot be reached or refuses the login to
+  // the open-database page, with what is remembered left as it was.
+  const RememberedDatabase remembered = ReadRememberedDatabase();
+  DefaultDatabaseResult db;
+  if (remembered.OnServer()) {
+    db = OpenServerDatabase(*provider, remembered, PreferredUser());
+  } else {
+    const bool chosen = !remembered.path.empty() && remembered.path != DefaultDatabasePath();
+    if (chosen && !std::filesystem::exists(remembered.path)) {
+      core::Trace("PROVIDER", "The database " + remembered.path + " is not there");
+      LoadPanel("get-data.htm");
+      SetHelpKey("missing-info-database");
+      return;
+    }
+    db = chosen ? OpenDatabaseFile(*provider, remembered.path, PreferredUser())
+                : OpenDefaultDatabase(*provider, PreferredUser());
   }
-  DefaultDatabaseResult db = chosen ? OpenDatabaseFile(*provider, remembered, PreferredUser())
-                                    : OpenDefaultDatabase(*provider, PreferredUser());
   if (!db.opened) {
     core::Trace("PROVIDER", db.message);
     com::Call(core::Shell(), "MsgBox", db.message, std::string("Benivo"));
-    LoadPanel("database-invalid.htm");
-    SetHelpKey("database-invalid");
+    if (db.onServer) {
+      LoadPanel("choose-database.htm");
+      SetHelpKey("choose-db-choose-db");
+    } else {
+      LoadPanel("database-invalid.htm");
+      SetHelpKey("database-invalid");
+    }
     return;
   }
+  const std::string where = db.host.empty() ? db.path : db.path + " on " + db.host;
   // A database without passwords lets its user straight in, through the same sign-in as any
   // other; one whose accounts need a password is not tried without it (the sign-in would only
   // say so in a box) and shows the sign-in page, which asks for it.
@@ -239,13 +252,13 @@ void ProviderModule::DoPreSignin() {
     core::Trace("PROVIDER", "The database's security model could not be read: " + e.description());
   }
   if (needsPassword) {
-    core::Trace("PROVIDER", "The database asks for a password: " + db.path);
+    core::Trace("PROVIDER", "The database asks for a password: " + where);
   } else {
     try {
       com::Call(core::AppMember("Security"), "Signin", std::string());
       // A refusal shown in its own box leaves nobody signed in without failing the call.
       if (SecuritySignedIn()) {
-        core::Trace("PROVIDER", "Signed in to " + db.path + " as " + db.userName);
+        core::Trace("PROVIDER", "Signed in to " + where + " as " + db.userName);
         modHelper::UpdateShellCaption();
         com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
         return;

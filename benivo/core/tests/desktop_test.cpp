@@ -21,6 +21,9 @@
 #include "gui_env.h"
 #include "testing/named_identity.h"
 #include "testing/x_desktop.h"
+#ifdef BV_CORE_DESKTOP_PG
+#include "testing/pg_server.h"
+#endif
 
 namespace benivo::testcore {
 namespace {
@@ -47,6 +50,15 @@ GdkPixbuf* WaitForColour(::Window window, std::uint32_t rgb, std::chrono::millis
 void Save(GdkPixbuf* shot, const char* name) {
   const std::string artefact = std::string(BENIVO_ARTEFACTS) + "/" + name;
   EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
+}
+
+// A picture of the window when a step did not come, to see where it stuck.
+void SaveWhenStuck(bool reached, ::Window window, const char* name) {
+  if (reached) return;
+  if (GdkPixbuf* after = Capture(window)) {
+    Save(after, name);
+    g_object_unref(after);
+  }
 }
 
 // How many times the trace says the start page has loaded.
@@ -79,7 +91,9 @@ bool FillAndSubmit(::Window shell, const std::string& text) {
   GdkPixbuf* form = WaitForColour(shell, kCreateColour, 10s);
   if (!form) return false;
   std::this_thread::sleep_for(1s);
-  const auto field = FindColour(form, 0xffffff, 200);
+  // Below the toolbar, whose panel is white too: a click there takes the keys away from the page.
+  const auto page = FindColour(form, kPageBackground, 200);
+  const auto field = FindColour(form, 0xffffff, 200, page ? page->y : 0);
   const auto button = FindColour(form, kCreateColour);
   g_object_unref(form);
   if (!field || !button) return false;
@@ -147,12 +161,7 @@ TEST_F(DesktopProgram, TheStartPageAndACoreDialog) {
       if (top.window != shell) dialog = top.window;
     if (!dialog) std::this_thread::sleep_for(100ms);
   }
-  if (!dialog) {
-    if (GdkPixbuf* after = Capture(shell)) {
-      Save(after, "benivo-new-database.png");
-      g_object_unref(after);
-    }
-  }
+  SaveWhenStuck(dialog, shell, "benivo-new-database.png");
   ASSERT_NE(dialog, 0u) << "no dialog opened\n" << program.Stderr();
   GdkPixbuf* loaded = WaitForColour(dialog, kPageBackground, 15s);
   ASSERT_NE(loaded, nullptr) << "the folder dialog's page is not on screen\n" << program.Stderr();
@@ -182,12 +191,7 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
 
   const fs::path made = home / "Documents" / "elm-club.bds";
   const bool signedIn = program.WaitFor("PROVIDER:Signed in to " + made.string(), 20s);
-  if (!signedIn) {
-    if (GdkPixbuf* after = Capture(shell)) {
-      Save(after, "benivo-create-failed.png");
-      g_object_unref(after);
-    }
-  }
+  SaveWhenStuck(signedIn, shell, "benivo-create-failed.png");
   ASSERT_TRUE(signedIn) << program.Stderr();
   EXPECT_TRUE(fs::exists(made));
   // The start page comes again, now for the new database.
@@ -241,12 +245,7 @@ TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
   ASSERT_TRUE(FillAndSubmit(shell, "park friends"));  // the organisation's name, then Create and continue
 
   const bool created = program.WaitFor("new-database-wizard-start.htm", 20s);
-  if (!created) {
-    if (GdkPixbuf* after = Capture(shell)) {
-      Save(after, "benivo-new-database-wizard-stuck.png");
-      g_object_unref(after);
-    }
-  }
+  SaveWhenStuck(created, shell, "benivo-new-database-wizard-stuck.png");
   ASSERT_TRUE(created) << program.Stderr();
   std::this_thread::sleep_for(2s);
   GdkPixbuf* first = WaitForColour(shell, kCreateColour, 10s);
@@ -261,12 +260,7 @@ TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
     g_object_unref(page);
     Click(shell, {next->x, next->y + 8});
     const bool reached = program.WaitFor(std::string("new-database-wizard-") + step + ".htm", 15s);
-    if (!reached) {
-      if (GdkPixbuf* after = Capture(shell)) {
-        Save(after, "benivo-new-database-wizard-stuck.png");
-        g_object_unref(after);
-      }
-    }
+    SaveWhenStuck(reached, shell, "benivo-new-database-wizard-stuck.png");
     ASSERT_TRUE(reached) << step << "\n" << program.Stderr();
     std::this_thread::sleep_for(1500ms);
   }
@@ -283,43 +277,42 @@ TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
   EXPECT_TRUE(fs::exists(home / "Documents" / "park-friends.bds"));
 }
 
-// The server form of a new database, from the new-database page's last link: it opens, and a
-// Create with the server left out says what is missing on the page. Kept as
-// benivo-new-database-server.png.
+// From the start page to the server form of a new database, the new-database page's last link,
+// as a keyboard user goes there (the folder, Choose…, the name, Create, Back, step by step, then
+// the server). False, with a picture of where it stuck, when the form did not come.
+bool GoToTheServerForm(const HostProcess& program, ::Window shell) {
+  GdkPixbuf* start = WaitForColour(shell, kActionColour, 15s);
+  if (!start) return false;
+  std::this_thread::sleep_for(1500ms);
+  g_object_unref(start);
+  start = WaitForColour(shell, kActionColour, 5s);
+  if (!start) return false;
+  const auto createLink = FindColour(start, kActionColour);
+  g_object_unref(start);
+  Click(shell, {createLink->x, createLink->y - 3});
+  if (!program.WaitFor("new-database.htm", 15s)) return false;
+  std::this_thread::sleep_for(1500ms);
+  GdkPixbuf* page = WaitForColour(shell, kActionColour, 10s);
+  if (!page) return false;
+  const auto field = FindColour(page, 0xffffff, 200);
+  g_object_unref(page);
+  if (!field) return false;
+  Click(shell, {field->x, field->y + 6});
+  for (int i = 0; i < 7; ++i) PressKey(XK_Tab);
+  PressKey(XK_Return);
+  const bool reached = program.WaitFor("new-database-server.htm", 15s);
+  SaveWhenStuck(reached, shell, "benivo-new-database-server-stuck.png");
+  return reached;
+}
+
+// The server form of a new database: it opens, and a Create with the server left out says what
+// is missing on the page. Kept as benivo-new-database-server.png.
 TEST_F(DesktopProgram, TheServerFormOfANewDatabaseOpensAndAsksForTheServer) {
   HostProcess program(home, "server", "40", true, {"HOME=" + home.string()});
   ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
-  GdkPixbuf* start = WaitForColour(shell, kActionColour, 15s);
-  ASSERT_NE(start, nullptr) << program.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  g_object_unref(start);
-  start = WaitForColour(shell, kActionColour, 5s);
-  ASSERT_NE(start, nullptr);
-  const auto createLink = FindColour(start, kActionColour);
-  g_object_unref(start);
-  Click(shell, {createLink->x, createLink->y - 3});
-  ASSERT_TRUE(program.WaitFor("new-database.htm", 15s)) << program.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  GdkPixbuf* page = WaitForColour(shell, kActionColour, 10s);
-  ASSERT_NE(page, nullptr);
-  const auto field = FindColour(page, 0xffffff, 200);
-  g_object_unref(page);
-  ASSERT_TRUE(field);
-  // The page's last link is below the window's fold: from the first field, as a keyboard user
-  // goes there (the folder, Choose…, the name, Create, Back, step by step, then the server).
-  Click(shell, {field->x, field->y + 6});
-  for (int i = 0; i < 7; ++i) PressKey(XK_Tab);
-  PressKey(XK_Return);
-  const bool reached = program.WaitFor("new-database-server.htm", 15s);
-  if (!reached) {
-    if (GdkPixbuf* after = Capture(shell)) {
-      Save(after, "benivo-new-database-server-stuck.png");
-      g_object_unref(after);
-    }
-  }
-  ASSERT_TRUE(reached) << program.Stderr();
+  ASSERT_TRUE(GoToTheServerForm(program, shell)) << program.Stderr();
   std::this_thread::sleep_for(1500ms);  // the page settles before it is typed into
   ASSERT_TRUE(FillAndSubmit(shell, "river trust"));  // the organisation only, then Create
   constexpr std::uint32_t kErrorColour = 0xa02020;
@@ -333,17 +326,80 @@ TEST_F(DesktopProgram, TheServerFormOfANewDatabaseOpensAndAsksForTheServer) {
       std::this_thread::sleep_for(100ms);
     }
   }
-  if (!refused) {
-    if (GdkPixbuf* after = Capture(shell)) {
-      Save(after, "benivo-new-database-server-stuck.png");
-      g_object_unref(after);
-    }
-  }
+  SaveWhenStuck(refused, shell, "benivo-new-database-server-stuck.png");
   ASSERT_NE(refused, nullptr) << "the page did not say what is missing\n" << program.Stderr();
   Save(refused, "benivo-new-database-server.png");
   g_object_unref(refused);
   EXPECT_EQ(program.Stderr().find("CreateDataStore"), std::string::npos);
 }
+
+#ifdef BV_CORE_DESKTOP_PG
+// A user creates the organisation's database on a server (the test run's PostgreSQL server)
+// through the server form, works in it, and closes the program; the next start opens that
+// database on the server again and signs them in: the start page of the database on the server
+// is kept as benivo-server-database.png.
+TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere) {
+  const std::string server = testing_support::PgServer::Shared().SocketDir().string();
+  {
+    HostProcess program(home, "server-create", "120", true, {"HOME=" + home.string()});
+    ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
+    const ::Window shell = WaitForShell();
+    ASSERT_NE(shell, 0u);
+    ASSERT_TRUE(GoToTheServerForm(program, shell)) << program.Stderr();
+    std::this_thread::sleep_for(1500ms);  // the page settles before it is typed into
+    GdkPixbuf* form = WaitForColour(shell, kCreateColour, 10s);
+    ASSERT_NE(form, nullptr) << program.Stderr();
+    // The organisation, the server, its login and a password, each typed into its own field
+    // (the white fields of the page, below the toolbar); the user's name is the identity's.
+    const auto page = FindColour(form, kPageBackground, 200);
+    ASSERT_TRUE(page);
+    std::vector<std::pair<int, int>> fields;
+    for (int from = page->y; fields.size() < 4;) {
+      const auto field = FindColour(form, 0xffffff, 200, from);
+      if (!field) break;
+      fields.emplace_back(field->x, field->y);
+      from = field->y + 26;  // past this field's own white rows
+    }
+    const auto button = FindColour(form, kCreateColour);
+    g_object_unref(form);
+    ASSERT_EQ(fields.size(), 4u);
+    ASSERT_TRUE(button);
+    const std::string texts[] = {"river trust", server, "postgres", "pw"};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      Click(shell, {fields[i].first, fields[i].second + 8});
+      std::this_thread::sleep_for(300ms);
+      Type(texts[i]);
+    }
+    Click(shell, {button->x, button->y + 8});
+    // The program starts in the new database: the start page again.
+    for (auto end = std::chrono::steady_clock::now() + 60s;
+         StartPageLoads(program.Stderr()) < 2 && std::chrono::steady_clock::now() < end;)
+      std::this_thread::sleep_for(100ms);
+    SaveWhenStuck(StartPageLoads(program.Stderr()) >= 2, shell, "benivo-server-database-stuck.png");
+    ASSERT_GE(StartPageLoads(program.Stderr()), 2) << program.Stderr();
+    program.Signal(SIGTERM);  // closed as its close box would, the settings written
+    ASSERT_EQ(program.WaitExit(30s), 0) << program.Stderr();
+  }
+  // The next start opens the database on the server and signs its user in.
+  HostProcess again(home, "server-again", "60", true, {"HOME=" + home.string()});
+  ASSERT_TRUE(again.WaitFor("PROVIDER:Signed in to ", 40s)) << again.Stderr();
+  const std::string trace = again.Stderr();
+  const auto signedIn = trace.find("PROVIDER:Signed in to ");
+  EXPECT_NE(trace.find(" on " + server + " as Ada", signedIn), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("Created the default database"), std::string::npos) << trace;
+  ASSERT_TRUE(again.WaitFor("startpage.htm", 20s)) << again.Stderr();
+  const ::Window shell = WaitForShell();
+  ASSERT_NE(shell, 0u);
+  GdkPixbuf* start = WaitForColour(shell, kActionColour, 15s);
+  ASSERT_NE(start, nullptr) << again.Stderr();
+  g_object_unref(start);
+  std::this_thread::sleep_for(1500ms);  // the rest of the shell paints
+  GdkPixbuf* shot = WaitForColour(shell, kActionColour, 5s);
+  ASSERT_NE(shot, nullptr);
+  Save(shot, "benivo-server-database.png");
+  g_object_unref(shot);
+}
+#endif
 
 // Somebody new: the program opens on the welcome, whose link asks for their name; typed, and
 // past the updates question, the program makes the default database for them and shows the

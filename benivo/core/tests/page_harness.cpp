@@ -110,7 +110,7 @@ var external = {
   },
   Session: { Value: function (k) { return fakeSession[k]; }, 'put:Value': function (k, v) { fakeSession[k] = v; } },
   Preferences: {
-    Value: function (c, n, d) { var k = c + '|' + n; return k in prefs ? fakePrefs[k] : d; },
+    Value: function (c, n, d) { var k = c + '|' + n; return k in fakePrefs ? fakePrefs[k] : d; },
     'put:Value': function (c, n, v) { fakePrefs[c + '|' + n] = v; },
     Identities: {
       get Count() { return identityItems.length; },
@@ -127,7 +127,7 @@ var external = {
     Name: 'Friends of the Park', Path: '/data/Friends.bds',
     'get:Setting': function (n) { return fakeSettings[n]; },
     'put:Setting': function (n, v) { maybeFail('Setting'); fakeSettings[n] = v; },
-    'get:Preferences': function (c, n, d) { var k = c + '|' + n; return k in docPrefs ? fakeDocPrefs[k] : d; },
+    'get:Preferences': function (c, n, d) { var k = c + '|' + n; return k in fakeDocPrefs ? fakeDocPrefs[k] : d; },
     'put:Preferences': function (c, n, v) { fakeDocPrefs[c + '|' + n] = v; },
     'call:Load': function (path, user, host, login) {
       maybeFail('Load'); rec('load ' + path + ' for ' + user + (arguments.length > 2 ? ' on ' + host + ' as ' + login : ''));
@@ -161,7 +161,10 @@ var external = {
       rec('create ' + name + ' in ' + folder + ' for ' + user);
       return { Path: folder + name + '.bds', Disconnect: function () {} };
     },
-    LoadDataStore: function (path) { maybeFail('LoadDataStore'); rec('validate ' + path); return { Disconnect: function () {} }; },
+    LoadDataStore: function (path, host, login, password) {
+      maybeFail('LoadDataStore'); rec('validate ' + path + (host ? ' on ' + host + ' as ' + login + '/' + password : ''));
+      return { Disconnect: function () {} };
+    },
     FindBackupPath: function (mustExist, current) { rec('choose backup ' + mustExist); return answers.chosenFile; },
     FindRestorePath: function (current) { rec('choose restore'); return answers.chosenFile; },
     RestoreDatabase: function (b, t) { maybeFail('RestoreDatabase'); rec('restore ' + b + ' to ' + t); return t; },

@@ -243,6 +243,35 @@ const std::vector<PageCase>& Cases() {
        "byId('name').value = 'Park'; byId('server').value = 'db'; create();",
        "document type 1\ncreate Park on db for Main Identity login / sample false progress true\n"
        "load benivo_park for Main Identity on db as \nsignin\nnavigate quorvane://provider/signin", {}},
+      {"a server database is opened, remembered and signed in to", "choose-database.htm", "",
+       "byId('server').value = ' db.example.org '; byId('database').value = 'benivo_park'; byId('login').value = 'sa';"
+       "byId('password').value = 'pw'; openServer();",
+       "document type 1\nvalidate benivo_park on db.example.org as sa/pw\n"
+       "load benivo_park for Main Identity on db.example.org as sa\nnavigate quorvane://provider/signin",
+       {{"byId('password').value", ""}, {kMessage, ""}}},
+      // The start comes here when the remembered server could not be reached: the form holds it,
+      // and its password goes back as it was kept (protected), never shown.
+      {"the remembered server database is offered again", "choose-database.htm",
+       "fakePrefs['provider|last-database-host'] = 'db'; fakePrefs['provider|last-database-path'] = 'benivo_park';"
+       "fakePrefs['provider|last-database-username'] = 'sa'; fakePrefs['provider|last-database-password'] = 'bvsec1:kept';",
+       "openServer();",
+       "document type 1\nvalidate benivo_park on db as sa/bvsec1:kept\nload benivo_park for Main Identity on db as sa\n"
+       "navigate quorvane://provider/signin",
+       {{"byId('server').value", "db"}, {"byId('database').value", "benivo_park"}, {"byId('login').value", "sa"},
+        {"byId('password').value", ""}, {"byId('password').placeholder", "as remembered"}}},
+      {"another login does not take the remembered password", "choose-database.htm",
+       "fakePrefs['provider|last-database-host'] = 'db'; fakePrefs['provider|last-database-path'] = 'benivo_park';"
+       "fakePrefs['provider|last-database-username'] = 'sa'; fakePrefs['provider|last-database-password'] = 'bvsec1:kept';",
+       "byId('login').value = 'ada'; openServer();",
+       "document type 1\nvalidate benivo_park on db as ada/\nload benivo_park for Main Identity on db as ada\n"
+       "navigate quorvane://provider/signin",
+       {}},
+      {"a server database needs the server and its name", "choose-database.htm", "",
+       "byId('server').value = 'db'; openServer();", "", {{kMessage, "Give the server and the database."}}},
+      {"a server database refused is shown and nothing is remembered", "choose-database.htm",
+       "answers.fail.LoadDataStore = 'The Sql Server does not exist or access is denied.';",
+       "byId('server').value = 'db'; byId('database').value = 'benivo_park'; openServer();", "document type 1",
+       {{kMessage, "The Sql Server does not exist or access is denied."}}},
       {"moving to a server says it is not there yet", "upsize-database.htm", "",
        "byId('server').value = 'db.example.org'; move();", "",
        {{kMessage, "Moving a database to a server is not available in this version of Benivo yet. Your database file has not been changed."},

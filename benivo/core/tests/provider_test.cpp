@@ -16,6 +16,7 @@
 #include "core/ProviderRoutes.h"
 #include "core/ProviderServices.h"
 #include "core/CoreParts.h"
+#include "core/DefaultDatabase.h"
 #include "core/SecurityProvider.h"
 #include "host/Application.h"
 #include "procedures/accessors.h"
@@ -211,6 +212,66 @@ TEST_F(ProviderTest, APageCreatesAJetDatabaseWithThreeArguments) {
                          folder, std::string("Ada")),
                com::ComError);
   EXPECT_EQ(fs::file_size(path), size);
+}
+
+// A failed connection to the remembered server database, as the provider describes it: a server
+// that never answered, one that refused the login, one without the database.
+TEST_F(ProviderTest, AServerConnectionFailureIsNamedForWhatWentWrong) {
+  constexpr const char* kPrefix = "[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access is denied. (";
+  struct Case {
+    std::string description;
+    ServerProblem problem;
+  };
+  const Case cases[] = {
+      {std::string(kPrefix) + "connection to server on socket \"/tmp/pg/.s.PGSQL.5432\" failed: No such file or directory)",
+       ServerProblem::Unreachable},
+      {std::string(kPrefix) + "connection to server at \"db\" (10.0.0.9), port 5432 failed: Connection refused)",
+       ServerProblem::Unreachable},
+      {std::string(kPrefix) + "could not translate host name \"dbx\" to address: Name or service not known)",
+       ServerProblem::Unreachable},
+      {std::string(kPrefix) + "connection to server on socket \"/tmp/pg/.s.PGSQL.5432\" failed: FATAL:  the database "
+                              "system is shutting down)",
+       ServerProblem::Unreachable},
+      {std::string(kPrefix) + "connection to server on socket \"/tmp/pg/.s.PGSQL.5432\" failed: FATAL:  role \"nobody\" "
+                              "does not exist)",
+       ServerProblem::LoginRefused},
+      {std::string(kPrefix) + "connection to server at \"db\", port 5432 failed: FATAL:  password authentication "
+                              "failed for user \"sa\")",
+       ServerProblem::LoginRefused},
+      {"Login failed for user 'sa'.", ServerProblem::LoginRefused},
+      {std::string(kPrefix) + "connection to server on socket \"/tmp/pg/.s.PGSQL.5432\" failed: FATAL:  database "
+                              "\"benivo_park\" does not exist)",
+       ServerProblem::NoDatabase},
+      {"Cannot open database \"benivo_park\" requested by the login.", ServerProblem::NoDatabase},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(ClassifyServerFailure(c.description), c.problem);
+  }
+  RememberedDatabase db;
+  db.name = "Friends of the Park";
+  db.path = "benivo_park";
+  db.host = "db.example.org";
+  db.username = "sa";
+  db.password = "bvsec1:kept";
+  const std::string kept = "\r\n\r\n";
+  EXPECT_EQ(ServerProblemMessage(ServerProblem::Unreachable, db),
+            "The database server \"db.example.org\" could not be reached, so the Benivo database \"Friends of the Park\" "
+            "could not be opened." + kept + "Check that the server is running and that this computer can reach it, then "
+            "open the database again. Nothing was changed: Benivo still remembers the database as it was.");
+  EXPECT_EQ(ServerProblemMessage(ServerProblem::LoginRefused, db),
+            "The database server \"db.example.org\" refused the login \"sa\" for the Benivo database \"Friends of the "
+            "Park\"." + kept + "Give the server login and its password again to open the database. Nothing was changed: "
+            "Benivo still remembers the database as it was.");
+  db.username.clear();
+  db.name.clear();
+  const std::string noDatabase = ServerProblemMessage(ServerProblem::NoDatabase, db);
+  EXPECT_EQ(noDatabase.rfind("The database server \"db.example.org\" has no database \"benivo_park\", so the Benivo "
+                             "database \"benivo_park\" could not be opened.", 0), 0u) << noDatabase;
+  EXPECT_NE(ServerProblemMessage(ServerProblem::LoginRefused, db).find("refused this computer's account"),
+            std::string::npos);
+  for (auto problem : {ServerProblem::Unreachable, ServerProblem::LoginRefused, ServerProblem::NoDatabase})
+    EXPECT_EQ(ServerProblemMessage(problem, db).find("bvsec1"), std::string::npos) << "no password in a message";
 }
 
 TEST_F(ProviderTest, HostFlagTests) {

@@ -25,6 +25,10 @@ void DocumentProviderJet::Load(const std::string& path, const std::string& appUs
   datastore::SetProviderPreference("last-database-name", store->Name());
   datastore::SetProviderPreference("last-database-path", store->Path());
   datastore::SetProviderPreference(store->Path(), com::Get(identity, "Name").ToDisplayString());
+  // The last database is this file now: a server's details remembered before (its protected
+  // password among them) would only mislead the next start into looking for that server.
+  for (const char* server : {"last-database-host", "last-database-username", "last-database-password"})
+    datastore::SetProviderPreference(server, "");
 }
 
 void DocumentProviderJet::Document_OpenDataStore() {

@@ -72,6 +72,19 @@ TEST_F(DocumentTest, LoadRemembersWithoutOpening) {
   EXPECT_EQ(app->preferences->GetValue("provider", "last-database-path", Variant()).ToString(), path);
 }
 
+// Choosing a file after a server database forgets the server, so the next start opens the file
+// and no protected server password stays behind.
+TEST_F(DocumentTest, LoadingAFileForgetsTheServerChosenBefore) {
+  const char* server[] = {"last-database-host", "last-database-username", "last-database-password"};
+  for (const char* name : server) app->preferences->PutValue("provider", name, Variant("from before"));
+  doc->Load(path, "Ada");
+  for (const char* name : server) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(app->preferences->GetValue("provider", name, Variant("absent")).ToString(), "");
+  }
+  EXPECT_EQ(app->preferences->GetValue("provider", "last-database-path", Variant()).ToString(), path);
+}
+
 TEST_F(DocumentTest, DocumentTypeStaysUntilReset) {
   doc->SetDocumentType(1);  // no reset: the Jet back end stays
   EXPECT_EQ(doc->DocumentType(), 0);

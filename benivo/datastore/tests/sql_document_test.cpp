@@ -8,6 +8,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "datastore/ConnectionHolder.h"
 #include "datastore/DocumentProvider.h"
 #include "host/ListItems.h"
 #include "sql_fixture.h"
@@ -57,6 +58,42 @@ TEST_F(SqlDocumentTest, LoadRemembersTheServerWithoutTheClearPassword) {
   auto jet = com::MakeObject<DocumentProvider>();
   jet->SetDocumentType(0, true);
   EXPECT_THROW(jet->Host(), com::ComError);
+}
+
+// The server goes away under an open document: a statement reconnects a few times, telling the
+// user each time, asks once whether to sign out and then fails; the UI thread is never held in a
+// loop of messages while the page handles the stop.
+class SqlServerGoneTest : public SqlDocumentTest {
+ protected:
+  const testing_support::PgServer& Server() override { return own; }
+  testing_support::PgServer own;  // a server of this test's own, to stop
+};
+
+TEST_F(SqlServerGoneTest, ReconnectingGivesUpAfterAFewAttemptsAndOffersToSignOut) {
+  auto dataSet = [this] {
+    Variant type, lock, location;
+    doc->GetDataSet("SELECT settingValue FROM INTERNAL_settings WHERE settingName='dbname'", type, lock, location)
+        ->Close();
+  };
+  dataSet();
+  own.Stop();
+  app->shell->pageHandlesStop = true;
+  // The statement that meets the server's shutdown may fail on its own, before the session is
+  // known to be gone; the next one then reconnects.
+  std::size_t lostReports = 0, signOuts = 0;
+  for (int call = 0; call < 2 && lostReports == 0; ++call) {
+    app->shell->errors.clear();
+    app->shell->prompts.clear();
+    app->shell->promptAnswers = {6};  // yes, sign out
+    EXPECT_THROW(dataSet(), com::ComError);
+    for (const auto& e : app->shell->errors) {
+      if (e.message.find("The connection to your database has been lost.") != std::string::npos) ++lostReports;
+      if (e.message == "FORCESIGNOUT") ++signOuts;
+    }
+  }
+  EXPECT_EQ(lostReports, static_cast<std::size_t>(ConnectionHolder::kReopenAttempts));
+  EXPECT_EQ(signOuts, 1u);
+  EXPECT_EQ(app->shell->prompts.size(), 1u);
 }
 
 TEST_F(SqlDocumentTest, DataSetsAreClientSideAndSettingsRoundTrip) {

@@ -20,8 +20,11 @@ namespace benivo::testds {
 
 class SqlStoreTest : public ::testing::Test {
  protected:
+  // The server the test's database is made on: the run's shared one unless a test brings its own.
+  virtual const testing_support::PgServer& Server() { return testing_support::PgServer::Shared(); }
+
   void SetUp() override {
-    const auto& server = testing_support::PgServer::Shared();
+    const auto& server = Server();
     host = server.SocketDir().string() + "," + std::to_string(server.Port());
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     dir = std::filesystem::temp_directory_path() / ("bv-dssql-" + std::to_string(::getpid()) + "-" + test);

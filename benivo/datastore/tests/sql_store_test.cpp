@@ -51,7 +51,9 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   auto names = store->Usernames();
   ASSERT_EQ(names->Count(), 1);
   EXPECT_EQ(names->Items()[0].ToString(), "Ada");
-  EXPECT_EQ(store->SecurityModel(), 4);
+  // Like a new file: no accounts with passwords yet, so its first user can sign in; user accounts
+  // come with the security settings, which give that user a password.
+  EXPECT_EQ(store->SecurityModel(), 1);
   EXPECT_FALSE(store->id().empty());
   std::string id = store->id();
   store->Disconnect();

@@ -65,12 +65,12 @@ class DatastoreSQL : public DataStoreBase<DatastoreSQL, ConnectionManagerSQL, Re
   std::string FileStorageFolder(const std::string& guid) const;
 
   com::ComPtr<ConnectionManagerSQL> Manager() const { return manager_; }
+  // A remembered password comes protected; a value that does not unprotect is used unchanged.
+  static std::string Unprotected(const std::string& password);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.DatastoreSQL"; }
 
  private:
-  // A remembered password comes protected; a value that does not unprotect is used unchanged.
-  static std::string Unprotected(const std::string& password);
   bool HasSettingsTable() const;
 
   std::string host_;
