@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 
 #include "files/path.h"
 #include "module_fixture.h"
+#include "testing/installed_pages.h"
 
 namespace donations::module::testing {
 namespace {
@@ -24,29 +22,8 @@ class InstalledFiles : public ModuleFixture {
     app->Value("CacheDir", com::Variant(cache.string()));
     Start();
   }
-  // The page an iframe of `content` shows, resolved as the browser does from a page of another
-  // module's folder (the start page, the smart list pages).
-  fs::path FramePage(const std::string& content) {
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(content, m, std::regex("src='([^']+)'"))) << content;
-    return (cache / "1033" / "sievra" / m[1].str()).lexically_normal();
-  }
-  // The local files a page loads (scripts and style sheets), beside it.
-  static std::vector<fs::path> Loaded(const fs::path& page) {
-    std::ifstream in(page);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    std::vector<fs::path> out;
-    const std::regex ref("(?:src|href)=\"([^\":#?]+\\.(?:js|css))\"");
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), ref); it != std::sregex_iterator(); ++it)
-      out.push_back((page.parent_path() / (*it)[1].str()).lexically_normal());
-    return out;
-  }
   void ExpectOpens(const std::string& what, const std::string& content) {
-    const fs::path page = FramePage(content);
-    ASSERT_TRUE(fs::is_regular_file(page)) << what << ": " << page;
-    for (const auto& file : Loaded(page)) EXPECT_TRUE(fs::is_regular_file(file)) << what << " loads " << file;
+    testing_support::ExpectFrameOpens(cache, what, content);
   }
   const fs::path cache = fs::path(BV_APP_DIR) / "Cache";
 };
