@@ -1,4 +1,4 @@
-// The donation list cache over the host session's four entries.
+// The donation list cache over the host session's four entries (procedures/list_cache.h).
 //
 // A stored list is loaded through the smart list module's catalogue; a donor's list is a new,
 // unsaved donations list whose one include set holds the criterion "donor-id" with the donor
