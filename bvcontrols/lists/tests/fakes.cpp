@@ -7,68 +7,6 @@
 #include "com/late.h"
 
 namespace bvcontrols::test {
-namespace {
-constexpr com::DISPID kFirst = 1000;
-}
-
-std::string ArgsText(std::span<const Variant> args) {
-  std::string s;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i) s += ", ";
-    const Variant& v = args[i].Deref();
-    if (v.IsMissing()) s += "?";
-    else if (v.IsObject()) s += v.IsNothing() ? "Nothing" : "<object>";
-    else s += v.ToDisplayString();
-  }
-  return s;
-}
-
-std::vector<std::string> Fake::CallsOf(const std::string& name) const {
-  std::vector<std::string> out;
-  for (const auto& c : calls)
-    if (c.rfind(name + "(", 0) == 0 || c.rfind(name + "=", 0) == 0) out.push_back(c);
-  return out;
-}
-
-com::HRESULT Fake::ResolveName(std::string_view name, com::DISPID& id) {
-  for (std::size_t i = 0; i < names_.size(); ++i)
-    if (com::EqualsNoCase(names_[i], name)) {
-      id = kFirst + static_cast<com::DISPID>(i);
-      return com::S_OK;
-    }
-  names_.emplace_back(name);
-  id = kFirst + static_cast<com::DISPID>(names_.size() - 1);
-  return com::S_OK;
-}
-
-com::HRESULT Fake::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<Variant> args, Variant* result,
-                                 com::ExcepInfo* excep) {
-  const std::string name = names_.at(static_cast<std::size_t>(id - kFirst));
-  if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
-    calls.push_back(name + "=" + ArgsText(args.last(1)));
-    if (auto m = methods.find("put:" + name); m != methods.end()) {
-      m->second(args);  // a parameterised put: the index first, the value last
-      return com::S_OK;
-    }
-    values[name] = args.back().Deref();
-    return com::S_OK;
-  }
-  calls.push_back(name + "(" + ArgsText(args) + ")");
-  if (auto m = methods.find(name); m != methods.end()) {
-    Variant v = m->second(args);  // a ComError thrown here reaches the caller as the member's error
-    if (result) *result = std::move(v);
-    return com::S_OK;
-  }
-  if (auto v = values.find(name); v != values.end()) {
-    if (result) *result = v->second;
-    return com::S_OK;
-  }
-  if (result) *result = Variant();
-  (void)excep;
-  return com::S_OK;
-}
-
-com::ComPtr<Fake> MakeFake() { return com::MakeObject<Fake>(); }
 
 Variant Rows(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows) {
   std::vector<ado::ClientColumn> cols;

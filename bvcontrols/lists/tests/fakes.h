@@ -1,6 +1,7 @@
-// Doubles for the list controls' tests: `Fake`, an object whose members a test sets (values
-// and functions) and which records the calls made on it, and `Host`, the application object
-// the controls reach late-bound (shell, provider, document, modules) built from fakes.
+// Doubles for the list controls' tests: `Fake` (testing/fake.h), an object whose members a test
+// sets (values and functions) and which records the calls made on it, and `Host`, the
+// application object the controls reach late-bound (shell, provider, document, modules) built
+// from fakes.
 #pragma once
 
 #include <functional>
@@ -11,41 +12,17 @@
 #include "com/object.h"
 #include "com/strings.h"
 #include "com/variant.h"
+#include "testing/fake.h"
 
 namespace bvcontrols::test {
 
 using com::Variant;
 
-class Fake final : public com::Object {
- public:
-  using Fn = std::function<Variant(std::span<Variant>)>;
-  Fake& Set(const std::string& name, Variant v) {
-    values[name] = std::move(v);
-    return *this;
-  }
-  Fake& On(const std::string& name, Fn fn) {
-    methods[name] = std::move(fn);
-    return *this;
-  }
-  // A function named "put:Name" takes the puts of Name (with their index arguments).
-  // The calls made, as "Name(arg, …)" and "Name=value" for puts.
-  std::vector<std::string> calls;
-  std::map<std::string, Variant, com::NoCaseLess> values;
-  std::map<std::string, Fn, com::NoCaseLess> methods;
-  // Calls of one member, in order.
-  std::vector<std::string> CallsOf(const std::string& name) const;
-
- protected:
-  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
-  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<Variant> args, Variant* result,
-                             com::ExcepInfo* excep) override;
-
- private:
-  std::vector<std::string> names_;
-};
-
-com::ComPtr<Fake> MakeFake();
-std::string ArgsText(std::span<const Variant> args);
+// The fake host object of every folder's tests (testing/fake.h); these tests make theirs with
+// MakeFake, which answers Empty for what a test did not set.
+using testing_support::Fake;
+using testing_support::MakeFake;
+inline std::string ArgsText(std::span<const Variant> args) { return Fake::ArgsText(args); }
 
 // A record set of the data layer with the given columns and rows.
 Variant Rows(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows);

@@ -1,4 +1,4 @@
-// The donation list cache over the host session's four entries.
+// The donation list cache over the host session's four entries (procedures/list_cache.h).
 //
 // A stored list is loaded through the smart list module's catalogue; a donor's list is a new,
 // unsaved donations list whose one include set holds the criterion "donor-id" with the donor
@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "lists/Households.h"
+#include "procedures/list_cache.h"
 #include "procedures/saved_lists.h"
 
 namespace donations {
@@ -23,6 +24,13 @@ constexpr std::int32_t kAllDonationsList = 3;
 constexpr const char* kFallbackMessage =
     "The requested list could not be created. The list may have been \r\ndeleted or is incorrect. The All Donation "
     "list was returned instead.";
+
+// The record set's columns are named by the builder schema's field keys: the gift id and the
+// pledge flag are default columns of every donations list, the donor's name a column of a
+// donor's list.
+constexpr const char* kGiftIdField = "donation_id";
+constexpr const char* kPledgeField = "donation_pledge";
+constexpr const char* kDonorDisplayField = "donor_display";
 
 constexpr const char* kDonorSelectXml =
     "<select><field key=\"payment_queryid\" /><field key=\"donation_created\" /><field key=\"donor_display\" /></select>";
@@ -66,10 +74,6 @@ void SetDonorOrder(const com::Variant& list) {
   com::Call(root, "appendChild", orderby);
 }
 
-// Lets go of the session's record set. A page that read it earlier may still be reading it,
-// so it is not closed here: its last holder's release ends it.
-void DropRecordset() { SetSessionValue(kDonationListRecordsetKey, com::Variant::Nothing()); }
-
 }  // namespace
 
 com::Variant DonationListCache::ItemsOrAllDonations(com::Variant& list) {
@@ -80,45 +84,32 @@ com::Variant DonationListCache::ItemsOrAllDonations(com::Variant& list) {
   return com::Get(list, "ItemList");
 }
 
-com::Variant DonationListCache::Keep(const com::Variant& list, com::Variant items, const com::Variant& id) {
-  SetSessionValue(kDonationListClassKey, list);
-  SetSessionValue(kDonationListIdKey, id);
-  com::Put(items, "CursorType", std::int32_t{3});
-  com::Put(items, "LockType", std::int32_t{1});
-  SetSessionValue(kDonationListItemListKey, items);
-  SetSessionValue(kDonationListRecordsetKey, com::Get(items, "Recordset"));
-  return SessionValue(kDonationListRecordsetKey);
-}
-
 com::Variant DonationListCache::Create(const com::Variant& listId) {
   const std::string requested = Text(listId);
   if (IsDonorKey(requested)) return CreateForDonor(com::Variant(requested.substr(6)), com::Missing());
-  com::Variant cached = SessionValue(kDonationListIdKey);
+  com::Variant cached = cache_.Id();
   if (IsDonorKey(Text(cached))) cached = com::Variant(std::int32_t{0});
   // A text that is no whole number fails here and reaches the caller.
   const std::int32_t id = listId.Deref().ChangeType(com::VT_I4).ToInt32();
-  if (state_ == State::Built && SameId(cached, id)) return SessionValue(kDonationListRecordsetKey);
-  state_ = State::Stale;  // until this build succeeds
-  DropRecordset();
+  if (cache_.Built() && SameId(cached, id)) return cache_.Recordset();
+  cache_.Begin();
   com::Call(Shell(), "DoEvents");
   com::Variant list = com::Call(ListManager(), "GetList", id);
   com::Variant items = ItemsOrAllDonations(list);
   const com::Variant shownId = com::Get(list, "id");
-  const com::Variant rs = Keep(list, items, shownId);
+  const com::Variant rs = cache_.Keep(list, items, shownId);
   // The count belongs to the list that is shown, which after a fallback is not the one asked for.
   benivo::modModule::UpdateDonorListCount(shownId.ToInt32(), com::Get(rs, "RecordCount").ToInt32());
-  state_ = State::Built;
-  return SessionValue(kDonationListRecordsetKey);
+  cache_.Finish();
+  return cache_.Recordset();
 }
 
 com::Variant DonationListCache::CreateForDonor(const com::Variant& donorId, const com::Variant& donorType) {
   // A donor id that is no whole number fails here, before anything changes.
   const std::int32_t donor = donorId.Deref().ChangeType(com::VT_I4).ToInt32();
   const std::string key = kDonorPrefix + std::to_string(donor);
-  if (Text(SessionValue(kDonationListIdKey)) == key && state_ == State::Built)
-    return SessionValue(kDonationListRecordsetKey);
-  state_ = State::Stale;
-  DropRecordset();
+  if (Text(cache_.Id()) == key && cache_.Built()) return cache_.Recordset();
+  cache_.Begin();
   com::Variant list = com::Call(ListManager(), "CreateList");
   com::Put(list, "ContentType", std::string("donations"));
   com::Put(list, "SelectXML", std::string(kDonorSelectXml));
@@ -129,22 +120,21 @@ com::Variant DonationListCache::CreateForDonor(const com::Variant& donorId, cons
   const std::string data = household ? JoinIds(HouseholdMembers(donor)) : std::to_string(donor);
   com::Call(com::Get(set, "Filters"), "Add", std::string("donor-id"), data);
   com::Variant items = ItemsOrAllDonations(list);
-  const com::Variant rs = Keep(list, items, com::Variant(key));
+  const com::Variant rs = cache_.Keep(list, items, com::Variant(key));
   // The name comes from the first row; a donor without donations is named from the record.
   std::string display;
-  if (!com::Get(rs, "EOF").ToBool())
-    display = Text(com::Get(com::Get(com::Get(rs, "Fields"), "Item", std::string("display")), "Value"));
+  if (!com::Get(rs, "EOF").ToBool()) display = Text(cache_.CurrentField(kDonorDisplayField));
   else
     display = Text(com::Get(com::Call(com::Get(host::Module("Donor"), "DonorManage"), "GetSmallDonor", donor), "Display"));
   com::Put(list, "Name", "Donations for " + display);
-  state_ = State::Built;
-  return SessionValue(kDonationListRecordsetKey);
+  cache_.Finish();
+  return cache_.Recordset();
 }
 
 bool DonationListCache::CheckCache() {
   bool valid = false;
   try {
-    const com::Variant id = SessionValue(kDonationListIdKey);
+    const com::Variant id = cache_.Id();
     const std::string text = Text(id);
     if (!text.empty()) {
       if (IsDonorKey(text)) valid = true;
@@ -160,55 +150,50 @@ bool DonationListCache::CheckCache() {
   return valid;
 }
 
-com::Variant DonationListCache::CurrentField(const char* name) {
-  return com::Get(com::Get(com::Get(SessionValue(kDonationListRecordsetKey), "Fields"), "Item", std::string(name)),
-                  "Value");
-}
-
 void DonationListCache::BrowseIndividual(const com::Variant& position, const com::Variant&, const com::Variant&) {
   if (!CheckCache()) return;
   const com::Variant params = com::Get(com::Get(host::App(), "Utils"), "NewParamList");
   com::Call(params, "Add", std::string("browse"), true);
-  com::Call(params, "Add", std::string("donationlist-id"), SessionValue(kDonationListIdKey));
+  com::Call(params, "Add", std::string("donationlist-id"), cache_.Id());
   com::Call(params, "Add", std::string("donationlist-pos"), position.Deref().IsMissing() ? com::Variant() : position.Deref());
-  const std::string page = CurrentField("pledge").ToBool() ? "details-pledge" : "details-donation";
+  const std::string page = cache_.CurrentField(kPledgeField).ToBool() ? "details-pledge" : "details-donation";
   Navigate("quorvane://donation/" + page + "?" + Text(com::Get(params, "Text")));
 }
 
 void DonationListCache::EditIndividual(const com::Variant&) {
   if (!CheckCache()) return;
-  Navigate("quorvane://donation/fulledit-donation?id=" + std::to_string(CurrentField("giftId").ChangeType(com::VT_I4).ToInt32()));
+  Navigate("quorvane://donation/fulledit-donation?id=" + std::to_string(cache_.CurrentField(kGiftIdField).ChangeType(com::VT_I4).ToInt32()));
 }
 
 void DonationListCache::DeleteIndividual(const com::Variant&) {
   if (!CheckCache()) return;
-  com::Call(Donations(), "Delete", CurrentField("GiftId").ChangeType(com::VT_I4).ToInt32(), false);
+  com::Call(Donations(), "Delete", cache_.CurrentField(kGiftIdField).ChangeType(com::VT_I4).ToInt32(), false);
 }
 
-void DonationListCache::Reset(const com::Variant&) { state_ = State::Stale; }
+void DonationListCache::Reset(const com::Variant&) { cache_.Reset(); }
 
 void DonationListCache::Browse() {
-  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Browse", SessionValue(kDonationListIdKey));
+  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Browse", cache_.Id());
 }
 void DonationListCache::Edit() {
-  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Edit", SessionValue(kDonationListIdKey));
+  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Edit", cache_.Id());
 }
 void DonationListCache::Report() {
-  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Report", SessionValue(kDonationListIdKey));
+  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Report", cache_.Id());
 }
 
 com::Variant DonationListCache::Name() {
   if (!CheckCache()) return com::Variant(std::string());
-  return com::Variant(Text(com::Get(SessionValue(kDonationListClassKey), "Name")));
+  return com::Variant(Text(com::Get(cache_.ListClass(), "Name")));
 }
 com::Variant DonationListCache::ItemList() {
-  return CheckCache() ? SessionValue(kDonationListItemListKey) : com::Variant();
+  return CheckCache() ? cache_.Items() : com::Variant();
 }
 com::Variant DonationListCache::ListId() {
-  return CheckCache() ? SessionValue(kDonationListIdKey) : com::Variant();
+  return CheckCache() ? cache_.Id() : com::Variant();
 }
 com::Variant DonationListCache::ListClass() {
-  return CheckCache() ? SessionValue(kDonationListClassKey) : com::Variant();
+  return CheckCache() ? cache_.ListClass() : com::Variant();
 }
 
 const com::DispatchTable& DonationListCache::Table() const {

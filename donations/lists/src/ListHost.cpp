@@ -13,14 +13,6 @@ com::Variant EventData() {
   return com::Get(com::Get(host::Module("Loader"), "CurrentEvent"), "Data");
 }
 
-com::Variant SessionValue(const char* key) { return com::Get(com::Get(host::App(), "Session"), "Value", std::string(key)); }
-
-void SetSessionValue(const char* key, const com::Variant& value) {
-  const com::Variant session = com::Get(host::App(), "Session");
-  if (value.IsObject()) com::PutRef(session, "Value", std::string(key), value);
-  else com::Put(session, "Value", std::string(key), value);
-}
-
 void Navigate(const std::string& url, const com::Variant& ignoreEvent) {
   if (ignoreEvent.IsMissing()) com::Call(Shell(), "Navigate", url);
   else com::Call(Shell(), "Navigate", url, ignoreEvent);

@@ -1,6 +1,6 @@
 // How the donation lists reach the host beyond the donations' common host calls (ledger/Host.h):
-// the shell, the session's values, the current host event's data and the donations module's
-// services object, all late-bound.
+// the shell, the current host event's data and the donations module's services object, all
+// late-bound.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,6 @@ com::Variant Services();
 com::Variant Donations();
 // App.Modules.Loader.CurrentEvent.Data.
 com::Variant EventData();
-// App.Session.Value(key): read, and store (an object by reference).
-com::Variant SessionValue(const char* key);
-void SetSessionValue(const char* key, const com::Variant& value);
 void Navigate(const std::string& url, const com::Variant& ignoreEvent = com::Missing());
 // A value's text: "" for Missing, Empty and Null.
 std::string Text(const com::Variant& v);

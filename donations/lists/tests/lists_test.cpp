@@ -148,9 +148,12 @@ class Cache : public Lists {
     firstGift = first.first;
     secondGift = second.first;
     secondPayment = second.second;
-    sievra->statements[stored] = "SELECT G.Id AS giftId, G.pledge FROM donor_gifts G ORDER BY G.Id";
-    sievra->statements[3] = "SELECT G.Id AS giftId, G.pledge FROM donor_gifts G WHERE G.Id = " + std::to_string(firstGift);
-    sievra->donorSql = "SELECT P.Id AS payment_queryid, G.Id AS giftId, G.pledge, D.display FROM (donor_gifts G INNER JOIN "
+    // The smart list engine names a list's columns by their field keys.
+    sievra->statements[stored] = "SELECT G.Id AS donation_id, G.pledge AS donation_pledge FROM donor_gifts G ORDER BY G.Id";
+    sievra->statements[3] =
+        "SELECT G.Id AS donation_id, G.pledge AS donation_pledge FROM donor_gifts G WHERE G.Id = " + std::to_string(firstGift);
+    sievra->donorSql = "SELECT P.Id AS payment_queryid, G.Id AS donation_id, G.pledge AS donation_pledge, D.display AS "
+                       "donor_display FROM (donor_gifts G INNER JOIN "
                        "donor_gifts_payments P ON P.GiftId = G.Id) INNER JOIN donor_donors D ON D.id = G.DonorId "
                        "ORDER BY P.Id DESC";
   }

@@ -42,20 +42,20 @@ struct WidgetEntry {
   const char* extra;  // the third Init argument of the thermometers, or null
 };
 constexpr std::array<WidgetEntry, 8> kWidgets = {{
-    {"donor-donations", "Donations", 2, "DonorDonations", "../Donation/widget-donors-donations.htm", nullptr},
+    {"donor-donations", "Donations", 2, "DonorDonations", "../donation/widget-donors-donations.htm", nullptr},
     {"donor-donationhistory", "Donation History", 2, "DonorDonationHistory",
-     "../Donation/widget-donors-donationhistory.htm", nullptr},
+     "../donation/widget-donors-donationhistory.htm", nullptr},
     {"donor-expectedpayments", "Expected Payments", 2, "DonorExpectedPayments",
-     "../Donation/widget-donors-expectedpayments.htm", nullptr},
-    {"campaign-dollars", "Campaigns", 2, "CampaignDollars", "../Donation/widget-campaign-dollars.htm", nullptr},
-    {"campaign-analysis", "Campaign Analysis", 2, "CampaignAnalysis", "../Donation/widget-campaign-analysis.htm",
+     "../donation/widget-donors-expectedpayments.htm", nullptr},
+    {"campaign-dollars", "Campaigns", 2, "CampaignDollars", "../donation/widget-campaign-dollars.htm", nullptr},
+    {"campaign-analysis", "Campaign Analysis", 2, "CampaignAnalysis", "../donation/widget-campaign-analysis.htm",
      nullptr},
     {"campaign-thermometer", "Campaign Thermometer 1", 1, "CampaignThermometer",
-     "../Donation/widget-campaign-thermometer.htm", ""},
+     "../donation/widget-campaign-thermometer.htm", ""},
     {"campaign-thermometer2", "Campaign Thermometer 2", 1, "CampaignThermometer2",
-     "../Donation/widget-campaign-thermometer.htm", "2"},
+     "../donation/widget-campaign-thermometer.htm", "2"},
     {"campaign-thermometer3", "Campaign Thermometer 3", 1, "CampaignThermometer3",
-     "../Donation/widget-campaign-thermometer.htm", "3"},
+     "../donation/widget-campaign-thermometer.htm", "3"},
 }};
 
 const WidgetEntry* FindWidget(const std::string& key) {
@@ -118,12 +118,18 @@ const std::vector<ListType>& ListTypes() {
       {"donations", "Donations", "payment_queryid", "Donation", "Donations",
        {"payment_queryid", "donation_created", "donation_pledge", "donation_id", "donation_paymentid",
         "donation_payment_general_date", "donor_donorid", "donor_profile"},
-       "\\Lists\\donation-record.xml", "donation-summary", "../Donation/widget-donations-preview-summary.htm", true},
+       "donation-record.xml", "donation-summary", "../donation/widget-donations-preview-summary.htm", true},
       {"pledges", "Pledges", "donation_queryid", "Pledge", "Pledges",
        {"donation_queryid", "donation_created", "donation_pledge", "donation_id", "donor_donorid", "donor_profile"},
-       "\\Lists\\pledge-record.xml", "pledge-summary", "../Donation/widget-pledges-preview-summary.htm", false},
+       "pledge-record.xml", "pledge-summary", "../donation/widget-pledges-preview-summary.htm", false},
   };
   return types;
+}
+
+// A file of the lists folder, where the builds install the list files: the cache's language
+// folder "1033" and "Lists", spelt as on disk (file names are case-sensitive here).
+std::string ListsFile(const std::string& name) {
+  return Text(com::Get(App(), "CacheDir")) + "/1033/Lists/" + name;
 }
 
 }  // namespace
@@ -190,7 +196,6 @@ void Module::OnSignin() {
 
 void Module::LoadSmartListTypes() {
   const com::Variant sievra = com::Get(Sdk(), "Sievra");
-  const std::string cache = Text(com::Get(App(), "CacheDir"));
   for (const auto& t : ListTypes()) {
     const com::Variant type = com::Call(sievra, "GetNewSmartListType");
     com::Put(type, "Key", std::string(t.key));
@@ -204,12 +209,11 @@ void Module::LoadSmartListTypes() {
     com::Put(type, "DefaultParamsXML",
              std::string("<params><orderby><field key=\"donation_queryid\" order=\"1\" direction=\"ASC\" />"
                          "</orderby></params>"));
-    com::Put(type, "RecordXMLPath", cache + t.recordFile);
+    com::Put(type, "RecordXMLPath", ListsFile(t.recordFile));
     const com::Variant fields = com::Get(type, "DefaultSelectFields");
     for (const char* f : t.select) com::Call(fields, "Add", std::string(f), std::string(f));
     if (t.withSchema)
-      com::Put(type, "SchemaPath",
-               cache + (host::IsSqlServer() ? "\\lists\\builder-donations-sql.xml" : "\\lists\\builder-donations.xml"));
+      com::Put(type, "SchemaPath", ListsFile(host::IsSqlServer() ? "builder-donations-sql.xml" : "builder-donations.xml"));
     com::Call(com::Get(sievra, "Types"), "Add", type, com::Get(type, "Key"));
     const com::Variant tab = com::Call(sievra, "GetNewTab");
     com::Put(tab, "Key", std::string(t.tab));

@@ -48,17 +48,29 @@ TEST_F(ListFiles, BothDialectsLoadAndMergeIntoTheDonorsSchema) {
     const com::Variant merged = donors->Schema();
     ASSERT_TRUE(bvsdk::MergeSchema(merged, gifts->Schema(), "donations", "Donations")) << file;
     EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']"), 1) << file;
-    // The type is new to the donors' schema: it moves whole, with its six criteria.
-    EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']/category"), 6) << file;
+    // The type is new to the donors' schema: it moves whole, with its seven criteria; the donor's
+    // list's own criterion is kept out of the builder's choices.
+    EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']/category"), 7) << file;
+    EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']/category[@id='donor-id' and @group='donotshow' and "
+                            "@type='list' and sql='donation_donorid']"), 1) << file;
+    // The donor's list's columns and its order are fields of the merged schema; the donor's name
+    // is the donors' own field, which a donations list reaches through its join to the donor.
+    for (const char* key : {"payment_queryid", "donation_created", "donor_display"})
+      EXPECT_EQ(Count(merged, std::string("/builder/schema/fields/field[@key='") + key + "']"), key == std::string("donor_display") ? 2 : 1)
+          << file << ": " << key;
+    EXPECT_EQ(Count(merged, "/builder/schema/joins/join[@entry='donor_gifts']/table[@to='donor_donors']"), 1) << file;
     for (const auto& key : defaults)
       EXPECT_EQ(Count(merged, "/builder/schema/fields/field[@key='" + key + "']"), 1) << file << ": " << key;
     // The display fields join the first list of display fields.
     for (const char* key : {"donation_date", "donation_payment_amount", "donation_created"})
       EXPECT_EQ(Count(merged, std::string("/builder/uses/fields/field[@key='") + key + "']"), 1) << file << ": " << key;
-    // Keys and groups the custom-field criteria own and remove again.
-    const com::Variant own = gifts->Schema();
+    // Keys and groups the custom-field criteria own and remove again, in the file as loaded (the
+    // merge moved its nodes into the donors' schema).
+    const com::Variant own = TypeOf(lists / file)->Schema();
     EXPECT_EQ(Count(own, "//field[starts-with(@key, 'custom')]"), 0) << file;
-    EXPECT_EQ(Count(own, "//category[@group='custom' or @group='customgift' or @group='donotshow']"), 0) << file;
+    EXPECT_EQ(Count(own, "//category[@group='custom' or @group='customgift']"), 0) << file;
+    EXPECT_EQ(Count(own, "//type[@id='common']/category[@group='donotshow']"), 0) << file;
+    EXPECT_EQ(Count(own, "//category[@group='donotshow']"), 1) << file << ": only the donor's list's criterion";
   }
 }
 

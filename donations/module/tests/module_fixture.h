@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "com/late.h"
 #include "donationsmodule/Module.h"
@@ -56,6 +57,14 @@ class ModuleFixture : public ::testing::Test {
   }
   com::ComPtr<Fake> Event() { return app->Child("Modules")->Child("Loader")->Child("CurrentEvent"); }
   com::ComPtr<Fake> Sdk() { return app->Child("Modules")->Child("Benivo"); }
+  // Each call of `member` on `parent` answers a new fake named `name`, kept in `made`.
+  static void Making(const com::ComPtr<Fake>& parent, const std::string& member, const std::string& name,
+                     std::vector<com::ComPtr<Fake>>& made) {
+    parent->On(member, [&made, name](std::span<com::Variant>) {
+      made.push_back(com::MakeObject<Fake>(name));
+      return V(made.back());
+    });
+  }
 
   com::ComPtr<Fake> app = com::MakeObject<Fake>("App");
   com::ComPtr<Fake> context = com::MakeObject<Fake>("Context");

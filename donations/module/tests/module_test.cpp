@@ -143,16 +143,9 @@ class Events : public ModuleFixture {
 // The SDK's smart-list registry as the module fills it: each new type or tab is a fake whose
 // puts are kept.
 TEST_F(Events, RegistersTheDonationAndPledgeListTypesPerDialect) {
-  auto sievra = Sdk()->Child("Sievra");
   std::vector<com::ComPtr<Fake>> types, tabs;
-  sievra->On("GetNewSmartListType", [&](std::span<com::Variant>) {
-    types.push_back(com::MakeObject<Fake>("Type"));
-    return V(types.back());
-  });
-  sievra->On("GetNewTab", [&](std::span<com::Variant>) {
-    tabs.push_back(com::MakeObject<Fake>("Tab"));
-    return V(tabs.back());
-  });
+  Making(Sdk()->Child("Sievra"), "GetNewSmartListType", "Type", types);
+  Making(Sdk()->Child("Sievra"), "GetNewTab", "Tab", tabs);
   for (std::int32_t dialect : {0, 1}) {
     types.clear();
     tabs.clear();
@@ -173,15 +166,15 @@ TEST_F(Events, RegistersTheDonationAndPledgeListTypesPerDialect) {
               "/></select>");
     EXPECT_EQ(gifts.Stored("DefaultParamsXML").ToString(),
               "<params><orderby><field key=\"donation_queryid\" order=\"1\" direction=\"ASC\" /></orderby></params>");
-    EXPECT_EQ(gifts.Stored("RecordXMLPath").ToString(), "/app/Cache\\Lists\\donation-record.xml");
-    EXPECT_EQ(gifts.Stored("SchemaPath").ToString(), dialect == 1 ? "/app/Cache\\lists\\builder-donations-sql.xml"
-                                                                  : "/app/Cache\\lists\\builder-donations.xml");
+    EXPECT_EQ(gifts.Stored("RecordXMLPath").ToString(), "/app/Cache/1033/Lists/donation-record.xml");
+    EXPECT_EQ(gifts.Stored("SchemaPath").ToString(), dialect == 1 ? "/app/Cache/1033/Lists/builder-donations-sql.xml"
+                                                                  : "/app/Cache/1033/Lists/builder-donations.xml");
     EXPECT_EQ(gifts.Calls("Type.defaultselectfields.add").size(), 8u);
     EXPECT_EQ(gifts.Calls("Type.defaultselectfields.add")[0], "Type.defaultselectfields.add(payment_queryid, payment_queryid)");
     EXPECT_EQ(pledges.Stored("Key").ToString(), "pledges");
     EXPECT_EQ(pledges.Stored("RecordIdField").ToString(), "donation_queryid");
     EXPECT_EQ(pledges.Stored("EntityDisplayPlural").ToString(), "Pledges");
-    EXPECT_EQ(pledges.Stored("RecordXMLPath").ToString(), "/app/Cache\\Lists\\pledge-record.xml");
+    EXPECT_EQ(pledges.Stored("RecordXMLPath").ToString(), "/app/Cache/1033/Lists/pledge-record.xml");
     EXPECT_TRUE(pledges.Stored("SchemaPath").IsEmpty()) << "the pledges type has no schema of its own";
     EXPECT_EQ(pledges.Calls("Type.defaultselectfields.add").size(), 6u);
     EXPECT_EQ(tabs[0]->Stored("Key").ToString(), "donation-summary");
@@ -192,7 +185,7 @@ TEST_F(Events, RegistersTheDonationAndPledgeListTypesPerDialect) {
       EXPECT_TRUE(tab->Stored("DeferredContent").ToBool());
     }
     EXPECT_NE(tabs[1]->Stored("Content").ToString().find("id='DonorPreviewPanel-pledge-summary'"), std::string::npos);
-    EXPECT_NE(tabs[1]->Stored("Content").ToString().find("../Donation/widget-pledges-preview-summary.htm"),
+    EXPECT_NE(tabs[1]->Stored("Content").ToString().find("../donation/widget-pledges-preview-summary.htm"),
               std::string::npos);
   }
   EXPECT_EQ(app->Calls("App.modules.benivo.sievra.types.add").size(), 4u);

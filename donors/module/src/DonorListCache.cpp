@@ -1,4 +1,4 @@
-// The donor list cache over the host session's four entries.
+// The donor list cache over the host session's four entries (procedures/list_cache.h).
 #include "donorsmodule/DonorListCache.h"
 
 #include "com/error.h"
@@ -11,30 +11,13 @@ namespace donors::module {
 
 using namespace host;
 
-namespace {
-
-constexpr const char* kId = "QXDSVC-donor-list-id";
-constexpr const char* kClass = "QXDSVC-donor-list-class";
-constexpr const char* kItemList = "QXDSVC-donor-list-itemlist";
-constexpr const char* kRecordset = "QXDSVC-donor-list-recordset";
-
-com::Variant Session() { return com::Get(App(), "Session"); }
-com::Variant Entry(const char* key) { return com::Get(Session(), "Value", std::string(key)); }
-void SetEntry(const char* key, const com::Variant& value) { com::Put(Session(), "Value", std::string(key), value); }
-
-com::Variant CurrentField(const char* name) {
-  return com::Get(com::Get(com::Get(Entry(kRecordset), "Fields"), "Item", std::string(name)), "Value");
-}
-
-}  // namespace
-
 com::Variant DonorListCache::Create(const com::Variant& listId) {
-  const com::Variant cached = Entry(kId);
-  if (!(cached.IsEmpty() || cached.IsNull()) && state_ == 3 && cached.ToInt32() == listId.ToInt32())
-    return Entry(kRecordset);
-  // The old record set may still be read by a page that got it earlier: the session lets go of
-  // it instead of closing it, and its last holder's release ends it.
-  SetEntry(kRecordset, com::Variant::Nothing());
+  const com::Variant cached = cache_.Id();
+  if (!(cached.IsEmpty() || cached.IsNull()) && cache_.Built() && cached.ToInt32() == listId.ToInt32())
+    return cache_.Recordset();
+  // Until this build succeeds the object holds no list: a build that fails part way is built
+  // again on the next request instead of handing out what it left behind.
+  cache_.Begin();
   com::Call(Shell(), "DoEvents");
   const com::Variant list = com::Call(com::Get(com::Get(Modules(), "Sievra"), "ListManager"), "createList");
   com::Call(list, "Load", listId);
@@ -47,25 +30,17 @@ com::Variant DonorListCache::Create(const com::Variant& listId) {
     com::Call(list, "Load", std::int32_t{1});
     items = com::Get(list, "ItemList");
   }
-  com::Put(items, "CursorType", std::int32_t{3});
-  com::Put(items, "LockType", std::int32_t{1});
-  SetEntry(kId, listId);
-  SetEntry(kClass, list);
-  SetEntry(kId, com::Get(list, "id"));
-  SetEntry(kItemList, items);
-  SetEntry(kRecordset, com::Get(items, "Recordset"));
-  modModule::UpdateDonorListCount(com::Get(list, "id").ToInt32(), com::Get(Entry(kRecordset), "RecordCount").ToInt32());
-  state_ = 3;
-  return Entry(kRecordset);
+  const com::Variant rs = cache_.Keep(list, items, com::Get(list, "id"));
+  modModule::UpdateDonorListCount(com::Get(list, "id").ToInt32(), com::Get(rs, "RecordCount").ToInt32());
+  cache_.Finish();
+  return cache_.Recordset();
 }
 
-void DonorListCache::Reset(const com::Variant& restore) {
-  state_ = !restore.IsMissing() && !restore.ToBool() ? 1 : 2;
-}
+void DonorListCache::Reset(const com::Variant&) { cache_.Reset(); }
 
 bool DonorListCache::CheckCache() {
   try {
-    const com::Variant id = Entry(kId);
+    const com::Variant id = cache_.Id();
     if (id.IsEmpty() || id.IsNull()) com::Raise(94, "DonorListCache", "empty");
     (void)id.ToInt32();
     return true;
@@ -76,7 +51,7 @@ bool DonorListCache::CheckCache() {
 }
 
 bool DonorListCache::IsDonorList() {
-  return com::EqualsNoCase(Text(com::Get(Entry(kClass), "ContentType")), "donors");
+  return com::EqualsNoCase(Text(com::Get(cache_.ListClass(), "ContentType")), "donors");
 }
 
 void DonorListCache::BrowseDonor(const com::Variant& position) {
@@ -90,13 +65,13 @@ void DonorListCache::BrowseDonor(const com::Variant& position) {
 
 void DonorListCache::EditDonor(const com::Variant&) {
   if (!CheckCache() || !IsDonorList()) return;
-  com::Call(Shell(), "Navigate", "quorvane://donor/fulledit-donor?id=" + Text(CurrentField("donorId")));
+  com::Call(Shell(), "Navigate", "quorvane://donor/fulledit-donor?id=" + Text(cache_.CurrentField("donorId")));
 }
 
 void DonorListCache::DeleteDonor(const com::Variant&) {
   if (!CheckCache() || !IsDonorList()) return;
   const com::Variant manage = com::Get(Services(), "DonorManage");
-  const com::Variant donor = com::Call(manage, "GetSmallDonor", CurrentField("donorId").ToInt32());
+  const com::Variant donor = com::Call(manage, "GetSmallDonor", cache_.CurrentField("donorId").ToInt32());
   com::Call(manage, "DeleteDonor", donor, std::int32_t{0}, true);
 }
 
@@ -113,14 +88,14 @@ void DonorListCache::Report() {
 
 com::Variant DonorListCache::Name() {
   if (!CheckCache()) return com::Variant(std::string());
-  return com::Variant(Text(com::Get(Entry(kClass), "Name")));
+  return com::Variant(Text(com::Get(cache_.ListClass(), "Name")));
 }
-com::Variant DonorListCache::ItemList() { return CheckCache() ? Entry(kItemList) : com::Variant(); }
-com::Variant DonorListCache::ListType() { return CheckCache() ? com::Get(Entry(kClass), "ContentType") : com::Variant(); }
+com::Variant DonorListCache::ItemList() { return CheckCache() ? cache_.Items() : com::Variant(); }
+com::Variant DonorListCache::ListType() { return CheckCache() ? com::Get(cache_.ListClass(), "ContentType") : com::Variant(); }
 com::Variant DonorListCache::ListId() {
-  return CheckCache() ? com::Variant(Entry(kId).ToInt32()) : com::Variant();
+  return CheckCache() ? com::Variant(cache_.Id().ToInt32()) : com::Variant();
 }
-com::Variant DonorListCache::ListClass() { return CheckCache() ? Entry(kClass) : com::Variant(); }
+com::Variant DonorListCache::ListClass() { return CheckCache() ? cache_.ListClass() : com::Variant(); }
 
 const com::DispatchTable& DonorListCache::Table() const {
   static const auto table = com::DispatchTable::Build<DonorListCache>("_DonorListCache")

@@ -38,10 +38,10 @@ struct WidgetEntry {
   bool needsEditRight;
 };
 constexpr std::array<WidgetEntry, 4> kWidgets = {{
-    {"donor-stats", "Donor Statistics", 1, "DonorStats", "../Donor/widget-donors-info.htm", false},
-    {"donor-recent", "Recent Donors", 1, "DonorRecent", "../Donor/widget-donors-recent.htm", false},
-    {"smartentry-pages", "SmartEntry Pages", 1, "SmartEntryPages", "../Donor/widget-smartentry-pages.htm", true},
-    {"social-feeds", "Social News Feed", 2, "SocialFeeds", "../Donor/widget-social-feeds.htm", false},
+    {"donor-stats", "Donor Statistics", 1, "DonorStats", "../donor/widget-donors-info.htm", false},
+    {"donor-recent", "Recent Donors", 1, "DonorRecent", "../donor/widget-donors-recent.htm", false},
+    {"smartentry-pages", "SmartEntry Pages", 1, "SmartEntryPages", "../donor/widget-smartentry-pages.htm", true},
+    {"social-feeds", "Social News Feed", 2, "SocialFeeds", "../donor/widget-social-feeds.htm", false},
 }};
 
 bool MayEditDonorsOrDonations() {
@@ -325,12 +325,14 @@ void Module::RegisterDonorSmartListType() {
   }
   com::Put(type, "DefaultParamsXML", params + "</customdistance></params>");
   const std::string cache = Text(com::Get(App(), "CacheDir"));
-  com::Put(type, "RecordXMLPath", cache + "\\Lists\\donor-record.xml");
+  // The list files are installed in the cache's language folder, under "Lists" spelt as on disk.
+  const std::string lists = cache + "/1033/Lists/";
+  com::Put(type, "RecordXMLPath", lists + "donor-record.xml");
   const com::Variant fields = com::Get(type, "DefaultSelectFields");
   for (const char* key : {"donor_display", "donor_donorid", "donor_queryid", "donor_address", "donor_citystate",
                           "donor_phone", "donor_entitytype"})
     com::Call(fields, "Add", std::string(key), std::string(key));
-  com::Put(type, "SchemaPath", cache + (IsSqlServer() ? "\\lists\\builder-sql.xml" : "\\lists\\builder.xml"));
+  com::Put(type, "SchemaPath", lists + (IsSqlServer() ? "builder-sql.xml" : "builder.xml"));
   com::Call(com::Get(sievra, "Types"), "Add", type, std::string("donors"));
   struct Tab {
     const char* key;
@@ -339,10 +341,10 @@ void Module::RegisterDonorSmartListType() {
     bool donations;
   };
   constexpr Tab tabs[] = {
-      {"donor-summary", "Summary", "../Donor/widget-donors-preview-summary.htm", false},
-      {"donor-contact", "Contact Info", "../Donor/widget-donors-preview-contact.htm", false},
-      {"donor-donationhistory", "Giving History", "../Donor/widget-donors-preview-donationhistory.htm", true},
-      {"donor-donations", "Donations", "../Donor/widget-donors-preview-donations.htm", true},
+      {"donor-summary", "Summary", "../donor/widget-donors-preview-summary.htm", false},
+      {"donor-contact", "Contact Info", "../donor/widget-donors-preview-contact.htm", false},
+      {"donor-donationhistory", "Giving History", "../donor/widget-donors-preview-donationhistory.htm", true},
+      {"donor-donations", "Donations", "../donor/widget-donors-preview-donations.htm", true},
   };
   for (const auto& t : tabs) {
     const com::Variant tab = com::Call(sievra, "GetNewTab");

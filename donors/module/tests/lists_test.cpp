@@ -61,6 +61,9 @@ class ListCache : public DbFixture {
         raw->Value("Name", com::Variant("List " + std::to_string(id)));
         if (id == 99) {
           raw->Value("ItemList", com::Variant());
+        } else if (id == 98) {
+          // A list whose statement fails: the load fails part way.
+          com::Call(com::Get(app.get(), "Document"), "GetDataSet", std::string("SELECT nothing FROM no_such_table"));
         } else {
           auto items = com::MakeObject<Fake>("Items");
           items->Value("Recordset", com::Call(com::Get(app.get(), "Document"), "GetDataSet",
@@ -99,6 +102,21 @@ TEST_F(ListCache, BuildsOncePerObjectAndLeavesOthersTheirRecordSet) {
   EXPECT_EQ(loads, 3);
   EXPECT_EQ(cache->ListId().ToInt32(), 7);
   EXPECT_EQ(cache->Name().ToString(), "List 7");
+}
+
+TEST_F(ListCache, AFailedBuildIsNotTakenForTheCachedList) {
+  auto cache = com::MakeObject<DonorListCache>();
+  const com::Variant first = cache->Create(com::Variant(std::int32_t{7}));
+  EXPECT_EQ(cache->BuildState(), benivo::modModule::SessionListCache::State::Built);
+  // The session still names list 7, but the failed build let its record set go: asking for
+  // list 7 again builds it instead of answering what the failed build left.
+  EXPECT_THROW(cache->Create(com::Variant(std::int32_t{98})), com::ComError);
+  EXPECT_NE(cache->BuildState(), benivo::modModule::SessionListCache::State::Built);
+  const com::Variant again = cache->Create(com::Variant(std::int32_t{7}));
+  EXPECT_EQ(loads, 3);
+  ASSERT_TRUE(again.IsObject() && !again.IsNothing());
+  EXPECT_EQ(com::Get(again, "RecordCount").ToInt32(), 2);
+  EXPECT_EQ(cache->ListId().ToInt32(), 7);
 }
 
 TEST_F(ListCache, FallsBackToAllDonorsAndStopsOnAnEmptyCache) {

@@ -207,7 +207,7 @@ TEST_F(ModuleEntry, RegistersItsWidgetsByRightAndFillsOnlyItsOwn) {
   EXPECT_EQ(made.back()->Stored("ColumnSpan").ToInt32(), 2);
   EXPECT_EQ(made[0]->Stored("Content").ToString(),
             "<iframe id='DonorStats' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' "
-            "src='../Donor/widget-donors-info.htm' tabindex=-1></iframe>");
+            "src='../donor/widget-donors-info.htm' tabindex=-1></iframe>");
   keys.clear();
   denied = {"donors/edit"};
   module->Execute("/qvml-event", nullptr);
@@ -245,13 +245,13 @@ TEST_F(ModuleEntry, BuildsTheDonorListTypeInTheDialectOfTheDatabase) {
     EXPECT_EQ(params.find(dialect ? "DateAdd(d, -30, GetDate())" : "DateValue(DateAdd('d', -30, Now()))") != std::string::npos,
               true)
         << params;
-    EXPECT_EQ(type->Stored("SchemaPath").ToString(), dialect ? "/cache\\lists\\builder-sql.xml" : "/cache\\lists\\builder.xml");
+    EXPECT_EQ(type->Stored("SchemaPath").ToString(), dialect ? "/cache/1033/Lists/builder-sql.xml" : "/cache/1033/Lists/builder.xml");
   }
   EXPECT_EQ(type->Stored("DefaultSelectXML").ToString().substr(0, 37), "<select><field key=\"donor_queryid\" />");
   ASSERT_EQ(tabs.size(), 4u);
   EXPECT_EQ(tabs[1]->Stored("Content").ToString(),
             "<iframe id='DonorPreviewPanel-donor-contact' style='width: 100%; height: 100%; border: 0;' "
-            "type='text/x-scriptlet' src='../Donor/widget-donors-preview-contact.htm' tabindex=-1></iframe>");
+            "type='text/x-scriptlet' src='../donor/widget-donors-preview-contact.htm' tabindex=-1></iframe>");
   EXPECT_EQ(tabs[2]->Stored("Operation").ToString(), "donations/view");
   EXPECT_TRUE(tabs[0]->Stored("Operation").IsEmpty());
 }

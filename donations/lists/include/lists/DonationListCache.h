@@ -11,10 +11,12 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "procedures/list_cache.h"
 
 namespace donations {
 
-// The session keys of the cached list.
+// The session keys of the cached list: this prefix and "-id", "-class", "-itemlist", "-recordset".
+inline constexpr const char* kDonationListPrefix = "QXDSVC-donation-list";
 inline constexpr const char* kDonationListIdKey = "QXDSVC-donation-list-id";
 inline constexpr const char* kDonationListClassKey = "QXDSVC-donation-list-class";
 inline constexpr const char* kDonationListItemListKey = "QXDSVC-donation-list-itemlist";
@@ -22,7 +24,7 @@ inline constexpr const char* kDonationListRecordsetKey = "QXDSVC-donation-list-r
 
 class DonationListCache : public com::Object {
  public:
-  enum class State { NotBuilt, Stale, Built };
+  using State = benivo::modModule::SessionListCache::State;
 
   void OnInitialize(const com::Variant&) {}
   // A stored list's id, or "donor-" and a donor id; answers the record set.
@@ -40,19 +42,16 @@ class DonationListCache : public com::Object {
   com::Variant ListId();
   com::Variant ListClass();
 
-  State BuildState() const { return state_; }
+  State BuildState() const { return cache_.BuildState(); }
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DonationListCache"; }
 
  private:
   // False (after telling the user) when nothing valid is cached: the member then stops.
   bool CheckCache();
-  // Stores the built list in the session and answers its record set.
-  com::Variant Keep(const com::Variant& list, com::Variant items, const com::Variant& id);
   // The list's item list, or that of the stored list of all donations (after telling the user).
   com::Variant ItemsOrAllDonations(com::Variant& list);
-  com::Variant CurrentField(const char* name);
-  State state_ = State::NotBuilt;
+  benivo::modModule::SessionListCache cache_{kDonationListPrefix};
 };
 
 }  // namespace donations

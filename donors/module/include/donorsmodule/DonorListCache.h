@@ -9,6 +9,7 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "procedures/list_cache.h"
 
 namespace donors::module {
 
@@ -28,14 +29,15 @@ class DonorListCache : public com::Object {
   com::Variant ListId();
   com::Variant ListClass();
 
-  std::int32_t BuildState() const { return state_; }
+  benivo::modModule::SessionListCache::State BuildState() const { return cache_.BuildState(); }
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DonorsModule.DonorListCache"; }
 
  private:
   bool CheckCache();  // false (after telling the user) when nothing valid is cached
   bool IsDonorList();
-  std::int32_t state_ = 0;
+  // The session keys "QXDSVC-donor-list-id", "-class", "-itemlist" and "-recordset".
+  benivo::modModule::SessionListCache cache_{"QXDSVC-donor-list"};
 };
 
 }  // namespace donors::module

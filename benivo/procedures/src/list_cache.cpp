@@ -1,0 +1,45 @@
+// The session-kept list of the modules' list caches (list_cache.h), late-bound to
+// App.Session.Value(key).
+#include "procedures/list_cache.h"
+
+#include "com/late.h"
+#include "procedures/accessors.h"
+
+namespace benivo::modModule {
+
+namespace {
+com::Variant Session() { return com::Get(com::Variant(RequireApplication()), "Session"); }
+}  // namespace
+
+SessionListCache::SessionListCache(std::string prefix) : prefix_(std::move(prefix)) {}
+
+com::Variant SessionListCache::Entry(const char* suffix) const {
+  return com::Get(Session(), "Value", prefix_ + suffix);
+}
+
+void SessionListCache::SetEntry(const char* suffix, const com::Variant& value) const {
+  // Objects go in by reference: every reader works on the one list and record set.
+  if (value.Deref().IsObject()) com::PutRef(Session(), "Value", prefix_ + suffix, value);
+  else com::Put(Session(), "Value", prefix_ + suffix, value);
+}
+
+void SessionListCache::Begin() {
+  state_ = State::Stale;
+  SetEntry("-recordset", com::Variant::Nothing());
+}
+
+com::Variant SessionListCache::Keep(const com::Variant& list, const com::Variant& items, const com::Variant& id) {
+  com::Put(items, "CursorType", std::int32_t{3});
+  com::Put(items, "LockType", std::int32_t{1});
+  SetEntry("-class", list);
+  SetEntry("-id", id);
+  SetEntry("-itemlist", items);
+  SetEntry("-recordset", com::Get(items, "Recordset"));
+  return Recordset();
+}
+
+com::Variant SessionListCache::CurrentField(const std::string& name) const {
+  return com::Get(com::Get(com::Get(Recordset(), "Fields"), "Item", name), "Value");
+}
+
+}  // namespace benivo::modModule
