@@ -209,7 +209,7 @@ void Module::LoadSmartListTypes() {
     for (const char* f : t.select) com::Call(fields, "Add", std::string(f), std::string(f));
     if (t.withSchema)
       com::Put(type, "SchemaPath",
-               cache + (host::IsSqlServer() ? "\\lists\\builder-donations-sql.xml" : "\\lists\\builder-donations.xml"));
+               cache + (host::IsSqlServer() ? "\\Lists\\builder-donations-sql.xml" : "\\Lists\\builder-donations.xml"));
     com::Call(com::Get(sievra, "Types"), "Add", type, com::Get(type, "Key"));
     const com::Variant tab = com::Call(sievra, "GetNewTab");
     com::Put(tab, "Key", std::string(t.tab));

@@ -174,8 +174,8 @@ TEST_F(Events, RegistersTheDonationAndPledgeListTypesPerDialect) {
     EXPECT_EQ(gifts.Stored("DefaultParamsXML").ToString(),
               "<params><orderby><field key=\"donation_queryid\" order=\"1\" direction=\"ASC\" /></orderby></params>");
     EXPECT_EQ(gifts.Stored("RecordXMLPath").ToString(), "/app/Cache\\Lists\\donation-record.xml");
-    EXPECT_EQ(gifts.Stored("SchemaPath").ToString(), dialect == 1 ? "/app/Cache\\lists\\builder-donations-sql.xml"
-                                                                  : "/app/Cache\\lists\\builder-donations.xml");
+    EXPECT_EQ(gifts.Stored("SchemaPath").ToString(), dialect == 1 ? "/app/Cache\\Lists\\builder-donations-sql.xml"
+                                                                  : "/app/Cache\\Lists\\builder-donations.xml");
     EXPECT_EQ(gifts.Calls("Type.defaultselectfields.add").size(), 8u);
     EXPECT_EQ(gifts.Calls("Type.defaultselectfields.add")[0], "Type.defaultselectfields.add(payment_queryid, payment_queryid)");
     EXPECT_EQ(pledges.Stored("Key").ToString(), "pledges");

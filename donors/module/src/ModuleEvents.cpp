@@ -330,7 +330,7 @@ void Module::RegisterDonorSmartListType() {
   for (const char* key : {"donor_display", "donor_donorid", "donor_queryid", "donor_address", "donor_citystate",
                           "donor_phone", "donor_entitytype"})
     com::Call(fields, "Add", std::string(key), std::string(key));
-  com::Put(type, "SchemaPath", cache + (IsSqlServer() ? "\\lists\\builder-sql.xml" : "\\lists\\builder.xml"));
+  com::Put(type, "SchemaPath", cache + (IsSqlServer() ? "\\Lists\\builder-sql.xml" : "\\Lists\\builder.xml"));
   com::Call(com::Get(sievra, "Types"), "Add", type, std::string("donors"));
   struct Tab {
     const char* key;
