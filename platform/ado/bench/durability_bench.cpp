@@ -21,6 +21,7 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "com/variant.h"
+#include "bench_files.h"
 #include "engine.h"
 
 namespace {
@@ -35,14 +36,7 @@ std::string MakeFile(const char* name) {
   std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
   std::string p = (folder / (std::string(name) + std::to_string(getpid()) + ".bds")).string();
   std::filesystem::remove(p);
-  static std::vector<std::string> made;
-  if (made.empty())
-    std::atexit([] {
-      std::error_code ec;
-      for (const auto& f : made)
-        for (const char* suffix : {"", ".presence", "-wal", "-shm", "-journal"}) std::filesystem::remove(f + suffix, ec);
-    });
-  made.push_back(p);
+  ado_bench::RemoveAtExit(p);
   auto c = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + p + ";");
   c->engine().Run("CREATE TABLE t (Id INTEGER PRIMARY KEY, Name TEXT, Amount REAL)", {}, nullptr);
   c->engine().Run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows) +

@@ -17,6 +17,7 @@
 #include "ado/recordset.h"
 #include "com/late.h"
 #include "com/variant.h"
+#include "bench_files.h"
 #include "walk.h"
 
 namespace {
@@ -30,6 +31,7 @@ const std::string& DatabasePath() {
   static const std::string path = [] {
     std::string p = (std::filesystem::temp_directory_path() / ("ado-bench-" + std::to_string(getpid()) + ".bds")).string();
     std::filesystem::remove(p);
+    ado_bench::RemoveAtExit(p);
     sqlite3* db = nullptr;
     sqlite3_open(p.c_str(), &db);
     sqlite3_exec(db,

@@ -15,6 +15,7 @@
 #include "ado/command.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "bench_files.h"
 #include "com/variant.h"
 #include "ratio.h"
 
@@ -27,6 +28,7 @@ std::string FreshPath(const char* what) {
   std::string p = (std::filesystem::temp_directory_path() /
                    ("ado-stmt-bench-" + std::to_string(getpid()) + "-" + what + ".bds")).string();
   std::filesystem::remove(p);
+  ado_bench::RemoveAtExit(p);
   return p;
 }
 

@@ -3,13 +3,13 @@
 #include "ado/recordset.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
 
 #include "ado/command.h"
 #include "ado/connection.h"
 #include "com/enum.h"
 #include "com/safearray.h"
+#include "com/same_bytes.h"
 #include "com/strings.h"
 #include "criteria.h"
 #include "dialect.h"
@@ -40,6 +40,13 @@ bool IsBareTableName(std::string_view s) {
 std::string TableName(std::string_view name) {
   if (name.size() >= 2 && name.front() == '[') name = name.substr(1, name.size() - 2);
   return std::string(name);
+}
+
+// Builds a class's member table on first use, out of line, so that asking for the table (which
+// every late-bound call does) stays a guard check and a load.
+template <class F>
+__attribute__((noinline)) com::DispatchTable BuiltOutOfLine(F build) {
+  return build();
 }
 
 }  // namespace
@@ -86,7 +93,7 @@ std::uint8_t Field::Precision() const {
   }
 }
 const com::DispatchTable& Field::Table() const {
-  static const auto table = com::DispatchTable::Build<Field>("Field")
+  static const auto table = BuiltOutOfLine([] { return com::DispatchTable::Build<Field>("Field")
                                 .Property("Value", &Field::Value, &Field::SetValue, com::DISPID_VALUE)
                                 .Get("Name", &Field::Name)
                                 .Get("Type", &Field::Type)
@@ -97,7 +104,7 @@ const com::DispatchTable& Field::Table() const {
                                 .Get("Attributes", &Field::Attributes)
                                 .Get("Precision", &Field::Precision)
                                 .Get("NumericScale", &Field::NumericScale)
-                                .Done();
+                                .Done(); });
   return table;
 }
 
@@ -120,12 +127,12 @@ com::ComPtr<com::IEnumVARIANT> Fields::NewEnum() const {
   return com::MakeSnapshotEnum(std::move(v));
 }
 const com::DispatchTable& Fields::Table() const {
-  static const auto table = com::DispatchTable::Build<Fields>("Fields")
+  static const auto table = BuiltOutOfLine([] { return com::DispatchTable::Build<Fields>("Fields")
                                 .Get("Item", &Fields::Item, com::DISPID_VALUE)
                                 .Get("Count", &Fields::Count)
                                 .Method("Refresh", &Fields::Refresh)
                                 .NewEnum(&Fields::NewEnum)
-                                .Done();
+                                .Done(); });
   return table;
 }
 
@@ -157,27 +164,34 @@ std::size_t Recordset::CurrentRow() const {
 }
 
 std::size_t Recordset::FieldCount() const { return data_->width(); }
-std::optional<std::size_t> Recordset::FieldIndex(std::string_view name) const {
-  // Modules name fields as the record set shows them: an exact match over a narrow row is
-  // cheaper than folding the name's case for the map.
-  // A walk asks the same names row after row: the column each was last found at comes first.
-  const std::vector<std::string>& names = data_->names;
-  auto same = [&](std::size_t i) {
-    return names[i].size() == name.size() && std::memcmp(names[i].data(), name.data(), name.size()) == 0;
-  };
-  std::uint16_t& hint = data_->nameHints[name.empty() ? 0 : (name.size() * 7 + static_cast<unsigned char>(name[0]) * 3 +
-                                                             static_cast<unsigned char>(name.back())) & 31];
-  if (hint > 0 && hint <= names.size() && same(hint - 1u)) return hint - 1u;
+namespace {
+// A field name not where it was last found: an exact match over a narrow row (modules name
+// fields as the record set shows them, and that is cheaper than folding the name's case for the
+// map), remembered in `hint`; then the map, without regard to case.
+__attribute__((noinline)) std::optional<std::size_t> SearchFieldName(const detail::RecordData& d, std::string_view name,
+                                                                     std::uint16_t& hint) {
+  const std::vector<std::string>& names = d.names;
   if (names.size() <= 32) {
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (same(i)) {
+      if (com::SameBytes(names[i], name)) {
         hint = static_cast<std::uint16_t>(i + 1);
         return i;
       }
   }
-  auto it = data_->byName.find(name);
-  if (it == data_->byName.end()) return std::nullopt;
+  auto it = d.byName.find(name);
+  if (it == d.byName.end()) return std::nullopt;
   return it->second;
+}
+}  // namespace
+
+std::optional<std::size_t> Recordset::FieldIndex(std::string_view name) const {
+  // A walk asks the same names row after row: the column each was last found at comes first.
+  detail::RecordData& d = *data_;
+  std::uint16_t& hint = d.nameHints[name.empty() ? 0 : (name.size() * 7 + static_cast<unsigned char>(name[0]) * 3 +
+                                                        static_cast<unsigned char>(name.back())) & 31];
+  std::size_t at = static_cast<std::size_t>(hint) - 1;  // none (0) wraps past every column
+  if (at < d.names.size() && com::SameBytes(d.names[at], name)) return at;
+  return SearchFieldName(d, name, hint);
 }
 
 std::size_t Recordset::ColumnOf(const Variant& index) const {
@@ -680,8 +694,7 @@ void Recordset::SetSource(const std::string& v) {
 }
 
 const com::DispatchTable& Recordset::Table() const {
-  static const auto table =
-      com::DispatchTable::Build<Recordset>("Recordset")
+  static const auto table = BuiltOutOfLine([] { return com::DispatchTable::Build<Recordset>("Recordset")
           .Property("Fields", &Recordset::Default, &Recordset::SetDefault, com::DISPID_VALUE)
           .Method("Open", &Recordset::Open)
           .Method("Close", &Recordset::Close)
@@ -720,7 +733,7 @@ const com::DispatchTable& Recordset::Table() const {
           .Property("LockType", &Recordset::LockType, &Recordset::SetLockType)
           .Property("Source", &Recordset::Source, &Recordset::SetSource)
           .Property("MaxRecords", &Recordset::MaxRecords, &Recordset::SetMaxRecords)
-          .Done();
+          .Done(); });
   return table;
 }
 

@@ -65,6 +65,38 @@ TEST_F(RecordsetTest, FieldsByNameIndexAndDefaultMember) {
   EXPECT_EQ(HResultOf([&] { rs->GetFields()->Item(Variant(2)); }), adErrItemNotFound);
 }
 
+TEST_F(RecordsetTest, LateBoundFieldsFollowTheRowAndTheColumnsOfEachOpen) {
+  // A walk asks the same names row after row, and the record set remembers where it found them:
+  // after a reopen or requery with other columns the names must still find their own columns.
+  auto rs = com::MakeObject<Recordset>();
+  Variant r(rs);
+  Variant conn(conn_);
+  struct Case {
+    const char* sql;
+    const char* second;  // the name of the second column in this open
+  };
+  for (Case c : {Case{"SELECT Id, Name FROM donors ORDER BY Id", "Name"}, Case{"SELECT Name, Id FROM donors ORDER BY Id", "Id"},
+                 Case{"SELECT Gift, Name AS Id, Id AS Name FROM donors ORDER BY Id", "Id"}}) {
+    com::Call(r, "Open", c.sql, conn);
+    Variant name = com::Get(r, "Fields", "Name");  // one Field object, read as the rows move
+    std::string names, ids;
+    while (!com::Get(r, "EOF").ToBool()) {
+      names += com::Get(name, "Value").ToString() + ",";
+      ids += com::Get(com::Get(r, "Fields", "ID"), "Value").ToString() + ",";
+      com::Call(r, "MoveNext");
+    }
+    bool swapped = std::string_view(c.sql).find("AS Id") != std::string_view::npos;
+    EXPECT_EQ(swapped ? ids : names, "Ann,Bob,Cy,") << c.sql;
+    EXPECT_EQ(swapped ? names : ids, "1,2,3,") << c.sql;
+    EXPECT_EQ(com::Get(com::Get(com::Get(r, "Fields"), "Item", 1), "Name").ToString(), c.second) << c.sql;
+    com::Call(r, "MoveFirst");
+    com::Call(r, "Requery");
+    EXPECT_EQ(com::Get(com::Get(r, "Fields", "Id"), "Value").ToString(), swapped ? "Ann" : "1") << c.sql;
+    com::Call(r, "Close");
+    EXPECT_EQ(HResultOf([&] { com::Get(name, "Value"); }), adErrObjectClosed) << c.sql;
+  }
+}
+
 TEST_F(RecordsetTest, MovingAndTheEnds) {
   auto rs = Open("SELECT Name FROM donors ORDER BY Id");
   EXPECT_EQ(rs->RecordCount(), 3);
