@@ -7,7 +7,9 @@
 #include <new>
 
 #include "com/dynamic_members.h"
+#include "com/same_bytes.h"
 #include "com/strings.h"
+#include "dispatch_entry.h"
 
 namespace com {
 namespace {
@@ -77,7 +79,7 @@ HRESULT DispatchTable::IdOfName(std::string_view name, DISPID& id) const noexcep
   RecentName& recent = recentNames[RecentSlot(this, name)];
   if (recent.table == this && recent.member < members_.size()) {
     const std::string& known = members_[recent.member].name;
-    if (known.size() == name.size() && std::memcmp(known.data(), name.data(), name.size()) == 0) {
+    if (SameBytes(known, name)) {
       id = members_[recent.member].id;
       return S_OK;
     }
@@ -101,19 +103,9 @@ HRESULT DispatchTable::IdOfName(std::string_view name, DISPID& id) const noexcep
 HRESULT DispatchTable::InvokeMember(Object* self, const Member& m, WORD flags,
                                     std::span<Variant> args, Variant* result,
                                     ExcepInfo* excep) const {
-  const Member::Entry* e = nullptr;
-  if (IsPut(flags)) {
-    // A put by reference falls back to a plain put and the other way round: scripts do not
-    // always say which they mean.
-    bool byRef = (flags & DISPATCH_PROPERTYPUTREF) != 0;
-    e = byRef ? (m.putref.thunk ? &m.putref : &m.put) : (m.put.thunk ? &m.put : &m.putref);
-    result = nullptr;
-  } else if (flags & DISPATCH_METHOD) {
-    e = m.method.thunk ? &m.method : &m.get;
-  } else if (flags & DISPATCH_PROPERTYGET) {
-    e = m.get.thunk ? &m.get : &m.method;
-  }
-  if (!e || !e->thunk) return DISP_E_MEMBERNOTFOUND;
+  const Member::Entry* e = detail::EntryFor(m, flags);
+  if (!e) return DISP_E_MEMBERNOTFOUND;
+  if (IsPut(flags)) result = nullptr;
 
   try {
     // obj.Items(3) where Items takes no argument: the arguments go to the default member of

@@ -4,11 +4,15 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "com/same_bytes.h"
 #include "com/strings.h"
+#include "dispatch_entry.h"
 
 namespace com {
 
 IDispatch* DispatchOf(const Variant& v) {
+  // An object held as IDispatch (every object a call hands back) needs no further look.
+  if (v.vt() == VT_DISPATCH && v.RawUnknown()) return static_cast<IDispatch*>(v.RawUnknown());
   if (!v.IsObject()) RaiseObjectRequired();
   IDispatch* p = v.RawDispatch();
   if (!p) {
@@ -74,39 +78,65 @@ std::size_t KnownSlot(const std::type_info* type, std::string_view name) noexcep
   return (t * 31 + name.size() * 7 + first * 5 + middle * 3 + last) & (kKnownNames - 1);
 }
 
-}  // namespace
-
-Variant InvokeByName(IDispatch* obj, std::string_view name, WORD flags, std::span<Variant> args) {
-  if (!obj) Raise(91);
-  if (name.empty() || name.size() > sizeof(KnownName::text)) return InvokeChecked(obj, DispIdOf(obj, name), flags, args);
-  const std::type_info* type = &typeid(*obj);
-  KnownName& known = knownNames[KnownSlot(type, name)];
-  if (known.type == type && known.size == name.size() && std::memcmp(known.text, name.data(), name.size()) == 0) {
-    // The class was seen to be an Object; its table is asked again, since a class may give each
-    // of its objects a table of its own.
-    auto* object = static_cast<Object*>(obj);
-    const DispatchTable& table = object->Table();
-    if (&table == known.table) {
-      Variant result;
-      ExcepInfo excep;
-      HRESULT hr = table.InvokeMember(object, *known.member, flags, args, &result, &excep);
-      if (Failed(hr)) ThrowInvokeFailure(hr, excep);
-      return result;
-    }
+// A member's entry point called directly, as Invoke would: a failure of the member becomes
+// ComError the way InvokeChecked turns the exception info into one, without building the
+// exception info on the way in.
+__attribute__((noinline)) Variant CallEntry(Object* object, const Member::Entry& e, WORD flags,
+                                            std::span<Variant> args) {
+  Variant result;
+  HRESULT hr;
+  try {
+    hr = e.thunk(object, &e.fn, args, (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) ? nullptr : &result);
+  } catch (...) {
+    ExcepInfo excep;
+    hr = HandleInvokeException(object, &excep);
+    ThrowInvokeFailure(hr, excep);
   }
+  if (Failed(hr)) ThrowInvokeFailure(hr, ExcepInfo{});
+  return result;
+}
+
+// A name not known yet (or a spelling too long to keep): the lookup, remembered when the member
+// is one of the class's table.
+__attribute__((noinline)) Variant InvokeUnknownName(IDispatch* obj, std::string_view name, WORD flags,
+                                                    std::span<Variant> args, KnownName* known) {
   DISPID id = DispIdOf(obj, name);
+  if (!known) return InvokeChecked(obj, id, flags, args);
   if (auto* object = dynamic_cast<Object*>(obj)) {
     const DispatchTable& table = object->Table();
     const Member* m = table.Find(id);
     if (m && EqualsNoCase(m->name, name)) {
-      known.type = type;
-      known.member = m;
-      known.table = &table;
-      known.size = static_cast<std::uint8_t>(name.size());
-      std::memcpy(known.text, name.data(), name.size());
+      known->type = &typeid(*obj);
+      known->member = m;
+      known->table = &table;
+      known->size = static_cast<std::uint8_t>(name.size());
+      std::memcpy(known->text, name.data(), name.size());
     }
   }
   return InvokeChecked(obj, id, flags, args);
+}
+
+}  // namespace
+
+Variant InvokeByName(IDispatch* obj, std::string_view name, WORD flags, std::span<Variant> args) {
+  if (!obj) Raise(91);
+  if (name.empty() || name.size() > sizeof(KnownName::text)) return InvokeUnknownName(obj, name, flags, args, nullptr);
+  const std::type_info* type = &typeid(*obj);
+  KnownName& known = knownNames[KnownSlot(type, name)];
+  if (known.type == type && SameBytes(std::string_view(known.text, known.size), name)) {
+    // The class was seen to be an Object; its table is asked again, since a class may give each
+    // of its objects a table of its own.
+    auto* object = static_cast<Object*>(obj);
+    if (&object->Table() == known.table) {
+      // Straight to the entry point, unless the call passes arguments on to the default member
+      // of what a member without parameters returns (obj.Items(3)): Invoke's own path does that.
+      const Member::Entry* e = detail::EntryFor(*known.member, flags);
+      bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+      if (e && (put || e->arity != 0 || args.empty())) return CallEntry(object, *e, flags, args);
+      return InvokeChecked(obj, known.member->id, flags, args);
+    }
+  }
+  return InvokeUnknownName(obj, name, flags, args, &known);
 }
 
 }  // namespace com

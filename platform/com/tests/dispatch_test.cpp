@@ -410,6 +410,24 @@ TEST(Dispatch, LateBoundCallsByNameKeepEachObjectsOwnAnswer) {
     EXPECT_EQ(Get(one, "Other").ToInt32(), 2);
     EXPECT_EQ(Get(bag, "alpha").ToString(), "A");
     EXPECT_EQ(Call(acct, "Sum3", 1, 2, 3).ToInt32(), 6);
+    // A remembered member still passes arguments on to its result's default member, puts
+    // and puts by reference, and answers failed conversions with the language's errors.
+    EXPECT_EQ(Get(acct, "Self", 5).ToString(), "entry5");
+    PutRef(acct, "Partner", one);
+    EXPECT_EQ(Get(acct, "Partner").RawDispatch(), one.get());
+    Put(acct, "Partner", Variant::Nothing());
+    EXPECT_TRUE(Get(acct, "Partner").IsNothing());
+    for (auto [call, number] : {std::pair<std::function<void()>, std::int32_t>{[&] { Call(acct, "Sum3", "x", 2, 3); }, 13},
+                                {[&] { Call(acct, "Sum3", 1, 2); }, 449},
+                                {[&] { Call(acct, "Sum3", 1, 2, 3, 4); }, 450},
+                                {[&] { Put(acct, "Balance", 1); }, 438}}) {
+      try {
+        call();
+        ADD_FAILURE() << "no error " << number;
+      } catch (const ComError& e) {
+        EXPECT_EQ(e.number(), number) << e.what();
+      }
+    }
     try {
       Call(acct, "Fail", 1000);
       ADD_FAILURE() << "Fail answered";
