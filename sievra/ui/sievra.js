@@ -22,8 +22,16 @@ function showError(e) {
   box.textContent = (e && e.message) ? e.message : String(e);
   box.style.display = 'block';
 }
-// A query-string value of the page's address.
+// A query-string value of the task's address (quorvane://sievra/page?name=…): the shell keeps
+// it, the page's own file address has none; the page address is read where no shell has it.
 function arg(name) {
+  try {
+    var item = app().Shell.QueryString.Item(name);
+    var v = item === null || item === undefined ? null : item['get:Item']();
+    if (v !== null && v !== undefined) return String(v);
+  } catch (e) {
+    if (e && e.name === 'QuorvaneStop') throw e;
+  }
   var m = new RegExp('[?&]' + name + '=([^&]*)').exec(window.location.search || window.location.href);
   return m ? decodeURIComponent(m[1]) : '';
 }
