@@ -51,6 +51,10 @@ inline std::vector<ListCase> ListCases(bool sql) {
       "<orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>";
   return {
       {"state_is_ma", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display", "donor_state"}, byName, {"1", "5"}},
+      // The columns the donors' list type selects by default: every one is a field of the donors' schema.
+      {"donors_default_columns", "donors", {{{"donor-state", "MA"}}}, {},
+       {"donor_display", "donor_donorid", "donor_queryid", "donor_address", "donor_citystate", "donor_phone",
+        "donor_entitytype"}, byName, {"1", "5"}},
       {"state_ma_or_nh", "donors", {{{"donor-state", "MA:NH"}}}, {}, {"donor_display"}, byName, {"1", "5", "2"}},
       {"gave_last_12_months", "donors", {{{"donor-gave", Preset(sql, "Last 12 Months")}}}, {}, {"donor_display"}, byName,
        {"1", "5", "2"}},
