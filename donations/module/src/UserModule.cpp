@@ -9,6 +9,7 @@
 #include "donationsmodule/DonationServices.h"
 #include "hostlink.h"
 #include "procedures/accessors.h"
+#include "procedures/module_pages.h"
 
 namespace donations::module {
 
@@ -18,18 +19,9 @@ namespace {
 
 constexpr const char* kSkipOverview = "skip-donation-overview-page";
 
-void LoadTitlebar(const com::Variant& context, std::string_view file, std::int32_t height) {
-  com::Call(context, "LoadTitlebar", kUiModule, std::string(file), height);
-}
-void LoadPanel(const com::Variant& context, std::int32_t from, const std::string& file, bool titleBar) {
-  if (titleBar)
-    com::Call(context, "LoadPanel", from, file, true);
-  else
-    com::Call(context, "LoadPanel", from, file);
-}
-void LoadNavbar(const com::Variant& context, std::string_view file) {
-  com::Call(context, "LoadNavbar", kUiModule, std::string(file));
-}
+using benivo::modModule::LoadNavbar;
+using benivo::modModule::LoadPanel;
+using benivo::modModule::LoadTitlebar;
 
 [[noreturn]] void RefusePath(const std::string& url) {
   com::Raise(5, "DonationsModule.Module", "\"" + url + "\" is not a page of the donations module.");
