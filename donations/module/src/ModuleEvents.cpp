@@ -13,6 +13,7 @@
 #include "donationsmodule/DonationServices.h"
 #include "donationsmodule/Module.h"
 #include "hostlink.h"
+#include "procedures/chooser_reports.h"
 
 namespace donations::module {
 
@@ -265,11 +266,7 @@ void Module::HandleWidgetOptions(bool action) {
 }
 
 void Module::AddReport(com::Variant& name, com::Variant& key, com::Variant& eventData, com::Variant& operation) {
-  const com::Variant report = com::Call(com::Get(Sdk(), "Reports"), "GetNewReport");
-  com::Put(report, "Key", key.Deref());
-  com::Put(report, "Name", name.Deref());
-  com::Put(report, "Operation", operation.Deref().IsMissing() ? com::Variant(std::string()) : operation.Deref());
-  com::Call(com::Get(eventData.Deref(), "Reports"), "Add", report);
+  benivo::modModule::AddChooserReport(Sdk(), name, key, eventData, operation);
 }
 
 void Module::LoadChooserReports() {

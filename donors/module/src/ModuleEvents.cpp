@@ -12,6 +12,7 @@
 #include "donorsmodule/Module.h"
 #include "donorsmodule/SmartListView.h"
 #include "host.h"
+#include "procedures/chooser_reports.h"
 
 namespace donors::module {
 
@@ -251,11 +252,7 @@ void Module::HandleWidgetOptionsEvent(bool isActionEvent) {
 }
 
 void Module::AddReport(com::Variant& name, com::Variant& key, com::Variant& eventData, com::Variant& operation) {
-  const com::Variant report = com::Call(com::Get(Sdk(), "Reports"), "GetNewReport");
-  com::Put(report, "Key", key.Deref());
-  com::Put(report, "Name", name.Deref());
-  com::Put(report, "Operation", operation.Deref().IsMissing() ? com::Variant(std::string()) : operation.Deref());
-  com::Call(com::Get(eventData.Deref(), "Reports"), "Add", report);
+  benivo::modModule::AddChooserReport(Sdk(), name, key, eventData, operation);
 }
 
 void Module::AddChooserReports() {
