@@ -15,6 +15,7 @@
 #include "ado/catalog.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "com/variant.h"
 #include "bench_files.h"
@@ -123,7 +124,7 @@ void RatioAgainstHandLoop(benchmark::State& state, double (*walk)(const com::Com
 
 void BM_Ratio(benchmark::State& state) { RatioAgainstHandLoop(state, WalkRecordset); }
 
-// The walk as modules write it: every field late-bound by name, rs.Fields("x").Value.
+// The walk as pages and scripts write it: every field late-bound by name, rs.Fields("x").Value.
 double LateBoundWalk(const com::ComPtr<ado::Connection>& conn) {
   static const char* const kNames[] = {"Id", "Name", "City", "Amount", "Born", "Active", "Score", "Visits", "Notes", "Code"};
   auto start = std::chrono::steady_clock::now();
@@ -142,6 +143,26 @@ double LateBoundWalk(const com::ComPtr<ado::Connection>& conn) {
 }
 
 void BM_LateBoundRatio(benchmark::State& state) { RatioAgainstHandLoop(state, LateBoundWalk); }
+
+// The walk as this program's modules write it: the record set handed over as a Variant, read
+// through the shared row reader, each field found by name once and read by position.
+double ReaderWalk(const com::ComPtr<ado::Connection>& conn) {
+  static const char* const kNames[] = {"Id", "Name", "City", "Amount", "Born", "Active", "Score", "Visits", "Notes", "Code"};
+  auto start = std::chrono::steady_clock::now();
+  {
+    auto rs = com::MakeObject<ado::Recordset>();
+    rs->Open(com::Variant("SELECT * FROM big"), com::Variant(conn), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+    ado::RowReader rows{com::Variant(rs)};
+    std::size_t columns[std::size(kNames)], touched = 0;
+    for (std::size_t i = 0; i < std::size(kNames); ++i) columns[i] = rows.Column(kNames[i]);
+    for (; !rows.AtEnd(); rows.MoveNext())
+      for (std::size_t c : columns) touched += rows.Value(c).vt();
+    benchmark::DoNotOptimize(touched);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ReaderRatio(benchmark::State& state) { RatioAgainstHandLoop(state, ReaderWalk); }
 
 // Heap bytes in use now (the allocator's count, so the figures include its own overhead).
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
@@ -179,5 +200,6 @@ BENCHMARK(BM_RecordsetOpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(10
 BENCHMARK(BM_HandWrittenSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_LateBoundRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReaderRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 BENCHMARK_MAIN();

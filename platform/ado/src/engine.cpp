@@ -105,8 +105,9 @@ Variant CurrencyOf(double d) {
   return Variant::FromCurrencyScaled(static_cast<std::int64_t>(std::llround(d * 10000.0)));
 }
 
-Variant ReadCell(sqlite3_stmt* stmt, int i, DataTypeEnum type) {
-  switch (sqlite3_column_type(stmt, i)) {
+// A cell of the current row whose storage class (sqlite3_column_type) the caller has read.
+Variant ReadCell(sqlite3_stmt* stmt, int i, DataTypeEnum type, int storage) {
+  switch (storage) {
     case SQLITE_NULL:
       return Variant::Null();
     case SQLITE_INTEGER: {
@@ -359,7 +360,8 @@ void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailCont
     if (rc != SQLITE_ROW) engine.Fail(rc, ctx);
     for (int i = 0; i < n; ++i) {
       DataTypeEnum type = types[static_cast<std::size_t>(i)];
-      switch (sqlite3_column_type(stmt, i)) {
+      const int storage = sqlite3_column_type(stmt, i);
+      switch (storage) {
         case SQLITE_NULL: out.cells.push_null(); break;
         case SQLITE_TEXT:
           // Text goes straight into the cells' arena, unless it is a date stored as text.
@@ -369,7 +371,7 @@ void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailCont
             break;
           }
           [[fallthrough]];
-        default: out.cells.push_back(ReadCell(stmt, i, type));
+        default: out.cells.push_back(ReadCell(stmt, i, type, storage));
       }
     }
     ++out.rows;
