@@ -22,6 +22,7 @@
 #include "ShellObject.h"
 #include "ShellRun.h"
 #include "WindowParts.h"
+#include "testing/module_dialog_desktop.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "dialogs/Dialogs.h"
@@ -67,43 +68,13 @@ class Settings : public com::Object {
   }
 };
 
-class DonationDialogDesktopTest : public HostFixture {
+class DonationDialogDesktopTest : public testing_support::ModuleDialogDesktopTest {
  protected:
-  void SetUp() override {
-    HostFixture::SetUp();
-    const std::filesystem::path program = std::filesystem::path(ProgramPath()).parent_path();
-    pages_ = program / "Cache/1033/donation";
-    gtk::DesktopBackEndOptions options;
-    options.ownFolder = program.string();
-    ASSERT_TRUE(gtk::InstallDesktopBackEnd(options)) << "no display";
-    WriteIni(StandardIni("4294967295"));
-    std::filesystem::create_directories(pages_);
-    for (const char* folder : {DONATION_RECURRING_PAGES, DONATION_DIALOG_PAGES})
-      for (const auto& entry : std::filesystem::directory_iterator(folder))
-        std::filesystem::copy_file(entry.path(), pages_ / entry.path().filename());
-    std::filesystem::copy_file(DONATION_PAGES_JS, pages_ / "donation.js");
-    std::filesystem::create_directories(program / "Cache/1033/provider");
-    for (const char* file : {"provider.js", "provider.css"})
-      std::filesystem::copy_file(std::filesystem::path(DONATION_PROVIDER_PAGES) / file, program / "Cache/1033/provider" / file);
-    ASSERT_EQ(InitializeApplication({ProgramPath(), ""}), com::S_OK) << ErrorReportText();
-    ASSERT_EQ(CreateShellWindow(), com::S_OK) << ErrorReportText();
-    ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
-    ASSERT_EQ(OpenShell(win::SW_SHOWNORMAL), com::S_OK) << ErrorReportText();
-    WaitFor([] { return false; }, 300);
-    context_ = com::MakeObject<ModuleContext>("donation");
-    context_->SetUIDebugMode(true);
-    context_->SetUIDebugFolder(pages_.string());
-    benivo::modQuorvane::SetApplication(Host().application);
-    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context_.get()));
-  }
-  void TearDown() override {
-    benivo::modQuorvane::SetModuleContext(nullptr);
-    benivo::modQuorvane::SetApplication(nullptr);
-    DestroyShell();
-    ResetHost();
-    gtk::UninstallDesktopBackEnd();
-    HostFixture::TearDown();
-  }
+  DonationDialogDesktopTest()
+      : ModuleDialogDesktopTest({"donation", {DONATION_RECURRING_PAGES, DONATION_DIALOG_PAGES},
+                                 {{DONATION_PAGES_JS, "donation/donation.js"},
+                                  {DONATION_PROVIDER_PAGES "/provider.js", "provider/provider.js"},
+                                  {DONATION_PROVIDER_PAGES "/provider.css", "provider/provider.css"}}}) {}
   // Waits for the dialog's page, then runs `play` on its script.
   void OnPage(std::function<void(Variant script)> play) {
     Later(100, [this, play] {
@@ -116,8 +87,6 @@ class DonationDialogDesktopTest : public HostFixture {
   Variant HostDialog() { return com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog"); }
   static Variant Element(const Variant& script, const char* id) { return com::Call(script, "byId", std::string(id)); }
 
-  std::filesystem::path pages_;
-  com::ComPtr<ModuleContext> context_;
 };
 
 TEST_F(DonationDialogDesktopTest, TheGiftsMailingRangeTheDetailsCustomisationAndThePromptRunOnTheirPages) {

@@ -21,6 +21,7 @@
 #include "ShellObject.h"
 #include "ShellRun.h"
 #include "WindowParts.h"
+#include "testing/module_dialog_desktop.h"
 #include "com/late.h"
 #include "gtk/desktop_backend.h"
 #include "gtk/loop.h"
@@ -37,45 +38,13 @@ using namespace quorvane;
 using namespace quorvane::testing;
 using namespace quorvane::testing::desktop;
 
-class WizardDesktopTest : public HostFixture {
+class WizardDesktopTest : public testing_support::ModuleDialogDesktopTest {
  protected:
-  void SetUp() override {
-    HostFixture::SetUp();
-    const std::filesystem::path program = std::filesystem::path(ProgramPath()).parent_path();
-    pages_ = program / "Cache/1033/donation";
-    gtk::DesktopBackEndOptions options;
-    options.ownFolder = program.string();
-    ASSERT_TRUE(gtk::InstallDesktopBackEnd(options)) << "no display";
-    WriteIni(StandardIni("4294967295"));
-    std::filesystem::create_directories(pages_);
-    for (const char* folder : {WIZARD_PAGES, LEDGER_PAGES})
-      for (const auto& entry : std::filesystem::directory_iterator(folder))
-        std::filesystem::copy_file(entry.path(), pages_ / entry.path().filename());
-    std::filesystem::create_directories(program / "Cache/1033/provider");
-    for (const char* file : {"provider.js", "provider.css"})
-      std::filesystem::copy_file(std::filesystem::path(PROVIDER_PAGES) / file, program / "Cache/1033/provider" / file);
-    ASSERT_EQ(InitializeApplication({ProgramPath(), ""}), com::S_OK) << ErrorReportText();
-    ASSERT_EQ(CreateShellWindow(), com::S_OK) << ErrorReportText();
-    ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
-    ASSERT_EQ(OpenShell(win::SW_SHOWNORMAL), com::S_OK) << ErrorReportText();
-    WaitFor([] { return false; }, 300);
-    context_ = com::MakeObject<ModuleContext>("donation");
-    context_->SetUIDebugMode(true);
-    context_->SetUIDebugFolder(pages_.string());
-    benivo::modQuorvane::SetApplication(Host().application);
-    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context_.get()));
-  }
-  void TearDown() override {
-    benivo::modQuorvane::SetModuleContext(nullptr);
-    benivo::modQuorvane::SetApplication(nullptr);
-    DestroyShell();
-    ResetHost();
-    gtk::UninstallDesktopBackEnd();
-    HostFixture::TearDown();
-  }
+  WizardDesktopTest()
+      : ModuleDialogDesktopTest({"donation", {WIZARD_PAGES, LEDGER_PAGES},
+                                 {{PROVIDER_PAGES "/provider.js", "provider/provider.js"},
+                                  {PROVIDER_PAGES "/provider.css", "provider/provider.css"}}}) {}
   void AcknowledgementOffersNoThankYouListWithoutTheMailingLists();
-  std::filesystem::path pages_;
-  com::ComPtr<ModuleContext> context_;
 };
 
 // Without the donors module's mailing lists' manager (none in this host) the acknowledgement

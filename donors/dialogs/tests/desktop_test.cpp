@@ -22,6 +22,7 @@
 #include "ShellObject.h"
 #include "ShellRun.h"
 #include "WindowParts.h"
+#include "testing/module_dialog_desktop.h"
 #include "com/late.h"
 #include "dialogs/Dialogs.h"
 #include "gtk/desktop_backend.h"
@@ -69,52 +70,13 @@ class PhoneList : public com::Object {
   }
 };
 
-class DonorDialogDesktopTest : public HostFixture {
+class DonorDialogDesktopTest : public testing_support::ModuleDialogDesktopTest {
  protected:
-  void SetUp() override {
-    HostFixture::SetUp();
-    // The module's pages where its context finds them, inside the program's folder, whose
-    // pages alone reach the program.
-    const std::filesystem::path program = std::filesystem::path(ProgramPath()).parent_path();
-    pages_ = program / "Cache/1033/donor";
-    gtk::DesktopBackEndOptions options;
-    options.ownFolder = program.string();
-    ASSERT_TRUE(gtk::InstallDesktopBackEnd(options)) << "no display";
-    WriteIni(StandardIni("4294967295"));
-    std::filesystem::create_directories(pages_);
-    for (const auto& entry : std::filesystem::directory_iterator(DONOR_DIALOG_PAGES))
-      std::filesystem::copy_file(entry.path(), pages_ / entry.path().filename());
-    // The program's page helpers, which the module's pages load from the core's folder.
-    std::filesystem::create_directories(program / "Cache/1033/provider");
-    std::filesystem::copy_file(DONOR_DIALOG_PROVIDER_JS, program / "Cache/1033/provider/provider.js");
-    ASSERT_EQ(InitializeApplication({ProgramPath(), ""}), com::S_OK) << ErrorReportText();
-    ASSERT_EQ(CreateShellWindow(), com::S_OK) << ErrorReportText();
-    ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
-    ASSERT_EQ(OpenShell(win::SW_SHOWNORMAL), com::S_OK) << ErrorReportText();
-    WaitFor([] { return false; }, 300);
-  }
-  void TearDown() override {
-    benivo::modQuorvane::SetModuleContext(nullptr);
-    benivo::modQuorvane::SetApplication(nullptr);
-    DestroyShell();
-    ResetHost();
-    gtk::UninstallDesktopBackEnd();
-    HostFixture::TearDown();
-  }
-  // Makes this module's context and application the ones the dialogs reach the host through.
-  void UseModuleContext() {
-    context_ = com::MakeObject<ModuleContext>("donor");
-    context_->SetUIDebugMode(true);
-    context_->SetUIDebugFolder(pages_.string());
-    benivo::modQuorvane::SetApplication(Host().application);
-    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context_.get()));
-  }
-  std::filesystem::path pages_;
-  com::ComPtr<ModuleContext> context_;
+  DonorDialogDesktopTest()
+      : ModuleDialogDesktopTest({"donor", {DONOR_DIALOG_PAGES}, {{DONOR_DIALOG_PROVIDER_JS, "provider/provider.js"}}}) {}
 };
 
 TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalDialogsAndHandBackWhatTheirPagesDid) {
-  UseModuleContext();
   Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
   Dialog& d = *Parts().dialog;
   bool onScreen = false, shellHeld = false;

@@ -20,6 +20,7 @@
 #include "ShellObject.h"
 #include "ShellRun.h"
 #include "WindowParts.h"
+#include "testing/module_dialog_desktop.h"
 #include "com/late.h"
 #include "donors/SmartEntryDialogs.h"
 #include "gtk/desktop_backend.h"
@@ -36,40 +37,10 @@ using namespace quorvane;
 using namespace quorvane::testing;
 using namespace quorvane::testing::desktop;
 
-class SmartEntryDesktopTest : public HostFixture {
+class SmartEntryDesktopTest : public testing_support::ModuleDialogDesktopTest {
  protected:
-  void SetUp() override {
-    HostFixture::SetUp();
-    const std::filesystem::path program = std::filesystem::path(ProgramPath()).parent_path();
-    pages_ = program / "Cache/1033/donor";
-    gtk::DesktopBackEndOptions options;
-    options.ownFolder = program.string();
-    ASSERT_TRUE(gtk::InstallDesktopBackEnd(options)) << "no display";
-    WriteIni(StandardIni("4294967295"));
-    std::filesystem::create_directories(pages_);
-    for (const auto& entry : std::filesystem::directory_iterator(SMARTENTRY_PAGES))
-      std::filesystem::copy_file(entry.path(), pages_ / entry.path().filename());
-    ASSERT_EQ(InitializeApplication({ProgramPath(), ""}), com::S_OK) << ErrorReportText();
-    ASSERT_EQ(CreateShellWindow(), com::S_OK) << ErrorReportText();
-    ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
-    ASSERT_EQ(OpenShell(win::SW_SHOWNORMAL), com::S_OK) << ErrorReportText();
-    WaitFor([] { return false; }, 300);
-    context_ = com::MakeObject<ModuleContext>("donor");
-    context_->SetUIDebugMode(true);
-    context_->SetUIDebugFolder(pages_.string());
-    benivo::modQuorvane::SetApplication(Host().application);
-    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context_.get()));
-  }
-  void TearDown() override {
-    benivo::modQuorvane::SetModuleContext(nullptr);
-    benivo::modQuorvane::SetApplication(nullptr);
-    DestroyShell();
-    ResetHost();
-    gtk::UninstallDesktopBackEnd();
-    HostFixture::TearDown();
-  }
-  std::filesystem::path pages_;
-  com::ComPtr<ModuleContext> context_;
+  SmartEntryDesktopTest()
+      : ModuleDialogDesktopTest({"donor", {SMARTENTRY_PAGES}, {}}) {}
 };
 
 TEST_F(SmartEntryDesktopTest, TheSavePageShowsTheEntryRefusesAnEmptyNameAndHandsBackTheChoice) {
