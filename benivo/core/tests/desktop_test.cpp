@@ -36,7 +36,7 @@ using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
 // Polls until the window shows the colour; the picture then, or null.
-GdkPixbuf* WaitForColour(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit) {
+GdkPixbuf* WaitForPictureWith(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit) {
   for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
     if (GdkPixbuf* shot = Capture(window)) {
       if (FindColour(shot, rgb)) return shot;
@@ -62,33 +62,14 @@ void SaveWhenStuck(bool reached, ::Window window, const char* name) {
 }
 
 // How many times the trace says the start page has loaded.
-int StartPageLoads(const std::string& trace) {
-  int count = 0;
-  for (std::size_t at = trace.find("Load complete"); at != std::string::npos; at = trace.find("Load complete", at + 1)) {
-    const std::size_t end = trace.find('\n', at);
-    if (trace.substr(at, end == std::string::npos ? std::string::npos : end - at).find("startpage.htm") !=
-        std::string::npos)
-      ++count;
-  }
-  return count;
-}
+int StartPageLoads(const std::string& trace) { return Loads(trace, "startpage.htm"); }
 
 constexpr std::uint32_t kPageBackground = 0xf4f7fb, kActionColour = 0x2a4d9b, kCreateColour = 0x1f7a4d;
-
-// The shell window of the program on the display, once it is there.
-::Window WaitForShell() {
-  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-    for (const auto& top : TopLevels())
-      if (top.title.rfind("Benivo", 0) == 0) return top.window;
-    std::this_thread::sleep_for(100ms);
-  }
-  return 0;
-}
 
 // On a form of the core (its green button on screen): types `text` into the first wide white
 // field and clicks the green button. False when the form is not there.
 bool FillAndSubmit(::Window shell, const std::string& text) {
-  GdkPixbuf* form = WaitForColour(shell, kCreateColour, 10s);
+  GdkPixbuf* form = WaitForPictureWith(shell, kCreateColour, 10s);
   if (!form) return false;
   std::this_thread::sleep_for(1s);
   // Below the toolbar, whose panel is white too: a click there takes the keys away from the page.
@@ -104,13 +85,10 @@ bool FillAndSubmit(::Window shell, const std::string& text) {
   return true;
 }
 
-// Somebody who has been through the welcome pages, so the program opens on the start page.
+// A key pressed on the focused element, with time for the page to take it.
 void PressKey(KeySym sym) {
-  const KeyCode code = XKeysymToKeycode(X(), sym);
-  XTestFakeKeyEvent(X(), code, True, CurrentTime);
-  XTestFakeKeyEvent(X(), code, False, CurrentTime);
-  XFlush(X());
-  std::this_thread::sleep_for(150ms);
+  Key(sym);
+  std::this_thread::sleep_for(100ms);
 }
 
 class DesktopProgram : public ProgramTest {
@@ -135,11 +113,11 @@ TEST_F(DesktopProgram, TheStartPageAndACoreDialog) {
   ASSERT_NE(shell, 0u) << "no shell window on the display";
 
   // The start page, with its two database actions.
-  GdkPixbuf* first = WaitForColour(shell, kActionColour, 15s);
+  GdkPixbuf* first = WaitForPictureWith(shell, kActionColour, 15s);
   ASSERT_NE(first, nullptr) << "the start page's actions are not on screen\n" << program.Stderr();
   g_object_unref(first);
   std::this_thread::sleep_for(1500ms);  // the rest of the shell paints
-  GdkPixbuf* start = WaitForColour(shell, kActionColour, 5s);
+  GdkPixbuf* start = WaitForPictureWith(shell, kActionColour, 5s);
   ASSERT_NE(start, nullptr);
   Save(start, "benivo-start-page.png");
   const auto createLink = FindColour(start, kActionColour);
@@ -149,7 +127,7 @@ TEST_F(DesktopProgram, TheStartPageAndACoreDialog) {
   // The new-database page; its Choose… button opens the folder dialog.
   ASSERT_TRUE(program.WaitFor("new-database.htm", 15s)) << program.Stderr();
   std::this_thread::sleep_for(1500ms);
-  GdkPixbuf* page = WaitForColour(shell, kActionColour, 10s);
+  GdkPixbuf* page = WaitForPictureWith(shell, kActionColour, 10s);
   ASSERT_NE(page, nullptr);
   const auto choose = FindColour(page, kActionColour);
   g_object_unref(page);
@@ -163,7 +141,7 @@ TEST_F(DesktopProgram, TheStartPageAndACoreDialog) {
   }
   SaveWhenStuck(dialog, shell, "benivo-new-database.png");
   ASSERT_NE(dialog, 0u) << "no dialog opened\n" << program.Stderr();
-  GdkPixbuf* loaded = WaitForColour(dialog, kPageBackground, 15s);
+  GdkPixbuf* loaded = WaitForPictureWith(dialog, kPageBackground, 15s);
   ASSERT_NE(loaded, nullptr) << "the folder dialog's page is not on screen\n" << program.Stderr();
   g_object_unref(loaded);
   std::this_thread::sleep_for(1s);  // its texts paint
@@ -181,7 +159,7 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
   ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
-  GdkPixbuf* start = WaitForColour(shell, kActionColour, 15s);
+  GdkPixbuf* start = WaitForPictureWith(shell, kActionColour, 15s);
   ASSERT_NE(start, nullptr) << program.Stderr();
   const auto createLink = FindColour(start, kActionColour);
   g_object_unref(start);
@@ -200,7 +178,7 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
     std::this_thread::sleep_for(100ms);
   ASSERT_GE(StartPageLoads(program.Stderr()), 2) << program.Stderr();
   std::this_thread::sleep_for(1500ms);
-  GdkPixbuf* open = WaitForColour(shell, kActionColour, 15s);
+  GdkPixbuf* open = WaitForPictureWith(shell, kActionColour, 15s);
   ASSERT_NE(open, nullptr) << "the start page of the new database is not on screen";
   Save(open, "benivo-new-database-open.png");
 
@@ -230,11 +208,11 @@ TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
   ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
-  GdkPixbuf* start = WaitForColour(shell, kActionColour, 15s);
+  GdkPixbuf* start = WaitForPictureWith(shell, kActionColour, 15s);
   ASSERT_NE(start, nullptr) << program.Stderr();
   std::this_thread::sleep_for(1500ms);
   g_object_unref(start);
-  start = WaitForColour(shell, kActionColour, 5s);
+  start = WaitForPictureWith(shell, kActionColour, 5s);
   ASSERT_NE(start, nullptr);
   auto link = FindColour(start, kActionColour);
   for (int i = 0; i < 2 && link; ++i) link = FindColour(start, kActionColour, 8, link->y + 6);
@@ -248,13 +226,13 @@ TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
   SaveWhenStuck(created, shell, "benivo-new-database-wizard-stuck.png");
   ASSERT_TRUE(created) << program.Stderr();
   std::this_thread::sleep_for(2s);
-  GdkPixbuf* first = WaitForColour(shell, kCreateColour, 10s);
+  GdkPixbuf* first = WaitForPictureWith(shell, kCreateColour, 10s);
   ASSERT_NE(first, nullptr) << program.Stderr();
   Save(first, "benivo-new-database-wizard.png");
   g_object_unref(first);
 
   for (const char* step : {"orginfo", "contact", "defaults", "protect", "yourdata", "finish"}) {
-    GdkPixbuf* page = WaitForColour(shell, kCreateColour, 10s);
+    GdkPixbuf* page = WaitForPictureWith(shell, kCreateColour, 10s);
     ASSERT_NE(page, nullptr) << step << "\n" << program.Stderr();
     const auto next = FindColour(page, kCreateColour);
     g_object_unref(page);
@@ -264,7 +242,7 @@ TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
     ASSERT_TRUE(reached) << step << "\n" << program.Stderr();
     std::this_thread::sleep_for(1500ms);
   }
-  GdkPixbuf* last = WaitForColour(shell, kCreateColour, 10s);
+  GdkPixbuf* last = WaitForPictureWith(shell, kCreateColour, 10s);
   ASSERT_NE(last, nullptr);
   const auto finish = FindColour(last, kCreateColour);
   g_object_unref(last);
@@ -281,18 +259,18 @@ TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
 // as a keyboard user goes there (the folder, Choose…, the name, Create, Back, step by step, then
 // the server). False, with a picture of where it stuck, when the form did not come.
 bool GoToTheServerForm(const HostProcess& program, ::Window shell) {
-  GdkPixbuf* start = WaitForColour(shell, kActionColour, 15s);
+  GdkPixbuf* start = WaitForPictureWith(shell, kActionColour, 15s);
   if (!start) return false;
   std::this_thread::sleep_for(1500ms);
   g_object_unref(start);
-  start = WaitForColour(shell, kActionColour, 5s);
+  start = WaitForPictureWith(shell, kActionColour, 5s);
   if (!start) return false;
   const auto createLink = FindColour(start, kActionColour);
   g_object_unref(start);
   Click(shell, {createLink->x, createLink->y - 3});
   if (!program.WaitFor("new-database.htm", 15s)) return false;
   std::this_thread::sleep_for(1500ms);
-  GdkPixbuf* page = WaitForColour(shell, kActionColour, 10s);
+  GdkPixbuf* page = WaitForPictureWith(shell, kActionColour, 10s);
   if (!page) return false;
   const auto field = FindColour(page, 0xffffff, 200);
   g_object_unref(page);
@@ -347,7 +325,7 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
     ASSERT_NE(shell, 0u);
     ASSERT_TRUE(GoToTheServerForm(program, shell)) << program.Stderr();
     std::this_thread::sleep_for(1500ms);  // the page settles before it is typed into
-    GdkPixbuf* form = WaitForColour(shell, kCreateColour, 10s);
+    GdkPixbuf* form = WaitForPictureWith(shell, kCreateColour, 10s);
     ASSERT_NE(form, nullptr) << program.Stderr();
     // The organisation, the server, its login and a password, each typed into its own field
     // (the white fields of the page, below the toolbar); the user's name is the identity's.
@@ -390,11 +368,11 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
   ASSERT_TRUE(again.WaitFor("startpage.htm", 20s)) << again.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
-  GdkPixbuf* start = WaitForColour(shell, kActionColour, 15s);
+  GdkPixbuf* start = WaitForPictureWith(shell, kActionColour, 15s);
   ASSERT_NE(start, nullptr) << again.Stderr();
   g_object_unref(start);
   std::this_thread::sleep_for(1500ms);  // the rest of the shell paints
-  GdkPixbuf* shot = WaitForColour(shell, kActionColour, 5s);
+  GdkPixbuf* shot = WaitForPictureWith(shell, kActionColour, 5s);
   ASSERT_NE(shot, nullptr);
   Save(shot, "benivo-server-database.png");
   g_object_unref(shot);
@@ -410,11 +388,11 @@ TEST_F(DesktopProgram, SomebodyNewIsWelcomedAndNamesThemselves) {
   ASSERT_TRUE(program.WaitFor("firstuse.htm", 40s)) << program.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
-  GdkPixbuf* welcome = WaitForColour(shell, kActionColour, 15s);
+  GdkPixbuf* welcome = WaitForPictureWith(shell, kActionColour, 15s);
   ASSERT_NE(welcome, nullptr) << program.Stderr();
   g_object_unref(welcome);
   std::this_thread::sleep_for(1500ms);
-  welcome = WaitForColour(shell, kActionColour, 5s);
+  welcome = WaitForPictureWith(shell, kActionColour, 5s);
   ASSERT_NE(welcome, nullptr);
   Save(welcome, "benivo-first-use.png");
   const auto start = FindColour(welcome, kActionColour);
@@ -426,7 +404,7 @@ TEST_F(DesktopProgram, SomebodyNewIsWelcomedAndNamesThemselves) {
   ASSERT_TRUE(FillAndSubmit(shell, "ada"));  // the name, then Next
   ASSERT_TRUE(program.WaitFor("updates.htm", 15s)) << program.Stderr();
   std::this_thread::sleep_for(1500ms);
-  GdkPixbuf* updates = WaitForColour(shell, kCreateColour, 10s);
+  GdkPixbuf* updates = WaitForPictureWith(shell, kCreateColour, 10s);
   ASSERT_NE(updates, nullptr) << program.Stderr();
   const auto next = FindColour(updates, kCreateColour);
   g_object_unref(updates);

@@ -27,6 +27,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "testing/named_identity.h"
+#include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
 
 namespace donations::module::testdesktop {
@@ -38,129 +39,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-// The first top-level window whose title starts with `title`.
-::Window WaitForWindow(const std::string& title, std::chrono::milliseconds limit = 15s) {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-    for (const auto& top : TopLevels())
-      if (top.title.rfind(title, 0) == 0) return top.window;
-    std::this_thread::sleep_for(100ms);
-  }
-  return 0;
-}
-::Window WaitForShell() { return WaitForWindow("Benivo"); }
+void Keep(::Window window, const char* name) { SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/" + name); }
 
-std::optional<Point> WaitForColour(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit, int minRun = 8,
-                                   int fromY = 0) {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-    if (GdkPixbuf* shot = Capture(window)) {
-      auto at = FindColour(shot, rgb, minRun, fromY);
-      g_object_unref(shot);
-      if (at) return at;
-    }
-    std::this_thread::sleep_for(100ms);
-  }
-  return std::nullopt;
-}
-
-// The last x of the run of the colour through `at` (to reach the button beside a found one).
-int RunEnd(::Window window, std::uint32_t rgb, Point at) {
-  int x = at.x;
-  if (GdkPixbuf* shot = Capture(window)) {
-    const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
-    const guchar* row = gdk_pixbuf_get_pixels(shot) + at.y * stride;
-    auto same = [&](int px) {
-      const guchar* p = row + px * channels;
-      return p[0] == (rgb >> 16) && p[1] == ((rgb >> 8) & 0xFF) && p[2] == (rgb & 0xFF);
-    };
-    while (x + 1 < gdk_pixbuf_get_width(shot) && same(x + 1)) ++x;
-    g_object_unref(shot);
-  }
-  return x;
-}
-
-void SelectAll() {
-  const KeyCode ctrl = XKeysymToKeycode(X(), XK_Control_L), a = XKeysymToKeycode(X(), XK_a);
-  XTestFakeKeyEvent(X(), ctrl, True, CurrentTime);
-  XTestFakeKeyEvent(X(), a, True, CurrentTime);
-  XTestFakeKeyEvent(X(), a, False, CurrentTime);
-  XTestFakeKeyEvent(X(), ctrl, False, CurrentTime);
-  XFlush(X());
-  std::this_thread::sleep_for(50ms);
-}
-
-// A question box titled `title`: a top-level window too small for TopLevels, found among the
-// root's children by its title, with its size.
-struct Question {
-  ::Window window;
-  int width, height;
-};
-std::optional<Question> WaitForQuestion(const std::string& title, std::chrono::milliseconds limit) {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-    const IgnoredXErrors ignored;
-    ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    std::optional<Question> found;
-    if (XQueryTree(X(), root, &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        char* name = nullptr;
-        if (!XGetWindowAttributes(X(), children[i], &a) || a.map_state != IsViewable) continue;
-        if (XFetchName(X(), children[i], &name) && name) {
-          if (title == name) found = Question{children[i], a.width, a.height};
-          XFree(name);
-        }
-      }
-      if (children) XFree(children);
-    }
-    if (found) return found;
-    std::this_thread::sleep_for(100ms);
-  }
-  return std::nullopt;
-}
-
-void Keep(::Window window, const char* name) {
-  if (GdkPixbuf* shot = Capture(window)) {
-    const std::string artefact = std::string(BENIVO_ARTEFACTS) + "/" + name;
-    EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
-    g_object_unref(shot);
-  }
-}
-
-// How many times the trace says the page has loaded (`marker`: the trace's words for it; the
-// wizard's dialog pages are traced as they start loading).
-int Loads(const std::string& trace, const std::string& page, const std::string& marker = "Load complete") {
-  int count = 0;
-  for (std::size_t at = trace.find(marker); at != std::string::npos; at = trace.find(marker, at + 1)) {
-    const std::size_t end = trace.find('\n', at);
-    if (trace.substr(at, end == std::string::npos ? std::string::npos : end - at).find(page) != std::string::npos) ++count;
-  }
-  return count;
-}
-
-bool WaitForLoads(const HostProcess& program, const std::string& page, int count, std::chrono::milliseconds limit,
-                  const std::string& marker = "Load complete") {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-    if (Loads(program.Stderr(), page, marker) >= count) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return false;
-}
-
-std::string Query(const fs::path& db, const std::string& sql) {
-  sqlite3* h = nullptr;
-  std::string out;
-  if (sqlite3_open(db.c_str(), &h) == SQLITE_OK) {
-    sqlite3_exec(
-        h, sql.c_str(),
-        [](void* o, int n, char** values, char**) {
-          for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += values[i] ? values[i] : "";
-          return 0;
-        },
-        &out, nullptr);
-  }
-  sqlite3_close(h);
-  return out;
-}
+std::string Query(const fs::path& db, const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
 
 // The colours the road clicks: the Donations button's disc, the pages' links and the buttons.
 constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kSave = 0x1f7a4d, kField = 0xffffff,
@@ -502,7 +383,7 @@ TEST_F(DonationsDesktop, AUserEntersAPledgeWithItsScheduleThroughTheWizardThenEd
   auto drop = WaitForColour(shell, kDelete, 10s, 8, kBelowBars);
   ASSERT_TRUE(drop) << program.Stderr();
   Click(shell, {drop->x, drop->y + 6});
-  const auto ask = WaitForQuestion("Delete Pledge", 10s);
+  const auto ask = WaitForNamedWindow("Delete Pledge", 10s);
   ASSERT_TRUE(ask) << "no question before the delete\n" << program.Stderr();
   std::this_thread::sleep_for(500ms);
   Keep(ask->window, "donations-pledge-delete.png");

@@ -16,6 +16,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "testing/named_identity.h"
+#include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
 
 namespace donors::module::testdesktop {
@@ -28,81 +29,9 @@ using namespace std::chrono_literals;
 
 using namespace testing_support::desktop;
 
-// The program's shell window, once it is on the display.
-::Window WaitForShell() {
-  for (auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
-    for (const auto& top : TopLevels())
-      if (top.title.rfind("Benivo", 0) == 0) return top.window;
-    std::this_thread::sleep_for(100ms);
-  }
-  return 0;
-}
+void Keep(::Window window, const char* name) { SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/" + name); }
 
-// Waits until the window shows the colour; where, or nothing.
-std::optional<Point> WaitForColour(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit, int minRun = 8,
-                                   int fromY = 0) {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-    if (GdkPixbuf* shot = Capture(window)) {
-      auto at = FindColour(shot, rgb, minRun, fromY);
-      g_object_unref(shot);
-      if (at) return at;
-    }
-    std::this_thread::sleep_for(100ms);
-  }
-  return std::nullopt;
-}
-
-void Key(KeySym sym, bool control = false) {
-  const KeyCode ctrl = XKeysymToKeycode(X(), XK_Control_L), code = XKeysymToKeycode(X(), sym);
-  if (control) XTestFakeKeyEvent(X(), ctrl, True, CurrentTime);
-  XTestFakeKeyEvent(X(), code, True, CurrentTime);
-  XTestFakeKeyEvent(X(), code, False, CurrentTime);
-  if (control) XTestFakeKeyEvent(X(), ctrl, False, CurrentTime);
-  XFlush(X());
-  std::this_thread::sleep_for(30ms);
-}
-
-void Keep(::Window window, const char* name) {
-  if (GdkPixbuf* shot = Capture(window)) {
-    const std::string artefact = std::string(BENIVO_ARTEFACTS) + "/" + name;
-    EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
-    g_object_unref(shot);
-  }
-}
-
-// How many times the trace says a page has loaded.
-int Loads(const std::string& trace, const std::string& page) {
-  int count = 0;
-  for (std::size_t at = trace.find("Load complete"); at != std::string::npos; at = trace.find("Load complete", at + 1)) {
-    const std::size_t end = trace.find('\n', at);
-    if (trace.substr(at, end == std::string::npos ? std::string::npos : end - at).find(page) != std::string::npos) ++count;
-  }
-  return count;
-}
-
-bool WaitForLoads(const HostProcess& program, const std::string& page, int count, std::chrono::milliseconds limit) {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-    if (Loads(program.Stderr(), page) >= count) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return false;
-}
-
-std::string Query(const fs::path& db, const std::string& sql) {
-  sqlite3* h = nullptr;
-  std::string out;
-  if (sqlite3_open(db.c_str(), &h) == SQLITE_OK) {
-    sqlite3_exec(
-        h, sql.c_str(),
-        [](void* o, int n, char** values, char**) {
-          for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += values[i] ? values[i] : "";
-          return 0;
-        },
-        &out, nullptr);
-  }
-  sqlite3_close(h);
-  return out;
-}
+std::string Query(const fs::path& db, const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
 
 // The colours of the module's pages that the road clicks.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kDonorLink = 0x6b2d8f, kField = 0xffffff,
