@@ -10,6 +10,7 @@
 
 #include "Host.h"
 #include "Writes.h"
+#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -89,21 +90,18 @@ std::vector<std::int32_t> Remove(std::int32_t id) {
   const std::string n = Num(id);
   std::vector<std::int32_t> primaries;
   if (SqlServer()) {
-    com::Variant rs = DataSet(
+    ado::RowReader credits(DataSet(
         "SELECT dg.DonorId As PrimaryDonor FROM donor_gifts_payments_credits dgpc INNER JOIN donor_gifts_payments dgp "
         "ON dgpc.FKPayment = dgp.Id INNER JOIN donor_gifts dg ON dgp.GiftId = dg.Id WHERE NOT "
-        "dgpc.ExcludeFromDonationDonorOverallGiving = 0 AND dgpc.CreditDonorId = " + n);
-    if (rs.IsObject() && !rs.IsNothing()) {
-      while (!com::Get(rs, "EOF").ToBool()) {
-        com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", "PrimaryDonor"), "Value");
-        if (!v.IsNull() && !v.IsEmpty()) {
-          const std::int32_t donor = v.ToInt32();
-          if (std::find(primaries.begin(), primaries.end(), donor) == primaries.end()) primaries.push_back(donor);
-        }
-        com::Call(rs, "MoveNext");
+        "dgpc.ExcludeFromDonationDonorOverallGiving = 0 AND dgpc.CreditDonorId = " + n));
+    for (; !credits.AtEnd(); credits.MoveNext()) {
+      com::Variant v = credits.Value("PrimaryDonor");
+      if (!v.IsNull() && !v.IsEmpty()) {
+        const std::int32_t donor = v.ToInt32();
+        if (std::find(primaries.begin(), primaries.end(), donor) == primaries.end()) primaries.push_back(donor);
       }
-      com::Call(rs, "Close");
     }
+    credits.Close();
   }
   com::Call(com::Get(com::Get(com::Get(host::App(), "Modules"), "Donation"), "Donations"), "DeleteAllForDonor", id,
             std::int32_t{0}, false);
@@ -119,18 +117,12 @@ std::vector<std::int32_t> Remove(std::int32_t id) {
   const std::string headAssignAll = sql ? "DELETE actions_assignments FROM " : "DELETE DISTINCTROW actions_assignments.* FROM ";
   const std::string headActions = sql ? "DELETE actions_actions FROM " : "DELETE DISTINCTROW actions_actions.* FROM ";
   std::vector<std::pair<std::int32_t, std::int32_t>> rows;
-  com::Variant rs = DataSet("SELECT actions_assignments.assignId, actions_assignments.assignFKActionId FROM "
-                            "actions_assignments WHERE (actions_assignments.assignFKEntityId=" + n +
-                            " AND actions_assignments.assignIsUser = 0)");
-  if (rs.IsObject() && !rs.IsNothing()) {
-    while (!com::Get(rs, "EOF").ToBool()) {
-      auto fields = com::Get(rs, "Fields");
-      rows.emplace_back(com::Get(com::Call(fields, "Item", std::int32_t{0}), "Value").ToInt32(),
-                        com::Get(com::Call(fields, "Item", std::int32_t{1}), "Value").ToInt32());
-      com::Call(rs, "MoveNext");
-    }
-    com::Call(rs, "Close");
-  }
+  ado::RowReader assigned(DataSet("SELECT actions_assignments.assignId, actions_assignments.assignFKActionId FROM "
+                                  "actions_assignments WHERE (actions_assignments.assignFKEntityId=" + n +
+                                  " AND actions_assignments.assignIsUser = 0)"));
+  for (; !assigned.AtEnd(); assigned.MoveNext())
+    rows.emplace_back(assigned.Value(0).ToInt32(), assigned.Value(1).ToInt32());
+  assigned.Close();
   for (const auto& [a, c] : rows) {
     const std::string A = Num(a), C = Num(c);
     const std::string entities = "(SELECT actions_assignments.assignFKActionId FROM actions_assignments WHERE "

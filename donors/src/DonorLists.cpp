@@ -3,7 +3,7 @@
 // of an accounting id. Light records (every list but the full loads) are marked partial and
 // handed out clean, so that no save can write their missing columns over the stored row.
 #include "Host.h"
-#include "RowReader.h"
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -30,7 +30,7 @@ struct Copy {
   const char* column;
   const char* member;
 };
-void CopyColumns(RowReader& rows, Donor& donor, std::initializer_list<Copy> copies) {
+void CopyColumns(ado::RowReader& rows, Donor& donor, std::initializer_list<Copy> copies) {
   for (const auto& c : copies) {
     com::Variant value = rows.Value(c.column);
     if (!value.IsNull()) donor.SetField(*DonorFieldIndex(c.member), value);
@@ -55,7 +55,7 @@ std::string Pattern(const std::string& criterion) {
 
 com::Variant DonorManage::GetSmallDonor(std::int32_t id) {
   try {
-    RowReader rows(com::Call(host::Document(), "GetDataSet",
+    ado::RowReader rows(com::Call(host::Document(), "GetDataSet",
                              std::string("SELECT id, profile, entitytype, display, JobTitle, FKmailing, FKemail, FKphone, "
                                          "lname, fname FROM donor_donors ") +
                                  " WHERE id = " + VToSQL(com::Variant(id), benivo::icNUMBER)));
@@ -86,7 +86,7 @@ com::Variant DonorManage::GetDeletedDonors(const com::Variant& maximumRows) {
         "donor_donors.emailservicedatelastupdate, donor_donors.mailinglistdatelastupdate "
         "FROM donor_donors WHERE donor_donors.deleted = " +
         VToSQL(com::Variant(true), benivo::icBOOLEAN) + " " + "ORDER BY donor_donors.Display, donor_donors.Id ";
-    RowReader rows(com::Call(host::Document(), "GetDataSet", sql));
+    ado::RowReader rows(com::Call(host::Document(), "GetDataSet", sql));
     if (rows.AtEnd()) return com::Variant::Nothing();
     auto list = com::MakeObject<Donors>();
     const std::size_t c[10] = {rows.Column("Id"),         rows.Column("profile"),
@@ -121,7 +121,7 @@ com::Variant DonorManage::GetDonors(com::Variant& includeDeleted) {
     const bool all = !includeDeleted.IsMissing() && includeDeleted.ToBool();
     const std::string filter =
         all ? "" : " AND donor_donors.deleted = " + VToSQL(com::Variant(false), benivo::icBOOLEAN);
-    RowReader rows(com::Call(host::Document(), "GetDataSet", "SELECT donor_donors.Id FROM donor_donors WHERE 1=1 " + filter));
+    ado::RowReader rows(com::Call(host::Document(), "GetDataSet", "SELECT donor_donors.Id FROM donor_donors WHERE 1=1 " + filter));
     std::vector<std::int32_t> ids;
     const std::size_t idColumn = rows.AtEnd() ? 0 : rows.Column("Id");
     for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(idColumn).ToInt32());
@@ -168,7 +168,7 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
     if (const std::string order = Text(criteria->CustomOrderBy); !benivo::TrimBlanks(order).empty()) com::Put(list, "BaseSort", order);
 
     auto result = com::MakeObject<Donors>();
-    RowReader rows(com::Get(list, "Recordset"));
+    ado::RowReader rows(com::Get(list, "Recordset"));
     std::vector<std::int32_t> ids;
     if (!rows.AtEnd()) {
       const std::size_t idColumn = rows.Column("Id"), displayColumn = rows.Column("display");
@@ -199,7 +199,7 @@ com::Variant DonorManage::GetDonorNameForAccountingID(const com::Variant& accoun
                                                       com::Variant& donorDisplay, com::Variant& donorFriendlyDisplay) {
   bool found = false;
   try {
-    RowReader rows(com::Call(host::Document(), "GetDataSet",
+    ado::RowReader rows(com::Call(host::Document(), "GetDataSet",
                              "SELECT donor_donors.Display, donor_donors.CompanyName, donor_donors.fName, "
                              "donor_donors.lName, donor_donors.profile FROM donor_donors WHERE donor_donors.AccountingId = " +
                                  VToSQL(accountingId, benivo::icSTRING)));
@@ -261,7 +261,7 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
                                  "dd.fkstatus, dd.deleted, dd.state ") +
         "FROM (donor_donors dd INNER JOIN donor_list_status AS dls ON dd.FKstatus=dls.id) WHERE (" + where + ")" +
         (individual ? " ORDER BY lname ASC" : " ORDER BY dd.state ASC");
-    RowReader rows(com::Call(host::Document(), "GetDataSet", sql, std::int32_t{3}));
+    ado::RowReader rows(com::Call(host::Document(), "GetDataSet", sql, std::int32_t{3}));
     for (; !rows.AtEnd(); rows.MoveNext()) {
       auto donor = Donor::Create();
       donor->SetField(Ids().id, rows.Value("id"));

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "Host.h"
-#include "RowReader.h"
+#include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -106,7 +106,7 @@ com::Variant DonorManage::GetNewDonor() {
 namespace {
 
 // The positions of the load's columns in a record set of donor_donors.* rows.
-std::vector<std::size_t> LoadColumns(RowReader& rows) {
+std::vector<std::size_t> LoadColumns(ado::RowReader& rows) {
   const auto fields = DonorFields();
   std::vector<std::size_t> columns;
   for (std::uint16_t index : DonorLoadOrder()) columns.push_back(rows.Column(fields[index].column));
@@ -114,7 +114,7 @@ std::vector<std::size_t> LoadColumns(RowReader& rows) {
 }
 
 // A new donor filled from the current row by the member table's load order, Nulls skipped.
-com::ComPtr<Donor> FillFromRow(RowReader& rows, const std::vector<std::size_t>& columns) {
+com::ComPtr<Donor> FillFromRow(ado::RowReader& rows, const std::vector<std::size_t>& columns) {
   com::ComPtr<Donor> donor = Donor::Create();
   const auto order = DonorLoadOrder();
   const std::size_t idIndex = Ids().id, extIndex = Ids().PictureExtension;
@@ -143,7 +143,7 @@ constexpr const char* kLoadStatement = "SELECT donor_donors.* FROM donor_donors 
 com::ComPtr<Donor> DonorManage::LoadDonor(std::int32_t id, bool withPicture) {
   const std::string sql = std::string(kLoadStatement) + " WHERE donor_donors.id = " +
                           benivo::modCommon::VToSQL(com::Variant(id), benivo::icNUMBER);
-  RowReader rows(com::Call(host::Document(), "GetDataSet", sql));
+  ado::RowReader rows(com::Call(host::Document(), "GetDataSet", sql));
   if (rows.AtEnd()) return {};
   com::ComPtr<Donor> donor = FillFromRow(rows, LoadColumns(rows));
   Settle(*donor, withPicture);
@@ -163,7 +163,7 @@ std::vector<com::ComPtr<Donor>> DonorManage::LoadDonors(const std::vector<std::i
     std::string list;
     for (std::size_t i = start; i < std::min(ids.size(), start + kChunk); ++i)
       list += (list.empty() ? "" : ", ") + benivo::modCommon::VToSQL(com::Variant(ids[i]), benivo::icNUMBER);
-    RowReader rows(com::Call(document, "GetDataSet", std::string(kLoadStatement) + " WHERE donor_donors.id IN (" + list + ")"));
+    ado::RowReader rows(com::Call(document, "GetDataSet", std::string(kLoadStatement) + " WHERE donor_donors.id IN (" + list + ")"));
     if (rows.AtEnd()) continue;
     const auto columns = LoadColumns(rows);
     for (; !rows.AtEnd(); rows.MoveNext()) {

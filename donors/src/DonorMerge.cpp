@@ -14,7 +14,7 @@
 #include <set>
 
 #include "Host.h"
-#include "RowReader.h"
+#include "ado/row_reader.h"
 #include "Writes.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -73,7 +73,7 @@ bool UsedInAddins(Donor& from, bool suppress, com::Variant& suppressed) {
   };
   auto probe = [&](std::initializer_list<const char*> tables) {
     for (const char* t : tables) {
-      RowReader rows(DataSet(std::string("SELECT TOP 1 FKDonorId FROM ") + t + " WHERE FKDonorId = " +
+      ado::RowReader rows(DataSet(std::string("SELECT TOP 1 FKDonorId FROM ") + t + " WHERE FKDonorId = " +
                              Lit(com::Variant(from.Id()), benivo::icNUMBER)));
       if (!rows.AtEnd()) return true;
     }
@@ -167,7 +167,7 @@ void CopyMailingLists(Donor& from, Donor& to) {
 
 std::vector<std::int32_t> Ints(const std::string& sql) {
   std::vector<std::int32_t> out;
-  RowReader rows(DataSet(sql));
+  ado::RowReader rows(DataSet(sql));
   for (; !rows.AtEnd(); rows.MoveNext()) out.push_back(rows.Value(std::size_t{0}).ToInt32());
   rows.Close();
   return out;

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "Host.h"
-#include "RowReader.h"
+#include "ado/row_reader.h"
 #include "Writes.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -75,7 +75,7 @@ bool MayChangeDefinition(std::int32_t id) {
 
 com::Variant DonorManage::GetSmartEntryDefinition(const com::Variant& id) {
   try {
-    RowReader rows(Execute("SELECT * FROM donor_list_batchentry_definitions WHERE id = " +
+    ado::RowReader rows(Execute("SELECT * FROM donor_list_batchentry_definitions WHERE id = " +
                            Lit(id, benivo::icFOREIGN_KEY)));
     if (!rows.HasRecordset() || rows.AtEnd()) return com::Variant::Nothing();
     auto item = com::MakeObject<benivo::ListItem>();
@@ -105,7 +105,7 @@ com::Variant DonorManage::GetSmartEntryDefinitions(const com::Variant& orderBy) 
     auto list = com::MakeObject<benivo::ListItems>();
     std::vector<std::int32_t> ids;
     {
-      RowReader rows(Execute(sql));
+      ado::RowReader rows(Execute(sql));
       for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value("id").ToInt32());
       rows.Close();
     }
@@ -298,7 +298,7 @@ void ReportSave(const char* member, const com::ComError& e) {
 // Whether the current user may change or delete the stored entry `id` (its owner, or anyone
 // when the owner allowed editing); refuses with a message otherwise.
 bool MayChangeSave(std::int32_t id, bool* isOwner = nullptr) {
-  RowReader rows(DataSet("SELECT userId, allowEdit FROM donor_saved_smartentry WHERE id = " + Num(id)));
+  ado::RowReader rows(DataSet("SELECT userId, allowEdit FROM donor_saved_smartentry WHERE id = " + Num(id)));
   if (rows.AtEnd()) {
     if (isOwner) *isOwner = true;
     return true;  // nothing stored: the statement changes nothing
@@ -323,7 +323,7 @@ std::string SaveValues(const SmartEntrySave& s) {
 com::Variant SmartEntrySaveManage::GetSmartEntrySave(std::int32_t id) {
   auto save = com::MakeObject<SmartEntrySave>();
   try {
-    RowReader rows(DataSet("SELECT entry.*, defs.name as PageName, users.fullname as UserName  FROM "
+    ado::RowReader rows(DataSet("SELECT entry.*, defs.name as PageName, users.fullname as UserName  FROM "
                            "(donor_saved_smartentry entry INNER JOIN donor_list_batchentry_definitions defs ON "
                            "entry.smartentryid = defs.id) LEFT OUTER JOIN INTERNAL_Users users ON entry.userId = "
                            "users.userid WHERE entry.Id = " + Lit(com::Variant(id), benivo::icNUMBER)));
@@ -360,7 +360,7 @@ com::Variant SmartEntrySaveManage::GetSmartEntrySavesByUser(std::int32_t userId)
   try {
     std::vector<std::int32_t> ids;
     {
-      RowReader rows(DataSet("SELECT * FROM donor_saved_smartentry WHERE userId = " +
+      ado::RowReader rows(DataSet("SELECT * FROM donor_saved_smartentry WHERE userId = " +
                              Lit(com::Variant(userId), benivo::icNUMBER) + " OR Shared = " +
                              Lit(com::Variant(true), benivo::icBOOLEAN) + " ORDER BY dateEntered DESC, id DESC"));
       for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value("Id").ToInt32());

@@ -2,7 +2,7 @@
 #include "Writes.h"
 
 #include "Host.h"
-#include "RowReader.h"
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "donors/Donor.h"
@@ -20,7 +20,7 @@ com::Variant DataSet(const std::string& sql, std::int32_t cursorType) {
 }
 
 com::Variant Scalar(const std::string& sql) {
-  RowReader rows(DataSet(sql));
+  ado::RowReader rows(DataSet(sql));
   if (rows.AtEnd()) return {};
   com::Variant v = rows.Value(std::size_t{0});
   rows.Close();

@@ -2,6 +2,7 @@
 // App.Session.Value(key).
 #include "procedures/list_cache.h"
 
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "procedures/accessors.h"
 
@@ -39,7 +40,8 @@ com::Variant SessionListCache::Keep(const com::Variant& list, const com::Variant
 }
 
 com::Variant SessionListCache::CurrentField(const std::string& name) const {
-  return com::Get(com::Get(com::Get(Recordset(), "Fields"), "Item", name), "Value");
+  // The session's record set is read where it stands and left open for the other readers.
+  return ado::RowReader(Recordset(), false).Value(name);
 }
 
 }  // namespace benivo::modModule

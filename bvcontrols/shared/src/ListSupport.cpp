@@ -1,6 +1,7 @@
 // What the list-showing controls share (ListSupport.h).
 #include "bvcontrols/ListSupport.h"
 
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -31,13 +32,9 @@ Variant LoadThemeSettings(const Variant& app, const std::string& folder) {
 }
 
 void AddQueryItems(grid::ValueList& list, const Variant& app, const std::string& sql) {
-  Variant rows = com::Call(com::Get(app, "Document"), "GetDataSet", sql);
-  while (!com::Get(rows, "EOF").ToBool()) {
-    Variant fields = com::Get(rows, "Fields");
-    list.Add(com::Get(com::Get(fields, "Item", std::int32_t{0}), "Value"), com::Get(com::Get(fields, "Item", std::int32_t{1}), "Value"));
-    com::Call(rows, "MoveNext");
-  }
-  com::Call(rows, "Close");
+  ado::RowReader rows(com::Call(com::Get(app, "Document"), "GetDataSet", sql));
+  for (; !rows.AtEnd(); rows.MoveNext()) list.Add(rows.Value(0), rows.Value(1));
+  rows.Close();
 }
 
 std::int16_t CompareCellTexts(const grid::Grid& grid, std::int64_t row1, std::size_t column1, std::int64_t row2,

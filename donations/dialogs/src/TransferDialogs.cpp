@@ -2,6 +2,7 @@
 // details-page customisation: their controllers' tables. The transfer page picks the receiving
 // donor in a step; when that step completes the controller puts the donor's id and name on the
 // clipboard and brings the transfer page back.
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "dialogs/DonationDialogs.h"
@@ -46,9 +47,9 @@ void TransferChildComplete(DialogController& c, com::Variant& child, const com::
   if (IsTrue(DialogController::DialogReturnValue())) {
     const com::Variant donorId = com::Get(child.Deref(), "DonorId");
     DialogController::SetClipValue("TransDonorId", donorId);
-    host::Rows rows(host::Query("SELECT display FROM donor_donors WHERE id = " +
+    ado::RowReader rows(host::Query("SELECT display FROM donor_donors WHERE id = " +
                                 host::Sql(com::Variant(donorId.ToInt32()), benivo::icNUMBER)));
-    if (!rows.AtEnd()) DialogController::SetClipValue("TransDonorName", rows.Field(0));
+    if (!rows.AtEnd()) DialogController::SetClipValue("TransDonorName", rows.Value(0));
   }
   DialogController::SetClipValue("title", c.Value("Title"));
   DialogController::SetClipValue("heading", c.Value("Heading"));

@@ -2,6 +2,7 @@
 // the use and posting tests, and the mapping to the accounting package.
 #include <cctype>
 
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "ledger/AccountingManage.h"
 #include "Manage.h"
@@ -35,7 +36,7 @@ bool Blank(const std::string& text) {
 }
 
 bool Exists(const std::string& sql) {
-  host::Rows rows(host::Query(sql));
+  ado::RowReader rows(host::Query(sql));
   bool found = !rows.AtEnd();
   rows.Close();
   return found;
@@ -54,24 +55,24 @@ bool Flag(const com::Variant& v, bool fallback) { return v.IsMissing() || v.IsEm
 
 // The columns of a row into the record (a NULL column leaves the property as it was); the
 // record comes back clean.
-void FillAccount(Account& a, host::Rows& rows) {
-  if (auto v = rows.Field("value"); host::Present(v)) a.SetName(v.ToString());
-  if (auto v = rows.Field("accountid"); host::Present(v)) a.SetNumber(v.ToString());
-  if (auto v = rows.Field("accounttype"); host::Present(v)) a.SetAccountType(v.ToString());
-  if (auto v = rows.Field("default"); host::Present(v)) a.SetDefault(v.ToBool());
-  if (auto v = rows.Field("order"); host::Present(v)) a.SetOrder(v.ToInt32());
-  if (auto v = rows.Field("visible"); host::Present(v)) a.SetVisible(v.ToBool());
-  if (auto v = rows.Field("accountingid"); host::Present(v)) a.SetAccountingId(v.ToString());
+void FillAccount(Account& a, ado::RowReader& rows) {
+  if (auto v = rows.Value("value"); host::Present(v)) a.SetName(v.ToString());
+  if (auto v = rows.Value("accountid"); host::Present(v)) a.SetNumber(v.ToString());
+  if (auto v = rows.Value("accounttype"); host::Present(v)) a.SetAccountType(v.ToString());
+  if (auto v = rows.Value("default"); host::Present(v)) a.SetDefault(v.ToBool());
+  if (auto v = rows.Value("order"); host::Present(v)) a.SetOrder(v.ToInt32());
+  if (auto v = rows.Value("visible"); host::Present(v)) a.SetVisible(v.ToBool());
+  if (auto v = rows.Value("accountingid"); host::Present(v)) a.SetAccountingId(v.ToString());
   a.SetIsNew(false);
   a.SetIsDirty(false);
 }
 
-void FillClass(Class& c, host::Rows& rows) {
-  if (auto v = rows.Field("Value"); host::Present(v)) c.SetName(v.ToString());
-  if (auto v = rows.Field("Default"); host::Present(v)) c.SetDefault(v.ToBool());
-  if (auto v = rows.Field("Visible"); host::Present(v)) c.SetVisible(v.ToBool());
-  if (auto v = rows.Field("Order"); host::Present(v)) c.SetOrder(v.ToInt32());
-  if (auto v = rows.Field("AccountingId"); host::Present(v)) c.SetAccountingId(v.ToString());
+void FillClass(Class& c, ado::RowReader& rows) {
+  if (auto v = rows.Value("Value"); host::Present(v)) c.SetName(v.ToString());
+  if (auto v = rows.Value("Default"); host::Present(v)) c.SetDefault(v.ToBool());
+  if (auto v = rows.Value("Visible"); host::Present(v)) c.SetVisible(v.ToBool());
+  if (auto v = rows.Value("Order"); host::Present(v)) c.SetOrder(v.ToInt32());
+  if (auto v = rows.Value("AccountingId"); host::Present(v)) c.SetAccountingId(v.ToString());
   c.SetIsNew(false);
   c.SetIsDirty(false);
 }
@@ -84,7 +85,7 @@ com::ComPtr<Account> AccountingManage::GetAccount(const com::Variant& AccountId)
   return Reported("GetAccount", com::ComPtr<Account>(), [&](com::ComPtr<Account>& result) {
     auto account = com::MakeObject<Account>();
     result = account;
-    host::Rows rows(host::Query("SELECT * FROM donor_list_accounts WHERE Id = " + Id(AccountId)));
+    ado::RowReader rows(host::Query("SELECT * FROM donor_list_accounts WHERE Id = " + Id(AccountId)));
     if (rows.AtEnd()) return;
     account->SetId(AccountId.ToInt32());
     FillAccount(*account, rows);
@@ -96,10 +97,10 @@ com::ComPtr<Account> AccountingManage::GetAccount(const com::Variant& AccountId)
 // GetAccount fills it.
 com::ComPtr<Accounts> AccountingManage::ReadAccounts(const std::string& condition) {
   auto list = com::MakeObject<Accounts>();
-  host::Rows rows(host::Query("SELECT * FROM donor_list_accounts" + condition + " ORDER BY [Order], Value"));
+  ado::RowReader rows(host::Query("SELECT * FROM donor_list_accounts" + condition + " ORDER BY [Order], Value"));
   for (; !rows.AtEnd(); rows.MoveNext()) {
     auto account = com::MakeObject<Account>();
-    account->SetId(rows.Field("id").ToInt32());
+    account->SetId(rows.Value("id").ToInt32());
     FillAccount(*account, rows);
     com::Variant key(account->id());
     list->Add(com::Variant(account), key);
@@ -126,7 +127,7 @@ com::ComPtr<Class> AccountingManage::GetClass(const com::Variant& id) {
   return Reported("GetClass", com::ComPtr<Class>(), [&](com::ComPtr<Class>& result) {
     auto cls = com::MakeObject<Class>();
     result = cls;
-    host::Rows rows(host::Query("SELECT * FROM donor_list_classes WHERE Id = " + Id(id)));
+    ado::RowReader rows(host::Query("SELECT * FROM donor_list_classes WHERE Id = " + Id(id)));
     if (rows.AtEnd()) return;
     cls->SetId(id.ToInt32());
     FillClass(*cls, rows);
@@ -136,10 +137,10 @@ com::ComPtr<Class> AccountingManage::GetClass(const com::Variant& id) {
 
 com::ComPtr<Classes> AccountingManage::ReadClasses(const std::string& condition) {
   auto list = com::MakeObject<Classes>();
-  host::Rows rows(host::Query("SELECT * FROM donor_list_classes" + condition + " ORDER BY [Order], Value"));
+  ado::RowReader rows(host::Query("SELECT * FROM donor_list_classes" + condition + " ORDER BY [Order], Value"));
   for (; !rows.AtEnd(); rows.MoveNext()) {
     auto cls = com::MakeObject<Class>();
-    cls->SetId(rows.Field("Id").ToInt32());
+    cls->SetId(rows.Value("Id").ToInt32());
     FillClass(*cls, rows);
     com::Variant key(cls->id());
     list->Add(com::Variant(cls), key);

@@ -1,4 +1,5 @@
 // AccountingManage on funds and their donation-type account pairs, and the donation-type codes.
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "ledger/AccountingManage.h"
 #include "Manage.h"
@@ -54,14 +55,14 @@ com::Variant AccountingManage::GetDonationTypeTextFromType(const com::Variant& D
 
 com::ComPtr<Fund> AccountingManage::LoadFund(std::int32_t id) {
   auto fund = com::MakeObject<Fund>();
-  host::Rows rows(host::Query("SELECT * FROM donor_funds WHERE Id = " + Num(id)));
+  ado::RowReader rows(host::Query("SELECT * FROM donor_funds WHERE Id = " + Num(id)));
   if (!rows.AtEnd()) {
     fund->SetId(id);
-    if (auto v = rows.Field("value"); host::Present(v)) fund->SetName(v.ToString());
-    if (auto v = rows.Field("FKClass"); host::Present(v)) fund->SetFKClass(v.ToInt32());
-    if (auto v = rows.Field("default"); host::Present(v)) fund->SetDefault(v.ToBool());
-    if (auto v = rows.Field("visible"); host::Present(v)) fund->SetVisible(v.ToBool());
-    if (auto v = rows.Field("order"); host::Present(v)) fund->SetOrder(v.ToInt32());
+    if (auto v = rows.Value("value"); host::Present(v)) fund->SetName(v.ToString());
+    if (auto v = rows.Value("FKClass"); host::Present(v)) fund->SetFKClass(v.ToInt32());
+    if (auto v = rows.Value("default"); host::Present(v)) fund->SetDefault(v.ToBool());
+    if (auto v = rows.Value("visible"); host::Present(v)) fund->SetVisible(v.ToBool());
+    if (auto v = rows.Value("order"); host::Present(v)) fund->SetOrder(v.ToInt32());
     fund->SetIsDirty(false);
   }
   rows.Close();
@@ -75,9 +76,9 @@ com::Variant AccountingManage::GetFund(const com::Variant& id) {
 com::Variant AccountingManage::GetFunds() {
   return Reported("GetFunds", com::Variant(), [&](com::Variant& result) {
     auto list = com::MakeObject<Funds>();
-    host::Rows rows(host::Query("SELECT Id FROM donor_funds ORDER BY [Order]"));
+    ado::RowReader rows(host::Query("SELECT Id FROM donor_funds ORDER BY [Order]"));
     for (; !rows.AtEnd(); rows.MoveNext()) {
-      com::Variant key(rows.Field("Id").ToInt32());
+      com::Variant key(rows.Value("Id").ToInt32());
       list->Add(com::Variant(LoadFund(key.ToInt32())), key);
     }
     rows.Close();
@@ -89,13 +90,13 @@ com::Variant AccountingManage::GetFunds() {
 com::Variant AccountingManage::GetPaymentFunds(std::int32_t PaymentId) {
   return Reported("GetPaymentFunds", com::Variant(), [&](com::Variant& result) {
     auto list = com::MakeObject<Funds>();
-    host::Rows rows(host::Query(
+    ado::RowReader rows(host::Query(
         "SELECT donor_funds.id, MIN(donor_funds.[Order]) AS FundOrder FROM donor_gifts_payments_transactions "
         "INNER JOIN donor_funds ON donor_gifts_payments_transactions.FKFund = donor_funds.id WHERE "
         "donor_gifts_payments_transactions.FKPayment = " +
         Num(PaymentId) + " GROUP BY donor_funds.id ORDER BY MIN(donor_funds.[Order])"));
     for (; !rows.AtEnd(); rows.MoveNext()) {
-      com::Variant key(rows.Field(0).ToInt32());
+      com::Variant key(rows.Value(0).ToInt32());
       list->Add(com::Variant(LoadFund(key.ToInt32())), key);
     }
     rows.Close();
@@ -107,14 +108,14 @@ com::Variant AccountingManage::GetPaymentFunds(std::int32_t PaymentId) {
 // booked to fixed accounts.
 void AccountingManage::GetFundTypeAccounts(std::int32_t FundId, std::int32_t DonationType,
                                            com::Variant& CreditAccountId, com::Variant& DebitAccountId) {
-  host::Rows rows(host::Query("SELECT FKCreditAccount, FKDebitAccount FROM donor_funds_accounts WHERE FKFund = " +
+  ado::RowReader rows(host::Query("SELECT FKCreditAccount, FKDebitAccount FROM donor_funds_accounts WHERE FKFund = " +
                               Num(FundId) + " AND DonationType = " + Num(DonationType)));
   if (rows.AtEnd())
     com::Raise(1717, "AccountingManage",
                "Fund " + Num(FundId) + " has no accounts for donation type " + Num(DonationType) +
                    "; set its accounts before booking to it.");
-  CreditAccountId = rows.Field(0);
-  DebitAccountId = rows.Field(1);
+  CreditAccountId = rows.Value(0);
+  DebitAccountId = rows.Value(1);
   rows.Close();
 }
 
@@ -145,7 +146,7 @@ bool AccountingManage::RemoveFund(Fund& f) {
   const std::string n = Num(f.id());
   for (const char* sql : {"SELECT id FROM donor_gifts_payments_transactions WHERE FKFund = ",
                           "SELECT Id FROM donor_gifts_payments WHERE FKFund = ", "SELECT Id FROM donor_gifts WHERE FKFund = "}) {
-    host::Rows rows(host::Query(sql + n));
+    ado::RowReader rows(host::Query(sql + n));
     if (!rows.AtEnd()) {
       host::ErrorUser("The fund '" + f.Name() + "' is used by gifts or ledger rows and cannot be removed; hide it instead.",
                       1721);
@@ -216,23 +217,23 @@ com::ComPtr<Account> AccountingManage::CachedAccount(AccountCache& cache, const 
   return account;
 }
 
-void AccountingManage::FillPair(DonationTypeAccount& p, host::Rows& rows, AccountCache& cache) {
-  p.SetId(rows.Field("id").ToInt32());
-  if (auto v = rows.Field("DonationType"); host::Present(v)) {
+void AccountingManage::FillPair(DonationTypeAccount& p, ado::RowReader& rows, AccountCache& cache) {
+  p.SetId(rows.Value("id").ToInt32());
+  if (auto v = rows.Value("DonationType"); host::Present(v)) {
     p.SetDonationType(v.ToInt32());
     if (auto text = DonationTypeText(p.DonationType()); !text.IsEmpty()) p.SetName(text.ToString());
   }
-  if (auto v = rows.Field("Order"); host::Present(v)) p.SetOrder(v.ToInt32());
-  if (auto v = rows.Field("FKFund"); host::Present(v)) p.SetFundId(v.ToInt32());
-  if (auto v = rows.Field("FKCreditAccount"); host::Present(v)) p.SetCreditAccount(com::Variant(CachedAccount(cache, v)));
-  if (auto v = rows.Field("FKDebitAccount"); host::Present(v)) p.SetDebitAccount(com::Variant(CachedAccount(cache, v)));
+  if (auto v = rows.Value("Order"); host::Present(v)) p.SetOrder(v.ToInt32());
+  if (auto v = rows.Value("FKFund"); host::Present(v)) p.SetFundId(v.ToInt32());
+  if (auto v = rows.Value("FKCreditAccount"); host::Present(v)) p.SetCreditAccount(com::Variant(CachedAccount(cache, v)));
+  if (auto v = rows.Value("FKDebitAccount"); host::Present(v)) p.SetDebitAccount(com::Variant(CachedAccount(cache, v)));
   p.SetIsDirty(false);
 }
 
 com::Variant AccountingManage::GetDonationTypeAccount(const com::Variant& id) {
   return Reported("GetDonationTypeAccount", com::Variant(), [&](com::Variant& result) {
     auto pair = com::MakeObject<DonationTypeAccount>();
-    host::Rows rows(host::Query("SELECT * FROM donor_funds_accounts WHERE Id = " + Id(id)));
+    ado::RowReader rows(host::Query("SELECT * FROM donor_funds_accounts WHERE Id = " + Id(id)));
     AccountCache cache;
     if (!rows.AtEnd()) FillPair(*pair, rows, cache);
     rows.Close();
@@ -243,7 +244,7 @@ com::Variant AccountingManage::GetDonationTypeAccount(const com::Variant& id) {
 // One statement for the pairs; each account is read once per call.
 com::ComPtr<DonationTypeAccounts> AccountingManage::ReadPairs(const std::string& condition) {
   auto list = com::MakeObject<DonationTypeAccounts>();
-  host::Rows rows(host::Query("SELECT * FROM donor_funds_accounts" + condition));
+  ado::RowReader rows(host::Query("SELECT * FROM donor_funds_accounts" + condition));
   AccountCache cache;
   for (; !rows.AtEnd(); rows.MoveNext()) {
     auto pair = com::MakeObject<DonationTypeAccount>();
@@ -276,7 +277,7 @@ void AccountingManage::SavePair(DonationTypeAccount& p, bool insert) {
     com::Raise(1717, "AccountingManage", "Both the credit and the debit account must be set for a donation type.");
   com::Variant order = DonationTypeOrder(p.DonationType());
   const std::string orderText = order.IsEmpty() ? "0" : Num(order.ToInt32());
-  host::Rows same(host::Query("SELECT Id FROM donor_funds_accounts WHERE FKFund = " + Num(p.FundId()) +
+  ado::RowReader same(host::Query("SELECT Id FROM donor_funds_accounts WHERE FKFund = " + Num(p.FundId()) +
                               " AND DonationType = " + Num(p.DonationType()) +
                               (insert ? std::string() : " AND Id <> " + Num(p.id()))));
   if (!same.AtEnd())

@@ -1,6 +1,7 @@
 // The donations classes' calls into the host (see Host.h).
 #include "ledger/Host.h"
 
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
@@ -62,9 +63,9 @@ com::Variant Query(const std::string& sql) { return com::Call(Document(), "GetDa
 void Execute(const std::string& sql) { com::Call(Document(), "Execute", sql); }
 
 com::Variant LastIdentity() {
-  Rows rows(Query("SELECT @@IDENTITY"));
-  if (!rows.recordset().IsObject() || rows.recordset().IsNothing() || rows.AtEnd()) return {};
-  com::Variant v = rows.Field(0);
+  ado::RowReader rows(Query("SELECT @@IDENTITY"));
+  if (rows.AtEnd()) return {};
+  com::Variant v = rows.Value(0);
   rows.Close();
   return v;
 }
@@ -88,35 +89,6 @@ void OwnTransaction::Commit() {
   if (!owned_ || done_) return;
   done_ = true;
   com::Call(Document(), "CommitTrans");
-}
-
-Rows::~Rows() {
-  try {
-    Close();
-  } catch (const com::ComError&) {
-    // A record set that cannot close holds nothing more of ours.
-  }
-}
-
-bool Rows::AtEnd() {
-  if (!rs_.IsObject() || rs_.IsNothing() || closed_) return true;
-  return com::Get(rs_, "EOF").ToBool();
-}
-
-void Rows::MoveNext() { com::Call(rs_, "MoveNext"); }
-
-com::Variant Rows::Field(std::string_view name) {
-  return com::Get(com::Call(com::Get(rs_, "Fields"), "Item", std::string(name)), "Value");
-}
-
-com::Variant Rows::Field(std::int32_t index) {
-  return com::Get(com::Call(com::Get(rs_, "Fields"), "Item", index), "Value");
-}
-
-void Rows::Close() {
-  if (!owned_ || closed_ || !rs_.IsObject() || rs_.IsNothing()) return;
-  closed_ = true;
-  com::Call(rs_, "Close");
 }
 
 }  // namespace donations::host

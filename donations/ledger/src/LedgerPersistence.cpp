@@ -1,6 +1,7 @@
 // AccountingManage on ledger rows: reading with the payment's and gift's values, booking,
 // changing (a change of fund, account or amount voids the stored row and books the changed
 // one), voiding, restoring, moving and deleting; and the posting batches.
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "ledger/AccountingManage.h"
 #include "Manage.h"
@@ -38,32 +39,32 @@ std::string AccountingManage::TransactionQuery() const {
          "DGPT.FKPayment = DGP.id) INNER JOIN donor_gifts DG ON DGP.giftId = DG.id";
 }
 
-com::ComPtr<Transaction> AccountingManage::ReadTransaction(host::Rows& rows, AccountCache& cache) {
+com::ComPtr<Transaction> AccountingManage::ReadTransaction(ado::RowReader& rows, AccountCache& cache) {
   auto t = com::MakeObject<Transaction>();
-  t->SetId(rows.Field("id").ToInt32());
-  if (auto v = rows.Field("FKPayment"); host::Present(v)) t->SetPaymentId(v.ToInt32());
-  if (auto v = rows.Field("Action"); host::Present(v)) t->SetAction(v.ToString());
-  if (auto v = rows.Field("Active"); host::Present(v)) t->SetActive(v.ToBool());
-  if (auto v = rows.Field("Amount"); host::Present(v)) t->SetAmount(v.ToCurrency());
-  if (auto v = rows.Field("FKCreditAccount"); host::Present(v)) t->SetCreditAccount(com::Variant(CachedAccount(cache, v)));
-  if (auto v = rows.Field("FKDebitAccount"); host::Present(v)) t->SetDebitAccount(com::Variant(CachedAccount(cache, v)));
-  if (auto v = rows.Field("FKFund"); host::Present(v)) t->SetFundId(v.ToInt32());
-  if (auto v = rows.Field("FKClass"); host::Present(v)) t->SetClassId(v.ToInt32());
-  if (auto v = rows.Field("pledge"); host::Present(v)) t->SetIsPledgePayment(v.ToBool());
-  if (auto v = rows.Field("Posted"); host::Present(v)) t->SetPosted(v.ToBool());
-  if (auto v = rows.Field("PostedDate"); host::Present(v)) t->SetPostedDate(v.ToDate());
-  if (auto v = rows.Field("transactionDate"); host::Present(v)) t->SetTransactionDate(v.ToDate());
-  if (auto v = rows.Field("DonationPledgeDate"); host::Present(v)) t->SetDonationPledgeDate(v.ToDate());
-  if (auto v = rows.Field("lastActionBy"); host::Present(v)) t->SetUserIdInternal(v.ToInt32());
-  if (auto v = rows.Field("paymentType"); host::Present(v)) t->SetPaymentTypeId(v.ToInt16());
-  if (auto v = rows.Field("checkNumber"); host::Present(v)) t->SetCheckNumber(v.ToString());
+  t->SetId(rows.Value("id").ToInt32());
+  if (auto v = rows.Value("FKPayment"); host::Present(v)) t->SetPaymentId(v.ToInt32());
+  if (auto v = rows.Value("Action"); host::Present(v)) t->SetAction(v.ToString());
+  if (auto v = rows.Value("Active"); host::Present(v)) t->SetActive(v.ToBool());
+  if (auto v = rows.Value("Amount"); host::Present(v)) t->SetAmount(v.ToCurrency());
+  if (auto v = rows.Value("FKCreditAccount"); host::Present(v)) t->SetCreditAccount(com::Variant(CachedAccount(cache, v)));
+  if (auto v = rows.Value("FKDebitAccount"); host::Present(v)) t->SetDebitAccount(com::Variant(CachedAccount(cache, v)));
+  if (auto v = rows.Value("FKFund"); host::Present(v)) t->SetFundId(v.ToInt32());
+  if (auto v = rows.Value("FKClass"); host::Present(v)) t->SetClassId(v.ToInt32());
+  if (auto v = rows.Value("pledge"); host::Present(v)) t->SetIsPledgePayment(v.ToBool());
+  if (auto v = rows.Value("Posted"); host::Present(v)) t->SetPosted(v.ToBool());
+  if (auto v = rows.Value("PostedDate"); host::Present(v)) t->SetPostedDate(v.ToDate());
+  if (auto v = rows.Value("transactionDate"); host::Present(v)) t->SetTransactionDate(v.ToDate());
+  if (auto v = rows.Value("DonationPledgeDate"); host::Present(v)) t->SetDonationPledgeDate(v.ToDate());
+  if (auto v = rows.Value("lastActionBy"); host::Present(v)) t->SetUserIdInternal(v.ToInt32());
+  if (auto v = rows.Value("paymentType"); host::Present(v)) t->SetPaymentTypeId(v.ToInt16());
+  if (auto v = rows.Value("checkNumber"); host::Present(v)) t->SetCheckNumber(v.ToString());
   t->SetIsNewInternal(false);
   t->SetIsDirty(false);
   return t;
 }
 
 com::ComPtr<Transaction> AccountingManage::LoadTransaction(std::int32_t id) {
-  host::Rows rows(host::Query(TransactionQuery() + " WHERE DGPT.id = " + Num(id)));
+  ado::RowReader rows(host::Query(TransactionQuery() + " WHERE DGPT.id = " + Num(id)));
   AccountCache cache;
   com::ComPtr<Transaction> t = rows.AtEnd() ? com::MakeObject<Transaction>() : ReadTransaction(rows, cache);
   rows.Close();
@@ -85,7 +86,7 @@ com::ComPtr<Transactions> AccountingManage::LoadTransactions(bool onlyActive, st
   if (paymentId != 0) add("DGPT.FKPayment = " + Num(paymentId));
   if (donationId != 0) add("DGP.GiftId = " + Num(donationId));
   auto list = com::MakeObject<Transactions>();
-  host::Rows rows(host::Query(TransactionQuery() + where + " ORDER BY DGPT.id"));
+  ado::RowReader rows(host::Query(TransactionQuery() + where + " ORDER BY DGPT.id"));
   AccountCache cache;
   for (; !rows.AtEnd(); rows.MoveNext()) {
     com::ComPtr<Transaction> t = ReadTransaction(rows, cache);
@@ -280,12 +281,12 @@ com::Variant AccountingManage::RestoreTransaction(const com::Variant& oTransacti
     UpdateInPlace(t);
     std::string action;
     if (t.CreditAccount() && t.DebitAccount()) {
-      host::Rows rows(host::Query(
+      ado::RowReader rows(host::Query(
           "SELECT [Action] FROM donor_gifts_payments_transactions WHERE FKPayment = " + Num(t.PaymentId()) +
           " AND FKFund = " + Num(t.FundId()) + " AND FKCreditAccount = " + Num(t.DebitAccount()->id()) +
           " AND FKDebitAccount = " + Num(t.CreditAccount()->id()) + " AND [Amount] = " + Lit(t.Amount(), kNumber) +
           " AND [Action] <> 'Void' AND id < " + Num(t.id()) + " ORDER BY id DESC"));
-      if (!rows.AtEnd()) action = rows.Field(0).ToString();
+      if (!rows.AtEnd()) action = rows.Value(0).ToString();
       rows.Close();
     }
     if (action.empty())
@@ -330,10 +331,10 @@ void AccountingManage::UpdateTransactionsFromType(com::Variant& oTransactions, s
 }
 
 com::Variant AccountingManage::GetPaymentSubTypeType(std::int32_t SubTypeId) {
-  host::Rows rows(host::Query("SELECT [type] FROM donor_list_gifts_payment_subtype WHERE id = " + Num(SubTypeId)));
+  ado::RowReader rows(host::Query("SELECT [type] FROM donor_list_gifts_payment_subtype WHERE id = " + Num(SubTypeId)));
   com::Variant result(std::int32_t{0});
   if (!rows.AtEnd())
-    if (com::Variant v = rows.Field(0); host::Present(v)) result = v;
+    if (com::Variant v = rows.Value(0); host::Present(v)) result = v;
   rows.Close();
   return result;
 }
@@ -367,14 +368,14 @@ com::Variant AccountingManage::CreateTransactionBatch(const com::Variant& DateFr
 void AccountingManage::GetTransactionBatchInfo(const com::Variant& BatchID, com::Variant& TransCash,
                                                com::Variant& TransSummary, com::Variant& SummaryPeriod,
                                                com::Variant& QuickBooksPath, com::Variant& BatchDate) {
-  host::Rows rows(host::Query("SELECT * FROM donor_transaction_batch WHERE Id = " + Id(BatchID)));
+  ado::RowReader rows(host::Query("SELECT * FROM donor_transaction_batch WHERE Id = " + Id(BatchID)));
   if (rows.AtEnd()) return;
-  if (auto v = rows.Field("TransBasis"); !v.IsNull()) TransCash = v;
-  if (auto v = rows.Field("TransSummary"); !v.IsNull()) TransSummary = v;
-  if (auto v = rows.Field("SummaryPeriod"); !v.IsNull()) SummaryPeriod = v;
+  if (auto v = rows.Value("TransBasis"); !v.IsNull()) TransCash = v;
+  if (auto v = rows.Value("TransSummary"); !v.IsNull()) TransSummary = v;
+  if (auto v = rows.Value("SummaryPeriod"); !v.IsNull()) SummaryPeriod = v;
   else SummaryPeriod = com::Variant(std::int32_t{0});
-  if (auto v = rows.Field("QuickBooksPath"); !v.IsNull()) QuickBooksPath = v;
-  if (auto v = rows.Field("dteAction"); !v.IsNull()) BatchDate = v;
+  if (auto v = rows.Value("QuickBooksPath"); !v.IsNull()) QuickBooksPath = v;
+  if (auto v = rows.Value("dteAction"); !v.IsNull()) BatchDate = v;
   rows.Close();
 }
 
@@ -397,9 +398,9 @@ bool AccountingManage::RemoveBatchId(std::int32_t BatchID) {
 // refused, so one booking never reaches the accounting package twice.
 bool AccountingManage::PostTransaction(std::int32_t TransactionId, std::int32_t BatchID, com::Variant& AccountingId) {
   return Reported("PostTransaction", false, [&](bool& result) {
-    host::Rows rows(host::Query("SELECT Posted FROM donor_gifts_payments_transactions WHERE id = " + Num(TransactionId)));
+    ado::RowReader rows(host::Query("SELECT Posted FROM donor_gifts_payments_transactions WHERE id = " + Num(TransactionId)));
     if (rows.AtEnd()) com::Raise(1717, "AccountingManage", "There is no ledger row " + Num(TransactionId) + ".");
-    if (rows.Field(0).ToBool())
+    if (rows.Value(0).ToBool())
       com::Raise(1717, "AccountingManage", "Ledger row " + Num(TransactionId) + " is already posted.");
     rows.Close();
     com::Variant entry = AccountingId.IsMissing() || AccountingId.IsEmpty() ? com::Variant("") : AccountingId;

@@ -8,6 +8,7 @@
 // as they were. The history entry is written after the saves, so it records only what was done.
 #include <vector>
 
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "ledger/AccountingManage.h"
 #include "Manage.h"
@@ -72,10 +73,10 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
   // The gift's fund and donor (fund 1 and donor 0 when the gift has no row).
   std::int32_t fund = 1, donorId = 0;
   {
-    host::Rows rows(host::Query("SELECT FKFund, DonorId FROM donor_gifts WHERE id = " + Num(GiftId)));
+    ado::RowReader rows(host::Query("SELECT FKFund, DonorId FROM donor_gifts WHERE id = " + Num(GiftId)));
     if (!rows.AtEnd()) {
-      if (auto v = rows.Field(0); host::Present(v)) fund = v.ToInt32();
-      if (auto v = rows.Field(1); host::Present(v)) donorId = v.ToInt32();
+      if (auto v = rows.Value(0); host::Present(v)) fund = v.ToInt32();
+      if (auto v = rows.Value(1); host::Present(v)) donorId = v.ToInt32();
     }
   }
   com::Variant payments = LoadedPayments(GiftId);
@@ -107,8 +108,8 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
     host::OwnTransaction tx;
     if (matchAction == 1) {
       if (host::IsSqlServer()) {
-        host::Rows rows(host::Query("SELECT donorid FROM donor_gifts WHERE id = " + Num(match)));
-        if (!rows.AtEnd()) matchingDonor = rows.Field(0).ToInt32();
+        ado::RowReader rows(host::Query("SELECT donorid FROM donor_gifts WHERE id = " + Num(match)));
+        if (!rows.AtEnd()) matchingDonor = rows.Value(0).ToInt32();
       }
       com::Put(payment, "FKmatch", std::int32_t{0});
       host::Execute("UPDATE donor_gifts SET FKmatch = 0 WHERE id = " + Num(match));

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/safearray.h"
@@ -41,12 +42,12 @@ com::Variant DonationFigures::YearTotals(std::int32_t years) {
   com::DateFromParts(first, from);
   std::map<std::int32_t, std::pair<std::int32_t, com::Currency>> totals;
   {
-    host::Rows rows(host::Query(
+    ado::RowReader rows(host::Query(
         "SELECT Year(donationDate) AS y, COUNT(*) AS n, SUM(donationAmount) AS total FROM vw_donor_gift_list_query "
         "WHERE deleted = 0 AND donationDate >= " + benivo::modCommon::VToSQL(com::Variant(com::Date{from}), benivo::icDATE) +
         " GROUP BY Year(donationDate)"));
     for (; !rows.AtEnd(); rows.MoveNext())
-      totals[Whole(rows.Field(0))] = {Whole(rows.Field(1)), Money(rows.Field(2))};
+      totals[Whole(rows.Value(0))] = {Whole(rows.Value(1)), Money(rows.Value(2))};
   }
   std::vector<com::Variant> values;
   for (std::int32_t year = y; year > y - years; --year) {
@@ -66,22 +67,22 @@ com::Variant DonationFigures::CampaignTotals() {
   };
   std::map<std::int32_t, Row> byCampaign;
   {
-    host::Rows rows(host::Query(
+    ado::RowReader rows(host::Query(
         "SELECT campaignId, COUNT(*) AS gifts, SUM(donationAmount) AS total FROM vw_donor_gift_list_query "
         "WHERE deleted = 0 GROUP BY campaignId"));
     for (; !rows.AtEnd(); rows.MoveNext()) {
-      const std::int32_t c = Whole(rows.Field(0));
+      const std::int32_t c = Whole(rows.Value(0));
       Row& r = byCampaign.try_emplace(c, Row{c, 0, 0, com::Currency{0}}).first->second;
-      r.gifts += Whole(rows.Field(1));
-      r.total.scaled += Money(rows.Field(2)).scaled;
+      r.gifts += Whole(rows.Value(1));
+      r.total.scaled += Money(rows.Value(2)).scaled;
     }
   }
   {
-    host::Rows rows(host::Query(
+    ado::RowReader rows(host::Query(
         "SELECT campaignId, COUNT(*) AS donors FROM (SELECT DISTINCT campaignId, donorId FROM vw_donor_gift_list_query "
         "WHERE deleted = 0) pairs GROUP BY campaignId"));
     for (; !rows.AtEnd(); rows.MoveNext())
-      if (auto it = byCampaign.find(Whole(rows.Field(0))); it != byCampaign.end()) it->second.donors += Whole(rows.Field(1));
+      if (auto it = byCampaign.find(Whole(rows.Value(0))); it != byCampaign.end()) it->second.donors += Whole(rows.Value(1));
   }
   std::vector<Row> sorted;
   for (auto& [c, r] : byCampaign) sorted.push_back(r);

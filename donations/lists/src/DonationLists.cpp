@@ -7,6 +7,7 @@
 #include "lists/DonationLists.h"
 
 #include "ListHost.h"
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "grid/markup.h"
 #include "procedures/common.h"
@@ -21,11 +22,10 @@ namespace {
 // The list id as a whole number: a page hands it in as text or a number.
 std::int32_t WholeId(const com::Variant& v) { return v.Deref().ChangeType(com::VT_I4).ToInt32(); }
 
-// A field of the row: a record set's current row (Fields.Item(name).Value), or any object
-// whose Item answers the field by name.
+// A field of the row: a record set's current row (the caller's record set, left open), or any
+// object whose Item answers the field by name.
 com::Variant FieldOf(const com::Variant& record, const char* name) {
-  if (com::HasMember(record, "Fields"))
-    return com::Get(com::Get(com::Get(record, "Fields"), "Item", std::string(name)), "Value");
+  if (com::HasMember(record, "Fields")) return ado::RowReader(record, false).Value(name);
   return com::Get(record, "Item", std::string(name)).Deref();
 }
 

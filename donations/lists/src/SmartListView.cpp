@@ -8,6 +8,7 @@
 #include "lists/SmartListView.h"
 
 #include "ListHost.h"
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "procedures/common.h"
@@ -59,8 +60,8 @@ bool PaymentReceived(std::int32_t paymentId) {
           ? "SELECT CASE WHEN NOT IsDate(actualDate) = 0 THEN " + yes +
                 " ELSE 0 END As PaymentReceived FROM donor_gifts_payments WHERE id = " + id
           : "SELECT IIf(IsDate(actualDate)," + yes + ",0) As PaymentReceived FROM donor_gifts_payments WHERE id = " + id;
-  host::Rows rows(host::Query(sql));
-  return !rows.AtEnd() && rows.Field("PaymentReceived").ToBool();
+  ado::RowReader rows(host::Query(sql));
+  return !rows.AtEnd() && rows.Value("PaymentReceived").ToBool();
 }
 
 void DeleteDonationOrPayment(std::int32_t entityId, const com::Variant& row) {

@@ -3,6 +3,7 @@
 // result as it stood.
 #include <cctype>
 
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "ledger/Host.h"
 #include "ledger/StateGuard.h"
@@ -106,8 +107,8 @@ com::Variant AttributeManage::GetNewAttribute(const com::Variant& vKey) {
 }
 
 std::int32_t AttributeManage::CountOf(const std::string& sql) {
-  host::Rows rows(host::Query(sql));
-  std::int32_t n = rows.AtEnd() ? 0 : rows.Field(0).ToInt32();
+  ado::RowReader rows(host::Query(sql));
+  std::int32_t n = rows.AtEnd() ? 0 : rows.Value(0).ToInt32();
   rows.Close();
   return n;
 }
@@ -115,18 +116,18 @@ std::int32_t AttributeManage::CountOf(const std::string& sql) {
 // ---- payment types ----
 
 com::ComPtr<PaymentType> AttributeManage::LoadPaymentType(std::int32_t id) {
-  host::Rows rows(host::Query("SELECT * FROM donor_list_gifts_payment_subtype WHERE id = " + Num(id)));
+  ado::RowReader rows(host::Query("SELECT * FROM donor_list_gifts_payment_subtype WHERE id = " + Num(id)));
   if (rows.AtEnd()) return {};
   auto t = com::MakeObject<PaymentType>();
-  t->SetId(rows.Field("id").ToInt32());
-  if (auto v = rows.Field("value"); host::Present(v)) t->SetDisplayName(v.ToString());
-  if (auto v = rows.Field("description"); host::Present(v)) t->SetDescription(v.ToString());
-  if (auto v = rows.Field("order"); host::Present(v)) t->SetOrder(v.ToInt32());
-  if (auto v = rows.Field("default"); host::Present(v)) t->SetDefault(v.ToBool());
-  if (auto v = rows.Field("visible"); host::Present(v)) t->SetVisible(v.ToBool());
-  if (auto v = rows.Field("type"); host::Present(v)) t->SetTypeId(v.ToInt16());
-  if (auto v = rows.Field("fields"); host::Present(v)) t->SetFieldsString(v.ToString());
-  if (auto v = rows.Field("instruct"); host::Present(v)) t->SetInstructions(v.ToString());
+  t->SetId(rows.Value("id").ToInt32());
+  if (auto v = rows.Value("value"); host::Present(v)) t->SetDisplayName(v.ToString());
+  if (auto v = rows.Value("description"); host::Present(v)) t->SetDescription(v.ToString());
+  if (auto v = rows.Value("order"); host::Present(v)) t->SetOrder(v.ToInt32());
+  if (auto v = rows.Value("default"); host::Present(v)) t->SetDefault(v.ToBool());
+  if (auto v = rows.Value("visible"); host::Present(v)) t->SetVisible(v.ToBool());
+  if (auto v = rows.Value("type"); host::Present(v)) t->SetTypeId(v.ToInt16());
+  if (auto v = rows.Value("fields"); host::Present(v)) t->SetFieldsString(v.ToString());
+  if (auto v = rows.Value("instruct"); host::Present(v)) t->SetInstructions(v.ToString());
   t->SetIsNew(false);
   t->SetIsDirty(false);
   rows.Close();
@@ -145,9 +146,9 @@ com::Variant AttributeManage::GetPaymentTypes(const com::Variant& IncludeVisible
     auto list = com::MakeObject<PaymentTypes>();
     std::string sql = "SELECT Id FROM donor_list_gifts_payment_subtype";
     if (!Flag(IncludeVisible, false)) sql += " WHERE visible = " + Lit(true, kBool);
-    host::Rows rows(host::Query(sql + " ORDER BY [order] ASC"));
+    ado::RowReader rows(host::Query(sql + " ORDER BY [order] ASC"));
     for (; !rows.AtEnd(); rows.MoveNext())
-      if (auto t = LoadPaymentType(rows.Field(0).ToInt32())) {
+      if (auto t = LoadPaymentType(rows.Value(0).ToInt32())) {
         com::Variant key(t->id());
         list->Add(com::Variant(t), key);
       }
@@ -289,15 +290,15 @@ bool AttributeManage::UpdatePaymentTypes(const com::Variant& vPaymentTypes) {
 // ---- honorariums ----
 
 com::ComPtr<Honorarium> AttributeManage::LoadHonorarium(std::int32_t id) {
-  host::Rows rows(host::Query("SELECT * FROM donor_list_honorariums WHERE id = " + Num(id)));
+  ado::RowReader rows(host::Query("SELECT * FROM donor_list_honorariums WHERE id = " + Num(id)));
   if (rows.AtEnd()) return {};
   auto h = com::MakeObject<Honorarium>();
-  h->SetId(rows.Field("id").ToInt32());
-  if (auto v = rows.Field("value"); host::Present(v)) h->SetDisplayName(v.ToString());
-  if (auto v = rows.Field("title"); host::Present(v)) h->SetTitle(v.ToString());
-  if (auto v = rows.Field("description"); host::Present(v)) h->SetDescription(v.ToString());
-  if (auto v = rows.Field("order"); host::Present(v)) h->SetOrder(v.ToInt32());
-  if (auto v = rows.Field("visible"); host::Present(v)) h->SetVisible(v.ToBool());
+  h->SetId(rows.Value("id").ToInt32());
+  if (auto v = rows.Value("value"); host::Present(v)) h->SetDisplayName(v.ToString());
+  if (auto v = rows.Value("title"); host::Present(v)) h->SetTitle(v.ToString());
+  if (auto v = rows.Value("description"); host::Present(v)) h->SetDescription(v.ToString());
+  if (auto v = rows.Value("order"); host::Present(v)) h->SetOrder(v.ToInt32());
+  if (auto v = rows.Value("visible"); host::Present(v)) h->SetVisible(v.ToBool());
   h->SetContentType(-1);
   h->SetIsNew(false);
   h->SetIsDirty(false);
@@ -330,11 +331,11 @@ com::Variant AttributeManage::GetHonorariums(const com::Variant& IncludeVisible,
     if (!Flag(IncludeVisible, false)) sql += " WHERE visible = " + Lit(true, kBool);
     sql += " ORDER BY [order] ASC";
     auto list = com::MakeObject<Honorariums>();
-    host::Rows rows(host::Query(sql));
+    ado::RowReader rows(host::Query(sql));
     for (; !rows.AtEnd(); rows.MoveNext()) {
-      auto h = LoadHonorarium(rows.Field("Id").ToInt32());
+      auto h = LoadHonorarium(rows.Value("Id").ToInt32());
       if (!h) continue;
-      if (withDate) h->SetLastDonation(rows.Field("LastDonation").ToDate());
+      if (withDate) h->SetLastDonation(rows.Value("LastDonation").ToDate());
       com::Variant key(h->id());
       list->Add(com::Variant(h), key);
     }
@@ -346,17 +347,17 @@ com::Variant AttributeManage::GetHonorariums(const com::Variant& IncludeVisible,
 // A donor stored twice on one list is shown once.
 com::ComPtr<benivo::ListItems> AttributeManage::LoadNotifyList(std::int32_t honorariumId) {
   auto list = com::MakeObject<benivo::ListItems>();
-  host::Rows rows(host::Query(
+  ado::RowReader rows(host::Query(
       "SELECT n.Id, n.FKContentId, d.Display FROM donor_list_honorariums_notify n INNER JOIN "
       "donor_donors d ON n.FKContentId = d.id WHERE n.FKListId = " + Num(honorariumId) + " ORDER BY n.Id"));
   for (; !rows.AtEnd(); rows.MoveNext()) {
-    const std::int32_t donor = rows.Field("FKContentId").ToInt32();
+    const std::int32_t donor = rows.Value("FKContentId").ToInt32();
     if (!list->ItemByKey(com::Variant(donor)).IsEmpty()) continue;
     auto item = com::MakeObject<benivo::ListItem>();
     item->SetFKListId(honorariumId);
     item->SetFKEntityId(donor);
-    if (auto v = rows.Field("Display"); host::Present(v)) item->SetDisplay(v.ToString());
-    item->SetId(rows.Field("Id").ToInt32());
+    if (auto v = rows.Value("Display"); host::Present(v)) item->SetDisplay(v.ToString());
+    item->SetId(rows.Value("Id").ToInt32());
     item->SetIsNew(false);
     item->SetIsDirty(false);
     com::Variant key(donor), sort(true);
@@ -375,11 +376,11 @@ com::Variant AttributeManage::GetNotifyList(const com::Variant& HonorariumId) {
 com::Variant AttributeManage::GetHonorariumNotifications(const com::Variant& DonorId) {
   return Reported("GetHonorariumNotifications", com::Variant(), [&](com::Variant& result) {
     auto list = com::MakeObject<Honorariums>();
-    host::Rows rows(host::Query(
+    ado::RowReader rows(host::Query(
         "SELECT DISTINCT n.FKListId, h.[order] FROM donor_list_honorariums_notify n INNER JOIN donor_list_honorariums h "
         "ON n.FKListId = h.id WHERE n.FKContentId = " + Lit(DonorId, kNumber) + " ORDER BY h.[order] ASC"));
     for (; !rows.AtEnd(); rows.MoveNext())
-      if (auto h = LoadHonorarium(rows.Field(0).ToInt32())) {
+      if (auto h = LoadHonorarium(rows.Value(0).ToInt32())) {
         com::Variant key(h->id());
         list->Add(com::Variant(h), key);
       }
@@ -392,9 +393,9 @@ com::Variant AttributeManage::GetHonorariumNotifications(const com::Variant& Don
 com::Variant AttributeManage::AddToNotifyList(const com::Variant& EntityId, const com::Variant& ListId) {
   return Reported("AddToNotifyList", com::Variant(), [&](com::Variant& result) {
     const std::string where = " WHERE FKListId = " + Lit(ListId, kNumber) + " AND FKContentId = " + Lit(EntityId, kNumber);
-    host::Rows existing(host::Query("SELECT Id FROM donor_list_honorariums_notify" + where));
+    ado::RowReader existing(host::Query("SELECT Id FROM donor_list_honorariums_notify" + where));
     if (!existing.AtEnd()) {
-      result = com::Variant(existing.Field(0).ToInt32());
+      result = com::Variant(existing.Value(0).ToInt32());
       return;
     }
     existing.Close();
@@ -549,11 +550,11 @@ const com::DispatchTable& AttributeManage::Table() const {
 com::Date donations::Honorarium::LastDonation() {
   if (!lastKnown_) {
     lastDonation_ = com::Date{0};
-    host::Rows rows(host::Query(
+    ado::RowReader rows(host::Query(
         "SELECT MAX(dgp.actualDate) FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.GiftId = dg.id "
         "WHERE dgp.actualDate IS NOT NULL AND dg.deleted = 0 AND dg.FKHonorarium = " + host::Num(id_)));
     if (!rows.AtEnd())
-      if (com::Variant v = rows.Field(0); host::Present(v)) lastDonation_ = v.ToDate();
+      if (com::Variant v = rows.Value(0); host::Present(v)) lastDonation_ = v.ToDate();
     rows.Close();
     lastKnown_ = true;
   }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/hresult.h"
@@ -229,19 +230,19 @@ std::string Payment::DisplayName() const {
 
 void Payment::SynchWithRS(com::Variant& rs, std::int32_t Synch) {
   if (Synch != synchLoad) com::Raise(5, "Donations.Payment", "Payments are written by Save.");
-  host::Rows rows(rs, false);
+  ado::RowReader rows(rs, false);
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     const Def& d = kDefs[i];
     if (!*d.read) continue;
     if (i == kDescription) {  // the dates come first in the load's order
-      if (auto v = rows.Field("expectedDate"); !v.IsNull()) SetExpectedDate(v);
-      if (auto v = rows.Field("actualDate"); !v.IsNull()) SetActualDate(v);
+      if (auto v = rows.Value("expectedDate"); !v.IsNull()) SetExpectedDate(v);
+      if (auto v = rows.Value("actualDate"); !v.IsNull()) SetActualDate(v);
     }
     if (i == kCreditNameOnCard)
-      if (auto v = rows.Field("creditAccountNumber"); !v.IsNull()) cardNumber_ = cards::Reveal(v.ToString());
+      if (auto v = rows.Value("creditAccountNumber"); !v.IsNull()) cardNumber_ = cards::Reveal(v.ToString());
     if (i == kSecurityCompany)
-      if (auto v = rows.Field("checkDate"); !v.IsNull()) SetCheckDate(v);
-    if (com::Variant v = rows.Field(d.read); !v.IsNull()) values_[i] = Converted(d.kind, v);
+      if (auto v = rows.Value("checkDate"); !v.IsNull()) SetCheckDate(v);
+    if (com::Variant v = rows.Value(d.read); !v.IsNull()) values_[i] = Converted(d.kind, v);
   }
 }
 
@@ -306,9 +307,9 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
   host::OwnTransaction tx;
   std::int32_t donorId = 0;
   {
-    host::Rows rows(host::Query("SELECT donorId FROM donor_gifts WHERE Id = " + host::Num(GiftId)));
+    ado::RowReader rows(host::Query("SELECT donorId FROM donor_gifts WHERE Id = " + host::Num(GiftId)));
     if (rows.AtEnd()) com::Raise(1717, "Donations.Payment", "There is no gift " + host::Num(GiftId) + " for this payment.");
-    donorId = rows.Field(0).ToInt32();
+    donorId = rows.Value(0).ToInt32();
   }
   com::Variant donor = com::Call(Services("Donor", "DonorManage"), "GetSmallDonor", donorId);
   const std::string display = donor.IsObject() && !donor.IsNothing() ? com::Get(donor, "Display").ToString() : "";
@@ -343,8 +344,8 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
     const std::int32_t match = values_[kFKmatch].ToInt32();
     if (match != 0) {
       if (host::IsSqlServer()) {
-        host::Rows rows(host::Query("SELECT donorid FROM donor_gifts WHERE id = " + host::Num(match)));
-        if (!rows.AtEnd()) matchingDonor = rows.Field(0).ToInt32();
+        ado::RowReader rows(host::Query("SELECT donorid FROM donor_gifts WHERE id = " + host::Num(match)));
+        if (!rows.AtEnd()) matchingDonor = rows.Value(0).ToInt32();
       }
       host::Execute("UPDATE donor_gifts SET FKMatch = 0 WHERE id = " + host::Num(match));
     }
@@ -379,9 +380,9 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
     if (transactions_) accounting->UpdateTransactions(com::Variant(transactions_), com::Variant(id()));
     bool newlyReceived = false;
     {
-      host::Rows rows(host::Query("SELECT actualDate FROM donor_gifts_payments WHERE Id = " + host::Num(original)));
+      ado::RowReader rows(host::Query("SELECT actualDate FROM donor_gifts_payments WHERE Id = " + host::Num(original)));
       if (rows.AtEnd()) com::Raise(1717, "Donations.Payment", "The payment " + host::Num(original) + " no longer exists.");
-      newlyReceived = !ActualDate().IsEmpty() && rows.Field(0).IsNull();
+      newlyReceived = !ActualDate().IsEmpty() && rows.Value(0).IsNull();
     }
     std::string assignments;
     for (const auto& [n, v] : RowValues(GiftId)) assignments += (assignments.empty() ? "" : ", ") + n + " = " + v;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "ledger/Host.h"
@@ -130,9 +131,9 @@ void Payments::Load(std::int32_t id, const com::Variant& IsPaymentId) {
     giftId_ = id;
     sql += "giftId = " + host::Sql(com::Variant(id), benivo::icNUMBER) + " ORDER BY [expectedDate] ASC";
   }
-  host::Rows rows(host::Query(sql));
+  ado::RowReader rows(host::Query(sql));
   for (; !rows.AtEnd(); rows.MoveNext()) {
-    if (byPayment) giftId_ = rows.Field("Giftid").ToInt32();
+    if (byPayment) giftId_ = rows.Value("Giftid").ToInt32();
     auto p = com::MakeObject<Payment>();
     p->SetIsNew(false);
     p->SetDeleted(false);
@@ -154,11 +155,11 @@ std::int32_t Payments::ValidateList() const {
 }
 
 std::string Payments::Lookup(const char* table, const char* column, const com::Variant& id) const {
-  host::Rows rows(host::Query(std::string("SELECT [") + column + "] FROM " + table + " WHERE id = " +
+  ado::RowReader rows(host::Query(std::string("SELECT [") + column + "] FROM " + table + " WHERE id = " +
                               host::Sql(id, benivo::icNUMBER)));
   std::string out;
   if (!rows.AtEnd())
-    if (com::Variant v = rows.Field(0); host::Present(v)) out = v.ToString();
+    if (com::Variant v = rows.Value(0); host::Present(v)) out = v.ToString();
   rows.Close();
   return out;
 }

@@ -8,6 +8,7 @@
 
 #include "ledger/Host.h"
 
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "ledger/AccountingManage.h"
 #include "payments_fixture.h"
@@ -30,13 +31,13 @@ class PledgeRemovalTest : public PaymentsFixture {
         "Posted, [Active], [Action], [Amount]) VALUES (" + std::to_string(payment) + ", 1, 0, 4, 1, 0, -1, 'Pledge Payment', 80)");
   }
   std::string Rows() {
-    host::Rows rows(host::Query("SELECT [Action], [Amount], [Active], FKCreditAccount, FKDebitAccount FROM "
+    ado::RowReader rows(host::Query("SELECT [Action], [Amount], [Active], FKCreditAccount, FKDebitAccount FROM "
                                 "donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(payment) +
                                 " ORDER BY id"));
     std::string out;
     for (; !rows.AtEnd(); rows.MoveNext())
-      out += rows.Field(0).ToString() + " " + std::to_string(rows.Field(1).ToInt32()) + (rows.Field(2).ToBool() ? " active " : " ") +
-             std::to_string(rows.Field(3).ToInt32()) + "/" + std::to_string(rows.Field(4).ToInt32()) + "; ";
+      out += rows.Value(0).ToString() + " " + std::to_string(rows.Value(1).ToInt32()) + (rows.Value(2).ToBool() ? " active " : " ") +
+             std::to_string(rows.Value(3).ToInt32()) + "/" + std::to_string(rows.Value(4).ToInt32()) + "; ";
     return out;
   }
   com::ComPtr<AccountingManage> manage = com::MakeObject<AccountingManage>();

@@ -6,6 +6,7 @@
 // the raising forms inside their transaction.
 #include "Host.h"
 #include "Sql.h"
+#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -37,14 +38,14 @@ void RequireEditRight() {
 
 com::Variant DonationManage::GetPaymentCredit(std::int32_t id) {
   try {
-    sql::Rows rows(sql::Query("SELECT dgpc.*, dd.Display AS CreditDonorName FROM donor_gifts_payments_credits dgpc "
+    ado::RowReader rows(sql::Query("SELECT dgpc.*, dd.Display AS CreditDonorName FROM donor_gifts_payments_credits dgpc "
                               "INNER JOIN donor_donors dd ON dgpc.CreditDonorId = dd.Id  WHERE dgpc.Id = " +
                               Num(com::Variant(id))));
     if (rows.AtEnd()) return com::Variant::Nothing();
     com::Variant credit(com::CreateObject(kPaymentCreditProgId));
-    com::Put(credit, "id", rows.Val("Id"));
+    com::Put(credit, "id", rows.Value("Id"));
     auto set = [&](const char* member, const char* column) {
-      com::Variant v = rows.Val(column);
+      com::Variant v = rows.Value(column);
       if (!v.IsNull()) com::Put(credit, member, v);
     };
     set("PaymentId", "FKPayment");
@@ -75,8 +76,8 @@ com::Variant DonationManage::LoadPaymentCredits(std::int32_t paymentId, bool onl
   com::Variant credits(com::CreateObject(kPaymentCreditsProgId));
   std::vector<std::int32_t> ids;
   {
-    sql::Rows rows(sql::Query(statement));
-    for (; !rows.AtEnd(); rows.Next()) ids.push_back(rows.Val(std::size_t{0}).ToInt32());
+    ado::RowReader rows(sql::Query(statement));
+    for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(std::size_t{0}).ToInt32());
   }
   for (std::int32_t id : ids) {
     com::Variant credit = GetPaymentCredit(id);

@@ -7,6 +7,7 @@
 #include "Host.h"
 #include "ledger/MoneyText.h"
 #include "Sql.h"
+#include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -28,9 +29,9 @@ com::Variant GetLock(const char* key, std::int32_t index, const std::string& mes
 }
 
 std::int32_t PostedRows(const std::string& paymentCondition) {
-  sql::Rows rows(sql::Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE NOT Posted = 0 AND FKPayment IN "
+  ado::RowReader rows(sql::Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE NOT Posted = 0 AND FKPayment IN "
                             "(SELECT Id FROM donor_gifts_payments WHERE " + paymentCondition + ")"));
-  return rows.AtEnd() ? 0 : rows.Val(std::size_t{0}).ToInt32();
+  return rows.AtEnd() ? 0 : rows.Value(std::size_t{0}).ToInt32();
 }
 
 constexpr const char* kPostedMessage =
@@ -68,8 +69,8 @@ void DeleteHistory(std::int32_t action, std::int32_t group, std::int32_t target,
 
 std::vector<std::int32_t> PaymentIds(std::int32_t giftId) {
   std::vector<std::int32_t> ids;
-  sql::Rows rows(sql::Query("SELECT Id FROM donor_gifts_payments WHERE GiftId = " + N(giftId) + " ORDER BY Id"));
-  for (; !rows.AtEnd(); rows.Next()) ids.push_back(rows.Val(std::size_t{0}).ToInt32());
+  ado::RowReader rows(sql::Query("SELECT Id FROM donor_gifts_payments WHERE GiftId = " + N(giftId) + " ORDER BY Id"));
+  for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(std::size_t{0}).ToInt32());
   return ids;
 }
 
@@ -81,13 +82,13 @@ void RemovePaymentActions(std::int32_t paymentId) {
   };
   std::vector<Row> found;
   {
-    sql::Rows rows(sql::Query("SELECT ActionId, ActionGroup, ActionReference FROM actions_actions WHERE actionFKPaymentId= " +
+    ado::RowReader rows(sql::Query("SELECT ActionId, ActionGroup, ActionReference FROM actions_actions WHERE actionFKPaymentId= " +
                               sql::Lit(com::Variant(paymentId), benivo::icNUMBER)));
     if (!rows.AtEnd()) {
-      const std::size_t a = rows.Col("ActionId"), g = rows.Col("ActionGroup"), r = rows.Col("ActionReference");
-      for (; !rows.AtEnd(); rows.Next()) {
-        com::Variant ref = rows.Val(r);
-        found.push_back(Row{rows.Val(a), rows.Val(g).IsNull() ? "" : rows.Val(g).ToString(), ref.IsNull() ? "" : ref.ToString()});
+      const std::size_t a = rows.Column("ActionId"), g = rows.Column("ActionGroup"), r = rows.Column("ActionReference");
+      for (; !rows.AtEnd(); rows.MoveNext()) {
+        com::Variant ref = rows.Value(r);
+        found.push_back(Row{rows.Value(a), rows.Value(g).IsNull() ? "" : rows.Value(g).ToString(), ref.IsNull() ? "" : ref.ToString()});
       }
     }
   }
@@ -103,13 +104,13 @@ void RemoveFromLists(std::int32_t giftId) {
   bool pledge = false;
   std::vector<std::int32_t> payments;
   {
-    sql::Rows rows(sql::Query("SELECT DG.pledge, DGP.Id as PaymentId FROM donor_gifts DG INNER JOIN donor_gifts_payments DGP "
+    ado::RowReader rows(sql::Query("SELECT DG.pledge, DGP.Id as PaymentId FROM donor_gifts DG INNER JOIN donor_gifts_payments DGP "
                               "ON DG.id = DGP.giftId WHERE DG.id = " + sql::Lit(com::Variant(giftId), benivo::icNUMBER)));
     if (!rows.AtEnd()) {
-      const std::size_t p = rows.Col("pledge"), id = rows.Col("PaymentId");
-      for (; !rows.AtEnd(); rows.Next()) {
-        pledge = rows.Val(p).ToBool();
-        payments.push_back(rows.Val(id).ToInt32());
+      const std::size_t p = rows.Column("pledge"), id = rows.Column("PaymentId");
+      for (; !rows.AtEnd(); rows.MoveNext()) {
+        pledge = rows.Value(p).ToBool();
+        payments.push_back(rows.Value(id).ToInt32());
       }
     }
   }
@@ -134,9 +135,9 @@ void DonationManage::RemovePaymentFromMailingLists(const com::Variant& paymentId
 }
 
 bool DonationManage::IsMatchingDonation(const com::Variant& giftId) {
-  sql::Rows rows(sql::Query("SELECT FKMatch FROM donor_gifts WHERE Id = " + N(giftId.ToInt32())));
+  ado::RowReader rows(sql::Query("SELECT FKMatch FROM donor_gifts WHERE Id = " + N(giftId.ToInt32())));
   if (rows.AtEnd()) return false;
-  com::Variant v = rows.Val(std::size_t{0});
+  com::Variant v = rows.Value(std::size_t{0});
   return !v.IsNull() && v.ToInt32() > 0;
 }
 
@@ -144,14 +145,14 @@ bool DonationManage::HasReceipt(const com::Variant& id, const com::Variant& isPl
   bool found = false;
   try {
     const bool pledge = !isPledge.IsMissing() && !isPledge.IsEmpty() && isPledge.ToBool();
-    sql::Rows rows(sql::Query(std::string("SELECT dgp.receiptnumber, dgp.receiptdate FROM donor_gifts_payments dgp LEFT JOIN "
+    ado::RowReader rows(sql::Query(std::string("SELECT dgp.receiptnumber, dgp.receiptdate FROM donor_gifts_payments dgp LEFT JOIN "
                                           "donor_gifts dg ON dgp.giftId = dg.id WHERE ") +
                               (pledge ? "dgp.giftId = " : "dgp.id = ") + sql::Lit(id, benivo::icNUMBER) +
                               " And NOT dgp.actualDate IS NULL And dg.deleted = 0"));
     if (rows.AtEnd()) return false;
-    const std::size_t n = rows.Col("receiptnumber"), d = rows.Col("receiptdate");
-    for (; !rows.AtEnd() && !found; rows.Next()) {
-      com::Variant number = rows.Val(n), date = rows.Val(d);
+    const std::size_t n = rows.Column("receiptnumber"), d = rows.Column("receiptdate");
+    for (; !rows.AtEnd() && !found; rows.MoveNext()) {
+      com::Variant number = rows.Value(n), date = rows.Value(d);
       found = (!number.IsNull() && number.ToInt32() != 0) || (!date.IsNull() && date.ToDate().days != 0);
     }
   } catch (const com::ComError& e) {
@@ -200,26 +201,26 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
   com::Date created{}, giftDate{};
   com::Currency expected{};
   {
-    sql::Rows rows(sql::Query("SELECT id, donorId, FKmatch, pledge, created FROM donor_gifts WHERE id=" + N(key)));
+    ado::RowReader rows(sql::Query("SELECT id, donorId, FKmatch, pledge, created FROM donor_gifts WHERE id=" + N(key)));
     if (rows.AtEnd()) com::Raise(1717, "Delete", "The donation " + std::to_string(key) + " could not be found.");
-    donorId = rows.Val("donorId").ToInt32();
-    com::Variant m = rows.Val("FKmatch");
+    donorId = rows.Value("donorId").ToInt32();
+    com::Variant m = rows.Value("FKmatch");
     fkMatch = m.IsNull() ? 0 : m.ToInt32();
-    pledge = rows.Val("pledge").ToBool();
-    com::Variant c = rows.Val("created");
+    pledge = rows.Value("pledge").ToBool();
+    com::Variant c = rows.Value("created");
     created = c.IsNull() ? com::Date{} : c.ToDate();
   }
   {
-    sql::Rows rows(sql::Query("SELECT count(id), sum(expectedamount) FROM donor_gifts_payments WHERE GiftId=" + N(key)));
+    ado::RowReader rows(sql::Query("SELECT count(id), sum(expectedamount) FROM donor_gifts_payments WHERE GiftId=" + N(key)));
     if (!rows.AtEnd()) {
-      count = rows.Val(std::size_t{0}).ToInt32();
-      com::Variant sum = rows.Val(std::size_t{1});
+      count = rows.Value(std::size_t{0}).ToInt32();
+      com::Variant sum = rows.Value(std::size_t{1});
       expected = sum.IsNull() ? com::Currency{} : sum.ToCurrency();
     }
   }
   if (!pledge) {
-    sql::Rows rows(sql::Query("SELECT actualDate, id FROM donor_gifts_payments WHERE GiftId=" + N(key)));
-    if (!rows.AtEnd() && !rows.Val("actualDate").IsNull()) giftDate = rows.Val("actualDate").ToDate();
+    ado::RowReader rows(sql::Query("SELECT actualDate, id FROM donor_gifts_payments WHERE GiftId=" + N(key)));
+    if (!rows.AtEnd() && !rows.Value("actualDate").IsNull()) giftDate = rows.Value("actualDate").ToDate();
   }
   if (permDelete && PostedRows("GiftId = " + N(key)) > 0) {
     host::MsgBox(kPostedMessage, "Donation Cannot Be Deleted Permanently");
@@ -249,8 +250,8 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
   {
     std::vector<std::int32_t> ids;
     {
-      sql::Rows rows(sql::Query("SELECT DISTINCT FKMatch As MatchedId FROM donor_gifts_payments WHERE (FKmatch > 0) AND giftid=" + N(key)));
-      for (; !rows.AtEnd(); rows.Next()) ids.push_back(rows.Val(std::size_t{0}).ToInt32());
+      ado::RowReader rows(sql::Query("SELECT DISTINCT FKMatch As MatchedId FROM donor_gifts_payments WHERE (FKmatch > 0) AND giftid=" + N(key)));
+      for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(std::size_t{0}).ToInt32());
     }
     for (std::int32_t matched : ids) {
       std::int32_t choice = 1;
@@ -277,8 +278,8 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
     sql::Transaction trans;
     for (auto [matched, choice] : matches) {
       if (server) {
-        sql::Rows rows(sql::Query("SELECT donorid FROM donor_gifts WHERE donor_gifts.id = " + N(matched)));
-        if (!rows.AtEnd()) refreshDonors.push_back(rows.Val(std::size_t{0}).ToInt32());
+        ado::RowReader rows(sql::Query("SELECT donorid FROM donor_gifts WHERE donor_gifts.id = " + N(matched)));
+        if (!rows.AtEnd()) refreshDonors.push_back(rows.Value(std::size_t{0}).ToInt32());
       }
       if (choice == 1) {
         sql::Execute("UPDATE donor_gifts SET FKMatch = 0 WHERE donor_gifts.id = " + N(matched));
@@ -291,9 +292,9 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
     if (!matches.empty()) sql::Execute("UPDATE donor_gifts_payments SET FKmatch=0 WHERE giftid=" + N(key));
     if (fkMatch > 0) {
       if (server) {
-        sql::Rows rows(sql::Query("SELECT donor_gifts.donorid FROM donor_gifts_payments INNER JOIN donor_gifts ON "
+        ado::RowReader rows(sql::Query("SELECT donor_gifts.donorid FROM donor_gifts_payments INNER JOIN donor_gifts ON "
                                   "donor_gifts_payments.giftId = donor_gifts.Id WHERE donor_gifts_payments.id=" + N(fkMatch)));
-        if (!rows.AtEnd()) matchedDonor = rows.Val(std::size_t{0}).ToInt32();
+        if (!rows.AtEnd()) matchedDonor = rows.Value(std::size_t{0}).ToInt32();
       }
       sql::Execute("UPDATE donor_gifts_payments SET FKmatch=0 WHERE id=" + N(fkMatch));
     }
@@ -352,11 +353,11 @@ bool DonationManage::Restore(const com::Variant& giftId, const com::Variant& ref
     std::int32_t donorId = 0;
     bool deleted = false, pledge = false;
     {
-      sql::Rows rows(sql::Query("SELECT donorId, deleted, pledge FROM donor_gifts WHERE id=" + N(key)));
+      ado::RowReader rows(sql::Query("SELECT donorId, deleted, pledge FROM donor_gifts WHERE id=" + N(key)));
       if (!rows.AtEnd()) {
-        donorId = rows.Val("donorId").ToInt32();
-        deleted = rows.Val("deleted").ToBool();
-        pledge = rows.Val("pledge").ToBool();
+        donorId = rows.Value("donorId").ToInt32();
+        deleted = rows.Value("deleted").ToBool();
+        pledge = rows.Value("pledge").ToBool();
       }
     }
     if (!deleted) {
@@ -370,8 +371,8 @@ bool DonationManage::Restore(const com::Variant& giftId, const com::Variant& ref
     if (!com::Get(lock, "Locked").ToBool()) return false;
     com::Currency expected{};
     {
-      sql::Rows rows(sql::Query("SELECT sum(expectedamount) FROM donor_gifts_payments WHERE GiftId=" + N(key)));
-      if (!rows.AtEnd() && !rows.Val(std::size_t{0}).IsNull()) expected = rows.Val(std::size_t{0}).ToCurrency();
+      ado::RowReader rows(sql::Query("SELECT sum(expectedamount) FROM donor_gifts_payments WHERE GiftId=" + N(key)));
+      if (!rows.AtEnd() && !rows.Value(std::size_t{0}).IsNull()) expected = rows.Value(std::size_t{0}).ToCurrency();
     }
     {
       sql::Transaction trans;
@@ -438,17 +439,17 @@ void DonationManage::DeleteAllForDonor(const com::Variant& donorId, const com::V
   std::vector<std::int32_t> refreshDonors;
   std::vector<std::int32_t> giftIds, paymentIds;
   {
-    sql::Rows rows(sql::Query(gifts));
-    for (; !rows.AtEnd(); rows.Next()) giftIds.push_back(rows.Val(std::size_t{0}).ToInt32());
+    ado::RowReader rows(sql::Query(gifts));
+    for (; !rows.AtEnd(); rows.MoveNext()) giftIds.push_back(rows.Value(std::size_t{0}).ToInt32());
   }
   {
-    sql::Rows rows(sql::Query(payments));
-    for (; !rows.AtEnd(); rows.Next()) paymentIds.push_back(rows.Val(std::size_t{0}).ToInt32());
+    ado::RowReader rows(sql::Query(payments));
+    for (; !rows.AtEnd(); rows.MoveNext()) paymentIds.push_back(rows.Value(std::size_t{0}).ToInt32());
   }
   if (server) {
-    sql::Rows rows(sql::Query("SELECT DISTINCT g.donorid FROM donor_gifts_payments p INNER JOIN donor_gifts g ON p.giftId = g.Id "
+    ado::RowReader rows(sql::Query("SELECT DISTINCT g.donorid FROM donor_gifts_payments p INNER JOIN donor_gifts g ON p.giftId = g.Id "
                               "WHERE p.Id IN (SELECT FKMatch FROM donor_gifts WHERE donorid = " + N(key) + " AND FKMatch > 0)"));
-    for (; !rows.AtEnd(); rows.Next()) refreshDonors.push_back(rows.Val(std::size_t{0}).ToInt32());
+    for (; !rows.AtEnd(); rows.MoveNext()) refreshDonors.push_back(rows.Value(std::size_t{0}).ToInt32());
   }
   sql::Transaction trans;
   sql::Execute("DELETE donor_gifts_payments_credits FROM donor_gifts_payments_credits WHERE "
@@ -493,8 +494,8 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
     {
       // One payment of several (a pledge's) is no gift of its own: deleting the gift row with it
       // would orphan the others.
-      sql::Rows rows(sql::Query("SELECT COUNT(*) FROM donor_gifts_payments WHERE GiftId = " + N(giftId)));
-      if (!rows.AtEnd() && rows.Val(std::size_t{0}).ToInt32() > 1) {
+      ado::RowReader rows(sql::Query("SELECT COUNT(*) FROM donor_gifts_payments WHERE GiftId = " + N(giftId)));
+      if (!rows.AtEnd() && rows.Value(std::size_t{0}).ToInt32() > 1) {
         host::MsgBox("This payment belongs to a pledge with several payments.  Delete the pledge, or remove the payment "
                      "from the pledge, instead.",
                      "Donation Not Deleted");
@@ -523,8 +524,8 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
       const std::int32_t fkMatch = record->Long("FKmatch");
       if (fkMatch > 0) {
         if (server) {
-          sql::Rows rows(sql::Query("SELECT donorid FROM donor_gifts WHERE id = " + N(fkMatch)));
-          if (!rows.AtEnd()) matchedDonor = rows.Val(std::size_t{0}).ToInt32();
+          ado::RowReader rows(sql::Query("SELECT donorid FROM donor_gifts WHERE id = " + N(fkMatch)));
+          if (!rows.AtEnd()) matchedDonor = rows.Value(std::size_t{0}).ToInt32();
         }
         sql::Execute("UPDATE donor_gifts SET FKMatch = 0 WHERE id = " + N(fkMatch));
         host::RemoveFromMailingList(fkMatch, 5);

@@ -7,6 +7,7 @@
 
 #include "Host.h"
 #include "Sql.h"
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "records/CardProtection.h"
 #include "records/DonationFields.h"
@@ -61,23 +62,23 @@ std::string LoadStatement(const std::string& where) {
 // Reads the gifts of one statement, in row order, one record per gift id.
 std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
   std::vector<com::ComPtr<Donation>> out;
-  sql::Rows rows(sql::Query(LoadStatement(where)));
+  ado::RowReader rows(sql::Query(LoadStatement(where)));
   if (rows.AtEnd()) return out;
   const auto load = LoadColumns();
   const auto fields = DonationFields();
   std::vector<std::size_t> cols;
   cols.reserve(load.size());
-  for (const auto& c : load) cols.push_back(rows.Col(c.column));
-  const std::size_t giftCol = rows.Col("GiftId"), fundCol = rows.Col("TransactionFund"),
-                    amountCol = rows.Col("TransactionAmount"), idCol = rows.Col("TransactionRecId"),
-                    debitCol = rows.Col("TransactionFKDebitAccount"), creditCol = rows.Col("TransactionFKCreditAccount"),
-                    classCol = rows.Col("TransactionFKClass");
+  for (const auto& c : load) cols.push_back(rows.Column(c.column));
+  const std::size_t giftCol = rows.Column("GiftId"), fundCol = rows.Column("TransactionFund"),
+                    amountCol = rows.Column("TransactionAmount"), idCol = rows.Column("TransactionRecId"),
+                    debitCol = rows.Column("TransactionFKDebitAccount"), creditCol = rows.Column("TransactionFKCreditAccount"),
+                    classCol = rows.Column("TransactionFKClass");
   const std::size_t cardMember = FieldId("CreditAccountNumber");
   auto protection = GetCardProtection();
   std::int32_t current = 0;
   com::ComPtr<Donation> record;
-  for (; !rows.AtEnd(); rows.Next()) {
-    const std::int32_t giftId = rows.Val(giftCol).ToInt32();
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    const std::int32_t giftId = rows.Value(giftCol).ToInt32();
     if (!record || giftId != current) {
       if (record) {
         record->SetIsNew(false);
@@ -89,7 +90,7 @@ std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
       // The splits come from the rows below, never from a second query for stored ones.
       record->SetDonationFunds(com::Variant(static_cast<com::IDispatch*>(com::MakeObject<DonationFunds>().get())));
       for (std::size_t i = 0; i < load.size(); ++i) {
-        com::Variant v = rows.Val(cols[i]);
+        com::Variant v = rows.Value(cols[i]);
         const std::size_t member = load[i].member;
         if (i < 2) {
           record->SetInternal(member, v);
@@ -103,10 +104,10 @@ std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
           record->SetField(member, v);
       }
     }
-    com::Variant fund = rows.Val(fundCol);
+    com::Variant fund = rows.Value(fundCol);
     if (fund.IsNull()) continue;  // no active ledger row
-    AddLedgerRow(*record->Funds(), fund, rows.Val(amountCol), rows.Val(idCol), rows.Val(debitCol),
-                 rows.Val(creditCol), rows.Val(classCol), true);
+    AddLedgerRow(*record->Funds(), fund, rows.Value(amountCol), rows.Value(idCol), rows.Value(debitCol),
+                 rows.Value(creditCol), rows.Value(classCol), true);
   }
   if (record) {
     record->SetIsNew(false);
@@ -120,14 +121,14 @@ std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
 
 com::ComPtr<DonationFunds> DonationManage::LoadDonationFunds(std::int32_t paymentId) {
   auto funds = com::MakeObject<DonationFunds>();
-  sql::Rows rows(sql::Query("SELECT FKFund, Amount FROM donor_gifts_payments_transactions WHERE active <> 0 AND FKPayment = " +
+  ado::RowReader rows(sql::Query("SELECT FKFund, Amount FROM donor_gifts_payments_transactions WHERE active <> 0 AND FKPayment = " +
                             sql::Lit(com::Variant(paymentId), 3) + " ORDER BY Id"));
   if (rows.AtEnd()) return funds;
-  const std::size_t fundCol = rows.Col("FKFund"), amountCol = rows.Col("Amount");
-  for (; !rows.AtEnd(); rows.Next()) {
-    com::Variant fund = rows.Val(fundCol);
+  const std::size_t fundCol = rows.Column("FKFund"), amountCol = rows.Column("Amount");
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    com::Variant fund = rows.Value(fundCol);
     if (fund.IsNull()) continue;
-    AddLedgerRow(*funds, fund, rows.Val(amountCol), {}, {}, {}, {}, false);
+    AddLedgerRow(*funds, fund, rows.Value(amountCol), {}, {}, {}, {}, false);
   }
   return funds;
 }

@@ -3,6 +3,7 @@
 // the gifts it found a few hundred per statement.
 #include "Host.h"
 #include "Sql.h"
+#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -128,10 +129,10 @@ com::Variant DonationManage::GetDonationsBySearch(const com::Variant& searchClas
     auto result = com::MakeObject<Donations>();
     std::vector<std::pair<std::int32_t, std::int32_t>> found;
     {
-      sql::Rows rows(sql::Query(SearchStatement(*criteria, sqlServer)));
+      ado::RowReader rows(sql::Query(SearchStatement(*criteria, sqlServer)));
       if (!rows.AtEnd()) {
-        const std::size_t g = rows.Col("GiftId"), p = rows.Col("PaymentId");
-        for (; !rows.AtEnd(); rows.Next()) found.emplace_back(rows.Val(g).ToInt32(), rows.Val(p).ToInt32());
+        const std::size_t g = rows.Column("GiftId"), p = rows.Column("PaymentId");
+        for (; !rows.AtEnd(); rows.MoveNext()) found.emplace_back(rows.Value(g).ToInt32(), rows.Value(p).ToInt32());
       }
     }
     if (fill) {

@@ -6,6 +6,7 @@
 // card token are stored protected.
 #include "Host.h"
 #include "Sql.h"
+#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -169,17 +170,17 @@ com::Variant DonationManage::FindProfiles(const com::Variant& searchClass) {
     s += " ORDER BY " + (order.empty() ? std::string("Name") : order);
     com::Variant list(com::CreateObject(kRecurringProfilesProgId));
     auto protection = GetCardProtection();
-    sql::Rows rows(sql::Query(s));
+    ado::RowReader rows(sql::Query(s));
     if (rows.AtEnd()) return list;
-    const std::size_t idCol = rows.Col("Id");
+    const std::size_t idCol = rows.Column("Id");
     std::vector<std::size_t> cols;
-    for (const auto& c : kColumns) cols.push_back(rows.Col(c.column));
-    for (; !rows.AtEnd(); rows.Next()) {
+    for (const auto& c : kColumns) cols.push_back(rows.Column(c.column));
+    for (; !rows.AtEnd(); rows.MoveNext()) {
       com::Variant p(com::CreateObject(kRecurringProfileProgId));
       com::Call(p, "SetIsNew", false);
-      com::Call(p, "SetId", rows.Val(idCol));
+      com::Call(p, "SetId", rows.Value(idCol));
       for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-        com::Variant v = rows.Val(cols[i]);
+        com::Variant v = rows.Value(cols[i]);
         if (v.IsNull()) continue;
         if (kColumns[i].secret && protection && v.IsString() && !v.RawString().empty())
           v = com::Variant(protection->Reveal(v.ToString()));
@@ -187,7 +188,7 @@ com::Variant DonationManage::FindProfiles(const com::Variant& searchClass) {
       }
       // Clean once its stored values are in: a profile just loaded has no changes to save.
       com::Call(p, "SetIsDirty", false);
-      com::Call(list, "Add", p, rows.Val(idCol).ToString());
+      com::Call(list, "Add", p, rows.Value(idCol).ToString());
     }
     return list;
   }
@@ -424,12 +425,12 @@ bool DonationManage::DeleteRecurringProfile(const com::Variant& id, const com::V
       };
       std::vector<Row> found;
       {
-        sql::Rows rows(sql::Query("SELECT dgp.Id, dgp.GiftId, dgp.actualDate, dg.Pledge FROM donor_gifts_payments dgp INNER JOIN "
+        ado::RowReader rows(sql::Query("SELECT dgp.Id, dgp.GiftId, dgp.actualDate, dg.Pledge FROM donor_gifts_payments dgp INNER JOIN "
                                   "donor_gifts dg ON dgp.GiftId = dg.Id WHERE dgp.FKRecurringProfileId = " + sql::Number(key)));
         if (!rows.AtEnd()) {
-          const std::size_t p = rows.Col("Id"), g = rows.Col("GiftId"), a = rows.Col("actualDate"), l = rows.Col("Pledge");
-          for (; !rows.AtEnd(); rows.Next())
-            found.push_back(Row{rows.Val(p).ToInt32(), rows.Val(g).ToInt32(), !rows.Val(a).IsNull(), rows.Val(l).ToBool()});
+          const std::size_t p = rows.Column("Id"), g = rows.Column("GiftId"), a = rows.Column("actualDate"), l = rows.Column("Pledge");
+          for (; !rows.AtEnd(); rows.MoveNext())
+            found.push_back(Row{rows.Value(p).ToInt32(), rows.Value(g).ToInt32(), !rows.Value(a).IsNull(), rows.Value(l).ToBool()});
         }
       }
       for (const auto& r : found) {

@@ -2,7 +2,7 @@
 #include "Sql.h"
 
 #include "Host.h"
-#include "ado/recordset.h"
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "procedures/common.h"
@@ -18,42 +18,10 @@ com::Variant Execute(const std::string& statement) { return com::Call(host::Docu
 
 std::int32_t Identity(std::int32_t fallback) {
   com::Variant rs = com::Call(host::Document(), "GetDataSet", std::string("SELECT @@IDENTITY"), std::int32_t{3});
-  Rows rows(rs);
+  ado::RowReader rows(rs);
   if (rows.AtEnd()) return fallback;
-  com::Variant v = rows.Val(std::size_t{0});
+  com::Variant v = rows.Value(std::size_t{0});
   return v.IsNull() ? fallback : v.ToInt32();
-}
-
-Rows::Rows(const com::Variant& rs) : keep_(rs) {
-  if (keep_.IsObject() && !keep_.IsNothing()) {
-    rs_ = dynamic_cast<ado::Recordset*>(keep_.RawDispatch());
-    if (!rs_) com::Raise(13, "DonationManage", "The document answered a record set of an unknown kind.");
-  }
-}
-
-Rows::~Rows() {
-  try {
-    Close();
-  } catch (const com::ComError&) {
-    // a record set that cannot be closed is released all the same
-  }
-}
-
-bool Rows::AtEnd() const { return !rs_ || closed_ || rs_->EOF_(); }
-void Rows::Next() { rs_->MoveNext(); }
-
-std::size_t Rows::Col(std::string_view name) const {
-  if (rs_)
-    if (auto index = rs_->FieldIndex(name)) return *index;
-  com::Raise(3265, "ADODB.Fields", "Item cannot be found in the collection corresponding to the requested name or ordinal.");
-}
-
-com::Variant Rows::Val(std::size_t column) const { return rs_->Value(column); }
-
-void Rows::Close() {
-  if (closed_ || !rs_) return;
-  closed_ = true;
-  rs_->Close();
 }
 
 Transaction::Transaction() { began_ = com::Call(host::Document(), "BeginTrans").ToBool(); }

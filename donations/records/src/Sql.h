@@ -1,6 +1,6 @@
 // The statement helpers of the gift manager: literals through the shared literal helper,
-// statements through the open document, the identity of the last insert, row reading over
-// the data-access layer's record sets, and the document transaction of one save.
+// statements through the open document, the identity of the last insert and the document
+// transaction of one save.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,6 @@
 #include <string_view>
 
 #include "com/variant.h"
-
-namespace ado {
-class Recordset;
-}
 
 namespace donations::sql {
 
@@ -23,26 +19,6 @@ com::Variant Query(const std::string& statement);
 com::Variant Execute(const std::string& statement);
 // "SELECT @@IDENTITY" on the document's connection (static cursor); nullopt without a row.
 std::int32_t Identity(std::int32_t fallback);
-
-class Rows {
- public:
-  explicit Rows(const com::Variant& rs);
-  ~Rows();
-  Rows(const Rows&) = delete;
-  Rows& operator=(const Rows&) = delete;
-  bool AtEnd() const;
-  void Next();
-  // The column's position; raises the record set's "item cannot be found" error.
-  std::size_t Col(std::string_view name) const;
-  com::Variant Val(std::size_t column) const;
-  com::Variant Val(std::string_view name) const { return Val(Col(name)); }
-  void Close();
-
- private:
-  com::Variant keep_;
-  ado::Recordset* rs_ = nullptr;
-  bool closed_ = false;
-};
 
 // The document transaction of one save. BeginTrans always opens a level of its own (a
 // savepoint inside a caller's transaction), so this call commits or rolls back only its own

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/hresult.h"
 #include "com/late.h"
@@ -168,13 +169,13 @@ void RecurringProfile::LoadHistory() {
     bool any = false;
     bool hasRows = false;
     {
-      host::Rows rows(rs, false);
+      ado::RowReader rows(rs, false);
       const double start = Day("CurrentPeriodStart"), end = Day("CurrentPeriodEnd");
       for (; !rows.AtEnd(); rows.MoveNext()) {
         hasRows = true;
-        const com::Variant amountValue = rows.Field("actualAmount");
+        const com::Variant amountValue = rows.Value("actualAmount");
         const com::Currency amount = host::Present(amountValue) ? amountValue.ToCurrency() : com::Currency{};
-        const double d = WholeDay(rows.Field("actualDate").ToDate().days);
+        const double d = WholeDay(rows.Value("actualDate").ToDate().days);
         any = true;
         total_ = Plus(total_, amount);
         if (start <= d && d <= end) received_ = Plus(received_, amount);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "ledger/Host.h"
 #include "procedures/clock.h"
@@ -59,8 +60,8 @@ class HistoryTest : public Base {
   static std::int64_t Cents(com::Currency c) { return c.scaled / 100; }
   std::vector<std::int32_t> PaymentIds(com::Variant rs) {
     std::vector<std::int32_t> ids;
-    host::Rows rows(rs, false);
-    for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Field("paymentId").ToInt32());
+    ado::RowReader rows(rs, false);
+    for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value("paymentId").ToInt32());
     return ids;
   }
 

@@ -2,6 +2,7 @@
 // the expected payment for an unpaid balance and the move of an amount onto or off the last
 // open payment. They change the objects in memory only.
 #include "Schedule.h"
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "ledger/Host.h"
 #include "schedule/PledgeSchedule.h"
@@ -31,10 +32,10 @@ void AddBalancePayment(const com::Variant& clipboard) {
   std::int32_t fund = 0;
   bool stored = false;
   {
-    host::Rows rows(host::Query("SELECT FKFund FROM donor_gifts WHERE Id = " + host::Num(all->GiftId())));
+    ado::RowReader rows(host::Query("SELECT FKFund FROM donor_gifts WHERE Id = " + host::Num(all->GiftId())));
     if (!rows.AtEnd()) {
       stored = true;
-      if (com::Variant v = rows.Field(0); host::Present(v)) fund = v.ToInt32();
+      if (com::Variant v = rows.Value(0); host::Present(v)) fund = v.ToInt32();
     }
   }
   if (!stored) fund = Whole(*next, Payment::kFKFund);

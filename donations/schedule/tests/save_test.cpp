@@ -4,6 +4,7 @@
 // leaving the schedule ready to be saved again.
 #include <gtest/gtest.h>
 
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "schedule/PledgeSchedule.h"
 #include "schedule_fixture.h"
@@ -60,10 +61,10 @@ class PledgePaymentSaveTest : public ScheduleFixture {
     return Money(Column(payment, "expectedAmount")) + "/" + Money(Column(payment, "actualAmount"));
   }
   std::string Lists() {
-    host::Rows rows(host::Query("SELECT FKListId, FKContentId FROM donor_mailing_lists ORDER BY id"));
+    ado::RowReader rows(host::Query("SELECT FKListId, FKContentId FROM donor_mailing_lists ORDER BY id"));
     std::string out;
     for (; !rows.AtEnd(); rows.MoveNext())
-      out += std::to_string(rows.Field(0).ToInt32()) + ":" + std::to_string(rows.Field(1).ToInt32()) + " ";
+      out += std::to_string(rows.Value(0).ToInt32()) + ":" + std::to_string(rows.Value(1).ToInt32()) + " ";
     return out;
   }
   std::int32_t gift = 0;
@@ -205,15 +206,15 @@ TEST_F(PledgePaymentSaveTest, TheMatchingOrganisationsPledgeFallsDueThirtyDaysFr
     EXPECT_TRUE(Column(expected, "actualDate").IsNull());
     EXPECT_EQ(Column(expected, "FKFund").ToInt32(), 2);
     EXPECT_EQ(Column(expected, "paymentType").ToInt32(), 3);
-    host::Rows row(host::Query("SELECT [Action], [Amount], FKFund, FKClass, FKCreditAccount, FKDebitAccount FROM "
+    ado::RowReader row(host::Query("SELECT [Action], [Amount], FKFund, FKClass, FKCreditAccount, FKDebitAccount FROM "
                                "donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(expected)));
     ASSERT_FALSE(row.AtEnd());
-    EXPECT_EQ(row.Field(0).ToString(), "Pledge");
-    EXPECT_EQ(Money(row.Field(1)), "25.5");
-    EXPECT_EQ(row.Field(2).ToInt32(), 2);
-    EXPECT_EQ(row.Field(3).ToInt32(), 7);
-    EXPECT_EQ(row.Field(4).ToInt32(), 3);
-    EXPECT_EQ(row.Field(5).ToInt32(), 2);
+    EXPECT_EQ(row.Value(0).ToString(), "Pledge");
+    EXPECT_EQ(Money(row.Value(1)), "25.5");
+    EXPECT_EQ(row.Value(2).ToInt32(), 2);
+    EXPECT_EQ(row.Value(3).ToInt32(), 7);
+    EXPECT_EQ(row.Value(4).ToInt32(), 3);
+    EXPECT_EQ(row.Value(5).ToInt32(), 2);
     row.Close();
     EXPECT_EQ(Lists(), "5:" + std::to_string(pledge) + " ");
     Sql("DELETE FROM donor_mailing_lists");

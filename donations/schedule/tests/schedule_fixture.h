@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -113,9 +114,9 @@ class ScheduleDonorServices : public com::Object {
     EXPECT_EQ(key, "gifts");
     auto row = com::MakeObject<GiftRow>();
     row->id = id;
-    host::Rows rows(host::Query("SELECT FKFund FROM donor_gifts WHERE Id = " + std::to_string(id)));
+    ado::RowReader rows(host::Query("SELECT FKFund FROM donor_gifts WHERE Id = " + std::to_string(id)));
     row->eof = rows.AtEnd();
-    if (!row->eof) row->fields->Item("FKFund")->value = rows.Field(0);
+    if (!row->eof) row->fields->Item("FKFund")->value = rows.Value(0);
     opened.push_back(row);
     rs = com::Variant(row);
     return true;

@@ -5,6 +5,7 @@
 #include "wizard/DonationWizard.h"
 
 #include "WizardHost.h"
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "ledger/Host.h"
@@ -192,7 +193,7 @@ bool DonationWizard::HasOpenPledge(std::int32_t donorId, std::int32_t grantId, s
   if (membershipId != 0) sql += " AND g.FKMembershipId = " + number(membershipId);
   if (eventId != 0) sql += " AND g.FKEventId = " + number(eventId);
   sql += " AND EXISTS (SELECT 1 FROM donor_gifts_payments p WHERE p.giftId = g.Id AND p.actualDate IS NULL)";
-  host::Rows rows(host::Query(sql));
+  ado::RowReader rows(host::Query(sql));
   return rows.recordset().IsObject() && !rows.recordset().IsNothing() && !rows.AtEnd();
 }
 

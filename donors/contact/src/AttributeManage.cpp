@@ -1,6 +1,7 @@
 // The relationship roles (see Relationships.h): read in list order, written in one transaction
 // per list, and deleted only after the user agrees when relationships use the role.
 #include "ContactHost.h"
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -29,15 +30,15 @@ const com::DispatchTable& RelationshipRole::Table() const {
 
 namespace {
 
-com::ComPtr<RelationshipRole> ReadRole(const Variant& rs, bool isNew) {
+com::ComPtr<RelationshipRole> ReadRole(ado::RowReader& rows, bool isNew) {
   auto r = com::MakeObject<RelationshipRole>();
-  r->id = Field(rs, "id").ToInt32();
-  if (Variant v = Field(rs, "type"); !v.IsNull()) r->roletype = v.ToInt32();
-  if (Variant v = Field(rs, "value"); !v.IsNull()) r->name = v.ToString();
-  if (Variant v = Field(rs, "description"); !v.IsNull()) r->description = v.ToString();
-  if (Variant v = Field(rs, "default"); !v.IsNull()) r->isDefault = v.ToBool();
-  if (Variant v = Field(rs, "order"); !v.IsNull()) r->order = v.ToInt32();
-  if (Variant v = Field(rs, "visible"); !v.IsNull()) r->visible = v.ToBool();
+  r->id = rows.Value("id").ToInt32();
+  if (Variant v = rows.Value("type"); !v.IsNull()) r->roletype = v.ToInt32();
+  if (Variant v = rows.Value("value"); !v.IsNull()) r->name = v.ToString();
+  if (Variant v = rows.Value("description"); !v.IsNull()) r->description = v.ToString();
+  if (Variant v = rows.Value("default"); !v.IsNull()) r->isDefault = v.ToBool();
+  if (Variant v = rows.Value("order"); !v.IsNull()) r->order = v.ToInt32();
+  if (Variant v = rows.Value("visible"); !v.IsNull()) r->visible = v.ToBool();
   r->isNew = isNew;
   r->isDirty = false;
   return r;
@@ -71,8 +72,8 @@ Variant AttributeManage::GetRoles(const Variant& Visible, const Variant& roletyp
       where += (where.empty() ? "" : " AND ") + std::string("visible <> 0");
     if (!where.empty()) sql += " WHERE " + where;
     auto list = NewRelationshipRoles();
-    ForEachRow(sql + " ORDER BY [order]", [&](const Variant& rs) {
-      auto r = ReadRole(rs, false);
+    ForEachRow(sql + " ORDER BY [order]", [&](ado::RowReader& rows) {
+      auto r = ReadRole(rows, false);
       Variant key(r->id);
       list->Add(Variant(r), key);
     });
@@ -85,13 +86,13 @@ Variant AttributeManage::GetRoles(const Variant& Visible, const Variant& roletyp
 
 Variant AttributeManage::GetRole(std::int32_t id, const Variant& SetNew) {
   try {
-    Variant rs = Open("SELECT * FROM donor_list_roles WHERE id = " + Id(id));
-    if (AtEnd(rs)) {
-      Close(rs);
+    ado::RowReader rows(Open("SELECT * FROM donor_list_roles WHERE id = " + Id(id)));
+    if (rows.AtEnd()) {
+      rows.Close();
       return Variant::Nothing();
     }
-    auto r = ReadRole(rs, !SetNew.IsMissing() && !SetNew.Deref().IsEmpty() && SetNew.Deref().ToBool());
-    Close(rs);
+    auto r = ReadRole(rows, !SetNew.IsMissing() && !SetNew.Deref().IsEmpty() && SetNew.Deref().ToBool());
+    rows.Close();
     return Variant(r);
   } catch (const com::ComError& e) {
     ReportUnexpected(SourceMessage("GetRole", e));

@@ -1,6 +1,7 @@
 // The contact classes' calls into the host (see ContactHost.h).
 #include "ContactHost.h"
 
+#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/late.h"
 #include "procedures/accessors.h"
@@ -21,32 +22,17 @@ Variant OpenKeyset(const std::string& sql) {
   return com::Call(Document(), "GetDataSet", sql, std::int32_t{1}, std::int32_t{3});
 }
 
-bool AtEnd(const Variant& rs) { return !rs.IsObject() || rs.IsNothing() || com::Get(rs, "EOF").ToBool(); }
-Variant Field(const Variant& rs, std::string_view name) {
-  return com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::string(name)), "Value");
-}
-Variant Field(const Variant& rs, std::int32_t index) {
-  return com::Get(com::Call(com::Get(rs, "Fields"), "Item", index), "Value");
-}
-void MoveNext(const Variant& rs) { com::Call(rs, "MoveNext"); }
-void Close(const Variant& rs) {
-  if (rs.IsObject() && !rs.IsNothing()) com::Call(rs, "Close");
-}
-
-void ForEachRow(const std::string& sql, const std::function<void(const Variant&)>& row) {
-  Variant rs = Open(sql);
-  while (!AtEnd(rs)) {
-    row(rs);
-    MoveNext(rs);
-  }
-  Close(rs);
+void ForEachRow(const std::string& sql, const std::function<void(ado::RowReader&)>& row) {
+  ado::RowReader rows(Open(sql));
+  for (; !rows.AtEnd(); rows.MoveNext()) row(rows);
+  rows.Close();
 }
 
 Variant Scalar(const std::string& sql) {
-  Variant rs = Open(sql);
+  ado::RowReader rows(Open(sql));
   Variant v;
-  if (!AtEnd(rs)) v = Field(rs, std::int32_t{0});
-  Close(rs);
+  if (!rows.AtEnd()) v = rows.Value(std::int32_t{0});
+  rows.Close();
   return v;
 }
 

@@ -12,6 +12,10 @@
 #include "com/error.h"
 #include "com/variant.h"
 
+namespace ado {
+class RowReader;
+}
+
 namespace donors::contact {
 
 com::Variant App();
@@ -24,13 +28,8 @@ void Execute(const std::string& sql);
 com::Variant Open(const std::string& sql);
 // A keyset, optimistic record set (its RecordCount is known).
 com::Variant OpenKeyset(const std::string& sql);
-bool AtEnd(const com::Variant& rs);
-com::Variant Field(const com::Variant& rs, std::string_view name);
-com::Variant Field(const com::Variant& rs, std::int32_t index);
-void MoveNext(const com::Variant& rs);
-void Close(const com::Variant& rs);
-// Calls `row(rs)` for every row of the statement, then closes the set.
-void ForEachRow(const std::string& sql, const std::function<void(const com::Variant&)>& row);
+// Calls `row(rows)` for every row of the statement, then closes the set.
+void ForEachRow(const std::string& sql, const std::function<void(ado::RowReader&)>& row);
 // The first column of the first row, or Empty when there is none.
 com::Variant Scalar(const std::string& sql);
 // "SELECT @@IDENTITY" on the document's connection: the key of the last insert, 0 when none.

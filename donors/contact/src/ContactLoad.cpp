@@ -2,6 +2,7 @@
 // new empty records. A list is read with one statement: the ranking query carries the records'
 // own columns, so no record costs a statement of its own.
 #include "ContactHost.h"
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -47,24 +48,24 @@ bool Has(const Variant& v) { return !v.IsNull() && !v.IsEmpty(); }
 
 // The record's fields from the current row; a Null column leaves its field at zero. The record
 // is clean afterwards.
-void FillCommon(ContactRecord& r, const Variant& rs) {
-  r.id = Field(rs, "id").ToInt32();
-  if (Variant v = Field(rs, "FKdonorId"); Has(v)) r.donorId = v.ToInt32();
-  if (Variant v = Field(rs, "name"); Has(v)) r.displayName = v.ToString();
-  if (Variant v = Field(rs, "order"); Has(v)) r.order = v.ToInt32();
+void FillCommon(ContactRecord& r, ado::RowReader& rows) {
+  r.id = rows.Value("id").ToInt32();
+  if (Variant v = rows.Value("FKdonorId"); Has(v)) r.donorId = v.ToInt32();
+  if (Variant v = rows.Value("name"); Has(v)) r.displayName = v.ToString();
+  if (Variant v = rows.Value("order"); Has(v)) r.order = v.ToInt32();
 }
 
-com::ComPtr<Address> ReadAddress(const Variant& rs) {
+com::ComPtr<Address> ReadAddress(ado::RowReader& rows) {
   auto a = com::MakeObject<Address>();
-  FillCommon(*a, rs);
+  FillCommon(*a, rows);
   auto text = [&](const char* column, std::string& out) {
-    if (Variant v = Field(rs, column); Has(v)) out = v.ToString();
+    if (Variant v = rows.Value(column); Has(v)) out = v.ToString();
   };
   auto whole = [&](const char* column, std::int32_t& out) {
-    if (Variant v = Field(rs, column); Has(v)) out = v.ToInt32();
+    if (Variant v = rows.Value(column); Has(v)) out = v.ToInt32();
   };
   auto small = [&](const char* column, std::int16_t& out) {
-    if (Variant v = Field(rs, column); Has(v)) out = v.ToInt16();
+    if (Variant v = rows.Value(column); Has(v)) out = v.ToInt16();
   };
   text("address1", a->street1);
   text("address2", a->street2);
@@ -73,47 +74,47 @@ com::ComPtr<Address> ReadAddress(const Variant& rs) {
   text("zip", a->zip);
   text("deliverypoint", a->deliveryPoint);
   whole("FKcountry", a->country);
-  if (Variant v = Field(rs, "Seasonal"); Has(v)) a->seasonal = v.ToBool();
+  if (Variant v = rows.Value("Seasonal"); Has(v)) a->seasonal = v.ToBool();
   small("BegMonth", a->begMonth);
   small("BegDay", a->begDay);
   small("EndMonth", a->endMonth);
   small("EndDay", a->endDay);
   whole("phoneNumber", a->phone);
   whole("faxNumber", a->fax);
-  if (Variant v = Field(rs, "latitude"); Has(v)) a->latitude = v.ToDouble();
-  if (Variant v = Field(rs, "longitude"); Has(v)) a->longitude = v.ToDouble();
+  if (Variant v = rows.Value("latitude"); Has(v)) a->latitude = v.ToDouble();
+  if (Variant v = rows.Value("longitude"); Has(v)) a->longitude = v.ToDouble();
   a->isNew = false;
   a->isDirty = false;
   return a;
 }
 
 template <class T>
-com::ComPtr<T> ReadValueRecord(const Variant& rs, std::string T::*value) {
+com::ComPtr<T> ReadValueRecord(ado::RowReader& rows, std::string T::*value) {
   auto r = com::MakeObject<T>();
-  FillCommon(*r, rs);
-  if (Variant v = Field(rs, "value"); Has(v)) (*r).*value = v.ToString();
+  FillCommon(*r, rows);
+  if (Variant v = rows.Value("value"); Has(v)) (*r).*value = v.ToString();
   r->isNew = false;
   r->isDirty = false;
   return r;
 }
 
-Variant ReadPhone(const Variant& rs) { return Variant(ReadValueRecord<PhoneNumber>(rs, &PhoneNumber::number)); }
-Variant ReadEmail(const Variant& rs) { return Variant(ReadValueRecord<EmailAddress>(rs, &EmailAddress::address)); }
-Variant ReadAddressVariant(const Variant& rs) { return Variant(ReadAddress(rs)); }
+Variant ReadPhone(ado::RowReader& rows) { return Variant(ReadValueRecord<PhoneNumber>(rows, &PhoneNumber::number)); }
+Variant ReadEmail(ado::RowReader& rows) { return Variant(ReadValueRecord<EmailAddress>(rows, &EmailAddress::address)); }
+Variant ReadAddressVariant(ado::RowReader& rows) { return Variant(ReadAddress(rows)); }
 
-using Reader = Variant (*)(const Variant&);
+using Reader = Variant (*)(ado::RowReader&);
 
 using RankingSql = std::string (*)(const std::string&, bool);
 
 Variant LoadOne(const char* member, const std::string& sql, Reader read) {
   try {
-    Variant rs = Open(sql);
-    if (AtEnd(rs)) {
-      Close(rs);
+    ado::RowReader rows(Open(sql));
+    if (rows.AtEnd()) {
+      rows.Close();
       return Variant::Nothing();
     }
-    Variant record = read(rs);
-    Close(rs);
+    Variant record = read(rows);
+    rows.Close();
     return record;
   } catch (const com::ComError& e) {
     ReportUnexpected(SourceMessage(member, e));
@@ -149,8 +150,8 @@ namespace {
 // A donor's records by the ranking statement; Empty (after the report) when anything fails.
 Variant LoadList(const char* member, com::ComPtr<ContactList> list, RankingSql ranking, const Variant& donor, Reader read) {
   try {
-    ForEachRow(ranking(DonorLiteral(donor), IsSqlServer()), [&](const Variant& rs) {
-      Variant record = read(rs);
+    ForEachRow(ranking(DonorLiteral(donor), IsSqlServer()), [&](ado::RowReader& rows) {
+      Variant record = read(rows);
       Variant key(com::Get(record, "id").ToInt32());
       list->Add(record, key);
     });

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "ContactHost.h"
+#include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -292,11 +293,12 @@ void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, c
       if (!(answer.IsBool() || answer.IsNumber()) || !answer.ToBool()) return;  // nothing written, not stamped
     }
 
-    Variant rs = OpenKeyset(seasonalOnly ? "SELECT donor_donors.Id FROM donor_donors LEFT JOIN donor_contactInfo_addresses "
-                                           "ON donor_donors.id = donor_contactInfo_addresses.FKdonorId WHERE "
-                                           "(donor_contactInfo_addresses.Seasonal <> 0) GROUP BY donor_donors.Id"
-                                         : "SELECT donor_donors.Id FROM donor_donors ");
-    const std::int32_t count = AtEnd(rs) ? 0 : com::Get(rs, "RecordCount").ToInt32();
+    ado::RowReader rows(OpenKeyset(seasonalOnly ? "SELECT donor_donors.Id FROM donor_donors LEFT JOIN "
+                                                  "donor_contactInfo_addresses ON donor_donors.id = "
+                                                  "donor_contactInfo_addresses.FKdonorId WHERE "
+                                                  "(donor_contactInfo_addresses.Seasonal <> 0) GROUP BY donor_donors.Id"
+                                                : "SELECT donor_donors.Id FROM donor_donors "));
+    const std::int32_t count = rows.AtEnd() ? 0 : com::Get(rows.recordset(), "RecordCount").ToInt32();
     std::int32_t failed = 0;
     std::string firstFailure;
     if (count < 1) {
@@ -314,8 +316,8 @@ void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, c
       }
       Variant contacts = ServicesMember("ContactManage");
       std::int32_t done = 0;
-      while (!AtEnd(rs)) {
-        const std::int32_t id = Field(rs, "id").ToInt32();
+      while (!rows.AtEnd()) {
+        const std::int32_t id = rows.Value("id").ToInt32();
         try {
           com::Call(contacts, "UpdateDonorMailingAddressById", id, true, automatic);
         } catch (const com::ComError& e) {
@@ -326,9 +328,9 @@ void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, c
           com::Call(script, "SetProgress", ++done, count, kProgress);
           DoEvents();
         }
-        MoveNext(rs);
+        rows.MoveNext();
       }
-      Close(rs);
+      rows.Close();
       if (progressOpen) {
         com::Call(script, "SetProgress", std::int32_t{100}, std::int32_t{100}, kProgress);
         DoEvents();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ContactHost.h"
+#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -30,12 +31,12 @@ bool Flag(const Variant& v, bool omitted) {
   return d.ToBool();
 }
 
-std::string TextOf(const Variant& rs, const char* column) {
-  Variant v = Field(rs, column);
+std::string TextOf(ado::RowReader& rows, const char* column) {
+  Variant v = rows.Value(column);
   return v.IsNull() || v.IsEmpty() ? std::string() : v.ToDisplayString();
 }
-double NumberOf(const Variant& rs, const char* column) {
-  Variant v = Field(rs, column);
+double NumberOf(ado::RowReader& rows, const char* column) {
+  Variant v = rows.Value(column);
   return v.IsNull() || v.IsEmpty() ? 0.0 : v.ToDouble();
 }
 
@@ -78,39 +79,39 @@ void ContactManage::RefreshSet(int set, std::int32_t donorId) {
     Execute("exec sp_donor_contactInfo_update" + (set == 1 ? std::string() : std::to_string(set)) + " " + Id(donorId));
     return;
   }
-  Variant rs = Open(std::string("SELECT a.name AS aname, a.address1 AS a1, a.address2 AS a2, a.city AS acity, "
-                                "s.[value] AS astate, a.zip AS azip, c.[value] AS acountry, a.latitude AS alat, "
-                                "a.longitude AS alon, p.name AS pname, p.[value] AS pvalue, e.name AS ename, "
-                                "e.[value] AS evalue FROM ((((donor_donors d LEFT JOIN donor_contactInfo_addresses a "
-                                "ON a.id = d.") +
-                    s.address +
-                    ") LEFT JOIN donor_list_states s ON s.id = a.FKstate) LEFT JOIN donor_list_countries c ON c.id = "
-                    "a.FKcountry) LEFT JOIN donor_contactInfo_phones p ON p.id = d." +
-                    s.phone + ") LEFT JOIN donor_contactInfo_emails e ON e.id = d." + s.email +
-                    " WHERE d.id = " + Id(donorId));
-  if (AtEnd(rs)) {
-    Close(rs);
+  ado::RowReader rows(Open(std::string("SELECT a.name AS aname, a.address1 AS a1, a.address2 AS a2, a.city AS acity, "
+                                       "s.[value] AS astate, a.zip AS azip, c.[value] AS acountry, a.latitude AS alat, "
+                                       "a.longitude AS alon, p.name AS pname, p.[value] AS pvalue, e.name AS ename, "
+                                       "e.[value] AS evalue FROM ((((donor_donors d LEFT JOIN donor_contactInfo_addresses a "
+                                       "ON a.id = d.") +
+                           s.address +
+                           ") LEFT JOIN donor_list_states s ON s.id = a.FKstate) LEFT JOIN donor_list_countries c ON c.id = "
+                           "a.FKcountry) LEFT JOIN donor_contactInfo_phones p ON p.id = d." +
+                           s.phone + ") LEFT JOIN donor_contactInfo_emails e ON e.id = d." + s.email +
+                           " WHERE d.id = " + Id(donorId)));
+  if (rows.AtEnd()) {
+    rows.Close();
     return;
   }
-  const std::string line1 = TextOf(rs, "a1"), line2 = TextOf(rs, "a2"), city = TextOf(rs, "acity");
-  const std::string state = TextOf(rs, "astate"), zip = TextOf(rs, "azip");
+  const std::string line1 = TextOf(rows, "a1"), line2 = TextOf(rows, "a2"), city = TextOf(rows, "acity");
+  const std::string state = TextOf(rows, "astate"), zip = TextOf(rows, "azip");
   std::string cityState = city;
   if (!state.empty()) cityState += (cityState.empty() ? "" : ", ") + state;
   if (!zip.empty()) cityState += (cityState.empty() ? "" : " ") + zip;
   const std::string lines = line1 + (line2.empty() ? "" : "\r\n" + line2);
   std::string sql = std::string("UPDATE donor_donors SET ") + s.lines + " = " + Text(Variant(lines)) + ", " +
                     s.cityState + " = " + Text(Variant(cityState)) + ", " + s.name + " = " +
-                    Text(Variant(TextOf(rs, "aname"))) + ", " + s.line1 + " = " + Text(Variant(line1)) + ", " +
+                    Text(Variant(TextOf(rows, "aname"))) + ", " + s.line1 + " = " + Text(Variant(line1)) + ", " +
                     s.line2 + " = " + Text(Variant(line2)) + ", " + s.city + " = " + Text(Variant(city)) + ", " +
                     s.state + " = " + Text(Variant(state)) + ", " + s.zip + " = " + Text(Variant(zip)) + ", " +
-                    s.country + " = " + Text(Variant(TextOf(rs, "acountry"))) + ", " + s.emailName + " = " +
-                    Text(Variant(TextOf(rs, "ename"))) + ", " + s.emailValue + " = " +
-                    Text(Variant(TextOf(rs, "evalue"))) + ", " + s.phoneName + " = " +
-                    Text(Variant(TextOf(rs, "pname"))) + ", " + s.phoneValue + " = " +
-                    Text(Variant(TextOf(rs, "pvalue")));
+                    s.country + " = " + Text(Variant(TextOf(rows, "acountry"))) + ", " + s.emailName + " = " +
+                    Text(Variant(TextOf(rows, "ename"))) + ", " + s.emailValue + " = " +
+                    Text(Variant(TextOf(rows, "evalue"))) + ", " + s.phoneName + " = " +
+                    Text(Variant(TextOf(rows, "pname"))) + ", " + s.phoneValue + " = " +
+                    Text(Variant(TextOf(rows, "pvalue")));
   if (s.position)
-    sql += ", latitude = " + Num(Variant(NumberOf(rs, "alat"))) + ", longitude = " + Num(Variant(NumberOf(rs, "alon")));
-  Close(rs);
+    sql += ", latitude = " + Num(Variant(NumberOf(rows, "alat"))) + ", longitude = " + Num(Variant(NumberOf(rows, "alon")));
+  rows.Close();
   Execute(sql + " WHERE id = " + Id(donorId));
 }
 
@@ -174,7 +175,7 @@ void ContactManage::UpdateDonorsContactInformation(const Variant& PostImport, co
              Text(Variant("IMPORTED - UPDATED")) + "))";
     }
     std::vector<std::int32_t> ids;
-    ForEachRow(sql, [&](const Variant& rs) { ids.push_back(Field(rs, "id").ToInt32()); });
+    ForEachRow(sql, [&](ado::RowReader& rows) { ids.push_back(rows.Value("id").ToInt32()); });
     const bool mailing = Flag(UpdateMailingAddress, false);
     Variant donors = mailing ? ServicesMember("DonorManage") : Variant();
     for (std::int32_t id : ids) {

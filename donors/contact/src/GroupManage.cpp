@@ -2,6 +2,7 @@
 #include <set>
 
 #include "ContactHost.h"
+#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -49,15 +50,15 @@ Group& RequireGroup(const Variant& v) {
 const char* kGroupColumns =
     "g.*, (SELECT COUNT(*) FROM donor_donorgroups c WHERE c.FKGroupId = g.id) AS MemberCount";
 
-com::ComPtr<Group> ReadGroup(const Variant& rs, bool isNew) {
+com::ComPtr<Group> ReadGroup(ado::RowReader& rows, bool isNew) {
   auto g = com::MakeObject<Group>();
-  g->id = Field(rs, "id").ToInt32();
-  if (Variant v = Field(rs, "value"); !v.IsNull()) g->name = v.ToString();
-  if (Variant v = Field(rs, "description"); !v.IsNull()) g->description = v.ToString();
-  if (Variant v = Field(rs, "default"); !v.IsNull()) g->isDefault = v.ToBool();
-  if (Variant v = Field(rs, "order"); !v.IsNull()) g->order = v.ToInt32();
-  if (Variant v = Field(rs, "visible"); !v.IsNull()) g->visible = v.ToBool();
-  g->donorCount = Field(rs, "MemberCount").ToInt32();
+  g->id = rows.Value("id").ToInt32();
+  if (Variant v = rows.Value("value"); !v.IsNull()) g->name = v.ToString();
+  if (Variant v = rows.Value("description"); !v.IsNull()) g->description = v.ToString();
+  if (Variant v = rows.Value("default"); !v.IsNull()) g->isDefault = v.ToBool();
+  if (Variant v = rows.Value("order"); !v.IsNull()) g->order = v.ToInt32();
+  if (Variant v = rows.Value("visible"); !v.IsNull()) g->visible = v.ToBool();
+  g->donorCount = rows.Value("MemberCount").ToInt32();
   g->isNew = isNew;
   g->isDirty = false;
   return g;
@@ -73,7 +74,7 @@ bool MayEdit() { return CheckRight("donors/edit", "change a donor's groups", "Up
 std::vector<std::int32_t> Members(std::int32_t groupId) {
   std::vector<std::int32_t> out;
   ForEachRow("SELECT FKDonorId FROM donor_donorgroups WHERE FKGroupId = " + Id(groupId),
-             [&](const Variant& rs) { out.push_back(Field(rs, std::int32_t{0}).ToInt32()); });
+             [&](ado::RowReader& rows) { out.push_back(rows.Value(std::int32_t{0}).ToInt32()); });
   return out;
 }
 
@@ -119,8 +120,8 @@ Variant GroupManage::GetGroups(const Variant& DonorId) {
                        "dg.FKDonorId = " + Id(DonorId.Deref().ToInt32()) + " ORDER BY g.[order], g.id"
                  : std::string("SELECT ") + kGroupColumns + " FROM donor_list_group g ORDER BY g.[order], g.id";
     auto list = NewGroups();
-    ForEachRow(sql, [&](const Variant& rs) {
-      auto g = ReadGroup(rs, false);
+    ForEachRow(sql, [&](ado::RowReader& rows) {
+      auto g = ReadGroup(rows, false);
       Variant key(g->id);
       list->Add(Variant(g), key);
     });
@@ -133,13 +134,13 @@ Variant GroupManage::GetGroups(const Variant& DonorId) {
 
 Variant GroupManage::GetGroup(std::int32_t id, const Variant& SetNew) {
   try {
-    Variant rs = Open(std::string("SELECT ") + kGroupColumns + " FROM donor_list_group g WHERE g.id = " + Id(id));
-    if (AtEnd(rs)) {
-      Close(rs);
+    ado::RowReader rows(Open(std::string("SELECT ") + kGroupColumns + " FROM donor_list_group g WHERE g.id = " + Id(id)));
+    if (rows.AtEnd()) {
+      rows.Close();
       return Variant::Nothing();
     }
-    auto g = ReadGroup(rs, Flag(SetNew, false));
-    Close(rs);
+    auto g = ReadGroup(rows, Flag(SetNew, false));
+    rows.Close();
     return Variant(g);
   } catch (const com::ComError& e) {
     ReportUnexpected(SourceMessage("GetGroup", e));
@@ -310,7 +311,7 @@ bool GroupManage::UpdateDonorGroups(const Variant& oGroups, std::int32_t DonorId
     InTransaction([&] {
       std::set<std::int32_t> held;
       ForEachRow("SELECT FKGroupId FROM donor_donorgroups WHERE FKDonorId = " + Id(DonorId),
-                 [&](const Variant& rs) { held.insert(Field(rs, std::int32_t{0}).ToInt32()); });
+                 [&](ado::RowReader& rows) { held.insert(rows.Value(std::int32_t{0}).ToInt32()); });
       // Only the difference is written: memberships that stay are never deleted and re-made.
       for (std::int32_t group : held)
         if (!wanted.count(group))

@@ -2,6 +2,7 @@
 // transaction; a pair whose mirror is missing is repaired by the next update; removing a donor's
 // relationships takes every row that names the donor, on either side.
 #include "ContactHost.h"
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "contact/Relationships.h"
@@ -50,13 +51,13 @@ std::string RelationshipQuery(const std::string& where) {
          where;
 }
 
-com::ComPtr<Relationship> ReadRelationship(const Variant& rs) {
+com::ComPtr<Relationship> ReadRelationship(ado::RowReader& rows) {
   auto r = com::MakeObject<Relationship>();
   auto whole = [&](const char* c, std::int32_t& out) {
-    if (Variant v = Field(rs, c); !v.IsNull()) out = v.ToInt32();
+    if (Variant v = rows.Value(c); !v.IsNull()) out = v.ToInt32();
   };
   auto text = [&](const char* c, std::string& out) {
-    if (Variant v = Field(rs, c); !v.IsNull()) out = v.ToString();
+    if (Variant v = rows.Value(c); !v.IsNull()) out = v.ToString();
   };
   whole("Id", r->id);
   whole("DonorId", r->donorId);
@@ -88,15 +89,15 @@ struct StoredRow {
 
 StoredRow LoadRow(std::int32_t id) {
   StoredRow row;
-  Variant rs = Open("SELECT * FROM donor_donor_relationships WHERE id = " + Id(id));
-  if (!AtEnd(rs)) {
+  ado::RowReader rows(Open("SELECT * FROM donor_donor_relationships WHERE id = " + Id(id)));
+  if (!rows.AtEnd()) {
     row.found = true;
-    row.donor = Field(rs, "FKDonorId").ToInt32();
-    row.related = Field(rs, "FKRelatedToId").ToInt32();
-    row.role = Field(rs, "DonorRoleId").ToInt32();
-    row.relatedRole = Field(rs, "DonorRelatedToRoleId").ToInt32();
+    row.donor = rows.Value("FKDonorId").ToInt32();
+    row.related = rows.Value("FKRelatedToId").ToInt32();
+    row.role = rows.Value("DonorRoleId").ToInt32();
+    row.relatedRole = rows.Value("DonorRelatedToRoleId").ToInt32();
   }
-  Close(rs);
+  rows.Close();
   return row;
 }
 
@@ -127,9 +128,9 @@ void Duplicate() { MsgBox("This relationship already exists", "Duplicate Relatio
 Variant RelationshipManage::GetRelationship(const Variant& RelationshipId) {
   try {
     const std::int32_t id = RelationshipId.Deref().ToInt32();
-    Variant rs = Open(RelationshipQuery("DDR.Id = " + Id(id)));
-    com::ComPtr<Relationship> r = AtEnd(rs) ? com::MakeObject<Relationship>() : ReadRelationship(rs);
-    Close(rs);
+    ado::RowReader rows(Open(RelationshipQuery("DDR.Id = " + Id(id))));
+    com::ComPtr<Relationship> r = rows.AtEnd() ? com::MakeObject<Relationship>() : ReadRelationship(rows);
+    rows.Close();
     return Variant(r);
   } catch (const com::ComError& e) {
     ReportUnexpected(e.description());
@@ -140,8 +141,8 @@ Variant RelationshipManage::GetRelationship(const Variant& RelationshipId) {
 Variant RelationshipManage::GetRelationships(std::int32_t id) {
   try {
     auto list = NewRelationships();
-    ForEachRow(RelationshipQuery("DDR.FKDonorId = " + Id(id) + " AND Rel.Deleted = 0"), [&](const Variant& rs) {
-      auto r = ReadRelationship(rs);
+    ForEachRow(RelationshipQuery("DDR.FKDonorId = " + Id(id) + " AND Rel.Deleted = 0"), [&](ado::RowReader& rows) {
+      auto r = ReadRelationship(rows);
       Variant key(r->id);
       list->Add(Variant(r), key);
     });

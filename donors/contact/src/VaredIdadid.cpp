@@ -2,6 +2,7 @@
 #include "contact/VaredIdadid.h"
 
 #include "ContactHost.h"
+#include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -141,21 +142,21 @@ const com::DispatchTable& VaredIdadidList::Table() const {
 
 namespace {
 
-com::ComPtr<VaredIdadidItem> Read(VaredIdadidKind kind, const Variant& rs) {
+com::ComPtr<VaredIdadidItem> Read(VaredIdadidKind kind, ado::RowReader& rows) {
   const Names& n = NamesOf(kind);
   auto item = com::MakeObject<VaredIdadidItem>(kind);
   auto text = [&](const char* c, std::string& out) {
-    if (Variant v = Field(rs, c); !v.IsNull()) out = v.ToString();
+    if (Variant v = rows.Value(c); !v.IsNull()) out = v.ToString();
   };
-  item->id = Field(rs, "Id").ToInt32();
+  item->id = rows.Value("Id").ToInt32();
   text("Value", item->name);
   text("Description", item->description);
-  if (Variant v = Field(rs, "Order"); !v.IsNull()) item->order = v.ToInt32();
-  if (Variant v = Field(rs, "Default"); !v.IsNull()) item->isDefault = v.ToBool();
-  if (Variant v = Field(rs, "Visible"); !v.IsNull()) item->visible = v.ToBool();
+  if (Variant v = rows.Value("Order"); !v.IsNull()) item->order = v.ToInt32();
+  if (Variant v = rows.Value("Default"); !v.IsNull()) item->isDefault = v.ToBool();
+  if (Variant v = rows.Value("Visible"); !v.IsNull()) item->visible = v.ToBool();
   text(n.source, item->source);
   text(n.external, item->externalId);
-  if (Variant v = Field(rs, n.link); !v.IsNull()) item->link = v.ToInt32();
+  if (Variant v = rows.Value(n.link); !v.IsNull()) item->link = v.ToInt32();
   item->linkAtLoad = item->link;
   item->isNew = false;
   item->isDirty = false;
@@ -163,13 +164,13 @@ com::ComPtr<VaredIdadidItem> Read(VaredIdadidKind kind, const Variant& rs) {
 }
 
 Variant ReadOne(VaredIdadidKind kind, const std::string& sql) {
-  Variant rs = Open(sql);
-  if (AtEnd(rs)) {
-    Close(rs);
+  ado::RowReader rows(Open(sql));
+  if (rows.AtEnd()) {
+    rows.Close();
     return Variant::Nothing();
   }
-  Variant item(Read(kind, rs));
-  Close(rs);
+  Variant item(Read(kind, rows));
+  rows.Close();
   return item;
 }
 
@@ -202,9 +203,9 @@ Variant VaredIdadidManage::GetDonorList(const Variant& donorId, const Variant& a
   }
   if (!TextArg(source).empty()) sql += std::string(" AND ") + n.table + "." + n.source + " = " + Text(Variant(TextArg(source)));
   auto list = com::MakeObject<VaredIdadidList>(kind_);
-  ForEachRow(sql + " ORDER BY " + n.table + ".[order] ASC", [&](const Variant& rs) {
-    auto item = Read(kind_, rs);
-    item->memberFlag = Field(rs, "MemberFlag").ToBool();
+  ForEachRow(sql + " ORDER BY " + n.table + ".[order] ASC", [&](ado::RowReader& rows) {
+    auto item = Read(kind_, rows);
+    item->memberFlag = rows.Value("MemberFlag").ToBool();
     Variant key(item->id);
     list->Add(Variant(item), key);
   });
@@ -220,8 +221,8 @@ Variant VaredIdadidManage::GetList(const Variant& source, const Variant& include
     where += (where.empty() ? "" : " AND ") + std::string(n.source) + " = " + Text(Variant(TextArg(source)));
   if (!where.empty()) sql += " WHERE " + where;
   auto list = com::MakeObject<VaredIdadidList>(kind_);
-  ForEachRow(sql + " ORDER BY [order] ASC", [&](const Variant& rs) {
-    auto item = Read(kind_, rs);
+  ForEachRow(sql + " ORDER BY [order] ASC", [&](ado::RowReader& rows) {
+    auto item = Read(kind_, rows);
     item->SetParent(Variant(list));
     Variant key(item->id);
     list->Add(Variant(item), key);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/late.h"
 #include "host.h"
@@ -29,10 +30,6 @@ int YearOf(double day) { return com::PartsFromDate(day).year; }
 
 com::Currency Add(com::Currency a, com::Currency b) { return {a.scaled + b.scaled}; }
 com::Currency Sub(com::Currency a, com::Currency b) { return {a.scaled - b.scaled}; }
-
-com::Variant Field(const com::Variant& fields, const char* name) {
-  return com::Get(com::Get(fields, "Item", std::string(name)), "Value");
-}
 
 com::Currency Money(const com::Variant& v) {
   if (v.IsNull() || v.IsEmpty()) return {};
@@ -140,9 +137,10 @@ void DonationStats::Compute() {
   auto parent = parent_.Lock();
   if (!parent) return;
   const std::int32_t donorId = com::Get(com::Variant(static_cast<com::IDispatch*>(parent.get())), "id").ToInt32();
-  const com::Variant rs =
-      com::Call(com::Get(host::App(), "Document"), "GetDataSet", Query(donorId, host::IsSqlServer()));
-  if (com::Get(rs, "EOF").ToBool() && com::Get(rs, "BOF").ToBool()) return;
+  // The record set stays with this object (its Recordset member): the reader leaves it open.
+  ado::RowReader rows(
+      com::Call(com::Get(host::App(), "Document"), "GetDataSet", Query(donorId, host::IsSqlServer())), false);
+  if (rows.AtEnd()) return;
 
   const com::Variant defaults = com::Get(com::Get(host::Modules(), "Provider"), "DefaultValues");
   com::Variant month = com::Get(com::Call(defaults, "GetDefaultValueByKey", std::int32_t{-2}, std::string("fiscalmonth")),
@@ -155,13 +153,17 @@ void DonationStats::Compute() {
   const double previousStart = AddYears(fiscalStart, -1), previousEnd = AddYears(fiscalEnd, -1);
   const int thisYear = YearOf(benivo::clock::Today());
 
-  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
-    const com::Variant fields = com::Get(rs, "Fields");
-    const std::string type = host::Text(Field(fields, "listtype"));
-    const bool received = Field(fields, "PaymentReceived").ToBool();
-    const com::Currency amount = Money(Field(fields, "creditamount"));
-    const double paymentId = Field(fields, "creditPaymentId").ToDouble();
-    const double date = received ? Field(fields, "actualDate").ToDate().days : 0;
+  const std::size_t listType = rows.Column("listtype"), receivedColumn = rows.Column("PaymentReceived"),
+                    creditAmount = rows.Column("creditamount"), creditPaymentId = rows.Column("creditPaymentId"),
+                    actualDate = rows.Column("actualDate"), pledge = rows.Column("pledge"),
+                    expectedAmount = rows.Column("expectedAmount"), excludeCountColumn = rows.Column("excludecount"),
+                    excludeAmountColumn = rows.Column("excludeamount");
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    const std::string type = host::Text(rows.Value(listType));
+    const bool received = rows.Value(receivedColumn).ToBool();
+    const com::Currency amount = Money(rows.Value(creditAmount));
+    const double paymentId = rows.Value(creditPaymentId).ToDouble();
+    const double date = received ? rows.Value(actualDate).ToDate().days : 0;
     if (type == "gift") {
       ++own.count;
       if (received) {
@@ -169,8 +171,8 @@ void DonationStats::Compute() {
         if (date >= fiscalStart && date <= fiscalEnd) currentFiscal = Add(currentFiscal, amount);
         if (date >= previousStart && date <= previousEnd) previousFiscal = Add(previousFiscal, amount);
       }
-      if (Field(fields, "pledge").ToBool()) {
-        const com::Currency expected = Money(Field(fields, "expectedAmount"));
+      if (rows.Value(pledge).ToBool()) {
+        const com::Currency expected = Money(rows.Value(expectedAmount));
         totalPledged = Add(totalPledged, expected);
         if (!received) expectedPledge = Add(expectedPledge, expected);
       }
@@ -178,19 +180,19 @@ void DonationStats::Compute() {
       ++soft.count;
       if (received) soft.Received(date, paymentId, amount, thisYear);
     }
-    const std::int32_t excludeCount = Field(fields, "excludecount").ToInt32();
-    const com::Currency excludeAmount = Money(Field(fields, "excludeamount"));
+    const std::int32_t excludeCount = rows.Value(excludeCountColumn).ToInt32();
+    const com::Currency excludeAmount = Money(rows.Value(excludeAmountColumn));
     if (excludeCount != 0) excluded = true;
     if (excludeCount == 0 || amount > excludeAmount) {
       ++overall.count;
       if (received) overall.Received(date, paymentId, Sub(amount, excludeAmount), thisYear);
     }
   }
-  com::Call(rs, "MoveFirst");
+  com::Call(rows.recordset(), "MoveFirst");
   own.Average();
   soft.Average();
   overall.Average();
-  recordset = rs;
+  recordset = rows.recordset();
 }
 
 

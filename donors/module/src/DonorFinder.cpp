@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "com/safearray.h"
 #include "host.h"
@@ -36,16 +37,15 @@ std::string BeginsWith(const std::string& text) {
 }
 
 com::Variant Run(const std::string& sql) {
-  const com::Variant rs = com::Call(com::Get(host::App(), "Document"), "GetDataSet", sql);
+  ado::RowReader rows(com::Call(com::Get(host::App(), "Document"), "GetDataSet", sql));
   std::vector<com::Variant> values;
-  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
-    const com::Variant fields = com::Get(rs, "Fields");
+  for (; !rows.AtEnd(); rows.MoveNext()) {
     for (std::int32_t c = 0; c < DonorFinder::kColumns; ++c) {
-      com::Variant v = com::Get(com::Get(fields, "Item", c), "Value");
+      com::Variant v = rows.Value(c);
       values.push_back(v.IsNull() ? com::Variant(std::string()) : v);
     }
   }
-  com::Call(rs, "Close");
+  rows.Close();
   return com::Variant(com::SafeArray::FromVector(std::move(values)));
 }
 

@@ -1,7 +1,7 @@
 // The doubles and fixture of write_fixture.h.
 #include "write_fixture.h"
 
-#include "RowReader.h"
+#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/guid.h"
@@ -27,7 +27,7 @@ namespace {
 com::Variant Doc() { return com::Get(benivo::RequireApplication(), "Document"); }
 com::Variant Exec(const std::string& sql) { return com::Call(Doc(), "Execute", sql); }
 std::int32_t Identity() {
-  RowReader rows(com::Call(Doc(), "GetDataSet", "SELECT @@IDENTITY"));
+  ado::RowReader rows(com::Call(Doc(), "GetDataSet", "SELECT @@IDENTITY"));
   return rows.Value(std::size_t{0}).ToInt32();
 }
 std::string N(std::int64_t v) { return std::to_string(v); }
@@ -90,7 +90,7 @@ class ContactManage : public com::Object {
  public:
   com::Variant List(const std::string& kind, const com::Variant& donorId) {
     auto list = NewList();
-    RowReader rows(Exec(std::string("SELECT * FROM ") + TableOf(kind) + " WHERE FKdonorId = " + N(donorId.ToInt32()) +
+    ado::RowReader rows(Exec(std::string("SELECT * FROM ") + TableOf(kind) + " WHERE FKdonorId = " + N(donorId.ToInt32()) +
                         " ORDER BY Id"));
     for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
       auto item = NewItem(kind, "stored", "");
@@ -192,7 +192,7 @@ class RelationshipManage : public com::Object {
  public:
   com::Variant GetRelationships(const com::Variant& id) {
     auto list = com::MakeObject<com::Collection>();
-    RowReader rows(Exec("SELECT * FROM donor_donor_relationships WHERE FKDonorId = " + N(id.ToInt32())));
+    ado::RowReader rows(Exec("SELECT * FROM donor_donor_relationships WHERE FKDonorId = " + N(id.ToInt32())));
     for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
       auto r = com::MakeObject<Bag>();
       (*r)["DonorId"] = com::Variant(id.ToInt32());
@@ -237,7 +237,7 @@ class GroupManage : public com::Object {
  public:
   com::Variant GetGroups(const com::Variant& donorId) {
     auto list = NewList();
-    RowReader rows(Exec("SELECT FKgroupId FROM donor_donorgroups WHERE FKdonorId = " + N(donorId.ToInt32())));
+    ado::RowReader rows(Exec("SELECT FKgroupId FROM donor_donorgroups WHERE FKdonorId = " + N(donorId.ToInt32())));
     for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
       com::Variant key(rows.Value(std::size_t{0}).ToInt32());
       list->Add(GetGroup(key.ToInt32(), {}), key);
@@ -270,7 +270,7 @@ class ListManage : public com::Object {
   void UpdateDonorMailingListsAggregates(const com::Variant&) { Step("UpdateDonorMailingListsAggregates"); }
   com::Variant GetMailingLists(const com::Variant&, const com::Variant&, const com::Variant&, const com::Variant&) {
     auto list = com::MakeObject<com::Collection>();
-    RowReader rows(Exec("SELECT id FROM donor_list_mailinglists WHERE contentType = -1 ORDER BY id"));
+    ado::RowReader rows(Exec("SELECT id FROM donor_list_mailinglists WHERE contentType = -1 ORDER BY id"));
     for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
       list->Add(NewGroup(rows.Value(std::size_t{0}).ToInt32()));
     }
@@ -289,7 +289,7 @@ class ListManage : public com::Object {
 class MailingManage : public com::Object {
  public:
   bool IsInMailingList(std::int32_t entity, std::int32_t list) {
-    RowReader rows(Exec("SELECT COUNT(*) FROM donor_mailing_lists WHERE FKListId = " + N(list) + " AND FKContentId = " +
+    ado::RowReader rows(Exec("SELECT COUNT(*) FROM donor_mailing_lists WHERE FKListId = " + N(list) + " AND FKContentId = " +
                         N(entity)));
     return rows.Value(std::size_t{0}).ToInt32() > 0;
   }
@@ -488,7 +488,7 @@ class Donations : public com::Object {
   // The donor's recurring profiles, as an object whose Items are them.
   com::Variant GetRecurringProfilesBySearch(const com::Variant& criteria) {
     auto items = com::MakeObject<com::Collection>();
-    RowReader rows(Exec("SELECT Id FROM donor_recurring_donation_profiles WHERE FKDonorId = " +
+    ado::RowReader rows(Exec("SELECT Id FROM donor_recurring_donation_profiles WHERE FKDonorId = " +
                         N(com::Get(criteria, "FKdonorId").ToInt32())));
     for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) items->Add(rows.Value(std::size_t{0}));
     auto result = com::MakeObject<Bag>();
@@ -515,7 +515,7 @@ class Memberships : public com::Object {
   com::Variant GetNewMembershipsCriteria() { return Obj(com::MakeObject<Bag>().get()); }
   com::Variant GetMembershipsBySearch(const com::Variant& criteria) {
     auto list = com::MakeObject<com::Collection>();
-    RowReader rows(Exec("SELECT s.statustype FROM donor_memberships m INNER JOIN donor_list_membership_statuses s ON "
+    ado::RowReader rows(Exec("SELECT s.statustype FROM donor_memberships m INNER JOIN donor_list_membership_statuses s ON "
                         "m.FKMembershipStatus = s.id WHERE m.FKDonorId = " + N(com::Get(criteria, "FKdonorId").ToInt32())));
     for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
       auto m = com::MakeObject<Bag>();
@@ -742,7 +742,7 @@ std::string WriteFixture::Dump() {
     out += std::string("[") + table + "]\n";
     com::Variant rs = doc->Execute(std::string("SELECT * FROM ") + table + " ORDER BY 1");
     const std::int32_t columns = com::Get(com::Get(rs, "Fields"), "Count").ToInt32();
-    RowReader rows(rs);
+    ado::RowReader rows(rs);
     for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
       for (std::int32_t c = 0; c < columns; ++c) {
         com::Variant v = rows.Value(static_cast<std::size_t>(c));

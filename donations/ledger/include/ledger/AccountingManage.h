@@ -22,11 +22,11 @@
 #include "ledger/Fund.h"
 #include "ledger/Transaction.h"
 
-namespace donations {
-
-namespace host {
-class Rows;
+namespace ado {
+class RowReader;
 }
+
+namespace donations {
 
 class AccountingManage : public com::Object {
  public:
@@ -123,12 +123,12 @@ class AccountingManage : public com::Object {
  private:
   using AccountCache = std::map<std::int32_t, com::ComPtr<Account>>;
   com::ComPtr<Account> CachedAccount(AccountCache& cache, const com::Variant& id);
-  com::ComPtr<Transaction> ReadTransaction(host::Rows& rows, AccountCache& cache);
+  com::ComPtr<Transaction> ReadTransaction(ado::RowReader& rows, AccountCache& cache);
   std::string TransactionQuery() const;
   com::ComPtr<Accounts> ReadAccounts(const std::string& condition);
   com::ComPtr<Classes> ReadClasses(const std::string& condition);
   com::ComPtr<DonationTypeAccounts> ReadPairs(const std::string& condition);
-  void FillPair(DonationTypeAccount& pair, host::Rows& rows, AccountCache& cache);
+  void FillPair(DonationTypeAccount& pair, ado::RowReader& rows, AccountCache& cache);
   bool SaveAccount(Account& account, bool insert);
   bool SaveClass(Class& cls, bool insert);
   bool RemoveAccount(Account& account);

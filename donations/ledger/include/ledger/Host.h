@@ -1,7 +1,6 @@
 // How the donations classes reach the host: the application object the module keeps, the open
 // document (queries, statements, transactions), the shell's reports and message boxes, the
-// rights check, the signed-in user and the document type. Also the small record-set reader the
-// loaders share. Everything runs on the UI thread.
+// rights check, the signed-in user and the document type. Everything runs on the UI thread.
 #pragma once
 
 #include <cstdint>
@@ -56,27 +55,6 @@ class OwnTransaction {
  private:
   bool owned_ = false;
   bool done_ = false;
-};
-
-// Rows of a record set a document handed out (or Nothing): fields read by name, late-bound.
-class Rows {
- public:
-  // `owned`: the reader closes the record set when done (a caller's record set stays open).
-  explicit Rows(com::Variant rs, bool owned = true) : rs_(std::move(rs)), owned_(owned) {}
-  ~Rows();
-  Rows(const Rows&) = delete;
-  Rows& operator=(const Rows&) = delete;
-  bool AtEnd();
-  void MoveNext();
-  com::Variant Field(std::string_view name);
-  com::Variant Field(std::int32_t index);
-  void Close();
-  const com::Variant& recordset() const { return rs_; }
-
- private:
-  com::Variant rs_;
-  bool owned_ = true;
-  bool closed_ = false;
 };
 
 // A value of a column that may be Null: true when `v` holds something to assign.
