@@ -262,7 +262,8 @@ TEST_F(SqlStoreTest, LostSessionIsReopenedOnlyOutsideATransaction) {
 
 // The server ends the document's session: the statement without rows that meets it fails with
 // the provider's message and is not run again (it may have changed data), the connection reads
-// closed, and the next statement of either kind runs on a new session, without a message.
+// closed, and the next statement of any kind, or a transaction, runs on a new session without a
+// message.
 TEST_F(SqlStoreTest, LostSessionFailsTheStatementThatMetItAndTheNextReopens) {
   auto store = OpenStore();
   store->Execute("CREATE TABLE probe (id int PRIMARY KEY)");
@@ -275,6 +276,12 @@ TEST_F(SqlStoreTest, LostSessionFailsTheStatementThatMetItAndTheNextReopens) {
   const Next nexts[] = {
       {"Execute", [&] { store->Execute("INSERT INTO probe (id) VALUES (" + std::to_string(++inserted) + ")"); }},
       {"Query", [&] { store->Query("SELECT COUNT(*) FROM probe")->Close(); }},
+      {"BeginTrans",
+       [&] {
+         store->Manager()->BeginTrans();
+         store->Execute("INSERT INTO probe (id) VALUES (" + std::to_string(++inserted) + ")");
+         store->Manager()->CommitTrans();
+       }},
   };
   for (const Next& next : nexts) {
     SCOPED_TRACE(next.name);
