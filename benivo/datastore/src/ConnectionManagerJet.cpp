@@ -89,6 +89,7 @@ ado::Connection& ConnectionManagerJet::Require() {
 }
 
 std::int32_t ConnectionManagerJet::BeginTrans() {
+  VerifyOpenConnection();  // a transaction begins on a live connection, as any statement runs on one
   std::int32_t level = Require().BeginTrans();
   transactionLevel_ = level;
   return level;

@@ -115,6 +115,9 @@ ado::Connection& ConnectionManagerSQL::Require() {
 }
 
 std::int32_t ConnectionManagerSQL::BeginTrans() {
+  // A transaction begins on a live session, as any statement runs on one; one lost inside an
+  // open transaction fails here as well.
+  VerifyOpenConnection();
   transactionLevel_ = Require().BeginTrans();
   return transactionLevel_;
 }

@@ -80,11 +80,9 @@ com::ComPtr<ado::Recordset> DataStoreBase<Derived, Manager, Lock>::Execute(const
   AssertValid();
   EnsureConnected();
   datastore::DoEvents();
-  auto c = manager_->GetConnection();
-  if (!c) {
-    datastore::ErrorUnexpected("A database connection has not been initialized yet.");
-    com::Raise(3704, this->ErrorSource().data(), "A database connection has not been initialized yet.");
-  }
+  // A lost connection is reopened as for a query; the statement itself runs once, since it may
+  // have changed data before the session went, and its error reaches the caller unchanged.
+  auto c = datastore::StatementConnection(*manager_, this->ErrorSource());
   Variant affected;
   return c->Execute(sql, affected, com::Missing());
 }

@@ -142,14 +142,11 @@ com::ComPtr<ado::Recordset> StoreBackEnd<StoreT>::GetNewRecord(const std::string
   Guard();
   ConnectOnFirstUse();
   datastore::DoEvents();
-  if (!Manager().IsConnected()) {
-    datastore::ErrorUnexpected("A database connection has not been initialized yet.");
-    com::Raise(3704, "Benivo.DocumentProvider", "A database connection has not been initialized yet.");
-  }
+  auto c = datastore::StatementConnection(Manager(), "Benivo.DocumentProvider");
   std::string source = com::ToLower(table).find("select ") != std::string::npos ? "(" + table + ") T1 " : table;
   auto rs = com::MakeObject<ado::Recordset>();
   rs->SetCursorLocation(DefaultCursorLocation());
-  rs->Open(Variant("SELECT * FROM " + source + " WHERE 0=1"), Variant(Manager().GetConnection()), ado::adOpenDynamic,
+  rs->Open(Variant("SELECT * FROM " + source + " WHERE 0=1"), Variant(c), ado::adOpenDynamic,
            ado::adLockOptimistic, ado::adCmdUnspecified);
   rs->AddNew(com::Missing(), com::Missing());
   return rs;

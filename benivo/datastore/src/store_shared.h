@@ -115,6 +115,22 @@ void WriteSetting(const std::string& key, const com::Variant& value, DataSet&& d
   rs->Close();
 }
 
+// The connection the next statement of a store runs on. One the server or the network lost is
+// reopened first (VerifyOpenConnection: a bounded number of attempts, each reported, then the
+// offer to sign out); when none is held at all the call fails, reported as unexpected, with the
+// error source `source`.
+template <class Manager>
+com::ComPtr<ado::Connection> StatementConnection(Manager& manager, std::string_view source) {
+  manager.VerifyOpenConnection();
+  auto c = manager.GetConnection();
+  if (!c) {
+    constexpr const char* kNone = "A database connection has not been initialized yet.";
+    ErrorUnexpected(kNone);
+    com::Raise(3704, std::string(source).c_str(), kNone);
+  }
+  return c;
+}
+
 // A statement's record set on `manager`'s connection, after waiting window messages ran. A
 // failure is tried once more only when the connection was lost and no transaction is open:
 // closing a live connection would end an open transaction, and a statement that failed on its
@@ -125,25 +141,19 @@ com::ComPtr<ado::Recordset> RunQuery(Manager& manager, const std::string& sql, s
   DoEvents();
   auto rs = com::MakeObject<ado::Recordset>();
   for (int attempt = 0;; ++attempt) {
-    manager.VerifyOpenConnection();
+    auto c = StatementConnection(manager, "Benivo.DataStore");
     rs->SetCursorLocation(cursorLocation);
     try {
-      auto c = manager.GetConnection();
-      if (!c) com::Raise(3704, "Benivo.DataStore", "A database connection has not been initialized yet.");
       rs->Open(com::Variant(sql), com::Variant(c), cursorType, lockType, ado::adCmdUnknown);
       return rs;
     } catch (const com::ComError& e) {
-      auto c = manager.GetConnection();
       // A session the server dropped leaves its connection closed.
-      bool lost = !c || c->State() != ado::adStateOpen;
+      bool lost = c->State() != ado::adStateOpen;
       if (attempt > 0 || !lost || manager.TransactionLevel() > 0) {
         ErrorUnexpected("Database connection error: " + e.description());
         throw;
       }
-      // The next check of the connection opens it again.
-      if (c && c->State() == ado::adStateOpen) {
-        try { c->Close(); } catch (const com::ComError&) {}
-      }
+      // The next StatementConnection opens it again.
     }
   }
 }

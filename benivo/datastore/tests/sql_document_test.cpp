@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
+#include <tuple>
+#include <functional>
 
+#include "ado/constants.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "datastore/ConnectionHolder.h"
 #include "datastore/DocumentProvider.h"
 #include "host/ListItems.h"
+#include "procedures/win_functions.h"
 #include "sql_fixture.h"
 
 namespace benivo::testds {
@@ -60,41 +65,77 @@ TEST_F(SqlDocumentTest, LoadRemembersTheServerWithoutTheClearPassword) {
   EXPECT_THROW(jet->Host(), com::ComError);
 }
 
-// The server goes away under an open document: a statement reconnects a few times, telling the
-// user each time, asks once whether to sign out and then fails; the UI thread is never held in a
-// loop of messages while the page handles the stop.
-class SqlServerGoneTest : public SqlDocumentTest {
+// The server goes away under an open document, on each statement path. A query finds the
+// session gone and reconnects at once; a statement without rows (or an empty new row) fails with
+// the provider's message, since it is not run twice, and the next call reconnects. Reconnecting
+// tries a few times, telling the user each time, asks once whether to sign out and then fails;
+// the UI thread is never held in a loop of messages while the page handles the stop.
+struct StatementPath {
+  const char* name;
+  std::function<void(DocumentProvider&)> run;
+  bool firstCallReconnects;
+};
+
+void PrintTo(const StatementPath& path, std::ostream* os) { *os << path.name; }
+
+class SqlServerGoneTest : public SqlDocumentTest, public ::testing::WithParamInterface<StatementPath> {
  protected:
   const testing_support::PgServer& Server() override { return own; }
   testing_support::PgServer own;  // a server of this test's own, to stop
 };
 
-TEST_F(SqlServerGoneTest, ReconnectingGivesUpAfterAFewAttemptsAndOffersToSignOut) {
-  auto dataSet = [this] {
-    Variant type, lock, location;
-    doc->GetDataSet("SELECT settingValue FROM INTERNAL_settings WHERE settingName='dbname'", type, lock, location)
-        ->Close();
-  };
-  dataSet();
+const StatementPath kStatementPaths[] = {
+    {"GetDataSet",
+     [](DocumentProvider& doc) {
+       Variant type, lock, location;
+       doc.GetDataSet("SELECT settingValue FROM INTERNAL_settings WHERE settingName='dbname'", type, lock, location)
+           ->Close();
+     },
+     true},
+    {"Execute", [](DocumentProvider& doc) { doc.Execute("DELETE FROM INTERNAL_settings WHERE settingName='bv_none'"); },
+     false},
+    {"GetNewRecord", [](DocumentProvider& doc) { doc.GetNewRecord("INTERNAL_settings")->CancelUpdate(); }, false},
+};
+
+TEST_P(SqlServerGoneTest, ReconnectingGivesUpAfterAFewAttemptsAndOffersToSignOut) {
+  const StatementPath& path = GetParam();
+  path.run(*doc);
   own.Stop();
   app->shell->pageHandlesStop = true;
-  // The statement that meets the server's shutdown may fail on its own, before the session is
-  // known to be gone; the next one then reconnects.
-  std::size_t lostReports = 0, signOuts = 0;
-  for (int call = 0; call < 2 && lostReports == 0; ++call) {
+  auto call = [&] {
     app->shell->errors.clear();
     app->shell->prompts.clear();
     app->shell->promptAnswers = {6};  // yes, sign out
-    EXPECT_THROW(dataSet(), com::ComError);
+    std::string error;
+    try {
+      path.run(*doc);
+    } catch (const com::ComError& e) {
+      error = e.description();
+    }
+    std::size_t lostReports = 0, signOuts = 0;
     for (const auto& e : app->shell->errors) {
       if (e.message.find("The connection to your database has been lost.") != std::string::npos) ++lostReports;
       if (e.message == "FORCESIGNOUT") ++signOuts;
     }
+    return std::tuple(error, lostReports, signOuts, app->shell->prompts.size());
+  };
+  if (!path.firstCallReconnects) {
+    auto [error, lostReports, signOuts, prompts] = call();
+    EXPECT_NE(error.find("server closed the connection unexpectedly"), std::string::npos) << error;
+    EXPECT_EQ(lostReports, 0u);
+    EXPECT_EQ(prompts, 0u);
+    auto connection = com::Call(modDocHelper::GetConnectionManager(), "GetConnection");
+    EXPECT_EQ(com::Get(connection, "State").ToInt32(), ado::adStateClosed);
   }
+  auto [error, lostReports, signOuts, prompts] = call();
+  EXPECT_NE(error.find("could not be restored"), std::string::npos) << error;
   EXPECT_EQ(lostReports, static_cast<std::size_t>(ConnectionHolder::kReopenAttempts));
   EXPECT_EQ(signOuts, 1u);
-  EXPECT_EQ(app->shell->prompts.size(), 1u);
+  EXPECT_EQ(prompts, 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SqlServerGoneTest, ::testing::ValuesIn(kStatementPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqlDocumentTest, DataSetsAreClientSideAndSettingsRoundTrip) {
   Variant type, lock, location(std::int32_t{2});

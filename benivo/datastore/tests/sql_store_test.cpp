@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "ado/constants.h"
@@ -256,6 +257,50 @@ TEST_F(SqlStoreTest, LostSessionIsReopenedOnlyOutsideATransaction) {
   EXPECT_EQ(store->Manager()->TransactionLevel(), 0);
   rs = store->Query("SELECT COUNT(*) FROM INTERNAL_settings");  // reopened now
   EXPECT_GT(rs->Value(0).ToInt32(), 0);
+  rs->Close();
+}
+
+// The server ends the document's session: the statement without rows that meets it fails with
+// the provider's message and is not run again (it may have changed data), the connection reads
+// closed, and the next statement of any kind, or a transaction, runs on a new session without a
+// message.
+TEST_F(SqlStoreTest, LostSessionFailsTheStatementThatMetItAndTheNextReopens) {
+  auto store = OpenStore();
+  store->Execute("CREATE TABLE probe (id int PRIMARY KEY)");
+  testing_support::PgClient admin("postgres");
+  struct Next {
+    const char* name;
+    std::function<void()> run;
+  };
+  int inserted = 0;
+  const Next nexts[] = {
+      {"Execute", [&] { store->Execute("INSERT INTO probe (id) VALUES (" + std::to_string(++inserted) + ")"); }},
+      {"Query", [&] { store->Query("SELECT COUNT(*) FROM probe")->Close(); }},
+      {"BeginTrans",
+       [&] {
+         store->Manager()->BeginTrans();
+         store->Execute("INSERT INTO probe (id) VALUES (" + std::to_string(++inserted) + ")");
+         store->Manager()->CommitTrans();
+       }},
+  };
+  for (const Next& next : nexts) {
+    SCOPED_TRACE(next.name);
+    auto before = store->Manager()->GetConnection();
+    admin.Rows("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + database +
+               "' AND pid <> pg_backend_pid()");
+    std::string error = ErrorOf([&] { store->Execute("INSERT INTO probe (id) VALUES (100)"); });
+    EXPECT_NE(error.find("terminating connection due to administrator command"), std::string::npos) << error;
+    EXPECT_EQ(store->Manager()->GetConnection()->State(), ado::adStateClosed);
+    EXPECT_TRUE(store->IsConnected());  // the store still holds its document connection
+    app->shell->errors.clear();
+    next.run();
+    EXPECT_TRUE(app->shell->errors.empty());
+    EXPECT_NE(store->Manager()->GetConnection(), before);
+    EXPECT_EQ(store->Manager()->GetConnection()->State(), ado::adStateOpen);
+  }
+  auto rs = store->Query("SELECT COUNT(*), MAX(id) FROM probe");
+  EXPECT_EQ(rs->Value(0).ToInt32(), inserted);  // never the statement that failed
+  EXPECT_EQ(rs->Value(1).ToInt32(), inserted);
   rs->Close();
 }
 

@@ -124,12 +124,52 @@ void PgEngine::Setup() {
   Quiet("SET DateStyle = ISO, MDY");
 }
 
+namespace {
+
+// The server's SQLSTATEs of a session it has ended or will not serve: the connection exceptions
+// (class 08), an administrator's or the server's shutdown (57P01, 57P02) and a server not
+// accepting sessions yet (57P03).
+bool EndsSession(const std::string& state) {
+  return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03";
+}
+
+// libpq's own message on one line: it spreads a lost session's explanation over several.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\t' || c == '\r' || c == ' ') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool PgEngine::SessionEnded(const std::string& state) {
+  if (ended_ || EndsSession(state) || PQstatus(conn_) != CONNECTION_OK) return true;
+  // A failure libpq made itself (no SQLSTATE) with its status still "ok": after a server that
+  // went away at once its socket is dead, which only a read shows.
+  return state.empty() && PQconsumeInput(conn_) == 0;
+}
+
 void PgEngine::Fail(PGresult* r, FailContext) {
   std::string state = Field(r, PG_DIAG_SQLSTATE);
   std::string text = Field(r, PG_DIAG_MESSAGE_PRIMARY);
-  if (text.empty()) {
-    text = PQerrorMessage(conn_);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  if (text.empty()) text = OneLine(PQerrorMessage(conn_));
+  if (SessionEnded(state)) {
+    // The session is gone, and its transaction with it: the connection reports itself closed
+    // from now on, so that its owner opens a new one; the failed statement is not sent again.
+    ended_ = true;
+    level_ = 0;
+    doomed_.reset();
+    units_.clear();
+    Raise(com::E_FAIL, "[DBNETLIB][ConnectionWrite (send()).]General network error. " + text);
   }
   std::string table = Field(r, PG_DIAG_TABLE_NAME), constraint = Field(r, PG_DIAG_CONSTRAINT_NAME);
   if (state == "23505")
@@ -140,15 +180,6 @@ void PgEngine::Fail(PGresult* r, FailContext) {
   if (state == "42P01") Raise(DB_E_NOTABLE, text);
   if (state == "57014" || state == "55P03") Raise(DB_E_ABORTLIMITREACHED, "Timeout expired");
   if (state.rfind("22", 0) == 0) Raise(DB_E_CANTCONVERTVALUE, text);
-  if (state.rfind("08", 0) == 0 || PQstatus(conn_) != CONNECTION_OK) {
-    // The session is gone, and its transaction with it; the connection reports itself closed.
-    if (Lost()) {
-      level_ = 0;
-      doomed_.reset();
-      units_.clear();
-    }
-    Raise(com::E_FAIL, "[DBNETLIB][ConnectionWrite (send()).]General network error. " + text);
-  }
   Raise(DB_E_ERRORSINCOMMAND, text);
 }
 
@@ -266,9 +297,17 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
   }
   PQexitPipelineMode(conn_);
   if (!synced) {
-    // The session failed under the pipeline: report it as any statement's failure would.
+    // The session failed under the pipeline: report it as any statement's failure would, with
+    // the first error the server sent (the commands after it only answer that they never ran).
     Result failed(PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR));
-    Fail(results[1] ? results[1].get() : failed.get(), ctx);
+    PGresult* first = failed.get();
+    for (const Result& r : results) {
+      if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) {
+        first = r.get();
+        break;
+      }
+    }
+    Fail(first, ctx);
   }
   auto ok = [](const Result& r) {
     auto st = PQresultStatus(r.get());
@@ -550,7 +589,7 @@ void PgEngine::Rollback() {
   RestoreTimeoutAfterRollback();
 }
 
-bool PgEngine::Lost() const { return conn_ && PQstatus(conn_) == CONNECTION_BAD; }
+bool PgEngine::Lost() const { return ended_ || (conn_ && PQstatus(conn_) == CONNECTION_BAD); }
 
 void PgEngine::SetBusyTimeout(int ms) {
   if (ms == timeoutMs_) return;

@@ -98,7 +98,7 @@ class PgEngine final : public Engine {
   void Commit() override;
   void Rollback() override;
   void SetBusyTimeout(int ms) override;
-  // The server ended the session (libpq's status after a failed call).
+  // The server ended the session: a failed call found it gone (see SessionEnded).
   bool Lost() const override;
 
   pg_conn* conn() const { return conn_; }
@@ -128,6 +128,9 @@ class PgEngine final : public Engine {
   void RunHook(const std::string& hook, const std::vector<std::string>& args, ResultSet* rows);
   void Catalog(const std::string& statement, ResultSet* rows);
   void Quiet(const char* sql);
+  // Whether the failure with SQLSTATE `state` (empty when libpq made it) means the server has
+  // ended the session, or the session could not reach it any more.
+  bool SessionEnded(const std::string& state);
   // Back to `savepoint` after a failed statement; dooms the transaction when that fails.
   void UndoTo(const char* savepoint);
   static std::string LevelSavepoint(std::int32_t level);
@@ -147,6 +150,7 @@ class PgEngine final : public Engine {
 
   PgConnectOptions options_;
   pg_conn* conn_ = nullptr;
+  bool ended_ = false;  // a failure showed the session gone, whatever libpq's status says
   int timeoutMs_ = -1;
   bool timeoutInTransaction_ = false;  // set since the last transaction ended: a rollback undoes it
   std::map<std::pair<unsigned int, int>, OriginColumn> declared_;

@@ -1,6 +1,6 @@
 // The SQL Server provider on the test run's own PostgreSQL server: the T-SQL corpus through the
 // ADO objects, the storage mapping read back, errors as the provider's HRESULTs, transactions that
-// survive a failed statement and nest as savepoints, a session the server dropped, two
+// survive a failed statement and nest as savepoints, a session the server ended, two
 // connections taking one record lock and counting each other, the catalog hooks, and a backup
 // restored into a new database (also under a name that reads as a connection string).
 #include <gtest/gtest.h>
@@ -9,9 +9,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ado/connection.h"
 #include "ado/constants.h"
@@ -31,17 +33,17 @@ using com::Variant;
 using testing_support::PgServer;
 
 std::string SqlServerString(const std::string& database, const std::string& workstation = "OFFICE-PC",
-                            const std::string& user = PgServer::kUser) {
-  const PgServer& s = PgServer::Shared();
+                            const std::string& user = PgServer::kUser, const PgServer& s = PgServer::Shared()) {
   return "Provider=sqloledb;Data Source=" + s.SocketDir().string() + "," + std::to_string(s.Port()) +
          ";Initial Catalog=" + database + ";Language=us_english;User Id=" + user + ";Password=;Workstation ID=" +
          workstation + ";";
 }
 
 com::ComPtr<Connection> Open(const std::string& database, const std::string& workstation = "OFFICE-PC",
-                             const std::string& user = PgServer::kUser) {
+                             const std::string& user = PgServer::kUser, const PgServer& server = PgServer::Shared()) {
   auto c = com::MakeObject<Connection>();
-  c->Open(Variant(SqlServerString(database, workstation, user)), com::Missing(), com::Missing(), com::Missing());
+  c->Open(Variant(SqlServerString(database, workstation, user, server)), com::Missing(), com::Missing(),
+          com::Missing());
   return c;
 }
 
@@ -372,27 +374,66 @@ TEST_F(PgProviderTest, CommandTimeoutOutlivesARollback) {
   }
 }
 
-// The server ends the session: the connection reports itself closed, inside a transaction or
-// not, and opens again.
-TEST_F(PgProviderTest, DroppedSessionReportsTheConnectionClosed) {
-  testing_support::PgClient admin("postgres");
-  for (bool inTransaction : {false, true}) {
-    SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
-    auto c = Open("ado_pg");
+// The server ends the session (an administrator's pg_terminate_backend) or goes away at once
+// (immediate shutdown, where libpq's own status still says "ok"): the statement that meets it
+// fails with the provider's message and is not sent again, and the connection reports itself
+// closed, whether the statement reads rows or not and inside a transaction or not; once the
+// server is back it opens again, without the lost transaction.
+TEST_F(PgProviderTest, EndedSessionReportsTheConnectionClosed) {
+  struct Ending {
+    const char* name;
+    const char* message;
+    bool serverStays;
+  };
+  const Ending endings[] = {
+      {"session terminated", "terminating connection due to administrator command", true},
+      {"server stopped", "server closed the connection unexpectedly", false},
+  };
+  const char* statements[] = {"SELECT COUNT(*) FROM end_t", "INSERT INTO end_t (id) VALUES (1)"};
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    std::optional<PgServer> own;
+    if (!ending.serverStays) own.emplace();
+    PgServer& server = own ? *own : PgServer::Shared();
+    server.CreateDatabase("ado_pg_end");
     Variant n;
-    std::string pid = ScalarOn(*c, "SELECT @@SPID").ToString();
-    if (inTransaction) c->BeginTrans();
-    EXPECT_EQ(c->State(), adStateOpen);
-    admin.Rows("SELECT pg_terminate_backend(" + pid + ")");
-    std::string text;
-    EXPECT_EQ(HResultOf([&] { c->Execute("SELECT 1", n, com::Missing()); }, &text), com::E_FAIL);
-    EXPECT_NE(text.find("General network error"), std::string::npos) << text;
-    EXPECT_EQ(c->State(), adStateClosed);
-    c->Close();  // quietly: the owner had it open
-    c->Open(com::Missing(), com::Missing(), com::Missing(), com::Missing());
-    EXPECT_EQ(c->State(), adStateOpen);
-    EXPECT_EQ(c->BeginTrans(), 1);  // the lost transaction went with its session
-    c->RollbackTrans();
+    Open("ado_pg_end", "OFFICE-PC", PgServer::kUser, server)->Execute("CREATE TABLE end_t (id int)", n, com::Missing());
+    struct Session {
+      const char* statement;
+      bool inTransaction;
+      com::ComPtr<Connection> connection;
+    };
+    std::vector<Session> sessions;
+    for (const char* statement : statements)
+      for (bool inTransaction : {false, true}) {
+        sessions.push_back({statement, inTransaction, Open("ado_pg_end", "OFFICE-PC", PgServer::kUser, server)});
+        if (inTransaction) sessions.back().connection->BeginTrans();
+        EXPECT_EQ(sessions.back().connection->State(), adStateOpen);
+      }
+    if (own) {
+      own->Stop();
+    } else {
+      testing_support::PgClient("postgres").Rows(
+          "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'ado_pg_end'");
+    }
+    for (Session& s : sessions) {
+      SCOPED_TRACE(std::string(s.statement) + (s.inTransaction ? ", in a transaction" : ""));
+      Connection& c = *s.connection;
+      std::string text;
+      EXPECT_EQ(HResultOf([&] { c.Execute(s.statement, n, com::Missing()); }, &text), com::E_FAIL);
+      EXPECT_NE(text.find("General network error"), std::string::npos) << text;
+      EXPECT_NE(text.find(ending.message), std::string::npos) << text;
+      EXPECT_EQ(c.State(), adStateClosed);
+      c.Close();  // quietly: the owner had it open
+      if (!ending.serverStays) continue;
+      c.Open(com::Missing(), com::Missing(), com::Missing(), com::Missing());
+      EXPECT_EQ(c.State(), adStateOpen);
+      EXPECT_EQ(c.BeginTrans(), 1);  // the lost transaction went with its session
+      c.RollbackTrans();
+    }
+    if (ending.serverStays) {  // the failed inserts never reached the table
+      EXPECT_EQ(ScalarOn(*Open("ado_pg_end"), "SELECT COUNT(*) FROM end_t").ToInt32(), 0);
+    }
   }
 }
 
