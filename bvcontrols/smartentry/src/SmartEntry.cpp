@@ -7,6 +7,7 @@
 
 #include "EntryValues.h"
 #include "Helpers.h"
+#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -254,15 +255,11 @@ void SmartEntry::FillValueList(grid::Column& column, ColumnSettings&, const std:
     } else if (values == "honorarium") {
       codes("honorarium");
     } else if (values == "paymenttypes") {
-      const com::Variant rs = com::Call(com::Get(app_, "Document"), "GetDataSet",
-                                        "SELECT * FROM donor_list_gifts_payment_subtype ORDER BY [type] ASC, [order] ASC");
-      const com::Variant rsFields = com::Get(rs, "Fields");
-      while (!com::Get(rs, "EOF").ToBool()) {
-        if (com::Get(com::Get(rsFields, "Item", "visible"), "Value").ToBool())
-          column.values.Add(com::Get(com::Get(rsFields, "Item", "id"), "Value"),
-                            com::Get(com::Get(rsFields, "Item", "value"), "Value"));
-        com::Call(rs, "MoveNext");
-      }
+      ado::RowReader rows(com::Call(com::Get(app_, "Document"), "GetDataSet",
+                                    "SELECT * FROM donor_list_gifts_payment_subtype ORDER BY [type] ASC, [order] ASC"));
+      const std::size_t visible = rows.Column("visible"), id = rows.Column("id"), value = rows.Column("value");
+      for (; !rows.AtEnd(); rows.MoveNext())
+        if (rows.Value(visible).ToBool()) column.values.Add(rows.Value(id), rows.Value(value));
     }
   }
 }
