@@ -73,3 +73,26 @@ function(bv_add_sanitized_library name)
   target_link_options(${name} PUBLIC ${BV_ASAN_FLAGS})
   bv_warnings(${name})
 endfunction()
+
+# A module's toolbar pictures (`pics`, a picture file of the UI library's picture maker) drawn
+# into every theme's folder with that theme's colours, made before the module library `target`.
+function(bv_add_toolbar_pictures target pics)
+  if(NOT TARGET qvapui_picture_maker)
+    return()
+  endif()
+  file(GLOB colour_files "${CMAKE_SOURCE_DIR}/qvapui/themes/*/pictures.colours")
+  set(stamps)
+  foreach(colours ${colour_files})
+    get_filename_component(theme_dir "${colours}" DIRECTORY)
+    get_filename_component(theme "${theme_dir}" NAME)
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/toolbar-${theme}.stamp")
+    add_custom_command(OUTPUT "${stamp}"
+                       COMMAND qvapui_picture_maker theme "${pics}" "${colours}" "${BV_APP_DIR}/Cache/UI/Themes/${theme}"
+                               "${stamp}"
+                       DEPENDS qvapui_picture_maker "${pics}" "${CMAKE_SOURCE_DIR}/qvapui/pictures/library.pics" "${colours}"
+                       COMMENT "Drawing the toolbar pictures of ${target} for the theme ${theme}" VERBATIM)
+    list(APPEND stamps "${stamp}")
+  endforeach()
+  add_custom_target(${target}_toolbar_pictures ALL DEPENDS ${stamps})
+  add_dependencies(${target} ${target}_toolbar_pictures)
+endfunction()

@@ -1,6 +1,7 @@
 // What the desktop tests of the real program share: the display of the test's Xvfb, its
-// top-level windows, a window's picture, a colour found in a picture, and a click or typing
-// through XTest. Header-only; for tests labelled gui that link GTK and X11 with XTest.
+// top-level windows and question boxes, a window's picture, a colour found (or waited for) in
+// a picture, and a click, a key or typing through XTest. Header-only; for tests labelled gui
+// that link GTK and X11 with XTest.
 #pragma once
 
 #include <gdk/gdkx.h>
@@ -134,6 +135,87 @@ inline void Type(const std::string& text) {
     XFlush(X());
     std::this_thread::sleep_for(20ms);
   }
+}
+
+// The first viewable top-level window whose title starts with `title`, waited for.
+inline ::Window WaitForWindow(const std::string& title, std::chrono::milliseconds limit = 15s) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    for (const auto& top : TopLevels())
+      if (top.title.rfind(title, 0) == 0) return top.window;
+    std::this_thread::sleep_for(100ms);
+  }
+  return 0;
+}
+
+// Waits until the window shows the colour (as FindColour finds it); where, or nothing.
+inline std::optional<Point> WaitForColour(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit,
+                                          int minRun = 8, int fromY = 0) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (GdkPixbuf* shot = Capture(window)) {
+      auto at = FindColour(shot, rgb, minRun, fromY);
+      g_object_unref(shot);
+      if (at) return at;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
+// The last x of the run of the colour through `at` (to reach the button beside a found one).
+inline int RunEnd(::Window window, std::uint32_t rgb, Point at) {
+  int x = at.x;
+  if (GdkPixbuf* shot = Capture(window)) {
+    const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+    const guchar* row = gdk_pixbuf_get_pixels(shot) + at.y * stride;
+    auto same = [&](int px) {
+      const guchar* p = row + px * channels;
+      return p[0] == (rgb >> 16) && p[1] == ((rgb >> 8) & 0xFF) && p[2] == (rgb & 0xFF);
+    };
+    while (x + 1 < gdk_pixbuf_get_width(shot) && same(x + 1)) ++x;
+    g_object_unref(shot);
+  }
+  return x;
+}
+
+// A key pressed and released, with Control held when asked.
+inline void Key(KeySym sym, bool control = false) {
+  const KeyCode ctrl = XKeysymToKeycode(X(), XK_Control_L), code = XKeysymToKeycode(X(), sym);
+  if (control) XTestFakeKeyEvent(X(), ctrl, True, CurrentTime);
+  XTestFakeKeyEvent(X(), code, True, CurrentTime);
+  XTestFakeKeyEvent(X(), code, False, CurrentTime);
+  if (control) XTestFakeKeyEvent(X(), ctrl, False, CurrentTime);
+  XFlush(X());
+  std::this_thread::sleep_for(50ms);
+}
+
+// A question box titled `title`: a top-level window too small for TopLevels, found among the
+// root's children by its exact title, with its size.
+struct Question {
+  ::Window window;
+  int width, height;
+};
+inline std::optional<Question> WaitForQuestion(const std::string& title, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    const IgnoredXErrors ignored;
+    ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::optional<Question> found;
+    if (XQueryTree(X(), root, &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        char* name = nullptr;
+        if (!XGetWindowAttributes(X(), children[i], &a) || a.map_state != IsViewable) continue;
+        if (XFetchName(X(), children[i], &name) && name) {
+          if (title == name) found = Question{children[i], a.width, a.height};
+          XFree(name);
+        }
+      }
+      if (children) XFree(children);
+    }
+    if (found) return found;
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
 }
 
 }  // namespace testing_support::desktop
