@@ -1,7 +1,7 @@
 // The module's page scripts on the script engine over the test host (the real services, schema
 // and builder): the columns of a list shown under the builder schema's captions, and the builder
 // pages answering the shell when they are left, as the shell asks ("OnPageNavigateAway" with
-// its answer by reference).
+// its answer by reference), and saying so when they are reached again after their run ended.
 #include <fstream>
 #include <sstream>
 
@@ -93,6 +93,34 @@ TEST_F(PageScriptsTest, LeavingTheBuilderPagesEndsTheRunAfterAskingAboutChanges)
   com::Put(com::Get(com::Get(Builder(), "Context"), "CurrentList"), "IsDirty", false);
   EXPECT_TRUE(Leaves("quorvane://sievra/list-overview"));
   EXPECT_FALSE(com::Get(Builder(), "InProcess").ToBool());
+}
+
+TEST_F(PageScriptsTest, ABuilderPageReachedAfterItsRunEndedSaysSoAndLeadsToTheOverview) {
+  // The page's parts: what it shows and its message box.
+  script->AddCode(R"(
+    function part(id) {
+      return { id: id, style: {}, textContent: '', children: [], appendChild: function (c) { this.children.push(c); } };
+    }
+    var sets = part('sets'), message = part('message');
+    var document = { body: { children: [sets, message] }, createElement: function () { return part(''); },
+                     getElementById: function (id) { return id === 'message' ? message : null; } };
+  )");
+  EXPECT_FALSE(script->Eval("builderRunning()").ToBool());
+  EXPECT_EQ(script->Eval("[sets.style.display, message.style.display, message.textContent, "
+                         "message.children[0].textContent].join('|')")
+                .ToString(),
+            "none|block|No SmartList is being built.|SmartLists");
+  // Its button goes to the overview (the shell's navigation taken by the page's own helper).
+  script->AddCode("var went = ''; go = function (url) { went = url; };");
+  script->Eval("message.children[0].onclick()");
+  EXPECT_EQ(script->Eval("went").ToString(), "quorvane://sievra/list-overview");
+
+  context->On("LoadDialog", [this](auto) {
+    dialog->Set("ReturnValue", com::Variant(true));
+    return com::Variant();
+  });
+  ASSERT_TRUE(com::Call(Builder(), "CreateList").ToBool());
+  EXPECT_TRUE(script->Eval("builderRunning()").ToBool());
 }
 
 }  // namespace

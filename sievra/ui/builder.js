@@ -7,3 +7,13 @@ function OnPageNavigateAway(url, allow) {
   if (allow && typeof allow === 'object') allow.value = ok;
   return ok;
 }
+// A builder page reached again (Back) after its run ended has no list to show: it says so and
+// offers only the way to the lists' overview.
+function builderRunning() {
+  if (builderContext().InProcess) return true;
+  var parts = document.body.children;
+  for (var i = 0; i < parts.length; i++) if (parts[i].id !== 'message') parts[i].style.display = 'none';
+  showError(new Error('No SmartList is being built.'));
+  byId('message').appendChild(button('SmartLists', function () { go('quorvane://sievra/list-overview'); }));
+  return false;
+}
