@@ -1,10 +1,11 @@
 // The real program on the desktop under a private Xvfb, on the smart list road: the Sievra
 // button, "New SmartList", "Donors" for "What do you want to list?", "Add New Criteria" with a
 // last name given, "Save SmartList" with a name, the list among the saved lists, "Open" showing
-// the one donor its criterion finds (and not the others). A second road leaves the builder
-// through the toolbar (the Donors button) and starts a new list afterwards. Each step is kept as
-// a picture for review (sievra-*.png among the test's artefacts). The database is the default
-// one the program makes on its first start, with three donors put into it between two runs.
+// the one donor its criterion finds (and not the others); the criteria page's navigation bar
+// shows its "Next >". A second road leaves the builder through the toolbar (the Donors button)
+// and starts a new list afterwards. Each step is kept as a picture for review (sievra-*.png
+// among the test's artefacts). The database is the default one the program makes on its first
+// start, with three donors put into it between two runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +133,14 @@ class SievraDesktop : public ProgramTest {
     Click(dialog, {ok->x, ok->y + 6});
     ASSERT_TRUE(WaitForLoads(*program, "list-process-builder-add-criteria.htm", loads, 15s)) << program->Stderr();
     std::this_thread::sleep_for(1500ms);
+    // The navigation bar along the foot of the page shows its "Next >" (it was left blank when
+    // the page before had no bar).
+    int height = 0;
+    if (GdkPixbuf* shot = Capture(shell)) {
+      height = gdk_pixbuf_get_height(shot);
+      g_object_unref(shot);
+    }
+    EXPECT_TRUE(WaitForColour(shell, kGo, 5s, 8, height - 100)) << "the criteria page's navigation bar is empty";
   }
 
   fs::path db;
