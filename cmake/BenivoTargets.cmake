@@ -73,3 +73,51 @@ function(bv_add_sanitized_library name)
   target_link_options(${name} PUBLIC ${BV_ASAN_FLAGS})
   bv_warnings(${name})
 endfunction()
+
+# A module's toolbar pictures (`pics`, a picture file of the UI library's picture maker) drawn
+# into every theme's folder with that theme's colours, made before the module library `target`.
+function(bv_add_toolbar_pictures target pics)
+  if(NOT TARGET qvapui_picture_maker)
+    return()
+  endif()
+  file(GLOB colour_files "${CMAKE_SOURCE_DIR}/qvapui/themes/*/pictures.colours")
+  set(stamps)
+  foreach(colours ${colour_files})
+    get_filename_component(theme_dir "${colours}" DIRECTORY)
+    get_filename_component(theme "${theme_dir}" NAME)
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/toolbar-${theme}.stamp")
+    add_custom_command(OUTPUT "${stamp}"
+                       COMMAND qvapui_picture_maker theme "${pics}" "${colours}" "${BV_APP_DIR}/Cache/UI/Themes/${theme}"
+                               "${stamp}"
+                       DEPENDS qvapui_picture_maker "${pics}" "${CMAKE_SOURCE_DIR}/qvapui/pictures/library.pics" "${colours}"
+                       COMMENT "Drawing the toolbar pictures of ${target} for the theme ${theme}" VERBATIM)
+    list(APPEND stamps "${stamp}")
+  endforeach()
+  add_custom_target(${target}_toolbar_pictures ALL DEPENDS ${stamps})
+  add_dependencies(${target} ${target}_toolbar_pictures)
+endfunction()
+
+# A desktop test of a road through the real program (label gui): the test `name` from `source`,
+# its pictures kept in tests/artefacts of the folder's build tree (BENIVO_ARTEFACTS), the
+# program and the targets after DEPENDS built first, and so are the parts of the program's user
+# interface that exist by then.
+function(bv_add_program_desktop_test name source)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DEPENDS")
+  find_package(X11 REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  if(NOT TARGET PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3)
+    pkg_check_modules(BV_PROGRAM_DESKTOP_SQLITE3 REQUIRED IMPORTED_TARGET GLOBAL sqlite3)
+  endif()
+  set(artefacts "${CMAKE_CURRENT_BINARY_DIR}/tests/artefacts")
+  file(MAKE_DIRECTORY "${artefacts}")
+  bv_add_test(${name} SOURCES ${source}
+    LIBS platform_gtk bv_testing X11::X11 X11::Xtst PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3 LABELS gui)
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/quorvane/tests" "${CMAKE_SOURCE_DIR}/platform/gtk/tests")
+  target_compile_definitions(${name} PRIVATE QUORVANE_EXE="$<TARGET_FILE:quorvane>" BENIVO_ARTEFACTS="${artefacts}")
+  add_dependencies(${name} quorvane ${arg_DEPENDS})
+  foreach(part qvapui qvapui_theme_pictures bvcontrols)
+    if(TARGET ${part})
+      add_dependencies(${name} ${part})
+    endif()
+  endforeach()
+endfunction()

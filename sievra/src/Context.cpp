@@ -4,6 +4,7 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "procedures/accessors.h"
 #include "procedures/international.h"
 #include "sievra/SmartList.h"
@@ -101,6 +102,7 @@ const com::DispatchTable& ListBuilderContext::Table() const {
       .Get("InProcess", &ListBuilderContext::InProcess)
       .Method("SetContentType", &ListBuilderContext::SetContentType)
       .Method("ClearList", &ListBuilderContext::ClearList)
+      .Method("LeaveTo", &ListBuilderContext::LeaveTo)
       .Method("SetEditList", &ListBuilderContext::SetEditList)
       .Method("ModifyCriteriaSet", &ListBuilderContext::ModifyCriteriaSet)
       .Method("AddListFilterFromDialog", &ListBuilderContext::AddListFilterFromDialog)
@@ -140,15 +142,30 @@ void ListBuilderContext::SetContentType(const std::string& type) {
   fresh->SetContentType(type);
 }
 
+bool ListBuilderContext::MayLeaveUnsaved() const {
+  if (!list_->IsDirty()) return true;
+  const std::int32_t answer = com::Call(com::Get(host::App(), "Shell"), "MsgPrompt",
+                                        "Are you sure you want to leave without saving changes?", std::int32_t{36},
+                                        "Leaving Your SmartList").ToInt32();
+  return answer != 7;
+}
+
 bool ListBuilderContext::ClearList(const com::Variant& check) {
   if (!list_) return true;
   const bool checkModified = check.Deref().IsMissing() ? true : check.Deref().ToBool();
-  if (checkModified && list_->IsDirty()) {
-    const std::int32_t answer = com::Call(com::Get(host::App(), "Shell"), "MsgPrompt",
-                                          "Are you sure you want to leave without saving changes?", std::int32_t{36},
-                                          "Leaving Your SmartList").ToInt32();
-    if (answer == 7) return false;
-  }
+  if (checkModified && !MayLeaveUnsaved()) return false;
+  ResetContext();
+  return true;
+}
+
+bool ListBuilderContext::LeaveTo(const std::string& url) {
+  static constexpr std::string_view kBuilderPages = "quorvane://sievra/list-process-builder-";
+  if (!list_ || (url.size() >= kBuilderPages.size() && com::EqualsNoCase(std::string_view(url).substr(0, kBuilderPages.size()), kBuilderPages)))
+    return true;
+  if (!MayLeaveUnsaved()) return false;
+  // The shell is on its way to `url` (through the history, when going back): the run ends
+  // without rewinding the history under it.
+  originTask.clear();
   ResetContext();
   return true;
 }

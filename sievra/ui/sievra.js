@@ -69,7 +69,28 @@ function readRecordset(rs, limit) {
   rs.Close();
   return { names: names, rows: rows };
 }
-// Shows one page of a list's records in the table `id`; answers the number of rows shown.
+// The captions the builder schema gives the columns of a list type, by field key (upper-cased):
+// the type's own, else the common ones.
+function columnCaptions(contentType) {
+  var own = Object.create(null), common = Object.create(null);
+  var uses = sievra().Schema.Dom.selectNodes("/builder/uses/fields[@type='select']");
+  for (var i = 0; i < uses.length; i++) {
+    var u = uses.item(i), type = u.getAttribute('listtype');
+    var into = type === contentType ? own : type === 'common' ? common : null;
+    if (!into) continue;
+    var fields = u.selectNodes('field');
+    for (var k = 0; k < fields.length; k++) {
+      var f = fields.item(k), d = f.selectSingleNode('display'), key = String(f.getAttribute('key') || '').toUpperCase();
+      if (d && key && !(key in into)) into[key] = d.text;
+    }
+  }
+  return function (name) {
+    var key = String(name).toUpperCase();
+    return key in own ? own[key] : key in common ? common[key] : name;
+  };
+}
+// Shows one page of a list's records in the table `id`, its columns under their captions;
+// answers the number of rows shown.
 function showPage(list, tableId, page, perPage) {
   var items = list.ItemList;
   if (!items) return 0;
@@ -78,7 +99,7 @@ function showPage(list, tableId, page, perPage) {
   var data = readRecordset(items.Recordset, perPage);
   var table = byId(tableId);
   table.textContent = '';
-  table.appendChild(row(data.names));
+  table.appendChild(row(data.names.map(columnCaptions(list.ContentType))));
   data.rows.forEach(function (r) { table.appendChild(row(r)); });
   return data.rows.length;
 }

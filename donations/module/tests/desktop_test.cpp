@@ -28,13 +28,13 @@
 #include "gui_env.h"
 #include "testing/named_identity.h"
 #include "testing/sqlite_query.h"
+#include "testing/program_road.h"
 #include "testing/x_desktop.h"
 
 namespace donations::module::testdesktop {
 namespace {
 
 using quorvane::testing::HostProcess;
-using quorvane::testing::ProgramTest;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
@@ -51,36 +51,14 @@ constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
 // The program started on the default database with one donor in it, its shell on the display
 // and the Donations button on the toolbar.
-class DonationsDesktop : public ProgramTest {
+class DonationsDesktop : public ProgramRoad {
  protected:
   void StartWithADonor() {
-    int event = 0, error = 0, major = 0, minor = 0;
-    ASSERT_EQ(XTestQueryExtension(X(), &event, &error, &major, &minor), True) << "the display has no XTest";
-    db = home / "data" / "Benivo" / "benivo.bds";
-    benivo::testcore::NameIdentity(home, "Ada");  // past the welcome, straight on to the database
-    {
-      HostProcess first(home, "first", "6", false);
-      ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();
-      first.WaitExit(30s);
-    }
-    ASSERT_TRUE(fs::exists(db));
-    Query(db, "INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
-              "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)");
+    StartRoad(kDonationsButton,
+              {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
+               "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)"},
+              "150", std::string(BENIVO_ARTEFACTS) + "/donations-start-without-buttons.png");
     ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_donors WHERE lname = 'Lovelace'"), "1");
-
-    // The toolbar can come up before the shell is open, without the modules' buttons; the
-    // program is started again until they are on the bar.
-    for (int attempt = 0; attempt < 4 && !button; ++attempt) {
-      program.reset();
-      program = std::make_unique<HostProcess>(home, "road" + std::to_string(attempt), "150", true);
-      ASSERT_TRUE(program->WaitFor("startpage.htm", 40s)) << program->Stderr();
-      shell = WaitForShell();
-      ASSERT_NE(shell, 0u) << "no shell window on the display";
-      button = WaitForColour(shell, kDonationsButton, 15s, 6);
-      if (!button) Keep(shell, "donations-start-without-buttons.png");
-    }
-    ASSERT_TRUE(button) << "the Donations button is not on the toolbar\n" << program->Stderr();
-    std::this_thread::sleep_for(1s);
   }
 
   // From the Donations button: the overview's "Enter a gift…", the amount typed and saved; ends
@@ -128,7 +106,7 @@ class DonationsDesktop : public ProgramTest {
   // The wizard's dialog page `page` shown (its `count`-th start), kept as <picture>, then its
   // Next (the green button) clicked.
   void NextOn(::Window dialog, const std::string& page, const std::string& picture, int count = 1) {
-    const bool shown = WaitForLoads(*program, page, count, 15s, kPreparing);
+    const bool shown = WaitForLoads(*program, page, count, 15s, kPreparingToLoad);
     std::this_thread::sleep_for(2s);
     Keep(dialog, picture.c_str());
     ASSERT_TRUE(shown) << page << " did not open\n" << program->Stderr();
@@ -162,17 +140,11 @@ class DonationsDesktop : public ProgramTest {
     Keep(shell, (prefix + "-stored.png").c_str());
     ASSERT_TRUE(saved) << page << " did not store the record\n" << program->Stderr();
   }
-
-  const std::string kPreparing = "Preparing to load";
-  fs::path db;
-  std::unique_ptr<HostProcess> program;
-  ::Window shell = 0;
-  std::optional<Point> button;
 };
 
 TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   ASSERT_NO_FATAL_FAILURE(StartWithADonor());
-  HostProcess& program = *this->program;
+  HostProcess& road = *program;
   Keep(shell, "donations-start.png");
   ASSERT_NO_FATAL_FAILURE(EnterAGift("125.50", 1, "donations"));
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge = 0"), "1");
@@ -180,25 +152,25 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
 
   // The gift in the donation list: the Donations button, "Find a gift…", the gift opened.
   Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(program, "donation-overview.htm", 2, 15s)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 2, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
   ASSERT_TRUE(find);
   Click(shell, {find->x, find->y - 3});
-  ASSERT_TRUE(WaitForLoads(program, "donation-view.htm", 1, 15s)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   auto listed = WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars);
   Keep(shell, "donations-list.png");
-  ASSERT_TRUE(listed) << "the donation list shows no gift\n" << program.Stderr();
+  ASSERT_TRUE(listed) << "the donation list shows no gift\n" << road.Stderr();
   Click(shell, {listed->x, listed->y - 3});
-  ASSERT_TRUE(WaitForLoads(program, "details-donation.htm", 2, 15s)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "details-donation.htm", 2, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
 
   // Edit: the amount changed to 150 and saved.
   auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
   ASSERT_TRUE(edit);
   Click(shell, {edit->x, edit->y + 6});
-  ASSERT_TRUE(WaitForLoads(program, "fulledit-donation.htm", 2, 15s)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "fulledit-donation.htm", 2, 15s)) << road.Stderr();
   std::this_thread::sleep_for(2s);
   auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
@@ -209,7 +181,7 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   std::this_thread::sleep_for(300ms);
   Keep(shell, "donations-edit-gift.png");
   Click(shell, {save->x, save->y + 6});
-  const bool edited = WaitForLoads(program, "details-donation.htm", 3, 15s);
+  const bool edited = WaitForLoads(road, "details-donation.htm", 3, 15s);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "donations-gift-edited.png");
   if (!edited) {
@@ -225,24 +197,24 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
 
 TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
   ASSERT_NO_FATAL_FAILURE(StartWithADonor());
-  HostProcess& program = *this->program;
+  HostProcess& road = *program;
   // A first gift entered on the edit page, whose page leads to the donor's donation list.
   ASSERT_NO_FATAL_FAILURE(EnterAGift("125.50", 1, "donations-wizard"));
   auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(edit) << program.Stderr();
+  ASSERT_TRUE(edit) << road.Stderr();
   // "The donor's gifts" is the button beside Edit; Edit's right edge is read along its top,
   // above its caption.
   Click(shell, {RunEnd(shell, kAction, {edit->x, edit->y + 1}) + 40, edit->y + 6});
-  ASSERT_TRUE(WaitForLoads(program, "donation-view.htm", 1, 15s)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
 
   // "Gift wizard…": the wizard's dialog on the list's donor (no donor to choose first), its
   // first page the donor's open pledges ("No, this is a new gift" chosen), then the gift.
   auto wizard = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
   Keep(shell, "donations-wizard-list.png");
-  ASSERT_TRUE(wizard) << "the donor's list has no gift wizard button\n" << program.Stderr();
+  ASSERT_TRUE(wizard) << "the donor's list has no gift wizard button\n" << road.Stderr();
   Click(shell, {wizard->x, wizard->y + 6});
-  ASSERT_TRUE(WaitForLoads(program, "dialog-search-open-pledges1.htm", 1, 15s, kPreparing)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "dialog-search-open-pledges1.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
   const ::Window dialog = WaitForWindow("Add a Gift", 10s);
   if (!dialog) {
     // The wizard has started on the list's donor (it asked for none) and its dialog begins
@@ -256,14 +228,14 @@ TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
   std::this_thread::sleep_for(2s);
   auto next = WaitForColour(dialog, kSave, 10s, 8);
   Keep(dialog, "donations-wizard-open-pledges.png");
-  ASSERT_TRUE(next) << "the open pledges' page has no Next\n" << program.Stderr();
+  ASSERT_TRUE(next) << "the open pledges' page has no Next\n" << road.Stderr();
   Click(dialog, {next->x, next->y + 6});
-  ASSERT_TRUE(WaitForLoads(program, "dialog-add-gift1.htm", 1, 15s, kPreparing)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "dialog-add-gift1.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
   std::this_thread::sleep_for(2s);
   auto amount = WaitForColour(dialog, kField, 10s, 150);
   next = WaitForColour(dialog, kSave, 10s, 8);
   if (!amount || !next) Keep(dialog, "donations-wizard-gift.png");
-  ASSERT_TRUE(amount && next) << program.Stderr();
+  ASSERT_TRUE(amount && next) << road.Stderr();
   Click(dialog, {amount->x, amount->y + 6});
   SelectAll();
   Type("80.25");
@@ -273,29 +245,29 @@ TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
 
   // The options and the acknowledgement, each left as it is.
   for (const std::string page : {"dialog-donation-options", "dialog-donation-acknowledgement"}) {
-    const bool shown = WaitForLoads(program, page + ".htm", 1, 15s, kPreparing);
+    const bool shown = WaitForLoads(road, page + ".htm", 1, 15s, kPreparingToLoad);
     std::this_thread::sleep_for(2s);
     Keep(dialog, ("donations-wizard-" + page.substr(7) + ".png").c_str());
-    ASSERT_TRUE(shown) << page << " did not open\n" << program.Stderr();
+    ASSERT_TRUE(shown) << page << " did not open\n" << road.Stderr();
     next = WaitForColour(dialog, kSave, 10s, 8);
     ASSERT_TRUE(next) << page;
     Click(dialog, {next->x, next->y + 6});
   }
 
   // The wizard hands the gift to the edit page with what its pages took; Save stores it.
-  if (!WaitForLoads(program, "fulledit-donation.htm", 2, 15s)) {
+  if (!WaitForLoads(road, "fulledit-donation.htm", 2, 15s)) {
     Keep(dialog, "donations-wizard-no-edit-page.png");
     GTEST_SKIP() << "the wizard's last page does not hand the gift to the edit page yet in the program";
   }
   std::this_thread::sleep_for(2s);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   Keep(shell, "donations-wizard-edit.png");
-  ASSERT_TRUE(save) << program.Stderr();
+  ASSERT_TRUE(save) << road.Stderr();
   Click(shell, {save->x, save->y + 6});
-  const bool saved = WaitForLoads(program, "details-donation.htm", 2, 15s);
+  const bool saved = WaitForLoads(road, "details-donation.htm", 2, 15s);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "donations-wizard-stored.png");
-  ASSERT_TRUE(saved) << "the wizard's gift was not saved\n" << program.Stderr();
+  ASSERT_TRUE(saved) << "the wizard's gift was not saved\n" << road.Stderr();
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge = 0"), "2");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments WHERE CAST(actualAmount * 100 AS INTEGER) = 8025"),
             "1");
@@ -304,27 +276,27 @@ TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
 
 TEST_F(DonationsDesktop, AUserEntersAPledgeWithItsScheduleThroughTheWizardThenEditsAndDeletesIt) {
   ASSERT_NO_FATAL_FAILURE(StartWithADonor());
-  HostProcess& program = *this->program;
+  HostProcess& road = *program;
   ASSERT_NO_FATAL_FAILURE(EnterAGift("20", 1, "donations-pledge"));
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(1));
 
   // "Pledge wizard…", the button beside "Gift wizard…": the wizard's pledge pages on the list's
   // donor.
   auto gift = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(gift) << program.Stderr();
+  ASSERT_TRUE(gift) << road.Stderr();
   Click(shell, {RunEnd(shell, kAction, {gift->x, gift->y + 1}) + 30, gift->y + 6});
-  ASSERT_TRUE(WaitForLoads(program, "dialog-add-pledge1.htm", 1, 15s, kPreparing)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "dialog-add-pledge1.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
   const ::Window dialog = WaitForWindow("Add Pledge", 10s);
-  ASSERT_NE(dialog, 0u) << "no pledge wizard on the display\n" << program.Stderr();
+  ASSERT_NE(dialog, 0u) << "no pledge wizard on the display\n" << road.Stderr();
   std::this_thread::sleep_for(2s);
   // 300.00 pledged, today, the first fund; three monthly payments; a note among the options.
   ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "300"));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-pledge1.htm", "donations-pledge-amount.png"));
-  ASSERT_TRUE(WaitForLoads(program, "dialog-add-pledge2.htm", 1, 15s, kPreparing)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "dialog-add-pledge2.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
   std::this_thread::sleep_for(2s);
   ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "3"));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-pledge2.htm", "donations-pledge-schedule.png"));
-  ASSERT_TRUE(WaitForLoads(program, "dialog-pledge-options.htm", 1, 15s, kPreparing)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "dialog-pledge-options.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
   std::this_thread::sleep_for(2s);
   ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "Building fund"));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-pledge-options.htm", "donations-pledge-options.png"));
@@ -351,26 +323,26 @@ TEST_F(DonationsDesktop, AUserEntersAPledgeWithItsScheduleThroughTheWizardThenEd
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(2));
   auto listed = WaitForColour(shell, kPledgeLink, 10s, 8, kBelowBars);
   Keep(shell, "donations-pledge-list.png");
-  ASSERT_TRUE(listed) << "the donor's list shows no pledge\n" << program.Stderr();
+  ASSERT_TRUE(listed) << "the donor's list shows no pledge\n" << road.Stderr();
   Click(shell, {listed->x, listed->y - 3});
-  ASSERT_TRUE(WaitForLoads(program, "details-pledge.htm", 2, 15s)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "details-pledge.htm", 2, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
 
   // Edit: the first payment becomes 150.00; its ledger row follows.
   auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(edit) << program.Stderr();
+  ASSERT_TRUE(edit) << road.Stderr();
   Click(shell, {edit->x, edit->y + 6});
-  ASSERT_TRUE(WaitForLoads(program, "fulledit-pledge.htm", 2, 15s)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "fulledit-pledge.htm", 2, 15s)) << road.Stderr();
   std::this_thread::sleep_for(2s);
   ASSERT_NO_FATAL_FAILURE(TypeInto(shell, "150", kBelowBars, 90));
   Keep(shell, "donations-pledge-edit.png");
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(save);
   Click(shell, {save->x, save->y + 6});
-  const bool edited = WaitForLoads(program, "details-pledge.htm", 3, 15s);
+  const bool edited = WaitForLoads(road, "details-pledge.htm", 3, 15s);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "donations-pledge-edited.png");
-  ASSERT_TRUE(edited) << "the pledge was not saved again\n" << program.Stderr();
+  ASSERT_TRUE(edited) << "the pledge was not saved again\n" << road.Stderr();
   EXPECT_EQ(Query(db, "SELECT group_concat(CAST(ExpectedAmount * 100 AS INTEGER), ',') FROM (SELECT ExpectedAmount "
                       "FROM donor_gifts_payments WHERE giftId = " + pledge + " ORDER BY ExpectedDate)"),
             "15000,10000,10000");
@@ -381,64 +353,64 @@ TEST_F(DonationsDesktop, AUserEntersAPledgeWithItsScheduleThroughTheWizardThenEd
 
   // Delete, confirmed: the pledge leaves the donor's list.
   auto drop = WaitForColour(shell, kDelete, 10s, 8, kBelowBars);
-  ASSERT_TRUE(drop) << program.Stderr();
+  ASSERT_TRUE(drop) << road.Stderr();
   Click(shell, {drop->x, drop->y + 6});
   const auto ask = WaitForNamedWindow("Delete Pledge", 10s);
-  ASSERT_TRUE(ask) << "no question before the delete\n" << program.Stderr();
+  ASSERT_TRUE(ask) << "no question before the delete\n" << road.Stderr();
   std::this_thread::sleep_for(500ms);
   Keep(ask->window, "donations-pledge-delete.png");
   // Yes, the first of its two buttons along its foot.
   Click(ask->window, {ask->width / 4, ask->height - 16});
-  const bool gone = WaitForLoads(program, "donation-view.htm", 3, 15s);
+  const bool gone = WaitForLoads(road, "donation-view.htm", 3, 15s);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "donations-pledge-deleted.png");
   ASSERT_TRUE(gone) << "the pledge was not deleted: deleted="
-                    << Query(db, "SELECT deleted FROM donor_gifts WHERE pledge <> 0") << "\n" << program.Stderr();
+                    << Query(db, "SELECT deleted FROM donor_gifts WHERE pledge <> 0") << "\n" << road.Stderr();
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge <> 0 AND deleted = 0"), "0");
   EXPECT_FALSE(WaitForColour(shell, kPledgeLink, 2s, 8, kBelowBars)) << "the deleted pledge is still listed";
 }
 
 TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnTheDonor) {
   ASSERT_NO_FATAL_FAILURE(StartWithADonor());
-  HostProcess& program = *this->program;
+  HostProcess& road = *program;
   ASSERT_NO_FATAL_FAILURE(EnterAGift("20", 1, "donations-recurring"));
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(1));
 
   // "Gift wizard…": the open pledges' page (a new gift), the gift of 25.00.
   auto wizard = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(wizard) << program.Stderr();
+  ASSERT_TRUE(wizard) << road.Stderr();
   Click(shell, {wizard->x, wizard->y + 6});
-  ASSERT_TRUE(WaitForLoads(program, "dialog-search-open-pledges1.htm", 1, 15s, kPreparing)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "dialog-search-open-pledges1.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
   const ::Window dialog = WaitForWindow("Add a Gift", 10s);
-  ASSERT_NE(dialog, 0u) << "no gift wizard on the display\n" << program.Stderr();
+  ASSERT_NE(dialog, 0u) << "no gift wizard on the display\n" << road.Stderr();
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-search-open-pledges1.htm", "donations-recurring-open-pledges.png"));
-  ASSERT_TRUE(WaitForLoads(program, "dialog-add-gift1.htm", 1, 15s, kPreparing)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "dialog-add-gift1.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
   std::this_thread::sleep_for(2s);
   ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "25"));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-gift1.htm", "donations-recurring-gift.png"));
 
   // Among the options, "Recurring gift…" (the link below "Matching organization…"): the donor's
   // profiles as a step of the wizard's dialog, where a new one is made.
-  ASSERT_TRUE(WaitForLoads(program, "dialog-donation-options.htm", 1, 15s, kPreparing)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "dialog-donation-options.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
   std::this_thread::sleep_for(2s);
   auto matching = WaitForColour(dialog, kAction, 10s, 8);
-  ASSERT_TRUE(matching) << program.Stderr();
+  ASSERT_TRUE(matching) << road.Stderr();
   auto recurring = WaitForColour(dialog, kAction, 10s, 8, matching->y + 6);
   Keep(dialog, "donations-recurring-options.png");
   ASSERT_TRUE(recurring) << "the gift's options have no recurring gift";
   Click(dialog, {recurring->x, recurring->y - 3});
-  ASSERT_TRUE(WaitForLoads(program, "dialog-select-donation-recurring-profile.htm", 1, 15s, kPreparing))
-      << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "dialog-select-donation-recurring-profile.htm", 1, 15s, kPreparingToLoad))
+      << road.Stderr();
   std::this_thread::sleep_for(2s);
   auto add = WaitForColour(dialog, kAction, 10s, 8);
   Keep(dialog, "donations-recurring-choose.png");
   ASSERT_TRUE(add) << "no New profile on the profiles' page";
   Click(dialog, {add->x, add->y + 6});
-  ASSERT_TRUE(WaitForLoads(program, "dialog-edit-donation-recurring-profile.htm", 1, 15s, kPreparing))
-      << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "dialog-edit-donation-recurring-profile.htm", 1, 15s, kPreparingToLoad))
+      << road.Stderr();
   std::this_thread::sleep_for(2s);
   auto name = WaitForColour(dialog, kField, 10s, 150);
-  ASSERT_TRUE(name) << program.Stderr();
+  ASSERT_TRUE(name) << road.Stderr();
   ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "Weekly gift"));
   ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "25", name->y + 34));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-edit-donation-recurring-profile.htm", "donations-recurring-profile.png"));
@@ -459,12 +431,12 @@ TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnThe
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(2));
   auto listed = WaitForColour(shell, kRecurringLink, 10s, 8, kBelowBars);
   Keep(shell, "donations-recurring-list.png");
-  ASSERT_TRUE(listed) << "the donor's list shows no recurring gift\n" << program.Stderr();
+  ASSERT_TRUE(listed) << "the donor's list shows no recurring gift\n" << road.Stderr();
   Click(shell, {listed->x, listed->y - 3});
-  const bool opened = WaitForLoads(program, "details-donation-recurring-profile.htm", 1, 15s);
+  const bool opened = WaitForLoads(road, "details-donation-recurring-profile.htm", 1, 15s);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "donations-recurring-details.png");
-  ASSERT_TRUE(opened) << program.Stderr();
+  ASSERT_TRUE(opened) << road.Stderr();
   EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the profile lists no gift";
 }
 

@@ -17,13 +17,13 @@
 #include "gui_env.h"
 #include "testing/named_identity.h"
 #include "testing/sqlite_query.h"
+#include "testing/program_road.h"
 #include "testing/x_desktop.h"
 
 namespace donors::module::testdesktop {
 namespace {
 
 using quorvane::testing::HostProcess;
-using quorvane::testing::ProgramTest;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -39,54 +39,29 @@ constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kDonorLink
 
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
-class DonorsDesktop : public ProgramTest {};
+class DonorsDesktop : public ProgramRoad {};
 
 TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
-  int event = 0, error = 0, major = 0, minor = 0;
-  ASSERT_EQ(XTestQueryExtension(X(), &event, &error, &major, &minor), True) << "the display has no XTest";
-  const fs::path db = home / "data" / "Benivo" / "benivo.bds";
-  benivo::testcore::NameIdentity(home, "Ada");  // past the welcome, straight on to the database
-  {
-    // The first start makes the default database; the program ends by itself.
-    HostProcess first(home, "first", "6", false);
-    ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();
-    first.WaitExit(30s);
-  }
-  ASSERT_TRUE(fs::exists(db));
+  std::vector<std::string> donors;
   for (const char* donor : {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Hopper, Grace', 'Grace', 'Hopper'",
                             "'Turing, Alan', 'Alan', 'Turing'"})
-    Query(db, std::string("INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES (") +
-                  donor + ", 0, 0, 0)");
+    donors.push_back(std::string("INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES (") +
+                     donor + ", 0, 0, 0)");
+  ASSERT_NO_FATAL_FAILURE(
+      StartRoad(kDonorsButton, donors, "120", std::string(BENIVO_ARTEFACTS) + "/donors-start-without-buttons.png"));
   ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_donors WHERE lname = 'Lovelace'"), "1");
-
-  // The toolbar can come up before the shell is open, without the modules' buttons (they are
-  // then only in its More menu); the program is started again until they are on the bar.
-  std::unique_ptr<HostProcess> started;
-  ::Window shell = 0;
-  std::optional<Point> button;
-  for (int attempt = 0; attempt < 4 && !button; ++attempt) {
-    started.reset();
-    started = std::make_unique<HostProcess>(home, "road" + std::to_string(attempt), "120", true);
-    ASSERT_TRUE(started->WaitFor("startpage.htm", 40s)) << started->Stderr();
-    shell = WaitForShell();
-    ASSERT_NE(shell, 0u) << "no shell window on the display";
-    button = WaitForColour(shell, kDonorsButton, 15s, 6);
-    if (!button) Keep(shell, "donors-start-without-buttons.png");
-  }
-  HostProcess& program = *started;
-  ASSERT_TRUE(button) << "the Donors button is not on the toolbar\n" << program.Stderr();
-  std::this_thread::sleep_for(1s);
+  HostProcess& road = *program;
   Keep(shell, "donors-start.png");
   Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(program, "donor-overview.htm", 1, 15s)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);  // the title bar and the page settle
   auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(find) << program.Stderr();
+  ASSERT_TRUE(find) << road.Stderr();
   Keep(shell, "donors-overview.png");
   Click(shell, {find->x, find->y - 3});
 
   // The donor list: a name typed into its search, Return.
-  ASSERT_TRUE(WaitForLoads(program, "donor-view.htm", 1, 15s)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   ASSERT_TRUE(WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars)) << "the donor list shows no donors";
   auto search = WaitForColour(shell, kField, 5s, 200, kBelowBars);
@@ -101,7 +76,7 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
 
   // Open the donor, then Edit.
   Click(shell, {link->x, link->y - 3});
-  ASSERT_TRUE(WaitForLoads(program, "details-donor.htm", 1, 15s)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
   ASSERT_TRUE(edit);
@@ -109,11 +84,11 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   Click(shell, {edit->x, edit->y + 6});
 
   // The first name changed, then Save.
-  ASSERT_TRUE(WaitForLoads(program, "fulledit-donor.htm", 1, 15s)) << program.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "fulledit-donor.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
-  ASSERT_TRUE(field && save) << program.Stderr();
+  ASSERT_TRUE(field && save) << road.Stderr();
   std::this_thread::sleep_for(800ms);
   Click(shell, {field->x, field->y + 6});
   Key(XK_a, true);
@@ -122,7 +97,7 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   Keep(shell, "donors-edit.png");
   Click(shell, {save->x, save->y + 6});
 
-  if (!WaitForLoads(program, "details-donor.htm", 2, 15s)) {
+  if (!WaitForLoads(road, "details-donor.htm", 2, 15s)) {
     // Without the donor manager's writes nothing is stored and the page stays.
     Keep(shell, "donors-save.png");
     EXPECT_TRUE(WaitForColour(shell, 0xa02020, 5s, 3, kBelowBars)) << "the page does not say the donor was not saved";

@@ -148,9 +148,18 @@ void GtkBrowser::Place() {
   win::GetClientRect(container_, r);
   gtk_fixed_move(GTK_FIXED(layout_), panel_->View(), origin.x - rootOrigin.x,
                  origin.y - rootOrigin.y);
-  gtk_widget_set_size_request(panel_->View(), std::max(r.Width(), 1), std::max(r.Height(), 1));
-  if (win::IsWindowVisible(container_)) gtk_widget_show(panel_->View());
-  else gtk_widget_hide(panel_->View());
+  const int width = std::max(r.Width(), 1), height = std::max(r.Height(), 1);
+  gtk_widget_set_size_request(panel_->View(), width, height);
+  if (win::IsWindowVisible(container_)) {
+    gtk_widget_show(panel_->View());
+    // A size asked for while the view was hidden is not taken when it is shown again (a bar
+    // loaded while its pane was flat kept a one-pixel viewport): such a view is laid out anew.
+    GtkAllocation given;
+    gtk_widget_get_allocation(panel_->View(), &given);
+    if (given.width != width || given.height != height) gtk_widget_queue_resize(panel_->View());
+  } else {
+    gtk_widget_hide(panel_->View());
+  }
 }
 
 const com::DispatchTable& GtkBrowser::Table() const {

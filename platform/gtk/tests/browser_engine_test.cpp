@@ -593,6 +593,24 @@ TEST_F(BrowserEngineTest, EachFrameCompletesWithItsOwnBrowserDocumentAndFinalLoc
   EXPECT_EQ(Document(remote.get())->GetBody(body), com::E_ACCESSDENIED);
 }
 
+// A pane hidden and flat while its page loads (a navigation bar of a page that had none), then
+// given its height and shown: the view takes the height, not the one pixel it had.
+TEST_F(BrowserEngineTest, AControlLoadedWhileItsPaneIsHiddenAndFlatTakesItsHeightWhenShown) {
+  win::SetWindowPos(container_, win::NullWindow, 10, 20, 400, 0, win::SWP_NOZORDER);
+  Open("res://gtkengine/page.html");
+  RunUntil([] { return false; }, 300);
+  win::ShowWindow(container_, win::SW_HIDE);
+  RunUntil([] { return false; }, 100);
+  win::SetWindowPos(container_, win::NullWindow, 10, 20, 400, 35, win::SWP_NOZORDER);
+  RunUntil([] { return false; }, 100);
+  win::ShowWindow(container_, win::SW_SHOW);
+  GtkAllocation given{};
+  EXPECT_TRUE(RunUntil([&] {
+    gtk_widget_get_allocation(View(), &given);
+    return given.height == 35;
+  }, 3000)) << "the view is " << given.width << "x" << given.height;
+}
+
 TEST_F(BrowserEngineTest, TheDocumentGivesItsBodyWindowAndTitleToTheHost) {
   Open("res://gtkengine/page.html");
   ComPtr<web::IHTMLDocument2> doc = Document();

@@ -31,6 +31,10 @@ class ListBuilderContext : public com::Object {
   void DetectBatchUpdates();
   void Done(const com::Variant& cancelling);
   bool ClearList(const com::Variant& checkModified);
+  // The builder's pages are being left for `url`: another of its pages keeps the run; any other
+  // page ends it (asking first when the list has unsaved changes) and answers whether the
+  // navigation may go on. The history is left as it is: the shell is moving through it.
+  bool LeaveTo(const std::string& url);
 
  private:
   std::string GetReturnTask() const { return returnTask; }
@@ -56,6 +60,9 @@ class ListBuilderContext : public com::Object {
   bool SaveListDialog(const com::Variant& list, com::Variant& id);
   std::string ReplaceMacros(const std::string& text) const { return ReplaceDescriptionMacros(text); }
   std::string CreateMacro(const std::string& value, std::int16_t type) const { return CreateDescriptionMacro(value, type); }
+
+  // Whether the list may be left: unchanged, or the user agrees to lose its changes.
+  bool MayLeaveUnsaved() const;
 
   com::ComPtr<SmartList> list_;
 };

@@ -229,9 +229,12 @@ inline void Key(KeySym sym, bool control = false) {
 }
 inline void SelectAll() { Key(XK_a, true); }
 
-// How many times the program's trace says `page` has loaded (`marker`: the trace's words for
-// it; dialog pages are traced as they start loading).
-inline int Loads(const std::string& trace, const std::string& page, const std::string& marker = "Load complete") {
+// The trace's words for a page that has loaded, and for one that starts loading (a dialog's
+// pages are traced so).
+inline const std::string kLoadComplete = "Load complete", kPreparingToLoad = "Preparing to load";
+
+// How many times the program's trace says `page` has loaded (`marker`: the trace's words for it).
+inline int Loads(const std::string& trace, const std::string& page, const std::string& marker = kLoadComplete) {
   int count = 0;
   for (std::size_t at = trace.find(marker); at != std::string::npos; at = trace.find(marker, at + 1)) {
     const std::size_t end = trace.find('\n', at);
@@ -242,7 +245,7 @@ inline int Loads(const std::string& trace, const std::string& page, const std::s
 // Waits until the trace of `program` (anything with Stderr()) holds `count` loads of `page`.
 template <class Program>
 bool WaitForLoads(const Program& program, const std::string& page, int count, std::chrono::milliseconds limit,
-                  const std::string& marker = "Load complete") {
+                  const std::string& marker = kLoadComplete) {
   for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
     if (Loads(program.Stderr(), page, marker) >= count) return true;
     std::this_thread::sleep_for(100ms);

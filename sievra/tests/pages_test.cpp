@@ -1,0 +1,127 @@
+// The module's page scripts on the script engine over the test host (the real services, schema
+// and builder): the columns of a list shown under the builder schema's captions, and the builder
+// pages answering the shell when they are left, as the shell asks ("OnPageNavigateAway" with
+// its answer by reference), and saying so when they are reached again after their run ended.
+#include <fstream>
+#include <sstream>
+
+#include "com/late.h"
+#include "fixture.h"
+#include "script/ScriptControl.h"
+
+namespace sievra::testing {
+namespace {
+
+std::string PageScript(const char* name) {
+  std::ifstream in(std::filesystem::path(BV_SIEVRA_UI) / name);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_FALSE(s.str().empty()) << name;
+  return s.str();
+}
+
+class PageScriptsTest : public SievraFixture {
+ protected:
+  void SetUp() override {
+    SievraFixture::SetUp();
+    OpenJet();
+    script = com::MakeObject<script::ScriptControl>();
+    script->SetLanguage("JavaScript");
+    script->AddObject("external", app.get(), false);
+    script->AddCode("var window = { external: external };");
+    for (const char* file : {"sievra.js", "builder.js"}) script->AddCode(PageScript(file));
+  }
+  com::Variant Builder() { return com::Get(com::Get(ServicesVariant(), "ListManager"), "Builder"); }
+  // What the builder page tells the shell about leaving it for `url`.
+  bool Leaves(const std::string& url) {
+    com::Variant answer;
+    com::Variant args[] = {com::Variant(url), com::Variant::ByRef(answer)};
+    script->Run("OnPageNavigateAway", args);
+    return answer.ToBool();
+  }
+
+  com::ComPtr<script::ScriptControl> script;
+};
+
+TEST_F(PageScriptsTest, ColumnsAreShownUnderTheSchemasCaptions) {
+  donorDefinitions->Add(Definition(5, 2, "Region"));
+  struct Case {
+    const char* type;
+    const char* field;
+    const char* caption;
+  } cases[] = {
+      {"donors", "donor_display", "Name"},
+      {"donors", "DONOR_CITY", "City"},
+      {"donors", "donor_totalgiven", "Total Given"},
+      {"donors", "custom5_display", "custom5Display"},  // a custom field's, among the common ones
+      {"donors", "donor_id", "donor_id"},               // no caption: the field's own name
+      {"elsewhere", "donor_display", "donor_display"},  // another type's captions are not its own
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(script->Eval(std::string("columnCaptions('") + c.type + "')('" + c.field + "')").ToString(), c.caption)
+        << c.type << " " << c.field;
+}
+
+TEST_F(PageScriptsTest, LeavingTheBuilderPagesEndsTheRunAfterAskingAboutChanges) {
+  context->On("LoadDialog", [this](auto) {
+    dialog->Set("ReturnValue", com::Variant(true));
+    return com::Variant();
+  });
+  ASSERT_TRUE(com::Call(Builder(), "CreateList").ToBool());
+  auto list = com::Get(com::Get(Builder(), "Context"), "CurrentList");
+  com::Put(list, "IsDirty", true);
+
+  // Another page of the builder keeps the run without asking.
+  EXPECT_TRUE(Leaves("quorvane://sievra/list-process-builder-preview"));
+  EXPECT_TRUE(Leaves("QUORVANE://Sievra/List-Process-Builder-Save"));
+  EXPECT_TRUE(com::Get(Builder(), "InProcess").ToBool());
+  // Any other page asks about the changes: No stays, Yes leaves and ends the run.
+  prompts = {com::Variant(std::int32_t{7})};
+  EXPECT_FALSE(Leaves("quorvane://donor/donor-overview"));
+  EXPECT_TRUE(com::Get(Builder(), "InProcess").ToBool());
+  prompts = {com::Variant(std::int32_t{6})};
+  const std::size_t rewinds = history->CallsTo("ClearTo").size();
+  EXPECT_TRUE(Leaves("quorvane://donor/donor-overview"));
+  EXPECT_FALSE(com::Get(Builder(), "InProcess").ToBool());
+  EXPECT_FALSE(com::Get(list, "DesignMode").ToBool());
+  EXPECT_EQ(history->CallsTo("ClearTo").size(), rewinds) << "the history the shell is moving through was rewound";
+  // Nothing in process: no question, and a new list starts.
+  prompts = {com::Variant(std::int32_t{7})};
+  EXPECT_TRUE(Leaves("quorvane://donor/donor-overview"));
+  EXPECT_TRUE(com::Call(Builder(), "CreateList").ToBool());
+  // An unchanged list is left without a question.
+  com::Put(com::Get(com::Get(Builder(), "Context"), "CurrentList"), "IsDirty", false);
+  EXPECT_TRUE(Leaves("quorvane://sievra/list-overview"));
+  EXPECT_FALSE(com::Get(Builder(), "InProcess").ToBool());
+}
+
+TEST_F(PageScriptsTest, ABuilderPageReachedAfterItsRunEndedSaysSoAndLeadsToTheOverview) {
+  // The page's parts: what it shows and its message box.
+  script->AddCode(R"(
+    function part(id) {
+      return { id: id, style: {}, textContent: '', children: [], appendChild: function (c) { this.children.push(c); } };
+    }
+    var sets = part('sets'), message = part('message');
+    var document = { body: { children: [sets, message] }, createElement: function () { return part(''); },
+                     getElementById: function (id) { return id === 'message' ? message : null; } };
+  )");
+  EXPECT_FALSE(script->Eval("builderRunning()").ToBool());
+  EXPECT_EQ(script->Eval("[sets.style.display, message.style.display, message.textContent, "
+                         "message.children[0].textContent].join('|')")
+                .ToString(),
+            "none|block|No SmartList is being built.|SmartLists");
+  // Its button goes to the overview (the shell's navigation taken by the page's own helper).
+  script->AddCode("var went = ''; go = function (url) { went = url; };");
+  script->Eval("message.children[0].onclick()");
+  EXPECT_EQ(script->Eval("went").ToString(), "quorvane://sievra/list-overview");
+
+  context->On("LoadDialog", [this](auto) {
+    dialog->Set("ReturnValue", com::Variant(true));
+    return com::Variant();
+  });
+  ASSERT_TRUE(com::Call(Builder(), "CreateList").ToBool());
+  EXPECT_TRUE(script->Eval("builderRunning()").ToBool());
+}
+
+}  // namespace
+}  // namespace sievra::testing
