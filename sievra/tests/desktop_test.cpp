@@ -159,6 +159,14 @@ TEST_F(SievraDesktop, AUserBuildsSavesAndOpensADonorList) {
   // builder returns to the overview, where the list is.
   auto saveList = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
   Keep(shell, "sievra-builder-criterion.png");
+  // The toolbar the dialog covered is drawn again: no band of the bare window's colour is left
+  // across it (below the menu bar, above the page).
+  if (GdkPixbuf* shot = Capture(shell)) {
+    constexpr std::uint32_t kBareWindow = 0xf6f5f4;
+    const auto band = FindColour(shot, kBareWindow, 200, 25);
+    g_object_unref(shot);
+    EXPECT_FALSE(band && band->y < kBelowBars) << "a blank band over the toolbar at y " << band->y;
+  }
   ASSERT_TRUE(saveList) << "the criteria page has no Save SmartList\n" << road.Stderr();
   Click(shell, {saveList->x, saveList->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "list-dialog-save.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
