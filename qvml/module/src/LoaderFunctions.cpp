@@ -150,6 +150,16 @@ bool LoaderFunctions::MayManage() {
   return com::Call(com::Get(App(), "Security"), "IsAllowed", kAddinsOperation).ToBool();
 }
 
+// A restricted add-in is one only an administrator may put in place. Installing needs a
+// signed-in user with the add-ins right (MayManage), so "not while signed in" alone would
+// leave it installable by nobody: an administrator may install it, anyone else is told no.
+bool LoaderFunctions::SignedInAsAdministrator() {
+  const com::Variant security = com::Get(App(), "Security");
+  if (!com::Get(security, "SignedIn").ToBool()) return false;
+  const com::Variant user = com::Get(security, "CurrentUser");
+  return user.IsObject() && com::Get(user, "Role").ToInt32() == kAdministratorRole;
+}
+
 bool LoaderFunctions::ModuleLoaded(const std::string& key) const {
   return com::Call(com::Get(App(), "Modules"), "IsModuleLoaded", key).ToBool();
 }
@@ -258,6 +268,10 @@ std::int16_t LoaderFunctions::LoadModule(const com::Variant& moduleId, com::Vari
     Globals::AddModuleDef(def);
     added = true;
     com::Call(modules, "Load", "QVML:" + id);
+    // The wrapper answers success even when it could not read its definition (it traces
+    // why); a module that did not initialise is a failed load, not a loaded one.
+    if (!Globals::GetModuleDef(id)->initialized)
+      com::Raise(3, "Qvml.LoaderFunctions.LoadModule", "The module's definition could not be read.");
   } catch (const com::ComError& e) {
     try {
       com::Call(modules, "Unload", id);
@@ -324,7 +338,7 @@ std::int16_t LoaderFunctions::InstallModule(const com::Variant& moduleFile, com:
     errStr = "The " + name + " you are attempting to install is already installed.";
     return 4;
   }
-  if (info.restrictedInstall && com::Get(com::Get(App(), "Security"), "SignedIn").ToBool()) {
+  if (info.restrictedInstall && !SignedInAsAdministrator()) {
     errStr = "The " + name + " may not be installed while you are signed in.  Sign out and try again.";
     return 7;
   }

@@ -413,6 +413,7 @@ const com::DispatchTable& Security::Table() const {
       .Get("SignedIn", &Security::SignedIn)
       .Method("IsAllowed", &Security::IsAllowed)
       .Get("Zones", &Security::Zones)
+      .Get("CurrentUser", &Security::CurrentUser)
       .Done();
   return table;
 }

@@ -229,7 +229,9 @@ class Security : public com::Object {
   std::set<std::string, com::NoCaseLess> allowed;
   std::vector<std::string> asked;
   com::ComPtr<Recorder> zones = com::MakeObject<Recorder>();
+  com::ComPtr<Recorder> currentUser = com::MakeObject<Recorder>();  // answer["Role"] gives the role
   bool SignedIn() const { return signedIn; }
+  com::Variant CurrentUser() const { return com::Variant(currentUser); }
   bool IsAllowed(const std::string& key);
   com::Variant Zones() const { return com::Variant(zones); }
   const com::DispatchTable& Table() const override;

@@ -123,10 +123,26 @@ TEST_F(Management, InstallAnswersItsCodes) {
   EXPECT_EQ(Install((dir.path() / "restricted.module").string(), nullptr, &err), 7);
   EXPECT_EQ(err, "The Module may not be installed while you are signed in.  Sign out and try again.");
   EXPECT_TRUE(ReferenceFiles().empty());
+  app->security->signedIn = false;  // nobody signed in: no administrator either
+  EXPECT_EQ(Install((dir.path() / "restricted.module").string(), nullptr, &err), 7);
+  EXPECT_TRUE(ReferenceFiles().empty());
   ASSERT_EQ(Install(definition), 0);
   EXPECT_EQ(Install(definition, nullptr, &err), 4);  // installed though not loaded
   EXPECT_EQ(err, "The Module you are attempting to install is already installed.");
   EXPECT_EQ(ReferenceFiles().size(), 1u);
+}
+
+TEST_F(Management, ARestrictedAddinIsInstalledByASignedInAdministratorOnly) {
+  WriteAll(dir.path() / "restricted.module",
+           "<qvml id='r'><info><restrictedinstall>True</restrictedinstall></info></qvml>");
+  app->security->signedIn = true;
+  struct Case { std::int32_t role; std::int16_t code; };
+  for (const Case c : {Case{1, 7}, Case{3, 7}, Case{4, 0}}) {
+    app->security->currentUser->answer["Role"] = [role = c.role](std::span<com::Variant>) { return com::Variant(role); };
+    std::string err;
+    EXPECT_EQ(Install((dir.path() / "restricted.module").string(), nullptr, &err), c.code) << "role " << c.role << ": " << err;
+    EXPECT_EQ(ReferenceFiles().size(), c.code == 0 ? 1u : 0u) << "role " << c.role;
+  }
 }
 
 TEST_F(Management, LoadAnswersItsCodes) {
@@ -139,6 +155,14 @@ TEST_F(Management, LoadAnswersItsCodes) {
   EXPECT_EQ(err, "The Module failed to load.");
   EXPECT_FALSE(app->modules->IsModuleLoaded("failing"));
   EXPECT_FALSE(qvml::Globals::HasModuleDef("failing"));
+
+  // A definition the wrapper cannot read is a failed load, not a loaded module.
+  WriteAll(dir.path() / "broken.qvml", "<qvml id='broken'><pages>");
+  Reference("{D}.module", "<qvml id='broken' url='" + (dir.path() / "broken.qvml").string() + "'/>");
+  EXPECT_EQ(LoadModule("broken", &err), 3);
+  EXPECT_EQ(err, "The Module failed to load.");
+  EXPECT_FALSE(app->modules->IsModuleLoaded("broken"));
+  EXPECT_FALSE(qvml::Globals::HasModuleDef("broken"));
 }
 
 TEST_F(Management, UnknownKeysAreReportedInAMessageBox) {
