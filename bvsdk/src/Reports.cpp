@@ -19,6 +19,27 @@ std::string TextOf(const com::Variant& v) {
   return value.IsMissing() ? std::string() : value.ToString();
 }
 
+// A value as a query-string component: the characters that would end it or start another
+// parameter ("&", "=", "#", "%", "+") and the ASCII control and space characters are escaped,
+// so a caption such as "Q&A" cannot add a parameter to the address. Other text stays as it
+// is: the host reads an escape as one character, so UTF-8 text goes through unescaped.
+std::string QueryComponent(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F || c == '&' || c == '=' || c == '#' || c == '%' || c == '+') {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string ChildText(const com::Variant& node, const char* child) {
   return com::Get(com::Call(node, "selectSingleNode", child), "text").ToString();
 }
@@ -43,14 +64,14 @@ com::ComPtr<com::IDispatch> Reports::GetNewChooserDialogEventData() {
 std::string Reports::GetReportTaskString(com::Variant& key, com::Variant& path, com::Variant& sourceValue,
                                          com::Variant& sourceType, com::Variant& sourcePage, com::Variant& selectKey,
                                          com::Variant& sharedView, com::Variant& caption, com::Variant& caption2) {
-  std::string url = "quorvane://reports/report-show?report-name=" + TextOf(key);
+  std::string url = "quorvane://reports/report-show?report-name=" + QueryComponent(TextOf(key));
   const std::pair<const char*, com::Variant*> parameters[] = {
       {"&report-path=", &path},   {"&sourcevalue=", &sourceValue}, {"&sourcetype=", &sourceType},
       {"&sourcepage=", &sourcePage}, {"&key=", &selectKey},        {"&sharedview=", &sharedView},
       {"&caption=", &caption},    {"&caption2=", &caption2}};
   for (const auto& [name, value] : parameters) {
     const std::string text = TextOf(*value);
-    if (!text.empty()) url += name + text;
+    if (!text.empty()) url += name + QueryComponent(text);
   }
   return url;
 }

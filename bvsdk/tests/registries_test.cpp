@@ -159,7 +159,11 @@ TEST_F(SdkTest, ReportAddresses) {
       {{com::Variant("")}, "quorvane://reports/report-show?report-name="},
       {{com::Variant("r"), com::Variant(""), com::Variant(""), com::Variant(""), com::Variant(""), com::Variant(12),
         com::Variant(""), com::Variant("Top donors")},
-       "quorvane://reports/report-show?report-name=r&key=12&caption=Top donors"},
+       "quorvane://reports/report-show?report-name=r&key=12&caption=Top%20donors"},
+      // A value cannot add or end a parameter; text beyond ASCII is left as it is.
+      {{com::Variant("a&b"), com::Variant(""), com::Variant("1=1"), com::Variant(""), com::Variant(""),
+        com::Variant(""), com::Variant(""), com::Variant("Q&A #1 100% + Café")},
+       "quorvane://reports/report-show?report-name=a%26b&sourcevalue=1%3D1&caption=Q%26A%20%231%20100%25%20%2B%20Café"},
       {{com::Variant("r"), com::Variant("p.rpt"), com::Variant(3), com::Variant("donor"), com::Variant("list"),
         com::Variant(""), com::Variant(true), com::Variant("a"), com::Variant("b")},
        "quorvane://reports/report-show?report-name=r&report-path=p.rpt&sourcevalue=3&sourcetype=donor"
