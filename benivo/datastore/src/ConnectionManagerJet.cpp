@@ -105,6 +105,26 @@ void ConnectionManagerJet::RollbackTrans() {
   if (transactionLevel_ > 0) --transactionLevel_;
 }
 
+namespace {
+
+bool FlagOf(const com::Variant& v) {
+  const com::Variant& value = v.Deref();
+  return !(value.IsMissing() || value.IsEmpty() || value.IsNull()) && value.ToBool();
+}
+
+}  // namespace
+
+void ConnectionManagerJet::OpenConnectionByName(const com::Variant& path, const com::Variant& exclusive,
+                                                const com::Variant&) {
+  OpenConnection(path.IsMissing() ? std::string() : path.ToString(), FlagOf(exclusive));
+}
+
+com::ComPtr<ado::Connection> ConnectionManagerJet::CreateOpenConnectionByName(const std::string& dbPath,
+                                                                              const com::Variant& exclusive,
+                                                                              const com::Variant&) const {
+  return CreateOpenConnection(dbPath, FlagOf(exclusive));
+}
+
 std::string ConnectionManagerJet::GetFixedName(std::string_view displayName) {
   return datastore::FixedName(displayName) + ".bds";
 }
@@ -116,6 +136,9 @@ const com::DispatchTable& ConnectionManagerJet::Table() const {
                                 .Method("IsConnected", &ConnectionManagerJet::IsConnected)
                                 .Method("VerifyOpenConnection", &ConnectionManagerJet::VerifyOpenConnection)
                                 .Method("GetDatabaseId", &ConnectionManagerJet::GetDatabaseId)
+                                .Method("OpenConnection", &ConnectionManagerJet::OpenConnectionByName)
+                                .Method("CreateOpenConnection", &ConnectionManagerJet::CreateOpenConnectionByName)
+                                .Method("GetFixedName", &ConnectionManagerJet::FixedNameByName)
                                 .Done();
   return table;
 }

@@ -153,17 +153,40 @@ void ConnectionManagerSQL::RollbackTrans() {
 
 std::string ConnectionManagerSQL::GetFixedName(std::string_view displayName) { return datastore::FixedName(displayName); }
 
+namespace {
+
+std::string TextOf(const com::Variant& v) {
+  const com::Variant& value = v.Deref();
+  return value.IsMissing() || value.IsEmpty() || value.IsNull() ? std::string() : value.ToString();
+}
+
+}  // namespace
+
+void ConnectionManagerSQL::OpenConnectionByName(const com::Variant& host, const com::Variant& path,
+                                                const com::Variant& username, const com::Variant& password) {
+  OpenConnection(TextOf(host), TextOf(path), TextOf(username), TextOf(password));
+}
+
+com::ComPtr<ado::Connection> ConnectionManagerSQL::CreateOpenConnectionByName(const com::Variant& host,
+                                                                              const com::Variant& path,
+                                                                              const com::Variant& username,
+                                                                              const com::Variant& password) const {
+  return CreateOpenConnection(TextOf(host), TextOf(path), TextOf(username), TextOf(password));
+}
+
 const com::DispatchTable& ConnectionManagerSQL::Table() const {
   using M = ConnectionManagerSQL;
   static const auto table = com::DispatchTable::Build<M>("ConnectionManagerSQL")
                                 .Property("IsAdminMode", &M::IsAdminMode, &M::SetIsAdminMode)
                                 .Method("GetConnection", &M::GetConnection)
-                                .Method("OpenConnection", &M::OpenConnection)
+                                .Method("OpenConnection", &M::OpenConnectionByName)
                                 .Method("CloseConnection", &M::CloseConnection)
                                 .Method("IsConnected", &M::IsConnected)
                                 .Method("VerifyOpenConnection", &M::VerifyOpenConnection)
                                 .Method("GetDatabaseId", &M::GetDatabaseId)
                                 .Method("ConnectToAdminDatabase", &M::ConnectToAdminDatabase)
+                                .Method("CreateOpenConnection", &M::CreateOpenConnectionByName)
+                                .Method("GetFixedName", &M::FixedNameByName)
                                 .Done();
   return table;
 }

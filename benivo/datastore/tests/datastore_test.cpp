@@ -10,6 +10,7 @@
 #include "ado/catalog.h"
 #include "ado/constants.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "datastore/DataStoreJet.h"
 #include "store_fixture.h"
 #include "testing/contenders.h"
@@ -257,6 +258,25 @@ TEST_F(StoreTest, AConnectionThatCannotBeRestoredFailsAfterAFewAttempts) {
   // Once the file is back, the next statement reopens it.
   std::filesystem::rename(path + ".away", path);
   EXPECT_EQ(ProbeRows(*store), 0);
+}
+
+// Callers that hold only the registered manager reach it by name, with the argument forms of
+// either back end.
+TEST_F(StoreTest, TheManagerAnswersByNameAsCallersOfEitherBackEndCallIt) {
+  auto m = com::MakeObject<ConnectionManagerJet>();
+  const com::Variant manager(static_cast<com::IDispatch*>(m.get()));
+  EXPECT_EQ(com::Call(manager, "GetFixedName", "My Org: 2009").ToString(), "my-org-2009.bds");
+  const com::Variant copy = com::Call(manager, "CreateOpenConnection", path, false);
+  EXPECT_EQ(com::Get(copy, "State").ToInt32(), ado::adStateOpen);
+  com::Call(copy, "Close");
+  EXPECT_FALSE(m->IsConnected());  // a created connection is not the manager's own
+  com::Call(manager, "OpenConnection", path);
+  EXPECT_TRUE(com::Call(manager, "IsConnected").ToBool());
+  EXPECT_FALSE(com::Call(manager, "GetDatabaseId").ToString().empty());
+  com::Call(manager, "CloseConnection");
+  com::Variant exclusive(true);
+  com::Call(manager, "OpenConnection", path, com::Ref(exclusive), com::Missing());
+  EXPECT_TRUE(m->IsConnected());
 }
 
 TEST_F(StoreTest, BlankPathIsRefused) {

@@ -162,6 +162,21 @@ TEST_F(SqlStoreTest, ValidationNamesWhatIsWrong) {
   }
 }
 
+// Callers that hold only the registered manager reach it by name, as they do the Jet one.
+TEST_F(SqlStoreTest, TheManagerAnswersByNameAsCallersOfEitherBackEndCallIt) {
+  auto m = com::MakeObject<ConnectionManagerSQL>();
+  const com::Variant manager(static_cast<com::IDispatch*>(m.get()));
+  EXPECT_EQ(com::Call(manager, "GetFixedName", "My Org: 2009").ToString(), ConnectionManagerSQL::GetFixedName("My Org: 2009"));
+  const com::Variant copy = com::Call(manager, "CreateOpenConnection", host, database, kLogin, kPassword);
+  EXPECT_EQ(com::Get(copy, "State").ToInt32(), ado::adStateOpen);
+  com::Call(copy, "Close");
+  EXPECT_FALSE(m->IsConnected());
+  com::Call(manager, "OpenConnection", host, database, kLogin, kPassword);
+  EXPECT_TRUE(com::Call(manager, "IsConnected").ToBool());
+  EXPECT_FALSE(com::Call(manager, "GetDatabaseId").ToString().empty());
+  com::Call(manager, "CloseConnection");
+}
+
 // Each row names how many levels to open (each inserting its own row) and at which level to
 // roll back (0: none). Inner levels are savepoints: a rollback undoes its own level and those
 // inside it, the levels around it commit what they did, and no commit fails.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,15 @@ class ConnectionManagerJet : public com::Object, public ConnectionHolder {
   // quoted by the OLE DB rules, never spliced raw.
   static std::string ConnectionString(const std::string& path, bool exclusive, const std::string& password = {},
                                       bool readOnly = false);
+
+  // The members callers reach by name, with the argument forms every caller of either manager
+  // passes: `Exclusive` optional, the Jet `password` accepted and not used (the file's own
+  // password is found as CreateOpenConnection says).
+  void OpenConnectionByName(const com::Variant& path, const com::Variant& exclusive,
+                            const com::Variant& password);
+  com::ComPtr<ado::Connection> CreateOpenConnectionByName(const std::string& dbPath, const com::Variant& exclusive,
+                                                          const com::Variant& password) const;
+  std::string FixedNameByName(const std::string& displayName) const { return GetFixedName(displayName); }
 
   // Transactions of the document, counted so that a statement knows it runs inside one.
   std::int32_t BeginTrans();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,13 @@ class ConnectionManagerSQL : public com::Object, public ConnectionHolder {
                                                     const std::string& username, const std::string& password) const;
   // The database name a display name gives: forbidden characters dropped, spaces as "-".
   static std::string GetFixedName(std::string_view displayName);
+  // The members callers reach by name (user name and password optional, all as Variants).
+  void OpenConnectionByName(const com::Variant& host, const com::Variant& path, const com::Variant& username,
+                            const com::Variant& password);
+  com::ComPtr<ado::Connection> CreateOpenConnectionByName(const com::Variant& host, const com::Variant& path,
+                                                          const com::Variant& username,
+                                                          const com::Variant& password) const;
+  std::string FixedNameByName(const std::string& displayName) const { return GetFixedName(displayName); }
   // Windows authentication when both user name and password are blank.
   static std::string ConnectionString(const std::string& host, const std::string& path, const std::string& username,
                                       const std::string& password);
