@@ -77,4 +77,6 @@ function ok() {
     if (added) { set.IsDirty = true; closeDialog(true); }
   } catch (e) { showError(e); }
 }
+// A change of the criterion's inputs answers the message about the inputs before.
+function QBD_Changed() { var m = byId('message'); if (m) m.style.display = 'none'; }
 window.addEventListener('load', init);

@@ -125,7 +125,7 @@ function countText(list) {
     return 'This SmartList has no criteria yet, so it selects no ' + things + '. Add criteria to choose the ' + things + ' it holds.';
   var n = recordCount(list);
   if (n === 0) return 'No ' + things + ' match these criteria.';
-  return n + ' ' + (n === 1 ? things.replace(/s$/, '') : things) + ' match these criteria.';
+  return n === 1 ? '1 ' + things.replace(/s$/, '') + ' matches these criteria.' : n + ' ' + things + ' match these criteria.';
 }
 // Opens a row's record the way the list's type does (a donor's details), with every record of
 // the page to step through.

@@ -57,15 +57,22 @@
         const list = el('div', 'bv-qbd-list');
         p.list.forEach((it, i) => {
           const row = document.createElement('div');
-          row.className = 'bv-qbd-item' + (it.locked ? ' bv-locked' : '');
+          row.className = 'bv-qbd-item' + (it.locked ? ' bv-locked' : '') + (i === p.listSelected ? ' bv-selected' : '');
           const box = document.createElement('input');
-          box.type = 'checkbox'; box.checked = it.checked; box.dataset.key = 'item' + i;
+          box.type = 'checkbox'; box.checked = it.checked; box.tabIndex = -1;
           box.addEventListener('click', ev => { ev.preventDefault(); this.input('ListList', i, 0); });
           row.appendChild(box); row.appendChild(document.createTextNode(' ' + it.text));
           row.addEventListener('mousedown', () => this.input('ListListSelect', i, 0));
           list.appendChild(row);
         });
-        list.tabIndex = 0;
+        // The keyboard works the list as a list view: the arrows move the selected item (the
+        // first one once the list has the focus), the space bar checks or clears it.
+        list.tabIndex = 0; list.dataset.key = 'ListList';
+        list.addEventListener('focus', () => { if (p.listSelected < 0 && p.list.length) this.input('ListListSelect', 0, 0); });
+        list.addEventListener('keydown', ev => {
+          const step = ev.key === 'ArrowDown' ? 1 : ev.key === 'ArrowUp' ? -1 : 0;
+          if (step) { ev.preventDefault(); this.input('ListListSelect', Math.max(0, p.listSelected + step), 0); }
+        });
         list.addEventListener('keypress', ev => { if (ev.keyCode === 32) { ev.preventDefault(); this.input('key', 32, 0); } });
         for (const b of ['ListAll', 'ListNone']) {
           const m = p.labels[b];

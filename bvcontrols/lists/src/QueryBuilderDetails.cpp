@@ -449,7 +449,8 @@ void QueryBuilderDetails::UserInput(const std::string& name, const Variant& inde
   } else if (name == "ListList") {
     ListItemClick(i, value.IsMissing() ? 0 : value.ToInt32());
   } else if (name == "ListListSelect") {
-    ui_.listSelected = i;
+    if (i >= 0 && static_cast<std::size_t>(i) < ui_.list.size()) ui_.listSelected = i;
+    Render();
   } else if (name == "ListAll") {
     CheckAll(true);
   } else if (name == "ListNone") {
@@ -1256,7 +1257,7 @@ void QueryBuilderDetails::Render() {
   j += "},\"ignoreYear\":{\"checked\":" + std::string(ui_.checkIgnoreYear.selected ? "true" : "false") +
        ",\"enabled\":" + (ui_.checkIgnoreYear.enabled ? "true" : "false") + "},\"presets\":[";
   for (std::size_t i = 0; i < ui_.presets.size(); ++i) j += (i ? "," : "") + grid::Json(ui_.presets[i].first);
-  j += "],\"curSel\":" + std::to_string(ui_.curSel) + ",\"list\":[";
+  j += "],\"curSel\":" + std::to_string(ui_.curSel) + ",\"listSelected\":" + std::to_string(ui_.listSelected) + ",\"list\":[";
   for (std::size_t i = 0; i < ui_.list.size(); ++i) {
     const auto& it = ui_.list[i];
     j += std::string(i ? "," : "") + "{\"text\":" + grid::Json(it.text) + ",\"checked\":" + (it.checked ? "true" : "false") +
