@@ -1,6 +1,6 @@
 // The criterion editor's panels over the real builder schema, engine and a seeded database:
-// what a user sets in each kind of panel (checked list, text match, amount range, a gift's
-// amount, date ranges with and without a count, typed dates, yes or no) becomes the criterion
+// what a user sets in each kind of panel (checked list, text match, amount and number ranges, a
+// gift's amount, date ranges with and without a count, typed dates, yes or no) becomes the criterion
 // the engine reads and the list holds the donors it should; bad input in each panel is named
 // in words before anything is stored.
 #include <functional>
@@ -76,6 +76,13 @@ TEST_F(CriterionEditorTest, EachPanelGivesTheCriterionTheEngineReads) {
          In(q, "CurrencyEdit2", 0, Variant("200"));
        },
        {"1", "5"}, "Total given is between 50 and 200"},
+      {"number range", "number-of-gifts",
+       [](Panel& q) {
+         In(q, "NumberRadio", 2);
+         In(q, "NumberEdit1", 0, Variant("2"));
+         In(q, "NumberEdit2", 0, Variant("5"));
+       },
+       {"1"}, "Number of gifts is between 2 and 5"},
       // The 500 came in two payments of 250: a gift's amount is what all of its payments brought.
       {"a gift's amount", "donor-gift-amount",
        [](Panel& q) {
@@ -145,6 +152,8 @@ TEST_F(CriterionEditorTest, BadInputInEachPanelIsNamedInWords) {
        },
        "The first amount is larger than the second: enter the smaller one first."},
       {"no amount", "donor-gift-amount", [](Panel&) {}, "Enter the amount for Gift Amount."},
+      {"a fraction of a count", "number-of-gifts", [](Panel& q) { In(q, "NumberEdit1", 0, Variant("2.5")); },
+       "\"2.5\" is not a whole number. Enter a whole number such as 12."},
       {"a day February lacks", "date-entered",
        [](Panel& q) {
          Preset(q, "Custom Dates");

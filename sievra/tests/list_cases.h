@@ -124,11 +124,12 @@ inline void Seed(SievraFixture& f, bool) {
   struct A {
     int donor;
     double total, last;
-  } aggregates[] = {{1, 150, 100}, {2, 500, 500}, {4, 20, 20}, {5, 75, 75}};
+    int gifts;
+  } aggregates[] = {{1, 150, 100, 2}, {2, 500, 500, 1}, {4, 20, 20, 1}, {5, 75, 75, 1}};
   for (const auto& a : aggregates)
-    f.Sql("INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations, LastDonationAmount) VALUES (" +
+    f.Sql("INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations, LastDonationAmount, NumberDonations) VALUES (" +
           std::to_string(a.donor) + ", " + std::to_string(static_cast<int>(a.total)) + ", " +
-          std::to_string(static_cast<int>(a.last)) + ")");
+          std::to_string(static_cast<int>(a.last)) + ", " + std::to_string(a.gifts) + ")");
 }
 
 // Stores the case's list through the catalogue and loads it again, as a page would.

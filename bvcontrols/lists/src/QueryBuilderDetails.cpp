@@ -535,7 +535,9 @@ void QueryBuilderDetails::EnsureMenu() {
 
 void QueryBuilderDetails::FillFieldMenu(const std::string& type1, const std::string& type2) {
   if (type1.empty()) return;
-  const std::string typeTest = "(@type=" + XPathLiteral(type1) + " or @type=" + XPathLiteral(type2) + ")";
+  // A category marked compare="no" (its field is tested in a subquery) is no field to compare with.
+  const std::string typeTest =
+      "(@type=" + XPathLiteral(type1) + " or @type=" + XPathLiteral(type2) + ") and not(@compare='no')";
   const std::string base = "/builder/action[@type='0']/type[@id=" + XPathLiteral(listType_) + "]";
   Variant groups = com::Call(schemaDom_, "selectNodes", base + "/groups/group");
   const std::int32_t ng = com::Get(groups, "length").ToInt32();
@@ -589,7 +591,8 @@ void QueryBuilderDetails::FieldMenuClick(std::int32_t id) {
     if (IsSet(group)) {
       const std::string groupName = Text(com::Call(group, "getAttribute", "name"));
       const std::string groupId = Text(com::Call(group, "getAttribute", "id"));
-      const std::string typeTest = "(@type=" + XPathLiteral(t) + " or @type=" + XPathLiteral(other) + ")";
+      const std::string typeTest =
+          "(@type=" + XPathLiteral(t) + " or @type=" + XPathLiteral(other) + ") and not(@compare='no')";
       // The menu listed the shared custom groups from the common type; the pick reads them there too.
       const std::string path =
           groupId == "custom" || groupId == "customgift"
