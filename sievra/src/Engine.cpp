@@ -136,6 +136,7 @@ struct SchemaIndex {
       def.o1 = Attr(f, "o1");
       def.o2 = Attr(f, "o2");
       def.subquery = Attr(f, "subquery");
+      def.formulas = Attr(f, "formulas");
     }
     auto d = display.find(std::make_pair(contentType, Upper(key)));
     if (d == display.end()) d = display.find(std::make_pair(std::string("common"), Upper(key)));
@@ -535,7 +536,9 @@ struct SmartListEngine::State {
     auto typeNode = schema.Type(list.actionType, list.contentType);
     if (!typeNode) host::Fail("SmartListEngine.Criterion", "The builder schema has no list type '" + list.contentType + "'.");
     const std::string entry = Attr(*typeNode, "entry");
-    std::string t = field.type;
+    // The formulas are those of the field's data type, or of the one it names (a donor's gifts
+    // tested in a subquery); the values are prepared by the field's own type either way.
+    std::string t = field.formulas.empty() ? field.type : field.formulas;
     auto parts = Split(context, ':');
     if (Lower(field.type) == "date") {
       if (parts.size() >= 5) {
@@ -559,7 +562,7 @@ struct SmartListEngine::State {
               ReplaceAll(context, "5:", "6:");
               break;
             }
-          t = "monthday";
+          t = field.formulas.empty() ? "monthday" : field.formulas + "-monthday";
         }
       }
       if (parts.size() == 6) {

@@ -1,11 +1,14 @@
 // The real program on the desktop under a private Xvfb, on the smart list road: the Sievra
 // button, "New SmartList", "Donors" for "What do you want to list?", "Add New Criteria" with a
-// last name given, "Save SmartList" with a name, the list among the saved lists, "Open" showing
-// the one donor its criterion finds (and not the others); the criteria page's navigation bar
-// shows its "Next >". A second road leaves the builder through the toolbar (the Donors button)
-// and starts a new list afterwards. Each step is kept as a picture for review (sievra-*.png
-// among the test's artefacts). The database is the default one the program makes on its first
-// start, with three donors put into it between two runs.
+// last name given in the criterion editor's text panel, "Save SmartList" with a name, the list
+// among the saved lists, "Open" showing the one donor its criterion finds (and not the others);
+// the criteria page's navigation bar shows its "Next >". A second road builds a list by state
+// (the checked list) and one by a gift's amount (the amount panel), previews them (also before
+// any criterion), saves and opens the first and opens a donor from its rows; bad input in the
+// amount and date panels is answered in words. A third leaves the builder through the toolbar
+// (the Donors button) and starts a new list afterwards. Each step is kept as a picture for
+// review (sievra-*.png among the test's artefacts). The database is the default one the program
+// makes on its first start, with donors put into it between two runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,10 +62,32 @@ int Rules(::Window window, std::uint32_t rgb, int minRun, int fromY) {
   return count;
 }
 
+// The rows of pixels at or below `fromY` where the rules of `Rules` begin.
+std::vector<int> RuleRows(::Window window, std::uint32_t rgb, int minRun, int fromY) {
+  std::vector<int> rows;
+  GdkPixbuf* shot = Capture(window);
+  if (!shot) return rows;
+  for (auto at = FindColour(shot, rgb, minRun, fromY); at; at = FindColour(shot, rgb, minRun, at->y + 3))
+    if (rows.empty() || at->y > rows.back() + 2) rows.push_back(at->y);
+  g_object_unref(shot);
+  return rows;
+}
+
+// A click, and at once another at the same place.
+void DoubleClick(::Window window, Point at) {
+  Click(window, at);
+  std::this_thread::sleep_for(50ms);
+  XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+  XFlush(X());
+  std::this_thread::sleep_for(40ms);
+  XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+  XFlush(X());
+}
+
 // The colours the road clicks and reads: the Sievra and Donors buttons' discs, the pages' green
 // and blue buttons, fields, the rules between a table's rows, the pages' error text.
 constexpr std::uint32_t kSievraButton = 0xC2553F, kDonorsButton = 0xD9A441, kGo = 0x1f7a4d, kAction = 0x2a4d9b,
-                        kField = 0xffffff, kRule = 0xdde3ee, kError = 0xa00000;
+                        kField = 0xffffff, kRule = 0xdde3ee, kError = 0xa00000, kDonorLabel = 0x5972b7;
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
 class SievraDesktop : public ProgramRoad {
@@ -79,6 +104,78 @@ class SievraDesktop : public ProgramRoad {
     ASSERT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM donor_donors WHERE deleted = 0"), "3");
   }
 
+  // How many times the page has loaded so far.
+  int Seen(const std::string& page) { return Loads(program->Stderr(), page); }
+
+  // In the criteria dialog: the criterion `name` chosen in the list at its top (its first
+  // letters typed into it, without a blank: the space bar opens the list), the keyboard then in
+  // the criterion's first input.
+  void ChooseCriterion(::Window dialog, const std::string& name) {
+    Click(dialog, {200, 35});
+    std::this_thread::sleep_for(700ms);
+    Key(XK_Escape);  // the list's pop-up closes; the list keeps the keyboard
+    Type(name);
+    std::this_thread::sleep_for(1s);
+    Key(XK_Tab);
+    std::this_thread::sleep_for(500ms);
+  }
+
+  // "Add New Criteria" (the criteria page's first blue button): the criteria dialog, waited for.
+  ::Window OpenCriteriaDialog(const std::string& picture) {
+    const int before = Loads(program->Stderr(), "list-dialog-filters.htm", kPreparingToLoad);
+    auto add = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    Keep(shell, picture);
+    EXPECT_TRUE(add) << "the criteria page has no Add New Criteria";
+    if (!add) return 0;
+    Click(shell, {add->x, add->y + 6});
+    if (!WaitForLoads(*program, "list-dialog-filters.htm", before + 1, 15s, kPreparingToLoad)) return 0;
+    const ::Window dialog = WaitForDialog();
+    std::this_thread::sleep_for(2s);
+    return dialog;
+  }
+
+  // OK in the criteria dialog with input it must refuse: its answer in words (the page's error
+  // text beside its red bar) is shown.
+  void ExpectRefused(::Window dialog, const std::string& picture, const char* what) {
+    ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+    std::this_thread::sleep_for(1s);
+    Keep(dialog, picture);
+    EXPECT_TRUE(WaitForColour(dialog, kError, 3s, 3)) << what << " is not answered";
+  }
+
+  // The dialog's OK (its green button).
+  void PressOk(::Window dialog) {
+    auto ok = WaitForColour(dialog, kGo, 10s, 8);
+    ASSERT_TRUE(ok) << "the dialog has no OK";
+    Click(dialog, {ok->x, ok->y + 6});
+  }
+
+  // From the criteria page, "Next >" (the green button along its foot): the preview, waited for.
+  void Preview(const std::string& picture) {
+    const int before = Seen("list-process-builder-preview.htm");
+    int height = 0;
+    if (GdkPixbuf* shot = Capture(shell)) {
+      height = gdk_pixbuf_get_height(shot);
+      g_object_unref(shot);
+    }
+    auto next = WaitForColour(shell, kGo, 5s, 8, height - 100);
+    ASSERT_TRUE(next) << "the criteria page has no Next >";
+    Click(shell, {next->x, next->y + 6});
+    ASSERT_TRUE(WaitForLoads(*program, "list-process-builder-preview.htm", before + 1, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    Keep(shell, picture);
+  }
+
+  // The toolbar's Back (left of the Donors button).
+  void Back(const std::string& page) {
+    const int before = Seen(page);
+    auto donors = WaitForColour(shell, kDonorsButton, 5s, 6);
+    ASSERT_TRUE(donors);
+    Click(shell, {donors->x - 140, donors->y});
+    ASSERT_TRUE(WaitForLoads(*program, page, before + 1, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+  }
+
   // The program's dialog window (a top-level window other than the shell), waited for.
   ::Window WaitForDialog() {
     for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
@@ -89,19 +186,21 @@ class SievraDesktop : public ProgramRoad {
     return 0;
   }
 
-  // From the Sievra button: the overview (its `loads`-th load), "New SmartList", "Donors" in
-  // "What do you want to list?" (the first type offered), OK; ends on the criteria page (its
-  // `loads`-th load). Pictures are kept as <prefix>-*.png.
-  void StartADonorList(int loads, const std::string& prefix) {
+  // From the Sievra button: the overview, "New SmartList", "Donors" in "What do you want to
+  // list?" (the first type offered), OK; ends on the criteria page. Pictures are kept as
+  // <prefix>-*.png.
+  void StartADonorList(const std::string& prefix) {
+    const int overviews = Seen("list-overview.htm") + 1, criteria = Seen("list-process-builder-add-criteria.htm") + 1;
+    const int asks = Loads(program->Stderr(), "list-dialog-content-type.htm", kPreparingToLoad) + 1;
     Click(shell, *button);
-    ASSERT_TRUE(WaitForLoads(*program, "list-overview.htm", loads, 15s)) << program->Stderr();
+    ASSERT_TRUE(WaitForLoads(*program, "list-overview.htm", overviews, 15s)) << program->Stderr();
     std::this_thread::sleep_for(1500ms);
     auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
     Keep(shell, prefix + "-overview.png");
     ASSERT_TRUE(create) << "the overview has no New SmartList\n" << program->Stderr();
     Click(shell, {create->x, create->y + 6});
 
-    const bool asked = WaitForLoads(*program, "list-dialog-content-type.htm", loads, 15s, kPreparingToLoad);
+    const bool asked = WaitForLoads(*program, "list-dialog-content-type.htm", asks, 15s, kPreparingToLoad);
     const ::Window dialog = asked ? WaitForDialog() : 0;
     if (!dialog) Keep(shell, prefix + "-no-content-type.png");
     ASSERT_TRUE(asked && dialog) << "\"What do you want to list?\" did not open\n" << program->Stderr();
@@ -110,7 +209,7 @@ class SievraDesktop : public ProgramRoad {
     Keep(dialog, prefix + "-content-type.png");
     ASSERT_TRUE(ok) << "the content type has no OK\n" << program->Stderr();
     Click(dialog, {ok->x, ok->y + 6});
-    ASSERT_TRUE(WaitForLoads(*program, "list-process-builder-add-criteria.htm", loads, 15s)) << program->Stderr();
+    ASSERT_TRUE(WaitForLoads(*program, "list-process-builder-add-criteria.htm", criteria, 15s)) << program->Stderr();
     std::this_thread::sleep_for(1500ms);
     // The navigation bar along the foot of the page shows its "Next >" (it was left blank when
     // the page before had no bar).
@@ -128,31 +227,17 @@ TEST_F(SievraDesktop, AUserBuildsSavesAndOpensADonorList) {
   ASSERT_NO_FATAL_FAILURE(StartWithDonors());
   HostProcess& road = *program;
   Keep(shell, "sievra-start.png");
-  ASSERT_NO_FATAL_FAILURE(StartADonorList(1, "sievra"));
+  ASSERT_NO_FATAL_FAILURE(StartADonorList("sievra"));
 
-  // "Add New Criteria" (the first blue button of the page): the first criterion offered ("Last
-  // Name") with "Love" for its value, OK.
-  auto add = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  Keep(shell, "sievra-builder.png");
-  ASSERT_TRUE(add) << "the criteria page has no Add New Criteria\n" << road.Stderr();
-  Click(shell, {add->x, add->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "list-dialog-filters.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
-  ::Window dialog = WaitForDialog();
+  // "Add New Criteria": "Last Name" chosen among the criteria, "Love" typed into its text
+  // panel, OK.
+  ::Window dialog = OpenCriteriaDialog("sievra-builder.png");
   ASSERT_NE(dialog, 0u) << "no criteria dialog on the display\n" << road.Stderr();
-  std::this_thread::sleep_for(2s);
-  auto ok = WaitForColour(dialog, kGo, 10s, 8);
-  ASSERT_TRUE(ok) << road.Stderr();
-  // The value's field is the last white field above OK.
-  std::optional<Point> value;
-  for (auto field = WaitForColour(dialog, kField, 5s, 150); field && field->y < ok->y;
-       field = WaitForColour(dialog, kField, 1s, 150, field->y + 12))
-    value = field;
-  ASSERT_TRUE(value) << "the criteria dialog has no value field";
-  Click(dialog, {value->x, value->y + 6});
+  ChooseCriterion(dialog, "Last");
   Type("Love");
   std::this_thread::sleep_for(300ms);
   Keep(dialog, "sievra-criterion.png");
-  Click(dialog, {ok->x, ok->y + 6});
+  ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
   std::this_thread::sleep_for(2s);
 
   // "Save SmartList" (the page's green button): the list named in the save dialog, Save; the
@@ -204,10 +289,121 @@ TEST_F(SievraDesktop, AUserBuildsSavesAndOpensADonorList) {
   EXPECT_EQ(Rules(shell, kRule, 200, kBelowBars), 2) << "the list shows other than its one donor under the heading";
 }
 
+TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAndOpenTheirDonors) {
+  // Two donors in Massachusetts, one in New Hampshire who gave 300 (kept on the gift's payment,
+  // as the program keeps it).
+  std::vector<std::string> seed;
+  for (const char* donor : {"'Lovelace, Ada', 'Ada', 'Lovelace', 'MA'", "'Hopper, Grace', 'Grace', 'Hopper', 'NH'",
+                            "'Turing, Alan', 'Alan', 'Turing', 'MA'"})
+    seed.push_back(std::string("INSERT INTO donor_donors (display, fname, lname, state, deleted, entitytype, profile) VALUES (") +
+                   donor + ", 0, 0, 0)");
+  seed.push_back("INSERT INTO donor_gifts (DonorId, created, deleted, pledge) SELECT id, julianday('now') - 2415018.5, 0, 0 "
+                 "FROM donor_donors WHERE lname = 'Hopper'");
+  seed.push_back("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) "
+                 "SELECT Id, 300, 300, created, created FROM donor_gifts");
+  StartRoad(kSievraButton, seed, "240", std::string(BENIVO_ARTEFACTS) + "/sievra-panels-start-without-buttons.png");
+  HostProcess& road = *program;
+  ASSERT_NO_FATAL_FAILURE(StartADonorList("sievra-panels"));
+
+  // Before any criterion the preview says that the list selects nobody, and shows no rows.
+  ASSERT_NO_FATAL_FAILURE(Preview("sievra-panels-preview-empty.png"));
+  EXPECT_EQ(Rules(shell, kRule, 200, kBelowBars), 0) << "a list without criteria shows rows";
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the preview shows an error";
+  ASSERT_NO_FATAL_FAILURE(Back("list-process-builder-add-criteria.htm"));
+
+  // Bad input is answered in words in the dialog, and nothing is added: a word for an amount of
+  // a range, a day February lacks.
+  ::Window dialog = OpenCriteriaDialog("sievra-panels-builder.png");
+  ASSERT_NE(dialog, 0u) << road.Stderr();
+  ChooseCriterion(dialog, "Total");
+  Key(XK_Up);  // "Is equal to" to "Is between"
+  std::this_thread::sleep_for(600ms);
+  Key(XK_Tab);
+  Type("lots");
+  ASSERT_NO_FATAL_FAILURE(ExpectRefused(dialog, "sievra-panels-not-an-amount.png", "a word for an amount"));
+  ChooseCriterion(dialog, "Date");
+  Type("Custom");  // the date ranges' "Custom Dates"
+  std::this_thread::sleep_for(800ms);
+  Key(XK_Tab);
+  Key(XK_Tab);
+  Type("2/30/2024");
+  ASSERT_NO_FATAL_FAILURE(ExpectRefused(dialog, "sievra-panels-not-a-date.png", "an impossible date"));
+
+  // "State" with its first item (MA) checked from the keyboard, OK.
+  ChooseCriterion(dialog, "State");
+  Key(XK_space);
+  std::this_thread::sleep_for(800ms);
+  Keep(dialog, "sievra-panels-state.png");
+  ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "sievra-panels-state-criterion.png");
+  ASSERT_NO_FATAL_FAILURE(Preview("sievra-panels-preview-state.png"));
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the preview shows an error";
+  EXPECT_EQ(Rules(shell, kRule, 200, kBelowBars), 3) << "the preview shows other than the two donors in MA";
+  ASSERT_NO_FATAL_FAILURE(Back("list-process-builder-add-criteria.htm"));
+
+  // Saved as "In Massachusetts", opened from the overview; a double click on its first row opens
+  // that donor.
+  const int overviews = Seen("list-overview.htm");
+  auto saveList = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(saveList);
+  Click(shell, {saveList->x, saveList->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "list-dialog-save.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
+  dialog = WaitForDialog();
+  ASSERT_NE(dialog, 0u);
+  std::this_thread::sleep_for(2s);
+  auto name = WaitForColour(dialog, kField, 10s, 150);
+  ASSERT_TRUE(name);
+  Click(dialog, {name->x, name->y + 6});
+  Key(XK_a, true);
+  Type("In Massachusetts");
+  ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+  ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", overviews + 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(create);
+  auto open = WaitForColour(shell, kAction, 10s, 8, create->y + 24);
+  ASSERT_TRUE(open) << "the saved list is not among the lists";
+  Click(shell, {open->x, open->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "list-browse-list.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "sievra-panels-opened.png");
+  const std::vector<int> rules = RuleRows(shell, kRule, 200, kBelowBars);
+  ASSERT_EQ(rules.size(), 3u) << "the opened list shows other than its two donors";
+  DoubleClick(shell, {60 + 180, rules[0] + 10});
+  const bool details = WaitForLoads(road, "details-donor.htm", 1, 15s);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "sievra-panels-donor.png");
+  ASSERT_TRUE(details) << "a double click on a row opens no donor\n" << road.Stderr();
+  // The donor's page shows the donor's fields (their labels in the page's blue), not "No donor
+  // was chosen".
+  EXPECT_TRUE(WaitForColour(shell, kDonorLabel, 3s, 1, kBelowBars)) << "the donor's page shows no donor";
+
+  // A list by a gift's amount: "Gift Amount", "Is greater than" 200; the preview finds the donor
+  // who gave 300.
+  ASSERT_NO_FATAL_FAILURE(StartADonorList("sievra-panels-gift"));
+  dialog = OpenCriteriaDialog("sievra-panels-gift-builder.png");
+  ASSERT_NE(dialog, 0u) << road.Stderr();
+  ChooseCriterion(dialog, "Gift");
+  Key(XK_Up);
+  std::this_thread::sleep_for(600ms);
+  Key(XK_Up);  // "Is greater than"
+  std::this_thread::sleep_for(600ms);
+  Key(XK_Tab);
+  Type("200");
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog, "sievra-panels-gift-amount.png");
+  ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(Preview("sievra-panels-preview-gift.png"));
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the preview shows an error";
+  EXPECT_EQ(Rules(shell, kRule, 200, kBelowBars), 2) << "the preview shows other than the donor who gave 300";
+}
+
 TEST_F(SievraDesktop, LeavingTheBuilderThroughTheToolbarLetsANewListStart) {
   ASSERT_NO_FATAL_FAILURE(StartWithDonors());
   HostProcess& road = *program;
-  ASSERT_NO_FATAL_FAILURE(StartADonorList(1, "sievra-leave"));
+  ASSERT_NO_FATAL_FAILURE(StartADonorList("sievra-leave"));
   Keep(shell, "sievra-leave-builder.png");
 
   // The Donors button while the list is being built: a list with unsaved changes asks first
@@ -227,7 +423,7 @@ TEST_F(SievraDesktop, LeavingTheBuilderThroughTheToolbarLetsANewListStart) {
 
   // A new list starts: "What do you want to list?" comes up again, no "A list is currently
   // being created/edited".
-  ASSERT_NO_FATAL_FAILURE(StartADonorList(2, "sievra-leave-again"));
+  ASSERT_NO_FATAL_FAILURE(StartADonorList("sievra-leave-again"));
   Keep(shell, "sievra-leave-again-builder.png");
 }
 

@@ -65,16 +65,16 @@ TEST_F(EngineTest, HostileValuesNeitherChangeTheStatementNorWidenTheList) {
       {"quote in a list value", "donor-state", "MA\" OR \"1\"=\"1", "", false, ""},
       {"apostrophe in a list value", "donor-state", "MA' OR '1'='1", "", false, ""},
       {"statement in a match", "donor-lastname", "x\"); DELETE FROM donor_donors; --", "", false, ""},
-      {"number that is none", "total-given", "3:1 OR 1=1", "", true, "is not a number"},
-      {"date that is none", "date-entered", "4:1/1/2020) OR (1=1:1/1/2030", "", true, "is not a date"},
+      {"number that is none", "total-given", "1:1 OR 1=1:0", "", true, "is not a number"},
+      {"date that is none", "date-entered", "3:1/1/2020) OR (1=1:1/1/2030", "", true, "is not a date"},
       {"unit count that is none", "donor-gave", Preset(false, "Last X Days") + ":0:5) OR (1=1", "", true, "is not a whole number"},
       {"preset with a tail", "donor-gave", Preset(false, "Today") + " OR 1=1:0", "", true, "is not a date"},
       {"fiscal macro in a value", "donor-lastname", "{CURRENTFISCALYEARSTART}", "", false, ""},
-      {"period ids that are none", "period-total", "3:0",
+      {"period ids that are none", "period-total", "1:0:0",
        "<params><customperiods active=\"true\"><period1 id=\"1\" type=\"2\" startdate=\"1\" enddate=\"99999\" "
        "campaigns=\"1) OR (1=1\"/></customperiods></params>",
        true, "not whole numbers"},
-      {"period bound as text", "period-total", "3:0",
+      {"period bound as text", "period-total", "1:0:0",
        "<params><customperiods active=\"true\"><period1 id=\"1\" type=\"1\" startdate=\"1/1/2020 OR 1=1\" "
        "enddate=\"1/1/2030\"/></customperiods></params>",
        true, "is not a date"},
@@ -103,7 +103,7 @@ TEST_F(EngineTest, AListWhoseCriterionCannotBeBuiltFailsWithTheCause) {
   } cases[] = {
       {"unknown category", "no-such-criterion", "1", "Smartlist category no-such-criterion is undefined."},
       {"formula code the schema lacks", "total-given", "9:5", "names the formula \"9\""},
-      {"field comparison with an unknown field", "total-given", "7:x:no_such_field", "Smartlist field no_such_field is undefined."},
+      {"field comparison with an unknown field", "total-given", "4:fieldcompare:no_such_field:x:", "Smartlist field no_such_field is undefined."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,7 +219,7 @@ TEST_F(EngineTest, ACustomPeriodSwitchedOnInAnyCaseAndWithoutSomeAttributesStand
   const std::string params = "<params><customperiods active=\"True\"><period1 id=\"1\" type=\"2\" startdate=\"" +
                              std::to_string(today - 60) + "\" enddate=\"" + std::to_string(today + 1) +
                              "\"/><period2 id=\"2\"/></customperiods><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>";
-  auto list = StoreList(ServicesVariant(), {"period", "donors", {{{"period-total", "3:0"}}}, {}, {"donor_display"},
+  auto list = StoreList(ServicesVariant(), {"period", "donors", {{{"period-total", "1:0:0"}}}, {}, {"donor_display"},
                                             params, {}});
   com::Variant items = list->ItemList();
   EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"1", "5"}));

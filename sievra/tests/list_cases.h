@@ -56,26 +56,28 @@ inline std::vector<ListCase> ListCases(bool sql) {
        {"donor_display", "donor_donorid", "donor_queryid", "donor_address", "donor_citystate", "donor_phone",
         "donor_entitytype"}, byName, {"1", "5"}},
       {"state_ma_or_nh", "donors", {{{"donor-state", "MA:NH"}}}, {}, {"donor_display"}, byName, {"1", "5", "2"}},
-      {"gave_last_12_months", "donors", {{{"donor-gave", Preset(sql, "Last 12 Months")}}}, {}, {"donor_display"}, byName,
+      {"gave_last_12_months", "donors", {{{"donor-gave", Preset(sql, "Last 12 Months") + ":0:0"}}}, {}, {"donor_display"}, byName,
        {"1", "5", "2"}},
       {"gave_last_x_days", "donors", {{{"donor-gave", Preset(sql, "Last X Days") + ":0:60"}}}, {}, {"donor_display"}, byName,
        {"1", "5"}},
       {"exclude_group", "donors", {{{"donor-state", "MA:NH:VT"}}}, {{{"donor-group", "1"}}}, {"donor_display"}, byName,
        {"1", "5"}},
-      {"two_sets_or", "donors", {{{"donor-state", "VT"}}, {{"total-given", "3:400"}}}, {}, {"donor_display", "donor_totalgiven"},
+      {"two_sets_or", "donors", {{{"donor-state", "VT"}}, {{"total-given", "1:400:0"}}}, {}, {"donor_display", "donor_totalgiven"},
        byName, {"4", "2"}},
       {"apostrophe_name", "donors", {{{"donor-lastname", "O'B"}}}, {}, {"donor_display"}, byName, {"2"}},
       {"bracket_name", "donors", {{{"donor-display", "Dunn, [D"}}}, {}, {"donor_display"}, byName, {"5"}},
-      {"total_between", "donors", {{{"total-given", "4:$50:200"}}}, {}, {"donor_display", "donor_totalgiven"}, byName, {"1", "5"}},
-      {"period_total", "donors", {{{"period-total", "3:0"}}}, {}, {"donor_display", "donor_period1total"}, periodLast3Years,
+      {"total_between", "donors", {{{"total-given", "2:$50:200"}}}, {}, {"donor_display", "donor_totalgiven"}, byName, {"1", "5"}},
+      {"period_total", "donors", {{{"period-total", "1:0:0"}}}, {}, {"donor_display", "donor_period1total"}, periodLast3Years,
        {"1", "4", "5", "2"}},
       {"top_two_desc", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, {"donor_display"},
        Sort("donor_display", "DESC", "<rows><row action=\"top\" count=\"2\"/></rows>"), {"2", "5"}},
+      // A gift's amount is the money its payments brought in (the 500 came as two payments of 250).
+      {"gift_over_300", "donors", {{{"donor-gift-amount", "1:300:0"}}}, {}, {"donor_display"}, byName, {"2"}},
       {"no_criteria", "donors", {}, {}, {"donor_display"}, byName, {}},
-      {"has_email", "donors", {{{"donor-has-email", "ALL"}}}, {}, {"donor_display"}, byName, {"1"}},
-      {"total_above_last_gift", "donors", {{{"total-given", "7:x:donor_lastgiftamount"}}}, {}, {"donor_display"}, byName, {"1"}},
+      {"has_email", "donors", {{{"donor-has-email", "0"}}}, {}, {"donor_display"}, byName, {"1"}},
+      {"total_above_last_gift", "donors", {{{"total-given", "4:fieldcompare:donor_lastgiftamount:last-gift-amount:"}}}, {}, {"donor_display"}, byName, {"1"}},
       {"assigned_to_me", "donors", {{{"details-assignedto", "MY"}}}, {}, {"donor_display", "donor_sortname"}, byName, {"2"}},
-      {"donations_over_60", "donations", {{{"donation-amount", "3:60"}}}, {}, {"donation_date", "donation_amount", "donation_donor"},
+      {"donations_over_60", "donations", {{{"donation-amount", "1:60:0"}}}, {}, {"donation_date", "donation_amount", "donation_donor"},
        Sort("donation_amount", "DESC"), {"3", "1", "5"}},
   };
 }
@@ -105,20 +107,29 @@ inline void Seed(SievraFixture& f, bool) {
     int donor;
     double amount, daysAgo;
   } gifts[] = {{1, 100, 30}, {1, 50, 400}, {2, 500, 100}, {4, 20, 800}, {5, 75, 10}, {3, 30, 5}};
-  for (const auto& g : gifts)
+  for (std::size_t i = 0; i < std::size(gifts); ++i) {
+    const auto& g = gifts[i];
     f.Sql("INSERT INTO donor_gifts (DonorId, Amount, GiftDate) VALUES (" + std::to_string(g.donor) + ", " +
           std::to_string(static_cast<int>(g.amount)) + ", " + date(g.daysAgo) + ")");
+    // The program keeps a gift's money on its payments; the donor who gave 500 did so in two.
+    const int parts = g.amount == 500 ? 2 : 1;
+    for (int p = 0; p < parts; ++p)
+      f.Sql("INSERT INTO donor_gifts_payments (giftId, actualAmount, actualDate) VALUES (" + std::to_string(i + 1) + ", " +
+            std::to_string(static_cast<int>(g.amount) / parts) + ", " + date(g.daysAgo) + ")");
+  }
   f.Sql("INSERT INTO donor_list_group ([value]) VALUES ('Board')");
+  f.Sql("INSERT INTO donor_list_group ([value]) VALUES ('Volunteers')");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (2, 1)");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (4, 1)");
   struct A {
     int donor;
     double total, last;
-  } aggregates[] = {{1, 150, 100}, {2, 500, 500}, {4, 20, 20}, {5, 75, 75}};
+    int gifts;
+  } aggregates[] = {{1, 150, 100, 2}, {2, 500, 500, 1}, {4, 20, 20, 1}, {5, 75, 75, 1}};
   for (const auto& a : aggregates)
-    f.Sql("INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations, LastDonationAmount) VALUES (" +
+    f.Sql("INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations, LastDonationAmount, NumberDonations) VALUES (" +
           std::to_string(a.donor) + ", " + std::to_string(static_cast<int>(a.total)) + ", " +
-          std::to_string(static_cast<int>(a.last)) + ")");
+          std::to_string(static_cast<int>(a.last)) + ", " + std::to_string(a.gifts) + ")");
 }
 
 // Stores the case's list through the catalogue and loads it again, as a page would.

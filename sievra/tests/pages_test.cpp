@@ -54,11 +54,16 @@ TEST_F(PageScriptsTest, ColumnsAreShownUnderTheSchemasCaptions) {
       {"donors", "DONOR_CITY", "City"},
       {"donors", "donor_totalgiven", "Total Given"},
       {"donors", "custom5_display", "custom5Display"},  // a custom field's, among the common ones
-      {"donors", "donor_id", "donor_id"},               // no caption: the field's own name
+      {"donors", "donor_firstname", "donor_firstname"}, // no caption: the field's own name
+      // The columns every donor list selects: their captions are the view's own, the ids hidden.
+      {"donors", "donor_donorid", "Donor ID"},
+      {"donors", "DONOR_CITYSTATE", "City, State"},
+      {"donors", "donor_queryid", "null"},
+      {"donors", "donor_entitytype", "null"},
       {"elsewhere", "donor_display", "donor_display"},  // another type's captions are not its own
   };
   for (const Case& c : cases)
-    EXPECT_EQ(script->Eval(std::string("columnCaptions('") + c.type + "')('" + c.field + "')").ToString(), c.caption)
+    EXPECT_EQ(script->Eval(std::string("String(columnCaptions('") + c.type + "')('" + c.field + "'))").ToString(), c.caption)
         << c.type << " " << c.field;
 }
 

@@ -108,7 +108,7 @@ TEST_F(ServicesTest, CopiesKeepTheCriteriaAndTemporaryListsSaveWithTheirs) {
             (std::vector<std::vector<std::string>>{{"donor-state:NH"}}));
   // A user who may not see donations copies no donation list.
   denied.insert("donations/view");
-  auto gifts = StoreList(ServicesVariant(), {"gifts", "donations", {{{"donation-amount", "3:5"}}}, {}, {"donation_amount"}, "", {}});
+  auto gifts = StoreList(ServicesVariant(), {"gifts", "donations", {{{"donation-amount", "1:5:0"}}}, {}, {"donation_amount"}, "", {}});
   EXPECT_NE(ErrorOf([&] { com::Call(Manager(), "CopyList", gifts->id); }).find("Access denied"), std::string::npos);
 }
 

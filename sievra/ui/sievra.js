@@ -69,8 +69,17 @@ function readRecordset(rs, limit) {
   rs.Close();
   return { names: names, rows: rows };
 }
+// Captions of the columns every donor list selects, which the builder schema names by their
+// keys only (the keys stay the statements' aliases: stored exclusion statements read them);
+// null hides a column: the record's id and its kind serve the program, not the reader.
+var kColumnCaptions = {
+  donors: { DONOR_DONORID: 'Donor ID', DONOR_QUERYID: null, DONOR_ID: null, DONOR_ENTITYTYPE: null,
+            DONOR_ADDRESS: 'Address', DONOR_CITYSTATE: 'City, State', DONOR_PHONE: 'Phone' },
+  donations: { DONATION_ID: null, DONATION_QUERYID: null }
+};
 // The captions the builder schema gives the columns of a list type, by field key (upper-cased):
-// the type's own, else the common ones.
+// the type's own, else the common ones, else the view's own above, else the key; null for a
+// column that is not shown.
 function columnCaptions(contentType) {
   var own = Object.create(null), common = Object.create(null);
   var uses = sievra().Schema.Dom.selectNodes("/builder/uses/fields[@type='select']");
@@ -84,14 +93,50 @@ function columnCaptions(contentType) {
       if (d && key && !(key in into)) into[key] = d.text;
     }
   }
+  var view = kColumnCaptions[contentType] || {};
   return function (name) {
     var key = String(name).toUpperCase();
-    return key in own ? own[key] : key in common ? common[key] : name;
+    return key in own ? own[key] : key in common ? common[key] : key in view ? view[key] : name;
   };
 }
+// The record-id column of a list's type ("donor_queryid" for donors), or "".
+function recordIdField(list) {
+  try { return String(app().Modules.Benivo.Sievra.Types(String(list.ContentType)).RecordIdField || ''); } catch (e) { return ''; }
+}
+// Whether the list has criteria that include records: without them it selects none.
+function hasIncludeCriteria(list) {
+  var any = false;
+  each(list.FilterSets, function (set) { if (set.Includes && set.filters.Count > 0) any = true; });
+  return any;
+}
+// How many records the list selects, counted by the database.
+function recordCount(list) {
+  var items = list.ItemList;
+  if (!items) return 0;
+  var rs = app().Document.GetDataSet('SELECT COUNT(*) FROM (' + items.sqltext + ') countQuery');
+  var n = Number(rs.Fields.Item(0).Value);
+  rs.Close();
+  return n;
+}
+// What the list selects, said in words: its count, or why it selects nothing.
+function countText(list) {
+  var things = String(manager().ListTypeToName(list.ContentType) || 'records').toLowerCase();
+  if (!hasIncludeCriteria(list))
+    return 'This SmartList has no criteria yet, so it selects no ' + things + '. Add criteria to choose the ' + things + ' it holds.';
+  var n = recordCount(list);
+  if (n === 0) return 'No ' + things + ' match these criteria.';
+  return n === 1 ? '1 ' + things.replace(/s$/, '') + ' matches these criteria.' : n + ' ' + things + ' match these criteria.';
+}
+// Opens a row's record the way the list's type does (a donor's details), with every record of
+// the page to step through.
+function openRecord(list, ids, index) {
+  var browse = sievra().ManageBrowseList.GetNewBrowseList(list.id, list.ContentType);
+  ids.forEach(function (id) { browse.Add(id); });
+  list.ListView.HandleDefaultAction(index + 1, ids[index], null, browse);
+}
 // Shows one page of a list's records in the table `id`, its columns under their captions;
-// answers the number of rows shown.
-function showPage(list, tableId, page, perPage) {
+// `open` (optional) makes a double click on a row open its record. Answers the rows shown.
+function showPage(list, tableId, page, perPage, open) {
   var items = list.ItemList;
   if (!items) return 0;
   items.BasePerPage = perPage;
@@ -99,8 +144,23 @@ function showPage(list, tableId, page, perPage) {
   var data = readRecordset(items.Recordset, perPage);
   var table = byId(tableId);
   table.textContent = '';
-  table.appendChild(row(data.names.map(columnCaptions(list.ContentType))));
-  data.rows.forEach(function (r) { table.appendChild(row(r)); });
+  var caption = columnCaptions(list.ContentType), idField = recordIdField(list).toUpperCase();
+  var shown = [], idAt = -1;
+  data.names.forEach(function (n, i) {
+    if (String(n).toUpperCase() === idField) idAt = i;
+    if (caption(n) !== null && String(n).toUpperCase() !== idField) shown.push(i);
+  });
+  table.appendChild(row(shown.map(function (i) { return caption(data.names[i]); })));
+  var ids = data.rows.map(function (r) { return idAt >= 0 ? Number(r[idAt]) : 0; });
+  data.rows.forEach(function (r, k) {
+    var tr = row(shown.map(function (i) { return r[i]; }));
+    if (open && idAt >= 0) {
+      tr.className = 'record';
+      tr.title = 'Double-click to open';
+      tr.ondblclick = function () { try { openRecord(list, ids, k); } catch (e) { showError(e); } };
+    }
+    table.appendChild(tr);
+  });
   return data.rows.length;
 }
 // The user's lists in the select "list", or only the one the clipboard names as "ListId".

@@ -19,6 +19,10 @@
     applyPatch(p) {
       this.model = p;
       this.classList.add('bv-qbd');
+      // The panel is drawn anew on every change: the input that had the focus keeps it, so the
+      // keyboard goes on from where it was (the arrows through a group of options, Tab onwards).
+      const active = document.activeElement;
+      const focused = active && this.contains(active) ? active.dataset.key : null;
       this.textContent = '';
       const panel = document.createElement('div');
       panel.className = 'bv-qbd-panel bv-qbd-' + (p.panel || 'none');
@@ -27,7 +31,7 @@
       const entry = (name) => {
         const m = p.entries[name];
         const e = el('input', 'bv-qbd-entry');
-        e.name = name; e.value = m.text; e.disabled = !m.enabled; e.style.background = m.back;
+        e.name = name; e.dataset.key = name; e.value = m.text; e.disabled = !m.enabled; e.style.background = m.back;
         if (!m.visible) e.style.display = 'none';
         e.addEventListener('change', () => this.input(name, 0, e.value));
         return e;
@@ -38,13 +42,14 @@
           const l = el('label', 'bv-qbd-option');
           const r = document.createElement('input');
           r.type = 'radio'; r.name = this.id + '_' + group; r.checked = o.selected; r.disabled = !o.enabled;
+          r.dataset.key = group + o.index;
           r.addEventListener('click', () => this.input(group, o.index, true));
           l.appendChild(r); l.appendChild(document.createTextNode(' ' + o.caption));
         }
       };
       const link = (name) => {
         const m = p.labels[name];
-        const a = el('a', 'bv-qbd-link', m.caption); a.href = '#';
+        const a = el('a', 'bv-qbd-link', m.caption); a.href = '#'; a.dataset.key = name;
         if (!m.enabled) a.classList.add('bv-disabled');
         a.addEventListener('click', ev => { ev.preventDefault(); if (m.enabled) this.input(name, 0, ''); });
       };
@@ -52,19 +57,26 @@
         const list = el('div', 'bv-qbd-list');
         p.list.forEach((it, i) => {
           const row = document.createElement('div');
-          row.className = 'bv-qbd-item' + (it.locked ? ' bv-locked' : '');
+          row.className = 'bv-qbd-item' + (it.locked ? ' bv-locked' : '') + (i === p.listSelected ? ' bv-selected' : '');
           const box = document.createElement('input');
-          box.type = 'checkbox'; box.checked = it.checked;
+          box.type = 'checkbox'; box.checked = it.checked; box.tabIndex = -1;
           box.addEventListener('click', ev => { ev.preventDefault(); this.input('ListList', i, 0); });
           row.appendChild(box); row.appendChild(document.createTextNode(' ' + it.text));
           row.addEventListener('mousedown', () => this.input('ListListSelect', i, 0));
           list.appendChild(row);
         });
-        list.tabIndex = 0;
+        // The keyboard works the list as a list view: the arrows move the selected item (the
+        // first one once the list has the focus), the space bar checks or clears it.
+        list.tabIndex = 0; list.dataset.key = 'ListList';
+        list.addEventListener('focus', () => { if (p.listSelected < 0 && p.list.length) this.input('ListListSelect', 0, 0); });
+        list.addEventListener('keydown', ev => {
+          const step = ev.key === 'ArrowDown' ? 1 : ev.key === 'ArrowUp' ? -1 : 0;
+          if (step) { ev.preventDefault(); this.input('ListListSelect', Math.max(0, p.listSelected + step), 0); }
+        });
         list.addEventListener('keypress', ev => { if (ev.keyCode === 32) { ev.preventDefault(); this.input('key', 32, 0); } });
         for (const b of ['ListAll', 'ListNone']) {
           const m = p.labels[b];
-          const button = el('button', 'bv-qbd-button', m.caption); button.disabled = !m.enabled;
+          const button = el('button', 'bv-qbd-button', m.caption); button.disabled = !m.enabled; button.dataset.key = b;
           button.addEventListener('click', () => this.input(b, 0, 0));
         }
       } else if (p.panel === 'currency' || p.panel === 'number') {
@@ -75,18 +87,18 @@
       } else if (p.panel === 'date') {
         const combo = el('select', 'bv-qbd-presets');
         p.presets.forEach((caption, i) => { const o = document.createElement('option'); o.value = i; o.textContent = caption; combo.appendChild(o); });
-        combo.selectedIndex = p.curSel;
+        combo.selectedIndex = p.curSel; combo.dataset.key = 'Combobox1';
         combo.addEventListener('change', () => this.input('Combobox1', combo.selectedIndex, ''));
         label('UnitNumberLabel'); entry('UnitNumber');
         const go = p.labels.GoButton;
-        const goButton = el('button', 'bv-qbd-button', go.caption); goButton.disabled = !go.enabled;
+        const goButton = el('button', 'bv-qbd-button', go.caption); goButton.disabled = !go.enabled; goButton.dataset.key = 'GoButton';
         if (!go.shown) goButton.style.display = 'none';
         goButton.addEventListener('click', () => this.input('GoButton', 0, 0));
         options('DateRadio');
         entry('DateEdit1'); label('DateLabel'); entry('DateEdit2');
         const l = el('label', 'bv-qbd-option');
         const box = document.createElement('input');
-        box.type = 'checkbox'; box.checked = p.ignoreYear.checked; box.disabled = !p.ignoreYear.enabled;
+        box.type = 'checkbox'; box.checked = p.ignoreYear.checked; box.disabled = !p.ignoreYear.enabled; box.dataset.key = 'CheckIgnoreYear';
         box.addEventListener('click', () => this.input('CheckIgnoreYear', 0, box.checked));
         box.addEventListener('blur', () => this.input('CheckIgnoreYearBlur', 0, 0));
         l.appendChild(box); l.appendChild(document.createTextNode(' Do not include year in the date comparison'));
@@ -98,6 +110,10 @@
         el('pre', 'bv-qbd-text', 'Rich* would find Richie and Richard.\n*ch    would find Rich and Birch.\n*ch*  would find Richard, Rich, and Charles.');
       } else if (p.panel === 'bool') {
         options('YesNoRadio1');
+      }
+      if (focused) {
+        const again = this.querySelector('[data-key="' + focused + '"]');
+        if (again && !again.disabled) again.focus();
       }
     }
   }

@@ -68,6 +68,18 @@ double AmountOf(const std::string& text) {
   return r.ec == std::errc() ? v : 0;
 }
 
+// The amount or number a box holds, when the whole text is one ("$1,250.50", "-3", "12").
+std::optional<double> NumberIn(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c != '$' && c != ',' && c != ' ') digits += c;
+  if (digits.empty()) return std::nullopt;
+  double v = 0;
+  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
 std::optional<double> DateOf(const std::string& text) {
   if (Trim(text).empty()) return std::nullopt;
   try {
@@ -437,7 +449,8 @@ void QueryBuilderDetails::UserInput(const std::string& name, const Variant& inde
   } else if (name == "ListList") {
     ListItemClick(i, value.IsMissing() ? 0 : value.ToInt32());
   } else if (name == "ListListSelect") {
-    ui_.listSelected = i;
+    if (i >= 0 && static_cast<std::size_t>(i) < ui_.list.size()) ui_.listSelected = i;
+    Render();
   } else if (name == "ListAll") {
     CheckAll(true);
   } else if (name == "ListNone") {
@@ -522,7 +535,9 @@ void QueryBuilderDetails::EnsureMenu() {
 
 void QueryBuilderDetails::FillFieldMenu(const std::string& type1, const std::string& type2) {
   if (type1.empty()) return;
-  const std::string typeTest = "(@type=" + XPathLiteral(type1) + " or @type=" + XPathLiteral(type2) + ")";
+  // A category marked compare="no" (its field is tested in a subquery) is no field to compare with.
+  const std::string typeTest =
+      "(@type=" + XPathLiteral(type1) + " or @type=" + XPathLiteral(type2) + ") and not(@compare='no')";
   const std::string base = "/builder/action[@type='0']/type[@id=" + XPathLiteral(listType_) + "]";
   Variant groups = com::Call(schemaDom_, "selectNodes", base + "/groups/group");
   const std::int32_t ng = com::Get(groups, "length").ToInt32();
@@ -576,7 +591,8 @@ void QueryBuilderDetails::FieldMenuClick(std::int32_t id) {
     if (IsSet(group)) {
       const std::string groupName = Text(com::Call(group, "getAttribute", "name"));
       const std::string groupId = Text(com::Call(group, "getAttribute", "id"));
-      const std::string typeTest = "(@type=" + XPathLiteral(t) + " or @type=" + XPathLiteral(other) + ")";
+      const std::string typeTest =
+          "(@type=" + XPathLiteral(t) + " or @type=" + XPathLiteral(other) + ") and not(@compare='no')";
       // The menu listed the shared custom groups from the common type; the pick reads them there too.
       const std::string path =
           groupId == "custom" || groupId == "customgift"
@@ -817,6 +833,55 @@ void QueryBuilderDetails::ResetDates() {
   FlagScope quiet(suppressDateEvents_);
   E("DateEdit1").text.clear();
   E("DateEdit2").text.clear();
+}
+
+// ---- what the user must still set ----
+
+std::string QueryBuilderDetails::InputProblem() {
+  const QueryBuilderCategory& c = Category();
+  const std::string& t = c.DetailsType;
+  const std::string name = c.Name.empty() ? std::string("this criterion") : c.Name;
+  if (t.empty()) return "Choose a criterion from the list.";
+  if (t == "currency" || t == "number" || t == "double") {
+    const bool currency = t == "currency";
+    if (!compareField_.empty()) return {};
+    const char* what = currency ? "amount" : "number";
+    const char* example = currency ? "250 or 1,250.50" : t == "double" ? "12 or 2.5" : "12";
+    const bool between = Selected(currency ? "CurrencyRadio" : "NumberRadio", 2);
+    std::optional<double> bounds[2];
+    for (int i = 0; i < (between ? 2 : 1); ++i) {
+      const std::string& text = E(currency ? (i ? "CurrencyEdit2" : "CurrencyEdit1") : (i ? "NumberEdit2" : "NumberEdit1")).text;
+      if (Trim(text).empty())
+        return std::string("Enter ") + (i ? "the second " : between ? "the first " : "the ") + what + " for " + name + ".";
+      bounds[i] = NumberIn(text);
+      if (!bounds[i]) return "\"" + text + "\" is not " + (currency ? "an amount" : "a number") + ". Enter " +
+                             (currency ? "an amount" : "a number") + " such as " + example + ".";
+      if (t == "number" && *bounds[i] != std::floor(*bounds[i]))
+        return "\"" + text + "\" is not a whole number. Enter a whole number such as 12.";
+    }
+    if (between && *bounds[0] > *bounds[1]) return std::string("The first ") + what + " is larger than the second: enter the smaller one first.";
+    return {};
+  }
+  if (t == "date") {
+    if (ItemData() == "999") {
+      const bool between = Selected("DateRadio", 3);
+      std::optional<double> d[2];
+      for (int i = 0; i < (between ? 2 : 1); ++i) {
+        const std::string& text = E(i ? "DateEdit2" : "DateEdit1").text;
+        if (Trim(text).empty()) return std::string("Enter ") + (i ? "the second date" : between ? "the first date" : "a date") + " for " + name + ".";
+        d[i] = DateOf(text);
+        if (!d[i]) return "\"" + text + "\" is not a date. Enter a date as month/day/year, such as 3/15/2024.";
+      }
+      if (between && *d[0] > *d[1]) return "The first date is later than the second: enter the earlier date first.";
+      return {};
+    }
+    std::string unit;
+    if (IsUnitPreset(&unit) && !dateRangeLoaded_)
+      return "Enter the number of " + com::ToLower(unit) + "s (a whole number above 0) and click Go.";
+    return {};
+  }
+  if (t == "list" && ui_.list.empty()) return name + " has no items to choose from.";
+  return IsComplete().ToBool() ? std::string() : "Complete " + name + " first.";
 }
 
 // ---- reading the criterion back ----
@@ -1195,7 +1260,7 @@ void QueryBuilderDetails::Render() {
   j += "},\"ignoreYear\":{\"checked\":" + std::string(ui_.checkIgnoreYear.selected ? "true" : "false") +
        ",\"enabled\":" + (ui_.checkIgnoreYear.enabled ? "true" : "false") + "},\"presets\":[";
   for (std::size_t i = 0; i < ui_.presets.size(); ++i) j += (i ? "," : "") + grid::Json(ui_.presets[i].first);
-  j += "],\"curSel\":" + std::to_string(ui_.curSel) + ",\"list\":[";
+  j += "],\"curSel\":" + std::to_string(ui_.curSel) + ",\"listSelected\":" + std::to_string(ui_.listSelected) + ",\"list\":[";
   for (std::size_t i = 0; i < ui_.list.size(); ++i) {
     const auto& it = ui_.list[i];
     j += std::string(i ? "," : "") + "{\"text\":" + grid::Json(it.text) + ",\"checked\":" + (it.checked ? "true" : "false") +
@@ -1225,6 +1290,7 @@ const com::DispatchTable& QueryBuilderDetails::Table() const {
       .Method("GetCategoryId", &QueryBuilderDetails::GetCategoryId)
       .Method("GetCategoryModuleId", &QueryBuilderDetails::GetCategoryModuleId)
       .Method("GetCategoryModuleDisplay", &QueryBuilderDetails::GetCategoryModuleDisplay)
+      .Method("InputProblem", &QueryBuilderDetails::InputProblem)
       .Method("UserInput", &QueryBuilderDetails::UserInput, 0x60033001)
       .Inherit(web::PageControl::Members())
       .Done();

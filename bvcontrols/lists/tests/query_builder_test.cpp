@@ -23,6 +23,7 @@ constexpr const char* kSchema = R"(<builder>
   <category id="total" group="gifts" type="currency"><name>Total Given</name><sql>agg.total</sql></category>
   <category id="largest" group="gifts" type="currency"><name>Largest Gift</name><sql>agg.largest</sql></category>
   <category id="last" group="gifts" type="currency" moduleid="donations"><name>Last Gift</name><sql>agg.last</sql></category>
+  <category id="anygift" group="gifts" type="currency" compare="no"><name>Gift Amount</name><sql>gift.any</sql></category>
   <category id="hidden" group="secret" type="currency"><name>Hidden</name><sql>x</sql></category>
   <category id="avg" group="money" type="currency"><name>Average</name><sql>agg.avg</sql></category>
   <category id="count" group="money" type="number"><name>Count</name><sql>agg.n</sql></category>
@@ -280,6 +281,7 @@ TEST_F(QueryBuilderTest, AFieldComparisonIsRestoredFromTheSchema) {
   EXPECT_EQ(ui.labels["lblCurrencyFieldCompareLink"].caption, "Select a field to compare");
 }
 
+// Left out: the field being edited, and one that cannot be compared (Gift Amount).
 TEST_F(QueryBuilderTest, TheFieldMenuNumbersGroupsAndLeavesOutTheFieldBeingEdited) {
   std::vector<std::string> built;
   auto makeMenu = [&](const std::string& name) {

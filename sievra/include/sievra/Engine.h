@@ -24,6 +24,8 @@ class SmartList;
 // A field key's definition in the builder schema (empty members when the key is unknown).
 struct FieldDefinition {
   std::string id, table, transform, type, s1, s2, o1, o2, e1, e2, display, subquery;
+  // The data type whose formulas the field's criteria use, when not the field's own type.
+  std::string formulas;
 };
 
 // A criterion category's definition (an empty name when the category is unknown).

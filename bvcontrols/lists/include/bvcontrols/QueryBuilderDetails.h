@@ -115,6 +115,10 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   com::Variant GetCategoryId();
   com::Variant GetCategoryModuleId();
   com::Variant GetCategoryModuleDisplay();
+  // What keeps the criterion from being used, said for the user ("" when nothing does): a value
+  // that is no amount, number or date, a range whose ends are reversed, a box left empty, a
+  // unit count not yet applied.
+  std::string InputProblem();
   // What the user did to a child control: `name` the control ("CurrencyEdit1", "CurrencyRadio",
   // "Combobox1", "ListList", "ListAll", "GoButton", "lblNumberFieldCompareLink", "key", …), `index`
   // its option index or list row, `value` the new text or state.
