@@ -485,7 +485,7 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
     }
   }
   if (DeletedMeanwhile(donor, where)) {
-    Refuse("This donor was deleted by another user while you were editing it.  Your changes were not saved.");
+    Refuse("This donor was deleted by another user while you were editing it.");
     return false;
   }
   if (donor.IsDirty()) {

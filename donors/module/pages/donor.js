@@ -28,6 +28,13 @@ function showError(e) {
   }
   if (stop) throw e;
 }
+// The program hands a page the errors a user can act on (a refused save, a donor deleted by
+// another user); they are told in the page's message line. A page without one leaves them to
+// the program's message box.
+function OnShellError(message) {
+  if (!byId('message')) throw new Error(message);
+  showError({ message: text(message) });
+}
 function text(v) { return v === null || v === undefined ? '' : String(v); }
 // A member of the donor manager that comes with the donor writes: a clear message until then.
 function manageCall(name) {
