@@ -44,7 +44,33 @@ constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kDonorLink
 
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
-class DonorsDesktop : public ProgramRoad {};
+class DonorsDesktop : public ProgramRoad {
+ protected:
+  // On the donor list: `name` typed into its search and the first donor found opened (the
+  // donor page's `loads`-th load), then Edit (the edit page's `loads`-th load); the pictures
+  // `found` and `opened` kept on the way.
+  void FindOpenAndEdit(const std::string& name, int loads, const char* found, const char* opened) {
+    HostProcess& road = *program;
+    auto search = WaitForColour(shell, kField, 5s, 200, kBelowBars);
+    ASSERT_TRUE(search);
+    Click(shell, *search);
+    Type(name);
+    Key(XK_Return);
+    std::this_thread::sleep_for(1500ms);
+    Keep(shell, found);
+    auto link = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
+    ASSERT_TRUE(link) << "no donor's name begins with " << name;
+    Click(shell, {link->x, link->y - 3});
+    ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(edit);
+    Keep(shell, opened);
+    Click(shell, {edit->x, edit->y + 6});
+    ASSERT_TRUE(WaitForLoads(road, "fulledit-donor.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+  }
+};
 
 // Types `text` as Type does, with the at sign besides.
 void TypeText(const std::string& text) {
@@ -101,28 +127,10 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   ASSERT_TRUE(WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars)) << "the donor list shows no donors";
-  auto search = WaitForColour(shell, kField, 5s, 200, kBelowBars);
-  ASSERT_TRUE(search);
-  Click(shell, *search);
-  Type("Love");
-  Key(XK_Return);
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "donors-find.png");
-  auto link = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
-  ASSERT_TRUE(link);
-
-  // Open the donor, then Edit.
-  Click(shell, {link->x, link->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(edit);
-  Keep(shell, "donors-details.png");
-  Click(shell, {edit->x, edit->y + 6});
+  // Open the donor found, then Edit.
+  ASSERT_NO_FATAL_FAILURE(FindOpenAndEdit("Love", 1, "donors-find.png", "donors-details.png"));
 
   // The first name changed, then Save.
-  ASSERT_TRUE(WaitForLoads(road, "fulledit-donor.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
   auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(field && save) << road.Stderr();
@@ -301,23 +309,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
 
   // Found in the list by the beginning of the name, opened, edited.
   ASSERT_NO_FATAL_FAILURE(openList(2));
-  auto search = WaitForColour(shell, kField, 5s, 200, kBelowBars);
-  ASSERT_TRUE(search);
-  Click(shell, *search);
-  Type("Hop");
-  Key(XK_Return);
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "donors-add-found.png");
-  auto link = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
-  ASSERT_TRUE(link) << "the new donor is not found";
-  Click(shell, {link->x, link->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(edit);
-  Click(shell, {edit->x, edit->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "fulledit-donor.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(FindOpenAndEdit("Hop", 2, "donors-add-found.png", "donors-add-opened.png"));
   first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
   save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(first && save);
