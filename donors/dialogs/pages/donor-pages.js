@@ -31,7 +31,7 @@ function startPage(draw, init) {
 // text members with their labels and columns (each field holds what its column of `c.table`
 // holds), `c.lists` its members chosen from a code list, `c.rows` the controls that share a
 // line, `c.check` the test of the values (for the records that have a Validate, the same rules
-// and words: told on the page, since a message box cannot come up over a dialog).
+// and words: told on the page, since the program's message box comes up behind a dialog).
 function contactPage(c) {
   var record = null, lists = c.lists || [];
   function sizes() {

@@ -44,8 +44,27 @@ constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kDonorLink
 
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
+struct ContactDialog {
+  ::Window window = 0;
+  Point field{};  // its second field: the first holds the item's name
+};
+
 class DonorsDesktop : public ProgramRoad {
  protected:
+  // Clicks the page's button at `at` and waits for the contact dialog titled `title`; its second
+  // field is clicked, ready for typing.
+  void OpenContactDialog(Point at, const std::string& title, ContactDialog& out) {
+    Click(shell, {at.x, at.y + 4});
+    out.window = WaitForWindow(title, 15s);
+    ASSERT_NE(out.window, 0u) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto name = WaitForColour(out.window, kField, 10s, 200);
+    ASSERT_TRUE(name);
+    auto field = WaitForColour(out.window, kField, 5s, 200, name->y + 30);
+    ASSERT_TRUE(field);
+    out.field = *field;
+    Click(out.window, {field->x, field->y + 6});
+  }
   // On the donor list: `name` typed into its search and the first donor found opened (the
   // donor page's `loads`-th load), then Edit (the edit page's `loads`-th load); the pictures
   // `found` and `opened` kept on the way.
@@ -224,19 +243,14 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   // The address, refused while empty, then filled in (street, city, postal code) and confirmed.
   auto addAddress = WaitForColour(shell, kAddItem, 10s, 8, kBelowBars);
   ASSERT_TRUE(addAddress);
-  Click(shell, {addAddress->x, addAddress->y + 4});
-  ::Window dialog = WaitForWindow("Add Address", 15s);
-  ASSERT_NE(dialog, 0u) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto name = WaitForColour(dialog, kField, 10s, 200);
-  ASSERT_TRUE(name);
-  auto street = WaitForColour(dialog, kField, 5s, 200, name->y + 30);
-  ASSERT_TRUE(street);
-  Click(dialog, {street->x, street->y + 6});
+  ContactDialog address;
+  ASSERT_NO_FATAL_FAILURE(OpenContactDialog(*addAddress, "Add Address", address));
+  const ::Window dialog = address.window;
+  const Point street = address.field;
   Key(XK_Return);
   EXPECT_TRUE(WaitForColour(dialog, kDialogMessage, 5s, 3)) << "an empty address is not refused";
   Keep(dialog, "donors-add-address-refused.png");
-  Click(dialog, {street->x, street->y + 6});
+  Click(dialog, {street.x, street.y + 6});
   Type("12 Elm St");
   Key(XK_Tab);
   Key(XK_Tab);
@@ -267,20 +281,13 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
     auto buttons = Runs(shell, kAddItem, 8, kBelowBars);
     ASSERT_GE(buttons.size(), item.fromEnd) << road.Stderr();
     const Point at = buttons[buttons.size() - item.fromEnd];
-    Click(shell, {at.x, at.y + 4});
-    dialog = WaitForWindow(item.title, 15s);
-    ASSERT_NE(dialog, 0u) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
-    auto top = WaitForColour(dialog, kField, 10s, 200);
-    ASSERT_TRUE(top);
-    auto value = WaitForColour(dialog, kField, 5s, 200, top->y + 30);
-    ASSERT_TRUE(value);
-    Click(dialog, {value->x, value->y + 6});
+    ContactDialog opened;
+    ASSERT_NO_FATAL_FAILURE(OpenContactDialog(at, item.title, opened));
     TypeText(item.bad);
     Key(XK_Return);
-    EXPECT_TRUE(WaitForColour(dialog, kDialogMessage, 5s, 3)) << "the bad value is not refused";
-    Keep(dialog, item.picture);
-    Click(dialog, {value->x, value->y + 6});
+    EXPECT_TRUE(WaitForColour(opened.window, kDialogMessage, 5s, 3)) << "the bad value is not refused";
+    Keep(opened.window, item.picture);
+    Click(opened.window, {opened.field.x, opened.field.y + 6});
     SelectAll();
     TypeText(item.good);
     Key(XK_Return);
