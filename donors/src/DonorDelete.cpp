@@ -51,24 +51,32 @@ void Detach(std::int32_t id, bool mark) {
   // The relationships go under the delete right itself: a user who may delete the donor leaves
   // no relationship pointing at it, whatever the right to edit relationships.
   Execute("DELETE FROM donor_donor_relationships WHERE FKRelatedToId=" + n + " OR FKDonorId=" + n);
-  Execute("UPDATE donor_gifts SET FKGrantId = 0 WHERE donorId=" + n);
-  Execute("DELETE FROM donor_grants WHERE FKdonorId=" + n);
-  Execute("DELETE FROM donor_list_grant_managers WHERE FKdonorId=" + n);
-  Execute("DELETE FROM donor_list_grant_writers WHERE FKdonorId=" + n);
-  Execute("UPDATE donor_donors SET FKGrantManager = 0 WHERE FKGrantManager=" + n);
-  Execute("UPDATE donor_grants SET FKGrantManager = 0 WHERE FKGrantManager=" + n);
-  Execute("UPDATE donor_donors SET FKGrantWriter = 0 WHERE FKGrantWriter=" + n);
-  Execute("UPDATE donor_grants SET FKGrantWriter = 0 WHERE FKGrantWriter=" + n);
-  const std::string actionsJoin =
-      "actions_actions INNER JOIN actions_assignments ON actions_actions.actionId = actions_assignments.assignFKActionId";
-  const std::string actionsWhere =
-      " WHERE actions_assignments.assignIsUser=0 AND actions_assignments.assignFKEntityId=" + n;
-  if (SqlServer())
-    Execute("UPDATE actions_actions SET actionFKGrantId = 0 FROM " + actionsJoin + actionsWhere);
-  else
-    Execute("UPDATE " + actionsJoin + " SET actionFKGrantId = 0" + actionsWhere);
-  Execute("UPDATE donor_gifts SET FKMembershipId = 0 WHERE donorId=" + n);
-  Execute("DELETE FROM donor_memberships WHERE FKdonorId=" + n);
+  // The grants', actions' and memberships' records go only where their modules' tables exist:
+  // a database without those modules holds none of their records.
+  if (HasTable("donor_grants")) {
+    Execute("UPDATE donor_gifts SET FKGrantId = 0 WHERE donorId=" + n);
+    Execute("DELETE FROM donor_grants WHERE FKdonorId=" + n);
+    Execute("DELETE FROM donor_list_grant_managers WHERE FKdonorId=" + n);
+    Execute("DELETE FROM donor_list_grant_writers WHERE FKdonorId=" + n);
+    Execute("UPDATE donor_donors SET FKGrantManager = 0 WHERE FKGrantManager=" + n);
+    Execute("UPDATE donor_grants SET FKGrantManager = 0 WHERE FKGrantManager=" + n);
+    Execute("UPDATE donor_donors SET FKGrantWriter = 0 WHERE FKGrantWriter=" + n);
+    Execute("UPDATE donor_grants SET FKGrantWriter = 0 WHERE FKGrantWriter=" + n);
+  }
+  if (HasTable("actions_assignments")) {
+    const std::string actionsJoin =
+        "actions_actions INNER JOIN actions_assignments ON actions_actions.actionId = actions_assignments.assignFKActionId";
+    const std::string actionsWhere =
+        " WHERE actions_assignments.assignIsUser=0 AND actions_assignments.assignFKEntityId=" + n;
+    if (SqlServer())
+      Execute("UPDATE actions_actions SET actionFKGrantId = 0 FROM " + actionsJoin + actionsWhere);
+    else
+      Execute("UPDATE " + actionsJoin + " SET actionFKGrantId = 0" + actionsWhere);
+  }
+  if (HasTable("donor_memberships")) {
+    Execute("UPDATE donor_gifts SET FKMembershipId = 0 WHERE donorId=" + n);
+    Execute("DELETE FROM donor_memberships WHERE FKdonorId=" + n);
+  }
   Execute("DELETE FROM varedidadid_contacts WHERE FKDonorId = " + n);
   Execute("DELETE FROM varedidadid_teams_members WHERE FKDonorId = " + n);
   Execute("DELETE FROM varedidadid_events_participants WHERE FKDonorId = " + n);
@@ -83,6 +91,35 @@ void Detach(std::int32_t id, bool mark) {
   else
     Execute("UPDATE " + payJoin + " SET FKRecurringProfileId = 0 WHERE donor_gifts.donorId=" + n);
   Execute("DELETE FROM donor_recurring_donation_profiles WHERE FKdonorId=" + n);
+}
+
+// The donor's action assignments; an action left with no entity goes with its user assignments.
+void RemoveAssignments(const std::string& n) {
+  const bool sql = SqlServer();
+  const std::string headAssign = sql ? "DELETE actions_assignments FROM " : "DELETE actions_assignments.* FROM ";
+  const std::string headAssignAll = sql ? "DELETE actions_assignments FROM " : "DELETE DISTINCTROW actions_assignments.* FROM ";
+  const std::string headActions = sql ? "DELETE actions_actions FROM " : "DELETE DISTINCTROW actions_actions.* FROM ";
+  std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+  ado::RowReader assigned(DataSet("SELECT actions_assignments.assignId, actions_assignments.assignFKActionId FROM "
+                                  "actions_assignments WHERE (actions_assignments.assignFKEntityId=" + n +
+                                  " AND actions_assignments.assignIsUser = 0)"));
+  for (; !assigned.AtEnd(); assigned.MoveNext())
+    rows.emplace_back(assigned.Value(0).ToInt32(), assigned.Value(1).ToInt32());
+  assigned.Close();
+  for (const auto& [a, c] : rows) {
+    const std::string A = Num(a), C = Num(c);
+    const std::string entities = "(SELECT actions_assignments.assignFKActionId FROM actions_assignments WHERE "
+                                 "(actions_assignments.assignFKActionId=" + C +
+                                 " AND actions_assignments.assignIsUser=0) GROUP BY actions_assignments.assignFKActionId) F1";
+    Execute(headAssign + "actions_assignments WHERE (actions_assignments.assignId=" + A +
+            " AND actions_assignments.assignIsUser = 0)");
+    Execute(headAssignAll + "actions_assignments LEFT JOIN " + entities +
+            " ON actions_assignments.assignFKActionId = F1.assignFKActionId WHERE (actions_assignments.assignFKActionId=" +
+            C + " AND F1.assignFKActionId IS NULL)");
+    Execute(headActions + "actions_actions LEFT JOIN " + entities +
+            " ON actions_actions.actionId = F1.assignFKActionId WHERE (actions_actions.ActionId=" + C +
+            " AND F1.assignFKActionId IS NULL)");
+  }
 }
 
 // Removes the donor for good; answers the donors whose aggregates must be refreshed after it.
@@ -111,32 +148,7 @@ std::vector<std::int32_t> Remove(std::int32_t id) {
   Execute("DELETE FROM donor_contactInfo_phones WHERE FKdonorId=" + n);
   Execute("DELETE FROM donor_donorgroups WHERE FKdonorId=" + n);
   Execute("DELETE FROM donor_donor_relationships WHERE FKRelatedToId=" + n + " OR FKDonorId=" + n);
-  // The donor's action assignments; an action left with no entity goes with its user assignments.
-  const bool sql = SqlServer();
-  const std::string headAssign = sql ? "DELETE actions_assignments FROM " : "DELETE actions_assignments.* FROM ";
-  const std::string headAssignAll = sql ? "DELETE actions_assignments FROM " : "DELETE DISTINCTROW actions_assignments.* FROM ";
-  const std::string headActions = sql ? "DELETE actions_actions FROM " : "DELETE DISTINCTROW actions_actions.* FROM ";
-  std::vector<std::pair<std::int32_t, std::int32_t>> rows;
-  ado::RowReader assigned(DataSet("SELECT actions_assignments.assignId, actions_assignments.assignFKActionId FROM "
-                                  "actions_assignments WHERE (actions_assignments.assignFKEntityId=" + n +
-                                  " AND actions_assignments.assignIsUser = 0)"));
-  for (; !assigned.AtEnd(); assigned.MoveNext())
-    rows.emplace_back(assigned.Value(0).ToInt32(), assigned.Value(1).ToInt32());
-  assigned.Close();
-  for (const auto& [a, c] : rows) {
-    const std::string A = Num(a), C = Num(c);
-    const std::string entities = "(SELECT actions_assignments.assignFKActionId FROM actions_assignments WHERE "
-                                 "(actions_assignments.assignFKActionId=" + C +
-                                 " AND actions_assignments.assignIsUser=0) GROUP BY actions_assignments.assignFKActionId) F1";
-    Execute(headAssign + "actions_assignments WHERE (actions_assignments.assignId=" + A +
-            " AND actions_assignments.assignIsUser = 0)");
-    Execute(headAssignAll + "actions_assignments LEFT JOIN " + entities +
-            " ON actions_assignments.assignFKActionId = F1.assignFKActionId WHERE (actions_assignments.assignFKActionId=" +
-            C + " AND F1.assignFKActionId IS NULL)");
-    Execute(headActions + "actions_actions LEFT JOIN " + entities +
-            " ON actions_actions.actionId = F1.assignFKActionId WHERE (actions_actions.ActionId=" + C +
-            " AND F1.assignFKActionId IS NULL)");
-  }
+  if (HasTable("actions_assignments")) RemoveAssignments(n);
   Execute("DELETE FROM donor_donors WHERE id=" + n);
   return primaries;
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 
+#include "FieldSizes.h"
 #include "Host.h"
 #include "Writes.h"
 #include "com/enum.h"
@@ -450,6 +451,15 @@ void SaveLinksAndContacts(Donor& donor, SaveRun& run, bool always) {
   Execute("UPDATE donor_donors SET " + set + " WHERE id = " + Num(donor.Id()));
 }
 
+// Whether the stored row was marked deleted after this record read it as an active donor: a
+// delete by another user does not change the row's dateLastAction, and the record lock covers
+// a delete, not an open edit page.
+bool DeletedMeanwhile(const Donor& donor, const std::string& where) {
+  if (donor.GetByName("Deleted").ToBool()) return false;
+  com::Variant stored = Scalar("SELECT deleted FROM donor_donors" + where);
+  return !stored.IsEmpty() && !stored.IsNull() && stored.ToBool();
+}
+
 bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
   if (!Allowed("donors/edit")) {
     MsgBox("Based on your current security settings, you are not authorized to update a donor.  Contact your "
@@ -473,6 +483,10 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
              "then make yours.");
       return false;
     }
+  }
+  if (DeletedMeanwhile(donor, where)) {
+    Refuse("This donor was deleted by another user while you were editing it.");
+    return false;
   }
   if (donor.IsDirty()) {
     SetMember(donor, "DateLastAction", Now());
@@ -543,6 +557,10 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
   const char* member = isNew ? "InsertDonor" : "EditDonor";
   if (donor.IsPartial()) {
     Refuse("This donor was read only in part and cannot be saved.  Open the whole donor, then save it.");
+    return false;
+  }
+  if (const std::string overlong = OverlongValue(donor); !overlong.empty()) {
+    Refuse(overlong);
     return false;
   }
   const Donor::State before = donor.Snapshot();

@@ -29,6 +29,25 @@ com::Variant Scalar(const std::string& sql) {
 
 bool SqlServer() { return host::DocumentType() == 1; }
 
+bool HasTable(const std::string& table) {
+  // The probe goes to the document's connection itself: through the document a missing table
+  // would be reported to the user as a failure. It runs on a transaction level of its own, since
+  // PostgreSQL gives up an open transaction at a failing statement unless a savepoint is undone.
+  com::Variant known = DataSet("SELECT id FROM donor_donors WHERE 0 = 1");
+  com::Variant connection = com::Get(known, "ActiveConnection");
+  com::Call(known, "Close");
+  if (!connection.IsObject() || connection.IsNothing()) return false;
+  Transaction probe;
+  try {
+    com::Variant affected;
+    com::Variant rows = com::Call(connection, "Execute", "SELECT * FROM " + table + " WHERE 0 = 1", com::Ref(affected));
+    if (rows.IsObject() && !rows.IsNothing()) com::Call(rows, "Close");
+  } catch (const com::ComError&) {
+    return false;  // the probe's level is undone as it goes
+  }
+  return true;
+}
+
 bool Allowed(std::string_view operation) {
   return com::Call(com::Get(host::App(), "Security"), "IsAllowed", std::string(operation)).ToBool();
 }

@@ -27,6 +27,9 @@ com::Variant DataSet(const std::string& sql, std::int32_t cursorType = -1);
 // The first field of the first row of `sql`, or Empty when no row came back.
 com::Variant Scalar(const std::string& sql);
 bool SqlServer();
+// Whether the open database has `table`. A neighbour module that is not installed has none of its
+// tables, and there is then nothing of it to change.
+bool HasTable(const std::string& table);
 
 bool Allowed(std::string_view operation);
 std::int32_t CurrentUserId();

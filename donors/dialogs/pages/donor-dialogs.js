@@ -118,3 +118,8 @@ function nameTakenInList(name) {
   }
   return false;
 }
+// The program's rule for an e-mail address: the donors module's pattern, letter case ignored.
+function isValidEmailAddress(address) {
+  return /^(([^<>()[\]\\.,;:\s@"]+(\.[^<>()[\]\\.,;:\s@"]+)*)|(".+"))@((\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\])|(([a-zA-Z\-0-9]+\.)+[a-zA-Z]{2,}))$/i
+      .test(address);
+}

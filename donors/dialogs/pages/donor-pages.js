@@ -27,34 +27,88 @@ function startPage(draw, init) {
 
 // A phone number, e-mail address or postal address of the donor, edited in the donor's own
 // collection: "action" is "add" (a new record from the contact manager, added under a
-// temporary key) or "edit" (the record under the key `idName`).
+// temporary key) or "edit" (the record under the key `idName`). `c.fields` are the record's
+// text members with their labels and columns (each field holds what its column of `c.table`
+// holds), `c.lists` its members chosen from a code list, `c.rows` the controls that share a
+// line, `c.check` the test of the values (for the records that have a Validate, the same rules
+// and words: told on the page, since the program's message box comes up behind a dialog).
 function contactPage(c) {
-  var record = null;
+  var record = null, lists = c.lists || [];
+  function sizes() {
+    var found = {};
+    // A database that cannot say leaves the fields unbounded; the donor's save still checks.
+    try {
+      var rs = window.external.Document.GetDataSet('SELECT * FROM ' + c.table + ' WHERE 0 = 1');
+      c.fields.forEach(function (f) { found[f[0]] = Number(rs.Fields(f[2]).DefinedSize) || 0; });
+      rs.Close();
+    } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+    return found;
+  }
+  function fill(select, key, chosen) {
+    var codes = window.external.Modules.Provider.Codes(key, true), options = ['<option value="0">(none)</option>'];
+    for (var i = 1; i <= codes.Count; i++) {
+      var entry = codes.Item(i);
+      if (text(entry.Value)) options.push('<option value="' + Number(entry.id) + '">' + escapeHtml(entry.Value) + '</option>');
+    }
+    select.innerHTML = options.join('');
+    select.value = String(Number(chosen) || 0);
+    if (select.selectedIndex < 0) select.value = '0';
+  }
   startPage(function () {
-    drawPage(c.fields.map(function (f, i) { return textField(f, c.labels[i], i ? 255 : 50); }).join(''));
+    var size = sizes(), html = {}, order = [], drawn = {}, form = '';
+    c.fields.forEach(function (f) { html[f[0]] = textField(f[0], f[1], size[f[0]] || 100000); order.push(f[0]); });
+    lists.forEach(function (l) {
+      html[l[0]] = '<label for="' + l[0] + '">' + escapeHtml(l[1]) + '</label><select id="' + l[0] + '"></select>';
+      order.push(l[0]);
+    });
+    // Controls that `c.rows` groups stand side by side, where the first of them comes.
+    order.forEach(function (id) {
+      if (drawn[id]) return;
+      var row = (c.rows || []).filter(function (r) { return r.indexOf(id) >= 0; })[0] || [id];
+      form += row.length > 1 ? '<div class="row">' + row.map(function (r) { return '<div>' + html[r] + '</div>'; }).join('') + '</div>'
+                             : html[id];
+      row.forEach(function (r) { drawn[r] = true; });
+    });
+    drawPage(form);
   }, function () {
     var editing = text(clipValue('action')) === 'edit';
     showHeading(editing ? c.editHeading : c.addHeading);
-    if (editing) {
-      record = clipValue(c.collection).ItemByKey(clipValue(c.idName));
-      c.fields.forEach(function (f) { byId(f).value = text(record[f]); });
-    }
+    if (editing) record = clipValue(c.collection).ItemByKey(clipValue(c.idName));
+    c.fields.forEach(function (f) {
+      byId(f[0]).value = record ? text(record[f[0]]) : f[0] === 'DisplayName' ? (Number(clipValue('type')) === 1 ? 'Work' : 'Home') : '';
+    });
+    lists.forEach(function (l) { fill(byId(l[0]), l[2], record ? record[l[0]] : 0); });
     keys(window.ok);
-    byId(c.fields[0]).focus();
+    byId(c.fields[1][0]).focus();
   });
   window.ok = guarded(function () {
-    var value = byId(c.required).value.trim();
-    if (!value) return say(c.requiredMessage);
-    if (c.pattern && !c.pattern.test(value)) return say(c.patternMessage);
-    var item = record;
-    if (!item) {
-      item = donorModule().ContactManage.GetNewContact(c.kind);
-      var donor = clipValue('DonorObject');
-      if (donor) item.DonorId = donor.id;
-    }
-    c.fields.forEach(function (f) { item[f] = byId(f).value.trim(); });
-    if (!record) clipValue(c.collection).Add(item, new Ref(0));
+    var value = function (id) { return byId(id).value.trim(); };
+    var message = c.check(value);
+    if (message) return say(message);
+    byId('message').style.display = 'none';
+    var item = record || donorModule().ContactManage.GetNewContact(c.kind), names = [];
+    c.fields.forEach(function (f) { names.push([f[0], value(f[0])]); });
+    lists.forEach(function (l) { names.push([l[0], Number(byId(l[0]).value) || 0]); });
+    names.forEach(function (n) { item[n[0]] = n[1]; });
+    if (record) return closeDialog(true);
+    var donor = clipValue('DonorObject');
+    if (donor) item.DonorId = donor.id;
+    clipValue(c.collection).Add(item, new Ref(0));
     closeDialog(true);
+  });
+}
+
+// A phone number of the donor: the add verb opens the page named with a small p, the edit verb
+// the one with a capital P, and both draw this.
+function phonePage() {
+  contactPage({
+    kind: 'phone', collection: 'phones', idName: 'PhoneId', table: 'donor_contactInfo_phones',
+    fields: [['DisplayName', 'Name (home, work, mobile)', 'name'], ['Number', 'Number', 'value']],
+    check: function (value) {
+      if (!value('DisplayName')) return 'All phone numbers must specify a display name.';
+      if (!value('Number')) return "The '" + value('DisplayName') + "' phone number must not be blank.";
+    },
+    addHeading: 'Add Phone Number', editHeading: 'Edit Phone Number'
   });
 }
 

@@ -28,6 +28,13 @@ function showError(e) {
   }
   if (stop) throw e;
 }
+// The program hands a page the errors a user can act on (a refused save, a donor deleted by
+// another user); they are told in the page's message line. A page without one leaves them to
+// the program's message box.
+function OnShellError(message) {
+  if (!byId('message')) throw new Error(message);
+  showError({ message: text(message) });
+}
 function text(v) { return v === null || v === undefined ? '' : String(v); }
 // A member of the donor manager that comes with the donor writes: a clear message until then.
 function manageCall(name) {
@@ -52,8 +59,55 @@ function showPreview(donor, names, withGiving) {
     list.appendChild(dt); list.appendChild(dd);
   });
   if (withGiving) {
-    var stats = donor.DonationStats, dd = document.createElement('dd');
+    var stats = donor.Extended.DonationStats, dd = document.createElement('dd');
     dd.textContent = 'Given in all: ' + text(stats.TotalDonations) + ' over ' + text(stats.NumReceivedDonations) + ' gifts';
     list.appendChild(dd);
+  }
+}
+// The donor's three kinds of contact item: the pages' list of them, its collection, the link columns to its first (primary),
+// second and third item, and the words the pages use.
+var contactKinds = [
+  { kind: 'address', list: 'addresses', collection: 'Addresses', links: ['FKprimary', 'FKaddress2', 'FKaddress3'],
+    heading: 'Addresses', noun: 'address', none: 'No address yet.' },
+  { kind: 'phone', list: 'phones', collection: 'Phones', links: ['FKphone', 'FKphone2', 'FKphone3'],
+    heading: 'Phone numbers', noun: 'phone number', none: 'No phone number yet.' },
+  { kind: 'email', list: 'emails', collection: 'EmailAddresses', links: ['FKemail', 'FKemail2', 'FKemail3'],
+    heading: 'E-mail addresses', noun: 'e-mail address', none: 'No e-mail address yet.' }
+];
+// The items of the donor's collection of kind `k`, in their order.
+function contactItems(donor, k) {
+  var list = donor[k.collection], items = [];
+  for (var i = 1; i <= list.Count; i++) items.push(list.Item(i));
+  return items;
+}
+// Draws the donor's items of kind `k` into the list `ul`: the name, the record's own summary (its
+// values escaped by the record) and whether it is the primary one; `buttons(item)` gives the
+// entry's buttons, if any.
+function showContactItems(donor, k, ul, buttons) {
+  ul.innerHTML = '';
+  var items = contactItems(donor, k), primary = Number(donor[k.links[0]]) || 0;
+  items.forEach(function (item) {
+    var li = document.createElement('li'), name = document.createElement('span');
+    name.className = 'itemname';
+    name.textContent = text(item.DisplayName) || '(no name)';
+    li.appendChild(name);
+    if (Number(item.id) === primary) {
+      var mark = document.createElement('span');
+      mark.className = 'primary';
+      mark.textContent = 'primary';
+      li.appendChild(mark);
+    }
+    var summary = document.createElement('div');
+    summary.className = 'summary';
+    summary.innerHTML = text(item.HtmlSummary);
+    li.appendChild(summary);
+    if (buttons) buttons(item).forEach(function (b) { li.appendChild(b); });
+    ul.appendChild(li);
+  });
+  if (!items.length) {
+    var none = document.createElement('li');
+    none.className = 'none';
+    none.textContent = k.none;
+    ul.appendChild(none);
   }
 }

@@ -1,8 +1,11 @@
-// The real program on the desktop under a private Xvfb, on the main road of the donors module:
+// The real program on the desktop under a private Xvfb, on the main roads of the donors module:
 // the Donors button, "Find a donor…", a name typed into the donor list's search, the donor
-// opened from the list, Edit, the first name changed and saved. Each step is kept as a
-// picture for review (donors-*.png among the test's artefacts). The database is the default
-// one the program makes on its first start, with three donors put into it between two runs.
+// opened from the list, Edit, the first name changed and saved; and a donor added with an
+// address, a phone number and an e-mail address through their dialogs (each refusing bad input
+// first), refused with a name too long for its column, found, shown with its contact
+// information, edited and deleted. Each step is kept as a picture for review (donors-*.png among
+// the test's artefacts). The database is the default one the program makes on its first start,
+// with donors put into it between two runs where a road needs them.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -33,13 +36,92 @@ void Keep(::Window window, const char* name) { SaveShot(window, std::string(BENI
 
 std::string Query(const fs::path& db, const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
 
-// The colours of the module's pages that the road clicks.
+// The colours of the module's pages that the road clicks or reads: buttons, links, fields, the
+// buttons that add contact items, the pages' and the dialogs' message lines.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kDonorLink = 0x6b2d8f, kField = 0xffffff,
-                        kSave = 0x1f7a4d;
+                        kSave = 0x1f7a4d, kDelete = 0xa02020, kAddItem = 0x8a5a14, kPageMessage = 0xa02020,
+                        kDialogMessage = 0xa12020;
 
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
-class DonorsDesktop : public ProgramRoad {};
+struct ContactDialog {
+  ::Window window = 0;
+  Point field{};  // its second field: the first holds the item's name
+};
+
+class DonorsDesktop : public ProgramRoad {
+ protected:
+  // Clicks the page's button at `at` and waits for the contact dialog titled `title`; its second
+  // field is clicked, ready for typing.
+  void OpenContactDialog(Point at, const std::string& title, ContactDialog& out) {
+    Click(shell, {at.x, at.y + 4});
+    out.window = WaitForWindow(title, 15s);
+    ASSERT_NE(out.window, 0u) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto name = WaitForColour(out.window, kField, 10s, 200);
+    ASSERT_TRUE(name);
+    auto field = WaitForColour(out.window, kField, 5s, 200, name->y + 30);
+    ASSERT_TRUE(field);
+    out.field = *field;
+    Click(out.window, {field->x, field->y + 6});
+  }
+  // On the donor list: `name` typed into its search and the first donor found opened (the
+  // donor page's `loads`-th load), then Edit (the edit page's `loads`-th load); the pictures
+  // `found` and `opened` kept on the way.
+  void FindOpenAndEdit(const std::string& name, int loads, const char* found, const char* opened) {
+    HostProcess& road = *program;
+    auto search = WaitForColour(shell, kField, 5s, 200, kBelowBars);
+    ASSERT_TRUE(search);
+    Click(shell, *search);
+    Type(name);
+    Key(XK_Return);
+    std::this_thread::sleep_for(1500ms);
+    Keep(shell, found);
+    auto link = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
+    ASSERT_TRUE(link) << "no donor's name begins with " << name;
+    Click(shell, {link->x, link->y - 3});
+    ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(edit);
+    Keep(shell, opened);
+    Click(shell, {edit->x, edit->y + 6});
+    ASSERT_TRUE(WaitForLoads(road, "fulledit-donor.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+  }
+};
+
+// Types `text` as Type does, with the at sign besides.
+void TypeText(const std::string& text) {
+  for (char c : text) {
+    if (c != '@') {
+      Type(std::string(1, c));
+      continue;
+    }
+    const KeyCode shift = XKeysymToKeycode(X(), XK_Shift_L), at = XKeysymToKeycode(X(), XK_at);
+    XTestFakeKeyEvent(X(), shift, True, CurrentTime);
+    XTestFakeKeyEvent(X(), at, True, CurrentTime);
+    XTestFakeKeyEvent(X(), at, False, CurrentTime);
+    XTestFakeKeyEvent(X(), shift, False, CurrentTime);
+    XFlush(X());
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+// Turns the mouse wheel over the window's point `at`: down to scroll the page on, up to go back.
+void Wheel(::Window window, Point at, int clicks, bool down) {
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(X(), window, DefaultRootWindow(X()), at.x, at.y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(X(), -1, rootX, rootY, CurrentTime);
+  for (int i = 0; i < clicks; ++i) {
+    XTestFakeButtonEvent(X(), down ? 5 : 4, True, CurrentTime);
+    XTestFakeButtonEvent(X(), down ? 5 : 4, False, CurrentTime);
+    XFlush(X());
+    std::this_thread::sleep_for(80ms);
+  }
+  std::this_thread::sleep_for(500ms);
+}
 
 TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   std::vector<std::string> donors;
@@ -64,28 +146,10 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   ASSERT_TRUE(WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars)) << "the donor list shows no donors";
-  auto search = WaitForColour(shell, kField, 5s, 200, kBelowBars);
-  ASSERT_TRUE(search);
-  Click(shell, *search);
-  Type("Love");
-  Key(XK_Return);
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "donors-find.png");
-  auto link = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
-  ASSERT_TRUE(link);
-
-  // Open the donor, then Edit.
-  Click(shell, {link->x, link->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(edit);
-  Keep(shell, "donors-details.png");
-  Click(shell, {edit->x, edit->y + 6});
+  // Open the donor found, then Edit.
+  ASSERT_NO_FATAL_FAILURE(FindOpenAndEdit("Love", 1, "donors-find.png", "donors-details.png"));
 
   // The first name changed, then Save.
-  ASSERT_TRUE(WaitForLoads(road, "fulledit-donor.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
   auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(field && save) << road.Stderr();
@@ -109,6 +173,179 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   EXPECT_EQ(Query(db, "SELECT fname FROM donor_donors WHERE lname = 'Lovelace'"), "Augusta Ada");
   // The display name follows the new first name.
   EXPECT_NE(Query(db, "SELECT display FROM donor_donors WHERE lname = 'Lovelace'").find("Augusta Ada"), std::string::npos);
+}
+
+// The runs of the colour in the window's picture, top to bottom (one per button or field row).
+std::vector<Point> Runs(::Window window, std::uint32_t rgb, int minRun, int fromY) {
+  std::vector<Point> found;
+  GdkPixbuf* shot = Capture(window);
+  if (!shot) return found;
+  for (auto at = FindColour(shot, rgb, minRun, fromY); at; at = FindColour(shot, rgb, minRun, at->y + 25))
+    found.push_back(*at);
+  g_object_unref(shot);
+  return found;
+}
+
+// Waits until no window titled `title` is on the display.
+bool WaitGone(const std::string& title, std::chrono::milliseconds limit = 10s) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    bool open = false;
+    for (const auto& top : TopLevels()) open = open || top.title == title;
+    if (!open) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
+TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesIt) {
+  ASSERT_NO_FATAL_FAILURE(
+      StartRoad(kDonorsButton, {}, "300", std::string(BENIVO_ARTEFACTS) + "/donors-add-start-without-buttons.png"));
+  HostProcess& road = *program;
+  auto openList = [&](int loads) {
+    Click(shell, *button);
+    ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(find) << road.Stderr();
+    Click(shell, {find->x, find->y - 3});
+    ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+  };
+  ASSERT_NO_FATAL_FAILURE(openList(1));
+  Keep(shell, "donors-add-empty-list.png");
+
+  // "Add a donor": a name too long for its column is refused on the page, nothing is stored.
+  auto add = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(add);
+  Click(shell, {add->x, add->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "fulledit-donor.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(first && save) << road.Stderr();
+  Click(shell, {first->x, first->y + 6});
+  Type("Grace");
+  Key(XK_Tab);
+  Type(std::string(300, 'L'));
+  Click(shell, {save->x, save->y + 6});
+  const auto refused = WaitForColour(shell, kPageMessage, 10s, 3, kBelowBars);
+  std::this_thread::sleep_for(500ms);
+  Keep(shell, "donors-add-name-too-long.png");
+  EXPECT_TRUE(refused) << "the page does not say that the name is too long";
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_donors"), "0");
+  first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  ASSERT_TRUE(first);
+  Click(shell, {first->x, first->y + 6});
+  Key(XK_Tab);
+  SelectAll();
+  Type("Hopper");
+
+  // The address, refused while empty, then filled in (street, city, postal code) and confirmed.
+  auto addAddress = WaitForColour(shell, kAddItem, 10s, 8, kBelowBars);
+  ASSERT_TRUE(addAddress);
+  ContactDialog address;
+  ASSERT_NO_FATAL_FAILURE(OpenContactDialog(*addAddress, "Add Address", address));
+  const ::Window dialog = address.window;
+  const Point street = address.field;
+  Key(XK_Return);
+  EXPECT_TRUE(WaitForColour(dialog, kDialogMessage, 5s, 3)) << "an empty address is not refused";
+  Keep(dialog, "donors-add-address-refused.png");
+  Click(dialog, {street.x, street.y + 6});
+  Type("12 Elm St");
+  Key(XK_Tab);
+  Key(XK_Tab);
+  Type("Springfield");
+  Key(XK_Tab);
+  Key(XK_Tab);
+  Type("62704");
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog, "donors-add-address.png");
+  Key(XK_Return);
+  ASSERT_TRUE(WaitGone("Add Address")) << "the address dialog did not close";
+  std::this_thread::sleep_for(800ms);
+
+  // The phone number and the e-mail address: their buttons are the last two of the colour once
+  // the page is scrolled to its end. Each dialog refuses a bad value first.
+  struct Item {
+    const char* title;
+    std::size_t fromEnd;  // 2: the phone's button, 1: the e-mail's
+    const char* bad;      // typed first and refused
+    const char* good;
+    const char* picture;
+  };
+  for (const Item& item : {Item{"Add Phone Number", 2, "", "555-0100", "donors-add-phone-refused.png"},
+                           Item{"Add Email Address", 1, "grace@navy", "grace.hopper@navy.mil",
+                                "donors-add-email-refused.png"}}) {
+    SCOPED_TRACE(item.title);
+    Wheel(shell, {400, 350}, 10, true);
+    auto buttons = Runs(shell, kAddItem, 8, kBelowBars);
+    ASSERT_GE(buttons.size(), item.fromEnd) << road.Stderr();
+    const Point at = buttons[buttons.size() - item.fromEnd];
+    ContactDialog opened;
+    ASSERT_NO_FATAL_FAILURE(OpenContactDialog(at, item.title, opened));
+    TypeText(item.bad);
+    Key(XK_Return);
+    EXPECT_TRUE(WaitForColour(opened.window, kDialogMessage, 5s, 3)) << "the bad value is not refused";
+    Keep(opened.window, item.picture);
+    Click(opened.window, {opened.field.x, opened.field.y + 6});
+    SelectAll();
+    TypeText(item.good);
+    Key(XK_Return);
+    ASSERT_TRUE(WaitGone(item.title)) << "the dialog did not close";
+    std::this_thread::sleep_for(800ms);
+  }
+  Keep(shell, "donors-add-contacts.png");
+
+  // Save: the donor with its three items, each the donor's first of its kind, and the row's
+  // stored copies of them.
+  Wheel(shell, {400, 300}, 12, false);
+  save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(save);
+  Click(shell, {save->x, save->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donors-add-details.png");
+  EXPECT_EQ(Query(db, "SELECT lname || '|' || address || '|' || citystate || '|' || phone || '|' || email FROM donor_donors"),
+            "Hopper|12 Elm St|Springfield 62704|555-0100|grace.hopper@navy.mil");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_donors d JOIN donor_contactInfo_addresses a ON a.id = d.fkprimary "
+                      "JOIN donor_contactInfo_phones p ON p.id = d.fkphone JOIN donor_contactInfo_emails e ON e.id = "
+                      "d.fkemail WHERE a.fkdonorid = d.id AND a.zip = '62704' AND p.value = '555-0100'"),
+            "1");
+  Wheel(shell, {400, 350}, 10, true);
+  Keep(shell, "donors-add-details-contacts.png");
+
+  // Found in the list by the beginning of the name, opened, edited.
+  ASSERT_NO_FATAL_FAILURE(openList(2));
+  ASSERT_NO_FATAL_FAILURE(FindOpenAndEdit("Hop", 2, "donors-add-found.png", "donors-add-opened.png"));
+  first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(first && save);
+  Click(shell, {first->x, first->y + 6});
+  SelectAll();
+  Type("Grace Brewster");
+  Click(shell, {save->x, save->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 3, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donors-add-edited.png");
+  EXPECT_EQ(Query(db, "SELECT fname FROM donor_donors"), "Grace Brewster");
+
+  // Delete: one question, then the donor is marked deleted and leaves the list.
+  auto drop = WaitForColour(shell, kDelete, 10s, 8, kBelowBars);
+  ASSERT_TRUE(drop);
+  Click(shell, {drop->x, drop->y + 6});
+  const auto ask = WaitForNamedWindow("Delete this Donor", 10s);
+  ASSERT_TRUE(ask) << "no question before the delete\n" << road.Stderr();
+  std::this_thread::sleep_for(500ms);
+  Keep(ask->window, "donors-add-delete.png");
+  Click(ask->window, {ask->width / 4, ask->height - 16});  // Yes, the first of its two buttons
+  const bool listed = WaitForLoads(road, "donor-view.htm", 3, 15s);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donors-add-deleted.png");
+  ASSERT_TRUE(listed) << "the list did not come back after the delete: deleted="
+                      << Query(db, "SELECT deleted FROM donor_donors") << "\n" << road.Stderr();
+  EXPECT_FALSE(WaitForNamedWindow("Delete this Donor", 1s)) << "a second question";
+  EXPECT_NE(Query(db, "SELECT deleted FROM donor_donors"), "0");
+  EXPECT_FALSE(WaitForColour(shell, kDonorLink, 2s, 8, kBelowBars)) << "the deleted donor is still listed";
 }
 
 }  // namespace

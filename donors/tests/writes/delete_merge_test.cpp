@@ -270,5 +270,7 @@ TEST_F(DeleteMergeTest, TheFieldMergeFillsOnlyWhatTheSurvivorLacks) {
   }
 }
 
+TEST_F(DeleteMergeTest, ADeleteWorksWithoutTheGrantsActionsAndMembershipsTables) { DeleteWithoutNeighbourModules(); }
+
 }  // namespace
 }  // namespace donors::writetest

@@ -219,5 +219,9 @@ TEST_F(SaveTest, TheInsertStatementCarriesEveryColumnOnceAndTheEditKeepsTextsAsG
   EXPECT_EQ(Scalar("SELECT lastAction" + where).ToString(), "Edited");
 }
 
+TEST_F(SaveTest, TheSaveOfADonorDeletedMeanwhileIsRefused) { SaveOfADonorDeletedMeanwhile(); }
+
+TEST_F(SaveTest, TextsLongerThanTheirColumnsAreRefused) { OverlongTextsAreRefused(); }
+
 }  // namespace
 }  // namespace donors::writetest

@@ -84,6 +84,15 @@ class WriteFixture : public testing::HostFixture {
     return manage->UpdateDonor(com::Variant(static_cast<com::IDispatch*>(&donor)), com::Missing(), com::Missing(),
                                com::Missing());
   }
+  // Roads that must hold on both engines, each the whole of a test (engine_roads.cpp).
+  // Delete, restore and permanent delete in a database without the grants', actions' and
+  // memberships' tables (their modules are not installed).
+  void DeleteWithoutNeighbourModules();
+  // A donor deleted by another user while open for editing is not saved over.
+  void SaveOfADonorDeletedMeanwhile();
+  // Texts longer than their columns hold are refused before anything is written.
+  void OverlongTextsAreRefused();
+
   com::Variant Delete(Donor& donor, std::int32_t type, bool validate = false) {
     return manage->DeleteDonor(com::Variant(static_cast<com::IDispatch*>(&donor)), com::Variant(type),
                                com::Variant(false), com::Variant(validate));

@@ -119,5 +119,11 @@ TEST_F(WritePgTest, DeleteAndMergeRollBackOnAFaultAndCompleteWithout) {
   EXPECT_EQ(Count("donor_donors WHERE id = " + t), 0);
 }
 
+TEST_F(WritePgTest, ADeleteWorksWithoutTheGrantsActionsAndMembershipsTables) { DeleteWithoutNeighbourModules(); }
+
+TEST_F(WritePgTest, TheSaveOfADonorDeletedMeanwhileIsRefused) { SaveOfADonorDeletedMeanwhile(); }
+
+TEST_F(WritePgTest, TextsLongerThanTheirColumnsAreRefused) { OverlongTextsAreRefused(); }
+
 }  // namespace
 }  // namespace donors::writetest

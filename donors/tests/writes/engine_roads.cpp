@@ -1,0 +1,101 @@
+// The write roads both engines must walk the same way (see write_fixture.h): the Jet file's
+// tests and the PostgreSQL server's run each of these as a test of their own.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "write_fixture.h"
+
+namespace donors::writetest {
+
+namespace {
+com::Variant Of(Donor& donor) { return com::Variant(static_cast<com::IDispatch*>(&donor)); }
+std::string Id(const Donor& donor) { return std::to_string(donor.Id()); }
+}  // namespace
+
+void WriteFixture::DeleteWithoutNeighbourModules() {
+  for (const char* table : {"donor_grants", "donor_list_grant_managers", "donor_list_grant_writers", "actions_assignments",
+                            "actions_actions", "donor_memberships"})
+    Sql(std::string("DROP TABLE ") + table);
+  auto donor = SavedDonor("Vera", "Gone");
+  auto other = SavedDonor("Otto", "Stays");
+  const std::string id = Id(*donor);
+  Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + id + ", 3)");
+  Sql("INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) VALUES (" +
+      Id(*other) + ", " + id + ", 1, 1)");
+
+  ASSERT_TRUE(Delete(*donor, 0, true).ToBool()) << LastError();
+  EXPECT_TRUE(Scalar("SELECT deleted FROM donor_donors WHERE id = " + id).ToBool());
+  EXPECT_EQ(Count("donor_donorgroups WHERE FKdonorId = " + id), 0);
+  EXPECT_EQ(Count("donor_donor_relationships WHERE FKRelatedToId = " + id), 0);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+
+  ASSERT_TRUE(Delete(*donor, 2).ToBool()) << LastError();
+  EXPECT_FALSE(Scalar("SELECT deleted FROM donor_donors WHERE id = " + id).ToBool());
+  ASSERT_TRUE(Delete(*donor, 1, true).ToBool()) << LastError();
+  EXPECT_EQ(Count("donor_donors WHERE id = " + id), 0);
+  EXPECT_EQ(Count("donor_donors WHERE id = " + Id(*other)), 1);
+}
+
+void WriteFixture::SaveOfADonorDeletedMeanwhile() {
+  auto open = SavedDonor("Una", "Open");
+  const std::string id = Id(*open);
+  auto elsewhere = Load(open->Id());
+  ASSERT_TRUE(Delete(*elsewhere, 0).ToBool()) << LastError();
+
+  com::Put(Of(*open), "FName", "Mine");
+  EXPECT_FALSE(Save(*open).ToBool());
+  EXPECT_EQ(LastError(), "This donor was deleted by another user while you were editing it.");
+  EXPECT_EQ(Scalar("SELECT fName FROM donor_donors WHERE id = " + id).ToString(), "Una");
+  EXPECT_TRUE(Scalar("SELECT deleted FROM donor_donors WHERE id = " + id).ToBool()) << "the delete stands";
+  EXPECT_TRUE(open->IsDirty()) << "the refused record keeps its changes";
+
+  // A donor opened as deleted is still edited as one, and stays deleted.
+  auto deleted = Load(open->Id());
+  com::Put(Of(*deleted), "FName", "Later");
+  EXPECT_TRUE(Save(*deleted).ToBool()) << LastError();
+  EXPECT_EQ(Scalar("SELECT fName FROM donor_donors WHERE id = " + id).ToString(), "Later");
+  EXPECT_TRUE(Scalar("SELECT deleted FROM donor_donors WHERE id = " + id).ToBool());
+}
+
+void WriteFixture::OverlongTextsAreRefused() {
+  struct Case {
+    const char* what;
+    const char* member;   // of the donor, or empty for a phone number's Number
+    std::string value;
+    const char* refusal;  // empty: saved
+  };
+  std::string accented;
+  for (int i = 0; i < 255; ++i) accented += "\xC3\xA9";  // 255 characters, 510 bytes
+  const Case cases[] = {
+      {"a first name that fills its column", "FName", std::string(255, 'f'), ""},
+      {"characters are counted, not bytes", "LName", accented, ""},
+      {"one character more", "FName", std::string(256, 'f'),
+       "The donor's first name is too long: it has 256 characters, and at most 255 can be stored.  Shorten it, then "
+       "save again."},
+      {"an organization", "CompanyName", std::string(500, 'c'),
+       "The donor's organization name is too long: it has 500 characters, and at most 255 can be stored.  Shorten it, "
+       "then save again."},
+      {"a phone number", "", std::string(300, '5'),
+       "The number of the phone number \"Home\" is too long: it has 300 characters, and at most 255 can be stored.  "
+       "Shorten it, then save again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto donor = NewDonor("Rita", "Long");
+    if (*c.member)
+      com::Put(Of(*donor), c.member, c.value);
+    else
+      AddItem(*donor, "phone", "Home", c.value);
+    const std::int64_t before = Count("donor_donors");
+    app->shell->errors.clear();
+    const bool saved = Save(*donor).ToBool();
+    EXPECT_EQ(saved, !*c.refusal);
+    EXPECT_EQ(LastError(), c.refusal);
+    EXPECT_EQ(Count("donor_donors"), before + (saved ? 1 : 0));
+    if (saved && *c.member)
+      EXPECT_EQ(Scalar(std::string("SELECT ") + c.member + " FROM donor_donors WHERE id = " + Id(*donor)).ToString(),
+                c.value);
+  }
+}
+
+}  // namespace donors::writetest
