@@ -113,7 +113,7 @@ function readDate(value, what) {
 function readDayRange(fromId, toId) {
   var from = readDate(byId(fromId).value, 'the first day'), to = readDate(byId(toId).value, 'the last day');
   if (!from.date || !to.date) { say(from.error || to.error); return null; }
-  if (from.date > to.date) { say('The last day comes before the first.'); return null; }
+  if (from.date > to.date) { say('Please choose a date range.'); return null; }
   return { from: isoDate(from.date), to: isoDate(to.date) };
 }
 // A day as "yyyy-mm-dd" (a date field's value, a clipboard value the pages share), '' for none.
