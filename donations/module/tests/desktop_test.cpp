@@ -137,6 +137,18 @@ class DonationsDesktop : public ProgramRoad {
     std::this_thread::sleep_for(300ms);
   }
 
+  // From the donor's donation list: "Gift wizard…", its dialog (the window in `dialog`) opening on
+  // its first page, the donor's open pledges.
+  void StartTheGiftWizard(::Window& dialog) {
+    auto wizard = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(wizard) << program->Stderr();
+    Click(shell, {wizard->x, wizard->y + 6});
+    ASSERT_TRUE(WaitForLoads(*program, "dialog-search-open-pledges1.htm", 1, 15s, kPreparingToLoad))
+        << program->Stderr();
+    dialog = WaitForWindow("Add a Gift", 10s);
+    ASSERT_NE(dialog, 0u) << "no gift wizard on the display\n" << program->Stderr();
+  }
+
   // From the donor's donation list: "Pledge wizard…" (the button beside "Gift wizard…"), 300.00
   // pledged today to the first fund in three monthly payments, `note` among the options (none
   // when empty), the acknowledgement as it is; the wizard's finish stores the pledge (no second
@@ -377,12 +389,8 @@ TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnThe
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(1));
 
   // "Gift wizard…": the open pledges' page (a new gift), the gift of 25.00.
-  auto wizard = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(wizard) << road.Stderr();
-  Click(shell, {wizard->x, wizard->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "dialog-search-open-pledges1.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
-  const ::Window dialog = WaitForWindow("Add a Gift", 10s);
-  ASSERT_NE(dialog, 0u) << "no gift wizard on the display\n" << road.Stderr();
+  ::Window dialog = 0;
+  ASSERT_NO_FATAL_FAILURE(StartTheGiftWizard(dialog));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-search-open-pledges1.htm", "donations-recurring-open-pledges.png"));
   ASSERT_TRUE(WaitForLoads(road, "dialog-add-gift1.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
   std::this_thread::sleep_for(2s);
@@ -518,12 +526,8 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   // A payment on it through the gift wizard: the donor's open pledge chosen (its line below "No,
   // this is a new gift"), the expected payment received as it is; the pledge's page follows.
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(2));
-  auto wizard = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(wizard) << road.Stderr();
-  Click(shell, {wizard->x, wizard->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "dialog-search-open-pledges1.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
-  const ::Window dialog = WaitForWindow("Add a Gift", 10s);
-  ASSERT_NE(dialog, 0u) << road.Stderr();
+  ::Window dialog = 0;
+  ASSERT_NO_FATAL_FAILURE(StartTheGiftWizard(dialog));
   std::this_thread::sleep_for(2s);
   // The pledge's line is the one above "Another donor…" (the wizard's link below the choices).
   const auto another = WaitForColour(dialog, kAction, 10s, 8);
