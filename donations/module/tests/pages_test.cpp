@@ -5,37 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 
 #include "script/ScriptControl.h"
+#include "testing/page_scripts.h"
 
 namespace donations::module {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const std::filesystem::path kPages = BV_DONATION_PAGES;
 
 // The page's scripts and the ones it includes, in page order.
 std::string ScriptsOf(const std::string& page) {
-  const std::string html = ReadFile(kPages / page);
-  std::string code;
-  static const std::regex script(R"re(<script(?: src="([^"]+)")?>([\s\S]*?)</script>)re");
-  for (std::sregex_iterator it(html.begin(), html.end(), script), end; it != end; ++it) {
-    const std::string src = (*it)[1];
-    if (src.empty()) code += (*it)[2].str() + "\n";
-    else if (src == "../provider/provider.js") code += ReadFile(std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js") + "\n";
-    else if (src == "donation.js") code += ReadFile(std::filesystem::path(BV_LEDGER_PAGES_DIR) / "donation.js") + "\n";
-    else code += ReadFile(kPages / src) + "\n";
-  }
-  return code;
+  return testing_support::PageScripts(
+      kPages / page, {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"},
+                      {"donation.js", std::filesystem::path(BV_LEDGER_PAGES_DIR) / "donation.js"}});
 }
 
 // The page's document and host as far as the scripts reach them; `__form` is the program's
