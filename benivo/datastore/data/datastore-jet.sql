@@ -1271,4 +1271,4 @@ CREATE TABLE donor_transaction_batch (
 -- ==== Donations: payments and ledger (end).
 
 -- The gift list reads the payments, so it comes after them.
-CREATE VIEW vw_donor_gift_list_query AS SELECT g.Id AS giftId, p.Id AS paymentId, g.DonorId AS donorId, d.[display] AS donorName, p.actualDate AS donationDate, p.actualAmount AS donationAmount, p.paymentType, g.FKfund AS fundId, g.FKcampaign AS campaignId, g.FKsource AS sourceId, g.acknowledged, g.deleted FROM (donor_gifts AS g INNER JOIN donor_gifts_payments AS p ON p.GiftId = g.Id) INNER JOIN donor_donors AS d ON d.id = g.DonorId WHERE g.pledge = 0;
+CREATE VIEW vw_donor_gift_list_query AS SELECT g.Id AS giftId, p.Id AS paymentId, g.DonorId AS donorId, d.[display] AS donorName, p.actualDate AS donationDate, p.actualAmount AS donationAmount, p.paymentType, g.FKfund AS fundId, g.FKcampaign AS campaignId, g.FKsource AS sourceId, g.acknowledged, g.deleted, g.pledge, p.ExpectedDate AS expectedDate, p.ExpectedAmount AS expectedAmount FROM (donor_gifts AS g INNER JOIN donor_gifts_payments AS p ON p.GiftId = g.Id) INNER JOIN donor_donors AS d ON d.id = g.DonorId;

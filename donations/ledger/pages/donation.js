@@ -1,5 +1,5 @@
 // What the donations dialog pages share, on top of the core's page helpers (provider.js):
-// the module's managers, money and date input, the page's message line, and program objects'
+// the module's managers, money and days as the user reads and types them, the page's message line, and program objects'
 // properties and record sets read as the pages receive them (the page defines text()).
 function donationModule() { return window.external.Modules.donation; }
 function accounting() { return donationModule().Accounting; }
@@ -44,14 +44,85 @@ function thankYouListAvailable() {
 }
 // The page's heading: the caller's heading, else its title.
 function showHeading() { byId('heading').textContent = clipValue('heading') || clipValue('title') || ''; }
-// A date of the program as "yyyy-mm-dd" for a date field ("" for none or the empty date), and
-// a date field's value as the program's "m/d/yyyy".
-function isoDate(d) {
-  if (!d) return "";
-  var t = new Date(d);
-  if (isNaN(t.getTime()) || t.getFullYear() < 1901) return "";
-  return t.getFullYear() + "-" + ("0" + (t.getMonth() + 1)).slice(-2) + "-" + ("0" + t.getDate()).slice(-2);
+// ---- days: shown and read in the user's short-date form, year-month-day accepted too ----
+// A day of the program (a date value, or a text as "yyyy-mm-dd" or as the program writes it),
+// or null for none and for the program's empty date.
+function asDate(v) {
+  if (v === null || v === undefined || v === '') return null;
+  var m = typeof v === 'string' && /^\s*(\d{4})-(\d{1,2})-(\d{1,2})/.exec(v);
+  var d = m ? new Date(+m[1], +m[2] - 1, +m[3]) : v instanceof Date ? v : new Date(v);
+  return isNaN(d.getTime()) || d.getFullYear() < 1901 ? null : d;
 }
+// The user's short-date form: the order of month, day and year and the mark between them,
+// learnt once from the program's own text of 22 November 2033 (11/22/2033 under United States
+// settings, which it keeps when the program cannot be asked).
+var shortDateForm_ = null;
+function shortDateForm() {
+  if (shortDateForm_) return shortDateForm_;
+  var form = { order: 'MDY', separator: '/' };
+  try {
+    var t = String(window.external.Provider.Utils.FormatDate('2033-11-22', 'General Date')).trim();
+    var m = /^(\d{1,4})([^\d\s]+)(\d{1,4})([^\d\s]+)(\d{1,4})$/.exec(t);
+    if (m && m[2] === m[4]) {
+      var order = [m[1], m[3], m[5]].map(function (p) { p = Number(p); return p === 22 ? 'D' : p === 11 ? 'M' : 'Y'; }).join('');
+      if (/^(MDY|DMY|YMD)$/.test(order)) form = { order: order, separator: m[2] };
+    }
+  } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  return (shortDateForm_ = form);
+}
+// A day as the user reads it ('' for none).
+function shortDate(v) {
+  var d = asDate(v), f = shortDateForm();
+  if (!d) return '';
+  var part = { M: d.getMonth() + 1, D: d.getDate(), Y: d.getFullYear() };
+  return f.order.split('').map(function (k) { return part[k]; }).join(f.separator);
+}
+// The form as the user is asked to type it ("m/d/yyyy").
+function shortDatePattern() {
+  var f = shortDateForm(), word = { M: 'm', D: 'd', Y: 'yyyy' };
+  return f.order.split('').map(function (k) { return word[k]; }).join(f.separator);
+}
+// What the user typed as a day: { date } or { error } saying why it is none: a text in neither
+// the short-date form nor year-month-day (`what` names the field in the message), or a day no
+// calendar has. A two-digit year up to 29 is this century's, a later one the last's.
+function readDate(value, what) {
+  var t = String(value === null || value === undefined ? '' : value).trim(), f = shortDateForm(), y, m, d, parts;
+  var iso = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(t);
+  if (iso) { y = +iso[1]; m = +iso[2]; d = +iso[3]; }
+  else {
+    parts = t.split(f.separator);
+    var ok = parts.length === 3 && parts.every(function (p, i) {
+      return f.order.charAt(i) === 'Y' ? /^(\d{2}|\d{4})$/.test(p) : /^\d{1,2}$/.test(p);
+    });
+    if (!ok) {
+      return { error: 'Type ' + (what || 'the date') + ' as ' + shortDatePattern() + ', for example ' +
+                      shortDate(new Date(2027, 0, 15)) + '.' };
+    }
+    var part = {};
+    f.order.split('').forEach(function (k, i) { part[k] = parts[i]; });
+    y = part.Y.length === 2 ? (+part.Y <= 29 ? 2000 : 1900) + +part.Y : +part.Y;
+    m = +part.M; d = +part.D;
+  }
+  var date = new Date(y, m - 1, d);
+  if (y < 1901 || date.getFullYear() !== y || date.getMonth() !== m - 1 || date.getDate() !== d)
+    return { error: t + ' is not a day of the calendar: check the month and the day.' };
+  return { date: date };
+}
+// The days typed in the fields `fromId` and `toId` as "yyyy-mm-dd" texts ({ from, to }), or null
+// once the page has said what is wrong with them.
+function readDayRange(fromId, toId) {
+  var from = readDate(byId(fromId).value, 'the first day'), to = readDate(byId(toId).value, 'the last day');
+  if (!from.date || !to.date) { say(from.error || to.error); return null; }
+  if (from.date > to.date) { say('Please choose a date range.'); return null; }
+  return { from: isoDate(from.date), to: isoDate(to.date) };
+}
+// A day as "yyyy-mm-dd" (a date field's value, a clipboard value the pages share), '' for none.
+function isoDate(v) {
+  var d = asDate(v);
+  if (!d) return '';
+  return d.getFullYear() + '-' + ('0' + (d.getMonth() + 1)).slice(-2) + '-' + ('0' + d.getDate()).slice(-2);
+}
+// A "yyyy-mm-dd" text as the program's "m/d/yyyy".
 function usDate(iso) { var p = iso.split("-"); return Number(p[1]) + "/" + Number(p[2]) + "/" + p[0]; }
 // Check boxes for [name, text] pairs in `box`, set from a named-value settings object under
 // prefix + name (unset reads as checked), and written back into it.

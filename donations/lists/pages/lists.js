@@ -1,7 +1,7 @@
 // What the donation list, widget and preview pages share, on top of the donor pages' helpers
 // (donor.js: the task's query values, going to a page, errors) and the donations pages'
-// (donation.js): the rows of a record set read a few at a time, dates and amounts as the pages
-// show them, tables and field lists.
+// (donation.js, whose shortDate writes the dates): the rows of a record set read a few at a time,
+// amounts as the pages show them, tables and field lists.
 function field(rs, name) { return rs.Fields.Item(name).Value; }
 // At most `max` rows of the record set from its current row on, each as an object of the named
 // fields; the record set is closed afterwards.
@@ -16,10 +16,6 @@ function readRows(rs, names, max) {
     }
   } finally { try { rs.Close(); } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; } }
   return out;
-}
-function shortDate(d) {
-  if (!(d instanceof Date)) return text(d);
-  return (d.getMonth() + 1) + '/' + d.getDate() + '/' + d.getFullYear();
 }
 function amount(v) {
   var n = Number(v || 0);

@@ -44,7 +44,7 @@ com::Variant DonationFigures::YearTotals(std::int32_t years) {
   {
     ado::RowReader rows(host::Query(
         "SELECT Year(donationDate) AS y, COUNT(*) AS n, SUM(donationAmount) AS total FROM vw_donor_gift_list_query "
-        "WHERE deleted = 0 AND donationDate >= " + benivo::modCommon::VToSQL(com::Variant(com::Date{from}), benivo::icDATE) +
+        "WHERE deleted = 0 AND pledge = 0 AND donationDate >= " + benivo::modCommon::VToSQL(com::Variant(com::Date{from}), benivo::icDATE) +
         " GROUP BY Year(donationDate)"));
     for (; !rows.AtEnd(); rows.MoveNext())
       totals[Whole(rows.Value(0))] = {Whole(rows.Value(1)), Money(rows.Value(2))};
@@ -69,7 +69,7 @@ com::Variant DonationFigures::CampaignTotals() {
   {
     ado::RowReader rows(host::Query(
         "SELECT campaignId, COUNT(*) AS gifts, SUM(donationAmount) AS total FROM vw_donor_gift_list_query "
-        "WHERE deleted = 0 GROUP BY campaignId"));
+        "WHERE deleted = 0 AND pledge = 0 GROUP BY campaignId"));
     for (; !rows.AtEnd(); rows.MoveNext()) {
       const std::int32_t c = Whole(rows.Value(0));
       Row& r = byCampaign.try_emplace(c, Row{c, 0, 0, com::Currency{0}}).first->second;
@@ -80,7 +80,7 @@ com::Variant DonationFigures::CampaignTotals() {
   {
     ado::RowReader rows(host::Query(
         "SELECT campaignId, COUNT(*) AS donors FROM (SELECT DISTINCT campaignId, donorId FROM vw_donor_gift_list_query "
-        "WHERE deleted = 0) pairs GROUP BY campaignId"));
+        "WHERE deleted = 0 AND pledge = 0) pairs GROUP BY campaignId"));
     for (; !rows.AtEnd(); rows.MoveNext())
       if (auto it = byCampaign.find(Whole(rows.Value(0))); it != byCampaign.end()) it->second.donors += Whole(rows.Value(1));
   }

@@ -1,7 +1,7 @@
 // What the donations module's route pages share, on top of the core's page helpers
 // (provider.js) and the donations pages' helpers (donation.js, which reads program objects and
 // record sets): the gift manager, the task's query values, the dialog clipboard a wizard
-// leaves, the gift wizard's start, and texts of money and dates.
+// leaves, the gift wizard's start, and texts of money (dates: donation.js).
 function gifts() { return donationModule().Donations; }
 function app() { return window.external; }
 function text(v) { return v === null || v === undefined ? '' : String(v); }
@@ -43,14 +43,6 @@ function startWizard(member, donorId) {
     app().Shell.Dialog.ClipBoard['put:Value']('donorId', donorId || 0);
     prop(gifts(), 'Wizards')['call:' + member]();
   } catch (e) { showError(e); }
-}
-// A date as the user reads it (yyyy-mm-dd), from a date value of the program or a text.
-function dayText(v) {
-  if (v === null || v === undefined || v === '') return '';
-  var d = v instanceof Date ? v : new Date(v);
-  if (isNaN(d.getTime()) || d.getFullYear() < 1901) return '';
-  var m = d.getMonth() + 1, day = d.getDate();
-  return d.getFullYear() + '-' + (m < 10 ? '0' : '') + m + '-' + (day < 10 ? '0' : '') + day;
 }
 // A money value as text with two decimals.
 function moneyText(v) {
@@ -98,6 +90,13 @@ function pledgeRow(id, changes) {
 // The name of the fund `id`, or ''.
 function fundName(id) {
   try { var f = accounting().GetFund(id); return f ? text(f.Name) : ''; } catch (e) { return ''; }
+}
+// The name of the payment type `id`, or ''.
+function paymentTypeName(id) {
+  try {
+    var found = each(attributes().GetPaymentTypes(true)).filter(function (t) { return String(t.id) === String(id); })[0];
+    return found ? text(found.DisplayName) : '';
+  } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return ''; }
 }
 // Shows what the edit page could not store beside the record it saved (the page's ?note=).
 function showNote() {

@@ -7,14 +7,17 @@
 // makes on its first start, with a donor put into it between two runs.
 // A second road enters a gift through the gift wizard: from the donation list of the donor
 // ("Gift wizard…"), the wizard's one-time gift pages in its dialog (amount, options,
-// acknowledgement), the edit page it hands the gift to, saved; the stored gift is read back from
+// acknowledgement), the gift stored by its finish; the stored gift is read back from
 // the database (donations-wizard-*.png). While the program's wizard dialog does not come up on
 // the display, that road is skipped once the wizard has begun loading its first page.
 // A third road enters a pledge through the wizard's pledge pages (amount, schedule, options,
-// acknowledgement), stores it on the edit page, finds it with its schedule on the donor's list,
+// acknowledgement), stored by its finish, finds it with its schedule on the donor's list,
 // edits a payment and deletes it (donations-pledge-*.png); a fourth enters a gift whose options
 // make and choose a recurring profile, and finds the profile with the gift under it on the donor's
-// list (donations-recurring-*.png).
+// list (donations-recurring-*.png). A fifth refuses a gift's bad amount, impossible day, date in
+// the wrong form and missing donor, each with its message, then stores it, a pledge and a payment
+// on the pledge, and finds each in the donor's gifts and the donation list (donations-road-*.png).
+// A wizard's finish stores what it took: no second Save on an edit page.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -46,7 +49,7 @@ std::string Query(const fs::path& db, const std::string& sql) { return testing_s
 // The colours the road clicks: the Donations button's disc, the pages' links and the buttons.
 constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kSave = 0x1f7a4d, kField = 0xffffff,
                         kGiftLink = 0x2d7a3f, kPledgeLink = 0x8a4b14, kDelete = 0xa02020,
-                        kRecurringLink = 0x5a2d8a;
+                        kRecurringLink = 0x5a2d8a, kMessage = 0xa02020;
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
 // The program started on the default database with one donor in it, its shell on the display
@@ -74,7 +77,8 @@ class DonationsDesktop : public ProgramRoad {
     Keep(shell, (prefix + "-overview.png").c_str());
     Click(shell, {enter->x, enter->y - 3});
 
-    // The new gift: the donor chosen (the only one), the amount typed, Save.
+    // The new gift: the amount typed, the donor chosen (no donor is chosen for the user: the
+    // donor field, five fields on, takes the donor's initial), Save.
     ASSERT_TRUE(WaitForLoads(*program, "fulledit-donation.htm", loads, 15s)) << program->Stderr();
     std::this_thread::sleep_for(2s);
     auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
@@ -83,6 +87,7 @@ class DonationsDesktop : public ProgramRoad {
     ASSERT_TRUE(field && save) << program->Stderr();
     Click(shell, {field->x, field->y + 6});
     Type(amount);
+    ChooseTheDonor();
     std::this_thread::sleep_for(300ms);
     Keep(shell, (prefix + "-new-gift.png").c_str());
     Click(shell, {save->x, save->y + 6});
@@ -90,6 +95,13 @@ class DonationsDesktop : public ProgramRoad {
     std::this_thread::sleep_for(1500ms);
     Keep(shell, (prefix + "-gift.png").c_str());
     ASSERT_TRUE(saved) << "the gift was not saved\n" << program->Stderr();
+  }
+
+  // From the amount field of the new gift's page: the donor field, five fields on, given the
+  // donor's initial.
+  void ChooseTheDonor() {
+    for (int i = 0; i < 5; ++i) Key(XK_Tab);
+    Type("L");
   }
 
   // From the gift's page (after EnterAGift): "The donor's gifts", the button beside Edit; ends on
@@ -125,20 +137,56 @@ class DonationsDesktop : public ProgramRoad {
     std::this_thread::sleep_for(300ms);
   }
 
-  // The edit page `page` (its `count`-th load) kept as <prefix>-edit-page.png, Save, the record's
-  // page `stored` (its `storedCount`-th load) kept as <prefix>-stored.png.
-  void SaveOnEditPage(const std::string& page, int count, const std::string& stored, int storedCount,
-                      const std::string& prefix) {
-    ASSERT_TRUE(WaitForLoads(*program, page, count, 15s)) << program->Stderr();
+  // From the donor's donation list: "Gift wizard…", its dialog (the window in `dialog`) opening on
+  // its first page, the donor's open pledges.
+  void StartTheGiftWizard(::Window& dialog) {
+    auto wizard = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(wizard) << program->Stderr();
+    Click(shell, {wizard->x, wizard->y + 6});
+    ASSERT_TRUE(WaitForLoads(*program, "dialog-search-open-pledges1.htm", 1, 15s, kPreparingToLoad))
+        << program->Stderr();
+    dialog = WaitForWindow("Add a Gift", 10s);
+    ASSERT_NE(dialog, 0u) << "no gift wizard on the display\n" << program->Stderr();
+  }
+
+  // From the donor's donation list: "Pledge wizard…" (the button beside "Gift wizard…"), 300.00
+  // pledged today to the first fund in three monthly payments, `note` among the options (none
+  // when empty), the acknowledgement as it is; the wizard's finish stores the pledge (no second
+  // Save) and the pledge's page follows, its first load. Pictures: <prefix>-*.png.
+  void EnterAPledgeThroughTheWizard(const std::string& note, const std::string& prefix) {
+    auto gift = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(gift) << program->Stderr();
+    Click(shell, {RunEnd(shell, kAction, {gift->x, gift->y + 1}) + 30, gift->y + 6});
+    ASSERT_TRUE(WaitForLoads(*program, "dialog-add-pledge1.htm", 1, 15s, kPreparingToLoad)) << program->Stderr();
+    const ::Window dialog = WaitForWindow("Add Pledge", 10s);
+    ASSERT_NE(dialog, 0u) << "no pledge wizard on the display\n" << program->Stderr();
     std::this_thread::sleep_for(2s);
-    auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
-    Keep(shell, (prefix + "-edit-page.png").c_str());
-    ASSERT_TRUE(save) << program->Stderr();
-    Click(shell, {save->x, save->y + 6});
+    ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "300"));
+    ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-pledge1.htm", prefix + "-amount.png"));
+    ASSERT_TRUE(WaitForLoads(*program, "dialog-add-pledge2.htm", 1, 15s, kPreparingToLoad)) << program->Stderr();
+    std::this_thread::sleep_for(2s);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "3"));
+    ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-pledge2.htm", prefix + "-schedule.png"));
+    ASSERT_TRUE(WaitForLoads(*program, "dialog-pledge-options.htm", 1, 15s, kPreparingToLoad)) << program->Stderr();
+    std::this_thread::sleep_for(2s);
+    if (!note.empty()) {
+      ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, note));
+    }
+    ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-pledge-options.htm", prefix + "-options.png"));
+    ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-acknowledgement.htm", prefix + "-acknowledgement.png"));
+    ASSERT_NO_FATAL_FAILURE(StoredByTheWizard("fulledit-pledge.htm", 1, "details-pledge.htm", 1, prefix));
+  }
+
+  // The wizard's finish: its edit page `page` (its `count`-th load) stores the record the wizard
+  // took without a second Save, and the record's page `stored` (its `storedCount`-th load)
+  // follows, kept as <prefix>-stored.png.
+  void StoredByTheWizard(const std::string& page, int count, const std::string& stored, int storedCount,
+                         const std::string& prefix) {
+    ASSERT_TRUE(WaitForLoads(*program, page, count, 15s)) << program->Stderr();
     const bool saved = WaitForLoads(*program, stored, storedCount, 15s);
     std::this_thread::sleep_for(1500ms);
     Keep(shell, (prefix + "-stored.png").c_str());
-    ASSERT_TRUE(saved) << page << " did not store the record\n" << program->Stderr();
+    ASSERT_TRUE(saved) << page << " did not store the record the wizard took\n" << program->Stderr();
   }
 };
 
@@ -254,20 +302,8 @@ TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
     Click(dialog, {next->x, next->y + 6});
   }
 
-  // The wizard hands the gift to the edit page with what its pages took; Save stores it.
-  if (!WaitForLoads(road, "fulledit-donation.htm", 2, 15s)) {
-    Keep(dialog, "donations-wizard-no-edit-page.png");
-    GTEST_SKIP() << "the wizard's last page does not hand the gift to the edit page yet in the program";
-  }
-  std::this_thread::sleep_for(2s);
-  auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
-  Keep(shell, "donations-wizard-edit.png");
-  ASSERT_TRUE(save) << road.Stderr();
-  Click(shell, {save->x, save->y + 6});
-  const bool saved = WaitForLoads(road, "details-donation.htm", 2, 15s);
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "donations-wizard-stored.png");
-  ASSERT_TRUE(saved) << "the wizard's gift was not saved\n" << road.Stderr();
+  // The wizard's finish stores the gift with what its pages took: its page follows.
+  ASSERT_NO_FATAL_FAILURE(StoredByTheWizard("fulledit-donation.htm", 2, "details-donation.htm", 2, "donations-wizard"));
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge = 0"), "2");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments WHERE CAST(actualAmount * 100 AS INTEGER) = 8025"),
             "1");
@@ -280,31 +316,7 @@ TEST_F(DonationsDesktop, AUserEntersAPledgeWithItsScheduleThroughTheWizardThenEd
   ASSERT_NO_FATAL_FAILURE(EnterAGift("20", 1, "donations-pledge"));
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(1));
 
-  // "Pledge wizard…", the button beside "Gift wizard…": the wizard's pledge pages on the list's
-  // donor.
-  auto gift = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(gift) << road.Stderr();
-  Click(shell, {RunEnd(shell, kAction, {gift->x, gift->y + 1}) + 30, gift->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "dialog-add-pledge1.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
-  const ::Window dialog = WaitForWindow("Add Pledge", 10s);
-  ASSERT_NE(dialog, 0u) << "no pledge wizard on the display\n" << road.Stderr();
-  std::this_thread::sleep_for(2s);
-  // 300.00 pledged, today, the first fund; three monthly payments; a note among the options.
-  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "300"));
-  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-pledge1.htm", "donations-pledge-amount.png"));
-  ASSERT_TRUE(WaitForLoads(road, "dialog-add-pledge2.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
-  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "3"));
-  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-pledge2.htm", "donations-pledge-schedule.png"));
-  ASSERT_TRUE(WaitForLoads(road, "dialog-pledge-options.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
-  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "Building fund"));
-  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-pledge-options.htm", "donations-pledge-options.png"));
-  ASSERT_NO_FATAL_FAILURE(
-      NextOn(dialog, "dialog-donation-acknowledgement.htm", "donations-pledge-acknowledgement.png"));
-
-  // The edit page takes the wizard's pledge with its schedule; Save stores it.
-  ASSERT_NO_FATAL_FAILURE(SaveOnEditPage("fulledit-pledge.htm", 1, "details-pledge.htm", 1, "donations-pledge"));
+  ASSERT_NO_FATAL_FAILURE(EnterAPledgeThroughTheWizard("Building fund", "donations-pledge"));
   const std::string pledge = "(SELECT id FROM donor_gifts WHERE pledge <> 0)";
   ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge <> 0 AND deleted = 0"), "1");
   EXPECT_EQ(Query(db, "SELECT group_concat(CAST(ExpectedAmount * 100 AS INTEGER), ',') FROM (SELECT ExpectedAmount "
@@ -377,12 +389,8 @@ TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnThe
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(1));
 
   // "Gift wizard…": the open pledges' page (a new gift), the gift of 25.00.
-  auto wizard = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(wizard) << road.Stderr();
-  Click(shell, {wizard->x, wizard->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "dialog-search-open-pledges1.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
-  const ::Window dialog = WaitForWindow("Add a Gift", 10s);
-  ASSERT_NE(dialog, 0u) << "no gift wizard on the display\n" << road.Stderr();
+  ::Window dialog = 0;
+  ASSERT_NO_FATAL_FAILURE(StartTheGiftWizard(dialog));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-search-open-pledges1.htm", "donations-recurring-open-pledges.png"));
   ASSERT_TRUE(WaitForLoads(road, "dialog-add-gift1.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
   std::this_thread::sleep_for(2s);
@@ -415,11 +423,11 @@ TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnThe
   ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "25", name->y + 34));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-edit-donation-recurring-profile.htm", "donations-recurring-profile.png"));
 
-  // Back on the options with the profile chosen; the acknowledgement; the edit page stores the gift.
+  // Back on the options with the profile chosen; the acknowledgement; the wizard's finish stores the gift.
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-options.htm", "donations-recurring-options-chosen.png", 2));
   ASSERT_NO_FATAL_FAILURE(
       NextOn(dialog, "dialog-donation-acknowledgement.htm", "donations-recurring-acknowledgement.png"));
-  ASSERT_NO_FATAL_FAILURE(SaveOnEditPage("fulledit-donation.htm", 2, "details-donation.htm", 2, "donations-recurring"));
+  ASSERT_NO_FATAL_FAILURE(StoredByTheWizard("fulledit-donation.htm", 2, "details-donation.htm", 2, "donations-recurring"));
   ASSERT_EQ(Query(db, "SELECT COUNT(*) || ':' || MIN(name) || ':' || CAST(MIN(amount) * 100 AS INTEGER) FROM "
                       "donor_recurring_donation_profiles"),
             "1:Weekly gift:2500");
@@ -438,6 +446,124 @@ TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnThe
   Keep(shell, "donations-recurring-details.png");
   ASSERT_TRUE(opened) << road.Stderr();
   EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the profile lists no gift";
+}
+
+TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationListAndTheDonorsGifts) {
+  ASSERT_NO_FATAL_FAILURE(StartWithADonor());
+  HostProcess& road = *program;
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(find) << road.Stderr();
+  auto enter = WaitForColour(shell, kAction, 5s, 8, find->y + 6);
+  ASSERT_TRUE(enter);
+  Click(shell, {enter->x, enter->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "fulledit-donation.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+
+  // Each bad input is refused with its message and stores nothing: an amount that is no amount,
+  // a day no calendar has, a date in neither the short-date form nor year-month-day, no donor.
+  struct Typed {
+    const char* amount;
+    const char* date;
+    const char* picture;
+  };
+  const Typed refused[] = {{"12x", "12/20/2026", "donations-road-bad-amount.png"},
+                           {"25", "2/30/2026", "donations-road-impossible-date.png"},
+                           {"25", "20.12.2026", "donations-road-wrong-date.png"},
+                           {"25", "2026-12-20", "donations-road-no-donor.png"}};
+  auto typeGift = [&](const Typed& t) {
+    auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+    auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+    ASSERT_TRUE(field && save) << road.Stderr();
+    Click(shell, {field->x, field->y + 6});
+    SelectAll();
+    Type(t.amount);
+    Key(XK_Tab);
+    SelectAll();
+    Type(t.date);
+  };
+  for (const Typed& t : refused) {
+    SCOPED_TRACE(t.picture);
+    ASSERT_NO_FATAL_FAILURE(typeGift(t));
+    auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+    ASSERT_TRUE(save);
+    Click(shell, {save->x, save->y + 6});
+    std::this_thread::sleep_for(1s);
+    const auto said = WaitForColour(shell, kMessage, 5s, 3, kBelowBars);
+    Keep(shell, t.picture);
+    EXPECT_TRUE(said) << "the page says nothing";
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts"), "0");
+  }
+  // Year-month-day is read too; the donor chosen (four fields after the date), the gift is
+  // stored on that day.
+  const Typed good{"25", "2026-12-20", "donations-road-gift-typed.png"};
+  ASSERT_NO_FATAL_FAILURE(typeGift(good));
+  for (int i = 0; i < 4; ++i) Key(XK_Tab);
+  Type("L");
+  std::this_thread::sleep_for(300ms);
+  Keep(shell, good.picture);
+  auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(save);
+  Click(shell, {save->x, save->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "details-donation.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-road-gift.png");
+  // 20 December 2026 is day 46376 of the program's calendar.
+  EXPECT_EQ(Query(db, "SELECT CAST(actualAmount * 100 AS INTEGER) || ':' || CAST(actualDate AS INTEGER) FROM "
+                      "donor_gifts_payments"),
+            "2500:46376");
+
+  // A pledge of 300.00 in three payments through the wizard, from the donor's gifts; its finish
+  // stores it.
+  ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(1));
+  ASSERT_NO_FATAL_FAILURE(EnterAPledgeThroughTheWizard("", "donations-road-pledge"));
+  const std::string pledge = "(SELECT id FROM donor_gifts WHERE pledge <> 0)";
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge <> 0"), "1");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments WHERE giftId = " + pledge), "3");
+
+  // A payment on it through the gift wizard: the donor's open pledge chosen (its line below "No,
+  // this is a new gift"), the expected payment received as it is; the pledge's page follows.
+  ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(2));
+  ::Window dialog = 0;
+  ASSERT_NO_FATAL_FAILURE(StartTheGiftWizard(dialog));
+  std::this_thread::sleep_for(2s);
+  // The pledge's line is the one above "Another donor…" (the wizard's link below the choices).
+  const auto another = WaitForColour(dialog, kAction, 10s, 8);
+  ASSERT_TRUE(another) << road.Stderr();
+  Click(dialog, {another->x + 40, another->y - 50});
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-search-open-pledges1.htm", "donations-road-payment-pledge.png"));
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-payment1.htm", "donations-road-payment.png"));
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-payment-summary.htm", "donations-road-payment-summary.png"));
+  ASSERT_TRUE(WaitForLoads(road, "details-pledge.htm", 2, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-road-payment-received.png");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) || ':' || CAST(SUM(actualAmount) * 100 AS INTEGER) FROM donor_gifts_payments "
+                      "WHERE actualDate IS NOT NULL AND giftId = " + pledge),
+            "1:10000");
+
+  // The donor's gifts and the donation list each show the gift and the pledge's payments, the
+  // one received and the two expected, each opening the pledge.
+  ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(3));
+  Keep(shell, "donations-road-donors-gifts.png");
+  EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the donor's gifts show no gift";
+  EXPECT_TRUE(WaitForColour(shell, kPledgeLink, 10s, 8, kBelowBars)) << "the donor's gifts show no pledge";
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 2, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(find);
+  Click(shell, {find->x, find->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 4, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-road-donation-list.png");
+  auto listedPledge = WaitForColour(shell, kPledgeLink, 10s, 8, kBelowBars);
+  EXPECT_TRUE(listedPledge) << "the donation list shows no pledge";
+  EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the donation list shows no gift";
+  ASSERT_TRUE(listedPledge);
+  Click(shell, {listedPledge->x, listedPledge->y - 3});
+  EXPECT_TRUE(WaitForLoads(road, "details-pledge.htm", 3, 15s)) << "a pledge's row does not open the pledge";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What the pledge-payment pages of the gift wizard share: the pledge's schedule from the
-// dialog clipboard ("allPayments", "nextPayment"), money in whole cents, dates as the program
-// reads them (month/day/year), and the share of the money received that each covered expected
-// payment takes ("workingAmount"), which always adds up to the money received.
+// dialog clipboard ("allPayments", "nextPayment"), money in whole cents, dates handed to the
+// program as it reads them (month/day/year; the user reads and types them in the short-date
+// form of donation.js), and the share of the money received that each covered expected payment
+// takes ("workingAmount"), which always adds up to the money received.
 function allPayments() { return clipValue("allPayments"); }
 function nextPayment() { return clipValue("nextPayment"); }
 function schedule() {
@@ -18,17 +19,6 @@ function dayOf(d) { return d instanceof Date ? d : (d ? new Date(d) : null); }
 function dateText(d) {
   d = dayOf(d);
   return d ? (d.getMonth() + 1) + "/" + d.getDate() + "/" + d.getFullYear() : "";
-}
-// A date text the user typed (m/d/yyyy or yyyy-mm-dd), or null.
-function parseDate(text) {
-  var t = String(text || "").trim(), m;
-  if ((m = /^(\d{1,2})\/(\d{1,2})\/(\d{4})$/.exec(t))) return checkedDate(+m[3], +m[1], +m[2]);
-  if ((m = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(t))) return checkedDate(+m[1], +m[2], +m[3]);
-  return null;
-}
-function checkedDate(y, m, d) {
-  var date = new Date(y, m - 1, d);
-  return date.getFullYear() === y && date.getMonth() === m - 1 && date.getDate() === d ? date : null;
 }
 // `months` later, on the same day or the month's last day when it is shorter (31 Jan → 29 Feb).
 function addMonths(d, months) {

@@ -6,38 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 
 #include "com/late.h"
 #include "script/ScriptControl.h"
+#include "testing/page_scripts.h"
 
 namespace donations {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const std::filesystem::path kPages = BV_SCHEDULE_PAGES_DIR;
 
 // The page's own scripts and the ones it includes, in page order.
 std::string ScriptsOf(const std::string& page) {
-  const std::string html = ReadFile(kPages / page);
-  std::string code;
-  static const std::regex script(R"re(<script(?: src="([^"]+)")?>([\s\S]*?)</script>)re");
-  for (std::sregex_iterator it(html.begin(), html.end(), script), end; it != end; ++it) {
-    const std::string src = (*it)[1];
-    if (src.empty()) code += (*it)[2].str() + "\n";
-    else if (src == "../provider/provider.js") code += ReadFile(std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js") + "\n";
-    else if (src == "donation.js") code += ReadFile(std::filesystem::path(BV_LEDGER_PAGES_DIR) / "donation.js") + "\n";
-    else code += ReadFile(kPages / src) + "\n";
-  }
-  return code;
+  return testing_support::PageScripts(
+      kPages / page, {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"},
+                      {"donation.js", std::filesystem::path(BV_LEDGER_PAGES_DIR) / "donation.js"}});
 }
 
 // A stand-in for the page's document and the host: elements by id, radio groups by name, a

@@ -2,8 +2,15 @@
 // matching organisation and (a gift's) the recurring gift it belongs to, whose choices come back
 // through the wizard's DialogChildComplete as "donation-option-matched-donorid" and "-donorname",
 // and "donation-option-recurringid". Options other modules keep (grant,
-// membership, event, recurring profile) are shown as the wizard holds them.
+// membership, event, recurring profile) are shown as the wizard holds them. What the user typed
+// is kept on the clipboard before another step opens in the dialog, so it is there on return.
+var optionsPrefix = '';
+function keepOptions() {
+  setClipValue(optionsPrefix + '-option-anonymous', byId('anonymous').checked);
+  setClipValue(optionsPrefix + '-option-notes', byId('notes').value);
+}
 function optionsPage(prefix) {
+  optionsPrefix = prefix;
   var shown = [['donation-option-matched-donorname', 'Matching organization'], ['donation-option-grantid', 'Grant'],
                ['donation-option-membershipid', 'Membership'], ['donation-option-eventid', 'Event'],
                ['donation-option-reservationid', 'Event reservation'], ['donation-option-recurringid', 'Recurring profile']];
@@ -19,15 +26,12 @@ function optionsPage(prefix) {
   }
   byId('anonymous').checked = !!clipValue(prefix + '-option-anonymous');
   byId('notes').value = text(clipValue(prefix + '-option-notes'));
-  wizardButtons(function () {
-    setClipValue(prefix + '-option-anonymous', byId('anonymous').checked);
-    setClipValue(prefix + '-option-notes', byId('notes').value);
-    return true;
-  });
+  wizardButtons(function () { keepOptions(); return true; });
 }
 // The donors' find-donor dialog as a step of this dialog; the wizard takes its choice.
 function chooseMatchingOrganization(cookie) {
   try {
+    keepOptions();
     var d = window.external.Modules.Donor.Dialogs.NewDialog('getdonor');
     d.Title = 'Matching Organization';
     d.Heading = 'Select the matching organization';
@@ -39,6 +43,7 @@ function chooseMatchingOrganization(cookie) {
 // wizard takes the choice. The child's title is the wizard's, which it writes over.
 function chooseRecurringProfile(cookie) {
   try {
+    keepOptions();
     var d = donationModule().Dialogs.NewDialog('selectrecurringprofile');
     d.Title = text(clipValue('title'));
     d.Heading = 'Which recurring gift is this gift part of?';

@@ -46,19 +46,8 @@ function wizardHeading(what) {
 // Moves to another page of the wizard without closing this one (duplicate and zero checks).
 function goTo(page) { hostDialog().GoNext(page); }
 
-// ---- dates: whole days, typed as year-month-day ----
-function two(n) { return (n < 10 ? '0' : '') + n; }
-function dayText(d) {
-  if (!(d instanceof Date) || isNaN(d.getTime()) || d.getFullYear() < 1900) return '';
-  return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate());
-}
-function parseDay(value) {
-  var t = String(value).trim();
-  var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(t);
-  if (!m) return null;
-  var d = new Date(num(m[1]), num(m[2]) - 1, num(m[3]));
-  return d.getMonth() === num(m[2]) - 1 ? d : null;
-}
+// ---- days: shown and typed in the user's short-date form (donation.js), kept on the
+// clipboard as year-month-day ----
 // `start` plus `k` months, kept on the last day of a shorter month (31 Jan + 1 month = 28/29 Feb).
 function addMonths(start, k) {
   var y = start.getFullYear(), m = start.getMonth() + k;
@@ -78,7 +67,7 @@ function openPledges(donor) {
     var id = num(rows[i].giftid), date = rows[i].expecteddate;
     if (!seen[id]) {
       seen[id] = true;
-      out.push({ id: id, amount: Number(rows[i].expectedamount || 0), date: date && !(date instanceof Date) ? new Date(date) : date });
+      out.push({ id: id, amount: Number(rows[i].expectedamount || 0), date: asDate(date), on: shortDate(rows[i].pledgedate) });
     }
   }
   return out;
@@ -95,8 +84,8 @@ function showPledges(list, pledges, withNewGift) {
   if (withNewGift) row(0, 'No, this is a new gift', true);
   for (var i = 0; i < pledges.length; i++) {
     var p = pledges[i];
-    row(p.id, 'Pledge ' + p.id + ': next payment of ' + money(Math.round(p.amount * 100)) +
-        (dayText(p.date) ? ' expected on ' + dayText(p.date) : ''), !withNewGift && i === 0);
+    row(p.id, (p.on ? 'Pledged on ' + p.on : 'Pledge') + ': next payment of ' + money(Math.round(p.amount * 100)) +
+        (shortDate(p.date) ? ' expected on ' + shortDate(p.date) : ''), !withNewGift && i === 0);
   }
 }
 // The page of the pledge choice: the donor's open pledges (with "a new gift" first when

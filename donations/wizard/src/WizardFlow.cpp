@@ -150,9 +150,13 @@ void DonationWizard::OnDialogClose(com::Variant& Url, com::Variant& Handled) {
     } else if (page == "dialog-pledge-options.htm") {
       out.Next("dialog-donation-acknowledgement.htm");
     } else if (page == "dialog-payment-summary.htm") {
+      // The pledge's page shows the payment once it is stored (the page under the dialog would
+      // still show it as expected).
+      const std::int32_t pledge = Long(Clip("giftId"));
       schedule_.savePledgePayment(Clipboard());
       com::Call(dialog, "ClearClipboard");
-      out.Close();
+      if (pledge > 0) out.CloseWith("quorvane://donation/details-pledge?id=" + std::to_string(pledge));
+      else out.Close();
     } else if (page == "dialog-choose-donation-type.htm") {
       if (type == "pledge" || type == "gift") SetClip("donation-softid", Clip("donorId"));
       if (type == "pledge") out.Next("dialog-add-pledge1.htm");

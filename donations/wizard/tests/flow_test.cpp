@@ -136,6 +136,9 @@ TEST_F(FlowTest, EveryPageGoesWhereItsConditionsSay) {
       // the payment summary saves
       {"summary", "dialog-payment-summary.htm", {{"wizard-type", S("payment")}}, nullptr, true, kPageUrl, std::nullopt,
        false, false, 1},
+      // with the pledge it was paid on, whose page then shows the payment
+      {"summary of a pledge's payment", "dialog-payment-summary.htm", {{"wizard-type", S("payment")}, {"giftId", com::Variant(7)}},
+       nullptr, true, "quorvane://donation/details-pledge?id=7", std::nullopt, false, false, 1},
       // the type choice
       {"choose pledge", "dialog-choose-donation-type.htm", {{"wizard-type", S("pledge")}}, "dialog-add-pledge1.htm"},
       {"choose payment", "dialog-choose-donation-type.htm", {{"wizard-type", S("payment")}}, "dialog-show-open-pledges1.htm"},

@@ -142,7 +142,9 @@ TEST_F(WizardDesktopTest, ThePledgeSchedulePageSpreadsThePledgeIntoTheScheduleAn
             std::string("dialog-add-pledge2.htm"), std::string("Add Pledge"), std::int32_t{550}, std::int32_t{468});
 
   EXPECT_TRUE(onScreen) << "the schedule on screen";
-  EXPECT_NE(previewed.find("2024-02-29"), std::string::npos) << previewed;
+  // The clipboard's year-month-day shown in the user's short-date form: a month on from
+  // 31 January is the last day of February.
+  EXPECT_NE(previewed.find("2/29/2024"), std::string::npos) << previewed;
   EXPECT_EQ(optionsPage, "dialog-pledge-options.htm");
   ASSERT_EQ(schedule->list->Count(), 3u);
   const double expected[] = {33.33, 33.33, 33.34};

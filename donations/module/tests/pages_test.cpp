@@ -1,0 +1,132 @@
+// The donation list's scripts, headless: the days the user types read in the short-date form
+// and as year-month-day, an impossible day told from a text in the wrong form, days shown in
+// the user's own form; and the list's rows of gifts, payments received on a pledge and pledge
+// payments still expected.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "script/ScriptControl.h"
+#include "testing/page_scripts.h"
+
+namespace donations::module {
+namespace {
+
+const std::filesystem::path kPages = BV_DONATION_PAGES;
+
+// The page's scripts and the ones it includes, in page order.
+std::string ScriptsOf(const std::string& page) {
+  return testing_support::PageScripts(
+      kPages / page, {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"},
+                      {"donation.js", std::filesystem::path(BV_LEDGER_PAGES_DIR) / "donation.js"}});
+}
+
+// The page's document and host as far as the scripts reach them; `__form` is the program's
+// text of 22 November 2033, from which the pages learn the user's short-date form.
+const char* kHarness = R"JS(
+var __form = '11/22/2033', __els = {};
+var document = { getElementById: function (id) { return __els[id] || (__els[id] = { id: id, value: '', textContent: '', style: {} }); } };
+var window = { external: { Provider: { Utils: { FormatDate: function () { return __form; } } } } };
+function read(text) { var r = readDate(text, 'the date of the gift'); return r.date ? isoDate(r.date) : r.error; }
+)JS";
+
+class DonationPagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page->SetLanguage("JavaScript");
+    page->AddCode(kHarness);
+    page->AddCode(ScriptsOf("donation-view.htm"));
+  }
+  std::string Js(const std::string& expression) { return page->Eval(expression).ToDisplayString(); }
+  com::ComPtr<script::ScriptControl> page = com::MakeObject<script::ScriptControl>();
+};
+
+TEST_F(DonationPagesTest, DaysAreReadInTheUsersShortDateFormOrAsYearMonthDay) {
+  struct Case {
+    const char* form;  // the program's text of 22 November 2033
+    const char* typed;
+    const char* read;  // the day as yyyy-mm-dd, or the message
+  };
+  const std::string wrongUs = "Type the date of the gift as m/d/yyyy, for example 1/15/2027.";
+  const std::string wrongDe = "Type the date of the gift as d.m.yyyy, for example 15.1.2027.";
+  const Case cases[] = {
+      {"11/22/2033", "1/15/2027", "2027-01-15"},
+      {"11/22/2033", " 01/05/2027 ", "2027-01-05"},
+      {"11/22/2033", "2/29/2028", "2028-02-29"},
+      {"11/22/2033", "1/5/27", "2027-01-05"},
+      {"11/22/2033", "1/5/45", "1945-01-05"},
+      {"11/22/2033", "2027-01-15", "2027-01-15"},
+      {"11/22/2033", "2027-1-5", "2027-01-05"},
+      // A day no calendar has, in either form.
+      {"11/22/2033", "2/30/2027", "2/30/2027 is not a day of the calendar: check the month and the day."},
+      {"11/22/2033", "2/29/2027", "2/29/2027 is not a day of the calendar: check the month and the day."},
+      {"11/22/2033", "13/1/2027", "13/1/2027 is not a day of the calendar: check the month and the day."},
+      {"11/22/2033", "2027-04-31", "2027-04-31 is not a day of the calendar: check the month and the day."},
+      // Texts in neither form.
+      {"11/22/2033", "", wrongUs.c_str()},
+      {"11/22/2033", "tomorrow", wrongUs.c_str()},
+      {"11/22/2033", "15.1.2027", wrongUs.c_str()},
+      {"11/22/2033", "2027/01/15", wrongUs.c_str()},
+      {"11/22/2033", "1/15/202", wrongUs.c_str()},
+      {"11/22/2033", "1/15", wrongUs.c_str()},
+      // Under a day-month-year form the same texts read the other way.
+      {"22.11.2033", "15.1.2027", "2027-01-15"},
+      {"22.11.2033", "2027-01-15", "2027-01-15"},
+      {"22.11.2033", "31.4.2027", "31.4.2027 is not a day of the calendar: check the month and the day."},
+      {"22.11.2033", "1/15/2027", wrongDe.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.form) + " " + c.typed);
+    page->ExecuteStatement(std::string("__form = '") + c.form + "'; shortDateForm_ = null;");
+    EXPECT_EQ(Js(std::string("read('") + c.typed + "')"), c.read);
+  }
+}
+
+TEST_F(DonationPagesTest, DaysAreShownInTheUsersShortDateForm) {
+  struct Case {
+    const char* form;
+    const char* value;  // a program date (a JavaScript Date) or a text the pages keep
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"11/22/2033", "new Date(2027, 0, 5)", "1/5/2027"},
+      {"11/22/2033", "'2027-01-05'", "1/5/2027"},
+      {"22.11.2033", "new Date(2027, 0, 5)", "5.1.2027"},
+      {"2033-11-22", "new Date(2027, 0, 5)", "2027-1-5"},
+      // The program's empty date and no date show nothing.
+      {"11/22/2033", "new Date(1899, 11, 30)", ""},
+      {"11/22/2033", "null", ""},
+      // A program that cannot be asked leaves the United States form.
+      {"no date", "new Date(2027, 0, 5)", "1/5/2027"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.form) + " " + c.value);
+    page->ExecuteStatement(std::string("__form = '") + c.form + "'; shortDateForm_ = null;");
+    EXPECT_EQ(Js(std::string("shortDate(") + c.value + ")"), c.shown);
+  }
+}
+
+TEST_F(DonationPagesTest, TheListShowsGiftsPledgePaymentsReceivedAndPledgePaymentsExpected) {
+  struct Case {
+    const char* row;  // a row of the gift manager's list
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"{ giftid: 4, pledge: 0, donationdate: new Date(2027, 0, 5), donationamount: 25.5 }",
+       "1/5/2027|Gift|25.50|quorvane://donation/details-donation?id=4"},
+      // A pledge's payment received is dated and valued as received, and opens the pledge.
+      {"{ giftid: 7, pledge: -1, donationdate: new Date(2027, 1, 1), donationamount: 90, expecteddate: new Date(2027, 0, 27), "
+       "expectedamount: 100 }",
+       "2/1/2027|Payment on a pledge|90.00|quorvane://donation/details-pledge?id=7"},
+      // One still expected is dated and valued as expected.
+      {"{ giftid: 7, pledge: true, donationdate: '', donationamount: '', expecteddate: new Date(2027, 2, 27), expectedamount: 100 }",
+       "3/27/2027|Pledge payment expected|100.00|quorvane://donation/details-pledge?id=7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(Js(std::string("giftRow(") + c.row + ").join('|')"), c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace donations::module

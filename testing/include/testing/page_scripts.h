@@ -1,0 +1,40 @@
+// The scripts of a page in the source tree, for running them headless on the script host: the
+// page's own scripts and the files it includes, in page order. An include named in `includes`
+// (its src, for example "../provider/provider.js") is read from the file given there; any other is
+// read beside the page. Header-only.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace testing_support {
+
+inline std::string ReadText(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::string PageScripts(const std::filesystem::path& page,
+                               const std::map<std::string, std::filesystem::path>& includes) {
+  const std::string html = ReadText(page);
+  std::string code;
+  static const std::regex script(R"re(<script(?: src="([^"]+)")?>([\s\S]*?)</script>)re");
+  for (std::sregex_iterator it(html.begin(), html.end(), script), end; it != end; ++it) {
+    const std::string src = (*it)[1];
+    if (src.empty()) {
+      code += (*it)[2].str() + "\n";
+    } else {
+      const auto named = includes.find(src);
+      code += ReadText(named != includes.end() ? named->second : page.parent_path() / src) + "\n";
+    }
+  }
+  return code;
+}
+
+}  // namespace testing_support
