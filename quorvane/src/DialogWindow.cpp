@@ -145,6 +145,10 @@ void DialogWindow::RunNestedLoop() {
       win::TranslateMessage(msg);
       win::DispatchMessage(msg);
     }
+    // The program is asked to close (its close box, a signal): the dialog is closed first, as
+    // the shell's close would, so the close is not held up behind it.
+    if (Frame().CloseRequested() && parts.currentDialogWindow && !parts.dialogClosing)
+      parts.currentDialogWindow->RequestClose();
   }
   parts.dialogNestedLoop = false;
 }

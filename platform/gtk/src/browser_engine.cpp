@@ -276,6 +276,10 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
                         std::max(client.Height() + bar, 1));
       break;
     }
+    case win::WindowChange::Enabled:
+      // A disabled window (the owner of a modal dialog) takes no input, as on the platform.
+      gtk_widget_set_sensitive(it->second.box, win::IsWindowEnabled(root));
+      break;
     case win::WindowChange::Shown:
     case win::WindowChange::Hidden:
       if (win::IsWindowVisible(root)) gtk_widget_show(window);
