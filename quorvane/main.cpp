@@ -1,8 +1,9 @@
 // The host program's entry: sets up the desktop (publishing the shell window so a second
 // start finds this one) with the desktop back end when there is a display and the headless
 // browser engine otherwise, carries asynchronous XML HTTP completions to the UI thread, lets
-// SIGINT and SIGTERM close the shell as its close box would, runs the application and ends the
-// process at once with the loop's exit code, as the host always has.
+// SIGINT and SIGTERM end the program by its ordinary shutdown (within a limit), runs the
+// application and ends the process at once with the loop's exit code, as the host always has,
+// leaving no socket of its session behind.
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "web/headless.h"
 #include "win/desktop.h"
 #include "win/inprocess.h"
+#include "win/instance.h"
 #include "win/queue.h"
 #include "win/system.h"
 #include "win/types.h"
@@ -45,11 +47,32 @@ extern "C" void OnStopSignal(int) {
   [[maybe_unused]] const auto written = write(gStopPipe[1], &one, 1);
 }
 
+// Whatever ends the process ends it here, at once, as the host always has; the names it
+// published and the bridge's socket go first, so no stale socket is left for the next start.
+[[noreturn]] void EndProcess(int code) {
+  win::WithdrawPublishedNames();
+#if QUORVANE_WITH_GTK
+  gtk::RemoveDesktopSockets();
+#endif
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
 // Asks the shell window to close as its close box would; false when there is none yet.
 bool PostClose() {
   win::HWND shell = win::FindWindow(quorvane::ShellWindowClass(), std::nullopt);
   return !win::IsNull(shell) && win::PostMessage(shell, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
 }
+
+// A signal to end: the ordinary shutdown without its question (settings saved, the user signed
+// out, modules ended), as the application's Stop asks for it; false when there is no shell yet.
+bool PostStop() {
+  win::HWND shell = win::FindWindow(quorvane::ShellWindowClass(), std::nullopt);
+  return !win::IsNull(shell) && win::PostMessage(shell, win::WM_USER + 4, 0, 1);
+}
+
+// A process asked to end ends: when the shutdown has not finished by then, it ends anyway.
+constexpr auto kStopLimit = std::chrono::milliseconds(1800);
 
 // A display, unless QUORVANE_HEADLESS asks for the headless engine anyway.
 bool HasDisplay() {
@@ -137,7 +160,9 @@ int main(int argc, char** argv) {
     char signal = 0;
     while (read(gStopPipe[0], &signal, 1) < 0 && errno == EINTR) {
     }
-    if (!PostClose()) std::_Exit(0);
+    if (PostStop()) std::this_thread::sleep_for(kStopLimit);
+    quorvane::TraceWrite(quorvane::TRACE_APP, "Process terminating");
+    EndProcess(0);
   }).detach();
 
   quorvane::StartOptions start;
@@ -148,6 +173,5 @@ int main(int argc, char** argv) {
   }
   const int code = quorvane::RunApplication(start);
   quorvane::TraceWrite(quorvane::TRACE_APP, "Process terminating");
-  std::fflush(nullptr);
-  std::_Exit(code);
+  EndProcess(code);
 }

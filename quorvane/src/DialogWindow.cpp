@@ -10,6 +10,7 @@
 #include "WebPanel.h"
 #include "WindowParts.h"
 #include "com/strings.h"
+#include "web/browser.h"
 #include "win/desktop.h"
 #include "win/queue.h"
 #include "win/ui.h"
@@ -20,6 +21,8 @@ namespace {
 
 // How long showing a modeless dialog waits for its page to load before handing back.
 constexpr std::int32_t kModelessLoadWaitMs = 3000;
+// The timer that shows a dialog whose page is slow to load.
+constexpr std::uintptr_t kShowTimer = 1;
 
 // The class is registered once per desktop under the name the platform chose for it.
 std::string& ClassName() {
@@ -61,6 +64,7 @@ DialogWindow* GetOpenDialog() {
 DialogWindow::DialogWindow(const std::string& url, const std::string& title, int width, int height)
     : url_(com::Utf16Left(url, kTextLimit)),
       title_(com::Utf16Left(title, kTextLimit)),
+      titleGiven_(!title.empty()),
       width_(width),
       height_(AdjustWindowHeight(height)) {}
 
@@ -107,6 +111,7 @@ com::HRESULT DialogWindow::Show(com::IDispatch* external) {
     win::EnableWindow(shell, true);
     return com::E_FAIL;
   }
+  win::SetTimer(made, kShowTimer, kShowWhileLoadingMs);
   PumpPendingMessages();
   if (!modal) {
     bool timedOut = false;
@@ -140,6 +145,10 @@ void DialogWindow::RunNestedLoop() {
       win::TranslateMessage(msg);
       win::DispatchMessage(msg);
     }
+    // The program is asked to close (its close box, a signal): the dialog is closed first, as
+    // the shell's close would, so the close is not held up behind it.
+    if (Frame().CloseRequested() && parts.currentDialogWindow && !parts.dialogClosing)
+      parts.currentDialogWindow->RequestClose();
   }
   parts.dialogNestedLoop = false;
 }
@@ -179,8 +188,25 @@ void DialogWindow::SetPosition(int width, int height, int x, int y) {
   if (panel_) win::MoveWindow(panel_->Window(), 0, 0, client.Width(), client.Height(), true);
 }
 
+void DialogWindow::PageShown() {
+  win::KillTimer(window_, kShowTimer);
+  win::SetCursor(win::IDC_ARROW);
+  if (titleGiven_ || !panel_) return;
+  // A title a script gave the window meanwhile stays.
+  const std::string now = win::GetWindowText(window_);
+  if (!now.empty() && now != adoptedTitle_) return;
+  std::string title;
+  com::ComPtr<com::IDispatch> document;
+  if (com::Succeeded(panel_->GetDocument(document)) && document)
+    if (auto typed = document.As<web::IHTMLDocument2>()) typed->GetTitle(title);
+  if (title.empty()) title = Host().appName;
+  adoptedTitle_ = com::Utf16Left(title, kTextLimit);
+  win::SetWindowText(window_, adoptedTitle_);
+}
+
 void DialogWindow::Gone() {
   // Released now: a page still loading cannot keep its browser, sink or window alive.
+  if (panel_ && panel_->IsBusy()) win::SetCursor(win::IDC_ARROW);
   if (panel_) panel_->Discard();
   panel_.reset();
   if (!Host().windowParts) return;
@@ -211,6 +237,15 @@ win::LRESULT DialogWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM
       return 0;
     case win::WM_ERASEBKGND:
       return 1;
+    case win::WM_TIMER:
+      if (wParam != kShowTimer) break;
+      // Slow to load: the window shows now, empty and busy, so the user sees it answer.
+      win::KillTimer(hwnd, kShowTimer);
+      if (panel_ && panel_->IsBusy() && !win::IsWindowVisible(hwnd)) {
+        win::SetCursor(win::IDC_WAIT);
+        win::ShowWindow(hwnd, win::SW_SHOWNORMAL);
+      }
+      return 0;
     case win::WM_ACTIVATE:
       if (win::LOWORD(wParam) != win::WA_INACTIVE && !win::IsIconic(hwnd) && IsShellOpen() && panel_) {
         panel_->Focus();

@@ -106,6 +106,12 @@ class ShellFrame {
 
   // Timers of the shell window.
   static constexpr std::uintptr_t kTimerStart = 997, kTimerMinute = 998, kTimerSecond = 999, kTimerTick = 996;
+  // While a close waits for the main page: looks again until the page has loaded or the wait
+  // is over.
+  static constexpr std::uintptr_t kTimerCloseWait = 995;
+  // How long a close or the shutdown after it waits for a loading main page, from the close
+  // request on: a page that never finishes loading must not keep the program from ending.
+  static constexpr std::uint64_t kCloseWaitMs = 1000;
   static constexpr win::UINT kOpenShell = win::WM_USER + 1, kOnlineStatus = win::WM_USER + 2,
                              kUpdateCheckDone = win::WM_USER + 3, kDeferredClose = win::WM_USER + 4;
 
@@ -114,7 +120,7 @@ class ShellFrame {
   // Starts timer 997, which starts the others two seconds later.
   void StartTimers();
   com::HRESULT RequestClose(bool confirm, bool force);
-  void RequestShutdownContinuation() { shutdownRequested_ = true; }
+  void RequestShutdownContinuation();
   void RequestExit();
   int MessageLoop();
   // Pre-translates and dispatches one message; every loop of the host passes messages here.
@@ -129,6 +135,8 @@ class ShellFrame {
     std::function<void(int showCommand)> openShell;
     std::function<void(bool confirm, bool force)> closeShell, continueShutdown;
     std::function<bool()> mainPageBusy;
+    // Stops the main page's load that a close no longer waits for.
+    std::function<void()> stopMainPage;
     std::function<com::HRESULT()> checkStatusTimeout, pageUpdates, updateAutoCheck;
     std::function<void()> destroyDeferredWindows;
     // What RefreshPanes asks of the other parts (toolbar, themed panes, help, history).
@@ -165,11 +173,16 @@ class ShellFrame {
   // program sleeps until its next timer instead of waking a hundred times a second.
   bool TickWorkPending() const;
   void ArmTick();
+  // Starts the close's wait for the main page (once per close) and its timer.
+  void BeginCloseWait();
+  // The main page holds the close or shutdown back: busy, and the wait is not over yet.
+  bool MainPageHoldsClose();
 
   Duties duties_;
   bool quitPending_ = false, closeRequested_ = false, closeConfirm_ = false, closeForce_ = false;
   bool shutdownRequested_ = false, updateCheckDue_ = false;
   bool ticksStarted_ = false, ticking_ = false;
+  std::optional<std::uint64_t> closeWaitStart_;  // the tick count when the close began to wait
 
   win::HWND shell_ = win::NullWindow;
   std::array<win::HWND, kPaneCount> panes_{};

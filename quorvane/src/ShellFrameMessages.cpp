@@ -104,6 +104,13 @@ void ShellFrame::OnTimer(std::uintptr_t id) {
       if (duties_.checkStatusTimeout) ReportFailure(duties_.checkStatusTimeout(), "CheckStatusTimeout failed");
       if (TickWorkPending()) ArmTick();  // an update asked for outside the main loop
       break;
+    case kTimerCloseWait:
+      // Nothing to do here: the loop looks at the requests after every message.
+      if (!closeRequested_ && !shutdownRequested_) {
+        win::KillTimer(shell_, kTimerCloseWait);
+        closeWaitStart_.reset();
+      }
+      break;
     case kTimerTick:
       if (duties_.pageUpdates) ReportFailure(duties_.pageUpdates(), "HandlePageUpdates failed");
       // A taken gate leaves the check for a later tick, so it runs once per process.
@@ -141,6 +148,11 @@ win::LRESULT ShellFrame::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
         return 0;
       }
       break;
+    case win::WM_CLOSE:
+      // However the close reaches the shell it is the program's close, never the window's
+      // destruction behind the program's back (which would leave it running unseen).
+      RequestClose(true, false);
+      return 0;
     case win::WM_TIMER:
       OnTimer(wParam);
       break;
@@ -167,7 +179,26 @@ com::HRESULT ShellFrame::RequestClose(bool confirm, bool force) {
   closeRequested_ = true;
   closeConfirm_ = confirm;
   closeForce_ = force;
+  BeginCloseWait();
   return com::S_OK;
+}
+
+void ShellFrame::RequestShutdownContinuation() {
+  shutdownRequested_ = true;
+  BeginCloseWait();
+}
+
+void ShellFrame::BeginCloseWait() {
+  if (!closeWaitStart_) closeWaitStart_ = win::GetTickCount64();
+  if (!win::IsNull(shell_)) win::SetTimer(shell_, kTimerCloseWait, 100);
+}
+
+bool ShellFrame::MainPageHoldsClose() {
+  if (!duties_.mainPageBusy || !duties_.mainPageBusy()) return false;
+  if (closeWaitStart_ && win::GetTickCount64() - *closeWaitStart_ < kCloseWaitMs) return true;
+  TraceWrite(TRACE_APP, "The main page has not finished loading; the close goes on without it");
+  if (duties_.stopMainPage) duties_.stopMainPage();
+  return false;
 }
 
 void ShellFrame::RequestExit() {
@@ -238,14 +269,18 @@ int ShellFrame::MessageLoop() {
   // A close or shutdown asked for by the message just handled runs before the loop waits
   // again, not when some later message happens to arrive.
   auto actOnRequests = [this] {
-    const bool busy = duties_.mainPageBusy && duties_.mainPageBusy();
-    if (closeRequested_ && !busy) {
+    if (!closeRequested_ && !shutdownRequested_) return;
+    if (MainPageHoldsClose()) return;
+    if (closeRequested_) {
       closeRequested_ = false;
       if (duties_.closeShell) duties_.closeShell(closeConfirm_, closeForce_);
-    } else if (shutdownRequested_ && !busy) {
+    } else if (shutdownRequested_) {
       shutdownRequested_ = false;
       if (duties_.continueShutdown) duties_.continueShutdown(closeConfirm_, closeForce_);
     }
+    // A close that was refused, or a shutdown that has run, leaves nothing to wait for; the
+    // next close waits afresh.
+    if (!closeRequested_ && !shutdownRequested_) closeWaitStart_.reset();
   };
   for (;;) {
     if (win::GetMessage(msg) <= 0) {

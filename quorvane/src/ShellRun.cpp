@@ -118,6 +118,9 @@ void InstallFrameDuties() {
     WebPanel* main = ShellPanel(Pane::MainPage);
     return main && main->IsBusy();
   };
+  duties.stopMainPage = [] {
+    if (WebPanel* main = ShellPanel(Pane::MainPage)) main->AbandonLoad();
+  };
   duties.pageUpdates = HandlePageUpdates;
   duties.refreshPanes = RefreshPaneContents;
   duties.helpWindow = [] {
@@ -294,7 +297,10 @@ com::HRESULT OpenShell(int showCommand) {
     win::ShowWindow(shell, win::SW_HIDE);
     return com::S_OK;
   }
-  win::SetWindowText(shell, host.appName);
+  // The shell's caption: the application name until the provider sets its own (the open
+  // database and the user), which a later opening must not take away again.
+  Shell* caption = TheShell();
+  win::SetWindowText(shell, caption ? caption->Caption() : host.appName);
   SplashWindow::Instance().Close();
   win::ShowWindow(shell, showCommand);
   win::UpdateWindow(shell);
@@ -378,7 +384,7 @@ com::HRESULT DestroyShell() {
   if (st.hooks.destroyHelpWindow) st.hooks.destroyHelpWindow();
   auto destroy = [&](Pane pane) {
     auto& slot = st.panes[static_cast<std::size_t>(pane)];
-    if (slot && slot->Destroy() == com::S_OK) slot.reset();
+    if (slot && slot->Destroy(WebPanel::kClosingWaitMs) == com::S_OK) slot.reset();
     else if (slot) st.retired.push_back(std::move(slot));  // a load still hangs: kept until the end
     Frame().SetPaneWindow(pane, win::NullWindow);
   };

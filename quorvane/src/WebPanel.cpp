@@ -58,12 +58,10 @@ bool OwnsItsKeys(win::HWND hwnd) {
 
 WebPanel::WebPanel() = default;
 
-// A load still pending after Destroy's wait does not keep the panel: the sink calls back into
-// it, and the sink and the browser hold each other until the sink is stopped.
-WebPanel::~WebPanel() {
-  Destroy();
-  Release();
-}
+// A load still pending does not keep the panel: the sink calls back into it, and the sink and
+// the browser hold each other until the sink is stopped. The panel goes at once, so no page
+// that never finishes loading holds whoever drops it.
+WebPanel::~WebPanel() { Release(); }
 
 com::HRESULT WebPanel::Create(std::string_view url, win::HWND parent, com::IDispatch* handler,
                               bool withEvents, std::string_view frameName) {
@@ -287,9 +285,13 @@ com::HRESULT WebPanel::CopySelection(bool asText) {
   return hr;
 }
 
-com::HRESULT WebPanel::Destroy() {
+void WebPanel::AbandonLoad() {
+  if (events_) events_->AbandonLoad();
+}
+
+com::HRESULT WebPanel::Destroy(std::int32_t waitMs) {
   bool timedOut = false;
-  WaitUntilIdle(10000, timedOut, true);
+  WaitUntilIdle(waitMs, timedOut, true);
   if (IsBusy()) return com::S_FALSE;
   Release();
   return com::S_OK;

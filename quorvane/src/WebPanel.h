@@ -57,8 +57,14 @@ class WebPanel {
   com::HRESULT CopySelection(bool asText);
   bool GetHandleEnterKey() const { return handleEnterKey_; }
   void SetHandleEnterKey(bool on) { handleEnterKey_ = on; }
-  // S_FALSE (everything kept) while a load is still pending after ten seconds.
-  com::HRESULT Destroy();
+  // S_FALSE (everything kept) while a load is still pending after the wait (ten seconds
+  // unless the caller cannot wait that long).
+  com::HRESULT Destroy(std::int32_t waitMs = 10000);
+  // How long a window that is going anyway (the shell at the end, a closed host window) lets
+  // its page finish loading.
+  static constexpr std::int32_t kClosingWaitMs = 200;
+  // The pending load no longer holds the panel busy (see WebpanelEvents::AbandonLoad).
+  void AbandonLoad();
   // Drops the browser, the sink and the window now, even while a page still loads: for a
   // window that is already going and cannot wait for the load.
   void Discard() { Release(); }

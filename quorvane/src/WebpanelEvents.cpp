@@ -5,6 +5,7 @@
 // busy for good.
 #include "WebpanelEvents.h"
 
+#include "DialogWindow.h"
 #include "HostState.h"
 #include "Panels.h"
 #include "ShellFrame.h"
@@ -215,6 +216,7 @@ void WebpanelEvents::CompleteLoad(const std::string& location) {
     if (panel == OpenDialogPanel()) {
       win::ShowWindow(panel->Window(), win::SW_SHOW);
       win::ShowWindow(OpenDialogWindow(), win::SW_SHOWNORMAL);
+      if (DialogWindow* dialog = GetOpenDialog()) dialog->PageShown();
     }
   }
 }

@@ -23,6 +23,9 @@ class WebpanelEvents final : public com::Object {
   // S_FALSE (and nothing changes) while the previous load is still pending.
   com::HRESULT PrepareToLoad(std::string_view url);
   const std::string& LoadingUrl() const { return loadingUrl_; }
+  // The pending load no longer counts (the program is closing without it): not busy from here,
+  // and a late completion of that load is not taken as one.
+  void AbandonLoad() { loadingUrl_.clear(); }
 
   com::HRESULT Invoke(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                       com::Variant* result, com::ExcepInfo* excep) override;

@@ -101,6 +101,20 @@ class HostProcess {
   bool exited_ = false;
 };
 
+// What the program leaves in a runtime folder that it should not once it has ended: the sockets
+// of its published names and the bridge's folder ("" when nothing is left).
+inline std::string LeftInRuntime(const fs::path& runtime) {
+  std::string left;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(runtime, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_socket() || (it->is_directory() && name.rfind("quorvane-bridge-", 0) == 0))
+      left += it->path().string() + "\n";
+  }
+  return left;
+}
+
 // A test with a fresh folder for the program's home, removed afterwards.
 class ProgramTest : public ::testing::Test {
  protected:

@@ -2,18 +2,26 @@
 // the shell window, the test provider sends it home and its start page loads into the main
 // page, the run ends itself when QUORVANE_RUN_SECONDS is over, with exit code 0. The shell
 // window is saved as the artefact quorvane-shell.png, and in the slate theme as
-// quorvane-shell-slate.png.
+// quorvane-shell-slate.png. Quitting by the close box or SIGTERM, idle or while the main page
+// never loads, ends the program within two seconds without a stale socket.
 #include <gtest/gtest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "HostProcess.h"
 #include "gui_env.h"
+#include "testing/x_desktop.h"
 
 namespace quorvane::testing {
 namespace {
@@ -118,6 +126,61 @@ TEST_F(DesktopProgram, TheShellShowsAnotherThemeInEveryPane) {
   EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
   g_object_unref(shot);
   EXPECT_EQ(host.WaitExit(20s), 0) << host.Stderr();
+}
+
+// A web server that takes the connection and never answers: a page from it never loads.
+class SilentServer {
+ public:
+  SilentServer() {
+    listen_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listen_, 8) == 0 &&
+        getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+      port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { close(listen_); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/never"; }
+
+ private:
+  int listen_ = -1, port_ = 0;
+};
+
+// Quitting, timed, in each state: the close box or SIGTERM, on an idle start page or while the
+// main page never finishes loading; the program ends within two seconds every time, with exit
+// code 0 and no socket of its session left behind.
+TEST_F(DesktopProgram, QuittingEndsTheProgramWithinTwoSecondsInEveryState) {
+  SilentServer silent;
+  struct Case {
+    const char* name;
+    bool pageNeverLoads, closeBox;
+  } cases[] = {{"close box, idle", false, true},
+               {"SIGTERM, idle", false, false},
+               {"close box, page never loads", true, true},
+               {"SIGTERM, page never loads", true, false}};
+  for (const Case& c : cases) {
+    fs::remove(trace());
+    std::vector<std::string> env{"QUORVANE_TRACE_FILE=" + trace().string()};
+    if (c.pageNeverLoads) env.push_back("QVTEST_START_URL=" + silent.Url());
+    HostProcess host(home, "quit", "0", true, env);
+    const std::string loading = c.pageNeverLoads ? "QUORVANE:PAGE:Preparing to load '" + silent.Url() + "'"
+                                                 : "QUORVANE:PAGE:Load complete '" + std::string(kStartPage) + "'";
+    ASSERT_TRUE(WaitForTrace(loading, 20s)) << c.name << "\n" << ReadText(trace()) << host.Stderr();
+    ::Window shell = 0;
+    for (auto end = std::chrono::steady_clock::now() + 10s; !shell && std::chrono::steady_clock::now() < end;)
+      if (!(shell = FindTopLevel("Benivo"))) std::this_thread::sleep_for(100ms);
+    ASSERT_NE(shell, 0u) << c.name;
+    std::this_thread::sleep_for(500ms);
+    const auto asked = std::chrono::steady_clock::now();
+    if (c.closeBox) testing_support::desktop::PressCloseBox(shell);
+    else host.Signal(SIGTERM);
+    EXPECT_EQ(host.WaitExit(10s), 0) << c.name << "\n" << ReadText(trace());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << c.name;
+    EXPECT_NE(ReadText(trace()).find("QUORVANE:APP:Exiting message loop"), std::string::npos) << c.name;
+    EXPECT_EQ(LeftInRuntime(home / "runtime"), "") << c.name;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The host program as processes: a run that stops by itself (also after a fraction of a
 // second), a second start that hands over to the first instance, which then stops cleanly on
-// SIGTERM, a fatal start-up error ending with a failure status and the folder it names, and
-// a damaged registry file reported and kept aside.
+// SIGTERM, signals ending the program in order within two seconds without a stale socket, two
+// homes on one runtime folder running side by side, a fatal start-up error ending with a
+// failure status and the folder it names, and a damaged registry file reported and kept aside.
 #include <gtest/gtest.h>
 
 #include "HostProcess.h"
@@ -33,6 +34,42 @@ TEST_F(HostProgram, ASecondStartHandsOverToTheFirst) {
   first.Signal(SIGTERM);
   EXPECT_EQ(first.WaitExit(), 0);
   EXPECT_NE(first.Stderr().find("QUORVANE:APP:Releasing resources"), std::string::npos);
+}
+
+// A signal to end goes the ordinary way (the shell's close, the provider told, the release)
+// and ends the program within two seconds, leaving none of its sockets behind.
+TEST_F(HostProgram, ASignalEndsTheProgramInOrderWithinTwoSeconds) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    HostProcess host(home, "signal" + std::to_string(signal), "0");
+    ASSERT_TRUE(host.WaitFor("QUORVANE:SHELL:Shell started")) << host.Stderr();
+    const auto asked = std::chrono::steady_clock::now();
+    host.Signal(signal);
+    EXPECT_EQ(host.WaitExit(5s), 0) << signal;
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << signal;
+    const std::string err = host.Stderr();
+    for (const char* line : {"QUORVANE:APP:Request made to shutdown shell", "QUORVANE:MODULE:Terminated module: provider",
+                             "QUORVANE:APP:Exiting message loop"})
+      EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+    EXPECT_EQ(LeftInRuntime(home / "runtime"), "") << signal;
+  }
+}
+
+// One instance per session: two homes that share a runtime folder each run their own program,
+// and neither start hands over to the other.
+TEST_F(HostProgram, TwoHomesStartSideBySide) {
+  const fs::path shared = home / "shared-runtime";
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms::owner_all, fs::perm_options::replace);
+  HostProcess first(home / "first", "first", "0", false, {"XDG_RUNTIME_DIR=" + shared.string()});
+  ASSERT_TRUE(first.WaitFor("QUORVANE:SHELL:Shell started")) << first.Stderr();
+  HostProcess second(home / "second", "second", "0", false, {"XDG_RUNTIME_DIR=" + shared.string()});
+  ASSERT_TRUE(second.WaitFor("QUORVANE:SHELL:Shell started")) << second.Stderr();
+  for (HostProcess* host : {&first, &second}) {
+    EXPECT_EQ(host->Stderr().find("Another start asked this instance"), std::string::npos) << host->Stderr();
+    host->Signal(SIGTERM);
+    EXPECT_EQ(host->WaitExit(5s), 0) << host->Stderr();
+  }
+  EXPECT_EQ(LeftInRuntime(shared), "");
 }
 
 TEST_F(HostProgram, AFractionOfASecondIsARunTime) {

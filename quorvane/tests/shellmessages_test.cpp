@@ -137,6 +137,47 @@ TEST_F(ShellMessagesTest, ACloseWaitsForAnIdleMainPageAndAMessage) {
   EXPECT_TRUE(Traced("QUORVANE:APP:Exit message loop pending..."));
 }
 
+// A main page that never finishes loading holds neither the close nor the shutdown after it
+// for longer than the close's one wait: its load is stopped and the program ends.
+TEST_F(ShellMessagesTest, AMainPageThatNeverLoadsHoldsTheCloseOnlyForItsWait) {
+  int stops = 0;
+  std::uint64_t asked = Now(), closedAt = 0, continuedAt = 0;
+  Frame().Hooks().mainPageBusy = [] { return true; };
+  Frame().Hooks().stopMainPage = [&] { ++stops; };
+  Frame().Hooks().closeShell = [&](bool, bool) {
+    closedAt = Now();
+    Frame().RequestShutdownContinuation();
+  };
+  Frame().Hooks().continueShutdown = [&](bool, bool) {
+    continuedAt = Now();
+    Frame().RequestExit();
+  };
+  win::PostMessage(shell, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+  EXPECT_EQ(Frame().MessageLoop(), 0);
+  EXPECT_GE(closedAt - asked, ShellFrame::kCloseWaitMs);
+  EXPECT_LT(continuedAt - asked, ShellFrame::kCloseWaitMs + 200);
+  EXPECT_GE(stops, 1);
+  EXPECT_TRUE(Traced("QUORVANE:APP:The main page has not finished loading; the close goes on without it"));
+}
+
+// The close box, the system's close command and a window's close message all ask the program
+// to close; none of them destroys the shell window behind its back.
+TEST_F(ShellMessagesTest, EveryWayOfClosingTheWindowAsksForTheClose) {
+  struct Case {
+    win::UINT message;
+    win::WPARAM wParam;
+  } cases[] = {{win::WM_SYSCOMMAND, win::SC_CLOSE}, {win::WM_CLOSE, 0}};
+  for (const Case& c : cases) {
+    closes.clear();
+    win::PostMessage(shell, c.message, c.wParam, 0);
+    EXPECT_EQ(Frame().MessageLoop(), 0);
+    EXPECT_TRUE(win::IsWindow(shell)) << c.message;
+    ASSERT_EQ(closes.size(), 1u) << c.message;
+    EXPECT_EQ(closes[0], std::make_pair(true, false));
+    ResetLoop();
+  }
+}
+
 TEST_F(ShellMessagesTest, DeferredCloseCarriesConfirmAndForce) {
   struct Case {
     win::WPARAM confirm;

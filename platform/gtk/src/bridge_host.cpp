@@ -421,6 +421,11 @@ BridgeHost::BridgeHost(Options options) : impl_(std::make_unique<Impl>()) {
   }
 }
 
+void BridgeHost::RemoveSocket() {
+  g_unlink(impl_->socketPath.c_str());
+  g_rmdir(impl_->folder.c_str());
+}
+
 BridgeHost::~BridgeHost() {
   for (auto& c : impl_->connections) impl_->Close(*c);
   if (impl_->listenWatch) g_source_remove(impl_->listenWatch);

@@ -165,11 +165,28 @@ GtkWidget* GtkBrowserEngine::EnsureLayout(win::HWND root) {
   gtk_container_add(GTK_CONTAINER(m.window), m.box);
   gtk_widget_show(m.box);
   gtk_widget_show(m.layout);
-  // Closing is the layer's business: the host decides on WM_CLOSE and destroys the window.
+  // The close box is the system's close command, as on the platform the layer models: the
+  // window's own procedure decides (the shell asks to end the program, a dialog cancels).
   g_signal_connect(m.window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer h) {
-    win::PostMessage(win::HWND(GPOINTER_TO_UINT(h)), win::WM_CLOSE, 0, 0);
+    win::PostMessage(win::HWND(GPOINTER_TO_UINT(h)), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     return TRUE;
   }), GUINT_TO_POINTER(win::HandleValue(root)));
+  // What the window manager does to the window (move, size, maximise) reaches the layer, so
+  // the window's panes follow it.
+  g_object_set_data(G_OBJECT(m.window), "quorvane-engine", this);
+  for (const char* signal : {"configure-event", "window-state-event"})
+    g_signal_connect(m.window, signal, G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer h) {
+      auto* engine = static_cast<GtkBrowserEngine*>(g_object_get_data(G_OBJECT(w), "quorvane-engine"));
+      if (engine) engine->AcceptDesktopGeometry(RootOf(h));
+      return FALSE;
+    }), GUINT_TO_POINTER(win::HandleValue(root)));
+  // A window with an owner (a dialog, a host window) stays in front of it.
+  const win::HWND owner = win::GetWindow(root, win::GW_OWNER);
+  if (GtkWindow* ownerWindow = WindowOf(owner)) {
+    gtk_window_set_transient_for(GTK_WINDOW(m.window), ownerWindow);
+    if (static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_EXSTYLE)) & win::WS_EX_DLGMODALFRAME)
+      gtk_window_set_type_hint(GTK_WINDOW(m.window), GDK_WINDOW_TYPE_HINT_DIALOG);
+  }
   gtk_widget_add_events(m.window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                       GDK_LEAVE_NOTIFY_MASK);
   const gpointer handle = GUINT_TO_POINTER(win::HandleValue(root));
@@ -228,12 +245,22 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
         SyncTopLevel(root, win::WindowChange::Moved);
       }
       if (own || win::WindowPaintsClient(root)) gtk_widget_queue_draw(window);
+      // The layer's active window is the one in front with the keyboard (a dialog over its
+      // owner; the owner again once the dialog has gone).
+      if (change == win::WindowChange::Activated && win::GetActiveWindow() == root && win::IsWindowVisible(root) &&
+          gtk_widget_get_visible(window))
+        gtk_window_present(GTK_WINDOW(window));
       break;
     }
     case win::WindowChange::Moved: {
       win::RECT r, client;
       win::GetWindowRect(root, r);
       win::GetClientRect(root, client);
+      if (accepting_) {
+        // The desktop placed the window: only the content follows.
+        PlaceBox(root, it->second);
+        break;
+      }
       gtk_window_move(GTK_WINDOW(window), r.left, r.top);
       if (it->second.ownFrame) {
         // The whole window is the GTK window; the content sits inside the painted frame.
@@ -249,10 +276,16 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
                         std::max(client.Height() + bar, 1));
       break;
     }
+    case win::WindowChange::Enabled:
+      // A disabled window (the owner of a modal dialog) takes no input, as on the platform.
+      gtk_widget_set_sensitive(it->second.box, win::IsWindowEnabled(root));
+      break;
     case win::WindowChange::Shown:
     case win::WindowChange::Hidden:
       if (win::IsWindowVisible(root)) gtk_widget_show(window);
       else gtk_widget_hide(window);
+      // Shown after it became the active window: it comes to the front with the focus.
+      if (win::IsWindowVisible(root) && win::GetActiveWindow() == root) gtk_window_present(GTK_WINDOW(window));
       break;
     default:
       break;
@@ -279,6 +312,51 @@ void GtkBrowserEngine::PlaceBox(win::HWND root, Mirror& m) {
   gtk_widget_set_margin_bottom(m.box, std::max(bottom, 0));
 }
 
+void GtkBrowserEngine::AcceptDesktopGeometry(win::HWND root) {
+  auto it = mirrors_.find(win::HandleValue(root));
+  if (it == mirrors_.end() || !win::IsWindow(root)) return;
+  Mirror& m = it->second;
+  GdkWindow* gdk = gtk_widget_get_window(m.window);
+  if (!gdk || !gtk_widget_get_visible(m.window) || !win::IsWindowVisible(root)) return;
+  const GdkWindowState state = gdk_window_get_state(gdk);
+  if (state & GDK_WINDOW_STATE_ICONIFIED) return;
+  // The window's corner is where the desktop's frame starts (what a move asks for); its size
+  // is the content's plus the layer's frame, so the layer's client area is the GTK content.
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(gdk, &frame);
+  const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+  win::RECT r{frame.x, frame.y, frame.x + width, frame.y + height};
+  if (!m.ownFrame) {
+    const int bar = m.menuBar ? win::GetSystemMetrics(win::SM_CYMENU) : 0;
+    win::RECT client{0, 0, width, std::max(height - bar, 0)};
+    win::AdjustWindowRectEx(client, static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_STYLE)),
+                            !win::IsNull(win::GetMenu(root)),
+                            static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_EXSTYLE)));
+    r.right = r.left + client.Width();
+    r.bottom = r.top + client.Height();
+  }
+  const int show = (state & GDK_WINDOW_STATE_MAXIMIZED) ? win::SW_SHOWMAXIMIZED : win::SW_SHOWNORMAL;
+  accepting_ = true;
+  win::AcceptDesktopPlacement(root, r, show);
+  accepting_ = false;
+}
+
+void GtkBrowserEngine::ApplyCursor() {
+  const int cursor = win::GetCursor();
+  const char* name = cursor == win::IDC_WAIT          ? "wait"
+                     : cursor == win::IDC_APPSTARTING ? "progress"
+                     : cursor == win::IDC_SIZEWE      ? "ew-resize"
+                     : cursor == win::IDC_SIZENS      ? "ns-resize"
+                                                      : nullptr;
+  for (auto& [handle, mirror] : mirrors_) {
+    GdkWindow* gdk = gtk_widget_get_window(mirror.window);
+    if (!gdk) continue;
+    GdkCursor* shape = name ? gdk_cursor_new_from_name(gdk_window_get_display(gdk), name) : nullptr;
+    gdk_window_set_cursor(gdk, shape);
+    if (shape) g_object_unref(shape);
+  }
+}
+
 void GtkBrowserEngine::RedrawTopLevels() {
   for (auto& [handle, mirror] : mirrors_)
     if (gtk_widget_get_visible(mirror.window)) gtk_widget_queue_draw(mirror.window);
@@ -289,6 +367,7 @@ void GtkBrowserEngine::PlaceControls() {
 }
 
 void GtkBrowserEngine::OnWindowChange(win::HWND hwnd, win::WindowChange change) {
+  if (change == win::WindowChange::Cursor) return ApplyCursor();
   if (change == win::WindowChange::Destroyed) {
     for (ComPtr<GtkBrowser>& b : Browsers())
       if (b->Container() == hwnd || b->Root() == hwnd) b->Detach();

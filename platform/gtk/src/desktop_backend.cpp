@@ -82,6 +82,10 @@ void UninstallDesktopBackEnd() {
 
 bool DesktopBackEndInstalled() { return Installed() != nullptr; }
 
+void RemoveDesktopSockets() {
+  if (Installed() && Installed()->host) Installed()->host->RemoveSocket();
+}
+
 GtkWindow* DesktopWindowOf(win::HWND topLevel) {
   return Installed() ? Installed()->engine->WindowOf(topLevel) : nullptr;
 }

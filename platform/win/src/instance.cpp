@@ -24,6 +24,7 @@
 #include "com/strings.h"
 #include "state.h"
 #include "win/queue.h"
+#include "win/system.h"
 #include "win/window.h"
 
 namespace win {
@@ -120,9 +121,24 @@ bool ReadLine(int fd, std::string& line) {
   return false;
 }
 
+// The session the names belong to: the user's data folder and display, so two homes or two
+// displays sharing one runtime folder never take each other's names (FNV-1a, 48 bits).
+std::string SessionKey() {
+  std::string data;
+  if (com::Failed(SHGetFolderPath(NullWindow, CSIDL_APPDATA, data))) data.clear();
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string key = data + '\n' + (x ? x : "") + '\n' + (wayland ? wayland : "");
+  std::uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
+  char text[16];
+  std::snprintf(text, sizeof text, "%012llx", static_cast<unsigned long long>(hash & 0xFFFFFFFFFFFFull));
+  return text;
+}
+
 std::string SocketPath(std::string_view name) {
   std::string folder = GetRuntimeFolder();
-  return folder.empty() ? std::string() : folder + "/" + SafeName(com::ToLower(name));
+  return folder.empty() ? std::string() : folder + "/" + SessionKey() + "." + SafeName(com::ToLower(name));
 }
 
 enum class Probe { Live, Stale, Absent };
@@ -346,6 +362,11 @@ void SetRuntimeFolder(std::string folder) {
 }
 
 bool PublishWindowClass(std::string_view className) { return Publish(className); }
+
+void WithdrawPublishedNames() {
+  std::lock_guard lock(M());
+  for (const auto& [name, path] : L().paths) ::unlink(path.c_str());
+}
 
 void UnpublishWindowClass(std::string_view className) { Unpublish(className); }
 

@@ -864,6 +864,27 @@ bool SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT& wp) {
   return true;
 }
 
+bool AcceptDesktopPlacement(HWND hwnd, const RECT& rect, int showState) {
+  WPARAM kind = SIZE_RESTORED;
+  bool stateChanged = false;
+  {
+    Lock lk(Mutex());
+    auto w = Find(hwnd);
+    if (!w || !IsNull(w->parent)) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    const int state = showState == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    const RECT& r = w->rect;
+    stateChanged = state != w->showState;
+    if (!stateChanged && r.left == rect.left && r.top == rect.top && r.right == rect.right && r.bottom == rect.bottom)
+      return true;
+    // The rectangle before the maximise stays the one a restore goes back to.
+    if (stateChanged && state == SW_SHOWMAXIMIZED && w->showState == SW_SHOWNORMAL) w->normalRect = w->rect;
+    w->showState = state;
+    if (state == SW_SHOWMAXIMIZED) kind = SIZE_MAXIMIZED;
+  }
+  ApplyRect(hwnd, rect, kind, stateChanged);
+  return true;
+}
+
 bool AdjustWindowRectEx(RECT& rect, DWORD style, bool menu, DWORD exStyle) {
   Lock lk(Mutex());
   RECT in = NonClientInsets(style, exStyle, menu, S().display);
@@ -1106,8 +1127,13 @@ bool SetCursorPos(int x, int y) {
 }
 
 int SetCursor(int cursor) {
-  Lock lk(Mutex());
-  return std::exchange(S().cursor, cursor);
+  int previous;
+  {
+    Lock lk(Mutex());
+    previous = std::exchange(S().cursor, cursor);
+  }
+  if (previous != cursor) Observe(NullWindow, WindowChange::Cursor);
+  return previous;
 }
 
 int GetCursor() {

@@ -103,9 +103,15 @@ TEST_F(InstanceTest, ASocketLeftByAKilledProcessIsStaleAndRemoved) {
   Helper crashed(runtime.Path(), "StaleSHELL", "Stale.Application");
   ASSERT_EQ(crashed.Line(), "ready");
   crashed.Kill();
-  ASSERT_TRUE(std::filesystem::exists(runtime.File("staleshell")));
+  // The socket is named after the class, behind the session's key.
+  auto socketLeft = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(runtime.Path()))
+      if (entry.path().filename().string().ends_with(".staleshell")) return true;
+    return false;
+  };
+  ASSERT_TRUE(socketLeft());
   EXPECT_TRUE(IsNull(FindWindow("StaleSHELL", std::nullopt)));
-  EXPECT_FALSE(std::filesystem::exists(runtime.File("staleshell")));
+  EXPECT_FALSE(socketLeft());
   EXPECT_TRUE(PublishWindowClass("StaleSHELL"));  // the name is free again
   UnpublishWindowClass("StaleSHELL");
 }

@@ -151,7 +151,7 @@ function ShowTools() {
   qvml__Show("helptools", help);
   EnableButton(qvml__Tb("help"), help);
   if (!help) try { window.external.Shell.UserPanel.Visible = false; } catch (e) { }
-  qvml__Show("homecell", qvml__ModuleLoaded("startpage"));
+  qvml__Show("homecell", qvml__HasHome());
 }
 
 function qvml__ButtonEnabled(btn) { return btn && btn.getAttribute("btnenabled") === "true"; }
@@ -173,7 +173,14 @@ function EnableButton(btn, enable) {
 
 function EnableBack() { EnableButton(qvml__Tb("button0"), true); }
 function EnableFront() { EnableButton(qvml__Tb("button1"), true); }
-function EnableHome() { if (qvml__ModuleLoaded("startpage") && !qvml__EmptyToolbar) EnableButton(qvml__Tb("button2"), true); }
+// The application's start page is its home: served by a "startpage" module or by the
+// application's provider (the host enables Home while someone is signed in and elsewhere).
+function qvml__HasHome() {
+  if (qvml__ModuleLoaded("startpage")) return true;
+  try { return !!window.external.Security.SignedIn; }
+  catch (e) { return false; }
+}
+function EnableHome() { if (qvml__HasHome() && !qvml__EmptyToolbar) EnableButton(qvml__Tb("button2"), true); }
 function DisableBack() { EnableButton(qvml__Tb("button0"), false); }
 function DisableFront() { EnableButton(qvml__Tb("button1"), false); }
 function DisableHome() { EnableButton(qvml__Tb("button2"), false); }

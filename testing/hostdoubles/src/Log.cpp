@@ -1,6 +1,8 @@
 // The doubles' shared log and script.
 #include "hostdoubles/hostdoubles.h"
 
+#include <cstdlib>
+
 namespace hostdoubles {
 
 std::vector<std::string>& Log() {
@@ -20,6 +22,8 @@ std::vector<std::string> LogLines(std::string_view prefix) {
 Script ProgramScript() {
   Script script;
   script.shellStartUrl = kStartPageUrl;
+  // A program test may send the shell somewhere else first (a page that never loads, say).
+  if (const char* url = std::getenv("QVTEST_START_URL"); url && *url) script.shellStartUrl = url;
   return script;
 }
 

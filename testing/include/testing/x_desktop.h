@@ -229,6 +229,19 @@ inline void Key(KeySym sym, bool control = false) {
 }
 inline void SelectAll() { Key(XK_a, true); }
 
+// The window manager's close box (×): WM_DELETE_WINDOW sent to the window, as any manager does.
+inline void PressCloseBox(::Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(X(), "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(X(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(X(), window, False, NoEventMask, &event);
+  XFlush(X());
+}
+
 // The trace's words for a page that has loaded, and for one that starts loading (a dialog's
 // pages are traced so).
 inline const std::string kLoadComplete = "Load complete", kPreparingToLoad = "Preparing to load";

@@ -34,6 +34,8 @@ class BridgeHost {
 
   explicit BridgeHost(Options options);
   ~BridgeHost();
+  // The listening socket and its folder go; pages already connected keep their connections.
+  void RemoveSocket();
   // The page a page object the host holds belongs to; false for any other object.
   static bool PageOf(com::IDispatch* object, std::uint64_t& page);
   BridgeHost(const BridgeHost&) = delete;

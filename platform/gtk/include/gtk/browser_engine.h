@@ -36,6 +36,9 @@ class GtkBrowserEngine final : public web::BrowserEngine, public win::WindowObse
   // The GTK window showing a top-level window of the layer (null when there is none).
   GtkWindow* WindowOf(win::HWND topLevel) const;
   BridgeHost& Host() const noexcept { return host_; }
+  // The window manager moved, sized, maximised or restored the GTK window: the layer's window
+  // takes that placement (its panes are laid out again) without being moved back.
+  void AcceptDesktopGeometry(win::HWND root);
 
  private:
   // The layer's top-level window as a GTK window holding a fixed layout, made on first need.
@@ -46,6 +49,8 @@ class GtkBrowserEngine final : public web::BrowserEngine, public win::WindowObse
   void PlaceControls();
   // Every visible top-level window drawn anew (after another closed or hid over it).
   void RedrawTopLevels();
+  // The layer's cursor (busy, sizing, or the windows' own) over every top-level window.
+  void ApplyCursor();
   std::vector<com::ComPtr<GtkBrowser>> Browsers() const;
 
   struct Mirror {
@@ -62,6 +67,7 @@ class GtkBrowserEngine final : public web::BrowserEngine, public win::WindowObse
   std::map<std::uint32_t, Mirror> mirrors_;
   std::vector<com::WeakRef<GtkBrowser>> browsers_;
   web::BrowserEngine* previous_;
+  bool accepting_ = false;  // taking the desktop's placement: not to be moved back
 };
 
 }  // namespace gtk

@@ -28,5 +28,8 @@ void UninstallDesktopBackEnd();
 bool DesktopBackEndInstalled();
 // The GTK window showing a top-level window of the layer (null when none or not installed).
 GtkWindow* DesktopWindowOf(win::HWND topLevel);
+// Removes the bridge's socket and its folder, for a program about to end at once without
+// uninstalling (its web processes end with it): nothing stale is left in the runtime folder.
+void RemoveDesktopSockets();
 
 }  // namespace gtk

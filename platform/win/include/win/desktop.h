@@ -37,7 +37,9 @@ struct DisplayDescription {
 
 // What a desktop back end mirrors: it hears of every change to a window (mutex released, on
 // the thread that made the change) and maps it to a real window.
-enum class WindowChange { Created, Destroyed, Shown, Hidden, Moved, Text, Enabled, ZOrder, Activated, Style, Menu };
+// Cursor: SetCursor changed the program's cursor (the handle is null: it is the program's, not a
+// window's).
+enum class WindowChange { Created, Destroyed, Shown, Hidden, Moved, Text, Enabled, ZOrder, Activated, Style, Menu, Cursor };
 
 class WindowObserver {
  public:

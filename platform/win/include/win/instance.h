@@ -1,6 +1,7 @@
 // Reaching the user's other processes: each process that publishes its top-level windows
 // listens on one Unix socket per window class in the user's private runtime folder
-// ($XDG_RUNTIME_DIR/benivo, else /tmp/benivo-<uid> with mode 0700), named after the class.
+// ($XDG_RUNTIME_DIR/benivo, else /tmp/benivo-<uid> with mode 0700), named after the class and
+// prefixed by a key of the user's data folder and display: one session's names are its own.
 // FindWindow for a class with no window here connects to that socket and answers a remote
 // handle; PostMessage on it sends the message, which the other process posts to its first
 // top-level window of the class. Both ends check that the peer runs as the same user, and a
@@ -29,6 +30,9 @@ void SetRuntimeFolder(std::string folder);
 // of the user already owns the name.
 bool PublishWindowClass(std::string_view className);
 void UnpublishWindowClass(std::string_view className);
+// Removes the socket of every name this process publishes, for a process about to end at once
+// (its listener stops with it), so no stale socket is left behind.
+void WithdrawPublishedNames();
 
 constexpr com::HRESULT MK_S_MONIKERALREADYREGISTERED = 0x000401E7;
 constexpr com::HRESULT MK_E_UNAVAILABLE = com::MakeHResult(0x800401E3);

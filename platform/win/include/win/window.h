@@ -95,6 +95,11 @@ bool ClientToScreen(HWND hwnd, POINT& pt);
 bool ScreenToClient(HWND hwnd, POINT& pt);
 bool GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT& wp);
 bool SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT& wp);
+// The desktop placed a top-level window itself (its window manager moved, sized, maximised or
+// restored it): the layer takes the rectangle (screen coordinates) and the show state
+// (SW_SHOWNORMAL or SW_SHOWMAXIMIZED), keeping the normal position of a maximised window, and
+// sends WM_MOVE and WM_SIZE as for any other change. Nothing happens when both are unchanged.
+bool AcceptDesktopPlacement(HWND hwnd, const RECT& rect, int showState);
 // Grows a client rectangle to the window rectangle the styles need.
 bool AdjustWindowRectEx(RECT& rect, DWORD style, bool menu, DWORD exStyle);
 
