@@ -166,12 +166,12 @@ class SievraDesktop : public ProgramRoad {
     Keep(shell, picture);
   }
 
-  // The toolbar's Back (left of the Donors button).
+  // The toolbar's Back: its first button, at the toolbar's left end on the Donors button's row.
   void Back(const std::string& page) {
     const int before = Seen(page);
     auto donors = WaitForColour(shell, kDonorsButton, 5s, 6);
     ASSERT_TRUE(donors);
-    Click(shell, {donors->x - 140, donors->y});
+    Click(shell, {40, donors->y});
     ASSERT_TRUE(WaitForLoads(*program, page, before + 1, 15s)) << program->Stderr();
     std::this_thread::sleep_for(1500ms);
   }

@@ -245,11 +245,9 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
         SyncTopLevel(root, win::WindowChange::Moved);
       }
       if (own || win::WindowPaintsClient(root)) gtk_widget_queue_draw(window);
-      // The layer's active window is the one in front with the keyboard (a dialog over its
-      // owner; the owner again once the dialog has gone).
-      if (change == win::WindowChange::Activated && win::GetActiveWindow() == root && win::IsWindowVisible(root) &&
-          gtk_widget_get_visible(window))
-        gtk_window_present(GTK_WINDOW(window));
+      // Only a window being shown is brought in front (below): raising the active window on
+      // each activation covered a dialog with its owner, which is activated while the dialog
+      // is made.
       break;
     }
     case win::WindowChange::Moved: {
