@@ -7,6 +7,8 @@ var OPTIONS_CLOSE = 1, OPTIONS_DOCK = 2, OPTIONS_UNDOCK = 3, gPageInitialized = 
 function qvml__Help() { return App.Shell.Help; }
 function qvml__HelpEl(id) { return document.getElementById(id); }
 function qvml__HelpPicture(name) { return qvml__ThemeFile(App, name); }
+// The options menu's control: its element's id names the control among the page's globals.
+function qvml__HelpMenu() { return window.HelpOptionsMenu; }
 
 // The docked panel runs this on load, the floating window's page through OnPageInit, which
 // the host calls only there; the set-up happens once between them, except that the floating
@@ -19,7 +21,7 @@ function qvml__InitHelpPanel(docked) {
   try { qvml__HelpEl("HelpOptionsArrow").src = qvml__HelpPicture("help-options-arrow.gif"); } catch (e) { }
   EnableBackButton("HelpContents", false);
   EnableFrontButton("HelpContents", false);
-  var menu = qvml__HelpEl("HelpOptionsMenu");
+  var menu = qvml__HelpMenu();
   try {
     menu.Reset();
     menu.AppendItem(0, "Hide Help", OPTIONS_CLOSE);
@@ -37,7 +39,7 @@ function CalcSizes() {
 
 function ShowOptions() {
   var arrow = qvml__HelpEl("HelpOptionsArrow");
-  qvml__HelpEl("HelpOptionsMenu").Track(window.screenX + ElementRight(arrow), window.screenY + ElementBottom(arrow), 8);
+  qvml__HelpMenu().Track(window.screenX + ElementRight(arrow), window.screenY + ElementBottom(arrow), 8);
 }
 function HelpOptionsMenu_Click(Id) {
   if (Id === OPTIONS_CLOSE) qvml__Help().Visible = false;
