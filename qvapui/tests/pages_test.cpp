@@ -377,7 +377,7 @@ constexpr const char* kHelpTree =
     "  return n.className === 'help-search-term' ? '[' + inner + ']' : inner; }"
     "document.createElement = function () { return new N(1, null, ''); };"
     "document.createTextNode = function (s) { return T(s); };"
-    "var setTimeout = function () { };"
+    "var setTimeout = function (f) { f(); };"  // later work runs at once
     "function Named(id, node) { node.id = id; elements.push(node); return node; }"
     "var store = {};"
     "host.Session = { Value: function (n) { return store[n]; }, 'put:Value': function (n, v) { store[n] = v; } };"

@@ -120,6 +120,11 @@ com::HRESULT HelpModuleStub::Navigate(const std::string& url, bool& saveTask) {
     const std::string html =
         ContentFor(library, url, [&](const std::string& name) { return query.IsObject() ? ItemOf(query, name) : ""; });
     com::Call(com::Get(help, "Script"), "SetUserContents", std::string(kPaneElement), html);
+    try {
+      com::Call(com::Get(app_, "Shell"), "Trace", std::string("HELP"), "Help shown: " + url);
+    } catch (const com::ComError&) {
+      // A trace line that cannot be written changes nothing the user sees.
+    }
   });
 }
 

@@ -37,9 +37,12 @@ function CalcSizes() {
   try { qvml__HelpEl("txtSearch").style.width = Math.max(0, document.body.clientWidth - 53) + "px"; } catch (e) { }
 }
 
-function ShowOptions() {
+// The page's place on the screen comes from the click (a pane's window.screenX is its
+// window's, not the pane's own).
+function ShowOptions(ev) {
   var arrow = qvml__HelpEl("HelpOptionsArrow");
-  qvml__HelpMenu().Track(window.screenX + ElementRight(arrow), window.screenY + ElementBottom(arrow), 8);
+  var left = ev ? ev.screenX - ev.clientX : window.screenX, top = ev ? ev.screenY - ev.clientY : window.screenY;
+  qvml__HelpMenu().Track(left + ElementRight(arrow), top + ElementBottom(arrow), 8);
 }
 function HelpOptionsMenu_Click(Id) {
   if (Id === OPTIONS_CLOSE) qvml__Help().Visible = false;
@@ -98,7 +101,9 @@ function SetUserContents(Id, Contents) {
   qvml__HelpEl("FeedbackLinks").style.display = "";
   var q = qvml__HelpQuery();
   if (q) qvml__HighlightTerms(q);
-  try { qvml__HelpEl("txtSearch").select(); } catch (e) { }
+  // Selecting moves the focus, which the browser settles with the program: not while the
+  // program waits for this call.
+  setTimeout(function () { try { qvml__HelpEl("txtSearch").select(); } catch (e) { } }, 0);
 }
 function GetUserContents(Id) { var el = qvml__HelpEl(Id); return el ? el.innerHTML : ""; }
 
