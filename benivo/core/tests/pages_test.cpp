@@ -26,6 +26,13 @@ constexpr const char* kMessage = "byId('message').textContent";
 
 const std::vector<PageCase>& Cases() {
   static const std::vector<PageCase> cases = {
+      // ---- the error windows and the signed-out page ----
+      {"the error window shows the error and closes through the host", "window-user-error.htm", "", "closeWindow();",
+       "error window closed", {{"document.getElementById('text').textContent", "The file is locked."}}},
+      {"the technical error window closes through the host too", "window-unexpected-error.htm", "", "closeWindow();",
+       "error window closed", {{"document.getElementById('where').textContent", "DataStore"}}},
+      {"the signed-out page signs in again", "signout.htm", "", "go('quorvane://provider/signin');",
+       "navigate quorvane://provider/signin", {}},
       // ---- the new-database wizard ----
       {"wizard creates the database and signs its user in", "wizard-new-database.htm", "",
        "byId('name').value = ' Friends of the Park '; byId('user').value = 'Ada'; create();",
