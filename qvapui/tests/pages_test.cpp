@@ -377,7 +377,7 @@ constexpr const char* kHelpTree =
     "  return n.className === 'help-search-term' ? '[' + inner + ']' : inner; }"
     "document.createElement = function () { return new N(1, null, ''); };"
     "document.createTextNode = function (s) { return T(s); };"
-    "var setTimeout = function () { };"
+    "var setTimeout = function (f) { f(); };"  // later work runs at once
     "function Named(id, node) { node.id = id; elements.push(node); return node; }"
     "var store = {};"
     "host.Session = { Value: function (n) { return store[n]; }, 'put:Value': function (n, v) { store[n] = v; } };"
@@ -395,7 +395,9 @@ constexpr const char* kHelpTree =
     "['contgrey', 'contlink', 'csgrey', 'cslink', 'FeedbackLinks', 'HelpContentsBack', 'HelpContentsFront',"
     " 'HelpOptionsArrow'].forEach(function (id) { Named(id, E('', [])); });"
     "var box = Named('txtSearch', E('', [])); box.value = ''; box.select = rec('select'); box.focus = function () { };"
-    "var menu = Named('HelpOptionsMenu', E('', [])); menu.Reset = rec('Reset'); menu.AppendItem = rec('AppendItem');";
+    "var menu = Named('HelpOptionsMenu', E('', [])); menu.Reset = rec('Reset'); menu.AppendItem = rec('AppendItem');"
+    // The page reaches the menu's control as the global its element's id names, not the element.
+    "window.HelpOptionsMenu = { Reset: menu.Reset, AppendItem: menu.AppendItem }; menu.Reset = menu.AppendItem = null;";
 
 TEST(HelpPanel, HighlightsEveryOccurrenceOfTheSearchedWords) {
   const PageCase cases[] = {

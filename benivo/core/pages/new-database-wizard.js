@@ -2,7 +2,7 @@
 // keeping a step's fields in the new database's own settings (the database is open as new
 // while the wizard runs, so its first user may write them).
 var wizardSteps = [
-  ['start', 'Welcome'], ['orginfo', 'Your organisation'], ['contact', 'Contact person'],
+  ['start', 'Welcome'], ['orginfo', 'Your organization'], ['contact', 'Contact person'],
   ['defaults', 'Defaults for new records'], ['protect', 'Protection'], ['yourdata', 'Your data'],
   ['finish', 'Finish']];
 function wizardGo(step) { go('quorvane://provider/new-database-wizard-' + step); }

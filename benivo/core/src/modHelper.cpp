@@ -1,10 +1,9 @@
 // The core's shell helpers and its application menus.
 #include "core/modHelper.h"
 
-#include <mutex>
-
 #include "com/error.h"
 #include "com/late.h"
+#include "core/ProviderModule.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
 #include "win/menu.h"
@@ -17,29 +16,28 @@ namespace {
 constexpr win::UINT kRightJustify = 0x4000;  // the item stands at the bar's right end
 }  // namespace
 
-void RegisterCoreMenus() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    using Item = win::MenuTemplateItem;
-    const Item separator{"", 0, win::MF_SEPARATOR, {}};
-    auto file = [&](bool signedIn) {
-      std::vector<Item> items = {Item{"&Print...", 121, win::MF_STRING, {}},
-                                 Item{"P&rint Preview...", 122, win::MF_STRING, {}}, separator};
-      if (signedIn) items.push_back(Item{"&Sign Out", 117, win::MF_STRING, {}});
-      items.push_back(Item{signedIn ? "Sign Out and E&xit" : "E&xit", 105, win::MF_STRING, {}});
-      return Item{"&File", 0, win::MF_POPUP, std::move(items)};
-    };
-    const Item help{"&Help", 0, win::MF_POPUP,
-                    {Item{"&Contents", 118, win::MF_STRING, {}}, Item{"Benivo &Manual", 115, win::MF_STRING, {}},
-                     Item{"Online Customer &Support", 114, win::MF_STRING, {}}, separator,
-                     Item{"Tessaly on the &Web", 119, win::MF_STRING, {}}, separator,
-                     Item{"Manage Benivo A&ddins...", 116, win::MF_STRING, {}},
-                     Item{"Choose a Visual Theme", 123, win::MF_STRING, {}},
-                     Item{"&About Benivo...", 104, win::MF_STRING, {}}}};
-    const Item contact{"Contact Us...", 112, win::MF_STRING | kRightJustify, {}};
-    win::RegisterMenuResource(CoreResourceModule(), kMenuSignedOut, {file(false), help, contact});
-    win::RegisterMenuResource(CoreResourceModule(), kMenuSignedIn, {file(true), help, contact});
-  });
+void RegisterCoreMenus(bool serverPages) {
+  using Item = win::MenuTemplateItem;
+  const Item separator{"", 0, win::MF_SEPARATOR, {}};
+  // The support and web pages are the product's web server's: without one there is nothing to open.
+  const win::UINT server = serverPages ? win::MF_STRING : win::MF_STRING | win::MF_GRAYED;
+  auto file = [&](bool signedIn) {
+    std::vector<Item> items = {Item{"&Print...", 121, win::MF_STRING, {}},
+                               Item{"P&rint Preview...", 122, win::MF_STRING, {}}, separator};
+    if (signedIn) items.push_back(Item{"&Sign Out", 117, win::MF_STRING, {}});
+    items.push_back(Item{signedIn ? "Sign Out and E&xit" : "E&xit", 105, win::MF_STRING, {}});
+    return Item{"&File", 0, win::MF_POPUP, std::move(items)};
+  };
+  const Item help{"&Help", 0, win::MF_POPUP,
+                  {Item{"&Contents", 118, win::MF_STRING, {}}, Item{"Benivo &Manual", 115, win::MF_STRING, {}},
+                   Item{"Online Customer &Support", 114, server, {}}, separator,
+                   Item{"Tessaly on the &Web", 119, server, {}}, separator,
+                   Item{"Manage Benivo A&ddins...", 116, win::MF_STRING, {}},
+                   Item{"Choose a Visual Theme", 123, win::MF_STRING, {}},
+                   Item{"&About Benivo...", 104, win::MF_STRING, {}}}};
+  const Item contact{"Contact Us...", 112, win::MF_STRING | kRightJustify, {}};
+  win::RegisterMenuResource(CoreResourceModule(), kMenuSignedOut, {file(false), help, contact});
+  win::RegisterMenuResource(CoreResourceModule(), kMenuSignedIn, {file(true), help, contact});
 }
 
 }  // namespace benivo
@@ -60,6 +58,15 @@ com::Variant Context() {
 }
 
 bool SignedIn() { return com::Get(core::AppMember("Security"), "SignedIn").ToBool(); }
+
+// Whether the host names the product's web server (App.Server), whose pages the menu opens.
+bool HasWebServer() {
+  try {
+    return IsWebAddress(core::AppText("Server"));
+  } catch (const com::ComError&) {
+    return false;  // a host without the member has no server either
+  }
+}
 
 }  // namespace
 
@@ -90,7 +97,7 @@ void ShowNotifications() {
 
 void UpdateAppMenu() {
   try {
-    RegisterCoreMenus();
+    RegisterCoreMenus(HasWebServer());
     const std::int32_t menu = SignedIn() ? kMenuSignedIn : kMenuSignedOut;
     com::Call(com::Get(core::Shell(), "Appmenu"), "ShowMenu", menu, CoreResourceModule());
   } catch (const com::ComError&) {

@@ -103,11 +103,13 @@ var hostDialog = {
 var external = {
   Shell: {
     Navigate: function (url) { rec('navigate ' + url); },
+    LastError: { Message: 'The file is locked.', Source: 'DataStore' },
     MsgPrompt: function (m, flags, title) { rec('prompt ' + title); return answers.prompt; },
     History: { CurrentTask: { Url: '' } },
     Dialog: hostDialog,
     Page: { Script: { OnNavbarNext: function () { rec('page next'); }, OnNavbarBack: function () { rec('page back'); } } }
   },
+  ErrorWindow: { Close: function () { rec('error window closed'); } },
   Session: { Value: function (k) { return fakeSession[k]; }, 'put:Value': function (k, v) { fakeSession[k] = v; } },
   Preferences: {
     Value: function (c, n, d) { var k = c + '|' + n; return k in fakePrefs ? fakePrefs[k] : d; },

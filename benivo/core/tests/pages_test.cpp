@@ -26,6 +26,13 @@ constexpr const char* kMessage = "byId('message').textContent";
 
 const std::vector<PageCase>& Cases() {
   static const std::vector<PageCase> cases = {
+      // ---- the error windows and the signed-out page ----
+      {"the error window shows the error and closes through the host", "window-user-error.htm", "", "closeWindow();",
+       "error window closed", {{"document.getElementById('text').textContent", "The file is locked."}}},
+      {"the technical error window closes through the host too", "window-unexpected-error.htm", "", "closeWindow();",
+       "error window closed", {{"document.getElementById('where').textContent", "DataStore"}}},
+      {"the signed-out page signs in again", "signout.htm", "", "go('quorvane://provider/signin');",
+       "navigate quorvane://provider/signin", {}},
       // ---- the new-database wizard ----
       {"wizard creates the database and signs its user in", "wizard-new-database.htm", "",
        "byId('name').value = ' Friends of the Park '; byId('user').value = 'Ada'; create();",
@@ -45,7 +52,7 @@ const std::vector<PageCase>& Cases() {
        "document type 0\ncreate Org in /home/ada/Documents/ for Ada\nload /home/ada/Documents/Org.bds for Ada",
        {{kMessage, "You are already signed in."}}},
       {"wizard asks for every field", "wizard-new-database.htm", "", "byId('user').value = 'Ada'; create();", "",
-       {{kMessage, "Give the organisation, the folder and your name."}}},
+       {{kMessage, "Give the organization, the folder and your name."}}},
       {"wizard shows a refused creation and stays", "wizard-new-database.htm",
        "answers.fail.CreateDataStore = 'The folder cannot be written.';",
        "byId('name').value = 'Org'; byId('user').value = 'Ada'; create();", "document type 0",
@@ -57,7 +64,7 @@ const std::vector<PageCase>& Cases() {
        {{"fakeSettings['organization-name']", "Friends of the Park"}, {"fakeSettings['organization-phone']", "0113"},
         {"byId('city').value", "Leeds"}, {"fakeSettings['organization-website']", ""}}},
       {"organisation step needs the name", "new-database-wizard-orginfo.htm", "",
-       "byId('orgname').value = ' '; next();", "", {{kMessage, "Give your organisation's name."}, {"fakeSettings['organization-name']", ""}}},
+       "byId('orgname').value = ' '; next();", "", {{kMessage, "Give your organization's name."}, {"fakeSettings['organization-name']", ""}}},
       {"organisation step shows a refused write", "new-database-wizard-orginfo.htm",
        "answers.fail.Setting = 'Permission denied.';", "next();", "", {{kMessage, "Permission denied."}}},
       {"contact step starts with the user and checks the e-mail", "new-database-wizard-contact.htm", "",
@@ -231,7 +238,7 @@ const std::vector<PageCase>& Cases() {
        "load benivo_park for Main Identity on db.example.org as sa\nsignin\nstart application",
        {{"byId('progress').textContent", "Creating the database… 40%"}, {"byId('password').value", ""}}},
       {"server database needs the server", "new-database-server.htm", "", "byId('name').value = 'Park'; create();", "",
-       {{kMessage, "Give the organisation, the server and your name."}}},
+       {{kMessage, "Give the organization, the server and your name."}}},
       {"server database refuses a password without its login", "new-database-server.htm", "",
        "byId('name').value = 'Park'; byId('server').value = 'db'; byId('password').value = 'pw'; create();", "",
        {{kMessage, "Give the server login the password belongs to."}}},

@@ -18,6 +18,7 @@
 #include "core_fakes.h"
 #include "security/modSecurityHelper.h"
 #include "testing/temp_dir.h"
+#include "win/menu.h"
 
 namespace benivo::testcore {
 namespace {
@@ -335,6 +336,27 @@ TEST_F(ServicesTest, TheMenuFollowsTheSignIn) {
   Variant instance;
   provider->GetApplicationInfo(quorvane::appResourceInstance, instance);
   EXPECT_EQ("module:" + instance.ToDisplayString(), module);
+}
+
+TEST_F(ServicesTest, TheMenuOffersTheWebServersPagesOnlyWithAServer) {
+  struct Case {
+    bool server;
+    win::UINT grayed;
+  } cases[] = {{false, win::MF_GRAYED}, {true, 0}};
+  for (const auto& c : cases) {
+    RegisterCoreMenus(c.server);
+    for (int menu : {kMenuSignedOut, kMenuSignedIn}) {
+      win::HMENU bar = win::LoadMenu(CoreResourceModule(), menu);
+      win::HMENU help = win::GetSubMenu(bar, 1);
+      for (win::UINT command : {114u, 119u}) {
+        auto item = win::GetMenuItem(help, command, false);
+        ASSERT_TRUE(item) << command;
+        EXPECT_EQ(item->flags & win::MF_GRAYED, c.grayed) << command << " in menu " << menu;
+      }
+      EXPECT_EQ(win::GetMenuItem(help, 118, false)->flags & win::MF_GRAYED, 0u) << "Contents";
+      win::DestroyMenu(bar);
+    }
+  }
 }
 
 TEST_F(ServicesTest, ChoosingAThemeSignsOutFirstWhenTheUserAgrees) {

@@ -134,6 +134,19 @@ void FillMenuShell(GtkWidget* shell, const std::vector<win::MenuItem>& items, Gt
     }
     gtk_menu_shell_append(GTK_MENU_SHELL(shell), entry);
   }
+  // A bar item without a pop-up (a command of its own) is chosen by a click: the bar would
+  // take a quick press and release for the start of a drag and only select it.
+  if (GTK_IS_MENU_BAR(shell) && choose) {
+    g_signal_connect(shell, "button-release-event", G_CALLBACK(+[](GtkWidget* bar, GdkEventButton*, gpointer d) -> gboolean {
+      GtkWidget* item = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(bar));
+      if (!item || gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) || !gtk_widget_is_sensitive(item)) return FALSE;
+      const win::UINT id = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), "quorvane-command"));
+      if (id == 0) return FALSE;
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
+      (*static_cast<const std::function<void(win::UINT)>*>(d))(id);
+      return TRUE;
+    }), const_cast<std::function<void(win::UINT)>*>(choose));
+  }
   gtk_widget_show_all(shell);
 }
 

@@ -142,7 +142,7 @@ long Easy::ResponseCode() const {
 void Easy::Check(CURLcode code) const {
   if (code == CURLE_OK) return;
   if (code == CURLE_ABORTED_BY_CALLBACK)
-    throw NetError(code, "The transfer was cancelled");
+    throw NetError(code, "The transfer was canceled");
   std::string message = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
   throw NetError(code, message);
 }

@@ -177,7 +177,7 @@ TEST_F(Transfers, CancelEndsARunningTransfer) {
     net::Fetch({"GET", server_.Url("/slow"), {}, {}}, options_);
     ADD_FAILURE() << "not cancelled";
   } catch (const net::NetError& e) {
-    EXPECT_STREQ(e.what(), "The transfer was cancelled");
+    EXPECT_STREQ(e.what(), "The transfer was canceled");
   }
 }
 
@@ -189,7 +189,7 @@ TEST_F(Transfers, TheThreadsCancelFlagEndsTransfersWithoutOneOfTheirOwn) {
       net::Fetch({"GET", server_.Url("/slow"), {}, {}}, options_);
       ADD_FAILURE() << "not cancelled";
     } catch (const net::NetError& e) {
-      EXPECT_STREQ(e.what(), "The transfer was cancelled");
+      EXPECT_STREQ(e.what(), "The transfer was canceled");
     }
     // Another thread is not affected.
     std::thread([&] { EXPECT_EQ(net::Fetch({"GET", server_.Url("/big"), {}, {}}, options_).status, 200); }).join();

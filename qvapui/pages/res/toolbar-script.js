@@ -239,7 +239,7 @@ function qvml__MoreMenuItems() {
 }
 
 function ShowMoreMenu(src) {
-  var menu = document.getElementById("menuMore");
+  var menu = window.menuMore;  // the element's control, a page global by its id
   if (!menu || !menu.Reset) return;
   menu.Reset();
   qvml__MoreMenuItems().forEach(function (item) { menu.AppendItem(0, item.title, item.id); });

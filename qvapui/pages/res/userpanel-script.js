@@ -7,6 +7,8 @@ var OPTIONS_CLOSE = 1, OPTIONS_DOCK = 2, OPTIONS_UNDOCK = 3, gPageInitialized = 
 function qvml__Help() { return App.Shell.Help; }
 function qvml__HelpEl(id) { return document.getElementById(id); }
 function qvml__HelpPicture(name) { return qvml__ThemeFile(App, name); }
+// The options menu's control: its element's id names the control among the page's globals.
+function qvml__HelpMenu() { return window.HelpOptionsMenu; }
 
 // The docked panel runs this on load, the floating window's page through OnPageInit, which
 // the host calls only there; the set-up happens once between them, except that the floating
@@ -19,7 +21,7 @@ function qvml__InitHelpPanel(docked) {
   try { qvml__HelpEl("HelpOptionsArrow").src = qvml__HelpPicture("help-options-arrow.gif"); } catch (e) { }
   EnableBackButton("HelpContents", false);
   EnableFrontButton("HelpContents", false);
-  var menu = qvml__HelpEl("HelpOptionsMenu");
+  var menu = qvml__HelpMenu();
   try {
     menu.Reset();
     menu.AppendItem(0, "Hide Help", OPTIONS_CLOSE);
@@ -35,9 +37,12 @@ function CalcSizes() {
   try { qvml__HelpEl("txtSearch").style.width = Math.max(0, document.body.clientWidth - 53) + "px"; } catch (e) { }
 }
 
-function ShowOptions() {
+// The page's place on the screen comes from the click (a pane's window.screenX is its
+// window's, not the pane's own).
+function ShowOptions(ev) {
   var arrow = qvml__HelpEl("HelpOptionsArrow");
-  qvml__HelpEl("HelpOptionsMenu").Track(window.screenX + ElementRight(arrow), window.screenY + ElementBottom(arrow), 8);
+  var left = ev ? ev.screenX - ev.clientX : window.screenX, top = ev ? ev.screenY - ev.clientY : window.screenY;
+  qvml__HelpMenu().Track(left + ElementRight(arrow), top + ElementBottom(arrow), 8);
 }
 function HelpOptionsMenu_Click(Id) {
   if (Id === OPTIONS_CLOSE) qvml__Help().Visible = false;
@@ -96,7 +101,9 @@ function SetUserContents(Id, Contents) {
   qvml__HelpEl("FeedbackLinks").style.display = "";
   var q = qvml__HelpQuery();
   if (q) qvml__HighlightTerms(q);
-  try { qvml__HelpEl("txtSearch").select(); } catch (e) { }
+  // Selecting moves the focus, which the browser settles with the program: not while the
+  // program waits for this call.
+  setTimeout(function () { try { qvml__HelpEl("txtSearch").select(); } catch (e) { } }, 0);
 }
 function GetUserContents(Id) { var el = qvml__HelpEl(Id); return el ? el.innerHTML : ""; }
 

@@ -64,6 +64,7 @@ TEST_F(ManagerPage, InstallingFromTheTextBoxEnablesTheAddinAndDoneLoadsIt) {
   EXPECT_EQ(Eval("document.getElementById('direction1').textContent").ToString(),
             "Enter the filename or URL to a Module to install it.");
   EXPECT_EQ(Eval("RowCount()").ToInt32(), 0);
+  EXPECT_NE(Eval("Html('list')").ToString().find("No Modules are installed."), std::string::npos);
   EXPECT_TRUE(Eval("Disabled('install')").ToBool());
   EXPECT_TRUE(Eval("Disabled('done')").ToBool());
 
@@ -71,6 +72,7 @@ TEST_F(ManagerPage, InstallingFromTheTextBoxEnablesTheAddinAndDoneLoadsIt) {
   ASSERT_EQ(Eval("RowCount()").ToInt32(), 1);
   EXPECT_TRUE(Eval("RowEnabled(0)").ToBool());
   EXPECT_NE(Eval("Html('list')").ToString().find("Example &amp; &lt;b&gt;Co&lt;/b&gt; add-in"), std::string::npos);
+  EXPECT_EQ(Eval("Html('list')").ToString().find("are installed"), std::string::npos);
   EXPECT_FALSE(Eval("Disabled('done')").ToBool());
   EXPECT_FALSE(app->modules->IsModuleLoaded("example"));
 

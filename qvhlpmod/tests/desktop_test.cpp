@@ -1,0 +1,158 @@
+// The real program on the desktop under a private Xvfb, on the road a new user takes through
+// the menus: Help > Contents opens the Help pane with the program's topics, a search there
+// lists the topics holding its words and opens one, the pane's options menu hides it again; Help > Manage
+// Benivo Addins opens the add-in manager; File > Print Preview shows the page; File > Sign Out
+// shows the signed-out page, whose Sign In signs the user in again. Each step is kept as a
+// picture for review (help-road-*.png among the test's artefacts).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/x_desktop.h"
+
+namespace qvhlpmod::testdesktop {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+void Keep(::Window window, const std::string& name) {
+  EXPECT_TRUE(SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/help-road-" + name + ".png")) << name;
+}
+
+// The colours the road reads: the Donors button's disc (the shell is ready), the page's
+// background (where no Help pane stands), the search box, the pages' green button.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kPageBackground = 0xF4F7FB, kField = 0xFFFFFF, kGo = 0x1F7A4D;
+// The menu bar's items and their pop-ups' items, in the shell's coordinates.
+constexpr Point kFileMenu{15, 9}, kHelpMenu{51, 9}, kPrintPreview{81, 52}, kSignOut{66, 78}, kContents{99, 31},
+    kManageAddins{141, 125};
+
+class HelpRoad : public ProgramRoad {
+ protected:
+  int Width() {
+    GdkPixbuf* shot = Capture(shell);
+    const int width = shot ? gdk_pixbuf_get_width(shot) : 0;
+    if (shot) g_object_unref(shot);
+    return width;
+  }
+  std::uint32_t Pixel(Point at) {
+    GdkPixbuf* shot = Capture(shell);
+    if (!shot) return 0;
+    const guchar* p = gdk_pixbuf_get_pixels(shot) + at.y * gdk_pixbuf_get_rowstride(shot) +
+                      at.x * gdk_pixbuf_get_n_channels(shot);
+    const std::uint32_t rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+    g_object_unref(shot);
+    return rgb;
+  }
+  void Choose(Point menu, Point item) {
+    Click(shell, menu);
+    std::this_thread::sleep_for(800ms);
+    Click(shell, item);
+  }
+  bool Traced(const std::string& text, std::chrono::milliseconds limit = 10s) { return program->WaitFor(text, limit); }
+  // The other top-level window the program opened, waited for.
+  ::Window WaitForOther() {
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+      for (const auto& top : TopLevels())
+        if (top.window != shell) return top.window;
+      std::this_thread::sleep_for(100ms);
+    }
+    return 0;
+  }
+  bool WaitUntilOnlyShell() {
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+      if (TopLevels().size() == 1) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+};
+
+TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/help-road-no-buttons.png"));
+  const int width = Width();
+  const Point inPane{width - 100, 300};
+  ASSERT_EQ(Pixel(inPane), kPageBackground) << "the Help pane shows before it was asked for";
+
+  // Help > Contents: the pane opens beside the page with the table of contents.
+  Choose(kHelpMenu, kContents);
+  ASSERT_TRUE(Traced("Menu Item Selected = 118")) << program->Stderr();
+  EXPECT_TRUE(Traced("Help shown: /contents")) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "contents");
+  EXPECT_NE(Pixel(inPane), kPageBackground) << "no Help pane beside the page";
+
+  // A search from the pane's box lists the topics holding its words.
+  auto box = WaitForColour(shell, kField, 5s, 100, 300);
+  ASSERT_TRUE(box) << "the Help pane has no search box";
+  Click(shell, *box);
+  Type("sign in");
+  Click(shell, {RunEnd(shell, kField, *box) + 22, box->y});
+  EXPECT_TRUE(Traced("Help shown: /search")) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "search");
+
+  // The first topic found ("Signing In and Out") opens in the pane.
+  Click(shell, {width - 122, 144});
+  EXPECT_TRUE(Traced("Help shown: /open-document")) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "topic");
+
+  // The pane's options menu (the arrow at its caption's right): "Hide Help" closes it.
+  Click(shell, {width - 14, 70});
+  std::this_thread::sleep_for(800ms);
+  Key(XK_Down);
+  Key(XK_Return);
+  bool hidden = false;
+  for (int i = 0; i < 50 && !hidden; ++i, std::this_thread::sleep_for(100ms)) hidden = Pixel(inPane) == kPageBackground;
+  Keep(shell, "hidden");
+  EXPECT_TRUE(hidden) << "Hide Help left the pane";
+  EXPECT_EQ(program->Stderr().find("unexpected-error"), std::string::npos) << "a page raised an error";
+
+  // Help > Manage Benivo Addins: the add-in manager opens (saying that none are installed), and
+  // its Cancel closes it.
+  Choose(kHelpMenu, kManageAddins);
+  ASSERT_TRUE(WaitForLoads(*program, "dialog-manage-modules.htm", 1, 15s, kPreparingToLoad)) << program->Stderr();
+  const ::Window manager = WaitForOther();
+  ASSERT_NE(manager, 0u) << "no add-in manager on the display";
+  std::this_thread::sleep_for(1500ms);
+  Keep(manager, "addins");
+  Click(manager, {501, 288});
+  EXPECT_TRUE(WaitUntilOnlyShell()) << "the add-in manager stayed";
+
+  // File > Print Preview: the page in the preview window.
+  Choose(kFileMenu, kPrintPreview);
+  ASSERT_TRUE(Traced("Menu Item Selected = 122")) << program->Stderr();
+  const ::Window preview = WaitForWindow("Print Preview", 10s);
+  ASSERT_NE(preview, 0u) << "no print preview on the display";
+  std::this_thread::sleep_for(1s);
+  Keep(preview, "preview");
+  Click(preview, {123, 22});  // its Close button
+  EXPECT_TRUE(WaitUntilOnlyShell()) << "the print preview stayed";
+
+  // File > Sign Out, then the signed-out page's Sign In.
+  Choose(kFileMenu, kSignOut);
+  ASSERT_TRUE(WaitForLoads(*program, "signout.htm", 1, 15s)) << program->Stderr();
+  auto signIn = WaitForColour(shell, kGo, 10s, 8, 70);
+  Keep(shell, "signed-out");
+  ASSERT_TRUE(signIn) << "the signed-out page offers no Sign In";
+  Click(shell, {signIn->x, signIn->y + 6});
+  ASSERT_TRUE(WaitForLoads(*program, "startpage.htm", 2, 20s)) << program->Stderr();
+  EXPECT_NE(WaitForWindow("Benivo (Ada)", 10s), 0u) << "the caption does not name the signed-in user";
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "signed-in-again");
+}
+
+}  // namespace
+}  // namespace qvhlpmod::testdesktop
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
+  return RUN_ALL_TESTS();
+}
