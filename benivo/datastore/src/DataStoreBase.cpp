@@ -1,6 +1,8 @@
 // The data stores' shared members (see DataStoreBase.h), instantiated for both stores.
 #include "datastore/DataStoreBase.h"
 
+#include <type_traits>
+
 #include "ado/constants.h"
 #include "com/error.h"
 #include "datastore/DataStoreJet.h"
@@ -212,6 +214,40 @@ void DataStoreBase<Derived, Manager, Lock>::PutUserData(std::int32_t userId, con
   AssertValid();
   EnsureConnected();
   datastore::WriteUserData(Self(), userId, key, datastore::UserDataFilter(userId, key), value);
+}
+
+namespace {
+
+// The yes/no columns of the donor table that lists and searches filter on ("deleted = 0" and
+// the like): a NULL there hides the row from all of them.
+constexpr const char* kDonorFlags[] = {"deleted", "anonymous", "acceptsmatch", "receiptgifts", "grantFunder"};
+
+}  // namespace
+
+template <class Derived, class Manager, class Lock>
+std::int64_t DataStoreBase<Derived, Manager, Lock>::MendColumnDefaults() {
+  AssertValid();
+  EnsureConnected();
+  constexpr bool server = std::is_same_v<Derived, DatastoreSQL>;
+  std::string sets, where;
+  for (const char* column : kDonorFlags) {
+    const std::string c = std::string("[") + column + "]";
+    sets += (sets.empty() ? "" : ", ") + c + " = " + (server ? "IsNull(" + c + ", 0)" : "IIf(" + c + " IS NULL, 0, " + c + ")");
+    where += (where.empty() ? "" : " OR ") + c + " IS NULL";
+  }
+  auto c = datastore::StatementConnection(*manager_, this->ErrorSource());
+  Variant affected;
+  c->Execute("UPDATE donor_donors SET " + sets + " WHERE " + where, affected, com::Missing());
+  const std::int64_t mended = affected.IsEmpty() || affected.IsNull() ? 0 : affected.ToInt64();
+  if constexpr (server) {
+    // A database made before its schema gave these columns a default takes it now, so the
+    // rows added from here on hold 0 as well. Setting a default the column already has changes
+    // nothing and touches no row; the provider has no catalog read that would tell first.
+    for (const char* column : kDonorFlags)
+      c->Execute(std::string("ALTER TABLE donor_donors ADD DEFAULT 0 FOR [") + column + "]", affected, com::Missing());
+  }
+  if (mended > 0) datastore::TraceStore("Mended " + std::to_string(mended) + " donor rows whose flags were NULL");
+  return mended;
 }
 
 template class DataStoreBase<DataStoreJet, ConnectionManagerJet, RecordLockJet>;

@@ -236,6 +236,15 @@ void SecurityProvider::InternalSignin(const com::Variant& password) {
     if (!upgraded) ShowSigninUserError(notCompatible);
   }
 
+  // Rows a server database took before its schema gave the donor flags a default hold NULL
+  // there, which hides them from every list: they get the default before anybody works.
+  try {
+    OnStore(document_->DataStore(), [](auto& s) { return s.MendColumnDefaults(); });
+  } catch (const com::ComError& e) {
+    // A file this user may only read keeps its rows as they are; the sign-in says what it can.
+    com::Call(Shell(), "Trace", "SECURITY", "The donor flags could not be mended: " + e.description());
+  }
+
   try {
     SigninUserPhase(password);
   } catch (...) {

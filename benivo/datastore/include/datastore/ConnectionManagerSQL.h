@@ -42,6 +42,8 @@ class ConnectionManagerSQL : public com::Object, public ConnectionHolder {
                                                     const std::string& username, const std::string& password) const;
   // The database name a display name gives: forbidden characters dropped, spaces as "-".
   static std::string GetFixedName(std::string_view displayName);
+  // The server as the provider takes it: "server:port" becomes "server,port".
+  static std::string ServerAddress(const std::string& host);
   // Windows authentication when both user name and password are blank.
   static std::string ConnectionString(const std::string& host, const std::string& path, const std::string& username,
                                       const std::string& password);

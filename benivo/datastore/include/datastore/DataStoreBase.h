@@ -59,6 +59,10 @@ class DataStoreBase : public com::Object, public UserDataRows {
   // The whole-database lock; a refusal is shown (code 1717) without ending the call.
   com::ComPtr<Lock> GetDatabaseLock(std::string* lockMessage = nullptr, bool showMessage = true);
   void RemoveAllLocks();
+  // Gives the yes/no columns the lists filter on their default where a row holds NULL (rows a
+  // server database took before its schema gave them a default), and on a server gives the
+  // columns that default. Answers the rows mended.
+  std::int64_t MendColumnDefaults();
 
   // Per-user rows of INTERNAL_users_data: Empty when there is no row; writing Empty deletes the
   // row, the empty text is stored like any other.
