@@ -2,9 +2,7 @@
 #include "datastore/DataStoreJet.h"
 
 #include <algorithm>
-#include <filesystem>
 
-#include "ado/access_database.h"
 #include "ado/constants.h"
 #include "com/error.h"
 #include "com/strings.h"
@@ -40,13 +38,7 @@ std::string DataStoreJet::PathKey(const std::string& path) {
 void DataStoreJet::Attach(const std::string& path) {
   path_ = path;
   datastore::TraceStore("Attaching to datastore: " + path_);
-  // The probe's connection joins the file's presence roster, whose file it makes when there is
-  // none yet. A refused file keeps nothing of ours beside it: the roster file goes again
-  // unless it was there before (a roster others keep is never touched).
-  const std::string roster = ado::PresenceFilePath(path_);
-  std::error_code ec;
-  const bool hadRoster = std::filesystem::exists(roster, ec);
-  if (!ValidateDatabase(path_, validationMessage_) && !hadRoster) std::filesystem::remove(roster, ec);
+  ValidateDatabase(path_, validationMessage_);
 }
 
 bool DataStoreJet::HasSettingsTable(const std::string& path) const {

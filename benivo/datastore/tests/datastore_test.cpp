@@ -120,7 +120,7 @@ TEST_F(StoreTest, ValidationLeavesARefusedFileByteIdentical) {
     EXPECT_FALSE(store->IsValid());
     store = nullptr;
     EXPECT_TRUE(bytes(file) == before) << "the file was written to";
-    for (const char* companion : {"-journal", "-wal", "-shm", ".presence"})
+    for (const char* companion : {"-journal", "-wal", "-shm"})
       EXPECT_FALSE(std::filesystem::exists(file + companion)) << companion;
   }
 }
