@@ -19,6 +19,7 @@
 #include "host/ListItems.h"
 #include "lock_holder.h"
 #include "sql_fixture.h"
+#include "user_race.h"
 #include "zipfile/archive.h"
 
 namespace benivo::testds {
@@ -112,7 +113,7 @@ TEST_F(SqlStoreTest, FailedInstallationDropsTheNewDatabase) {
   std::ifstream in(schema);
   std::string text(std::istreambuf_iterator<char>(in), {});
   in.close();
-  const std::string index = "CREATE INDEX idx_INTERNAL_users_fullName ON INTERNAL_users (fullName)";
+  const std::string index = "CREATE UNIQUE INDEX uq_INTERNAL_users_fullName ON INTERNAL_users (fullName)";
   ASSERT_NE(text.find(index), std::string::npos);
   text.replace(text.find(index), index.size(), "CREATE INDEX idx_broken ON no_such_table (x)");
   std::ofstream(schema) << text;
@@ -238,6 +239,19 @@ TEST_F(SqlStoreTest, DonorFlagsHoldTheirDefaultAndOlderDatabasesAreMended) {
                          "FROM dbo.donor_donors"),
             "New Donor=00, Old Donor=00, Kept Donor=11, Later Donor=00");
   EXPECT_EQ(store->MendColumnDefaults(), 0) << "nothing left to mend";
+}
+
+// On a server each program's check inside its transaction can miss the other's uncommitted
+// row; the unique index on the name then refuses the second insert, and that program is told
+// the name is taken, as if its check had found it.
+TEST_F(SqlStoreTest, ProgramsAddingOneNameAtOnceMakeOneUser) {
+  const std::string name = "Hal O'Hara ";
+  EXPECT_EQ(AddOneNameAtOnce(4, name, [&] { return OpenStore(); }), OneAddedOthersRefused(4));
+  testing_support::PgClient client(com::ToLower(database));
+  EXPECT_EQ(client.Value("SELECT string_agg('[' || fullname || ']', ',') FROM dbo.internal_users WHERE fullname "
+                         "LIKE 'Hal%'"),
+            "[" + name + "]");
+  EXPECT_EQ(client.Value("SELECT count(*) FROM dbo.donor_list_assignedto WHERE value LIKE 'Hal%'"), "1");
 }
 
 // Each row names how many levels to open (each inserting its own row) and at which level to

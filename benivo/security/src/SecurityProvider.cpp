@@ -236,13 +236,13 @@ void SecurityProvider::InternalSignin(const com::Variant& password) {
     if (!upgraded) ShowSigninUserError(notCompatible);
   }
 
-  // Rows a server database took before its schema gave the donor flags a default hold NULL
-  // there, which hides them from every list: they get the default before anybody works.
+  // A database of an older build is brought up to what this one relies on (the donor flags'
+  // default, one user per name) once, before anybody works.
   try {
-    OnStore(document_->DataStore(), [](auto& s) { return s.MendColumnDefaults(); });
+    OnStore(document_->DataStore(), [](auto& s) { s.MendDatabase(); return 0; });
   } catch (const com::ComError& e) {
     // A file this user may only read keeps its rows as they are; the sign-in says what it can.
-    com::Call(Shell(), "Trace", "SECURITY", "The donor flags could not be mended: " + e.description());
+    com::Call(Shell(), "Trace", "SECURITY", "The database could not be mended: " + e.description());
   }
 
   try {
