@@ -219,6 +219,7 @@ TEST_F(BackupTest, ArchiveHoldsAConsistentCopyWithoutLocksAndTheStoredFiles) {
   EXPECT_TRUE(store->Backup(archive, true, &copy, true));
   EXPECT_EQ(copy, path + ".bak");
   EXPECT_TRUE(fs::exists(copy));       // left for the caller
+  EXPECT_FALSE(fs::exists(ado::PresenceFilePath(copy))) << "nothing of the copy's own connection stays beside it";
   EXPECT_TRUE(store->IsConnected());   // the document was never closed
   EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM INTERNAL_locks"), 1);
 
