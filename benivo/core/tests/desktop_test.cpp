@@ -377,6 +377,76 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
   Save(shot, "benivo-server-database.png");
   g_object_unref(shot);
 }
+// "Open another database…" from the start page, the server part of the page: the server and its
+// port each in their own field, a login the server does not know. The server's refusal is said
+// on the page as plain lines (no markup shown), kept as benivo-open-server-refused.png, and
+// nothing is opened.
+TEST_F(DesktopProgram, TheServerPartOfTheOpenPageTakesThePortAndSaysARefusalAsText) {
+  const auto& pg = testing_support::PgServer::Shared();
+  HostProcess program(home, "open-server", "60", true, {"HOME=" + home.string()});
+  ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
+  const ::Window shell = WaitForShell();
+  ASSERT_NE(shell, 0u);
+  GdkPixbuf* start = WaitForPictureWith(shell, kActionColour, 15s);
+  ASSERT_NE(start, nullptr) << program.Stderr();
+  g_object_unref(start);
+  std::this_thread::sleep_for(1500ms);
+  start = WaitForPictureWith(shell, kActionColour, 5s);
+  ASSERT_NE(start, nullptr);
+  const auto first = FindColour(start, kActionColour);
+  const auto second = FindColour(start, kActionColour, 8, first->y + 6);
+  g_object_unref(start);
+  ASSERT_TRUE(second);
+  bool opened = false;
+  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+    Click(shell, {second->x, second->y - 3});
+    opened = program.WaitFor("choose-database.htm", 8s);
+  }
+  ASSERT_TRUE(opened) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  // The server field is the page's second white field (the file's is the first); from there the
+  // keyboard goes through the port, the database, the login and the password to the button.
+  GdkPixbuf* page = WaitForPictureWith(shell, kCreateColour, 10s);
+  ASSERT_NE(page, nullptr) << program.Stderr();
+  const auto background = FindColour(page, kPageBackground, 200);
+  ASSERT_TRUE(background);
+  const auto file = FindColour(page, 0xffffff, 150, background->y);
+  ASSERT_TRUE(file);
+  std::optional<Point> server;
+  for (int from = file->y + 26; !server && from < gdk_pixbuf_get_height(page); from += 2)
+    server = FindColour(page, 0xffffff, 150, from);
+  g_object_unref(page);
+  ASSERT_TRUE(server);
+  Click(shell, {server->x + 10, server->y + 8});
+  std::this_thread::sleep_for(300ms);
+  const std::string texts[] = {pg.SocketDir().string(), std::to_string(pg.Port()), "oak-circle", "nobody", "pw"};
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    if (i > 0) PressKey(XK_Tab);
+    Type(texts[i]);
+  }
+  PressKey(XK_Tab);
+  PressKey(XK_Return);
+  constexpr std::uint32_t kErrorColour = 0xa02020;
+  GdkPixbuf* refused = nullptr;
+  for (auto end = std::chrono::steady_clock::now() + 20s; !refused && std::chrono::steady_clock::now() < end;) {
+    PressKey(XK_End);  // the message is under the button, below the page's fold
+    refused = Capture(shell);
+    if (refused && !FindColour(refused, kErrorColour, 0)) {
+      g_object_unref(refused);
+      refused = nullptr;
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+  SaveWhenStuck(refused, shell, "benivo-open-server-stuck.png");
+  ASSERT_NE(refused, nullptr) << "the page did not say the server refused\n" << program.Stderr();
+  g_object_unref(refused);
+  std::this_thread::sleep_for(500ms);
+  refused = Capture(shell);
+  ASSERT_NE(refused, nullptr);
+  Save(refused, "benivo-open-server-refused.png");
+  g_object_unref(refused);
+  EXPECT_EQ(program.Stderr().find("Signed in to oak-circle"), std::string::npos) << program.Stderr();
+}
 #endif
 
 // Somebody new: the program opens on the welcome, whose link asks for their name; typed, and
