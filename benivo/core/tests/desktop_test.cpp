@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,11 +36,14 @@ using namespace std::chrono_literals;
 
 using namespace testing_support::desktop;
 
-// Polls until the window shows the colour; the picture then, or null.
-GdkPixbuf* WaitForPictureWith(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit) {
+// Polls until the window shows the colour (a run of `minRun` pixels; 0 for the single pixels
+// among a text's smoothed edges), doing `before` ahead of each look; the picture then, or null.
+GdkPixbuf* WaitForPictureWith(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit, int minRun = 8,
+                              const std::function<void()>& before = {}) {
   for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (before) before();
     if (GdkPixbuf* shot = Capture(window)) {
-      if (FindColour(shot, rgb)) return shot;
+      if (FindColour(shot, rgb, minRun)) return shot;
       g_object_unref(shot);
     }
     std::this_thread::sleep_for(100ms);
@@ -64,7 +68,8 @@ void SaveWhenStuck(bool reached, ::Window window, const char* name) {
 // How many times the trace says the start page has loaded.
 int StartPageLoads(const std::string& trace) { return Loads(trace, "startpage.htm"); }
 
-constexpr std::uint32_t kPageBackground = 0xf4f7fb, kActionColour = 0x2a4d9b, kCreateColour = 0x1f7a4d;
+constexpr std::uint32_t kPageBackground = 0xf4f7fb, kActionColour = 0x2a4d9b, kCreateColour = 0x1f7a4d,
+                        kErrorColour = 0xa02020;
 
 // On a form of the core (its green button on screen): types `text` into the first wide white
 // field and clicks the green button. False when the form is not there.
@@ -89,6 +94,16 @@ bool FillAndSubmit(::Window shell, const std::string& text) {
 void PressKey(KeySym sym) {
   Key(sym);
   std::this_thread::sleep_for(100ms);
+}
+
+// Clicks the link at `at` (just above its underline) until the program loads `page`: on a loaded
+// machine the page can take the first click before its script is ready for it.
+bool ClickLinkFor(const HostProcess& program, ::Window shell, Point at, const std::string& page) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Click(shell, {at.x, at.y - 3});
+    if (program.WaitFor(page, 8s)) return true;
+  }
+  return false;
 }
 
 class DesktopProgram : public ProgramTest {
@@ -187,13 +202,7 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
   const auto second = FindColour(open, kActionColour, 8, first->y + 6);
   g_object_unref(open);
   ASSERT_TRUE(second);
-  // On a loaded machine the page can take the first click before its script is ready for it.
-  bool chosen = false;
-  for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
-    Click(shell, {second->x, second->y - 3});
-    chosen = program.WaitFor("choose-database.htm", 8s);
-  }
-  ASSERT_TRUE(chosen) << program.Stderr();
+  ASSERT_TRUE(ClickLinkFor(program, shell, *second, "choose-database.htm")) << program.Stderr();
   const fs::path standard = home / "data" / "Benivo" / "benivo.bds";
   ASSERT_TRUE(FillAndSubmit(shell, standard.string()));  // the file's path, then Open
   EXPECT_TRUE(program.WaitFor("PROVIDER:Signed in to " + standard.string(), 20s)) << program.Stderr();
@@ -293,17 +302,8 @@ TEST_F(DesktopProgram, TheServerFormOfANewDatabaseOpensAndAsksForTheServer) {
   ASSERT_TRUE(GoToTheServerForm(program, shell)) << program.Stderr();
   std::this_thread::sleep_for(1500ms);  // the page settles before it is typed into
   ASSERT_TRUE(FillAndSubmit(shell, "river trust"));  // the organisation only, then Create
-  constexpr std::uint32_t kErrorColour = 0xa02020;
   // The message's letters: single pixels of its colour among the smoothed edges.
-  GdkPixbuf* refused = nullptr;
-  for (auto end = std::chrono::steady_clock::now() + 20s; !refused && std::chrono::steady_clock::now() < end;) {
-    refused = Capture(shell);
-    if (refused && !FindColour(refused, kErrorColour, 0)) {
-      g_object_unref(refused);
-      refused = nullptr;
-      std::this_thread::sleep_for(100ms);
-    }
-  }
+  GdkPixbuf* refused = WaitForPictureWith(shell, kErrorColour, 20s, 0);
   SaveWhenStuck(refused, shell, "benivo-new-database-server-stuck.png");
   ASSERT_NE(refused, nullptr) << "the page did not say what is missing\n" << program.Stderr();
   Save(refused, "benivo-new-database-server.png");
@@ -397,12 +397,7 @@ TEST_F(DesktopProgram, TheServerPartOfTheOpenPageTakesThePortAndSaysARefusalAsTe
   const auto second = FindColour(start, kActionColour, 8, first->y + 6);
   g_object_unref(start);
   ASSERT_TRUE(second);
-  bool opened = false;
-  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-    Click(shell, {second->x, second->y - 3});
-    opened = program.WaitFor("choose-database.htm", 8s);
-  }
-  ASSERT_TRUE(opened) << program.Stderr();
+  ASSERT_TRUE(ClickLinkFor(program, shell, *second, "choose-database.htm")) << program.Stderr();
   std::this_thread::sleep_for(1500ms);
   // The server field is the page's second white field (the file's is the first); from there the
   // keyboard goes through the port, the database, the login and the password to the button.
@@ -426,17 +421,8 @@ TEST_F(DesktopProgram, TheServerPartOfTheOpenPageTakesThePortAndSaysARefusalAsTe
   }
   PressKey(XK_Tab);
   PressKey(XK_Return);
-  constexpr std::uint32_t kErrorColour = 0xa02020;
-  GdkPixbuf* refused = nullptr;
-  for (auto end = std::chrono::steady_clock::now() + 20s; !refused && std::chrono::steady_clock::now() < end;) {
-    PressKey(XK_End);  // the message is under the button, below the page's fold
-    refused = Capture(shell);
-    if (refused && !FindColour(refused, kErrorColour, 0)) {
-      g_object_unref(refused);
-      refused = nullptr;
-      std::this_thread::sleep_for(100ms);
-    }
-  }
+  // The message is under the button, below the page's fold.
+  GdkPixbuf* refused = WaitForPictureWith(shell, kErrorColour, 20s, 0, [] { PressKey(XK_End); });
   SaveWhenStuck(refused, shell, "benivo-open-server-stuck.png");
   ASSERT_NE(refused, nullptr) << "the page did not say the server refused\n" << program.Stderr();
   g_object_unref(refused);

@@ -50,11 +50,12 @@ class RestoreTest : public testds::StoreTest {
     ASSERT_TRUE(store->Backup(archive, true, nullptr, false));
     store->Disconnect();
   }
-  static int ProbeRows(const std::string& file) {
+  // The rows of `probe` in `file` that `where` selects (by default those the backup holds).
+  static int ProbeRows(const std::string& file, const std::string& where = "note='kept'") {
     auto store = com::MakeObject<DataStoreJet>();
     store->Attach(file);
     store->Connect();
-    auto rs = store->QueryDisconnected("SELECT COUNT(*) FROM probe WHERE note='kept'");
+    auto rs = store->QueryDisconnected("SELECT COUNT(*) FROM probe WHERE " + where);
     const int rows = rs->Value(0).ToInt32();
     rs->Close();
     store->Disconnect();
@@ -126,16 +127,7 @@ TEST_F(RestoreTest, ADatabaseSomebodyHasOpenIsLeftAsItIs) {
   other->Connect();
   other->Execute("INSERT INTO probe (id, note) VALUES (9, 'after the backup')");
   fs::permissions(path, fs::perms(0664));
-  auto later = [&] {
-    auto store = com::MakeObject<DataStoreJet>();
-    store->Attach(path);
-    store->Connect();
-    auto rs = store->QueryDisconnected("SELECT COUNT(*) FROM probe WHERE id=9");
-    const int n = rs->Value(0).ToInt32();
-    rs->Close();
-    store->Disconnect();
-    return n;
-  };
+  auto later = [&] { return ProbeRows(path, "id=9"); };
   try {
     RestoreDatabaseArchive(archive, path);
     ADD_FAILURE() << "restored over a database somebody has open";
