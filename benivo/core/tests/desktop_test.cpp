@@ -327,12 +327,12 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
     std::this_thread::sleep_for(1500ms);  // the page settles before it is typed into
     GdkPixbuf* form = WaitForPictureWith(shell, kCreateColour, 10s);
     ASSERT_NE(form, nullptr) << program.Stderr();
-    // The organisation, the server, its login and a password, each typed into its own field
-    // (the white fields of the page, below the toolbar); the user's name is the identity's.
+    // The organisation, the server, its port, its login and a password, each typed into its own
+    // field (the white fields of the page, below the toolbar); the user's name is the identity's.
     const auto page = FindColour(form, kPageBackground, 200);
     ASSERT_TRUE(page);
     std::vector<std::pair<int, int>> fields;
-    for (int from = page->y; fields.size() < 4;) {
+    for (int from = page->y; fields.size() < 5;) {
       const auto field = FindColour(form, 0xffffff, 200, from);
       if (!field) break;
       fields.emplace_back(field->x, field->y);
@@ -340,9 +340,10 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
     }
     const auto button = FindColour(form, kCreateColour);
     g_object_unref(form);
-    ASSERT_EQ(fields.size(), 4u);
+    ASSERT_EQ(fields.size(), 5u);
     ASSERT_TRUE(button);
-    const std::string texts[] = {"river trust", server, "postgres", "pw"};
+    const std::string texts[] = {"river trust", server, std::to_string(testing_support::PgServer::Shared().Port()),
+                                 "postgres", "pw"};
     for (std::size_t i = 0; i < fields.size(); ++i) {
       Click(shell, {fields[i].first, fields[i].second + 8});
       std::this_thread::sleep_for(300ms);
@@ -363,7 +364,11 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
   ASSERT_TRUE(again.WaitFor("PROVIDER:Signed in to ", 40s)) << again.Stderr();
   const std::string trace = again.Stderr();
   const auto signedIn = trace.find("PROVIDER:Signed in to ");
-  EXPECT_NE(trace.find(" on " + server + " as Ada", signedIn), std::string::npos) << trace;
+  // The server as the form joined it with its port.
+  EXPECT_NE(trace.find(" on " + server + "," + std::to_string(testing_support::PgServer::Shared().Port()) + " as Ada",
+                       signedIn),
+            std::string::npos)
+      << trace;
   EXPECT_EQ(trace.find("Created the default database"), std::string::npos) << trace;
   ASSERT_TRUE(again.WaitFor("startpage.htm", 20s)) << again.Stderr();
   const ::Window shell = WaitForShell();
