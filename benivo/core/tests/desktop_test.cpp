@@ -51,6 +51,16 @@ GdkPixbuf* WaitForPictureWith(::Window window, std::uint32_t rgb, std::chrono::m
   return nullptr;
 }
 
+// The window's picture once it shows the colour and the rest of the page has had time to paint;
+// null when the colour never came.
+GdkPixbuf* SettledPictureWith(::Window window, std::uint32_t rgb) {
+  GdkPixbuf* first = WaitForPictureWith(window, rgb, 15s);
+  if (!first) return nullptr;
+  g_object_unref(first);
+  std::this_thread::sleep_for(1500ms);
+  return WaitForPictureWith(window, rgb, 5s);
+}
+
 void Save(GdkPixbuf* shot, const char* name) {
   const std::string artefact = std::string(BENIVO_ARTEFACTS) + "/" + name;
   EXPECT_TRUE(gdk_pixbuf_save(shot, artefact.c_str(), "png", nullptr, nullptr)) << artefact;
@@ -217,12 +227,8 @@ TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
   ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
-  GdkPixbuf* start = WaitForPictureWith(shell, kActionColour, 15s);
+  GdkPixbuf* start = SettledPictureWith(shell, kActionColour);
   ASSERT_NE(start, nullptr) << program.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  g_object_unref(start);
-  start = WaitForPictureWith(shell, kActionColour, 5s);
-  ASSERT_NE(start, nullptr);
   auto link = FindColour(start, kActionColour);
   for (int i = 0; i < 2 && link; ++i) link = FindColour(start, kActionColour, 8, link->y + 6);
   g_object_unref(start);
@@ -392,12 +398,8 @@ TEST_F(DesktopProgram, TheServerPartOfTheOpenPageTakesThePortAndSaysARefusalAsTe
   ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
-  GdkPixbuf* start = WaitForPictureWith(shell, kActionColour, 15s);
+  GdkPixbuf* start = SettledPictureWith(shell, kActionColour);
   ASSERT_NE(start, nullptr) << program.Stderr();
-  g_object_unref(start);
-  std::this_thread::sleep_for(1500ms);
-  start = WaitForPictureWith(shell, kActionColour, 5s);
-  ASSERT_NE(start, nullptr);
   const auto first = FindColour(start, kActionColour);
   const auto second = FindColour(start, kActionColour, 8, first->y + 6);
   g_object_unref(start);
@@ -449,12 +451,8 @@ TEST_F(DesktopProgram, SomebodyNewIsWelcomedAndNamesThemselves) {
   ASSERT_TRUE(program.WaitFor("firstuse.htm", 40s)) << program.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
-  GdkPixbuf* welcome = WaitForPictureWith(shell, kActionColour, 15s);
+  GdkPixbuf* welcome = SettledPictureWith(shell, kActionColour);
   ASSERT_NE(welcome, nullptr) << program.Stderr();
-  g_object_unref(welcome);
-  std::this_thread::sleep_for(1500ms);
-  welcome = WaitForPictureWith(shell, kActionColour, 5s);
-  ASSERT_NE(welcome, nullptr);
   Save(welcome, "benivo-first-use.png");
   const auto start = FindColour(welcome, kActionColour);
   g_object_unref(welcome);
