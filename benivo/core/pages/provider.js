@@ -17,12 +17,40 @@ function closeDialog(answer) {
   d.ReturnValue = answer;
   d.Close();
 }
-function showError(e) {
+// What a failure says, as plain text: the data store's messages break their lines with <br>,
+// which the message box shows as line breaks, never as markup.
+function messageText(e) {
+  var text = (e && e.message) ? e.message : String(e);
+  return text.replace(/<br\s*\/?>/gi, '\n');
+}
+// `boxId`: the message box beside the form that failed, "message" when not given.
+function showError(e, boxId) {
   if (e && e.name === 'QuorvaneStop') throw e;
-  var box = byId('message');
+  var box = byId(boxId || 'message');
   if (!box) return;
-  box.textContent = (e && e.message) ? e.message : String(e);
+  box.textContent = messageText(e);
   box.style.display = 'block';
+}
+// A database server's address as the connection takes it: "server" or "server,port". The port
+// comes from its own field, or written after the server as "server:port" or "server,port";
+// a port that is not a number from 1 to 65535 is refused.
+function serverAddress(server, port) {
+  server = String(server || '').trim();
+  port = String(port || '').trim();
+  var written = /^([^,:]+)[,:](\d*)$/.exec(server);
+  if (written) {
+    server = written[1].trim();
+    if (!port) port = written[2];
+  }
+  if (!port) return server;
+  if (!/^\d+$/.test(port) || Number(port) < 1 || Number(port) > 65535)
+    throw new Error('The port must be a number from 1 to 65535, such as 5432.');
+  return server + ',' + Number(port);
+}
+// The server and the port of an address made by serverAddress.
+function splitServerAddress(address) {
+  var parts = /^(.*),(\d+)$/.exec(String(address || ''));
+  return parts ? { server: parts[1], port: parts[2] } : { server: String(address || ''), port: '' };
 }
 // The open-database pages: the file chooser into the "path" field, and opening what it holds.
 function browse() {

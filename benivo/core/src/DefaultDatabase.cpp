@@ -27,17 +27,6 @@ namespace {
 
 constexpr const char* kDatabaseName = "Benivo";
 
-// The user the document opens for: the preferred name when the database knows it, else its
-// first user.
-template <class Store>
-std::string DatabaseUser(Store& store, const std::string& preferred) {
-  auto names = store.Usernames();
-  const auto count = names->Count();
-  for (std::size_t i = 1; i <= count; ++i)
-    if (names->Item(i).ToString() == preferred) return preferred;
-  return count > 0 ? names->Item(1).ToString() : preferred;
-}
-
 }  // namespace
 
 std::string DefaultDatabaseFolder() {
@@ -81,7 +70,9 @@ DefaultDatabaseResult Open(Provider& provider, const std::string& path, const st
                          "start Benivo again.";
         return result;
       }
-      result.userName = DatabaseUser(*probe, preferredUser);
+      // The document opens for this program's own user: the sign-in finds them among the
+      // database's users or asks them to join, and never takes another user's name for theirs.
+      result.userName = preferredUser;
       probe->Disconnect();
     }
     provider.Document()->Load(result.path, result.userName);
@@ -110,62 +101,11 @@ std::string Preference(const com::Variant& preferences, const char* name) {
   return com::Get(preferences, "Value", std::string("provider"), std::string(name), com::Missing()).ToDisplayString();
 }
 
-bool Mentions(std::string_view text, std::string_view word) {
-  return com::ToLower(std::string(text)).find(word) != std::string::npos;
-}
-
-// The server's own answer to a connection of our own: none when the database opens. The
-// message box then says what is wrong, where the store's own probe would report every failure
-// as a database that is not valid.
-std::optional<ServerProblem> AskServer(const RememberedDatabase& db, std::string& why) {
-  auto connection = com::MakeObject<ado::Connection>();
-  try {
-    connection->Open(com::Variant(ConnectionManagerSQL::ConnectionString(db.host, db.path, db.username,
-                                                                         DatastoreSQL::Unprotected(db.password))),
-                     com::Variant(""), com::Variant(""), com::Missing());
-  } catch (const com::ComError& e) {
-    why = e.description();
-    return ClassifyServerFailure(why);
-  }
-  connection->Close();
-  return std::nullopt;
-}
-
 }  // namespace
 
-ServerProblem ClassifyServerFailure(std::string_view description) {
-  // The server answered (PostgreSQL's "FATAL:", SQL Server's own texts): it does not have the
-  // database, or it does not take the login. Anything else never reached a server.
-  const bool answered = Mentions(description, "fatal:") || Mentions(description, "login failed") ||
-                        Mentions(description, "cannot open database");
-  // A server starting up or shutting down answers, but is not there yet for anybody.
-  if (!answered || Mentions(description, "the database system is")) return ServerProblem::Unreachable;
-  if (Mentions(description, "cannot open database") ||
-      (Mentions(description, "database \"") && Mentions(description, "does not exist")))
-    return ServerProblem::NoDatabase;
-  return ServerProblem::LoginRefused;
-}
-
 std::string ServerProblemMessage(ServerProblem problem, const RememberedDatabase& db) {
-  const std::string database = "the Benivo database \"" + (db.name.empty() ? db.path : db.name) + "\"";
-  const std::string login = db.username.empty() ? "this computer's account" : "the login \"" + db.username + "\"";
-  std::string what, next;
-  switch (problem) {
-    case ServerProblem::Unreachable:
-      what = "The database server \"" + db.host + "\" could not be reached, so " + database + " could not be opened.";
-      next = "Check that the server is running and that this computer can reach it, then open the database again.";
-      break;
-    case ServerProblem::LoginRefused:
-      what = "The database server \"" + db.host + "\" refused " + login + " for " + database + ".";
-      next = "Give the server login and its password again to open the database.";
-      break;
-    case ServerProblem::NoDatabase:
-      what = "The database server \"" + db.host + "\" has no database \"" + db.path + "\", so " + database +
-             " could not be opened.";
-      next = "Open the database where it is now, or create a new one.";
-      break;
-  }
-  return what + "\r\n\r\n" + next + " Nothing was changed: Benivo still remembers the database as it was.";
+  return ServerProblemText(problem, db.host, db.path, db.name, db.username) +
+         " Nothing was changed: Benivo still remembers the database as it was.";
 }
 
 DefaultDatabaseResult OpenServerDatabase(Provider& provider, const RememberedDatabase& db,
@@ -177,7 +117,7 @@ DefaultDatabaseResult OpenServerDatabase(Provider& provider, const RememberedDat
   try {
     provider.Handler()->SetDocumentType(com::Variant(std::int32_t{1}));
     std::string why;
-    if (const auto problem = AskServer(db, why)) {
+    if (const auto problem = AskServer(db.host, db.path, db.username, DatastoreSQL::Unprotected(db.password), why)) {
       core::Trace("PROVIDER", "The server database " + db.path + " on " + db.host + " could not be opened: " + why);
       result.message = ServerProblemMessage(*problem, db);
       return result;
@@ -189,7 +129,7 @@ DefaultDatabaseResult OpenServerDatabase(Provider& provider, const RememberedDat
                        "\" could not be opened: " + why + "\r\n\r\nNothing was changed on the server.";
       return result;
     }
-    result.userName = DatabaseUser(*probe, preferredUser);
+    result.userName = preferredUser;
     probe->Disconnect();
     // The document validates it once more and remembers it again, the password still protected.
     provider.Document()->Load(db.path, result.userName, com::Variant(db.host), com::Variant(db.username),

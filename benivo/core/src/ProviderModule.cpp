@@ -75,6 +75,13 @@ std::string PreferredUser() {
   return "Administrator";
 }
 
+// A message box shows text: the line breaks a data store message writes as <br> become line
+// breaks of the text.
+std::string PlainLines(std::string text) {
+  for (std::size_t at; (at = com::ToLower(text).find("<br>")) != std::string::npos;) text.replace(at, 4, "\r\n");
+  return text;
+}
+
 }  // namespace
 
 bool IsWebAddress(const std::string& url) {
@@ -230,7 +237,7 @@ void ProviderModule::DoPreSignin() {
   }
   if (!db.opened) {
     core::Trace("PROVIDER", db.message);
-    com::Call(core::Shell(), "MsgBox", db.message, std::string("Benivo"));
+    com::Call(core::Shell(), "MsgBox", PlainLines(db.message), std::string("Benivo"));
     if (db.onServer) {
       LoadPanel("choose-database.htm");
       SetHelpKey("choose-db-choose-db");
@@ -258,7 +265,9 @@ void ProviderModule::DoPreSignin() {
       com::Call(core::AppMember("Security"), "Signin", std::string());
       // A refusal shown in its own box leaves nobody signed in without failing the call.
       if (SecuritySignedIn()) {
-        core::Trace("PROVIDER", "Signed in to " + where + " as " + db.userName);
+        const std::string who =
+            com::Get(com::Get(core::AppMember("Security"), "CurrentUser"), "Name").ToDisplayString();
+        core::Trace("PROVIDER", "Signed in to " + where + " as " + who);
         modHelper::UpdateShellCaption();
         com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
         return;

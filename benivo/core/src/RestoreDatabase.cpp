@@ -1,10 +1,11 @@
 // The restore of a backup archive: checks the names it is given, unpacks the archive into a
 // private folder beside the target (the zip layer refuses entries that would climb out of it),
-// validates the database copy on a read-only probe, then renames it over the target and puts
-// the stored files back. A failure at any step removes the private folder and leaves the
+// validates the database copy on a read-only probe, then renames it over the target (held
+// exclusively meanwhile, so nobody is working in it) and puts the stored files back. A failure at any step removes the private folder and leaves the
 // target untouched.
 #include "core/RestoreDatabase.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -38,6 +39,34 @@ std::string StorageId(std::string text) {
     if (std::isxdigit(static_cast<unsigned char>(c))) id += c;
     else if (c != '-' && c != '{' && c != '}') return {};
   return id.size() == 32 ? text : std::string();
+}
+
+fs::perms NewFilePermissions() {
+  const ::mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<fs::perms>(0666 & ~mask);
+}
+
+// An exclusive connection to the Benivo database at `target`; none for a file that is no such
+// database (nothing can have it open). Fails when anybody has it open.
+com::ComPtr<DataStoreJet> HoldAlone(const fs::path& target) {
+  std::error_code ec;
+  if (!fs::exists(target, ec)) return nullptr;
+  auto store = com::MakeObject<DataStoreJet>();
+  try {
+    store->Attach(target.string());
+  } catch (const com::ComError&) {
+    return nullptr;
+  }
+  if (!store->IsValid()) return nullptr;
+  try {
+    store->Connect(true);
+  } catch (const com::ComError&) {
+    Fail("The database '" + target.string() +
+         "' is open in Benivo, on this computer or another. Everybody must close it before the backup can be restored "
+         "over it. Nothing was changed.");
+  }
+  return store;
 }
 
 class PrivateFolder {
@@ -116,7 +145,15 @@ std::string RestoreDatabaseArchive(const std::string& backupFile, const std::str
     }
   }
 
+  // The restored file is shared as the one it replaces was (a new one as the program's files
+  // are made), not kept private like the folder it was unpacked in.
+  fs::permissions(copy, fs::exists(target, ec) ? fs::status(target, ec).permissions() : NewFilePermissions(), ec);
+  // Nobody may have the database open while it is replaced: a program that has it would go on
+  // working in the file taken away. An exclusive connection shows that nobody has, and is held
+  // until the restored file is in place, so that nobody opens the old one meanwhile.
+  auto current = HoldAlone(target);
   fs::rename(copy, target, ec);
+  if (current) current->Disconnect();
   if (ec) Fail("The database could not be restored to '" + target.string() + "': " + ec.message());
   const fs::path files = work.path() / "files";
   if (!storageId.empty() && fs::is_directory(files, ec)) {

@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,16 +36,29 @@ using namespace std::chrono_literals;
 
 using namespace testing_support::desktop;
 
-// Polls until the window shows the colour; the picture then, or null.
-GdkPixbuf* WaitForPictureWith(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit) {
+// Polls until the window shows the colour (a run of `minRun` pixels; 0 for the single pixels
+// among a text's smoothed edges), doing `before` ahead of each look; the picture then, or null.
+GdkPixbuf* WaitForPictureWith(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit, int minRun = 8,
+                              const std::function<void()>& before = {}) {
   for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (before) before();
     if (GdkPixbuf* shot = Capture(window)) {
-      if (FindColour(shot, rgb)) return shot;
+      if (FindColour(shot, rgb, minRun)) return shot;
       g_object_unref(shot);
     }
     std::this_thread::sleep_for(100ms);
   }
   return nullptr;
+}
+
+// The window's picture once it shows the colour and the rest of the page has had time to paint;
+// null when the colour never came.
+GdkPixbuf* SettledPictureWith(::Window window, std::uint32_t rgb) {
+  GdkPixbuf* first = WaitForPictureWith(window, rgb, 15s);
+  if (!first) return nullptr;
+  g_object_unref(first);
+  std::this_thread::sleep_for(1500ms);
+  return WaitForPictureWith(window, rgb, 5s);
 }
 
 void Save(GdkPixbuf* shot, const char* name) {
@@ -64,7 +78,8 @@ void SaveWhenStuck(bool reached, ::Window window, const char* name) {
 // How many times the trace says the start page has loaded.
 int StartPageLoads(const std::string& trace) { return Loads(trace, "startpage.htm"); }
 
-constexpr std::uint32_t kPageBackground = 0xf4f7fb, kActionColour = 0x2a4d9b, kCreateColour = 0x1f7a4d;
+constexpr std::uint32_t kPageBackground = 0xf4f7fb, kActionColour = 0x2a4d9b, kCreateColour = 0x1f7a4d,
+                        kErrorColour = 0xa02020;
 
 // On a form of the core (its green button on screen): types `text` into the first wide white
 // field and clicks the green button. False when the form is not there.
@@ -89,6 +104,16 @@ bool FillAndSubmit(::Window shell, const std::string& text) {
 void PressKey(KeySym sym) {
   Key(sym);
   std::this_thread::sleep_for(100ms);
+}
+
+// Clicks the link at `at` (just above its underline) until the program loads `page`: on a loaded
+// machine the page can take the first click before its script is ready for it.
+bool ClickLinkFor(const HostProcess& program, ::Window shell, Point at, const std::string& page) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Click(shell, {at.x, at.y - 3});
+    if (program.WaitFor(page, 8s)) return true;
+  }
+  return false;
 }
 
 class DesktopProgram : public ProgramTest {
@@ -187,13 +212,7 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
   const auto second = FindColour(open, kActionColour, 8, first->y + 6);
   g_object_unref(open);
   ASSERT_TRUE(second);
-  // On a loaded machine the page can take the first click before its script is ready for it.
-  bool chosen = false;
-  for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
-    Click(shell, {second->x, second->y - 3});
-    chosen = program.WaitFor("choose-database.htm", 8s);
-  }
-  ASSERT_TRUE(chosen) << program.Stderr();
+  ASSERT_TRUE(ClickLinkFor(program, shell, *second, "choose-database.htm")) << program.Stderr();
   const fs::path standard = home / "data" / "Benivo" / "benivo.bds";
   ASSERT_TRUE(FillAndSubmit(shell, standard.string()));  // the file's path, then Open
   EXPECT_TRUE(program.WaitFor("PROVIDER:Signed in to " + standard.string(), 20s)) << program.Stderr();
@@ -208,12 +227,8 @@ TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
   ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
-  GdkPixbuf* start = WaitForPictureWith(shell, kActionColour, 15s);
+  GdkPixbuf* start = SettledPictureWith(shell, kActionColour);
   ASSERT_NE(start, nullptr) << program.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  g_object_unref(start);
-  start = WaitForPictureWith(shell, kActionColour, 5s);
-  ASSERT_NE(start, nullptr);
   auto link = FindColour(start, kActionColour);
   for (int i = 0; i < 2 && link; ++i) link = FindColour(start, kActionColour, 8, link->y + 6);
   g_object_unref(start);
@@ -293,17 +308,8 @@ TEST_F(DesktopProgram, TheServerFormOfANewDatabaseOpensAndAsksForTheServer) {
   ASSERT_TRUE(GoToTheServerForm(program, shell)) << program.Stderr();
   std::this_thread::sleep_for(1500ms);  // the page settles before it is typed into
   ASSERT_TRUE(FillAndSubmit(shell, "river trust"));  // the organisation only, then Create
-  constexpr std::uint32_t kErrorColour = 0xa02020;
   // The message's letters: single pixels of its colour among the smoothed edges.
-  GdkPixbuf* refused = nullptr;
-  for (auto end = std::chrono::steady_clock::now() + 20s; !refused && std::chrono::steady_clock::now() < end;) {
-    refused = Capture(shell);
-    if (refused && !FindColour(refused, kErrorColour, 0)) {
-      g_object_unref(refused);
-      refused = nullptr;
-      std::this_thread::sleep_for(100ms);
-    }
-  }
+  GdkPixbuf* refused = WaitForPictureWith(shell, kErrorColour, 20s, 0);
   SaveWhenStuck(refused, shell, "benivo-new-database-server-stuck.png");
   ASSERT_NE(refused, nullptr) << "the page did not say what is missing\n" << program.Stderr();
   Save(refused, "benivo-new-database-server.png");
@@ -327,12 +333,12 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
     std::this_thread::sleep_for(1500ms);  // the page settles before it is typed into
     GdkPixbuf* form = WaitForPictureWith(shell, kCreateColour, 10s);
     ASSERT_NE(form, nullptr) << program.Stderr();
-    // The organisation, the server, its login and a password, each typed into its own field
-    // (the white fields of the page, below the toolbar); the user's name is the identity's.
+    // The organisation, the server, its port, its login and a password, each typed into its own
+    // field (the white fields of the page, below the toolbar); the user's name is the identity's.
     const auto page = FindColour(form, kPageBackground, 200);
     ASSERT_TRUE(page);
     std::vector<std::pair<int, int>> fields;
-    for (int from = page->y; fields.size() < 4;) {
+    for (int from = page->y; fields.size() < 5;) {
       const auto field = FindColour(form, 0xffffff, 200, from);
       if (!field) break;
       fields.emplace_back(field->x, field->y);
@@ -340,9 +346,10 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
     }
     const auto button = FindColour(form, kCreateColour);
     g_object_unref(form);
-    ASSERT_EQ(fields.size(), 4u);
+    ASSERT_EQ(fields.size(), 5u);
     ASSERT_TRUE(button);
-    const std::string texts[] = {"river trust", server, "postgres", "pw"};
+    const std::string texts[] = {"river trust", server, std::to_string(testing_support::PgServer::Shared().Port()),
+                                 "postgres", "pw"};
     for (std::size_t i = 0; i < fields.size(); ++i) {
       Click(shell, {fields[i].first, fields[i].second + 8});
       std::this_thread::sleep_for(300ms);
@@ -363,7 +370,11 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
   ASSERT_TRUE(again.WaitFor("PROVIDER:Signed in to ", 40s)) << again.Stderr();
   const std::string trace = again.Stderr();
   const auto signedIn = trace.find("PROVIDER:Signed in to ");
-  EXPECT_NE(trace.find(" on " + server + " as Ada", signedIn), std::string::npos) << trace;
+  // The server as the form joined it with its port.
+  EXPECT_NE(trace.find(" on " + server + "," + std::to_string(testing_support::PgServer::Shared().Port()) + " as Ada",
+                       signedIn),
+            std::string::npos)
+      << trace;
   EXPECT_EQ(trace.find("Created the default database"), std::string::npos) << trace;
   ASSERT_TRUE(again.WaitFor("startpage.htm", 20s)) << again.Stderr();
   const ::Window shell = WaitForShell();
@@ -377,6 +388,58 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
   Save(shot, "benivo-server-database.png");
   g_object_unref(shot);
 }
+// "Open another database…" from the start page, the server part of the page: the server and its
+// port each in their own field, a login the server does not know. The server's refusal is said
+// on the page as plain lines (no markup shown), kept as benivo-open-server-refused.png, and
+// nothing is opened.
+TEST_F(DesktopProgram, TheServerPartOfTheOpenPageTakesThePortAndSaysARefusalAsText) {
+  const auto& pg = testing_support::PgServer::Shared();
+  HostProcess program(home, "open-server", "60", true, {"HOME=" + home.string()});
+  ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
+  const ::Window shell = WaitForShell();
+  ASSERT_NE(shell, 0u);
+  GdkPixbuf* start = SettledPictureWith(shell, kActionColour);
+  ASSERT_NE(start, nullptr) << program.Stderr();
+  const auto first = FindColour(start, kActionColour);
+  const auto second = FindColour(start, kActionColour, 8, first->y + 6);
+  g_object_unref(start);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(ClickLinkFor(program, shell, *second, "choose-database.htm")) << program.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  // The server field is the page's second white field (the file's is the first); from there the
+  // keyboard goes through the port, the database, the login and the password to the button.
+  GdkPixbuf* page = WaitForPictureWith(shell, kCreateColour, 10s);
+  ASSERT_NE(page, nullptr) << program.Stderr();
+  const auto background = FindColour(page, kPageBackground, 200);
+  ASSERT_TRUE(background);
+  const auto file = FindColour(page, 0xffffff, 150, background->y);
+  ASSERT_TRUE(file);
+  std::optional<Point> server;
+  for (int from = file->y + 26; !server && from < gdk_pixbuf_get_height(page); from += 2)
+    server = FindColour(page, 0xffffff, 150, from);
+  g_object_unref(page);
+  ASSERT_TRUE(server);
+  Click(shell, {server->x + 10, server->y + 8});
+  std::this_thread::sleep_for(300ms);
+  const std::string texts[] = {pg.SocketDir().string(), std::to_string(pg.Port()), "oak-circle", "nobody", "pw"};
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    if (i > 0) PressKey(XK_Tab);
+    Type(texts[i]);
+  }
+  PressKey(XK_Tab);
+  PressKey(XK_Return);
+  // The message is under the button, below the page's fold.
+  GdkPixbuf* refused = WaitForPictureWith(shell, kErrorColour, 20s, 0, [] { PressKey(XK_End); });
+  SaveWhenStuck(refused, shell, "benivo-open-server-stuck.png");
+  ASSERT_NE(refused, nullptr) << "the page did not say the server refused\n" << program.Stderr();
+  g_object_unref(refused);
+  std::this_thread::sleep_for(500ms);
+  refused = Capture(shell);
+  ASSERT_NE(refused, nullptr);
+  Save(refused, "benivo-open-server-refused.png");
+  g_object_unref(refused);
+  EXPECT_EQ(program.Stderr().find("Signed in to oak-circle"), std::string::npos) << program.Stderr();
+}
 #endif
 
 // Somebody new: the program opens on the welcome, whose link asks for their name; typed, and
@@ -388,12 +451,8 @@ TEST_F(DesktopProgram, SomebodyNewIsWelcomedAndNamesThemselves) {
   ASSERT_TRUE(program.WaitFor("firstuse.htm", 40s)) << program.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
-  GdkPixbuf* welcome = WaitForPictureWith(shell, kActionColour, 15s);
+  GdkPixbuf* welcome = SettledPictureWith(shell, kActionColour);
   ASSERT_NE(welcome, nullptr) << program.Stderr();
-  g_object_unref(welcome);
-  std::this_thread::sleep_for(1500ms);
-  welcome = WaitForPictureWith(shell, kActionColour, 5s);
-  ASSERT_NE(welcome, nullptr);
   Save(welcome, "benivo-first-use.png");
   const auto start = FindColour(welcome, kActionColour);
   g_object_unref(welcome);

@@ -23,6 +23,7 @@ struct PageCase {
 };
 
 constexpr const char* kMessage = "byId('message').textContent";
+constexpr const char* kServerMessage = "byId('servermessage').textContent";
 
 const std::vector<PageCase>& Cases() {
   static const std::vector<PageCase> cases = {
@@ -151,6 +152,9 @@ const std::vector<PageCase>& Cases() {
        {{"fakeClip.backuppath", "/srv/Friends.bbf"}}},
       {"backup proposes the database's name", "dialog-backup-database.htm", "", "", "",
        {{"byId('path').value", "/data/Friends.bbf"}}},
+      {"backup of a server database asks for the file's folder", "dialog-backup-database.htm",
+       "external.Document.Path = 'oak-circle';", "init(); var proposed = byId('path').value; byId('path').value = 'copy'; ok();",
+       "", {{"proposed", ""}, {kMessage, "Give the backup file with its folder, or choose it with Browse…."}}},
       {"backup declined stays open", "dialog-backup-database.htm", "answers.backup = false;", "ok();",
        "backup /data/Friends.bbf", {{"fakeClip.backuppath", ""}}},
       {"backup shows the program's error", "dialog-backup-database.htm", "answers.fail.Backup = 'The folder no longer exists.';",
@@ -274,11 +278,31 @@ const std::vector<PageCase>& Cases() {
        "navigate quorvane://provider/signin",
        {}},
       {"a server database needs the server and its name", "choose-database.htm", "",
-       "byId('server').value = 'db'; openServer();", "", {{kMessage, "Give the server and the database."}}},
+       "byId('server').value = 'db'; openServer();", "", {{kServerMessage, "Give the server and the database."}}},
       {"a server database refused is shown and nothing is remembered", "choose-database.htm",
        "answers.fail.LoadDataStore = 'The Sql Server does not exist or access is denied.';",
        "byId('server').value = 'db'; byId('database').value = 'benivo_park'; openServer();", "document type 1",
-       {{kMessage, "The Sql Server does not exist or access is denied."}}},
+       {{kServerMessage, "The Sql Server does not exist or access is denied."}}},
+      // The port has a field of its own; written after the server with a colon it is taken too.
+      {"a server's port in its own field", "choose-database.htm", "",
+       "byId('server').value = 'db.example.org'; byId('port').value = '5433'; byId('database').value = 'benivo_park';"
+       "byId('login').value = 'sa'; byId('password').value = 'pw'; openServer();",
+       "document type 1\nvalidate benivo_park on db.example.org,5433 as sa/pw\n"
+       "load benivo_park for Main Identity on db.example.org,5433 as sa\nnavigate quorvane://provider/signin", {}},
+      {"a server's port written after a colon", "choose-database.htm", "",
+       "byId('server').value = 'db.example.org:5433'; byId('database').value = 'benivo_park'; openServer();",
+       "document type 1\nvalidate benivo_park on db.example.org,5433 as /\n"
+       "load benivo_park for Main Identity on db.example.org,5433 as \nnavigate quorvane://provider/signin", {}},
+      {"a port that is no number is refused", "choose-database.htm", "",
+       "byId('server').value = 'db'; byId('port').value = '54a'; byId('database').value = 'benivo_park'; openServer();",
+       "", {{kServerMessage, "The port must be a number from 1 to 65535, such as 5432."}}},
+      {"a remembered port is shown in its own field", "choose-database.htm",
+       "fakePrefs['provider|last-database-host'] = 'db,5433'; fakePrefs['provider|last-database-path'] = 'benivo_park';",
+       "", "", {{"byId('server').value", "db"}, {"byId('port').value", "5433"}}},
+      {"a store message keeps its line breaks as text", "choose-database.htm",
+       "answers.fail.LoadDataStore = 'It cannot be opened:<br>1. a reason<BR>2. another';",
+       "byId('path').value = '/srv/gone.bds'; openChosen();", "document type 0",
+       {{kMessage, "It cannot be opened:\n1. a reason\n2. another"}}},
       {"moving to a server says it is not there yet", "upsize-database.htm", "",
        "byId('server').value = 'db.example.org'; move();", "",
        {{kMessage, "Moving a database to a server is not available in this version of Benivo yet. Your database file has not been changed."},

@@ -138,5 +138,29 @@ TEST_F(CoreProgramTest, TheDatabaseChosenLastIsOpenedAndAMissingOneIsAskedFor) {
   EXPECT_FALSE(fs::exists(chosen)) << "a missing database is never made again";
 }
 
+// Two people on one computer each with a home of their own, both working in one database file
+// that has no password security: the second one's program never signs in under the name of
+// the one who made the file. It asks the second person to join the database under their own
+// name (the sign-in's dialog for a new or unknown user), and their identity keeps that name.
+TEST_F(CoreProgramTest, ASecondUserOnTheSameFileIsNeverSignedInAsTheFirst) {
+  Run("ada");
+  ASSERT_TRUE(fs::exists(Database()));
+  const fs::path bob = home / "bob";
+  NameIdentity(bob, "Bob");
+  fs::path identity;
+  for (const auto& entry : fs::recursive_directory_iterator(bob / "data"))
+    if (entry.path().filename() == "identity.ini") identity = entry.path();
+  std::ofstream(identity, std::ios::app) << "[provider]\nlast-database-path=" << Database().string() << "\n";
+
+  HostProcess program(bob, "bob", "30");
+  EXPECT_TRUE(program.WaitFor("Load complete 'file://", 30s) && program.WaitFor("dialog-signin1.htm", 30s))
+      << program.Stderr();
+  const std::string err = program.Stderr();
+  EXPECT_EQ(err.find("Signed in to"), std::string::npos) << err;
+  const std::string ini = ReadText(identity);
+  EXPECT_NE(ini.find("name=Bob"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("name=Ada"), std::string::npos) << ini;
+}
+
 }  // namespace
 }  // namespace benivo::testcore

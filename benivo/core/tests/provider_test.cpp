@@ -257,8 +257,8 @@ TEST_F(ProviderTest, AServerConnectionFailureIsNamedForWhatWentWrong) {
   const std::string kept = "\r\n\r\n";
   EXPECT_EQ(ServerProblemMessage(ServerProblem::Unreachable, db),
             "The database server \"db.example.org\" could not be reached, so the Benivo database \"Friends of the Park\" "
-            "could not be opened." + kept + "Check that the server is running and that this computer can reach it, then "
-            "open the database again. Nothing was changed: Benivo still remembers the database as it was.");
+            "could not be opened." + kept + "Check the server's name and port, that the server is running and that this "
+            "computer can reach it, then open the database again. Nothing was changed: Benivo still remembers the database as it was.");
   EXPECT_EQ(ServerProblemMessage(ServerProblem::LoginRefused, db),
             "The database server \"db.example.org\" refused the login \"sa\" for the Benivo database \"Friends of the "
             "Park\"." + kept + "Give the server login and its password again to open the database. Nothing was changed: "

@@ -50,11 +50,12 @@ class RestoreTest : public testds::StoreTest {
     ASSERT_TRUE(store->Backup(archive, true, nullptr, false));
     store->Disconnect();
   }
-  static int ProbeRows(const std::string& file) {
+  // The rows of `probe` in `file` that `where` selects (by default those the backup holds).
+  static int ProbeRows(const std::string& file, const std::string& where = "note='kept'") {
     auto store = com::MakeObject<DataStoreJet>();
     store->Attach(file);
     store->Connect();
-    auto rs = store->QueryDisconnected("SELECT COUNT(*) FROM probe WHERE note='kept'");
+    auto rs = store->QueryDisconnected("SELECT COUNT(*) FROM probe WHERE " + where);
     const int rows = rs->Value(0).ToInt32();
     rs->Close();
     store->Disconnect();
@@ -115,6 +116,31 @@ TEST_F(RestoreTest, WhatIsNotABackupIsRefusedAndTheTargetLeftAsItWas) {
     }
     EXPECT_EQ(ReadFile(target), "the user's file");
   }
+}
+
+// A database that somebody has open is not replaced (their program would go on working in the
+// file taken away, and what they did since would be lost unseen); once nobody has, the backup
+// replaces it and the restored file is shared as the replaced one was.
+TEST_F(RestoreTest, ADatabaseSomebodyHasOpenIsLeftAsItIs) {
+  auto other = com::MakeObject<DataStoreJet>();
+  other->Attach(path);
+  other->Connect();
+  other->Execute("INSERT INTO probe (id, note) VALUES (9, 'after the backup')");
+  fs::permissions(path, fs::perms(0664));
+  auto later = [&] { return ProbeRows(path, "id=9"); };
+  try {
+    RestoreDatabaseArchive(archive, path);
+    ADD_FAILURE() << "restored over a database somebody has open";
+  } catch (const com::ComError& e) {
+    EXPECT_NE(e.description().find("is open in Benivo, on this computer or another"), std::string::npos)
+        << e.description();
+  }
+  EXPECT_EQ(later(), 1);
+  other->Disconnect();
+  EXPECT_EQ(RestoreDatabaseArchive(archive, path), fs::absolute(path).string());
+  EXPECT_EQ(ProbeRows(path), 3);
+  EXPECT_EQ(later(), 0) << "the row added after the backup is gone";
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0664));
 }
 
 // The provider handler's member refuses to restore over the file somebody works in, and

@@ -27,6 +27,9 @@ CREATE TABLE INTERNAL_users (
   hint TEXT(255),
   lastSignin DATETIME);
 
+-- One user per name: two programs adding the same name at once cannot both succeed.
+CREATE UNIQUE INDEX uq_INTERNAL_users_fullName ON INTERNAL_users (fullName);
+
 CREATE TABLE INTERNAL_users_data (
   userId LONG NOT NULL,
   [key] TEXT(255) NOT NULL,
@@ -797,6 +800,9 @@ INSERT INTO donor_saved_lists_categories ([Value], Description, [Default], [Orde
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_new', '1');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_schema', '31');
+-- What the sign-in mends in databases of older builds, a new one has already.
+INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_mended_donor_flags', '1');
+INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_mended_user_names', '1');
 -- A new file starts under the protection model: whoever opens it signs in, no passwords, and
 -- an area password can guard the administrator's pages.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('security', 'protected');

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "ado/access_database.h"
 #include "ado/constants.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -84,13 +85,17 @@ bool DataStoreJet::Backup(const std::string& destFile, bool force, std::string* 
   if (tempBackupPath) *tempBackupPath = copy;
   DeleteIfPresent(copy);
   JetDatabaseHelper().BackupDatabase(manager_->GetConnection(), copy);
+  // Nobody but this connection ever opens the copy, so its roster goes when it closes.
+  const std::string copyRoster = ado::PresenceFilePath(copy);
   try {
     auto c = manager_->CreateOpenConnection(copy, false, Path());
     Variant affected;
     c->Execute("DELETE FROM INTERNAL_locks WHERE (1=1)", affected, Variant(ado::adExecuteNoRecords));
     c->Close();
+    DeleteIfPresent(copyRoster);
   } catch (const com::ComError&) {
     DeleteIfPresent(copy);
+    DeleteIfPresent(copyRoster);
     throw;
   }
 

@@ -22,9 +22,21 @@ constexpr const char* kTransactionLost =
 
 }  // namespace
 
+std::string ConnectionManagerSQL::ServerAddress(const std::string& host) {
+  // "server:port", as addresses are often written, is "server,port" to the provider; an address
+  // with more than one colon (IPv6) is taken as it is.
+  const auto colon = host.find(':');
+  if (colon == std::string::npos || host.find(':', colon + 1) != std::string::npos ||
+      host.find(',') != std::string::npos)
+    return host;
+  const std::string port = host.substr(colon + 1);
+  if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos) return host;
+  return host.substr(0, colon) + "," + port;
+}
+
 std::string ConnectionManagerSQL::ConnectionString(const std::string& host, const std::string& path,
                                                    const std::string& username, const std::string& password) {
-  std::string s = "Provider=sqloledb;Data Source=" + OleDbQuote(host) + ";Initial Catalog=" + OleDbQuote(path) +
+  std::string s = "Provider=sqloledb;Data Source=" + OleDbQuote(ServerAddress(host)) + ";Initial Catalog=" + OleDbQuote(path) +
                   ";Language=us_english;";
   if (!Trim(username).empty() || !Trim(password).empty())
     s += "User Id=" + OleDbQuote(username) + ";Password=" + OleDbQuote(password) + ";";

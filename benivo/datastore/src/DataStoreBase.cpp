@@ -1,8 +1,13 @@
 // The data stores' shared members (see DataStoreBase.h), instantiated for both stores.
 #include "datastore/DataStoreBase.h"
 
+#include <functional>
+#include <set>
+#include <type_traits>
+
 #include "ado/constants.h"
 #include "com/error.h"
+#include "com/strings.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/DatastoreSQL.h"
 #include "host_calls.h"
@@ -212,6 +217,92 @@ void DataStoreBase<Derived, Manager, Lock>::PutUserData(std::int32_t userId, con
   AssertValid();
   EnsureConnected();
   datastore::WriteUserData(Self(), userId, key, datastore::UserDataFilter(userId, key), value);
+}
+
+namespace {
+
+// The yes/no columns of the donor table that lists and searches filter on ("deleted = 0" and
+// the like): a NULL there hides the row from all of them.
+constexpr const char* kDonorFlags[] = {"deleted", "anonymous", "acceptsmatch", "receiptgifts", "grantFunder"};
+
+}  // namespace
+
+template <class Derived, class Manager, class Lock>
+std::int64_t DataStoreBase<Derived, Manager, Lock>::MendColumnDefaults() {
+  AssertValid();
+  EnsureConnected();
+  constexpr bool server = std::is_same_v<Derived, DatastoreSQL>;
+  std::string sets, where;
+  for (const char* column : kDonorFlags) {
+    const std::string c = std::string("[") + column + "]";
+    sets += (sets.empty() ? "" : ", ") + c + " = " + (server ? "IsNull(" + c + ", 0)" : "IIf(" + c + " IS NULL, 0, " + c + ")");
+    where += (where.empty() ? "" : " OR ") + c + " IS NULL";
+  }
+  auto c = datastore::StatementConnection(*manager_, this->ErrorSource());
+  Variant affected;
+  c->Execute("UPDATE donor_donors SET " + sets + " WHERE " + where, affected, com::Missing());
+  const std::int64_t mended = affected.IsEmpty() || affected.IsNull() ? 0 : affected.ToInt64();
+  if constexpr (server) {
+    // A database made before its schema gave these columns a default takes it now, so the
+    // rows added from here on hold 0 as well. A column that has a default keeps it (the server
+    // refuses a second one); this runs once per database (MendDatabase).
+    for (const char* column : kDonorFlags) {
+      try {
+        c->Execute(std::string("ALTER TABLE donor_donors ADD DEFAULT 0 FOR [") + column + "]", affected, com::Missing());
+      } catch (const com::ComError& e) {
+        datastore::TraceStore(std::string("The donor column ") + column + " keeps its default: " + e.description());
+      }
+    }
+  }
+  if (mended > 0) datastore::TraceStore("Mended " + std::to_string(mended) + " donor rows whose flags were NULL");
+  return mended;
+}
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::MendUniqueUserNames() {
+  AssertValid();
+  EnsureConnected();
+  auto twice = Self().Query("SELECT TOP 1 fullName FROM INTERNAL_users GROUP BY fullName HAVING COUNT(*) > 1");
+  const bool shared = !twice->EOF_();
+  twice->Close();
+  if (shared) {
+    datastore::TraceStore("Two users share a name: the user names are left without their unique index");
+    return false;
+  }
+  Execute("CREATE UNIQUE INDEX uq_INTERNAL_users_fullName ON INTERNAL_users (fullName)");
+  return true;
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::MendDatabase() {
+  AssertValid();
+  EnsureConnected();
+  struct Step {
+    const char* setting;
+    std::function<bool()> run;
+  };
+  const Step steps[] = {
+      {"db_mended_donor_flags", [this] { return MendColumnDefaults() >= 0; }},
+      {"db_mended_user_names", [this] { return MendUniqueUserNames(); }},
+  };
+  std::set<std::string> done;
+  {
+    auto rs = Self().Query("SELECT settingName FROM INTERNAL_settings WHERE settingName LIKE 'db_mended_%'");
+    for (; !rs->EOF_(); rs->MoveNext()) done.insert(com::ToLower(rs->Value(0).ToDisplayString()));
+    rs->Close();
+  }
+  for (const Step& step : steps) {
+    if (done.count(step.setting)) continue;
+    try {
+      if (!step.run()) continue;
+      Execute(std::string("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('") + step.setting +
+              "', '1')");
+    } catch (const com::ComError& e) {
+      // Another program mending at the same moment, a file this user may only read, a
+      // database without the table: tried again at the next sign-in.
+      datastore::TraceStore(std::string("The database mend ") + step.setting + " did not complete: " + e.description());
+    }
+  }
 }
 
 template class DataStoreBase<DataStoreJet, ConnectionManagerJet, RecordLockJet>;

@@ -1,6 +1,8 @@
 // The SQL Server data store (see DatastoreSQL.h).
 #include "datastore/DatastoreSQL.h"
 
+#include "datastore/ServerRefusal.h"
+
 #include "ado/constants.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -51,16 +53,26 @@ bool DatastoreSQL::HasSettingsTable() const {
 bool DatastoreSQL::ValidateDatabase(std::string& message) {
   message.clear();
   com::ComPtr<ado::Connection> probe;
-  try {
-    probe = manager_->CreateOpenConnection(host_, path_, username_, password_);
-    if (probe->State() != ado::adStateOpen) probe = nullptr;
-  } catch (const com::ComError&) {
-    probe = nullptr;
+  // The server's refusal is named for what it is: no server, a login it will not take, a
+  // database it does not have. Asked on a connection of its own, so nothing is reported twice.
+  std::string why;
+  if (const auto problem = AskServer(host_, path_, username_, password_, why)) {
+    datastore::TraceStore("The server would not open the database: " + why);
+    message = ServerProblemText(*problem, host_, path_, "", username_);
+  } else {
+    try {
+      probe = manager_->CreateOpenConnection(host_, path_, username_, password_);
+      if (probe->State() != ado::adStateOpen) probe = nullptr;
+    } catch (const com::ComError&) {
+      probe = nullptr;
+    }
+    if (!probe)
+      message = "This is not a valid Benivo database. Make sure you select the correct database.";
+    else if (!HasSettingsTable())
+      message = "The database \"" + path_ + "\" on the server \"" + host_ +
+                "\" is not a Benivo database: it has none of Benivo's tables, so another program keeps its data "
+                "there. Make sure you select the correct database.";
   }
-  if (!probe)
-    message = "This is not a valid Benivo database. Make sure you select the correct database.";
-  else if (!HasSettingsTable())
-    message = "This Benivo database appears to be corrupt. Make sure you select the correct database.";
   return datastore::EndValidation(probe, message, path_);
 }
 

@@ -1,6 +1,7 @@
 // The Jet back end's members over the whole database: its size, the sample database, backup,
-// compaction and the tables without a primary key. Backup, compaction and the table list are
-// the administrator's: they read or rewrite everything in the file.
+// compaction and the tables without a primary key. Backup and compaction need the right to
+// manage the database's data (any signed-in user under the protection model); the table list
+// is the administrator's.
 #include <vector>
 
 #include "ado/catalog.h"
@@ -52,7 +53,7 @@ void DocumentProviderJet::LoadSample(const std::string& pathIn) {
 bool DocumentProviderJet::Backup(const std::string& destFile, bool force, Variant& tempBackupPath,
                                  bool leaveTempBackup) {
   Guard();
-  datastore::RequireAdministrator();
+  datastore::RequireDatabaseRight();
   std::string copy;
   bool written = store_->Backup(destFile, force, &copy, leaveTempBackup);
   if (!tempBackupPath.IsMissing()) tempBackupPath = Variant(copy);
@@ -63,7 +64,7 @@ Variant DocumentProviderJet::Compact(bool createPermanentBackup, bool createTemp
                                      Variant& inSize, Variant& outSize, Variant& errorDescription, bool alert) {
   try {
     Guard();
-    datastore::RequireAdministrator();
+    datastore::RequireDatabaseRight();
     double in = 0, out = 0;
     bool done = store_->Compact(createPermanentBackup, createTemporaryBackup, force, &in, &out);
     if (!inSize.IsMissing()) inSize = Variant(in);

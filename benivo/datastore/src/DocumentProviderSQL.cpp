@@ -79,7 +79,7 @@ void DocumentProviderSQL::LoadSample(const std::string&) { datastore::MsgBox("No
 
 bool DocumentProviderSQL::Backup(const std::string& destFile, bool, Variant&, bool) {
   Guard();
-  datastore::RequireAdministrator();
+  datastore::RequireDatabaseRight();
   return store_->Backup(destFile);
 }
 

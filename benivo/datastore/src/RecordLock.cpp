@@ -220,7 +220,7 @@ bool RecordLock::HolderAlive(const RecordLockInfo& holder) {
 }
 
 bool RecordLock::UsersConnected(std::int32_t& userCount) {
-  if (OtherComputersConnected()) {
+  if (OthersConnected()) {
     roster_ = ReadRoster();
     userCount = static_cast<std::int32_t>(roster_->Count());
     return true;

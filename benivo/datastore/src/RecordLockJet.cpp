@@ -22,12 +22,15 @@ bool RecordLockJet::HolderAlive(const RecordLockInfo& holder) {
   return helper_.IsConnectionOpen(Connection(), computer, holder.processId);
 }
 
-bool RecordLockJet::OtherComputersConnected() {
-  return helper_.GetConnectedCount(Connection(), OwnComputerName()) >= 1;
-}
+// Every connection but the document's own counts: a second program (or another person's
+// program) on this computer needs the database as much as one elsewhere.
+bool RecordLockJet::OthersConnected() { return helper_.GetOtherConnectionCount(Connection()) >= 1; }
 
+// The other computers, and this one when another program of it has the file open.
 com::ComPtr<com::Collection> RecordLockJet::ReadRoster() {
-  return helper_.GetConnectedUserRoster(Connection(), OwnComputerName());
+  auto roster = helper_.GetConnectedUserRoster(Connection(), OwnComputerName());
+  if (helper_.IsConnectionOpen(Connection(), OwnComputerName(), 0)) roster->Add(com::Variant(OwnComputerName()));
+  return roster;
 }
 
 const com::DispatchTable& RecordLockJet::Table() const { return LockTable<RecordLockJet>("RecordLockJet"); }

@@ -38,7 +38,7 @@ std::string RecordLockSQL::OtherSessions() const {
          " AND dbid > 0 AND spid <> @@SPID AND " + kOwnProgram;
 }
 
-bool RecordLockSQL::OtherComputersConnected() { return Count("SELECT count(*)" + OtherSessions()) >= 1; }
+bool RecordLockSQL::OthersConnected() { return Count("SELECT count(*)" + OtherSessions()) >= 1; }
 
 com::ComPtr<com::Collection> RecordLockSQL::ReadRoster() {
   Variant affected;

@@ -263,8 +263,7 @@ bool StoreBackEnd<StoreT>::Protected() {
 template <class StoreT>
 void StoreBackEnd<StoreT>::ChangeName(const std::string& newName) {
   Guard();
-  if (!com::Call(com::Get(RequireApplication(), "Security"), "IsAllowed", "settings/database").ToBool())
-    datastore::Fail("Access denied");
+  datastore::RequireDatabaseRight();
   store_->SetName(newName);
   datastore::SetProviderPreference("last-database-name", newName);
 }

@@ -55,6 +55,10 @@ bool IsAdministrator() {
   }
 }
 
+bool IsAllowed(const std::string& right) {
+  return com::Call(Security(), "IsAllowed", right).ToBool();
+}
+
 void Fail(const std::string& message) {
   ErrorUnexpected(message, com::Variant(1717));
   com::Raise(1717, "Benivo.DocumentProvider", message);

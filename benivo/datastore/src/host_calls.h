@@ -33,6 +33,9 @@ bool SignedIn();
 bool HasSession();
 // Whether the current user has the administrator role (4).
 bool IsAdministrator();
+// App.Security.IsAllowed(right): yes for anybody signed in under the protection model, by the
+// user's role under users and roles.
+bool IsAllowed(const std::string& right);
 // Reports `message` through Shell.ErrorUnexpected with code 1717 and fails the call with it,
 // also when the host lets the report return.
 [[noreturn]] void Fail(const std::string& message);

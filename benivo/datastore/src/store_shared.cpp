@@ -122,8 +122,22 @@ bool IsGuardedSetting(const std::string& key) {
          k == "protection_hint" || k == "protection_protected";
 }
 
+std::string ExactTextLiteral(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\0') continue;
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
 void RequireAdministrator() {
   if (!IsAdministrator()) Fail("Access denied");
+}
+
+void RequireDatabaseRight() {
+  if (!IsAllowed("settings/database")) Fail("Access denied");
 }
 
 void ReportRecordLock(const RecordLock& lock, std::string* lockMessage, bool showMessage) {

@@ -26,6 +26,9 @@ std::string BlobKey(const std::string& category, const std::string& name);
 bool IsGuardedSetting(const std::string& key);
 // "Access denied" (1717) unless the current user is an administrator.
 void RequireAdministrator();
+// "Access denied" (1717) unless the current user has the right to manage the database's data
+// ("settings/database": renaming, backing up, compacting).
+void RequireDatabaseRight();
 
 // The record-lock message when `lock` did not get its lock: the built-in text naming the
 // holder, or the caller's with its placeholders filled; shown (code 1000, stop) when asked.
@@ -39,6 +42,10 @@ void ReportDatabaseLock(const RecordLock& lock, std::string* lockMessage, bool s
 void PutBlobFile(const com::Variant& rs, const std::string& fieldName, const std::string& fileName);
 void GetBlobFile(const com::Variant& rs, const std::string& fieldName, const std::string& fileName);
 void ClearBlobField(const com::Variant& rs, const std::string& fieldName);
+
+// `text` exactly as given as a quoted SQL text literal: single quotes doubled, nothing trimmed
+// (a NUL, which no text column keeps, dropped).
+std::string ExactTextLiteral(std::string_view text);
 
 // A connection-string value as OLE DB reads it back unchanged: in double quotes, inner ones
 // doubled.
@@ -71,6 +78,10 @@ void InTransaction(Manager& manager, F&& work) {
   } catch (const com::ComError& e) {
     try { manager.RollbackTrans(); } catch (const com::ComError&) {}
     ErrorUnexpected(e.description());
+    throw;
+  } catch (...) {
+    // the caller's own way out of the work: rolled back, reported by the caller
+    try { manager.RollbackTrans(); } catch (const com::ComError&) {}
     throw;
   }
 }

@@ -57,32 +57,45 @@ std::string ReadUserHint(Store& store, const std::string& name) {
 
 template <class Store>
 std::int32_t InsertUser(Store& store, const std::string& username, const char* lower) {
-  std::string name = modCommon::VToSQL(com::Variant(username), icSTRING);
-  {
-    auto rs = store.Query("SELECT * FROM INTERNAL_users WHERE fullName=" + name);
-    bool exists = !rs->EOF_();
-    rs->Close();
-    if (exists) FailUser("Could not add user. A user with the same name already exists.");
-  }
+  // The name exactly as given (not trimmed), as a quoted literal.
+  const std::string name = ExactTextLiteral(username);
+  constexpr const char* kTaken = "Could not add user. A user with the same name already exists.";
+  // Checked and added in one transaction; between two programs adding the same name at once the
+  // unique index on the name decides, and the one whose insert meets the other's row is told as
+  // if the check had found it.
+  struct NameTaken {};
   std::int32_t id = 0;
-  InTransaction(*store.Manager(), [&] {
-    store.Execute("INSERT INTO INTERNAL_users ([fullName], [roleId]) VALUES (" + name + ", 2)");
-    id = FirstInt(*store.Query("SELECT @@Identity"));
-    std::int32_t order = FirstInt(*store.Query("SELECT MAX([order]) FROM donor_list_assignedto")) + 1;
-    std::string yes = modCommon::VToSQL(com::Variant(true), icBOOLEAN);
-    std::string insert = "INSERT INTO donor_list_assignedto ([value], [description], [order], [default], [visible], "
-                         "[FKuserid]) VALUES (" + name + ", '', " + std::to_string(order) + ", " + yes + ", " + yes +
-                         ", " + std::to_string(id) + ")";
-    try {
-      store.Execute(insert);
-    } catch (const com::ComError& e) {
-      if (modCommon::IsDuplicateKeyError(e.number(), com::Variant(false)))
-        store.Execute("UPDATE donor_list_assignedto SET FKuserId=" + std::to_string(id) + ", [default]=" + yes +
-                      ", [value]=" + name + " WHERE " + lower + "([value])=" + lower + "(" + name + ")");
-      else
+  try {
+    InTransaction(*store.Manager(), [&] {
+      auto rs = store.Query("SELECT userId FROM INTERNAL_users WHERE fullName=" + name);
+      const bool exists = !rs->EOF_();
+      rs->Close();
+      if (exists) throw NameTaken{};
+      try {
+        store.Execute("INSERT INTO INTERNAL_users ([fullName], [roleId]) VALUES (" + name + ", 2)");
+      } catch (const com::ComError& e) {
+        if (modCommon::IsDuplicateKeyError(e.number(), com::Variant(false))) throw NameTaken{};
+        throw;
+      }
+      id = FirstInt(*store.Query("SELECT @@Identity"));
+      std::int32_t order = FirstInt(*store.Query("SELECT MAX([order]) FROM donor_list_assignedto")) + 1;
+      std::string yes = modCommon::VToSQL(com::Variant(true), icBOOLEAN);
+      std::string insert = "INSERT INTO donor_list_assignedto ([value], [description], [order], [default], [visible], "
+                           "[FKuserid]) VALUES (" + name + ", '', " + std::to_string(order) + ", " + yes + ", " + yes +
+                           ", " + std::to_string(id) + ")";
+      try {
         store.Execute(insert);
-    }
-  });
+      } catch (const com::ComError& e) {
+        if (modCommon::IsDuplicateKeyError(e.number(), com::Variant(false)))
+          store.Execute("UPDATE donor_list_assignedto SET FKuserId=" + std::to_string(id) + ", [default]=" + yes +
+                        ", [value]=" + name + " WHERE " + lower + "([value])=" + lower + "(" + name + ")");
+        else
+          store.Execute(insert);
+      }
+    });
+  } catch (const NameTaken&) {
+    FailUser(kTaken);
+  }
   return id;
 }
 

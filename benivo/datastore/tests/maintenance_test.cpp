@@ -62,6 +62,7 @@ class MaintenanceTest : public StoreTest {
     StoreTest::SetUp();
     app->cacheDir = (dir / "cache").string();
     app->security->currentUser->role = 4;
+    app->security->allowed.insert("settings/database");
     store = com::MakeObject<DataStoreJet>();
     store->Attach(path);
     store->Connect();
@@ -218,6 +219,7 @@ TEST_F(BackupTest, ArchiveHoldsAConsistentCopyWithoutLocksAndTheStoredFiles) {
   EXPECT_TRUE(store->Backup(archive, true, &copy, true));
   EXPECT_EQ(copy, path + ".bak");
   EXPECT_TRUE(fs::exists(copy));       // left for the caller
+  EXPECT_FALSE(fs::exists(ado::PresenceFilePath(copy))) << "nothing of the copy's own connection stays beside it";
   EXPECT_TRUE(store->IsConnected());   // the document was never closed
   EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM INTERNAL_locks"), 1);
 
@@ -505,17 +507,36 @@ class DocumentMaintenanceTest : public MaintenanceTest {
   com::ComPtr<DocumentProvider> doc;
 };
 
-TEST_F(DocumentMaintenanceTest, WholeDatabaseMembersAreTheAdministrators) {
-  app->security->currentUser->role = 2;
-  Variant description;
-  EXPECT_TRUE(com::Call(doc, "Compact", true, false, true, com::Missing(), com::Missing(), com::Ref(description))
-                  .IsEmpty());
-  EXPECT_EQ(description.ToString(), "Access denied");
-  EXPECT_THROW(com::Call(doc, "Backup", (dir / "org.bbf").string()), com::ComError);
-  EXPECT_EQ(LastError(), "Access denied");
-  EXPECT_THROW(com::Call(doc, "GetTablesWithNoPrimaryKeys"), com::ComError);
-  EXPECT_EQ(LastError(), "Access denied");
-  EXPECT_FALSE(fs::exists(dir / "org.bbf"));
+// Backup and compaction are the work of whoever may manage the database's data (the rights
+// check answers; under the protection model that is every signed-in user), the role aside; the
+// list of tables without a primary key stays the administrator's.
+TEST_F(DocumentMaintenanceTest, BackupAndCompactionNeedTheDataRightTheTableListTheAdministrator) {
+  struct Case { std::int32_t role; bool dataRight; bool maintains; bool listsTables; };
+  const Case cases[] = {{4, false, false, true}, {2, true, true, false}, {4, true, true, true}, {1, false, false, false}};
+  app->providerHandler->utils = com::MakeObject<hostdouble::ProviderUtils>();
+  auto raises = [](const std::function<void()>& member) {
+    try {
+      member();
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), "Access denied");
+      return true;
+    }
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("role " + std::to_string(c.role) + (c.dataRight ? " with" : " without") + " the data right");
+    app->security->currentUser->role = c.role;
+    app->security->allowed.clear();
+    if (c.dataRight) app->security->allowed.insert("settings/database");
+    fs::remove(dir / "org.bbf");
+    Variant description;
+    Variant compacted = com::Call(doc, "Compact", false, false, true, com::Missing(), com::Missing(), com::Ref(description));
+    EXPECT_EQ(compacted.IsEmpty(), !c.maintains);
+    EXPECT_EQ(description.ToString(), c.maintains ? "" : "Access denied");
+    EXPECT_EQ(raises([&] { com::Call(doc, "Backup", (dir / "org.bbf").string()); }), !c.maintains);
+    EXPECT_EQ(fs::exists(dir / "org.bbf"), c.maintains);
+    EXPECT_EQ(raises([&] { com::Call(doc, "GetTablesWithNoPrimaryKeys"); }), !c.listsTables);
+  }
 }
 
 TEST_F(DocumentMaintenanceTest, CompactReportsTheSizesAndRefreshesTheDocument) {

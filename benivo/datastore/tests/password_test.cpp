@@ -27,6 +27,7 @@ class PasswordTest : public StoreTest {
     StoreTest::SetUp();
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);  // this test's own secret key
     app->security->currentUser->role = 4;
+    app->security->allowed.insert("settings/database");
     doc = OpenDocument();
   }
   void TearDown() override {

@@ -73,19 +73,26 @@ TEST_F(LockTest, HeldWhileHolderLivesTakenOverAfterItDies) {
   }
 }
 
-TEST_F(LockTest, DatabaseLockRefusedWhileAnotherComputerIsConnected) {
-  {
-    LockHolder holder(path, "PC-OTHER", *app);
+// The whole-database lock needs the file to itself: another computer holding it refuses the
+// lock, and so does another program (another user's or a second one) of this computer; the
+// roster names the computer either is on.
+TEST_F(LockTest, DatabaseLockRefusedWhileAnybodyElseIsConnected) {
+  for (const char* computer : {"PC-OTHER", ""}) {
+    SCOPED_TRACE(*computer ? computer : "this computer");
+    {
+      LockHolder holder(path, computer, *app);
+      auto lock = store->GetNewRecordLock();
+      lock->GetDBLock();
+      EXPECT_FALSE(lock->Locked());
+      ASSERT_TRUE(lock->ConnectedUserRoster());
+      ASSERT_EQ(lock->ConnectedUserRoster()->Count(), 1);
+      EXPECT_EQ(lock->ConnectedUserRoster()->Item(1).ToString(), *computer ? computer : RecordLockJet::OwnComputerName());
+      EXPECT_EQ(LockRows(), 1);  // only the child's record lock; no database row was written
+    }
     auto lock = store->GetNewRecordLock();
     lock->GetDBLock();
-    EXPECT_FALSE(lock->Locked());
-    ASSERT_TRUE(lock->ConnectedUserRoster());
-    EXPECT_EQ(lock->ConnectedUserRoster()->Count(), 1);
-    EXPECT_EQ(LockRows(), 1);  // only the child's record lock; no database row was written
+    EXPECT_TRUE(lock->Locked());
   }
-  auto lock = store->GetNewRecordLock();
-  lock->GetDBLock();
-  EXPECT_TRUE(lock->Locked());
 }
 
 TEST_F(LockTest, SameProgramTwiceSharesTheRowOnlyTheFirstOwnsIt) {

@@ -218,7 +218,11 @@ TEST_F(SqlDocumentTest, WholeDatabaseMembersNeedTheAdministrator) {
       [&] { doc->RemoveAllLocks(); },
       [&] { doc->SetSetting("security", Variant("users")); },
       [&] { doc->Protected(); },
-      [&] { doc->Backup((dir / "x.bak").string(), Variant(true), temp, com::Missing()); },
+      [&] {
+        // the backup is refused for the missing right to manage the data, not for the role
+        app->security->allowAll = false;
+        doc->Backup((dir / "x.bak").string(), Variant(true), temp, com::Missing());
+      },
       [&] { doc->GetTablesWithNoPrimaryKeys(); },
   };
   for (const auto& member : members) {
@@ -230,6 +234,7 @@ TEST_F(SqlDocumentTest, WholeDatabaseMembersNeedTheAdministrator) {
     }
   }
   app->security->currentUser->role = 4;
+  app->security->allowAll = true;
   EXPECT_FALSE(doc->Protected());
   app->providerHandler->utils = com::MakeObject<hostdouble::ProviderUtils>();
   doc->Execute("CREATE TABLE donor_loose (id int)");

@@ -13,10 +13,13 @@
 #include "ado/constants.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
+#include "datastore/ConnectionManagerSQL.h"
 #include "datastore/RecordLockSQL.h"
 #include "host/ListItems.h"
 #include "lock_holder.h"
 #include "sql_fixture.h"
+#include "user_race.h"
 #include "zipfile/archive.h"
 
 namespace benivo::testds {
@@ -110,7 +113,7 @@ TEST_F(SqlStoreTest, FailedInstallationDropsTheNewDatabase) {
   std::ifstream in(schema);
   std::string text(std::istreambuf_iterator<char>(in), {});
   in.close();
-  const std::string index = "CREATE INDEX idx_INTERNAL_users_fullName ON INTERNAL_users (fullName)";
+  const std::string index = "CREATE UNIQUE INDEX uq_INTERNAL_users_fullName ON INTERNAL_users (fullName)";
   ASSERT_NE(text.find(index), std::string::npos);
   text.replace(text.find(index), index.size(), "CREATE INDEX idx_broken ON no_such_table (x)");
   std::ofstream(schema) << text;
@@ -140,22 +143,57 @@ TEST_F(SqlStoreTest, SampleScriptIsRefreshedEvenWhenTheNameIsRefused) {
     EXPECT_EQ(entry.path().filename().string().rfind("Temp_Sample_", 0), std::string::npos);
 }
 
+// Each way a server can refuse a database has its own message: no server there, a login or
+// password it will not take, no such database, a database of another program.
 TEST_F(SqlStoreTest, ValidationNamesWhatIsWrong) {
   testing_support::PgServer::Shared().CreateDatabase("bv_not_ours");
-  struct Case { std::string database; const char* message; };
+  // A server of its own that checks passwords for one login, "clerk", whose password is "right".
+  testing_support::PgServer guarded;
+  {
+    testing_support::PgClient admin("postgres", guarded);
+    ASSERT_EQ(admin.Exec("CREATE ROLE clerk LOGIN SUPERUSER PASSWORD 'right'"), "");
+    const std::string hba = (guarded.SocketDir() / "data" / "pg_hba.conf").string();
+    ASSERT_EQ(admin.Exec("COPY (SELECT unnest(ARRAY['local all clerk scram-sha-256', 'local all all trust'])) TO '" +
+                         hba + "'"),
+              "");
+    ASSERT_EQ(admin.Exec("SELECT pg_reload_conf()"), "");
+  }
+  const std::string guardedHost = guarded.SocketDir().string() + "," + std::to_string(guarded.Port());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the server reads its rules again
+  {
+    auto maker = com::MakeObject<DatastoreSQL>();
+    maker->CreateDatabase("Guarded Org", guardedHost, "Ada", "clerk", "right", false, false, com::Missing());
+  }
+  struct Case {
+    const char* name;
+    std::string host, database, login, password;
+    std::string message;  // the whole message, or "" when the database is valid
+  };
   const Case cases[] = {
-      {database, ""},
-      {"bv_no_such_database", "This is not a valid Benivo database. Make sure you select the correct database."},
-      {"bv_not_ours", "This Benivo database appears to be corrupt. Make sure you select the correct database."},
+      {"valid", host, database, kLogin, kPassword, ""},
+      {"right password", guardedHost, "Guarded-Org", "clerk", "right", ""},
+      {"wrong password", guardedHost, "Guarded-Org", "clerk", "wrong",
+       "The database server \"" + guardedHost + "\" refused the login \"clerk\" for the Benivo database "
+       "\"Guarded-Org\".\r\n\r\nGive the server login and its password again to open the database."},
+      {"no server", "/nonexistent-bv-server", database, kLogin, kPassword,
+       "The database server \"/nonexistent-bv-server\" could not be reached, so the Benivo database \"" + database +
+           "\" could not be opened.\r\n\r\nCheck the server's name and port, that the server is running and that "
+           "this computer can reach it, then open the database again."},
+      {"no database", host, "bv_no_such_database", kLogin, kPassword,
+       "The database server \"" + host + "\" has no database \"bv_no_such_database\", so the Benivo database "
+       "\"bv_no_such_database\" could not be opened.\r\n\r\nOpen the database where it is now, or create a new one."},
+      {"another program's", host, "bv_not_ours", kLogin, kPassword,
+       "The database \"bv_not_ours\" on the server \"" + host + "\" is not a Benivo database: it has none of "
+       "Benivo's tables, so another program keeps its data there. Make sure you select the correct database."},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.database);
+    SCOPED_TRACE(c.name);
     auto store = com::MakeObject<DatastoreSQL>();
-    store->Attach(host, c.database, kLogin, kPassword);
+    store->Attach(c.host, c.database, c.login, c.password);
     std::string message;
-    EXPECT_EQ(store->IsValid(&message), !*c.message);
+    EXPECT_EQ(store->IsValid(&message), c.message.empty());
     EXPECT_EQ(message, c.message);
-    if (*c.message) {
+    if (!c.message.empty()) {
       EXPECT_EQ(ErrorOf([&] { store->Query("SELECT 1"); }), c.message);  // before touching any connection
       EXPECT_EQ(ErrorOf([&] { store->Validate(); }), c.message);
     }
@@ -175,6 +213,60 @@ TEST_F(SqlStoreTest, TheManagerAnswersByNameAsCallersOfEitherBackEndCallIt) {
   EXPECT_TRUE(com::Call(manager, "IsConnected").ToBool());
   EXPECT_FALSE(com::Call(manager, "GetDatabaseId").ToString().empty());
   com::Call(manager, "CloseConnection");
+}
+
+// The server is written "server,port" to the provider; "server:port", as people write it, is
+// taken the same way, and an IPv6 address is left as it is.
+TEST_F(SqlStoreTest, APortWrittenAfterAColonIsTheServersPort) {
+  const auto& server = testing_support::PgServer::Shared();
+  const std::string colon = server.SocketDir().string() + ":" + std::to_string(server.Port());
+  auto store = com::MakeObject<DatastoreSQL>();
+  store->Attach(colon, database, kLogin, kPassword);
+  std::string message;
+  EXPECT_TRUE(store->IsValid(&message)) << message;
+  const std::pair<const char*, const char*> addresses[] = {
+      {"db.example.org:1433", "db.example.org,1433"}, {"db.example.org,1433", "db.example.org,1433"},
+      {"db.example.org", "db.example.org"},           {"db.example.org:", "db.example.org:"},
+      {"fe80::1", "fe80::1"},                          {"db:x1", "db:x1"}};
+  for (const auto& [given, taken] : addresses) EXPECT_EQ(ConnectionManagerSQL::ServerAddress(given), taken) << given;
+}
+
+// A donor added without naming its flags holds their default (0), so every list shows it at
+// once; a database made before its schema gave them a default has its NULLs mended when it is
+// opened, and from then on takes new rows with the default too.
+TEST_F(SqlStoreTest, DonorFlagsHoldTheirDefaultAndOlderDatabasesAreMended) {
+  auto store = OpenStore();
+  store->Execute("INSERT INTO donor_donors ([display]) VALUES ('New Donor')");
+  testing_support::PgClient client(com::ToLower(database));
+  EXPECT_EQ(client.Value("SELECT deleted::text || anonymous::text || acceptsmatch::text || receiptgifts::text || "
+                         "grantfunder::text FROM dbo.donor_donors WHERE display = 'New Donor'"),
+            "00000");
+  // An older database: the columns without a default, and rows holding NULL there.
+  ASSERT_EQ(client.Exec("ALTER TABLE dbo.donor_donors ALTER COLUMN deleted DROP NOT NULL, ALTER COLUMN deleted DROP "
+                        "DEFAULT, ALTER COLUMN anonymous DROP NOT NULL, ALTER COLUMN anonymous DROP DEFAULT"),
+            "");
+  ASSERT_EQ(client.Exec("INSERT INTO dbo.donor_donors (display, deleted, anonymous) VALUES ('Old Donor', NULL, NULL), "
+                        "('Kept Donor', 1, 1)"),
+            "");
+  EXPECT_EQ(store->MendColumnDefaults(), 1);
+  store->Execute("INSERT INTO donor_donors ([display]) VALUES ('Later Donor')");
+  EXPECT_EQ(client.Value("SELECT string_agg(display || '=' || deleted::text || anonymous::text, ', ' ORDER BY id) "
+                         "FROM dbo.donor_donors"),
+            "New Donor=00, Old Donor=00, Kept Donor=11, Later Donor=00");
+  EXPECT_EQ(store->MendColumnDefaults(), 0) << "nothing left to mend";
+}
+
+// On a server each program's check inside its transaction can miss the other's uncommitted
+// row; the unique index on the name then refuses the second insert, and that program is told
+// the name is taken, as if its check had found it.
+TEST_F(SqlStoreTest, ProgramsAddingOneNameAtOnceMakeOneUser) {
+  const std::string name = "Hal O'Hara ";
+  EXPECT_EQ(AddOneNameAtOnce(4, name, [&] { return OpenStore(); }), OneAddedOthersRefused(4));
+  testing_support::PgClient client(com::ToLower(database));
+  EXPECT_EQ(client.Value("SELECT string_agg('[' || fullname || ']', ',') FROM dbo.internal_users WHERE fullname "
+                         "LIKE 'Hal%'"),
+            "[" + name + "]");
+  EXPECT_EQ(client.Value("SELECT count(*) FROM dbo.donor_list_assignedto WHERE value LIKE 'Hal%'"), "1");
 }
 
 // Each row names how many levels to open (each inserting its own row) and at which level to
@@ -331,7 +423,7 @@ TEST_F(SqlStoreTest, ConnectionStringValuesCannotAddKeys) {
   store->Attach(host, hostile, kLogin, kPassword);
   std::string message;
   EXPECT_FALSE(store->IsValid(&message));
-  EXPECT_EQ(message, "This is not a valid Benivo database. Make sure you select the correct database.");
+  EXPECT_NE(message.find("has no database \"" + hostile + "\""), std::string::npos) << message;
 }
 
 TEST_F(SqlStoreTest, LockHeldWhileHolderLivesTakenOverAfterItDies) {

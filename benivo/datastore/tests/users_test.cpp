@@ -5,6 +5,7 @@
 #include "com/error.h"
 #include "datastore/DataStoreJet.h"
 #include "store_fixture.h"
+#include "user_race.h"
 
 namespace benivo::testds {
 namespace {
@@ -77,6 +78,36 @@ TEST_F(UsersTest, AddUserMakesItsAssignedToEntry) {
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.description(), "Could not add user. A user with the same name already exists.");
   }
+}
+
+// An older database takes the unique index on the user names at the mend, once it holds no
+// two users of one name; then programs adding one name at once end with one user of that name,
+// kept exactly as typed, and every other program is told the name is taken.
+TEST_F(UsersTest, OneNameIsAddedOnceEvenByProgramsAddingItAtOnce) {
+  store->Execute("INSERT INTO INTERNAL_users (fullName) VALUES ('Ann')");
+  store->Execute("INSERT INTO INTERNAL_users (fullName) VALUES ('ANN')");
+  auto mended = [&] { return Count("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName='db_mended_user_names'"); };
+  store->MendDatabase();
+  EXPECT_EQ(mended(), 0) << "two users share a name: the index waits";
+  store->Execute("DELETE FROM INTERNAL_users WHERE userId=2");
+  store->MendDatabase();
+  EXPECT_EQ(mended(), 1);
+  EXPECT_THROW(store->Execute("INSERT INTO INTERNAL_users (fullName) VALUES ('ann')"), com::ComError);
+
+  const std::string name = "  Hal O'Hara ";
+  EXPECT_EQ(AddOneNameAtOnce(4, name,
+                             [&] {
+                               auto mine = com::MakeObject<DataStoreJet>();
+                               mine->Attach(path);
+                               return mine;
+                             }),
+            OneAddedOthersRefused(4));
+  auto rs = store->Query("SELECT fullName FROM INTERNAL_users WHERE userId > 2");
+  ASSERT_FALSE(rs->EOF_());
+  EXPECT_EQ(rs->Value(0).ToString(), name);
+  rs->MoveNext();
+  EXPECT_TRUE(rs->EOF_());
+  rs->Close();
 }
 
 TEST_F(UsersTest, AddUserTakesOverAnEntryOfTheSameName) {

@@ -236,6 +236,15 @@ void SecurityProvider::InternalSignin(const com::Variant& password) {
     if (!upgraded) ShowSigninUserError(notCompatible);
   }
 
+  // A database of an older build is brought up to what this one relies on (the donor flags'
+  // default, one user per name) once, before anybody works.
+  try {
+    OnStore(document_->DataStore(), [](auto& s) { s.MendDatabase(); return 0; });
+  } catch (const com::ComError& e) {
+    // A file this user may only read keeps its rows as they are; the sign-in says what it can.
+    com::Call(Shell(), "Trace", "SECURITY", "The database could not be mended: " + e.description());
+  }
+
   try {
     SigninUserPhase(password);
   } catch (...) {

@@ -33,6 +33,8 @@ inline void DeclareZones() {
                                4, true, 40);
   com::Call(com::Get(sec, "Tasks"), "Add", std::string("provider"), std::string("settings-security"));
   com::Call(sops, "Add", std::string("Edit general settings"), std::string("general"), 3);
+  com::Call(sops, "Add", std::string("Edit 'Importing, Exporting and Data Management' section"), std::string("database"),
+            3);
   com::Variant mailings = com::Call(zones, "Add", std::string("Mailings"), std::string("mailings"));
   com::Call(com::Get(mailings, "Operations"), "Add", std::string("Send mailings"), std::string("send"), 1);
 }

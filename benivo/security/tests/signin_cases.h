@@ -141,6 +141,8 @@ inline const std::vector<SigninCase>& SigninTable() {
   }                                                                                                                   \
                                                                                                                       \
   TEST_F(Fixture, NameWithApostropheAndTheLowerIdOfTwins) {                                                           \
+    /* twins are left only in a database of an older build, without the unique index on the name */                  \
+    Sql("DROP INDEX uq_INTERNAL_users_fullName ON INTERNAL_users");                                                   \
     const std::int32_t first = AddUserRow({"O'Brien", 2, true, ""});                                                 \
     Sql("INSERT INTO INTERNAL_users (fullName, roleId, deleted) VALUES ('O''Brien', 2, 0)");                          \
     ASSERT_TRUE(SignInAs("O'Brien"));                                                                                 \

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "datastore/ServerRefusal.h"
+
 namespace benivo {
 
 class Provider;
@@ -53,9 +55,6 @@ DefaultDatabaseResult OpenServerDatabase(Provider& provider, const RememberedDat
 // The last database as the identity's preferences remember it.
 RememberedDatabase ReadRememberedDatabase();
 
-// Why a connection to a server failed, read from the provider's description of the failure.
-enum class ServerProblem { Unreachable, LoginRefused, NoDatabase };
-ServerProblem ClassifyServerFailure(std::string_view description);
 // The message for the user: what went wrong, with which server, login and database, and that
 // nothing was changed.
 std::string ServerProblemMessage(ServerProblem problem, const RememberedDatabase& database);

@@ -50,6 +50,8 @@ class ConnectionManagerSQL : public com::Object, public ConnectionHolder {
                                                           const com::Variant& username,
                                                           const com::Variant& password) const;
   std::string FixedNameByName(const std::string& displayName) const { return GetFixedName(displayName); }
+  // The server as the provider takes it: "server:port" becomes "server,port".
+  static std::string ServerAddress(const std::string& host);
   // Windows authentication when both user name and password are blank.
   static std::string ConnectionString(const std::string& host, const std::string& path, const std::string& username,
                                       const std::string& password);

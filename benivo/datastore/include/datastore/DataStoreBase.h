@@ -59,6 +59,18 @@ class DataStoreBase : public com::Object, public UserDataRows {
   // The whole-database lock; a refusal is shown (code 1717) without ending the call.
   com::ComPtr<Lock> GetDatabaseLock(std::string* lockMessage = nullptr, bool showMessage = true);
   void RemoveAllLocks();
+  // Brings a database made by an older build up to what this one relies on, once per
+  // database: each step below runs until it has succeeded and is then remembered in a settings
+  // row of its own, so that later sign-ins only read those rows. A step that fails is traced
+  // and tried again at the next sign-in.
+  void MendDatabase();
+  // Gives the yes/no columns the lists filter on their default where a row holds NULL (rows a
+  // server database took before its schema gave them a default), and on a server gives the
+  // columns that default. Answers the rows mended.
+  std::int64_t MendColumnDefaults();
+  // Gives INTERNAL_users a unique index on the name, unless two users share one (then nothing
+  // changes and the answer is false).
+  bool MendUniqueUserNames();
 
   // Per-user rows of INTERNAL_users_data: Empty when there is no row; writing Empty deletes the
   // row, the empty text is stored like any other.

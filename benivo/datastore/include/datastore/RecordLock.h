@@ -60,8 +60,9 @@ class RecordLock : public com::Object {
 
   // Whether `computer` still has the database open (another computer than this one).
   virtual bool ComputerConnected(const std::string& computer) = 0;
-  // Whether other computers have the database open, and which.
-  virtual bool OtherComputersConnected() = 0;
+  // Whether anybody else has the database open: another computer, or another program or user
+  // of this one (any connection but the document's own); and the computers they are on.
+  virtual bool OthersConnected() = 0;
   virtual com::ComPtr<com::Collection> ReadRoster() = 0;
   // Whether the holder of a row is still there; a back end that knows each connection's
   // process answers from that.

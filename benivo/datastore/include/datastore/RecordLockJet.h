@@ -18,7 +18,7 @@ class RecordLockJet : public RecordLock {
 
  protected:
   bool ComputerConnected(const std::string& computer) override;
-  bool OtherComputersConnected() override;
+  bool OthersConnected() override;
   com::ComPtr<com::Collection> ReadRoster() override;
   bool HolderAlive(const RecordLockInfo& holder) override;
 

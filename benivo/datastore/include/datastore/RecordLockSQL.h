@@ -19,7 +19,7 @@ class RecordLockSQL : public RecordLock {
 
  protected:
   bool ComputerConnected(const std::string& computer) override;
-  bool OtherComputersConnected() override;
+  bool OthersConnected() override;
   com::ComPtr<com::Collection> ReadRoster() override;
 
  private:

@@ -1,0 +1,27 @@
+// Why a database server would not open a database, told apart from the server's own answer to
+// a connection: a server that cannot be reached, a login it refuses, a database it does not
+// have. The store's validation and the start-up's message box name each one in plain words.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace benivo {
+
+enum class ServerProblem { Unreachable, LoginRefused, NoDatabase };
+
+// The problem a failed connection's description shows.
+ServerProblem ClassifyServerFailure(std::string_view description);
+
+// What is wrong and what to do, in two paragraphs. `label` names the database for the user
+// (its display name, or its name on the server); an empty `login` is this computer's account.
+std::string ServerProblemText(ServerProblem problem, const std::string& host, const std::string& database,
+                              const std::string& label, const std::string& login);
+
+// Opens a connection of its own to the database; the problem when the server would not open
+// it, with the server's own words in `why`.
+std::optional<ServerProblem> AskServer(const std::string& host, const std::string& database,
+                                       const std::string& login, const std::string& password, std::string& why);
+
+}  // namespace benivo
