@@ -49,8 +49,7 @@ TEST(Translate, OperatorsKeepJetPrecedence) {
   const TextCase cases[] = {
       // & binds looser than +, while SQLite's || binds tightest of all.
       {"SELECT 'n' & a + 1 FROM t", "SELECT ('n' || COALESCE(a + 1, '')) FROM t"},
-      {"SELECT a & b = 'xy' FROM t",
-       "SELECT (CASE WHEN COALESCE(a, b) IS NULL THEN NULL ELSE COALESCE(a, '') || COALESCE(b, '') END) = 'xy' FROM t"},
+      {"SELECT a & b = 'xy' FROM t", "SELECT bv_concat(a, b) = 'xy' FROM t"},
       {"SELECT a Mod b * c FROM t", "SELECT (a % (b * c)) FROM t"},
       {"SELECT a - b Mod c FROM t", "SELECT a - (b % c) FROM t"},
       {"SELECT 7 \\ 2 * 3 FROM t", "SELECT (CAST(round(7) AS INTEGER) / CAST(round(2 * 3) AS INTEGER)) FROM t"},
@@ -102,16 +101,35 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
   ExpectTranslations(cases);
 }
 
+// Nesting writes each operand once: twice the depth gives about twice the text, never its
+// square or more.
+TEST(Translate, NestedExpressionsGrowLinearly) {
+  struct Shape {
+    const char *open, *close;
+  };
+  const Shape shapes[] = {{"a & (", ")"}, {"IIf(a, b, ", ")"}, {"IIf(a > 1, ", ", b)"}, {"Nz(a, ", ")"},
+                          {"(a & b) & (", ")"}, {"IIf(IsDate(a), a & (", "), c)"}};
+  for (const Shape& shape : shapes) {
+    auto sized = [&](int depth) {
+      std::string e = "b";
+      for (int k = 0; k < depth; ++k) e = shape.open + e + shape.close;
+      return Jet("SELECT " + e + " FROM t").size();
+    };
+    const std::size_t d16 = sized(16), d32 = sized(32), d64 = sized(64);
+    EXPECT_LT(d32, 3 * d16) << shape.open;
+    EXPECT_LT(d64, 3 * d32) << shape.open;
+  }
+}
+
 // Faults found by fuzzing the translator: each input with what it must become.
 TEST(Translate, FuzzRegressions) {
   const TextCase jet[] = {
       // & repeats its operands, TRANSFORM moves the PIVOT list ahead of WHERE, and an UPDATE over a
       // join moves its values ahead of the join: the placeholders are numbered as written.
-      {"UPDATE t SET note = note & ? WHERE id = ?",
-       "UPDATE \"t\" SET note = (CASE WHEN COALESCE(note, ?1) IS NULL THEN NULL ELSE COALESCE(note, '') || COALESCE(?1, '') END) "
-       "WHERE id = ?2"},
-      {"SELECT a & ? FROM t WHERE b = ?",
-       "SELECT (CASE WHEN COALESCE(a, ?1) IS NULL THEN NULL ELSE COALESCE(a, '') || COALESCE(?1, '') END) FROM t WHERE b = ?2"},
+      {"UPDATE t SET note = note & ? WHERE id = ?", "UPDATE \"t\" SET note = bv_concat(note, ?1) WHERE id = ?2"},
+      {"SELECT a & ? FROM t WHERE b = ?", "SELECT bv_concat(a, ?1) FROM t WHERE b = ?2"},
+      // Nested joins write each operand once: the text grows with the statement, not by powers.
+      {"SELECT a & (a & (a & b)) FROM t", "SELECT bv_concat(a, (bv_concat(a, (bv_concat(a, b))))) FROM t"},
       {"TRANSFORM Sum(v) SELECT k FROM t WHERE w = ? GROUP BY k PIVOT c IN (?, ?)",
        "SELECT k, Sum(CASE WHEN c = ?2 THEN v END) AS \"?2\", Sum(CASE WHEN c = ?3 THEN v END) AS \"?3\" FROM t WHERE w = ?1 "
        "GROUP BY k"},
@@ -123,7 +141,8 @@ TEST(Translate, FuzzRegressions) {
   ExpectTranslations(jet);
   // Malformed SET lists are syntax errors in both dialects, never another statement.
   const char* badSets[] = {"UPDATE t SET a b = 1", "UPDATE t SET a = 1, b c = 2", "UPDATE t SET a =", "UPDATE t SET = 1",
-                           "UPDATE t INNER JOIN u ON t.x = u.x SET t.a u.b = 1"};
+                           "UPDATE t INNER JOIN u ON t.x = u.x SET t.a u.b = 1", "UPDATE t x y SET d = 1",
+                           "UPDATE ?x SET d = ?", "UPDATE ? SET d = 1"};
   for (const char* text : badSets) {
     EXPECT_THROW(Jet(text), com::ComError) << text;
     EXPECT_THROW(TranslateUncached(text, Dialect::TSql, Target::PostgreSQL), com::ComError) << text;
