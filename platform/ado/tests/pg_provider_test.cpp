@@ -224,6 +224,17 @@ TEST_F(PgProviderTest, CommandParametersAndRequery) {
   Exec("INSERT INTO params_t (Name) VALUES ('second')");
   rs->Requery(com::Missing());
   EXPECT_EQ(rs->RecordCount(), 2);
+  // A text that cannot be used whole is refused with a clear message, not cut or passed on.
+  for (const std::string& text : {std::string("a\0b", 3), std::string("a\xff")}) {
+    Variant bad[] = {Variant(text)};
+    std::string why;
+    EXPECT_EQ(HResultOf([&] { e.RunText("SELECT COUNT(*) FROM params_t WHERE Name LIKE ? + '%'", bad, nullptr); }, &why),
+              DB_E_CANTCONVERTVALUE);
+    EXPECT_NE(why.find(text.size() == 3 ? "NUL character" : "not valid UTF-8"), std::string::npos) << why;
+    EXPECT_EQ(HResultOf([&] { Scalar("SELECT COUNT(*) FROM params_t WHERE Name LIKE '" + text + "%'"); }, &why),
+              DB_E_ERRORSINCOMMAND);
+    EXPECT_NE(why.find("Invalid character"), std::string::npos) << why;
+  }
 }
 
 TEST_F(PgProviderTest, ClientRecordSetsWriteBack) {

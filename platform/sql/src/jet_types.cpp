@@ -495,6 +495,12 @@ bool ReferencesAlias(const Nodes& q, std::size_t from, std::size_t to) {
   return scan(scan, std::span<const Node>(q).subspan(from, to - from), true);
 }
 
+std::size_t CountNodes(const Nodes& v) {
+  std::size_t n = v.size();
+  for (const Node& k : v) n += k.Is(Kind::Group) ? CountNodes(k.kids) : 0;
+  return n;
+}
+
 // Select-list alias references in the query `q` (not in its subqueries, which are done on their own).
 void SubstituteInQuery(Nodes& q) {
   std::size_t from = 0, to = 0;
@@ -520,12 +526,20 @@ void SubstituteInQuery(Nodes& q) {
     if (chain) columns.push_back(items[k][end - 1].text);
   }
   bool any = false;
+  // Aliases that refer to each other in a circle, or each to the one before twice over, would
+  // grow the list without end or by powers: beyond this the list is refused.
+  std::size_t total = 0;
+  for (const Nodes& item : items) total += CountNodes(item);
+  const std::size_t limit = 16 * total + 4096;
   // Aliases may refer to aliases: a few rounds settle every chain a list can hold.
   for (std::size_t round = 0; round <= aliases.size(); ++round) {
     bool changed = false;
     for (std::size_t k = 0; k < items.size(); ++k) {
       // The item's own alias after AS is skipped by Substitute (it is the item's own name).
       if (!Substitute(items[k], aliases, own[k], columns)) continue;
+      if (CountNodes(items[k]) > limit)
+        ThrowSyntax("Circular reference caused by alias '" + std::string(own[k].empty() ? "?" : own[k]) +
+                    "' in query definition's SELECT list.");
       changed = true;
       for (auto& [alias, aliased] : aliases)
         if (!own[k].empty() && SameName(alias, own[k])) aliased = Nodes(items[k].begin(), items[k].end() - 2);

@@ -119,6 +119,22 @@ TEST(Translate, NestedExpressionsGrowLinearly) {
     EXPECT_LT(d32, 3 * d16) << shape.open;
     EXPECT_LT(d64, 3 * d32) << shape.open;
   }
+  // Select-list aliases each naming the one before twice would double at every step: refused.
+  std::string list = "SELECT x AS a0";
+  for (int k = 1; k <= 40; ++k) list += ", a" + std::to_string(k - 1) + " + a" + std::to_string(k - 1) + " AS a" + std::to_string(k);
+  try {
+    ADD_FAILURE() << Jet(list + " FROM t").size();
+  } catch (const com::ComError& e) {
+    EXPECT_NE(e.description().find("Circular reference caused by alias"), std::string::npos) << e.description();
+  }
+  EXPECT_EQ(Jet("SELECT x AS a, a + a AS b FROM t"), "SELECT x AS a, (x) + (x) AS b FROM t");
+  // Parentheses nested deeper than any statement needs are refused, not followed off the stack.
+  for (Dialect d : {Dialect::Jet, Dialect::TSql}) {
+    const std::string deep = "SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')');
+    EXPECT_THROW(TranslateUncached(deep, d, d == Dialect::Jet ? Target::SQLite : Target::PostgreSQL), com::ComError);
+    const std::string fine = "SELECT " + std::string(150, '(') + "1" + std::string(150, ')');
+    EXPECT_NO_THROW(TranslateUncached(fine, d, d == Dialect::Jet ? Target::SQLite : Target::PostgreSQL));
+  }
 }
 
 // Faults found by fuzzing the translator: each input with what it must become.
@@ -247,6 +263,28 @@ TEST(Translate, BadTextGivesTheProviderSyntaxError) {
       EXPECT_NE(e.description().find(c.phrase), std::string::npos) << e.description();
     }
   }
+}
+
+// A statement holding a NUL or bytes that are no UTF-8 is refused whole, in both dialects.
+TEST(Translate, TextThatCannotBeUsedWholeIsRefused) {
+  const std::pair<std::string, const char*> cases[] = {
+      {std::string("SELECT * FROM t WHERE a LIKE 'a\0b%'", 35), "a text holds a NUL character"},
+      {"SELECT * FROM t WHERE a = 'a\xff'", "not valid UTF-8"},
+      {"SELECT * FROM t WHERE a = '\xc0\xaf'", "not valid UTF-8"},  // an overlong '/'
+      {"SELECT * FROM t WHERE a = '\xed\xa0\x80'", "not valid UTF-8"},  // a surrogate
+      {"SELECT * FROM t WHERE a = '\xe2\x82'", "not valid UTF-8"},  // cut short
+  };
+  for (const auto& [text, phrase] : cases) {
+    for (Dialect d : {Dialect::Jet, Dialect::TSql}) {
+      try {
+        ADD_FAILURE() << TranslateUncached(text, d, d == Dialect::Jet ? Target::SQLite : Target::PostgreSQL);
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.hr(), DB_E_ERRORSINCOMMAND);
+        EXPECT_NE(e.description().find(phrase), std::string::npos) << e.description();
+      }
+    }
+  }
+  EXPECT_EQ(Jet("SELECT * FROM t WHERE a = '\xc3\xa9\xf0\x9f\x98\x80'"), "SELECT * FROM t WHERE a = '\xc3\xa9\xf0\x9f\x98\x80'");
 }
 
 TEST(Translate, DateLiteralsAreOleDayNumbers) {
