@@ -9,7 +9,7 @@
 // deleted items and the donor is clean, so saving the same object again writes nothing twice.
 // A failure rolls back the database and puts the record and its items back as they were.
 // An edit first checks that the stored row has not been changed by someone else since this
-// record read it (its dateLastAction), and refuses instead of overwriting that change.
+// record read it (its dateLastAction, to the millisecond), and refuses instead of overwriting that change.
 #include <cmath>
 #include <functional>
 
@@ -24,10 +24,14 @@
 #include "donors/DonorManage.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
+#include "procedures/row_stamp.h"
 
 namespace donors {
 
 using namespace writes;
+using benivo::rowstamp::NextStamp;
+using benivo::rowstamp::StampLiteral;
+using benivo::rowstamp::StampMilliseconds;
 
 namespace {
 
@@ -156,10 +160,10 @@ const std::vector<Column>& EditColumnsA() {
 }
 
 const std::vector<Column>& EditAuditColumns() {
-  // createdBy goes through the date kind: 0 is written as NULL, any other id as its number.
+  // createdBy goes through the date kind: 0 is written as NULL, any other id as its number. The
+  // stamp, dateLastAction, is written by the edit itself, to the millisecond.
   static const std::vector<Column> c = {{"createdBy", "CreatedBy", kDate},
                                         {"dateEntered", "DateEntered", kDate},
-                                        {"dateLastAction", "DateLastAction", kDate},
                                         {"lastActionBy", "LastActionBy", kNumber},
                                         {"lastAction", "LastAction", kText}};
   return c;
@@ -468,17 +472,19 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
     return false;
   }
   const std::string where = " WHERE donor_donors.id = " + Num(donor.Id());
-  if (donor.HasRowStamp()) {
+  const bool stamps = donor.IsDirty() && updateLastAction;
+  double storedStamp = 0;
+  if (donor.HasRowStamp() || stamps) {
     // Hold the row for this transaction, then compare: no other writer can slip in between. A
     // Jet file's transaction holds the whole file for writing from its start already.
     if (SqlServer()) Execute("UPDATE donor_donors SET lastAction = lastAction" + where);
     com::Variant stored = Scalar("SELECT dateLastAction FROM donor_donors" + where);
-    if (stored.IsEmpty()) {
+    if (stored.IsEmpty() && donor.HasRowStamp()) {
       Refuse("This donor has been permanently deleted by another user and cannot be saved.");
       return false;
     }
-    const double days = stored.IsNull() ? 0 : stored.ToDate().days;
-    if (std::fabs(days - donor.RowStamp()) > 0.5 / 86400.0) {
+    storedStamp = stored.IsEmpty() || stored.IsNull() ? 0 : stored.ToDate().days;
+    if (donor.HasRowStamp() && StampMilliseconds(storedStamp) != StampMilliseconds(donor.RowStamp())) {
       Refuse("This donor was changed by another user after you opened it.  Open it again to see those changes, "
              "then make yours.");
       return false;
@@ -489,14 +495,18 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
     return false;
   }
   if (donor.IsDirty()) {
-    SetMember(donor, "DateLastAction", Now());
+    // The stamp moves forward on every save, within one second too, so the next edit of a
+    // record read before this save sees it.
+    SetMember(donor, "DateLastAction", com::Variant(com::Date{NextStamp(benivo::clock::Now(), storedStamp)}));
     SetMember(donor, "LastActionBy", com::Variant(CurrentUserId()));
     SetMember(donor, "LastAction", com::Variant("Edited"));
     donor.SetEmailServiceDateLastUpdate(Now());
     // The main, audit, custom and further contact columns go in one statement: the row's
     // update triggers and the statement's preparation then run once instead of three times.
     std::string set = SetList(donor, EditColumnsA());
-    if (updateLastAction) set += ", " + SetList(donor, EditAuditColumns());
+    if (updateLastAction)
+      set += ", " + SetList(donor, EditAuditColumns()) + ", dateLastAction= " +
+             StampLiteral(donor.Field(*DonorFieldIndex("DateLastAction")).ToDate().days, SqlServer());
     set += ", " + SetList(donor, EditColumnsB()) + ", " + SetList(donor, EditColumnsC());
     Execute("UPDATE donor_donors SET " + set + where);
   }

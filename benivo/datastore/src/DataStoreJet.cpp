@@ -43,7 +43,9 @@ void DataStoreJet::Attach(const std::string& path) {
 
 bool DataStoreJet::HasSettingsTable(const std::string& path) const {
   try {
-    return benivo::datastore::HasSettingsTableOn(*manager_->CreateOpenConnection(path, false, {}, true));
+    auto probe = datastore::RetryWhileBusy([&] { return manager_->CreateOpenConnection(path, false, {}, true); });
+    std::string error;
+    return datastore::ReadSettingsTableOn(*probe, true, error) == datastore::SettingsTable::kSound;
   } catch (const com::ComError&) {
     return false;
   }
@@ -58,16 +60,28 @@ bool DataStoreJet::ValidateDatabase(const std::string& path, std::string& messag
   } else if (!modWinFunctions::FileExists(path_)) {
     message = kMissingFile;
   } else {
+    std::string error;
     try {
       // Read-only: a file the store then refuses (empty, damaged, another program's) is left
-      // exactly as it was; only a connection to a file that passed sets its journal mode.
-      probe = manager_->CreateOpenConnection(path_, false, {}, true);
-    } catch (const com::ComError&) {
+      // exactly as it was; only a connection to a file that passed sets its journal mode. A
+      // file another program has busy is opened again, not refused.
+      probe = datastore::RetryWhileBusy([&] { return manager_->CreateOpenConnection(path_, false, {}, true); });
+    } catch (const com::ComError& e) {
+      if (datastore::IsBusyFile(e)) error = e.description();
     }
-    if (!probe)
+    if (!probe && error.empty()) {
       message = "This file is not a valid Benivo database. Make sure you select the correct database.";
-    else if (!HasSettingsTable(path_))
-      message = "This Benivo database appears to be corrupt. Make sure you select the correct database.";
+    } else if (probe) {
+      switch (datastore::ReadSettingsTableOn(*probe, true, error)) {
+        case datastore::SettingsTable::kSound: break;
+        case datastore::SettingsTable::kMissing:
+          message = "This Benivo database appears to be corrupt. Make sure you select the correct database.";
+          break;
+        case datastore::SettingsTable::kFailed: break;
+      }
+    }
+    // A failure that is no fault of the file is named as it is.
+    if (message.empty() && !error.empty()) message = "The Benivo database could not be read: " + error;
   }
   return datastore::EndValidation(probe, message, path_);
 }

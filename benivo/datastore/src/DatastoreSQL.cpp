@@ -44,7 +44,9 @@ void DatastoreSQL::Attach(const std::string& host, const std::string& database, 
 
 bool DatastoreSQL::HasSettingsTable() const {
   try {
-    return benivo::datastore::HasSettingsTableOn(*manager_->CreateOpenConnection(host_, path_, username_, password_));
+    std::string error;
+    return datastore::ReadSettingsTableOn(*manager_->CreateOpenConnection(host_, path_, username_, password_), false,
+                                          error) == datastore::SettingsTable::kSound;
   } catch (const com::ComError&) {
     return false;
   }
@@ -66,12 +68,15 @@ bool DatastoreSQL::ValidateDatabase(std::string& message) {
     } catch (const com::ComError&) {
       probe = nullptr;
     }
+    std::string error;
     if (!probe)
       message = "This is not a valid Benivo database. Make sure you select the correct database.";
-    else if (!HasSettingsTable())
+    else if (auto found = datastore::ReadSettingsTableOn(*probe, false, error); found == datastore::SettingsTable::kMissing)
       message = "The database \"" + path_ + "\" on the server \"" + host_ +
                 "\" is not a Benivo database: it has none of Benivo's tables, so another program keeps its data "
                 "there. Make sure you select the correct database.";
+    else if (found == datastore::SettingsTable::kFailed)
+      message = "The Benivo database could not be read: " + error;  // a passing failure is named as it is
   }
   return datastore::EndValidation(probe, message, path_);
 }

@@ -9,6 +9,8 @@
 #include "procedures/win_functions.h"
 
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 namespace benivo::datastore {
 
@@ -196,16 +198,48 @@ std::string UserDataFilter(std::int32_t userId, const std::string& key) {
   return " WHERE userId=" + std::to_string(userId) + " AND [key]=" + modCommon::VToSQL(Variant(key), icSTRING);
 }
 
-bool HasSettingsTableOn(ado::Connection& probe) {
+bool IsBusyFile(const com::ComError& e) {
+  // The file provider's texts for SQLite's busy and locked answers, and for a read-only probe
+  // that meets the journal of a program that stopped mid-write (another program rolls it back).
+  const std::string& d = e.description();
+  return d.starts_with("Could not update; currently locked by another session.") ||
+         d.starts_with("Cannot update. Database or object is read-only.");
+}
+
+void PauseForBusyFile() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+
+SettingsTable ReadSettingsTableOn(ado::Connection& probe, bool checkFile, std::string& error) {
+  struct Closer {
+    ado::Connection& c;
+    ~Closer() {
+      try { if (c.State() == ado::adStateOpen) c.Close(); } catch (const com::ComError&) {}
+    }
+  } closer{probe};
+  if (probe.State() != ado::adStateOpen) return SettingsTable::kMissing;
   try {
-    if (probe.State() != ado::adStateOpen) return false;
-    com::Variant affected;
-    auto rs = probe.Execute("SELECT * FROM INTERNAL_Settings", affected, com::Variant(-1));
-    if (rs && rs->State() == ado::adStateOpen) rs->Close();
-    probe.Close();
-    return true;
-  } catch (const com::ComError&) {
-    return false;
+    RetryWhileBusy([&] {
+      com::Variant affected;
+      auto rs = probe.Execute("SELECT * FROM INTERNAL_Settings", affected, com::Variant(-1));
+      if (rs && rs->State() == ado::adStateOpen) rs->Close();
+    });
+    if (!checkFile) return SettingsTable::kSound;
+    // The rows read whole say nothing of the index the store's lookups go through: a damaged
+    // one would have the store write a second identity into the file.
+    const std::string verdict = RetryWhileBusy([&] {
+      com::Variant affected;
+      auto rs = probe.Execute("PRAGMA integrity_check(INTERNAL_settings)", affected, com::Variant(-1));
+      std::string first = rs->EOF_() ? "" : rs->Value(0).ToString();
+      rs->Close();
+      return first;
+    });
+    return verdict == "ok" ? SettingsTable::kSound : SettingsTable::kMissing;
+  } catch (const com::ComError& e) {
+    const std::string& d = e.description();
+    if (e.hr() == ado::DB_E_NOTABLE || d.find("malformed") != std::string::npos ||
+        d.starts_with("Unrecognized database format"))
+      return SettingsTable::kMissing;
+    error = d;
+    return SettingsTable::kFailed;
   }
 }
 

@@ -61,8 +61,35 @@ std::string ReadOrCreateDatabaseId(ado::Connection& connection, std::int32_t cur
 // true when `message` is empty.
 bool EndValidation(const com::ComPtr<ado::Connection>& probe, const std::string& message, const std::string& where);
 
-// Whether the database on `probe` has the core's settings table (any error: no); closes `probe`.
-bool HasSettingsTableOn(ado::Connection& probe);
+// What reading the core's settings table on a probe connection found.
+enum class SettingsTable {
+  kSound,    // read whole (and, on a file, its rows and index consistent)
+  kMissing,  // no such table, or a file whose pages are damaged: "appears to be corrupt"
+  kFailed,   // another failure (a file that stayed busy, a lost server): its description
+};
+// Reads the settings table on `probe` and closes it; `checkFile` also has the engine check the
+// table's pages and index on a file. A busy or locked file is read again for a while (see
+// RetryWhileBusy); `error` receives the description of a failure that is no damage.
+SettingsTable ReadSettingsTableOn(ado::Connection& probe, bool checkFile, std::string& error);
+
+// Whether `e` is a file busy or locked by another program (or a journal another program left
+// that is not rolled back yet): something that passes, not a fault of the file.
+bool IsBusyFile(const com::ComError& e);
+void PauseForBusyFile();
+// Runs `attempt` again while it fails with a busy file, for up to about five seconds, as other
+// programs end their writes or roll back what a program that stopped left; then the failure
+// goes to the caller.
+template <class F>
+decltype(auto) RetryWhileBusy(F&& attempt) {
+  for (int tries = 1;; ++tries) {
+    try {
+      return attempt();
+    } catch (const com::ComError& e) {
+      if (!IsBusyFile(e) || tries >= 50) throw;
+    }
+    PauseForBusyFile();
+  }
+}
 
 // The first column of the first row as a whole number (0 for none or Null); closes `rs`.
 std::int32_t FirstInt(ado::Recordset& rs);

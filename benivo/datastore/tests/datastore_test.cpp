@@ -1,13 +1,18 @@
 // The Jet data store and its connection manager: validation of candidate files, open and
 // close, the database identity, the settings the store reads, transactions at each nesting
 // level, and a failed statement inside a transaction leaving that transaction intact.
+#include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "ado/catalog.h"
+#include "ado/connection.h"
 #include "ado/constants.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -94,7 +99,7 @@ TEST_F(StoreTest, ValidationLeavesARefusedFileByteIdentical) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
   std::string empty = (dir / "empty.bds").string(), foreign = (dir / "foreign.bds").string(),
-              damaged = (dir / "damaged.bds").string();
+              damaged = (dir / "damaged.bds").string(), indexDamaged = (dir / "index.bds").string();
   std::ofstream(empty, std::ios::binary).flush();
   {
     auto catalog = com::MakeObject<ado::Catalog>();
@@ -110,20 +115,84 @@ TEST_F(StoreTest, ValidationLeavesARefusedFileByteIdentical) {
       store->Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('k" + std::to_string(i) + "', '" +
                      std::string(300, 'v') + "')");
     store->Disconnect();
+    // The settings' key index alone damaged: its entry for the identity no longer names it, so
+    // a lookup by key finds no identity while every row still reads.
+    auto rs = store->Query("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_INTERNAL_settings_1'");
+    const std::size_t root = static_cast<std::size_t>(rs->Value(0).ToInt32());
+    rs->Close();
+    store->Disconnect();
     std::string image = bytes(path);
+    std::string index = image;
+    const std::size_t from = (root - 1) * 4096, at = index.find("db_guid", from);
+    ASSERT_LT(at, from + 4096);
+    index[at + 6] = 'X';
+    std::ofstream(indexDamaged, std::ios::binary) << index;
     for (std::size_t at = 4096; at + 64 < image.size(); at += 512) image.replace(at, 64, 64, '\x5a');
     std::ofstream(damaged, std::ios::binary) << image;
   }
-  for (const std::string& file : {empty, foreign, damaged}) {
+  for (const std::string& file : {empty, foreign, damaged, indexDamaged}) {
     SCOPED_TRACE(file);
     std::string before = bytes(file);
     auto store = OpenStore(file);
     EXPECT_FALSE(store->IsValid());
+    EXPECT_THROW(store->Connect(), com::ComError);
     store = nullptr;
     EXPECT_TRUE(bytes(file) == before) << "the file was written to";
     for (const char* companion : {"-journal", "-wal", "-shm"})
       EXPECT_FALSE(std::filesystem::exists(file + companion)) << companion;
   }
+}
+
+// A sound file another program holds busy while validation reads it (a writer committing, a
+// program stopping mid-write) is opened once it is free, not called corrupt.
+TEST_F(StoreTest, AFileBusyForAMomentPassesValidation) {
+  OpenStore(path)->Disconnect();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    // SQLite's pending-lock byte: while another process holds it, no reader may begin.
+    const int fd = ::open(path.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x40000000;
+    lock.l_len = 1;
+    const bool held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+    (void)!::write(ready[1], held ? "1" : "0", 1);
+    ::usleep(1500 * 1000);
+    ::_exit(0);
+  }
+  char held = '0';
+  (void)!::read(ready[0], &held, 1);
+  ASSERT_EQ(held, '1');
+  auto store = OpenStore(path);
+  std::string message;
+  EXPECT_TRUE(store->IsValid(&message)) << message;
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  // A program killed in the middle of a write leaves its journal behind, for the next
+  // program that writes to roll back.
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    testing_support::CloseInheritedDescriptors(-1, -1);
+    auto mine = com::MakeObject<ado::Connection>();
+    mine->Open(com::Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\";"), com::Variant(""),
+               com::Variant(""), com::Missing());
+    mine->BeginTrans();
+    com::Variant affected;
+    for (int i = 0; i < 300; ++i)
+      mine->Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('w" + std::to_string(i) + "', '" +
+                        std::string(2000, 'w') + "')",
+                    affected, com::Missing());
+    ::kill(::getpid(), SIGKILL);
+  }
+  ::waitpid(writer, &status, 0);
+  ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+  auto after = OpenStore(path);
+  EXPECT_TRUE(after->IsValid(&message)) << message;
+  after->Connect();
+  EXPECT_EQ(ProbeRows(*after) >= 0, true);
 }
 
 // Four programs connect at once to a file that has no identity yet, round after round: all of

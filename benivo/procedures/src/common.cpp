@@ -56,13 +56,9 @@ std::string DateLiteral(double days, bool sqlServer) {
 
 std::string NumberLiteral(const Variant& v) { return modInternational::DoubleToString(v.ToDouble()); }
 
-// NUL characters would end the statement text at the engine; they carry nothing.
-std::string WithoutNul(std::string s) {
-  if (s.find('\0') != std::string::npos) std::erase(s, '\0');
-  return s;
-}
-
-std::string StringLiteral(const Variant& v) { return "'" + QuoteSQLText(WithoutNul(v.ToString())) + "'"; }
+// The text whole, NUL characters included: the data layer refuses a statement holding one with
+// a clear message, where dropping them would search for another value than the one given.
+std::string StringLiteral(const Variant& v) { return "'" + QuoteSQLText(v.ToString()) + "'"; }
 
 std::string DateCodeLiteral(const Variant& value) {
   std::int32_t whole = 1;

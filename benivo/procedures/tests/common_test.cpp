@@ -81,7 +81,6 @@ TEST_F(SqlLiterals, EveryCodeOnBothDialects) {
       {Variant("   "), icSTRING, "''", "''"},
       {Variant("x'; DROP TABLE donor; --"), icSTRING, "'x''; DROP TABLE donor; --'", "'x''; DROP TABLE donor; --'"},
       {Variant("''"), icSTRING, "''''''", "''''''"},
-      {Variant(std::string("a\0b", 3)), icSTRING, "'ab'", "'ab'"},
       {Variant(""), icNON_EMPTY_STRING, "NULL", "NULL"},
       {Variant(), icNON_EMPTY_STRING, "NULL", "NULL"},
       {Variant(" "), icNON_EMPTY_STRING, "''", "''"},
@@ -97,6 +96,11 @@ TEST_F(SqlLiterals, EveryCodeOnBothDialects) {
       {Variant::Null(), 9, "", ""},
   };
   ExpectLiterals(cases, [this](bool sql) { UseSqlServer(sql); });
+  // A text is kept whole, NUL characters included (the data layer then refuses the statement).
+  for (bool sql : {false, true}) {
+    UseSqlServer(sql);
+    EXPECT_EQ(mc::VToSQL(Variant(std::string("a\0b", 3)), icSTRING), std::string("'a\0b'", 5));
+  }
 }
 
 TEST_F(SqlLiterals, DecimalCommaNeverReachesTheStatement) {

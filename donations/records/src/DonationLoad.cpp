@@ -59,6 +59,15 @@ std::string LoadStatement(const std::string& where) {
          "WHERE " + where + " AND (donor_gifts.pledge = 0) ORDER BY donor_gifts_payments.GiftId, T.Id";
 }
 
+// A record as read: stored, clean, and stamped with its row's dateLastAction.
+com::ComPtr<Donation> Settled(com::ComPtr<Donation> record) {
+  record->SetIsNew(false);
+  record->SetIsDirty(false);
+  const com::Variant& stamp = record->Field(FieldId("DateLastAction"));
+  record->SetRowStamp(stamp.IsEmpty() || stamp.IsNull() ? 0 : stamp.ToDate().days);
+  return record;
+}
+
 // Reads the gifts of one statement, in row order, one record per gift id.
 std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
   std::vector<com::ComPtr<Donation>> out;
@@ -80,11 +89,7 @@ std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
   for (; !rows.AtEnd(); rows.MoveNext()) {
     const std::int32_t giftId = rows.Value(giftCol).ToInt32();
     if (!record || giftId != current) {
-      if (record) {
-        record->SetIsNew(false);
-        record->SetIsDirty(false);
-        out.push_back(record);
-      }
+      if (record) out.push_back(Settled(record));
       record = com::MakeObject<Donation>();
       current = giftId;
       // The splits come from the rows below, never from a second query for stored ones.
@@ -109,11 +114,7 @@ std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
     AddLedgerRow(*record->Funds(), fund, rows.Value(amountCol), rows.Value(idCol), rows.Value(debitCol),
                  rows.Value(creditCol), rows.Value(classCol), true);
   }
-  if (record) {
-    record->SetIsNew(false);
-    record->SetIsDirty(false);
-    out.push_back(record);
-  }
+  if (record) out.push_back(Settled(record));
   return out;
 }
 

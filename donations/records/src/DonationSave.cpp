@@ -3,8 +3,10 @@
 // in one document transaction that holds every follow-up, so a failure anywhere rolls the
 // whole gift back; the donor lock is let go only after the commit.
 #include <cstdlib>
+#include <optional>
 
 #include "Host.h"
+#include "ado/row_reader.h"
 #include "ledger/MoneyText.h"
 #include "Sql.h"
 #include "com/convert.h"
@@ -12,6 +14,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "procedures/common.h"
+#include "procedures/row_stamp.h"
 #include "records/CardProtection.h"
 #include "records/DonationFields.h"
 #include "records/DonationManage.h"
@@ -24,7 +27,19 @@ constexpr std::int32_t kSplitFund = 1000;
 constexpr const char* kLockMessage =
     "The donor or donation is currently being edited by <<LOCKUSER>>.  Please try again in a few minutes.";
 
+constexpr const char* kChangedMessage =
+    "This donation was changed by another user after you opened it.  Open it again to see those changes, then make "
+    "yours.";
+
 using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// The first field of the statement's first row as a stamp (OLE days; 0 for none or Null).
+double StoredStamp(const std::string& statement) {
+  ado::RowReader rows(sql::Query(statement));
+  if (rows.AtEnd()) return 0;
+  const com::Variant v = rows.Value(std::size_t{0});
+  return v.IsEmpty() || v.IsNull() ? 0 : v.ToDate().days;
+}
 
 std::string L(const Donation& r, const char* member) {
   const std::size_t i = FieldId(member);
@@ -73,11 +88,15 @@ Pairs GiftCustoms(const Donation& r) {
   return p;
 }
 
-Pairs GiftAudit(const Donation& r) {
+// The audit columns; the stamp of an edit (`stamp`, OLE days) goes to the millisecond.
+Pairs GiftAudit(const Donation& r, std::optional<double> stamp = std::nullopt) {
   Pairs p;
   Member(p, "createdBy", r, "CreatedBy");
   Member(p, "dateEntered", r, "DateEntered");
-  Member(p, "dateLastAction", r, "DateLastAction");
+  if (stamp)
+    p.emplace_back("dateLastAction", benivo::rowstamp::StampLiteral(*stamp, host::IsSqlServer()));
+  else
+    Member(p, "dateLastAction", r, "DateLastAction");
   Member(p, "lastActionBy", r, "LastActionBy");
   Member(p, "lastAction", r, "LastAction");
   return p;
@@ -394,13 +413,31 @@ bool DonationManage::EditDonation(Donation* record) {
       host::MsgBox("This donation has been deleted.  Restore it before editing it.", "Donation Deleted");
       return false;
     }
+    const bool stampGiven = record->DateLastActionGiven();
     FillAudit(*record, false);
     GiftLevel level = Level(*record);
     if (!ValidateDonation(record)) return false;
+    std::optional<double> stamp;
     try {
       sql::Transaction trans;
+      // The stored row must be as this record read it: an edit saved by someone else since
+      // then (its stamp moved) is not overwritten.
+      const std::string where = " WHERE donor_gifts.id = " + sql::Number(record->Long("GiftId"));
+      if (host::IsSqlServer()) sql::Execute("UPDATE donor_gifts SET lastAction = lastAction" + where);
+      const double storedStamp = StoredStamp("SELECT dateLastAction FROM donor_gifts" + where);
+      if (record->HasRowStamp() &&
+          benivo::rowstamp::StampMilliseconds(storedStamp) != benivo::rowstamp::StampMilliseconds(record->RowStamp())) {
+        trans.Rollback();
+        lock = {};
+        host::MsgBox(kChangedMessage, "Donation Changed");
+        return false;
+      }
+      if (!stampGiven) {
+        stamp = benivo::rowstamp::NextStamp(host::Now().days, storedStamp);
+        record->SetInternal(FieldId("DateLastAction"), com::Variant(com::Date{*stamp}));
+      }
       Pairs head = GiftHead(*record, level.fund, false);
-      Append(head, GiftAudit(*record));
+      Append(head, GiftAudit(*record, stamp));
       sql::Execute(UpdateStatement("donor_gifts", head, "id", record->Long("GiftId")));
       Pairs tail = GiftCustoms(*record);
       Append(tail, GiftLinks(*record));
@@ -445,6 +482,7 @@ bool DonationManage::EditDonation(Donation* record) {
     }
     lock = {};
     MarkClean(*record);
+    record->SetRowStamp(stamp ? *stamp : record->Field(FieldId("DateLastAction")).ToDate().days);
     return true;
   } catch (const com::ComError& e) {
     lock = {};

@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ado/recordset.h"
 #include "com/late.h"
@@ -19,6 +24,7 @@
 #include "procedures/clock.h"
 #include "records/DonationFields.h"
 #include "records/DonationManage.h"
+#include "testing/contenders.h"
 
 namespace donations::testing {
 
@@ -110,6 +116,34 @@ class GiftFixture : public ::testing::Test {
                             "T.FKPayment = P.Id WHERE NOT T.[Active] = 0 AND P.GiftId = " + std::to_string(giftId) +
                             " AND T.FKFund = " + std::to_string(fund) + " AND T.[Action] = 'Gift'");
     return v.IsNull() || v.IsEmpty() ? 0 : v.ToCurrency().scaled;
+  }
+  // Two processes read gift `giftId` through documents of their own (`open`); once both have
+  // read it, the first changes its notes and saves, then the second does. Their answers ("1"
+  // saved, "0" refused), in order.
+  std::vector<std::string> TwoEditsOneAfterTheOther(std::int32_t giftId,
+                                                    const std::function<com::ComPtr<benivo::DocumentProvider>()>& open) {
+    const std::filesystem::path gate = dir / ("race-" + std::to_string(giftId));
+    std::filesystem::create_directories(gate);
+    auto waitFor = [&](std::size_t marks) {
+      for (int waited = 0; std::distance(std::filesystem::directory_iterator(gate), {}) < static_cast<long>(marks) &&
+                           waited < 2000;
+           ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    return testing_support::RunContenders(2, [&](int index) {
+      // The inherited document's descriptors are closed in the child: it is kept, never closed,
+      // so it cannot close descriptors that are this process's own by then.
+      new com::ComPtr<benivo::DocumentProvider>(doc);
+      doc = open();
+      faulty->inner = doc;
+      auto gift = Load(giftId);
+      std::ofstream(gate / ("read-" + std::to_string(index))).put('r');
+      waitFor(index == 0 ? 2 : 3);
+      gift->SetByName("Notes", com::Variant("Writer " + std::to_string(index)));
+      const bool saved = Save(*gift);
+      std::ofstream(gate / "saved").put('s');
+      return std::string(saved ? "1" : "0");
+    });
   }
   std::string LastError() const { return app->shell->errors.empty() ? "" : app->shell->errors.back().message; }
 

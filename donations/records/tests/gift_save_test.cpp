@@ -321,6 +321,30 @@ TEST_F(GiftSaveTest, EditRefusesDeletedGiftsAndUnsavedRecords) {
 
 // Every statement of a save in turn is made to fail: nothing of the save stays stored, the
 // donor's lock is gone, and the next save works.
+// Two programs edit one gift they both read: the second save finds the first one's change
+// and is refused, however close together they come.
+TEST_F(GiftSaveTest, AnEditSavedByAnotherProgramSinceTheReadIsNotOverwritten) {
+  const std::string path = (dir / "gifts.bds").string();
+  auto gift = NewGift({{7, 10}});
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  const std::int32_t id = gift->Long("GiftId");
+  const auto answers = TwoEditsOneAfterTheOther(id, [&] {
+    auto d = com::MakeObject<benivo::DocumentProvider>();
+    d->SetDocumentType(0, true);
+    d->Load(path, "Ada");
+    d->OpenDataStore();
+    return d;
+  });
+  EXPECT_EQ(answers, (std::vector<std::string>{"1", "0"}));
+  EXPECT_EQ(Scalar("SELECT notes FROM donor_gifts WHERE id = " + std::to_string(id)).ToString(), "Writer 0");
+  // Read again, the gift saves, and saves again after its own save.
+  auto fresh = Load(id);
+  fresh->SetByName("Notes", com::Variant("Mine"));
+  EXPECT_TRUE(Save(*fresh)) << LastError();
+  fresh->SetByName("Notes", com::Variant("Mine again"));
+  EXPECT_TRUE(Save(*fresh)) << LastError();
+}
+
 TEST_F(GiftSaveTest, AFailureAtAnyStatementRollsTheWholeSaveBack) {
   auto kept = NewGift({{9, 5}});
   ASSERT_TRUE(Save(*kept));

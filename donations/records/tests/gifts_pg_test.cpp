@@ -27,12 +27,16 @@ class GiftPgTest : public GiftFixture {
     app->appDir = (dir / "app").string();
     auto creator = com::MakeObject<benivo::DatastoreSQL>();
     creator->CreateDatabase(Name(), host, "Ada", "postgres", "pw", false, false, com::Missing());
-    doc = com::MakeObject<benivo::DocumentProvider>();
-    doc->SetDocumentType(1, true);
-    doc->Load(benivo::ConnectionManagerSQL::GetFixedName(Name()), "Ada", com::Variant(host), com::Variant("postgres"),
-              com::Variant("pw"));
-    doc->OpenDataStore();
+    doc = Open();
     Attach();
+  }
+  com::ComPtr<benivo::DocumentProvider> Open() {
+    auto d = com::MakeObject<benivo::DocumentProvider>();
+    d->SetDocumentType(1, true);
+    d->Load(benivo::ConnectionManagerSQL::GetFixedName(Name()), "Ada", com::Variant(host), com::Variant("postgres"),
+            com::Variant("pw"));
+    d->OpenDataStore();
+    return d;
   }
   static std::string Name() { return std::string("Gifts ") + ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
   std::string host;
@@ -67,6 +71,15 @@ TEST_F(GiftPgTest, SaveLoadEditDeleteRestore) {
   EXPECT_TRUE(r->Value(*r->FieldIndex("Warning")).ToBool());
   ASSERT_TRUE(manage->Restore(com::Variant(id), com::Variant(false))) << LastError();
   EXPECT_EQ(Active(id, 7), 1200000);
+}
+
+TEST_F(GiftPgTest, AnEditSavedByAnotherProgramSinceTheReadIsNotOverwritten) {
+  auto gift = NewGift({{7, 10}});
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  const std::int32_t id = gift->Long("GiftId");
+  const auto answers = TwoEditsOneAfterTheOther(id, [&] { return Open(); });
+  EXPECT_EQ(answers, (std::vector<std::string>{"1", "0"}));
+  EXPECT_EQ(Scalar("SELECT notes FROM donor_gifts WHERE id = " + std::to_string(id)).ToString(), "Writer 0");
 }
 
 TEST_F(GiftPgTest, SearchByDayAndByDonor) {

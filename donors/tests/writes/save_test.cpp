@@ -201,6 +201,26 @@ TEST_F(SaveTest, AChangeMadeThroughASecondConnectionIsDetectedNotOverwritten) {
   EXPECT_TRUE(Save(*fresh).ToBool()) << LastError();  // its own save does not count as another's change
 }
 
+// Two programs that read one donor and save it within the same second: the second save sees
+// the first and is refused, several times over.
+TEST_F(SaveTest, OfTwoProgramsSavingOneDonorWithinASecondOnlyOneSaves) {
+  const std::string path = (dir / "donors.bds").string();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    auto donor = SavedDonor("Race", std::to_string(round));
+    const auto answers = RaceTwoEdits(donor->Id(), [&] {
+      auto d = com::MakeObject<benivo::DocumentProvider>();
+      d->SetDocumentType(0, true);
+      d->Load(path, "Ada");
+      d->OpenDataStore();
+      return d;
+    });
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "1"), 1) << answers[0] << " " << answers[1];
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "0"), 1) << answers[0] << " " << answers[1];
+  }
+}
+
 TEST_F(SaveTest, TheInsertStatementCarriesEveryColumnOnceAndTheEditKeepsTextsAsGiven) {
   auto donor = NewDonor("Ivy", "Quote");
   com::Variant d(static_cast<com::IDispatch*>(donor.get()));

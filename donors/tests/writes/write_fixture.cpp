@@ -1,6 +1,10 @@
 // The doubles and fixture of write_fixture.h.
 #include "write_fixture.h"
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -9,6 +13,7 @@
 #include "com/registry.h"
 #include "donors/SmartEntry.h"
 #include "procedures/CollectionTemplate.h"
+#include "testing/contenders.h"
 
 namespace donors::writetest {
 
@@ -752,6 +757,31 @@ std::string WriteFixture::Dump() {
     }
   }
   return out;
+}
+
+}  // namespace donors::writetest
+
+namespace donors::writetest {
+
+std::vector<std::string> WriteFixture::RaceTwoEdits(
+    std::int32_t id, const std::function<com::ComPtr<benivo::DocumentProvider>()>& open) {
+  const std::filesystem::path gate = dir / ("race-" + std::to_string(id));
+  std::filesystem::create_directories(gate);
+  return testing_support::RunContenders(2, [&](int index) {
+    // The inherited document's descriptors are closed in the child: it is kept, never closed,
+    // so it cannot close descriptors that are this process's own by then.
+    new com::ComPtr<benivo::DocumentProvider>(doc);
+    doc = open();
+    auto document = com::MakeObject<Document>();
+    document->inner = doc;
+    app->document = document;
+    auto donor = Load(id);
+    std::ofstream(gate / std::to_string(index)).put('r');
+    for (int waited = 0; std::distance(std::filesystem::directory_iterator(gate), {}) < 2 && waited < 2000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    com::Put(com::Variant(static_cast<com::IDispatch*>(donor.get())), "FName", "Writer " + std::to_string(index));
+    return std::string(Save(*donor).ToBool() ? "1" : "0");
+  });
 }
 
 }  // namespace donors::writetest

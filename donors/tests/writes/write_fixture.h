@@ -5,6 +5,7 @@
 // fault at that step. The neighbours' tables the schema does not hold yet are made here.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -93,6 +94,10 @@ class WriteFixture : public testing::HostFixture {
   // Texts longer than their columns hold are refused before anything is written.
   void OverlongTextsAreRefused();
 
+  // Two processes read donor `id` through documents of their own (`open`), wait for each other,
+  // change its first name and save at once; their answers ("1" saved, "0" refused) in order.
+  std::vector<std::string> RaceTwoEdits(std::int32_t id,
+                                        const std::function<com::ComPtr<benivo::DocumentProvider>()>& open);
   com::Variant Delete(Donor& donor, std::int32_t type, bool validate = false) {
     return manage->DeleteDonor(com::Variant(static_cast<com::IDispatch*>(&donor)), com::Variant(type),
                                com::Variant(false), com::Variant(validate));

@@ -3,6 +3,8 @@
 // change through a second connection detected.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../writes/write_fixture.h"
 #include "com/enum.h"
 #include "com/late.h"
@@ -79,6 +81,17 @@ TEST_F(WritePgTest, AChangeThroughASecondConnectionIsDetected) {
   com::Put(com::Variant(static_cast<com::IDispatch*>(fresh.get())), "FName", "Mine");
   EXPECT_TRUE(Save(*fresh).ToBool()) << LastError();
   EXPECT_TRUE(Save(*fresh).ToBool()) << LastError();
+}
+
+TEST_F(WritePgTest, OfTwoProgramsSavingOneDonorWithinASecondOnlyOneSaves) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    auto donor = SavedDonor("Race", std::to_string(round));
+    const auto answers = RaceTwoEdits(donor->Id(), [&] { return Open(); });
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "1"), 1) << answers[0] << " " << answers[1];
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "0"), 1) << answers[0] << " " << answers[1];
+  }
 }
 
 TEST_F(WritePgTest, DeleteAndMergeRollBackOnAFaultAndCompleteWithout) {

@@ -5,6 +5,8 @@
 #include "sql/translator.h"
 #endif
 
+#include "ado/constants.h"
+#include "com/error.h"
 #include "com/strings.h"
 
 namespace ado::detail {
@@ -129,6 +131,14 @@ std::string_view EncodedTypeMarker() {
 #else
   return {};
 #endif
+}
+
+void RequireStorableText(std::string_view text, const char* source) {
+  if (text.find('\0') != std::string_view::npos)
+    throw com::ComError(DB_E_CANTCONVERTVALUE, source,
+                        "A text value holds a NUL character, which a database text cannot hold.");
+  if (!com::IsValidUtf8(text))
+    throw com::ComError(DB_E_CANTCONVERTVALUE, source, "A text value is not valid UTF-8 text.");
 }
 
 }  // namespace ado::detail

@@ -14,6 +14,10 @@
 namespace ado::detail {
 
 std::string ToEngineSql(std::string_view jetSql);
+// A text value bound to a statement, whole or not at all: one holding a NUL character (which
+// would cut it) or bytes that are no UTF-8 (which match nothing stored) raises
+// DB_E_CANTCONVERTVALUE with a clear message, on both engines.
+void RequireStorableText(std::string_view text, const char* source);
 
 // A Jet statement in the engine's text, with what the dialect says of its last query's columns.
 struct EngineText {

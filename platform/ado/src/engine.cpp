@@ -237,6 +237,7 @@ void BindValue(sqlite3_stmt* stmt, int index, const Variant& in) {
       sqlite3_bind_double(stmt, index, static_cast<double>(v.RawCurrency().scaled) / 10000.0);
       return;
     case com::VT_BSTR:
+      RequireStorableText(v.RawString(), kSource);
       sqlite3_bind_text(stmt, index, v.RawString().data(), static_cast<int>(v.RawString().size()),
                         SQLITE_TRANSIENT);
       return;

@@ -342,6 +342,96 @@ void FinalFirstLast(sqlite3_context* ctx) {
   *slot = nullptr;
 }
 
+// Exact sums and averages. Money is stored as the double nearest its ten-thousandths, so a
+// binary sum of amounts drifts from the decimal sum (12.34 + 23.39 is not the double of 35.73).
+// While every value of a group is such a double (or a whole number) the sum is kept in whole
+// ten-thousandths and answered as the double nearest it; a value with more decimals makes it a
+// compensated binary sum, as for any other double. Whole numbers alone stay whole, as SQLite's.
+struct ExactSum {
+  std::int64_t count = 0, fractional = 0, inexact = 0;
+  std::int64_t whole = 0;            // the sum of the whole numbers
+  bool overflow = false;
+  // The sum in ten-thousandths; a value with more decimals, or a sum beyond its range, makes
+  // it inexact. (The engine's aggregate memory is aligned for 8 bytes only: no wider types.)
+  std::int64_t scaled = 0;
+  double binary = 0, compensation = 0;  // the compensated binary sum of every value
+};
+
+void AddToSum(ExactSum& s, sqlite3_value* v, int sign) {
+  const int type = sqlite3_value_numeric_type(v);
+  if (type == SQLITE_NULL) return;
+  s.count += sign;
+  double d;
+  if (type == SQLITE_INTEGER) {
+    const std::int64_t i = sqlite3_value_int64(v);
+    if (__builtin_add_overflow(s.whole, sign > 0 ? i : -i, &s.whole)) s.overflow = true;
+    std::int64_t ten;
+    if (__builtin_mul_overflow(i, std::int64_t{10000} * sign, &ten) || __builtin_add_overflow(s.scaled, ten, &s.scaled))
+      s.inexact += sign;
+    d = static_cast<double>(i);
+  } else {
+    d = sqlite3_value_double(v);
+    s.fractional += sign;
+    const double ten = std::nearbyint(d * 10000.0);
+    if (!(std::fabs(ten) < 9e18 && ten / 10000.0 == d) ||
+        __builtin_add_overflow(s.scaled, static_cast<std::int64_t>(ten) * sign, &s.scaled))
+      s.inexact += sign;
+  }
+  // Neumaier's compensated sum.
+  const double x = sign * d, t = s.binary + x;
+  s.compensation += std::fabs(s.binary) >= std::fabs(x) ? (s.binary - t) + x : (x - t) + s.binary;
+  s.binary = t;
+}
+
+template <int kSign>
+void StepSum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
+  if (!s) return sqlite3_result_error_nomem(ctx);
+  AddToSum(*s, argv[0], kSign);
+}
+
+double SumAsDouble(const ExactSum& s) {
+  if (s.inexact == 0) return static_cast<double>(s.scaled) / 10000.0;
+  return s.binary + s.compensation;
+}
+
+enum class SumKind { kSum, kTotal, kAvg };
+
+template <SumKind kKind>
+void ValueSum(sqlite3_context* ctx) {
+  auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
+  ExactSum none;
+  if (!s) s = &none;
+  if (s->count == 0) {
+    if (kKind == SumKind::kTotal) return sqlite3_result_double(ctx, 0);
+    return sqlite3_result_null(ctx);
+  }
+  if (kKind == SumKind::kAvg) {
+    if (s->inexact == 0) return sqlite3_result_double(ctx, static_cast<double>(s->scaled) / (10000.0 * static_cast<double>(s->count)));
+    return sqlite3_result_double(ctx, SumAsDouble(*s) / static_cast<double>(s->count));
+  }
+  if (kKind == SumKind::kSum && s->fractional == 0) {
+    if (s->overflow) return sqlite3_result_error(ctx, "integer overflow", -1);
+    return sqlite3_result_int64(ctx, s->whole);
+  }
+  sqlite3_result_double(ctx, SumAsDouble(*s));
+}
+
+// Jet's a & b & …: the parts joined as text, Null read as empty, but Null when every part is.
+void Concat(sqlite3_context* ctx, int n, sqlite3_value** argv) {
+  std::string out;
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
+    any = true;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+    if (!text) return sqlite3_result_error_nomem(ctx);
+    out.append(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[i])));
+  }
+  if (!any) return sqlite3_result_null(ctx);
+  sqlite3_result_text64(ctx, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
   return com::CompareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
                             std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
@@ -361,6 +451,15 @@ void RegisterJetFunctions(SqliteEngine& engine) {
                              IsDateDeclared, nullptr, nullptr, [](void* p) { delete static_cast<Binding*>(p); });
   sqlite3_create_function_v2(db, "First", 1, SQLITE_UTF8, nullptr, nullptr, StepFirstLast<false>, FinalFirstLast, nullptr);
   sqlite3_create_function_v2(db, "Last", 1, SQLITE_UTF8, nullptr, nullptr, StepFirstLast<true>, FinalFirstLast, nullptr);
+  sqlite3_create_function_v2(db, "bv_concat", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Concat, nullptr,
+                             nullptr, nullptr);
+  // These replace the engine's own sum, total and avg, window uses included.
+  sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StepSum<1>,
+                                 ValueSum<SumKind::kSum>, ValueSum<SumKind::kSum>, StepSum<-1>, nullptr);
+  sqlite3_create_window_function(db, "total", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StepSum<1>,
+                                 ValueSum<SumKind::kTotal>, ValueSum<SumKind::kTotal>, StepSum<-1>, nullptr);
+  sqlite3_create_window_function(db, "avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StepSum<1>,
+                                 ValueSum<SumKind::kAvg>, ValueSum<SumKind::kAvg>, StepSum<-1>, nullptr);
   sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
 }
 

@@ -371,6 +371,15 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
   std::size_t used = 0;
   try {
     for (const auto& step : steps) {
+      if (!step.condition.empty()) {
+        // IF [NOT] EXISTS (…): the test is a query of its own; the step runs when it gives a row.
+        Result test(Guarded(step.condition, {}, ctx));
+        if (PQntuples(test.get()) == 0) {
+          std::string skipped = step.sql;  // its parameters are passed over
+          used += std::min(params.size() - used, static_cast<std::size_t>(NumberMarks(skipped, 1)));
+          continue;
+        }
+      }
       if (step.IsHook()) {
         RunHook(step.hook, step.arguments, rows);
         continue;

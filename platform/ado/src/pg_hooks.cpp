@@ -1,5 +1,5 @@
 // The provider hooks of the T-SQL translator answered from PostgreSQL's catalogs: the server's
-// databases, the tables, the sessions connected (program and host travel in application_name),
+// databases, the sessions connected (program and host travel in application_name),
 // CREATE/DROP DATABASE, USE, and the system procedures the modules call. Sessions are counted
 // per connection (pid), so the reader can leave out only itself. Values from the
 // statement reach the server only as parameters; names in DDL only as quoted identifiers.
@@ -84,17 +84,6 @@ void PgEngine::RunHook(const std::string& hook, const std::vector<std::string>& 
     query(sql + " ORDER BY datname", params);
   } else if (hook == "database_exists") {
     query("SELECT count(*)::integer FROM pg_database WHERE datname = lower($1)", {Variant(arg(0))});
-  } else if (hook == "tables") {
-    // The type ('U' tables, 'V' views), then name prefixes the statement leaves out.
-    std::string kind = com::EqualsNoCase(arg(0), "V") ? "VIEW" : "BASE TABLE";
-    std::vector<Variant> p{Variant(kind)};
-    std::string sql = "SELECT table_name::text AS name FROM information_schema.tables WHERE table_schema IN ('dbo', "
-                      "'public') AND table_type = $1";
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      sql += " AND lower(table_name) NOT LIKE lower($" + std::to_string(i + 1) + ") || '%'";
-      p.emplace_back(args[i]);
-    }
-    query(sql + " ORDER BY table_name", p);
   } else if (hook == "tables_without_primary_key") {
     // That read names no table; one that does asks something else of the indexes.
     if (!args.empty()) Unsupported("a read of the indexes of '" + arg(0) + "'");

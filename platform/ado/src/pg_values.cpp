@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialect.h"
 #include "com/convert.h"
 #include "com/safearray.h"
 #include "pg_engine.h"
@@ -195,7 +196,9 @@ std::optional<std::string> PgParamText(const Variant& in) {
                     p.second, p.millisecond);
       return std::string(buf);
     }
-    case com::VT_BSTR: return v.RawString();
+    case com::VT_BSTR:
+      RequireStorableText(v.RawString(), "Microsoft OLE DB Provider for SQL Server");
+      return v.RawString();
     default: break;
   }
   if (v.IsArray() && v.RawArray()->elementType() == com::VT_UI1) {

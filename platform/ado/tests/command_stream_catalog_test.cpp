@@ -47,6 +47,27 @@ TEST_F(CommandTest, ParametersAreBoundNotPasted) {
   EXPECT_EQ(rs->Value(0).ToString(), "Second");
 }
 
+// A text is used whole or refused: a NUL would cut it, bytes that are no UTF-8 would match
+// nothing; as a parameter and in the statement text alike.
+TEST_F(CommandTest, TextThatCannotBeStoredWholeIsRefused) {
+  Native("INSERT INTO donors (Name) VALUES ('a'), ('ab'), ('abc')");
+  const std::string texts[] = {std::string("a\0b", 3), "a\xff", "\xc3\x28", "a\xed\xa0\x80"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    auto cmd = com::MakeObject<Command>();
+    Variant c(cmd);
+    com::PutRef(c, "ActiveConnection", Variant(conn_));
+    com::Put(c, "CommandText", "SELECT COUNT(*) FROM donors WHERE Name LIKE ? & '%'");
+    com::Call(com::Get(c, "Parameters"), "Append", com::Call(c, "CreateParameter", "n", adVarWChar, adParamInput, 50, text));
+    std::string why;
+    EXPECT_EQ(HResultOf([&] { com::Call(c, "Execute"); }, &why), DB_E_CANTCONVERTVALUE);
+    EXPECT_NE(why.find(text.find('\0') != std::string::npos ? "NUL character" : "not valid UTF-8"), std::string::npos) << why;
+    EXPECT_EQ(HResultOf([&] { Scalar("SELECT COUNT(*) FROM donors WHERE Name LIKE '" + text + "%'"); }, &why),
+              DB_E_ERRORSINCOMMAND);
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donors WHERE Name LIKE 'a\xc3\xa9%'").ToInt32(), 0);  // sound text still runs
+}
+
 TEST_F(CommandTest, ExecuteWithoutConnectionFails) {
   auto cmd = com::MakeObject<Command>();
   cmd->SetCommandText("SELECT 1");

@@ -28,6 +28,10 @@ TEST_F(JetFunctionsTest, FunctionsGiveJetResults) {
       {"Mid('abcdef', 2, 3)", "bcd"},
       {"Mid('abcdef', 4)", "def"},
       {"InStr('Hello', 'LL')", "3"},
+      // & reads Null as empty; only Nulls alone give Null.
+      {"Null & 5 & Null", "5"},
+      {"1 & (2 & (Null & 3.5))", "123.5"},
+      {"Nz(Null & Null, 'none')", "none"},
       {"InStr(4, 'abcabc', 'a')", "4"},
       {"InStr('abc', 'z')", "0"},
       {"LCase('\xC3\x84" "BC')", "\xC3\xA4" "bc"},

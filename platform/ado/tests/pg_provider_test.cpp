@@ -109,6 +109,34 @@ TEST_F(PgProviderTest, StorageMappingReadsBackAutomationTypes) {
   EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), 1);
 }
 
+// sysobjects is read as a query over the database's own catalogue: a count is a count, and
+// IF EXISTS … DROP drops the table once and does nothing the second time.
+TEST_F(PgProviderTest, SysobjectsReadsRunAsQueries) {
+  Exec("CREATE TABLE sysobj_t (Id int PRIMARY KEY)");
+  const std::string count = "SELECT COUNT(*) FROM sysobjects WHERE name = 'SYSOBJ_T' AND xtype = 'U'";
+  EXPECT_EQ(Scalar(count).ToInt32(), 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM sysobjects WHERE xtype = 'PK' AND parent_obj = "
+                   "(SELECT id FROM sysobjects WHERE name = 'sysobj_t')").ToInt32(), 1);
+  for (int round = 0; round < 2; ++round)
+    Exec("IF EXISTS (SELECT * FROM sysobjects WHERE name = 'sysobj_t') DROP TABLE sysobj_t");
+  EXPECT_EQ(Scalar(count).ToInt32(), 0);
+  for (int round = 0; round < 2; ++round)
+    Exec("IF NOT EXISTS (SELECT * FROM sysobjects WHERE name = 'sysobj_t') CREATE TABLE sysobj_t (Id int, Flag bit)");
+  EXPECT_EQ(Scalar(count).ToInt32(), 1);
+}
+
+TEST_F(PgProviderTest, MoneySumsAndAveragesAreExact) {
+  Exec("CREATE TABLE gift_m (id int PRIMARY KEY, amount money)");
+  Exec("CREATE TABLE split_m (pid int, amount money)");
+  Exec("INSERT INTO gift_m VALUES (1, 35.73), (2, 0.3), (3, -0.01)");
+  Exec("INSERT INTO split_m VALUES (1, 12.34), (1, 23.39), (2, 0.1), (2, 0.2), (3, 0.1), (3, -0.11)");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM gift_m WHERE amount = (SELECT SUM(amount) FROM split_m WHERE pid = gift_m.id)")
+                .ToInt32(), 3);
+  EXPECT_EQ(Scalar("SELECT SUM(amount) FROM split_m WHERE pid = 1").RawCurrency().scaled, 357300);
+  EXPECT_EQ(Scalar("SELECT AVG(amount) FROM split_m WHERE pid = 2").RawCurrency().scaled, 1500);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM gift_m WHERE (SELECT AVG(amount) FROM split_m WHERE pid = 2) = 0.15").ToInt32(), 3);
+}
+
 // The same class of expressions as on the Jet provider: computed columns keep their types, bit
 // columns hold 0/1 whatever the text wrote, SELECT … INTO copies keep their declarations.
 TEST_F(PgProviderTest, ExpressionsAndCopiesKeepTheirTypes) {
@@ -196,6 +224,17 @@ TEST_F(PgProviderTest, CommandParametersAndRequery) {
   Exec("INSERT INTO params_t (Name) VALUES ('second')");
   rs->Requery(com::Missing());
   EXPECT_EQ(rs->RecordCount(), 2);
+  // A text that cannot be used whole is refused with a clear message, not cut or passed on.
+  for (const std::string& text : {std::string("a\0b", 3), std::string("a\xff")}) {
+    Variant bad[] = {Variant(text)};
+    std::string why;
+    EXPECT_EQ(HResultOf([&] { e.RunText("SELECT COUNT(*) FROM params_t WHERE Name LIKE ? + '%'", bad, nullptr); }, &why),
+              DB_E_CANTCONVERTVALUE);
+    EXPECT_NE(why.find(text.size() == 3 ? "NUL character" : "not valid UTF-8"), std::string::npos) << why;
+    EXPECT_EQ(HResultOf([&] { Scalar("SELECT COUNT(*) FROM params_t WHERE Name LIKE '" + text + "%'"); }, &why),
+              DB_E_ERRORSINCOMMAND);
+    EXPECT_NE(why.find("Invalid character"), std::string::npos) << why;
+  }
 }
 
 TEST_F(PgProviderTest, ClientRecordSetsWriteBack) {

@@ -3,6 +3,8 @@
 // back with their source types, and the statement shapes Jet accepts that SQLite does not.
 #include "fixture.h"
 
+#include <vector>
+
 #include "ado/command.h"
 #include "com/convert.h"
 #include "com/late.h"
@@ -217,6 +219,48 @@ TEST_F(TypedResultsTest, ProceduresAreStoredQueries) {
   Jet("DROP PROCEDURE vw_pay");
   EXPECT_EQ(HResultOf([&] { Cell("SELECT name FROM vw_pay"); }), DB_E_NOTABLE);
   EXPECT_EQ(HResultOf([&] { Jet("CREATE PROCEDURE p (a LONG) AS SELECT a"); }), DB_E_ERRORSINCOMMAND);
+}
+
+// A gift equals the sum of its splits and amounts average to their decimal average, however
+// the binary doubles of the amounts would add up; whole numbers still sum as whole numbers.
+TEST_F(TypedResultsTest, MoneySumsAndAveragesAreExact) {
+  Jet("CREATE TABLE gift (id LONG PRIMARY KEY, amount CURRENCY)");
+  Jet("CREATE TABLE split (pid LONG, amount CURRENCY)");
+  const std::vector<std::vector<const char*>> cases = {
+      {"35.73", "12.34", "23.39"}, {"0.3", "0.1", "0.2"}, {"1000000.07", "999999.99", "0.05", "0.03"},
+      {"-0.01", "0.1", "-0.11"},   {"0.0003", "0.0001", "0.0002"}};
+  conn_->BeginTrans();
+  int id = 0;
+  for (const auto& c : cases) {
+    Jet("INSERT INTO gift VALUES (" + std::to_string(++id) + ", " + c[0] + ")");
+    for (std::size_t i = 1; i < c.size(); ++i) Jet("INSERT INTO split VALUES (" + std::to_string(id) + ", " + c[i] + ")");
+  }
+  // Gifts of two to four splits of random cents.
+  std::uint32_t seed = 7;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  for (int g = 0; g < 400; ++g) {
+    ++id;
+    std::int64_t total = 0;
+    for (std::uint32_t k = 0, n = 2 + next() % 3; k < n; ++k) {
+      const std::int64_t cents = next() % 100000;
+      total += cents;
+      Jet("INSERT INTO split VALUES (" + std::to_string(id) + ", " + std::to_string(cents / 100) + "." +
+          std::to_string(cents % 100 / 10) + std::to_string(cents % 10) + ")");
+    }
+    Jet("INSERT INTO gift VALUES (" + std::to_string(id) + ", " + std::to_string(total / 100) + "." +
+        std::to_string(total % 100 / 10) + std::to_string(total % 10) + ")");
+  }
+  conn_->CommitTrans();
+  EXPECT_EQ(Cell("SELECT COUNT(*) FROM gift WHERE amount = (SELECT SUM(amount) FROM split WHERE pid = gift.id)").ToInt32(), id);
+  EXPECT_EQ(Cell("SELECT COUNT(*) FROM gift WHERE amount = (SELECT Sum(amount) FROM split WHERE pid = gift.id "
+                 "HAVING Count(*) > 0)").ToInt32(), id);
+  EXPECT_EQ(Cell("SELECT SUM(amount) FROM split WHERE pid = 1").RawCurrency().scaled, 357300);
+  EXPECT_EQ(Cell("SELECT AVG(amount) FROM split WHERE pid = 2").RawCurrency().scaled, 1500);
+  EXPECT_EQ(Cell("SELECT Count(*) FROM split WHERE pid = 2 AND amount < (SELECT Avg(amount) FROM split WHERE pid = 2)").ToInt32(), 1);
+  EXPECT_EQ(Cell("SELECT Count(*) FROM gift WHERE id = 2 AND (SELECT Avg(amount) FROM split WHERE pid = 2) = 0.15").ToInt32(), 1);
+  EXPECT_EQ(Cell("SELECT SUM(n) FROM pay").vt(), com::VT_I4);
+  EXPECT_EQ(Cell("SELECT SUM(n) FROM pay").ToInt32(), 9);
+  EXPECT_NEAR(Cell("SELECT SUM(x) FROM (SELECT 0.123456 AS x UNION ALL SELECT 0.654321)").ToDouble(), 0.777777, 1e-12);
 }
 
 }  // namespace

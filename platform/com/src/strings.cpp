@@ -250,6 +250,31 @@ std::string Utf16LeBytesToUtf8(std::string_view bytes) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n;
+    char32_t cp, least;
+    if ((c & 0xE0) == 0xC0) n = 2, cp = c & 0x1F, least = 0x80;
+    else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F, least = 0x800;
+    else if ((c & 0xF8) == 0xF0) n = 4, cp = c & 0x07, least = 0x10000;
+    else return false;
+    if (i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
 std::string Utf8ToCp1252(std::string_view s) {
   std::string out;
   out.reserve(s.size());

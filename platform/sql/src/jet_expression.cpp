@@ -2,7 +2,11 @@
 // strings), [table]![column], @@IDENTITY, the operators SQLite lacks or reads differently
 // (^, \, Mod, and & which is bitwise AND in SQLite), LIKE patterns and subqueries used as
 // function arguments. Statement shapes are the business of jet_statement.cpp.
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "jet_rewriter.h"
 #include "lexer.h"
@@ -217,17 +221,42 @@ void RewriteIntegerOps(Nodes& v, Level level) {
   }
 }
 
+// bv_concat(parts…) as nodes, in calls of at most 100 arguments (the engine takes no more
+// than 127 in one call).
+Nodes ConcatCall(std::vector<Nodes> parts) {
+  constexpr std::size_t kMost = 100;
+  auto call = [](std::vector<Nodes>& from, std::size_t first, std::size_t last) {
+    Nodes args;
+    for (std::size_t k = first; k < last; ++k) {
+      if (k > first) args.push_back(Node{Kind::Comma, ",", {}, 0});
+      std::move(from[k].begin(), from[k].end(), std::back_inserter(args));
+    }
+    Nodes out;  // pushed one by one: an initializer list would copy the whole group
+    out.push_back(MakeWord("bv_concat"));
+    out.push_back(MakeGroup(std::move(args)));
+    return out;
+  };
+  while (parts.size() > kMost) {
+    std::vector<Nodes> calls;
+    for (std::size_t i = 0; i < parts.size(); i += kMost) calls.push_back(call(parts, i, std::min(parts.size(), i + kMost)));
+    parts.swap(calls);
+  }
+  return call(parts, 0, parts.size());
+}
+
 // a & b & …: Jet joins texts and reads Null as empty, but gives Null when every part is Null.
+// The parts' nodes move into the result, never rendered to text here, so that nested joins
+// cost and write each operand once.
 void RewriteConcat(Nodes& v) {
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (!v[i].IsOp("&")) continue;
     std::size_t from = OperandStart(v, i, Level::Concat);
-    std::vector<std::string> parts{Operand(v, from, i, true)};
+    std::vector<std::pair<std::size_t, std::size_t>> ranges{{from, i}};
     bool neverNull = v[from].Is(Kind::String) && i - from == 1;
     std::size_t op = i, to = i;
     for (;;) {
       to = OperandEnd(v, op, Level::Concat);
-      parts.push_back(Operand(v, op + 1, to, true));
+      ranges.emplace_back(op + 1, to);
       neverNull = neverNull || (v[op + 1].Is(Kind::String) && to - op == 2);
       if (to < v.size() && v[to].IsOp("&")) {
         op = to;
@@ -235,15 +264,32 @@ void RewriteConcat(Nodes& v) {
         break;
       }
     }
-    std::string joined, any;
-    for (const std::string& p : parts) {
-      if (!joined.empty()) joined += " || ";
-      joined += p.front() == '\'' ? p : "COALESCE(" + p + ", '')";
-      any += (any.empty() ? "" : ", ") + p;
+    std::vector<Nodes> parts;
+    for (auto [a, b] : ranges)
+      parts.emplace_back(std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(a)),
+                         std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(b)));
+    Nodes out;
+    if (neverNull) {
+      // With a text literal among the parts the result is never Null: || over COALESCE serves.
+      Nodes joined;
+      for (Nodes& p : parts) {
+        if (!joined.empty()) joined.push_back(Node{Kind::Op, "||", {}, 0});
+        if (p.size() == 1 && p[0].Is(Kind::String)) {
+          joined.push_back(std::move(p[0]));
+          continue;
+        }
+        p.push_back(Node{Kind::Comma, ",", {}, 0});
+        p.push_back(MakeRaw("''"));
+        joined.push_back(MakeWord("COALESCE"));
+        joined.push_back(MakeGroup(std::move(p)));
+      }
+      out.push_back(MakeGroup(std::move(joined)));
+    } else {
+      out = ConcatCall(std::move(parts));
     }
-    Replace(v, from, to,
-            neverNull ? "(" + joined + ")"
-                      : "(CASE WHEN COALESCE(" + any + ") IS NULL THEN NULL ELSE " + joined + " END)");
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(to));
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(from), std::make_move_iterator(out.begin()),
+             std::make_move_iterator(out.end()));
     i = from;
   }
 }

@@ -234,6 +234,13 @@ std::vector<std::string> RewriteUpdate(Nodes s) {
   if (refs.empty()) Unsupported(s, "Syntax error in UPDATE statement");
 
   if (!HasJoin(tables) && !refs[0].derived) {
+    // One table, its owner and an alias at most: anything else in the target is an error, not
+    // something to drop.
+    std::size_t k = 1;
+    while (k + 1 < tables.size() && tables[k].Is(Kind::Dot) && IsNameNode(tables[k + 1])) k += 2;
+    if (k < tables.size() && tables[k].IsWord("AS")) ++k;
+    if (k < tables.size() && IsNameNode(tables[k])) ++k;
+    if (!IsNameNode(tables[0]) || k != tables.size()) Unsupported(s, "Syntax error in UPDATE statement");
     Nodes out{MakeWord("UPDATE"), Node{Kind::Name, refs[0].name, {}, 0}};
     if (!refs[0].alias.empty()) {
       out.push_back(MakeWord("AS"));

@@ -205,10 +205,14 @@ ColumnType Fixed(ValueType t) {
   return c;
 }
 
-ColumnType Of(Rule rule, std::vector<ColumnType> operands) {
+// The operands are moved in, never copied: a nested expression's typing is built once, so its
+// cost stays linear in the expression's length.
+template <class... Operands>
+ColumnType Of(Rule rule, Operands&&... operands) {
   ColumnType c;
   c.rule = rule;
-  c.operands = std::move(operands);
+  c.operands.reserve(sizeof...(operands));
+  (c.operands.push_back(std::forward<Operands>(operands)), ...);
   return c;
 }
 
@@ -282,15 +286,15 @@ class Typer {
     for (const Node& n : v)
       if (n.IsOp("&")) return Fixed(ValueType::Text);
     if (std::size_t i = LastBinary(v, {"+", "-"}); i < v.size()) {
-      return Of(v[i].IsOp("+") ? Rule::Add : Rule::Subtract, {Expression(v.first(i)), Expression(v.subspan(i + 1))});
+      return Of(v[i].IsOp("+") ? Rule::Add : Rule::Subtract, Expression(v.first(i)), Expression(v.subspan(i + 1)));
     }
     for (const Node& n : v)
       if (n.IsWord("MOD") || n.IsOp("\\")) return Fixed(ValueType::Long);
     if (std::size_t i = LastBinary(v, {"*", "/"}); i < v.size()) {
       if (v[i].IsOp("/")) return Fixed(ValueType::Double);
-      return Of(Rule::Multiply, {Expression(v.first(i)), Expression(v.subspan(i + 1))});
+      return Of(Rule::Multiply, Expression(v.first(i)), Expression(v.subspan(i + 1)));
     }
-    if (v[0].IsOp("-") || v[0].IsOp("+")) return Of(Rule::Same, {Expression(v.subspan(1))});
+    if (v[0].IsOp("-") || v[0].IsOp("+")) return Of(Rule::Same, Expression(v.subspan(1)));
     for (const Node& n : v)
       if (n.IsOp("^")) return Fixed(ValueType::Double);
     return Primary(v);
@@ -387,12 +391,12 @@ class Typer {
     std::vector<std::span<const Node>> args =
         argNodes.empty() ? std::vector<std::span<const Node>>{} : SplitAtCommas(argNodes);
     auto arg = [&](std::size_t i) { return i < args.size() ? Expression(args[i]) : Fixed(ValueType::Unknown); };
-    if (TextIs(fn, "IIF")) return Of(Rule::Same, {arg(1), arg(2)});
-    if (TextIs(fn, "NZ")) return args.size() == 2 ? Of(Rule::Same, {arg(0)}) : Fixed(ValueType::Unknown);
-    if (TextIs(fn, "ISNULL")) return args.size() == 1 ? Fixed(ValueType::Boolean) : Of(Rule::Same, {arg(0), arg(1)});
+    if (TextIs(fn, "IIF")) return Of(Rule::Same, arg(1), arg(2));
+    if (TextIs(fn, "NZ")) return args.size() == 2 ? Of(Rule::Same, arg(0)) : Fixed(ValueType::Unknown);
+    if (TextIs(fn, "ISNULL")) return args.size() == 1 ? Fixed(ValueType::Boolean) : Of(Rule::Same, arg(0), arg(1));
     for (std::string_view same : {"SUM", "MIN", "MAX", "FIRST", "LAST", "ABS", "INT", "FIX", "ROUND"})
-      if (TextIs(fn, same)) return Of(Rule::Same, {arg(0)});
-    if (TextIs(fn, "AVG")) return Of(Rule::Average, {arg(0)});
+      if (TextIs(fn, same)) return Of(Rule::Same, arg(0));
+    if (TextIs(fn, "AVG")) return Of(Rule::Average, arg(0));
     if (const FunctionType* f = FindFunction(fn)) return Fixed(f->type);
     return Fixed(ValueType::Unknown);
   }
@@ -491,6 +495,12 @@ bool ReferencesAlias(const Nodes& q, std::size_t from, std::size_t to) {
   return scan(scan, std::span<const Node>(q).subspan(from, to - from), true);
 }
 
+std::size_t CountNodes(const Nodes& v) {
+  std::size_t n = v.size();
+  for (const Node& k : v) n += k.Is(Kind::Group) ? CountNodes(k.kids) : 0;
+  return n;
+}
+
 // Select-list alias references in the query `q` (not in its subqueries, which are done on their own).
 void SubstituteInQuery(Nodes& q) {
   std::size_t from = 0, to = 0;
@@ -516,12 +526,20 @@ void SubstituteInQuery(Nodes& q) {
     if (chain) columns.push_back(items[k][end - 1].text);
   }
   bool any = false;
+  // Aliases that refer to each other in a circle, or each to the one before twice over, would
+  // grow the list without end or by powers: beyond this the list is refused.
+  std::size_t total = 0;
+  for (const Nodes& item : items) total += CountNodes(item);
+  const std::size_t limit = 16 * total + 4096;
   // Aliases may refer to aliases: a few rounds settle every chain a list can hold.
   for (std::size_t round = 0; round <= aliases.size(); ++round) {
     bool changed = false;
     for (std::size_t k = 0; k < items.size(); ++k) {
       // The item's own alias after AS is skipped by Substitute (it is the item's own name).
       if (!Substitute(items[k], aliases, own[k], columns)) continue;
+      if (CountNodes(items[k]) > limit)
+        ThrowSyntax("Circular reference caused by alias '" + std::string(own[k].empty() ? "?" : own[k]) +
+                    "' in query definition's SELECT list.");
       changed = true;
       for (auto& [alias, aliased] : aliases)
         if (!own[k].empty() && SameName(alias, own[k])) aliased = Nodes(items[k].begin(), items[k].end() - 2);

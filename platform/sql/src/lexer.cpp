@@ -3,6 +3,8 @@
 // folded into groups at parentheses.
 #include "lexer.h"
 
+#include "com/strings.h"
+
 #include <cctype>
 
 #include "com/error.h"
@@ -50,6 +52,7 @@ class Lexer {
   }
 
  private:
+  static constexpr int kMostDepth = 200;
   // Tokens up to the matching ")" (depth > 0) or the end (depth 0).
   Nodes Level(int depth) {
     Nodes out;
@@ -70,6 +73,11 @@ class Lexer {
         return out;
       }
       if (c == '(') {
+        // Every pass walks groups by recursion: a depth no statement needs is refused here,
+        // before it can exhaust the stack.
+        if (depth >= kMostDepth)
+          ThrowSyntax("Syntax error in query expression '" + Excerpt(text_, i_) + "': parentheses nest more than " +
+                      std::to_string(kMostDepth) + " deep.");
         std::size_t at = i_++;
         open_.push_back(at);
         Node g = MakeGroup(Level(depth + 1));
@@ -293,6 +301,14 @@ class Lexer {
 
 }  // namespace
 
-Nodes Lex(std::string_view text, Dialect dialect) { return Lexer(text, dialect).Run(); }
+Nodes Lex(std::string_view text, Dialect dialect) {
+  // A NUL would end the text at the engine and cut a value in it; bytes that are no UTF-8 match
+  // nothing stored. Either is refused whole, on both engines alike.
+  if (text.find('\0') != std::string_view::npos)
+    ThrowSyntax("Invalid character in query expression '" + Excerpt(text, 0) + "': a text holds a NUL character.");
+  if (!com::IsValidUtf8(text))
+    ThrowSyntax("Invalid character in query expression '" + Excerpt(text, 0) + "': the text is not valid UTF-8.");
+  return Lexer(text, dialect).Run();
+}
 
 }  // namespace sql::detail

@@ -40,10 +40,13 @@ bool Node::IsSubquery() const {
   // ((SELECT …) UNION …) is a query in parentheses; ((SELECT …), 0) is an argument list.
   if (kind != Kind::Group || kids.empty()) return false;
   if (kids.front().IsWord("SELECT")) return true;
-  if (!kids.front().Is(Kind::Group) || !kids.front().IsSubquery()) return false;
-  // ((SELECT …) AS t INNER JOIN …) is a join whose first table is derived, not a query.
+  if (!kids.front().Is(Kind::Group)) return false;
+  // ((SELECT …) AS t INNER JOIN …) is a join whose first table is derived, not a query. These
+  // tests of this level come before the first group's own, so that nested arithmetic
+  // (((a + 1) + 1) …) is told apart at once, not by walking down every level.
   if (kids.size() > 1 && !kids[1].IsWord("UNION") && !kids[1].IsWord("ORDER")) return false;
-  return std::none_of(kids.begin() + 1, kids.end(), [](const Node& k) { return k.Is(Kind::Comma); });
+  if (std::any_of(kids.begin() + 1, kids.end(), [](const Node& k) { return k.Is(Kind::Comma); })) return false;
+  return kids.front().IsSubquery();
 }
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -97,7 +97,7 @@ class Cache {
   static std::size_t Bytes(const Entry& e) {
     std::size_t n = sizeof(Entry) + e.text.capacity() + e.joined.capacity() + 64;  // and its index node
     for (const Step& s : e.steps) {
-      n += sizeof(Step) + s.sql.capacity() + s.hook.capacity() + s.into.capacity() + s.query.capacity();
+      n += sizeof(Step) + s.sql.capacity() + s.hook.capacity() + s.into.capacity() + s.query.capacity() + s.condition.capacity();
       for (const std::string& a : s.arguments) n += sizeof(a) + a.capacity();
       n += s.columns.size() * sizeof(ColumnType) * 2;
     }
@@ -154,7 +154,7 @@ std::string Join(const std::vector<Step>& steps, bool& hooked) {
   std::string out;
   hooked = false;
   for (const Step& s : steps) {
-    hooked = hooked || s.IsHook();
+    hooked = hooked || s.IsHook() || !s.condition.empty();
     if (!out.empty()) out += "; ";
     out += s.sql;
   }

@@ -380,6 +380,7 @@ void RewriteTsqlExpressions(Nodes& v) {
         } else if (n.IsWord("@@SPID")) {
           n = MakeRaw("pg_backend_pid()");
         } else if (n.IsWord("WITH") && i + 1 < v.size() && IsHintGroup(v[i + 1])) {
+          if (i == 0) ThrowSyntax("Incorrect syntax near 'WITH': a table hint must follow a table in '" + Render(v) + "'.");
           v.erase(v.begin() + static_cast<std::ptrdiff_t>(i), v.begin() + static_cast<std::ptrdiff_t>(i + 2));
           --i;
         }
@@ -387,6 +388,8 @@ void RewriteTsqlExpressions(Nodes& v) {
       case Kind::Name: n.text = Lower(n.text); break;
       case Kind::Group:
         if (IsHintGroup(n)) {
+          // A hint belongs to the table before it; a hint with no table is no statement.
+          if (i == 0) ThrowSyntax("Incorrect syntax near '" + Render(n.kids) + "': a table hint must follow a table in '" + Render(v) + "'.");
           v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
           --i;
         } else if (n.IsSubquery()) {

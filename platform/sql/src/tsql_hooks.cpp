@@ -1,5 +1,5 @@
 // The T-SQL statements that are not text for PostgreSQL: reads of SQL Server's system catalog
-// (sysdatabases, sysprocesses, sysobjects, sys.*, INFORMATION_SCHEMA), administrative statements
+// (sysdatabases, sysprocesses, syscolumns, sysindexes, sys.*, INFORMATION_SCHEMA), administrative statements
 // (CREATE/DROP DATABASE, USE) and system procedures become named provider hooks; exec of the
 // database's own procedures becomes a call of its function.
 #include <algorithm>
@@ -13,8 +13,8 @@ namespace sql::detail {
 
 namespace {
 
-constexpr std::array<std::string_view, 13> kHooks = {
-    "databases", "database_exists", "tables", "tables_without_primary_key", "connected_sessions",
+constexpr std::array<std::string_view, 12> kHooks = {
+    "databases", "database_exists", "tables_without_primary_key", "connected_sessions",
     "connected_host_count", "connected_hosts", "other_sessions", "other_session_hosts", "catalog",
     "create_database", "drop_database", "use_database",
 };
@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 28> kSystemProcedures = {
 };
 
 struct Found {
-  bool sysdatabases = false, sysprocesses = false, sysobjects = false, sysCatalog = false, primaryKey = false;
+  bool sysdatabases = false, sysprocesses = false, sysCatalog = false, primaryKey = false;
   bool ownSession = false;  // @@SPID: the reading session itself
 };
 
@@ -45,7 +45,9 @@ void Scan(const Nodes& v, Found& f) {
     bool dotted = i + 1 < v.size() && v[i + 1].Is(Kind::Dot);
     if (TextIs(n, "SYSDATABASES")) f.sysdatabases = true;
     if (TextIs(n, "SYSPROCESSES")) f.sysprocesses = true;
-    if (TextIs(n, "SYSOBJECTS") || TextIs(n, "SYSCOLUMNS") || TextIs(n, "SYSINDEXES")) f.sysobjects = true;
+    // sysobjects is a view of the support schema, read as any query; the other compatibility
+    // views are catalog reads.
+    if (TextIs(n, "SYSCOLUMNS") || TextIs(n, "SYSINDEXES")) f.sysCatalog = true;
     if (dotted && (TextIs(n, "SYS") || TextIs(n, "INFORMATION_SCHEMA"))) f.sysCatalog = true;
     if (TextIs(n, "IS_PRIMARY_KEY")) f.primaryKey = true;
     if (TextIs(n, "@@SPID")) f.ownSession = true;
@@ -142,7 +144,7 @@ bool TsqlHook(const Nodes& s, Step& out) {
   }
   Found f;
   Scan(s, f);
-  if (!(f.sysdatabases || f.sysprocesses || f.sysobjects || f.sysCatalog)) return false;
+  if (!(f.sysdatabases || f.sysprocesses || f.sysCatalog)) return false;
   bool distinct = false, counted = Counts(s, distinct);
   if (f.sysdatabases) {
     out.hook = counted ? "database_exists" : "databases";
@@ -162,8 +164,6 @@ bool TsqlHook(const Nodes& s, Step& out) {
     // Only the grouped "tables having no primary key" question; other primary-key reads of
     // the catalog (one table's key indexes, say) are catalog reads of their own.
     out.hook = "tables_without_primary_key";
-  } else if (f.sysobjects && !f.sysCatalog) {
-    out.hook = "tables";
   } else {
     out.hook = "catalog";
     out.arguments = {Render(s)};

@@ -26,7 +26,9 @@ Nodes RewriteTsqlQuery(Nodes q) {
 
 // The target's name nodes between `from` and `to` (a table, owner.table or an alias).
 std::string_view TargetHandle(const Nodes& s, std::size_t from, std::size_t to) {
-  if (to <= from || !IsNameNode(s[to - 1])) Unsupported(s, "Incorrect syntax near the target table");
+  bool name = to > from && (to - from) % 2 == 1;
+  for (std::size_t k = from; name && k < to; ++k) name = (k - from) % 2 == 0 ? IsNameNode(s[k]) : s[k].Is(Kind::Dot);
+  if (!name) Unsupported(s, "Incorrect syntax near the target table");
   return s[to - 1].text;
 }
 
@@ -135,6 +137,23 @@ std::string RewriteTsqlStatement(Nodes s) {
   return Render(s);
 }
 
+// IF [NOT] EXISTS (query) statement: takes the test off `s` and answers it as a query that
+// gives a row when the statement is to run. Blocks and ELSE are not taken.
+std::string TakeCondition(Nodes& s) {
+  std::size_t i = 1;
+  const bool negated = i < s.size() && s[i].IsWord("NOT");
+  if (negated) ++i;
+  if (i + 2 >= s.size() || !s[i].IsWord("EXISTS") || !s[i + 1].IsSubquery())
+    Unsupported(s, "Incorrect syntax near 'IF': only IF [NOT] EXISTS (query) statement is taken");
+  if (s[i + 2].IsWord("BEGIN") || FindWord(s, "ELSE", i + 2) < s.size())
+    Unsupported(s, "Incorrect syntax near 'IF': a block or ELSE is not taken");
+  Step probe;
+  if (TsqlHook(s[i + 1].kids, probe)) Unsupported(s, "The test of an IF reads what only the provider answers");
+  std::string query = RewriteTsqlStatement(s[i + 1].kids);
+  s.erase(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(i + 2));
+  return "SELECT 1 WHERE " + std::string(negated ? "NOT " : "") + "EXISTS (" + query + ")";
+}
+
 }  // namespace
 
 std::vector<Step> TsqlToPostgres(std::string_view text) {
@@ -146,6 +165,7 @@ std::vector<Step> TsqlToPostgres(std::string_view text) {
     if (statement.empty()) continue;
     Step step;
     CurrentStatement() = {};
+    if (statement.front().IsWord("IF")) step.condition = TakeCondition(statement);
     if (!TsqlHook(statement, step)) {
       if (statement.front().IsWord("SELECT")) step.columns = InferTsqlBitColumns(statement);
       step.sql = RewriteTsqlStatement(std::move(statement));

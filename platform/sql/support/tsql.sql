@@ -258,3 +258,22 @@ BEGIN
   EXECUTE format('CREATE OR REPLACE TRIGGER bv_bit_values BEFORE INSERT OR UPDATE ON %s FOR EACH ROW EXECUTE FUNCTION %I.%I()',
                  rel, ns, fn);
 END $$;
+
+-- SQL Server's sysobjects over this database's catalogue, so that reads of it (IF EXISTS … DROP,
+-- counts, the user-table list) run as queries: the tables and views of dbo and public ('U',
+-- 'V') and their primary-key, unique, foreign-key and check constraints ('PK', 'UQ', 'F', 'C',
+-- parent_obj naming the table). Names compare without regard to case, as SQL Server's do.
+CREATE OR REPLACE VIEW tsql.sysobjects AS
+  SELECT (c.oid::bigint & 2147483647)::integer AS id, c.relname::citext AS name,
+         (CASE c.relkind WHEN 'v' THEN 'V' ELSE 'U' END)::citext AS xtype,
+         (CASE c.relkind WHEN 'v' THEN 'V' ELSE 'U' END)::citext AS type,
+         1 AS uid, 0 AS parent_obj, NULL::timestamp(3) AS crdate, 0 AS category
+    FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+   WHERE n.nspname IN ('dbo', 'public') AND c.relkind IN ('r', 'p', 'v')
+  UNION ALL
+  SELECT (k.oid::bigint & 2147483647)::integer, k.conname::citext, x.t, x.t, 1,
+         (k.conrelid::bigint & 2147483647)::integer, NULL::timestamp(3), 0
+    FROM pg_constraint k JOIN pg_namespace n ON n.oid = k.connamespace
+   CROSS JOIN LATERAL (SELECT (CASE k.contype WHEN 'p' THEN 'PK' WHEN 'u' THEN 'UQ' WHEN 'f' THEN 'F' ELSE 'C' END)::citext
+                       AS t) x
+   WHERE n.nspname IN ('dbo', 'public') AND k.contype IN ('p', 'u', 'f', 'c');

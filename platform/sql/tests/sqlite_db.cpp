@@ -50,6 +50,19 @@ void IsDateMarked(sqlite3_context* c, int n, sqlite3_value** a) {
   sqlite3_result_int(c, number && (n >= 3 || sqlite3_value_int(a[1]) != 0) ? -1 : 0);
 }
 
+// The engine's bv_concat: the parts joined as text, Null when every part is Null.
+void Concat(sqlite3_context* c, int n, sqlite3_value** a) {
+  std::string out;
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    if (sqlite3_value_type(a[i]) == SQLITE_NULL) continue;
+    any = true;
+    out.append(reinterpret_cast<const char*>(sqlite3_value_text(a[i])), static_cast<std::size_t>(sqlite3_value_bytes(a[i])));
+  }
+  if (!any) return sqlite3_result_null(c);
+  sqlite3_result_text(c, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 void DayPart(sqlite3_context* c, int, sqlite3_value** a) {
   if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
   sqlite3_result_double(c, std::floor(sqlite3_value_double(a[0])));
@@ -68,7 +81,7 @@ SqliteDb::SqliteDb() {
                     {"Nz", 1, Nz},           {"Nz", 2, Nz},          {"IsDate", 1, IsDate},
                     {"IsDate", 2, IsDateMarked}, {"IsDate", -1, IsDateMarked},
                     {"DateValue", 1, DayPart}, {"Year", 1, DayPart}, {"Month", 1, DayPart},
-                    {"Day", 1, DayPart}};
+                    {"Day", 1, DayPart}, {"bv_concat", -1, Concat}};
   for (const Fn& f : fns) {
     sqlite3_create_function(db_, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.f, nullptr, nullptr);
   }

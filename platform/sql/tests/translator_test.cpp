@@ -49,8 +49,7 @@ TEST(Translate, OperatorsKeepJetPrecedence) {
   const TextCase cases[] = {
       // & binds looser than +, while SQLite's || binds tightest of all.
       {"SELECT 'n' & a + 1 FROM t", "SELECT ('n' || COALESCE(a + 1, '')) FROM t"},
-      {"SELECT a & b = 'xy' FROM t",
-       "SELECT (CASE WHEN COALESCE(a, b) IS NULL THEN NULL ELSE COALESCE(a, '') || COALESCE(b, '') END) = 'xy' FROM t"},
+      {"SELECT a & b = 'xy' FROM t", "SELECT bv_concat(a, b) = 'xy' FROM t"},
       {"SELECT a Mod b * c FROM t", "SELECT (a % (b * c)) FROM t"},
       {"SELECT a - b Mod c FROM t", "SELECT a - (b % c) FROM t"},
       {"SELECT 7 \\ 2 * 3 FROM t", "SELECT (CAST(round(7) AS INTEGER) / CAST(round(2 * 3) AS INTEGER)) FROM t"},
@@ -102,16 +101,51 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
   ExpectTranslations(cases);
 }
 
+// Nesting writes each operand once: twice the depth gives about twice the text, never its
+// square or more.
+TEST(Translate, NestedExpressionsGrowLinearly) {
+  struct Shape {
+    const char *open, *close;
+  };
+  const Shape shapes[] = {{"a & (", ")"}, {"IIf(a, b, ", ")"}, {"IIf(a > 1, ", ", b)"}, {"Nz(a, ", ")"},
+                          {"(a & b) & (", ")"}, {"IIf(IsDate(a), a & (", "), c)"}};
+  for (const Shape& shape : shapes) {
+    auto sized = [&](int depth) {
+      std::string e = "b";
+      for (int k = 0; k < depth; ++k) e = shape.open + e + shape.close;
+      return Jet("SELECT " + e + " FROM t").size();
+    };
+    const std::size_t d16 = sized(16), d32 = sized(32), d64 = sized(64);
+    EXPECT_LT(d32, 3 * d16) << shape.open;
+    EXPECT_LT(d64, 3 * d32) << shape.open;
+  }
+  // Select-list aliases each naming the one before twice would double at every step: refused.
+  std::string list = "SELECT x AS a0";
+  for (int k = 1; k <= 40; ++k) list += ", a" + std::to_string(k - 1) + " + a" + std::to_string(k - 1) + " AS a" + std::to_string(k);
+  try {
+    ADD_FAILURE() << Jet(list + " FROM t").size();
+  } catch (const com::ComError& e) {
+    EXPECT_NE(e.description().find("Circular reference caused by alias"), std::string::npos) << e.description();
+  }
+  EXPECT_EQ(Jet("SELECT x AS a, a + a AS b FROM t"), "SELECT x AS a, (x) + (x) AS b FROM t");
+  // Parentheses nested deeper than any statement needs are refused, not followed off the stack.
+  for (Dialect d : {Dialect::Jet, Dialect::TSql}) {
+    const std::string deep = "SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')');
+    EXPECT_THROW(TranslateUncached(deep, d, d == Dialect::Jet ? Target::SQLite : Target::PostgreSQL), com::ComError);
+    const std::string fine = "SELECT " + std::string(150, '(') + "1" + std::string(150, ')');
+    EXPECT_NO_THROW(TranslateUncached(fine, d, d == Dialect::Jet ? Target::SQLite : Target::PostgreSQL));
+  }
+}
+
 // Faults found by fuzzing the translator: each input with what it must become.
 TEST(Translate, FuzzRegressions) {
   const TextCase jet[] = {
       // & repeats its operands, TRANSFORM moves the PIVOT list ahead of WHERE, and an UPDATE over a
       // join moves its values ahead of the join: the placeholders are numbered as written.
-      {"UPDATE t SET note = note & ? WHERE id = ?",
-       "UPDATE \"t\" SET note = (CASE WHEN COALESCE(note, ?1) IS NULL THEN NULL ELSE COALESCE(note, '') || COALESCE(?1, '') END) "
-       "WHERE id = ?2"},
-      {"SELECT a & ? FROM t WHERE b = ?",
-       "SELECT (CASE WHEN COALESCE(a, ?1) IS NULL THEN NULL ELSE COALESCE(a, '') || COALESCE(?1, '') END) FROM t WHERE b = ?2"},
+      {"UPDATE t SET note = note & ? WHERE id = ?", "UPDATE \"t\" SET note = bv_concat(note, ?1) WHERE id = ?2"},
+      {"SELECT a & ? FROM t WHERE b = ?", "SELECT bv_concat(a, ?1) FROM t WHERE b = ?2"},
+      // Nested joins write each operand once: the text grows with the statement, not by powers.
+      {"SELECT a & (a & (a & b)) FROM t", "SELECT bv_concat(a, (bv_concat(a, (bv_concat(a, b))))) FROM t"},
       {"TRANSFORM Sum(v) SELECT k FROM t WHERE w = ? GROUP BY k PIVOT c IN (?, ?)",
        "SELECT k, Sum(CASE WHEN c = ?2 THEN v END) AS \"?2\", Sum(CASE WHEN c = ?3 THEN v END) AS \"?3\" FROM t WHERE w = ?1 "
        "GROUP BY k"},
@@ -123,7 +157,8 @@ TEST(Translate, FuzzRegressions) {
   ExpectTranslations(jet);
   // Malformed SET lists are syntax errors in both dialects, never another statement.
   const char* badSets[] = {"UPDATE t SET a b = 1", "UPDATE t SET a = 1, b c = 2", "UPDATE t SET a =", "UPDATE t SET = 1",
-                           "UPDATE t INNER JOIN u ON t.x = u.x SET t.a u.b = 1"};
+                           "UPDATE t INNER JOIN u ON t.x = u.x SET t.a u.b = 1", "UPDATE t x y SET d = 1",
+                           "UPDATE ?x SET d = ?", "UPDATE ? SET d = 1"};
   for (const char* text : badSets) {
     EXPECT_THROW(Jet(text), com::ComError) << text;
     EXPECT_THROW(TranslateUncached(text, Dialect::TSql, Target::PostgreSQL), com::ComError) << text;
@@ -228,6 +263,28 @@ TEST(Translate, BadTextGivesTheProviderSyntaxError) {
       EXPECT_NE(e.description().find(c.phrase), std::string::npos) << e.description();
     }
   }
+}
+
+// A statement holding a NUL or bytes that are no UTF-8 is refused whole, in both dialects.
+TEST(Translate, TextThatCannotBeUsedWholeIsRefused) {
+  const std::pair<std::string, const char*> cases[] = {
+      {std::string("SELECT * FROM t WHERE a LIKE 'a\0b%'", 35), "a text holds a NUL character"},
+      {"SELECT * FROM t WHERE a = 'a\xff'", "not valid UTF-8"},
+      {"SELECT * FROM t WHERE a = '\xc0\xaf'", "not valid UTF-8"},  // an overlong '/'
+      {"SELECT * FROM t WHERE a = '\xed\xa0\x80'", "not valid UTF-8"},  // a surrogate
+      {"SELECT * FROM t WHERE a = '\xe2\x82'", "not valid UTF-8"},  // cut short
+  };
+  for (const auto& [text, phrase] : cases) {
+    for (Dialect d : {Dialect::Jet, Dialect::TSql}) {
+      try {
+        ADD_FAILURE() << TranslateUncached(text, d, d == Dialect::Jet ? Target::SQLite : Target::PostgreSQL);
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.hr(), DB_E_ERRORSINCOMMAND);
+        EXPECT_NE(e.description().find(phrase), std::string::npos) << e.description();
+      }
+    }
+  }
+  EXPECT_EQ(Jet("SELECT * FROM t WHERE a = '\xc3\xa9\xf0\x9f\x98\x80'"), "SELECT * FROM t WHERE a = '\xc3\xa9\xf0\x9f\x98\x80'");
 }
 
 TEST(Translate, DateLiteralsAreOleDayNumbers) {

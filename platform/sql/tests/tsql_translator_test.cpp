@@ -110,6 +110,18 @@ TEST(TsqlTranslate, HooksComeAsSteps) {
     ASSERT_EQ(steps.size(), 1u) << c.tsql;
     EXPECT_EQ(steps[0], c.step) << c.tsql << " → " << steps[0].hook;
   }
+  // IF [NOT] EXISTS (…) runs its statement on the test's answer; sysobjects is a view.
+  std::vector<Step> test = TranslateStepsUncached("IF EXISTS (SELECT * FROM sysobjects WHERE name = 'x') DROP TABLE x",
+                                                  Dialect::TSql, Target::PostgreSQL);
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_EQ(test[0].sql, "DROP TABLE x");
+  EXPECT_EQ(test[0].condition, "SELECT 1 WHERE EXISTS (SELECT * FROM sysobjects WHERE name = 'x')");
+  test = TranslateStepsUncached("IF NOT EXISTS (SELECT 1 FROM sysobjects WHERE name = 'y') exec sp_rename 'a', 'b'",
+                                Dialect::TSql, Target::PostgreSQL);
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_EQ(test[0].hook, "sp_rename");
+  EXPECT_EQ(test[0].condition, "SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM sysobjects WHERE name = 'y')");
+  EXPECT_THROW(Translate("IF EXISTS (SELECT 1) DROP TABLE x", Dialect::TSql, Target::PostgreSQL), com::ComError);
   // A batch keeps its order, hooks and texts mixed.
   std::vector<Step> batch = TranslateSteps("CREATE DATABASE x; SELECT 1; exec p 2", Dialect::TSql, Target::PostgreSQL);
   ASSERT_EQ(batch.size(), 3u);
@@ -147,6 +159,14 @@ TEST(TsqlTranslate, DefinitionErrorsAreClear) {
       {"UPDATE q SET a = 1 FROM (SELECT a FROM t) q", "cannot be a derived table"},
       {"SELECT DATEADD(d, 1) FROM t", "requires 3 arguments"},
       {"SELECT 'abc FROM t", "Syntax error in string"},
+      // A statement that is only a hint group once left nothing to translate.
+      {"(NOLOCK)", "a table hint must follow a table"},
+      {"(NOLOCK, ROWLOCK)", "a table hint must follow a table"},
+      {"WITH (NOLOCK)", "a table hint must follow a table"},
+      {"IF 1 = 1 DROP TABLE x", "only IF [NOT] EXISTS (query) statement is taken"},
+      {"IF EXISTS (SELECT 1) BEGIN DROP TABLE x END", "a block or ELSE is not taken"},
+      {"IF EXISTS (SELECT 1) DROP TABLE x ELSE DROP TABLE y", "a block or ELSE is not taken"},
+      {"IF EXISTS (SELECT * FROM master..sysdatabases) DROP TABLE x", "only the provider answers"},
   };
   for (const Case& c : cases) {
     try {

@@ -65,6 +65,12 @@ class Donation : public com::Object {
   void SetDateLastActionGiven(bool v) { givenDateLastAction_ = v; }
   void SetCreatedByGiven(bool v) { givenCreatedBy_ = v; }
   void SetLastActionByGiven(bool v) { givenLastActionBy_ = v; }
+  // The row's dateLastAction as this record last read or wrote it (OLE days), or unset for a
+  // record that never met its row. An edit compares it with the stored value to find a change
+  // made by someone else meanwhile.
+  bool HasRowStamp() const { return hasStamp_; }
+  double RowStamp() const { return stamp_; }
+  void SetRowStamp(double days) { stamp_ = days; hasStamp_ = true; }
 
   // ---- the card number ----
   // The clear number, for the manager's save path only.
@@ -95,6 +101,8 @@ class Donation : public com::Object {
   com::Variant credits_, historyEntry_;
   bool historyRecord_ = true, isNew_ = false, isDirty_ = false;
   bool givenDateEntered_ = false, givenDateLastAction_ = false, givenCreatedBy_ = false, givenLastActionBy_ = false;
+  bool hasStamp_ = false;
+  double stamp_ = 0;
 };
 
 }  // namespace donations

@@ -19,6 +19,8 @@ std::string Utf16LeBytesToUtf8(std::string_view bytes);
 // Windows-1252: characters it lacks become '?'.
 std::string Utf8ToCp1252(std::string_view s);
 std::string Cp1252ToUtf8(std::string_view bytes);
+// Whether `s` is well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool IsValidUtf8(std::string_view s);
 // The number of UTF-16 code units of a UTF-8 text (the language's Len).
 std::size_t Utf16Length(std::string_view s);
 // The first `units` UTF-16 units / the part from unit `start` (0-based), never splitting a pair

@@ -99,6 +99,9 @@ struct Step {
   // so a provider can create the table with the source columns' types before filling it.
   std::string into;
   std::string query;
+  // IF [NOT] EXISTS (…) statement: a query in the target's dialect; the step runs only when it
+  // gives a row. Empty for a step that always runs.
+  std::string condition;
   bool IsHook() const { return !hook.empty(); }
   bool operator==(const Step&) const = default;
 };

@@ -1,0 +1,1 @@
+SELECT x AS a, a + a AS b, b + b AS c, c + c AS d, d + d AS e, e + e AS f FROM t

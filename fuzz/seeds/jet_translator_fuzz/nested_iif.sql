@@ -1,0 +1,1 @@
+SELECT IIf(a, IIf(b, IIf(c, 1, 2), 3), IIf(d, 4, 5)) FROM t

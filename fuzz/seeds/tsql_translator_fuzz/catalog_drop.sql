@@ -1,0 +1,1 @@
+IF EXISTS (SELECT * FROM sysobjects WHERE name = 'x') DROP TABLE x

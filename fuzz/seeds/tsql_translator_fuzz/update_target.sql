@@ -1,0 +1,1 @@
+UPDATE t x y SET d = 1
