@@ -377,7 +377,8 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
       << trace;
   EXPECT_EQ(trace.find("Created the default database"), std::string::npos) << trace;
   ASSERT_TRUE(again.WaitFor("startpage.htm", 20s)) << again.Stderr();
-  const ::Window shell = WaitForShell();
+  // The shell's caption names the database it opened: "river trust (Ada) - Benivo".
+  const ::Window shell = WaitForWindow("river trust (Ada)");
   ASSERT_NE(shell, 0u);
   GdkPixbuf* start = WaitForPictureWith(shell, kActionColour, 15s);
   ASSERT_NE(start, nullptr) << again.Stderr();

@@ -540,6 +540,11 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(options_.path, ec))
     RaiseProvider(com::E_FAIL, "Could not find file '" + options_.path + "'.");
+  // The roster is joined before the file is opened (an exclusive holder must be seen first);
+  // when the file turns out not to be a database, a roster this open made is removed again, so
+  // nothing is left beside a file that was refused.
+  const std::string roster = Presence::PathFor(options_.path);
+  const bool rosterExisted = std::filesystem::exists(roster, ec);
   try {
     presence_ = std::make_unique<Presence>(options_.path, options_.computerName, options_.exclusive);
   } catch (const com::ComError&) {
@@ -562,6 +567,10 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
     std::string text = sqlite3_errmsg(db_);
     sqlite3_close(db_);
     db_ = nullptr;
+    if (presence_ && !rosterExisted && presence_->Others().empty()) {
+      presence_.reset();
+      std::filesystem::remove(roster, ec);
+    }
     RaiseProvider(com::E_FAIL, notDb ? "Unrecognized database format '" + options_.path + "'."
                                      : "Could not open '" + options_.path + "': " + text);
   }

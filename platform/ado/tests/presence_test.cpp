@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "ado/access_database.h"
 #include "com/collection.h"
@@ -86,6 +87,18 @@ TEST_F(PresenceTest, RosterNamesTheOtherComputersWhileTheyHaveTheFileOpen) {
 
 // Another program on this computer is invisible to the computer-level answers but not to
 // the per-connection ones.
+// A file that is not a database is refused, and nothing is left beside it; a refused open of a
+// database's file never takes away the roster its holders share.
+TEST_F(PresenceTest, ARefusedFileKeepsNoRosterBesideIt) {
+  const std::string notes = (dir_ / "notes.bds").string();
+  std::ofstream(notes) << "just some text, not a database";
+  auto c = com::MakeObject<Connection>();
+  EXPECT_THROW(c->Open(Variant(JetConnectionString(notes)), com::Missing(), com::Missing(), com::Missing()),
+               com::ComError);
+  EXPECT_FALSE(std::filesystem::exists(notes + ".presence"));
+  EXPECT_TRUE(std::filesystem::exists(path_ + ".presence"));  // the open fixture's roster stays
+}
+
 TEST_F(PresenceTest, ConnectionsAreToldApartByProcessOnOneComputer) {
   auto helper = com::MakeObject<AccessDatabase>();
   Variant conn(conn_);

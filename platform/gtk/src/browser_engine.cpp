@@ -245,9 +245,10 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
         SyncTopLevel(root, win::WindowChange::Moved);
       }
       if (own || win::WindowPaintsClient(root)) gtk_widget_queue_draw(window);
-      // Only a window being shown is brought in front (below): raising the active window on
-      // each activation covered a dialog with its owner, which is activated while the dialog
-      // is made.
+      // An activation raises nothing: the window manager brings a new dialog in front with the
+      // keyboard, and raising or focusing a window here while a page waits in a call to the
+      // program (a dialog opened from a page's script) left the dialog's page unpainted, or put
+      // its owner back over it.
       break;
     }
     case win::WindowChange::Moved: {
