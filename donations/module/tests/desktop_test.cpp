@@ -588,15 +588,20 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
   HostProcess& road = *program;
   const std::string accounts = "SELECT COUNT(*) FROM donor_list_accounts", funds = "SELECT COUNT(*) FROM donor_funds";
   const std::string accountsBefore = Query(db, accounts), fundsBefore = Query(db, funds);
-  // The overview's "Financial and accounting settings…" (its fourth link), then "Accounts…".
-  Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto settings = NthLink(shell, 4, kBelowBars);
-  ASSERT_TRUE(settings) << road.Stderr();
-  Click(shell, {settings->x, settings->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "manage-accounting.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  // From the Donations button, the overview's link `n` (its `loads`-th load), ending on `page`
+  // (its `pageLoads`-th load).
+  auto fromTheOverview = [&](int loads, int n, const char* page, int pageLoads) {
+    Click(shell, *button);
+    ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto link = NthLink(shell, n, kBelowBars);
+    ASSERT_TRUE(link) << road.Stderr();
+    Click(shell, {link->x, link->y - 3});
+    ASSERT_TRUE(WaitForLoads(road, page, pageLoads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+  };
+  // "Financial and accounting settings…" (the overview's fourth link), then "Accounts…".
+  ASSERT_NO_FATAL_FAILURE(fromTheOverview(1, 4, "manage-accounting.htm", 1));
   Keep(shell, "donations-funds-settings.png");
   auto accountsLink = NthLink(shell, 2, kBelowBars);
   ASSERT_TRUE(accountsLink);
@@ -641,14 +646,7 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
   ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_list_accounts WHERE value = 'Building Appeal Income'"), "1");
 
   // Back to the settings, "Funds…": the fund dialog refuses a missing name and one a fund has.
-  Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  settings = NthLink(shell, 4, kBelowBars);
-  ASSERT_TRUE(settings);
-  Click(shell, {settings->x, settings->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "manage-accounting.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(fromTheOverview(2, 4, "manage-accounting.htm", 2));
   auto fundsLink = NthLink(shell, 1, kBelowBars);
   ASSERT_TRUE(fundsLink);
   Click(shell, {fundsLink->x, fundsLink->y - 3});
@@ -673,14 +671,8 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
             "4");
 
   // A gift of 75.00 to it: the amount, the fund two fields on (its initial), the donor three more on.
-  Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 3, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto enter = NthLink(shell, 2, kBelowBars);
-  ASSERT_TRUE(enter);
-  Click(shell, {enter->x, enter->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "fulledit-donation.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(fromTheOverview(3, 2, "fulledit-donation.htm", 1));
+  std::this_thread::sleep_for(500ms);
   auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
   ASSERT_TRUE(field);
   Click(shell, {field->x, field->y + 6});
