@@ -5,6 +5,7 @@
 
 #include "com/guid.h"
 #include "com/registry.h"
+#include "lists/Campaigns.h"
 #include "lists/DonationFigures.h"
 #include "lists/DonationListCache.h"
 #include "lists/DonationLists.h"
@@ -17,6 +18,7 @@ void RegisterListClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<DonationListCache>("Donations.DonationListCache.1",
                                             com::MakeGuid("7A3C5E10-2B4D-4F6A-9C81-5D0A1B2C3002"));
   registry.RegisterClass<DonationFigures>("Donations.DonationFigures.1", com::MakeGuid("7A3C5E10-2B4D-4F6A-9C81-5D0A1B2C3004"));
+  registry.RegisterClass<Campaigns>("Donations.Campaigns.1", com::MakeGuid("7A3C5E10-2B4D-4F6A-9C81-5D0A1B2C3005"));
   registry.RegisterClass<SmartListView>("Donations.SmartListView.1", com::MakeGuid("7A3C5E10-2B4D-4F6A-9C81-5D0A1B2C3003"));
 }
 

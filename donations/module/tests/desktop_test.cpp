@@ -17,7 +17,9 @@
 // list (donations-recurring-*.png). A fifth refuses a gift's bad amount, impossible day, date in
 // the wrong form and missing donor, each with its message, then stores it, a pledge and a payment
 // on the pledge, and finds each in the donor's gifts and the donation list (donations-road-*.png).
-// A wizard's finish stores what it took: no second Save on an edit page.
+// A wizard's finish stores what it took: no second Save on an edit page. A sixth adds an account
+// and a fund on the settings lists through their dialogs, each missing or taken name refused with
+// its message, and gives to the new fund (donations-funds-*.png).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -566,6 +568,139 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   EXPECT_TRUE(WaitForLoads(road, "details-pledge.htm", 3, 15s)) << "a pledge's row does not open the pledge";
 }
 
+
+// The link `n` (from 1) of the page's action links at or below `fromY`.
+std::optional<Point> NthLink(::Window window, int n, int fromY) {
+  std::optional<Point> at;
+  for (int i = 0; i < n; ++i) {
+    at = WaitForColour(window, 0x2a4d9b, 10s, 8, fromY);
+    if (!at) return at;
+    fromY = at->y + 20;
+  }
+  return at;
+}
+
+// A new account and a new fund booking to it, made on the settings lists through their dialogs
+// (each refusing a missing and a taken name with its message, nothing stored), then a gift to
+// the new fund: the gift and its ledger row name the fund (donations-funds-*.png).
+TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
+  ASSERT_NO_FATAL_FAILURE(StartWithADonor());
+  HostProcess& road = *program;
+  const std::string accounts = "SELECT COUNT(*) FROM donor_list_accounts", funds = "SELECT COUNT(*) FROM donor_funds";
+  const std::string accountsBefore = Query(db, accounts), fundsBefore = Query(db, funds);
+  // From the Donations button, the overview's link `n` (its `loads`-th load), ending on `page`
+  // (its `pageLoads`-th load).
+  auto fromTheOverview = [&](int loads, int n, const char* page, int pageLoads) {
+    Click(shell, *button);
+    ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto link = NthLink(shell, n, kBelowBars);
+    ASSERT_TRUE(link) << road.Stderr();
+    Click(shell, {link->x, link->y - 3});
+    ASSERT_TRUE(WaitForLoads(road, page, pageLoads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+  };
+  // "Financial and accounting settings…" (the overview's fourth link), then "Accounts…".
+  ASSERT_NO_FATAL_FAILURE(fromTheOverview(1, 4, "manage-accounting.htm", 1));
+  Keep(shell, "donations-funds-settings.png");
+  auto accountsLink = NthLink(shell, 2, kBelowBars);
+  ASSERT_TRUE(accountsLink);
+  Click(shell, {accountsLink->x, accountsLink->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "manage-data-field-account.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+
+  // Add opens the account dialog; its OK: `name` typed into the name field (none when empty).
+  auto openAdd = [&](const char* title) -> ::Window {
+    auto add = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+    if (!add) return 0;
+    Click(shell, {add->x + 4, add->y + 6});
+    const ::Window dialog = WaitForWindow(title, 10s);
+    std::this_thread::sleep_for(2s);
+    return dialog;
+  };
+  auto okWith = [&](::Window dialog, const char* name) {
+    if (*name) {
+      ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, name));
+    }
+    auto ok = WaitForColour(dialog, kSave, 10s, 8);
+    ASSERT_TRUE(ok) << "the dialog has no OK";
+    Click(dialog, {ok->x + 4, ok->y + 6});
+    std::this_thread::sleep_for(1500ms);
+  };
+  ::Window dialog = openAdd("Account");
+  ASSERT_NE(dialog, 0u) << "Add opens no account dialog\n" << road.Stderr();
+  ASSERT_NO_FATAL_FAILURE(okWith(dialog, ""));
+  Keep(dialog, "donations-funds-account-no-name.png");
+  EXPECT_TRUE(WaitForColour(dialog, kMessage, 5s, 3)) << "a missing name is not refused with its message";
+  // A name an account has: the list refuses it once the dialog has closed.
+  ASSERT_NO_FATAL_FAILURE(okWith(dialog, "Contributions"));
+  const auto add = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(add);
+  Keep(shell, "donations-funds-account-taken.png");
+  EXPECT_TRUE(WaitForColour(shell, kMessage, 5s, 3, add->y + 20)) << "a taken name is not refused with its message";
+  EXPECT_EQ(Query(db, accounts), accountsBefore);
+  dialog = openAdd("Account");
+  ASSERT_NE(dialog, 0u);
+  ASSERT_NO_FATAL_FAILURE(okWith(dialog, "Building Appeal Income"));
+  Keep(shell, "donations-funds-account-added.png");
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_list_accounts WHERE value = 'Building Appeal Income'"), "1");
+
+  // Back to the settings, "Funds…": the fund dialog refuses a missing name and one a fund has.
+  ASSERT_NO_FATAL_FAILURE(fromTheOverview(2, 4, "manage-accounting.htm", 2));
+  auto fundsLink = NthLink(shell, 1, kBelowBars);
+  ASSERT_TRUE(fundsLink);
+  Click(shell, {fundsLink->x, fundsLink->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "manage-data-field-fund.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  dialog = openAdd("Fund");
+  ASSERT_NE(dialog, 0u) << "Add opens no fund dialog\n" << road.Stderr();
+  ASSERT_NO_FATAL_FAILURE(okWith(dialog, ""));
+  Keep(dialog, "donations-funds-fund-no-name.png");
+  EXPECT_TRUE(WaitForColour(dialog, kMessage, 5s, 3)) << "a missing fund name is not refused with its message";
+  ASSERT_NO_FATAL_FAILURE(okWith(dialog, "general fund"));
+  Keep(dialog, "donations-funds-fund-taken.png");
+  EXPECT_TRUE(WaitForColour(dialog, kMessage, 5s, 3)) << "a taken fund name is not refused with its message";
+  EXPECT_EQ(Query(db, funds), fundsBefore);
+  // The new account is the first of the accounts' lists, so every donation type books to it.
+  ASSERT_NO_FATAL_FAILURE(okWith(dialog, "Building Fund"));
+  Keep(shell, "donations-funds-fund-added.png");
+  const std::string fund = Query(db, "SELECT id FROM donor_funds WHERE value = 'Building Fund'");
+  ASSERT_FALSE(fund.empty()) << "the fund was not stored";
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_funds_accounts WHERE FKFund = " + fund +
+                      " AND FKCreditAccount = (SELECT Id FROM donor_list_accounts WHERE value = 'Building Appeal Income')"),
+            "4");
+
+  // A gift of 75.00 to it: the amount, the fund two fields on (its initial), the donor three more on.
+  ASSERT_NO_FATAL_FAILURE(fromTheOverview(3, 2, "fulledit-donation.htm", 1));
+  std::this_thread::sleep_for(500ms);
+  auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  ASSERT_TRUE(field);
+  Click(shell, {field->x, field->y + 6});
+  Type("75");
+  Key(XK_Tab);
+  Key(XK_Tab);
+  Type("B");
+  for (int i = 0; i < 3; ++i) Key(XK_Tab);
+  Type("L");
+  std::this_thread::sleep_for(300ms);
+  Keep(shell, "donations-funds-gift.png");
+  auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(save);
+  Click(shell, {save->x, save->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "details-donation.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-funds-gift-stored.png");
+  EXPECT_EQ(Query(db, "SELECT FKfund FROM donor_gifts"), fund);
+  // The gift's Ledger (the button after "The donor's gifts", beside Edit): its row books to the fund.
+  auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(edit);
+  Click(shell, {RunEnd(shell, kAction, {edit->x, edit->y + 1}) + 200, edit->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "ledger-view.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-funds-ledger.png");
+  EXPECT_EQ(Query(db, "SELECT FKFund || ':' || CAST(Amount * 100 AS INTEGER) FROM donor_gifts_payments_transactions WHERE Active <> 0"),
+            fund + ":7500");
+}
 }  // namespace
 }  // namespace donations::module::testdesktop
 

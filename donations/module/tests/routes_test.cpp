@@ -25,7 +25,9 @@ TEST(DonationRouteTable, HoldsEveryPathOnceAndKeepsTheTaskOfAllButFifteen) {
 }
 
 TEST(DonationRouteTable, NamesPagesThatAreInstalled) {
-  const std::filesystem::path pages = BV_DONATION_PAGES;
+  // Where the build installs them: a step whose part is not installed gets the one "not
+  // available" page under its own name there.
+  const std::filesystem::path pages = std::filesystem::path(BV_APP_DIR) / "Cache" / "1033" / "donation";
   for (const auto& r : DonationRoutes()) {
     for (std::string_view file : {r.titlebar, r.panel, r.navbar}) {
       // The donors module's pages are the donors module's.
@@ -89,7 +91,7 @@ TEST_F(Routes, LoadTheirBarsAndPanels) {
         "Context.loadpanel(1, varedidadid-download-donations-25.htm)", "Context.loadnavbar(1, navbar-next.htm)"},
        false},
       {"/fields-manage-donation",
-       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, ../donor/fields-manage.htm)"},
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, fields-manage-donation.htm)"},
        true},
       {"/manage-accounting-QB-configuration",
        {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)",
