@@ -149,6 +149,8 @@ void CopyRelationships(Donor& from, Donor& to) {
 
 void MoveInteractions(Donor& from, Donor& to) {
   // Every entity assignment moves; one whose action the survivor already holds stays behind.
+  // Without the actions' tables there is nothing to move.
+  if (!HasTable("actions_assignments")) return;
   Execute("UPDATE actions_assignments SET AssignFKEntityId = " + Num(to.Id()) +
           " WHERE AssignIsUser = 0 AND AssignFKEntityId = " + Num(from.Id()) +
           " AND AssignFKActionId NOT IN (SELECT AssignFKActionId FROM actions_assignments WHERE AssignIsUser = 0 AND "
@@ -196,10 +198,14 @@ void MoveGifts(Donor& from, Donor& to) {
 }
 
 void MoveGrants(Donor& from, Donor& to) {
+  if (!HasTable("donor_grants")) return;
   Execute("UPDATE donor_grants SET FKDonorId = " + Num(to.Id()) + " WHERE FKDonorId = " + Num(from.Id()));
 }
 
 void MoveMemberships(Donor& from, Donor& to) {
+  // The memberships' tables and manager come with their module; without its tables no donor
+  // holds a membership and the module is not there to ask.
+  if (!HasTable("donor_memberships") || !HasTable("donor_list_membership_statuses")) return;
   auto scan = [](Donor& d, bool& active, bool& pending) {
     com::ForEach(d.Memberships(), [&](const com::Variant& m) {
       const std::int32_t type = com::Get(m, "statustype").ToInt32();

@@ -271,6 +271,7 @@ TEST_F(DeleteMergeTest, TheFieldMergeFillsOnlyWhatTheSurvivorLacks) {
 }
 
 TEST_F(DeleteMergeTest, ADeleteWorksWithoutTheGrantsActionsAndMembershipsTables) { DeleteWithoutNeighbourModules(); }
+TEST_F(DeleteMergeTest, AMergeWorksWithoutTheGrantsActionsAndMembershipsTables) { MergeWithoutNeighbourModules(); }
 
 }  // namespace
 }  // namespace donors::writetest

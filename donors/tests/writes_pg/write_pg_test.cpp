@@ -120,6 +120,7 @@ TEST_F(WritePgTest, DeleteAndMergeRollBackOnAFaultAndCompleteWithout) {
 }
 
 TEST_F(WritePgTest, ADeleteWorksWithoutTheGrantsActionsAndMembershipsTables) { DeleteWithoutNeighbourModules(); }
+TEST_F(WritePgTest, AMergeWorksWithoutTheGrantsActionsAndMembershipsTables) { MergeWithoutNeighbourModules(); }
 
 TEST_F(WritePgTest, TheSaveOfADonorDeletedMeanwhileIsRefused) { SaveOfADonorDeletedMeanwhile(); }
 
