@@ -270,7 +270,7 @@ TEST(DonorPages, TheDuplicateSearchPassesItsCriteriaAndTheMergeTheTwoChosenDonor
   )JS");
   RunOnload(*merge, "manage-merge-donors.htm");
   EXPECT_EQ(Js(*merge, "document.getElementById('from-name').textContent"), "Pat O Brien");
-  merge->ExecuteStatement("merge()");
+  merge->ExecuteStatement("mergeDonors()");
   EXPECT_EQ(Js(*merge, "__merged"), "9>5");
   EXPECT_EQ(Js(*merge, "document.getElementById('merge').disabled"), "True");
 }
