@@ -412,7 +412,7 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
   try {
     Transaction tx;
     MergeDonorAttributes(*from, *to);
-    com::Call(host::CreateManager(host::kContactManage), "MergeContactInformation", AsVariant(*from), AsVariant(*to));
+    com::Call(host::CreateManager(host::kContactManage), "CopyDonorContactInformation", AsVariant(*from), AsVariant(*to));
     Step("CopyDonorGroups", [&] { CopyDonorGroups(*from, *to); });
     Step("CopyRelationships", [&] { CopyRelationships(*from, *to); });
     Step("MoveInteractions", [&] { MoveInteractions(*from, *to); });

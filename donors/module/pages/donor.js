@@ -35,6 +35,16 @@ function OnShellError(message) {
   if (!byId('message')) throw new Error(message);
   showError({ message: text(message) });
 }
+// The program reports a failure of its own work (a step of a manager failed) and stops the
+// calling script: the page tells the user in its message line, then the stop unwinds the call.
+function OnShellErrorStop() {
+  var message = '';
+  try { message = text(app().Shell.LastError.Message); } catch (e) { }
+  if (byId('message')) showError({ message: message || 'The program stopped this action.' });
+  var stop = new Error(message);
+  stop.name = 'QuorvaneStop';
+  throw stop;
+}
 function text(v) { return v === null || v === undefined ? '' : String(v); }
 // A member of the donor manager that comes with the donor writes: a clear message until then.
 function manageCall(name) {

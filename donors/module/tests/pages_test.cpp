@@ -269,6 +269,14 @@ TEST(DonorPages, TheDuplicateSearchPassesItsCriteriaAndTheMergeTheTwoChosenDonor
       'call:MergeDonors': function (f, t) { __merged = f + '>' + t; return true; } } };
   )JS");
   RunOnload(*merge, "manage-merge-donors.htm");
+  // A failure the program reports while it merges is told on the page, and the script stops.
+  merge->ExecuteStatement(R"JS(
+    window.external.Shell.LastError = { Message: 'DonorManage:MergeDonors:The step failed.' };
+    var __stopped = '';
+    try { OnShellErrorStop(); } catch (e) { __stopped = e.name; }
+  )JS");
+  EXPECT_EQ(Js(*merge, "__stopped"), "QuorvaneStop");
+  EXPECT_EQ(Js(*merge, "document.getElementById('message').textContent"), "DonorManage:MergeDonors:The step failed.");
   EXPECT_EQ(Js(*merge, "document.getElementById('from-name').textContent"), "Pat O Brien");
   merge->ExecuteStatement("mergeDonors()");
   EXPECT_EQ(Js(*merge, "__merged"), "9>5");
