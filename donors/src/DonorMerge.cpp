@@ -149,15 +149,29 @@ void CopyRelationships(Donor& from, Donor& to) {
 
 void MoveInteractions(Donor& from, Donor& to) {
   // Every entity assignment moves; one whose action the survivor already holds stays behind.
+  // Without the actions' tables there is nothing to move.
+  if (!HasTable("actions_assignments")) return;
   Execute("UPDATE actions_assignments SET AssignFKEntityId = " + Num(to.Id()) +
           " WHERE AssignIsUser = 0 AND AssignFKEntityId = " + Num(from.Id()) +
           " AND AssignFKActionId NOT IN (SELECT AssignFKActionId FROM actions_assignments WHERE AssignIsUser = 0 AND "
           "AssignFKEntityId = " + Num(to.Id()) + ")");
 }
 
+// A manager of the donors module's services, or Empty when its part of the program is not
+// installed (the services answer 429): without the mailings there are no mailing lists to copy.
+com::Variant InstalledService(std::string_view member) {
+  try {
+    return DonorService(member);
+  } catch (const com::ComError& e) {
+    if (e.number() == 429) return com::Variant();
+    throw;
+  }
+}
+
 void CopyMailingLists(Donor& from, Donor& to) {
-  com::Variant lists = com::Call(DonorService("ListManage"), "GetMailingLists", std::int32_t{-1});
-  com::Variant mailing = DonorService("MailingManage");
+  com::Variant listManage = InstalledService("ListManage"), mailing = InstalledService("MailingManage");
+  if (listManage.IsEmpty() || mailing.IsEmpty()) return;
+  com::Variant lists = com::Call(listManage, "GetMailingLists", std::int32_t{-1});
   std::vector<com::Variant> ids;
   com::ForEach(lists, [&](const com::Variant& list) { ids.push_back(com::Get(list, "id")); });
   for (auto& id : ids)
@@ -196,10 +210,14 @@ void MoveGifts(Donor& from, Donor& to) {
 }
 
 void MoveGrants(Donor& from, Donor& to) {
+  if (!HasTable("donor_grants")) return;
   Execute("UPDATE donor_grants SET FKDonorId = " + Num(to.Id()) + " WHERE FKDonorId = " + Num(from.Id()));
 }
 
 void MoveMemberships(Donor& from, Donor& to) {
+  // The memberships' tables and manager come with their module; without its tables no donor
+  // holds a membership and the module is not there to ask.
+  if (!HasTable("donor_memberships") || !HasTable("donor_list_membership_statuses")) return;
   auto scan = [](Donor& d, bool& active, bool& pending) {
     com::ForEach(d.Memberships(), [&](const com::Variant& m) {
       const std::int32_t type = com::Get(m, "statustype").ToInt32();
@@ -394,7 +412,7 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
   try {
     Transaction tx;
     MergeDonorAttributes(*from, *to);
-    com::Call(host::CreateManager(host::kContactManage), "MergeContactInformation", AsVariant(*from), AsVariant(*to));
+    com::Call(host::CreateManager(host::kContactManage), "CopyDonorContactInformation", AsVariant(*from), AsVariant(*to));
     Step("CopyDonorGroups", [&] { CopyDonorGroups(*from, *to); });
     Step("CopyRelationships", [&] { CopyRelationships(*from, *to); });
     Step("MoveInteractions", [&] { MoveInteractions(*from, *to); });

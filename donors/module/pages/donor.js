@@ -35,6 +35,16 @@ function OnShellError(message) {
   if (!byId('message')) throw new Error(message);
   showError({ message: text(message) });
 }
+// The program reports a failure of its own work (a step of a manager failed) and stops the
+// calling script: the page tells the user in its message line, then the stop unwinds the call.
+function OnShellErrorStop() {
+  var message = '';
+  try { message = text(app().Shell.LastError.Message); } catch (e) { }
+  if (byId('message')) showError({ message: message || 'The program stopped this action.' });
+  var stop = new Error(message);
+  stop.name = 'QuorvaneStop';
+  throw stop;
+}
 function text(v) { return v === null || v === undefined ? '' : String(v); }
 // A member of the donor manager that comes with the donor writes: a clear message until then.
 function manageCall(name) {
@@ -110,4 +120,74 @@ function showContactItems(donor, k, ul, buttons) {
     none.textContent = k.none;
     ul.appendChild(none);
   }
+}
+// The items of a collection the program hands back (Count and Item from 1); none for null.
+function itemsOf(list) {
+  var items = [];
+  if (!list) return items;
+  for (var i = 1; i <= list.Count; i++) items.push(list.Item(i));
+  return items;
+}
+// A settings section's pages: each entry [route, caption, available]; a page whose part of the
+// program is not installed yet is marked so (its route shows the page that says so).
+function showSection(entries) {
+  var box = byId('pages');
+  entries.forEach(function (e) {
+    var a = document.createElement('a');
+    a.className = 'action';
+    a.href = '#';
+    a.id = 'page-' + e[0];
+    a.textContent = e[1] + (e[2] ? '' : ' (not available yet)');
+    if (!e[2]) a.setAttribute('data-not-available', 'true');
+    a.onclick = function () { go('quorvane://donor/' + e[0]); return false; };
+    box.appendChild(a);
+  });
+}
+// Fills the table body `id` with one row per item: `cells(item)` gives the row's cells, each a
+// text or an element.
+function fillRows(id, items, cells) {
+  var body = byId(id);
+  body.innerHTML = '';
+  items.forEach(function (item) {
+    var tr = document.createElement('tr');
+    cells(item).forEach(function (c) {
+      var td = document.createElement('td');
+      if (c && typeof c === 'object') td.appendChild(c); else td.textContent = text(c);
+      tr.appendChild(td);
+    });
+    body.appendChild(tr);
+  });
+}
+function button(caption, className, onclick) {
+  var b = document.createElement('button');
+  b.type = 'button';
+  b.className = className;
+  b.textContent = caption;
+  b.onclick = onclick;
+  return b;
+}
+// The list pages of named items (groups, relationship roles): adds the item the page's Name and
+// Description fields describe through `make` and `insert`, refusing an empty name; `shown` lists
+// the items again.
+function addNamedItem(noun, make, insert, shown) {
+  var name = byId('name').value.trim();
+  if (!name) { showError({ message: 'Type the name of the new ' + noun + '.' }); byId('name').focus(); return; }
+  try {
+    var item = make();
+    item.Name = name;
+    item.Description = byId('description').value.trim();
+    if (insert(item)) {
+      byId('name').value = byId('description').value = '';
+      byId('message').style.display = 'none';
+    }
+    shown();
+  } catch (e) { showError(e); }
+}
+// Deletes `item` after the question `question` (titled `title`), then lists the items again.
+function deleteNamedItem(item, question, title, remove, shown) {
+  try {
+    if (app().Shell.MsgPrompt(question, 36, title) !== 6) return;
+    remove(item);
+    shown();
+  } catch (e) { showError(e); }
 }

@@ -175,17 +175,6 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   EXPECT_NE(Query(db, "SELECT display FROM donor_donors WHERE lname = 'Lovelace'").find("Augusta Ada"), std::string::npos);
 }
 
-// The runs of the colour in the window's picture, top to bottom (one per button or field row).
-std::vector<Point> Runs(::Window window, std::uint32_t rgb, int minRun, int fromY) {
-  std::vector<Point> found;
-  GdkPixbuf* shot = Capture(window);
-  if (!shot) return found;
-  for (auto at = FindColour(shot, rgb, minRun, fromY); at; at = FindColour(shot, rgb, minRun, at->y + 25))
-    found.push_back(*at);
-  g_object_unref(shot);
-  return found;
-}
-
 // Waits until no window titled `title` is on the display.
 bool WaitGone(const std::string& title, std::chrono::milliseconds limit = 10s) {
   for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {

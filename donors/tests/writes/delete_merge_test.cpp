@@ -216,7 +216,7 @@ TEST_F(DeleteMergeTest, AMergeIsRefusedUpFrontAndAFaultAtAnyStepRollsItBack) {
     EXPECT_EQ(Dump(), before);
   }
   app->security->allowAll = true;
-  const char* steps[] = {"MergeContactInformation", "Execute:UPDATE actions_assignments",
+  const char* steps[] = {"CopyDonorContactInformation", "Execute:UPDATE actions_assignments",
                          "AddToNotifyList", "Execute:UPDATE donor_gifts SET DonorId", "Execute:UPDATE donor_grants",
                          "ChangeDonorRenewalDate", "Execute:UPDATE donor_recurring_donation_profiles",
                          "Execute:UPDATE varedidadid_contacts", "UpdateDonorGroups", "InsertHistoryEntry",
@@ -271,6 +271,7 @@ TEST_F(DeleteMergeTest, TheFieldMergeFillsOnlyWhatTheSurvivorLacks) {
 }
 
 TEST_F(DeleteMergeTest, ADeleteWorksWithoutTheGrantsActionsAndMembershipsTables) { DeleteWithoutNeighbourModules(); }
+TEST_F(DeleteMergeTest, AMergeWorksWithoutTheGrantsActionsAndMembershipsTables) { MergeWithoutNeighbourModules(); }
 
 }  // namespace
 }  // namespace donors::writetest

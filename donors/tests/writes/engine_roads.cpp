@@ -36,6 +36,24 @@ void WriteFixture::DeleteWithoutNeighbourModules() {
   EXPECT_EQ(Count("donor_donors WHERE id = " + Id(*other)), 1);
 }
 
+void WriteFixture::MergeWithoutNeighbourModules() {
+  for (const char* table : {"donor_grants", "actions_assignments", "donor_memberships", "donor_list_membership_statuses"})
+    Sql(std::string("DROP TABLE ") + table);
+  auto from = SavedDonor("Mia", "Twice");
+  auto to = SavedDonor("Mia", "Once");
+  Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount) VALUES (" + Id(*from) + ", 0, 5)");
+  // Without the memberships' tables their module is not asked either.
+  Faults().failAt = "ChangeDonorRenewalDate";
+  com::Variant text;
+  const bool merged = manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool();
+  Faults().failAt.clear();
+  ASSERT_TRUE(merged) << LastError();
+  EXPECT_EQ(text.ToString(), "Mia Twice was successfully merged with Mia Once");
+  EXPECT_EQ(Count("donor_donors WHERE id = " + Id(*from)), 0);
+  EXPECT_EQ(Count("donor_gifts WHERE DonorId = " + Id(*to)), 1);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
 void WriteFixture::SaveOfADonorDeletedMeanwhile() {
   auto open = SavedDonor("Una", "Open");
   const std::string id = Id(*open);

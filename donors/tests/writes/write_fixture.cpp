@@ -157,8 +157,8 @@ class ContactManage : public com::Object {
                                      const com::Variant&) {
     Step("UpdateDonorContactInformation");
   }
-  void MergeContactInformation(const com::Variant& from, const com::Variant& to) {
-    Step("MergeContactInformation");
+  void CopyDonorContactInformation(const com::Variant& from, const com::Variant& to) {
+    Step("CopyDonorContactInformation");
     for (const char* list : {"Phones", "EmailAddresses", "Addresses"}) {
       com::Variant target = com::Get(to, list);
       com::ForEach(com::Get(from, list), [&](const com::Variant& v) {
@@ -186,7 +186,7 @@ class ContactManage : public com::Object {
                               .Method("DeleteAddress", &C::DeleteAddress)
                               .Method("UpdateDonorMailingAddressById", &C::UpdateDonorMailingAddressById)
                               .Method("UpdateDonorContactInformation", &C::UpdateDonorContactInformation)
-                              .Method("MergeContactInformation", &C::MergeContactInformation)
+                              .Method("CopyDonorContactInformation", &C::CopyDonorContactInformation)
                               .Done();
     return t;
   }

@@ -89,6 +89,8 @@ class WriteFixture : public testing::HostFixture {
   // Delete, restore and permanent delete in a database without the grants', actions' and
   // memberships' tables (their modules are not installed).
   void DeleteWithoutNeighbourModules();
+  // A merge likewise: the grants', actions' and memberships' steps are skipped.
+  void MergeWithoutNeighbourModules();
   // A donor deleted by another user while open for editing is not saved over.
   void SaveOfADonorDeletedMeanwhile();
   // Texts longer than their columns hold are refused before anything is written.

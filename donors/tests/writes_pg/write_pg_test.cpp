@@ -133,6 +133,7 @@ TEST_F(WritePgTest, DeleteAndMergeRollBackOnAFaultAndCompleteWithout) {
 }
 
 TEST_F(WritePgTest, ADeleteWorksWithoutTheGrantsActionsAndMembershipsTables) { DeleteWithoutNeighbourModules(); }
+TEST_F(WritePgTest, AMergeWorksWithoutTheGrantsActionsAndMembershipsTables) { MergeWithoutNeighbourModules(); }
 
 TEST_F(WritePgTest, TheSaveOfADonorDeletedMeanwhileIsRefused) { SaveOfADonorDeletedMeanwhile(); }
 

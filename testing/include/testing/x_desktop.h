@@ -192,6 +192,18 @@ inline std::optional<Point> WaitForColour(::Window window, std::uint32_t rgb, st
   return std::nullopt;
 }
 
+// The runs of the colour in the window's picture, top to bottom, at least 25 pixels apart (one
+// per button, link or field row).
+inline std::vector<Point> Runs(::Window window, std::uint32_t rgb, int minRun, int fromY) {
+  std::vector<Point> found;
+  GdkPixbuf* shot = Capture(window);
+  if (!shot) return found;
+  for (auto at = FindColour(shot, rgb, minRun, fromY); at; at = FindColour(shot, rgb, minRun, at->y + 25))
+    found.push_back(*at);
+  g_object_unref(shot);
+  return found;
+}
+
 // The last x of the run of the colour through `at` (to reach the button beside a found one).
 inline int RunEnd(::Window window, std::uint32_t rgb, Point at) {
   int x = at.x;

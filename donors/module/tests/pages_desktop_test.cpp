@@ -1,0 +1,145 @@
+// The real program on the desktop under a private Xvfb, on the roads of the donor list's upkeep,
+// started from the Donors overview: a deleted donor restored; two records of one donor found by
+// the duplicate search and merged; a group and a relationship role added. Each step is kept as a
+// picture for review (donorpages-*.png among the test's artefacts), and what it stored is read
+// back from the database.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/sqlite_query.h"
+#include "testing/x_desktop.h"
+
+namespace donors::module::testdesktop {
+namespace {
+
+using quorvane::testing::HostProcess;
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+void Keep(::Window window, const char* name) { SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/" + name); }
+
+// The colours of the pages that the road clicks: the Donors button's disc, links, fields, the
+// green buttons (Restore, Find, Merge, Add).
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kField = 0xffffff, kGo = 0x1f7a4d;
+constexpr int kBelowBars = 70;
+
+class DonorPagesDesktop : public ProgramRoad {
+ protected:
+  std::string Query(const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
+  // The Donors overview (its `loads`-th load), then its `index`-th link, whose page is `page`.
+  void FromOverview(int loads, std::size_t index, const std::string& page, const char* picture = nullptr) {
+    Click(shell, *button);
+    ASSERT_TRUE(WaitForLoads(*program, "donor-overview.htm", loads, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    const auto links = Runs(shell, kAction, 8, kBelowBars);
+    if (picture) Keep(shell, picture);
+    ASSERT_GT(links.size(), index) << "the overview shows " << links.size() << " links";
+    Click(shell, {links[index].x + 4, links[index].y - 3});
+    ASSERT_TRUE(WaitForLoads(*program, page, 1, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+  }
+  // Types the name and the description into the page's two fields and submits them.
+  void AddNamed(const std::string& name, const std::string& description) {
+    auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+    if (!field) Keep(shell, "donorpages-no-field.png");
+    ASSERT_TRUE(field) << "no field on the page";
+    Click(shell, {field->x + 4, field->y + 6});
+    Type(name);
+    Key(XK_Tab);
+    Type(description);
+    Key(XK_Return);
+    std::this_thread::sleep_for(1500ms);
+  }
+};
+
+TEST_F(DonorPagesDesktop, AUserRestoresADonorMergesTwoDuplicatesAndAddsAGroupAndARole) {
+  const std::string status = "(SELECT MAX(id) FROM donor_list_status)";
+  std::vector<std::string> seed = {
+      "INSERT INTO donor_list_status (value, description, [order], [default], visible) VALUES ('Active', '', 1, -1, -1)"};
+  for (const char* donor : {"'OBrien, Pat', 'Pat', 'OBrien', 0", "'O Brien, Pat', 'Pat', 'O Brien', 0",
+                            "'Gone, Vera', 'Vera', 'Gone', -1"})
+    seed.push_back(std::string("INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile, fkstatus) "
+                               "VALUES (") + donor + ", 0, 0, " + status + ")");
+  ASSERT_NO_FATAL_FAILURE(
+      StartRoad(kDonorsButton, seed, "240", std::string(BENIVO_ARTEFACTS) + "/donorpages-start-without-buttons.png"));
+  HostProcess& road = *program;
+
+  // Restore: the deleted donor listed, Restore, the list empty and the donor active again.
+  ASSERT_NO_FATAL_FAILURE(FromOverview(1, 3, "manage-deleted-donors.htm", "donorpages-overview.png"));
+  Keep(shell, "donorpages-deleted.png");
+  auto restore = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(restore) << "no Restore button: " << road.Stderr();
+  Click(shell, {restore->x + 4, restore->y + 6});
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "donorpages-restored.png");
+  EXPECT_EQ(Query("SELECT deleted FROM donor_donors WHERE lname = 'Gone'"), "0");
+
+  // Duplicates: first and last name typed, the two found; the second kept, the first merged into it.
+  ASSERT_NO_FATAL_FAILURE(FromOverview(2, 2, "manage-find-dupe-donors-options.htm"));
+  auto first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  ASSERT_TRUE(first);
+  Click(shell, {first->x + 4, first->y + 6});
+  Type("Pat");
+  Key(XK_Tab);
+  Type("Brien");
+  Keep(shell, "donorpages-dupes-options.png");
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForLoads(road, "manage-find-dupe-donors-results.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donorpages-dupes-found.png");
+  // The choices stand in the two rows above the button (found by the middle of its top): the
+  // second row kept, the first merged.
+  auto next = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(next);
+  Click(shell, {next->x - 85, next->y - 22});
+  Click(shell, {next->x + 19, next->y - 50});
+  std::this_thread::sleep_for(500ms);
+  Keep(shell, "donorpages-dupes-chosen.png");
+  Click(shell, {next->x, next->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "manage-merge-donors.htm", 1, 15s)) << "button at " << next->x << "," << next->y;
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donorpages-merge.png");
+  auto merge = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(merge);
+  Click(shell, {merge->x + 4, merge->y + 6});
+  const auto told = WaitForNamedWindow("Donors Merged", 15s);
+  if (!told) Keep(shell, "donorpages-merge-not-told.png");
+  ASSERT_TRUE(told) << "the merge does not say it is done: " << road.Stderr();
+  std::this_thread::sleep_for(800ms);
+  Keep(told->window, "donorpages-merged-message.png");
+  Click(told->window, {told->width / 2, told->height - 16});  // OK
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "donorpages-merged.png");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE lname = 'O Brien'"), "0");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE lname = 'OBrien' AND deleted = 0"), "1");
+
+  // A group and a relationship role, each added by name and description.
+  ASSERT_NO_FATAL_FAILURE(FromOverview(3, 4, "manage-data-field-group.htm"));
+  ASSERT_NO_FATAL_FAILURE(AddNamed("Board", "Trustees"));
+  Keep(shell, "donorpages-group-added.png");
+  EXPECT_EQ(Query("SELECT description FROM donor_list_group WHERE [value] = 'Board'"), "Trustees");
+  ASSERT_NO_FATAL_FAILURE(FromOverview(4, 5, "manage-data-field-role.htm"));
+  // The roles fill the page: the fields are below them.
+  Click(shell, {450, kBelowBars + 60});  // on the heading of the page
+  Key(XK_End);
+  std::this_thread::sleep_for(800ms);
+  ASSERT_NO_FATAL_FAILURE(AddNamed("Mentor", "Looks after a newcomer"));
+  Keep(shell, "donorpages-role-added.png");
+  EXPECT_EQ(Query("SELECT description FROM donor_list_roles WHERE [value] = 'Mentor'"), "Looks after a newcomer");
+}
+
+}  // namespace
+}  // namespace donors::module::testdesktop
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,319 @@
+// The pages the route table opens, as the build installs them: every route's page exists and
+// runs its scripts and its load handler headless without a script error on a stand-in DOM and
+// host; the not-available page is what a route of a part not installed opens, and no other; the
+// settings sections list routes of the table and mark the ones not available; and the restore,
+// duplicate search and merge pages hand the donor manager what it needs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "com/late.h"
+#include "donorsmodule/DonorRoutes.h"
+#include "script/ScriptControl.h"
+#include "testing/page_scripts.h"
+
+namespace donors::module::testing {
+namespace {
+
+const std::filesystem::path kInstalled = std::filesystem::path(BV_APP_DIR) / "Cache" / "1033" / "donor";
+
+// The file a route's panel opens in the module's folder; empty for the rows that load none
+// (the server's mailing page, the mail link).
+std::string PanelFile(const DonorRoute& r) {
+  using K = DonorRoute::Kind;
+  switch (r.kind) {
+    case K::MailingEmail:
+    case K::Email: return {};
+    case K::DonorView: return "donor-view.htm";
+    case K::DatabaseImport: return "manage-database-import-source.htm";
+    case K::Feedback: return "feedback.htm";
+    default: return r.Panel();
+  }
+}
+
+// The routes that open the not-available page: their parts of the program are not installed
+// (mailings, actions, the online services, importing), or their pages are not built yet.
+const std::set<std::string> kNotAvailable = {
+    // mailings and the e-mail service
+    "mailing-edit", "mailing-edit-options", "mailing-edit-recipients", "mailing-edit-templates", "mailing-envelopes",
+    "mailing-finish", "mailing-history", "mailing-labels", "mailing-list-edit", "mailing-mail-submit",
+    "mailing-preview", "mailing-produce", "mailing-select-template", "mailing-template-editor",
+    "manage-mailing-category-sort", "manage-mailing-list", "manage-mailing-template-edit", "manage-mailing-templates",
+    "manage-data-field-lettercategories", "manage-emailservice-campaigns", "manage-emailservice-options",
+    "manage-emailservice-providers", "manage-emailservice-sync", "manage-emailservice-wizard1",
+    "manage-emailservice-wizard2", "manage-emailservice-wizard3", "manage-emailservice-wizard4",
+    // actions and tasks
+    "followup-calendar", "task-view", "manage-data-field-assignedto",
+    // online services
+    "manage-artez", "manage-artez-agreement", "manage-artez-setup", "manage-fasttransact",
+    "manage-fasttransact-agreement", "manage-fasttransact-setup", "manage-firstgiving", "manage-firstgiving-agreement",
+    "manage-firstgiving-setup", "varedidadid-download-main", "varedidadid-download-registrations-1",
+    "varedidadid-download-registrations-2", "varedidadid-download-registrations-25",
+    "varedidadid-download-registrations-3", "varedidadid-download-registrations-4", "import-donations",
+    "import-donations-perform",
+    // importing
+    "manage-import", "manage-database-import-source",
+    // pages of installed parts not built yet
+    "feedback", "fields-manage", "fields-manage-field-list", "fields-manage-position", "manage-benivo-history",
+    "manage-data-database-checkup", "manage-data-field-basic", "manage-data-field-frontstreamevent",
+    "manage-data-field-frontstreamteam", "manage-data-field-orggroup", "manage-data-find-households",
+    "manage-data-myorg-details", "manage-data-myorg-settings", "manage-default-values", "manage-geocode",
+    "manage-lockdown", "manage-lockdown-password", "manage-lockdown-password-remove", "manage-maintenance",
+    "manage-me", "manage-my-password", "manage-newdonor-fields", "manage-protection-password",
+    "manage-protection-password-remove", "manage-protection-settings", "manage-protection-settings-commit",
+    "manage-protection-settings-input", "manage-required-fields", "manage-role", "manage-roles", "manage-user",
+    "manage-users"};
+
+// A stand-in for the page's document and the host. Elements are made on first use by id; the
+// host answers any member with another stand-in, so a page can walk it, and the donors module's
+// managers can be replaced by the test (`__donor`). The query values are `__query`.
+const char* kHarness = R"JS(
+var __els = {}, __query = {}, __navigated = [], __prompt = 6, __named = {};
+function Ref(v) { this.value = v; }
+function El(id, tag) { this.id = id; this.tag = tag; this.value = ''; this.textContent = ''; this.innerHTML = '';
+  this.checked = false; this.disabled = false; this.style = {}; this.children = []; this.attributes = {}; }
+El.prototype.appendChild = function (c) { this.children.push(c); if (c.name) (__named[c.name] = __named[c.name] || []).push(c); return c; };
+El.prototype.setAttribute = function (n, v) { this.attributes[n] = String(v); };
+El.prototype.focus = function () {};
+Object.defineProperty(El.prototype, 'innerHTML', { get: function () { return ''; }, set: function () { this.children = []; } });
+var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
+  createElement: function (t) { return new El('', t); }, getElementsByName: function (n) { return __named[n] || []; } };
+function __any() {
+  return new Proxy(function () {}, {
+    get: function (t, name) {
+      if (name === Symbol.toPrimitive) return function () { return ''; };
+      if (name === 'Count') return 0;
+      if (name === 'EOF') return true;
+      return __any();
+    },
+    apply: function () { return __any(); }
+  });
+}
+var __donor = __any();
+var window = { location: { pathname: '' }, external: {
+  Shell: { QueryString: { Item: function (n) { return { 'get:Item': function () { return __query[n]; } }; } },
+           Navigate: function (u) { __navigated.push(u); }, MsgPrompt: function () { return __prompt; },
+           History: { GoBack: function () {} } },
+  Modules: new Proxy({}, { get: function (t, n) { return String(n).toLowerCase() === 'donor' ? __donor : __any(); } }),
+  CreateObject: function () { return __any(); } } };
+function __list(items) { return { Count: items.length, Item: function (i) { return items[i - 1]; } }; }
+function DOMParser() {}
+DOMParser.prototype.parseFromString = function () { return __any(); };
+var __load = [];
+window.addEventListener = document.addEventListener = function (type, f) { if (type === 'load' || type === 'DOMContentLoaded') __load.push(f); };
+)JS";
+
+com::ComPtr<script::ScriptControl> LoadPage(const std::string& file) {
+  auto control = com::MakeObject<script::ScriptControl>();
+  control->SetLanguage("JavaScript");
+  control->AddCode(kHarness);
+  control->ExecuteStatement("window.location.pathname = '/donor/" + file + "';");
+  control->AddCode(testing_support::PageScripts(kInstalled / file, {}));
+  return control;
+}
+// The page's load handler, run as the browser runs it.
+void RunOnload(script::ScriptControl& page, const std::string& file) {
+  const std::string html = testing_support::ReadText(kInstalled / file);
+  std::smatch m;
+  if (std::regex_search(html, m, std::regex("<body onload=\"([^\"]*)\""))) page.ExecuteStatement(m[1].str());
+  page.ExecuteStatement("__load.forEach(function (f) { f(); });");
+}
+std::string Js(script::ScriptControl& page, const std::string& expression) {
+  return page.Eval(expression).ToDisplayString();
+}
+bool IsNotAvailablePage(const std::string& file) {
+  return testing_support::ReadText(kInstalled / file).find("<meta name=\"bv-page\" content=\"not-available\">") !=
+         std::string::npos;
+}
+
+TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailablePage) {
+  // The query values that pages reached with them read.
+  const std::map<std::string, std::string> queries = {
+      {"manage-merge-donors.htm", "__query = { from: '1', to: '2' };"},
+      {"manage-find-dupe-donors-results.htm", "__query = { type: '0', c1: 'Ann' };"},
+      {"details-donor.htm", "__query = { id: '1' };"},
+      {"fulledit-donor.htm", "__query = { id: '1' };"},
+  };
+  // What the pages that read a record say when the stand-in host holds none.
+  const std::map<std::string, std::string> messages = {
+      {"details-donor.htm", "This donor has been deleted."},
+      {"manage-smartentry-entry.htm", "This SmartEntry page does not exist. Choose one from the list of SmartEntry pages."},
+  };
+  std::set<std::string> seen;
+  for (const auto& r : DonorRoutes()) {
+    const std::string file = PanelFile(r);
+    if (file.empty() || !seen.insert(file).second) continue;
+    SCOPED_TRACE(std::string(r.path) + " -> " + file);
+    ASSERT_TRUE(std::filesystem::is_regular_file(kInstalled / file));
+    const std::string stem = file.substr(0, file.size() - 4);
+    EXPECT_EQ(IsNotAvailablePage(file), kNotAvailable.count(stem) == 1);
+    try {
+      auto page = LoadPage(file);
+      if (auto q = queries.find(file); q != queries.end()) page->ExecuteStatement(q->second);
+      RunOnload(*page, file);
+      const auto said = messages.find(file);
+      EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), said == messages.end() ? "" : said->second);
+    } catch (const com::ComError& e) {
+      ADD_FAILURE() << "script error: " << e.what();
+    }
+  }
+  for (const auto& name : kNotAvailable) EXPECT_TRUE(seen.count(name + ".htm")) << name << " is no route's page";
+}
+
+TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
+  const struct {
+    const char* file;
+    const char* starts;
+  } cases[] = {
+      {"mailing-edit.htm", "Mailings: this page"},
+      {"task-view.htm", "Actions and tasks: this page"},
+      {"manage-artez.htm", "Online services: this page"},
+      {"manage-import.htm", "Importing: this page"},
+      {"manage-users.htm", "This page"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto page = LoadPage(c.file);
+    RunOnload(*page, c.file);
+    EXPECT_EQ(Js(*page, "document.getElementById('notice').textContent").rfind(c.starts, 0), 0u);
+  }
+}
+
+TEST(DonorPages, TheSettingsSectionsListRoutesAndMarkTheOnesNotAvailable) {
+  const char* hubs[] = {"manage-setup.htm", "manage-fields-and-attributes.htm", "manage-users-and-security.htm",
+                        "manage-other.htm", "manage-database.htm", "manage-deletions.htm", "mailing-center.htm"};
+  for (const char* hub : hubs) {
+    SCOPED_TRACE(hub);
+    auto page = LoadPage(hub);
+    RunOnload(*page, hub);
+    const int count = std::stoi(Js(*page, "sectionPages.length"));
+    ASSERT_GT(count, 1);
+    EXPECT_EQ(Js(*page, "document.getElementById('pages').children.length"), std::to_string(count));
+    for (int i = 0; i < count; ++i) {
+      const std::string route = Js(*page, "sectionPages[" + std::to_string(i) + "][0]");
+      const DonorRoute* r = FindDonorRoute("/" + route);
+      ASSERT_NE(r, nullptr) << route;
+      const std::string file = PanelFile(*r);
+      EXPECT_EQ(Js(*page, "sectionPages[" + std::to_string(i) + "][2]"), IsNotAvailablePage(file) ? "False" : "True")
+          << route;
+    }
+  }
+}
+
+TEST(DonorPages, TheDeletedDonorsPageRestoresAndRemovesThroughTheDonorManager) {
+  auto page = LoadPage("manage-deleted-donors.htm");
+  page->ExecuteStatement(R"JS(
+    var __calls = [], __deleted = [{ id: 4, Display: 'Ann Gone', Address: '1 Road', CityState: 'Rome, GA' }];
+    __donor = { DonorManage: {
+      'call:GetDeletedDonors': function () { return __deleted.length ? __list(__deleted) : null; },
+      'call:DeleteDonor': function (d, type, refresh) { __calls.push(d.id + ':' + type + ':' + refresh); __deleted = []; return true; } } };
+  )JS");
+  RunOnload(*page, "manage-deleted-donors.htm");
+  EXPECT_EQ(Js(*page, "document.getElementById('rows').children.length"), "1");
+  EXPECT_EQ(Js(*page, "document.getElementById('rows').children[0].children[0].textContent"), "Ann Gone");
+  EXPECT_EQ(Js(*page, "document.getElementById('empty').style.display"), "none");
+  // Restore is the row's first button.
+  page->ExecuteStatement("document.getElementById('rows').children[0].children[3].children[0].children[0].onclick()");
+  EXPECT_EQ(Js(*page, "__calls.join()"), "4:2:true");
+  EXPECT_EQ(Js(*page, "document.getElementById('done').textContent"), "Restored: Ann Gone");
+  EXPECT_EQ(Js(*page, "document.getElementById('empty').style.display"), "block");  // no collection: none deleted
+}
+
+TEST(DonorPages, TheDuplicateSearchPassesItsCriteriaAndTheMergeTheTwoChosenDonors) {
+  auto options = LoadPage("manage-find-dupe-donors-options.htm");
+  RunOnload(*options, "manage-find-dupe-donors-options.htm");
+  options->ExecuteStatement("navNext()");
+  EXPECT_EQ(Js(*options, "__navigated.length"), "0");
+  EXPECT_EQ(Js(*options, "document.getElementById('message').textContent"),
+            "Type a first, last or display name to look for.");
+  options->ExecuteStatement("document.getElementById('lname').value = \" O'Brien & Co \"; navNext()");
+  EXPECT_EQ(Js(*options, "__navigated[0]"),
+            "quorvane://donor/manage-find-dupe-donors-results?type=0&c1=&c2=O'Brien%20%26%20Co&c3=");
+
+  auto results = LoadPage("manage-find-dupe-donors-results.htm");
+  results->ExecuteStatement(R"JS(
+    __query = { type: '0', c2: "O'Brien & Co" };
+    var __asked = null;
+    __donor = { DonorManage: { GetDonorDupes: function (t, a, b, c, d) { __asked = [t, a, b, c, d].join('|');
+      return __list([{ id: 5, Display: 'Pat OBrien' }, { id: 9, Display: 'Pat O Brien', Deleted: true }]); } } };
+  )JS");
+  RunOnload(*results, "manage-find-dupe-donors-results.htm");
+  EXPECT_EQ(Js(*results, "__asked"), "0||O'Brien & Co||");
+  EXPECT_EQ(Js(*results, "document.getElementById('count').textContent"), "2 donors found.");
+  const struct {
+    const char* choose;
+    const char* message;
+    const char* navigated;
+  } picks[] = {
+      {"", "Choose the donor to keep and the donor to merge into it.", ""},
+      {"__named.keep[0].checked = true; __named.merge[0].checked = true;",
+       "Choose two different donors: one to keep and one to merge into it.", ""},
+      {"__named.merge[0].checked = false; __named.merge[1].checked = true;", "",
+       "quorvane://donor/manage-merge-donors?from=9&to=5"},
+  };
+  for (const auto& p : picks) {
+    SCOPED_TRACE(p.choose);
+    results->ExecuteStatement(std::string("document.getElementById('message').textContent = ''; ") + p.choose +
+                              " navNext()");
+    EXPECT_EQ(Js(*results, "document.getElementById('message').textContent"), p.message);
+    EXPECT_EQ(Js(*results, "__navigated.length ? __navigated[__navigated.length - 1] : ''"), p.navigated);
+  }
+
+  auto merge = LoadPage("manage-merge-donors.htm");
+  merge->ExecuteStatement(R"JS(
+    __query = { from: '9', to: '5' };
+    var __merged = null, __names = { 9: 'Pat O Brien', 5: 'Pat OBrien' };
+    __donor = { DonorManage: { GetDonor: function (id) { return { Display: __names[id], CityState: '' }; },
+      'call:MergeDonors': function (f, t) { __merged = f + '>' + t; return true; } } };
+  )JS");
+  RunOnload(*merge, "manage-merge-donors.htm");
+  // A failure the program reports while it merges is told on the page, and the script stops.
+  merge->ExecuteStatement(R"JS(
+    window.external.Shell.LastError = { Message: 'DonorManage:MergeDonors:The step failed.' };
+    var __stopped = '';
+    try { OnShellErrorStop(); } catch (e) { __stopped = e.name; }
+  )JS");
+  EXPECT_EQ(Js(*merge, "__stopped"), "QuorvaneStop");
+  EXPECT_EQ(Js(*merge, "document.getElementById('message').textContent"), "DonorManage:MergeDonors:The step failed.");
+  EXPECT_EQ(Js(*merge, "document.getElementById('from-name').textContent"), "Pat O Brien");
+  merge->ExecuteStatement("mergeDonors()");
+  EXPECT_EQ(Js(*merge, "__merged"), "9>5");
+  EXPECT_EQ(Js(*merge, "document.getElementById('merge').disabled"), "True");
+}
+
+TEST(DonorPages, TheGroupAndRolePagesAddANamedItemAndRefuseAnEmptyName) {
+  const struct {
+    const char* file;
+    const char* manager;  // the stand-in manager's members
+    const char* refused;
+  } cases[] = {
+      {"manage-data-field-group.htm",
+       "{ GroupManage: { GetGroups: function () { return __list(__items); }, GroupDonorCount: function () { return 0; },"
+       "  GetNewGroup: function () { return {}; }, InsertGroup: function (g) { __items.push(g); return true; } } }",
+       "Type the name of the new group."},
+      {"manage-data-field-role.htm",
+       "{ AttributeManage: { GetRoles: function () { return __list(__items); },"
+       "  GetNewAttribute: function (k) { return { kind: k }; }, InsertRole: function (r) { __items.push(r); return true; } } }",
+       "Type the name of the new role."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto page = LoadPage(c.file);
+    page->ExecuteStatement(std::string("var __items = []; __donor = ") + c.manager + ";");
+    RunOnload(*page, c.file);
+    EXPECT_EQ(Js(*page, "document.getElementById('empty').style.display"), "block");
+    page->ExecuteStatement("document.getElementById('name').value = '   '; add();");
+    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.refused);
+    EXPECT_EQ(Js(*page, "__items.length"), "0");
+    page->ExecuteStatement(
+        "document.getElementById('name').value = ' Board '; document.getElementById('description').value = 'Trustees'; add();");
+    EXPECT_EQ(Js(*page, "__items.length + ':' + __items[0].Name + ':' + __items[0].Description"), "1:Board:Trustees");
+    EXPECT_EQ(Js(*page, "document.getElementById('rows').children.length"), "1");
+    EXPECT_EQ(Js(*page, "document.getElementById('name').value"), "");
+  }
+}
+
+}  // namespace
+}  // namespace donors::module::testing
