@@ -51,7 +51,7 @@ function updateOf(key) {
   return null;
 }
 function session(name) {
-  var v = app().Session.Value(name);
+  var v = app().Session['get:Value'](name);
   return v === null || v === undefined ? '' : String(v);
 }
 function setSession(name, value) { app().Session['put:Value'](name, value); }
