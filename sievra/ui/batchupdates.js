@@ -169,8 +169,14 @@ function initSelect() {
 function createListForUpdate() {
   try {
     var c = updateOf(session('batch-updates-choice'));
-    setSession('batch-updates-caller', kPages + '-select-smartlist?choice=' + (c ? c.key : '') + '&made=1');
-    manager().Builder.CreateList();
+    // The builder comes back here when the list is saved. These pages are not kept in the
+    // history, and the builder rewinds the history to its caller: the caller stays the page
+    // the user came from, and only the return goes here.
+    setSession('batch-updates-caller', '');
+    var context = builderContext();
+    context.ReturnTask = kPages + '-select-smartlist';
+    context.ReturnTaskArgs = 'choice=' + (c ? c.key : '') + '&made=1';
+    if (!manager().Builder.CreateList()) { context.ReturnTask = ''; context.ReturnTaskArgs = ''; }
   } catch (e) { showError(e); }
 }
 function navNextSelect() {
@@ -228,7 +234,9 @@ function giveValues() {
 function navNextUpdate() {
   try {
     if (pageDone || !pageList) { go(kPages); return; }
-    byId('message').style.display = 'none';
+    var box = byId('message');
+    box.style.display = 'none';
+    box.textContent = '';
     giveValues();
     var problem = pageUpdate.Problem();
     if (problem) { showError(new Error(problem)); return; }
