@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostProcess.h"
 #include "gui_env.h"
@@ -84,6 +86,15 @@ void DoubleClick(::Window window, Point at) {
   XFlush(X());
 }
 
+// The statements that put donors into the database: each entry the values of `columns`, after
+// which every donor is kept, a donor (not an affiliate) of the first profile.
+std::vector<std::string> DonorRows(std::initializer_list<const char*> donors, const std::string& columns) {
+  std::vector<std::string> out;
+  for (const char* donor : donors)
+    out.push_back("INSERT INTO donor_donors (" + columns + ", deleted, entitytype, profile) VALUES (" + donor + ", 0, 0, 0)");
+  return out;
+}
+
 // The colours the road clicks and reads: the Sievra and Donors buttons' discs, the pages' green
 // and blue buttons, fields, the rules between a table's rows, the pages' error text.
 constexpr std::uint32_t kSievraButton = 0xC2553F, kDonorsButton = 0xD9A441, kGo = 0x1f7a4d, kAction = 0x2a4d9b,
@@ -95,11 +106,9 @@ class SievraDesktop : public ProgramRoad {
   // The program started on the default database with three donors in it, its shell on the
   // display and the Sievra button on the toolbar.
   void StartWithDonors() {
-    std::vector<std::string> donors;
-    for (const char* donor : {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Hopper, Grace', 'Grace', 'Hopper'",
-                              "'Turing, Alan', 'Alan', 'Turing'"})
-      donors.push_back(std::string("INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES (") +
-                       donor + ", 0, 0, 0)");
+    const std::vector<std::string> donors = DonorRows(
+        {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Hopper, Grace', 'Grace', 'Hopper'", "'Turing, Alan', 'Alan', 'Turing'"},
+        "display, fname, lname");
     StartRoad(kSievraButton, donors, "150", std::string(BENIVO_ARTEFACTS) + "/sievra-start-without-buttons.png");
     ASSERT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM donor_donors WHERE deleted = 0"), "3");
   }
@@ -166,12 +175,12 @@ class SievraDesktop : public ProgramRoad {
     Keep(shell, picture);
   }
 
-  // The toolbar's Back (left of the Donors button).
+  // The toolbar's Back (its first button, at the left end of the row of the Donors button).
   void Back(const std::string& page) {
     const int before = Seen(page);
     auto donors = WaitForColour(shell, kDonorsButton, 5s, 6);
     ASSERT_TRUE(donors);
-    Click(shell, {donors->x - 140, donors->y});
+    Click(shell, {40, donors->y});
     ASSERT_TRUE(WaitForLoads(*program, page, before + 1, 15s)) << program->Stderr();
     std::this_thread::sleep_for(1500ms);
   }
@@ -292,11 +301,9 @@ TEST_F(SievraDesktop, AUserBuildsSavesAndOpensADonorList) {
 TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAndOpenTheirDonors) {
   // Two donors in Massachusetts, one in New Hampshire who gave 300 (kept on the gift's payment,
   // as the program keeps it).
-  std::vector<std::string> seed;
-  for (const char* donor : {"'Lovelace, Ada', 'Ada', 'Lovelace', 'MA'", "'Hopper, Grace', 'Grace', 'Hopper', 'NH'",
-                            "'Turing, Alan', 'Alan', 'Turing', 'MA'"})
-    seed.push_back(std::string("INSERT INTO donor_donors (display, fname, lname, state, deleted, entitytype, profile) VALUES (") +
-                   donor + ", 0, 0, 0)");
+  std::vector<std::string> seed = DonorRows({"'Lovelace, Ada', 'Ada', 'Lovelace', 'MA'", "'Hopper, Grace', 'Grace', 'Hopper', 'NH'",
+                                             "'Turing, Alan', 'Alan', 'Turing', 'MA'"},
+                                            "display, fname, lname, state");
   seed.push_back("INSERT INTO donor_gifts (DonorId, created, deleted, pledge) SELECT id, julianday('now') - 2415018.5, 0, 0 "
                  "FROM donor_donors WHERE lname = 'Hopper'");
   seed.push_back("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) "
@@ -433,11 +440,9 @@ TEST_F(SievraDesktop, LeavingTheBuilderThroughTheToolbarLetsANewListStart) {
 // refuses Next without a group, in words; "Board" chosen, Next, Yes: the page says two donors
 // were changed, and the database holds them in the group, the third donor not.
 TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
-  std::vector<std::string> seed;
-  for (const char* donor : {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Lovell, Jim', 'Jim', 'Lovell'",
-                            "'Turing, Alan', 'Alan', 'Turing'"})
-    seed.push_back(std::string("INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES (") +
-                   donor + ", 0, 0, 0)");
+  std::vector<std::string> seed = DonorRows(
+      {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Lovell, Jim', 'Jim', 'Lovell'", "'Turing, Alan', 'Alan', 'Turing'"},
+      "display, fname, lname");
   seed.push_back("INSERT INTO donor_list_group ([value], [order], visible) VALUES ('Board', 1, -1)");
   seed.push_back("INSERT INTO donor_list_group ([value], [order], visible) VALUES ('Volunteers', 2, -1)");
   StartRoad(kSievraButton, seed, "150", std::string(BENIVO_ARTEFACTS) + "/sievra-batch-start-without-buttons.png");
