@@ -14,8 +14,12 @@ class BatchUpdateTest : public SievraFixture {
  protected:
   void SetUp() override {
     SievraFixture::SetUp();
+#ifdef BV_HAS_PG
+    OpenPg(std::string("Batch ") + ::testing::UnitTest::GetInstance()->current_test_info()->name());  // on SQL Server
+#else
     OpenJet();
-    Seed(*this, false);
+#endif
+    Seed(*this, SqlServer());
     Sql("INSERT INTO donor_list_status ([value], [order]) VALUES ('Active', 1)");
     Sql("INSERT INTO donor_list_status ([value], [order]) VALUES ('Lapsed', 2)");
     Sql("INSERT INTO donor_campaigns ([value], [order]) VALUES ('Spring', 1)");
@@ -46,9 +50,17 @@ class BatchUpdateTest : public SievraFixture {
   std::int32_t ma = 0, maNh = 0, over60 = 0;
 };
 
+// The same cases on both dialects, under names of their own.
+#ifdef BV_HAS_PG
+class BatchUpdatePgTest : public BatchUpdateTest {};
+#define BATCH_TEST(name) TEST_F(BatchUpdatePgTest, name)
+#else
+#define BATCH_TEST(name) TEST_F(BatchUpdateTest, name)
+#endif
+
 constexpr const char* kGroups = "SELECT FKdonorId, FKGroupId FROM donor_donorgroups ORDER BY FKGroupId, FKdonorId";
 
-TEST_F(BatchUpdateTest, EachKindChangesTheListsRecordsAndNothingElse) {
+BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
   struct Case {
     const char* kind;
     Values values;
@@ -93,7 +105,7 @@ TEST_F(BatchUpdateTest, EachKindChangesTheListsRecordsAndNothingElse) {
   }
 }
 
-TEST_F(BatchUpdateTest, RefusalsNameTheFieldAndChangeNothing) {
+BATCH_TEST(RefusalsNameTheFieldAndChangeNothing) {
   struct Case {
     const char* kind;
     Values values;
@@ -141,7 +153,8 @@ TEST_F(BatchUpdateTest, RefusalsNameTheFieldAndChangeNothing) {
 
 // One user action is one transaction: when the statement fails, what came before it in the
 // same run (the count) leaves nothing, and the records are as they were.
-TEST_F(BatchUpdateTest, AFailingStatementLeavesTheRecordsAsTheyWere) {
+BATCH_TEST(AFailingStatementLeavesTheRecordsAsTheyWere) {
+  if (SqlServer()) GTEST_SKIP() << "the refusing trigger is SQLite's";
   Sql("CREATE TRIGGER refuse_five BEFORE UPDATE ON donor_donors WHEN NEW.id = 5 BEGIN SELECT RAISE(ABORT, 'refused'); END");
   const auto before = Lines("SELECT id, FKstatus FROM donor_donors ORDER BY id", 2);
   EXPECT_THROW(Update("change-status", {{"status", "1"}})->Run(ma), com::ComError);
