@@ -159,6 +159,25 @@ class SievraDesktop : public ProgramRoad {
     Click(dialog, {ok->x, ok->y + 6});
   }
 
+  // "Save SmartList" (the criteria page's green button): the save dialog, the name typed over
+  // the one it offers, Save.
+  void SaveListAs(const std::string& listName) {
+    const int before = Loads(program->Stderr(), "list-dialog-save.htm", kPreparingToLoad);
+    auto saveList = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+    ASSERT_TRUE(saveList) << program->Stderr();
+    Click(shell, {saveList->x, saveList->y + 6});
+    ASSERT_TRUE(WaitForLoads(*program, "list-dialog-save.htm", before + 1, 15s, kPreparingToLoad)) << program->Stderr();
+    const ::Window dialog = WaitForDialog();
+    ASSERT_NE(dialog, 0u);
+    std::this_thread::sleep_for(2s);
+    auto name = WaitForColour(dialog, kField, 10s, 150);
+    ASSERT_TRUE(name);
+    Click(dialog, {name->x, name->y + 6});
+    Key(XK_a, true);
+    Type(listName);
+    ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+  }
+
   // From the criteria page, "Next >" (the green button along its foot): the preview, waited for.
   void Preview(const std::string& picture) {
     const int before = Seen("list-process-builder-preview.htm");
@@ -352,19 +371,7 @@ TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAnd
   // Saved as "In Massachusetts", opened from the overview; a double click on its first row opens
   // that donor.
   const int overviews = Seen("list-overview.htm");
-  auto saveList = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-  ASSERT_TRUE(saveList);
-  Click(shell, {saveList->x, saveList->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "list-dialog-save.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
-  dialog = WaitForDialog();
-  ASSERT_NE(dialog, 0u);
-  std::this_thread::sleep_for(2s);
-  auto name = WaitForColour(dialog, kField, 10s, 150);
-  ASSERT_TRUE(name);
-  Click(dialog, {name->x, name->y + 6});
-  Key(XK_a, true);
-  Type("In Massachusetts");
-  ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+  ASSERT_NO_FATAL_FAILURE(SaveListAs("In Massachusetts"));
   ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", overviews + 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
@@ -456,7 +463,9 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
     auto at = WaitForColour(shell, kGo, 5s, 8, height - 100);
     ASSERT_TRUE(at) << "no Next >";
     Click(shell, {at->x, at->y + 6});
-    if (page) ASSERT_TRUE(WaitForLoads(road, page, seen, 15s)) << road.Stderr();
+    if (page) {
+      ASSERT_TRUE(WaitForLoads(road, page, seen, 15s)) << road.Stderr();
+    }
     std::this_thread::sleep_for(1500ms);
   };
 
@@ -497,20 +506,7 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
   std::this_thread::sleep_for(300ms);
   ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
   std::this_thread::sleep_for(2s);
-  auto saveList = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-  ASSERT_TRUE(saveList) << road.Stderr();
-  Click(shell, {saveList->x, saveList->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "list-dialog-save.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
-  dialog = WaitForDialog();
-  ASSERT_NE(dialog, 0u);
-  std::this_thread::sleep_for(2s);
-  auto name = WaitForColour(dialog, kField, 10s, 150);
-  auto save = WaitForColour(dialog, kGo, 10s, 8);
-  ASSERT_TRUE(name && save);
-  Click(dialog, {name->x, name->y + 6});
-  Key(XK_a, true);
-  Type("Lov names");
-  Click(dialog, {save->x, save->y + 6});
+  ASSERT_NO_FATAL_FAILURE(SaveListAs("Lov names"));
   ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates-select-smartlist.htm", 2, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "sievra-batch-list-chosen.png");
