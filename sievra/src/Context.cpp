@@ -177,10 +177,11 @@ void ListBuilderContext::ResetContext() {
   identifier.clear();
   returnTask.clear();
   returnTaskArgs.clear();
-  if (!originTask.empty()) {
+  // The batch-update pages are never kept in the history (their routes answer SaveTask false):
+  // rewinding to one would empty the history instead, so a run started there leaves it alone.
+  if (!originTask.empty() && originTask.rfind("quorvane://sievra/manage-batchupdates", 0) != 0)
     com::Call(com::Get(com::Get(host::App(), "Shell"), "History"), "ClearTo", originTask);
-    originTask.clear();
-  }
+  originTask.clear();
 }
 
 void ListBuilderContext::DetectBatchUpdates() {

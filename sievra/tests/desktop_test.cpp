@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostProcess.h"
 #include "gui_env.h"
@@ -84,6 +86,15 @@ void DoubleClick(::Window window, Point at) {
   XFlush(X());
 }
 
+// The statements that put donors into the database: each entry the values of `columns`, after
+// which every donor is kept, a donor (not an affiliate) of the first profile.
+std::vector<std::string> DonorRows(std::initializer_list<const char*> donors, const std::string& columns) {
+  std::vector<std::string> out;
+  for (const char* donor : donors)
+    out.push_back("INSERT INTO donor_donors (" + columns + ", deleted, entitytype, profile) VALUES (" + donor + ", 0, 0, 0)");
+  return out;
+}
+
 // The colours the road clicks and reads: the Sievra and Donors buttons' discs, the pages' green
 // and blue buttons, fields, the rules between a table's rows, the pages' error text.
 constexpr std::uint32_t kSievraButton = 0xC2553F, kDonorsButton = 0xD9A441, kGo = 0x1f7a4d, kAction = 0x2a4d9b,
@@ -95,11 +106,9 @@ class SievraDesktop : public ProgramRoad {
   // The program started on the default database with three donors in it, its shell on the
   // display and the Sievra button on the toolbar.
   void StartWithDonors() {
-    std::vector<std::string> donors;
-    for (const char* donor : {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Hopper, Grace', 'Grace', 'Hopper'",
-                              "'Turing, Alan', 'Alan', 'Turing'"})
-      donors.push_back(std::string("INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES (") +
-                       donor + ", 0, 0, 0)");
+    const std::vector<std::string> donors = DonorRows(
+        {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Hopper, Grace', 'Grace', 'Hopper'", "'Turing, Alan', 'Alan', 'Turing'"},
+        "display, fname, lname");
     StartRoad(kSievraButton, donors, "150", std::string(BENIVO_ARTEFACTS) + "/sievra-start-without-buttons.png");
     ASSERT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM donor_donors WHERE deleted = 0"), "3");
   }
@@ -148,6 +157,25 @@ class SievraDesktop : public ProgramRoad {
     auto ok = WaitForColour(dialog, kGo, 10s, 8);
     ASSERT_TRUE(ok) << "the dialog has no OK";
     Click(dialog, {ok->x, ok->y + 6});
+  }
+
+  // "Save SmartList" (the criteria page's green button): the save dialog, the name typed over
+  // the one it offers, Save.
+  void SaveListAs(const std::string& listName) {
+    const int before = Loads(program->Stderr(), "list-dialog-save.htm", kPreparingToLoad);
+    auto saveList = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+    ASSERT_TRUE(saveList) << program->Stderr();
+    Click(shell, {saveList->x, saveList->y + 6});
+    ASSERT_TRUE(WaitForLoads(*program, "list-dialog-save.htm", before + 1, 15s, kPreparingToLoad)) << program->Stderr();
+    const ::Window dialog = WaitForDialog();
+    ASSERT_NE(dialog, 0u);
+    std::this_thread::sleep_for(2s);
+    auto name = WaitForColour(dialog, kField, 10s, 150);
+    ASSERT_TRUE(name);
+    Click(dialog, {name->x, name->y + 6});
+    Key(XK_a, true);
+    Type(listName);
+    ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
   }
 
   // From the criteria page, "Next >" (the green button along its foot): the preview, waited for.
@@ -292,11 +320,9 @@ TEST_F(SievraDesktop, AUserBuildsSavesAndOpensADonorList) {
 TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAndOpenTheirDonors) {
   // Two donors in Massachusetts, one in New Hampshire who gave 300 (kept on the gift's payment,
   // as the program keeps it).
-  std::vector<std::string> seed;
-  for (const char* donor : {"'Lovelace, Ada', 'Ada', 'Lovelace', 'MA'", "'Hopper, Grace', 'Grace', 'Hopper', 'NH'",
-                            "'Turing, Alan', 'Alan', 'Turing', 'MA'"})
-    seed.push_back(std::string("INSERT INTO donor_donors (display, fname, lname, state, deleted, entitytype, profile) VALUES (") +
-                   donor + ", 0, 0, 0)");
+  std::vector<std::string> seed = DonorRows({"'Lovelace, Ada', 'Ada', 'Lovelace', 'MA'", "'Hopper, Grace', 'Grace', 'Hopper', 'NH'",
+                                             "'Turing, Alan', 'Alan', 'Turing', 'MA'"},
+                                            "display, fname, lname, state");
   seed.push_back("INSERT INTO donor_gifts (DonorId, created, deleted, pledge) SELECT id, julianday('now') - 2415018.5, 0, 0 "
                  "FROM donor_donors WHERE lname = 'Hopper'");
   seed.push_back("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) "
@@ -345,19 +371,7 @@ TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAnd
   // Saved as "In Massachusetts", opened from the overview; a double click on its first row opens
   // that donor.
   const int overviews = Seen("list-overview.htm");
-  auto saveList = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-  ASSERT_TRUE(saveList);
-  Click(shell, {saveList->x, saveList->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "list-dialog-save.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
-  dialog = WaitForDialog();
-  ASSERT_NE(dialog, 0u);
-  std::this_thread::sleep_for(2s);
-  auto name = WaitForColour(dialog, kField, 10s, 150);
-  ASSERT_TRUE(name);
-  Click(dialog, {name->x, name->y + 6});
-  Key(XK_a, true);
-  Type("In Massachusetts");
-  ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+  ASSERT_NO_FATAL_FAILURE(SaveListAs("In Massachusetts"));
   ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", overviews + 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
@@ -425,6 +439,149 @@ TEST_F(SievraDesktop, LeavingTheBuilderThroughTheToolbarLetsANewListStart) {
   // being created/edited".
   ASSERT_NO_FATAL_FAILURE(StartADonorList("sievra-leave-again"));
   Keep(shell, "sievra-leave-again-builder.png");
+}
+
+// A batch update over a SmartList: from the overview's "Batch Updates", "Add to a Group" chosen,
+// Next; no list of donors yet, so "New SmartList" builds one (Last Name "Lov": two of the three
+// donors), saved, which comes back to the list choice with it chosen; Next; the update
+// refuses Next without a group, in words; "Board" chosen, Next, Yes: the page says two donors
+// were changed, and the database holds them in the group, the third donor not.
+TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
+  std::vector<std::string> seed = DonorRows(
+      {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Lovell, Jim', 'Jim', 'Lovell'", "'Turing, Alan', 'Alan', 'Turing'"},
+      "display, fname, lname");
+  seed.push_back("INSERT INTO donor_list_group ([value], [order], visible) VALUES ('Board', 1, -1)");
+  seed.push_back("INSERT INTO donor_list_group ([value], [order], visible) VALUES ('Volunteers', 2, -1)");
+  StartRoad(kSievraButton, seed, "150", std::string(BENIVO_ARTEFACTS) + "/sievra-batch-start-without-buttons.png");
+  HostProcess& road = *program;
+  int height = 0;
+  if (GdkPixbuf* shot = Capture(shell)) {
+    height = gdk_pixbuf_get_height(shot);
+    g_object_unref(shot);
+  }
+  auto next = [&](const char* page, int seen) {
+    auto at = WaitForColour(shell, kGo, 5s, 8, height - 100);
+    ASSERT_TRUE(at) << "no Next >";
+    Click(shell, {at->x, at->y + 6});
+    if (page) {
+      ASSERT_TRUE(WaitForLoads(road, page, seen, 15s)) << road.Stderr();
+    }
+    std::this_thread::sleep_for(1500ms);
+  };
+
+  // The overview's "Batch Updates" (the blue button after "Manage SmartLists").
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto manage = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(manage);
+  Click(shell, {RunEnd(shell, kAction, *manage) + 40, manage->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "sievra-batch-choice.png");
+  // "Add to a Group": the first choice, below the DONORS heading of the table.
+  constexpr std::uint32_t kHeading = 0xeef2f8;
+  auto group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
+  ASSERT_TRUE(group) << "no updates on the page";
+  Click(shell, {group->x - 60, group->y + 34});
+  std::this_thread::sleep_for(500ms);
+  ASSERT_NO_FATAL_FAILURE(next("manage-batchupdates-select-smartlist.htm", 1));
+  Keep(shell, "sievra-batch-no-list.png");
+
+  // "New SmartList" (the page's blue button): Donors, OK; Last Name "Lov"; saved.
+  auto create = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(create);
+  Click(shell, {create->x, create->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "list-dialog-content-type.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
+  ::Window dialog = WaitForDialog();
+  ASSERT_NE(dialog, 0u);
+  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+  ASSERT_TRUE(WaitForLoads(road, "list-process-builder-add-criteria.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  dialog = OpenCriteriaDialog("sievra-batch-builder.png");
+  ASSERT_NE(dialog, 0u) << road.Stderr();
+  ChooseCriterion(dialog, "Last");
+  Type("Lov");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(SaveListAs("Lov names"));
+  ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates-select-smartlist.htm", 2, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "sievra-batch-list-chosen.png");
+  ASSERT_NO_FATAL_FAILURE(next("manage-batchupdates-addto-groups.htm", 1));
+  Keep(shell, "sievra-batch-update.png");
+
+  // Next without a group: said in words, nothing run.
+  ASSERT_NO_FATAL_FAILURE(next(nullptr, 0));
+  Keep(shell, "sievra-batch-no-group.png");
+  const auto refused = WaitForColour(shell, kError, 3s, 3, kBelowBars);
+  EXPECT_TRUE(refused) << "Next without a group is not answered";
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM donor_donorgroups"), "0");
+
+  // "Board" (the first group, below "(choose)" in the list just above the message), Next, Yes.
+  ASSERT_TRUE(refused);
+  Click(shell, {refused->x + 200, refused->y - 26});
+  std::this_thread::sleep_for(800ms);
+  Key(XK_Down);
+  Key(XK_Return);
+  std::this_thread::sleep_for(500ms);
+  Keep(shell, "sievra-batch-board.png");
+  ASSERT_NO_FATAL_FAILURE(next(nullptr, 0));
+  const auto ask = WaitForNamedWindow("Add to a Group", 5s);
+  ASSERT_TRUE(ask) << "the update does not ask before it runs\n" << road.Stderr();
+  std::this_thread::sleep_for(500ms);
+  Keep(ask->window, "sievra-batch-ask.png");
+  Click(ask->window, {ask->width / 4, ask->height - 16});
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "sievra-batch-done.png");
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the update shows an error";
+  EXPECT_EQ(testing_support::SqliteQuery(
+                db, "SELECT group_concat(lname, ',') FROM (SELECT d.lname FROM donor_donorgroups AS g JOIN donor_donors AS d "
+                    "ON d.id = g.FKdonorId JOIN donor_list_group AS l ON l.id = g.FKGroupId WHERE l.[value] = 'Board' "
+                    "ORDER BY d.lname)"),
+            "Lovelace,Lovell");
+
+  // "Another Batch Update": "Change Member Since" (six below the first choice, by the arrow
+  // keys), Next: the same list. An impossible date is answered in words; 3/15/2024 is set on
+  // the list's two donors only.
+  // (the blue button below "Open the SmartList").
+  auto openList = WaitForColour(shell, kAction, 5s, 8, kBelowBars);
+  ASSERT_TRUE(openList);
+  auto another = WaitForColour(shell, kAction, 5s, 8, openList->y + 24);
+  ASSERT_TRUE(another);
+  Click(shell, {another->x, another->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates.htm", 2, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
+  ASSERT_TRUE(group);
+  Click(shell, {group->x - 60, group->y + 34});
+  for (int i = 0; i < 6; ++i) Key(XK_Down);
+  std::this_thread::sleep_for(500ms);
+  Keep(shell, "sievra-batch-choice-membersince.png");
+  ASSERT_NO_FATAL_FAILURE(next("manage-batchupdates-change-membersince.htm", 1));
+  auto date = WaitForColour(shell, kField, 5s, 300, kBelowBars);
+  ASSERT_TRUE(date) << "the update has no date field";
+  Click(shell, {date->x, date->y + 6});
+  Type("2/30/2024");
+  ASSERT_NO_FATAL_FAILURE(next(nullptr, 0));
+  Keep(shell, "sievra-batch-bad-date.png");
+  EXPECT_TRUE(WaitForColour(shell, kError, 3s, 3, kBelowBars)) << "an impossible date is not answered";
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM donor_donors WHERE memberSince IS NOT NULL"), "0");
+  Click(shell, {date->x, date->y + 6});
+  Key(XK_a, true);
+  Type("3/15/2024");
+  ASSERT_NO_FATAL_FAILURE(next(nullptr, 0));
+  const auto askDate = WaitForNamedWindow("Change Member Since", 5s);
+  ASSERT_TRUE(askDate) << road.Stderr();
+  std::this_thread::sleep_for(500ms);
+  Click(askDate->window, {askDate->width / 4, askDate->height - 16});
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "sievra-batch-date-done.png");
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(lname, ',') FROM (SELECT lname FROM donor_donors "
+                                             "WHERE date(memberSince + 2415018.5) = '2024-03-15' ORDER BY lname)"),
+            "Lovelace,Lovell");
 }
 
 }  // namespace

@@ -141,6 +141,9 @@ TEST_F(ServicesTest, TheBuilderRunsOneListAtATime) {
   EXPECT_TRUE(com::Get(com::Get(Context(), "CurrentList"), "DesignMode").ToBool());
   com::Call(Context(), "Done", false);
   EXPECT_FALSE(com::Get(Builder(), "InProcess").ToBool());
+  // The batch-update pages are not in the history: a run started there leaves it alone (a
+  // rewind to them would empty it).
+  EXPECT_TRUE(history->CallsTo("ClearTo").empty());
   // Cancelling the content type ends the run at once.
   context->On("LoadDialog", [this](auto) {
     dialog->Set("ReturnValue", com::Variant(false));

@@ -2,6 +2,10 @@
 function init() { try { fillPersonalLists(); } catch (e) { showError(e); } }
 
 function ok() {
-  try { var l = manager().GetList(Number(byId('list').value)); l.Name = byId('newname').value; l.Update(); closeDialog(true); }
+  try {
+    var name = String(byId('newname').value).replace(/^\s+|\s+$/g, '');
+    if (!name) { showError(new Error('Enter the new name of the SmartList.')); return; }
+    var l = manager().GetList(Number(byId('list').value)); l.Name = name; l.Update(); closeDialog(true);
+  }
   catch (e) { showError(e); }
 }

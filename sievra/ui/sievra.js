@@ -8,7 +8,7 @@ function manager() { return sievra().ListManager; }
 function builderContext() { return manager().Builder.Context; }
 function go(url) { try { app().Shell.Navigate(url); } catch (e) { showError(e); } }
 function hostDialog() { return app().Shell.Dialog; }
-function clipValue(name) { return hostDialog().ClipBoard.Value(name); }
+function clipValue(name) { return hostDialog().ClipBoard['get:Value'](name); }
 function setClipValue(name, value) { hostDialog().ClipBoard["put:Value"](name, value); }
 function closeDialog(answer) {
   var d = hostDialog();

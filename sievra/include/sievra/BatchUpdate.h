@@ -1,0 +1,45 @@
+// A batch update over the records of a smart list (BatchUpdate, from Services.NewBatchUpdate):
+// its kind is the update page's name after "manage-batchupdates-"; the page gives the values
+// by name, asks what is still wrong (Problem) and runs it over a list (Run), which changes
+// every record the list selects with one statement per table in one transaction.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "com/dispatch.h"
+
+namespace sievra {
+
+struct BatchUpdateKind;
+
+class BatchUpdate : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "BatchUpdate"; }
+
+  // Raises for a kind this program does not run.
+  void SetKind(const std::string& kind);
+  std::string GetKind() const;
+  // The smart list type the update applies to ("donors", "donations", "pledges").
+  std::string ListType() const;
+  void SetValue(const std::string& name, const com::Variant& value);
+  // "" when every value is given and valid, else the message that names the field.
+  std::string Problem();
+  // The choices of a field that takes one of a code list: a record set of id and value.
+  com::Variant Choices(const std::string& name);
+  // How many records the list's update would change (it selects), counted by the database.
+  std::int32_t RecordCount(std::int32_t listId);
+  // Changes the records of the list; answers how many were changed. Nothing is changed when
+  // anything fails.
+  std::int32_t Run(std::int32_t listId);
+
+ private:
+  const BatchUpdateKind* kind_ = nullptr;
+  std::map<std::string, std::string> values_;
+  std::string Text(const std::string& name) const;
+  std::string RecordIds(std::int32_t listId);
+};
+
+}  // namespace sievra

@@ -1,0 +1,370 @@
+// The batch updates this program runs over a smart list's records, as one table of kinds: the
+// list type, the table of the records, the fields the page gives and how each enters the
+// statement. Every value goes through the SQL literal helper; the records are the list's own
+// statement used as a subquery, so one statement changes them all.
+#include "sievra/BatchUpdate.h"
+
+#include <cctype>
+#include <regex>
+#include <vector>
+
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "procedures/common.h"
+#include "sievra/Catalogue.h"
+#include "sievra/SmartList.h"
+#include "host.h"
+
+namespace sievra {
+
+namespace {
+
+enum class Records { Donors, Gifts };
+enum class Op { Set, AddLink, RemoveLink };
+enum class Value { Code, Date, Text, YesNo, Flag, CustomField, CustomValue };
+
+struct FieldSpec {
+  const char* name;     // the page's name for the value
+  const char* caption;  // the field's caption, in messages
+  const char* column;   // the column it sets (the link column for a link)
+  Value kind;
+  const char* table = nullptr;   // the code list (Code), the field definitions (CustomField)
+  const char* filter = nullptr;  // a further condition on the code list's rows
+  bool required = true;
+};
+
+}  // namespace
+
+struct BatchUpdateKind {
+  const char* key;
+  const char* listType;
+  Records records;
+  Op op;
+  std::vector<FieldSpec> fields;
+  const char* setTrue = nullptr;   // a yes-or-no column every run sets to yes
+  const char* linkTable = nullptr; // AddLink/RemoveLink: the table of links
+  const char* linkOwner = nullptr; // its column of the record's id
+};
+
+namespace {
+
+constexpr const char* kReceiptGroups = "donor_list_receiptgroups";
+
+const std::vector<BatchUpdateKind>& Kinds() {
+  static const std::vector<BatchUpdateKind> kinds = {
+      {"addto-groups", "donors", Records::Donors, Op::AddLink, {{"group", "Group", "FKGroupId", Value::Code, "donor_list_group"}},
+       nullptr, "donor_donorgroups", "FKdonorId"},
+      {"removefrom-groups", "donors", Records::Donors, Op::RemoveLink,
+       {{"group", "Group", "FKGroupId", Value::Code, "donor_list_group"}}, nullptr, "donor_donorgroups", "FKdonorId"},
+      {"addto-mailinglists", "donors", Records::Donors, Op::AddLink,
+       {{"list", "Mailing List", "FKListId", Value::Code, "donor_list_mailinglists", "contentType IN (-1, 0)"}}, nullptr,
+       "donor_mailing_lists", "FKContentId"},
+      {"removefrom-mailinglists", "donors", Records::Donors, Op::RemoveLink,
+       {{"list", "Mailing List", "FKListId", Value::Code, "donor_list_mailinglists", "contentType IN (-1, 0)"}}, nullptr,
+       "donor_mailing_lists", "FKContentId"},
+      {"change-status", "donors", Records::Donors, Op::Set, {{"status", "Status", "FKstatus", Value::Code, "donor_list_status"}}},
+      {"change-category", "donors", Records::Donors, Op::Set,
+       {{"category", "Category", "FKdonortype", Value::Code, "donor_list_donortypes"}}},
+      {"change-membersince", "donors", Records::Donors, Op::Set, {{"date", "Member Since", "memberSince", Value::Date}}},
+      {"change-renewaldate", "donors", Records::Donors, Op::Set, {{"date", "Renewal Date", "renewalDate", Value::Date}}},
+      {"change-assignedto", "donors", Records::Donors, Op::Set,
+       {{"assignedto", "Assigned To", "assignedTo", Value::Code, "donor_list_assignedto"}}},
+      {"change-contacttype", "donors", Records::Donors, Op::Set,
+       {{"contacttype", "Contact Type", "FKcontacttype", Value::Code, "donor_list_contacttypes"}}},
+      {"change-contactpreferences", "donors", Records::Donors, Op::Set,
+       {{"donotcall", "Do not call", "doNotCall", Value::Flag}, {"donotmail", "Do not mail", "doNotMail", Value::Flag},
+        {"donotemail", "Do not e-mail", "doNotEmail", Value::Flag},
+        {"donotsolicit", "Do not solicit", "doNotSolicit", Value::Flag}}},
+      {"change-donorreceiptdefaults", "donors", Records::Donors, Op::Set,
+       {{"receipt", "Receipt gifts", "receiptgifts", Value::YesNo},
+        {"receiptgroup", "Receipt Group", "FKdefaultReceiptGroup", Value::Code, kReceiptGroups}}},
+      {"change-donorcustomfield", "donors", Records::Donors, Op::Set,
+       {{"field", "Field", "Custom", Value::CustomField, "donor_field_metadata"},
+        {"value", "Value", "", Value::CustomValue, nullptr, nullptr, false}}},
+      {"acknowledge-donations", "donations", Records::Gifts, Op::Set,
+       {{"date", "Date Acknowledged", "acknowledgedDate", Value::Date},
+        {"how", "How Acknowledged", "howAcknowledged", Value::Text, nullptr, nullptr, false}},
+       "Acknowledged"},
+      {"change-campaign", "donations", Records::Gifts, Op::Set,
+       {{"campaign", "Campaign", "FKcampaign", Value::Code, "donor_campaigns"}}},
+      {"change-appeal", "donations", Records::Gifts, Op::Set,
+       {{"appeal", "Appeal", "FKsource", Value::Code, "donor_list_gifts_sources"}}},
+      {"change-solicitor", "donations", Records::Gifts, Op::Set,
+       {{"solicitor", "Solicitor", "solicitor", Value::Text, nullptr, nullptr, false}}},
+      {"change-directedpurpose", "donations", Records::Gifts, Op::Set,
+       {{"directed", "Directed", "directed", Value::YesNo},
+        {"purpose", "Directed Purpose", "directedPurpose", Value::Text, nullptr, nullptr, false}}},
+      {"change-donationcustomfield", "donations", Records::Gifts, Op::Set,
+       {{"field", "Field", "custom", Value::CustomField, "donor_field_gifts_metadata"},
+        {"value", "Value", "", Value::CustomValue, nullptr, nullptr, false}}},
+      {"change-donationreceiptsettings", "donations", Records::Gifts, Op::Set,
+       {{"receiptpayments", "Receipt each payment", "receiptPayments", Value::YesNo},
+        {"receiptgroup", "Receipt Group", "FKdefaultReceiptGroup", Value::Code, kReceiptGroups}}},
+      {"change-pledgereceiptdefaults", "pledges", Records::Gifts, Op::Set,
+       {{"receiptpayments", "Receipt each payment", "receiptPayments", Value::YesNo},
+        {"receiptgroup", "Receipt Group", "FKdefaultReceiptGroup", Value::Code, kReceiptGroups}}},
+      {"change-pledgeclosedstatus", "pledges", Records::Gifts, Op::Set, {{"closed", "Closed", "closed", Value::YesNo}}},
+  };
+  return kinds;
+}
+
+using benivo::modCommon::VToSQL;
+
+bool WholeNumber(const std::string& s) {
+  if (s.empty() || s.size() > 9) return false;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// A US date (month/day/year, four-digit year) that exists, as the literal helper's Date.
+bool ParseDate(const std::string& s, com::Date& out) {
+  static const std::regex form(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})\s*$)");
+  std::smatch m;
+  if (!std::regex_match(s, m, form)) return false;
+  com::DateParts p;
+  p.month = std::stoi(m[1]);
+  p.day = std::stoi(m[2]);
+  p.year = std::stoi(m[3]);
+  double days = 0;
+  if (!com::DateFromParts(p, days)) return false;
+  const com::DateParts back = com::PartsFromDate(days);
+  if (back.year != p.year || back.month != p.month || back.day != p.day) return false;
+  out = com::Date{days};
+  return true;
+}
+
+bool ParseNumber(const std::string& s, double& out) {
+  static const std::regex form(R"(^\s*-?(\d+(\.\d*)?|\.\d+)\s*$)");
+  if (!std::regex_match(s, form)) return false;
+  out = std::stod(s);
+  return true;
+}
+
+std::int32_t Count(const std::string& sql) {
+  com::Variant rs = com::Call(host::Document(), "GetDataSet", sql);
+  const std::int32_t n = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value").ToInt32();
+  com::Call(rs, "Close");
+  return n;
+}
+
+// What a custom field's column holds, by the ranges of its ids.
+enum class CustomType { None, Text, Date, Number };
+CustomType CustomTypeOf(std::int32_t id) {
+  if (id >= 1 && id <= 25) return CustomType::Text;
+  if (id >= 50 && id <= 59) return CustomType::Date;
+  if ((id >= 150 && id <= 159) || (id >= 200 && id <= 209)) return CustomType::Number;
+  return CustomType::None;
+}
+constexpr const char* kCustomIds = "(id BETWEEN 1 AND 25 OR id BETWEEN 50 AND 59 OR id BETWEEN 150 AND 159 OR id BETWEEN 200 AND 209)";
+
+}  // namespace
+
+const com::DispatchTable& BatchUpdate::Table() const {
+  static const auto table = com::DispatchTable::Build<BatchUpdate>("BatchUpdate")
+      .Get("Kind", &BatchUpdate::GetKind)
+      .Put("Kind", &BatchUpdate::SetKind)
+      .Get("ListType", &BatchUpdate::ListType)
+      .Method("SetValue", &BatchUpdate::SetValue)
+      .Method("Problem", &BatchUpdate::Problem)
+      .Method("Choices", &BatchUpdate::Choices)
+      .Method("RecordCount", &BatchUpdate::RecordCount)
+      .Method("Run", &BatchUpdate::Run)
+      .Done();
+  return table;
+}
+
+void BatchUpdate::SetKind(const std::string& kind) {
+  for (const auto& k : Kinds())
+    if (kind == k.key) {
+      kind_ = &k;
+      values_.clear();
+      return;
+    }
+  host::Fail("BatchUpdate.Kind", "This program has no batch update \"" + kind + "\".");
+}
+
+std::string BatchUpdate::GetKind() const { return kind_ ? kind_->key : ""; }
+std::string BatchUpdate::ListType() const { return kind_ ? kind_->listType : ""; }
+
+void BatchUpdate::SetValue(const std::string& name, const com::Variant& value) {
+  const com::Variant& v = value.Deref();
+  values_[name] = v.IsEmpty() || v.IsNull() ? std::string() : v.ToString();
+}
+
+std::string BatchUpdate::Text(const std::string& name) const {
+  auto it = values_.find(name);
+  if (it == values_.end()) return {};
+  const std::string& s = it->second;
+  const auto b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+std::string BatchUpdate::Problem() {
+  if (!kind_) return "Choose an update.";
+  for (const FieldSpec& f : kind_->fields) {
+    const std::string v = Text(f.name);
+    const std::string caption = f.caption;
+    if (f.kind == Value::CustomValue) {
+      const std::string field = Text("field");
+      if (!WholeNumber(field)) continue;  // the field's own message comes first
+      const CustomType t = CustomTypeOf(std::stoi(field));
+      com::Date d;
+      double n = 0;
+      if (v.empty()) continue;  // an empty value clears the field
+      if (t == CustomType::Date && !ParseDate(v, d)) return "Enter the value as a date (month/day/year), such as 3/15/2024.";
+      if (t == CustomType::Number && !ParseNumber(v, n)) return "Enter the value as a number, such as 25 or 12.50.";
+      if (t == CustomType::Text && v.size() > 255) return "The value is longer than 255 characters.";
+      continue;
+    }
+    if (v.empty()) {
+      if (!f.required) continue;
+      if (f.kind == Value::Code || f.kind == Value::CustomField) return "Choose the " + caption + ".";
+      return "Enter the " + caption + ".";
+    }
+    switch (f.kind) {
+      case Value::Code: {
+        if (!WholeNumber(v)) return "Choose the " + caption + " from its list.";
+        std::string sql = std::string("SELECT COUNT(*) FROM ") + f.table + " WHERE id = " + VToSQL(com::Variant(std::stoi(v)), benivo::icNUMBER);
+        if (f.filter) sql += std::string(" AND ") + f.filter;
+        if (Count(sql) == 0) return "The " + caption + " chosen no longer exists; choose another.";
+        break;
+      }
+      case Value::CustomField: {
+        if (!WholeNumber(v) || CustomTypeOf(std::stoi(v)) == CustomType::None) return "Choose the " + caption + " from its list.";
+        if (Count(std::string("SELECT COUNT(*) FROM ") + f.table + " WHERE id = " +
+                  VToSQL(com::Variant(std::stoi(v)), benivo::icNUMBER)) == 0)
+          return "The " + caption + " chosen no longer exists; choose another.";
+        break;
+      }
+      case Value::Date: {
+        com::Date d;
+        if (!ParseDate(v, d)) return "Enter the " + caption + " as a date (month/day/year), such as 3/15/2024.";
+        break;
+      }
+      case Value::Text:
+        if (v.size() > 255) return "The " + caption + " is longer than 255 characters.";
+        break;
+      case Value::YesNo:
+      case Value::Flag:
+        if (v != "0" && v != "1") return "Choose yes or no for " + caption + ".";
+        break;
+      case Value::CustomValue:
+        break;
+    }
+  }
+  return {};
+}
+
+com::Variant BatchUpdate::Choices(const std::string& name) {
+  if (!kind_) host::Fail("BatchUpdate.Choices", "Choose an update first.");
+  for (const FieldSpec& f : kind_->fields) {
+    if (name != f.name) continue;
+    std::string sql;
+    if (f.kind == Value::Code)
+      sql = std::string("SELECT id, [value] FROM ") + f.table + (f.filter ? std::string(" WHERE ") + f.filter : "") +
+            " ORDER BY [order], [value]";
+    else if (f.kind == Value::CustomField)
+      sql = std::string("SELECT id, caption FROM ") + f.table + " WHERE visible <> 0 AND " + kCustomIds + " ORDER BY [order], id";
+    else
+      break;
+    return com::Call(host::Document(), "GetDataSet", sql);
+  }
+  host::Fail("BatchUpdate.Choices", "The update \"" + std::string(kind_->key) + "\" has no list for " + name + ".");
+}
+
+// The ids of the records the list selects, as a subquery: the list's own statement, read for
+// its record-id column (a list of payments, as the donations list is, names their gifts).
+std::string BatchUpdate::RecordIds(std::int32_t listId) {
+  auto smart = AsSmartList(com::Call(com::Get(host::Services(), "ListManager"), "GetList", listId));
+  if (!smart || smart->id == 0) host::Fail("BatchUpdate.Run", "The SmartList " + std::to_string(listId) + " does not exist.");
+  if (smart->contentType != kind_->listType)
+    host::Fail("BatchUpdate.Run", "The SmartList \"" + smart->name + "\" is not a list of " + kind_->listType + ".");
+  com::Variant items = smart->ItemList();
+  if (!items.IsObject() || items.IsNothing()) host::Fail("BatchUpdate.Run", "Access denied to this list: " + std::to_string(listId));
+  const std::string idField = com::Get(host::ListType(smart->contentType), "RecordIdField").ToString();
+  const std::string ids = "SELECT listRecords." + idField + " FROM (" + com::Get(items, "sqltext").ToString() + ") listRecords";
+  if (idField.rfind("payment", 0) == 0) return "SELECT giftId FROM donor_gifts_payments WHERE Id IN (" + ids + ")";
+  return ids;
+}
+
+std::int32_t BatchUpdate::RecordCount(std::int32_t listId) {
+  if (!kind_) host::Fail("BatchUpdate.RecordCount", "Choose an update first.");
+  const char* table = kind_->records == Records::Donors ? "donor_donors" : "donor_gifts";
+  const char* key = kind_->records == Records::Donors ? "id" : "Id";
+  return Count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE " + key + " IN (" + RecordIds(listId) + ")");
+}
+
+std::int32_t BatchUpdate::Run(std::int32_t listId) {
+  if (!host::IsAllowed("settings/other")) host::Fail("BatchUpdate.Run", "You are not allowed to run batch updates.");
+  const std::string problem = Problem();
+  if (!problem.empty()) host::Fail("BatchUpdate.Run", problem);
+  const std::string ids = RecordIds(listId);
+  const bool donors = kind_->records == Records::Donors;
+  const std::string table = donors ? "donor_donors" : "donor_gifts", key = donors ? "id" : "Id";
+  std::int32_t changed = 0;
+  host::InTransaction([&] {
+    if (kind_->op != Op::Set) {
+      const FieldSpec& f = kind_->fields.front();
+      const std::string code = VToSQL(com::Variant(std::stoi(Text(f.name))), benivo::icNUMBER);
+      const std::string link = std::string(kind_->linkTable), owner = kind_->linkOwner, column = f.column;
+      const std::string linked = "EXISTS (SELECT 1 FROM " + link + " AS l WHERE l." + owner + " = r." + key + " AND l." + column +
+                                 " = " + code + ")";
+      const std::string which = " FROM " + table + " AS r WHERE r." + key + " IN (" + ids + ") AND " +
+                                (kind_->op == Op::AddLink ? "NOT " : "") + linked;
+      changed = Count("SELECT COUNT(*)" + which);
+      if (kind_->op == Op::AddLink)
+        host::Execute("INSERT INTO " + link + " (" + owner + ", " + column + ") SELECT r." + key + ", " + code + which);
+      else
+        host::Execute("DELETE FROM " + link + " WHERE " + column + " = " + code + " AND " + owner + " IN (" + ids + ")");
+      return;
+    }
+    std::vector<std::string> sets;
+    for (const FieldSpec& f : kind_->fields) {
+      const std::string v = Text(f.name);
+      switch (f.kind) {
+        case Value::Code:
+          sets.push_back(std::string(f.column) + " = " + VToSQL(com::Variant(std::stoi(v)), benivo::icNUMBER));
+          break;
+        case Value::Date: {
+          com::Date d;
+          ParseDate(v, d);
+          sets.push_back(std::string(f.column) + " = " + VToSQL(com::Variant(d), benivo::icDATE));
+          break;
+        }
+        case Value::Text:
+          sets.push_back(std::string(f.column) + " = " + VToSQL(com::Variant(v), benivo::icSTRING));
+          break;
+        case Value::YesNo:
+          sets.push_back(std::string(f.column) + " = " + VToSQL(com::Variant(v == "1"), benivo::icBOOLEAN));
+          break;
+        case Value::Flag:
+          sets.push_back(std::string(f.column) + " = " + (v == "1" ? "1" : "0"));
+          break;
+        case Value::CustomField: {
+          const std::int32_t id = std::stoi(v);
+          const std::string column = f.column + std::to_string(id), value = Text("value");
+          const CustomType t = CustomTypeOf(id);
+          com::Date d;
+          double n = 0;
+          if (value.empty()) sets.push_back(column + " = NULL");
+          else if (t == CustomType::Date && ParseDate(value, d)) sets.push_back(column + " = " + VToSQL(com::Variant(d), benivo::icDATE));
+          else if (t == CustomType::Number && ParseNumber(value, n)) sets.push_back(column + " = " + VToSQL(com::Variant(n), benivo::icNUMBER));
+          else sets.push_back(column + " = " + VToSQL(com::Variant(value), benivo::icSTRING));
+          break;
+        }
+        case Value::CustomValue:
+          break;
+      }
+    }
+    if (kind_->setTrue) sets.push_back(std::string(kind_->setTrue) + " = " + VToSQL(com::Variant(true), benivo::icBOOLEAN));
+    std::string assignments;
+    for (const auto& s : sets) assignments += (assignments.empty() ? "" : ", ") + s;
+    changed = Count("SELECT COUNT(*) FROM " + table + " WHERE " + key + " IN (" + ids + ")");
+    host::Execute("UPDATE " + table + " SET " + assignments + " WHERE " + key + " IN (" + ids + ")");
+  });
+  return changed;
+}
+
+}  // namespace sievra

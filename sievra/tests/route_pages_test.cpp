@@ -1,0 +1,161 @@
+// Every page the module's routes and dialogs load: the file is there, its scripts run on the
+// script engine over the test host (a small page of elements made on demand) and its start
+// says nothing went wrong; the batch-update pages of updates this program runs are their own,
+// and only those it cannot run yet are the page that says so.
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "com/late.h"
+#include "list_cases.h"
+#include "script/ScriptControl.h"
+#include "sievra/Module.h"
+#include "sievra/Services.h"
+
+namespace sievra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A page's elements, made when a script first asks for them; the message box is one of them.
+constexpr const char* kPageStub = R"(
+  function part(id) {
+    return { id: id, style: {}, textContent: '', value: '', children: [], options: [], className: '',
+             appendChild: function (c) { this.children.push(c); if (this.options && c.value !== undefined) this.options.push(c); return c; },
+             getAttribute: function () { return null; } };
+  }
+  var parts = {};
+  var document = { body: { children: [] }, createElement: function () { return part(''); },
+                   querySelectorAll: function () { return []; },
+                   getElementById: function (id) { return parts[id] || (parts[id] = part(id)); } };
+  var window = { external: external, location: { search: '', href: 'quorvane://sievra/page' },
+                 addEventListener: function (name, fn) { if (name === 'load') fn(); } };
+  // The criterion editor the criteria dialogs place (a control of its own, tested there).
+  var QBD = { Initialize: function () {}, SetCategory: function () {}, ClearCategory: function () {},
+              SetContext: function () {}, InputProblem: function () { return ''; } };
+)";
+
+class RoutePagesTest : public SievraFixture {
+ protected:
+  void SetUp() override {
+    SievraFixture::SetUp();
+    OpenJet();
+    Seed(*this, false);
+    donorList = StoreList(ServicesVariant(), {"ma", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"},
+                                              Sort("donor_display", "ASC"), {}})->id;
+  }
+  // Runs the page's scripts and its start; answers the message it shows ("" when none) or the
+  // script error.
+  std::string Load(const std::string& file) {
+    const fs::path ui = BV_SIEVRA_UI;
+    const std::string html = ReadFile(ui / file);
+    auto script = com::MakeObject<script::ScriptControl>();
+    script->SetLanguage("JavaScript");
+    script->AddObject("external", app.get(), false);
+    try {
+      script->AddCode(kPageStub);
+      static const std::regex tag(R"re(<script(?: src="([^"]+)")?>([\s\S]*?)</script>)re");
+      for (std::sregex_iterator it(html.begin(), html.end(), tag), end; it != end; ++it) {
+        std::string src = (*it)[1];
+        if (src.rfind("../sievra/", 0) == 0) src = src.substr(10);
+        script->AddCode(src.empty() ? (*it)[2].str() : ReadFile(ui / src));
+      }
+      std::smatch onload;
+      if (std::regex_search(html, onload, std::regex(R"re(onload="([^"]*)")re"))) script->Eval(onload[1].str());
+      return script->Eval("parts.message ? parts.message.textContent : ''").ToString();
+    } catch (const com::ComError& e) {
+      return "script error: " + e.description();
+    }
+  }
+  std::int32_t donorList = 0;
+};
+
+TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
+  // The pages the routes load, as the module asks the host for them.
+  std::set<std::string> files;
+  context->On("LoadTitlebar", [&](std::span<com::Variant> a) { files.insert(a[1].Deref().ToString()); return com::Variant(); });
+  context->On("LoadPanel", [&](std::span<com::Variant> a) { files.insert(a[1].Deref().ToString()); return com::Variant(); });
+  context->On("LoadNavbar", [&](std::span<com::Variant> a) { files.insert(a[1].Deref().ToString()); return com::Variant(); });
+  auto module = com::MakeObject<Module>();
+  std::string name;
+  module->Load(name);
+  std::vector<std::string> routes = {"/list-overview", "/list-manage", "/list-process-builder-add-criteria",
+                                     "/list-process-builder-preview", "/list-process-builder-save", "/list-browse-list",
+                                     "/pick-donor-list", "/manage-database-export", "/manage-database-massdelete",
+                                     "/manage-smartlist-categories", "/manage-batchupdates-add-mailing"};
+  for (const char* page : kBatchUpdatePages) routes.push_back(std::string("/") + page);
+  for (const auto& r : routes) {
+    bool save = true;
+    module->Navigate(r, save);
+  }
+  EXPECT_EQ(files.size(), 10u + 39u + 5u) << "pages, title bars and navigation bars";
+  // The dialogs the module's services and the donors module's dialog verbs open.
+  for (const char* dialog : {"dialog-smartlist-copyname.htm", "dialog-reportopen.htm", "dialog-smartlist-viewcriteria.htm",
+                             "list-dialog-content-type.htm", "list-dialog-criteria.htm", "list-dialog-filters.htm",
+                             "list-dialog-filters2.htm", "list-dialog-save.htm", "dialog-customize-listfavorites.htm",
+                             "list-dialog-delete-personal.htm", "list-dialog-delete-personal2.htm",
+                             "list-dialog-rename-personal.htm", "list-dialog-rename-personal2.htm"})
+    files.insert(dialog);
+
+  // Updates this program cannot run yet, each with the work it waits for.
+  const std::map<std::string, std::string> waiting = {
+      {"manage-batchupdates-add-note.htm", "actions"},      {"manage-batchupdates-add-task.htm", "actions"},
+      {"manage-batchupdates-complete-task.htm", "actions"}, {"manage-batchupdates-add-mailing.htm", "mailings"},
+      {"manage-batchupdates-change-affiliate.htm", "donor-affiliate-conversion"},
+      {"manage-batchupdates-change-profile.htm", "donor-profile-values"},
+      {"manage-batchupdates-primaryemail.htm", "donor-contact-info"},
+      {"manage-batchupdates-change-country.htm", "donor-contact-info"},
+      {"manage-batchupdates-change-address.htm", "donor-contact-info"},
+      {"manage-batchupdates-change-displayname.htm", "donor-name-formats"},
+      {"manage-batchupdates-change-salutationaddressee.htm", "donor-name-formats"},
+      {"manage-batchupdates-change-organizationname.htm", "donor-name-formats"},
+      {"manage-batchupdates-change-fund.htm", "donation-fund-splits"},
+      {"manage-batchupdates-change-donation-amount.htm", "donation-payments-ledger"},
+      {"manage-batchupdates-reset-donationreceipts.htm", "receipts"}};
+  // The builder's pages show the list of a run.
+  context->On("LoadDialog", [this](auto) {
+    dialog->Set("ReturnValue", com::Variant(true));
+    return com::Variant();
+  });
+  const com::Variant builder = com::Get(com::Get(ServicesVariant(), "ListManager"), "Builder");
+  ASSERT_TRUE(com::Call(builder, "CreateList").ToBool());
+  com::Put(com::Get(com::Get(builder, "Context"), "CurrentList"), "ContentType", "donors");
+  // The inputs the dialogs' openers put on the clipboard.
+  const com::Variant list = com::Call(com::Get(ServicesVariant(), "ListManager"), "GetList", donorList);
+  clipboard->Set("Value|list", list).Set("Value|fromid", com::Variant(donorList)).Set("Value|fromname", com::Variant("ma"));
+  clipboard->Set("Value|filtersetid", com::Get(com::Call(com::Get(list, "FilterSets"), "Item", std::int32_t{1}), "id"));
+  session->Set("Value|batch-updates-smartlist", com::Variant(std::to_string(donorList)));
+  session->Set("Value|batch-updates-choice", com::Variant("change-status"));
+  clipboard->Set("Value|ListId", com::Variant(std::to_string(donorList)));
+  for (const auto& file : files) {
+    SCOPED_TRACE(file);
+    if (file.rfind("../donor/", 0) == 0) {  // the donors module's setup title bar
+      EXPECT_TRUE(fs::exists(fs::path(BV_APP_DIR) / "Cache/1033/donor" / file.substr(9)));
+      continue;
+    }
+    ASSERT_TRUE(fs::exists(fs::path(BV_SIEVRA_UI) / file));
+    const std::string html = ReadFile(fs::path(BV_SIEVRA_UI) / file);
+    std::smatch until;
+    const bool unavailable = std::regex_search(html, until, std::regex(R"re(data-until="([^"]+)")re"));
+    auto w = waiting.find(file);
+    EXPECT_EQ(unavailable, w != waiting.end());
+    if (unavailable && w != waiting.end()) EXPECT_EQ(until[1].str(), w->second);
+    if (file == "list-browse-list.htm") continue;  // opened with a list's id in its address, walked on the desktop
+    EXPECT_EQ(Load(file), "");
+  }
+  // The donors module's dialog verbs find the personal-list pages in its own folder.
+  for (const char* dialog : {"list-dialog-delete-personal.htm", "list-dialog-delete-personal2.htm",
+                             "list-dialog-rename-personal.htm", "list-dialog-rename-personal2.htm"})
+    EXPECT_TRUE(fs::exists(fs::path(BV_APP_DIR) / "Cache/1033/donor" / dialog)) << dialog;
+}
+
+}  // namespace
+}  // namespace sievra::testing
