@@ -121,3 +121,12 @@ function(bv_add_program_desktop_test name source)
     endif()
   endforeach()
 endfunction()
+
+# The one page of a route or step whose part of the program is not installed yet, installed
+# under each given page name in a module's page folder (Cache/1033/<folder>).
+function(bv_install_not_available folder)
+  foreach(name ${ARGN})
+    configure_file("${CMAKE_SOURCE_DIR}/benivo/core/pages/not-available.htm"
+                   "${BV_APP_DIR}/Cache/1033/${folder}/${name}.htm" COPYONLY)
+  endforeach()
+endfunction()

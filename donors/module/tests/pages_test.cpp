@@ -124,7 +124,7 @@ std::string Js(script::ScriptControl& page, const std::string& expression) {
   return page.Eval(expression).ToDisplayString();
 }
 bool IsNotAvailablePage(const std::string& file) {
-  return testing_support::ReadText(kInstalled / file).find("<meta name=\"bv-page\" content=\"not-available\">") !=
+  return testing_support::ReadText(kInstalled / file).find("<meta name=\"page-kind\" content=\"not-available\">") !=
          std::string::npos;
 }
 
