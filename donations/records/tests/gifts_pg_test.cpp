@@ -7,16 +7,16 @@
 #include "com/error.h"
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DatastoreSQL.h"
-#include "fixture.h"
+#include "whole_actions.h"
 #include "testing/pg_server.h"
 
 namespace donations::testing {
 namespace {
 
-class GiftPgTest : public GiftFixture {
+class GiftPgTest : public WholeActionFixture {
  protected:
   void SetUp() override {
-    GiftFixture::SetUp();
+    WholeActionFixture::SetUp();
     const auto& server = testing_support::PgServer::Shared();
     host = server.SocketDir().string() + "," + std::to_string(server.Port());
     std::filesystem::create_directories(dir / "app" / "Data");
@@ -33,6 +33,14 @@ class GiftPgTest : public GiftFixture {
               com::Variant("pw"));
     doc->OpenDataStore();
     Attach();
+  }
+  com::ComPtr<benivo::DocumentProvider> OpenAgain() override {
+    auto other = com::MakeObject<benivo::DocumentProvider>();
+    other->SetDocumentType(1, true);
+    other->Load(benivo::ConnectionManagerSQL::GetFixedName(Name()), "Ada", com::Variant(host), com::Variant("postgres"),
+                com::Variant("pw"));
+    other->OpenDataStore();
+    return other;
   }
   static std::string Name() { return std::string("Gifts ") + ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
   std::string host;
@@ -90,20 +98,29 @@ TEST_F(GiftPgTest, SearchByDayAndByDonor) {
   EXPECT_EQ(com::Get(com::Call(found, "Item", 1), "GiftId").ToInt32(), next->Long("GiftId"));
 }
 
-TEST_F(GiftPgTest, AFailingStatementInsideACallersTransactionUndoesOnlyTheSave) {
+// The server does not nest: inside a caller's transaction a failing save answers false and
+// ends nothing; the caller's one rollback then undoes the caller's work and the save's alike.
+TEST_F(GiftPgTest, AFailingSaveInsideACallersTransactionLeavesTheEndToTheCaller) {
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('kept')");
-  doc->BeginTrans();
+  EXPECT_EQ(doc->BeginTrans().ToInt32(), 1);
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('caller')");
   auto gift = NewGift({{7, 30}, {9, 70}});
   faulty->failAt = 3;  // the first ledger row
   faulty->executes = 0;
   EXPECT_FALSE(Save(*gift));
   faulty->failAt = 0;
-  doc->CommitTrans();
-  EXPECT_EQ(Count("donor_list_status"), 2);  // the caller's work stands
+  EXPECT_EQ(Count("donor_gifts"), 1);  // still inside the caller's open transaction
+  doc->RollbackTrans();
+  EXPECT_EQ(Count("donor_list_status"), 1);
   EXPECT_EQ(Count("donor_gifts"), 0);
   EXPECT_EQ(Count("donor_gifts_payments"), 0);
+  EXPECT_EQ(Count("INTERNAL_locks"), 0);
+  EXPECT_THROW(doc->CommitTrans(), com::ComError);  // the caller's rollback ended it all
 }
+
+TEST_F(GiftPgTest, AFailureAtAnyStatementRollsTheWholeActionBack) { EveryFaultLeavesNothingOfTheAction(); }
+
+TEST_F(GiftPgTest, ADonorLockOfAnotherLiveProgramRefusesEveryAction) { LiveHolderElsewhereRefusesEveryAction(); }
 
 }  // namespace
 }  // namespace donations::testing

@@ -1,0 +1,31 @@
+// A record lock of the document (App.Document.GetLock) held for one piece of work. The save
+// paths take it inside their transaction and let it go just before the commit: the lock row's
+// insert and delete then reach the disk with the work, in the one commit, and a taker in
+// another program meets either the row of a live holder (refused, with the holder's name) or
+// waits for that commit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/variant.h"
+
+namespace donations {
+
+class DocumentLock {
+ public:
+  DocumentLock(const char* key, std::int32_t index, const std::string& message);
+  // The donor's lock, with the message of the gift save paths.
+  explicit DocumentLock(std::int32_t donorId);
+  bool Locked() const { return locked_; }
+  void Release() {
+    lock_ = {};
+    locked_ = false;
+  }
+
+ private:
+  com::Variant lock_;
+  bool locked_ = false;
+};
+
+}  // namespace donations
