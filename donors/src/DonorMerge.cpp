@@ -389,12 +389,21 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
     // release are one transaction and reach the disk in one commit, and no question waits
     // while the database is held.
     Transaction tx;
+    // A refusal is shown once the transaction has ended, never while the database is held.
+    auto refused = [&](const com::Variant& text) {
+      tx.Rollback();
+      com::Call(com::Get(host::App(), "Shell"), "ErrorUser", text.ToDisplayString(), std::int32_t{1000}, true);
+      return com::Variant(false);
+    };
     com::Variant fromText(Display(*from) + " is currently being edited by <<LOCKUSER>> and cannot be merged.");
-    com::Variant fromLock = com::Call(host::Document(), "GetLock", "donor", from->Id(), com::Ref(fromText));
-    if (!com::Get(fromLock, "Locked").ToBool()) return com::Variant(false);
+    com::Variant fromLock = com::Call(host::Document(), "GetLock", "donor", from->Id(), com::Ref(fromText), false);
+    if (!com::Get(fromLock, "Locked").ToBool()) return refused(fromText);
     com::Variant toText(Display(*to) + " is currently being edited by <<LOCKUSER>> and cannot be included in a merge.");
-    com::Variant toLock = com::Call(host::Document(), "GetLock", "donor", to->Id(), com::Ref(toText));
-    if (!com::Get(toLock, "Locked").ToBool()) return com::Variant(false);
+    com::Variant toLock = com::Call(host::Document(), "GetLock", "donor", to->Id(), com::Ref(toText), false);
+    if (!com::Get(toLock, "Locked").ToBool()) {
+      fromLock = {};
+      return refused(toText);
+    }
     MergeDonorAttributes(*from, *to);
     com::Call(host::CreateManager(host::kContactManage), "MergeContactInformation", AsVariant(*from), AsVariant(*to));
     Step("CopyDonorGroups", [&] { CopyDonorGroups(*from, *to); });

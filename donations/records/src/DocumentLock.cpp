@@ -13,9 +13,16 @@ constexpr const char* kDonorLockMessage =
 
 DocumentLock::DocumentLock(const char* key, std::int32_t index, const std::string& message) {
   com::Variant text(message);
-  lock_ = com::Call(host::Document(), "GetLock", std::string(key), index, text);
+  lock_ = com::Call(host::Document(), "GetLock", std::string(key), index, com::Ref(text), false);
   locked_ = com::Get(lock_, "Locked").ToBool();
-  if (!locked_) lock_ = {};
+  if (!locked_) {
+    lock_ = {};
+    refusal_ = text.ToDisplayString();
+  }
+}
+
+void DocumentLock::ShowRefusal() const {
+  com::Call(com::Get(host::App(), "Shell"), "ErrorUser", refusal_, std::int32_t{1000}, true);
 }
 
 DocumentLock::DocumentLock(std::int32_t donorId) : DocumentLock("donor", donorId, kDonorLockMessage) {}

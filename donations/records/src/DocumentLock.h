@@ -2,7 +2,8 @@
 // paths take it inside their transaction and let it go just before the commit: the lock row's
 // insert and delete then reach the disk with the work, in the one commit, and a taker in
 // another program meets either the row of a live holder (refused, with the holder's name) or
-// waits for that commit.
+// waits for that commit. A refusal is not shown at once: the caller ends its transaction first
+// (ShowRefusal), so the message never waits with the database held.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ class DocumentLock {
   // The donor's lock, with the message of the gift save paths.
   explicit DocumentLock(std::int32_t donorId);
   bool Locked() const { return locked_; }
+  // The document's message for a refused lock, the holder filled in, as the document shows it.
+  void ShowRefusal() const;
   void Release() {
     lock_ = {};
     locked_ = false;
@@ -25,6 +28,7 @@ class DocumentLock {
 
  private:
   com::Variant lock_;
+  std::string refusal_;
   bool locked_ = false;
 };
 

@@ -184,7 +184,13 @@ void UnderGiftDonorLocks(const std::vector<com::Variant>& credits, F&& work) {
   std::vector<std::unique_ptr<DocumentLock>> locks;
   for (std::int32_t donor : donors) {
     locks.push_back(std::make_unique<DocumentLock>(donor));
-    if (!locks.back()->Locked()) return;
+    if (!locks.back()->Locked()) {
+      const auto refused = std::move(locks.back());
+      locks.clear();
+      trans.Rollback();
+      refused->ShowRefusal();
+      return;
+    }
   }
   work();
   locks.clear();  // the rows go with the work's commit

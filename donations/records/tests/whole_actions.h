@@ -154,7 +154,9 @@ class WholeActionFixture : public GiftFixture {
     for (const auto& op : ops) {
       if (std::string(op.name) == "restore") continue;  // needs the delete first
       const auto before = Snapshot();
+      app->shell->errors.clear();
       EXPECT_FALSE(op.run()) << op.name;
+      EXPECT_NE(LastError().find("currently being edited by"), std::string::npos) << op.name << ": " << LastError();
       EXPECT_EQ(Snapshot(), before) << op.name;
       EXPECT_EQ(Count("INTERNAL_locks"), 1) << op.name;
       EXPECT_EQ(Count("INTERNAL_locks", "[process] = " + std::to_string(holder)), 1) << op.name;
