@@ -27,4 +27,11 @@ void DocumentLock::ShowRefusal() const {
 
 DocumentLock::DocumentLock(std::int32_t donorId) : DocumentLock("donor", donorId, kDonorLockMessage) {}
 
+bool DocumentLock::RefusedEnding(benivo::DocumentTransaction& work) const {
+  if (locked_) return false;
+  work.Rollback();
+  ShowRefusal();
+  return true;
+}
+
 }  // namespace donations

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "com/variant.h"
+#include "procedures/document_transaction.h"
 
 namespace donations {
 
@@ -21,6 +22,8 @@ class DocumentLock {
   bool Locked() const { return locked_; }
   // The document's message for a refused lock, the holder filled in, as the document shows it.
   void ShowRefusal() const;
+  // When refused: ends what `work` began, then shows the refusal, and answers true.
+  bool RefusedEnding(benivo::DocumentTransaction& work) const;
   void Release() {
     lock_ = {};
     locked_ = false;

@@ -266,11 +266,7 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
   DocumentLock donorLock("donor", donorId,
                          "The donor associated with this donation is currently being edited by "
                          "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
-  if (!donorLock.Locked()) {
-    trans.Rollback();
-    donorLock.ShowRefusal();
-    return false;
-  }
+  if (donorLock.RefusedEnding(trans)) return false;
   std::optional<DocumentLock> matchLock;
   if (fkMatch > 0) {
     matchLock.emplace("gifts", fkMatch,
@@ -373,11 +369,7 @@ bool DonationManage::Restore(const com::Variant& giftId, const com::Variant& ref
     DocumentLock lock("donor", donorId,
                       "The donor associated with this donation is currently being edited by "
                       "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
-    if (!lock.Locked()) {
-      trans.Rollback();
-      lock.ShowRefusal();
-      return false;
-    }
+    if (lock.RefusedEnding(trans)) return false;
     com::Currency expected{};
     {
       ado::RowReader rows(sql::Query("SELECT sum(expectedamount) FROM donor_gifts_payments WHERE GiftId=" + N(key)));
@@ -515,11 +507,7 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
     // The lock row, the delete, the donors' totals and the release reach the disk in one commit.
     sql::Transaction trans;
     DocumentLock lock(record->Long("DonorId"));
-    if (!lock.Locked()) {
-      trans.Rollback();
-      lock.ShowRefusal();
-      return false;
-    }
+    if (lock.RefusedEnding(trans)) return false;
     if (type == 0 && record->Flag("Deleted")) return false;
     const bool server = host::IsSqlServer();
     std::vector<std::int32_t> refreshDonors;

@@ -362,11 +362,7 @@ bool DonationManage::InsertDonation(Donation* record) {
     if (!ValidateDonation(record)) return false;
     sql::Transaction trans;
     DocumentLock lock(record->Long("DonorId"));
-    if (!lock.Locked()) {
-      trans.Rollback();
-      lock.ShowRefusal();
-      return false;
-    }
+    if (lock.RefusedEnding(trans)) return false;
     Pairs gift = GiftHead(*record, level.fund, true);
     Append(gift, GiftCustoms(*record));
     gift.emplace_back("FKdefaultReceiptGroup", "1");
@@ -416,11 +412,7 @@ bool DonationManage::EditDonation(Donation* record) {
     record->SetIsDirty(true);
     sql::Transaction trans;  // the lock row, the edit and the release commit together
     DocumentLock lock(record->Long("DonorId"));
-    if (!lock.Locked()) {
-      trans.Rollback();
-      lock.ShowRefusal();
-      return false;
-    }
+    if (lock.RefusedEnding(trans)) return false;
     auto stored = LoadDonation(record->Long("GiftId"));
     if (stored->Long("GiftId") == 0)
       com::Raise(1717, "EditDonation", "The donation to edit could not be found.");

@@ -4,18 +4,15 @@
 // it without writing anything.
 #pragma once
 
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "com/error.h"
-#include "datastore/RecordLock.h"
 #include "fixture.h"
 #include "records/DonationFunds.h"
+#include "testing/lock_holder_process.h"
 
 namespace donations::testing {
 
@@ -127,29 +124,13 @@ class WholeActionFixture : public GiftFixture {
   void LiveHolderElsewhereRefusesEveryAction() {
     auto kept = NewGift({{9, 5}});
     ASSERT_TRUE(Save(*kept));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-      ::close(ready[0]);
-      char ok = 'n';
-      try {
-        auto other = OpenAgain();
-        com::Variant message(std::string("held"));
-        com::Variant lock = com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), donor, message);
-        if (com::Get(lock, "Locked").ToBool()) ok = 'y';
-        (void)!::write(ready[1], &ok, 1);
-        for (;;) ::pause();
-      } catch (...) {
-      }
-      (void)!::write(ready[1], &ok, 1);
-      ::_exit(1);  // nothing of the parent (its test server, its files) is closed twice
-    }
-    ::close(ready[1]);
-    char ok = 0;
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(ok, 'y');
+    testing_support::LockHolderProcess holder([&](const std::function<void(bool)>& hold) {
+      auto other = OpenAgain();
+      com::Variant message(std::string("held"));
+      com::Variant lock = com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), donor, message);
+      hold(com::Get(lock, "Locked").ToBool());
+    });
+    ASSERT_TRUE(holder.Holding());
     const auto ops = Operations(kept->Long("GiftId"));
     for (const auto& op : ops) {
       if (std::string(op.name) == "restore") continue;  // needs the delete first
@@ -159,10 +140,9 @@ class WholeActionFixture : public GiftFixture {
       EXPECT_NE(LastError().find("currently being edited by"), std::string::npos) << op.name << ": " << LastError();
       EXPECT_EQ(Snapshot(), before) << op.name;
       EXPECT_EQ(Count("INTERNAL_locks"), 1) << op.name;
-      EXPECT_EQ(Count("INTERNAL_locks", "[process] = " + std::to_string(holder)), 1) << op.name;
+      EXPECT_EQ(Count("INTERNAL_locks", "[process] = " + std::to_string(holder.Pid())), 1) << op.name;
     }
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
+    holder.Kill();
     for (const auto& op : ops) EXPECT_TRUE(op.run()) << op.name << " after the holder has gone";
     EXPECT_EQ(Count("INTERNAL_locks"), 0);
   }

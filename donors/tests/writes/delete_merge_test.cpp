@@ -2,13 +2,11 @@
 // transitions with their refusals, nothing left pointing at a removed donor, the merge's
 // re-pointing and field rules, and a fault at each step rolling everything back.
 #include <algorithm>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "com/enum.h"
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
+#include "testing/lock_holder_process.h"
 #include "write_fixture.h"
 
 namespace donors::writetest {
@@ -248,32 +246,16 @@ TEST_F(DeleteMergeTest, ALockOfAnotherLiveProgramRefusesTheMergeAndChangesNothin
   auto to = SavedDonor("Lo", "To");
   Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount) VALUES (" + N(from->Id()) + ", 0, 5)");
   const std::string before = Dump();
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    ::close(ready[0]);
-    char ok = 'n';
-    try {
-      auto other = com::MakeObject<benivo::DocumentProvider>();
-      other->SetDocumentType(0, true);
-      other->Load((dir / "donors.bds").string(), "Ada");
-      other->OpenDataStore();
-      com::Variant message(std::string("held"));
-      com::Variant lock = com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), to->Id(), message);
-      if (com::Get(lock, "Locked").ToBool()) ok = 'y';
-      (void)!::write(ready[1], &ok, 1);
-      for (;;) ::pause();
-    } catch (...) {
-    }
-    (void)!::write(ready[1], &ok, 1);
-    ::_exit(1);
-  }
-  ::close(ready[1]);
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  ::close(ready[0]);
-  ASSERT_EQ(ok, 'y');
+  testing_support::LockHolderProcess holder([&](const std::function<void(bool)>& hold) {
+    auto other = com::MakeObject<benivo::DocumentProvider>();
+    other->SetDocumentType(0, true);
+    other->Load((dir / "donors.bds").string(), "Ada");
+    other->OpenDataStore();
+    com::Variant message(std::string("held"));
+    com::Variant lock = com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), to->Id(), message);
+    hold(com::Get(lock, "Locked").ToBool());
+  });
+  ASSERT_TRUE(holder.Holding());
   com::Variant text;
   auto merge = [&] { return manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool(); };
   auto locks = [&] { return Scalar("SELECT COUNT(*) FROM INTERNAL_locks").ToInt32(); };
@@ -281,9 +263,8 @@ TEST_F(DeleteMergeTest, ALockOfAnotherLiveProgramRefusesTheMergeAndChangesNothin
   EXPECT_NE(LastError().find("is currently being edited by"), std::string::npos) << LastError();
   EXPECT_EQ(Dump(), before);
   EXPECT_EQ(locks(), 1);
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks WHERE [process] = " + std::to_string(holder)).ToInt32(), 1);
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks WHERE [process] = " + std::to_string(holder.Pid())).ToInt32(), 1);
+  holder.Kill();
   EXPECT_TRUE(merge()) << LastError();
   EXPECT_NE(Dump(), before);
   EXPECT_EQ(locks(), 0);
