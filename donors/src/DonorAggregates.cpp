@@ -13,6 +13,7 @@
 #include "donors/DonorManage.h"
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
+#include "procedures/document_transaction.h"
 
 namespace donors {
 
@@ -29,20 +30,12 @@ constexpr const char* kDescription =
 void DoEvents() { com::Call(com::Get(host::App(), "Shell"), "DoEvents"); }
 com::Variant Dialog() { return com::Get(com::Get(host::App(), "Shell"), "Dialog"); }
 
-// Runs the statements in one transaction of the document; a failure rolls all of them back.
+// Runs the statements in one transaction of the document; a failure rolls all of them back
+// (inside a caller's transaction it is the caller's to end).
 void RunInTransaction(const com::Variant& document, const std::vector<std::string>& statements) {
-  com::Call(document, "BeginTrans");
-  try {
+  benivo::InDocumentTransaction(document, [&] {
     for (const auto& sql : statements) com::Call(document, "Execute", sql);
-  } catch (...) {
-    try {
-      com::Call(document, "RollbackTrans");
-    } catch (const com::ComError&) {
-      // the statement's own error is the one to report
-    }
-    throw;
-  }
-  com::Call(document, "CommitTrans");
+  });
 }
 
 std::string Today() {

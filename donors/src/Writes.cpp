@@ -95,30 +95,7 @@ void WriteHistory(const com::Variant& templateEntry, const HistoryDefaults& d,
   com::Call(history, "InsertHistoryEntry", entry);
 }
 
-Transaction::Transaction() : document_(host::Document()) {
-  com::Call(document_, "BeginTrans");
-  open_ = true;
-}
-
-Transaction::~Transaction() {
-  if (!open_) return;
-  try {
-    com::Call(document_, "RollbackTrans");
-  } catch (const com::ComError&) {
-    // Leaving by an error already: a rollback that fails too has nothing more to undo.
-  }
-}
-
-void Transaction::Commit() {
-  open_ = false;  // a failing commit has rolled the work back itself
-  com::Call(document_, "CommitTrans");
-}
-
-void Transaction::Rollback() {
-  if (!open_) return;
-  open_ = false;
-  com::Call(document_, "RollbackTrans");
-}
+Transaction::Transaction() : benivo::DocumentTransaction(host::Document()) {}
 
 Donor* AsDonor(const com::Variant& v) {
   const com::Variant& d = v.Deref();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "com/variant.h"
+#include "procedures/document_transaction.h"
 
 namespace donors {
 
@@ -59,20 +60,11 @@ void WriteHistory(const com::Variant& templateEntry, const HistoryDefaults& defa
 // A double quote, the text, a double quote.
 std::string Quoted(const std::string& text);
 
-// One document transaction: begun on construction, rolled back on destruction unless Commit
-// ran. Inside another transaction it is a nested level (a savepoint).
-class Transaction {
+// The document transaction of one write: it ends only what it began (see
+// procedures/document_transaction.h); leaving the scope without Commit rolls that back.
+class Transaction : public benivo::DocumentTransaction {
  public:
   Transaction();
-  ~Transaction();
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  void Commit();
-  void Rollback();
-
- private:
-  com::Variant document_;
-  bool open_ = false;
 };
 
 // The donor object a variant holds, or null.

@@ -8,6 +8,7 @@
 
 #include "com/late.h"
 #include "com/variant.h"
+#include "procedures/document_transaction.h"
 
 namespace sievra::host {
 
@@ -37,21 +38,11 @@ com::Variant OpenKeyset(const std::string& sql);
 // The trace line the host keeps.
 void Trace(const std::string& text);
 
-// The document's transaction around `work`: committed when it returns, rolled back when it raises.
+// The document's transaction around `work`: committed when it returns, rolled back when it
+// raises; inside a caller's transaction on SQL Server the caller's to end.
 template <class F>
 void InTransaction(F&& work) {
-  com::Variant doc = Document();
-  com::Call(doc, "BeginTrans");
-  try {
-    work();
-  } catch (...) {
-    try {
-      com::Call(doc, "RollbackTrans");
-    } catch (...) {  // the first failure is the one to report
-    }
-    throw;
-  }
-  com::Call(doc, "CommitTrans");
+  benivo::InDocumentTransaction(Document(), std::forward<F>(work));
 }
 
 }  // namespace sievra::host

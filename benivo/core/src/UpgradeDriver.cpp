@@ -175,8 +175,7 @@ bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& 
     com::Call(core::Shell(), "DoEvents");
     if (server) {
       // PostgreSQL's DDL is transactional: the whole upgrade commits or none of it does.
-      com::Call(document, "BeginTrans");
-      inTransaction = true;
+      inTransaction = com::Call(document, "BeginTrans").ToBool();
     }
     for (std::int32_t to = version + 1; version >= 22 && version <= 30 && to <= kCurrentSchema; ++to) {
       auto step = Steps().find(to);

@@ -127,40 +127,31 @@ ado::Connection& ConnectionManagerSQL::Require() {
 }
 
 std::int32_t ConnectionManagerSQL::BeginTrans() {
-  // A transaction begins on a live session, as any statement runs on one; one lost inside an
-  // open transaction fails here as well.
+  // A transaction already active: the statements of this caller join it (0, "not begun").
+  if (transactionLevel_ > 0) {
+    if (TransactionLost()) datastore::FailStore(kTransactionLost);
+    return 0;
+  }
+  // A transaction begins on a live session, as any statement runs on one.
   VerifyOpenConnection();
   transactionLevel_ = Require().BeginTrans();
   return transactionLevel_;
 }
 
+// One commit or rollback ends the one transaction, also when it raises (one doomed, or
+// aborted by the server); a session lost meanwhile has rolled it back already.
 void ConnectionManagerSQL::CommitTrans() {
-  if (TransactionLost()) {
-    --transactionLevel_;
-    datastore::FailStore(kTransactionLost);
-  }
-  // The outermost level ends also when its commit raises (one doomed, or aborted by the server).
-  if (transactionLevel_ <= 1) {
-    transactionLevel_ = 0;
-    Require().CommitTrans();
-    return;
-  }
+  const bool lost = TransactionLost();
+  transactionLevel_ = 0;
+  if (lost) datastore::FailStore(kTransactionLost);
   Require().CommitTrans();
-  --transactionLevel_;
 }
 
 void ConnectionManagerSQL::RollbackTrans() {
-  if (TransactionLost()) {  // the server has rolled it back already
-    --transactionLevel_;
-    return;
-  }
-  if (transactionLevel_ <= 1) {
-    transactionLevel_ = 0;
-    Require().RollbackTrans();
-    return;
-  }
+  const bool lost = TransactionLost();
+  transactionLevel_ = 0;
+  if (lost) return;
   Require().RollbackTrans();
-  --transactionLevel_;
 }
 
 std::string ConnectionManagerSQL::GetFixedName(std::string_view displayName) { return datastore::FixedName(displayName); }

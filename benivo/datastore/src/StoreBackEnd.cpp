@@ -174,7 +174,9 @@ template <class StoreT>
 Variant StoreBackEnd<StoreT>::BeginTrans() {
   Guard();
   ConnectOnFirstUse();
-  return Variant(Manager().BeginTrans());
+  // The level; 0 (SQL Server inside an open transaction: nothing begun) answers false.
+  const std::int32_t level = Manager().BeginTrans();
+  return level > 0 ? Variant(level) : Variant(false);
 }
 
 template <class StoreT>

@@ -95,15 +95,16 @@ decltype(auto) RetryWhileBusy(F&& attempt) {
 std::int32_t FirstInt(ado::Recordset& rs);
 
 // Runs `work` inside a transaction of the document's connection; any failure rolls it back and
-// is reported as unexpected, then ends the call.
+// is reported as unexpected, then ends the call. Inside a caller's transaction on SQL Server
+// nothing is begun here, and the caller's transaction is the one that ends.
 template <class Manager, class F>
 void InTransaction(Manager& manager, F&& work) {
-  manager.BeginTrans();
+  const bool began = manager.BeginTrans() > 0;
   try {
     work();
-    manager.CommitTrans();
+    if (began) manager.CommitTrans();
   } catch (const com::ComError& e) {
-    try { manager.RollbackTrans(); } catch (const com::ComError&) {}
+    if (began) try { manager.RollbackTrans(); } catch (const com::ComError&) {}
     ErrorUnexpected(e.description());
     throw;
   } catch (...) {

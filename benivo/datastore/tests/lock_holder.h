@@ -5,15 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/Application.h"
 #include "testing/contenders.h"
+#include "testing/lock_holder_process.h"
 
 namespace benivo::testds {
 
@@ -22,49 +21,20 @@ class ChildLockHolder {
   // `take` runs in the child with `computer` ("" for this one) as its name: it opens the store,
   // takes the lock and calls `hold` with whether it got it, while all of it is still open;
   // `hold` never returns.
-  using Take = std::function<void(const std::function<void(bool locked)>& hold)>;
+  using Take = testing_support::LockHolderProcess::Take;
 
-  ChildLockHolder(const std::string& computer, hostdouble::Application& app, const Take& take) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      if (!computer.empty()) ::setenv("BV_COMPUTER_NAME", computer.c_str(), 1);
-      app.security->currentUser->userId = 9;
-      char ok = 'n';
-      try {
-        take([&](bool locked) {
-          ok = locked ? 'y' : 'n';
-          (void)!::write(fds[1], &ok, 1);
-          for (;;) ::pause();
-        });
-      } catch (...) {
-      }
-      (void)!::write(fds[1], &ok, 1);
-      ::_exit(1);  // no exit handlers: what the parent runs (a test server) is the parent's
-    }
-    ::close(fds[1]);
-    char ok = 0;
-    EXPECT_EQ(::read(fds[0], &ok, 1), 1);
-    ::close(fds[0]);
-    locked_ = ok == 'y';
-  }
-  ~ChildLockHolder() { Kill(); }
-  ChildLockHolder(const ChildLockHolder&) = delete;
-  ChildLockHolder& operator=(const ChildLockHolder&) = delete;
+  ChildLockHolder(const std::string& computer, hostdouble::Application& app, const Take& take)
+      : child_([&](const std::function<void(bool locked)>& hold) {
+          if (!computer.empty()) ::setenv("BV_COMPUTER_NAME", computer.c_str(), 1);
+          app.security->currentUser->userId = 9;
+          take(hold);
+        }) {}
 
-  bool Locked() const { return locked_; }
-  void Kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  bool Locked() const { return child_.Holding(); }
+  void Kill() { child_.Kill(); }
 
  private:
-  pid_t pid_ = -1;
-  bool locked_ = false;
+  testing_support::LockHolderProcess child_;
 };
 
 // Several programs contend for one record lock ("donor" 1) on the store `open` gives, in a

@@ -150,10 +150,13 @@ TEST_F(SqlDocumentTest, DataSetsAreClientSideAndSettingsRoundTrip) {
   auto count = doc->GetDataSet("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName='o''neil-mode'", type, lock, location);
   EXPECT_EQ(count->Value(0).ToInt32(), 1);
   count->Close();
+  // The server does not nest: the second BeginTrans answers false, one commit ends both.
   EXPECT_EQ(doc->BeginTrans().ToInt32(), 1);
-  EXPECT_EQ(doc->BeginTrans().ToInt32(), 2);
+  Variant inner = doc->BeginTrans();
+  EXPECT_TRUE(inner.IsBool());
+  EXPECT_FALSE(inner.ToBool());
   doc->CommitTrans();
-  doc->RollbackTrans();
+  EXPECT_THROW(doc->CommitTrans(), com::ComError);
   EXPECT_FALSE(doc->id().empty());
 }
 

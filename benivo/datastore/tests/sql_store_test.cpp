@@ -269,46 +269,31 @@ TEST_F(SqlStoreTest, ProgramsAddingOneNameAtOnceMakeOneUser) {
   EXPECT_EQ(client.Value("SELECT count(*) FROM dbo.donor_list_assignedto WHERE value LIKE 'Hal%'"), "1");
 }
 
-// Each row names how many levels to open (each inserting its own row) and at which level to
-// roll back (0: none). Inner levels are savepoints: a rollback undoes its own level and those
-// inside it, the levels around it commit what they did, and no commit fails.
-TEST_F(SqlStoreTest, RollbackAtAnyLevelUndoesOnlyThatLevel) {
+// The server does not nest: each row names how many callers begin (each inserting its own row)
+// and how the first one ends. Only the first BeginTrans begins (1); the others answer 0 and join
+// it, and its one commit or rollback ends everything the callers did.
+TEST_F(SqlStoreTest, InnerBeginTransJoinsTheOpenTransactionAndOneEndEndsAll) {
   auto store = OpenStore();
   store->Execute("CREATE TABLE probe (id int PRIMARY KEY, note nvarchar(50))");
   auto& m = *store->Manager();
-  struct Case { int levels; int rollbackAt; int rowsLeft; };
-  const Case cases[] = {{1, 0, 1}, {3, 0, 3}, {1, 1, 0}, {3, 1, 0}, {3, 2, 1}, {3, 3, 2}};
+  struct Case { int callers; bool commit; int rowsLeft; };
+  const Case cases[] = {{1, true, 1}, {3, true, 3}, {1, false, 0}, {3, false, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.levels) + " levels, rollback at " + std::to_string(c.rollbackAt));
+    SCOPED_TRACE(std::to_string(c.callers) + " callers, " + (c.commit ? "commit" : "rollback"));
     store->Execute("DELETE FROM probe");
-    for (int level = 1; level <= c.levels; ++level) {
-      EXPECT_EQ(m.BeginTrans(), level);
-      store->Execute("INSERT INTO probe (id, note) VALUES (" + std::to_string(level) + ", 'x')");
+    for (int caller = 1; caller <= c.callers; ++caller) {
+      EXPECT_EQ(m.BeginTrans(), caller == 1 ? 1 : 0);
+      store->Execute("INSERT INTO probe (id, note) VALUES (" + std::to_string(caller) + ", 'x')");
     }
-    std::string failure;
-    for (int level = c.levels; level >= 1; --level) {
-      EXPECT_EQ(m.TransactionLevel(), level);
-      if (level == c.rollbackAt) m.RollbackTrans();
-      else failure += ErrorOf([&] { m.CommitTrans(); });
-    }
+    EXPECT_EQ(m.TransactionLevel(), 1);
+    if (c.commit) m.CommitTrans();
+    else m.RollbackTrans();
     EXPECT_EQ(m.TransactionLevel(), 0);
-    EXPECT_EQ(failure, "");
     auto rs = store->Query("SELECT COUNT(*) FROM probe");
     EXPECT_EQ(rs->Value(0).ToInt32(), c.rowsLeft);
     rs->Close();
+    EXPECT_THROW(m.CommitTrans(), com::ComError);  // nothing open: the connection's own error
   }
-  // After an inner rollback the outer level goes on and keeps what it does next.
-  m.BeginTrans();
-  m.BeginTrans();
-  store->Execute("INSERT INTO probe (id, note) VALUES (10, 'inner')");
-  m.RollbackTrans();
-  store->Execute("INSERT INTO probe (id, note) VALUES (11, 'outer')");
-  m.CommitTrans();
-  auto rs = store->Query("SELECT id FROM probe WHERE id >= 10");
-  ASSERT_FALSE(rs->EOF_());
-  EXPECT_EQ(rs->Value(0).ToInt32(), 11);
-  rs->Close();
-  EXPECT_THROW(m.CommitTrans(), com::ComError);  // nothing open: the connection's own error
 }
 
 TEST_F(SqlStoreTest, FailedQueryInsideTransactionIsNotRetriedAndKeepsIt) {
@@ -346,8 +331,8 @@ TEST_F(SqlStoreTest, LostSessionIsReopenedOnlyOutsideATransaction) {
   EXPECT_TRUE(app->shell->errors.empty());
   EXPECT_NE(store->Manager()->GetConnection(), before);  // a new session
 
-  store->Manager()->BeginTrans();
-  store->Manager()->BeginTrans();
+  EXPECT_EQ(store->Manager()->BeginTrans(), 1);
+  EXPECT_EQ(store->Manager()->BeginTrans(), 0);  // joins the open one
   dropSessions();
   EXPECT_THROW(store->Query("SELECT COUNT(*) FROM INTERNAL_settings"), com::ComError);
   ASSERT_FALSE(app->shell->errors.empty());
@@ -357,10 +342,9 @@ TEST_F(SqlStoreTest, LostSessionIsReopenedOnlyOutsideATransaction) {
   EXPECT_THROW(store->Query("SELECT COUNT(*) FROM INTERNAL_settings"), com::ComError);
   EXPECT_EQ(app->shell->errors.back().message,
             "The connection to the database was lost during a transaction: the transaction was rolled back.");
-  // Each level still ends: a commit fails (nothing of it was kept), a rollback succeeds.
+  EXPECT_THROW(store->Manager()->BeginTrans(), com::ComError);  // not even joined
+  // The one commit fails (nothing of it was kept) and ends the transaction.
   EXPECT_THROW(store->Manager()->CommitTrans(), com::ComError);
-  EXPECT_EQ(store->Manager()->TransactionLevel(), 1);
-  store->Manager()->RollbackTrans();
   EXPECT_EQ(store->Manager()->TransactionLevel(), 0);
   rs = store->Query("SELECT COUNT(*) FROM INTERNAL_settings");  // reopened now
   EXPECT_GT(rs->Value(0).ToInt32(), 0);

@@ -77,7 +77,7 @@ void FireEvent(const std::string& key) {
   com::Call(com::Get(modules, "Loader"), "FireEvent", key);
 }
 
-void BeginTransaction() { Document().BeginTrans(); }
+bool BeginTransaction() { return Document().BeginTrans().ToBool(); }
 void CommitTransaction() { Document().CommitTrans(); }
 void RollbackTransaction() { Document().RollbackTrans(); }
 

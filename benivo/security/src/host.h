@@ -63,24 +63,26 @@ void FireEvent(const std::string& key);
 template <class F>
 void InTransaction(F&& fn);
 
-void BeginTransaction();
+// BeginTransaction answers whether it began the transaction; inside a caller's transaction on
+// SQL Server it did not, and the end is the caller's.
+bool BeginTransaction();
 void CommitTransaction();
 void RollbackTransaction();
 
 template <class F>
 void InTransaction(F&& fn) {
-  BeginTransaction();
+  const bool began = BeginTransaction();
   try {
     fn();
   } catch (...) {
     try {
-      RollbackTransaction();
+      if (began) RollbackTransaction();
     } catch (const com::ComError&) {
       // The rollback of a failed transaction may fail with it; the first error is the one to report.
     }
     throw;
   }
-  CommitTransaction();
+  if (began) CommitTransaction();
 }
 
 }  // namespace benivo::security

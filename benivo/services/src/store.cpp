@@ -41,23 +41,11 @@ std::size_t ColumnIndex(const ado::Recordset& rs, std::string_view name) {
   com::Raise(3265, "Benivo.Services", "The record set has no column '" + std::string(name) + "'.");
 }
 
-Transaction::Transaction() {
-  com::Call(Document(), "BeginTrans");
-  open_ = true;
-}
-
-Transaction::~Transaction() { Rollback(); }
-
-void Transaction::Commit() {
-  com::Call(Document(), "CommitTrans");
-  open_ = false;
-}
+Transaction::Transaction() : benivo::DocumentTransaction(Document()) {}
 
 void Transaction::Rollback() noexcept {
-  if (!open_) return;
-  open_ = false;
   try {
-    com::Call(Document(), "RollbackTrans");
+    benivo::DocumentTransaction::Rollback();
   } catch (...) {
     // The connection is gone; the store has ended the transaction itself.
   }

@@ -11,6 +11,7 @@
 #include "ado/recordset.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "procedures/document_transaction.h"
 
 namespace benivo::services {
 
@@ -25,19 +26,13 @@ void Execute(const std::string& sql);
 // The column of `rs` named `name`, or an error naming it.
 std::size_t ColumnIndex(const ado::Recordset& rs, std::string_view name);
 
-// A transaction level on the document; rolled back when it ends uncommitted.
-class Transaction {
+// The document transaction of one write: it ends only what it began (see
+// procedures/document_transaction.h); leaving the scope without Commit rolls that back.
+class Transaction : public benivo::DocumentTransaction {
  public:
   Transaction();
-  ~Transaction();
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  void Commit();
   // Rolls back now (before a report that may stop the caller).
   void Rollback() noexcept;
-
- private:
-  bool open_ = false;
 };
 
 void ErrorUnexpected(const std::string& message, std::int32_t code = 1717);

@@ -74,21 +74,6 @@ std::string Sql(const com::Variant& value, std::int32_t kind) { return benivo::m
 
 std::string Num(std::int64_t value) { return std::to_string(value); }
 
-OwnTransaction::OwnTransaction() { owned_ = com::Call(Document(), "BeginTrans").ToBool(); }
-
-OwnTransaction::~OwnTransaction() {
-  if (!owned_ || done_) return;
-  try {
-    com::Call(Document(), "RollbackTrans");
-  } catch (const com::ComError&) {
-    // Unwinding from the first failure, which is the one the caller reports.
-  }
-}
-
-void OwnTransaction::Commit() {
-  if (!owned_ || done_) return;
-  done_ = true;
-  com::Call(Document(), "CommitTrans");
-}
+OwnTransaction::OwnTransaction() : benivo::DocumentTransaction(Document()) {}
 
 }  // namespace donations::host

@@ -201,9 +201,11 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
   const double ours = Median(200, insert);
   const std::string yes = pg ? "1" : "-1", when = pg ? "timestamp '2023-03-01'" : "44986";
   auto byHand = [&] {
+    // One bare durable commit of the same rows: the lock row, the gift with its rows, the
+    // lock row's removal.
+    engine.exec(pg ? "BEGIN" : "BEGIN IMMEDIATE");
     engine.exec("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES "
                 "('donor', 17, 7, 'x', " + when + ", 1)");
-    engine.exec(pg ? "BEGIN" : "BEGIN IMMEDIATE");
     engine.exec("INSERT INTO donor_gifts (created, userId, donorId, FKcreditId, anonymous, notes, FKfund, lastAction) VALUES (" +
                 when + ", 7, 17, 17, 0, '', 1000, 'Created')");
     engine.exec("INSERT INTO donor_gifts_payments (GiftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount, "
@@ -216,8 +218,8 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
     engine.exec("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (1, 18, 20)");
     engine.exec("INSERT INTO history (UserId, Source, \"group\", Action, Target, EntryDate, Description) VALUES (7, 2, 2, 1, 8, " +
                 when + ", 'x')");
-    engine.exec("COMMIT");
     engine.exec("DELETE FROM INTERNAL_locks WHERE [key] = 'donor' AND [record] = 17");
+    engine.exec("COMMIT");
   };
   if (pg) {  // the by-hand statements in PostgreSQL's own spelling
     auto raw = engine.exec;

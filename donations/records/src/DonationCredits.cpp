@@ -2,8 +2,14 @@
 // them. The credit objects are the payments layer's, created by ProgID and used by member
 // name. A written credit is made clean (stored, not dirty, its original donor moved on) and a
 // deleted one leaves the removed list, so saving the same credits twice writes nothing twice.
-// The public writers check "donations/edit" and report their own errors; the save paths call
-// the raising forms inside their transaction.
+// The public writers check "donations/edit", take the lock of the gift's donor and a transaction
+// of their own (one commit) and report their own errors; the save paths call the raising forms
+// inside their transaction, under the lock they hold.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "DocumentLock.h"
 #include "Host.h"
 #include "Sql.h"
 #include "ado/row_reader.h"
@@ -155,12 +161,55 @@ void DonationManage::SavePaymentCredits(const com::Variant& credits) {
   com::ForEach(com::Get(credits, "Items"), [&](const com::Variant& c) { WritePaymentCredit(c); });
 }
 
+namespace {
+
+// Runs a public credit writer's work as one piece: its transaction, holding the lock of the
+// donor of every payment the credits belong to (the donor lock every gift write takes), so it
+// never writes under another user's open gift or donor. A refused lock writes nothing (the
+// document has shown whose it is).
+template <class F>
+void UnderGiftDonorLocks(const std::vector<com::Variant>& credits, F&& work) {
+  std::vector<std::int32_t> donors;
+  for (const auto& c : credits) {
+    const com::Variant payment = com::Get(c, "PaymentId");
+    if (payment.IsEmpty() || payment.IsNull() || payment.ToInt32() == 0) continue;
+    ado::RowReader rows(sql::Query("SELECT donor_gifts.donorId FROM donor_gifts_payments INNER JOIN donor_gifts ON "
+                                   "donor_gifts_payments.giftId = donor_gifts.Id WHERE donor_gifts_payments.Id = " +
+                                   Num(payment)));
+    if (rows.AtEnd()) continue;
+    const std::int32_t donor = rows.Value(std::size_t{0}).ToInt32();
+    if (std::find(donors.begin(), donors.end(), donor) == donors.end()) donors.push_back(donor);
+  }
+  sql::Transaction trans;
+  std::vector<std::unique_ptr<DocumentLock>> locks;
+  for (std::int32_t donor : donors) {
+    locks.push_back(std::make_unique<DocumentLock>(donor));
+    if (!locks.back()->Locked()) {
+      const auto refused = std::move(locks.back());
+      locks.clear();
+      trans.Rollback();
+      refused->ShowRefusal();
+      return;
+    }
+  }
+  work();
+  locks.clear();  // the rows go with the work's commit
+  trans.Commit();
+}
+
+std::vector<com::Variant> CreditsOf(const com::Variant& credits) {
+  std::vector<com::Variant> all;
+  for (const char* list : {"DeletedItems", "Items"})
+    com::ForEach(com::Get(credits, list), [&](const com::Variant& c) { all.push_back(c); });
+  return all;
+}
+
+}  // namespace
+
 void DonationManage::UpdatePaymentCredits(com::Variant& credits) {
   try {
     RequireEditRight();
-    sql::Transaction trans;
-    SavePaymentCredits(credits);
-    trans.Commit();
+    UnderGiftDonorLocks(CreditsOf(credits), [&] { SavePaymentCredits(credits); });
   } catch (const com::ComError& e) {
     host::ReportManageError("UpdatePaymentCredits", e);
   }
@@ -169,7 +218,7 @@ void DonationManage::UpdatePaymentCredits(com::Variant& credits) {
 void DonationManage::UpdatePaymentCredit(com::Variant& credit) {
   try {
     RequireEditRight();
-    WritePaymentCredit(credit);
+    UnderGiftDonorLocks({credit}, [&] { WritePaymentCredit(credit); });
   } catch (const com::ComError& e) {
     host::ReportManageError("UpdatePaymentCredit", e);
   }
@@ -178,7 +227,7 @@ void DonationManage::UpdatePaymentCredit(com::Variant& credit) {
 void DonationManage::DeletePaymentCredit(com::Variant& credit) {
   try {
     RequireEditRight();
-    RemovePaymentCredit(credit);
+    UnderGiftDonorLocks({credit}, [&] { RemovePaymentCredit(credit); });
   } catch (const com::ComError& e) {
     host::ReportManageError("DeletePaymentCredit", e);
   }

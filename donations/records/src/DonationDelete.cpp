@@ -4,6 +4,9 @@
 // removal of a payment's linked actions and of mailing-list entries, and the receipt check.
 // Every delete and restore runs in one document transaction with all its follow-ups; the
 // matching-gift questions are asked before it begins, and locks are let go after the commit.
+#include <optional>
+
+#include "DocumentLock.h"
 #include "Host.h"
 #include "ledger/MoneyText.h"
 #include "Sql.h"
@@ -22,11 +25,6 @@ namespace {
 
 std::string N(std::int64_t v) { return sql::Number(v); }
 std::string True() { return sql::Lit(com::Variant(true), benivo::icBOOLEAN); }
-
-com::Variant GetLock(const char* key, std::int32_t index, const std::string& message) {
-  com::Variant text(message);
-  return com::Call(host::Document(), "GetLock", std::string(key), index, text);
-}
 
 std::int32_t PostedRows(const std::string& paymentCondition) {
   ado::RowReader rows(sql::Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE NOT Posted = 0 AND FKPayment IN "
@@ -227,17 +225,6 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
     return false;
   }
   com::Variant donor = com::Call(host::DonorManage(), "GetSmallDonor", donorId);
-  com::Variant donorLock = GetLock("donor", donorId,
-                                   "The donor associated with this donation is currently being edited by "
-                                   "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
-  if (!com::Get(donorLock, "Locked").ToBool()) return false;
-  com::Variant matchLock;
-  if (fkMatch > 0) {
-    matchLock = GetLock("gifts", fkMatch,
-                        "The donation associated with this donation is currently being edited by "
-                        "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
-    if (!com::Get(matchLock, "Locked").ToBool()) return false;
-  }
   const bool server = host::IsSqlServer();
   std::vector<std::int32_t> refreshDonors;
   if (server) {
@@ -273,9 +260,27 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
       matches.emplace_back(matched, choice);
     }
   }
+  // Asked first, then locked: the locks' rows, the delete, the donors' totals and the release
+  // commit together.
+  sql::Transaction trans;
+  DocumentLock donorLock("donor", donorId,
+                         "The donor associated with this donation is currently being edited by "
+                         "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
+  if (donorLock.RefusedEnding(trans)) return false;
+  std::optional<DocumentLock> matchLock;
+  if (fkMatch > 0) {
+    matchLock.emplace("gifts", fkMatch,
+                      "The donation associated with this donation is currently being edited by "
+                      "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
+    if (!matchLock->Locked()) {
+      donorLock.Release();
+      trans.Rollback();
+      matchLock->ShowRefusal();
+      return false;
+    }
+  }
   std::int32_t matchedDonor = 0;
-  try {
-    sql::Transaction trans;
+  {
     for (auto [matched, choice] : matches) {
       if (server) {
         ado::RowReader rows(sql::Query("SELECT donorid FROM donor_gifts WHERE donor_gifts.id = " + N(matched)));
@@ -322,26 +327,21 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
       if (recordHistory)
         DeleteHistory(3, 8, pledge ? 9 : 8, "Deleted " + what + " given on " + when + who, donorId, key, pledge ? 9 : 8, {});
     }
-    trans.Commit();
-  } catch (const com::ComError&) {
-    matchLock = {};
-    donorLock = {};
-    throw;
   }
-  matchLock = {};
-  donorLock = {};
   if (server) {
     if (matchedDonor != 0) refreshDonors.push_back(matchedDonor);
     refreshDonors.push_back(com::Get(donor, "id").ToInt32());
     for (std::int32_t id : refreshDonors)
       if (id != 0) com::Call(host::DonorManage(), "UpdateDonorAggregates", id, false);
   }
+  if (matchLock) matchLock->Release();
+  donorLock.Release();
+  trans.Commit();
   if (refresh) com::Call(host::Document(), "ForceUpdate");
   return true;
 }
 
 bool DonationManage::Restore(const com::Variant& giftId, const com::Variant& refresh) {
-  com::Variant lock;
   try {
     const std::int32_t key = giftId.Deref().ChangeType(com::VT_I4).ToInt32();
     if (!host::IsAllowed("donations/delete")) {
@@ -365,17 +365,17 @@ bool DonationManage::Restore(const com::Variant& giftId, const com::Variant& ref
       return false;
     }
     com::Variant donor = com::Call(host::DonorManage(), "GetSmallDonor", donorId);
-    lock = GetLock("donor", donorId,
-                   "The donor associated with this donation is currently being edited by "
-                   "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
-    if (!com::Get(lock, "Locked").ToBool()) return false;
+    sql::Transaction trans;  // the lock row, the restore, the totals and the release: one commit
+    DocumentLock lock("donor", donorId,
+                      "The donor associated with this donation is currently being edited by "
+                      "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
+    if (lock.RefusedEnding(trans)) return false;
     com::Currency expected{};
     {
       ado::RowReader rows(sql::Query("SELECT sum(expectedamount) FROM donor_gifts_payments WHERE GiftId=" + N(key)));
       if (!rows.AtEnd() && !rows.Value(std::size_t{0}).IsNull()) expected = rows.Value(std::size_t{0}).ToCurrency();
     }
     {
-      sql::Transaction trans;
       com::Variant accounting = host::Accounting();
       sql::Execute("UPDATE donor_gifts SET deleted = 0 WHERE id = " + N(key));
       com::Call(accounting, "RestoreTransactions", com::Call(accounting, "GetTransactions", true, com::Missing(), key));
@@ -384,14 +384,13 @@ bool DonationManage::Restore(const com::Variant& giftId, const com::Variant& ref
                     std::string("Restored ") + (pledge ? "pledge" : "donation") + " of " + MoneyText(expected) + " by \"" +
                         who + "\"",
                     donorId, key, pledge ? 9 : 8, {});
-      trans.Commit();
     }
-    lock = {};
     if (host::IsSqlServer()) com::Call(host::DonorManage(), "UpdateDonorAggregates", donorId, false);
+    lock.Release();
+    trans.Commit();
     if (refresh.IsMissing() || refresh.IsEmpty() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
     return true;
   } catch (const com::ComError& e) {
-    lock = {};
     host::ReportManageError("Restore", e);
     return false;
   }
@@ -474,7 +473,6 @@ void DonationManage::DeleteAllForDonor(const com::Variant& donorId, const com::V
 }
 
 bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Variant& deleteType, const com::Variant& refresh) {
-  com::Variant lock;
   try {
     if (!host::IsAllowed("donations/delete")) {
       host::MsgBox("Based on your current security settings, you are not authorized to delete a donation.  Contact your "
@@ -506,15 +504,15 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
       host::MsgBox(kPostedMessage, "Donation Cannot Be Deleted Permanently");
       return false;
     }
-    lock = GetLock("donor", record->Long("DonorId"),
-                   "The donor or donation is currently being edited by <<LOCKUSER>>.  Please try again in a few minutes.");
-    if (!com::Get(lock, "Locked").ToBool()) return false;
+    // The lock row, the delete, the donors' totals and the release reach the disk in one commit.
+    sql::Transaction trans;
+    DocumentLock lock(record->Long("DonorId"));
+    if (lock.RefusedEnding(trans)) return false;
     if (type == 0 && record->Flag("Deleted")) return false;
     const bool server = host::IsSqlServer();
     std::vector<std::int32_t> refreshDonors;
     std::int32_t matchedDonor = 0;
     {
-      sql::Transaction trans;
       if (server) {
         com::Variant credits = record->PaymentCredits();
         if (credits.IsObject() && !credits.IsNothing())
@@ -551,20 +549,19 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
                           com::FormatDate(record->Field(FieldId("DonationDate")).RawDate()) + " by \"" +
                           com::Get(donor, "Display").ToString() + "\"",
                       record->Long("DonorId"), giftId, 8, record->HistoryEntry(), true);
-      trans.Commit();
     }
-    lock = {};
-    if (type == 0) record->SetInternal(FieldId("Deleted"), com::Variant(true));
     if (server) {
       if (matchedDonor != 0) refreshDonors.push_back(matchedDonor);
       refreshDonors.push_back(record->Long("DonorId"));
       for (std::int32_t id : refreshDonors)
         if (id != 0) com::Call(host::DonorManage(), "UpdateDonorAggregates", id, false);
     }
+    lock.Release();
+    trans.Commit();
+    if (type == 0) record->SetInternal(FieldId("Deleted"), com::Variant(true));
     if (refresh.IsMissing() || refresh.IsEmpty() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
     return true;
   } catch (const com::ComError& e) {
-    lock = {};
     host::ReportManageError("DeleteDonation", e);
     return false;
   }

@@ -1,10 +1,11 @@
 // Saving gifts: validation, the insert and the edit with their ledger rows, credits,
 // acknowledgement list and history entry, and the saving entry UpdateDonation. Each save runs
-// in one document transaction that holds every follow-up, so a failure anywhere rolls the
-// whole gift back; the donor lock is let go only after the commit.
+// in one document transaction that holds every follow-up and the donor's lock row, so a
+// failure anywhere rolls the whole gift back and a save reaches the disk in one commit.
 #include <cstdlib>
 #include <optional>
 
+#include "DocumentLock.h"
 #include "Host.h"
 #include "ado/row_reader.h"
 #include "ledger/MoneyText.h"
@@ -24,8 +25,6 @@ namespace donations {
 namespace {
 
 constexpr std::int32_t kSplitFund = 1000;
-constexpr const char* kLockMessage =
-    "The donor or donation is currently being edited by <<LOCKUSER>>.  Please try again in a few minutes.";
 
 constexpr const char* kChangedMessage =
     "This donation was changed by another user after you opened it.  Open it again to see those changes, then make "
@@ -240,6 +239,44 @@ void MarkClean(Donation& r) {
     for (auto& s : funds->Splits()) s->SetIsDirty(false);
 }
 
+// The save flags of a record, its splits and its held credits before a save, put back when the
+// transaction around the save is rolled back after the save itself went through: the record
+// then reads as unsaved again, so a retry writes it again.
+class SaveMarks {
+ public:
+  explicit SaveMarks(Donation& r) : record_(&r), isNew_(r.IsNew()), dirty_(r.IsDirty()) {
+    if (auto funds = r.Funds())
+      for (auto& s : funds->Splits()) splits_.emplace_back(s, s->IsDirty());
+    const com::Variant& credits = r.HeldPaymentCredits();
+    if (credits.IsObject() && !credits.IsNothing())
+      com::ForEach(com::Get(credits, "Items"), [&](const com::Variant& c) {
+        credits_.push_back({c, com::Get(c, "IsNew").ToBool(), com::Get(c, "IsDirty").ToBool(),
+                            com::Get(c, "OriginalCreditDonorId")});
+      });
+  }
+  void Restore() {
+    record_->SetIsNew(isNew_);
+    record_->SetIsDirty(dirty_);
+    for (auto& [split, dirty] : splits_) split->SetIsDirty(dirty);
+    for (auto& c : credits_) {
+      com::Call(c.credit, "SetIsNew", c.isNew);
+      com::Put(c.credit, "IsDirty", c.dirty);
+      com::Put(c.credit, "OriginalCreditDonorId", c.original);
+    }
+  }
+
+ private:
+  struct Credit {
+    com::Variant credit;
+    bool isNew, dirty;
+    com::Variant original;
+  };
+  Donation* record_;
+  bool isNew_, dirty_;
+  std::vector<std::pair<com::ComPtr<DonationFund>, bool>> splits_;
+  std::vector<Credit> credits_;
+};
+
 }  // namespace
 
 void DonationManage::AppendSqlValue(std::string& sql, const std::string& value, bool separator) {
@@ -324,7 +361,6 @@ void DonationManage::WriteHistory(Donation& record, const com::Variant& donor, s
 }
 
 bool DonationManage::InsertDonation(Donation* record) {
-  com::Variant lock;
   try {
     if (!host::IsAllowed("donations/edit")) {
       host::MsgBox("Based on your current security settings, you are not authorized to add a donation.  Contact your "
@@ -336,52 +372,48 @@ bool DonationManage::InsertDonation(Donation* record) {
     com::Variant donor = com::Call(host::DonorManage(), "GetSmallDonor", record->Long("DonorId"));
     if (!donor.IsObject() || donor.IsNothing())
       com::Raise(1717, "InsertDonation", "The InsertDonation method could not get a valid donor class");
-    com::Variant message{std::string(kLockMessage)};
-    lock = com::Call(host::Document(), "GetLock", std::string("donor"), record->Long("DonorId"), message);
-    if (!com::Get(lock, "Locked").ToBool()) return false;
+    // The donor's lock row is written and removed inside the save's transaction, so the lock,
+    // the gift and its release reach the disk in one commit; another program's taker waits
+    // for that commit or meets the lock row of a live holder.
     FillAudit(*record, true);
     GiftLevel level = Level(*record);
+    // Checked before anything is locked or begun: its message never waits with the database held.
     if (!ValidateDonation(record)) return false;
-    try {
-      sql::Transaction trans;
-      Pairs gift = GiftHead(*record, level.fund, true);
-      Append(gift, GiftCustoms(*record));
-      gift.emplace_back("FKdefaultReceiptGroup", "1");
-      Append(gift, GiftAudit(*record));
-      Append(gift, GiftLinks(*record));
-      sql::Execute(InsertStatement("donor_gifts", gift));
-      record->SetInternal(FieldId("GiftId"), com::Variant(sql::Identity(record->Long("GiftId"))));
-      sql::Execute(InsertStatement("donor_gifts_payments", PaymentColumns(*record, level.fund, level.total, true)));
-      record->SetInternal(FieldId("PaymentId"), com::Variant(sql::Identity(record->Long("PaymentId"))));
-      for (auto& split : record->Funds()->Splits()) WriteGiftRow(*record, *split);
-      // Credits given on the new gift are stored with it, on its new payment.
-      com::Variant credits = record->PaymentCredits();
-      if (credits.IsObject() && !credits.IsNothing()) {
-        com::ForEach(com::Get(credits, "Items"),
-                     [&](const com::Variant& c) { com::Put(c, "PaymentId", record->Field(FieldId("PaymentId"))); });
-        CapCredits(credits, level.total);
-        SavePaymentCredits(credits);
-      }
-      if (record->Flag("AcknowledgedMailingList"))
-        com::Call(host::MailingManage(), "AddToMailingList", record->Long("PaymentId"), std::int32_t{2}, false);
-      if (record->HistoryRecord()) WriteHistory(*record, donor, 1, "Added", level.total);
-      trans.Commit();
-    } catch (const com::ComError&) {
-      lock = {};
-      throw;
+    sql::Transaction trans;
+    DocumentLock lock(record->Long("DonorId"));
+    if (lock.RefusedEnding(trans)) return false;
+    Pairs gift = GiftHead(*record, level.fund, true);
+    Append(gift, GiftCustoms(*record));
+    gift.emplace_back("FKdefaultReceiptGroup", "1");
+    Append(gift, GiftAudit(*record));
+    Append(gift, GiftLinks(*record));
+    sql::Execute(InsertStatement("donor_gifts", gift));
+    record->SetInternal(FieldId("GiftId"), com::Variant(sql::Identity(record->Long("GiftId"))));
+    sql::Execute(InsertStatement("donor_gifts_payments", PaymentColumns(*record, level.fund, level.total, true)));
+    record->SetInternal(FieldId("PaymentId"), com::Variant(sql::Identity(record->Long("PaymentId"))));
+    for (auto& split : record->Funds()->Splits()) WriteGiftRow(*record, *split);
+    // Credits given on the new gift are stored with it, on its new payment.
+    com::Variant credits = record->PaymentCredits();
+    if (credits.IsObject() && !credits.IsNothing()) {
+      com::ForEach(com::Get(credits, "Items"),
+                   [&](const com::Variant& c) { com::Put(c, "PaymentId", record->Field(FieldId("PaymentId"))); });
+      CapCredits(credits, level.total);
+      SavePaymentCredits(credits);
     }
-    lock = {};  // after the commit: no one else may take the donor while the gift is uncommitted
+    if (record->Flag("AcknowledgedMailingList"))
+      com::Call(host::MailingManage(), "AddToMailingList", record->Long("PaymentId"), std::int32_t{2}, false);
+    if (record->HistoryRecord()) WriteHistory(*record, donor, 1, "Added", level.total);
+    lock.Release();
+    trans.Commit();
     MarkClean(*record);
     return true;
   } catch (const com::ComError& e) {
-    lock = {};
     host::ReportManageError("InsertDonation", e);
     return false;
   }
 }
 
 bool DonationManage::EditDonation(Donation* record) {
-  com::Variant lock;
   try {
     if (!host::IsAllowed("donations/edit")) {
       host::MsgBox("Based on your current security settings, you are not authorized to edit a donation.  Contact your "
@@ -394,22 +426,18 @@ bool DonationManage::EditDonation(Donation* record) {
     com::Variant donor = com::Call(host::DonorManage(), "GetSmallDonor", record->Long("DonorId"));
     if (!donor.IsObject() || donor.IsNothing())
       com::Raise(1717, "EditDonation", "The EditDonation method could not get a valid donor class");
-    auto funds = record->Funds();
-    if (!funds) com::Raise(91, "EditDonation", "Object variable or With block variable not set");
-    for (auto& s : funds->Splits())
-      if (s->IsDirty()) {
-        record->SetIsDirty(true);
-        break;
-      }
-    if (!record->IsDirty()) return false;
-    com::Variant message{std::string(kLockMessage)};
-    lock = com::Call(host::Document(), "GetLock", std::string("donor"), record->Long("DonorId"), message);
-    if (!com::Get(lock, "Locked").ToBool()) return false;
+    if (!record->Funds()) com::Raise(91, "EditDonation", "Object variable or With block variable not set");
+    if (!HasChanges(*record)) return false;
+    record->SetIsDirty(true);
+    sql::Transaction trans;  // the lock row, the edit and the release commit together
+    DocumentLock lock(record->Long("DonorId"));
+    if (lock.RefusedEnding(trans)) return false;
     auto stored = LoadDonation(record->Long("GiftId"));
     if (stored->Long("GiftId") == 0)
       com::Raise(1717, "EditDonation", "The donation to edit could not be found.");
     if (stored->Flag("Deleted")) {
-      lock = {};
+      lock.Release();
+      trans.Rollback();  // nothing written: the message waits with nothing held
       host::MsgBox("This donation has been deleted.  Restore it before editing it.", "Donation Deleted");
       return false;
     }
@@ -418,8 +446,7 @@ bool DonationManage::EditDonation(Donation* record) {
     GiftLevel level = Level(*record);
     if (!ValidateDonation(record)) return false;
     std::optional<double> stamp;
-    try {
-      sql::Transaction trans;
+    {
       // The stored row must be as this record read it: an edit saved by someone else since
       // then (its stamp moved) is not overwritten.
       const std::string where = " WHERE donor_gifts.id = " + sql::Number(record->Long("GiftId"));
@@ -427,8 +454,8 @@ bool DonationManage::EditDonation(Donation* record) {
       const double storedStamp = StoredStamp("SELECT dateLastAction FROM donor_gifts" + where);
       if (record->HasRowStamp() &&
           benivo::rowstamp::StampMilliseconds(storedStamp) != benivo::rowstamp::StampMilliseconds(record->RowStamp())) {
-        trans.Rollback();
-        lock = {};
+        lock.Release();
+        trans.Rollback();  // nothing written: the message waits with nothing held
         host::MsgBox(kChangedMessage, "Donation Changed");
         return false;
       }
@@ -436,59 +463,63 @@ bool DonationManage::EditDonation(Donation* record) {
         stamp = benivo::rowstamp::NextStamp(host::Now().days, storedStamp);
         record->SetInternal(FieldId("DateLastAction"), com::Variant(com::Date{*stamp}));
       }
-      Pairs head = GiftHead(*record, level.fund, false);
-      Append(head, GiftAudit(*record, stamp));
-      sql::Execute(UpdateStatement("donor_gifts", head, "id", record->Long("GiftId")));
-      Pairs tail = GiftCustoms(*record);
-      Append(tail, GiftLinks(*record));
-      sql::Execute(UpdateStatement("donor_gifts", tail, "id", record->Long("GiftId")));
-      sql::Execute(UpdateStatement("donor_gifts_payments", PaymentColumns(*record, level.fund, level.total, false), "id",
-                                   record->Long("PaymentId")));
-      // Ledger: a fund no longer split to is voided; a split whose amount, accounts or class
-      // differ from its stored row is voided and booked anew; a new fund is booked.
-      const auto now = record->Funds()->Splits();
-      const auto before = stored->Funds()->Splits();
-      for (auto& old : before) {
-        bool kept = false;
-        for (auto& s : now) kept = kept || s->FKFund() == old->FKFund();
-        if (!kept) VoidTransaction(*stored, *old, false);
-      }
-      for (auto& s : now) {
-        com::ComPtr<DonationFund> match;
-        for (auto& old : before)
-          if (!match && old->FKFund() == s->FKFund()) match = old;
-        const Accounts fresh = AccountsOf(*record, s->FKFund());
-        if (match) {
-          const Accounts was{match->FKDebitAccount(), match->FKCreditAccount(), match->FKClass()};
-          if (was == fresh && match->FundAmount() == s->FundAmount()) continue;
-          VoidTransaction(*stored, *match, false);
-        }
-        sql::Execute(LedgerInsert(record->Long("PaymentId"), s->FKFund(), fresh, s->FundAmount(), "Gift", true));
-      }
-      com::Variant credits = record->PaymentCredits();
-      if (credits.IsObject() && !credits.IsNothing()) {
-        CapCredits(credits, level.total);
-        SavePaymentCredits(credits);
-      }
-      if (record->Flag("AcknowledgedMailingList"))
-        com::Call(host::MailingManage(), "AddToMailingList", record->Long("PaymentId"), std::int32_t{2}, false);
-      else
-        host::RemoveFromMailingList(record->Long("PaymentId"), 2);
-      if (record->HistoryRecord()) WriteHistory(*record, donor, 2, "Edited", level.total);
-      trans.Commit();
-    } catch (const com::ComError&) {
-      lock = {};
-      throw;
     }
-    lock = {};
+    Pairs head = GiftHead(*record, level.fund, false);
+    Append(head, GiftAudit(*record, stamp));
+    sql::Execute(UpdateStatement("donor_gifts", head, "id", record->Long("GiftId")));
+    Pairs tail = GiftCustoms(*record);
+    Append(tail, GiftLinks(*record));
+    sql::Execute(UpdateStatement("donor_gifts", tail, "id", record->Long("GiftId")));
+    sql::Execute(UpdateStatement("donor_gifts_payments", PaymentColumns(*record, level.fund, level.total, false), "id",
+                                 record->Long("PaymentId")));
+    // Ledger: a fund no longer split to is voided; a split whose amount, accounts or class
+    // differ from its stored row is voided and booked anew; a new fund is booked.
+    const auto now = record->Funds()->Splits();
+    const auto before = stored->Funds()->Splits();
+    for (auto& old : before) {
+      bool kept = false;
+      for (auto& s : now) kept = kept || s->FKFund() == old->FKFund();
+      if (!kept) VoidTransaction(*stored, *old, false);
+    }
+    for (auto& s : now) {
+      com::ComPtr<DonationFund> match;
+      for (auto& old : before)
+        if (!match && old->FKFund() == s->FKFund()) match = old;
+      const Accounts fresh = AccountsOf(*record, s->FKFund());
+      if (match) {
+        const Accounts was{match->FKDebitAccount(), match->FKCreditAccount(), match->FKClass()};
+        if (was == fresh && match->FundAmount() == s->FundAmount()) continue;
+        VoidTransaction(*stored, *match, false);
+      }
+      sql::Execute(LedgerInsert(record->Long("PaymentId"), s->FKFund(), fresh, s->FundAmount(), "Gift", true));
+    }
+    com::Variant credits = record->PaymentCredits();
+    if (credits.IsObject() && !credits.IsNothing()) {
+      CapCredits(credits, level.total);
+      SavePaymentCredits(credits);
+    }
+    if (record->Flag("AcknowledgedMailingList"))
+      com::Call(host::MailingManage(), "AddToMailingList", record->Long("PaymentId"), std::int32_t{2}, false);
+    else
+      host::RemoveFromMailingList(record->Long("PaymentId"), 2);
+    if (record->HistoryRecord()) WriteHistory(*record, donor, 2, "Edited", level.total);
+    lock.Release();
+    trans.Commit();
     MarkClean(*record);
     record->SetRowStamp(stamp ? *stamp : record->Field(FieldId("DateLastAction")).ToDate().days);
     return true;
   } catch (const com::ComError& e) {
-    lock = {};
     host::ReportManageError("EditDonation", e);
     return false;
   }
+}
+
+bool DonationManage::HasChanges(Donation& record) {
+  if (record.IsNew() || record.IsDirty()) return true;
+  if (auto funds = record.Funds())
+    for (auto& s : funds->Splits())
+      if (s->IsDirty()) return true;
+  return false;
 }
 
 com::Variant DonationManage::UpdateDonation(const com::Variant& oDonation, const com::Variant& refresh) {
@@ -496,12 +527,24 @@ com::Variant DonationManage::UpdateDonation(const com::Variant& oDonation, const
   try {
     auto* record = dynamic_cast<Donation*>(oDonation.IsObject() ? oDonation.RawDispatch() : nullptr);
     if (!record) com::Raise(1717, "UpdateDonation", "The UpdateDonation method requires a valid donation class");
-    const bool saved = record->IsNew() ? InsertDonation(record) : EditDonation(record);
-    // A stored gift answers true even when a refresh after it fails; that failure is reported.
-    result = saved;
+    {
+      // The gift and the donor's refreshed totals are one transaction: one commit, and a
+      // failure of either leaves neither.
+      SaveMarks marks(*record);
+      sql::Transaction trans;
+      bool saved = false;
+      try {
+        saved = record->IsNew() ? InsertDonation(record) : EditDonation(record);
+        if (saved && host::IsSqlServer())
+          com::Call(host::DonorManage(), "UpdateDonorAggregates", record->Long("DonorId"), false);
+        if (saved) trans.Commit();
+      } catch (const com::ComError&) {
+        marks.Restore();
+        throw;
+      }
+      result = saved;
+    }
     if (refresh.IsMissing() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
-    if (saved && host::IsSqlServer())
-      com::Call(host::DonorManage(), "UpdateDonorAggregates", record->Long("DonorId"), false);
   } catch (const com::ComError& e) {
     host::ReportManageError("UpdateDonation", e);
   }
@@ -510,10 +553,32 @@ com::Variant DonationManage::UpdateDonation(const com::Variant& oDonation, const
 
 void DonationManage::UpdateDonations(const com::Variant& donations, const com::Variant& refresh) {
   try {
+    // One transaction for the whole collection: a gift that is not stored (refused, locked,
+    // invalid or failing) rolls back every other change of it.
+    sql::Transaction trans;
+    bool whole = true;
+    std::vector<SaveMarks> saved;  // put back when the collection is rolled back
     // Removed gifts are marked deleted before any remaining one is saved.
-    com::ForEach(com::Get(donations, "DeletedItems"),
-                 [&](const com::Variant& d) { DeleteDonation(d, com::Variant(0), refresh); });
-    com::ForEach(com::Get(donations, "Items"), [&](const com::Variant& d) { UpdateDonation(d, refresh); });
+    com::ForEach(com::Get(donations, "DeletedItems"), [&](const com::Variant& d) {
+      whole = DeleteDonation(d, com::Variant(0), com::Variant(false));
+      return whole;
+    });
+    if (whole)
+      com::ForEach(com::Get(donations, "Items"), [&](const com::Variant& d) {
+        auto* record = dynamic_cast<Donation*>(d.IsObject() ? d.RawDispatch() : nullptr);
+        const bool wanted = !record || HasChanges(*record);
+        if (record) saved.emplace_back(*record);
+        const bool stored = UpdateDonation(d, com::Variant(false)).ToBool();
+        whole = stored || !wanted;
+        return whole;
+      });
+    if (whole) {
+      trans.Commit();
+    } else {
+      trans.Rollback();
+      for (auto& marks : saved) marks.Restore();
+    }
+    if (refresh.IsMissing() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
   } catch (const com::ComError& e) {
     host::ReportManageError("UpdateDonations", e);
   }

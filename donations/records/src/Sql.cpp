@@ -24,27 +24,6 @@ std::int32_t Identity(std::int32_t fallback) {
   return v.IsNull() ? fallback : v.ToInt32();
 }
 
-Transaction::Transaction() { began_ = com::Call(host::Document(), "BeginTrans").ToBool(); }
-
-Transaction::~Transaction() {
-  if (!done_) {
-    try {
-      Rollback();
-    } catch (const com::ComError&) {
-      // the failure that brought us here is the one reported; a failed rollback is the
-      // document's to clean up (it dooms the transaction)
-    }
-  }
-}
-
-void Transaction::Commit() {
-  done_ = true;
-  if (began_) com::Call(host::Document(), "CommitTrans");
-}
-
-void Transaction::Rollback() {
-  done_ = true;
-  if (began_) com::Call(host::Document(), "RollbackTrans");
-}
+Transaction::Transaction() : benivo::DocumentTransaction(host::Document()) {}
 
 }  // namespace donations::sql

@@ -3,6 +3,8 @@
 // transaction of one save.
 #pragma once
 
+#include "procedures/document_transaction.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,20 +22,11 @@ com::Variant Execute(const std::string& statement);
 // "SELECT @@IDENTITY" on the document's connection (static cursor); nullopt without a row.
 std::int32_t Identity(std::int32_t fallback);
 
-// The document transaction of one save. BeginTrans always opens a level of its own (a
-// savepoint inside a caller's transaction), so this call commits or rolls back only its own
-// work; leaving the scope without Commit rolls back.
-class Transaction {
+// The document transaction of one save: it ends only what it began (see
+// procedures/document_transaction.h); leaving the scope without Commit rolls that back.
+class Transaction : public benivo::DocumentTransaction {
  public:
   Transaction();
-  ~Transaction();
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  void Commit();
-  void Rollback();
-
- private:
-  bool began_ = false, done_ = false;
 };
 
 }  // namespace donations::sql

@@ -506,6 +506,13 @@ com::Variant DonorManage::GetSmallDonor(const com::Variant& id) {
   return bag;
 }
 
+void DonorManage::UpdateDonorAggregates(std::int32_t id, const com::Variant&) {
+  aggregates.push_back(id);
+  if (writeThrough)
+    com::Call(com::Variant(writeThrough.get()), "Execute",
+              "UPDATE donor_donors SET receiptgifts = receiptgifts WHERE id = " + std::to_string(id));
+}
+
 const com::DispatchTable& DonorManage::Table() const {
   static const auto t = com::DispatchTable::Build<DonorManage>("DonorManage")
                             .Method("GetSmallDonor", &DonorManage::GetSmallDonor)

@@ -77,7 +77,10 @@ class DonorManage : public com::Object {
   std::vector<std::int32_t> aggregates;  // UpdateDonorAggregates calls, in order
   com::Variant GetSmallDonor(const com::Variant& id);
   com::Variant GetDonor(const com::Variant& id) { return GetSmallDonor(id); }
-  void UpdateDonorAggregates(std::int32_t id, const com::Variant&) { aggregates.push_back(id); }
+  // When set, each refresh also writes the donor's row through this document, as the real one
+  // does, so that a fault can meet it.
+  com::ComPtr<com::IDispatch> writeThrough;
+  void UpdateDonorAggregates(std::int32_t id, const com::Variant&);
   const com::DispatchTable& Table() const override;
 };
 

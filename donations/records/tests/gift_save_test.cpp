@@ -1,19 +1,27 @@
 // Saving gifts on a Jet file: what an insert and an edit write (gift and payment rows, ledger
 // rows, the acknowledgement list, history), the ledger kept in line through edits, deletes
 // and restores, and every save rolled back whole when any of its statements fails.
+#include <fstream>
 #include <functional>
 
 #include "com/error.h"
-#include "fixture.h"
+#include "whole_actions.h"
 
 namespace donations::testing {
 namespace {
 
-class GiftSaveTest : public GiftFixture {
+class GiftSaveTest : public WholeActionFixture {
  protected:
   void SetUp() override {
     GiftFixture::SetUp();
     OpenJet();
+  }
+  com::ComPtr<benivo::DocumentProvider> OpenAgain() override {
+    auto other = com::MakeObject<benivo::DocumentProvider>();
+    other->SetDocumentType(0, true);
+    other->Load((dir / "gifts.bds").string(), "Ada");
+    other->OpenDataStore();
+    return other;
   }
 };
 
@@ -319,8 +327,6 @@ TEST_F(GiftSaveTest, EditRefusesDeletedGiftsAndUnsavedRecords) {
   EXPECT_EQ(Count("donor_gifts", "notes = 'too late'"), 0);
 }
 
-// Every statement of a save in turn is made to fail: nothing of the save stays stored, the
-// donor's lock is gone, and the next save works.
 // Two programs edit one gift they both read: the second save finds the first one's change
 // and is refused, however close together they come.
 TEST_F(GiftSaveTest, AnEditSavedByAnotherProgramSinceTheReadIsNotOverwritten) {
@@ -345,63 +351,41 @@ TEST_F(GiftSaveTest, AnEditSavedByAnotherProgramSinceTheReadIsNotOverwritten) {
   EXPECT_TRUE(Save(*fresh)) << LastError();
 }
 
-TEST_F(GiftSaveTest, AFailureAtAnyStatementRollsTheWholeSaveBack) {
-  auto kept = NewGift({{9, 5}});
-  ASSERT_TRUE(Save(*kept));
-  auto snapshot = [&] {
-    return std::vector<std::int32_t>{Count("donor_gifts"), Count("donor_gifts_payments"),
-                                     Count("donor_gifts_payments_transactions"), Count("donor_gifts_payments_credits"),
-                                     Count("donor_mailing_lists"), Count("history"), Count("donor_gifts", "notes = 'edited'"),
-                                     Count("donor_gifts", "deleted <> 0")};
+// Every statement of every gift action in turn is made to fail: nothing of the action stays
+// stored, the donor's lock is gone, and the next run works.
+TEST_F(GiftSaveTest, AFailureAtAnyStatementRollsTheWholeSaveBack) { EveryFaultLeavesNothingOfTheAction(); }
+
+TEST_F(GiftSaveTest, ADonorLockOfAnotherLiveProgramRefusesEveryAction) { LiveHolderElsewhereRefusesEveryAction(); }
+
+// The lock row, the gift with its splits, credit, list entry and history, and the lock's
+// release reach the file in one commit (the file's change counter moves by one).
+TEST_F(GiftSaveTest, AGiftSaveIsOneCommit) {
+  auto counter = [&] {
+    std::ifstream file(dir / "gifts.bds", std::ios::binary);
+    unsigned char b[28] = {};
+    file.read(reinterpret_cast<char*>(b), sizeof b);
+    return (std::uint32_t{b[24]} << 24) | (std::uint32_t{b[25]} << 16) | (std::uint32_t{b[26]} << 8) | b[27];
   };
-  auto newGift = [&] {
-    auto g = NewGift({{7, 30}, {9, 70}});
-    g->SetByName("AcknowledgedMailingList", com::Variant(true));
-    auto credit = manage->GetNewPaymentCredit(com::Variant(0));
-    com::Put(credit, "CreditDonorId", other);
-    com::Put(credit, "CreditAmount", 20);
-    com::Call(g->PaymentCredits(), "Add", credit, com::Missing());
-    return g;
-  };
-  struct Operation {
+  auto first = GiftWithEverything();
+  ASSERT_TRUE(Save(*first));  // the first save may create what later ones reuse
+  struct Case {
     const char* name;
     std::function<bool()> run;
   };
-  const std::int32_t keptId = kept->Long("GiftId");
-  const Operation operations[] = {
-      {"insert", [&] { auto g = newGift(); return Save(*g); }},
+  const Case cases[] = {
+      {"insert", [&] { auto g = GiftWithEverything(); return Save(*g); }},
       {"edit", [&] {
-         auto g = Load(keptId);
-         g->SetByName("Notes", com::Variant("edited"));
-         g->AddFund(com::Variant(7), com::Variant(3));
-         g->SetByName("AcknowledgedMailingList", com::Variant(true));
+         auto g = Load(first->Long("GiftId"));
+         g->SetByName("Notes", com::Variant("again"));
+         g->SetByName("AcknowledgedMailingList", com::Variant(false));
          return Save(*g);
        }},
-      {"delete", [&] {
-         try {
-           return manage->DeleteGift(keptId, false, false, true, true);
-         } catch (const com::ComError&) {
-           return false;
-         }
-       }},
-      {"restore", [&] { return manage->Restore(com::Variant(keptId), com::Variant(false)); }},
   };
-  for (const auto& op : operations) {
-    const auto before = snapshot();
-    for (int n = 1;; ++n) {
-      faulty->failAt = n;
-      faulty->executes = 0;
-      const bool done = op.run();
-      faulty->failAt = 0;
-      if (faulty->executes < n) {  // every statement has failed once: the last run had no fault
-        EXPECT_TRUE(done) << op.name;
-        EXPECT_GE(n, 4) << op.name;  // rows, ledger, list and history statements at least
-        break;
-      }
-      EXPECT_FALSE(done) << op.name << " statement " << n;
-      EXPECT_EQ(snapshot(), before) << op.name << " statement " << n;
-      EXPECT_EQ(Count("INTERNAL_locks"), 0) << op.name << " statement " << n;
-    }
+  for (const auto& c : cases) {
+    const std::uint32_t before = counter();
+    ASSERT_TRUE(c.run()) << c.name;
+    EXPECT_EQ(counter() - before, 1u) << c.name;
+    EXPECT_EQ(Count("INTERNAL_locks"), 0) << c.name;
   }
 }
 

@@ -7,16 +7,16 @@
 #include "com/error.h"
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DatastoreSQL.h"
-#include "fixture.h"
+#include "whole_actions.h"
 #include "testing/pg_server.h"
 
 namespace donations::testing {
 namespace {
 
-class GiftPgTest : public GiftFixture {
+class GiftPgTest : public WholeActionFixture {
  protected:
   void SetUp() override {
-    GiftFixture::SetUp();
+    WholeActionFixture::SetUp();
     const auto& server = testing_support::PgServer::Shared();
     host = server.SocketDir().string() + "," + std::to_string(server.Port());
     std::filesystem::create_directories(dir / "app" / "Data");
@@ -27,16 +27,20 @@ class GiftPgTest : public GiftFixture {
     app->appDir = (dir / "app").string();
     auto creator = com::MakeObject<benivo::DatastoreSQL>();
     creator->CreateDatabase(Name(), host, "Ada", "postgres", "pw", false, false, com::Missing());
-    doc = Open();
+    doc = com::MakeObject<benivo::DocumentProvider>();
+    doc->SetDocumentType(1, true);
+    doc->Load(benivo::ConnectionManagerSQL::GetFixedName(Name()), "Ada", com::Variant(host), com::Variant("postgres"),
+              com::Variant("pw"));
+    doc->OpenDataStore();
     Attach();
   }
-  com::ComPtr<benivo::DocumentProvider> Open() {
-    auto d = com::MakeObject<benivo::DocumentProvider>();
-    d->SetDocumentType(1, true);
-    d->Load(benivo::ConnectionManagerSQL::GetFixedName(Name()), "Ada", com::Variant(host), com::Variant("postgres"),
-            com::Variant("pw"));
-    d->OpenDataStore();
-    return d;
+  com::ComPtr<benivo::DocumentProvider> OpenAgain() override {
+    auto other = com::MakeObject<benivo::DocumentProvider>();
+    other->SetDocumentType(1, true);
+    other->Load(benivo::ConnectionManagerSQL::GetFixedName(Name()), "Ada", com::Variant(host), com::Variant("postgres"),
+                com::Variant("pw"));
+    other->OpenDataStore();
+    return other;
   }
   static std::string Name() { return std::string("Gifts ") + ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
   std::string host;
@@ -77,7 +81,7 @@ TEST_F(GiftPgTest, AnEditSavedByAnotherProgramSinceTheReadIsNotOverwritten) {
   auto gift = NewGift({{7, 10}});
   ASSERT_TRUE(Save(*gift)) << LastError();
   const std::int32_t id = gift->Long("GiftId");
-  const auto answers = TwoEditsOneAfterTheOther(id, [&] { return Open(); });
+  const auto answers = TwoEditsOneAfterTheOther(id, [&] { return OpenAgain(); });
   EXPECT_EQ(answers, (std::vector<std::string>{"1", "0"}));
   EXPECT_EQ(Scalar("SELECT notes FROM donor_gifts WHERE id = " + std::to_string(id)).ToString(), "Writer 0");
 }
@@ -103,20 +107,29 @@ TEST_F(GiftPgTest, SearchByDayAndByDonor) {
   EXPECT_EQ(com::Get(com::Call(found, "Item", 1), "GiftId").ToInt32(), next->Long("GiftId"));
 }
 
-TEST_F(GiftPgTest, AFailingStatementInsideACallersTransactionUndoesOnlyTheSave) {
+// The server does not nest: inside a caller's transaction a failing save answers false and
+// ends nothing; the caller's one rollback then undoes the caller's work and the save's alike.
+TEST_F(GiftPgTest, AFailingSaveInsideACallersTransactionLeavesTheEndToTheCaller) {
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('kept')");
-  doc->BeginTrans();
+  EXPECT_EQ(doc->BeginTrans().ToInt32(), 1);
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('caller')");
   auto gift = NewGift({{7, 30}, {9, 70}});
   faulty->failAt = 3;  // the first ledger row
   faulty->executes = 0;
   EXPECT_FALSE(Save(*gift));
   faulty->failAt = 0;
-  doc->CommitTrans();
-  EXPECT_EQ(Count("donor_list_status"), 2);  // the caller's work stands
+  EXPECT_EQ(Count("donor_gifts"), 1);  // still inside the caller's open transaction
+  doc->RollbackTrans();
+  EXPECT_EQ(Count("donor_list_status"), 1);
   EXPECT_EQ(Count("donor_gifts"), 0);
   EXPECT_EQ(Count("donor_gifts_payments"), 0);
+  EXPECT_EQ(Count("INTERNAL_locks"), 0);
+  EXPECT_THROW(doc->CommitTrans(), com::ComError);  // the caller's rollback ended it all
 }
+
+TEST_F(GiftPgTest, AFailureAtAnyStatementRollsTheWholeActionBack) { EveryFaultLeavesNothingOfTheAction(); }
+
+TEST_F(GiftPgTest, ADonorLockOfAnotherLiveProgramRefusesEveryAction) { LiveHolderElsewhereRefusesEveryAction(); }
 
 }  // namespace
 }  // namespace donations::testing

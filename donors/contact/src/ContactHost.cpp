@@ -92,23 +92,7 @@ Variant CodeValue(const std::string& listKey, const Variant& codeId) {
   return found;
 }
 
-Transaction::Transaction() {
-  com::Call(Document(), "BeginTrans");
-  open_ = true;
-}
-Transaction::~Transaction() {
-  if (!open_) return;
-  try {
-    com::Call(Document(), "RollbackTrans");
-  } catch (const com::ComError&) {
-    // A rollback that fails leaves the document's own recovery in charge; the first error is
-    // the one the caller sees.
-  }
-}
-void Transaction::Commit() {
-  open_ = false;
-  com::Call(Document(), "CommitTrans");
-}
+Transaction::Transaction() : benivo::DocumentTransaction(Document()) {}
 
 void InTransaction(const std::function<void()>& work) {
   Transaction t;

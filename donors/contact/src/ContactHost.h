@@ -11,6 +11,7 @@
 
 #include "com/error.h"
 #include "com/variant.h"
+#include "procedures/document_transaction.h"
 
 namespace ado {
 class RowReader;
@@ -67,18 +68,11 @@ com::Variant ServicesMember(std::string_view name);
 // The Value of the entry of code list `listKey` whose id reads as `codeId`, or Empty.
 com::Variant CodeValue(const std::string& listKey, const com::Variant& codeId);
 
-// One transaction of the document: begun on construction, rolled back unless committed. Nested
-// inside a caller's transaction it is a savepoint of it.
-class Transaction {
+// The document transaction of one write: it ends only what it began (see
+// procedures/document_transaction.h); leaving the scope without Commit rolls that back.
+class Transaction : public benivo::DocumentTransaction {
  public:
   Transaction();
-  ~Transaction();
-  void Commit();
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-
- private:
-  bool open_ = false;
 };
 
 // Runs `work` in one transaction: committed when it returns, rolled back and raised again when it

@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "com/enum.h"
+#include "com/late.h"
+#include "datastore/DocumentProvider.h"
+#include "testing/lock_holder_process.h"
 #include "write_fixture.h"
 
 namespace donors::writetest {
@@ -232,6 +235,39 @@ TEST_F(DeleteMergeTest, AMergeIsRefusedUpFrontAndAFaultAtAnyStepRollsItBack) {
   Sql("UPDATE donor_donors SET deleted = -1 WHERE id = " + N(to->Id()));
   EXPECT_FALSE(merge(from->Id(), to->Id()));
   EXPECT_EQ(text.ToString(), "Deleted donors cannot be merged.  Make sure both donors are not deleted.");
+}
+
+// Another program (a child process with a document of its own on the same file) holds the
+// surviving donor's lock: the merge is refused with its message, changes nothing and leaves
+// that program's row; once that program has gone, the merge goes through and its own lock rows,
+// taken and let go inside its one transaction, are gone with it.
+TEST_F(DeleteMergeTest, ALockOfAnotherLiveProgramRefusesTheMergeAndChangesNothing) {
+  auto from = SavedDonor("Lo", "From");
+  auto to = SavedDonor("Lo", "To");
+  Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount) VALUES (" + N(from->Id()) + ", 0, 5)");
+  const std::string before = Dump();
+  testing_support::LockHolderProcess holder([&](const std::function<void(bool)>& hold) {
+    auto other = com::MakeObject<benivo::DocumentProvider>();
+    other->SetDocumentType(0, true);
+    other->Load((dir / "donors.bds").string(), "Ada");
+    other->OpenDataStore();
+    com::Variant message(std::string("held"));
+    com::Variant lock = com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), to->Id(), message);
+    hold(com::Get(lock, "Locked").ToBool());
+  });
+  ASSERT_TRUE(holder.Holding());
+  com::Variant text;
+  auto merge = [&] { return manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool(); };
+  auto locks = [&] { return Scalar("SELECT COUNT(*) FROM INTERNAL_locks").ToInt32(); };
+  EXPECT_FALSE(merge());
+  EXPECT_NE(LastError().find("is currently being edited by"), std::string::npos) << LastError();
+  EXPECT_EQ(Dump(), before);
+  EXPECT_EQ(locks(), 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks WHERE [process] = " + std::to_string(holder.Pid())).ToInt32(), 1);
+  holder.Kill();
+  EXPECT_TRUE(merge()) << LastError();
+  EXPECT_NE(Dump(), before);
+  EXPECT_EQ(locks(), 0);
 }
 
 struct FieldCase {

@@ -56,8 +56,9 @@ class ConnectionManagerSQL : public com::Object, public ConnectionHolder {
   static std::string ConnectionString(const std::string& host, const std::string& path, const std::string& username,
                                       const std::string& password);
 
-  // Transactions of the document, counted; inner levels are the provider's savepoints, so an
-  // inner rollback undoes only its own level and an inner commit never ends the outer one.
+  // The document's one transaction: the server does not nest, so BeginTrans inside an open
+  // transaction answers 0 (false) and leaves it open, and one CommitTrans or RollbackTrans ends
+  // all of it. A caller that got 0 began nothing and must leave the ending to whoever began it.
   std::int32_t BeginTrans();
   void CommitTrans();
   void RollbackTrans();

@@ -3,6 +3,8 @@
 // rights check, the signed-in user and the document type. Everything runs on the UI thread.
 #pragma once
 
+#include "procedures/document_transaction.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,20 +43,12 @@ com::Variant LastIdentity();
 std::string Sql(const com::Variant& value, std::int32_t kind);
 std::string Num(std::int64_t value);
 
-// A transaction opened only when none is open: Commit and the destructor act only when this
-// object opened it, so a member called inside a caller's transaction leaves it to the caller.
-class OwnTransaction {
+// The document transaction of one member: it ends only what it began, so a member called
+// inside a caller's transaction leaves the end to the caller.
+class OwnTransaction : public benivo::DocumentTransaction {
  public:
   OwnTransaction();
-  ~OwnTransaction();
-  OwnTransaction(const OwnTransaction&) = delete;
-  OwnTransaction& operator=(const OwnTransaction&) = delete;
-  void Commit();
-  bool Owned() const { return owned_; }
-
- private:
-  bool owned_ = false;
-  bool done_ = false;
+  bool Owned() const { return Began(); }
 };
 
 // A value of a column that may be Null: true when `v` holds something to assign.

@@ -48,6 +48,8 @@ class Donation : public com::Object {
   // The soft credits of the payment, loaded through the manager on first read.
   com::Variant PaymentCredits();
   void SetPaymentCredits(const com::Variant& credits) { credits_ = credits; }
+  // The credits as held, without loading them (Empty when never read).
+  const com::Variant& HeldPaymentCredits() const { return credits_; }
   bool FundsLoaded() const { return funds_ != nullptr; }
 
   // ---- state ----

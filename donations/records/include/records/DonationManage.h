@@ -51,6 +51,8 @@ class DonationManage : public com::Object {
   void UpdateDonations(const com::Variant& donations, const com::Variant& refresh);
   bool InsertDonation(Donation* record);
   bool EditDonation(Donation* record);
+  // Whether saving `record` would write anything: new, changed, or a split changed.
+  static bool HasChanges(Donation& record);
   bool ValidateDonation(Donation* record);
   static void AppendSqlValue(std::string& sql, const std::string& value, bool separator);
 
