@@ -276,8 +276,13 @@ win::LRESULT DialogWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM
       ReactivateMainWindow();
       return 0;
     }
-    case win::WM_FORWARDMSG:
-      return panel_ && panel_->TranslateKey(*reinterpret_cast<const win::MSG*>(lParam)) ? 1 : 0;
+    case win::WM_FORWARDMSG: {
+      bool escapeUnheard = false;
+      if (panel_ && panel_->TranslateKey(*reinterpret_cast<const win::MSG*>(lParam), &escapeUnheard)) return 1;
+      // Escape on a page that does not take it cancels the dialog, as its close box does.
+      if (escapeUnheard) win::PostMessage(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+      return 0;
+    }
     default:
       break;
   }

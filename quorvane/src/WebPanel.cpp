@@ -117,6 +117,9 @@ com::HRESULT WebPanel::Create(std::string_view url, win::HWND parent, com::IDisp
 void WebPanel::FindDocumentWindow() {
   if (win::IsNull(documentWindow_) && !win::IsNull(viewChildWindow_))
     documentWindow_ = win::GetWindow(viewChildWindow_, win::GW_CHILD);
+  // A browser that shows its document in its in-place window itself has no windows below it.
+  else if (win::IsNull(documentWindow_) && !win::IsNull(viewWindow_) && win::IsWindow(viewWindow_))
+    documentWindow_ = viewWindow_;
 }
 
 com::HRESULT WebPanel::Navigate(std::string_view url, std::string_view targetFrame) {
@@ -222,10 +225,13 @@ com::HRESULT WebPanel::CanNavigateAway(std::string_view url, bool& allowed) {
   return com::S_OK;
 }
 
-bool WebPanel::TranslateKey(const win::MSG& msg) {
+bool WebPanel::TranslateKey(const win::MSG& msg, bool* escapeUnheard) {
+  if (escapeUnheard) *escapeUnheard = false;
   const bool down = msg.message == win::WM_KEYDOWN && !win::IsNull(window_);
   if (!down && msg.message != win::WM_KEYUP) return false;
-  if (IsBusy() || win::IsNull(window_) || !win::IsChild(window_, msg.hwnd)) return false;
+  // The panel's own window counts: a browser whose in-place window is its container sends
+  // its keys from there.
+  if (IsBusy() || win::IsNull(window_) || (msg.hwnd != window_ && !win::IsChild(window_, msg.hwnd))) return false;
 
   if (down) {
     // The page sees the key first; one it cancels goes no further.
@@ -245,7 +251,8 @@ bool WebPanel::TranslateKey(const win::MSG& msg) {
       return false;
     }
   }
-  if (down && msg.wParam == win::VK_ESCAPE) CallScript("OnPageEscape");
+  if (down && msg.wParam == win::VK_ESCAPE && CallScript("OnPageEscape") == com::DISP_E_UNKNOWNNAME && escapeUnheard)
+    *escapeUnheard = true;
   return false;
 }
 
