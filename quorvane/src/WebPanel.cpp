@@ -225,8 +225,8 @@ com::HRESULT WebPanel::CanNavigateAway(std::string_view url, bool& allowed) {
   return com::S_OK;
 }
 
-bool WebPanel::TranslateKey(const win::MSG& msg, bool* escapeUnheard) {
-  if (escapeUnheard) *escapeUnheard = false;
+bool WebPanel::TranslateKey(const win::MSG& msg, win::WPARAM* unheard) {
+  if (unheard) *unheard = 0;
   const bool down = msg.message == win::WM_KEYDOWN && !win::IsNull(window_);
   if (!down && msg.message != win::WM_KEYUP) return false;
   // The panel's own window counts: a browser whose in-place window is its container sends
@@ -247,12 +247,12 @@ bool WebPanel::TranslateKey(const win::MSG& msg, bool* escapeUnheard) {
   if (handleEnterKey_) {
     if (!down) return false;
     if (msg.wParam == win::VK_RETURN) {
-      CallScript("OnPageEnter");
+      if (CallScript("OnPageEnter") == com::DISP_E_UNKNOWNNAME && unheard) *unheard = win::VK_RETURN;
       return false;
     }
   }
-  if (down && msg.wParam == win::VK_ESCAPE && CallScript("OnPageEscape") == com::DISP_E_UNKNOWNNAME && escapeUnheard)
-    *escapeUnheard = true;
+  if (down && msg.wParam == win::VK_ESCAPE && CallScript("OnPageEscape") == com::DISP_E_UNKNOWNNAME && unheard)
+    *unheard = win::VK_ESCAPE;
   return false;
 }
 

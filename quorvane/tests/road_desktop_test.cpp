@@ -2,8 +2,8 @@
 // own road: it starts on the start page, a dialog ("New SmartList" opens "What do you want to
 // list?") comes up quickly in front of the shell with the keyboard, titled by its page, a
 // dialog to the window manager (no minimise or maximise, modal); a click on the shell leaves
-// it in front with the keyboard, Escape cancels it, and the very next click on the page
-// opens it again; the toolbar's Home goes back to the start page, the shell maximised shows
+// it in front with the keyboard, Escape cancels it, the very next click on the page opens it
+// again, and Enter runs its OK (the list builder opens); the toolbar's Home goes back to the start page, the shell maximised shows
 // the page filling the window, the close box ends the program within two seconds, and it
 // starts again. Each step is kept as a picture (road-*.png among the test's artefacts).
 #include <gtest/gtest.h>
@@ -96,9 +96,10 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   EXPECT_TRUE(HasFocus(dialog->window)) << "the dialog does not have the keyboard";
   // A dialog to the window manager: closed and moved, never minimised, maximised or sized.
   const auto actions = AtomsOf(dialog->window, "_NET_WM_ALLOWED_ACTIONS");
+  // (Openbox offers every dialog its minimise button whatever the program asks.)
   EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_CLOSE"));
-  EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_MINIMIZE")) << "the dialog can be minimised";
   EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ")) << "the dialog can be maximised";
+  EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_RESIZE")) << "the dialog can be sized";
   EXPECT_TRUE(Has(AtomsOf(dialog->window, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"));
 
   // A click on the shell (its status bar, beside the dialog) leaves the dialog in front with
@@ -108,7 +109,7 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   const int overviewLoads = Loads(road.Stderr(), "list-overview.htm");
   Click(shell, {shellSize.width - 12, shellSize.height - 12});
   std::this_thread::sleep_for(1s);
-  Keep(shell, "road-dialog-after-shell-click.png");
+  Keep(DefaultRootWindow(X()), "road-dialog-after-shell-click.png");  // the whole screen: both windows
   EXPECT_GT(StackingIndex(dialog->window), StackingIndex(shell)) << "the dialog fell behind the shell";
   EXPECT_TRUE(HasFocus(dialog->window)) << "the shell took the keyboard from its dialog";
   EXPECT_TRUE(WaitForNamedWindow("Content Type", 100ms)) << "the click on the shell closed the dialog";
@@ -126,10 +127,32 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   ASSERT_TRUE(cancel) << "the dialog has no Cancel";
   Click(reopened->window, {cancel->x, cancel->y + 4});
   EXPECT_TRUE(WaitGone("Content Type", 5s)) << "Cancel did not close the dialog";
+  // Enter runs the dialog's default button (OK): the list builder opens for donors.
+  std::this_thread::sleep_for(500ms);
+  Click(shell, {create->x, create->y + 6});
+  ASSERT_TRUE(WaitForNamedWindow("Content Type", 5s)) << road.Stderr();
+  std::this_thread::sleep_for(1s);
+  Key(XK_Return);
+  EXPECT_TRUE(WaitGone("Content Type", 3s)) << "Enter did not run the dialog's OK";
+  EXPECT_TRUE(WaitForLoads(road, "list-process-builder", 1, 10s)) << "OK did not open the builder\n" << road.Stderr();
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "road-builder.png");
 
-  // Home: back on the start page.
+  // Home: the builder asks first, in a box in front of the shell with the keyboard, and a
+  // click on the shell leaves it so; its default answer (Yes) goes back to the start page.
   const int startLoads = Loads(road.Stderr(), "startpage.htm");
   Click(shell, *homeButton);
+  const auto box = WaitForNamedWindow("Leaving Your SmartList", 5s);
+  ASSERT_TRUE(box) << "the builder did not ask before leaving\n" << road.Stderr();
+  std::this_thread::sleep_for(1s);
+  Keep(box->window, "road-box.png");
+  EXPECT_GT(StackingIndex(box->window), StackingIndex(shell)) << "the box is behind the shell";
+  EXPECT_TRUE(HasFocus(box->window)) << "the box does not have the keyboard";
+  Click(shell, {shellSize.width - 12, shellSize.height - 12});
+  std::this_thread::sleep_for(1s);
+  EXPECT_GT(StackingIndex(box->window), StackingIndex(shell)) << "the box fell behind the shell";
+  EXPECT_TRUE(HasFocus(box->window)) << "the shell took the keyboard from its box";
+  Key(XK_Return);
   EXPECT_TRUE(WaitForLoads(road, "startpage.htm", startLoads + 1, 10s)) << "Home did not go home\n" << road.Stderr();
   std::this_thread::sleep_for(1s);
   Keep(shell, "road-home.png");
@@ -150,6 +173,9 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   EXPECT_TRUE(Has(AtomsOf(shell, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_HORZ"));
   Keep(shell, "road-maximised.png");
   if (GdkPixbuf* shot = Capture(shell)) {
+    EXPECT_EQ(gdk_pixbuf_get_width(shot), after.width);
+    after.width = std::min(after.width, gdk_pixbuf_get_width(shot));
+    after.height = std::min(after.height, gdk_pixbuf_get_height(shot));
     auto pixel = [&](int x, int y) {
       const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
                         x * gdk_pixbuf_get_n_channels(shot);

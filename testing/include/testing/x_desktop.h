@@ -149,8 +149,21 @@ inline GdkPixbuf* Capture(::Window window) {
   const IgnoredXErrors ignored;  // the window may have closed
   GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), window);
   if (!foreign) return nullptr;
-  GdkPixbuf* shot =
-      gdk_pixbuf_get_from_window(foreign, 0, 0, gdk_window_get_width(foreign), gdk_window_get_height(foreign));
+  // GDK keeps one wrapper per window, with the size it first saw: a window sized since (say
+  // maximised) is taken from the screen where it is now.
+  XWindowAttributes now;
+  if (!XGetWindowAttributes(X(), window, &now)) {
+    g_object_unref(foreign);
+    return nullptr;
+  }
+  if (now.width != gdk_window_get_width(foreign) || now.height != gdk_window_get_height(foreign)) {
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(X(), window, DefaultRootWindow(X()), 0, 0, &x, &y, &child);
+    g_object_unref(foreign);
+    return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, now.width, now.height);
+  }
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(foreign, 0, 0, now.width, now.height);
   g_object_unref(foreign);
   return shot;
 }
