@@ -117,9 +117,6 @@ com::HRESULT WebPanel::Create(std::string_view url, win::HWND parent, com::IDisp
 void WebPanel::FindDocumentWindow() {
   if (win::IsNull(documentWindow_) && !win::IsNull(viewChildWindow_))
     documentWindow_ = win::GetWindow(viewChildWindow_, win::GW_CHILD);
-  // A browser that shows its document in its in-place window itself has no windows below it.
-  else if (win::IsNull(documentWindow_) && !win::IsNull(viewWindow_) && win::IsWindow(viewWindow_))
-    documentWindow_ = viewWindow_;
 }
 
 com::HRESULT WebPanel::Navigate(std::string_view url, std::string_view targetFrame) {

@@ -300,8 +300,10 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
       // The layer's active window is the one in front with the keyboard (a dialog over its
       // owner; the owner again once the dialog has gone).
       if (change == win::WindowChange::Activated && win::GetActiveWindow() == root && win::IsWindowVisible(root) &&
-          gtk_widget_get_visible(window))
+          gtk_widget_get_visible(window)) {
         gtk_window_present(GTK_WINDOW(window));
+        FocusAView(root);
+      }
       break;
     }
     case win::WindowChange::Moved: {
@@ -345,11 +347,22 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
       if (win::IsWindowVisible(root)) gtk_widget_show(window);
       else gtk_widget_hide(window);
       // Shown after it became the active window: it comes to the front with the focus.
-      if (win::IsWindowVisible(root) && win::GetActiveWindow() == root) gtk_window_present(GTK_WINDOW(window));
+      if (win::IsWindowVisible(root) && win::GetActiveWindow() == root) {
+        gtk_window_present(GTK_WINDOW(window));
+        FocusAView(root);
+      }
       break;
     default:
       break;
   }
+}
+
+void GtkBrowserEngine::FocusAView(win::HWND root) {
+  // An owned window (a dialog) in front with nothing holding its keyboard gives it to its
+  // first page.
+  if (win::IsNull(win::GetWindow(root, win::GW_OWNER))) return;
+  for (ComPtr<GtkBrowser>& b : Browsers())
+    if (b->Root() == root) return b->GrabFocus();
 }
 
 void GtkBrowserEngine::PlaceBox(win::HWND root, Mirror& m) {
@@ -429,6 +442,7 @@ void GtkBrowserEngine::PlaceControls() {
 void GtkBrowserEngine::OnWindowChange(win::HWND hwnd, win::WindowChange change) {
   if (change == win::WindowChange::Cursor) return ApplyCursor();
   if (change == win::WindowChange::Focused) {
+    if (win::IsNull(win::GetWindow(win::GetAncestor(hwnd, win::GA_ROOT), win::GW_OWNER))) return;
     // The keyboard goes to the view of the focused window (or the one it holds), within its
     // GTK window, as the layer's focus says.
     for (ComPtr<GtkBrowser>& b : Browsers())

@@ -141,7 +141,11 @@ void GtkBrowser::Detach() {
 }
 
 void GtkBrowser::GrabFocus() {
-  if (panel_) gtk_widget_grab_focus(panel_->View());
+  if (!panel_) return;
+  // Only into a window where nothing has the keyboard yet: a view the user clicked keeps it.
+  GtkWidget* top = gtk_widget_get_toplevel(panel_->View());
+  if (GTK_IS_WINDOW(top) && gtk_window_get_focus(GTK_WINDOW(top))) return;
+  gtk_widget_grab_focus(panel_->View());
 }
 
 void GtkBrowser::Place() {

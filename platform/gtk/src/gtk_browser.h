@@ -59,7 +59,7 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   // Puts the view into `layout` (a GtkFixed of the root's GTK window) at the container's place.
   void Attach(GtkWidget* layout);
   void Place();
-  // The view takes the keyboard within its window.
+  // The view takes the keyboard within its window, unless another widget there has it.
   void GrabFocus();
   // The container or its root is gone: the view goes with it.
   void Detach();
