@@ -9,6 +9,7 @@
 #include "ShellRun.h"
 #include "WebPanel.h"
 #include "WindowParts.h"
+#include "com/late.h"
 #include "com/strings.h"
 #include "web/browser.h"
 #include "win/desktop.h"
@@ -43,6 +44,29 @@ void RegisterDialogClass(win::WNDPROC proc) {
 }
 
 win::HWND ShellWindow() { return Host().shellWindow; }
+
+// Enter that no page function took: the page's default button (its submit button, else its
+// "go" button) is pressed, unless the keyboard is in a text field, whose Enter is the field's.
+void RunDefaultButton(WebPanel& panel) {
+  constexpr const char* kDefaultButton =
+      "button[type=submit]:not([disabled]), input[type=submit]:not([disabled]), button.go:not([disabled])";
+  try {
+    com::ComPtr<com::IDispatch> document, body;
+    if (com::Failed(panel.GetDocument(document)) || !document) return;
+    auto typed = document.As<web::IHTMLDocument2>();
+    if (!typed || com::Failed(typed->GetBody(body)) || !body) return;
+    const com::Variant page = com::Get(com::Variant(body), "ownerDocument");
+    const com::Variant active = com::Get(page, "activeElement");
+    if (active.IsObject() && !active.IsNothing()) {
+      const std::string tag = com::Get(active, "tagName").ToString();
+      if (tag == "INPUT" || tag == "TEXTAREA" || com::Get(active, "isContentEditable").ToBool()) return;
+    }
+    const com::Variant button = com::Call(page, "querySelector", std::string(kDefaultButton));
+    if (button.IsObject() && !button.IsNothing()) com::Call(button, "click");
+  } catch (const com::ComError&) {
+    // A page without the document model (or gone meanwhile) has no default button to press.
+  }
+}
 
 }  // namespace
 
@@ -276,8 +300,15 @@ win::LRESULT DialogWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM
       ReactivateMainWindow();
       return 0;
     }
-    case win::WM_FORWARDMSG:
-      return panel_ && panel_->TranslateKey(*reinterpret_cast<const win::MSG*>(lParam)) ? 1 : 0;
+    case win::WM_FORWARDMSG: {
+      win::WPARAM unheard = 0;
+      if (panel_ && panel_->TranslateKey(*reinterpret_cast<const win::MSG*>(lParam), &unheard)) return 1;
+      // Escape on a page that does not take it cancels the dialog, as its close box does;
+      // Enter runs the page's default button.
+      if (unheard == win::VK_ESCAPE) win::PostMessage(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+      else if (unheard == win::VK_RETURN && panel_) RunDefaultButton(*panel_);
+      return 0;
+    }
     default:
       break;
   }

@@ -222,10 +222,13 @@ com::HRESULT WebPanel::CanNavigateAway(std::string_view url, bool& allowed) {
   return com::S_OK;
 }
 
-bool WebPanel::TranslateKey(const win::MSG& msg) {
+bool WebPanel::TranslateKey(const win::MSG& msg, win::WPARAM* unheard) {
+  if (unheard) *unheard = 0;
   const bool down = msg.message == win::WM_KEYDOWN && !win::IsNull(window_);
   if (!down && msg.message != win::WM_KEYUP) return false;
-  if (IsBusy() || win::IsNull(window_) || !win::IsChild(window_, msg.hwnd)) return false;
+  // The panel's own window counts: a browser whose in-place window is its container sends
+  // its keys from there.
+  if (IsBusy() || win::IsNull(window_) || (msg.hwnd != window_ && !win::IsChild(window_, msg.hwnd))) return false;
 
   if (down) {
     // The page sees the key first; one it cancels goes no further.
@@ -241,11 +244,12 @@ bool WebPanel::TranslateKey(const win::MSG& msg) {
   if (handleEnterKey_) {
     if (!down) return false;
     if (msg.wParam == win::VK_RETURN) {
-      CallScript("OnPageEnter");
+      if (CallScript("OnPageEnter") == com::DISP_E_UNKNOWNNAME && unheard) *unheard = win::VK_RETURN;
       return false;
     }
   }
-  if (down && msg.wParam == win::VK_ESCAPE) CallScript("OnPageEscape");
+  if (down && msg.wParam == win::VK_ESCAPE && CallScript("OnPageEscape") == com::DISP_E_UNKNOWNNAME && unheard)
+    *unheard = win::VK_ESCAPE;
   return false;
 }
 

@@ -51,8 +51,10 @@ class WebPanel {
   com::HRESULT WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump);
   // Always S_OK; a page without OnPageNavigateAway allows, one that raises refuses.
   com::HRESULT CanNavigateAway(std::string_view url, bool& allowed);
-  // True when the key must not be dispatched further.
-  bool TranslateKey(const win::MSG& msg);
+  // True when the key must not be dispatched further. `unheard`, when given, is set to the
+  // key (Enter or Escape) offered to a page that has no OnPageEnter or OnPageEscape, else 0:
+  // its window may answer it instead.
+  bool TranslateKey(const win::MSG& msg, win::WPARAM* unheard = nullptr);
   com::HRESULT Print(std::string_view header, std::string_view footer, bool preview);
   com::HRESULT CopySelection(bool asText);
   bool GetHandleEnterKey() const { return handleEnterKey_; }

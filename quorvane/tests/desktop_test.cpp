@@ -2,8 +2,9 @@
 // the shell window, the test provider sends it home and its start page loads into the main
 // page, the run ends itself when QUORVANE_RUN_SECONDS is over, with exit code 0. The shell
 // window is saved as the artefact quorvane-shell.png, and in the slate theme as
-// quorvane-shell-slate.png. Quitting by the close box or SIGTERM, idle or while the main page
-// never loads, ends the program within two seconds without a stale socket.
+// quorvane-shell-slate.png. Quitting by the close box or SIGTERM, idle, while the main page
+// never loads or while a modal dialog is open, ends the program within two seconds without a
+// stale socket.
 #include <gtest/gtest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -148,30 +149,44 @@ class SilentServer {
   int listen_ = -1, port_ = 0;
 };
 
-// Quitting, timed, in each state: the close box or SIGTERM, on an idle start page or while the
-// main page never finishes loading; the program ends within two seconds every time, with exit
-// code 0 and no socket of its session left behind.
+// Quitting, timed, in each state: the close box or SIGTERM, on an idle start page, while the
+// main page never finishes loading, or while a modal dialog is open over the shell; the
+// program ends within two seconds every time, with exit code 0 and no socket of its session
+// left behind.
 TEST_F(DesktopProgram, QuittingEndsTheProgramWithinTwoSecondsInEveryState) {
   SilentServer silent;
+  enum class State { Idle, PageNeverLoads, ModalDialog };
   struct Case {
     const char* name;
-    bool pageNeverLoads, closeBox;
-  } cases[] = {{"close box, idle", false, true},
-               {"SIGTERM, idle", false, false},
-               {"close box, page never loads", true, true},
-               {"SIGTERM, page never loads", true, false}};
+    State state;
+    bool closeBox;
+  } cases[] = {{"close box, idle", State::Idle, true},
+               {"SIGTERM, idle", State::Idle, false},
+               {"close box, page never loads", State::PageNeverLoads, true},
+               {"SIGTERM, page never loads", State::PageNeverLoads, false},
+               {"close box, modal dialog open", State::ModalDialog, true},
+               {"SIGTERM, modal dialog open", State::ModalDialog, false}};
   for (const Case& c : cases) {
     fs::remove(trace());
     std::vector<std::string> env{"QUORVANE_TRACE_FILE=" + trace().string()};
-    if (c.pageNeverLoads) env.push_back("QVTEST_START_URL=" + silent.Url());
+    if (c.state == State::PageNeverLoads) env.push_back("QVTEST_START_URL=" + silent.Url());
+    if (c.state == State::ModalDialog) env.push_back("QVTEST_START_DIALOG=1");
     HostProcess host(home, "quit", "0", true, env);
-    const std::string loading = c.pageNeverLoads ? "QUORVANE:PAGE:Preparing to load '" + silent.Url() + "'"
-                                                 : "QUORVANE:PAGE:Load complete '" + std::string(kStartPage) + "'";
+    const std::string loading = c.state == State::PageNeverLoads
+                                    ? "QUORVANE:PAGE:Preparing to load '" + silent.Url() + "'"
+                                : c.state == State::ModalDialog ? "QUORVANE:PAGE:Load complete 'res://providerui.dll/HTML/question.htm'"
+                                                                : "QUORVANE:PAGE:Load complete '" + std::string(kStartPage) + "'";
     ASSERT_TRUE(WaitForTrace(loading, 20s)) << c.name << "\n" << ReadText(trace()) << host.Stderr();
     ::Window shell = 0;
     for (auto end = std::chrono::steady_clock::now() + 10s; !shell && std::chrono::steady_clock::now() < end;)
       if (!(shell = FindTopLevel("Benivo"))) std::this_thread::sleep_for(100ms);
     ASSERT_NE(shell, 0u) << c.name;
+    if (c.state == State::ModalDialog) {
+      ::Window question = 0;
+      for (auto end = std::chrono::steady_clock::now() + 10s; !question && std::chrono::steady_clock::now() < end;)
+        if (!(question = FindTopLevel("Question"))) std::this_thread::sleep_for(100ms);
+      ASSERT_NE(question, 0u) << c.name << ": the dialog is not on the display";
+    }
     std::this_thread::sleep_for(500ms);
     const auto asked = std::chrono::steady_clock::now();
     if (c.closeBox) testing_support::desktop::PressCloseBox(shell);

@@ -469,6 +469,42 @@ TEST_F(DialogTest, TheCloseBoxAsksThePageUnlessItIsStillLoading) {
   });
 }
 
+// Escape goes to the page's OnPageEscape; a page without one is cancelled as by the close box:
+// its OnPageCancel, else the dialog closes.
+TEST_F(DialogTest, EscapeCancelsADialogWhosePageDoesNotTakeIt) {
+  std::vector<std::string> calls;
+  auto record = [&](std::string name, bool close) {
+    return [&calls, name, close, this](web::PageCall&) {
+      calls.push_back(name);
+      if (close) com::Call(dlg, "Close");
+      return Variant();
+    };
+  };
+  engine->RegisterPage(Page("takes-escape.htm"), {.functions = {{"OnPageEscape", record("escape", false)}}});
+  engine->RegisterPage(Page("cancels.htm"), {.functions = {{"OnPageCancel", record("cancel", true)}}});
+  engine->RegisterPage(Page("plain.htm"), {});
+  struct Case {
+    const char* page;
+    std::vector<std::string> calls;
+    bool stillOpen;
+  } cases[] = {{"takes-escape.htm", {"escape"}, true}, {"cancels.htm", {"cancel"}, false}, {"plain.htm", {}, false}};
+  for (const Case& c : cases) {
+    calls.clear();
+    bool open = false;
+    Modal([&] {
+      // What the dialog's loop does with Escape from its page.
+      win::MSG escape{.hwnd = DialogPanel()->Window(), .message = win::WM_KEYDOWN, .wParam = win::VK_ESCAPE,
+                      .lParam = 1, .time = 0, .pt = {}};
+      win::SendMessage(GetDialogWindow(), win::WM_FORWARDMSG, 0, reinterpret_cast<win::LPARAM>(&escape));
+      for (int i = 0; i < 5 && com::Get(dlg, "IsOpen").ToBool(); ++i) Settle();
+      open = com::Get(dlg, "IsOpen").ToBool();
+      if (open) com::Call(dlg, "Close");
+    }, c.page);
+    EXPECT_EQ(calls, c.calls) << c.page;
+    EXPECT_EQ(open, c.stillOpen) << c.page;
+  }
+}
+
 TEST_F(DialogTest, ADialogWhosePageNeverLoadsOrWhoseOwnerGoesLeavesNothingBehind) {
   struct Case {
     const char* what;

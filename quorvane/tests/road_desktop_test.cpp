@@ -1,15 +1,20 @@
-// The real program on the desktop under a private Xvfb, on the shell's own road: it starts on
-// the start page, a dialog ("New SmartList" opens "What do you want to list?") comes up
-// quickly in front of the shell with the keyboard, titled by its page, the toolbar's Home goes
-// back to the start page, the close box ends the program within two seconds, and it starts
-// again. Each step is kept as a picture (road-*.png among the test's artefacts).
+// The real program on the desktop under a private Xvfb with a window manager, on the shell's
+// own road: it starts on the start page, a dialog ("New SmartList" opens "What do you want to
+// list?") comes up quickly in front of the shell with the keyboard, titled by its page, a
+// dialog to the window manager (no minimise or maximise, modal); a click on the shell leaves
+// it in front with the keyboard, Escape cancels it, the very next click on the page opens it
+// again, and Enter runs its OK (the list builder opens); the toolbar's Home goes back to the start page, the shell maximised shows
+// the page filling the window, the close box ends the program within two seconds, and it
+// starts again. Each step is kept as a picture (road-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostProcess.h"
 #include "gui_env.h"
@@ -29,7 +34,8 @@ void Keep(::Window window, const std::string& name) {
 
 // The colours the road reads: the Sievra button's disc, the pages' green and blue buttons, the
 // Home button's house while it is disabled.
-constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b, kHomeDisabled = 0xB4C0E0;
+constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b, kHomeDisabled = 0xB4C0E0,
+                        kPage = 0xF4F7FB;
 constexpr int kToolbarBottom = 45, kBelowBars = 70;
 
 // The rightmost pixel of the colour above `bottom` (the Home button is the last navigation
@@ -49,20 +55,20 @@ std::optional<Point> RightmostAbove(::Window window, std::uint32_t rgb, int bott
   return found;
 }
 
-// Where `window` is in the stacking order of the root's children (higher is nearer the front).
-int StackingIndex(::Window window) {
-  const testing_support::desktop::IgnoredXErrors ignored;  // a window may close while listed
-  ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  int index = -1;
-  if (XQueryTree(X(), root, &root, &parent, &children, &count))
-    for (unsigned i = 0; i < count; ++i)
-      if (children[i] == window) index = static_cast<int>(i);
-  if (children) XFree(children);
-  return index;
+class ShellRoad : public testing_support::desktop::ProgramRoad {};
+
+bool Has(const std::vector<std::string>& atoms, const std::string& name) {
+  return std::find(atoms.begin(), atoms.end(), name) != atoms.end();
 }
 
-class ShellRoad : public testing_support::desktop::ProgramRoad {};
+// Waits until no window has the title; false when one still has it after `limit`.
+bool WaitGone(const std::string& title, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (!WaitForNamedWindow(title, 50ms)) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
 
 TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(kSievraButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/road-no-buttons.png"));
@@ -87,21 +93,98 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   std::this_thread::sleep_for(1s);
   Keep(dialog->window, "road-dialog.png");
   EXPECT_GT(StackingIndex(dialog->window), StackingIndex(shell)) << "the dialog is behind the shell";
-  // The keyboard goes to a new window through the window manager, which this display has not.
-  // While it is open the shell takes no clicks; Cancel closes it.
-  auto cancel = WaitForColour(dialog->window, kAction, 5s, 8);
-  ASSERT_TRUE(cancel) << "the dialog has no Cancel";
-  Click(dialog->window, {cancel->x, cancel->y + 4});
-  for (auto end = std::chrono::steady_clock::now() + 5s;
-       WaitForNamedWindow("Content Type", 100ms) && std::chrono::steady_clock::now() < end;)
-    std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(HasFocus(dialog->window)) << "the dialog does not have the keyboard";
+  // A dialog to the window manager: closed and moved, never minimised, maximised or sized.
+  const auto actions = AtomsOf(dialog->window, "_NET_WM_ALLOWED_ACTIONS");
+  // (Openbox offers every dialog its minimise button whatever the program asks.)
+  EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_CLOSE"));
+  EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ")) << "the dialog can be maximised";
+  EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_RESIZE")) << "the dialog can be sized";
+  EXPECT_TRUE(Has(AtomsOf(dialog->window, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"));
 
-  // Home: back on the start page.
+  // A click on the shell (its status bar, beside the dialog) leaves the dialog in front with
+  // the keyboard, and the shell takes no input.
+  XWindowAttributes shellSize;
+  XGetWindowAttributes(X(), shell, &shellSize);
+  const int overviewLoads = Loads(road.Stderr(), "list-overview.htm");
+  Click(shell, {shellSize.width - 12, shellSize.height - 12});
+  std::this_thread::sleep_for(1s);
+  Keep(DefaultRootWindow(X()), "road-dialog-after-shell-click.png");  // the whole screen: both windows
+  EXPECT_GT(StackingIndex(dialog->window), StackingIndex(shell)) << "the dialog fell behind the shell";
+  EXPECT_TRUE(HasFocus(dialog->window)) << "the shell took the keyboard from its dialog";
+  EXPECT_TRUE(WaitForNamedWindow("Content Type", 100ms)) << "the click on the shell closed the dialog";
+  EXPECT_EQ(Loads(road.Stderr(), "list-overview.htm"), overviewLoads);
+
+  // Escape cancels the dialog, as its Cancel does; the very next click on the page counts.
+  Key(XK_Escape);
+  EXPECT_TRUE(WaitGone("Content Type", 3s)) << "Escape did not cancel the dialog\n" << road.Stderr();
+  Click(shell, {create->x, create->y + 6});
+  const auto reopened = WaitForNamedWindow("Content Type", 5s);
+  ASSERT_TRUE(reopened) << "the first click after the dialog closed was lost\n" << road.Stderr();
+  std::this_thread::sleep_for(1s);
+  // Cancel closes it.
+  auto cancel = WaitForColour(reopened->window, kAction, 5s, 8);
+  ASSERT_TRUE(cancel) << "the dialog has no Cancel";
+  Click(reopened->window, {cancel->x, cancel->y + 4});
+  EXPECT_TRUE(WaitGone("Content Type", 5s)) << "Cancel did not close the dialog";
+  // Enter runs the dialog's default button (OK): the list builder opens for donors.
+  std::this_thread::sleep_for(500ms);
+  Click(shell, {create->x, create->y + 6});
+  ASSERT_TRUE(WaitForNamedWindow("Content Type", 5s)) << road.Stderr();
+  std::this_thread::sleep_for(1s);
+  Key(XK_Return);
+  EXPECT_TRUE(WaitGone("Content Type", 3s)) << "Enter did not run the dialog's OK";
+  EXPECT_TRUE(WaitForLoads(road, "list-process-builder", 1, 10s)) << "OK did not open the builder\n" << road.Stderr();
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "road-builder.png");
+
+  // Home: the builder asks first, in a box in front of the shell with the keyboard, and a
+  // click on the shell leaves it so; its default answer (Yes) goes back to the start page.
   const int startLoads = Loads(road.Stderr(), "startpage.htm");
   Click(shell, *homeButton);
+  const auto box = WaitForNamedWindow("Leaving Your SmartList", 5s);
+  ASSERT_TRUE(box) << "the builder did not ask before leaving\n" << road.Stderr();
+  std::this_thread::sleep_for(1s);
+  Keep(box->window, "road-box.png");
+  EXPECT_GT(StackingIndex(box->window), StackingIndex(shell)) << "the box is behind the shell";
+  EXPECT_TRUE(HasFocus(box->window)) << "the box does not have the keyboard";
+  Click(shell, {shellSize.width - 12, shellSize.height - 12});
+  std::this_thread::sleep_for(1s);
+  EXPECT_GT(StackingIndex(box->window), StackingIndex(shell)) << "the box fell behind the shell";
+  EXPECT_TRUE(HasFocus(box->window)) << "the shell took the keyboard from its box";
+  Key(XK_Return);
   EXPECT_TRUE(WaitForLoads(road, "startpage.htm", startLoads + 1, 10s)) << "Home did not go home\n" << road.Stderr();
   std::this_thread::sleep_for(1s);
   Keep(shell, "road-home.png");
+
+  // Maximised, the shell fills the screen and its page fills the shell (the page's own
+  // background reaches past the middle of the old width, down to the status bar).
+  XWindowAttributes before, after;
+  XGetWindowAttributes(X(), shell, &before);
+  Maximise(shell);
+  for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(200ms);
+    XGetWindowAttributes(X(), shell, &after);
+    if (after.width > before.width + 100) break;
+  }
+  std::this_thread::sleep_for(1500ms);
+  XGetWindowAttributes(X(), shell, &after);
+  EXPECT_GT(after.width, before.width + 100) << "the shell did not maximise";
+  EXPECT_TRUE(Has(AtomsOf(shell, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_HORZ"));
+  Keep(shell, "road-maximised.png");
+  if (GdkPixbuf* shot = Capture(shell)) {
+    EXPECT_EQ(gdk_pixbuf_get_width(shot), after.width);
+    after.width = std::min(after.width, gdk_pixbuf_get_width(shot));
+    after.height = std::min(after.height, gdk_pixbuf_get_height(shot));
+    auto pixel = [&](int x, int y) {
+      const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
+                        x * gdk_pixbuf_get_n_channels(shot);
+      return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+    };
+    EXPECT_EQ(pixel(after.width - 30, after.height / 2), kPage) << "the page does not reach the window's right";
+    EXPECT_EQ(pixel(after.width / 2, after.height - 60), kPage) << "the page does not reach the window's bottom";
+    g_object_unref(shot);
+  }
 
   // The close box ends the program, and it starts again.
   const auto closed = std::chrono::steady_clock::now();
@@ -123,6 +206,6 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
+  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment(/*windowManager=*/true));
   return RUN_ALL_TESTS();
 }

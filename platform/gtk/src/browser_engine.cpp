@@ -118,6 +118,50 @@ gboolean FrameMouse(GtkWidget* window, GdkEvent* event, gpointer data) {
   }
 }
 
+// The dialog (or box) in front of `window` that the window waits for: the last of the chain
+// of visible dialogs transient for it, or null.
+GtkWindow* ModalInFrontOf(GtkWindow* window) {
+  GtkWindow* front = nullptr;
+  for (GtkWindow* under = window; under;) {
+    GtkWindow* next = nullptr;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* it = all; it && !next; it = it->next) {
+      GtkWindow* candidate = GTK_WINDOW(it->data);
+      if (candidate != under && gtk_widget_get_visible(GTK_WIDGET(candidate)) &&
+          gtk_window_get_transient_for(candidate) == under &&
+          gtk_window_get_type_hint(candidate) == GDK_WINDOW_TYPE_HINT_DIALOG)
+        next = candidate;
+    }
+    g_list_free(all);
+    if (next) front = next;
+    under = next;
+  }
+  return front;
+}
+
+// A fixed dialog: an owned window with the dialog frame and no sizing border.
+bool IsDialogFrame(win::HWND root) {
+  const auto style = static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_STYLE));
+  const auto ex = static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_EXSTYLE));
+  return (ex & win::WS_EX_DLGMODALFRAME) && !(style & win::WS_THICKFRAME) &&
+         !win::IsNull(win::GetWindow(root, win::GW_OWNER));
+}
+
+// A dialog frame's window, once realised: a fixed one only moved and closed, and any of them
+// modal while its owner is disabled.
+void MarkDialogFrame(GtkWidget* window, gpointer data) {
+  GdkWindow* gdk = gtk_widget_get_window(window);
+  if (IsDialogFrame(RootOf(data))) gdk_window_set_functions(gdk, GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+  const win::HWND owner = win::GetWindow(RootOf(data), win::GW_OWNER);
+  gdk_window_set_modal_hint(gdk, win::IsWindow(owner) && !win::IsWindowEnabled(owner));
+}
+
+gboolean HandFocusToDialog(GtkWidget* window, GdkEvent*, gpointer data) {
+  GtkWindow* front = ModalInFrontOf(GTK_WINDOW(window));
+  if (front && (!win::IsWindowEnabled(RootOf(data)) || gtk_window_get_modal(front))) gtk_window_present(front);
+  return FALSE;
+}
+
 }  // namespace
 
 GtkBrowserEngine::GtkBrowserEngine(BridgeHost& host)
@@ -180,13 +224,21 @@ GtkWidget* GtkBrowserEngine::EnsureLayout(win::HWND root) {
       if (engine) engine->AcceptDesktopGeometry(RootOf(h));
       return FALSE;
     }), GUINT_TO_POINTER(win::HandleValue(root)));
-  // A window with an owner (a dialog, a host window) stays in front of it.
+  // A window with an owner (a dialog, a host window) stays in front of it. A dialog frame
+  // is a dialog to the window manager: moved and closed, never minimised, maximised or sized,
+  // and modal while its owner is disabled.
   const win::HWND owner = win::GetWindow(root, win::GW_OWNER);
   if (GtkWindow* ownerWindow = WindowOf(owner)) {
     gtk_window_set_transient_for(GTK_WINDOW(m.window), ownerWindow);
-    if (static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_EXSTYLE)) & win::WS_EX_DLGMODALFRAME)
+    if (static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_EXSTYLE)) & win::WS_EX_DLGMODALFRAME) {
       gtk_window_set_type_hint(GTK_WINDOW(m.window), GDK_WINDOW_TYPE_HINT_DIALOG);
+      g_signal_connect_after(m.window, "realize", G_CALLBACK(MarkDialogFrame), GUINT_TO_POINTER(win::HandleValue(root)));
+    }
   }
+  // A window that gets the keyboard while a dialog holds it (disabled under a modal dialog,
+  // or under a message box) hands it to the dialog in front, as the platform the layer
+  // models does.
+  g_signal_connect(m.window, "focus-in-event", G_CALLBACK(HandFocusToDialog), GUINT_TO_POINTER(win::HandleValue(root)));
   gtk_widget_add_events(m.window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                       GDK_LEAVE_NOTIFY_MASK);
   const gpointer handle = GUINT_TO_POINTER(win::HandleValue(root));
@@ -271,8 +323,16 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
       PlaceBox(root, it->second);
       // The GTK window's content is the layer's client area; the desktop draws the frame.
       const int bar = it->second.menuBar ? win::GetSystemMetrics(win::SM_CYMENU) : 0;
-      gtk_window_resize(GTK_WINDOW(window), std::max(client.Width(), 1),
-                        std::max(client.Height() + bar, 1));
+      const int width = std::max(client.Width(), 1), height = std::max(client.Height() + bar, 1);
+      if (static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_EXSTYLE)) & win::WS_EX_DLGMODALFRAME) {
+        // A dialog frame has the size its program gives it; the user does not size it.
+        GdkGeometry fixed{};
+        fixed.min_width = fixed.max_width = width;
+        fixed.min_height = fixed.max_height = height;
+        gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &fixed,
+                                      GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+      }
+      gtk_window_resize(GTK_WINDOW(window), width, height);
       break;
     }
     case win::WindowChange::Enabled:
@@ -284,11 +344,22 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
       if (win::IsWindowVisible(root)) gtk_widget_show(window);
       else gtk_widget_hide(window);
       // Shown after it became the active window: it comes to the front with the focus.
-      if (win::IsWindowVisible(root) && win::GetActiveWindow() == root) gtk_window_present(GTK_WINDOW(window));
+      if (win::IsWindowVisible(root) && win::GetActiveWindow() == root) {
+        gtk_window_present(GTK_WINDOW(window));
+        FocusAView(root);
+      }
       break;
     default:
       break;
   }
+}
+
+void GtkBrowserEngine::FocusAView(win::HWND root) {
+  // An owned window (a dialog) in front with nothing holding its keyboard gives it to its
+  // first page.
+  if (win::IsNull(win::GetWindow(root, win::GW_OWNER))) return;
+  for (ComPtr<GtkBrowser>& b : Browsers())
+    if (b->Root() == root) return b->GrabFocus();
 }
 
 void GtkBrowserEngine::PlaceBox(win::HWND root, Mirror& m) {
@@ -367,6 +438,14 @@ void GtkBrowserEngine::PlaceControls() {
 
 void GtkBrowserEngine::OnWindowChange(win::HWND hwnd, win::WindowChange change) {
   if (change == win::WindowChange::Cursor) return ApplyCursor();
+  if (change == win::WindowChange::Focused) {
+    if (win::IsNull(win::GetWindow(win::GetAncestor(hwnd, win::GA_ROOT), win::GW_OWNER))) return;
+    // The keyboard goes to the view of the focused window (or the one it holds), within its
+    // GTK window, as the layer's focus says.
+    for (ComPtr<GtkBrowser>& b : Browsers())
+      if (b->Container() == hwnd || win::IsChild(hwnd, b->Container())) return b->GrabFocus();
+    return;
+  }
   if (change == win::WindowChange::Destroyed) {
     for (ComPtr<GtkBrowser>& b : Browsers())
       if (b->Container() == hwnd || b->Root() == hwnd) b->Detach();

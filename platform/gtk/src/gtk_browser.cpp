@@ -17,6 +17,7 @@
 #include "print_job.h"
 #include "web/url.h"
 #include "win/input.h"
+#include "win/queue.h"
 #include "win/window.h"
 
 namespace gtk {
@@ -137,6 +138,14 @@ void GtkBrowser::Detach() {
     gtk_container_remove(GTK_CONTAINER(layout_), panel_->View());
   panel_.reset();
   layout_ = nullptr;
+}
+
+void GtkBrowser::GrabFocus() {
+  if (!panel_) return;
+  // Only into a window where nothing has the keyboard yet: a view the user clicked keeps it.
+  GtkWidget* top = gtk_widget_get_toplevel(panel_->View());
+  if (GTK_IS_WINDOW(top) && gtk_window_get_focus(GTK_WINDOW(top))) return;
+  gtk_widget_grab_focus(panel_->View());
 }
 
 void GtkBrowser::Place() {
@@ -395,8 +404,23 @@ int GtkBrowser::OnKeyPress(void*, void* event, void* self) {
   if (alt) lParam |= win::LPARAM(1) << 29;  // the context bit of a key with Alt held
   win::MSG msg{.hwnd = b->container_, .message = alt ? win::WM_SYSKEYDOWN : win::WM_KEYDOWN,
                .wParam = vk, .lParam = lParam, .time = key->time, .pt = {}};
+  // WebKit hands a key the page did not use (no default action, not cancelled) to the view
+  // once more: that one becomes the layer's key message for the container, as keys arrive on
+  // the platform the layer models, so the host's message loops see it (a dialog's Enter and
+  // Escape, the shell's keys). Answers come in order: keys sent before it were used.
+  const SentKey sent{key->time, key->keyval, key->hardware_keycode};
+  auto same = [&](const SentKey& k) { return k.time == sent.time && k.keyval == sent.keyval && k.code == sent.code; };
+  if (auto it = std::find_if(b->sentKeys_.begin(), b->sentKeys_.end(), same); it != b->sentKeys_.end()) {
+    b->sentKeys_.erase(b->sentKeys_.begin(), it + 1);
+    win::PostMessage(b->container_, msg.message, msg.wParam, msg.lParam);
+    return FALSE;
+  }
   ComPtr<GtkBrowser> keep(b);
-  return b->TranslateAccelerator(msg) == com::S_OK;
+  if (b->TranslateAccelerator(msg) == com::S_OK) return TRUE;
+  constexpr std::size_t kUnanswered = 64;  // used keys never come back; keep the list short
+  if (b->sentKeys_.size() == kUnanswered) b->sentKeys_.erase(b->sentKeys_.begin());
+  b->sentKeys_.push_back(sent);
+  return FALSE;
 }
 
 int GtkBrowser::OnKeyRelease(void*, void* event, void*) {

@@ -59,6 +59,8 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   // Puts the view into `layout` (a GtkFixed of the root's GTK window) at the container's place.
   void Attach(GtkWidget* layout);
   void Place();
+  // The view takes the keyboard within its window, unless another widget there has it.
+  void GrabFocus();
   // The container or its root is gone: the view goes with it.
   void Detach();
   win::HWND Container() const noexcept { return container_; }
@@ -106,6 +108,13 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   web::ReadyState state_ = web::ReadyState::Uninitialized;
   bool announced_ = false;  // the host's Navigate2 already fired the next BeforeNavigate2
   bool noCompletion_ = false;  // the load under way failed without a page of its own
+  // Keys handed to the page and not yet answered, oldest first: the view hands back the ones
+  // the page did not use, and those go on to the window layer.
+  struct SentKey {
+    std::uint32_t time, keyval;
+    std::uint16_t code;
+  };
+  std::vector<SentKey> sentKeys_;
 };
 
 }  // namespace gtk

@@ -16,6 +16,7 @@
 #include "modal.h"
 #include "print_job.h"
 #include "win/menu.h"
+#include "win/window.h"
 
 namespace gtk {
 namespace {
@@ -46,6 +47,8 @@ class BoxService : public win::MessageBoxService {
       case win::MB_ICONINFORMATION: icon = GTK_MESSAGE_INFO; break;
     }
     GtkWindow* parent = windowOf_ ? windowOf_(r.owner) : nullptr;
+    // A box without an owner belongs to the active window: in front of it, never behind.
+    if (!parent && windowOf_) parent = windowOf_(win::GetActiveWindow());
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, icon, GTK_BUTTONS_NONE,
                                                "%s", r.text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), r.caption.c_str());

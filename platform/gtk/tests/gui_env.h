@@ -11,6 +11,7 @@ namespace gtk::testing {
 
 class XvfbEnvironment : public testing_support::XvfbEnvironment {
  public:
+  using testing_support::XvfbEnvironment::XvfbEnvironment;
   void SetUp() override {
     testing_support::XvfbEnvironment::SetUp();
     if (::testing::Test::HasFatalFailure()) return;

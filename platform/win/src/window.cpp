@@ -932,7 +932,11 @@ HWND SetFocus(HWND hwnd) {
     auto w = Find(hwnd);
     if (!w || (w->style & WS_DISABLED)) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), NullWindow;
     root = RootOf(hwnd);
-    if (S().focus == hwnd) return hwnd;
+    if (S().focus == hwnd) {
+      lk.unlock();
+      Observe(hwnd, WindowChange::Focused);
+      return hwnd;
+    }
   }
   if (GetActiveWindow() != root) Activate(root, WA_ACTIVE);
   Lock lk(Mutex());
@@ -942,6 +946,7 @@ HWND SetFocus(HWND hwnd) {
   lk.unlock();
   if (!IsNull(old)) SendMessage(old, WM_KILLFOCUS, WPARAM(HandleValue(hwnd)), 0);
   SendMessage(hwnd, WM_SETFOCUS, WPARAM(HandleValue(old)), 0);
+  Observe(hwnd, WindowChange::Focused);
   return old;
 }
 

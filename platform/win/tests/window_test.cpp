@@ -274,7 +274,7 @@ TEST_F(WindowTest, TheBackEndObserverHearsEveryChangeInOrder) {
   using C = WindowChange;
   EXPECT_EQ(observer.changes,
             (std::vector<std::pair<HWND, WindowChange>>{{h, C::Created}, {h, C::Shown}, {h, C::Activated},
-                                                       {h, C::Moved}, {h, C::Text}, {h, C::Enabled},
+                                                       {h, C::Focused}, {h, C::Moved}, {h, C::Text}, {h, C::Enabled},
                                                        {NullWindow, C::Activated},
                                                        {h, C::Destroyed}}));
 }

@@ -20,6 +20,21 @@ constexpr const char* kStartPageHtml = R"(<!DOCTYPE html>
 <style>body { font-family: sans-serif; margin: 2em; background: #f4f7fb; color: #203040; }</style>
 </head><body><h1 id="heading">Benivo</h1><p>The start page of the test provider.</p></body></html>
 )";
+// The start page that opens a modal dialog once it has loaded (a program test quits with it open).
+constexpr const char* kStartPageWithDialogHtml = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Start</title>
+<style>body { font-family: sans-serif; margin: 2em; background: #f4f7fb; color: #203040; }</style>
+<script>
+window.addEventListener("load", function () {
+  setTimeout(function () { window.external.Shell.Dialog.Load("res://providerui.dll/HTML/question.htm", "Question", 360, 220); }, 300);
+});
+</script>
+</head><body><h1>Benivo</h1><p>The start page of the test provider, with a question.</p></body></html>
+)";
+constexpr const char* kQuestionHtml = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Question</title></head>
+<body style="font-family: sans-serif; background: #fff4d8"><p>Carry on?</p></body></html>
+)";
 #endif
 
 }  // namespace
@@ -39,6 +54,9 @@ void RegisterHostDoubles(com::ClassRegistry& registry) {
   RegisterTestModule(registry, "QuorvaneTest.AlphaModule", com::MakeGuid("7E3A0C10-55B1-4C2E-8D0A-3F61B2C9A007"), "alpha");
 #if QVTESTDOUBLES_WITH_WEB
   web::ResourceRegistry::Global().Register("providerui.dll", std::string("HTML/") + kStartPageFile, kStartPageHtml);
+  web::ResourceRegistry::Global().Register("providerui.dll", std::string("HTML/") + kStartPageWithDialogFile,
+                                           kStartPageWithDialogHtml);
+  web::ResourceRegistry::Global().Register("providerui.dll", "HTML/question.htm", kQuestionHtml);
 #endif
 }
 

@@ -2,6 +2,8 @@
 // tests can see what the host parsed.
 #include "TestModules.h"
 
+#include <cstdlib>
+
 #include "com/enum.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -79,7 +81,9 @@ com::HRESULT RecordingModule::Navigate(const std::string& url, bool& saveTask) {
   if (name_ == "provider" && context_ && com::EqualsNoCase(url, kStartPagePath)) {
     constexpr std::int32_t kFromModule = 1;
     try {
-      com::Call(context_, "LoadPanel", kFromModule, std::string(kStartPageFile));
+      const char* dialog = std::getenv("QVTEST_START_DIALOG");
+      com::Call(context_, "LoadPanel", kFromModule,
+                std::string(dialog && *dialog ? kStartPageWithDialogFile : kStartPageFile));
     } catch (const com::ComError& e) {
       return e.hr();
     }

@@ -1,5 +1,6 @@
 // What the desktop tests of the real program share: the display of the test's Xvfb, its
-// top-level windows, a window's picture, a colour found in a picture, a click, typing and keys
+// top-level windows (with or without a window manager) and their stacking, focus and
+// maximising, a window's picture, a colour found in a picture, a click, typing and keys
 // through XTest, and waits on the program's trace for a page to load. Header-only; for tests
 // labelled gui that link GTK and X11 with XTest.
 #pragma once
@@ -7,6 +8,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -36,37 +38,132 @@ struct TopLevel {
   std::string title;
 };
 
-// The viewable top-level windows (there is no window manager: they are the root's children).
+// The program's top-level windows, bottom of the stacking order first: the window manager's
+// client list where one runs (its frames hold the windows), else the root's children.
+inline std::vector<::Window> ClientWindows() {
+  const IgnoredXErrors ignored;
+  std::vector<::Window> found;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(X(), DefaultRootWindow(X()), XInternAtom(X(), "_NET_CLIENT_LIST_STACKING", False), 0,
+                         4096, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data && type == XA_WINDOW) {
+    const auto* windows = reinterpret_cast<const unsigned long*>(data);
+    found.assign(windows, windows + count);
+    XFree(data);
+    return found;
+  }
+  if (data) XFree(data);
+  ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(X(), root, &root, &parent, &children, &n)) found.assign(children, children + n);
+  if (children) XFree(children);
+  return found;
+}
+
+// The viewable top-level windows of at least 100 x 100, bottom first.
 inline std::vector<TopLevel> TopLevels() {
   // The program opens and closes windows while they are listed: a window gone between the
   // listing and the question about it is an error to skip, not one to end the test with.
   const IgnoredXErrors ignored;
-  ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
-  unsigned count = 0;
   std::vector<TopLevel> found;
-  if (!XQueryTree(X(), root, &root, &parent, &children, &count)) return found;
-  for (unsigned i = 0; i < count; ++i) {
+  for (::Window window : ClientWindows()) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(X(), children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (!XGetWindowAttributes(X(), window, &attributes) || attributes.map_state != IsViewable) continue;
     if (attributes.width < 100 || attributes.height < 100) continue;
     char* name = nullptr;
     std::string title;
-    if (XFetchName(X(), children[i], &name) && name) {
+    if (XFetchName(X(), window, &name) && name) {
       title = name;
       XFree(name);
     }
-    found.push_back({children[i], title});
+    found.push_back({window, title});
   }
-  if (children) XFree(children);
   return found;
+}
+
+// Where `window` is in the stacking order of the top-level windows (higher is nearer the front).
+inline int StackingIndex(::Window window) {
+  const std::vector<::Window> all = ClientWindows();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (all[i] == window) return static_cast<int>(i);
+  return -1;
+}
+
+// Whether the keyboard's focus is `window` or inside it.
+inline bool HasFocus(::Window window) {
+  const IgnoredXErrors ignored;
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(X(), &focus, &revert);
+  for (::Window w = focus; w && w != DefaultRootWindow(X()) && w != PointerRoot;) {
+    if (w == window) return true;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(X(), w, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    w = parent;
+  }
+  return false;
+}
+
+// The atoms the window manager lists in a window's property (its allowed actions, its state).
+inline std::vector<std::string> AtomsOf(::Window window, const char* property) {
+  const IgnoredXErrors ignored;
+  std::vector<std::string> names;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(X(), window, XInternAtom(X(), property, False), 0, 1024, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) == Success && data) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i)
+      if (char* name = XGetAtomName(X(), atoms[i])) {
+        names.emplace_back(name);
+        XFree(name);
+      }
+  }
+  if (data) XFree(data);
+  return names;
+}
+
+// Asks the window manager to maximise the window, as its title bar's button does.
+inline void Maximise(::Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(X(), "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // add
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(X(), "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(X(), "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(X(), DefaultRootWindow(X()), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(X());
 }
 
 inline GdkPixbuf* Capture(::Window window) {
   const IgnoredXErrors ignored;  // the window may have closed
   GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), window);
   if (!foreign) return nullptr;
-  GdkPixbuf* shot =
-      gdk_pixbuf_get_from_window(foreign, 0, 0, gdk_window_get_width(foreign), gdk_window_get_height(foreign));
+  // GDK keeps one wrapper per window, with the size it first saw: a window sized since (say
+  // maximised) is taken from the screen where it is now.
+  XWindowAttributes now;
+  if (!XGetWindowAttributes(X(), window, &now)) {
+    g_object_unref(foreign);
+    return nullptr;
+  }
+  if (now.width != gdk_window_get_width(foreign) || now.height != gdk_window_get_height(foreign)) {
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(X(), window, DefaultRootWindow(X()), 0, 0, &x, &y, &child);
+    g_object_unref(foreign);
+    return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, now.width, now.height);
+  }
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(foreign, 0, 0, now.width, now.height);
   g_object_unref(foreign);
   return shot;
 }
@@ -157,22 +254,16 @@ struct NamedWindow {
 inline std::optional<NamedWindow> WaitForNamedWindow(const std::string& title, std::chrono::milliseconds limit) {
   for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
     const IgnoredXErrors ignored;
-    ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    std::optional<NamedWindow> found;
-    if (XQueryTree(X(), root, &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        char* name = nullptr;
-        if (!XGetWindowAttributes(X(), children[i], &a) || a.map_state != IsViewable) continue;
-        if (XFetchName(X(), children[i], &name) && name) {
-          if (title == name) found = NamedWindow{children[i], a.width, a.height};
-          XFree(name);
-        }
+    for (::Window window : ClientWindows()) {
+      XWindowAttributes a;
+      char* name = nullptr;
+      if (!XGetWindowAttributes(X(), window, &a) || a.map_state != IsViewable) continue;
+      if (XFetchName(X(), window, &name) && name) {
+        const bool same = title == name;
+        XFree(name);
+        if (same) return NamedWindow{window, a.width, a.height};
       }
-      if (children) XFree(children);
     }
-    if (found) return found;
     std::this_thread::sleep_for(100ms);
   }
   return std::nullopt;

@@ -1,7 +1,8 @@
 // A private X display for tests of desktop programs: Xvfb started on a free display number
 // (so tests never touch the user's desktop and run on CI machines) with the environment GTK
-// programs need there, for the test process and the programs it starts. A GoogleTest
-// environment wraps it; every wait has a deadline.
+// programs need there, for the test process and the programs it starts, and, when asked, a
+// window manager (openbox) on it, for what only a manager does: frames, stacking, maximising.
+// A GoogleTest environment wraps it; every wait has a deadline.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ namespace testing_support {
 
 class XvfbEnvironment : public ::testing::Environment {
  public:
+  explicit XvfbEnvironment(bool windowManager = false) : windowManager_(windowManager) {}
+
   void SetUp() override {
     int pipefd[2];
     ASSERT_EQ(pipe(pipefd), 0);
@@ -52,9 +55,14 @@ class XvfbEnvironment : public ::testing::Environment {
     setenv("GDK_BACKEND", "x11", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);  // the file chooser keeps its settings here
+    if (windowManager_) StartWindowManager();
   }
 
   void TearDown() override {
+    if (managerPid_ > 0) {
+      kill(managerPid_, SIGTERM);
+      waitpid(managerPid_, nullptr, 0);
+    }
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
@@ -64,7 +72,27 @@ class XvfbEnvironment : public ::testing::Environment {
   const std::string& Display() const noexcept { return display_; }
 
  private:
-  pid_t pid_ = -1;
+  void StartWindowManager() {
+    managerPid_ = fork();
+    ASSERT_GE(managerPid_, 0);
+    if (managerPid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Ready once it has taken the screen: it names its check window on the root.
+    for (int i = 0; i < 100; ++i) {
+      int status = 0;
+      ASSERT_EQ(waitpid(managerPid_, &status, WNOHANG), 0) << "openbox did not start (is openbox installed?)";
+      const std::string probe = "xprop -display " + display_ + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window";
+      if (std::system(probe.c_str()) == 0) return;
+      usleep(100000);
+    }
+    FAIL() << "openbox did not manage the display within 10 s";
+  }
+
+  bool windowManager_;
+  pid_t pid_ = -1, managerPid_ = -1;
   std::string display_;
 };
 

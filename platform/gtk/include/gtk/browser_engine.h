@@ -62,6 +62,7 @@ class GtkBrowserEngine final : public web::BrowserEngine, public win::WindowObse
     bool ownFrame = false;  // the window paints its frame: undecorated, painted on WM_NCPAINT
   };
   // The frame's insets around the box (caption, borders; the menu bar is inside the box).
+  void FocusAView(win::HWND root);
   void PlaceBox(win::HWND root, Mirror& m);
   BridgeHost& host_;
   std::map<std::uint32_t, Mirror> mirrors_;

@@ -39,7 +39,8 @@ struct DisplayDescription {
 // the thread that made the change) and maps it to a real window.
 // Cursor: SetCursor changed the program's cursor (the handle is null: it is the program's, not a
 // window's).
-enum class WindowChange { Created, Destroyed, Shown, Hidden, Moved, Text, Enabled, ZOrder, Activated, Style, Menu, Cursor };
+// Focused: SetFocus named the window (again, too: a desktop may have moved its keyboard meanwhile).
+enum class WindowChange { Created, Destroyed, Shown, Hidden, Moved, Text, Enabled, ZOrder, Activated, Style, Menu, Cursor, Focused };
 
 class WindowObserver {
  public:

@@ -60,6 +60,9 @@ void Reset();
 // shell navigates to the home URL; its resource is registered with the doubles.
 inline constexpr const char* kStartPageUrl = "quorvane://provider/startpage";
 inline constexpr const char* kStartPageFile = "startpage.htm";
+// The start page the provider module loads instead with QVTEST_START_DIALOG set: once loaded,
+// it opens a modal dialog titled "Question".
+inline constexpr const char* kStartPageWithDialogFile = "startpage-dialog.htm";
 
 // ProgIDs of the doubles.
 inline constexpr const char* kProviderProgId = "QuorvaneTest.Provider";
