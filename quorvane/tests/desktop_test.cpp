@@ -32,6 +32,8 @@ constexpr const char* kStartPage = "res://providerui.dll/HTML/startpage.htm";
 // The top-level X window titled `title` (there is no window manager on the display, so
 // top-level windows are the root's children); 0 when there is none.
 ::Window FindTopLevel(const std::string& title) {
+  // A window the program closes while it is listed is skipped, not an error that ends the test.
+  const testing_support::desktop::IgnoredXErrors ignored;
   Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
   ::Window root = DefaultRootWindow(x), parent = 0, *children = nullptr, found = 0;
   unsigned count = 0;

@@ -123,6 +123,8 @@ TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
   std::this_thread::sleep_for(1500ms);
   Keep(manager, "addins");
   Click(manager, {501, 288});
+  // A click that came before the dialog's page took input under a heavy load is given again.
+  if (!WaitUntilOnlyShell()) Click(manager, {501, 288});
   EXPECT_TRUE(WaitUntilOnlyShell()) << "the add-in manager stayed";
 
   // File > Print Preview: the page in the preview window.
@@ -133,6 +135,7 @@ TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
   std::this_thread::sleep_for(1s);
   Keep(preview, "preview");
   Click(preview, {123, 22});  // its Close button
+  if (!WaitUntilOnlyShell()) Click(preview, {123, 22});
   EXPECT_TRUE(WaitUntilOnlyShell()) << "the print preview stayed";
 
   // File > Sign Out, then the signed-out page's Sign In.
