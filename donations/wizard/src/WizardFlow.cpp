@@ -109,7 +109,7 @@ void DonationWizard::OnDialogClose(com::Variant& Url, com::Variant& Handled) {
       if (type == "gift" && editgift) out.CloseWith("");
       else if (type == "gift" || type == "pledge") out.Next("dialog-donation-acknowledgement.htm");
       else if (type == "payment") out.Next("dialog-payment-acknowledgement.htm");
-    } else if (Is(page, {"dialog-add-payment1.htm", "dialog-apply-specific-payment.htm"})) {
+    } else if (Is(page, {"dialog-add-payment1.htm", "dialog-apply-chosen-payment.htm"})) {
       com::Variant np = Clip("nextPayment");
       bool clearing = true;
       const bool finalPayment = schedule_.isFinalPayment(Clipboard());

@@ -113,7 +113,7 @@ TEST_F(FlowTest, EveryPageGoesWhereItsConditionsSay) {
        std::pair{100.0, 100.0}},
       {"exact, gift", "dialog-add-payment1.htm", {{"wizard-type", S("gift")}}, "dialog-payment-summary.htm", false, "",
        std::pair{100.0, 100.0}},
-      {"chosen payment, exact", "dialog-apply-specific-payment.htm", {{"wizard-type", S("payment")}},
+      {"chosen payment, exact", "dialog-apply-chosen-payment.htm", {{"wizard-type", S("payment")}},
        "dialog-payment-matching.htm", false, "", std::pair{100.0, 100.0}},
       // over- and underpayment pages
       {"higher, spread", "dialog-add-payment2-higher.htm", {{"adjust", S("more2")}}, "dialog-add-payment-multiple.htm"},
