@@ -1,0 +1,76 @@
+// The one HostState of the process.
+#include "state/HostState.h"
+
+#include "tasks/HostShell.h"
+#include "model/Identities.h"
+#include "shell/Panels.h"
+#include "shell/ShellObject.h"
+#include "shell/ShellFrame.h"
+#include "shell/ShellRun.h"
+#include "shell/TaskMenu.h"
+#include "shell/Theme.h"
+#include "shell/Toolbar.h"
+#include "model/ModuleRegistry.h"
+#include "windows/WindowParts.h"
+#include "com/strings.h"
+
+namespace quorvane {
+namespace {
+std::unique_ptr<HostState> gHost;
+}
+
+HostState::HostState() : frame(std::make_unique<ShellFrame>()) {}
+HostState::~HostState() = default;
+
+void HostState::Clear() {
+  initialized = false;
+  releasing = true;
+  windowParts.reset();
+  run.reset();
+  shell.reset();
+  userPanel.reset();
+  shellObject.reset();
+  panel.reset();
+  utils.reset();
+  proxy.reset();
+  updates.reset();
+  startPage.reset();
+  startPageWidgets.reset();
+  messages.reset();
+  notifications.reset();
+  trayIcon.reset();
+  tasks.reset();
+  queryString.reset();
+  application.reset();
+  windows.reset();
+  modules.reset();
+  preferences.reset();
+  security.reset();
+  document.reset();
+  session.reset();
+  settingProvider.reset();
+  securityDispatch.reset();
+  securityProvider.reset();
+  documentDispatch.reset();
+  documentProvider.reset();
+  provider.reset();
+  identities.reset();
+}
+
+HostState& Host() {
+  if (!gHost) gHost = std::make_unique<HostState>();
+  return *gHost;
+}
+
+void ResetHost() {
+  if (gHost) gHost->Clear();
+  gHost = std::make_unique<HostState>();
+  // The theme, the task menu and the toolbar are process-wide, like the host state.
+  ResetTheme();
+  ResetTaskMenu();
+  ResetToolbar();
+}
+
+bool IsEmbeddingCommandLine() { return com::EqualsNoCase(Host().commandLine, "-embedding"); }
+
+}  // namespace quorvane
