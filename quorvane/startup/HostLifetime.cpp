@@ -1,4 +1,4 @@
-// The one HostState of the process.
+// The one HostState of the process, made and cleared here: this room knows every part it holds.
 #include "state/HostState.h"
 
 #include "tasks/HostShell.h"
