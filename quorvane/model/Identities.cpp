@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "state/ErrorReport.h"
-#include "startup/GlobalObjects.h"
+#include "model/ProviderEvents.h"
 #include "state/HostState.h"
 #include "model/Preferences.h"
 #include "com/error.h"

@@ -26,14 +26,14 @@ com::HRESULT Module::Create(const std::string& classId, com::IUnknown* module, c
   if (!module) return com::E_POINTER;
   module_ = com::ComPtr<com::IUnknown>(module).As<IQuorvaneUserModule>();
   if (!module_) return com::E_NOINTERFACE;
-  context_ = com::MakeObject<ModuleContext>(name);
+  context_ = Host().calls.makeModuleContext(name);
   TraceWrite(TRACE_MODULE, "Created module: %s", name.c_str());
   return com::S_OK;
 }
 
 com::HRESULT Module::ModulePtr(com::ComPtr<IQuorvaneUserModule>& out) {
   if (context_) {
-    com::HRESULT hr = context_->Reset();
+    com::HRESULT hr = Host().calls.resetModuleContext(context_.get());
     if (com::Failed(hr)) return hr;
   }
   if (!module_) return com::E_UNEXPECTED;

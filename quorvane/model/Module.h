@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "windows/ModuleContext.h"
 #include "com/dispatch.h"
 #include "quorvane/interfaces.h"
 
@@ -29,7 +28,7 @@ class Module : public com::Object {
  private:
   std::string classId_, name_;
   com::ComPtr<IQuorvaneUserModule> module_;
-  com::ComPtr<ModuleContext> context_;
+  com::ComPtr<com::IDispatch> context_;  // windows/ModuleContext, made through Host().calls
   bool initialized_ = false;
 };
 

@@ -2,7 +2,7 @@
 // framework helper library's object factory, which fills a by-reference argument.
 #include "model/Utils.h"
 
-#include "startup/Application.h"
+#include "model/CreateHostObject.h"
 #include "state/HostState.h"
 #include "com/error.h"
 #include "com/late.h"

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "startup/Application.h"
 #include "state/ErrorReport.h"
 #include "state/HostState.h"
 #include "base/KeyedItems.h"

@@ -1,7 +1,7 @@
 // The tray icon's hidden window, taskbar record, animation and menus.
 #include "peripherals/TrayIcon.h"
 
-#include "startup/GlobalObjects.h"
+#include "model/ProviderEvents.h"
 #include "state/HostState.h"
 #include "peripherals/Notifications.h"
 #include "shell/ShellFrame.h"

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "startup/Application.h"
+#include "model/CreateHostObject.h"
 #include "base/ArgConvert.h"
 #include "state/HostState.h"
 #include "shell/ShellFrame.h"

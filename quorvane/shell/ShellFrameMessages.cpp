@@ -4,11 +4,10 @@
 // gives each key to the dialog, panel or web window it belongs to.
 #include <cstdlib>
 
-#include "startup/Application.h"
+#include "model/CreateHostObject.h"
 #include "base/BusyGate.h"
 #include "state/ErrorReport.h"
-#include "startup/GlobalObjects.h"
-#include "windows/HostWindow.h"
+#include "model/ProviderEvents.h"
 #include "state/HostState.h"
 #include "model/ModuleRegistry.h"
 #include "shell/ShellFrame.h"
@@ -160,6 +159,9 @@ win::LRESULT ShellFrame::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
       if (duties_.openShell) duties_.openShell(static_cast<int>(static_cast<std::int64_t>(wParam)));
       return 0;
     case kOnlineStatus:
+      // The status bar shows the new connection state before the provider hears of it; a
+      // status bar without the function (or no shell yet) does not stop the event.
+      if (Host().shellObject) (void)Host().shellObject->CallStatusBar("UpdateOnlineStatus");
       NotifyProviderEvent(eventOnlineStatusChanged);
       return 0;
     case kUpdateCheckDone:
@@ -332,7 +334,7 @@ void ShellFrame::PreTranslate(const win::MSG& msg) {
   }
   if (!panel) {
     // Keys of the web windows go to the window whose page holds them.
-    if (RouteKeyToWindows(msg) || dispatched) return;
+    if (Host().calls.routeKeyToWindows(msg) || dispatched) return;
     return dispatch();
   }
   if (panel->TranslateKey(msg) || dispatched) return;

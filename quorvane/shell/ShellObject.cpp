@@ -18,7 +18,6 @@
 #include "shell/WebPanel.h"
 #include "shell/WebpanelHandler.h"
 #include "tasks/History.h"
-#include "windows/HostWindow.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -349,7 +348,7 @@ com::HRESULT Shell::RequestClose(bool confirm, bool force) { return Frame().Requ
 
 void Shell::DestroyShell() { ::quorvane::DestroyShell(); }
 
-com::HRESULT Shell::OpenBrowserWindow(const std::string& url) { return OpenWebBrowserWindow(url); }
+com::HRESULT Shell::OpenBrowserWindow(const std::string& url) { return Host().calls.openWebBrowserWindow(url); }
 
 // ---- the panes' objects ----
 

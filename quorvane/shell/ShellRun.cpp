@@ -1,21 +1,16 @@
 // The shell's run in its order, the close with consent, the shutdown's continuation and the
-// window's destruction. Each step's failure is reported with its own message; the run's
-// failures before the loop show the configuration error box and end the run with
-// kStartFailed, so whoever started the program sees that it failed.
+// window's destruction. Each step's failure is reported with its own message.
 #include "shell/ShellRun.h"
 
 #include <array>
 #include <exception>
 
-#include "startup/Application.h"
 #if QUORVANE_WITH_APPMENU
 #include "shell/AppMenu.h"
 #endif
 #include "state/ErrorReport.h"
-#include "startup/GlobalObjects.h"
-#include "windows/Help.h"
-#include "startup/HostStartup.h"
-#include "windows/HostWindow.h"
+#include "model/ProviderEvents.h"
+#include "state/HostConfig.h"
 #include "state/HostState.h"
 #include "model/ModuleRegistry.h"
 #include "model/Preferences.h"
@@ -87,14 +82,14 @@ void RefreshPaneContents() {
   for (Pane pane : {Pane::LeftBorder, Pane::RightBorder, Pane::UserBand, Pane::StatusBar, Pane::UserPanel,
                     Pane::TaskMenu})
     if (WebPanel* panel = ShellPanel(pane)) panel->Reload();
-  if (HostWindow* help = State().hooks.helpWindow ? State().hooks.helpWindow() : nullptr) help->Refresh();
+  if (State().hooks.refreshHelpWindow) State().hooks.refreshHelpWindow();
 #if QUORVANE_WITH_APPMENU
   TheAppMenu()->Refresh();
 #endif
   Shell* shell = TheShell();
   if (!shell) return;
   if (auto help = shell->Help(); com::Succeeded(help.hr))
-    if (auto* object = dynamic_cast<Help*>(help.value.get())) object->UpdateButtons();
+    Host().calls.updateHelpButtons(help.value.get());
   // Before the first task there is nothing to run again; that is no error here.
   if (auto history = shell->HistoryMember(); com::Succeeded(history.hr) && history.value) {
     try {
@@ -123,12 +118,9 @@ void InstallFrameDuties() {
   };
   duties.pageUpdates = HandlePageUpdates;
   duties.refreshPanes = RefreshPaneContents;
-  duties.helpWindow = [] {
-    HostWindow* help = State().hooks.helpWindow ? State().hooks.helpWindow() : nullptr;
-    return help ? help->Window() : win::NullWindow;
-  };
+  duties.helpWindow = [] { return State().hooks.helpWindow ? State().hooks.helpWindow() : win::NullWindow; };
   duties.loadHelpPage = [](const std::string& url) {
-    if (HostWindow* help = State().hooks.helpWindow ? State().hooks.helpWindow() : nullptr) help->Load(url);
+    if (State().hooks.loadHelpPage) State().hooks.loadHelpPage(url);
   };
   duties.pumpMessages = PumpPendingMessages;
   duties.shellMessage = [](const std::string& message, win::WPARAM wParam, win::LPARAM lParam) {
@@ -191,44 +183,6 @@ com::IDispatch* MainPageHandler() {
 com::IDispatch* SharedPageHandler() {
   EnsureHandlers();
   return State().sharedHandler.get();
-}
-
-int RunApplication(const StartOptions& options) {
-  com::HRESULT hr = InitializeApplication(options);
-  if (com::Failed(hr)) {
-    ShowConfigurationError("Failed to initialize the app server");
-    return kStartFailed;
-  }
-  if (hr == 1) return 0;
-  HostState& host = Host();
-  if (com::Failed(CreateShellWindow())) {
-    ShowConfigurationError("Shell creation failed");
-    return kStartFailed;
-  }
-  const com::ComPtr<com::IDispatch> application = host.application;
-  hr = host.provider->StartApplication(application.get());
-  if (com::Failed(hr)) {
-    ShowConfigurationError("Provider failed to start application. Aborting.");
-    Frame().RequestClose(false, true);
-    return kStartFailed;
-  }
-  TraceWrite(TRACE_PROVIDER, "Call to StartApplication succeeded");
-  if (!IsEmbeddingCommandLine()) {
-    if (host.modules) host.modules->Initialize();
-    if (com::Failed(OpenShell(-1))) {
-      ShowConfigurationError("Shell failed to open");
-      return kStartFailed;
-    }
-  } else {
-    // A COM server only: the modules and the shell wait for the first client.
-    host.busyGate.Leave();
-  }
-  try {
-    return Frame().MessageLoop();
-  } catch (const std::exception&) {
-    ShowConfigurationError("Message loop failure");
-    return kStartFailed;
-  }
 }
 
 com::HRESULT CreateShellWindow() {
@@ -366,7 +320,7 @@ com::HRESULT ContinueShutdown(bool, bool force) {
     win::ShowWindow(host.shellWindow, win::SW_MINIMIZE);
     win::ShowWindow(host.shellWindow, win::SW_HIDE);
   } else {
-    ReleaseApplicationReference();
+    host.calls.releaseApplicationReference();
   }
   host.busyGate.Leave();
   return com::S_OK;
@@ -414,7 +368,7 @@ com::HRESULT HandlePageUpdates() {
   PumpPendingMessages();
   CallPane(Pane::MainPage, "OnPageUpdate");
   if (host.modules) host.modules->Broadcast("pageupdate");
-  CallInEveryWindow("OnPageUpdate");
+  Host().calls.callInEveryWindow("OnPageUpdate");
   win::ShowWindow(mainWindow, win::SW_SHOW);
   CallPane(Pane::StatusBar, "HideProgress");
   win::EnableWindow(shell, true);

@@ -17,16 +17,7 @@
 
 namespace quorvane {
 
-class HostWindow;
-
-struct StartOptions;
 class WebPanel;
-
-// The exit status of a run that failed before its message loop.
-inline constexpr int kStartFailed = 1;
-// Start-up, shell, modules and message loop; answers the loop's exit code (kStartFailed when
-// start-up failed, 0 when it ended early without failing).
-int RunApplication(const StartOptions& options);
 
 com::HRESULT CreateShellWindow();
 com::HRESULT InitializeShellPanes(win::HWND window);
@@ -73,8 +64,10 @@ struct ShellRunHooks {
   // Creates the help window under the shell ("Help - <name>"), hides and releases it.
   std::function<com::HRESULT(win::HWND shell, const std::string& title)> createHelpWindow;
   std::function<void()> destroyHelpWindow;
-  // The help window's object while it exists, else null.
-  std::function<HostWindow*()> helpWindow;
+  // The help window while it exists (else NullWindow), refreshing it and loading a page into it.
+  std::function<win::HWND()> helpWindow;
+  std::function<void()> refreshHelpWindow;
+  std::function<void(const std::string& url)> loadHelpPage;
 };
 ShellRunHooks& RunHooks();
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "startup/GlobalObjects.h"
+#include "model/ProviderEvents.h"
 #include "state/HostState.h"
 #include "model/ModuleRegistry.h"
 #include "shell/ShellFrame.h"

@@ -5,7 +5,6 @@
 // busy for good.
 #include "shell/WebpanelEvents.h"
 
-#include "windows/DialogWindow.h"
 #include "state/HostState.h"
 #include "shell/Panels.h"
 #include "shell/ShellFrame.h"
@@ -216,7 +215,7 @@ void WebpanelEvents::CompleteLoad(const std::string& location) {
     if (panel == OpenDialogPanel()) {
       win::ShowWindow(panel->Window(), win::SW_SHOW);
       win::ShowWindow(OpenDialogWindow(), win::SW_SHOWNORMAL);
-      if (DialogWindow* dialog = GetOpenDialog()) dialog->PageShown();
+      Host().calls.dialogPageShown();
     }
   }
 }

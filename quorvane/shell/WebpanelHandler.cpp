@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "startup/GlobalObjects.h"
+#include "model/ProviderEvents.h"
 #include "state/HostState.h"
 #include "shell/Panels.h"
 #include "shell/ShellObject.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "com/dispatch.h"
+#include "model/CreateHostObject.h"
 
 namespace quorvane {
 
@@ -55,9 +56,5 @@ class Application : public com::Object {
 // The process-wide application reference count.
 std::int32_t AddApplicationReference();
 std::int32_t ReleaseApplicationReference();
-
-// Application.CreateObject: a CLSID in braces or a ProgID, created and, when it has one,
-// given the application through its OnInitialize member.
-com::WithStatus<com::ComPtr<com::IDispatch>> CreateHostObject(const std::string& progId);
 
 }  // namespace quorvane

@@ -307,21 +307,6 @@ com::HRESULT LoadModules() {
   return com::S_OK;
 }
 
-com::HRESULT NotifyProviderEvent(std::int32_t providerEvent) {
-  if (providerEvent == eventIdentityChanged && Host().defaultSettingProvider &&
-      com::Failed(LoadDefaultSettingProvider(true)))
-    return ReportError("Failed to configure default setting provider", com::E_FAIL);
-  // The status bar shows the new connection state before the provider hears of it; a
-  // status bar without the function (or no shell yet) does not stop the event.
-  if (providerEvent == eventOnlineStatusChanged && Host().shellObject)
-    (void)Host().shellObject->CallStatusBar("UpdateOnlineStatus");
-  if (!Host().provider) return com::E_UNEXPECTED;
-  com::HRESULT hr = Host().provider->NotifyEvent(providerEvent);
-  if (com::Failed(hr)) return ReportError("Provider failed to handle event", hr);
-  TraceWrite(TRACE_PROVIDER, "Call to NotifyEvent succeeded");
-  return hr;
-}
-
 namespace {
 
 com::HRESULT ReleaseModules() {

@@ -1,8 +1,9 @@
-// The second half of start-up (identities, provider, global objects, modules), the notice
-// that forwards host events to the provider, and the release of everything in order.
+// The second half of start-up (identities, provider, global objects, modules) and the release
+// of everything in order. The provider's event notice is model/ProviderEvents.h.
 #pragma once
 
 #include "com/hresult.h"
+#include "model/ProviderEvents.h"
 
 namespace quorvane {
 
@@ -13,7 +14,6 @@ com::HRESULT CreateDefaultSecurityProvider();
 com::HRESULT CreateDefaultSettingProvider();
 com::HRESULT CreateGlobalObjects();
 com::HRESULT LoadModules();
-com::HRESULT NotifyProviderEvent(std::int32_t providerEvent);
 
 // Modules, global objects, providers, identities, COM server, resources; then the message
 // loop is asked to end. E_UNEXPECTED when start-up never got past the container information.

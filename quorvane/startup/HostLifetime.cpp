@@ -12,14 +12,42 @@
 #include "shell/Toolbar.h"
 #include "model/ModuleRegistry.h"
 #include "windows/WindowParts.h"
+#include "startup/Application.h"
+#include "windows/DialogWindow.h"
+#include "windows/Help.h"
+#include "windows/HostWindow.h"
+#include "windows/ModuleContext.h"
 #include "com/strings.h"
 
 namespace quorvane {
 namespace {
 std::unique_ptr<HostState> gHost;
+
+HostCalls CallsIntoTheUpperRooms() {
+  HostCalls calls;
+  calls.makeModuleContext = [](const std::string& moduleName) {
+    return com::ComPtr<com::IDispatch>(com::MakeObject<ModuleContext>(moduleName).get());
+  };
+  calls.resetModuleContext = [](com::IDispatch* context) {
+    auto* moduleContext = dynamic_cast<ModuleContext*>(context);
+    return moduleContext ? moduleContext->Reset() : com::S_OK;
+  };
+  calls.releaseApplicationReference = &ReleaseApplicationReference;
+  calls.callInEveryWindow = &CallInEveryWindow;
+  calls.routeKeyToWindows = &RouteKeyToWindows;
+  calls.openWebBrowserWindow = &OpenWebBrowserWindow;
+  calls.dialogPageShown = [] {
+    if (DialogWindow* dialog = GetOpenDialog()) dialog->PageShown();
+  };
+  calls.updateHelpButtons = [](com::IDispatch* help) {
+    if (auto* object = dynamic_cast<Help*>(help)) object->UpdateButtons();
+  };
+  return calls;
 }
 
-HostState::HostState() : frame(std::make_unique<ShellFrame>()) {}
+}  // namespace
+
+HostState::HostState() : frame(std::make_unique<ShellFrame>()), calls(CallsIntoTheUpperRooms()) {}
 HostState::~HostState() = default;
 
 void HostState::Clear() {

@@ -1,4 +1,6 @@
-// Start-up in its order, each failure reported with its step's message.
+// Start-up in its order, each failure reported with its step's message; the run's failures
+// before the loop show the configuration error box and end the run with kStartFailed, so
+// whoever started the program sees that it failed.
 #include "startup/HostStartup.h"
 
 #include <filesystem>
@@ -10,6 +12,8 @@
 #include "state/HostState.h"
 #include "model/ModuleRegistry.h"
 #include "model/Session.h"
+#include "shell/ShellFrame.h"
+#include "shell/ShellRun.h"
 #include "state/SplashWindow.h"
 #include "base/TraceLogger.h"
 #include "com/registry.h"
@@ -22,8 +26,6 @@
 #include "win/window.h"
 
 namespace quorvane {
-
-std::string ShellWindowClass() { return Host().config.exeName + "QUORVANESHELL"; }
 
 namespace {
 
@@ -129,6 +131,44 @@ com::HRESULT InitializeApplication(const StartOptions& options) {
   TraceWrite(TRACE_APP, "Loading modules");
   if (com::Failed(hr = LoadModules())) return ReportError("Failed to load modules", hr);
   return com::S_OK;
+}
+
+int RunApplication(const StartOptions& options) {
+  com::HRESULT hr = InitializeApplication(options);
+  if (com::Failed(hr)) {
+    ShowConfigurationError("Failed to initialize the app server");
+    return kStartFailed;
+  }
+  if (hr == 1) return 0;
+  HostState& host = Host();
+  if (com::Failed(CreateShellWindow())) {
+    ShowConfigurationError("Shell creation failed");
+    return kStartFailed;
+  }
+  const com::ComPtr<com::IDispatch> application = host.application;
+  hr = host.provider->StartApplication(application.get());
+  if (com::Failed(hr)) {
+    ShowConfigurationError("Provider failed to start application. Aborting.");
+    Frame().RequestClose(false, true);
+    return kStartFailed;
+  }
+  TraceWrite(TRACE_PROVIDER, "Call to StartApplication succeeded");
+  if (!IsEmbeddingCommandLine()) {
+    if (host.modules) host.modules->Initialize();
+    if (com::Failed(OpenShell(-1))) {
+      ShowConfigurationError("Shell failed to open");
+      return kStartFailed;
+    }
+  } else {
+    // A COM server only: the modules and the shell wait for the first client.
+    host.busyGate.Leave();
+  }
+  try {
+    return Frame().MessageLoop();
+  } catch (const std::exception&) {
+    ShowConfigurationError("Message loop failure");
+    return kStartFailed;
+  }
 }
 
 }  // namespace quorvane

@@ -1,11 +1,12 @@
 // The host's start-up: configuration, registration switches, the class registry and
-// single-instance rule, splash and the second half of start-up. The shell's run
-// (ShellRun.h) calls InitializeApplication first.
+// single-instance rule, splash and the second half of start-up; then the run: the shell
+// (shell/ShellRun.h), the modules and the message loop.
 #pragma once
 
 #include <string>
 
 #include "com/hresult.h"
+#include "state/HostConfig.h"
 
 namespace quorvane {
 
@@ -18,14 +19,17 @@ struct StartOptions {
 // another instance took over).
 com::HRESULT InitializeApplication(const StartOptions& options);
 
+// The exit status of a run that failed before its message loop.
+inline constexpr int kStartFailed = 1;
+// Start-up, shell, modules and message loop; answers the loop's exit code (kStartFailed when
+// start-up failed, 0 when it ended early without failing).
+int RunApplication(const StartOptions& options);
+
 // Loads the module libraries beside the program (the platform's stand-in for loading the UI
 // library and the in-process servers it names).
 com::HRESULT LoadResourceLibrary();
 com::HRESULT InitializeComServer();
 // 1 when another instance is running and has been asked to show itself.
 com::HRESULT EnforceSingleInstance();
-
-// The shell window class, "<exe name>QUORVANESHELL".
-std::string ShellWindowClass();
 
 }  // namespace quorvane

@@ -250,4 +250,6 @@ com::HRESULT WriteProviderServer(std::string_view server) {
   return win::RegSetString(key.Get(), "Server", server) == win::ERROR_SUCCESS ? com::S_OK : com::E_FAIL;
 }
 
+std::string ShellWindowClass() { return Host().config.exeName + "QUORVANESHELL"; }
+
 }  // namespace quorvane

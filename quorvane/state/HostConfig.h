@@ -30,4 +30,7 @@ std::string_view RegistrationSwitch(std::string_view commandLine);
 // The registry fallback key's name, "QUORVANE.<exe name>".
 std::string FallbackKeyName();
 
+// The shell window class, "<exe name>QUORVANESHELL".
+std::string ShellWindowClass();
+
 }  // namespace quorvane

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/BusyGate.h"
 #include "quorvane/interfaces.h"
@@ -34,6 +35,27 @@ struct HostConfig {
   bool fromIni = false;
   std::string name, appClass, appId, clsid, flags;
   std::string providerId, server, applicationDirectory, debugDirectory, enableDebugging;
+};
+
+// Calls of the rooms below the start-up room into rooms above them, which they cannot name.
+// The start-up room, which knows every room, fills each one as it makes the state
+// (startup/HostLifetime.cpp), so they are there in every host, whatever else was made.
+struct HostCalls {
+  // The context a module receives in Initialize (windows/ModuleContext), and its reset before
+  // each call into the module.
+  com::ComPtr<com::IDispatch> (*makeModuleContext)(const std::string& moduleName) = nullptr;
+  com::HRESULT (*resetModuleContext)(com::IDispatch* context) = nullptr;
+  // One application reference less; the last one stops the application (startup/Application).
+  std::int32_t (*releaseApplicationReference)() = nullptr;
+  // The host windows of App.Windows (windows/HostWindow): a page function called in each, a
+  // key offered to the one holding its window, the "Web Browser" window opened on a URL.
+  void (*callInEveryWindow)(std::string_view function) = nullptr;
+  bool (*routeKeyToWindows)(const win::MSG& msg) = nullptr;
+  com::HRESULT (*openWebBrowserWindow)(const std::string& url) = nullptr;
+  // The open dialog's page is shown (windows/DialogWindow); the help object's buttons follow
+  // the panes (windows/Help).
+  void (*dialogPageShown)() = nullptr;
+  void (*updateHelpButtons)(com::IDispatch* help) = nullptr;
 };
 
 struct HostState {
@@ -89,6 +111,8 @@ struct HostState {
   bool runningObjectRegistered = false;
   std::atomic<std::int32_t> applicationReferences{0};
   bool releasing = false;  // the application is stopping; further releases change nothing
+
+  HostCalls calls;
 };
 
 HostState& Host();

@@ -3,7 +3,7 @@
 // and the members that reach the dialog's page.
 #include "windows/Dialog.h"
 
-#include "startup/Application.h"
+#include "model/CreateHostObject.h"
 #include "base/ArgConvert.h"
 #include "windows/DialogWindow.h"
 #include "state/HostState.h"

@@ -98,7 +98,16 @@ com::HRESULT CreateWindowParts() {
   };
   run.createHelpWindow = &CreateHelpWindow;
   run.destroyHelpWindow = &DestroyHelpWindow;
-  run.helpWindow = []() -> HostWindow* { return Host().windowParts ? Parts().helpWindow.get() : nullptr; };
+  run.helpWindow = [] {
+    HostWindow* help = Host().windowParts ? Parts().helpWindow.get() : nullptr;
+    return help ? help->Window() : win::NullWindow;
+  };
+  run.refreshHelpWindow = [] {
+    if (HostWindow* help = Host().windowParts ? Parts().helpWindow.get() : nullptr) help->Refresh();
+  };
+  run.loadHelpPage = [](const std::string& url) {
+    if (HostWindow* help = Host().windowParts ? Parts().helpWindow.get() : nullptr) help->Load(url);
+  };
   return com::S_OK;
 }
 
