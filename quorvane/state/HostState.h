@@ -1,6 +1,8 @@
 // The host's process-wide state: the configuration read at start-up, the provider and its
 // document and security providers, the values of its application information, the global
 // objects and the shell seam. Start-up fills it in order; the release empties it in order.
+// It is made and cleared in the start-up room (startup/HostLifetime.cpp), the one that knows
+// every part it holds.
 #pragma once
 
 #include <atomic>
