@@ -239,33 +239,42 @@ BATCH_TEST(RefusalsNameTheFieldAndChangeNothing) {
 
 // One user action is one transaction: when a statement of a run fails, what came before it in
 // the same run (the counts, the addresses, the ledger rows) leaves nothing, and every table is
-// as it was.
+// as it was. The last statement of each run is refused: by a trigger on SQLite, by a check on
+// the server.
 BATCH_TEST(AFailingStatementLeavesEveryTableAsItWas) {
-  if (SqlServer()) GTEST_SKIP() << "the refusing trigger is SQLite's";
   struct Case {
     const char* kind;
     Values values;
     const char* list;
-    const char* trigger;  // refuses the statement that comes last in the run
+    const char* table;
+    std::string allowed;  // what the table's rows may hold, "@" before each column
   } cases[] = {
-      {"change-status", {{"status", "1"}}, "ma", "BEFORE UPDATE ON donor_donors WHEN NEW.id = 5"},
-      {"change-address", {{"address1", "1 Main St"}}, "ma_nh", "BEFORE UPDATE ON donor_donors WHEN NEW.id = 5"},
-      {"change-displayname", {{"format", "0"}}, "ma_nh", "BEFORE UPDATE ON donor_donors WHEN NEW.id = 5"},
-      {"change-fund", {{"fund", "2"}}, "over60", "BEFORE UPDATE ON donor_gifts WHEN NEW.Id = 5"},
-      {"change-donation-amount", {{"amount", "80"}}, "over60", "BEFORE UPDATE ON donor_gifts WHEN NEW.Id = 5"},
+      {"change-status", {{"status", "1"}}, "ma", "donor_donors", "@FKstatus IS NULL OR @FKstatus <> 1"},
+      {"change-address", {{"address1", "1 Main St"}}, "ma_nh", "donor_donors", "@address1 IS NULL OR @address1 <> '1 Main St'"},
+      {"change-displayname", {{"format", "0"}}, "ma_nh", "donor_donors", "@lName <> 'Dunn' OR @display <> 'Dunn, X'"},
+      {"change-fund", {{"fund", "2"}}, "over60", "donor_gifts", "@FKfund <> 2"},
+      {"change-donation-amount", {{"amount", "80"}}, "over60", "donor_gifts", "@Amount <> 80"},
   };
   const char* tables[] = {"SELECT * FROM donor_donors ORDER BY id", "SELECT * FROM donor_contactInfo_addresses ORDER BY id",
                           "SELECT * FROM donor_gifts ORDER BY Id", "SELECT * FROM donor_gifts_payments ORDER BY Id",
                           "SELECT * FROM donor_gifts_payments_transactions ORDER BY id"};
+  auto columns = [](std::string text, const std::string& prefix) {
+    for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, prefix);
+    return text;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    Sql(std::string("CREATE TRIGGER refuse ") + c.trigger + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    if (SqlServer())
+      Sql(std::string("ALTER TABLE ") + c.table + " ADD CONSTRAINT refuse CHECK (" + columns(c.allowed, "") + ")");
+    else
+      Sql(std::string("CREATE TRIGGER refuse BEFORE UPDATE ON ") + c.table + " WHEN NOT (" + columns(c.allowed, "NEW.") +
+          ") BEGIN SELECT RAISE(ABORT, 'refused'); END");
     std::vector<std::vector<std::string>> before;
     for (const char* t : tables) before.push_back(Lines(t, 30));
     const std::int32_t list = std::string(c.list) == "ma" ? ma : std::string(c.list) == "ma_nh" ? maNh : over60;
     EXPECT_THROW(Update(c.kind, c.values)->Run(list), com::ComError);
     for (std::size_t i = 0; i < std::size(tables); ++i) EXPECT_EQ(Lines(tables[i], 30), before[i]) << tables[i];
-    Sql("DROP TRIGGER refuse");
+    Sql(SqlServer() ? std::string("ALTER TABLE ") + c.table + " DROP CONSTRAINT refuse" : std::string("DROP TRIGGER refuse"));
   }
 }
 
