@@ -42,6 +42,9 @@ void DestroyHelpWindow() {
   if (auto window = std::move(Parts().helpWindow)) window->DestroySystemWindow();
 }
 
+// The help window's object while the parts hold one, else null.
+HostWindow* TheHelpWindow() { return Host().windowParts ? Parts().helpWindow.get() : nullptr; }
+
 // What Windows.NewWindow hands out: a window object without a window or panel.
 com::ComPtr<com::IDispatch> NewWindowObject() {
   return com::ComPtr<com::IDispatch>(com::MakeObject<HostWindow>().get());
@@ -99,14 +102,14 @@ com::HRESULT CreateWindowParts() {
   run.createHelpWindow = &CreateHelpWindow;
   run.destroyHelpWindow = &DestroyHelpWindow;
   run.helpWindow = [] {
-    HostWindow* help = Host().windowParts ? Parts().helpWindow.get() : nullptr;
+    HostWindow* help = TheHelpWindow();
     return help ? help->Window() : win::NullWindow;
   };
   run.refreshHelpWindow = [] {
-    if (HostWindow* help = Host().windowParts ? Parts().helpWindow.get() : nullptr) help->Refresh();
+    if (HostWindow* help = TheHelpWindow()) help->Refresh();
   };
   run.loadHelpPage = [](const std::string& url) {
-    if (HostWindow* help = Host().windowParts ? Parts().helpWindow.get() : nullptr) help->Load(url);
+    if (HostWindow* help = TheHelpWindow()) help->Load(url);
   };
   return com::S_OK;
 }
