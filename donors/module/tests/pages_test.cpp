@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "com/late.h"
@@ -144,6 +145,28 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
     }
   }
   for (const auto& name : kNotAvailable) EXPECT_TRUE(seen.count(name + ".htm")) << name << " is no route's page";
+}
+
+// An inline handler inside a form runs with the form in its scope, so a control of the form
+// whose id or name is the function the handler calls hides the function: the click or the Enter
+// key does nothing.
+TEST(DonorPages, NoHandlerInAFormCallsAFunctionThatAControlOfTheFormHides) {
+  static const std::regex form(R"re(<form\b[\s\S]*?</form>)re"), handler(R"re(\bon[a-z]+="([^"]*)")re"),
+      call(R"re(\b([A-Za-z_]\w*)\s*\()re"), control(R"re(<(?:input|button|select|textarea)\b[^>]*\b(?:id|name)="([^"]+)")re");
+  for (const auto& entry : std::filesystem::directory_iterator(kInstalled)) {
+    if (entry.path().extension() != ".htm") continue;
+    const std::string html = testing_support::ReadText(entry.path());
+    for (std::sregex_iterator f(html.begin(), html.end(), form), end; f != end; ++f) {
+      const std::string block = (*f)[0];
+      std::set<std::string> controls;
+      for (std::sregex_iterator it(block.begin(), block.end(), control); it != end; ++it) controls.insert((*it)[1]);
+      for (std::sregex_iterator it(block.begin(), block.end(), handler); it != end; ++it) {
+        const std::string code = (*it)[1];
+        for (std::sregex_iterator c(code.begin(), code.end(), call); c != end; ++c)
+          EXPECT_EQ(controls.count((*c)[1]), 0u) << entry.path().filename() << ": " << (*c)[1];
+      }
+    }
+  }
 }
 
 TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {

@@ -161,12 +161,12 @@ TEST_F(SecurityPages, PasswordsTurnedOnThenTheSignInPageRefusesAWrongPasswordAnd
   auto input = Open("donor", "manage-protection-settings-input.htm", "model: '2'");
   EXPECT_EQ(Js(*input, "document.getElementById('passwords').style.display"), "block");
   Fill(*input, {{"pw", "Secret9"}, {"confirm", "Secret8"}});
-  input->ExecuteStatement("commit()");
+  input->ExecuteStatement("commitChange()");
   EXPECT_EQ(Message(*input), "The new password and its confirmation do not match. Type them again.");
   EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'security'").ToDisplayString(),
             "protected");
   Fill(*input, {{"pw", "Secret9"}, {"confirm", "Secret9"}, {"hint", "nine"}});
-  input->ExecuteStatement("commit()");
+  input->ExecuteStatement("commitChange()");
   EXPECT_EQ(Message(*input), "");
   EXPECT_EQ(Js(*input, "__navigated.join()"), "quorvane://donor/manage-protection-settings-commit");
   EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'security'").ToDisplayString(), "users");
