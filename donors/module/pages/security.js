@@ -66,7 +66,17 @@ function act(action) {
   byId('message').style.display = 'none';
   byId('message').textContent = '';
   showDone('');
-  try { action(); } catch (e) { showError(e); }
+  try {
+    action();
+  } catch (e) {
+    showError(e);
+  } finally {
+    // The message lines stand at the top: a long page is brought back to what was said.
+    ['message', 'done'].forEach(function (id) {
+      var line = byId(id);
+      if (line.style.display === 'block' && line.scrollIntoView) line.scrollIntoView({ block: 'nearest' });
+    });
+  }
 }
 // Disables the buttons and fields named by `ids` (a button either works or is disabled).
 function disable(ids) { ids.forEach(function (id) { byId(id).disabled = true; }); }
@@ -74,5 +84,6 @@ function disable(ids) { ids.forEach(function (id) { byId(id).disabled = true; })
 function dateText(value) {
   if (value === null || value === undefined || value === '') return '';
   var d = value instanceof Date ? value : new Date(value);
-  return isNaN(d.getTime()) ? text(value) : d.toLocaleString();
+  if (isNaN(d.getTime())) return text(value);
+  try { return d.toLocaleString([], { dateStyle: 'short', timeStyle: 'short' }); } catch (e) { return d.toLocaleString(); }
 }
