@@ -303,12 +303,34 @@ const std::vector<PageCase>& Cases() {
        "answers.fail.LoadDataStore = 'It cannot be opened:<br>1. a reason<BR>2. another';",
        "byId('path').value = '/srv/gone.bds'; openChosen();", "document type 0",
        {{kMessage, "It cannot be opened:\n1. a reason\n2. another"}}},
-      {"moving to a server says it is not there yet", "upsize-database.htm", "",
-       "byId('server').value = 'db.example.org'; move();", "",
-       {{kMessage, "Moving a database to a server is not available in this version of Benivo yet. Your database file has not been changed."},
-        {"byId('path').textContent", "/data/Friends.bds"}, {"byId('notice').textContent", "Moving a database to a server is not available in this version of Benivo yet. Your database file has not been changed."}}},
+      // The file moves to a new database on the server; the program then signs in there.
+      {"the file is moved to a server and opened there", "upsize-database.htm", "external.Security.SignedIn = true;",
+       "byId('server').value = ' db.example.org '; byId('port').value = '5433'; byId('login').value = 'sa';"
+       "byId('password').value = 'pw'; move();",
+       "upsize Friends of the Park to db.example.org,5433 as sa/pw for Main Identity
+signout
+document type 1
+"
+       "load benivo_friends for Main Identity on db.example.org,5433 as sa
+navigate quorvane://provider/signin",
+       {{"byId('progress').textContent", "Moving the database… 40%"}, {"byId('password').value", ""},
+        {"byId('path').textContent", "/data/Friends.bds"}, {"byId('dbname').value", "Friends of the Park"}}},
       {"moving to a server needs the server", "upsize-database.htm", "", "move();", "",
        {{kMessage, "Give the name or address of the database server."}}},
+      {"moving to a server needs a name there", "upsize-database.htm", "",
+       "byId('server').value = 'db'; byId('dbname').value = ' '; move();", "",
+       {{kMessage, "Give the name the database is to have on the server."}}},
+      {"moving to a server refuses a password without its login", "upsize-database.htm", "",
+       "byId('server').value = 'db'; byId('password').value = 'pw'; move();", "",
+       {{kMessage, "Give the server login the password belongs to."}}},
+      {"moving to a server refuses a port that is no number", "upsize-database.htm", "",
+       "byId('server').value = 'db'; byId('port').value = '99999'; move();", "",
+       {{kMessage, "The port must be a number from 1 to 65535, such as 5432."}}},
+      {"a server's refusal to take the database is shown and the file stays open", "upsize-database.htm",
+       "answers.fail.UpsizeDatabase = 'The database server \"db\" refused the login \"sa\".<br>Your database file has not been changed.';",
+       "byId('server').value = 'db'; byId('login').value = 'sa'; move();", "",
+       {{kMessage, "The database server \"db\" refused the login \"sa\".\nYour database file has not been changed."},
+        {"byId('move').disabled", "false"}, {"byId('progress').textContent", ""}}},
       {"a server database is not moved again", "upsize-database.htm", "answers.documentType = 1;", "", "",
        {{kMessage, "This database is on a server already."}, {"byId('move').disabled", "true"}}},
       // ---- import ----
