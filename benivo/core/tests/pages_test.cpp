@@ -307,12 +307,8 @@ const std::vector<PageCase>& Cases() {
       {"the file is moved to a server and opened there", "upsize-database.htm", "external.Security.SignedIn = true;",
        "byId('server').value = ' db.example.org '; byId('port').value = '5433'; byId('login').value = 'sa';"
        "byId('password').value = 'pw'; move();",
-       "upsize Friends of the Park to db.example.org,5433 as sa/pw for Main Identity
-signout
-document type 1
-"
-       "load benivo_friends for Main Identity on db.example.org,5433 as sa
-navigate quorvane://provider/signin",
+       "upsize Friends of the Park to db.example.org,5433 as sa/pw for Main Identity\nsignout\ndocument type 1\n"
+       "load benivo_friends for Main Identity on db.example.org,5433 as sa\nnavigate quorvane://provider/signin",
        {{"byId('progress').textContent", "Moving the database… 40%"}, {"byId('password').value", ""},
         {"byId('path').textContent", "/data/Friends.bds"}, {"byId('dbname').value", "Friends of the Park"}}},
       {"moving to a server needs the server", "upsize-database.htm", "", "move();", "",
