@@ -45,7 +45,7 @@ const std::set<std::string> kNotAvailable = {
     "manage-emailservice-providers", "manage-emailservice-sync", "manage-emailservice-wizard1",
     "manage-emailservice-wizard2", "manage-emailservice-wizard3", "manage-emailservice-wizard4",
     // actions and tasks
-    "followup-calendar", "task-view", "manage-data-field-assignedto",
+    "followup-calendar", "task-view",
     // online services
     "manage-artez", "manage-artez-agreement", "manage-artez-setup", "manage-fasttransact",
     "manage-fasttransact-agreement", "manage-fasttransact-setup", "manage-firstgiving", "manage-firstgiving-agreement",
@@ -56,14 +56,11 @@ const std::set<std::string> kNotAvailable = {
     // importing
     "manage-import", "manage-database-import-source",
     // pages of installed parts not built yet
-    "feedback", "fields-manage", "fields-manage-field-list", "fields-manage-position", "manage-benivo-history",
-    "manage-data-database-checkup", "manage-data-field-basic", "manage-data-field-frontstreamevent",
-    "manage-data-field-frontstreamteam", "manage-data-field-orggroup", "manage-data-find-households",
-    "manage-data-myorg-details", "manage-data-myorg-settings", "manage-default-values", "manage-geocode",
-    "manage-lockdown", "manage-lockdown-password", "manage-lockdown-password-remove", "manage-maintenance",
-    "manage-me", "manage-my-password", "manage-newdonor-fields", "manage-protection-password",
+    "feedback", "manage-data-database-checkup", "manage-data-field-orggroup", "manage-geocode",
+    "manage-lockdown", "manage-lockdown-password", "manage-lockdown-password-remove",
+    "manage-me", "manage-my-password", "manage-protection-password",
     "manage-protection-password-remove", "manage-protection-settings", "manage-protection-settings-commit",
-    "manage-protection-settings-input", "manage-required-fields", "manage-role", "manage-roles", "manage-user",
+    "manage-protection-settings-input", "manage-role", "manage-roles", "manage-user",
     "manage-users"};
 
 // A stand-in for the page's document and the host. Elements are made on first use by id; the
@@ -76,10 +73,13 @@ function El(id, tag) { this.id = id; this.tag = tag; this.value = ''; this.textC
   this.checked = false; this.disabled = false; this.style = {}; this.children = []; this.attributes = {}; }
 El.prototype.appendChild = function (c) { this.children.push(c); if (c.name) (__named[c.name] = __named[c.name] || []).push(c); return c; };
 El.prototype.setAttribute = function (n, v) { this.attributes[n] = String(v); };
+El.prototype.insertBefore = function (c) { this.children.unshift(c); return c; };
+El.prototype.querySelectorAll = function () { return []; };
+El.prototype.querySelector = function () { return new El(''); };
 El.prototype.focus = function () {};
 Object.defineProperty(El.prototype, 'innerHTML', { get: function () { return ''; }, set: function () { this.children = []; } });
 var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
-  createElement: function (t) { return new El('', t); }, getElementsByName: function (n) { return __named[n] || []; } };
+  createElement: function (t) { return new El('', t); }, createTextNode: function (t) { var n = new El(''); n.textContent = t; return n; }, getElementsByName: function (n) { return __named[n] || []; } };
 function __any() {
   return new Proxy(function () {}, {
     get: function (t, name) {
