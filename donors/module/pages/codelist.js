@@ -5,7 +5,10 @@
 // and calls showCodeList(key) once the list is chosen.
 var codeList = { key: '', editing: 0, readOnly: false };
 function codes() { return app().Modules.Provider.Codes; }
-function codeEntries(key) { return itemsOf(codes().GetList(key, true)); }
+// The list's entries; an entry without a value is the list's empty choice, not one to keep.
+function codeEntries(key) {
+  return itemsOf(codes().GetList(key, true)).filter(function (e) { return text(e.value).trim() !== ''; });
+}
 function codeListEditor() {
   byId('codelist').innerHTML =
     '<table class="list"><thead><tr><th>Entry</th><th>Description</th><th>Shown</th><th></th></tr></thead>' +
