@@ -19,10 +19,15 @@ function El(id, tag) { this.id = id; this.tag = tag; this.value = ''; this.textC
   this.checked = false; this.disabled = false; this.style = {}; this.children = []; this.attributes = {}; }
 El.prototype.appendChild = function (c) { this.children.push(c); if (c.name) (__named[c.name] = __named[c.name] || []).push(c); return c; };
 El.prototype.setAttribute = function (n, v) { this.attributes[n] = String(v); };
+El.prototype.insertBefore = function (c) { this.children.unshift(c); return c; };
+El.prototype.querySelectorAll = function () { return []; };
+El.prototype.querySelector = function () { return new El(''); };
 El.prototype.focus = function () {};
 Object.defineProperty(El.prototype, 'innerHTML', { get: function () { return ''; }, set: function () { this.children = []; } });
 var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
-  createElement: function (t) { return new El('', t); }, getElementsByName: function (n) { return __named[n] || []; } };
+  createElement: function (t) { return new El('', t); },
+  createTextNode: function (t) { var n = new El(''); n.textContent = t; return n; },
+  getElementsByName: function (n) { return __named[n] || []; } };
 function DOMParser() {}
 var __load = [];
 function __hookLoad(w) {

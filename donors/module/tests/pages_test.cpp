@@ -46,7 +46,7 @@ const std::set<std::string> kNotAvailable = {
     "manage-emailservice-providers", "manage-emailservice-sync", "manage-emailservice-wizard1",
     "manage-emailservice-wizard2", "manage-emailservice-wizard3", "manage-emailservice-wizard4",
     // actions and tasks
-    "followup-calendar", "task-view", "manage-data-field-assignedto",
+    "followup-calendar", "task-view",
     // online services
     "manage-artez", "manage-artez-agreement", "manage-artez-setup", "manage-fasttransact",
     "manage-fasttransact-agreement", "manage-fasttransact-setup", "manage-firstgiving", "manage-firstgiving-agreement",
@@ -57,11 +57,7 @@ const std::set<std::string> kNotAvailable = {
     // importing
     "manage-import", "manage-database-import-source",
     // pages of installed parts not built yet
-    "feedback", "fields-manage", "fields-manage-field-list", "fields-manage-position", "manage-benivo-history",
-    "manage-data-database-checkup", "manage-data-field-basic", "manage-data-field-frontstreamevent",
-    "manage-data-field-frontstreamteam", "manage-data-field-orggroup", "manage-data-find-households",
-    "manage-data-myorg-details", "manage-data-myorg-settings", "manage-default-values", "manage-geocode",
-    "manage-maintenance", "manage-newdonor-fields", "manage-required-fields"};
+    "feedback", "manage-data-database-checkup", "manage-data-field-orggroup", "manage-geocode"};
 
 // A stand-in for the page's document and the host. Elements are made on first use by id; the
 // host answers any member with another stand-in, so a page can walk it, and the donors module's
@@ -80,12 +76,13 @@ function __any() {
     apply: function () { return __any(); }
   });
 }
-var __donor = __any();
+var __donor = __any(), __provider = __any();
 var window = { location: { pathname: '' }, external: {
   Shell: { QueryString: { Item: function (n) { return { 'get:Item': function () { return __query[n]; } }; } },
            Navigate: function (u) { __navigated.push(u); }, MsgPrompt: function () { return __prompt; },
            History: { GoBack: function () {} } },
-  Modules: new Proxy({}, { get: function (t, n) { return String(n).toLowerCase() === 'donor' ? __donor : __any(); } }),
+  Modules: new Proxy({}, { get: function (t, n) { var k = String(n).toLowerCase();
+    return k === 'donor' ? __donor : k === 'provider' ? __provider : __any(); } }),
   Security: __any(), Document: __any(), Provider: __any(), Preferences: __any(),
   CreateObject: function () { return __any(); } } };
 function __list(items) { return { Count: items.length, Item: function (i) { return items[i - 1]; } }; }
@@ -125,6 +122,7 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
   const std::map<std::string, std::string> messages = {
       {"details-donor.htm", "This donor has been deleted."},
       {"manage-smartentry-entry.htm", "This SmartEntry page does not exist. Choose one from the list of SmartEntry pages."},
+      {"fields-manage-field-list.htm", "This field is not a list field, or it was removed."},
   };
   std::set<std::string> seen;
   for (const auto& r : DonorRoutes()) {
@@ -205,6 +203,66 @@ TEST(DonorPages, TheSettingsSectionsListRoutesAndMarkTheOnesNotAvailable) {
       const std::string file = PanelFile(*r);
       EXPECT_EQ(Js(*page, "sectionPages[" + std::to_string(i) + "][2]"), IsNotAvailablePage(file) ? "False" : "True")
           << route;
+    }
+  }
+}
+
+// The edit page with one required custom field and the organization's required fields: a save
+// with a required field empty is refused, names the empty fields in the page and in the
+// program's required-fields dialog and stores nothing; filled in, the custom value is saved.
+TEST(DonorPages, RequiredFieldsKeepADonorFromBeingSavedAndCustomFieldsAreSaved) {
+  const struct {
+    const char* what;
+    const char* required;  // the organization's required fields
+    const char* custom;    // the custom field's input
+    const char* salutation;
+    const char* message;   // "" when saved
+  } cases[] = {
+      {"custom field empty", "", "  ", "Dear Ann", "Fill in the required fields first: Member number."},
+      {"both empty", "SalutationInformal|FKdonortype", "", "",
+       "Fill in the required fields first: Salutation, Donor category, Member number."},
+      {"all filled", "SalutationInformal", "M-17", "Dear Ann", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("fulledit-donor.htm");
+    page->ExecuteStatement(std::string(R"JS(
+      __query = { id: '1' };
+      var __saved = [], __dialogs = [];
+      var __record = { id: 1, FName: 'Ann', LName: 'Lee', Custom3: '', FKdonortype: 0, FKstatus: 0, FKsource: 0,
+                       Addresses: __list([]), Phones: __list([]), EmailAddresses: __list([]) };
+      __donor = { DonorManage: { GetDonor: function () { return __record; },
+                                 'call:UpdateDonor': function (d) { __saved.push(d); return true; } } };
+      __provider = {
+        CustomFields: { Definitions: function () {
+          return __list([{ id: 3, FieldType: 1, Caption: 'Member number', Required: true, Visible: true }]); } },
+        Codes: { GetList: function () { return __list([]); } },
+        DefaultValues: { GetDefaultValues: function () { return { ItemByKey: function (t, k) {
+          return { DefaultValue: k === 'required-fields' ? ')JS") + c.required + R"JS(' : '' }; } }; } },
+        Dialogs: { NewDialog: function (key) {
+          var d = { Create: function () { __dialogs.push(key + ':' + d.Message); return true; } };
+          return d; } } };
+    )JS");
+    RunOnload(*page, "fulledit-donor.htm");
+    EXPECT_EQ(Js(*page, "document.getElementById('customfields').children.length"), "1");
+    EXPECT_EQ(Js(*page, "document.getElementById('customfields').children[0].children[0].textContent"),
+              "Member number *");
+    page->ExecuteStatement(std::string("document.getElementById('custom-3').value = '") + c.custom + "';" +
+                           "document.getElementById('SalutationInformal').value = '" + c.salutation + "';" +
+                           "document.getElementById('FKdonortype').value = '0';");
+    page->ExecuteStatement("saveDonor();");
+    if (*c.message) {
+      EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.message);
+      EXPECT_EQ(Js(*page, "__saved.length"), "0");
+      std::string fields = std::string(c.message).substr(std::string("Fill in the required fields first: ").size());
+      fields.pop_back();
+      std::string lines = std::regex_replace(fields, std::regex(", "), "\n");
+      EXPECT_EQ(Js(*page, "__dialogs.join('|')"), "requiredfields:" + lines);
+    } else {
+      EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
+      EXPECT_EQ(Js(*page, "__saved.length"), "1");
+      EXPECT_EQ(Js(*page, "__saved[0].Custom3"), "M-17");
+      EXPECT_EQ(Js(*page, "__dialogs.length"), "0");
     }
   }
 }
