@@ -176,7 +176,7 @@ TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
       {"task-view.htm", "Actions and tasks: this page"},
       {"manage-artez.htm", "Online services: this page"},
       {"manage-import.htm", "Importing: this page"},
-      {"manage-benivo-history.htm", "This page"},
+      {"manage-data-database-checkup.htm", "This page"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
