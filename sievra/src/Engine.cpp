@@ -465,6 +465,14 @@ struct SmartListEngine::State {
   }
 
   std::string CriterionValue(const std::string& value, const FieldDefinition& field, bool like) const {
+    // A value is used whole or not at all: cut at a NUL, or with it dropped, it would select by
+    // another value than the one given.
+    if (value.find('\0') != std::string::npos) {
+      std::string shown;
+      for (char ch : value) shown += ch == '\0' ? std::string("\\0") : std::string(1, ch);
+      host::Fail("SmartListEngine.CriterionValue", "The value \"" + shown +
+                     "\" holds a NUL character (code 0), which no stored value holds.  Remove it, then try again.");
+    }
     const std::string t = Upper(field.type);
     if (t == "NUMBER" || t == "CURRENCY") {
       std::string v;
@@ -479,7 +487,6 @@ struct SmartListEngine::State {
     if (t == "STRING") {
       std::string v;
       for (char ch : value) {
-        if (ch == '\0') continue;
         if (like && ch == '[') {
           v += "[[]";
           continue;

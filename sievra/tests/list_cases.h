@@ -222,4 +222,50 @@ inline void RunListCases(SievraFixture& f, bool sql) {
   }
 }
 
+// A list of one criterion; answers the item list's statement, or the error that stopped it.
+struct Outcome {
+  bool failed = false;
+  std::string text;  // the statement, or the error's description
+  std::vector<std::string> ids;
+};
+
+inline Outcome RunOne(SievraFixture& f, const std::string& key, const std::string& data, const std::string& params = "",
+               const std::string& contentType = "donors") {
+  ListCase c{"one", contentType, {{{key, data}}}, {}, {"donor_display"}, params, {}};
+  Outcome out;
+  try {
+    auto list = StoreList(f.ServicesVariant(), c);
+    com::Variant items = list->ItemList();
+    out.text = com::Get(items, "Sql").ToString();
+    out.ids = Ids(com::Get(items, "Recordset"), contentType == "donors" ? "donor_id" : "donation_id");
+  } catch (const com::ComError& e) {
+    out.failed = true;
+    out.text = e.description();
+  }
+  return out;
+}
+
+// A NUL character inside a criterion's value is refused with a clear message, in every kind of
+// value: neither cut short (a match for "A" would widen the list) nor dropped.
+inline void ExpectNulValuesRefused(SievraFixture& f, bool sql) {
+  Seed(f, sql);
+  struct Case {
+    const char* what;
+    std::string key, data;
+  } cases[] = {
+      {"a text match", "donor-lastname", std::string("A\0dams", 6)},
+      {"a match that would become a prefix", "donor-lastname", std::string("A\0x*", 4)},
+      {"a list value", "donor-state", std::string("MA:N\0H", 6)},
+      {"a number", "total-given", std::string("1:5\0 OR 1=1:0", 14)},
+      {"a date", "date-entered", std::string("3:1/1/2020\0:1/1/2030", 20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = RunOne(f, c.key, c.data);
+    EXPECT_TRUE(o.failed) << o.text;
+    EXPECT_NE(o.text.find("holds a NUL character"), std::string::npos) << o.text;
+    EXPECT_TRUE(o.ids.empty());
+  }
+}
+
 }  // namespace sievra::testing
