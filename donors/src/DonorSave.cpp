@@ -10,6 +10,9 @@
 // A failure rolls back the database and puts the record and its items back as they were.
 // An edit first checks that the stored row has not been changed by someone else since this
 // record read it (its dateLastAction, to the millisecond), and refuses instead of overwriting that change.
+// An edit holds the donor's record lock for its transaction, as every whole-record change of a
+// donor does: while another user's delete, merge or gift save holds it, the save is refused
+// with the lock message naming that user, and nothing is written.
 #include <cmath>
 #include <functional>
 
@@ -583,8 +586,20 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
   // dirty edit (one without the audit columns moves only the stamp); a clean edit leaves it.
   const bool wroteStamp = isNew ? updateLastAction : donor.IsDirty();
   SaveRun run;
+  com::Variant lock;  // the donor's record lock for an edit, released once the save has ended
   try {
     Transaction tx;
+    if (!isNew) {
+      // A whole-record change of another user (a delete, a merge, a gift being saved) holds the
+      // donor: the edit waits for none, it tells the user who has it and keeps what was typed.
+      com::Variant message{std::string(kLockMessage)};
+      lock = com::Call(host::Document(), "GetLock", "donor", donor.Id(), com::Ref(message), false);
+      if (!com::Get(lock, "Locked").ToBool()) {
+        tx.Rollback();
+        Refuse(message.ToDisplayString());
+        return false;
+      }
+    }
     const bool done = isNew ? InsertDonor(donor, updateLastAction, run) : EditDonor(donor, updateLastAction, run);
     if (!done) {
       tx.Rollback();

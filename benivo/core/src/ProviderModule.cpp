@@ -31,6 +31,8 @@ namespace benivo {
 namespace {
 
 constexpr std::int32_t kUiModule = 1, kUiUrl = 3;
+// The toolbar without the modules' buttons, while nobody is signed in.
+constexpr const char* kEmptyToolbar = "res://qvapui.dll/toolbar-empty";
 
 
 com::Variant Context() {
@@ -150,7 +152,7 @@ void ProviderModule::EnsureLoginFrame() {
     // No security yet: the frame is the one before sign-in.
   }
   com::Call(Context(), "LoadToolbar", kUiUrl,
-            std::string(signedIn ? "res://qvapui.dll/toolbar" : "res://qvapui.dll/toolbar-empty"));
+            std::string(signedIn ? "res://qvapui.dll/toolbar" : kEmptyToolbar));
   try {
     com::Put(com::Get(core::AppMember("Modules"), "Loader"), "ModuleDisplayName", std::string("Benivo Addin"));
   } catch (const com::ComError&) {
@@ -176,6 +178,8 @@ void ProviderModule::RunRoute(const std::string& path, bool& saveTask) {
     case K::Signin: DoPreSignin(); return;
     case K::Signout:
       LoadTitlebar(route->titlebar, route->titlebarHeight);
+      // Signed out, the modules' buttons go with the user: their pages need a signed-in user.
+      com::Call(Context(), "LoadToolbar", kUiUrl, std::string(kEmptyToolbar));
       loginFrame_ = false;
       LoadPanel(route->panel);
       return;
@@ -278,7 +282,7 @@ void ProviderModule::DoPreSignin() {
   }
   LoadTitlebar("titlebar.htm", 0);
   LoadTaskmenu("loginmenu.htm");
-  LoadPanel("signin-user.htm");
+  LoadPanel("signin-simple.htm");
   SetHelpKey("signin-simple");
 }
 

@@ -11,6 +11,7 @@
 
 #include "com/late.h"
 #include "donorsmodule/DonorRoutes.h"
+#include "page_dom.h"
 #include "script/ScriptControl.h"
 #include "testing/page_scripts.h"
 
@@ -60,26 +61,14 @@ const std::set<std::string> kNotAvailable = {
     "manage-data-database-checkup", "manage-data-field-basic", "manage-data-field-frontstreamevent",
     "manage-data-field-frontstreamteam", "manage-data-field-orggroup", "manage-data-find-households",
     "manage-data-myorg-details", "manage-data-myorg-settings", "manage-default-values", "manage-geocode",
-    "manage-lockdown", "manage-lockdown-password", "manage-lockdown-password-remove", "manage-maintenance",
-    "manage-me", "manage-my-password", "manage-newdonor-fields", "manage-protection-password",
-    "manage-protection-password-remove", "manage-protection-settings", "manage-protection-settings-commit",
-    "manage-protection-settings-input", "manage-required-fields", "manage-role", "manage-roles", "manage-user",
-    "manage-users"};
+    "manage-maintenance", "manage-newdonor-fields", "manage-required-fields"};
 
 // A stand-in for the page's document and the host. Elements are made on first use by id; the
 // host answers any member with another stand-in, so a page can walk it, and the donors module's
 // managers can be replaced by the test (`__donor`). The query values are `__query`.
 const char* kHarness = R"JS(
-var __els = {}, __query = {}, __navigated = [], __prompt = 6, __named = {};
+var __query = {}, __navigated = [], __prompt = 6;
 function Ref(v) { this.value = v; }
-function El(id, tag) { this.id = id; this.tag = tag; this.value = ''; this.textContent = ''; this.innerHTML = '';
-  this.checked = false; this.disabled = false; this.style = {}; this.children = []; this.attributes = {}; }
-El.prototype.appendChild = function (c) { this.children.push(c); if (c.name) (__named[c.name] = __named[c.name] || []).push(c); return c; };
-El.prototype.setAttribute = function (n, v) { this.attributes[n] = String(v); };
-El.prototype.focus = function () {};
-Object.defineProperty(El.prototype, 'innerHTML', { get: function () { return ''; }, set: function () { this.children = []; } });
-var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
-  createElement: function (t) { return new El('', t); }, getElementsByName: function (n) { return __named[n] || []; } };
 function __any() {
   return new Proxy(function () {}, {
     get: function (t, name) {
@@ -97,29 +86,23 @@ var window = { location: { pathname: '' }, external: {
            Navigate: function (u) { __navigated.push(u); }, MsgPrompt: function () { return __prompt; },
            History: { GoBack: function () {} } },
   Modules: new Proxy({}, { get: function (t, n) { return String(n).toLowerCase() === 'donor' ? __donor : __any(); } }),
+  Security: __any(), Document: __any(), Provider: __any(), Preferences: __any(),
   CreateObject: function () { return __any(); } } };
 function __list(items) { return { Count: items.length, Item: function (i) { return items[i - 1]; } }; }
-function DOMParser() {}
 DOMParser.prototype.parseFromString = function () { return __any(); };
-var __load = [];
-window.addEventListener = document.addEventListener = function (type, f) { if (type === 'load' || type === 'DOMContentLoaded') __load.push(f); };
+__hookLoad(window);
 )JS";
 
 com::ComPtr<script::ScriptControl> LoadPage(const std::string& file) {
   auto control = com::MakeObject<script::ScriptControl>();
   control->SetLanguage("JavaScript");
+  control->AddCode(kPageDom);
   control->AddCode(kHarness);
   control->ExecuteStatement("window.location.pathname = '/donor/" + file + "';");
   control->AddCode(testing_support::PageScripts(kInstalled / file, {}));
   return control;
 }
-// The page's load handler, run as the browser runs it.
-void RunOnload(script::ScriptControl& page, const std::string& file) {
-  const std::string html = testing_support::ReadText(kInstalled / file);
-  std::smatch m;
-  if (std::regex_search(html, m, std::regex("<body onload=\"([^\"]*)\""))) page.ExecuteStatement(m[1].str());
-  page.ExecuteStatement("__load.forEach(function (f) { f(); });");
-}
+void RunOnload(script::ScriptControl& page, const std::string& file) { testing::RunOnload(page, kInstalled / file); }
 std::string Js(script::ScriptControl& page, const std::string& expression) {
   return page.Eval(expression).ToDisplayString();
 }
@@ -135,6 +118,8 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
       {"manage-find-dupe-donors-results.htm", "__query = { type: '0', c1: 'Ann' };"},
       {"details-donor.htm", "__query = { id: '1' };"},
       {"fulledit-donor.htm", "__query = { id: '1' };"},
+      {"manage-role.htm", "__query = { role: '3' };"},
+      {"manage-protection-settings-input.htm", "__query = { model: '2' };"},
   };
   // What the pages that read a record say when the stand-in host holds none.
   const std::map<std::string, std::string> messages = {
@@ -162,6 +147,28 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
   for (const auto& name : kNotAvailable) EXPECT_TRUE(seen.count(name + ".htm")) << name << " is no route's page";
 }
 
+// An inline handler inside a form runs with the form in its scope, so a control of the form
+// whose id or name is the function the handler calls hides the function: the click or the Enter
+// key does nothing.
+TEST(DonorPages, NoHandlerInAFormCallsAFunctionThatAControlOfTheFormHides) {
+  static const std::regex form(R"re(<form\b[\s\S]*?</form>)re"), handler(R"re(\bon[a-z]+="([^"]*)")re"),
+      call(R"re(\b([A-Za-z_]\w*)\s*\()re"), control(R"re(<(?:input|button|select|textarea)\b[^>]*\b(?:id|name)="([^"]+)")re");
+  for (const auto& entry : std::filesystem::directory_iterator(kInstalled)) {
+    if (entry.path().extension() != ".htm") continue;
+    const std::string html = testing_support::ReadText(entry.path());
+    for (std::sregex_iterator f(html.begin(), html.end(), form), end; f != end; ++f) {
+      const std::string block = (*f)[0];
+      std::set<std::string> controls;
+      for (std::sregex_iterator it(block.begin(), block.end(), control); it != end; ++it) controls.insert((*it)[1]);
+      for (std::sregex_iterator it(block.begin(), block.end(), handler); it != end; ++it) {
+        const std::string code = (*it)[1];
+        for (std::sregex_iterator c(code.begin(), code.end(), call); c != end; ++c)
+          EXPECT_EQ(controls.count((*c)[1]), 0u) << entry.path().filename() << ": " << (*c)[1];
+      }
+    }
+  }
+}
+
 TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
   const struct {
     const char* file;
@@ -171,7 +178,7 @@ TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
       {"task-view.htm", "Actions and tasks: this page"},
       {"manage-artez.htm", "Online services: this page"},
       {"manage-import.htm", "Importing: this page"},
-      {"manage-users.htm", "This page"},
+      {"manage-benivo-history.htm", "This page"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
