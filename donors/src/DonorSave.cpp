@@ -475,9 +475,8 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
     return false;
   }
   const std::string where = " WHERE donor_donors.id = " + Num(donor.Id());
-  const bool stamps = donor.IsDirty() && updateLastAction;
   double storedStamp = 0;
-  if (donor.HasRowStamp() || stamps) {
+  if (donor.HasRowStamp() || donor.IsDirty()) {
     // Hold the row for this transaction, then compare: no other writer can slip in between. A
     // Jet file's transaction holds the whole file for writing from its start already.
     if (SqlServer()) Execute("UPDATE donor_donors SET lastAction = lastAction" + where);
@@ -507,9 +506,15 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
     // The main, audit, custom and further contact columns go in one statement: the row's
     // update triggers and the statement's preparation then run once instead of three times.
     std::string set = SetList(donor, EditColumnsA());
-    if (updateLastAction)
+    if (updateLastAction) {
       set += ", " + SetList(donor, EditAuditColumns()) + ", dateLastAction= " +
              StampLiteral(donor.Field(*DonorFieldIndex("DateLastAction")).ToDate().days, SqlServer());
+    } else {
+      // The recorded last action stays, yet the stamp an edit conflict is told by must move: it
+      // moves by the least step, a millisecond past the stored one (a row without one takes now).
+      const double moved = storedStamp > 0 ? NextStamp(storedStamp, storedStamp) : NextStamp(benivo::clock::Now(), 0);
+      set += ", dateLastAction= " + StampLiteral(moved, SqlServer());
+    }
     set += ", " + SetList(donor, EditColumnsB()) + ", " + SetList(donor, EditColumnsC());
     Execute("UPDATE donor_donors SET " + set + where);
   }
@@ -577,9 +582,9 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
     return false;
   }
   const Donor::State before = donor.Snapshot();
-  // Whether this save writes dateLastAction itself (a dirty edit or an insert with the audit
-  // columns); a clean edit or one without them leaves the stored stamp as it was.
-  const bool wroteStamp = updateLastAction && (isNew || donor.IsDirty());
+  // Whether this save writes dateLastAction itself: an insert with the audit columns, and every
+  // dirty edit (one without the audit columns moves only the stamp); a clean edit leaves it.
+  const bool wroteStamp = isNew ? updateLastAction : donor.IsDirty();
   SaveRun run;
   com::Variant lock;  // the donor's record lock for an edit, released once the save has ended
   try {
@@ -613,7 +618,7 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
     }
     // The row's stamp as stored now: read back where the database may have rounded or filled it.
     double stamp = donor.RowStamp();
-    if (wroteStamp && !SqlServer())
+    if (wroteStamp && updateLastAction && !SqlServer())
       stamp = donor.Field(*DonorFieldIndex("DateLastAction")).ToDate().days;
     else if (isNew || wroteStamp) {
       com::Variant stored = Scalar("SELECT dateLastAction FROM donor_donors WHERE id = " + Num(donor.Id()));

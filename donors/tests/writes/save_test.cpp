@@ -280,5 +280,7 @@ TEST_F(SaveTest, TheSaveOfADonorDeletedMeanwhileIsRefused) { SaveOfADonorDeleted
 
 TEST_F(SaveTest, TextsLongerThanTheirColumnsAreRefused) { OverlongTextsAreRefused(); }
 
+TEST_F(SaveTest, ASaveWithoutTheLastActionStillMovesTheStamp) { SaveWithoutLastActionMovesTheStamp(); }
+
 }  // namespace
 }  // namespace donors::writetest
