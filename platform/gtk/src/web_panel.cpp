@@ -16,25 +16,27 @@ namespace {
 // rectangle it fills is the draw's clip turned upside down with it: a draw of part of the view
 // (an exposure, after a window or menu over it went away) fills only where that part and its
 // mirror image overlap, and leaves the rest as the window's background. The view therefore
-// draws into a picture of its own size, clipped to the part and its mirror image (which the
-// flip maps onto itself), and that picture is copied under the real clip. A draw that is its
-// own mirror image (the whole view, as after the page's own updates) goes straight through.
+// draws the band of the part and its mirror image (which the flip maps onto itself) into a
+// picture of its own, and that picture is copied under the real clip. A draw that is its own
+// mirror image (the whole view, as after the page's own updates) goes straight through.
 gboolean DrawWholeView(GtkWidget* view, cairo_t* cr, gpointer) {
   GdkRectangle clip;
   if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return FALSE;
-  const int width = gtk_widget_get_allocated_width(view), height = gtk_widget_get_allocated_height(view);
+  const int height = gtk_widget_get_allocated_height(view);
   const int top = std::max(std::min(clip.y, height - clip.y - clip.height), 0);
   const int bottom = std::min(std::max(clip.y + clip.height, height - clip.y), height);
   if (top == clip.y && bottom == clip.y + clip.height) return FALSE;
   const int scale = gtk_widget_get_scale_factor(view);
-  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+  cairo_surface_t* picture =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, clip.width * scale, (bottom - top) * scale);
   cairo_surface_set_device_scale(picture, scale, scale);
   cairo_t* own = cairo_create(picture);
+  cairo_translate(own, -clip.x, -top);  // the view's coordinates, as in the real draw
   cairo_rectangle(own, clip.x, top, clip.width, bottom - top);
   cairo_clip(own);
   GTK_WIDGET_GET_CLASS(view)->draw(view, own);
   cairo_destroy(own);
-  cairo_set_source_surface(cr, picture, 0, 0);
+  cairo_set_source_surface(cr, picture, clip.x, top);
   cairo_paint(cr);
   cairo_surface_destroy(picture);
   return TRUE;
