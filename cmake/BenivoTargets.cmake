@@ -9,11 +9,12 @@ function(bv_warnings target)
   target_compile_options(${target} PRIVATE ${BV_WARNINGS})
 endfunction()
 
-# bv_add_test(name SOURCES ... LIBS ... [LABELS ...] [ASAN])
+# bv_add_test(name SOURCES ... LIBS ... [LABELS ...] [ASAN] [SERIAL])
 # One GoogleTest executable registered with CTest. ASAN builds it with the
-# address and undefined-behaviour sanitizers (its LIBS must be sanitized too).
+# address and undefined-behaviour sanitizers (its LIBS must be sanitized too). SERIAL runs each
+# of its tests with no other test beside it.
 function(bv_add_test name)
-  cmake_parse_arguments(T "ASAN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "ASAN;SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   bv_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -29,6 +30,9 @@ function(bv_add_test name)
   endif()
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
+  endif()
+  if(T_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ${properties}
@@ -100,9 +104,9 @@ endfunction()
 # A desktop test of a road through the real program (label gui): the test `name` from `source`,
 # its pictures kept in tests/artefacts of the folder's build tree (BENIVO_ARTEFACTS), the
 # program and the targets after DEPENDS built first, and so are the parts of the program's user
-# interface that exist by then.
+# interface that exist by then. SERIAL: a road whose timing a loaded machine upsets runs alone.
 function(bv_add_program_desktop_test name source)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "SERIAL" "" "DEPENDS")
   find_package(X11 REQUIRED)
   find_package(PkgConfig REQUIRED)
   if(NOT TARGET PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3)
@@ -110,8 +114,12 @@ function(bv_add_program_desktop_test name source)
   endif()
   set(artefacts "${CMAKE_CURRENT_BINARY_DIR}/tests/artefacts")
   file(MAKE_DIRECTORY "${artefacts}")
+  set(serial)
+  if(arg_SERIAL)
+    set(serial SERIAL)
+  endif()
   bv_add_test(${name} SOURCES ${source}
-    LIBS platform_gtk bv_testing X11::X11 X11::Xtst PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3 LABELS gui)
+    LIBS platform_gtk bv_testing X11::X11 X11::Xtst PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3 LABELS gui ${serial})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/quorvane/tests" "${CMAKE_SOURCE_DIR}/platform/gtk/tests")
   target_compile_definitions(${name} PRIVATE QUORVANE_EXE="$<TARGET_FILE:quorvane>" BENIVO_ARTEFACTS="${artefacts}")
   add_dependencies(${name} quorvane ${arg_DEPENDS})
