@@ -249,6 +249,15 @@ function sizeWidgetFrames(w, body) {
   var frames = body.getElementsByTagName('iframe');
   for (var i = 0; i < frames.length; i++) {
     (function (frame) {
+      // A module may call the scriptlet's methods on the element itself, as it would call a
+      // scriptlet object: the frame hands them to its page.
+      ['Init', 'HandleOptions'].forEach(function (name) {
+        frame[name] = function () {
+          var page = frame.contentWindow;
+          if (!page || typeof page[name] !== 'function') throw new Error('The widget page has no ' + name + '.');
+          return page[name].apply(page, arguments);
+        };
+      });
       frame.setAttribute('scrolling', 'no');
       frame.style.border = '0';
       if (w.height > 0 && !(w.style & WIDGET_STYLE_AUTOHEIGHT)) { frame.style.height = '100%'; return; }
