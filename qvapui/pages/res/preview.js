@@ -40,6 +40,27 @@ function PreviewHeaderFooter(title) {
   });
   return out;
 }
+// A header or footer line as printed on page `page` of `total`: the browser's codes &p (the
+// page), &P (the pages), &d and &D (the date, short and long), &t and &T (the time), && (an
+// ampersand); &b ends the part on the left, a second &b the centred part, and the rest is on
+// the right. `now` is the date the codes give.
+function PreviewLine(text, page, total, now) {
+  var parts = [''], s = String(text || '');
+  for (var i = 0; i < s.length; i++) {
+    var c = s.charAt(i);
+    if (c !== '&' || i + 1 >= s.length) { parts[parts.length - 1] += c; continue; }
+    var code = s.charAt(++i);
+    var add = code === 'p' ? String(page) : code === 'P' ? String(total) : code === '&' ? '&'
+        : code === 'd' ? now.toLocaleDateString() : code === 'D' ? now.toLocaleDateString(undefined, { dateStyle: 'long' })
+        : code === 't' ? now.toLocaleTimeString() : code === 'T' ? now.toLocaleTimeString(undefined, { hour12: false })
+        : code === 'b' ? null : '&' + code;
+    if (add === null) parts.push('');
+    else parts[parts.length - 1] += add;
+  }
+  if (parts.length === 1) return { left: parts[0], center: '', right: '' };
+  if (parts.length === 2) return { left: parts[0], center: '', right: parts[1] };
+  return { left: parts[0], center: parts[1], right: parts.slice(2).join('') };
+}
 // The scale of the document on paper: "shrink" fits its width into the printable width (never
 // larger than 100%); a percentage is that share; "custom" takes the custom percentage.
 function PreviewScale(printSize, custom, sourceWidth, printableWidth) {
@@ -89,6 +110,7 @@ function PreviewTell(what) {
 // ---- drawing ----
 
 function PreviewDraw() {
+  PreviewSay('');
   var pages = document.getElementById('pages');
   pages.textContent = '';
   var source = preview.source;
@@ -138,17 +160,18 @@ function PreviewPage(n, sheet, scale, zoom) {
   place(margins, m.left, m.top, sheet.printableWidth, sheet.printableHeight);
   page.appendChild(margins);
   if (preview.headers) {
-    var size = Math.max(6, Math.round(11 * zoom));
-    var header = PreviewText('header', preview.header, size);
-    place(header, m.left, Math.max(0, m.top / 2 - 8), sheet.printableWidth * 0.7, 16);
-    var number = PreviewText('header pagenumber', 'Page ' + n + ' of ' + preview.total, size);
-    number.style.textAlign = 'right';
-    place(number, m.left + sheet.printableWidth * 0.7, Math.max(0, m.top / 2 - 8), sheet.printableWidth * 0.3, 16);
-    var footer = PreviewText('footer', preview.footer, size);
-    place(footer, m.left, sheet.height - m.bottom / 2 - 8, sheet.printableWidth, 16);
-    page.appendChild(header);
-    page.appendChild(number);
-    page.appendChild(footer);
+    var size = Math.max(6, Math.round(11 * zoom)), now = new Date();
+    [['header', preview.header, Math.max(0, m.top / 2 - 8)], ['footer', preview.footer, sheet.height - m.bottom / 2 - 8]]
+        .forEach(function (band) {
+          var line = PreviewLine(band[1], n, preview.total, now);
+          ['left', 'center', 'right'].forEach(function (side) {
+            if (!line[side]) return;
+            var el = PreviewText(band[0] + ' ' + side, line[side], size);
+            el.style.textAlign = side;
+            place(el, m.left, band[2], sheet.printableWidth, 16);
+            page.appendChild(el);
+          });
+        });
   }
   // The four margin handles, each dragged to move its margin.
   [['left', m.left, sheet.height / 2, 'horizontal'], ['right', sheet.width - m.right, sheet.height / 2, 'horizontal'],
@@ -290,7 +313,6 @@ function PreviewSetCustomSize() {
     custom.value = String(preview.custom);
     return;
   }
-  PreviewSay('');
   preview.custom = n;
   PreviewDraw();
 }
