@@ -320,6 +320,28 @@ function requestWidgetContent(w, index, body) {
     frames[i].addEventListener('load', function () { if (--waiting === 0) setTimeout(ask, 0); });
 }
 
+// A box is filled when it first comes into view (or near it): its pages load and its module is
+// asked for its content then, so a long page of widgets costs nothing below the fold and the
+// program is free for the user's first clicks.
+var widgetWatch = null, widgetFills = [];
+function whenShown(box, fill) {
+  if (typeof IntersectionObserver !== 'function') { fill(); return; }
+  if (!widgetWatch)
+    widgetWatch = new IntersectionObserver(function (entries) {
+      entries.forEach(function (entry) {
+        if (!entry.isIntersecting) return;
+        widgetWatch.unobserve(entry.target);
+        var at = widgetFills.indexOf(entry.target);
+        if (at < 0) return;
+        var run = widgetFills[at + 1];
+        widgetFills.splice(at, 2);
+        run();
+      });
+    }, { rootMargin: '120px 0px' });
+  widgetFills.push(box, fill);
+  widgetWatch.observe(box);
+}
+
 function layoutWidgets(force) {
   var grid = byId('widgets');
   if (!grid) return;
@@ -341,11 +363,13 @@ function layoutWidgets(force) {
     if (!box) {
       box = widgetBox(w);
       grid.appendChild(box);
-      var body = box.lastChild;
-      try {
-        fillWidget(w, index, body);
-        if (w.deferred && w.source === 'sdk') requestWidgetContent(w, index, body);
-      } catch (e) { widgetFailed(index, e); }
+      whenShown(box, function () {
+        var body = box.lastChild;
+        try {
+          fillWidget(w, index, body);
+          if (w.deferred && w.source === 'sdk') requestWidgetContent(w, index, body);
+        } catch (e) { widgetFailed(index, e); }
+      });
     }
     // Boxes are never moved in the document (a frame that moves loads its page again): the
     // grid places them.

@@ -1,6 +1,7 @@
 // The start page's widgets in the real program on the desktop under a private Xvfb: after the
 // sign-in the page lays out the boxes that the host and the modules registered, each module
-// fills its deferred widgets when asked ("widgets-content", none of them failing), and a box's
+// fills its deferred widgets when asked as they come into view ("widgets-content", none of
+// them failing), and a box's
 // options menu hides the box, which the user's layout keeps in the database. Each step is kept
 // as a picture (benivo-startpage-*.png among the artefacts).
 #include <gtest/gtest.h>
@@ -54,8 +55,14 @@ TEST_F(StartPageWidgetsDesktop, TheRegisteredWidgetsAreLaidOutFilledAndKeptAsThe
   Keep(shell, "benivo-startpage-widgets.png");
   ASSERT_TRUE(caption) << "the start page shows no widget\n" << program->Stderr();
 
-  // Every deferred widget of the modules asked for its content, and none failed.
+  // Every deferred widget of the modules is asked for its content as it comes into view (the
+  // page scrolled down a screen at a time), and none failed.
   const std::string asked = "Event Fired: Key=widgets-content";
+  Click(shell, {caption->x, caption->y + 6});  // the first box's caption, which does nothing
+  for (int i = 0; i < 10; ++i) {
+    Key(XK_Page_Down);
+    std::this_thread::sleep_for(700ms);
+  }
   int fired = 0;
   for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
     const int now = Count(program->Stderr(), asked);
@@ -65,6 +72,8 @@ TEST_F(StartPageWidgetsDesktop, TheRegisteredWidgetsAreLaidOutFilledAndKeptAsThe
   }
   std::this_thread::sleep_for(1s);
   Keep(shell, "benivo-startpage-filled.png");
+  Key(XK_Home);
+  std::this_thread::sleep_for(1s);
   EXPECT_GE(Count(program->Stderr(), asked), 13) << program->Stderr();
   EXPECT_EQ(Count(program->Stderr(), "Event delivery stopped: Key=widgets-content"), 0) << program->Stderr();
 
