@@ -199,24 +199,42 @@ function widgetIsAddress(content) {
 }
 function fillWidget(w, index, body) {
   if (w.host && widgetIsAddress(w.content)) {
-    var panel = document.createElement('bv-widgetpanel');
-    panel.id = 'tdo' + index;
-    panel.style.width = '100%';
-    panel.style.height = (w.height > 0 ? w.height : 120) + 'px';
-    body.appendChild(panel);
-    setTimeout(function () {
-      var control = window['tdo' + index];
-      if (!control) return;
-      try {
-        control.ExternalHandler = window.external;
-        control.Content = w.content;
-      } catch (e) { widgetFailed(index, e); }
-    }, 0);
+    withWidgetPanels(function () { showInPanel(w, index, body); });
     return;
   }
   if (w.key === 'benivo-reminders' && !w.content) { showReminders(body); return; }
   body.innerHTML = widgetMarkup(w.content);
   sizeWidgetFrames(w, body);
+}
+// The UI library's page elements, loaded the first time a box needs its widget panel.
+var widgetPanelWaits = null;
+function withWidgetPanels(then) {
+  if (window.customElements && customElements.get('bv-widgetpanel')) { then(); return; }
+  if (widgetPanelWaits) { widgetPanelWaits.push(then); return; }
+  widgetPanelWaits = [then];
+  var scripts = ['res://qvapui.dll/pagecontrol.js', 'res://qvapui.dll/controls.js'];
+  (function next() {
+    if (!scripts.length) { widgetPanelWaits.forEach(function (f) { f(); }); widgetPanelWaits = []; return; }
+    var script = document.createElement('script');
+    script.src = scripts.shift();
+    script.onload = next;
+    document.head.appendChild(script);
+  })();
+}
+function showInPanel(w, index, body) {
+  var panel = document.createElement('bv-widgetpanel');
+  panel.id = 'tdo' + index;
+  panel.style.width = '100%';
+  panel.style.height = (w.height > 0 ? w.height : 120) + 'px';
+  body.appendChild(panel);
+  setTimeout(function () {
+    var control = window['tdo' + index];
+    if (!control) return;
+    try {
+      control.ExternalHandler = window.external;
+      control.Content = w.content;
+    } catch (e) { widgetFailed(index, e); }
+  }, 0);
 }
 function showReminders(body) {
   var reminders = [];
