@@ -4,6 +4,7 @@
 #include "com/error.h"
 #include "com/strings.h"
 #include "procedures/accessors.h"
+#include "procedures/text.h"
 
 namespace modkit {
 
@@ -46,11 +47,7 @@ std::string QueryValue(const com::Variant& queryString, const std::string& name)
   }
 }
 
-std::string Text(const com::Variant& v) {
-  const com::Variant& d = v.Deref();
-  if (d.IsMissing() || d.IsEmpty() || d.IsNull()) return {};
-  return d.ToDisplayString();
-}
+std::string Text(const com::Variant& v) { return benivo::ValueText(v); }
 
 bool IsTrue(const com::Variant& v) {
   const com::Variant& d = v.Deref();
