@@ -49,7 +49,11 @@ void UserModule::RunExecute(const std::string& url, com::IDispatch* queryString)
   if (url == "theme-changed") {
     for (const auto& [button, image] : buttons_) LoadToolbarImages(button, image);
   } else if (url == "/qvml-event") {
-    OnEvent(EventKey());
+    const std::string key = EventKey();
+    if (!reportsFile_.empty() && (key == "reports-categories" || key == "reports-categories-reports"))
+      LoadReportsFromXml(reportsFile_, key == "reports-categories");
+    else
+      OnEvent(key);
   } else {
     OnCommand(url, queryString);
   }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "com/error.h"
+#include "modkit/HostLink.h"
 #include "modkit/UserModule.h"
 #include "procedures/accessors.h"
 #include "testing/fake.h"

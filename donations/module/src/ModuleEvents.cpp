@@ -151,11 +151,9 @@ void Module::OnEvent(const std::string& key) {
   else if (key == "smartlist-previewtab-content") view("ShowPreviewTab");
   else if (key == "smartlist-loadtypes") LoadSmartListTypes();
   else if (key == "reports-chooser-dialog") LoadChooserReports();
-  else if (key == "reports-categories" || key == "reports-categories-reports")
-    LoadReportsFromXml("donation-reports.xml", key == "reports-categories");
   else if (key == "security-zones-load") LoadSecurityZones();
-  // application-modules-initialized, smartlist-modifytypes, smartlist-deleterecord and any
-  // other key: nothing.
+  // The report categories are the base's (donation-reports.xml); application-modules-initialized,
+  // smartlist-modifytypes, smartlist-deleterecord and any other key: nothing.
 }
 
 void Module::OnSignin() {

@@ -23,21 +23,13 @@ namespace pages = benivo::modModule;
 
 }  // namespace
 
-Module::Module() : modkit::UserModule("donation", "DonationsModule.Module", "donations module") {}
+Module::Module() : modkit::UserModuleWith<DonationServices>("donation", "DonationsModule.Module", "donations module") {
+  SetReportsFile("donation-reports.xml");
+}
 Module::~Module() = default;
 
 void Module::OnInitialize() {
   button_ = AddToolbarButton("Donations", "donation", "quorvane://" + ModuleName() + "/donation-overview", 200);
-}
-
-com::ComPtr<DonationServices> Module::GetServices() {
-  if (!services_) services_ = com::MakeObject<DonationServices>();
-  return services_;
-}
-
-com::HRESULT Module::Services(com::ComPtr<com::IDispatch>& services) {
-  services = com::ComPtr<com::IDispatch>(GetServices().get());
-  return com::S_OK;
 }
 
 bool Module::RunNavigate(const std::string& url) {

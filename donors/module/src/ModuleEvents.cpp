@@ -154,10 +154,9 @@ void Module::OnEvent(const std::string& key) {
   else if (key == "smartlist-previewtab-content") View().ShowPreviewTab(com::Variant("donors"));
   else if (key == "smartlist-loadtypes") RegisterDonorSmartListType();
   else if (key == "reports-chooser-dialog") AddChooserReports();
-  else if (key == "reports-categories" || key == "reports-categories-reports")
-    LoadReportsFromXml("donor-reports.xml", key == "reports-categories");
   else if (key == "security-zones-load") AddSecurityZones();
-  // smartlist-modifytypes, smartlist-deleterecord and any other key: nothing.
+  // The report categories are the base's (donor-reports.xml); smartlist-modifytypes,
+  // smartlist-deleterecord and any other key: nothing.
 }
 
 void Module::OnSignin() {

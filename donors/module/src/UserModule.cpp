@@ -19,7 +19,9 @@ namespace donors::module {
 
 using namespace host;
 
-Module::Module() : modkit::UserModule("donor", "DonorsModule.Module", "donors module") {}
+Module::Module() : modkit::UserModuleWith<DonorServices>("donor", "DonorsModule.Module", "donors module") {
+  SetReportsFile("donor-reports.xml");
+}
 Module::~Module() = default;
 
 void Module::OnInitialize() {
@@ -30,16 +32,6 @@ void Module::OnInitialize() {
     agendaButton_ = AddToolbarButton("Agenda", "actions", "quorvane://actions/overview", 300);
   mailingsButton_ = AddToolbarButton("Mailings", "mailing", base + "/mailing-center", 500);
   settingsButton_ = AddToolbarButton("Settings", "setup", base + "/manage-overview", 700);
-}
-
-com::ComPtr<DonorServices> Module::GetServices() {
-  if (!services_) services_ = com::MakeObject<DonorServices>();
-  return services_;
-}
-
-com::HRESULT Module::Services(com::ComPtr<com::IDispatch>& services) {
-  services = com::ComPtr<com::IDispatch>(GetServices().get());
-  return com::S_OK;
 }
 
 namespace {

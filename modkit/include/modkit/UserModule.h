@@ -36,8 +36,9 @@ class UserModule : public quorvane::UserModuleObject {
   // The route table's answer for quorvane://<name><url>: true to keep the task; raises on failure.
   virtual bool RunNavigate(const std::string& url) = 0;
   // "theme-changed" reloads the images of the toolbar buttons AddToolbarButton made;
-  // "/qvml-event" hands the current event's key, in lower case, to OnEvent; any other command
-  // goes to OnCommand.
+  // "/qvml-event" loads the report categories ("reports-categories", "reports-categories-reports")
+  // from the module's reports file when it has one, and hands any other event's key, in lower
+  // case, to OnEvent; any other command goes to OnCommand.
   virtual void RunExecute(const std::string& url, com::IDispatch* queryString);
 
   // A report entry of the smart lists' report chooser (the member of "_Module").
@@ -53,6 +54,9 @@ class UserModule : public quorvane::UserModuleObject {
   virtual void OnEvent(const std::string& /*key*/) {}
 
   const std::string& Caption() const { return caption_; }
+  // The module's file of report categories (e.g. "donor-reports.xml"), loaded on the
+  // report-category events.
+  void SetReportsFile(std::string file) { reportsFile_ = std::move(file); }
   // The module context; error 91 before Initialize.
   com::Variant Context() const;
 
@@ -89,8 +93,29 @@ class UserModule : public quorvane::UserModuleObject {
   void LoadReportsFromXml(const std::string& file, bool categories) const;
 
  private:
-  std::string caption_;
+  std::string caption_, reportsFile_;
   std::vector<std::pair<com::ComPtr<com::IDispatch>, std::string>> buttons_;
+};
+
+// A user module whose services object (App.Modules.<name>) is a `ServicesT`, made on first use
+// and kept for the module's life.
+template <class ServicesT>
+class UserModuleWith : public UserModule {
+ public:
+  com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override {
+    services = com::ComPtr<com::IDispatch>(GetServices().get());
+    return com::S_OK;
+  }
+  com::ComPtr<ServicesT> GetServices() {
+    if (!services_) services_ = com::MakeObject<ServicesT>();
+    return services_;
+  }
+
+ protected:
+  using UserModule::UserModule;
+
+ private:
+  com::ComPtr<ServicesT> services_;
 };
 
 }  // namespace modkit

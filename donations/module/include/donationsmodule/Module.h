@@ -9,22 +9,20 @@
 
 #include <string>
 
+#include "donationsmodule/DonationServices.h"
 #include "modkit/UserModule.h"
 
 namespace donations::module {
 
-class DonationServices;
 
-class Module : public modkit::UserModule {
+class Module : public modkit::UserModuleWith<DonationServices> {
  public:
   Module();
   ~Module() override;
 
-  com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
   bool RunNavigate(const std::string& url) override;  // answers SaveTask; raises on failure
 
   // Typed faces for the module's own code and its tests.
-  com::ComPtr<DonationServices> GetServices();
   const com::ComPtr<com::IDispatch>& ToolbarButton() const { return button_; }
 
   // The procedures the event dispatch calls.
@@ -45,7 +43,6 @@ class Module : public modkit::UserModule {
   // when the lists are not installed.
   com::IDispatch* View();
 
-  com::ComPtr<DonationServices> services_;
   com::ComPtr<com::IDispatch> button_;
   com::ComPtr<com::IDispatch> view_;
 };

@@ -9,23 +9,21 @@
 #include <cstdint>
 #include <string>
 
+#include "donorsmodule/DonorServices.h"
 #include "modkit/UserModule.h"
 
 namespace donors::module {
 
-class DonorServices;
 class SmartListView;
 
-class Module : public modkit::UserModule {
+class Module : public modkit::UserModuleWith<DonorServices> {
  public:
   Module();
   ~Module() override;
 
-  com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
   bool RunNavigate(const std::string& url) override;  // answers SaveTask; raises on failure
 
   // Typed faces for the module's own code and its tests.
-  com::ComPtr<DonorServices> GetServices();
   const com::ComPtr<com::IDispatch>& DonorsButton() const { return donorsButton_; }
   const com::ComPtr<com::IDispatch>& AgendaButton() const { return agendaButton_; }
   const com::ComPtr<com::IDispatch>& MailingsButton() const { return mailingsButton_; }
@@ -49,7 +47,6 @@ class Module : public modkit::UserModule {
  private:
   SmartListView& View();
 
-  com::ComPtr<DonorServices> services_;
   com::ComPtr<com::IDispatch> donorsButton_, settingsButton_, agendaButton_, mailingsButton_;
   com::ComPtr<SmartListView> view_;
 };
