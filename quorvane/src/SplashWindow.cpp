@@ -1,7 +1,12 @@
-// The splash window through the Windows layer. The picture itself is drawn by the desktop
-// back end from the bitmap handle the window carries as its "SplashBitmap" property.
+// The splash window through the Windows layer. The window paints its client area: the
+// picture (the bitmap handle it carries as its "SplashBitmap" property) on the canvas the
+// desktop lends it.
 #include "SplashWindow.h"
 
+#include <vector>
+
+#include "win/bitmap.h"
+#include "win/canvas.h"
 #include "win/desktop.h"
 #include "win/window.h"
 
@@ -38,6 +43,12 @@ void SplashWindow::Create() {
   wc.lpszClassName = kClass;
   wc.lpfnWndProc = [](win::HWND hwnd, win::UINT msg, win::WPARAM w, win::LPARAM l) -> win::LRESULT {
     if (msg == win::WM_PAINT) {
+      const auto bitmap = static_cast<win::HBITMAP>(static_cast<std::uint32_t>(win::GetProp(hwnd, "SplashBitmap")));
+      win::BITMAP info;
+      std::vector<std::uint32_t> pixels;
+      win::Canvas* canvas = win::GetWindowCanvas(hwnd);
+      if (canvas && win::GetObject(bitmap, info) && win::BitmapPixels(bitmap, pixels))
+        canvas->Pixels(0, 0, info.bmWidth, info.bmHeight, pixels.data(), info.bmWidth);
       win::ValidateRect(hwnd, nullptr);
       return 0;
     }
@@ -53,6 +64,7 @@ void SplashWindow::Create() {
     return;
   }
   win::SetProp(window_, "SplashBitmap", static_cast<std::uintptr_t>(bitmap_));
+  win::SetWindowPaintsClient(window_, true);
   if (transparent_ != 0) {
     win::SetWindowLong(window_, win::GWL_EXSTYLE,
                        win::GetWindowLong(window_, win::GWL_EXSTYLE) | win::WS_EX_LAYERED);

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "CaptionButtons.h"
 #include "HostState.h"
 #include "ShellFrame.h"
 #include "ShellFramePaint.h"
+#include "SplashWindow.h"
 #include "gtk/desktop_backend.h"
 #include "gtk/loop.h"
 #include "gtk/synthetic_input.h"
@@ -83,6 +87,54 @@ TEST(FrameDesktopTest, TheShellPaintsItsOwnFrameAndItsCloseButtonCloses) {
   EXPECT_TRUE(Frame().CloseRequested());
 
   win::DestroyWindow(shell);
+  gtk::UninstallDesktopBackEnd();
+  ResetHost();
+}
+
+// The splash on the desktop: a window of the picture's size without the desktop's frame, which
+// shows the picture itself (kept as splash.png), and goes on Close.
+TEST(FrameDesktopTest, TheSplashShowsItsPicture) {
+  ResetHost();
+  win::Desktop desktop;
+  ASSERT_TRUE(gtk::InstallDesktopBackEnd());
+  // A 40 x 30 picture, 24 bits, stored bottom up: the left half red, the right half blue.
+  auto le = [](std::uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  std::string row;
+  for (int x = 0; x < 40; ++x) row += x < 20 ? std::string("\x00\x00\xff", 3) : std::string("\xff\x00\x00", 3);
+  std::string bits;
+  for (int y = 0; y < 30; ++y) bits += row;
+  const std::string folder = QUORVANE_ARTEFACTS;
+  const std::string bmp = folder + "/splash-picture.bmp";
+  std::ofstream(bmp, std::ios::binary | std::ios::trunc)
+      << "BM" + le(54 + std::uint32_t(bits.size()), 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(40, 4) + le(30, 4) +
+             le(1, 2) + le(24, 2) + std::string(24, '\0') + bits;
+
+  SplashWindow& splash = SplashWindow::Instance();
+  ASSERT_EQ(splash.Show(bmp, -1), 1);
+  const win::HWND hwnd = splash.window();
+  GtkWidget* window = GTK_WIDGET(gtk::DesktopWindowOf(hwnd));
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(window)));
+  ASSERT_TRUE(gtk::RunUntil([&] { return gtk_widget_get_allocated_width(window) == 40; }, 5000));
+  gtk::RunUntil([] { return false; }, 300);
+  const std::string path = folder + "/splash.png";
+  std::filesystem::remove(path);
+  ASSERT_TRUE(gtk::SaveWindowPng(window, path));
+  GdkPixbuf* shot = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+  ASSERT_NE(shot, nullptr);
+  auto pixel = [&](int x, int y) {
+    const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot);
+    return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+  };
+  EXPECT_EQ(pixel(5, 15), 0xFF0000u) << "the picture's left half is not red";
+  EXPECT_EQ(pixel(35, 15), 0x0000FFu) << "the picture's right half is not blue";
+  g_object_unref(shot);
+  EXPECT_TRUE(splash.Close());
+  EXPECT_EQ(gtk::DesktopWindowOf(hwnd), nullptr);
   gtk::UninstallDesktopBackEnd();
   ResetHost();
 }

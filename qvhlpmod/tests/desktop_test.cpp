@@ -6,7 +6,9 @@
 // picture for review (help-road-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -142,13 +144,44 @@ TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
   Choose(kFileMenu, kSignOut);
   ASSERT_TRUE(WaitForLoads(*program, "signout.htm", 1, 15s)) << program->Stderr();
   auto signIn = WaitForColour(shell, kGo, 10s, 8, 70);
+  // The modules' buttons went with the user: none of their discs is left on the toolbar.
+  bool buttonsGone = false;
+  for (int i = 0; i < 50 && !buttonsGone; ++i, std::this_thread::sleep_for(100ms))
+    if (GdkPixbuf* shot = Capture(shell)) {
+      buttonsGone = !FindColour(shot, kDonorsButton, 6);
+      g_object_unref(shot);
+    }
   Keep(shell, "signed-out");
+  EXPECT_TRUE(buttonsGone) << "the modules' buttons stayed on the toolbar after Sign Out";
   ASSERT_TRUE(signIn) << "the signed-out page offers no Sign In";
   Click(shell, {signIn->x, signIn->y + 6});
   ASSERT_TRUE(WaitForLoads(*program, "startpage.htm", 2, 20s)) << program->Stderr();
   EXPECT_NE(WaitForWindow("Benivo (Ada)", 10s), 0u) << "the caption does not name the signed-in user";
   std::this_thread::sleep_for(1s);
   Keep(shell, "signed-in-again");
+}
+
+// The Help pane open when the program ends is open at the next start with the table of
+// contents in it, not empty.
+TEST_F(HelpRoad, TheHelpPaneOpenAtTheEndComesBackWithItsContents) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/help-road-no-buttons.png"));
+  const Point inPane{Width() - 100, 300};
+  Choose(kHelpMenu, kContents);
+  ASSERT_TRUE(Traced("Help shown: /contents")) << program->Stderr();
+  std::this_thread::sleep_for(1s);
+  PressCloseBox(shell);
+  ASSERT_EQ(program->WaitExit(10s), 0) << program->Stderr();
+
+  program = std::make_unique<quorvane::testing::HostProcess>(home, "help-again", "60", true);
+  ASSERT_TRUE(program->WaitFor("startpage.htm", 40s)) << program->Stderr();
+  shell = WaitForShell();
+  ASSERT_NE(shell, 0u) << "the program did not start again";
+  EXPECT_TRUE(Traced("Help shown: /contents", 15s)) << "the pane came back empty\n" << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "reopened");
+  EXPECT_NE(Pixel(inPane), kPageBackground) << "no Help pane beside the page";
+  program->Signal(SIGTERM);
+  EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The batch updates this program runs over a smart list's records, as one table of kinds: the
 // list type, the table of the records, the fields the page gives and how each enters the
 // statement. Every value goes through the SQL literal helper; the records are the list's own
-// statement used as a subquery, so one statement changes them all.
+// statement used as a subquery, so one statement changes them all. The kinds whose change is
+// more than one SET (the contact sets, names, the ledger, receipts) run in BatchUpdateRuns.cpp.
 #include "sievra/BatchUpdate.h"
+
+#include "batch_runs.h"
 
 #include <cctype>
 #include <regex>
@@ -21,8 +24,10 @@ namespace sievra {
 namespace {
 
 enum class Records { Donors, Gifts };
-enum class Op { Set, AddLink, RemoveLink };
-enum class Value { Code, Date, Text, YesNo, Flag, CustomField, CustomValue };
+enum class Op { Set, AddLink, RemoveLink, Custom };
+// Choice: one of the values `table` lists ("0|1|3"); Named: a name the rows of `table` carry;
+// Amount: money above 0.
+enum class Value { Code, Date, Text, YesNo, Flag, CustomField, CustomValue, Choice, Named, Amount };
 
 struct FieldSpec {
   const char* name;     // the page's name for the value
@@ -45,6 +50,8 @@ struct BatchUpdateKind {
   const char* setTrue = nullptr;   // a yes-or-no column every run sets to yes
   const char* linkTable = nullptr; // AddLink/RemoveLink: the table of links
   const char* linkOwner = nullptr; // its column of the record's id
+  std::int32_t (*run)(batch::Run&) = nullptr;  // Custom: the change
+  const char* oneOf = nullptr;     // the message when none of the kind's yes-or-no fields is yes
 };
 
 namespace {
@@ -82,6 +89,44 @@ const std::vector<BatchUpdateKind>& Kinds() {
       {"change-donorcustomfield", "donors", Records::Donors, Op::Set,
        {{"field", "Field", "Custom", Value::CustomField, "donor_field_metadata"},
         {"value", "Value", "", Value::CustomValue, nullptr, nullptr, false}}},
+      {"change-affiliate", "donors", Records::Donors, Op::Custom,
+       {{"entitytype", "Donor or Affiliate", "entitytype", Value::Choice, "0|1"}}, nullptr, nullptr, nullptr,
+       batch::ChangeAffiliate},
+      {"change-profile", "donors", Records::Donors, Op::Set, {{"profile", "Profile", "[profile]", Value::Choice, "0|1|3"}}},
+      {"primaryemail", "donors", Records::Donors, Op::Custom,
+       {{"emailname", "E-mail Address", "", Value::Named, "donor_contactInfo_emails"}}, nullptr, nullptr, nullptr,
+       batch::PrimaryEmail},
+      {"change-country", "donors", Records::Donors, Op::Custom,
+       {{"country", "Country", "", Value::Code, "donor_list_countries"},
+        {"addresses", "Addresses", "", Value::Choice, "mailing|all"}},
+       nullptr, nullptr, nullptr, batch::ChangeCountry},
+      {"change-address", "donors", Records::Donors, Op::Custom,
+       {{"address1", "Address", "", Value::Text},
+        {"address2", "Address Line 2", "", Value::Text, nullptr, nullptr, false},
+        {"city", "City", "", Value::Text, nullptr, nullptr, false},
+        {"state", "State", "", Value::Code, "donor_list_states", nullptr, false},
+        {"zip", "ZIP Code", "", Value::Text, nullptr, nullptr, false},
+        {"country", "Country", "", Value::Code, "donor_list_countries", nullptr, false},
+        {"name", "Address Name", "", Value::Text, nullptr, nullptr, false}},
+       nullptr, nullptr, nullptr, batch::ChangeAddress},
+      {"change-displayname", "donors", Records::Donors, Op::Custom,
+       {{"format", "Name Form", "", Value::Choice, "profile|0|1|3"}}, nullptr, nullptr, nullptr, batch::ChangeDisplayName},
+      {"change-salutationaddressee", "donors", Records::Donors, Op::Custom,
+       {{"format", "Name Form", "", Value::Choice, "profile|0|1|3"},
+        {"formalsalutation", "Formal Salutation", "", Value::Flag},
+        {"informalsalutation", "Informal Salutation", "", Value::Flag},
+        {"formaladdressee", "Formal Addressee", "", Value::Flag},
+        {"informaladdressee", "Informal Addressee", "", Value::Flag}},
+       nullptr, nullptr, nullptr, batch::ChangeSalutationAddressee,
+       "Choose at least one of the salutations and addressees to write."},
+      {"change-organizationname", "donors", Records::Donors, Op::Custom,
+       {{"name", "Organization Name", "", Value::Text}}, nullptr, nullptr, nullptr, batch::ChangeOrganizationName},
+      {"change-fund", "donations", Records::Gifts, Op::Custom, {{"fund", "Fund", "", Value::Code, "donor_funds"}}, nullptr,
+       nullptr, nullptr, batch::ChangeFund},
+      {"change-donation-amount", "donations", Records::Gifts, Op::Custom, {{"amount", "New Amount", "", Value::Amount}},
+       nullptr, nullptr, nullptr, batch::ChangeDonationAmount},
+      {"reset-donationreceipts", "donations", Records::Gifts, Op::Custom,
+       {{"receipt", "Receipt them again", "", Value::Flag}}, nullptr, nullptr, nullptr, batch::ResetReceipts},
       {"acknowledge-donations", "donations", Records::Gifts, Op::Set,
        {{"date", "Date Acknowledged", "acknowledgedDate", Value::Date},
         {"how", "How Acknowledged", "howAcknowledged", Value::Text, nullptr, nullptr, false}},
@@ -142,11 +187,11 @@ bool ParseNumber(const std::string& s, double& out) {
   return true;
 }
 
-std::int32_t Count(const std::string& sql) {
-  com::Variant rs = com::Call(host::Document(), "GetDataSet", sql);
-  const std::int32_t n = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value").ToInt32();
-  com::Call(rs, "Close");
-  return n;
+using batch::Count;
+
+bool OneOf(const std::string& v, const char* options) {
+  const std::string all = std::string("|") + options + "|";
+  return !v.empty() && v.find('|') == std::string::npos && all.find("|" + v + "|") != std::string::npos;
 }
 
 // What a custom field's column holds, by the ranges of its ids.
@@ -171,6 +216,8 @@ const com::DispatchTable& BatchUpdate::Table() const {
       .Method("Choices", &BatchUpdate::Choices)
       .Method("RecordCount", &BatchUpdate::RecordCount)
       .Method("Run", &BatchUpdate::Run)
+      .Get("Skipped", &BatchUpdate::Skipped)
+      .Get("SkipReason", &BatchUpdate::SkipReason)
       .Done();
   return table;
 }
@@ -220,7 +267,8 @@ std::string BatchUpdate::Problem() {
     }
     if (v.empty()) {
       if (!f.required) continue;
-      if (f.kind == Value::Code || f.kind == Value::CustomField) return "Choose the " + caption + ".";
+      if (f.kind == Value::Code || f.kind == Value::CustomField || f.kind == Value::Choice || f.kind == Value::Named)
+        return "Choose the " + caption + ".";
       return "Enter the " + caption + ".";
     }
     switch (f.kind) {
@@ -250,9 +298,27 @@ std::string BatchUpdate::Problem() {
       case Value::Flag:
         if (v != "0" && v != "1") return "Choose yes or no for " + caption + ".";
         break;
+      case Value::Choice:
+        if (!OneOf(v, f.table)) return "Choose the " + caption + " from its list.";
+        break;
+      case Value::Named:
+        if (v.size() > 255 || Count(std::string("SELECT COUNT(*) FROM ") + f.table + " WHERE [name] = " + batch::Text(v)) == 0)
+          return "No donor has an " + caption + " named \"" + v + "\"; choose one from the list.";
+        break;
+      case Value::Amount: {
+        double n = 0;
+        if (!batch::ParseAmount(v, n)) return "Enter the " + caption + " as an amount of money above 0, such as 25 or 12.50.";
+        break;
+      }
       case Value::CustomValue:
         break;
     }
+  }
+  if (kind_->oneOf) {
+    bool any = false;
+    for (const FieldSpec& f : kind_->fields)
+      if (f.kind == Value::Flag && Text(f.name) == "1") any = true;
+    if (!any) return kind_->oneOf;
   }
   return {};
 }
@@ -265,6 +331,9 @@ com::Variant BatchUpdate::Choices(const std::string& name) {
     if (f.kind == Value::Code)
       sql = std::string("SELECT id, [value] FROM ") + f.table + (f.filter ? std::string(" WHERE ") + f.filter : "") +
             " ORDER BY [order], [value]";
+    else if (f.kind == Value::Named)
+      sql = std::string("SELECT DISTINCT [name] AS id, [name] AS [value] FROM ") + f.table +
+            " WHERE [name] IS NOT NULL AND [name] <> '' ORDER BY [name]";
     else if (f.kind == Value::CustomField)
       sql = std::string("SELECT id, caption FROM ") + f.table + " WHERE visible <> 0 AND " + kCustomIds + " ORDER BY [order], id";
     else
@@ -304,7 +373,17 @@ std::int32_t BatchUpdate::Run(std::int32_t listId) {
   const bool donors = kind_->records == Records::Donors;
   const std::string table = donors ? "donor_donors" : "donor_gifts", key = donors ? "id" : "Id";
   std::int32_t changed = 0;
+  skipped_ = 0;
+  skipReason_.clear();
   host::InTransaction([&] {
+    if (kind_->op == Op::Custom) {
+      batch::Run run{ids, [this](const char* name) { return Text(name); }};
+      run.total = Count("SELECT COUNT(*) FROM " + table + " WHERE " + key + " IN (" + ids + ")");
+      changed = kind_->run(run);
+      skipped_ = run.skipped;
+      skipReason_ = run.reason;
+      return;
+    }
     if (kind_->op != Op::Set) {
       const FieldSpec& f = kind_->fields.front();
       const std::string code = VToSQL(com::Variant(std::stoi(Text(f.name))), benivo::icNUMBER);
@@ -354,10 +433,16 @@ std::int32_t BatchUpdate::Run(std::int32_t listId) {
           else sets.push_back(column + " = " + VToSQL(com::Variant(value), benivo::icSTRING));
           break;
         }
+        case Value::Choice:
+          sets.push_back(std::string(f.column) + " = " + VToSQL(com::Variant(std::stoi(v)), benivo::icNUMBER));
+          break;
         case Value::CustomValue:
+        case Value::Named:
+        case Value::Amount:
           break;
       }
     }
+    if (donors) sets.push_back(batch::DonorStamp());
     if (kind_->setTrue) sets.push_back(std::string(kind_->setTrue) + " = " + VToSQL(com::Variant(true), benivo::icBOOLEAN));
     std::string assignments;
     for (const auto& s : sets) assignments += (assignments.empty() ? "" : ", ") + s;

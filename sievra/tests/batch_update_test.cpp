@@ -24,6 +24,23 @@ class BatchUpdateTest : public SievraFixture {
     Sql("INSERT INTO donor_list_status ([value], [order]) VALUES ('Lapsed', 2)");
     Sql("INSERT INTO donor_campaigns ([value], [order]) VALUES ('Spring', 1)");
     Sql("INSERT INTO donor_campaigns ([value], [order]) VALUES ('Gala', 2)");
+    // Ann (1) has a home and a work e-mail address, the home one first; her mailing address
+    // is 1, Di's (5) is 2; gift 1 (payment 1) is booked to the General Fund, and payments 1
+    // and 3 have receipts.
+    Sql("INSERT INTO donor_contactInfo_emails (FKdonorId, [name], [value]) VALUES (1, 'Home', 'ann@home.org')");
+    Sql("INSERT INTO donor_contactInfo_emails (FKdonorId, [name], [value]) VALUES (1, 'Work', 'ann@work.org')");
+    Sql("INSERT INTO donor_list_countries ([value], [order]) VALUES ('USA', 1)");
+    Sql("INSERT INTO donor_list_countries ([value], [order]) VALUES ('Canada', 2)");
+    Sql("INSERT INTO donor_list_states ([value], [order]) VALUES ('MA', 1)");
+    Sql("INSERT INTO donor_contactInfo_addresses (FKdonorId, address1, city, FKcountry) VALUES (1, '9 Elm St', 'Boston', 1)");
+    Sql("INSERT INTO donor_contactInfo_addresses (FKdonorId, address1, city, FKcountry) VALUES (5, '3 Oak Rd', 'Lowell', 1)");
+    Sql("UPDATE donor_donors SET FKEmail = 1, FKEmail2 = 2, FKMailing = 1 WHERE id = 1");
+    Sql("UPDATE donor_donors SET FKMailing = 2 WHERE id = 5");
+    Sql("INSERT INTO donor_funds ([value], [order]) VALUES ('Building', 2)");
+    Sql("INSERT INTO donor_funds_accounts (FKFund, DonationType, FKCreditAccount, FKDebitAccount) VALUES (2, 1, 5, 1)");
+    Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKCreditAccount, FKDebitAccount, [Active], "
+        "[Action], [Amount]) VALUES (1, 1, 4, 1, " + benivo::modCommon::VToSQL(Variant(true), benivo::icBOOLEAN) + ", 'Gift', 100)");
+    Sql("UPDATE donor_gifts_payments SET receiptNumber = 7 WHERE Id IN (1, 3)");
     const std::string byName = Sort("donor_display", "ASC");
     // Donors 1 and 5 (Baker, in MA too, is deleted); with NH also 2, who is in the group Board.
     ma = StoreList(ServicesVariant(), {"ma", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, byName, {}})->id;
@@ -69,6 +86,8 @@ BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
     std::size_t columns;
     std::int32_t changed;
     std::vector<std::string> after;
+    std::int32_t skipped = 0;
+    std::string reason;
   } cases[] = {
       // The cases run in turn on one database: the groups' cases build on each other.
       {"addto-groups", {{"group", "2"}}, "ma", kGroups, 2, 2, {"2|1", "4|1", "1|2", "5|2"}},
@@ -94,6 +113,58 @@ BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
       // A value with a quote is a value, never SQL.
       {"change-solicitor", {{"solicitor", "Sam O'Neil"}}, "over60", "SELECT Id, solicitor FROM donor_gifts ORDER BY Id", 2, 3,
        {"1|Sam O'Neil", "2|", "3|Sam O'Neil", "4|", "5|Sam O'Neil", "6|"}},
+      {"change-profile", {{"profile", "1"}}, "ma", "SELECT id, [profile], lastAction FROM donor_donors ORDER BY id", 3, 2,
+       {"1|1|Edited", "2||Edited", "3||", "4||", "5|1|Edited"}},
+      // Everyone in the lists has given: no donor becomes an affiliate; back to donors they all go.
+      {"change-affiliate", {{"entitytype", "1"}}, "ma_nh", "SELECT id, entitytype FROM donor_donors ORDER BY id", 2, 0,
+       {"1|", "2|", "3|", "4|", "5|"}, 3,
+       "A Donor that has donations, soft-credit recognitions or recurring donation profiles cannot be changed to an Affiliate Donor."},
+      {"change-affiliate", {{"entitytype", "0"}}, "ma", "SELECT id, entitytype FROM donor_donors ORDER BY id", 2, 2,
+       {"1|0", "2|", "3|", "4|", "5|0"}},
+      // The work address comes first, the home one takes its place second; Di has no work address.
+      {"primaryemail", {{"emailname", "Work"}}, "ma",
+       "SELECT id, FKEmail, emailName, email, FKEmail2, email2 FROM donor_donors ORDER BY id", 6, 1,
+       {"1|2|Work|ann@work.org|1|ann@home.org", "2|||||", "3|||||", "4|||||", "5|||||"}, 1,
+       "The donor has no e-mail address named Work."},
+      {"change-country", {{"country", "2"}, {"addresses", "mailing"}}, "ma_nh",
+       "SELECT id, country FROM donor_donors ORDER BY id", 2, 2, {"1|Canada", "2|", "3|", "4|", "5|Canada"}, 1,
+       "The donor has no mailing address."},
+      // Organization profiles show the organization's name.
+      {"change-organizationname", {{"name", "acme trust"}}, "ma", "SELECT id, CompanyName, [display] FROM donor_donors ORDER BY id",
+       3, 2, {"1|acme trust|Acme Trust", "2||O'Brien, Pat", "3||Baker, Bo", "4||Clark, Cy", "5|acme trust|Acme Trust"}},
+      {"change-displayname", {{"format", "0"}}, "ma_nh", "SELECT id, [display] FROM donor_donors ORDER BY id", 2, 3,
+       {"1|Adams, X", "2|O'Brien, X", "3|Baker, Bo", "4|Clark, Cy", "5|Dunn, X"}},
+      // By their organization profile: the organization, to the attention of the person.
+      {"change-salutationaddressee", {{"format", "profile"}, {"formalsalutation", "1"}, {"informalsalutation", "0"},
+                                      {"formaladdressee", "1"}, {"informaladdressee", "0"}}, "ma",
+       "SELECT id, salutationFormal, addresseeFormal, salutationInformal FROM donor_donors ORDER BY id", 4, 2,
+       {"1|X|acme trust\r\nATTN X Adams|", "2|||", "3|||", "4|||", "5|X|acme trust\r\nATTN X Dunn|"}},
+      // Pat had no address: the new one is hers, and her mailing address (the last of the donors'
+      // cases: it moves Pat to MA).
+      {"change-address", {{"address1", "1 Main St"}, {"city", "Salem"}, {"state", "2"}, {"zip", "01970"}}, "ma_nh",
+       "SELECT d.id, a.address1, a.city, d.citystate, d.country FROM donor_donors d LEFT JOIN donor_contactInfo_addresses a "
+       "ON a.id = d.FKMailing ORDER BY d.id",
+       5, 3, {"1|1 Main St|Salem|Salem, MA 01970|", "2|1 Main St|Salem|Salem, MA 01970|", "3||||", "4||||",
+              "5|1 Main St|Salem|Salem, MA 01970|"}},
+      // Gift 1's booking is reversed and booked again to the Building fund's accounts.
+      {"change-fund", {{"fund", "2"}}, "over60",
+       "SELECT t.FKPayment, t.FKFund, t.FKCreditAccount, t.FKDebitAccount, t.[Active], t.[Action], t.[Amount], g.FKfund FROM "
+       "(donor_gifts_payments_transactions t INNER JOIN donor_gifts_payments p ON p.Id = t.FKPayment) INNER JOIN donor_gifts g "
+       "ON g.Id = p.giftId ORDER BY t.id", 8, 3,
+       {"1|1|4|1|False|Gift|100|2", "1|2|5|1|True|Gift|100|2", "1|1|1|4|False|Void|100|2"}},
+      // Gift 3 is paid in two payments: left.
+      {"change-donation-amount", {{"amount", "80"}}, "over60",
+       "SELECT p.giftId, p.actualAmount, g.Amount FROM donor_gifts_payments p INNER JOIN donor_gifts g ON g.Id = p.giftId "
+       "ORDER BY p.Id", 3, 2, {"1|80|80", "2|50|50", "3|250|500", "3|250|500", "4|20|20", "5|80|80", "6|30|30"}, 1,
+       "A donation paid in more than one payment, split among funds, or a pledge has no one amount to change; change it on its own page."},
+      {"change-donation-amount", {{"amount", "80"}}, "over60",
+       "SELECT FKPayment, FKFund, [Active], [Action], [Amount] FROM donor_gifts_payments_transactions ORDER BY id", 5, 2,
+       {"1|1|False|Gift|100", "1|2|False|Gift|100", "1|1|False|Void|100", "1|2|True|Gift|80", "1|2|False|Void|100"}, 1,
+       "A donation paid in more than one payment, split among funds, or a pledge has no one amount to change; change it on its own page."},
+      {"reset-donationreceipts", {{"receipt", "1"}}, "over60",
+       "SELECT Id, receiptNumber, receipt FROM donor_gifts_payments ORDER BY Id", 3, 2,
+       {"1|0|True", "2|0|False", "3|0|True", "4|0|False", "5|0|False", "6|0|False", "7|0|False"}, 1,
+       "The donation has no receipt number or date."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " over " + c.list);
@@ -102,6 +173,8 @@ BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
     EXPECT_EQ(u->Problem(), "");
     EXPECT_EQ(u->Run(list), c.changed);
     EXPECT_EQ(Lines(c.query, c.columns), c.after);
+    EXPECT_EQ(u->Skipped(), c.skipped);
+    EXPECT_EQ(u->SkipReason(), c.reason);
   }
 }
 
@@ -124,6 +197,19 @@ BATCH_TEST(RefusalsNameTheFieldAndChangeNothing) {
       {"addto-groups", {{"group", "7"}}, "The Group chosen no longer exists; choose another."},
       {"acknowledge-donations", {{"how", "Letter"}}, "Enter the Date Acknowledged."},
       {"change-solicitor", {{"solicitor", std::string(256, 'x')}}, "The Solicitor is longer than 255 characters."},
+      {"change-profile", {{"profile", "2"}}, "Choose the Profile from its list."},
+      {"change-affiliate", {}, "Choose the Donor or Affiliate."},
+      {"primaryemail", {{"emailname", "Fax"}}, "No donor has an E-mail Address named \"Fax\"; choose one from the list."},
+      {"change-address", {{"city", "Salem"}}, "Enter the Address."},
+      {"change-address", {{"address1", "1 Main St"}, {"state", "99"}}, "The State chosen no longer exists; choose another."},
+      {"change-country", {{"country", "1"}, {"addresses", "some"}}, "Choose the Addresses from its list."},
+      {"change-salutationaddressee", {{"format", "0"}, {"formalsalutation", "0"}, {"informalsalutation", "0"},
+                                      {"formaladdressee", "0"}, {"informaladdressee", "0"}},
+       "Choose at least one of the salutations and addressees to write."},
+      {"change-organizationname", {{"name", std::string(256, 'x')}}, "The Organization Name is longer than 255 characters."},
+      {"change-fund", {{"fund", "9"}}, "The Fund chosen no longer exists; choose another."},
+      {"change-donation-amount", {{"amount", "-5"}}, "Enter the New Amount as an amount of money above 0, such as 25 or 12.50."},
+      {"change-donation-amount", {{"amount", "12.345"}}, "Enter the New Amount as an amount of money above 0, such as 25 or 12.50."},
       {"change-status", {{"status", "1"}}, "The SmartList \"over60\" is not a list of donors.", true},
   };
   const auto donorsBefore = Lines("SELECT * FROM donor_donors ORDER BY id", 30);
@@ -151,14 +237,45 @@ BATCH_TEST(RefusalsNameTheFieldAndChangeNothing) {
   EXPECT_EQ(Lines(kGroups, 2), (std::vector<std::string>{"2|1", "4|1"}));
 }
 
-// One user action is one transaction: when the statement fails, what came before it in the
-// same run (the count) leaves nothing, and the records are as they were.
-BATCH_TEST(AFailingStatementLeavesTheRecordsAsTheyWere) {
-  if (SqlServer()) GTEST_SKIP() << "the refusing trigger is SQLite's";
-  Sql("CREATE TRIGGER refuse_five BEFORE UPDATE ON donor_donors WHEN NEW.id = 5 BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  const auto before = Lines("SELECT id, FKstatus FROM donor_donors ORDER BY id", 2);
-  EXPECT_THROW(Update("change-status", {{"status", "1"}})->Run(ma), com::ComError);
-  EXPECT_EQ(Lines("SELECT id, FKstatus FROM donor_donors ORDER BY id", 2), before);
+// One user action is one transaction: when a statement of a run fails, what came before it in
+// the same run (the counts, the addresses, the ledger rows) leaves nothing, and every table is
+// as it was. The last statement of each run is refused: by a trigger on SQLite, by a check on
+// the server.
+BATCH_TEST(AFailingStatementLeavesEveryTableAsItWas) {
+  struct Case {
+    const char* kind;
+    Values values;
+    const char* list;
+    const char* table;
+    std::string allowed;  // what the table's rows may hold, "@" before each column
+  } cases[] = {
+      {"change-status", {{"status", "1"}}, "ma", "donor_donors", "@FKstatus IS NULL OR @FKstatus <> 1"},
+      {"change-address", {{"address1", "1 Main St"}}, "ma_nh", "donor_donors", "@address1 IS NULL OR @address1 <> '1 Main St'"},
+      {"change-displayname", {{"format", "0"}}, "ma_nh", "donor_donors", "@lName <> 'Dunn' OR @display <> 'Dunn, X'"},
+      {"change-fund", {{"fund", "2"}}, "over60", "donor_gifts", "@FKfund <> 2"},
+      {"change-donation-amount", {{"amount", "80"}}, "over60", "donor_gifts", "@Amount <> 80"},
+  };
+  const char* tables[] = {"SELECT * FROM donor_donors ORDER BY id", "SELECT * FROM donor_contactInfo_addresses ORDER BY id",
+                          "SELECT * FROM donor_gifts ORDER BY Id", "SELECT * FROM donor_gifts_payments ORDER BY Id",
+                          "SELECT * FROM donor_gifts_payments_transactions ORDER BY id"};
+  auto columns = [](std::string text, const std::string& prefix) {
+    for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, prefix);
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    if (SqlServer())
+      Sql(std::string("ALTER TABLE ") + c.table + " ADD CONSTRAINT refuse CHECK (" + columns(c.allowed, "") + ")");
+    else
+      Sql(std::string("CREATE TRIGGER refuse BEFORE UPDATE ON ") + c.table + " WHEN NOT (" + columns(c.allowed, "NEW.") +
+          ") BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    std::vector<std::vector<std::string>> before;
+    for (const char* t : tables) before.push_back(Lines(t, 30));
+    const std::int32_t list = std::string(c.list) == "ma" ? ma : std::string(c.list) == "ma_nh" ? maNh : over60;
+    EXPECT_THROW(Update(c.kind, c.values)->Run(list), com::ComError);
+    for (std::size_t i = 0; i < std::size(tables); ++i) EXPECT_EQ(Lines(tables[i], 30), before[i]) << tables[i];
+    Sql(SqlServer() ? std::string("ALTER TABLE ") + c.table + " DROP CONSTRAINT refuse" : std::string("DROP TRIGGER refuse"));
+  }
 }
 
 }  // namespace

@@ -445,7 +445,8 @@ TEST_F(SievraDesktop, LeavingTheBuilderThroughTheToolbarLetsANewListStart) {
 // Next; no list of donors yet, so "New SmartList" builds one (Last Name "Lov": two of the three
 // donors), saved, which comes back to the list choice with it chosen; Next; the update
 // refuses Next without a group, in words; "Board" chosen, Next, Yes: the page says two donors
-// were changed, and the database holds them in the group, the third donor not.
+// were changed, and the database holds them in the group, the third donor not. Then the
+// member-since date and the profile of the same list's two donors.
 TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
   std::vector<std::string> seed = DonorRows(
       {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Lovell, Jim', 'Jim', 'Lovell'", "'Turing, Alan', 'Alan', 'Turing'"},
@@ -582,6 +583,49 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
   EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(lname, ',') FROM (SELECT lname FROM donor_donors "
                                              "WHERE date(memberSince + 2415018.5) = '2024-03-15' ORDER BY lname)"),
             "Lovelace,Lovell");
+
+  // "Another Batch Update": "Change Profile" (nine below the first choice), Next: the same list.
+  // Next without a profile is answered in words; "Household Profile" is given to the two.
+  openList = WaitForColour(shell, kAction, 5s, 8, kBelowBars);
+  ASSERT_TRUE(openList);
+  another = WaitForColour(shell, kAction, 5s, 8, openList->y + 24);
+  ASSERT_TRUE(another);
+  Click(shell, {another->x, another->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates.htm", 3, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
+  ASSERT_TRUE(group);
+  Click(shell, {group->x - 60, group->y + 34});
+  for (int i = 0; i < 9; ++i) Key(XK_Down);
+  std::this_thread::sleep_for(500ms);
+  Keep(shell, "sievra-batch-choice-profile.png");
+  ASSERT_NO_FATAL_FAILURE(next("manage-batchupdates-change-profile.htm", 1));
+  Keep(shell, "sievra-batch-profile.png");
+  ASSERT_NO_FATAL_FAILURE(next(nullptr, 0));
+  Keep(shell, "sievra-batch-no-profile.png");
+  const auto noProfile = WaitForColour(shell, kError, 3s, 3, kBelowBars);
+  ASSERT_TRUE(noProfile) << "Next without a profile is not answered";
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM donor_donors WHERE [profile] = 3"), "0");
+  // The profile list, just above the message: "(choose)", "No Profile", "Organization
+  // Profile", "Household Profile".
+  Click(shell, {noProfile->x + 200, noProfile->y - 26});
+  std::this_thread::sleep_for(800ms);
+  for (int i = 0; i < 3; ++i) Key(XK_Down);
+  Key(XK_Return);
+  std::this_thread::sleep_for(500ms);
+  Keep(shell, "sievra-batch-household.png");
+  ASSERT_NO_FATAL_FAILURE(next(nullptr, 0));
+  const auto askProfile = WaitForNamedWindow("Change Profile", 5s);
+  ASSERT_TRUE(askProfile) << road.Stderr();
+  std::this_thread::sleep_for(500ms);
+  Click(askProfile->window, {askProfile->width / 4, askProfile->height - 16});
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "sievra-batch-profile-done.png");
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the update shows an error";
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(lname || ':' || [profile] || ':' || lastAction, ',') FROM "
+                                             "(SELECT lname, [profile], lastAction FROM donor_donors WHERE [profile] = 3 "
+                                             "ORDER BY lname)"),
+            "Lovelace:3:Edited,Lovell:3:Edited");
 }
 
 }  // namespace

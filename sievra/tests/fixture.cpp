@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "datastore/DatastoreSQL.h"
 #include "datastore/JetTemplate.h"
+#include "donors/DonorNames.h"
 #include "helpers/helpers.h"
 #include "procedures/accessors.h"
 #include "sievra/Catalogue.h"
@@ -224,6 +225,32 @@ void SievraFixture::SetUp() {
       .Set("Benivo", AsVariant(benivo))
       .Set("Provider", AsVariant(coreProvider))
       .Set("Loader", AsVariant(loader));
+  // The donors module's naming members, over its naming rules (names last name first).
+  auto naming = NewBag();
+  auto parts = [](std::span<com::Variant> a) {
+    auto t = [&](std::size_t i) { return a[i].Deref().ToDisplayString(); };
+    return donors::names::NameParts{t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12)};
+  };
+  auto format = [](std::span<com::Variant> a) { return a[0].Deref().ToInt16(); };
+  naming->On("GetDisplayName", [=](std::span<com::Variant> a) {
+    auto name = donors::names::DisplayName(format(a), a[1].Deref().ToDisplayString(), parts(a), 2);
+    return name ? Str(*name) : com::Variant();
+  });
+  naming->On("GetFormalSalutation", [=](std::span<com::Variant> a) {
+    return Str(donors::names::FormalSalutation(format(a), a[1].Deref().ToDisplayString(), parts(a)));
+  });
+  naming->On("GetInformalSalutation", [=](std::span<com::Variant> a) {
+    return Str(donors::names::InformalSalutation(format(a), a[1].Deref().ToDisplayString(), parts(a)));
+  });
+  naming->On("GetFormalAddressee", [=](std::span<com::Variant> a) {
+    return Str(donors::names::FormalAddressee(format(a), a[1].Deref().ToDisplayString(), parts(a), "1", "ATTN"));
+  });
+  naming->On("GetInformalAddressee", [=](std::span<com::Variant> a) {
+    return Str(donors::names::InformalAddressee(format(a), a[1].Deref().ToDisplayString(), parts(a), "1", "ATTN"));
+  });
+  auto donorModule = NewBag();
+  donorModule->Set("DonorManage", AsVariant(naming));
+  modules->Set("donor", AsVariant(donorModule));
   modules->On("IsModuleLoaded", [this](std::span<com::Variant> a) {
     return com::Variant(unloaded.count(a[0].Deref().ToString()) == 0);
   });

@@ -1,7 +1,7 @@
 // Every page the module's routes and dialogs load: the file is there, its scripts run on the
 // script engine over the test host (a small page of elements made on demand) and its start
 // says nothing went wrong; the batch-update pages of updates this program runs are their own,
-// and only those it cannot run yet are the page that says so.
+// and only those whose part of the program is not installed are the one "not available" page.
 #include <fstream>
 #include <regex>
 #include <set>
@@ -105,21 +105,11 @@ TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
                              "list-dialog-rename-personal.htm", "list-dialog-rename-personal2.htm"})
     files.insert(dialog);
 
-  // Updates this program cannot run yet, each with the work it waits for.
-  const std::map<std::string, std::string> waiting = {
-      {"manage-batchupdates-add-note.htm", "actions"},      {"manage-batchupdates-add-task.htm", "actions"},
-      {"manage-batchupdates-complete-task.htm", "actions"}, {"manage-batchupdates-add-mailing.htm", "mailings"},
-      {"manage-batchupdates-change-affiliate.htm", "donor-affiliate-conversion"},
-      {"manage-batchupdates-change-profile.htm", "donor-profile-values"},
-      {"manage-batchupdates-primaryemail.htm", "donor-contact-info"},
-      {"manage-batchupdates-change-country.htm", "donor-contact-info"},
-      {"manage-batchupdates-change-address.htm", "donor-contact-info"},
-      {"manage-batchupdates-change-displayname.htm", "donor-name-formats"},
-      {"manage-batchupdates-change-salutationaddressee.htm", "donor-name-formats"},
-      {"manage-batchupdates-change-organizationname.htm", "donor-name-formats"},
-      {"manage-batchupdates-change-fund.htm", "donation-fund-splits"},
-      {"manage-batchupdates-change-donation-amount.htm", "donation-payments-ledger"},
-      {"manage-batchupdates-reset-donationreceipts.htm", "receipts"}};
+  // Updates whose records belong to parts not installed yet: the program's one "not available"
+  // page, installed under their names.
+  const std::set<std::string> waiting = {"manage-batchupdates-add-note.htm", "manage-batchupdates-add-task.htm",
+                                         "manage-batchupdates-complete-task.htm", "manage-batchupdates-add-mailing.htm"};
+  const std::string marker = R"(<meta name="page-kind" content="not-available">)";
   // The builder's pages show the list of a run.
   context->On("LoadDialog", [this](auto) {
     dialog->Set("ReturnValue", com::Variant(true));
@@ -141,13 +131,15 @@ TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
       EXPECT_TRUE(fs::exists(fs::path(BV_APP_DIR) / "Cache/1033/donor" / file.substr(9)));
       continue;
     }
+    if (waiting.count(file)) {
+      EXPECT_FALSE(fs::exists(fs::path(BV_SIEVRA_UI) / file)) << "a page of its own";
+      EXPECT_NE(ReadFile(fs::path(BV_APP_DIR) / "Cache/1033/sievra" / file).find(marker), std::string::npos);
+      continue;
+    }
     ASSERT_TRUE(fs::exists(fs::path(BV_SIEVRA_UI) / file));
     const std::string html = ReadFile(fs::path(BV_SIEVRA_UI) / file);
-    std::smatch until;
-    const bool unavailable = std::regex_search(html, until, std::regex(R"re(data-until="([^"]+)")re"));
-    auto w = waiting.find(file);
-    EXPECT_EQ(unavailable, w != waiting.end());
-    if (unavailable && w != waiting.end()) EXPECT_EQ(until[1].str(), w->second);
+    EXPECT_EQ(html.find(marker), std::string::npos);
+    EXPECT_EQ(html.find("data-until"), std::string::npos);
     if (file == "list-browse-list.htm") continue;  // opened with a list's id in its address, walked on the desktop
     EXPECT_EQ(Load(file), "");
   }

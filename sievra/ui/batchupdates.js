@@ -2,8 +2,8 @@
 // choice of one, the choice of its SmartList, and each update's page, which takes the values,
 // says what is wrong with them, asks, runs the update and says how many records it changed.
 // The choice and the list travel between the pages as the session values "batch-updates-choice"
-// and "batch-updates-smartlist"; an update whose records this program does not keep yet shows
-// the page that says so (its body carries data-until, the work it waits for).
+// and "batch-updates-smartlist"; an update whose part of the program is not installed yet
+// (`until` names it) opens the program's one "not available" page under its own name.
 var kUpdates = [
   { key: 'addto-groups', name: 'Add to a Group', type: 'donors', text: 'Adds every donor of the SmartList to a group.' },
   { key: 'removefrom-groups', name: 'Remove from a Group', type: 'donors', text: 'Removes every donor of the SmartList from a group.' },
@@ -13,17 +13,17 @@ var kUpdates = [
   { key: 'change-category', name: 'Change Category', type: 'donors', text: 'Gives every donor of the SmartList the same category.' },
   { key: 'change-membersince', name: 'Change Member Since', type: 'donors', text: 'Sets the date each donor of the SmartList has been a member since.' },
   { key: 'change-renewaldate', name: 'Change Renewal Date', type: 'donors', text: 'Sets the renewal date of every donor of the SmartList.' },
-  { key: 'change-affiliate', name: 'Change Donor or Affiliate', type: 'donors', until: 'donor-affiliate-conversion', text: 'Turns donors into affiliates or back.' },
-  { key: 'change-profile', name: 'Change Profile', type: 'donors', until: 'donor-profile-values', text: 'Gives every donor of the SmartList the same profile.' },
+  { key: 'change-affiliate', name: 'Change Donor or Affiliate', type: 'donors', text: 'Turns donors into affiliates or back.' },
+  { key: 'change-profile', name: 'Change Profile', type: 'donors', text: 'Gives every donor of the SmartList the same profile.' },
   { key: 'change-assignedto', name: 'Change Assigned To', type: 'donors', text: 'Assigns every donor of the SmartList to the same person.' },
   { key: 'change-contactpreferences', name: 'Change Contact Preferences', type: 'donors', text: 'Sets whether the donors of the SmartList may be called, mailed, e-mailed or solicited.' },
-  { key: 'primaryemail', name: 'Change Primary E-mail', type: 'donors', until: 'donor-contact-info', text: 'Makes one of each donor\'s e-mail addresses the primary one.' },
+  { key: 'primaryemail', name: 'Change Primary E-mail', type: 'donors', text: 'Makes one of each donor\'s e-mail addresses the primary one.' },
   { key: 'change-contacttype', name: 'Change Contact Type', type: 'donors', text: 'Gives every donor of the SmartList the same contact type.' },
-  { key: 'change-country', name: 'Change Country', type: 'donors', until: 'donor-contact-info', text: 'Sets the country of the donors\' addresses.' },
-  { key: 'change-displayname', name: 'Change Display Name', type: 'donors', until: 'donor-name-formats', text: 'Writes the donors\' display names in a new form.' },
-  { key: 'change-salutationaddressee', name: 'Change Salutation and Addressee', type: 'donors', until: 'donor-name-formats', text: 'Writes the donors\' salutations and addressees in a new form.' },
-  { key: 'change-organizationname', name: 'Change Organization Name', type: 'donors', until: 'donor-name-formats', text: 'Sets the organization name of the donors.' },
-  { key: 'change-address', name: 'Change Address', type: 'donors', until: 'donor-contact-info', text: 'Changes the address of the donors.' },
+  { key: 'change-country', name: 'Change Country', type: 'donors', text: 'Sets the country of the donors\' addresses.' },
+  { key: 'change-displayname', name: 'Change Display Name', type: 'donors', text: 'Writes the donors\' display names in a new form.' },
+  { key: 'change-salutationaddressee', name: 'Change Salutation and Addressee', type: 'donors', text: 'Writes the donors\' salutations and addressees in a new form.' },
+  { key: 'change-organizationname', name: 'Change Organization Name', type: 'donors', text: 'Sets the organization name of the donors.' },
+  { key: 'change-address', name: 'Change Address', type: 'donors', text: 'Changes the address of the donors.' },
   { key: 'change-donorreceiptdefaults', name: 'Change Receipt Defaults', type: 'donors', text: 'Sets whether the donors\' gifts are receipted, and their receipt group.' },
   { key: 'change-donorcustomfield', name: 'Change a Custom Field', type: 'donors', text: 'Sets one of the donors\' custom fields to the same value.' },
   { key: 'add-note', name: 'Add a Note', type: 'donors', until: 'actions', text: 'Adds a note to every donor of the SmartList.' },
@@ -35,11 +35,11 @@ var kUpdates = [
   { key: 'change-appeal', name: 'Change Appeal', type: 'donations', text: 'Gives every donation of the SmartList the same appeal.' },
   { key: 'change-solicitor', name: 'Change Solicitor', type: 'donations', text: 'Gives every donation of the SmartList the same solicitor.' },
   { key: 'change-directedpurpose', name: 'Change Directed Purpose', type: 'donations', text: 'Sets whether the donations are directed, and their purpose.' },
-  { key: 'change-fund', name: 'Change Fund', type: 'donations', until: 'donation-fund-splits', text: 'Moves every donation of the SmartList to another fund.' },
+  { key: 'change-fund', name: 'Change Fund', type: 'donations', text: 'Moves every donation of the SmartList to another fund.' },
   { key: 'change-donationcustomfield', name: 'Change a Donation Custom Field', type: 'donations', text: 'Sets one of the donations\' custom fields to the same value.' },
-  { key: 'change-donation-amount', name: 'Change Donation Amount', type: 'donations', until: 'donation-payments-ledger', text: 'Changes the amount of the donations.' },
+  { key: 'change-donation-amount', name: 'Change Donation Amount', type: 'donations', text: 'Changes the amount of the donations.' },
   { key: 'change-donationreceiptsettings', name: 'Change Receipt Settings', type: 'donations', text: 'Sets the receipt group of the donations and whether each payment is receipted.' },
-  { key: 'reset-donationreceipts', name: 'Reset Receipts', type: 'donations', until: 'receipts', text: 'Marks the donations\' receipts as not yet printed.' },
+  { key: 'reset-donationreceipts', name: 'Reset Receipts', type: 'donations', text: 'Marks the donations\' receipts as not yet printed.' },
   { key: 'change-pledgereceiptdefaults', name: 'Change Pledge Receipt Defaults', type: 'pledges', text: 'Sets the receipt group of the pledges and whether each payment is receipted.' },
   { key: 'change-pledgeclosedstatus', name: 'Open or Close Pledges', type: 'pledges', text: 'Closes the pledges of the SmartList, or opens them again.' }
 ];
@@ -245,18 +245,11 @@ function navNextUpdate() {
     var changed = pageUpdate.Run(pageList.id);
     pageDone = true;
     byId('update').style.display = 'none';
-    var done = byId('about');
-    done.textContent = '"' + c.name + '" is done: ' + words(c.type, changed) + (changed === 1 ? ' was' : ' were') + ' changed.';
+    var done = byId('about'), left = Number(pageUpdate.Skipped) || 0;
+    done.textContent = '"' + c.name + '" is done: ' + words(c.type, changed) + (changed === 1 ? ' was' : ' were') + ' changed.' +
+        (left ? ' ' + words(c.type, left) + (left === 1 ? ' was' : ' were') + ' left as before: ' + pageUpdate.SkipReason : '');
     var list = pageList;
     done.appendChild(button('Open the SmartList', function () { go('quorvane://sievra/list-browse-list?id=' + list.id); }));
     done.appendChild(button('Another Batch Update', function () { go(kPages); }));
   } catch (e) { showError(e); }
-}
-
-// ---- an update this program cannot run yet ----
-
-function initUnavailable(key) {
-  pageMode = 'unavailable';
-  var c = updateOf(key);
-  heading(c ? c.name : 'Batch Update');
 }

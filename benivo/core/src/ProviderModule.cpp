@@ -32,6 +32,8 @@ namespace benivo {
 namespace {
 
 using modkit::kUiUrl;
+// The toolbar without the modules' buttons, while nobody is signed in.
+constexpr const char* kEmptyToolbar = "res://qvapui.dll/toolbar-empty";
 
 void SetHelpKey(std::string_view key) {
   com::Put(com::Get(com::Get(core::Shell(), "History"), "CurrentTask"), "HelpKey", std::string(key));
@@ -121,7 +123,7 @@ void ProviderModule::EnsureLoginFrame() {
     // No security yet: the frame is the one before sign-in.
   }
   com::Call(Context(), "LoadToolbar", kUiUrl,
-            std::string(signedIn ? "res://qvapui.dll/toolbar" : "res://qvapui.dll/toolbar-empty"));
+            std::string(signedIn ? "res://qvapui.dll/toolbar" : kEmptyToolbar));
   try {
     com::Put(com::Get(core::AppMember("Modules"), "Loader"), "ModuleDisplayName", std::string("Benivo Addin"));
   } catch (const com::ComError&) {
@@ -146,6 +148,8 @@ void ProviderModule::RunRoute(const std::string& path, bool& saveTask) {
     case K::Signin: DoPreSignin(); return;
     case K::Signout:
       LoadTitlebar(route->titlebar, route->titlebarHeight);
+      // Signed out, the modules' buttons go with the user: their pages need a signed-in user.
+      com::Call(Context(), "LoadToolbar", kUiUrl, std::string(kEmptyToolbar));
       loginFrame_ = false;
       LoadPanel(route->panel);
       return;

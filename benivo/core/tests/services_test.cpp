@@ -127,6 +127,29 @@ TEST_F(ServicesTest, TheSignInRouteWelcomesAnIdentityWithoutANameOfItsOwn) {
   }
 }
 
+// Signed in, the frame's toolbar carries the modules' buttons; the sign-out's page puts the
+// toolbar without them back at once, and the next page (the sign-in) loads the frame again.
+TEST_F(ServicesTest, TheSignOutPageTakesTheModulesButtonsOffTheToolbar) {
+  auto module = com::MakeObject<ProviderModule>();
+  auto toolbars = [&] {
+    std::vector<std::string> files;
+    for (const auto& load : host.context->loads)
+      if (load.member == "LoadToolbar") files.push_back(load.file);
+    return files;
+  };
+  host.app->fakeSecurity->signedIn = true;
+  bool saveTask = false;
+  host.context->loads.clear();
+  ASSERT_EQ(module->Navigate("/startpage", saveTask), com::S_OK);
+  EXPECT_EQ(toolbars(), std::vector<std::string>{"res://qvapui.dll/toolbar"});
+
+  host.app->fakeSecurity->signedIn = false;
+  host.context->loads.clear();
+  ASSERT_EQ(module->Navigate("/signout", saveTask), com::S_OK);
+  EXPECT_EQ(toolbars(), std::vector<std::string>{"res://qvapui.dll/toolbar-empty"});
+  EXPECT_FALSE(module->LoginFrameLoaded());
+}
+
 TEST_F(ServicesTest, TheTimerPollsTheMessageServiceEveryEleventhTick) {
   auto module = com::MakeObject<ProviderModule>();
   std::vector<int> polled;

@@ -412,6 +412,9 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
     StoreDeclarations(DeclarationsOf(text), ctx);
     for (const std::string& table : TablesDefinedBy(text)) SyncBitValues(table, ctx);
     ForgetDeclarations();
+    // A new index (or key) on a text column gets its prefix index beside it (tsql.sql).
+    if (MentionsNoCase(text, "INDEX") || MentionsNoCase(text, "UNIQUE") || MentionsNoCase(text, "PRIMARY"))
+      Result(Guarded("SELECT tsql.add_prefix_indexes()", {}, ctx));
   }
   return changed;
 }

@@ -23,6 +23,7 @@
 #include "com/late.h"
 #include "pg_connect.h"
 #include "pg_engine.h"
+#include "sql/translator.h"
 #include "testing/pg_server.h"
 #include "tsql_corpus.h"
 
@@ -234,6 +235,56 @@ TEST_F(PgProviderTest, CommandParametersAndRequery) {
     EXPECT_EQ(HResultOf([&] { Scalar("SELECT COUNT(*) FROM params_t WHERE Name LIKE '" + text + "%'"); }, &why),
               DB_E_ERRORSINCOMMAND);
     EXPECT_NE(why.find("Invalid character"), std::string::npos) << why;
+  }
+}
+
+// A LIKE on a text column matches without regard to case, as SQL Server's does, and a prefix
+// search reads an index: every index on a text column has its prefix index beside it, made with
+// the index, or at the first open of a database made before.
+TEST_F(PgProviderTest, PrefixSearchesReadAnIndexAndIgnoreCase) {
+  testing_support::PgServer::Shared().CreateDatabase("ado_pg_prefix_old");
+  {
+    testing_support::PgClient old("ado_pg_prefix_old");
+    ASSERT_EQ(old.Exec("CREATE EXTENSION IF NOT EXISTS citext; CREATE SCHEMA dbo; "
+                       "CREATE TABLE dbo.names_old (id int PRIMARY KEY, display citext); "
+                       "CREATE INDEX names_old_display ON dbo.names_old (display)"),
+              "");
+  }
+  testing_support::PgClient raw("ado_pg");
+  struct Case {
+    const char* database;
+    const char* table;
+  };
+  for (const Case& c : {Case{"ado_pg", "names_new"}, Case{"ado_pg_prefix_old", "names_old"}}) {
+    auto conn = Open(c.database);
+    const std::string t = c.table;
+    if (t == "names_new") {
+      Variant n;
+      conn->Execute("CREATE TABLE names_new (id int PRIMARY KEY, display nvarchar(100))", n, com::Missing());
+      conn->Execute("CREATE INDEX idx_names_new_display ON names_new (display)", n, com::Missing());
+    }
+    Variant n;
+    conn->Execute("INSERT INTO " + t + " (id, display) SELECT g, 'Filler ' + CAST(g AS varchar(10)) FROM "
+                  "generate_series(1, 20000) g", n, com::Missing());
+    conn->Execute("INSERT INTO " + t + " (id, display) VALUES (30001, 'Kabir'), (30002, 'KABLE'), (30003, 'kab'), "
+                  "(30004, 'Kac'), (30005, 'Ka'), (30006, 'O''Kab')", n, com::Missing());
+    EXPECT_EQ(ScalarOn(*conn, "SELECT COUNT(*) FROM " + t + " WHERE display LIKE 'Kab%'").ToInt32(), 3) << t;
+    EXPECT_EQ(ScalarOn(*conn, "SELECT COUNT(*) FROM " + t + " x WHERE x.display NOT LIKE 'kab%'").ToInt32(), 20003) << t;
+    EXPECT_EQ(ScalarOn(*conn, "SELECT COUNT(*) FROM " + t + " WHERE display LIKE '%KAB%'").ToInt32(), 4) << t;
+    Variant prefix[] = {Variant("kAB%")};
+    detail::PgEngine& e = dynamic_cast<detail::PgEngine&>(conn->engine());
+    ado::detail::ResultSet rows;
+    e.RunText("SELECT id FROM " + t + " WHERE display LIKE ? ORDER BY id", prefix, &rows);
+    EXPECT_EQ(rows.rows, 3u) << t;
+
+    testing_support::PgClient plan(c.database);
+    plan.Exec("ANALYZE dbo." + t);
+    const std::string translated = sql::Translate("SELECT TOP 50 id, display FROM " + t +
+                                                      " WHERE display LIKE 'Kab%' ORDER BY display",
+                                                  sql::Dialect::TSql, sql::Target::PostgreSQL);
+    std::string explained;
+    for (const auto& row : plan.Rows("SET search_path = dbo, public, tsql; EXPLAIN " + translated)) explained += row[0] + "\n";
+    EXPECT_NE(explained.find(t + "_display_prefix"), std::string::npos) << explained;
   }
 }
 

@@ -235,6 +235,17 @@ GtkWidget* GtkBrowserEngine::EnsureLayout(win::HWND root) {
       g_signal_connect_after(m.window, "realize", G_CALLBACK(MarkDialogFrame), GUINT_TO_POINTER(win::HandleValue(root)));
     }
   }
+  // A pop-up window without a caption (the splash) has no frame of the desktop's; a tool window
+  // no task bar entry; a top-most window stays above the others.
+  const auto style = static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_STYLE));
+  const auto exStyle = static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_EXSTYLE));
+  if ((style & win::WS_POPUP) && (style & win::WS_CAPTION) != win::WS_CAPTION)
+    gtk_window_set_decorated(GTK_WINDOW(m.window), FALSE);
+  if (exStyle & win::WS_EX_TOOLWINDOW) {
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m.window), TRUE);
+    gtk_window_set_skip_pager_hint(GTK_WINDOW(m.window), TRUE);
+  }
+  if (exStyle & win::WS_EX_TOPMOST) gtk_window_set_keep_above(GTK_WINDOW(m.window), TRUE);
   // A window that gets the keyboard while a dialog holds it (disabled under a modal dialog,
   // or under a message box) hands it to the dialog in front, as the platform the layer
   // models does.

@@ -159,7 +159,9 @@ void GtkBrowser::Place() {
                  origin.y - rootOrigin.y);
   const int width = std::max(r.Width(), 1), height = std::max(r.Height(), 1);
   gtk_widget_set_size_request(panel_->View(), width, height);
-  if (win::IsWindowVisible(container_)) {
+  // A flat pane (a navigation bar the page has none of) shows nothing: a view kept at one
+  // pixel drew a white line across the bottom of the page above it.
+  if (win::IsWindowVisible(container_) && r.Width() > 0 && r.Height() > 0) {
     gtk_widget_show(panel_->View());
     // A size asked for while the view was hidden is not taken when it is shown again (a bar
     // loaded while its pane was flat kept a one-pixel viewport): such a view is laid out anew.

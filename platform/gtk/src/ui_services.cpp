@@ -15,6 +15,7 @@
 #include "menu_widgets.h"
 #include "modal.h"
 #include "print_job.h"
+#include "status_notifier.h"
 #include "win/menu.h"
 #include "win/window.h"
 
@@ -171,22 +172,6 @@ class ClipboardText : public win::ClipboardService {
   std::string html_;
 };
 
-// GTK 3 offers no tray this desktop shows (status icons are gone from it): every request
-// fails as not supported, and the program is told so once.
-class NoTray : public win::TrayService {
- public:
-  bool Notify(win::DWORD, const win::NOTIFYICONDATA&) override {
-    if (!told_) g_message("The desktop has no tray: tray icons are not shown");
-    told_ = true;
-    win::SetLastError(kErrorNotSupported);
-    return false;
-  }
-  static constexpr win::DWORD kErrorNotSupported = 50;
-
- private:
-  bool told_ = false;
-};
-
 // A notification: an undecorated pop-up at the lower right of the primary work area, above
 // other windows, that answers a click and goes by itself after the request's time-out. The
 // wait is a nested loop that keeps the layer's messages running.
@@ -326,7 +311,7 @@ struct GtkUiServices::Parts {
   BoxService boxes;
   MenuTracker menus;
   ClipboardText clipboard;
-  NoTray tray;
+  StatusNotifierTray tray;
   PopupNotifier notifications;
   DocumentPrinter printing;
   GtkFileChoosers files;

@@ -611,6 +611,25 @@ TEST_F(BrowserEngineTest, AControlLoadedWhileItsPaneIsHiddenAndFlatTakesItsHeigh
   }, 3000)) << "the view is " << given.width << "x" << given.height;
 }
 
+// A pane laid out flat but left visible (the shell's navigation bar under a page without one)
+// shows no view: a view of one pixel drew a white line along the page above it. Given its
+// height again, the view is back.
+TEST_F(BrowserEngineTest, AFlatPaneShowsNoViewUntilItHasAHeightAgain) {
+  Open("res://gtkengine/page.html");
+  ASSERT_TRUE(gtk_widget_get_visible(View()));
+  for (const auto& [width, height] : {std::pair{400, 0}, std::pair{0, 35}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    win::SetWindowPos(container_, win::NullWindow, 10, 20, width, height, win::SWP_NOZORDER);
+    EXPECT_TRUE(RunUntil([&] { return !gtk_widget_get_visible(View()); }, 2000)) << "the flat pane shows its view";
+  }
+  win::SetWindowPos(container_, win::NullWindow, 10, 20, 400, 35, win::SWP_NOZORDER);
+  GtkAllocation given{};
+  EXPECT_TRUE(RunUntil([&] {
+    gtk_widget_get_allocation(View(), &given);
+    return gtk_widget_get_visible(View()) && given.height == 35;
+  }, 3000)) << "the view is " << given.width << "x" << given.height;
+}
+
 TEST_F(BrowserEngineTest, TheDocumentGivesItsBodyWindowAndTitleToTheHost) {
   Open("res://gtkengine/page.html");
   ComPtr<web::IHTMLDocument2> doc = Document();

@@ -367,12 +367,52 @@ void RewriteTsqlLikePattern(Nodes& v, std::size_t i) {
   if (out != p) v[i + 1].text = Keep(std::move(out));
 }
 
+// SQL Server compares texts without regard to case, and so does citext's LIKE, but PostgreSQL
+// can use no index for it: a prefix search walks the whole table. A column matched against one
+// pattern, `col [NOT] LIKE p`, becomes `lower(col::text) [NOT] LIKE lower(p)`, the same match,
+// which the prefix index each text index has beside it (tsql.add_prefix_indexes) serves. Other
+// shapes (an expression on either side) stay as written. `i` is the LIKE's place and moves with
+// it.
+void RewriteTsqlLikeColumn(Nodes& v, std::size_t& i) {
+  const std::size_t pattern = i + 1;
+  if (pattern >= v.size() || !(v[pattern].Is(Kind::String) || v[pattern].Is(Kind::Param))) return;
+  if (pattern + 1 < v.size() && (v[pattern + 1].Is(Kind::Op) || v[pattern + 1].Is(Kind::Dot))) return;
+  const bool negated = i > 0 && v[i - 1].IsWord("NOT");
+  const std::size_t end = negated ? i - 1 : i;  // one past the column
+  auto isName = [&](std::size_t k) {
+    const Node& n = v[k];
+    if (n.Is(Kind::Name)) return true;
+    return n.Is(Kind::Word) && !IsKeyword(n) && n.text.front() != '@' && n.text.front() != '#';
+  };
+  if (end == 0 || !isName(end - 1)) return;
+  std::size_t start = end - 1;
+  while (start >= 2 && v[start - 1].Is(Kind::Dot) && isName(start - 2)) start -= 2;
+  if (start > 0) {
+    const Node& before = v[start - 1];
+    const bool opens = before.Is(Kind::Comma) || (before.Is(Kind::Word) && IsKeyword(before));
+    if (!opens) return;
+  }
+  const std::span<const Node> column(v.data() + start, end - start);
+  Nodes out{MakeWord("lower"), MakeGroup(Nodes{MakeRaw(Render(column) + "::text")})};
+  if (negated) out.push_back(v[i - 1]);
+  out.push_back(v[i]);
+  out.push_back(MakeWord("lower"));
+  out.push_back(MakeGroup(Nodes{v[pattern]}));
+  v.erase(v.begin() + static_cast<std::ptrdiff_t>(start), v.begin() + static_cast<std::ptrdiff_t>(pattern + 1));
+  v.insert(v.begin() + static_cast<std::ptrdiff_t>(start), out.begin(), out.end());
+  i = start + out.size() - 1;  // the pattern's group, already in its final form
+}
+
 void RewriteTsqlExpressions(Nodes& v) {
   for (std::size_t i = 0; i < v.size(); ++i) {
     Node& n = v[i];
     switch (n.kind) {
       case Kind::Word:
-        if (n.IsWord("LIKE")) RewriteTsqlLikePattern(v, i);
+        if (n.IsWord("LIKE")) {
+          RewriteTsqlLikePattern(v, i);
+          RewriteTsqlLikeColumn(v, i);
+          break;
+        }
         if (n.text.front() == '#') {
           n = Node{Kind::Name, Lower(n.text), {}, n.pos};
         } else if (n.IsWord("@@IDENTITY")) {

@@ -277,3 +277,36 @@ CREATE OR REPLACE VIEW tsql.sysobjects AS
    CROSS JOIN LATERAL (SELECT (CASE k.contype WHEN 'p' THEN 'PK' WHEN 'u' THEN 'UQ' WHEN 'f' THEN 'F' ELSE 'C' END)::citext
                        AS t) x
    WHERE n.nspname IN ('dbo', 'public') AND k.contype IN ('p', 'u', 'f', 'c');
+
+-- Beside every index whose first column is a citext column, an index over the column's lower
+-- case in byte order: translated LIKEs on a column read `lower(col::text) LIKE lower(p)`, and
+-- with it a search for a prefix walks the matching rows instead of the table. One per column,
+-- named <table>_<column>_prefix; made where missing (a database older than this rule, an index
+-- just created), each on its own so that one refused (no right on the table) stops no other.
+-- Answers how many were made.
+CREATE OR REPLACE FUNCTION tsql.add_prefix_indexes() RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+  r record;
+  made integer := 0;
+BEGIN
+  FOR r IN
+    SELECT DISTINCT n.nspname AS nsp, c.relname AS tbl, a.attname AS col,
+           left(c.relname || '_' || a.attname, 55) || '_prefix' AS idx
+      FROM pg_index i
+      JOIN pg_class c ON c.oid = i.indrelid
+      JOIN pg_namespace n ON n.oid = c.relnamespace
+      JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]
+      JOIN pg_type t ON t.oid = a.atttypid
+     WHERE t.typname = 'citext' AND c.relkind = 'r' AND n.nspname IN ('dbo', 'public')
+  LOOP
+    CONTINUE WHEN to_regclass(format('%I.%I', r.nsp, r.idx)) IS NOT NULL;
+    BEGIN
+      EXECUTE format('CREATE INDEX %I ON %I.%I (lower(%I::text) text_pattern_ops)', r.idx, r.nsp, r.tbl, r.col);
+      made := made + 1;
+    EXCEPTION WHEN insufficient_privilege OR duplicate_table THEN
+      NULL;
+    END;
+  END LOOP;
+  RETURN made;
+END $$;
+SELECT tsql.add_prefix_indexes();

@@ -77,6 +77,41 @@ std::string BitmapFileBytes(HBITMAP bitmap) {
   return it == Table().end() ? std::string() : it->second.bytes;
 }
 
+bool BitmapPixels(HBITMAP bitmap, std::vector<std::uint32_t>& pixels) {
+  pixels.clear();
+  BITMAP info;
+  if (!GetObject(bitmap, info)) return false;
+  const std::string b = BitmapFileBytes(bitmap);
+  const std::uint32_t header = Le(b, 14, 4);
+  if (header < 40 || b.size() < 54 || Le(b, 30, 4) != 0) return false;  // the old header or compressed
+  const int depth = info.bmBitsPixel, width = info.bmWidth, height = info.bmHeight;
+  if (depth != 8 && depth != 24 && depth != 32) return false;
+  const bool topDown = std::int32_t(Le(b, 22, 4)) < 0;
+  const std::size_t offset = Le(b, 10, 4), stride = (std::size_t(width) * std::size_t(depth) / 8 + 3) & ~std::size_t(3);
+  if (offset > b.size() || stride * std::size_t(height) > b.size() - offset) return false;
+  std::uint32_t colours = depth == 8 ? Le(b, 46, 4) : 0;
+  if (depth == 8 && colours == 0) colours = 256;
+  const std::size_t table = 14 + header;
+  if (depth == 8 && (colours > 256 || table + colours * 4 > offset)) return false;
+  pixels.resize(std::size_t(width) * std::size_t(height));
+  for (int row = 0; row < height; ++row) {
+    const std::size_t from = offset + std::size_t(topDown ? row : height - 1 - row) * stride;
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t bgr;  // the file's blue, green, red
+      if (depth == 8) {
+        const std::uint32_t index = static_cast<unsigned char>(b[from + std::size_t(x)]);
+        bgr = index < colours ? Le(b, table + index * 4, 3) : 0;
+      } else {
+        bgr = Le(b, from + std::size_t(x) * std::size_t(depth / 8), 3);
+      }
+      // 0x00BBGGRR: the file holds blue in its low byte.
+      pixels[std::size_t(row) * std::size_t(width) + std::size_t(x)] =
+          ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+    }
+  }
+  return true;
+}
+
 bool DeleteObject(HBITMAP bitmap) {
   std::lock_guard lock(M());
   return Table().erase(static_cast<std::uint32_t>(bitmap)) > 0;

@@ -1,5 +1,6 @@
 // The desktop services through their front functions, answered by the in-process services.
 #include <fstream>
+#include <vector>
 
 #include "fixture.h"
 #include "win/bitmap.h"
@@ -166,6 +167,50 @@ TEST(Bitmap, TheSizeComesFromTheHeaderAndOtherFilesAreRefused) {
   EXPECT_FALSE(GetObject(h, info));
   EXPECT_EQ(LoadBitmapFile(write("text.bmp", "not a bitmap at all, not at all")), NullBitmap);
   EXPECT_EQ(LoadBitmapFile(folder.File("missing.bmp")), NullBitmap);
+}
+
+// The pixels a canvas draws, top row first: a bottom-up 24-bit file (rows padded to four bytes),
+// a top-down 32-bit one and an 8-bit one with its colour table; a compressed one is refused.
+TEST(Bitmap, PixelsComeTopRowFirstInTheCanvasColourForm) {
+  TempFolder folder;
+  auto le = [](std::uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  // A header for a 2 x 2 picture of `depth` bits, `colours` table entries, `compression`.
+  auto file = [&](int height, int depth, std::uint32_t colours, std::uint32_t compression, const std::string& rest) {
+    const std::uint32_t offset = 54 + colours * 4;
+    return "BM" + le(offset + std::uint32_t(rest.size()), 4) + le(0, 4) + le(offset, 4) + le(40, 4) + le(2, 4) +
+           le(std::uint32_t(height), 4) + le(1, 2) + le(std::uint32_t(depth), 2) + le(compression, 4) +
+           std::string(12, '\0') + le(colours, 4) + le(0, 4) + rest;
+  };
+  // File rows hold blue, green, red; the canvas form is 0x00BBGGRR.
+  const std::string bottomUp = std::string("\x00\x00\xff" "\x00\xff\x00" "\0\0", 8) +  // bottom: red, green
+                               std::string("\xff\x00\x00" "\xff\xff\xff" "\0\0", 8);  // top: blue, white
+  const std::string topDown = std::string("\x10\x20\x30\x00" "\x40\x50\x60\x00" "\x00\x00\x00\x00" "\x01\x02\x03\x00", 16);
+  const std::string indexed = le(0x00112233, 4) + le(0x00445566, 4) + std::string("\x01\x00\0\0" "\x00\x01\0\0", 8);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool read;
+    std::vector<std::uint32_t> pixels;
+  } cases[] = {
+      {"24 bits, bottom up", file(2, 24, 0, 0, bottomUp), true, {0xFF0000, 0xFFFFFF, 0x0000FF, 0x00FF00}},
+      {"32 bits, top down", file(-2, 32, 0, 0, topDown), true, {0x102030, 0x405060, 0x000000, 0x010203}},
+      {"8 bits with colours", file(2, 8, 2, 0, indexed), true, {0x332211, 0x665544, 0x665544, 0x332211}},
+      {"compressed", file(2, 8, 2, 1, indexed), false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(folder.File("p.bmp"), std::ios::binary | std::ios::trunc) << c.bytes;
+    const HBITMAP h = LoadBitmapFile(folder.File("p.bmp"));
+    ASSERT_NE(h, NullBitmap);
+    std::vector<std::uint32_t> pixels;
+    EXPECT_EQ(BitmapPixels(h, pixels), c.read);
+    EXPECT_EQ(pixels, c.pixels);
+    DeleteObject(h);
+  }
 }
 
 }  // namespace

@@ -30,7 +30,10 @@ function qvml__InitHelpPanel(docked) {
   } catch (e) { }
   setTimeout(CalcSizes, 300);
 }
-function InitImages() { qvml__InitHelpPanel(true); }
+function InitImages() {
+  qvml__InitHelpPanel(true);
+  try { if (qvml__Help().Visible) qvml__ShowContentsIfEmpty(); } catch (e) { }
+}
 function OnPageInit() { qvml__InitHelpPanel(false); }
 
 function CalcSizes() {
@@ -118,6 +121,19 @@ function OnHelpActivate() {
   var id = qvml__SessionGet("help-last-id"), contents = qvml__SessionGet("help-last-contents");
   var el = id ? qvml__HelpEl(id) : null;
   if (el && contents) el.innerHTML = contents;
+  else qvml__ShowContentsIfEmpty();
+}
+// A panel shown with nothing kept to show again (the first in a session: it was open when the
+// program last ended) shows the table of contents, once the host's call into the page is over
+// and unless something was shown meanwhile.
+function qvml__ShowContentsIfEmpty() {
+  setTimeout(function () {
+    try {
+      if (qvml__SessionGet("help-last-contents")) return;
+      var help = qvml__Help();
+      if (help.Visible) help.GoContents();
+    } catch (e) { }
+  }, 0);
 }
 function OnHelpDeactivate() {
   var id = qvml__SessionGet("help-last-id"), el = id ? qvml__HelpEl(id) : null;

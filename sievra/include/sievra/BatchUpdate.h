@@ -1,7 +1,8 @@
 // A batch update over the records of a smart list (BatchUpdate, from Services.NewBatchUpdate):
 // its kind is the update page's name after "manage-batchupdates-"; the page gives the values
 // by name, asks what is still wrong (Problem) and runs it over a list (Run), which changes
-// every record the list selects with one statement per table in one transaction.
+// every record the list selects with statements over the whole list in one transaction;
+// a kind that cannot change some of the records says how many it left and why.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +35,15 @@ class BatchUpdate : public com::Object {
   // Changes the records of the list; answers how many were changed. Nothing is changed when
   // anything fails.
   std::int32_t Run(std::int32_t listId);
+  // After a run: how many records of the list it left as they were, and why.
+  std::int32_t Skipped() const { return skipped_; }
+  std::string SkipReason() const { return skipReason_; }
 
  private:
   const BatchUpdateKind* kind_ = nullptr;
   std::map<std::string, std::string> values_;
+  std::int32_t skipped_ = 0;
+  std::string skipReason_;
   std::string Text(const std::string& name) const;
   std::string RecordIds(std::int32_t listId);
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -22,6 +23,9 @@ HBITMAP LoadBitmapFile(std::string_view path);
 bool GetObject(HBITMAP bitmap, BITMAP& info);
 // The whole file as loaded; empty for an unknown handle.
 std::string BitmapFileBytes(HBITMAP bitmap);
+// The picture's pixels, top row first, each 0x00BBGGRR (what a canvas draws): uncompressed 8-bit
+// (with its colour table), 24-bit and 32-bit bitmaps; false (and nothing) for any other kind.
+bool BitmapPixels(HBITMAP bitmap, std::vector<std::uint32_t>& pixels);
 bool DeleteObject(HBITMAP bitmap);
 
 }  // namespace win
