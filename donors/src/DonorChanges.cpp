@@ -27,8 +27,6 @@ using namespace writes;
 
 namespace {
 
-constexpr const char* kLockMessage =
-    "This donor is currently being edited by <<LOCKUSER>>.  Please try again in a few minutes.";
 
 // The accounting export's right: it maps donors to customer records of the accounting program.
 constexpr const char* kAccountingRight = "donations/accounting";

@@ -26,8 +26,6 @@ using namespace writes;
 
 namespace {
 
-constexpr const char* kLockMessage =
-    "This donor is currently being edited by <<LOCKUSER>>.  Please try again in a few minutes.";
 
 std::string Now() { return Lit(com::Variant(com::Date{benivo::clock::Now()}), benivo::icDATE); }
 std::string Yes(bool v) { return Lit(com::Variant(v), benivo::icBOOLEAN); }

@@ -10,6 +10,9 @@
 // A failure rolls back the database and puts the record and its items back as they were.
 // An edit first checks that the stored row has not been changed by someone else since this
 // record read it (its dateLastAction, to the millisecond), and refuses instead of overwriting that change.
+// An edit holds the donor's record lock for its transaction, as every whole-record change of a
+// donor does: while another user's delete, merge or gift save holds it, the save is refused
+// with the lock message naming that user, and nothing is written.
 #include <cmath>
 #include <functional>
 
@@ -472,9 +475,8 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
     return false;
   }
   const std::string where = " WHERE donor_donors.id = " + Num(donor.Id());
-  const bool stamps = donor.IsDirty() && updateLastAction;
   double storedStamp = 0;
-  if (donor.HasRowStamp() || stamps) {
+  if (donor.HasRowStamp() || donor.IsDirty()) {
     // Hold the row for this transaction, then compare: no other writer can slip in between. A
     // Jet file's transaction holds the whole file for writing from its start already.
     if (SqlServer()) Execute("UPDATE donor_donors SET lastAction = lastAction" + where);
@@ -504,9 +506,15 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
     // The main, audit, custom and further contact columns go in one statement: the row's
     // update triggers and the statement's preparation then run once instead of three times.
     std::string set = SetList(donor, EditColumnsA());
-    if (updateLastAction)
+    if (updateLastAction) {
       set += ", " + SetList(donor, EditAuditColumns()) + ", dateLastAction= " +
              StampLiteral(donor.Field(*DonorFieldIndex("DateLastAction")).ToDate().days, SqlServer());
+    } else {
+      // The recorded last action stays, yet the stamp an edit conflict is told by must move: it
+      // moves by the least step, a millisecond past the stored one (a row without one takes now).
+      const double moved = storedStamp > 0 ? NextStamp(storedStamp, storedStamp) : NextStamp(benivo::clock::Now(), 0);
+      set += ", dateLastAction= " + StampLiteral(moved, SqlServer());
+    }
     set += ", " + SetList(donor, EditColumnsB()) + ", " + SetList(donor, EditColumnsC());
     Execute("UPDATE donor_donors SET " + set + where);
   }
@@ -574,12 +582,24 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
     return false;
   }
   const Donor::State before = donor.Snapshot();
-  // Whether this save writes dateLastAction itself (a dirty edit or an insert with the audit
-  // columns); a clean edit or one without them leaves the stored stamp as it was.
-  const bool wroteStamp = updateLastAction && (isNew || donor.IsDirty());
+  // Whether this save writes dateLastAction itself: an insert with the audit columns, and every
+  // dirty edit (one without the audit columns moves only the stamp); a clean edit leaves it.
+  const bool wroteStamp = isNew ? updateLastAction : donor.IsDirty();
   SaveRun run;
+  com::Variant lock;  // the donor's record lock for an edit, released once the save has ended
   try {
     Transaction tx;
+    if (!isNew) {
+      // A whole-record change of another user (a delete, a merge, a gift being saved) holds the
+      // donor: the edit waits for none, it tells the user who has it and keeps what was typed.
+      com::Variant message{std::string(kLockMessage)};
+      lock = com::Call(host::Document(), "GetLock", "donor", donor.Id(), com::Ref(message), false);
+      if (!com::Get(lock, "Locked").ToBool()) {
+        tx.Rollback();
+        Refuse(message.ToDisplayString());
+        return false;
+      }
+    }
     const bool done = isNew ? InsertDonor(donor, updateLastAction, run) : EditDonor(donor, updateLastAction, run);
     if (!done) {
       tx.Rollback();
@@ -598,7 +618,7 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
     }
     // The row's stamp as stored now: read back where the database may have rounded or filled it.
     double stamp = donor.RowStamp();
-    if (wroteStamp && !SqlServer())
+    if (wroteStamp && updateLastAction && !SqlServer())
       stamp = donor.Field(*DonorFieldIndex("DateLastAction")).ToDate().days;
     else if (isNew || wroteStamp) {
       com::Variant stored = Scalar("SELECT dateLastAction FROM donor_donors WHERE id = " + Num(donor.Id()));

@@ -31,6 +31,9 @@ constexpr const char* kDefinitionColumns[] = {"Name",       "Description",    "D
 
 std::string NowLit() { return Lit(com::Variant(com::Date{benivo::clock::Now()}), benivo::icDATE); }
 std::string Text(const std::string& s) { return Lit(com::Variant(s), benivo::icSTRING); }
+// The design's layout document and the entered data are stored and handed back unchanged, their
+// leading and trailing blanks included.
+std::string Exact(const std::string& s) { return benivo::modCommon::ExactTextLiteral(s); }
 
 // "Name, CreateDate DESC" and the like; nullopt for anything else.
 std::optional<std::string> SafeOrderBy(const std::string& orderBy) {
@@ -131,9 +134,10 @@ std::int32_t DonorManage::InsertSmartEntryDefinition(const com::Variant& definit
              "Not Authorized To Add SmartEntry Design");
       return 0;
     }
-    auto info = [&](const char* key) { return Text(com::Get(definition, "Info", key).ToDisplayString()); };
+    auto info = [&](const char* key) { return com::Get(definition, "Info", key).ToDisplayString(); };
     Execute("INSERT INTO donor_list_batchentry_definitions ([Name], [Description], [DefinitionXML], [CreateDate], "
-            "[CreateUser] ) VALUES (" + info("Name") + ", " + info("Description") + ", " + info("DefinitionXML") + ", " +
+            "[CreateUser] ) VALUES (" + Text(info("Name")) + ", " + Text(info("Description")) + ", " +
+            Exact(info("DefinitionXML")) + ", " +
             NowLit() + ", " + Lit(com::Variant(CurrentUserId()), benivo::icNUMBER) + ")");
     com::Variant key = Scalar("SELECT @@IDENTITY");
     return key.IsEmpty() || key.IsNull() ? 0 : key.ToInt32();
@@ -148,9 +152,10 @@ bool DonorManage::UpdateSmartEntryDefinition(const com::Variant& definition) {
     if (!definition.IsObject() || definition.IsNothing()) return false;
     const std::int32_t id = com::Get(definition, "id").ToInt32();
     if (!MayChangeDefinition(id)) return false;
-    auto info = [&](const char* key) { return Text(com::Get(definition, "Info", key).ToDisplayString()); };
-    Execute("UPDATE donor_list_batchentry_definitions SET [Name] = " + info("Name") + ", [Description] = " +
-            info("Description") + ", [DefinitionXML] = " + info("DefinitionXML") + ", [LastUpdateDate] = " + NowLit() +
+    auto info = [&](const char* key) { return com::Get(definition, "Info", key).ToDisplayString(); };
+    Execute("UPDATE donor_list_batchentry_definitions SET [Name] = " + Text(info("Name")) + ", [Description] = " +
+            Text(info("Description")) + ", [DefinitionXML] = " + Exact(info("DefinitionXML")) +
+            ", [LastUpdateDate] = " + NowLit() +
             ", [LastUpdateUser] = " + Lit(com::Variant(CurrentUserId()), benivo::icNUMBER) +
             " WHERE donor_list_batchentry_definitions.id = " + Num(id));
     return true;
@@ -314,7 +319,7 @@ bool MayChangeSave(std::int32_t id, bool* isOwner = nullptr) {
 
 std::string SaveValues(const SmartEntrySave& s) {
   return Lit(com::Variant(s.SmartEntryId()), benivo::icNUMBER) + ", " +
-         Lit(com::Variant(s.DateEntered()), benivo::icDATE) + ", " + Text(s.EntryData()) + ", " + Text(s.SaveType()) +
+         Lit(com::Variant(s.DateEntered()), benivo::icDATE) + ", " + Exact(s.EntryData()) + ", " + Text(s.SaveType()) +
          ", " + Text(s.Name()) + ", " + Text(s.SessionId());
 }
 
@@ -418,7 +423,7 @@ com::Variant SmartEntrySaveManage::UpdateSmartEntrySave(const com::Variant& arg)
     // The owner never changes here, and only the owner shares or opens the entry to others.
     std::string set = "[smartEntryId] = " + Lit(com::Variant(save->SmartEntryId()), benivo::icNUMBER) +
                       ", [dateEntered] = " + Lit(com::Variant(save->DateEntered()), benivo::icDATE) +
-                      ", [entryData] = " + Text(save->EntryData()) + ", [saveType] = " + Text(save->SaveType()) +
+                      ", [entryData] = " + Exact(save->EntryData()) + ", [saveType] = " + Text(save->SaveType()) +
                       ", [name] = " + Text(save->Name()) + ", [sessionId] = " + Text(save->SessionId());
     if (owner)
       set += ", [shared] = " + Lit(com::Variant(save->SharedFlag()), benivo::icBOOLEAN) +

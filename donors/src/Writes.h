@@ -38,6 +38,9 @@ void MsgBox(const std::string& text, const std::string& title);
 std::int32_t MsgPrompt(const std::string& text, std::int32_t flags, const std::string& title);
 // App.Shell.ErrorUser(text, 1717, False): a refusal the user can act on; never raises by itself.
 void Refuse(const std::string& text);
+// What another user's hold on a donor's record lock tells whoever wants to change the donor.
+inline constexpr const char* kLockMessage =
+    "This donor is currently being edited by <<LOCKUSER>>.  Please try again in a few minutes.";
 void ForceUpdate();
 
 // App.Modules.donor, App.Modules.donor.<member> and App.Modules.Provider.History.

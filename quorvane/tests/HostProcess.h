@@ -37,14 +37,21 @@ inline std::string ReadText(const fs::path& path) {
 class HostProcess {
  public:
   // `withDisplay` false: the display is hidden, so the program runs on the headless engine;
-  // `env` adds variables ("NAME=value").
+  // `env` adds variables ("NAME=value") and wins over the test's own (a display of its own).
   HostProcess(const fs::path& home, const std::string& name, const std::string& runSeconds,
               bool withDisplay = false, std::vector<std::string> env = {})
       : errFile_(home / (name + ".err")) {
+    const std::vector<std::string> given = env;
+    auto named = [&](const std::string& v) {
+      const std::string key = v.substr(0, v.find('=') + 1);
+      for (const std::string& g : given)
+        if (g.rfind(key, 0) == 0) return true;
+      return false;
+    };
     for (char** e = environ; *e; ++e) {
       std::string v = *e;
       const bool display = v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0;
-      if (v.rfind("XDG_", 0) != 0 && v.rfind("QUORVANE_", 0) != 0 && (withDisplay || !display))
+      if (v.rfind("XDG_", 0) != 0 && v.rfind("QUORVANE_", 0) != 0 && (withDisplay || !display) && !named(v))
         env.push_back(v);
     }
     for (const char* sub : {"runtime", "config", "data"}) fs::create_directories(home / sub);

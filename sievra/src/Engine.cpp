@@ -479,7 +479,6 @@ struct SmartListEngine::State {
     if (t == "STRING") {
       std::string v;
       for (char ch : value) {
-        if (ch == '\0') continue;
         if (like && ch == '[') {
           v += "[[]";
           continue;
@@ -912,6 +911,7 @@ struct SmartListEngine::State {
       auto is = doc.CreateElement("includeset");
       if (set->filters)
         for (const auto& f : set->filters->items) {
+          RequireWholeValue(*f);
           auto e = doc.CreateElement("filter");
           e->SetAttribute("setid", std::to_string(f->setId));
           e->SetAttribute("id", std::to_string(f->id));
@@ -932,6 +932,20 @@ struct SmartListEngine::State {
       root->InsertBefore(*q, container.get());
     }
     return doc.documentElement()->xml();
+  }
+
+  // A criterion's value is used whole or not at all: no text of the database holds a NUL, and a
+  // value cut at one (as the criteria document would cut it) selects by another value, a prefix
+  // of the one given.
+  static void RequireWholeValue(const ListFilter& f) {
+    if (f.context.find('\0') == std::string::npos) return;
+    const std::size_t colon = f.context.find(':');
+    std::string shown;
+    for (char ch : f.context.substr(colon == std::string::npos ? 0 : colon + 1))
+      shown += ch == '\0' ? std::string("\\0") : std::string(1, ch);
+    host::Fail("SmartListEngine.Criterion", "The value \"" + shown + "\" of the criterion \"" + f.description +
+                                                "\" holds a NUL character (code 0), which no stored value holds.  "
+                                                "Remove it, then try again.");
   }
 
   static std::string AssignedTo(const ListFilter& f) {

@@ -183,5 +183,25 @@ TEST_F(CriterionEditorTest, BadInputInEachPanelIsNamedInWords) {
   }
 }
 
+// The date panel offers all fifty presets, in the order, with the captions and the expressions the
+// engine recognises, in both dialects; "Custom Dates", the one with typed dates, among them.
+TEST_F(CriterionEditorTest, TheDatePanelOffersTheFiftyPresetsTheEngineReadsInBothDialects) {
+  for (bool sqlServer : {false, true}) {
+    SCOPED_TRACE(sqlServer);
+    provider->On("GetDocumentType", [sqlServer](auto) { return Variant(std::int32_t{sqlServer ? 1 : 0}); });
+    auto q = Editor("date-entered");
+    const auto& offered = q->Children().presets;
+    const auto& read = DatePresets(sqlServer);
+    ASSERT_EQ(offered.size(), 50u);
+    ASSERT_EQ(read.size(), 50u);
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+      EXPECT_EQ(read[i].position, static_cast<int>(i));
+      EXPECT_EQ(offered[i].first, read[i].caption) << i;
+      EXPECT_EQ(offered[i].second, read[i].from.empty() ? "999" : "5:" + read[i].from + ":" + read[i].to) << i;
+    }
+    EXPECT_EQ(offered[1], (std::pair<std::string, std::string>{"Custom Dates", "999"}));
+  }
+}
+
 }  // namespace
 }  // namespace sievra::testing

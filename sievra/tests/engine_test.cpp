@@ -31,28 +31,6 @@ TEST_F(EngineTest, TheDatePresetsGiveTheirRangesOnAFixedDay) {
   for (const auto& v : values) EXPECT_LE(v.from, v.to) << v.caption;
 }
 
-// A list of one criterion; answers the item list's statement, or the error that stopped it.
-struct Outcome {
-  bool failed = false;
-  std::string text;  // the statement, or the error's description
-  std::vector<std::string> ids;
-};
-
-Outcome RunOne(SievraFixture& f, const std::string& key, const std::string& data, const std::string& params = "",
-               const std::string& contentType = "donors") {
-  ListCase c{"one", contentType, {{{key, data}}}, {}, {"donor_display"}, params, {}};
-  Outcome out;
-  try {
-    auto list = StoreList(f.ServicesVariant(), c);
-    com::Variant items = list->ItemList();
-    out.text = com::Get(items, "Sql").ToString();
-    out.ids = Ids(com::Get(items, "Recordset"), contentType == "donors" ? "donor_id" : "donation_id");
-  } catch (const com::ComError& e) {
-    out.failed = true;
-    out.text = e.description();
-  }
-  return out;
-}
 
 TEST_F(EngineTest, HostileValuesNeitherChangeTheStatementNorWidenTheList) {
   Seed(*this, false);
@@ -93,6 +71,8 @@ TEST_F(EngineTest, HostileValuesNeitherChangeTheStatementNorWidenTheList) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors").ToInt32(), 5);
   }
 }
+
+TEST_F(EngineTest, ANulInsideACriterionValueIsRefused) { ExpectNulValuesRefused(*this, false); }
 
 TEST_F(EngineTest, AListWhoseCriterionCannotBeBuiltFailsWithTheCause) {
   Seed(*this, false);

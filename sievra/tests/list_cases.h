@@ -132,8 +132,8 @@ inline void Seed(SievraFixture& f, bool) {
           std::to_string(static_cast<int>(a.last)) + ", " + std::to_string(a.gifts) + ")");
 }
 
-// Stores the case's list through the catalogue and loads it again, as a page would.
-inline com::ComPtr<SmartList> StoreList(const com::Variant& services, const ListCase& c) {
+// The case's list as the builder holds it before it is stored.
+inline com::ComPtr<SmartList> BuildList(const com::Variant& services, const ListCase& c) {
   auto manager = com::ComPtr<ListManager>(dynamic_cast<ListManager*>(com::Get(services, "ListManager").RawDispatch()));
   auto list = manager->CreateList(com::Missing());
   list->SetContentType(c.contentType);
@@ -156,6 +156,13 @@ inline com::ComPtr<SmartList> StoreList(const com::Variant& services, const List
     com::Variant root = list->Params().Root();
     com::Call(root, "loadXML", c.params);
   }
+  return list;
+}
+
+// Stores the case's list through the catalogue and loads it again, as a page would.
+inline com::ComPtr<SmartList> StoreList(const com::Variant& services, const ListCase& c) {
+  auto manager = com::ComPtr<ListManager>(dynamic_cast<ListManager*>(com::Get(services, "ListManager").RawDispatch()));
+  auto list = BuildList(services, c);
   list->Update();
   auto stored = manager->GetList(list->id);
   stored->selectXml = list->selectXml;  // the select document is not stored; settings write it
@@ -220,6 +227,56 @@ inline void RunListCases(SievraFixture& f, bool sql) {
     const std::string idField = c.contentType == "donations" ? "donation_id" : "donor_id";
     EXPECT_EQ(Ids(com::Get(items, "Recordset"), idField), c.expected);
   }
+}
+
+// A list of one criterion; answers the item list's statement, or the error that stopped it.
+struct Outcome {
+  bool failed = false;
+  std::string text;  // the statement, or the error's description
+  std::vector<std::string> ids;
+};
+
+inline Outcome RunOne(SievraFixture& f, const std::string& key, const std::string& data, const std::string& params = "",
+               const std::string& contentType = "donors", bool stored = true) {
+  ListCase c{"one", contentType, {{{key, data}}}, {}, {"donor_display"}, params, {}};
+  Outcome out;
+  try {
+    auto list = stored ? StoreList(f.ServicesVariant(), c) : BuildList(f.ServicesVariant(), c);
+    com::Variant items = list->ItemList();
+    out.text = com::Get(items, "Sql").ToString();
+    out.ids = Ids(com::Get(items, "Recordset"), contentType == "donors" ? "donor_id" : "donation_id");
+  } catch (const com::ComError& e) {
+    out.failed = true;
+    out.text = e.description();
+  }
+  return out;
+}
+
+// A NUL character inside a criterion's value is refused with a clear message, in every kind of
+// value: neither cut short (a match for "A" would widen the list) nor dropped.
+inline void ExpectNulValuesRefused(SievraFixture& f, bool sql) {
+  Seed(f, sql);
+  struct Case {
+    const char* what;
+    std::string key, data;
+  } cases[] = {
+      {"a text match", "donor-lastname", std::string("A\0dams", 6)},
+      {"a match that would become a prefix", "donor-lastname", std::string("A\0x*", 4)},
+      {"a list value", "donor-state", std::string("MA:N\0H", 6)},
+      {"a number", "total-given", std::string("1:5\0 OR 1=1:0", 14)},
+      {"a date", "date-entered", std::string("3:1/1/2020\0:1/1/2030", 20)},
+  };
+  // Storing refuses the value already; a list the builder has not stored yet (a preview) meets the
+  // engine's own refusal.
+  for (bool stored : {true, false})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (stored ? ", stored" : ", not stored"));
+      const Outcome o = RunOne(f, c.key, c.data, "", "donors", stored);
+      EXPECT_TRUE(o.failed) << o.text;
+      EXPECT_NE(o.text.find(stored ? "holds a NUL character" : "\" holds a NUL character (code 0)"), std::string::npos)
+          << o.text;
+      EXPECT_TRUE(o.ids.empty());
+    }
 }
 
 }  // namespace sievra::testing

@@ -15,6 +15,8 @@ class EnginePgTest : public SievraFixture {
 
 TEST_F(EnginePgTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) { RunListCases(*this, true); }
 
+TEST_F(EnginePgTest, ANulInsideACriterionValueIsRefused) { ExpectNulValuesRefused(*this, true); }
+
 }  // namespace
 }  // namespace sievra::testing
 

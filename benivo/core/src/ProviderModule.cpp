@@ -252,7 +252,7 @@ void ProviderModule::DoPreSignin() {
   }
   LoadTitlebar("titlebar.htm", 0);
   LoadTaskmenu("loginmenu.htm");
-  LoadPanel("signin-user.htm");
+  LoadPanel("signin-simple.htm");
   SetHelpKey("signin-simple");
 }
 

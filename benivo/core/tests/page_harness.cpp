@@ -135,7 +135,13 @@ var external = {
       maybeFail('Load'); rec('load ' + path + ' for ' + user + (arguments.length > 2 ? ' on ' + host + ' as ' + login : ''));
     },
     'call:Backup': function (dest, force, temp, leave) { maybeFail('Backup'); rec('backup ' + dest); return answers.backup; },
-    'call:ChangeName': function (name) { maybeFail('ChangeName'); rec('rename ' + name); }
+    'call:ChangeName': function (name) { maybeFail('ChangeName'); rec('rename ' + name); },
+    'call:UpsizeDatabase': function (name, server, login, password, user, progress) {
+      maybeFail('UpsizeDatabase');
+      rec('upsize ' + name + ' to ' + server + ' as ' + login + '/' + password + ' for ' + user);
+      progress.ChangeProgressBar(40);
+      return 'benivo_friends';
+    }
   },
   Security: {
     SignedIn: false,

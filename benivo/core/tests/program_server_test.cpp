@@ -145,7 +145,7 @@ TEST_F(ServerProgramTest, AServerDatabaseWithUserAccountsOpensOnTheSignInPage) {
   const std::string err = Run("accounts");
   EXPECT_NE(err.find("PROVIDER:The database asks for a password: " + database + " on " + host), std::string::npos)
       << err;
-  EXPECT_NE(err.find("signin-user.htm"), std::string::npos) << err;
+  EXPECT_NE(err.find("signin-simple.htm"), std::string::npos) << err;
   EXPECT_EQ(err.find("Signed in to"), std::string::npos) << err;
 }
 

@@ -84,7 +84,7 @@ TEST_F(CoreProgramTest, ADatabaseWhoseAccountsNeedAPasswordOpensOnTheSignInPage)
   EXPECT_NE(again.find("PROVIDER:The database asks for a password: " + Database().string()), std::string::npos)
       << again;
   EXPECT_EQ(again.find("Signed in to"), std::string::npos) << again;
-  EXPECT_NE(again.find("signin-user.htm"), std::string::npos) << again;
+  EXPECT_NE(again.find("signin-simple.htm"), std::string::npos) << again;
 }
 
 TEST_F(CoreProgramTest, AFileThatIsNoDatabaseIsReportedAndLeftUntouched) {

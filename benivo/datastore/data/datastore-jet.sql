@@ -312,6 +312,639 @@ CREATE TABLE donor_list_custom (
   [default] YESNO,
   [visible] YESNO);
 
+-- The lists of the custom list fields: one table per slot that can hold a list (text slots for
+-- lists with typing, 100 to 119 for drop-down lists), for donors and for gifts.
+CREATE TABLE donor_list_custom1 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom2 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom3 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom4 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom5 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom6 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom7 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom8 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom9 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom10 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom11 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom12 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom13 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom14 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom15 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom16 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom17 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom18 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom19 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom20 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom21 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom22 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom23 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom24 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom25 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom100 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom101 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom102 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom103 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom104 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom105 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom106 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom107 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom108 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom109 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom110 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom111 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom112 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom113 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom114 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom115 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom116 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom117 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom118 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_custom119 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom1 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom2 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom3 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom4 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom5 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom6 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom7 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom8 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom9 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom10 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom11 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom12 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom13 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom14 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom15 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom16 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom17 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom18 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom19 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom20 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom21 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom22 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom23 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom24 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom25 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom100 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom101 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom102 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom103 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom104 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom105 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom106 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom107 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom108 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom109 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom110 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom111 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom112 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom113 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom114 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom115 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom116 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom117 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom118 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+CREATE TABLE donor_list_gifts_custom119 (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO,
+  [visible] YESNO);
+
 CREATE TABLE donor_list_group (
   id COUNTER PRIMARY KEY,
   [value] TEXT(100) NOT NULL,
@@ -841,7 +1474,8 @@ CREATE TABLE donor_lists (
   [key] TEXT(50) NOT NULL PRIMARY KEY,
   tableName TEXT(64) NOT NULL,
   display TEXT(100),
-  description MEMO);
+  description MEMO,
+  [readonly] YESNO);
 
 CREATE TABLE donor_list_defaultvalues (
   id COUNTER PRIMARY KEY,
@@ -1056,8 +1690,104 @@ INSERT INTO donor_field_gifts_metadata (id, caption, description, columnSpan, [t
 -- The code lists of the contact records and of the VaredIdadid events and teams.
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('state', 'donor_list_states', 'States', '');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('country', 'donor_list_countries', 'Countries', '');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('frontstreamevent', 'varedidadid_events', 'Fundraising Events', 'Events from VaredIdadid products');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('frontstreamteam', 'varedidadid_teams', 'Fundraising Teams', 'Teams from VaredIdadid products');
+INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamevent', 'varedidadid_events', 'Fundraising Events', 'Events from VaredIdadid products', -1);
+INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamteam', 'varedidadid_teams', 'Fundraising Teams', 'Teams from VaredIdadid products', -1);
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('donortype', 'donor_list_donortypes', 'Donor Categories', 'Category of Donor');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('status', 'donor_list_status', 'Donor Statuses', 'Where the donor stands with the organization');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('source', 'donor_list_source', 'Donor Sources', 'How the donor came to the organization');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('contacttype', 'donor_list_contacttypes', 'Contact Types', 'How the donor prefers to be contacted');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('receiptgroup', 'donor_list_receiptgroups', 'Receipt Groups', 'How the donor''s gifts are receipted');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('assignedto', 'donor_list_assignedto', 'Assigned To', 'The name of the user or person who is responsible for a donor');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom1', 'donor_list_custom1', 'Custom1', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom2', 'donor_list_custom2', 'Custom2', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom3', 'donor_list_custom3', 'Custom3', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom4', 'donor_list_custom4', 'Custom4', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom5', 'donor_list_custom5', 'Custom5', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom6', 'donor_list_custom6', 'Custom6', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom7', 'donor_list_custom7', 'Custom7', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom8', 'donor_list_custom8', 'Custom8', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom9', 'donor_list_custom9', 'Custom9', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom10', 'donor_list_custom10', 'Custom10', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom11', 'donor_list_custom11', 'Custom11', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom12', 'donor_list_custom12', 'Custom12', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom13', 'donor_list_custom13', 'Custom13', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom14', 'donor_list_custom14', 'Custom14', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom15', 'donor_list_custom15', 'Custom15', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom16', 'donor_list_custom16', 'Custom16', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom17', 'donor_list_custom17', 'Custom17', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom18', 'donor_list_custom18', 'Custom18', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom19', 'donor_list_custom19', 'Custom19', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom20', 'donor_list_custom20', 'Custom20', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom21', 'donor_list_custom21', 'Custom21', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom22', 'donor_list_custom22', 'Custom22', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom23', 'donor_list_custom23', 'Custom23', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom24', 'donor_list_custom24', 'Custom24', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom25', 'donor_list_custom25', 'Custom25', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom100', 'donor_list_custom100', 'Custom100', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom101', 'donor_list_custom101', 'Custom101', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom102', 'donor_list_custom102', 'Custom102', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom103', 'donor_list_custom103', 'Custom103', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom104', 'donor_list_custom104', 'Custom104', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom105', 'donor_list_custom105', 'Custom105', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom106', 'donor_list_custom106', 'Custom106', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom107', 'donor_list_custom107', 'Custom107', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom108', 'donor_list_custom108', 'Custom108', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom109', 'donor_list_custom109', 'Custom109', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom110', 'donor_list_custom110', 'Custom110', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom111', 'donor_list_custom111', 'Custom111', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom112', 'donor_list_custom112', 'Custom112', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom113', 'donor_list_custom113', 'Custom113', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom114', 'donor_list_custom114', 'Custom114', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom115', 'donor_list_custom115', 'Custom115', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom116', 'donor_list_custom116', 'Custom116', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom117', 'donor_list_custom117', 'Custom117', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom118', 'donor_list_custom118', 'Custom118', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('custom119', 'donor_list_custom119', 'Custom119', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom1', 'donor_list_gifts_custom1', 'Custom1', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom2', 'donor_list_gifts_custom2', 'Custom2', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom3', 'donor_list_gifts_custom3', 'Custom3', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom4', 'donor_list_gifts_custom4', 'Custom4', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom5', 'donor_list_gifts_custom5', 'Custom5', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom6', 'donor_list_gifts_custom6', 'Custom6', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom7', 'donor_list_gifts_custom7', 'Custom7', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom8', 'donor_list_gifts_custom8', 'Custom8', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom9', 'donor_list_gifts_custom9', 'Custom9', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom10', 'donor_list_gifts_custom10', 'Custom10', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom11', 'donor_list_gifts_custom11', 'Custom11', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom12', 'donor_list_gifts_custom12', 'Custom12', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom13', 'donor_list_gifts_custom13', 'Custom13', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom14', 'donor_list_gifts_custom14', 'Custom14', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom15', 'donor_list_gifts_custom15', 'Custom15', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom16', 'donor_list_gifts_custom16', 'Custom16', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom17', 'donor_list_gifts_custom17', 'Custom17', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom18', 'donor_list_gifts_custom18', 'Custom18', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom19', 'donor_list_gifts_custom19', 'Custom19', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom20', 'donor_list_gifts_custom20', 'Custom20', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom21', 'donor_list_gifts_custom21', 'Custom21', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom22', 'donor_list_gifts_custom22', 'Custom22', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom23', 'donor_list_gifts_custom23', 'Custom23', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom24', 'donor_list_gifts_custom24', 'Custom24', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom25', 'donor_list_gifts_custom25', 'Custom25', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom100', 'donor_list_gifts_custom100', 'Custom100', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom101', 'donor_list_gifts_custom101', 'Custom101', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom102', 'donor_list_gifts_custom102', 'Custom102', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom103', 'donor_list_gifts_custom103', 'Custom103', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom104', 'donor_list_gifts_custom104', 'Custom104', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom105', 'donor_list_gifts_custom105', 'Custom105', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom106', 'donor_list_gifts_custom106', 'Custom106', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom107', 'donor_list_gifts_custom107', 'Custom107', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom108', 'donor_list_gifts_custom108', 'Custom108', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom109', 'donor_list_gifts_custom109', 'Custom109', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom110', 'donor_list_gifts_custom110', 'Custom110', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom111', 'donor_list_gifts_custom111', 'Custom111', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom112', 'donor_list_gifts_custom112', 'Custom112', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom113', 'donor_list_gifts_custom113', 'Custom113', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom114', 'donor_list_gifts_custom114', 'Custom114', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom115', 'donor_list_gifts_custom115', 'Custom115', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom116', 'donor_list_gifts_custom116', 'Custom116', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom117', 'donor_list_gifts_custom117', 'Custom117', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom118', 'donor_list_gifts_custom118', 'Custom118', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('gifts_custom119', 'donor_list_gifts_custom119', 'Custom119', '');
 -- ==== Donations: payments and ledger (begin). Payment types and categories, card types,
 -- honorariums with their notify lists, payments, the chart of accounts, classes, funds with
 -- their account pair per donation type, ledger rows and posting batches, with the rows a new

@@ -244,14 +244,19 @@ std::int64_t DataStoreBase<Derived, Manager, Lock>::MendColumnDefaults() {
   const std::int64_t mended = affected.IsEmpty() || affected.IsNull() ? 0 : affected.ToInt64();
   if constexpr (server) {
     // A database made before its schema gave these columns a default takes it now, so the
-    // rows added from here on hold 0 as well. A column that has a default keeps it (the server
-    // refuses a second one); this runs once per database (MendDatabase).
+    // rows added from here on hold 0 as well, and the columns become NOT NULL as a new
+    // database declares them. A column that has a default keeps it (the server refuses a
+    // second one; inside the mend's transaction that statement undoes only itself). The
+    // provider keeps the views that read a column around its ALTER COLUMN. This runs once per
+    // database (MendDatabase), in one transaction with the row that remembers it.
     for (const char* column : kDonorFlags) {
       try {
         c->Execute(std::string("ALTER TABLE donor_donors ADD DEFAULT 0 FOR [") + column + "]", affected, com::Missing());
       } catch (const com::ComError& e) {
         datastore::TraceStore(std::string("The donor column ") + column + " keeps its default: " + e.description());
       }
+      c->Execute(std::string("ALTER TABLE donor_donors ALTER COLUMN [") + column + "] bit NOT NULL", affected,
+                 com::Missing());
     }
   }
   if (mended > 0) datastore::TraceStore("Mended " + std::to_string(mended) + " donor rows whose flags were NULL");
@@ -291,13 +296,21 @@ void DataStoreBase<Derived, Manager, Lock>::MendDatabase() {
     for (; !rs->EOF_(); rs->MoveNext()) done.insert(com::ToLower(rs->Value(0).ToDisplayString()));
     rs->Close();
   }
+  // Each step and the row that remembers it are one transaction: a step that fails half-way
+  // leaves the database as it found it, and is tried again whole.
   for (const Step& step : steps) {
     if (done.count(step.setting)) continue;
+    const bool began = manager_->BeginTrans() > 0;
     try {
-      if (!step.run()) continue;
+      if (!step.run()) {
+        if (began) manager_->RollbackTrans();
+        continue;
+      }
       Execute(std::string("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('") + step.setting +
               "', '1')");
+      if (began) manager_->CommitTrans();
     } catch (const com::ComError& e) {
+      if (began) try { manager_->RollbackTrans(); } catch (const com::ComError&) {}
       // Another program mending at the same moment, a file this user may only read, a
       // database without the table: tried again at the next sign-in.
       datastore::TraceStore(std::string("The database mend ") + step.setting + " did not complete: " + e.description());

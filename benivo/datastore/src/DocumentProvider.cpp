@@ -82,6 +82,12 @@ bool DocumentProvider::Backup(const std::string& destFile, const Variant& force,
   return BackEnd().Backup(destFile, Flag(force, true), tempBackupPath, Flag(leaveTempBackup, false));
 }
 
+std::string DocumentProvider::UpsizeDatabase(const std::string& name, const std::string& server, const Variant& login,
+                                             const Variant& password, const Variant& username, const Variant& progress) {
+  auto text = [](const Variant& v) { return v.IsMissing() || v.IsNull() ? std::string() : v.ToDisplayString(); };
+  return BackEnd().UpsizeDatabase(name, server, text(login), text(password), text(username), progress);
+}
+
 Variant DocumentProvider::Compact(const Variant& createPermanentBackup, const Variant& createTemporaryBackup,
                                   const Variant& force, Variant& inSize, Variant& outSize, Variant& errorDescription,
                                   const Variant& alert) {
@@ -139,6 +145,7 @@ const com::DispatchTable& DocumentProvider::Table() const {
                                 .Method("LoadSample", &D::LoadSample)
                                 .Method("Backup", &D::Backup)
                                 .Method("Compact", &D::Compact)
+                                .Method("UpsizeDatabase", &D::UpsizeDatabase)
                                 .Method("GetTablesWithNoPrimaryKeys", &D::GetTablesWithNoPrimaryKeys)
                                 .Method("Reload", &D::Reload)
                                 .Method("Connect", &D::Connect)

@@ -1,5 +1,5 @@
 // The Jet back end's members over the whole database: its size, the sample database, backup,
-// compaction and the tables without a primary key. Backup and compaction need the right to
+// compaction, the move to a server and the tables without a primary key. Backup and compaction need the right to
 // manage the database's data (any signed-in user under the protection model); the table list
 // is the administrator's.
 #include <vector>
@@ -8,6 +8,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "datastore/DatabaseUpsize.h"
 #include "datastore/DocumentProviderJet.h"
 #include "files/file_ops.h"
 #include "files/path.h"
@@ -80,6 +81,15 @@ Variant DocumentProviderJet::Compact(bool createPermanentBackup, bool createTemp
     errorDescription = Variant(e.description());
     return Variant();
   }
+}
+
+std::string DocumentProviderJet::UpsizeDatabase(const std::string& name, const std::string& server,
+                                                const std::string& login, const std::string& password,
+                                                const std::string& username, const Variant& progress) {
+  Guard();
+  datastore::RequireDatabaseRight();
+  ConnectOnFirstUse();
+  return benivo::UpsizeDatabase(*store_, {name, server, login, password, username}, progress).database;
 }
 
 com::ComPtr<com::IDispatch> DocumentProviderJet::GetTablesWithNoPrimaryKeys() {

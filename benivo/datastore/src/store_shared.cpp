@@ -124,16 +124,6 @@ bool IsGuardedSetting(const std::string& key) {
          k == "protection_hint" || k == "protection_protected";
 }
 
-std::string ExactTextLiteral(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\0') continue;
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
-
 void RequireAdministrator() {
   if (!IsAdministrator()) Fail("Access denied");
 }

@@ -43,10 +43,6 @@ void PutBlobFile(const com::Variant& rs, const std::string& fieldName, const std
 void GetBlobFile(const com::Variant& rs, const std::string& fieldName, const std::string& fileName);
 void ClearBlobField(const com::Variant& rs, const std::string& fieldName);
 
-// `text` exactly as given as a quoted SQL text literal: single quotes doubled, nothing trimmed
-// (a NUL, which no text column keeps, dropped).
-std::string ExactTextLiteral(std::string_view text);
-
 // A connection-string value as OLE DB reads it back unchanged: in double quotes, inner ones
 // doubled.
 std::string OleDbQuote(std::string_view value);

@@ -58,7 +58,7 @@ std::string ReadUserHint(Store& store, const std::string& name) {
 template <class Store>
 std::int32_t InsertUser(Store& store, const std::string& username, const char* lower) {
   // The name exactly as given (not trimmed), as a quoted literal.
-  const std::string name = ExactTextLiteral(username);
+  const std::string name = modCommon::ExactTextLiteral(username);
   constexpr const char* kTaken = "Could not add user. A user with the same name already exists.";
   // Checked and added in one transaction; between two programs adding the same name at once the
   // unique index on the name decides, and the one whose insert meets the other's row is told as

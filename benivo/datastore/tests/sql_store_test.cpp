@@ -82,8 +82,9 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // 26 indexes, the data script and the aggregates: 79 steps; the donations' payments and ledger
   // add 13 table statements, 1 view and 14 indexes (28); the gift records 2 tables, 2 views and
   // 2 more indexes (6); the smart lists 3 tables and 3 indexes (6); campaigns and gift sources
-  // (2); the import's batch refresh of donor aggregates (1).
-  constexpr std::size_t kSteps = 79 + 28 + 6 + 6 + 2 + 1;
+  // (2); the import's batch refresh of donor aggregates (1); the list tables of the custom fields
+  // that hold entries (90).
+  constexpr std::size_t kSteps = 79 + 28 + 6 + 6 + 2 + 1 + 90;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);
@@ -254,6 +255,68 @@ TEST_F(SqlStoreTest, DonorFlagsHoldTheirDefaultAndOlderDatabasesAreMended) {
                          "FROM dbo.donor_donors"),
             "New Donor=00, Old Donor=00, Kept Donor=11, Later Donor=00");
   EXPECT_EQ(store->MendColumnDefaults(), 0) << "nothing left to mend";
+}
+
+// An older database's flag columns are nullable and a view reads one of them. The mend makes
+// them NOT NULL as a new database declares them, keeping the view; the row remembering the mend
+// is written with it. When the change cannot be made (a materialized view holds the column),
+// nothing of the mend stays: the NULL rows are NULL again, the columns nullable, no row written,
+// and the next sign-in tries again.
+TEST_F(SqlStoreTest, TheMendMakesAnOlderDatabasesFlagsNotNullKeepingTheirViewsOrChangesNothing) {
+  auto store = OpenStore();
+  testing_support::PgClient client(com::ToLower(database));
+  const std::string flags = "'deleted', 'anonymous', 'acceptsmatch', 'receiptgifts', 'grantfunder'";
+  auto nullable = [&] {
+    return client.Value("SELECT string_agg(column_name || '=' || is_nullable, ',' ORDER BY column_name) FROM "
+                        "information_schema.columns WHERE table_name = 'donor_donors' AND column_name IN (" + flags + ")");
+  };
+  auto older = [&] {
+    std::string alter;
+    for (const char* c : {"deleted", "anonymous", "acceptsmatch", "receiptgifts", "grantfunder"})
+      alter += std::string(alter.empty() ? "" : ", ") + "ALTER COLUMN " + c + " DROP NOT NULL, ALTER COLUMN " + c +
+               " DROP DEFAULT";
+    ASSERT_EQ(client.Exec("ALTER TABLE dbo.donor_donors " + alter), "");
+    ASSERT_EQ(client.Exec("DELETE FROM dbo.internal_settings WHERE settingname = 'db_mended_donor_flags'"), "");
+    ASSERT_EQ(client.Exec("DELETE FROM dbo.donor_donors"), "");
+    ASSERT_EQ(client.Exec("INSERT INTO dbo.donor_donors (display, deleted) VALUES ('Old Donor', NULL)"), "");
+  };
+  const std::string allNullable =
+      "acceptsmatch=YES,anonymous=YES,deleted=YES,grantfunder=YES,receiptgifts=YES";
+  const std::string noneNullable = "acceptsmatch=NO,anonymous=NO,deleted=NO,grantfunder=NO,receiptgifts=NO";
+  const std::string remembered =
+      "SELECT count(*) FROM dbo.internal_settings WHERE settingname = 'db_mended_donor_flags'";
+
+  ASSERT_NO_FATAL_FAILURE(older());
+  ASSERT_EQ(client.Value("SELECT count(*) FROM information_schema.view_column_usage WHERE view_name = "
+                         "'vw_donor_summary' AND column_name = 'deleted'"),
+            "1")
+      << "the schema's view reads the flag";
+  ASSERT_EQ(nullable(), allNullable);
+  // A materialized view over the flag: PostgreSQL cannot change the column under it.
+  ASSERT_EQ(client.Exec("CREATE MATERIALIZED VIEW dbo.held_flags AS SELECT id, deleted FROM dbo.donor_donors"), "");
+  store->MendDatabase();
+  EXPECT_EQ(nullable(), allNullable);
+  EXPECT_EQ(client.Value("SELECT coalesce(deleted::text, 'null') FROM dbo.donor_donors WHERE display = 'Old Donor'"),
+            "null");
+  EXPECT_EQ(client.Value(remembered), "0");
+  EXPECT_EQ(client.Value("SELECT count(*) FROM information_schema.columns WHERE table_name = 'donor_donors' AND "
+                         "column_default IS NOT NULL AND column_name IN (" + flags + ")"),
+            "0")
+      << "the defaults were undone with the rest";
+
+  // Once the materialized view has gone, the next sign-in's mend completes.
+  ASSERT_EQ(client.Exec("DROP MATERIALIZED VIEW dbo.held_flags"), "");
+  store->MendDatabase();
+  EXPECT_EQ(nullable(), noneNullable);
+  EXPECT_EQ(client.Value(remembered), "1");
+  EXPECT_EQ(client.Value("SELECT display || '=' || deleted::text FROM dbo.vw_donor_summary"), "Old Donor=0")
+      << "the view over the flag is there and reads it";
+  store->Execute("INSERT INTO donor_donors ([display]) VALUES ('Later Donor')");
+  EXPECT_EQ(client.Value("SELECT deleted::text || anonymous::text FROM dbo.donor_donors WHERE display = 'Later Donor'"),
+            "00");
+  EXPECT_NE(ErrorOf([&] { store->Execute("INSERT INTO donor_donors ([display], deleted) VALUES ('Null Donor', NULL)"); }),
+            "")
+      << "a NULL flag is refused now";
 }
 
 // On a server each program's check inside its transaction can miss the other's uncommitted

@@ -27,6 +27,17 @@ constexpr std::int32_t kDupOnUpdate = static_cast<std::int32_t>(0x80040E21);
 constexpr std::int32_t kDupOnExecute = static_cast<std::int32_t>(0x80004005);
 constexpr std::int32_t kIntegrityViolation = static_cast<std::int32_t>(0x80040E2F);
 
+// `text` with every single quote doubled, nothing else changed.
+std::string DoubledQuotes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 double FromParts(const com::DateParts& p) {
@@ -107,15 +118,9 @@ bool IsSqlServerDocument() {
   return com::Call(provider, "GetDocumentType").ToInt32() == 1;
 }
 
-std::string QuoteSQLText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return TrimBlanks(out);
-}
+std::string QuoteSQLText(std::string_view text) { return TrimBlanks(DoubledQuotes(text)); }
+
+std::string ExactTextLiteral(std::string_view text) { return "'" + DoubledQuotes(text) + "'"; }
 
 com::Date SqlServerDateLimit() {
   com::DateParts p = com::PartsFromDate(clock::Today());

@@ -103,6 +103,21 @@ TEST_F(SqlLiterals, EveryCodeOnBothDialects) {
   }
 }
 
+// The exact literal keeps a stored text as it was written, in both dialects, where VToSQL trims.
+TEST_F(SqlLiterals, ExactTextLiteralsKeepEveryCharacter) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"  <grid/>\n", "'  <grid/>\n'"},
+      {"O'Brien ", "'O''Brien '"},
+      {"''", "''''''"},
+      {"", "''"},
+      {std::string("a\0b", 3), std::string("'a\0b'", 5)},
+  };
+  for (bool sql : {false, true}) {
+    UseSqlServer(sql);
+    for (const auto& [text, literal] : cases) EXPECT_EQ(mc::ExactTextLiteral(text), literal) << text;
+  }
+}
+
 TEST_F(SqlLiterals, DecimalCommaNeverReachesTheStatement) {
   com::SetRegional(CommaSettings());
   const LiteralCase cases[] = {

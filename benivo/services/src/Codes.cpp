@@ -3,8 +3,12 @@
 // never carry SQL of its own into the read.
 #include "services/Codes.h"
 
+#include <optional>
+
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
+#include "procedures/common.h"
 #include "store.h"
 
 namespace benivo {
@@ -37,17 +41,45 @@ const com::DispatchTable& CodeList::Table() const {
                                 .Get("List", &C::GetList)
                                 .PutRef("List", &C::SetList)
                                 .Property("Table", &C::GetTable, &C::SetTable)
+                                .Get("Key", &C::GetKey)
+                                .Get("DisplayName", &C::GetDisplayName)
+                                .Get("Description", &C::GetDescription)
+                                .Get("ReadOnly", &C::GetReadOnly)
                                 .Done();
   return table;
 }
 
+namespace {
+
+// The column of `rs` named `name`, when the registry has it (older databases lack some).
+std::optional<std::size_t> OptionalColumn(const ado::Recordset& rs, std::string_view name) {
+  auto fields = rs.GetFields();
+  for (std::int32_t i = 0; i < fields->Count(); ++i)
+    if (com::EqualsNoCase(fields->Item(Variant(i))->Name(), name)) return static_cast<std::size_t>(i);
+  return std::nullopt;
+}
+
+std::string TextAt(ado::Recordset& rs, std::optional<std::size_t> column) {
+  if (!column) return {};
+  const Variant& v = rs.Value(*column);
+  return v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
+}
+
+}  // namespace
+
 void Codes::OnInitialize() {
   auto rs = services::OpenRows("SELECT * FROM donor_lists");
   const std::size_t cKey = services::ColumnIndex(*rs, "key"), cTable = services::ColumnIndex(*rs, "tableName");
+  const auto cDisplay = OptionalColumn(*rs, "display"), cDescription = OptionalColumn(*rs, "description"),
+             cReadOnly = OptionalColumn(*rs, "readonly");
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto list = com::MakeObject<CodeList>();
     list->TableName = rs->Value(cTable).ToString();
-    registry_->Add(Variant(list), rs->Value(cKey).ToString());
+    list->Key = rs->Value(cKey).ToString();
+    list->DisplayName = TextAt(*rs, cDisplay);
+    list->Description = TextAt(*rs, cDescription);
+    if (cReadOnly) list->ReadOnly = !rs->Value(*cReadOnly).IsNull() && rs->Value(*cReadOnly).ToBool();
+    registry_->Add(Variant(list), list->Key);
   }
   rs->Close();
 }
@@ -85,11 +117,123 @@ com::ComPtr<com::Collection> Codes::GetList(const Variant& Key, const Variant& s
 
 com::ComPtr<CodeList> Codes::GetListAttributes(const Variant& Key) { return Find(Key); }
 
+com::ComPtr<com::Collection> Codes::GetLists() const {
+  auto all = com::MakeObject<com::Collection>();
+  for (const Variant& list : *registry_) all->Add(list);
+  return all;
+}
+
+namespace {
+
+// The list's table for a write, after the right and the list's own flag; empty after telling
+// the user why it may not be changed.
+std::string WritableTable(const CodeList& list) {
+  if (!services::IsAllowed("settings/customize")) {
+    services::ErrorUser("Based on your current security settings, you are not authorized to change the lists.  "
+                        "Contact your database administrator", 1723, false);
+    return {};
+  }
+  if (list.ReadOnly) {
+    services::ErrorUser("The list \"" + list.DisplayName + "\" is filled by the program and cannot be changed here.",
+                        1723, false);
+    return {};
+  }
+  if (!services::IsPlainName(list.TableName))
+    com::Raise(5, "GetList", "The table '" + list.TableName + "' of list key '" + list.Key + "' is not a plain table name.");
+  return list.TableName;
+}
+
+// Whether another entry of `table` than `id` has the value `value` (case aside).
+bool ValueTaken(const std::string& table, const std::string& value, std::int32_t id) {
+  auto rs = services::OpenRows("SELECT COUNT(*) FROM " + table + " WHERE UPPER([Value]) = UPPER(" +
+                               modCommon::VToSQL(Variant(value), icSTRING) + ") AND NOT [Id] = " +
+                               modCommon::VToSQL(Variant(id), icNUMBER));
+  const bool taken = !rs->EOF_() && !rs->Value(0).IsNull() && rs->Value(0).ToInt32() > 0;
+  rs->Close();
+  return taken;
+}
+
+// The value as stored: trimmed; empty or taken after telling the user.
+std::string CheckedValue(const CodeList& list, const std::string& table, const Variant& value, std::int32_t id) {
+  const std::string v = services::Trimmed(value.IsMissing() || value.IsNull() ? std::string() : value.ToString());
+  if (v.empty()) {
+    services::ErrorUser("Type the entry's value.", 1723, false);
+    return {};
+  }
+  if (v.size() > 100) {
+    services::ErrorUser("An entry's value is at most 100 characters long.", 1723, false);
+    return {};
+  }
+  if (ValueTaken(table, v, id)) {
+    services::ErrorUser("The list \"" + list.DisplayName + "\" has the entry \"" + v + "\" already.", 1723, false);
+    return {};
+  }
+  return v;
+}
+
+std::string DescriptionText(const Variant& d) {
+  return d.IsMissing() || d.IsNull() || d.IsEmpty() ? std::string() : services::Trimmed(d.ToString());
+}
+
+}  // namespace
+
+std::int32_t Codes::AddItem(const Variant& Key, const Variant& Value, const Variant& Description) {
+  auto list = Find(Key);
+  const std::string table = WritableTable(*list);
+  if (table.empty()) return 0;
+  const std::string value = CheckedValue(*list, table, Value, 0);
+  if (value.empty()) return 0;
+  services::Transaction txn;
+  auto last = services::OpenRows("SELECT MAX([Order]) FROM " + table);
+  const std::int32_t order = (last->EOF_() || last->Value(0).IsNull() ? 0 : last->Value(0).ToInt32()) + 1;
+  last->Close();
+  Variant row = com::Call(services::Document(), "GetNewRecord", table);
+  com::Put(row, "Collect", "Value", value);
+  com::Put(row, "Collect", "Description", DescriptionText(Description));
+  com::Put(row, "Collect", "Order", order);
+  com::Put(row, "Collect", "Default", false);
+  com::Put(row, "Collect", "Visible", true);
+  com::Call(row, "Update");
+  const Variant id = com::Get(row, "Collect", "Id");
+  com::Call(row, "Close");
+  if (id.IsNull() || id.IsEmpty()) com::Raise(5, "Codes.AddItem", "The new entry of '" + list->Key + "' got no id.");
+  txn.Commit();
+  return id.ToInt32();
+}
+
+bool Codes::UpdateItem(const Variant& Key, const Variant& Id, const Variant& Value, const Variant& Description,
+                       const Variant& Visible) {
+  auto list = Find(Key);
+  const std::string table = WritableTable(*list);
+  if (table.empty()) return false;
+  const std::int32_t id = Id.ToInt32();
+  const std::string value = CheckedValue(*list, table, Value, id);
+  if (value.empty()) return false;
+  services::Transaction txn;
+  services::Execute("UPDATE " + table + " SET [Value] = " + modCommon::VToSQL(Variant(value), icSTRING) +
+                    ", [Description] = " + modCommon::VToSQL(Variant(DescriptionText(Description)), icSTRING) +
+                    ", [Visible] = " + modCommon::VToSQL(Variant(Visible.IsMissing() || Visible.ToBool()), icBOOLEAN) +
+                    " WHERE [Id] = " + modCommon::VToSQL(Variant(id), icNUMBER));
+  txn.Commit();
+  return true;
+}
+
+bool Codes::MoveItem(const Variant& Key, const Variant& Id, const Variant& Offset) {
+  auto list = Find(Key);
+  const std::string table = WritableTable(*list);
+  if (table.empty()) return false;
+  return services::MoveInOrder(table, "", Id.ToInt32(), Offset.IsMissing() ? 0 : Offset.ToInt32());
+}
+
 const com::DispatchTable& Codes::Table() const {
   static const auto table = com::DispatchTable::Build<Codes>("Codes")
                                 .Method("OnInitialize", &Codes::OnInitialize)
                                 .Method("GetList", &Codes::GetList, com::DISPID_VALUE)
                                 .Method("GetListAttributes", &Codes::GetListAttributes)
+                                .Method("GetLists", &Codes::GetLists)
+                                .Method("AddItem", &Codes::AddItem)
+                                .Method("UpdateItem", &Codes::UpdateItem)
+                                .Method("MoveItem", &Codes::MoveItem)
                                 .Done();
   return table;
 }

@@ -1,7 +1,9 @@
 // The services' calls on the host and the open document (see store.h).
 #include "store.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -68,6 +70,29 @@ bool IsModuleLoaded(const std::string& name) {
 }
 
 std::int32_t CurrentUserId() { return com::Get(com::Get(Security(), "CurrentUser"), "id").ToInt32(); }
+
+bool MoveInOrder(const std::string& table, const std::string& where, std::int32_t id, std::int32_t offset) {
+  auto rs = OpenRows("SELECT [Id], [Order] FROM " + table + (where.empty() ? "" : " WHERE " + where) +
+                     " ORDER BY [Order], [Id]");
+  std::vector<std::pair<std::int32_t, std::int32_t>> rows;  // id, stored order
+  for (; !rs->EOF_(); rs->MoveNext())
+    rows.emplace_back(rs->Value(0).ToInt32(), rs->Value(1).IsNull() ? 0 : rs->Value(1).ToInt32());
+  rs->Close();
+  const auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == id; });
+  if (at == rows.end()) return false;
+  const auto from = static_cast<std::ptrdiff_t>(at - rows.begin());
+  const auto to = std::clamp<std::ptrdiff_t>(from + offset, 0, static_cast<std::ptrdiff_t>(rows.size()) - 1);
+  const auto moved = *at;
+  rows.erase(at);
+  rows.insert(rows.begin() + to, moved);
+  Transaction txn;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].second != static_cast<std::int32_t>(i + 1))
+      Execute("UPDATE " + table + " SET [Order] = " + std::to_string(i + 1) + " WHERE [Id] = " +
+              std::to_string(rows[i].first));
+  txn.Commit();
+  return true;
+}
 
 std::string Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");

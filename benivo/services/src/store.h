@@ -43,6 +43,11 @@ bool IsAllowed(const std::string& key);
 bool IsModuleLoaded(const std::string& name);
 std::int32_t CurrentUserId();
 
+// Moves the row `id` of `table` `offset` places among the rows that `where` keeps (a condition
+// of the caller's own, or empty), by [Order] then [Id], numbering them 1, 2, … in one
+// transaction; only rows whose number changes are written. False when `id` is not among them.
+bool MoveInOrder(const std::string& table, const std::string& where, std::int32_t id, std::int32_t offset);
+
 // `text` without leading and trailing blanks and tabs.
 std::string Trimmed(std::string_view text);
 // Whether `name` is a plain table name (letters, digits and "_", starting with a letter).

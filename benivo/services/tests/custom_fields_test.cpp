@@ -81,7 +81,9 @@ class CustomFieldsTest : public DbTest {
           ", [order] = " + std::to_string(order) + ", [default] = '" + defaultText + "', FKCategory = " +
           std::to_string(category) + ", caption = '  Field " + std::to_string(id) + "  ' WHERE id = " + std::to_string(id));
   }
+  // The field's list with ids of the test's own: the new database's empty table gives way.
   void MakeList(const std::string& table) {
+    Run("DROP TABLE " + table);
     Run(Sql(("CREATE TABLE " + table + " (id LONG PRIMARY KEY, [value] TEXT(50), [Visible] YESNO, [Order] LONG)").c_str(),
             ("CREATE TABLE " + table + " (id int PRIMARY KEY, [value] nvarchar(50), [Visible] bit, [Order] int)").c_str()));
     Run("INSERT INTO " + table + " (id, [value], [Visible], [Order]) VALUES (7, 'Later', " + Yes() + ", 3)");

@@ -4,6 +4,8 @@
 // the user errors of an insert, and IsDefaultValueActive on known code-list tables only.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "com/error.h"
 #include "com/safearray.h"
 #include "com/late.h"
@@ -196,6 +198,106 @@ TEST_F(ListsTest, LastUpdateIsNowOnAnEmptyTable) {
   auto manage = com::MakeObject<DefaultValueManage>();
   const double now = clock::Now();
   EXPECT_NEAR(manage->GetLastUpdate().days, now, 2.0 / 86400);
+}
+
+}  // namespace
+}  // namespace benivo::testsvc
+
+namespace benivo::testsvc {
+namespace {
+
+// The settings pages' writes of a list's entries, on a list the registry of a new database
+// names: an added entry is offered by the next read, in last place; a blank, too long or repeated
+// value, a read-only list and a user without the right are each refused with one message and
+// write nothing; a hidden entry is no longer offered but kept; moving renumbers the order.
+class ListEntriesTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    app->security->allowed.insert("settings/customize");
+    codes->OnInitialize();
+  }
+  std::vector<std::string> Offered(bool hidden = false) {
+    std::vector<std::string> out;
+    for (const Variant& item : codes->GetList(Variant("donortype"), Variant(hidden))->Items())
+      out.push_back(com::Get(item, "value").ToString());
+    return out;
+  }
+  std::vector<std::string> Errors() {
+    std::vector<std::string> out;
+    for (const auto& e : app->shell->errors) out.push_back(e.message);
+    app->shell->errors.clear();
+    return out;
+  }
+  com::ComPtr<Codes> codes = com::MakeObject<Codes>();
+};
+
+TEST_F(ListEntriesTest, AnAddedEntryIsOfferedInLastPlace) {
+  const std::int32_t major = codes->AddItem(Variant("donortype"), Variant("  Major donor "), Variant("gives much"));
+  const std::int32_t member = codes->AddItem(Variant("DonorType"), Variant("Member"), com::Missing());
+  EXPECT_GT(major, 0);
+  EXPECT_GT(member, major);
+  EXPECT_EQ(Offered(), (std::vector<std::string>{"Major donor", "Member"}));
+  EXPECT_EQ(com::Get(codes->GetList(Variant("donortype"), com::Missing())->Item(std::size_t{1}), "Description").ToString(),
+            "gives much");
+  EXPECT_TRUE(Errors().empty());
+  // The registry names the list for the pages, with its caption.
+  auto lists = codes->GetLists();
+  bool named = false;
+  for (const Variant& l : lists->Items())
+    if (com::Get(l, "Key").ToString() == "donortype") named = com::Get(l, "DisplayName").ToString() == "Donor Categories";
+  EXPECT_TRUE(named);
+}
+
+TEST_F(ListEntriesTest, RefusalsTellTheUserAndWriteNothing) {
+  codes->AddItem(Variant("donortype"), Variant("Member"), com::Missing());
+  Errors();
+  struct Case {
+    const char* what;
+    std::function<bool()> write;
+    std::string message;
+  } cases[] = {
+      {"blank", [&] { return codes->AddItem(Variant("donortype"), Variant("   "), com::Missing()) != 0; },
+       "Type the entry's value."},
+      {"too long", [&] { return codes->AddItem(Variant("donortype"), Variant(std::string(101, 'x')), com::Missing()) != 0; },
+       "An entry's value is at most 100 characters long."},
+      {"repeated in another case", [&] { return codes->AddItem(Variant("donortype"), Variant("MEMBER"), com::Missing()) != 0; },
+       "The list \"Donor Categories\" has the entry \"MEMBER\" already."},
+      {"read-only list", [&] { return codes->AddItem(Variant("frontstreamevent"), Variant("Walk"), com::Missing()) != 0; },
+       "The list \"Fundraising Events\" is filled by the program and cannot be changed here."},
+      {"no right", [&] {
+         app->security->allowed.clear();
+         return codes->AddItem(Variant("donortype"), Variant("Lapsed"), com::Missing()) != 0;
+       },
+       "Based on your current security settings, you are not authorized to change the lists.  Contact your database "
+       "administrator"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(c.write());
+    EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
+  }
+  EXPECT_EQ(Offered(true), std::vector<std::string>{"Member"});
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM varedidadid_events").ToInt32(), 0);
+}
+
+TEST_F(ListEntriesTest, AHiddenEntryIsKeptButNotOfferedAndMovingRenumbers) {
+  const std::int32_t a = codes->AddItem(Variant("donortype"), Variant("A"), com::Missing());
+  const std::int32_t b = codes->AddItem(Variant("donortype"), Variant("B"), com::Missing());
+  const std::int32_t c = codes->AddItem(Variant("donortype"), Variant("C"), com::Missing());
+  EXPECT_TRUE(codes->UpdateItem(Variant("donortype"), Variant(b), Variant("Bee"), Variant("renamed"), Variant(false)));
+  EXPECT_EQ(Offered(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(Offered(true), (std::vector<std::string>{"A", "Bee", "C"}));
+  // Renaming to another entry's value is refused; its own value (another case) is not.
+  EXPECT_FALSE(codes->UpdateItem(Variant("donortype"), Variant(c), Variant("a"), com::Missing(), Variant(true)));
+  EXPECT_TRUE(codes->UpdateItem(Variant("donortype"), Variant(c), Variant("c"), com::Missing(), Variant(true)));
+  EXPECT_TRUE(codes->MoveItem(Variant("donortype"), Variant(c), Variant(-2)));
+  EXPECT_EQ(Offered(true), (std::vector<std::string>{"c", "A", "Bee"}));
+  EXPECT_TRUE(codes->MoveItem(Variant("donortype"), Variant(c), Variant(-1)));  // already first: stays
+  EXPECT_TRUE(codes->MoveItem(Variant("donortype"), Variant(a), Variant(5)));   // past the end: last
+  EXPECT_EQ(Offered(true), (std::vector<std::string>{"c", "Bee", "A"}));
+  EXPECT_FALSE(codes->MoveItem(Variant("donortype"), Variant(9999), Variant(1)));
+  EXPECT_EQ(Scalar("SELECT MAX([Order]) FROM donor_list_donortypes").ToInt32(), 3);
 }
 
 }  // namespace

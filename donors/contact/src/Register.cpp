@@ -5,6 +5,7 @@
 #include "contact/ContactDialogs.h"
 #include "contact/ContactManage.h"
 #include "contact/Groups.h"
+#include "contact/Households.h"
 #include "contact/Relationships.h"
 #include "contact/VaredIdadid.h"
 
@@ -31,6 +32,8 @@ void RegisterContactClasses(com::ClassRegistry& registry) {
   // A keyed list for pages (the role page's attached donors).
   RegisterMade(registry, "Donors.KeyedList.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E1B"),
                [] { return com::MakeObject<EntityList>(EntityList::Kind{"KeyedList", false, true}); });
+  registry.RegisterClass<HouseholdFinder>("Donors.HouseholdFinder.1",
+                                          com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E1C"));
   RegisterMade(registry, "Donors.Addresses.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E08"), &NewAddresses);
   RegisterMade(registry, "Donors.EmailAddresses.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E09"), &NewEmailAddresses);
   RegisterMade(registry, "Donors.VaredIdadidEventManage.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E0B"),

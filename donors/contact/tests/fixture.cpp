@@ -93,7 +93,12 @@ const com::DispatchTable& Services::Table() const {
   return t;
 }
 const com::DispatchTable& CoreServices::Table() const {
-  static const auto t = com::DispatchTable::Build<CoreServices>("ProviderServices").Get("Codes", &CoreServices::Codes).Done();
+  static const auto t = com::DispatchTable::Build<CoreServices>("ProviderServices")
+                            .Get("Codes", &CoreServices::Codes)
+                            .Get("DefaultValues", &CoreServices::DefaultValues)
+                            .Get("CustomFields", &CoreServices::CustomFields)
+                            .Get("History", &CoreServices::History)
+                            .Done();
   return t;
 }
 const com::DispatchTable& SdkDonors::Table() const {

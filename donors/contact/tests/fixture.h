@@ -91,8 +91,12 @@ class Services : public com::Object {
 };
 class CoreServices : public com::Object {
  public:
-  com::ComPtr<com::IDispatch> codes;
+  com::ComPtr<com::IDispatch> codes, defaults, fields, history;
   com::ComPtr<com::IDispatch> Codes() const { return codes; }
+  // A new donor's defaults (DonorManage.GetNewDonor), when a test gives them.
+  com::ComPtr<com::IDispatch> DefaultValues() const { return defaults; }
+  com::ComPtr<com::IDispatch> CustomFields() const { return fields; }
+  com::ComPtr<com::IDispatch> History() const { return history; }
   const com::DispatchTable& Table() const override;
 };
 class SdkDonors : public com::Object {

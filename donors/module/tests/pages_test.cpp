@@ -11,6 +11,7 @@
 
 #include "com/late.h"
 #include "donorsmodule/DonorRoutes.h"
+#include "page_dom.h"
 #include "script/ScriptControl.h"
 #include "testing/page_scripts.h"
 
@@ -45,7 +46,7 @@ const std::set<std::string> kNotAvailable = {
     "manage-emailservice-providers", "manage-emailservice-sync", "manage-emailservice-wizard1",
     "manage-emailservice-wizard2", "manage-emailservice-wizard3", "manage-emailservice-wizard4",
     // actions and tasks
-    "followup-calendar", "task-view", "manage-data-field-assignedto",
+    "followup-calendar", "task-view",
     // online services
     "manage-artez", "manage-artez-agreement", "manage-artez-setup", "manage-fasttransact",
     "manage-fasttransact-agreement", "manage-fasttransact-setup", "manage-firstgiving", "manage-firstgiving-agreement",
@@ -56,30 +57,14 @@ const std::set<std::string> kNotAvailable = {
     // importing
     "manage-import", "manage-database-import-source",
     // pages of installed parts not built yet
-    "feedback", "fields-manage", "fields-manage-field-list", "fields-manage-position", "manage-benivo-history",
-    "manage-data-database-checkup", "manage-data-field-basic", "manage-data-field-frontstreamevent",
-    "manage-data-field-frontstreamteam", "manage-data-field-orggroup", "manage-data-find-households",
-    "manage-data-myorg-details", "manage-data-myorg-settings", "manage-default-values", "manage-geocode",
-    "manage-lockdown", "manage-lockdown-password", "manage-lockdown-password-remove", "manage-maintenance",
-    "manage-me", "manage-my-password", "manage-newdonor-fields", "manage-protection-password",
-    "manage-protection-password-remove", "manage-protection-settings", "manage-protection-settings-commit",
-    "manage-protection-settings-input", "manage-required-fields", "manage-role", "manage-roles", "manage-user",
-    "manage-users"};
+    "feedback", "manage-data-database-checkup", "manage-data-field-orggroup", "manage-geocode"};
 
 // A stand-in for the page's document and the host. Elements are made on first use by id; the
 // host answers any member with another stand-in, so a page can walk it, and the donors module's
 // managers can be replaced by the test (`__donor`). The query values are `__query`.
 const char* kHarness = R"JS(
-var __els = {}, __query = {}, __navigated = [], __prompt = 6, __named = {};
+var __query = {}, __navigated = [], __prompt = 6;
 function Ref(v) { this.value = v; }
-function El(id, tag) { this.id = id; this.tag = tag; this.value = ''; this.textContent = ''; this.innerHTML = '';
-  this.checked = false; this.disabled = false; this.style = {}; this.children = []; this.attributes = {}; }
-El.prototype.appendChild = function (c) { this.children.push(c); if (c.name) (__named[c.name] = __named[c.name] || []).push(c); return c; };
-El.prototype.setAttribute = function (n, v) { this.attributes[n] = String(v); };
-El.prototype.focus = function () {};
-Object.defineProperty(El.prototype, 'innerHTML', { get: function () { return ''; }, set: function () { this.children = []; } });
-var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
-  createElement: function (t) { return new El('', t); }, getElementsByName: function (n) { return __named[n] || []; } };
 function __any() {
   return new Proxy(function () {}, {
     get: function (t, name) {
@@ -91,35 +76,30 @@ function __any() {
     apply: function () { return __any(); }
   });
 }
-var __donor = __any();
+var __donor = __any(), __provider = __any();
 var window = { location: { pathname: '' }, external: {
   Shell: { QueryString: { Item: function (n) { return { 'get:Item': function () { return __query[n]; } }; } },
            Navigate: function (u) { __navigated.push(u); }, MsgPrompt: function () { return __prompt; },
            History: { GoBack: function () {} } },
-  Modules: new Proxy({}, { get: function (t, n) { return String(n).toLowerCase() === 'donor' ? __donor : __any(); } }),
+  Modules: new Proxy({}, { get: function (t, n) { var k = String(n).toLowerCase();
+    return k === 'donor' ? __donor : k === 'provider' ? __provider : __any(); } }),
+  Security: __any(), Document: __any(), Provider: __any(), Preferences: __any(),
   CreateObject: function () { return __any(); } } };
 function __list(items) { return { Count: items.length, Item: function (i) { return items[i - 1]; } }; }
-function DOMParser() {}
 DOMParser.prototype.parseFromString = function () { return __any(); };
-var __load = [];
-window.addEventListener = document.addEventListener = function (type, f) { if (type === 'load' || type === 'DOMContentLoaded') __load.push(f); };
+__hookLoad(window);
 )JS";
 
 com::ComPtr<script::ScriptControl> LoadPage(const std::string& file) {
   auto control = com::MakeObject<script::ScriptControl>();
   control->SetLanguage("JavaScript");
+  control->AddCode(kPageDom);
   control->AddCode(kHarness);
   control->ExecuteStatement("window.location.pathname = '/donor/" + file + "';");
   control->AddCode(testing_support::PageScripts(kInstalled / file, {}));
   return control;
 }
-// The page's load handler, run as the browser runs it.
-void RunOnload(script::ScriptControl& page, const std::string& file) {
-  const std::string html = testing_support::ReadText(kInstalled / file);
-  std::smatch m;
-  if (std::regex_search(html, m, std::regex("<body onload=\"([^\"]*)\""))) page.ExecuteStatement(m[1].str());
-  page.ExecuteStatement("__load.forEach(function (f) { f(); });");
-}
+void RunOnload(script::ScriptControl& page, const std::string& file) { testing::RunOnload(page, kInstalled / file); }
 std::string Js(script::ScriptControl& page, const std::string& expression) {
   return page.Eval(expression).ToDisplayString();
 }
@@ -135,11 +115,14 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
       {"manage-find-dupe-donors-results.htm", "__query = { type: '0', c1: 'Ann' };"},
       {"details-donor.htm", "__query = { id: '1' };"},
       {"fulledit-donor.htm", "__query = { id: '1' };"},
+      {"manage-role.htm", "__query = { role: '3' };"},
+      {"manage-protection-settings-input.htm", "__query = { model: '2' };"},
   };
   // What the pages that read a record say when the stand-in host holds none.
   const std::map<std::string, std::string> messages = {
       {"details-donor.htm", "This donor has been deleted."},
       {"manage-smartentry-entry.htm", "This SmartEntry page does not exist. Choose one from the list of SmartEntry pages."},
+      {"fields-manage-field-list.htm", "This field is not a list field, or it was removed."},
   };
   std::set<std::string> seen;
   for (const auto& r : DonorRoutes()) {
@@ -162,6 +145,28 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
   for (const auto& name : kNotAvailable) EXPECT_TRUE(seen.count(name + ".htm")) << name << " is no route's page";
 }
 
+// An inline handler inside a form runs with the form in its scope, so a control of the form
+// whose id or name is the function the handler calls hides the function: the click or the Enter
+// key does nothing.
+TEST(DonorPages, NoHandlerInAFormCallsAFunctionThatAControlOfTheFormHides) {
+  static const std::regex form(R"re(<form\b[\s\S]*?</form>)re"), handler(R"re(\bon[a-z]+="([^"]*)")re"),
+      call(R"re(\b([A-Za-z_]\w*)\s*\()re"), control(R"re(<(?:input|button|select|textarea)\b[^>]*\b(?:id|name)="([^"]+)")re");
+  for (const auto& entry : std::filesystem::directory_iterator(kInstalled)) {
+    if (entry.path().extension() != ".htm") continue;
+    const std::string html = testing_support::ReadText(entry.path());
+    for (std::sregex_iterator f(html.begin(), html.end(), form), end; f != end; ++f) {
+      const std::string block = (*f)[0];
+      std::set<std::string> controls;
+      for (std::sregex_iterator it(block.begin(), block.end(), control); it != end; ++it) controls.insert((*it)[1]);
+      for (std::sregex_iterator it(block.begin(), block.end(), handler); it != end; ++it) {
+        const std::string code = (*it)[1];
+        for (std::sregex_iterator c(code.begin(), code.end(), call); c != end; ++c)
+          EXPECT_EQ(controls.count((*c)[1]), 0u) << entry.path().filename() << ": " << (*c)[1];
+      }
+    }
+  }
+}
+
 TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
   const struct {
     const char* file;
@@ -171,7 +176,7 @@ TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
       {"task-view.htm", "Actions and tasks: this page"},
       {"manage-artez.htm", "Online services: this page"},
       {"manage-import.htm", "Importing: this page"},
-      {"manage-users.htm", "This page"},
+      {"manage-data-database-checkup.htm", "This page"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -198,6 +203,66 @@ TEST(DonorPages, TheSettingsSectionsListRoutesAndMarkTheOnesNotAvailable) {
       const std::string file = PanelFile(*r);
       EXPECT_EQ(Js(*page, "sectionPages[" + std::to_string(i) + "][2]"), IsNotAvailablePage(file) ? "False" : "True")
           << route;
+    }
+  }
+}
+
+// The edit page with one required custom field and the organization's required fields: a save
+// with a required field empty is refused, names the empty fields in the page and in the
+// program's required-fields dialog and stores nothing; filled in, the custom value is saved.
+TEST(DonorPages, RequiredFieldsKeepADonorFromBeingSavedAndCustomFieldsAreSaved) {
+  const struct {
+    const char* what;
+    const char* required;  // the organization's required fields
+    const char* custom;    // the custom field's input
+    const char* salutation;
+    const char* message;   // "" when saved
+  } cases[] = {
+      {"custom field empty", "", "  ", "Dear Ann", "Fill in the required fields first: Member number."},
+      {"both empty", "SalutationInformal|FKdonortype", "", "",
+       "Fill in the required fields first: Salutation, Donor category, Member number."},
+      {"all filled", "SalutationInformal", "M-17", "Dear Ann", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("fulledit-donor.htm");
+    page->ExecuteStatement(std::string(R"JS(
+      __query = { id: '1' };
+      var __saved = [], __dialogs = [];
+      var __record = { id: 1, FName: 'Ann', LName: 'Lee', Custom3: '', FKdonortype: 0, FKstatus: 0, FKsource: 0,
+                       Addresses: __list([]), Phones: __list([]), EmailAddresses: __list([]) };
+      __donor = { DonorManage: { GetDonor: function () { return __record; },
+                                 'call:UpdateDonor': function (d) { __saved.push(d); return true; } } };
+      __provider = {
+        CustomFields: { Definitions: function () {
+          return __list([{ id: 3, FieldType: 1, Caption: 'Member number', Required: true, Visible: true }]); } },
+        Codes: { GetList: function () { return __list([]); } },
+        DefaultValues: { GetDefaultValues: function () { return { ItemByKey: function (t, k) {
+          return { DefaultValue: k === 'required-fields' ? ')JS") + c.required + R"JS(' : '' }; } }; } },
+        Dialogs: { NewDialog: function (key) {
+          var d = { Create: function () { __dialogs.push(key + ':' + d.Message); return true; } };
+          return d; } } };
+    )JS");
+    RunOnload(*page, "fulledit-donor.htm");
+    EXPECT_EQ(Js(*page, "document.getElementById('customfields').children.length"), "1");
+    EXPECT_EQ(Js(*page, "document.getElementById('customfields').children[0].children[0].textContent"),
+              "Member number *");
+    page->ExecuteStatement(std::string("document.getElementById('custom-3').value = '") + c.custom + "';" +
+                           "document.getElementById('SalutationInformal').value = '" + c.salutation + "';" +
+                           "document.getElementById('FKdonortype').value = '0';");
+    page->ExecuteStatement("saveDonor();");
+    if (*c.message) {
+      EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.message);
+      EXPECT_EQ(Js(*page, "__saved.length"), "0");
+      std::string fields = std::string(c.message).substr(std::string("Fill in the required fields first: ").size());
+      fields.pop_back();
+      std::string lines = std::regex_replace(fields, std::regex(", "), "\n");
+      EXPECT_EQ(Js(*page, "__dialogs.join('|')"), "requiredfields:" + lines);
+    } else {
+      EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
+      EXPECT_EQ(Js(*page, "__saved.length"), "1");
+      EXPECT_EQ(Js(*page, "__saved[0].Custom3"), "M-17");
+      EXPECT_EQ(Js(*page, "__dialogs.length"), "0");
     }
   }
 }

@@ -291,6 +291,9 @@ TEST_F(SmartEntryPagesDesktop, AUserEntersARowOfGiftsKeepsItForLaterAndSavesItAs
   EXPECT_EQ(Run("tFind(1)"), "ok");
   ASSERT_TRUE(WaitFor("tText(1, 'donorname').indexOf('Ada Lovelace') >= 0 ? 'yes' : 'no'", "yes"))
       << Run("tText(1, 'donorname')");
+  // The row's status is its own once the donor is there, not the error of the earlier check.
+  EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Ready", 5000)) << Run("tText(1, 'rowstatus')");
+  EXPECT_EQ(Run("byId('summary').textContent"), "1 gift is ready to save.");
   EXPECT_EQ(Run("tType(1, 'checknumber', '1042')"), "ok");
   ASSERT_TRUE(WaitFor("tText(1, 'checknumber')", "1042"));
   Run("saveEntry()");

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "com/late.h"
+#include "donors/SmartEntry.h"
+#include "procedures/ListItems.h"
+#include "procedures/row_stamp.h"
 #include "write_fixture.h"
 
 namespace donors::writetest {
@@ -114,6 +117,70 @@ void WriteFixture::OverlongTextsAreRefused() {
       EXPECT_EQ(Scalar(std::string("SELECT ") + c.member + " FROM donor_donors WHERE id = " + Id(*donor)).ToString(),
                 c.value);
   }
+}
+
+void WriteFixture::SmartEntryDocumentsKeptWhole() {
+  const std::string layouts[] = {"  <smartentryfields><fields/></smartentryfields>\n", "\t<grid a='1'/>  "};
+  const std::string entries[] = {" <rows><row>O'Hara</row></rows>\r\n", "\n\n<rows/>\t"};
+  auto item = com::MakeObject<benivo::ListItem>();
+  const com::Variant itemArg(static_cast<com::IDispatch*>(item.get()));
+  item->SetInfo(com::Variant("Name"), com::Variant("  Gifts  "));
+  item->SetInfo(com::Variant("DefinitionXML"), com::Variant(layouts[0]));
+  const std::int32_t design = manage->InsertSmartEntryDefinition(itemArg);
+  ASSERT_GT(design, 0) << LastError();
+  auto stored = [&] { return manage->GetSmartEntryDefinition(com::Variant(design)); };
+  EXPECT_EQ(com::Get(stored(), "Info", "DefinitionXML").ToString(), layouts[0]);
+  EXPECT_EQ(com::Get(stored(), "Info", "Name").ToString(), "Gifts") << "a name is trimmed, as every text literal is";
+  item->SetId(design);
+  item->SetInfo(com::Variant("DefinitionXML"), com::Variant(layouts[1]));
+  ASSERT_TRUE(manage->UpdateSmartEntryDefinition(itemArg)) << LastError();
+  EXPECT_EQ(com::Get(stored(), "Info", "DefinitionXML").ToString(), layouts[1]);
+
+  auto saves = com::MakeObject<SmartEntrySaveManage>();
+  auto save = com::ComPtr<SmartEntrySave>(dynamic_cast<SmartEntrySave*>(saves->GetNewSmartEntrySave().RawDispatch()));
+  const com::Variant saveArg(static_cast<com::IDispatch*>(save.get()));
+  save->SetName("work");
+  save->SetSmartEntryId(design);
+  save->SetEntryData(entries[0]);
+  ASSERT_TRUE(saves->InsertSmartEntrySave(saveArg).ToBool()) << LastError();
+  auto data = [&] { return com::Get(saves->GetSmartEntrySave(save->id()), "EntryData").ToString(); };
+  EXPECT_EQ(data(), entries[0]);
+  save->SetEntryData(entries[1]);
+  ASSERT_TRUE(saves->UpdateSmartEntrySave(saveArg).ToBool()) << LastError();
+  EXPECT_EQ(data(), entries[1]);
+}
+
+void WriteFixture::SaveWithoutLastActionMovesTheStamp() {
+  auto saved = SavedDonor("Lena", "Quiet");
+  const std::string where = " FROM donor_donors WHERE id = " + Id(*saved);
+  auto lastAction = [&] {
+    return Scalar("SELECT lastAction" + where).ToString() + "/" + Scalar("SELECT lastActionBy" + where).ToString();
+  };
+  auto stamp = [&] { return benivo::rowstamp::StampMilliseconds(Scalar("SELECT dateLastAction" + where).ToDate().days); };
+  const std::string action = lastAction();
+  const std::int64_t before = stamp();
+  auto mine = Load(saved->Id());
+  auto theirs = Load(saved->Id());
+  user->userId = 8;  // another user makes the quiet save
+  com::Put(Of(*mine), "MemberSince", com::Variant(com::Date{45000}));
+  ASSERT_TRUE(manage->UpdateDonor(Of(*mine), com::Variant(false), com::Variant(false), com::Missing()).ToBool())
+      << LastError();
+  EXPECT_EQ(lastAction(), action) << "the last action stays as it was";
+  EXPECT_EQ(stamp(), before + 1) << "the stamp moves by one millisecond";
+
+  com::Put(Of(*theirs), "FName", "Late");
+  EXPECT_FALSE(Save(*theirs).ToBool());
+  EXPECT_EQ(LastError(), "This donor was changed by another user after you opened it.  Open it again to see those "
+                         "changes, then make yours.");
+  EXPECT_EQ(Scalar("SELECT fName" + where).ToString(), "Lena");
+  // The record that saved goes on saving, quietly or not.
+  com::Put(Of(*mine), "FName", "Again");
+  EXPECT_TRUE(manage->UpdateDonor(Of(*mine), com::Variant(false), com::Variant(false), com::Missing()).ToBool())
+      << LastError();
+  EXPECT_EQ(stamp(), before + 2);
+  com::Put(Of(*mine), "FName", "Loud");
+  EXPECT_TRUE(Save(*mine).ToBool()) << LastError();
+  EXPECT_EQ(Scalar("SELECT lastActionBy" + where).ToInt32(), 8);
 }
 
 }  // namespace donors::writetest

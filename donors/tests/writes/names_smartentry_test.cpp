@@ -266,5 +266,7 @@ TEST_F(SmartEntryTest, OnlyTheOwnerOrAnAllowedUserChangesAnEntry) {
   }
 }
 
+TEST_F(SmartEntryTest, LayoutsAndEntriesAreStoredExactly) { SmartEntryDocumentsKeptWhole(); }
+
 }  // namespace
 }  // namespace donors::writetest

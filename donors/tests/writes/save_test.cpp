@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "com/enum.h"
+#include "com/late.h"
 #include "datastore/DocumentProvider.h"
+#include "testing/lock_holder_process.h"
 #include "write_fixture.h"
 
 namespace donors::writetest {
@@ -201,6 +203,41 @@ TEST_F(SaveTest, AChangeMadeThroughASecondConnectionIsDetectedNotOverwritten) {
   EXPECT_TRUE(Save(*fresh).ToBool()) << LastError();  // its own save does not count as another's change
 }
 
+// While another live program holds the donor's record lock (its delete, merge or gift save),
+// an edit is refused with the lock message naming that user, writes nothing and keeps what
+// was typed; the lock is taken and let go around each save, and once the holder has died
+// (killed without a word) its stale lock no longer stops the save.
+TEST_F(SaveTest, AnotherProgramsLockOnTheDonorRefusesTheEditUntilItIsGone) {
+  auto donor = SavedDonor("Lock", "Held");
+  const std::string where = " FROM donor_donors WHERE id = " + std::to_string(donor->Id());
+  auto locks = [&] { return Scalar("SELECT COUNT(*) FROM INTERNAL_locks").ToInt32(); };
+  const com::Variant record(static_cast<com::IDispatch*>(donor.get()));
+  com::Put(record, "FName", "First");
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  EXPECT_EQ(locks(), 0) << "the save lets its lock go";
+  testing_support::LockHolderProcess holder([&](const std::function<void(bool)>& hold) {
+    auto other = com::MakeObject<benivo::DocumentProvider>();
+    other->SetDocumentType(0, true);
+    other->Load((dir / "donors.bds").string(), "Ada");
+    other->OpenDataStore();
+    com::Variant message(std::string("held"));
+    com::Variant lock = com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), donor->Id(), message);
+    hold(com::Get(lock, "Locked").ToBool());
+  });
+  ASSERT_TRUE(holder.Holding());
+  com::Put(record, "FName", "Typed");
+  EXPECT_FALSE(Save(*donor).ToBool());
+  EXPECT_NE(LastError().find("This donor is currently being edited by "), std::string::npos) << LastError();
+  EXPECT_NE(LastError().find(".  Please try again in a few minutes."), std::string::npos) << LastError();
+  EXPECT_EQ(Scalar("SELECT fName" + where).ToString(), "First");
+  EXPECT_EQ(com::Get(record, "FName").ToString(), "Typed") << "what was typed stays for the next try";
+  EXPECT_EQ(locks(), 1) << "only the holder's row";
+  holder.Kill();
+  EXPECT_TRUE(Save(*donor).ToBool()) << LastError();
+  EXPECT_EQ(Scalar("SELECT fName" + where).ToString(), "Typed");
+  EXPECT_EQ(locks(), 0) << "the stale row was taken over and let go";
+}
+
 // Two programs that read one donor and save it within the same second: the second save sees
 // the first and is refused, several times over.
 TEST_F(SaveTest, OfTwoProgramsSavingOneDonorWithinASecondOnlyOneSaves) {
@@ -242,6 +279,8 @@ TEST_F(SaveTest, TheInsertStatementCarriesEveryColumnOnceAndTheEditKeepsTextsAsG
 TEST_F(SaveTest, TheSaveOfADonorDeletedMeanwhileIsRefused) { SaveOfADonorDeletedMeanwhile(); }
 
 TEST_F(SaveTest, TextsLongerThanTheirColumnsAreRefused) { OverlongTextsAreRefused(); }
+
+TEST_F(SaveTest, ASaveWithoutTheLastActionStillMovesTheStamp) { SaveWithoutLastActionMovesTheStamp(); }
 
 }  // namespace
 }  // namespace donors::writetest

@@ -95,6 +95,12 @@ class WriteFixture : public testing::HostFixture {
   void SaveOfADonorDeletedMeanwhile();
   // Texts longer than their columns hold are refused before anything is written.
   void OverlongTextsAreRefused();
+  // A SmartEntry design's layout document and a saved entry's data come back exactly as written,
+  // blanks at either end included, through an insert and an update.
+  void SmartEntryDocumentsKeptWhole();
+  // A save without the last-action columns keeps them, yet moves the row's stamp on, so a
+  // record read before it is refused.
+  void SaveWithoutLastActionMovesTheStamp();
 
   // Two processes read donor `id` through documents of their own (`open`), wait for each other,
   // change its first name and save at once; their answers ("1" saved, "0" refused) in order.

@@ -139,5 +139,9 @@ TEST_F(WritePgTest, TheSaveOfADonorDeletedMeanwhileIsRefused) { SaveOfADonorDele
 
 TEST_F(WritePgTest, TextsLongerThanTheirColumnsAreRefused) { OverlongTextsAreRefused(); }
 
+TEST_F(WritePgTest, SmartEntryLayoutsAndEntriesAreStoredExactly) { SmartEntryDocumentsKeptWhole(); }
+
+TEST_F(WritePgTest, ASaveWithoutTheLastActionStillMovesTheStamp) { SaveWithoutLastActionMovesTheStamp(); }
+
 }  // namespace
 }  // namespace donors::writetest

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -342,6 +344,13 @@ void FinalFirstLast(sqlite3_context* ctx) {
   *slot = nullptr;
 }
 
+// The ten-thousandths of `d` when it is the double nearest a whole number of them.
+std::optional<std::int64_t> TenThousandths(double d) {
+  const double ten = std::nearbyint(d * 10000.0);
+  if (!(std::fabs(ten) < 9e18 && ten / 10000.0 == d)) return std::nullopt;
+  return static_cast<std::int64_t>(ten);
+}
+
 // Exact sums and averages. Money is stored as the double nearest its ten-thousandths, so a
 // binary sum of amounts drifts from the decimal sum (12.34 + 23.39 is not the double of 35.73).
 // While every value of a group is such a double (or a whole number) the sum is kept in whole
@@ -372,10 +381,8 @@ void AddToSum(ExactSum& s, sqlite3_value* v, int sign) {
   } else {
     d = sqlite3_value_double(v);
     s.fractional += sign;
-    const double ten = std::nearbyint(d * 10000.0);
-    if (!(std::fabs(ten) < 9e18 && ten / 10000.0 == d) ||
-        __builtin_add_overflow(s.scaled, static_cast<std::int64_t>(ten) * sign, &s.scaled))
-      s.inexact += sign;
+    const auto ten = TenThousandths(d);
+    if (!ten || __builtin_add_overflow(s.scaled, *ten * sign, &s.scaled)) s.inexact += sign;
   }
   // Neumaier's compensated sum.
   const double x = sign * d, t = s.binary + x;
@@ -417,6 +424,52 @@ void ValueSum(sqlite3_context* ctx) {
   sqlite3_result_double(ctx, SumAsDouble(*s));
 }
 
+// A value as SQLite's own + reads it: a number, or the number a text begins with.
+struct Operand {
+  bool integer = false;
+  std::int64_t i = 0;
+  double d = 0;
+};
+
+Operand ReadOperand(sqlite3_value* v, int type) {
+  Operand o;
+  if (type == SQLITE_INTEGER) {
+    o.integer = true;
+    o.i = sqlite3_value_int64(v);
+    o.d = static_cast<double>(o.i);
+    return o;
+  }
+  o.d = sqlite3_value_double(v);
+  if (type != SQLITE_FLOAT && std::trunc(o.d) == o.d && std::fabs(o.d) < 9e18) {
+    o.integer = true;  // text that is no number reads as its leading digits, or 0
+    o.i = static_cast<std::int64_t>(o.d);
+  }
+  return o;
+}
+
+// Jet's a + b and a - b (the translator's bv_add and bv_sub). Money is stored as the double
+// nearest its ten-thousandths: while both operands are such doubles (or whole numbers) they
+// are added in whole ten-thousandths and the answer is the double nearest the exact result, so
+// 12.34 + 23.39 equals the stored 35.73; whole numbers add as whole numbers (a double once they
+// overflow, as SQLite's); any other value adds as a binary double. Null gives Null.
+template <int kSign>
+void AddExact(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const int ta = sqlite3_value_numeric_type(argv[0]), tb = sqlite3_value_numeric_type(argv[1]);
+  if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const Operand a = ReadOperand(argv[0], ta), b = ReadOperand(argv[1], tb);
+  if (a.integer && b.integer) {
+    std::int64_t r;
+    if (!(kSign > 0 ? __builtin_add_overflow(a.i, b.i, &r) : __builtin_sub_overflow(a.i, b.i, &r)))
+      return sqlite3_result_int64(ctx, r);
+    return sqlite3_result_double(ctx, a.d + kSign * b.d);
+  }
+  const auto sa = TenThousandths(a.d), sb = TenThousandths(b.d);
+  std::int64_t r;
+  if (sa && sb && !(kSign > 0 ? __builtin_add_overflow(*sa, *sb, &r) : __builtin_sub_overflow(*sa, *sb, &r)))
+    return sqlite3_result_double(ctx, static_cast<double>(r) / 10000.0);
+  sqlite3_result_double(ctx, a.d + kSign * b.d);
+}
+
 // Jet's a & b & …: the parts joined as text, Null read as empty, but Null when every part is.
 void Concat(sqlite3_context* ctx, int n, sqlite3_value** argv) {
   std::string out;
@@ -453,6 +506,9 @@ void RegisterJetFunctions(SqliteEngine& engine) {
   sqlite3_create_function_v2(db, "Last", 1, SQLITE_UTF8, nullptr, nullptr, StepFirstLast<true>, FinalFirstLast, nullptr);
   sqlite3_create_function_v2(db, "bv_concat", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Concat, nullptr,
                              nullptr, nullptr);
+  constexpr int kPure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  sqlite3_create_function_v2(db, "bv_add", 2, kPure, nullptr, AddExact<1>, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "bv_sub", 2, kPure, nullptr, AddExact<-1>, nullptr, nullptr, nullptr);
   // These replace the engine's own sum, total and avg, window uses included.
   sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StepSum<1>,
                                  ValueSum<SumKind::kSum>, ValueSum<SumKind::kSum>, StepSum<-1>, nullptr);

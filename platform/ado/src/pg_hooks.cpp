@@ -182,6 +182,13 @@ void PgEngine::Catalog(const std::string& statement, ResultSet* rows) {
           {Variant(literals.back())});
     return;
   }
+  // A table's identity column (sys.identity_columns of OBJECT_ID('table')): its name, or no row.
+  if (MentionsNoCase(statement, "identity_columns") && !literals.empty()) {
+    query("SELECT a.attname::text AS name FROM pg_attribute a WHERE a.attrelid = to_regclass(quote_ident(lower($1))) "
+          "AND a.attidentity <> '' AND NOT a.attisdropped ORDER BY a.attnum",
+          {Variant(literals.back())});
+    return;
+  }
   // PostgreSQL's defaults are no named constraints: there is nothing to drop before a column.
   if (MentionsNoCase(statement, "default_constraints")) {
     if (rows) {

@@ -138,6 +138,16 @@ TEST_F(PgProviderTest, MoneySumsAndAveragesAreExact) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM gift_m WHERE (SELECT AVG(amount) FROM split_m WHERE pid = 2) = 0.15").ToInt32(), 3);
 }
 
+// Amounts added and subtracted in a statement are exact on the server too (money is numeric there).
+TEST_F(PgProviderTest, MoneyAdditionAndSubtractionAreExact) {
+  Exec("CREATE TABLE pair_m (id int PRIMARY KEY, a money, b money, total money)");
+  Exec("INSERT INTO pair_m VALUES (1, 12.34, 23.39, 35.73), (2, 0.1, 0.2, 0.3), (3, 1000000.07, -999999.99, 0.08), "
+       "(4, 0.0001, 0.0002, 0.0003), (5, -0.11, 0.1, -0.01)");
+  for (const char* where : {"a + b = total", "total - a = b", "total - a - b = 0", "a + b * 1 = total"})
+    EXPECT_EQ(Scalar(std::string("SELECT COUNT(*) FROM pair_m WHERE ") + where).ToInt32(), 5) << where;
+  EXPECT_EQ(Scalar("SELECT a + b FROM pair_m WHERE id = 1").RawCurrency().scaled, 357300);
+}
+
 // The same class of expressions as on the Jet provider: computed columns keep their types, bit
 // columns hold 0/1 whatever the text wrote, SELECT … INTO copies keep their declarations.
 TEST_F(PgProviderTest, ExpressionsAndCopiesKeepTheirTypes) {

@@ -263,5 +263,65 @@ TEST_F(TypedResultsTest, MoneySumsAndAveragesAreExact) {
   EXPECT_NEAR(Cell("SELECT SUM(x) FROM (SELECT 0.123456 AS x UNION ALL SELECT 0.654321)").ToDouble(), 0.777777, 1e-12);
 }
 
+// Amounts added or subtracted inside a statement are as exact as their sums: 12.34 + 23.39 equals
+// the stored 35.73 (the binary doubles would not), whole numbers stay whole, Null stays Null and
+// dates still move by days.
+TEST_F(TypedResultsTest, MoneyAdditionAndSubtractionAreExact) {
+  Jet("CREATE TABLE pair (id LONG PRIMARY KEY, a CURRENCY, b CURRENCY, total CURRENCY)");
+  const std::vector<std::vector<const char*>> cases = {
+      {"12.34", "23.39", "35.73"}, {"0.1", "0.2", "0.3"}, {"1000000.07", "-999999.99", "0.08"},
+      {"0.0001", "0.0002", "0.0003"}, {"-0.11", "0.1", "-0.01"}, {"922337203.6854", "0.0001", "922337203.6855"}};
+  conn_->BeginTrans();
+  int id = 0;
+  for (const auto& c : cases)
+    Jet("INSERT INTO pair VALUES (" + std::to_string(++id) + ", " + c[0] + ", " + c[1] + ", " + c[2] + ")");
+  std::uint32_t seed = 11;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  auto money = [](std::int64_t cents) {
+    return std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) + std::to_string(cents % 10);
+  };
+  for (int g = 0; g < 400; ++g) {
+    const std::int64_t a = next() % 1000000, b = next() % 1000000;
+    Jet("INSERT INTO pair VALUES (" + std::to_string(++id) + ", " + money(a) + ", " + money(b) + ", " + money(a + b) + ")");
+  }
+  conn_->CommitTrans();
+  const std::string all = std::to_string(id);
+  struct Count {
+    const char* where;
+    const char* count;
+  };
+  const Count counts[] = {
+      {"a + b = total", all.c_str()},
+      {"total - a = b", all.c_str()},
+      {"total - a - b = 0", all.c_str()},
+      {"total = -(-a - b)", all.c_str()},
+      {"a + b - total <> 0", "0"},
+      {"a + b * 1 = total", all.c_str()},
+      {"[pair].[a] + pair!b = total AND id = 1", "1"},
+      {"a + b + Null IS NULL", all.c_str()},
+  };
+  for (const Count& c : counts)
+    EXPECT_EQ(Cell(std::string("SELECT COUNT(*) FROM pair WHERE ") + c.where).ToDisplayString(), c.count) << c.where;
+  struct Value {
+    const char* expression;
+    const char* value;
+    com::VARTYPE type;
+  };
+  const Value values[] = {
+      {"a + b", "35.73", com::VT_CY},
+      {"total - b", "12.34", com::VT_CY},
+      {"n + 1", "3", com::VT_I4},
+      {"d + 1", "3/6/2024", com::VT_DATE},
+      {"d - 1.5", "3/3/2024 12:00:00 PM", com::VT_DATE},
+  };
+  Jet("CREATE TABLE typed_pair (n LONG, d DATETIME)");
+  Jet("INSERT INTO typed_pair VALUES (2, #3/5/2024#)");
+  for (const Value& v : values) {
+    const com::Variant got = Cell(std::string("SELECT ") + v.expression + " FROM pair, typed_pair WHERE id = 1");
+    EXPECT_EQ(got.ToDisplayString(), v.value) << v.expression;
+    EXPECT_EQ(got.vt(), v.type) << v.expression;
+  }
+}
+
 }  // namespace
 }  // namespace ado::testing

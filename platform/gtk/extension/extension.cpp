@@ -48,6 +48,28 @@ void Drop(FrameBridge& f) {
   f = {};
 }
 
+// ---- texts: whole both ways ----
+
+// A page's text as UTF-8, NUL characters included: the C string of jsc_value_to_string would
+// end at the first one, handing on a shorter text than the page gave (a search for "a\0b"
+// would become one for "a").
+std::string TextOf(JSCValue* value) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  if (!bytes) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string out(data ? data : "", data ? size : 0);
+  g_bytes_unref(bytes);
+  return out;
+}
+
+JSCValue* NewText(JSCContext* ctx, const std::string& text) {
+  GBytes* bytes = g_bytes_new(text.data(), text.size());
+  JSCValue* v = jsc_value_new_string_from_bytes(ctx, bytes);
+  g_bytes_unref(bytes);
+  return v;
+}
+
 // ---- values: wire ↔ the glue's [tag, payload] pairs ----
 
 JSCValue* Pair(JSCContext* ctx, std::uint16_t tag, JSCValue* payload) {
@@ -77,7 +99,7 @@ JSCValue* ToJs(JSCContext* ctx, const Value& v) {
       return Pair(ctx, v.tag, jsc_value_new_number(ctx, v.d));
     case wire::kCurrency:
       return Pair(ctx, v.tag, jsc_value_new_number(ctx, static_cast<double>(v.i) / 10000.0));
-    case wire::kString: return Pair(ctx, v.tag, jsc_value_new_string(ctx, v.s.c_str()));
+    case wire::kString: return Pair(ctx, v.tag, NewText(ctx, v.s));
     case wire::kArray: return Pair(ctx, v.tag, ListToJs(ctx, v.items));
     case wire::kRef:
       return Pair(ctx, v.tag, v.items.empty() ? Pair(ctx, wire::kEmpty, jsc_value_new_number(ctx, 0))
@@ -120,12 +142,7 @@ Value FromJs(JSCValue* pair) {
   switch (v.tag) {
     case wire::kBool: v.i = jsc_value_to_boolean(x) ? 1 : 0; break;
     case wire::kR8: case wire::kDate: v.d = jsc_value_to_double(x); break;
-    case wire::kString: {
-      char* s = jsc_value_to_string(x);
-      v.s = s ? s : "";
-      g_free(s);
-      break;
-    }
+    case wire::kString: v.s = TextOf(x); break;
     case wire::kArray: v.items = ListFromJs(x); break;
     case wire::kRef: v.items.push_back(FromJs(x)); break;
     default: v.i = static_cast<std::int64_t>(jsc_value_to_double(x)); break;
@@ -163,7 +180,7 @@ void ServePageCall(const Message& call) {
   JSCValue* fn = g_object_ref(it->second.pageCall);
   g_object_ref(ctx);
   const std::uint32_t flags = call.op == Op::PageRelease ? 0x8000 : call.flags;
-  JSCValue* params[4] = {jsc_value_new_string(ctx, call.text.c_str()), ListToJs(ctx, call.items),
+  JSCValue* params[4] = {NewText(ctx, call.text), ListToJs(ctx, call.items),
                          jsc_value_new_number(ctx, call.handle), jsc_value_new_number(ctx, flags)};
   JSCValue* res = jsc_value_function_callv(fn, 4, params);
   for (JSCValue* p : params) g_object_unref(p);
@@ -179,9 +196,7 @@ void ServePageCall(const Message& call) {
     r.status = jsc_value_to_int32(st);
     r.value = FromJs(val);
     r.items = ListFromJs(refs);
-    char* s = jsc_value_to_string(text);
-    r.text = s ? s : "";
-    g_free(s);
+    r.text = TextOf(text);
     for (JSCValue* v : {st, val, refs, text}) g_object_unref(v);
   } else {
     r.status = wire::kFailed;
@@ -223,9 +238,7 @@ JSCValue* NativeInvoke(GPtrArray* args, gpointer data) {
   if (args->len >= 4) {
     auto arg = [&](unsigned i) { return static_cast<JSCValue*>(g_ptr_array_index(args, i)); };
     call.handle = static_cast<std::uint32_t>(jsc_value_to_double(arg(0)));
-    char* name = jsc_value_to_string(arg(1));
-    call.text = name ? name : "";
-    g_free(name);
+    call.text = TextOf(arg(1));
     call.flags = static_cast<std::uint32_t>(jsc_value_to_int32(arg(2)));
     call.items = ListFromJs(arg(3));
   }
@@ -241,8 +254,8 @@ JSCValue* NativeInvoke(GPtrArray* args, gpointer data) {
   g_ptr_array_add(out, ToJs(ctx, reply.value));
   g_ptr_array_add(out, ListToJs(ctx, reply.items));
   g_ptr_array_add(out, jsc_value_new_number(ctx, reply.hr));
-  g_ptr_array_add(out, jsc_value_new_string(ctx, reply.text.c_str()));
-  g_ptr_array_add(out, jsc_value_new_string(ctx, reply.source.c_str()));
+  g_ptr_array_add(out, NewText(ctx, reply.text));
+  g_ptr_array_add(out, NewText(ctx, reply.source));
   JSCValue* result = jsc_value_new_array_from_garray(ctx, out);
   g_ptr_array_unref(out);
   return result;

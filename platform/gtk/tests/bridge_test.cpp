@@ -71,6 +71,8 @@ function scenario(name) {
   }
   return 'unknown scenario';
 }
+// A text handed over whole both ways: its length as the page sees it, and one more NUL sent back.
+function whole(s) { external.Shell.Echo(s + '\u0000!'); return s.length + ':' + s; }
 function noisy() { throw new Error('bad thing'); }
 function addTo(a, r) { r.value = r.value + a; return 'ok'; }
 var reached = false;
@@ -191,6 +193,18 @@ TEST_F(BridgeTest, ValuesOfEveryKindReachThePageAndComeBack) {
                !(c.back & com::VT_ARRAY)) {
       EXPECT_EQ(shell().last.ToDisplayString(), sent.ToDisplayString());
     }
+  }
+}
+
+// A NUL inside a text never cuts it short on the way, in either direction: a criterion "a\0b"
+// must reach the program as itself (and be refused there), not as "a".
+TEST_F(BridgeTest, TextsHoldingNulCharactersCrossWhole) {
+  const std::string texts[] = {std::string("a\0b", 3), std::string("\0", 1), std::string("Gr\xC3\xBC\0\xC3\x9F", 7)};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    const std::string chars = std::to_string(text == texts[2] ? 5 : text.size());
+    EXPECT_EQ(CallText("whole", text), chars + ":" + text);
+    EXPECT_EQ(shell().last.ToString(), text + std::string("\0!", 2));
   }
 }
 

@@ -221,6 +221,85 @@ void RewriteIntegerOps(Nodes& v, Level level) {
   }
 }
 
+// The operands of + and - : a term of primaries (a literal, a name with its qualifiers, a
+// call, a group, a rewritten operator) joined by the operators that bind more tightly, each
+// primary with its signs. The scans answer `op` itself when no term stands there, and the
+// operator is then left as written.
+bool IsTighter(const Node& n) { return n.IsOp("*") || n.IsOp("/") || n.IsOp("\\") || n.IsOp("^") || n.IsOp("%"); }
+
+bool IsAtom(const Node& n) {
+  return n.Is(Kind::Number) || n.Is(Kind::String) || n.Is(Kind::Param) || n.Is(Kind::Raw) || n.Is(Kind::Group) ||
+         n.IsWord("NULL") || IsNameNode(n);
+}
+
+// Where the primary that ends just before `end` begins, or `end` when none does.
+std::size_t PrimaryBefore(const Nodes& v, std::size_t end) {
+  if (end == 0 || !IsAtom(v[end - 1])) return end;
+  std::size_t j = end - 1;
+  if (v[j].Is(Kind::Group) && j > 0 && IsNameNode(v[j - 1])) return j - 1;  // a call
+  while (j >= 2 && v[j - 1].Is(Kind::Dot) && IsNameNode(v[j - 2])) j -= 2;
+  return j;
+}
+
+std::size_t TermStart(const Nodes& v, std::size_t op) {
+  std::size_t end = op;
+  for (;;) {
+    std::size_t start = PrimaryBefore(v, end);
+    if (start == end) return op;
+    while (start > 0 && IsUnary(v, start - 1)) --start;
+    if (start > 0 && IsTighter(v[start - 1]) && start - 1 > 0) {
+      end = start - 1;
+      continue;
+    }
+    return start;
+  }
+}
+
+// Where the primary that begins at `from` ends, or `from` when none begins there.
+std::size_t PrimaryAfter(const Nodes& v, std::size_t from) {
+  if (from >= v.size() || !IsAtom(v[from])) return from;
+  std::size_t j = from + 1;
+  if (IsNameNode(v[from]) && j < v.size() && v[j].Is(Kind::Group)) return j + 1;  // a call
+  if (IsNameNode(v[from]))
+    while (j + 1 < v.size() && v[j].Is(Kind::Dot) && IsNameNode(v[j + 1])) j += 2;
+  return j;
+}
+
+std::size_t TermEnd(const Nodes& v, std::size_t op) {
+  std::size_t from = op + 1;
+  for (;;) {
+    while (from < v.size() && IsUnary(v, from)) ++from;
+    std::size_t end = PrimaryAfter(v, from);
+    if (end == from) return op;
+    if (end < v.size() && IsTighter(v[end])) {
+      from = end + 1;
+      continue;
+    }
+    return end;
+  }
+}
+
+// a + b and a - b → bv_add(a, b) and bv_sub(a, b), left to right: the engine adds amounts of
+// money in whole ten-thousandths, where SQLite's own + would add their binary approximations
+// (12.34 + 23.39 would not equal 35.73). The operands' nodes move into the call.
+void RewriteArithmetic(Nodes& v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (!(v[i].IsOp("+") || v[i].IsOp("-")) || IsUnary(v, i)) continue;
+    const std::size_t from = TermStart(v, i), to = TermEnd(v, i);
+    if (from == i || to == i) continue;
+    Nodes args(std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(from)),
+               std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(i)));
+    args.push_back(Node{Kind::Comma, ",", {}, 0});
+    std::move(v.begin() + static_cast<std::ptrdiff_t>(i + 1), v.begin() + static_cast<std::ptrdiff_t>(to),
+              std::back_inserter(args));
+    const bool add = v[i].IsOp("+");
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(from + 2), v.begin() + static_cast<std::ptrdiff_t>(to));
+    v[from] = MakeWord(add ? "bv_add" : "bv_sub");
+    v[from + 1] = MakeGroup(std::move(args));
+    i = from;
+  }
+}
+
 // bv_concat(parts…) as nodes, in calls of at most 100 arguments (the engine takes no more
 // than 127 in one call).
 Nodes ConcatCall(std::vector<Nodes> parts) {
@@ -376,6 +455,7 @@ void RewriteExpressions(Nodes& v) {
   RewriteDivision(v);
   RewriteIntegerOps(v, Level::IntDiv);
   RewriteIntegerOps(v, Level::Mod);
+  if (CurrentStatement().exactArithmetic) RewriteArithmetic(v);
   RewriteConcat(v);
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (v[i].IsWord("LIKE")) RewriteLikePattern(v, i);

@@ -44,6 +44,9 @@ void MarkDateTests(Nodes& q);
 // What the rewrite of the current statement found out beside its text: the typing of its
 // result columns and, for SELECT … INTO, the target and the query. Emptied per statement.
 struct StatementInfo {
+  // + and - through the engine's exact arithmetic: not in table and index definitions, whose
+  // defaults ("DEFAULT -1") are no expressions of the engine's.
+  bool exactArithmetic = true;
   std::vector<ColumnType> columns;
   std::string into;
   std::string query;

@@ -405,6 +405,8 @@ std::vector<std::string> RewriteStatement(Nodes s) {
   ProcedureAsView(s);
   SubstituteSelectAliases(s);
   if (s.front().IsWord("SELECT")) CurrentStatement().columns = InferColumns(s);
+  if (s.size() > 1 && (s[0].IsWord("CREATE") || s[0].IsWord("ALTER")) && !s[1].IsWord("VIEW"))
+    CurrentStatement().exactArithmetic = false;
   MarkDateTests(s);
   RewriteExpressions(s);
   std::vector<std::string> out;

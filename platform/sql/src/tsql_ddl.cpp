@@ -183,12 +183,20 @@ std::string DropIndex(const Nodes& s) {
   return "DROP INDEX " + QuoteName(IndexStorageName(first[first.size() - 3].text, first.back().text));
 }
 
+// A PostgreSQL text literal of `text` (standard strings: only quotes are doubled).
+std::string TextLiteral(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
 std::string AlterTable(const Nodes& s) {
   std::size_t i = 2;
   Nodes table = TableName(s, i);
   if (table.empty() || i >= s.size()) Bad("ALTER TABLE statement", s);
   std::string head = "ALTER TABLE " + Render(table) + " ";
   std::vector<std::string> actions;
+  bool changesType = false;
   if (s[i].IsWord("ADD")) {
     for (const Nodes& item : Split(Slice(s, i + 1, s.size()), Kind::Comma)) {
       // [CONSTRAINT name] DEFAULT (value) FOR column
@@ -218,6 +226,7 @@ std::string AlterTable(const Nodes& s) {
     Nodes mapped = MapColumn(def);
     std::string column = Render(def[0]), type = Render(mapped[1]);
     actions.push_back("ALTER COLUMN " + column + " TYPE " + type + " USING " + column + "::" + type);
+    changesType = true;
     std::size_t nul = FindWord(def, "NULL");
     if (nul < def.size()) {
       bool notNull = nul > 0 && def[nul - 1].IsWord("NOT");
@@ -228,6 +237,9 @@ std::string AlterTable(const Nodes& s) {
   }
   std::string out = head;
   for (std::size_t k = 0; k < actions.size(); ++k) out += (k ? ", " : "") + actions[k];
+  // SQL Server changes a column's type under the views that read it; PostgreSQL refuses, so the
+  // support schema keeps those views around the statement.
+  if (changesType) return "SELECT tsql.alter_keeping_views(" + TextLiteral(Render(table)) + ", " + TextLiteral(out) + ")";
   return out;
 }
 
@@ -276,6 +288,16 @@ bool RewriteTsqlDefinition(const Nodes& s, std::vector<std::string>& out) {
   }
   if (s[0].IsWord("ALTER") && s[1].IsWord("TABLE")) {
     out.push_back(AlterTable(s));
+    return true;
+  }
+  // SET IDENTITY_INSERT table ON | OFF: PostgreSQL takes a value for an identity column at any
+  // time, but, unlike SQL Server, does not move the identity past the values given; OFF does.
+  if (s[0].IsWord("SET") && TextIs(s[1], "IDENTITY_INSERT")) {
+    std::size_t i = 2;
+    Nodes table = TableName(s, i);
+    if (table.empty() || i + 1 != s.size() || !(s[i].IsWord("ON") || s[i].IsWord("OFF"))) Bad("SET statement", s);
+    out.push_back(s[i].IsWord("ON") ? "SELECT 1 WHERE false"
+                                    : "SELECT tsql.identity_insert_off(" + TextLiteral(Render(table)) + ")");
     return true;
   }
   return false;

@@ -259,6 +259,65 @@ BEGIN
                  rel, ns, fn);
 END $$;
 
+-- ALTER TABLE … ALTER COLUMN as SQL Server runs it: a column that views read can change type
+-- there, while PostgreSQL refuses while any view depends on its table. The translator hands the
+-- statement here: the views over the table (and the views over those) are kept, dropped from the
+-- outermost in, the statement run, and the views made again from the innermost out, all within
+-- the caller's statement, so a failure anywhere leaves every view as it was.
+CREATE OR REPLACE FUNCTION tsql.alter_keeping_views(tbl text, statement text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  rel regclass := to_regclass(tbl);
+  v record;
+  kept text[] := '{}';
+  made text;
+BEGIN
+  IF rel IS NULL THEN
+    EXECUTE statement;  -- the server names the missing table
+    RETURN;
+  END IF;
+  FOR v IN
+    WITH RECURSIVE over(view, depth) AS (
+        SELECT DISTINCT r.ev_class, 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
+         WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass
+           AND d.refobjid = rel AND r.ev_class <> rel
+      UNION ALL
+        SELECT r.ev_class, o.depth + 1 FROM over o JOIN pg_depend d ON d.refobjid = o.view
+          JOIN pg_rewrite r ON r.oid = d.objid
+         WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND r.ev_class <> o.view)
+    SELECT format('%I.%I', n.nspname, c.relname) AS name, max(o.depth) AS depth, pg_get_viewdef(o.view) AS body,
+           array_to_string(c.reloptions, ', ') AS options
+      FROM over o JOIN pg_class c ON c.oid = o.view JOIN pg_namespace n ON n.oid = c.relnamespace
+     WHERE c.relkind = 'v'
+     GROUP BY o.view, n.nspname, c.relname, c.reloptions ORDER BY max(o.depth) DESC
+  LOOP
+    made := format('CREATE VIEW %s%s AS %s', v.name,
+                   CASE WHEN v.options IS NULL OR v.options = '' THEN '' ELSE ' WITH (' || v.options || ')' END, v.body);
+    kept := made || kept;  -- innermost first
+    EXECUTE format('DROP VIEW %s', v.name);
+  END LOOP;
+  EXECUTE statement;
+  FOREACH made IN ARRAY kept LOOP
+    EXECUTE made;
+  END LOOP;
+END $$;
+
+-- SET IDENTITY_INSERT t OFF: SQL Server's identity goes on after the highest value inserted
+-- into it by hand; PostgreSQL's sequence knows nothing of them, so it is moved past them here.
+CREATE OR REPLACE FUNCTION tsql.identity_insert_off(tbl text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  rel regclass := to_regclass(tbl);
+  col text;
+  top bigint;
+BEGIN
+  IF rel IS NULL THEN RAISE EXCEPTION 'Invalid object name ''%''.', tbl USING ERRCODE = '42P01'; END IF;
+  FOR col IN SELECT attname FROM pg_attribute WHERE attrelid = rel AND attidentity <> '' AND NOT attisdropped LOOP
+    EXECUTE format('SELECT max(%I) FROM %s', col, rel) INTO top;
+    IF top IS NOT NULL THEN
+      PERFORM setval(pg_get_serial_sequence(rel::text, col), top, true);
+    END IF;
+  END LOOP;
+END $$;
+
 -- SQL Server's sysobjects over this database's catalogue, so that reads of it (IF EXISTS … DROP,
 -- counts, the user-table list) run as queries: the tables and views of dbo and public ('U',
 -- 'V') and their primary-key, unique, foreign-key and check constraints ('PK', 'UQ', 'F', 'C',

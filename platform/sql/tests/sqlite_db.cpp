@@ -63,6 +63,17 @@ void Concat(sqlite3_context* c, int n, sqlite3_value** a) {
   sqlite3_result_text(c, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+// The engine's bv_add and bv_sub, as SQLite's own + and - (the engine's exactness is the data
+// layer's to test).
+template <int kSign>
+void Add(sqlite3_context* c, int, sqlite3_value** a) {
+  const int ta = sqlite3_value_numeric_type(a[0]), tb = sqlite3_value_numeric_type(a[1]);
+  if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(c);
+  if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
+    return sqlite3_result_int64(c, sqlite3_value_int64(a[0]) + kSign * sqlite3_value_int64(a[1]));
+  sqlite3_result_double(c, sqlite3_value_double(a[0]) + kSign * sqlite3_value_double(a[1]));
+}
+
 void DayPart(sqlite3_context* c, int, sqlite3_value** a) {
   if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
   sqlite3_result_double(c, std::floor(sqlite3_value_double(a[0])));
@@ -81,7 +92,8 @@ SqliteDb::SqliteDb() {
                     {"Nz", 1, Nz},           {"Nz", 2, Nz},          {"IsDate", 1, IsDate},
                     {"IsDate", 2, IsDateMarked}, {"IsDate", -1, IsDateMarked},
                     {"DateValue", 1, DayPart}, {"Year", 1, DayPart}, {"Month", 1, DayPart},
-                    {"Day", 1, DayPart}, {"bv_concat", -1, Concat}};
+                    {"Day", 1, DayPart}, {"bv_concat", -1, Concat},
+                    {"bv_add", 2, Add<1>}, {"bv_sub", 2, Add<-1>}};
   for (const Fn& f : fns) {
     sqlite3_create_function(db_, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.f, nullptr, nullptr);
   }

@@ -48,12 +48,33 @@ TEST(Translate, LexicalForms) {
 TEST(Translate, OperatorsKeepJetPrecedence) {
   const TextCase cases[] = {
       // & binds looser than +, while SQLite's || binds tightest of all.
-      {"SELECT 'n' & a + 1 FROM t", "SELECT ('n' || COALESCE(a + 1, '')) FROM t"},
+      {"SELECT 'n' & a + 1 FROM t", "SELECT ('n' || COALESCE(bv_add(a, 1), '')) FROM t"},
       {"SELECT a & b = 'xy' FROM t", "SELECT bv_concat(a, b) = 'xy' FROM t"},
       {"SELECT a Mod b * c FROM t", "SELECT (a % (b * c)) FROM t"},
-      {"SELECT a - b Mod c FROM t", "SELECT a - (b % c) FROM t"},
+      {"SELECT a - b Mod c FROM t", "SELECT bv_sub(a, (b % c)) FROM t"},
       {"SELECT 7 \\ 2 * 3 FROM t", "SELECT (CAST(round(7) AS INTEGER) / CAST(round(2 * 3) AS INTEGER)) FROM t"},
       {"SELECT f(a) ^ 2 * 3, 2 ^ -1 FROM t", "SELECT power(f(a), 2) * 3, power(2, -1) FROM t"},
+  };
+  ExpectTranslations(cases);
+}
+
+// + and - go through the engine's exact arithmetic (money adds in ten-thousandths), left to
+// right, with the operators that bind more tightly inside their operands; signs, clauses and the
+// defaults of table definitions stay as written.
+TEST(Translate, AdditionAndSubtractionAreTheEnginesExactOnes) {
+  const TextCase cases[] = {
+      {"SELECT a + b - c FROM t", "SELECT bv_sub(bv_add(a, b), c) FROM t"},
+      {"SELECT a * 2 + b / c FROM t", "SELECT bv_add(a * 2, b / CAST(c AS REAL)) FROM t"},
+      {"SELECT -a + -b, a - -1 FROM t", "SELECT bv_add(-a, -b), bv_sub(a, -1) FROM t"},
+      {"SELECT t.a + f(b) - (c + 1) FROM t", "SELECT bv_sub(bv_add(t.a, f(b)), (bv_add(c, 1))) FROM t"},
+      {"SELECT t!a + 1 FROM t WHERE a + b = c AND d - 1 > ?", "SELECT bv_add(t.a, 1) FROM t WHERE bv_add(a, b) = c AND bv_sub(d, 1) > ?"},
+      {"SELECT TOP 5 a + b FROM t", "SELECT bv_add(a, b) FROM t LIMIT 5"},
+      {"SELECT a FROM t WHERE d BETWEEN #1/1/2024# - 1 AND e + 2", "SELECT a FROM t WHERE d BETWEEN bv_sub(45292, 1) AND bv_add(e, 2)"},
+      {"UPDATE t SET n = n + 1 WHERE Not a - 1 Is Null", "UPDATE \"t\" SET n = bv_add(n, 1) WHERE Not bv_sub(a, 1) Is Null"},
+      {"SELECT a + b AS s FROM t ORDER BY a - b DESC", "SELECT bv_add(a, b) AS s FROM t ORDER BY bv_sub(a, b) DESC"},
+      {"CREATE VIEW v AS SELECT a - b AS c FROM t", "CREATE VIEW v AS SELECT bv_sub(a, b) AS c FROM t"},
+      {"CREATE TABLE t (n LONG DEFAULT -1, m LONG)", "CREATE TABLE t (\"n\" INTEGER DEFAULT - 1, \"m\" INTEGER)"},
+      {"ALTER TABLE t ADD COLUMN k LONG DEFAULT -1", "ALTER TABLE t ADD COLUMN \"k\" INTEGER DEFAULT - 1"},
   };
   ExpectTranslations(cases);
 }
@@ -66,9 +87,9 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       {"SELECT [SELECT t.a FROM t]. AS q", "SELECT (SELECT t.a FROM t) AS q"},
       {"SELECT DateValue(Now), Now() FROM t WHERE d < Now", "SELECT DateValue(Now()), Now() FROM t WHERE d < Now()"},
       {"SELECT a FROM t WHERE b = 5ORDER BY a", "SELECT a FROM t WHERE b = 5 ORDER BY a"},
-      {"SELECT a * 2 AS x, [x] + 1 AS y, y - x FROM t", "SELECT a * 2 AS x, (a * 2) + 1 AS y, ((a * 2) + 1) - (a * 2) FROM t"},
-      {"SELECT t.a AS a, a + 1 FROM t", "SELECT t.a AS a, a + 1 FROM t"},
-      {"SELECT a AS b, b AS a, b + 1 FROM t", "SELECT a AS b, b AS a, b + 1 FROM t"},
+      {"SELECT a * 2 AS x, [x] + 1 AS y, y - x FROM t", "SELECT a * 2 AS x, bv_add((a * 2), 1) AS y, bv_sub((bv_add((a * 2), 1)), (a * 2)) FROM t"},
+      {"SELECT t.a AS a, a + 1 FROM t", "SELECT t.a AS a, bv_add(a, 1) FROM t"},
+      {"SELECT a AS b, b AS a, b + 1 FROM t", "SELECT a AS b, b AS a, bv_add(b, 1) FROM t"},
       {"(SELECT a FROM t) UNION (SELECT b FROM u) ORDER BY 1", "SELECT a FROM t UNION SELECT b FROM u ORDER BY 1"},
       {"(SELECT TOP 1 a FROM t ORDER BY a) UNION (SELECT b FROM u)",
        "SELECT * FROM (SELECT a FROM t ORDER BY a LIMIT 1) UNION SELECT b FROM u"},
@@ -79,7 +100,7 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       {"SELECT a FROM t WHERE name = 'abc'", "SELECT a FROM t WHERE name = 'abc'"},
       // IsDate told what its argument is: a date, something else, or a column whose declaration decides.
       {"SELECT IsDate(#1/5/2024#), IsDate(5), IsDate(n * 2), IsDate('x'), IsDate(Null), IsDate(f(n)), IsDate(n + 1) FROM t",
-       "SELECT IsDate(45296, 1), IsDate(5, 0), IsDate(n * 2, 0), IsDate('x', 0), IsDate(Null, 0), IsDate(f(n)), IsDate(n + 1, '[type]', '+1:2C1:n1:11:tF1:f') FROM t"},
+       "SELECT IsDate(45296, 1), IsDate(5, 0), IsDate(n * 2, 0), IsDate('x', 0), IsDate(Null, 0), IsDate(f(n)), IsDate(bv_add(n, 1), '[type]', '+1:2C1:n1:11:tF1:f') FROM t"},
       {"SELECT a FROM t AS x, u WHERE IsDate(x.d) AND IsDate(e) AND b IN (SELECT c FROM v WHERE IsDate(v.c))",
        "SELECT a FROM t AS x, u WHERE IsDate(x.d, 'd', 't') AND IsDate(e, 'e', 't', 'u') AND b IN (SELECT c FROM v "
        "WHERE IsDate(v.c, 'c', 'v'))"},
@@ -127,7 +148,7 @@ TEST(Translate, NestedExpressionsGrowLinearly) {
   } catch (const com::ComError& e) {
     EXPECT_NE(e.description().find("Circular reference caused by alias"), std::string::npos) << e.description();
   }
-  EXPECT_EQ(Jet("SELECT x AS a, a + a AS b FROM t"), "SELECT x AS a, (x) + (x) AS b FROM t");
+  EXPECT_EQ(Jet("SELECT x AS a, a + a AS b FROM t"), "SELECT x AS a, bv_add((x), (x)) AS b FROM t");
   // Parentheses nested deeper than any statement needs are refused, not followed off the stack.
   for (Dialect d : {Dialect::Jet, Dialect::TSql}) {
     const std::string deep = "SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')');
@@ -221,9 +242,9 @@ TEST(Translate, ResultColumnsCarryTheDialectsTypes) {
     EXPECT_EQ(DecodeColumnType(bad), ColumnType{}) << bad;
   // SELECT … INTO names its target and the query for the provider.
   std::vector<Step> into = TranslateStepsUncached("SELECT d + 1 AS e INTO [new t] FROM t", Dialect::Jet, Target::SQLite);
-  EXPECT_EQ(into[0].sql, "CREATE TABLE \"new t\" AS SELECT d + 1 AS e FROM t");
+  EXPECT_EQ(into[0].sql, "CREATE TABLE \"new t\" AS SELECT bv_add(d, 1) AS e FROM t");
   EXPECT_EQ(into[0].into, "\"new t\"");
-  EXPECT_EQ(into[0].query, "SELECT d + 1 AS e FROM t");
+  EXPECT_EQ(into[0].query, "SELECT bv_add(d, 1) AS e FROM t");
   std::vector<Step> tsql = TranslateStepsUncached("SELECT a INTO #t FROM [T]", Dialect::TSql, Target::PostgreSQL);
   EXPECT_EQ(tsql[0].into, "\"#t\"");
   EXPECT_EQ(tsql[0].query, "SELECT a FROM \"t\"");

@@ -319,15 +319,15 @@ com::ComPtr<Node> Document::CreateElement(const std::string& name) {
 }
 
 com::ComPtr<Node> Document::CreateTextNode(const std::string& data) {
-  return detail::WrapNew(xmlNewDocText(holder_->doc, X(data)));
+  return detail::WrapNew(xmlNewDocText(holder_->doc, detail::WholeText(data)));
 }
 
 com::ComPtr<Node> Document::CreateCDATASection(const std::string& data) {
-  return detail::WrapNew(xmlNewCDataBlock(holder_->doc, X(data), static_cast<int>(data.size())));
+  return detail::WrapNew(xmlNewCDataBlock(holder_->doc, detail::WholeText(data), static_cast<int>(data.size())));
 }
 
 com::ComPtr<Node> Document::CreateComment(const std::string& data) {
-  return detail::WrapNew(xmlNewDocComment(holder_->doc, X(data)));
+  return detail::WrapNew(xmlNewDocComment(holder_->doc, detail::WholeText(data)));
 }
 
 com::ComPtr<Node> Document::CreateAttribute(const std::string& name) {
@@ -337,7 +337,7 @@ com::ComPtr<Node> Document::CreateAttribute(const std::string& name) {
 
 com::ComPtr<Node> Document::CreateProcessingInstruction(const std::string& target, const std::string& data) {
   if (xmlValidateNCName(X(target), 0) != 0) detail::RaiseDom("The target name is not valid: " + target);
-  return detail::WrapNew(xmlNewDocPI(holder_->doc, X(target), X(data)));
+  return detail::WrapNew(xmlNewDocPI(holder_->doc, X(target), detail::WholeText(data)));
 }
 
 // ---- automation ----

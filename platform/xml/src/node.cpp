@@ -172,12 +172,13 @@ std::string Node::text() const {
 }
 
 void Node::put_text(const std::string& value) {
+  detail::WholeText(value);  // refused before anything changes
   detail::Touch();
   switch (node_->type) {
     case XML_ELEMENT_NODE: {
       while (node_->children) detail::Discard(node_->children);
       if (!value.empty()) {
-        xmlNodePtr t = xmlNewDocText(node_->doc, X(value));
+        xmlNodePtr t = xmlNewDocText(node_->doc, detail::WholeText(value));
         if (!t) throw com::ComError(com::E_OUTOFMEMORY);
         detail::Link(node_, t, nullptr);
       }
@@ -190,7 +191,7 @@ void Node::put_text(const std::string& value) {
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
     case XML_PI_NODE:
-      xmlNodeSetContent(node_, X(value));
+      xmlNodeSetContent(node_, detail::WholeText(value));
       return;
     default:
       detail::RaiseDom("The text of a node of type " + TypeName(node_) + " cannot be set.");
@@ -338,6 +339,7 @@ std::optional<std::string> Node::Attribute(std::string_view name) const {
 void Node::SetAttribute(std::string_view name, std::string_view value) {
   RequireElement();
   std::string n(name), v(value);
+  detail::WholeText(v);  // refused before the attribute is made
   if (xmlAttrPtr a = detail::FindAttribute(node_, name)) {
     detail::SetAttrValue(a, value);
     return;
@@ -348,11 +350,11 @@ void Node::SetAttribute(std::string_view name, std::string_view value) {
       std::string p = ns->prefix ? reinterpret_cast<const char*>(ns->prefix) : "";
       if (p == prefix) {
         xmlFree(const_cast<xmlChar*>(ns->href));
-        ns->href = xmlStrdup(X(v));
+        ns->href = xmlStrdup(detail::WholeText(v));
         return;
       }
     }
-    xmlNewNs(node_, X(v), prefix.empty() ? nullptr : X(prefix));
+    xmlNewNs(node_, detail::WholeText(v), prefix.empty() ? nullptr : X(prefix));
     return;
   }
   if (xmlValidateQName(X(n), 0) != 0) detail::RaiseDom("The attribute name is not valid: " + n);

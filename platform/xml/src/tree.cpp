@@ -171,7 +171,7 @@ std::string Content(xmlNodePtr node) {
 
 void SetAttrValue(xmlAttrPtr attr, std::string_view value) {
   std::string v(value);
-  xmlNodePtr text = xmlNewDocText(attr->doc, reinterpret_cast<const xmlChar*>(v.c_str()));
+  xmlNodePtr text = xmlNewDocText(attr->doc, WholeText(v));
   if (!text) throw com::ComError(com::E_OUTOFMEMORY);
   if (attr->children) xmlFreeNodeList(attr->children);
   text->parent = reinterpret_cast<xmlNodePtr>(attr);
@@ -215,6 +215,12 @@ std::string SlashPath(std::string path) {
 
 void RaiseDom(const std::string& description) {
   throw com::ComError(com::E_FAIL, "msxml", description);
+}
+
+const xmlChar* WholeText(const std::string& text) {
+  if (text.find('\0') != std::string::npos)
+    RaiseDom("The text holds a NUL character (code 0), which an XML document cannot hold.");
+  return reinterpret_cast<const xmlChar*>(text.c_str());
 }
 
 }  // namespace xml::detail

@@ -83,6 +83,9 @@ std::string SlashPath(std::string path);
 
 // Raises the DOM error `description` (E_FAIL with the text, as MSXML reports them).
 [[noreturn]] void RaiseDom(const std::string& description);
+// `text` as the document's text, whole: raises a DOM error for a NUL character, which no XML
+// document can hold (libxml2 would end the text there, keeping a shorter one).
+const xmlChar* WholeText(const std::string& text);
 
 struct NodeAccess {
   static std::shared_ptr<DocHolder>& Holder(Node& n) { return n.holder_; }

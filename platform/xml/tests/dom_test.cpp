@@ -249,6 +249,36 @@ TEST(Dom, TreeChangesThatAreRefused) {
   }
 }
 
+// No XML document holds a NUL character: a text with one is refused, never kept cut short at it.
+TEST(Dom, TextsHoldingANulCharacterAreRefused) {
+  auto doc = Parse("<r a=\"x\">t<!--c--></r>");
+  auto r = doc->documentElement();
+  const std::string nul("A\0dams", 6);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"attribute", [&] { r->SetAttribute("a", nul); }},
+      {"new attribute", [&] { r->SetAttribute("b", nul); }},
+      {"element text", [&] { r->put_text(nul); }},
+      {"text node", [&] { r->firstChild()->put_text(nul); }},
+      {"comment", [&] { r->lastChild()->put_text(nul); }},
+      {"created text", [&] { doc->CreateTextNode(nul); }},
+      {"created section", [&] { doc->CreateCDATASection(nul); }},
+      {"created comment", [&] { doc->CreateComment(nul); }},
+  };
+  const std::string before = doc->xml();
+  for (const auto& c : cases) {
+    try {
+      c.change();
+      ADD_FAILURE() << c.name << ": taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), "The text holds a NUL character (code 0), which an XML document cannot hold.") << c.name;
+    }
+    EXPECT_EQ(doc->xml(), before) << c.name;
+  }
+}
+
 TEST(Dom, InsertRemoveReplaceKeepNodeIdentity) {
   auto doc = Parse("<r><a/><b/><c/></r>");
   auto r = doc->documentElement();

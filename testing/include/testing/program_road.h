@@ -28,9 +28,10 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
  protected:
   // `seed`: statements run on the new database before the road's start; `runSeconds`: how long
   // the road's program lives; `missingPicture`: the path of the picture kept when a start comes
-  // up without the button.
+  // up without the button; `buttonRun`: the shortest row of the button's colour that counts (a
+  // glyph can leave the disc's colour in short pieces).
   void StartRoad(std::uint32_t buttonColour, const std::vector<std::string>& seed, const char* runSeconds,
-                 const std::string& missingPicture) {
+                 const std::string& missingPicture, int buttonRun = 6) {
     using quorvane::testing::HostProcess;
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_EQ(XTestQueryExtension(X(), &event, &error, &major, &minor), True) << "the display has no XTest";
@@ -49,7 +50,7 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
       ASSERT_TRUE(program->WaitFor("startpage.htm", 40s)) << program->Stderr();
       shell = WaitForShell();
       ASSERT_NE(shell, 0u) << "no shell window on the display";
-      button = WaitForColour(shell, buttonColour, 15s, 6);
+      button = WaitForColour(shell, buttonColour, 15s, buttonRun);
       if (!button) SaveShot(shell, missingPicture);
     }
     ASSERT_TRUE(button) << "the module's button is not on the toolbar\n" << program->Stderr();

@@ -87,6 +87,11 @@ class DocumentBackEnd {
   virtual com::Variant Compact(bool createPermanentBackup, bool createTemporaryBackup, bool force, com::Variant& inSize,
                                com::Variant& outSize, com::Variant& errorDescription, bool alert);
   virtual com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys();
+  // Moves the open file to a new database on a server (DatabaseUpsize.h); answers that
+  // database's name there. The file stays as it was.
+  virtual std::string UpsizeDatabase(const std::string& name, const std::string& server, const std::string& login,
+                                     const std::string& password, const std::string& username,
+                                     const com::Variant& progress);
 
   virtual void RemoveAllLocks() = 0;
   virtual com::ComPtr<com::IDispatch> GetLock(const std::string& lockKey, std::int32_t lockIndex,

@@ -90,6 +90,9 @@ class DocumentProvider : public com::Object {
   void LoadSample(const com::Variant& path);
   bool Backup(const std::string& destFile, const com::Variant& force, com::Variant& tempBackupPath,
               const com::Variant& leaveTempBackup);
+  // The open file moved to a new database on a server; its name there (DatabaseUpsize.h).
+  std::string UpsizeDatabase(const std::string& name, const std::string& server, const com::Variant& login,
+                             const com::Variant& password, const com::Variant& username, const com::Variant& progress);
   com::Variant Compact(const com::Variant& createPermanentBackup, const com::Variant& createTemporaryBackup,
                        const com::Variant& force, com::Variant& inSize, com::Variant& outSize,
                        com::Variant& errorDescription, const com::Variant& alert);

@@ -32,6 +32,9 @@ class DocumentProviderJet final : public StoreBackEnd<DataStoreJet> {
   com::Variant Compact(bool createPermanentBackup, bool createTemporaryBackup, bool force, com::Variant& inSize,
                        com::Variant& outSize, com::Variant& errorDescription, bool alert) override;
   com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys() override;
+  std::string UpsizeDatabase(const std::string& name, const std::string& server, const std::string& login,
+                             const std::string& password, const std::string& username,
+                             const com::Variant& progress) override;
 
   void Document_OpenDataStore() override;
   void Document_OpenDataStoreAsNew(const std::string& path, const std::string& appUserName) override;

@@ -33,6 +33,11 @@ namespace modCommon {
 std::string VToSQL(const com::Variant& value, std::int32_t type);
 // Every single quote doubled, then leading and trailing blanks trimmed.
 std::string QuoteSQLText(std::string_view text);
+// `text` exactly as given as a quoted SQL text literal, the same in both dialects: single quotes
+// doubled, nothing trimmed, NUL characters kept (the data layer refuses a statement holding one).
+// For stored texts that must come back as they were written (documents, entered data, names
+// taken as typed), where VToSQL's text kinds trim.
+std::string ExactTextLiteral(std::string_view text);
 // On a SQL Server document a date before the limit (today minus 250 years) becomes the limit
 // date with the value's time of day; anything else comes back unchanged.
 com::Variant SqlSafeDate(const com::Variant& value);

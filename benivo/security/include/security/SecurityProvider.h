@@ -59,6 +59,19 @@ class SecurityProvider : public com::Object, public quorvane::IQuorvaneSecurityP
   com::ComPtr<User> AddUserWithPassword(const com::Variant& name, const com::Variant& newPw,
                                         const com::Variant& confirmedPw);
   void DeleteUser(const com::Variant& userId);
+  // The user administration pages' members. AddUserInRole adds a user with a role and, where
+  // given (required under the models with passwords), a password that also activates the user,
+  // all in one transaction; the same refusals as AddUserWithPassword and Role.
+  com::ComPtr<User> AddUserInRole(const com::Variant& name, std::int32_t role, const com::Variant& newPw,
+                                  const com::Variant& confirmedPw);
+  // Every undeleted user in one statement, by name: an array of [id, name, role, active (-1 or
+  // 0), last sign-in (a date, or Empty), has a password]. The password itself never leaves.
+  com::Variant UserRows();
+  // What the role `forRole` (1 to 4, or -1 for the custom user `userId`) may do under the users
+  // and roles model: per operation of every zone, in the zones' and operations' order, an array
+  // of [zone key, zone name, operation key, operation name, read-only, allowed by its own
+  // right, allowed once its dependencies are counted, the names of the operations it needs].
+  com::Variant OperationRights(std::int32_t forRole, const com::Variant& userId);
   com::Variant GetZones();
   void RefreshAllowedTasks();
 
@@ -86,6 +99,9 @@ class SecurityProvider : public com::Object, public quorvane::IQuorvaneSecurityP
   std::int32_t IdentifyUser(const com::Variant& password, const com::ComPtr<com::IDispatch>& recordLock);
   void LoadUsers();
   [[noreturn]] void ShowSigninUserError(const std::string& message) const;
+  // Adds the user, gives it `role` and stores `newPw` (activating the user) in one transaction.
+  com::ComPtr<User> AddUserWith(const com::Variant& name, std::int32_t role, const std::string& newPw,
+                                const std::string& confirmedPw);
 
   DocumentProvider* document_;  // owned by the application provider, which outlives this
   com::ComPtr<User> currentUser_;

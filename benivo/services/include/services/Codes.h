@@ -1,7 +1,9 @@
 // The code lists: the registry table donor_lists names each lookup list by a key and names its
 // table; Codes reads the registry once and then serves any list by key, as its rows (GetList,
 // read afresh on every call) or as its description with the table name (GetListAttributes).
-// ListItemManage hands out new, empty list items and lists.
+// ListItemManage hands out new, empty list items and lists. The settings pages keep a list's
+// entries through AddItem, UpdateItem and MoveItem (an entry is hidden, never deleted, since
+// records keep its id).
 #pragma once
 
 #include <cstdint>
@@ -36,12 +38,14 @@ class CodeItem : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
-// One registered list: its table and its rows as last read.
+// One registered list: its table and its rows as last read, with how the settings pages show it.
 class CodeList : public com::Object {
  public:
   bool Reset = true;
   com::ComPtr<com::Collection> List = com::MakeObject<com::Collection>();
   std::string TableName;
+  std::string Key, DisplayName, Description;
+  bool ReadOnly = false;
 
   bool GetReset() const { return Reset; }
   void SetReset(bool v) { Reset = v; }
@@ -49,6 +53,10 @@ class CodeList : public com::Object {
   void SetList(com::ComPtr<com::IDispatch> v);
   std::string GetTable() const { return TableName; }
   void SetTable(const std::string& v) { TableName = v; }
+  std::string GetKey() const { return Key; }
+  std::string GetDisplayName() const { return DisplayName; }
+  std::string GetDescription() const { return Description; }
+  bool GetReadOnly() const { return ReadOnly; }
   const com::DispatchTable& Table() const override;
 };
 
@@ -58,6 +66,16 @@ class Codes : public com::Object {
   void OnInitialize();
   com::ComPtr<com::Collection> GetList(const com::Variant& Key, const com::Variant& showhidden);
   com::ComPtr<CodeList> GetListAttributes(const com::Variant& Key);
+  // Every registered list, in the registry's order.
+  com::ComPtr<com::Collection> GetLists() const;
+  // A new visible entry at the end of the list: its id, or 0 after telling the user why not (no
+  // right "settings/customize", an empty value, a value the list has already, a read-only list).
+  std::int32_t AddItem(const com::Variant& Key, const com::Variant& Value, const com::Variant& Description);
+  // Renames, describes, hides or shows an entry: False after telling the user why not.
+  bool UpdateItem(const com::Variant& Key, const com::Variant& Id, const com::Variant& Value,
+                  const com::Variant& Description, const com::Variant& Visible);
+  // Moves an entry `Offset` places (-1 up, 1 down); the list's order is numbered 1, 2, … afresh.
+  bool MoveItem(const com::Variant& Key, const com::Variant& Id, const com::Variant& Offset);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "GetList"; }
 

@@ -1,0 +1,165 @@
+// Moving a database file to the test run's server: every table's rows arrive with their keys
+// and values (texts with quotes and accents, yes/no, dates, money, pictures, NULLs), more rows
+// than one statement carries, counted against the file; the server's identities go on after
+// the copied keys, the new database keeps its own identity and name, and the file is left as
+// it was and open again. Refusals leave no server database behind and the file unchanged.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "datastore/DataStoreJet.h"
+#include "datastore/DatabaseUpsize.h"
+#include "sql_fixture.h"
+
+namespace benivo::testds {
+namespace {
+
+class UpsizeTest : public SqlStoreTest {
+ protected:
+  void SetUp() override {
+    SqlStoreTest::SetUp();
+    app->cacheDir = (dir / "cache").string();
+    app->providerHandler->documentType = 0;
+    file = com::MakeObject<DataStoreJet>();
+    file->CreateDatabase("Friends", (dir / "").string(), "Ada");
+    file->Connect();
+  }
+  void TearDown() override {
+    if (file && file->IsConnected()) file->Disconnect();
+    file = nullptr;
+    SqlStoreTest::TearDown();
+  }
+
+  std::string FileValue(const std::string& sql) {
+    auto rs = file->Query(sql);
+    std::string v = rs->EOF_() ? "" : rs->Value(0).ToDisplayString();
+    rs->Close();
+    return v;
+  }
+  // Every table's rows, as the file counts them: "table=n" lines.
+  std::string FileCounts() {
+    std::string out;
+    for (const char* table : {"donor_donors", "INTERNAL_users", "INTERNAL_settings", "history", "donor_gifts"})
+      out += std::string(table) + "=" + FileValue(std::string("SELECT COUNT(*) FROM ") + table) + "\n";
+    return out;
+  }
+  bool ServerHas(const std::string& name) {
+    testing_support::PgClient master("postgres");
+    return master.Value("SELECT count(*) FROM pg_database WHERE datname = '" + name + "'") == "1";
+  }
+  std::string Refusal(const UpsizeTarget& target) {
+    try {
+      UpsizeDatabase(*file, target, com::Missing());
+    } catch (const com::ComError& e) {
+      return e.description();
+    }
+    return {};
+  }
+  UpsizeTarget Target(const std::string& name) { return {name, host, kLogin, kPassword, "Ada"}; }
+
+  com::ComPtr<DataStoreJet> file;
+};
+
+TEST_F(UpsizeTest, EveryRowArrivesWithItsKeyAndValueAndTheFileStaysAsItWas) {
+  file->Execute("INSERT INTO donor_donors (id, [display], fname, lname, deleted, anonymous, receiptgifts) VALUES "
+                "(7, 'O''Brien, Zoë', 'Zoë', 'O''Brien', 0, -1, -1)");
+  file->Execute("INSERT INTO donor_donors (id, [display], fname, lname, deleted, dateLastAction) VALUES "
+                "(9, 'Later, Al', 'Al', NULL, -1, #3/14/2021 10:30:00#)");
+  file->Execute("INSERT INTO donor_gifts (DonorId, Amount) VALUES (7, 1234.5678)");
+  file->Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('org_motto', 'Trees & \"parks\"')");
+  // More rows than one statement carries.
+  auto& manager = *file->Manager();
+  manager.BeginTrans();
+  for (int i = 0; i < 1500; ++i)
+    file->Execute("INSERT INTO history ([Description], UserId) VALUES ('Entry " + std::to_string(i) + "', 1)");
+  manager.CommitTrans();
+  const std::string counts = FileCounts();
+  const std::string fileGuid = FileValue("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'db_guid'");
+
+  const UpsizeResult moved = UpsizeDatabase(*file, Target("Friends Moved"), com::Missing());
+  EXPECT_EQ(moved.database, ConnectionManagerSQL::GetFixedName("Friends Moved"));
+  testing_support::PgClient server(com::ToLower(moved.database));
+  for (const UpsizeTable& t : moved.tables) {
+    if (com::ToLower(t.name) == "internal_settings") continue;  // the new database keeps rows of its own
+    EXPECT_EQ(server.Value("SELECT count(*) FROM dbo." + com::ToLower(t.name)), std::to_string(t.rows)) << t.name;
+  }
+  EXPECT_EQ(server.Value("SELECT count(*) FROM dbo.history"), "1500");
+  EXPECT_EQ(server.Value("SELECT string_agg(id || ':' || display || ':' || coalesce(lname, 'null') || ':' || "
+                         "deleted || anonymous || receiptgifts, ' | ' ORDER BY id) FROM dbo.donor_donors"),
+            "7:O'Brien, Zoë:O'Brien:011 | 9:Later, Al:null:100");
+  EXPECT_EQ(server.Value("SELECT to_char(datelastaction, 'YYYY-MM-DD HH24:MI') FROM dbo.donor_donors WHERE id = 9"),
+            "2021-03-14 10:30");
+  EXPECT_EQ(server.Value("SELECT amount::text FROM dbo.donor_gifts"), "1234.5678");
+  EXPECT_EQ(server.Value("SELECT settingvalue FROM dbo.internal_settings WHERE settingname = 'org_motto'"),
+            "Trees & \"parks\"");
+  EXPECT_EQ(server.Value("SELECT settingvalue FROM dbo.internal_settings WHERE settingname = 'dbname'"), "Friends Moved");
+  EXPECT_EQ(server.Value("SELECT count(*) FROM dbo.internal_settings WHERE settingvalue = '" + fileGuid + "'"), "0")
+      << "the file's identity stays the file's";
+  EXPECT_EQ(server.Value("SELECT fullname FROM dbo.internal_users ORDER BY userid"), "Ada");
+
+  // The server's database opens as a Benivo database and goes on numbering after the copied keys.
+  auto store = com::MakeObject<DatastoreSQL>();
+  store->Attach(host, moved.database, kLogin, kPassword);
+  std::string why;
+  EXPECT_TRUE(store->IsValid(&why)) << why;
+  store->Execute("INSERT INTO donor_donors ([display]) VALUES ('New, On Server')");
+  EXPECT_EQ(server.Value("SELECT id FROM dbo.donor_donors WHERE display = 'New, On Server'"), "10");
+  store->Disconnect();
+
+  // The file: the same rows, and open again for everybody.
+  EXPECT_EQ(FileCounts(), counts);
+  EXPECT_TRUE(file->IsConnected());
+  file->Execute("UPDATE donor_donors SET fname = 'Zoe' WHERE id = 7");
+}
+
+// Each refusal names what is wrong, says the file is as it was, and leaves no database behind.
+TEST_F(UpsizeTest, ARefusedMoveLeavesNoServerDatabaseAndTheFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    UpsizeTarget target;
+    const char* message;
+    const char* database;  // the name that must not be on the server afterwards
+  };
+  const std::string unreachable = (dir / "no-server").string() + ",5999";
+  const Case cases[] = {
+      {"no server at that address", [] {}, {"Gone", unreachable, kLogin, kPassword, "Ada"},
+       "could not be reached. Check the server's name and port", "gone"},
+      {"a blank name", [] {}, {"  ", host, kLogin, kPassword, "Ada"},
+       "Give the name the database is to have on the server.", ""},
+      {"a password without its login", [] {}, {"Pw", host, "", "pw", "Ada"},
+       "Give the server login the password belongs to.", ""},
+      {"the name is taken", [] {}, {displayName, host, kLogin, kPassword, "Ada"},
+       "A database with that name already exists", ""},
+      {"a row the server refuses half-way", [&] {
+         file->Execute("INSERT INTO INTERNAL_users (fullName) VALUES (NULL)");
+       },
+       {"Half", host, kLogin, kPassword, "Ada"}, "The database could not be moved to the server: ", "half"},
+      {"a column the server has no place for", [&] {
+         file->Execute("ALTER TABLE donor_donors ADD COLUMN extraNote TEXT(20)");
+         file->Execute("INSERT INTO donor_donors ([display], extraNote) VALUES ('Kept', 'only here')");
+       },
+       {"Extra", host, kLogin, kPassword, "Ada"}, "has no place for these data of the file: donor_donors.extraNote",
+       "extra"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    const std::string before = FileCounts();
+    const std::string message = Refusal(c.target);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    if (std::string(c.database) != "") {
+      EXPECT_NE(message.find("Your database file has not been changed."), std::string::npos) << message;
+      EXPECT_FALSE(ServerHas(c.database));
+    }
+    EXPECT_EQ(FileCounts(), before);
+    EXPECT_TRUE(file->IsConnected());
+  }
+  EXPECT_TRUE(ServerHas(database)) << "the database already there stays";
+}
+
+}  // namespace
+}  // namespace benivo::testds

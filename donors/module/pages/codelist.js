@@ -1,0 +1,94 @@
+// One code list's entries on a settings page, through the core's code lists
+// (App.Modules.Provider.Codes): the entries in their order with Up, Down, Edit and Hide or Show,
+// and the form that adds an entry or saves the one being edited. An entry is hidden rather than
+// deleted, since donors and gifts keep its id. The page gives the editor the element "codelist"
+// and calls showCodeList(key) once the list is chosen.
+var codeList = { key: '', editing: 0, readOnly: false };
+function codes() { return app().Modules.Provider.Codes; }
+// The list's entries; an entry without a value is the list's empty choice, not one to keep.
+function codeEntries(key) {
+  return itemsOf(codes().GetList(key, true)).filter(function (e) { return text(e.value).trim() !== ''; });
+}
+function codeListEditor() {
+  byId('codelist').innerHTML =
+    '<table class="list"><thead><tr><th>Entry</th><th>Description</th><th>Shown</th><th></th></tr></thead>' +
+    '<tbody id="entries"></tbody></table><p id="noentries" style="display:none">The list has no entries yet.</p>' +
+    '<div id="entryform"><h2>ADD AN ENTRY</h2><form onsubmit="try { saveEntry(); } finally { return false; }">' +
+    '<label for="entryvalue">Entry</label><input type="text" id="entryvalue" maxlength="100">' +
+    '<label for="entrydescription">Description</label><input type="text" id="entrydescription" class="wide" maxlength="255">' +
+    '<button type="submit" class="go" id="saveentry">Add the entry</button>' +
+    '<button type="button" id="canceledit" style="display:none" onclick="cancelEdit()">Cancel</button></form></div>';
+}
+function showCodeList(key) {
+  if (!byId('entries')) codeListEditor();
+  if (key !== codeList.key) cancelEdit();
+  codeList.key = key;
+  try {
+    codeList.readOnly = !!codes().GetListAttributes(key).ReadOnly;
+    var entries = codeEntries(key);
+    fillRows('entries', entries, function (e) {
+      var cells = [e.value, e.Description, e.Visible ? 'shown' : 'hidden'];
+      if (!codeList.readOnly) {
+        var tools = document.createElement('span');
+        tools.appendChild(button('Up', '', function () { moveEntry(e, -1); }));
+        tools.appendChild(button('Down', '', function () { moveEntry(e, 1); }));
+        tools.appendChild(button('Edit', 'pick', function () { editEntry(e); }));
+        tools.appendChild(button(e.Visible ? 'Hide' : 'Show', e.Visible ? 'drop' : '', function () { setShown(e, !e.Visible); }));
+        cells.push(tools);
+      }
+      return cells;
+    });
+    byId('noentries').style.display = entries.length ? 'none' : 'block';
+    var form = byId('entryform');
+    if (form) form.style.display = codeList.readOnly ? 'none' : 'block';
+  } catch (e) { showError(e); }
+}
+function hideMessage() { byId('message').style.display = 'none'; }
+function editEntry(e) {
+  codeList.editing = Number(e.id);
+  byId('entryvalue').value = text(e.value);
+  byId('entrydescription').value = text(e.Description);
+  byId('saveentry').textContent = 'Save the entry';
+  byId('canceledit').style.display = 'inline-block';
+  byId('entryvalue').focus();
+}
+function cancelEdit() {
+  codeList.editing = 0;
+  byId('entryvalue').value = byId('entrydescription').value = '';
+  byId('saveentry').textContent = 'Add the entry';
+  byId('canceledit').style.display = 'none';
+}
+function entryById(id) {
+  var all = codeEntries(codeList.key);
+  for (var i = 0; i < all.length; i++) if (Number(all[i].id) === id) return all[i];
+  return null;
+}
+// Adds the entry the form describes, or saves the one being edited; the list's refusals (a
+// value it has already, no right) come back through the program's message to the page.
+function saveEntry() {
+  var value = byId('entryvalue').value.trim(), description = byId('entrydescription').value.trim();
+  if (!value) { showError({ message: "Type the entry's value." }); byId('entryvalue').focus(); return; }
+  try {
+    hideMessage();
+    var done;
+    if (codeList.editing) {
+      var e = entryById(codeList.editing);
+      if (!e) { showError({ message: 'This entry no longer exists.' }); cancelEdit(); showCodeList(codeList.key); return; }
+      done = codes().UpdateItem(codeList.key, codeList.editing, value, description, !!e.Visible);
+    } else {
+      done = codes().AddItem(codeList.key, value, description);
+    }
+    if (done) cancelEdit();
+    showCodeList(codeList.key);
+  } catch (e) { showError(e); }
+}
+function moveEntry(e, offset) {
+  try { hideMessage(); codes().MoveItem(codeList.key, e.id, offset); showCodeList(codeList.key); } catch (x) { showError(x); }
+}
+function setShown(e, shown) {
+  try {
+    hideMessage();
+    codes().UpdateItem(codeList.key, e.id, e.value, e.Description, shown);
+    showCodeList(codeList.key);
+  } catch (x) { showError(x); }
+}

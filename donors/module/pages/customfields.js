@@ -1,0 +1,175 @@
+// The custom fields of donors and gifts as the pages show them, through the core's custom fields
+// (App.Modules.Provider.CustomFields): their definitions, the kinds of field, the member of the
+// record that holds a field's value, how a value is shown, the input that edits it, and the
+// required fields still empty.
+var kFieldKinds = { 1: 'Text', 2: 'Drop-down list', 3: 'Drop-down list with typing', 4: 'Date', 6: 'Check box',
+                    7: 'Number', 8: 'Currency' };
+function customFields() { return app().Modules.Provider.CustomFields; }
+// -1 for donors' fields, 2 for gifts'.
+function customTypeOf(value) { return String(value) === '2' ? 2 : -1; }
+function fieldDefinitions(type, all) {
+  var f = customFields();
+  return itemsOf(type === 2 ? f.Definitions2(!!all) : f.Definitions(!!all));
+}
+function isListField(d) { return Number(d.FieldType) === 2 || Number(d.FieldType) === 3; }
+// The code list of a list field ("custom104", "gifts_custom104").
+function fieldListKey(type, d) { return (type === 2 ? 'gifts_custom' : 'custom') + Number(d.id); }
+// The record's member of a field's slot.
+function fieldMember(d) {
+  var id = Number(d.id);
+  return (id >= 100 && id <= 119 ? 'FKCustom' : 'Custom') + id;
+}
+function fieldEntries(type, d, all) { return itemsOf(app().Modules.Provider.Codes.GetList(fieldListKey(type, d), !!all)); }
+function isoDate(v) {
+  if (v === null || v === undefined || v === '') return '';
+  var d = v instanceof Date ? v : new Date(v);
+  if (isNaN(d.getTime()) || d.getFullYear() < 1900) return '';
+  function two(n) { return (n < 10 ? '0' : '') + n; }
+  return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate());
+}
+// The field's value on `record` as the user reads it.
+function fieldText(type, d, record) {
+  var v = record[fieldMember(d)], kind = Number(d.FieldType);
+  if (kind === 2) {
+    var id = Number(v) || 0, found = fieldEntries(type, d, true).filter(function (e) { return Number(e.id) === id; })[0];
+    return found ? text(found.value) : '';
+  }
+  if (kind === 4) return isoDate(v);
+  if (kind === 6) return /^(1|-1|true|yes)$/i.test(text(v)) ? 'Yes' : 'No';
+  if ((kind === 7 || kind === 8) && (v === null || v === undefined || v === '')) return '';
+  return text(v);
+}
+// Fills the list `dl` with the record's visible custom fields; none: `dl` stays empty.
+function showFieldValues(type, record, dl) {
+  dl.innerHTML = '';
+  var defs = fieldDefinitions(type, false);
+  defs.forEach(function (d) {
+    var dt = document.createElement('dt'), dd = document.createElement('dd');
+    dt.textContent = text(d.Caption);
+    dd.textContent = fieldText(type, d, record);
+    dd.id = 'field-' + Number(d.id);
+    dl.appendChild(dt); dl.appendChild(dd);
+  });
+  return defs.length;
+}
+// One input per visible field into `box`, filled from `record`.
+function editFieldValues(type, record, box) {
+  box.innerHTML = '';
+  var defs = fieldDefinitions(type, false);
+  defs.forEach(function (d) {
+    var kind = Number(d.FieldType), id = 'custom-' + Number(d.id), wrap = document.createElement('div');
+    var label = document.createElement('label'), input;
+    label.htmlFor = id;
+    label.textContent = text(d.Caption) + (d.Required ? ' *' : '');
+    if (kind === 2) {
+      input = document.createElement('select');
+      var none = document.createElement('option');
+      none.value = '0'; none.textContent = '';
+      input.appendChild(none);
+      var current = Number(record[fieldMember(d)]) || 0;
+      fieldEntries(type, d, true).forEach(function (e) {
+        if (!e.Visible && Number(e.id) !== current) return;
+        var o = document.createElement('option');
+        o.value = String(e.id); o.textContent = text(e.value);
+        input.appendChild(o);
+      });
+      input.value = String(current);
+      if (input.value !== String(current)) input.value = '0';
+    } else if (kind === 6) {
+      input = document.createElement('input');
+      input.type = 'checkbox';
+      input.checked = fieldText(type, d, record) === 'Yes';
+    } else {
+      input = document.createElement('input');
+      input.type = kind === 4 ? 'date' : 'text';
+      input.value = kind === 4 ? isoDate(record[fieldMember(d)]) : fieldText(type, d, record);
+      if (kind === 1 || kind === 3) input.maxLength = 255;
+      if (kind === 3) {
+        var list = document.createElement('datalist');
+        list.id = id + '-entries';
+        fieldEntries(type, d, false).forEach(function (e) {
+          var o = document.createElement('option');
+          o.value = text(e.value);
+          list.appendChild(o);
+        });
+        wrap.appendChild(list);
+        input.setAttribute('list', list.id);
+      }
+    }
+    input.id = id;
+    wrap.insertBefore(input, wrap.firstChild);
+    wrap.insertBefore(label, input);
+    box.appendChild(wrap);
+  });
+  return defs;
+}
+// The value an input holds, as the record's member takes it; a number that does not read as one
+// gives undefined.
+function inputValue(d, input) {
+  var kind = Number(d.FieldType), v = kind === 6 ? input.checked : String(input.value).trim();
+  if (kind === 2) return Number(v) || 0;
+  if (kind === 6) return v ? '1' : '';
+  if (kind === 7 || kind === 8) {
+    if (v === '') return 0;
+    return /^-?[0-9]+([.][0-9]+)?$/.test(v) ? Number(v) : undefined;
+  }
+  if (kind === 4) return v === '' ? '' : new Date(v + 'T00:00:00');
+  return v;
+}
+// Whether an input of a required field is empty.
+function isEmptyInput(d, input) {
+  var kind = Number(d.FieldType);
+  if (kind === 6) return !input.checked;
+  if (kind === 2) return !(Number(input.value) > 0);
+  return String(input.value).trim() === '';
+}
+
+// The donor's own fields a settings page can make required or leave off a new donor's page:
+// member, caption and, for the coded ones, the code list offered.
+var kStandardFields = [
+  { member: 'FName', caption: 'First name' }, { member: 'LName', caption: 'Last name' },
+  { member: 'CompanyName', caption: 'Organization' }, { member: 'SalutationInformal', caption: 'Salutation' },
+  { member: 'Description', caption: 'Notes' },
+  { member: 'FKdonortype', caption: 'Donor category', list: 'donortype' },
+  { member: 'FKstatus', caption: 'Status', list: 'status' },
+  { member: 'FKsource', caption: 'Source', list: 'source' }
+];
+// A choice of fields kept as a donor default value (content type 0): the members, "|" between.
+function defaultValues() { return app().Modules.Provider.DefaultValues; }
+function fieldChoice(key) {
+  var v = text(defaultValues().GetDefaultValues().ItemByKey('0', key).DefaultValue);
+  return v ? v.split('|') : [];
+}
+function saveFieldChoice(key, members) {
+  var all = defaultValues().GetDefaultValues();
+  all.ItemByKey('0', key).DefaultValue = members.join('|');
+  return defaultValues().UpdateDefaultValues(all);
+}
+// A settings page's check boxes over the donor's own fields (and `extra` entries of its own),
+// ticked from the choice kept under `key`; Save keeps the ticked ones.
+function showFieldChoice(key, extra) {
+  try {
+    var chosen = fieldChoice(key), box = byId('choices');
+    box.innerHTML = '';
+    kStandardFields.concat(extra || []).forEach(function (f) {
+      var label = document.createElement('label'), check = document.createElement('input');
+      check.type = 'checkbox';
+      check.id = 'choice-' + f.member;
+      check.value = f.member;
+      check.checked = chosen.indexOf(f.member) >= 0;
+      label.appendChild(check);
+      label.appendChild(document.createTextNode(' ' + f.caption));
+      box.appendChild(label);
+    });
+  } catch (e) { showError(e); }
+}
+function saveShownChoice(key, said) {
+  try {
+    var ticked = [].slice.call(byId('choices').querySelectorAll('input[type=checkbox]'))
+        .filter(function (c) { return c.checked; }).map(function (c) { return c.value; });
+    if (saveFieldChoice(key, ticked) === false) return;
+    var box = byId('saved');
+    box.textContent = said;
+    box.style.display = 'block';
+  } catch (e) { showError(e); }
+}
