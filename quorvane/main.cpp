@@ -16,10 +16,10 @@
 #include <string>
 #include <thread>
 
-#include "CrashReport.h"
-#include "HostStartup.h"
-#include "ShellRun.h"
-#include "TraceLogger.h"
+#include "peripherals/CrashReport.h"
+#include "startup/HostStartup.h"
+#include "shell/ShellRun.h"
+#include "base/TraceLogger.h"
 #include "web/headless.h"
 #include "win/desktop.h"
 #include "win/inprocess.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ErrorReport.h"
-#include "HostState.h"
-#include "TraceLogger.h"
+#include "state/ErrorReport.h"
+#include "state/HostState.h"
+#include "base/TraceLogger.h"
 #include "com/registry.h"
 #include "hostdoubles/hostdoubles.h"
 #include "win/desktop.h"

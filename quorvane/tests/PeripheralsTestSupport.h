@@ -3,11 +3,11 @@
 // start-up makes them; Restart drops and makes them again, as the next start of the program.
 #pragma once
 
-#include "Messages.h"
-#include "Notifications.h"
-#include "Peripherals.h"
+#include "peripherals/Messages.h"
+#include "peripherals/Notifications.h"
+#include "peripherals/Peripherals.h"
 #include "SettingsTestSupport.h"
-#include "TrayIcon.h"
+#include "peripherals/TrayIcon.h"
 #include "helpers/helpers.h"
 
 namespace quorvane::testing {

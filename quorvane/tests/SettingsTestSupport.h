@@ -2,10 +2,10 @@
 // fixture's data folder, the default setting provider and the preferences object.
 #pragma once
 
-#include "GlobalObjects.h"
+#include "startup/GlobalObjects.h"
 #include "HostTestSupport.h"
-#include "Identities.h"
-#include "Preferences.h"
+#include "model/Identities.h"
+#include "model/Preferences.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "win/profile.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "ModuleRegistry.h"
-#include "Panels.h"
-#include "ShellFrame.h"
-#include "ShellObject.h"
+#include "model/ModuleRegistry.h"
+#include "shell/Panels.h"
+#include "shell/ShellFrame.h"
+#include "shell/ShellObject.h"
 #include "ShellTestSupport.h"
-#include "WebPanel.h"
+#include "shell/WebPanel.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "quorvane/interfaces.h"

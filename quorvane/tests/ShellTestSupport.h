@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "HostStartup.h"
+#include "startup/HostStartup.h"
 #include "HostTestSupport.h"
-#include "ShellRun.h"
+#include "shell/ShellRun.h"
 #include "web/headless.h"
 #include "win/queue.h"
 #include "win/ui.h"

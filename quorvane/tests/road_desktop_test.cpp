@@ -1,5 +1,6 @@
 // The real program on the desktop under a private Xvfb with a window manager, on the shell's
-// own road: it starts on the start page, a dialog ("New SmartList" opens "What do you want to
+// own road: it starts on the start page, menus and a window over it close leaving nothing
+// behind, a dialog ("New SmartList" opens "What do you want to
 // list?") comes up quickly in front of the shell with the keyboard, titled by its page, a
 // dialog to the window manager (no minimise or maximise, modal); a click on the shell leaves
 // it in front with the keyboard, Escape cancels it, the very next click on the page opens it
@@ -55,6 +56,46 @@ std::optional<Point> RightmostAbove(::Window window, std::uint32_t rgb, int bott
   return found;
 }
 
+// Keeps what the display shows where the window is.
+void KeepScreenOver(::Window window, const std::string& name) {
+  GdkPixbuf* shot = CaptureScreenOver(window);
+  ASSERT_TRUE(shot) << name;
+  EXPECT_TRUE(gdk_pixbuf_save(shot, (std::string(BENIVO_ARTEFACTS) + "/" + name).c_str(), "png", nullptr, nullptr)) << name;
+  g_object_unref(shot);
+}
+
+// How many pixels the display shows differently where the window is than `before` (all of them
+// when it shows none).
+int PixelsChanged(::Window window, GdkPixbuf* before) {
+  GdkPixbuf* now = CaptureScreenOver(window);
+  const int width = gdk_pixbuf_get_width(before), height = gdk_pixbuf_get_height(before);
+  if (!now || gdk_pixbuf_get_width(now) != width || gdk_pixbuf_get_height(now) != height) {
+    if (now) g_object_unref(now);
+    return width * height;
+  }
+  const int channels = gdk_pixbuf_get_n_channels(now);
+  int changed = 0;
+  for (int y = 0; y < height; ++y) {
+    const guchar* a = gdk_pixbuf_get_pixels(before) + y * gdk_pixbuf_get_rowstride(before);
+    const guchar* b = gdk_pixbuf_get_pixels(now) + y * gdk_pixbuf_get_rowstride(now);
+    for (int x = 0; x < width; ++x)
+      if (a[x * channels] != b[x * channels] || a[x * channels + 1] != b[x * channels + 1] ||
+          a[x * channels + 2] != b[x * channels + 2])
+        ++changed;
+  }
+  g_object_unref(now);
+  return changed;
+}
+
+// Waits until the display shows the window as `before` does; false when it still differs after `limit`.
+bool WaitUnchanged(::Window window, GdkPixbuf* before, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (PixelsChanged(window, before) == 0) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return PixelsChanged(window, before) == 0;
+}
+
 class ShellRoad : public testing_support::desktop::ProgramRoad {};
 
 bool Has(const std::vector<std::string>& atoms, const std::string& name) {
@@ -76,6 +117,48 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   Keep(shell, "road-start.png");
   const auto homeButton = RightmostAbove(shell, kHomeDisabled, kToolbarBottom);
   ASSERT_TRUE(homeButton) << "no Home button on the signed-in toolbar";
+
+  // A menu, and another program's window over the page, leave nothing behind when they close:
+  // the shell shows just what it showed before, once it has settled (the status bar's check of
+  // the connection has ended).
+  GdkPixbuf* settled = nullptr;
+  for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
+    if (settled) g_object_unref(settled);
+    settled = CaptureScreenOver(shell);
+    ASSERT_TRUE(settled);
+    std::this_thread::sleep_for(1500ms);
+    if (PixelsChanged(shell, settled) == 0) break;
+  }
+  Key(XK_F10);  // the first menu of the bar; Right the next one
+  std::this_thread::sleep_for(700ms);
+  Key(XK_Right);
+  std::this_thread::sleep_for(700ms);
+  Keep(DefaultRootWindow(X()), "road-menu.png");
+  Key(XK_Escape);
+  EXPECT_TRUE(WaitUnchanged(shell, settled, 3s)) << PixelsChanged(shell, settled) << " pixels changed after the menus closed";
+  KeepScreenOver(shell, "road-menu-closed.png");
+  {
+    XWindowAttributes size;
+    XGetWindowAttributes(X(), shell, &size);
+    int left = 0, top = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(X(), shell, DefaultRootWindow(X()), 0, 0, &left, &top, &child);
+    XSetWindowAttributes look{};
+    look.override_redirect = True;
+    look.background_pixel = 0xFF00FF;
+    const ::Window over = XCreateWindow(X(), DefaultRootWindow(X()), left + size.width / 8, top + kBelowBars + 20,
+                                        size.width / 3, size.height / 4, 0, CopyFromParent, InputOutput,
+                                        CopyFromParent, CWOverrideRedirect | CWBackPixel, &look);
+    XMapRaised(X(), over);
+    XFlush(X());
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(PixelsChanged(shell, settled), size.width * size.height / 20) << "the window over the shell never showed";
+    XDestroyWindow(X(), over);
+    XFlush(X());
+  }
+  EXPECT_TRUE(WaitUnchanged(shell, settled, 3s)) << PixelsChanged(shell, settled) << " pixels changed after the window over the shell closed";
+  KeepScreenOver(shell, "road-uncovered.png");
+  g_object_unref(settled);
 
   // "New SmartList": its dialog is on the display within a second of the click, in front of
   // the shell with the keyboard, titled by its page.

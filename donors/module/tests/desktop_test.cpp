@@ -230,10 +230,14 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   Type("Hopper");
 
   // The address, refused while empty, then filled in (street, city, postal code) and confirmed.
-  auto addAddress = WaitForColour(shell, kAddItem, 10s, 8, kBelowBars);
-  ASSERT_TRUE(addAddress);
+  // The page's fields push the contact sections down: its end shows the three add buttons, the
+  // address's first.
+  Wheel(shell, {400, 350}, 10, true);
+  std::this_thread::sleep_for(500ms);
+  const auto addButtons = Runs(shell, kAddItem, 8, kBelowBars);
+  ASSERT_GE(addButtons.size(), 3u) << road.Stderr();
   ContactDialog address;
-  ASSERT_NO_FATAL_FAILURE(OpenContactDialog(*addAddress, "Add Address", address));
+  ASSERT_NO_FATAL_FAILURE(OpenContactDialog(addButtons[addButtons.size() - 3], "Add Address", address));
   const ::Window dialog = address.window;
   const Point street = address.field;
   Key(XK_Return);

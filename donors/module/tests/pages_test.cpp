@@ -145,6 +145,30 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
   for (const auto& name : kNotAvailable) EXPECT_TRUE(seen.count(name + ".htm")) << name << " is no route's page";
 }
 
+// Every page the donors module's dialogs open (named in the dialog code) is installed in the
+// module's folder (the dialog tests run them); a dialog whose part is not built is the
+// not-available page.
+TEST(DonorPages, EveryDialogPageIsInstalled) {
+  static const std::regex named(R"re("([A-Za-z0-9_-]+\.htm)")re");
+  std::set<std::string> pages;
+  for (const char* folder : {BV_DONOR_DIALOG_SOURCES, BV_DONOR_CONTACT_SOURCES}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() != ".cpp") continue;
+      const std::string code = testing_support::ReadText(entry.path());
+      for (std::sregex_iterator it(code.begin(), code.end(), named), end; it != end; ++it) pages.insert((*it)[1]);
+    }
+  }
+  ASSERT_GT(pages.size(), 30u);
+  for (const std::string& file : pages) {
+    SCOPED_TRACE(file);
+    if (!std::filesystem::is_regular_file(kInstalled / file)) {
+      ADD_FAILURE() << "not installed";
+      continue;
+    }
+    EXPECT_EQ(IsNotAvailablePage(file), file == "dialog-add-donorto-mailinglist.htm");
+  }
+}
+
 // An inline handler inside a form runs with the form in its scope, so a control of the form
 // whose id or name is the function the handler calls hides the function: the click or the Enter
 // key does nothing.

@@ -438,11 +438,6 @@ void GtkBrowserEngine::ApplyCursor() {
   }
 }
 
-void GtkBrowserEngine::RedrawTopLevels() {
-  for (auto& [handle, mirror] : mirrors_)
-    if (gtk_widget_get_visible(mirror.window)) gtk_widget_queue_draw(mirror.window);
-}
-
 void GtkBrowserEngine::PlaceControls() {
   for (ComPtr<GtkBrowser>& b : Browsers()) b->Place();
 }
@@ -464,7 +459,6 @@ void GtkBrowserEngine::OnWindowChange(win::HWND hwnd, win::WindowChange change) 
     if (it != mirrors_.end()) {
       gtk_widget_destroy(it->second.window);
       mirrors_.erase(it);
-      RedrawTopLevels();
     }
     return;
   }
@@ -473,8 +467,6 @@ void GtkBrowserEngine::OnWindowChange(win::HWND hwnd, win::WindowChange change) 
     if (change == win::WindowChange::Created) EnsureLayout(hwnd);
     else if (change == win::WindowChange::Menu) SyncMenuBar(hwnd);
     else SyncTopLevel(hwnd, change);
-    // Without a compositor what a window covered is left for the windows under it to draw.
-    if (change == win::WindowChange::Hidden) RedrawTopLevels();
     // Activation changes the look of every window that paints its frame.
     if (change == win::WindowChange::Activated)
       for (auto& [handle, mirror] : mirrors_)

@@ -20,19 +20,6 @@ void Style(GtkWidget* w, GtkCssProvider* css) {
                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-// Without a compositor what a closed menu covered is left for the windows under it to draw,
-// and the browser views do not draw it of their own accord: every visible top-level window is
-// drawn anew once the menu is off the display.
-void RedrawAfterMenu(GtkWidget*, gpointer) {
-  g_timeout_add(30, [](gpointer) {
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next)
-      if (gtk_widget_get_visible(GTK_WIDGET(w->data))) gtk_widget_queue_draw(GTK_WIDGET(w->data));
-    g_list_free(windows);
-    return G_SOURCE_REMOVE;
-  }, nullptr);
-}
-
 }  // namespace
 
 std::string MnemonicLabel(const std::string& text) {
@@ -98,7 +85,6 @@ std::vector<win::MenuItem> MenuItemsOf(win::HMENU menu) {
 void FillMenuShell(GtkWidget* shell, const std::vector<win::MenuItem>& items, GtkCssProvider* css,
                    const std::function<void(win::UINT)>* choose) {
   Style(shell, css);
-  if (GTK_IS_MENU(shell)) g_signal_connect(shell, "hide", G_CALLBACK(RedrawAfterMenu), nullptr);
   for (const win::MenuItem& item : items) {
     GtkWidget* entry;
     if (item.flags & win::MF_SEPARATOR) {

@@ -1,6 +1,8 @@
 // Browser panels on WebKitWebViews (web_panel.h) and the window screenshot helper.
 #include "gtk/web_panel.h"
 
+#include <algorithm>
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -8,6 +10,39 @@
 #include "gtk/loop.h"
 
 namespace gtk {
+namespace {
+
+// WebKitGTK's GTK 3 view paints its page upside down from a bottom-up buffer, and the
+// rectangle it fills is the draw's clip turned upside down with it: a draw of part of the view
+// (an exposure, after a window or menu over it went away) fills only where that part and its
+// mirror image overlap, and leaves the rest as the window's background. The view therefore
+// draws the band of the part and its mirror image (which the flip maps onto itself) into a
+// picture of its own, and that picture is copied under the real clip. A draw that is its own
+// mirror image (the whole view, as after the page's own updates) goes straight through.
+gboolean DrawWholeView(GtkWidget* view, cairo_t* cr, gpointer) {
+  GdkRectangle clip;
+  if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return FALSE;
+  const int height = gtk_widget_get_allocated_height(view);
+  const int top = std::max(std::min(clip.y, height - clip.y - clip.height), 0);
+  const int bottom = std::min(std::max(clip.y + clip.height, height - clip.y), height);
+  if (top == clip.y && bottom == clip.y + clip.height) return FALSE;
+  const int scale = gtk_widget_get_scale_factor(view);
+  cairo_surface_t* picture =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, clip.width * scale, (bottom - top) * scale);
+  cairo_surface_set_device_scale(picture, scale, scale);
+  cairo_t* own = cairo_create(picture);
+  cairo_translate(own, -clip.x, -top);  // the view's coordinates, as in the real draw
+  cairo_rectangle(own, clip.x, top, clip.width, bottom - top);
+  cairo_clip(own);
+  GTK_WIDGET_GET_CLASS(view)->draw(view, own);
+  cairo_destroy(own);
+  cairo_set_source_surface(cr, picture, clip.x, top);
+  cairo_paint(cr);
+  cairo_surface_destroy(picture);
+  return TRUE;
+}
+
+}  // namespace
 
 struct WebPanel::State {
   GtkWidget* window = nullptr;
@@ -31,6 +66,7 @@ WebPanel::WebPanel(BridgeHost& host, GtkWidget* container, int width, int height
     st->error = std::string(uri ? uri : "") + ": " + (err ? err->message : "load failed");
     return FALSE;
   }), &s);
+  g_signal_connect(s.view, "draw", G_CALLBACK(DrawWholeView), nullptr);
   if (container) {
     gtk_container_add(GTK_CONTAINER(container), s.view);
   } else {

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -55,6 +56,14 @@ function where(x) { return 'top'; }
 <div id="donor" style="position:absolute;left:0;top:0;width:100px;height:50px">Ada</div>
 <a id="link" href="#x" style="position:absolute;left:0;top:100px;width:100px;height:30px;display:block">next</a>
 </body></html>)HTML";
+
+// A page of two colours, its top half and its bottom half, for reading what the display
+// shows of it.
+const char kColourPage[] = R"HTML(<!doctype html><html><head><title>colour</title></head>
+<body style="margin:0;background:rgb(40,110,60)">
+<div style="position:fixed;left:0;top:0;width:100%;height:50%;background:rgb(200,120,30)"></div>
+</body></html>)HTML";
+constexpr guint8 kTopColour[] = {200, 120, 30}, kBottomColour[] = {40, 110, 60};
 
 const char kFramesPage[] = R"HTML(<!doctype html><html><head><title>frames</title><script>
 function where(x) { return 'top'; }
@@ -151,6 +160,7 @@ class BrowserEngineTest : public ::testing::Test {
     std::ofstream(folder_ + "/frames.html") << kFramesPage;
     std::ofstream(folder_ + "/inner.html") << kInnerPage;
     web::ResourceRegistry::Global().Register("gtkengine", "page.html", kPage);
+    web::ResourceRegistry::Global().Register("gtkengine", "colour.html", kColourPage);
     host_ = std::make_unique<BridgeHost>(BridgeHost::Options{BV_GTK_EXTENSION_DIR, folder_, 10000});
     engine_ = std::make_unique<GtkBrowserEngine>(*host_);
     RegisterPlainClass("GtkEngineTestFrame");
@@ -628,6 +638,82 @@ TEST_F(BrowserEngineTest, AFlatPaneShowsNoViewUntilItHasAHeightAgain) {
     gtk_widget_get_allocation(View(), &given);
     return gtk_widget_get_visible(View()) && given.height == 35;
   }, 3000)) << "the view is " << given.width << "x" << given.height;
+}
+
+// How many of the pixels the display shows in `r` (root coordinates, every fourth in each
+// direction) differ from `rgb` by more than a rounding step.
+int PixelsUnlike(GdkRectangle r, const guint8 rgb[3]) {
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.x, r.y, r.width, r.height);
+  if (!shot) return r.width * r.height;
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guint8* pixels = gdk_pixbuf_get_pixels(shot);
+  int unlike = 0;
+  for (int y = 0; y < r.height; y += 4)
+    for (int x = 0; x < r.width; x += 4) {
+      const guint8* p = pixels + y * stride + x * channels;
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(int(p[c]) - int(rgb[c])) > 2) {
+          ++unlike;
+          break;
+        }
+    }
+  g_object_unref(shot);
+  return unlike;
+}
+
+// A window over part of a page (a menu, another program's window) goes away: the display
+// shows the page there again, wherever the part lies in the view. The views of this WebKit
+// drew only where an uncovered part and its upside-down image overlapped, so a part in the top
+// or bottom half stayed the colour of the window behind the view.
+TEST_F(BrowserEngineTest, ThePageShowsAgainWhereAWindowOverItWentAway) {
+  Open("res://gtkengine/colour.html");
+  GtkWidget* view = View();
+  int left = 0, top = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    GdkWindow* gdk = gtk_widget_get_window(view);
+    if (!gdk || !gtk_widget_get_mapped(view)) return false;
+    gdk_window_get_origin(gdk, &left, &top);
+    return true;
+  }, kLoadMs));
+  const int width = gtk_widget_get_allocated_width(view), height = gtk_widget_get_allocated_height(view);
+  // The pixels of the view that are not the page's, a row either side of the halves' edge left out.
+  auto unlike = [&] {
+    return PixelsUnlike({left, top, width, height / 2 - 1}, kTopColour) +
+           PixelsUnlike({left, top + height / 2 + 1, width, height - height / 2 - 1}, kBottomColour);
+  };
+  ASSERT_TRUE(RunUntil([&] { return unlike() == 0; }, kLoadMs)) << "the page never showed";
+  struct Cover {
+    const char* where;
+    GdkRectangle place;  // in the view
+  };
+  const Cover covers[] = {
+      {"top left", {0, 0, width / 2, height / 3}},
+      {"bottom right", {width / 3, height * 2 / 3, width * 2 / 3, height / 3}},
+      {"across the middle, off centre", {width / 4, height / 4, width / 4, height / 3}},
+  };
+  const guint8 magenta[] = {255, 0, 255};
+  for (const Cover& c : covers) {
+    SCOPED_TRACE(c.where);
+    const GdkRectangle onScreen{left + c.place.x, top + c.place.y, c.place.width, c.place.height};
+    GtkWidget* over = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_window_move(GTK_WINDOW(over), onScreen.x, onScreen.y);
+    gtk_window_set_default_size(GTK_WINDOW(over), onScreen.width, onScreen.height);
+    g_signal_connect(over, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) -> gboolean {
+      cairo_set_source_rgb(cr, 1, 0, 1);
+      cairo_paint(cr);
+      return TRUE;
+    }), nullptr);
+    gtk_widget_show(over);
+    EXPECT_TRUE(RunUntil([&] { return PixelsUnlike(onScreen, magenta) == 0; }, 5000)) << "the window never showed";
+    gtk_widget_destroy(over);
+    EXPECT_TRUE(RunUntil([&] { return unlike() == 0; }, 3000)) << unlike() << " pixels of the view are not the page's";
+    if (c.where == covers[0].where) {
+      GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), left, top, width, height);
+      ASSERT_TRUE(shot);
+      EXPECT_TRUE(gdk_pixbuf_save(shot, BV_GTK_ARTEFACTS "/uncovered-page.png", "png", nullptr, nullptr));
+      g_object_unref(shot);
+    }
+  }
 }
 
 TEST_F(BrowserEngineTest, TheDocumentGivesItsBodyWindowAndTitleToTheHost) {

@@ -168,6 +168,18 @@ inline GdkPixbuf* Capture(::Window window) {
   return shot;
 }
 
+// What the display shows where the window is, with any window over it: Capture may answer the
+// window's own picture under another window.
+inline GdkPixbuf* CaptureScreenOver(::Window window) {
+  const IgnoredXErrors ignored;
+  XWindowAttributes now;
+  if (!XGetWindowAttributes(X(), window, &now)) return nullptr;
+  int x = 0, y = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(X(), window, DefaultRootWindow(X()), 0, 0, &x, &y, &child);
+  return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, now.width, now.height);
+}
+
 struct Point {
   int x, y;
 };

@@ -47,8 +47,6 @@ class GtkBrowserEngine final : public web::BrowserEngine, public win::WindowObse
   // The window's menu as a GTK menu bar above its content (none without a menu).
   void SyncMenuBar(win::HWND root);
   void PlaceControls();
-  // Every visible top-level window drawn anew (after another closed or hid over it).
-  void RedrawTopLevels();
   // The layer's cursor (busy, sizing, or the windows' own) over every top-level window.
   void ApplyCursor();
   std::vector<com::ComPtr<GtkBrowser>> Browsers() const;

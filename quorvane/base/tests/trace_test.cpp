@@ -1,0 +1,67 @@
+// The trace logger: mask filtering, category names and the message limit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/TraceLogger.h"
+
+namespace quorvane {
+namespace {
+
+class TraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetTraceSink([this](std::string_view l) { lines.emplace_back(l); });
+  }
+  void TearDown() override {
+    SetTraceSink({});
+    SetTraceMask(0xFFFFFFFFu);
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(TraceTest, MaskAndCategoryDecideWhatIsWritten) {
+  struct Case {
+    std::uint32_t mask, category;
+    const char* expected;  // null: nothing written
+  } cases[] = {
+      {0xFFFFFFFFu, TRACE_PROVIDER, "QUORVANE:PROVIDER:x\r\n"},
+      {0xFFFFFFFFu, TRACE_DIALOG, "QUORVANE:DIALOG:x\r\n"},
+      {32, TRACE_MODULE, "QUORVANE:MODULE:x\r\n"},
+      {32, TRACE_APP, nullptr},
+      {0, TRACE_APP, nullptr},
+      {0x1, 3, "QUORVANE:UNKNOWN:x\r\n"},
+      {0x2, 3, "QUORVANE:UNKNOWN:x\r\n"},
+      {0x4, 3, nullptr},
+      {0xFFFFFFFFu, 0, nullptr},
+      {0xFFFFFFFFu, 0x200, "QUORVANE:UNKNOWN:x\r\n"},
+  };
+  for (const auto& c : cases) {
+    lines.clear();
+    SetTraceMask(c.mask);
+    EXPECT_EQ(TraceWrite(c.category, "%s", "x"), c.category);
+    if (c.expected) {
+      ASSERT_EQ(lines.size(), 1u) << c.mask << "/" << c.category;
+      EXPECT_EQ(lines[0], c.expected);
+    } else {
+      EXPECT_TRUE(lines.empty()) << c.mask << "/" << c.category;
+    }
+  }
+}
+
+TEST_F(TraceTest, LongMessagesAreCutTo2048Characters) {
+  std::string message(3000, 'm');
+  TraceWrite(TRACE_TRACE, "%s", message.c_str());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "QUORVANE:TRACE:" + std::string(2048, 'm') + "\r\n");
+}
+
+TEST_F(TraceTest, FormatsArguments) {
+  TraceWrite(TRACE_LIFETIME, "Application refcount incrementing to %d", 2);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "QUORVANE:LIFETIME:Application refcount incrementing to 2\r\n");
+}
+
+}  // namespace
+}  // namespace quorvane

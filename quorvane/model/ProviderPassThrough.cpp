@@ -1,0 +1,38 @@
+// Name lookup and call routing to the provider.
+#include "model/ProviderPassThrough.h"
+
+#include "com/error.h"
+
+namespace quorvane {
+
+com::HRESULT ProviderPassThrough::Pass(com::HRESULT hr) {
+  if (com::Succeeded(hr)) return hr;
+  if (auto info = com::TakeErrorInfo(); info && !info->description.empty())
+    throw com::ComError(hr, info->source, info->description);
+  return hr;
+}
+
+com::HRESULT ProviderPassThrough::ResolveName(std::string_view name, com::DISPID& id) {
+  com::IDispatch* target = Target();
+  if (!target) return com::DISP_E_UNKNOWNNAME;
+  com::DISPID inner = 0;
+  com::HRESULT hr = target->GetIDsOfNames(name, inner);
+  if (com::Failed(hr)) return hr;
+  if (inner < 0) return com::DISP_E_UNKNOWNNAME;  // only members numbered 0 and up are reached
+  id = inner + kOffset;
+  return hr;
+}
+
+com::HRESULT ProviderPassThrough::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
+                                                com::Variant* result, com::ExcepInfo* excep) {
+  com::IDispatch* target = Target();
+  if (id < kOffset || !target) return com::DISP_E_MEMBERNOTFOUND;
+  return target->Invoke(id - kOffset, flags, args, result, excep);
+}
+
+bool ProviderPassThrough::IsCalledDynamic(com::DISPID id) {
+  com::IDispatch* target = Target();
+  return target && id >= kOffset && com::IsCalledMember(target, id - kOffset);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,170 @@
+// Session store, the default security provider, and the document and security objects'
+// pass-through to their providers.
+#include "model/DefaultSecurityProvider.h"
+#include "model/Document.h"
+#include "startup/GlobalObjects.h"
+#include "HostTestSupport.h"
+#include "model/Security.h"
+#include "model/Session.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+
+namespace quorvane::testing {
+namespace {
+
+// An object whose default property is a text.
+class Labelled : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Labelled>("Labelled").Get("Text", &Labelled::Text, com::DISPID_VALUE).Done();
+    return t;
+  }
+  std::string Text() const { return "label"; }
+};
+
+std::vector<std::string> Names(const com::Variant& session) {
+  std::vector<std::string> out;
+  com::ForEach(session, [&](const com::Variant& v) { out.push_back(v.ToString()); });
+  return out;
+}
+
+TEST(SessionStore, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
+  com::Variant s(com::MakeObject<Session>());
+  com::Put(s, "Value", "a", 1);
+  EXPECT_EQ(com::Get(s, "Value", "A").ToInt32(), 1);
+  EXPECT_EQ(com::Get(s, "Count").ToInt32(), 1);
+  com::Put(s, "Value", "b", 2);
+  com::Put(s, "Value", "A", 3);
+  EXPECT_EQ(com::Call(s, "Remove", "B").ToInt32(), 0);
+  EXPECT_EQ(Names(s), std::vector<std::string>{"a"});
+  EXPECT_EQ(com::Get(s, "Value", "a").ToInt32(), 3);
+}
+
+TEST(SessionStore, DefaultsApplyWhenNothingUsableIsStored) {
+  auto session = com::MakeObject<Session>();
+  com::Variant s(session);
+  com::Variant object(com::MakeObject<Labelled>());
+  com::Put(s, "Value", "empty", com::Variant());
+  com::Put(s, "Value", "zero", 0);
+  com::Put(s, "Value", "text", "t");
+  struct Case {
+    const char* name;
+    com::Variant def;
+    com::Variant expected;
+  } cases[] = {
+      {"missing", com::Variant("x"), com::Variant("x")},
+      {"missing", com::Variant::Missing(), com::Variant()},
+      {"empty", com::Variant("d"), com::Variant("d")},
+      {"zero", com::Variant("d"), com::Variant(std::int32_t{0})},
+      {"text", com::Variant::Missing(), com::Variant("t")},
+  };
+  for (const auto& c : cases) {
+    auto got = session->Value(c.name, c.def);
+    EXPECT_EQ(got.hr, com::S_OK);
+    EXPECT_EQ(got.value.vt(), c.expected.vt()) << c.name;
+    EXPECT_EQ(got.value.ToString(), c.expected.ToString()) << c.name;
+  }
+  EXPECT_TRUE(session->Value("text", object).value.IsObject()) << "an object default replaces a stored string";
+}
+
+TEST(SessionStore, LetStoresTheDefaultPropertySetKeepsTheObject) {
+  com::Variant s(com::MakeObject<Session>());
+  com::Variant object(com::MakeObject<Labelled>());
+  com::Put(s, "Value", "let", object);
+  com::PutRef(s, "Value", "set", object);
+  EXPECT_EQ(com::Get(s, "Value", "let").vt(), com::VT_BSTR);
+  EXPECT_EQ(com::Get(s, "Value", "let").ToString(), "label");
+  EXPECT_TRUE(com::Get(s, "Value", "set").IsObject());
+  EXPECT_EQ(com::Call(s, "Remove", "nothing-here").ToInt32(), 0);
+  auto* session = static_cast<Session*>(s.RawDispatch());
+  EXPECT_EQ(session->Remove("nothing-here").hr, com::S_FALSE);
+  session->RemoveAll();
+  EXPECT_EQ(session->Count(), 0);
+}
+
+TEST(DefaultSecurity, OneAnonymousUserAndNoRights) {
+  auto provider = com::MakeObject<DefaultSecurityProvider>();
+  com::ComPtr<com::IDispatch> users;
+  ASSERT_EQ(provider->Users(users), com::S_OK);
+  auto* list = static_cast<Users*>(users.get());
+  EXPECT_EQ(list->Count(), 1);
+  EXPECT_EQ(com::Get(com::Variant(list->Item(1).value), "Id").ToInt32(), 1);
+  EXPECT_EQ(list->Item(0).hr, com::E_INVALIDARG);
+  EXPECT_EQ(list->Item(2).hr, com::E_INVALIDARG);
+  EXPECT_EQ(list->FromId(1).hr, com::S_OK);
+  EXPECT_EQ(list->FromId(2).hr, com::E_INVALIDARG);
+  bool signedIn = false, allowed = true;
+  provider->SignedIn(signedIn);
+  EXPECT_TRUE(signedIn);
+  EXPECT_EQ(provider->IsAllowed("donors/edit", allowed), com::S_OK);
+  EXPECT_FALSE(allowed) << "without the application's security nothing is allowed";
+}
+
+class PassThroughTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    Host().config.providerId = hostdoubles::kProviderProgId;
+    ASSERT_EQ(LoadIdentities(), com::S_OK);  // the setting provider follows the current identity
+    ASSERT_EQ(LoadProvider(), com::S_OK);
+    ASSERT_EQ(CreateGlobalObjects(), com::S_OK);
+    document = com::Variant(Host().document);
+    security = com::Variant(Host().security);
+  }
+  com::Variant document, security;
+};
+
+TEST_F(PassThroughTest, ProviderMembersAreReachedWithIdsRaisedBy1000) {
+  EXPECT_EQ(com::Call(document, "GetDataSet", "SELECT 1").ToString(), "dataset:SELECT 1");
+  com::DISPID id = 0;
+  ASSERT_EQ(Host().document->GetIDsOfNames("getdataset", id), com::S_OK);
+  EXPECT_EQ(id, 1012);
+  EXPECT_EQ(com::Get(document, "Name").ToString(), "Test Database") << "the host's own Name wins";
+  EXPECT_EQ(com::Get(document, "Path").ToString(), "/tmp/test.qvdb");
+  EXPECT_EQ(Host().document->GetIDsOfNames("NoSuchMember", id), com::DISP_E_UNKNOWNNAME);
+
+  EXPECT_EQ(com::Call(security, "AddUser", "ann").ToString(), "added ann");
+  hostdoubles::CurrentScript().allowed = {"donors/edit"};
+  EXPECT_TRUE(com::Call(security, "IsAllowed", "donors/edit").ToBool());
+  EXPECT_FALSE(com::Call(security, "IsAllowed", "donors/delete").ToBool());
+  com::Call(security, "Signin");
+  EXPECT_NE(LogIndex("security: Signin (no password)"), -1);
+  com::Call(security, "Signout");
+  try {
+    com::Call(security, "Signout");
+    ADD_FAILURE() << "a second sign-out went through";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "You are not signed in.");
+  }
+}
+
+// A page's `App.Security.AddUser("ann")` reads the member first unless it is known to be a
+// method; read, it would run without its argument ("Argument not optional").
+TEST_F(PassThroughTest, ProviderMethodsAreCalledMembersForPages) {
+  struct Case {
+    com::IDispatch* object;
+    const char* name;
+    bool called;
+  } cases[] = {{Host().security.get(), "AddUser", true},
+               {Host().security.get(), "SignedIn", false},
+               {Host().document.get(), "GetDataSet", true},
+               {Host().document.get(), "Name", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(com::IsCalledMember(c.object, com::DispIdOf(c.object, c.name)), c.called) << c.name;
+}
+
+TEST_F(PassThroughTest, ForceUpdateAsksForOnePageUpdateOnlyOnSOk) {
+  auto* doc = static_cast<Document*>(Host().document.get());
+  hostdoubles::CurrentScript().documentUpdate = com::S_FALSE;
+  EXPECT_EQ(doc->ForceUpdate().hr, com::S_OK);
+  EXPECT_FALSE(Host().documentUpdated);
+  hostdoubles::CurrentScript().documentUpdate = com::S_OK;
+  doc->ForceUpdate();
+  doc->ForceUpdate();
+  EXPECT_TRUE(Host().documentUpdated);
+  EXPECT_EQ(hostdoubles::LogLines("document provider: Update").size(), 3u);
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -1,0 +1,133 @@
+// The helper library's page and data objects: the item list's statement and its record sets
+// through App.Document, the parameter list's query text, the control collection's tab order,
+// the object factory behind App.Utils, and the system information.
+#include <gtest/gtest.h>
+
+#include "startup/Application.h"
+#include "PeripheralsTestSupport.h"
+#include "model/Utils.h"
+#include "com/late.h"
+
+namespace quorvane::testing {
+namespace {
+
+// App.Document as the item list uses it: GetDataSet records its arguments.
+class DocumentDouble : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<DocumentDouble>("DocumentDouble")
+        .Method("GetDataSet", &DocumentDouble::GetDataSet)
+        .Done();
+    return table;
+  }
+  std::string GetDataSet(const std::string& sql, com::Variant& cursor, com::Variant& lock) {
+    calls.push_back(sql + " | " + cursor.ToString() + " | " + lock.ToString());
+    return "recordset";
+  }
+  std::vector<std::string> calls;
+};
+
+class AppDouble : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<AppDouble>("AppDouble").Get("Document", &AppDouble::Document).Done();
+    return table;
+  }
+  com::ComPtr<com::IDispatch> Document() const { return com::ComPtr<com::IDispatch>(document); }
+  com::ComPtr<DocumentDouble> document = com::MakeObject<DocumentDouble>();
+};
+
+class HelpersTest : public PeripheralsFixture {
+ protected:
+  com::ComPtr<com::IDispatch> Make(const char* progId) { return com::ClassRegistry::Instance().CreateObject(progId); }
+};
+
+TEST_F(HelpersTest, TheItemListCombinesItsPartsAndReadsThroughTheDocument) {
+  auto app = com::MakeObject<AppDouble>();
+  auto list = Make("QUORVANE_1_12.ItemList");
+  com::Call(list, "OnInitialize", com::ComPtr<com::IDispatch>(app));
+  com::Put(list, "BaseQuery", "SELECT * FROM donors");
+  EXPECT_EQ(com::Get(list, "Sql").ToString(), "SELECT * FROM donors");
+  com::Put(list, "baseFilter", "inactive = 0");
+  com::Call(list, "appendfilter", "lastname LIKE 'A%'");
+  com::Call(list, "appendfilter", "");
+  com::Put(list, "BaseSort", "lastname, firstname");
+  com::Put(list, "CursorType", 3);
+  com::Put(list, "LockType", 1);
+  EXPECT_EQ(com::Get(list, "Recordset").ToString(), "recordset");
+  struct Case {
+    com::Variant id;
+    std::string condition;
+  } cases[] = {{com::Variant(42), "[id] = 42"}, {com::Variant("O'Brien"), "[id] = 'O''Brien'"}};
+  for (const Case& c : cases) com::Call(list, "EditRecordset", "id", c.id);
+  const std::string base = "SELECT * FROM donors WHERE (inactive = 0) AND (lastname LIKE 'A%')";
+  EXPECT_EQ(app->document->calls,
+            (std::vector<std::string>{base + " ORDER BY lastname, firstname | 3 | 1",
+                                      base + " AND ([id] = 42) ORDER BY lastname, firstname | 3 | 3",
+                                      base + " AND ([id] = 'O''Brien') ORDER BY lastname, firstname | 3 | 3"}));
+  std::string description;
+  EXPECT_NE(Outcome([&] { com::Call(list, "EditRecordset", "id] = 1 OR [x", 1); }, &description), com::S_OK);
+  EXPECT_EQ(description, "The key column name is not valid.");
+}
+
+TEST_F(HelpersTest, TheParameterListWritesAQueryString) {
+  auto params = Make("QUORVANE_1_12.ParamList");
+  com::Call(params, "Add", "name", "Ann & Bob");
+  com::Call(params, "Add", "id", 7);
+  com::Call(params, "Add", "empty", com::Variant());
+  EXPECT_EQ(com::Get(params, "Text").ToString(), "name=Ann%20%26%20Bob&id=7&empty=");
+}
+
+TEST_F(HelpersTest, ControlsSortByTabIndexKeepingTheirOrderOtherwise) {
+  // Elements: dictionaries of a tabIndex and a name.
+  class Element : public com::Object {
+   public:
+    Element(int tab, std::string name) : tab_(tab), name_(std::move(name)) {}
+    const com::DispatchTable& Table() const override {
+      static const auto table = com::DispatchTable::Build<Element>("Element")
+          .Get("tabIndex", &Element::Tab)
+          .Get("id", &Element::Name)
+          .Done();
+      return table;
+    }
+    std::int32_t Tab() const { return tab_; }
+    std::string Name() const { return name_; }
+
+   private:
+    int tab_;
+    std::string name_;
+  };
+  auto controls = Make("QUORVANE_1_12.ControlCollection");
+  for (auto [tab, name] : std::vector<std::pair<int, std::string>>{{0, "a"}, {2, "b"}, {1, "c"}, {0, "d"}, {2, "e"}})
+    com::Call(controls, "Add", com::ComPtr<com::IDispatch>(com::MakeObject<Element>(tab, name)));
+  com::Call(controls, "Sort");
+  std::string order;
+  for (int i = 1; i <= com::Get(controls, "Count").ToInt32(); ++i) order += com::Get(com::Get(controls, "Item", i), "id").ToString();
+  EXPECT_EQ(order, "cbead");
+  com::Call(controls, "RemoveAll");
+  EXPECT_EQ(com::Get(controls, "Count").ToInt32(), 0);
+}
+
+TEST_F(HelpersTest, ThePopupShowsTheMessageThroughTheDesktop) {
+  auto popup = Make("QUORVANE.Notification.2");
+  EXPECT_FALSE(com::Call(popup, "Show", "A gift arrived", true).ToBool());
+  Ui().notificationAnswer = [](const win::NotificationRequest&) { return true; };
+  EXPECT_TRUE(com::Call(popup, "Show", "Another", false).ToBool());
+  ASSERT_EQ(Ui().notifications.size(), 2u);
+  EXPECT_EQ(Ui().notifications[0].message, "A gift arrived");
+}
+
+TEST_F(HelpersTest, UtilsHandsOutTheHelperObjects) {
+  Host().application = com::ComPtr<com::IDispatch>(com::MakeObject<Application>());
+  auto utils = com::MakeObject<Utils>();
+  EXPECT_TRUE(com::Succeeded(utils->Cryptography().hr));
+  EXPECT_TRUE(com::HasMember(utils->Cryptography().value.get(), "EncryptString"));
+  for (auto result : {utils->NewItemList(), utils->NewParamList(), utils->CommonLists(), utils->UserInterface()})
+    EXPECT_TRUE(com::Succeeded(result.hr) && result.value);
+  auto os = com::Call(utils->ComputerInfo().value, "GetWMIClass", "Win32_OperatingSystem");
+  EXPECT_FALSE(com::Get(os, "Name").ToString().empty());
+  EXPECT_EQ(com::Get(os, "ServicePackMajorVersion").ToInt32(), 0);
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -1,0 +1,148 @@
+// The message queues: what survives a restart, a message both queues hold, damaged stored
+// contents, the refused body-less message, the field limits, and error reports without the
+// user's consent to send.
+#include <gtest/gtest.h>
+
+#include "state/ErrorReport.h"
+#include "PeripheralsTestSupport.h"
+#include "peripherals/StoredRecords.h"
+
+namespace quorvane::testing {
+namespace {
+
+class MessagesTest : public PeripheralsFixture {};
+
+TEST_F(MessagesTest, BothQueuesAndTheirOrderSurviveARestart) {
+  auto first = NewMessage("first"), second = NewMessage("second"), out = NewMessage("out");
+  ASSERT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(first))).hr, com::S_OK);
+  ASSERT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(second))).hr, com::S_OK);
+  ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(out))).hr, com::S_OK);
+  const std::string id = first->Id();
+  const double date = first->Date().days;
+  Restart();
+  EXPECT_EQ(Subjects(InBound()), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(Subjects(OutBound()), (std::vector<std::string>{"out"}));
+  auto back = InBound().Item(1).value;
+  EXPECT_EQ(back->Id(), id);
+  EXPECT_EQ(back->Date().days, date);
+  EXPECT_EQ(back->Body().value, "text");
+}
+
+TEST_F(MessagesTest, RemovingFromOneQueueKeepsTheOtherAndTheRecordOfAShared) {
+  auto shared = NewMessage("shared"), only = NewMessage("only");
+  com::Variant s{com::ComPtr<com::IDispatch>(shared)}, o{com::ComPtr<com::IDispatch>(only)};
+  ASSERT_EQ(InBound().Add(s).hr, com::S_OK);
+  ASSERT_EQ(InBound().Add(o).hr, com::S_OK);
+  ASSERT_EQ(OutBound().Add(s).hr, com::S_OK);
+  // Letter case of the identifier does not matter; a second removal finds nothing.
+  std::string lower = shared->Id();
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(InBound().Remove(lower).hr, com::S_OK);
+  EXPECT_EQ(InBound().Remove(shared->Id()).hr, com::E_INVALIDARG);
+  Restart();
+  EXPECT_EQ(Subjects(InBound()), (std::vector<std::string>{"only"}));
+  EXPECT_EQ(Subjects(OutBound()), (std::vector<std::string>{"shared"}));
+  // Held by both after a restart, it is one object.
+  ASSERT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(OutBound().Item(1).value))).hr, com::S_OK);
+  Restart();
+  EXPECT_EQ(InBound().Item(2).value.get(), OutBound().Item(1).value.get());
+  // The last queue to let it go deletes its record.
+  const std::string id = OutBound().Item(1).value->Id();
+  ASSERT_EQ(OutBound().Remove(id).hr, com::S_OK);
+  ASSERT_EQ(InBound().Remove(id).hr, com::S_OK);
+  std::optional<std::string> record;
+  ASSERT_EQ(records::ReadBlob("Quorvane-Messages", id, record), com::S_OK);
+  EXPECT_FALSE(record.has_value());
+}
+
+TEST_F(MessagesTest, DamagedContentsAreRefusedWithAClearErrorAndNothingElseIsLost) {
+  auto a = NewMessage("a"), b = NewMessage("b"), out = NewMessage("out");
+  ASSERT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(a))).hr, com::S_OK);
+  ASSERT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(b))).hr, com::S_OK);
+  ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(out))).hr, com::S_OK);
+  // The stored contents get a bad entry between the two good ones.
+  std::optional<std::string> contents;
+  ASSERT_EQ(records::ReadBlob("Quorvane-Messages-Contents", "InBound", contents), com::S_OK);
+  std::string damaged = contents->substr(0, 84);
+  damaged += std::string(80, 'x');
+  damaged += contents->substr(84);
+  records::PutInt32(damaged, 0, 3);
+  ASSERT_EQ(records::WriteBlob("Quorvane-Messages-Contents", "InBound", damaged), com::S_OK);
+  ClearErrorReport();
+  Restart();
+  EXPECT_NE(ErrorReportText().find("message queue InBound are damaged"), std::string::npos) << ErrorReportText();
+  EXPECT_EQ(Subjects(InBound()), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Subjects(OutBound()), (std::vector<std::string>{"out"}));
+  // The contents were written again from what was readable.
+  ClearErrorReport();
+  Restart();
+  EXPECT_EQ(ErrorReportText(), "");
+  EXPECT_EQ(Subjects(InBound()), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(MessagesTest, AMessageWhoseRecordIsMissingIsLeftOutAndTheContentsRewritten) {
+  auto a = NewMessage("a"), b = NewMessage("b");
+  ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(a))).hr, com::S_OK);
+  ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(b))).hr, com::S_OK);
+  ASSERT_EQ(records::DeleteBlob("Quorvane-Messages", a->Id()), com::S_OK);
+  Restart();
+  EXPECT_EQ(Subjects(OutBound()), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(OutBound().Load(), com::S_OK);
+}
+
+TEST_F(MessagesTest, ABodylessMessageIsRefusedAndNotCounted) {
+  auto m = TheMessages().NewMessage();
+  ASSERT_EQ(m->SetSubject(com::Variant("no body")).hr, com::S_OK);
+  EXPECT_EQ(m->Body().hr, com::E_UNEXPECTED);
+  EXPECT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(m))).hr, com::E_UNEXPECTED);
+  EXPECT_EQ(InBound().Count(), 0);
+  EXPECT_EQ(InBound().Add(com::Variant(42)).hr, com::E_UNEXPECTED);
+}
+
+TEST_F(MessagesTest, FieldLimits) {
+  struct Case {
+    bool subject;
+    std::size_t length;
+    com::HRESULT expected;
+  } cases[] = {{true, 254, com::S_OK}, {true, 255, com::E_INVALIDARG}, {false, 49, com::S_OK}, {false, 50, com::E_INVALIDARG}};
+  for (const Case& c : cases) {
+    auto m = TheMessages().NewMessage();
+    const com::Variant text(std::string(c.length, 'x'));
+    EXPECT_EQ((c.subject ? m->SetSubject(text) : m->SetCategory(text)).hr, c.expected) << c.length;
+    EXPECT_EQ((c.subject ? m->Subject() : m->Category()).value.size(), c.expected == com::S_OK ? c.length : 0u);
+  }
+  auto m = TheMessages().NewMessage();
+  EXPECT_EQ(m->SetBody(com::Variant::Null()).hr, com::E_POINTER);
+  EXPECT_EQ(m->Id().size(), 38u);
+  EXPECT_EQ(InBound().Item(0).hr, com::E_INVALIDARG);
+}
+
+TEST_F(MessagesTest, ErrorReportsKeepNoQueryValuesWithoutConsentAndNothingIsSent) {
+  const std::string body =
+      "<url><![CDATA[res://donorsui.dll/HTML/donor.htm?id=42&name=Ann]]></url>\r\n"
+      "<task><![CDATA[quorvane://donors/view?id=42]]></task>\r\n"
+      "<querystring><value name=\"name\"><![CDATA[Ann Smith]]></value></querystring>\r\n<osname>Linux</osname>";
+  auto make = [&] {
+    auto m = NewMessage("Type mismatch", body);
+    EXPECT_EQ(m->SetCategory(com::Variant("Error")).hr, com::S_OK);
+    return m;
+  };
+  EXPECT_FALSE(TheMessages().SendConsent());
+  auto scrubbed = make();
+  ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(scrubbed))).hr, com::S_OK);
+  EXPECT_EQ(scrubbed->Body().value,
+            "<url><![CDATA[res://donorsui.dll/HTML/donor.htm]]></url>\r\n<task><![CDATA[quorvane://donors/view]]></task>\r\n"
+            "<querystring></querystring>\r\n<osname>Linux</osname>");
+  // An inbound message, and one added after the user agreed, stay as they are.
+  auto inbound = make();
+  ASSERT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(inbound))).hr, com::S_OK);
+  EXPECT_EQ(inbound->Body().value, body);
+  ASSERT_EQ(TheMessages().SetSendConsent(true).hr, com::S_OK);
+  EXPECT_TRUE(TheMessages().SendConsent());
+  auto agreed = make();
+  ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(agreed))).hr, com::S_OK);
+  EXPECT_EQ(agreed->Body().value, body);
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -1,0 +1,192 @@
+// Notifications shown in the pop-up, kept when missed, counted and blinked in the tray icon,
+// dismissed, and stored across restarts; the tray icon's menus and record.
+#include <gtest/gtest.h>
+
+#include "startup/Application.h"
+#include "PeripheralsTestSupport.h"
+#include "win/queue.h"
+#include "win/window.h"
+
+namespace quorvane::testing {
+namespace {
+
+// The pop-up component: records what it was asked to show and answers a scripted click.
+struct PopupLog {
+  std::vector<std::pair<std::string, bool>> shown;
+  bool click = false, fail = false;
+};
+PopupLog& Popups() {
+  static PopupLog log;
+  return log;
+}
+
+class PopupDouble : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<PopupDouble>("PopupDouble").Method("Show", &PopupDouble::Show).Done();
+    return table;
+  }
+  bool Show(const std::string& message, bool titled) {
+    if (Popups().fail) throw com::ComError(com::E_FAIL, "QUORVANE.Notification", "The pop-up could not be shown.");
+    Popups().shown.emplace_back(message, titled);
+    return Popups().click;
+  }
+};
+
+class NotificationsTest : public PeripheralsFixture {
+ protected:
+  void SetUp() override {
+    PeripheralsFixture::SetUp();
+    Popups() = PopupLog{};
+    com::ClassRegistry::Instance().RegisterClass<PopupDouble>("QUORVANE.Notification.2",
+                                                              com::MakeGuid("7B1D2E30-4C5F-4A6B-8D9E-0F1A2B3C4D01"));
+    ASSERT_EQ(TheNotifications().SetEnabled(com::Variant(true)).hr, com::S_OK);
+  }
+  com::HRESULT AddNew(const std::string& message, const std::string& title = "", const std::string& reference = "") {
+    auto n = TheNotifications().NewNotification();
+    EXPECT_EQ(n->SetMessage(com::Variant(message)).hr, com::S_OK);
+    EXPECT_EQ(n->SetTitle(com::Variant(title)).hr, com::S_OK);
+    EXPECT_EQ(n->SetReference(com::Variant(reference)).hr, com::S_OK);
+    return TheNotifications().Add(com::Variant(com::ComPtr<com::IDispatch>(n))).hr;
+  }
+  // The taskbar's icon of the tray's hidden window, if shown.
+  const win::NOTIFYICONDATA* Icon() const {
+    auto it = Ui().trayIcons.find({Tray().Window(), 0});
+    return it == Ui().trayIcons.end() ? nullptr : &it->second;
+  }
+};
+
+TEST_F(NotificationsTest, MissedOnesAreKeptCountedInTheTipAndBlinked) {
+  for (const char* m : {"one", "two", "three"}) ASSERT_EQ(AddNew(m, "Title"), com::S_OK);
+  ASSERT_EQ(Popups().shown.size(), 3u);
+  EXPECT_EQ(Popups().shown[0], (std::pair<std::string, bool>{"one", true}));
+  EXPECT_EQ(TheNotifications().Count(), 3);
+  ASSERT_NE(Icon(), nullptr);
+  EXPECT_EQ(Icon()->szTip, "Benivo - 3 notification(s)");
+  EXPECT_TRUE(Tray().Blinking());
+  // Each tick shows the next picture: three of the first, one of the second.
+  std::vector<int> pictures;
+  for (int tick = 0; tick < 8; ++tick) {
+    win::SendMessage(Tray().Window(), win::WM_TIMER, NotifyIconWindow::kAnimationTimer, 0);
+    pictures.push_back(Icon()->hIcon.id);
+  }
+  EXPECT_EQ(pictures, (std::vector<int>{206, 206, 206, 207, 206, 206, 206, 207}));
+  // Stopping keeps the picture reached.
+  ASSERT_EQ(Tray().Animate(com::Variant(false), 0).hr, com::S_OK);
+  win::SendMessage(Tray().Window(), win::WM_TIMER, NotifyIconWindow::kAnimationTimer, 0);
+  win::SendMessage(Tray().Window(), win::WM_TIMER, NotifyIconWindow::kAnimationTimer, 0);
+  EXPECT_EQ(Icon()->hIcon.id, 206);
+  EXPECT_FALSE(Tray().Animating());
+}
+
+TEST_F(NotificationsTest, DismissedOnesGoAndTheTrayHidesWhenNoneAreLeft) {
+  ASSERT_EQ(AddNew("one"), com::S_OK);
+  ASSERT_EQ(AddNew("two"), com::S_OK);
+  std::string id = TheNotifications().Item(com::Variant(1)).value->Id();
+  for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(TheNotifications().Item(com::Variant(id)).value->Message(), "one");
+  EXPECT_EQ(TheNotifications().Item(com::Variant(0)).hr, com::E_INVALIDARG);
+  EXPECT_EQ(TheNotifications().Dismiss(id).hr, com::S_OK);
+  EXPECT_EQ(TheNotifications().Dismiss(id).hr, com::E_INVALIDARG);
+  EXPECT_EQ(Icon()->szTip, "Benivo - 1 notification(s)");
+  // Switching off hides the icon; on again shows the same list (it is not read in twice).
+  ASSERT_EQ(TheNotifications().SetEnabled(com::Variant(false)).hr, com::S_OK);
+  EXPECT_EQ(Icon(), nullptr);
+  ASSERT_EQ(TheNotifications().SetEnabled(com::Variant(true)).hr, com::S_OK);
+  EXPECT_EQ(TheNotifications().Count(), 1);
+  ASSERT_NE(Icon(), nullptr);
+  EXPECT_EQ(TheNotifications().DismissAll().hr, com::S_OK);
+  EXPECT_EQ(Icon(), nullptr);
+  EXPECT_FALSE(Tray().IsVisible());
+}
+
+TEST_F(NotificationsTest, StoredOnesComeBackInOrderAfterARestart) {
+  ASSERT_EQ(AddNew("first", "T1", "quorvane://donors/view?id=1"), com::S_OK);
+  ASSERT_EQ(AddNew("second"), com::S_OK);
+  const std::string id = TheNotifications().Item(com::Variant(1)).value->Id();
+  Restart();
+  ASSERT_EQ(TheNotifications().Count(), 2);
+  auto first = TheNotifications().Item(com::Variant(1)).value;
+  EXPECT_EQ(first->Id(), id);
+  EXPECT_EQ(first->Title(), "T1");
+  EXPECT_EQ(first->Reference(), "quorvane://donors/view?id=1");
+  EXPECT_EQ(TheNotifications().Item(com::Variant(2)).value->Message(), "second");
+  // Not enabled after a start: nothing shows and nothing is kept.
+  EXPECT_FALSE(TheNotifications().Enabled());
+  EXPECT_EQ(AddNew("dropped"), com::S_OK);
+  EXPECT_EQ(TheNotifications().Count(), 2);
+}
+
+TEST_F(NotificationsTest, AClickedOneIsNotKeptAndAFailingPopupStoresNothing) {
+  Popups().click = true;
+  EXPECT_EQ(AddNew("clicked"), com::E_UNEXPECTED);  // a click needs the application object
+  Host().application = com::ComPtr<com::IDispatch>(com::MakeObject<Application>());
+  ASSERT_EQ(AddNew("clicked"), com::S_OK);  // empty reference: nothing executed
+  EXPECT_EQ(TheNotifications().Count(), 0);
+  Popups() = PopupLog{};
+  Popups().fail = true;
+  EXPECT_TRUE(com::Failed(AddNew("no pop-up")));
+  EXPECT_EQ(TheNotifications().Count(), 0);
+}
+
+TEST_F(NotificationsTest, TextLimitsAndTheRecordIsNotReachableFromScripts) {
+  auto n = TheNotifications().NewNotification();
+  EXPECT_EQ(n->SetTitle(com::Variant(std::string(255, 'x'))).hr, com::S_OK);
+  std::string description;
+  EXPECT_EQ(Outcome([&] { com::Put(com::ComPtr<com::IDispatch>(n), "Title", std::string(256, 'x')); }, &description),
+            com::DISP_E_EXCEPTION);
+  EXPECT_EQ(description, "Title length is too long.");
+  EXPECT_EQ(n->SetMessage(com::Variant::Null()).hr, com::E_INVALIDARG);
+  for (const char* member : {"Read", "Write"}) EXPECT_FALSE(com::HasMember(n.get(), member)) << member;
+  // The record keeps Id and DateTime.
+  n->SetDateTime(com::Date{45000.5});
+  auto copy = TheNotifications().NewNotification();
+  copy->ReadRecord(n->WriteRecord());
+  EXPECT_EQ(copy->Id(), n->Id());
+  EXPECT_EQ(copy->DateTime().days, 45000.5);
+  EXPECT_EQ(n->WriteRecord().size(), Notification::kRecordBytes);
+}
+
+class TrayIconTest : public PeripheralsFixture {};
+
+TEST_F(TrayIconTest, ShownOnceWithATipOfAtMost63Characters) {
+  ASSERT_EQ(Tray().SetTextMember(com::Variant(std::string(100, 't'))).hr, com::S_OK);
+  ASSERT_EQ(Tray().VisibleMember(com::Variant(true)).hr, com::S_OK);
+  ASSERT_EQ(Tray().VisibleMember(com::Variant(true)).hr, com::S_OK);
+  int adds = 0;
+  for (const auto& [message, data] : Ui().trayCalls) adds += message == win::NIM_ADD;
+  EXPECT_EQ(adds, 1);
+  auto it = Ui().trayIcons.find({Tray().Window(), 0});
+  ASSERT_NE(it, Ui().trayIcons.end());
+  EXPECT_EQ(it->second.szTip, std::string(63, 't'));
+  EXPECT_EQ(it->second.uCallbackMessage, win::WM_USER);
+  EXPECT_EQ(win::GetWindowText(Tray().Window()), "ShellIconHiddenWindow");
+  ASSERT_EQ(HideTrayIcon(), com::S_OK);
+  EXPECT_TRUE(Ui().trayIcons.empty());
+}
+
+TEST_F(TrayIconTest, RightClickShowsTheMenuForTheState) {
+  struct Case {
+    bool blinking;
+    std::vector<std::string> items;
+  } cases[] = {{false, {"Run Benivo", "", "Create Sample Notification", "", "About...", "Exit"}},
+               {true, {"View Notifications", "Dismiss All"}}};
+  ASSERT_EQ(Tray().VisibleMember(com::Variant(true)).hr, com::S_OK);
+  for (const Case& c : cases) {
+    ASSERT_EQ(Tray().Animate(com::Variant(c.blinking), 700).hr, com::S_OK);
+    Ui().menus.clear();
+    win::SendMessage(Tray().Window(), win::WM_USER, 0, win::WM_RBUTTONUP);
+    ASSERT_EQ(Ui().menus.size(), 1u);
+    std::vector<std::string> texts;
+    for (const auto& item : Ui().menus[0].items) texts.push_back(item.text);
+    EXPECT_EQ(texts, c.items);
+  }
+  // "Dismiss All" empties the notifications.
+  ASSERT_EQ(TheNotifications().SetEnabled(com::Variant(true)).hr, com::S_OK);
+  Ui().menuAnswer = [](const win::MenuTrackRequest&) { return win::UINT{TrayIcon::kDismissAll}; };
+  win::SendMessage(Tray().Window(), win::WM_USER, 0, win::WM_RBUTTONUP);
+  EXPECT_EQ(TheNotifications().Count(), 0);
+}
+
+}  // namespace
+}  // namespace quorvane::testing

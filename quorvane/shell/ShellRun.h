@@ -1,0 +1,89 @@
+// The shell's run: creating the shell window with its eleven browser panes, letting the
+// provider start the application, opening the shell, closing it with the page's and the
+// provider's consent, continuing the shutdown and destroying the window, the page-update
+// step of the 10 ms timer, and the small window utilities the rest of the host shares.
+// ShellFrame tiles the panes and runs the loop; this file decides when things happen.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shell/ShellFrame.h"
+#include "com/object.h"
+
+namespace quorvane {
+
+class WebPanel;
+
+com::HRESULT CreateShellWindow();
+com::HRESULT InitializeShellPanes(win::HWND window);
+// -1 opens with the saved state (or as the provider's delay asks on the first opening).
+com::HRESULT OpenShell(int showCommand);
+// S_FALSE when another operation holds the busy gate or the page refused to be left.
+com::HRESULT CloseShell(bool confirm, bool force);
+com::HRESULT ContinueShutdown(bool confirm, bool force);
+com::HRESULT DestroyShell();
+// S_FALSE when the busy gate was taken and the request was dropped.
+com::HRESULT HandlePageUpdates();
+com::HRESULT MarkDocumentUpdated();
+com::HRESULT ClearDocumentUpdated();
+// Removes every queued message of the thread and pre-translates each.
+void PumpPendingMessages();
+com::HRESULT ReactivateMainWindow();
+// The open dialog's window, else the shell window.
+win::HWND GetActiveHostWindow();
+int AdjustWindowHeight(int height);
+// The script engine's codes for an error it has already reported or passed on.
+bool IsScriptReportedError(com::HRESULT hr);
+
+bool IsShellOpen();
+// The open dialog's window when it is a window; NullWindow otherwise.
+win::HWND OpenDialogWindow();
+// The browser panel of a pane; null before the panes exist and after DestroyShell.
+WebPanel* ShellPanel(Pane pane);
+// The UI handlers: the main page's, and the one every other pane shares.
+com::IDispatch* MainPageHandler();
+com::IDispatch* SharedPageHandler();
+
+// What the run needs of parts of the host that join it later; each may be empty.
+struct ShellRunHooks {
+  // The open dialog's window, NullWindow when no dialog is open; when not supplied, the
+  // top-level window of the shell's open dialog page.
+  std::function<win::HWND()> openDialogWindow;
+  // Asks the open dialog to close (the shell is closing); gives its page the focus (when not
+  // supplied, the dialog page's own focus).
+  std::function<void()> closeOpenDialog, focusOpenDialog;
+  // A message box of the shell is open.
+  std::function<bool()> messageBoxOpen;
+  // The panel's AllowUpdates; true when not supplied.
+  std::function<bool()> allowUpdates;
+  // Creates the help window under the shell ("Help - <name>"), hides and releases it.
+  std::function<com::HRESULT(win::HWND shell, const std::string& title)> createHelpWindow;
+  std::function<void()> destroyHelpWindow;
+  // The help window while it exists (else NullWindow), refreshing it and loading a page into it.
+  std::function<win::HWND()> helpWindow;
+  std::function<void()> refreshHelpWindow;
+  std::function<void(const std::string& url)> loadHelpPage;
+};
+ShellRunHooks& RunHooks();
+
+// The run's process-wide state, kept in the host state so a fresh host starts clean.
+struct ShellRunState {
+  ShellRunState();
+  ~ShellRunState();
+  std::array<std::unique_ptr<WebPanel>, kPaneCount> panes;
+  std::vector<std::unique_ptr<WebPanel>> retired;  // destroyed while a load hung
+  com::ComPtr<com::IDispatch> mainHandler, sharedHandler;
+  bool shellOpen = false;
+  bool classRegistered = false;
+  std::recursive_mutex lock;  // orders the panes' set-up against the shell's destruction
+  ShellRunHooks hooks;
+};
+// The process's run state, made when first asked.
+ShellRunState& RunState();
+
+}  // namespace quorvane

@@ -1,0 +1,281 @@
+// Start-up and shutdown in process: configuration from the INI file or the registry, the
+// provider's application information and the host's defaults, the error report, the
+// registration switches, and the release order.
+#include "startup/Application.h"
+#include "startup/GlobalObjects.h"
+#include "state/HostConfig.h"
+#include "startup/HostStartup.h"
+#include "HostTestSupport.h"
+#include "model/ModuleRegistry.h"
+#include "com/late.h"
+#include "quorvane/interfaces.h"
+#include "win/profile.h"
+#include "win/registry.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quorvane::testing {
+namespace {
+
+// An object where the provider should answer a text.
+class Plain : public com::Object {};
+
+class StartupTest : public HostFixture {
+ protected:
+  com::HRESULT Start(const std::string& commandLine = "") {
+    return InitializeApplication({ProgramPath(), commandLine});
+  }
+  std::string AppFolder() const { return (root_ / "app").string(); }
+  void WriteFallbackKey() const {
+    win::ScopedKey key, provider;
+    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CLASSES_ROOT, "QUORVANE.quorvane", win::KEY_ALL_ACCESS, key.Out()), 0);
+    win::RegSetString(key.Get(), "Name", "Benivo");
+    win::RegSetString(key.Get(), "AppClass", "QuorvaneTest.Registry" + std::to_string(win::GetCurrentProcessId()));
+    win::RegSetString(key.Get(), "AppId", "{6A1F3C20-8B44-4D7E-9A51-2C0E7D3B4F10}");
+    win::RegSetString(key.Get(), "CLSID", "{6A1F3C20-8B44-4D7E-9A51-2C0E7D3B4F11}");
+    ASSERT_EQ(win::RegCreateKeyEx(key.Get(), "Provider", win::KEY_ALL_ACCESS, provider.Out()), 0);
+    win::RegSetString(provider.Get(), "", hostdoubles::kProviderProgId);
+    win::RegSetString(provider.Get(), "Server", "(local)");
+  }
+};
+
+TEST_F(StartupTest, WithTheIniFileTheTraceMaskApplies) {
+  WriteIni(StandardIni("32"));
+  ASSERT_EQ(Start(), com::S_OK) << ErrorReportText();
+  EXPECT_TRUE(Traced("QUORVANE:MODULE:Created module: provider"));
+  EXPECT_FALSE(Traced("QUORVANE:APP:Loading provider")) << "only MODULE lines after the configuration is read";
+  EXPECT_TRUE(Host().config.fromIni);
+  EXPECT_EQ(Host().appName, "Benivo");
+  EXPECT_EQ(Host().defaultStartPage, "quorvane://provider/startpage");
+  EXPECT_NE(LogIndex("module provider: Initialize"), -1) << "the provider module is initialized at once";
+}
+
+TEST_F(StartupTest, AnIniWithoutTraceWritesNothingAfterReadingIt) {
+  WriteIni(StandardIni());
+  ASSERT_EQ(Start(), com::S_OK);
+  EXPECT_TRUE(trace_.empty());
+}
+
+TEST_F(StartupTest, WithoutIniOrRegistryTheStartFails) {
+  EXPECT_EQ(Start(), com::E_FAIL);
+  EXPECT_NE(ErrorReportText().find("Container information was not found [Fatal]. \r\n"), std::string::npos);
+  EXPECT_EQ(Start("-regserver"), 1) << "registration without information succeeds and does nothing";
+  EXPECT_EQ(Start("/unregserver"), 1);
+}
+
+// An INI file that is there but cannot be read is reported as such, not as missing keys. The
+// start runs in a child without the superuser's rights, which read any file.
+TEST_F(StartupTest, AnUnreadableIniIsReportedAsUnreadable) {
+  WriteIni(StandardIni());
+  const std::string ini = AppFolder() + "/quorvane.ini";
+  ASSERT_EQ(::chmod(ini.c_str(), 0), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const std::string report = com::Failed(Start()) ? ErrorReportText() : std::string();
+    ::_exit(report.find("The configuration file '" + ini + "' cannot be read") != std::string::npos &&
+                    report.find("is not registered") == std::string::npos
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::chmod(ini.c_str(), 0644);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(StartupTest, TheRegistryFallbackTracesEverything) {
+  WriteFallbackKey();
+  ASSERT_EQ(Start(), com::S_OK) << ErrorReportText();
+  EXPECT_FALSE(Host().config.fromIni);
+  EXPECT_TRUE(Traced("QUORVANE:APP:Loading provider"));
+  EXPECT_TRUE(Traced("QUORVANE:PROVIDER:Calls to GetApplicationInfo succeeded"));
+}
+
+TEST_F(StartupTest, AMissingRequiredKeyIsReported) {
+  WriteIni("[Application]\nName=Benivo\n");
+  EXPECT_TRUE(com::Failed(Start()));
+  EXPECT_NE(ErrorReportText().find("Container appclass is not registered."), std::string::npos);
+  EXPECT_NE(ErrorReportText().find("Failed to retrieve container information"), std::string::npos);
+}
+
+TEST_F(StartupTest, TheHostsDefaultsFillWhatTheProviderDoesNotAnswer) {
+  WriteIni(StandardIni());
+  auto& script = hostdoubles::CurrentScript();
+  script.noSecurityProvider = true;
+  for (auto item : {appName, appDefaultStartPage, appProviderModule}) script.info[item] = com::Variant();
+  ASSERT_EQ(Start(), com::S_OK) << ErrorReportText();
+  HostState& h = Host();
+  EXPECT_TRUE(h.defaultSecurityProvider);
+  EXPECT_EQ(h.appDirectory, AppFolder());
+  EXPECT_EQ(h.debugDirectory, AppFolder() + "/Debug");
+  EXPECT_EQ(h.themeDirectory, AppFolder() + "/Theme");
+  EXPECT_EQ(h.defaultStartPage, "quorvane://startpage");
+  EXPECT_EQ(h.iconWindow, 109);
+  EXPECT_EQ(h.iconNotify1, 109);
+  EXPECT_EQ(h.iconNotify2, 109);
+  EXPECT_EQ(h.modules->Count(), 0);
+}
+
+TEST_F(StartupTest, RelativeFoldersBecomeAbsolute) {
+  WriteIni(StandardIni() + "ApplicationDirectory=.\\data\\\n");
+  hostdoubles::CurrentScript().info[appDebugDirectory] = com::Variant("../Cache/1033/");
+  ASSERT_EQ(Start(), com::S_OK) << ErrorReportText();
+  EXPECT_EQ(Host().appDirectory, AppFolder() + "/data");
+  EXPECT_EQ(Host().debugDirectory, (root_ / "Cache/1033").string());
+}
+
+TEST_F(StartupTest, ProviderFailuresNameTheItem) {
+  struct Case {
+    void (*script)(hostdoubles::Script&);
+    const char* message;
+  } cases[] = {
+      {[](hostdoubles::Script& s) { s.noDocumentProvider = true; }, "Application info type mismatch: appDocumentProvider"},
+      {[](hostdoubles::Script& s) { s.info[appName] = com::Variant(com::ComPtr<com::IDispatch>(com::MakeObject<Plain>())); },
+       "Application info type mismatch: appName"},
+      {[](hostdoubles::Script& s) { s.info[appProviderModule] = com::Variant("QuorvaneTest.DonorModule"); },
+       "Failed to get provider module"},
+  };
+  for (const auto& c : cases) {
+    ResetHost();
+    ClearErrorReport();
+    hostdoubles::Reset();
+    WriteIni(StandardIni());
+    c.script(hostdoubles::CurrentScript());
+    EXPECT_TRUE(com::Failed(Start())) << c.message;
+    EXPECT_NE(ErrorReportText().find(c.message), std::string::npos) << ErrorReportText();
+    if (Host().runningObjectRegistered) win::RevokeRunningObject(Host().runningObjectCookie);
+  }
+}
+
+TEST(ErrorReport, FailuresChainInTheReport) {
+  ClearErrorReport();
+  EXPECT_EQ(ReportError("first", com::E_FAIL), com::E_FAIL);
+  EXPECT_EQ(ReportError("second", com::E_INVALIDARG), com::E_INVALIDARG);
+  EXPECT_EQ(ReportError("third", com::S_FALSE), com::E_UNEXPECTED);
+  std::string expected = "first [Fatal]. \r\nsecond [The parameter is incorrect.]. \r\n";
+  EXPECT_EQ(ErrorReportText().substr(0, expected.size()), expected);
+  ClearErrorReport();
+}
+
+TEST(RegistrationSwitch, OneLeadingCharacterIsPassedOver) {
+  struct Case {
+    const char* line;
+    const char* expected;
+  } cases[] = {
+      {"-REGSERVER", "regserver"}, {"/regserver trailing", "regserver"}, {"-unregserver", "unregserver"},
+      {"regserver", ""},           {"", ""},                             {"-embedding", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RegistrationSwitch(c.line), c.expected) << c.line;
+}
+
+TEST_F(StartupTest, VersionAndServerAreKeptInTheIni) {
+  WriteIni(StandardIni());
+  ASSERT_EQ(Start(), com::S_OK);
+  com::Variant app(Host().application);
+  EXPECT_EQ(static_cast<Application*>(Host().application.get())->Version().hr, com::E_UNEXPECTED);
+  com::Put(app, "Version", "1.12.3");
+  com::Put(app, "Server", "db-host");
+  EXPECT_EQ(com::Get(app, "Version").ToString(), "1.12.3");
+  EXPECT_EQ(com::Get(app, "Server").ToString(), "db-host");
+  EXPECT_EQ(win::GetPrivateProfileString("Provider", "Server", "", 100, Host().config.iniPath), "db-host");
+}
+
+TEST_F(StartupTest, CreateObjectHandsTheApplicationToOnInitialize) {
+  WriteIni(StandardIni());
+  ASSERT_EQ(Start(), com::S_OK);
+  com::Variant app(Host().application);
+  com::Variant fs = com::Call(app, "CreateObject", hostdoubles::kFileSystemProgId);
+  EXPECT_TRUE(com::Get(fs, "Initialized").ToBool());
+  com::Variant viaUtils = com::Get(com::Get(app, "Utils"), "FileSystem");
+  EXPECT_TRUE(com::Get(viaUtils, "Initialized").ToBool());
+  EXPECT_TRUE(com::Failed(static_cast<Application*>(Host().application.get())->CreateObject("No.Such.Class").hr));
+}
+
+TEST_F(StartupTest, ShutdownTerminatesModulesThenReleasesProviders) {
+  WriteIni(StandardIni("4294967295"));
+  ASSERT_EQ(Start(), com::S_OK);
+  ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
+  ASSERT_EQ(Host().modules->Initialize().hr, com::S_OK);
+  ASSERT_EQ(ReleaseApplication(), com::S_OK) << ErrorReportText();
+  int provider = LogIndex("provider: released");
+  ASSERT_NE(provider, -1);
+  for (const char* m : {"module donor: Terminate", "module events: Terminate", "module provider: Terminate"}) {
+    ASSERT_NE(LogIndex(m), -1) << m;
+    EXPECT_LT(LogIndex(m), provider) << m;
+  }
+  EXPECT_LT(LogIndex("module donor: released"), provider);
+  std::vector<std::string> steps;
+  for (const auto& l : TraceLines())
+    if (l.rfind("QUORVANE:APP:Releasing", 0) == 0) steps.push_back(l.substr(13));
+  EXPECT_EQ(steps, (std::vector<std::string>{"Releasing modules", "Releasing objects", "Releasing provider",
+                                             "Releasing identities", "Releasing COM app", "Releasing resources"}));
+  EXPECT_FALSE(Host().initialized);
+  EXPECT_EQ(ReleaseApplication(), com::E_UNEXPECTED);
+}
+
+TEST_F(StartupTest, AProviderThatRefusesToStopKeepsTheApplication) {
+  WriteIni(StandardIni("4294967295"));
+  ASSERT_EQ(Start(), com::S_OK);
+  hostdoubles::CurrentScript().stopApplication = com::S_FALSE;
+  com::Call(com::Variant(Host().application), "Stop");
+  EXPECT_TRUE(Traced("QUORVANE:PROVIDER:Call to StopApplication failed"));
+  EXPECT_TRUE(Host().initialized);
+  EXPECT_EQ(Host().applicationReferences.load(), 1);
+
+  hostdoubles::CurrentScript().stopApplication = com::S_OK;
+  com::Call(com::Variant(Host().application), "Stop");
+  EXPECT_FALSE(Host().initialized);
+  EXPECT_TRUE(Traced("QUORVANE:LIFETIME:Application stopping"));
+}
+
+}  // namespace
+}  // namespace quorvane::testing
+
+namespace quorvane::testing {
+namespace {
+
+TEST_F(StartupTest, RegserverWritesTheServerKeysAndUnregserverRemovesThem) {
+  WriteIni(StandardIni());
+  {
+    win::ScopedKey appIds;
+    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CLASSES_ROOT, "AppId", win::KEY_ALL_ACCESS, appIds.Out()), 0);
+  }
+  const std::string server = "CLSID\\{6A1F3C20-8B44-4D7E-9A51-2C0E7D3B4F11}\\LocalServer32";
+  ASSERT_EQ(Start("-RegServer"), 1) << ErrorReportText();
+  win::ScopedKey key;
+  EXPECT_EQ(win::RegOpenKeyEx(win::HKEY_CLASSES_ROOT, server, 0, win::KEY_READ, key.Out()), 0);
+  EXPECT_EQ(win::RegGetString(key.Get(), ""), win::GetModuleFileName());
+  key.Reset();
+
+  ResetHost();
+  ASSERT_EQ(Start("/unregserver"), 1) << ErrorReportText();
+  EXPECT_NE(win::RegOpenKeyEx(win::HKEY_CLASSES_ROOT, server, 0, win::KEY_READ, key.Out()), 0);
+  EXPECT_FALSE(Host().initialized) << "a registration run ends before the host starts";
+}
+
+}  // namespace
+}  // namespace quorvane::testing
+
+namespace quorvane::testing {
+namespace {
+
+TEST_F(StartupTest, AnEmbeddedHostInitializesModulesForItsFirstClient) {
+  WriteIni(StandardIni());
+  ASSERT_EQ(Start("-embedding"), com::S_OK) << ErrorReportText();
+  ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
+  EXPECT_FALSE(Host().modules->IsInitialized());
+  {
+    com::ComPtr<com::IDispatch> client = com::CreateObject("Quorvane.Application");
+    EXPECT_TRUE(Host().modules->IsInitialized());
+    EXPECT_EQ(Host().applicationReferences.load(), 2);
+    EXPECT_EQ(com::Get(com::Get(com::Get(com::Variant(client), "Modules"), "donor"), "ModuleName").ToString(), "donor");
+  }
+  EXPECT_EQ(Host().applicationReferences.load(), 1) << "the client's object gave its count back";
+  EXPECT_TRUE(Host().initialized);
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -1,0 +1,85 @@
+// The splash window through the Windows layer. The window paints its client area: the
+// picture (the bitmap handle it carries as its "SplashBitmap" property) on the canvas the
+// desktop lends it.
+#include "state/SplashWindow.h"
+
+#include <vector>
+
+#include "win/bitmap.h"
+#include "win/canvas.h"
+#include "win/desktop.h"
+#include "win/window.h"
+
+namespace quorvane {
+namespace {
+constexpr const char* kClass = "SPLASH";
+}
+
+SplashWindow& SplashWindow::Instance() {
+  static SplashWindow splash;
+  return splash;
+}
+
+int SplashWindow::Show(std::string_view bitmapFile, std::int64_t transparentColor) {
+  if (bitmap_ != win::NullBitmap) win::DeleteObject(bitmap_);
+  bitmap_ = win::LoadBitmapFile(bitmapFile);
+  win::BITMAP info;
+  if (bitmap_ != win::NullBitmap && win::GetObject(bitmap_, info)) {
+    width_ = info.bmWidth;
+    height_ = info.bmHeight;
+  }
+  if (transparentColor != -1) transparent_ = static_cast<std::uint32_t>(transparentColor);
+  Create();
+  return 1;
+}
+
+void SplashWindow::Create() {
+  Close();
+  win::WNDCLASS wc;
+  wc.style = win::CS_BYTEALIGNWINDOW | win::CS_BYTEALIGNCLIENT;
+  wc.cbWndExtra = 30;
+  wc.hCursor = win::IDC_WAIT;
+  wc.hbrBackground = win::COLOR_BTNFACE + 1;
+  wc.lpszClassName = kClass;
+  wc.lpfnWndProc = [](win::HWND hwnd, win::UINT msg, win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+    if (msg == win::WM_PAINT) {
+      const auto bitmap = static_cast<win::HBITMAP>(static_cast<std::uint32_t>(win::GetProp(hwnd, "SplashBitmap")));
+      win::BITMAP info;
+      std::vector<std::uint32_t> pixels;
+      win::Canvas* canvas = win::GetWindowCanvas(hwnd);
+      if (canvas && win::GetObject(bitmap, info) && win::BitmapPixels(bitmap, pixels))
+        canvas->Pixels(0, 0, info.bmWidth, info.bmHeight, pixels.data(), info.bmWidth);
+      win::ValidateRect(hwnd, nullptr);
+      return 0;
+    }
+    return win::DefWindowProc(hwnd, msg, w, l);
+  };
+  if (!win::RegisterClass(wc)) return;
+  int x = (win::GetSystemMetrics(win::SM_CXFULLSCREEN) - width_) / 2;
+  int y = (win::GetSystemMetrics(win::SM_CYFULLSCREEN) - height_) / 2;
+  window_ = win::CreateWindowEx(win::WS_EX_TOOLWINDOW | win::WS_EX_TOPMOST, kClass, "Banner",
+                                win::WS_POPUP, x, y, width_, height_, win::NullWindow);
+  if (win::IsNull(window_)) {
+    win::UnregisterClass(kClass);
+    return;
+  }
+  win::SetProp(window_, "SplashBitmap", static_cast<std::uintptr_t>(bitmap_));
+  win::SetWindowPaintsClient(window_, true);
+  if (transparent_ != 0) {
+    win::SetWindowLong(window_, win::GWL_EXSTYLE,
+                       win::GetWindowLong(window_, win::GWL_EXSTYLE) | win::WS_EX_LAYERED);
+    win::SetLayeredWindowAttributes(window_, transparent_, 0, win::LWA_COLORKEY);
+  }
+  win::ShowWindow(window_, win::SW_SHOW);
+  win::UpdateWindow(window_);
+}
+
+bool SplashWindow::Close() {
+  if (win::IsNull(window_)) return false;
+  win::DestroyWindow(window_);
+  window_ = win::NullWindow;
+  win::UnregisterClass(kClass);
+  return true;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,123 @@
+// Task records: URL splitting, relative resolution, the task object's members and the
+// action collection shared by copies.
+#include <gtest/gtest.h>
+
+#include "tasks/Task.h"
+#include "com/enum.h"
+#include "com/late.h"
+
+namespace quorvane {
+namespace {
+
+TEST(TaskRecordParse, AbsoluteUrls) {
+  struct Case {
+    const char* url;
+    const char *scheme, *host, *path, *helpKey, *storedUrl;
+    TaskTypeEnum type;
+  } cases[] = {
+      {"quorvane://donor/details-donor?id=5", "quorvane", "donor", "/details-donor", "details-donor",
+       "quorvane://donor/details-donor?id=5", taskGeneral},
+      {"quorvane://HELP/contents", "quorvane", "HELP", "/contents", "contents", "quorvane://HELP/contents", taskHelp},
+      {"quorvane://donor/", "quorvane", "donor", "/", "", "quorvane://donor/", taskGeneral},
+      {"http://example.org/a\\b.htm", "http", "example.org", "/a\\b.htm", "a\\b.htm", "http://example.org/a/b.htm",
+       taskGeneral},
+  };
+  for (const auto& c : cases) {
+    auto t = TaskRecord::Create();
+    ASSERT_EQ(t->Parse(c.url, nullptr), com::S_OK) << c.url;
+    EXPECT_EQ(t->scheme(), c.scheme) << c.url;
+    EXPECT_EQ(t->host(), c.host) << c.url;
+    EXPECT_EQ(t->path(), c.path) << c.url;
+    EXPECT_EQ(t->helpKey(), c.helpKey) << c.url;
+    EXPECT_EQ(t->url(), c.storedUrl) << c.url;
+    EXPECT_EQ(t->type(), c.type) << c.url;
+    ASSERT_NE(t->queryString(), nullptr);
+  }
+  auto t = TaskRecord::Create();
+  t->Parse("quorvane://donor/details-donor?id=5", nullptr);
+  EXPECT_EQ(t->queryString()->Find("id")->strings(), std::vector<std::string>{"5"});
+}
+
+TEST(TaskRecordParse, RelativeAndUnsplittableTexts) {
+  auto caller = TaskRecord::Create();
+  caller->Parse("quorvane://HELP/folder/page.htm", nullptr);
+
+  auto relative = TaskRecord::Create();
+  ASSERT_EQ(relative->Parse("other.htm", caller), com::S_OK);
+  EXPECT_EQ(relative->path(), "/folder/other.htm");
+  EXPECT_EQ(relative->url(), "quorvane://HELP/folder/other.htm");
+  EXPECT_EQ(relative->host(), "HELP");
+  EXPECT_EQ(relative->type(), taskHelp);
+  EXPECT_EQ(relative->caller(), caller);
+
+  auto bare = TaskRecord::Create();
+  ASSERT_EQ(bare->Parse("page.htm", nullptr), com::S_OK);
+  EXPECT_EQ(bare->url(), "page.htm");
+  EXPECT_EQ(bare->path(), "page.htm");
+  EXPECT_TRUE(bare->host().empty() && bare->scheme().empty());
+  EXPECT_EQ(bare->queryString(), nullptr);
+  auto task = com::MakeObject<Task>(bare);
+  EXPECT_EQ(com::Get(com::Get(com::Variant(task), "QueryString"), "Count").ToInt32(), 0)
+      << "a task without a query string answers the shared empty one";
+
+  EXPECT_EQ(TaskRecord::Create()->Parse("", nullptr), com::S_FALSE);
+}
+
+TEST(TaskTypeOfUrl, ByHostOrCaller) {
+  auto help = TaskRecord::Create();
+  help->Parse("quorvane://help/x", nullptr);
+  std::string app = "quorvane://Help/contents", general = "http://x/y", relative = "y.htm";
+  EXPECT_EQ(TaskTypeOfUrl(nullptr, nullptr), taskNone);
+  EXPECT_EQ(TaskTypeOfUrl(&app, nullptr), taskHelp);
+  EXPECT_EQ(TaskTypeOfUrl(&general, help.get()), taskGeneral);
+  EXPECT_EQ(TaskTypeOfUrl(&relative, help.get()), taskHelp);
+  EXPECT_EQ(TaskTypeOfUrl(&relative, nullptr), taskNone);
+}
+
+TEST(TaskObject, CallerAndSharedRecordState) {
+  auto first = TaskRecord::Create();
+  first->Parse("quorvane://donor/list", nullptr);
+  auto second = TaskRecord::Create();
+  second->Parse("quorvane://donor/details", first);
+
+  auto lone = com::MakeObject<Task>(first);
+  EXPECT_EQ(lone->Caller().hr, com::E_FAIL);
+  EXPECT_FALSE(lone->HasCaller().value.ToBool());
+  auto opened = com::MakeObject<Task>(second);
+  EXPECT_TRUE(opened->HasCaller().value.ToBool());
+  EXPECT_EQ(com::Get(com::Variant(opened->Caller().value), "Url").ToString(), "quorvane://donor/list");
+
+  auto a = com::MakeObject<Task>(second), b = com::MakeObject<Task>(second);
+  com::Put(com::Variant(a), "Userdata", "kept");
+  com::Put(com::Variant(a), "HelpKey", "key");
+  EXPECT_EQ(com::Get(com::Variant(b), "Userdata").ToString(), "kept");
+  EXPECT_EQ(com::Get(com::Variant(b), "HelpKey").ToString(), "key");
+
+  auto empty = com::MakeObject<Task>();
+  EXPECT_EQ(empty->Url().hr, com::E_UNEXPECTED);
+  EXPECT_EQ(empty->ActionsMember().hr, com::E_UNEXPECTED);
+}
+
+TEST(Actions, PositionsSnapshotsAndSharingByCopies) {
+  auto task = TaskRecord::Create();
+  task->Parse("quorvane://donor/list", nullptr);
+  auto copy = TaskRecord::Create();
+  copy->CopyFrom(*task);
+  com::Variant actions(com::ComPtr<com::IDispatch>(task->actions()));
+  com::Call(actions, "Add", "d1", "first");
+  auto before = com::EnumeratorOf(actions);
+  com::Call(actions, "Add", "d2", "second");
+
+  EXPECT_EQ(copy->actions()->Count(), 2) << "copies of a task show the same actions";
+  EXPECT_EQ(com::Get(com::Get(actions, "Item", 1), "Description").ToString(), "first");
+  EXPECT_EQ(task->actions()->Item(0).hr, com::E_INVALIDARG);
+  EXPECT_EQ(task->actions()->Item(3).hr, com::E_INVALIDARG);
+  int seen = 0;
+  com::Variant item;
+  std::uint32_t fetched = 0;
+  while (before->Next(1, &item, &fetched) == com::S_OK && fetched == 1) ++seen;
+  EXPECT_EQ(seen, 1) << "an enumerator taken before Add does not see the new action";
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,83 @@
+// The error object's fields and its hash. The hash is MD5 over every byte of the text in
+// UTF-16LE, and a text too long for the limit is cut, so no two errors collide because half
+// of their text was left out and no stored message is ever replaced.
+#include "windows/Error.h"
+
+#include "state/HostState.h"
+#include "com/error.h"
+#include "com/strings.h"
+#include "crypto/hash.h"
+
+namespace quorvane {
+
+const com::DispatchTable& Error::Table() const {
+  static const auto table = com::DispatchTable::Build<Error>("QuorvaneError")
+      .Get("Message", &Error::Message, 0)
+      .Property("Line", &Error::Line, &Error::SetLine, 1)
+      .Property("Url", &Error::Url, &Error::SetUrl, 2)
+      .Property("Reported", &Error::Reported, &Error::SetReported, 3)
+      .Property("Code", &Error::Code, &Error::SetCodeMember, 4)
+      .Method("Clear", &Error::Clear, 5)
+      .Property("Type", &Error::Type, &Error::SetTypeMember, 6)
+      .Get("Hash", &Error::Hash, 7)
+      .Method("Set", &Error::Set)
+      .Method("SetCode", &Error::SetCode)
+      .Done();
+  return table;
+}
+
+com::Status Error::SetUrl(const com::Variant& url) {
+  if (url.IsNull() || url.IsMissing()) return com::E_POINTER;
+  try {
+    url_ = url.ToString();
+  } catch (const com::ComError& e) {
+    return e.hr();
+  }
+  return com::S_OK;
+}
+
+void Error::Clear() {
+  message_.clear();
+  url_.clear();
+  hash_.clear();
+  line_ = -1;
+  reported_ = false;
+  code_ = 0;
+  type_ = errortypeUnexpected;
+}
+
+std::string Error::HashLocation(const std::string& url, const std::string& appDir) {
+  std::string location = url;
+  if (const auto scheme = location.find("://"); scheme != std::string::npos) location.erase(0, scheme + 3);
+  // The folder is compared with either separator, as a file URL may carry either.
+  auto same = [](char a, char b) {
+    const bool sepA = a == '/' || a == '\\', sepB = b == '/' || b == '\\';
+    return sepA ? sepB : com::EqualsNoCase(std::string_view(&a, 1), std::string_view(&b, 1));
+  };
+  if (!appDir.empty() && location.size() >= appDir.size() &&
+      std::equal(appDir.begin(), appDir.end(), location.begin(), same))
+    location.erase(0, appDir.size());
+  return location;
+}
+
+std::string Error::HashedText(const std::string& location, const std::string& message, std::int32_t line) {
+  const std::string where = com::Utf16Left(location, kHashedTextLimit);
+  const std::size_t room = kHashedTextLimit - com::Utf16Length(where);
+  return where + "-" + com::Utf16Left(message, room) + "-" + std::to_string(line);
+}
+
+com::Status Error::Set(const std::string& message, std::int32_t line, const std::string& url) {
+  message_ = message;
+  line_ = line;
+  url_ = url;
+  hash_.clear();
+  const std::string text = HashedText(HashLocation(url, Host().appDirectory), message, line);
+  try {
+    hash_ = crypto::LowerHex(crypto::Md5(com::Utf8ToUtf16LeBytes(text)));
+  } catch (const com::ComError&) {
+    throw com::ComError(com::DISP_E_EXCEPTION, "", "Error hashing data");
+  }
+  return com::S_OK;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,116 @@
+// The dialog on the desktop back end, in this process on a private Xvfb display: a modal
+// dialog over the shell steps to its second page and hands its result back, and a modal
+// window opened from inside the dialog holds the dialog as the dialog holds the shell. The
+// screen is saved with each on show: artefacts/dialog-over-shell.png and
+// artefacts/nested-modal.png.
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "windows/Dialog.h"
+#include "windows/DialogWindow.h"
+#include "startup/HostStartup.h"
+#include "DesktopTestSupport.h"
+#include "HostTestSupport.h"
+#include "windows/HostWindow.h"
+#include "windows/ModuleContext.h"
+#include "shell/ShellObject.h"
+#include "shell/ShellRun.h"
+#include "shell/WebPanel.h"
+#include "windows/WindowParts.h"
+#include "com/late.h"
+#include "gtk/desktop_backend.h"
+#include "gtk/loop.h"
+#include "web/resources.h"
+#include "win/queue.h"
+#include "win/window.h"
+
+namespace quorvane::testing {
+namespace {
+
+using namespace desktop;
+
+using com::Variant;
+
+std::string PageHtml(const std::string& title, const std::string& colour, const std::string& text) {
+  return "<!DOCTYPE html><html><head><title>" + title + "</title><style>body{font-family:sans-serif;background:" +
+         colour + ";margin:0;padding:24px;color:#102030}h1{font-size:20px}</style></head><body><h1>" + title +
+         "</h1><p>" + text + "</p></body></html>";
+}
+
+class DialogDesktopTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    ASSERT_TRUE(gtk::InstallDesktopBackEnd()) << "no display";
+    WriteIni(StandardIni("4294967295"));
+    auto& resources = web::ResourceRegistry::Global();
+    resources.Register("donorui.dll", "HTML/step1.htm", PageHtml("New donor - step 1 of 2", "#e8f0ff", "Name and address."));
+    resources.Register("donorui.dll", "HTML/step2.htm", PageHtml("New donor - step 2 of 2", "#e8ffe8", "Gift Aid declaration."));
+    resources.Register("donorui.dll", "HTML/confirm.htm", PageHtml("Confirm", "#fff4d8", "Save this donor?"));
+    ASSERT_EQ(InitializeApplication({ProgramPath(), ""}), com::S_OK) << ErrorReportText();
+    ASSERT_EQ(CreateShellWindow(), com::S_OK) << ErrorReportText();
+    ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
+    ASSERT_EQ(OpenShell(win::SW_SHOWNORMAL), com::S_OK) << ErrorReportText();
+    WaitFor([] { return false; }, 300);
+  }
+  void TearDown() override {
+    DestroyShell();
+    ResetHost();
+    gtk::UninstallDesktopBackEnd();
+    HostFixture::TearDown();
+  }
+};
+
+TEST_F(DialogDesktopTest, AModalDialogOverTheShellAndAModalWindowOverTheDialog) {
+  Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
+  auto context = com::MakeObject<ModuleContext>("donor");
+  Variant ctx{com::ComPtr<com::IDispatch>(context.get())};
+  Dialog& d = *Parts().dialog;
+  bool overShell = false, nested = false, dialogHeld = false, dialogBack = false;
+  std::string secondPage;
+
+  Later(100, [&] {
+    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
+        << "the dialog's first page did not load";
+    EXPECT_FALSE(win::IsWindowEnabled(Host().shellWindow));
+    overShell = SaveScreenShowing(QUORVANE_ARTEFACTS, "dialog-over-shell.png", 0xe8f0ff);
+    com::Call(dialog, "GoNext", "step2.htm");
+    ASSERT_TRUE(WaitFor([&] { return !d.Loading(); }, 20000));
+    secondPage = com::Get(dialog, "Page").ToString();
+    com::Put(dialog, "ReturnValue", 42);
+    com::Put(com::Get(dialog, "ClipBoard"), "Value", "DonorName", "Jane Doe");
+
+    const win::HWND dialogWindow = GetDialogWindow();
+    Later(100, [&, dialogWindow] {
+      HostWindow* window = FindWindowById("confirm");
+      ASSERT_NE(window, nullptr);
+      ASSERT_TRUE(WaitFor([&] { return !window->Panel()->IsBusy() && window->Visible(); }, 20000));
+      dialogHeld = !win::IsWindowEnabled(dialogWindow);
+      nested = SaveScreenShowing(QUORVANE_ARTEFACTS, "nested-modal.png", 0xfff4d8);
+      win::PostMessage(window->Window(), win::WM_CLOSE, 0, 0);
+    });
+    // Modal: returns when the window has gone.
+    com::Call(ctx, "LoadWindow", 1, "confirm.htm", "confirm", Variant(), "Confirm", 300, 160,
+              static_cast<std::int32_t>(HostWindow::kDefaultStyle | HostWindow::kStyleModal));
+    dialogBack = win::IsWindowEnabled(dialogWindow);
+    com::Call(dialog, "Close");
+  });
+  com::Call(dialog, "Load", "res://donorui.dll/HTML/step1.htm", "New donor", 480, 320);
+
+  EXPECT_TRUE(overShell) << "the dialog's page on screen over the shell";
+  EXPECT_TRUE(nested) << "the nested window's page on screen over the dialog";
+  EXPECT_EQ(secondPage, "step2.htm");
+  EXPECT_TRUE(dialogHeld) << "the nested window's owner is the dialog";
+  EXPECT_TRUE(dialogBack);
+  EXPECT_EQ(com::Get(dialog, "ReturnValue").ToInt32(), 42) << "the same results as on the headless engine";
+  EXPECT_EQ(com::Get(com::Get(dialog, "ClipBoard"), "Value", "donorname").ToString(), "Jane Doe");
+  EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool());
+  EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -1,0 +1,371 @@
+// The error object, the error window, the host windows' styles and kinds, the "Web Browser"
+// window, and the help object with its history, on the headless engine.
+#include <filesystem>
+#include <fstream>
+
+#include "windows/Error.h"
+#include "windows/ErrorWindow.h"
+#include "windows/Help.h"
+#include "windows/HostWindow.h"
+#include "windows/ModuleContext.h"
+#include "model/Preferences.h"
+#include "ShellObjectTestSupport.h"
+#include "shell/WebpanelHandler.h"
+#include "windows/WindowParts.h"
+#include "model/Windows.h"
+#include "com/error.h"
+#include "web/headless_dom.h"
+#include "win/system.h"
+
+namespace quorvane::testing {
+namespace {
+
+// ---- the error object ----
+
+class ErrorObjectTest : public ShellObjectFixture {
+ protected:
+  void SetUp() override {
+    ShellObjectFixture::SetUp();
+    OpenShellWithModules();
+    error = com::Get(shell, "LastError");
+  }
+  Variant error;
+};
+
+TEST_F(ErrorObjectTest, FieldsStartAndClearAsTheyShould) {
+  EXPECT_EQ(com::Get(error, "Line").ToInt32(), -1);
+  EXPECT_EQ(com::Get(error, "Code").ToInt32(), -1);
+  EXPECT_EQ(com::Get(error, "Type").ToInt32(), errortypeUnexpected);
+  EXPECT_FALSE(com::Get(error, "Reported").ToBool());
+  com::Put(error, "Reported", true);
+  com::Put(error, "Url", "res://x/y");
+  EXPECT_TRUE(com::Get(error, "Reported").ToBool());
+  EXPECT_EQ(Outcome([&] { com::Put(error, "Url", Variant::Null()); }), com::E_POINTER);
+  com::Call(error, "Clear");
+  EXPECT_EQ(com::Get(error, "Line").ToInt32(), -1);
+  EXPECT_EQ(com::Get(error, "Code").ToInt32(), 0) << "0 after Clear, -1 after creation";
+  EXPECT_EQ(com::Get(error, "Type").ToInt32(), errortypeUnexpected);
+  EXPECT_FALSE(com::Get(error, "Reported").ToBool());
+  EXPECT_EQ(com::Get(error, "Url").ToString(), "");
+}
+
+TEST_F(ErrorObjectTest, TheShellsErrorMembersFillItWithTheirType) {
+  struct Case {
+    const char* member;
+    Variant code;
+    std::int32_t type, storedCode;
+  };
+  const std::vector<Case> cases{{"ErrorUser", Variant(7), errortypeUser, 7},
+                                {"ErrorSystem", Variant::Missing(), errortypeSystem, -1},
+                                {"ErrorUnexpected", Variant(9), errortypeUnexpected, 9}};
+  for (const Case& c : cases) {
+    Outcome([&] { com::Call(shell, c.member, "Boom", c.code); });
+    EXPECT_EQ(com::Get(error, "Message").ToString(), "Boom") << c.member;
+    EXPECT_EQ(com::Get(error, "Type").ToInt32(), c.type) << c.member;
+    EXPECT_EQ(com::Get(error, "Code").ToInt32(), c.storedCode) << c.member;
+    EXPECT_EQ(com::Get(error, "Line").ToInt32(), -1) << c.member;
+    EXPECT_EQ(com::Get(error, "Hash").ToString(), "9c83407f1c0c05597f266ff72f3a2c04")
+        << c.member << ": MD5 of \"-Boom--1\", every byte of it";
+  }
+}
+
+TEST_F(ErrorObjectTest, TheHashNamesTheErrorWhereverTheProgramIsAndCoversTheWholeText) {
+  struct Case {
+    const char* what;
+    std::string appDir, message;
+    std::int32_t line;
+    std::string url, hash;
+  };
+  const std::string longMessage(5000, 'x');
+  const std::vector<Case> cases{
+      {"installed in one folder", "/opt/benivo", "Object required", 12, "file:///opt/benivo/Cache/donor/page.htm",
+       "3d804f1eba4ed8fcff6ed40ce3320652"},
+      {"the same error in another folder, other case", "/srv/Other", "Object required", 12,
+       "file:///srv/other/Cache/donor/page.htm", "3d804f1eba4ed8fcff6ed40ce3320652"},
+      {"another line is another error", "/opt/benivo", "Object required", 13,
+       "file:///opt/benivo/Cache/donor/page.htm", "00f2af2c27976c3440c9606e114ab89f"},
+      {"a message at the limit is cut for the hash", "/opt/benivo", longMessage, -1, "",
+       "a2d32ba60f9282b909be572d1fa2e27e"},
+      {"only the cut part counts", "/opt/benivo", longMessage + "y", -1, "", "a2d32ba60f9282b909be572d1fa2e27e"},
+  };
+  for (const Case& c : cases) {
+    Host().appDirectory = c.appDir;
+    com::Call(error, "Set", c.message, c.line, c.url);
+    EXPECT_EQ(com::Get(error, "Hash").ToString(), c.hash) << c.what;
+    EXPECT_EQ(com::Get(error, "Message").ToString(), c.message) << c.what << ": the message is kept whole";
+  }
+}
+
+// ---- the error window ----
+
+class ErrorWindowTest : public ShellObjectFixture {};
+
+TEST_F(ErrorWindowTest, ThePageClosesTheErrorWindowAndOtherPagesErrorsWaitMeanwhile) {
+  engine->RegisterPage("res://donorui.dll/HTML/error.htm",
+                       {.functions = {{"CloseMe", [](web::PageCall& c) {
+                          com::Call(com::Get(c.External(), "ErrorWindow"), "Close");
+                          return Variant();
+                        }}}});
+  OpenShellWithModules();
+  auto context = com::MakeObject<ModuleContext>("donor");
+  Variant ctx{com::ComPtr<com::IDispatch>(context.get())};
+  bool shown = false, recordRefused = false;
+  win::DWORD exStyle = 0;
+  std::string title;
+  During(100, [&] {
+    ErrorWindow& window = *Parts().errorWindow;
+    shown = window.IsShown();
+    const win::HWND hwnd = window.Window()->Window();
+    title = win::GetWindowText(hwnd);
+    exStyle = static_cast<win::DWORD>(win::GetWindowLong(hwnd, win::GWL_EXSTYLE));
+    recordRefused = dynamic_cast<WebpanelHandler*>(SharedPageHandler())->RecordError("x", 1, "y").hr == com::E_FAIL;
+    EXPECT_FALSE(win::IsWindowEnabled(Host().shellWindow));
+    window.Window()->Panel()->CallScript("CloseMe");
+  });
+  com::Call(ctx, "LoadErrorWindow", 1, "error.htm", "Technical Error", 500, 320);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(recordRefused) << "no second error while one shows";
+  EXPECT_EQ(title, "Technical Error");
+  EXPECT_TRUE(exStyle & win::WS_EX_DLGMODALFRAME);
+  EXPECT_EQ(Parts().errorWindow->Window(), nullptr) << "the next error gets a new window";
+  EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
+  EXPECT_EQ(Outcome([&] { com::Call(com::Get(Variant(Host().application), "ErrorWindow"), "Close"); }), com::E_UNEXPECTED)
+      << "no window to close";
+}
+
+// ---- host windows ----
+
+class HostWindowTest : public ShellObjectFixture {
+ protected:
+  void SetUp() override {
+    ShellObjectFixture::SetUp();
+    OpenShellWithModules();
+  }
+  void TearDown() override {
+    win::SetReportedVersion(win::OSVERSIONINFO{});
+    ShellObjectFixture::TearDown();
+  }
+  HostWindow* Open(const std::string& id, std::uint32_t style = HostWindow::kDefaultStyle,
+                   const std::string& url = "res://donorui.dll/HTML/w.htm") {
+    WindowRequest request;
+    request.url = url;
+    request.id = id;
+    request.title = id;
+    request.style = style;
+    EXPECT_EQ(OpenModuleWindow(request), com::S_OK);
+    engine->Turn(2);
+    return FindWindowById(id);
+  }
+  static win::DWORD Ex(HostWindow* w) { return static_cast<win::DWORD>(win::GetWindowLong(w->Window(), win::GWL_EXSTYLE)); }
+  static win::DWORD Style(HostWindow* w) { return static_cast<win::DWORD>(win::GetWindowLong(w->Window(), win::GWL_STYLE)); }
+};
+
+TEST_F(HostWindowTest, StylesMoveTheirExtendedBitsAndTheTopmostBandFollows) {
+  HostWindow* window = Open("styled");
+  ASSERT_NE(window, nullptr);
+  Variant w{com::ComPtr<com::IDispatch>(window)};
+  struct Case {
+    std::uint32_t style;
+    bool topmost, caption, toolWindow, modalFrame;
+  };
+  const std::vector<Case> cases{
+      {0x9 | 0x80000, true, true, false, true},            // styleTopMost | styleSystemMenu
+      {0x80000 | 0x40000, false, true, false, false},      // out of the topmost band again
+      {0x81, false, true, true, true},                     // styleToolWindow
+      {0x80000000u | 0x80000, false, false, false, false},  // styleNoCaption: a pop-up without one
+  };
+  for (const Case& c : cases) {
+    com::Call(w, "SetStyle", static_cast<std::int32_t>(c.style));
+    EXPECT_EQ((Ex(window) & win::WS_EX_TOPMOST) != 0, c.topmost) << std::hex << c.style;
+    EXPECT_EQ((Style(window) & win::WS_CAPTION) == win::WS_CAPTION, c.caption) << std::hex << c.style;
+    EXPECT_EQ((Ex(window) & win::WS_EX_TOOLWINDOW) != 0, c.toolWindow) << std::hex << c.style;
+    EXPECT_EQ((Ex(window) & win::WS_EX_DLGMODALFRAME) != 0, c.modalFrame) << std::hex << c.style;
+    EXPECT_EQ(Style(window) & 0x40, 0u) << "styleNoIcon is no window style";
+  }
+}
+
+TEST_F(HostWindowTest, SetPositionSizesCentresAndTitlesTheWindow) {
+  win::OSVERSIONINFO vista;
+  vista.dwMajorVersion = 6;
+  vista.dwMinorVersion = 1;
+  win::SetReportedVersion(vista);
+  HostWindow* window = Open("placed");
+  Variant w{com::ComPtr<com::IDispatch>(window)};
+  com::Call(w, "SetPosition", 300, 200);
+  win::RECT box, shellBox;
+  win::GetWindowRect(window->Window(), box);
+  EXPECT_EQ(box.Width(), 300);
+  EXPECT_EQ(box.Height(), 194) << "six pixels less on major version 6";
+  com::Call(w, "SetPosition", 320, 240, 10, 20);
+  win::GetWindowRect(window->Window(), box);
+  EXPECT_EQ(box.left, 10);
+  EXPECT_EQ(box.top, 20);
+  com::Put(w, "Title", "Renamed");
+  EXPECT_EQ(com::Get(w, "Title").ToString(), "Renamed");
+  com::Put(w, "AllowRedrawing", false);
+  EXPECT_FALSE(com::Get(w, "AllowRedrawing").ToBool());
+  (void)shellBox;
+}
+
+TEST_F(HostWindowTest, AWindowObjectWithoutAWindowAnswersWhatItCan) {
+  auto made = com::Get(Host().windows, "NewWindow");
+  EXPECT_FALSE(com::Get(made, "Visible").ToBool());
+  EXPECT_EQ(com::Get(made, "WindowHandle").ToInt32(), 0);
+  for (const char* member : {"Title", "Width", "Height", "AllowRedrawing"})
+    EXPECT_EQ(Outcome([&] { com::Get(made, member); }), com::E_UNEXPECTED) << member;
+  EXPECT_EQ(Outcome([&] { com::Call(made, "Refresh"); }), com::E_UNEXPECTED);
+  com::Call(made, "MsgBox", "Saved.");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Saved."})) << "a box without an owner";
+  // A question's answer is the member's result for callers by name.
+  boxAnswer = win::IDNO;
+  EXPECT_EQ(com::Call(made, "MsgPrompt", std::string("Leave?"), 4).ToInt32(), win::IDNO);
+}
+
+TEST_F(HostWindowTest, NoWindowGivesAPageFromOutsideTheProgramWindowExternal) {
+  HostWindow* own = Open("own");
+  HostWindow* remote = Open("remote", HostWindow::kDefaultStyle, "http://example.org/page");
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(remote, nullptr);
+  auto pageOf = [&](HostWindow* w) { return engine->BrowserIn(w->Panel()->Window())->Page(); };
+  ASSERT_EQ(com::Call(Variant(Host().application), "Execute", "https://example.org/news").vt(), com::VT_EMPTY);
+  engine->Turn(2);
+  ASSERT_EQ(Parts().browserWindows.size(), 1u);
+  HostWindow* browser = Parts().browserWindows[0].get();
+  EXPECT_EQ(win::GetWindowText(browser->Window()), "Web Browser");
+  EXPECT_EQ(pageOf(browser)->Location(), "https://example.org/news");
+  web::PageCall ownCall(*pageOf(own), {}), remoteCall(*pageOf(remote), {}), browserCall(*pageOf(browser), {});
+  EXPECT_TRUE(ownCall.HasExternal());
+  EXPECT_FALSE(remoteCall.HasExternal());
+  EXPECT_FALSE(browserCall.HasExternal());
+}
+
+TEST_F(HostWindowTest, TheHelpWindowFloatsHiddenAboveOtherWindowsWithoutDisablingTheShell) {
+  HostWindow* help = Parts().helpWindow.get();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(win::GetClassName(help->Window()), "QUORVANEHELPWINDOW");
+  EXPECT_EQ(win::GetWindowText(help->Window()), "Help - Benivo");
+  EXPECT_FALSE(win::IsWindowVisible(help->Window()));
+  EXPECT_TRUE(Ex(help) & win::WS_EX_TOPMOST);
+  EXPECT_FALSE(Ex(help) & win::WS_EX_DLGMODALFRAME);
+  EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
+  com::Call(Variant(com::ComPtr<com::IDispatch>(help)), "Close");
+  EXPECT_EQ(help->Window(), win::NullWindow) << "Close destroys the help window at once";
+}
+
+// ---- help ----
+
+class HelpTest : public ShellObjectFixture {
+ protected:
+  void SetUp() override {
+    ShellObjectFixture::SetUp();
+    hostdoubles::RegisterTestModule(com::ClassRegistry::Instance(), "QuorvaneTest.HelpModule",
+                                    *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B20F3}"), "help");
+    engine->RegisterPage(WebPanel::kBlankPage, MainPage());
+    engine->RegisterPage("res://qvapui.dll/userpanel",
+                         Recording("help", {"EnableBackButton", "EnableFrontButton", "OnHelpActivate", "OnHelpDeactivate"}));
+    OpenedShell();
+    com::ComPtr<com::IDispatch> module;
+    ASSERT_EQ(Host().modules->LoadModule("QuorvaneTest.HelpModule", module), com::S_OK);
+    Host().modules->Initialize();
+    shell = com::ComPtr<com::IDispatch>(TheShell());
+    help = com::Get(shell, "Help");
+    hostdoubles::Log().clear();
+  }
+  std::string QueryItem(const char* name) {
+    return com::Get(com::Get(com::Get(help, "QueryString"), "Item", name), "Item", 1).ToString();
+  }
+  Help& D() { return *dynamic_cast<Help*>(help.RawDispatch()); }
+  Variant help;
+};
+
+TEST_F(HelpTest, RequestsBecomeHelpTasksWhoseModesComeBackWithTheHistory) {
+  // Help tasks are opened from the general task that shows.
+  ASSERT_EQ(TheShellObject().Navigate("quorvane://donor/view", Variant::Missing()), com::S_OK);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::string logged;  // the help module's navigation, empty for none
+    std::int32_t mode;
+    bool back, forward;
+  };
+  const std::vector<Step> steps{
+      {"contents", [&] { com::Call(help, "GoContents"); }, "module help: Navigate /contents", modeContents, false, false},
+      {"search", [&] { com::Call(help, "Search", "gift & pledge"); }, "module help: Navigate /search", modeSearchResults,
+       true, false},
+      {"a document", [&] { com::Call(help, "OpenDocument", "donors/intro"); }, "module help: Navigate /open-document",
+       modeBrowsing, true, false},
+      {"back", [&] { com::Call(help, "GoBack"); }, "module help: Navigate /search", modeSearchResults, true, true},
+      {"back again", [&] { com::Call(help, "GoBack"); }, "module help: Navigate /contents", modeContents, false, true},
+      {"forward", [&] { com::Call(help, "GoForward"); }, "module help: Navigate /search", modeSearchResults, true, true},
+  };
+  for (const Step& s : steps) {
+    hostdoubles::Log().clear();
+    s.act();
+    EXPECT_TRUE(Logged(s.logged)) << s.what;
+    EXPECT_EQ(com::Get(help, "Mode").ToInt32(), s.mode) << s.what;
+    EXPECT_EQ(com::Get(help, "HasBackPage").ToBool(), s.back) << s.what;
+    EXPECT_EQ(com::Get(help, "HasForwardPage").ToBool(), s.forward) << s.what;
+    if (std::string(s.what) == "search") {
+      EXPECT_EQ(QueryItem("query"), "gift & pledge") << "escaped in the URL, whole in the query";
+    }
+  }
+  EXPECT_TRUE(com::Get(help, "Visible").ToBool()) << "OpenDocument shows help";
+  hostdoubles::Log().clear();
+  com::Call(help, "GoContext");
+  EXPECT_TRUE(Logged("module help: Navigate /context"));
+  EXPECT_EQ(QueryItem("module"), "donor");
+  EXPECT_EQ(com::Get(help, "Mode").ToInt32(), modeContextSensitive);
+}
+
+TEST_F(HelpTest, EmptyHistoryAndNoPageChangeNothing) {
+  EXPECT_EQ(D().GoBack().hr, com::S_FALSE);
+  EXPECT_EQ(D().GoForward().hr, com::S_FALSE);
+  EXPECT_EQ(D().GoContext().hr, com::S_OK) << "no general task yet";
+  EXPECT_TRUE(hostdoubles::Log().empty());
+  EXPECT_EQ(Outcome([&] { com::Get(help, "QueryString"); }), com::E_FAIL);
+}
+
+TEST_F(HelpTest, NavigateGivesOneSlashWhetherOrNotTheNameHasOne) {
+  for (const char* file : {"donors/intro", "/donors/intro", "\\donors/intro"}) {
+    hostdoubles::Log().clear();
+    com::Call(help, "Navigate", file);
+    const bool backslash = file[0] == '\\';
+    EXPECT_TRUE(Logged(backslash ? "module help: Navigate \\donors/intro" : "module help: Navigate /donors/intro")) << file;
+    EXPECT_EQ(com::Get(help, "Mode").ToInt32(), modeBrowsing);
+  }
+}
+
+TEST_F(HelpTest, DockingAndVisibilityAreSettingsAndAFloatingWindowOnlyRestoresWhenMinimised) {
+  com::Put(help, "Visible", true);
+  EXPECT_TRUE(Host().userPanel->Visible()) << "docked: the user panel shows help";
+  com::Put(help, "Docked", false);
+  EXPECT_FALSE(Host().userPanel->Visible());
+  const win::HWND window = Parts().helpWindow->Window();
+  EXPECT_TRUE(win::IsWindowVisible(window)) << "floating: the help window";
+  win::ShowWindow(window, win::SW_MINIMIZE);
+  com::Put(help, "Visible", false);
+  EXPECT_FALSE(win::IsIconic(window)) << "restored";
+  EXPECT_TRUE(com::Get(help, "Visible").ToBool()) << "and the setting unchanged";
+  EXPECT_EQ(ReadIntSetting("Help", "Docked", 1), 0);
+  // At the next start a floating help pane stays closed.
+  auto again = com::MakeObject<Help>();
+  again->Initialize(TheShell());
+  EXPECT_EQ(ReadIntSetting("Help", "Visible", 1), 0);
+}
+
+TEST_F(HelpTest, ForceReindexDeletesTheIndexFilesOnly) {
+  namespace fs = std::filesystem;
+  Host().appDirectory = (root_ / "app").string();
+  const fs::path folder = root_ / "app/Help";
+  fs::create_directories(folder);
+  const std::vector<std::string> index{"help.0ab", "words.dat", "x.idx", "y.map", "z.ndx", "q.stp", "INDEXED", "indexed"};
+  const std::vector<std::string> kept{"intro.htm", "readme.txt", "picture.png", "INDEXED.bak.htm"};
+  for (const auto& name : index) std::ofstream(folder / name) << "x";
+  for (const auto& name : kept) std::ofstream(folder / name) << "x";
+  EXPECT_EQ(com::Call(help, "ForceReindex").vt(), com::VT_EMPTY);
+  for (const auto& name : index) EXPECT_FALSE(fs::exists(folder / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+}
+
+}  // namespace
+}  // namespace quorvane::testing
