@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "com/strings.h"
+
 namespace qvhlpmod {
 namespace {
 
@@ -84,20 +86,7 @@ bool IsStopWord(std::string_view word) {
   return words.count(Lower(word)) > 0;
 }
 
-std::string HtmlText(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string HtmlText(std::string_view text) { return com::EscapeMarkup(text); }
 
 HelpTopic ReadTopic(std::string id, std::string_view source) {
   const std::string html(source);

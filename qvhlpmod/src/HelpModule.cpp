@@ -50,16 +50,6 @@ const com::DispatchTable& HelpModuleStub::Table() const {
   return table;
 }
 
-com::HRESULT HelpModuleStub::QueryExtra(const com::IID& iid, void** out) {
-  QUORVANE_ANSWER_INTERFACE(quorvane::IQuorvaneUserModule, iid, out)
-  return com::E_NOINTERFACE;
-}
-
-com::HRESULT HelpModuleStub::Load(std::string& hostname) {
-  hostname = "help";
-  return com::S_OK;
-}
-
 com::HRESULT HelpModuleStub::Initialize(com::IDispatch* application, com::IDispatch*) {
   app_ = com::Variant(application);
   return com::S_OK;
@@ -75,8 +65,6 @@ com::HRESULT HelpModuleStub::Services(com::ComPtr<com::IDispatch>& services) {
   services = com::ComPtr<com::IDispatch>(services_.get());
   return com::S_OK;
 }
-
-com::HRESULT HelpModuleStub::Execute(const std::string&, com::IDispatch*) { return com::S_OK; }
 
 std::vector<std::filesystem::path> HelpModuleStub::Folders() const {
   // The help folder, and the one add-ins copy their help files into (named in lower case).

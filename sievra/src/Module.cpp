@@ -2,11 +2,10 @@
 #include "sievra/Module.h"
 
 #include "com/error.h"
-#include "com/guarded.h"
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
-#include "procedures/accessors.h"
+#include "modkit/HostLink.h"
 #include "sievra/Catalogue.h"
 #include "sievra/Context.h"
 #include "sievra/Engine.h"
@@ -36,7 +35,7 @@ const char* const kBatchUpdatePages[38] = {
 
 namespace {
 
-constexpr std::int32_t kUiModule = 1, kUiTheme = 4, kNavbarBack = 4;
+constexpr std::int32_t kNavbarBack = 4;
 constexpr const char* kSetupTitlebar = "../donor/titlebar-standard-setup.htm";
 
 struct Route {
@@ -60,9 +59,9 @@ constexpr Route kRoutes[] = {
     {"/manage-smartlist-categories", kSetupTitlebar, 30, "manage-data-field-smartlistcategories.htm", Route::Edit, true},
 };
 
-com::Variant Context() { return com::Variant(benivo::modQuorvane::GetModuleContext()); }
-
 }  // namespace
+
+Module::Module() : modkit::UserModule("sievra", "Sievra.Module", "smart list module") {}
 
 const com::DispatchTable& Module::Table() const {
   static const auto table = com::DispatchTable::Build<Module>("Module")
@@ -72,56 +71,27 @@ const com::DispatchTable& Module::Table() const {
   return table;
 }
 
-com::HRESULT Module::QueryExtra(const com::IID& iid, void** out) {
-  QUORVANE_ANSWER_INTERFACE(quorvane::IQuorvaneUserModule, iid, out)
-  return com::E_NOINTERFACE;
+void Module::OnInitialize() {
+  button_ = AddToolbarButton("Sievra", "smartlist", "quorvane://" + ModuleName() + "/list-overview", 400);
 }
 
-com::HRESULT Module::Load(std::string& hostname) {
-  name_ = "sievra";
-  hostname = name_;
-  return com::S_OK;
-}
-
-com::HRESULT Module::Initialize(com::IDispatch* application, com::IDispatch* context) {
-  return com::Guarded([&] {
-    benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(application));
-    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context));
-    com::Variant ctx(context);
-    com::Put(ctx, "UIDebugMode", true);
-    com::Put(ctx, "UIDebugFolder", "");
-    com::Variant toolbar = com::Get(com::Get(host::App(), "Shell"), "Toolbar");
-    button_ = com::Call(toolbar, "NewButton", "Sievra");
-    com::Put(button_, "ImageUp", com::Call(ctx, "GetUIFile", kUiTheme, "smartlist-normal.gif"));
-    com::Put(button_, "ImageOver", com::Call(ctx, "GetUIFile", kUiTheme, "smartlist-over.gif"));
-    com::Put(button_, "ImageDisabled", com::Call(ctx, "GetUIFile", kUiTheme, "smartlist-disable.gif"));
-    com::Put(button_, "Action", "quorvane://" + name_ + "/list-overview");
-    com::Put(button_, "Order", std::int32_t{400});
-    com::Call(com::Get(toolbar, "Buttons"), "Add", button_);
-  });
-}
-
-com::HRESULT Module::Navigate(const std::string& url, bool& saveTask) {
-  saveTask = true;
-  return com::Guarded([&] {
-    com::Variant ctx = Context();
-    for (const Route& r : kRoutes) {
-      if (url != r.path) continue;
-      com::Call(ctx, "LoadTitlebar", kUiModule, std::string(r.titlebar), r.height);
-      com::Call(ctx, "LoadPanel", kUiModule, std::string(r.page));
-      if (r.navbar == Route::Next) com::Call(ctx, "LoadNavbar", kUiModule, "navbar-next.htm");
-      else if (r.navbar == Route::BackOnly) com::Call(ctx, "LoadStdNavbar", kNavbarBack);
-      else if (r.navbar == Route::Edit) com::Call(ctx, "LoadNavbar", kUiModule, "edit-navbar.htm");
-      saveTask = r.saveTask;
-      return;
-    }
-    if (url.size() >= 20 && url.compare(0, 20, "/manage-batchupdates") == 0) {
-      com::Call(ctx, "LoadTitlebar", kUiModule, std::string(kSetupTitlebar), std::int32_t{30});
-      com::Call(ctx, "LoadPanel", kUiModule, url.substr(1) + ".htm");
-      com::Call(ctx, "LoadNavbar", kUiModule, "navbar-next.htm");
-      saveTask = false;
-    }
-  });
+bool Module::RunNavigate(const std::string& url) {
+  for (const Route& r : kRoutes) {
+    if (url != r.path) continue;
+    LoadTitlebar(r.titlebar, r.height);
+    LoadPanel(r.page);
+    if (r.navbar == Route::Next) LoadNavbar("navbar-next.htm");
+    else if (r.navbar == Route::BackOnly) com::Call(Context(), "LoadStdNavbar", kNavbarBack);
+    else if (r.navbar == Route::Edit) LoadNavbar("edit-navbar.htm");
+    return r.saveTask;
+  }
+  if (url.size() >= 20 && url.compare(0, 20, "/manage-batchupdates") == 0) {
+    LoadTitlebar(kSetupTitlebar, 30);
+    LoadPanel(url.substr(1) + ".htm");
+    LoadNavbar("navbar-next.htm");
+    return false;
+  }
+  return true;
 }
 
 com::ComPtr<sievra::Services> Module::Svc() {
@@ -139,25 +109,18 @@ com::HRESULT Module::Services(com::ComPtr<com::IDispatch>& services) {
   return com::S_OK;
 }
 
-com::HRESULT Module::Execute(const std::string& url, com::IDispatch*) {
-  if (url != "/qvml-event") return com::S_OK;
-  return com::Guarded([&] {
-    HandleWidgetEvent();
-    const std::string key =
-        com::ToLower(com::Get(com::Get(com::Get(com::Get(host::App(), "Modules"), "Loader"), "CurrentEvent"), "Key").ToString());
-    if (key == "application-signout") {
-      if (svc_) svc_->GetSchema()->Reset();
-    } else if (key == "security-zones-load") {
-      AddSecurityZones();
-    }
-  });
+void Module::OnEvent(const std::string& key) {
+  HandleWidgetEvent(key);
+  if (key == "application-signout") {
+    if (svc_) svc_->GetSchema()->Reset();
+  } else if (key == "security-zones-load") {
+    AddSecurityZones();
+  }
 }
 
-void Module::HandleWidgetEvent() {
-  com::Variant event = com::Get(com::Get(com::Get(host::App(), "Modules"), "Loader"), "CurrentEvent");
-  const std::string key = com::ToLower(com::Get(event, "Key").ToString());
+void Module::HandleWidgetEvent(const std::string& key) {
   if (key == "widgets-load") {
-    com::Variant widgets = com::Get(com::Get(com::Get(host::App(), "Modules"), "Benivo"), "Widgets");
+    com::Variant widgets = com::Get(modkit::Sdk(), "Widgets");
     com::Variant widget = com::Call(widgets, "GetNewWidget", "smartlist-favorites");
     com::Put(widget, "ColumnSpan", std::int32_t{1});
     com::Put(widget, "Title", "Favorite Sievra");
@@ -170,9 +133,9 @@ void Module::HandleWidgetEvent() {
     return;
   }
   if (key != "widgets-content" && key != "widgets-options" && key != "widgets-options-action") return;
-  com::Variant data = com::Get(event, "Data");
+  com::Variant data = modkit::EventData();
   if (com::Get(com::Get(data, "Widget"), "Key").ToString() != "smartlist-favorites") return;
-  com::Variant element = com::Call(com::Get(com::Get(com::Get(host::App(), "Shell"), "Page"), "Document"), "getElementById",
+  com::Variant element = com::Call(com::Get(com::Get(modkit::Shell(), "Page"), "Document"), "getElementById",
                                    "SmartListFavorites");
   if (key == "widgets-content") com::Call(element, "Init", com::Get(com::Get(data, "Widget"), "Key"), com::Get(data, "LocationKey"));
   else com::Call(element, "HandleOptions", key == "widgets-options-action", data);
@@ -186,17 +149,17 @@ void Module::AddSecurityZones() {
     return com::Call(operations, "Add", std::string(name), std::string(key), role, com::Missing(), order);
   };
   com::Variant customize = add("Edit 'Fields, Lists and More' section", "customize", 4, 20);
-  com::Call(com::Get(customize, "Tasks"), "Add", name_, "manage-smartlist-categories");
+  com::Call(com::Get(customize, "Tasks"), "Add", ModuleName(), "manage-smartlist-categories");
   com::Variant other = add("Edit 'Tools, Updates and Integration' section", "other", 3, 50);
   com::Variant otherTasks = com::Get(other, "Tasks");
   for (std::size_t i = 0; i < 38; ++i) {
-    com::Call(otherTasks, "Add", name_, std::string(kBatchUpdatePages[i]));
+    com::Call(otherTasks, "Add", ModuleName(), std::string(kBatchUpdatePages[i]));
     if (std::string(kBatchUpdatePages[i]) == "manage-batchupdates-complete-task")
-      com::Call(otherTasks, "Add", name_, "manage-batchupdates-add-mailing");
+      com::Call(otherTasks, "Add", ModuleName(), "manage-batchupdates-add-mailing");
   }
   com::Variant database = add("Edit 'Importing, Exporting and Data Management' section", "database", 3, 60);
-  com::Call(com::Get(database, "Tasks"), "Add", name_, "manage-database-export");
-  com::Call(com::Get(database, "Tasks"), "Add", name_, "manage-database-massdelete");
+  com::Call(com::Get(database, "Tasks"), "Add", ModuleName(), "manage-database-export");
+  com::Call(com::Get(database, "Tasks"), "Add", ModuleName(), "manage-database-massdelete");
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include "files/shell_open.h"
 #include "host_access.h"
 #include "net/url.h"
+#include "modkit/HostLink.h"
 #include "procedures/accessors.h"
 #include "utilities/modModule.h"
 
@@ -30,23 +31,10 @@ namespace benivo {
 
 namespace {
 
-constexpr std::int32_t kUiModule = 1, kUiUrl = 3;
+using modkit::kUiUrl;
 // The toolbar without the modules' buttons, while nobody is signed in.
 constexpr const char* kEmptyToolbar = "res://qvapui.dll/toolbar-empty";
 
-
-com::Variant Context() {
-  auto context = modQuorvane::GetModuleContext();
-  if (!context) com::Raise(91, "Benivo.ProviderModule", "The provider module has no context yet.");
-  return com::Variant(context);
-}
-
-void LoadTitlebar(std::string_view file, std::int32_t height) {
-  com::Call(Context(), "LoadTitlebar", kUiModule, std::string(file), height);
-}
-void LoadPanel(std::string_view file) { com::Call(Context(), "LoadPanel", kUiModule, std::string(file)); }
-void LoadTaskmenu(std::string_view file) { com::Call(Context(), "LoadTaskmenu", kUiModule, std::string(file)); }
-void LoadNavbar(std::string_view file) { com::Call(Context(), "LoadNavbar", kUiModule, std::string(file)); }
 void SetHelpKey(std::string_view key) {
   com::Put(com::Get(com::Get(core::Shell(), "History"), "CurrentTask"), "HelpKey", std::string(key));
 }
@@ -91,6 +79,8 @@ bool IsWebAddress(const std::string& url) {
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
+ProviderModule::ProviderModule() : modkit::UserModule("provider", "Benivo.ProviderModule", "provider module") {}
+
 const com::DispatchTable& ProviderModule::Table() const {
   static const auto table = com::DispatchTable::Build<ProviderModule>("ProviderModule")
       .Method("DoPreSignin", &ProviderModule::DoPreSignin)
@@ -99,46 +89,27 @@ const com::DispatchTable& ProviderModule::Table() const {
   return table;
 }
 
-com::HRESULT ProviderModule::QueryExtra(const com::IID& iid, void** out) {
-  QUORVANE_ANSWER_INTERFACE(quorvane::IQuorvaneUserModule, iid, out)
-  return com::E_NOINTERFACE;
+void ProviderModule::OnInitialize() {
+  core::Trace("PROVIDER", "Initialized called");
+  try {
+    com::Variant startPage = com::Get(core::Shell(), "StartPage");
+    com::Variant widget = com::Call(startPage, "NewWidget", std::string("benivo-info"));
+    com::Put(widget, "ColumnSpan", std::int32_t{2});
+    com::Put(widget, "Title", std::string("What's New"));
+    com::Put(widget, "Content", std::string("<font color=#999999>Loading online content...</font>"));
+    com::Put(widget, "Height", std::int32_t{120});
+    com::Put(widget, "Style", std::int32_t{5});
+    com::Call(com::Get(startPage, "Widgets"), "Add", widget);
+  } catch (const com::ComError& e) {
+    // The host's start page has no widgets yet; the start page works without this one.
+    core::Trace("PROVIDER", "No start-page widget: " + e.description());
+  }
+  try {
+    com::Call(com::Get(core::Shell(), "Help"), "GoContext");
+  } catch (const com::ComError&) {
+    // No help is installed.
+  }
 }
-
-com::HRESULT ProviderModule::Load(std::string& hostname) {
-  hostname = "provider";
-  return com::S_OK;
-}
-
-com::HRESULT ProviderModule::Initialize(com::IDispatch* application, com::IDispatch* context) {
-  return core::Guarded([&] {
-    modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(application));
-    core::Trace("PROVIDER", "Initialized called");
-    com::Put(context, "UIKey", std::string());
-    com::Put(context, "UIDebugMode", true);
-    com::Put(context, "UIDebugFolder", std::string());
-    try {
-      com::Variant startPage = com::Get(core::Shell(), "StartPage");
-      com::Variant widget = com::Call(startPage, "NewWidget", std::string("benivo-info"));
-      com::Put(widget, "ColumnSpan", std::int32_t{2});
-      com::Put(widget, "Title", std::string("What's New"));
-      com::Put(widget, "Content", std::string("<font color=#999999>Loading online content...</font>"));
-      com::Put(widget, "Height", std::int32_t{120});
-      com::Put(widget, "Style", std::int32_t{5});
-      com::Call(com::Get(startPage, "Widgets"), "Add", widget);
-    } catch (const com::ComError& e) {
-      // The host's start page has no widgets yet; the start page works without this one.
-      core::Trace("PROVIDER", "No start-page widget: " + e.description());
-    }
-    modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context));
-    try {
-      com::Call(com::Get(core::Shell(), "Help"), "GoContext");
-    } catch (const com::ComError&) {
-      // No help is installed.
-    }
-  });
-}
-
-com::HRESULT ProviderModule::Terminate() { return com::S_OK; }
 
 void ProviderModule::EnsureLoginFrame() {
   if (loginFrame_) return;
@@ -161,12 +132,11 @@ void ProviderModule::EnsureLoginFrame() {
   loginFrame_ = true;
 }
 
-com::HRESULT ProviderModule::Navigate(const std::string& url, bool& saveTask) {
-  saveTask = true;
-  return core::Guarded([&] {
-    EnsureLoginFrame();
-    RunRoute(url, saveTask);
-  });
+bool ProviderModule::RunNavigate(const std::string& url) {
+  EnsureLoginFrame();
+  bool saveTask = true;
+  RunRoute(url, saveTask);
+  return saveTask;
 }
 
 void ProviderModule::RunRoute(const std::string& path, bool& saveTask) {
@@ -317,82 +287,77 @@ std::function<void()>& ZonesLoader() {
 
 void SetSecurityZonesLoader(std::function<void()> load) { ZonesLoader() = std::move(load); }
 
-com::HRESULT ProviderModule::Execute(const std::string& command, com::IDispatch* queryString) {
-  return core::Guarded([&] {
-    const std::string url = com::ToLower(command);
-    if (url == "/qvml-event") {
-      const std::string key =
-          com::ToLower(com::Get(com::Get(com::Get(core::AppMember("Modules"), "Loader"), "CurrentEvent"), "Key")
-                           .ToDisplayString());
-      if (key != "application-modules-initialized") return;
-      // The security module starts a new zone collection and asks every module for its zones.
-      if (ZonesLoader()) ZonesLoader()();
-      else com::Call(com::Get(core::AppMember("Modules"), "Loader"), "FireEvent", std::string("security-zones-load"));
-      return;
+void ProviderModule::RunExecute(const std::string& command, com::IDispatch* queryString) {
+  const std::string url = com::ToLower(command);
+  if (url == "/qvml-event") {
+    if (modkit::EventKey() != "application-modules-initialized") return;
+    // The security module starts a new zone collection and asks every module for its zones.
+    if (ZonesLoader()) ZonesLoader()();
+    else com::Call(com::Get(core::AppMember("Modules"), "Loader"), "FireEvent", std::string("security-zones-load"));
+    return;
+  }
+  if (url == "timer") {
+    if (++timerCount_ >= 11) {
+      timerCount_ = 0;
+      com::Call(core::AppMember("Messages"), "SendReceive");
     }
-    if (url == "timer") {
-      if (++timerCount_ >= 11) {
-        timerCount_ = 0;
-        com::Call(core::AppMember("Messages"), "SendReceive");
-      }
-      return;
-    }
-    if (url == "/tutorial" || url == "/guide") {
-      // A file address of the cache folder's guide: an absolute path brings its own first slash.
-      const std::string cache = core::AppText("CacheDir");
-      const std::string page = (cache.rfind('/', 0) == 0 ? "file://" : "file:///") + cache + "/Guides/guide.htm";
-      const std::string title = QueryItem(queryString, "title");
-      const com::Variant query{com::ComPtr<com::IDispatch>(queryString)};
-      if (url == "/tutorial")
-        com::Call(Context(), "LoadWindow", kUiUrl, page, command, query, title, std::int32_t{780}, std::int32_t{486},
-                  kStyleVisible | kStyleSystemMenu | kStyleTopMost);
-      else
-        com::Call(Context(), "LoadWindow", kUiUrl, page, title, query, title, std::int32_t{780}, std::int32_t{486});
-      return;
-    }
-    if (url.rfind("/window/", 0) != 0) return;
-    const std::string name = url.substr(8);
-    if (name == "web") {
-      const std::string target = QueryItem(queryString, "url");
-      // Only web addresses go to the desktop's opener, as one argument; a file or a program is
-      // never started from a page's link.
-      if (!IsWebAddress(target))
-        com::Raise(5, std::string(ErrorSource()), "Only web addresses (http or https) can be opened.");
-      if (!files::ShellOpen(target)) com::Raise(1717, std::string(ErrorSource()), "The web page could not be opened.");
-      return;
-    }
-    if (name.rfind("server/", 0) == 0) {
-      const std::string server = core::AppText("Server");
-      if (!IsWebAddress(server)) return;
-      const std::string page = name.substr(7);
-      std::string identity;
-      try {
-        identity = com::Get(com::Get(com::Get(core::AppMember("Preferences"), "Identities"), "Current"), "Id")
-                       .ToDisplayString();
-      } catch (const com::ComError&) {
-      }
-      const bool numeric = !page.empty() && page.find_first_not_of("0123456789") == std::string::npos;
-      const std::string target = server + "/redir?app=benivo&version=" + net::PercentEncode(core::AppText("Version")) +
-                                 "&identity=" + net::PercentEncode(identity) + (numeric ? "&id=" : "&key=") +
-                                 net::PercentEncode(page);
-      files::ShellOpen(target);
-      return;
-    }
-    // A general window of the program. A remote page may show there, but the host's windows
-    // give window.external only to the program's own pages.
+    return;
+  }
+  if (url == "/tutorial" || url == "/guide") {
+    // A file address of the cache folder's guide: an absolute path brings its own first slash.
+    const std::string cache = core::AppText("CacheDir");
+    const std::string page = (cache.rfind('/', 0) == 0 ? "file://" : "file:///") + cache + "/Guides/guide.htm";
+    const std::string title = QueryItem(queryString, "title");
+    const com::Variant query{com::ComPtr<com::IDispatch>(queryString)};
+    if (url == "/tutorial")
+      com::Call(Context(), "LoadWindow", kUiUrl, page, command, query, title, std::int32_t{780}, std::int32_t{486},
+                kStyleVisible | kStyleSystemMenu | kStyleTopMost);
+    else
+      com::Call(Context(), "LoadWindow", kUiUrl, page, title, query, title, std::int32_t{780}, std::int32_t{486});
+    return;
+  }
+  if (url.rfind("/window/", 0) != 0) return;
+  const std::string name = url.substr(8);
+  if (name == "web") {
     const std::string target = QueryItem(queryString, "url");
-    std::int32_t flags = kStyleSystemMenu;
-    if (QueryValue(queryString, "sizable", true)) flags |= kStyleSizeBorder;
-    if (QueryValue(queryString, "topmost", true)) flags |= kStyleTopMost;
-    if (QueryValue(queryString, "visible", true)) flags |= kStyleVisible;
-    if (QueryValue(queryString, "showmin", true)) flags |= kStyleMinButton;
-    if (QueryValue(queryString, "showmax", true)) flags |= kStyleMaxButton;
-    std::string title = QueryItem(queryString, "title");
-    if (title.empty()) title = "Benivo";
-    com::Call(Context(), "LoadWindow", kUiUrl, target, name, com::Variant(com::ComPtr<com::IDispatch>(queryString)),
-              title, QueryValue<std::int32_t>(queryString, "width", 800),
-              QueryValue<std::int32_t>(queryString, "height", 500), flags);
-  });
+    // Only web addresses go to the desktop's opener, as one argument; a file or a program is
+    // never started from a page's link.
+    if (!IsWebAddress(target))
+      com::Raise(5, std::string(ErrorSource()), "Only web addresses (http or https) can be opened.");
+    if (!files::ShellOpen(target)) com::Raise(1717, std::string(ErrorSource()), "The web page could not be opened.");
+    return;
+  }
+  if (name.rfind("server/", 0) == 0) {
+    const std::string server = core::AppText("Server");
+    if (!IsWebAddress(server)) return;
+    const std::string page = name.substr(7);
+    std::string identity;
+    try {
+      identity = com::Get(com::Get(com::Get(core::AppMember("Preferences"), "Identities"), "Current"), "Id")
+                     .ToDisplayString();
+    } catch (const com::ComError&) {
+    }
+    const bool numeric = !page.empty() && page.find_first_not_of("0123456789") == std::string::npos;
+    const std::string target = server + "/redir?app=benivo&version=" + net::PercentEncode(core::AppText("Version")) +
+                               "&identity=" + net::PercentEncode(identity) + (numeric ? "&id=" : "&key=") +
+                               net::PercentEncode(page);
+    files::ShellOpen(target);
+    return;
+  }
+  // A general window of the program. A remote page may show there, but the host's windows
+  // give window.external only to the program's own pages.
+  const std::string target = QueryItem(queryString, "url");
+  std::int32_t flags = kStyleSystemMenu;
+  if (QueryValue(queryString, "sizable", true)) flags |= kStyleSizeBorder;
+  if (QueryValue(queryString, "topmost", true)) flags |= kStyleTopMost;
+  if (QueryValue(queryString, "visible", true)) flags |= kStyleVisible;
+  if (QueryValue(queryString, "showmin", true)) flags |= kStyleMinButton;
+  if (QueryValue(queryString, "showmax", true)) flags |= kStyleMaxButton;
+  std::string title = QueryItem(queryString, "title");
+  if (title.empty()) title = "Benivo";
+  com::Call(Context(), "LoadWindow", kUiUrl, target, name, com::Variant(com::ComPtr<com::IDispatch>(queryString)),
+            title, QueryValue<std::int32_t>(queryString, "width", 800),
+            QueryValue<std::int32_t>(queryString, "height", 500), flags);
 }
 
 }  // namespace benivo

@@ -11,30 +11,16 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/object.h"
+#include "com/strings.h"
 #include "procedures/international.h"
 #include "xml/document.h"
 
 namespace bvcontrols {
 namespace {
 
+// Cell text is never typed with control characters; those that cannot stand in XML are dropped.
 std::string Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\t': out += "&#9;"; break;
-      default:
-        if (c < 0x20) continue;  // not allowed in XML text: never typed into a cell
-        out += static_cast<char>(c);
-    }
-  }
-  return out;
+  return com::EscapeMarkup(text, {.apostrophe = com::MarkupEscape::Apostrophe::Kept, .whitespaceReferences = true});
 }
 
 // A value as the text and type kept in the file.

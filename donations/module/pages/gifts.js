@@ -51,19 +51,6 @@ function moneyText(v) {
 }
 // Fills the table body `id` with one row per item: `cells` answers the row's cell contents
 // (texts or elements).
-function fillRows(id, items, cells) {
-  var body = byId(id);
-  body.innerHTML = '';
-  items.forEach(function (item) {
-    var tr = document.createElement('tr');
-    cells(item).forEach(function (c) {
-      var td = document.createElement('td');
-      if (c && c.nodeType) td.appendChild(c); else td.textContent = text(c);
-      tr.appendChild(td);
-    });
-    body.appendChild(tr);
-  });
-}
 function link(caption, url, cls) {
   var a = document.createElement('a');
   a.href = '#';

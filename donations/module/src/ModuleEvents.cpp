@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "com/error.h"
-#include "com/guarded.h"
 #include "com/registry.h"
 #include "com/strings.h"
 #include "donationsmodule/DonationServices.h"
 #include "donationsmodule/Module.h"
 #include "hostlink.h"
-#include "procedures/chooser_reports.h"
 
 namespace donations::module {
 
@@ -63,13 +61,6 @@ const WidgetEntry* FindWidget(const std::string& key) {
   for (const auto& w : kWidgets)
     if (key == w.key) return &w;
   return nullptr;
-}
-
-// A page hosted in the start page or a preview tab: a frame of the page (pages here cannot host
-// scriptlet objects), which the module reaches by the frame's id.
-std::string ScriptletObject(const std::string& id, const std::string& page) {
-  return "<iframe id='" + id + "' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' src='" + page +
-         "' tabindex=-1></iframe>";
 }
 
 struct ReportEntry {
@@ -144,19 +135,7 @@ com::IDispatch* Module::View() {
   return view_.get();
 }
 
-com::HRESULT Module::Execute(const std::string& url, com::IDispatch* /*queryString*/) {
-  return com::Guarded([&] { RunExecute(url); });
-}
-
-void Module::RunExecute(const std::string& url) {
-  if (url == "theme-changed")
-    SetToolbarImages(button_, "donation");
-  else if (url == "/qvml-event")
-    DispatchEvent();
-}
-
-void Module::DispatchEvent() {
-  const std::string key = com::ToLower(Text(com::Get(com::Get(host::Module("Loader"), "CurrentEvent"), "Key")));
+void Module::OnEvent(const std::string& key) {
   auto view = [&](const char* member) {
     // Without the donation lists installed their rows have no menu, action or preview.
     if (com::IDispatch* v = View()) com::Call(com::Variant(v), member, std::string("donations"));
@@ -172,13 +151,9 @@ void Module::DispatchEvent() {
   else if (key == "smartlist-previewtab-content") view("ShowPreviewTab");
   else if (key == "smartlist-loadtypes") LoadSmartListTypes();
   else if (key == "reports-chooser-dialog") LoadChooserReports();
-  else if (key == "reports-categories" || key == "reports-categories-reports")
-    com::Call(com::Get(Sdk(), "Reports"), "LoadReportsFromXml",
-              com::Call(Context(), "GetUIFile", kUiModule, std::string("donation-reports.xml")),
-              key == "reports-categories");
   else if (key == "security-zones-load") LoadSecurityZones();
-  // application-modules-initialized, smartlist-modifytypes, smartlist-deleterecord and any
-  // other key: nothing.
+  // The report categories are the base's (donation-reports.xml); application-modules-initialized,
+  // smartlist-modifytypes, smartlist-deleterecord and any other key: nothing.
 }
 
 void Module::OnSignin() {
@@ -245,13 +220,12 @@ void Module::LoadWidgets(bool content) {
   com::Variant key(Text(com::Get(com::Get(data, "Widget"), "Key")));
   const WidgetEntry* entry = FindWidget(key.ToString());
   if (!entry) return;
-  const com::Variant element =
-      com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(entry->element));
+  const com::Variant page = WidgetPage(entry->element);
   if (entry->extra) {
     com::Variant extra{std::string(entry->extra)};
-    com::Call(HostedPage(element), "Init", com::Ref(key), com::Ref(location), com::Ref(extra));
+    com::Call(page, "Init", com::Ref(key), com::Ref(location), com::Ref(extra));
   } else {
-    com::Call(HostedPage(element), "Init", com::Ref(key), com::Ref(location));
+    com::Call(page, "Init", com::Ref(key), com::Ref(location));
   }
 }
 
@@ -259,14 +233,8 @@ void Module::HandleWidgetOptions(bool action) {
   const com::Variant data = EventData();
   const WidgetEntry* entry = FindWidget(Text(com::Get(com::Get(data, "Widget"), "Key")));
   if (!entry) return;
-  const com::Variant element =
-      com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(entry->element));
   com::Variant flag(action);
-  com::Call(HostedPage(element), "HandleOptions", com::Ref(flag), data);
-}
-
-void Module::AddReport(com::Variant& name, com::Variant& key, com::Variant& eventData, com::Variant& operation) {
-  benivo::modModule::AddChooserReport(Sdk(), name, key, eventData, operation);
+  com::Call(WidgetPage(entry->element), "HandleOptions", com::Ref(flag), data);
 }
 
 void Module::LoadChooserReports() {

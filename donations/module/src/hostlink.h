@@ -1,6 +1,6 @@
 // What the module entry needs of the host beyond the donations' common host calls
-// (ledger/Host.h): the module context, the SDK root, the current event's data, and texts of
-// values that may be empty.
+// (ledger/Host.h): modkit's host link (the module context, the shell, the SDK root, the current
+// event's data, texts of values that may be empty) under the module's own error source.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +9,23 @@
 #include "com/late.h"
 #include "com/variant.h"
 #include "ledger/Host.h"
+#include "modkit/HostLink.h"
 
 namespace donations::module::hostlink {
 
-inline constexpr std::int32_t kUiModule = 1, kUiUrl = 3, kUiTheme = 4;
+using modkit::kUiModule;
+using modkit::kUiTheme;
+using modkit::kUiUrl;
 
-com::Variant App();
+using modkit::App;
+using modkit::EventData;
+using modkit::HostedPage;
+using modkit::IsTrue;
+using modkit::ScriptletObject;
+using modkit::Sdk;
+using modkit::Shell;
+using modkit::Text;
+
 com::Variant Context();  // the module context; error 91 before Initialize
-com::Variant Shell();
-com::Variant Sdk();        // App.Modules.Benivo
-com::Variant EventData();  // App.Modules.Loader.CurrentEvent.Data
-std::string Text(const com::Variant& v);
-// True for a preference or setting that holds a true value; Empty and Null count as false.
-bool IsTrue(const com::Variant& v);
-// The page a hosted frame shows (its window, whose functions the module calls), or the element
-// itself when it answers them.
-com::Variant HostedPage(const com::Variant& element);
 
 }  // namespace donations::module::hostlink

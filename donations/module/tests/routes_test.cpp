@@ -7,6 +7,7 @@
 
 #include "donationsmodule/DonationRoutes.h"
 #include "module_fixture.h"
+#include "testing/module_routes.h"
 
 namespace donations::module::testing {
 namespace {
@@ -38,27 +39,15 @@ TEST(DonationRouteTable, NamesPagesThatAreInstalled) {
   EXPECT_TRUE(std::filesystem::exists(pages / "donation-reports.xml"));
 }
 
-class Routes : public ModuleFixture {
+// The shell's calls (the refusal box) are read per path too.
+class Routes : public testing_support::RoutesOf<ModuleFixture> {
  protected:
-  void SetUp() override {
-    ModuleFixture::SetUp();
-    Start();
-  }
   bool Go(const std::string& url) {
-    context->Log().clear();
     app->Child("Shell")->Log().clear();
-    bool save = true;
-    last = module->Navigate(url, save);
-    return save;
+    return RoutesOf::Go(url);
   }
-  com::HRESULT last = com::S_OK;
 };
-
-struct RouteCase {
-  const char* url;
-  std::vector<std::string> loads;
-  bool saveTask;
-};
+using testing_support::RouteCase;
 
 TEST_F(Routes, LoadTheirBarsAndPanels) {
   const RouteCase cases[] = {

@@ -79,19 +79,6 @@ bool CheckRight(const std::string& key, const std::string& what, const std::stri
 Variant Services() { return com::Get(com::Get(App(), "Modules"), "donor"); }
 Variant ServicesMember(std::string_view name) { return com::Get(Services(), name); }
 
-Variant CodeValue(const std::string& listKey, const Variant& codeId) {
-  Variant codes = com::Get(com::Get(com::Get(App(), "Modules"), "Provider"), "Codes");
-  Variant list = com::Call(codes, "GetList", listKey, true);
-  const std::string wanted = codeId.ToDisplayString();
-  Variant found;
-  com::ForEach(list, [&](const Variant& entry) {
-    if (com::Get(entry, "id").ToDisplayString() != wanted) return true;
-    found = com::Get(entry, "Value");
-    return false;
-  });
-  return found;
-}
-
 Transaction::Transaction() : benivo::DocumentTransaction(Document()) {}
 
 void InTransaction(const std::function<void()>& work) {

@@ -65,9 +65,6 @@ bool CheckRight(const std::string& key, const std::string& what, const std::stri
 com::Variant Services();
 com::Variant ServicesMember(std::string_view name);
 
-// The Value of the entry of code list `listKey` whose id reads as `codeId`, or Empty.
-com::Variant CodeValue(const std::string& listKey, const com::Variant& codeId);
-
 // The document transaction of one write: it ends only what it began (see
 // procedures/document_transaction.h); leaving the scope without Commit rolls that back.
 class Transaction : public benivo::DocumentTransaction {

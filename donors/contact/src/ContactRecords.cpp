@@ -3,24 +3,15 @@
 
 #include "ContactHost.h"
 #include "com/error.h"
+#include "com/strings.h"
+#include "procedures/code_lists.h"
 
 namespace donors::contact {
 
 using com::Variant;
 
 std::string HtmlEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+  return com::EscapeMarkup(text, {.apostrophe = com::MarkupEscape::Apostrophe::Kept});
 }
 
 Variant ContactRecord::GetParent() const {
@@ -93,8 +84,8 @@ std::string Address::HtmlSummary() const {
   if (street1.find_first_not_of(' ') != std::string::npos || !street2.empty()) first = streets + "<br>";
   // The threshold is 1: the state list keeps id 1 for "no state".
   const std::string separator = (state > 1 && !city.empty()) ? ", " : "";
-  const std::string stateText = HtmlEscape(CodeValue("state", Variant(state)).ToDisplayString());
-  std::string countryText = HtmlEscape(CodeValue("country", Variant(country)).ToDisplayString());
+  const std::string stateText = HtmlEscape(benivo::modModule::GetCodeValue(Variant("state"), Variant(state)).ToDisplayString());
+  std::string countryText = HtmlEscape(benivo::modModule::GetCodeValue(Variant("country"), Variant(country)).ToDisplayString());
   std::string spaced;
   for (char c : countryText) spaced += (c == ' ') ? std::string("&nbsp;") : std::string(1, c);
   return first + HtmlEscape(city) + separator + stateText + " " + HtmlEscape(zip) + " " + spaced;

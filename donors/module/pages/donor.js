@@ -145,19 +145,6 @@ function showSection(entries) {
 }
 // Fills the table body `id` with one row per item: `cells(item)` gives the row's cells, each a
 // text or an element.
-function fillRows(id, items, cells) {
-  var body = byId(id);
-  body.innerHTML = '';
-  items.forEach(function (item) {
-    var tr = document.createElement('tr');
-    cells(item).forEach(function (c) {
-      var td = document.createElement('td');
-      if (c && typeof c === 'object') td.appendChild(c); else td.textContent = text(c);
-      tr.appendChild(td);
-    });
-    body.appendChild(tr);
-  });
-}
 function button(caption, className, onclick) {
   var b = document.createElement('button');
   b.type = 'button';

@@ -5,14 +5,12 @@
 #include <array>
 
 #include "com/error.h"
-#include "com/guarded.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "donorsmodule/DonorServices.h"
 #include "donorsmodule/Module.h"
 #include "donorsmodule/SmartListView.h"
 #include "host.h"
-#include "procedures/chooser_reports.h"
 
 namespace donors::module {
 
@@ -57,13 +55,6 @@ const WidgetEntry* FindWidget(const std::string& key, std::initializer_list<cons
       for (const auto& w : kWidgets)
         if (key == w.key) return w.needsEditRight && !MayEditDonorsOrDonations() ? nullptr : &w;
   return nullptr;
-}
-
-// A page hosted in the start page or a preview tab: a frame of the page (pages here cannot host
-// scriptlet objects), which the host reaches by the frame's id.
-std::string ScriptletObject(const std::string& id, const std::string& page) {
-  return "<iframe id='" + id + "' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' src='" + page +
-         "' tabindex=-1></iframe>";
 }
 
 struct ReportEntry {
@@ -130,21 +121,12 @@ SmartListView& Module::View() {
   return *view_;
 }
 
-com::HRESULT Module::Execute(const std::string& url, com::IDispatch* queryString) {
-  return com::Guarded([&] { RunExecute(url, queryString); });
-}
-
-void Module::RunExecute(const std::string& url, com::IDispatch* queryString) {
+void Module::OnCommand(const std::string& url, com::IDispatch* queryString) {
   if (url == "/maps" || url == "/maps-multiple") {
     const bool multiple = url == "/maps-multiple";
     com::Call(Context(), "LoadWindow", kUiModule, std::string(multiple ? "maps-multiple.htm" : "maps.htm"),
               std::string(multiple ? "mapsmultiple" : "maps"), com::Variant(queryString), std::string("Benivo Maps"),
               std::int32_t{600}, std::int32_t{480}, kStyleSystemMenu);
-  } else if (url == "theme-changed") {
-    LoadToolbarButtonImages(donorsButton_, "donor");
-    LoadToolbarButtonImages(agendaButton_, "actions");
-    LoadToolbarButtonImages(mailingsButton_, "mailing");
-    LoadToolbarButtonImages(settingsButton_, "setup");
   } else if (url == "/view-action" || url == "/view-file") {
     // The dialogs have no verbs of their own for these: an action or a file record opens in
     // the edit-action dialog, whose file group shows the file page.
@@ -156,14 +138,10 @@ void Module::RunExecute(const std::string& url, com::IDispatch* queryString) {
     // The donor summary is the SDK's; its reset empties the sections other modules added.
     const com::Variant donors = com::Get(Sdk(), "Donors");
     if (com::HasMember(donors, "ResetSummary")) com::Call(donors, "ResetSummary");
-  } else if (url == "/qvml-event") {
-    DispatchEvent();
   }
 }
 
-void Module::DispatchEvent() {
-  const std::string key =
-      com::ToLower(Text(com::Get(com::Get(com::Get(Modules(), "Loader"), "CurrentEvent"), "Key")));
+void Module::OnEvent(const std::string& key) {
   if (key == "application-signin") OnSignin();
   else if (key == "application-modules-initialized") RegisterClassExtensions();
   else if (key == "widgets-load") HandleWidgetsEvent(false);
@@ -176,11 +154,9 @@ void Module::DispatchEvent() {
   else if (key == "smartlist-previewtab-content") View().ShowPreviewTab(com::Variant("donors"));
   else if (key == "smartlist-loadtypes") RegisterDonorSmartListType();
   else if (key == "reports-chooser-dialog") AddChooserReports();
-  else if (key == "reports-categories" || key == "reports-categories-reports")
-    com::Call(com::Get(Sdk(), "Reports"), "LoadReportsFromXml",
-              com::Call(Context(), "GetUIFile", kUiModule, std::string("donor-reports.xml")), key == "reports-categories");
   else if (key == "security-zones-load") AddSecurityZones();
-  // smartlist-modifytypes, smartlist-deleterecord and any other key: nothing.
+  // The report categories are the base's (donor-reports.xml); smartlist-modifytypes,
+  // smartlist-deleterecord and any other key: nothing.
 }
 
 void Module::OnSignin() {
@@ -235,9 +211,7 @@ void Module::HandleWidgetsEvent(bool isContentEvent) {
   com::Variant key(Text(com::Get(com::Get(data, "Widget"), "Key")));
   const WidgetEntry* entry = FindWidget(key.ToString(), {"donor-stats", "social-feeds", "donor-recent", "smartentry-pages"});
   if (!entry) return;
-  const com::Variant element =
-      com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(entry->element));
-  com::Call(HostedPage(element), "Init", com::Ref(key), com::Ref(location));
+  com::Call(WidgetPage(entry->element), "Init", com::Ref(key), com::Ref(location));
 }
 
 void Module::HandleWidgetOptionsEvent(bool isActionEvent) {
@@ -245,14 +219,8 @@ void Module::HandleWidgetOptionsEvent(bool isActionEvent) {
   const std::string key = Text(com::Get(com::Get(data, "Widget"), "Key"));
   const WidgetEntry* entry = FindWidget(key, {"donor-stats", "donor-recent", "social-feeds", "smartentry-pages"});
   if (!entry) return;
-  const com::Variant element =
-      com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", std::string(entry->element));
   com::Variant flag(isActionEvent);
-  com::Call(HostedPage(element), "HandleOptions", com::Ref(flag), data);
-}
-
-void Module::AddReport(com::Variant& name, com::Variant& key, com::Variant& eventData, com::Variant& operation) {
-  benivo::modModule::AddChooserReport(Sdk(), name, key, eventData, operation);
+  com::Call(WidgetPage(entry->element), "HandleOptions", com::Ref(flag), data);
 }
 
 void Module::AddChooserReports() {

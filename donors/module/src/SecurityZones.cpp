@@ -235,7 +235,7 @@ void Module::AddSecurityZones() {
         operation = com::Call(com::Get(zone, "Operations"), "Add", op.name, op.key, op.defaultRole);
       auto addTasks = [&] {
         for (const auto& task : op.tasks)
-          com::Call(com::Get(operation, "Tasks"), "Add", task.module.empty() ? moduleName_ : task.module, task.route);
+          com::Call(com::Get(operation, "Tasks"), "Add", task.module.empty() ? ModuleName() : task.module, task.route);
       };
       auto addDependencies = [&] {
         for (const auto& dep : op.dependencies) {

@@ -1,10 +1,9 @@
-// The donors module's entry: Load, Initialize with its toolbar buttons, Services, Navigate over
-// the route table, the toolbar upkeep, and AddReport. Execute and the registrations it runs are
-// in ModuleEvents.cpp.
+// The donors module's entry: its toolbar buttons, Services, the route table's pages and the
+// toolbar upkeep; the skeleton is modkit's UserModule. The commands and host events are in
+// ModuleEvents.cpp.
 #include "donorsmodule/Module.h"
 
 #include "com/error.h"
-#include "com/guarded.h"
 #include "com/strings.h"
 #include "donorsmodule/DonorRoutes.h"
 #include "donorsmodule/DonorServices.h"
@@ -20,91 +19,26 @@ namespace donors::module {
 
 using namespace host;
 
-Module::Module() = default;
+Module::Module() : modkit::UserModuleWith<DonorServices>("donor", "DonorsModule.Module", "donors module") {
+  SetReportsFile("donor-reports.xml");
+}
 Module::~Module() = default;
 
-const com::DispatchTable& Module::Table() const {
-  static const auto table =
-      com::DispatchTable::Build<Module>("_Module").Method("AddReport", &Module::AddReport).Done();
-  return table;
-}
-
-com::HRESULT Module::QueryExtra(const com::IID& iid, void** out) {
-  QUORVANE_ANSWER_INTERFACE(quorvane::IQuorvaneUserModule, iid, out)
-  return com::E_NOINTERFACE;
-}
-
-com::HRESULT Module::Load(std::string& hostname) {
-  moduleName_ = "donor";
-  hostname = moduleName_;
-  return com::S_OK;
-}
-
-com::ComPtr<com::IDispatch> Module::NewButton(const std::string& title, const std::string& image,
-                                              const std::string& action, std::int32_t order) {
-  com::Variant toolbar = com::Get(Shell(), "Toolbar");
-  com::Variant button = com::Call(toolbar, "NewButton", title);
-  com::ComPtr<com::IDispatch> held(button.RawDispatch());
-  LoadToolbarButtonImages(held, image);
-  com::Put(button, "Action", action);
-  com::Put(button, "Order", order);
-  com::Call(com::Get(toolbar, "Buttons"), "Add", button);
-  return held;
-}
-
-com::HRESULT Module::Initialize(com::IDispatch* application, com::IDispatch* context) {
-  return com::Guarded([&] {
-    benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(application));
-    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context));
-    application_ = com::ComPtr<com::IDispatch>(application);
-    context_ = com::ComPtr<com::IDispatch>(context);
-    com::Put(context, "UIKey", std::string());
-    com::Put(context, "UIDebugMode", true);
-    com::Put(context, "UIDebugFolder", std::string());
-    const std::string base = "quorvane://" + moduleName_;
-    donorsButton_ = NewButton("Donors", "donor", base + "/donor-overview", 100);
-    const std::string flags = Text(com::Get(application, "Flags"));
-    if (flags.find("|actions|") != std::string::npos)
-      agendaButton_ = NewButton("Agenda", "actions", "quorvane://actions/overview", 300);
-    mailingsButton_ = NewButton("Mailings", "mailing", base + "/mailing-center", 500);
-    settingsButton_ = NewButton("Settings", "setup", base + "/manage-overview", 700);
-  });
-}
-
-com::ComPtr<DonorServices> Module::GetServices() {
-  if (!services_) services_ = com::MakeObject<DonorServices>();
-  return services_;
-}
-
-com::HRESULT Module::Services(com::ComPtr<com::IDispatch>& services) {
-  services = com::ComPtr<com::IDispatch>(GetServices().get());
-  return com::S_OK;
-}
-
-com::HRESULT Module::Navigate(const std::string& url, bool& saveTask) {
-  saveTask = true;
-  return com::Guarded([&] { saveTask = RunNavigate(url); });
+void Module::OnInitialize() {
+  const std::string base = "quorvane://" + ModuleName();
+  donorsButton_ = AddToolbarButton("Donors", "donor", base + "/donor-overview", 100);
+  const std::string flags = Text(com::Get(App(), "Flags"));
+  if (flags.find("|actions|") != std::string::npos)
+    agendaButton_ = AddToolbarButton("Agenda", "actions", "quorvane://actions/overview", 300);
+  mailingsButton_ = AddToolbarButton("Mailings", "mailing", base + "/mailing-center", 500);
+  settingsButton_ = AddToolbarButton("Settings", "setup", base + "/manage-overview", 700);
 }
 
 namespace {
 
-using benivo::modModule::LoadNavbar;
-using benivo::modModule::LoadPanel;
-using benivo::modModule::LoadTitlebar;
+constexpr std::string_view kSkipOverview = "skip-donor-overview-page";
 
-[[noreturn]] void RefusePath(const std::string& url) {
-  com::Raise(5, "DonorsModule.Module", "\"" + url + "\" is not a page of the donors module.");
-}
-
-// Whether the signed-in user may open the route; tells the user when not.
-bool RouteAllowed(const std::string& name) {
-  const auto operations = RouteOperations(name);
-  if (operations.empty()) return true;
-  for (const auto& op : operations)
-    if (IsAllowed(op)) return true;
-  NotAuthorized("open this page");
-  return false;
-}
+namespace pages = benivo::modModule;
 
 }  // namespace
 
@@ -114,41 +48,39 @@ bool Module::RunNavigate(const std::string& url) {
   const std::string name = url.empty() ? std::string() : url.substr(1);
   const bool pageName = !url.empty() && url[0] == '/' && IsModulePageName(name);
   if (!route && !pageName) RefusePath(url);
-  if (!RouteAllowed(pageName ? name : std::string(route->path.substr(1)))) return false;
+  if (!RouteAllowed(RouteOperations(pageName ? name : std::string(route->path.substr(1))))) return false;
   const com::Variant context = Context();
   if (route) {
     const com::Variant loader = route->moduleWideContext ? com::Variant(benivo::modQuorvane::GetModuleContext()) : context;
     using K = DonorRoute::Kind;
     switch (route->kind) {
       case K::DonorView: {
-        const com::Variant skip =
-            com::Get(com::Get(App(), "Preferences"), "Value", moduleName_, std::string("skip-donor-overview-page"));
-        const bool overview = !(skip.IsEmpty() || skip.IsNull() || !skip.ToBool());
-        LoadTitlebar(loader, overview ? "titlebar-overview-donor.htm" : kTitleDonor, overview ? 61 : 30);
-        LoadPanel(loader, kUiModule, "donor-view.htm", false);
+        const bool overview = SkipOverview(kSkipOverview);
+        pages::LoadTitlebar(loader, overview ? "titlebar-overview-donor.htm" : kTitleDonor, overview ? 61 : 30);
+        pages::LoadPanel(loader, kUiModule, "donor-view.htm", false);
         break;
       }
       case K::MailingEmail:
-        LoadTitlebar(loader, route->titlebar, route->titlebarHeight);
-        LoadPanel(loader, kUiUrl, Text(com::Get(App(), "Server")) + "/mailing/mailing-email.asp", false);
-        LoadNavbar(loader, route->navbar);
+        pages::LoadTitlebar(loader, route->titlebar, route->titlebarHeight);
+        pages::LoadPanel(loader, kUiUrl, Text(com::Get(App(), "Server")) + "/mailing/mailing-email.asp", false);
+        pages::LoadNavbar(loader, route->navbar);
         break;
       case K::DatabaseImport: {
         const std::string step = QueryValue(com::Get(Shell(), "QueryString"), "step");
         if (!step.empty() && !IsModulePageName(step)) RefusePath(url + "?step=" + step);
-        LoadTitlebar(loader, route->titlebar, route->titlebarHeight);
-        LoadPanel(loader, kUiModule,
+        pages::LoadTitlebar(loader, route->titlebar, route->titlebarHeight);
+        pages::LoadPanel(loader, kUiModule,
                   step.empty() ? std::string("manage-database-import-source.htm") : "manage-database-import-" + step + ".htm",
                   false);
-        LoadNavbar(loader, route->navbar);
+        pages::LoadNavbar(loader, route->navbar);
         break;
       }
       case K::DoneNavbar:
-        LoadTitlebar(loader, route->titlebar, route->titlebarHeight);
-        LoadPanel(loader, kUiModule, route->Panel(), false);
+        pages::LoadTitlebar(loader, route->titlebar, route->titlebarHeight);
+        pages::LoadPanel(loader, kUiModule, route->Panel(), false);
         com::Call(loader, "LoadStdNavbar", std::int32_t{2});
         break;
-      case K::Feedback: LoadPanel(loader, kUiModule, "feedback.htm", true); break;
+      case K::Feedback: pages::LoadPanel(loader, kUiModule, "feedback.htm", true); break;
       case K::Email: {
         const std::string to = QueryValue(com::Get(Shell(), "QueryString"), "to");
         if (!modCommon::IsValidEmailAddress(com::Variant(to), com::Variant(";"))) {
@@ -159,45 +91,30 @@ bool Module::RunNavigate(const std::string& url) {
         break;
       }
       case K::Plain:
-        if (!route->titlebar.empty()) LoadTitlebar(loader, route->titlebar, route->titlebarHeight);
-        LoadPanel(loader, kUiModule, route->Panel(), false);
-        if (!route->navbar.empty()) LoadNavbar(loader, route->navbar);
+        LoadRoutePages(loader, route->titlebar, route->titlebarHeight, route->Panel(), route->navbar);
         break;
     }
     return route->saveTask;
   }
   if (url.compare(0, 14, "/mailing-email") == 0) {
-    LoadTitlebar(context, kTitleDonor, 30);
-    LoadPanel(context, kUiUrl, Text(com::Get(App(), "Server")) + "/mailing/" + net::PercentEncode(name) + ".asp", true);
-    LoadNavbar(context, kNavbarNext);
+    pages::LoadTitlebar(context, kTitleDonor, 30);
+    pages::LoadPanel(context, kUiUrl, Text(com::Get(App(), "Server")) + "/mailing/" + net::PercentEncode(name) + ".asp", true);
+    pages::LoadNavbar(context, kNavbarNext);
     return true;
   }
   if (url.compare(0, 27, "/manage-emailservice-wizard") == 0) {
-    LoadTitlebar(context, kTitleSetup, 30);
-    LoadPanel(context, kUiModule, name + ".htm", true);
-    LoadNavbar(context, kNavbarNext);
+    pages::LoadTitlebar(context, kTitleSetup, 30);
+    pages::LoadPanel(context, kUiModule, name + ".htm", true);
+    pages::LoadNavbar(context, kNavbarNext);
     return false;
   }
-  LoadPanel(context, kUiModule, name + ".htm", true);
-  LoadNavbar(context, "");
+  pages::LoadPanel(context, kUiModule, name + ".htm", true);
+  pages::LoadNavbar(context, "");
   return saveTask;
 }
 
 void Module::UpdateDonorToolbarButton() {
-  const com::Variant skip =
-      com::Get(com::Get(App(), "Preferences"), "Value", moduleName_, std::string("skip-donor-overview-page"));
-  const bool view = !(skip.IsEmpty() || skip.IsNull()) && skip.ToBool();
-  const std::string action = view ? "quorvane://donor/donor-view" : "quorvane://donor/donor-overview";
-  if (donorsButton_) com::Put(donorsButton_.get(), "Action", action);
-  com::Call(com::Get(Shell(), "Toolbar"), "Update");
-}
-
-void Module::LoadToolbarButtonImages(const com::ComPtr<com::IDispatch>& button, const std::string& imageName) {
-  if (!button) return;
-  const com::Variant context = Context();
-  com::Put(button.get(), "ImageUp", com::Call(context, "GetUIFile", kUiTheme, imageName + "-normal.gif"));
-  com::Put(button.get(), "ImageOver", com::Call(context, "GetUIFile", kUiTheme, imageName + "-over.gif"));
-  com::Put(button.get(), "ImageDisabled", com::Call(context, "GetUIFile", kUiTheme, imageName + "-disable.gif"));
+  PointOverviewButton(donorsButton_, kSkipOverview, "donor-view", "donor-overview");
 }
 
 }  // namespace donors::module

@@ -1,6 +1,6 @@
-// How the module's classes reach the host: the module-wide application object and module
-// context, and the few host calls every part of the module makes (errors, rights, the current
-// event's data, the document type).
+// How the module's classes reach the host: modkit's host link (the module-wide application
+// object and module context, the shell, the SDK, the current event, rights, query items, texts)
+// and the calls of the donors module's own (its services object, errors, the document type).
 #pragma once
 
 #include <cstdint>
@@ -8,30 +8,32 @@
 
 #include "com/late.h"
 #include "com/variant.h"
+#include "modkit/HostLink.h"
 
 namespace donors::module::host {
 
-inline constexpr std::int32_t kUiModule = 1, kUiCache = 2, kUiUrl = 3, kUiTheme = 4;
+using modkit::kUiCache;
+using modkit::kUiModule;
+using modkit::kUiTheme;
+using modkit::kUiUrl;
 inline constexpr std::int32_t kErrorCode = 1717;
 
-com::Variant App();
-com::Variant Context();  // the module context; error 91 before Initialize
-com::Variant Shell();
-com::Variant Modules();
-com::Variant Sdk();       // App.Modules.Benivo
+using modkit::App;
+using modkit::EventData;
+using modkit::HostedPage;
+using modkit::IsAllowed;
+using modkit::Modules;
+using modkit::NotAuthorized;
+using modkit::QueryValue;
+using modkit::ScriptletObject;
+using modkit::Sdk;
+using modkit::Shell;
+using modkit::Text;
+
+com::Variant Context();   // the module context; error 91 before Initialize
 com::Variant Services();  // App.Modules.donor
-com::Variant EventData();  // App.Modules.Loader.CurrentEvent.Data
-bool IsAllowed(const std::string& operation);
-bool IsSqlServer();  // App.Provider.GetDocumentType = 1
+bool IsSqlServer();       // App.Provider.GetDocumentType = 1
 void ErrorUnexpected(const std::string& message);
 void ErrorUser(const std::string& message);
-// The refusal box of a missing right: "Not Authorized To <action>".
-void NotAuthorized(const std::string& action);
-// The text of a query string's item ("" when absent).
-std::string QueryValue(const com::Variant& queryString, const std::string& name);
-std::string Text(const com::Variant& v);
-// The page a hosted frame shows (its window, whose functions the module calls), or the element
-// itself when it answers them.
-com::Variant HostedPage(const com::Variant& element);
 
 }  // namespace donors::module::host

@@ -1,4 +1,4 @@
-// The module procedures: item lists, code values, saved-list counts and the text helpers.
+// The module procedures' text helpers: capitalisation, the e-mail address check and the one-line address.
 #include "donorsmodule/modCommon.h"
 
 #include <cctype>
@@ -13,21 +13,6 @@
 #include "procedures/text.h"
 
 namespace donors::module {
-
-namespace modModule {
-
-com::Variant GetCodeValue(const com::Variant& listKey, const com::Variant& codeId) {
-  const com::Variant codes = com::Get(com::Get(host::Modules(), "Provider"), "Codes", listKey, true);
-  const std::string wanted = host::Text(codeId);
-  const std::int32_t count = com::Get(codes, "Count").ToInt32();
-  for (std::int32_t i = 1; i <= count; ++i) {
-    const com::Variant entry = com::Get(codes, "Item", i);
-    if (host::Text(com::Get(entry, "id")) == wanted) return com::Get(entry, "Value");
-  }
-  return {};
-}
-
-}  // namespace modModule
 
 namespace modCommon {
 

@@ -6,6 +6,7 @@
 
 #include "donorsmodule/DonorRoutes.h"
 #include "module_fixture.h"
+#include "testing/module_routes.h"
 
 namespace donors::module::testing {
 namespace {
@@ -51,26 +52,8 @@ TEST(DonorRouteTable, ServesEverySmartEntryPage) {
     EXPECT_TRUE(std::filesystem::exists(pages / file)) << file;
 }
 
-class Routes : public ModuleFixture {
- protected:
-  void SetUp() override {
-    ModuleFixture::SetUp();
-    Start();
-  }
-  bool Go(const std::string& url) {
-    context->Log().clear();
-    bool save = true;
-    last = module->Navigate(url, save);
-    return save;
-  }
-  com::HRESULT last = com::S_OK;
-};
-
-struct RouteCase {
-  const char* url;
-  std::vector<std::string> loads;
-  bool saveTask;
-};
+using Routes = testing_support::RoutesOf<ModuleFixture>;
+using testing_support::RouteCase;
 
 TEST_F(Routes, LoadTheirBarsAndPanels) {
   const RouteCase cases[] = {

@@ -399,4 +399,29 @@ std::size_t NoCaseHash::operator()(std::string_view s) const noexcept {
   return static_cast<std::size_t>(h);
 }
 
+std::string EscapeMarkup(std::string_view text, MarkupEscape how) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '"': out += "&quot;"; break;
+      case '>': out += how.greaterThan ? "&gt;" : ">"; break;
+      case '\'':
+        out += how.apostrophe == MarkupEscape::Apostrophe::Numeric ? "&#39;"
+               : how.apostrophe == MarkupEscape::Apostrophe::Named ? "&apos;"
+                                                                   : "'";
+        break;
+      case '\r': out += how.whitespaceReferences ? "&#13;" : "\r"; break;
+      case '\n': out += how.whitespaceReferences ? "&#10;" : "\n"; break;
+      case '\t': out += how.whitespaceReferences ? "&#9;" : "\t"; break;
+      default:
+        if (how.whitespaceReferences && static_cast<unsigned char>(c) < 0x20) break;
+        out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace com

@@ -163,5 +163,22 @@ TEST(StringsTest, BinaryComparisonIsByUtf16Unit) {
   }
 }
 
+TEST(StringsTest, EscapeMarkupAsEachPlaceOfMarkupWantsIt) {
+  using A = MarkupEscape::Apostrophe;
+  const std::string text = std::string("a<b>&\"c'\r\n\t") + '\x01' + kEuro;
+  struct Case {
+    MarkupEscape how;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{}, "a&lt;b&gt;&amp;&quot;c&#39;\r\n\t\x01\xE2\x82\xAC"},
+      {{.apostrophe = A::Named}, "a&lt;b&gt;&amp;&quot;c&apos;\r\n\t\x01\xE2\x82\xAC"},
+      {{.apostrophe = A::Kept, .greaterThan = false}, "a&lt;b>&amp;&quot;c'\r\n\t\x01\xE2\x82\xAC"},
+      {{.apostrophe = A::Kept, .whitespaceReferences = true}, "a&lt;b&gt;&amp;&quot;c'&#13;&#10;&#9;\xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapeMarkup(text, c.how), c.expected);
+  EXPECT_EQ(EscapeMarkup(""), "");
+}
+
 }  // namespace
 }  // namespace com

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "com/error.h"
+#include "com/strings.h"
 
 namespace xml::detail {
 namespace {
@@ -186,15 +187,8 @@ xmlAttrPtr FindAttribute(xmlNodePtr element, std::string_view name) {
 std::string Serialize(xmlNodePtr node) {
   if (node->type == XML_ATTRIBUTE_NODE) {
     // An attribute alone: name="value", as the attribute node's xml shows it.
-    std::string value = Content(node), escaped;
-    for (char c : value) {
-      switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
-      }
-    }
+    const std::string escaped = com::EscapeMarkup(
+        Content(node), {.apostrophe = com::MarkupEscape::Apostrophe::Kept, .greaterThan = false});
     return QualifiedName(node) + "=\"" + escaped + "\"";
   }
   xmlBufferPtr buf = xmlBufferCreate();

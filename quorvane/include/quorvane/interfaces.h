@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "com/guid.h"
 #include "com/object.h"
@@ -180,5 +182,33 @@ void RegisterContractClass(com::ClassRegistry& registry, std::string_view progId
     return com::ComPtr<com::IUnknown>(static_cast<com::Object*>(object.get()));
   });
 }
+
+// The part every user module shares: one object that answers IQuorvaneUserModule beside its
+// automation members, that gives the host its module name from Load and raises its errors
+// under its ProgID. A module derives from it and writes what is its own; Terminate and Execute
+// do nothing until a module overrides them.
+class UserModuleObject : public com::Object, public IQuorvaneUserModule {
+ public:
+  QUORVANE_UNKNOWN_FROM_OBJECT
+  std::string_view ErrorSource() const override { return progId_; }
+  const std::string& ModuleName() const { return name_; }
+
+  HRESULT Load(std::string& hostname) override {
+    hostname = name_;
+    return com::S_OK;
+  }
+  HRESULT Terminate() override { return com::S_OK; }
+  HRESULT Execute(const std::string&, com::IDispatch*) override { return com::S_OK; }
+
+ protected:
+  UserModuleObject(std::string name, std::string progId) : name_(std::move(name)), progId_(std::move(progId)) {}
+  HRESULT QueryExtra(const com::IID& iid, void** out) override {
+    QUORVANE_ANSWER_INTERFACE(IQuorvaneUserModule, iid, out)
+    return com::E_NOINTERFACE;
+  }
+
+ private:
+  std::string name_, progId_;
+};
 
 }  // namespace quorvane

@@ -28,25 +28,19 @@ class HelpServices : public com::Object {
   bool IsStopWord(const std::string& word) const;
 };
 
-class HelpModuleStub : public com::Object, public quorvane::IQuorvaneUserModule {
+class HelpModuleStub : public quorvane::UserModuleObject {
  public:
-  QUORVANE_UNKNOWN_FROM_OBJECT
+  HelpModuleStub() : quorvane::UserModuleObject("help", "QVHELP_1_12.HelpModuleStub") {}
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "QVHELP_1_12.HelpModuleStub"; }
 
-  com::HRESULT Load(std::string& hostname) override;
   com::HRESULT Initialize(com::IDispatch* application, com::IDispatch* context) override;
   com::HRESULT Terminate() override;
   com::HRESULT Navigate(const std::string& url, bool& saveTask) override;
   com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
-  com::HRESULT Execute(const std::string& url, com::IDispatch* queryString) override;
 
   // The pane's content for a help path; `item` reads one of the help task's query items.
   static std::string ContentFor(const HelpLibrary& library, const std::string& path,
                                 const std::function<std::string(const std::string&)>& item);
-
- protected:
-  com::HRESULT QueryExtra(const com::IID& iid, void** out) override;
 
  private:
   std::vector<std::filesystem::path> Folders() const;

@@ -114,19 +114,8 @@ bool Online() { return com::Get(Globals::GetApp(), "Online").ToBool(); }
 }  // namespace HostShell
 
 std::string HtmlEscape(std::string_view text, bool xmlApostrophe) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += xmlApostrophe ? "&apos;" : "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+  using A = com::MarkupEscape::Apostrophe;
+  return com::EscapeMarkup(text, {.apostrophe = xmlApostrophe ? A::Named : A::Numeric});
 }
 
 bool IsSafeId(std::string_view id) {

@@ -20,20 +20,9 @@ LoaderFunctions& Loader::Functions() {
   return *functions_;
 }
 
-com::HRESULT Loader::QueryExtra(const com::IID& iid, void** out) {
-  QUORVANE_ANSWER_INTERFACE(quorvane::IQuorvaneUserModule, iid, out)
-  return com::E_NOINTERFACE;
-}
-
 const com::DispatchTable& Loader::Table() const {
   static const auto table = com::DispatchTable::Build<Loader>("Loader").Done();
   return table;
-}
-
-com::HRESULT Loader::Load(std::string& hostname) {
-  name_ = "loader";
-  hostname = name_;
-  return com::S_OK;
 }
 
 com::HRESULT Loader::Navigate(const std::string&, bool& saveTask) {

@@ -35,11 +35,6 @@ std::string RequiredAttr(const xml::Node& node, const char* name) {
 
 }  // namespace
 
-com::HRESULT Module::QueryExtra(const com::IID& iid, void** out) {
-  QUORVANE_ANSWER_INTERFACE(quorvane::IQuorvaneUserModule, iid, out)
-  return com::E_NOINTERFACE;
-}
-
 const com::DispatchTable& Module::Table() const {
   static const auto table = com::DispatchTable::Build<Module>("Module").Done();
   return table;

@@ -6,8 +6,7 @@
 
 #include <string>
 
-#include "quorvane/interfaces.h"
-#include "com/dispatch.h"
+#include "modkit/UserModule.h"
 
 namespace com {
 class ClassRegistry;
@@ -17,32 +16,27 @@ namespace sievra {
 
 class Services;
 
-class Module : public com::Object, public quorvane::IQuorvaneUserModule {
+class Module : public modkit::UserModule {
  public:
-  QUORVANE_UNKNOWN_FROM_OBJECT
+  Module();
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "Sievra.Module"; }
 
-  com::HRESULT Load(std::string& hostname) override;
-  com::HRESULT Initialize(com::IDispatch* application, com::IDispatch* context) override;
-  com::HRESULT Terminate() override { return com::S_OK; }
-  com::HRESULT Navigate(const std::string& url, bool& saveTask) override;
   com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
-  com::HRESULT Execute(const std::string& url, com::IDispatch* queryString) override;
+  bool RunNavigate(const std::string& url) override;
 
   com::ComPtr<sievra::Services> Svc();
   void SetSvc(com::IDispatch* services);
 
  protected:
-  com::HRESULT QueryExtra(const com::IID& iid, void** out) override;
+  void OnInitialize() override;
+  void OnEvent(const std::string& key) override;
 
  private:
-  void HandleWidgetEvent();
+  void HandleWidgetEvent(const std::string& key);
   void AddSecurityZones();
 
-  std::string name_;
   com::ComPtr<sievra::Services> svc_;
-  com::Variant button_;
+  com::ComPtr<com::IDispatch> button_;
 };
 
 // The 38 named batch-update pages, in their order.

@@ -1,7 +1,8 @@
 // The scripts of a page in the source tree, for running them headless on the script host: the
 // page's own scripts and the files it includes, in page order. An include named in `includes`
-// (its src, for example "../provider/provider.js") is read from the file given there; any other is
-// read beside the page. Header-only.
+// (its src, for example "../provider/provider.js") is read from the file given there, one in the
+// same folder as a named one ("../provider/rows.js") from beside that file; any other is read
+// beside the page. Header-only.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +21,19 @@ inline std::string ReadText(const std::filesystem::path& p) {
   return s.str();
 }
 
+// Where the include `src` of `page` is read from (see above).
+inline std::filesystem::path IncludedFile(const std::filesystem::path& page, const std::string& src,
+                                          const std::map<std::string, std::filesystem::path>& includes) {
+  if (const auto named = includes.find(src); named != includes.end()) return named->second;
+  const std::string folder = src.substr(0, src.find_last_of('/') + 1);
+  if (!folder.empty())
+    for (const auto& [name, file] : includes)
+      if (name.size() > folder.size() && name.compare(0, folder.size(), folder) == 0 &&
+          name.find('/', folder.size()) == std::string::npos)
+        return file.parent_path() / src.substr(folder.size());
+  return page.parent_path() / src;
+}
+
 inline std::string PageScripts(const std::filesystem::path& page,
                                const std::map<std::string, std::filesystem::path>& includes) {
   const std::string html = ReadText(page);
@@ -30,8 +44,7 @@ inline std::string PageScripts(const std::filesystem::path& page,
     if (src.empty()) {
       code += (*it)[2].str() + "\n";
     } else {
-      const auto named = includes.find(src);
-      code += ReadText(named != includes.end() ? named->second : page.parent_path() / src) + "\n";
+      code += ReadText(IncludedFile(page, src, includes)) + "\n";
     }
   }
   return code;

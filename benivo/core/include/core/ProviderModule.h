@@ -9,9 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "com/dispatch.h"
 #include "core/ProviderServices.h"
-#include "quorvane/interfaces.h"
+#include "modkit/UserModule.h"
 
 namespace benivo {
 
@@ -22,18 +21,14 @@ bool IsWebAddress(const std::string& url);
 // modules are initialised; without one the event is fired through the add-in engine.
 void SetSecurityZonesLoader(std::function<void()> load);
 
-class ProviderModule : public com::Object, public quorvane::IQuorvaneUserModule {
+class ProviderModule : public modkit::UserModule {
  public:
-  QUORVANE_UNKNOWN_FROM_OBJECT
+  ProviderModule();
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "Benivo.ProviderModule"; }
 
-  com::HRESULT Load(std::string& hostname) override;
-  com::HRESULT Initialize(com::IDispatch* application, com::IDispatch* context) override;
-  com::HRESULT Terminate() override;
-  com::HRESULT Navigate(const std::string& url, bool& saveTask) override;
   com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
-  com::HRESULT Execute(const std::string& url, com::IDispatch* queryString) override;
+  bool RunNavigate(const std::string& url) override;
+  void RunExecute(const std::string& command, com::IDispatch* queryString) override;
 
   // Chooses the first page before sign-in: the welcome while the current identity has no name
   // of its own; else the database chosen last or the default one is opened (created on first
@@ -43,7 +38,7 @@ class ProviderModule : public com::Object, public quorvane::IQuorvaneUserModule 
   bool LoginFrameLoaded() const { return loginFrame_; }
 
  protected:
-  com::HRESULT QueryExtra(const com::IID& iid, void** out) override;
+  void OnInitialize() override;
 
  private:
   void EnsureLoginFrame();

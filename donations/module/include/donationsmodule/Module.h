@@ -9,40 +9,23 @@
 
 #include <string>
 
-#include "com/dispatch.h"
-#include "com/object.h"
-#include "quorvane/interfaces.h"
+#include "donationsmodule/DonationServices.h"
+#include "modkit/UserModule.h"
 
 namespace donations::module {
 
-class DonationServices;
 
-class Module : public com::Object, public quorvane::IQuorvaneUserModule {
+class Module : public modkit::UserModuleWith<DonationServices> {
  public:
-  QUORVANE_UNKNOWN_FROM_OBJECT
   Module();
   ~Module() override;
-  const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "DonationsModule.Module"; }
 
-  com::HRESULT Load(std::string& hostname) override;
-  com::HRESULT Initialize(com::IDispatch* application, com::IDispatch* context) override;
-  com::HRESULT Terminate() override { return com::S_OK; }
-  com::HRESULT Navigate(const std::string& url, bool& saveTask) override;
-  com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
-  com::HRESULT Execute(const std::string& url, com::IDispatch* queryString) override;
+  bool RunNavigate(const std::string& url) override;  // answers SaveTask; raises on failure
 
-  // The one public member of the class's own interface: a report entry of the chooser.
-  void AddReport(com::Variant& name, com::Variant& key, com::Variant& eventData, com::Variant& operation);
-
-  // Typed faces of the above for the module's own code and its tests.
-  com::ComPtr<DonationServices> GetServices();
-  bool RunNavigate(const std::string& url);  // answers SaveTask; raises on failure
-  void RunExecute(const std::string& url);
+  // Typed faces for the module's own code and its tests.
   const com::ComPtr<com::IDispatch>& ToolbarButton() const { return button_; }
 
   // The procedures the event dispatch calls.
-  void SetToolbarImages(const com::ComPtr<com::IDispatch>& button, const std::string& baseName);
   void UpdateToolbarAction();
   void OnSignin();
   void LoadSmartListTypes();
@@ -52,17 +35,14 @@ class Module : public com::Object, public quorvane::IQuorvaneUserModule {
   void LoadSecurityZones();
 
  protected:
-  com::HRESULT QueryExtra(const com::IID& iid, void** out) override;
+  void OnInitialize() override;
+  void OnEvent(const std::string& key) override;
 
  private:
-  void DispatchEvent();
   // The donation lists' view (made by its class name on the first smart-list event), or null
   // when the lists are not installed.
   com::IDispatch* View();
 
-  com::ComPtr<com::IDispatch> application_, context_;
-  std::string moduleName_ = "donation";
-  com::ComPtr<DonationServices> services_;
   com::ComPtr<com::IDispatch> button_;
   com::ComPtr<com::IDispatch> view_;
 };

@@ -8,17 +8,17 @@
 #include <string>
 
 #include "com/variant.h"
+#include "procedures/code_lists.h"
 #include "procedures/saved_lists.h"
 
 namespace donors::module {
 
 namespace modModule {
-// The item-list factory and the saved list's count are the shared procedures
-// (procedures/saved_lists.h), which the donations module calls too.
+// The item-list factory, the saved list's count and the code-list lookup are the shared
+// procedures (procedures/saved_lists.h, procedures/code_lists.h), which the other modules call too.
+using benivo::modModule::GetCodeValue;
 using benivo::modModule::NewItemList;
 using benivo::modModule::UpdateDonorListCount;
-// The Value of the code list entry whose id reads exactly `codeId`, or Empty.
-com::Variant GetCodeValue(const com::Variant& listKey, const com::Variant& codeId);
 }  // namespace modModule
 
 namespace modCommon {

@@ -39,6 +39,18 @@ int CompareNoCase(std::string_view a, std::string_view b) noexcept;
 // Ordering by UTF-16 code unit (binary comparison of the language).
 int CompareBinary(std::string_view a, std::string_view b) noexcept;
 
+// Text put into HTML or XML markup: '&', '<', '"' always become references, '>' and the
+// apostrophe as the options say; with `whitespaceReferences` carriage return, line feed and tab
+// become numeric references and the other control characters are dropped (they cannot stand in
+// XML text).
+struct MarkupEscape {
+  enum class Apostrophe { Kept, Numeric, Named };  // ', &#39; or &apos;
+  Apostrophe apostrophe = Apostrophe::Numeric;
+  bool greaterThan = true;
+  bool whitespaceReferences = false;
+};
+std::string EscapeMarkup(std::string_view text, MarkupEscape how = {});
+
 struct NoCaseLess {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const noexcept { return CompareNoCase(a, b) < 0; }

@@ -11,29 +11,22 @@
 
 namespace qvml {
 
-class Loader : public com::Object, public quorvane::IQuorvaneUserModule {
+class Loader : public quorvane::UserModuleObject {
  public:
-  QUORVANE_UNKNOWN_FROM_OBJECT
+  Loader() : quorvane::UserModuleObject("loader", "QVML_1_12.Loader") {}
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "QVML_1_12.Loader"; }
 
-  com::HRESULT Load(std::string& hostname) override;
   com::HRESULT Initialize(com::IDispatch* application, com::IDispatch* context) override;
-  com::HRESULT Terminate() override { return com::S_OK; }
   com::HRESULT Navigate(const std::string& url, bool& saveTask) override;
   com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
   com::HRESULT Execute(const std::string& url, com::IDispatch* queryString) override;
 
   LoaderFunctions& Functions();
 
- protected:
-  com::HRESULT QueryExtra(const com::IID& iid, void** out) override;
-
  private:
   void Start(com::IDispatch* context);
   void RegisterSecurityZone();
 
-  std::string name_;
   com::ComPtr<LoaderFunctions> functions_;
 };
 

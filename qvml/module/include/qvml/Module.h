@@ -15,11 +15,12 @@
 
 namespace qvml {
 
-class Module : public com::Object, public quorvane::IQuorvaneUserModule {
+// Its name is its definition's key, which the host knows before it creates the module: Load
+// is never asked of it.
+class Module : public quorvane::UserModuleObject {
  public:
-  QUORVANE_UNKNOWN_FROM_OBJECT
+  Module() : quorvane::UserModuleObject("", "QVML_1_12.Module") {}
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "QVML_1_12.Module"; }
 
   com::HRESULT Load(std::string& hostname) override;
   com::HRESULT Initialize(com::IDispatch* application, com::IDispatch* context) override;
@@ -35,9 +36,6 @@ class Module : public com::Object, public quorvane::IQuorvaneUserModule {
 
   // The window style of a definition's `style` words.
   static std::int32_t WindowStyle(const std::optional<std::string>& words);
-
- protected:
-  com::HRESULT QueryExtra(const com::IID& iid, void** out) override;
 
  private:
   void DoInitialize(com::IDispatch* context);
