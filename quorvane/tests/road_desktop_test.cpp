@@ -121,11 +121,14 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   // A menu, and another program's window over the page, leave nothing behind when they close:
   // the shell shows just what it showed before, once it has settled (the status bar's check of
   // the connection has ended).
+  // Settled is three seconds without a change.
   GdkPixbuf* settled = nullptr;
-  for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
+  for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
     if (settled) g_object_unref(settled);
     settled = CaptureScreenOver(shell);
     ASSERT_TRUE(settled);
+    std::this_thread::sleep_for(1500ms);
+    if (PixelsChanged(shell, settled) != 0) continue;
     std::this_thread::sleep_for(1500ms);
     if (PixelsChanged(shell, settled) == 0) break;
   }
@@ -265,7 +268,8 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
       return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
     };
     EXPECT_EQ(pixel(after.width - 30, after.height / 2), kPage) << "the page does not reach the window's right";
-    EXPECT_EQ(pixel(after.width / 2, after.height - 60), kPage) << "the page does not reach the window's bottom";
+    // The page's left column, clear of whatever the page lays out at its bottom.
+    EXPECT_EQ(pixel(20, after.height - 60), kPage) << "the page does not reach the window's bottom";
     g_object_unref(shot);
   }
 
