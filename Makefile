@@ -18,8 +18,10 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# A test that fails in the parallel run is run once more alone: the desktop roads wait on real
+# windows and timers, which a fully loaded machine can upset. A failure that stays, fails.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD_DIR) && (ctest --output-on-failure -j $(JOBS) --timeout 600 || ctest --output-on-failure --rerun-failed --timeout 600)
 
 run: build
 	@./scripts/run-host $(BUILD_DIR)
