@@ -246,16 +246,8 @@ TEST_F(DeleteMergeTest, ALockOfAnotherLiveProgramRefusesTheMergeAndChangesNothin
   auto to = SavedDonor("Lo", "To");
   Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount) VALUES (" + N(from->Id()) + ", 0, 5)");
   const std::string before = Dump();
-  testing_support::LockHolderProcess holder([&](const std::function<void(bool)>& hold) {
-    auto other = com::MakeObject<benivo::DocumentProvider>();
-    other->SetDocumentType(0, true);
-    other->Load((dir / "donors.bds").string(), "Ada");
-    other->OpenDataStore();
-    com::Variant message(std::string("held"));
-    com::Variant lock = com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), to->Id(), message);
-    hold(com::Get(lock, "Locked").ToBool());
-  });
-  ASSERT_TRUE(holder.Holding());
+  auto holder = HoldDonorElsewhere(to->Id());
+  ASSERT_TRUE(holder->Holding());
   com::Variant text;
   auto merge = [&] { return manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool(); };
   auto locks = [&] { return Scalar("SELECT COUNT(*) FROM INTERNAL_locks").ToInt32(); };
@@ -263,8 +255,8 @@ TEST_F(DeleteMergeTest, ALockOfAnotherLiveProgramRefusesTheMergeAndChangesNothin
   EXPECT_NE(LastError().find("is currently being edited by"), std::string::npos) << LastError();
   EXPECT_EQ(Dump(), before);
   EXPECT_EQ(locks(), 1);
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks WHERE [process] = " + std::to_string(holder.Pid())).ToInt32(), 1);
-  holder.Kill();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks WHERE [process] = " + std::to_string(holder->Pid())).ToInt32(), 1);
+  holder->Kill();
   EXPECT_TRUE(merge()) << LastError();
   EXPECT_NE(Dump(), before);
   EXPECT_EQ(locks(), 0);

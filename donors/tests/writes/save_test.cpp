@@ -215,16 +215,8 @@ TEST_F(SaveTest, AnotherProgramsLockOnTheDonorRefusesTheEditUntilItIsGone) {
   com::Put(record, "FName", "First");
   ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
   EXPECT_EQ(locks(), 0) << "the save lets its lock go";
-  testing_support::LockHolderProcess holder([&](const std::function<void(bool)>& hold) {
-    auto other = com::MakeObject<benivo::DocumentProvider>();
-    other->SetDocumentType(0, true);
-    other->Load((dir / "donors.bds").string(), "Ada");
-    other->OpenDataStore();
-    com::Variant message(std::string("held"));
-    com::Variant lock = com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), donor->Id(), message);
-    hold(com::Get(lock, "Locked").ToBool());
-  });
-  ASSERT_TRUE(holder.Holding());
+  auto holder = HoldDonorElsewhere(donor->Id());
+  ASSERT_TRUE(holder->Holding());
   com::Put(record, "FName", "Typed");
   EXPECT_FALSE(Save(*donor).ToBool());
   EXPECT_NE(LastError().find("This donor is currently being edited by "), std::string::npos) << LastError();
@@ -232,7 +224,7 @@ TEST_F(SaveTest, AnotherProgramsLockOnTheDonorRefusesTheEditUntilItIsGone) {
   EXPECT_EQ(Scalar("SELECT fName" + where).ToString(), "First");
   EXPECT_EQ(com::Get(record, "FName").ToString(), "Typed") << "what was typed stays for the next try";
   EXPECT_EQ(locks(), 1) << "only the holder's row";
-  holder.Kill();
+  holder->Kill();
   EXPECT_TRUE(Save(*donor).ToBool()) << LastError();
   EXPECT_EQ(Scalar("SELECT fName" + where).ToString(), "Typed");
   EXPECT_EQ(locks(), 0) << "the stale row was taken over and let go";

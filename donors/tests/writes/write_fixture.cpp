@@ -784,4 +784,17 @@ std::vector<std::string> WriteFixture::RaceTwoEdits(
   });
 }
 
+std::unique_ptr<testing_support::LockHolderProcess> WriteFixture::HoldDonorElsewhere(std::int32_t id) {
+  const std::string path = (dir / "donors.bds").string();
+  return std::make_unique<testing_support::LockHolderProcess>([path, id](const std::function<void(bool)>& hold) {
+    auto other = com::MakeObject<benivo::DocumentProvider>();
+    other->SetDocumentType(0, true);
+    other->Load(path, "Ada");
+    other->OpenDataStore();
+    com::Variant message(std::string("held"));
+    com::Variant lock = com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), id, message);
+    hold(com::Get(lock, "Locked").ToBool());
+  });
+}
+
 }  // namespace donors::writetest

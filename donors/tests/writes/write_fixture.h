@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "com/collection.h"
 #include "com/dispatch.h"
 #include "com/object.h"
+#include "testing/lock_holder_process.h"
 
 namespace donors::writetest {
 
@@ -101,6 +103,10 @@ class WriteFixture : public testing::HostFixture {
   // A save without the last-action columns keeps them, yet moves the row's stamp on, so a
   // record read before it is refused.
   void SaveWithoutLastActionMovesTheStamp();
+
+  // Another process of this computer, with a document of its own on the file, holding donor
+  // `id`'s record lock until the holder goes.
+  std::unique_ptr<testing_support::LockHolderProcess> HoldDonorElsewhere(std::int32_t id);
 
   // Two processes read donor `id` through documents of their own (`open`), wait for each other,
   // change its first name and save at once; their answers ("1" saved, "0" refused) in order.
