@@ -116,7 +116,7 @@ std::vector<std::string> JetRefresh() {
           " GROUP BY g.DonorId) AS s "
           "ON s.DonorId = d.id) LEFT JOIN (" + kGroupIds + " GROUP BY dg.FKdonorId) AS gr ON gr.FKdonorId = d.id) "
           "LEFT JOIN (" + kMailing + " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = d.id",
-      "DELETE FROM donor_ext_aggregates WHERE FKDonorId NOT IN (SELECT n.FKDonorId FROM " + work + " AS n)",
+      "DELETE FROM donor_ext_aggregates WHERE FKDonorId NOT IN (SELECT d.id FROM donor_donors AS d)",
       "UPDATE donor_ext_aggregates AS a INNER JOIN " + work + " AS n ON n.FKDonorId = a.FKDonorId SET " + sets +
           " WHERE " + differs,
       "INSERT INTO donor_ext_aggregates (" + list + ") SELECT " + values + " FROM " + work +
