@@ -73,6 +73,8 @@ std::vector<std::string> JetRefresh() {
     const char* value;
     bool nullable;
   };
+  // IIf over Is Null rather than Nz: the engine answers it itself, without a call into the
+  // program for each of a million values.
   const Column columns[] = {
       {"TotalDonations", "IIf(s.Total Is Null, 0, s.Total)", false},
       {"NumberDonations", "IIf(s.Num Is Null, 0, s.Num)", false},
