@@ -1,7 +1,10 @@
 // The donors benchmark: on a generated database (1,000,000 donors and 3,000,000 gifts unless
-// told otherwise: --donors=N --gifts=M --engines=jet,pg; --load-only for profiling the load; --keep keeps the databases) it times loading one donor by id, the
-// search by a name prefix for the first 50 donors, and the aggregates refresh, each against the
-// same statements run by hand on the engine in the same run, and prints the times and ratios.
+// told otherwise: --donors=N --gifts=M --engines=jet,pg) it times loading one donor by id and
+// the search by a name prefix for the first 50 donors against the same statements run by hand
+// on the engine, and the aggregates refresh against its plain form, in the same run, and prints
+// the times and ratios. --load-only times the load alone (for profiling), --refresh-only the
+// refresh alone; --keep keeps the generated databases, --jet-file=PATH uses a copy of a kept
+// Jet file instead of generating one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
