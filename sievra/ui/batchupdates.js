@@ -252,5 +252,7 @@ function navNextUpdate() {
     var list = pageList;
     done.appendChild(button('Open the SmartList', function () { go('quorvane://sievra/list-browse-list?id=' + list.id); }));
     done.appendChild(button('Another Batch Update', function () { go(kPages); }));
+    // Each record changed has its history entry, as its own save would write it.
+    if (changed) done.appendChild(button('See the History', function () { go('quorvane://donor/manage-benivo-history'); }));
   } catch (e) { showError(e); }
 }
