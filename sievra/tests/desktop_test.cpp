@@ -293,6 +293,18 @@ class SievraDesktop : public ProgramRoad {
     Keep(shell, prefix + "-no-list.png");
   }
 
+  // The `index`-th button (from 0) of the row under a batch update's message: "Open the
+  // SmartList", "Another Batch Update", "See the History"; its middle, to click.
+  std::optional<Point> DoneButton(int index) {
+    auto at = WaitForColour(shell, kAction, 5s, 8, kBelowBars);
+    if (!at) return std::nullopt;
+    // Along the buttons' top edge, above their captions: a button ends where the colour does.
+    Point p{at->x + 4, at->y + 1};
+    for (int i = 0; i < index; ++i) p.x = RunEnd(shell, kAction, p) + 12;
+    if (RunEnd(shell, kAction, p) <= p.x) return std::nullopt;  // no button there
+    return Point{p.x, at->y + 7};
+  }
+
   // On the list choice with no list yet: "New SmartList" (the page's blue button), Donors, OK;
   // Last Name "Lov"; saved as "Lov names", which comes back to the choice with it chosen.
   void ListFromTheChoice(const std::string& prefix) {
@@ -565,12 +577,10 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
   // "Another Batch Update": "Change Member Since" (six below the first choice, by the arrow
   // keys), Next: the same list. An impossible date is answered in words; 3/15/2024 is set on
   // the list's two donors only.
-  // (the blue button below "Open the SmartList").
-  auto openList = WaitForColour(shell, kAction, 5s, 8, kBelowBars);
-  ASSERT_TRUE(openList);
-  auto another = WaitForColour(shell, kAction, 5s, 8, openList->y + 24);
+  // (the blue button beside "Open the SmartList").
+  auto another = DoneButton(1);
   ASSERT_TRUE(another);
-  Click(shell, {another->x, another->y + 6});
+  Click(shell, *another);
   ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates.htm", 2, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
@@ -604,11 +614,9 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
 
   // "Another Batch Update": "Change Profile" (nine below the first choice), Next: the same list.
   // Next without a profile is answered in words; "Household Profile" is given to the two.
-  openList = WaitForColour(shell, kAction, 5s, 8, kBelowBars);
-  ASSERT_TRUE(openList);
-  another = WaitForColour(shell, kAction, 5s, 8, openList->y + 24);
+  another = DoneButton(1);
   ASSERT_TRUE(another);
-  Click(shell, {another->x, another->y + 6});
+  Click(shell, *another);
   ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates.htm", 3, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
@@ -669,7 +677,7 @@ TEST_F(SievraDesktop, ABatchUpdateLeavesTheDonorAnotherProgramHoldsAndShowsTheHi
     app->security->currentUser = com::MakeObject<hostdouble::User>();
     app->security->currentUser->userId = grace;
     app->security->currentUser->name = "Grace Hopper";
-    modQuorvane::SetApplication(app);
+    benivo::modQuorvane::SetApplication(app);
     auto store = com::MakeObject<benivo::DataStoreJet>();
     store->Attach(path);
     store->Connect();
@@ -711,15 +719,10 @@ TEST_F(SievraDesktop, ABatchUpdateLeavesTheDonorAnotherProgramHoldsAndShowsTheHi
             "Edited donor \"Lovell, Jim\"");
   EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM INTERNAL_locks"), "1") << "only the holder's row";
 
-  // "See the History": the third blue button of the message, after "Open the SmartList" and
-  // "Another Batch Update".
-  auto openList = WaitForColour(shell, kAction, 5s, 8, kBelowBars);
-  ASSERT_TRUE(openList);
-  auto another = WaitForColour(shell, kAction, 5s, 8, openList->y + 24);
-  ASSERT_TRUE(another);
-  auto history = WaitForColour(shell, kAction, 5s, 8, another->y + 24);
+  // "See the History": the third button under the message.
+  auto history = DoneButton(2);
   ASSERT_TRUE(history) << "the message has no See the History";
-  Click(shell, {history->x, history->y + 6});
+  Click(shell, *history);
   ASSERT_TRUE(WaitForLoads(road, "manage-benivo-history.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(2s);
   Keep(shell, "sievra-held-history.png");
