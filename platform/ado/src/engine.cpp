@@ -632,8 +632,10 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
   const bool rosterExisted = std::filesystem::exists(roster, ec);
   try {
     presence_ = std::make_unique<Presence>(options_.path, options_.computerName, options_.exclusive);
-  } catch (const com::ComError&) {
-    if (!options_.readOnly) throw;  // a read-only folder: read without a roster
+  } catch (const com::ComError& e) {
+    // A read-only folder: read without a roster. A file another program holds for itself is
+    // refused to readers too.
+    if (!options_.readOnly || e.description().ends_with("; file already in use.")) throw;
     presence_.reset();
   }
   OpenFile(false);
@@ -656,6 +658,8 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
       presence_.reset();
       std::filesystem::remove(roster, ec);
     }
+    if ((probe & 0xff) == SQLITE_BUSY || (probe & 0xff) == SQLITE_LOCKED)  // another program's lock outlasted the wait
+      RaiseProvider(com::E_FAIL, "Could not use '" + options_.path + "'; file already in use.");
     RaiseProvider(com::E_FAIL, notDb ? "Unrecognized database format '" + options_.path + "'."
                                      : "Could not open '" + options_.path + "': " + text);
   }
@@ -667,6 +671,10 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
     // version left in write-ahead mode goes back to the journal once nobody else has it.
     sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     Exec("PRAGMA synchronous=FULL");
+    // What a write removes is overwritten where that costs no extra writes: a deleted row (a
+    // donor's, or the reserved value the program scans the file's bytes for) does not stay
+    // readable in the page it left.
+    Exec("PRAGMA secure_delete=FAST");
   }
   Exec("PRAGMA foreign_keys=ON");
   RegisterJetFunctions(*this);
