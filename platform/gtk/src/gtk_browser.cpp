@@ -168,7 +168,11 @@ void GtkBrowser::Place() {
     GtkAllocation given;
     gtk_widget_get_allocation(panel_->View(), &given);
     if (given.width != width || given.height != height) gtk_widget_queue_resize(panel_->View());
+    if (std::exchange(refocus_, false)) GrabFocus();
   } else {
+    // Hiding the view that has the keyboard leaves its window with none: it takes it back
+    // when it shows again (a pane hidden while its next page lays out).
+    if (gtk_widget_has_focus(panel_->View())) refocus_ = true;
     gtk_widget_hide(panel_->View());
   }
 }

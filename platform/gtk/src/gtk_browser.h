@@ -108,6 +108,7 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   web::ReadyState state_ = web::ReadyState::Uninitialized;
   bool announced_ = false;  // the host's Navigate2 already fired the next BeforeNavigate2
   bool noCompletion_ = false;  // the load under way failed without a page of its own
+  bool refocus_ = false;  // hidden while it had the keyboard: takes it back when shown
   // Keys handed to the page and not yet answered, oldest first: the view hands back the ones
   // the page did not use, and those go on to the window layer.
   struct SentKey {
