@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 #include <type_traits>
+#include <vector>
 
 #include "ado/constants.h"
 #include "com/error.h"
@@ -306,11 +307,13 @@ void DataStoreBase<Derived, Manager, Lock>::MendDatabase() {
     const char* setting;
     std::function<bool()> run;
   };
-  const Step steps[] = {
+  std::vector<Step> steps = {
       {"db_mended_donor_flags", [this] { return MendColumnDefaults() >= 0; }},
       {"db_mended_user_names", [this] { return MendUniqueUserNames(); }},
-      {"db_mended_stored_queries", [this] { return MendStoredQueries(); }},
   };
+  // A server database has its procedures from its creation.
+  if constexpr (std::is_same_v<Derived, DataStoreJet>)
+    steps.push_back({"db_mended_stored_queries", [this] { return MendStoredQueries(); }});
   std::set<std::string> done;
   {
     auto rs = Self().Query("SELECT settingName FROM INTERNAL_settings WHERE settingName LIKE 'db_mended_%'");

@@ -248,6 +248,8 @@ TEST_F(TypedResultsTest, ParameterQueriesRunWithTheirArguments) {
   Jet("exec sp_pay_rename 2, 'O''Hara'");
   EXPECT_EQ(Cell("SELECT name FROM pay WHERE id = 2").ToString(), "O'Hara");
   Jet("exec sp_pay_clear");
+  com::Variant none;
+  conn_->Execute("sp_pay_clear", none, com::Variant(adCmdStoredProc));  // named alone
   // Through a command: the query by name, its arguments as the command's parameters.
   auto cmd = com::MakeObject<Command>();
   com::Variant c(cmd);
