@@ -77,8 +77,11 @@ bool DataStoreJet::ValidateDatabase(const std::string& path, std::string& messag
       probe = datastore::RetryWhileBusy([&] { return manager_->CreateOpenConnection(path_, false, {}, true); });
     } catch (const com::ComError& e) {
       if (datastore::IsBusyFile(e)) error = e.description();
+      // A protected file whose kept password this installation cannot use says why.
+      if (e.hr() == ado::DB_SEC_E_AUTH_FAILED) message = e.description();
     }
-    if (!probe && error.empty()) {
+    if (!message.empty()) {
+    } else if (!probe && error.empty()) {
       message = "This file is not a valid Benivo database. Make sure you select the correct database.";
     } else if (probe) {
       switch (datastore::ReadSettingsTableOn(*probe, true, error)) {

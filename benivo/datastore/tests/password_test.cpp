@@ -14,6 +14,7 @@
 #include "com/late.h"
 #include "crypto/secret_protector.h"
 #include "datastore/ConnectionManagerJet.h"
+#include "datastore/DataStoreJet.h"
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetPasswordStore.h"
 #include "store_fixture.h"
@@ -224,6 +225,12 @@ TEST_F(PasswordTest, AWrongReservedValueIsRefusedWithAClearMessage) {
       EXPECT_EQ(e.hr(), ado::DB_SEC_E_AUTH_FAILED);
       EXPECT_NE(e.description().find(c.message), std::string::npos) << e.description();
     }
+    std::string told;
+    auto store = com::MakeObject<DataStoreJet>();
+    store->Attach(path);
+    EXPECT_FALSE(store->IsValid(&told));
+    EXPECT_NE(told.find(c.message), std::string::npos) << told;
+    store = nullptr;
     EXPECT_TRUE(FileBytes() == before);
   }
 }
