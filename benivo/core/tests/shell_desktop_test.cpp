@@ -53,27 +53,9 @@ std::uint32_t Pixel(::Window window, Point at) {
   return rgb;
 }
 
-// How many of the toolbar's enabled buttons show: separate runs of their face's colour on the
-// toolbar row that has most of them (Help is one; More another).
+// How many of the toolbar's enabled buttons show (Help is one; More another).
 int EnabledToolbarButtons(::Window shell) {
-  GdkPixbuf* shot = Capture(shell);
-  if (!shot) return -1;
-  int most = 0;
-  for (int y = kToolbarTop; y < kToolbarBottom; ++y) {
-    int runs = 0, run = 0, lastEnd = -100;
-    for (int x = 0; x <= gdk_pixbuf_get_width(shot); ++x) {
-      const bool face = x < gdk_pixbuf_get_width(shot) && PixelOf(shot, x, y) == kButtonFace;
-      if (face) { ++run; continue; }
-      if (run >= 3) {
-        if (x - run - lastEnd > 12) ++runs;  // a new disc, not the same disc past its glyph
-        lastEnd = x;
-      }
-      run = 0;
-    }
-    most = std::max(most, runs);
-  }
-  g_object_unref(shot);
-  return most;
+  return static_cast<int>(ButtonsOfColour(shell, kButtonFace, kToolbarTop, kToolbarBottom).size());
 }
 
 // The rows of a window's picture that hold text (pixels much darker than the page), joined
