@@ -192,6 +192,11 @@ const Fn kFunctions[] = {
     {"Trim", 1, true, true, [](Args a) { return Text(TrimSpaces(a[0].ToString(), true, true)); }},
     {"LTrim", 1, true, true, [](Args a) { return Text(TrimSpaces(a[0].ToString(), true, false)); }},
     {"RTrim", 1, true, true, [](Args a) { return Text(TrimSpaces(a[0].ToString(), false, true)); }},
+    {"Chr", 1, true, true, [](Args a) {
+       const std::int32_t code = a[0].ToInt32();
+       if (code < 0 || code > 255) com::Raise(5, "Jet database engine", "Invalid procedure call or argument");
+       return Text(com::Cp1252ToUtf8(std::string(1, static_cast<char>(code))));
+     }},
     {"Space", 1, true, true, [](Args a) { return Text(std::string(static_cast<std::size_t>(Count(a[0])), ' ')); }},
     {"Format", 1, true, false, [](Args a) { return Text(JetFormat(a[0], "")); }},
     {"Format", 2, true, false, [](Args a) { return Text(JetFormat(a[0], a[1].IsNull() ? "" : a[1].ToString())); }},
