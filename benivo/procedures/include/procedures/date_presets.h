@@ -17,8 +17,6 @@ struct DatePreset {
   std::string caption, from, to, itemData;
 };
 
-inline constexpr std::size_t kDatePresetCount = 50;
-
 // The presets of the Jet dialect, or of SQL Server, in position order.
 const std::vector<DatePreset>& DatePresets(bool sqlServer);
 
