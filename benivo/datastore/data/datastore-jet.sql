@@ -1134,7 +1134,9 @@ CREATE INDEX idx_donor_donors_accountingid ON donor_donors (AccountingId);
 
 CREATE INDEX idx_donor_donors_deleted ON donor_donors ([deleted]);
 
-CREATE INDEX idx_donor_gifts_donor ON donor_gifts (DonorId, GiftDate, Id);
+-- A donor's gifts in date order, with the columns the aggregates refresh reads: the refresh's
+-- grouped pass walks this index alone, never the wide gift rows.
+CREATE INDEX idx_donor_gifts_donor ON donor_gifts (DonorId, GiftDate, Id, [deleted], pledge, Amount, Acknowledged);
 
 CREATE TABLE donor_recurring_donation_profiles (
   Id COUNTER PRIMARY KEY,
