@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "bridge_values.h"
+#include "print_job.h"
 #include "com/dispatch.h"
 #include "com/strings.h"
 #include "com/error.h"
@@ -240,6 +241,19 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(bytes);
 }
 
+}  // namespace
+
+void ServeResources(WebKitWebContext* context) {
+  static std::set<WebKitWebContext*> served;
+  if (!served.insert(context).second) return;
+  webkit_web_context_register_uri_scheme(context, "res", ServeResource, nullptr, nullptr);
+  // The program's pages link the theme's style sheets and pictures from the install tree
+  // (file:), which only pages of a local scheme may load.
+  webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(context), "res");
+}
+
+namespace {
+
 void Fail(Message& r, HRESULT hr, std::string text, std::string source = {}) {
   r.status = wire::kFailed;
   r.hr = hr;
@@ -409,10 +423,7 @@ BridgeHost::BridgeHost(Options options) : impl_(std::make_unique<Impl>()) {
     webkit_web_context_set_web_extensions_initialization_user_data(
         c, g_variant_new("(ss)", impl->socketPath.c_str(), impl->options.ownFolder.c_str()));
   }), impl_.get());
-  webkit_web_context_register_uri_scheme(ctx, "res", ServeResource, nullptr, nullptr);
-  // The program's pages link the theme's style sheets and pictures from the install tree
-  // (file:), which only pages of a local scheme may load.
-  webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(ctx), "res");
+  ServeResources(ctx);
   if (geteuid() != 0) {
     webkit_web_context_add_path_to_sandbox(ctx, impl_->folder.c_str(), FALSE);
     webkit_web_context_add_path_to_sandbox(ctx, impl_->options.extensionFolder.c_str(), TRUE);
