@@ -343,7 +343,7 @@ function requestWidgetContent(w, index, body) {
 // program is free for the user's first clicks.
 var widgetWatch = null, widgetFills = [];
 function whenShown(box, fill) {
-  if (typeof IntersectionObserver !== 'function') { fill(); return; }
+  if (typeof IntersectionObserver !== 'function') { fillInTurn(box, fill); return; }
   if (!widgetWatch)
     widgetWatch = new IntersectionObserver(function (entries) {
       entries.forEach(function (entry) {
@@ -353,11 +353,42 @@ function whenShown(box, fill) {
         if (at < 0) return;
         var run = widgetFills[at + 1];
         widgetFills.splice(at, 2);
-        run();
+        fillInTurn(entry.target, run);
       });
     }, { rootMargin: '120px 0px' });
   widgetFills.push(box, fill);
   widgetWatch.observe(box);
+}
+
+// Boxes are filled one after the other: the next one starts once the pages of the one before
+// have loaded and its module was asked for its content (or after WIDGET_TURN_MS at most), and
+// the page lets the program go between two. A screen of widgets loading at once would keep the
+// program serving their pages' calls while the other panes (the help pane, a menu's command)
+// wait for it.
+var WIDGET_TURN_MS = 5000;
+var widgetTurns = [], widgetTurnBusy = false;
+function fillInTurn(box, fill) {
+  widgetTurns.push({ box: box, fill: fill });
+  if (!widgetTurnBusy) nextWidgetTurn();
+}
+function nextWidgetTurn() {
+  var turn = widgetTurns.shift();
+  if (!turn) { widgetTurnBusy = false; return; }
+  widgetTurnBusy = true;
+  var ended = false, timer = null;
+  var end = function () {
+    if (ended) return;
+    ended = true;
+    if (timer) clearTimeout(timer);
+    setTimeout(nextWidgetTurn, 0);
+  };
+  try { turn.fill(); } catch (e) { end(); return; }
+  var frames = turn.box.getElementsByTagName('iframe'), waiting = frames.length;
+  if (!waiting) { end(); return; }
+  timer = setTimeout(end, WIDGET_TURN_MS);
+  // After the box's own load handlers (its module's content is asked from a timer they start).
+  for (var i = 0; i < frames.length; i++)
+    frames[i].addEventListener('load', function () { if (--waiting === 0) setTimeout(end, 0); });
 }
 
 function layoutWidgets(force) {
