@@ -241,6 +241,17 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(bytes);
 }
 
+// quorvane: addresses are the program's commands. The browser hands a page's navigation to
+// one to the program's navigation and never lets the engine load it, so the engine's loader
+// gives a page nothing from them (a picture or script naming one fails).
+void RefuseCommand(WebKitURISchemeRequest* request, gpointer) {
+  GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED,
+                              "%s is a command of the program, not a page or a resource",
+                              webkit_uri_scheme_request_get_uri(request));
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
 }  // namespace
 
 void ServeResources(WebKitWebContext* context) {
@@ -424,6 +435,10 @@ BridgeHost::BridgeHost(Options options) : impl_(std::make_unique<Impl>()) {
         c, g_variant_new("(ss)", impl->socketPath.c_str(), impl->options.ownFolder.c_str()));
   }), impl_.get());
   ServeResources(ctx);
+  // The program's commands: only a frame that may load its local pages may even ask for one,
+  // so a remote page, or a remote frame inside one of the program's pages, cannot.
+  webkit_web_context_register_uri_scheme(ctx, "quorvane", RefuseCommand, nullptr, nullptr);
+  webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(ctx), "quorvane");
   if (geteuid() != 0) {
     webkit_web_context_add_path_to_sandbox(ctx, impl_->folder.c_str(), FALSE);
     webkit_web_context_add_path_to_sandbox(ctx, impl_->options.extensionFolder.c_str(), TRUE);
