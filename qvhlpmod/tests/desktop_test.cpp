@@ -152,8 +152,8 @@ TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
   ASSERT_NE(preview, 0u) << "no print preview on the display";
   std::this_thread::sleep_for(1s);
   Keep(preview, "preview");
-  Click(preview, {123, 22});  // its Close button
-  if (!WaitUntilOnlyShell()) Click(preview, {123, 22});
+  PressCloseBox(preview);  // its window closed, as its Close button does
+  if (!WaitUntilOnlyShell()) PressCloseBox(preview);
   EXPECT_TRUE(WaitUntilOnlyShell()) << "the print preview stayed";
 
   // File > Sign Out, then the signed-out page's Sign In.
