@@ -22,6 +22,7 @@
 #include "shell/WebpanelHandler.h"
 #include "com/strings.h"
 #include "com/late.h"
+#include "win/instance.h"
 #include "win/queue.h"
 #include "win/system.h"
 #include "win/ui.h"
@@ -320,6 +321,13 @@ com::HRESULT ContinueShutdown(bool, bool force) {
     win::ShowWindow(host.shellWindow, win::SW_MINIMIZE);
     win::ShowWindow(host.shellWindow, win::SW_HIDE);
   } else {
+    // From here the program only ends, which can take seconds: a start made meanwhile must run
+    // on its own rather than hand itself over to this instance and end with it.
+    win::UnpublishWindowClass(ShellWindowClass());
+    if (host.runningObjectRegistered) {
+      win::RevokeRunningObject(host.runningObjectCookie);
+      host.runningObjectRegistered = false;
+    }
     host.calls.releaseApplicationReference();
   }
   host.busyGate.Leave();

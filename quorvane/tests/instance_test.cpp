@@ -1,6 +1,6 @@
 // The host program as processes: a run that stops by itself (also after a fraction of a
 // second), a second start that hands over to the first instance, which then stops cleanly on
-// SIGTERM, signals ending the program in order within two seconds without a stale socket, two
+// SIGTERM, a start while the first is ending running on its own, signals ending the program in order within two seconds without a stale socket, two
 // homes on one runtime folder running side by side, a fatal start-up error ending with a
 // failure status and the folder it names, and a damaged registry file reported and kept aside.
 #include <gtest/gtest.h>
@@ -34,6 +34,23 @@ TEST_F(HostProgram, ASecondStartHandsOverToTheFirst) {
   first.Signal(SIGTERM);
   EXPECT_EQ(first.WaitExit(), 0);
   EXPECT_NE(first.Stderr().find("QUORVANE:APP:Releasing resources"), std::string::npos);
+}
+
+// A start made while the first instance is still ending (its modules take seconds to stop)
+// does not hand itself over to it: it comes up on its own and stays when the first has gone.
+TEST_F(HostProgram, AStartWhileTheFirstIsEndingRunsOnItsOwn) {
+  HostProcess first(home, "ending", "0", false, {"QVTEST_SLOW_TERMINATE=1500"});
+  ASSERT_TRUE(first.WaitFor("QUORVANE:SHELL:Shell started")) << first.Stderr();
+  first.Signal(SIGTERM);
+  ASSERT_TRUE(first.WaitFor("QUORVANE:APP:Shutdown will continue")) << first.Stderr();
+
+  HostProcess second(home, "after", "0");
+  ASSERT_TRUE(second.WaitFor("QUORVANE:SHELL:Shell started")) << second.Stderr();
+  EXPECT_EQ(first.WaitExit(10s), 0);
+  EXPECT_EQ(first.Stderr().find("Another start asked this instance"), std::string::npos) << first.Stderr();
+  second.Signal(SIGTERM);
+  EXPECT_EQ(second.WaitExit(5s), 0) << second.Stderr();
+  EXPECT_EQ(LeftInRuntime(home / "runtime"), "");
 }
 
 // A signal to end goes the ordinary way (the shell's close, the provider told, the release)

@@ -89,11 +89,21 @@
         p.presets.forEach((caption, i) => { const o = document.createElement('option'); o.value = i; o.textContent = caption; combo.appendChild(o); });
         combo.selectedIndex = p.curSel; combo.dataset.key = 'Combobox1';
         combo.addEventListener('change', () => this.input('Combobox1', combo.selectedIndex, ''));
-        label('UnitNumberLabel'); entry('UnitNumber');
+        label('UnitNumberLabel');
+        const count = entry('UnitNumber');
         const go = p.labels.GoButton;
         const goButton = el('button', 'bv-qbd-button', go.caption); goButton.disabled = !go.enabled; goButton.dataset.key = 'GoButton';
         if (!go.shown) goButton.style.display = 'none';
-        goButton.addEventListener('click', () => this.input('GoButton', 0, 0));
+        // The count reaches the control when it is left; Go is there to be clicked straight after
+        // typing it. So a typed count offers Go at once, and a press on Go keeps the keyboard in
+        // the count (leaving it would draw the panel anew under the click): the click takes the
+        // count with it.
+        if (go.shown) count.addEventListener('input', () => { goButton.disabled = count.value.trim() === ''; });
+        goButton.addEventListener('mousedown', ev => ev.preventDefault());
+        goButton.addEventListener('click', () => {
+          if (count.isConnected && count.value !== p.entries.UnitNumber.text) this.input('UnitNumber', 0, count.value);
+          this.input('GoButton', 0, 0);
+        });
         options('DateRadio');
         entry('DateEdit1'); label('DateLabel'); entry('DateEdit2');
         const l = el('label', 'bv-qbd-option');

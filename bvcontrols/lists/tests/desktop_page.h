@@ -135,6 +135,21 @@ class DesktopPage : public ::testing::Test {
     gtk::SaveWindowPng(GTK_WIDGET(gtk::DesktopWindowOf(top)), std::string(BV_BVCONTROLS_ARTEFACTS) + "/" + name);
   }
 
+  // The control's view: the web view among the test window's widgets.
+  GtkWidget* PageView() {
+    std::vector<GtkWidget*> open{GTK_WIDGET(gtk::DesktopWindowOf(top))};
+    while (!open.empty()) {
+      GtkWidget* w = open.back();
+      open.pop_back();
+      if (std::string(G_OBJECT_TYPE_NAME(w)) == "WebKitWebView") return w;
+      if (!GTK_IS_CONTAINER(w)) continue;
+      GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+      for (GList* c = children; c; c = c->next) open.push_back(GTK_WIDGET(c->data));
+      g_list_free(children);
+    }
+    return nullptr;
+  }
+
   win::Desktop desktop;
   Host host;
   win::HWND top{};

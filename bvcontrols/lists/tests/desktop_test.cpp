@@ -13,6 +13,7 @@
 #include "ado/client_recordset.h"
 #include "bvcontrols/SmartListView.h"
 #include "desktop_page.h"
+#include "gtk/synthetic_input.h"
 #include "xml/document.h"
 
 namespace bvcontrols::test {
@@ -135,6 +136,10 @@ function TypeUnits(n) {
   return 'ok';
 }
 function Go() { document.querySelectorAll('.bv-qbd-button')[0].click(); return 'ok'; }
+function Middle(selector) {
+  var r = document.querySelector(selector).getBoundingClientRect();
+  return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2);
+}
 function Sentence() { return document.getElementById('sentence').textContent; }
 function Context() { return QB1.GetContext(); }
 </script></body></html>)";
@@ -152,6 +157,29 @@ TEST_F(DesktopPage, TheCriterionEditorDrawsItsDatePanelAndTakesAUnitCount) {
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence").rfind("Gift date is 'All Dates'", 0) == 0; }, 20000)) << Text("Sentence");
   Call("Pick", Variant(std::int32_t{24}));  // "Last X Days"
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence") == "Gift date is 'Last X Days' (0 days)"; }, 10000)) << Text("Sentence");
+
+  // As the user does it: a click in the count, a number typed, and a click straight on Go,
+  // which the count of 0 had disabled.
+  GtkWidget* view = PageView();
+  ASSERT_NE(view, nullptr);
+  auto clickOn = [&](const char* selector) {
+    const std::string at = Text("Middle", Variant(selector));
+    const int x = std::stoi(at), y = std::stoi(at.substr(at.find(',') + 1));
+    // A hand's click: the page hears the press before the release.
+    gtk::SendButton(view, true, 1, x, y);
+    gtk::RunUntil([] { return false; }, 150);
+    gtk::SendButton(view, false, 1, x, y);
+    gtk::RunUntil([] { return false; }, 300);
+  };
+  clickOn("input[name=UnitNumber]");
+  for (unsigned key : {GDK_KEY_End, GDK_KEY_BackSpace, GDK_KEY_4, GDK_KEY_5}) {
+    gtk::SendKey(view, key);
+    gtk::SendKey(view, key, 0, false);
+    gtk::RunUntil([] { return false; }, 100);
+  }
+  clickOn(".bv-qbd-button");
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence") == "Gift date is 'Last X Days' (45 days)"; }, 10000)) << Text("Sentence");
+
   Call("TypeUnits", Variant("30"));
   Call("Go");
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence") == "Gift date is 'Last X Days' (30 days)"; }, 10000)) << Text("Sentence");

@@ -2,7 +2,9 @@
 // tests can see what the host parsed.
 #include "TestModules.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "com/enum.h"
 #include "com/late.h"
@@ -68,6 +70,9 @@ com::HRESULT RecordingModule::Initialize(com::IDispatch* application, com::IDisp
 
 com::HRESULT RecordingModule::Terminate() {
   Note("Terminate");
+  // A program that takes its time to end (QVTEST_SLOW_TERMINATE milliseconds per module).
+  if (const char* slow = std::getenv("QVTEST_SLOW_TERMINATE"); slow && *slow)
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(slow)));
   // A module lets go of the host's objects when it ends.
   application_.reset();
   context_.reset();
