@@ -105,8 +105,10 @@ endfunction()
 # its pictures kept in tests/artefacts of the folder's build tree (BENIVO_ARTEFACTS), the
 # program and the targets after DEPENDS built first, and so are the parts of the program's user
 # interface that exist by then. SERIAL: a road whose timing a loaded machine upsets runs alone.
+# The test's entry point sets up the private Xvfb display (platform/gtk/tests/gui_main.cpp);
+# OWN_MAIN: the source has its own (another display, a window manager).
 function(bv_add_program_desktop_test name source)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "SERIAL" "" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "SERIAL;OWN_MAIN" "" "DEPENDS")
   find_package(X11 REQUIRED)
   find_package(PkgConfig REQUIRED)
   if(NOT TARGET PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3)
@@ -118,7 +120,11 @@ function(bv_add_program_desktop_test name source)
   if(arg_SERIAL)
     set(serial SERIAL)
   endif()
-  bv_add_test(${name} SOURCES ${source}
+  set(main "${CMAKE_SOURCE_DIR}/platform/gtk/tests/gui_main.cpp")
+  if(arg_OWN_MAIN)
+    set(main)
+  endif()
+  bv_add_test(${name} SOURCES ${source} ${main}
     LIBS platform_gtk bv_testing X11::X11 X11::Xtst PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3 LABELS gui ${serial})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/quorvane/tests" "${CMAKE_SOURCE_DIR}/platform/gtk/tests")
   target_compile_definitions(${name} PRIVATE QUORVANE_EXE="$<TARGET_FILE:quorvane>" BENIVO_ARTEFACTS="${artefacts}")

@@ -13,6 +13,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "testing/program_road.h"
+#include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
 
@@ -22,13 +23,10 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-void Keep(::Window window, const char* name) { SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/" + name); }
-
 // The Settings button's disc (as its picture stores it), links, fields and the green buttons.
 constexpr std::uint32_t kSettingsButton = 0x795EAF, kAction = 0x2a4d9b, kField = 0xffffff, kGo = 0x1f7a4d;
 // The chosen radio button of the security settings.
 constexpr std::uint32_t kChosen = 0x3584E4;
-constexpr int kBelowBars = 70;
 
 class SecurityDesktop : public ProgramRoad {
  protected:
@@ -144,9 +142,3 @@ TEST_F(SecurityDesktop, ADatabaseSetToAskForPasswordsSignsInThroughThePage) {
 
 }  // namespace
 }  // namespace donors::module::testdesktop
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}
