@@ -15,6 +15,7 @@
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetTemplate.h"
 #include "donormodules/DonorHost.h"
+#include "donormodules/TestHost.h"
 #include "donors/Donor.h"
 #include "donors/DonorManage.h"
 #include "host/Document.h"
@@ -52,24 +53,16 @@ inline std::int32_t LiteralType(FieldType t) {
 class HostFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool registered = (donormodules::RegisterDoubles(), true);
-    (void)registered;
-    app = donormodules::InstallApp();
+    app = donormodules::StartTestHost();
     handler = app->handler;
     user = app->user;
     donormodules::Managers() = {};
     donormodules::CountingExtension::news = donormodules::CountingExtension::changes = 0;
-    dir = std::filesystem::temp_directory_path() /
-          ("bv-donors-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = donormodules::NewTestFolder("bv-donors");
   }
   void TearDown() override {
     doc = nullptr;
-    benivo::modQuorvane::SetApplication(nullptr);
-    benivo::modQuorvane::SetModuleContext(nullptr);
-    std::filesystem::remove_all(dir);
+    donormodules::EndTestHost(dir);
   }
 
   // A Jet database from the schema description, open as the document.

@@ -13,6 +13,7 @@
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetTemplate.h"
 #include "donormodules/DonorHost.h"
+#include "donormodules/TestHost.h"
 #include "procedures/accessors.h"
 
 namespace donations::testing {
@@ -47,14 +48,8 @@ class HostDocument : public com::Object {
 class LedgerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool registered = (donormodules::RegisterDoubles(), true);
-    (void)registered;
-    app = donormodules::InstallApp();
-    dir = std::filesystem::temp_directory_path() /
-          ("bv-donations-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    app = donormodules::StartTestHost();
+    dir = donormodules::NewTestFolder("bv-donations");
     const std::string path = (dir / "donations.bds").string();
     benivo::JetTemplate::Write(path);
     doc = com::MakeObject<benivo::DocumentProvider>();
@@ -68,9 +63,7 @@ class LedgerFixture : public ::testing::Test {
   void TearDown() override {
     hostDocument = nullptr;
     doc = nullptr;
-    benivo::modQuorvane::SetApplication(nullptr);
-    benivo::modQuorvane::SetModuleContext(nullptr);
-    std::filesystem::remove_all(dir);
+    donormodules::EndTestHost(dir);
   }
 
   void Sql(const std::string& statement) { doc->Execute(statement); }
