@@ -461,7 +461,15 @@ TEST_F(DesktopProgram, SomebodyNewIsWelcomedAndNamesThemselves) {
   Click(shell, {start->x, start->y - 3});
 
   ASSERT_TRUE(program.WaitFor("get-identity.htm", 15s)) << program.Stderr();
-  ASSERT_TRUE(FillAndSubmit(shell, "ada"));  // the name, then Next
+  // The name field has the caret when the page comes: the keys typed go into it with no click
+  // (the page's view is hidden while the next page lays out, and takes the keyboard back).
+  GdkPixbuf* form = WaitForPictureWith(shell, kCreateColour, 10s);
+  ASSERT_NE(form, nullptr) << program.Stderr();
+  const auto nameNext = FindColour(form, kCreateColour);
+  g_object_unref(form);
+  std::this_thread::sleep_for(1s);
+  Type("ada");
+  Click(shell, {nameNext->x, nameNext->y + 8});
   ASSERT_TRUE(program.WaitFor("updates.htm", 15s)) << program.Stderr();
   std::this_thread::sleep_for(1500ms);
   GdkPixbuf* updates = WaitForPictureWith(shell, kCreateColour, 10s);

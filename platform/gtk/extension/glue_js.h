@@ -158,6 +158,28 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
   }
   globalThis.Ref = Ref;
 
+  // The program's navigation takes an address, never a body, so a form that would post to one
+  // of its commands is stopped here with an error saying so; a form sent with GET reaches it
+  // with its fields in the address.
+  const COMMAND_POST = 'A form posts nothing to the program: send it with method "get"';
+  function postsToProgram(form, submitter) {
+    const method = (submitter && submitter.getAttribute('formmethod')) ||
+                   form.getAttribute('method') || 'get';
+    const action = (submitter && submitter.hasAttribute('formaction')) ? submitter.formAction
+                                                                        : form.action;
+    return method.toLowerCase() === 'post' && /^quorvane:/i.test(action);
+  }
+  document.addEventListener('submit', e => {
+    if (!postsToProgram(e.target, e.submitter)) return;
+    e.preventDefault();
+    console.error(COMMAND_POST);
+  }, true);
+  const submitForm = HTMLFormElement.prototype.submit;
+  HTMLFormElement.prototype.submit = function () {
+    if (postsToProgram(this, null)) throw new Error(COMMAND_POST);
+    return submitForm.call(this);
+  };
+
   // The host calls page functions by name, and members of page objects it holds:
   // [status, value, by-reference results, error].
   const nothing = [EMPTY, 0];

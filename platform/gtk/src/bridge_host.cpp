@@ -240,6 +240,17 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(bytes);
 }
 
+// quorvane: addresses are the program's commands. The browser hands a page's navigation to
+// one to the program's navigation and never lets the engine load it, so the engine's loader
+// gives a page nothing from them (a picture or script naming one fails).
+void RefuseCommand(WebKitURISchemeRequest* request, gpointer) {
+  GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED,
+                              "%s is a command of the program, not a page or a resource",
+                              webkit_uri_scheme_request_get_uri(request));
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
 void Fail(Message& r, HRESULT hr, std::string text, std::string source = {}) {
   r.status = wire::kFailed;
   r.hr = hr;
@@ -412,7 +423,12 @@ BridgeHost::BridgeHost(Options options) : impl_(std::make_unique<Impl>()) {
   webkit_web_context_register_uri_scheme(ctx, "res", ServeResource, nullptr, nullptr);
   // The program's pages link the theme's style sheets and pictures from the install tree
   // (file:), which only pages of a local scheme may load.
-  webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(ctx), "res");
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(ctx);
+  webkit_security_manager_register_uri_scheme_as_local(security, "res");
+  // The program's commands: only a frame that may load its local pages may even ask for one,
+  // so a remote page, or a remote frame inside one of the program's pages, cannot.
+  webkit_web_context_register_uri_scheme(ctx, "quorvane", RefuseCommand, nullptr, nullptr);
+  webkit_security_manager_register_uri_scheme_as_local(security, "quorvane");
   if (geteuid() != 0) {
     webkit_web_context_add_path_to_sandbox(ctx, impl_->folder.c_str(), FALSE);
     webkit_web_context_add_path_to_sandbox(ctx, impl_->options.extensionFolder.c_str(), TRUE);

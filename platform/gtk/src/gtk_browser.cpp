@@ -9,6 +9,7 @@
 
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "com/strings.h"
 #include "gtk/bridge_host.h"
 #include "gtk/web_panel.h"
@@ -109,6 +110,7 @@ void GtkBrowser::Attach(GtkWidget* layout) {
   g_signal_connect(panel_->View(), "load-changed", G_CALLBACK(&GtkBrowser::OnLoadChanged), this);
   g_signal_connect(panel_->View(), "decide-policy", G_CALLBACK(&GtkBrowser::OnDecidePolicy), this);
   g_signal_connect(panel_->View(), "load-failed", G_CALLBACK(&GtkBrowser::OnLoadFailed), this);
+  g_signal_connect(panel_->View(), "create", G_CALLBACK(&GtkBrowser::OnCreate), this);
   // Connected before WebKit's own handler runs, so a key the host takes never reaches the page.
   g_signal_connect(panel_->View(), "key-press-event", G_CALLBACK(&GtkBrowser::OnKeyPress), this);
   g_signal_connect(panel_->View(), "key-release-event", G_CALLBACK(&GtkBrowser::OnKeyRelease), this);
@@ -168,7 +170,11 @@ void GtkBrowser::Place() {
     GtkAllocation given;
     gtk_widget_get_allocation(panel_->View(), &given);
     if (given.width != width || given.height != height) gtk_widget_queue_resize(panel_->View());
+    if (std::exchange(refocus_, false)) GrabFocus();
   } else {
+    // Hiding the view that has the keyboard leaves its window with none: it takes it back
+    // when it shows again (a pane hidden while its next page lays out).
+    if (gtk_widget_has_focus(panel_->View())) refocus_ = true;
     gtk_widget_hide(panel_->View());
   }
 }
@@ -210,10 +216,13 @@ HRESULT GtkBrowser::Navigate2(const Variant& url, const Variant&, const Variant&
                               const Variant& postData, const Variant& headers) {
   std::string target = ToText(url);
   if (target.empty()) return Fail(com::E_INVALIDARG, "Navigate2 needs a URL");
+  // Neither is asked for by the program: its panels navigate their own page with no body.
   if (!ToText(targetFrame).empty())
-    return Fail(com::E_INVALIDARG, "No frame named \"" + ToText(targetFrame) + "\" in this browser");
+    return Fail(com::E_INVALIDARG, "This browser does not navigate the frame \"" +
+                                       ToText(targetFrame) + "\": a frame navigates from its page");
   if (!ToText(postData).empty())
-    return Fail(com::E_NOTIMPL, "This browser cannot post data with a navigation");
+    return Fail(com::E_NOTIMPL, "This browser does not post data with a navigation: a page "
+                                "posts its own forms");
   if (!panel_) return Fail(com::E_FAIL, "The browser's window is gone");
   if (handler_) {
     std::string translated;
@@ -233,18 +242,33 @@ HRESULT GtkBrowser::Navigate2(const Variant& url, const Variant&, const Variant&
 
 // Navigations the page starts itself (links, location.href) are announced here; the UI
 // process cannot tell an inner frame's from the top's, so both come with the top browser.
+// A quorvane: address is never the engine's to load, whatever asked for it (a link, a
+// location change, a form, window.open, a frame's src): it goes to the host's navigation.
 int GtkBrowser::OnDecidePolicy(void*, void* decision, int type, void* self) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
   auto* b = static_cast<GtkBrowser*>(self);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  if (const char* target = webkit_uri_request_get_uri(request);
+      target && web::ParseUrl(target).scheme == web::UrlScheme::Application) {
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    ComPtr<GtkBrowser> keep(b);
+    const char* method = webkit_uri_request_get_http_method(request);
+    b->OpenInHost(target, !webkit_navigation_action_is_redirect(action) &&
+                              (!method || g_ascii_strcasecmp(method, "GET") == 0));
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   // The engine may rewrite the address it was given (dots resolved), so the host's own
   // navigation is known by order, not by URL.
   if (b->announced_) {
     b->announced_ = false;
     return FALSE;
   }
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const char* uri = webkit_uri_request_get_uri(request);
   std::string url = uri ? uri : "";
   ComPtr<GtkBrowser> keep(b);
   if (!b->FireBeforeNavigate(url, {})) {
@@ -252,6 +276,59 @@ int GtkBrowser::OnDecidePolicy(void*, void* decision, int type, void* self) {
     return TRUE;
   }
   return FALSE;
+}
+
+// The host's navigation takes the address as it takes a page's own call to it
+// (`window.external.Shell.Navigate`), so its route, the user's rights and its history apply.
+// Only a page of the program's own, which has window.external, hands it one. A redirect or a
+// request with a body hands it nothing: the host's navigation is an address the page asked for,
+// without a body (the bridge's page script stops a form that would post to one).
+void GtkBrowser::OpenInHost(const std::string& url, bool plainRequest) {
+  if (!plainRequest) {
+    g_message("%s is opened by the program's navigation, which takes no redirect or posted form",
+              url.c_str());
+    return;
+  }
+  if (!FireBeforeNavigate(url, {})) return;
+  ComPtr<IDispatch> external;
+  if (!panel_ || !handler_ || handler_->GetExternal(external) != com::S_OK || !external ||
+      !host_.HasExternal(panel_->PageId(), 0)) {
+    g_message("Only the program's own pages open %s", url.c_str());
+    return;
+  }
+  // Later, not inside the engine's decision: the host's navigation loads pages, waits for them
+  // and may show a message box.
+  struct Pending {
+    com::WeakRef<GtkBrowser> browser;
+    ComPtr<IDispatch> external;
+    std::string url;
+  };
+  g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
+    auto* pending = static_cast<Pending*>(data);
+    if (!pending->browser.Lock()) return G_SOURCE_REMOVE;  // the page's window went meanwhile
+    try {
+      com::Call(com::Get(pending->external, "Shell"), "Navigate", pending->url);
+    } catch (const com::ComError& e) {
+      // The host has told the user whatever it wanted to (a refused route, say).
+      g_message("The program's navigation to %s answered %s", pending->url.c_str(),
+                e.description().c_str());
+    }
+    return G_SOURCE_REMOVE;
+  }, new Pending{com::WeakRef<GtkBrowser>(this), external, url},
+                  +[](gpointer data) { delete static_cast<Pending*>(data); });
+}
+
+// window.open asks for a new view, not a navigation policy. The control opens no window of
+// its own; a command's address goes to the program's navigation like any other.
+void* GtkBrowser::OnCreate(void*, void* action, void* self) {
+  auto* b = static_cast<GtkBrowser*>(self);
+  auto* navigation = static_cast<WebKitNavigationAction*>(action);
+  const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(navigation));
+  if (target && web::ParseUrl(target).scheme == web::UrlScheme::Application) {
+    ComPtr<GtkBrowser> keep(b);
+    b->OpenInHost(target, true);
+  }
+  return nullptr;
 }
 
 void GtkBrowser::OnLoadChanged(void* view, int event, void* self) {

@@ -82,6 +82,7 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
  private:
   static void OnLoadChanged(void* view, int event, void* self);
   static int OnDecidePolicy(void* view, void* decision, int type, void* self);
+  static void* OnCreate(void* view, void* action, void* self);
   static int OnLoadFailed(void* view, int event, const char* uri, void* error, void* self);
   static int OnKeyPress(void* view, void* event, void* self);
   static int OnKeyRelease(void* view, void* event, void* self);
@@ -90,6 +91,8 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   void OnFrameLoaded(std::uint64_t frame, const std::string& location);
   HRESULT Print(bool preview, bool prompt);
   bool FireBeforeNavigate(const std::string& url, const std::string& headers);
+  // A quorvane: address the page asked for goes to the host's navigation (never the engine's).
+  void OpenInHost(const std::string& url, bool plainRequest);
   Variant DocumentProp();
   std::string LocationProp();
   com::Status Navigate2Late(const Variant& url, const Variant& flags, const Variant& targetFrame,
@@ -108,6 +111,7 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   web::ReadyState state_ = web::ReadyState::Uninitialized;
   bool announced_ = false;  // the host's Navigate2 already fired the next BeforeNavigate2
   bool noCompletion_ = false;  // the load under way failed without a page of its own
+  bool refocus_ = false;  // hidden while it had the keyboard: takes it back when shown
   // Keys handed to the page and not yet answered, oldest first: the view hands back the ones
   // the page did not use, and those go on to the window layer.
   struct SentKey {

@@ -23,12 +23,30 @@ void GtkFrame::Loaded(std::string location) {
     document_ = com::MakeObject<GtkDocument>(*top, frame_, 0, location_);
 }
 
+namespace {
+
+com::HRESULT NotAFramesOwn(std::string description) {
+  com::SetErrorInfo({.hr = com::E_NOTIMPL, .source = "WebBrowser", .description = std::move(description)});
+  return com::E_NOTIMPL;
+}
+
+}  // namespace
+
 com::HRESULT GtkFrame::Navigate2(const com::Variant&, const com::Variant&, const com::Variant&,
                                  const com::Variant&, const com::Variant&) {
-  com::SetErrorInfo({.hr = com::E_NOTIMPL, .source = "WebBrowser",
-                     .description = "A frame navigates from its page (or through the top "
-                                    "browser's target frame)"});
-  return com::E_NOTIMPL;
+  return NotAFramesOwn("A frame navigates from its page, not through its browser");
+}
+
+com::HRESULT GtkFrame::Advise(com::IDispatch*, std::uint32_t&) {
+  return NotAFramesOwn("A frame's events come through the top browser's connection point");
+}
+
+com::HRESULT GtkFrame::Unadvise(std::uint32_t) {
+  return NotAFramesOwn("A frame's events come through the top browser's connection point");
+}
+
+com::HRESULT GtkFrame::SetExternalUIHandler(web::IDocHostUIHandlerDispatch*) {
+  return NotAFramesOwn("A frame's pages have the top browser's UI handler");
 }
 
 com::HRESULT GtkFrame::GetDocument(com::ComPtr<com::IDispatch>& out) {

@@ -38,11 +38,11 @@ class GtkFrame final : public web::Implements<web::IWebBrowser2> {
   com::HRESULT PutAddressBar(bool) override { return com::S_OK; }
   com::HRESULT PutStatusBar(bool) override { return com::S_OK; }
   com::HRESULT PutMenuBar(bool) override { return com::S_OK; }
-  com::HRESULT Advise(com::IDispatch*, std::uint32_t&) override { return com::E_NOTIMPL; }
-  com::HRESULT Unadvise(std::uint32_t) override { return com::E_NOTIMPL; }
-  com::HRESULT SetExternalUIHandler(web::IDocHostUIHandlerDispatch*) override {
-    return com::E_NOTIMPL;
-  }
+  // A frame's events come through the top browser's connection point, with the frame's
+  // browser as their first argument; its pages have the top browser's UI handler.
+  com::HRESULT Advise(com::IDispatch*, std::uint32_t&) override;
+  com::HRESULT Unadvise(std::uint32_t) override;
+  com::HRESULT SetExternalUIHandler(web::IDocHostUIHandlerDispatch*) override;
   com::HRESULT GetInPlaceWindow(win::HWND& out) override;
   com::HRESULT TranslateAccelerator(const win::MSG&) override { return com::S_FALSE; }
 

@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "com/error.h"
 #include "com/hresult.h"
 #include "com/late.h"
 #include "gtk/bridge_host.h"
@@ -78,6 +80,39 @@ const char kRemotePage[] = R"HTML(<!doctype html><html><head><script>
 document.title = (window.external && window.external.Shell) ? 'bridge' : 'none';
 function hello() { return 'hi'; }
 </script></head><body>remote</body></html>)HTML";
+
+// A page of the program's own that asks for its commands every way a page can.
+const char kCommandsPage[] = R"HTML(<!doctype html><html><head><title>commands</title><script>
+function go(how) {
+  if (how == 'location') location.href = 'quorvane://donor/details-donor?id=5';
+  if (how == 'form') document.getElementById('find').submit();
+  if (how == 'posted') document.getElementById('posted').submit();
+  if (how == 'frame') {
+    var f = document.createElement('iframe');
+    f.src = 'quorvane://gift/new?amount=25';
+    document.body.appendChild(f);
+  }
+  if (how == 'picture') new Image().src = 'quorvane://donor/photo?id=5';
+  if (how == 'denied') location.href = 'quorvane://donor/denied-route';
+  return how;
+}
+</script></head><body style="margin:0">
+<a id="link" href="quorvane://donor/manage-overview"
+   style="position:absolute;left:0;top:0;width:200px;height:40px;display:block">Donors</a>
+<a id="popup" href="#" onclick="window.open('quorvane://help/contents'); return false;"
+   style="position:absolute;left:0;top:50px;width:200px;height:40px;display:block">Help</a>
+<form id="find" action="quorvane://donor/find"><input name="name" value="Ada Byron"></form>
+<form id="posted" method="post" action="quorvane://donor/save"><input name="id" value="5">
+<button style="position:absolute;left:0;top:100px;width:200px;height:40px">Save</button></form>
+</body></html>)HTML";
+
+// A remote page that asks for a command as soon as it has loaded, and a link to one.
+const char kRemoteCommandsPage[] = R"HTML(<!doctype html><html><head><script>
+setTimeout(function () { location.href = 'quorvane://donor/delete-donor?id=5'; }, 0);
+</script></head><body style="margin:0">
+<a href="quorvane://donor/delete-donor?id=6"
+   style="position:absolute;left:0;top:0;width:200px;height:40px;display:block">delete</a>
+</body></html>)HTML";
 
 struct Event {
   com::DISPID id;
@@ -374,22 +409,134 @@ TEST_F(BrowserEngineTest, ACancelledNavigationLeavesThePageAndBadRequestsFail) {
   browser_->GetLocationURL(location);
   EXPECT_EQ(location, "res://gtkengine/page.html");
 
+  // The program navigates a panel's own page, with no body: a named frame and post data are
+  // refused with a text saying so.
   struct Case {
     Variant url, target, post;
     HRESULT hr;
+    std::string says;
   };
   const Case cases[] = {
-      {Variant(""), Variant::Missing(), Variant::Missing(), com::E_INVALIDARG},
-      {Variant("res://gtkengine/page.html"), Variant("nowhere"), Variant::Missing(), com::E_INVALIDARG},
-      {Variant("res://gtkengine/page.html"), Variant::Missing(), Variant("a=1"), com::E_NOTIMPL},
+      {Variant(""), Variant::Missing(), Variant::Missing(), com::E_INVALIDARG, "needs a URL"},
+      {Variant("res://gtkengine/page.html"), Variant("gifts"), Variant::Missing(), com::E_INVALIDARG,
+       "does not navigate the frame \"gifts\""},
+      {Variant("res://gtkengine/page.html"), Variant::Missing(), Variant("a=1"), com::E_NOTIMPL,
+       "does not post data"},
       {Variant("quorvane://donors/view"), Variant::Missing(), Variant::Missing(),
-       web::INET_E_UNKNOWN_PROTOCOL},
+       web::INET_E_UNKNOWN_PROTOCOL, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url.ToDisplayString());
+    com::ClearErrorInfo();
     EXPECT_EQ(browser_->Navigate2(c.url, Variant::Missing(), c.target, c.post, Variant::Missing()),
               c.hr);
+    if (c.says.empty()) continue;
+    std::optional<com::ErrorInfo> error = com::TakeErrorInfo();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->description.find(c.says), std::string::npos) << error->description;
   }
+}
+
+// Every way a page asks for a quorvane: address ends in the program's navigation, with the
+// address as the page made it, and never in the engine: the page stays and nothing loads.
+TEST_F(BrowserEngineTest, ThePagesCommandAddressesGoToTheProgramsNavigationNotTheEngine) {
+  web::ResourceRegistry::Global().Register("gtkengine", "commands.html", kCommandsPage);
+  auto external = com::MakeObject<External>();
+  auto handler = com::MakeObject<Handler>(ComPtr<com::IDispatch>(external));
+  const std::string page = "res://gtkengine/commands.html";
+  Open(page, handler.get());
+  GtkWidget* view = View();
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_realized(view); }, 5000));
+  std::vector<std::string>& handed = external->shell().navigations;
+
+  struct Case {
+    std::string how;  // a page function's argument, or the height of the element clicked
+    int clickAt;
+    std::vector<std::string> handed;  // what the program's navigation is given
+    HRESULT script = com::S_OK;
+  };
+  const Case cases[] = {
+      {"link", 20, {"quorvane://donor/manage-overview"}},
+      {"location", 0, {"quorvane://donor/details-donor?id=5"}},
+      {"form", 0, {"quorvane://donor/find?name=Ada+Byron"}},
+      {"window.open", 70, {"quorvane://help/contents"}},
+      {"frame", 0, {"quorvane://gift/new?amount=25"}},
+      // The program refuses the route: the page stays as it was, with no error page.
+      {"denied", 0, {"quorvane://donor/denied-route"}},
+      // The program's navigation takes an address, not a posted body: a form that would post
+      // to it is stopped, sent by the page (a script error) or by the user.
+      {"posted", 0, {}, com::SCRIPT_E_RECORDED},
+      {"post button", 120, {}},
+      // A picture is no navigation, and the engine's loader gives it nothing.
+      {"picture", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    handed.clear();
+    sink_->events.clear();
+    if (c.clickAt) {
+      SendButton(view, true, 1, 20, c.clickAt);
+      SendButton(view, false, 1, 20, c.clickAt);
+    } else {
+      Variant result;
+      ASSERT_EQ(CallScript("go", Variant(c.how), result), c.script);
+    }
+    RunUntil([&] { return !handed.empty(); }, c.handed.empty() ? 1000 : 5000);
+    RunUntil([] { return false; }, 300);
+    EXPECT_EQ(handed, c.handed);
+    std::vector<std::string> announced;
+    for (const Event& e : sink_->events) {
+      if (e.id == web::DISPID_BEFORENAVIGATE2) announced.push_back(e.url);
+      // Nothing of the page's own commits or completes.
+      if (e.id == web::DISPID_NAVIGATECOMPLETE2 || e.id == web::DISPID_DOCUMENTCOMPLETE)
+        EXPECT_NE(e.frame.get(), ComPtr<com::IDispatch>(browser_.As<com::IDispatch>()).get()) << e.url;
+    }
+    EXPECT_EQ(announced, c.handed);
+    std::string location;
+    browser_->GetLocationURL(location);
+    EXPECT_EQ(location, page);
+    Variant title;
+    EXPECT_EQ(CallScript("go", Variant("nothing"), title), com::S_OK) << "the page is not there";
+  }
+
+  // The host may still cancel one when it is announced.
+  handed.clear();
+  sink_->refuse = "details-donor";
+  Variant result;
+  ASSERT_EQ(CallScript("go", Variant("location"), result), com::S_OK);
+  RunUntil([] { return false; }, 1000);
+  EXPECT_TRUE(handed.empty());
+  EXPECT_EQ(sink_->events.back().url, "quorvane://donor/details-donor?id=5");
+}
+
+// A remote page, or a remote frame inside one of the program's pages, cannot hand the program
+// a command: the page has no window.external, and the engine does not let it ask.
+TEST_F(BrowserEngineTest, RemotePagesAndFramesHandTheProgramNoCommand) {
+  TinyServer server(kRemoteCommandsPage);
+  auto external = com::MakeObject<External>();
+  auto handler = com::MakeObject<Handler>(ComPtr<com::IDispatch>(external));
+  Open(server.Url(), handler.get());
+  GtkWidget* view = View();
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_realized(view); }, 5000));
+  SendButton(view, true, 1, 20, 20);
+  SendButton(view, false, 1, 20, 20);
+  RunUntil([] { return false; }, 1000);
+  EXPECT_TRUE(external->shell().navigations.empty());
+  std::string location;
+  browser_->GetLocationURL(location);
+  EXPECT_EQ(location, server.Url());
+
+  // The same page in a frame of the program's own page.
+  const std::string holder = R"HTML(<!doctype html><html><head><title>holder</title></head>
+<body><iframe src=")HTML" + server.Url() + R"HTML("></iframe></body></html>)HTML";
+  web::ResourceRegistry::Global().Register("gtkengine", "holder.html", holder);
+  sink_->events.clear();
+  ASSERT_EQ(browser_->Navigate2(Variant("res://gtkengine/holder.html"), Variant::Missing(),
+                                Variant::Missing(), Variant::Missing(), Variant::Missing()),
+            com::S_OK);
+  ASSERT_TRUE(RunUntil([&] { return sink_->Count(web::DISPID_DOCUMENTCOMPLETE) >= 2; }, kLoadMs));
+  RunUntil([] { return false; }, 1000);
+  EXPECT_TRUE(external->shell().navigations.empty());
 }
 
 TEST_F(BrowserEngineTest, HeadersGoWithTheNavigationAndRemotePagesGetNoExternal) {
@@ -556,11 +703,20 @@ TEST_F(BrowserEngineTest, EachFrameCompletesWithItsOwnBrowserDocumentAndFinalLoc
   EXPECT_EQ(completed, (std::vector<std::string>{first, second, top}));
   EXPECT_EQ(frames.back().get(), ComPtr<com::IDispatch>(browser_.As<com::IDispatch>()).get());
 
-  // Each frame is a browser whose document is the frame's: its location, its functions.
+  // Each frame is a browser whose document is the frame's: its location, its functions. It
+  // navigates from its page and its events come from the top browser, as the program uses it.
   for (std::size_t i = 0; i < 2; ++i) {
     auto frame = frames[i].As<web::IWebBrowser2>();
     ASSERT_TRUE(frame);
     EXPECT_NE(frame.get(), browser_.get());
+    std::uint32_t cookie = 0;
+    com::ClearErrorInfo();
+    EXPECT_EQ(frame->Advise(sink_.get(), cookie), com::E_NOTIMPL);
+    std::optional<com::ErrorInfo> error = com::TakeErrorInfo();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->description.find("top browser's connection point"), std::string::npos);
+    EXPECT_EQ(frame->Navigate2(Variant("inner.html"), Variant::Missing(), Variant::Missing(),
+                               Variant::Missing(), Variant::Missing()), com::E_NOTIMPL);
     std::string location;
     Document(frame.get())->GetLocationHref(location);
     Variant where;

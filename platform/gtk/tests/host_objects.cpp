@@ -47,6 +47,7 @@ const com::DispatchTable& Shell::Table() const {
       .Method("Fail", &Shell::Fail)
       .Method("Stop", &Shell::Stop)
       .Method("Ask", &Shell::Ask)
+      .Method("Navigate", &Shell::Navigate)
       .Done();
   return table;
 }
@@ -72,6 +73,12 @@ Variant Shell::Value(const std::string& kind) {
 }
 
 void Shell::Fail(const std::string& text) { com::Raise(1000, "Shell", text); }
+
+void Shell::Navigate(const std::string& url) {
+  navigations.push_back(url);
+  if (url.find("denied") != std::string::npos)
+    com::Raise(1000, "Shell", "You are not authorized to view this page.");
+}
 
 void Shell::Stop() { com::Raise(1000, "Shell", "__quorvane_stop"); }
 

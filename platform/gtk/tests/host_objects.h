@@ -63,6 +63,10 @@ class Shell : public com::Object {
   void Stop();
   // Calls back into the page that called it: the host's part of a nested exchange.
   com::Variant Ask(const com::Variant& x) { return onAsk ? onAsk(x) : com::Variant(); }
+  // The program's navigation: keeps each address; refuses those containing "denied" as the
+  // program refuses a route the user has no right to.
+  void Navigate(const std::string& url);
+  std::vector<std::string> navigations;
   const com::DispatchTable& Table() const override;
 
   com::Variant last;

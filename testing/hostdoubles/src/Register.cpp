@@ -14,11 +14,21 @@ namespace hostdoubles {
 namespace {
 
 #if QVTESTDOUBLES_WITH_WEB
-// The provider module's start page: enough to see that the shell loaded it.
+// The provider module's start page: enough to see that the shell loaded it, and blocks of
+// their own colours for a program test to click: a link to a module's route, a location set
+// to another, a link to a route the provider refuses, and a step back in the history.
 constexpr const char* kStartPageHtml = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Start</title>
-<style>body { font-family: sans-serif; margin: 2em; background: #f4f7fb; color: #203040; }</style>
-</head><body><h1 id="heading">Benivo</h1><p>The start page of the test provider.</p></body></html>
+<style>body { font-family: sans-serif; margin: 2em; background: #f4f7fb; color: #203040; }
+a.block { display: block; width: 12em; height: 2em; margin: 0.5em 0; color: #ffffff; }</style>
+</head><body><h1 id="heading">Benivo</h1><p>The start page of the test provider.</p>
+<a class="block" id="donor" href="quorvane://provider/donor-view?id=5" style="background:#c04020">Donor</a>
+<a class="block" id="gift" href="#" onclick="location.href = 'quorvane://provider/new-gift?amount=25'; return false;"
+   style="background:#a0a020">New gift</a>
+<a class="block" id="protected" href="quorvane://provider/protected-area" style="background:#2040c0">Protected</a>
+<a class="block" id="back" href="#" onclick="window.external.Shell.History.GoBack(); return false;"
+   style="background:#20a040">Back</a>
+</body></html>
 )";
 // The start page that opens a modal dialog once it has loaded (a program test quits with it open).
 constexpr const char* kStartPageWithDialogHtml = R"(<!DOCTYPE html>
