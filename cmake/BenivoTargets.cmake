@@ -101,6 +101,25 @@ function(bv_add_toolbar_pictures target pics)
   add_dependencies(${target} ${target}_toolbar_pictures)
 endfunction()
 
+# A desktop test of a piece of a module for real on the desktop back end, on the host library and
+# its doubles under a private Xvfb (label gui): the test `name` from `source` and the shared entry
+# point, linked with LIBS, its pictures kept in artefacts/ of the folder's build tree, whose path
+# the definition named `artefacts` gives the test; INCLUDES and DEFINES are the test's own.
+# Nothing is made without the host library, its doubles or the desktop layer.
+function(bv_add_host_desktop_test name source artefacts)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LIBS;INCLUDES;DEFINES")
+  if(NOT TARGET quorvane_host OR NOT TARGET qvtestdoubles OR NOT TARGET platform_gtk)
+    return()
+  endif()
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/artefacts")
+  file(MAKE_DIRECTORY "${folder}")
+  bv_add_test(${name} SOURCES ${source} "${CMAKE_SOURCE_DIR}/platform/gtk/tests/gui_main.cpp"
+    LIBS ${arg_LIBS} quorvane_host qvtestdoubles platform_gtk bv_testing LABELS gui)
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/platform/gtk/tests"
+                             "${CMAKE_SOURCE_DIR}/quorvane/tests" ${arg_INCLUDES})
+  target_compile_definitions(${name} PRIVATE ${artefacts}="${folder}" ${arg_DEFINES})
+endfunction()
+
 # A desktop test of a road through the real program (label gui): the test `name` from `source`,
 # its pictures kept in tests/artefacts of the folder's build tree (BENIVO_ARTEFACTS), the
 # program and the targets after DEPENDS built first, and so are the parts of the program's user

@@ -67,23 +67,13 @@ class HostFixture : public ::testing::Test {
 
   // A Jet database from the schema description, open as the document.
   void OpenJet() {
-    const std::string path = (dir / "donors.bds").string();
-    benivo::JetTemplate::Write(path);
-    doc = com::MakeObject<benivo::DocumentProvider>();
-    doc->SetDocumentType(0, true);
-    doc->Load(path, "Ada");
-    doc->OpenDataStore();
+    doc = donormodules::OpenJetDocument((dir / "donors.bds").string());
     app->document = doc;
     handler->documentType = 0;
   }
 
   void Sql(const std::string& statement) { doc->Execute(statement); }
-  com::Variant Scalar(const std::string& query) {
-    com::Variant rs = doc->Execute(query);
-    com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
-    com::Call(rs, "Close");
-    return v;
-  }
+  com::Variant Scalar(const std::string& query) { return donormodules::Scalar(*doc, query); }
   // A donor row with the given columns (names and SQL literals); answers its id.
   std::int32_t InsertDonor(const std::map<std::string, std::string>& columns) {
     std::string names, values;

@@ -50,12 +50,7 @@ class LedgerFixture : public ::testing::Test {
   void SetUp() override {
     app = donormodules::StartTestHost();
     dir = donormodules::NewTestFolder("bv-donations");
-    const std::string path = (dir / "donations.bds").string();
-    benivo::JetTemplate::Write(path);
-    doc = com::MakeObject<benivo::DocumentProvider>();
-    doc->SetDocumentType(0, true);
-    doc->Load(path, "Ada");
-    doc->OpenDataStore();
+    doc = donormodules::OpenJetDocument((dir / "donations.bds").string());
     hostDocument = com::MakeObject<HostDocument>(doc);
     app->document = hostDocument;
     app->handler->documentType = 0;
@@ -67,12 +62,7 @@ class LedgerFixture : public ::testing::Test {
   }
 
   void Sql(const std::string& statement) { doc->Execute(statement); }
-  com::Variant Scalar(const std::string& query) {
-    com::Variant rs = doc->Execute(query);
-    com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
-    com::Call(rs, "Close");
-    return v;
-  }
+  com::Variant Scalar(const std::string& query) { return donormodules::Scalar(*doc, query); }
   std::int32_t Count(const std::string& from) { return Scalar("SELECT COUNT(*) FROM " + from).ToInt32(); }
   // Only these rights are held.
   void Rights(std::initializer_list<const char*> keys) {

@@ -1,9 +1,9 @@
 // The host's one dialog as the dialog tests drive it, on the host double's Dialog: its
 // clipboard (names without regard to case, as the program's store compares them; when asked,
-// every store logged in order with whether it went by reference), its handler and return value, the page
-// shown, restore points that save and bring back the page and its handler, and the host's side
-// of closing and going back (the handler is offered the close or the step back with Handled
-// True). A module context of the test's own shows the first page and plays the page.
+// every store logged in order with whether it went by reference), its handler and return
+// value, the page shown, restore points that save and bring back the page and its handler, and
+// the host's side of closing and going back (the handler is offered the close or the step back
+// with Handled True). A module context of the test's own shows the first page and plays it.
 #pragma once
 
 #include <map>
