@@ -1,7 +1,10 @@
 // The donors benchmark: on a generated database (1,000,000 donors and 3,000,000 gifts unless
-// told otherwise: --donors=N --gifts=M --engines=jet,pg; --load-only for profiling the load) it times loading one donor by id, the
-// search by a name prefix for the first 50 donors, and the aggregates refresh, each against the
-// same statements run by hand on the engine in the same run, and prints the times and ratios.
+// told otherwise: --donors=N --gifts=M --engines=jet,pg) it times loading one donor by id and
+// the search by a name prefix for the first 50 donors against the same statements run by hand
+// on the engine, and the aggregates refresh against its plain form, in the same run, and prints
+// the times and ratios. --load-only times the load alone (for profiling), --refresh-only the
+// refresh alone; --keep keeps the generated databases, --jet-file=PATH uses a copy of a kept
+// Jet file instead of generating one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -17,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/AggregateStatements.h"
+#include "../tests/aggregates_reference.h"
 #include "com/late.h"
 #include "datastore/DatastoreSQL.h"
 #include "datastore/DocumentProvider.h"
@@ -27,6 +30,7 @@
 #include "donors/DonorManage.h"
 #include "generator.h"
 #include "procedures/accessors.h"
+#include "procedures/document_transaction.h"
 #include "sql/translator.h"
 #include "testing/bench_timing.h"
 #include "testing/pg_server.h"
@@ -90,31 +94,10 @@ Engine PgEngine(testing_support::PgClient& client) {
   return e;
 }
 
-// The statements of the database's refresh procedure, from the schema description.
-std::vector<std::string> PgRefreshStatements(const std::string& schemaFile) {
-  std::ifstream in(schemaFile);
-  std::stringstream all;
-  all << in.rdbuf();
-  std::string text = all.str();
-  auto at = text.find("<procedure id=\"sp_refresh_donor_aggregates\">");
-  auto body = text.find("AS '", at) + 4;
-  auto end = text.find("'</procedure>", body);
-  std::string sql = text.substr(body, end - body);
-  auto replace = [&](const std::string& from, const std::string& to) {
-    for (std::size_t p = 0; (p = sql.find(from, p)) != std::string::npos; p += to.size()) sql.replace(p, from.size(), to);
-  };
-  replace("''", "'");
-  replace("&gt;", ">");
-  replace("&lt;", "<");
-  replace("&amp;", "&");
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t p; (p = sql.find("; ", start)) != std::string::npos; start = p + 2) out.push_back(sql.substr(start, p - start));
-  out.push_back(sql.substr(start));
-  return out;
-}
-
 bool loadOnly = false;  // --load-only: the donor load alone (for profiling)
+bool keep = false;      // --keep: the generated databases stay (their folder is printed)
+bool refreshOnly = false;  // --refresh-only: the aggregates refresh alone
+std::string jetFile;    // --jet-file=PATH: a copy of this file (one --keep left) instead of a generated one
 
 void RunEngine(const std::string& name, donors::bench::Size size, const std::filesystem::path& dir) {
   auto app = donormodules::InstallApp();
@@ -123,13 +106,15 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   const bool pg = name == "pg";
   sqlite3* raw = nullptr;
   std::unique_ptr<testing_support::PgClient> client;
-  const std::string schemaFile = std::string(BV_DATASTORE_DATA) + "/data-schema-sql.xml";
   const std::string host = pg ? testing_support::SharedServerAddress() : "";
   double generation = 0;
   if (!pg) {
     const std::string path = (dir / "bench.bds").string();
     benivo::JetTemplate::Write(path);
-    generation = Millis([&] { donors::bench::GenerateJet(path, size); });
+    if (jetFile.empty())
+      generation = Millis([&] { donors::bench::GenerateJet(path, size); });
+    else
+      std::filesystem::copy_file(jetFile, path, std::filesystem::copy_options::overwrite_existing);
     doc->SetDocumentType(0, true);
     doc->Load(path, "Ada");
     sqlite3_open(path.c_str(), &raw);
@@ -174,73 +159,81 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
               : sql::Translate(text, sql::Dialect::Jet, sql::Target::SQLite);
   };
 
-  // Loading one donor by id: the member against the same statement read by hand.
-  std::vector<std::int32_t> ids;
-  for (int i = 0; i < 200; ++i) ids.push_back(static_cast<std::int32_t>(1 + (static_cast<std::int64_t>(i) * 48271) % size.donors));
-  const std::string loadSql = "SELECT donor_donors.* FROM donor_donors  WHERE donor_donors.id = ";
-  manage->GetDonor(ids[0], com::Missing());  // warm the caches once
-  const double load = Median(5, [&] {
-                        for (auto id : ids) benchmark::DoNotOptimize(manage->GetDonor(id, com::Missing()));
-                      }) / ids.size();
-  const double loadRaw = Median(5, [&] {
-                           for (auto id : ids) engine.query(translate(loadSql + std::to_string(id)));
-                         }) / ids.size();
-  Report(name, "GetDonor by id (mean of 200)", load, loadRaw);
-  if (loadOnly) {
-    for (int i = 0; i < 20; ++i)
-      for (auto id : ids) benchmark::DoNotOptimize(manage->GetDonor(id, com::Missing()));
-    return;
+  if (!refreshOnly) {
+    // Loading one donor by id: the member against the same statement read by hand.
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < 200; ++i) ids.push_back(static_cast<std::int32_t>(1 + (static_cast<std::int64_t>(i) * 48271) % size.donors));
+    const std::string loadSql = "SELECT donor_donors.* FROM donor_donors  WHERE donor_donors.id = ";
+    manage->GetDonor(ids[0], com::Missing());  // warm the caches once
+    const double load = Median(5, [&] {
+                          for (auto id : ids) benchmark::DoNotOptimize(manage->GetDonor(id, com::Missing()));
+                        }) / ids.size();
+    const double loadRaw = Median(5, [&] {
+                             for (auto id : ids) engine.query(translate(loadSql + std::to_string(id)));
+                           }) / ids.size();
+    Report(name, "GetDonor by id (mean of 200)", load, loadRaw);
+    if (loadOnly) {
+      for (int i = 0; i < 20; ++i)
+        for (auto id : ids) benchmark::DoNotOptimize(manage->GetDonor(id, com::Missing()));
+      return;
+    }
+
+    // The search by a name prefix for the first 50 donors.
+    auto search = [&](const std::string& where, const std::string& order, const Variant& searchString, bool full) {
+      auto c = com::MakeObject<donors::DonorCriteria>();
+      c->SearchString = searchString;
+      c->CustomWhere = Variant(where);
+      c->CustomOrderBy = Variant(order);
+      c->MaxResults = Variant(50);
+      Variant list = manage->GetDonorsBySearch(Variant(static_cast<com::IDispatch*>(c.get())), Variant(full));
+      if (com::Get(list, "Count").ToInt32() == 0) throw std::runtime_error("the search found nothing");
+    };
+    const std::string prefix = "Kab";
+    const std::string where = "display LIKE 'Kab%'", order = "display";
+    const std::string prefixSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE 'Kab%') ORDER BY display";
+    const double prefixLight = Median(9, [&] { search(where, order, Variant(std::string()), false); });
+    const double prefixFull = Median(5, [&] { search(where, order, Variant(std::string()), true); });
+    const double prefixRaw = Median(9, [&] { engine.query(translate(prefixSql)); });
+    Report(name, "search 'Kab%' by display, first 50, light records", prefixLight, prefixRaw);
+    Report(name, "search 'Kab%' by display, first 50, full records", prefixFull, prefixRaw);
+    const std::string containsSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE '%Kab%')";
+    // A name prefix as a range over the display name: the form an index serves on both engines.
+    const std::string range = "display >= 'Kab' AND display < 'Kac'";
+    const std::string rangeSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (" + range + ") ORDER BY display";
+    const double rangeLight = Median(9, [&] { search(range, order, Variant(std::string()), false); });
+    const double rangeFull = Median(5, [&] { search(range, order, Variant(std::string()), true); });
+    const double rangeRaw = Median(9, [&] { engine.query(translate(rangeSql)); });
+    Report(name, "search 'Kab'..'Kac' by display, first 50, light records", rangeLight, rangeRaw);
+    Report(name, "search 'Kab'..'Kac' by display, first 50, full records", rangeFull, rangeRaw);
+    const double contains = Median(5, [&] { search("", "", Variant(prefix), false); });
+    const double containsRaw = Median(5, [&] { engine.query(translate(containsSql)); });
+    Report(name, "search string 'Kab' (anywhere), first 50, light", contains, containsRaw);
   }
 
-  // The search by a name prefix for the first 50 donors.
-  auto search = [&](const std::string& where, const std::string& order, const Variant& searchString, bool full) {
-    auto c = com::MakeObject<donors::DonorCriteria>();
-    c->SearchString = searchString;
-    c->CustomWhere = Variant(where);
-    c->CustomOrderBy = Variant(order);
-    c->MaxResults = Variant(50);
-    Variant list = manage->GetDonorsBySearch(Variant(static_cast<com::IDispatch*>(c.get())), Variant(full));
-    if (com::Get(list, "Count").ToInt32() == 0) throw std::runtime_error("the search found nothing");
-  };
-  const std::string prefix = "Kab";
-  const std::string where = "display LIKE 'Kab%'", order = "display";
-  const std::string prefixSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE 'Kab%') ORDER BY display";
-  const double prefixLight = Median(9, [&] { search(where, order, Variant(std::string()), false); });
-  const double prefixFull = Median(5, [&] { search(where, order, Variant(std::string()), true); });
-  const double prefixRaw = Median(9, [&] { engine.query(translate(prefixSql)); });
-  Report(name, "search 'Kab%' by display, first 50, light records", prefixLight, prefixRaw);
-  Report(name, "search 'Kab%' by display, first 50, full records", prefixFull, prefixRaw);
-  const std::string containsSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE '%Kab%')";
-  // A name prefix as a range over the display name: the form an index serves on both engines.
-  const std::string range = "display >= 'Kab' AND display < 'Kac'";
-  const std::string rangeSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (" + range + ") ORDER BY display";
-  const double rangeLight = Median(9, [&] { search(range, order, Variant(std::string()), false); });
-  const double rangeFull = Median(5, [&] { search(range, order, Variant(std::string()), true); });
-  const double rangeRaw = Median(9, [&] { engine.query(translate(rangeSql)); });
-  Report(name, "search 'Kab'..'Kac' by display, first 50, light records", rangeLight, rangeRaw);
-  Report(name, "search 'Kab'..'Kac' by display, first 50, full records", rangeFull, rangeRaw);
-  const double contains = Median(5, [&] { search("", "", Variant(prefix), false); });
-  const double containsRaw = Median(5, [&] { engine.query(translate(containsSql)); });
-  Report(name, "search string 'Kab' (anywhere), first 50, light", contains, containsRaw);
-
-  // The aggregates refresh: the member against the same statements run by hand.
-  std::vector<std::string> byHand;
-  if (pg) {
-    byHand = PgRefreshStatements(schemaFile);
-  } else {
-    for (const auto& s : donors::aggregates::JetRefresh()) byHand.push_back(translate(s));
-  }
+  // The aggregates refresh against its plain form (the reference statements: the donor index
+  // and an ordered subquery per donor for each of the first and last amounts) in the same run,
+  // through the same connection: on an empty table, and again with nothing changed since.
   Variant show(false);
-  double refresh = 1e18, refreshRaw = 1e18;
+  Variant document(static_cast<com::IDispatch*>(doc.get()));
+  auto refresh = [&] {
+    if (!manage->RefreshDonorAggregates(show, Variant(false)).ToBool())
+      throw std::runtime_error("the refresh failed: " + (app->shell->errors.empty() ? "" : app->shell->errors.back().message));
+  };
+  auto plain = [&] {
+    if (pg) return engine.script(donors::testing::reference::PgRefresh());
+    benivo::InDocumentTransaction(document, [&] {
+      for (const auto& s : donors::testing::reference::JetRefresh()) doc->Execute(s);
+    });
+  };
+  double cold = 1e18, warm = 1e18, base = 1e18;
   for (int round = 0; round < 2; ++round) {
-    refresh = std::min(refresh, Millis([&] {
-                         if (!manage->RefreshDonorAggregates(show, Variant(false)).ToBool())
-                           throw std::runtime_error("the refresh failed: " +
-                                                    (app->shell->errors.empty() ? "" : app->shell->errors.back().message));
-                       }));
-    refreshRaw = std::min(refreshRaw, Millis([&] { engine.script(byHand); }));
+    base = std::min(base, Millis(plain));
+    warm = std::min(warm, Millis(refresh));
+    engine.script({"DELETE FROM donor_ext_aggregates"});
+    cold = std::min(cold, Millis(refresh));
   }
-  Report(name, "RefreshDonorAggregates (best of 2)", refresh, refreshRaw);
+  Report(name, "RefreshDonorAggregates, empty table (best of 2)", cold, base);
+  Report(name, "RefreshDonorAggregates, nothing changed (best of 2)", warm, base);
 }
 
 }  // namespace
@@ -254,6 +247,9 @@ int main(int argc, char** argv) {
     if (a.rfind("--gifts=", 0) == 0) size.gifts = std::stoll(a.substr(8));
     if (a.rfind("--engines=", 0) == 0) engines = a.substr(10);
     if (a == "--load-only") loadOnly = true;
+    if (a == "--keep") keep = true;
+    if (a == "--refresh-only") refreshOnly = true;
+    if (a.rfind("--jet-file=", 0) == 0) jetFile = a.substr(11);
   }
   donormodules::RegisterDoubles();
   const auto dir = std::filesystem::temp_directory_path() / ("bv-donors-bench-" + std::to_string(::getpid()));
@@ -268,6 +264,9 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  std::filesystem::remove_all(dir);
+  if (keep)
+    std::printf("the generated databases are kept in %s\n", dir.string().c_str());
+  else
+    std::filesystem::remove_all(dir);
   return status;
 }

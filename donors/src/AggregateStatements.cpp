@@ -48,7 +48,7 @@ std::string GiftSummary(const std::string& where) {
       " FROM donor_gifts_payments AS p WHERE p.giftId = donor_gifts.Id AND p.actualDate IS NOT NULL)";
   return "UPDATE donor_gifts SET Amount = (SELECT Nz(Sum(p.actualAmount), 0)" + received +
          ", GiftDate = (SELECT Min(p.actualDate)" + received +
-         " WHERE EXISTS (SELECT p.Id FROM donor_gifts_payments AS p WHERE p.giftId = donor_gifts.Id)" + where;
+         " WHERE Id IN (SELECT p.giftId FROM donor_gifts_payments AS p)" + where;
 }
 
 const std::string kGroupIds = "SELECT dg.FKdonorId, group_concat(dg.FKGroupId, ',') AS Ids, group_concat(lg.[value], ', ') AS Names "
@@ -59,28 +59,71 @@ const std::string kMailing = "SELECT m.FKContentId, group_concat(m.FKListId, ','
 
 }  // namespace
 
+// The refresh computes every donor's row into a work table of the connection — the giving
+// figures in one grouped pass over the gifts, the first and last amounts included (the gift
+// that sorts first or last by date and id) — and then writes only the rows that differ from
+// what is stored: each write of a row runs the money-rounding triggers of the table, so a
+// refresh after a few changes writes a few rows.
 std::vector<std::string> JetRefresh() {
   const std::string cy = "g.GiftDate >= " + YearStart(0);
   const std::string py = "g.GiftDate >= " + YearStart(1) + " AND g.GiftDate < " + YearStart(0);
+  const std::string work = "temp.donor_aggregates_refresh";
+  struct Column {
+    const char* name;
+    const char* value;
+    bool nullable;
+  };
+  // IIf over Is Null rather than Nz: the engine answers it itself, without a call into the
+  // program for each of a million values.
+  const Column columns[] = {
+      {"TotalDonations", "IIf(s.Total Is Null, 0, s.Total)", false},
+      {"NumberDonations", "IIf(s.Num Is Null, 0, s.Num)", false},
+      {"AverageDonation", "IIf(s.Average Is Null, 0, Round(s.Average, 4))", false},  // as the table's trigger stores it
+      {"LargestDonation", "IIf(s.Largest Is Null, 0, s.Largest)", false},
+      {"FirstDonationDate", "s.FirstDate", true},
+      {"LastDonationDate", "s.LastDate", true},
+      {"CYearTotalDonations", "IIf(s.CYTotal Is Null, 0, s.CYTotal)", false},
+      {"CYearNumberDonations", "IIf(s.CYNum Is Null, 0, s.CYNum)", false},
+      {"PYearTotalDonations", "IIf(s.PYTotal Is Null, 0, s.PYTotal)", false},
+      {"PYearNumberDonations", "IIf(s.PYNum Is Null, 0, s.PYNum)", false},
+      {"HasUnacknowledgedDonations", "IIf(s.Unack > 0, True, False)", false},
+      {"FirstDonationAmount", "IIf(s.FirstAmount Is Null, 0, s.FirstAmount)", false},
+      {"LastDonationAmount", "IIf(s.LastAmount Is Null, 0, s.LastAmount)", false},
+      {"FKGroupIdString", "IIf(gr.Ids Is Null, '', gr.Ids)", false},
+      {"GroupNameString", "IIf(gr.Names Is Null, '', gr.Names)", false},
+      {"FKMailingListIdString", "IIf(ml.Ids Is Null, '', ml.Ids)", false},
+      {"MailingListNameString", "IIf(ml.Names Is Null, '', ml.Names)", false},
+  };
+  std::string select = "SELECT d.id AS FKDonorId", list = "FKDonorId", values = "n.FKDonorId", sets, differs;
+  for (const auto& c : columns) {
+    const std::string name = c.name;
+    select += ", " + std::string(c.value) + " AS " + name;
+    list += ", " + name;
+    values += ", n." + name;
+    sets += std::string(sets.empty() ? "" : ", ") + "a." + name + " = n." + name;
+    // The work table's column on the left: its texts compare by their bytes, not by the
+    // stored column's case-blind collation.
+    differs += std::string(differs.empty() ? "" : " OR ") + "n." + name + " <> a." + name;
+    if (c.nullable) differs += " OR (n." + name + " Is Null) <> (a." + name + " Is Null)";
+  }
   return {
       GiftSummary(""),
-      "DELETE FROM donor_ext_aggregates",
-      "INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations, NumberDonations, AverageDonation, LargestDonation, "
-      "FirstDonationDate, LastDonationDate, CYearTotalDonations, CYearNumberDonations, PYearTotalDonations, "
-      "PYearNumberDonations, HasUnacknowledgedDonations, FirstDonationAmount, LastDonationAmount, FKGroupIdString, "
-      "GroupNameString, FKMailingListIdString, MailingListNameString) "
-      "SELECT d.id, Nz(s.Total, 0), Nz(s.Num, 0), Nz(s.Average, 0), Nz(s.Largest, 0), s.FirstDate, s.LastDate, "
-      "Nz(s.CYTotal, 0), Nz(s.CYNum, 0), Nz(s.PYTotal, 0), Nz(s.PYNum, 0), IIf(Nz(s.Unack, 0) > 0, True, False), " +
-          FirstAmount("d.id", "g.GiftDate, g.Id") + ", " + FirstAmount("d.id", "g.GiftDate DESC, g.Id DESC") +
-          ", Nz(gr.Ids, ''), Nz(gr.Names, ''), Nz(ml.Ids, ''), Nz(ml.Names, '') "
-          "FROM ((donor_donors AS d LEFT JOIN (SELECT g.DonorId, Sum(g.Amount) AS Total, Count(*) AS Num, "
+      select + " INTO " + work +
+          " FROM ((donor_donors AS d LEFT JOIN (SELECT g.DonorId, Sum(g.Amount) AS Total, Count(*) AS Num, "
           "Avg(g.Amount) AS Average, Max(g.Amount) AS Largest, Min(g.GiftDate) AS FirstDate, Max(g.GiftDate) AS LastDate, "
-          "Sum(IIf(" + cy + ", g.Amount, 0)) AS CYTotal, Sum(IIf(" + cy + ", 1, 0)) AS CYNum, "
-          "Sum(IIf(" + py + ", g.Amount, 0)) AS PYTotal, Sum(IIf(" + py + ", 1, 0)) AS PYNum, "
-          "Sum(IIf(g.Acknowledged = False, 1, 0)) AS Unack FROM donor_gifts AS g WHERE " + kGiving +
+          "Sum(IIf(" + cy + ", g.Amount, 0)) AS CYTotal, Count(IIf(" + cy + ", 1, Null)) AS CYNum, "
+          "Sum(IIf(" + py + ", g.Amount, 0)) AS PYTotal, Count(IIf(" + py + ", 1, Null)) AS PYNum, "
+          "Count(IIf(g.Acknowledged = False, 1, Null)) AS Unack, bv_first_by(g.Amount, g.GiftDate, g.Id) AS FirstAmount, "
+          "bv_last_by(g.Amount, g.GiftDate, g.Id) AS LastAmount FROM donor_gifts AS g WHERE " + kGiving +
           " GROUP BY g.DonorId) AS s "
           "ON s.DonorId = d.id) LEFT JOIN (" + kGroupIds + " GROUP BY dg.FKdonorId) AS gr ON gr.FKdonorId = d.id) "
-          "LEFT JOIN (" + kMailing + " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = d.id"};
+          "LEFT JOIN (" + kMailing + " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = d.id",
+      "DELETE FROM donor_ext_aggregates WHERE FKDonorId NOT IN (SELECT d.id FROM donor_donors AS d)",
+      "UPDATE donor_ext_aggregates AS a INNER JOIN " + work + " AS n ON n.FKDonorId = a.FKDonorId SET " + sets +
+          " WHERE " + differs,
+      "INSERT INTO donor_ext_aggregates (" + list + ") SELECT " + values + " FROM " + work +
+          " AS n WHERE NOT EXISTS (SELECT x.FKDonorId FROM donor_ext_aggregates AS x WHERE x.FKDonorId = n.FKDonorId)",
+      "DROP TABLE " + work};
 }
 
 std::vector<std::string> JetUpdate(std::int32_t donorId, bool group, bool giving, bool mailingLists) {

@@ -2,6 +2,7 @@
 // lock with a progress dialog, and the update of one donor's values. A SQL Server database runs
 // its stored procedures; a Jet file, which has none, runs the same work as statements of its
 // own dialect in one transaction. The progress dialog is closed on every way out.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -47,6 +48,41 @@ std::string Today() {
 
 bool FlagOf(const com::Variant& v) { return v.IsMissing() ? true : v.ToBool(); }
 
+com::Variant ScalarOf(const com::Variant& document, const std::string& sql) {
+  com::Variant rs = com::Call(document, "Execute", sql);
+  com::Variant value = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
+  com::Call(rs, "Close");
+  return value;
+}
+
+// A Jet file's connection keeps about 2 MB of the file's pages; the refresh reads the gifts'
+// index and the donors and rewrites the aggregates, so while it runs the cache holds up to
+// 256 MB (never more than the file), and the connection's own size comes back afterwards.
+class RefreshPageCache {
+ public:
+  explicit RefreshPageCache(const com::Variant& document) : document_(document) {
+    saved_ = ScalarOf(document_, "PRAGMA cache_size").ToInt32();
+    const double pageSize = ScalarOf(document_, "PRAGMA page_size").ToDouble();
+    const double bytes = ScalarOf(document_, "PRAGMA page_count").ToDouble() * pageSize;
+    const long long kib = std::min<long long>(256 * 1024, static_cast<long long>(bytes / 1024) + 1);
+    const double savedKib = saved_ < 0 ? -saved_ : saved_ * pageSize / 1024;  // pages when positive
+    if (kib > savedKib) com::Call(document_, "Execute", "PRAGMA cache_size = " + std::to_string(-kib));  // negative: KiB
+  }
+  ~RefreshPageCache() {
+    try {
+      com::Call(document_, "Execute", "PRAGMA cache_size = " + std::to_string(saved_));
+    } catch (const com::ComError&) {
+      // the connection keeps the larger cache; nothing of the data depends on it
+    }
+  }
+  RefreshPageCache(const RefreshPageCache&) = delete;
+  RefreshPageCache& operator=(const RefreshPageCache&) = delete;
+
+ private:
+  com::Variant document_;
+  std::int32_t saved_ = 0;
+};
+
 }  // namespace
 
 com::Variant DonorManage::RefreshDonorAggregates(com::Variant& showProgress, const com::Variant& lockDatabase) {
@@ -89,8 +125,10 @@ com::Variant DonorManage::RefreshDonorAggregates(com::Variant& showProgress, con
     }
     if (host::DocumentType() == 1)
       com::Call(document, "Execute", "exec sp_refresh_donor_aggregates");
-    else
+    else {
+      RefreshPageCache cache(document);
       RunInTransaction(document, aggregates::JetRefresh());
+    }
     com::Put(document, "Setting", "RefreshAggregatesLastUpdate", Today());
     if (show) {
       DoEvents();

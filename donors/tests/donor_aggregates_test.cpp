@@ -5,6 +5,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "aggregates_reference.h"
 #include "fixture.h"
 #include "procedures/clock.h"
 
@@ -47,6 +48,22 @@ class DonorAggregatesTest : public HostFixture {
   bool Refresh() {
     Variant show(false);
     return manage->RefreshDonorAggregates(show, Variant(false)).ToBool();
+  }
+  // Every stored value of the table, exactly (the engine's own rendering keeps whole numbers,
+  // doubles and texts apart), in donor order.
+  std::string Snapshot() {
+    const char* columns[] = {"TotalDonations", "NumberDonations", "AverageDonation", "LargestDonation", "FirstDonationDate",
+                             "LastDonationDate", "CYearTotalDonations", "CYearNumberDonations", "PYearTotalDonations",
+                             "PYearNumberDonations", "HasUnacknowledgedDonations", "FirstDonationAmount", "LastDonationAmount",
+                             "FKGroupIdString", "GroupNameString", "FKMailingListIdString", "MailingListNameString"};
+    std::string out = Scalar("SELECT group_concat(FKDonorId, ',') FROM (SELECT FKDonorId FROM donor_ext_aggregates ORDER BY FKDonorId)")
+                          .ToDisplayString();
+    for (const char* c : columns)
+      out += std::string("\n") + c + ": " +
+             Scalar(std::string("SELECT group_concat(q, ' | ') FROM (SELECT quote(") + c +
+                    ") AS q FROM donor_ext_aggregates ORDER BY FKDonorId)")
+                 .ToDisplayString();
+    return out;
   }
   std::int32_t ann = 0, bob = 0;
 };
@@ -119,6 +136,57 @@ TEST_F(DonorAggregatesTest, TheFiguresCountTheMoneyReceivedInTheGiftsPayments) {
   EXPECT_EQ(Value(ann, "TotalDonations").ToDisplayString(), "75");
   EXPECT_EQ(Value(ann, "NumberDonations").ToDisplayString(), "2");
   EXPECT_EQ(Value(bob, "TotalDonations").ToDisplayString(), "0");
+}
+
+// The refresh writes exactly what the plain form of it (a grouped read and an ordered subquery
+// per donor for each of the first and last amounts) writes, into an empty table and over a
+// stale one: gifts on one date (the lower id is first), gifts without a date (they sort first),
+// without an amount, deleted, pledges with and without money received, gifts with payments,
+// this and last year, unacknowledged, fractional averages, two groups, a mailing list, a donor
+// without gifts, gifts and an old row of a donor who no longer exists.
+TEST_F(DonorAggregatesTest, TheRefreshWritesWhatThePlainFormWrites) {
+  const std::int32_t cyd = InsertDonor({{"[display]", "'Cy'"}}), dee = InsertDonor({{"[display]", "'Dee'"}});
+  InsertDonor({{"[display]", "'Eve'"}});  // no gifts at all
+  Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + std::to_string(cyd) + ", 2)");
+  Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + std::to_string(cyd) + ", 1)");
+  Gift(ann, "10", "#1/5/2020#");
+  Gift(ann, "20", "#1/5/2020#");  // the same date: the lower id is the first, the higher the last
+  Gift(ann, "11", "#6/1/2019#", false);
+  Gift(bob, "7", "Null");  // no date: sorts first
+  Gift(bob, "8", "#3/3/2021#");
+  Gift(bob, "Null", "#3/4/2021#");  // no amount, and the last gift
+  Gift(cyd, "5", "Now()");
+  Gift(cyd, "6", "DateAdd('yyyy', -1, Now())", false);
+  Gift(cyd, "100.5", "#1/1/2000#");
+  Sql("INSERT INTO donor_gifts (DonorId, Amount, GiftDate, Acknowledged, deleted) VALUES (" + std::to_string(cyd) +
+      ", 999, #1/1/1990#, True, True)");  // deleted: no donation
+  Sql("INSERT INTO donor_gifts (DonorId, Amount, GiftDate, Acknowledged, pledge) VALUES (" + std::to_string(dee) +
+      ", 0, #1/1/1991#, True, True)");  // a pledge with nothing received
+  StoredGift(dee, false, false, {{"30", "#2/2/2022#"}, {"20", "#3/1/2022#"}});
+  StoredGift(dee, true, false, {{"15", "#4/1/2022#"}, {"15", ""}});
+  StoredGift(dee, false, true, {{"50", "#1/1/2023#"}});
+  Gift(ann + 1000, "40", "#2/2/2022#");  // a gift of a donor who no longer exists
+
+  for (const auto& statement : reference::JetRefresh()) Sql(statement);
+  const std::string expected = Snapshot();
+  ASSERT_NE(expected.find("13.6667"), std::string::npos) << expected;  // the fixture has a fractional average
+
+  Sql("DELETE FROM donor_ext_aggregates");
+  const std::int32_t cache = Scalar("PRAGMA cache_size").ToInt32();
+  ASSERT_TRUE(Refresh()) << LastError();
+  EXPECT_EQ(Snapshot(), expected) << "into an empty table";
+  EXPECT_EQ(Scalar("PRAGMA cache_size").ToInt32(), cache);  // the larger cache is the refresh's alone
+
+  // Stale: a row changed, a text in other case, a row missing, a row of a donor who is gone.
+  Sql("UPDATE donor_ext_aggregates SET TotalDonations = 1, LastDonationDate = Null, GroupNameString = 'FRIENDS, BOARD' "
+      "WHERE FKDonorId = " + std::to_string(cyd));
+  Sql("UPDATE donor_ext_aggregates SET FirstDonationDate = #1/1/1999# WHERE FKDonorId = " + std::to_string(bob));
+  Sql("DELETE FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(ann));
+  Sql("INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations) VALUES (" + std::to_string(ann + 2000) + ", 3)");
+  ASSERT_TRUE(Refresh()) << LastError();
+  EXPECT_EQ(Snapshot(), expected) << "over a stale table";
+  ASSERT_TRUE(Refresh()) << LastError();
+  EXPECT_EQ(Snapshot(), expected) << "again with nothing changed";
 }
 
 TEST_F(DonorAggregatesTest, TheProgressDialogOpensAndClosesOnEveryWayOut) {

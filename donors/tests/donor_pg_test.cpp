@@ -9,6 +9,7 @@
 #include "com/late.h"
 #include "datastore/DatastoreSQL.h"
 #include "donors/DonorCriteria.h"
+#include "aggregates_reference.h"
 #include "fixture.h"
 #include "testing/pg_server.h"
 
@@ -107,6 +108,72 @@ TEST_F(DonorPgTest, TheDatabasesProceduresKeepTheAggregates) {
   EXPECT_EQ(Value(ann, "TotalDonations").ToDisplayString(), "75");
   EXPECT_EQ(Value(bob, "TotalDonations").ToDisplayString(), "10");
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+// The database's refresh writes exactly what its plain form (the first and last amounts from
+// arrays aggregated in order) writes, into an empty table and over a stale one: gifts on one
+// date, gifts without a date or an amount, deleted, pledges with and without money received,
+// gifts with payments, this and last year, unacknowledged, fractional averages, two groups, a
+// donor without gifts, gifts and an old row of a donor who no longer exists.
+TEST_F(DonorPgTest, TheRefreshWritesWhatThePlainFormWrites) {
+  std::int32_t ids[4];
+  for (int i = 0; i < 4; ++i) ids[i] = InsertDonor({{"display", "'Donor " + std::to_string(i) + "'"}});
+  Sql("INSERT INTO donor_list_group ([value]) VALUES ('Board')");
+  Sql("INSERT INTO donor_list_group ([value]) VALUES ('Friends')");
+  for (int g : {2, 1}) Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + std::to_string(ids[2]) + ", " + std::to_string(g) + ")");
+  auto gift = [&](std::int32_t donor, const char* amount, const char* date, int acknowledged = 1, int pledge = 0,
+                  int deleted = 0) {
+    Sql("INSERT INTO donor_gifts (DonorId, Amount, GiftDate, Acknowledged, pledge, deleted) VALUES (" +
+        std::to_string(donor) + ", " + amount + ", " + date + ", " + std::to_string(acknowledged) + ", " +
+        std::to_string(pledge) + ", " + std::to_string(deleted) + ")");
+  };
+  gift(ids[0], "10", "'2020-01-05'");
+  gift(ids[0], "20", "'2020-01-05'");  // the same date
+  gift(ids[0], "11", "'2019-06-01'", 0);
+  gift(ids[1], "7", "NULL");  // no date
+  gift(ids[1], "8", "'2021-03-03'");
+  gift(ids[1], "NULL", "'2021-03-04'");  // no amount
+  gift(ids[2], "5", "GETDATE()");
+  gift(ids[2], "6", "DATEADD(yyyy, -1, GETDATE())", 0);
+  gift(ids[2], "100.5", "'2000-01-01'");
+  gift(ids[2], "999", "'1990-01-01'", 1, 0, 1);  // deleted
+  gift(ids[3], "0", "'1991-01-01'", 1, 1);       // a pledge with nothing received
+  Sql("INSERT INTO donor_gifts (DonorId, Acknowledged, pledge) VALUES (" + std::to_string(ids[3]) + ", 1, 1)");
+  for (const char* payment : {"15, 15, '2022-04-01'", "15, 0, NULL"})
+    Sql(std::string("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, actualDate) SELECT MAX(Id), ") +
+        payment + " FROM donor_gifts");
+  gift(ids[3] + 1000, "40", "'2022-02-02'");  // a donor who no longer exists
+  InsertDonor({{"display", "'No gifts'"}});
+
+  testing_support::PgClient client(benivo::ConnectionManagerSQL::GetFixedName(DisplayName()));
+  client.Exec("SET search_path = dbo, public, tsql");
+  auto snapshot = [&] {
+    std::string out;
+    for (const auto& row : client.Rows("SELECT * FROM donor_ext_aggregates ORDER BY fkdonorid")) {
+      for (const auto& v : row) out += v + " | ";
+      out += "\n";
+    }
+    return out;
+  };
+  auto run = [&](const std::vector<std::string>& statements) {
+    ASSERT_EQ(client.Exec("BEGIN"), "");
+    for (const auto& statement : statements) ASSERT_EQ(client.Exec(statement), "") << statement;
+    ASSERT_EQ(client.Exec("COMMIT"), "");
+  };
+  run(reference::PgRefresh());
+  const std::string expected = snapshot();
+  ASSERT_NE(expected.find("13.6667"), std::string::npos) << expected;
+
+  Variant show(false);
+  run({"DELETE FROM donor_ext_aggregates"});
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  EXPECT_EQ(snapshot(), expected) << "into an empty table";
+  run({"UPDATE donor_ext_aggregates SET totaldonations = 1, lastdonationdate = NULL, groupnamestring = 'FRIENDS, BOARD' "
+       "WHERE fkdonorid = " + std::to_string(ids[2]),
+       "DELETE FROM donor_ext_aggregates WHERE fkdonorid = " + std::to_string(ids[0]),
+       "INSERT INTO donor_ext_aggregates (fkdonorid, totaldonations) VALUES (" + std::to_string(ids[3] + 2000) + ", 3)"});
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  EXPECT_EQ(snapshot(), expected) << "over a stale table";
 }
 
 // As the gift records store them: the money in the payments, a deleted gift and a pledge with

@@ -218,6 +218,8 @@ const com::DispatchTable& BatchUpdate::Table() const {
       .Method("Run", &BatchUpdate::Run)
       .Get("Skipped", &BatchUpdate::Skipped)
       .Get("SkipReason", &BatchUpdate::SkipReason)
+      .Get("Held", &BatchUpdate::Held)
+      .Get("HeldReason", &BatchUpdate::HeldReason)
       .Done();
   return table;
 }
@@ -369,20 +371,48 @@ std::int32_t BatchUpdate::Run(std::int32_t listId) {
   if (!host::IsAllowed("settings/other")) host::Fail("BatchUpdate.Run", "You are not allowed to run batch updates.");
   const std::string problem = Problem();
   if (!problem.empty()) host::Fail("BatchUpdate.Run", problem);
-  const std::string ids = RecordIds(listId);
+  const std::string listed = RecordIds(listId);
   const bool donors = kind_->records == Records::Donors;
   const std::string table = donors ? "donor_donors" : "donor_gifts", key = donors ? "id" : "Id";
   std::int32_t changed = 0;
-  skipped_ = 0;
+  skipped_ = held_ = 0;
   skipReason_.clear();
+  heldReason_.clear();
   host::InTransaction([&] {
+    // The donors another user holds are left with their gifts; the locks of the others are
+    // held until the run ends, and let go before the commit.
+    const batch::DonorLocks locks(donors ? listed : "SELECT o.DonorId FROM donor_gifts o WHERE o.Id IN (" + listed + ")");
+    const std::string ids = locks.Refused().empty()
+                                ? listed
+                                : "SELECT f." + key + " FROM " + table + " f WHERE f." + key + " IN (" + listed + ")" +
+                                      locks.Without(donors ? "f.id" : "f.DonorId");
+    batch::Run run{ids, batch::NewStamp(), [this](const char* name) { return Text(name); }};
+    run.total = Count("SELECT COUNT(*) FROM " + table + " WHERE " + key + " IN (" + ids + ")");
+    if (!locks.Refused().empty()) {
+      held_ = Count("SELECT COUNT(*) FROM " + table + " WHERE " + key + " IN (" + listed + ")") - run.total;
+      heldReason_ = locks.Reason();
+    }
+    changed = Change(run);
+    if (donors)
+      batch::WriteDonorHistory(run);
+    else
+      batch::WriteGiftHistory(run);
+  });
+  return changed;
+}
+
+// The kind's change of the run's records, each stamped as edited.
+std::int32_t BatchUpdate::Change(batch::Run& run) {
+  const std::string& ids = run.ids;
+  const bool donors = kind_->records == Records::Donors;
+  const std::string table = donors ? "donor_donors" : "donor_gifts", key = donors ? "id" : "Id";
+  std::int32_t changed = 0;
+  {
     if (kind_->op == Op::Custom) {
-      batch::Run run{ids, [this](const char* name) { return Text(name); }};
-      run.total = Count("SELECT COUNT(*) FROM " + table + " WHERE " + key + " IN (" + ids + ")");
       changed = kind_->run(run);
       skipped_ = run.skipped;
       skipReason_ = run.reason;
-      return;
+      return changed;
     }
     if (kind_->op != Op::Set) {
       const FieldSpec& f = kind_->fields.front();
@@ -393,11 +423,13 @@ std::int32_t BatchUpdate::Run(std::int32_t listId) {
       const std::string which = " FROM " + table + " AS r WHERE r." + key + " IN (" + ids + ") AND " +
                                 (kind_->op == Op::AddLink ? "NOT " : "") + linked;
       changed = Count("SELECT COUNT(*)" + which);
+      // Only the records whose links change are edited: stamped before the change moves them.
+      host::Execute("UPDATE " + table + " SET " + batch::Stamp(run) + " WHERE " + key + " IN (SELECT r." + key + which + ")");
       if (kind_->op == Op::AddLink)
         host::Execute("INSERT INTO " + link + " (" + owner + ", " + column + ") SELECT r." + key + ", " + code + which);
       else
         host::Execute("DELETE FROM " + link + " WHERE " + column + " = " + code + " AND " + owner + " IN (" + ids + ")");
-      return;
+      return changed;
     }
     std::vector<std::string> sets;
     for (const FieldSpec& f : kind_->fields) {
@@ -442,13 +474,13 @@ std::int32_t BatchUpdate::Run(std::int32_t listId) {
           break;
       }
     }
-    if (donors) sets.push_back(batch::DonorStamp());
+    sets.push_back(batch::Stamp(run));
     if (kind_->setTrue) sets.push_back(std::string(kind_->setTrue) + " = " + VToSQL(com::Variant(true), benivo::icBOOLEAN));
     std::string assignments;
     for (const auto& s : sets) assignments += (assignments.empty() ? "" : ", ") + s;
-    changed = Count("SELECT COUNT(*) FROM " + table + " WHERE " + key + " IN (" + ids + ")");
+    changed = run.total;
     host::Execute("UPDATE " + table + " SET " + assignments + " WHERE " + key + " IN (" + ids + ")");
-  });
+  }
   return changed;
 }
 

@@ -13,6 +13,7 @@
 #include "host.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
+#include "procedures/row_stamp.h"
 
 namespace sievra::batch {
 
@@ -32,10 +33,6 @@ std::int32_t Count(const std::string& sql) {
 
 namespace {
 
-std::int32_t UserId() {
-  return com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToInt32();
-}
-
 // The two dialects' ways of choosing a value in a statement.
 std::string If(const std::string& condition, const std::string& then, const std::string& otherwise) {
   if (host::SqlServer()) return "CASE WHEN " + condition + " THEN " + then + " ELSE " + otherwise + " END";
@@ -54,8 +51,32 @@ constexpr const char* kGiftLive = "(g.deleted IS NULL OR g.deleted = 0)";
 
 }  // namespace
 
-std::string DonorStamp() {
-  return "dateLastAction = " + NowLiteral() + ", lastActionBy = " + Number(UserId()) + ", lastAction = " + Text("Edited");
+std::int32_t UserId() {
+  return com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToInt32();
+}
+
+std::string NewStamp() {
+  return benivo::rowstamp::StampLiteral(benivo::rowstamp::NextStamp(benivo::clock::Now(), 0), host::SqlServer());
+}
+
+namespace {
+// The last action of the rows a run stamps until its history is written: it tells them from
+// every other row, exactly, and no other session sees it (it never outlives the transaction).
+constexpr const char* kRunMark = "Edited*";
+}  // namespace
+
+std::string Stamp(const Run& run) {
+  return "dateLastAction = " + run.stamp + ", lastActionBy = " + Number(UserId()) + ", lastAction = " + Text(kRunMark);
+}
+
+std::string Stamped(const Run& run, const char* table, const char* key) {
+  return std::string("SELECT s.") + key + " FROM " + table + " s WHERE s." + key + " IN (" + run.ids + ") AND s.lastAction = " +
+         Text(kRunMark);
+}
+
+void Unmark(const Run& run, const char* table, const char* key) {
+  host::Execute(std::string("UPDATE ") + table + " SET lastAction = " + Text("Edited") + " WHERE " + key + " IN (" + run.ids +
+                ") AND lastAction = " + Text(kRunMark));
 }
 
 bool ParseAmount(const std::string& s, double& out) {
@@ -80,7 +101,7 @@ std::int32_t ChangeAffiliate(Run& run) {
              ") AND NOT EXISTS (SELECT 1 FROM donor_gifts_payments_credits c WHERE c.CreditDonorId = donor_donors.id)"
              " AND NOT EXISTS (SELECT 1 FROM donor_recurring_donation_profiles r WHERE r.FKDonorId = donor_donors.id)";
   const std::int32_t changed = Count("SELECT COUNT(*) FROM donor_donors WHERE " + which);
-  host::Execute("UPDATE donor_donors SET entitytype = " + Number(affiliate ? 1 : 0) + ", " + DonorStamp() + " WHERE " + which);
+  host::Execute("UPDATE donor_donors SET entitytype = " + Number(affiliate ? 1 : 0) + ", " + Stamp(run) + " WHERE " + which);
   Left(run, changed,
        "A Donor that has donations, soft-credit recognitions or recurring donation profiles cannot be changed to an "
        "Affiliate Donor.");
@@ -98,7 +119,7 @@ std::int32_t PrimaryEmail(Run& run) {
   const std::int32_t changed = Count("SELECT COUNT(*) FROM donor_donors WHERE " + which);
   host::Execute("UPDATE donor_donors SET FKEmail2 = " + If("FKEmail2 = " + named, "FKEmail", "FKEmail2") +
                 ", FKEmail3 = " + If("FKEmail3 = " + named, "FKEmail", "FKEmail3") + ", FKEmail = " + named + ", " +
-                DonorStamp() + " WHERE " + which);
+                Stamp(run) + " WHERE " + which);
   std::string copies;
   const char* sets[][3] = {{"FKEmail", "emailName", "email"}, {"FKEmail2", "emailName2", "email2"}, {"FKEmail3", "emailName3", "email3"}};
   for (const auto& s : sets)
@@ -130,7 +151,7 @@ std::int32_t ChangeCountry(Run& run) {
     copies += std::string(copies.empty() ? "" : ", ") + s[1] + " = " +
               OrEmpty(std::string("(SELECT c.[value] FROM donor_contactInfo_addresses a INNER JOIN donor_list_countries c ON "
                                   "c.id = a.FKcountry WHERE a.id = donor_donors.") + s[0] + ")");
-  host::Execute("UPDATE donor_donors SET " + copies + ", " + DonorStamp() + " WHERE " + which);
+  host::Execute("UPDATE donor_donors SET " + copies + ", " + Stamp(run) + " WHERE " + which);
   Left(run, changed, every ? "The donor has no address." : "The donor has no mailing address.");
   return changed;
 }
@@ -175,7 +196,7 @@ std::int32_t ChangeAddress(Run& run) {
   host::Execute("UPDATE donor_donors SET [address] = " + Text(lines) + ", citystate = " + Text(cityState) +
                 ", addressName = " + Text(name) + ", address1 = " + Text(line1) + ", address2 = " + Text(line2) +
                 ", city = " + Text(city) + ", [state] = " + Text(state) + ", zip = " + Text(zip) + ", country = " +
-                Text(country) + ", dpbc = '', latitude = 0, longitude = 0, " + DonorStamp() + " WHERE " + inList);
+                Text(country) + ", dpbc = '', latitude = 0, longitude = 0, " + Stamp(run) + " WHERE " + inList);
   return changed;
 }
 
@@ -234,7 +255,7 @@ std::int16_t FormatOf(const std::string& chosen, const Named& n) {
 
 // Writes each donor's new texts with one statement for many donors: each column is a CASE
 // over the ids (a few hundred donors a statement; both engines read CASE in either dialect).
-void WriteTexts(const std::vector<std::pair<std::int32_t, std::vector<std::pair<std::string, std::string>>>>& rows) {
+void WriteTexts(const Run& run, const std::vector<std::pair<std::int32_t, std::vector<std::pair<std::string, std::string>>>>& rows) {
   constexpr std::size_t kPerStatement = 200;
   for (std::size_t from = 0; from < rows.size(); from += kPerStatement) {
     const std::size_t to = std::min(rows.size(), from + kPerStatement);
@@ -250,7 +271,7 @@ void WriteTexts(const std::vector<std::pair<std::int32_t, std::vector<std::pair<
       sets += (sets.empty() ? "" : ", ") + columns[k] + " = CASE id" + cases + " END";
     }
     for (std::size_t i = from; i < to; ++i) ids += (ids.empty() ? "" : ", ") + Number(rows[i].first);
-    host::Execute("UPDATE donor_donors SET " + sets + ", " + DonorStamp() + " WHERE id IN (" + ids + ")");
+    host::Execute("UPDATE donor_donors SET " + sets + ", " + Stamp(run) + " WHERE id IN (" + ids + ")");
   }
 }
 
@@ -266,7 +287,7 @@ std::int32_t ChangeDisplayName(Run& run) {
     if (name.IsNull() || name.IsEmpty() || name.ToDisplayString().empty()) continue;
     rows.push_back({n.id, {{"[display]", name.ToDisplayString()}}});
   }
-  WriteTexts(rows);
+  WriteTexts(run, rows);
   const auto changed = static_cast<std::int32_t>(rows.size());
   Left(run, changed, "The donor's name parts give no display name (no first, last or organization name).");
   return changed;
@@ -288,7 +309,7 @@ std::int32_t ChangeSalutationAddressee(Run& run) {
       if (run.value(k.value) == "1") texts.push_back({k.column, Rule(manage, k.member, FormatOf(format, n), n).ToDisplayString()});
     rows.push_back({n.id, std::move(texts)});
   }
-  WriteTexts(rows);
+  WriteTexts(run, rows);
   return static_cast<std::int32_t>(rows.size());
 }
 
@@ -306,7 +327,7 @@ std::int32_t ChangeOrganizationName(Run& run) {
   const std::string inList = "id IN (" + run.ids + ")";
   const std::int32_t changed = Count("SELECT COUNT(*) FROM donor_donors WHERE " + inList);
   host::Execute("UPDATE donor_donors SET [display] = " + If("[profile] = 1", Text(display), "[display]") +
-                ", CompanyName = " + Text(name) + ", " + DonorStamp() + " WHERE " + inList);
+                ", CompanyName = " + Text(name) + ", " + Stamp(run) + " WHERE " + inList);
   return changed;
 }
 
@@ -366,7 +387,7 @@ std::int32_t ChangeFund(Run& run) {
          IfNull("(SELECT f.FKClass FROM donor_funds f WHERE f.Id = " + fund + ")", "0"), account("FKCreditAccount"),
          account("FKDebitAccount"), "t.[Amount]");
   host::Execute("UPDATE donor_gifts_payments SET FKFund = " + fund + " WHERE giftId IN (" + gifts + ")");
-  host::Execute("UPDATE donor_gifts SET FKfund = " + fund + " WHERE Id IN (" + gifts + ")");
+  host::Execute("UPDATE donor_gifts SET FKfund = " + fund + ", " + Stamp(run) + " WHERE Id IN (" + gifts + ")");
   Left(run, changed, "The donation is deleted.");
   return changed;
 }
@@ -394,7 +415,7 @@ std::int32_t ChangeDonationAmount(Run& run) {
   host::Execute("UPDATE donor_gifts_payments SET receiptedAmount = " + amount + " WHERE " + payments +
                 " AND receiptedAmount = actualAmount");
   host::Execute("UPDATE donor_gifts_payments SET actualAmount = " + amount + " WHERE " + payments);
-  host::Execute("UPDATE donor_gifts SET Amount = " + amount + " WHERE Id IN (" + gifts + ")");
+  host::Execute("UPDATE donor_gifts SET Amount = " + amount + ", " + Stamp(run) + " WHERE Id IN (" + gifts + ")");
   Left(run, changed,
        "A donation paid in more than one payment, split among funds, or a pledge has no one amount to change; change it "
        "on its own page.");
@@ -410,8 +431,10 @@ std::int32_t ResetReceipts(Run& run) {
   if (!com::Get(lock, "Locked").ToBool()) host::Fail("BatchUpdate.Run", message.ToDisplayString());
   const std::string receipted = "(receiptNumber <> 0 OR receiptDate IS NOT NULL)";
   const std::string gifts = "SELECT g.Id FROM donor_gifts g WHERE g.Id IN (" + run.ids + ") AND " + kGiftLive;
-  const std::int32_t changed = Count("SELECT COUNT(*) FROM donor_gifts g WHERE g.Id IN (" + gifts +
-                                     ") AND EXISTS (SELECT 1 FROM donor_gifts_payments p WHERE p.giftId = g.Id AND " + receipted + ")");
+  const std::string which = "Id IN (" + gifts + ") AND EXISTS (SELECT 1 FROM donor_gifts_payments p WHERE p.giftId = "
+                            "donor_gifts.Id AND " + receipted + ")";
+  const std::int32_t changed = Count("SELECT COUNT(*) FROM donor_gifts WHERE " + which);
+  host::Execute("UPDATE donor_gifts SET " + Stamp(run) + " WHERE " + which);
   host::Execute("UPDATE donor_gifts_payments SET receiptNumber = 0, receiptDate = NULL" +
                 (run.value("receipt") == "1" ? ", receipt = " + Bool(true) : std::string()) + " WHERE giftId IN (" + gifts +
                 ") AND " + receipted);

@@ -1,8 +1,10 @@
 // Batch updates over the seeded database: each kind changes the records its list selects and
-// nothing else; bad values, a list of another type and a missing right are refused in words
-// and leave every table as it was.
+// nothing else, stamps them and writes each one's history entry; a donor another program
+// holds is left with its gifts and named; bad values, a list of another type and a missing
+// right are refused in words and leave every table as it was.
 #include "list_cases.h"
 #include "sievra/BatchUpdate.h"
+#include "testing/lock_holder_process.h"
 
 namespace sievra::testing {
 namespace {
@@ -171,8 +173,10 @@ BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
     const std::int32_t list = std::string(c.list) == "ma" ? ma : std::string(c.list) == "ma_nh" ? maNh : over60;
     auto u = Update(c.kind, c.values);
     EXPECT_EQ(u->Problem(), "");
+    const std::int32_t entries = Scalar("SELECT COUNT(*) FROM history").ToInt32();
     EXPECT_EQ(u->Run(list), c.changed);
     EXPECT_EQ(Lines(c.query, c.columns), c.after);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM history").ToInt32() - entries, c.changed) << "one entry for each record changed";
     EXPECT_EQ(u->Skipped(), c.skipped);
     EXPECT_EQ(u->SkipReason(), c.reason);
   }
@@ -236,6 +240,75 @@ BATCH_TEST(RefusalsNameTheFieldAndChangeNothing) {
   EXPECT_EQ(Lines("SELECT * FROM donor_gifts ORDER BY Id", 30), giftsBefore);
   EXPECT_EQ(Lines(kGroups, 2), (std::vector<std::string>{"2|1", "4|1"}));
 }
+
+#ifndef BV_HAS_PG
+// The record lock every save of a donor or of its gifts takes: another program holding donor 1
+// (Ann) keeps her and her gifts out of a run, which names her and its holder; every record it
+// changes is stamped "Edited" by the user and has its history entry with its links, and the
+// run leaves no lock row of its own. Once the holder has gone, its stale row is taken over.
+TEST_F(BatchUpdateTest, ADonorHeldElsewhereIsLeftAndNamedTheOthersAreEditedWithTheirHistory) {
+  const std::string path = (dir / "lists.bds").string();
+  testing_support::LockHolderProcess holder([path](const std::function<void(bool)>& hold) {
+    auto other = com::MakeObject<benivo::DocumentProvider>();
+    other->SetDocumentType(0, true);
+    other->Load(path, "Ada");
+    other->OpenDataStore();
+    com::Variant message(std::string("held"));
+    hold(com::Get(com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), std::int32_t{1}, message), "Locked").ToBool());
+  });
+  ASSERT_TRUE(holder.Holding());
+  const std::string user = "7";  // the signed-in user of the fixture
+  struct Case {
+    const char* kind;
+    Values values;
+    std::int32_t list;
+    std::string query;
+    std::size_t columns;
+    std::int32_t changed, held;
+    std::vector<std::string> after;
+    std::vector<std::string> history;  // the new entries: description, then its links
+  } cases[] = {
+      {"change-status", {{"status", "2"}}, ma, "SELECT id, FKstatus, lastAction FROM donor_donors ORDER BY id", 3, 1, 1,
+       {"1||", "2||", "3||", "4||", "5|2|Edited"}, {"Edited donor \"Dunn, [Di]\"|1:5"}},
+      {"addto-groups", {{"group", "2"}}, maNh, kGroups, 2, 2, 1, {"2|1", "4|1", "2|2", "5|2"},
+       {"Edited donor \"O'Brien, Pat\"|1:2", "Edited donor \"Dunn, [Di]\"|1:5"}},
+      {"change-campaign", {{"campaign", "2"}}, over60, "SELECT Id, FKcampaign, lastAction FROM donor_gifts ORDER BY Id", 3, 2, 1,
+       {"1|0|", "2|0|", "3|2|Edited", "4|0|", "5|2|Edited", "6|0|"},
+       {"Edited donation of $500.00 given on " + Scalar("SELECT actualDate FROM donor_gifts_payments WHERE giftId = 3").ToString() +
+            " by \"O'Brien, Pat\".|1:2|8:3",
+        "Edited donation of $75.00 given on " + Scalar("SELECT actualDate FROM donor_gifts_payments WHERE giftId = 5").ToString() +
+            " by \"Dunn, [Di]\".|1:5|8:5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::int32_t last = Scalar("SELECT COUNT(*) FROM history").ToInt32() == 0 ? 0 : Scalar("SELECT MAX(Id) FROM history").ToInt32();
+    auto u = Update(c.kind, c.values);
+    EXPECT_EQ(u->Run(c.list), c.changed);
+    EXPECT_EQ(u->Held(), c.held);
+    EXPECT_EQ(u->HeldReason().rfind("\"Adams, Ann\" is currently being edited by ", 0), 0u) << u->HeldReason();
+    EXPECT_NE(u->HeldReason().find(". Run the update again for them when they are free."), std::string::npos);
+    EXPECT_EQ(Lines(c.query, c.columns), c.after);
+    std::vector<std::string> entries;
+    for (const auto& h : Rows("SELECT Id, Description, UserId, [Action] FROM history WHERE Id > " + std::to_string(last) + " ORDER BY Id", 4)) {
+      EXPECT_EQ(h[2], user);
+      EXPECT_EQ(h[3], "2");
+      std::string line = h[1];
+      for (const auto& l : Lines("SELECT EntityCategory, EntityId FROM history_entities WHERE HistoryId = " + h[0] +
+                                     " ORDER BY EntityCategory", 2))
+        line += "|" + l.substr(0, l.find('|')) + ":" + l.substr(l.find('|') + 1);
+      entries.push_back(line);
+    }
+    EXPECT_EQ(entries, c.history);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks").ToInt32(), 1) << "only the holder's row";
+  }
+  holder.Kill();
+  auto u = Update("change-status", {{"status", "1"}});
+  EXPECT_EQ(u->Run(ma), 2);
+  EXPECT_EQ(u->Held(), 0);
+  EXPECT_EQ(u->HeldReason(), "");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks").ToInt32(), 0) << "the stale row was taken over and let go";
+}
+#endif
 
 // One user action is one transaction: when a statement of a run fails, what came before it in
 // the same run (the counts, the addresses, the ledger rows) leaves nothing, and every table is

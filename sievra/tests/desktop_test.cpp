@@ -6,7 +6,9 @@
 // (the checked list) and one by a gift's amount (the amount panel), previews them (also before
 // any criterion), saves and opens the first and opens a donor from its rows; bad input in the
 // amount and date panels is answered in words. A third leaves the builder through the toolbar
-// (the Donors button) and starts a new list afterwards. Each step is kept as a picture for
+// (the Donors button) and starts a new list afterwards. The batch-update roads change a list's
+// donors, and leave the one another program holds, named on the page, with the history of the
+// others shown. Each step is kept as a picture for
 // review (sievra-*.png among the test's artefacts). The database is the default one the program
 // makes on its first start, with donors put into it between two runs.
 #include <gtest/gtest.h>
@@ -21,7 +23,11 @@
 #include <vector>
 
 #include "HostProcess.h"
+#include "datastore/DataStoreJet.h"
 #include "gui_env.h"
+#include "host/Application.h"
+#include "procedures/accessors.h"
+#include "testing/lock_holder_process.h"
 #include "testing/named_identity.h"
 #include "testing/sqlite_query.h"
 #include "testing/program_road.h"
@@ -99,6 +105,7 @@ std::vector<std::string> DonorRows(std::initializer_list<const char*> donors, co
 // and blue buttons, fields, the rules between a table's rows, the pages' error text.
 constexpr std::uint32_t kSievraButton = 0xC2553F, kDonorsButton = 0xD9A441, kGo = 0x1f7a4d, kAction = 0x2a4d9b,
                         kField = 0xffffff, kRule = 0xdde3ee, kError = 0xa00000, kDonorLabel = 0x5972b7;
+constexpr std::uint32_t kHeading = 0xeef2f8;  // the batch updates' table headings, below which the choices start
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
 class SievraDesktop : public ProgramRoad {
@@ -247,6 +254,81 @@ class SievraDesktop : public ProgramRoad {
       g_object_unref(shot);
     }
     EXPECT_TRUE(WaitForColour(shell, kGo, 5s, 8, height - 100)) << "the criteria page's navigation bar is empty";
+  }
+
+  // "Next >" along the page's foot; then, unless `page` is null, its `seen`-th load waited for.
+  void PressNext(const char* page, int seen) {
+    int height = 0;
+    if (GdkPixbuf* shot = Capture(shell)) {
+      height = gdk_pixbuf_get_height(shot);
+      g_object_unref(shot);
+    }
+    auto at = WaitForColour(shell, kGo, 5s, 8, height - 100);
+    ASSERT_TRUE(at) << "no Next >";
+    Click(shell, {at->x, at->y + 6});
+    if (page) {
+      ASSERT_TRUE(WaitForLoads(*program, page, seen, 15s)) << program->Stderr();
+    }
+    std::this_thread::sleep_for(1500ms);
+  }
+
+  // From the Sievra button: the overview's "Batch Updates" (the blue button after "Manage
+  // SmartLists"), "Add to a Group" (the first choice, below the DONORS heading of the table),
+  // Next: the list choice, with no list yet.
+  void ChooseAddToAGroup(const std::string& prefix) {
+    Click(shell, *button);
+    ASSERT_TRUE(WaitForLoads(*program, "list-overview.htm", 1, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto manage = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(manage);
+    Click(shell, {RunEnd(shell, kAction, *manage) + 40, manage->y + 6});
+    ASSERT_TRUE(WaitForLoads(*program, "manage-batchupdates.htm", 1, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    Keep(shell, prefix + "-choice.png");
+    auto group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
+    ASSERT_TRUE(group) << "no updates on the page";
+    Click(shell, {group->x - 60, group->y + 34});
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(PressNext("manage-batchupdates-select-smartlist.htm", 1));
+    Keep(shell, prefix + "-no-list.png");
+  }
+
+  // The `index`-th button (from 0) of the row under a batch update's message: "Open the
+  // SmartList", "Another Batch Update", "See the History"; its middle, to click.
+  std::optional<Point> DoneButton(int index) {
+    auto at = WaitForColour(shell, kAction, 5s, 8, kBelowBars);
+    if (!at) return std::nullopt;
+    // Along the buttons' top edge, above their captions: a button ends where the colour does.
+    Point p{at->x + 4, at->y + 1};
+    for (int i = 0; i < index; ++i) p.x = RunEnd(shell, kAction, p) + 12;
+    if (RunEnd(shell, kAction, p) <= p.x) return std::nullopt;  // no button there
+    return Point{p.x, at->y + 7};
+  }
+
+  // On the list choice with no list yet: "New SmartList" (the page's blue button), Donors, OK;
+  // Last Name "Lov"; saved as "Lov names", which comes back to the choice with it chosen.
+  void ListFromTheChoice(const std::string& prefix) {
+    auto create = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(create);
+    Click(shell, {create->x, create->y + 6});
+    ASSERT_TRUE(WaitForLoads(*program, "list-dialog-content-type.htm", 1, 15s, kPreparingToLoad)) << program->Stderr();
+    ::Window dialog = WaitForDialog();
+    ASSERT_NE(dialog, 0u);
+    std::this_thread::sleep_for(2s);
+    ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+    ASSERT_TRUE(WaitForLoads(*program, "list-process-builder-add-criteria.htm", 1, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    dialog = OpenCriteriaDialog(prefix + "-builder.png");
+    ASSERT_NE(dialog, 0u) << program->Stderr();
+    ChooseCriterion(dialog, "Last");
+    Type("Lov");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+    std::this_thread::sleep_for(2s);
+    ASSERT_NO_FATAL_FAILURE(SaveListAs("Lov names"));
+    ASSERT_TRUE(WaitForLoads(*program, "manage-batchupdates-select-smartlist.htm", 2, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    Keep(shell, prefix + "-list-chosen.png");
   }
 
 };
@@ -455,62 +537,10 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
   seed.push_back("INSERT INTO donor_list_group ([value], [order], visible) VALUES ('Volunteers', 2, -1)");
   StartRoad(kSievraButton, seed, "150", std::string(BENIVO_ARTEFACTS) + "/sievra-batch-start-without-buttons.png");
   HostProcess& road = *program;
-  int height = 0;
-  if (GdkPixbuf* shot = Capture(shell)) {
-    height = gdk_pixbuf_get_height(shot);
-    g_object_unref(shot);
-  }
-  auto next = [&](const char* page, int seen) {
-    auto at = WaitForColour(shell, kGo, 5s, 8, height - 100);
-    ASSERT_TRUE(at) << "no Next >";
-    Click(shell, {at->x, at->y + 6});
-    if (page) {
-      ASSERT_TRUE(WaitForLoads(road, page, seen, 15s)) << road.Stderr();
-    }
-    std::this_thread::sleep_for(1500ms);
-  };
-
-  // The overview's "Batch Updates" (the blue button after "Manage SmartLists").
-  Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto manage = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(manage);
-  Click(shell, {RunEnd(shell, kAction, *manage) + 40, manage->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "sievra-batch-choice.png");
-  // "Add to a Group": the first choice, below the DONORS heading of the table.
-  constexpr std::uint32_t kHeading = 0xeef2f8;
-  auto group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
-  ASSERT_TRUE(group) << "no updates on the page";
-  Click(shell, {group->x - 60, group->y + 34});
-  std::this_thread::sleep_for(500ms);
-  ASSERT_NO_FATAL_FAILURE(next("manage-batchupdates-select-smartlist.htm", 1));
-  Keep(shell, "sievra-batch-no-list.png");
-
-  // "New SmartList" (the page's blue button): Donors, OK; Last Name "Lov"; saved.
-  auto create = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(create);
-  Click(shell, {create->x, create->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "list-dialog-content-type.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
-  ::Window dialog = WaitForDialog();
-  ASSERT_NE(dialog, 0u);
-  std::this_thread::sleep_for(2s);
-  ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
-  ASSERT_TRUE(WaitForLoads(road, "list-process-builder-add-criteria.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  dialog = OpenCriteriaDialog("sievra-batch-builder.png");
-  ASSERT_NE(dialog, 0u) << road.Stderr();
-  ChooseCriterion(dialog, "Last");
-  Type("Lov");
-  std::this_thread::sleep_for(300ms);
-  ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
-  std::this_thread::sleep_for(2s);
-  ASSERT_NO_FATAL_FAILURE(SaveListAs("Lov names"));
-  ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates-select-smartlist.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "sievra-batch-list-chosen.png");
+  auto next = [&](const char* page, int seen) { PressNext(page, seen); };
+  ASSERT_NO_FATAL_FAILURE(ChooseAddToAGroup("sievra-batch"));
+  std::optional<Point> group;
+  ASSERT_NO_FATAL_FAILURE(ListFromTheChoice("sievra-batch"));
   ASSERT_NO_FATAL_FAILURE(next("manage-batchupdates-addto-groups.htm", 1));
   Keep(shell, "sievra-batch-update.png");
 
@@ -547,12 +577,10 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
   // "Another Batch Update": "Change Member Since" (six below the first choice, by the arrow
   // keys), Next: the same list. An impossible date is answered in words; 3/15/2024 is set on
   // the list's two donors only.
-  // (the blue button below "Open the SmartList").
-  auto openList = WaitForColour(shell, kAction, 5s, 8, kBelowBars);
-  ASSERT_TRUE(openList);
-  auto another = WaitForColour(shell, kAction, 5s, 8, openList->y + 24);
+  // (the blue button beside "Open the SmartList").
+  auto another = DoneButton(1);
   ASSERT_TRUE(another);
-  Click(shell, {another->x, another->y + 6});
+  Click(shell, *another);
   ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates.htm", 2, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
@@ -586,11 +614,9 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
 
   // "Another Batch Update": "Change Profile" (nine below the first choice), Next: the same list.
   // Next without a profile is answered in words; "Household Profile" is given to the two.
-  openList = WaitForColour(shell, kAction, 5s, 8, kBelowBars);
-  ASSERT_TRUE(openList);
-  another = WaitForColour(shell, kAction, 5s, 8, openList->y + 24);
+  another = DoneButton(1);
   ASSERT_TRUE(another);
-  Click(shell, {another->x, another->y + 6});
+  Click(shell, *another);
   ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates.htm", 3, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
@@ -626,6 +652,82 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
                                              "(SELECT lname, [profile], lastAction FROM donor_donors WHERE [profile] = 3 "
                                              "ORDER BY lname)"),
             "Lovelace:3:Edited,Lovell:3:Edited");
+}
+
+// A batch update meets the lock of another program: a second program (a child process with a
+// document of its own on the database) holds Ada Lovelace, as a user who has her open in a
+// save or a delete question would. "Add to a Group" over "Lov names" (Lovelace and Lovell),
+// Next without a group answered in words, "Board", Next, Yes: the page says one donor was
+// changed and that Lovelace was not, held by Grace Hopper; only Lovell is in the group and
+// stamped edited, and "See the History" shows his entry.
+TEST_F(SievraDesktop, ABatchUpdateLeavesTheDonorAnotherProgramHoldsAndShowsTheHistoryOfTheOther) {
+  std::vector<std::string> seed = DonorRows(
+      {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Lovell, Jim', 'Jim', 'Lovell'", "'Turing, Alan', 'Alan', 'Turing'"},
+      "display, fname, lname");
+  seed.push_back("INSERT INTO donor_list_group ([value], [order], visible) VALUES ('Board', 1, -1)");
+  seed.push_back("INSERT INTO INTERNAL_users (fullName, roleId) VALUES ('Grace Hopper', 3)");
+  StartRoad(kSievraButton, seed, "150", std::string(BENIVO_ARTEFACTS) + "/sievra-held-start-without-buttons.png");
+  HostProcess& road = *program;
+  const std::int32_t lovelace = std::stoi(testing_support::SqliteQuery(db, "SELECT id FROM donor_donors WHERE lname = 'Lovelace'"));
+  const std::int32_t grace = std::stoi(testing_support::SqliteQuery(db, "SELECT userId FROM INTERNAL_users WHERE fullName = 'Grace Hopper'"));
+  const std::string path = db.string();
+  testing_support::LockHolderProcess holder([&](const std::function<void(bool)>& hold) {
+    auto app = com::MakeObject<hostdouble::Application>();
+    app->security->signedIn = app->security->hasSession = true;
+    app->security->currentUser = com::MakeObject<hostdouble::User>();
+    app->security->currentUser->userId = grace;
+    app->security->currentUser->name = "Grace Hopper";
+    benivo::modQuorvane::SetApplication(app);
+    auto store = com::MakeObject<benivo::DataStoreJet>();
+    store->Attach(path);
+    store->Connect();
+    auto lock = store->GetNewRecordLock();
+    lock->GetLock("donor", lovelace);
+    hold(lock->Locked());
+  });
+  ASSERT_TRUE(holder.Holding());
+
+  ASSERT_NO_FATAL_FAILURE(ChooseAddToAGroup("sievra-held"));
+  ASSERT_NO_FATAL_FAILURE(ListFromTheChoice("sievra-held"));
+  ASSERT_NO_FATAL_FAILURE(PressNext("manage-batchupdates-addto-groups.htm", 1));
+  Keep(shell, "sievra-held-update.png");
+  ASSERT_NO_FATAL_FAILURE(PressNext(nullptr, 0));
+  Keep(shell, "sievra-held-no-group.png");
+  const auto refused = WaitForColour(shell, kError, 3s, 3, kBelowBars);
+  ASSERT_TRUE(refused) << "Next without a group is not answered";
+  Click(shell, {refused->x + 200, refused->y - 26});
+  std::this_thread::sleep_for(800ms);
+  Key(XK_Down);
+  Key(XK_Return);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_NO_FATAL_FAILURE(PressNext(nullptr, 0));
+  const auto ask = WaitForNamedWindow("Add to a Group", 5s);
+  ASSERT_TRUE(ask) << "the update does not ask before it runs\n" << road.Stderr();
+  std::this_thread::sleep_for(500ms);
+  Keep(ask->window, "sievra-held-ask.png");
+  Click(ask->window, {ask->width / 4, ask->height - 16});
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "sievra-held-done.png");
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the update shows an error";
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(d.lname, ',') FROM donor_donorgroups g JOIN donor_donors d "
+                                             "ON d.id = g.FKdonorId"),
+            "Lovell");
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(lname || ':' || ifnull(lastAction, ''), ',') FROM "
+                                             "(SELECT lname, lastAction FROM donor_donors ORDER BY lname)"),
+            "Lovelace:,Lovell:Edited,Turing:");
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(Description, ',') FROM history WHERE Description LIKE 'Edited donor%'"),
+            "Edited donor \"Lovell, Jim\"");
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM INTERNAL_locks"), "1") << "only the holder's row";
+
+  // "See the History": the third button under the message.
+  auto history = DoneButton(2);
+  ASSERT_TRUE(history) << "the message has no See the History";
+  Click(shell, *history);
+  ASSERT_TRUE(WaitForLoads(road, "manage-benivo-history.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "sievra-held-history.png");
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the history shows an error";
+  holder.Kill();
 }
 
 }  // namespace

@@ -245,11 +245,16 @@ function navNextUpdate() {
     var changed = pageUpdate.Run(pageList.id);
     pageDone = true;
     byId('update').style.display = 'none';
-    var done = byId('about'), left = Number(pageUpdate.Skipped) || 0;
+    var done = byId('about'), left = Number(pageUpdate.Skipped) || 0, held = Number(pageUpdate.Held) || 0;
     done.textContent = '"' + c.name + '" is done: ' + words(c.type, changed) + (changed === 1 ? ' was' : ' were') + ' changed.' +
-        (left ? ' ' + words(c.type, left) + (left === 1 ? ' was' : ' were') + ' left as before: ' + pageUpdate.SkipReason : '');
-    var list = pageList;
-    done.appendChild(button('Open the SmartList', function () { go('quorvane://sievra/list-browse-list?id=' + list.id); }));
-    done.appendChild(button('Another Batch Update', function () { go(kPages); }));
+        (left ? ' ' + words(c.type, left) + (left === 1 ? ' was' : ' were') + ' left as before: ' + pageUpdate.SkipReason : '') +
+        (held ? ' ' + words(c.type, held) + (held === 1 ? ' was' : ' were') + ' not changed, held by another user: ' + pageUpdate.HeldReason : '');
+    var list = pageList, next = document.createElement('div');
+    next.className = 'actions';
+    next.appendChild(button('Open the SmartList', function () { go('quorvane://sievra/list-browse-list?id=' + list.id); }));
+    next.appendChild(button('Another Batch Update', function () { go(kPages); }));
+    // Each record changed has its history entry, as its own save would write it.
+    if (changed) next.appendChild(button('See the History', function () { go('quorvane://donor/manage-benivo-history'); }));
+    done.appendChild(next);
   } catch (e) { showError(e); }
 }

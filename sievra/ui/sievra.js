@@ -15,11 +15,17 @@ function closeDialog(answer) {
   d.ReturnValue = answer;
   d.Close();
 }
+// What a failure says, as plain text: the data store's messages break their lines with <br>,
+// which the page shows as line breaks; any other markup in them stays text.
+function messageText(e) {
+  var text = (e && e.message) ? e.message : String(e);
+  return text.replace(/<br\s*\/?>/gi, '\n');
+}
 function showError(e) {
   if (e && e.name === 'QuorvaneStop') throw e;
   var box = byId('message');
   if (!box) return;
-  box.textContent = (e && e.message) ? e.message : String(e);
+  box.textContent = messageText(e);
   box.style.display = 'block';
 }
 // A query-string value of the task's address (quorvane://sievra/page?name=…): the shell keeps

@@ -1134,7 +1134,9 @@ CREATE INDEX idx_donor_donors_accountingid ON donor_donors (AccountingId);
 
 CREATE INDEX idx_donor_donors_deleted ON donor_donors ([deleted]);
 
-CREATE INDEX idx_donor_gifts_donor ON donor_gifts (DonorId, GiftDate, Id);
+-- A donor's gifts in date order, with the columns the aggregates refresh reads: the refresh's
+-- grouped pass walks this index alone, never the wide gift rows.
+CREATE INDEX idx_donor_gifts_donor ON donor_gifts (DonorId, GiftDate, Id, [deleted], pledge, Amount, Acknowledged);
 
 CREATE TABLE donor_recurring_donation_profiles (
   Id COUNTER PRIMARY KEY,
@@ -1378,6 +1380,36 @@ INSERT INTO donor_list_roles ([type], [value], [description], [order], [default]
 INSERT INTO donor_list_roles ([type], [value], [description], [order], [default], [visible]) VALUES (3, 'Household Member', '', 5, -1, -1);
 INSERT INTO donor_list_states ([value], [description], [order], [default], [visible]) VALUES ('', '', 0, 0, 0);
 
+-- The stored contact sets of one donor: address lines joined by a line break, "City, ST ZIP",
+-- empty texts (0 for the position) where a link names no row; the same as the server's procedures.
+CREATE PROCEDURE sp_donor_contactInfo_update ([@id] Long) AS
+UPDATE ((((donor_donors AS d LEFT JOIN donor_contactInfo_addresses AS a ON a.id = d.FKMailing) LEFT JOIN donor_list_states AS s ON s.id = a.FKstate) LEFT JOIN donor_list_countries AS c ON c.id = a.FKcountry) LEFT JOIN donor_contactInfo_phones AS p ON p.id = d.FKPhone) LEFT JOIN donor_contactInfo_emails AS e ON e.id = d.FKEmail
+SET d.[address] = Nz(a.address1, '') & IIf(Nz(a.address2, '') <> '', Chr(13) & Chr(10) & a.address2, ''),
+  d.[citystate] = Nz(a.city, '') & IIf(Nz(s.[value], '') <> '', IIf(Nz(a.city, '') <> '', ', ', '') & s.[value], '') & IIf(Nz(a.zip, '') <> '', IIf(Nz(a.city, '') <> '' Or Nz(s.[value], '') <> '', ' ', '') & a.zip, ''),
+  d.[addressName] = Nz(a.name, ''), d.[address1] = Nz(a.address1, ''), d.[address2] = Nz(a.address2, ''), d.[city] = Nz(a.city, ''),
+  d.[state] = Nz(s.[value], ''), d.[zip] = Nz(a.zip, ''), d.[country] = Nz(c.[value], ''),
+  d.latitude = Nz(a.latitude, 0), d.longitude = Nz(a.longitude, 0),
+  d.[emailName] = Nz(e.name, ''), d.[email] = Nz(e.[value], ''), d.[phoneName] = Nz(p.name, ''), d.[phone] = Nz(p.[value], '')
+WHERE d.id = [@id];
+
+CREATE PROCEDURE sp_donor_contactInfo_update2 ([@id] Long) AS
+UPDATE ((((donor_donors AS d LEFT JOIN donor_contactInfo_addresses AS a ON a.id = d.FKAddress2) LEFT JOIN donor_list_states AS s ON s.id = a.FKstate) LEFT JOIN donor_list_countries AS c ON c.id = a.FKcountry) LEFT JOIN donor_contactInfo_phones AS p ON p.id = d.FKPhone2) LEFT JOIN donor_contactInfo_emails AS e ON e.id = d.FKEmail2
+SET d.[addresslines2] = Nz(a.address1, '') & IIf(Nz(a.address2, '') <> '', Chr(13) & Chr(10) & a.address2, ''),
+  d.[citystate2] = Nz(a.city, '') & IIf(Nz(s.[value], '') <> '', IIf(Nz(a.city, '') <> '', ', ', '') & s.[value], '') & IIf(Nz(a.zip, '') <> '', IIf(Nz(a.city, '') <> '' Or Nz(s.[value], '') <> '', ' ', '') & a.zip, ''),
+  d.[addressName2] = Nz(a.name, ''), d.[address2line1] = Nz(a.address1, ''), d.[address2line2] = Nz(a.address2, ''), d.[city2] = Nz(a.city, ''),
+  d.[state2] = Nz(s.[value], ''), d.[zip2] = Nz(a.zip, ''), d.[country2] = Nz(c.[value], ''),
+  d.[emailName2] = Nz(e.name, ''), d.[email2] = Nz(e.[value], ''), d.[phoneName2] = Nz(p.name, ''), d.[phone2] = Nz(p.[value], '')
+WHERE d.id = [@id];
+
+CREATE PROCEDURE sp_donor_contactInfo_update3 ([@id] Long) AS
+UPDATE ((((donor_donors AS d LEFT JOIN donor_contactInfo_addresses AS a ON a.id = d.FKAddress3) LEFT JOIN donor_list_states AS s ON s.id = a.FKstate) LEFT JOIN donor_list_countries AS c ON c.id = a.FKcountry) LEFT JOIN donor_contactInfo_phones AS p ON p.id = d.FKPhone3) LEFT JOIN donor_contactInfo_emails AS e ON e.id = d.FKEmail3
+SET d.[addresslines3] = Nz(a.address1, '') & IIf(Nz(a.address2, '') <> '', Chr(13) & Chr(10) & a.address2, ''),
+  d.[citystate3] = Nz(a.city, '') & IIf(Nz(s.[value], '') <> '', IIf(Nz(a.city, '') <> '', ', ', '') & s.[value], '') & IIf(Nz(a.zip, '') <> '', IIf(Nz(a.city, '') <> '' Or Nz(s.[value], '') <> '', ' ', '') & a.zip, ''),
+  d.[addressName3] = Nz(a.name, ''), d.[address3line1] = Nz(a.address1, ''), d.[address3line2] = Nz(a.address2, ''), d.[city3] = Nz(a.city, ''),
+  d.[state3] = Nz(s.[value], ''), d.[zip3] = Nz(a.zip, ''), d.[country3] = Nz(c.[value], ''),
+  d.[emailName3] = Nz(e.name, ''), d.[email3] = Nz(e.[value], ''), d.[phoneName3] = Nz(p.name, ''), d.[phone3] = Nz(p.[value], '')
+WHERE d.id = [@id];
+
 -- ==== Contact information, relationships and groups (end).
 -- ==== Smart lists: saved lists, their criteria and their categories (begin).
 
@@ -1436,6 +1468,7 @@ INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_schema', '
 -- What the sign-in mends in databases of older builds, a new one has already.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_mended_donor_flags', '1');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_mended_user_names', '1');
+INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_mended_stored_queries', '1');
 -- A new file starts under the protection model: whoever opens it signs in, no passwords, and
 -- an area password can guard the administrator's pages.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('security', 'protected');

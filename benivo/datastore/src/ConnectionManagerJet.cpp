@@ -33,20 +33,39 @@ std::string ConnectionManagerJet::ConnectionString(const std::string& path, bool
 com::ComPtr<ado::Connection> ConnectionManagerJet::CreateOpenConnection(const std::string& dbPath, bool exclusive,
                                                                       const std::string& copyOf, bool readOnly) const {
   auto c = com::MakeObject<ado::Connection>();
+  // A read-only probe (validation) waits a second for a busy file, not a statement's time:
+  // its caller tries again for a while and then says the file is in use.
+  if (readOnly) c->SetCommandTimeout(1);
   try {
     c->Open(Variant(ConnectionString(dbPath, exclusive, {}, readOnly)), Variant(""), Variant(""), com::Missing());
   } catch (const com::ComError& e) {
     if (e.hr() != ado::DB_SEC_E_AUTH_FAILED) throw;
-    const std::string& original = copyOf.empty() ? dbPath : copyOf;
-    std::string password = JetPasswordStore::DatabasePassword(original);
-    try {
+    // A protected file: its password is kept in the file itself (a copy keeps its original's).
+    auto kept = [&] {
+      std::string password = JetPasswordStore::DatabasePassword(dbPath);
+      if (password.empty() && !copyOf.empty()) password = JetPasswordStore::DatabasePassword(copyOf);
+      if (password.empty()) password = JetPasswordStore::RememberedPassword(copyOf.empty() ? dbPath : copyOf);
+      return password;
+    };
+    std::string password = kept();
+    if (password.empty()) throw;
+    auto open = [&] {
       c->Open(Variant(ConnectionString(dbPath, exclusive, password, readOnly)), Variant(""), Variant(""), com::Missing());
+    };
+    try {
+      open();
     } catch (const com::ComError& again) {
-      // A password change that was under way when the program stopped: the file may already
-      // have the new password.
-      const std::string pending = JetPasswordStore::PendingDatabasePassword(original);
-      if (again.hr() != ado::DB_SEC_E_AUTH_FAILED || pending.empty() || pending == password) throw;
-      c->Open(Variant(ConnectionString(dbPath, exclusive, pending, readOnly)), Variant(""), Variant(""), com::Missing());
+      if (again.hr() != ado::DB_SEC_E_AUTH_FAILED) throw;
+      // Read again: another installation may have changed the password since it was read.
+      JetPasswordStore::ClearDatabasePasswordCache();
+      const std::string fresh = kept();
+      if (fresh.empty() || fresh == password)
+        throw com::ComError(ado::DB_SEC_E_AUTH_FAILED, "Benivo.DataStore",
+                            "The database password kept in '" + dbPath +
+                                "' is not the file's password: the file's password was changed without it, or the kept "
+                                "value was replaced.");
+      password = fresh;
+      open();
     }
   }
   return c;

@@ -4,12 +4,14 @@
 #include <functional>
 #include <set>
 #include <type_traits>
+#include <vector>
 
 #include "ado/constants.h"
 #include "com/error.h"
 #include "com/strings.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/DatastoreSQL.h"
+#include "datastore/JetTemplate.h"
 #include "host_calls.h"
 #include "procedures/win_functions.h"
 #include "store_shared.h"
@@ -279,6 +281,25 @@ bool DataStoreBase<Derived, Manager, Lock>::MendUniqueUserNames() {
 }
 
 template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::MendStoredQueries() {
+  if constexpr (std::is_same_v<Derived, DataStoreJet>) {
+    AssertValid();
+    EnsureConnected();
+    constexpr std::string_view kCreate = "CREATE PROCEDURE ";
+    for (const std::string& statement : JetTemplate::Statements()) {
+      if (!statement.starts_with(kCreate)) continue;
+      const std::string name = statement.substr(kCreate.size(), statement.find_first_of(" (\r\n", kCreate.size()) - kCreate.size());
+      try {
+        Execute("DROP PROCEDURE [" + name + "]");  // an older form of it, if any
+      } catch (const com::ComError&) {
+      }
+      Execute(statement);
+    }
+  }
+  return true;
+}
+
+template <class Derived, class Manager, class Lock>
 void DataStoreBase<Derived, Manager, Lock>::MendDatabase() {
   AssertValid();
   EnsureConnected();
@@ -286,10 +307,13 @@ void DataStoreBase<Derived, Manager, Lock>::MendDatabase() {
     const char* setting;
     std::function<bool()> run;
   };
-  const Step steps[] = {
+  std::vector<Step> steps = {
       {"db_mended_donor_flags", [this] { return MendColumnDefaults() >= 0; }},
       {"db_mended_user_names", [this] { return MendUniqueUserNames(); }},
   };
+  // A server database has its procedures from its creation.
+  if constexpr (std::is_same_v<Derived, DataStoreJet>)
+    steps.push_back({"db_mended_stored_queries", [this] { return MendStoredQueries(); }});
   std::set<std::string> done;
   {
     auto rs = Self().Query("SELECT settingName FROM INTERNAL_settings WHERE settingName LIKE 'db_mended_%'");

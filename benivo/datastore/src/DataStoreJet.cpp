@@ -42,13 +42,22 @@ void DataStoreJet::Attach(const std::string& path) {
 }
 
 bool DataStoreJet::HasSettingsTable(const std::string& path) const {
+  com::ComPtr<ado::Connection> probe;
   try {
-    auto probe = datastore::RetryWhileBusy([&] { return manager_->CreateOpenConnection(path, false, {}, true); });
-    std::string error;
-    return datastore::ReadSettingsTableOn(*probe, true, error) == datastore::SettingsTable::kSound;
-  } catch (const com::ComError&) {
-    return false;
+    probe = datastore::RetryWhileBusy([&] { return manager_->CreateOpenConnection(path, false, {}, true); });
+  } catch (const com::ComError& e) {
+    if (datastore::IsBusyFile(e)) com::Raise(1717, "Benivo.DataStoreJet", DataStoreJet::kFileInUse);
+    if (e.description().starts_with("Unrecognized database format")) return false;
+    throw;  // named as it is: no file, no right to read it, …
   }
+  std::string error;
+  switch (datastore::ReadSettingsTableOn(*probe, true, error)) {
+    case datastore::SettingsTable::kSound: return true;
+    case datastore::SettingsTable::kMissing: return false;
+    case datastore::SettingsTable::kFailed: break;
+  }
+  com::Raise(1717, "Benivo.DataStoreJet",
+             datastore::IsBusyText(error) ? std::string(DataStoreJet::kFileInUse) : "The Benivo database could not be read: " + error);
 }
 
 bool DataStoreJet::ValidateDatabase(const std::string& path, std::string& message) {
@@ -68,8 +77,11 @@ bool DataStoreJet::ValidateDatabase(const std::string& path, std::string& messag
       probe = datastore::RetryWhileBusy([&] { return manager_->CreateOpenConnection(path_, false, {}, true); });
     } catch (const com::ComError& e) {
       if (datastore::IsBusyFile(e)) error = e.description();
+      // A protected file whose kept password this installation cannot use says why.
+      if (e.hr() == ado::DB_SEC_E_AUTH_FAILED) message = e.description();
     }
-    if (!probe && error.empty()) {
+    if (!message.empty()) {
+    } else if (!probe && error.empty()) {
       message = "This file is not a valid Benivo database. Make sure you select the correct database.";
     } else if (probe) {
       switch (datastore::ReadSettingsTableOn(*probe, true, error)) {
@@ -80,8 +92,10 @@ bool DataStoreJet::ValidateDatabase(const std::string& path, std::string& messag
         case datastore::SettingsTable::kFailed: break;
       }
     }
-    // A failure that is no fault of the file is named as it is.
-    if (message.empty() && !error.empty()) message = "The Benivo database could not be read: " + error;
+    // A failure that is no fault of the file is named as it is: a file another program still
+    // holds after the retries is in use, never corrupt.
+    if (message.empty() && !error.empty())
+      message = datastore::IsBusyText(error) ? DataStoreJet::kFileInUse : "The Benivo database could not be read: " + error;
   }
   return datastore::EndValidation(probe, message, path_);
 }

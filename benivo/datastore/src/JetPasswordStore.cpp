@@ -1,18 +1,28 @@
-// The remembered Jet database passwords and the password change (see JetPasswordStore.h).
+// The Jet database password kept in the file's reserved value (see JetPasswordStore.h).
 #include "datastore/JetPasswordStore.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <vector>
 
+#include "ado/constants.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "crypto/hash.h"
+#include "crypto/passphrase_seal.h"
+#include "crypto/rc4.h"
 #include "crypto/secret_protector.h"
+#include "datastore/ConnectionManagerJet.h"
 #include "datastore/DataStoreJet.h"
-#include "datastore/JetDatabaseHelper.h"
 #include "host_calls.h"
 #include "procedures/accessors.h"
+#include "procedures/win_functions.h"
 #include "store_shared.h"
+#include "trim.h"
 
 namespace benivo {
 
@@ -20,25 +30,26 @@ using com::Variant;
 
 namespace {
 
-// Identity preferences: the protected password by database identity, and the identity by the
-// file's path (the file cannot be read for its identity before it is open).
+constexpr const char* kSource = "Benivo.DataStore";
+// The pass phrase's value when the installation sets none.
+constexpr const char* kShippedPassPhrase = "coffer-shieldwall";
+
+// What an older version remembered in the identity's preferences: the protected password by
+// database identity, and the identity by the file's path.
 constexpr const char* kPasswords = "jet-database-password";
 constexpr const char* kFiles = "jet-database-file";
-// The password being set, remembered before the file's password changes and forgotten once the
-// change is remembered: a program that stops between the two still opens the file.
-constexpr const char* kPending = "jet-database-password-pending";
+
+struct PasswordCache {
+  std::optional<std::string> path;
+  std::string value;
+};
+PasswordCache& Cache() {
+  static PasswordCache cache;
+  return cache;
+}
 
 // A setting name for a path: a path may hold characters ("=", "]") a settings file cannot.
-std::string FileName(const std::string& path) {
-  return crypto::LowerHex(crypto::Sha1(DataStoreJet::PathKey(path)));
-}
-
-crypto::SecretProtector Protector() { return crypto::SecretProtector(crypto::SecretProtector::DefaultKeyFile()); }
-
-std::string Remembered(const Variant& preferences, const char* category, const std::string& name) {
-  Variant v = com::Get(preferences, "Value", category, name, com::Missing());
-  return v.IsEmpty() || v.IsNull() ? std::string() : v.ToDisplayString();
-}
+std::string FileName(const std::string& path) { return crypto::LowerHex(crypto::Sha1(DataStoreJet::PathKey(path))); }
 
 bool AllowedCharacters(const std::string& pw) {
   return std::all_of(pw.begin(), pw.end(), [](char c) {
@@ -46,82 +57,213 @@ bool AllowedCharacters(const std::string& pw) {
   });
 }
 
-// db_reserved present while the file has a password.
-void KeepReserved(DataStoreJet& store, bool present) {
-  if (!present) {
-    store.Execute("DELETE FROM INTERNAL_settings WHERE settingName='db_reserved'");
-    return;
+std::string HexOfBytes(const std::vector<std::uint8_t>& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::uint8_t b : bytes) {
+    if (!out.empty()) out += '-';
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
   }
-  auto query = [&store](const std::string& sql, std::int32_t cursor, std::int32_t lock) {
-    return store.Query(sql, cursor, lock);
+  return out;
+}
+
+int Digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Upper-case digit pairs separated by one character ("A1-23-…"); nullopt for anything else.
+std::optional<std::vector<std::uint8_t>> BytesOfHex(std::string_view hex) {
+  if (hex.size() < 2 || (hex.size() + 1) % 3 != 0) return std::nullopt;
+  std::vector<std::uint8_t> out;
+  for (std::size_t i = 0; i < hex.size(); i += 3) {
+    const int hi = Digit(hex[i]), lo = Digit(hex[i + 1]);
+    if (hi < 0 || lo < 0 || (i + 2 < hex.size() && hex[i + 2] != '-')) return std::nullopt;
+    out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+  }
+  return out;
+}
+
+// The first value between two `marker`s of `file` that reads as hexadecimal (`wide`: each
+// character followed by a zero byte), found through windows of 2,048 bytes that overlap by 50.
+std::optional<std::string> Scan(std::istream& file, std::string_view marker, bool wide) {
+  constexpr std::size_t kWindow = 2048, kStep = 1998;
+  std::vector<char> window(kWindow);
+  auto read = [&](std::uint64_t at) {
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(at));
+    file.read(window.data(), static_cast<std::streamsize>(kWindow));
+    return std::string_view(window.data(), static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
   };
-  if (datastore::ReadSetting("db_reserved", query).IsEmpty()) datastore::WriteSetting("db_reserved", Variant("1"), query);
+  std::uint64_t at = 0;
+  for (;;) {
+    std::string_view w = read(at);
+    if (w.size() < marker.size()) return std::nullopt;
+    const std::size_t found = w.find(marker);
+    if (found == std::string_view::npos) {
+      if (w.size() < kWindow) return std::nullopt;  // the last window, shorter, was read whole
+      at += kStep;
+      continue;
+    }
+    const std::uint64_t open = at + found;
+    w = read(open);
+    const std::size_t close = w.find(marker, marker.size());
+    if (close == std::string_view::npos) {
+      at = open + kStep;  // no value starts within the window read from this marker
+      continue;
+    }
+    std::string value;
+    std::string_view inner = w.substr(marker.size(), close - marker.size());
+    if (wide) {
+      bool narrow = inner.size() % 2 == 0;
+      for (std::size_t i = 0; narrow && i < inner.size(); i += 2) {
+        narrow = inner[i + 1] == '\0';
+        value += inner[i];
+      }
+      if (!narrow) value.clear();
+    } else {
+      value = std::string(inner);
+    }
+    if (!value.empty() && BytesOfHex(value)) return value;
+    at = open + close;  // the closing marker may open the value sought
+  }
 }
 
 void ReconnectShared(DataStoreJet& store) {
+  JetPasswordStore::ClearDatabasePasswordCache();
   store.Disconnect();
   store.Connect(false);
 }
 
+// The older version's preferences forgotten for the file: what it kept now lives in the file.
+void ForgetRemembered(const std::string& databaseId, const std::string& path) {
+  auto app = modQuorvane::GetApplication();
+  if (!app) return;
+  Variant preferences = com::Get(app, "Preferences");
+  if (com::Get(preferences, "Value", kFiles, FileName(path), com::Missing()).IsEmpty()) return;
+  com::Put(preferences, "Value", kPasswords, databaseId, Variant());
+  com::Put(preferences, "Value", kFiles, FileName(path), Variant());
+}
+
 }  // namespace
 
-std::string JetPasswordStore::ReadDatabasePassword(const std::string& path) {
-  auto app = modQuorvane::GetApplication();
-  if (!app) return {};
-  Variant preferences = com::Get(app, "Preferences");
-  std::string id = Remembered(preferences, kFiles, FileName(path));
-  return id.empty() ? std::string() : Remembered(preferences, kPasswords, id);
+std::string JetPasswordStore::PassPhrase() {
+  std::string folder;
+  try {
+    if (auto app = modQuorvane::GetApplication()) folder = com::Get(app, "AppDir").ToDisplayString();
+  } catch (const com::ComError&) {
+    folder.clear();  // no program folder: the shipped value
+  }
+  if (!folder.empty()) {
+    for (const auto& line : modWinFunctions::GetIniSection(folder + "/benivo.ini", "Security")) {
+      const auto equals = line.find('=');
+      if (equals != std::string::npos && com::EqualsNoCase(datastore::Trim(line.substr(0, equals)), "DatabasePassPhrase")) {
+        const std::string value = datastore::Trim(line.substr(equals + 1));
+        if (!value.empty()) return value;
+      }
+    }
+  }
+  return kShippedPassPhrase;
 }
 
-std::string JetPasswordStore::DecryptDatabasePassword(const std::string& protectedText) {
-  if (!crypto::SecretProtector::IsProtected(protectedText)) return {};
-  return Protector().Unprotect(protectedText).value_or(std::string());
+std::string JetPasswordStore::EncryptDatabasePassword(const std::string& password) {
+  return HexOfBytes(crypto::SealWithPassphrase(PassPhrase(), password));
 }
+
+std::string JetPasswordStore::DecryptDatabasePassword(const std::string& value) {
+  const std::string trimmed = datastore::Trim(value);
+  if (trimmed.empty()) return {};
+  const auto bytes = BytesOfHex(trimmed);
+  if (bytes && crypto::IsPassphraseSealed(*bytes)) {
+    if (auto password = crypto::OpenWithPassphrase(PassPhrase(), *bytes)) return *password;
+    throw com::ComError(ado::DB_SEC_E_AUTH_FAILED, kSource,
+                        "The database password kept in this file cannot be read with this installation's pass phrase: "
+                        "it was kept under another pass phrase (DatabasePassPhrase in benivo.ini), or the kept value "
+                        "is damaged.");
+  }
+  if (!bytes)
+    throw com::ComError(ado::DB_SEC_E_AUTH_FAILED, kSource, "The database password kept in this file is damaged.");
+  // The form older versions wrote: RC4 under the pass phrase.
+  const std::string cipher(bytes->begin(), bytes->end());
+  return com::Cp1252ToUtf8(crypto::CipherWithPassphrase(com::Utf8ToCp1252(PassPhrase()), cipher));
+}
+
+std::string JetPasswordStore::FindReservedValue(std::istream& file) {
+  if (auto value = Scan(file, kMarker, false)) return *value;
+  static const std::string kWide = [] {
+    std::string w;
+    for (char c : kMarker) w += {c, '\0'};
+    return w;
+  }();
+  return Scan(file, kWide, true).value_or(std::string());
+}
+
+std::string JetPasswordStore::ReadDatabasePassword(const std::string& path) {
+  PasswordCache& cache = Cache();
+  if (cache.path && *cache.path == path) return cache.value;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw com::ComError(com::E_FAIL, kSource, "Could not read '" + path + "': " + std::strerror(errno) + ".");
+  std::string value = FindReservedValue(file);
+  if (file.bad()) throw com::ComError(com::E_FAIL, kSource, "Could not read '" + path + "'.");
+  cache.path = path;
+  cache.value = value;
+  return value;
+}
+
+void JetPasswordStore::ClearDatabasePasswordCache() { Cache() = PasswordCache{}; }
 
 std::string JetPasswordStore::DatabasePassword(const std::string& path) {
   return DecryptDatabasePassword(ReadDatabasePassword(path));
 }
 
-std::string JetPasswordStore::PendingDatabasePassword(const std::string& path) {
+std::string JetPasswordStore::RememberedPassword(const std::string& path) {
   auto app = modQuorvane::GetApplication();
   if (!app) return {};
   Variant preferences = com::Get(app, "Preferences");
-  std::string id = Remembered(preferences, kFiles, FileName(path));
-  return id.empty() ? std::string() : DecryptDatabasePassword(Remembered(preferences, kPending, id));
+  auto remembered = [&](const char* category, const std::string& name) {
+    Variant v = com::Get(preferences, "Value", category, name, com::Missing());
+    return v.IsEmpty() || v.IsNull() ? std::string() : v.ToDisplayString();
+  };
+  const std::string id = remembered(kFiles, FileName(path));
+  const std::string kept = id.empty() ? std::string() : remembered(kPasswords, id);
+  if (!crypto::SecretProtector::IsProtected(kept)) return {};
+  return crypto::SecretProtector(crypto::SecretProtector::DefaultKeyFile()).Unprotect(kept).value_or(std::string());
 }
 
-void JetPasswordStore::RememberPending(const std::string& databaseId, const std::string& path,
-                                       const std::string& protectedText) {
-  Variant preferences = com::Get(RequireApplication(), "Preferences");
-  if (protectedText.empty()) {
-    com::Put(preferences, "Value", kPending, databaseId, Variant());
+void JetPasswordStore::WriteReservedSetting(DataStoreJet& store, const std::string& oldPw, const std::string& newPw,
+                                            bool swap) {
+  const std::string& password = swap ? oldPw : newPw;
+  if (!password.empty()) {
+    auto query = [&store](const std::string& sql, std::int32_t cursor, std::int32_t lock) {
+      return store.Query(sql, cursor, lock);
+    };
+    datastore::WriteSetting("db_reserved",
+                            Variant(std::string(kMarker) + EncryptDatabasePassword(password) + std::string(kMarker)),
+                            query);
     return;
   }
-  com::Put(preferences, "Value", kPending, databaseId, protectedText);
-  com::Put(preferences, "Value", kFiles, FileName(path), databaseId);
+  // Blanked before the row goes, so that the sealed value does not stay in the file's bytes.
+  store.Execute("UPDATE INTERNAL_settings SET settingValue='' WHERE settingName = 'db_reserved'");
+  store.Execute("DELETE FROM INTERNAL_settings WHERE settingName='db_reserved'");
 }
 
-void JetPasswordStore::Remember(const std::string& databaseId, const std::string& path,
-                                const std::string& protectedText) {
-  Variant preferences = com::Get(RequireApplication(), "Preferences");
-  std::string file = FileName(path);
-  if (protectedText.empty()) {
-    com::Put(preferences, "Value", kPasswords, databaseId, Variant());
-    com::Put(preferences, "Value", kFiles, file, Variant());
-  } else {
-    com::Put(preferences, "Value", kPasswords, databaseId, protectedText);
-    com::Put(preferences, "Value", kFiles, file, databaseId);
-  }
+void JetPasswordStore::AlterDatabasePassword(DataStoreJet& store, const std::string& oldPw, const std::string& newPw) {
+  // Both passwords are letters and digits only (SetDatabasePassword checked them).
+  if (!AllowedCharacters(oldPw) || !AllowedCharacters(newPw))
+    com::Raise(5, kSource, "A database password holds letters and digits only.");
+  if (!newPw.empty() && !oldPw.empty()) store.Execute("ALTER Database Password " + newPw + " " + oldPw + " ");
+  else if (!newPw.empty()) store.Execute("ALTER Database Password " + newPw + " `` ");
+  else store.Execute("ALTER Database Password `` " + oldPw);
 }
 
 std::int32_t JetPasswordStore::SetDatabasePassword(DataStoreJet& store, const std::string& newPw,
                                                    const std::string& confirmedPw, const std::string& originalPw) {
   if (com::Utf8ToUtf16(newPw).size() > kMaxLength) return 3;
-  if (!AllowedCharacters(newPw)) return 4;
+  if (!AllowedCharacters(newPw) || !AllowedCharacters(originalPw)) return 4;
   if (confirmedPw != newPw) return 1;
-  // Protected before anything changes: a key that cannot be made stops the change here.
-  std::string kept = newPw.empty() ? std::string() : Protector().Protect(newPw);
-
+  ClearDatabasePasswordCache();
   store.Disconnect();
   try {
     store.Connect(true);
@@ -129,31 +271,29 @@ std::int32_t JetPasswordStore::SetDatabasePassword(DataStoreJet& store, const st
     store.Connect(false);
     return 6;
   }
-  JetDatabaseHelper helper;
-  auto connection = store.Manager()->GetConnection();
+  ConnectionManagerJet& manager = *store.Manager();
   const std::string id = store.id(), path = store.Path();
+  // The reserved value and the file's password in one transaction: a failure of either (a
+  // wrong original), or a stop between them, leaves both as they were.
+  const bool began = manager.BeginTrans() > 0;
   try {
-    RememberPending(id, path, kept);
-    helper.ChangeDatabasePassword(connection, newPw, originalPw);
-  } catch (const com::ComError&) {
-    RememberPending(id, path, {});
-    ReconnectShared(store);
-    throw;
-  }
-  try {
-    Remember(id, path, kept);
-    RememberPending(id, path, {});
-  } catch (const com::ComError&) {
-    // Not remembered, the file could not be opened again: put its password back.
-    helper.ChangeDatabasePassword(connection, originalPw, newPw);
-    ReconnectShared(store);
-    throw;
-  }
-  try {
-    KeepReserved(store, !newPw.empty());
+    WriteReservedSetting(store, originalPw, newPw, false);
+    AlterDatabasePassword(store, originalPw, newPw);
+    if (began) manager.CommitTrans();
   } catch (const com::ComError& e) {
+    if (began) {
+      try {
+        manager.RollbackTrans();
+      } catch (const com::ComError&) {
+      }
+    }
     ReconnectShared(store);
     datastore::Fail(e.description());
+  }
+  try {
+    ForgetRemembered(id, path);
+  } catch (const com::ComError& e) {
+    datastore::TraceStore("The password an older version remembered stays: " + e.description());
   }
   ReconnectShared(store);
   return 0;

@@ -188,12 +188,16 @@ std::string UserDataFilter(std::int32_t userId, const std::string& key) {
   return " WHERE userId=" + std::to_string(userId) + " AND [key]=" + modCommon::VToSQL(Variant(key), icSTRING);
 }
 
-bool IsBusyFile(const com::ComError& e) {
-  // The file provider's texts for SQLite's busy and locked answers, and for a read-only probe
-  // that meets the journal of a program that stopped mid-write (another program rolls it back).
-  const std::string& d = e.description();
+bool IsBusyFile(const com::ComError& e) { return IsBusyText(e.description()); }
+
+bool IsBusyText(const std::string& d) {
+  // The file provider's texts for SQLite's busy and locked answers, for a file another program
+  // holds for itself (opened exclusively: a compaction, a password change), and for a read-only
+  // probe that meets the journal of a program that stopped mid-write (another program rolls it
+  // back).
   return d.starts_with("Could not update; currently locked by another session.") ||
-         d.starts_with("Cannot update. Database or object is read-only.");
+         d.starts_with("Cannot update. Database or object is read-only.") ||
+         (d.starts_with("Could not use '") && d.ends_with("'; file already in use."));
 }
 
 void PauseForBusyFile() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }

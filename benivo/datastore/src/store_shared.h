@@ -5,6 +5,8 @@
 // the same member names.
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,17 +73,20 @@ SettingsTable ReadSettingsTableOn(ado::Connection& probe, bool checkFile, std::s
 // Whether `e` is a file busy or locked by another program (or a journal another program left
 // that is not rolled back yet): something that passes, not a fault of the file.
 bool IsBusyFile(const com::ComError& e);
+bool IsBusyText(const std::string& description);
+
 void PauseForBusyFile();
 // Runs `attempt` again while it fails with a busy file, for up to about five seconds, as other
 // programs end their writes or roll back what a program that stopped left; then the failure
 // goes to the caller.
 template <class F>
 decltype(auto) RetryWhileBusy(F&& attempt) {
-  for (int tries = 1;; ++tries) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
     try {
       return attempt();
     } catch (const com::ComError& e) {
-      if (!IsBusyFile(e) || tries >= 50) throw;
+      if (!IsBusyFile(e) || std::chrono::steady_clock::now() >= until) throw;
     }
     PauseForBusyFile();
   }

@@ -134,7 +134,10 @@ TEST_F(StoreTest, ValidationLeavesARefusedFileByteIdentical) {
     SCOPED_TRACE(file);
     std::string before = bytes(file);
     auto store = OpenStore(file);
-    EXPECT_FALSE(store->IsValid());
+    std::string message;
+    EXPECT_FALSE(store->IsValid(&message));
+    if (file == damaged || file == indexDamaged)
+      EXPECT_NE(message.find("appears to be corrupt"), std::string::npos) << message;
     EXPECT_THROW(store->Connect(), com::ComError);
     store = nullptr;
     EXPECT_TRUE(bytes(file) == before) << "the file was written to";
@@ -193,6 +196,76 @@ TEST_F(StoreTest, AFileBusyForAMomentPassesValidation) {
   EXPECT_TRUE(after->IsValid(&message)) << message;
   after->Connect();
   EXPECT_EQ(ProbeRows(*after) >= 0, true);
+}
+
+// A file another process holds for itself (opened exclusively, or under the engine's exclusive
+// lock) is tried again while it is held: released within the retries it passes; held through
+// them it is "in use", never corrupt. The file is left as it was.
+TEST_F(StoreTest, AFileHeldByAnotherProcessIsRetriedThenInUseNeverCorrupt) {
+  OpenStore(path)->Disconnect();
+  auto bytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  struct Case {
+    const char* what;
+    bool exclusiveOpen;  // else SQLite's exclusive lock: the pending, reserved and shared bytes
+    int holdMs;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"opened exclusively for a moment", true, 1500, true},
+      {"locked exclusively for a moment", false, 1500, true},
+      {"opened exclusively throughout", true, 8000, false},
+      {"locked exclusively throughout", false, 8000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = bytes();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      testing_support::CloseInheritedDescriptors(ready[1], -1);
+      bool held = false;
+      com::ComPtr<ado::Connection> mine;
+      int fd = -1;
+      if (c.exclusiveOpen) {
+        try {
+          mine = com::MakeObject<ado::Connection>();
+          mine->Open(com::Variant("Provider=Microsoft.Jet.OLEDB.4.0;Mode=12;Data Source=\"" + path + "\";"),
+                     com::Variant(""), com::Variant(""), com::Missing());
+          held = true;
+        } catch (const com::ComError&) {
+        }
+      } else {
+        fd = ::open(path.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000000;
+        lock.l_len = 512;
+        held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+      }
+      (void)!::write(ready[1], held ? "1" : "0", 1);
+      ::usleep(static_cast<useconds_t>(c.holdMs) * 1000);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char held = '0';
+    (void)!::read(ready[0], &held, 1);
+    ::close(ready[0]);
+    ASSERT_EQ(held, '1');
+    auto store = OpenStore(path);
+    std::string message;
+    EXPECT_EQ(store->IsValid(&message), c.valid) << message;
+    if (!c.valid) EXPECT_EQ(message, DataStoreJet::kFileInUse);
+    EXPECT_EQ(message.find("corrupt"), std::string::npos) << message;
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    store = nullptr;
+    EXPECT_TRUE(bytes() == before) << "the file was written to";
+  }
 }
 
 // Four programs connect at once to a file that has no identity yet, round after round: all of

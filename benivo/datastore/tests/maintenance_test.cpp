@@ -113,6 +113,23 @@ TEST_F(CreateTest, NewDatabasesFromTheTemplateOpenValidateAndHaveTheirOwnIdentit
   EXPECT_NE(second->id(), firstId);  // the template carries no identity of its own
 }
 
+// A file made before the schema kept the contact refresh's stored queries gets them at its
+// mend, once; the refresh then runs on it as on a new file.
+TEST_F(CreateTest, AnOlderFileGetsTheStoredQueriesAtItsMend) {
+  auto store = com::MakeObject<DataStoreJet>();
+  store->CreateDatabase("Older", dir.string(), "Ada");
+  for (const char* set : {"", "2", "3"}) store->Execute(std::string("DROP PROCEDURE sp_donor_contactInfo_update") + set);
+  store->Execute("DELETE FROM INTERNAL_settings WHERE settingName='db_mended_stored_queries'");
+  EXPECT_THROW(store->Execute("exec sp_donor_contactInfo_update 1"), com::ComError);
+  store->Execute("INSERT INTO donor_donors (display, FKMailing, address) VALUES ('Ann', 0, 'stale')");
+  store->MendDatabase();
+  EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName='db_mended_stored_queries'"), 1);
+  for (const char* set : {"", "2", "3"}) store->Execute(std::string("exec sp_donor_contactInfo_update") + set + " 1");
+  EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM donor_donors WHERE address = '' AND city2 = ''"), 1);
+  store->MendDatabase();  // remembered: nothing runs again
+  EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName='db_mended_stored_queries'"), 1);
+}
+
 TEST_F(CreateTest, RefusalsLeaveNothingBehind) {
   WriteFile(dir / "taken.bds", "");
   struct Case {

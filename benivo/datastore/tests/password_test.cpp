@@ -1,11 +1,12 @@
 // The Jet database password through the document, as the host reaches it by name: the result
 // codes and their order, a change or a clear refused while another user has the file, the
-// document reopening a protected file with the remembered password, that password kept only
-// in protected form, and the SQL Server back end's "Not implemented".
+// document reopening a protected file with the password kept in it (sealed, never in the clear),
+// another home opening it unasked, a wrong kept value refused, and SQL Server's "Not implemented".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "ado/constants.h"
@@ -13,7 +14,9 @@
 #include "com/late.h"
 #include "crypto/secret_protector.h"
 #include "datastore/ConnectionManagerJet.h"
+#include "datastore/DataStoreJet.h"
 #include "datastore/DocumentProvider.h"
+#include "datastore/JetPasswordStore.h"
 #include "store_fixture.h"
 
 namespace benivo::testds {
@@ -59,6 +62,10 @@ class PasswordTest : public StoreTest {
       return e.hr();
     }
   }
+  std::string FileBytes() const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   std::string LastError() const { return app->shell->errors.empty() ? "" : app->shell->errors.back().message; }
   // The document still answers on its own connection.
   bool DocumentWorks() { return doc->Execute("SELECT COUNT(*) FROM probe")->Value(0).ToInt32() == 0; }
@@ -100,7 +107,7 @@ TEST_F(PasswordTest, ResultCodesComeInTheirOrderAndChangeNothing) {
   EXPECT_EQ(OpenWith("Start1"), ado::DB_SEC_E_AUTH_FAILED);
 }
 
-TEST_F(PasswordTest, ChangedFileReopensWithTheRememberedPasswordAndClearingForgetsIt) {
+TEST_F(PasswordTest, ChangedFileReopensWithThePasswordKeptInItAndClearingRemovesIt) {
   EXPECT_EQ(Masked(), "");
   EXPECT_FALSE(doc->Protected());
   EXPECT_EQ(Change("", "Secret20", "Secret20", false), 0);
@@ -109,20 +116,28 @@ TEST_F(PasswordTest, ChangedFileReopensWithTheRememberedPasswordAndClearingForge
   EXPECT_TRUE(DocumentWorks());
   EXPECT_EQ(OpenWith(""), ado::DB_SEC_E_AUTH_FAILED);
 
-  // Remembered only in protected form, under the database's identity.
-  std::string id = doc->id();
-  Variant kept = app->preferences->GetValue("jet-database-password", id, Variant());
-  EXPECT_TRUE(crypto::SecretProtector::IsProtected(kept.ToString()));
-  for (const auto& [key, value] : app->preferences->values)
+  // Kept in the file, sealed between the markers; never in the clear, nowhere else.
+  const std::string id = doc->id();
+  const std::string reserved = doc->Execute("SELECT settingValue FROM INTERNAL_settings WHERE settingName='db_reserved'")
+                                   ->Value(0)
+                                   .ToString();
+  EXPECT_TRUE(reserved.starts_with("-@@-") && reserved.ends_with("-@@-")) << reserved;
+  EXPECT_EQ(JetPasswordStore::DatabasePassword(path), "Secret20");
+  EXPECT_EQ(FileBytes().find("Secret20"), std::string::npos);
+  EXPECT_NE(FileBytes().find(reserved), std::string::npos);
+  for (const auto& [key, value] : app->preferences->values) {
+    EXPECT_NE(key.first, "jet-database-password");
     EXPECT_EQ(value.ToDisplayString().find("Secret20"), std::string::npos) << key.first << "/" << key.second;
+  }
 
-  // A new document opens the file at the second attempt.
+  // A new document opens the file with the password kept in it.
   doc->CloseDataStore();
   doc = OpenDocument();
   EXPECT_TRUE(DocumentWorks());
   EXPECT_EQ(doc->id(), id);
 
   EXPECT_EQ(Change("Secret20", "Other7", "Other7"), 0);
+  EXPECT_EQ(FileBytes().find(reserved), std::string::npos) << "the earlier value stayed in the file";
   doc->CloseDataStore();
   doc = OpenDocument();
   EXPECT_TRUE(DocumentWorks());
@@ -132,10 +147,92 @@ TEST_F(PasswordTest, ChangedFileReopensWithTheRememberedPasswordAndClearingForge
   EXPECT_FALSE(doc->Protected());
   EXPECT_EQ(Masked(), "");
   EXPECT_EQ(OpenWith(""), 0);
-  EXPECT_TRUE(app->preferences->GetValue("jet-database-password", id, Variant()).IsEmpty());
+  EXPECT_EQ(FileBytes().find("-@@-"), std::string::npos);
+  EXPECT_EQ(JetPasswordStore::ReadDatabasePassword(path), "");
   doc->CloseDataStore();
   doc = OpenDocument();
   EXPECT_TRUE(DocumentWorks());
+}
+
+// Another identity of another user (its own preferences and secret key) opens the protected
+// file without being asked, as another computer with the same installation would.
+TEST_F(PasswordTest, AnotherHomeOpensTheProtectedFileWithoutBeingAsked) {
+  ASSERT_EQ(Change("", "Shared9", "Shared9", false), 0);
+  doc->CloseDataStore();
+  doc = nullptr;
+  app->preferences->values.clear();
+  ::setenv("XDG_CONFIG_HOME", (dir / "other-home").c_str(), 1);
+  JetPasswordStore::ClearDatabasePasswordCache();
+  app->shell->messageBoxes.clear();
+  doc = OpenDocument();
+  EXPECT_TRUE(DocumentWorks());
+  EXPECT_TRUE(app->shell->messageBoxes.empty());
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+// A reserved value the installation cannot use is refused with a message that says why: one
+// kept under another pass phrase, one that is damaged, one that is not the file's password.
+TEST_F(PasswordTest, AWrongReservedValueIsRefusedWithAClearMessage) {
+  ASSERT_EQ(Change("", "Secret20", "Secret20", false), 0);
+  const std::string kept = doc->Execute("SELECT settingValue FROM INTERNAL_settings WHERE settingName='db_reserved'")
+                               ->Value(0)
+                               .ToString();
+  doc->CloseDataStore();
+  doc = nullptr;
+  auto setReserved = [&](const std::string& value) {
+    auto c = com::MakeObject<ado::Connection>();
+    c->Open(Variant(ConnectionManagerJet::ConnectionString(path, false, "Secret20")), Variant(""), Variant(""),
+            com::Missing());
+    Variant n;
+    c->Execute("UPDATE INTERNAL_settings SET settingValue='" + value + "' WHERE settingName='db_reserved'", n,
+               com::Missing());
+    c->Close();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* message;
+  };
+  const std::string inner = kept.substr(4, kept.size() - 8);
+  const Case cases[] = {
+      {"another pass phrase",
+       [&] {
+         app->appDir = dir.string();
+         std::ofstream(dir / "benivo.ini") << "[Security]\nDatabasePassPhrase=another phrase\n";
+       },
+       "cannot be read with this installation's pass phrase"},
+      {"a damaged value",
+       [&] {
+         std::filesystem::remove(dir / "benivo.ini");
+         std::string damaged = inner;
+         damaged[40] = damaged[40] == 'A' ? 'B' : 'A';
+         setReserved("-@@-" + damaged + "-@@-");
+       },
+       "cannot be read with this installation's pass phrase"},
+      {"another password's value",
+       [&] { setReserved("-@@-" + JetPasswordStore::EncryptDatabasePassword("Guess1") + "-@@-"); },
+       "is not the file's password"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    JetPasswordStore::ClearDatabasePasswordCache();
+    const std::string before = FileBytes();
+    try {
+      com::MakeObject<ConnectionManagerJet>()->CreateOpenConnection(path, false);
+      ADD_FAILURE() << "opened";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), ado::DB_SEC_E_AUTH_FAILED);
+      EXPECT_NE(e.description().find(c.message), std::string::npos) << e.description();
+    }
+    std::string told;
+    auto store = com::MakeObject<DataStoreJet>();
+    store->Attach(path);
+    EXPECT_FALSE(store->IsValid(&told));
+    EXPECT_NE(told.find(c.message), std::string::npos) << told;
+    store = nullptr;
+    EXPECT_TRUE(FileBytes() == before);
+  }
 }
 
 TEST_F(PasswordTest, AnotherUserConnectedRefusesTheChangeAndTheDocumentStaysConnected) {

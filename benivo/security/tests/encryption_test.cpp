@@ -1,7 +1,8 @@
 // The reversible text encryption against fixed values of the stored layouts, and the Jet
-// database password: the older reserved form under the installation's pass phrase, and the
-// password the program remembers, which is never read from the file's bytes.
+// database password: sealed under the installation's pass phrase in the file's reserved value,
+// found by scanning the file's bytes, and the older reserved form still read.
 #include <fstream>
+#include <sstream>
 
 #include "com/error.h"
 #include "crypto/password_hash.h"
@@ -41,19 +42,24 @@ TEST(EncryptTextTest, LongAndHighTextsRoundTrip) {
   EXPECT_THROW(DecryptText("e1-14", "7"), com::ComError);                     // lower-case digits
 }
 
-TEST(DatabasePasswordTest, OlderReservedFormUnderThePassPhrase) {
-  EXPECT_EQ(EncryptDatabasePassword("Secret20"), "A1-23-1A-65-2B-68-90-D1");  // the shipped pass phrase
-  EXPECT_EQ(DecryptDatabasePassword("A1-23-1A-65-2B-68-90-D1"), "Secret20");
+TEST(DatabasePasswordTest, SealedUnderThePassPhraseAndTheOlderFormStillRead) {
+  const std::string sealed = EncryptDatabasePassword("Secret20");
+  EXPECT_EQ(DecryptDatabasePassword(sealed), "Secret20");
+  EXPECT_NE(EncryptDatabasePassword("Secret20"), sealed);  // salted: never the same twice
+  EXPECT_EQ(sealed.find("Secret20"), std::string::npos);
+  EXPECT_EQ(sealed.find_first_not_of("0123456789ABCDEF-"), std::string::npos) << sealed;
+  EXPECT_EQ(DecryptDatabasePassword("A1-23-1A-65-2B-68-90-D1"), "Secret20");  // written by an older version
   EXPECT_EQ(DecryptDatabasePassword("   "), "");
 }
 
 class DatabasePasswordFileTest : public SecurityTest {};
 
 TEST_F(DatabasePasswordFileTest, ThePassPhraseIsTheInstallationsSetting) {
+  const std::string shipped = EncryptDatabasePassword("Secret20");
   std::ofstream(std::filesystem::path(app->appDir) / "benivo.ini") << "[Security]\nDatabasePassPhrase = our own phrase\n";
   EXPECT_EQ(DatabasePassPhrase(), "our own phrase");
-  EXPECT_NE(EncryptDatabasePassword("Secret20"), "A1-23-1A-65-2B-68-90-D1");
   EXPECT_EQ(DecryptDatabasePassword(EncryptDatabasePassword("Secret20")), "Secret20");
+  EXPECT_THROW(DecryptDatabasePassword(shipped), com::ComError);  // kept under the shipped phrase
 }
 
 TEST_F(DatabasePasswordFileTest, SetReadAndClear) {
@@ -66,50 +72,49 @@ TEST_F(DatabasePasswordFileTest, SetReadAndClear) {
   auto v = [](const std::string& s) { return com::Variant(s); };
   EXPECT_EQ(SetDatabasePassword(*store, v(std::string(21, 'a')), v(std::string(21, 'a')), v("")), 3);
   EXPECT_EQ(SetDatabasePassword(*store, v("with space"), v("with space"), v("")), 4);
+  EXPECT_EQ(SetDatabasePassword(*store, v("Abc123"), v("Abc123"), v("old pw")), 4);  // the original too
   EXPECT_EQ(SetDatabasePassword(*store, v("Abc123"), v("Abc124"), v("")), 1);
   EXPECT_EQ(SetDatabasePassword(*store, v(std::string(20, 'Z')), v(std::string(20, 'Z')), v("")), 0);
-  const std::string remembered = ReadDatabasePassword(path);
-  EXPECT_EQ(remembered.rfind("bvsec1:", 0), 0u);
-  EXPECT_EQ(DecryptDatabasePassword(remembered), std::string(20, 'Z'));
-  // the file holds no form of the password that can be read back
+  // read from the file's bytes: the reserved value, sealed
+  const std::string reserved = ReadDatabasePassword(path);
+  EXPECT_EQ(DecryptDatabasePassword(reserved), std::string(20, 'Z'));
   std::ifstream file(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes.find(std::string(20, 'Z')), std::string::npos);
-  EXPECT_EQ(bytes.find(EncryptDatabasePassword(std::string(20, 'Z'))), std::string::npos);
+  EXPECT_NE(bytes.find("-@@-" + reserved + "-@@-"), std::string::npos);
   EXPECT_EQ(SetDatabasePassword(*store, v(""), v(""), v(std::string(20, 'Z'))), 0);
   EXPECT_EQ(ReadDatabasePassword(path), "");
   // the document still works after both changes
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_users").ToInt32(), 2);
 }
 
-TEST_F(DatabasePasswordFileTest, AStopBetweenChangingTheFileAndRememberingItLeavesItOpenable) {
-  SetModel("usersandroles");
-  AddUserRow({"Bea", 4, true, crypto::HashPassword("pw")});
-  ASSERT_TRUE(SignInAs("Bea", com::Variant(std::string("pw"))));
-  auto* store = dynamic_cast<DataStoreJet*>(document->DataStore().get());
-  ASSERT_NE(store, nullptr);
-  // what SetDatabasePassword has done when the program stops right after the file's change
-  crypto::SecretProtector protector(crypto::SecretProtector::DefaultKeyFile());
-  JetPasswordStore::RememberPending(store->id(), store->Path(), protector.Protect("Pending7"));
-  store->Disconnect();
-  store->Connect(true);
-  JetDatabaseHelper().ChangeDatabasePassword(store->Manager()->GetConnection(), "Pending7", "");
-  store->Disconnect();
-  EXPECT_EQ(ReadDatabasePassword(path), "");  // the change was never remembered
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_users").ToInt32(), 2);  // a new connection opens it
-  // without it, it would not: the file has the new password
-  auto open = [&](const std::string& password) {
-    try {
-      com::MakeObject<ado::Connection>()->Open(
-          com::Variant(ConnectionManagerJet::ConnectionString(path, false, password)), com::Variant(""),
-          com::Variant(""), com::Missing());
-      return true;
-    } catch (const com::ComError&) {
-      return false;
-    }
+// The scan of a file's bytes: the value in one-byte or two-byte form, a marker across the end
+// of a window, a false pair of markers before the value, values near the end of the file.
+TEST(DatabasePasswordTest, TheReservedValueIsFoundInTheFilesBytes) {
+  const std::string value = "A1-23-1A-65";
+  std::string wide;
+  for (char c : "-@@-" + value + "-@@-") wide += {c, '\0'};
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string found;
   };
-  EXPECT_FALSE(open(""));
-  EXPECT_TRUE(open("Pending7"));
+  const std::string filler(5000, 'x');
+  const Case cases[] = {
+      {"one-byte form", filler + "-@@-" + value + "-@@-" + filler, value},
+      {"two-byte form", filler + wide + filler, value},
+      {"a marker across a window's end", std::string(2046, 'x') + "-@@-" + value + "-@@-" + filler, value},
+      {"false markers first", filler + "-@@-not a value-@@-" + value + "-@@-" + filler, value},
+      {"an opening marker alone first", "-@@-" + std::string(3000, 'y') + "-@@-" + value + "-@@-" + filler, value},
+      {"in the last bytes", filler + "-@@-" + value + "-@@-", value},
+      {"a short file", "-@@-" + value + "-@@-", value},
+      {"no markers", filler, ""},
+      {"an empty value", filler + "-@@--@@-" + filler, ""},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.bytes);
+    EXPECT_EQ(JetPasswordStore::FindReservedValue(in), c.found) << c.what;
+  }
 }
 
 }  // namespace

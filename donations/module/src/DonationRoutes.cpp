@@ -34,7 +34,7 @@ std::vector<DonationRoute> BuildRoutes() {
       {"/varedidadid-download-donations-3", S, 30, "varedidadid-download-donations-3.htm", N, false},
       {"/varedidadid-download-donations-4", S, 30, "varedidadid-download-donations-4.htm", N, false},
       {"/manage-default-values", S, 30, "manage-default-values.htm", kEdit, true},
-      {"/fields-manage-donation", S, 30, "fields-manage-donation.htm", "", true},
+      {"/fields-manage-donation", S, 30, "../donor/fields-manage.htm", "", true},
       {"/manage-data-field-paymenttype", S, 30, "manage-data-field-paymenttype.htm", kEdit, true},
       {"/manage-data-field-campaign", S, 30, "manage-data-field-campaign.htm", kEdit, true},
       {"/manage-data-field-honorarium", S, 30, "manage-data-field-honorarium.htm", kEdit, true},

@@ -28,11 +28,11 @@ TEST(DonationRouteTable, HoldsEveryPathOnceAndKeepsTheTaskOfAllButFifteen) {
 TEST(DonationRouteTable, NamesPagesThatAreInstalled) {
   // Where the build installs them: a step whose part is not installed gets the one "not
   // available" page under its own name there.
+  // The donors module's pages ("../donor/...") are installed beside them, in its folder.
   const std::filesystem::path pages = std::filesystem::path(BV_APP_DIR) / "Cache" / "1033" / "donation";
   for (const auto& r : DonationRoutes()) {
     for (std::string_view file : {r.titlebar, r.panel, r.navbar}) {
-      // The donors module's pages are the donors module's.
-      if (file.empty() || file.rfind("../donor/", 0) == 0) continue;
+      if (file.empty()) continue;
       EXPECT_TRUE(std::filesystem::exists(pages / std::string(file))) << r.path << ": " << file;
     }
   }
@@ -80,7 +80,7 @@ TEST_F(Routes, LoadTheirBarsAndPanels) {
         "Context.loadpanel(1, varedidadid-download-donations-25.htm)", "Context.loadnavbar(1, navbar-next.htm)"},
        false},
       {"/fields-manage-donation",
-       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, fields-manage-donation.htm)"},
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, ../donor/fields-manage.htm)"},
        true},
       {"/manage-accounting-QB-configuration",
        {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)",

@@ -4,9 +4,9 @@
 // refresh rewrites them for one donor or for the donors of an import. The merge copy moves a
 // merged donor's records onto the survivor in memory, for the survivor's save to store.
 //
-// On a SQL Server database the sets are written by the database's procedures
-// sp_donor_contactInfo_update, …2 and …3; a Jet file has no procedures with arguments, so the same
-// work runs here as one read and one write per set, formatted exactly as the procedures do.
+// The sets are written by the database's own procedures sp_donor_contactInfo_update, …2 and …3
+// (stored queries with the donor's id as their parameter in a file), called with the same text
+// on both kinds of database.
 #include <cctype>
 #include <vector>
 
@@ -31,33 +31,8 @@ bool Flag(const Variant& v, bool omitted) {
   return d.ToBool();
 }
 
-std::string TextOf(ado::RowReader& rows, const char* column) {
-  Variant v = rows.Value(column);
-  return v.IsNull() || v.IsEmpty() ? std::string() : v.ToDisplayString();
-}
-double NumberOf(ado::RowReader& rows, const char* column) {
-  Variant v = rows.Value(column);
-  return v.IsNull() || v.IsEmpty() ? 0.0 : v.ToDouble();
-}
-
-struct SetColumns {
-  const char *address, *phone, *email;                 // the donor's link columns
-  const char *lines, *cityState, *name, *line1, *line2, *city, *state, *zip, *country;
-  const char *emailName, *emailValue, *phoneName, *phoneValue;
-  bool position;                                       // latitude and longitude (first set only)
-  const char* barcode;
-};
-
-const SetColumns kSets[] = {
-    {"FKMailing", "FKPhone", "FKEmail", "address", "citystate", "addressName", "address1", "address2", "city", "state",
-     "zip", "country", "emailName", "email", "phoneName", "phone", true, "dpbc"},
-    {"FKAddress2", "FKPhone2", "FKEmail2", "addresslines2", "citystate2", "addressName2", "address2line1",
-     "address2line2", "city2", "state2", "zip2", "country2", "emailName2", "email2", "phoneName2", "phone2", false,
-     "dpbc2"},
-    {"FKAddress3", "FKPhone3", "FKEmail3", "addresslines3", "citystate3", "addressName3", "address3line1",
-     "address3line2", "city3", "state3", "zip3", "country3", "emailName3", "email3", "phoneName3", "phone3", false,
-     "dpbc3"},
-};
+// The barcode column of each contact set.
+const char* const kBarcodes[] = {"dpbc", "dpbc2", "dpbc3"};
 
 }  // namespace
 
@@ -74,49 +49,10 @@ std::string ContactManage::DeliveryPointBarcode(const std::string& zip, const st
 }
 
 void ContactManage::RefreshSet(int set, std::int32_t donorId) {
-  const SetColumns& s = kSets[set - 1];
-  if (IsSqlServer()) {
-    Execute("exec sp_donor_contactInfo_update" + (set == 1 ? std::string() : std::to_string(set)) + " " + Id(donorId));
-    return;
-  }
-  ado::RowReader rows(Open(std::string("SELECT a.name AS aname, a.address1 AS a1, a.address2 AS a2, a.city AS acity, "
-                                       "s.[value] AS astate, a.zip AS azip, c.[value] AS acountry, a.latitude AS alat, "
-                                       "a.longitude AS alon, p.name AS pname, p.[value] AS pvalue, e.name AS ename, "
-                                       "e.[value] AS evalue FROM ((((donor_donors d LEFT JOIN donor_contactInfo_addresses a "
-                                       "ON a.id = d.") +
-                           s.address +
-                           ") LEFT JOIN donor_list_states s ON s.id = a.FKstate) LEFT JOIN donor_list_countries c ON c.id = "
-                           "a.FKcountry) LEFT JOIN donor_contactInfo_phones p ON p.id = d." +
-                           s.phone + ") LEFT JOIN donor_contactInfo_emails e ON e.id = d." + s.email +
-                           " WHERE d.id = " + Id(donorId)));
-  if (rows.AtEnd()) {
-    rows.Close();
-    return;
-  }
-  const std::string line1 = TextOf(rows, "a1"), line2 = TextOf(rows, "a2"), city = TextOf(rows, "acity");
-  const std::string state = TextOf(rows, "astate"), zip = TextOf(rows, "azip");
-  std::string cityState = city;
-  if (!state.empty()) cityState += (cityState.empty() ? "" : ", ") + state;
-  if (!zip.empty()) cityState += (cityState.empty() ? "" : " ") + zip;
-  const std::string lines = line1 + (line2.empty() ? "" : "\r\n" + line2);
-  std::string sql = std::string("UPDATE donor_donors SET ") + s.lines + " = " + Text(Variant(lines)) + ", " +
-                    s.cityState + " = " + Text(Variant(cityState)) + ", " + s.name + " = " +
-                    Text(Variant(TextOf(rows, "aname"))) + ", " + s.line1 + " = " + Text(Variant(line1)) + ", " +
-                    s.line2 + " = " + Text(Variant(line2)) + ", " + s.city + " = " + Text(Variant(city)) + ", " +
-                    s.state + " = " + Text(Variant(state)) + ", " + s.zip + " = " + Text(Variant(zip)) + ", " +
-                    s.country + " = " + Text(Variant(TextOf(rows, "acountry"))) + ", " + s.emailName + " = " +
-                    Text(Variant(TextOf(rows, "ename"))) + ", " + s.emailValue + " = " +
-                    Text(Variant(TextOf(rows, "evalue"))) + ", " + s.phoneName + " = " +
-                    Text(Variant(TextOf(rows, "pname"))) + ", " + s.phoneValue + " = " +
-                    Text(Variant(TextOf(rows, "pvalue")));
-  if (s.position)
-    sql += ", latitude = " + Num(Variant(NumberOf(rows, "alat"))) + ", longitude = " + Num(Variant(NumberOf(rows, "alon")));
-  rows.Close();
-  Execute(sql + " WHERE id = " + Id(donorId));
+  Execute("exec sp_donor_contactInfo_update" + (set == 1 ? std::string() : std::to_string(set)) + " " + Id(donorId));
 }
 
 void ContactManage::WriteBarcode(int set, std::int32_t donorId, const Variant& donor) {
-  const SetColumns& s = kSets[set - 1];
   static const char* kLinks[] = {"FKmailing", "FKaddress2", "FKaddress3"};
   if (!donor.IsObject() || donor.IsNothing()) com::RaiseObjectRequired("UpdateDonorContactInformation");
   std::string zip, point, barcode;
@@ -128,7 +64,7 @@ void ContactManage::WriteBarcode(int set, std::int32_t donorId, const Variant& d
     point = com::Get(address, "DeliveryPoint").ToDisplayString();
   }
   if (point.size() == 2 && zip.size() >= 9) barcode = DeliveryPointBarcode(zip, point);
-  Execute(std::string("UPDATE donor_donors SET ") + s.barcode + " = " + Text(Variant(barcode)) +
+  Execute(std::string("UPDATE donor_donors SET ") + kBarcodes[set - 1] + " = " + Text(Variant(barcode)) +
           " WHERE id = " + Id(donorId));
 }
 

@@ -103,12 +103,12 @@ TEST_F(AtomicSaveTest, AFailureAtAnyPassLeavesNothingHalfWritten) {
        }},
       {"a group's memberships before the group", "DELETE FROM donor_list_group", 1,
        [](AtomicSaveTest& t) { t.groups->DeleteGroup(t.groups->GetGroup(t.board, com::Missing()), com::Missing()); }},
-      {"an address delete before the donor's columns", "UPDATE donor_donors SET address", 1,
+      {"an address delete before the donor's columns", "exec sp_donor_contactInfo_update", 1,
        [](AtomicSaveTest& t) {
          Variant d = t.Donor(t.ann);
          t.contacts->DeleteAddress(com::Call(com::Get(d, "Addresses"), "ItemByKey", t.home), d, Variant(true));
        }},
-      {"the mailing link before the donor's columns", "UPDATE donor_donors SET address", 1,
+      {"the mailing link before the donor's columns", "exec sp_donor_contactInfo_update", 1,
        [](AtomicSaveTest& t) {
          t.Sql("UPDATE donor_donors SET FKMailing = 0 WHERE id = " + std::to_string(t.ann));
          t.baseline = t.State();

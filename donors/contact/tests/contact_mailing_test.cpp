@@ -162,6 +162,39 @@ TEST_F(MailingTest, TheStoredColumnsCopyTheLinkedRecords) {
             std::vector<std::string>{"12 Elm\r\nApt 4|Springfield, IL 62704|Home|IL|United States|39.5|Cell|555-1212||w@x.org"});
 }
 
+// The file's stored query formats each set as the server's procedure does, whatever is missing.
+TEST_F(MailingTest, TheStoredQueryFormatsEverySetAsTheServerDoes) {
+  Sql("INSERT INTO donor_list_states ([value]) VALUES ('IL')");
+  struct Case {
+    const char* values;  // address1, address2, city, FKstate, zip
+    const char* stored;  // address | citystate, of the second set
+  };
+  const Case cases[] = {
+      {"'1 Oak', '', 'Peoria', 2, '61602'", "1 Oak|Peoria, IL 61602"},
+      {"'1 Oak', 'Suite 9', '', 2, '61602'", "1 Oak\r\nSuite 9|IL 61602"},
+      {"'', '', 'Peoria', 1, ''", "|Peoria"},
+      {"'', '', '', 1, '61602'", "|61602"},
+      {"'1 Oak', Null, Null, Null, Null", "1 Oak|"},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t donor = InsertDonor();
+    const std::int32_t a = InsertAddress(donor, "Second", std::string("address1, address2, city, FKstate, zip|") + c.values);
+    Sql("UPDATE donor_donors SET FKAddress2 = " + std::to_string(a) + " WHERE id = " + std::to_string(donor));
+    manage->UpdateDonorContactInformation(Variant(donor), com::Missing(), Variant(false), com::Missing(), Variant(false));
+    EXPECT_EQ(Column("SELECT addresslines2 & '|' & citystate2 FROM donor_donors WHERE id = " + std::to_string(donor)),
+              std::vector<std::string>{c.stored})
+        << c.values;
+  }
+  // A donor whose links name no rows gets empty texts and no position.
+  const std::int32_t bare = InsertDonor();
+  Sql("UPDATE donor_donors SET FKMailing = 999, address = 'stale', latitude = 5 WHERE id = " + std::to_string(bare));
+  Sql("exec sp_donor_contactInfo_update " + std::to_string(bare));
+  EXPECT_EQ(Column("SELECT address & '|' & citystate FROM donor_donors WHERE id = " + std::to_string(bare)),
+            std::vector<std::string>{"|"});
+  EXPECT_EQ(Scalar("SELECT latitude FROM donor_donors WHERE id = " + std::to_string(bare)).ToDouble(), 0.0);
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
 TEST_F(MailingTest, AfterAnImportOnlyTheImportedDonorsOfTheWindowAreRefreshed) {
   Today(2024, 6, 1);
   const std::string today = "#6/1/2024 10:00:00#", old = "#5/1/2024 10:00:00#";

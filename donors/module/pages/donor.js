@@ -18,12 +18,18 @@ function queryValue(name) {
     return '';
   }
 }
+// What a failure says, as plain text: the data store's messages break their lines with <br>,
+// which the page shows as line breaks; any other markup in them stays text.
+function messageText(e) {
+  var text = (e && e.message) ? e.message : String(e);
+  return text.replace(/<br\s*\/?>/gi, '\n');
+}
 function showError(e) {
   var box = byId('message');
   var stop = e && e.name === 'QuorvaneStop';
   if (box) {
     // The program has reported a stop itself; the page still says that its work was not done.
-    box.textContent = stop ? 'The program stopped this action.' : (e && e.message) ? e.message : String(e);
+    box.textContent = stop ? 'The program stopped this action.' : messageText(e);
     box.style.display = 'block';
   }
   if (stop) throw e;

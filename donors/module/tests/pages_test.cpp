@@ -366,6 +366,16 @@ TEST(DonorPages, TheDuplicateSearchPassesItsCriteriaAndTheMergeTheTwoChosenDonor
   )JS");
   EXPECT_EQ(Js(*merge, "__stopped"), "QuorvaneStop");
   EXPECT_EQ(Js(*merge, "document.getElementById('message').textContent"), "DonorManage:MergeDonors:The step failed.");
+  // A store's text holding markup is shown as text: its <br> as a line break, any other tag as
+  // written, never made into elements.
+  merge->ExecuteStatement(R"JS(
+    window.external.Shell.LastError = { Message: 'This database is currently locked by <b>Ann</b>.<br>It was locked ' +
+                                                 '<img src=x onerror=alert(1)>today.' };
+    try { OnShellErrorStop(); } catch (e) { }
+  )JS");
+  EXPECT_EQ(Js(*merge, "document.getElementById('message').textContent"),
+            "This database is currently locked by <b>Ann</b>.\nIt was locked <img src=x onerror=alert(1)>today.");
+  EXPECT_EQ(Js(*merge, "document.getElementById('message').children.length"), "0");
   EXPECT_EQ(Js(*merge, "document.getElementById('from-name').textContent"), "Pat O Brien");
   merge->ExecuteStatement("mergeDonors()");
   EXPECT_EQ(Js(*merge, "__merged"), "9>5");

@@ -125,6 +125,15 @@ std::vector<Variant> Command::ParameterValues() const {
 
 bool Command::IsTableCommand() const { return type_ == adCmdTable || type_ == adCmdTableDirect; }
 
+std::string Command::RunText(std::size_t arguments) const {
+  if (type_ != adCmdStoredProc) return text_;
+  // Both dialects call a stored query or procedure so: "exec [name] ?, ?"; the name is quoted,
+  // never taken as statement text.
+  std::string call = "exec " + detail::QuoteIdentifier(text_);
+  for (std::size_t i = 0; i < arguments; ++i) call += i == 0 ? " ?" : ", ?";
+  return call;
+}
+
 com::ComPtr<Recordset> Command::Execute(Variant& recordsAffected, const Variant& parameters, const Variant& options) {
   if (!connection_ || !connection_->IsOpen())
     detail::RaiseObjectError(adErrInvalidConnection, "ADODB.Command");
@@ -138,7 +147,7 @@ com::ComPtr<Recordset> Command::Execute(Variant& recordsAffected, const Variant&
     detail::ResultSet rows;
     std::int64_t n;
     try {
-      n = IsTableCommand() ? e.Run(e.TableQuery(text_), values, &rows) : e.RunText(text_, values, &rows);
+      n = IsTableCommand() ? e.Run(e.TableQuery(text_), values, &rows) : e.RunText(RunText(values.size()), values, &rows);
     } catch (...) {
       e.SetBusyTimeout(connection_->CommandTimeout() * 1000);
       throw;

@@ -182,9 +182,11 @@ com::ComPtr<Recordset> Connection::Execute(const std::string& commandText, Varia
       return opts != adCmdUnspecified && (opts & adExecuteNoRecords) ? nullptr : com::MakeObject<Recordset>();
     }
     detail::ResultSet rows;
+    // A stored query or procedure named alone (adCmdStoredProc) is called as "exec [name]".
+    const bool procedure = opts != adCmdUnspecified && (opts & 0x0F) == adCmdStoredProc;
     std::int64_t n = opts != adCmdUnspecified && (opts & (adCmdTable | adCmdTableDirect))
                          ? e.Run(e.TableQuery(commandText), {}, &rows)
-                         : e.RunText(commandText, {}, &rows);
+                         : e.RunText(procedure ? "exec " + detail::QuoteIdentifier(commandText) : commandText, {}, &rows);
     recordsAffected = Variant(static_cast<std::int32_t>(n));
     if (opts != adCmdUnspecified && (opts & adExecuteNoRecords)) return nullptr;
     auto rs = com::MakeObject<Recordset>();

@@ -91,6 +91,14 @@ EngineText ToEngineText(std::string_view jetSql, [[maybe_unused]] ColumnTypeLook
   std::vector<sql::Step> steps = sql::TranslateSteps(jetSql, sql::Dialect::Jet, sql::Target::SQLite);
   const sql::Step* last = nullptr;
   for (const sql::Step& s : steps) {
+    if (s.IsHook()) {
+      if (steps.size() != 1)
+        throw com::ComError(DB_E_ERRORSINCOMMAND, "Jet database engine",
+                            "A stored query is created, dropped or run by a statement of its own.");
+      out.hook = s.hook;
+      out.arguments = s.arguments;
+    }
+    for (sql::ValueType t : s.parameters) out.parameters.push_back(FieldType(t));
     if (!out.sql.empty()) out.sql += "; ";
     out.sql += s.sql;
     if (!s.columns.empty()) last = &s;

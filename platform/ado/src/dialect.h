@@ -28,6 +28,13 @@ struct EngineText {
   // SELECT … INTO: the new table (as the engine's text names it) and the query that fills it.
   std::string into;
   std::string query;
+  // A statement the provider answers itself (a kept query's creation, drop or run): the hook's
+  // name and arguments; `sql` is its text for the engine, if any (see sql/translator.h).
+  std::string hook;
+  std::vector<std::string> arguments;
+  // The declared types of the statement's parameters (a PARAMETERS declaration), in order;
+  // adEmpty where nothing is declared.
+  std::vector<DataTypeEnum> parameters;
 };
 
 // The declared field type of `column` in `table`, adEmpty when there is none.

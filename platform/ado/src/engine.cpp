@@ -35,6 +35,9 @@ constexpr const char* kDuplicateText =
     "fields that contain duplicate data, remove the index, or redefine the index to permit "
     "duplicate entries and try again.";
 constexpr const char* kSettingsTable = "_engine_settings";
+// The stored queries SQLite has no object for (with parameters, or changing data), by name,
+// each as its Jet text.
+constexpr const char* kQueriesTable = "_engine_queries";
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && com::EqualsNoCase(s.substr(0, prefix.size()), prefix);
@@ -433,16 +436,98 @@ void SqliteEngine::EndUnit(bool commit) {
   else sqlite3_exec(db_, "RELEASE bv_recordset", nullptr, nullptr, nullptr);
 }
 
-std::int64_t SqliteEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
-                                   FailContext ctx) {
-  EngineText t = ToEngineText(
+EngineText SqliteEngine::Translate(std::string_view text) {
+  return ToEngineText(
       text, [](void* db, const std::string& table, const std::string& column) {
         return DeclaredColumnType(static_cast<sqlite3*>(db), table, column);
       }, db_);
+}
+
+std::int64_t SqliteEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
+                                   FailContext ctx) {
+  return RunTranslated(Translate(text), params, rows, ctx);
+}
+
+std::int64_t SqliteEngine::RunTranslated(const EngineText& t, std::span<const Variant> params, ResultSet* rows,
+                                         FailContext ctx) {
+  if (!t.hook.empty()) return RunQueryHook(t, params, rows, ctx);
+  // Values of declared parameters in their declared types, as Jet converts them.
+  std::vector<Variant> converted;
+  if (!t.parameters.empty()) {
+    if (params.size() < t.parameters.size())
+      RaiseProvider(DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters.");
+    converted.assign(params.begin(), params.end());
+    for (std::size_t i = 0; i < t.parameters.size(); ++i)
+      if (t.parameters[i] != adEmpty) converted[i] = CoerceToType(converted[i], t.parameters[i]);
+    params = converted;
+  }
   if (!t.into.empty()) return RunInto(t, params, ctx);
   hints_ = t.columns.empty() ? nullptr : &t.columns;
   struct Reset { const std::vector<DataTypeEnum>*& h; ~Reset() { h = nullptr; } } reset{hints_};
   return Run(t.sql, params, rows, ctx);
+}
+
+std::optional<std::string> SqliteEngine::KeptQuery(const std::string& name) {
+  sqlite3_stmt* raw = nullptr;
+  const std::string q = std::string("SELECT definition FROM ") + kQueriesTable + " WHERE name = ?";
+  if (sqlite3_prepare_v2(db_, q.c_str(), -1, &raw, nullptr) != SQLITE_OK) return std::nullopt;  // none kept yet
+  Statement st(raw);
+  sqlite3_bind_text(raw, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(raw);
+  if (rc == SQLITE_ROW) return std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+  if (rc != SQLITE_DONE) Fail(rc, FailContext::Statement);
+  return std::nullopt;
+}
+
+std::int64_t SqliteEngine::RunQueryHook(const EngineText& t, std::span<const Variant> params, ResultSet* rows,
+                                        FailContext ctx) {
+  const std::string& name = t.arguments.at(0);
+  if (t.hook == "create_procedure") {
+    ResultSet taken;
+    Variant args[] = {Variant(name)};
+    Run("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE AND type IN ('table', 'view')", args, &taken);
+    if (taken.rows > 0 || KeptQuery(name)) RaiseProvider(com::E_FAIL, "Object '" + name + "' already exists.");
+    // Checked now, as Jet checks a query it saves: its syntax, tables and columns.
+    const EngineText query = Translate(t.arguments.at(1));
+    if (!query.hook.empty() || query.sql.empty())
+      RaiseProvider(DB_E_ERRORSINCOMMAND, "A stored query holds one query: '" + name + "' holds none.");
+    Prepare(query.into.empty() ? query.sql : query.query);
+    Exec((std::string("CREATE TABLE IF NOT EXISTS ") + kQueriesTable +
+          " (name TEXT PRIMARY KEY COLLATE NOCASE, definition TEXT NOT NULL)").c_str());
+    Variant row[] = {Variant(name), Variant(t.arguments.at(1))};
+    Run(std::string("INSERT INTO ") + kQueriesTable + " (name, definition) VALUES (?, ?)", row, nullptr, ctx);
+    return 0;
+  }
+  if (t.hook == "drop_procedure") {
+    if (KeptQuery(name)) {
+      Variant args[] = {Variant(name)};
+      Run(std::string("DELETE FROM ") + kQueriesTable + " WHERE name = ?", args, nullptr, ctx);
+      return 0;
+    }
+    return Run(t.sql, {}, nullptr, ctx);
+  }
+  if (t.hook == "execute_procedure") {
+    std::vector<Variant> values;
+    if (!t.sql.empty()) {
+      ResultSet given;
+      Run(t.sql, params, &given, ctx);
+      for (std::size_t i = 0; i < given.columns.size(); ++i) values.push_back(given.cells[i]);
+    }
+    const std::optional<std::string> definition = KeptQuery(name);
+    if (!definition) {
+      // A stored select query without parameters is a view.
+      if (!values.empty())
+        RaiseProvider(DB_E_NOTABLE, "The database engine cannot find the query '" + name +
+                                        "' with parameters. Make sure it exists and that its name is spelled correctly.");
+      return Run("SELECT * FROM " + QuoteIdentifier(name), {}, rows, ctx);
+    }
+    const EngineText query = Translate(*definition);
+    if (values.size() > query.parameters.size())
+      RaiseProvider(DB_E_ERRORSINCOMMAND, "The query '" + name + "' takes " + std::to_string(query.parameters.size()) +
+                                              " parameters; " + std::to_string(values.size()) + " were given.");
+    return RunTranslated(query, values, rows, ctx);
+  }
+  RaiseProvider(DB_E_ERRORSINCOMMAND, "The statement is not supported by this provider.");
 }
 
 namespace {
@@ -547,8 +632,10 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
   const bool rosterExisted = std::filesystem::exists(roster, ec);
   try {
     presence_ = std::make_unique<Presence>(options_.path, options_.computerName, options_.exclusive);
-  } catch (const com::ComError&) {
-    if (!options_.readOnly) throw;  // a read-only folder: read without a roster
+  } catch (const com::ComError& e) {
+    // A read-only folder: read without a roster. A file another program holds for itself is
+    // refused to readers too.
+    if (!options_.readOnly || e.description().ends_with("; file already in use.")) throw;
     presence_.reset();
   }
   OpenFile(false);
@@ -571,6 +658,8 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
       presence_.reset();
       std::filesystem::remove(roster, ec);
     }
+    if ((probe & 0xff) == SQLITE_BUSY || (probe & 0xff) == SQLITE_LOCKED)  // another program's lock outlasted the wait
+      RaiseProvider(com::E_FAIL, "Could not use '" + options_.path + "'; file already in use.");
     RaiseProvider(com::E_FAIL, notDb ? "Unrecognized database format '" + options_.path + "'."
                                      : "Could not open '" + options_.path + "': " + text);
   }
@@ -582,6 +671,10 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
     // version left in write-ahead mode goes back to the journal once nobody else has it.
     sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     Exec("PRAGMA synchronous=FULL");
+    // What a write removes is overwritten where that costs no extra writes: a deleted row (a
+    // donor's, or the reserved value the program scans the file's bytes for) does not stay
+    // readable in the page it left.
+    Exec("PRAGMA secure_delete=FAST");
   }
   Exec("PRAGMA foreign_keys=ON");
   RegisterJetFunctions(*this);
@@ -688,7 +781,8 @@ void SqliteEngine::StorePassword(const std::string& newPassword) {
 }
 
 bool SqliteEngine::IsInternalTable(std::string_view name) {
-  return com::EqualsNoCase(name, kSettingsTable) || StartsWithNoCase(name, "sqlite_");
+  return com::EqualsNoCase(name, kSettingsTable) || com::EqualsNoCase(name, kQueriesTable) ||
+         StartsWithNoCase(name, "sqlite_");
 }
 
 Statement SqliteEngine::Prepare(std::string_view sql) {

@@ -209,6 +209,14 @@ class SqliteEngine final : public Engine {
   // SELECT … INTO: the new table gets the source columns' declared types (and expression
   // columns the type the dialect gives them) before the query fills it, as one unit.
   std::int64_t RunInto(const EngineText& text, std::span<const com::Variant> params, FailContext ctx);
+  EngineText Translate(std::string_view jetText);
+  std::int64_t RunTranslated(const EngineText& text, std::span<const com::Variant> params, ResultSet* rows,
+                             FailContext ctx);
+  // Stored queries with parameters or changing data, kept in a table of the file: their
+  // creation, drop and run (the translator's hooks).
+  std::int64_t RunQueryHook(const EngineText& text, std::span<const com::Variant> params, ResultSet* rows,
+                            FailContext ctx);
+  std::optional<std::string> KeptQuery(const std::string& name);
 
   OpenOptions options_;
   sqlite3* db_ = nullptr;

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "com/convert.h"
@@ -192,6 +194,11 @@ const Fn kFunctions[] = {
     {"Trim", 1, true, true, [](Args a) { return Text(TrimSpaces(a[0].ToString(), true, true)); }},
     {"LTrim", 1, true, true, [](Args a) { return Text(TrimSpaces(a[0].ToString(), true, false)); }},
     {"RTrim", 1, true, true, [](Args a) { return Text(TrimSpaces(a[0].ToString(), false, true)); }},
+    {"Chr", 1, true, true, [](Args a) {
+       const std::int32_t code = a[0].ToInt32();
+       if (code < 0 || code > 255) com::Raise(5, "Jet database engine", "Invalid procedure call or argument");
+       return Text(com::Cp1252ToUtf8(std::string(1, static_cast<char>(code))));
+     }},
     {"Space", 1, true, true, [](Args a) { return Text(std::string(static_cast<std::size_t>(Count(a[0])), ' ')); }},
     {"Format", 1, true, false, [](Args a) { return Text(JetFormat(a[0], "")); }},
     {"Format", 2, true, false, [](Args a) { return Text(JetFormat(a[0], a[1].IsNull() ? "" : a[1].ToString())); }},
@@ -341,6 +348,98 @@ void FinalFirstLast(sqlite3_context* ctx) {
   }
   sqlite3_result_value(ctx, *slot);
   sqlite3_value_free(*slot);
+  *slot = nullptr;
+}
+
+// bv_first_by(value, key, …) and bv_last_by(value, key, …): the value of the group's row whose
+// keys sort first (or last) in the engine's own order — Null first, then numbers, texts by their
+// bytes, blobs — whatever order the rows are read in; of rows with equal keys the one read first
+// counts. One pass gives what an ordered subquery per group would (ORDER BY key, … LIMIT 1).
+struct Cell {
+  int type = SQLITE_NULL;
+  sqlite3_int64 i = 0;
+  double d = 0;
+  std::string bytes;
+  void Set(sqlite3_value* v) {
+    type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER) i = sqlite3_value_int64(v);
+    if (type == SQLITE_FLOAT) d = sqlite3_value_double(v);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+      const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+      bytes.assign(static_cast<const char*>(p) ? static_cast<const char*>(p) : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+    }
+  }
+  void Result(sqlite3_context* ctx) const {
+    switch (type) {
+      case SQLITE_INTEGER: return sqlite3_result_int64(ctx, i);
+      case SQLITE_FLOAT: return sqlite3_result_double(ctx, d);
+      case SQLITE_TEXT: return sqlite3_result_text64(ctx, bytes.data(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      case SQLITE_BLOB: return sqlite3_result_blob64(ctx, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+      default: return sqlite3_result_null(ctx);
+    }
+  }
+};
+
+int Rank(int type) {
+  switch (type) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER: case SQLITE_FLOAT: return 1;
+    case SQLITE_TEXT: return 2;
+    default: return 3;
+  }
+}
+
+// <0, 0, >0 as `v` sorts before, with or after `c`.
+int CompareToCell(sqlite3_value* v, const Cell& c) {
+  const int type = sqlite3_value_type(v), rank = Rank(type), other = Rank(c.type);
+  if (rank != other) return rank < other ? -1 : 1;
+  if (rank == 0) return 0;
+  if (rank == 1) {
+    if (type == SQLITE_INTEGER && c.type == SQLITE_INTEGER) {
+      const sqlite3_int64 a = sqlite3_value_int64(v);
+      return a < c.i ? -1 : a > c.i ? 1 : 0;
+    }
+    // Whole numbers and doubles compare exactly as long doubles (64 bits of mantissa).
+    const long double a = type == SQLITE_INTEGER ? static_cast<long double>(sqlite3_value_int64(v)) : sqlite3_value_double(v);
+    const long double b = c.type == SQLITE_INTEGER ? static_cast<long double>(c.i) : c.d;
+    return a < b ? -1 : a > b ? 1 : 0;
+  }
+  const auto* p = static_cast<const unsigned char*>(type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
+                                                                        : sqlite3_value_blob(v));
+  const std::size_t n = static_cast<std::size_t>(sqlite3_value_bytes(v)), m = c.bytes.size();
+  const int r = n && m ? std::memcmp(p, c.bytes.data(), std::min(n, m)) : 0;
+  if (r != 0) return r;
+  return n < m ? -1 : n > m ? 1 : 0;
+}
+
+struct ByKey {
+  bool any = false;
+  Cell value;
+  std::vector<Cell> keys;
+};
+
+template <bool kLast>
+void StepByKey(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto** slot = static_cast<ByKey**>(sqlite3_aggregate_context(ctx, sizeof(ByKey*)));
+  if (!slot) return sqlite3_result_error_nomem(ctx);
+  if (!*slot) *slot = new ByKey;
+  ByKey& s = **slot;
+  if (s.any) {
+    int order = 0;
+    for (int k = 1; k < argc && order == 0; ++k) order = CompareToCell(argv[k], s.keys[static_cast<std::size_t>(k - 1)]);
+    if (kLast ? order <= 0 : order >= 0) return;
+  }
+  s.any = true;
+  s.value.Set(argv[0]);
+  s.keys.resize(static_cast<std::size_t>(argc - 1));
+  for (int k = 1; k < argc; ++k) s.keys[static_cast<std::size_t>(k - 1)].Set(argv[k]);
+}
+
+void FinalByKey(sqlite3_context* ctx) {
+  auto** slot = static_cast<ByKey**>(sqlite3_aggregate_context(ctx, 0));
+  if (!slot || !*slot) return sqlite3_result_null(ctx);
+  (*slot)->value.Result(ctx);
+  delete *slot;
   *slot = nullptr;
 }
 
@@ -504,6 +603,10 @@ void RegisterJetFunctions(SqliteEngine& engine) {
                              IsDateDeclared, nullptr, nullptr, [](void* p) { delete static_cast<Binding*>(p); });
   sqlite3_create_function_v2(db, "First", 1, SQLITE_UTF8, nullptr, nullptr, StepFirstLast<false>, FinalFirstLast, nullptr);
   sqlite3_create_function_v2(db, "Last", 1, SQLITE_UTF8, nullptr, nullptr, StepFirstLast<true>, FinalFirstLast, nullptr);
+  sqlite3_create_function_v2(db, "bv_first_by", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, StepByKey<false>,
+                             FinalByKey, nullptr);
+  sqlite3_create_function_v2(db, "bv_last_by", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, StepByKey<true>,
+                             FinalByKey, nullptr);
   sqlite3_create_function_v2(db, "bv_concat", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Concat, nullptr,
                              nullptr, nullptr);
   constexpr int kPure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;

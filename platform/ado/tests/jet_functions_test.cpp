@@ -118,5 +118,30 @@ TEST_F(JetFunctionsTest, NoCaseColumnsCompareSortAndGroupWithoutCase) {
             "A,a,b");
 }
 
+// bv_first_by and bv_last_by give, in one pass in any read order, the value an ordered read of
+// each group gives: Null keys first, then numbers (whole and fractional compared exactly), texts
+// and blobs; equal keys go to the row read first.
+TEST_F(JetFunctionsTest, FirstAndLastByKeysFollowTheEngineOrder) {
+  Native("CREATE TABLE t (grp INTEGER, v, k1, k2)");
+  Native("INSERT INTO t VALUES (1, 'a', 5, 2), (1, 'b', 3, 9), (1, 'c', 3, 1), (1, 'd', NULL, 7), (1, 'e', 7.5, 0), "
+         "(2, 'f', 'x', 1), (2, 'g', 4, 1), (2, 'h', X'00', 1), (2, 'i', 4.0, 0), (2, NULL, 5, 1), "
+         "(3, 'k', 1, 1), (3, 'l', 1, 1), (4, 'm', NULL, NULL), (5, 'n', 9007199254740993, 1), (5, 'o', 9007199254740992.0, 1)");
+  for (const char* group : {"1", "2", "3", "4", "5"}) {
+    const std::string where = std::string(" FROM t WHERE grp = ") + group;
+    const std::string first = "SELECT v" + where + " ORDER BY k1, k2, rowid LIMIT 1";
+    const std::string last = "SELECT v" + where + " ORDER BY k1 DESC, k2 DESC, rowid LIMIT 1";
+    EXPECT_EQ(Scalar("SELECT bv_first_by(v, k1, k2)" + where).ToDisplayString(), Scalar(first).ToDisplayString()) << group;
+    EXPECT_EQ(Scalar("SELECT bv_last_by(v, k1, k2)" + where).ToDisplayString(), Scalar(last).ToDisplayString()) << group;
+    // Read backwards, the same rows win (ties aside: the row read first).
+    if (std::string(group) != "3")
+      EXPECT_EQ(Scalar("SELECT bv_first_by(v, k1, k2) FROM (SELECT * FROM t WHERE grp = " + std::string(group) +
+                       " ORDER BY rowid DESC)").ToDisplayString(),
+                Scalar(first).ToDisplayString())
+          << group;
+  }
+  EXPECT_EQ(Scalar("SELECT bv_last_by(v, k1) FROM t WHERE grp = 3").ToDisplayString(), "k");
+  EXPECT_TRUE(Scalar("SELECT bv_first_by(v, k1) FROM t WHERE grp = 99").IsNull());
+}
+
 }  // namespace
 }  // namespace ado::testing

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ado/command.h"
 #include "ado/connection.h"
 #include "ado/constants.h"
 #include "ado/recordset.h"
@@ -246,6 +247,19 @@ TEST_F(PgProviderTest, CommandParametersAndRequery) {
               DB_E_ERRORSINCOMMAND);
     EXPECT_NE(why.find("Invalid character"), std::string::npos) << why;
   }
+  // A command naming a procedure (adCmdStoredProc) calls it with its parameters, bound.
+  Exec("CREATE FUNCTION sp_params_rename(integer, text) RETURNS integer LANGUAGE sql AS "
+       "'UPDATE params_t SET name = $2 WHERE id = $1; SELECT 1'");
+  auto cmd = com::MakeObject<Command>();
+  Variant c(cmd);
+  com::PutRef(c, "ActiveConnection", Variant(conn_));
+  com::Put(c, "CommandText", "sp_params_rename");
+  com::Put(c, "CommandType", adCmdStoredProc);
+  auto params = com::Get(c, "Parameters");
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "@id", adInteger, adParamInput, 4, 2));
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "@name", adVarWChar, adParamInput, 50, "x'); DROP TABLE params_t; --"));
+  com::Call(c, "Execute");
+  EXPECT_EQ(Scalar("SELECT Name FROM params_t WHERE Id = 2").ToString(), "x'); DROP TABLE params_t; --");
 }
 
 // A LIKE on a text column matches without regard to case, as SQL Server's does, and a prefix

@@ -218,7 +218,84 @@ TEST_F(TypedResultsTest, ProceduresAreStoredQueries) {
   EXPECT_EQ(Cell("SELECT count(*) FROM vw_pay WHERE twice > 30").ToInt32(), 1);
   Jet("DROP PROCEDURE vw_pay");
   EXPECT_EQ(HResultOf([&] { Cell("SELECT name FROM vw_pay"); }), DB_E_NOTABLE);
-  EXPECT_EQ(HResultOf([&] { Jet("CREATE PROCEDURE p (a LONG) AS SELECT a"); }), DB_E_ERRORSINCOMMAND);
+}
+
+// Stored queries with parameters are kept in the file and run with their arguments: from an
+// EXECUTE statement, from a command naming the query (adCmdStoredProc) with its parameters, and
+// a PARAMETERS declaration in a command's own text. Values take the declared types.
+TEST_F(TypedResultsTest, ParameterQueriesRunWithTheirArguments) {
+  Jet("CREATE PROCEDURE sp_pay_after ([@since] DateTime, [@least] Currency) AS\r\n"
+      "SELECT id, name FROM pay WHERE d >= [@since] AND amt >= [@least] AND [@least] >= 0 ORDER BY id");
+  Jet("CREATE PROCEDURE sp_pay_rename (@id Long, @name VarChar(50)) AS UPDATE pay SET name = @name WHERE id = @id");
+  Jet("CREATE PROCEDURE sp_pay_clear AS DELETE FROM pay WHERE n < 0");
+  struct Case {
+    const char* exec;
+    const char* names;  // the ids and names the query answers, in order
+  };
+  const Case cases[] = {
+      {"exec sp_pay_after #3/1/2024#, 10", "2:y "},
+      {"EXECUTE sp_pay_after '2/1/2024', '12.5'", "1:x 2:y "},  // text converted to the declared types
+      {"exec sp_pay_after #1/1/2024#, 20", "1:x "},
+      {"exec sp_pay_after #1/1/2025#, 0", ""},
+  };
+  for (const Case& c : cases) {
+    com::Variant n;
+    auto rs = conn_->Execute(c.exec, n, com::Missing());
+    std::string seen;
+    for (; !rs->EOF_(); rs->MoveNext()) seen += rs->Value(0).ToDisplayString() + ":" + rs->Value(1).ToString() + " ";
+    EXPECT_EQ(seen, c.names) << c.exec;
+  }
+  Jet("exec sp_pay_rename 2, 'O''Hara'");
+  EXPECT_EQ(Cell("SELECT name FROM pay WHERE id = 2").ToString(), "O'Hara");
+  Jet("exec sp_pay_clear");
+  com::Variant none;
+  conn_->Execute("sp_pay_clear", none, com::Variant(adCmdStoredProc));  // named alone
+  // Through a command: the query by name, its arguments as the command's parameters.
+  auto cmd = com::MakeObject<Command>();
+  com::Variant c(cmd);
+  com::PutRef(c, "ActiveConnection", com::Variant(conn_));
+  com::Put(c, "CommandText", "sp_pay_rename");
+  com::Put(c, "CommandType", adCmdStoredProc);
+  auto params = com::Get(c, "Parameters");
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "@id", adInteger, adParamInput, 4, 1));
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "@name", adVarWChar, adParamInput, 50, "'); DROP TABLE pay; --"));
+  com::Call(c, "Execute");
+  EXPECT_EQ(Cell("SELECT name FROM pay WHERE id = 1").ToString(), "'); DROP TABLE pay; --");
+  // A PARAMETERS declaration in the command's text binds its names by position.
+  com::Put(c, "CommandType", adCmdText);
+  com::Put(c, "CommandText", "PARAMETERS [which] Long, [suffix] Text(10); SELECT name & [suffix] FROM pay WHERE id = [which] OR id = [which] + 10");
+  com::Put(com::Get(params, "Item", 0), "Value", "2");
+  com::Put(com::Get(params, "Item", 1), "Value", "!");
+  auto rs = com::MakeObject<Recordset>();
+  rs->Open(c, com::Missing(), adOpenStatic, adLockReadOnly, std::nullopt);
+  EXPECT_EQ(rs->RecordCount(), 1);
+  EXPECT_EQ(rs->Value(0).ToString(), "O'Hara!");
+  // The kept queries are no tables of the catalog's user tables, and dropping one removes it.
+  EXPECT_EQ(Cell("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '_engine_queries'").ToInt32(), 1);
+  Jet("DROP PROCEDURE sp_pay_clear");
+  EXPECT_EQ(HResultOf([&] { Jet("exec sp_pay_clear"); }), DB_E_NOTABLE);
+  struct Refusal {
+    const char* sql;
+    com::HRESULT hr;
+    const char* phrase;
+  };
+  const Refusal refusals[] = {
+      {"exec sp_pay_after #1/1/2024#", DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters."},
+      {"exec sp_pay_after 1, 2, 3", DB_E_ERRORSINCOMMAND, "takes 2 parameters; 3 were given"},
+      {"exec sp_pay_rename 'one', 'x'", com::DISP_E_TYPEMISMATCH, ""},
+      {"CREATE PROCEDURE sp_pay_after (a Long) AS SELECT a", com::E_FAIL, "Object 'sp_pay_after' already exists."},
+      {"CREATE PROCEDURE pay (a Long) AS SELECT a", com::E_FAIL, "Object 'pay' already exists."},
+      {"CREATE PROCEDURE sp_bad (a Long) AS SELECT a FROM nosuchtable", DB_E_NOTABLE, "nosuchtable"},
+      {"CREATE PROCEDURE sp_bad (a Widget) AS SELECT a", DB_E_ERRORSINCOMMAND, "Syntax error in PARAMETER clause"},
+      {"exec sp_nothing 1", DB_E_NOTABLE, "sp_nothing"},
+      {"PARAMETERS x Long; exec sp_pay_clear", DB_E_ERRORSINCOMMAND, "must be followed by a query"},
+  };
+  for (const Refusal& r : refusals) {
+    std::string why;
+    EXPECT_EQ(HResultOf([&] { Jet(r.sql); }, &why), r.hr) << r.sql << ": " << why;
+    EXPECT_NE(why.find(r.phrase), std::string::npos) << r.sql << ": " << why;
+  }
+  EXPECT_EQ(HResultOf([&] { Jet("exec sp_bad 1"); }), DB_E_NOTABLE);  // refused queries are not kept
 }
 
 // A gift equals the sum of its splits and amounts average to their decimal average, however

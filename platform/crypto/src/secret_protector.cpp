@@ -17,14 +17,13 @@
 
 #include "com/error.h"
 #include "crypto/random.h"
+#include "gcm.h"
 
 namespace crypto {
 namespace {
 
 constexpr std::string_view kPrefix = "bvsec1:";
 constexpr std::string_view kKeyMagic = "BVK1";
-constexpr std::size_t kNonce = 12;
-constexpr std::size_t kTag = 16;
 
 namespace fs = std::filesystem;
 
@@ -42,10 +41,6 @@ struct Fd {
   ~Fd() { if (fd >= 0) ::close(fd); }
 };
 
-struct CipherCtxFree {
-  void operator()(EVP_CIPHER_CTX* c) const noexcept { EVP_CIPHER_CTX_free(c); }
-};
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
 std::string Base64(std::span<const std::uint8_t> in) {
   std::string out(4 * ((in.size() + 2) / 3), '\0');
@@ -148,45 +143,25 @@ SecretProtector::Key SecretProtector::ReadOrCreateKey() const {
 
 std::string SecretProtector::Protect(std::string_view secret) {
   Key key = ReadOrCreateKey();
-  std::vector<std::uint8_t> out(kNonce + secret.size() + kTag);
-  FillRandom(std::span(out.data(), kNonce));
-  CipherCtx ctx(EVP_CIPHER_CTX_new());
-  int len = 0;
-  bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), out.data()) == 1 &&
-            EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kPrefix.data()),
-                              static_cast<int>(kPrefix.size())) == 1 &&
-            EVP_EncryptUpdate(ctx.get(), out.data() + kNonce, &len,
-                              reinterpret_cast<const unsigned char*>(secret.data()),
-                              static_cast<int>(secret.size())) == 1 &&
-            EVP_EncryptFinal_ex(ctx.get(), out.data() + kNonce + len, &len) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTag, out.data() + kNonce + secret.size()) == 1;
+  std::vector<std::uint8_t> out;
+  try {
+    out = detail::SealGcm(key, kPrefix, secret);
+  } catch (...) {
+    OPENSSL_cleanse(key.data(), key.size());
+    throw;
+  }
   OPENSSL_cleanse(key.data(), key.size());
-  if (!ok) throw com::ComError(com::E_FAIL, {}, "The secret could not be encrypted.");
   return std::string(kPrefix) + Base64(out);
 }
 
 std::optional<std::string> SecretProtector::Unprotect(std::string_view text) {
   if (!IsProtected(text)) return std::nullopt;
   auto raw = FromBase64(text.substr(kPrefix.size()));
-  if (!raw || raw->size() < kNonce + kTag) return std::nullopt;
+  if (!raw) return std::nullopt;
   auto key = ReadKey();
   if (!key) return std::nullopt;
-  const std::size_t n = raw->size() - kNonce - kTag;
-  std::string plain(n, '\0');
-  CipherCtx ctx(EVP_CIPHER_CTX_new());
-  int len = 0;
-  bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key->data(), raw->data()) == 1 &&
-            EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kPrefix.data()),
-                              static_cast<int>(kPrefix.size())) == 1 &&
-            EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len,
-                              raw->data() + kNonce, static_cast<int>(n)) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTag, raw->data() + kNonce + n) == 1 &&
-            EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &len) == 1;
+  std::optional<std::string> plain = detail::OpenGcm(*key, kPrefix, *raw);
   OPENSSL_cleanse(key->data(), key->size());
-  if (!ok) {
-    OPENSSL_cleanse(plain.data(), plain.size());
-    return std::nullopt;
-  }
   return plain;
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "com/error.h"
+#include "crypto/passphrase_seal.h"
 #include "crypto/password_hash.h"
 #include "crypto/secret_protector.h"
 #include "testing/temp_dir.h"
@@ -129,6 +130,29 @@ TEST_F(Secrets, DamagedKeyFileIsRefused) {
   } catch (const com::ComError& e) {
     EXPECT_NE(e.description().find("damaged"), std::string::npos) << e.description();
   }
+}
+
+}  // namespace
+}  // namespace crypto
+
+namespace crypto {
+namespace {
+
+// A value sealed under a pass phrase opens under that pass phrase only, and any change to it
+// (version, salt, nonce, text, tag) is refused; the same secret seals differently each time.
+TEST(PassphraseSeal, OpensUnderItsPassPhraseOnlyAndRefusesChanges) {
+  const auto sealed = SealWithPassphrase("coffer-shieldwall", "Secret20");
+  EXPECT_TRUE(IsPassphraseSealed(sealed));
+  EXPECT_EQ(OpenWithPassphrase("coffer-shieldwall", sealed), std::optional<std::string>("Secret20"));
+  EXPECT_EQ(OpenWithPassphrase("another phrase", sealed), std::nullopt);
+  EXPECT_NE(SealWithPassphrase("coffer-shieldwall", "Secret20"), sealed);
+  EXPECT_EQ(std::string(sealed.begin(), sealed.end()).find("Secret20"), std::string::npos);
+  for (std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{22}, std::size_t{33}, sealed.size() - 1}) {
+    auto changed = sealed;
+    changed[at] ^= 0x01;
+    EXPECT_EQ(OpenWithPassphrase("coffer-shieldwall", changed), std::nullopt) << at;
+  }
+  EXPECT_EQ(OpenWithPassphrase("coffer-shieldwall", std::span(sealed.data(), 30)), std::nullopt);
 }
 
 }  // namespace

@@ -72,6 +72,22 @@ bool HasJoin(const Nodes& nodes);
 // The table named or aliased `handle`, or null.
 TableRef* FindTable(std::vector<TableRef>& refs, std::string_view handle);
 
+// Stored queries with parameters (jet_procedures.cpp).
+struct DeclaredParameter {
+  std::string name;
+  ValueType type = ValueType::Unknown;
+};
+// The declarations of a "PARAMETERS a type, b type" statement (`text` for messages).
+std::vector<DeclaredParameter> ReadParametersClause(const Nodes& statement, std::string_view text);
+// Uses of the declared names in `statement` become ?1, ?2, … by their place in the declaration;
+// `?` marks written in it take the places after them. False when nothing was numbered.
+bool BindParameters(Nodes& statement, const std::vector<DeclaredParameter>& declared);
+// CREATE PROCEDURE with parameters or an action query, DROP PROCEDURE/VIEW and EXECUTE as the
+// provider's hooks create_procedure (name, the query as PARAMETERS text), drop_procedure (name;
+// `sql` the view's DROP) and execute_procedure (name; `sql` selects the argument values, empty
+// without arguments). `text` is the statement's own text. False for other statements.
+bool JetProcedureStep(const Nodes& statement, std::string_view text, Step& out);
+
 // Index of the first depth-0 word `word` at or after `from`, or nodes.size().
 std::size_t FindWord(const Nodes& nodes, std::string_view word, std::size_t from = 0);
 Nodes Slice(const Nodes& nodes, std::size_t from, std::size_t to);

@@ -3,6 +3,7 @@
 // and again, so a hit costs a hash and a copy.
 #include "sql/translator.h"
 
+#include <algorithm>
 #include <list>
 #include <mutex>
 #include <unordered_map>
@@ -97,7 +98,8 @@ class Cache {
   static std::size_t Bytes(const Entry& e) {
     std::size_t n = sizeof(Entry) + e.text.capacity() + e.joined.capacity() + 64;  // and its index node
     for (const Step& s : e.steps) {
-      n += sizeof(Step) + s.sql.capacity() + s.hook.capacity() + s.into.capacity() + s.query.capacity() + s.condition.capacity();
+      n += sizeof(Step) + s.sql.capacity() + s.hook.capacity() + s.into.capacity() + s.query.capacity() + s.condition.capacity() +
+           s.parameters.capacity();
       for (const std::string& a : s.arguments) n += sizeof(a) + a.capacity();
       n += s.columns.size() * sizeof(ColumnType) * 2;
     }
@@ -124,13 +126,42 @@ std::vector<Step> JetToSqlite(std::string_view text) {
   detail::SetErrorSource(Dialect::Jet);
   detail::TranslationScope scope;
   detail::Nodes nodes = detail::Lex(text);
+  // Where each statement's text ends: a kept query is stored as it was written.
+  std::vector<std::size_t> ends;
+  for (const detail::Node& n : nodes)
+    if (n.Is(detail::Kind::Semicolon)) ends.push_back(n.pos);
+  ends.push_back(text.size());
   std::vector<Step> out;
+  std::vector<detail::DeclaredParameter> declared;  // a PARAMETERS statement's, for the next one
+  std::size_t index = 0, from = 0;
   for (detail::Nodes& statement : detail::Split(std::move(nodes), detail::Kind::Semicolon)) {
+    const std::size_t to = ends[std::min(index++, ends.size() - 1)];
+    const std::string_view own = text.substr(from, to - from);
+    from = to + 1;
+    if (statement.empty()) continue;
     detail::StatementInfo& info = detail::CurrentStatement();
     info = {};
+    if (statement.front().IsWord("PARAMETERS")) {
+      if (!declared.empty()) detail::ThrowSyntax("Syntax error in PARAMETER clause '" + detail::Excerpt(own, 0) + "'.");
+      declared = detail::ReadParametersClause(statement, own);
+      if (declared.empty()) detail::ThrowSyntax("Syntax error in PARAMETER clause '" + detail::Excerpt(own, 0) + "'.");
+      continue;
+    }
+    Step hooked;
+    if (detail::JetProcedureStep(statement, own, hooked)) {
+      if (!declared.empty()) detail::ThrowSyntax("A PARAMETERS declaration must be followed by a query.");
+      out.push_back(std::move(hooked));
+      continue;
+    }
     // Rewrites that repeat an operand (&) or move one ahead of others (TRANSFORM's PIVOT list,
-    // an UPDATE over a join) must keep every placeholder bound to its own value.
-    if (!statement.empty() && (statement.front().IsWord("TRANSFORM") || statement.front().IsWord("UPDATE") || HasConcat(statement))) {
+    // an UPDATE over a join) must keep every placeholder bound to its own value; declared
+    // parameters are numbered by their declaration.
+    std::vector<ValueType> types;
+    if (!declared.empty()) {
+      detail::BindParameters(statement, declared);
+      for (const detail::DeclaredParameter& p : declared) types.push_back(p.type);
+      declared.clear();
+    } else if (statement.front().IsWord("TRANSFORM") || statement.front().IsWord("UPDATE") || HasConcat(statement)) {
       detail::NumberPlaceholders(statement);
     }
     std::size_t first = out.size();
@@ -144,8 +175,10 @@ std::vector<Step> JetToSqlite(std::string_view text) {
       out.back().columns = std::move(info.columns);
       out.back().into = std::move(info.into);
       out.back().query = std::move(info.query);
+      out[first].parameters = std::move(types);
     }
   }
+  if (!declared.empty()) detail::ThrowSyntax("A PARAMETERS declaration must be followed by a query.");
   return out;
 }
 

@@ -109,7 +109,6 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       {"SELECT IsDate(d) FROM t UNION ALL SELECT IsDate(d) FROM u ORDER BY 1",
        "SELECT IsDate(d, 'd', 't') FROM t UNION ALL SELECT IsDate(d, 'd', 'u') FROM u ORDER BY 1"},
       {"CREATE PROCEDURE vw_a AS\r\nSELECT a FROM t ORDER BY a", "CREATE VIEW vw_a AS SELECT a FROM t ORDER BY a"},
-      {"DROP PROCEDURE vw_a", "DROP VIEW vw_a"},
       // A subquery in parentheses as a function's first argument keeps the arguments after it.
       {"SELECT Nz((SELECT Sum(a) FROM u WHERE u.k = t.k), 0) FROM t",
        "SELECT Nz((SELECT Sum(a) FROM u WHERE u.k = t.k), 0) FROM t"},
@@ -120,6 +119,49 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
        "LEFT JOIN w ON v.k = w.k)"},
   };
   ExpectTranslations(cases);
+}
+
+// Stored queries with parameters: a PARAMETERS declaration numbers its names in the query
+// with their types; CREATE PROCEDURE with a list (or an action query), DROP and EXECUTE are
+// the provider's to answer.
+TEST(Translate, StoredQueriesWithParameters) {
+  struct Case {
+    const char* jet;
+    Step step;
+  };
+  using V = ValueType;
+  const Case cases[] = {
+      {"PARAMETERS [@id] Long, [@since] DateTime;\r\nSELECT a FROM t WHERE id = [@id] AND d > @since OR k = [@id]",
+       {.sql = "SELECT a FROM t WHERE id = ?1 AND d > ?2 OR k = ?1", .parameters = {V::Long, V::Date}}},
+      {"PARAMETERS n Text(20); UPDATE t SET t.n = n, m = ? WHERE t.k = [n]",
+       {.sql = "UPDATE \"t\" SET n = ?1, m = ?2 WHERE t.k = ?1", .parameters = {V::Text}}},
+      {"PARAMETERS a Currency, b YesNo; SELECT a & b, x.a FROM x",
+       {.sql = "SELECT bv_concat(?1, ?2), x.a FROM x", .parameters = {V::Currency, V::Boolean}}},
+      {"CREATE PROCEDURE sp_up ([@id] Long, @name VarChar(200)) AS\r\nUPDATE t SET n = @name WHERE id = [@id]",
+       {.hook = "create_procedure",
+        .arguments = {"sp_up", "PARAMETERS [@id] Long, @name VarChar(200);\r\nUPDATE t SET n = @name WHERE id = [@id]"}}},
+      {"CREATE PROCEDURE sp_clear AS DELETE FROM t", {.hook = "create_procedure", .arguments = {"sp_clear", "DELETE FROM t"}}},
+      {"DROP PROCEDURE vw_a", {.sql = "DROP VIEW vw_a", .hook = "drop_procedure", .arguments = {"vw_a"}}},
+      {"DROP VIEW [my query]", {.sql = "DROP VIEW \"my query\"", .hook = "drop_procedure", .arguments = {"my query"}}},
+      {"exec sp_donor_contactInfo_update 12", {.sql = "SELECT 12", .hook = "execute_procedure", .arguments = {"sp_donor_contactInfo_update"}}},
+      {"EXECUTE [sp x] #1/5/2024#, 'a''b', ?, -2", {.sql = "SELECT 45296, 'a''b', ?, -2", .hook = "execute_procedure", .arguments = {"sp x"}}},
+      {"exec sp_clear", {.hook = "execute_procedure", .arguments = {"sp_clear"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Step> steps = TranslateStepsUncached(c.jet, Dialect::Jet, Target::SQLite);
+    ASSERT_EQ(steps.size(), 1u) << c.jet;
+    EXPECT_EQ(steps[0].sql, c.step.sql) << c.jet;
+    EXPECT_EQ(steps[0].hook, c.step.hook) << c.jet;
+    EXPECT_EQ(steps[0].arguments, c.step.arguments) << c.jet;
+    EXPECT_EQ(steps[0].parameters, c.step.parameters) << c.jet;
+  }
+  // A stored select query without parameters stays a view.
+  EXPECT_EQ(Jet("CREATE PROCEDURE vw_a AS SELECT a FROM t"), "CREATE VIEW vw_a AS SELECT a FROM t");
+  for (const char* bad : {"PARAMETERS a Widget; SELECT a", "PARAMETERS a Long, a Long; SELECT a", "PARAMETERS a Long",
+                          "PARAMETERS; SELECT 1", "CREATE PROCEDURE p (a) AS SELECT a", "exec", "exec p 1,, 2",
+                          "DROP PROCEDURE a b"}) {
+    EXPECT_THROW(TranslateStepsUncached(bad, Dialect::Jet, Target::SQLite), com::ComError) << bad;
+  }
 }
 
 // Nesting writes each operand once: twice the depth gives about twice the text, never its

@@ -2,7 +2,9 @@
 // its kind is the update page's name after "manage-batchupdates-"; the page gives the values
 // by name, asks what is still wrong (Problem) and runs it over a list (Run), which changes
 // every record the list selects with statements over the whole list in one transaction;
-// a kind that cannot change some of the records says how many it left and why.
+// a kind that cannot change some of the records says how many it left and why. Each record is
+// stamped and given a history entry as its own save would; the records of a donor another user
+// holds are left out and named.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,9 @@
 namespace sievra {
 
 struct BatchUpdateKind;
+namespace batch {
+struct Run;
+}
 
 class BatchUpdate : public com::Object {
  public:
@@ -38,14 +43,19 @@ class BatchUpdate : public com::Object {
   // After a run: how many records of the list it left as they were, and why.
   std::int32_t Skipped() const { return skipped_; }
   std::string SkipReason() const { return skipReason_; }
+  // After a run: how many records of the list it left because another user holds their donor,
+  // and which donors, by whom.
+  std::int32_t Held() const { return held_; }
+  std::string HeldReason() const { return heldReason_; }
 
  private:
   const BatchUpdateKind* kind_ = nullptr;
   std::map<std::string, std::string> values_;
-  std::int32_t skipped_ = 0;
-  std::string skipReason_;
+  std::int32_t skipped_ = 0, held_ = 0;
+  std::string skipReason_, heldReason_;
   std::string Text(const std::string& name) const;
   std::string RecordIds(std::int32_t listId);
+  std::int32_t Change(batch::Run& run);
 };
 
 }  // namespace sievra

@@ -71,6 +71,9 @@ class DataStoreBase : public com::Object, public UserDataRows {
   // Gives INTERNAL_users a unique index on the name, unless two users share one (then nothing
   // changes and the answer is false).
   bool MendUniqueUserNames();
+  // A file made before its schema kept the stored queries that take parameters (the contact
+  // refresh's) gets them from the schema description; a server database has its procedures.
+  bool MendStoredQueries();
 
   // Per-user rows of INTERNAL_users_data: Empty when there is no row; writing Empty deletes the
   // row, the empty text is stored like any other.

@@ -56,7 +56,16 @@ class DataStoreJet : public DataStoreBase<DataStoreJet, ConnectionManagerJet, Re
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.DataStoreJet"; }
 
+  // What validation says of a file another program kept busy or held for itself through the
+  // retries.
+  static constexpr const char* kFileInUse =
+      "This Benivo database is in use by another program, which holds it for itself, and could not be opened. "
+      "Try again when that program is done with it.";
+
  private:
+  // Whether the file at `path` holds a sound settings table: false for a file that is no
+  // database or has none (damaged pages); a file busy through the retries, or one that cannot
+  // be read for another reason, raises with what happened, never "false".
   bool HasSettingsTable(const std::string& path) const;
 };
 

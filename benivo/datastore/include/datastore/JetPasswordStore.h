@@ -1,16 +1,22 @@
-// The security helper's share of a Jet file's database password, as little as the data store
-// needs. The file keeps only a hash of its password, so the password cannot be read back from
-// it: the one the program needs to reopen a protected file is remembered here instead, in the
-// current identity's preferences (per user, kept across runs), protected with the user's own
-// key (crypto::SecretProtector) and filed under the database's identity (db_guid), with the
-// file's path pointing at that identity. SetDatabasePassword writes it when a password is set
-// or changed and removes it when one is cleared; ConnectionManagerJet's second open attempt
-// reads it. The clear password is never stored, logged or handed out.
+// The Jet database password, kept where every installation can find it: the file keeps a hash
+// of its password (the data-access layer checks it at every open), and the password itself in
+// the settings row db_reserved, sealed under the installation's pass phrase, between two
+// markers "-@@-". Before a protected file is opened the program reads that row by scanning the
+// file's bytes (the file cannot be opened to read it), unseals it and opens with it, so any
+// installation with the same pass phrase opens a protected shared file without asking, on any
+// computer and for any user.
+//
+// The sealed form is AES-256-GCM under a key derived from the pass phrase (crypto::
+// SealWithPassphrase), written as upper-case hexadecimal pairs separated by "-". A value that
+// older versions wrote (RC4 under the pass phrase) is still read. The clear password is never
+// stored, logged or handed out.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <string>
+#include <string_view>
 
 namespace benivo {
 
@@ -19,34 +25,46 @@ class DataStoreJet;
 class JetPasswordStore {
  public:
   static constexpr std::size_t kMaxLength = 20;  // characters
+  static constexpr std::string_view kMarker = "-@@-";
 
-  // The remembered password of the file at `path`, in its protected form; "" when none is.
+  // The installation's database pass phrase: DatabasePassPhrase of the section [Security] of
+  // <AppDir>/benivo.ini, else the value the program ships with.
+  static std::string PassPhrase();
+
+  // The sealed form of `password` under the pass phrase, in hexadecimal.
+  static std::string EncryptDatabasePassword(const std::string& password);
+  // The password of a sealed (or older) form; "" for a blank value. A value that cannot be
+  // unsealed with this installation's pass phrase raises 0x80040E4D with a message that says so.
+  static std::string DecryptDatabasePassword(const std::string& value);
+
+  // The text between the first pair of markers in `file`'s bytes (one-byte or UTF-16 form) that
+  // holds a hexadecimal value; "" when there is none. Windows of 2,048 bytes overlapping by 50.
+  static std::string FindReservedValue(std::istream& file);
+  // The reserved value of the file at `path` (cached per path until ClearDatabasePasswordCache);
+  // a file that cannot be read raises, the cache unchanged.
   static std::string ReadDatabasePassword(const std::string& path);
-  // The clear password of a protected form; "" for "" and for a form this user's key cannot
-  // open. A key file that is refused (readable by others, another user's) raises.
-  static std::string DecryptDatabasePassword(const std::string& protectedText);
-  // Both: the clear password remembered for the file at `path`, for an open; "" when none is.
+  static void ClearDatabasePasswordCache();
+  // The clear password kept in the file at `path`, for an open; "" when it keeps none.
   static std::string DatabasePassword(const std::string& path);
+  // The password an older version of the program remembered for the file in the identity's
+  // preferences (protected with the user's key), for a file protected before the reserved value
+  // was kept in it; "" when none is.
+  static std::string RememberedPassword(const std::string& path);
 
   // Gives the open `store`'s file the password `newPw` ("" for none), from `originalPw`:
-  // 3 when `newPw` is longer than 20 characters, 4 when it holds anything but A-Z, a-z, 0-9,
-  // 1 when `confirmedPw` differs; 6 when the file cannot be had exclusively (another user has
-  // it open), with nothing changed and the store connected shared again; otherwise the file's
-  // password is changed, remembered or forgotten, db_reserved is kept present while there is
-  // one, the store is reconnected shared, and the answer is 0. A wrong `originalPw` fails with
-  // the database's error (0x80040E4D) after the store is reconnected; a failure of the
-  // db_reserved step is reported (code 1717) and fails the call, the password changed.
+  // 3 when `newPw` is longer than 20 characters, 4 when it or `originalPw` holds anything but
+  // A-Z, a-z, 0-9, 1 when `confirmedPw` differs; 6 when the file cannot be had exclusively (the
+  // store connected shared again). Otherwise the reserved value and the file's password change
+  // in one transaction on the exclusive connection, the store is reconnected shared, and the
+  // answer is 0. A failure of either step (a wrong original) leaves both as they were, the store
+  // connected shared, and is reported (code 1717) and raised.
   static std::int32_t SetDatabasePassword(DataStoreJet& store, const std::string& newPw, const std::string& confirmedPw,
                                           const std::string& originalPw);
-
-  // The clear password being set for the file at `path` while its change is under way ("" when
-  // none is): the opener's last try, so that a program stopped between changing the file and
-  // remembering the change still opens it.
-  static std::string PendingDatabasePassword(const std::string& path);
-  static void RememberPending(const std::string& databaseId, const std::string& path, const std::string& protectedText);
-
-  // Files `protectedText` for database `databaseId` at `path`; "" forgets both entries.
-  static void Remember(const std::string& databaseId, const std::string& path, const std::string& protectedText);
+  // db_reserved for the new password (with `swap`, the old one): the sealed value between the
+  // markers, or for none the value blanked and the row deleted.
+  static void WriteReservedSetting(DataStoreJet& store, const std::string& oldPw, const std::string& newPw, bool swap);
+  // "ALTER Database Password new old" through the store (an empty password written ``).
+  static void AlterDatabasePassword(DataStoreJet& store, const std::string& oldPw, const std::string& newPw);
 };
 
 }  // namespace benivo

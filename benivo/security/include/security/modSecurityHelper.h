@@ -64,18 +64,19 @@ bool MatchesEncryptedText(const std::string& stored, const std::string& text, co
 // The installation's database pass phrase: DatabasePassPhrase of the section [Security] of
 // <AppDir>/benivo.ini, else the value shipped with the program.
 std::string DatabasePassPhrase();
-// The older reserved form: RC4 under the pass phrase, hexadecimal with "-".
+// The password sealed under the pass phrase (AES-256-GCM under a key derived from it), in
+// hexadecimal with "-": the reserved value's form.
 std::string EncryptDatabasePassword(const std::string& password);
-// The clear password of a stored value: "" for a blank value; the program's protected form, or
-// the older reserved form under the pass phrase.
+// The clear password of a reserved value: "" for a blank value; the sealed form, or the older
+// RC4 form, under the pass phrase. A sealed value this pass phrase cannot open raises.
 std::string DecryptDatabasePassword(const std::string& value);
-// The password remembered for the file at `path`, in its protected form ("" when none is);
-// the file's bytes are never read for it. Cached per path until ClearDatabasePasswordCache.
+// The reserved value found in the bytes of the file at `path` ("" when none), cached per path
+// until ClearDatabasePasswordCache.
 std::string ReadDatabasePassword(const std::string& path);
 void ClearDatabasePasswordCache();
-// Changes the open store's file password and what the program remembers of it together
-// (codes 0 done, 1 confirmation differs, 3 too long, 4 a character not a letter or digit,
-// 6 the file is open elsewhere); the cache is emptied before and after.
+// Changes the open store's file password and its reserved value together (codes 0 done, 1
+// confirmation differs, 3 too long, 4 a character not a letter or digit, 6 the file is open
+// elsewhere); the cache is emptied before and after.
 std::int32_t SetDatabasePassword(DataStoreJet& store, const com::Variant& newPw, const com::Variant& confirmPw,
                                  const com::Variant& oldPw);
 

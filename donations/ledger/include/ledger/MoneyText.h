@@ -1,16 +1,11 @@
-// Money and dates as the donations texts show them (history entries, display names): the
-// regional currency symbol, thousands grouping and two decimals, rounded half away from zero
-// as display formatting does (arithmetic elsewhere rounds half to even); dates in the regional
-// short date form.
+// The donations' money and date texts are the program's own (procedures/money_text.h).
 #pragma once
 
-#include <string>
-
-#include "com/variant.h"
+#include "procedures/money_text.h"
 
 namespace donations {
 
-std::string MoneyText(com::Currency amount);
-std::string ShortDateText(com::Date date);
+using benivo::MoneyText;
+using benivo::ShortDateText;
 
 }  // namespace donations

@@ -83,9 +83,10 @@ class Command : public com::Object {
   // For Recordset.Open with a command as its source.
   Connection* connection() const { return connection_.get(); }
   std::vector<com::Variant> ParameterValues() const;
-  // The statement as the engine runs it.
-  // What runs: the command text, or a table's name for a table command.
-  const std::string& RunText() const { return text_; }
+  // What runs: the command text, a table's name for a table command, or for a stored
+  // procedure (adCmdStoredProc) the call of the one named with `arguments` placeholders.
+  std::string RunText(std::size_t arguments) const;
+  std::string RunText() const { return RunText(parameters_->items().size()); }
   bool IsTableCommand() const;
 
   const com::DispatchTable& Table() const override;

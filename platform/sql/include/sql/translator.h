@@ -102,6 +102,10 @@ struct Step {
   // IF [NOT] EXISTS (…) statement: a query in the target's dialect; the step runs only when it
   // gives a row. Empty for a step that always runs.
   std::string condition;
+  // A Jet statement under a PARAMETERS declaration: the declared type of each numbered
+  // placeholder ?1, ?2, … (Unknown for a `?` written in the text), for the provider to convert
+  // the bound values to, as Jet does.
+  std::vector<ValueType> parameters;
   bool IsHook() const { return !hook.empty(); }
   bool operator==(const Step&) const = default;
 };
@@ -136,6 +140,11 @@ std::string_view PostgresSupportSchema();
 // per system procedure, named as the procedure in lower case ("sp_rename", "sp_bv_backup", …),
 // with its arguments' values.
 std::span<const std::string_view> HookNames();
+// The hooks of a Jet statement, for stored queries that take parameters or change data (SQLite
+// has no such object): create_procedure (name, the query's Jet text, led by its PARAMETERS
+// declaration when it has parameters), drop_procedure (name; Step::sql drops the view of that
+// name when no such query is kept) and execute_procedure (name; Step::sql selects the values of
+// the arguments as one row, empty when there are none).
 
 // The name an index of `table` is stored under, and back: the name the statement gave it
 // ("idx_id" for "donor_gifts.idx_id"), or the stored name unchanged when it holds no table.

@@ -1,12 +1,12 @@
-// Money and date texts (see MoneyText.h).
-#include "ledger/MoneyText.h"
+// Money and date texts (see money_text.h).
+#include "procedures/money_text.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "com/convert.h"
 
-namespace donations {
+namespace benivo {
 
 std::string MoneyText(com::Currency amount) {
   const com::RegionalSettings& r = com::Regional();
@@ -29,4 +29,4 @@ std::string MoneyText(com::Currency amount) {
 
 std::string ShortDateText(com::Date date) { return com::FormatDate(com::Date{std::floor(date.days)}); }
 
-}  // namespace donations
+}  // namespace benivo
