@@ -190,6 +190,12 @@ com::HRESULT WebPanel::Blur() {
 
 bool WebPanel::IsBusy() const { return events_ && events_->IsLoaded() == com::S_FALSE; }
 
+bool WebPanel::HasLoaded() const {
+  web::ReadyState state = web::ReadyState::Uninitialized;
+  return !IsBusy() && browser_ && com::Succeeded(browser_->GetReadyState(state)) &&
+         state == web::ReadyState::Complete;
+}
+
 com::HRESULT WebPanel::WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump) {
   timedOut = false;
   const std::int32_t rounds = timeout < 10 ? -1 : timeout / 10;

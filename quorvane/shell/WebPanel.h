@@ -47,6 +47,9 @@ class WebPanel {
   com::HRESULT Focus();
   com::HRESULT Blur();
   bool IsBusy() const;
+  // Whether the page asked for has finished loading: not busy, and the browser's document
+  // complete (a pane without load events is never busy, yet its first page may be on its way).
+  bool HasLoaded() const;
   // `timeout` -1 (or below 10 ms): until idle.
   com::HRESULT WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump);
   // Always S_OK; a page without OnPageNavigateAway allows, one that raises refuses.

@@ -132,6 +132,7 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
     std::this_thread::sleep_for(1500ms);
     if (PixelsChanged(shell, settled) == 0) break;
   }
+  gdk_pixbuf_save(settled, (std::string(BENIVO_ARTEFACTS) + "/road-settled.png").c_str(), "png", nullptr, nullptr);
   Key(XK_F10);  // the first menu of the bar; Right the next one
   std::this_thread::sleep_for(700ms);
   Key(XK_Right);

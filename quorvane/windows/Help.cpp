@@ -123,6 +123,11 @@ com::Status Help::GoContents() { return Show(modeContents, "quorvane://help/cont
 com::Status Help::GoContext() {
   mode_ = modeContextSensitive;
   if (!shell_) return com::E_UNEXPECTED;
+  // A help page still loading (the pane reopened at start-up, loading beside the first page)
+  // cannot take content yet: what is put into it now is lost, and the page then takes itself
+  // for filled. Once loaded the page asks for its contents itself (OnHelpActivate, or the
+  // table of contents when nothing was shown).
+  if (WebPanel* page = HelpPage(); page && !page->HasLoaded()) return com::S_OK;
   TaskPtr task;
   if (com::Failed(shell_->Queues().GetPending(0, task)) || !task) return com::S_OK;
   return Show(modeContextSensitive,

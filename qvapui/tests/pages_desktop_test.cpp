@@ -2,11 +2,16 @@
 // toolbar and the task menu load from res: with a host double as window.external whose cache
 // folder is the install tree's, link the theme's style sheet from there, and the task menu
 // draws a menu with a hostile title as text; a widget panel shows the list view its content
-// names. Each is saved as a picture for review.
+// names; the print preview lays a page out on paper. Each is saved as a picture for review.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "com/late.h"
 #include "com/registry.h"
@@ -223,6 +228,145 @@ TEST_F(ShellPagesDesktopTest, AWidgetPanelShowsTheControlItsContentNames) {
     }
   }, 5000));
   Save("widgetpanel-control.png");
+  Close();
+}
+
+// The print preview of a page: the library's template in the preview window, the document on
+// paper pages with the header and footer its title names (the browser panel puts them there),
+// and the print size, orientation, headers, page bar and page view working on those pages.
+struct PreviewRun {
+  std::vector<std::pair<std::string, std::string>> seen;  // what was asked of the template, what it said
+  bool found = false;
+  std::string picture;
+};
+
+// A script's result in the preview's page, as text ("" when it failed).
+std::string PreviewEval(GtkWidget* page, const std::string& script) {
+  struct Answer {
+    bool done = false;
+    std::string text;
+  } answer;
+  webkit_web_view_evaluate_javascript(
+      WEBKIT_WEB_VIEW(page), script.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer d) {
+        auto* a = static_cast<Answer*>(d);
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+          gchar* text = jsc_value_to_string(value);
+          a->text = text ? text : "";
+          g_free(text);
+          g_object_unref(value);
+        }
+        a->done = true;
+      },
+      &answer);
+  gtk::RunUntil([&] { return answer.done; }, 5000);
+  return answer.text;
+}
+
+GtkWidget* Named(GtkWidget* w, const char* name) {
+  if (std::string(gtk_widget_get_name(w)) == name) return w;
+  if (!GTK_IS_CONTAINER(w)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+  GtkWidget* found = nullptr;
+  for (GList* l = children; l && !found; l = l->next) found = Named(GTK_WIDGET(l->data), name);
+  g_list_free(children);
+  return found;
+}
+
+GtkWidget* PreviewWindow() {
+  GList* all = gtk_window_list_toplevels();
+  GtkWidget* found = nullptr;
+  for (GList* l = all; l; l = l->next) {
+    const char* title = gtk_window_get_title(GTK_WINDOW(l->data));
+    if (title && std::string(title) == "Print Preview" && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+      found = GTK_WIDGET(l->data);
+  }
+  g_list_free(all);
+  return found;
+}
+
+// While the preview is up: every step of `steps` run in the template, its answer kept, the
+// window kept as `picture`, then Close pressed.
+gboolean DrivePreview(gpointer d) {
+  auto* run = static_cast<std::pair<PreviewRun*, const std::vector<std::string>*>*>(d);
+  GtkWidget* window = PreviewWindow();
+  GtkWidget* page = window ? Named(window, "preview-page") : nullptr;
+  if (!page) return G_SOURCE_CONTINUE;
+  run->first->found = true;
+  gtk::RunUntil([&] {
+    return PreviewEval(page, "String(document.querySelectorAll('.page').length > 0 && "
+                             "document.getElementById('print').naturalWidth)") == "35";
+  }, 10000);
+  for (const std::string& step : *run->second) run->first->seen.emplace_back(step, PreviewEval(page, step));
+  gtk::RunUntil([] { return false; }, 500);
+  gtk::SaveWindowPng(window, std::string(BV_QVAPUI_ARTEFACTS) + "/" + run->first->picture);
+  PreviewEval(page, "document.getElementById('close').click(); 'closed'");
+  return G_SOURCE_REMOVE;
+}
+
+TEST_F(ShellPagesDesktopTest, ThePrintPreviewLaysThePageOutWithTheHeaderAndFooterOfItsTitle) {
+  struct Case {
+    const char* title;
+    std::vector<std::string> steps;
+    std::vector<std::string> answers;
+    const char* picture;
+  };
+  const std::string pages = "String(document.querySelectorAll('.page').length) + ' ' + "
+                            "document.getElementById('pagetotal').textContent";
+  const std::string texts = "Array.prototype.map.call(document.querySelectorAll('#page1 .header, #page1 .footer'),"
+                            " function (e) { return e.className + '=' + e.textContent; }).join('|')";
+  const std::vector<Case> cases = {
+      {"preview_footer=Gift%20Report%20%26%20More; preview_header=Friends of the Park&bPage &p of &P",
+       {texts, pages,
+        // A larger print size makes more pages; a custom size that is no number is refused.
+        "var s = document.getElementById('printsize'); s.value = '200'; s.onchange(); " + pages,
+        "s.value = 'custom'; s.onchange(); var c = document.getElementById('customsize'); c.value = 'abc'; c.onchange();"
+        " document.getElementById('message').textContent + ' ' + document.getElementById('pagetotal').textContent",
+        "c.value = '50'; c.onchange(); document.getElementById('message').textContent + '|' + " + pages,
+        "s.value = '200'; s.onchange(); document.getElementById('next').click(); document.getElementById('pagenumber').value",
+        "document.getElementById('pagenumber').value = '99'; document.getElementById('pagenumber').onchange();"
+        " document.getElementById('message').textContent + ' ' + document.getElementById('pagenumber').value",
+        // Landscape turns the sheets; headers and footers go off and on.
+        "document.getElementById('landscape').click(); var p = document.getElementById('page1');"
+        " String(p.offsetWidth > p.offsetHeight)",
+        "document.getElementById('headers').click(); String(document.querySelectorAll('.header, .footer').length)",
+        "document.getElementById('headers').click(); var v = document.getElementById('pageview'); v.value = '2'; v.onchange();"
+        " String(document.getElementById('page2').getBoundingClientRect().top ==="
+        " document.getElementById('page1').getBoundingClientRect().top)",
+        "String(document.querySelectorAll('#page1 .margins').length + document.querySelectorAll('#page1 .handle').length)"},
+       {"header left=Friends of the Park|header right=Page 1 of 3|footer left=Gift Report & More", "3 of 3",
+        "6 of 6", "The print size is a whole percentage from 10 to 999. of 3", "|2 of 2", "2",
+        "Type a page number from 1 to 6. 2", "true", "0", "true", "5"},
+       "printpreview.png"},
+      // A title without the two parts prints no header and no footer.
+      {"Donor Report", {texts, pages}, {"", "3 of 3"}, "printpreview-plain.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    web::ResourceRegistry::Global().Register(
+        "qvapuitest.dll", "tallpage",
+        std::string("<!DOCTYPE html><html><head><title>") + std::regex_replace(std::string(c.title), std::regex("&"), "&amp;") +
+            "</title><link rel=\"stylesheet\" href=\"res://qvapui.dll/css\">"
+            "<link rel=\"stylesheet\" href=\"res://qvapui.dll/controls.css\"></head>"
+        "<body style=\"margin:0\"><div style=\"width:700px; height:2400px; "
+        "background: linear-gradient(#3c6e9e, #e0a030)\">Three pages of a report</div></body></html>");
+    ASSERT_TRUE(Open("res://qvapuitest.dll/tallpage", "default", 720, 500, 5000));
+    // The page's width: shrunk to fit, 700 pixels on the 672 a Letter page prints across.
+    PreviewRun run;
+    run.picture = c.picture;
+    std::pair<PreviewRun*, const std::vector<std::string>*> driving{&run, &c.steps};
+    guint timer = g_timeout_add(200, DrivePreview, &driving);
+    auto target = browser_.As<web::IOleCommandTarget>();
+    ASSERT_TRUE(target);
+    Variant templ{std::string("res://qvapui.dll/printpreview")};
+    EXPECT_EQ(target->Exec(&web::CGID_MSHTML, web::IDM_PRINTPREVIEW, web::OLECMDEXECOPT_PROMPTUSER, &templ, nullptr),
+              com::S_OK);
+    if (!run.found) g_source_remove(timer);
+    ASSERT_TRUE(run.found) << "no print preview page";
+    EXPECT_EQ(PreviewWindow(), nullptr);
+    ASSERT_EQ(run.seen.size(), c.answers.size());
+    for (std::size_t i = 0; i < c.answers.size(); ++i) EXPECT_EQ(run.seen[i].second, c.answers[i]) << run.seen[i].first;
+  }
   Close();
 }
 

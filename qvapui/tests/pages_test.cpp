@@ -228,6 +228,14 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
        "orders(qvml__ShownToolbarButtons([B(1, 'no'), B(2, 'yes'), B(3, 'boom')], 2,"
        " function (a) { if (a === 'boom') throw new Error('x'); return a === 'yes'; }))",
        "2"},
+      // Nobody signed in: the empty toolbar offers no module button, in More or elsewhere.
+      {"More shows for buttons that did not fit", make, "String(qvml__MoreShown({ more: true }, 3, false))", "true"},
+      {"the empty toolbar shows no More however many buttons there are", make,
+       "String(qvml__MoreShown({ more: true }, 3, true))", "false"},
+      {"the empty toolbar's More menu lists nothing", "var qvml__EmptyToolbar = true;",
+       "qvml__ToolbarCollection = function () { return [{ Title: 'Donors' }]; };"
+       " gButtons = [{ title: 'Donors', number: 3 }]; String(qvml__MoreMenuItems().length)",
+       "0"},
   };
   RunAll(cases, {"toolbar-script.js"});
 

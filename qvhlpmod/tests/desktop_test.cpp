@@ -6,6 +6,7 @@
 // picture for review (help-road-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,8 @@ void Keep(::Window window, const std::string& name) {
 
 // The colours the road reads: the Donors button's disc (the shell is ready), the page's
 // background (where no Help pane stands), the search box, the pages' green button.
-constexpr std::uint32_t kDonorsButton = 0xD9A441, kPageBackground = 0xF4F7FB, kField = 0xFFFFFF, kGo = 0x1F7A4D;
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kPageBackground = 0xF4F7FB, kField = 0xFFFFFF, kGo = 0x1F7A4D,
+                        kPaneCaption = 0x999999;  // the Help pane's caption bar
 // The menu bar's items and their pop-ups' items, in the shell's coordinates.
 constexpr Point kFileMenu{15, 9}, kHelpMenu{51, 9}, kPrintPreview{81, 52}, kSignOut{66, 78}, kContents{99, 31},
     kManageAddins{141, 125};
@@ -57,6 +59,20 @@ class HelpRoad : public ProgramRoad {
     Click(shell, item);
   }
   bool Traced(const std::string& text, std::chrono::milliseconds limit = 10s) { return program->WaitFor(text, limit); }
+  // How many pixels of the shell between the two corners are dark (text).
+  int DarkPixels(Point from, Point to) {
+    GdkPixbuf* shot = Capture(shell);
+    if (!shot) return 0;
+    int dark = 0;
+    for (int y = std::max(from.y, 0); y < std::min(to.y, gdk_pixbuf_get_height(shot)); ++y)
+      for (int x = std::max(from.x, 0); x < std::min(to.x, gdk_pixbuf_get_width(shot)); ++x) {
+        const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
+                          x * gdk_pixbuf_get_n_channels(shot);
+        if (p[0] + p[1] + p[2] < 400) ++dark;
+      }
+    g_object_unref(shot);
+    return dark;
+  }
   // The other top-level window the program opened, waited for.
   ::Window WaitForOther() {
     for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
@@ -136,8 +152,8 @@ TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
   ASSERT_NE(preview, 0u) << "no print preview on the display";
   std::this_thread::sleep_for(1s);
   Keep(preview, "preview");
-  Click(preview, {123, 22});  // its Close button
-  if (!WaitUntilOnlyShell()) Click(preview, {123, 22});
+  PressCloseBox(preview);  // its window closed, as its Close button does
+  if (!WaitUntilOnlyShell()) PressCloseBox(preview);
   EXPECT_TRUE(WaitUntilOnlyShell()) << "the print preview stayed";
 
   // File > Sign Out, then the signed-out page's Sign In.
@@ -162,24 +178,31 @@ TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
 }
 
 // The Help pane open when the program ends is open at the next start with the table of
-// contents in it, not empty.
+// contents in it, not empty, however the pane's page and the first page race at start-up
+// (started three times: the start page loading first left the pane empty one start in two).
 TEST_F(HelpRoad, TheHelpPaneOpenAtTheEndComesBackWithItsContents) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/help-road-no-buttons.png"));
-  const Point inPane{Width() - 100, 300};
+  const int width = Width();
+  const Point inPane{width - 100, 300};
   Choose(kHelpMenu, kContents);
   ASSERT_TRUE(Traced("Help shown: /contents")) << program->Stderr();
   std::this_thread::sleep_for(1s);
-  PressCloseBox(shell);
-  ASSERT_EQ(program->WaitExit(10s), 0) << program->Stderr();
-
-  program = std::make_unique<quorvane::testing::HostProcess>(home, "help-again", "60", true);
-  ASSERT_TRUE(program->WaitFor("startpage.htm", 40s)) << program->Stderr();
-  shell = WaitForShell();
-  ASSERT_NE(shell, 0u) << "the program did not start again";
-  EXPECT_TRUE(Traced("Help shown: /contents", 15s)) << "the pane came back empty\n" << program->Stderr();
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "reopened");
-  EXPECT_NE(Pixel(inPane), kPageBackground) << "no Help pane beside the page";
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    PressCloseBox(shell);
+    ASSERT_EQ(program->WaitExit(10s), 0) << program->Stderr();
+    program = std::make_unique<quorvane::testing::HostProcess>(home, "help-again" + std::to_string(start), "60", true);
+    ASSERT_TRUE(program->WaitFor("startpage.htm", 40s)) << program->Stderr();
+    shell = WaitForShell();
+    ASSERT_NE(shell, 0u) << "the program did not start again";
+    EXPECT_TRUE(Traced("Help shown: /contents", 15s)) << "the pane came back empty\n" << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    Keep(shell, "reopened-" + std::to_string(start));
+    EXPECT_NE(Pixel(inPane), kPageBackground) << "no Help pane beside the page";
+    // The pane's page is there (its caption bar) with the contents' text in it.
+    EXPECT_TRUE(WaitForColour(shell, kPaneCaption, 5s, 20)) << "the pane shows no page";
+    EXPECT_GT(DarkPixels({width - 195, 110}, {width - 10, 230}), 200) << "the pane shows no contents";
+  }
   program->Signal(SIGTERM);
   EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
 }

@@ -132,40 +132,6 @@ std::string ReplaceDistanceMacros(const std::string& text, std::int32_t n, const
 }
 
 namespace {
-#include "date_presets.inc"
-
-std::vector<DatePreset> ParsePresets(bool sqlServer) {
-  std::vector<DatePreset> out;
-  const std::string text = kDatePresets;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t eol = text.find('\n', start);
-    if (eol == std::string::npos) eol = text.size();
-    const std::string line = text.substr(start, eol - start);
-    start = eol + 1;
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cells;
-    std::size_t s = 0;
-    for (;;) {
-      const std::size_t tab = line.find('\t', s);
-      cells.push_back(line.substr(s, tab == std::string::npos ? std::string::npos : tab - s));
-      if (tab == std::string::npos) break;
-      s = tab + 1;
-    }
-    if (cells.size() < 4) continue;
-    const std::string data = cells[sqlServer ? 3 : 2];
-    DatePreset p{std::stoi(cells[0]), cells[1], {}, {}};
-    if (data.rfind("5:", 0) == 0) {
-      // The expressions hold no ":" of their own: code, from, to.
-      const std::size_t colon = data.find(':', 2);
-      p.from = data.substr(2, colon - 2);
-      p.to = data.substr(colon + 1);
-    }
-    out.push_back(p);
-  }
-  return out;
-}
-
 // Whether `value` is `pattern` with every "{XUNITVALUE}" given as a whole number.
 bool MatchesWithUnit(std::string_view value, std::string_view pattern) {
   const std::string_view macro = "{XUNITVALUE}";
@@ -179,11 +145,6 @@ bool MatchesWithUnit(std::string_view value, std::string_view pattern) {
 }
 
 }  // namespace
-
-const std::vector<DatePreset>& DatePresets(bool sqlServer) {
-  static const std::vector<DatePreset> jet = ParsePresets(false), tsql = ParsePresets(true);
-  return sqlServer ? tsql : jet;
-}
 
 bool IsPresetExpression(const std::string& value, bool sqlServer) {
   for (const auto& p : DatePresets(sqlServer))

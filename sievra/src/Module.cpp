@@ -124,9 +124,10 @@ void Module::HandleWidgetEvent(const std::string& key) {
     com::Variant widget = com::Call(widgets, "GetNewWidget", "smartlist-favorites");
     com::Put(widget, "ColumnSpan", std::int32_t{1});
     com::Put(widget, "Title", "Favorite Sievra");
+    // The module's pages are installed in its folder "sievra"; file names are case-sensitive here.
     com::Put(widget, "Content",
              "<object id='SmartListFavorites' style='width: 100%; height: 100%;' type='text/x-scriptlet' "
-             "data='../Sievra/widget-favorites.htm' tabindex=-1></object>");
+             "data='../sievra/widget-favorites.htm' tabindex=-1></object>");
     com::Put(widget, "DeferredContent", true);
     com::Call(com::Get(widgets, "Widgets"), "Add", widget, com::Get(widget, "Key"));
     return;

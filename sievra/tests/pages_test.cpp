@@ -100,6 +100,49 @@ TEST_F(PageScriptsTest, LeavingTheBuilderPagesEndsTheRunAfterAskingAboutChanges)
   EXPECT_FALSE(com::Get(Builder(), "InProcess").ToBool());
 }
 
+// The overview and the manage page: with no SmartList the table's headings give way to a line
+// that says so and how to make one; a list shown, the line goes; the last one gone, it is back.
+TEST_F(PageScriptsTest, TheListsPlaceSaysWhenThereAreNoSmartListsYet) {
+  script->AddCode(PageScript("lists.js"));
+  script->AddCode(R"(
+    function part(id) {
+      var p = { id: id, style: {}, children: [], text: '', appendChild: function (c) { this.children.push(c); } };
+      Object.defineProperty(p, 'textContent', { get: function () { return this.text; },
+                                                set: function (v) { this.text = v; this.children = []; } });
+      return p;
+    }
+    var lists = part('lists'), nolists = part('nolists'), message = part('message');
+    var document = { createElement: function () { return part(''); },
+                     getElementById: function (id) { return { lists: lists, nolists: nolists, message: message }[id] || null; } };
+  )");
+  const std::string none = "none|block|There are no SmartLists yet. To make one, click New SmartList.|1";
+  const std::string one = "|none||2";
+  struct Case {
+    const char* step;
+    bool manage;
+    const char* statement;  // run before the page fills its table
+    const std::string& shown;
+  } cases[] = {
+      {"no list, overview", false, nullptr, none},
+      {"no list, manage page", true, nullptr, none},
+      {"a list of the user's, overview", false,
+       "INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory) "
+       "VALUES (7, 'donors', -1, 0, 0, 'Lovelaces', 1)",
+       one},
+      {"the same, manage page", true, nullptr, one},
+      {"the last one deleted", true, "DELETE FROM donor_saved_lists", none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    if (c.statement) Sql(c.statement);
+    script->Eval(std::string("listTable(") + (c.manage ? "true" : "false") + ")");
+    EXPECT_EQ(script->Eval("[lists.style.display, nolists.style.display, nolists.textContent, lists.children.length].join('|')")
+                  .ToString(),
+              c.shown);
+    EXPECT_EQ(script->Eval("message.textContent").ToString(), "");
+  }
+}
+
 TEST_F(PageScriptsTest, ABuilderPageReachedAfterItsRunEndedSaysSoAndLeadsToTheOverview) {
   // The page's parts: what it shows and its message box.
   script->AddCode(R"(

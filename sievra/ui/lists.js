@@ -1,10 +1,13 @@
+// What the lists' place says while the user has none: the table's headings alone say nothing.
+var kNoSmartLists = 'There are no SmartLists yet. To make one, click New SmartList.';
 // The list of the user's SmartLists with their actions, shared by the overview and the manage page.
 function listTable(manage) {
-  var table = byId('lists');
+  var table = byId('lists'), none = byId('nolists'), count = 0;
   table.textContent = '';
   table.appendChild(row(['Name', 'Type', 'Category', 'Description', '']));
   var lists = manager().GetLists(app().Security.CurrentUser.id);
   each(lists, function (l) {
+    count++;
     var actions = document.createElement('span');
     var id = l.id;
     actions.appendChild(button('Open', function () { go('quorvane://sievra/list-browse-list?id=' + id); }));
@@ -21,5 +24,8 @@ function listTable(manage) {
     }
     table.appendChild(row([l.Name, manager().ListTypeToName(l.ContentType), l.Category, l.Description, actions]));
   });
+  table.style.display = count ? '' : 'none';
+  none.textContent = count ? '' : kNoSmartLists;
+  none.style.display = count ? 'none' : 'block';
 }
 function createList() { try { manager().Builder.CreateList(); } catch (e) { showError(e); } }

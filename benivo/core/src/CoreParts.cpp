@@ -43,8 +43,8 @@ void InstallCoreParts() {
   RegisterDialogMaker("editcustomfieldcategory", Make<EditCustomCategoryDialog>);
   SetSecurityZonesLoader(modSecurityHelper::FireSecurityZonesLoad);
   ProviderHandler::SetLegacySecretReader(ReadLegacyEmailServicePassword);
-  // The caption names the signed-in user: a rename of that user shows at once.
-  SetSignedInUserRenamedListener([] {
+  // The caption names the signed-in user: a rename of that user, and the sign-out, show at once.
+  SetSignedInUserChangedListener([] {
     try {
       modHelper::UpdateShellCaption();
     } catch (const com::ComError&) {

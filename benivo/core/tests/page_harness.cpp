@@ -231,8 +231,11 @@ PageRun::PageRun(const std::string& page, const std::string& setup) {
   }
   engine_->AddCode(setup);
   static const std::regex script(R"re(<script(?: src="([^"]+)")?>([\s\S]*?)</script>)re");
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), script); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), script); it != std::sregex_iterator(); ++it) {
+    // The UI library's scripts (res:) place its controls' elements, which the runner has not.
+    if ((*it)[1].matched && (*it)[1].str().rfind("res:", 0) == 0) continue;
     engine_->AddCode((*it)[1].matched ? ReadPage((*it)[1]) : std::string((*it)[2]));
+  }
   std::smatch onload;
   if (std::regex_search(html, onload, std::regex(R"re(<body[^>]*onload="([^"]*)")re"))) engine_->ExecuteStatement(onload[1]);
   engine_->ExecuteStatement("fireLoad();");

@@ -3,6 +3,8 @@
 // text, never a verdict.
 #include "security/NavigationGuard.h"
 
+#include <optional>
+
 #include "com/late.h"
 #include "host.h"
 #include "procedures/accessors.h"
@@ -19,6 +21,7 @@ constexpr const char* kNotAuthorized =
     "Based on your current security settings, you are not authorized to this operation.  Contact your database "
     "administrator.";
 constexpr const char* kTitle = "Enter Password";
+constexpr const char* kWrongPassword = "The supplied password for this area is not correct. Try re-entering your password.";
 constexpr std::int32_t kUiModule = 1;
 // styleSystemMenu | styleModal | styleNoIcon
 constexpr std::int32_t kInputWindowFlags = 0x1 | 0x4 | 0x40;
@@ -28,39 +31,59 @@ bool Verify(Protection& protection, const com::Variant& typed) {
   return protection.VerifyPassword(text);
 }
 
-bool PromptForAreaPassword(Protection& protection) {
-  if (protection.InProtectedArea()) return true;
-  auto app = RequireApplication();
+// One showing of the prompt: nullopt when the user cancelled, else what was typed. `error` is shown
+// above the buttons (empty the first time).
+std::optional<com::Variant> AskOnce(const com::ComPtr<com::IDispatch>& app, const com::Variant& dialog,
+                                    const std::string& error) {
   auto context = modQuorvane::GetModuleContext();
-  if (!context) return false;
-  com::Variant dialog = com::Get(Shell(), "Dialog");
   if (com::Get(dialog, "IsOpen").ToBool()) {
     // A dialog is open: the prompt is a modal window, which leaves the typed text in the session.
     com::Variant session = com::Get(app, "Session");
     com::Put(session, "Value", std::string("ProtectedInputWindow-GetInputValue"), false);
     com::Put(session, "Value", std::string("ProtectedInputWindow-ReturnValue"), false);
     com::Put(session, "Value", std::string("ProtectedInputWindow-Password"), std::string());
+    com::Put(session, "Value", std::string("ProtectedInputWindow-Error"), error);
     com::Call(context, "LoadWindow", kUiModule, std::string("window-protected-input.htm"), std::string("inputwindow"),
               com::ComPtr<com::IDispatch>(), std::string(kTitle), std::int32_t{400}, std::int32_t{200},
               kInputWindowFlags);
     const com::Variant returned = com::Get(session, "Value", std::string("ProtectedInputWindow-ReturnValue"));
     const com::Variant typed = com::Get(session, "Value", std::string("ProtectedInputWindow-Password"));
     com::Put(session, "Value", std::string("ProtectedInputWindow-Password"), std::string());
-    return !returned.IsEmpty() && !returned.IsNull() && returned.ToBool() && Verify(protection, typed);
+    com::Put(session, "Value", std::string("ProtectedInputWindow-Error"), std::string());
+    if (returned.IsEmpty() || returned.IsNull() || !returned.ToBool()) return std::nullopt;
+    return typed;
   }
+  com::Variant clipboard = com::Get(dialog, "ClipBoard");
+  com::Put(clipboard, "Value", std::string("error"), error);
   com::Call(context, "LoadDialog", kUiModule, std::string("dialog-password.htm"), std::string(kTitle),
             std::int32_t{400}, std::int32_t{225});
-  bool ok = false;
+  std::optional<com::Variant> typed;
   try {
     const com::Variant returned = com::Get(dialog, "ReturnValue");
     if (!returned.IsEmpty() && !returned.IsNull() && returned.ToBool())
-      ok = Verify(protection, com::Get(com::Get(dialog, "ClipBoard"), "Value", std::string("pwd")));
+      typed = com::Get(com::Get(dialog, "ClipBoard"), "Value", std::string("pwd"));
   } catch (...) {
     com::Call(dialog, "ClearClipboard");
     throw;
   }
   com::Call(dialog, "ClearClipboard");
-  return ok;
+  return typed;
+}
+
+// Asks until the password verifies or the user cancels; a wrong one shows the prompt again with
+// the reason, so the user can try again without starting the navigation over.
+bool PromptForAreaPassword(Protection& protection) {
+  if (protection.InProtectedArea()) return true;
+  auto app = RequireApplication();
+  if (!modQuorvane::GetModuleContext()) return false;
+  const com::Variant dialog = com::Get(Shell(), "Dialog");
+  std::string error;
+  for (;;) {
+    const auto typed = AskOnce(app, dialog, error);
+    if (!typed) return false;
+    if (Verify(protection, *typed)) return true;
+    error = kWrongPassword;
+  }
 }
 
 }  // namespace

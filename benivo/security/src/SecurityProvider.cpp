@@ -433,6 +433,7 @@ void SecurityProvider::SignOut() {
   allowedTasks_.reset();
   protection_.reset();
   model_ = 0;
+  SignedInUserChanged();  // the caption no longer names the user
 }
 
 // ---- the rights check ----

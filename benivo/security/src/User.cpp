@@ -85,13 +85,17 @@ bool User::CanActivate() {
 }
 
 namespace {
-std::function<void()>& RenamedListener() {
+std::function<void()>& ChangedListener() {
   static std::function<void()> listener;
   return listener;
 }
 }  // namespace
 
-void SetSignedInUserRenamedListener(std::function<void()> listener) { RenamedListener() = std::move(listener); }
+void SetSignedInUserChangedListener(std::function<void()> listener) { ChangedListener() = std::move(listener); }
+
+void SignedInUserChanged() {
+  if (ChangedListener()) ChangedListener()();
+}
 
 void User::SetName(const std::string& name) {
   auto current = Provider().GetCurrentUser();
@@ -117,7 +121,7 @@ void User::SetName(const std::string& name) {
   name_ = name;
   if (current && current->id() == id_) {
     current->name_ = name;  // the session's own record of the user, when it is another object
-    if (RenamedListener()) RenamedListener()();
+    SignedInUserChanged();
   }
 }
 

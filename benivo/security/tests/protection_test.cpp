@@ -1,5 +1,8 @@
 // The area password: turning it on, changing and turning it off, the older plain form, and the
 // navigation guard's prompt, whose answer the core checks itself.
+#include <string>
+#include <vector>
+
 #include "crypto/password_hash.h"
 #include "security/NavigationGuard.h"
 #include "security/Protection.h"
@@ -115,32 +118,94 @@ TEST_F(ProtectionTest, OnlyTheProtectionModelHasIt) {
   EXPECT_EQ(Setting("protection_protected").ToDisplayString(), "1");
 }
 
-TEST_F(ProtectionTest, NavigationAsksForThePasswordAndChecksIt) {
+constexpr const char* kWrong = "The supplied password for this area is not correct. Try re-entering your password.";
+
+// One answer of the user to the prompt: OK with the typed text, or Cancel.
+struct Try {
+  bool confirm;
+  const char* typed;
+};
+struct PromptCase {
+  const char* name;
+  std::vector<Try> tries;
+  bool allowed;
+};
+const std::vector<PromptCase>& PromptCases() {
+  static const std::vector<PromptCase> cases = {
+      {"cancel", {{false, "Open1"}}, false},
+      {"right at once", {{true, "Open1"}}, true},
+      {"wrong, then cancel", {{true, "wrong"}, {false, ""}}, false},
+      {"empty, wrong letter case, then right", {{true, ""}, {true, "open1"}, {true, "Open1"}}, true},
+  };
+  return cases;
+}
+
+// Runs every case through the prompt in use (the dialog page, or the window over an open dialog):
+// a wrong password shows the prompt again with the reason, the first showing has none, and the
+// navigation goes ahead only on the right one.
+class PromptTest : public ProtectionTest {
+ protected:
+  void RunCases(bool overDialog) {
+    ASSERT_EQ(Enable("", "Open1", "Open1").ToInt32(), 0);
+    auto& dialog = *app->shell->dialog;
+    dialog.isOpen = overDialog;
+    for (const auto& c : PromptCases()) {
+      SCOPED_TRACE(c.name);
+      protection->SetInProtectedArea(com::Variant(false));
+      std::size_t shown = 0;
+      std::vector<std::string> errors;
+      context->page = [&](const std::string& file) {
+        EXPECT_EQ(file, overDialog ? "window-protected-input.htm" : "dialog-password.htm");
+        const Try t = shown < c.tries.size() ? c.tries[shown] : Try{false, ""};  // an endless prompt ends here
+        ++shown;
+        if (overDialog) {
+          errors.push_back(app->session->values["ProtectedInputWindow-Error"].ToDisplayString());
+          // the window says yes whatever was typed; only the typed text counts
+          app->session->values["ProtectedInputWindow-ReturnValue"] = com::Variant(t.confirm);
+          app->session->values["ProtectedInputWindow-Password"] = com::Variant(std::string(t.typed));
+        } else {
+          errors.push_back(dialog.clipboard->values["error"].ToDisplayString());
+          dialog.returnValue = com::Variant(t.confirm);
+          dialog.clipboard->values["pwd"] = com::Variant(std::string(t.typed));
+        }
+      };
+      const int clears = dialog.clears;
+      EXPECT_EQ(IsNavigationAllowed(*security, adminPage), c.allowed);
+      EXPECT_EQ(shown, c.tries.size());
+      std::vector<std::string> expected(c.tries.size(), kWrong);
+      expected[0].clear();
+      EXPECT_EQ(errors, expected);
+      EXPECT_EQ(protection->InProtectedArea(), c.allowed);
+      if (overDialog) {
+        EXPECT_EQ(app->session->values["ProtectedInputWindow-Password"].ToDisplayString(), "");
+        EXPECT_EQ(context->loads.back().kind, "window");
+        EXPECT_EQ(context->loads.back().width, 400);
+        EXPECT_EQ(context->loads.back().height, 200);
+      } else {
+        EXPECT_EQ(dialog.clears, clears + static_cast<int>(c.tries.size()));  // after every showing
+        EXPECT_EQ(context->loads.back().title, "Enter Password");
+        EXPECT_EQ(context->loads.back().width, 400);
+        EXPECT_EQ(context->loads.back().height, 225);
+      }
+    }
+  }
+};
+
+TEST_F(PromptTest, TheDialogAsksAgainAfterAWrongPassword) { RunCases(false); }
+TEST_F(PromptTest, TheWindowOverADialogAsksAgainAndCannotVouchForThePassword) { RunCases(true); }
+
+TEST_F(ProtectionTest, InsideTheAreaNoPromptAndLeavingItEndsTheStay) {
   ASSERT_EQ(Enable("", "Open1", "Open1").ToInt32(), 0);
   security->SignOut();
   ASSERT_TRUE(SignInAs("Ada"));
   protection = security->GetProtection();
   auto& dialog = *app->shell->dialog;
-  struct Case {
-    bool confirm;
-    const char* typed;
-    bool allowed;
+  context->page = [&](const std::string&) {
+    dialog.returnValue = com::Variant(true);
+    dialog.clipboard->values["pwd"] = com::Variant(std::string("Open1"));
   };
-  for (const auto& c : {Case{false, "Open1", false}, Case{true, "wrong", false}, Case{true, "Open1", true}}) {
-    SCOPED_TRACE(c.typed);
-    context->page = [&](const std::string& file) {
-      EXPECT_EQ(file, "dialog-password.htm");
-      dialog.returnValue = com::Variant(c.confirm);
-      dialog.clipboard->values["pwd"] = com::Variant(std::string(c.typed));
-    };
-    const int clears = dialog.clears;
-    EXPECT_EQ(IsNavigationAllowed(*security, adminPage), c.allowed);
-    EXPECT_EQ(dialog.clears, clears + 1);
-    EXPECT_EQ(protection->InProtectedArea(), c.allowed);
-  }
-  EXPECT_EQ(context->loads.back().title, "Enter Password");
-  EXPECT_EQ(context->loads.back().width, 400);
-  EXPECT_EQ(context->loads.back().height, 225);
+  EXPECT_TRUE(IsNavigationAllowed(*security, adminPage));
+  EXPECT_TRUE(protection->InProtectedArea());
   // inside the area no prompt; another page leaves it, except the overview
   const auto prompts = context->loads.size();
   EXPECT_TRUE(IsNavigationAllowed(*security, adminPage));
@@ -149,27 +214,6 @@ TEST_F(ProtectionTest, NavigationAsksForThePasswordAndChecksIt) {
   EXPECT_TRUE(IsNavigationAllowed(*security, page));
   EXPECT_FALSE(protection->InProtectedArea());
   EXPECT_EQ(context->loads.size(), prompts);
-}
-
-TEST_F(ProtectionTest, APromptWindowOverADialogCannotVouchForThePassword) {
-  ASSERT_EQ(Enable("", "Open1", "Open1").ToInt32(), 0);
-  protection->SetInProtectedArea(com::Variant(false));
-  app->shell->dialog->isOpen = true;
-  std::string typed;
-  context->page = [&](const std::string& file) {
-    EXPECT_EQ(file, "window-protected-input.htm");
-    // the window says yes whatever was typed; only the typed text counts
-    app->session->values["ProtectedInputWindow-ReturnValue"] = com::Variant(true);
-    app->session->values["ProtectedInputWindow-Password"] = com::Variant(typed);
-  };
-  typed = "guess";
-  EXPECT_FALSE(IsNavigationAllowed(*security, adminPage));
-  typed = "Open1";
-  EXPECT_TRUE(IsNavigationAllowed(*security, adminPage));
-  EXPECT_EQ(app->session->values["ProtectedInputWindow-Password"].ToDisplayString(), "");
-  EXPECT_EQ(context->loads.back().kind, "window");
-  EXPECT_EQ(context->loads.back().width, 400);
-  EXPECT_EQ(context->loads.back().height, 200);
 }
 
 TEST_F(ProtectionTest, UsersModelsRefuseWithAMessage) {

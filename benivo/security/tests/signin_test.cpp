@@ -39,15 +39,21 @@ TEST_F(JetSignin, TheFirstUserOfANewDatabase) {
 }
 
 TEST_F(JetSignin, SignOutWaitsForThePageToBeReady) {
+  // The caption is told once the user is gone, not while the user stays.
+  int captionUpdates = 0;
+  SetSignedInUserChangedListener([&] { ++captionUpdates; });
   ASSERT_TRUE(SignInAs("Ada"));
   app->shell->page->initialized = false;
   security->SignOut();
   EXPECT_EQ(app->shell->beeps, 1);
   EXPECT_TRUE(security->GetSignedIn());
   EXPECT_EQ(loader->fired.back(), "application-signout");
+  EXPECT_EQ(captionUpdates, 0);
   app->shell->page->initialized = true;
   security->SignOut();
   EXPECT_FALSE(security->GetSignedIn());
+  EXPECT_EQ(captionUpdates, 1);
+  SetSignedInUserChangedListener(nullptr);
 }
 
 TEST_F(JetSignin, SigningInTwiceIsMisuse) {

@@ -69,14 +69,14 @@ TEST_F(Fixture, RenameRules) { \
   } \
   EXPECT_EQ(Snapshot(), before); \
   int renamedSelf = 0; \
-  SetSignedInUserRenamedListener([&] { ++renamedSelf; }); \
+  SetSignedInUserChangedListener([&] { ++renamedSelf; }); \
   U(cal)->SetName(std::string(50, 'n')); \
   U(cal)->SetName("Carla O'Neil"); \
   EXPECT_EQ(renamedSelf, 0); \
   U(bea)->SetName("Beatrix"); /* the signed-in user: the session's user shows the new name */ \
   EXPECT_EQ(renamedSelf, 1); \
   EXPECT_EQ(security->GetCurrentUser()->Name(), "Beatrix"); \
-  SetSignedInUserRenamedListener(nullptr); \
+  SetSignedInUserChangedListener(nullptr); \
   EXPECT_EQ(Scalar("SELECT fullName FROM INTERNAL_users WHERE userId = " + std::to_string(cal)).ToDisplayString(), \
             "Carla O'Neil"); \
   EXPECT_EQ(Scalar("SELECT [value] FROM donor_list_assignedto WHERE FKuserid = " + std::to_string(cal)).ToDisplayString(), \

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "DatePresets.h"
+#include "procedures/date_presets.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -370,7 +370,7 @@ void QueryBuilderDetails::FillPresets() {
     type = 0;
   }
   ui_.presets.clear();
-  for (const DatePreset& p : DatePresets()) ui_.presets.emplace_back(p.caption, type == 1 ? p.server : p.jet);
+  for (const benivo::DatePreset& p : benivo::DatePresets(type == 1)) ui_.presets.emplace_back(p.caption, p.itemData);
   ui_.curSel = 0;
   E("UnitNumber").visible = E("UnitNumber").enabled = false;
   ui_.labels["UnitNumberLabel"] = {false, true, ""};

@@ -275,9 +275,16 @@ TEST_F(SmartEntryPagesDesktop, AUserEntersARowOfGiftsKeepsItForLaterAndSavesItAs
   EXPECT_EQ(Run("byId('heading').textContent"), "SmartEntry - Friday gifts");
   EXPECT_EQ(Run("tText(1, 'fund')"), "Building");  // the design's default
 
-  // Nothing entered yet: nothing to save.
-  Run("saveGifts()");
-  EXPECT_EQ(Run("byId('summary').textContent"), "Enter at least one gift before saving.");
+  // Nothing entered yet (the defaults alone are no gift): checking and saving both say so.
+  for (const char* action : {"validateEntry()", "saveGifts()"}) {
+    SCOPED_TRACE(action);
+    Run("byId('summary').textContent = ''");
+    Run(action);
+    EXPECT_EQ(Run("byId('summary').textContent"),
+              "No gift has been entered yet. Enter at least one gift in the grid to check or save it.");
+    EXPECT_EQ(Run("tText(1, 'rowstatus')"), "");
+  }
+  EXPECT_TRUE(newGifts.empty());
 
   // An amount without a donor is refused, with the row's status saying why.
   EXPECT_EQ(Run("tType(1, 'amount', '125')"), "ok");

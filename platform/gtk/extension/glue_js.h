@@ -184,13 +184,14 @@ inline constexpr const char kGlue[] = R"JS((function (native) {
   // [status, value, by-reference results, error].
   const nothing = [EMPTY, 0];
   // What the host needs of every page: the element under the mouse for its context menus,
-  // and the document's title, body and window.
+  // and the document's title, body, window and its elements by id.
   const builtIns = {
     __quorvane_elementAt: (x, y) => document.elementFromPoint(x, y),
     __quorvane_title: () => document.title,
     __quorvane_setTitle: t => { document.title = t; },
     __quorvane_body: () => document.body,
     __quorvane_window: () => window,
+    __quorvane_elementById: id => document.getElementById(String(id)),
   };
   return function (name, args, handle, flags) {
     if (flags & 0x8000) { giveBack(handle); return [OK, nothing, [], '']; }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "bridge_values.h"
+#include "print_job.h"
 #include "com/dispatch.h"
 #include "com/strings.h"
 #include "com/error.h"
@@ -251,6 +252,19 @@ void RefuseCommand(WebKitURISchemeRequest* request, gpointer) {
   g_error_free(error);
 }
 
+}  // namespace
+
+void ServeResources(WebKitWebContext* context) {
+  static std::set<WebKitWebContext*> served;
+  if (!served.insert(context).second) return;
+  webkit_web_context_register_uri_scheme(context, "res", ServeResource, nullptr, nullptr);
+  // The program's pages link the theme's style sheets and pictures from the install tree
+  // (file:), which only pages of a local scheme may load.
+  webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(context), "res");
+}
+
+namespace {
+
 void Fail(Message& r, HRESULT hr, std::string text, std::string source = {}) {
   r.status = wire::kFailed;
   r.hr = hr;
@@ -420,15 +434,11 @@ BridgeHost::BridgeHost(Options options) : impl_(std::make_unique<Impl>()) {
     webkit_web_context_set_web_extensions_initialization_user_data(
         c, g_variant_new("(ss)", impl->socketPath.c_str(), impl->options.ownFolder.c_str()));
   }), impl_.get());
-  webkit_web_context_register_uri_scheme(ctx, "res", ServeResource, nullptr, nullptr);
-  // The program's pages link the theme's style sheets and pictures from the install tree
-  // (file:), which only pages of a local scheme may load.
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(ctx);
-  webkit_security_manager_register_uri_scheme_as_local(security, "res");
+  ServeResources(ctx);
   // The program's commands: only a frame that may load its local pages may even ask for one,
   // so a remote page, or a remote frame inside one of the program's pages, cannot.
   webkit_web_context_register_uri_scheme(ctx, "quorvane", RefuseCommand, nullptr, nullptr);
-  webkit_security_manager_register_uri_scheme_as_local(security, "quorvane");
+  webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(ctx), "quorvane");
   if (geteuid() != 0) {
     webkit_web_context_add_path_to_sandbox(ctx, impl_->folder.c_str(), FALSE);
     webkit_web_context_add_path_to_sandbox(ctx, impl_->options.extensionFolder.c_str(), TRUE);

@@ -156,9 +156,20 @@ void MarkDialogFrame(GtkWidget* window, gpointer data) {
   gdk_window_set_modal_hint(gdk, win::IsWindow(owner) && !win::IsWindowEnabled(owner));
 }
 
-gboolean HandFocusToDialog(GtkWidget* window, GdkEvent*, gpointer data) {
+// The keyboard given to a window by the desktop: handed on to the dialog in front that holds
+// it; otherwise, while the layer has no active window (a closed dialog left the activation
+// with nobody, its owner being disabled until after it had gone), the focused window becomes
+// the active one, so it paints and acts as the active window again.
+gboolean TakeDesktopFocus(GtkWidget* window, GdkEvent*, gpointer data) {
+  const win::HWND root = RootOf(data);
   GtkWindow* front = ModalInFrontOf(GTK_WINDOW(window));
-  if (front && (!win::IsWindowEnabled(RootOf(data)) || gtk_window_get_modal(front))) gtk_window_present(front);
+  if (front && (!win::IsWindowEnabled(root) || gtk_window_get_modal(front))) {
+    gtk_window_present(front);
+    return FALSE;
+  }
+  if (win::IsNull(win::GetActiveWindow()) && win::IsWindow(root) && win::IsWindowEnabled(root) &&
+      win::IsWindowVisible(root))
+    win::SetActiveWindow(root);
   return FALSE;
 }
 
@@ -248,8 +259,8 @@ GtkWidget* GtkBrowserEngine::EnsureLayout(win::HWND root) {
   if (exStyle & win::WS_EX_TOPMOST) gtk_window_set_keep_above(GTK_WINDOW(m.window), TRUE);
   // A window that gets the keyboard while a dialog holds it (disabled under a modal dialog,
   // or under a message box) hands it to the dialog in front, as the platform the layer
-  // models does.
-  g_signal_connect(m.window, "focus-in-event", G_CALLBACK(HandFocusToDialog), GUINT_TO_POINTER(win::HandleValue(root)));
+  // models does; one that gets it while no window is active becomes the active one.
+  g_signal_connect(m.window, "focus-in-event", G_CALLBACK(TakeDesktopFocus), GUINT_TO_POINTER(win::HandleValue(root)));
   gtk_widget_add_events(m.window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                       GDK_LEAVE_NOTIFY_MASK);
   const gpointer handle = GUINT_TO_POINTER(win::HandleValue(root));

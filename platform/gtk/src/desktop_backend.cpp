@@ -53,6 +53,10 @@ bool HaveDisplay() {
 bool InstallDesktopBackEnd(const DesktopBackEndOptions& options) {
   if (Installed()) return true;
   if (!HaveDisplay() || !gtk_init_check(nullptr, nullptr)) return false;
+  // Scrollbars stay drawn beside what they scroll, as the program's windows have always shown
+  // them: a page taller than its pane (the start page's widgets below the fold) shows that it
+  // scrolls, and no bar fades in over a page when the pointer comes back to it.
+  g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
   auto b = std::make_unique<BackEnd>();
   b->desktop = &win::Desktop::Current();
   BridgeHost::Options bridge{options.extensionFolder.empty() ? DefaultExtensionFolder()

@@ -410,14 +410,15 @@ HRESULT GtkBrowser::CallPage(std::uint64_t generation, std::uint64_t frame, std:
 
 std::string GtkBrowser::Title() const { return panel_ ? panel_->Title() : std::string(); }
 
-// WebKit prints no header or footer lines, so the ones the caller passes are not used.
-HRESULT GtkBrowser::Print(bool preview, bool prompt) {
+// WebKit prints no header or footer lines, so the ones the caller passes are not used; the
+// preview's template shows them from the document's title.
+HRESULT GtkBrowser::Print(bool preview, bool prompt, const std::string& previewTemplate) {
   if (!panel_) return Fail(com::E_FAIL, "The browser's window is gone");
   ComPtr<GtkBrowser> keep(this);
   GtkWindow* parent = GTK_WINDOW(gtk_widget_get_toplevel(panel_->View()));
   std::string error;
   WebKitWebView* view = WEBKIT_WEB_VIEW(panel_->View());
-  PrintOutcome outcome = preview ? PreviewView(view, parent, error)
+  PrintOutcome outcome = preview ? PreviewView(view, parent, previewTemplate, error)
                                  : PrintView(view, parent, prompt, error);
   return outcome == PrintOutcome::Failed ? Fail(com::E_FAIL, error) : com::S_OK;
 }
@@ -425,8 +426,9 @@ HRESULT GtkBrowser::Print(bool preview, bool prompt) {
 HRESULT GtkBrowser::Exec(const com::GUID* group, std::uint32_t command, std::uint32_t option,
                          Variant* in, Variant* out) {
   if (!group) return ExecWB(command, option, in, out);
-  // The preview's template names the built-in preview; this back end has its own.
-  if (*group == web::CGID_MSHTML && command == web::IDM_PRINTPREVIEW) return Print(true, true);
+  // The preview shows the template page the caller names, with the document in it.
+  if (*group == web::CGID_MSHTML && command == web::IDM_PRINTPREVIEW)
+    return Print(true, true, in && in->IsString() ? in->ToString() : std::string());
   return web::OLECMDERR_E_NOTSUPPORTED;
 }
 

@@ -89,7 +89,8 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   static int OnContextMenu(void* view, void* menu, void* event, void* hit, void* self);
   static void OnTitle(void* view, void* spec, void* self);
   void OnFrameLoaded(std::uint64_t frame, const std::string& location);
-  HRESULT Print(bool preview, bool prompt);
+  // `previewTemplate`: the print-preview page (a res: address) the preview shows, when given.
+  HRESULT Print(bool preview, bool prompt, const std::string& previewTemplate = {});
   bool FireBeforeNavigate(const std::string& url, const std::string& headers);
   // A quorvane: address the page asked for goes to the host's navigation (never the engine's).
   void OpenInHost(const std::string& url, bool plainRequest);

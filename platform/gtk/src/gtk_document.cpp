@@ -88,6 +88,7 @@ const com::DispatchTable& GtkDocument::Table() const {
           .Get("body", &GtkDocument::BodyProp)
           .Get("parentWindow", &GtkDocument::WindowProp)
           .Get("URL", &GtkDocument::LocationProp)
+          .Method("getElementById", &GtkDocument::ElementById)
           .Done();
   return table;
 }
@@ -155,6 +156,13 @@ HRESULT GtkDocument::GetParentWindow(ComPtr<com::IDispatch>& out) {
     return com::S_OK;
   }
   return PageObject("__quorvane_window", out);
+}
+
+// The page's element of that id (a page object), or Null when it has none.
+Variant GtkDocument::ElementById(const std::string& id) {
+  Variant arg{id}, result;
+  com::Check(CallBuiltIn("__quorvane_elementById", &arg, result));
+  return result.IsObject() ? result : Variant::Null();
 }
 
 Variant GtkDocument::ScriptProp() { return Variant(script_); }

@@ -1,5 +1,5 @@
 // The document a WebKit browser control (gtk_browser.h) or one of its frames (gtk_frame.h)
-// shows, as the host reaches it: its location, title, body and window, and its script
+// shows, as the host reaches it: its location, title, body, window and elements by id, and its script
 // object, whose every name is a page function. Everything but the location goes through the
 // bridge, so the body, window and a title put answer only for the program's own pages. The
 // empty document a new control shows has no page behind it: no functions, and a window whose
@@ -44,6 +44,7 @@ class GtkDocument final : public web::Implements<web::IHTMLDocument2> {
   com::Variant ScriptProp();
   com::Variant BodyProp();
   com::Variant WindowProp();
+  com::Variant ElementById(const std::string& id);
   std::string LocationProp() { return location_; }
   std::string TitleProp();
   void SetTitleProp(const std::string& title);

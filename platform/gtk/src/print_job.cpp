@@ -1,5 +1,6 @@
 // WebKit print operations and the preview window (print_job.h), and the process's print
-// destination (printing.h).
+// destination (printing.h). The preview is the caller's template page, the library's print
+// preview, which lays the document's picture out on pages; without one, the picture itself.
 #include "print_job.h"
 
 #include <gtk/gtk.h>
@@ -8,6 +9,8 @@
 #include "gtk/loop.h"
 #include "gtk/printing.h"
 #include "modal.h"
+#include "web/page_control.h"
+#include "web/resources.h"
 
 namespace gtk {
 namespace {
@@ -75,7 +78,88 @@ PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std:
   return outcome;
 }
 
-PrintOutcome PreviewView(WebKitWebView* view, GtkWindow* parent, std::string& error) {
+namespace {
+
+// The picture as a data: address of a PNG.
+std::string PngDataUrl(cairo_surface_t* surface) {
+  std::string png;
+  cairo_surface_write_to_png_stream(surface, +[](void* d, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(d)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  }, &png);
+  gchar* base64 = g_base64_encode(reinterpret_cast<const guchar*>(png.data()), png.size());
+  std::string url = std::string("data:image/png;base64,") + base64;
+  g_free(base64);
+  return url;
+}
+
+// The template page in a window of its own, given the picture and the title once it has
+// loaded; its Print and Close come back through the message handler.
+PrintOutcome TemplatePreview(const std::string& previewTemplate, cairo_surface_t* surface, const std::string& title,
+                             GtkWindow* parent) {
+  struct Preview {
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    bool print = false;
+    std::string load;  // the call that hands the page its document
+  } p;
+  if (surface)
+    p.load = "PreviewLoad({image: " + web::JsonString(PngDataUrl(surface)) +
+             ", width: " + std::to_string(cairo_image_surface_get_width(surface)) +
+             ", height: " + std::to_string(cairo_image_surface_get_height(surface)) + ", title: " + web::JsonString(title) + "})";
+  else
+    p.load = "PreviewLoad({title: " + web::JsonString(title) + "})";
+
+  ServeResources(webkit_web_context_get_default());
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  g_signal_connect(content, (std::string("script-message-received::") + kPreviewHandler).c_str(),
+                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer d) {
+                     auto* pv = static_cast<Preview*>(d);
+                     gchar* what = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+                     const std::string said = what ? what : "";
+                     g_free(what);
+                     if (said == "print") pv->print = true;
+                     if (said == "print" || said == "close") g_main_loop_quit(pv->loop);
+                   }),
+                   &p);
+  webkit_user_content_manager_register_script_message_handler(content, kPreviewHandler);
+  GtkWidget* page = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
+  gtk_widget_set_name(page, kPreviewPageName);
+  g_signal_connect(page, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer d) {
+    if (e != WEBKIT_LOAD_FINISHED) return;
+    const std::string& load = static_cast<Preview*>(d)->load;
+    webkit_web_view_evaluate_javascript(v, load.c_str(), static_cast<gssize>(load.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }), &p);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), kPreviewTitle);
+  gtk_window_set_default_size(GTK_WINDOW(window), 820, 640);
+  gtk_window_set_modal(GTK_WINDOW(window), TRUE);
+  if (parent) gtk_window_set_transient_for(GTK_WINDOW(window), parent);
+  gtk_container_add(GTK_CONTAINER(window), page);
+  g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer d) {
+    g_main_loop_quit(static_cast<Preview*>(d)->loop);
+    return TRUE;
+  }), &p);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(page), previewTemplate.c_str());
+  gtk_widget_show_all(window);
+  {
+    LayerPump pump([&] { g_main_loop_quit(p.loop); });
+    g_main_loop_run(p.loop);
+  }
+  g_signal_handlers_disconnect_by_data(page, &p);
+  g_signal_handlers_disconnect_by_data(content, &p);
+  webkit_user_content_manager_unregister_script_message_handler(content, kPreviewHandler);
+  gtk_widget_destroy(window);
+  g_object_unref(content);
+  g_main_loop_unref(p.loop);
+  return p.print ? PrintOutcome::Printed : PrintOutcome::Cancelled;
+}
+
+}  // namespace
+
+PrintOutcome PreviewView(WebKitWebView* view, GtkWindow* parent, const std::string& previewTemplate,
+                         std::string& error) {
   // The preview shows the whole page as drawn now; a page busy in a call to the program
   // cannot draw, and the preview says so instead.
   struct Shot {
@@ -105,6 +189,13 @@ PrintOutcome PreviewView(WebKitWebView* view, GtkWindow* parent, std::string& er
     delete shot;
   } else {
     shot->abandoned = true;
+  }
+
+  if (!previewTemplate.empty() && web::ResourceRegistry::Global().FindUrl(previewTemplate)) {
+    const gchar* title = webkit_web_view_get_title(view);
+    const PrintOutcome chosen = TemplatePreview(previewTemplate, surface, title ? title : "", parent);
+    if (surface) cairo_surface_destroy(surface);
+    return chosen == PrintOutcome::Printed ? PrintView(view, parent, true, error) : PrintOutcome::Cancelled;
   }
 
   struct Preview {

@@ -8,6 +8,7 @@
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GtkWindow GtkWindow;
+typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace gtk {
 
@@ -17,8 +18,20 @@ enum class PrintOutcome { Printed, Cancelled, Failed };
 // job failed.
 PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std::string& error);
 
-// Shows the preview (modal to `parent`) until the user closes it or prints from it.
-PrintOutcome PreviewView(WebKitWebView* view, GtkWindow* parent, std::string& error);
+// Shows the preview (modal to `parent`) until the user closes it or prints from it. With a
+// `previewTemplate` (a res: page of the process's resources) the preview is that page, given a
+// picture of the document and its title (PreviewLoad); without one, or when the process has no
+// such page, it is the picture itself with Print… and Close.
+PrintOutcome PreviewView(WebKitWebView* view, GtkWindow* parent, const std::string& previewTemplate,
+                         std::string& error);
+
+// The name of the template's web view in the preview window, and the template's message
+// handler ("print" and "close").
+inline constexpr const char kPreviewPageName[] = "preview-page";
+inline constexpr const char kPreviewHandler[] = "preview";
+
+// Serves the process's res: resources to the pages of `context` (once for a context).
+void ServeResources(WebKitWebContext* context);
 
 // The title of the preview window; its buttons are named "print" and "close".
 inline constexpr const char kPreviewTitle[] = "Print Preview";

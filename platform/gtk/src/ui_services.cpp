@@ -276,7 +276,7 @@ class DocumentPrinter : public win::PrintService {
     std::string error;
     if (ok) {
       GtkWindow* parent = windowOf_ ? windowOf_(job.owner) : nullptr;
-      PrintOutcome outcome = job.preview ? PreviewView(WEBKIT_WEB_VIEW(view), parent, error)
+      PrintOutcome outcome = job.preview ? PreviewView(WEBKIT_WEB_VIEW(view), parent, {}, error)
                                          : PrintView(WEBKIT_WEB_VIEW(view), parent, true, error);
       ok = outcome == PrintOutcome::Printed;
       if (outcome == PrintOutcome::Failed) g_message("Printing failed: %s", error.c_str());

@@ -56,6 +56,9 @@ WebPanel::WebPanel(BridgeHost& host, GtkWidget* container, int width, int height
   State& s = *state_;
   s.view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.Context(), nullptr));
   g_object_ref_sink(s.view);
+  // The program's pages are files of its install folder, and a page calls the pages it hosts in
+  // its frames (the start page's widgets, the preview tabs): file pages may reach each other.
+  webkit_settings_set_allow_file_access_from_file_urls(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(s.view)), TRUE);
   g_signal_connect(s.view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e,
                                                           gpointer d) {
     if (e == WEBKIT_LOAD_FINISHED) static_cast<State*>(d)->loading = false;

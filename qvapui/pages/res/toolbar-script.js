@@ -131,6 +131,12 @@ function qvml__ModuleLoaded(name) {
 
 function qvml__Show(id, show) { var e = qvml__Tb(id); if (e) e.style.display = show ? "" : "none"; }
 
+// Whether the More button shows: when module buttons did not fit, and never on the empty
+// toolbar, whose user (nobody is signed in) is offered no module button at all.
+function qvml__MoreShown(fit, collectionCount, emptyToolbar) {
+  return !emptyToolbar && fit.more && collectionCount > 0;
+}
+
 function ShowTools() {
   var tools = qvml__Tb("tools"), first = qvml__Tb("tb1");
   var collectionCount = qvml__ToolbarCollection().length;
@@ -144,7 +150,7 @@ function ShowTools() {
     qvml__Show("tb" + i, visible);
     qvml__Show("tb" + i + "s", visible && i < gButtonVisibleCount);
   }
-  var more = fit.more && collectionCount > 0;
+  var more = qvml__MoreShown(fit, collectionCount, qvml__EmptyToolbar);
   qvml__Show("remdtools", more);
   if (more && gButtonVisibleCount > 0) qvml__Show("tb" + gButtonVisibleCount + "s", true);
   var help = qvml__ModuleLoaded("help");
@@ -230,11 +236,10 @@ function KeyClick(btn, ev) {
   ev.preventDefault();
 }
 
-// The More menu lists the module buttons that did not fit, by button number.
+// The More menu lists the module buttons that did not fit, by button number; the empty
+// toolbar offers none.
 function qvml__MoreMenuItems() {
-  if (qvml__EmptyToolbar) {
-    return qvml__ToolbarCollection().map(function (b, i) { return { title: String(b.Title), id: i + 3 }; });
-  }
+  if (qvml__EmptyToolbar) return [];
   return gButtons.slice(gButtonVisibleCount).map(function (b) { return { title: b.title, id: b.number }; });
 }
 

@@ -125,11 +125,14 @@ function OnHelpActivate() {
 }
 // A panel shown with nothing kept to show again (the first in a session: it was open when the
 // program last ended) shows the table of contents, once the host's call into the page is over
-// and unless something was shown meanwhile.
+// and unless the user asked for something meanwhile. The context help the first page brings by
+// itself (the program starts in that mode) is not such a request: it may reach this page
+// before or after its load, and the panel would come back with either depending on which page
+// loaded first.
 function qvml__ShowContentsIfEmpty() {
   setTimeout(function () {
     try {
-      if (qvml__SessionGet("help-last-contents")) return;
+      if (qvml__SessionGet("help-last-contents") && qvml__HelpMode() !== modeContextSensitive) return;
       var help = qvml__Help();
       if (help.Visible) help.GoContents();
     } catch (e) { }

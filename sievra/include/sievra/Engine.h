@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "com/dispatch.h"
+#include "procedures/date_presets.h"
 
 namespace sievra {
 
@@ -58,13 +59,10 @@ std::string ReplacePeriodMacros(const std::string& text, std::int32_t n, const s
 std::string ReplaceDistanceMacros(const std::string& text, std::int32_t n, const com::Variant& latitude,
                                   const com::Variant& longitude, const std::string& unit);
 
-// The criterion editor's date presets of a dialect (position order): the from and to
+// The date presets of a dialect (position order), the criterion editor's list: the from and to
 // expressions of each, "{XUNITVALUE}" still in them. "Custom Dates" has none.
-struct DatePreset {
-  std::int32_t position;
-  std::string caption, from, to;
-};
-const std::vector<DatePreset>& DatePresets(bool sqlServer);
+using benivo::DatePreset;
+using benivo::DatePresets;
 // Whether `value` is one of the presets' from or to expressions of the dialect, with any
 // "{XUNITVALUE}" given as a whole number.
 bool IsPresetExpression(const std::string& value, bool sqlServer);

@@ -13,6 +13,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -321,6 +322,39 @@ inline int RunEnd(::Window window, std::uint32_t rgb, Point at) {
     g_object_unref(shot);
   }
   return x;
+}
+
+// The buttons of a bar that show a colour (their discs' face), left to right: on each row from
+// `top` to `bottom`, the runs of the colour at least `minRun` long, where a run less than `gap`
+// after the one before belongs to the same button (a glyph splits a disc's face); the row
+// with most buttons wins. Each is the middle of its button's first run on that row.
+inline std::vector<Point> ButtonsOfColour(::Window window, std::uint32_t rgb, int top, int bottom, int minRun = 3,
+                                          int gap = 12) {
+  std::vector<Point> most;
+  GdkPixbuf* shot = Capture(window);
+  if (!shot) return most;
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const int width = gdk_pixbuf_get_width(shot);
+  for (int y = std::max(top, 0); y < std::min(bottom, gdk_pixbuf_get_height(shot)); ++y) {
+    const guchar* row = gdk_pixbuf_get_pixels(shot) + y * stride;
+    std::vector<Point> found;
+    int run = 0, lastEnd = -gap - 1;
+    for (int x = 0; x <= width; ++x) {
+      const guchar* p = row + x * channels;
+      if (x < width && p[0] == (rgb >> 16) && p[1] == ((rgb >> 8) & 0xFF) && p[2] == (rgb & 0xFF)) {
+        ++run;
+        continue;
+      }
+      if (run >= minRun) {
+        if (x - run - lastEnd > gap) found.push_back(Point{x - run + run / 2, y});
+        lastEnd = x;
+      }
+      run = 0;
+    }
+    if (found.size() > most.size()) most = std::move(found);
+  }
+  g_object_unref(shot);
+  return most;
 }
 
 // Saves the window's picture as a PNG at `path`; false when there was none to save.

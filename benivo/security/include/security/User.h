@@ -34,9 +34,11 @@ enum PasswordResult : std::int32_t {
   pwEmpty = 5,  // the security model requires a password and none was given
 };
 
-// Told when the signed-in user's own name changes (the core refreshes the window caption that
-// shows it); one listener, replaced by the next.
-void SetSignedInUserRenamedListener(std::function<void()> listener);
+// Told when the user the window caption names changes: the signed-in user's own name is
+// changed, or the user signs out (the core refreshes the caption); one listener, replaced by
+// the next. `SignedInUserChanged` tells it.
+void SetSignedInUserChangedListener(std::function<void()> listener);
+void SignedInUserChanged();
 
 class User : public com::Object {
  public:
