@@ -101,12 +101,33 @@ function(bv_add_toolbar_pictures target pics)
   add_dependencies(${target} ${target}_toolbar_pictures)
 endfunction()
 
+# A desktop test of a piece of a module for real on the desktop back end, on the host library and
+# its doubles under a private Xvfb (label gui): the test `name` from `source` and the shared entry
+# point, linked with LIBS, its pictures kept in artefacts/ of the folder's build tree, whose path
+# the definition named `artefacts` gives the test; INCLUDES and DEFINES are the test's own.
+# Nothing is made without the host library, its doubles or the desktop layer.
+function(bv_add_host_desktop_test name source artefacts)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LIBS;INCLUDES;DEFINES")
+  if(NOT TARGET quorvane_host OR NOT TARGET qvtestdoubles OR NOT TARGET platform_gtk)
+    return()
+  endif()
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/artefacts")
+  file(MAKE_DIRECTORY "${folder}")
+  bv_add_test(${name} SOURCES ${source} "${CMAKE_SOURCE_DIR}/platform/gtk/tests/gui_main.cpp"
+    LIBS ${arg_LIBS} quorvane_host qvtestdoubles platform_gtk bv_testing LABELS gui)
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/platform/gtk/tests"
+                             "${CMAKE_SOURCE_DIR}/quorvane/tests" ${arg_INCLUDES})
+  target_compile_definitions(${name} PRIVATE ${artefacts}="${folder}" ${arg_DEFINES})
+endfunction()
+
 # A desktop test of a road through the real program (label gui): the test `name` from `source`,
 # its pictures kept in tests/artefacts of the folder's build tree (BENIVO_ARTEFACTS), the
 # program and the targets after DEPENDS built first, and so are the parts of the program's user
 # interface that exist by then. SERIAL: a road whose timing a loaded machine upsets runs alone.
+# The test's entry point sets up the private Xvfb display (platform/gtk/tests/gui_main.cpp);
+# OWN_MAIN: the source has its own (another display, a window manager).
 function(bv_add_program_desktop_test name source)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "SERIAL" "" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "SERIAL;OWN_MAIN" "" "DEPENDS")
   find_package(X11 REQUIRED)
   find_package(PkgConfig REQUIRED)
   if(NOT TARGET PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3)
@@ -118,7 +139,11 @@ function(bv_add_program_desktop_test name source)
   if(arg_SERIAL)
     set(serial SERIAL)
   endif()
-  bv_add_test(${name} SOURCES ${source}
+  set(main "${CMAKE_SOURCE_DIR}/platform/gtk/tests/gui_main.cpp")
+  if(arg_OWN_MAIN)
+    set(main)
+  endif()
+  bv_add_test(${name} SOURCES ${source} ${main}
     LIBS platform_gtk bv_testing X11::X11 X11::Xtst PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3 LABELS gui ${serial})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/quorvane/tests" "${CMAKE_SOURCE_DIR}/platform/gtk/tests")
   target_compile_definitions(${name} PRIVATE QUORVANE_EXE="$<TARGET_FILE:quorvane>" BENIVO_ARTEFACTS="${artefacts}")

@@ -11,6 +11,7 @@
 #include "com/registry.h"
 #include "com/safearray.h"
 #include "donors/DonorFields.h"
+#include "procedures/field_members.h"
 
 namespace donors {
 
@@ -129,29 +130,15 @@ void Donor::Restore(const State& state) {
 com::Variant Donor::Picture() const { return com::Variant(com::SafeArray::FromBytes(picture_)); }
 
 com::HRESULT Donor::ResolveName(std::string_view name, com::DISPID& id) {
-  auto index = DonorFieldIndex(name);
-  if (!index) return com::DISP_E_UNKNOWNNAME;
-  id = kFirstFieldId + static_cast<com::DISPID>(*index);
-  return com::S_OK;
+  return benivo::ResolveField(DonorFieldIndex(name), kFirstFieldId, id);
 }
 
 com::HRESULT Donor::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                                   com::ExcepInfo* excep) {
-  const auto index = static_cast<std::size_t>(id - kFirstFieldId);
-  if (id < kFirstFieldId || index >= fields_.size()) return com::DISP_E_MEMBERNOTFOUND;
-  if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
-    if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
-    if (DonorFields()[index].flags & kFieldReadOnly) return com::DISP_E_MEMBERNOTFOUND;
-    try {
-      SetField(index, args[0]);
-    } catch (...) {
-      return com::HandleInvokeException(this, excep);
-    }
-    return com::S_OK;
-  }
-  if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
-  if (result) *result = fields_[index];
-  return com::S_OK;
+  return benivo::InvokeField(
+      this, id, kFirstFieldId, fields_.size(), flags, args, result, excep,
+      [](std::size_t i) { return (DonorFields()[i].flags & kFieldReadOnly) != 0; },
+      [this](std::size_t i, const com::Variant& v) { SetField(i, v); }, [this](std::size_t i) { return fields_[i]; });
 }
 
 const com::DispatchTable& Donor::Table() const {

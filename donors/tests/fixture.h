@@ -15,6 +15,7 @@
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetTemplate.h"
 #include "donormodules/DonorHost.h"
+#include "donormodules/TestHost.h"
 #include "donors/Donor.h"
 #include "donors/DonorManage.h"
 #include "host/Document.h"
@@ -52,45 +53,27 @@ inline std::int32_t LiteralType(FieldType t) {
 class HostFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool registered = (donormodules::RegisterDoubles(), true);
-    (void)registered;
-    app = donormodules::InstallApp();
+    app = donormodules::StartTestHost();
     handler = app->handler;
     user = app->user;
     donormodules::Managers() = {};
     donormodules::CountingExtension::news = donormodules::CountingExtension::changes = 0;
-    dir = std::filesystem::temp_directory_path() /
-          ("bv-donors-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = donormodules::NewTestFolder("bv-donors");
   }
   void TearDown() override {
     doc = nullptr;
-    benivo::modQuorvane::SetApplication(nullptr);
-    benivo::modQuorvane::SetModuleContext(nullptr);
-    std::filesystem::remove_all(dir);
+    donormodules::EndTestHost(dir);
   }
 
   // A Jet database from the schema description, open as the document.
   void OpenJet() {
-    const std::string path = (dir / "donors.bds").string();
-    benivo::JetTemplate::Write(path);
-    doc = com::MakeObject<benivo::DocumentProvider>();
-    doc->SetDocumentType(0, true);
-    doc->Load(path, "Ada");
-    doc->OpenDataStore();
+    doc = donormodules::OpenJetDocument((dir / "donors.bds").string());
     app->document = doc;
     handler->documentType = 0;
   }
 
   void Sql(const std::string& statement) { doc->Execute(statement); }
-  com::Variant Scalar(const std::string& query) {
-    com::Variant rs = doc->Execute(query);
-    com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
-    com::Call(rs, "Close");
-    return v;
-  }
+  com::Variant Scalar(const std::string& query) { return donormodules::Scalar(*doc, query); }
   // A donor row with the given columns (names and SQL literals); answers its id.
   std::int32_t InsertDonor(const std::map<std::string, std::string>& columns) {
     std::string names, values;

@@ -132,6 +132,21 @@ com::Variant UserModule::WidgetPage(const std::string& element) {
   return HostedPage(com::Call(com::Get(com::Get(Shell(), "Page"), "Document"), "getElementById", element));
 }
 
+com::Variant UserModule::NewWidget(const com::Variant& widgets, const WidgetEntry& entry, std::string_view operation) {
+  const com::Variant widget = com::Call(widgets, "GetNewWidget", std::string(entry.key));
+  com::Put(widget, "ColumnSpan", entry.span);
+  com::Put(widget, "Content", ScriptletObject(entry.element, entry.page));
+  com::Put(widget, "Title", std::string(entry.title));
+  com::Put(widget, "DeferredContent", true);
+  if (!operation.empty()) com::Put(widget, "Operation", std::string(operation));
+  return widget;
+}
+
+void UserModule::WidgetHandlesOptions(const std::string& element, bool action, const com::Variant& data) {
+  com::Variant flag(action);
+  com::Call(WidgetPage(element), "HandleOptions", com::Ref(flag), data);
+}
+
 void UserModule::LoadReportsFromXml(const std::string& file, bool categories) const {
   com::Call(com::Get(Sdk(), "Reports"), "LoadReportsFromXml", com::Call(Context(), "GetUIFile", kUiModule, file),
             categories);

@@ -227,7 +227,7 @@ TEST_F(DialogTemplateTest, GoingBackFromAChildPage) {
     dialog->page = c.opener;
     dialog->handler = com::ComPtr<com::IDispatch>(a->dialog.get());
     b->Load("back");
-    const bool handled = dialog->BackByUser(c.backTarget);
+    const bool handled = dialog->Back(c.backTarget);
     EXPECT_EQ(b->dialog->IsOpen(), !c.closesChild) << c.backTarget;
     EXPECT_EQ(a->heard.size() == 1 && a->heard[0] == "child", c.closesChild) << c.backTarget;
     // Closing into an opening page that stays open stops the host; otherwise it goes back.
@@ -239,7 +239,7 @@ TEST_F(DialogTemplateTest, GoingBackFromAChildPage) {
 
 TEST_F(DialogTemplateTest, BackInAnOwnWindowIsLeftToTheHost) {
   auto owner = com::MakeObject<Controller>("p.htm");
-  context->page = [&] { EXPECT_FALSE(dialog->BackByUser("previous.htm")); };
+  context->page = [&] { EXPECT_FALSE(dialog->Back("previous.htm")); };
   owner->Create();
   EXPECT_FALSE(owner->dialog->IsOpen());
 }

@@ -209,9 +209,3 @@ TEST_F(HelpRoad, TheHelpPaneOpenAtTheEndComesBackWithItsContents) {
 
 }  // namespace
 }  // namespace qvhlpmod::testdesktop
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

@@ -25,23 +25,13 @@
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
 #include "sql/translator.h"
+#include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Millis(const std::function<void()>& f) {
-  auto start = Clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-double Median(int runs, const std::function<void()>& f) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) times.push_back(Millis(f));
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using testing_support::Median;
+using testing_support::Millis;
 void Report(const std::string& engine, const std::string& what, double ms, double baseline) {
   std::printf("%-4s %-44s %10.3f ms   best by hand %10.3f ms   ratio %5.2f\n", engine.c_str(), what.c_str(), ms, baseline,
               ms / baseline);
@@ -82,9 +72,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   sqlite3* raw = nullptr;
   std::unique_ptr<testing_support::PgClient> client;
   std::string path, database;
-  const std::string pgHost = pg ? testing_support::PgServer::Shared().SocketDir().string() + "," +
-                                      std::to_string(testing_support::PgServer::Shared().Port())
-                                : "";
+  const std::string pgHost = pg ? testing_support::SharedServerAddress() : "";
   double generation = 0;
   if (!pg) {
     path = (dir / "lists.bds").string();
@@ -98,10 +86,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     host.doc->SetDocumentType(0, true);
     host.doc->Load(path, "Ada");
   } else {
-    std::filesystem::create_directories(dir / "app" / "Data");
-    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
-      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file,
-                                 std::filesystem::copy_options::overwrite_existing);
+    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
     host.donorApp->appDir = (dir / "app").string();
     host.donorApp->handler->documentType = 1;
     auto creator = com::MakeObject<benivo::DatastoreSQL>();

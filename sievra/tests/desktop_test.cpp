@@ -732,9 +732,3 @@ TEST_F(SievraDesktop, ABatchUpdateLeavesTheDonorAnotherProgramHoldsAndShowsTheHi
 
 }  // namespace
 }  // namespace sievra::testdesktop
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

@@ -36,13 +36,7 @@ std::vector<std::string> Bag::CallsTo(const std::string& name) const {
 com::HRESULT Bag::ResolveName(std::string_view name, com::DISPID& id) {
   const std::string n(name);
   if (values.count(n) || methods.count(n) || !fallback) {
-    for (std::size_t i = 0; i < names_.size(); ++i)
-      if (com::EqualsNoCase(names_[i], n)) {
-        id = static_cast<com::DISPID>(1000 + i);
-        return com::S_OK;
-      }
-    names_.push_back(n);
-    id = static_cast<com::DISPID>(1000 + names_.size() - 1);
+    id = IdOf(n);
     return com::S_OK;
   }
   com::DISPID inner = 0;
@@ -55,7 +49,7 @@ com::HRESULT Bag::ResolveName(std::string_view name, com::DISPID& id) {
 com::HRESULT Bag::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                                 com::ExcepInfo* excep) {
   if (id >= kFallbackBase || id < -1000) return fallback->Invoke(id - kFallbackBase, flags, args, result, excep);
-  const std::string name = names_[static_cast<std::size_t>(id - 1000)];
+  const std::string name = NameOf(id);
   if (auto m = methods.find(name); m != methods.end() && !(flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF))) {
     std::string text = name + "(";
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -347,12 +341,8 @@ void SievraFixture::OpenJet() {
 void SievraFixture::OpenPg(const std::string& name) {
 #ifdef BV_HAS_PG
   sqlServer_ = true;
-  const auto& server = testing_support::PgServer::Shared();
-  const std::string host = server.SocketDir().string() + "," + std::to_string(server.Port());
-  std::filesystem::create_directories(dir / "app" / "Data");
-  for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
-    std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file,
-                               std::filesystem::copy_options::overwrite_existing);
+  const std::string host = testing_support::SharedServerAddress();
+  testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   donorApp->appDir = (dir / "app").string();
   donorApp->handler->documentType = 1;

@@ -20,13 +20,14 @@
 #include "com/strings.h"
 #include "datastore/DocumentProvider.h"
 #include "donormodules/DonorHost.h"
+#include "testing/named_members.h"
 
 namespace sievra::testing {
 
 // An automation object made of named values and methods; any other name goes to `fallback`.
 // A property read with one argument reads "Name|argument" (a parameterised property such as
 // Session.Value(key)), unless the value is an object, whose default member is then called.
-class Bag : public com::Object {
+class Bag : public testing_support::NamedMembers {
  public:
   using Method = std::function<com::Variant(std::span<com::Variant>)>;
   std::map<std::string, com::Variant, com::NoCaseLess> values;
@@ -48,7 +49,6 @@ class Bag : public com::Object {
                              com::ExcepInfo* excep) override;
 
  private:
-  std::vector<std::string> names_;
   static constexpr com::DISPID kFallbackBase = 100000;
 };
 

@@ -1,7 +1,7 @@
 // Fakes of the host's dialog, shell parts and module context for the core's tests, built on the
-// host double: a dialog object with its clipboard, handler, return value and restore points, a
-// module context whose LoadDialog plays the page the test scripts, and a shell and application
-// with the members the core's helpers use (caption, menu, last error, history, task menu).
+// host double: the host's dialog (host/FakeDialog.h) with its page's document, a module context
+// whose LoadDialog plays the page the test scripts, and a shell and application with the members
+// the core's helpers use (caption, menu, last error, history, task menu).
 #pragma once
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "host/Application.h"
+#include "host/FakeDialog.h"
 #include "procedures/accessors.h"
 
 namespace benivo::testcore {
@@ -29,22 +30,7 @@ struct LoadCall {
   std::string id;
 };
 
-class FakeTask : public com::Object {
- public:
-  explicit FakeTask(std::string address) : url(std::move(address)) {}
-  std::string url;
-  std::string helpKey;
-  std::string Url() const { return url; }
-  std::string HelpKey() const { return helpKey; }
-  void SetHelpKey(const std::string& k) { helpKey = k; }
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<FakeTask>("Task")
-        .Get("Url", &FakeTask::Url)
-        .Property("HelpKey", &FakeTask::HelpKey, &FakeTask::SetHelpKey)
-        .Done();
-    return t;
-  }
-};
+using FakeTask = hostdouble::FakeTask;
 
 // Records the script functions the core calls on a dialog page.
 class FakeScript : public com::Object {
@@ -85,78 +71,17 @@ class FakeDialogDocument : public com::Object {
   }
 };
 
-class FakeDialog : public hostdouble::Dialog {
+// The host's dialog (host/FakeDialog.h) with the document of its page, whose scripts the core
+// calls.
+class FakeDialog : public hostdouble::FakeDialog {
  public:
-  com::ComPtr<hostdouble::Session> clipboard = com::MakeObject<hostdouble::Session>();
-  Variant returnValue;
-  com::ComPtr<com::IDispatch> handler;
-  bool waitForClose = true;
-  int clearCalls = 0, closeCalls = 0;
-  std::vector<std::string> pages;  // the pages shown, in order (GoNext)
-  std::map<std::string, std::pair<std::string, com::ComPtr<com::IDispatch>>> restorePoints;
   com::ComPtr<FakeDialogDocument> document = com::MakeObject<FakeDialogDocument>();
-
-  com::ComPtr<hostdouble::Session> ClipBoard() const { return clipboard; }
-  Variant ReturnValue() const { return returnValue; }
-  void SetReturnValue(const Variant& v) { returnValue = v.Deref(); }
-  com::ComPtr<com::IDispatch> Handler() const { return handler; }
-  void SetHandler(com::IDispatch* h) { handler = com::ComPtr<com::IDispatch>(h); }
-  void ClearClipboard() {
-    ++clearCalls;
-    clipboard->values.clear();
-  }
-  bool WaitForClose() const { return waitForClose; }
-  void SetWaitForClose(bool w) { waitForClose = w; }
-  std::string SetRestorePoint(const std::string& name) {
-    restorePoints[name] = {pages.empty() ? std::string() : pages.back(), handler};
-    return name;
-  }
-  void Restore(const std::string& name) {
-    auto& point = restorePoints.at(name);
-    pages.push_back(point.first);
-    handler = point.second;
-  }
-  com::ComPtr<FakeTask> GetRestoreTask(const std::string& name) const {
-    return com::MakeObject<FakeTask>(restorePoints.at(name).first);
-  }
-  void GoNext(const Variant& url) { pages.push_back(url.IsMissing() ? std::string() : url.ToDisplayString()); }
-  // As the host closes: the handler is offered the close first, with Handled set to True.
-  bool Close(const Variant& url) {
-    ++closeCalls;
-    if (!handler) return false;
-    Variant page(url.IsMissing() ? std::string() : url.ToDisplayString()), handled(true);
-    com::Call(handler, "OnDialogClose", com::Ref(page), com::Ref(handled));
-    return handled.ToBool();
-  }
-  // As the host goes back to `previous`.
-  bool Back(const std::string& previous) {
-    Variant page(previous), handled(true);
-    com::Call(handler, "OnDialogBack", com::Ref(page), com::Ref(handled));
-    return handled.ToBool();
-  }
   com::ComPtr<FakeDialogDocument> Document() const { return document; }
   com::ComPtr<FakeScript> Script() const { return document->script; }
-  // What the page wrote, by name.
-  Variant Clip(const std::string& name) const {
-    auto it = clipboard->values.find(name);
-    return it == clipboard->values.end() ? Variant() : it->second;
-  }
-
   const com::DispatchTable& Table() const override {
     using D = FakeDialog;
     static const auto t = com::DispatchTable::Build<D>("QuorvaneDialog")
-        .Inherit(hostdouble::Dialog::Table())
-        .Get("ClipBoard", &D::ClipBoard)
-        .Property("ReturnValue", &D::ReturnValue, &D::SetReturnValue)
-        .Get("Handler", &D::Handler)
-        .PutRef("Handler", &D::SetHandler)
-        .Method("ClearClipboard", &D::ClearClipboard)
-        .Property("WaitForClose", &D::WaitForClose, &D::SetWaitForClose)
-        .Method("SetRestorePoint", &D::SetRestorePoint)
-        .Method("Restore", &D::Restore)
-        .Method("GetRestoreTask", &D::GetRestoreTask)
-        .Method("GoNext", &D::GoNext)
-        .Method("Close", &D::Close)
+        .Inherit(hostdouble::FakeDialog::Table())
         .Get("Document", &D::Document)
         .Get("Script", &D::Script)
         .Done();

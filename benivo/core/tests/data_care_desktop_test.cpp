@@ -11,6 +11,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "testing/program_road.h"
+#include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
 
@@ -22,8 +23,6 @@ using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kField = 0xffffff;
-
-void Keep(::Window window, const std::string& name) { SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/" + name); }
 
 std::string Donors(const fs::path& db) {
   return testing_support::SqliteQuery(db, "SELECT group_concat(display, ', ') FROM (SELECT display FROM donor_donors "
@@ -135,9 +134,3 @@ TEST_F(DataCareDesktop, ADatabaseBackedUpIsRestoredFromTheStartPage) {
 
 }  // namespace
 }  // namespace benivo::testcore
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

@@ -118,7 +118,7 @@ TEST_F(DialogTest, AChildPageCompletesWhenTheDialogGoesBackToItsRestorePoint) {
     auto parent = com::MakeObject<TestController>();
     auto child = com::MakeObject<TestController>();
     parent->allowClose = allow;
-    host.dialog().pages = {"dialog-parent.htm"};
+    host.dialog().Show("dialog-parent.htm");
     host.dialog().handler = com::ComPtr<com::IDispatch>(parent->tmpl);
     Variant self = child->Self(), recursive(true), cookie("subdialog"), h = com::Missing(), w = com::Missing();
     Variant result = child->tmpl->Invoke(self, recursive, cookie, h, w);
@@ -264,7 +264,7 @@ TEST_F(DialogTest, ControllerOutputsFollowTheReturnValue) {
 
   // Load opens the page inside the open dialog under "subdialog" and answers at once.
   auto child = com::MakeObject<ChooseFolderDialog>();
-  host.dialog().pages = {"dialog-parent.htm"};
+  host.dialog().Show("dialog-parent.htm");
   EXPECT_TRUE(com::Call(child, "Load").ToBool());
   EXPECT_TRUE(host.dialog().restorePoints.count("subdialog"));
   EXPECT_EQ(host.dialog().pages.back(), "dialog-choose-folder.htm");
@@ -342,11 +342,11 @@ TEST_F(DialogTest, NamedDialogs) {
   // Closing the progress page closes the dialog and opens nothing.
   host.context->page = nullptr;
   const auto loads = host.context->loads.size();
-  const int closes = host.dialog().closeCalls;
+  const int closes = host.dialog().closes;
   host.dialog().handler.reset();
   dialogs->UpdateDBDialog(false, Variant("28"));
   EXPECT_EQ(host.context->loads.size(), loads);
-  EXPECT_EQ(host.dialog().closeCalls, closes + 1);
+  EXPECT_EQ(host.dialog().closes, closes + 1);
   EXPECT_FALSE(host.dialog().waitForClose);
 
   PageAnswers(Variant(true));

@@ -12,6 +12,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "testing/named_identity.h"
+#include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
 
@@ -25,9 +26,6 @@ using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kField = 0xffffff, kSave = 0x1f7a4d;
-constexpr int kBelowBars = 70;
-
-void Keep(::Window window, const std::string& name) { SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/" + name); }
 
 class SecondUserDesktop : public ProgramTest {};
 
@@ -107,9 +105,3 @@ TEST_F(SecondUserDesktop, TheSecondPersonJoinsUnderTheirOwnNameAndTheirDonorIsTh
 
 }  // namespace
 }  // namespace benivo::testcore
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

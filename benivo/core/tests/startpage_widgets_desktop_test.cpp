@@ -108,9 +108,3 @@ TEST_F(StartPageWidgetsDesktop, TheRegisteredWidgetsAreLaidOutFilledAndKeptAsThe
 
 }  // namespace
 }  // namespace benivo::testcore
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

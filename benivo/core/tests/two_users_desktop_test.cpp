@@ -16,6 +16,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "testing/named_identity.h"
+#include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
 #include "testing/xvfb.h"
@@ -34,9 +35,6 @@ testing_support::XvfbEnvironment* graceScreen = nullptr;
 
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kDonorLink = 0x6b2d8f, kField = 0xffffff,
                         kSave = 0x1f7a4d, kDelete = 0xa02020, kPageMessage = 0xa02020;
-constexpr int kBelowBars = 70;
-
-void Keep(::Window window, const std::string& name) { SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/" + name); }
 
 // While it lives, the desktop helpers speak to `display` (the program of that user).
 class OnDisplay {

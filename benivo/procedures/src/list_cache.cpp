@@ -5,6 +5,7 @@
 #include "ado/row_reader.h"
 #include "com/late.h"
 #include "procedures/accessors.h"
+#include "procedures/text.h"
 
 namespace benivo::modModule {
 
@@ -43,5 +44,24 @@ com::Variant SessionListCache::CurrentField(const std::string& name) const {
   // The session's record set is read where it stands and left open for the other readers.
   return ado::RowReader(Recordset(), false).Value(name);
 }
+
+void ListCacheObject::Reset(const com::Variant&) { cache_.Reset(); }
+
+void ListCacheObject::Browse() {
+  if (CheckCache()) OpenList("browse");
+}
+void ListCacheObject::Edit() {
+  if (CheckCache()) OpenList("edit");
+}
+void ListCacheObject::Report() {
+  if (CheckCache()) OpenList("report");
+}
+
+com::Variant ListCacheObject::Name() {
+  if (!CheckCache()) return com::Variant(std::string());
+  return com::Variant(benivo::ValueText(com::Get(cache_.ListClass(), "Name")));
+}
+com::Variant ListCacheObject::ItemList() { return CheckCache() ? cache_.Items() : com::Variant(); }
+com::Variant ListCacheObject::ListClass() { return CheckCache() ? cache_.ListClass() : com::Variant(); }
 
 }  // namespace benivo::modModule

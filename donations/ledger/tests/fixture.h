@@ -13,6 +13,7 @@
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetTemplate.h"
 #include "donormodules/DonorHost.h"
+#include "donormodules/TestHost.h"
 #include "procedures/accessors.h"
 
 namespace donations::testing {
@@ -47,20 +48,9 @@ class HostDocument : public com::Object {
 class LedgerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool registered = (donormodules::RegisterDoubles(), true);
-    (void)registered;
-    app = donormodules::InstallApp();
-    dir = std::filesystem::temp_directory_path() /
-          ("bv-donations-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "donations.bds").string();
-    benivo::JetTemplate::Write(path);
-    doc = com::MakeObject<benivo::DocumentProvider>();
-    doc->SetDocumentType(0, true);
-    doc->Load(path, "Ada");
-    doc->OpenDataStore();
+    app = donormodules::StartTestHost();
+    dir = donormodules::NewTestFolder("bv-donations");
+    doc = donormodules::OpenJetDocument((dir / "donations.bds").string());
     hostDocument = com::MakeObject<HostDocument>(doc);
     app->document = hostDocument;
     app->handler->documentType = 0;
@@ -68,18 +58,11 @@ class LedgerFixture : public ::testing::Test {
   void TearDown() override {
     hostDocument = nullptr;
     doc = nullptr;
-    benivo::modQuorvane::SetApplication(nullptr);
-    benivo::modQuorvane::SetModuleContext(nullptr);
-    std::filesystem::remove_all(dir);
+    donormodules::EndTestHost(dir);
   }
 
   void Sql(const std::string& statement) { doc->Execute(statement); }
-  com::Variant Scalar(const std::string& query) {
-    com::Variant rs = doc->Execute(query);
-    com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
-    com::Call(rs, "Close");
-    return v;
-  }
+  com::Variant Scalar(const std::string& query) { return donormodules::Scalar(*doc, query); }
   std::int32_t Count(const std::string& from) { return Scalar("SELECT COUNT(*) FROM " + from).ToInt32(); }
   // Only these rights are held.
   void Rights(std::initializer_list<const char*> keys) {

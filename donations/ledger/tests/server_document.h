@@ -20,11 +20,8 @@ namespace donations::testing {
 // with appDir and a provider handler) is set to the SQL Server document type.
 template <class App>
 com::ComPtr<benivo::DocumentProvider> OpenServerDocument(App& app, const std::filesystem::path& dir) {
-  const auto& server = testing_support::PgServer::Shared();
-  const std::string host = server.SocketDir().string() + "," + std::to_string(server.Port());
-  std::filesystem::create_directories(dir / "app" / "Data");
-  for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
-    std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file);
+  const std::string host = testing_support::SharedServerAddress();
+  testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   app.appDir = (dir / "app").string();
   app.handler->documentType = 1;

@@ -170,30 +170,13 @@ void DonationListCache::DeleteIndividual(const com::Variant&) {
   com::Call(Donations(), "Delete", cache_.CurrentField(kGiftIdField).ChangeType(com::VT_I4).ToInt32(), false);
 }
 
-void DonationListCache::Reset(const com::Variant&) { cache_.Reset(); }
-
-void DonationListCache::Browse() {
-  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Browse", cache_.Id());
-}
-void DonationListCache::Edit() {
-  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Edit", cache_.Id());
-}
-void DonationListCache::Report() {
-  if (CheckCache()) com::Call(com::Get(Donations(), "Lists"), "Report", cache_.Id());
+void DonationListCache::OpenList(std::string_view verb) {
+  const char* member = verb == "browse" ? "Browse" : verb == "edit" ? "Edit" : "Report";
+  com::Call(com::Get(Donations(), "Lists"), member, cache_.Id());
 }
 
-com::Variant DonationListCache::Name() {
-  if (!CheckCache()) return com::Variant(std::string());
-  return com::Variant(Text(com::Get(cache_.ListClass(), "Name")));
-}
-com::Variant DonationListCache::ItemList() {
-  return CheckCache() ? cache_.Items() : com::Variant();
-}
 com::Variant DonationListCache::ListId() {
   return CheckCache() ? cache_.Id() : com::Variant();
-}
-com::Variant DonationListCache::ListClass() {
-  return CheckCache() ? cache_.ListClass() : com::Variant();
 }
 
 const com::DispatchTable& DonationListCache::Table() const {

@@ -32,34 +32,35 @@ bool RecurringProfilesInstalled() {
   return true;
 }
 
-struct WidgetEntry {
-  const char* key;
-  const char* title;
-  std::int32_t span;
-  const char* element;
-  const char* page;
+struct Widget {
+  modkit::WidgetEntry entry;
   const char* extra;  // the third Init argument of the thermometers, or null
 };
-constexpr std::array<WidgetEntry, 8> kWidgets = {{
-    {"donor-donations", "Donations", 2, "DonorDonations", "../donation/widget-donors-donations.htm", nullptr},
-    {"donor-donationhistory", "Donation History", 2, "DonorDonationHistory",
-     "../donation/widget-donors-donationhistory.htm", nullptr},
-    {"donor-expectedpayments", "Expected Payments", 2, "DonorExpectedPayments",
-     "../donation/widget-donors-expectedpayments.htm", nullptr},
-    {"campaign-dollars", "Campaigns", 2, "CampaignDollars", "../donation/widget-campaign-dollars.htm", nullptr},
-    {"campaign-analysis", "Campaign Analysis", 2, "CampaignAnalysis", "../donation/widget-campaign-analysis.htm",
+constexpr std::array<Widget, 8> kWidgets = {{
+    {{"donor-donations", "Donations", 2, "DonorDonations", "../donation/widget-donors-donations.htm"}, nullptr},
+    {{"donor-donationhistory", "Donation History", 2, "DonorDonationHistory",
+      "../donation/widget-donors-donationhistory.htm"},
      nullptr},
-    {"campaign-thermometer", "Campaign Thermometer 1", 1, "CampaignThermometer",
-     "../donation/widget-campaign-thermometer.htm", ""},
-    {"campaign-thermometer2", "Campaign Thermometer 2", 1, "CampaignThermometer2",
-     "../donation/widget-campaign-thermometer.htm", "2"},
-    {"campaign-thermometer3", "Campaign Thermometer 3", 1, "CampaignThermometer3",
-     "../donation/widget-campaign-thermometer.htm", "3"},
+    {{"donor-expectedpayments", "Expected Payments", 2, "DonorExpectedPayments",
+      "../donation/widget-donors-expectedpayments.htm"},
+     nullptr},
+    {{"campaign-dollars", "Campaigns", 2, "CampaignDollars", "../donation/widget-campaign-dollars.htm"}, nullptr},
+    {{"campaign-analysis", "Campaign Analysis", 2, "CampaignAnalysis", "../donation/widget-campaign-analysis.htm"},
+     nullptr},
+    {{"campaign-thermometer", "Campaign Thermometer 1", 1, "CampaignThermometer",
+      "../donation/widget-campaign-thermometer.htm"},
+     ""},
+    {{"campaign-thermometer2", "Campaign Thermometer 2", 1, "CampaignThermometer2",
+      "../donation/widget-campaign-thermometer.htm"},
+     "2"},
+    {{"campaign-thermometer3", "Campaign Thermometer 3", 1, "CampaignThermometer3",
+      "../donation/widget-campaign-thermometer.htm"},
+     "3"},
 }};
 
-const WidgetEntry* FindWidget(const std::string& key) {
+const Widget* FindWidget(const std::string& key) {
   for (const auto& w : kWidgets)
-    if (key == w.key) return &w;
+    if (key == w.entry.key) return &w;
   return nullptr;
 }
 
@@ -204,13 +205,8 @@ void Module::LoadSmartListTypes() {
 void Module::LoadWidgets(bool content) {
   if (!content) {
     const com::Variant widgets = com::Get(Sdk(), "Widgets");
-    for (const auto& entry : kWidgets) {
-      const com::Variant widget = com::Call(widgets, "GetNewWidget", std::string(entry.key));
-      com::Put(widget, "ColumnSpan", entry.span);
-      com::Put(widget, "Content", ScriptletObject(entry.element, entry.page));
-      com::Put(widget, "Title", std::string(entry.title));
-      com::Put(widget, "DeferredContent", true);
-      com::Put(widget, "Operation", std::string("donations/view"));
+    for (const auto& w : kWidgets) {
+      const com::Variant widget = NewWidget(widgets, w.entry, "donations/view");
       com::Call(com::Get(widgets, "Widgets"), "Add", widget, com::Get(widget, "Key"));
     }
     return;
@@ -218,11 +214,11 @@ void Module::LoadWidgets(bool content) {
   const com::Variant data = EventData();
   com::Variant location(Text(com::Get(data, "LocationKey")));
   com::Variant key(Text(com::Get(com::Get(data, "Widget"), "Key")));
-  const WidgetEntry* entry = FindWidget(key.ToString());
-  if (!entry) return;
-  const com::Variant page = WidgetPage(entry->element);
-  if (entry->extra) {
-    com::Variant extra{std::string(entry->extra)};
+  const Widget* found = FindWidget(key.ToString());
+  if (!found) return;
+  const com::Variant page = WidgetPage(found->entry.element);
+  if (found->extra) {
+    com::Variant extra{std::string(found->extra)};
     com::Call(page, "Init", com::Ref(key), com::Ref(location), com::Ref(extra));
   } else {
     com::Call(page, "Init", com::Ref(key), com::Ref(location));
@@ -231,10 +227,8 @@ void Module::LoadWidgets(bool content) {
 
 void Module::HandleWidgetOptions(bool action) {
   const com::Variant data = EventData();
-  const WidgetEntry* entry = FindWidget(Text(com::Get(com::Get(data, "Widget"), "Key")));
-  if (!entry) return;
-  com::Variant flag(action);
-  com::Call(WidgetPage(entry->element), "HandleOptions", com::Ref(flag), data);
+  const Widget* found = FindWidget(Text(com::Get(com::Get(data, "Widget"), "Key")));
+  if (found) WidgetHandlesOptions(found->entry.element, action, data);
 }
 
 void Module::LoadChooserReports() {

@@ -32,6 +32,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "testing/named_identity.h"
+#include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/program_road.h"
 #include "testing/x_desktop.h"
@@ -44,15 +45,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-void Keep(::Window window, const char* name) { SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/" + name); }
-
-std::string Query(const fs::path& db, const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
-
 // The colours the road clicks: the Donations button's disc, the pages' links and the buttons.
 constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kSave = 0x1f7a4d, kField = 0xffffff,
                         kGiftLink = 0x2d7a3f, kPledgeLink = 0x8a4b14, kDelete = 0xa02020,
                         kRecurringLink = 0x5a2d8a, kMessage = 0xa02020;
-constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
 // The program started on the default database with one donor in it, its shell on the display
 // and the Donations button on the toolbar.
@@ -568,7 +564,6 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   EXPECT_TRUE(WaitForLoads(road, "details-pledge.htm", 3, 15s)) << "a pledge's row does not open the pledge";
 }
 
-
 // The link `n` (from 1) of the page's action links at or below `fromY`.
 std::optional<Point> NthLink(::Window window, int n, int fromY) {
   std::optional<Point> at;
@@ -703,9 +698,3 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
 }
 }  // namespace
 }  // namespace donations::module::testdesktop
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

@@ -98,15 +98,14 @@ void AttributeList::Add(const com::Variant& oObject, com::Variant& sKey) {
   }
   std::int32_t n = sKey.ToInt32();
   if (n == 0) {
-    n = -1;
-    while (items_->Exists("FK=" + std::to_string(n))) --n;
+    n = FreeKeyBelow(0);
     sKey = com::Variant(n);
   }
-  items_->Add(item, "FK=" + std::to_string(n));
+  items_->Add(item, StoredKey(n));
 }
 
 com::Variant AttributeList::ItemByKey(const com::Variant& vntKey) const {
-  return items_->Item("FK=" + std::to_string(vntKey.ToInt32()));
+  return items_->Item(StoredKey(vntKey.ToInt32()));
 }
 
 void AttributeList::Remove(const com::Variant& vntIndexKey, const com::Variant& AddToDeleted) {
@@ -116,7 +115,7 @@ void AttributeList::Remove(const com::Variant& vntIndexKey, const com::Variant& 
 }
 
 void AttributeList::RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted) {
-  Remove(com::Variant("FK=" + std::to_string(vntKey.ToInt32())), AddToDeleted);
+  Remove(com::Variant(StoredKey(vntKey.ToInt32())), AddToDeleted);
 }
 
 void AttributeList::RemoveAll() {

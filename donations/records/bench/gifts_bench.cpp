@@ -25,22 +25,13 @@
 #include "datastore/JetTemplate.h"
 #include "procedures/accessors.h"
 #include "records/DonationManage.h"
+#include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(int runs, const std::function<void()>& f) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    f();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using testing_support::Median;
 
 std::string engineName = "jet";
 
@@ -152,12 +143,8 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
     engine.exec = [db](const std::string& sql) { Run(db, sql); };
     engine.read = [db](const std::string& sql) { ReadAll(db, sql); };
   } else {
-    const auto& server = testing_support::PgServer::Shared();
-    const std::string host = server.SocketDir().string() + "," + std::to_string(server.Port());
-    std::filesystem::create_directories(dir / "app" / "Data");
-    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
-      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file,
-                                 std::filesystem::copy_options::overwrite_existing);
+    const std::string host = testing_support::SharedServerAddress();
+    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
     app->appDir = (dir / "app").string();
     app->handler->documentType = 1;
     auto creator = com::MakeObject<benivo::DatastoreSQL>();

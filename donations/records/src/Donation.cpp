@@ -8,6 +8,7 @@
 #include "com/registry.h"
 #include "records/DonationFields.h"
 #include "records/DonationManage.h"
+#include "procedures/field_members.h"
 
 namespace donations {
 
@@ -174,35 +175,16 @@ std::string Donation::CardNumberForCaller() const {
 }
 
 com::HRESULT Donation::ResolveName(std::string_view name, com::DISPID& id) {
-  auto index = DonationFieldIndex(name);
-  if (!index) return com::DISP_E_UNKNOWNNAME;
-  id = kFirstFieldId + static_cast<com::DISPID>(*index);
-  return com::S_OK;
+  return benivo::ResolveField(DonationFieldIndex(name), kFirstFieldId, id);
 }
 
 com::HRESULT Donation::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                                      com::Variant* result, com::ExcepInfo* excep) {
-  const auto index = static_cast<std::size_t>(id - kFirstFieldId);
-  if (id < kFirstFieldId || index >= fields_.size()) return com::DISP_E_MEMBERNOTFOUND;
-  if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
-    if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
-    if (DonationFields()[index].readOnly) return com::DISP_E_MEMBERNOTFOUND;
-    try {
-      SetField(index, args[0]);
-    } catch (...) {
-      return com::HandleInvokeException(this, excep);
-    }
-    return com::S_OK;
-  }
-  if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
-  if (result) {
-    try {
-      *result = index == cardIndex_ ? com::Variant(CardNumberForCaller()) : fields_[index];
-    } catch (...) {
-      return com::HandleInvokeException(this, excep);
-    }
-  }
-  return com::S_OK;
+  return benivo::InvokeField(
+      this, id, kFirstFieldId, fields_.size(), flags, args, result, excep,
+      [](std::size_t i) { return DonationFields()[i].readOnly; },
+      [this](std::size_t i, const com::Variant& v) { SetField(i, v); },
+      [this](std::size_t i) { return i == cardIndex_ ? com::Variant(CardNumberForCaller()) : fields_[i]; });
 }
 
 const com::DispatchTable& Donation::Table() const {

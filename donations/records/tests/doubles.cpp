@@ -410,20 +410,9 @@ const com::DispatchTable& FaultyDocument::Table() const {
   return t;
 }
 
-com::HRESULT FaultyDocument::ResolveName(std::string_view name, com::DISPID& id) {
-  for (std::size_t i = 0; i < names_.size(); ++i)
-    if (com::EqualsNoCase(names_[i], name)) {
-      id = 1000 + static_cast<com::DISPID>(i);
-      return com::S_OK;
-    }
-  names_.emplace_back(name);
-  id = 1000 + static_cast<com::DISPID>(names_.size() - 1);
-  return com::S_OK;
-}
-
 com::HRESULT FaultyDocument::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                                            com::Variant* result, com::ExcepInfo* excep) {
-  const std::string& name = names_.at(static_cast<std::size_t>(id - 1000));
+  const std::string& name = NameOf(id);
   try {
     if (com::EqualsNoCase(name, "ForceUpdate")) {  // the host's document adds it to the provider's
       ++forceUpdates;

@@ -23,12 +23,13 @@
 #include "host/Stores.h"
 #include "records/CardProtection.h"
 #include "records/DonationManage.h"
+#include "testing/named_members.h"
 
 namespace giftdoubles {
 
 // Forwards every member to the real document (and answers the host's ForceUpdate, counting it); the Nth statement run through Execute (counting
 // from 1) fails with error 1717. 0: none fails.
-class FaultyDocument : public com::Object {
+class FaultyDocument : public testing_support::NamedMembers {
  public:
   com::ComPtr<com::IDispatch> inner;
   int failAt = 0;
@@ -37,12 +38,8 @@ class FaultyDocument : public com::Object {
   const com::DispatchTable& Table() const override;
 
  protected:
-  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
   com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                              com::ExcepInfo* excep) override;
-
- private:
-  std::vector<std::string> names_;
 };
 
 class HistoryManage : public com::Object {

@@ -9,6 +9,7 @@
 
 #include "com/late.h"
 #include "script/ScriptControl.h"
+#include "testing/page_test.h"
 #include "testing/page_scripts.h"
 
 namespace donations {
@@ -61,26 +62,13 @@ var window = { external: {
     Donations: { Payments: { GetTypeFields: function (t) { return t === 3 ? '5' : ''; } } } } } } };
 )JS";
 
-class PaymentPagesTest : public ::testing::Test {
+class PaymentPagesTest : public testing_support::PageScriptTest {
  protected:
-  com::ComPtr<script::ScriptControl> Load(const std::string& page) {
-    auto control = com::MakeObject<script::ScriptControl>();
-    control->SetLanguage("JavaScript");
-    control->AddCode(kHarness);
-    control->AddCode(ScriptsOf(page));
-    return control;
-  }
-  static std::string Js(script::ScriptControl& c, const std::string& expression) {
-    return c.Eval(expression).ToDisplayString();
-  }
+  static com::ComPtr<script::ScriptControl> Load(const std::string& page) { return Run(kHarness, ScriptsOf(page)); }
 };
 
 TEST_F(PaymentPagesTest, EveryPageCompilesAndNamesItsClipboardValues) {
-  struct Case {
-    const char* page;
-    std::vector<const char*> functions;
-    std::vector<const char*> names;
-  } cases[] = {
+  const testing_support::PageCase cases[] = {
       {"dialog-add-payment1.htm", {"init", "ok"}, {"allPayments", "nextPayment", "giftId", "sFund"}},
       {"dialog-apply-chosen-payment.htm", {"init", "ok"}, {"sFund"}},
       {"dialog-add-payment2-higher.htm", {"init", "ok"}, {"adjust", "adjustmore", "overpaymentexceedsfinal"}},
@@ -95,16 +83,7 @@ TEST_F(PaymentPagesTest, EveryPageCompilesAndNamesItsClipboardValues) {
       {"dialog-payment-custompayment.htm", {"init", "ok"}, {}},
       {"dialog-payment-online-confirmation.htm", {"init"}, {}},
   };
-  std::size_t pages = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kPages)) pages += entry.path().extension() == ".htm";
-  EXPECT_EQ(pages, std::size(cases));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.page);
-    auto control = Load(c.page);
-    for (const char* f : c.functions) EXPECT_EQ(Js(*control, std::string("typeof ") + f), "function") << f;
-    const std::string code = ScriptsOf(c.page);
-    for (const char* name : c.names) EXPECT_NE(code.find(std::string("\"") + name + "\""), std::string::npos) << name;
-  }
+  ExpectEveryPage(kPages, cases, '"', Load, ScriptsOf);
 }
 
 TEST_F(PaymentPagesTest, TheCoveredPaymentsShareExactlyTheMoneyReceived) {

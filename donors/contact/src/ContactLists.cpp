@@ -12,8 +12,6 @@ using com::Variant;
 
 namespace {
 
-std::string StoredKey(std::int32_t k) { return "FK=" + std::to_string(k); }
-
 // Whether a flag argument says true: omitted gives the default, Null counts as false.
 bool Flag(const Variant& v, bool omitted) {
   if (v.IsMissing() || v.IsEmpty()) return omitted;
@@ -28,8 +26,7 @@ void ContactList::Add(const Variant& oObject, Variant& sKey) {
   if (sKey.IsMissing()) {
     items_->Add(item);
   } else if (sKey.ToInt32() == 0) {
-    std::int32_t k = lowestTemporary_ - 1;
-    while (items_->Exists(StoredKey(k))) --k;
+    const std::int32_t k = FreeKeyBelow(lowestTemporary_);
     items_->Add(item, StoredKey(k));
     lowestTemporary_ = k;
     sKey = Variant(k);

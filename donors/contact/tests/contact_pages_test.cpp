@@ -10,6 +10,7 @@
 
 #include "com/late.h"
 #include "script/ScriptControl.h"
+#include "testing/page_test.h"
 
 namespace donors::contact {
 namespace {
@@ -68,26 +69,13 @@ var window = { external: {
     ViravOdirerEziviz: { GetVaredIdadidEvent: function (id) { return id === 4 ? { Name: 'Walk' } : null; } } } } } };
 )JS";
 
-class PagesTest : public ::testing::Test {
+class PagesTest : public testing_support::PageScriptTest {
  protected:
-  com::ComPtr<script::ScriptControl> Load(const std::string& page) {
-    auto control = com::MakeObject<script::ScriptControl>();
-    control->SetLanguage("JavaScript");
-    control->AddCode(kHarness);
-    control->AddCode(ScriptsOf(page));
-    return control;
-  }
-  static std::string Js(script::ScriptControl& c, const std::string& expression) {
-    return c.Eval(expression).ToDisplayString();
-  }
+  static com::ComPtr<script::ScriptControl> Load(const std::string& page) { return Run(kHarness, ScriptsOf(page)); }
 };
 
 TEST_F(PagesTest, EveryPageCompilesAndNamesItsClipboardValues) {
-  struct Case {
-    const char* page;
-    std::vector<const char*> functions;
-    std::vector<const char*> names;
-  } cases[] = {
+  const testing_support::PageCase cases[] = {
       {"dialog-update-mailing-addresses-error.htm", {"init"}, {"errorMessage"}},
       {"dialog-update-mailing-addresses.htm", {"SetProgress"}, {}},
       {"dialog-getdonor1.htm", {"init", "search", "ok"}, {"allow-new", "show-all", "donor-id", "donor-name", "donor-entitytype"}},
@@ -104,16 +92,7 @@ TEST_F(PagesTest, EveryPageCompilesAndNamesItsClipboardValues) {
       {"dialog-frontstream-view-team.htm", {"init"}, {"frontstreamteamid"}},
       {"dialog-frontstream-view-event.htm", {"init"}, {"frontstreameventid"}},
   };
-  std::size_t pages = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kPages)) pages += entry.path().extension() == ".htm";
-  EXPECT_EQ(pages, std::size(cases));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.page);
-    auto control = Load(c.page);
-    for (const char* f : c.functions) EXPECT_EQ(Js(*control, std::string("typeof ") + f), "function") << f;
-    const std::string code = ScriptsOf(c.page);
-    for (const char* name : c.names) EXPECT_NE(code.find(std::string("'") + name + "'"), std::string::npos) << name;
-  }
+  ExpectEveryPage(kPages, cases, '\'', Load, ScriptsOf);
 }
 
 TEST_F(PagesTest, TheHouseholdMemberPageAnswersTheRoleAndTheCopies) {

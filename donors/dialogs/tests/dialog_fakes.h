@@ -1,7 +1,5 @@
-// Fakes for the donor dialogs' tests, on the host double: the host's one dialog with its
-// clipboard (names without regard to case, as the program's store compares them), which
-// records every store in order and whether it was by reference; restore points and child
-// pages; a module context whose LoadDialog records the page, title and size and plays the
+// Fakes for the donor dialogs' tests, on the host double: the host's one dialog
+// (host/FakeDialog.h); a module context whose LoadDialog records the page, title and size and plays the
 // page the test scripts before closing the window as the host does; a shell that records
 // navigation; and an actions module whose actions keep what is set on them.
 #pragma once
@@ -16,123 +14,17 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "host/Application.h"
+#include "host/FakeDialog.h"
 #include "procedures/accessors.h"
 
 namespace donors::testing {
 
 using com::Variant;
 
-struct Stored {
-  std::string name;
-  Variant value;
-  bool byRef;
-};
-
-class FakeClipBoard : public com::Object {
- public:
-  std::map<std::string, Variant, com::NoCaseLess> values;
-  std::vector<Stored> log;
-  Variant Value(const std::string& name) const {
-    auto it = values.find(name);
-    return it == values.end() ? Variant() : it->second;
-  }
-  void SetValue(const std::string& name, const Variant& value) {
-    values[name] = value.Deref();
-    log.push_back({name, value.Deref(), false});
-  }
-  void SetValueRef(const std::string& name, const Variant& value) {
-    values[name] = value.Deref();
-    log.push_back({name, value.Deref(), true});
-  }
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<FakeClipBoard>("QuorvaneSession")
-        .Get("Value", &FakeClipBoard::Value)
-        .Put("Value", &FakeClipBoard::SetValue)
-        .PutRef("Value", &FakeClipBoard::SetValueRef)
-        .Done();
-    return t;
-  }
-};
-
-class FakeTask : public com::Object {
- public:
-  explicit FakeTask(std::string u) : url(std::move(u)) {}
-  std::string url;
-  std::string Url() const { return url; }
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<FakeTask>("QuorvaneTask").Get("Url", &FakeTask::Url).Done();
-    return t;
-  }
-};
-
-class FakeDialog : public hostdouble::Dialog {
- public:
-  com::ComPtr<FakeClipBoard> clipboard = com::MakeObject<FakeClipBoard>();
-  Variant returnValue;
-  com::ComPtr<com::IDispatch> handler;
-  std::string page;
-  std::vector<std::string> wentTo;
-  int clears = 0, closes = 0;
-  std::map<std::string, std::pair<std::string, com::ComPtr<com::IDispatch>>> restorePoints;
-
-  com::ComPtr<FakeClipBoard> ClipBoard() const { return clipboard; }
-  Variant ReturnValue() const { return returnValue; }
-  void SetReturnValue(const Variant& v) { returnValue = v.Deref(); }
-  com::ComPtr<com::IDispatch> Handler() const { return handler; }
-  void SetHandler(com::IDispatch* h) { handler = com::ComPtr<com::IDispatch>(h); }
-  void ClearClipboard() {
-    ++clears;
-    clipboard->values.clear();
-  }
-  std::string SetRestorePoint(const std::string& name) {
-    restorePoints[name] = {page, handler};
-    return page;
-  }
-  void Restore(const std::string& name) {
-    auto it = restorePoints.find(name);
-    if (it == restorePoints.end()) com::Raise(5, "Quorvane.Dialog", "No such restore point");
-    page = it->second.first;
-    handler = it->second.second;
-    restorePoints.erase(it);
-  }
-  com::ComPtr<FakeTask> GetRestoreTask(const std::string& name) const {
-    return com::MakeObject<FakeTask>(restorePoints.at(name).first);
-  }
-  void GoNext(const std::string& url) {
-    wentTo.push_back(url);
-    page = url;
-  }
-  // As the host closes the window: its handler may keep it open by answering Handled True.
-  bool Close(const Variant&) {
-    ++closes;
-    if (!handler) {
-      isOpen = false;
-      return true;
-    }
-    Variant url(page), handled(true);
-    com::ComPtr<com::IDispatch> h = handler;
-    com::Call(h, "OnDialogClose", com::Ref(url), com::Ref(handled));
-    if (!handled.ToBool()) isOpen = false;
-    return !handled.ToBool();
-  }
-  const com::DispatchTable& Table() const override {
-    using D = FakeDialog;
-    static const auto t = com::DispatchTable::Build<D>("QuorvaneDialog")
-        .Inherit(hostdouble::Dialog::Table())
-        .Get("ClipBoard", &D::ClipBoard)
-        .Property("ReturnValue", &D::ReturnValue, &D::SetReturnValue)
-        .Get("Handler", &D::Handler)
-        .PutRef("Handler", &D::SetHandler)
-        .Method("ClearClipboard", &D::ClearClipboard)
-        .Method("SetRestorePoint", &D::SetRestorePoint)
-        .Method("Restore", &D::Restore)
-        .Method("GetRestoreTask", &D::GetRestoreTask)
-        .Method("GoNext", &D::GoNext)
-        .Method("Close", &D::Close)
-        .Done();
-    return t;
-  }
-};
+using Stored = hostdouble::ClipStore;
+using FakeClipBoard = hostdouble::FakeClipBoard;
+using FakeTask = hostdouble::FakeTask;
+using FakeDialog = hostdouble::FakeDialog;
 
 // One LoadDialog call: its page, title and size (Empty when not given), and the clipboard the
 // page found.
@@ -308,6 +200,7 @@ struct FakeHost {
   com::ComPtr<FakeActions> actions = com::MakeObject<FakeActions>();
 
   FakeHost() {
+    dialog->clipboard->logStores = true;  // the controllers' stores are checked in order
     shell->dialog = dialog;
     app->shell = shell;
     context->dialog = dialog;

@@ -36,8 +36,6 @@ com::Variant DonorListCache::Create(const com::Variant& listId) {
   return cache_.Recordset();
 }
 
-void DonorListCache::Reset(const com::Variant&) { cache_.Reset(); }
-
 bool DonorListCache::CheckCache() {
   try {
     const com::Variant id = cache_.Id();
@@ -76,26 +74,14 @@ void DonorListCache::DeleteDonor(const com::Variant&) {
 }
 
 // The list verbs open the smart list's own pages for the cached list.
-void DonorListCache::Browse() {
-  if (CheckCache()) com::Call(Shell(), "Navigate", "quorvane://sievra/list-browse?id=" + Text(ListId()));
-}
-void DonorListCache::Edit() {
-  if (CheckCache()) com::Call(Shell(), "Navigate", "quorvane://sievra/list-edit?id=" + Text(ListId()));
-}
-void DonorListCache::Report() {
-  if (CheckCache()) com::Call(Shell(), "Navigate", "quorvane://sievra/list-report?id=" + Text(ListId()));
+void DonorListCache::OpenList(std::string_view verb) {
+  com::Call(Shell(), "Navigate", "quorvane://sievra/list-" + std::string(verb) + "?id=" + Text(ListId()));
 }
 
-com::Variant DonorListCache::Name() {
-  if (!CheckCache()) return com::Variant(std::string());
-  return com::Variant(Text(com::Get(cache_.ListClass(), "Name")));
-}
-com::Variant DonorListCache::ItemList() { return CheckCache() ? cache_.Items() : com::Variant(); }
 com::Variant DonorListCache::ListType() { return CheckCache() ? com::Get(cache_.ListClass(), "ContentType") : com::Variant(); }
 com::Variant DonorListCache::ListId() {
   return CheckCache() ? com::Variant(cache_.Id().ToInt32()) : com::Variant();
 }
-com::Variant DonorListCache::ListClass() { return CheckCache() ? cache_.ListClass() : com::Variant(); }
 
 const com::DispatchTable& DonorListCache::Table() const {
   static const auto table = com::DispatchTable::Build<DonorListCache>("_DonorListCache")

@@ -28,19 +28,15 @@ std::int32_t QueryId(com::IDispatch* queryString) {
   return std::stoi(id);
 }
 
-struct WidgetEntry {
-  const char* key;
-  const char* title;
-  std::int32_t span;
-  const char* element;
-  const char* page;
+struct Widget {
+  modkit::WidgetEntry entry;
   bool needsEditRight;
 };
-constexpr std::array<WidgetEntry, 4> kWidgets = {{
-    {"donor-stats", "Donor Statistics", 1, "DonorStats", "../donor/widget-donors-info.htm", false},
-    {"donor-recent", "Recent Donors", 1, "DonorRecent", "../donor/widget-donors-recent.htm", false},
-    {"smartentry-pages", "SmartEntry Pages", 1, "SmartEntryPages", "../donor/widget-smartentry-pages.htm", true},
-    {"social-feeds", "Social News Feed", 2, "SocialFeeds", "../donor/widget-social-feeds.htm", false},
+constexpr std::array<Widget, 4> kWidgets = {{
+    {{"donor-stats", "Donor Statistics", 1, "DonorStats", "../donor/widget-donors-info.htm"}, false},
+    {{"donor-recent", "Recent Donors", 1, "DonorRecent", "../donor/widget-donors-recent.htm"}, false},
+    {{"smartentry-pages", "SmartEntry Pages", 1, "SmartEntryPages", "../donor/widget-smartentry-pages.htm"}, true},
+    {{"social-feeds", "Social News Feed", 2, "SocialFeeds", "../donor/widget-social-feeds.htm"}, false},
 }};
 
 bool MayEditDonorsOrDonations() {
@@ -49,11 +45,11 @@ bool MayEditDonorsOrDonations() {
   return donors || donations;
 }
 
-const WidgetEntry* FindWidget(const std::string& key, std::initializer_list<const char*> order) {
+const Widget* FindWidget(const std::string& key, std::initializer_list<const char*> order) {
   for (const char* k : order)
     if (key == k)
       for (const auto& w : kWidgets)
-        if (key == w.key) return w.needsEditRight && !MayEditDonorsOrDonations() ? nullptr : &w;
+        if (key == w.entry.key) return w.needsEditRight && !MayEditDonorsOrDonations() ? nullptr : &w;
   return nullptr;
 }
 
@@ -195,32 +191,26 @@ void Module::RegisterClassExtensions() {
 void Module::HandleWidgetsEvent(bool isContentEvent) {
   const com::Variant widgets = com::Get(Sdk(), "Widgets");
   if (!isContentEvent) {
-    for (const auto& entry : kWidgets) {
-      if (entry.needsEditRight && !MayEditDonorsOrDonations()) continue;
-      const com::Variant widget = com::Call(widgets, "GetNewWidget", std::string(entry.key));
-      com::Put(widget, "ColumnSpan", entry.span);
-      com::Put(widget, "Content", ScriptletObject(entry.element, entry.page));
-      com::Put(widget, "Title", std::string(entry.title));
-      com::Put(widget, "DeferredContent", true);
-      com::Call(com::Get(widgets, "Widgets"), "Add", widget, std::string(entry.key));
+    for (const auto& w : kWidgets) {
+      if (w.needsEditRight && !MayEditDonorsOrDonations()) continue;
+      const com::Variant widget = NewWidget(widgets, w.entry);
+      com::Call(com::Get(widgets, "Widgets"), "Add", widget, std::string(w.entry.key));
     }
     return;
   }
   const com::Variant data = EventData();
   com::Variant location(Text(com::Get(data, "LocationKey")));
   com::Variant key(Text(com::Get(com::Get(data, "Widget"), "Key")));
-  const WidgetEntry* entry = FindWidget(key.ToString(), {"donor-stats", "social-feeds", "donor-recent", "smartentry-pages"});
-  if (!entry) return;
-  com::Call(WidgetPage(entry->element), "Init", com::Ref(key), com::Ref(location));
+  const Widget* found = FindWidget(key.ToString(), {"donor-stats", "social-feeds", "donor-recent", "smartentry-pages"});
+  if (!found) return;
+  com::Call(WidgetPage(found->entry.element), "Init", com::Ref(key), com::Ref(location));
 }
 
 void Module::HandleWidgetOptionsEvent(bool isActionEvent) {
   const com::Variant data = EventData();
   const std::string key = Text(com::Get(com::Get(data, "Widget"), "Key"));
-  const WidgetEntry* entry = FindWidget(key, {"donor-stats", "donor-recent", "social-feeds", "smartentry-pages"});
-  if (!entry) return;
-  com::Variant flag(isActionEvent);
-  com::Call(WidgetPage(entry->element), "HandleOptions", com::Ref(flag), data);
+  const Widget* found = FindWidget(key, {"donor-stats", "donor-recent", "social-feeds", "smartentry-pages"});
+  if (found) WidgetHandlesOptions(found->entry.element, isActionEvent, data);
 }
 
 void Module::AddChooserReports() {

@@ -19,6 +19,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "testing/named_identity.h"
+#include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/program_road.h"
 #include "testing/x_desktop.h"
@@ -32,17 +33,11 @@ using namespace std::chrono_literals;
 
 using namespace testing_support::desktop;
 
-void Keep(::Window window, const char* name) { SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/" + name); }
-
-std::string Query(const fs::path& db, const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
-
 // The colours of the module's pages that the road clicks or reads: buttons, links, fields, the
 // buttons that add contact items, the pages' and the dialogs' message lines.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kDonorLink = 0x6b2d8f, kField = 0xffffff,
                         kSave = 0x1f7a4d, kDelete = 0xa02020, kAddItem = 0x8a5a14, kPageMessage = 0xa02020,
                         kDialogMessage = 0xa12020;
-
-constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
 struct ContactDialog {
   ::Window window = 0;
@@ -343,9 +338,3 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
 
 }  // namespace
 }  // namespace donors::module::testdesktop
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

@@ -13,6 +13,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "testing/program_road.h"
+#include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
 
@@ -23,12 +24,9 @@ using quorvane::testing::HostProcess;
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-void Keep(::Window window, const char* name) { SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/" + name); }
-
 // The colours of the pages that the road clicks: the Donors button's disc, links, fields, the
 // green buttons (Restore, Find, Merge, Add).
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kField = 0xffffff, kGo = 0x1f7a4d;
-constexpr int kBelowBars = 70;
 
 class DonorPagesDesktop : public ProgramRoad {
  protected:
@@ -137,9 +135,3 @@ TEST_F(DonorPagesDesktop, AUserRestoresADonorMergesTwoDuplicatesAndAddsAGroupAnd
 
 }  // namespace
 }  // namespace donors::module::testdesktop
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

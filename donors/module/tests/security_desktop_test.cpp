@@ -13,6 +13,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "testing/program_road.h"
+#include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
 
@@ -22,8 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-void Keep(::Window window, const char* name) { SaveShot(window, std::string(BENIVO_ARTEFACTS) + "/" + name); }
-
 // The Donors button's disc (the modules' buttons are on the toolbar), the face of the other
 // enabled buttons' discs in the default theme, links, fields and the green buttons.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kButtonFace = 0xE6ECF7, kAction = 0x2a4d9b, kField = 0xffffff,
@@ -31,7 +30,6 @@ constexpr std::uint32_t kDonorsButton = 0xD9A441, kButtonFace = 0xE6ECF7, kActio
 constexpr int kToolbarTop = 25, kToolbarBottom = 60;
 // The chosen radio button of the security settings.
 constexpr std::uint32_t kChosen = 0x3584E4;
-constexpr int kBelowBars = 70;
 
 class SecurityDesktop : public ProgramRoad {
  protected:
@@ -152,9 +150,3 @@ TEST_F(SecurityDesktop, ADatabaseSetToAskForPasswordsSignsInThroughThePage) {
 
 }  // namespace
 }  // namespace donors::module::testdesktop
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

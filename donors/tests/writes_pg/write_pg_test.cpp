@@ -19,11 +19,8 @@ class WritePgTest : public WriteFixture {
  protected:
   void SetUp() override {
     WriteFixture::SetUp();
-    const auto& server = testing_support::PgServer::Shared();
-    host = server.SocketDir().string() + "," + std::to_string(server.Port());
-    std::filesystem::create_directories(dir / "app" / "Data");
-    for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
-      std::filesystem::copy_file(std::filesystem::path(BV_DATASTORE_DATA) / file, dir / "app" / "Data" / file);
+    host = testing_support::SharedServerAddress();
+    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     app->appDir = (dir / "app").string();
     handler->documentType = 1;

@@ -17,6 +17,16 @@
 
 namespace modkit {
 
+// A widget a module offers the start page: its key, title and columns, the start page's element
+// that hosts it and the page that element shows.
+struct WidgetEntry {
+  const char* key;
+  const char* title;
+  std::int32_t span;
+  const char* element;
+  const char* page;
+};
+
 class UserModule : public quorvane::UserModuleObject {
  public:
   // "_Module", whose one member is AddReport; a module with members of its own builds its table
@@ -89,6 +99,11 @@ class UserModule : public quorvane::UserModuleObject {
                              std::string_view panel, std::string_view navbar);
   // The element of the start page that shows a widget, as the page it hosts.
   static com::Variant WidgetPage(const std::string& element);
+  // A new widget of the SDK's `widgets` for `entry`, its content the entry's page (deferred),
+  // guarded by `operation` when one is named; the caller adds it to the widgets.
+  static com::Variant NewWidget(const com::Variant& widgets, const WidgetEntry& entry, std::string_view operation = {});
+  // The page of the widget shown in `element` handles its options (`action`: the user applied them).
+  static void WidgetHandlesOptions(const std::string& element, bool action, const com::Variant& data);
   // The report categories (`categories` true) or their reports from the module's file `file`.
   void LoadReportsFromXml(const std::string& file, bool categories) const;
 

@@ -9,20 +9,6 @@
 namespace fake {
 namespace {
 
-constexpr com::DISPID kFirstDynamic = 5000;
-
-com::HRESULT DynamicId(std::vector<std::string>& names, std::string_view name, com::DISPID& id) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (com::EqualsNoCase(names[i], name)) {
-      id = kFirstDynamic + static_cast<com::DISPID>(i);
-      return com::S_OK;
-    }
-  }
-  names.emplace_back(name);
-  id = kFirstDynamic + static_cast<com::DISPID>(names.size() - 1);
-  return com::S_OK;
-}
-
 std::string ArgsText(std::span<com::Variant> args) {
   std::string text;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -61,11 +47,9 @@ const com::DispatchTable& QueryString::Table() const {
   return table;
 }
 
-com::HRESULT Bag::ResolveName(std::string_view name, com::DISPID& id) { return DynamicId(names_, name, id); }
-
 com::HRESULT Bag::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                                 com::ExcepInfo*) {
-  const std::string& name = names_.at(static_cast<std::size_t>(id - kFirstDynamic));
+  const std::string& name = NameOf(id);
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
     values[name] = args.back();
     return com::S_OK;
@@ -76,11 +60,9 @@ com::HRESULT Bag::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::
   return com::S_OK;
 }
 
-com::HRESULT Recorder::ResolveName(std::string_view name, com::DISPID& id) { return DynamicId(names_, name, id); }
-
 com::HRESULT Recorder::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                                      com::Variant* result, com::ExcepInfo* excep) {
-  const std::string& name = names_.at(static_cast<std::size_t>(id - kFirstDynamic));
+  const std::string& name = NameOf(id);
   const bool put = (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) != 0;
   calls.push_back((put ? "put " : "") + name + "(" + ArgsText(args) + ")");
   auto it = answer.find(name);
@@ -271,11 +253,9 @@ com::ComPtr<com::IEnumVARIANT> Modules::NewEnum() const {
   return com::MakeSnapshotEnum(items);
 }
 
-com::HRESULT Modules::ResolveName(std::string_view name, com::DISPID& id) { return DynamicId(dynamicNames_, name, id); }
-
 com::HRESULT Modules::InvokeDynamic(com::DISPID id, com::WORD, std::span<com::Variant>, com::Variant* result,
                                     com::ExcepInfo*) {
-  Entry* e = Find(dynamicNames_.at(static_cast<std::size_t>(id - kFirstDynamic)));
+  Entry* e = Find(NameOf(id));
   if (!e) return com::DISP_E_MEMBERNOTFOUND;
   com::ComPtr<com::IDispatch> services;
   e->module->Services(services);

@@ -16,8 +16,12 @@
 #include "com/object.h"
 #include "com/strings.h"
 #include "quorvane/interfaces.h"
+#include "testing/named_members.h"
 
 namespace fake {
+
+// The first id the fakes give a name of their own.
+inline constexpr com::DISPID kFirstDynamic = 5000;
 
 class Value : public com::Object {
  public:
@@ -36,16 +40,14 @@ class QueryString : public com::Object {
 };
 
 // Any object whose properties are kept by name (buttons, widgets, task items, …).
-class Bag : public com::Object {
+class Bag : public testing_support::NamedMembers {
  public:
+  Bag() : NamedMembers(kFirstDynamic) {}
   std::map<std::string, com::Variant, com::NoCaseLess> values;
   com::Variant& operator[](const std::string& name) { return values[name]; }
  protected:
-  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
   com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                              com::ExcepInfo* excep) override;
- private:
-  std::vector<std::string> names_;
 };
 
 class Shell;
@@ -102,16 +104,14 @@ class Page : public com::Object {
 
 // One method-recording object: every call is written as "Name(arg, arg…)" into `calls`, and
 // answers are given by `answer` (name → result).
-class Recorder : public com::Object {
+class Recorder : public testing_support::NamedMembers {
  public:
+  Recorder() : NamedMembers(kFirstDynamic) {}
   std::vector<std::string> calls;
   std::map<std::string, std::function<com::Variant(std::span<com::Variant>)>, com::NoCaseLess> answer;
  protected:
-  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
   com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                              com::ExcepInfo* excep) override;
- private:
-  std::vector<std::string> names_;
 };
 
 class Context : public com::Object {
@@ -137,8 +137,9 @@ class Context : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
-class Modules : public com::Object {
+class Modules : public testing_support::NamedMembers {
  public:
+  Modules() : NamedMembers(kFirstDynamic) {}
   struct Entry {
     std::string name;
     com::ComPtr<com::IUnknown> object;
@@ -166,12 +167,10 @@ class Modules : public com::Object {
   const com::DispatchTable& Table() const override;
 
  protected:
-  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
   com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                              com::ExcepInfo* excep) override;
  private:
   void Reindex();
-  std::vector<std::string> dynamicNames_;
   std::map<std::string, std::size_t, com::NoCaseLess> index_;  // name → position, as the host keeps it
 };
 

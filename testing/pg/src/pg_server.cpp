@@ -276,4 +276,15 @@ std::string PgClient::Value(std::string_view sql) {
   return rows[0][0];
 }
 
+std::string SharedServerAddress() {
+  const auto& server = PgServer::Shared();
+  return server.SocketDir().string() + "," + std::to_string(server.Port());
+}
+
+void CopySqlSchema(const fs::path& dataFolder, const fs::path& app) {
+  fs::create_directories(app / "Data");
+  for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})
+    fs::copy_file(dataFolder / file, app / "Data" / file, fs::copy_options::overwrite_existing);
+}
+
 }  // namespace testing_support

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "com/object.h"
 #include "com/variant.h"
 
 namespace benivo::modModule {
@@ -45,6 +47,34 @@ class SessionListCache {
   void SetEntry(const char* suffix, const com::Variant& value) const;
   std::string prefix_;
   State state_ = State::NotBuilt;
+};
+
+// The members every list cache object shares over its session list: Reset, the list verbs
+// (Browse, Edit, Report: the cached list's own pages) and the cached list's Name, ItemList and
+// ListClass, each of which answers only when CheckCache finds a valid list (it tells the user
+// when not; Name then answers "", the others Empty).
+class ListCacheObject : public com::Object {
+ public:
+  using State = SessionListCache::State;
+
+  void Reset(const com::Variant& restore);
+  void Browse();
+  void Edit();
+  void Report();
+  com::Variant Name();
+  com::Variant ItemList();
+  com::Variant ListClass();
+
+  State BuildState() const { return cache_.BuildState(); }
+
+ protected:
+  explicit ListCacheObject(std::string prefix) : cache_(std::move(prefix)) {}
+  // False (after telling the user) when nothing valid is cached: the member then stops.
+  virtual bool CheckCache() = 0;
+  // Opens the cached list's page for `verb`: "browse", "edit" or "report".
+  virtual void OpenList(std::string_view verb) = 0;
+
+  SessionListCache cache_;
 };
 
 }  // namespace benivo::modModule

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "com/dispatch.h"
-#include "com/object.h"
 #include "com/variant.h"
 #include "procedures/list_cache.h"
 
@@ -22,9 +21,9 @@ inline constexpr const char* kDonationListClassKey = "QXDSVC-donation-list-class
 inline constexpr const char* kDonationListItemListKey = "QXDSVC-donation-list-itemlist";
 inline constexpr const char* kDonationListRecordsetKey = "QXDSVC-donation-list-recordset";
 
-class DonationListCache : public com::Object {
+class DonationListCache : public benivo::modModule::ListCacheObject {
  public:
-  using State = benivo::modModule::SessionListCache::State;
+  DonationListCache() : ListCacheObject(kDonationListPrefix) {}
 
   void OnInitialize(const com::Variant&) {}
   // A stored list's id, or "donor-" and a donor id; answers the record set.
@@ -33,25 +32,17 @@ class DonationListCache : public com::Object {
   void BrowseIndividual(const com::Variant& position, const com::Variant& giftId, const com::Variant& paymentId);
   void EditIndividual(const com::Variant& position);
   void DeleteIndividual(const com::Variant& position);
-  void Reset(const com::Variant& restore);
-  void Browse();
-  void Edit();
-  void Report();
-  com::Variant Name();
-  com::Variant ItemList();
   com::Variant ListId();
-  com::Variant ListClass();
 
-  State BuildState() const { return cache_.BuildState(); }
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DonationListCache"; }
 
  private:
-  // False (after telling the user) when nothing valid is cached: the member then stops.
-  bool CheckCache();
+  bool CheckCache() override;
+  // The donation lists' own Browse, Edit or Report for the cached list.
+  void OpenList(std::string_view verb) override;
   // The list's item list, or that of the stored list of all donations (after telling the user).
   com::Variant ItemsOrAllDonations(com::Variant& list);
-  benivo::modModule::SessionListCache cache_{kDonationListPrefix};
 };
 
 }  // namespace donations

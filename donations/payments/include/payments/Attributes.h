@@ -10,6 +10,7 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "procedures/ListItems.h"
+#include "procedures/record_items.h"
 
 namespace donations {
 
@@ -108,26 +109,19 @@ class Honorarium : public com::Object {
 
 // PaymentTypes and Honorariums: items under "FK=<key>" (key 0: the first free negative key,
 // written back) and the removed items, every one of which reaches DeletedItems unless asked not.
-class AttributeList : public com::Object {
+class AttributeList : public benivo::RecordItems {
  public:
   void Add(const com::Variant& oObject, com::Variant& sKey);
   com::Variant Item(const com::Variant& vntIndex) const { return items_->Lookup(vntIndex); }
   com::Variant ItemByKey(const com::Variant& vntKey) const;
-  std::int32_t Count() const { return static_cast<std::int32_t>(items_->Count()); }
   void Remove(const com::Variant& vntIndexKey, const com::Variant& AddToDeleted);
   void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
   void RemoveAll();
-  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
-  com::ComPtr<com::Collection> DeletedItems() const { return deleted_; }
   std::span<const com::Variant> items() const { return items_->Items(); }
   static const com::DispatchTable& Members();
 
  protected:
   AttributeList() = default;
-
- private:
-  com::ComPtr<com::Collection> items_ = com::MakeObject<com::Collection>();
-  com::ComPtr<com::Collection> deleted_ = com::MakeObject<com::Collection>();
 };
 
 class PaymentTypes : public AttributeList {

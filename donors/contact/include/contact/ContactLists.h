@@ -16,10 +16,11 @@
 #include "com/collection.h"
 #include "com/dispatch.h"
 #include "com/object.h"
+#include "procedures/record_items.h"
 
 namespace donors::contact {
 
-class ContactList : public com::Object {
+class ContactList : public benivo::RecordItems {
  public:
   // How the three classes differ: whether Remove takes AddToDeleted and whether ItemByKey
   // raises for a key that is not there.
@@ -34,12 +35,9 @@ class ContactList : public com::Object {
   com::Variant Item(const com::Variant& vntIndex) const;
   com::Variant ItemByKey(const com::Variant& vntKey) const;
   com::Variant SortedItems() const;
-  std::int32_t Count() const { return static_cast<std::int32_t>(items_->Count()); }
   void Remove(const com::Variant& vntIndexKey, const com::Variant& AddToDeleted);
   void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
   void RemoveAll();
-  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
-  com::ComPtr<com::Collection> DeletedItems() const { return deleted_; }
   void Sort(const com::Variant& SortColumn);
 
   // C++ side: the items and the deleted items.
@@ -55,8 +53,6 @@ class ContactList : public com::Object {
   void QuickSort(std::vector<com::Variant>& keys, std::int32_t lo, std::int32_t hi);
 
   Kind kind_;
-  com::ComPtr<com::Collection> items_ = com::MakeObject<com::Collection>();
-  com::ComPtr<com::Collection> deleted_ = com::MakeObject<com::Collection>();
   std::vector<com::Variant> sorted_;  // slot 0 empty once anything was added
   bool bounded_ = false;              // the array has bounds (after the first Add)
   std::int32_t lowestTemporary_ = 0;  // the lowest temporary key handed out so far

@@ -7,37 +7,31 @@
 #include <cstdint>
 
 #include "com/dispatch.h"
-#include "com/object.h"
 #include "com/variant.h"
 #include "procedures/list_cache.h"
 
 namespace donors::module {
 
-class DonorListCache : public com::Object {
+class DonorListCache : public benivo::modModule::ListCacheObject {
  public:
+  // The session keys "QXDSVC-donor-list-id", "-class", "-itemlist" and "-recordset".
+  DonorListCache() : ListCacheObject("QXDSVC-donor-list") {}
+
   com::Variant Create(const com::Variant& listId);
   void BrowseDonor(const com::Variant& position);
   void EditDonor(const com::Variant& position);
   void DeleteDonor(const com::Variant& position);
-  void Reset(const com::Variant& restore);
-  void Browse();
-  void Edit();
-  void Report();
-  com::Variant Name();
-  com::Variant ItemList();
   com::Variant ListType();
   com::Variant ListId();
-  com::Variant ListClass();
 
-  benivo::modModule::SessionListCache::State BuildState() const { return cache_.BuildState(); }
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DonorsModule.DonorListCache"; }
 
  private:
-  bool CheckCache();  // false (after telling the user) when nothing valid is cached
+  bool CheckCache() override;  // false (after telling the user) when nothing valid is cached
+  // The smart list's own page "list-<verb>" for the cached list.
+  void OpenList(std::string_view verb) override;
   bool IsDonorList();
-  // The session keys "QXDSVC-donor-list-id", "-class", "-itemlist" and "-recordset".
-  benivo::modModule::SessionListCache cache_{"QXDSVC-donor-list"};
 };
 
 }  // namespace donors::module

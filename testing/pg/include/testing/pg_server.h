@@ -44,6 +44,12 @@ class PgServer {
   pid_t postmaster_ = -1;
 };
 
+// The shared server's address as the document provider takes it: "<socket folder>,<port>".
+std::string SharedServerAddress();
+// Gives the program folder `app` (its Data folder) the data store's schema files from
+// `dataFolder`, from which the provider creates a SQL Server database.
+void CopySqlSchema(const std::filesystem::path& dataFolder, const std::filesystem::path& app);
+
 // One libpq connection to a database of the test server.
 class PgClient {
  public:
