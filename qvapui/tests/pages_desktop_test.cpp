@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "preview_window.h"
 #include "com/late.h"
 #include "com/registry.h"
 #include "fixture.h"
@@ -273,17 +274,7 @@ GtkWidget* Named(GtkWidget* w, const char* name) {
   return found;
 }
 
-GtkWidget* PreviewWindow() {
-  GList* all = gtk_window_list_toplevels();
-  GtkWidget* found = nullptr;
-  for (GList* l = all; l; l = l->next) {
-    const char* title = gtk_window_get_title(GTK_WINDOW(l->data));
-    if (title && std::string(title) == "Print Preview" && gtk_widget_get_visible(GTK_WIDGET(l->data)))
-      found = GTK_WIDGET(l->data);
-  }
-  g_list_free(all);
-  return found;
-}
+using gtk::testing::PreviewWindow;
 
 // While the preview is up: every step of `steps` run in the template, its answer kept, the
 // window kept as `picture`, then Close pressed.

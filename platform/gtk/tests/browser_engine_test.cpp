@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "preview_window.h"
 #include "com/error.h"
 #include "com/hresult.h"
 #include "com/late.h"
@@ -904,18 +905,7 @@ TEST_F(BrowserEngineTest, TheDocumentGivesItsBodyWindowAndTitleToTheHost) {
   }, 3000));
 }
 
-// The preview window as it is up, or null.
-GtkWidget* PreviewWindow() {
-  GList* all = gtk_window_list_toplevels();
-  GtkWidget* found = nullptr;
-  for (GList* l = all; l; l = l->next) {
-    const char* title = gtk_window_get_title(GTK_WINDOW(l->data));
-    if (title && std::string(title) == "Print Preview" && gtk_widget_get_visible(GTK_WIDGET(l->data)))
-      found = GTK_WIDGET(l->data);
-  }
-  g_list_free(all);
-  return found;
-}
+using gtk::testing::PreviewWindow;
 
 // The preview's button of that name, found by walking its widgets.
 GtkWidget* FindNamed(GtkWidget* w, const char* name) {
