@@ -7,6 +7,7 @@
 #include "datastore/DocumentProvider.h"
 #include "host.h"
 #include "passwords.h"
+#include "procedures/common.h"
 #include "security/SecurityProvider.h"
 #include "security/modSecurityHelper.h"
 #include "procedures/common.h"
@@ -107,13 +108,12 @@ void User::SetName(const std::string& name) {
     UserError("Could not change user name. An 'assigned to' user with the same name already exists.");
   if (trimmed.empty()) Unexpected("User name cannot be empty");
   if (CharacterCount(trimmed) > 50) Unexpected("User name must be less than 50 characters");
-  // The name is stored as given (untrimmed): quoted in place, its quotes doubled.
-  std::string inPlace = name;
-  for (std::size_t pos = 0; (pos = inPlace.find('\'', pos)) != std::string::npos; pos += 2) inPlace.insert(pos, 1, '\'');
+  // The name is stored as given (untrimmed).
+  const std::string inPlace = modCommon::ExactTextLiteral(name);
   try {
     InTransaction([&] {
-      Run("UPDATE INTERNAL_users SET fullName='" + inPlace + "' WHERE userId=" + std::to_string(id_));
-      Run("UPDATE donor_list_assignedto SET [value]='" + inPlace + "' WHERE FKuserId=" + std::to_string(id_));
+      Run("UPDATE INTERNAL_users SET fullName=" + inPlace + " WHERE userId=" + std::to_string(id_));
+      Run("UPDATE donor_list_assignedto SET [value]=" + inPlace + " WHERE FKuserId=" + std::to_string(id_));
     });
   } catch (const com::ComError& e) {
     Unexpected(e.description(), e.number() ? e.number() : 1717);
