@@ -14,9 +14,6 @@
 
 namespace donors::aggregates {
 
-namespace {
-
-// The first days of this year and the last, as day numbers of today's date.
 std::string YearStart(int back) {
   com::DateParts p = com::PartsFromDate(benivo::clock::Today());
   com::DateParts start;
@@ -28,8 +25,9 @@ std::string YearStart(int back) {
   return benivo::modCommon::VToSQL(com::Variant(com::Date{days}), benivo::icDATE);
 }
 
-// The gifts that count as donations.
 const std::string kGiving = "g.deleted = False AND (g.pledge = False OR g.Amount > 0)";
+
+namespace {
 
 std::string GivingSubquery(const std::string& expression, const std::string& donor, const std::string& extra = "") {
   return "(SELECT " + expression + " FROM donor_gifts AS g WHERE g.DonorId = " + donor + " AND " + kGiving + extra + ")";

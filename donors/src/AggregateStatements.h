@@ -9,6 +9,11 @@
 
 namespace donors::aggregates {
 
+// The first day of the year `back` years before today's, as a date literal.
+std::string YearStart(int back);
+// The condition on the gifts `g` that count as donations.
+extern const std::string kGiving;
+
 std::vector<std::string> JetRefresh();
 std::vector<std::string> JetUpdate(std::int32_t donorId, bool group, bool giving, bool mailingLists);
 

@@ -7,26 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "../src/AggregateStatements.h"
 #include "com/convert.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
 
 namespace donors::testing::reference {
 
-// The first days of this year and the last, as day numbers of today's date.
-inline std::string YearStart(int back) {
-  com::DateParts p = com::PartsFromDate(benivo::clock::Today());
-  com::DateParts start;
-  start.year = p.year - back;
-  start.month = 1;
-  start.day = 1;
-  double days = 0;
-  com::DateFromParts(start, days);
-  return benivo::modCommon::VToSQL(com::Variant(com::Date{days}), benivo::icDATE);
-}
-
-// The gifts that count as donations.
-inline const std::string kGiving = "g.deleted = False AND (g.pledge = False OR g.Amount > 0)";
+using donors::aggregates::kGiving;
+using donors::aggregates::YearStart;
 
 // Nz sits inside each scalar subquery: an aggregate over no rows still gives one row.
 inline std::string FirstAmount(const std::string& donor, const char* order) {
