@@ -34,7 +34,7 @@ const Example kPublished[] = {
 struct Refusal {
   const char* tracking;
   const char* routing;
-  const char* says;  // a part of the error text
+  const char* says;  // words the error text holds
 };
 
 const Refusal kRefused[] = {

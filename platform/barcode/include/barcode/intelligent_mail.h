@@ -28,7 +28,7 @@ struct IntelligentMailBars {
 // taken as they are: digits only, nothing trimmed.
 std::string CheckIntelligentMailCodes(std::string_view tracking, std::string_view routing);
 
-// Encodes the pair. A refused pair answers the error text and no bars, never part of a symbol.
+// Encodes the pair. A refused pair answers the error text and no bars, never a partial symbol.
 // Safe to call from several threads.
 IntelligentMailBars EncodeIntelligentMail(std::string_view tracking, std::string_view routing);
 
