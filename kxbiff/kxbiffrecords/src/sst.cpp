@@ -1,0 +1,78 @@
+#include "kxbiffrecords/sst.h"
+
+#include "kxbiffrecords/records.h"
+
+namespace kxbiff {
+
+std::uint32_t SST::AddString(std::string_view text) {
+  ++total_;
+  auto it = index_.find(text);
+  if (it != index_.end()) return it->second;
+  const auto i = static_cast<std::uint32_t>(strings_.size());
+  auto [pos, added] = index_.emplace(std::string(text), i);
+  strings_.push_back(&pos->first);
+  return i;
+}
+
+void SST::Clear() {
+  index_.clear();
+  strings_.clear();
+  total_ = 0;
+}
+
+// The record's body is built in pieces of at most kMaxRecordBody bytes: the first piece is
+// the SST, each further one a CONTINUE. A string's count and option byte never split; its
+// characters may, and the CONTINUE then starts with a fresh option byte (UTF-16 strings split
+// between whole units).
+void SST::WriteTo(BinaryWriter& w) const {
+  std::size_t recordStart = w.Position();
+  std::size_t bodyLength = 8;
+  w.U16(sid::kSst);
+  w.U16(0);
+  w.U32(total_);
+  w.U32(UniqueCount());
+  auto close = [&] {
+    const std::size_t end = w.Position();
+    w.SetPosition(static_cast<std::int64_t>(recordStart + 2));
+    w.U16(static_cast<std::uint16_t>(bodyLength));
+    w.SetPosition(static_cast<std::int64_t>(end));
+  };
+  auto open = [&] {
+    close();
+    recordStart = w.Position();
+    bodyLength = 0;
+    w.U16(sid::kContinue);
+    w.U16(0);
+  };
+  for (const std::string* s : strings_) {
+    const BiffString str(*s);
+    if (bodyLength + 3 > kMaxRecordBody) open();
+    w.U16(static_cast<std::uint16_t>(str.Count()));
+    w.U8(str.Option());
+    bodyLength += 3;
+    const std::size_t unit = str.compressed ? 1 : 2;
+    std::size_t done = 0;
+    while (done < str.Count()) {
+      std::size_t room = (kMaxRecordBody - bodyLength) / unit;
+      if (room == 0) {
+        open();
+        w.U8(str.Option());
+        bodyLength = 1;
+        room = (kMaxRecordBody - bodyLength) / unit;
+      }
+      const std::size_t n = std::min(room, str.Count() - done);
+      str.WriteChars(w, done, n);
+      bodyLength += n * unit;
+      done += n;
+    }
+  }
+  close();
+}
+
+Bytes SST::Serialize() const {
+  BinaryWriter w;
+  WriteTo(w);
+  return w.Take();
+}
+
+}  // namespace kxbiff
