@@ -30,6 +30,26 @@ void BM_WriteWorkbook(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_FillOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    auto book = com::MakeObject<kxbiff::ExcelWorkbook>();
+    Fill(*book->CreateSheet());
+  }
+}
+BENCHMARK(BM_FillOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Saving a filled workbook: the writer's own work against the raw write below.
+void BM_Save(benchmark::State& state) {
+  auto book = com::MakeObject<kxbiff::ExcelWorkbook>();
+  Fill(*book->CreateSheet());
+  const auto path = std::filesystem::temp_directory_path() / "kxbiff-bench.xls";
+  for (auto _ : state)
+    if (!book->Save(path.string())) state.SkipWithError("not saved");
+  state.counters["cells/s"] = benchmark::Counter(65536.0 * 15, benchmark::Counter::kIsIterationInvariantRate);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_WriteRawBytes(benchmark::State& state) {
   auto book = com::MakeObject<kxbiff::ExcelWorkbook>();
   Fill(*book->CreateSheet());

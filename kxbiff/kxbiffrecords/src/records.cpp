@@ -1,6 +1,7 @@
 #include "kxbiffrecords/records.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace kxbiff {
 
@@ -195,12 +196,34 @@ void WriteBlank(BinaryWriter& w, std::uint16_t row, std::uint16_t column, std::u
   w.WriteBytes(b, sizeof b);
 }
 
+namespace {
+// A cell record's header and its row, column and XF, with `tail` bytes of value after them.
+template <std::size_t N>
+struct CellBytes {
+  std::uint8_t b[N];
+  std::size_t n = 0;
+  void U16(std::uint16_t v) {
+    b[n++] = static_cast<std::uint8_t>(v);
+    b[n++] = static_cast<std::uint8_t>(v >> 8);
+  }
+  void U32(std::uint32_t v) {
+    U16(static_cast<std::uint16_t>(v));
+    U16(static_cast<std::uint16_t>(v >> 16));
+  }
+  CellBytes(std::uint16_t sid, std::uint16_t row, std::uint16_t column, std::uint16_t xf) {
+    U16(sid);
+    U16(static_cast<std::uint16_t>(N - 4));
+    U16(row);
+    U16(column);
+    U16(xf);
+  }
+};
+}  // namespace
+
 void WriteLabelSst(BinaryWriter& w, std::uint16_t row, std::uint16_t column, std::uint16_t xf, std::uint32_t sstIndex) {
-  w.Header(sid::kLabelSst, 10);
-  w.U16(row);
-  w.U16(column);
-  w.U16(xf);
-  w.U32(sstIndex);
+  CellBytes<14> c(sid::kLabelSst, row, column, xf);
+  c.U32(sstIndex);
+  w.WriteBytes(c.b, c.n);
 }
 
 bool FitsRk(double value) noexcept {
@@ -210,19 +233,18 @@ bool FitsRk(double value) noexcept {
 void WriteRk(BinaryWriter& w, std::uint16_t row, std::uint16_t column, std::uint16_t xf, std::int64_t value) {
   if (value < -536870912 || value > 536870911)
     throw BiffError(kErrOverflow, "The whole number " + std::to_string(value) + " does not fit an RK cell");
-  w.Header(sid::kRk, 10);
-  w.U16(row);
-  w.U16(column);
-  w.U16(xf);
-  w.U32(static_cast<std::uint32_t>(static_cast<std::int32_t>(value) * 4 + 2));
+  CellBytes<14> c(sid::kRk, row, column, xf);
+  c.U32(static_cast<std::uint32_t>(static_cast<std::int32_t>(value) * 4 + 2));
+  w.WriteBytes(c.b, c.n);
 }
 
 void WriteNumber(BinaryWriter& w, std::uint16_t row, std::uint16_t column, std::uint16_t xf, double value) {
-  w.Header(sid::kNumber, 14);
-  w.U16(row);
-  w.U16(column);
-  w.U16(xf);
-  w.F64(value);
+  CellBytes<18> c(sid::kNumber, row, column, xf);
+  std::uint64_t u;
+  std::memcpy(&u, &value, 8);
+  c.U32(static_cast<std::uint32_t>(u));
+  c.U32(static_cast<std::uint32_t>(u >> 32));
+  w.WriteBytes(c.b, c.n);
 }
 
 void WriteBoolErr(BinaryWriter& w, std::uint16_t row, std::uint16_t column, std::uint16_t xf, std::uint8_t value,

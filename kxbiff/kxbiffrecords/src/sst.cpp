@@ -6,16 +6,37 @@ namespace kxbiff {
 
 std::uint32_t SST::AddString(std::string_view text) {
   ++total_;
-  auto it = index_.find(text);
-  if (it != index_.end()) return it->second;
-  const auto i = static_cast<std::uint32_t>(strings_.size());
-  auto [pos, added] = index_.emplace(std::string(text), i);
-  strings_.push_back(&pos->first);
-  return i;
+  if ((strings_.size() + 1) * 2 > slots_.size()) Grow();
+  const std::uint64_t h = std::hash<std::string_view>{}(text);
+  const std::uint64_t tag = h & 0xFFFFFFFF00000000ull;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+    const std::uint64_t slot = slots_[at];
+    if (slot == 0) {
+      const auto i = static_cast<std::uint32_t>(strings_.size());
+      slots_[at] = tag | (i + 1);
+      strings_.emplace_back(text);
+      return i;
+    }
+    const auto i = static_cast<std::uint32_t>(slot) - 1;
+    if ((slot & 0xFFFFFFFF00000000ull) == tag && strings_[i] == text) return i;
+  }
+}
+
+void SST::Grow() {
+  std::vector<std::uint64_t> slots(std::max<std::size_t>(slots_.size() * 2, 1024), 0);
+  const std::size_t mask = slots.size() - 1;
+  for (std::uint32_t i = 0; i < strings_.size(); ++i) {
+    const std::uint64_t h = std::hash<std::string_view>{}(strings_[i]);
+    std::size_t at = h & mask;
+    while (slots[at]) at = (at + 1) & mask;
+    slots[at] = (h & 0xFFFFFFFF00000000ull) | (i + 1);
+  }
+  slots_.swap(slots);
 }
 
 void SST::Clear() {
-  index_.clear();
+  slots_.clear();
   strings_.clear();
   total_ = 0;
 }
@@ -44,8 +65,8 @@ void SST::WriteTo(BinaryWriter& w) const {
     w.U16(sid::kContinue);
     w.U16(0);
   };
-  for (const std::string* s : strings_) {
-    const BiffString str(*s);
+  for (const std::string& s : strings_) {
+    const BiffString str(s);
     if (bodyLength + 3 > kMaxRecordBody) open();
     w.U16(static_cast<std::uint16_t>(str.Count()));
     w.U8(str.Option());

@@ -19,7 +19,19 @@ void BinaryWriter::Header(std::uint16_t sid, std::size_t bodyLength) {
   U16(static_cast<std::uint16_t>(bodyLength));
 }
 
-BiffString::BiffString(std::string_view utf8) : units(com::Utf8ToUtf16(utf8)) {
+BiffString::BiffString(std::string_view utf8) {
+  // Plain ASCII, the common case, needs no decoding.
+  bool ascii = true;
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) {
+    units.assign(utf8.begin(), utf8.end());
+    return;
+  }
+  units = com::Utf8ToUtf16(utf8);
   for (char16_t u : units)
     if (u > 0xFF) {
       compressed = false;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "kxbiffrecords/writer.h"
@@ -20,19 +19,19 @@ class SST {
   std::uint32_t AddString(std::string_view text);
   std::uint32_t TotalCount() const noexcept { return total_; }
   std::uint32_t UniqueCount() const noexcept { return static_cast<std::uint32_t>(strings_.size()); }
-  const std::string& At(std::uint32_t i) const { return *strings_[i]; }
+  const std::string& At(std::uint32_t i) const { return strings_[i]; }
   // Starts over (each save fills the table again).
   void Clear();
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const;
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> index_;
-  std::vector<const std::string*> strings_;
+  void Grow();
+  // An open-addressing table over the strings: each slot holds the string's index + 1 (0
+  // free) in its low half and the top of its hash in its high half, so that a look-up reads
+  // one slot per probe and rarely touches a string it does not want.
+  std::vector<std::uint64_t> slots_;
+  std::vector<std::string> strings_;
   std::uint32_t total_ = 0;
 };
 

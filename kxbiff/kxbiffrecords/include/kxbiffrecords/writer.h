@@ -2,6 +2,7 @@
 // string forms. Growth is geometric, so appending n bytes costs O(n) overall.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -44,6 +45,7 @@ class BinaryWriter {
 
   void WriteBytes(const void* p, std::size_t n) {
     if (pos_ == data_.size()) {
+      if (data_.capacity() - data_.size() < n) data_.reserve(std::max(data_.capacity() * 2, data_.size() + n + 4096));
       const auto* b = static_cast<const std::uint8_t*>(p);
       data_.insert(data_.end(), b, b + n);
     } else {
