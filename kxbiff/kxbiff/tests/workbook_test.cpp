@@ -7,7 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "kxbiff/workbook.h"
+#include "files/shell_open.h"
 #include "storage/compound_file.h"
 
 namespace kxbiff {
@@ -211,6 +214,45 @@ TEST(Workbook, FailuresReachTheCallerAndLeaveTheOldFile) {
   ASSERT_EQ(streams.size(), 1u);
   EXPECT_EQ(streams[0].name, "Workbook");
   EXPECT_EQ(streams[0].bytes.size(), 1396u);
+}
+
+TEST(Workbook, OpeningAfterSavingUsesTheDesktopOpenerAndSaysWhenThereIsNone) {
+  Folder f;
+  const fs::path opener = f.dir / "opener", log = f.dir / "args.txt";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '[%s]' \"$1\" > '" << log.string() << ".part' && mv '" << log.string()
+                        << ".part' '" << log.string() << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  std::vector<std::string> titles;
+  auto book = Book();
+  book->SetMessageSink([&](const std::string&, const std::string& title) { titles.push_back(title); });
+  book->CreateSheet()->AddCell(1, 1, com::Variant("x"));
+  book->SetOpenExcelInstance(true);
+  files::SetShellOpenProgram(opener.string());
+  const std::string target = (f.dir / "open me.xls").string();
+  ASSERT_TRUE(book->Save(target));
+  for (int i = 0; i < 500 && !fs::exists(log); ++i) ::usleep(10000);
+  std::stringstream recorded;
+  recorded << std::ifstream(log).rdbuf();
+  EXPECT_EQ(recorded.str(), "[" + target + "]");
+  files::SetShellOpenProgram((f.dir / "no-such-opener").string());
+  EXPECT_TRUE(book->Save(target));  // saved all the same
+  files::SetShellOpenProgram({});
+  EXPECT_EQ(titles, (std::vector<std::string>{"Application not found"}));
+}
+
+// The format's whole sheet: 65,536 rows are written and read back; the 65,537th is refused.
+TEST(Workbook, AFullSheetOfRowsIsWrittenAndReadBack) {
+  Folder f;
+  auto book = Book();
+  auto sheet = book->CreateSheet();
+  for (std::int32_t r = 1; r <= 65536; ++r) sheet->PutCell(1, r, com::Variant(r % 2 ? com::Variant(r) : com::Variant("r" + std::to_string(r))));
+  sheet->PutCell(2, 65536, com::Variant("=SUM(A1:A65536)"));
+  EXPECT_THROW(sheet->PutCell(1, 65537, com::Variant(1)), BiffError);
+  ASSERT_TRUE(book->Save((f.dir / "full.xls").string()));
+  const std::string out = ReadBack(f.dir / "full.xls");
+  EXPECT_NE(out.find("\"rows\": 65536"), std::string::npos);
+  EXPECT_NE(out.find("[65535, 0, 1, \"r65536\", 15]"), std::string::npos);
+  EXPECT_NE(out.find("[65535, 1, 2, 1073741824.0, 15]"), std::string::npos);  // 1 + 3 + … + 65535
 }
 
 }  // namespace
