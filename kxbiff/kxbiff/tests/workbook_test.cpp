@@ -113,6 +113,77 @@ TEST(Workbook, TheOneSheetWorkbookIsWrittenByteForByte) {
   EXPECT_EQ(book->BuildStream(), stream);
 }
 
+struct Record {
+  std::size_t at;
+  std::uint16_t sid;
+  Bytes body;
+};
+std::vector<Record> Records(const Bytes& b) {
+  std::vector<Record> out;
+  for (std::size_t p = 0; p + 4 <= b.size();) {
+    const std::size_t len = b[p + 2] | b[p + 3] << 8;
+    out.push_back({p, static_cast<std::uint16_t>(b[p] | b[p + 1] << 8), Bytes(b.begin() + p + 4, b.begin() + p + 4 + len)});
+    p += 4 + len;
+  }
+  return out;
+}
+std::uint32_t U32(const Bytes& b, std::size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24; }
+
+TEST(Workbook, SheetsCarryTheirBlocksIndexSettingsAndProtection) {
+  auto book = Book();
+  auto first = book->CreateSheet();
+  auto data = book->CreateSheet("Data", false);
+  data->AddCell(1, 1, com::Variant(std::int32_t{1}));
+  data->AddCell(2, 100, com::Variant("x"));
+  data->SetScaleFactor(75);
+  data->Header()->AddText("Page ");
+  data->Header()->AddPageNumber();
+  data->Header()->AddText(" of ");
+  data->Header()->AddPageCount();
+  data->Footer()->AddText(std::string(300, 'f'));
+  book->SetActiveSheet(com::Variant("Data"));
+  book->SetPassword("secret");
+  const Bytes stream = book->BuildStream();
+  const auto recs = Records(stream);
+  std::vector<const Record*> bounds, dbcells, indexes, window1, scl, headers, footers, passwords, window2;
+  for (const auto& r : recs) {
+    if (r.sid == 0x0085) bounds.push_back(&r);
+    if (r.sid == 0x00D7) dbcells.push_back(&r);
+    if (r.sid == 0x020B) indexes.push_back(&r);
+    if (r.sid == 0x003D) window1.push_back(&r);
+    if (r.sid == 0x00A0) scl.push_back(&r);
+    if (r.sid == 0x0014) headers.push_back(&r);
+    if (r.sid == 0x0015) footers.push_back(&r);
+    if (r.sid == 0x0013) passwords.push_back(&r);
+    if (r.sid == 0x023E) window2.push_back(&r);
+  }
+  ASSERT_EQ(bounds.size(), 2u);
+  EXPECT_EQ(bounds[1]->body[4], 1);  // hidden
+  for (const Record* b : bounds) EXPECT_EQ(stream[U32(b->body, 0)], 0x09);  // each offset is its sheet's BOF
+  EXPECT_EQ(window1[0]->body[10], 1);  // the 0-based active sheet
+  ASSERT_EQ(window2.size(), 2u);
+  EXPECT_EQ(window2[1]->body[0] | window2[1]->body[1] << 8, 0x0216);  // selected
+  // Rows 1 and 100: four blocks, the two between them a lone DBCELL; the first sheet has none.
+  ASSERT_EQ(indexes.size(), 1u);
+  ASSERT_EQ(dbcells.size(), 4u);
+  EXPECT_EQ(dbcells[1]->body, Bytes(4, 0));
+  EXPECT_EQ(dbcells[2]->body, Bytes(4, 0));
+  EXPECT_EQ(U32(indexes[0]->body, 8), 100u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(U32(indexes[0]->body, 16 + 4 * i), dbcells[i]->at);
+  EXPECT_EQ(stream[U32(indexes[0]->body, 12)], 0x55);  // DEFCOLWIDTH
+  ASSERT_EQ(scl.size(), 1u);
+  EXPECT_EQ(scl[0]->body, (Bytes{3, 0, 4, 0}));
+  ASSERT_EQ(headers.size(), 1u);
+  EXPECT_EQ(std::string(headers[0]->body.begin() + 3, headers[0]->body.end()), "&LPage &P of &N");
+  ASSERT_EQ(footers.size(), 1u);
+  EXPECT_EQ(footers[0]->body[0] | footers[0]->body[1] << 8, 255);  // the format's limit
+  // Both sheets protected with one verifier.
+  ASSERT_EQ(passwords.size(), 2u);
+  EXPECT_EQ(passwords[0]->body, passwords[1]->body);
+  EXPECT_EQ(passwords[0]->body, (Bytes{static_cast<std::uint8_t>(PasswordVerifier("secret")),
+                                       static_cast<std::uint8_t>(PasswordVerifier("secret") >> 8)}));
+}
+
 TEST(Workbook, ASavedFileReadsBackWithItsValuesTypesAndStyles) {
   Folder f;
   auto book = Book();

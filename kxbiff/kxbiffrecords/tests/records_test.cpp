@@ -64,6 +64,11 @@ TEST(Records, RowOptionsAreAssignedFromTheFieldsAndCarryTheColumnRange) {
   EXPECT_EQ(Hex(r.Serialize()), "08 02 10 00 00 00 00 00 03 00 00 80 00 00 00 00 80 01 15 00");
 }
 
+TEST(Records, ThePasswordVerifierIsTheFormats) {
+  EXPECT_EQ(PasswordVerifier("abcdefghij"), 0xFEF1);  // the format's published example
+  EXPECT_EQ(PasswordVerifier(""), 0xCE4B);
+}
+
 TEST(Records, WholeNumbersOutsideTheRkRangeFail) {
   BinaryWriter w;
   EXPECT_THROW(WriteRk(w, 0, 0, 15, 536870912), BiffError);
