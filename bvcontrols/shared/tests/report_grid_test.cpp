@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "read_back.h"
 #include "bvcontrols/GridObject.h"
 #include "bvcontrols/ReportGrid.h"
 #include "com/error.h"
@@ -333,16 +334,6 @@ TEST_F(ReportGridTest, TheExportWritesHeadingsGroupsTypedCellsAndEachGroupsOwnTo
   EXPECT_EQ(lines[13], ",,29,7,,,,");
 }
 
-std::string ReadBack(const fs::path& file) {
-  const std::string cmd = std::string("/usr/bin/python3 ") + BV_KXBIFF_READER + " '" + file.string() + "' 2>&1";
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  EXPECT_EQ(::pclose(p), 0) << out;
-  return out;
-}
-
 TEST_F(ReportGridTest, AnExportIsAWorkbookWithBoldHeadingsTypedCellsAndTotalsSavedOnlyWhenComplete) {
   sheet::RegisterSheetClasses(com::ClassRegistry::Instance());
   Fill(kGifts);
@@ -353,7 +344,7 @@ TEST_F(ReportGridTest, AnExportIsAWorkbookWithBoldHeadingsTypedCellsAndTotalsSav
   fs::create_directories(dir / "taken.xls");  // a directory where the file should go
   const std::string good = (dir / "report.xls").string();
   rg->ReportToExcel(Variant(good), Variant("header"), Variant::Missing());
-  const std::string out = ReadBack(good);
+  const std::string out = ReadBackWorkbook(good);
   // XF 21 is the bold style: the heading, the group headings and the totals.
   for (const char* cell : {"[0, 0, 1, \"region\", 21]", "[0, 2, 1, \"Amount\", 21]", "[1, 0, 1, \"Whole report\", 21]",
                            "[2, 0, 1, \"region : North\", 21]", "[3, 0, 1, \"North\", 15]", "[3, 2, 2, 10.0, 15]",

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "read_back.h"
 #include "kxbiff/workbook.h"
 #include "files/shell_open.h"
 #include "storage/compound_file.h"
@@ -25,16 +26,6 @@ Bytes FromHex(std::string hex) {
   for (char c : hex)
     if (std::isxdigit(static_cast<unsigned char>(c))) clean += c;
   return HexToBytes(clean);
-}
-
-std::string ReadBack(const fs::path& file) {
-  const std::string cmd = std::string("/usr/bin/python3 ") + BV_KXBIFF_READER + " '" + file.string() + "' 2>&1";
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf;
-  for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-  EXPECT_EQ(::pclose(p), 0) << out;
-  return out;
 }
 
 struct Folder {
@@ -209,7 +200,7 @@ TEST(Workbook, ASavedFileReadsBackWithItsValuesTypesAndStyles) {
   book->CreateSheet("Other")->AddCell(1, 1, com::Variant(std::int32_t{100}));
   const SaveResult saved = book->Save((f.dir / "gifts.xls").string());
   ASSERT_TRUE(saved) << saved.message;
-  const std::string out = ReadBack(f.dir / "gifts.xls");
+  const std::string out = ReadBackWorkbook(f.dir / "gifts.xls");
   for (const char* expected : {
            "\"name\": \"Gifts\"", "\"name\": \"Other\"",
            "[0, 0, 1, \"Name\", 21]",                                 // text, bold style
@@ -235,7 +226,7 @@ TEST(Workbook, ManyDistinctStringsReadBack) {
   auto sheet = book->CreateSheet();
   for (int i = 0; i < 9000; ++i) sheet->PutCell(1 + i % 3, 1 + i / 3, com::Variant("name " + std::to_string(i) + (i % 7 ? "" : " \xC3\xA9\xE2\x80\x99")));
   ASSERT_TRUE(book->Save((f.dir / "many.xls").string()));
-  const std::string out = ReadBack(f.dir / "many.xls");
+  const std::string out = ReadBackWorkbook(f.dir / "many.xls");
   EXPECT_NE(out.find("\"rows\": 3000"), std::string::npos);
   EXPECT_NE(out.find("[2999, 2, 1, \"name 8999\", 15]"), std::string::npos);
   EXPECT_NE(out.find("[2333, 1, 1, \"name 7000 \xC3\xA9\xE2\x80\x99\", 15]"), std::string::npos);
@@ -320,7 +311,7 @@ TEST(Workbook, AFullSheetOfRowsIsWrittenAndReadBack) {
   sheet->PutCell(2, 65536, com::Variant("=SUM(A1:A65536)"));
   EXPECT_THROW(sheet->PutCell(1, 65537, com::Variant(1)), BiffError);
   ASSERT_TRUE(book->Save((f.dir / "full.xls").string()));
-  const std::string out = ReadBack(f.dir / "full.xls");
+  const std::string out = ReadBackWorkbook(f.dir / "full.xls");
   EXPECT_NE(out.find("\"rows\": 65536"), std::string::npos);
   EXPECT_NE(out.find("[65535, 0, 1, \"r65536\", 15]"), std::string::npos);
   EXPECT_NE(out.find("[65535, 1, 2, 1073741824.0, 15]"), std::string::npos);  // 1 + 3 + … + 65535

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "read_back.h"
 #include "com/late.h"
 #include "com/registry.h"
 #include "sheet/SpreadBuilder.h"
@@ -13,16 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using com::Variant;
-
-std::string ReadBack(const fs::path& file) {
-  const std::string cmd = std::string("/usr/bin/python3 ") + BV_KXBIFF_READER + " '" + file.string() + "' 2>&1";
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf;
-  for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-  EXPECT_EQ(::pclose(p), 0) << out;
-  return out;
-}
 
 TEST(SpreadBuilder, CellsTakeTheirValuesTypesAndBoldAndTheFileReadsBack) {
   com::ClassRegistry::Instance().RegisterClass<sheet::SpreadBuilder>("ActiveReportsExcelExport.SpreadBuilder",
@@ -45,7 +36,7 @@ TEST(SpreadBuilder, CellsTakeTheirValuesTypesAndBoldAndTheFileReadsBack) {
   fs::create_directories(dir);
   Variant name((dir / "out.xls").string());
   com::Call(builder, "save", com::Ref(name));
-  const std::string out = ReadBack(dir / "out.xls");
+  const std::string out = ReadBackWorkbook(dir / "out.xls");
   EXPECT_NE(out.find("[0, 0, 1, \"Amount\", 21]"), std::string::npos) << out;
   EXPECT_NE(out.find("[1, 0, 2, 12.5, 15]"), std::string::npos) << out;
   EXPECT_NE(out.find("[1, 1, 1, \"12.5\", 15]"), std::string::npos) << out;
