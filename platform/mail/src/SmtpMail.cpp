@@ -30,6 +30,14 @@ void SmtpMail::CheckAddresses(const std::string& value) {
   }
 }
 
+void SmtpMail::CheckSingleLine(const std::string& value, std::string_view what) {
+  try {
+    RequireSingleLine(value, what);
+  } catch (const MailError& e) {
+    Refuse(e.what());
+  }
+}
+
 void SmtpMail::ForgetStoredPassword() {
   if (!usingStored_) return;
   usingStored_ = false;
@@ -55,11 +63,7 @@ void SmtpMail::SetSSLMode(std::int32_t value) {
 }
 
 void SmtpMail::SetUserName(const std::string& value) {
-  try {
-    RequireSingleLine(value, "The user name");
-  } catch (const MailError& e) {
-    Refuse(e.what());
-  }
+  CheckSingleLine(value, "The user name");
   if (value != server_.userName) ForgetStoredPassword();
   server_.userName = value;
 }
@@ -74,46 +78,25 @@ void SmtpMail::SetTimeout(std::int32_t seconds) {
   server_.timeout = std::chrono::seconds(seconds);
 }
 
-void SmtpMail::SetFromAddr(const std::string& value) {
-  CheckAddresses(value);
-  fromAddr_ = value;
-}
+void SmtpMail::SetFromAddr(const std::string& value) { SetAddresses(&SmtpMail::fromAddr_, value); }
 
 void SmtpMail::SetFromName(const std::string& value) {
-  try {
-    RequireSingleLine(value, "The sender's name");
-  } catch (const MailError& e) {
-    Refuse(e.what());
-  }
+  CheckSingleLine(value, "The sender's name");
   fromName_ = value;
 }
 
-void SmtpMail::SetReplyToAddr(const std::string& value) {
-  CheckAddresses(value);
-  replyTo_ = value;
-}
+void SmtpMail::SetReplyToAddr(const std::string& value) { SetAddresses(&SmtpMail::replyTo_, value); }
+void SmtpMail::SetToAddr(const std::string& value) { SetAddresses(&SmtpMail::toAddr_, value); }
+void SmtpMail::SetCcAddr(const std::string& value) { SetAddresses(&SmtpMail::ccAddr_, value); }
+void SmtpMail::SetBccAddr(const std::string& value) { SetAddresses(&SmtpMail::bccAddr_, value); }
 
-void SmtpMail::SetToAddr(const std::string& value) {
+void SmtpMail::SetAddresses(std::string SmtpMail::*field, const std::string& value) {
   CheckAddresses(value);
-  toAddr_ = value;
-}
-
-void SmtpMail::SetCcAddr(const std::string& value) {
-  CheckAddresses(value);
-  ccAddr_ = value;
-}
-
-void SmtpMail::SetBccAddr(const std::string& value) {
-  CheckAddresses(value);
-  bccAddr_ = value;
+  this->*field = value;
 }
 
 void SmtpMail::SetSubject(const std::string& value) {
-  try {
-    RequireSingleLine(value, "The subject");
-  } catch (const MailError& e) {
-    Refuse(e.what());
-  }
+  CheckSingleLine(value, "The subject");
   subject_ = value;
 }
 

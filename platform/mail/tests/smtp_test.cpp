@@ -64,8 +64,11 @@ class SmtpTest : public testing::Test {
     return m;
   }
 
-  static SmtpScript Tls(const TestCertificates& certs, bool startTls) {
+  // A server with `certs`' certificate (STARTTLS or TLS from the start), taking a login when given one.
+  static SmtpScript Tls(const TestCertificates& certs, bool startTls, std::string user = {}, std::string password = {}) {
     SmtpScript s;
+    s.user = std::move(user);
+    s.password = std::move(password);
     s.offerStartTls = startTls;
     s.implicitTls = !startTls;
     s.certPem = certs.certPem;
@@ -93,11 +96,23 @@ TEST_F(SmtpTest, EachCreationIsANewUnconfiguredObject) {
   EXPECT_EQ(com::Get(b, "ErrDesc").ToString(), "");
 }
 
+TEST_F(SmtpTest, TheLibraryInTheProgramsFolderRegistersTheMailObject) {
+  fs::create_directories(folder_ / "app");
+  fs::create_symlink(MAIL_LIBRARY, folder_ / "app" / fs::path(MAIL_LIBRARY).filename());
+  com::ClassRegistry loaded;
+  ASSERT_EQ(loaded.LoadLibraries(folder_ / "app"), com::S_OK);
+  auto m = loaded.CreateObject("MailBee.SMTP");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(com::Get(m, "ErrDesc").ToString(), "");
+}
+
 TEST_F(SmtpTest, PlainDelivery) {
   LoopbackSmtpServer server(SmtpScript{});
   auto m = Letter(server, 0);
   com::Put(m, "CcAddr", std::string("board@example.org"));
   com::Put(m, "BccAddr", std::string("archive@example.org"));
+  // A line of one dot, even after a bare line feed, does not end the message early.
+  com::Put(m, "BodyText", std::string("Dear Anna\r\n.\r\n..and more\n.\nthe end"));
   ASSERT_TRUE(Send(m)) << ErrDesc(m);
   EXPECT_EQ(ErrDesc(m), "");
   const auto sessions = server.Sessions();
@@ -109,14 +124,12 @@ TEST_F(SmtpTest, PlainDelivery) {
   EXPECT_EQ(s.recipients, (std::vector<std::string>{"<anna@example.org>", "<board@example.org>", "<archive@example.org>"}));
   const auto top = mailtest::ReadMime(s.data);
   EXPECT_EQ(top.Header("subject"), "Thank you");
-  EXPECT_EQ(top.body, "Dear Anna");
+  EXPECT_EQ(top.body, "Dear Anna\r\n.\r\n..and more\r\n.\r\nthe end");
   EXPECT_EQ(s.data.find("archive@"), std::string::npos);
 }
 
 TEST_F(SmtpTest, StartTlsWithALoginAndTheTestAuthority) {
-  SmtpScript script = Tls(*trusted_, true);
-  script.user = "office";
-  script.password = "s3cret pass";
+  SmtpScript script = Tls(*trusted_, true, "office", "s3cret pass");
   LoopbackSmtpServer server(script);
   auto m = Letter(server, 1);
   com::Put(m, "UserName", std::string("office"));
@@ -149,9 +162,7 @@ TEST_F(SmtpTest, FailuresAreReportedAndNothingIsSent) {
     std::string user, password;
     std::vector<std::string> inErrDesc;
   };
-  SmtpScript login = Tls(*trusted_, true);
-  login.user = "office";
-  login.password = "right";
+  SmtpScript login = Tls(*trusted_, true, "office", "right");
   SmtpScript refusing;
   refusing.refuseRecipient = "anna@example.org";
   const Case cases[] = {
@@ -240,9 +251,7 @@ TEST_F(SmtpTest, LineBreaksInAddressesAndHeadersAreRefused) {
 }
 
 TEST_F(SmtpTest, TheStoredAccountSendsWithAPasswordNoPageHolds) {
-  SmtpScript script = Tls(*trusted_, true);
-  script.user = "office";
-  script.password = "stored secret";
+  SmtpScript script = Tls(*trusted_, true, "office", "stored secret");
   LoopbackSmtpServer server(script);
   const std::string sealed = crypto::SecretProtector(crypto::SecretProtector::DefaultKeyFile()).Protect("stored secret");
   mail::SetStoredAccountSource([&] {
@@ -259,9 +268,7 @@ TEST_F(SmtpTest, TheStoredAccountSendsWithAPasswordNoPageHolds) {
   EXPECT_TRUE(server.Sessions().at(0).authenticated);
 
   // Aimed at another server, the stored password stays behind.
-  SmtpScript otherScript = Tls(*trusted_, true);
-  otherScript.user = "office";
-  otherScript.password = "another";
+  SmtpScript otherScript = Tls(*trusted_, true, "office", "another");
   LoopbackSmtpServer other(otherScript);
   com::Put(m, "PortNumber", other.port());
   EXPECT_FALSE(Send(m));

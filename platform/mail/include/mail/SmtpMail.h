@@ -82,6 +82,10 @@ class SmtpMail : public com::Object {
   [[noreturn]] void Refuse(const std::string& text);
   // Checks `value` as an address list; raises when it is not one.
   void CheckAddresses(const std::string& value);
+  // Raises when `value` holds a line break.
+  void CheckSingleLine(const std::string& value, std::string_view what);
+  // Checks `value` and keeps it in `field`.
+  void SetAddresses(std::string SmtpMail::*field, const std::string& value);
   // Drops a stored account's password once its server, port, mode or login changes.
   void ForgetStoredPassword();
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -58,7 +59,10 @@ class LoopbackSmtpServer {
   }
 
   int port() const { return port_; }
+  // The sessions so far; waits for a connection that is still open to end first, so that a
+  // client that has finished finds its session recorded.
   std::vector<SmtpSession> Sessions() const {
+    while (active_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::lock_guard lock(mutex_);
     return sessions_;
   }
@@ -135,6 +139,7 @@ class LoopbackSmtpServer {
     while (!stop_) {
       const int c = accept(listen_, nullptr, nullptr);
       if (c < 0) continue;
+      active_ = true;
       timeval limit{5, 0};
       setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
       SmtpSession session;
@@ -143,8 +148,11 @@ class LoopbackSmtpServer {
         Handle(peer, session);
       }
       close(c);
-      std::lock_guard lock(mutex_);
-      sessions_.push_back(std::move(session));
+      {
+        std::lock_guard lock(mutex_);
+        sessions_.push_back(std::move(session));
+      }
+      active_ = false;
     }
   }
 
@@ -227,6 +235,7 @@ class LoopbackSmtpServer {
   int listen_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> active_{false};  // a connection is being served
   mutable std::mutex mutex_;
   std::vector<SmtpSession> sessions_;
   std::thread thread_;
