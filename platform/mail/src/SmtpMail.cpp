@@ -45,7 +45,7 @@ void SmtpMail::ForgetStoredPassword() {
 }
 
 void SmtpMail::SetServerName(const std::string& value) {
-  if (value.find_first_of("/@?# \t\r\n[]") != std::string::npos) Refuse("Not a mail server name: \"" + value + "\".");
+  if (!value.empty() && !IsServerName(value)) Refuse("Not a mail server name: \"" + value + "\".");
   if (value != server_.host) ForgetStoredPassword();
   server_.host = value;
 }

@@ -75,6 +75,10 @@ int DefaultPort(Security security) {
   return 25;
 }
 
+bool IsServerName(std::string_view host) {
+  return !host.empty() && host.find_first_of("/@?# \t\r\n[]") == std::string_view::npos;
+}
+
 SendResult Send(const SmtpServer& server, const SmtpMessage& message) {
   std::string mime;
   try {
@@ -88,7 +92,7 @@ SendResult Send(const SmtpServer& server, const SmtpMessage& message) {
 SendResult SendMime(const SmtpServer& server, const std::string& from, const std::vector<std::string>& recipients,
                     const std::string& mime) {
   if (server.host.empty()) return Failed("No mail server is set.");
-  if (server.host.find_first_of("/@?# \t\r\n[]") != std::string::npos)
+  if (!IsServerName(server.host))
     return Failed("Not a mail server name: \"" + server.host + "\".");
   if (server.port < 0 || server.port > 65535) return Failed("Not a port number: " + std::to_string(server.port) + ".");
   if (recipients.empty()) return Failed("The message has no recipient.");
@@ -119,8 +123,10 @@ SendResult SendMime(const SmtpServer& server, const std::string& from, const std
   }
   const long seconds = static_cast<long>(server.timeout.count());
   if (seconds > 0) {
+    // A large attachment may take its time; a server that stops answering may not.
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, seconds);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, seconds);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds);
   }
 
   const std::string envelopeFrom = "<" + from + ">";

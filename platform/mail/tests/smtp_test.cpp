@@ -187,6 +187,24 @@ TEST_F(SmtpTest, FailuresAreReportedAndNothingIsSent) {
   }
 }
 
+TEST_F(SmtpTest, AServerThatNeverAnswersTimesOut) {
+  int port = 0;
+  const int silent = testsupport::LoopbackServer::BindLoopback(&port);
+  listen(silent, 1);  // connections are taken, never answered
+  auto m = NewMail();
+  com::Put(m, "ServerName", std::string("127.0.0.1"));
+  com::Put(m, "PortNumber", port);
+  com::Put(m, "SSLMode", 0);
+  com::Put(m, "Timeout", 1);
+  com::Put(m, "FromAddr", std::string("office@example.org"));
+  com::Put(m, "ToAddr", std::string("anna@example.org"));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Send(m));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_NE(ErrDesc(m).find("timed out"), std::string::npos) << ErrDesc(m);
+  close(silent);
+}
+
 TEST_F(SmtpTest, ALoginIsNeverSentInTheClear) {
   LoopbackSmtpServer server(SmtpScript{});
   auto m = Letter(server, 0);
@@ -293,6 +311,8 @@ TEST_F(SmtpTest, SendingNeedsAServerASenderAndARecipient) {
   com::Put(m, "FromAddr", std::string("office@example.org"));
   EXPECT_FALSE(Send(m));
   EXPECT_NE(ErrDesc(m).find("no recipient"), std::string::npos);
+  EXPECT_THROW(com::Put(m, "ServerName", std::string("smtp.example.org/x")), com::ComError);
+  EXPECT_EQ(com::Get(m, "ServerName").ToString(), "127.0.0.1");
   EXPECT_THROW(com::Put(m, "SSLMode", 3), com::ComError);
   EXPECT_THROW(com::Put(m, "BodyFormat", 2), com::ComError);
   EXPECT_THROW(com::Put(m, "ToAddr", std::string("not an address")), com::ComError);

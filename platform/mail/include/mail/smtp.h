@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "mail/message.h"
 
@@ -20,6 +21,9 @@ enum class Security {
 
 // The default port for each mode: 25, 587, 465.
 int DefaultPort(Security security);
+// Whether `host` can name a server: not empty, without "/", "@", "?", "#", brackets, blanks
+// or line breaks (an IPv6 address is written without its brackets).
+bool IsServerName(std::string_view host);
 
 struct SmtpServer {
   std::string host;  // a name or an address; an IPv6 address without brackets
@@ -28,7 +32,7 @@ struct SmtpServer {
   std::string userName;  // empty: no login
   std::string password;
   std::string caFile;  // empty: BENIVO_MAIL_CA_FILE when set, else the system's authorities
-  std::chrono::seconds timeout{60};
+  std::chrono::seconds timeout{60};  // for connecting, and the longest silence while sending
 };
 
 struct SendResult {
