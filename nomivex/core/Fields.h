@@ -1,0 +1,69 @@
+// Helpers over blank-padded fixed fields: 1-based positions, whole-width comparisons.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#include "nomivex/ParseRecord.h"
+
+namespace nomivex::engine {
+
+inline void Blank(Byte* field, std::size_t width) { std::memset(field, ' ', width); }
+
+inline bool All_Blank(const Byte* field, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i)
+    if (field[i] != ' ') return false;
+  return true;
+}
+
+// The field holds exactly `text` followed by blanks.
+inline bool Is(const Byte* field, std::size_t width, const char* text) {
+  std::size_t n = std::strlen(text);
+  if (n > width || std::memcmp(field, text, n) != 0) return false;
+  return All_Blank(field + n, width - n);
+}
+
+// A one-letter code followed by blanks.
+inline bool Is_Code(const Byte* field, std::size_t width, Byte code) {
+  return field[0] == code && All_Blank(field + 1, width - 1);
+}
+
+inline void Set_Code(Byte* field, std::size_t width, Byte code) {
+  field[0] = code;
+  Blank(field + 1, width - 1);
+}
+
+// Moves `text` (n bytes) into the field, cut or padded with blanks.
+inline void Move(Byte* field, std::size_t width, const Byte* text, std::size_t n) {
+  if (n > width) n = width;
+  std::memmove(field, text, n);
+  Blank(field + n, width - n);
+}
+
+inline void Move_Text(Byte* field, std::size_t width, const char* text) {
+  Move(field, width, reinterpret_cast<const Byte*>(text), std::strlen(text));
+}
+
+// The length of the field's text up to its first run of `run` blanks (the whole width when
+// it has none).
+inline std::size_t Text_Up_To_Blanks(const Byte* field, std::size_t width, std::size_t run) {
+  std::size_t blanks = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    if (field[i] == ' ') {
+      if (++blanks == run) return i + 1 - run;
+    } else {
+      blanks = 0;
+    }
+  }
+  return width;
+}
+
+// The length of the text without its trailing blanks.
+inline std::size_t Trimmed_Length(const Byte* field, std::size_t width) {
+  while (width > 0 && field[width - 1] == ' ') --width;
+  return width;
+}
+
+inline bool Is_Digit(Byte c) { return c >= '0' && c <= '9'; }
+
+}  // namespace nomivex::engine
