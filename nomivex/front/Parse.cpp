@@ -108,10 +108,11 @@ void Encode(std::string& out, char32_t cp) {
 constexpr Byte kPlaceholder = 0xFF;
 
 // The record's byte for a character: Latin-1 as it is, a control character as a blank, and
-// anything else (y with diaeresis included, whose byte is the placeholder) as the placeholder.
+// anything else as the placeholder; so are sharp s and y with diaeresis, the two bytes that
+// take part in the restoring.
 Byte ToRecordByte(char32_t cp) {
   if (cp < 0x20 || cp == 0x7F) return ' ';
-  if (cp < kPlaceholder) return static_cast<Byte>(cp);
+  if (cp < kPlaceholder && cp != 0xDF) return static_cast<Byte>(cp);
   return kPlaceholder;
 }
 
@@ -322,68 +323,66 @@ com::Variant Parse::NicknamesOf(bool second) const {
   return com::Variant(com::SafeArray::FromVector(std::move(items), 0));
 }
 
-// Puts the characters that travelled as the placeholder back into the results: each result
-// word holding it is matched (letters without regard to case) against every place of the
-// name; one reading is taken, several different ones raise, and a word matching nowhere keeps
-// the byte as the character it is (y with diaeresis, from the data files).
-void Parse::Restore_Results(const ParseRecord& parsed,
+// Puts the characters that travelled as the placeholder back into the results. For each such
+// character the engine parses the name once more with that one character as the byte 0xDF
+// (which the engine treats exactly like 0xFF: a letter that no case change touches and the
+// grading counts as no letter); where 0xDF comes out, that character goes. A probe whose results
+// differ otherwise makes the reading ambiguous, and Parse raises.
+void Parse::Restore_Results(void (*entry)(ParseRecord*), const ParseRecord& parsed,
                             std::array<std::optional<std::string>, 2 * kOutputs>& restored) const {
-  const Byte* name = record_.Name_In;
-  // The placeholders' characters by their position in Name_In.
-  std::array<char32_t, 128> at{};
-  for (std::size_t i = 0, k = 0; i < 128; ++i)
-    if (name[i] == kPlaceholder && k < placeholders_.size()) at[i] = placeholders_[k++];
-  const bool upper = parsed.Output_Case[0] == 'U', lower = parsed.Output_Case[0] == 'L';
+  constexpr Byte kProbe = 0xDF;
+  bool any = false;
+  for (int field = 0; field < 2 * kOutputs && !any; ++field)
+    any = std::memchr(OutputField(parsed, field % kOutputs, field >= kOutputs), kPlaceholder, 128) != nullptr;
+  if (!any) return;
 
-  for (int person = 0; person < 2; ++person)
-    for (int which = 0; which < kOutputs; ++which) {
-      const Byte* field = OutputField(parsed, which, person == 1);
-      if (std::memchr(field, kPlaceholder, 128) == nullptr) continue;
-      std::size_t from = 0, to = 128;
-      while (from < to && field[from] == ' ') ++from;
-      while (to > from && field[to - 1] == ' ') --to;
-      std::string text;
-      for (std::size_t i = from; i < to;) {
-        std::size_t end = i;
-        while (end < to && field[end] != ' ') ++end;
-        std::size_t n = end - i;
-        const Byte* word = field + i;
-        std::optional<std::u32string> reading;
-        if (std::memchr(word, kPlaceholder, n) != nullptr) {
-          for (std::size_t start = 0; start + n <= 128; ++start) {
-            bool match = true;
-            for (std::size_t k = 0; k < n && match; ++k) match = Upper(word[k]) == Upper(name[start + k]);
-            if (!match) continue;
-            std::u32string r;
-            for (std::size_t k = 0; k < n; ++k)
-              if (word[k] == kPlaceholder) r += at[start + k];
-            if (reading && *reading != r)
-              throw com::ComError::FromNumber(
-                  5, "Nomivex.Parse",
-                  "The name \"" + Name_In() +
-                      "\" cannot be parsed: its characters outside ISO-8859-1 cannot be told apart in its parts.");
-            reading = r;
-          }
-        }
-        std::size_t next = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-          Byte b = word[k];
-          if (b == kPlaceholder && reading) {
-            std::string one;
-            Encode(one, (*reading)[next++]);
-            text += upper ? com::ToUpper(one) : lower ? com::ToLower(one) : one;
-          } else {
-            Encode(text, b);
-          }
-        }
-        i = end;
-        while (i < to && field[i] == ' ') {
-          text += ' ';
-          ++i;
+  // Which placeholder stands at each output position of the results; -1 for none.
+  std::array<std::array<std::int16_t, 128>, 2 * kOutputs> source;
+  for (auto& f : source) f.fill(-1);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < 128 && k < placeholders_.size(); ++i) {
+    if (record_.Name_In[i] != kPlaceholder) continue;
+    ParseRecord probe;
+    std::memcpy(&probe, &record_, sizeof probe);
+    probe.Name_In[i] = kProbe;
+    entry(&probe);
+    for (int field = 0; field < 2 * kOutputs; ++field) {
+      const Byte* base = OutputField(parsed, field % kOutputs, field >= kOutputs);
+      const Byte* seen = OutputField(probe, field % kOutputs, field >= kOutputs);
+      for (std::size_t j = 0; j < 128; ++j) {
+        if (seen[j] == kProbe && base[j] == kPlaceholder) {
+          source[static_cast<std::size_t>(field)][j] = static_cast<std::int16_t>(k);
+        } else if (seen[j] != base[j]) {
+          throw com::ComError::FromNumber(
+              5, "Nomivex.Parse",
+              "The name \"" + Name_In() +
+                  "\" cannot be parsed: its characters outside ISO-8859-1 cannot be placed in its parts.");
         }
       }
-      restored[static_cast<std::size_t>(person * kOutputs + which)] = std::move(text);
     }
+    ++k;
+  }
+  const bool upper = parsed.Output_Case[0] == 'U', lower = parsed.Output_Case[0] == 'L';
+  for (int field = 0; field < 2 * kOutputs; ++field) {
+    const Byte* base = OutputField(parsed, field % kOutputs, field >= kOutputs);
+    if (std::memchr(base, kPlaceholder, 128) == nullptr) continue;
+    std::size_t from = 0, to = 128;
+    while (from < to && base[from] == ' ') ++from;
+    while (to > from && base[to - 1] == ' ') --to;
+    std::string text;
+    for (std::size_t j = from; j < to; ++j) {
+      std::int16_t which = source[static_cast<std::size_t>(field)][j];
+      if (base[j] != kPlaceholder || which < 0) {
+        // A byte from the data files stays the character it is.
+        Encode(text, base[j]);
+        continue;
+      }
+      std::string one;
+      Encode(one, placeholders_[static_cast<std::size_t>(which)]);
+      text += upper ? com::ToUpper(one) : lower ? com::ToLower(one) : one;
+    }
+    restored[static_cast<std::size_t>(field)] = std::move(text);
+  }
 }
 
 void Parse::DoParse() {
@@ -392,7 +391,7 @@ void Parse::DoParse() {
   std::memcpy(&buffer, &record_, sizeof buffer);
   entry(&buffer);
   std::array<std::optional<std::string>, 2 * kOutputs> restored{};
-  if (!placeholders_.empty()) Restore_Results(buffer, restored);
+  if (!placeholders_.empty()) Restore_Results(entry, buffer, restored);
   std::memcpy(&record_, &buffer, sizeof buffer);
   restored_ = std::move(restored);
 }

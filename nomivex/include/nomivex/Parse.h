@@ -5,8 +5,7 @@
 //
 // The record is ISO-8859-1. A character of the name outside it travels to the engine as the
 // byte 0xFF (a letter to the engine that no case change touches) and is put back into every
-// result word by word; when a result word matches places of the name with different such
-// characters, Parse raises instead of guessing.
+// result where it came out; when that cannot be told, Parse raises instead of guessing.
 #pragma once
 
 #include <array>
@@ -101,7 +100,7 @@ class Parse : public com::Object {
   std::string GenderOf(bool second) const;
   std::string QualityOf(bool second) const;
   com::Variant NicknamesOf(bool second) const;
-  void Restore_Results(const ParseRecord& parsed,
+  void Restore_Results(void (*entry)(ParseRecord*), const ParseRecord& parsed,
                        std::array<std::optional<std::string>, 2 * kOutputs>& restored) const;
 
   ParseRecord record_;
