@@ -215,3 +215,43 @@ TEST_F(FrontEnd, CharactersOutsideLatin1GoBackWhereTheyCameFrom) {
 
 }  // namespace
 }  // namespace nomivex
+
+namespace nomivex {
+namespace {
+
+// The data files installed beside the handler library load and parse.
+TEST(InstalledData, ParsesWithTheInstalledFiles) {
+  SetEngineLibraryPath(NOMIVEX_ENGINE_LIBRARY);
+  auto parser = com::MakeObject<Parse>();
+  parser->SetReference_File_Path(std::string(NOMIVEX_APP_DIR) + "/Nomivex.ref");
+  parser->SetGender_File_Path(std::string(NOMIVEX_APP_DIR) + "/Nomivex.gnd");
+  parser->SetCompany_Check(com::Variant(true));
+  parser->SetNickname_Check(com::Variant(true));
+  parser->SetName_Style("FML&FML");
+  parser->SetName_In("Mr. and Mrs. Robert A. Smith Jr. & Señora Maria Lopez");
+  parser->DoParse();
+  ASSERT_EQ(parser->Return_Code(), "");
+  EXPECT_EQ(parser->Prefix(), "Mr. and Mrs.");
+  EXPECT_EQ(parser->First(), "Robert");
+  EXPECT_EQ(parser->Suffix(), "Jr.");
+  EXPECT_EQ(parser->Gender(), "M");
+  EXPECT_EQ(parser->Prefix2(), "Señora");
+  EXPECT_EQ(parser->Gender2(), "F");
+  com::Variant nicknames = parser->Nicknames();
+  EXPECT_EQ(com::Get(nicknames.RawArray()->Get({0}), "Name").ToString(), "Bert");
+
+  parser->SetName_In("First National Bank of Springfield");
+  parser->DoParse();
+  EXPECT_EQ(parser->Gender(), "C");
+  EXPECT_EQ(parser->Company(), "First National Bank of Springfield");
+  parser->SetName_In("Pat Jones");
+  parser->DoParse();
+  EXPECT_EQ(parser->Gender(), "N");
+  parser->SetName_In("The Estate of Mary Jones");
+  parser->DoParse();
+  EXPECT_EQ(parser->Name_Filtered_Data(), "The Estate of");
+  EXPECT_EQ(parser->Gender(), "F");
+}
+
+}  // namespace
+}  // namespace nomivex

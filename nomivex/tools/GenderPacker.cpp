@@ -1,6 +1,7 @@
 #include "GenderPacker.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "com/strings.h"
@@ -135,11 +136,13 @@ std::string PackGenderFile(std::vector<GenderRow> rows) {
                                           return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
                                         });
   });
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    bool firstNames = IsFirstName(lines[i][28]) && IsFirstName(lines[i - 1][28]);
-    std::size_t key = firstNames ? 15 : 20;
-    if (lines[i].compare(0, key, lines[i - 1], 0, key) == 0)
-      throw std::runtime_error("two rows share the name " + lines[i].substr(0, key));
+  // A first name is looked up by its first 15 characters, a company word by its 20; the two
+  // kinds go to different tables, so a word may be both.
+  std::set<std::string> firstNames, companyWords;
+  for (const std::string& line : lines) {
+    bool first = IsFirstName(line[28]);
+    if (!(first ? firstNames : companyWords).insert(line.substr(0, first ? 15 : 20)).second)
+      throw std::runtime_error("two rows share the name " + line.substr(0, first ? 15 : 20));
   }
 
   std::string file;
