@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "nomivex/ParseRecord.h"
@@ -10,14 +11,25 @@ namespace nomivex::engine {
 
 inline void Blank(Byte* field, std::size_t width) { std::memset(field, ' ', width); }
 
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+
+// Eight bytes at a time: the fields are mostly blank padding.
 inline bool All_Blank(const Byte* field, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i)
+  std::size_t i = 0;
+  for (; i + 8 <= width; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, field + i, 8);
+    if (v != kEightBlanks) return false;
+  }
+  for (; i < width; ++i)
     if (field[i] != ' ') return false;
   return true;
 }
 
 // The field holds exactly `text` followed by blanks.
 inline bool Is(const Byte* field, std::size_t width, const char* text) {
+  if (text[0] == '\0') return All_Blank(field, width);
+  if (field[0] != static_cast<Byte>(text[0])) return false;
   std::size_t n = std::strlen(text);
   if (n > width || std::memcmp(field, text, n) != 0) return false;
   return All_Blank(field + n, width - n);
@@ -44,24 +56,32 @@ inline void Move_Text(Byte* field, std::size_t width, const char* text) {
   Move(field, width, reinterpret_cast<const Byte*>(text), std::strlen(text));
 }
 
+// The length of the text without its trailing blanks.
+inline std::size_t Trimmed_Length(const Byte* field, std::size_t width) {
+  while (width >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, field + width - 8, 8);
+    if (v != kEightBlanks) break;
+    width -= 8;
+  }
+  while (width > 0 && field[width - 1] == ' ') --width;
+  return width;
+}
+
 // The length of the field's text up to its first run of `run` blanks (the whole width when
 // it has none).
 inline std::size_t Text_Up_To_Blanks(const Byte* field, std::size_t width, std::size_t run) {
+  std::size_t text = Trimmed_Length(field, width);
   std::size_t blanks = 0;
-  for (std::size_t i = 0; i < width; ++i) {
+  for (std::size_t i = 0; i < text; ++i) {
     if (field[i] == ' ') {
       if (++blanks == run) return i + 1 - run;
     } else {
       blanks = 0;
     }
   }
-  return width;
-}
-
-// The length of the text without its trailing blanks.
-inline std::size_t Trimmed_Length(const Byte* field, std::size_t width) {
-  while (width > 0 && field[width - 1] == ' ') --width;
-  return width;
+  // The trailing blanks make the first run, unless there are too few of them.
+  return width - text >= run ? text : width;
 }
 
 inline bool Is_Digit(Byte c) { return c >= '0' && c <= '9'; }

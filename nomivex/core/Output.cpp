@@ -129,13 +129,13 @@ void Engine::Determine_Gender(Name_Result& person) {
 
   if (Gender_Work != 'T') {
     std::memcpy(Work_Word, person.Result_Suffix, 256);
-    To_Upper(Work_Word, 256);
+    To_Upper(Work_Word, Trimmed_Length(Work_Word, 256));
     if (In_List(Work_Word, kMaleSuffixes)) {
       Gender_Work = 'M';
       return result();
     }
     std::memcpy(Work_Word, person.Result_Prefix, 256);
-    To_Upper(Work_Word, 256);
+    To_Upper(Work_Word, Trimmed_Length(Work_Word, 256));
     if (In_List(Work_Word, kMaleTitles)) {
       Gender_Work = 'M';
       return result();
@@ -199,16 +199,17 @@ void Engine::Grade_Name_Quality() {
       continue;
     }
     if (All_Blank(p.Result_First + 1, 255) && p.Result_Quality[0] != 'L') Set_Code(p.Result_Quality, 256, 'M');
-    std::memcpy(Name_Pieces[0], p.Result_First, 256);
-    std::memcpy(Name_Pieces[1], p.Result_Middle, 256);
-    std::memcpy(Name_Pieces[2], p.Result_Last, 256);
-    const Byte* all = Name_Pieces[0];
-    for (int i = 0; i < 3 * 256; ++i) {
-      Byte c = all[i];
-      if (Is_Case_Letter(c) || c == '"' || c == '-' || c == ' ' || c == '`' || c == '\'') continue;
-      Set_Code(p.Result_Quality, 256, 'L');
-      break;
+    // The three parts lose their letters, double quotes, hyphens, blanks, backquotes and
+    // apostrophes; anything left makes the quality low (the blank padding passes anyway).
+    bool other = false;
+    for (const Byte* part : {p.Result_First, p.Result_Middle, p.Result_Last}) {
+      std::size_t n = Trimmed_Length(part, 256);
+      for (std::size_t i = 0; i < n && !other; ++i) {
+        Byte c = part[i];
+        other = !(Is_Case_Letter(c) || c == '"' || c == '-' || c == ' ' || c == '`' || c == '\'');
+      }
     }
+    if (other) Set_Code(p.Result_Quality, 256, 'L');
   }
 }
 
@@ -249,7 +250,7 @@ void Engine::Find_Nicknames(Name_Result& person) {
 
 void Engine::Make_Mixed_Case() {
   Byte* w = Case_Work;
-  To_Lower(w, 256);
+  To_Lower(w, Trimmed_Length(w, 256));
   auto alnum = [](Byte c) { return Is_Letter(c) || Is_Digit(c); };
   int p = 1;
   for (;;) {
@@ -298,9 +299,9 @@ void Engine::Apply_Output_Case() {
     Byte* seven[] = {p.Result_Prefix, p.Result_First, p.Result_Middle, p.Result_Last,
                      p.Result_Suffix, p.Result_Name_Out, p.Result_Company};
     if (mode == 'U') {
-      for (Byte* f : seven) To_Upper(f, 256);
+      for (Byte* f : seven) To_Upper(f, Trimmed_Length(f, 256));
     } else if (mode == 'L') {
-      for (Byte* f : seven) To_Lower(f, 256);
+      for (Byte* f : seven) To_Lower(f, Trimmed_Length(f, 256));
     } else if (mode == 'M') {
       for (Byte* f : {p.Result_First, p.Result_Middle, p.Result_Last, p.Result_Name_Out, p.Result_Company}) {
         std::memcpy(Case_Work, f, 256);

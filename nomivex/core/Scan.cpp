@@ -25,10 +25,11 @@ void Write_At(Byte* field, int& pointer, const Byte* text, std::size_t n) {
 
 // Removes the leading blanks and cuts every run of blanks to one.
 void Tidy(Byte* field) {
-  if (All_Blank(field, 256)) return;
+  std::size_t text = Trimmed_Length(field, 256);
+  if (text == 0) return;
   Byte out[256];
   int n = 0;
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < text; ++i) {
     Byte c = field[i];
     if (c == ' ' && (n == 0 || out[n - 1] == ' ')) continue;
     out[n++] = c;
@@ -58,7 +59,7 @@ void Engine::Parse_Main_Line() {
   Blank(reinterpret_cast<Byte*>(Record) + kOutputBlockOffset, 2 * kOutputBlockSize);
   Move(Work_Name_Given, 256, Record->Name_In, 128);
   Move(Work_Name_Upper, 256, Record->Name_In, 128);
-  To_Upper(Work_Name_Upper, 256);
+  To_Upper(Work_Name_Upper, 128);  // positions 129 to 256 are blanks, which no case change touches
   Keyword_Scan();
   if (!Dispatch_Name_Style()) return;
   if (Record->Nickname_Check[0] == 'Y') {
@@ -86,10 +87,12 @@ void Engine::Keyword_Scan() {
 
   // Left alignment and single blanks, in both copies in step (they hold blanks at the same
   // positions, since the case mapping never makes or removes one).
+  int textEnd;
   {
     Byte u[256], g[256];
     int n = 0;
-    for (int i = 0; i < 256; ++i) {
+    int text = static_cast<int>(Trimmed_Length(U, 256));
+    for (int i = 0; i < text; ++i) {
       if (U[i] == ' ' && (n == 0 || u[n - 1] == ' ')) continue;
       u[n] = U[i];
       g[n] = G[i];
@@ -98,6 +101,7 @@ void Engine::Keyword_Scan() {
     Move(U, 256, u, static_cast<std::size_t>(n));
     Move(G, 256, g, static_cast<std::size_t>(n));
     std::memcpy(Compact_Name, G, 256);
+    textEnd = n;
   }
 
   const ParseRecord* r = Record;
@@ -133,6 +137,12 @@ void Engine::Keyword_Scan() {
 
   int p = 1;
   while (p <= 256) {
+    // Behind the text there are only blanks, which are no connector: the scan would only pass
+    // over them.
+    if (p > textEnd) {
+      p = 257;
+      break;
+    }
     Byte c = U[p - 1];
     if (!Is_Alphanumeric(c)) {
       if (!company) {
@@ -428,7 +438,7 @@ void Engine::Join_Particle() {
   for (int i = 0; i < length; ++i)
     if (previous[i] == ' ' || previous[i] == '-') piece = i + 1;
   Move(Work_Word, 256, previous + piece, static_cast<std::size_t>(length - piece));
-  To_Upper(Work_Word, 256);
+  To_Upper(Work_Word, static_cast<std::size_t>(length - piece));
   if (Word_Length[k - 1] <= 1) return;
   bool particle = false;
   for (const char* name : kParticles)
