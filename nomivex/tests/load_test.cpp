@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "GenderPacker.h"
 #include "fixture.h"
@@ -306,6 +307,35 @@ TEST(Entry, AFailedLoadLeavesTheEngineNotLoaded) {
   EXPECT_EQ(Text(again.Return_Code, 3), "");
   EXPECT_EQ(Text(again.First, 128), "Mary");
   EXPECT_EQ(again.Gender[0], 'F');
+}
+
+}  // namespace
+}  // namespace nomivex
+
+namespace nomivex {
+namespace {
+
+// Each calling thread has its own engine: threads loading other files at the same time do
+// not see each other's tables.
+TEST(Entry, EachThreadKeepsItsOwnTables) {
+  std::string a = test::TempPath("thread-a.ref"), b = test::TempPath("thread-b.ref");
+  test::WriteFile(a, "[NAMEPREFIX]\nMR\tMr\n");
+  test::WriteFile(b, "[NAMEPREFIX]\nMR\tMister\n");
+  auto run = [](std::string path, std::string* prefix) {
+    for (int i = 0; i < 200; ++i) {
+      ParseRecord r = test::NewRecord("Mr John Smith", "FML");
+      Put(r.Reference_File_Path, 255, path);
+      NOMIVEXCORE(&r);
+      *prefix = Text(r.Prefix, 128);
+      if (*prefix != "Mr" && *prefix != "Mister") return;
+    }
+  };
+  std::string pa, pb;
+  std::thread ta(run, a, &pa), tb(run, b, &pb);
+  ta.join();
+  tb.join();
+  EXPECT_EQ(pa, "Mr");
+  EXPECT_EQ(pb, "Mister");
 }
 
 }  // namespace
