@@ -347,3 +347,31 @@ TEST(Transfer, ByTheGenderOfEachPerson) {
 
 }  // namespace
 }  // namespace nomivex
+
+namespace nomivex {
+namespace {
+
+// Random names of the characters the steps treat specially, over every style: nothing is
+// written outside a field (the sanitizers watch), and every call gives a known code.
+TEST(Robustness, RandomNamesStayInsideTheirFields) {
+  const char* styles[] = {"FML", "FML&FM", "FML&FM(L)", "FML&FML", "FM(L)&FML", "FM&FML", "LFM", "LFM&FM",
+                          "LFM&(L)FM", "LFM&LFM", "COMPANY", "RECURSIVE", "VARIABLE", "SPLIT"};
+  const char* pieces[] = {"van ", "de la ", "\"", "\" ", ", ", "&", " and ", "-", "'", "`", "Mc", "O'",
+                          "D'", "Mr. ", "Jr ", "Estate of ", "First National ", "Inc ", "Bob ", "J. ",
+                          "\t", "\xFF", "\xDF", "\xE9", "1", "  ", "x", "Lo ", "Van "};
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string name;
+    int n = static_cast<int>(next() % 40);
+    for (int k = 0; k < n && name.size() < 140; ++k) name += pieces[next() % std::size(pieces)];
+    test::Options options{.company = next() % 2 == 0, .nicknames = next() % 2 == 0,
+                          .outputCase = "ULMN"[next() % 4]};
+    ParseRecord r = test::Parse(name.substr(0, 128), styles[i % std::size(styles)], options);
+    ASSERT_EQ(Text(r.Return_Code, 3), "") << name;
+    ASSERT_NE(std::string("MFNUCT").find(static_cast<char>(r.Gender[0])), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace nomivex
