@@ -144,6 +144,7 @@ struct Engine {
   std::int32_t Word_Length[kWords];
   std::int32_t Word_Count = 0;
   std::int32_t Word_Index = 1;
+  std::int32_t Word_Entries_Written = kWords;  // entries that may hold text
   Byte Word_Comma[kWords];
   Byte Word_Particle[kWords];
   Byte Word_Surname[kWords];

@@ -13,15 +13,18 @@ inline void Blank(Byte* field, std::size_t width) { std::memset(field, ' ', widt
 
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
 
-// Eight bytes at a time: the fields are mostly blank padding.
-inline bool All_Blank(const Byte* field, std::size_t width) {
-  std::size_t i = 0;
-  for (; i + 8 <= width; i += 8) {
-    std::uint64_t v;
-    std::memcpy(&v, field + i, 8);
-    if (v != kEightBlanks) return false;
+struct Blank_Run {
+  Byte bytes[1024];
+  constexpr Blank_Run() : bytes() {
+    for (Byte& b : bytes) b = ' ';
   }
-  for (; i < width; ++i)
+};
+inline constexpr Blank_Run kBlanks{};
+
+// The fields are mostly blank padding: compared whole against blanks.
+inline bool All_Blank(const Byte* field, std::size_t width) {
+  if (width <= sizeof kBlanks.bytes) return std::memcmp(field, kBlanks.bytes, width) == 0;
+  for (std::size_t i = 0; i < width; ++i)
     if (field[i] != ' ') return false;
   return true;
 }
@@ -56,16 +59,21 @@ inline void Move_Text(Byte* field, std::size_t width, const char* text) {
   Move(field, width, reinterpret_cast<const Byte*>(text), std::strlen(text));
 }
 
-// The length of the text without its trailing blanks.
+// The length of the text without its trailing blanks: forward to the first eight blanks that
+// only blanks follow, then back over the blanks before them.
 inline std::size_t Trimmed_Length(const Byte* field, std::size_t width) {
-  while (width >= 8) {
+  std::size_t i = 0;
+  for (;; i += 8) {
+    if (i + 8 > width) {
+      i = width;
+      break;
+    }
     std::uint64_t v;
-    std::memcpy(&v, field + width - 8, 8);
-    if (v != kEightBlanks) break;
-    width -= 8;
+    std::memcpy(&v, field + i, 8);
+    if (v == kEightBlanks && All_Blank(field + i, width - i)) break;
   }
-  while (width > 0 && field[width - 1] == ' ') --width;
-  return width;
+  while (i > 0 && field[i - 1] == ' ') --i;
+  return i;
 }
 
 // The length of the field's text up to its first run of `run` blanks (the whole width when

@@ -328,7 +328,7 @@ void Engine::Build_Name_Out() {
     const Byte* parts[] = {p.Result_Prefix, p.Result_First, p.Result_Middle, p.Result_Last, p.Result_Suffix};
     for (int i = 0; i < 5; ++i) {
       const Byte* part = parts[i];
-      if (All_Blank(part, 256)) continue;
+      if (Trimmed_Length(part, 256) == 0) continue;
       if (pointer > 256) break;
       std::size_t n = Text_Up_To_Blanks(part, 256, 5);
       std::size_t room = static_cast<std::size_t>(257 - pointer);

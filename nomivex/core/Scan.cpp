@@ -166,6 +166,7 @@ void Engine::Keyword_Scan() {
       const ReferenceEntry& e = Reference_Table[Keyword_Order[k]];
       int n = e.Match_Length;
       if (n < 1 || p + n - 1 > 256) continue;
+      if (n > 1 && U[p] != e.Match_Text[1]) continue;
       if (std::memcmp(U + p - 1, e.Match_Text, static_cast<std::size_t>(n)) != 0) continue;
       if (Is_Alphanumeric(U[p + n - 2])) {
         Byte next = p + n <= 256 ? U[p + n - 1] : ' ';
@@ -323,7 +324,9 @@ bool Engine::Dispatch_Name_Style() {
 void Engine::Split_Words() {
   Word_Index = 1;
   Word_Count = 0;
-  std::memset(Word_Table, ' ', sizeof Word_Table);
+  // Only the entries the last split wrote hold anything but blanks.
+  std::memset(Word_Table, ' ', static_cast<std::size_t>(Word_Entries_Written) * sizeof Word_Table[0]);
+  Word_Entries_Written = 0;
   std::memset(Word_Length, 0, sizeof Word_Length);
   std::memset(Word_Comma, ' ', sizeof Word_Comma);
   std::memset(Word_Particle, 'N', sizeof Word_Particle);
@@ -331,8 +334,20 @@ void Engine::Split_Words() {
   const Byte* U = Work_Name_Upper;
   const Byte* G = Work_Name_Given;
   std::int32_t& s = Word_Scan_Position;
+  // Behind the text there are only blanks: a skip that reaches them ends the name.
+  const std::int32_t textEnd = static_cast<std::int32_t>(Trimmed_Length(U, 256));
+  auto skip = [&](bool marks) {
+    while (s <= 256 && !Starts_Word(U[s - 1])) {
+      if (s > textEnd) {
+        s = 257;
+        return;
+      }
+      if (marks && U[s - 1] == ',' && Word_Index > 1) Word_Comma[Word_Index - 2] = ',';
+      ++s;
+    }
+  };
 
-  while (s <= 256 && !Starts_Word(U[s - 1])) ++s;
+  skip(false);
   if (s > 256) return;
   if (U[s - 1] == '\t') {
     ++s;
@@ -346,6 +361,7 @@ void Engine::Split_Words() {
       return;
     }
     int k = Word_Index;
+    if (k > Word_Entries_Written) Word_Entries_Written = k;
     Byte* w = Word_Table[k - 1];
     std::int32_t& len = Word_Length[k - 1];
     bool accept = false;
@@ -418,10 +434,7 @@ void Engine::Split_Words() {
       Word_Index = k + 1;
     }
     if (s > 256) return;
-    while (s <= 256 && !Starts_Word(U[s - 1])) {
-      if (U[s - 1] == ',' && Word_Index > 1) Word_Comma[Word_Index - 2] = ',';
-      ++s;
-    }
+    skip(true);
     if (s > 256) return;
     if (U[s - 1] == '\t') {
       ++s;

@@ -85,6 +85,7 @@ void Engine::Split_Particle_Word() {
   std::memcpy(Work_Word, first, 256);
   To_Upper(Work_Word, 256);
   Byte* second = Word_Table[1];
+  if (Word_Entries_Written < 2) Word_Entries_Written = 2;
   if (std::memcmp(Work_Word, "DEL ", 4) == 0 || std::memcmp(Work_Word, "MAC ", 4) == 0 ||
       std::memcmp(Work_Word, "VAN ", 4) == 0 || std::memcmp(Work_Word, "VON ", 4) == 0) {
     std::memcpy(second, first + 4, 252);
