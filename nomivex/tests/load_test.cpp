@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "Fields.h"
 #include "GenderPacker.h"
 #include "fixture.h"
 
@@ -336,6 +337,42 @@ TEST(Entry, EachThreadKeepsItsOwnTables) {
   tb.join();
   EXPECT_EQ(pa, "Mr");
   EXPECT_EQ(pb, "Mister");
+}
+
+}  // namespace
+}  // namespace nomivex
+
+namespace nomivex {
+namespace {
+
+TEST(ReferenceFile, SixteenConnectorCharactersAtMost) {
+  std::string text = "[NAMECONNECTOR]\n";
+  for (char c : std::string("&+/|~!#$%^@=?<>;:")) text += std::string(1, c) + "\n";
+  Loaded l = LoadWith(text);
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(l.engine->Connector_Char_Count, 16);
+  EXPECT_EQ(l.engine->Connector_Chars[15], ';');
+  EXPECT_EQ(l.engine->Reference_Entry_Count, 0);
+}
+
+TEST(Nicknames, AGroupGivesItsFirst64Names) {
+  auto e = std::make_unique<Engine>();
+  for (int i = 0; i < 70; ++i) {
+    engine::NicknameEntry& k = e->Nickname_Table[e->Nickname_Count++];
+    Put(k.Name, 15, "N" + std::to_string(100 + i));
+    std::memcpy(k.Group, "0001", 4);
+    k.Code = 'F';
+  }
+  engine::Name_Result person;
+  std::memset(&person, ' ', sizeof person);
+  Put(person.Result_First, 256, "n150");
+  e->Find_Nicknames(person);
+  EXPECT_EQ(Text(person.Result_Nicknames, 16), "N100           F");
+  EXPECT_EQ(Text(person.Result_Nicknames + 63 * 16, 16), "N163           F");
+  Put(person.Result_First, 256, "nobody");
+  std::memset(person.Result_Nicknames, ' ', 1024);
+  e->Find_Nicknames(person);
+  EXPECT_TRUE(engine::All_Blank(person.Result_Nicknames, 1024));
 }
 
 }  // namespace
