@@ -213,7 +213,7 @@ struct Engine {
   void Set_Status_From_Errno(int error);
   bool Is_Known_Given_Name(int word);
   void Variable_Person(Name_Result& person, const Byte* defaultOrder, bool secondPerson);
-  void Second_Person_FML(Name_Result& first, Name_Result& second);
+  void Second_Person_FML(Name_Result& second);
   void First_Person_FML();
   void First_Person_LFM();
   void Place_One_Word_First_Or_Last(Name_Result& person);

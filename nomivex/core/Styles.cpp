@@ -113,7 +113,7 @@ void Engine::Place_One_Word_First_Or_Last(Name_Result& person) {
 }
 
 // The second person written first, middle, last, with the particle step.
-void Engine::Second_Person_FML(Name_Result&, Name_Result& second) {
+void Engine::Second_Person_FML(Name_Result& second) {
   if (Is_Company(second)) return;
   Split_Words();
   if (Word_Count == 0) return;
@@ -246,7 +246,7 @@ void Engine::Parse_Style_FML_And_FML() {
   Name_Result& p1 = Name_Result_1;
   Name_Result& p2 = Name_Result_2;
   First_Person_FML();
-  Second_Person_FML(p1, p2);
+  Second_Person_FML(p2);
   Grade_Name_Quality();
 }
 
@@ -265,7 +265,7 @@ void Engine::Parse_Style_FM_Shared_Last_And_FML() {
       Determine_Gender(p1);
     }
   }
-  Second_Person_FML(p1, p2);
+  Second_Person_FML(p2);
   Share_Last_From_Second(p1, p2);
   Grade_Name_Quality();
 }
@@ -282,7 +282,7 @@ void Engine::Style_FM_And_FML() {
       Determine_Gender(p1);
     }
   }
-  Second_Person_FML(p1, p2);
+  Second_Person_FML(p2);
   Share_Last_From_Second(p1, p2);
   Grade_Name_Quality();
 }

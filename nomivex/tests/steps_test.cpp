@@ -375,3 +375,29 @@ TEST(Robustness, RandomNamesStayInsideTheirFields) {
 
 }  // namespace
 }  // namespace nomivex
+
+namespace nomivex {
+namespace {
+
+TEST(CharacterTables, CaseMappingAndLetterClass) {
+  using engine::Alphabetic_Class;
+  using engine::kToLower;
+  using engine::kToUpper;
+  struct Row {
+    int lower, upper;
+  };
+  for (const Row& r : {Row{'a', 'A'}, Row{'z', 'Z'}, Row{0xE0, 0xC0}, Row{0xE9, 0xC9}, Row{0xF1, 0xD1},
+                       Row{0xF7, 0xD7}, Row{0xFE, 0xDE}}) {
+    EXPECT_EQ(kToUpper[r.lower], r.upper);
+    EXPECT_EQ(kToLower[r.upper], r.lower);
+  }
+  for (int unchanged : std::initializer_list<int>{0xDF, 0xFF, '0', '-', '\'', '&', 0x80, 0xBF, ' '}) {
+    EXPECT_EQ(kToUpper[unchanged], unchanged);
+    EXPECT_EQ(kToLower[unchanged], unchanged);
+  }
+  for (int letter : std::initializer_list<int>{' ', 'A', 'z', 0xC0, 0xD7, 0xDF, 0xF7, 0xFF}) EXPECT_TRUE(Alphabetic_Class[letter]) << letter;
+  for (int other : std::initializer_list<int>{'0', '9', '-', '\'', '&', '"', 0x7F, 0x80, 0xBF, '\t'}) EXPECT_FALSE(Alphabetic_Class[other]) << other;
+}
+
+}  // namespace
+}  // namespace nomivex
