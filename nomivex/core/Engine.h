@@ -214,6 +214,8 @@ struct Engine {
   bool Is_Known_Given_Name(int word);
   void Variable_Person(Name_Result& person, const Byte* defaultOrder, bool secondPerson);
   void Second_Person_FML(Name_Result& second);
+  enum class Second_Order { Repeated_Last, Last_Word_Length, Initials };
+  void Second_Person_FM(Second_Order order);
   void First_Person_FML();
   void First_Person_LFM();
   void Place_One_Word_First_Or_Last(Name_Result& person);

@@ -196,57 +196,58 @@ void Engine::First_Person_FML() {
   Determine_Gender(p1);
 }
 
-void Engine::Parse_Style_FML_And_FM() {
+// The second person of the ...&FM styles: one word is the first name; more words are placed by
+// the style's rule; then the gender step, and the first person's last name for a second person
+// who brought none.
+void Engine::Second_Person_FM(Second_Order order) {
   Name_Result& p1 = Name_Result_1;
   Name_Result& p2 = Name_Result_2;
-  First_Person_FML();
-  if (!Is_Company(p2)) {
-    Split_Words();
-    if (Word_Count > 0) {
-      if (Word_Count == 1) {
-        std::memcpy(p2.Result_First, Word_Table[0], 256);
-      } else {
-        // The last word repeats the first person's last name (compared upper-cased, in full).
-        std::memcpy(Name_Pieces[0], Word_Table[Word_Count - 1], 256);
-        std::memcpy(Name_Pieces[1], p1.Result_Last, 256);
-        To_Upper(Name_Pieces[0], 3 * 256);
-        if (std::memcmp(Name_Pieces[0], Name_Pieces[1], 256) == 0)
-          Split_FML_Person(p2);
-        else
-          Split_FM_Person(p2);
-      }
-      Determine_Gender(p2);
-      Share_Last_From_First(p1, p2);
-    }
+  if (Is_Company(p2)) return;
+  Split_Words();
+  if (Word_Count == 0) return;
+  if (Word_Count == 1) {
+    std::memcpy(p2.Result_First, Word_Table[0], 256);
+  } else if (order == Second_Order::Repeated_Last) {
+    // The last word repeats the first person's last name (compared upper-cased, in full).
+    std::memcpy(Name_Pieces[0], Word_Table[Word_Count - 1], 256);
+    std::memcpy(Name_Pieces[1], p1.Result_Last, 256);
+    To_Upper(Name_Pieces[0], 2 * 256);
+    if (std::memcmp(Name_Pieces[0], Name_Pieces[1], 256) == 0)
+      Split_FML_Person(p2);
+    else
+      Split_FM_Person(p2);
+  } else if (order == Second_Order::Last_Word_Length) {
+    // A last word of one letter is a middle initial.
+    if (Word_Length[Word_Count - 1] == 1)
+      Split_FM_Person(p2);
+    else
+      Split_FML_Person(p2);
+  } else {
+    // Written first name first when it begins with an initial or is a name and an initial.
+    if (Word_Length[0] == 1 || (Word_Count == 2 && Word_Length[1] == 1))
+      Split_FM_Person(p2);
+    else
+      Split_LFM_Person(p2);
   }
+  Determine_Gender(p2);
+  Share_Last_From_First(p1, p2);
+}
+
+void Engine::Parse_Style_FML_And_FM() {
+  First_Person_FML();
+  Second_Person_FM(Second_Order::Repeated_Last);
   Grade_Name_Quality();
 }
 
 void Engine::Parse_Style_FML_And_FM_Shared_Last() {
-  Name_Result& p1 = Name_Result_1;
-  Name_Result& p2 = Name_Result_2;
   First_Person_FML();
-  if (!Is_Company(p2)) {
-    Split_Words();
-    if (Word_Count > 0) {
-      if (Word_Count == 1)
-        std::memcpy(p2.Result_First, Word_Table[0], 256);
-      else if (Word_Length[Word_Count - 1] == 1)
-        Split_FM_Person(p2);
-      else
-        Split_FML_Person(p2);
-      Determine_Gender(p2);
-      Share_Last_From_First(p1, p2);
-    }
-  }
+  Second_Person_FM(Second_Order::Last_Word_Length);
   Grade_Name_Quality();
 }
 
 void Engine::Parse_Style_FML_And_FML() {
-  Name_Result& p1 = Name_Result_1;
-  Name_Result& p2 = Name_Result_2;
   First_Person_FML();
-  Second_Person_FML(p2);
+  Second_Person_FML(Name_Result_2);
   Grade_Name_Quality();
 }
 
@@ -312,47 +313,14 @@ void Engine::First_Person_LFM() {
 }
 
 void Engine::Style_LFM_And_FM() {
-  Name_Result& p1 = Name_Result_1;
-  Name_Result& p2 = Name_Result_2;
   First_Person_LFM();
-  if (!Is_Company(p2)) {
-    Split_Words();
-    if (Word_Count > 0) {
-      if (Word_Count == 1) {
-        std::memcpy(p2.Result_First, Word_Table[0], 256);
-      } else {
-        std::memcpy(Name_Pieces[0], Word_Table[Word_Count - 1], 256);
-        std::memcpy(Name_Pieces[1], p1.Result_Last, 256);
-        To_Upper(Name_Pieces[0], 2 * 256);
-        if (std::memcmp(Name_Pieces[0], Name_Pieces[1], 256) == 0)
-          Split_FML_Person(p2);
-        else
-          Split_FM_Person(p2);
-      }
-      Determine_Gender(p2);
-      Share_Last_From_First(p1, p2);
-    }
-  }
+  Second_Person_FM(Second_Order::Repeated_Last);
   Grade_Name_Quality();
 }
 
 void Engine::Style_LFM_And_L_FM() {
-  Name_Result& p1 = Name_Result_1;
-  Name_Result& p2 = Name_Result_2;
   First_Person_LFM();
-  if (!Is_Company(p2)) {
-    Split_Words();
-    if (Word_Count > 0) {
-      if (Word_Count == 1)
-        std::memcpy(p2.Result_First, Word_Table[0], 256);
-      else if (Word_Length[0] == 1 || (Word_Count == 2 && Word_Length[1] == 1))
-        Split_FM_Person(p2);
-      else
-        Split_LFM_Person(p2);
-      Determine_Gender(p2);
-      Share_Last_From_First(p1, p2);
-    }
-  }
+  Second_Person_FM(Second_Order::Initials);
   Grade_Name_Quality();
 }
 
