@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "com/convert.h"
+#include "com/safearray.h"
 #include "com/strings.h"
 #include "kxbiff/workbook.h"
 
@@ -64,6 +65,29 @@ void ExcelWorksheet::AddCells(std::int32_t columnFrom, std::int32_t columnTo, st
                               const com::ComPtr<ExcelCellStyle>& style, std::span<const com::Variant> values) {
   std::size_t k = 0;
   for (std::int32_t c = columnFrom; c <= columnTo && k < values.size(); ++c, ++k) PutCell(c, row, values[k], style);
+}
+
+void ExcelWorksheet::AddTable(std::int32_t column, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style,
+                              const com::Variant& array) {
+  const com::SafeArray* a = array.IsArray() ? array.RawArray() : nullptr;
+  if (!a || a->size() == 0) return;
+  if (a->dims() == 1) {
+    const std::int32_t lower = a->LBound(1);
+    for (std::int32_t i = 0; i <= a->UBound(1) - lower; ++i) PutCell(column, row + i, a->Get({lower + i}), style);
+  } else if (a->dims() == 2) {
+    const std::int32_t l1 = a->LBound(1), l2 = a->LBound(2);
+    for (std::int32_t i = 0; i <= a->UBound(1) - l1; ++i)
+      for (std::int32_t j = 0; j <= a->UBound(2) - l2; ++j) PutCell(column + i, row + j, a->Get({l1 + i, l2 + j}), style);
+  }
+}
+
+void ExcelWorksheet::AutoAddCells(std::int32_t from, std::int32_t to, std::int32_t row, const com::Variant& style,
+                                  const com::Variant& values) {
+  const com::SafeArray* a = values.IsArray() ? values.RawArray() : nullptr;
+  if (!a || a->dims() != 1) return;
+  const auto s = StyleOf(style);
+  for (std::int32_t c = from, k = 0; c <= to; ++c, ++k)
+    if (k >= a->LBound(1) && k <= a->UBound(1)) PutCell(c, row, a->Get({k}), s);
 }
 
 void ExcelWorksheet::AddColumnFormulas(const std::string& fn, std::int32_t columnFrom, std::int32_t columnTo,
@@ -315,7 +339,9 @@ void ExcelWorksheet::AutoBorder(std::int32_t a, std::int32_t b, std::int32_t c, 
 const com::DispatchTable& ExcelWorksheet::Table() const {
   using S = ExcelWorksheet;
   static const auto table = com::DispatchTable::Build<S>("ExcelWorksheet")
+      .Method("AddCells", &S::AutoAddCells)
       .Method("AddCell", &S::AutoAddCell)
+      .Method("AddTable", &S::AutoAddTable)
       .Method("AverageRows", &S::AutoAverage)
       .Method("CountRows", &S::AutoCount)
       .Method("SumRows", &S::AutoSum)

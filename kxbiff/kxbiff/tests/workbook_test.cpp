@@ -11,6 +11,8 @@
 
 #include "read_back.h"
 #include "kxbiff/workbook.h"
+#include "com/late.h"
+#include "com/safearray.h"
 #include "files/shell_open.h"
 #include "storage/compound_file.h"
 
@@ -18,6 +20,7 @@ namespace kxbiff {
 namespace {
 
 namespace fs = std::filesystem;
+using com::Variant;
 
 Bytes FromHex(std::string hex) {
   // Comments (/* … */) in the text mark mended bytes.
@@ -173,6 +176,28 @@ TEST(Workbook, SheetsCarryTheirBlocksIndexSettingsAndProtection) {
   EXPECT_EQ(passwords[0]->body, passwords[1]->body);
   EXPECT_EQ(passwords[0]->body, (Bytes{static_cast<std::uint8_t>(PasswordVerifier("secret")),
                                        static_cast<std::uint8_t>(PasswordVerifier("secret") >> 8)}));
+}
+
+TEST(Workbook, TablesAndRowsOfValuesFillTheirCellsThroughTheAutomationFace) {
+  auto book = Book();
+  const Variant sheet(com::ComPtr<com::IDispatch>(book->CreateSheet().get()));
+  com::SafeArray two(com::VT_VARIANT, {{0, 2}, {1, 3}});  // (0..1, 1..3): lower bounds do not count
+  for (int i = 0; i < 2; ++i)
+    for (int j = 1; j <= 3; ++j) two.Put({i, j}, Variant(std::int32_t{10 * i + j}));
+  com::Call(sheet, "AddTable", std::int32_t{2}, std::int32_t{3}, Variant::Missing(), Variant(std::move(two)));
+  com::Call(sheet, "AddTable", std::int32_t{4}, std::int32_t{2}, Variant::Missing(),
+            Variant(com::SafeArray::FromVector({Variant("a"), Variant("b"), Variant("c")})));
+  com::Call(sheet, "AddTable", std::int32_t{9}, std::int32_t{9}, Variant::Missing(), Variant(std::int32_t{5}));  // nothing
+  com::Call(sheet, "AddCells", std::int32_t{5}, std::int32_t{6}, std::int32_t{1}, Variant::Missing(),
+            Variant(com::SafeArray::FromVector({Variant(1.5), Variant(2.5)})));
+  auto s = book->GetSheet(Variant(std::int32_t{1}));
+  auto value = [&](int c, int r) { return s->GetCell(c, r)->Value(); };
+  EXPECT_EQ(value(2, 3).ToInt32(), 1);   // B3 = (0, 0)
+  EXPECT_EQ(value(2, 5).ToInt32(), 3);   // B5 = (0, 2)
+  EXPECT_EQ(value(3, 4).ToInt32(), 12);  // C4 = (1, 1)
+  EXPECT_EQ(value(4, 4).ToString(), "c");
+  EXPECT_EQ(value(6, 1).ToDouble(), 2.5);
+  EXPECT_TRUE(value(9, 9).IsEmpty());
 }
 
 TEST(Workbook, ASavedFileReadsBackWithItsValuesTypesAndStyles) {

@@ -192,6 +192,9 @@ struct SaveResult {
   explicit operator bool() const noexcept { return ok; }
 };
 
+// A style object handed over as a Variant (none for Nothing or a missing argument).
+com::ComPtr<ExcelCellStyle> StyleOf(const com::Variant& v);
+
 class ExcelWorksheet : public com::Object {
  public:
   ExcelWorksheet(ExcelWorkbook* book, std::string name, std::uint16_t index);
@@ -208,6 +211,10 @@ class ExcelWorksheet : public com::Object {
   com::ComPtr<ExcelCell> GetCell(std::int32_t column, std::int32_t row);
   void AddCells(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t row,
                 const com::ComPtr<ExcelCellStyle>& style, std::span<const com::Variant> values);
+  // A one-dimensional array down one column from (column, row); a two-dimensional one with its
+  // first index across the columns and its second down the rows; indexes counted from 0
+  // whatever the bounds. Anything else adds nothing.
+  void AddTable(std::int32_t column, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style, const com::Variant& array);
   void SumRows(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t sumFrom, std::int32_t sumTo, std::int32_t row,
                const com::ComPtr<ExcelCellStyle>& style = {}) { AddColumnFormulas("SUM", columnFrom, columnTo, sumFrom, sumTo, row, style); }
   void AverageRows(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t sumFrom, std::int32_t sumTo, std::int32_t row,
@@ -262,6 +269,11 @@ class ExcelWorksheet : public com::Object {
   com::ComPtr<ExcelCell> AutoAddCell(std::int32_t c, std::int32_t r, const com::Variant& v, const com::Variant& style);
   void AutoColumnStyle(std::int32_t from, std::int32_t to, std::optional<std::int32_t> width, const com::Variant& style,
                        std::optional<bool> hidden);
+  void AutoAddTable(std::int32_t c, std::int32_t r, const com::Variant& style, const com::Variant& array) {
+    AddTable(c, r, StyleOf(style), array);
+  }
+  // The array's element k (its own index, from 0) goes into column from + k.
+  void AutoAddCells(std::int32_t from, std::int32_t to, std::int32_t row, const com::Variant& style, const com::Variant& values);
   void AutoSum(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
   void AutoAverage(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
   void AutoCount(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
@@ -380,9 +392,6 @@ class Excel : public com::Object {
   com::ComPtr<ExcelHeader> NewExcelHeader() { return com::MakeObject<ExcelHeader>(); }
   com::ComPtr<ExcelFooter> NewExcelFooter() { return com::MakeObject<ExcelFooter>(); }
 };
-
-// A style object handed over as a Variant (none for Nothing or a missing argument).
-com::ComPtr<ExcelCellStyle> StyleOf(const com::Variant& v);
 
 void RegisterExcelClasses(com::ClassRegistry& registry);
 
