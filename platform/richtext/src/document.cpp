@@ -674,8 +674,11 @@ void Document::RawDeleteRange(Position from, Position to) {
 
 // ---- fields ----
 void Document::InsertField(std::string_view name, std::string_view data) {
-  const CharStyle st = StyleAtCaret();
-  Field f{std::string(name), com::Utf8ToUtf16(data), kAutoColor, st, 0};
+  // A field's colour is its own; its style keeps the rest of the formatting.
+  CharStyle st = StyleAtCaret();
+  const std::uint32_t color = st.color;
+  st.color = kAutoColor;
+  Field f{std::string(name), com::Utf8ToUtf16(data), color, st, 0};
   if (HasSelection()) {
     BeginDocumentEdit();
     const int first = Selection().first.line;
