@@ -29,6 +29,7 @@ struct CharStyle {
   int halfPoints = 24;       // 12 pt
   bool bold = false, italic = false, underline = false;
   std::uint32_t color = kAutoColor;
+  std::string link;          // a run that is a link: its address (http, https or mailto only)
   bool operator==(const CharStyle&) const = default;
 };
 
