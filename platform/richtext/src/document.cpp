@@ -494,6 +494,26 @@ void Document::RawSplit() {
   caret_ = anchor_ = {caret_.line + 1, 0};
 }
 
+bool Document::FormatSelection(const std::function<void(CharStyle&)>& change) {
+  if (!HasSelection()) return false;
+  const auto [from, to] = Selection();
+  BeginDocumentEdit();
+  for (int line = from.line; line <= to.line; ++line) {
+    Paragraph& p = *Para(line);
+    const int start = line == from.line ? from.column : 0;
+    const int end = line == to.line ? to.column : ParagraphLength(p);
+    const std::size_t a = SplitAt(p, start);
+    const std::size_t b = SplitAt(p, end);
+    for (std::size_t i = a; i < b && i < p.items.size(); ++i) {
+      if (auto* r = std::get_if<TextRun>(&p.items[i])) change(r->style);
+      else if (auto* f = std::get_if<Field>(&p.items[i])) change(f->style);
+    }
+    Tidy(p);
+  }
+  Done(from.line, to.line, false);
+  return true;
+}
+
 void Document::SplitParagraph() {
   BeginDocumentEdit();
   const int line = caret_.line;

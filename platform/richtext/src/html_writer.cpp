@@ -57,7 +57,7 @@ class Writer {
       out_ += ">";
       if (options_.print && !sections[s].header.empty()) {
         out_ += "<div style=\"margin-bottom:12pt\">";
-        for (const auto& p : sections[s].header) ParagraphHtml(p);
+        for (const auto& p : sections[s].header) ParagraphHtml(p, true);
         out_ += "</div>";
       }
       for (const auto& b : sections[s].blocks) {
@@ -67,7 +67,7 @@ class Writer {
       }
       if (options_.print && !sections[s].footer.empty()) {
         out_ += "<div style=\"margin-top:12pt\">";
-        for (const auto& p : sections[s].footer) ParagraphHtml(p);
+        for (const auto& p : sections[s].footer) ParagraphHtml(p, true);
         out_ += "</div>";
       }
       out_ += "</div>\n";
@@ -94,15 +94,16 @@ class Writer {
     return st;
   }
 
-  void ParagraphHtml(const Paragraph& p) {
+  void ParagraphHtml(const Paragraph& p, bool story = false) {
     static constexpr const char* kAlign[] = {"left", "center", "right", "justify"};
+    const std::string line = options_.surface && !story ? " data-line=\"" + std::to_string(line_++) + "\"" : "";
     std::string st = "margin:0;white-space:pre-wrap";
     if (p.align != Align::Left) st += std::string(";text-align:") + kAlign[static_cast<int>(p.align)];
     if (p.leftIndentTw) st += ";margin-left:" + Pt(p.leftIndentTw);
     if (p.rightIndentTw) st += ";margin-right:" + Pt(p.rightIndentTw);
     if (p.firstIndentTw) st += ";text-indent:" + Pt(p.firstIndentTw);
-    if (p.bullet) out_ += "<ul style=\"margin:0;padding-left:18pt\"><li style=\"" + st + "\">";
-    else out_ += "<p style=\"" + st + "\">";
+    if (p.bullet) out_ += "<ul style=\"margin:0;padding-left:18pt\"><li" + line + " style=\"" + st + "\">";
+    else out_ += "<p" + line + " style=\"" + st + "\">";
     for (const auto& i : p.items) {
       if (auto* r = std::get_if<TextRun>(&i)) {
         const bool link = !r->style.link.empty() && SafeLink(r->style.link);
@@ -112,7 +113,11 @@ class Writer {
         out_ += "</span>";
         if (link) out_ += "</a>";
       } else if (auto* f = std::get_if<Field>(&i)) {
-        out_ += "<span data-field=\"" + HtmlEscape(com::Utf8ToUtf16(f->name)) + "\" style=\"" +
+        if (options_.surface)
+          out_ += "<span class=\"bv-field\" contenteditable=\"false\" data-len=\"" + std::to_string(f->data.size()) + "\"";
+        else
+          out_ += "<span";
+        out_ += " data-field=\"" + HtmlEscape(com::Utf8ToUtf16(f->name)) + "\" style=\"" +
                 StyleOf(f->style, f->color) + "\">" + Text(f->data) + "</span>";
       } else {
         const auto& pic = std::get<Picture>(i);
@@ -120,10 +125,11 @@ class Writer {
                 Base64Encode(pic.bytes) + "\" width=\"" + std::to_string(pic.widthTw / 15) + "\" height=\"" +
                 std::to_string(pic.heightTw / 15) + "\"";
         if (pic.placement == Placement::Wrap) out_ += " style=\"float:left\"";
+        if (options_.surface) out_ += " data-len=\"1\"";
         out_ += " alt=\"\">";
       }
     }
-    if (p.items.empty()) out_ += "<br>";
+    if (p.items.empty()) out_ += options_.surface ? "<br data-len=\"0\">" : "<br>";
     out_ += p.bullet ? "</li></ul>" : "</p>";
   }
 
@@ -133,7 +139,7 @@ class Writer {
     for (std::size_t i = 0; i <= t.size(); ++i) {
       if (i < t.size() && t[i] != u'\u2028') continue;
       out += HtmlEscape(t.substr(start, i - start));
-      if (i < t.size()) out += "<br>";
+      if (i < t.size()) out += options_.surface ? "<br data-len=\"1\">" : "<br>";
       start = i + 1;
     }
     return out;
@@ -163,6 +169,16 @@ class Writer {
   const Document& doc_;
   HtmlOptions options_;
   std::string out_;
+  int line_ = 0;
+
+ public:
+  std::string Line(int line) {
+    const Paragraph* p = doc_.LineParagraph(line);
+    if (!p) return {};
+    line_ = line;
+    ParagraphHtml(*p);
+    return std::move(out_);
+  }
 };
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -227,5 +243,11 @@ std::string Base64Decode(std::string_view text) {
 }
 
 std::string WriteHtml(const Document& doc, const HtmlOptions& options) { return Writer(doc, options).Run(); }
+
+std::string WriteLineHtml(const Document& doc, int line) {
+  HtmlOptions o;
+  o.surface = true;
+  return Writer(doc, o).Line(line);
+}
 
 }  // namespace richtext

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -204,6 +205,8 @@ class Document {
   // (-1: the style at the caret). The caret ends behind the text.
   void InsertText(std::string_view utf8, int fontId = -1);
   void InsertText(std::u16string_view text, const std::optional<CharStyle>& style);
+  // Changes the formatting of the selected text and fields; false when nothing is selected.
+  bool FormatSelection(const std::function<void(CharStyle&)>& change);
   // Splits the paragraph at the caret (Enter).
   void SplitParagraph();
   // Deletes the selection, else the unit before (Backspace) or after (Delete) the caret: a

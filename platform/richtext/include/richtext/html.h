@@ -22,9 +22,15 @@ struct HtmlOptions {
   // Each section's page size and margins as @page rules and its content width, each
   // section on a page of its own: for printing.
   bool print = false;
+  // The editing surface's markup: each paragraph carries its line (`data-line`), fields are
+  // atomic (`contenteditable="false"`) and every element that takes columns says how many
+  // (`data-len`), so that the page maps its selection to lines and columns.
+  bool surface = false;
 };
 
 std::string WriteHtml(const Document& doc, const HtmlOptions& options = {});
+// One line's paragraph as the surface shows it.
+std::string WriteLineHtml(const Document& doc, int line);
 Document ReadHtml(std::string_view html);
 
 // True for an address a link may keep: http, https or mailto.
