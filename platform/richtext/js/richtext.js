@@ -15,8 +15,8 @@
                       bold: 9, italic: 10, underline: 11, print: 12 };
   const kButtons = [['B', 'bold', 'Bold'], ['I', 'italic', 'Italic'], ['U', 'underline', 'Underline'], null,
                     ['\u21B6', 'undo', 'Undo'], ['\u21B7', 'redo', 'Redo'], null,
-                    ['\u2398', 'pageBreak', 'Page Break'], ['\u229E', 'table', 'Insert Table'], null,
-                    ['\u2399', 'print', 'Print']];
+                    ['Page', 'pageBreak', 'Page Break'], ['Table', 'table', 'Insert Table'], null,
+                    ['Print', 'print', 'Print']];
 
   function isAtom(n) { return n.nodeType === 1 && n.hasAttribute('data-len'); }
   function lenOf(n) {
@@ -126,7 +126,7 @@
     selection() {
       const s = window.getSelection();
       const last = this.caret || [0, 0, 0, 0];
-      if (!s || s.rangeCount === 0) return last;
+      if (this.caretPending || !s || s.rangeCount === 0) return last;
       const a = lineElement(s.anchorNode), f = lineElement(s.focusNode);
       if (!a || !f || !this.area.contains(a) || !this.area.contains(f)) return last;
       return [+a.dataset.line, columnOf(a, s.anchorNode, s.anchorOffset), +f.dataset.line, columnOf(f, s.focusNode, s.focusOffset)];
@@ -189,10 +189,21 @@
         const field = e.target.closest ? e.target.closest('.bv-field') : null;
         if (!field || e.button !== 0) return;
         e.preventDefault();
-        area.focus();
+        this.wantFocus = true;
         const line = lineElement(field);
         const col = columnOf(line, field.parentNode, indexIn(field));
         this.control.Edit('field', '', +line.dataset.line, col, +line.dataset.line, col);
+      });
+      // The browser's own history is empty (it never edits), so its keys are ours.
+      area.addEventListener('keydown', e => {
+        if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
+        const k = e.key.toLowerCase();
+        const op = k === 'z' && !e.shiftKey ? 'undo' : (k === 'y' || (k === 'z' && e.shiftKey)) ? 'redo' : null;
+        const cmd = k === 'b' ? kCommands.bold : k === 'i' ? kCommands.italic : k === 'u' ? kCommands.underline : 0;
+        if (!op && !cmd) return;
+        e.preventDefault();
+        if (op) this.edit(op);
+        else this.edit('command', cmd);
       });
       area.addEventListener('keyup', e => {
         if (e.key && e.key.indexOf('Arrow') === 0) this.edit('caret');
@@ -205,14 +216,25 @@
       });
     }
 
+    // The selection is placed after the control's call has returned: moving it (and the focus)
+    // is settled with the program, which must not be waiting on the page then.
     setCaret(anchor, caret) {
-      const a = this.area.querySelector('[data-line="' + anchor[0] + '"]');
-      const c = this.area.querySelector('[data-line="' + caret[0] + '"]');
-      if (!a || !c) return;
-      const pa = pointOf(a, anchor[1]), pc = pointOf(c, caret[1]);
-      const s = window.getSelection();
-      if (s && document.activeElement === this.area) s.setBaseAndExtent(pa[0], pa[1], pc[0], pc[1]);
       this.caret = [anchor[0], anchor[1], caret[0], caret[1]];
+      this.caretPending = true;
+      if (this.caretTimer) return;
+      this.caretTimer = setTimeout(() => {
+        this.caretTimer = 0;
+        this.caretPending = false;
+        const k = this.caret;
+        const a = this.area.querySelector('[data-line="' + k[0] + '"]');
+        const c = this.area.querySelector('[data-line="' + k[2] + '"]');
+        if (!a || !c) return;
+        const pa = pointOf(a, k[1]), pc = pointOf(c, k[3]);
+        if (document.activeElement !== this.area && this.wantFocus) this.area.focus();
+        this.wantFocus = false;
+        const s = window.getSelection();
+        if (s && document.activeElement === this.area) s.setBaseAndExtent(pa[0], pa[1], pc[0], pc[1]);
+      }, 0);
     }
 
     drawRuler() {

@@ -278,6 +278,16 @@ bool Surface::Print(bool preview) {
   job.content = WriteHtml(doc_, o);
   job.contentType = "text/html";
   job.preview = preview;
+  // One job has one page setup: the first section's (the later sections' widths and breaks
+  // are in the markup).
+  const PageSetup& page = doc_.PageOf(0);
+  job.paperWidthTw = page.widthTw;
+  job.paperHeightTw = page.heightTw;
+  job.landscape = page.landscape;
+  job.marginLeftTw = page.marginLeftTw;
+  job.marginRightTw = page.marginRightTw;
+  job.marginTopTw = page.marginTopTw;
+  job.marginBottomTw = page.marginBottomTw;
   return win::PrintDocument(job);
 }
 
