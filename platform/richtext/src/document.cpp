@@ -285,15 +285,15 @@ Position Document::Normalize(Position p) const {
   return p;
 }
 
-void Document::SetCaret(Position p) {
-  caret_ = anchor_ = Clamp(p);
-  coalesce_ = false;
-}
+// Typing joins one undo step until the caret goes somewhere else.
+void Document::SetCaret(Position p) { Select(p, p); }
 
 void Document::Select(Position anchor, Position caret) {
-  anchor_ = Clamp(anchor);
-  caret_ = Clamp(caret);
-  coalesce_ = false;
+  anchor = Clamp(anchor);
+  caret = Clamp(caret);
+  if (anchor != anchor_ || caret != caret_) coalesce_ = false;
+  anchor_ = anchor;
+  caret_ = caret;
 }
 
 std::pair<Position, Position> Document::Selection() const {
@@ -311,8 +311,13 @@ void Document::BeginParagraphEdit(int line, bool typing) {
   s.caret = caret_;
   s.anchor = anchor_;
   s.typing = typing;
-  undo_.push_back(std::move(s));
+  PushUndo(std::move(s));
   coalesce_ = typing;
+}
+
+void Document::PushUndo(Step step) {
+  if (undo_.size() >= kMaxUndo) undo_.erase(undo_.begin());
+  undo_.push_back(std::move(step));
 }
 
 void Document::BeginDocumentEdit() {
@@ -323,7 +328,7 @@ void Document::BeginDocumentEdit() {
   s.fonts = fonts_;
   s.caret = caret_;
   s.anchor = anchor_;
-  undo_.push_back(std::move(s));
+  PushUndo(std::move(s));
   coalesce_ = false;
 }
 

@@ -9,6 +9,7 @@
 #include "richtext/surface.h"
 #include "test_docs.h"
 #include "web/engine.h"
+#include "web/fake_control_site.h"
 #include "web/headless.h"
 #include "web/headless_control.h"
 #include "win/desktop.h"
@@ -182,6 +183,22 @@ TEST_F(SurfaceTest, ThePageGoingDetachesTheSurface) {
   engine.Turn();
   EXPECT_NO_THROW(Edit("text", "x", {0, 0}, {0, 0}));
   EXPECT_EQ(surface->Doc().LineText(0), u"xDear Ann,");
+}
+
+TEST(SurfaceKeystroke, ThePatchOfAKeystrokeDoesNotGrowWithTheDocument) {
+  std::vector<std::size_t> sizes;
+  for (int paragraphs : {20, 2000}) {
+    std::vector<std::string> lines(paragraphs, "Thank you for your gift, {Name=Margaret}.");
+    com::ComPtr<Surface> surface = com::MakeObject<Surface>();
+    surface->Load(Letter(lines));
+    auto site = std::make_shared<web::FakeControlSite>();
+    site->Load(*surface, "Editor1");
+    ASSERT_TRUE(surface->Edit("text", Variant("x"), 7, 3, 7, 3));
+    ASSERT_EQ(site->patches.size(), 2u);
+    EXPECT_EQ(site->patches[1].find("\"html\""), std::string::npos);
+    sizes.push_back(site->patches[1].size());
+  }
+  EXPECT_EQ(sizes[0], sizes[1]);
 }
 
 }  // namespace

@@ -297,6 +297,8 @@ class Document {
   // Undo steps: one paragraph, or the whole document.
   void BeginParagraphEdit(int line, bool typing = false);
   void BeginDocumentEdit();
+  void PushUndo(Step step);
+  static constexpr std::size_t kMaxUndo = 200;  // the oldest steps go first
   void Done(int first, int last, bool structure);
   Position Normalize(Position p) const;
   // The edits themselves, without undo steps.
