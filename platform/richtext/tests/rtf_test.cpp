@@ -12,6 +12,8 @@
 #include "com/strings.h"
 #include "documents/process.h"
 #include "documents/rtf_converter.h"
+#include "image/bitmap.h"
+#include "richtext/picture.h"
 #include "richtext/rtf.h"
 #include "test_docs.h"
 #include "testing/temp_dir.h"
@@ -208,6 +210,37 @@ TEST(RtfRead, MangledTextNeverBreaksTheReader) {
     } catch (const RtfError&) {
     }
   }
+}
+
+std::string ReadFile(const std::filesystem::path& p);
+
+TEST(RtfPictures, GifAndBmpBecomePngThatRoundTrips) {
+  testing_support::TempDir dir;
+  // A 2 x 1 GIF, and the same picture as a BMP.
+  const std::string gif("GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff,\x00\x00\x00\x00\x02\x00\x01"
+                        "\x00\x00\x02\x02\x44\x0a\x00;", 36);
+  std::ofstream(dir / "a.gif", std::ios::binary) << gif;
+  std::ofstream(dir / "c.gif", std::ios::binary) << "not a picture";
+  {
+    image::Bitmap bitmap;
+    bitmap.Load((dir / "a.gif").string());
+    bitmap.Save((dir / "b.bmp").string());
+  }
+  const Picture a = PictureFromFile((dir / "a.gif").string());
+  EXPECT_EQ(a.type, "png");
+  EXPECT_EQ(a.bytes.substr(1, 3), "PNG");
+  EXPECT_EQ(a.widthTw, 30);
+  EXPECT_EQ(a.heightTw, 15);
+  const Picture b = PictureFromFile((dir / "b.bmp").string(), Placement::Wrap);
+  EXPECT_EQ(b.type, "png");
+  EXPECT_EQ(b.placement, Placement::Wrap);
+  EXPECT_THROW(PictureFromFile((dir / "c.gif").string()), PictureError);
+  EXPECT_THROW(PictureFromFile((dir / "missing.gif").string()), PictureError);
+  EXPECT_THROW(PictureFromFile((dir / "a.gif").string(), Placement::Inline, 10), PictureError);
+  Document d = Letter({"x"});
+  d.InsertPicture(a);
+  d.InsertPicture(b);
+  EXPECT_TRUE(ReadRtf(WriteRtf(d)).SameContents(d));
 }
 
 std::string ReadFile(const std::filesystem::path& p) {
