@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "com/strings.h"
+#include "richtext/html.h"
 #include "richtext/rtf.h"
 
 namespace richtext {
@@ -55,13 +56,12 @@ int HexValue(char c) {
   return -1;
 }
 
-// The field name of a MERGEFIELD instruction, or nullopt for another field.
-std::optional<std::string> MergeFieldName(std::string_view inst) {
+// The argument of an instruction `word arg …` (quoted or not), or nullopt for another word.
+std::optional<std::string> FieldArgument(std::string_view inst, std::string_view word) {
   std::size_t i = inst.find_first_not_of(" \t\r\n");
   if (i == std::string_view::npos) return std::nullopt;
-  constexpr std::string_view kWord = "MERGEFIELD";
-  if (inst.size() - i < kWord.size() || !com::EqualsNoCase(inst.substr(i, kWord.size()), kWord)) return std::nullopt;
-  i += kWord.size();
+  if (inst.size() - i < word.size() || !com::EqualsNoCase(inst.substr(i, word.size()), word)) return std::nullopt;
+  i += word.size();
   i = inst.find_first_not_of(" \t\r\n", i);
   if (i == std::string_view::npos) return std::string();
   std::string name;
@@ -539,7 +539,7 @@ class Reader {
   void EndField(State& s) {
     FieldState* f = s.field;
     if (!f) return;
-    const auto name = MergeFieldName(f->inst);
+    const auto name = FieldArgument(f->inst, "MERGEFIELD");
     touched_ = true;
     if (name) {
       Field field;
@@ -555,7 +555,10 @@ class Reader {
       if (field.color == kAutoColor) field.style.color = kAutoColor;
       FieldTarget().items.push_back(std::move(field));
     } else {
-      // Another kind of field shows its result as text.
+      // Another kind of field shows its result as text; a link keeps a safe address.
+      if (const auto url = FieldArgument(f->inst, "HYPERLINK"); url && SafeLink(*url))
+        for (auto& i : f->result.items)
+          if (auto* r = std::get_if<TextRun>(&i)) r->style.link = *url;
       auto& target = FieldTarget().items;
       for (auto& i : f->result.items) target.push_back(std::move(i));
     }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "com/strings.h"
+#include "richtext/html.h"
 #include "richtext/rtf.h"
 
 namespace richtext {
@@ -145,10 +146,17 @@ class Writer {
     if (p.bullet) out_ += "{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb\\'b7}}{\\pntext\\'b7\\tab}";
     for (const auto& i : p.items) {
       if (auto* r = std::get_if<TextRun>(&i)) {
+        const bool link = !r->style.link.empty() && SafeLink(r->style.link);
+        if (link) {
+          out_ += "{\\field{\\*\\fldinst{ HYPERLINK \"";
+          for (char16_t c : com::Utf8ToUtf16(r->style.link)) out_ += c == u'"' ? std::string("%22") : RtfEscape(std::u16string(1, c));
+          out_ += "\" }}{\\fldrslt";
+        }
         out_ += '{';
         Style(r->style, r->style.color);
         out_ += RtfEscape(r->text);
         out_ += '}';
+        if (link) out_ += "}}";
       } else if (auto* f = std::get_if<Field>(&i)) {
         out_ += "{\\field{\\*\\fldinst{ MERGEFIELD ";
         const std::u16string name = com::Utf8ToUtf16(f->name);

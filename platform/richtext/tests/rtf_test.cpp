@@ -117,6 +117,15 @@ TEST(RtfRoundTrip, EveryKindOfContentComesBack) {
       {"table", WithTable()},
       {"sections, headers, breaks", WithSections()},
       {"pictures", WithPictures()},
+      {"links", [] {
+         Document d = Letter({"see ", "x"});
+         CharStyle link;
+         link.link = "https://example.org/a?b=c&d={x}";
+         link.underline = true;
+         d.Sections()[0].blocks[0] = Paragraph{{TextRun{u"see ", {}}, TextRun{u"our site", link}}};
+         d.Changed();
+         return d;
+       }()},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,6 +147,7 @@ TEST(RtfRead, ForeignTextAsTheModelSeesIt) {
        {"caf\xC3\xA9 \xE2\x82\xAC \xE2\x82\xAC x\xEF\x82\xB7"}},
       {"unknown groups skipped", R"({\rtf1{\*\generator Foo;}{\info{\title T}}{\*\unknown {nested} text}a{\*\bkmkstart b}b\par c})",
        {"ab", "c"}},
+      {"unsafe links lose their address", R"x({\rtf1 {\field{\*\fldinst HYPERLINK "javascript:alert(1)"}{\fldrslt click}}})x", {"click"}},
       {"other fields show their result", R"({\rtf1 p {\field{\*\fldinst PAGE}{\fldrslt 3}} {\field{\*\fldinst{ MERGEFIELD  "First Name" \* MERGEFORMAT}}{\fldrslt {\b <<First Name>>}}}})",
        {"p 3 <<First Name>>"}},
       {"plain text", "line one\r\nline two\nthree", {"line one", "line two", "three"}},
@@ -148,7 +158,8 @@ TEST(RtfRead, ForeignTextAsTheModelSeesIt) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Texts(ReadRtf(c.rtf)), c.lines);
   }
-  const Document d = ReadRtf(cases[2].rtf);
+  EXPECT_TRUE(std::get<TextRun>(ReadRtf(cases[2].rtf).LineParagraph(0)->items[0]).style.link.empty());
+  const Document d = ReadRtf(cases[3].rtf);
   ASSERT_EQ(d.Fields().size(), 1u);
   EXPECT_EQ(d.Fields()[0].name, "First Name");
   EXPECT_TRUE(std::get<Field>(d.LineParagraph(0)->items[1]).style.bold);
