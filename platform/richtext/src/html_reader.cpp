@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "com/strings.h"
+#include "crypto/base64.h"
 #include "richtext/html.h"
 
 namespace richtext {
@@ -338,7 +339,11 @@ class Reader {
     if (type.empty()) return;  // another address would load something from elsewhere
     Picture pic;
     pic.type = type;
-    pic.bytes = Base64Decode(std::string_view(src).substr(src.find(',') + 1));
+    std::string data = src.substr(src.find(',') + 1);
+    data.erase(std::remove_if(data.begin(), data.end(), [](unsigned char c) { return std::isspace(c); }), data.end());
+    const auto bytes = crypto::FromBase64(data);
+    if (!bytes) return;
+    pic.bytes.assign(bytes->begin(), bytes->end());
     if (pic.bytes.empty()) return;
     pic.widthTw = ParseLength(Attr(n, "width")).value_or(0);
     pic.heightTw = ParseLength(Attr(n, "height")).value_or(0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "com/strings.h"
+#include "crypto/base64.h"
 #include "richtext/html.h"
 
 namespace richtext {
@@ -122,7 +123,7 @@ class Writer {
       } else {
         const auto& pic = std::get<Picture>(i);
         out_ += "<img src=\"data:image/" + std::string(pic.type == "jpeg" ? "jpeg" : "png") + ";base64," +
-                Base64Encode(pic.bytes) + "\" width=\"" + std::to_string(pic.widthTw / 15) + "\" height=\"" +
+                crypto::Base64(pic.bytes) + "\" width=\"" + std::to_string(pic.widthTw / 15) + "\" height=\"" +
                 std::to_string(pic.heightTw / 15) + "\"";
         if (pic.placement == Placement::Wrap) out_ += " style=\"float:left\"";
         if (options_.surface) out_ += " data-len=\"1\"";
@@ -181,8 +182,6 @@ class Writer {
   }
 };
 
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 }  // namespace
 
 std::string HtmlEscape(std::u16string_view text) { return com::EscapeMarkup(com::Utf16ToUtf8(text)); }
@@ -199,47 +198,6 @@ bool SafeLink(std::string_view url) {
   for (char c : rest)
     if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '<' || c == '>') return false;
   return true;
-}
-
-std::string Base64Encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                       static_cast<unsigned char>(bytes[i + 2]);
-    out += kBase64[v >> 18], out += kBase64[(v >> 12) & 63], out += kBase64[(v >> 6) & 63], out += kBase64[v & 63];
-  }
-  if (i + 1 == bytes.size()) {
-    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-    out += kBase64[v >> 18], out += kBase64[(v >> 12) & 63], out += "==";
-  } else if (i + 2 == bytes.size()) {
-    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kBase64[v >> 18], out += kBase64[(v >> 12) & 63], out += kBase64[(v >> 6) & 63], out += '=';
-  }
-  return out;
-}
-
-std::string Base64Decode(std::string_view text) {
-  std::string out;
-  unsigned v = 0;
-  int bits = 0;
-  for (char c : text) {
-    int d;
-    if (c >= 'A' && c <= 'Z') d = c - 'A';
-    else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') d = c - '0' + 52;
-    else if (c == '+' || c == '-') d = 62;
-    else if (c == '/' || c == '_') d = 63;
-    else continue;
-    v = (v << 6) | d;
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((v >> bits) & 0xFF);
-    }
-  }
-  return out;
 }
 
 std::string WriteHtml(const Document& doc, const HtmlOptions& options) { return Writer(doc, options).Run(); }

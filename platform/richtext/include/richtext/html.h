@@ -38,7 +38,4 @@ bool SafeLink(std::string_view url);
 // Escaped text for HTML content and attribute values.
 std::string HtmlEscape(std::u16string_view text);
 
-std::string Base64Encode(std::string_view bytes);
-std::string Base64Decode(std::string_view text);
-
 }  // namespace richtext
