@@ -341,42 +341,29 @@ void Document::Done(int first, int last, bool structure) {
 bool Document::CanUndo() const { return !undo_.empty(); }
 bool Document::CanRedo() const { return !redo_.empty(); }
 
-namespace {
-void SwapStep(auto& doc, auto& step, auto& sections, auto& fonts, auto& caret, auto& anchor, auto para) {
-  if (step.whole) {
-    std::swap(step.sections, sections);
-    std::swap(step.fonts, fonts);
+// Undo and Redo: the step's contents and the document's trade places, and the step moves to
+// the other history.
+bool Document::Replay(std::vector<Step>& from, std::vector<Step>& to) {
+  if (from.empty()) return false;
+  Step s = std::move(from.back());
+  from.pop_back();
+  if (s.whole) {
+    std::swap(s.sections, sections_);
+    std::swap(s.fonts, fonts_);
+    dirty_ = true;
   } else {
-    std::swap(step.para, *para);
+    std::swap(s.para, *Para(s.line));
   }
-  std::swap(step.caret, caret);
-  std::swap(step.anchor, anchor);
-}
-}  // namespace
-
-bool Document::Undo() {
-  if (undo_.empty()) return false;
-  Step s = std::move(undo_.back());
-  undo_.pop_back();
-  SwapStep(*this, s, sections_, fonts_, caret_, anchor_, s.whole ? nullptr : Para(s.line));
-  if (s.whole) dirty_ = true;
+  std::swap(s.caret, caret_);
+  std::swap(s.anchor, anchor_);
   Done(s.whole ? 0 : s.line, s.whole ? -1 : s.line, s.whole);
-  redo_.push_back(std::move(s));
+  to.push_back(std::move(s));
   coalesce_ = false;
   return true;
 }
 
-bool Document::Redo() {
-  if (redo_.empty()) return false;
-  Step s = std::move(redo_.back());
-  redo_.pop_back();
-  SwapStep(*this, s, sections_, fonts_, caret_, anchor_, s.whole ? nullptr : Para(s.line));
-  if (s.whole) dirty_ = true;
-  Done(s.whole ? 0 : s.line, s.whole ? -1 : s.line, s.whole);
-  undo_.push_back(std::move(s));
-  coalesce_ = false;
-  return true;
-}
+bool Document::Undo() { return Replay(undo_, redo_); }
+bool Document::Redo() { return Replay(redo_, undo_); }
 
 // ---- fonts ----
 int Document::CreateFont(std::string_view face, int halfPoints, bool bold, bool italic, bool underline) {
@@ -1081,31 +1068,35 @@ bool Document::SetCellLook(CellRef cell, int borderTw, std::uint32_t borderColor
 }
 
 // ---- breaks and sections ----
-bool Document::InsertPageBreak() {
+// A break goes in at the caret of a body line: the selection goes, the paragraph splits, and
+// the answer is where the paragraph behind the break now is; nullopt (and no step) in a cell.
+std::optional<Document::Line> Document::BeginBreak(int& line) {
   Reindex();
-  if (lines_.empty() || lines_[caret_.line].row >= 0) return false;
+  if (lines_.empty() || lines_[caret_.line].row >= 0) return std::nullopt;
   BeginDocumentEdit();
   if (HasSelection()) RawDeleteRange(Selection().first, Selection().second);
-  const int line = caret_.line;
+  line = caret_.line;
   RawSplit();
   Reindex();
-  const Line l = lines_[caret_.line];
-  auto& blocks = sections_[l.section].blocks;
-  blocks.insert(blocks.begin() + l.block, PageBreak{});
+  return lines_[caret_.line];
+}
+
+bool Document::InsertPageBreak() {
+  int line = 0;
+  const auto l = BeginBreak(line);
+  if (!l) return false;
+  auto& blocks = sections_[l->section].blocks;
+  blocks.insert(blocks.begin() + l->block, PageBreak{});
   dirty_ = true;
   Done(line, line + 1, true);
   return true;
 }
 
 bool Document::InsertSectionBreak() {
-  Reindex();
-  if (lines_.empty() || lines_[caret_.line].row >= 0) return false;
-  BeginDocumentEdit();
-  if (HasSelection()) RawDeleteRange(Selection().first, Selection().second);
-  const int line = caret_.line;
-  RawSplit();
-  Reindex();
-  const Line l = lines_[caret_.line];
+  int line = 0;
+  const auto found = BeginBreak(line);
+  if (!found) return false;
+  const Line l = *found;
   Section next;
   next.page = sections_[l.section].page;
   next.header = sections_[l.section].header;

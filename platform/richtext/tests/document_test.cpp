@@ -10,13 +10,6 @@
 namespace richtext {
 namespace {
 
-using com::Utf16ToUtf8;
-
-std::vector<std::string> Texts(const Document& d) {
-  std::vector<std::string> out;
-  for (int i = 0; i < d.LineCount(); ++i) out.push_back(Utf16ToUtf8(d.LineText(i)));
-  return out;
-}
 
 TEST(DocumentLines, EveryParagraphIsALineCellsIncluded) {
   Document d = Letter({"Dear {First=Ann},", "", "Thanks"});

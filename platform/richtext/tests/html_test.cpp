@@ -9,12 +9,6 @@
 namespace richtext {
 namespace {
 
-std::vector<std::string> Texts(const Document& d) {
-  std::vector<std::string> out;
-  for (int i = 0; i < d.LineCount(); ++i) out.push_back(com::Utf16ToUtf8(d.LineText(i)));
-  return out;
-}
-
 TEST(HtmlRoundTrip, TheWritersMarkupReadsBackAsTheSameModel) {
   Document formatted = Letter({"Dear {Title=Mr} {Last=O'Brien & <Sons>},", "", "  two  spaces\xE2\x80\xA8next line", "Zo\xC3\xAB \xE2\x82\xAC"});
   const int times = formatted.CreateFont("Times New Roman", 36, true, true, true);

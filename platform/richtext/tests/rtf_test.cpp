@@ -21,13 +21,6 @@
 namespace richtext {
 namespace {
 
-using com::Utf16ToUtf8;
-
-std::vector<std::string> Texts(const Document& d) {
-  std::vector<std::string> out;
-  for (int i = 0; i < d.LineCount(); ++i) out.push_back(Utf16ToUtf8(d.LineText(i)));
-  return out;
-}
 
 Document WithTable() {
   Document d = Letter({"Before", "After"});
@@ -51,16 +44,7 @@ Document WithSections() {
   Document d = Letter({"First page", "Second section"});
   d.SetCaret({1, 0});
   d.InsertSectionBreak();
-  PageSetup a4;
-  a4.paperSize = 9;
-  a4.widthTw = 16838;
-  a4.heightTw = 11906;
-  a4.landscape = true;
-  a4.marginLeftTw = 1000;
-  a4.marginTopTw = 800;
-  a4.headerTw = 500;
-  a4.footerTw = 400;
-  d.SetPage(1, a4);
+  d.SetPage(1, A4Landscape());
   d.Sections()[0].header = {Para("Head {Page=1}")};
   d.Sections()[1].footer = {Para("Foot one"), Para("Foot two")};
   d.SetCaret({0, 5});

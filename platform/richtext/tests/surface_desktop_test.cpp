@@ -226,11 +226,7 @@ TEST_F(SurfaceDesktopTest, PrintingToPdfTakesThePageSetup) {
   Document d = Letter({"Dear {FirstName=Margaret},", "Thank you for your gift of 50.00.", "Landscape part"});
   d.SetCaret({2, 0});
   d.InsertSectionBreak();
-  PageSetup a4;
-  a4.paperSize = 9;
-  a4.widthTw = 16838;
-  a4.heightTw = 11906;
-  a4.landscape = true;
+  const PageSetup a4 = A4Landscape();
   d.SetPage(1, a4);
   d.Sections()[0].footer = {Para("Footer text")};
   d.Changed();

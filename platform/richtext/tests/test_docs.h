@@ -39,4 +39,25 @@ inline Document Letter(const std::vector<std::string>& paragraphs) {
   return d;
 }
 
+// Each line's text, as UTF-8.
+inline std::vector<std::string> Texts(const Document& d) {
+  std::vector<std::string> out;
+  for (int i = 0; i < d.LineCount(); ++i) out.push_back(com::Utf16ToUtf8(d.LineText(i)));
+  return out;
+}
+
+// A4 turned on its side, with margins and header and footer distances of its own.
+inline PageSetup A4Landscape() {
+  PageSetup a4;
+  a4.paperSize = 9;
+  a4.widthTw = 16838;
+  a4.heightTw = 11906;
+  a4.landscape = true;
+  a4.marginLeftTw = 1000;
+  a4.marginTopTw = 800;
+  a4.headerTw = 500;
+  a4.footerTw = 400;
+  return a4;
+}
+
 }  // namespace richtext

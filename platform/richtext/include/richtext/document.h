@@ -307,6 +307,8 @@ class Document {
   void RawDeleteRange(Position from, Position to);
   bool RawDeleteParagraph(int line);
   bool Adjacent(int line) const;  // line - 1 and line are neighbours in one container
+  std::optional<Line> BeginBreak(int& line);
+  bool Replay(std::vector<Step>& from, std::vector<Step>& to);
   int BreakNextTo(int line, bool before) const;
 
   std::vector<std::string> fonts_{"Arial"};
