@@ -759,4 +759,6 @@ Document ReadRtf(std::string_view rtf, const RtfLimits& limits) {
   return Reader(rtf.substr(i + 1), limits).Run();
 }
 
+void InsertRtf(Document& doc, std::string_view rtf, const RtfLimits& limits) { doc.InsertDocument(ReadRtf(rtf, limits)); }
+
 }  // namespace richtext

@@ -149,6 +149,24 @@ TEST(RtfRead, ForeignTextAsTheModelSeesIt) {
   EXPECT_TRUE(std::get<Field>(d.LineParagraph(0)->items[1]).style.bold);
 }
 
+TEST(RtfRead, FragmentsGoInAtTheCaretOrIntoACell) {
+  const std::string fragment = R"({\rtf1{\fonttbl{\f0 Courier;}}\f0 one {\field{\*\fldinst MERGEFIELD Amount}{\fldrslt 50}}\par two})";
+  Document d = Letter({"[]", "x"});
+  d.SetCaret({0, 1});
+  InsertRtf(d, fragment);
+  EXPECT_EQ(Texts(d), (std::vector<std::string>{"[one 50", "two]", "x"}));
+  d.SetCaret({2, 0});
+  d.InsertTable(1, 2);
+  d.CaretToCell({0, 0, 1});
+  InsertRtf(d, fragment);
+  EXPECT_EQ(d.CellAt(3), (CellRef{0, 0, 1}));
+  EXPECT_EQ(d.CellAt(4), (CellRef{0, 0, 1}));
+  EXPECT_EQ(d.LineText(4), u"two");
+  EXPECT_EQ(d.Fields().size(), 2u);
+  d.Undo();
+  EXPECT_EQ(d.Fields().size(), 1u);
+}
+
 TEST(RtfRead, HostileTextStaysWithinBounds) {
   RtfLimits small;
   small.maxDepth = 50;

@@ -35,6 +35,9 @@ struct RtfLimits {
 // paragraph. Throws RtfError for text beyond the limits.
 Document ReadRtf(std::string_view rtf, const RtfLimits& limits = {});
 std::string WriteRtf(const Document& doc);
+// Reads an RTF fragment and inserts its blocks at the caret (in a cell: its paragraphs into
+// the cell), one undo step.
+void InsertRtf(Document& doc, std::string_view rtf, const RtfLimits& limits = {});
 
 // Text for the inside of an RTF group: `\`, `{` and `}` escaped, characters beyond ASCII as
 // `\uN?` with a Windows-1252 fallback, line breaks as `\line`.
