@@ -317,3 +317,5 @@ void RegisterRichtextClasses(com::ClassRegistry& registry) {
 }
 
 }  // namespace richtext
+
+BV_EXPORT_CLASSES(richtext::RegisterRichtextClasses)
