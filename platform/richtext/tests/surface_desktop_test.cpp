@@ -22,6 +22,7 @@
 #include "gtk/web_panel.h"
 #include "richtext/surface.h"
 #include "test_docs.h"
+#include "testing/page_external.h"
 #include "testing/temp_dir.h"
 #include "web/browser.h"
 #include "web/engine.h"
@@ -56,24 +57,6 @@ function Shown() { return document.querySelector('.bv-rt-area').innerText.replac
 </script></body></html>)";
 
 Surface* g_surface = nullptr;
-
-class External final : public com::Object {
- public:
-  const com::DispatchTable& Table() const override {
-    static const auto table = com::DispatchTable::Build<External>("External").Method("CreateObject", &External::CreateObject).Done();
-    return table;
-  }
-  com::ComPtr<com::IDispatch> CreateObject(const std::string& progId) { return com::ClassRegistry::Instance().CreateObject(progId); }
-};
-
-class Handler final : public web::UIHandlerDefaults {
- public:
-  com::HRESULT GetExternal(com::ComPtr<com::IDispatch>& out) override {
-    out = external;
-    return com::S_OK;
-  }
-  com::ComPtr<External> external = com::MakeObject<External>();
-};
 
 GtkWidget* FindWebView(GtkWidget* w) {
   if (WEBKIT_IS_WEB_VIEW(w)) return w;
@@ -116,7 +99,7 @@ class SurfaceDesktopTest : public ::testing::Test {
     top_ = win::CreateWindowEx(0, "RichtextDesktopTest", "Rich text", win::WS_OVERLAPPEDWINDOW, 20, 20, 900, 560, win::NullWindow);
     win::ShowWindow(top_, win::SW_SHOWNORMAL);
     ASSERT_EQ(web::CreateBrowserControl(top_, "", browser_), com::S_OK);
-    handler_ = com::MakeObject<Handler>();
+    handler_ = com::MakeObject<testing_support::CreatingExternalHandler>();
     browser_->SetExternalUIHandler(handler_.get());
     ASSERT_EQ(browser_->Navigate2(Variant("res://richtexttest/editor.html"), Variant::Missing(), Variant::Missing(),
                                   Variant::Missing(), Variant::Missing()), com::S_OK);
@@ -136,17 +119,9 @@ class SurfaceDesktopTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_NE(view_, nullptr); }
   static Variant Call(const std::string& name, const std::string& arg = {}) {
-    com::ComPtr<com::IDispatch> doc;
-    if (browser_->GetDocument(doc) != com::S_OK || !doc) return {};
-    com::ComPtr<web::IHTMLDocument> html = doc.As<web::IHTMLDocument>();
-    com::ComPtr<com::IDispatch> script;
-    if (!html || html->GetScript(script) != com::S_OK) return {};
-    try {
-      return arg.empty() ? com::Call(script, name) : com::Call(script, name, arg);
-    } catch (const com::ComError&) {
-      return {};
-    }
+    return arg.empty() ? testing_support::CallPage(browser_, name) : testing_support::CallPage(browser_, name, arg);
   }
+
   static void Pause(int ms) {
     bool done = false;
     g_timeout_add(ms, [](gpointer d) { *static_cast<bool*>(d) = true; return G_SOURCE_REMOVE; }, &done);
@@ -179,7 +154,7 @@ class SurfaceDesktopTest : public ::testing::Test {
   static inline std::unique_ptr<win::Desktop> desktop_;
   static inline win::HWND top_{};
   static inline com::ComPtr<web::IWebBrowser2> browser_;
-  static inline com::ComPtr<Handler> handler_;
+  static inline com::ComPtr<testing_support::CreatingExternalHandler> handler_;
   static inline GtkWidget* view_ = nullptr;
   static inline GtkWidget* window_ = nullptr;
 };
