@@ -74,7 +74,7 @@ struct Format {
   Bytes Serialize() const { return SerializeRecord(*this); }
 };
 
-// XF, the packed fields of Part 0.30's layout.
+// XF, its packed fields as the file format lays them out.
 struct ExtendedFormat {
   std::uint16_t FontIndex = 0, FormatIndex = 0;
   std::uint16_t TypeProtection = 0;  // bit 0 locked, 1 formula hidden, 2 style, 4–15 parent
