@@ -71,6 +71,7 @@ const com::DispatchTable& HostDocument::Table() const {
   static const auto t = com::DispatchTable::Build<D>("QuorvaneDocument")
                             .Method("GetDataSet", &D::GetDataSet)
                             .Method("Execute", &D::Execute)
+                            .Method("GetNewRecord", &D::GetNewRecord)
                             .Property("Setting", &D::Setting, &D::SetSetting)
                             .Method("BeginTrans", &D::BeginTrans)
                             .Method("CommitTrans", &D::CommitTrans)
@@ -89,6 +90,9 @@ const com::DispatchTable& Services::Table() const {
                             .Get("Relationship", &Services::RelationshipManage)
                             .Get("GroupManage", &Services::GroupManage)
                             .Get("AttributeManage", &Services::AttributeManage)
+                            .Get("ListManage", &Services::ListManage)
+                            .Get("MailingManage", &Services::MailingManage)
+                            .Get("EmailService", &Services::EmailService)
                             .Done();
   return t;
 }

@@ -68,6 +68,7 @@ class HostDocument : public com::Object {
   void Check(const std::string& sql);
   Variant GetDataSet(const std::string& sql, Variant& cursor, Variant& lock, Variant& location);
   Variant Execute(const std::string& sql);
+  Variant GetNewRecord(const std::string& table) { return Variant(real->GetNewRecord(table)); }
   Variant Setting(const std::string& key) { return real->Setting(key); }
   void SetSetting(const std::string& key, const Variant& v) { real->SetSetting(key, v); }
   Variant BeginTrans() { return real->BeginTrans(); }
@@ -81,7 +82,10 @@ class HostDocument : public com::Object {
 // App.Modules.donor as far as these classes use it.
 class Services : public com::Object {
  public:
-  com::ComPtr<com::IDispatch> contacts, donors, relationships, groups, attributes;
+  com::ComPtr<com::IDispatch> contacts, donors, relationships, groups, attributes, lists, mailing, email;
+  com::ComPtr<com::IDispatch> EmailService() const { return email; }
+  com::ComPtr<com::IDispatch> ListManage() const { return lists; }
+  com::ComPtr<com::IDispatch> MailingManage() const { return mailing; }
   com::ComPtr<com::IDispatch> ContactManage() const { return contacts; }
   com::ComPtr<com::IDispatch> DonorManage() const { return donors; }
   com::ComPtr<com::IDispatch> RelationshipManage() const { return relationships; }

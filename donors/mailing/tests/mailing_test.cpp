@@ -1,0 +1,345 @@
+// The mailing lists and the mailing manager over a Jet file from the schema description: the
+// records' flags, templates and their order, list saves that clear their flags, the delete of a
+// list with its members and aggregate texts in one transaction, membership rules as a table,
+// the acknowledgement flags of lists 2 and 4, field definitions and the unpaged list contents.
+#include <gtest/gtest.h>
+
+#include "com/enum.h"
+#include "com/late.h"
+#include "fixture.h"
+#include "mailing/MailingManage.h"
+#include "mailing/Register.h"
+#include "mailinglists/EmailService.h"
+#include "mailinglists/MailingLists.h"
+#include "mailinglists/Register.h"
+#include "services/HistoryManage.h"
+
+namespace donors::mailing::testing {
+
+using com::Variant;
+using donors::contact::testing::ContactFixture;
+using mailinglists::ListManage;
+using mailinglists::MailingList;
+
+class MailingTest : public ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    static bool registered = [] {
+      mailinglists::RegisterMailingListClasses(com::ClassRegistry::Instance());
+      RegisterMailingClasses(com::ClassRegistry::Instance());
+      return true;
+    }();
+    (void)registered;
+    lists = com::MakeObject<ListManage>();
+    mailing = com::MakeObject<MailingManage>();
+    app->services->lists = lists;
+    app->services->mailing = mailing;
+    app->services->email = com::MakeObject<mailinglists::EmailServiceManage>();
+    app->core->history = com::MakeObject<benivo::HistoryManage>();
+    OpenJet();
+  }
+
+  std::int32_t NewList(const std::string& name, std::int32_t order, std::int32_t type = -1, bool visible = true,
+                       const std::string& service = "") {
+    auto l = com::MakeObject<MailingList>();
+    l->isNew = true, l->name = name, l->order = order, l->contentType = type, l->visible = visible;
+    l->emailServiceListId = service;
+    return lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
+  }
+  std::string Count(const std::string& from) { return Scalar("SELECT Count(*) FROM " + from).ToDisplayString(); }
+  bool Add(std::int32_t entity, std::int32_t list, const std::string& guid = "", bool showServiceError = false) {
+    Variant handle(showServiceError);
+    return mailing->AddToMailingList(Variant(entity), list, Variant(true), handle, Variant(guid));
+  }
+
+  com::ComPtr<ListManage> lists;
+  com::ComPtr<MailingManage> mailing;
+};
+
+TEST_F(MailingTest, RecordsMarkDirtyOnlyForTheirDataAndTemplatesSortByPaddedOrder) {
+  auto list = com::MakeObject<MailingList>();
+  EXPECT_FALSE(list->isNew);
+  EXPECT_TRUE(list->historyRecord);
+  com::Put(Variant(list), "id", 5);
+  EXPECT_FALSE(list->isDirty);
+  com::Put(Variant(list), "EmailServiceListId", std::string("   "));
+  EXPECT_TRUE(list->isDirty);
+  EXPECT_FALSE(list->IsEmailServiceList());
+
+  const struct {
+    std::int32_t order;
+    const char* sort;
+  } orders[] = {{0, "000000000000000"}, {7, "000000000000007"}, {-3, "0000000000000-3"}};
+  for (const auto& c : orders) {
+    MailingTemplate t;
+    t.order = c.order;
+    EXPECT_EQ(t.SortOrder(), c.sort) << c.order;
+  }
+
+  MailingExcludeList x;
+  x.Add(Variant("a"), Variant(1));
+  x.Add(Variant("A"), Variant(2));
+  EXPECT_EQ(x.Count(), 1);
+  EXPECT_EQ(x.GetValue(Variant("a")).ToString(), "2");
+  EXPECT_TRUE(x.GetValue(Variant("missing")).IsEmpty());
+  x.Clear();
+  EXPECT_EQ(x.Count(), 0);
+  EXPECT_FALSE(x.GetInitialized().ToBool());
+}
+
+TEST_F(MailingTest, TemplatesComeWithTheDatabaseAndASecondSaveInsertsNothing) {
+  for (std::int32_t id : {1, 16, 17}) {
+    Variant t = mailing->GetMailingTemplate(id);
+    ASSERT_TRUE(t.IsObject() && !t.IsNothing()) << id;
+    EXPECT_EQ(com::Get(t, "FKCategory").ToInt32(), 1);
+  }
+  EXPECT_EQ(com::Get(mailing->GetMailingTemplate(-2), "Name").ToString(), "Blank Letter");
+  EXPECT_TRUE(mailing->GetMailingTemplate(999).IsNothing());
+
+  // New templates go after the highest order of their category.
+  Sql("INSERT INTO donor_mailing_template_categories ([value]) VALUES ('Spring')");
+  const std::int32_t category = Scalar("SELECT Max(id) FROM donor_mailing_template_categories").ToInt32();
+  Sql("INSERT INTO donor_mailing_templates ([name], [type], FKCategory, [order]) VALUES ('x', -1, " +
+      std::to_string(category) + ", 5)");
+  auto collection = com::MakeObject<MailingTemplates>();
+  auto fresh = com::MakeObject<MailingTemplate>();
+  fresh->isNew = true, fresh->name = "O'Brien letter", fresh->contentType = -1, fresh->fkCategory = category;
+  Variant key(0);
+  collection->Add(Variant(fresh), key);
+  ASSERT_TRUE(mailing->UpdateMailingTemplates(Variant(collection)));
+  EXPECT_FALSE(fresh->isNew);
+  EXPECT_FALSE(fresh->isDirty);
+  EXPECT_EQ(Scalar("SELECT [order] FROM donor_mailing_templates WHERE id = " + std::to_string(fresh->id)).ToInt32(), 6);
+  EXPECT_EQ(Scalar("SELECT [name] FROM donor_mailing_templates WHERE id = " + std::to_string(fresh->id)).ToString(),
+            "O'Brien letter");
+  const std::string before = Count("donor_mailing_templates");
+  ASSERT_TRUE(mailing->UpdateMailingTemplates(Variant(collection)));
+  EXPECT_EQ(Count("donor_mailing_templates"), before);
+  EXPECT_EQ(Column("SELECT Description FROM history ORDER BY Id"), std::vector<std::string>{"Added letter \"O'Brien letter\""});
+
+  // Listing by type leaves out the receipt templates; hidden ones only when asked.
+  Sql("INSERT INTO donor_mailing_templates ([name], [type], listid, [visible]) VALUES ('receipt', 2, 3, -1)");
+  Sql("INSERT INTO donor_mailing_templates ([name], [type], listid, [visible]) VALUES ('hidden', 2, 0, 0)");
+  EXPECT_EQ(com::Get(mailing->GetMailingTemplates(Variant(2), Variant::Missing(), Variant::Missing(), Variant::Missing()),
+                     "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(mailing->GetMailingTemplates(Variant(2), Variant::Missing(), Variant(true), Variant::Missing()),
+                     "Count").ToInt32(), 2);
+}
+
+TEST_F(MailingTest, DefaultTemplatesByContentType) {
+  const struct {
+    Variant type;
+    const char* answer;
+  } cases[] = {{Variant(-1), "1"}, {Variant("2"), "16"}, {Variant(4), "17"}, {Variant(5), "16"}, {Variant(3), ""}};
+  for (const auto& c : cases) EXPECT_EQ(mailing->GetDefaultTemplate(c.type, Variant(false)).ToDisplayString(), c.answer);
+  EXPECT_TRUE(Boxes().empty());
+  mailing->GetDefaultTemplate(Variant(9), Variant::Missing());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Default Letter: No default template defined for this type"});
+}
+
+TEST_F(MailingTest, DeletingATemplateNeedsTheLibraryRight) {
+  app->security->allowAll = false;
+  app->security->allowed = {"mailings/managelists"};
+  Variant t = mailing->GetMailingTemplate(16);
+  EXPECT_FALSE(mailing->DeleteMailingTemplate(t));
+  EXPECT_EQ(Count("donor_mailing_templates WHERE id = 16"), "1");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("Not Authorized To "), std::string::npos);
+}
+
+TEST_F(MailingTest, ListSavesClearTheirFlagsAndRefuseDuplicateNames) {
+  auto collection = com::MakeObject<mailinglists::MailingLists>();
+  Variant made = lists->GetNewList("mailing");
+  com::Put(made, "Name", std::string("Board"));
+  com::Put(made, "ContentType", -1);
+  com::Put(made, "Visible", true);
+  Variant key(0);
+  collection->Add(made, key);
+  EXPECT_EQ(key.ToInt32(), -1);
+  ASSERT_TRUE(lists->UpdateMailingLists(Variant(collection)));
+  EXPECT_FALSE(com::Get(made, "IsNew").ToBool());
+  EXPECT_FALSE(com::Get(made, "IsDirty").ToBool());
+  const std::string before = Count("donor_list_mailinglists");
+  ASSERT_TRUE(lists->UpdateMailingLists(Variant(collection)));
+  EXPECT_EQ(Count("donor_list_mailinglists"), before);
+
+  auto twin = com::MakeObject<MailingList>();
+  twin->isNew = true, twin->name = "Board";
+  EXPECT_EQ(lists->InsertMailingList(Variant(twin), Variant(true), Variant::Missing()), 0);
+  EXPECT_EQ(Boxes().back(), "Duplicate Mailing List: The mailing list name 'Board' already exists and was not added.\r\n"
+                            "It may be hidden or have been added by someone else.");
+  EXPECT_TRUE(lists->IsDuplicateValue(Variant("Board"), Variant::Missing()));
+  EXPECT_FALSE(lists->IsDuplicateValue(Variant("Board"), com::Get(made, "id")));
+
+  // Only visible lists by default, in order; the hidden built-ins when asked.
+  const std::int32_t visibleBefore = com::Get(lists->GetMailingLists(Variant(-1), Variant::Missing(), Variant::Missing(),
+                                                                     Variant::Missing()), "Count").ToInt32();
+  EXPECT_EQ(visibleBefore, 1);
+  EXPECT_EQ(com::Get(lists->GetMailingLists(Variant(-1), Variant(true), Variant::Missing(), Variant::Missing()), "Count")
+                .ToInt32(), 2);
+}
+
+TEST_F(MailingTest, ListRightsAndBuiltInListsAreRefused) {
+  Variant letters = lists->GetMailingList(1000, Variant::Missing());
+  ASSERT_TRUE(letters.IsObject() && !letters.IsNothing());
+  EXPECT_EQ(com::Get(letters, "Name").ToString(), "Donor Letters");
+  for (std::int32_t id : {2, 3, 4, 7, 8, 1000}) EXPECT_FALSE(lists->DeleteMailingList(lists->GetMailingList(id, Variant())));
+  EXPECT_EQ(Count("donor_list_mailinglists"), "6");
+
+  app->security->allowAll = false;
+  EXPECT_EQ(NewList("Gala", 3), 0);
+  EXPECT_EQ(Count("donor_list_mailinglists"), "6");
+}
+
+TEST_F(MailingTest, DeletingAListTakesItsMembersAndTheAggregateTextsInOneTransaction) {
+  const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
+  const std::int32_t board = NewList("Board", 1), gala = NewList("Spring Gala", 2);
+  ASSERT_TRUE(Add(donor, gala));
+  ASSERT_TRUE(Add(donor, board));
+  ASSERT_TRUE(Add(donor, board, "RUN-GUID"));
+  const std::string aggregate = "SELECT FKMailingListIdString & '|' & MailingListNameString FROM donor_ext_aggregates WHERE "
+                                "FKDonorId = " + std::to_string(donor);
+  EXPECT_EQ(Scalar(aggregate).ToString(),
+            "~" + std::to_string(board) + "~~" + std::to_string(gala) + "~|Board, Spring Gala");
+
+  // A failure after the members went takes everything back.
+  app->document->failOn = "DELETE FROM donor_list_mailinglists";
+  EXPECT_FALSE(lists->DeleteMailingList(lists->GetMailingList(board, Variant())));
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = " + std::to_string(board)), "2");
+  EXPECT_EQ(Count("donor_list_mailinglists WHERE id = " + std::to_string(board)), "1");
+  app->document->failOn.clear();
+
+  ASSERT_TRUE(lists->DeleteMailingList(lists->GetMailingList(board, Variant())));
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = " + std::to_string(board)), "0");
+  EXPECT_EQ(Scalar(aggregate).ToString(), "~" + std::to_string(gala) + "~|Spring Gala");
+  EXPECT_EQ(Column("SELECT Description FROM history WHERE Description LIKE 'Deleted%'"),
+            std::vector<std::string>{"Deleted mailing list \"Board\""});
+}
+
+TEST_F(MailingTest, AggregateTextsKeepVisibleDonorListsAndWholeNamesWithin255) {
+  const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
+  const std::string longName(200, 'L');
+  const std::int32_t a = NewList(longName, 1), b = NewList(std::string(100, 'M'), 2), c = NewList("Short", 3);
+  const std::int32_t hidden = NewList("Hidden", 4, -1, false), gifts = NewList("Gifts", 5, 2);
+  for (std::int32_t l : {a, b, c, hidden}) ASSERT_TRUE(Add(donor, l));
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(gifts) + ", " +
+      std::to_string(donor) + ", '')");
+  ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
+  ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
+  EXPECT_EQ(Count("donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor)), "1");
+  EXPECT_EQ(Scalar("SELECT FKMailingListIdString FROM donor_ext_aggregates").ToString(),
+            "~" + std::to_string(a) + "~~" + std::to_string(b) + "~~" + std::to_string(c) + "~");
+  EXPECT_EQ(Scalar("SELECT MailingListNameString FROM donor_ext_aggregates").ToString(), longName + ", Short");
+  EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(donor)), "Count").ToInt32(), 3);
+  EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(99999)), "Count").ToInt32(), 0);
+}
+
+TEST_F(MailingTest, MembershipRules) {
+  const std::int32_t withMail = InsertDonor({{"display", "'Ada Byron'"}});
+  Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(InsertEmail(withMail, "Home", "ada@example.org")) +
+      " WHERE id = " + std::to_string(withMail));
+  const std::int32_t noMail = InsertDonor({{"display", "'Bo Nomail'"}});
+  const std::int32_t plain = NewList("Board", 1), service = NewList("Newsletter", 2, -1, true, "svc-17");
+  const struct {
+    const char* what;
+    std::int32_t donor, list;
+    const char* guid;
+    bool show, added;
+    const char* box;
+  } cases[] = {
+      {"first add", noMail, plain, "", false, true, nullptr},
+      {"again under the same GUID", noMail, plain, "", false, false,
+       "Add to Mailing List: This donor/donation is already in the mailing list you have selected"},
+      {"again under a run's GUID", noMail, plain, "RUN-1", false, true, nullptr},
+      {"no primary address, no message", noMail, service, "", false, false, nullptr},
+      {"no primary address under a run's GUID, with the message", noMail, service, "RUN-1", true, false,
+       "Add to Mailing List: Bo Nomail does not have a primary email and cannot be added to the Newsletter mailing list."},
+      {"a primary address", withMail, service, "", false, true, nullptr},
+      {"list 0", withMail, 0, "", false, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    app->shell->messageBoxes.clear();
+    Variant handle(c.show);
+    EXPECT_EQ(mailing->AddToMailingList(Variant(c.donor), c.list, Variant::Missing(), handle, Variant(c.guid)), c.added)
+        << c.what;
+    EXPECT_EQ(Boxes(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(handle.ToBool(), c.list == service && c.donor == noMail) << c.what;
+  }
+  EXPECT_TRUE(mailing->IsInMailingList(Variant(noMail), plain));
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKContentId = " + std::to_string(noMail)), "2");
+  EXPECT_FALSE(Scalar("SELECT mailinglistdatelastupdate FROM donor_donors WHERE id = " + std::to_string(withMail)).IsNull());
+  EXPECT_TRUE(Scalar("SELECT mailinglistdatelastupdate FROM donor_donors WHERE id = " + std::to_string(noMail)).IsNull());
+  EXPECT_TRUE(mailing->IsInEmailServiceMailingList(Variant(withMail)));
+  EXPECT_FALSE(mailing->IsInEmailServiceMailingList(Variant(noMail)));
+
+  // An e-mail-service list is never emptied in one call; an ordinary list keeps the runs' rows.
+  EXPECT_FALSE(mailing->RemoveFromMailingList(Variant::Missing(), Variant(service), Variant::Missing()));
+  EXPECT_EQ(Reports().back(), "Error Source::RemoveFromMailingList::Donor id is required when deleting from Email Service list");
+  ASSERT_TRUE(mailing->RemoveFromMailingList(Variant::Missing(), Variant(plain), Variant::Missing()));
+  EXPECT_EQ(Column("SELECT ListGuid FROM donor_mailing_lists WHERE FKListId = " + std::to_string(plain)),
+            std::vector<std::string>{"RUN-1"});
+}
+
+TEST_F(MailingTest, AServiceListIsNamedWithItsServiceOnlyWhileTheIntegrationIsActive) {
+  const std::int32_t id = NewList("Newsletter", 1, -1, true, "svc-17");
+  EXPECT_EQ(com::Get(lists->GetMailingList(id, Variant()), "NameWithEmailService").ToString(), "Newsletter");
+  doc->SetSetting("email_service_name", Variant("ConstantContact"));
+  EXPECT_EQ(com::Get(lists->GetMailingList(id, Variant()), "NameWithEmailService").ToString(),
+            "Newsletter (Constant Contact)");
+  // The account's password is no member a page can read.
+  EXPECT_THROW(com::Get(Variant(app->services->email), "Password"), com::ComError);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(MailingTest, EmptyingTheAcknowledgementListsClearsEveryRemovedMembersFlag) {
+  const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
+  auto gift = [&](bool pledge) {
+    Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledgedMailingList) VALUES (" + std::to_string(donor) + ", " +
+        (pledge ? "-1" : "0") + ", -1)");
+    return Scalar("SELECT Max(Id) FROM donor_gifts").ToInt32();
+  };
+  auto payment = [&](std::int32_t g) {
+    Sql("INSERT INTO donor_gifts_payments (giftId, acknowledgedMailingList) VALUES (" + std::to_string(g) + ", -1)");
+    return Scalar("SELECT Max(Id) FROM donor_gifts_payments").ToInt32();
+  };
+  const std::int32_t g1 = gift(false), g2 = gift(true), pl = gift(true), other = gift(true);
+  const std::int32_t p1 = payment(g1), p2 = payment(g2);
+  for (std::int32_t p : {p1, p2}) ASSERT_TRUE(Add(p, 2));
+  ASSERT_TRUE(Add(pl, 4));
+  ASSERT_TRUE(mailing->RemoveFromMailingList(Variant::Missing(), Variant(2), Variant::Missing()));
+  ASSERT_TRUE(mailing->RemoveFromMailingList(Variant(pl), Variant(4), Variant::Missing()));
+  EXPECT_EQ(Column("SELECT acknowledgedMailingList FROM donor_gifts_payments ORDER BY Id"),
+            (std::vector<std::string>{"False", "False"}));
+  // The pledge's own gift keeps its flag when its payment leaves list 2; an untouched pledge too.
+  EXPECT_EQ(Column("SELECT acknowledgedMailingList FROM donor_gifts ORDER BY Id"),
+            (std::vector<std::string>{"False", "True", "False", "True"}));
+  (void)other;
+  EXPECT_EQ(Count("donor_mailing_lists"), "0");
+}
+
+TEST_F(MailingTest, FieldDefinitionsAndUnpagedContents) {
+  Variant id = mailing->SaveMailingFieldDefinition(Variant("  <smarttable header='Date'/>  "));
+  ASSERT_GT(id.ToInt32(), 0);
+  EXPECT_EQ(mailing->GetMailingFieldDefinition(id), "<smarttable header='Date'/>");
+  mailing->UpdateMailingFieldDefinition(Variant(0), Variant("x"));
+  mailing->DeleteMailingFieldDefinition(Variant(0));
+  EXPECT_EQ(Count("donor_list_mailing_definitions"), "1");
+  mailing->DeleteMailingFieldDefinition(id);
+  EXPECT_EQ(mailing->GetMailingFieldDefinition(id), "");
+  EXPECT_GT(mailing->SaveMailingFieldDefinition(Variant("")).ToInt32(), 0);
+
+  // A Jet file reads the whole list, a member whose record is gone included, and leaves the
+  // paging total alone.
+  const std::int32_t list = NewList("Board", 1);
+  for (std::int32_t d : {InsertDonor({{"display", "'B'"}}), InsertDonor({{"display", "'A'"}}), 4242}) ASSERT_TRUE(Add(d, list));
+  ASSERT_TRUE(Add(4243, list, "RUN"));
+  Variant total(-7);
+  Variant items = mailing->GetMailingListItemsComplete(Variant(-1), Variant(list), Variant(false), Variant(2), Variant(1),
+                                                       total, Variant(false));
+  EXPECT_EQ(com::Get(items, "Count").ToInt32(), 3);
+  EXPECT_EQ(total.ToInt32(), -7);
+  EXPECT_EQ(com::Get(com::Call(items, "ItemByKey", 4242), "FKEntityId").ToInt32(), 4242);
+}
+
+}  // namespace donors::mailing::testing

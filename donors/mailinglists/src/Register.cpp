@@ -1,0 +1,24 @@
+// The ProgIDs of the mailing-list classes (see Register.h).
+#include "mailinglists/Register.h"
+
+#include "com/guid.h"
+#include "mailinglists/EmailService.h"
+#include "mailinglists/MailingLists.h"
+
+namespace donors::mailinglists {
+
+void RegisterMailingListClasses(com::ClassRegistry& registry) {
+  registry.RegisterClass<ListManage>("Donors.ListManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A01"));
+  registry.RegisterClass<MailingList>("Donors.MailingList.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A02"));
+  registry.RegisterClass<MailingLists>("Donors.MailingLists.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A03"));
+  registry.RegisterClass<EmailServiceManage>("Donors.EmailServiceManage.1",
+                                             com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A04"));
+  registry.Register("Donors.ConstantContactManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A05"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EmailServiceAccount>(true).get()));
+  });
+  registry.Register("Donors.MailChimpManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A06"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EmailServiceAccount>(false).get()));
+  });
+}
+
+}  // namespace donors::mailinglists
