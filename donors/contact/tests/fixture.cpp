@@ -72,6 +72,7 @@ const com::DispatchTable& HostDocument::Table() const {
                             .Method("GetDataSet", &D::GetDataSet)
                             .Method("Execute", &D::Execute)
                             .Method("GetNewRecord", &D::GetNewRecord)
+                            .Get("Preferences", &D::Preferences)
                             .Property("Setting", &D::Setting, &D::SetSetting)
                             .Method("BeginTrans", &D::BeginTrans)
                             .Method("CommitTrans", &D::CommitTrans)

@@ -69,6 +69,8 @@ class HostDocument : public com::Object {
   Variant GetDataSet(const std::string& sql, Variant& cursor, Variant& lock, Variant& location);
   Variant Execute(const std::string& sql);
   Variant GetNewRecord(const std::string& table) { return Variant(real->GetNewRecord(table)); }
+  // No stored preferences: every reader takes its default.
+  Variant Preferences(const std::string&, const std::string&, const Variant&) { return Variant(); }
   Variant Setting(const std::string& key) { return real->Setting(key); }
   void SetSetting(const std::string& key, const Variant& v) { real->SetSetting(key, v); }
   Variant BeginTrans() { return real->BeginTrans(); }

@@ -464,8 +464,8 @@ Variant MailingManage::GetMailingListItemsComplete(const Variant& ListContentTyp
           break;
         default: com::Raise(5, "MailingManage", "A mailing list of content type " + std::to_string(type) + " has no pages.");
       }
-      const Variant stored = com::Call(com::Get(host::App(), "Document"), "Preferences", std::string("editmailinglist"),
-                                       std::string("rowsperpage"));
+      const Variant stored = com::Get(host::Document(), "Preferences", std::string("editmailinglist"),
+                                      std::string("rowsperpage"));
       const std::int32_t rows =
           com::Call(com::Get(host::App(), "Provider"), "CalculateRowsPerPage", stored).ToInt32();
       const std::int32_t last = PageNumber.Deref().ToInt32() * rows, first = last - (rows - 1);

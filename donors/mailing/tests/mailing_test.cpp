@@ -1,8 +1,15 @@
 // The mailing lists and the mailing manager over a Jet file from the schema description: the
 // records' flags, templates and their order, list saves that clear their flags, the delete of a
 // list with its members and aggregate texts in one transaction, membership rules as a table,
-// the acknowledgement flags of lists 2 and 4, field definitions and the unpaged list contents.
+// the acknowledgement flags of lists 2 and 4, field definitions and the list contents. Built
+// twice: over a Jet file, and (BV_MAILING_PG) over a SQL Server database on the test run's
+// PostgreSQL server.
 #include <gtest/gtest.h>
+
+#ifdef BV_MAILING_PG
+#include "datastore/DatastoreSQL.h"
+#include "testing/pg_server.h"
+#endif
 
 #include "com/enum.h"
 #include "com/late.h"
@@ -37,8 +44,35 @@ class MailingTest : public ContactFixture {
     app->services->mailing = mailing;
     app->services->email = com::MakeObject<mailinglists::EmailServiceManage>();
     app->core->history = com::MakeObject<benivo::HistoryManage>();
+#ifdef BV_MAILING_PG
+    const std::string host = testing_support::SharedServerAddress();
+    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    app->appDir = (dir / "app").string();
+    app->provider->documentType = 1;
+    const std::string name = std::string("Mailing ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto creator = com::MakeObject<benivo::DatastoreSQL>();
+    creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
+    auto d = com::MakeObject<benivo::DocumentProvider>();
+    d->SetDocumentType(1, true);
+    d->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant("postgres"), Variant("pw"));
+    d->OpenDataStore();
+    UseDocument(d, 1);
+#else
     OpenJet();
+#endif
   }
+  static constexpr bool kServer =
+#ifdef BV_MAILING_PG
+      true;
+#else
+      false;
+#endif
+  // The dialect's text join and true literal for the tests' own statements.
+  static std::string Join(const std::string& a, const std::string& b) {
+    return kServer ? a + " + '|' + " + b : a + " & '|' & " + b;
+  }
+  static std::string True() { return kServer ? "1" : "-1"; }
 
   std::int32_t NewList(const std::string& name, std::int32_t order, std::int32_t type = -1, bool visible = true,
                        const std::string& service = "") {
@@ -119,7 +153,7 @@ TEST_F(MailingTest, TemplatesComeWithTheDatabaseAndASecondSaveInsertsNothing) {
   EXPECT_EQ(Column("SELECT Description FROM history ORDER BY Id"), std::vector<std::string>{"Added letter \"O'Brien letter\""});
 
   // Listing by type leaves out the receipt templates; hidden ones only when asked.
-  Sql("INSERT INTO donor_mailing_templates ([name], [type], listid, [visible]) VALUES ('receipt', 2, 3, -1)");
+  Sql("INSERT INTO donor_mailing_templates ([name], [type], listid, [visible]) VALUES ('receipt', 2, 3, " + True() + ")");
   Sql("INSERT INTO donor_mailing_templates ([name], [type], listid, [visible]) VALUES ('hidden', 2, 0, 0)");
   EXPECT_EQ(com::Get(mailing->GetMailingTemplates(Variant(2), Variant::Missing(), Variant::Missing(), Variant::Missing()),
                      "Count").ToInt32(), 1);
@@ -198,8 +232,8 @@ TEST_F(MailingTest, DeletingAListTakesItsMembersAndTheAggregateTextsInOneTransac
   ASSERT_TRUE(Add(donor, gala));
   ASSERT_TRUE(Add(donor, board));
   ASSERT_TRUE(Add(donor, board, "RUN-GUID"));
-  const std::string aggregate = "SELECT FKMailingListIdString & '|' & MailingListNameString FROM donor_ext_aggregates WHERE "
-                                "FKDonorId = " + std::to_string(donor);
+  const std::string aggregate = "SELECT " + Join("FKMailingListIdString", "MailingListNameString") +
+                                " FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor);
   EXPECT_EQ(Scalar(aggregate).ToString(),
             "~" + std::to_string(board) + "~~" + std::to_string(gala) + "~|Board, Spring Gala");
 
@@ -296,11 +330,11 @@ TEST_F(MailingTest, EmptyingTheAcknowledgementListsClearsEveryRemovedMembersFlag
   const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
   auto gift = [&](bool pledge) {
     Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledgedMailingList) VALUES (" + std::to_string(donor) + ", " +
-        (pledge ? "-1" : "0") + ", -1)");
+        (pledge ? True() : "0") + ", " + True() + ")");
     return Scalar("SELECT Max(Id) FROM donor_gifts").ToInt32();
   };
   auto payment = [&](std::int32_t g) {
-    Sql("INSERT INTO donor_gifts_payments (giftId, acknowledgedMailingList) VALUES (" + std::to_string(g) + ", -1)");
+    Sql("INSERT INTO donor_gifts_payments (giftId, acknowledgedMailingList) VALUES (" + std::to_string(g) + ", " + True() + ")");
     return Scalar("SELECT Max(Id) FROM donor_gifts_payments").ToInt32();
   };
   const std::int32_t g1 = gift(false), g2 = gift(true), pl = gift(true), other = gift(true);
@@ -330,16 +364,26 @@ TEST_F(MailingTest, FieldDefinitionsAndUnpagedContents) {
   EXPECT_GT(mailing->SaveMailingFieldDefinition(Variant("")).ToInt32(), 0);
 
   // A Jet file reads the whole list, a member whose record is gone included, and leaves the
-  // paging total alone.
+  // paging total alone; a server reads one page by display name, and its count includes the
+  // member whose record is gone.
   const std::int32_t list = NewList("Board", 1);
-  for (std::int32_t d : {InsertDonor({{"display", "'B'"}}), InsertDonor({{"display", "'A'"}}), 4242}) ASSERT_TRUE(Add(d, list));
+  const std::int32_t b = InsertDonor({{"display", "'B'"}}), a = InsertDonor({{"display", "'A'"}});
+  for (std::int32_t d : {b, a, 4242}) ASSERT_TRUE(Add(d, list));
   ASSERT_TRUE(Add(4243, list, "RUN"));
   Variant total(-7);
   Variant items = mailing->GetMailingListItemsComplete(Variant(-1), Variant(list), Variant(false), Variant(2), Variant(1),
                                                        total, Variant(false));
-  EXPECT_EQ(com::Get(items, "Count").ToInt32(), 3);
-  EXPECT_EQ(total.ToInt32(), -7);
-  EXPECT_EQ(com::Get(com::Call(items, "ItemByKey", 4242), "FKEntityId").ToInt32(), 4242);
+  if (!kServer) {
+    EXPECT_EQ(com::Get(items, "Count").ToInt32(), 3);
+    EXPECT_EQ(total.ToInt32(), -7);
+    EXPECT_EQ(com::Get(com::Call(items, "ItemByKey", 4242), "FKEntityId").ToInt32(), 4242);
+  } else {
+    EXPECT_EQ(total.ToInt32(), 3);
+    std::vector<std::int32_t> order;
+    com::ForEach(items, [&](const Variant& i) { order.push_back(com::Get(i, "FKEntityId").ToInt32()); });
+    EXPECT_EQ(order, (std::vector<std::int32_t>{a, b}));
+  }
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
 }  // namespace donors::mailing::testing
