@@ -387,3 +387,81 @@ TEST_F(MailingTest, FieldDefinitionsAndUnpagedContents) {
 }
 
 }  // namespace donors::mailing::testing
+
+namespace donors::mailing::testing {
+
+// The mailing lists' dialog controllers on the kit's fake host dialog.
+class MailingDialogsTest : public MailingTest {
+ protected:
+  void SetUp() override {
+    MailingTest::SetUp();
+    context->closeAfterPage = true;
+  }
+  void Page(Variant answer, std::map<std::string, Variant> outputs = {}) {
+    context->page = [this, answer, outputs] {
+      seen = app->dialog->clipboard->values;
+      for (const auto& [k, v] : outputs) app->dialog->clipboard->values[k] = v;
+      app->dialog->returnValue = answer;
+    };
+  }
+  std::string Seen(const char* name) {
+    auto it = seen.find(name);
+    return it == seen.end() ? "<none>" : it->second.ToDisplayString();
+  }
+  std::map<std::string, Variant, com::NoCaseLess> seen;
+};
+
+TEST_F(MailingDialogsTest, ControllersOpenTheirPagesAndReadBackOnlyOnConfirm) {
+  const struct {
+    const char* progId;
+    std::vector<std::pair<const char*, Variant>> set;
+    const char* page;
+    std::vector<std::pair<const char*, const char*>> clipboard;
+    std::map<std::string, Variant> outputs;
+    std::vector<std::pair<const char*, const char*>> readBack;
+  } cases[] = {
+      {"Donors.EditMailingListDialog", {{"Name", Variant("Board")}, {"Action", Variant("edit")}, {"Key", Variant(12)}},
+       "dialog-mailinglist.htm", {{"name", "Board"}, {"action", "edit"}, {"key", "12"}, {"fktemplate", "0"}},
+       {{"name", Variant("Gala")}, {"description", Variant("d")}, {"listtype", Variant(-1)}, {"favorite", Variant(false)},
+        {"fktemplate", Variant("16")}},
+       {{"Name", "Gala"}, {"FKtemplate", "16"}, {"Key", "12"}}},
+      {"Donors.SelectListDialog", {{"ListName", Variant("x")}}, "dialog-select-list.htm", {{"listname", "x"}, {"listtype", "0"}},
+       {{"listid", Variant(7)}, {"listtype", Variant(2)}, {"listcontenttype", Variant("2")}, {"listname", Variant("Spring")}},
+       {{"ListId", "7"}, {"ListType", "2"}, {"ListContentType", "2"}, {"ListName", "Spring"}}},
+      {"Donors.SelectListsDialog", {{"DonorId", Variant(5)}}, "dialog-select-lists.htm", {{"donorid", "5"}, {"listcontenttype", "0"}},
+       {{"listid", Variant(7)}}, {{"ListId", "0"}}},
+      {"Donors.MailingConversionDialog", {{"SmartListType", Variant("4")}}, "dialog-mailing-conversion.htm",
+       {{"smartlisttype", "4"}}, {{"mailingcontenttype", Variant("-1")}}, {{"MailingContentType", "-1"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progId);
+    for (bool confirm : {false, true}) {
+      context->loads.clear();
+      Variant controller(com::CreateObject(c.progId));
+      for (const auto& [name, value] : c.set) com::Put(controller, name, value);
+      std::map<std::string, std::string> before;
+      for (const auto& [name, want] : c.readBack) before[name] = com::Get(controller, name).ToDisplayString();
+      Page(Variant(confirm), c.outputs);
+      EXPECT_EQ(com::Call(controller, "Create").ToBool(), confirm);
+      ASSERT_EQ(context->loads.size(), 1u);
+      EXPECT_EQ(context->loads[0].file, c.page);
+      for (const auto& [name, want] : c.clipboard) EXPECT_EQ(Seen(name), want) << name;
+      for (const auto& [name, want] : c.readBack)
+        EXPECT_EQ(com::Get(controller, name).ToDisplayString(), confirm ? std::string(want) : before[name]) << name;
+    }
+  }
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+TEST_F(MailingDialogsTest, TheMailingListDialogNeedsTheListRight) {
+  app->security->allowAll = false;
+  Variant controller(com::CreateObject("Donors.EditMailingListDialog"));
+  com::Put(controller, "Action", std::string("add"));
+  EXPECT_FALSE(com::Call(controller, "Create").ToBool());
+  EXPECT_FALSE(com::Call(controller, "Load", com::Missing()).ToBool());
+  EXPECT_TRUE(context->loads.empty());
+  EXPECT_EQ(Boxes()[0], "Not Authorized To Create/Edit Mailing List: Based on your current security settings, you are "
+                        "not authorized to create/edit a mailing list.  Contact your database administrator");
+}
+
+}  // namespace donors::mailing::testing

@@ -3,6 +3,7 @@
 
 #include "com/guid.h"
 #include "mailinglists/EmailService.h"
+#include "mailinglists/MailingListDialogs.h"
 #include "mailinglists/MailingLists.h"
 
 namespace donors::mailinglists {
@@ -16,6 +17,17 @@ void RegisterMailingListClasses(com::ClassRegistry& registry) {
   registry.Register("Donors.ConstantContactManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A05"), [] {
     return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EmailServiceAccount>(true).get()));
   });
+  // The dialog controllers, which the module's dialog facade makes by these names.
+  registry.RegisterClass<EditMailingListDialog>("Donors.EditMailingListDialog.1",
+                                                com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A07"));
+  registry.Register("Donors.SelectListDialog.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A08"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<SelectListDialog>(false).get()));
+  });
+  registry.Register("Donors.SelectListsDialog.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A09"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<SelectListDialog>(true).get()));
+  });
+  registry.RegisterClass<MailingConversionDialog>("Donors.MailingConversionDialog.1",
+                                                  com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0A"));
   registry.Register("Donors.MailChimpManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A06"), [] {
     return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EmailServiceAccount>(false).get()));
   });
