@@ -17,6 +17,7 @@
 #include "mailing/MailingManage.h"
 #include "mailing/Register.h"
 #include "mailinglists/EmailService.h"
+#include "mailinglists/FieldItems.h"
 #include "mailinglists/MailingLists.h"
 #include "mailinglists/Register.h"
 #include "services/HistoryManage.h"
@@ -326,6 +327,61 @@ TEST_F(MailingTest, AServiceListIsNamedWithItsServiceOnlyWhileTheIntegrationIsAc
   EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(MailingTest, FieldItemsStayInTheirListsTable) {
+  // A page that points an item at another table is refused before any statement.
+  Variant item = lists->GetNewFieldItem("lettercategories", Variant::Missing());
+  EXPECT_EQ(com::Get(item, "ObjectTable").ToString(), "donor_mailing_template_categories");
+  com::Put(item, "Value", std::string("Appeals"));
+  com::Put(item, "ObjectTable", std::string("donor_donors; DROP TABLE donor_gifts"));
+  const std::size_t before = app->document->statements.size();
+  EXPECT_FALSE(lists->UpdateFieldItem(item));
+  EXPECT_EQ(app->document->statements.size(), before);
+  ASSERT_FALSE(Reports().empty());
+  EXPECT_NE(Reports().back().find("is not the table of the list"), std::string::npos);
+  EXPECT_THROW(lists->GetFieldItems("lettercategories", Variant("donor_donors"), Variant::Missing()), com::ComError);
+
+  // Blanks only are stored as the empty name; a removed name can come back in the same save.
+  auto collection = lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
+  ASSERT_EQ(com::Get(collection, "Count").ToInt32(), 1);
+  Variant general = com::Call(collection, "Item", 1);
+  EXPECT_EQ(com::Get(general, "Value").ToString(), "General Letters");
+  com::Call(collection, "RemoveByKey", com::Get(general, "id"), Variant::Missing());
+  for (const char* name : {"General Letters", "   "}) {
+    Variant fresh = lists->GetNewFieldItem("lettercategories", Variant::Missing());
+    com::Put(fresh, "Value", std::string(name));
+    com::Put(fresh, "Visible", true);
+    Variant key(0);
+    com::Call(collection, "Add", fresh, com::Ref(key));
+  }
+  lists->UpdateFieldItems(collection);
+  EXPECT_EQ(Column("SELECT [value] FROM donor_mailing_template_categories ORDER BY id"),
+            (std::vector<std::string>{"General Letters", ""}));
+  EXPECT_EQ(com::Call(lists->GetFieldItems("lettercategories", Variant::Missing(), Variant::Missing()), "ToString",
+                      Variant::Missing()).ToString(),
+            "General Letters, ");
+
+  // A second item of an existing name meets the unique index.
+  Variant twin = lists->GetNewFieldItem("lettercategories", Variant::Missing());
+  com::Put(twin, "Value", std::string("General Letters"));
+  EXPECT_FALSE(lists->UpdateFieldItem(twin));
+  EXPECT_EQ(Boxes().back(), "Duplicate Name: Item 'General Letters' - There was an error saving this item because a "
+                            "duplicate name was found.");
+}
+
+TEST_F(MailingTest, FieldItemSortKeys) {
+  auto items = com::MakeObject<mailinglists::cFieldItems>();
+  auto a = com::MakeObject<mailinglists::cFieldItem>(), b = com::MakeObject<mailinglists::cFieldItem>();
+  a->value = "Zeta", a->isDefault = true, a->order = 12, a->parent = items;
+  b->value = "Alpha", b->order = -1, b->parent = items;
+  EXPECT_EQ(a->SortOrder(), "000000000000012");
+  EXPECT_EQ(b->SortOrder(), "0000000000000-1");
+  items->SetDirection("0");
+  EXPECT_LT(a->SortValue(), b->SortValue());
+  items->SetDirection("1");
+  EXPECT_GT(a->SortValue(), b->SortValue());
+  EXPECT_EQ(items->ToString(Variant::Missing()), "");
+}
+
 TEST_F(MailingTest, EmptyingTheAcknowledgementListsClearsEveryRemovedMembersFlag) {
   const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
   auto gift = [&](bool pledge) {
@@ -430,6 +486,10 @@ TEST_F(MailingDialogsTest, ControllersOpenTheirPagesAndReadBackOnlyOnConfirm) {
        {{"ListId", "7"}, {"ListType", "2"}, {"ListContentType", "2"}, {"ListName", "Spring"}}},
       {"Donors.SelectListsDialog", {{"DonorId", Variant(5)}}, "dialog-select-lists.htm", {{"donorid", "5"}, {"listcontenttype", "0"}},
        {{"listid", Variant(7)}}, {{"ListId", "0"}}},
+      {"Donors.EditLetterCategoryDialog", {{"Value", Variant("Appeals")}, {"EditId", Variant(3)}},
+       "dialog-edit-letter-category.htm", {{"value", "Appeals"}, {"editid", "3"}, {"visible", "False"}},
+       {{"value", Variant("Thanks")}, {"description", Variant("d")}, {"visible", Variant(true)}},
+       {{"Value", "Thanks"}, {"Visible", "True"}}},
       {"Donors.MailingConversionDialog", {{"SmartListType", Variant("4")}}, "dialog-mailing-conversion.htm",
        {{"smartlisttype", "4"}}, {{"mailingcontenttype", Variant("-1")}}, {{"MailingContentType", "-1"}}},
   };

@@ -51,6 +51,22 @@ class ConversionMembers : public MailingConversionDialog {
   void SetSmartListType(const std::string& v) { smartListType = v; }
 };
 
+class FieldItemMembers : public EditFieldItemDialog {
+ public:
+  Variant GetAction() const { return action; }
+  void SetAction(const Variant& v) { action = v.Deref(); }
+  std::string GetValue() const { return value; }
+  void SetValue(const std::string& v) { value = v; }
+  std::string GetDescription() const { return description; }
+  void SetDescription(const std::string& v) { description = v; }
+  bool GetVisible() const { return visible; }
+  void SetVisible(bool v) { visible = v; }
+  Variant GetFieldItems() const { return fieldItems; }
+  void SetFieldItems(const Variant& v) { fieldItems = v.Deref(); }
+  std::int32_t GetEditId() const { return editId; }
+  void SetEditId(std::int32_t v) { editId = v; }
+};
+
 std::string TextOf(const Variant& v) { return v.IsEmpty() || v.IsNull() ? std::string() : v.ToDisplayString(); }
 
 }  // namespace
@@ -135,6 +151,50 @@ void SelectListDialog::OnHandleReturnValue(Variant& returnValue) {
   listType = Clipped("listtype").ToInt32();
   listContentType = Variant(TextOf(Clipped("listcontenttype")));
   listName = Variant(TextOf(Clipped("listname")));
+}
+
+// ---- one entry of a pick list ----
+
+Variant EditFieldItemDialog::Create() {
+  Variant self{com::ComPtr<com::IDispatch>(this)}, recursive(false), none = com::Missing(), h(std::int32_t{200}),
+      w(std::int32_t{600});
+  return template_->Invoke(self, recursive, none, h, w);
+}
+
+const com::DispatchTable& EditFieldItemDialog::Table() const {
+  using D = FieldItemMembers;
+  static const auto t = com::DispatchTable::Build<D>("EditFieldItemDialog")
+                            .Inherit(ContactDialog::TextMembers())
+                            .Property("Action", &D::GetAction, &D::SetAction)
+                            .Property("Value", &D::GetValue, &D::SetValue)
+                            .Property("Description", &D::GetDescription, &D::SetDescription)
+                            .Property("Visible", &D::GetVisible, &D::SetVisible)
+                            .Get("FieldItems", &D::GetFieldItems)
+                            .PutRef("FieldItems", &D::SetFieldItems)
+                            .Property("EditId", &D::GetEditId, &D::SetEditId)
+                            .Method("Create", &D::Create)
+                            .Method("Load", &D::Load)
+                            .Done();
+  return t;
+}
+
+void EditFieldItemDialog::OnHandleInputValues() {
+  Input(title_, "Title", "title");
+  Input(heading_, "Heading", "heading");
+  Input(Variant(value), "Value", "value");
+  Input(Variant(description), "Description", "description");
+  Input(Variant(visible), "Visible", "visible");
+  Input(action, "Action", "action");
+  InputByRef(fieldItems, "FieldItems", "fielditems");
+  Input(Variant(editId), "EditId", "editid");
+  template_->SetContentFile(letterCategory_ ? "dialog-edit-letter-category.htm" : "dialog-edit-fielditem.htm");
+}
+
+void EditFieldItemDialog::OnHandleReturnValue(Variant& returnValue) {
+  if (!IsTrue(returnValue)) return;
+  value = TextOf(Clipped("value"));
+  description = TextOf(Clipped("description"));
+  visible = Clipped("visible").ToBool();
 }
 
 // ---- the content type of a converted smart list ----

@@ -518,6 +518,11 @@ const com::DispatchTable& ListManage::Table() const {
                             .Method("IsDuplicateValue", &M::IsDuplicateValue)
                             .Method("GetDonorMailingLists", &M::GetDonorMailingLists)
                             .Method("UpdateDonorMailingListsAggregates", &M::UpdateDonorMailingListsAggregates)
+                            .Method("GetFieldItems", &M::GetFieldItems)
+                            .Method("GetNewFieldItem", &M::GetNewFieldItem)
+                            .Method("UpdateFieldItems", &M::UpdateFieldItems)
+                            .Method("UpdateFieldItem", &M::UpdateFieldItem)
+                            .Method("DeleteFieldItem", &M::DeleteFieldItem)
                             .Done();
   return t;
 }

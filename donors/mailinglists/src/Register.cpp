@@ -3,6 +3,7 @@
 
 #include "com/guid.h"
 #include "mailinglists/EmailService.h"
+#include "mailinglists/FieldItems.h"
 #include "mailinglists/MailingListDialogs.h"
 #include "mailinglists/MailingLists.h"
 
@@ -26,6 +27,14 @@ void RegisterMailingListClasses(com::ClassRegistry& registry) {
   registry.Register("Donors.SelectListsDialog.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A09"), [] {
     return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<SelectListDialog>(true).get()));
   });
+  registry.Register("Donors.EditFieldItemDialog.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0B"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EditFieldItemDialog>(false).get()));
+  });
+  registry.Register("Donors.EditLetterCategoryDialog.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0C"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EditFieldItemDialog>(true).get()));
+  });
+  registry.RegisterClass<cFieldItem>("Donors.cFieldItem.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0D"));
+  registry.RegisterClass<cFieldItems>("Donors.cFieldItems.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0E"));
   registry.RegisterClass<MailingConversionDialog>("Donors.MailingConversionDialog.1",
                                                   com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0A"));
   registry.Register("Donors.MailChimpManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A06"), [] {

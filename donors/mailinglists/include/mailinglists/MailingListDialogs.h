@@ -42,6 +42,25 @@ class SelectListDialog : public contact::ContactDialog {
   bool several_;
 };
 
+// "editfielditem" and "editlettercategory": one entry of a pick list, with the whole list and
+// the id of the entry edited for the page's own checks; a dialog 600 wide and 200 high.
+class EditFieldItemDialog : public contact::ContactDialog {
+ public:
+  explicit EditFieldItemDialog(bool letterCategory = false) : letterCategory_(letterCategory) {}
+  com::Variant action;
+  std::string value, description;
+  bool visible = false;
+  std::int32_t editId = 0;
+  com::Variant fieldItems;
+  com::Variant Create();
+  const com::DispatchTable& Table() const override;
+  void OnHandleInputValues() override;
+  void OnHandleReturnValue(com::Variant& returnValue) override;
+
+ private:
+  bool letterCategory_;
+};
+
 class MailingConversionDialog : public contact::ContactDialog {
  public:
   std::string mailingContentType, smartListType;

@@ -121,6 +121,12 @@ class ListManage : public com::Object {
   bool IsDuplicateValue(const com::Variant& Value, const com::Variant& Key);
   com::Variant GetDonorMailingLists(const com::Variant& DonorId);
   bool UpdateDonorMailingListsAggregates(std::int32_t DonorId);
+  // The field items of a pick list (FieldItems.cpp).
+  com::Variant GetFieldItems(const std::string& FieldKey, const com::Variant& FieldTable, const com::Variant& IncludeHidden);
+  com::Variant GetNewFieldItem(const std::string& FieldKey, const com::Variant& FieldTable);
+  void UpdateFieldItems(const com::Variant& FieldItems);
+  bool UpdateFieldItem(com::Variant& FieldItem);
+  bool DeleteFieldItem(com::Variant& FieldItem);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ListManage"; }
