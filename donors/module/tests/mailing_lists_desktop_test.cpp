@@ -1,7 +1,7 @@
 // The real program on the desktop under a private Xvfb, on the road of a mailing list: from the
 // Mailings button to the mailing lists, a new list named in its dialog (an empty name refused
 // first), a donor's page, the donor added to that list in the donor's lists dialog, and the
-// list's page showing the donor. Each step is kept as a picture (mailinglists-*.png among the
+// list's page showing the donor; then a letter category added. Each step is kept as a picture (mailinglists-*.png among the
 // test's artefacts); what was stored is read back from the database.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ using namespace testing_support::desktop;
 
 // The Donors button's disc, the other buttons' face, links, fields and the green buttons.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kButtonFace = 0xE6ECF7, kAction = 0x2a4d9b, kField = 0xffffff,
-                        kGo = 0x1f7a4d, kDonorLink = 0x6b2d8f;
+                        kGo = 0x1f7a4d, kDonorLink = 0x6b2d8f, kPick = 0x2a4d9b;
 constexpr int kToolbarTop = 25, kToolbarBottom = 60;
 
 class MailingListsDesktop : public ProgramRoad {
@@ -142,6 +142,37 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   ASSERT_TRUE(WaitForLoads(road, "mailing-list-edit.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "mailinglists-members.png");
+
+  // The letter categories: a new one named in its dialog and saved after the first.
+  Click(shell, faces[faces.size() - 3]);
+  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 3, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  const auto center = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GT(center.size(), 4u);
+  Click(shell, {center[4].x + 4, center[4].y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "manage-mailing-category-sort.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailinglists-categories.png");
+  const auto newCategory = WaitForColour(shell, kPick, 10s, 8, kBelowBars + 80);
+  ASSERT_TRUE(newCategory) << "no New category button";
+  // New category is the blue button above the page's last link (the rows' Up, Down and Edit are
+  // higher up).
+  const auto blues = Runs(shell, kPick, 8, kBelowBars);
+  ASSERT_GE(blues.size(), 2u);
+  Click(shell, {blues[blues.size() - 2].x + 4, blues[blues.size() - 2].y + 6});
+  const auto category = WaitForNamedWindow("Letter Category", 15s);
+  if (!category) Keep(shell, "mailinglists-no-category-dialog.png");
+  ASSERT_TRUE(category) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Type("Appeals");
+  Keep(category->window, "mailinglists-category-dialog.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailinglists-category-added.png");
+  ASSERT_NO_FATAL_FAILURE(ClickGreen(shell, kBelowBars, "mailinglists-no-save-button.png"));
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailinglists-categories-saved.png");
+  EXPECT_EQ(Query("SELECT [order] FROM donor_mailing_template_categories WHERE [value] = 'Appeals'"), "2");
 }
 
 }  // namespace
