@@ -1,8 +1,8 @@
 // The real program on the desktop under a private Xvfb, on the road of a mailing list: from the
 // Mailings button to the mailing lists, a new list named in its dialog (an empty name refused
 // first), a donor's page, the donor added to that list in the donor's lists dialog, and the
-// list's page showing the donor; then a letter category added. Each step is kept as a picture (mailinglists-*.png among the
-// test's artefacts); what was stored is read back from the database.
+// list's page showing the donor; then a letter category added. Each step is kept as a picture
+// (mailinglists-*.png among the test's artefacts); what was stored is read back from the database.
 #include <gtest/gtest.h>
 
 #include <cstdint>
