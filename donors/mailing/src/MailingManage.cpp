@@ -12,6 +12,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "mailing/MailingProcess.h"
 #include "mailinglists/MailingLists.h"
 #include "procedures/ListItems.h"
 #include "procedures/clock.h"
@@ -535,6 +536,9 @@ void MailingManage::DeleteMailingFieldDefinition(const Variant& id) {
 
 // ---- the mail object ----
 
+void MailingManage::OpenMailingDialog(const Variant& Description) { ShowProgressDialog(Description); }
+void MailingManage::CloseMailingDialog() { CloseProgressDialog(); }
+
 Variant MailingManage::GetSmtpMailingObject() { return com::Call(host::App(), "CreateObject", std::string("MailBee.SMTP")); }
 
 const com::DispatchTable& MailingManage::Table() const {
@@ -542,6 +546,8 @@ const com::DispatchTable& MailingManage::Table() const {
   static const auto t = com::DispatchTable::Build<M>("MailingManage")
                             .Method("GetNewItem", &M::GetNewItem)
                             .Method("GetSmtpMailingObject", &M::GetSmtpMailingObject)
+                            .Method("OpenMailingDialog", &M::OpenMailingDialog)
+                            .Method("CloseMailingDialog", &M::CloseMailingDialog)
                             .Method("GetMailingListItems", &M::GetMailingListItems)
                             .Method("GetMailingListItemsComplete", &M::GetMailingListItemsComplete)
                             .Method("GetMailingTemplate", &M::GetMailingTemplate)

@@ -1,10 +1,14 @@
 // The mailing lists and the mailing manager over a Jet file from the schema description: the
 // records' flags, templates and their order, list saves that clear their flags, the delete of a
 // list with its members and aggregate texts in one transaction, membership rules as a table,
-// the acknowledgement flags of lists 2 and 4, field definitions and the list contents. Built
+// the acknowledgement flags of lists 2 and 4, field definitions and items, the list contents, the
+// dialog controllers, and the mailing job with its validation and progress window. Built
 // twice: over a Jet file, and (BV_MAILING_PG) over a SQL Server database on the test run's
 // PostgreSQL server.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 #ifdef BV_MAILING_PG
 #include "datastore/DatastoreSQL.h"
@@ -15,11 +19,13 @@
 #include "com/late.h"
 #include "fixture.h"
 #include "mailing/MailingManage.h"
+#include "mailing/MailingProcess.h"
 #include "mailing/Register.h"
 #include "mailinglists/EmailService.h"
 #include "mailinglists/FieldItems.h"
 #include "mailinglists/MailingLists.h"
 #include "mailinglists/Register.h"
+#include "procedures/ListItems.h"
 #include "services/HistoryManage.h"
 
 namespace donors::mailing::testing {
@@ -522,6 +528,212 @@ TEST_F(MailingDialogsTest, TheMailingListDialogNeedsTheListRight) {
   EXPECT_TRUE(context->loads.empty());
   EXPECT_EQ(Boxes()[0], "Not Authorized To Create/Edit Mailing List: Based on your current security settings, you are "
                         "not authorized to create/edit a mailing list.  Contact your database administrator");
+}
+
+}  // namespace donors::mailing::testing
+
+namespace donors::mailing::testing {
+
+// The mailing job on the contact part's host double.
+class MailingProcessTest : public MailingTest {
+ protected:
+  // A recipient with its merge fields.
+  static com::ComPtr<benivo::ListItem> Recipient(std::map<std::string, std::string> info, bool active = true) {
+    auto item = com::MakeObject<benivo::ListItem>();
+    for (const auto& [k, v] : info) item->SetInfo(Variant(k), Variant(v));
+    item->SetActive(active);
+    return item;
+  }
+  static void Add(MailingProcess& job, const com::ComPtr<benivo::ListItem>& item, std::int32_t key) {
+    Variant k(key), sort(true);
+    dynamic_cast<benivo::ListItems*>(job.Items().RawDispatch())->Add(Variant(item), k, sort);
+  }
+};
+
+TEST_F(MailingProcessTest, AJobKeepsItsSettingsCountsTraysAndFlags) {
+  auto job = com::MakeObject<MailingProcess>();
+  Variant v(job);
+  EXPECT_EQ(job->processGuid.size(), 32u);
+  EXPECT_FALSE(com::Get(v, "Prepared").ToBool());
+  EXPECT_FALSE(com::Get(v, "ItemsLoaded").ToBool());
+  EXPECT_TRUE(com::Get(v, "Settings", std::string("x")).IsEmpty());
+  com::Put(v, "SourceId", 9);
+  com::Put(v, "ActiveCount", 3);
+  EXPECT_FALSE(job->isDirty);
+  com::Put(v, "Settings", std::string("X"), 5);
+  EXPECT_EQ(com::Get(v, "Settings", std::string("x")).ToString(), "5");
+  EXPECT_TRUE(job->isDirty);
+
+  auto items = com::MakeObject<benivo::ListItems>();
+  for (int i = 1; i <= 12; ++i) {
+    Variant key(i), sort(true);
+    items->Add(Variant(com::MakeObject<benivo::ListItem>()), key, sort);
+  }
+  job->isDirty = false;
+  com::PutRef(v, "Items", Variant(items));
+  EXPECT_EQ(job->totalCount, 12);
+  EXPECT_FALSE(job->isDirty);
+  EXPECT_THROW(com::PutRef(v, "Items", Variant(job)), com::ComError);
+
+  com::Put(com::Call(items, "Item", 1), "Active", true);
+  job->activeCount = 12;
+  com::Call(v, "ActivateItem", 1, false);
+  com::Call(v, "ActivateItem", 1, false);
+  EXPECT_EQ(job->activeCount, 11);
+
+  Variant a = com::Call(v, "GetTray", std::string("A"));
+  EXPECT_EQ(com::Call(v, "GetTray", std::string("A")).RawDispatch(), a.RawDispatch());
+  com::Call(v, "GetTray", std::string("B"), std::string("A"));
+  com::Call(v, "GetTray", std::string("C"), std::string(""), std::string("B"));
+  EXPECT_EQ(job->Trays()->Keys(), (std::vector<std::string>{"B", "C", "A"}));
+  job->SetPrepared(true);
+  com::Call(v, "Reset");
+  EXPECT_FALSE(job->Prepared());
+  EXPECT_EQ(job->Trays()->Count(), 0);
+  EXPECT_EQ(job->totalCount, 12);
+  EXPECT_EQ(job->activeCount, 11);
+}
+
+TEST_F(MailingProcessTest, PrepareRunsTheEnginesPreparationOnceAndReportsAFailure) {
+  auto job = com::MakeObject<MailingProcess>();
+  job->functionType = 2;
+  // Without the preparation installed: one report, still unprepared.
+  job->Prepare(Variant::Missing());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].rfind("MailingProcess::Prepare::", 0), 0u) << Reports()[0];
+  EXPECT_FALSE(job->Prepared());
+  int runs = 0;
+  MailingProcess::SetPreparer(kServer, [&](MailingProcess& j) { ++runs, j.SetPrepared(true); });
+  job->Prepare(Variant(false));
+  job->Prepare(Variant(false));
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(job->Prepared());
+  MailingProcess::SetPreparer(kServer, nullptr);
+}
+
+TEST_F(MailingProcessTest, ValidationRanksAndFlags) {
+  struct Case {
+    const char* what;
+    std::int32_t output, content, discount;
+    std::map<std::string, std::string> info;
+    bool active;
+    const char* rank;
+    std::vector<const char*> flags;  // the settings that turn True
+    bool stillActive;
+  } cases[] = {
+      {"postal, no state without a discount", 0, -1, 0, {{"donotmail", "0"}, {"address", "1 Elm"}, {"city", "X"}, {"zip", "12345"}},
+       true, "1", {}, true},
+      {"five digits, a ZIP+4", 0, -1, 1,
+       {{"donotmail", "1"}, {"address", "1 Elm"}, {"city", "X"}, {"state", "IL"}, {"zip", "12345-6789"}}, true, "2", {}, true},
+      {"five digits, four digits", 0, -1, 1,
+       {{"donotmail", "0"}, {"address", "1 Elm"}, {"city", "X"}, {"state", "IL"}, {"zip", "1234"}}, true, "7",
+       {"mailing-data-invalidaddress"}, true},
+      {"five digits, 000 leading", 0, -1, 1,
+       {{"donotmail", "0"}, {"address", "1 Elm"}, {"city", "X"}, {"state", "IL"}, {"zip", "00012"}}, true, "7",
+       {"mailing-data-invalidaddress"}, true},
+      {"ZIP+4 wanted, five digits", 0, -1, 2,
+       {{"address", "1 Elm"}, {"city", "X"}, {"state", "IL"}, {"zip", "12345"}}, true, "7", {"mailing-data-invalidaddress"}, true},
+      {"inactive, incomplete address", 0, -1, 0, {{"donotmail", "0"}}, false, "7", {}, false},
+      {"do not mail, do not solicit, deceased", 0, -1, 0,
+       {{"donotmail", "2"}, {"donotSolicit", "2"}, {"FKStatus", "10"}, {"address", "1"}, {"city", "X"}, {"zip", "1"}}, true, "4",
+       {"mailing-data-donotmail", "mailing-data-donotsolicit", "mailing-data-deceased"}, true},
+      {"empty values count as none", 0, -1, 0, {{"donotmail", ""}, {"FKStatus", " "}, {"address", "1"}, {"city", "X"}, {"zip", "1"}},
+       true, "1", {}, true},
+      {"e-mail, two valid addresses", 4, -1, 0, {{"donotemail", "1"}, {"emailout", "a@b.org;c@d.org"}}, true, "2", {}, true},
+      {"e-mail, one malformed", 4, -1, 0, {{"donotemail", "0"}, {"emailout", "a@b.org;nope"}}, true, "6",
+       {"mailing-data-invalidemailaddress"}, false},
+      {"e-mail, empty", 4, -1, 0, {{"donotEmail", "2"}}, true, "6",
+       {"mailing-data-invalidemailaddress", "mailing-data-donotemail"}, false},
+      {"acknowledged donation", 0, 2, 0,
+       {{"donotmail", "1"}, {"acknowledged", "True"}, {"address", "1"}, {"city", "X"}, {"zip", "1"}}, true, "10",
+       {"mailing-data-acknowledged"}, true},
+  };
+  const char* const all[] = {"mailing-data-acknowledged", "mailing-data-invalidaddress", "mailing-data-donotmail",
+                             "mailing-data-donotemail", "mailing-data-donotsolicit", "mailing-data-invalidemailaddress",
+                             "mailing-data-deceased"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto job = com::MakeObject<MailingProcess>();
+    job->outputType = c.output, job->contentType = c.content, job->discountType = c.discount;
+    auto item = Recipient(c.info, c.active);
+    Add(*job, item, 1);
+    job->activeCount = c.active ? 1 : 0;
+    job->SetPrepared(true);
+    job->Validate();
+    EXPECT_TRUE(job->HasBeenValidated());
+    EXPECT_EQ(item->Info(Variant("rank")), c.rank);
+    for (const char* key : all) {
+      const bool want = std::find_if(c.flags.begin(), c.flags.end(), [&](const char* f) { return std::string(f) == key; }) !=
+                        c.flags.end();
+      EXPECT_EQ(job->GetSettings(Variant(key)).ToDisplayString(), want ? "True" : (std::string(key) ==
+                "mailing-data-invalidemailaddress" || std::string(key) == "mailing-data-deceased" ? "" : "False")) << key;
+    }
+    EXPECT_EQ(item->Active(), c.stillActive);
+    EXPECT_EQ(job->activeCount, c.stillActive ? 1 : 0);
+    // An invalid e-mail address leaves the job to be prepared again.
+    EXPECT_EQ(job->Prepared(), std::string(c.rank) != "6");
+  }
+}
+
+TEST_F(MailingProcessTest, ASecondValidationCountsTheRecipientsAsTheyAre) {
+  auto job = com::MakeObject<MailingProcess>();
+  job->outputType = 4;
+  Add(*job, Recipient({{"emailout", "bad"}, {"FKStatus", "10"}}), 1);
+  Add(*job, Recipient({{"emailout", "a@b.org"}}), 2);
+  job->activeCount = 2;
+  job->Validate();
+  EXPECT_EQ(job->activeCount, 1);
+  job->Validate();
+  EXPECT_EQ(job->activeCount, 1);
+  EXPECT_EQ(job->GetSettings(Variant("mailing-data-deceased")).ToString(), "True");
+  auto empty = com::MakeObject<MailingProcess>();
+  empty->activeCount = 4;
+  empty->Validate();
+  EXPECT_TRUE(empty->HasBeenValidated());
+  EXPECT_EQ(empty->activeCount, 0);
+}
+
+// The facade's part the progress window needs: the controller by key.
+class ProgressFacade : public com::Object {
+ public:
+  Variant NewDialog(Variant& key) {
+    keys.push_back(key.ToDisplayString());
+    return Variant(com::MakeObject<MailingDialog>());
+  }
+  std::vector<std::string> keys;
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ProgressFacade>("Dialogs").Method("NewDialog", &ProgressFacade::NewDialog).Done();
+    return t;
+  }
+};
+
+TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndOnlyItIsClosed) {
+  auto facade = com::MakeObject<ProgressFacade>();
+  app->services->dialogs = facade;
+  context->closeAfterPage = false;
+  context->page = [this] { app->dialog->isOpen = true; };
+  mailing->OpenMailingDialog(Variant(""));
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "mailing-progress.htm");
+  EXPECT_EQ(context->loads[0].width, 425);
+  EXPECT_EQ(context->loads[0].height, 145);
+  EXPECT_EQ(app->dialog->Clip("Description").ToString(), "Please wait while the mailing process is initialized");
+  EXPECT_EQ(app->dialog->document->script->calls,
+            (std::vector<std::string>{"ShowCancelButton:False",
+                                      "UpdateProgress:<img src='../common/gif/progress-3.gif' border='0'>"}));
+  EXPECT_EQ(app->dialog->waits, 1);
+  EXPECT_EQ(facade->keys, std::vector<std::string>{"savemailing-progress"});
+  // A second open while it shows changes nothing; closing closes it once.
+  mailing->OpenMailingDialog(Variant("Again"));
+  EXPECT_EQ(context->loads.size(), 1u);
+  mailing->CloseMailingDialog();
+  mailing->CloseMailingDialog();
+  EXPECT_EQ(app->dialog->closes, 1);
+
+  // Another window in the dialog's slot is not this code's to close.
+  app->dialog->isOpen = true;
+  mailing->CloseMailingDialog();
+  EXPECT_EQ(app->dialog->closes, 1);
 }
 
 }  // namespace donors::mailing::testing

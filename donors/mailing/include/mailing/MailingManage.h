@@ -122,6 +122,8 @@ class MailingManage : public com::Object {
  public:
   com::Variant GetNewItem(const std::string& ListType);
   com::Variant GetSmtpMailingObject();
+  void OpenMailingDialog(const com::Variant& Description);
+  void CloseMailingDialog();
   com::Variant GetMailingListItems(const com::Variant& ListContentType, const com::Variant& ListId);
   com::Variant GetMailingListItemsComplete(const com::Variant& ListContentType, const com::Variant& ListId,
                                            const com::Variant& PopulateMailingInfo, const com::Variant& PopulateEmail,

@@ -5,8 +5,9 @@
 
 namespace donors::mailing {
 
-// "Donors.MailingManage", "Donors.MailingTemplate", "Donors.MailingTemplates" and
-// "Donors.MailingExcludeList" (each ".1" with its version-independent name).
+// "Donors.MailingManage", "Donors.MailingTemplate", "Donors.MailingTemplates",
+// "Donors.MailingExcludeList", "Donors.MailingProcess" and the progress window's "Donors.MailingDialog"
+// (each ".1" with its version-independent name).
 void RegisterMailingClasses(com::ClassRegistry& registry);
 
 }  // namespace donors::mailing
