@@ -562,6 +562,7 @@ const com::DispatchTable& MailingManage::Table() const {
                             .Method("RemoveFromMailingList", &M::RemoveFromMailingList)
                             .Method("GetOtherDonorsWithDonorEmail", &M::GetOtherDonorsWithDonorEmail)
                             .Method("GetDefaultTemplate", &M::GetDefaultTemplate)
+                            .Method("PopulateMailingInfo", &M::PopulateMailingInfo)
                             .Method("SaveMailingFieldDefinition", &M::SaveMailingFieldDefinition)
                             .Method("UpdateMailingFieldDefinition", &M::UpdateMailingFieldDefinition)
                             .Method("GetMailingFieldDefinition", &M::GetMailingFieldDefinition)

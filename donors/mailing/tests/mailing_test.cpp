@@ -25,7 +25,9 @@
 #include "mailinglists/FieldItems.h"
 #include "mailinglists/MailingLists.h"
 #include "mailinglists/Register.h"
+#include "../src/Recipients.h"
 #include "procedures/ListItems.h"
+#include "services/CustomFields.h"
 #include "services/HistoryManage.h"
 
 namespace donors::mailing::testing {
@@ -734,6 +736,118 @@ TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndOnlyItIsClosed) {
   app->dialog->isOpen = true;
   mailing->CloseMailingDialog();
   EXPECT_EQ(app->dialog->closes, 1);
+}
+
+}  // namespace donors::mailing::testing
+
+namespace donors::mailing::testing {
+
+// The recipients' merge data on both engines: every content type's statement runs over a key
+// table and each item gets its record's fields.
+class RecipientsTest : public MailingTest {
+ protected:
+  void SetUp() override {
+    MailingTest::SetUp();
+    app->core->fields = com::MakeObject<benivo::CustomFields>();
+  }
+  std::int32_t Last(const char* table) { return Scalar(std::string("SELECT MAX(Id) FROM ") + table).ToInt32(); }
+  Variant Items(std::initializer_list<std::int32_t> ids) {
+    auto items = com::MakeObject<benivo::ListItems>();
+    for (std::int32_t id : ids) {
+      auto item = com::MakeObject<benivo::ListItem>();
+      item->SetFKEntityId(id);
+      Variant key(id), sort(true);
+      items->Add(Variant(item), key, sort);
+    }
+    return Variant(items);
+  }
+  std::string Info(const Variant& items, std::int32_t key, const char* name) {
+    return com::Call(com::Call(items, "ItemByKey", key), "Info", std::string(name)).ToDisplayString();
+  }
+  bool Populate(std::int32_t type, Variant& items, std::int32_t flags) {
+    Variant f(flags), show(false);
+    return mailing->PopulateMailingInfo(Variant(type), items, f, show).ToBool();
+  }
+};
+
+TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}, {"address", "'1 Elm'"}, {"city", "'Springfield'"},
+                                        {"state", "'IL'"}, {"zip", "'62704'"}, {"salutationFormal", "'Dear Ada'"}});
+  const std::int32_t bo = InsertDonor({{"display", "'Bo'"}});
+  const std::int32_t home = InsertEmail(ada, "Home", "ada@example.org");
+  InsertEmail(ada, "Work", "ada@work.example.org");
+  InsertEmail(bo, "Home", "bo@example.org");  // not Bo's primary: Bo has none
+  Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(home) + ", email = 'ada@example.org' WHERE id = " +
+      std::to_string(ada));
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", 0, 0, '')");
+  const std::int32_t gift = Last("donor_gifts");
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+      std::to_string(gift) + ", 75, 0, 0)");
+  const std::int32_t payment = Last("donor_gifts_payments");
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", " + True() + ", " +
+      True() + ", '')");
+  const std::int32_t pledge = Last("donor_gifts");
+  for (const char* amount : {"100", "150"})
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+        std::to_string(pledge) + ", " + amount + ", " + amount + ", 0)");
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" + std::to_string(payment) +
+      ", " + std::to_string(bo) + ", 20)");
+  const std::int32_t credit = Last("donor_gifts_payments_credits");
+
+  Variant donors = Items({ada, bo, 999999});
+  ASSERT_TRUE(Populate(-1, donors, 4)) << Reports().front();
+  EXPECT_EQ(Info(donors, ada, "tempaddress"), "1 Elm, Springfield, IL 62704");
+  EXPECT_EQ(Info(donors, ada, "salutationFormal"), "Dear Ada");
+  EXPECT_EQ(Info(donors, ada, "emailout"), "ada@example.org;ada@work.example.org");
+  EXPECT_EQ(Info(donors, bo, "emailout"), "");  // no primary address: no further ones either
+  EXPECT_EQ(Info(donors, 999999, "display"), "");
+  EXPECT_EQ(com::Get(com::Call(donors, "ItemByKey", ada), "Display").ToString(), "Byron, Ada");
+
+  Variant payments = Items({payment});
+  ASSERT_TRUE(Populate(2, payments, 0)) << Reports().front();
+  EXPECT_EQ(Info(payments, payment, "tempdisplay"), "Unreceived payment by Byron, Ada of $75.00");
+  EXPECT_EQ(Info(payments, payment, "donationType"), "Gift");
+  EXPECT_EQ(Info(payments, payment, "emailout"), "ada@example.org");
+
+  Variant pledges = Items({pledge});
+  ASSERT_TRUE(Populate(4, pledges, 0)) << Reports().front();
+  EXPECT_EQ(Info(pledges, pledge, "tempdisplay"), "$250.00 acknowledged pledge by Byron, Ada");
+  EXPECT_EQ(Info(pledges, pledge, "pledgeType"), "Fulfilled Pledge");
+
+  Variant credits = Items({credit});
+  ASSERT_TRUE(Populate(5, credits, 0)) << Reports().front();
+  EXPECT_EQ(Info(credits, credit, "display"), "Bo");
+  EXPECT_EQ(Info(credits, credit, "primarydisplay"), "Byron, Ada");
+  EXPECT_EQ(com::Get(com::Call(credits, "ItemByKey", credit), "id").ToInt32(), bo);
+
+  // The key tables are gone.
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+TEST_F(RecipientsTest, TheStatementsOpenTheirJoinsAsJetNeedsThemAndKeepToTheirDialect) {
+  for (bool server : {false, true}) {
+    RecipientContext context;
+    context.sqlServer = server;
+    auto opening = [](const std::string& sql) {
+      const auto from = sql.find(" FROM ");
+      std::size_t n = 0;
+      while (sql[from + 6 + n] == '(') ++n;
+      return n;
+    };
+    const struct {
+      std::int32_t type;
+      std::size_t brackets;
+    } cases[] = {{-1, 2}, {2, 9}, {4, 4}, {5, 12}};
+    for (const auto& c : cases) {
+      const std::string sql = RecipientStatement(c.type, "[K]", context);
+      EXPECT_EQ(opening(sql), c.brackets) << c.type;
+      EXPECT_EQ(sql.find(server ? "IIf(" : "CASE WHEN"), std::string::npos) << c.type;
+    }
+    context.loaded = [](const std::string&) { return true; };
+    EXPECT_EQ(opening(RecipientStatement(2, "[K]", context)), 14u);
+    EXPECT_EQ(opening(RecipientStatement(5, "[K]", context)), 17u);
+    EXPECT_EQ(RecipientStatement(7, "[K]", context), "");
+  }
 }
 
 }  // namespace donors::mailing::testing

@@ -143,6 +143,9 @@ class MailingManage : public com::Object {
   bool RemoveFromMailingList(const com::Variant& EntityId, const com::Variant& ListId, const com::Variant& ListGuid);
   com::Variant GetOtherDonorsWithDonorEmail(const com::Variant& DonorId, const com::Variant& Email);
   com::Variant GetDefaultTemplate(const com::Variant& ContentType, const com::Variant& DisplayErrorMessage);
+  // Fills the merge items' fields from their records (Recipients.cpp); True when it went through.
+  com::Variant PopulateMailingInfo(const com::Variant& ListContentType, com::Variant& vMailingListItems, com::Variant& flags,
+                                   com::Variant& ShowMailingProgressDialog);
   com::Variant SaveMailingFieldDefinition(const com::Variant& Definition);
   void UpdateMailingFieldDefinition(const com::Variant& id, const com::Variant& Definition);
   std::string GetMailingFieldDefinition(com::Variant& id);
