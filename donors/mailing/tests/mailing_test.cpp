@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #ifdef BV_MAILING_PG
@@ -822,6 +824,23 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
 
   // The key tables are gone.
   EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+// The statements as reviewed, in both dialects (tests/data/recipients-<kind>-<dialect>.sql).
+TEST_F(RecipientsTest, TheStatementsAreTheReviewedTexts) {
+  for (bool server : {false, true}) {
+    RecipientContext context;
+    context.sqlServer = server;
+    for (const auto& [type, kind] : std::vector<std::pair<std::int32_t, std::string>>{
+             {-1, "donors"}, {2, "payments"}, {4, "pledges"}, {5, "softcredits"}}) {
+      const std::string file = std::string(BV_MAILING_DATA) + "/recipients-" + kind + (server ? "-tsql" : "-jet") + ".sql";
+      std::ifstream in(file);
+      ASSERT_TRUE(in) << file;
+      std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      while (!golden.empty() && golden.back() == '\n') golden.pop_back();
+      EXPECT_EQ(RecipientStatement(type, "[tempKeys7GUID]", context), golden) << file;
+    }
+  }
 }
 
 TEST_F(RecipientsTest, TheStatementsOpenTheirJoinsAsJetNeedsThemAndKeepToTheirDialect) {
