@@ -1,8 +1,9 @@
 // The real program on the desktop under a private Xvfb, on the road of a mailing list: from the
 // Mailings button to the mailing lists, a new list named in its dialog (an empty name refused
-// first), a donor's page, the donor added to that list in the donor's lists dialog, and the
-// list's page showing the donor; then a letter category added. Each step is kept as a picture
-// (mailinglists-*.png among the test's artefacts); what was stored is read back from the database.
+// first, a second list of the same name refused), a donor's page, the donor added to that list
+// in the donor's lists dialog, and the list's page showing the donor; then a letter category
+// added. Each step is kept as a picture (mailinglists-*.png among the test's artefacts); what was
+// stored is read back from the database.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,6 +85,19 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   const std::string list = Query("SELECT id FROM donor_list_mailinglists WHERE [value] = 'Spring Gala'");
   ASSERT_FALSE(list.empty()) << road.Stderr();
   EXPECT_EQ(Query("SELECT description FROM donor_list_mailinglists WHERE id = " + list), "Guests of the gala");
+
+  // A second list of the same name is refused in the dialog; Escape leaves it.
+  ASSERT_NO_FATAL_FAILURE(ClickGreen(shell, kBelowBars, "mailinglists-no-new-button-again.png"));
+  const auto twin = WaitForNamedWindow("Mailing List", 15s);
+  ASSERT_TRUE(twin) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Type("Spring Gala");
+  Key(XK_Return);
+  std::this_thread::sleep_for(800ms);
+  Keep(twin->window, "mailinglists-dialog-duplicate-name.png");
+  Key(XK_Escape);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_list_mailinglists WHERE [value] = 'Spring Gala'"), "1");
 
   // The donor's page from the donor list (the overview's first link), and its lists dialog: the
   // new list ticked and OK.
@@ -170,9 +184,15 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "mailinglists-category-added.png");
   ASSERT_NO_FATAL_FAILURE(ClickGreen(shell, kBelowBars, "mailinglists-no-save-button.png"));
-  std::this_thread::sleep_for(1500ms);
+  // The save writes the whole list at once; the page reloads it after.
+  std::string order;
+  for (int wait = 0; wait < 20 && order.empty(); ++wait) {
+    std::this_thread::sleep_for(250ms);
+    order = Query("SELECT [order] FROM donor_mailing_template_categories WHERE [value] = 'Appeals'");
+  }
+  std::this_thread::sleep_for(800ms);
   Keep(shell, "mailinglists-categories-saved.png");
-  EXPECT_EQ(Query("SELECT [order] FROM donor_mailing_template_categories WHERE [value] = 'Appeals'"), "2");
+  EXPECT_EQ(order, "2");
 }
 
 }  // namespace
