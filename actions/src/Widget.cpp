@@ -192,7 +192,16 @@ void OpenTasksWidget::Load(bool setContent) {
   }
   com::Variant data = com::Get(CurrentEvent(), "Data");
   if (com::Get(com::Get(data, "Widget"), "Key").ToString() != kKey) return;
-  com::Put(Frame(), "innerHTML", GetTasksHtml(host::Text(com::Get(data, "LocationKey"))));
+  location_ = host::Text(com::Get(data, "LocationKey"));
+  com::Put(Frame(), "innerHTML", GetTasksHtml(*location_));
+}
+
+void OpenTasksWidget::Refresh() {
+  if (!location_) return;
+  try {
+    com::Put(Frame(), "innerHTML", GetTasksHtml(*location_));
+  } catch (const com::ComError&) {  // the start page is no longer shown: it asks again when it is
+  }
 }
 
 void OpenTasksWidget::HandleOptions(bool handleAction) {
@@ -211,6 +220,7 @@ void OpenTasksWidget::HandleOptions(bool handleAction) {
   if (chosen < 100 || chosen > 103) chosen = 100;
   com::Put(host::Document(), "Preferences", "ACTIONS", PreferenceName(location), com::Variant(chosen));
   com::Put(event, "Cancel", true);
+  location_ = location;
   com::Put(Frame(), "innerHTML", GetTasksHtml(location));
 }
 
@@ -237,7 +247,9 @@ void OpenTasksWidget::AddNewTask() {
   com::Put(add, "ActionGroup", "Follow-up");
   com::Put(add, "taskType", taskType);
   if (!donorId.IsEmpty()) com::Put(add, "donorId", donorId);
-  if (com::Call(add, "Create").ToBool()) host::ForceUpdate();
+  if (!com::Call(add, "Create").ToBool()) return;
+  host::ForceUpdate();
+  Refresh();
 }
 
 void OpenTasksWidget::OpenTasks(const com::Variant& donorId) {
@@ -249,7 +261,8 @@ void OpenTasksWidget::OpenTasks(const com::Variant& donorId) {
 void OpenTasksWidget::ViewTask(const com::Variant& taskId) {
   com::Variant d = DonorDialog("editaction");
   com::Put(d, "ActionId", taskId.Deref());
-  com::Call(d, "Create");
+  const com::Variant answer = com::Call(d, "Create");
+  if (answer.IsBool() && answer.RawBool()) Refresh();
 }
 
 void OpenTasksWidget::Viewdonor(const com::Variant& donorId) {

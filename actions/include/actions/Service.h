@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "actions/Records.h"
@@ -53,7 +54,11 @@ class OpenTasksWidget : public com::Object {
   std::string_view ErrorSource() const override { return "OpenTasksWidget"; }
 
  private:
+  // Refills the list of the location whose content was asked for last (after a dialog changed
+  // tasks); nothing when no list was shown yet or the start page is gone.
+  void Refresh();
   com::ComPtr<DateTimeUtil> util_;
+  std::optional<std::string> location_;
 };
 
 class Dialogs : public com::Object {
