@@ -255,7 +255,7 @@ std::string WidgetSql(std::int32_t view, std::int32_t userId, double today, Dial
       "donor_donors.assignedTo, actions_assignments.assignIsUser, actions_actions.actionFKGrantId, ";
   sql += grants ? "donor_grants.Name AS grantName FROM (((" : "'' AS grantName FROM ((";
   sql +=
-      "actions_assignments AS actions_assignments_users LEFT JOIN actions_actions ON "
+      "actions_assignments AS actions_assignments_users INNER JOIN actions_actions ON "
       "actions_assignments_users.assignFKActionId = actions_actions.actionId) LEFT JOIN actions_assignments ON "
       "actions_actions.actionId = actions_assignments.assignFKActionId) LEFT JOIN donor_donors ON "
       "actions_assignments.assignFKEntityId = donor_donors.id";

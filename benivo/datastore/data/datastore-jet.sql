@@ -1503,7 +1503,8 @@ CREATE TABLE actions_assignments (
   assignWasNotified YESNO DEFAULT 0);
 
 CREATE INDEX idx_assign_action ON actions_assignments (assignFKActionId);
-CREATE INDEX idx_assign_entity ON actions_assignments (assignFKEntityId, assignIsUser, assignWasNotified);
+CREATE INDEX idx_assign_entity ON actions_assignments (assignFKEntityId, assignIsUser);
+CREATE INDEX idx_assign_reminder ON actions_assignments (assignFKEntityId, assignWasNotified, assignReminder);
 -- ==== Actions (end).
 
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
