@@ -1515,6 +1515,52 @@ INSERT INTO donor_saved_lists_categories ([Value], Description, [Default], [Orde
 
 -- ==== Smart lists (end).
 
+-- ==== Actions: actions (events, tasks, notes, files) and their assignments to users and records
+-- (begin). A database of an earlier schema receives these tables and indexes from the schema
+-- upgrade (SCHEMA-UPGRADE: add).
+CREATE TABLE actions_actions (
+  actionId COUNTER PRIMARY KEY,
+  actionType LONG DEFAULT 0,
+  actionState LONG DEFAULT 1,
+  actionLastState LONG DEFAULT 0,
+  actionDateTimePrimary DATETIME,
+  actionDateTimeSecondary DATETIME,
+  actionSensitivity LONG DEFAULT 1,
+  actionTitle TEXT(255),
+  actionBody MEMO,
+  actionReference TEXT(255),
+  actionGroup TEXT(50),
+  actionOwner LONG DEFAULT 0,
+  IsAlert YESNO DEFAULT 0,
+  actionFKGrantId LONG DEFAULT 0,
+  actionFKPaymentId LONG DEFAULT 0,
+  actionDateEntered DATETIME,
+  actionCreatedBy LONG DEFAULT 0,
+  actionLastAction TEXT(50) DEFAULT '',
+  actionLastActionBy LONG DEFAULT 0,
+  actionDateLastAction DATETIME,
+  actionCompletedBy LONG DEFAULT 0,
+  actionDateCompleted DATETIME);
+
+CREATE INDEX idx_actionFKGrantId ON actions_actions (actionFKGrantId);
+CREATE INDEX idx_actionFKPaymentId ON actions_actions (actionFKPaymentId);
+CREATE INDEX idx_actions_primary ON actions_actions (actionDateTimePrimary);
+
+CREATE TABLE actions_assignments (
+  assignId COUNTER PRIMARY KEY,
+  assignFKActionId LONG NOT NULL,
+  assignFKEntityId LONG NOT NULL,
+  assignIsUser YESNO DEFAULT 0,
+  assignState LONG DEFAULT 1,
+  assignLastState LONG DEFAULT 0,
+  assignReminder DATETIME,
+  assignWasNotified YESNO DEFAULT 0);
+
+CREATE INDEX idx_assign_action ON actions_assignments (assignFKActionId);
+CREATE INDEX idx_assign_entity ON actions_assignments (assignFKEntityId, assignIsUser);
+CREATE INDEX idx_assign_reminder ON actions_assignments (assignFKEntityId, assignWasNotified, assignReminder);
+-- ==== Actions (end).
+
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_new', '1');
