@@ -3,8 +3,8 @@
 // the search by a name prefix for the first 50 donors against the same statements run by hand
 // on the engine, and the aggregates refresh against its plain form, in the same run, and prints
 // the times and ratios. --load-only times the load alone (for profiling), --refresh-only the
-// refresh alone; --keep keeps the generated databases, --jet-file=PATH uses a copy of a kept
-// Jet file instead of generating one.
+// refresh alone, --refresh-steps each statement of the Jet refresh alone; --keep keeps the
+// generated databases, --jet-file=PATH uses a copy of a kept Jet file instead of generating one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -97,6 +97,7 @@ Engine PgEngine(testing_support::PgClient& client) {
 bool loadOnly = false;  // --load-only: the donor load alone (for profiling)
 bool keep = false;      // --keep: the generated databases stay (their folder is printed)
 bool refreshOnly = false;  // --refresh-only: the aggregates refresh alone
+bool refreshSteps = false;  // --refresh-steps: each statement of the Jet refresh timed on its own
 std::string jetFile;    // --jet-file=PATH: a copy of this file (one --keep left) instead of a generated one
 
 void RunEngine(const std::string& name, donors::bench::Size size, const std::filesystem::path& dir) {
@@ -225,6 +226,21 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
       for (const auto& s : donors::testing::reference::JetRefresh()) doc->Execute(s);
     });
   };
+  if (refreshSteps && !pg) {
+    // Each statement of the refresh on its own, in one transaction, twice: on an empty table and
+    // with nothing changed.
+    for (int round = 0; round < 2; ++round) {
+      if (round == 0) engine.script({"DELETE FROM donor_ext_aggregates"});
+      doc->Execute("PRAGMA cache_size = -262144");  // as the refresh sets it
+      benivo::InDocumentTransaction(document, [&] {
+        for (const auto& s : donors::aggregates::JetRefresh()) {
+          const double ms = Millis([&] { doc->Execute(s); });
+          std::printf("jet  %s step %9.1f ms  %.90s\n", round == 0 ? "empty" : "same ", ms, s.c_str());
+        }
+      });
+    }
+    return;
+  }
   double cold = 1e18, warm = 1e18, base = 1e18;
   for (int round = 0; round < 2; ++round) {
     base = std::min(base, Millis(plain));
@@ -249,6 +265,7 @@ int main(int argc, char** argv) {
     if (a == "--load-only") loadOnly = true;
     if (a == "--keep") keep = true;
     if (a == "--refresh-only") refreshOnly = true;
+    if (a == "--refresh-steps") refreshOnly = refreshSteps = true;
     if (a.rfind("--jet-file=", 0) == 0) jetFile = a.substr(11);
   }
   donormodules::RegisterDoubles();

@@ -58,41 +58,41 @@ const std::string kMailing = "SELECT m.FKContentId, group_concat(m.FKListId, ','
 }  // namespace
 
 // The refresh computes every donor's row into a work table of the connection — the giving
-// figures in one grouped pass over the gifts, the first and last amounts included (the gift
-// that sorts first or last by date and id) — and then writes only the rows that differ from
+// figures from each donor's own gifts, the first and last amounts included (the gift that
+// sorts first or last by date and id) — and then writes only the rows that differ from
 // what is stored: each write of a row runs the money-rounding triggers of the table, so a
 // refresh after a few changes writes a few rows.
 std::vector<std::string> JetRefresh() {
-  const std::string cy = "g.GiftDate >= " + YearStart(0);
-  const std::string py = "g.GiftDate >= " + YearStart(1) + " AND g.GiftDate < " + YearStart(0);
-  const std::string work = "temp.donor_aggregates_refresh";
+  const std::string work = "temp.donor_aggregates_refresh", giving = "temp.donor_aggregates_giving";
   struct Column {
     const char* name;
     const char* value;
     bool nullable;
   };
-  // IIf over Is Null rather than Nz: the engine answers it itself, without a call into the
-  // program for each of a million values.
+  // The giving figures come as one packed value per donor (see bv_dated_totals: one call per
+  // gift does the work of thirteen aggregates), read with bv_item, which gives the column's
+  // default for a donor without gifts. The packed value is made per donor from the donor's
+  // own gifts in the covering gift index (no grouping of the whole table, no join with it).
   const Column columns[] = {
-      {"TotalDonations", "IIf(s.Total Is Null, 0, s.Total)", false},
-      {"NumberDonations", "IIf(s.Num Is Null, 0, s.Num)", false},
-      {"AverageDonation", "IIf(s.Average Is Null, 0, Round(s.Average, 4))", false},  // as the table's trigger stores it
-      {"LargestDonation", "IIf(s.Largest Is Null, 0, s.Largest)", false},
-      {"FirstDonationDate", "s.FirstDate", true},
-      {"LastDonationDate", "s.LastDate", true},
-      {"CYearTotalDonations", "IIf(s.CYTotal Is Null, 0, s.CYTotal)", false},
-      {"CYearNumberDonations", "IIf(s.CYNum Is Null, 0, s.CYNum)", false},
-      {"PYearTotalDonations", "IIf(s.PYTotal Is Null, 0, s.PYTotal)", false},
-      {"PYearNumberDonations", "IIf(s.PYNum Is Null, 0, s.PYNum)", false},
-      {"HasUnacknowledgedDonations", "IIf(s.Unack > 0, True, False)", false},
-      {"FirstDonationAmount", "IIf(s.FirstAmount Is Null, 0, s.FirstAmount)", false},
-      {"LastDonationAmount", "IIf(s.LastAmount Is Null, 0, s.LastAmount)", false},
+      {"TotalDonations", "bv_item(c.Giving, 0, 0)", false},
+      {"NumberDonations", "bv_item(c.Giving, 1, 0)", false},
+      {"AverageDonation", "bv_item(c.Giving, 2, 0)", false},  // rounded to four places, as the table's trigger stores it
+      {"LargestDonation", "bv_item(c.Giving, 3, 0)", false},
+      {"FirstDonationDate", "bv_item(c.Giving, 4)", true},
+      {"LastDonationDate", "bv_item(c.Giving, 5)", true},
+      {"CYearTotalDonations", "bv_item(c.Giving, 6, 0)", false},
+      {"CYearNumberDonations", "bv_item(c.Giving, 7, 0)", false},
+      {"PYearTotalDonations", "bv_item(c.Giving, 8, 0)", false},
+      {"PYearNumberDonations", "bv_item(c.Giving, 9, 0)", false},
+      {"HasUnacknowledgedDonations", "IIf(bv_item(c.Giving, 10, 0) > 0, True, False)", false},
+      {"FirstDonationAmount", "bv_item(c.Giving, 11, 0)", false},
+      {"LastDonationAmount", "bv_item(c.Giving, 12, 0)", false},
       {"FKGroupIdString", "IIf(gr.Ids Is Null, '', gr.Ids)", false},
       {"GroupNameString", "IIf(gr.Names Is Null, '', gr.Names)", false},
       {"FKMailingListIdString", "IIf(ml.Ids Is Null, '', ml.Ids)", false},
       {"MailingListNameString", "IIf(ml.Names Is Null, '', ml.Names)", false},
   };
-  std::string select = "SELECT d.id AS FKDonorId", list = "FKDonorId", values = "n.FKDonorId", sets, differs;
+  std::string select = "SELECT c.FKDonorId", list = "FKDonorId", values = "n.FKDonorId", sets, differs;
   for (const auto& c : columns) {
     const std::string name = c.name;
     select += ", " + std::string(c.value) + " AS " + name;
@@ -106,16 +106,13 @@ std::vector<std::string> JetRefresh() {
   }
   return {
       GiftSummary(""),
-      select + " INTO " + work +
-          " FROM ((donor_donors AS d LEFT JOIN (SELECT g.DonorId, Sum(g.Amount) AS Total, Count(*) AS Num, "
-          "Avg(g.Amount) AS Average, Max(g.Amount) AS Largest, Min(g.GiftDate) AS FirstDate, Max(g.GiftDate) AS LastDate, "
-          "Sum(IIf(" + cy + ", g.Amount, 0)) AS CYTotal, Count(IIf(" + cy + ", 1, Null)) AS CYNum, "
-          "Sum(IIf(" + py + ", g.Amount, 0)) AS PYTotal, Count(IIf(" + py + ", 1, Null)) AS PYNum, "
-          "Count(IIf(g.Acknowledged = False, 1, Null)) AS Unack, bv_first_by(g.Amount, g.GiftDate, g.Id) AS FirstAmount, "
-          "bv_last_by(g.Amount, g.GiftDate, g.Id) AS LastAmount FROM donor_gifts AS g WHERE " + kGiving +
-          " GROUP BY g.DonorId) AS s "
-          "ON s.DonorId = d.id) LEFT JOIN (" + kGroupIds + " GROUP BY dg.FKdonorId) AS gr ON gr.FKdonorId = d.id) "
-          "LEFT JOIN (" + kMailing + " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = d.id",
+      "SELECT d.id AS FKDonorId, (SELECT bv_dated_totals(g.Amount, g.GiftDate, g.Id, g.Acknowledged, " + YearStart(0) +
+          ", " + YearStart(1) + ") FROM donor_gifts AS g WHERE g.DonorId = d.id AND " + kGiving + ") AS Giving INTO " +
+          giving + " FROM donor_donors AS d",
+      select + " INTO " + work + " FROM (" + giving + " AS c LEFT JOIN (" + kGroupIds +
+          " GROUP BY dg.FKdonorId) AS gr ON gr.FKdonorId = c.FKDonorId) LEFT JOIN (" + kMailing +
+          " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = c.FKDonorId",
+      "DROP TABLE " + giving,
       "DELETE FROM donor_ext_aggregates WHERE FKDonorId NOT IN (SELECT d.id FROM donor_donors AS d)",
       "UPDATE donor_ext_aggregates AS a INNER JOIN " + work + " AS n ON n.FKDonorId = a.FKDonorId SET " + sets +
           " WHERE " + differs,

@@ -586,7 +586,7 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
   // dirty edit (one without the audit columns moves only the stamp); a clean edit leaves it.
   const bool wroteStamp = isNew ? updateLastAction : donor.IsDirty();
   SaveRun run;
-  com::Variant lock;  // the donor's record lock for an edit, released once the save has ended
+  com::Variant lock;  // the donor's record lock for an edit, released with the commit (or once a failed save ended)
   try {
     Transaction tx;
     if (!isNew) {
@@ -624,6 +624,9 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
       com::Variant stored = Scalar("SELECT dateLastAction FROM donor_donors WHERE id = " + Num(donor.Id()));
       stamp = stored.IsEmpty() || stored.IsNull() ? 0 : stored.ToDate().days;
     }
+    // The lock goes just before the commit: its row's insert and delete reach the disk with the
+    // save, in the one durable commit (a taker elsewhere meets the live row or waits for it).
+    lock = com::Variant();
     tx.Commit();
     donor.SetRowStamp(stamp);
   } catch (const com::ComError& e) {

@@ -174,6 +174,8 @@ TEST_F(DonorPgTest, TheRefreshWritesWhatThePlainFormWrites) {
        "INSERT INTO donor_ext_aggregates (fkdonorid, totaldonations) VALUES (" + std::to_string(ids[3] + 2000) + ", 3)"});
   ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
   EXPECT_EQ(snapshot(), expected) << "over a stale table";
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  EXPECT_EQ(snapshot(), expected) << "again with nothing changed";
 }
 
 // As the gift records store them: the money in the payments, a deleted gift and a pledge with

@@ -4,6 +4,8 @@
 // page of 100 through the item list, and its exact count, each against the best of a few
 // statements written by hand for the same result and run on the engine directly, in the same
 // run. The gifts' dates are moved so that their three thousand days end today.
+// BV_BENCH_PAGES_ONLY=1 leaves the counts out (on a small PostgreSQL server one hand-written
+// count form takes minutes); BV_BENCH_DEBUG=1 prints each form's time and the statements.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -139,9 +141,10 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     counted = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value").ToInt32();
     com::Call(rs, "Close");
   };
+  const bool pagesOnly = std::getenv("BV_BENCH_PAGES_ONLY") != nullptr;
   page();
-  count();
-  const double ourPage = Median(9, page), ourCount = Median(5, count);
+  if (!pagesOnly) count();
+  const double ourPage = Median(9, page), ourCount = pagesOnly ? 1 : Median(5, count);
 
   // By hand: the same records and order, the engine's own dialect, the fastest of several forms.
   const std::string from = pg ? "(current_date - interval '12 months')" : std::to_string(today - 365);
@@ -169,7 +172,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     }
     return b;
   };
-  const double handPage = best(pages, 9), handCount = best(counts, 5);
+  const double handPage = best(pages, 9), handCount = pagesOnly ? 1 : best(counts, 5);
   if (std::getenv("BV_BENCH_DEBUG")) {
     const double viaDoc = Median(9, [&] { com::Call(com::Call(host.app->Get("Document"), "Execute", pageSql), "Close"); });
     std::printf("debug: page statement through the document %.3f ms\n%s\n%s\n", viaDoc, pageSql.c_str(), translate(pageSql).c_str());
@@ -189,7 +192,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     const std::string rawPage = translate(pageSql), rawCount = translate(countSql);
     run(rawPage);
     ourRawPage = Median(9, [&] { run(rawPage); });
-    ourRawCount = Median(5, [&] { run(rawCount); });
+    ourRawCount = pagesOnly ? 1 : Median(5, [&] { run(rawCount); });
   }
 
   std::printf("%-4s the list has %lld donors; its first page %lld rows\n", name.c_str(), static_cast<long long>(counted),
@@ -197,8 +200,10 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   Report(name, "generation of the statement", generate, handPage);
   Report(name, "first page of 100 (item list, record set)", ourPage, handPage);
   Report(name, "first page of 100 (our statement, raw)", ourRawPage, handPage);
-  Report(name, "exact count (document)", ourCount, handCount);
-  Report(name, "exact count (our statement, raw)", ourRawCount, handCount);
+  if (!pagesOnly) {
+    Report(name, "exact count (document)", ourCount, handCount);
+    Report(name, "exact count (our statement, raw)", ourRawCount, handCount);
+  }
   if (raw) sqlite3_close(raw);
   list = nullptr;
   items = com::Variant();

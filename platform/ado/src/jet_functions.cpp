@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -418,21 +419,26 @@ struct ByKey {
   std::vector<Cell> keys;
 };
 
+// bv_first_by / bv_last_by's step over (value, keys…).
+template <bool kLast>
+void StepKeys(ByKey& s, sqlite3_value* value, sqlite3_value** keys, int count) {
+  if (s.any) {
+    int order = 0;
+    for (int k = 0; k < count && order == 0; ++k) order = CompareToCell(keys[k], s.keys[static_cast<std::size_t>(k)]);
+    if (kLast ? order <= 0 : order >= 0) return;
+  }
+  s.any = true;
+  s.value.Set(value);
+  s.keys.resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) s.keys[static_cast<std::size_t>(k)].Set(keys[k]);
+}
+
 template <bool kLast>
 void StepByKey(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto** slot = static_cast<ByKey**>(sqlite3_aggregate_context(ctx, sizeof(ByKey*)));
   if (!slot) return sqlite3_result_error_nomem(ctx);
   if (!*slot) *slot = new ByKey;
-  ByKey& s = **slot;
-  if (s.any) {
-    int order = 0;
-    for (int k = 1; k < argc && order == 0; ++k) order = CompareToCell(argv[k], s.keys[static_cast<std::size_t>(k - 1)]);
-    if (kLast ? order <= 0 : order >= 0) return;
-  }
-  s.any = true;
-  s.value.Set(argv[0]);
-  s.keys.resize(static_cast<std::size_t>(argc - 1));
-  for (int k = 1; k < argc; ++k) s.keys[static_cast<std::size_t>(k - 1)].Set(argv[k]);
+  StepKeys<kLast>(**slot, argv[0], argv + 1, argc - 1);
 }
 
 void FinalByKey(sqlite3_context* ctx) {
@@ -465,28 +471,32 @@ struct ExactSum {
   double binary = 0, compensation = 0;  // the compensated binary sum of every value
 };
 
+// Neumaier's compensated sum.
+void AddBinary(ExactSum& s, double x) {
+  const double t = s.binary + x;
+  s.compensation += std::fabs(s.binary) >= std::fabs(x) ? (s.binary - t) + x : (x - t) + s.binary;
+  s.binary = t;
+}
+
+void AddWhole(ExactSum& s, std::int64_t i, int sign) {
+  s.count += sign;
+  if (__builtin_add_overflow(s.whole, sign > 0 ? i : -i, &s.whole)) s.overflow = true;
+  std::int64_t ten;
+  if (__builtin_mul_overflow(i, std::int64_t{10000} * sign, &ten) || __builtin_add_overflow(s.scaled, ten, &s.scaled))
+    s.inexact += sign;
+  AddBinary(s, sign * static_cast<double>(i));
+}
+
 void AddToSum(ExactSum& s, sqlite3_value* v, int sign) {
   const int type = sqlite3_value_numeric_type(v);
   if (type == SQLITE_NULL) return;
+  if (type == SQLITE_INTEGER) return AddWhole(s, sqlite3_value_int64(v), sign);
   s.count += sign;
-  double d;
-  if (type == SQLITE_INTEGER) {
-    const std::int64_t i = sqlite3_value_int64(v);
-    if (__builtin_add_overflow(s.whole, sign > 0 ? i : -i, &s.whole)) s.overflow = true;
-    std::int64_t ten;
-    if (__builtin_mul_overflow(i, std::int64_t{10000} * sign, &ten) || __builtin_add_overflow(s.scaled, ten, &s.scaled))
-      s.inexact += sign;
-    d = static_cast<double>(i);
-  } else {
-    d = sqlite3_value_double(v);
-    s.fractional += sign;
-    const auto ten = TenThousandths(d);
-    if (!ten || __builtin_add_overflow(s.scaled, *ten * sign, &s.scaled)) s.inexact += sign;
-  }
-  // Neumaier's compensated sum.
-  const double x = sign * d, t = s.binary + x;
-  s.compensation += std::fabs(s.binary) >= std::fabs(x) ? (s.binary - t) + x : (x - t) + s.binary;
-  s.binary = t;
+  const double d = sqlite3_value_double(v);
+  s.fractional += sign;
+  const auto ten = TenThousandths(d);
+  if (!ten || __builtin_add_overflow(s.scaled, *ten * sign, &s.scaled)) s.inexact += sign;
+  AddBinary(s, sign * d);
 }
 
 template <int kSign>
@@ -503,24 +513,191 @@ double SumAsDouble(const ExactSum& s) {
 
 enum class SumKind { kSum, kTotal, kAvg };
 
+// The sum, total or average of `s` as a value; false when a sum of whole numbers overflows.
+bool SumValue(const ExactSum& s, SumKind kind, Cell& out) {
+  out = Cell{};
+  if (s.count == 0) {
+    if (kind == SumKind::kTotal) out.type = SQLITE_FLOAT;
+    return true;
+  }
+  out.type = SQLITE_FLOAT;
+  if (kind == SumKind::kAvg) {
+    out.d = s.inexact == 0 ? static_cast<double>(s.scaled) / (10000.0 * static_cast<double>(s.count))
+                           : SumAsDouble(s) / static_cast<double>(s.count);
+    return true;
+  }
+  if (kind == SumKind::kSum && s.fractional == 0) {
+    out.type = SQLITE_INTEGER;
+    out.i = s.whole;
+    return !s.overflow;
+  }
+  out.d = SumAsDouble(s);
+  return true;
+}
+
 template <SumKind kKind>
 void ValueSum(sqlite3_context* ctx) {
   auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
   ExactSum none;
-  if (!s) s = &none;
-  if (s->count == 0) {
-    if (kKind == SumKind::kTotal) return sqlite3_result_double(ctx, 0);
-    return sqlite3_result_null(ctx);
+  Cell out;
+  if (!SumValue(s ? *s : none, kKind, out)) return sqlite3_result_error(ctx, "integer overflow", -1);
+  out.Result(ctx);
+}
+
+// bv_dated_totals(amount, date, id, flag, yearStart, priorStart): the figures of a group's dated
+// amounts in one pass, packed into one value that bv_item(packed, k[, default]) reads, each
+// exactly as its own expression over the group gives it:
+//   0 Sum(amount)   1 Count(*)   2 Round(Avg(amount), 4)   3 Max(amount)   4 Min(date)   5 Max(date)
+//   6 Sum(IIf(date >= yearStart, amount, 0))   7 Count(IIf(date >= yearStart, 1, Null))
+//   8 Sum(IIf(date >= priorStart AND date < yearStart, amount, 0))   9 the Count of the same
+//   10 Count(IIf(flag = 0, 1, Null))   11 bv_first_by(amount, date, id)   12 bv_last_by(amount, date, id)
+// One call per row does the work of thirteen aggregates. A row whose id is Null is no row (the
+// missing side of a left join): a group of such rows alone gives no figures.
+struct DatedTotals {
+  std::int64_t rows = 0, current = 0, prior = 0, zeroFlags = 0;
+  ExactSum total, currentTotal, priorTotal;
+  Cell largest, firstDate, lastDate, yearStart, priorStart;
+  ByKey first, last;
+};
+
+// The engine's `v >= c` (sign 1) or `v < c` (sign -1) for a constant number c: unknown, so not
+// true, when v is Null; a text or blob sorts after every number.
+bool Holds(sqlite3_value* v, const Cell& c, int sign) {
+  if (sqlite3_value_type(v) == SQLITE_NULL || c.type == SQLITE_NULL) return false;
+  const int order = CompareToCell(v, c);
+  return sign > 0 ? order >= 0 : order < 0;
+}
+
+// Keeps `v` in `best` when it sorts after (kMax) or before it; Null is passed over, and of equal
+// values the first read stays, as the engine's own min and max.
+template <bool kMax>
+void KeepExtreme(Cell& best, sqlite3_value* v) {
+  if (sqlite3_value_type(v) == SQLITE_NULL) return;
+  if (best.type != SQLITE_NULL) {
+    const int order = CompareToCell(v, best);
+    if (kMax ? order <= 0 : order >= 0) return;
   }
-  if (kKind == SumKind::kAvg) {
-    if (s->inexact == 0) return sqlite3_result_double(ctx, static_cast<double>(s->scaled) / (10000.0 * static_cast<double>(s->count)));
-    return sqlite3_result_double(ctx, SumAsDouble(*s) / static_cast<double>(s->count));
+  best.Set(v);
+}
+
+void StepDatedTotals(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc != 6) return sqlite3_result_error(ctx, "bv_dated_totals takes six arguments", -1);
+  auto** slot = static_cast<DatedTotals**>(sqlite3_aggregate_context(ctx, sizeof(DatedTotals*)));
+  if (!slot) return sqlite3_result_error_nomem(ctx);
+  if (!*slot) {
+    *slot = new DatedTotals;
+    (*slot)->yearStart.Set(argv[4]);
+    (*slot)->priorStart.Set(argv[5]);
   }
-  if (kKind == SumKind::kSum && s->fractional == 0) {
-    if (s->overflow) return sqlite3_result_error(ctx, "integer overflow", -1);
-    return sqlite3_result_int64(ctx, s->whole);
+  DatedTotals& t = **slot;
+  if (sqlite3_value_type(argv[2]) == SQLITE_NULL) return;  // no row: the missing side of a left join
+  sqlite3_value* amount = argv[0];
+  sqlite3_value* date = argv[1];
+  ++t.rows;
+  AddToSum(t.total, amount, 1);
+  KeepExtreme<true>(t.largest, amount);
+  KeepExtreme<false>(t.firstDate, date);
+  KeepExtreme<true>(t.lastDate, date);
+  const bool current = Holds(date, t.yearStart, 1);
+  const bool prior = !current && Holds(date, t.priorStart, 1) && Holds(date, t.yearStart, -1);
+  if (current) {
+    ++t.current;
+    AddToSum(t.currentTotal, amount, 1);
+  } else {
+    AddWhole(t.currentTotal, 0, 1);
   }
-  sqlite3_result_double(ctx, SumAsDouble(*s));
+  if (prior) {
+    ++t.prior;
+    AddToSum(t.priorTotal, amount, 1);
+  } else {
+    AddWhole(t.priorTotal, 0, 1);
+  }
+  const int flagType = sqlite3_value_type(argv[3]);
+  if ((flagType == SQLITE_INTEGER && sqlite3_value_int64(argv[3]) == 0) ||
+      (flagType == SQLITE_FLOAT && sqlite3_value_double(argv[3]) == 0))
+    ++t.zeroFlags;
+  StepKeys<false>(t.first, amount, argv + 1, 2);
+  StepKeys<true>(t.last, amount, argv + 1, 2);
+}
+
+void PackCell(std::string& out, const Cell& c) {
+  out.push_back(static_cast<char>(c.type));
+  auto raw = [&](const void* p, std::size_t n) { out.append(static_cast<const char*>(p), n); };
+  switch (c.type) {
+    case SQLITE_INTEGER: raw(&c.i, sizeof c.i); break;
+    case SQLITE_FLOAT: raw(&c.d, sizeof c.d); break;
+    case SQLITE_TEXT: case SQLITE_BLOB: {
+      const auto n = static_cast<std::uint32_t>(c.bytes.size());
+      raw(&n, sizeof n);
+      out.append(c.bytes);
+      break;
+    }
+    default: break;
+  }
+}
+
+void FinalDatedTotals(sqlite3_context* ctx) {
+  auto** slot = static_cast<DatedTotals**>(sqlite3_aggregate_context(ctx, 0));
+  if (!slot || !*slot) return sqlite3_result_null(ctx);
+  std::unique_ptr<DatedTotals> t(*slot);
+  *slot = nullptr;
+  if (t->rows == 0) return sqlite3_result_null(ctx);
+  Cell cells[13];
+  auto whole = [](std::int64_t n) {
+    Cell c;
+    c.type = SQLITE_INTEGER;
+    c.i = n;
+    return c;
+  };
+  if (!SumValue(t->total, SumKind::kSum, cells[0]) || !SumValue(t->currentTotal, SumKind::kSum, cells[6]) ||
+      !SumValue(t->priorTotal, SumKind::kSum, cells[8]))
+    return sqlite3_result_error(ctx, "integer overflow", -1);
+  cells[1] = whole(t->rows);
+  SumValue(t->total, SumKind::kAvg, cells[2]);
+  if (cells[2].type == SQLITE_FLOAT) cells[2].d = com::RoundHalfEven(cells[2].d, 4);  // as Round(…, 4) gives a double
+  cells[3] = t->largest;
+  cells[4] = t->firstDate;
+  cells[5] = t->lastDate;
+  cells[7] = whole(t->current);
+  cells[9] = whole(t->prior);
+  cells[10] = whole(t->zeroFlags);
+  if (t->first.any) cells[11] = t->first.value;
+  if (t->last.any) cells[12] = t->last.value;
+  std::string packed;
+  for (const Cell& c : cells) PackCell(packed, c);
+  sqlite3_result_blob64(ctx, packed.data(), packed.size(), SQLITE_TRANSIENT);
+}
+
+// bv_item(packed, k[, default]): item k of a bv_dated_totals value, or `default` (else Null)
+// when the item is Null or there is no packed value.
+void PackedItem(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto fallback = [&] { return argc > 2 ? sqlite3_result_value(ctx, argv[2]) : sqlite3_result_null(ctx); };
+  if (sqlite3_value_type(argv[0]) != SQLITE_BLOB) return fallback();
+  const auto* p = static_cast<const char*>(sqlite3_value_blob(argv[0]));
+  const char* end = p + sqlite3_value_bytes(argv[0]);
+  for (sqlite3_int64 k = sqlite3_value_int64(argv[1]); p < end; --k) {
+    const int type = static_cast<unsigned char>(*p++);
+    std::uint32_t n = 0;
+    std::size_t size = type == SQLITE_INTEGER || type == SQLITE_FLOAT ? 8 : 0;
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+      if (end - p < 4) break;
+      std::memcpy(&n, p, 4);
+      p += 4;
+      size = n;
+    }
+    if (static_cast<std::size_t>(end - p) < size) break;
+    if (k == 0) {
+      switch (type) {
+        case SQLITE_INTEGER: { sqlite3_int64 i; std::memcpy(&i, p, 8); return sqlite3_result_int64(ctx, i); }
+        case SQLITE_FLOAT: { double d; std::memcpy(&d, p, 8); return sqlite3_result_double(ctx, d); }
+        case SQLITE_TEXT: return sqlite3_result_text64(ctx, p, n, SQLITE_TRANSIENT, SQLITE_UTF8);
+        case SQLITE_BLOB: return sqlite3_result_blob64(ctx, p, n, SQLITE_TRANSIENT);
+        default: return fallback();
+      }
+    }
+    p += size;
+  }
+  fallback();
 }
 
 // A value as SQLite's own + reads it: a number, or the number a text begins with.
@@ -607,6 +784,10 @@ void RegisterJetFunctions(SqliteEngine& engine) {
                              FinalByKey, nullptr);
   sqlite3_create_function_v2(db, "bv_last_by", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, StepByKey<true>,
                              FinalByKey, nullptr);
+  sqlite3_create_function_v2(db, "bv_dated_totals", 6, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                             StepDatedTotals, FinalDatedTotals, nullptr);
+  sqlite3_create_function_v2(db, "bv_item", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, PackedItem,
+                             nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "bv_concat", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Concat, nullptr,
                              nullptr, nullptr);
   constexpr int kPure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;

@@ -50,6 +50,15 @@ bool MentionsNoCase(std::string_view s, std::string_view word) {
   return false;
 }
 
+bool MentionsWordNoCase(std::string_view s, std::string_view word) {
+  auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (std::size_t i = 0; i + word.size() <= s.size(); ++i)
+    if (com::EqualsNoCase(s.substr(i, word.size()), word) && (i == 0 || !part(s[i - 1])) &&
+        (i + word.size() == s.size() || !part(s[i + word.size()])))
+      return true;
+  return false;
+}
+
 PgEngine::PgEngine(PgConnectOptions options) : options_(std::move(options)) {
   std::vector<const char*> keys, values;
   for (const auto& [k, v] : options_.keywords) {
@@ -407,8 +416,10 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
     throw;
   }
   if (unit) Quiet(level_ > 0 ? "RELEASE SAVEPOINT bv_batch" : "COMMIT");
-  // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths).
-  if (MentionsNoCase(text, "CREATE") || MentionsNoCase(text, "ALTER")) {
+  // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths). The words
+  // alone: a column `created` or a text 'Alternate' is no definition, and keeps the columns'
+  // declarations this connection has read.
+  if (MentionsWordNoCase(text, "CREATE") || MentionsWordNoCase(text, "ALTER")) {
     StoreDeclarations(DeclarationsOf(text), ctx);
     for (const std::string& table : TablesDefinedBy(text)) SyncBitValues(table, ctx);
     ForgetDeclarations();

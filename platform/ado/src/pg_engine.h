@@ -165,6 +165,8 @@ void ReadPgRows(PgEngine& engine, pg_result* result, ResultSet& out, const std::
 std::optional<std::string> PgParamText(const com::Variant& v);
 // Whether `word` occurs in `text`, without regard to case.
 bool MentionsNoCase(std::string_view text, std::string_view word);
+// `word` in `text` as a word of its own: no letter, digit or underscore either side.
+bool MentionsWordNoCase(std::string_view text, std::string_view word);
 // `"name"` in lower case, as the translator spells the T-SQL names.
 std::string PgQuoteName(std::string_view name);
 // "?" marks outside quotes numbered $first, $first+1, …; answers how many there were.

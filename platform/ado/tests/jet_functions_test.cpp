@@ -143,5 +143,36 @@ TEST_F(JetFunctionsTest, FirstAndLastByKeysFollowTheEngineOrder) {
   EXPECT_TRUE(Scalar("SELECT bv_first_by(v, k1) FROM t WHERE grp = 99").IsNull());
 }
 
+// bv_dated_totals packs, in one call per row, what thirteen aggregates over the group give; each
+// item read with bv_item is checked against its own expression on groups with fractions, Nulls,
+// texts, whole and fractional ties, and dates in, before and after the two years.
+TEST_F(JetFunctionsTest, DatedTotalsGiveWhatEachAggregateGives) {
+  Native("CREATE TABLE t (grp INTEGER, a, d, i, f)");
+  Native("INSERT INTO t VALUES (1, 10, 120, 1, 0), (1, 20.5, 60, 2, -1), (1, 0.1, 30, 3, 0), (1, 0.2, 120, 4, NULL), "
+         "(1, 12.34, 100, 5, 0), (1, 23.39, 50, 6, 0), "
+         "(2, NULL, 110, 7, -1), (2, 7, NULL, 8, 0), (2, 'x', 70, 9, 0.0), (2, 3, 'later', 10, 0), "
+         "(3, 5, 80, 11, -1), (3, 5.0, 80, 12, -1), (3, 4, 80, 13, 0), (3, 2, 80.0, 14, 'no'), "
+         "(4, NULL, NULL, 15, NULL), (5, 2, 100, 16, 0), (5, 3, 49.5, 17, 0), (5, 1.0 / 3, 99.99, 18, 1)");
+  const char* items[] = {"Sum(a)", "Count(*)", "Round(Avg(a), 4)", "Max(a)", "Min(d)", "Max(d)",
+                         "Sum(IIf(d >= 100, a, 0))", "Count(IIf(d >= 100, 1, Null))",
+                         "Sum(IIf(d >= 50 AND d < 100, a, 0))", "Count(IIf(d >= 50 AND d < 100, 1, Null))",
+                         "Count(IIf(f = 0, 1, Null))", "bv_first_by(a, d, i)", "bv_last_by(a, d, i)"};
+  for (const char* group : {"1", "2", "3", "4", "5"}) {
+    const std::string where = std::string(" FROM t WHERE grp = ") + group;
+    for (int k = 0; k < 13; ++k) {
+      const com::Variant packed = Scalar("SELECT bv_item(bv_dated_totals(a, d, i, f, 100, 50), " + std::to_string(k) + ")" + where);
+      const com::Variant plain = Scalar(std::string("SELECT ") + items[k] + where);
+      EXPECT_EQ(packed.vt(), plain.vt()) << group << ": " << items[k];
+      EXPECT_EQ(packed.ToDisplayString(), plain.ToDisplayString()) << group << ": " << items[k];
+    }
+  }
+  // The read order does not matter; rows without an id are the missing side of a left join.
+  EXPECT_EQ(Scalar("SELECT bv_item(bv_dated_totals(a, d, i, f, 100, 50), 12) FROM (SELECT * FROM t WHERE grp = 3 "
+                   "ORDER BY i DESC)").ToDisplayString(), "2");
+  EXPECT_TRUE(Scalar("SELECT bv_dated_totals(a, d, Null, f, 100, 50) FROM t WHERE grp = 1").IsNull());
+  EXPECT_EQ(Scalar("SELECT bv_item(Null, 1, 0)").ToDisplayString(), "0");
+  EXPECT_TRUE(Scalar("SELECT bv_item(Null, 4)").IsNull());
+}
+
 }  // namespace
 }  // namespace ado::testing

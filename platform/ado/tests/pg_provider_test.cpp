@@ -789,5 +789,21 @@ TEST(PgProviderCorpus, TheTsqlCorpusRunsThroughTheObjects) {
   EXPECT_EQ(failed, 0u);
 }
 
+// Only a definition makes the connection read its columns' declarations again: the words on
+// their own, not a column `created`, a text 'Alternate' or a name like `create_date`.
+TEST(PgStatementWords, DefinitionsAreTheWordsAlone) {
+  const std::pair<const char*, bool> cases[] = {
+      {"CREATE TABLE t (x int)", true},
+      {"select 1; create index i on t (x)", true},
+      {"ALTER TABLE t ADD y int", true},
+      {"INSERT INTO donor_gifts (created, lastAction) VALUES (1, 'Created')", false},
+      {"UPDATE t SET note = 'Alternate address' WHERE create_date = 1", false},
+      {"SELECT recreate, altered FROM t", false},
+      {"", false},
+  };
+  for (const auto& [text, definition] : cases)
+    EXPECT_EQ(detail::MentionsWordNoCase(text, "CREATE") || detail::MentionsWordNoCase(text, "ALTER"), definition) << text;
+}
+
 }  // namespace
 }  // namespace ado
