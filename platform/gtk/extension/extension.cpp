@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -32,6 +33,11 @@ struct State {
   int fd = -1;
   std::string ownFolder;
   std::uint32_t nextNest = 0;
+  // The calls to the host waiting on this process's stack, and answers the host gave to one
+  // further down the stack while a call of the host into a page was served on top of it (the
+  // two requests crossed on the socket): each waits here for its call to take it.
+  std::set<std::uint32_t> waiting;
+  std::map<std::uint32_t, Message> earlyAnswers;
   std::map<std::uint64_t, FrameBridge> frames;
   std::map<std::uint64_t, std::uint64_t> mainFrames;  // page → its top frame
 };
@@ -208,9 +214,22 @@ void ServePageCall(const Message& call) {
   if (r.op != Op::PageRelease) Reply(r);
 }
 
-// Reads until the reply to request `nest`, serving the host's requests meanwhile.
+// Reads until the reply to request `nest`, serving the host's requests meanwhile. The host may
+// call a page while this process's own call is already on its way to the host: the host then
+// answers that call while the page serves the host's, so the answer can come up further up
+// this stack, where it is kept for the call it belongs to.
 bool AwaitReply(std::uint32_t nest, Message& reply) {
+  g.waiting.insert(nest);
+  struct Done {
+    std::uint32_t nest;
+    ~Done() { g.waiting.erase(nest); }
+  } done{nest};
   while (g.fd >= 0) {
+    if (auto early = g.earlyAnswers.find(nest); early != g.earlyAnswers.end()) {
+      reply = std::move(early->second);
+      g.earlyAnswers.erase(early);
+      return true;
+    }
     Message m;
     if (!wire::ReadMessage(g.fd, m, -1)) {
       close(g.fd);
@@ -222,6 +241,8 @@ bool AwaitReply(std::uint32_t nest, Message& reply) {
     } else if (m.op == Op::Return && m.nest == nest) {
       reply = std::move(m);
       return true;
+    } else if (m.op == Op::Return && g.waiting.count(m.nest)) {
+      g.earlyAnswers.emplace(m.nest, std::move(m));
     }
   }
   return false;

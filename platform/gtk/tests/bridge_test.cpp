@@ -293,6 +293,23 @@ TEST_F(BridgeTest, APageCallingOnItsOwnIsCalledBackOnTheSameStack) {
   EXPECT_TRUE(RunUntil([&] { return panel_->Title() == "got 22"; }, 5000)) << panel_->Title();
 }
 
+TEST_F(BridgeTest, AHostCallCrossingThePagesOwnCallLeavesBothAnswered) {
+  // The page's timer calls the host while the host is busy elsewhere; the host then calls the
+  // page before it has read that call. The host answers the page's call while the page serves
+  // the host's, whose own host call comes back after that answer.
+  shell().onAsk = [](const Variant& x) { return Variant(x.ToInt32() * 10); };
+  CallText("later", "2");
+  g_usleep(1000 * 1000);  // busy: the page's call waits on the socket meanwhile
+  Variant args[] = {Variant(5)};
+  Variant result;
+  com::ExcepInfo ex;
+  ASSERT_EQ(panel_->CallFunction("inner", args, &result, &ex), com::S_OK) << ex.description;
+  EXPECT_EQ(result.ToInt32(), 51);
+  ASSERT_TRUE(RunUntil([&] { return panel_->Title() == "got 20"; }, 5000))
+      << "the page's own call never got its answer: " << panel_->Title();
+  EXPECT_EQ(CallText("scenario", "module"), "40");
+}
+
 TEST_F(BridgeTest, AModalLoopInsideAPageCallKeepsPagesAlive) {
   // A host member called by one page runs a nested loop, as a dialog does; a timer meanwhile
   // calls the other page and the waiting page itself.
