@@ -282,8 +282,8 @@ std::string Path::Concat(bool platform, const std::vector<std::string>& segments
     s = Trim(s);
     ReplaceAll(s, altSep_[0], sep_[0]);
     if (s.empty()) continue;
-    for (const std::string& part : Split(s, sep_[0]))
-      if (!part.empty()) base += sep_ + part;
+    for (const std::string& name : Split(s, sep_[0]))
+      if (!name.empty()) base += sep_ + name;
   }
   return base;
 }
