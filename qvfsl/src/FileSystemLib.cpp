@@ -34,7 +34,7 @@ auto AsOwnError(F&& f) -> decltype(f()) {
   }
 }
 
-using Int = __int128;
+__extension__ typedef __int128 Int;
 
 // a / b rounded half to even (b > 0, a >= 0).
 Int RoundHalfEven(Int a, Int b) {
@@ -236,6 +236,10 @@ com::ComPtr<com::IDispatch> FileSystemLib::OpenStream(const std::string& path, s
 com::ComPtr<com::IDispatch> FileSystemLib::OpenTextStream(const std::string& path, std::optional<std::int32_t> ioMode,
                                                           std::optional<std::int32_t> share) {
   return NewFolderItem(path)->OpenTextStream(ioMode.value_or(0), share.value_or(0));
+}
+
+com::ComPtr<TextStream> FileSystemLib::NewTextStream(const std::string& path) {
+  return NewFolderItem(path)->OpenTextStream(ForReading, ShareRead);
 }
 
 com::ComPtr<com::IDispatch> FileSystemLib::EnumFolder(const std::string& path, std::optional<std::string> filter) {

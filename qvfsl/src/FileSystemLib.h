@@ -7,6 +7,7 @@
 
 #include "Impersonator.h"
 #include "TokenPrivileges.h"
+#include "TextStream.h"
 #include "com/dispatch.h"
 
 namespace qvfsl {
@@ -59,6 +60,9 @@ class FileSystemLib : public com::Object {
   std::string BrowseToFolder(std::int32_t hwnd, std::optional<std::int32_t> topFolder, std::optional<std::string> title,
                              std::optional<std::int32_t> flags, std::optional<std::string> defaultFolder);
   std::string FormatByteDisplay(const com::Variant& value, std::optional<std::int32_t> displayType);
+
+  // A text stream for reading, for the library's C++ callers.
+  com::ComPtr<TextStream> NewTextStream(const std::string& path);
 
  private:
   com::ComPtr<qvfsl::TokenPrivileges> privileges_;

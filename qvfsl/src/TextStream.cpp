@@ -144,6 +144,20 @@ std::string TextStream::ReadLine() {
     const std::size_t width = unicode_ ? 2 : 1;
     std::size_t scan = bufferUsed_;
     for (;;) {
+      // The first CR or LF, found by the C library's fast scans a window at a time (so a file
+      // with only one kind of line end is not scanned to the end for the other).
+      while (width == 1 && scan < buffer_.size()) {
+        const std::uint8_t* begin = buffer_.data() + scan;
+        const std::size_t window = std::min<std::size_t>(buffer_.size() - scan, 512);
+        const void* lf = std::memchr(begin, 10, window);
+        const std::size_t upTo = lf ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - begin) : window;
+        const void* cr = std::memchr(begin, 13, upTo);
+        if (cr || lf) {
+          scan += cr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - begin) : upTo;
+          break;
+        }
+        scan += window;
+      }
       for (; scan + width <= buffer_.size(); scan += width) {
         const std::uint8_t c = buffer_[scan];
         if ((c != 10 && c != 13) || (width == 2 && buffer_[scan + 1] != 0)) continue;
