@@ -212,7 +212,7 @@ void FolderItem::CascadeDelete(std::optional<std::string> filter, std::optional<
   step([&] { listing->Open(path_->GetPlatformPath(), "", hasEntry); });
   if (hasEntry) {
     step([&] {
-      CascadeDeleteWalk(this, listing.get(), filter.value_or(""), ignoreErrors, contentsOnly,
+      qvfsl::CascadeDelete(this, listing.get(), filter.value_or(""), ignoreErrors, contentsOnly,
                         includeSubFolders.value_or(true), recurse.value_or(true));
     });
   } else if (!contentsOnly) {

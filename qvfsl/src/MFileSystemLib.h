@@ -55,7 +55,7 @@ std::string GetUniqueTempName(const std::string& seed, const std::string& extens
 com::ComPtr<FolderItem> NewFolderItem(const std::string& path);
 // The cascade-delete walk over a listing positioned on the folder's first entry, through the
 // item and listing members only. A symbolic link is deleted as itself, never entered.
-void CascadeDeleteWalk(com::IDispatch* folder, com::IDispatch* listing, const std::string& filter, bool ignoreErrors,
+void CascadeDelete(com::IDispatch* folder, com::IDispatch* listing, const std::string& filter, bool ignoreErrors,
                        bool contentsOnly, bool includeSubFolders, bool recurse);
 // Copies a folder tree through the item members onto local items below `destination`; a link
 // is copied as a link. Copies what it can, then raises the first failure.

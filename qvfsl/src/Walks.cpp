@@ -40,7 +40,7 @@ void CopyLink(const com::Variant& item, const std::string& targetPath, bool over
 
 }  // namespace
 
-void CascadeDeleteWalk(com::IDispatch* folder, com::IDispatch* listingObject, const std::string& filter, bool ignoreErrors,
+void CascadeDelete(com::IDispatch* folder, com::IDispatch* listingObject, const std::string& filter, bool ignoreErrors,
                        bool contentsOnly, bool includeSubFolders, bool recurse) {
   const com::Variant listing{com::ComPtr<com::IDispatch>(listingObject)};
   auto step = [&](auto&& f) {
