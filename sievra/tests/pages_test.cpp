@@ -12,13 +12,14 @@
 namespace sievra::testing {
 namespace {
 
-std::string PageScript(const char* name) {
-  std::ifstream in(std::filesystem::path(BV_SIEVRA_UI) / name);
+std::string ScriptFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
   std::stringstream s;
   s << in.rdbuf();
-  EXPECT_FALSE(s.str().empty()) << name;
+  EXPECT_FALSE(s.str().empty()) << file;
   return s.str();
 }
+std::string PageScript(const char* name) { return ScriptFile(std::filesystem::path(BV_SIEVRA_UI) / name); }
 
 class PageScriptsTest : public SievraFixture {
  protected:
@@ -29,6 +30,8 @@ class PageScriptsTest : public SievraFixture {
     script->SetLanguage("JavaScript");
     script->AddObject("external", app.get(), false);
     script->AddCode("var window = { external: external };");
+    // The pages load the program's page helpers first, then the module's own scripts.
+    script->AddCode(ScriptFile(BV_PROVIDER_JS));
     for (const char* file : {"sievra.js", "builder.js"}) script->AddCode(PageScript(file));
   }
   com::Variant Builder() { return com::Get(com::Get(ServicesVariant(), "ListManager"), "Builder"); }

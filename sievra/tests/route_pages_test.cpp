@@ -66,7 +66,9 @@ class RoutePagesTest : public SievraFixture {
       for (std::sregex_iterator it(html.begin(), html.end(), tag), end; it != end; ++it) {
         std::string src = (*it)[1];
         if (src.rfind("../sievra/", 0) == 0) src = src.substr(10);
-        script->AddCode(src.empty() ? (*it)[2].str() : ReadFile(ui / src));
+        // The program's page helpers come from the core's folder beside this module's.
+        const fs::path file = src == "../provider/provider.js" ? fs::path(BV_PROVIDER_JS) : ui / src;
+        script->AddCode(src.empty() ? (*it)[2].str() : ReadFile(file));
       }
       std::smatch onload;
       if (std::regex_search(html, onload, std::regex(R"re(onload="([^"]*)")re"))) script->Eval(onload[1].str());

@@ -1,33 +1,11 @@
-// What the smart list module's pages share: the module's services, the builder's context,
-// the dialog clipboard, closing a dialog with its answer, showing an error, and writing text
-// into the page without reading it as markup.
-function byId(id) { return document.getElementById(id); }
+// What the smart list module's pages share beyond the program's page helpers (provider.js,
+// loaded before this file: byId, go, the dialog clipboard, closing a dialog, showing an error):
+// the module's services, the builder's context, and writing text into the page without reading
+// it as markup.
 function app() { return window.external; }
 function sievra() { return app().Modules.Sievra; }
 function manager() { return sievra().ListManager; }
 function builderContext() { return manager().Builder.Context; }
-function go(url) { try { app().Shell.Navigate(url); } catch (e) { showError(e); } }
-function hostDialog() { return app().Shell.Dialog; }
-function clipValue(name) { return hostDialog().ClipBoard['get:Value'](name); }
-function setClipValue(name, value) { hostDialog().ClipBoard["put:Value"](name, value); }
-function closeDialog(answer) {
-  var d = hostDialog();
-  d.ReturnValue = answer;
-  d.Close();
-}
-// What a failure says, as plain text: the data store's messages break their lines with <br>,
-// which the page shows as line breaks; any other markup in them stays text.
-function messageText(e) {
-  var text = (e && e.message) ? e.message : String(e);
-  return text.replace(/<br\s*\/?>/gi, '\n');
-}
-function showError(e) {
-  if (e && e.name === 'QuorvaneStop') throw e;
-  var box = byId('message');
-  if (!box) return;
-  box.textContent = messageText(e);
-  box.style.display = 'block';
-}
 // A query-string value of the task's address (quorvane://sievra/page?name=…): the shell keeps
 // it, the page's own file address has none; the page address is read where no shell has it.
 function arg(name) {

@@ -10,7 +10,8 @@ function escapeHtml(text) {
   return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 }
 function hostDialog() { return window.external.Shell.Dialog; }
-function clipValue(name) { return hostDialog().ClipBoard.Value(name); }
+// The indexed read is named as one: both the page engine and the script host take that form.
+function clipValue(name) { return hostDialog().ClipBoard['get:Value'](name); }
 function setClipValue(name, value) { hostDialog().ClipBoard["put:Value"](name, value); }
 function closeDialog(answer) {
   var d = hostDialog();

@@ -336,20 +336,14 @@ void ListItems::SortCollection(const Variant& InfoValue, Variant& PropertyName, 
 
 const com::DispatchTable& ListItems::Table() const {
   using L = ListItems;
-  static const auto table = com::DispatchTable::Build<L>("ListItems")
-                                .Method("Add", &L::Add)
-                                .Method("Item", &L::Item, com::DISPID_VALUE)
-                                .Method("ItemByKey", &L::ItemByKey)
-                                .Get("SortedItems", &L::SortedItems)
-                                .Get("Count", &L::Count)
-                                .Method("Remove", &L::Remove)
-                                .Method("RemoveByKey", &L::RemoveByKey)
-                                .Method("RemoveAll", &L::RemoveAll)
-                                .NewEnum(&L::NewEnum)
-                                .Get("DeletedItems", &L::DeletedItems)
-                                .Method("Sort", &L::Sort)
-                                .Method("SortCollection", &L::SortCollection)
-                                .Done();
+  static const auto table = [] {
+    auto b = com::DispatchTable::Build<L>("ListItems");
+    return KeyedListMembers<L>(b)
+        .Get("DeletedItems", &L::DeletedItems)
+        .Method("Sort", &L::Sort)
+        .Method("SortCollection", &L::SortCollection)
+        .Done();
+  }();
   return table;
 }
 

@@ -1,6 +1,7 @@
 // The contact collections (see ContactLists.h).
 #include "contact/ContactLists.h"
 
+#include "procedures/ListItems.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -141,20 +142,14 @@ void ContactList::Sort(const Variant& SortColumn) {
 
 const com::DispatchTable& ContactList::Table() const {
   using L = ContactList;
-  static const auto t = com::DispatchTable::Build<L>("ContactList")
-                            .Method("Add", &L::Add)
-                            .Method("Item", &L::Item, com::DISPID_VALUE)
-                            .Method("ItemByKey", &L::ItemByKey)
-                            .Get("SortedItems", &L::SortedItems)
-                            .Get("Count", &L::Count)
-                            .Method("Remove", &L::Remove)
-                            .Method("RemoveByKey", &L::RemoveByKey)
-                            .Method("RemoveAll", &L::RemoveAll)
-                            .NewEnum(&L::NewEnum)
-                            .Get("NewEnum", &L::NewEnum)
-                            .Get("DeletedItems", &L::DeletedItems)
-                            .Method("Sort", &L::Sort)
-                            .Done();
+  static const auto t = [] {
+    auto b = com::DispatchTable::Build<L>("ContactList");
+    return benivo::KeyedListMembers<L>(b)
+        .Get("NewEnum", &L::NewEnum)
+        .Get("DeletedItems", &L::DeletedItems)
+        .Method("Sort", &L::Sort)
+        .Done();
+  }();
   return t;
 }
 

@@ -3,6 +3,7 @@
 
 #include "ContactHost.h"
 #include "ado/row_reader.h"
+#include "procedures/ListItems.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -116,25 +117,19 @@ VaredIdadidList::~VaredIdadidList() { items_->Terminate(); }
 
 const com::DispatchTable& VaredIdadidList::Table() const {
   using L = VaredIdadidList;
-  static const auto t = com::DispatchTable::Build<L>("VaredIdadidList")
-                            .Get("ObjectType", &L::ObjectType)
-                            .Method("Add", &L::Add)
-                            .Method("Item", &L::Item, com::DISPID_VALUE)
-                            .Method("ItemByKey", &L::ItemByKey)
-                            .Get("SortedItems", &L::SortedItems)
-                            .Get("Count", &L::Count)
-                            .Method("Remove", &L::Remove)
-                            .Method("RemoveByKey", &L::RemoveByKey)
-                            .Method("RemoveAll", &L::RemoveAll)
-                            .NewEnum(&L::NewEnum)
-                            .Get("NewEnum", &L::NewEnum)
-                            .Get("DeletedItems", &L::DeletedItems)
-                            .Get("Items", &L::Items)
-                            .Method("Move", &L::Move)
-                            .Method("MoveByKey", &L::MoveByKey)
-                            .Method("Sort", &L::Sort)
-                            .Property("Direction", &L::GetDirection, &L::SetDirection)
-                            .Done();
+  static const auto t = [] {
+    auto b = com::DispatchTable::Build<L>("VaredIdadidList");
+    b.Get("ObjectType", &L::ObjectType);
+    return benivo::KeyedListMembers<L>(b)
+        .Get("NewEnum", &L::NewEnum)
+        .Get("DeletedItems", &L::DeletedItems)
+        .Get("Items", &L::Items)
+        .Method("Move", &L::Move)
+        .Method("MoveByKey", &L::MoveByKey)
+        .Method("Sort", &L::Sort)
+        .Property("Direction", &L::GetDirection, &L::SetDirection)
+        .Done();
+  }();
   return t;
 }
 
