@@ -61,6 +61,18 @@ TEST(PathTest, OtherSyntaxesParseAsTheyAlwaysDid) {
   }
 }
 
+TEST_F(LibraryTest, CallersStringsReachTheirFiles) {
+  Write("Data/data-schema-sql.xml", "<schema/>");
+  Write("Help/a.qvc", "<html>");
+  EXPECT_TRUE(com::Call(fs_, "FolderExists", root_ + "\\Help").ToBool());
+  EXPECT_TRUE(com::Call(fs_, "FileExists", root_ + "\\Data\\data-schema-sql.xml").ToBool());
+  const com::Variant text = com::Call(fs_, "OpenTextStream", root_ + "\\Data\\data-schema-sql.xml");
+  EXPECT_EQ(com::Call(text, "ReadToEnd").ToString(), "<schema/>");
+  const com::Variant listing = com::Call(fs_, "EnumFolder", root_ + "\\Help", "*.qvc");
+  EXPECT_EQ(com::Get(com::Get(listing, "ItemPath"), "FullPath").ToString(), At("Help/a.qvc"));
+  EXPECT_EQ(com::Call(fs_, "GetPlatformPath", root_ + "\\Help\\qvp").ToString(), At("Help/qvp"));
+}
+
 TEST_F(LibraryTest, OperationsOnDriveAndSharePathsFailAsPathNotFound) {
   EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "DeleteFolderItem", "C:\\Data\\a.txt"); }), Win32(3));
   EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "CopyFolderItem", At("x"), "\\\\srv\\sh\\x", false); }), Win32(53));

@@ -116,6 +116,15 @@ TEST_F(StreamsTest, WritingSeekingAndLength) {
   EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "OpenStream", At("w.bin"), 0, 0, 0, 0); }), Win32(80));
 }
 
+TEST_F(StreamsTest, DeleteOnCloseRemovesTheFileWithItsLastClose) {
+  Write("temp.bin", "t");
+  const com::Variant stream = com::Call(fs_, "OpenStream", At("temp.bin"), 3, static_cast<std::int32_t>(0x80000000u), 1,
+                                        static_cast<std::int32_t>(0x4000000));
+  EXPECT_TRUE(std::filesystem::exists(At("temp.bin")));
+  com::Call(stream, "CloseStream");
+  EXPECT_FALSE(std::filesystem::exists(At("temp.bin")));
+}
+
 TEST_F(StreamsTest, FileTimesAndCreationTimeCannotBeSet) {
   Write("a.txt", "a");
   Write("b.txt", "b");
