@@ -214,7 +214,7 @@ Variant ProviderHandler::FileStorageGetStorageFolder(const Variant& guid) {
   root += "benivo-file-storage-" + storageGuid;
   if (id.empty()) return Variant(root);
   const std::string folder = core::FileStoreFolder(root, id);
-  if (!files::FolderExists(folder)) std::filesystem::create_directories(std::filesystem::path(folder));
+  com::Call(com::Call(core::FileSystem(), "GetFolderItem", folder), "CreateFolder");
   return Variant(folder);
 }
 
@@ -222,7 +222,8 @@ void ProviderHandler::FileStorageDeleteFile(const Variant& guid) {
   if (guid.IsMissing() || !core::IsFileStoreId(guid.ToDisplayString()))
     com::Raise(5, std::string(ErrorSource()), "A stored file's identifier must be 32 hexadecimal digits.");
   const std::string file = FileStorageGetStorageFolder(guid).ToDisplayString() + guid.ToDisplayString() + ".dat";
-  if (files::FileExists(file)) files::DeleteFile(file);
+  const Variant fileSystem = core::FileSystem();
+  if (com::Call(fileSystem, "FileExists", file).ToBool()) com::Call(fileSystem, "DeleteFolderItem", file);
 }
 
 void ProviderHandler::ForceSignout() { com::Call(core::Shell(), "Error", std::string("FORCESIGNOUT")); }
