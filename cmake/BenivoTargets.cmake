@@ -66,6 +66,24 @@ function(bv_add_layer name)
   endif()
 endfunction()
 
+# bv_add_module_library(name [INTO module] [PUBLIC libs...] [PRIVATE libs...]): one part of a
+# user module as a static library from the folder's src/*.cpp, its public headers in include/
+# and its private ones beside the sources, position-independent so that the module's shared
+# library (`INTO`, when given) can link it.
+function(bv_add_module_library name)
+  cmake_parse_arguments(M "" "INTO" "PUBLIC;PRIVATE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
+                                     PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${M_PUBLIC} PRIVATE ${M_PRIVATE})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  bv_warnings(${name})
+  if(M_INTO)
+    target_link_libraries(${M_INTO} PRIVATE ${name})
+  endif()
+endfunction()
+
 # bv_add_sanitized_library(name SOURCES ... INCLUDES ... LIBS ...): a static build of a
 # library's sources with the address and undefined-behaviour sanitizers, for its tests.
 function(bv_add_sanitized_library name)

@@ -107,12 +107,20 @@ com::HRESULT HelpModuleStub::Navigate(const std::string& url, bool& saveTask) {
     const HelpLibrary library(com::Get(com::Get(app_, "Utils"), "FileSystem"), Folders());
     const std::string html =
         ContentFor(library, url, [&](const std::string& name) { return query.IsObject() ? ItemOf(query, name) : ""; });
-    com::Call(com::Get(help, "Script"), "SetUserContents", std::string(kPaneElement), html);
+    const auto trace = [&](const std::string& line) {
+      try {
+        com::Call(com::Get(app_, "Shell"), "Trace", std::string("HELP"), line);
+      } catch (const com::ComError&) {
+        // A trace line that cannot be written changes nothing the user sees.
+      }
+    };
     try {
-      com::Call(com::Get(app_, "Shell"), "Trace", std::string("HELP"), "Help shown: " + url);
-    } catch (const com::ComError&) {
-      // A trace line that cannot be written changes nothing the user sees.
+      com::Call(com::Get(help, "Script"), "SetUserContents", std::string(kPaneElement), html);
+    } catch (const com::ComError& e) {
+      trace("Help not shown: " + url + ": " + e.description());
+      throw;
     }
+    trace("Help shown: " + url);
   });
 }
 

@@ -10,6 +10,8 @@
 #include "core/ProviderModule.h"
 #include "core/ProviderServices.h"
 #include "core/modHelper.h"
+#include "mail/stored_account.h"
+#include "security/MailAccount.h"
 #include "security/SecurityDialogs.h"
 #include "security/User.h"
 #include "security/modSecurityHelper.h"
@@ -43,6 +45,8 @@ void InstallCoreParts() {
   RegisterDialogMaker("editcustomfieldcategory", Make<EditCustomCategoryDialog>);
   SetSecurityZonesLoader(modSecurityHelper::FireSecurityZonesLoad);
   ProviderHandler::SetLegacySecretReader(ReadLegacyEmailServicePassword);
+  // The mail object's UseStoredAccount sends with the signed-in user's e-mail settings.
+  mail::SetStoredAccountSource(security::SignedInMailAccount);
   // The caption names the signed-in user: a rename of that user, and the sign-out, show at once.
   SetSignedInUserChangedListener([] {
     try {

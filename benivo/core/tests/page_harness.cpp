@@ -97,7 +97,7 @@ function findIdentity(id) {
 }
 var hostDialog = {
   ReturnValue: undefined,
-  ClipBoard: { Value: function (n) { return fakeClip[n]; }, 'put:Value': function (n, v) { fakeClip[n] = v; } },
+  ClipBoard: { Value: function (n) { return fakeClip[n]; }, 'get:Value': function (n) { return fakeClip[n]; }, 'put:Value': function (n, v) { fakeClip[n] = v; } },
   Close: function () { rec('dialog closed ' + this.ReturnValue); }
 };
 var external = {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "crypto/password_hash.h"
+#include "security/MailAccount.h"
 #include "security/modSecurityHelper.h"
 #include "security_host.h"
 
@@ -251,4 +252,30 @@ TEST_F(Fixture, EmailSettingsKeepThePasswordProtected) { \
   user->SetEmailPreferences(configured, type, smtp, port, auth, login, none, ssl); \
   user->GetEmailPreferences(a, b, c, d, e, f, g, h); \
   EXPECT_EQ(g.ToDisplayString(), ""); \
+} \
+ \
+TEST_F(Fixture, TheMailObjectSendsWithTheSignedInUsersSettings) { \
+  SignIn("usersandroles", "Bea", "pw-bea"); \
+  auto user = U(bea); \
+  com::Variant configured(true), type(std::int32_t{2}), smtp("smtp.example.org"), port(std::int32_t{587}), \
+      auth(true), login("bea"), password("mail-secret"), ssl(true); \
+  user->SetEmailPreferences(configured, type, smtp, port, auth, login, password, ssl); \
+  auto account = security::SignedInMailAccount(); \
+  ASSERT_TRUE(account); \
+  EXPECT_EQ(account->host, "smtp.example.org"); \
+  EXPECT_EQ(account->port, 587); \
+  EXPECT_EQ(account->security, mail::Security::StartTls); \
+  EXPECT_EQ(account->userName, "bea"); \
+  EXPECT_EQ(account->protectedPassword.rfind("bvsec1:", 0), 0u); \
+  mail::SetStoredAccountSource(security::SignedInMailAccount); \
+  EXPECT_EQ(mail::StoredServer().password, "mail-secret"); \
+  mail::SetStoredAccountSource({}); \
+  com::Variant tls(std::int32_t{465}), no(false); \
+  user->SetEmailPreferences(configured, type, smtp, tls, auth, login, password, ssl); \
+  EXPECT_EQ(security::SignedInMailAccount()->security, mail::Security::Tls); \
+  user->SetEmailPreferences(configured, type, smtp, port, no, login, password, no); \
+  EXPECT_EQ(security::SignedInMailAccount()->security, mail::Security::None); \
+  EXPECT_EQ(security::SignedInMailAccount()->protectedPassword, ""); \
+  user->SetEmailPreferences(no, type, smtp, port, auth, login, password, ssl); \
+  EXPECT_FALSE(security::SignedInMailAccount()); \
 }

@@ -54,7 +54,7 @@ function Pledge(amounts, dates) {
 }
 function Working() { return __clip.allPayments.items.map(function (p) { return Number(p.workingAmount).toFixed(2); }).join(' '); }
 var window = { external: {
-  Shell: { Dialog: { ClipBoard: { Value: function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
+  Shell: { Dialog: { ClipBoard: { Value: function (n) { return __clip[n]; }, 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
                      set ReturnValue(v) { __answer = v; }, Close: function () {} } },
   Modules: { donation: {
     Accounting: { GetFunds: function () { return __list([{ id: 1, Name: 'General Fund' }, { id: 2, Name: 'Building' }]); } },

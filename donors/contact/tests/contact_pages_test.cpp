@@ -60,7 +60,7 @@ var document = { getElementById: function (id) { return __els[id] || (__els[id] 
   createTextNode: function (t) { return { text: t }; }, querySelectorAll: function () { return []; } };
 function __list(items) { return { Count: items.length, Item: function (i) { return items[i - 1]; } }; }
 var window = { external: {
-  Shell: { Dialog: { ClipBoard: { Value: function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
+  Shell: { Dialog: { ClipBoard: { Value: function (n) { return __clip[n]; }, 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
                      set ReturnValue(v) { __answer = v; }, Close: function () {} } },
   Modules: { donor: {
     AttributeManage: { GetRoles: function () { return __list([{ id: 3, Name: 'Household', Default: true },

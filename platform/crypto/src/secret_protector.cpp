@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "com/error.h"
+#include "crypto/base64.h"
 #include "crypto/random.h"
 #include "gcm.h"
 
@@ -40,28 +41,6 @@ struct Fd {
   int fd = -1;
   ~Fd() { if (fd >= 0) ::close(fd); }
 };
-
-
-std::string Base64(std::span<const std::uint8_t> in) {
-  std::string out(4 * ((in.size() + 2) / 3), '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), in.data(),
-                                static_cast<int>(in.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
-std::optional<std::vector<std::uint8_t>> FromBase64(std::string_view in) {
-  if (in.empty() || in.size() % 4 != 0) return std::nullopt;
-  std::vector<std::uint8_t> out(in.size() / 4 * 3);
-  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(in.data()),
-                                static_cast<int>(in.size()));
-  if (n < 0) return std::nullopt;
-  std::size_t pad = 0;
-  if (in.back() == '=') ++pad;
-  if (in.size() > 1 && in[in.size() - 2] == '=') ++pad;
-  out.resize(static_cast<std::size_t>(n) - pad);
-  return out;
-}
 
 }  // namespace
 

@@ -66,7 +66,6 @@ class LoopbackServer {
     return port;
   }
 
- private:
   // A socket bound to 127.0.0.1 on a port the system picks.
   static int BindLoopback(int* port) {
     int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -82,6 +81,7 @@ class LoopbackServer {
     return s;
   }
 
+ private:
   void Serve() {
     while (!stop_) {
       int c = accept(listen_, nullptr, nullptr);
