@@ -37,7 +37,7 @@ void DocumentProviderJet::LoadSample(const std::string& pathIn) {
         com::Call(com::Get(app, "Provider"), "GetWorkingDirectory", 4, installed, "\\Sample").ToDisplayString();
     sample = files::BuildPath(working, "BV-TR.bds");
     // The sample's copy is the file-system library's work (App.Utils.FileSystem).
-    const com::Variant fileSystem = com::Get(com::Get(app, "Utils"), "FileSystem");
+    const com::Variant fileSystem = AppFileSystem();
     if (working != installed && !com::Call(fileSystem, "FileExists", sample).ToBool())
       com::Call(fileSystem, "CopyFolderItem", files::BuildPath(installed, "BV-TR.bds"), sample, true);
   }
