@@ -17,7 +17,6 @@
 #include "core/WorkingFolders.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/DatastoreSQL.h"
-#include "files/file_ops.h"
 #include "host_access.h"
 #include "utilities/modModule.h"
 
@@ -154,14 +153,19 @@ Variant ProviderHandler::GetWorkingDirectory(const Variant& directoryType, const
                                           [this](const std::string& token) { return ResolveToken(token); });
     };
     std::string folder = choose(AppText("Flags"));
-    std::error_code firstTry;  // ignored, except for the fallback below
-    std::filesystem::create_directories(std::filesystem::path(folder), firstTry);
-    // A remote installation started on the console may name a folder that is not reachable
-    // from there: it works in the default folder instead.
-    if ((firstTry == std::errc::no_such_file_or_directory || firstTry == std::errc::not_a_directory) && IsConsole() &&
-        IsRemoteInstallation())
+    const Variant fileSystem = core::FileSystem();
+    auto make = [&](const std::string& path) { com::Call(com::Call(fileSystem, "GetFolderItem", path), "CreateFolder"); };
+    try {
+      make(folder);
+    } catch (const com::ComError& e) {
+      // A remote installation started on the console may name a folder that is not reachable
+      // from there (missing, or a file in its way): it works in the default folder instead.
+      const auto code = static_cast<std::uint32_t>(e.hr());
+      if (!((code == 0x80070002u || code == 0x80070003u || code == 0x800700B7u) && IsConsole() && IsRemoteInstallation()))
+        throw;
       folder = choose(std::string());
-    if (!files::FolderExists(folder)) std::filesystem::create_directories(std::filesystem::path(folder));
+      make(folder);
+    }
     return Variant(folder);
   } catch (const std::exception& e) {
     const auto* com = dynamic_cast<const com::ComError*>(&e);
