@@ -1,0 +1,379 @@
+// Loading the reference and gender files: sections and items, the order of the keyword
+// table, the packed gender file and its packer, and the failures of a load.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "Fields.h"
+#include "GenderPacker.h"
+#include "fixture.h"
+
+namespace nomivex {
+namespace {
+
+using engine::Engine;
+using test::Put;
+using test::Text;
+
+// An engine loaded from the given reference text and gender file (the test one by default).
+struct Loaded {
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+  ParseRecord record = test::NewRecord("", "FML");
+  bool ok = false;
+  std::string code() const { return Text(record.Return_Code, 3); }
+};
+
+Loaded LoadWith(std::string_view reference, std::string gender = test::TestGenderPath()) {
+  static int n = 0;
+  std::string path = test::TempPath("ref" + std::to_string(++n) + ".ref");
+  test::WriteFile(path, reference);
+  Loaded l;
+  Put(l.record.Reference_File_Path, 255, path);
+  Put(l.record.Gender_File_Path, 255, gender);
+  l.engine->Record = &l.record;
+  l.ok = l.engine->Load_Tables();
+  return l;
+}
+
+std::string Entry(const Engine& e, int i) {
+  const engine::ReferenceEntry& r = e.Reference_Table[i];
+  return std::string(1, static_cast<char>(r.Entry_Type)) + ":" + Text(r.Match_Text, 32) + ":" +
+         std::to_string(r.Match_Length) + ":" + Text(r.Output_Text, 32);
+}
+
+TEST(ReferenceFile, SectionsAndItems) {
+  Loaded l = LoadWith(
+      "* comment\n"
+      "ignored before any section\n"
+      "\n"
+      "[genderoverride]\n"
+      "m\tJo\n"
+      "X\tJo\n"
+      "M\n"
+      "[NAME_CONNECTOR]\n"
+      "NAMEPREFIX]\n"
+      "&\n"
+      "Y\n"
+      "AND\n"
+      "NameFilter\n"
+      "ABC\tDef\n"
+      "ABC DEF  Xyz\n"
+      "abcdefghijklmnopqrstuvwxyz0123456789\n"
+      " \t \n");
+  ASSERT_TRUE(l.ok) << l.code();
+  const Engine& e = *l.engine;
+  EXPECT_EQ(e.Connector_Char_Count, 1);
+  EXPECT_EQ(e.Connector_Chars[0], '&');
+  EXPECT_EQ(e.Connector_Chars[1], 0xFF);
+  ASSERT_EQ(e.Reference_Entry_Count, 7);
+  // Longest first, file order among equal lengths; the stored key is at most 32 long.
+  EXPECT_EQ(Entry(e, 0), "F:ABCDEFGHIJKLMNOPQRSTUVWXYZ012345:32:ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+  EXPECT_EQ(Entry(e, 1), "N:NAMEPREFIX]:11:NAMEPREFIX]");
+  EXPECT_EQ(Entry(e, 2), "F:ABC DEF:7:Xyz");
+  EXPECT_EQ(Entry(e, 3), "N:AND:3:AND");
+  EXPECT_EQ(Entry(e, 4), "F:ABC:3:Def");
+  EXPECT_EQ(Entry(e, 5), "G:JO:2:M");
+  EXPECT_EQ(Entry(e, 6), "N:Y:1:Y");
+}
+
+TEST(ReferenceFile, EqualLengthsKeepTheirFileOrder) {
+  Loaded l = LoadWith("[NAMESUFFIX]\nAAA\nBBBBB\nCCC\nDDDDD\n");
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(Text(l.engine->Reference_Table[0].Match_Text, 32), "BBBBB");
+  EXPECT_EQ(Text(l.engine->Reference_Table[1].Match_Text, 32), "DDDDD");
+  EXPECT_EQ(Text(l.engine->Reference_Table[2].Match_Text, 32), "AAA");
+  EXPECT_EQ(Text(l.engine->Reference_Table[3].Match_Text, 32), "CCC");
+}
+
+TEST(ReferenceFile, CommentsOnlyGiveEmptyTables) {
+  Loaded l = LoadWith("* nothing\n\n* else\n");
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(l.engine->Reference_Entry_Count, 0);
+  EXPECT_EQ(l.engine->Connector_Char_Count, 0);
+}
+
+TEST(ReferenceFile, CapacityIs1024Entries) {
+  std::string text = "[NAMEFILTER]\n";
+  for (int i = 0; i < 1024; ++i) text += "W" + std::to_string(i) + "\n";
+  EXPECT_TRUE(LoadWith(text).ok);
+  Loaded over = LoadWith(text + "ONE MORE\n");
+  EXPECT_FALSE(over.ok);
+  EXPECT_EQ(over.code(), "T00");
+}
+
+TEST(ReferenceFile, EachLoadStartsOutsideAnySection) {
+  Loaded l = LoadWith("[NAMEPREFIX]\nMR\n");
+  ASSERT_TRUE(l.ok);
+  std::string second = test::TempPath("second.ref");
+  test::WriteFile(second, "MRS\n[NAMESUFFIX]\nJR\n");
+  Put(l.record.Reference_File_Path, 255, second);
+  ASSERT_TRUE(l.engine->Load_Tables());
+  ASSERT_EQ(l.engine->Reference_Entry_Count, 1);
+  EXPECT_EQ(Entry(*l.engine, 0), "S:JR:2:JR");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gender file
+
+std::string Chunk(const std::string& line, const std::string& previous) {
+  return tools::PackLine(line, previous);
+}
+
+std::string Line(const char* name, const char* group, const char* confidence, char code) {
+  tools::GenderRow row{name, code, confidence, group};
+  return tools::GenderLine(row);
+}
+
+TEST(GenderPacker, PacksLinesAgainstTheLineBefore) {
+  std::string zeros(128, '\0');
+  std::string aaron = Line("AARON", "0001", "098", 'M');
+  // "AARON", 16 blanks, "0001" as three zeros and "1", "098", "M".
+  EXPECT_EQ(Chunk(aaron, zeros), std::string("AARON\xD0\xA3" "1\xA1" "98M"));
+  std::string abby = Line("ABBY", "0002", "100", 'F');
+  // Keep 1, "BBY", 17 blanks, keep 3, "2", "1", two zeros, "F".
+  EXPECT_EQ(Chunk(abby, aaron), std::string("\xE1" "BBY\xD1\xE3" "21\xA2" "F"));
+  std::string accented = Line("\xC9\xC9\xD1", "", "050", 'F');
+  EXPECT_EQ(Chunk(accented, zeros).substr(0, 4), "\x83\xC9\xC9\xD1");
+}
+
+TEST(GenderFile, ExpandsTheCodesOfTheFormat) {
+  auto e = std::make_unique<Engine>();
+  auto expand = [&](std::string chunk) {
+    std::memset(e->Gender_Chunk, ' ', 128);
+    std::memcpy(e->Gender_Chunk, chunk.data(), chunk.size());
+    e->Chunk_Length = static_cast<std::uint32_t>(chunk.size());
+    e->Chunk_Too_Long = false;
+    return e->Expand_Gender_Line();
+  };
+  std::memset(e->Gender_Line, ' ', 128);
+  std::memcpy(e->Gender_Line, "ABCD", 4);
+  ASSERT_TRUE(expand("\xE4" "EF"));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(e->Gender_Line), 8), "ABCDEF  ");
+  ASSERT_TRUE(expand("\xC3"));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(e->Gender_Line), 8), "   DEF  ");
+  ASSERT_TRUE(expand("\xA3" "1"));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(e->Gender_Line), 8), "0001EF  ");
+  ASSERT_TRUE(expand("\x83\xC9\xE9\xF1"));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(e->Gender_Line), 4), "\xC9\xE9\xF1" "1");
+  // Nothing is ever written past position 128.
+  EXPECT_FALSE(expand("\xFF\xFF\xFF\xFF\xFF" "AB"));
+  EXPECT_FALSE(expand("\x85" "AB"));
+}
+
+TEST(GenderFile, RoundTripGivesTheTablesOfTheSource) {
+  std::vector<tools::GenderRow> rows;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "N" + std::to_string(100000 + i * 7);
+    rows.push_back({name, i % 2 ? 'M' : 'F', i % 3 ? "090" : "060", i % 5 ? "" : "G" + std::to_string(100 + i % 40)});
+  }
+  for (int i = 0; i < 2500; ++i) rows.push_back({"CO" + std::to_string(10000 + i), i % 4 ? 'C' : 'T', "", ""});
+  std::string file = tools::PackGenderFile(rows);
+  ASSERT_GT(file.size(), 32760u) << "the test should span blocks";
+  std::string path = test::TempPath("round.gnd");
+  test::WriteFile(path, file);
+  Loaded l = LoadWith("[NAMEPREFIX]\nMR\n", path);
+  ASSERT_TRUE(l.ok) << l.code();
+  const Engine& e = *l.engine;
+  ASSERT_EQ(e.Gender_Table_Count, 3000);
+  ASSERT_EQ(e.Nickname_Count, 600);
+  ASSERT_EQ(e.Company_Word_Count, 2500);
+  int g = 0, k = 0, c = 0;
+  for (const tools::GenderRow& row : rows) {  // the source is already in byte order
+    if (row.code == 'M' || row.code == 'F') {
+      const engine::GenderEntry& t = e.Gender_Table[g++];
+      EXPECT_EQ(Text(t.Name, 15), row.name);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(t.Confidence), 3), row.confidence);
+      EXPECT_EQ(static_cast<char>(t.Code), row.code);
+      if (!row.group.empty()) EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.Nickname_Table[k++].Group), 4), row.group);
+    } else {
+      const engine::CompanyWordEntry& w = e.Company_Word_Table[c++];
+      EXPECT_EQ(Text(w.Word, 20), row.name);
+      EXPECT_EQ(w.Length, static_cast<int>(row.name.size()));
+      EXPECT_EQ(static_cast<char>(w.Code), row.code);
+    }
+  }
+  // Every thousandth company word indexes its block; the other slots are X'FF'.
+  EXPECT_EQ(Text(e.Company_Word_Index[0], 20), "CO10999");
+  EXPECT_EQ(Text(e.Company_Word_Index[1], 20), "CO11999");
+  EXPECT_EQ(e.Company_Word_Index[2][0], 0xFF);
+}
+
+TEST(GenderFile, AVersionRecordAloneGivesEmptyTables) {
+  std::string path = test::TempPath("empty.gnd");
+  test::WriteFile(path, std::string("***VERSION 3.0***") + '\0');
+  Loaded l = LoadWith("", path);
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(l.engine->Gender_Table_Count, 0);
+  EXPECT_EQ(l.engine->Company_Word_Count, 0);
+  EXPECT_EQ(l.engine->Company_Word_Index[9][19], 0xFF);
+}
+
+TEST(GenderFile, BadFilesEndTheLoadWithTheirCode) {
+  struct Row {
+    std::string bytes;
+    const char* code;
+  };
+  const Row rows[] = {
+      {std::string("***VERSION 2.0***") + '\0', "V00"},
+      {std::string(" ***VERSION 3.0***") + '\0', "V00"},
+      {"", "V00"},
+      // A record that would expand past position 128.
+      {std::string("***VERSION 3.0***") + '\0' + "\xE0\xE0\xE0\xE0\xE0" + "AB" + '\0', "G71"},
+      // A record longer than 128 bytes.
+      {std::string("***VERSION 3.0***") + '\0' + std::string(129, 'A') + '\0', "G71"},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    std::string path = test::TempPath("bad" + std::to_string(++n) + ".gnd");
+    test::WriteFile(path, row.bytes);
+    Loaded l = LoadWith("", path);
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(l.code(), row.code) << n;
+  }
+  Loaded missing = LoadWith("", test::TempPath("missing.gnd"));
+  EXPECT_EQ(missing.code(), "G35");
+}
+
+TEST(GenderFile, ARecordEndingOnTheBlocksLastByteAndEmptyRecordsAreRead) {
+  // Records written out in full (29 literal bytes), each followed by its zero, up to a last
+  // record that ends on the block's 32,760th byte without one (keep codes lengthen it); the
+  // second block begins with zero bytes, an empty record, and then holds one more record.
+  auto record = [](int i) {
+    std::string name = "N" + std::to_string(10000 + i);
+    return name + std::string(25 - name.size(), ' ') + "090F";
+  };
+  std::string file = std::string("***VERSION 3.0***") + '\0';
+  int count = 0;
+  while (file.size() + 2 * 30 < 32760) file += record(count++) + '\0';
+  std::size_t room = 32760 - file.size();
+  file += record(count++) + std::string(room - 29, '\xE1');
+  ASSERT_EQ(file.size(), 32760u);
+  file += std::string(3, '\0') + record(count++) + '\0';
+  std::string path = test::TempPath("blocks.gnd");
+  test::WriteFile(path, file);
+  Loaded l = LoadWith("", path);
+  ASSERT_TRUE(l.ok) << l.code();
+  EXPECT_EQ(l.engine->Gender_Table_Count, count);
+  EXPECT_EQ(Text(l.engine->Gender_Table[count - 1].Name, 15), "N" + std::to_string(10000 + count - 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The entry's loading
+
+TEST(Entry, LoadsOncePerPairOfPaths) {
+  std::string ref = test::TempPath("once.ref");
+  test::WriteFile(ref, "[NAMEPREFIX]\nMR\tMr\n");
+  ParseRecord r = test::NewRecord("Mr John Smith", "FML");
+  Put(r.Reference_File_Path, 255, ref);
+  NOMIVEXCORE(&r);
+  EXPECT_EQ(Text(r.Prefix, 128), "Mr");
+  // The file changes on disk: the same paths do not load again.
+  test::WriteFile(ref, "[NAMEPREFIX]\nMR\tMister\n");
+  NOMIVEXCORE(&r);
+  EXPECT_EQ(Text(r.Prefix, 128), "Mr");
+  // A path that differs in case only is another file.
+  std::string upper = test::TempPath("ONCE.ref");
+  test::WriteFile(upper, "[NAMEPREFIX]\nMR\tMister\n");
+  Put(r.Reference_File_Path, 255, upper);
+  NOMIVEXCORE(&r);
+  EXPECT_EQ(Text(r.Prefix, 128), "Mister");
+}
+
+TEST(Entry, AFailedLoadLeavesTheEngineNotLoaded) {
+  ParseRecord good = test::NewRecord("John Smith", "FML");
+  NOMIVEXCORE(&good);
+  ASSERT_EQ(Text(good.First, 128), "John");
+
+  // A reload that fails part-way: codes as the load gives them, both output blocks blank.
+  ParseRecord bad = good;
+  Put(bad.Reference_File_Path, 255, "");
+  NOMIVEXCORE(&bad);
+  EXPECT_EQ(Text(bad.Return_Code, 3), "R35");
+  EXPECT_EQ(Text(bad.First, 128), "");
+  EXPECT_EQ(bad.Gender[0], ' ');
+  std::string badGender = test::TempPath("v2.gnd");
+  test::WriteFile(badGender, std::string("***VERSION 2.0***") + '\0');
+  bad = good;
+  Put(bad.Gender_File_Path, 255, badGender);
+  NOMIVEXCORE(&bad);
+  EXPECT_EQ(Text(bad.Return_Code, 3), "V00");
+  EXPECT_EQ(Text(bad.First, 128), "");
+
+  // The engine is not loaded now: the earlier paths load afresh, and the code is blanked.
+  ParseRecord again = test::NewRecord("Mary Jones", "FML");
+  std::memcpy(again.Return_Code, "XYZ", 3);
+  NOMIVEXCORE(&again);
+  EXPECT_EQ(Text(again.Return_Code, 3), "");
+  EXPECT_EQ(Text(again.First, 128), "Mary");
+  EXPECT_EQ(again.Gender[0], 'F');
+}
+
+}  // namespace
+}  // namespace nomivex
+
+namespace nomivex {
+namespace {
+
+// Each calling thread has its own engine: threads loading other files at the same time do
+// not see each other's tables.
+TEST(Entry, EachThreadKeepsItsOwnTables) {
+  std::string a = test::TempPath("thread-a.ref"), b = test::TempPath("thread-b.ref");
+  test::WriteFile(a, "[NAMEPREFIX]\nMR\tMr\n");
+  test::WriteFile(b, "[NAMEPREFIX]\nMR\tMister\n");
+  auto run = [](std::string path, std::string* prefix) {
+    for (int i = 0; i < 200; ++i) {
+      ParseRecord r = test::NewRecord("Mr John Smith", "FML");
+      Put(r.Reference_File_Path, 255, path);
+      NOMIVEXCORE(&r);
+      *prefix = Text(r.Prefix, 128);
+      if (*prefix != "Mr" && *prefix != "Mister") return;
+    }
+  };
+  std::string pa, pb;
+  std::thread ta(run, a, &pa), tb(run, b, &pb);
+  ta.join();
+  tb.join();
+  EXPECT_EQ(pa, "Mr");
+  EXPECT_EQ(pb, "Mister");
+}
+
+}  // namespace
+}  // namespace nomivex
+
+namespace nomivex {
+namespace {
+
+TEST(ReferenceFile, SixteenConnectorCharactersAtMost) {
+  std::string text = "[NAMECONNECTOR]\n";
+  for (char c : std::string("&+/|~!#$%^@=?<>;:")) text += std::string(1, c) + "\n";
+  Loaded l = LoadWith(text);
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(l.engine->Connector_Char_Count, 16);
+  EXPECT_EQ(l.engine->Connector_Chars[15], ';');
+  EXPECT_EQ(l.engine->Reference_Entry_Count, 0);
+}
+
+TEST(Nicknames, AGroupGivesItsFirst64Names) {
+  auto e = std::make_unique<Engine>();
+  for (int i = 0; i < 70; ++i) {
+    engine::NicknameEntry& k = e->Nickname_Table[e->Nickname_Count++];
+    Put(k.Name, 15, "N" + std::to_string(100 + i));
+    std::memcpy(k.Group, "0001", 4);
+    k.Code = 'F';
+  }
+  engine::Name_Result person;
+  std::memset(&person, ' ', sizeof person);
+  Put(person.Result_First, 256, "n150");
+  e->Find_Nicknames(person);
+  EXPECT_EQ(Text(person.Result_Nicknames, 16), "N100           F");
+  EXPECT_EQ(Text(person.Result_Nicknames + 63 * 16, 16), "N163           F");
+  Put(person.Result_First, 256, "nobody");
+  std::memset(person.Result_Nicknames, ' ', 1024);
+  e->Find_Nicknames(person);
+  EXPECT_TRUE(engine::All_Blank(person.Result_Nicknames, 1024));
+}
+
+}  // namespace
+}  // namespace nomivex

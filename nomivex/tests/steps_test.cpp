@@ -1,0 +1,403 @@
+// The engine's shared steps on its own fields: keyword scan, company words, word split,
+// gender, mixed case, output case and transfer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Fields.h"
+#include "fixture.h"
+
+namespace nomivex {
+namespace {
+
+using engine::Engine;
+using test::Put;
+using test::Text;
+
+class Steps : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { engine_ = test::LoadedEngine().release(); }
+  static void TearDownTestSuite() {
+    delete engine_;
+    engine_ = nullptr;
+  }
+  // The name in both working copies as the main line puts it there, and the scan run.
+  Engine& Scan(std::string_view name, std::string_view style = "FML", bool company = true) {
+    record_ = test::NewRecord(name, style);
+    record_.Company_Check[0] = company ? 'Y' : 'N';
+    Engine& e = *engine_;
+    e.Record = &record_;
+    std::memset(&e.Name_Result_1, ' ', sizeof e.Name_Result_1);
+    std::memset(&e.Name_Result_2, ' ', sizeof e.Name_Result_2);
+    engine::Move(e.Work_Name_Given, 256, record_.Name_In, 128);
+    engine::Move(e.Work_Name_Upper, 256, record_.Name_In, 128);
+    engine::To_Upper(e.Work_Name_Upper, 256);
+    e.Keyword_Scan();
+    return e;
+  }
+  // The words of the first segment of a name (with no keywords).
+  std::vector<std::string> Split(std::string_view name) {
+    Engine& e = *engine_;
+    Put(e.Work_Name_Given, 256, name);
+    Put(e.Work_Name_Upper, 256, name);
+    engine::To_Upper(e.Work_Name_Upper, 256);
+    e.Word_Scan_Position = 1;
+    e.Split_Words();
+    std::vector<std::string> words;
+    for (int i = 0; i < e.Word_Count; ++i) {
+      std::string w = Text(e.Word_Table[i], 256);
+      EXPECT_EQ(static_cast<int>(w.size()), e.Word_Length[i]) << w;
+      std::string marks;
+      if (e.Word_Comma[i] == ',') marks += ",";
+      if (e.Word_Particle[i] == 'Y') marks += "P";
+      if (e.Word_Surname[i] == 'Y') marks += "S";
+      words.push_back(marks.empty() ? w : w + "/" + marks);
+    }
+    return words;
+  }
+  static Engine* engine_;
+  ParseRecord record_;
+};
+Engine* Steps::engine_ = nullptr;
+
+using Words = std::vector<std::string>;
+
+TEST_F(Steps, KeywordScanCutsTitlesSuffixesAndConnectors) {
+  Engine& e = Scan("Dr John Smith");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Prefix, 256), "Dr.");
+  EXPECT_EQ(Text(e.Work_Name_Upper, 256), "   JOHN SMITH");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Company, 256), "Dr John Smith");
+
+  e = Scan("   Dr.   Rev  John   Smith III");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Prefix, 256), "Dr. Rev");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Suffix, 256), "III");
+  EXPECT_EQ(Text(e.Compact_Name, 256), "Dr. Rev John Smith III");
+
+  e = Scan("DREW SMITH");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Prefix, 256), "");
+  e = Scan("DR.SMITH");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Prefix, 256), "Dr.");
+  EXPECT_EQ(Text(e.Work_Name_Upper, 256), "   SMITH");
+
+  e = Scan("Estate of John Smith");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Filtered_Data, 256), "Estate of");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Company, 256), "John Smith");
+
+  e = Scan("John and Mary Smith");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(e.Work_Name_Upper), 16), "JOHN \t   MARY SM");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Company, 256), "John");
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Company, 256), "Mary Smith");
+  EXPECT_EQ(e.Second_Person, 'Y');
+
+  e = Scan("JOHN&MARY");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Company, 256), "JOHN");
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Company, 256), "MARY");
+
+  e = Scan("A AND B AND C");
+  EXPECT_EQ(Text(e.Work_Name_Upper, 256), "A \t   B \t   C");
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Company, 256), "B");
+
+  e = Scan("& Mary");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Company, 256), "");
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Company, 256), "Mary");
+
+  // Under FML the filtered words of a second person are cut out but not kept.
+  e = Scan("John & Estate Mary");
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Filtered_Data, 256), "");
+  e = Scan("John & Estate Mary", "FML&FML");
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Filtered_Data, 256), "Estate");
+}
+
+TEST_F(Steps, CompanyWordsMarkThePerson) {
+  Engine& e = Scan("First National Bank");
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'C');
+  e = Scan("First Church");
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'T');
+  e = Scan("John Ince");
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'U');
+  e = Scan("Smith Inc.");
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'C');
+  e = Scan("John Smith & Ann Corp");
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'U');
+  EXPECT_EQ(e.Name_Result_2.Result_Gender[0], 'C');
+  e = Scan("Smith Foundation");  // a gender override of the code C
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'C');
+  e = Scan("First National Bank", "FML", false);
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'U');
+  e = Scan("First National Bank", "SPLIT");
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'U');
+}
+
+TEST_F(Steps, ACompanyWordAtTheIndexedEntryIsFound) {
+  // 999 words, then FIRST NATIONAL as the 1,000th (the first index slot), then more.
+  Engine e;
+  auto add = [&](const std::string& word, char code) {
+    engine::CompanyWordEntry& w = e.Company_Word_Table[e.Company_Word_Count++];
+    Put(w.Word, 20, word);
+    w.Length = static_cast<int>(word.size());
+    w.Code = static_cast<Byte>(code);
+  };
+  for (int i = 0; i < 998; ++i) add("A" + std::to_string(1000 + i), 'C');
+  add("FIRST", 'T');
+  add("FIRST NATIONAL", 'C');
+  std::memcpy(e.Company_Word_Index[0], e.Company_Word_Table[999].Word, 20);
+  for (int i = 0; i < 500; ++i) add("G" + std::to_string(1000 + i), 'C');
+  ParseRecord r = test::NewRecord("", "FML");
+  e.Record = &r;
+  Put(e.Work_Name_Upper, 256, "FIRST NATIONAL BANK");
+  e.Gender_Work = 'U';
+  EXPECT_EQ(e.Find_Company_Word(1), 14);
+  EXPECT_EQ(e.Gender_Work, 'C');
+  Put(e.Work_Name_Upper, 256, "FIRST CHURCH");
+  e.Gender_Work = 'U';
+  EXPECT_EQ(e.Find_Company_Word(1), 0);
+  EXPECT_EQ(e.Gender_Work, 'T');
+  Put(e.Work_Name_Upper, 256, "G1499 LTD");
+  EXPECT_EQ(e.Find_Company_Word(1), 5);
+  Put(e.Work_Name_Upper, 256, "A1000");
+  EXPECT_EQ(e.Find_Company_Word(1), 5);
+}
+
+TEST_F(Steps, WordSplit) {
+  struct Row {
+    const char* name;
+    Words words;
+  };
+  const Row rows[] = {
+      {"John Smith", {"John", "Smith"}},
+      {"Smith, John", {"Smith/,", "John"}},
+      {"Robert \"Bob\" Jones", {"Robert", "\"Bob\"", "Jones"}},
+      {"\" Bob \" Jones", {"\"Bob\"", "Jones"}},
+      {"\"  Bob  \" Jones", {"\" Bob \"", "Jones"}},
+      {"\"\" Smith", {"Smith"}},
+      {"Robert \"Bob Jones", {"Robert", "Bob", "Jones"}},
+      {"Ludwig van Beethoven", {"Ludwig", "van Beethoven/PS"}},
+      {"De J Smith", {"De", "J", "Smith"}},
+      {"Mary-Ann Smith", {"Mary-Ann/S", "Smith"}},
+      {"O'Brien MCDONALD McDonald", {"O'Brien/S", "MCDONALD/S", "McDonald"}},
+      {"D'Arcy D'A", {"D'Arcy/S", "D'A"}},
+      {"'Bob'", {"Bob"}},
+      {"3rd 1234", {"3rd", "1234"}},
+      {"Smith-- Jones", {"Smith-/S", "Jones"}},
+      {"van der Berg", {"van der Berg/PS"}},
+      {"Maria De La Cruz", {"Maria", "De La Cruz/PS"}},
+      {"Jean-de Florette", {"Jean-de Florette/PS"}},
+      {"John \"Robert\" van Berg", {"John", "\"Robert\"", "van Berg/PS"}},
+      {"A B C D E F G H I J K L M N O P Q R", {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P"}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Split(row.name), row.words) << row.name;
+}
+
+TEST_F(Steps, WordSplitReadsOneSegmentAtATime) {
+  Engine& e = *engine_;
+  std::string name = "a b c d e f g h i j k l m n o p q r \t Mary Jones";
+  Put(e.Work_Name_Given, 256, name);
+  Put(e.Work_Name_Upper, 256, name);
+  e.Word_Scan_Position = 1;
+  e.Split_Words();
+  EXPECT_EQ(e.Word_Count, 16);
+  e.Split_Words();
+  ASSERT_EQ(e.Word_Count, 2);
+  EXPECT_EQ(Text(e.Word_Table[0], 256), "Mary");
+  // A segment of a TAB alone: no words, and the position behind the TAB.
+  Put(e.Work_Name_Upper, 256, "\t John");
+  e.Word_Scan_Position = 1;
+  e.Split_Words();
+  EXPECT_EQ(e.Word_Count, 0);
+  EXPECT_EQ(e.Word_Scan_Position, 2);
+  // Next_Segment: past the TAB at 10 and two blanks.
+  Put(e.Work_Name_Upper, 256, "ABC DEF G\t  HIJ");
+  e.Word_Scan_Position = 1;
+  e.Next_Segment();
+  EXPECT_EQ(e.Word_Scan_Position, 13);
+}
+
+TEST(Gender, DeterminedBySuffixTitleAndNames) {
+  struct Row {
+    const char* name;
+    char gender;
+    test::Options options = {};
+  };
+  const Row rows[] = {
+      {"Mary Smith Jr", 'M'},        // the suffix wins over the first name
+      {"Mr Mary Smith", 'M'},        // the title wins over the first name
+      {"Ms John Smith", 'F'},
+      {"Mrs John Smith", 'M'},       // a married title only decides when no name does
+      {"Mrs Jean Smith", 'N'},       // JEAN is below the confidence asked
+      {"Mrs Xyz Smith", 'F'},
+      {"Miss Xyz Smith", 'F'},
+      {"Mr. Xyz Smith", 'M'},
+      {"J Ann Smith", 'F'},          // an initial is never looked up; the middle name decides
+      {"Mary-Jane Smith", 'F'},
+      {"Xyz-Paul Smith", 'M'},
+      {"Xyz Abc Def Ghi Ann Smith", 'U'},  // only three middle names are looked up
+      {"Xyz Abc Def Ann Smith", 'F'},
+      {"Kim Smith", 'U'},            // an override of the code U
+      {"Pat Smith", 'M'},            // an override of the code M
+      {"Xyz Smith", 'U'},
+      {"Bob Jones", 'M'},
+      {"Bobby Jones", 'M'},
+      {"Jean Smith", 'F', {.company = false}},
+  };
+  for (const Row& row : rows) {
+    ParseRecord r = test::NewRecord(row.name, "FML");
+    if (std::string(row.name) == "Jean Smith") std::memcpy(r.Gender_Confidence, "060", 3);
+    NOMIVEXCORE(&r);
+    EXPECT_EQ(r.Gender[0], row.gender) << row.name;
+  }
+  ParseRecord senora = test::NewRecord(test::Latin1("Señora Xyz Smith"), "FML");
+  NOMIVEXCORE(&senora);
+  EXPECT_EQ(senora.Gender[0], 'F');
+}
+
+TEST(Gender, APossibleCompanyBecomesOneWhenNoNameIsKnown) {
+  test::Options company{.company = true};
+  ParseRecord t = test::Parse("First Xyz", "FML", company);
+  EXPECT_EQ(t.Gender[0], 'C');
+  EXPECT_EQ(Text(t.Company, 128), "First Xyz");
+  EXPECT_EQ(Text(t.First, 128), "");
+  EXPECT_EQ(t.Name_Quality[0], 'H');
+  ParseRecord person = test::Parse("Mary Trust", "FML", company);
+  EXPECT_EQ(person.Gender[0], 'F');
+  EXPECT_EQ(Text(person.First, 128), "Mary");
+  EXPECT_EQ(Text(person.Company, 128), "");
+}
+
+TEST(Case, MixedCase) {
+  struct Row {
+    const char* given;
+    const char* mixed;
+  };
+  const Row rows[] = {
+      {"JOHN SMITH", "John Smith"},       {"smith-jones", "Smith-Jones"},
+      {"st. john", "St. John"},           {"MCDONALD", "McDonald"},
+      {"MC", "Mc"},                       {"MCA", "Mca"},
+      {"O'NEIL", "O'Neil"},               {"D'ANGELO", "D'Angelo"},
+      {"JOE'S", "Joe's"},                 {"JOHN OF THE CROSS", "John of the Cross"},
+      {"THE SMITH TRUST", "The Smith Trust"}, {"JOHN SMITH III", "John Smith III"},
+      {"JANE DOE PHD", "Jane Doe PhD"},   {"MCMXCIX", "MCMXCIX"},
+      {"IBM CORP", "IBM Corp"},           {"AT&T", "AT&T"},
+      {"B&B INN", "B&B Inn"},             {"SMITH & SONS", "Smith & Sons"},
+      {"21ST CENTURY", "21st Century"},   {"2ND", "2nd"},
+      {"4TH", "4th"},                     {"12ND", "12nd"},
+      {"1000TH", "1000TH"},               {"3M", "3M"},
+      {"\xC9LISE", "\xC9lise"},           {"ABCDEFGHIJKLMNOPQ", "Abcdefghijklmnopq"},
+      {" and", " and"},                   {"AND SONS", "And Sons"},
+  };
+  auto e = std::make_unique<Engine>();
+  for (const Row& row : rows) {
+    Put(e->Case_Work, 256, row.given);
+    e->Make_Mixed_Case();
+    EXPECT_EQ(Text(e->Case_Work, 256), row.mixed) << row.given;
+  }
+  std::memset(e->Case_Work, ' ', 256);
+  e->Make_Mixed_Case();
+  EXPECT_TRUE(engine::All_Blank(e->Case_Work, 256));
+}
+
+TEST(Case, OutputCaseAndNicknames) {
+  ParseRecord upper = test::Parse("dr bob smith phd", "FML", {.nicknames = true, .outputCase = 'U'});
+  EXPECT_EQ(Text(upper.First, 128), "BOB");
+  EXPECT_EQ(Text(upper.Prefix, 128), "DR.");
+  EXPECT_EQ(Text(upper.Name_Out, 128), "DR. BOB SMITH PHD");
+  // Nicknames are in mixed case whatever the case asked, their gender letter untouched.
+  EXPECT_EQ(Text(upper.Nicknames, 16), "Bob            M");
+  ParseRecord mixed = test::Parse("dr bob smith phd", "FML", {.outputCase = 'M'});
+  EXPECT_EQ(Text(mixed.First, 128), "Bob");
+  EXPECT_EQ(Text(mixed.Prefix, 128), "Dr.");
+  EXPECT_EQ(Text(mixed.Suffix, 128), "PhD");
+  EXPECT_EQ(Text(mixed.Name_Out, 128), "Dr. Bob Smith PhD");
+  ParseRecord lower = test::Parse("Bob SMITH", "FML", {.outputCase = 'L'});
+  EXPECT_EQ(Text(lower.Name_Out, 128), "bob smith");
+  ParseRecord none = test::Parse("bOB SMITH", "FML", {.outputCase = 'N'});
+  EXPECT_EQ(Text(none.First, 128), "bOB");
+  // A nickname filling all fifteen positions keeps its gender letter.
+  ParseRecord group = test::Parse("Ann Lee & John Roe", "FML&FML", {.nicknames = true});
+  EXPECT_EQ(Text(group.Nicknames, 64), "Ann            FAnne           FAnnie          F");
+  EXPECT_EQ(Text(group.Nicknames2, 48), "Jack           MJohn           MJohnny         M");
+  ParseRecord off = test::Parse("Bob Jones", "FML", {.nicknames = false});
+  EXPECT_TRUE(engine::All_Blank(off.Nicknames, 1024));
+}
+
+TEST(Transfer, ByTheGenderOfEachPerson) {
+  test::Options company{.company = true};
+  // A company person: its company text only.
+  ParseRecord c = test::Parse("Smith Inc & Mary Jones", "FML&FML", company);
+  EXPECT_EQ(Text(c.Company, 128), "Smith Inc");
+  EXPECT_EQ(Text(c.First, 128), "");
+  EXPECT_EQ(Text(c.Name_Out, 128), "");
+  EXPECT_EQ(Text(c.First2, 128), "Mary");
+  EXPECT_EQ(Text(c.Company2, 128), "");
+  // A person still marked T: only its gender, quality and filtered words.
+  ParseRecord t = test::Parse("Estate First Xyz", "RECURSIVE", company);
+  EXPECT_EQ(t.Gender[0], 'T');
+  EXPECT_EQ(Text(t.Company, 128), "");
+  EXPECT_EQ(Text(t.Name_Filtered_Data, 128), "Estate");
+  // No second person: blank but for its gender code.
+  ParseRecord one = test::Parse("Mary Jones", "FML&FML");
+  EXPECT_EQ(one.Gender2[0], 'U');
+  EXPECT_TRUE(engine::All_Blank(one.Prefix2, 128 * 7));
+  // A name of 128 characters is parsed whole; parts are cut at 128 in the record.
+  std::string longName = "Mary " + std::string(123, 'x');
+  ParseRecord full = test::Parse(longName, "FML");
+  EXPECT_EQ(Text(full.Last, 128), std::string(123, 'x'));
+}
+
+}  // namespace
+}  // namespace nomivex
+
+namespace nomivex {
+namespace {
+
+// Random names of the characters the steps treat specially, over every style: nothing is
+// written outside a field (the sanitizers watch), and every call gives a known code.
+TEST(Robustness, RandomNamesStayInsideTheirFields) {
+  const char* styles[] = {"FML", "FML&FM", "FML&FM(L)", "FML&FML", "FM(L)&FML", "FM&FML", "LFM", "LFM&FM",
+                          "LFM&(L)FM", "LFM&LFM", "COMPANY", "RECURSIVE", "VARIABLE", "SPLIT"};
+  const char* pieces[] = {"van ", "de la ", "\"", "\" ", ", ", "&", " and ", "-", "'", "`", "Mc", "O'",
+                          "D'", "Mr. ", "Jr ", "Estate of ", "First National ", "Inc ", "Bob ", "J. ",
+                          "\t", "\xFF", "\xDF", "\xE9", "1", "  ", "x", "Lo ", "Van "};
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string name;
+    int n = static_cast<int>(next() % 40);
+    for (int k = 0; k < n && name.size() < 140; ++k) name += pieces[next() % std::size(pieces)];
+    test::Options options{.company = next() % 2 == 0, .nicknames = next() % 2 == 0,
+                          .outputCase = "ULMN"[next() % 4]};
+    ParseRecord r = test::Parse(name.substr(0, 128), styles[i % std::size(styles)], options);
+    ASSERT_EQ(Text(r.Return_Code, 3), "") << name;
+    ASSERT_NE(std::string("MFNUCT").find(static_cast<char>(r.Gender[0])), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace nomivex
+
+namespace nomivex {
+namespace {
+
+TEST(CharacterTables, CaseMappingAndLetterClass) {
+  using engine::Alphabetic_Class;
+  using engine::kToLower;
+  using engine::kToUpper;
+  struct Row {
+    int lower, upper;
+  };
+  for (const Row& r : {Row{'a', 'A'}, Row{'z', 'Z'}, Row{0xE0, 0xC0}, Row{0xE9, 0xC9}, Row{0xF1, 0xD1},
+                       Row{0xF7, 0xD7}, Row{0xFE, 0xDE}}) {
+    EXPECT_EQ(kToUpper[r.lower], r.upper);
+    EXPECT_EQ(kToLower[r.upper], r.lower);
+  }
+  for (int unchanged : std::initializer_list<int>{0xDF, 0xFF, '0', '-', '\'', '&', 0x80, 0xBF, ' '}) {
+    EXPECT_EQ(kToUpper[unchanged], unchanged);
+    EXPECT_EQ(kToLower[unchanged], unchanged);
+  }
+  for (int letter : std::initializer_list<int>{' ', 'A', 'z', 0xC0, 0xD7, 0xDF, 0xF7, 0xFF}) EXPECT_TRUE(Alphabetic_Class[letter]) << letter;
+  for (int other : std::initializer_list<int>{'0', '9', '-', '\'', '&', '"', 0x7F, 0x80, 0xBF, '\t'}) EXPECT_FALSE(Alphabetic_Class[other]) << other;
+}
+
+}  // namespace
+}  // namespace nomivex

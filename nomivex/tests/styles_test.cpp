@@ -1,0 +1,314 @@
+// The fourteen styles over a corpus of names whose parts are worked out by hand from the
+// rules of each style. "&", "and" and "+" are connectors of the test reference file; the
+// fields not named in a row are not looked at.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "fixture.h"
+
+namespace nomivex {
+namespace {
+
+using test::Text;
+
+// "F=John|L=Smith|Q=H" style: the named fields of the record, in the order named.
+std::string Describe(const ParseRecord& r, const std::string& keys) {
+  const std::map<std::string, std::string> all = {
+      {"P", Text(r.Prefix, 128)},     {"F", Text(r.First, 128)},        {"M", Text(r.Middle, 128)},
+      {"L", Text(r.Last, 128)},       {"S", Text(r.Suffix, 128)},       {"O", Text(r.Name_Out, 128)},
+      {"C", Text(r.Company, 128)},    {"G", Text(r.Gender, 1)},         {"Q", Text(r.Name_Quality, 1)},
+      {"X", Text(r.Name_Filtered_Data, 128)},
+      {"P2", Text(r.Prefix2, 128)},   {"F2", Text(r.First2, 128)},      {"M2", Text(r.Middle2, 128)},
+      {"L2", Text(r.Last2, 128)},     {"S2", Text(r.Suffix2, 128)},     {"O2", Text(r.Name2_Out, 128)},
+      {"C2", Text(r.Company2, 128)},  {"G2", Text(r.Gender2, 1)},       {"Q2", Text(r.Name2_Quality, 1)},
+      {"X2", Text(r.Name2_Filtered_Data, 128)}, {"R", Text(r.Return_Code, 3)}};
+  std::string out;
+  std::stringstream in(keys);
+  std::string key;
+  while (std::getline(in, key, '|')) {
+    if (!out.empty()) out += '|';
+    out += key + "=" + all.at(key);
+  }
+  return out;
+}
+
+// The keys of an expected description.
+std::string Keys(const std::string& expected) {
+  std::string keys;
+  std::stringstream in(expected);
+  std::string part;
+  while (std::getline(in, part, '|')) {
+    if (!keys.empty()) keys += '|';
+    keys += part.substr(0, part.find('='));
+  }
+  return keys;
+}
+
+struct Case {
+  const char* name;
+  const char* style;
+  const char* expected;
+  test::Options options = {};
+};
+
+void Check(const Case* cases, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const Case& c = cases[i];
+    ParseRecord r = test::Parse(c.name, c.style, c.options);
+    EXPECT_EQ(Describe(r, Keys(c.expected)), c.expected) << c.style << ": " << c.name;
+  }
+}
+
+TEST(Styles, FML) {
+  const Case cases[] = {
+      {"Anna Maria Lind", "FML", "F=Anna|M=Maria|L=Lind|Q=H|O=Anna Maria Lind"},
+      {"Anna M. Lind", "FML", "F=Anna|M=M|L=Lind|Q=H"},
+      {"A. Lind", "FML", "F=A|M=|L=Lind|Q=M"},
+      {"Lind", "FML", "F=Lind|M=|L=|Q=L"},
+      {"Mr. Lind", "FML", "P=Mr|F=|L=Lind|Q=L|O=Mr Lind"},
+      {"Anna Lind B", "FML", "F=Anna|M=Lind B|L=|Q=L"},
+      {"Anna Lind-Berg", "FML", "F=Anna|L=Lind-Berg|Q=H"},
+      {"Van Holt", "FML", "F=Van|L=Holt|Q=H"},
+      {"Mr. Van Holt", "FML", "P=Mr|F=Van|L=Holt|Q=H"},
+      {"De Sousa", "FML", "F=|L=De Sousa|Q=L"},
+      {"Anna Lind 42", "FML", "F=Anna|M=Lind|L=42|Q=L"},
+      {"Anna Lind & Paul Berg", "FML", "F=Anna|L=Lind|Q=H|F2=|L2=|C2=|G2=U|Q2=L"},
+      {"Mr.", "FML", "P=Mr|F=|L=|G=U|Q=L"},
+      {"", "FML", "F=|G=U|Q=L|G2=U|Q2=L|R="},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, FMLAndFM) {
+  const Case cases[] = {
+      {"Paul Berg & Anna", "FML&FM", "F=Paul|L=Berg|F2=Anna|M2=|L2=Berg"},
+      {"Paul Berg & Anna Maria", "FML&FM", "F=Paul|L=Berg|F2=Anna|M2=Maria|L2=Berg"},
+      {"Paul Berg & Anna BERG", "FML&FM", "F2=Anna|M2=|L2=BERG"},
+      {"Paul Berg & Anna Lind", "FML&FM", "F2=Anna|M2=Lind|L2=Berg"},
+      {"Paul J. Berg & Anna K.", "FML&FM", "F=Paul|M=J|L=Berg|F2=Anna|M2=K|L2=Berg"},
+      {"Berg & Anna", "FML&FM", "F=|L=Berg|Q=L|F2=Anna|L2=Berg|Q2=H"},
+      {"P & Anna Berg", "FML&FM", "F=P|L=|Q=L|F2=Anna|M2=Berg|L2=|Q2=L"},
+      {"Paul Berg Q & Anna", "FML&FM", "F=Paul|M=Berg Q|L=|Q=L|F2=Anna|L2=|Q2=L"},
+      {"Van Holt & Anna", "FML&FM", "F=Van|L=Holt|F2=Anna|L2=Holt"},
+      {"Paul Berg", "FML&FM", "F=Paul|L=Berg|F2=|G2=U|Q2=L"},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, FMLAndFMSharedLast) {
+  const Case cases[] = {
+      {"Paul Berg & Anna", "FML&FM(L)", "F2=Anna|L2=Berg"},
+      {"Paul Berg & Anna Lind", "FML&FM(L)", "F2=Anna|M2=|L2=Lind"},
+      {"Paul Berg & Anna Maria Lind", "FML&FM(L)", "F2=Anna|M2=Maria|L2=Lind"},
+      {"Paul Berg & Anna K.", "FML&FM(L)", "F2=Anna|M2=K|L2=Berg"},
+      {"Paul Berg & Anna Maria K", "FML&FM(L)", "F2=Anna|M2=Maria K|L2=Berg"},
+      {"Paul Berg & Anna Van Holt", "FML&FM(L)", "F2=Anna|L2=Van Holt"},
+      {"Paul Berg & A", "FML&FM(L)", "F2=A|L2=Berg|Q2=M"},
+      {"Paul J. Berg & Anna", "FML&FM(L)", "F=Paul|M=J|L=Berg|F2=Anna|L2=Berg"},
+      {"Paul & Anna Lind", "FML&FM(L)", "F=|L=Paul|Q=L|F2=Anna|L2=Lind"},
+      {"P & Anna Lind", "FML&FM(L)", "F=P|L=|Q=L|F2=Anna|L2=Lind"},
+      {"P & Anna", "FML&FM(L)", "F=P|Q=L|F2=Anna|L2=|Q2=L"},
+      {"Paul Berg Q & Anna", "FML&FM(L)", "M=Berg Q|L=|F2=Anna|L2=|Q2=L"},
+      {"Van Holt & Anna", "FML&FM(L)", "F=Van|L=Holt|F2=Anna|L2=Holt"},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, FMLAndFML) {
+  const Case cases[] = {
+      {"John Smith & Mary Jones", "FML&FML", "F=John|L=Smith|F2=Mary|L2=Jones|Q=H|Q2=H"},
+      {"John A Smith & Mary B Jones", "FML&FML", "M=A|M2=B|Q=H|Q2=H"},
+      {"John Adam Lee Smith & Mary Jones", "FML&FML", "M=Adam Lee|L=Smith"},
+      {"J Smith & Mary Jones", "FML&FML", "F=J|Q=M|Q2=H"},
+      {"John & Mary Jones", "FML&FML", "F=|L=John|Q=L|F2=Mary|L2=Jones|Q2=H"},
+      {"J & Mary Jones", "FML&FML", "F=J|L=|Q=L"},
+      {"John Smith A & Mary Jones", "FML&FML", "M=Smith A|L=|Q=L|Q2=H"},
+      {"John Smith & Mary", "FML&FML", "F2=|L2=Mary|Q2=L"},
+      {"John Smith & M", "FML&FML", "F2=M|L2=|Q2=L"},
+      {"John Smith", "FML&FML", "F=John|L=Smith|Q=H|G2=U|Q2=L"},
+      {"Mary-Anne Smith-Jones & Peter O'Neil", "FML&FML", "F=Mary-Anne|L=Smith-Jones|F2=Peter|L2=O'Neil|Q=H|Q2=H"},
+      {"John Sm1th & Mary Jones", "FML&FML", "L=Sm1th|Q=L|Q2=H"},
+      {"Maria De La Cruz & Juan Perez", "FML&FML", "F=Maria|L=De La Cruz|Q=H|F2=Juan|L2=Perez"},
+      {"Van Morrison & Mary Jones", "FML&FML", "F=Van|L=Morrison|Q=H"},
+      {"John Smith & Van Morrison", "FML&FML", "F2=Van|L2=Morrison|Q2=H"},
+      {"John Smith & van morrison", "FML&FML", "F2=van|L2=morrison"},
+      {"John Robert \"Bob\" Smith & Mary Jones", "FML&FML", "M=Robert \"Bob\"|L=Smith|Q=H"},
+      {"Ann + Bob and Carl", "FML&FML", "L=Ann|L2=Bob|C2="},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, FMSharedLastAndFML) {
+  const Case cases[] = {
+      {"John & Mary Smith", "FM(L)&FML", "F=John|L=Smith|Q=H|F2=Mary|L2=Smith|Q2=H"},
+      {"John Adam & Mary Smith", "FM(L)&FML", "F=John|M=|L=Adam|Q=H"},
+      {"John A & Mary Smith", "FM(L)&FML", "F=John|M=A|L=Smith"},
+      {"J & Mary Smith", "FM(L)&FML", "F=J|L=Smith|Q=M"},
+      {"John & Smith", "FM(L)&FML", "F=John|L=Smith|Q=H|F2=|L2=Smith|Q2=L"},
+      {"John & M", "FM(L)&FML", "F=John|L=|Q=L|F2=M|L2=|Q2=L"},
+      {"John & Mary S", "FM(L)&FML", "L=|Q=L|F2=Mary|M2=S|L2=|Q2=L"},
+      {"John Van Buren & Mary Smith", "FM(L)&FML", "L=Van Buren|Q=H"},
+      {"John & Van Morrison", "FM(L)&FML", "F=John|L=Morrison|F2=Van|L2=Morrison|Q=H|Q2=H"},
+      {"Van Morrison & Mary Smith", "FM(L)&FML", "F=Van Morrison|L=Smith|Q=H"},
+      {"John Adam Smith", "FM(L)&FML", "F=John|M=Adam|L=Smith|Q=H|Q2=L"},
+      {"& Mary Smith", "FM(L)&FML", "F=|L=Smith|Q=L|F2=Mary"},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, FMAndFML) {
+  const Case cases[] = {
+      {"John & Mary Smith", "FM&FML", "F=John|L=Smith|F2=Mary|L2=Smith"},
+      {"John Paul & Mary Ann Smith", "FM&FML", "F=John|M=Paul|L=Smith|F2=Mary|M2=Ann|L2=Smith"},
+      {"John Paul George & Mary Smith", "FM&FML", "M=Paul George|L=Smith"},
+      {"John & Smith", "FM&FML", "F=John|L=Smith|F2=|L2=Smith"},
+      // The particle step is the same for both persons, whatever the case.
+      {"John & VAN DYKE", "FM&FML", "L=DYKE|F2=VAN|L2=DYKE"},
+      {"John & Van Dyke", "FM&FML", "L=Dyke|F2=Van|L2=Dyke"},
+      {"John & M", "FM&FML", "L=|F2=M|L2="},
+      {"John & Mary S", "FM&FML", "L=|M2=S|L2="},
+      {"John Smith", "FM&FML", "F=John|M=Smith|L=|F2=|G2=U"},
+      {"& Mary Smith", "FM&FML", "F=|L=Smith|F2=Mary"},
+      {"John & Mary Smith & Sue", "FM&FML", "L=Smith|F2=Mary|L2=Smith"},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, LFM) {
+  const Case cases[] = {
+      {"Smith John Paul", "LFM", "L=Smith|F=John|M=Paul|Q=H"},
+      {"Smith, John Paul Peter", "LFM", "L=Smith|F=John|M=Paul Peter"},
+      {"Smith", "LFM", "L=Smith|F=|Q=L"},
+      {"Van Dyke", "LFM", "F=Van|L=Dyke"},
+      {"Smith John & Mary", "LFM", "L=Smith|F=John|F2=|L2=|C2=|G2=U|Q2=L"},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, LFMAndFM) {
+  const Case cases[] = {
+      {"Smith, John & Mary", "LFM&FM", "L=Smith|F=John|F2=Mary|L2=Smith"},
+      {"Smith, John Paul & Mary Ann", "LFM&FM", "M=Paul|F2=Mary|M2=Ann|L2=Smith"},
+      {"Smith, John & Mary Jones", "LFM&FM", "F2=Mary|M2=Jones|L2=Smith"},
+      {"Smith, John & Mary Smith", "LFM&FM", "F2=Mary|M2=|L2=Smith"},
+      {"Smith, John & Mary Ann Smith", "LFM&FM", "F2=Mary|M2=Ann|L2=Smith"},
+      {"SMITH, John & Mary smith", "LFM&FM", "F2=Mary|M2=|L2=smith"},
+      {"S, John & Mary", "LFM&FM", "L=S|F2=Mary|L2="},
+      {"Smith & Mary", "LFM&FM", "F=|L=Smith|F2=Mary|L2=Smith"},
+      {"Smith, John", "LFM&FM", "F2=|L2=|G2=U"},
+      {"Smith, John & Mary & Sue", "LFM&FM", "F2=Mary|L2=Smith"},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, LFMAndSharedLastFM) {
+  const Case cases[] = {
+      {"Smith, John & Jones, Mary", "LFM&(L)FM", "L2=Jones|F2=Mary"},
+      {"Smith, John & Mary", "LFM&(L)FM", "F2=Mary|L2=Smith"},
+      {"Smith, John & Mary Ann", "LFM&(L)FM", "L2=Mary|F2=Ann"},
+      {"Smith, John & Mary J", "LFM&(L)FM", "F2=Mary|M2=J|L2=Smith"},
+      {"Smith, John & J Mary", "LFM&(L)FM", "F2=J|M2=Mary|L2=Smith"},
+      {"Smith, John & J. Mary", "LFM&(L)FM", "F2=J|M2=Mary|L2=Smith"},
+      {"Smith, John & J Mary Ann", "LFM&(L)FM", "F2=J|M2=Mary Ann|L2=Smith"},
+      {"Smith, John & Jones Mary A", "LFM&(L)FM", "L2=Jones|F2=Mary|M2=A"},
+      {"Smith, John & Mary Smith", "LFM&(L)FM", "L2=Mary|F2=Smith"},
+      {"S, John & Mary J", "LFM&(L)FM", "F2=Mary|M2=J|L2="},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, LFMAndLFM) {
+  const Case cases[] = {
+      {"Smith John & Jones Mary", "LFM&LFM", "L=Smith|F=John|L2=Jones|F2=Mary"},
+      {"Smith John Paul & Jones Mary Ann Lee", "LFM&LFM", "M=Paul|M2=Ann Lee"},
+      {"Smith, John & Jones, Mary", "LFM&LFM", "L=Smith|F=John|L2=Jones|F2=Mary"},
+      {"Smith J & Jones M", "LFM&LFM", "L=Smith|F=J|L2=Jones|F2=M"},
+      {"J Smith & M Jones", "LFM&LFM", "L=J|F=Smith|L2=M|F2=Jones"},
+      {"Smith John & Mary", "LFM&LFM", "F2=|L2=Mary|Q2=L"},
+      {"Smith John & M", "LFM&LFM", "F2=M|L2="},
+      {"Smith & Jones", "LFM&LFM", "L=Smith|L2=Jones|Q=L|Q2=L"},
+      {"Van Dyke John & Jones Mary", "LFM&LFM", "L=Van Dyke|F=John"},
+      {"Van Dyke & Jones Mary", "LFM&LFM", "F=Van|L=Dyke"},
+      {"Smith John & Jones Mary & Brown Sue", "LFM&LFM", "L2=Jones|F2=Mary|M2="},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, SplitAndRecursive) {
+  const Case cases[] = {
+      {"John Smith & Mary Jones", "SPLIT", "O=John Smith|O2=Mary Jones|Q=H|Q2=H|G=U|G2=U|F=|C="},
+      {"Mr. John Smith Jr. and Mrs. Mary Smith", "SPLIT", "O=Mr. John Smith Jr.|O2=Mrs. Mary Smith|P=|S=|P2="},
+      {"John    Smith", "SPLIT", "O=John Smith|O2=|Q2=L"},
+      {"John Smith &", "SPLIT", "O=John Smith|O2=|Q2=L"},
+      {"& Mary Jones", "SPLIT", "O=|Q=L|O2=Mary Jones"},
+      {"Ann & Bob & Carl", "SPLIT", "O=Ann|O2=Bob"},
+      {"Ann & & Bob", "SPLIT", "O=Ann|O2=|Q2=L"},
+      {"First National Bank", "SPLIT", "O=First National Bank|G=U|C=", {.company = true}},
+      {"", "SPLIT", "O=|O2=|Q=L|Q2=L"},
+      {"John Smith & Estate of Mary Jones", "SPLIT", "O2=Mary Jones|X2=Estate of"},
+      {"Mr. John Smith", "RECURSIVE", "P=Mr|F=|M=|L=|O=Mr|Q=H|G=U|R="},
+      {"First Xyz", "RECURSIVE", "G=T|C=|F=|O=|Q=H", {.company = true}},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, Company) {
+  const Case cases[] = {
+      {"First National Bank", "COMPANY", "C=First National Bank|G=C|Q=H|F=|O=|G2=U|Q2=L"},
+      {"First Church", "COMPANY", "C=First Church|G=C|Q=M"},
+      {"John Smith", "COMPANY", "C=John Smith|G=U|Q=L|F="},
+      {"", "COMPANY", "C=|G=U|Q=L"},
+      {"Dr. Smith & Jones Inc", "COMPANY", "C=Dr. Smith & Jones Inc|G=C|P=|C2=|G2=U|Q2=L"},
+      {"Estate of Smith Trust", "COMPANY", "C=Smith Trust|X=Estate of|G=C|Q=M"},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, Variable) {
+  const test::Options lfm{.variableDefault = "LFM", .variableDefault2 = "LFM"};
+  const test::Options mixed{.variableDefault = "FML", .variableDefault2 = "LFM"};
+  const Case cases[] = {
+      {"Smith", "VARIABLE", "F=Smith|L="},
+      {"Smith", "VARIABLE", "F=|L=Smith", lfm},
+      {"Mr Smith", "VARIABLE", "P=Mr|F=|L=Smith"},
+      {"Smith, John", "VARIABLE", "L=Smith|F=John"},
+      {"J, Smith", "VARIABLE", "F=J|L=Smith"},
+      {"J Q", "VARIABLE", "F=J|M=Q|L="},
+      {"Public J", "VARIABLE", "F=Public|M=J|L="},
+      {"Public J", "VARIABLE", "L=Public|F=J|M=", lfm},
+      {"Public John Q", "VARIABLE", "L=Public|F=John|M=Q"},
+      {"J Public", "VARIABLE", "F=J|L=Public"},
+      {"O'Brien Kate", "VARIABLE", "L=O'Brien|F=Kate"},
+      {"Kate Smith-Jones", "VARIABLE", "F=Kate|L=Smith-Jones"},
+      {"John Q Public", "VARIABLE", "F=John|M=Q|L=Public"},
+      {"Mary Jones", "VARIABLE", "F=Mary|L=Jones|G=F"},
+      {"Jones Mary", "VARIABLE", "L=Jones|F=Mary|G=F"},
+      {"Jones Mary", "VARIABLE", "L=Jones|F=Mary", lfm},
+      {"John Thomas", "VARIABLE", "F=John|L=Thomas|Q=H"},
+      {"John Thomas", "VARIABLE", "L=John|F=Thomas|Q=H", lfm},
+      {"Xyz Abc", "VARIABLE", "F=Xyz|L=Abc|Q=H"},
+      {"Van Morrison", "VARIABLE", "F=Van|L=Morrison|Q=H"},
+      {"De La Cruz", "VARIABLE", "F=|L=De La Cruz|Q=L"},
+      {"Anna Lind & Xyz Abc", "VARIABLE", "F=Anna|L=Lind|Q=H|F2=Xyz|L2=Abc|Q2=M"},
+      {"Anna Lind & John Thomas", "VARIABLE", "F2=John|L2=Thomas|Q2=M"},
+      {"Public J & Public J", "VARIABLE", "F=Public|M=J|L2=Public|F2=J", mixed},
+      {"Anna Lind & Smith, John", "VARIABLE", "L2=Smith|F2=John"},
+      {"Anna Lind & Van Morrison", "VARIABLE", "F2=Van|L2=Morrison|Q2=M"},
+  };
+  Check(cases, std::size(cases));
+}
+
+TEST(Styles, AStyleOutsideTheTableIsRefused) {
+  const Case cases[] = {
+      {"John Smith", "FML.", "R=S00|F=|G=|Q=|G2=|Q2="},
+      {"John Smith", "fml", "R=S00|F=|G=|Q="},
+      {"John Smith", "", "R=S00|F=|G=|Q="},
+  };
+  Check(cases, std::size(cases));
+}
+
+}  // namespace
+}  // namespace nomivex
