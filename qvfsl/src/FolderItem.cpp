@@ -29,6 +29,9 @@ auto AsOwnError(F&& f) -> decltype(f()) {
   }
 }
 
+// An optional Boolean argument: False when left out.
+bool FlagOf(const com::Variant& value) { return !value.IsMissing() && !value.IsEmpty() && value.ToBool(); }
+
 }  // namespace
 
 const com::DispatchTable& FolderItem::Table() const {
@@ -295,18 +298,18 @@ com::ComPtr<TextStream> FolderItem::OpenTextStream(std::optional<std::int32_t> i
 com::ComPtr<com::IDispatch> FolderItem::OpenBackupStreamReader(std::optional<std::int32_t> modeArg,
                                                                std::optional<std::int32_t> accessArg,
                                                                std::optional<std::int32_t> shareArg,
-                                                               std::optional<bool> asynchronous,
+                                                               const com::Variant& asynchronousArg,
                                                                std::optional<std::int32_t> bufferSize,
-                                                               std::optional<bool> includeSecurity) {
+                                                               const com::Variant& includeSecurityArg) {
   return AsOwnError([&]() -> com::ComPtr<com::IDispatch> {
     std::int32_t mode = modeArg.value_or(0), share = shareArg.value_or(0);
     std::uint32_t access = static_cast<std::uint32_t>(accessArg.value_or(0)) | AccessRead;
     if (mode == 0) mode = OpenExisting;
     if (share == 0) share = ShareRead;
     std::uint32_t flags = RandomAccess | SequentialScan | BackupSemantics;
-    const bool async = asynchronous.value_or(false);
+    const bool async = FlagOf(asynchronousArg), includeSecurity = FlagOf(includeSecurityArg);
     if (async) flags |= OverlappedIO | 0x100000u;
-    if (includeSecurity.value_or(false)) access |= AccessReadControl;
+    if (includeSecurity) access |= AccessReadControl;
     const int fd = OpenFileHandle(mode, access, share, flags);
     auto file = com::MakeObject<OpenFile>();
     try {
@@ -321,7 +324,7 @@ com::ComPtr<com::IDispatch> FolderItem::OpenBackupStreamReader(std::optional<std
       stream->Attach(file);
     }
     auto reader = com::MakeObject<BackupStreamReader>();
-    reader->Open(file, bufferSize.value_or(0), includeSecurity.value_or(false), stream);
+    reader->Open(file, bufferSize.value_or(0), includeSecurity, stream);
     return reader;
   });
 }
@@ -329,8 +332,8 @@ com::ComPtr<com::IDispatch> FolderItem::OpenBackupStreamReader(std::optional<std
 com::ComPtr<com::IDispatch> FolderItem::OpenBackupStreamWriter(std::optional<std::int32_t> modeArg,
                                                                std::optional<std::int32_t> accessArg,
                                                                std::optional<std::int32_t> shareArg,
-                                                               std::optional<bool> asynchronous,
-                                                               std::optional<bool> includeSecurity) {
+                                                               const com::Variant& asynchronousArg,
+                                                               const com::Variant& includeSecurityArg) {
   return AsOwnError([&]() -> com::ComPtr<com::IDispatch> {
     std::int32_t mode = modeArg.value_or(0), share = shareArg.value_or(0);
     std::uint32_t access = static_cast<std::uint32_t>(accessArg.value_or(0));
@@ -338,9 +341,9 @@ com::ComPtr<com::IDispatch> FolderItem::OpenBackupStreamWriter(std::optional<std
     if (access == 0) access = AccessReadWrite;
     if (share == 0) share = ShareRead;
     std::uint32_t flags = BackupSemantics;
-    const bool async = asynchronous.value_or(false);
+    const bool async = FlagOf(asynchronousArg), includeSecurity = FlagOf(includeSecurityArg);
     if (async) flags |= OverlappedIO | 0x100000u;
-    if (includeSecurity.value_or(false)) access |= AccessWriteDac | AccessWriteOwner;
+    if (includeSecurity) access |= AccessWriteDac | AccessWriteOwner;
     const int fd = OpenFileHandle(mode, access, share, flags);
     auto file = com::MakeObject<OpenFile>();
     try {

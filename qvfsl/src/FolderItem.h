@@ -59,13 +59,14 @@ class FolderItem : public com::Object {
   com::ComPtr<TextStream> OpenTextStream(std::optional<std::int32_t> ioMode, std::optional<std::int32_t> share);
   com::ComPtr<com::IDispatch> OpenStreamReader();
   com::ComPtr<com::IDispatch> OpenStreamWriter();
+  // Asynchronous and IncludeSecurity: optional Booleans, False when left out.
   com::ComPtr<com::IDispatch> OpenBackupStreamReader(std::optional<std::int32_t> mode, std::optional<std::int32_t> access,
-                                                     std::optional<std::int32_t> share, std::optional<bool> asynchronous,
+                                                     std::optional<std::int32_t> share, const com::Variant& asynchronous,
                                                      std::optional<std::int32_t> bufferSize,
-                                                     std::optional<bool> includeSecurity);
+                                                     const com::Variant& includeSecurity);
   com::ComPtr<com::IDispatch> OpenBackupStreamWriter(std::optional<std::int32_t> mode, std::optional<std::int32_t> access,
-                                                     std::optional<std::int32_t> share, std::optional<bool> asynchronous,
-                                                     std::optional<bool> includeSecurity);
+                                                     std::optional<std::int32_t> share, const com::Variant& asynchronous,
+                                                     const com::Variant& includeSecurity);
   com::ComPtr<FolderEnumerator> EnumFolder(std::optional<std::string> filter);
 
   // The typed face for the library's own callers.
