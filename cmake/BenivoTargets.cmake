@@ -51,6 +51,18 @@ function(bv_add_benchmark name)
   add_dependencies(benchmarks ${name})
 endfunction()
 
+# bv_embed_text(out_dir source_dir delimiter file...): each file of source_dir as a C++ raw
+# string literal (delimited by `delimiter`) in out_dir/<file>.inc, for a source to #include;
+# configuring runs again when one of the files changes.
+function(bv_embed_text out_dir source_dir delimiter)
+  foreach(file IN LISTS ARGN)
+    file(READ "${source_dir}/${file}" content)
+    file(WRITE "${out_dir}/${file}.inc.tmp" "R\"${delimiter}(${content})${delimiter}\"\n")
+    configure_file("${out_dir}/${file}.inc.tmp" "${out_dir}/${file}.inc" COPYONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source_dir}/${file}")
+  endforeach()
+endfunction()
+
 # bv_add_layer(name): the shared library platform_<name> (alias platform::<name>) from the
 # folder's src/*.cpp, its public headers in include/, built into the app folder; and the
 # folder's tests/ when present. The caller adds its own link libraries.

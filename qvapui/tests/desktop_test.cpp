@@ -12,6 +12,7 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "fixture.h"
+#include "testing/page_external.h"
 #include "gtk/desktop_backend.h"
 #include "gtk/loop.h"
 #include "gtk/synthetic_input.h"
@@ -53,28 +54,6 @@ function ShowMenu() { return Menu1.Track(60, 80); }
 function Clicks() { return clicks.join(','); }
 </script></body></html>)";
 
-// window.external: creates the library's controls by ProgID, as the host's application does.
-class External final : public com::Object {
- public:
-  const com::DispatchTable& Table() const override {
-    static const auto table = com::DispatchTable::Build<External>("External")
-        .Method("CreateObject", &External::CreateObject).Done();
-    return table;
-  }
-  com::ComPtr<com::IDispatch> CreateObject(const std::string& progId) {
-    return com::ClassRegistry::Instance().CreateObject(progId);
-  }
-};
-
-class Handler final : public web::UIHandlerDefaults {
- public:
-  com::HRESULT GetExternal(com::ComPtr<com::IDispatch>& out) override {
-    out = external;
-    return com::S_OK;
-  }
-  com::ComPtr<External> external = com::MakeObject<External>();
-};
-
 GtkWidget* OpenMenu() {
   GList* all = gtk_window_list_toplevels();
   GtkWidget* found = nullptr;
@@ -104,7 +83,7 @@ class FlatmenuDesktopTest : public ::testing::Test {
                                win::NullWindow);
     win::ShowWindow(top_, win::SW_SHOWNORMAL);
     ASSERT_EQ(web::CreateBrowserControl(top_, "", browser_), com::S_OK);
-    handler_ = com::MakeObject<Handler>();
+    handler_ = com::MakeObject<testing_support::CreatingExternalHandler>();
     browser_->SetExternalUIHandler(handler_.get());
     ASSERT_EQ(browser_->Navigate2(Variant("res://qvapuitest/menu.html"), Variant::Missing(), Variant::Missing(),
                                   Variant::Missing(), Variant::Missing()), com::S_OK);
@@ -115,24 +94,14 @@ class FlatmenuDesktopTest : public ::testing::Test {
     if (win::IsWindow(top_)) win::DestroyWindow(top_);
     gtk::UninstallDesktopBackEnd();
   }
-  Variant Call(const std::string& name) {
-    com::ComPtr<com::IDispatch> doc;
-    if (browser_->GetDocument(doc) != com::S_OK || !doc) return {};
-    com::ComPtr<web::IHTMLDocument> html = doc.As<web::IHTMLDocument>();
-    com::ComPtr<com::IDispatch> script;
-    if (!html || html->GetScript(script) != com::S_OK) return {};
-    try {
-      return com::Call(script, name);
-    } catch (const com::ComError&) {
-      return {};
-    }
-  }
+  Variant Call(const std::string& name) { return testing_support::CallPage(browser_, name); }
+
 
   win::Desktop desktop_;
   win::HWND top_{};
   std::vector<win::WPARAM> commands_;
   com::ComPtr<web::IWebBrowser2> browser_;
-  com::ComPtr<Handler> handler_;
+  com::ComPtr<testing_support::CreatingExternalHandler> handler_;
 };
 
 // Keys for the open menu after a pause: GTK ignores a menu's first events while it maps.

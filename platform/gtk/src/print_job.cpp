@@ -39,12 +39,13 @@ GtkPrintSettings* PdfSettings(const std::string& path) {
 void SetPrintToPdf(std::string path) { PdfPath() = std::move(path); }
 const std::string& PrintToPdf() { return PdfPath(); }
 
-PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std::string& error) {
+PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std::string& error, GtkPageSetup* setup) {
   struct Job {
     bool done = false;
     std::string error;
   } job;
   WebKitPrintOperation* op = webkit_print_operation_new(view);
+  if (setup) webkit_print_operation_set_page_setup(op, setup);
   const std::string& pdf = PrintToPdf();
   if (!pdf.empty()) {
     GtkPrintSettings* settings = PdfSettings(pdf);

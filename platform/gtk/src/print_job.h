@@ -8,6 +8,7 @@
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkPageSetup GtkPageSetup;
 typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace gtk {
@@ -15,8 +16,9 @@ namespace gtk {
 enum class PrintOutcome { Printed, Cancelled, Failed };
 
 // `prompt`: the print dialog first (never when printing to a PDF file). `error` says why a
-// job failed.
-PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std::string& error);
+// job failed. `setup`, when given, is the job's paper and margins.
+PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std::string& error,
+                       GtkPageSetup* setup = nullptr);
 
 // Shows the preview (modal to `parent`) until the user closes it or prints from it. With a
 // `previewTemplate` (a res: page of the process's resources) the preview is that page, given a

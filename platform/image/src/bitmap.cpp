@@ -39,7 +39,8 @@ struct Bitmap::Impl {
   }
 };
 
-Bitmap::Bitmap() : impl_(std::make_unique<Impl>()) { Initialise(); }
+// The library is set up before the first picture object of Impl is made.
+Bitmap::Bitmap() : impl_((Initialise(), std::make_unique<Impl>())) {}
 Bitmap::~Bitmap() = default;
 Bitmap::Bitmap(Bitmap&&) noexcept = default;
 Bitmap& Bitmap::operator=(Bitmap&&) noexcept = default;

@@ -92,6 +92,11 @@ struct PrintJob {
   std::string content;      // the document to print
   std::string contentType;  // "text/html", "application/pdf", …
   bool preview = false;
+  // The paper as printed (landscape: wider than high) and its margins, in twips; a width of
+  // 0 leaves the printer's own page setup.
+  int paperWidthTw = 0, paperHeightTw = 0;
+  bool landscape = false;
+  int marginLeftTw = 0, marginRightTw = 0, marginTopTw = 0, marginBottomTw = 0;
 };
 
 // File dialogs.

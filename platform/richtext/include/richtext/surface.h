@@ -1,0 +1,104 @@
+// The editing surface: a page-hosted control (`<bv-richtext>`, ProgID "Richtext.Surface")
+// that shows a document in the page and takes the page's edits back as model operations.
+// The page never edits its own markup: each key, paste or click is sent here with the
+// selection as lines and columns, the model changes, and the page gets a patch — the lines
+// that changed (a keystroke sends one line) or the whole document when lines came or went —
+// with the caret.
+//
+// Fields are atomic in the page (the browser keeps them whole); a click on one selects it
+// and fires FieldSelected(name); Backspace behind a field, Delete before it, or either key on
+// a selected field fires DeleteField(name) and removes it; typing on a selected field lands
+// behind it. The toolbar, ruler and zoom are the element's own; the context menu is a flat
+// menu ("QUORVANE.Flatmenu.1", created late-bound when the program has one), and without one
+// the surface fires ContextMenu(x, y) for its owner to show.
+//
+// Events: Changed, FieldSelected(name), DeleteField(name), ContextMenu(x, y),
+// CommandDone(id).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "richtext/document.h"
+#include "web/page_control.h"
+
+namespace com { class ClassRegistry; }
+
+namespace richtext {
+
+// The surface's commands (toolbar, context menu and Command()).
+enum Command : int {
+  kUndo = 1, kRedo, kCut, kCopy, kPaste, kPageBreak, kSectionBreak, kInsertTable, kBold, kItalic, kUnderline,
+  kPrint, kPreview, kShowRuler, kZoomIn, kZoomOut,
+};
+
+class Surface : public web::PageControl {
+ public:
+  static constexpr const char* kProgId = "Richtext.Surface";
+  Surface();
+  ~Surface() override;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return kProgId; }
+
+  // ---- for the program ----
+  Document& Doc() { return doc_; }
+  // Replaces the document and shows it.
+  void Load(Document doc);
+  void SetRtf(const std::string& rtf);
+  std::string Rtf() const;
+  void SetHtml(const std::string& html);
+  std::string Html() const;
+  // Sends the whole document to the page again (after changing Doc() directly).
+  void Render();
+  void ShowToolbar(bool show);
+  void ShowRuler(bool show);
+  bool RulerShown() const { return ruler_; }
+  void SetZoom(std::int32_t percent);  // 10 to 400
+  std::int32_t Zoom() const { return zoom_; }
+  // Runs a command as the toolbar or menu does; false when it is not available now.
+  bool Command(std::int32_t id);
+  bool CommandAvailable(std::int32_t id) const;
+  // Printing: the document's print rendering through the desktop's print path, each
+  // section's page setup in it. False when it did not print (no printer, cancelled, failed).
+  bool Print(bool preview = false);
+  static std::string DefaultPrinterName();
+  static bool HasDefaultPrinter();
+
+  // ---- from the page ----
+  // `op`: "text" (data: the text), "html" (data: pasted markup, whitelisted), "enter",
+  // "backspace", "delete", "caret", "field" (a click on a field), "undo", "redo", "cut",
+  // "paste" (data: plain text, or nothing for the surface's own clipboard), "command"
+  // (data: the id). The selection comes first: anchor then caret, lines and columns.
+  bool Edit(const std::string& op, const com::Variant& data, std::int32_t anchorLine, std::int32_t anchorColumn,
+            std::int32_t line, std::int32_t column);
+  // The selection's text and markup, for the page's copy.
+  std::string SelectedText() const;
+  std::string SelectedHtml() const;
+  // A right press at screen point (x, y), the selection already sent.
+  void ContextMenu(std::int32_t x, std::int32_t y);
+
+ protected:
+  void OnAttach() override { Render(); }
+
+ private:
+  void SendLines(int first, int last);
+  void AfterEdit();
+  std::string CaretJson() const;
+  bool RemoveFieldByKey(bool backward);
+
+  Document doc_;
+  Document clipboard_;
+  bool hasClip_ = false;
+  bool toolbar_ = true, ruler_ = true;
+  std::int32_t zoom_ = 100;
+  std::uint64_t shown_ = 0;  // the document version the page shows
+};
+
+// Registers Richtext.Surface and the page element's script and style sheet
+// (res://richtext.dll/surface.js, res://richtext.dll/surface.css).
+void RegisterRichtextClasses(com::ClassRegistry& registry);
+std::string_view SurfaceScript();
+std::string_view SurfaceStyles();
+
+}  // namespace richtext

@@ -1,0 +1,297 @@
+// The editing surface's page element, <bv-richtext> (ProgID Richtext.Surface; see
+// BvPageControl in pagecontrol.js). It shows what its control sends and never edits its own
+// markup: every input is stopped before the browser acts on it and sent to the control as
+// an edit with the selection in lines and columns (a line is an element with data-line; a
+// column counts UTF-16 units, an element with data-len counts that many and is atomic). The
+// control answers with a patch: the whole document, or only the lines that changed, and the
+// caret. The toolbar, ruler and zoom are the element's own; a right press asks the control
+// for its context menu.
+(function () {
+  'use strict';
+  const Base = window.BvPageControl;
+  if (!Base || customElements.get('bv-richtext')) return;
+
+  const kCommands = { undo: 1, redo: 2, cut: 3, copy: 4, paste: 5, pageBreak: 6, sectionBreak: 7, table: 8,
+                      bold: 9, italic: 10, underline: 11, print: 12 };
+  const kButtons = [['B', 'bold', 'Bold'], ['I', 'italic', 'Italic'], ['U', 'underline', 'Underline'], null,
+                    ['\u21B6', 'undo', 'Undo'], ['\u21B7', 'redo', 'Redo'], null,
+                    ['Page', 'pageBreak', 'Page Break'], ['Table', 'table', 'Insert Table'], null,
+                    ['Print', 'print', 'Print']];
+
+  function isAtom(n) { return n.nodeType === 1 && n.hasAttribute('data-len'); }
+  function lenOf(n) {
+    if (n.nodeType === 3) return n.nodeValue.length;
+    if (n.nodeType !== 1) return 0;
+    if (n.hasAttribute('data-len')) return +n.getAttribute('data-len');
+    let len = 0;
+    for (const k of n.childNodes) len += lenOf(k);
+    return len;
+  }
+  function lineElement(n) {
+    for (; n; n = n.parentNode) if (n.nodeType === 1 && n.hasAttribute('data-line')) return n;
+    return null;
+  }
+  function indexIn(n) { return Array.prototype.indexOf.call(n.parentNode.childNodes, n); }
+
+  // The column of a DOM point inside its line element; a point inside an atom is its start.
+  function columnOf(line, node, offset) {
+    let target = null, extra = 0;
+    if (node.nodeType === 3) { target = node; extra = offset; }
+    else if (offset < node.childNodes.length) target = node.childNodes[offset];
+    for (let n = node; n && n !== line; n = n.parentNode) if (isAtom(n)) { target = n; extra = 0; }
+    let col = 0, found = false;
+    (function walk(n) {
+      for (const k of n.childNodes) {
+        if (found) return;
+        if (k === target) { found = true; return; }
+        if (k.nodeType === 1 && !isAtom(k)) walk(k);
+        else col += lenOf(k);
+      }
+      if (!found && n === node && target === null) found = true;
+    })(line);
+    return col + extra;
+  }
+
+  // The DOM point of a column in a line element.
+  function pointOf(line, col) {
+    let left = col, result = null;
+    (function walk(n) {
+      for (const k of n.childNodes) {
+        if (result) return;
+        if (k.nodeType === 3) {
+          if (left <= k.nodeValue.length) { result = [k, left]; return; }
+          left -= k.nodeValue.length;
+        } else if (isAtom(k)) {
+          if (left === 0) { result = [k.parentNode, indexIn(k)]; return; }
+          const l = +k.getAttribute('data-len');
+          if (left <= l) { result = [k.parentNode, indexIn(k) + 1]; return; }
+          left -= l;
+        } else if (k.nodeType === 1) {
+          walk(k);
+        }
+      }
+    })(line);
+    return result || [line, line.childNodes.length];
+  }
+
+  class BvRichtext extends Base {
+    static get progId() { return 'Richtext.Surface'; }
+
+    connectedCallback() { this.build(); super.connectedCallback(); }
+
+    build() {
+      if (this.area) return;
+      this.classList.add('bv-richtext');
+      this.toolbar = document.createElement('div');
+      this.toolbar.className = 'bv-rt-toolbar';
+      for (const b of kButtons) {
+        if (!b) { const s = document.createElement('span'); s.className = 'bv-rt-sep'; this.toolbar.appendChild(s); continue; }
+        const btn = document.createElement('button');
+        btn.type = 'button';
+        btn.textContent = b[0];
+        btn.title = b[2];
+        btn.dataset.command = String(kCommands[b[1]]);
+        btn.addEventListener('mousedown', e => e.preventDefault());
+        btn.addEventListener('click', () => this.edit('command', kCommands[b[1]]));
+        this.toolbar.appendChild(btn);
+      }
+      this.zoomBox = document.createElement('select');
+      this.zoomBox.title = 'Zoom';
+      for (const z of [50, 75, 100, 125, 150, 200]) {
+        const o = document.createElement('option');
+        o.value = String(z);
+        o.textContent = z + '%';
+        this.zoomBox.appendChild(o);
+      }
+      this.zoomBox.addEventListener('change', () => { if (this.control) this.control.Zoom = +this.zoomBox.value; });
+      this.toolbar.appendChild(this.zoomBox);
+      this.ruler = document.createElement('div');
+      this.ruler.className = 'bv-rt-ruler';
+      this.scroller = document.createElement('div');
+      this.scroller.className = 'bv-rt-scroller';
+      this.page = document.createElement('div');
+      this.page.className = 'bv-rt-page';
+      this.area = document.createElement('div');
+      this.area.className = 'bv-rt-area';
+      this.area.contentEditable = 'true';
+      this.area.spellcheck = false;
+      this.page.appendChild(this.area);
+      this.scroller.appendChild(this.page);
+      this.append(this.toolbar, this.ruler, this.scroller);
+      this.listen();
+    }
+
+    // The selection as [anchorLine, anchorColumn, line, column]; the caret where it was when
+    // the selection is outside the document.
+    selection() {
+      const s = window.getSelection();
+      const last = this.caret || [0, 0, 0, 0];
+      if (this.caretPending || !s || s.rangeCount === 0) return last;
+      const a = lineElement(s.anchorNode), f = lineElement(s.focusNode);
+      if (!a || !f || !this.area.contains(a) || !this.area.contains(f)) return last;
+      return [+a.dataset.line, columnOf(a, s.anchorNode, s.anchorOffset), +f.dataset.line, columnOf(f, s.focusNode, s.focusOffset)];
+    }
+
+    edit(op, data) {
+      if (!this.control) return false;
+      const s = this.selection();
+      return this.control.Edit(op, data === undefined ? '' : data, s[0], s[1], s[2], s[3]);
+    }
+
+    listen() {
+      const area = this.area;
+      area.addEventListener('beforeinput', e => {
+        e.preventDefault();
+        const t = e.inputType || '';
+        const dt = e.dataTransfer;
+        if (t === 'insertText' || t === 'insertReplacementText' || t === 'insertCompositionText') {
+          this.edit('text', e.data || (dt ? dt.getData('text/plain') : ''));
+        } else if (t === 'insertParagraph' || t === 'insertLineBreak') {
+          this.edit('enter');
+        } else if (t.indexOf('delete') === 0 && t.indexOf('Backward') > 0) {
+          this.edit('backspace');
+        } else if (t.indexOf('delete') === 0 && t.indexOf('Forward') > 0) {
+          this.edit('delete');
+        } else if (t === 'historyUndo') {
+          this.edit('undo');
+        } else if (t === 'historyRedo') {
+          this.edit('redo');
+        } else if (t === 'insertFromPaste' || t === 'insertFromDrop') {
+          const html = dt ? dt.getData('text/html') : '';
+          if (html) this.edit('html', html);
+          else this.edit('paste', dt ? dt.getData('text/plain') : '');
+        } else if (t === 'deleteByCut') {
+          this.edit('cut');
+        } else if (t === 'formatBold' || t === 'formatItalic' || t === 'formatUnderline') {
+          this.edit('command', kCommands[t.substring(6).toLowerCase()]);
+        }
+      });
+      const copy = (e, cut) => {
+        if (!this.control) return;
+        this.edit('caret');
+        e.preventDefault();
+        if (e.clipboardData) {
+          e.clipboardData.setData('text/plain', this.control.SelectedText());
+          e.clipboardData.setData('text/html', this.control.SelectedHtml());
+        }
+        this.edit('command', cut ? kCommands.cut : kCommands.copy);
+      };
+      area.addEventListener('copy', e => copy(e, false));
+      area.addEventListener('cut', e => copy(e, true));
+      area.addEventListener('paste', e => {
+        e.preventDefault();
+        const dt = e.clipboardData;
+        const html = dt ? dt.getData('text/html') : '';
+        if (html) this.edit('html', html);
+        else this.edit('paste', dt ? dt.getData('text/plain') : '');
+      });
+      area.addEventListener('mousedown', e => {
+        const field = e.target.closest ? e.target.closest('.bv-field') : null;
+        if (!field || e.button !== 0) return;
+        e.preventDefault();
+        this.wantFocus = true;
+        const line = lineElement(field);
+        const col = columnOf(line, field.parentNode, indexIn(field));
+        this.control.Edit('field', '', +line.dataset.line, col, +line.dataset.line, col);
+      });
+      // The browser's own history is empty (it never edits), so its keys are ours.
+      area.addEventListener('keydown', e => {
+        if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
+        const k = e.key.toLowerCase();
+        const op = k === 'z' && !e.shiftKey ? 'undo' : (k === 'y' || (k === 'z' && e.shiftKey)) ? 'redo' : null;
+        const cmd = k === 'b' ? kCommands.bold : k === 'i' ? kCommands.italic : k === 'u' ? kCommands.underline : 0;
+        if (!op && !cmd) return;
+        e.preventDefault();
+        if (op) this.edit(op);
+        else this.edit('command', cmd);
+      });
+      area.addEventListener('keyup', e => {
+        if (e.key && e.key.indexOf('Arrow') === 0) this.edit('caret');
+      });
+      area.addEventListener('contextmenu', e => {
+        e.preventDefault();
+        if (!this.control) return;
+        this.edit('caret');
+        this.control.ContextMenu(e.screenX, e.screenY);
+      });
+    }
+
+    // The selection is placed after the control's call has returned: moving it (and the focus)
+    // is settled with the program, which must not be waiting on the page then.
+    setCaret(anchor, caret) {
+      this.caret = [anchor[0], anchor[1], caret[0], caret[1]];
+      this.caretPending = true;
+      if (this.caretTimer) return;
+      this.caretTimer = setTimeout(() => {
+        this.caretTimer = 0;
+        this.caretPending = false;
+        const k = this.caret;
+        const a = this.area.querySelector('[data-line="' + k[0] + '"]');
+        const c = this.area.querySelector('[data-line="' + k[2] + '"]');
+        if (!a || !c) return;
+        const pa = pointOf(a, k[1]), pc = pointOf(c, k[3]);
+        if (document.activeElement !== this.area && this.wantFocus) this.area.focus();
+        this.wantFocus = false;
+        const s = window.getSelection();
+        if (s && document.activeElement === this.area) s.setBaseAndExtent(pa[0], pa[1], pc[0], pc[1]);
+      }, 0);
+    }
+
+    drawRuler() {
+      const z = this.zoom / 100;
+      const width = this.pageWidth / 15 * z, left = this.marginLeft / 15 * z, right = this.marginRight / 15 * z;
+      let marks = '';
+      for (let inch = 0; inch * 96 * z <= width; inch += 0.5) {
+        const x = Math.round(inch * 96 * z);
+        marks += '<span class="bv-rt-tick' + (inch % 1 ? '' : ' bv-rt-inch') + '" style="left:' + x + 'px">' +
+                 (inch % 1 || inch === 0 ? '' : String(inch)) + '</span>';
+      }
+      this.ruler.innerHTML = '<div class="bv-rt-scale" style="width:' + width + 'px">' +
+          '<div class="bv-rt-margin" style="left:0;width:' + left + 'px"></div>' +
+          '<div class="bv-rt-margin" style="right:0;width:' + right + 'px"></div>' + marks + '</div>';
+    }
+
+    applyPatch(p) {
+      this.build();
+      if (typeof p.html === 'string') this.area.innerHTML = p.html;
+      if (p.lines) {
+        for (const k of Object.keys(p.lines)) {
+          let old = this.area.querySelector('[data-line="' + k + '"]');
+          if (!old) continue;
+          if (old.tagName === 'LI') old = old.parentNode;
+          const t = document.createElement('template');
+          t.innerHTML = p.lines[k];
+          old.replaceWith(t.content);
+        }
+      }
+      if (typeof p.toolbar === 'boolean') this.toolbar.style.display = p.toolbar ? '' : 'none';
+      if (typeof p.ruler === 'boolean') this.ruler.style.display = p.ruler ? '' : 'none';
+      if (typeof p.pageWidth === 'number') {
+        this.pageWidth = p.pageWidth;
+        this.marginLeft = p.marginLeft;
+        this.marginRight = p.marginRight;
+      }
+      if (typeof p.zoom === 'number') {
+        this.zoom = p.zoom;
+        this.zoomBox.value = String(p.zoom);
+        if (![50, 75, 100, 125, 150, 200].includes(p.zoom)) this.zoomBox.selectedIndex = -1;
+      }
+      if (this.pageWidth && (typeof p.zoom === 'number' || typeof p.pageWidth === 'number')) {
+        const z = (this.zoom || 100) / 100;
+        this.page.style.width = (this.pageWidth - this.marginLeft - this.marginRight) / 15 + 'px';
+        this.page.style.padding = '24px ' + this.marginRight / 15 + 'px 24px ' + this.marginLeft / 15 + 'px';
+        this.page.style.zoom = String(z);
+        this.drawRuler();
+      }
+      if (p.caret && p.anchor) this.setCaret(p.anchor, p.caret);
+      for (const b of this.toolbar.querySelectorAll('button')) {
+        if (b.dataset.command === '1' && typeof p.undo === 'boolean') b.disabled = !p.undo;
+        if (b.dataset.command === '2' && typeof p.redo === 'boolean') b.disabled = !p.redo;
+      }
+      this.dispatchEvent(new CustomEvent('bvpatch', { detail: p }));
+    }
+  }
+
+  customElements.define('bv-richtext', BvRichtext);
+  window.BvRichtextColumns = { columnOf, pointOf };
+})();

@@ -1,0 +1,238 @@
+// The editing surface in a real WebKit page under a private Xvfb: keys typed into the page
+// around a merge field (the field selected by a click, typing landing behind it, Backspace
+// taking it whole), the toolbar and ruler drawn, and a document of two sections printed to a
+// PDF whose text and page sizes are read back with pdftotext and pdfinfo. Pictures are kept
+// in the artefacts folder: surface-typed.png, surface-zoom.png.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "com/late.h"
+#include "com/registry.h"
+#include "documents/process.h"
+#include "gtk/desktop_backend.h"
+#include "gtk/loop.h"
+#include "gtk/printing.h"
+#include "gtk/synthetic_input.h"
+#include "gtk/web_panel.h"
+#include "richtext/surface.h"
+#include "test_docs.h"
+#include "testing/page_external.h"
+#include "testing/temp_dir.h"
+#include "web/browser.h"
+#include "web/engine.h"
+#include "web/resources.h"
+#include "web/ui_handler_defaults.h"
+#include "win/desktop.h"
+#include "win/window.h"
+
+namespace richtext {
+namespace {
+
+using com::Variant;
+
+constexpr const char* kPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Surface</title>
+<link rel="stylesheet" href="res://richtext.dll/surface.css">
+<script src="res://richtexttest/pagecontrol.js"></script>
+<script src="res://richtext.dll/surface.js"></script>
+<style>html,body{margin:0;height:100%} bv-richtext{height:100%}</style></head>
+<body><bv-richtext id="Editor1"></bv-richtext>
+<script>
+var heard = [];
+function Editor1_FieldSelected(n) { heard.push('FieldSelected ' + n); }
+function Editor1_DeleteField(n) { heard.push('DeleteField ' + n); }
+function Heard() { return heard.join('|'); }
+function Ready() { return document.querySelectorAll('[data-line]').length; }
+function Box(selector) {
+  var r = document.querySelector(selector).getBoundingClientRect();
+  return [Math.round(r.left), Math.round(r.top), Math.round(r.right), Math.round(r.bottom)].join(',');
+}
+function Shown() { return document.querySelector('.bv-rt-area').innerText.replace(/\n+$/, ''); }
+</script></body></html>)";
+
+Surface* g_surface = nullptr;
+
+GtkWidget* FindWebView(GtkWidget* w) {
+  if (WEBKIT_IS_WEB_VIEW(w)) return w;
+  if (!GTK_IS_CONTAINER(w)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+  GtkWidget* found = nullptr;
+  for (GList* l = children; l && !found; l = l->next) found = FindWebView(GTK_WIDGET(l->data));
+  g_list_free(children);
+  return found;
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SurfaceDesktopTest : public ::testing::Test {
+ protected:
+  // One window and page for the suite: the tests take turns on it.
+  static void SetUpTestSuite() {
+    desktop_ = std::make_unique<win::Desktop>();
+    ASSERT_TRUE(gtk::InstallDesktopBackEnd());
+    static bool once = [] {
+      RegisterRichtextClasses(com::ClassRegistry::Instance());
+      com::ClassRegistry::Instance().Register("Richtext.Surface", com::MakeGuid("5B0E7A52-6C1D-4F3A-9E52-2A7C1D0B5E52"), [] {
+        auto s = com::MakeObject<Surface>();
+        s->Load(Letter({"Dear {FirstName=Margaret},", "Thank you."}));
+        g_surface = s.get();
+        return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(s.get()));
+      });
+      web::ResourceRegistry::Global().Register("richtexttest", "pagecontrol.js", std::string(web::PageControlScript()), "js");
+      web::ResourceRegistry::Global().Register("richtexttest", "editor.html", kPage);
+      return true;
+    }();
+    (void)once;
+    win::WNDCLASS wc;
+    wc.lpszClassName = "RichtextDesktopTest";
+    wc.lpfnWndProc = win::DefWindowProc;
+    win::RegisterClass(wc);
+    top_ = win::CreateWindowEx(0, "RichtextDesktopTest", "Rich text", win::WS_OVERLAPPEDWINDOW, 20, 20, 900, 560, win::NullWindow);
+    win::ShowWindow(top_, win::SW_SHOWNORMAL);
+    ASSERT_EQ(web::CreateBrowserControl(top_, "", browser_), com::S_OK);
+    handler_ = com::MakeObject<testing_support::CreatingExternalHandler>();
+    browser_->SetExternalUIHandler(handler_.get());
+    ASSERT_EQ(browser_->Navigate2(Variant("res://richtexttest/editor.html"), Variant::Missing(), Variant::Missing(),
+                                  Variant::Missing(), Variant::Missing()), com::S_OK);
+    ASSERT_TRUE(gtk::RunUntil([&] { return Call("Ready").ToDisplayString() == "2"; }, 20000)) << Call("Ready").ToDisplayString() << "/" << Call("Shown").ToDisplayString();
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l && !view_; l = l->next)
+      if (gtk_widget_get_visible(GTK_WIDGET(l->data))) view_ = FindWebView(GTK_WIDGET(l->data)), window_ = GTK_WIDGET(l->data);
+    g_list_free(all);
+    ASSERT_NE(view_, nullptr);
+  }
+  static void TearDownTestSuite() {
+    browser_ = nullptr;
+    handler_ = nullptr;
+    if (win::IsWindow(top_)) win::DestroyWindow(top_);
+    gtk::UninstallDesktopBackEnd();
+    desktop_.reset();
+  }
+  void SetUp() override { ASSERT_NE(view_, nullptr); }
+  static Variant Call(const std::string& name, const std::string& arg = {}) {
+    return arg.empty() ? testing_support::CallPage(browser_, name) : testing_support::CallPage(browser_, name, arg);
+  }
+
+  static void Pause(int ms) {
+    bool done = false;
+    g_timeout_add(ms, [](gpointer d) { *static_cast<bool*>(d) = true; return G_SOURCE_REMOVE; }, &done);
+    gtk::RunUntil([&] { return done; }, ms + 1000);
+  }
+  void Click(const std::string& selector, bool atEnd) {
+    const std::string box = Call("Box", selector).ToDisplayString();
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b), 4) << box;
+    const int x = atEnd ? r - 1 : (l + r) / 2, y = (t + b) / 2;
+    gtk::SendButton(view_, true, 1, x, y);
+    gtk::SendButton(view_, false, 1, x, y);
+    Pause(200);
+  }
+  void Type(const std::string& text) {
+    for (char c : text) {
+      const unsigned key = c == ' ' ? GDK_KEY_space : c == '!' ? GDK_KEY_exclam : gdk_unicode_to_keyval(static_cast<unsigned char>(c));
+      gtk::SendKey(view_, key);
+      gtk::SendKey(view_, key, 0, false);
+      Pause(30);
+    }
+  }
+  void Key(unsigned key) {
+    gtk::SendKey(view_, key);
+    gtk::SendKey(view_, key, 0, false);
+    Pause(100);
+  }
+  std::string Line(int i) { return com::Utf16ToUtf8(g_surface->Doc().LineText(i)); }
+
+  static inline std::unique_ptr<win::Desktop> desktop_;
+  static inline win::HWND top_{};
+  static inline com::ComPtr<web::IWebBrowser2> browser_;
+  static inline com::ComPtr<testing_support::CreatingExternalHandler> handler_;
+  static inline GtkWidget* view_ = nullptr;
+  static inline GtkWidget* window_ = nullptr;
+};
+
+TEST_F(SurfaceDesktopTest, TypingAroundAFieldKeepsItWhole) {
+  ASSERT_NE(g_surface, nullptr);
+  Click("[data-line=\"1\"]", true);  // the end of "Thank you."
+  Type(" Bye");
+  ASSERT_TRUE(gtk::RunUntil([&] { return Line(1) == "Thank you. Bye"; }, 3000)) << Line(1);
+  Key(GDK_KEY_Return);
+  Type("Yours");
+  ASSERT_TRUE(gtk::RunUntil([&] { return Line(2) == "Yours"; }, 3000)) << Line(2);
+  // A click on the field selects it; typing lands behind it.
+  Click(".bv-field", false);
+  EXPECT_EQ(Call("Heard").ToDisplayString(), "FieldSelected FirstName");
+  Type("!");
+  ASSERT_TRUE(gtk::RunUntil([&] { return Line(0) == "Dear Margaret!,"; }, 3000)) << Line(0);
+  ASSERT_EQ(g_surface->Doc().Fields().size(), 1u);
+  EXPECT_EQ(Call("Shown").ToDisplayString(), "Dear Margaret!,\nThank you. Bye\nYours");
+  gtk::SaveWindowPng(window_, std::string(BV_RICHTEXT_ARTEFACTS) + "/surface-typed.png");
+  // Backspace: the "!" and then the field, whole.
+  Key(GDK_KEY_BackSpace);
+  Key(GDK_KEY_BackSpace);
+  ASSERT_TRUE(gtk::RunUntil([&] { return Line(0) == "Dear ,"; }, 3000)) << Line(0);
+  EXPECT_EQ(Call("Heard").ToDisplayString(), "FieldSelected FirstName|DeleteField FirstName");
+  EXPECT_TRUE(g_surface->Doc().Fields().empty());
+  EXPECT_EQ(Call("Shown").ToDisplayString(), "Dear ,\nThank you. Bye\nYours");
+  // Undo from the keyboard brings the field back.
+  gtk::SendKey(view_, GDK_KEY_z, GDK_CONTROL_MASK);
+  gtk::SendKey(view_, GDK_KEY_z, GDK_CONTROL_MASK, false);
+  // The "!" and its Backspace were one typing step; the field's removal is the next.
+  ASSERT_TRUE(gtk::RunUntil([&] { return Line(0) == "Dear Margaret,"; }, 3000)) << Line(0);
+  g_surface->SetZoom(150);
+  g_surface->ShowRuler(true);
+  Pause(300);
+  gtk::SaveWindowPng(window_, std::string(BV_RICHTEXT_ARTEFACTS) + "/surface-zoom.png");
+}
+
+TEST_F(SurfaceDesktopTest, PrintingToPdfTakesThePageSetup) {
+  testing_support::TempDir dir;
+  const std::string pdf = (dir / "letter.pdf").string();
+  gtk::SetPrintToPdf(pdf);
+  EXPECT_EQ(Surface::DefaultPrinterName(), "Print to File");
+  Document d = Letter({"Dear {FirstName=Margaret},", "Thank you for your gift of 50.00.", "Landscape part"});
+  d.SetCaret({2, 0});
+  d.InsertSectionBreak();
+  const PageSetup a4 = A4Landscape();
+  d.SetPage(1, a4);
+  d.Sections()[0].footer = {Para("Footer text")};
+  d.Changed();
+  g_surface->Load(d);
+  ASSERT_TRUE(g_surface->Print());
+  gtk::SetPrintToPdf("");
+  const auto tool = documents::FindProgram("pdftotext");
+  if (!tool) GTEST_SKIP() << "pdftotext is not installed";
+  documents::RunProgram({*tool, "-layout", pdf, (dir / "out.txt").string()}, std::chrono::seconds(30));
+  const std::string text = ReadFile(dir / "out.txt");
+  for (const char* want : {"Dear Margaret,", "Thank you for your gift of 50.00.", "Footer text", "Landscape part"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_NE(text.find('\f'), std::string::npos);  // the second section on a page of its own
+  // The pages' sizes as the PDF states them.
+  const std::string bytes = ReadFile(pdf);
+  std::vector<std::string> boxes;
+  for (std::size_t at = bytes.find("/MediaBox"); at != std::string::npos; at = bytes.find("/MediaBox", at + 1))
+    boxes.push_back(bytes.substr(at, bytes.find(']', at) - at + 1));
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes[0].find("612 792"), std::string::npos) << boxes[0];  // Letter for the first section
+  // A landscape first section turns the paper.
+  g_surface->Doc().SetPage(0, a4);
+  const std::string turned = (dir / "turned.pdf").string();
+  gtk::SetPrintToPdf(turned);
+  ASSERT_TRUE(g_surface->Print());
+  gtk::SetPrintToPdf("");
+  const std::string second = ReadFile(turned);
+  const std::size_t box = second.find("/MediaBox");
+  ASSERT_NE(box, std::string::npos);
+  EXPECT_NE(second.substr(box, 30).find("842 595"), std::string::npos) << second.substr(box, 30);
+}
+
+}  // namespace
+}  // namespace richtext
