@@ -1,11 +1,13 @@
 // The donors module library: loaded by the host from its program folder, it registers the
-// classes of the module's parts: the entity layer, the contact records, the dialogs and the
-// module's own (the user module, its extension, list cache and list).
+// classes of the module's parts: the entity layer, the contact records, the dialogs, the mailing
+// lists and the mailing manager, and the module's own (the user module, its extension, list cache and list).
 #include "com/registry.h"
 #include "contact/Register.h"
 #include "dialogs/Register.h"
 #include "donors/Register.h"
 #include "donorsmodule/Register.h"
+#include "mailing/Register.h"
+#include "mailinglists/Register.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ void RegisterDonorsModule(com::ClassRegistry& registry) {
   donors::contact::RegisterContactClasses(registry);
   donors::RegisterDonorDialogClasses(registry);
   donors::module::RegisterModuleClasses(registry);
+  donors::mailinglists::RegisterMailingListClasses(registry);
+  donors::mailing::RegisterMailingClasses(registry);
 }
 
 }  // namespace

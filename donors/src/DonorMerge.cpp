@@ -171,7 +171,7 @@ com::Variant InstalledService(std::string_view member) {
 void CopyMailingLists(Donor& from, Donor& to) {
   com::Variant listManage = InstalledService("ListManage"), mailing = InstalledService("MailingManage");
   if (listManage.IsEmpty() || mailing.IsEmpty()) return;
-  com::Variant lists = com::Call(listManage, "GetMailingLists", std::int32_t{-1});
+  com::Variant lists = com::Call(listManage, "GetMailingLists", std::int32_t{-1}, true);
   std::vector<com::Variant> ids;
   com::ForEach(lists, [&](const com::Variant& list) { ids.push_back(com::Get(list, "id")); });
   for (auto& id : ids)

@@ -25,7 +25,9 @@ class DonorAggregatesTest : public HostFixture {
     Sql("INSERT INTO donor_list_group ([value]) VALUES ('Friends')");
     Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + std::to_string(ann) + ", 1)");
     Sql("INSERT INTO donor_list_mailinglists ([value], contentType) VALUES ('News', 0)");
-    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) VALUES (1, " + std::to_string(bob) + ")");
+    // The new database's built-in lists hold the low ids: the member row names the list made here.
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) SELECT Max(id), " + std::to_string(bob) +
+        " FROM donor_list_mailinglists WHERE [value] = 'News'");
   }
   void Gift(std::int32_t donor, const char* amount, const char* date, bool acknowledged = true) {
     Sql("INSERT INTO donor_gifts (DonorId, Amount, GiftDate, Acknowledged) VALUES (" + std::to_string(donor) + ", " +

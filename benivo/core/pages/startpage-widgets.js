@@ -103,6 +103,11 @@ function registeredWidgets() {
   var sdk = null;
   try { sdk = external.Modules.Benivo.Widgets; } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
   if (sdk) widgetCollectionItems(sdk.Widgets).forEach(function (w) { out.push(describeWidget('sdk', w, false)); });
+  // A module that registers the same key on both lists (an empty box on the host's, its content
+  // on the SDK's) shows one box: the SDK's.
+  var sdkKeys = {};
+  out.forEach(function (w) { if (w.source === 'sdk' && w.key) sdkKeys[w.key.toLowerCase()] = true; });
+  out = out.filter(function (w) { return !(w.host && !w.content && w.key && sdkKeys[w.key.toLowerCase()]); });
   for (var i = 0; i < out.length; i++) {
     out[i].n = i + 1;  // the box's number in its elements' ids, fixed for the page's life
     if (!out[i].key) out[i].key = 'widget-' + (i + 1);
@@ -437,6 +442,9 @@ function initWidgets() {
   layoutWidgets(true);
   window.addEventListener('resize', function () { layoutWidgets(false); });
 }
+
+// The widgets' own links name the program as App ("javascript:App.Modules.Actions.…").
+if (!('App' in window)) Object.defineProperty(window, 'App', { get: function () { return window.external; } });
 
 // A widget's module may retitle its box (the tasks widget names the view it shows).
 function SetWidgetTitle(caption, key) {

@@ -964,13 +964,21 @@ CREATE TABLE donor_list_mailinglists (
   id COUNTER PRIMARY KEY,
   [value] TEXT(100) NOT NULL,
   contentType LONG,
-  [order] LONG);
+  [order] LONG,
+  -- The mailing lists' own columns (the mailings block below says more).
+  [description] TEXT(255),
+  [default] YESNO DEFAULT 0,
+  [visible] YESNO DEFAULT -1,
+  FKtemplate LONG DEFAULT 0,
+  emailservicelistid TEXT(100) NOT NULL DEFAULT '',
+  emailservicemode SHORT DEFAULT 0);
 
+-- A member is in a list once per list GUID (empty for the saved list's own rows).
 CREATE TABLE donor_mailing_lists (
   id COUNTER PRIMARY KEY,
   FKListId LONG NOT NULL,
   FKContentId LONG NOT NULL,
-  ListGuid TEXT(50));
+  ListGuid TEXT(255) NOT NULL DEFAULT '');
 
 -- The gifts as far as the donor aggregates read them; the donations work owns the full table.
 
@@ -1199,6 +1207,10 @@ CREATE INDEX idx_donor_donorgroups_donor ON donor_donorgroups (FKdonorId);
 
 CREATE INDEX idx_donor_mailing_lists_content ON donor_mailing_lists (FKContentId);
 
+CREATE UNIQUE INDEX PrimaryKey ON donor_mailing_lists (FKListId, FKContentId, ListGuid);
+
+CREATE INDEX idx_donor_list_mailinglists_emailservice ON donor_list_mailinglists (emailservicelistid);
+
 CREATE VIEW vw_donor_summary AS SELECT d.id, d.[display], d.[deleted], a.TotalDonations, a.NumberDonations, a.LastDonationDate, a.GroupNameString FROM donor_donors AS d LEFT JOIN donor_ext_aggregates AS a ON a.FKDonorId = d.id;
 
 -- The SmartEntry page designs and the users' saved SmartEntry work.
@@ -1227,6 +1239,48 @@ CREATE TABLE donor_saved_smartentry (
 CREATE INDEX idx_SessionId ON donor_saved_smartentry (sessionId);
 
 -- ==== Donors: the donor tables (end).
+
+-- ==== Mailings (begin): letter templates and their categories, the field definitions of
+-- letters' merge elements, and the built-in mailing lists and templates. The schema-upgrade
+-- work reconciles this block with its own steps (SCHEMA-UPGRADE: reconcile).
+
+CREATE TABLE donor_mailing_template_categories (
+  id COUNTER PRIMARY KEY,
+  [value] TEXT(100) NOT NULL,
+  [description] TEXT(255),
+  [order] LONG,
+  [default] YESNO DEFAULT 0,
+  [visible] YESNO DEFAULT -1);
+
+CREATE UNIQUE INDEX idx_donor_mailing_template_categories_value ON donor_mailing_template_categories ([value]);
+
+CREATE TABLE donor_mailing_templates (
+  id COUNTER PRIMARY KEY,
+  [name] TEXT(255),
+  [type] LONG,
+  listid LONG,
+  content MEMO,
+  textcontent MEMO,
+  [visible] YESNO DEFAULT -1,
+  FKCategory LONG DEFAULT 0,
+  [order] LONG DEFAULT 0);
+
+CREATE TABLE donor_list_mailing_definitions (
+  Id COUNTER PRIMARY KEY,
+  [Value] MEMO NOT NULL DEFAULT '');
+
+INSERT INTO donor_mailing_template_categories (id, [value], [description], [order], [default], [visible]) VALUES (1, 'General Letters', '', 1, -1, -1);
+INSERT INTO donor_mailing_templates (id, [name], [type], listid, content, textcontent, [visible], FKCategory, [order]) VALUES (1, 'Donor Letter', -1, 0, '<p>Dear {salutationformal},</p><p>[Enter your mailing text here]</p>', 'Dear {salutationformal}, [Enter your mailing text here]', -1, 1, 1);
+INSERT INTO donor_mailing_templates (id, [name], [type], listid, content, textcontent, [visible], FKCategory, [order]) VALUES (16, 'Donation Thank You Letter', 2, 0, '<p>Dear {salutationformal},</p><p>Thank you for your gift of {actualamount} received on {actualdate}.</p>', 'Dear {salutationformal}, Thank you for your gift of {actualamount} received on {actualdate}.', -1, 1, 16);
+INSERT INTO donor_mailing_templates (id, [name], [type], listid, content, textcontent, [visible], FKCategory, [order]) VALUES (17, 'Pledge Thank You Letter', 4, 0, '<p>Dear {salutationformal},</p><p>Thank you for your pledge of {pledgeamount}.</p>', 'Dear {salutationformal}, Thank you for your pledge of {pledgeamount}.', -1, 1, 17);
+INSERT INTO donor_list_mailinglists (id, [value], contentType, [order], [description], [default], [visible], FKtemplate, emailservicelistid, emailservicemode) VALUES (2, 'Donations To Acknowledge', 2, 2, 'Donations waiting for their thank-you letter', 0, -1, 16, '', 0);
+INSERT INTO donor_list_mailinglists (id, [value], contentType, [order], [description], [default], [visible], FKtemplate, emailservicelistid, emailservicemode) VALUES (3, 'Receipts', 2, 3, 'Donation receipts to print (shared by all users)', 0, 0, 16, '', 0);
+INSERT INTO donor_list_mailinglists (id, [value], contentType, [order], [description], [default], [visible], FKtemplate, emailservicelistid, emailservicemode) VALUES (4, 'Pledges To Acknowledge', 4, 4, 'Pledges waiting for their thank-you letter', 0, -1, 17, '', 0);
+INSERT INTO donor_list_mailinglists (id, [value], contentType, [order], [description], [default], [visible], FKtemplate, emailservicelistid, emailservicemode) VALUES (7, 'Donation Conversion List', 2, 7, 'Donations of a converted smart list (hidden)', 0, 0, 16, '', 0);
+INSERT INTO donor_list_mailinglists (id, [value], contentType, [order], [description], [default], [visible], FKtemplate, emailservicelistid, emailservicemode) VALUES (8, 'Pledge Conversion List', 4, 8, 'Pledges of a converted smart list (hidden)', 0, 0, 17, '', 0);
+INSERT INTO donor_list_mailinglists (id, [value], contentType, [order], [description], [default], [visible], FKtemplate, emailservicelistid, emailservicemode) VALUES (1000, 'Donor Letters', -1, 1000, 'Common mailings list (hidden)', -1, 0, 1, '', 0);
+
+-- ==== Mailings (end).
 
 -- ==== Contact information, relationships and groups (begin): a donor's addresses, phone
 -- numbers and e-mail addresses, the state and country lists, relationships and their roles,
@@ -1460,6 +1514,52 @@ CREATE INDEX idx_donor_gifts_date ON donor_gifts (GiftDate, DonorId);
 INSERT INTO donor_saved_lists_categories ([Value], Description, [Default], [Order], [Visible], [reserved]) VALUES ('General', 'Lists of every kind', -1, 1, -1, 0);
 
 -- ==== Smart lists (end).
+
+-- ==== Actions: actions (events, tasks, notes, files) and their assignments to users and records
+-- (begin). A database of an earlier schema receives these tables and indexes from the schema
+-- upgrade (SCHEMA-UPGRADE: add).
+CREATE TABLE actions_actions (
+  actionId COUNTER PRIMARY KEY,
+  actionType LONG DEFAULT 0,
+  actionState LONG DEFAULT 1,
+  actionLastState LONG DEFAULT 0,
+  actionDateTimePrimary DATETIME,
+  actionDateTimeSecondary DATETIME,
+  actionSensitivity LONG DEFAULT 1,
+  actionTitle TEXT(255),
+  actionBody MEMO,
+  actionReference TEXT(255),
+  actionGroup TEXT(50),
+  actionOwner LONG DEFAULT 0,
+  IsAlert YESNO DEFAULT 0,
+  actionFKGrantId LONG DEFAULT 0,
+  actionFKPaymentId LONG DEFAULT 0,
+  actionDateEntered DATETIME,
+  actionCreatedBy LONG DEFAULT 0,
+  actionLastAction TEXT(50) DEFAULT '',
+  actionLastActionBy LONG DEFAULT 0,
+  actionDateLastAction DATETIME,
+  actionCompletedBy LONG DEFAULT 0,
+  actionDateCompleted DATETIME);
+
+CREATE INDEX idx_actionFKGrantId ON actions_actions (actionFKGrantId);
+CREATE INDEX idx_actionFKPaymentId ON actions_actions (actionFKPaymentId);
+CREATE INDEX idx_actions_primary ON actions_actions (actionDateTimePrimary);
+
+CREATE TABLE actions_assignments (
+  assignId COUNTER PRIMARY KEY,
+  assignFKActionId LONG NOT NULL,
+  assignFKEntityId LONG NOT NULL,
+  assignIsUser YESNO DEFAULT 0,
+  assignState LONG DEFAULT 1,
+  assignLastState LONG DEFAULT 0,
+  assignReminder DATETIME,
+  assignWasNotified YESNO DEFAULT 0);
+
+CREATE INDEX idx_assign_action ON actions_assignments (assignFKActionId);
+CREATE INDEX idx_assign_entity ON actions_assignments (assignFKEntityId, assignIsUser);
+CREATE INDEX idx_assign_reminder ON actions_assignments (assignFKEntityId, assignWasNotified, assignReminder);
+-- ==== Actions (end).
 
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
@@ -1723,6 +1823,7 @@ INSERT INTO donor_field_gifts_metadata (id, caption, description, columnSpan, [t
 -- The code lists of the contact records and of the VaredIdadid events and teams.
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('state', 'donor_list_states', 'States', '');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('country', 'donor_list_countries', 'Countries', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('lettercategories', 'donor_mailing_template_categories', 'Letter Categories', 'The categories letter templates are filed under');
 INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamevent', 'varedidadid_events', 'Fundraising Events', 'Events from VaredIdadid products', -1);
 INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamteam', 'varedidadid_teams', 'Fundraising Teams', 'Teams from VaredIdadid products', -1);
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('donortype', 'donor_list_donortypes', 'Donor Categories', 'Category of Donor');

@@ -83,8 +83,8 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // add 13 table statements, 1 view and 14 indexes (28); the gift records 2 tables, 2 views and
   // 2 more indexes (6); the smart lists 3 tables and 3 indexes (6); campaigns and gift sources
   // (2); the import's batch refresh of donor aggregates (1); the list tables of the custom fields
-  // that hold entries (90).
-  constexpr std::size_t kSteps = 79 + 28 + 6 + 6 + 2 + 1 + 90;
+  // that hold entries (90); the actions' 2 tables and 6 indexes (8).
+  constexpr std::size_t kSteps = 79 + 28 + 6 + 6 + 2 + 1 + 90 + 8;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);

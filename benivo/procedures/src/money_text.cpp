@@ -21,8 +21,14 @@ std::string MoneyText(com::Currency amount) {
     grouped += whole[i];
   }
   const std::uint64_t fraction = cents % 100;
-  std::string text = r.currencySymbol + grouped + r.decimalSeparator + (fraction < 10 ? "0" : "") +
-                     std::to_string(fraction);
+  const std::string number = grouped + r.decimalSeparator + (fraction < 10 ? "0" : "") + std::to_string(fraction);
+  std::string text;
+  switch (r.currencyPattern) {
+    case 1: text = number + r.currencySymbol; break;
+    case 2: text = r.currencySymbol + " " + number; break;
+    case 3: text = number + " " + r.currencySymbol; break;
+    default: text = r.currencySymbol + number; break;
+  }
   // An amount that rounds to nothing is no debt: "$0.00", not "($0.00)".
   return negative && cents != 0 ? "(" + text + ")" : text;
 }

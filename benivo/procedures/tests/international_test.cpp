@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "com/convert.h"
 #include "com/error.h"
 #include "host_fixture.h"
 #include "procedures/international.h"
+#include "procedures/money_text.h"
 
 namespace benivo {
 namespace {
@@ -147,3 +149,22 @@ TEST_F(International, UsLocaleFollowsTheRegionalSettings) {
 
 }  // namespace
 }  // namespace benivo
+
+namespace {
+
+// Money texts put the symbol where the regional settings' currency pattern says.
+TEST(MoneyText, FollowsTheRegionalCurrencyPattern) {
+  const struct {
+    int pattern;
+    const char* text;
+  } cases[] = {{0, "$1,250.50"}, {1, "1,250.50$"}, {2, "$ 1,250.50"}, {3, "1,250.50 $"}};
+  for (const auto& c : cases) {
+    com::RegionalSettings r;
+    r.currencyPattern = c.pattern;
+    com::ScopedRegional scope(r);
+    EXPECT_EQ(benivo::MoneyText(com::Currency{12505000}), c.text) << c.pattern;
+  }
+  EXPECT_EQ(benivo::MoneyText(com::Currency{-30000}), "($3.00)");
+}
+
+}  // namespace

@@ -4,9 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include "ado/format.h"
 #include "bvcontrols/ListSupport.h"
@@ -216,7 +213,7 @@ std::int16_t KXReportGrid::CompareCells(std::int64_t row1, std::size_t column1, 
   return CompareCellTexts(grid_, row1, column1, row2, column2);
 }
 
-std::string KXReportGrid::ExportText() {
+std::vector<KXReportGrid::ExportRow> KXReportGrid::ExportRows() {
   std::vector<std::size_t> visible;
   for (std::size_t c = 0; c < grid_.ColumnCount(); ++c)
     if (!grid_.ColumnAt(c).hidden) visible.push_back(c);
@@ -237,31 +234,30 @@ std::string KXReportGrid::ExportText() {
       if (t.column == grid_.ColumnAt(column).key) return com::AsciiLower(t.function);
     return std::string();
   };
-  std::string out;
-  auto line = [&](const std::vector<std::string>& cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) out += (i ? "," : "") + grid::CsvField(cells[i]);
-    out += "\r\n";
-  };
+  std::vector<ExportRow> out;
   const auto total = static_cast<std::int64_t>(grid_.TotalRowCount());
   for (std::int64_t p = 0; p < total; ++p) {
-    std::vector<std::string> cells(visible.size());
+    ExportRow row{p, std::vector<ExportCell>(visible.size())};
+    auto& cells = row.cells;
+    auto text = [](std::string t, bool bold = false) { return ExportCell{ExportCell::kText, std::move(t), 0, bold}; };
+    auto number = [](double d, bool bold = false) { return ExportCell{ExportCell::kNumber, {}, d, bold}; };
     if (grid_.IsHeading(p)) {
-      for (std::size_t i = 0; i < visible.size(); ++i) cells[i] = grid_.ColumnAt(visible[i]).caption;
-      line(cells);
+      for (std::size_t i = 0; i < visible.size(); ++i) cells[i] = text(grid_.ColumnAt(visible[i]).caption, true);
+      out.push_back(std::move(row));
       continue;
     }
     switch (grid_.RowKind(p)) {
       case grid::kRowData:
         for (std::size_t i = 0; i < visible.size(); ++i) {
-          const std::string text = grid_.CellText(p, visible[i]);
+          const std::string cell = grid_.CellText(p, visible[i]);
           const std::string& type = types[i];
-          double number = 0, days = 0;
+          double n = 0, days = 0;
           if (type == "6" || type == "3" || type == "5") {
-            cells[i] = com::ParseNumber(text, number) ? Number(number) : std::string();
+            if (com::ParseNumber(cell, n)) cells[i] = number(n);
           } else if (type == "7") {
-            cells[i] = com::ParseDate(text, days) ? ado::Format(Variant(com::Date{days}), "Short Date") : std::string();
+            if (com::ParseDate(cell, days)) cells[i] = text(ado::Format(Variant(com::Date{days}), "Short Date"));
           } else {
-            cells[i] = text;
+            cells[i] = text(cell);
           }
         }
         break;
@@ -270,7 +266,7 @@ std::string KXReportGrid::ExportText() {
         if (!cells.empty()) {
           const grid::Column* c = grid_.FindColumn(g.columnKey);
           // The whole report's group (a "blank" column) shows its text alone.
-          cells[0] = com::EqualsNoCase(g.columnKey, "blank") || !c ? g.text : c->caption + " : " + g.text;
+          cells[0] = text(com::EqualsNoCase(g.columnKey, "blank") || !c ? g.text : c->caption + " : " + g.text, true);
         }
         break;
       }
@@ -279,46 +275,58 @@ std::string KXReportGrid::ExportText() {
         for (std::size_t i = 0; i < visible.size(); ++i) {
           const std::string f = functionOf(visible[i]);
           if (f != "sum" && f != "count") continue;
-          const auto value = GroupTotal(group, grid_.ColumnAt(visible[i]).key);
-          cells[i] = value ? Number(*value) : std::string();
+          if (const auto value = GroupTotal(group, grid_.ColumnAt(visible[i]).key)) cells[i] = number(*value, true);
         }
         break;
       }
       default: continue;
     }
-    line(cells);
+    out.push_back(std::move(row));
   }
   return out;
 }
 
+std::string KXReportGrid::ExportText() {
+  std::string out;
+  for (const ExportRow& row : ExportRows()) {
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+      const ExportCell& c = row.cells[i];
+      out += (i ? "," : "") + grid::CsvField(c.kind == ExportCell::kNumber ? Number(c.number) : c.text);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+// The workbook is built by the spreadsheet component, created by its ProgID for each export
+// and called by member name: the sheet's cells get their values, numbers their type and
+// headings and totals bold; the component stores the file (beside the target first, then
+// renamed over it) and raises when it cannot.
 void KXReportGrid::ReportToExcel(const Variant& filename, const Variant&, const Variant&) {
-  const std::string path = filename.Deref().ToString();
-  const std::filesystem::path target(path);
-  // Written beside the target and moved over it once complete: a failure leaves no part file
-  // and never a half-written report under the page's name.
-  const std::filesystem::path temp =
-      target.parent_path() / ("." + target.filename().string() + ".part" + std::to_string(::getpid()));
-  auto fail = [&](const std::string& why) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    throw com::ComError(com::E_FAIL, "KXReportGrid", "An error occurred while exporting.  The error is: " + why);
-  };
-  std::string text;
+  const com::ComPtr<com::IDispatch> builder = com::CreateObject("ActiveReportsExcelExport.SpreadBuilder");
   try {
-    text = ExportText();
+    const Variant sheet = com::Get(builder, "Sheets", std::int16_t{0});
+    for (const ExportRow& row : ExportRows()) {
+      const auto r = static_cast<std::int32_t>(row.position);
+      for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        const ExportCell& c = row.cells[i];
+        if (c.kind == ExportCell::kEmpty) continue;
+        const auto column = static_cast<std::int16_t>(i);
+        const Variant cell = com::Get(sheet, "cell", r, column);
+        if (c.bold) com::Put(cell, "FontBold", true);
+        if (c.kind == ExportCell::kNumber) {
+          com::Put(cell, "Type", std::int16_t{2});
+          com::Put(sheet, "cell", r, column, c.number);
+        } else {
+          com::Put(sheet, "cell", r, column, c.text);
+        }
+      }
+    }
+    Variant name = filename.Deref();
+    com::Call(builder, "save", com::Ref(name));
   } catch (const com::ComError& e) {
-    fail(e.description());
+    throw com::ComError(com::E_FAIL, "KXReportGrid", "An error occurred while exporting.  The error is: " + e.description());
   }
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    if (!f) fail("The file " + path + " cannot be written.");
-    f.write(text.data(), static_cast<std::streamsize>(text.size()));
-    f.flush();
-    if (!f) fail("The file " + path + " could not be written completely.");
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) fail("The file " + path + " cannot be saved: " + ec.message() + ".");
 }
 
 const com::DispatchTable& KXReportGrid::Table() const {

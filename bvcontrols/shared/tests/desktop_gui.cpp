@@ -2,7 +2,8 @@
 // places <bv-summarylist> (a donor's gifts from a summary definition, in the installed theme's
 // list look) and <bv-kxreportgrid> (gifts grouped by region and city with footers carrying
 // each group's sum, count and average); both paint their rows, a click on a group's toggle
-// closes it, and each state is kept as a picture in the build's artefacts folder. A third
+// closes it, and each state is kept as a picture in the build's artefacts folder; the page's
+// export of the report is read back as a workbook. A third
 // report of 100,000 virtual rows asks the page only for the rows it shows.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -11,8 +12,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "com/registry.h"
 #include "com/safearray.h"
 #include "desktop_page.h"
+#include "read_back.h"
+#include "sheet/SpreadBuilder.h"
 #include "xml/document.h"
 
 namespace bvcontrols::test {
@@ -91,6 +95,9 @@ function SummaryRows() { return Text('#SL1 .bv-grid-row'); }
 function Totals() { return Text('#RG1 .bv-grid-total'); }
 function Headings() { return Text('#RG1 .bv-grid-groupcap'); }
 function Caption() { return document.getElementById('caption').textContent; }
+function Export(path) {
+  try { RG1.ReportToExcel(path); return 'saved'; } catch (e) { return 'failed: ' + e.message; }
+}
 function CloseFirstGroup() {
   var t = document.querySelector('#RG1 .bv-grid-toggle');
   t.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }));
@@ -137,6 +144,15 @@ TEST_F(DesktopPage, ASummaryListAndAReportGridPaintTheirRowsAndTotals) {
   EXPECT_NE(Text("Totals").find("12.3333333333333"), std::string::npos) << Text("Totals");
   EXPECT_NE(Text("Totals").find("415.50"), std::string::npos) << Text("Totals");
   Save("summary-and-report.png");
+  // The page exports the report: a workbook with bold headings and group totals (XF 21 is the
+  // bold style), read back by an independent reader; a folder that is not there is refused.
+  sheet::RegisterSheetClasses(com::ClassRegistry::Instance());
+  EXPECT_EQ(Text("Export", Variant((dir / "gifts.xls").string())), "saved");
+  const std::string book = ReadBackWorkbook(dir / "gifts.xls");
+  for (const char* cell : {"[0, 0, 1, \"Region\", 21]", "[0, 3, 1, \"Amount\", 21]", ", 3, 2, 37.0, 21]", ", 3, 2, 415.5, 21]",
+                           ", 2, 2, 3.0, 21]", ", 2, 1, \"Ada Lund\", 15]"})
+    EXPECT_NE(book.find(cell), std::string::npos) << cell << " in " << book;
+  EXPECT_EQ(Text("Export", Variant((dir / "none" / "gifts.xls").string())).rfind("failed: An error occurred while exporting.", 0), 0u);
   // The virtual report: only the first block of its 100,000 rows was asked of the page.
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("VirtualRows").find("Row 1") != std::string::npos; }, 20000))
       << Text("LastError") << " " << Text("VirtualRows");

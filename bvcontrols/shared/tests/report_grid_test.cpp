@@ -1,6 +1,7 @@
 // The report grid: group totals at nested levels checked against hand sums, their texts in the
 // group rows, the column information, open groups across a sort, the compare by display text,
-// and the export (its text, success only once saved, a failing path leaving nothing).
+// and the export (its text; the workbook read back, saved only when complete, a failing path
+// leaving nothing).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,10 +10,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "read_back.h"
 #include "bvcontrols/GridObject.h"
 #include "bvcontrols/ReportGrid.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/registry.h"
+#include "sheet/SpreadBuilder.h"
 #include "web/fake_control_site.h"
 #include "xml/document.h"
 #include "xml/node_list.h"
@@ -330,17 +334,26 @@ TEST_F(ReportGridTest, TheExportWritesHeadingsGroupsTypedCellsAndEachGroupsOwnTo
   EXPECT_EQ(lines[13], ",,29,7,,,,");
 }
 
-TEST_F(ReportGridTest, AnExportSucceedsOnlyOnceTheFileIsSavedAndAFailureLeavesNothing) {
+TEST_F(ReportGridTest, AnExportIsAWorkbookWithBoldHeadingsTypedCellsAndTotalsSavedOnlyWhenComplete) {
+  sheet::RegisterSheetClasses(com::ClassRegistry::Instance());
   Fill(kGifts);
+  Group({"blank", "region"});
+  com::Put(control, "GroupFooters", true);
   SetInfo();
   const fs::path dir = fs::temp_directory_path() / ("bvc-rg-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "taken.csv");  // a directory where the file should go
+  fs::create_directories(dir / "taken.xls");  // a directory where the file should go
   const std::string good = (dir / "report.xls").string();
   rg->ReportToExcel(Variant(good), Variant("header"), Variant::Missing());
-  std::ifstream saved(good, std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(content, rg->ExportText());
-  for (const fs::path& bad : {dir / "no" / "such" / "report.csv", dir / "taken.csv"}) {
+  const std::string out = ReadBackWorkbook(good);
+  // XF 21 is the bold style: the heading, the group headings and the totals.
+  for (const char* cell : {"[0, 0, 1, \"region\", 21]", "[0, 2, 1, \"Amount\", 21]", "[1, 0, 1, \"Whole report\", 21]",
+                           "[2, 0, 1, \"region : North\", 21]", "[3, 0, 1, \"North\", 15]", "[3, 2, 2, 10.0, 15]",
+                           "[7, 2, 2, 37.0, 21]", "[7, 3, 2, 4.0, 21]", "[13, 2, 2, 29.0, 21]", "[13, 3, 2, 7.0, 21]"})
+    EXPECT_NE(out.find(cell), std::string::npos) << cell << " in " << out;
+  EXPECT_NE(out.find("{\"font\": 5, \"format\": 0, \"style\": false, \"halign\": 0, \"bold\": true}"), std::string::npos);
+  // A money cell whose text is no number stays empty: row 4's Amount.
+  EXPECT_EQ(out.find("[4, 2, "), std::string::npos);
+  for (const fs::path& bad : {dir / "no" / "such" / "report.xls", dir / "taken.xls"}) {
     try {
       rg->ReportToExcel(Variant(bad.string()), Variant::Missing(), Variant::Missing());
       ADD_FAILURE() << "no error for " << bad;
@@ -352,8 +365,7 @@ TEST_F(ReportGridTest, AnExportSucceedsOnlyOnceTheFileIsSavedAndAFailureLeavesNo
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"report.xls", "taken.csv"}));
-  EXPECT_TRUE(fs::is_directory(dir / "taken.csv"));
+  EXPECT_EQ(names, (std::vector<std::string>{"report.xls", "taken.xls"}));
   fs::remove_all(dir);
 }
 

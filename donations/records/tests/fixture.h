@@ -66,12 +66,7 @@ class GiftFixture : public ::testing::Test {
     faulty = com::MakeObject<giftdoubles::FaultyDocument>();
     faulty->inner = doc;
     app->document = faulty;
-    // The actions module's table, as far as the linked actions of a payment need it.
-    Sql(app->handler->documentType == 1
-            ? "CREATE TABLE actions_actions (ActionId int IDENTITY(1,1) NOT NULL PRIMARY KEY, ActionGroup nvarchar(50) NULL, "
-              "ActionReference nvarchar(255) NULL, actionFKPaymentId int NULL)"
-            : "CREATE TABLE actions_actions (ActionId COUNTER PRIMARY KEY, ActionGroup TEXT(50), ActionReference TEXT(255), "
-              "actionFKPaymentId LONG)");
+    // The actions module's tables come with the schema.
     donor = InsertDonor("Lee, Ann");
     other = InsertDonor("Ode, Bo");
   }

@@ -168,11 +168,16 @@ TEST_F(GiftDeleteTest, MailingListRemovalKeepsEntriesOfOtherContentTypes) {
   const std::string payment = std::to_string(PaymentOf(id));
   Sql("INSERT INTO donor_list_mailinglists ([value], contentType) VALUES ('Payments', 2)");
   Sql("INSERT INTO donor_list_mailinglists ([value], contentType) VALUES ('Donors', 0)");
-  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) VALUES (1, " + payment + ")");
-  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) VALUES (2, " + payment + ")");
+  // The new database's built-in lists hold the low ids: the rows name the lists made here.
+  const std::string payments = "(SELECT Max(id) FROM donor_list_mailinglists WHERE [value] = 'Payments')";
+  const std::string donors = "(SELECT Max(id) FROM donor_list_mailinglists WHERE [value] = 'Donors')";
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) SELECT " + payments + ", " + payment + " FROM donor_gifts WHERE Id = " +
+      std::to_string(id));
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) SELECT " + donors + ", " + payment + " FROM donor_gifts WHERE Id = " +
+      std::to_string(id));
   manage->RemoveFromMailingLists(com::Variant(id));
   EXPECT_EQ(Count("donor_mailing_lists"), 1);
-  EXPECT_EQ(Count("donor_mailing_lists", "FKListId = 2"), 1);
+  EXPECT_EQ(Count("donor_mailing_lists", "FKListId = " + donors), 1);
 }
 
 TEST_F(GiftDeleteTest, DeletingOneRecordByTypeAndById) {

@@ -88,16 +88,24 @@ void DuplicateBox(const std::string& name, const Variant& message, bool insert) 
 
 }  // namespace
 
-std::pair<std::string, std::string> GroupManage::AggregateTexts(const Variant& groups) {
+std::pair<std::string, std::string> AggregateTexts(const std::vector<std::pair<std::int32_t, std::string>>& items) {
   std::string ids, names;
   bool first = true;
-  com::ForEach(groups, [&](const Variant& g) {
-    ids += "~" + com::Get(g, "id").ToDisplayString() + "~";
-    const std::string piece = (first ? "" : ", ") + com::Get(g, "Name").ToString();
+  for (const auto& [id, name] : items) {
+    ids += "~" + std::to_string(id) + "~";
+    const std::string piece = (first ? "" : ", ") + name;
     first = false;
     if (names.size() + piece.size() < 256) names += piece;
-  });
+  }
   return {ids, names};
+}
+
+std::pair<std::string, std::string> GroupManage::AggregateTexts(const Variant& groups) {
+  std::vector<std::pair<std::int32_t, std::string>> items;
+  com::ForEach(groups, [&](const Variant& g) {
+    items.emplace_back(com::Get(g, "id").ToInt32(), com::Get(g, "Name").ToString());
+  });
+  return contact::AggregateTexts(items);
 }
 
 void GroupManage::WriteAggregates(std::int32_t donorId, const Variant& groups) {

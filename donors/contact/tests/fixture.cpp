@@ -17,7 +17,12 @@ namespace donors::contact::testing {
 
 const com::DispatchTable& PageScript::Table() const {
   static const auto t =
-      com::DispatchTable::Build<PageScript>("Script").Method("SetProgress", &PageScript::SetProgress).Done();
+      com::DispatchTable::Build<PageScript>("Script")
+          .Method("SetProgress", &PageScript::SetProgress)
+          .Method("UpdateProgress", &PageScript::UpdateProgress)
+          .Method("UpdateDescription", &PageScript::UpdateDescription)
+          .Method("ShowCancelButton", &PageScript::ShowCancelButton)
+          .Done();
   return t;
 }
 const com::DispatchTable& PageDocument::Table() const {
@@ -30,6 +35,10 @@ const com::DispatchTable& HostDialog::Table() const {
                             .Property("WaitForClose", &HostDialog::GetWaitForClose, &HostDialog::SetWaitForClose)
                             .Method("Close", &HostDialog::Close)
                             .Get("Document", &HostDialog::Document)
+                            .Get("Script", &HostDialog::Script)
+                            .Get("IsOpen", &HostDialog::IsOpen)
+                            .Get("Page", &HostDialog::Page)
+                            .Method("WaitUntilInitialized", &HostDialog::WaitUntilInitialized)
                             .Done();
   return t;
 }
@@ -71,6 +80,8 @@ const com::DispatchTable& HostDocument::Table() const {
   static const auto t = com::DispatchTable::Build<D>("QuorvaneDocument")
                             .Method("GetDataSet", &D::GetDataSet)
                             .Method("Execute", &D::Execute)
+                            .Method("GetNewRecord", &D::GetNewRecord)
+                            .Get("Preferences", &D::Preferences)
                             .Property("Setting", &D::Setting, &D::SetSetting)
                             .Method("BeginTrans", &D::BeginTrans)
                             .Method("CommitTrans", &D::CommitTrans)
@@ -89,6 +100,10 @@ const com::DispatchTable& Services::Table() const {
                             .Get("Relationship", &Services::RelationshipManage)
                             .Get("GroupManage", &Services::GroupManage)
                             .Get("AttributeManage", &Services::AttributeManage)
+                            .Get("ListManage", &Services::ListManage)
+                            .Get("MailingManage", &Services::MailingManage)
+                            .Get("EmailService", &Services::EmailService)
+                            .Get("Dialogs", &Services::Dialogs)
                             .Done();
   return t;
 }

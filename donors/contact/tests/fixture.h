@@ -34,6 +34,11 @@ class PageScript : public com::Object {
   void SetProgress(const Variant& count, const Variant& total, const Variant& text) {
     progress.push_back(count.ToDisplayString() + "/" + total.ToDisplayString() + "/" + text.ToDisplayString());
   }
+  // The mailing progress page's functions: "UpdateProgress:<text>", "ShowCancelButton:False", …
+  std::vector<std::string> calls;
+  void UpdateProgress(Variant& message) { calls.push_back("UpdateProgress:" + message.ToDisplayString()); }
+  void UpdateDescription(const Variant& text) { calls.push_back("UpdateDescription:" + text.ToDisplayString()); }
+  void ShowCancelButton(const Variant& show) { calls.push_back("ShowCancelButton:" + show.ToDisplayString()); }
   const com::DispatchTable& Table() const override;
 };
 class PageDocument : public com::Object {
@@ -44,13 +49,17 @@ class PageDocument : public com::Object {
 };
 class HostDialog : public modkit_test::FakeDialog {
  public:
-  bool waitForClose = false;
-  int closes = 0;
+  bool waitForClose = false, isOpen = false;
+  int closes = 0, waits = 0;
+  bool IsOpen() const { return isOpen; }
+  std::string Page() const { return page; }
+  bool WaitUntilInitialized(const Variant&) { return ++waits, true; }
   com::ComPtr<PageDocument> document = com::MakeObject<PageDocument>();
   bool GetWaitForClose() const { return waitForClose; }
   void SetWaitForClose(bool v) { waitForClose = v; }
-  void Close(const Variant&) { ++closes; }
+  void Close(const Variant&) { ++closes, isOpen = false; }
   com::ComPtr<PageDocument> Document() const { return document; }
+  com::ComPtr<PageScript> Script() const { return document->script; }
   const com::DispatchTable& Table() const override;
 };
 
@@ -68,6 +77,9 @@ class HostDocument : public com::Object {
   void Check(const std::string& sql);
   Variant GetDataSet(const std::string& sql, Variant& cursor, Variant& lock, Variant& location);
   Variant Execute(const std::string& sql);
+  Variant GetNewRecord(const std::string& table) { return Variant(real->GetNewRecord(table)); }
+  // No stored preferences: every reader takes its default.
+  Variant Preferences(const std::string&, const std::string&, const Variant&) { return Variant(); }
   Variant Setting(const std::string& key) { return real->Setting(key); }
   void SetSetting(const std::string& key, const Variant& v) { real->SetSetting(key, v); }
   Variant BeginTrans() { return real->BeginTrans(); }
@@ -81,7 +93,11 @@ class HostDocument : public com::Object {
 // App.Modules.donor as far as these classes use it.
 class Services : public com::Object {
  public:
-  com::ComPtr<com::IDispatch> contacts, donors, relationships, groups, attributes;
+  com::ComPtr<com::IDispatch> contacts, donors, relationships, groups, attributes, lists, mailing, email, dialogs;
+  com::ComPtr<com::IDispatch> Dialogs() const { return dialogs; }
+  com::ComPtr<com::IDispatch> EmailService() const { return email; }
+  com::ComPtr<com::IDispatch> ListManage() const { return lists; }
+  com::ComPtr<com::IDispatch> MailingManage() const { return mailing; }
   com::ComPtr<com::IDispatch> ContactManage() const { return contacts; }
   com::ComPtr<com::IDispatch> DonorManage() const { return donors; }
   com::ComPtr<com::IDispatch> RelationshipManage() const { return relationships; }

@@ -241,6 +241,8 @@ function actionPage(c) {
   startPage(function () {
     drawPage(textField('Title', 'Title') + '<label for="when">' + escapeHtml(c.whenLabel) +
              '</label><input type="datetime-local" id="when"><p class="note" id="assignees"></p>' +
+             (c.canComplete ? '<div class="check" id="completedRow" style="display:none"><input type="checkbox" ' +
+                              'id="completed"><label for="completed">Completed</label></div>' : '') +
              '<p><a class="link" onclick="attachDonor()">Attach a donor</a></p>');
   }, function () {
     action = clipValue('action') || (c.makeAction ? c.makeAction() : null);
@@ -249,9 +251,20 @@ function actionPage(c) {
     byId('Title').value = text(action.Title);
     byId('when').value = toInputDateTime(action[c.dateField]);
     showAssignees();
+    if (c.canComplete && clipValue('editing') === true) byId('completedRow').style.display = '';
     keys(window.ok);
     byId('Title').focus();
   });
+  function hasUserAssignee() {
+    var assignees = action.Assignees;
+    for (var i = 1; i <= assignees.Count; i++) if (assignees.Item(i).IsUser) return true;
+    return false;
+  }
+  // Completing the task completes every assignment of it.
+  function completeAll() {
+    var actions = window.external.Modules.Actions, assignees = action.Assignees;
+    for (var i = 1; i <= assignees.Count; i++) actions.CompleteAssignment(assignees.Item(i).Id, true);
+  }
   window.attachDonor = guarded(function () {
     apply();
     openStep('getdonor', 'attachdonor', function (d) { d.Title = 'Attach a Donor'; d.AllowNew = true; });
@@ -261,7 +274,14 @@ function actionPage(c) {
     if (!byId('Title').value.trim()) return say('Please enter a title.');
     if (c.whenRequired && !byId('when').value) return say(c.whenRequired);
     apply();
+    // A task someone is to do: without a user it is the signed-in user's own.
+    if (c.assignSelf && !hasUserAssignee()) {
+      var me = window.external.Modules.Actions.NewAssignee(window.external.Security.CurrentUser.Id);
+      me.IsUser = true;
+      action.Assignees.Add(me);
+    }
     action.Save();
+    if (c.canComplete && clipValue('editing') === true && byId('completed').checked) completeAll();
     setClipValue('actionid', memberOf(action, ['ActionId', 'id']));
     closeDialog(true);
   });

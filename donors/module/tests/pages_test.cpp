@@ -39,9 +39,9 @@ std::string PanelFile(const DonorRoute& r) {
 const std::set<std::string> kNotAvailable = {
     // mailings and the e-mail service
     "mailing-edit", "mailing-edit-options", "mailing-edit-recipients", "mailing-edit-templates", "mailing-envelopes",
-    "mailing-finish", "mailing-history", "mailing-labels", "mailing-list-edit", "mailing-mail-submit",
+    "mailing-finish", "mailing-history", "mailing-labels", "mailing-mail-submit",
     "mailing-preview", "mailing-produce", "mailing-select-template", "mailing-template-editor",
-    "manage-mailing-category-sort", "manage-mailing-list", "manage-mailing-template-edit", "manage-mailing-templates",
+    "manage-mailing-template-edit", "manage-mailing-templates",
     "manage-data-field-lettercategories", "manage-emailservice-campaigns", "manage-emailservice-options",
     "manage-emailservice-providers", "manage-emailservice-sync", "manage-emailservice-wizard1",
     "manage-emailservice-wizard2", "manage-emailservice-wizard3", "manage-emailservice-wizard4",

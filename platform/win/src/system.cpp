@@ -239,7 +239,12 @@ com::RegionalSettings RegionalSettingsFrom(const LocaleFacts& facts) {
                         facts.timeFormat.find("%r") != std::string::npos;
   if (!facts.am.empty()) r.amDesignator = facts.am;
   if (!facts.pm.empty()) r.pmDesignator = facts.pm;
-  if (facts.currency.size() > 1) r.currencySymbol = facts.currency.substr(1);
+  if (facts.currency.size() > 1) {
+    r.currencySymbol = facts.currency.substr(1);
+    // The locale's position mark: "-" before the amount, "+" after it (with a blank, as those
+    // locales print it), "." in place of the decimal point (shown after the amount).
+    r.currencyPattern = facts.currency[0] == '-' ? 0 : 3;
+  }
   return r;
 }
 

@@ -150,12 +150,13 @@ TEST(Regional, LocaleFactsBecomeTheRuntimesSettings) {
     LocaleFacts facts;
     std::string order, dateSeparator, decimal, thousands, currency;
     bool twelveHour;
+    int currencyPattern;
   };
   const Case cases[] = {
-      {{".", ",", "%m/%d/%Y", "%r", "AM", "PM", "-$"}, "MDY", "/", ".", ",", "$", true},
-      {{",", ".", "%d.%m.%Y", "%T", "", "", "+\u20AC"}, "DMY", ".", ",", ".", "\u20AC", false},
-      {{".", ",", "%d/%m/%y", "%T", "am", "pm", "-\u00A3"}, "DMY", "/", ".", ",", "\u00A3", false},
-      {{".", "", "%F", "%H:%M:%S", "", "", ""}, "YMD", "-", ".", ",", "$", false},
+      {{".", ",", "%m/%d/%Y", "%r", "AM", "PM", "-$"}, "MDY", "/", ".", ",", "$", true, 0},
+      {{",", ".", "%d.%m.%Y", "%T", "", "", "+\u20AC"}, "DMY", ".", ",", ".", "\u20AC", false, 3},
+      {{".", ",", "%d/%m/%y", "%T", "am", "pm", "-\u00A3"}, "DMY", "/", ".", ",", "\u00A3", false, 0},
+      {{".", "", "%F", "%H:%M:%S", "", "", ""}, "YMD", "-", ".", ",", "$", false, 0},
   };
   for (const auto& c : cases) {
     com::RegionalSettings r = RegionalSettingsFrom(c.facts);
@@ -165,6 +166,7 @@ TEST(Regional, LocaleFactsBecomeTheRuntimesSettings) {
     EXPECT_EQ(r.thousandsSeparator, c.thousands);
     EXPECT_EQ(r.currencySymbol, c.currency);
     EXPECT_EQ(r.twelveHourClock, c.twelveHour);
+    EXPECT_EQ(r.currencyPattern, c.currencyPattern) << c.facts.currency;
   }
 }
 

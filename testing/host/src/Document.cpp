@@ -15,6 +15,7 @@ const com::DispatchTable& Document::Table() const {
 const com::DispatchTable& ProviderHandler::Table() const {
   static const auto table = com::DispatchTable::Build<ProviderHandler>("ProviderHandler")
                                 .Method("GetDocumentType", &ProviderHandler::GetDocumentType)
+                                .Method("CalculateRowsPerPage", &ProviderHandler::CalculateRowsPerPage)
                                 .Method("SetDocumentType", &ProviderHandler::SetDocumentType)
                                 .Method("GetWorkingDirectory", &ProviderHandler::GetWorkingDirectory)
                                 .Get("IsRemoteInstallation", &ProviderHandler::IsRemoteInstallation)

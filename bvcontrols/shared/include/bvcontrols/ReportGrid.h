@@ -10,8 +10,8 @@
 // data rows, an average that divides the sum by the numeric values, min and max; a group
 // without data rows has an empty total.
 //
-// The export writes comma-separated text until the program has a spreadsheet writer (the
-// workbook form comes with it); it reports success only once the whole file is saved.
+// The export writes a workbook through the spreadsheet component
+// (ActiveReportsExcelExport.SpreadBuilder); it reports success only once the file is saved.
 #pragma once
 
 #include <cstdint>
@@ -61,15 +61,29 @@ class KXReportGrid : public GridControl {
   com::Variant ColumnInfo() const;
   // A placeholder of the page interface: nothing is written.
   com::Variant ReportToExcelXML() { return {}; }
-  // Writes what the grid holds to `filename` (see the README); `Header` and `Footer` are
-  // accepted and not used. Raises, with nothing left at `filename`, when it cannot be saved.
+  // Writes what the grid holds to `filename` as a workbook (see the README); `Header` and
+  // `Footer` are accepted and not used. Raises, with nothing left at `filename`, when it
+  // cannot be saved.
   void ReportToExcel(const com::Variant& filename, const com::Variant& header, const com::Variant& footer);
 
   const com::ComPtr<xml::Document>& TotalsDocument() const { return totalsDoc_; }
   // One total of a group (an index into the grid's groups) for a total column, and its text.
   std::optional<double> GroupTotal(std::size_t group, const std::string& column);
   std::string GroupTotalText(std::size_t group, const std::string& column);
-  // The export's text.
+  // What the export writes: per grid row (its position) the visible columns' cells, each a
+  // text or a number, bold or not.
+  struct ExportCell {
+    enum Kind { kEmpty, kText, kNumber } kind = kEmpty;
+    std::string text;
+    double number = 0;
+    bool bold = false;
+  };
+  struct ExportRow {
+    std::int64_t position;
+    std::vector<ExportCell> cells;
+  };
+  std::vector<ExportRow> ExportRows();
+  // The export as comma-separated text (numbers invariant).
   std::string ExportText();
   // Printing. The print layout: the horizontal offset (twips), the scaling mode (1: column
   // positions scaled to the paper) and the paper's width (twips).

@@ -25,6 +25,9 @@ struct RegionalSettings {
   std::string decimalSeparator = ".";
   std::string thousandsSeparator = ",";
   std::string currencySymbol = "$";
+  // Where the symbol stands by a positive amount: 0 before it ("$1.00"), 1 after it ("1.00$"),
+  // 2 before it with a blank ("$ 1.00"), 3 after it with a blank ("1.00 €").
+  int currencyPattern = 0;
   std::string dateSeparator = "/";
   std::string timeSeparator = ":";
   // Order of the short date: "MDY", "DMY" or "YMD".

@@ -39,6 +39,12 @@ class ProviderHandler : public com::Object {
   }
   bool IsRemoteInstallation() const { return remoteInstallation; }
   com::ComPtr<com::IDispatch> Utils() const { return utils; }
+  // The core's rule: a stored preference of rows, else 100.
+  std::int32_t CalculateRowsPerPage(const com::Variant& preference) const {
+    const com::Variant& p = preference.Deref();
+    const std::int32_t n = p.IsEmpty() || p.IsNull() || p.IsMissing() || p.ToString().empty() ? 100 : p.ToInt32();
+    return n < 1 ? 1 : n;
+  }
   const com::DispatchTable& Table() const override;
 };
 

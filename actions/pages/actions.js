@@ -1,0 +1,73 @@
+// What the actions module's pages share beyond the program's page helpers
+// (../provider/provider.js): the module's services, the signed-in user, the lists of
+// assignments and actions the pages show, dates, and the dialogs that add and edit actions.
+function text(value) { return value === undefined || value === null ? '' : String(value); }
+function actions() { return window.external.Modules.Actions; }
+function currentUserId() { return window.external.Security.CurrentUser.Id; }
+function guarded(work) {
+  return function () {
+    try { return work.apply(this, arguments); } catch (e) { showError(e); }
+  };
+}
+// Automation dates arrive as Date objects; the zero date (30 December 1899) means none.
+function isNoDate(d) { return !(d instanceof Date) || d.getFullYear() < 1900; }
+function two(n) { return (n < 10 ? '0' : '') + n; }
+function dayText(d) { return isNoDate(d) ? '' : (d.getMonth() + 1) + '/' + d.getDate() + '/' + d.getFullYear(); }
+function timeText(d) {
+  if (isNoDate(d) || (d.getHours() === 0 && d.getMinutes() === 0)) return '';
+  var h = d.getHours() % 12 || 12;
+  return h + ':' + two(d.getMinutes()) + (d.getHours() < 12 ? ' AM' : ' PM');
+}
+function toInputDateTime(d) {
+  if (isNoDate(d)) return '';
+  return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) + 'T' + two(d.getHours()) + ':' +
+         two(d.getMinutes());
+}
+// A datetime-local field's value as a Date; null when empty; an error naming the field when
+// it is no date.
+function fromInputDateTime(value, label) {
+  if (!value) return null;
+  var d = new Date(value);
+  if (isNaN(d.getTime()) || d.getFullYear() < 1900 || d.getFullYear() > 9999)
+    throw new Error('"' + value + '" is not a date and time for ' + label + '.');
+  return d;
+}
+// The items of a collection the services object answered, as an array.
+function itemsOf(collection) {
+  var out = [];
+  for (var i = 1; i <= collection.Count; i++) out.push(collection.Item(i));
+  return out;
+}
+// The signed-in user's assignments chosen by `fields` (criteria members and values).
+function myAssignments(fields) {
+  var c = actions().NewActionCriteria();
+  c.UserId = currentUserId();
+  for (var k in fields) c[k] = fields[k];
+  return itemsOf(actions().GetAssignments(c));
+}
+var kTypeNames = { 1: 'Event', 2: 'Task', 4: 'Note', 8: 'File' };
+// Opens the edit dialog of an action; `done` runs when it was saved.
+function editAction(id, done) {
+  if (actions().Dialogs.EditActionDialog(id) && done) done();
+}
+// Rows of assignments as a table: `columns` are [heading, function(row) -> text]; a click on
+// the title opens the action.
+function drawTable(box, rows, columns, emptyText, done) {
+  if (!rows.length) {
+    box.innerHTML = '<div class="empty">' + escapeHtml(emptyText) + '</div>';
+    return;
+  }
+  var html = '<table class="list"><tr>' + columns.map(function (c) { return '<th>' + escapeHtml(c[0]) + '</th>'; }).join('') +
+             '</tr>';
+  rows.forEach(function (r, i) {
+    html += r.day ? '<tr class="day"><td colspan="' + columns.length + '">' + escapeHtml(r.day) + '</td></tr>' : '';
+    html += '<tr>' + columns.map(function (c, j) {
+      var cell = escapeHtml(c[1](r));
+      return '<td>' + (j === 1 && r.ActionId ? '<a href="#" data-row="' + i + '" class="open">' + cell + '</a>' : cell) + '</td>';
+    }).join('') + '</tr>';
+  });
+  box.innerHTML = html + '</table>';
+  Array.prototype.forEach.call(box.querySelectorAll('a.open'), function (a) {
+    a.onclick = guarded(function () { editAction(rows[Number(a.getAttribute('data-row'))].ActionId, done); return false; });
+  });
+}

@@ -1,0 +1,332 @@
+// The open-tasks widget of the start page and the date and time texts (see actions/Service.h).
+#include <cmath>
+
+#include "actions/Queries.h"
+#include "actions/Service.h"
+#include "com/convert.h"
+#include "com/error.h"
+#include "host.h"
+
+namespace actions {
+
+namespace {
+
+constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+std::string Escape(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += ch;
+    }
+  }
+  return out;
+}
+
+double DayOf(double d) { return std::floor(d + 1e-9); }
+int Weekday(double day) { return static_cast<int>(((static_cast<long long>(day) % 7) + 7 + 6) % 7); }
+
+std::string ShortDateText(double day) {
+  const com::DateParts p = com::PartsFromDate(day);
+  return std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + std::to_string(p.year % 100);
+}
+
+std::string PreferenceName(const std::string& locationKey) { return "widget-actions-tasks" + locationKey; }
+
+com::Variant CurrentEvent() { return com::Get(com::Get(host::Modules(), "Loader"), "CurrentEvent"); }
+
+com::Variant DonorDialog(const std::string& key) {
+  return com::Call(com::Get(com::Get(host::Modules(), "Donor"), "Dialogs"), "NewDialog", key);
+}
+
+com::Variant Frame() {
+  return com::Call(com::Get(com::Get(host::Shell(), "Page"), "Document"), "getElementById", "actions-opentasks-frame");
+}
+
+}  // namespace
+
+// ---- DateTimeUtil ----
+
+bool DateTimeUtil::HasTime(const com::Variant& d) {
+  const double v = d.Deref().ToDate().days;
+  return std::round(std::fabs(v - std::trunc(v)) * 86400.0) != 0.0;
+}
+
+std::string DateTimeUtil::GetShortDate(const com::Variant& d) {
+  const double day = DayOf(d.Deref().ToDate().days);
+  if (day == DayOf(host::Now())) return "Today";
+  return ShortDateText(day);
+}
+
+std::string DateTimeUtil::GetShortTime(const com::Variant& d, const com::Variant& ignoreEmptyTime) {
+  const bool ignore = ignoreEmptyTime.Deref().IsMissing() || ignoreEmptyTime.Deref().ToBool();
+  if (ignore && !HasTime(d)) return "";
+  const com::DateParts p = com::PartsFromDate(d.Deref().ToDate().days);
+  const com::RegionalSettings& r = com::Regional();
+  std::string minutes = (p.minute < 10 ? "0" : "") + std::to_string(p.minute);
+  if (!r.twelveHourClock) return std::to_string(p.hour) + r.timeSeparator + minutes;
+  const int h = p.hour % 12 == 0 ? 12 : p.hour % 12;
+  return std::to_string(h) + r.timeSeparator + minutes + " " + (p.hour < 12 ? r.amDesignator : r.pmDesignator);
+}
+
+std::string DateTimeUtil::GetShortDateTime(const com::Variant& d) {
+  return GetShortDate(d) + " " + GetShortTime(d, com::Variant(true));
+}
+
+const com::DispatchTable& DateTimeUtil::Table() const {
+  using D = DateTimeUtil;
+  static const auto table = com::DispatchTable::Build<D>("DateTimeUtil")
+                                .Method("GetShortDateTime", &D::GetShortDateTime)
+                                .Method("GetShortDate", &D::GetShortDate)
+                                .Method("GetShortTime", &D::GetShortTime)
+                                .Method("HasTime", &D::HasTime)
+                                .Done();
+  return table;
+}
+
+// ---- OpenTasksWidget ----
+
+const char* OpenTasksWidget::ViewCaption(std::int32_t view) {
+  switch (view) {
+    case 101: return "All Active Tasks";
+    case 102: return "Past Due Tasks";
+    case 103: return "This Month's Tasks";
+    default: return "Next Week's Tasks";
+  }
+}
+
+std::int32_t OpenTasksWidget::StoredView(const std::string& locationKey) {
+  try {
+    com::Variant v = com::Get(host::Document(), "Preferences", "ACTIONS", PreferenceName(locationKey));
+    const std::int32_t n = v.IsEmpty() || v.IsNull() ? 100 : v.ToInt32();
+    return n >= 100 && n <= 103 ? n : 100;
+  } catch (const com::ComError&) {
+    return 100;  // a stored value that is no number shows the default view
+  }
+}
+
+std::string OpenTasksWidget::GetInitialContent() {
+  return "<div id='actions-opentasks-frame' style='color:#aaaaaa;padding:8px 8px 8px 0;'>No tasks to display.</div>"
+         "<div style='padding-top:8;'>"
+         "<a href=\"javascript:App.Modules.Actions.OpenTasksWidget.AddNewTask()\" class='link-action'>Add New Task</a>"
+         "<span class='link-separator'></span>"
+         "<a href=\"javascript:App.Modules.Actions.OpenTasksWidget.ViewCalendar()\" class='link-action'>View "
+         "Calendar</a>"
+         "<span class='link-separator'></span>"
+         "<a href=\"javascript:App.Modules.Actions.OpenTasksWidget.ViewTasks()\" class='link-action'>View and Manage "
+         "Tasks</a></td>"
+         "</div>";
+}
+
+std::string OpenTasksWidget::TasksTable(const com::Variant& rs, double now) {
+  if (!util_) util_ = com::MakeObject<DateTimeUtil>();
+  const double today = DayOf(now);
+  const bool grants = host::IsModuleLoaded("grants");
+  std::string html = "<table cellpadding=1 cellspacing=0 border=0><tr height='8'><td colspan=3></td></tr>";
+  double previous = -1e18;
+  bool any = false;
+  while (!host::Eof(rs)) {
+    any = true;
+    const com::Variant dueValue = host::GetItemDate(rs, "dateDue");
+    const double due = dueValue.IsEmpty() ? 0.0 : dueValue.RawDate().days;
+    const double day = DayOf(due);
+    if (day != previous) {
+      std::string label;
+      if (day == today) label = "<span style='color:green;'>Today</span>";
+      else if (day < today && day >= today - 6) {
+        const long n = static_cast<long>(today - day);
+        label = n == 1 ? "Yesterday" : std::to_string(n) + " days ago";
+      } else if (day > today && day <= today + 6) label = kWeekdays[Weekday(day)];
+      else label = std::string(kWeekdays[Weekday(day)]) + " - " + com::FormatDate(com::Date{day});
+      html += "<tr><td colspan=2><b>" + label + "</b></td></tr>";
+      previous = day;
+    }
+    html += "<tr><td width=60 nowrap valign=top style='color:#999;'>" +
+            Escape(util_->GetShortTime(com::Variant(com::Date{due}), com::Variant(true))) + "</td><td width='*'>";
+    const std::int32_t grantId = host::GetItemLong(rs, "actionFKGrantId");
+    if (grants && grantId > 0)
+      html += "<a href=\"javascript:App.Modules.Actions.OpenTasksWidget.ViewGrant(" + std::to_string(grantId) +
+              ");\">Grant - " + Escape(host::GetItemText(rs, "grantName")) + "</a><br>";
+    html += "<a href=\"javascript:App.Modules.Actions.OpenTasksWidget.ViewTask(" +
+            std::to_string(host::GetItemLong(rs, "taskId")) + ")\">" + Escape(host::GetItemText(rs, "subject")) +
+            "</a>&nbsp;&nbsp;";
+    if (!host::GetItemBool(rs, "assignIsUser"))
+      html += "<a href=\"javascript:App.Modules.Actions.OpenTasksWidget.Viewdonor(" +
+              std::to_string(host::GetItemLong(rs, "id")) + ");\" class='link-subtle'>" +
+              Escape(host::GetItemText(rs, "display")) + "</a>";
+    html += "<br><font color=#999999>" + Escape(host::GetItemText(rs, "notes")) + "</font></td></tr>";
+    host::MoveNext(rs);
+  }
+  host::Close(rs);
+  if (!any) return "No tasks to display.";
+  return html + "</table>";
+}
+
+std::string OpenTasksWidget::GetTasksHtml(const std::string& locationKey) {
+  const std::int32_t view = StoredView(locationKey);
+  try {
+    com::Call(com::Get(com::Get(com::Get(host::Shell(), "Page"), "Document"), "Script"), "SetWidgetTitle",
+              std::string(ViewCaption(view)), std::string(kKey));
+  } catch (const com::ComError&) {  // a page without the title function still gets its list
+  }
+  const double now = host::Now();
+  return TasksTable(host::DataSet(queries::WidgetSql(view, host::CurrentUserId(), now, queries::CurrentDialect())),
+                    now);
+}
+
+void OpenTasksWidget::Load(bool setContent) {
+  if (!setContent) {
+    com::Variant widgets = com::Get(host::Sdk(), "Widgets");
+    com::Variant widget = com::Call(widgets, "GetNewWidget", std::string(kKey));
+    com::Put(widget, "ColumnSpan", std::int32_t{2});
+    com::Put(widget, "Content", GetInitialContent());
+    com::Put(widget, "Title", "Tasks");
+    com::Put(widget, "DeferredContent", true);
+    com::Call(com::Get(widgets, "Widgets"), "Add", widget, com::Get(widget, "Key"));
+    return;
+  }
+  com::Variant data = com::Get(CurrentEvent(), "Data");
+  if (com::Get(com::Get(data, "Widget"), "Key").ToString() != kKey) return;
+  location_ = host::Text(com::Get(data, "LocationKey"));
+  com::Put(Frame(), "innerHTML", GetTasksHtml(*location_));
+}
+
+void OpenTasksWidget::Refresh() {
+  if (!location_) return;
+  try {
+    com::Put(Frame(), "innerHTML", GetTasksHtml(*location_));
+  } catch (const com::ComError&) {  // the start page is no longer shown: it asks again when it is
+  }
+}
+
+void OpenTasksWidget::HandleOptions(bool handleAction) {
+  com::Variant event = CurrentEvent();
+  com::Variant data = com::Get(event, "Data");
+  if (com::Get(com::Get(data, "Widget"), "Key").ToString() != kKey) return;
+  const std::string location = host::Text(com::Get(data, "LocationKey"));
+  if (!handleAction) {
+    const std::int32_t view = StoredView(location);
+    com::Variant menu = com::Get(data, "OptionsMenu");
+    for (std::int32_t id : {100, 103, 101, 102})
+      com::Call(menu, "AppendItem", std::int32_t{id == view ? 520 : 0}, std::string(ViewCaption(id)), id);
+    return;
+  }
+  std::int32_t chosen = com::Get(data, "ActionId").ToInt32();
+  if (chosen < 100 || chosen > 103) chosen = 100;
+  com::Put(host::Document(), "Preferences", "ACTIONS", PreferenceName(location), com::Variant(chosen));
+  com::Put(event, "Cancel", true);
+  location_ = location;
+  com::Put(Frame(), "innerHTML", GetTasksHtml(location));
+}
+
+void OpenTasksWidget::ViewTasks() { com::Call(host::Shell(), "Navigate", "quorvane://donor/task-view"); }
+void OpenTasksWidget::ViewCalendar() { com::Call(host::Shell(), "Navigate", "quorvane://donor/followup-calendar"); }
+
+void OpenTasksWidget::AddNewTask() {
+  com::Variant type = DonorDialog("gettasktype");
+  com::Put(type, "Title", "Add a Task");
+  com::Put(type, "Heading", "Select Type of Task");
+  if (!com::Call(type, "Create").ToBool()) return;
+  const std::string taskType = host::Text(com::Get(type, "taskType"));
+  com::Variant donorId;
+  if (taskType == "donor") {
+    com::Variant donor = DonorDialog("getdonor");
+    com::Put(donor, "Title", "Add a Task");
+    com::Put(donor, "Heading", "Find a donor for your Task");
+    com::Put(donor, "AllowNew", true);
+    com::Put(donor, "AllowAdvanced", true);
+    if (!com::Call(donor, "Create").ToBool()) return;
+    donorId = com::Get(donor, "donorId");
+  }
+  com::Variant add = DonorDialog("addaction");
+  com::Put(add, "ActionGroup", "Follow-up");
+  com::Put(add, "taskType", taskType);
+  if (!donorId.IsEmpty()) com::Put(add, "donorId", donorId);
+  if (!com::Call(add, "Create").ToBool()) return;
+  host::ForceUpdate();
+  Refresh();
+}
+
+void OpenTasksWidget::OpenTasks(const com::Variant& donorId) {
+  com::Variant d = DonorDialog("followups");
+  com::Put(d, "donorId", donorId.Deref());
+  com::Call(d, "Create");
+}
+
+void OpenTasksWidget::ViewTask(const com::Variant& taskId) {
+  com::Variant d = DonorDialog("editaction");
+  com::Put(d, "ActionId", taskId.Deref());
+  const com::Variant answer = com::Call(d, "Create");
+  if (answer.IsBool() && answer.RawBool()) Refresh();
+}
+
+void OpenTasksWidget::Viewdonor(const com::Variant& donorId) {
+  com::Call(host::Shell(), "Navigate", "quorvane://donor/details-donor?id=" + std::to_string(donorId.Deref().ToInt32()));
+}
+
+void OpenTasksWidget::ViewGrant(const com::Variant& grantId) {
+  com::Variant grants = com::Get(com::Get(com::Get(host::Modules(), "Grants"), "Workflow"), "Grants");
+  com::Call(grants, "ViewGrant", grantId.Deref());
+}
+
+const com::DispatchTable& OpenTasksWidget::Table() const {
+  using W = OpenTasksWidget;
+  static const auto table = com::DispatchTable::Build<W>("OpenTasksWidget")
+                                .Method("Load", &W::Load)
+                                .Method("HandleOptions", &W::HandleOptions)
+                                .Method("ViewTasks", &W::ViewTasks)
+                                .Method("ViewCalendar", &W::ViewCalendar)
+                                .Method("AddNewTask", &W::AddNewTask)
+                                .Method("OpenTasks", &W::OpenTasks)
+                                .Method("ViewTask", &W::ViewTask)
+                                .Method("Viewdonor", &W::Viewdonor)
+                                .Method("ViewGrant", &W::ViewGrant)
+                                .Done();
+  return table;
+}
+
+// ---- Dialogs ----
+
+namespace {
+
+bool ShowDialog(const char* page, const char* title) {
+  com::Call(host::Context(), "LoadDialog", std::int32_t{host::kUiModule}, std::string(page), std::string(title),
+            std::int32_t{550}, std::int32_t{468});
+  com::Variant dialog = com::Get(host::Shell(), "Dialog");
+  const com::Variant answer = com::Get(dialog, "ReturnValue");
+  com::Call(dialog, "ClearClipboard");
+  return !answer.IsEmpty() && !answer.IsNull() && answer.ToBool();
+}
+
+}  // namespace
+
+bool Dialogs::NewEventDialog() { return ShowDialog("dialog-edit-event.htm", "New Event"); }
+bool Dialogs::NewTaskDialog() { return ShowDialog("dialog-edit-task.htm", "New Task"); }
+
+bool Dialogs::EditActionDialog(std::int32_t actionId) {
+  // The record as the services object loads it: stored assignees that keep whether they are users.
+  auto* services = dynamic_cast<Service*>(host::Services().RawDispatch());
+  if (!services) com::Raise(91, "Dialogs.EditActionDialog", "The actions module's services are not available.");
+  com::ComPtr<ActionRecord> action = services->LoadAction(actionId, com::Variant(false));
+  const bool event = action->kind == ActionRecord::Kind::Event;
+  com::Variant clipboard = com::Get(com::Get(host::Shell(), "Dialog"), "ClipBoard");
+  com::PutRef(clipboard, "Value", "action", com::Variant(static_cast<com::IDispatch*>(action.get())));
+  return ShowDialog(event ? "dialog-edit-event.htm" : "dialog-edit-task.htm", event ? "Edit Event" : "Edit Task");
+}
+
+const com::DispatchTable& Dialogs::Table() const {
+  using D = Dialogs;
+  static const auto table = com::DispatchTable::Build<D>("Dialogs")
+                                .Method("NewEventDialog", &D::NewEventDialog)
+                                .Method("NewTaskDialog", &D::NewTaskDialog)
+                                .Method("EditActionDialog", &D::EditActionDialog)
+                                .Done();
+  return table;
+}
+
+}  // namespace actions

@@ -1,0 +1,186 @@
+// The real program on the desktop under a private Xvfb, on the open-tasks road: the start page's
+// "Next Week's Tasks" box, "Add New Task" (the task's kind, the donor found by name, a missing
+// title and a missing due time each refused with its message, the task saved for today), the task
+// listed in the box with its donor, opened, completed, and gone from the box. Each step is kept
+// as a picture for review (actions-*.png among the test's artefacts); the stored rows are read
+// back from the database.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/x_desktop.h"
+
+namespace actions::testdesktop {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The colours the road looks for: the Donors button's disc, the widget's link separators, the
+// dialogs' OK buttons, their messages, and the calendar's chosen day.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kSeparator = 0xa3b1cc, kPrimary = 0x2a4d9b, kMessage = 0xa12020,
+                        kChosenDay = 0x3584e4;
+
+std::optional<Point> OnScreen(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit, int minRun,
+                              int fromY = 0) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (GdkPixbuf* shot = CaptureScreenOver(window)) {
+      auto at = FindColour(shot, rgb, minRun, fromY);
+      g_object_unref(shot);
+      if (at) return at;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
+// The middle of the first run of the colour between `shortest` and `longest` pixels: a button's
+// face, not the focus ring of a field of the same colour.
+std::optional<Point> ButtonOnScreen(::Window window, std::uint32_t rgb, int shortest, int longest) {
+  for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+    if (GdkPixbuf* shot = CaptureScreenOver(window)) {
+      const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+      const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+      std::optional<Point> found;
+      for (int y = 0; y < gdk_pixbuf_get_height(shot) && !found; ++y) {
+        int run = 0;
+        for (int x = 0; x <= gdk_pixbuf_get_width(shot) && !found; ++x) {
+          const guchar* p = pixels + y * stride + x * channels;
+          const bool same = x < gdk_pixbuf_get_width(shot) && p[0] == (rgb >> 16) && p[1] == ((rgb >> 8) & 0xFF) &&
+                            p[2] == (rgb & 0xFF);
+          if (same) ++run;
+          else {
+            // A face, not an underline: the colour goes on some rows down.
+            const int cx = x - run / 2, below = y + 8;
+            const guchar* q = pixels + below * stride + cx * channels;
+            if (run >= shortest && run <= longest && below < gdk_pixbuf_get_height(shot) && q[0] == (rgb >> 16) &&
+                q[1] == ((rgb >> 8) & 0xFF) && q[2] == (rgb & 0xFF))
+              found = Point{cx, y};
+            run = 0;
+          }
+        }
+      }
+      g_object_unref(shot);
+      if (found) return found;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
+class ActionsDesktop : public ProgramRoad {
+ protected:
+  // The start page scrolled to its end, where the tasks box is; answers its first separator.
+  std::optional<Point> ShowTheTasksBox(const char* picture) {
+    Click(shell, {1000, 300});
+    // The boxes fill in turn as they come into view: the end moves until the last has filled.
+    for (int i = 0; i < 5; ++i) {
+      Key(XK_End);
+      std::this_thread::sleep_for(800ms);
+    }
+    auto separator = OnScreen(shell, kSeparator, 10s, 0, kBelowBars);
+    Keep(shell, picture);
+    return separator;
+  }
+  ::Window Dialog(const std::string& title, const std::string& page, int count = 1) {
+    EXPECT_TRUE(WaitForLoads(*program, page, count, 15s)) << page << "\n" << program->Stderr();
+    ::Window w = WaitForWindow(title, 10s);
+    std::this_thread::sleep_for(1200ms);
+    return w;
+  }
+  void PressOk(::Window dialog) {
+    auto ok = ButtonOnScreen(dialog, kPrimary, 40, 120);
+    ASSERT_TRUE(ok) << "no OK button";
+    Click(dialog, {ok->x, ok->y + 6});
+    std::this_thread::sleep_for(800ms);
+  }
+};
+
+TEST_F(ActionsDesktop, AFollowUpTaskForADonorIsListedOpenedCompletedAndGone) {
+  StartRoad(kDonorsButton,
+            {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
+             "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)"},
+            "240", std::string(BENIVO_ARTEFACTS) + "/actions-start-without-buttons.png");
+  XMoveResizeWindow(X(), shell, 0, 0, 1270, 790);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+
+  // The box shows no task yet; its first link adds one.
+  auto separator = ShowTheTasksBox("actions-01-start-page.png");
+  ASSERT_TRUE(separator) << "no tasks box on the start page\n" << program->Stderr();
+  Click(shell, {separator->x - 45, separator->y + 6});
+
+  ::Window type = Dialog("Task Type", "dialog-task-type.htm");
+  ASSERT_NE(type, 0u);
+  Keep(type, "actions-02-task-type.png");
+  PressOk(type);  // "A donor" is chosen already
+
+  ::Window find = Dialog("Find a Donor", "dialog-getdonor1.htm");
+  ASSERT_NE(find, 0u);
+  PressOk(find);  // nobody chosen yet: refused
+  EXPECT_TRUE(OnScreen(find, kMessage, 5s, 2)) << "no message for a missing donor";
+  Keep(find, "actions-03-no-donor.png");
+  Click(find, {200, 54});
+  SelectAll();
+  Type("Love");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(find, "actions-04-donor-found.png");
+  Click(find, {70, 79});  // the one donor found
+  std::this_thread::sleep_for(300ms);
+  PressOk(find);
+
+  ::Window task = Dialog("Task", "dialog-followup.htm");
+  ASSERT_NE(task, 0u);
+  Click(task, {250, 65});
+  SelectAll();
+  Key(XK_BackSpace);
+  PressOk(task);  // no title: refused
+  EXPECT_TRUE(OnScreen(task, kMessage, 5s, 2)) << "no message for a missing title";
+  Keep(task, "actions-05-no-title.png");
+  Click(task, {250, 65});
+  Type("Call Ada about the gala");
+  PressOk(task);  // no due time: refused
+  EXPECT_TRUE(OnScreen(task, kMessage, 5s, 2)) << "no message for a missing due time";
+  Keep(task, "actions-06-no-due-time.png");
+  Click(task, {28, 113});  // the due field: its calendar opens on today
+  auto today = OnScreen(task, kChosenDay, 5s, 6, 120);
+  ASSERT_TRUE(today) << "no calendar under the due field";
+  Keep(task, "actions-07-due-today.png");
+  Click(task, {today->x, today->y + 4});
+  Click(task, {300, 20});  // the calendar closes
+  std::this_thread::sleep_for(300ms);
+  Keep(task, "actions-08-new-task.png");
+  PressOk(task);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_actions WHERE actionTitle = 'Call Ada about the gala'"), "1");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_assignments WHERE assignIsUser <> 0"), "1");
+
+  // Listed under the day with the donor; the title opens it.
+  separator = ShowTheTasksBox("actions-09-task-listed.png");
+  ASSERT_TRUE(separator);
+  auto link = OnScreen(shell, 0x0000ee, 5s, 30, kBelowBars);  // the task's own link
+  ASSERT_TRUE(link) << "the task is not listed";
+  Click(shell, {link->x, link->y - 4});
+  ::Window edit = Dialog("Task", "dialog-followup.htm", 2);
+  ASSERT_NE(edit, 0u);
+  Keep(edit, "actions-10-opened.png");
+  Click(edit, {23, 162});  // Completed
+  std::this_thread::sleep_for(300ms);
+  Keep(edit, "actions-11-completed.png");
+  PressOk(edit);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_assignments WHERE assignState = 8"), "2");
+  ShowTheTasksBox("actions-12-task-gone.png");
+  EXPECT_FALSE(OnScreen(shell, 0x0000ee, 2s, 30, kBelowBars)) << "the completed task is still listed";
+}
+
+}  // namespace
+}  // namespace actions::testdesktop

@@ -1,0 +1,1 @@
+SELECT * FROM actions_actions INNER JOIN actions_assignments ON actions_actions.actionId = actions_assignments.assignFKActionId WHERE actions_actions.actionFKGrantId = 0 AND actions_actions.actionState <> 16 ORDER BY IIf(actions_actions.actionGroup = 'Mailing', actions_actions.actionDateTimeSecondary, actions_actions.actionDateTimePrimary) ASC, actions_actions.actionId ASC

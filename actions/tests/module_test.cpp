@@ -1,0 +1,139 @@
+// The module entry on the scriptable host: its name, the start page's widget, the routes, the
+// windows, the timer and the widget events it hands to the services object.
+#include "actions/Module.h"
+#include "fixture.h"
+
+namespace actions::testing {
+namespace {
+
+using testing_support::V;
+
+class ModuleTest : public ActionsFixture {
+ protected:
+  void SetUp() override {
+    ActionsFixture::SetUp();
+    auto startPage = app->Child("Shell")->Child("StartPage");
+    startPage->On("NewWidget", [this](std::span<com::Variant> a) {
+      hostWidget = com::MakeObject<Fake>("HostWidget");
+      hostWidget->Set("Id", a[0].Deref());
+      return V(hostWidget);
+    });
+    auto widgets = app->Child("Modules")->Child("Benivo")->Child("Widgets");
+    widgets->On("GetNewWidget", [this](std::span<com::Variant> a) {
+      sdkWidget = com::MakeObject<Fake>("SdkWidget");
+      sdkWidget->Set("Key", a[0].Deref());
+      return V(sdkWidget);
+    });
+    app->Child("Modules")->Child("Loader")->Child("CurrentEvent")->On("Key", [this](std::span<com::Variant>) {
+      return com::Variant(eventKey);
+    });
+    std::string name;
+    ASSERT_EQ(module->Load(name), com::S_OK);
+    EXPECT_EQ(name, "actions");
+    ASSERT_EQ(module->Initialize(app.get(), context.get()), com::S_OK);
+    context->Log().clear();
+    app->Child("Shell")->Child("Dialog")->Set("ReturnValue", com::Variant(true));
+  }
+  bool Navigate(const std::string& url) {
+    bool save = true;
+    EXPECT_EQ(module->Navigate(url, save), com::S_OK);
+    return save;
+  }
+  com::HRESULT Execute(const std::string& url, const com::ComPtr<Fake>& query = MakeQuery("")) {
+    return module->Execute(url, query.get());
+  }
+  static com::ComPtr<Fake> MakeQuery(const std::string& id) {
+    auto q = com::MakeObject<Fake>("Query");
+    q->On("Item", [id](std::span<com::Variant>) { return com::Variant(id); });
+    return q;
+  }
+
+  com::ComPtr<Module> module = com::MakeObject<Module>();
+  com::ComPtr<Fake> hostWidget, sdkWidget;
+  std::string eventKey;
+};
+
+TEST_F(ModuleTest, InitializeShowsTheOpenTasksWidgetOnTheHostsStartPage) {
+  ASSERT_TRUE(hostWidget);
+  EXPECT_EQ(hostWidget->Stored("Id").ToString(), "actions-opentasks");
+  EXPECT_EQ(hostWidget->Stored("Title").ToString(), "Open Tasks");
+  EXPECT_EQ(hostWidget->Stored("ColumnSpan").ToInt32(), 2);
+  EXPECT_EQ(hostWidget->Stored("Style").ToInt32(), 7);
+  EXPECT_EQ(hostWidget->Stored("Content").ToString(), "");
+  EXPECT_EQ(app->Child("Shell")->Child("StartPage")->Child("Widgets")->CallsOf("Add").size(), 1u);
+}
+
+TEST_F(ModuleTest, RoutesLoadTheirTitleBarThenThePage) {
+  struct Case {
+    const char* url;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"/overview", {"Context.loadtitlebar(1, titlebar-overview-actions.htm, 61)", "Context.loadpanel(1, overview.htm)"}},
+      {"/calendar", {"Context.loadtitlebar(1, titlebar-standard-actions.htm, 30)", "Context.loadpanel(1, calendar.htm)"}},
+      {"/tasks", {"Context.loadtitlebar(1, titlebar-standard-actions.htm, 30)", "Context.loadpanel(1, tasks.htm)"}},
+      {"/history", {"Context.loadtitlebar(1, titlebar-standard-actions.htm, 30)", "Context.loadpanel(1, history.htm)"}},
+      {"/Overview", {}},
+      {"/elsewhere", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    context->Log().clear();
+    EXPECT_TRUE(Navigate(c.url));
+    std::vector<std::string> loads;
+    for (const auto& l : context->Log())
+      if (l.rfind("Context.load", 0) == 0) loads.push_back(l);
+    EXPECT_EQ(loads, c.calls);
+  }
+}
+
+TEST_F(ModuleTest, ViewActionOpensTheEditDialogAndKeepsNoHistory) {
+  const auto id = InsertAction(1, "Event", "Board", kToday);
+  InsertAssignment(id, 7, true, 4);
+  app->Child("Shell")->Set("QueryString", V(MakeQuery(std::to_string(id))));
+  EXPECT_FALSE(Navigate("/view-action"));
+  auto dialogs = context->CallsOf("LoadDialog");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0], "LoadDialog(1, dialog-edit-event.htm, Edit Event, 550, 468)");
+  // The command takes the id of its own query string.
+  app->Child("Shell")->Set("QueryString", V(MakeQuery("0")));
+  EXPECT_EQ(Execute("/view-action", MakeQuery(std::to_string(id))), com::S_OK);
+  EXPECT_EQ(context->CallsOf("LoadDialog").size(), 2u);
+  EXPECT_NE(Execute("/view-action", MakeQuery("12345")), com::S_OK);  // no such action: no dialog
+  EXPECT_EQ(context->CallsOf("LoadDialog").size(), 2u);
+}
+
+TEST_F(ModuleTest, WindowsOpenWithTheirIdsTitlesAndSizes) {
+  ASSERT_EQ(Execute("/action"), com::S_OK);
+  ASSERT_EQ(Execute("/notifications"), com::S_OK);
+  EXPECT_EQ(context->CallsOf("LoadWindow"),
+            (std::vector<std::string>{"LoadWindow(1, action.htm, action, <object>, Current Action, 500, 500)",
+                                      "LoadWindow(1, notifications.htm, notify, <object>, Notifications, 538, 370)"}));
+}
+
+TEST_F(ModuleTest, TheTimerChecksNothingWhileNotificationsAreOff) {
+  const auto id = InsertAction(2, "Task", "Due", kToday);
+  InsertAssignment(id, 7, true, 4, DateLiteral(kToday + 0.25));
+  notificationsEnabled = false;
+  ASSERT_EQ(Execute("timer"), com::S_OK);
+  EXPECT_TRUE(notifications.empty());
+  notificationsEnabled = true;
+  ASSERT_EQ(Execute("timer"), com::S_OK);
+  EXPECT_EQ(notifications.size(), 1u);
+}
+
+TEST_F(ModuleTest, WidgetEventsCompareInLowerCase) {
+  eventKey = "WIDGETS-LOAD";
+  ASSERT_EQ(Execute("/qvml-event"), com::S_OK);
+  ASSERT_TRUE(sdkWidget);
+  EXPECT_EQ(sdkWidget->Stored("Title").ToString(), "Tasks");
+  EXPECT_TRUE(sdkWidget->Stored("DeferredContent").ToBool());
+  EXPECT_EQ(sdkWidget->Stored("Content").ToString(), OpenTasksWidget::GetInitialContent());
+  sdkWidget = nullptr;
+  eventKey = "reports-categories";
+  ASSERT_EQ(Execute("/qvml-event"), com::S_OK);
+  EXPECT_FALSE(sdkWidget);
+}
+
+}  // namespace
+}  // namespace actions::testing

@@ -1,0 +1,179 @@
+// The four queries: for a table of criteria, each statement against its golden text in this
+// back end's dialect (BV_UPDATE_GOLDEN=1 rewrites them) and its rows on a fixture of known
+// actions; the widget's list as HTML on a fixed date.
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "actions/Queries.h"
+#include "com/error.h"
+#include "fixture.h"
+
+namespace actions::testing {
+namespace {
+
+using Criteria = std::vector<std::pair<std::string, com::Variant>>;
+
+class QueriesTest : public ActionsFixture {
+ protected:
+  void SetUp() override {
+    ActionsFixture::SetUp();
+    ann = InsertDonor("Ann Lee");
+    gone = InsertDonor("Gone Away", true);
+    call = InsertAction(2, "Task", "Call Ann", kToday + 1.25);
+    InsertAssignment(call, 7, true, 4, DateLiteral(kToday + 0.75));
+    InsertAssignment(call, ann, false);
+    board = InsertAction(1, "Event", "Board meeting", kToday + 3);
+    InsertAssignment(board, 7, true, 4);
+    InsertAssignment(board, 8, true, 1);
+    note = InsertAction(4, "Note", "50% off_[x]", kToday - 2, 8);
+    InsertAssignment(note, 8, true, 4);
+    InsertAssignment(note, ann, false);
+    dropped = InsertAction(2, "Task", "Dropped", kToday, 7, 16);
+    InsertAssignment(dropped, 7, true, 4);
+    grant = InsertAction(2, "Follow-up", "Grant report", kToday + 2, 7, 1, 1, 5);
+    InsertAssignment(grant, 7, true, 4);
+    mailing = InsertAction(4, "Mailing", "Spring appeal", kToday + 10);
+    Sql("UPDATE actions_actions SET actionDateTimeSecondary = " + DateLiteral(kToday - 10) + " WHERE actionId = " +
+        std::to_string(mailing));
+    InsertAssignment(mailing, 7, true, 4);
+    InsertAssignment(mailing, gone, false);
+  }
+
+  com::ComPtr<ActionCriteria> Make(const Criteria& fields) {
+    auto c = com::MakeObject<ActionCriteria>();
+    for (const auto& [name, value] : fields) com::Put(com::Variant(static_cast<com::IDispatch*>(c.get())), name, value);
+    return c;
+  }
+
+  // The statement against tests/golden/<name>.<dialect>.sql.
+  void ExpectGolden(const std::string& name, const std::string& sql) {
+    const std::string path =
+        std::string(BV_ACTIONS_GOLDEN) + "/" + name + (SqlServer() ? ".tsql" : ".jet") + ".sql";
+    if (std::getenv("BV_UPDATE_GOLDEN")) {
+      std::ofstream(path) << sql << "\n";
+      return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "no golden file " << path;
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), sql + "\n") << name;
+  }
+
+  // "<title>/<entity>" of each assignment, sorted.
+  static std::vector<std::string> Titles(const com::Collection& c) {
+    std::vector<std::string> out;
+    for (auto& a : queries::AssignmentsOf(c)) out.push_back(a->title + "/" + std::to_string(a->entityId));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  std::int32_t ann = 0, gone = 0, call = 0, board = 0, note = 0, dropped = 0, grant = 0, mailing = 0;
+};
+
+struct AssignmentsCase {
+  const char* name;
+  Criteria criteria;
+  std::vector<std::string> rows;
+};
+
+TEST_F(QueriesTest, GetAssignmentsByCriteria) {
+  const std::string a = std::to_string(ann);
+  const std::vector<AssignmentsCase> cases = {
+      {"assignments-none", {}, {"50% off_[x]/" + a, "50% off_[x]/8", "Board meeting/7", "Board meeting/8", "Call Ann/7",
+                                "Call Ann/" + a, "Spring appeal/" + std::to_string(gone), "Spring appeal/7"}},
+      {"assignments-types", {{"ActionType", com::Variant(std::int32_t{3})}},
+       {"Board meeting/7", "Board meeting/8", "Call Ann/7", "Call Ann/" + a}},
+      {"assignments-user", {{"UserId", com::Variant(std::int32_t{8})}}, {"50% off_[x]/8", "Board meeting/8"}},
+      {"assignments-entity", {{"EntityId", com::Variant(ann)}}, {"50% off_[x]/" + a, "Call Ann/" + a}},
+      {"assignments-nodonor", {{"IsUser", com::Variant(true)}, {"IncludeNoDonor", com::Variant(false)}},
+       {"50% off_[x]/8", "Board meeting/7", "Board meeting/8", "Call Ann/7", "Spring appeal/7"}},
+      {"assignments-search", {{"SearchString", com::Variant("50%")}}, {"50% off_[x]/" + a, "50% off_[x]/8"}},
+      {"assignments-search-literal", {{"SearchString", com::Variant("_[x")}}, {"50% off_[x]/" + a, "50% off_[x]/8"}},
+      {"assignments-search-quote", {{"SearchString", com::Variant("O'Brien")}}, {}},
+      {"assignments-group", {{"Group", com::Variant("B*")}, {"Owner", com::Variant(std::int32_t{7})}}, {}},
+      {"assignments-states", {{"AssignmentState", com::Variant(std::int32_t{1})}, {"WasNotified", com::Variant(false)}},
+       {"50% off_[x]/" + a, "Board meeting/8", "Call Ann/" + a, "Spring appeal/" + std::to_string(gone)}},
+      {"assignments-empty-flags", {{"ActionType", com::Variant(std::int32_t{0})}, {"Sensitivity", com::Variant(std::int32_t{1})}},
+       {"50% off_[x]/" + a, "50% off_[x]/8", "Board meeting/7", "Board meeting/8", "Call Ann/7", "Call Ann/" + a,
+        "Spring appeal/" + std::to_string(gone), "Spring appeal/7"}},
+      {"assignments-dates", {{"LoDateTime", com::Variant(com::Date{kToday})}, {"HiDateTime", com::Variant(com::Date{kToday + 2})}},
+       {"Call Ann/7", "Call Ann/" + a}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto criteria = Make(c.criteria);
+    ExpectGolden(c.name, queries::AssignmentsSql(criteria.get(), "ASC", false, queries::CurrentDialect()));
+    auto expected = c.rows;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Titles(*queries::GetAssignments(criteria.get(), "ASC", false)), expected);
+  }
+}
+
+TEST_F(QueriesTest, GetAssignmentsOrdersByListDateAndKeysById) {
+  auto rows = queries::AssignmentsOf(*queries::GetAssignments(nullptr, "desc", false));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front()->title, "Board meeting");
+  EXPECT_EQ(rows.back()->title, "Spring appeal");  // a mailing sorts by its secondary date
+  auto asc = queries::GetAssignments(nullptr, "Descending", false);
+  EXPECT_EQ(queries::AssignmentsOf(*asc).front()->title, "Spring appeal");
+  EXPECT_TRUE(asc->Exists(std::to_string(queries::AssignmentsOf(*asc).front()->assignmentId)));
+  grantsLoaded = true;
+  EXPECT_EQ(queries::GetAssignments(nullptr, "ASC", true)->Count(), 10u);  // the grant's and the deleted one
+}
+
+TEST_F(QueriesTest, ConflictingCriteriaAreReportedOnceAndRunNothing) {
+  auto c = Make({{"UserId", com::Variant(std::int32_t{7})}, {"EntityId", com::Variant(ann)}});
+  EXPECT_EQ(queries::GetAssignments(c.get(), "ASC", false)->Count(), 0u);
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "The parameters .UserId, .EntityId and .IsUser cannot be used within the same query"}));
+}
+
+TEST_F(QueriesTest, EntityAssignmentsByUserPairTheUserWithRecords) {
+  ExpectGolden("byuser-7", queries::ByUserSql(com::Variant(std::int32_t{7}), nullptr, queries::CurrentDialect()));
+  auto rows = queries::AssignmentsOf(*queries::GetEntityAssignmentsByUser(com::Variant(std::int32_t{7}), nullptr));
+  std::vector<std::string> got;
+  for (auto& r : rows) got.push_back(r->title + "/" + std::to_string(r->entityId) + "/" + std::to_string(r->assigneeId));
+  std::sort(got.begin(), got.end());
+  // The board meeting has no record: both of its assignments, each for user 7; the mailing's
+  // record is a deleted donor's but is still a record assignment.
+  EXPECT_EQ(got, (std::vector<std::string>{"Board meeting/7/7", "Board meeting/8/7", "Call Ann/" + std::to_string(ann) + "/7",
+                                            "Spring appeal/" + std::to_string(gone) + "/7"}));
+  auto limited = Make({{"MaxRows", com::Variant(std::int32_t{1})}, {"AssignmentState", com::Variant(std::int32_t{1})}});
+  ExpectGolden("byuser-7-top", queries::ByUserSql(com::Variant(std::int32_t{7}), limited.get(), queries::CurrentDialect()));
+  EXPECT_EQ(queries::GetEntityAssignmentsByUser(com::Variant(std::int32_t{7}), limited.get())->Count(), 1u);
+}
+
+TEST_F(QueriesTest, EntityAssignmentsByEntityNameTheirFirstUser) {
+  auto c = Make({{"Group", com::Variant("N*")}, {"AssignmentState", com::Variant(std::int32_t{1})},
+                 {"WasNotified", com::Variant(false)}});
+  ExpectGolden("byentity-ann", queries::ByEntitySql(com::Variant(ann), c.get(), {}, {}, {}, queries::CurrentDialect()));
+  auto rows = queries::AssignmentsOf(*queries::GetEntityAssignmentsByEntity(com::Variant(ann), c.get(), {}, {}, {}));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->title, "50% off_[x]");
+  EXPECT_EQ(rows[0]->assigneeId, 8);
+  ExpectGolden("byentity-gift", queries::ByEntitySql({}, nullptr, {}, {}, com::Variant(std::int32_t{3}),
+                                                     queries::CurrentDialect()));
+  EXPECT_EQ(queries::GetEntityAssignmentsByEntity({}, nullptr, {}, {}, com::Variant(std::int32_t{3}))->Count(), 0u);
+}
+
+TEST_F(QueriesTest, GetActionsCountsTheAssignmentsThatPass) {
+  ExpectGolden("actions-none", queries::ActionsSql(nullptr, queries::CurrentDialect()));
+  auto all = queries::GetActions(nullptr);
+  EXPECT_EQ(all->Count(), 5u);  // every action but the deleted one, the grant's included
+  auto* board_ = dynamic_cast<Action*>(all->Item(std::to_string(board)).RawDispatch());
+  ASSERT_NE(board_, nullptr);
+  EXPECT_EQ(board_->entityCount, 2);
+  EXPECT_EQ(board_->reference, "ref");
+  EXPECT_EQ(board_->body, "Body of Board meeting");
+  auto c = Make({{"EntityId", com::Variant(std::int32_t{8})}});
+  ExpectGolden("actions-entity", queries::ActionsSql(c.get(), queries::CurrentDialect()));
+  auto eight = queries::GetActions(c.get());
+  EXPECT_EQ(eight->Count(), 2u);
+  EXPECT_EQ(dynamic_cast<Action*>(eight->Item(std::to_string(board)).RawDispatch())->entityCount, 1);
+  EXPECT_EQ(queries::GetActions(Make({{"EntityId", com::Variant(std::int32_t{0})}}).get())->Count(), 0u);
+}
+
+}  // namespace
+}  // namespace actions::testing

@@ -1,0 +1,253 @@
+// The state rules and the records on the stored rows: saves, deletes, permanent deletes,
+// completing and re-opening, reminders, the assignees' saves and the private-action owner check.
+#include "actions/Records.h"
+#include "com/error.h"
+#include "fixture.h"
+#include "state.h"
+
+namespace actions::testing {
+namespace {
+
+class StateTest : public ActionsFixture {
+ protected:
+  com::Variant S() { return Services(); }
+  // A saved task of the signed-in user (7) for the donor `donor` (0: none).
+  std::int32_t SaveTask(const std::string& title, std::int32_t donor = 0, com::Variant reminder = {}) {
+    com::Variant task = com::Call(S(), "NewTask");
+    com::Put(task, "Title", title);
+    com::Put(task, "DueTime", com::Variant(com::Date{kToday + 1.5}));
+    com::Variant me = com::Call(S(), "NewAssignee", std::int32_t{7});
+    com::Put(me, "IsUser", true);
+    com::Call(com::Get(task, "Assignees"), "Add", me);
+    if (donor) com::Call(com::Get(task, "Assignees"), "Add", com::Call(S(), "NewAssignee", donor));
+    if (!reminder.IsEmpty()) com::Put(task, "ReminderTime", reminder);
+    com::Call(task, "Save");
+    return com::Get(task, "Id").ToInt32();
+  }
+  std::string ActionState(std::int32_t id) {
+    return Text("SELECT actionState FROM actions_actions WHERE actionId = " + std::to_string(id));
+  }
+  std::vector<std::vector<std::string>> AssignStates(std::int32_t id) {
+    return Rows("SELECT assignFKEntityId, assignState, assignLastState FROM actions_assignments WHERE "
+                "assignFKActionId = " + std::to_string(id) + " ORDER BY assignId");
+  }
+  std::string Error(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const com::ComError& e) {
+      return e.description();
+    }
+    return "";
+  }
+};
+
+TEST_F(StateTest, ANewTaskStoresItsRowPendingAndItsOwnerAssignmentEnded) {
+  const auto donor = InsertDonor("Ann Lee");
+  const auto id = SaveTask("Call Ann", donor);
+  EXPECT_EQ(ActionState(id), "1");
+  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "4", "0"}, {std::to_string(donor), "1", "0"}}));
+  EXPECT_EQ(Rows("SELECT actionType, actionGroup, actionLastAction, actionCreatedBy, actionDateCompleted FROM "
+                 "actions_actions WHERE actionId = " + std::to_string(id)),
+            (std::vector<std::vector<std::string>>{{"2", "Task", "Created", "7", "NULL"}}));
+  EXPECT_EQ(document->forceUpdates, 1);
+}
+
+// The transitions as a table: each step acts on the rows the step before left, and the stored
+// action state and the user's assignment state are checked after it.
+TEST_F(StateTest, TransitionsOfActionsAndTaskAssignmentsFollowTheTable) {
+  const auto id = SaveTask("Send the letter");
+  const std::int32_t mine = std::stoi(Text("SELECT assignId FROM actions_assignments WHERE assignFKActionId = " +
+                                           std::to_string(id)));
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    const char* action;
+    const char* assignment;
+    const char* lastAssignment;
+  };
+  const Step steps[] = {
+      {"complete", [&] { com::Call(S(), "CompleteAssignment", mine, true); }, "1", "8", "4"},
+      {"complete again changes nothing", [&] { com::Call(S(), "CompleteAssignment", mine, true); }, "1", "8", "4"},
+      {"re-open", [&] { com::Call(S(), "CompleteAssignment", mine, false); }, "1", "4", "8"},
+      {"re-open an open one changes nothing", [&] { com::Call(S(), "CompleteAssignment", mine, false); }, "1", "4", "8"},
+      {"delete", [&] { com::Call(S(), "DeleteAction", id); }, "16", "4", "8"},
+      {"permanent delete", [&] { com::Call(S(), "DeleteAction", id, true); }, "", "", ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.run();
+    EXPECT_EQ(ActionState(id), s.action);
+    auto rows = AssignStates(id);
+    EXPECT_EQ(rows.empty() ? "" : rows[0][1], s.assignment);
+    EXPECT_EQ(rows.empty() ? "" : rows[0][2], s.lastAssignment);
+  }
+}
+
+TEST_F(StateTest, CompletingStampsTheActionAndReopeningClearsIt) {
+  const auto id = SaveTask("Thank the board");
+  const std::int32_t mine = std::stoi(Text("SELECT assignId FROM actions_assignments WHERE assignFKActionId = " +
+                                           std::to_string(id)));
+  com::Call(S(), "CompleteAssignment", mine, true);
+  EXPECT_EQ(Text("SELECT actionCompletedBy FROM actions_actions WHERE actionId = " + std::to_string(id)), "7");
+  EXPECT_NE(Text("SELECT actionDateCompleted FROM actions_actions WHERE actionId = " + std::to_string(id)), "NULL");
+  com::Call(S(), "CompleteAssignment", mine, false);
+  EXPECT_EQ(Rows("SELECT actionCompletedBy, actionDateCompleted FROM actions_actions WHERE actionId = " +
+                 std::to_string(id)),
+            (std::vector<std::vector<std::string>>{{"0", "NULL"}}));
+}
+
+TEST_F(StateTest, ASaveAfterAnotherUsersDeleteLeavesTheActionDeleted) {
+  const auto id = SaveTask("Plan the gala");
+  com::Variant task = com::Call(S(), "GetActionFromActionId", id);
+  Sql("UPDATE actions_actions SET actionState = 16 WHERE actionId = " + std::to_string(id));  // another user
+  com::Put(task, "Title", "Plan the gala, again");
+  com::Call(task, "Save");
+  EXPECT_EQ(ActionState(id), "16");
+  EXPECT_EQ(Text("SELECT actionTitle FROM actions_actions WHERE actionId = " + std::to_string(id)), "Plan the gala, again");
+  // Loaded assignees stay stored: the save wrote no second row.
+  EXPECT_EQ(AssignStates(id).size(), 1u);
+}
+
+TEST_F(StateTest, ASaveKeepsACompletionItDidNotSet) {
+  const auto id = SaveTask("Renew");
+  const std::int32_t mine = std::stoi(Text("SELECT assignId FROM actions_assignments WHERE assignFKActionId = " +
+                                           std::to_string(id)));
+  com::Variant task = com::Call(S(), "GetActionFromActionId", id);
+  com::Call(S(), "CompleteAssignment", mine, true);
+  com::Put(task, "Title", "Renew the lease");
+  com::Call(task, "Save");
+  EXPECT_EQ(Text("SELECT actionCompletedBy FROM actions_actions WHERE actionId = " + std::to_string(id)), "7");
+}
+
+TEST_F(StateTest, TheRecordsRefuseWhatTheyCannotStore) {
+  com::Variant task = com::Call(S(), "NewTask");
+  com::Put(task, "Title", "   ");
+  EXPECT_EQ(Error([&] { com::Call(task, "Save"); }), "The title must not be empty");
+  com::Put(task, "Title", " Spaced ");
+  EXPECT_EQ(Error([&] { com::Call(task, "Save"); }), "This requires at least one assignee");
+  EXPECT_EQ(Error([&] { com::Put(task, "Owner", std::int32_t{0}); }), "The specified user id is not valid");
+  EXPECT_EQ(com::Get(task, "Owner").ToInt32(), 7);
+  EXPECT_EQ(Error([&] { com::Call(S(), "NewAssignee", std::int32_t{0}); }),
+            "The EntityId for this Assignee is invalid: 0");
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_actions"), "0");
+}
+
+TEST_F(StateTest, TheLookupsReportWhatIsMissing) {
+  EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", std::int32_t{0}); }), "The specified Id is not valid");
+  EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", std::int32_t{99}); }), "The specified action does not exist");
+  EXPECT_EQ(Error([&] { com::Call(S(), "CompleteAssignment", std::int32_t{99}, true); }),
+            "The specified assignment does not exist");
+  const auto id = SaveTask("Twice");
+  com::Call(S(), "DeleteAction", id);
+  EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", id); }), "The specified action does not exist");
+  EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", std::int32_t{99}, true); }), "");  // nothing to delete
+}
+
+TEST_F(StateTest, APermanentDeleteThatFailsRollsBackAndRaises) {
+  const auto id = SaveTask("Keep me");
+  document->failAt = document->executes + 2;  // the assignments' delete
+  const std::string message = Error([&] { com::Call(S(), "DeleteAction", id, true); });
+  EXPECT_NE(message.find("Cannot delete action (actionid=" + std::to_string(id) + ") Error:Injected failure"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(ActionState(id), "1");  // the action's delete was rolled back
+  EXPECT_EQ(AssignStates(id).size(), 1u);
+}
+
+TEST_F(StateTest, DeletingAssignmentsRemovesOneOrTheWholeAction) {
+  const auto donor = InsertDonor("Bo Ode");
+  const auto id = SaveTask("Visit", donor);
+  auto rows = Rows("SELECT assignId FROM actions_assignments WHERE assignFKActionId = " + std::to_string(id) +
+                   " ORDER BY assignId");
+  com::Call(S(), "DeleteAssignment", std::stoi(rows[1][0]));
+  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "4", "0"}}));
+  com::Call(S(), "DeleteAssignment", std::stoi(rows[0][0]));
+  EXPECT_EQ(ActionState(id), "");
+  EXPECT_TRUE(AssignStates(id).empty());
+}
+
+TEST_F(StateTest, APrivateActionIsChangedOnlyByItsOwner) {
+  const auto id = InsertAction(2, "Task", "Private matter", kToday, 7, 1, 2);
+  const auto mine = InsertAssignment(id, 7, true, 4);
+  SetUser(9);
+  EXPECT_EQ(Error([&] { com::Call(S(), "CompleteAssignment", mine, true); }), "You must be owner to modify this action");
+  EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", id); }), "You must be owner to modify this action");
+  EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", id, true); }), "You must be owner to modify this action");
+  EXPECT_EQ(ActionState(id), "1");
+  SetUser(7);
+  com::Call(S(), "CompleteAssignment", mine, true);
+  EXPECT_EQ(AssignStates(id)[0][1], "8");
+}
+
+// Reminders on a driven clock: due once, at or after its time, never at midnight, not after a
+// completion's reload of old states, and again only after the assignee is saved.
+TEST_F(StateTest, RemindersBecomeOneNotificationEachWhenDue) {
+  const auto id = SaveTask("Call back", 0, com::Variant(com::Date{kToday + 0.75}));  // 18:00
+  const auto midnight = InsertAction(1, "Event", "Date only", kToday);
+  InsertAssignment(midnight, 7, true, 4, DateLiteral(kToday));
+  const auto other = InsertAction(1, "Event", "Someone else's", kToday);
+  InsertAssignment(other, 8, true, 4, DateLiteral(kToday + 0.25));
+  services->CheckReminders();  // at noon: nothing is due
+  EXPECT_TRUE(notifications.empty());
+  SetNow(kToday + 0.76);
+  services->CheckReminders();
+  ASSERT_EQ(notifications.size(), 1u);
+  EXPECT_EQ(notifications[0]->Stored("Message").ToString(), "Reminder for: Call back");
+  EXPECT_EQ(notifications[0]->Stored("Title").ToString(), "Call back");
+  EXPECT_EQ(notifications[0]->Stored("DateTime").ToDate().days, kToday + 1.5);
+  services->CheckReminders();
+  EXPECT_EQ(notifications.size(), 1u);  // shown once
+  // A reminder after a completion leaves the completion and the action's state alone.
+  const std::int32_t mine = std::stoi(Text("SELECT assignId FROM actions_assignments WHERE assignFKActionId = " +
+                                           std::to_string(id)));
+  com::Call(S(), "CompleteAssignment", mine, true);
+  EXPECT_EQ(AssignStates(id)[0][1], "8");
+  // Saving the assignee again arms the reminder again.
+  com::Variant task = com::Call(S(), "GetActionFromActionId", id);
+  com::Call(task, "Save");
+  services->CheckReminders();
+  EXPECT_EQ(notifications.size(), 2u);
+  EXPECT_EQ(AssignStates(id)[0][1], "8");
+  EXPECT_EQ(ActionState(id), "1");
+  notificationsEnabled = false;
+  SetNow(kToday + 5);
+  Sql("UPDATE actions_assignments SET assignWasNotified = 0");
+  services->CheckReminders();
+  EXPECT_EQ(notifications.size(), 2u);
+}
+
+TEST_F(StateTest, AnActionLoadsWithItsStoredAssignees) {
+  const auto donor = InsertDonor("Cy Dee");
+  const auto id = SaveTask("Lunch", donor);
+  com::Variant type;
+  com::Variant task = com::Call(S(), "GetActionFromActionId", id, com::Ref(type));
+  EXPECT_EQ(type.ToInt32(), 2);
+  com::Variant assignees = com::Get(task, "Assignees");
+  ASSERT_EQ(com::Get(assignees, "count").ToInt32(), 2);
+  com::Variant first = com::Get(assignees, "Item", std::int32_t{1});
+  EXPECT_TRUE(com::Get(first, "IsUser").ToBool());
+  EXPECT_FALSE(com::Get(first, "IsNew").ToBool());
+  EXPECT_GT(com::Get(first, "Id").ToInt32(), 0);
+  EXPECT_FALSE(com::Get(com::Get(assignees, "Item", std::int32_t{2}), "IsUser").ToBool());
+  // Saving it unchanged stores no assignee twice.
+  com::Call(task, "Save");
+  EXPECT_EQ(AssignStates(id).size(), 2u);
+}
+
+TEST_F(StateTest, AssigneesTakeTemporaryIds) {
+  com::Variant task = com::Call(S(), "NewTask");
+  com::Variant list = com::Get(task, "Assignees");
+  EXPECT_TRUE(com::Get(list, "Item", std::int32_t{0}).IsNothing());  // empty: nothing, whatever the index
+  for (std::int32_t e : {3, 4, 5}) com::Call(list, "Add", com::Call(S(), "NewAssignee", e));
+  std::vector<std::int32_t> ids;
+  for (std::int32_t i = 1; i <= 3; ++i) ids.push_back(com::Get(com::Get(list, "Item", i), "Id").ToInt32());
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{-1, -2, -3}));
+  EXPECT_EQ(Error([&] { com::Get(list, "Item", std::int32_t{0}); }), "Subscript out of range");
+  EXPECT_TRUE(com::Get(list, "GetItemId", std::int32_t{-9}).IsEmpty());
+  EXPECT_EQ(Error([&] { com::Call(list, "Remove", std::int32_t{-9}); }), "Subscript out of range");
+  com::Call(list, "Remove", std::int32_t{-2});
+  EXPECT_EQ(com::Get(list, "count").ToInt32(), 2);
+}
+
+}  // namespace
+}  // namespace actions::testing

@@ -1,0 +1,191 @@
+// The open-tasks widget on a fixed date (Wednesday 6 January 2027, noon): the list of each
+// view as HTML with hostile titles, the options menu and the stored view per location, and the
+// date and time texts.
+#include "actions/Queries.h"
+#include "actions/Service.h"
+#include "fixture.h"
+
+namespace actions::testing {
+namespace {
+
+using testing_support::V;
+
+class WidgetTest : public ActionsFixture {
+ protected:
+  void SetUp() override {
+    ActionsFixture::SetUp();
+    auto pageDoc = app->Child("Shell")->Child("Page")->Child("Document");
+    pageDoc->On("getElementById", [this](std::span<com::Variant>) { return V(frame); });
+    event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+    data = com::MakeObject<Fake>("Data");
+    auto w = com::MakeObject<Fake>("W");
+    w->Set("Key", com::Variant("actions-opentasks"));
+    data->Set("Widget", V(w));
+    data->Set("LocationKey", com::Variant("home"));
+    event->Set("Data", V(data));
+    donor = InsertDonor("Ann <b>Lee</b>");
+  }
+  std::int32_t Task(const std::string& title, double due, std::int32_t donorId = 0, std::int32_t state = 4) {
+    const auto id = InsertAction(2, "Follow-up", title, due);
+    InsertAssignment(id, 7, true, state);
+    if (donorId) InsertAssignment(id, donorId, false);
+    return id;
+  }
+  std::string Html(const std::string& location = "home") { return widget->GetTasksHtml(location); }
+  void Store(const std::string& location, std::int32_t view) {
+    com::Put(com::Variant(static_cast<com::IDispatch*>(doc.get())), "Preferences", "ACTIONS",
+             "widget-actions-tasks" + location, com::Variant(view));
+  }
+
+  com::ComPtr<OpenTasksWidget> widget = com::MakeObject<OpenTasksWidget>();
+  com::ComPtr<Fake> frame = com::MakeObject<Fake>("Frame"), event, data;
+  std::int32_t donor = 0;
+};
+
+TEST_F(WidgetTest, NextWeeksTasksAreGroupedByDayWithEscapedTexts) {
+  const auto today = Task("<script>alert(1)</script>", kToday + 14.5 / 24, donor);
+  Task("Second today", kToday + 16.0 / 24);
+  const auto tomorrow = Task("Midnight", kToday + 1);
+  Task("In eight days", kToday + 8.5);  // outside the week
+  Task("Done", kToday + 2, 0, 8);       // completed
+  const std::string html = Html();
+  const std::string expected =
+      "<table cellpadding=1 cellspacing=0 border=0><tr height='8'><td colspan=3></td></tr>"
+      "<tr><td colspan=2><b><span style='color:green;'>Today</span></b></td></tr>"
+      "<tr><td width=60 nowrap valign=top style='color:#999;'>2:30 PM</td><td width='*'>"
+      "<a href=\"javascript:App.Modules.Actions.OpenTasksWidget.ViewTask(" + std::to_string(today) +
+      ")\">&lt;script&gt;alert(1)&lt;/script&gt;</a>&nbsp;&nbsp;"
+      "<a href=\"javascript:App.Modules.Actions.OpenTasksWidget.Viewdonor(" + std::to_string(donor) +
+      ");\" class='link-subtle'>Ann &lt;b&gt;Lee&lt;/b&gt;</a>"
+      "<br><font color=#999999>Body of &lt;script&gt;alert(1)&lt;/script&gt;</font></td></tr>";
+  ASSERT_EQ(html.substr(0, expected.size()), expected);
+  EXPECT_NE(html.find(">4:00 PM</td>"), std::string::npos);
+  EXPECT_NE(html.find("<b>Thursday</b></td></tr><tr><td width=60 nowrap valign=top style='color:#999;'></td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("ViewTask(" + std::to_string(tomorrow) + ")"), std::string::npos);
+  EXPECT_EQ(html.find("In eight days"), std::string::npos);
+  EXPECT_EQ(html.find("Done"), std::string::npos);
+  EXPECT_EQ(html.find("<b><span style='color:green;'>Today</span></b>", expected.size()), std::string::npos);  // one day row
+}
+
+TEST_F(WidgetTest, TheFourViewsSelectTheirDays) {
+  Task("Due yesterday", kToday - 1 + 0.4);
+  Task("Three days ago", kToday - 3 + 0.4);
+  Task("Last month", kToday - 10);
+  Task("Next month", kToday + 30);
+  struct Case {
+    std::int32_t view;
+    std::vector<std::string> in, out;
+  };
+  const Case cases[] = {
+      {100, {}, {"Due yesterday", "Last month", "Next month"}},
+      {101, {"<b>Yesterday</b>", "<b>3 days ago</b>", "<b>Sunday - 12/27/2026</b>", "<b>Friday - 2/5/2027</b>"}, {}},
+      {102, {"Due yesterday", "Three days ago", "Last month"}, {"Next month"}},
+      {103, {"Due yesterday", "Three days ago"}, {"Last month", "Next month"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    Store("home", c.view);
+    const std::string html = Html();
+    for (const auto& s : c.in) EXPECT_NE(html.find(s), std::string::npos) << s << "\n" << html;
+    for (const auto& s : c.out) EXPECT_EQ(html.find(s), std::string::npos) << s;
+  }
+  Store("home", 100);
+  EXPECT_EQ(Html(), "No tasks to display.");
+}
+
+TEST_F(WidgetTest, ATaskWithTwoUsersIsListedOnceAndDeletedDonorsAndActionsHide) {
+  const auto shared = InsertAction(2, "Task", "Shared", kToday + 0.6);
+  InsertAssignment(shared, 7, true, 4);
+  InsertAssignment(shared, 8, true, 1);
+  const auto gone = InsertDonor("Gone", true);
+  Task("For a deleted donor", kToday + 0.7, gone);
+  const auto dropped = InsertAction(2, "Task", "Dropped", kToday + 0.7, 7, 16);
+  InsertAssignment(dropped, 7, true, 4);
+  InsertAction(2, "Note", "Not a task", kToday + 0.7);
+  const std::string html = Html();
+  const std::string link = "ViewTask(" + std::to_string(shared) + ")";
+  EXPECT_NE(html.find(link), std::string::npos);
+  EXPECT_EQ(html.find(link), html.rfind(link));
+  EXPECT_EQ(html.find("deleted donor"), std::string::npos);
+  EXPECT_EQ(html.find("Dropped"), std::string::npos);
+}
+
+TEST_F(WidgetTest, GrantTasksShowOnlyWithTheGrantsModule) {
+  const auto id = InsertAction(2, "Task", "Grant task", kToday + 0.6, 7, 1, 1, 5);
+  InsertAssignment(id, 7, true, 4);
+  EXPECT_EQ(Html(), "No tasks to display.");
+  Sql(SqlServer() ? "CREATE TABLE donor_grants (id int NOT NULL PRIMARY KEY, Name nvarchar(255) NULL)"
+                  : "CREATE TABLE donor_grants (id LONG PRIMARY KEY, Name TEXT(255))");
+  Sql("INSERT INTO donor_grants (id, Name) VALUES (5, 'Arts & <Crafts>')");
+  grantsLoaded = true;
+  const std::string html = Html();
+  EXPECT_NE(html.find("ViewGrant(5);\">Grant - Arts &amp; &lt;Crafts&gt;</a><br>"), std::string::npos) << html;
+}
+
+TEST_F(WidgetTest, TheOptionsMenuMarksTheStoredViewOfItsLocation) {
+  auto menu = com::MakeObject<Fake>("Menu");
+  data->Set("OptionsMenu", V(menu));
+  widget->HandleOptions(false);
+  EXPECT_EQ(menu->CallsOf("AppendItem"),
+            (std::vector<std::string>{"AppendItem(520, Next Week's Tasks, 100)", "AppendItem(0, This Month's Tasks, 103)",
+                                      "AppendItem(0, All Active Tasks, 101)", "AppendItem(0, Past Due Tasks, 102)"}));
+  data->Set("ActionId", com::Variant(std::int32_t{102}));
+  widget->HandleOptions(true);
+  EXPECT_TRUE(event->Stored("Cancel").ToBool());
+  EXPECT_EQ(OpenTasksWidget::StoredView("home"), 102);
+  EXPECT_EQ(OpenTasksWidget::StoredView("other"), 100);
+  EXPECT_EQ(frame->Stored("innerHTML").ToString(), "No tasks to display.");
+  Store("other", 999);  // not a view: the default one
+  EXPECT_EQ(OpenTasksWidget::StoredView("other"), 100);
+  data->Set("LocationKey", com::Variant("other"));
+  menu->calls.clear();
+  widget->HandleOptions(false);
+  EXPECT_EQ(menu->CallsOf("AppendItem")[0], "AppendItem(520, Next Week's Tasks, 100)");
+  auto w = com::MakeObject<Fake>("W2");
+  w->Set("Key", com::Variant("someone-else"));
+  data->Set("Widget", V(w));
+  menu->calls.clear();
+  widget->HandleOptions(false);
+  EXPECT_TRUE(menu->calls.empty());
+}
+
+TEST_F(WidgetTest, TheDateTextsOfTheDisplayObject) {
+  auto util = com::MakeObject<DateTimeUtil>();
+  EXPECT_EQ(util->GetShortDate(com::Variant(com::Date{kToday + 0.1})), "Today");
+  EXPECT_EQ(util->GetShortDate(com::Variant(com::Date{45358.0})), "3/7/24");
+  EXPECT_EQ(util->GetShortTime(com::Variant(com::Date{kToday + 14.5 / 24}), com::Variant::Missing()), "2:30 PM");
+  EXPECT_EQ(util->GetShortTime(com::Variant(com::Date{kToday}), com::Variant(true)), "");
+  EXPECT_EQ(util->GetShortTime(com::Variant(com::Date{kToday}), com::Variant(false)), "12:00 AM");
+  EXPECT_EQ(util->GetShortDateTime(com::Variant(com::Date{kToday + 1})), "1/7/27 ");
+  EXPECT_FALSE(util->HasTime(com::Variant(com::Date{kToday})));
+  EXPECT_TRUE(util->HasTime(com::Variant(com::Date{kToday + 1.0 / 86400})));
+}
+
+TEST_F(WidgetTest, AddNewTaskRunsTheDonorDialogsInTurn) {
+  std::vector<com::ComPtr<Fake>> made;
+  std::vector<bool> answers = {true, true, true};
+  app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant> a) {
+    auto d = com::MakeObject<Fake>(a[0].Deref().ToString());
+    const bool answer = answers[made.size()];
+    d->On("Create", [answer](std::span<com::Variant>) { return com::Variant(answer); });
+    d->Set("taskType", com::Variant("donor"));
+    d->Set("donorId", com::Variant(std::int32_t{42}));
+    made.push_back(d);
+    return V(d);
+  });
+  widget->AddNewTask();
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(made[0]->Stored("Heading").ToString(), "Select Type of Task");
+  EXPECT_EQ(made[1]->Stored("Heading").ToString(), "Find a donor for your Task");
+  EXPECT_EQ(made[2]->Stored("ActionGroup").ToString(), "Follow-up");
+  EXPECT_EQ(made[2]->Stored("donorId").ToInt32(), 42);
+  EXPECT_EQ(document->forceUpdates, 1);
+  made.clear();
+  answers = {true, false, true};
+  widget->AddNewTask();
+  EXPECT_EQ(made.size(), 2u);  // no donor chosen: no task
+}
+
+}  // namespace
+}  // namespace actions::testing

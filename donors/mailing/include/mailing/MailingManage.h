@@ -1,0 +1,158 @@
+// The mailing manager of the donors module and its records: letter templates (a row of
+// donor_mailing_templates) with their collection, the exclusion list the mailing pages keep
+// across the steps of a run, and `MailingManage` itself: templates and the default template of a
+// content type, mailing-list membership (donor_mailing_lists, one row per member and list GUID),
+// the other donors sharing a primary e-mail address, the letters' field definitions, and the
+// mail object made by ProgID.
+//
+// Membership is tested under the list GUID the row would carry, and a donor list bound to an
+// e-mail service always refuses a donor without a primary address. Adding and removing run in
+// one transaction each, with the donors' aggregate texts of donor lists; removing members of the
+// acknowledgement lists (2 donations, 4 pledges) clears their flags, one member or all.
+// Deleting a template needs "mailings/managelibrary". A save clears IsNew and IsDirty.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "com/collection.h"
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/strings.h"
+#include "procedures/CollectionTemplate.h"
+
+namespace donors::mailing {
+
+class MailingTemplate : public com::Object {
+ public:
+  bool isNew = false, isDirty = false, historyRecord = true, visible = false;
+  std::int32_t id = 0, contentType = 0, listId = 0, order = 0, fkCategory = 0;
+  std::string name, content, textContent;
+
+  bool GetIsNew() const { return isNew; }
+  void SetIsNew(bool v) { isNew = v; }
+  bool GetIsDirty() const { return isDirty; }
+  void SetIsDirty(bool v) { isDirty = v; }
+  std::int32_t GetId() const { return id; }
+  void SetId(std::int32_t v) { id = v; }
+  std::string GetName() const { return name; }
+  void SetName(const std::string& v) { name = v, isDirty = true; }
+  bool GetVisible() const { return visible; }
+  void SetVisible(bool v) { visible = v, isDirty = true; }
+  std::string GetContent() const { return content; }
+  void SetContent(const std::string& v) { content = v, isDirty = true; }
+  bool GetHistoryRecord() const { return historyRecord; }
+  void SetHistoryRecord(bool v) { historyRecord = v; }
+  com::Variant HistoryEntry();
+  std::string GetTextContent() const { return textContent; }
+  void SetTextContent(const std::string& v) { textContent = v, isDirty = true; }
+  std::int32_t GetContentType() const { return contentType; }
+  void SetContentType(std::int32_t v) { contentType = v, isDirty = true; }
+  std::int32_t GetListId() const { return listId; }
+  void SetListId(std::int32_t v) { listId = v, isDirty = true; }
+  std::int32_t GetOrder() const { return order; }
+  void SetOrder(std::int32_t v) { order = v, isDirty = true; }
+  std::int32_t GetFKCategory() const { return fkCategory; }
+  void SetFKCategory(std::int32_t v) { fkCategory = v, isDirty = true; }
+  // Order as fifteen characters with leading zeros (a minus sign stays inside them).
+  std::string SortOrder() const;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "MailingTemplate"; }
+
+ private:
+  com::Variant historyEntry_;
+};
+
+// The templates keyed by id, forwarding to the core's collection template.
+class MailingTemplates : public com::Object {
+ public:
+  MailingTemplates();
+  ~MailingTemplates() override;
+  void Add(const com::Variant& oObject, com::Variant& sKey) { items_->Add(oObject, sKey); }
+  com::Variant Item(const com::Variant& vntIndex) const { return items_->Item(vntIndex); }
+  com::Variant ItemByKey(const com::Variant& vntKey) const { return items_->ItemByKey(vntKey); }
+  com::Variant SortedItems() const { return items_->SortedItems(); }
+  std::int32_t Count() const { return items_->Count(); }
+  void Remove(const com::Variant& vntIndex) { items_->Remove(vntIndex, com::Variant(true)); }
+  void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
+  void RemoveAll() { items_->RemoveAll(); }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
+  com::ComPtr<com::Collection> DeletedItems() const { return items_->DeletedItems(); }
+  com::ComPtr<com::Collection> Items() const { return items_->Items(); }
+  void Move(const com::Variant& vntIndex, std::int32_t Sort, std::int32_t Direction) { items_->Move(vntIndex, Sort, Direction); }
+  void MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::int32_t Direction) {
+    items_->MoveByKey(vntKey, Sort, Direction);
+  }
+  void Sort(const std::string& SortColumn) { items_->Sort(SortColumn); }
+  std::string GetDirection() const { return direction_; }
+  void SetDirection(const std::string& v) { direction_ = v; }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "MailingTemplates"; }
+
+ private:
+  com::ComPtr<benivo::CollectionTemplate> items_ = com::MakeObject<benivo::CollectionTemplate>();
+  std::string direction_;
+};
+
+// Text values under text keys (no regard to case) that the mailing pages keep during a run.
+class MailingExcludeList : public com::Object {
+ public:
+  com::Variant initialized = com::Variant(false), filled = com::Variant(false);
+  com::Variant GetInitialized() const { return initialized; }
+  void SetInitialized(const com::Variant& v) { initialized = v; }
+  com::Variant GetFilled() const { return filled; }
+  void SetFilled(const com::Variant& v) { filled = v; }
+  void Add(const com::Variant& pKey, const com::Variant& pValue);
+  com::Variant GetValue(const com::Variant& pKey) const;
+  void Update(const com::Variant& pKey, const com::Variant& pValue);
+  void Clear();
+  std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "MailingExcludeList"; }
+
+ private:
+  std::map<std::string, std::string, com::NoCaseLess> entries_;
+};
+
+class MailingManage : public com::Object {
+ public:
+  com::Variant GetNewItem(const std::string& ListType);
+  com::Variant GetSmtpMailingObject();
+  void OpenMailingDialog(const com::Variant& Description);
+  void CloseMailingDialog();
+  com::Variant GetMailingListItems(const com::Variant& ListContentType, const com::Variant& ListId);
+  com::Variant GetMailingListItemsComplete(const com::Variant& ListContentType, const com::Variant& ListId,
+                                           const com::Variant& PopulateMailingInfo, const com::Variant& PopulateEmail,
+                                           const com::Variant& PageNumber, com::Variant& PagingTotalCount,
+                                           const com::Variant& ShowMailingProgressDialog);
+  com::Variant GetMailingTemplate(std::int32_t id);
+  com::Variant GetMailingTemplates(const com::Variant& ListType, const com::Variant& ListId, const com::Variant& showhidden,
+                                   const com::Variant& CategoryId);
+  bool IsInMailingList(const com::Variant& EntityId, std::int32_t ListId);
+  bool IsInEmailServiceMailingList(const com::Variant& DonorId);
+  bool UpdateMailingTemplates(const com::Variant& vMailingTemplates);
+  std::int32_t InsertMailingTemplate(const com::Variant& oMailingTemplate, const com::Variant& AddHistory);
+  bool UpdateMailingTemplate(const com::Variant& oMailingTemplate);
+  bool DeleteMailingTemplate(const com::Variant& oMailingTemplate);
+  bool AddToMailingList(const com::Variant& EntityId, std::int32_t ListId, const com::Variant& DisplayError,
+                        com::Variant& HandleEmailServiceError, const com::Variant& ListGuid);
+  bool RemoveFromMailingList(const com::Variant& EntityId, const com::Variant& ListId, const com::Variant& ListGuid);
+  com::Variant GetOtherDonorsWithDonorEmail(const com::Variant& DonorId, const com::Variant& Email);
+  com::Variant GetDefaultTemplate(const com::Variant& ContentType, const com::Variant& DisplayErrorMessage);
+  // Fills the merge items' fields from their records (Recipients.cpp); True when it went through.
+  com::Variant PopulateMailingInfo(const com::Variant& ListContentType, com::Variant& vMailingListItems, com::Variant& flags,
+                                   com::Variant& ShowMailingProgressDialog);
+  com::Variant SaveMailingFieldDefinition(const com::Variant& Definition);
+  void UpdateMailingFieldDefinition(const com::Variant& id, const com::Variant& Definition);
+  std::string GetMailingFieldDefinition(com::Variant& id);
+  void DeleteMailingFieldDefinition(const com::Variant& id);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "MailingManage"; }
+};
+
+}  // namespace donors::mailing

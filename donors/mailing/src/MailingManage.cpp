@@ -1,0 +1,574 @@
+// The mailing manager: templates, list membership and contents, field definitions and the mail
+// object (see MailingManage.h).
+#include "mailing/MailingManage.h"
+
+#include <vector>
+
+#include "ContactHost.h"
+#include "Writes.h"
+#include "ado/row_reader.h"
+#include "com/convert.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "mailing/MailingProcess.h"
+#include "mailinglists/MailingLists.h"
+#include "procedures/ListItems.h"
+#include "procedures/clock.h"
+#include "procedures/common.h"
+#include "procedures/text.h"
+
+namespace donors::mailing {
+
+using com::Variant;
+namespace host = donors::contact;
+
+namespace {
+
+bool Given(const Variant& v) {
+  const Variant& d = v.Deref();
+  return !d.IsMissing() && !d.IsEmpty();
+}
+bool Flag(const Variant& v, bool omitted) { return Given(v) ? v.Deref().ToBool() : omitted; }
+std::string TextArg(const Variant& v) {
+  const Variant& d = v.Deref();
+  return !Given(d) || d.IsNull() ? std::string() : d.ToString();
+}
+
+MailingTemplate* AsTemplate(const Variant& v) {
+  const Variant& d = v.Deref();
+  return d.IsObject() ? dynamic_cast<MailingTemplate*>(d.RawDispatch()) : nullptr;
+}
+MailingTemplate& RequireTemplate(const Variant& v) {
+  MailingTemplate* t = AsTemplate(v);
+  if (!t) com::Raise(424, "MailingManage", "Object required");
+  return *t;
+}
+
+com::ComPtr<MailingTemplate> ReadTemplate(ado::RowReader& rows) {
+  auto t = com::MakeObject<MailingTemplate>();
+  t->id = rows.Value("id").ToInt32();
+  if (Variant v = rows.Value("name"); !v.IsNull()) t->name = v.ToString();
+  if (Variant v = rows.Value("content"); !v.IsNull()) t->content = v.ToString();
+  if (Variant v = rows.Value("textcontent"); !v.IsNull()) t->textContent = v.ToString();
+  if (Variant v = rows.Value("type"); !v.IsNull()) t->contentType = v.ToInt32();
+  if (Variant v = rows.Value("listid"); !v.IsNull()) t->listId = v.ToInt32();
+  if (Variant v = rows.Value("order"); !v.IsNull()) t->order = v.ToInt32();
+  if (Variant v = rows.Value("visible"); !v.IsNull()) t->visible = v.ToBool();
+  if (Variant v = rows.Value("FKCategory"); !v.IsNull()) t->fkCategory = v.ToInt32();
+  return t;
+}
+
+void WriteTemplateHistory(MailingTemplate& t, std::int32_t id, std::int32_t action, const std::string& verb) {
+  if (!t.historyRecord) return;
+  donors::writes::HistoryDefaults d;
+  d.source = 2, d.group = 7, d.action = action, d.target = 2;
+  d.description = verb + " letter " + donors::writes::Quoted(t.name);
+  donors::writes::WriteHistory(t.HistoryEntry(), d, {{id, 2}});
+}
+
+// The writes; they raise, and the caller holds the transaction.
+std::int32_t WriteInsert(MailingTemplate& t, bool history) {
+  const Variant top = host::Scalar("SELECT Max([order]) FROM donor_mailing_templates WHERE FKcategory = " +
+                                   host::Num(Variant(t.fkCategory)));
+  const std::int32_t order = top.IsEmpty() || top.IsNull() ? 1 : top.ToInt32() + 1;
+  host::Execute("INSERT INTO donor_mailing_templates ([name], [type], listid, content, textcontent, FKCategory, [Order]) "
+                "VALUES (" + host::Text(Variant(t.name)) + ", " + host::Num(Variant(t.contentType)) + ", " +
+                host::Num(Variant(t.listId)) + ", " + host::Text(Variant(t.content)) + ", " +
+                host::Text(Variant(t.textContent)) + ", " + host::Num(Variant(t.fkCategory)) + ", " +
+                host::Num(Variant(order)) + ")");
+  const std::int32_t id = host::NewIdentity();
+  if (history) WriteTemplateHistory(t, id, 1, "Added");
+  return id;
+}
+
+void WriteUpdate(MailingTemplate& t) {
+  host::Execute("UPDATE donor_mailing_templates SET [name]= " + host::Text(Variant(t.name)) +
+                ", [type]= " + host::Num(Variant(t.contentType)) + ", listid= " + host::Num(Variant(t.listId)) +
+                ", content= " + host::Text(Variant(t.content)) + ", textcontent= " + host::Text(Variant(t.textContent)) +
+                ", [visible]= " + host::Bool(Variant(t.visible)) + ", FKCategory= " + host::Num(Variant(t.fkCategory)) +
+                ", [Order]= " + host::Num(Variant(t.order)) + " WHERE id = " + host::Id(t.id));
+  WriteTemplateHistory(t, t.id, 2, "Edited");
+}
+
+void WriteDelete(MailingTemplate& t) {
+  host::Execute("DELETE FROM donor_mailing_templates WHERE id = " + host::Id(t.id));
+  WriteTemplateHistory(t, t.id, 3, "Deleted");
+}
+
+bool MayManageLibrary() {
+  return host::CheckRight("mailings/managelibrary", "change the letter library", "Change Letter Library");
+}
+
+std::string Guid(const Variant& listGuid) { return host::Text(Variant(TextArg(listGuid))); }
+
+bool IsMember(std::int32_t entity, std::int32_t list, const Variant& listGuid) {
+  return host::Scalar("SELECT Count(*) FROM donor_mailing_lists WHERE FKListId = " + host::Id(list) +
+                      " AND FKContentId = " + host::Id(entity) + " AND ListGuid = " + Guid(listGuid))
+             .ToInt32() > 0;
+}
+
+void StampDonor(std::int32_t donor) {
+  host::Execute("UPDATE donor_donors SET mailinglistdatelastupdate = " +
+                benivo::modCommon::VToSQL(com::Variant(com::Date{benivo::clock::Now()}), benivo::icDATE) +
+                " WHERE Id = " + host::Id(donor));
+}
+
+bool IsDonorList(const Variant& list) {
+  const std::int32_t type = com::Get(list, "ContentType").ToInt32();
+  return type == -1 || type == 0;
+}
+
+}  // namespace
+
+// ---- templates ----
+
+Variant MailingManage::GetNewItem(const std::string& ListType) {
+  if (com::ToUpper(ListType) != "TEMPLATE") com::Raise(91, "MailingManage", "Object variable not set");
+  auto t = com::MakeObject<MailingTemplate>();
+  t->isNew = true;
+  return Variant(t);
+}
+
+Variant MailingManage::GetMailingTemplate(std::int32_t id) {
+  if (id == -2) {
+    auto t = com::MakeObject<MailingTemplate>();
+    t->id = -2, t->name = "Blank Letter", t->content = t->textContent = "[Enter your mailing text here]";
+    t->contentType = -1, t->order = 0, t->fkCategory = 1, t->isNew = true, t->isDirty = false;
+    return Variant(t);
+  }
+  try {
+    ado::RowReader rows(host::Open("SELECT * FROM donor_mailing_templates WHERE id = " + host::Id(id)));
+    if (rows.AtEnd()) {
+      rows.Close();
+      return Variant::Nothing();
+    }
+    auto t = ReadTemplate(rows);
+    rows.Close();
+    return Variant(t);
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("GetMailingTemplate", e));
+    return Variant();
+  }
+}
+
+Variant MailingManage::GetMailingTemplates(const Variant& ListType, const Variant& ListId, const Variant& showhidden,
+                                           const Variant& CategoryId) {
+  try {
+    std::string where, order;
+    if (Given(ListType)) {
+      where = "[type] = " + host::Num(ListType.Deref()) + " AND (ListId <> 3 OR ListId Is Null)";
+      order = "[type], [Order]";
+    } else if (!Given(ListId)) {
+      if (Given(CategoryId)) where = "[FKCategory] = " + host::Num(CategoryId.Deref());
+      order = "[FKCategory], [Order]";
+    } else {
+      where = "[listid] = " + host::Num(ListId.Deref());
+      order = "[listid], [Order]";
+    }
+    if (!Flag(showhidden, false))
+      where += std::string(where.empty() ? "" : " AND ") + "([Visible] < 0 Or [Visible] > 0)";
+    // One read of the whole rows (the templates' own columns, no second query per template).
+    auto list = com::MakeObject<MailingTemplates>();
+    host::ForEachRow("SELECT * FROM donor_mailing_templates" + (where.empty() ? "" : " WHERE " + where) +
+                         " ORDER BY " + order + ", id",
+                     [&](ado::RowReader& rows) {
+                       auto t = ReadTemplate(rows);
+                       Variant key(t->id);
+                       list->Add(Variant(t), key);
+                     });
+    return Variant(list);
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("GetMailingTemplates", e));
+    return Variant();
+  }
+}
+
+std::int32_t MailingManage::InsertMailingTemplate(const Variant& oMailingTemplate, const Variant& AddHistory) {
+  try {
+    MailingTemplate& t = RequireTemplate(oMailingTemplate);
+    std::int32_t id = 0;
+    host::InTransaction([&] { id = WriteInsert(t, Flag(AddHistory, true)); });
+    return id;
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("InsertMailingTemplate", e));
+    return 0;
+  }
+}
+
+bool MailingManage::UpdateMailingTemplate(const Variant& oMailingTemplate) {
+  try {
+    MailingTemplate& t = RequireTemplate(oMailingTemplate);
+    host::InTransaction([&] { WriteUpdate(t); });
+    t.isDirty = false;
+    return true;
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("UpdateMailingTemplate", e));
+    return false;
+  }
+}
+
+bool MailingManage::DeleteMailingTemplate(const Variant& oMailingTemplate) {
+  if (!MayManageLibrary()) return false;
+  try {
+    MailingTemplate& t = RequireTemplate(oMailingTemplate);
+    host::InTransaction([&] { WriteDelete(t); });
+    return true;
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("DeleteMailingTemplate", e));
+    return false;
+  }
+}
+
+bool MailingManage::UpdateMailingTemplates(const Variant& vMailingTemplates) {
+  struct Written {
+    MailingTemplate* t;
+    std::int32_t id;
+  };
+  std::vector<Written> written;
+  bool deletes = false;
+  com::ForEach(com::Get(vMailingTemplates, "DeletedItems"), [&](const Variant& item) {
+    if (!RequireTemplate(item).isNew) deletes = true;
+  });
+  if (deletes && !MayManageLibrary()) return false;
+  try {
+    // The whole collection is one save: all of it or nothing.
+    host::InTransaction([&] {
+      com::ForEach(vMailingTemplates, [&](const Variant& item) {
+        MailingTemplate& t = RequireTemplate(item);
+        if (!t.isNew && !t.isDirty) return;
+        if (t.isNew)
+          written.push_back({&t, WriteInsert(t, true)});
+        else
+          WriteUpdate(t), written.push_back({&t, t.id});
+      });
+      com::ForEach(com::Get(vMailingTemplates, "DeletedItems"), [&](const Variant& item) {
+        MailingTemplate& t = RequireTemplate(item);
+        if (!t.isNew) WriteDelete(t);
+      });
+    });
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("UpdateMailingTemplates", e));
+    return false;
+  }
+  for (auto& w : written) w.t->id = w.id, w.t->isNew = false, w.t->isDirty = false;
+  return true;
+}
+
+Variant MailingManage::GetDefaultTemplate(const Variant& ContentType, const Variant& DisplayErrorMessage) {
+  const Variant& type = ContentType.Deref();
+  const std::int32_t n = com::IsNumeric(type) ? static_cast<std::int32_t>(type.ToDouble()) : 0x7fffffff;
+  switch (n) {
+    case -1: return Variant(std::int32_t{1});
+    case 2: return Variant(std::int32_t{16});
+    case 4: return Variant(std::int32_t{17});
+    case 5: {
+      const Variant stored = com::Get(host::Document(), "Setting", std::string("soft_credit_thankyou_letters_template"));
+      const std::string text = stored.IsEmpty() || stored.IsNull() ? std::string() : stored.ToString();
+      return benivo::TrimBlanks(text).empty() ? Variant(std::int32_t{16}) : stored;
+    }
+    default:
+      if (Flag(DisplayErrorMessage, true)) host::MsgBox("No default template defined for this type", "Default Letter");
+      return Variant();
+  }
+}
+
+// ---- membership ----
+
+bool MailingManage::IsInMailingList(const Variant& EntityId, std::int32_t ListId) {
+  try {
+    return host::Scalar("SELECT Count(*) FROM donor_mailing_lists WHERE FKListId = " + host::Id(ListId) +
+                        " AND FKContentId = " + host::Num(EntityId.Deref()))
+               .ToInt32() > 0;
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("IsInMailingList", e));
+    return false;
+  }
+}
+
+bool MailingManage::IsInEmailServiceMailingList(const Variant& DonorId) {
+  try {
+    return host::Scalar("SELECT Count(*) FROM donor_mailing_lists INNER JOIN donor_list_mailinglists ON "
+                        "donor_mailing_lists.FKListId = donor_list_mailinglists.Id WHERE donor_mailing_lists.FKContentId = " +
+                        host::Num(DonorId.Deref()) +
+                        " AND donor_list_mailinglists.contentType = -1 AND donor_list_mailinglists.emailservicelistid <> ''")
+               .ToInt32() > 0;
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("IsInEmailServiceMailingList", e));
+    return false;
+  }
+}
+
+bool MailingManage::AddToMailingList(const Variant& EntityId, std::int32_t ListId, const Variant& DisplayError,
+                                     Variant& HandleEmailServiceError, const Variant& ListGuid) {
+  const bool showServiceError = Flag(HandleEmailServiceError, false);
+  HandleEmailServiceError = Variant(false);
+  try {
+    const std::int32_t entity = Given(EntityId) ? EntityId.Deref().ToInt32() : 0;
+    // A member of no list, or nobody in a list, is no membership.
+    if (entity == 0 || ListId == 0) return false;
+    if (IsMember(entity, ListId, ListGuid)) {
+      if (Flag(DisplayError, true))
+        host::MsgBox("This donor/donation is already in the mailing list you have selected", "Add to Mailing List");
+      return false;
+    }
+    const Variant list = com::Call(host::ServicesMember("ListManage"), "GetMailingList", ListId);
+    if (!list.IsObject() || list.IsNothing()) com::Raise(5, "MailingManage", "There is no mailing list " + std::to_string(ListId) + ".");
+    const bool service = com::Get(list, "IsEmailServiceList").ToBool();
+    const bool donorList = com::Get(list, "ContentType").ToInt32() == -1;
+    if (service && donorList) {
+      const Variant donor = com::Call(host::ServicesMember("DonorManage"), "GetSmallDonor", entity);
+      if (com::Get(donor, "FKemail").ToInt32() == 0) {
+        HandleEmailServiceError = Variant(true);
+        if (showServiceError)
+          host::MsgBox(com::Get(donor, "Display").ToString() + " does not have a primary email and cannot be added to the " +
+                           com::Get(list, "NameWithEmailService").ToString() + " mailing list.",
+                       "Add to Mailing List");
+        return false;
+      }
+    }
+    host::InTransaction([&] {
+      host::Execute("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + host::Id(ListId) + ", " +
+                    host::Id(entity) + ", " + Guid(ListGuid) + ")");
+      if (service && donorList) StampDonor(entity);
+      if (IsDonorList(list)) mailinglists::ListManage::WriteAggregates({entity});
+    });
+    return true;
+  } catch (const com::ComError& e) {
+    if (benivo::modCommon::IsDuplicateKeyError(e.number(), Variant(false))) {
+      if (Flag(DisplayError, true))
+        host::MsgBox("This donor/donation is already in the mailing list you have selected", "Add to Mailing List");
+      return false;
+    }
+    host::ReportUnexpected(host::SourceMessage("AddToMailingList", e));
+    return false;
+  }
+}
+
+bool MailingManage::RemoveFromMailingList(const Variant& EntityId, const Variant& ListId, const Variant& ListGuid) {
+  try {
+    if (!Given(ListId)) com::Raise(449, "MailingManage", "Argument not optional");
+    const std::int32_t listId = ListId.Deref().ToInt32();
+    Variant list;
+    bool service = false;
+    if (listId != 0) {
+      list = com::Call(host::ServicesMember("ListManage"), "GetMailingList", listId);
+      service = list.IsObject() && !list.IsNothing() && com::Get(list, "IsEmailServiceList").ToBool();
+    }
+    const bool one = Given(EntityId);
+    if (!one && service) {
+      host::ReportUnexpected("Error Source::RemoveFromMailingList::Donor id is required when deleting from Email Service list");
+      return false;
+    }
+    const std::string which = " WHERE FKListId = " + host::Id(listId) + " AND ListGuid = " + Guid(ListGuid) +
+                              (one ? " AND FKContentId = " + host::Num(EntityId.Deref()) : std::string());
+    const std::string members = "SELECT FKContentId FROM donor_mailing_lists" + which;
+    const bool sqlServer = host::IsSqlServer();
+    host::InTransaction([&] {
+      std::vector<std::int32_t> donors;
+      const bool donorList = list.IsObject() && !list.IsNothing() && IsDonorList(list);
+      if (donorList)
+        host::ForEachRow(members, [&](ado::RowReader& rows) { donors.push_back(rows.Value(std::int32_t{0}).ToInt32()); });
+      // The acknowledgement flags go with the removed members, one or all, before the rows go.
+      if (listId == 4) host::Execute("UPDATE donor_gifts SET acknowledgedMailingList = 0 WHERE id IN (" + members + ")");
+      if (listId == 2) {
+        const std::string no = host::Bool(Variant(false));
+        if (sqlServer)
+          host::Execute("UPDATE donor_gifts SET acknowledgedMailingList = 0 FROM donor_gifts INNER JOIN donor_gifts_payments "
+                        "ON donor_gifts.id = donor_gifts_payments.giftId WHERE donor_gifts.pledge = " + no +
+                        " AND donor_gifts_payments.id IN (" + members + ")");
+        else
+          host::Execute("UPDATE donor_gifts_payments INNER JOIN donor_gifts ON donor_gifts.id = donor_gifts_payments.giftId "
+                        "SET donor_gifts.acknowledgedMailingList = 0 WHERE donor_gifts.pledge = " + no +
+                        " AND donor_gifts_payments.id IN (" + members + ")");
+        host::Execute("UPDATE donor_gifts_payments SET acknowledgedMailingList = 0 WHERE id IN (" + members + ")");
+      }
+      host::Execute("DELETE FROM donor_mailing_lists" + which);
+      if (one && service) StampDonor(EntityId.Deref().ToInt32());
+      mailinglists::ListManage::WriteAggregates(donors);
+    });
+    return true;
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("RemoveFromMailingList", e));
+    return false;
+  }
+}
+
+Variant MailingManage::GetOtherDonorsWithDonorEmail(const Variant& DonorId, const Variant& Email) {
+  try {
+    const std::string donor = host::Num(DonorId.Deref());
+    std::string address = TextArg(Email);
+    if (address.empty()) {
+      const Variant v = host::Scalar("SELECT Min(e.[value]) FROM donor_contactInfo_emails e INNER JOIN donor_donors d ON "
+                                     "d.FKEmail = e.Id WHERE d.Id = " + donor);
+      if (!v.IsEmpty() && !v.IsNull()) address = v.ToString();
+    }
+    auto items = com::MakeObject<benivo::ListItems>();
+    if (address.empty()) return Variant(items);
+    const std::string self = DonorId.Deref().ToDisplayString();
+    host::ForEachRow("SELECT d.Id FROM donor_donors d INNER JOIN donor_contactInfo_emails e ON d.FKEmail = e.Id WHERE "
+                     "e.[value] = " + host::Text(Variant(address)) + " GROUP BY d.Id ORDER BY d.Id",
+                     [&](ado::RowReader& rows) {
+                       const Variant id = rows.Value(std::int32_t{0});
+                       if (id.ToDisplayString() == self) return;
+                       auto item = com::MakeObject<benivo::ListItem>();
+                       item->SetId(id.ToInt32());
+                       Variant key(id.ToInt32()), noSort(false);
+                       items->Add(Variant(item), key, noSort);
+                     });
+    return Variant(items);
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("GetOtherDonorsWithDonorEmail", e));
+    return Variant();
+  }
+}
+
+// ---- list contents ----
+
+Variant MailingManage::GetMailingListItems(const Variant& ListContentType, const Variant& ListId) {
+  Variant total;
+  return GetMailingListItemsComplete(ListContentType, ListId, Variant(true), Variant(std::int32_t{2}), Variant::Missing(),
+                                     total, Variant(false));
+}
+
+Variant MailingManage::GetMailingListItemsComplete(const Variant& ListContentType, const Variant& ListId,
+                                                   const Variant& PopulateMailingInfo, const Variant& PopulateEmail,
+                                                   const Variant& PageNumber, Variant& PagingTotalCount,
+                                                   const Variant& ShowMailingProgressDialog) {
+  try {
+    const std::int32_t type = ListContentType.Deref().ToInt32();
+    const std::string where = " WHERE donor_mailing_lists.FKListId = " + host::Num(ListId.Deref()) +
+                              " AND donor_mailing_lists.ListGuid = ''";
+    const std::string select = "SELECT donor_mailing_lists.id, donor_mailing_lists.FKListId, donor_mailing_lists.FKContentId ";
+    std::string sql = select + " FROM donor_mailing_lists " + where;
+    // Only a server database reads one page; a Jet file reads the whole list.
+    if (Given(PageNumber) && host::IsSqlServer()) {
+      PagingTotalCount = host::Scalar("SELECT COUNT(*) FROM (" + sql + ") F1");
+      std::string joins;
+      switch (type) {
+        case -1: joins = " INNER JOIN donor_donors ON donor_donors.Id = donor_mailing_lists.FKContentId "; break;
+        case 2:
+          joins = " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_mailing_lists.FKContentId "
+                  " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
+                  " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
+          break;
+        case 4:
+          joins = " INNER JOIN donor_gifts ON donor_gifts.Id = donor_mailing_lists.FKContentId "
+                  " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
+          break;
+        case 5:
+          joins = " INNER JOIN donor_gifts_payments_credits ON donor_gifts_payments_credits.Id = donor_mailing_lists.FKContentId "
+                  " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_gifts_payments_credits.FKPayment "
+                  " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
+                  " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
+          break;
+        default: com::Raise(5, "MailingManage", "A mailing list of content type " + std::to_string(type) + " has no pages.");
+      }
+      const Variant stored = com::Get(host::Document(), "Preferences", std::string("editmailinglist"),
+                                      std::string("rowsperpage"));
+      const std::int32_t rows =
+          com::Call(com::Get(host::App(), "Provider"), "CalculateRowsPerPage", stored).ToInt32();
+      const std::int32_t last = PageNumber.Deref().ToInt32() * rows, first = last - (rows - 1);
+      sql = " SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY display ASC) as SLInternalId, * FROM (" + select +
+            ", donor_donors.display  FROM donor_mailing_lists " + joins + where + ") [intquery]) [mainquery] WHERE "
+            "SLInternalId BETWEEN " + std::to_string(first) + " AND " + std::to_string(last);
+    }
+    com::ComPtr<com::IDispatch> collection = com::MakeObject<benivo::ListItems>();
+    auto* items = static_cast<benivo::ListItems*>(collection.get());
+    host::ForEachRow(sql, [&](ado::RowReader& rows) {
+      host::DoEvents();
+      auto item = com::MakeObject<benivo::ListItem>();
+      if (Variant v = rows.Value("FKListId"); !v.IsNull()) item->SetFKListId(v.ToInt32());
+      Variant key;
+      if (Variant v = rows.Value("FKContentId"); !v.IsNull()) {
+        item->SetFKEntityId(v.ToInt32());
+        item->SetInfo(Variant("guid"), v);
+        key = Variant(v.ToInt32());
+      }
+      item->SetActive(true);
+      item->SetVisible(false);
+      Variant sortArray(true);
+      items->Add(Variant(item), key, sortArray);
+    });
+    Variant result(collection);
+    if (Flag(PopulateMailingInfo, false)) {
+      Variant flags = PopulateEmail.Deref(), show = ShowMailingProgressDialog.Deref();
+      com::Call(host::ServicesMember("MailingManage"), "PopulateMailingInfo", type, com::Ref(result), com::Ref(flags),
+                com::Ref(show));
+    }
+    return result;
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("GetMailingListContents", e));
+    return Variant();
+  }
+}
+
+// ---- field definitions ----
+
+Variant MailingManage::SaveMailingFieldDefinition(const Variant& Definition) {
+  Variant id;
+  host::InTransaction([&] {
+    host::Execute("INSERT INTO donor_list_mailing_definitions ([value]) VALUES (" +
+                  benivo::modCommon::VToSQL(Definition.Deref(), benivo::icSTRING) + ")");
+    id = Variant(host::NewIdentity());
+  });
+  return id.ToInt32() == 0 ? Variant() : id;
+}
+
+void MailingManage::UpdateMailingFieldDefinition(const Variant& id, const Variant& Definition) {
+  host::Execute("UPDATE donor_list_mailing_definitions SET [value] = " +
+                benivo::modCommon::VToSQL(Definition.Deref(), benivo::icSTRING) + " WHERE id = " + host::Key(id.Deref()));
+}
+
+std::string MailingManage::GetMailingFieldDefinition(Variant& id) {
+  std::string out;
+  host::ForEachRow("SELECT * FROM donor_list_mailing_definitions WHERE id = " + host::Key(id.Deref()),
+                   [&](ado::RowReader& rows) {
+                     if (Variant v = rows.Value("value"); !v.IsNull()) out = v.ToString();
+                   });
+  return out;
+}
+
+void MailingManage::DeleteMailingFieldDefinition(const Variant& id) {
+  host::Execute("DELETE FROM donor_list_mailing_definitions WHERE id = " + host::Key(id.Deref()));
+}
+
+// ---- the mail object ----
+
+void MailingManage::OpenMailingDialog(const Variant& Description) { ShowProgressDialog(Description); }
+void MailingManage::CloseMailingDialog() { CloseProgressDialog(); }
+
+Variant MailingManage::GetSmtpMailingObject() { return com::Call(host::App(), "CreateObject", std::string("MailBee.SMTP")); }
+
+const com::DispatchTable& MailingManage::Table() const {
+  using M = MailingManage;
+  static const auto t = com::DispatchTable::Build<M>("MailingManage")
+                            .Method("GetNewItem", &M::GetNewItem)
+                            .Method("GetSmtpMailingObject", &M::GetSmtpMailingObject)
+                            .Method("OpenMailingDialog", &M::OpenMailingDialog)
+                            .Method("CloseMailingDialog", &M::CloseMailingDialog)
+                            .Method("GetMailingListItems", &M::GetMailingListItems)
+                            .Method("GetMailingListItemsComplete", &M::GetMailingListItemsComplete)
+                            .Method("GetMailingTemplate", &M::GetMailingTemplate)
+                            .Method("GetMailingTemplates", &M::GetMailingTemplates)
+                            .Method("IsInMailingList", &M::IsInMailingList)
+                            .Method("IsInEmailServiceMailingList", &M::IsInEmailServiceMailingList)
+                            .Method("UpdateMailingTemplates", &M::UpdateMailingTemplates)
+                            .Method("InsertMailingTemplate", &M::InsertMailingTemplate)
+                            .Method("UpdateMailingTemplate", &M::UpdateMailingTemplate)
+                            .Method("DeleteMailingTemplate", &M::DeleteMailingTemplate)
+                            .Method("AddToMailingList", &M::AddToMailingList)
+                            .Method("RemoveFromMailingList", &M::RemoveFromMailingList)
+                            .Method("GetOtherDonorsWithDonorEmail", &M::GetOtherDonorsWithDonorEmail)
+                            .Method("GetDefaultTemplate", &M::GetDefaultTemplate)
+                            .Method("PopulateMailingInfo", &M::PopulateMailingInfo)
+                            .Method("SaveMailingFieldDefinition", &M::SaveMailingFieldDefinition)
+                            .Method("UpdateMailingFieldDefinition", &M::UpdateMailingFieldDefinition)
+                            .Method("GetMailingFieldDefinition", &M::GetMailingFieldDefinition)
+                            .Method("DeleteMailingFieldDefinition", &M::DeleteMailingFieldDefinition)
+                            .Done();
+  return t;
+}
+
+}  // namespace donors::mailing

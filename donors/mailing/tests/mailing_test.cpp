@@ -1,0 +1,872 @@
+// The mailing lists and the mailing manager over a Jet file from the schema description: the
+// records' flags, templates and their order, list saves that clear their flags, the delete of a
+// list with its members and aggregate texts in one transaction, membership rules as a table,
+// the acknowledgement flags of lists 2 and 4, field definitions and items, the list contents, the
+// dialog controllers, and the mailing job with its validation and progress window. Built
+// twice: over a Jet file, and (BV_MAILING_PG) over a SQL Server database on the test run's
+// PostgreSQL server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#ifdef BV_MAILING_PG
+#include "datastore/DatastoreSQL.h"
+#include "testing/pg_server.h"
+#endif
+
+#include "com/enum.h"
+#include "com/late.h"
+#include "fixture.h"
+#include "mailing/MailingManage.h"
+#include "mailing/MailingProcess.h"
+#include "mailing/Register.h"
+#include "mailinglists/EmailService.h"
+#include "mailinglists/FieldItems.h"
+#include "mailinglists/MailingLists.h"
+#include "mailinglists/Register.h"
+#include "../src/Recipients.h"
+#include "procedures/ListItems.h"
+#include "services/CustomFields.h"
+#include "services/HistoryManage.h"
+
+namespace donors::mailing::testing {
+
+using com::Variant;
+using donors::contact::testing::ContactFixture;
+using mailinglists::ListManage;
+using mailinglists::MailingList;
+
+class MailingTest : public ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    static bool registered = [] {
+      mailinglists::RegisterMailingListClasses(com::ClassRegistry::Instance());
+      RegisterMailingClasses(com::ClassRegistry::Instance());
+      return true;
+    }();
+    (void)registered;
+    lists = com::MakeObject<ListManage>();
+    mailing = com::MakeObject<MailingManage>();
+    app->services->lists = lists;
+    app->services->mailing = mailing;
+    app->services->email = com::MakeObject<mailinglists::EmailServiceManage>();
+    app->core->history = com::MakeObject<benivo::HistoryManage>();
+#ifdef BV_MAILING_PG
+    const std::string host = testing_support::SharedServerAddress();
+    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    app->appDir = (dir / "app").string();
+    app->provider->documentType = 1;
+    const std::string name = std::string("Mailing ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto creator = com::MakeObject<benivo::DatastoreSQL>();
+    creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
+    auto d = com::MakeObject<benivo::DocumentProvider>();
+    d->SetDocumentType(1, true);
+    d->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant("postgres"), Variant("pw"));
+    d->OpenDataStore();
+    UseDocument(d, 1);
+#else
+    OpenJet();
+#endif
+  }
+  static constexpr bool kServer =
+#ifdef BV_MAILING_PG
+      true;
+#else
+      false;
+#endif
+  // The dialect's text join and true literal for the tests' own statements.
+  static std::string Join(const std::string& a, const std::string& b) {
+    return kServer ? a + " + '|' + " + b : a + " & '|' & " + b;
+  }
+  static std::string True() { return kServer ? "1" : "-1"; }
+
+  std::int32_t NewList(const std::string& name, std::int32_t order, std::int32_t type = -1, bool visible = true,
+                       const std::string& service = "") {
+    auto l = com::MakeObject<MailingList>();
+    l->isNew = true, l->name = name, l->order = order, l->contentType = type, l->visible = visible;
+    l->emailServiceListId = service;
+    return lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
+  }
+  std::string Count(const std::string& from) { return Scalar("SELECT Count(*) FROM " + from).ToDisplayString(); }
+  bool Add(std::int32_t entity, std::int32_t list, const std::string& guid = "", bool showServiceError = false) {
+    Variant handle(showServiceError);
+    return mailing->AddToMailingList(Variant(entity), list, Variant(true), handle, Variant(guid));
+  }
+
+  com::ComPtr<ListManage> lists;
+  com::ComPtr<MailingManage> mailing;
+};
+
+TEST_F(MailingTest, RecordsMarkDirtyOnlyForTheirDataAndTemplatesSortByPaddedOrder) {
+  auto list = com::MakeObject<MailingList>();
+  EXPECT_FALSE(list->isNew);
+  EXPECT_TRUE(list->historyRecord);
+  com::Put(Variant(list), "id", 5);
+  EXPECT_FALSE(list->isDirty);
+  com::Put(Variant(list), "EmailServiceListId", std::string("   "));
+  EXPECT_TRUE(list->isDirty);
+  EXPECT_FALSE(list->IsEmailServiceList());
+
+  const struct {
+    std::int32_t order;
+    const char* sort;
+  } orders[] = {{0, "000000000000000"}, {7, "000000000000007"}, {-3, "0000000000000-3"}};
+  for (const auto& c : orders) {
+    MailingTemplate t;
+    t.order = c.order;
+    EXPECT_EQ(t.SortOrder(), c.sort) << c.order;
+  }
+
+  MailingExcludeList x;
+  x.Add(Variant("a"), Variant(1));
+  x.Add(Variant("A"), Variant(2));
+  EXPECT_EQ(x.Count(), 1);
+  EXPECT_EQ(x.GetValue(Variant("a")).ToString(), "2");
+  EXPECT_TRUE(x.GetValue(Variant("missing")).IsEmpty());
+  x.Clear();
+  EXPECT_EQ(x.Count(), 0);
+  EXPECT_FALSE(x.GetInitialized().ToBool());
+}
+
+TEST_F(MailingTest, TemplatesComeWithTheDatabaseAndASecondSaveInsertsNothing) {
+  for (std::int32_t id : {1, 16, 17}) {
+    Variant t = mailing->GetMailingTemplate(id);
+    ASSERT_TRUE(t.IsObject() && !t.IsNothing()) << id;
+    EXPECT_EQ(com::Get(t, "FKCategory").ToInt32(), 1);
+  }
+  EXPECT_EQ(com::Get(mailing->GetMailingTemplate(-2), "Name").ToString(), "Blank Letter");
+  EXPECT_TRUE(mailing->GetMailingTemplate(999).IsNothing());
+
+  // New templates go after the highest order of their category.
+  Sql("INSERT INTO donor_mailing_template_categories ([value]) VALUES ('Spring')");
+  const std::int32_t category = Scalar("SELECT Max(id) FROM donor_mailing_template_categories").ToInt32();
+  Sql("INSERT INTO donor_mailing_templates ([name], [type], FKCategory, [order]) VALUES ('x', -1, " +
+      std::to_string(category) + ", 5)");
+  auto collection = com::MakeObject<MailingTemplates>();
+  auto fresh = com::MakeObject<MailingTemplate>();
+  fresh->isNew = true, fresh->name = "O'Brien letter", fresh->contentType = -1, fresh->fkCategory = category;
+  Variant key(0);
+  collection->Add(Variant(fresh), key);
+  ASSERT_TRUE(mailing->UpdateMailingTemplates(Variant(collection)));
+  EXPECT_FALSE(fresh->isNew);
+  EXPECT_FALSE(fresh->isDirty);
+  EXPECT_EQ(Scalar("SELECT [order] FROM donor_mailing_templates WHERE id = " + std::to_string(fresh->id)).ToInt32(), 6);
+  EXPECT_EQ(Scalar("SELECT [name] FROM donor_mailing_templates WHERE id = " + std::to_string(fresh->id)).ToString(),
+            "O'Brien letter");
+  const std::string before = Count("donor_mailing_templates");
+  ASSERT_TRUE(mailing->UpdateMailingTemplates(Variant(collection)));
+  EXPECT_EQ(Count("donor_mailing_templates"), before);
+  EXPECT_EQ(Column("SELECT Description FROM history ORDER BY Id"), std::vector<std::string>{"Added letter \"O'Brien letter\""});
+
+  // Listing by type leaves out the receipt templates; hidden ones only when asked.
+  Sql("INSERT INTO donor_mailing_templates ([name], [type], listid, [visible]) VALUES ('receipt', 2, 3, " + True() + ")");
+  Sql("INSERT INTO donor_mailing_templates ([name], [type], listid, [visible]) VALUES ('hidden', 2, 0, 0)");
+  EXPECT_EQ(com::Get(mailing->GetMailingTemplates(Variant(2), Variant::Missing(), Variant::Missing(), Variant::Missing()),
+                     "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(mailing->GetMailingTemplates(Variant(2), Variant::Missing(), Variant(true), Variant::Missing()),
+                     "Count").ToInt32(), 2);
+}
+
+TEST_F(MailingTest, DefaultTemplatesByContentType) {
+  const struct {
+    Variant type;
+    const char* answer;
+  } cases[] = {{Variant(-1), "1"}, {Variant("2"), "16"}, {Variant(4), "17"}, {Variant(5), "16"}, {Variant(3), ""}};
+  for (const auto& c : cases) EXPECT_EQ(mailing->GetDefaultTemplate(c.type, Variant(false)).ToDisplayString(), c.answer);
+  EXPECT_TRUE(Boxes().empty());
+  mailing->GetDefaultTemplate(Variant(9), Variant::Missing());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Default Letter: No default template defined for this type"});
+}
+
+TEST_F(MailingTest, DeletingATemplateNeedsTheLibraryRight) {
+  app->security->allowAll = false;
+  app->security->allowed = {"mailings/managelists"};
+  Variant t = mailing->GetMailingTemplate(16);
+  EXPECT_FALSE(mailing->DeleteMailingTemplate(t));
+  EXPECT_EQ(Count("donor_mailing_templates WHERE id = 16"), "1");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("Not Authorized To "), std::string::npos);
+}
+
+TEST_F(MailingTest, ListSavesClearTheirFlagsAndRefuseDuplicateNames) {
+  auto collection = com::MakeObject<mailinglists::MailingLists>();
+  Variant made = lists->GetNewList("mailing");
+  com::Put(made, "Name", std::string("Board"));
+  com::Put(made, "ContentType", -1);
+  com::Put(made, "Visible", true);
+  Variant key(0);
+  collection->Add(made, key);
+  EXPECT_EQ(key.ToInt32(), -1);
+  ASSERT_TRUE(lists->UpdateMailingLists(Variant(collection)));
+  EXPECT_FALSE(com::Get(made, "IsNew").ToBool());
+  EXPECT_FALSE(com::Get(made, "IsDirty").ToBool());
+  const std::string before = Count("donor_list_mailinglists");
+  ASSERT_TRUE(lists->UpdateMailingLists(Variant(collection)));
+  EXPECT_EQ(Count("donor_list_mailinglists"), before);
+
+  auto twin = com::MakeObject<MailingList>();
+  twin->isNew = true, twin->name = "Board";
+  EXPECT_EQ(lists->InsertMailingList(Variant(twin), Variant(true), Variant::Missing()), 0);
+  EXPECT_EQ(Boxes().back(), "Duplicate Mailing List: The mailing list name 'Board' already exists and was not added.\r\n"
+                            "It may be hidden or have been added by someone else.");
+  EXPECT_TRUE(lists->IsDuplicateValue(Variant("Board"), Variant::Missing()));
+  EXPECT_FALSE(lists->IsDuplicateValue(Variant("Board"), com::Get(made, "id")));
+
+  // Only visible lists by default, in order; the hidden built-ins when asked.
+  const std::int32_t visibleBefore = com::Get(lists->GetMailingLists(Variant(-1), Variant::Missing(), Variant::Missing(),
+                                                                     Variant::Missing()), "Count").ToInt32();
+  EXPECT_EQ(visibleBefore, 1);
+  EXPECT_EQ(com::Get(lists->GetMailingLists(Variant(-1), Variant(true), Variant::Missing(), Variant::Missing()), "Count")
+                .ToInt32(), 2);
+}
+
+TEST_F(MailingTest, ListRightsAndBuiltInListsAreRefused) {
+  Variant letters = lists->GetMailingList(1000, Variant::Missing());
+  ASSERT_TRUE(letters.IsObject() && !letters.IsNothing());
+  EXPECT_EQ(com::Get(letters, "Name").ToString(), "Donor Letters");
+  for (std::int32_t id : {2, 3, 4, 7, 8, 1000}) EXPECT_FALSE(lists->DeleteMailingList(lists->GetMailingList(id, Variant())));
+  EXPECT_EQ(Count("donor_list_mailinglists"), "6");
+
+  app->security->allowAll = false;
+  EXPECT_EQ(NewList("Gala", 3), 0);
+  EXPECT_EQ(Count("donor_list_mailinglists"), "6");
+}
+
+TEST_F(MailingTest, DeletingAListTakesItsMembersAndTheAggregateTextsInOneTransaction) {
+  const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
+  const std::int32_t board = NewList("Board", 1), gala = NewList("Spring Gala", 2);
+  ASSERT_TRUE(Add(donor, gala));
+  ASSERT_TRUE(Add(donor, board));
+  ASSERT_TRUE(Add(donor, board, "RUN-GUID"));
+  const std::string aggregate = "SELECT " + Join("FKMailingListIdString", "MailingListNameString") +
+                                " FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor);
+  EXPECT_EQ(Scalar(aggregate).ToString(),
+            "~" + std::to_string(board) + "~~" + std::to_string(gala) + "~|Board, Spring Gala");
+
+  // A failure after the members went takes everything back.
+  app->document->failOn = "DELETE FROM donor_list_mailinglists";
+  EXPECT_FALSE(lists->DeleteMailingList(lists->GetMailingList(board, Variant())));
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = " + std::to_string(board)), "2");
+  EXPECT_EQ(Count("donor_list_mailinglists WHERE id = " + std::to_string(board)), "1");
+  app->document->failOn.clear();
+
+  ASSERT_TRUE(lists->DeleteMailingList(lists->GetMailingList(board, Variant())));
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = " + std::to_string(board)), "0");
+  EXPECT_EQ(Scalar(aggregate).ToString(), "~" + std::to_string(gala) + "~|Spring Gala");
+  EXPECT_EQ(Column("SELECT Description FROM history WHERE Description LIKE 'Deleted%'"),
+            std::vector<std::string>{"Deleted mailing list \"Board\""});
+}
+
+TEST_F(MailingTest, AggregateTextsKeepVisibleDonorListsAndWholeNamesWithin255) {
+  const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
+  const std::string longName(200, 'L');
+  const std::int32_t a = NewList(longName, 1), b = NewList(std::string(100, 'M'), 2), c = NewList("Short", 3);
+  const std::int32_t hidden = NewList("Hidden", 4, -1, false), gifts = NewList("Gifts", 5, 2);
+  for (std::int32_t l : {a, b, c, hidden}) ASSERT_TRUE(Add(donor, l));
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(gifts) + ", " +
+      std::to_string(donor) + ", '')");
+  ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
+  ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
+  EXPECT_EQ(Count("donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor)), "1");
+  EXPECT_EQ(Scalar("SELECT FKMailingListIdString FROM donor_ext_aggregates").ToString(),
+            "~" + std::to_string(a) + "~~" + std::to_string(b) + "~~" + std::to_string(c) + "~");
+  EXPECT_EQ(Scalar("SELECT MailingListNameString FROM donor_ext_aggregates").ToString(), longName + ", Short");
+  EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(donor)), "Count").ToInt32(), 3);
+  EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(99999)), "Count").ToInt32(), 0);
+}
+
+TEST_F(MailingTest, MembershipRules) {
+  const std::int32_t withMail = InsertDonor({{"display", "'Ada Byron'"}});
+  Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(InsertEmail(withMail, "Home", "ada@example.org")) +
+      " WHERE id = " + std::to_string(withMail));
+  const std::int32_t noMail = InsertDonor({{"display", "'Bo Nomail'"}});
+  const std::int32_t plain = NewList("Board", 1), service = NewList("Newsletter", 2, -1, true, "svc-17");
+  const struct {
+    const char* what;
+    std::int32_t donor, list;
+    const char* guid;
+    bool show, added;
+    const char* box;
+  } cases[] = {
+      {"first add", noMail, plain, "", false, true, nullptr},
+      {"again under the same GUID", noMail, plain, "", false, false,
+       "Add to Mailing List: This donor/donation is already in the mailing list you have selected"},
+      {"again under a run's GUID", noMail, plain, "RUN-1", false, true, nullptr},
+      {"no primary address, no message", noMail, service, "", false, false, nullptr},
+      {"no primary address under a run's GUID, with the message", noMail, service, "RUN-1", true, false,
+       "Add to Mailing List: Bo Nomail does not have a primary email and cannot be added to the Newsletter mailing list."},
+      {"a primary address", withMail, service, "", false, true, nullptr},
+      {"list 0", withMail, 0, "", false, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    app->shell->messageBoxes.clear();
+    Variant handle(c.show);
+    EXPECT_EQ(mailing->AddToMailingList(Variant(c.donor), c.list, Variant::Missing(), handle, Variant(c.guid)), c.added)
+        << c.what;
+    EXPECT_EQ(Boxes(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(handle.ToBool(), c.list == service && c.donor == noMail) << c.what;
+  }
+  EXPECT_TRUE(mailing->IsInMailingList(Variant(noMail), plain));
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKContentId = " + std::to_string(noMail)), "2");
+  EXPECT_FALSE(Scalar("SELECT mailinglistdatelastupdate FROM donor_donors WHERE id = " + std::to_string(withMail)).IsNull());
+  EXPECT_TRUE(Scalar("SELECT mailinglistdatelastupdate FROM donor_donors WHERE id = " + std::to_string(noMail)).IsNull());
+  EXPECT_TRUE(mailing->IsInEmailServiceMailingList(Variant(withMail)));
+  EXPECT_FALSE(mailing->IsInEmailServiceMailingList(Variant(noMail)));
+
+  // An e-mail-service list is never emptied in one call; an ordinary list keeps the runs' rows.
+  EXPECT_FALSE(mailing->RemoveFromMailingList(Variant::Missing(), Variant(service), Variant::Missing()));
+  EXPECT_EQ(Reports().back(), "Error Source::RemoveFromMailingList::Donor id is required when deleting from Email Service list");
+  ASSERT_TRUE(mailing->RemoveFromMailingList(Variant::Missing(), Variant(plain), Variant::Missing()));
+  EXPECT_EQ(Column("SELECT ListGuid FROM donor_mailing_lists WHERE FKListId = " + std::to_string(plain)),
+            std::vector<std::string>{"RUN-1"});
+}
+
+TEST_F(MailingTest, AServiceListIsNamedWithItsServiceOnlyWhileTheIntegrationIsActive) {
+  const std::int32_t id = NewList("Newsletter", 1, -1, true, "svc-17");
+  EXPECT_EQ(com::Get(lists->GetMailingList(id, Variant()), "NameWithEmailService").ToString(), "Newsletter");
+  doc->SetSetting("email_service_name", Variant("ConstantContact"));
+  EXPECT_EQ(com::Get(lists->GetMailingList(id, Variant()), "NameWithEmailService").ToString(),
+            "Newsletter (Constant Contact)");
+  // The account's password is no member a page can read.
+  EXPECT_THROW(com::Get(Variant(app->services->email), "Password"), com::ComError);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(MailingTest, FieldItemsStayInTheirListsTable) {
+  // A page that points an item at another table is refused before any statement.
+  Variant item = lists->GetNewFieldItem("lettercategories", Variant::Missing());
+  EXPECT_EQ(com::Get(item, "ObjectTable").ToString(), "donor_mailing_template_categories");
+  com::Put(item, "Value", std::string("Appeals"));
+  com::Put(item, "ObjectTable", std::string("donor_donors; DROP TABLE donor_gifts"));
+  const std::size_t before = app->document->statements.size();
+  EXPECT_FALSE(lists->UpdateFieldItem(item));
+  EXPECT_EQ(app->document->statements.size(), before);
+  ASSERT_FALSE(Reports().empty());
+  EXPECT_NE(Reports().back().find("is not the table of the list"), std::string::npos);
+  EXPECT_THROW(lists->GetFieldItems("lettercategories", Variant("donor_donors"), Variant::Missing()), com::ComError);
+
+  // Blanks only are stored as the empty name; a removed name can come back in the same save.
+  auto collection = lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
+  ASSERT_EQ(com::Get(collection, "Count").ToInt32(), 1);
+  Variant general = com::Call(collection, "Item", 1);
+  EXPECT_EQ(com::Get(general, "Value").ToString(), "General Letters");
+  com::Call(collection, "RemoveByKey", com::Get(general, "id"), Variant::Missing());
+  for (const char* name : {"General Letters", "   "}) {
+    Variant fresh = lists->GetNewFieldItem("lettercategories", Variant::Missing());
+    com::Put(fresh, "Value", std::string(name));
+    com::Put(fresh, "Visible", true);
+    Variant key(0);
+    com::Call(collection, "Add", fresh, com::Ref(key));
+  }
+  lists->UpdateFieldItems(collection);
+  EXPECT_EQ(Column("SELECT [value] FROM donor_mailing_template_categories ORDER BY id"),
+            (std::vector<std::string>{"General Letters", ""}));
+  EXPECT_EQ(com::Call(lists->GetFieldItems("lettercategories", Variant::Missing(), Variant::Missing()), "ToString",
+                      Variant::Missing()).ToString(),
+            "General Letters, ");
+
+  // A second item of an existing name meets the unique index.
+  Variant twin = lists->GetNewFieldItem("lettercategories", Variant::Missing());
+  com::Put(twin, "Value", std::string("General Letters"));
+  EXPECT_FALSE(lists->UpdateFieldItem(twin));
+  EXPECT_EQ(Boxes().back(), "Duplicate Name: Item 'General Letters' - There was an error saving this item because a "
+                            "duplicate name was found.");
+}
+
+TEST_F(MailingTest, FieldItemSortKeys) {
+  auto items = com::MakeObject<mailinglists::cFieldItems>();
+  auto a = com::MakeObject<mailinglists::cFieldItem>(), b = com::MakeObject<mailinglists::cFieldItem>();
+  a->value = "Zeta", a->isDefault = true, a->order = 12, a->parent = items;
+  b->value = "Alpha", b->order = -1, b->parent = items;
+  EXPECT_EQ(a->SortOrder(), "000000000000012");
+  EXPECT_EQ(b->SortOrder(), "0000000000000-1");
+  items->SetDirection("0");
+  EXPECT_LT(a->SortValue(), b->SortValue());
+  items->SetDirection("1");
+  EXPECT_GT(a->SortValue(), b->SortValue());
+  EXPECT_EQ(items->ToString(Variant::Missing()), "");
+}
+
+TEST_F(MailingTest, EmptyingTheAcknowledgementListsClearsEveryRemovedMembersFlag) {
+  const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
+  auto gift = [&](bool pledge) {
+    Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledgedMailingList) VALUES (" + std::to_string(donor) + ", " +
+        (pledge ? True() : "0") + ", " + True() + ")");
+    return Scalar("SELECT Max(Id) FROM donor_gifts").ToInt32();
+  };
+  auto payment = [&](std::int32_t g) {
+    Sql("INSERT INTO donor_gifts_payments (giftId, acknowledgedMailingList) VALUES (" + std::to_string(g) + ", " + True() + ")");
+    return Scalar("SELECT Max(Id) FROM donor_gifts_payments").ToInt32();
+  };
+  const std::int32_t g1 = gift(false), g2 = gift(true), pl = gift(true), other = gift(true);
+  const std::int32_t p1 = payment(g1), p2 = payment(g2);
+  for (std::int32_t p : {p1, p2}) ASSERT_TRUE(Add(p, 2));
+  ASSERT_TRUE(Add(pl, 4));
+  ASSERT_TRUE(mailing->RemoveFromMailingList(Variant::Missing(), Variant(2), Variant::Missing()));
+  ASSERT_TRUE(mailing->RemoveFromMailingList(Variant(pl), Variant(4), Variant::Missing()));
+  EXPECT_EQ(Column("SELECT acknowledgedMailingList FROM donor_gifts_payments ORDER BY Id"),
+            (std::vector<std::string>{"False", "False"}));
+  // The pledge's own gift keeps its flag when its payment leaves list 2; an untouched pledge too.
+  EXPECT_EQ(Column("SELECT acknowledgedMailingList FROM donor_gifts ORDER BY Id"),
+            (std::vector<std::string>{"False", "True", "False", "True"}));
+  (void)other;
+  EXPECT_EQ(Count("donor_mailing_lists"), "0");
+}
+
+TEST_F(MailingTest, FieldDefinitionsAndUnpagedContents) {
+  Variant id = mailing->SaveMailingFieldDefinition(Variant("  <smarttable header='Date'/>  "));
+  ASSERT_GT(id.ToInt32(), 0);
+  EXPECT_EQ(mailing->GetMailingFieldDefinition(id), "<smarttable header='Date'/>");
+  mailing->UpdateMailingFieldDefinition(Variant(0), Variant("x"));
+  mailing->DeleteMailingFieldDefinition(Variant(0));
+  EXPECT_EQ(Count("donor_list_mailing_definitions"), "1");
+  mailing->DeleteMailingFieldDefinition(id);
+  EXPECT_EQ(mailing->GetMailingFieldDefinition(id), "");
+  EXPECT_GT(mailing->SaveMailingFieldDefinition(Variant("")).ToInt32(), 0);
+
+  // A Jet file reads the whole list, a member whose record is gone included, and leaves the
+  // paging total alone; a server reads one page by display name, and its count includes the
+  // member whose record is gone.
+  const std::int32_t list = NewList("Board", 1);
+  const std::int32_t b = InsertDonor({{"display", "'B'"}}), a = InsertDonor({{"display", "'A'"}});
+  for (std::int32_t d : {b, a, 4242}) ASSERT_TRUE(Add(d, list));
+  ASSERT_TRUE(Add(4243, list, "RUN"));
+  Variant total(-7);
+  Variant items = mailing->GetMailingListItemsComplete(Variant(-1), Variant(list), Variant(false), Variant(2), Variant(1),
+                                                       total, Variant(false));
+  if (!kServer) {
+    EXPECT_EQ(com::Get(items, "Count").ToInt32(), 3);
+    EXPECT_EQ(total.ToInt32(), -7);
+    EXPECT_EQ(com::Get(com::Call(items, "ItemByKey", 4242), "FKEntityId").ToInt32(), 4242);
+  } else {
+    EXPECT_EQ(total.ToInt32(), 3);
+    std::vector<std::int32_t> order;
+    com::ForEach(items, [&](const Variant& i) { order.push_back(com::Get(i, "FKEntityId").ToInt32()); });
+    EXPECT_EQ(order, (std::vector<std::int32_t>{a, b}));
+  }
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+}  // namespace donors::mailing::testing
+
+namespace donors::mailing::testing {
+
+// The mailing lists' dialog controllers on the kit's fake host dialog.
+class MailingDialogsTest : public MailingTest {
+ protected:
+  void SetUp() override {
+    MailingTest::SetUp();
+    context->closeAfterPage = true;
+  }
+  void Page(Variant answer, std::map<std::string, Variant> outputs = {}) {
+    context->page = [this, answer, outputs] {
+      seen = app->dialog->clipboard->values;
+      for (const auto& [k, v] : outputs) app->dialog->clipboard->values[k] = v;
+      app->dialog->returnValue = answer;
+    };
+  }
+  std::string Seen(const char* name) {
+    auto it = seen.find(name);
+    return it == seen.end() ? "<none>" : it->second.ToDisplayString();
+  }
+  std::map<std::string, Variant, com::NoCaseLess> seen;
+};
+
+TEST_F(MailingDialogsTest, ControllersOpenTheirPagesAndReadBackOnlyOnConfirm) {
+  const struct {
+    const char* progId;
+    std::vector<std::pair<const char*, Variant>> set;
+    const char* page;
+    std::vector<std::pair<const char*, const char*>> clipboard;
+    std::map<std::string, Variant> outputs;
+    std::vector<std::pair<const char*, const char*>> readBack;
+  } cases[] = {
+      {"Donors.EditMailingListDialog", {{"Name", Variant("Board")}, {"Action", Variant("edit")}, {"Key", Variant(12)}},
+       "dialog-mailinglist.htm", {{"name", "Board"}, {"action", "edit"}, {"key", "12"}, {"fktemplate", "0"}},
+       {{"name", Variant("Gala")}, {"description", Variant("d")}, {"listtype", Variant(-1)}, {"favorite", Variant(false)},
+        {"fktemplate", Variant("16")}},
+       {{"Name", "Gala"}, {"FKtemplate", "16"}, {"Key", "12"}}},
+      {"Donors.SelectListDialog", {{"ListName", Variant("x")}}, "dialog-select-list.htm", {{"listname", "x"}, {"listtype", "0"}},
+       {{"listid", Variant(7)}, {"listtype", Variant(2)}, {"listcontenttype", Variant("2")}, {"listname", Variant("Spring")}},
+       {{"ListId", "7"}, {"ListType", "2"}, {"ListContentType", "2"}, {"ListName", "Spring"}}},
+      {"Donors.SelectListsDialog", {{"DonorId", Variant(5)}}, "dialog-select-lists.htm", {{"donorid", "5"}, {"listcontenttype", "0"}},
+       {{"listid", Variant(7)}}, {{"ListId", "0"}}},
+      {"Donors.EditLetterCategoryDialog", {{"Value", Variant("Appeals")}, {"EditId", Variant(3)}},
+       "dialog-edit-letter-category.htm", {{"value", "Appeals"}, {"editid", "3"}, {"visible", "False"}},
+       {{"value", Variant("Thanks")}, {"description", Variant("d")}, {"visible", Variant(true)}},
+       {{"Value", "Thanks"}, {"Visible", "True"}}},
+      {"Donors.MailingConversionDialog", {{"SmartListType", Variant("4")}}, "dialog-mailing-conversion.htm",
+       {{"smartlisttype", "4"}}, {{"mailingcontenttype", Variant("-1")}}, {{"MailingContentType", "-1"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progId);
+    for (bool confirm : {false, true}) {
+      context->loads.clear();
+      Variant controller(com::CreateObject(c.progId));
+      for (const auto& [name, value] : c.set) com::Put(controller, name, value);
+      std::map<std::string, std::string> before;
+      for (const auto& [name, want] : c.readBack) before[name] = com::Get(controller, name).ToDisplayString();
+      Page(Variant(confirm), c.outputs);
+      EXPECT_EQ(com::Call(controller, "Create").ToBool(), confirm);
+      ASSERT_EQ(context->loads.size(), 1u);
+      EXPECT_EQ(context->loads[0].file, c.page);
+      for (const auto& [name, want] : c.clipboard) EXPECT_EQ(Seen(name), want) << name;
+      for (const auto& [name, want] : c.readBack)
+        EXPECT_EQ(com::Get(controller, name).ToDisplayString(), confirm ? std::string(want) : before[name]) << name;
+    }
+  }
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+TEST_F(MailingDialogsTest, TheMailingListDialogNeedsTheListRight) {
+  app->security->allowAll = false;
+  Variant controller(com::CreateObject("Donors.EditMailingListDialog"));
+  com::Put(controller, "Action", std::string("add"));
+  EXPECT_FALSE(com::Call(controller, "Create").ToBool());
+  EXPECT_FALSE(com::Call(controller, "Load", com::Missing()).ToBool());
+  EXPECT_TRUE(context->loads.empty());
+  EXPECT_EQ(Boxes()[0], "Not Authorized To Create/Edit Mailing List: Based on your current security settings, you are "
+                        "not authorized to create/edit a mailing list.  Contact your database administrator");
+}
+
+}  // namespace donors::mailing::testing
+
+namespace donors::mailing::testing {
+
+// The mailing job on the contact part's host double.
+class MailingProcessTest : public MailingTest {
+ protected:
+  // A recipient with its merge fields.
+  static com::ComPtr<benivo::ListItem> Recipient(std::map<std::string, std::string> info, bool active = true) {
+    auto item = com::MakeObject<benivo::ListItem>();
+    for (const auto& [k, v] : info) item->SetInfo(Variant(k), Variant(v));
+    item->SetActive(active);
+    return item;
+  }
+  static void Add(MailingProcess& job, const com::ComPtr<benivo::ListItem>& item, std::int32_t key) {
+    Variant k(key), sort(true);
+    dynamic_cast<benivo::ListItems*>(job.Items().RawDispatch())->Add(Variant(item), k, sort);
+  }
+};
+
+TEST_F(MailingProcessTest, AJobKeepsItsSettingsCountsTraysAndFlags) {
+  auto job = com::MakeObject<MailingProcess>();
+  Variant v(job);
+  EXPECT_EQ(job->processGuid.size(), 32u);
+  EXPECT_FALSE(com::Get(v, "Prepared").ToBool());
+  EXPECT_FALSE(com::Get(v, "ItemsLoaded").ToBool());
+  EXPECT_TRUE(com::Get(v, "Settings", std::string("x")).IsEmpty());
+  com::Put(v, "SourceId", 9);
+  com::Put(v, "ActiveCount", 3);
+  EXPECT_FALSE(job->isDirty);
+  com::Put(v, "Settings", std::string("X"), 5);
+  EXPECT_EQ(com::Get(v, "Settings", std::string("x")).ToString(), "5");
+  EXPECT_TRUE(job->isDirty);
+
+  auto items = com::MakeObject<benivo::ListItems>();
+  for (int i = 1; i <= 12; ++i) {
+    Variant key(i), sort(true);
+    items->Add(Variant(com::MakeObject<benivo::ListItem>()), key, sort);
+  }
+  job->isDirty = false;
+  com::PutRef(v, "Items", Variant(items));
+  EXPECT_EQ(job->totalCount, 12);
+  EXPECT_FALSE(job->isDirty);
+  EXPECT_THROW(com::PutRef(v, "Items", Variant(job)), com::ComError);
+
+  com::Put(com::Call(items, "Item", 1), "Active", true);
+  job->activeCount = 12;
+  com::Call(v, "ActivateItem", 1, false);
+  com::Call(v, "ActivateItem", 1, false);
+  EXPECT_EQ(job->activeCount, 11);
+
+  Variant a = com::Call(v, "GetTray", std::string("A"));
+  EXPECT_EQ(com::Call(v, "GetTray", std::string("A")).RawDispatch(), a.RawDispatch());
+  com::Call(v, "GetTray", std::string("B"), std::string("A"));
+  com::Call(v, "GetTray", std::string("C"), std::string(""), std::string("B"));
+  EXPECT_EQ(job->Trays()->Keys(), (std::vector<std::string>{"B", "C", "A"}));
+  job->SetPrepared(true);
+  com::Call(v, "Reset");
+  EXPECT_FALSE(job->Prepared());
+  EXPECT_EQ(job->Trays()->Count(), 0);
+  EXPECT_EQ(job->totalCount, 12);
+  EXPECT_EQ(job->activeCount, 11);
+}
+
+TEST_F(MailingProcessTest, PrepareRunsTheEnginesPreparationOnceAndReportsAFailure) {
+  auto job = com::MakeObject<MailingProcess>();
+  job->functionType = 2;
+  // Without the preparation installed: one report, still unprepared.
+  job->Prepare(Variant::Missing());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].rfind("MailingProcess::Prepare::", 0), 0u) << Reports()[0];
+  EXPECT_FALSE(job->Prepared());
+  int runs = 0;
+  MailingProcess::SetPreparer(kServer, [&](MailingProcess& j) { ++runs, j.SetPrepared(true); });
+  job->Prepare(Variant(false));
+  job->Prepare(Variant(false));
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(job->Prepared());
+  MailingProcess::SetPreparer(kServer, nullptr);
+}
+
+TEST_F(MailingProcessTest, ValidationRanksAndFlags) {
+  struct Case {
+    const char* what;
+    std::int32_t output, content, discount;
+    std::map<std::string, std::string> info;
+    bool active;
+    const char* rank;
+    std::vector<const char*> flags;  // the settings that turn True
+    bool stillActive;
+  } cases[] = {
+      {"postal, no state without a discount", 0, -1, 0, {{"donotmail", "0"}, {"address", "1 Elm"}, {"city", "X"}, {"zip", "12345"}},
+       true, "1", {}, true},
+      {"five digits, a ZIP+4", 0, -1, 1,
+       {{"donotmail", "1"}, {"address", "1 Elm"}, {"city", "X"}, {"state", "IL"}, {"zip", "12345-6789"}}, true, "2", {}, true},
+      {"five digits, four digits", 0, -1, 1,
+       {{"donotmail", "0"}, {"address", "1 Elm"}, {"city", "X"}, {"state", "IL"}, {"zip", "1234"}}, true, "7",
+       {"mailing-data-invalidaddress"}, true},
+      {"five digits, 000 leading", 0, -1, 1,
+       {{"donotmail", "0"}, {"address", "1 Elm"}, {"city", "X"}, {"state", "IL"}, {"zip", "00012"}}, true, "7",
+       {"mailing-data-invalidaddress"}, true},
+      {"ZIP+4 wanted, five digits", 0, -1, 2,
+       {{"address", "1 Elm"}, {"city", "X"}, {"state", "IL"}, {"zip", "12345"}}, true, "7", {"mailing-data-invalidaddress"}, true},
+      {"inactive, incomplete address", 0, -1, 0, {{"donotmail", "0"}}, false, "7", {}, false},
+      {"do not mail, do not solicit, deceased", 0, -1, 0,
+       {{"donotmail", "2"}, {"donotSolicit", "2"}, {"FKStatus", "10"}, {"address", "1"}, {"city", "X"}, {"zip", "1"}}, true, "4",
+       {"mailing-data-donotmail", "mailing-data-donotsolicit", "mailing-data-deceased"}, true},
+      {"empty values count as none", 0, -1, 0, {{"donotmail", ""}, {"FKStatus", " "}, {"address", "1"}, {"city", "X"}, {"zip", "1"}},
+       true, "1", {}, true},
+      {"e-mail, two valid addresses", 4, -1, 0, {{"donotemail", "1"}, {"emailout", "a@b.org;c@d.org"}}, true, "2", {}, true},
+      {"e-mail, one malformed", 4, -1, 0, {{"donotemail", "0"}, {"emailout", "a@b.org;nope"}}, true, "6",
+       {"mailing-data-invalidemailaddress"}, false},
+      {"e-mail, empty", 4, -1, 0, {{"donotEmail", "2"}}, true, "6",
+       {"mailing-data-invalidemailaddress", "mailing-data-donotemail"}, false},
+      {"acknowledged donation", 0, 2, 0,
+       {{"donotmail", "1"}, {"acknowledged", "True"}, {"address", "1"}, {"city", "X"}, {"zip", "1"}}, true, "10",
+       {"mailing-data-acknowledged"}, true},
+  };
+  const char* const all[] = {"mailing-data-acknowledged", "mailing-data-invalidaddress", "mailing-data-donotmail",
+                             "mailing-data-donotemail", "mailing-data-donotsolicit", "mailing-data-invalidemailaddress",
+                             "mailing-data-deceased"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto job = com::MakeObject<MailingProcess>();
+    job->outputType = c.output, job->contentType = c.content, job->discountType = c.discount;
+    auto item = Recipient(c.info, c.active);
+    Add(*job, item, 1);
+    job->activeCount = c.active ? 1 : 0;
+    job->SetPrepared(true);
+    job->Validate();
+    EXPECT_TRUE(job->HasBeenValidated());
+    EXPECT_EQ(item->Info(Variant("rank")), c.rank);
+    for (const char* key : all) {
+      const bool want = std::find_if(c.flags.begin(), c.flags.end(), [&](const char* f) { return std::string(f) == key; }) !=
+                        c.flags.end();
+      EXPECT_EQ(job->GetSettings(Variant(key)).ToDisplayString(), want ? "True" : (std::string(key) ==
+                "mailing-data-invalidemailaddress" || std::string(key) == "mailing-data-deceased" ? "" : "False")) << key;
+    }
+    EXPECT_EQ(item->Active(), c.stillActive);
+    EXPECT_EQ(job->activeCount, c.stillActive ? 1 : 0);
+    // An invalid e-mail address leaves the job to be prepared again.
+    EXPECT_EQ(job->Prepared(), std::string(c.rank) != "6");
+  }
+}
+
+TEST_F(MailingProcessTest, ASecondValidationCountsTheRecipientsAsTheyAre) {
+  auto job = com::MakeObject<MailingProcess>();
+  job->outputType = 4;
+  Add(*job, Recipient({{"emailout", "bad"}, {"FKStatus", "10"}}), 1);
+  Add(*job, Recipient({{"emailout", "a@b.org"}}), 2);
+  job->activeCount = 2;
+  job->Validate();
+  EXPECT_EQ(job->activeCount, 1);
+  job->Validate();
+  EXPECT_EQ(job->activeCount, 1);
+  EXPECT_EQ(job->GetSettings(Variant("mailing-data-deceased")).ToString(), "True");
+  auto empty = com::MakeObject<MailingProcess>();
+  empty->activeCount = 4;
+  empty->Validate();
+  EXPECT_TRUE(empty->HasBeenValidated());
+  EXPECT_EQ(empty->activeCount, 0);
+}
+
+// The facade's part the progress window needs: the controller by key.
+class ProgressFacade : public com::Object {
+ public:
+  Variant NewDialog(Variant& key) {
+    keys.push_back(key.ToDisplayString());
+    return Variant(com::MakeObject<MailingDialog>());
+  }
+  std::vector<std::string> keys;
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ProgressFacade>("Dialogs").Method("NewDialog", &ProgressFacade::NewDialog).Done();
+    return t;
+  }
+};
+
+TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndOnlyItIsClosed) {
+  auto facade = com::MakeObject<ProgressFacade>();
+  app->services->dialogs = facade;
+  context->closeAfterPage = false;
+  context->page = [this] { app->dialog->isOpen = true; };
+  mailing->OpenMailingDialog(Variant(""));
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "mailing-progress.htm");
+  EXPECT_EQ(context->loads[0].width, 425);
+  EXPECT_EQ(context->loads[0].height, 145);
+  EXPECT_EQ(app->dialog->Clip("Description").ToString(), "Please wait while the mailing process is initialized");
+  EXPECT_EQ(app->dialog->document->script->calls,
+            (std::vector<std::string>{"ShowCancelButton:False",
+                                      "UpdateProgress:<img src='../common/gif/progress-3.gif' border='0'>"}));
+  EXPECT_EQ(app->dialog->waits, 1);
+  EXPECT_EQ(facade->keys, std::vector<std::string>{"savemailing-progress"});
+  // A second open while it shows changes nothing; closing closes it once.
+  mailing->OpenMailingDialog(Variant("Again"));
+  EXPECT_EQ(context->loads.size(), 1u);
+  mailing->CloseMailingDialog();
+  mailing->CloseMailingDialog();
+  EXPECT_EQ(app->dialog->closes, 1);
+
+  // Another window in the dialog's slot is not this code's to close.
+  app->dialog->isOpen = true;
+  mailing->CloseMailingDialog();
+  EXPECT_EQ(app->dialog->closes, 1);
+}
+
+}  // namespace donors::mailing::testing
+
+namespace donors::mailing::testing {
+
+// The recipients' merge data on both engines: every content type's statement runs over a key
+// table and each item gets its record's fields.
+class RecipientsTest : public MailingTest {
+ protected:
+  void SetUp() override {
+    MailingTest::SetUp();
+    app->core->fields = com::MakeObject<benivo::CustomFields>();
+  }
+  std::int32_t Last(const char* table) { return Scalar(std::string("SELECT MAX(Id) FROM ") + table).ToInt32(); }
+  Variant Items(std::initializer_list<std::int32_t> ids) {
+    auto items = com::MakeObject<benivo::ListItems>();
+    for (std::int32_t id : ids) {
+      auto item = com::MakeObject<benivo::ListItem>();
+      item->SetFKEntityId(id);
+      Variant key(id), sort(true);
+      items->Add(Variant(item), key, sort);
+    }
+    return Variant(items);
+  }
+  std::string Info(const Variant& items, std::int32_t key, const char* name) {
+    return com::Call(com::Call(items, "ItemByKey", key), "Info", std::string(name)).ToDisplayString();
+  }
+  bool Populate(std::int32_t type, Variant& items, std::int32_t flags) {
+    Variant f(flags), show(false);
+    return mailing->PopulateMailingInfo(Variant(type), items, f, show).ToBool();
+  }
+};
+
+TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}, {"address", "'1 Elm'"}, {"city", "'Springfield'"},
+                                        {"state", "'IL'"}, {"zip", "'62704'"}, {"salutationFormal", "'Dear Ada'"}});
+  const std::int32_t bo = InsertDonor({{"display", "'Bo'"}});
+  const std::int32_t home = InsertEmail(ada, "Home", "ada@example.org");
+  InsertEmail(ada, "Work", "ada@work.example.org");
+  InsertEmail(bo, "Home", "bo@example.org");  // not Bo's primary: Bo has none
+  Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(home) + ", email = 'ada@example.org' WHERE id = " +
+      std::to_string(ada));
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", 0, 0, '')");
+  const std::int32_t gift = Last("donor_gifts");
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+      std::to_string(gift) + ", 75, 0, 0)");
+  const std::int32_t payment = Last("donor_gifts_payments");
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", " + True() + ", " +
+      True() + ", '')");
+  const std::int32_t pledge = Last("donor_gifts");
+  for (const char* amount : {"100", "150"})
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+        std::to_string(pledge) + ", " + amount + ", " + amount + ", 0)");
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" + std::to_string(payment) +
+      ", " + std::to_string(bo) + ", 20)");
+  const std::int32_t credit = Last("donor_gifts_payments_credits");
+
+  Variant donors = Items({ada, bo, 999999});
+  ASSERT_TRUE(Populate(-1, donors, 4)) << Reports().front();
+  EXPECT_EQ(Info(donors, ada, "tempaddress"), "1 Elm, Springfield, IL 62704");
+  EXPECT_EQ(Info(donors, ada, "salutationFormal"), "Dear Ada");
+  EXPECT_EQ(Info(donors, ada, "emailout"), "ada@example.org;ada@work.example.org");
+  EXPECT_EQ(Info(donors, bo, "emailout"), "");  // no primary address: no further ones either
+  EXPECT_EQ(Info(donors, 999999, "display"), "");
+  EXPECT_EQ(com::Get(com::Call(donors, "ItemByKey", ada), "Display").ToString(), "Byron, Ada");
+
+  Variant payments = Items({payment});
+  ASSERT_TRUE(Populate(2, payments, 0)) << Reports().front();
+  EXPECT_EQ(Info(payments, payment, "tempdisplay"), "Unreceived payment by Byron, Ada of $75.00");
+  EXPECT_EQ(Info(payments, payment, "donationType"), "Gift");
+  EXPECT_EQ(Info(payments, payment, "emailout"), "ada@example.org");
+
+  Variant pledges = Items({pledge});
+  ASSERT_TRUE(Populate(4, pledges, 0)) << Reports().front();
+  EXPECT_EQ(Info(pledges, pledge, "tempdisplay"), "$250.00 acknowledged pledge by Byron, Ada");
+  EXPECT_EQ(Info(pledges, pledge, "pledgeType"), "Fulfilled Pledge");
+
+  Variant credits = Items({credit});
+  ASSERT_TRUE(Populate(5, credits, 0)) << Reports().front();
+  EXPECT_EQ(Info(credits, credit, "display"), "Bo");
+  EXPECT_EQ(Info(credits, credit, "primarydisplay"), "Byron, Ada");
+  EXPECT_EQ(com::Get(com::Call(credits, "ItemByKey", credit), "id").ToInt32(), bo);
+
+  // The key tables are gone.
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+// The statements as reviewed, in both dialects (tests/data/recipients-<kind>-<dialect>.sql).
+TEST_F(RecipientsTest, TheStatementsAreTheReviewedTexts) {
+  for (bool server : {false, true}) {
+    RecipientContext context;
+    context.sqlServer = server;
+    for (const auto& [type, kind] : std::vector<std::pair<std::int32_t, std::string>>{
+             {-1, "donors"}, {2, "payments"}, {4, "pledges"}, {5, "softcredits"}}) {
+      const std::string file = std::string(BV_MAILING_DATA) + "/recipients-" + kind + (server ? "-tsql" : "-jet") + ".sql";
+      std::ifstream in(file);
+      ASSERT_TRUE(in) << file;
+      std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      while (!golden.empty() && golden.back() == '\n') golden.pop_back();
+      EXPECT_EQ(RecipientStatement(type, "[tempKeys7GUID]", context), golden) << file;
+    }
+  }
+}
+
+TEST_F(RecipientsTest, TheStatementsOpenTheirJoinsAsJetNeedsThemAndKeepToTheirDialect) {
+  for (bool server : {false, true}) {
+    RecipientContext context;
+    context.sqlServer = server;
+    auto opening = [](const std::string& sql) {
+      const auto from = sql.find(" FROM ");
+      std::size_t n = 0;
+      while (sql[from + 6 + n] == '(') ++n;
+      return n;
+    };
+    const struct {
+      std::int32_t type;
+      std::size_t brackets;
+    } cases[] = {{-1, 2}, {2, 9}, {4, 4}, {5, 12}};
+    for (const auto& c : cases) {
+      const std::string sql = RecipientStatement(c.type, "[K]", context);
+      EXPECT_EQ(opening(sql), c.brackets) << c.type;
+      EXPECT_EQ(sql.find(server ? "IIf(" : "CASE WHEN"), std::string::npos) << c.type;
+    }
+    context.loaded = [](const std::string&) { return true; };
+    EXPECT_EQ(opening(RecipientStatement(2, "[K]", context)), 14u);
+    EXPECT_EQ(opening(RecipientStatement(5, "[K]", context)), 17u);
+    EXPECT_EQ(RecipientStatement(7, "[K]", context), "");
+  }
+}
+
+}  // namespace donors::mailing::testing

@@ -1,0 +1,65 @@
+// The e-mail marketing service settings the pages and the mailing lists read through
+// App.Modules.donor.EmailService: whether an integration is active ("email_service_name" of the
+// database), which service is selected (that setting, or the session's pick while none is
+// active), its account's user name and the installation's API key.
+//
+// The account is read from the core's protected store (administrator only) when it is first
+// asked for, not when the service object is made, so reading the service's name needs no right.
+// The password stays in C++: it is never a member a page can read and is never traced.
+#pragma once
+
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace donors::mailinglists {
+
+// One service: Constant Contact (with the API key) or MailChimp.
+class EmailServiceAccount : public com::Object {
+ public:
+  explicit EmailServiceAccount(bool constantContact = true);
+  std::string classType, description;
+
+  std::string GetClassType() const { return classType; }
+  void SetClassType(const std::string& v) { classType = v; }
+  std::string GetDescription() const { return description; }
+  void SetDescription(const std::string& v) { description = v; }
+  std::string GetUserName();
+  void SetUserName(const std::string& v) { userName_ = v, accountRead_ = true; }
+  // The account's password, for the module's own code only.
+  std::string Password();
+  // The installation's key for the service: [EmailService] ConstantContactApiKey of benivo.ini in
+  // the program folder.
+  com::Variant GetApiKey();
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "EmailServiceAccount"; }
+
+ private:
+  void ReadAccount();
+  bool constantContact_;
+  bool accountRead_ = false;
+  std::string userName_, password_;
+};
+
+class EmailServiceManage : public com::Object {
+ public:
+  com::Variant IsIntegrationActive();
+  com::Variant UserName() { return com::Variant(Current().GetUserName()); }
+  com::Variant Description() { return com::Variant(Current().description); }
+  com::Variant ClassType() { return com::Variant(Current().classType); }
+  com::Variant GetApiKey();
+  // The current service's password, for the module's own code only.
+  std::string Password() { return Current().Password(); }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "EmailServiceManage"; }
+
+ private:
+  EmailServiceAccount& Current();
+  com::ComPtr<EmailServiceAccount> current_;
+};
+
+}  // namespace donors::mailinglists

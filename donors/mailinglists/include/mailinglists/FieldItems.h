@@ -1,0 +1,89 @@
+// Field items: one entry of a small pick list (letter categories, name prefixes, …) as the list
+// editor pages handle it, its collection, and the ListManage members that read and store them
+// (see ListManage in MailingLists.h). A list's table is always the one the core's code lists
+// give for the list's key: an item naming any other table is refused before a statement is
+// built, so a page cannot point a write at another table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "procedures/CollectionTemplate.h"
+
+namespace donors::mailinglists {
+
+class cFieldItems;
+
+class cFieldItem : public com::Object {
+ public:
+  std::int32_t id = 0;
+  std::int16_t order = 0, itemType = 0;
+  std::string value, description, objectKey, objectTable;
+  bool isDefault = false, visible = false, isNew = false, isDirty = false;
+  com::ComPtr<cFieldItems> parent;
+
+  com::Variant GetParent() const;
+  void SetParent(const com::Variant& v);
+  std::string GetObjectKey() const { return objectKey; }
+  void SetObjectKey(const std::string& v) { objectKey = v; }
+  std::string GetObjectTable() const { return objectTable; }
+  void SetObjectTable(const std::string& v) { objectTable = v; }
+  std::int32_t GetId() const { return id; }
+  void SetId(std::int32_t v) { id = v, isDirty = true; }
+  std::string GetValue() const { return value; }
+  void SetValue(const std::string& v) { value = v, isDirty = true; }
+  std::string SortValue() const;
+  std::string GetDescription() const { return description; }
+  void SetDescription(const std::string& v) { description = v, isDirty = true; }
+  std::int16_t GetOrder() const { return order; }
+  void SetOrder(std::int16_t v) { order = v, isDirty = true; }
+  std::string SortOrder() const;
+  bool GetDefault() const { return isDefault; }
+  void SetDefault(bool v) { isDefault = v, isDirty = true; }
+  bool GetVisible() const { return visible; }
+  void SetVisible(bool v) { visible = v, isDirty = true; }
+  std::int16_t GetItemType() const { return itemType; }
+  void SetItemType(std::int16_t v) { itemType = v; }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "cFieldItem"; }
+};
+
+class cFieldItems : public com::Object {
+ public:
+  cFieldItems();
+  ~cFieldItems() override;
+  void Add(const com::Variant& oObject, com::Variant& sKey) { items_->Add(oObject, sKey); }
+  com::Variant Item(const com::Variant& vntIndex) const { return items_->Item(vntIndex); }
+  com::Variant ItemByKey(const com::Variant& vntKey) const { return items_->ItemByKey(vntKey); }
+  com::Variant SortedItems() const { return items_->SortedItems(); }
+  std::int32_t Count() const { return items_->Count(); }
+  void Remove(const com::Variant& vntIndex) { items_->Remove(vntIndex, com::Variant(true)); }
+  void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
+  void RemoveAll() { items_->RemoveAll(); }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
+  com::ComPtr<com::Collection> DeletedItems() const { return items_->DeletedItems(); }
+  com::ComPtr<com::Collection> Items() const { return items_->Items(); }
+  void Move(const com::Variant& vntIndex, std::int32_t Sort, std::int32_t Direction) { items_->Move(vntIndex, Sort, Direction); }
+  void MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::int32_t Direction) {
+    items_->MoveByKey(vntKey, Sort, Direction);
+  }
+  void Sort(const std::string& SortColumn, const com::Variant&) { items_->Sort(SortColumn); }
+  std::string ToString(const com::Variant& SepChar) const;
+  std::string GetDirection() const { return direction_; }
+  void SetDirection(const std::string& v) { direction_ = v; }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "cFieldItems"; }
+
+ private:
+  com::ComPtr<benivo::CollectionTemplate> items_ = com::MakeObject<benivo::CollectionTemplate>();
+  std::string direction_;
+};
+
+// The table the core's code lists give for a list key; an unknown key is an error.
+std::string FieldTableOf(const std::string& key);
+
+}  // namespace donors::mailinglists

@@ -1,0 +1,45 @@
+// The ProgIDs of the mailing-list classes (see Register.h).
+#include "mailinglists/Register.h"
+
+#include "com/guid.h"
+#include "mailinglists/EmailService.h"
+#include "mailinglists/FieldItems.h"
+#include "mailinglists/MailingListDialogs.h"
+#include "mailinglists/MailingLists.h"
+
+namespace donors::mailinglists {
+
+void RegisterMailingListClasses(com::ClassRegistry& registry) {
+  registry.RegisterClass<ListManage>("Donors.ListManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A01"));
+  registry.RegisterClass<MailingList>("Donors.MailingList.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A02"));
+  registry.RegisterClass<MailingLists>("Donors.MailingLists.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A03"));
+  registry.RegisterClass<EmailServiceManage>("Donors.EmailServiceManage.1",
+                                             com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A04"));
+  registry.Register("Donors.ConstantContactManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A05"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EmailServiceAccount>(true).get()));
+  });
+  // The dialog controllers, which the module's dialog facade makes by these names.
+  registry.RegisterClass<EditMailingListDialog>("Donors.EditMailingListDialog.1",
+                                                com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A07"));
+  registry.Register("Donors.SelectListDialog.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A08"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<SelectListDialog>(false).get()));
+  });
+  registry.Register("Donors.SelectListsDialog.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A09"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<SelectListDialog>(true).get()));
+  });
+  registry.Register("Donors.EditFieldItemDialog.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0B"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EditFieldItemDialog>(false).get()));
+  });
+  registry.Register("Donors.EditLetterCategoryDialog.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0C"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EditFieldItemDialog>(true).get()));
+  });
+  registry.RegisterClass<cFieldItem>("Donors.cFieldItem.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0D"));
+  registry.RegisterClass<cFieldItems>("Donors.cFieldItems.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0E"));
+  registry.RegisterClass<MailingConversionDialog>("Donors.MailingConversionDialog.1",
+                                                  com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0A"));
+  registry.Register("Donors.MailChimpManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A06"), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EmailServiceAccount>(false).get()));
+  });
+}
+
+}  // namespace donors::mailinglists

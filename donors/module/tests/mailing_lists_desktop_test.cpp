@@ -1,0 +1,199 @@
+// The real program on the desktop under a private Xvfb, on the road of a mailing list: from the
+// Mailings button to the mailing lists, a new list named in its dialog (an empty name refused
+// first, a second list of the same name refused), a donor's page, the donor added to that list
+// in the donor's lists dialog, and the list's page showing the donor; then a letter category
+// added. Each step is kept as a picture (mailinglists-*.png among the test's artefacts); what was
+// stored is read back from the database.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/sqlite_query.h"
+#include "testing/x_desktop.h"
+
+namespace donors::module::testdesktop {
+namespace {
+
+using quorvane::testing::HostProcess;
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The Donors button's disc, the other buttons' face, links, fields and the green buttons.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kButtonFace = 0xE6ECF7, kAction = 0x2a4d9b, kField = 0xffffff,
+                        kGo = 0x1f7a4d, kDonorLink = 0x6b2d8f, kPick = 0x2a4d9b;
+constexpr int kToolbarTop = 25, kToolbarBottom = 60;
+
+class MailingListsDesktop : public ProgramRoad {
+ protected:
+  std::string Query(const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
+  void ClickGreen(::Window window, int fromY, const char* missing) {
+    auto go = WaitForColour(window, kGo, 10s, 8, fromY);
+    if (!go) Keep(window, missing);
+    ASSERT_TRUE(go) << "no green button: " << program->Stderr();
+    Click(window, {go->x + 4, go->y + 6});
+  }
+};
+
+TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kDonorsButton,
+      {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES ('Byron, Ada', 'Ada', "
+       "'Byron', 0, 0, 0)"},
+      "240", std::string(BENIVO_ARTEFACTS) + "/mailinglists-start-without-buttons.png"));
+  HostProcess& road = *program;
+  const std::string donor = Query("SELECT id FROM donor_donors WHERE lname = 'Byron'");
+
+  // Mailings is the module button before Settings (and Help at the toolbar's end).
+  const auto faces = ButtonsOfColour(shell, kButtonFace, kToolbarTop, kToolbarBottom);
+  Keep(shell, "mailinglists-toolbar.png");
+  ASSERT_GE(faces.size(), 3u) << "no Mailings button";
+  Click(shell, faces[faces.size() - 3]);
+  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailinglists-center.png");
+  // The fourth link of the section: the mailing lists.
+  const auto links = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GT(links.size(), 3u) << "the Mailing Center shows " << links.size() << " links";
+  Click(shell, {links[3].x + 4, links[3].y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "manage-mailing-list.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailinglists-lists.png");
+
+  // New mailing list: OK on an empty name is refused in the dialog; then the name typed.
+  ASSERT_NO_FATAL_FAILURE(ClickGreen(shell, kBelowBars, "mailinglists-no-new-button.png"));
+  const auto dialog = WaitForNamedWindow("Mailing List", 15s);
+  if (!dialog) Keep(shell, "mailinglists-no-dialog.png");
+  ASSERT_TRUE(dialog) << "the mailing-list dialog did not open: " << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Key(XK_Return);
+  std::this_thread::sleep_for(800ms);
+  Keep(dialog->window, "mailinglists-dialog-empty-name.png");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_list_mailinglists WHERE contentType = -1"), "1");
+  Type("Spring Gala");
+  Key(XK_Tab);
+  Type("Guests of the gala");
+  Keep(dialog->window, "mailinglists-dialog-filled.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailinglists-list-added.png");
+  const std::string list = Query("SELECT id FROM donor_list_mailinglists WHERE [value] = 'Spring Gala'");
+  ASSERT_FALSE(list.empty()) << road.Stderr();
+  EXPECT_EQ(Query("SELECT description FROM donor_list_mailinglists WHERE id = " + list), "Guests of the gala");
+
+  // A second list of the same name is refused in the dialog; Escape leaves it.
+  ASSERT_NO_FATAL_FAILURE(ClickGreen(shell, kBelowBars, "mailinglists-no-new-button-again.png"));
+  const auto twin = WaitForNamedWindow("Mailing List", 15s);
+  ASSERT_TRUE(twin) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Type("Spring Gala");
+  Key(XK_Return);
+  std::this_thread::sleep_for(800ms);
+  Keep(twin->window, "mailinglists-dialog-duplicate-name.png");
+  Key(XK_Escape);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_list_mailinglists WHERE [value] = 'Spring Gala'"), "1");
+
+  // The donor's page from the donor list (the overview's first link), and its lists dialog: the
+  // new list ticked and OK.
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(find) << road.Stderr();
+  Click(shell, {find->x, find->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto name = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
+  if (!name) Keep(shell, "mailinglists-no-donor-listed.png");
+  ASSERT_TRUE(name) << "the donor list shows no donors";
+  Click(shell, {name->x + 4, name->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailinglists-donor.png");
+  // The donor's lists are at the end of the page: its last link.
+  Click(shell, {450, kBelowBars + 60});  // on the heading of the page
+  Key(XK_End);
+  std::this_thread::sleep_for(800ms);
+  Keep(shell, "mailinglists-donor-end.png");
+  const auto actions = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(actions.empty()) << "the donor page shows no links";
+  Click(shell, {actions.back().x + 4, actions.back().y - 3});
+  const auto lists = WaitForNamedWindow("Add to Mailing List", 15s);
+  if (!lists) Keep(shell, "mailinglists-no-lists-dialog.png");
+  ASSERT_TRUE(lists) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(lists->window, "mailinglists-donor-lists.png");
+  Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(300ms);
+  Keep(lists->window, "mailinglists-donor-list-ticked.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailinglists-donor-on-list.png");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_mailing_lists WHERE FKListId = " + list + " AND FKContentId = " + donor),
+            "1");
+  EXPECT_EQ(Query("SELECT MailingListNameString FROM donor_ext_aggregates WHERE FKDonorId = " + donor), "Spring Gala");
+
+  // The list's page from the mailing lists: the donor among its members.
+  Click(shell, faces[faces.size() - 3]);
+  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 2, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  const auto again = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GT(again.size(), 3u);
+  Click(shell, {again[3].x + 4, again[3].y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "manage-mailing-list.htm", 2, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailinglists-lists-after.png");
+  const auto names = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(names.empty()) << "no list on the page";
+  Click(shell, {names[0].x + 4, names[0].y - 3});  // the one donor list shown: Spring Gala
+  ASSERT_TRUE(WaitForLoads(road, "mailing-list-edit.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailinglists-members.png");
+
+  // The letter categories: a new one named in its dialog and saved after the first.
+  Click(shell, faces[faces.size() - 3]);
+  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 3, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  const auto center = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GT(center.size(), 4u);
+  Click(shell, {center[4].x + 4, center[4].y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "manage-mailing-category-sort.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailinglists-categories.png");
+  const auto newCategory = WaitForColour(shell, kPick, 10s, 8, kBelowBars + 80);
+  ASSERT_TRUE(newCategory) << "no New category button";
+  // New category is the blue button above the page's last link (the rows' Up, Down and Edit are
+  // higher up).
+  const auto blues = Runs(shell, kPick, 8, kBelowBars);
+  ASSERT_GE(blues.size(), 2u);
+  Click(shell, {blues[blues.size() - 2].x + 4, blues[blues.size() - 2].y + 6});
+  const auto category = WaitForNamedWindow("Letter Category", 15s);
+  if (!category) Keep(shell, "mailinglists-no-category-dialog.png");
+  ASSERT_TRUE(category) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Type("Appeals");
+  Keep(category->window, "mailinglists-category-dialog.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailinglists-category-added.png");
+  ASSERT_NO_FATAL_FAILURE(ClickGreen(shell, kBelowBars, "mailinglists-no-save-button.png"));
+  // The save writes the whole list at once; the page reloads it after.
+  std::string order;
+  for (int wait = 0; wait < 20 && order.empty(); ++wait) {
+    std::this_thread::sleep_for(250ms);
+    order = Query("SELECT [order] FROM donor_mailing_template_categories WHERE [value] = 'Appeals'");
+  }
+  std::this_thread::sleep_for(800ms);
+  Keep(shell, "mailinglists-categories-saved.png");
+  EXPECT_EQ(order, "2");
+}
+
+}  // namespace
+}  // namespace donors::module::testdesktop

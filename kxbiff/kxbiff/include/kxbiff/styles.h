@@ -1,0 +1,210 @@
+// Fonts, number formats and cell styles: the formatting objects callers set and hand to rows,
+// cells and columns. Each keeps a changed flag (set by any property assignment, never
+// cleared); only changed styles get an XF record of their own when a sheet is written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "kxbiffrecords/records.h"
+
+namespace kxbiff {
+
+// The writer's default font, kept per thread and copied by every new font.
+struct DefaultFontSetting {
+  std::string name;
+  std::int16_t size = 0;
+  std::int32_t colour = 0;
+};
+DefaultFontSetting& ThreadDefaultFont();
+
+// The writer's object of type T handed over as a Variant: none for Nothing or a missing
+// argument; another object is a type mismatch.
+template <class T>
+com::ComPtr<T> ObjectOf(const com::Variant& v) {
+  if (!v.IsObject() || v.IsNothing()) return {};
+  auto* p = dynamic_cast<T*>(v.RawDispatch());
+  if (!p) throw com::ComError::FromNumber(13);
+  return com::ComPtr<T>(p);
+}
+
+enum enumLineStyle : std::int32_t { xfbtNone = 0, xfbtThin = 1, xfbtMedium = 2, xfbtDashed = 3, xfbtDotted = 4,
+                                    xfbtThick = 5, xfbtDouble = 6, xfbtHair = 7 };
+enum enumColours : std::int32_t { cBlack = 8, cWhite = 9, cRed = 10, cBlue = 12, cSystemBorder = 64,
+                                  cSystemBackground = 65, cSystemText = 32767 };
+
+class ExcelFont : public com::Object {
+ public:
+  ExcelFont();
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExcelFont"; }
+
+  struct Fields {
+    std::string name;
+    std::int16_t size = 0;
+    std::int32_t underline = 0, colour = 0, escapement = 0, family = 0, charset = 0;
+    bool bold = false, italic = false, struckout = false;
+    friend bool operator==(const Fields&, const Fields&) = default;
+  };
+  const Fields& Get() const noexcept { return f_; }
+  bool IsChanged() const noexcept { return changed_; }
+  bool Matches(const ExcelFont& other) const { return f_ == other.f_; }
+  com::ComPtr<ExcelFont> Clone() const;
+  Font Record() const;
+
+  std::string name() const { return f_.name; }
+  void SetName(const std::string& v);
+  std::int16_t Size() const { return f_.size; }
+  void SetSize(std::int16_t v);
+  bool Bold() const { return f_.bold; }
+  void SetBold(bool v) { f_.bold = v; changed_ = true; }
+  bool Italic() const { return f_.italic; }
+  void SetItalic(bool v) { f_.italic = v; changed_ = true; }
+  bool Struckout() const { return f_.struckout; }
+  void SetStruckout(bool v) { f_.struckout = v; changed_ = true; }
+  std::int32_t Colour() const { return f_.colour; }
+  void SetColour(std::int32_t v);
+  std::int32_t Underline() const { return f_.underline; }
+  void SetUnderline(std::int32_t v) { f_.underline = Byte(v); changed_ = true; }
+  std::int32_t Escapement() const { return f_.escapement; }
+  void SetEscapement(std::int32_t v);
+  std::int32_t Family() const { return f_.family; }
+  void SetFamily(std::int32_t v) { f_.family = Byte(v); changed_ = true; }
+  std::int32_t CharacterSet() const { return f_.charset; }
+  void SetCharacterSet(std::int32_t v) { f_.charset = Byte(v); changed_ = true; }
+
+ private:
+  static std::int32_t Byte(std::int32_t v);
+  Fields f_;
+  bool changed_ = false;
+};
+
+class ExcelFormat : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExcelFormat"; }
+  std::string FormatString() const { return format_; }
+  void SetFormatString(const std::string& v);
+  std::uint16_t Index() const noexcept { return index_; }
+  void SetIndex(std::uint16_t i) noexcept { index_ = i; }
+  bool IsChanged() const noexcept { return changed_; }
+  bool Matches(const ExcelFormat& other) const { return format_ == other.format_; }
+  com::ComPtr<ExcelFormat> Clone() const;
+
+ private:
+  std::string format_;
+  std::uint16_t index_ = 0;
+  bool changed_ = false;
+};
+
+class ExcelCellStyle : public com::Object {
+ public:
+  ExcelCellStyle();
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExcelCellStyle"; }
+
+  // The fields a match compares (after the font and format indexes are resolved).
+  struct Fields {
+    std::uint16_t fontIndex = 0, formatIndex = 0;
+    bool locked = true, formulaHidden = false;
+    std::int32_t styleType = 0, hAlign = 0;
+    bool wrap = false;
+    std::int32_t vAlign = 2, rotation = 0;
+    bool stack = false;
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    std::int32_t leftColour = 0, topColour = 0, rightColour = 0, bottomColour = 0, borderColour = 0, borderStyle = 0;
+    std::int32_t pattern = 0, patternFore = 64, patternBack = 65, diagColour = 0, diagStyle = 0;
+    bool diagDown = false, diagUp = false;
+    friend bool operator==(const Fields&, const Fields&) = default;
+  };
+  struct FieldsHash {
+    std::size_t operator()(const Fields& f) const noexcept;
+  };
+  const Fields& Get() const noexcept { return f_; }
+  Fields& Mutable() noexcept { return f_; }
+  std::uint8_t UsedAttribute() const noexcept { return used_; }
+  void SetUsedAttribute(std::uint8_t v) { used_ = v; changed_ = true; }
+  void SetFontIndex(std::uint16_t v) { f_.fontIndex = v; }
+  void SetFormatIndex(std::uint16_t v) { f_.formatIndex = v; }
+  bool IsChanged() const noexcept;
+  bool Matches(const ExcelCellStyle& other) const { return f_ == other.f_; }
+  com::ComPtr<ExcelCellStyle> Clone() const;
+  // The XF record of this style; cell XFs take every used-attribute bit (0xFC).
+  ExtendedFormat Record() const;
+  bool HasThickTop() const noexcept { return f_.top == xfbtThick || f_.top == xfbtDouble; }
+  bool HasThickBottom() const noexcept { return f_.bottom == xfbtThick || f_.bottom == xfbtDouble; }
+
+  com::ComPtr<ExcelFont> Font() const { return font_; }
+  void SetFont(const com::ComPtr<ExcelFont>& f);
+  com::ComPtr<ExcelFormat> Format() const { return format_; }
+  void SetFormat(const com::ComPtr<ExcelFormat>& f);
+  void PutFont(const com::Variant& f) { SetFont(ObjectOf<ExcelFont>(f)); }
+  void PutFormat(const com::Variant& f) { SetFormat(ObjectOf<ExcelFormat>(f)); }
+
+  // The public properties.
+  bool CellIsLocked() const { return f_.locked; }
+  void SetCellIsLocked(bool v) { f_.locked = v; changed_ = true; }
+  bool FormulaHidden() const { return f_.formulaHidden; }
+  void SetFormulaHidden(bool v) { f_.formulaHidden = v; changed_ = true; }
+  std::int32_t StyleType() const { return f_.styleType; }
+  void SetStyleType(std::int32_t v) { f_.styleType = Byte(v); changed_ = true; }
+  std::int32_t HorizontalAlignment() const { return f_.hAlign; }
+  void SetHorizontalAlignment(std::int32_t v) { f_.hAlign = Range(v, 7); changed_ = true; }
+  bool WrapText() const { return f_.wrap; }
+  void SetWrapText(bool v) { f_.wrap = v; changed_ = true; }
+  std::int32_t VerticalAlignment() const { return f_.vAlign; }
+  void SetVerticalAlignment(std::int32_t v) { f_.vAlign = Range(v, 7); changed_ = true; }
+  std::int32_t TextRotationAngle() const { return f_.rotation; }
+  void SetTextRotationAngle(std::int32_t v);
+  bool StackText() const { return f_.stack; }
+  void SetStackText(bool v) { f_.stack = v; changed_ = true; }
+  std::int32_t LeftLineStyle() const { return f_.left; }
+  void SetLeftLineStyle(std::int32_t v) { Line(f_.left, f_.leftColour, v); }
+  std::int32_t RightLineStyle() const { return f_.right; }
+  void SetRightLineStyle(std::int32_t v) { Line(f_.right, f_.rightColour, v); }
+  std::int32_t TopLineStyle() const { return f_.top; }
+  void SetTopLineStyle(std::int32_t v) { Line(f_.top, f_.topColour, v); }
+  std::int32_t BottomLineStyle() const { return f_.bottom; }
+  void SetBottomLineStyle(std::int32_t v) { Line(f_.bottom, f_.bottomColour, v); }
+  std::int32_t LeftLineColour() const { return f_.leftColour; }
+  void SetLeftLineColour(std::int32_t v) { f_.leftColour = Range(v, 127); changed_ = true; }
+  std::int32_t RightLineColour() const { return f_.rightColour; }
+  void SetRightLineColour(std::int32_t v) { f_.rightColour = Range(v, 127); changed_ = true; }
+  std::int32_t TopLineColour() const { return f_.topColour; }
+  void SetTopLineColour(std::int32_t v) { f_.topColour = Range(v, 127); changed_ = true; }
+  std::int32_t BottomLineColour() const { return f_.bottomColour; }
+  void SetBottomLineColour(std::int32_t v) { f_.bottomColour = Range(v, 127); changed_ = true; }
+  std::int32_t Pattern() const { return f_.pattern; }
+  void SetPattern(std::int32_t v) { f_.pattern = Range(v, 31); changed_ = true; }
+  std::int32_t PatternForeColour() const { return f_.patternFore; }
+  void SetPatternForeColour(std::int32_t v) { f_.patternFore = Range(v, 127); changed_ = true; }
+  std::int32_t PatternBackColour() const { return f_.patternBack; }
+  void SetPatternBackColour(std::int32_t v) { f_.patternBack = Range(v, 127); changed_ = true; }
+  bool DiagLineTopLeftToBottomRight() const { return f_.diagDown; }
+  void SetDiagLineTopLeftToBottomRight(bool v) { f_.diagDown = v; changed_ = true; }
+  bool DiagLineTopRightToBottomLeft() const { return f_.diagUp; }
+  void SetDiagLineTopRightToBottomLeft(bool v) { f_.diagUp = v; changed_ = true; }
+  std::int32_t DiagLineStyle() const { return f_.diagStyle; }
+  void SetDiagLineStyle(std::int32_t v) { Line(f_.diagStyle, f_.diagColour, v); }
+  std::int32_t DiagLineColour() const { return f_.diagColour; }
+  void SetDiagLineColour(std::int32_t v) { f_.diagColour = Range(v, 127); changed_ = true; }
+  std::int32_t BorderLineStyle() const { return f_.borderStyle; }
+  void SetBorderLineStyle(std::int32_t v);
+  std::int32_t BorderColour() const { return f_.borderColour; }
+  void SetBorderColour(std::int32_t v);
+
+ private:
+  static std::int32_t Byte(std::int32_t v) { return Range(v, 255); }
+  static std::int32_t Range(std::int32_t v, std::int32_t max);
+  void Line(std::int32_t& style, std::int32_t& colour, std::int32_t v);
+
+  Fields f_;
+  std::uint8_t used_ = 0;
+  com::ComPtr<ExcelFont> font_;
+  com::ComPtr<ExcelFormat> format_;
+  mutable bool changed_ = false;
+};
+
+}  // namespace kxbiff

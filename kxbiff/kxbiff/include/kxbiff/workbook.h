@@ -1,0 +1,398 @@
+// The spreadsheet writer: workbooks, worksheets, rows and cells built in memory and saved as
+// a BIFF8 workbook stream ("Workbook") in a compound file. Callers start at the factory
+// `Excel` (ProgID "kxbiff.Excel") or construct an ExcelWorkbook directly.
+//
+// Rows and columns are 1-based in the members (rows 1 to 65,536, columns 1 to 256); records
+// carry 0-based indexes. Failures of saving reach the caller: Save answers a SaveResult and
+// hands the message to the workbook's message sink.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+#include "kxbiff/styles.h"
+#include "kxbiffrecords/formula.h"
+#include "kxbiffrecords/records.h"
+#include "kxbiffrecords/sst.h"
+
+namespace com {
+class ClassRegistry;
+}
+
+namespace kxbiff {
+
+class ExcelWorkbook;
+class ExcelWorksheet;
+
+constexpr std::int32_t kMaxRows = 65536, kMaxColumns = 256;
+
+// Page setup of one sheet; margins are given in centimetres and divided by 2.5 (the callers'
+// values are tuned to that).
+class ExcelPrintSetup : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExcelPrintSetup"; }
+  void SetBottomMargin(double cm) { bottom_ = cm / 2.5; }
+  void SetTopMargin(double cm) { top_ = cm / 2.5; }
+  void SetLeftMargin(double cm) { left_ = cm / 2.5; }
+  void SetRightMargin(double cm) { right_ = cm / 2.5; }
+  void SetHeaderMargin(double cm) { setup_.HeaderMargin = cm / 2.5; }
+  void SetFooterMargin(double cm) { setup_.FooterMargin = cm / 2.5; }
+  void SetCenterHorizontally(bool v) { hCenter_ = v; }
+  void SetCenterVertically(bool v) { vCenter_ = v; }
+  void SetCopies(std::int16_t v) { setup_.Copies = static_cast<std::uint16_t>(v); }
+  void SetFitPagesWide(std::int16_t v) { setup_.FitPagesWide = static_cast<std::uint16_t>(v); wsbool_ |= 0x0100; }
+  void SetFitPagesHigh(std::int16_t v) { setup_.FitPagesHigh = static_cast<std::uint16_t>(v); wsbool_ |= 0x0100; }
+  void SetScaleFactor(std::int16_t v) { setup_.ScaleFactor = static_cast<std::uint16_t>(v); wsbool_ &= ~0x0100; }
+  void SetOrientation(std::int32_t v) { Option(0x02, v == 2); }
+  void SetPrintBlackAndWhite(bool v) { Option(0x08, v); }
+  void SetPrintDraftQuality(bool v);
+  void SetPaperSize(std::int32_t v);
+  void SetPrintGridLines(bool v) { gridLines_ = v; }
+  void SetPrintHeaders(bool v) { headings_ = v; }
+  void SetStartPage(std::int16_t v) { setup_.StartPage = static_cast<std::uint16_t>(v); Option(0x80, true); }
+  // The ten records, in the sheet's order: PRINTHEADERS, PRINTGRIDLINES + GRIDSET, WSBOOL
+  // (then the sheet's header and footer), HCENTER … SETUP.
+  void WriteLeading(BinaryWriter& w) const;
+  void WriteTrailing(BinaryWriter& w) const;
+
+ private:
+  void Option(std::uint16_t bit, bool on) { options_ = on ? (options_ | bit) : (options_ & ~bit); }
+  Setup setup_{9, 100, 1, 1, 1, 0, 600, 600, 0.5, 0.5, 1};
+  std::uint16_t options_ = 0x0002, wsbool_ = 0x00C1;
+  double left_ = 0.7, right_ = 0.7, top_ = 1.0, bottom_ = 1.0;
+  bool hCenter_ = false, vCenter_ = false, gridLines_ = false, headings_ = false;
+};
+
+// A page header or footer in the code language of the format (&L &C &R sections, &P page …).
+class ExcelHeaderFooter : public com::Object {
+ public:
+  explicit ExcelHeaderFooter(std::uint16_t sid) : sid_(sid) {}
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return sid_ == sid::kHeader ? "ExcelHeader" : "ExcelFooter"; }
+  void AddText(const std::string& text);
+  void SetFont(const std::string& name, std::optional<std::int32_t> style);
+  void SetFontSize(std::int16_t size) { text_ += "&" + std::to_string(size); }
+  void StartLeftSection() { text_ += "&L"; }
+  void StartCenterSection() { text_ += "&C"; }
+  void StartRightSection() { text_ += "&R"; }
+  void AddPageNumber() { text_ += "&P"; }
+  void AddPageCount() { text_ += "&N"; }
+  void AddCurrentDate() { text_ += "&D"; }
+  void AddCurrentTime() { text_ += "&T"; }
+  void AddSheetName() { text_ += "&A"; }
+  void AddFileNameNoPath() { text_ += "&F"; }
+  void AddPathNoName() { text_ += "&Z"; }
+  void SetBoldOnOff() { text_ += "&B"; }
+  void SetItalicOnOff() { text_ += "&I"; }
+  void SetUnderlineOnOff() { text_ += "&U"; }
+  void SetDoubleUnderlineOnOff() { text_ += "&E"; }
+  void SetStrikeOutOnOff() { text_ += "&S"; }
+  void SetSuperScriptOutOnOff() { text_ += "&X"; }
+  void SetSubScriptOutOnOff() { text_ += "&Y"; }
+  const std::string& Text() const noexcept { return text_; }
+  // The record, or nothing when the text is empty; a text without a section code goes to the
+  // left section; at most 255 characters are written (the format's limit).
+  void WriteTo(BinaryWriter& w);
+
+ private:
+  std::uint16_t sid_;
+  std::string text_;
+};
+class ExcelHeader : public ExcelHeaderFooter {
+ public:
+  ExcelHeader() : ExcelHeaderFooter(sid::kHeader) {}
+};
+class ExcelFooter : public ExcelHeaderFooter {
+ public:
+  ExcelFooter() : ExcelHeaderFooter(sid::kFooter) {}
+};
+
+// One cell of a row, kept compact: its value, its style (none: the default, unchanged style)
+// and, for a formula, the calculated result.
+struct CellData {
+  com::Variant value;
+  com::ComPtr<ExcelCellStyle> style;
+  CellValue result;
+  bool present = false, resolved = false;
+  std::uint16_t xf = 15;
+  std::uint32_t sst = 0;
+};
+
+// The value kinds of a cell (its CellType): blank 1, text 2, number 3, formula 4, date 5.
+std::int32_t CellTypeOf(const com::Variant& v);
+
+class ExcelRow : public com::Object {
+ public:
+  explicit ExcelRow(std::uint32_t index);
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExcelRow"; }
+
+  // Height in display pixels (96 dpi: 15 twips each).
+  std::int16_t Height() const;
+  void SetHeight(std::int16_t pixels);
+  bool Hidden() const { return record_.Hidden; }
+  void SetHidden(bool v) { record_.Hidden = v; }
+  com::ComPtr<ExcelCellStyle> Style();
+  void SetStyle(const com::ComPtr<ExcelCellStyle>& s);
+  void PutStyle(const com::Variant& s) { SetStyle(ObjectOf<ExcelCellStyle>(s)); }
+
+  std::uint32_t Index() const noexcept { return record_.RowNumber; }
+  // The slot of a 0-based column, made present on request.
+  CellData& Slot(std::uint16_t column);
+  CellData* Find(std::uint16_t column);
+  void Remove(std::uint16_t column);
+  std::int32_t FirstColumn() const noexcept { return first_; }
+  std::int32_t LastColumn() const noexcept { return last_; }
+  std::vector<CellData>& Cells() noexcept { return cells_; }
+  Row& Record() noexcept { return record_; }
+  const com::ComPtr<ExcelCellStyle>& OwnStyle() const noexcept { return style_; }
+
+ private:
+  std::vector<CellData> cells_;  // indexed by column, up to the last used one
+  std::int32_t first_ = -1, last_ = -1;
+  com::ComPtr<ExcelCellStyle> style_;
+  Row record_;
+};
+
+// A cell as callers see it: a handle on a row's slot.
+class ExcelCell : public com::Object {
+ public:
+  ExcelCell(com::ComPtr<ExcelRow> row, std::uint16_t column) : row_(std::move(row)), column_(column) {}
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExcelCell"; }
+  com::Variant Value() const;
+  void SetValue(const com::Variant& v);
+  com::ComPtr<ExcelCellStyle> Style();
+  void SetStyle(const com::ComPtr<ExcelCellStyle>& s);
+  void PutStyle(const com::Variant& s) { SetStyle(ObjectOf<ExcelCellStyle>(s)); }
+  com::Variant ResolvedValue() const;
+  std::int32_t CellType() const { return CellTypeOf(Value()); }
+
+ private:
+  com::ComPtr<ExcelRow> row_;
+  std::uint16_t column_;
+};
+
+// Where the writer's messages go (the message boxes of the program; tests collect them).
+using MessageSink = std::function<void(const std::string& text, const std::string& title)>;
+
+struct SaveResult {
+  bool ok = false;
+  std::string message;  // why it failed
+  explicit operator bool() const noexcept { return ok; }
+};
+
+// A style object handed over as a Variant (none for Nothing or a missing argument).
+com::ComPtr<ExcelCellStyle> StyleOf(const com::Variant& v);
+
+class ExcelWorksheet : public com::Object {
+ public:
+  ExcelWorksheet(ExcelWorkbook* book, std::string name, std::uint16_t index);
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExcelWorksheet"; }
+
+  // Rows 1 to 65,536 (0 counts as 1); beyond fails with a message.
+  com::ComPtr<ExcelRow> GetRow(std::int32_t rowNumber);
+  com::ComPtr<ExcelCell> AddCell(std::int32_t column, std::int32_t row, const com::Variant& value,
+                                 const com::ComPtr<ExcelCellStyle>& style = {});
+  // The fast form for bulk fills: no handle is made.
+  void PutCell(std::int32_t column, std::int32_t row, const com::Variant& value,
+               const com::ComPtr<ExcelCellStyle>& style = {});
+  com::ComPtr<ExcelCell> GetCell(std::int32_t column, std::int32_t row);
+  void AddCells(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t row,
+                const com::ComPtr<ExcelCellStyle>& style, std::span<const com::Variant> values);
+  // A one-dimensional array down one column from (column, row); a two-dimensional one with its
+  // first index across the columns and its second down the rows; indexes counted from 0
+  // whatever the bounds. Anything else adds nothing.
+  void AddTable(std::int32_t column, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style, const com::Variant& array);
+  void SumRows(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t sumFrom, std::int32_t sumTo, std::int32_t row,
+               const com::ComPtr<ExcelCellStyle>& style = {}) { AddColumnFormulas("SUM", columnFrom, columnTo, sumFrom, sumTo, row, style); }
+  void AverageRows(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t sumFrom, std::int32_t sumTo, std::int32_t row,
+                   const com::ComPtr<ExcelCellStyle>& style = {}) { AddColumnFormulas("AVERAGE", columnFrom, columnTo, sumFrom, sumTo, row, style); }
+  void CountRows(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t sumFrom, std::int32_t sumTo, std::int32_t row,
+                 const com::ComPtr<ExcelCellStyle>& style = {}) { AddColumnFormulas("COUNT", columnFrom, columnTo, sumFrom, sumTo, row, style); }
+  void DeleteCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn, std::int32_t lastRow);
+  void MergeCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn, std::int32_t lastRow);
+  void AddBorder(std::int32_t columnFrom, std::int32_t rowFrom, std::int32_t columnTo, std::int32_t rowTo,
+                 std::int32_t borderStyle, std::int32_t borderColour = 64);
+  void SetStyle(std::int32_t columnFrom, std::int32_t rowFrom, std::int32_t columnTo, std::int32_t rowTo,
+                const com::ComPtr<ExcelCellStyle>& style);
+  // A column range's width (characters), style and hidden flag; without a style the columns
+  // take the default cell XF 15.
+  void SetColumnStyle(std::int32_t fromColumn, std::int32_t toColumn, std::int32_t characterWidth = 8,
+                      const com::ComPtr<ExcelCellStyle>& style = {}, bool hidden = false);
+
+  std::string sheetName() const { return name_; }
+  void SetSheetName(const std::string& n) { name_ = n; }
+  void SetGridLines(bool v) { Window(0x0002, v); }
+  void SetSheetHeaders(bool v) { Window(0x0004, v); }
+  void SetShowFormulas(bool v) { Window(0x0001, v); }
+  void SetShowZeroValues(bool v) { Window(0x0010, v); }
+  void SetSelected(bool v) { Window(0x0200, v); }
+  void SetVisible(bool v) { Window(0x0400, v); }
+  void SetGridlineColour(std::int32_t c) { gridColour_ = static_cast<std::uint16_t>(c); }
+  void SetScaleFactor(std::int16_t percent) { scale_ = percent; }
+  com::ComPtr<ExcelPrintSetup> PrintSetup() const { return printSetup_; }
+  void SetPrintSetup(const com::ComPtr<ExcelPrintSetup>& p) { if (p) printSetup_ = p; }
+  com::ComPtr<ExcelHeader> Header() const { return header_; }
+  void SetHeader(const com::ComPtr<ExcelHeader>& h) { if (h) header_ = h; }
+  com::ComPtr<ExcelFooter> Footer() const { return footer_; }
+  void SetFooter(const com::ComPtr<ExcelFooter>& f) { if (f) footer_ = f; }
+  void PutPrintSetup(const com::Variant& v) { SetPrintSetup(ObjectOf<ExcelPrintSetup>(v)); }
+  void PutHeader(const com::Variant& v) { SetHeader(ObjectOf<ExcelHeader>(v)); }
+  void PutFooter(const com::Variant& v) { SetFooter(ObjectOf<ExcelFooter>(v)); }
+
+  std::uint16_t SheetIndex() const noexcept { return index_; }
+  std::vector<com::ComPtr<ExcelRow>>& Rows() noexcept { return rows_; }
+  std::int32_t FirstRow() const noexcept { return firstRow_; }
+  std::int32_t LastRow() const noexcept { return lastRow_; }
+  const std::vector<tMergedCells>& MergedRanges() const noexcept { return merged_.Ranges; }
+  void SetPassword(const std::string& p) { password_ = p; }
+  // Builds the substream into the sheet buffer (each call starts from an empty writer).
+  void CreateSheetBuffer();
+  // Turns the INDEX offsets absolute, given where the sheet's BOF will stand.
+  void PatchIndex(std::uint32_t sheetStart);
+  const Bytes& SheetBuffer() const noexcept { return buffer_.Stream(); }
+  std::uint16_t GetXFIndex(ExcelCellStyle& style);
+
+  // The automation face's forms (styles and optional arguments as Variants).
+  com::ComPtr<ExcelCell> AutoAddCell(std::int32_t c, std::int32_t r, const com::Variant& v, const com::Variant& style);
+  void AutoColumnStyle(std::int32_t from, std::int32_t to, std::optional<std::int32_t> width, const com::Variant& style,
+                       std::optional<bool> hidden);
+  void AutoAddTable(std::int32_t c, std::int32_t r, const com::Variant& style, const com::Variant& array) {
+    AddTable(c, r, StyleOf(style), array);
+  }
+  // The array's element k (its own index, from 0) goes into column from + k.
+  void AutoAddCells(std::int32_t from, std::int32_t to, std::int32_t row, const com::Variant& style, const com::Variant& values);
+  void AutoSum(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
+  void AutoAverage(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
+  void AutoCount(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
+  void AutoSetStyle(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
+  void AutoBorder(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::optional<std::int32_t>);
+
+ private:
+  friend class ExcelWorkbook;
+  void AddColumnFormulas(const std::string& fn, std::int32_t columnFrom, std::int32_t columnTo, std::int32_t sumFrom,
+                         std::int32_t sumTo, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style);
+  void Window(std::uint16_t bit, bool on) { window_ = on ? (window_ | bit) : (window_ & ~bit); }
+  CellData& Place(std::int32_t column, std::int32_t row, com::ComPtr<ExcelRow>* rowOut = nullptr);
+  std::uint16_t ColumnXF(std::uint16_t column) const;
+  void WriteCell(const ExcelRow& row, std::uint16_t column, const CellData& cell);
+
+  ExcelWorkbook* book_;  // the workbook outlives its sheets
+  std::string name_;
+  std::uint16_t index_;
+  std::vector<com::ComPtr<ExcelRow>> rows_;
+  std::int32_t firstRow_ = -1, lastRow_ = -1, firstColumn_ = -1, lastColumn_ = -1;
+  std::uint16_t window_ = 0x0016, gridColour_ = 64;
+  std::int16_t scale_ = 100;
+  com::ComPtr<ExcelPrintSetup> printSetup_;
+  com::ComPtr<ExcelHeader> header_;
+  com::ComPtr<ExcelFooter> footer_;
+  MergedCells merged_;
+  std::string password_;
+  struct Column {
+    std::uint16_t first, last, xf;
+    ColInfo record;
+  };
+  std::vector<Column> columns_;
+  BinaryWriter buffer_;
+  std::size_t indexOffset_ = 0, defColWidthOffset_ = 0;
+  INdex index_record_;
+  bool hasIndex_ = false;
+  std::vector<std::uint32_t> dbcellOffsets_;
+};
+
+class ExcelWorkbook : public com::Object, public IExternSheet {
+ public:
+  ExcelWorkbook();
+  ~ExcelWorkbook() override;
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExcelWorkbook"; }
+
+  // A new sheet; without a name "Sheet" and its number. A name longer than 31 characters, one
+  // with : \ / ? * [ ], or one another sheet has (without regard to case) fails.
+  com::ComPtr<ExcelWorksheet> CreateSheet(const std::string& name = {}, bool visible = true);
+  // By 1-based number (0 counts as 1) or by name; none when there is no such sheet.
+  com::ComPtr<ExcelWorksheet> GetSheet(const com::Variant& sheet) const;
+  std::size_t SheetCount() const noexcept { return sheets_.size(); }
+  void SetActiveSheet(const com::Variant& sheet);
+  void SetDefaultFont(const std::string& name, std::int32_t size);
+  void SetPassword(const std::string& p) { password_ = p; }
+  void SetOpenExcelInstance(bool v) { openAfterSave_ = v; }
+  void SetMessageSink(MessageSink sink) { sink_ = std::move(sink); }
+
+  // Writes the workbook to `path`: a temporary file beside it, renamed over the old one, so a
+  // failed save leaves the old file as it was. The message of a failure also goes to the sink.
+  SaveResult Save(const std::string& path);
+  // The automation face: true when saved.
+  bool SaveFile(const std::string& path) { return Save(path).ok; }
+  std::string LastError() const { return lastError_; }
+  com::ComPtr<ExcelWorksheet> AutoCreateSheet(std::optional<std::string> name, std::optional<bool> visible);
+  // The workbook stream as Save would write it (for the file and for tests).
+  Bytes BuildStream();
+
+  // What the sheets register while they are written.
+  std::uint16_t FontIndex(ExcelFont& font);
+  std::uint16_t FormatIndex(ExcelFormat& format);
+  std::uint16_t XfIndex(ExcelCellStyle& style);
+  SST& SharedStrings() noexcept { return sst_; }
+  std::vector<std::string> SheetNames() const;
+  std::int32_t SheetNameToIndex(std::string_view name) const override;
+  std::uint16_t AddEntry(std::uint16_t fromSheet, std::uint16_t toSheet) override;
+  // Calculates every formula cell in dependency order; fails on a formula that cannot be
+  // written or on formulas that refer to each other in a circle.
+  void Calculate();
+
+ private:
+  friend class ExcelWorksheet;
+  void Report(const std::string& text, const std::string& title);
+  void WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt);
+  void LaunchExcel();
+
+  std::vector<com::ComPtr<ExcelWorksheet>> sheets_;
+  std::vector<bool> sheetVisible_;
+  std::vector<std::string> entryNames_;
+  std::string password_, fileName_, lastError_;
+  bool openAfterSave_ = false, defaultFontChosen_ = false, activeChosen_ = false;
+  std::vector<com::ComPtr<ExcelFont>> defaultFonts_, fonts_;
+  std::vector<com::ComPtr<ExcelFormat>> formats_;
+  std::vector<com::ComPtr<ExcelCellStyle>> styles_;
+  std::unordered_map<ExcelCellStyle::Fields, std::uint16_t, ExcelCellStyle::FieldsHash> styleIndex_;
+  std::unordered_map<std::string, std::uint16_t> formatIndex_;
+  std::unordered_map<const ExcelCellStyle*, std::uint16_t> saveCache_;  // valid during one save
+  SST sst_;
+  Window1 window1_;
+  std::vector<tExternSheet> externSheets_;
+  MessageSink sink_;
+  // The parsed formulas of the save in progress, by cell.
+  std::unordered_map<const CellData*, Bytes> formulaTokens_;
+};
+
+// The factory.
+class Excel : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Excel"; }
+  com::ComPtr<ExcelWorkbook> NewExcelWorkbook() { return com::MakeObject<ExcelWorkbook>(); }
+  com::ComPtr<ExcelPrintSetup> NewExcelPrintSetup() { return com::MakeObject<ExcelPrintSetup>(); }
+  com::ComPtr<ExcelCellStyle> NewExcelCellStyle() { return com::MakeObject<ExcelCellStyle>(); }
+  com::ComPtr<ExcelFont> NewExcelFont() { return com::MakeObject<ExcelFont>(); }
+  com::ComPtr<ExcelFormat> NewExcelFormat() { return com::MakeObject<ExcelFormat>(); }
+  com::ComPtr<ExcelHeader> NewExcelHeader() { return com::MakeObject<ExcelHeader>(); }
+  com::ComPtr<ExcelFooter> NewExcelFooter() { return com::MakeObject<ExcelFooter>(); }
+};
+
+void RegisterExcelClasses(com::ClassRegistry& registry);
+
+}  // namespace kxbiff

@@ -1,0 +1,245 @@
+#include "kxbiff/styles.h"
+
+#include <functional>
+
+namespace kxbiff {
+
+DefaultFontSetting& ThreadDefaultFont() {
+  thread_local DefaultFontSetting setting;
+  return setting;
+}
+
+ExcelFont::ExcelFont() {
+  const auto& d = ThreadDefaultFont();
+  f_.name = d.name;
+  f_.size = d.size;
+  f_.colour = d.colour;
+}
+
+std::int32_t ExcelFont::Byte(std::int32_t v) {
+  if (v < 0 || v > 255) throw BiffError(kErrOverflow, "Overflow");
+  return v;
+}
+
+void ExcelFont::SetName(const std::string& v) {
+  if (BiffString(v).Count() > 255) throw BiffError(kErrOverflow, "A font name has at most 255 characters");
+  f_.name = v;
+  changed_ = true;
+}
+
+void ExcelFont::SetSize(std::int16_t v) {
+  if (v < 0 || v > 1638) throw BiffError(kErrOverflow, "Overflow");
+  f_.size = v;
+  changed_ = true;
+}
+
+void ExcelFont::SetColour(std::int32_t v) {
+  if (v < 0 || v > 0xFFFF) throw BiffError(kErrOverflow, "Overflow");
+  f_.colour = v;
+  changed_ = true;
+}
+
+void ExcelFont::SetEscapement(std::int32_t v) {
+  if (v < 0 || v > 0xFFFF) throw BiffError(kErrOverflow, "Overflow");
+  f_.escapement = v;
+  changed_ = true;
+}
+
+com::ComPtr<ExcelFont> ExcelFont::Clone() const {
+  auto c = com::MakeObject<ExcelFont>();
+  c->f_ = f_;
+  c->changed_ = true;
+  return c;
+}
+
+Font ExcelFont::Record() const {
+  Font r;
+  r.HeightTwips = static_cast<std::uint16_t>(f_.size * 20);
+  // Bold is the weight; bit 0x01 says it too, for readers that look only at the flags.
+  r.Attributes = static_cast<std::uint16_t>((f_.bold ? 0x01 : 0) | (f_.italic ? 0x02 : 0) | (f_.struckout ? 0x08 : 0));
+  r.ColourIndex = static_cast<std::uint16_t>(f_.colour);
+  r.Weight = f_.bold ? 700 : 400;
+  r.Escapement = static_cast<std::uint16_t>(f_.escapement);
+  r.Underline = static_cast<std::uint8_t>(f_.underline);
+  r.Family = static_cast<std::uint8_t>(f_.family);
+  r.Charset = static_cast<std::uint8_t>(f_.charset);
+  r.FontName = f_.name;
+  return r;
+}
+
+const com::DispatchTable& ExcelFont::Table() const {
+  using S = ExcelFont;
+  static const auto table = com::DispatchTable::Build<S>("ExcelFont")
+      .Property("CharacterSet", &S::CharacterSet, &S::SetCharacterSet)
+      .Property("Bold", &S::Bold, &S::SetBold)
+      .Property("Colour", &S::Colour, &S::SetColour)
+      .Property("Escapement", &S::Escapement, &S::SetEscapement)
+      .Property("Family", &S::Family, &S::SetFamily)
+      .Property("Italic", &S::Italic, &S::SetItalic)
+      .Property("name", &S::name, &S::SetName)
+      .Property("Size", &S::Size, &S::SetSize)
+      .Property("Struckout", &S::Struckout, &S::SetStruckout)
+      .Property("Underline", &S::Underline, &S::SetUnderline)
+      .Done();
+  return table;
+}
+
+void ExcelFormat::SetFormatString(const std::string& v) {
+  if (BiffString(v).Count() > 255) throw BiffError(kErrOverflow, "A number format has at most 255 characters");
+  format_ = v;
+  changed_ = true;
+}
+
+com::ComPtr<ExcelFormat> ExcelFormat::Clone() const {
+  auto c = com::MakeObject<ExcelFormat>();
+  c->format_ = format_;
+  c->index_ = index_;
+  c->changed_ = true;
+  return c;
+}
+
+const com::DispatchTable& ExcelFormat::Table() const {
+  using S = ExcelFormat;
+  static const auto table = com::DispatchTable::Build<S>("ExcelFormat")
+      .Property("FormatString", &S::FormatString, &S::SetFormatString)
+      .Done();
+  return table;
+}
+
+ExcelCellStyle::ExcelCellStyle() : font_(com::MakeObject<ExcelFont>()), format_(com::MakeObject<ExcelFormat>()) {}
+
+std::size_t ExcelCellStyle::FieldsHash::operator()(const Fields& f) const noexcept {
+  std::size_t h = 0;
+  auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+  for (std::int64_t v : {std::int64_t{f.fontIndex}, std::int64_t{f.formatIndex}, std::int64_t{f.locked},
+                         std::int64_t{f.formulaHidden}, std::int64_t{f.styleType}, std::int64_t{f.hAlign},
+                         std::int64_t{f.wrap}, std::int64_t{f.vAlign}, std::int64_t{f.rotation}, std::int64_t{f.stack},
+                         std::int64_t{f.left}, std::int64_t{f.top}, std::int64_t{f.right}, std::int64_t{f.bottom},
+                         std::int64_t{f.leftColour}, std::int64_t{f.topColour}, std::int64_t{f.rightColour},
+                         std::int64_t{f.bottomColour}, std::int64_t{f.borderColour}, std::int64_t{f.borderStyle},
+                         std::int64_t{f.pattern}, std::int64_t{f.patternFore}, std::int64_t{f.patternBack},
+                         std::int64_t{f.diagColour}, std::int64_t{f.diagStyle}, std::int64_t{f.diagDown},
+                         std::int64_t{f.diagUp}})
+    mix(std::hash<std::int64_t>{}(v));
+  return h;
+}
+
+std::int32_t ExcelCellStyle::Range(std::int32_t v, std::int32_t max) {
+  if (v < 0 || v > max) throw BiffError(kErrOverflow, "Overflow");
+  return v;
+}
+
+bool ExcelCellStyle::IsChanged() const noexcept {
+  if (!changed_ && ((font_ && font_->IsChanged()) || (format_ && format_->IsChanged()))) changed_ = true;
+  return changed_;
+}
+
+void ExcelCellStyle::SetFont(const com::ComPtr<ExcelFont>& f) {
+  if (!f) throw BiffError(91, "Object variable not set");
+  font_ = f;
+}
+
+void ExcelCellStyle::SetFormat(const com::ComPtr<ExcelFormat>& f) {
+  if (!f) throw BiffError(91, "Object variable not set");
+  format_ = f;
+}
+
+void ExcelCellStyle::SetTextRotationAngle(std::int32_t v) {
+  if (v > 180) return;
+  f_.rotation = Byte(v);
+  changed_ = true;
+}
+
+// A line drawn while its colour is unset takes the system border colour.
+void ExcelCellStyle::Line(std::int32_t& style, std::int32_t& colour, std::int32_t v) {
+  style = Range(v, 15);
+  if (v != xfbtNone && colour == 0) colour = cSystemBorder;
+  changed_ = true;
+}
+
+void ExcelCellStyle::SetBorderLineStyle(std::int32_t v) {
+  Range(v, 15);
+  f_.borderStyle = f_.left = f_.right = f_.top = f_.bottom = v;
+  changed_ = true;
+  if (v != xfbtNone && f_.borderColour == 0) SetBorderColour(cSystemBorder);
+}
+
+void ExcelCellStyle::SetBorderColour(std::int32_t v) {
+  Range(v, 127);
+  f_.borderColour = f_.leftColour = f_.rightColour = f_.topColour = f_.bottomColour = v;
+  changed_ = true;
+}
+
+com::ComPtr<ExcelCellStyle> ExcelCellStyle::Clone() const {
+  auto c = com::MakeObject<ExcelCellStyle>();
+  c->f_ = f_;
+  c->used_ = used_;
+  c->font_ = font_->Clone();
+  c->format_ = format_->Clone();
+  // A side drawn without a colour takes the system border colour, as assigning it would.
+  for (auto [style, colour] : {std::pair{&c->f_.left, &c->f_.leftColour}, std::pair{&c->f_.right, &c->f_.rightColour},
+                               std::pair{&c->f_.top, &c->f_.topColour}, std::pair{&c->f_.bottom, &c->f_.bottomColour}})
+    if (*style != xfbtNone && *colour == 0) *colour = cSystemBorder;
+  c->changed_ = true;
+  return c;
+}
+
+ExtendedFormat ExcelCellStyle::Record() const {
+  ExtendedFormat x;
+  x.FontIndex = f_.fontIndex;
+  x.FormatIndex = f_.formatIndex;
+  x.TypeProtection = static_cast<std::uint16_t>((f_.locked ? 0x0001 : 0) | (f_.formulaHidden ? 0x0002 : 0));
+  if (f_.styleType == 1) x.TypeProtection |= 0x0004 | 0xFFF0;
+  x.Alignment = static_cast<std::uint8_t>((f_.hAlign & 7) | (f_.wrap ? 0x08 : 0) | ((f_.vAlign & 7) << 4));
+  x.Rotation = static_cast<std::uint8_t>(f_.stack ? 255 : f_.rotation);
+  x.UsedAttribute = f_.styleType == 1 ? used_ : 0xFC;
+  x.Border1 = static_cast<std::uint32_t>(f_.left & 15) | static_cast<std::uint32_t>(f_.right & 15) << 4 |
+              static_cast<std::uint32_t>(f_.top & 15) << 8 | static_cast<std::uint32_t>(f_.bottom & 15) << 12 |
+              static_cast<std::uint32_t>(f_.leftColour & 127) << 16 |
+              static_cast<std::uint32_t>(f_.rightColour & 127) << 23 | (f_.diagDown ? 1u << 30 : 0u) |
+              (f_.diagUp ? 1u << 31 : 0u);
+  x.Border2 = static_cast<std::uint32_t>(f_.topColour & 127) | static_cast<std::uint32_t>(f_.bottomColour & 127) << 7 |
+              static_cast<std::uint32_t>(f_.diagColour & 127) << 14 |
+              static_cast<std::uint32_t>(f_.diagStyle & 15) << 21 | static_cast<std::uint32_t>(f_.pattern & 63) << 26;
+  x.Pattern = static_cast<std::uint16_t>((f_.patternFore & 127) | (f_.patternBack & 127) << 7);
+  return x;
+}
+
+const com::DispatchTable& ExcelCellStyle::Table() const {
+  using S = ExcelCellStyle;
+  static const auto table = com::DispatchTable::Build<S>("ExcelCellStyle")
+      .Method("Clone", &S::Clone)
+      .Get("Font", &S::Font)
+      .PutRef("Font", &S::PutFont)
+      .Get("Format", &S::Format)
+      .PutRef("Format", &S::PutFormat)
+      .Property("CellIsLocked", &S::CellIsLocked, &S::SetCellIsLocked)
+      .Property("FormulaHidden", &S::FormulaHidden, &S::SetFormulaHidden)
+      .Property("StyleType", &S::StyleType, &S::SetStyleType)
+      .Property("HorizontalAlignment", &S::HorizontalAlignment, &S::SetHorizontalAlignment)
+      .Property("WrapText", &S::WrapText, &S::SetWrapText)
+      .Property("VerticalAlignment", &S::VerticalAlignment, &S::SetVerticalAlignment)
+      .Property("TextRotationAngle", &S::TextRotationAngle, &S::SetTextRotationAngle)
+      .Property("StackText", &S::StackText, &S::SetStackText)
+      .Property("LeftLineStyle", &S::LeftLineStyle, &S::SetLeftLineStyle)
+      .Property("RightLineStyle", &S::RightLineStyle, &S::SetRightLineStyle)
+      .Property("TopLineStyle", &S::TopLineStyle, &S::SetTopLineStyle)
+      .Property("BottomLineStyle", &S::BottomLineStyle, &S::SetBottomLineStyle)
+      .Property("LeftLineColour", &S::LeftLineColour, &S::SetLeftLineColour)
+      .Property("RightLineColour", &S::RightLineColour, &S::SetRightLineColour)
+      .Property("TopLineColour", &S::TopLineColour, &S::SetTopLineColour)
+      .Property("BottomLineColour", &S::BottomLineColour, &S::SetBottomLineColour)
+      .Property("Pattern", &S::Pattern, &S::SetPattern)
+      .Property("PatternForeColour", &S::PatternForeColour, &S::SetPatternForeColour)
+      .Property("PatternBackColour", &S::PatternBackColour, &S::SetPatternBackColour)
+      .Property("DiagLineTopLeftToBottomRight", &S::DiagLineTopLeftToBottomRight, &S::SetDiagLineTopLeftToBottomRight)
+      .Property("DiagLineTopRightToBottomLeft", &S::DiagLineTopRightToBottomLeft, &S::SetDiagLineTopRightToBottomLeft)
+      .Property("DiagLineStyle", &S::DiagLineStyle, &S::SetDiagLineStyle)
+      .Property("DiagLineColour", &S::DiagLineColour, &S::SetDiagLineColour)
+      .Property("BorderLineStyle", &S::BorderLineStyle, &S::SetBorderLineStyle)
+      .Property("BorderColour", &S::BorderColour, &S::SetBorderColour)
+      .Done();
+  return table;
+}
+
+}  // namespace kxbiff

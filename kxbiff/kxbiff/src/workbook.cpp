@@ -1,0 +1,416 @@
+// The workbook: sheets, the collected fonts, formats and styles, calculation and saving.
+#include "kxbiff/workbook.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "com/convert.h"
+#include "com/registry.h"
+#include "com/strings.h"
+#include "files/shell_open.h"
+#include "storage/compound_file.h"
+#include "win/ui.h"
+
+namespace kxbiff {
+namespace {
+
+constexpr com::CLSID kClsidExcel = com::MakeGuid("5E1F3A62-8C0B-4D7E-9A61-2B7C4E8D9F10");
+
+// The built-in number formats and styles, as the records spell them.
+constexpr const char* kBuiltInFormats[] = {
+    "1E041800050013000022A322232C2323303B5C2D22A322232C232330",
+    "1E041D00060018000022A322232C2323303B5B5265645D5C2D22A322232C232330",
+    "1E041E00070019000022A322232C2323302E30303B5C2D22A322232C2323302E3030",
+    "1E04230008001E000022A322232C2323302E30303B5B5265645D5C2D22A322232C2323302E3030",
+    "1E0435002A003000005F2D22A3222A20232C2323305F2D3B5C2D22A3222A20232C2323305F2D3B5F2D22A3222A20222D225F2D3B5F2D405F2D",
+    "1E042C0029002700005F2D2A20232C2323305F2D3B5C2D2A20232C2323305F2D3B5F2D2A20222D225F2D3B5F2D405F2D",
+    "1E043D002C003800005F2D22A3222A20232C2323302E30305F2D3B5C2D22A3222A20232C2323302E30305F2D3B5F2D22A3222A20222D223F3F5F2D3B5F2D405F2D",
+    "1E0434002B002F00005F2D2A20232C2323302E30305F2D3B5C2D2A20232C2323302E30305F2D3B5F2D2A20222D223F3F5F2D3B5F2D405F2D",
+};
+constexpr const char* kBuiltInStyles = "93020400108003FF93020400118006FF93020400128004FF93020400138007FF"
+                                       "93020400008000FF93020400148005FF";
+
+std::string Where(const ExcelWorksheet& sheet, std::uint32_t row, std::uint16_t column) {
+  return sheet.sheetName() + "!" + CellReference(static_cast<std::int32_t>(row), column);
+}
+
+}  // namespace
+
+ExcelWorkbook::ExcelWorkbook() {
+  auto& d = ThreadDefaultFont();
+  d.name = "Arial";
+  d.size = 10;
+  window1_.OptionFlags = Window1::kHorizontalScrollBar | Window1::kVerticalScrollBar | Window1::kTabsAtBottom;
+  // XF 0–20: the Normal style, 14 style XFs, the default cell XF 15, and the Comma, Comma [0],
+  // Currency, Currency [0] and Percent styles.
+  struct BuiltIn { int type; std::uint16_t font, format; std::uint8_t used; };
+  std::vector<BuiltIn> table = {{1, 0, 0, 0}, {1, 1, 0, 0xF4}, {1, 1, 0, 0xF4}, {1, 2, 0, 0xF4}, {1, 2, 0, 0xF4}};
+  for (int i = 5; i <= 14; ++i) table.push_back({1, 0, 0, 0xF4});
+  table.push_back({0, 0, 0, 0});
+  for (std::uint16_t f : {43, 41, 44, 42, 9}) table.push_back({1, 1, f, 0xF8});
+  for (const BuiltIn& b : table) {
+    auto s = com::MakeObject<ExcelCellStyle>();
+    s->Mutable().styleType = b.type;
+    s->SetFontIndex(b.font);
+    s->SetFormatIndex(b.format);
+    s->SetUsedAttribute(b.used);
+    styleIndex_.emplace(s->Get(), static_cast<std::uint16_t>(styles_.size()));
+    styles_.push_back(s);
+  }
+  sink_ = [](const std::string& text, const std::string& title) {
+    win::MessageBox(win::NullWindow, text, title, win::MB_OK | win::MB_ICONERROR);
+  };
+}
+
+ExcelWorkbook::~ExcelWorkbook() = default;
+
+com::ComPtr<ExcelWorksheet> ExcelWorkbook::CreateSheet(const std::string& requested, bool visible) {
+  std::string name = requested.empty() ? "Sheet" + std::to_string(sheets_.size() + 1) : requested;
+  if (com::Utf16Length(name) > 31) throw BiffError(kErrSubscript, "A sheet name has at most 31 characters: " + name);
+  if (name.find_first_of(":\\/?*[]") != std::string::npos)
+    throw BiffError(kErrSubscript, "A sheet name cannot hold : \\ / ? * [ or ]: " + name);
+  for (const auto& n : entryNames_)
+    if (com::EqualsNoCase(n, name)) throw BiffError(kErrSubscript, "There is a sheet named " + name + " already");
+  auto sheet = com::MakeObject<ExcelWorksheet>(this, name, static_cast<std::uint16_t>(sheets_.size()));
+  sheets_.push_back(sheet);
+  sheetVisible_.push_back(visible);
+  entryNames_.push_back(name);
+  return sheet;
+}
+
+com::ComPtr<ExcelWorksheet> ExcelWorkbook::GetSheet(const com::Variant& which) const {
+  const com::Variant& v = which.Deref();
+  if (v.IsNumber()) {
+    std::int64_t n = v.ToInt64();
+    if (n == 0) n = 1;
+    if (n < 1 || n > static_cast<std::int64_t>(sheets_.size())) return {};
+    return sheets_[static_cast<std::size_t>(n - 1)];
+  }
+  const std::string name = v.ToString();
+  for (std::size_t i = 0; i < sheets_.size(); ++i)
+    if (com::EqualsNoCase(entryNames_[i], name)) return sheets_[i];
+  return {};
+}
+
+void ExcelWorkbook::SetActiveSheet(const com::Variant& which) {
+  if (activeChosen_) return;
+  activeChosen_ = true;
+  const com::Variant& v = which.Deref();
+  double number;
+  const bool numeric = v.IsNumber() || (v.IsString() && com::ParseNumber(v.RawString(), number));
+  if (numeric) {
+    const std::int64_t n = v.IsNumber() ? v.ToInt64() : static_cast<std::int64_t>(number);
+    if (n < 1 || n > static_cast<std::int64_t>(sheets_.size()))
+      throw com::ComError(static_cast<com::HRESULT>(kObjectErrorBase + 669), "{Rorur8}.{ExcelWorkbook}.{SetActiveSheet}",
+                          v.ToString() + " is not a valid Sheet Number");
+    window1_.ActiveWorksheet = static_cast<std::uint16_t>(n - 1);
+    sheets_[static_cast<std::size_t>(n - 1)]->SetSelected(true);
+    return;
+  }
+  const std::string name = v.ToString();
+  for (std::size_t i = 0; i < sheets_.size(); ++i)
+    if (sheets_[i]->sheetName() == name) {
+      window1_.ActiveWorksheet = static_cast<std::uint16_t>(i);
+      sheets_[i]->SetSelected(true);
+      return;
+    }
+  throw com::ComError(static_cast<com::HRESULT>(kObjectErrorBase + 669), "{Rorur8}.{ExcelWorkbook}.{SetActiveSheet}",
+                      name + " is not a valid Sheet Name");
+}
+
+void ExcelWorkbook::SetDefaultFont(const std::string& name, std::int32_t size) {
+  if (defaultFontChosen_) return;
+  defaultFontChosen_ = true;
+  if (size < 0 || size > 1638) throw BiffError(kErrOverflow, "Overflow");
+  for (int i = 0; i < 4; ++i) {
+    auto f = com::MakeObject<ExcelFont>();
+    f->SetName(name);
+    f->SetSize(static_cast<std::int16_t>(size));
+    f->SetColour(cSystemText);
+    defaultFonts_.push_back(f);
+  }
+  auto& d = ThreadDefaultFont();
+  d.name = name;
+  d.size = static_cast<std::int16_t>(size);
+  d.colour = cSystemText;
+}
+
+std::uint16_t ExcelWorkbook::FontIndex(ExcelFont& font) {
+  if (font.name().empty()) return 0;
+  for (std::size_t i = 0; i < defaultFonts_.size(); ++i)
+    if (defaultFonts_[i]->Matches(font)) return static_cast<std::uint16_t>(i);
+  for (std::size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i]->Matches(font)) return static_cast<std::uint16_t>(i + 5);
+  fonts_.push_back(com::ComPtr<ExcelFont>(&font));
+  return static_cast<std::uint16_t>(fonts_.size() + 4);
+}
+
+std::uint16_t ExcelWorkbook::FormatIndex(ExcelFormat& format) {
+  if (format.FormatString().empty()) return 0;
+  auto it = formatIndex_.find(format.FormatString());
+  if (it != formatIndex_.end()) return it->second;
+  formats_.push_back(com::ComPtr<ExcelFormat>(&format));
+  const auto index = static_cast<std::uint16_t>(formats_.size() + 163);
+  format.SetIndex(index);
+  formatIndex_.emplace(format.FormatString(), index);
+  return index;
+}
+
+std::uint16_t ExcelWorkbook::XfIndex(ExcelCellStyle& style) {
+  if (auto it = saveCache_.find(&style); it != saveCache_.end()) return it->second;
+  style.SetFontIndex(FontIndex(*style.Font()));
+  style.SetFormatIndex(FormatIndex(*style.Format()));
+  std::uint16_t xf;
+  if (auto it = styleIndex_.find(style.Get()); it != styleIndex_.end()) {
+    xf = it->second;
+  } else {
+    if (styles_.size() >= 4050) throw BiffError(kErrOverflow, "A workbook holds at most 4,050 cell styles");
+    xf = static_cast<std::uint16_t>(styles_.size());
+    styles_.push_back(com::ComPtr<ExcelCellStyle>(&style));
+    styleIndex_.emplace(style.Get(), xf);
+  }
+  saveCache_.emplace(&style, xf);
+  return xf;
+}
+
+std::vector<std::string> ExcelWorkbook::SheetNames() const {
+  std::vector<std::string> names;
+  for (const auto& s : sheets_) names.push_back(s->sheetName());
+  return names;
+}
+
+std::int32_t ExcelWorkbook::SheetNameToIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < entryNames_.size(); ++i)
+    if (com::EqualsNoCase(entryNames_[i], name)) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+std::uint16_t ExcelWorkbook::AddEntry(std::uint16_t fromSheet, std::uint16_t toSheet) {
+  const tExternSheet e{0, fromSheet, toSheet};
+  for (std::size_t i = 0; i < externSheets_.size(); ++i)
+    if (externSheets_[i] == e) return static_cast<std::uint16_t>(i);
+  externSheets_.push_back(e);
+  return static_cast<std::uint16_t>(externSheets_.size() - 1);
+}
+
+// Every formula is parsed and encoded, then evaluated once, after the formulas it reads (a
+// depth-first walk with an explicit stack, so long chains need no deep recursion).
+void ExcelWorkbook::Calculate() {
+  formulaTokens_.clear();
+  struct Node {
+    ExcelWorksheet* sheet;
+    ExcelRow* row;
+    std::uint16_t column;
+    CellData* cell;
+    Formula formula;
+    std::uint8_t state = 0;  // 0 new, 1 in progress, 2 done
+  };
+  std::vector<Node> nodes;
+  std::unordered_map<std::uint64_t, std::size_t> byKey;
+  auto key = [](std::uint64_t sheet, std::uint64_t row, std::uint64_t col) { return sheet << 40 | row << 16 | col; };
+  for (auto& sheet : sheets_)
+    for (auto& row : sheet->Rows()) {
+      if (!row) continue;
+      auto& cells = row->Cells();
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        CellData& cell = cells[c];
+        if (!cell.present || CellTypeOf(cell.value) != 4) continue;
+        try {
+          Formula f = Formula::Parse(cell.value.RawString(), *this, sheet->SheetIndex());
+          formulaTokens_[&cell] = f.EncodeTokens(*this);
+          byKey[key(sheet->SheetIndex(), row->Index(), c)] = nodes.size();
+          nodes.push_back({sheet.get(), row.get(), static_cast<std::uint16_t>(c), &cell, std::move(f)});
+        } catch (const FormulaError& e) {
+          throw BiffError(kObjectErrorBase + 1001, "The formula in " + Where(*sheet, row->Index(), static_cast<std::uint16_t>(c)) +
+                                                       " cannot be written: " + e.what() + ".");
+        }
+      }
+    }
+  auto valueAt = [&](std::uint16_t sheet, std::uint32_t row, std::uint16_t column) -> CellValue {
+    if (sheet >= sheets_.size()) return CellValue::Error(kErrorRef);
+    auto& rows = sheets_[sheet]->Rows();
+    if (row >= rows.size() || !rows[row]) return {};
+    const CellData* c = rows[row]->Find(column);
+    if (!c) return {};
+    const com::Variant& v = c->value;
+    switch (CellTypeOf(v)) {
+      case 1: return {};
+      case 2: return CellValue::Text(v.RawString());
+      case 4: return c->result;
+      case 5: return CellValue::Number(v.RawDate().days);
+      default: return v.vt() == com::VT_BOOL ? CellValue::Bool(v.RawBool()) : CellValue::Number(v.ToDouble());
+    }
+  };
+  // The formulas a node reads.
+  auto dependencies = [&](const Node& n, std::vector<std::size_t>& out) {
+    out.clear();
+    for (const CellArea& a : n.formula.References())
+      for (std::uint32_t s = a.firstSheet; s <= a.lastSheet; ++s) {
+        if (s >= sheets_.size()) continue;
+        auto& rows = sheets_[s]->Rows();
+        const std::uint32_t last = std::min<std::uint32_t>(a.lastRow, static_cast<std::uint32_t>(rows.size()) - 1);
+        for (std::uint32_t r = a.firstRow; rows.size() && r <= last; ++r) {
+          if (!rows[r]) continue;
+          for (std::uint32_t c = a.firstColumn; c <= a.lastColumn; ++c)
+            if (auto it = byKey.find(key(s, r, c)); it != byKey.end()) out.push_back(it->second);
+        }
+      }
+  };
+  std::vector<std::pair<std::size_t, std::vector<std::size_t>>> stack;
+  for (std::size_t start = 0; start < nodes.size(); ++start) {
+    if (nodes[start].state == 2) continue;
+    stack.push_back({start, {}});
+    nodes[start].state = 1;
+    dependencies(nodes[start], stack.back().second);
+    while (!stack.empty()) {
+      auto& [i, pending] = stack.back();
+      if (!pending.empty()) {
+        const std::size_t d = pending.back();
+        pending.pop_back();
+        if (nodes[d].state == 2) continue;
+        if (nodes[d].state == 1)
+          throw BiffError(kObjectErrorBase + 1001, "The formulas in " + Where(*nodes[d].sheet, nodes[d].row->Index(), nodes[d].column) +
+                                                       " and " + Where(*nodes[i].sheet, nodes[i].row->Index(), nodes[i].column) +
+                                                       " refer to each other in a circle.");
+        nodes[d].state = 1;
+        std::vector<std::size_t> next;
+        dependencies(nodes[d], next);
+        stack.push_back({d, std::move(next)});
+        continue;
+      }
+      Node& n = nodes[i];
+      n.cell->result = n.formula.Calculate(valueAt);
+      n.cell->resolved = true;
+      n.state = 2;
+      stack.pop_back();
+    }
+  }
+}
+
+void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt) {
+  BOF{BofType::kWorkbookGlobals}.WriteTo(w);
+  window1_.WriteTo(w);
+  for (const auto& f : defaultFonts_) f->Record().WriteTo(w);
+  for (const auto& f : fonts_) f->Record().WriteTo(w);
+  for (const char* hex : kBuiltInFormats) w.WriteBytes(HexToBytes(hex));
+  for (const auto& f : formats_) Format{f->Index(), f->FormatString()}.WriteTo(w);
+  for (const auto& s : styles_) s->Record().WriteTo(w);
+  w.WriteBytes(HexToBytes(kBuiltInStyles));
+  boundSheetAt.clear();
+  for (std::size_t i = 0; i < sheets_.size(); ++i) {
+    boundSheetAt.push_back(w.Position());
+    BoundSheet{0, static_cast<std::uint8_t>(sheetVisible_[i] ? 0 : 1), entryNames_[i]}.WriteTo(w);
+  }
+  SupBook{static_cast<std::uint16_t>(sheets_.size())}.WriteTo(w);
+  ExternSheetRecord{externSheets_}.WriteTo(w);
+  sst_.WriteTo(w);
+  WriteEof(w);
+}
+
+Bytes ExcelWorkbook::BuildStream() {
+  if (sheets_.empty()) throw BiffError(kObjectErrorBase + 669, "The workbook has no sheet to save.");
+  Calculate();
+  if (!sheets_.empty()) SetActiveSheet(com::Variant(std::int32_t{1}));
+  sst_.Clear();
+  saveCache_.clear();
+  for (auto& s : sheets_) {
+    if (!password_.empty()) s->SetPassword(password_);
+    s->CreateSheetBuffer();
+  }
+  SetDefaultFont("Tahoma", 10);
+  saveCache_.clear();
+  BinaryWriter w;
+  std::vector<std::size_t> boundSheetAt;
+  WriteGlobals(w, boundSheetAt);
+  std::size_t p = w.Position();
+  const std::size_t globalsEnd = p;
+  for (std::size_t i = 0; i < sheets_.size(); ++i) {
+    w.SetPosition(static_cast<std::int64_t>(boundSheetAt[i]));
+    BoundSheet{static_cast<std::uint32_t>(p), static_cast<std::uint8_t>(sheetVisible_[i] ? 0 : 1), entryNames_[i]}.WriteTo(w);
+    p += sheets_[i]->SheetBuffer().size();
+  }
+  w.SetPosition(static_cast<std::int64_t>(globalsEnd));
+  std::size_t total = globalsEnd;
+  for (auto& s : sheets_) total += s->SheetBuffer().size();
+  w.Reserve(total);
+  for (auto& s : sheets_) {
+    s->PatchIndex(static_cast<std::uint32_t>(w.Position()));
+    w.WriteBytes(s->SheetBuffer());
+  }
+  return w.Take();
+}
+
+void ExcelWorkbook::Report(const std::string& text, const std::string& title) {
+  lastError_ = text;
+  if (sink_) sink_(text, title);
+}
+
+SaveResult ExcelWorkbook::Save(const std::string& path) {
+  fileName_ = path;
+  lastError_.clear();
+  Bytes stream;
+  try {
+    stream = BuildStream();
+  } catch (const com::ComError& e) {
+    Report("The workbook " + path + " was not saved: " + e.description(), "Error");
+    return {false, lastError_};
+  } catch (const std::exception& e) {
+    Report(std::string("The workbook ") + path + " was not saved: " + e.what(), "Error");
+    return {false, lastError_};
+  }
+  const storage::Status st = storage::WriteSingleStreamFile(path, "Workbook", [&](const storage::StreamSink& sink) {
+    sink(stream);
+  });
+  if (!st) {
+    Report("Could not Create File \r\n\r\n" + path + "\r\n\r\n" + st.message, "File Access Error");
+    return {false, lastError_};
+  }
+  if (openAfterSave_) LaunchExcel();
+  return {true, {}};
+}
+
+// There is no registry of spreadsheet programs here: the desktop opens the file with whatever
+// program it keeps for workbooks.
+void ExcelWorkbook::LaunchExcel() {
+  if (!files::ShellOpen(fileName_)) {
+    if (sink_) sink_("Could not locate a copy of Microsoft Excel or Excel Viewer on your system.", "Application not found");
+  }
+}
+
+const com::DispatchTable& ExcelWorkbook::Table() const {
+  using S = ExcelWorkbook;
+  static const auto table = com::DispatchTable::Build<S>("ExcelWorkbook")
+      .Method("CreateSheet", &S::AutoCreateSheet)
+      .Get("GetSheet", &S::GetSheet)
+      .Put("OpenExcelInstance", &S::SetOpenExcelInstance)
+      .Put("password", &S::SetPassword)
+      .Method("SetActiveSheet", &S::SetActiveSheet)
+      .Method("SetDefaultFont", &S::SetDefaultFont)
+      .Method("Save", &S::SaveFile)
+      .Get("LastError", &S::LastError)
+      .Done();
+  return table;
+}
+
+com::ComPtr<ExcelWorksheet> ExcelWorkbook::AutoCreateSheet(std::optional<std::string> name, std::optional<bool> visible) {
+  return CreateSheet(name.value_or(""), visible.value_or(true));
+}
+
+const com::DispatchTable& Excel::Table() const {
+  using S = Excel;
+  static const auto table = com::DispatchTable::Build<S>("Excel")
+      .Method("NewExcelWorkbook", &S::NewExcelWorkbook)
+      .Method("NewExcelPrintSetup", &S::NewExcelPrintSetup)
+      .Method("NewExcelCellStyle", &S::NewExcelCellStyle)
+      .Method("NewExcelFont", &S::NewExcelFont)
+      .Method("NewExcelFormat", &S::NewExcelFormat)
+      .Method("NewExcelHeader", &S::NewExcelHeader)
+      .Method("NewExcelFooter", &S::NewExcelFooter)
+      .Done();
+  return table;
+}
+
+void RegisterExcelClasses(com::ClassRegistry& registry) { registry.RegisterClass<Excel>("kxbiff.Excel", kClsidExcel); }
+
+}  // namespace kxbiff
+BV_EXPORT_CLASSES(kxbiff::RegisterExcelClasses)

@@ -1,0 +1,374 @@
+// The worksheet: its grid, display options and column entries, and its substream.
+#include <algorithm>
+#include <cmath>
+
+#include "com/convert.h"
+#include "com/safearray.h"
+#include "com/strings.h"
+#include "kxbiff/workbook.h"
+
+namespace kxbiff {
+
+ExcelWorksheet::ExcelWorksheet(ExcelWorkbook* book, std::string name, std::uint16_t index)
+    : book_(book), name_(std::move(name)), index_(index), printSetup_(com::MakeObject<ExcelPrintSetup>()),
+      header_(com::MakeObject<ExcelHeader>()), footer_(com::MakeObject<ExcelFooter>()) {}
+
+com::ComPtr<ExcelRow> ExcelWorksheet::GetRow(std::int32_t rowNumber) {
+  const std::int32_t r = std::max(rowNumber - 1, 0);
+  if (r >= kMaxRows)
+    throw BiffError(kErrSubscript, "A sheet holds at most 65,536 rows; row " + std::to_string(rowNumber) + " cannot be added.");
+  if (static_cast<std::size_t>(r) >= rows_.size()) rows_.resize(std::max<std::size_t>(r + 1, std::min<std::size_t>(rows_.size() * 2, kMaxRows)));
+  auto& slot = rows_[static_cast<std::size_t>(r)];
+  if (!slot) {
+    slot = com::MakeObject<ExcelRow>(static_cast<std::uint32_t>(r));
+    if (firstRow_ < 0 || firstRow_ > r) firstRow_ = r;
+    if (lastRow_ < 0 || lastRow_ < r) lastRow_ = r;
+  }
+  return slot;
+}
+
+CellData& ExcelWorksheet::Place(std::int32_t column, std::int32_t row, com::ComPtr<ExcelRow>* rowOut) {
+  const std::int32_t c = std::max(column - 1, 0);
+  if (c >= kMaxColumns) throw BiffError(kErrSubscript, "A sheet has columns 1 to 256; column " + std::to_string(column) + " cannot be added.");
+  com::ComPtr<ExcelRow> r = GetRow(row);
+  CellData& cell = r->Slot(static_cast<std::uint16_t>(c));
+  if (firstColumn_ < 0 || firstColumn_ > c) firstColumn_ = c;
+  if (lastColumn_ < 0 || lastColumn_ < c) lastColumn_ = c;
+  if (rowOut) *rowOut = std::move(r);
+  return cell;
+}
+
+void ExcelWorksheet::PutCell(std::int32_t column, std::int32_t row, const com::Variant& value,
+                             const com::ComPtr<ExcelCellStyle>& style) {
+  CellTypeOf(value);
+  CellData& cell = Place(column, row);
+  cell = CellData{};
+  cell.present = true;
+  cell.value = value.Deref();
+  cell.style = style;
+}
+
+com::ComPtr<ExcelCell> ExcelWorksheet::AddCell(std::int32_t column, std::int32_t row, const com::Variant& value,
+                                               const com::ComPtr<ExcelCellStyle>& style) {
+  PutCell(column, row, value.IsMissing() ? com::Variant() : value, style);
+  return com::MakeObject<ExcelCell>(GetRow(row), static_cast<std::uint16_t>(std::max(column - 1, 0)));
+}
+
+com::ComPtr<ExcelCell> ExcelWorksheet::GetCell(std::int32_t column, std::int32_t row) {
+  com::ComPtr<ExcelRow> r;
+  CellData& cell = Place(column, row, &r);
+  cell.present = true;
+  return com::MakeObject<ExcelCell>(std::move(r), static_cast<std::uint16_t>(std::max(column - 1, 0)));
+}
+
+void ExcelWorksheet::AddCells(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t row,
+                              const com::ComPtr<ExcelCellStyle>& style, std::span<const com::Variant> values) {
+  std::size_t k = 0;
+  for (std::int32_t c = columnFrom; c <= columnTo && k < values.size(); ++c, ++k) PutCell(c, row, values[k], style);
+}
+
+void ExcelWorksheet::AddTable(std::int32_t column, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style,
+                              const com::Variant& array) {
+  const com::SafeArray* a = array.IsArray() ? array.RawArray() : nullptr;
+  if (!a || a->size() == 0) return;
+  if (a->dims() == 1) {
+    const std::int32_t lower = a->LBound(1);
+    for (std::int32_t i = 0; i <= a->UBound(1) - lower; ++i) PutCell(column, row + i, a->Get({lower + i}), style);
+  } else if (a->dims() == 2) {
+    const std::int32_t l1 = a->LBound(1), l2 = a->LBound(2);
+    for (std::int32_t i = 0; i <= a->UBound(1) - l1; ++i)
+      for (std::int32_t j = 0; j <= a->UBound(2) - l2; ++j) PutCell(column + i, row + j, a->Get({l1 + i, l2 + j}), style);
+  }
+}
+
+void ExcelWorksheet::AutoAddCells(std::int32_t from, std::int32_t to, std::int32_t row, const com::Variant& style,
+                                  const com::Variant& values) {
+  const com::SafeArray* a = values.IsArray() ? values.RawArray() : nullptr;
+  if (!a || a->dims() != 1) return;
+  const auto s = StyleOf(style);
+  for (std::int32_t c = from, k = 0; c <= to; ++c, ++k)
+    if (k >= a->LBound(1) && k <= a->UBound(1)) PutCell(c, row, a->Get({k}), s);
+}
+
+void ExcelWorksheet::AddColumnFormulas(const std::string& fn, std::int32_t columnFrom, std::int32_t columnTo,
+                                       std::int32_t sumFrom, std::int32_t sumTo, std::int32_t row,
+                                       const com::ComPtr<ExcelCellStyle>& style) {
+  for (std::int32_t n = columnFrom; n <= columnTo; ++n) {
+    const std::string l = ColumnLetters(n);
+    PutCell(n, row, com::Variant("=" + fn + "(" + l + std::to_string(sumFrom) + ":" + l + std::to_string(sumTo) + ")"), style);
+  }
+}
+
+void ExcelWorksheet::DeleteCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn,
+                                 std::int32_t lastRow) {
+  for (std::int32_t r = firstRow; r <= lastRow; ++r) {
+    auto row = GetRow(r);
+    for (std::int32_t c = firstColumn; c <= lastColumn; ++c) row->Remove(static_cast<std::uint16_t>(std::max(c - 1, 0)));
+  }
+}
+
+void ExcelWorksheet::MergeCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn,
+                                std::int32_t lastRow) {
+  auto z = [](std::int32_t v) { return static_cast<std::uint16_t>(std::max(v - 1, 0)); };
+  merged_.Ranges.push_back({z(firstRow), z(lastRow), z(firstColumn), z(lastColumn)});
+  auto anchor = GetCell(firstColumn, firstRow);
+  const auto& a = anchor->Style()->Get();
+  const std::int32_t top = a.top, left = a.left, bottom = a.bottom, right = a.right;
+  for (std::int32_t c = firstColumn; c <= lastColumn; ++c)
+    for (std::int32_t r = firstRow; r <= lastRow; ++r) {
+      if (c == firstColumn && r == firstRow) continue;
+      auto cell = AddCell(c, r, com::Variant());
+      if (c == firstColumn && left) cell->Style()->SetLeftLineStyle(left);
+      if (c == lastColumn && right) cell->Style()->SetRightLineStyle(right);
+      if (r == firstRow && top) cell->Style()->SetTopLineStyle(top);
+      if (r == lastRow && bottom) cell->Style()->SetBottomLineStyle(bottom);
+    }
+}
+
+void ExcelWorksheet::AddBorder(std::int32_t columnFrom, std::int32_t rowFrom, std::int32_t columnTo, std::int32_t rowTo,
+                               std::int32_t borderStyle, std::int32_t borderColour) {
+  for (std::int32_t c = columnFrom; c <= columnTo; ++c)
+    for (std::int32_t r = rowFrom; r <= rowTo; ++r) {
+      auto cell = GetCell(c, r);
+      auto s = cell->Style()->Clone();
+      s->SetBorderColour(0);
+      s->SetBorderLineStyle(0);
+      if (c == columnFrom) s->SetLeftLineStyle(borderStyle), s->SetLeftLineColour(borderColour);
+      if (r == rowFrom) s->SetTopLineStyle(borderStyle), s->SetTopLineColour(borderColour);
+      if (c == columnTo) s->SetRightLineStyle(borderStyle), s->SetRightLineColour(borderColour);
+      if (r == rowTo) s->SetBottomLineStyle(borderStyle), s->SetBottomLineColour(borderColour);
+      cell->SetStyle(s);
+    }
+}
+
+void ExcelWorksheet::SetStyle(std::int32_t columnFrom, std::int32_t rowFrom, std::int32_t columnTo, std::int32_t rowTo,
+                              const com::ComPtr<ExcelCellStyle>& style) {
+  for (std::int32_t c = columnFrom; c <= columnTo; ++c)
+    for (std::int32_t r = rowFrom; r <= rowTo; ++r) GetCell(c, r)->SetStyle(style);
+}
+
+void ExcelWorksheet::SetColumnStyle(std::int32_t fromColumn, std::int32_t toColumn, std::int32_t characterWidth,
+                                    const com::ComPtr<ExcelCellStyle>& style, bool hidden) {
+  auto z = [](std::int32_t v) { return static_cast<std::uint16_t>(std::clamp(v - 1, 0, kMaxColumns - 1)); };
+  Column col{z(fromColumn), z(toColumn), static_cast<std::uint16_t>(style ? GetXFIndex(*style) : 15), {}};
+  col.record.FirstColumn = col.first;
+  col.record.LastColumn = col.last;
+  col.record.Width = static_cast<std::uint16_t>(std::clamp(characterWidth, 0, 255));
+  col.record.CellStyle = col.xf;
+  col.record.Hidden = hidden;
+  columns_.push_back(col);
+}
+
+std::uint16_t ExcelWorksheet::ColumnXF(std::uint16_t column) const {
+  for (const Column& c : columns_)
+    if (column >= c.first && column <= c.last) return c.xf;
+  return 15;
+}
+
+std::uint16_t ExcelWorksheet::GetXFIndex(ExcelCellStyle& style) { return book_->XfIndex(style); }
+
+void ExcelWorksheet::WriteCell(const ExcelRow& row, std::uint16_t column, const CellData& cell) {
+  BinaryWriter& w = buffer_;
+  const auto r = static_cast<std::uint16_t>(row.Index());
+  const com::Variant& v = cell.value;
+  switch (v.vt()) {
+    case com::VT_EMPTY:
+    case com::VT_NULL: WriteBlank(w, r, column, cell.xf); return;
+    case com::VT_BSTR: {
+      const std::string& s = v.RawString();
+      if (s.empty()) WriteBlank(w, r, column, cell.xf);
+      else if (s[0] == '=') WriteFormulaRecord(w, r, column, cell.xf, cell.result, book_->formulaTokens_.at(&cell));
+      else WriteLabelSst(w, r, column, cell.xf, cell.sst);
+      return;
+    }
+    case com::VT_BOOL: WriteBoolErr(w, r, column, cell.xf, v.RawBool() ? 1 : 0, false); return;
+    case com::VT_R4:
+    case com::VT_R8: WriteNumber(w, r, column, cell.xf, v.ToDouble()); return;
+    default: {
+      const double d = v.vt() == com::VT_DATE ? v.RawDate().days : v.ToDouble();
+      if (FitsRk(d)) WriteRk(w, r, column, cell.xf, static_cast<std::int64_t>(d));
+      else WriteNumber(w, r, column, cell.xf, d);
+      return;
+    }
+  }
+}
+
+void ExcelWorksheet::CreateSheetBuffer() {
+  BinaryWriter& w = buffer_;
+  w.Clear();
+  hasIndex_ = false;
+  dbcellOffsets_.clear();
+  BOF{BofType::kWorksheet}.WriteTo(w);
+  const bool hasRows = firstRow_ >= 0;
+  std::size_t blocks = 0;
+  if (hasRows) {
+    blocks = static_cast<std::size_t>((lastRow_ - firstRow_) / 32 + 1);
+    indexOffset_ = w.Position();
+    index_record_ = INdex{static_cast<std::uint32_t>(firstRow_), static_cast<std::uint32_t>(lastRow_ + 1), 0,
+                          std::vector<std::uint32_t>(blocks, 0)};
+    index_record_.WriteTo(w);
+    hasIndex_ = true;
+  }
+  Calcmode{}.WriteTo(w);
+  printSetup_->WriteLeading(w);
+  header_->WriteTo(w);
+  footer_->WriteTo(w);
+  printSetup_->WriteTrailing(w);
+  if (!password_.empty()) {
+    Value16Record{sid::kProtect, 1}.WriteTo(w);
+    Value16Record{sid::kScenProtect, 1}.WriteTo(w);
+    Value16Record{sid::kObjProtect, 1}.WriteTo(w);
+    Value16Record{sid::kPassword, PasswordVerifier(com::Utf8ToCp1252(password_))}.WriteTo(w);
+  }
+  defColWidthOffset_ = w.Position();
+  DefaultColWidth{}.WriteTo(w);
+  for (const Column& c : columns_) c.record.WriteTo(w);
+  Dimensions dim;
+  if (hasRows) {
+    dim.FirstRow = static_cast<std::uint32_t>(firstRow_);
+    dim.LastRow = static_cast<std::uint32_t>(lastRow_ + 1);
+    if (firstColumn_ >= 0) {
+      dim.FirstColumn = static_cast<std::uint16_t>(firstColumn_);
+      dim.LastColumn = static_cast<std::uint16_t>(lastColumn_ + 1);
+    }
+  }
+  dim.WriteTo(w);
+
+  std::vector<std::size_t> firstCellAt;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const std::size_t blockStart = w.Position();
+    const std::size_t from = static_cast<std::size_t>(firstRow_) + 32 * b;
+    const std::size_t to = std::min(from + 32, static_cast<std::size_t>(lastRow_) + 1);
+    std::size_t rowCount = 0;
+    for (std::size_t r = from; r < to; ++r) {
+      ExcelRow* row = rows_[r].get();
+      if (!row) continue;
+      Row& rec = row->Record();
+      const auto& style = row->OwnStyle();
+      if (style && style->HasThickTop()) rec.AdditionalSpaceAbove = true;
+      if (style && style->HasThickBottom()) rec.AdditionalSpaceBelow = true;
+      const bool explicitFormat = style && style->IsChanged();
+      rec.ExplicitFormat = explicitFormat;
+      rec.ExtendedFormatIndex = explicitFormat ? GetXFIndex(*style) : 15;
+      for (CellData& c : row->Cells()) {
+        if (!c.present || !c.style) continue;
+        if (c.style->HasThickTop()) rec.AdditionalSpaceAbove = true;
+        if (c.style->HasThickBottom()) rec.AdditionalSpaceBelow = true;
+      }
+      rec.FirstColumn = static_cast<std::uint16_t>(std::max(row->FirstColumn(), 0));
+      rec.LastColumn = static_cast<std::uint16_t>(row->LastColumn() + 1);
+      rec.WriteTo(w);
+      ++rowCount;
+    }
+    DBCell db;
+    if (rowCount) {
+      // The first offset runs from the block's second ROW record (the end of the first when
+      // there is only one) to the first row's first cell; each further one from the row
+      // before's first cell to its own.
+      std::size_t previous = blockStart + 20;
+      for (std::size_t r = from; r < to; ++r) {
+        ExcelRow* row = rows_[r].get();
+        if (!row) continue;
+        const std::size_t first = w.Position();
+        const std::uint16_t rowXf = row->Record().ExplicitFormat ? row->Record().ExtendedFormatIndex : 15;
+        auto& cells = row->Cells();
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+          CellData& cell = cells[c];
+          if (!cell.present) continue;
+          const int type = CellTypeOf(cell.value);
+          if (type == 2) cell.sst = book_->SharedStrings().AddString(cell.value.RawString());
+          if (cell.style && cell.style->IsChanged()) cell.xf = GetXFIndex(*cell.style);
+          else cell.xf = rowXf != 15 ? rowXf : ColumnXF(static_cast<std::uint16_t>(c));
+          WriteCell(*row, static_cast<std::uint16_t>(c), cell);
+        }
+        db.CellOffsets.push_back(static_cast<std::uint16_t>(first - previous));
+        previous = first;
+      }
+    }
+    const std::size_t dbAt = w.Position();
+    db.RowOffset = rowCount ? static_cast<std::uint32_t>(dbAt - blockStart) : 0;
+    dbcellOffsets_.push_back(static_cast<std::uint32_t>(dbAt));
+    db.WriteTo(w);
+  }
+  Window2 w2;
+  w2.OptionFlags = window_;
+  w2.GridLineColour = gridColour_;
+  w2.WriteTo(w);
+  if (scale_ != 100 && scale_ > 0) {
+    std::int32_t n, d;
+    DecimalToFraction(scale_ / 100.0, 64, n, d);
+    SCL{static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(d)}.WriteTo(w);
+  }
+  merged_.WriteTo(w);
+  WriteEof(w);
+}
+
+void ExcelWorksheet::PatchIndex(std::uint32_t sheetStart) {
+  if (!hasIndex_) return;
+  index_record_.DefColumnRecordOffset = static_cast<std::uint32_t>(defColWidthOffset_) + sheetStart;
+  for (std::size_t i = 0; i < dbcellOffsets_.size(); ++i) index_record_.DBCellOffsets[i] = dbcellOffsets_[i] + sheetStart;
+  const std::size_t end = buffer_.Position();
+  buffer_.SetPosition(static_cast<std::int64_t>(indexOffset_));
+  index_record_.WriteTo(buffer_);
+  buffer_.SetPosition(static_cast<std::int64_t>(end));
+}
+
+com::ComPtr<ExcelCellStyle> StyleOf(const com::Variant& v) { return ObjectOf<ExcelCellStyle>(v); }
+
+com::ComPtr<ExcelCell> ExcelWorksheet::AutoAddCell(std::int32_t c, std::int32_t r, const com::Variant& v,
+                                                   const com::Variant& style) {
+  return AddCell(c, r, v, StyleOf(style));
+}
+
+void ExcelWorksheet::AutoColumnStyle(std::int32_t from, std::int32_t to, std::optional<std::int32_t> width,
+                                     const com::Variant& style, std::optional<bool> hidden) {
+  SetColumnStyle(from, to, width.value_or(8), StyleOf(style), hidden.value_or(false));
+}
+
+void ExcelWorksheet::AutoSum(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
+                             const com::Variant& style) { SumRows(a, b, c, d, e, StyleOf(style)); }
+void ExcelWorksheet::AutoAverage(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
+                                 const com::Variant& style) { AverageRows(a, b, c, d, e, StyleOf(style)); }
+void ExcelWorksheet::AutoCount(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
+                               const com::Variant& style) { CountRows(a, b, c, d, e, StyleOf(style)); }
+void ExcelWorksheet::AutoSetStyle(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                                  const com::Variant& style) { SetStyle(a, b, c, d, StyleOf(style)); }
+void ExcelWorksheet::AutoBorder(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t st,
+                                std::optional<std::int32_t> colour) { AddBorder(a, b, c, d, st, colour.value_or(64)); }
+
+const com::DispatchTable& ExcelWorksheet::Table() const {
+  using S = ExcelWorksheet;
+  static const auto table = com::DispatchTable::Build<S>("ExcelWorksheet")
+      .Method("AddCells", &S::AutoAddCells)
+      .Method("AddCell", &S::AutoAddCell)
+      .Method("AddTable", &S::AutoAddTable)
+      .Method("AverageRows", &S::AutoAverage)
+      .Method("CountRows", &S::AutoCount)
+      .Method("SumRows", &S::AutoSum)
+      .Method("DeleteCells", &S::DeleteCells)
+      .Get("Footer", &S::Footer)
+      .PutRef("Footer", &S::PutFooter)
+      .Method("GetRow", &S::GetRow)
+      .Method("GetCell", &S::GetCell)
+      .Put("GridlineColour", &S::SetGridlineColour)
+      .Put("GridLines", &S::SetGridLines)
+      .Get("Header", &S::Header)
+      .PutRef("Header", &S::PutHeader)
+      .Method("MergeCells", &S::MergeCells)
+      .Method("AddBorder", &S::AutoBorder)
+      .Get("PrintSetup", &S::PrintSetup)
+      .PutRef("PrintSetup", &S::PutPrintSetup)
+      .Method("SetColumnStyle", &S::AutoColumnStyle)
+      .Method("SetStyle", &S::AutoSetStyle)
+      .Put("SheetHeaders", &S::SetSheetHeaders)
+      .Property("sheetName", &S::sheetName, &S::SetSheetName)
+      .Put("ShowFormulas", &S::SetShowFormulas)
+      .Put("ShowZeroValues", &S::SetShowZeroValues)
+      .Put("ScaleFactor", &S::SetScaleFactor)
+      .Put("Selected", &S::SetSelected)
+      .Put("Visible", &S::SetVisible)
+      .Done();
+  return table;
+}
+
+}  // namespace kxbiff

@@ -1,0 +1,346 @@
+// Workbooks byte for byte, and files read back by an independent reader (xlrd).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "read_back.h"
+#include "kxbiff/workbook.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "files/shell_open.h"
+#include "storage/compound_file.h"
+
+namespace kxbiff {
+namespace {
+
+namespace fs = std::filesystem;
+using com::Variant;
+
+Bytes FromHex(std::string hex) {
+  // Comments (/* … */) in the text mark mended bytes.
+  for (std::size_t a; (a = hex.find("/*")) != std::string::npos;) hex.erase(a, hex.find("*/", a) + 2 - a);
+  std::string clean;
+  for (char c : hex)
+    if (std::isxdigit(static_cast<unsigned char>(c))) clean += c;
+  return HexToBytes(clean);
+}
+
+struct Folder {
+  fs::path dir = fs::temp_directory_path() / ("kxbiff-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  Folder() { fs::create_directories(dir); }
+  ~Folder() { fs::remove_all(dir); }
+};
+
+com::ComPtr<ExcelWorkbook> Book() {
+  auto b = com::MakeObject<ExcelWorkbook>();
+  b->SetMessageSink(nullptr);
+  return b;
+}
+
+// The one-sheet workbook whose only cell is A1 = 5: 1,124 bytes of globals and a 272-byte
+// sheet. Two bytes differ from the original layout, marked MENDED: the default cell XF takes
+// every used-attribute bit (so readers show the cell's own style), and the ROW record carries
+// its column range.
+TEST(Workbook, TheOneSheetWorkbookIsWrittenByteForByte) {
+  auto book = Book();
+  book->CreateSheet()->AddCell(1, 1, com::Variant(std::int32_t{5}));
+  const std::string font = "31 00 1C 00 C8 00 00 00 FF 7F 90 01 00 00 00 00 00 00 06 01 54 00 61 00 68 00 6F 00 6D 00 61 00";
+  auto xf = [](std::string font, std::string format, std::string type, std::string used) {
+    return "E0 00 14 00 " + font + " 00 " + format + " 00 " + type + " 20 00 00 " + used + " 00 00 00 00 00 00 00 00 C0 20 ";
+  };
+  std::string xfs = xf("00", "00", "F5 FF", "00") + xf("01", "00", "F5 FF", "F4") + xf("01", "00", "F5 FF", "F4") +
+                    xf("02", "00", "F5 FF", "F4") + xf("02", "00", "F5 FF", "F4");
+  for (int i = 5; i <= 14; ++i) xfs += xf("00", "00", "F5 FF", "F4");
+  xfs += xf("00", "00", "01 00", /* MENDED: 00 */ "FC");
+  for (const char* f : {"2B", "29", "2C", "2A", "09"}) xfs += xf("01", f, "F5 FF", "F8");
+  std::string formats;
+  const char* hexFormats[] = {
+      "1E041800050013000022A322232C2323303B5C2D22A322232C232330",
+      "1E041D00060018000022A322232C2323303B5B5265645D5C2D22A322232C232330",
+      "1E041E00070019000022A322232C2323302E30303B5C2D22A322232C2323302E3030",
+      "1E04230008001E000022A322232C2323302E30303B5B5265645D5C2D22A322232C2323302E3030",
+      "1E0435002A003000005F2D22A3222A20232C2323305F2D3B5C2D22A3222A20232C2323305F2D3B5F2D22A3222A20222D225F2D3B5F2D405F2D",
+      "1E042C0029002700005F2D2A20232C2323305F2D3B5C2D2A20232C2323305F2D3B5F2D2A20222D225F2D3B5F2D405F2D",
+      "1E043D002C003800005F2D22A3222A20232C2323302E30305F2D3B5C2D22A3222A20232C2323302E30305F2D3B5F2D22A3222A20222D223F3F5F2D3B5F2D405F2D",
+      "1E0434002B002F00005F2D2A20232C2323302E30305F2D3B5C2D2A20232C2323302E30305F2D3B5F2D2A20222D223F3F5F2D3B5F2D405F2D"};
+  for (const char* f : hexFormats) formats += f;
+  const std::string globals =
+      "09 08 10 00 00 06 05 00 F3 27 CD 07 C9 40 00 00 06 01 00 00"           // BOF
+      "3D 00 12 00 00 00 00 00 00 3C 00 2D 38 00 00 00 00 00 01 00 58 02" +  // WINDOW1
+      font + font + font + font + formats + xfs +
+      "93020400108003FF93020400118006FF93020400128004FF93020400138007FF93020400008000FF93020400148005FF"
+      "85 00 0E 00 64 04 00 00 00 00 06 00 53 68 65 65 74 31"  // BOUNDSHEET at 1,124
+      "AE 01 04 00 01 00 01 04"                                // SUPBOOK
+      "FC 00 08 00 00 00 00 00 00 00 00 00"                    // SST
+      "0A 00 00 00";
+  const std::string sheet =
+      "09 08 10 00 00 06 10 00 F3 27 CD 07 C9 40 00 00 06 01 00 00"
+      "0B 02 14 00 00 00 00 00 00 00 00 00 01 00 00 00 16 05 00 00 50 05 00 00"  // INDEX
+      "0D 00 02 00 01 00 0C 00 02 00 64 00"
+      "2A 00 02 00 00 00"
+      "2B 00 02 00 00 00 82 00 02 00 01 00"
+      "81 00 02 00 C1 00"
+      "83 00 02 00 00 00 84 00 02 00 00 00"
+      "26 00 08 00 66 66 66 66 66 66 E6 3F 27 00 08 00 66 66 66 66 66 66 E6 3F"
+      "28 00 08 00 00 00 00 00 00 00 F0 3F 29 00 08 00 00 00 00 00 00 00 F0 3F"
+      "A1 00 22 00 09 00 64 00 01 00 01 00 01 00 02 00 58 02 58 02 00 00 00 00 00 00 E0 3F 00 00 00 00 00 00 E0 3F 01 00"
+      "55 00 02 00 08 00"
+      "00 02 0E 00 00 00 00 00 01 00 00 00 00 00 01 00 00 00"
+      "08 02 10 00 00 00 00 00 /* MENDED: 00 00 */ 01 00 00 80 00 00 00 00 00 01 00 00"
+      "7E 02 0A 00 00 00 00 00 0F 00 16 00 00 00"
+      "D7 00 06 00 22 00 00 00 00 00"
+      "3E 02 12 00 16 02 00 00 00 00 40 00 00 00 00 00 00 00 00 00 00 00"
+      "0A 00 00 00";
+  const Bytes expected = FromHex(globals + sheet);
+  const Bytes stream = book->BuildStream();
+  for (std::size_t i = 0; i < std::min(stream.size(), expected.size()); ++i) ASSERT_EQ(stream[i], expected[i]) << "at byte " << i;
+  ASSERT_EQ(expected.size(), 1396u);
+  ASSERT_EQ(stream.size(), 1396u);
+  // A second build starts every sheet afresh: the same bytes.
+  EXPECT_EQ(book->BuildStream(), stream);
+}
+
+struct Record {
+  std::size_t at;
+  std::uint16_t sid;
+  Bytes body;
+};
+std::vector<Record> Records(const Bytes& b) {
+  std::vector<Record> out;
+  for (std::size_t p = 0; p + 4 <= b.size();) {
+    const std::size_t len = b[p + 2] | b[p + 3] << 8;
+    out.push_back({p, static_cast<std::uint16_t>(b[p] | b[p + 1] << 8), Bytes(b.begin() + p + 4, b.begin() + p + 4 + len)});
+    p += 4 + len;
+  }
+  return out;
+}
+std::uint32_t U32(const Bytes& b, std::size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24; }
+
+TEST(Workbook, SheetsCarryTheirBlocksIndexSettingsAndProtection) {
+  auto book = Book();
+  auto first = book->CreateSheet();
+  auto data = book->CreateSheet("Data", false);
+  data->AddCell(1, 1, com::Variant(std::int32_t{1}));
+  data->AddCell(2, 100, com::Variant("x"));
+  data->SetScaleFactor(75);
+  data->Header()->AddText("Page ");
+  data->Header()->AddPageNumber();
+  data->Header()->AddText(" of ");
+  data->Header()->AddPageCount();
+  data->Footer()->AddText(std::string(300, 'f'));
+  book->SetActiveSheet(com::Variant("Data"));
+  book->SetPassword("secret");
+  const Bytes stream = book->BuildStream();
+  const auto recs = Records(stream);
+  std::vector<const Record*> bounds, dbcells, indexes, window1, scl, headers, footers, passwords, window2;
+  for (const auto& r : recs) {
+    if (r.sid == 0x0085) bounds.push_back(&r);
+    if (r.sid == 0x00D7) dbcells.push_back(&r);
+    if (r.sid == 0x020B) indexes.push_back(&r);
+    if (r.sid == 0x003D) window1.push_back(&r);
+    if (r.sid == 0x00A0) scl.push_back(&r);
+    if (r.sid == 0x0014) headers.push_back(&r);
+    if (r.sid == 0x0015) footers.push_back(&r);
+    if (r.sid == 0x0013) passwords.push_back(&r);
+    if (r.sid == 0x023E) window2.push_back(&r);
+  }
+  ASSERT_EQ(bounds.size(), 2u);
+  EXPECT_EQ(bounds[1]->body[4], 1);  // hidden
+  for (const Record* b : bounds) EXPECT_EQ(stream[U32(b->body, 0)], 0x09);  // each offset is its sheet's BOF
+  EXPECT_EQ(window1[0]->body[10], 1);  // the 0-based active sheet
+  ASSERT_EQ(window2.size(), 2u);
+  EXPECT_EQ(window2[1]->body[0] | window2[1]->body[1] << 8, 0x0216);  // selected
+  // Rows 1 and 100: four blocks, the two between them a lone DBCELL; the first sheet has none.
+  ASSERT_EQ(indexes.size(), 1u);
+  ASSERT_EQ(dbcells.size(), 4u);
+  EXPECT_EQ(dbcells[1]->body, Bytes(4, 0));
+  EXPECT_EQ(dbcells[2]->body, Bytes(4, 0));
+  EXPECT_EQ(U32(indexes[0]->body, 8), 100u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(U32(indexes[0]->body, 16 + 4 * i), dbcells[i]->at);
+  EXPECT_EQ(stream[U32(indexes[0]->body, 12)], 0x55);  // DEFCOLWIDTH
+  ASSERT_EQ(scl.size(), 1u);
+  EXPECT_EQ(scl[0]->body, (Bytes{3, 0, 4, 0}));
+  ASSERT_EQ(headers.size(), 1u);
+  EXPECT_EQ(std::string(headers[0]->body.begin() + 3, headers[0]->body.end()), "&LPage &P of &N");
+  ASSERT_EQ(footers.size(), 1u);
+  EXPECT_EQ(footers[0]->body[0] | footers[0]->body[1] << 8, 255);  // the format's limit
+  // Both sheets protected with one verifier.
+  ASSERT_EQ(passwords.size(), 2u);
+  EXPECT_EQ(passwords[0]->body, passwords[1]->body);
+  EXPECT_EQ(passwords[0]->body, (Bytes{static_cast<std::uint8_t>(PasswordVerifier("secret")),
+                                       static_cast<std::uint8_t>(PasswordVerifier("secret") >> 8)}));
+}
+
+TEST(Workbook, TablesAndRowsOfValuesFillTheirCellsThroughTheAutomationFace) {
+  auto book = Book();
+  const Variant sheet(com::ComPtr<com::IDispatch>(book->CreateSheet().get()));
+  com::SafeArray two(com::VT_VARIANT, {{0, 2}, {1, 3}});  // (0..1, 1..3): lower bounds do not count
+  for (int i = 0; i < 2; ++i)
+    for (int j = 1; j <= 3; ++j) two.Put({i, j}, Variant(std::int32_t{10 * i + j}));
+  com::Call(sheet, "AddTable", std::int32_t{2}, std::int32_t{3}, Variant::Missing(), Variant(std::move(two)));
+  com::Call(sheet, "AddTable", std::int32_t{4}, std::int32_t{2}, Variant::Missing(),
+            Variant(com::SafeArray::FromVector({Variant("a"), Variant("b"), Variant("c")})));
+  com::Call(sheet, "AddTable", std::int32_t{9}, std::int32_t{9}, Variant::Missing(), Variant(std::int32_t{5}));  // nothing
+  com::Call(sheet, "AddCells", std::int32_t{5}, std::int32_t{6}, std::int32_t{1}, Variant::Missing(),
+            Variant(com::SafeArray::FromVector({Variant(1.5), Variant(2.5)})));
+  auto s = book->GetSheet(Variant(std::int32_t{1}));
+  auto value = [&](int c, int r) { return s->GetCell(c, r)->Value(); };
+  EXPECT_EQ(value(2, 3).ToInt32(), 1);   // B3 = (0, 0)
+  EXPECT_EQ(value(2, 5).ToInt32(), 3);   // B5 = (0, 2)
+  EXPECT_EQ(value(3, 4).ToInt32(), 12);  // C4 = (1, 1)
+  EXPECT_EQ(value(4, 4).ToString(), "c");
+  EXPECT_EQ(value(6, 1).ToDouble(), 2.5);
+  EXPECT_TRUE(value(9, 9).IsEmpty());
+}
+
+TEST(Workbook, ASavedFileReadsBackWithItsValuesTypesAndStyles) {
+  Folder f;
+  auto book = Book();
+  auto sheet = book->CreateSheet("Gifts");
+  auto bold = com::MakeObject<ExcelCellStyle>();
+  bold->Font()->SetBold(true);
+  auto money = com::MakeObject<ExcelCellStyle>();
+  money->Format()->SetFormatString("#,##0.00");
+  money->SetHorizontalAlignment(3);
+  sheet->AddCell(1, 1, com::Variant("Name"), bold);
+  sheet->AddCell(2, 1, com::Variant("Amount"), bold);
+  sheet->AddCell(1, 2, com::Variant("\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5"));  // Łódź € 日
+  sheet->AddCell(2, 2, com::Variant(com::Currency{125000}), money);                               // 12.5
+  sheet->AddCell(3, 2, com::Variant(true));
+  sheet->AddCell(4, 2, com::Variant(com::Date{36526}));
+  sheet->AddCell(2, 3, com::Variant(2.25));
+  sheet->AddCell(3, 3, com::Variant(std::int32_t{0}));
+  sheet->SumRows(2, 2, 2, 3, 4, bold);
+  sheet->AddCell(3, 4, com::Variant("=B4/C3"));
+  sheet->AddCell(4, 4, com::Variant("=SUBTOTAL(9,B2:B3)+Other!A1"));
+  sheet->MergeCells(1, 5, 3, 6);
+  sheet->SetColumnStyle(1, 1, 30);
+  book->CreateSheet("Other")->AddCell(1, 1, com::Variant(std::int32_t{100}));
+  const SaveResult saved = book->Save((f.dir / "gifts.xls").string());
+  ASSERT_TRUE(saved) << saved.message;
+  const std::string out = ReadBackWorkbook(f.dir / "gifts.xls");
+  for (const char* expected : {
+           "\"name\": \"Gifts\"", "\"name\": \"Other\"",
+           "[0, 0, 1, \"Name\", 21]",                                 // text, bold style
+           "[1, 0, 1, \"\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\", 15]",  // non-Latin-1 text
+           "[1, 1, 2, 12.5, 22]",                                     // currency as a number, own XF
+           "[1, 2, 4, 1, 15]",                                        // Boolean
+           "[1, 3, 2, 36526.0, 15]",                                  // date serial
+           "[3, 1, 2, 14.75, 21]",                                    // =SUM(B2:B3), cached
+           "[3, 2, 5, 7, 15]",                                        // #DIV/0!
+           "[3, 3, 2, 114.75, 15]",                                   // SUBTOTAL and another sheet
+           "\"merged\": [[4, 6, 0, 3]]",
+           "\"0\": 7935",                                             // column A: 30 characters
+           "\"164\": \"#,##0.00\"",
+           "{\"font\": 5, \"format\": 0, \"style\": false, \"halign\": 0, \"bold\": true}",
+           "{\"font\": 6, \"format\": 164, \"style\": false, \"halign\": 3, \"bold\": false}",
+       })
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin " << out;
+}
+
+TEST(Workbook, ManyDistinctStringsReadBack) {
+  Folder f;
+  auto book = Book();
+  auto sheet = book->CreateSheet();
+  for (int i = 0; i < 9000; ++i) sheet->PutCell(1 + i % 3, 1 + i / 3, com::Variant("name " + std::to_string(i) + (i % 7 ? "" : " \xC3\xA9\xE2\x80\x99")));
+  ASSERT_TRUE(book->Save((f.dir / "many.xls").string()));
+  const std::string out = ReadBackWorkbook(f.dir / "many.xls");
+  EXPECT_NE(out.find("\"rows\": 3000"), std::string::npos);
+  EXPECT_NE(out.find("[2999, 2, 1, \"name 8999\", 15]"), std::string::npos);
+  EXPECT_NE(out.find("[2333, 1, 1, \"name 7000 \xC3\xA9\xE2\x80\x99\", 15]"), std::string::npos);
+}
+
+TEST(Workbook, FailuresReachTheCallerAndLeaveTheOldFile) {
+  Folder f;
+  const fs::path target = f.dir / "old.xls";
+  { std::ofstream(target) << "old"; }
+  std::vector<std::string> messages;
+  auto read = [&] {
+    std::ifstream in(target);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  {
+    auto book = Book();
+    book->SetMessageSink([&](const std::string& text, const std::string&) { messages.push_back(text); });
+    EXPECT_FALSE(book->Save(target.string()));  // no sheet
+    auto s = book->CreateSheet();
+    s->AddCell(1, 1, com::Variant("=Nowhere!A1"));
+    const SaveResult r = book->Save(target.string());
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.message.find("There is no sheet named \"Nowhere\""), std::string::npos) << r.message;
+    s->AddCell(1, 1, com::Variant("=B1"));
+    s->AddCell(2, 1, com::Variant("=A1+1"));
+    EXPECT_NE(book->Save(target.string()).message.find("in a circle"), std::string::npos);
+    EXPECT_THROW(s->GetRow(65537), BiffError);
+    EXPECT_THROW(book->CreateSheet("a name longer than thirty-one chars"), BiffError);
+  }
+  EXPECT_EQ(messages.size(), 3u);
+  EXPECT_EQ(read(), "old");
+  // Half-way through the stream the producer fails: the old file stays, no part file is left.
+  const storage::Status st = storage::WriteSingleStreamFile(target, "Workbook", [](const storage::StreamSink& sink) {
+    const std::uint8_t some[5000] = {};
+    sink(some);
+    throw std::runtime_error("the disk is full");
+  });
+  EXPECT_FALSE(st);
+  EXPECT_EQ(st.message, "the disk is full");
+  EXPECT_EQ(read(), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(f.dir), fs::directory_iterator()), 1);
+  // A good save replaces it; the container holds the one stream.
+  auto book = Book();
+  book->CreateSheet()->AddCell(1, 1, com::Variant(std::int32_t{5}));
+  ASSERT_TRUE(book->Save(target.string()));
+  const auto streams = storage::ReadStreams(target);
+  ASSERT_EQ(streams.size(), 1u);
+  EXPECT_EQ(streams[0].name, "Workbook");
+  EXPECT_EQ(streams[0].bytes.size(), 1396u);
+}
+
+TEST(Workbook, OpeningAfterSavingUsesTheDesktopOpenerAndSaysWhenThereIsNone) {
+  Folder f;
+  const fs::path opener = f.dir / "opener", log = f.dir / "args.txt";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '[%s]' \"$1\" > '" << log.string() << ".part' && mv '" << log.string()
+                        << ".part' '" << log.string() << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  std::vector<std::string> titles;
+  auto book = Book();
+  book->SetMessageSink([&](const std::string&, const std::string& title) { titles.push_back(title); });
+  book->CreateSheet()->AddCell(1, 1, com::Variant("x"));
+  book->SetOpenExcelInstance(true);
+  files::SetShellOpenProgram(opener.string());
+  const std::string target = (f.dir / "open me.xls").string();
+  ASSERT_TRUE(book->Save(target));
+  for (int i = 0; i < 500 && !fs::exists(log); ++i) ::usleep(10000);
+  std::stringstream recorded;
+  recorded << std::ifstream(log).rdbuf();
+  EXPECT_EQ(recorded.str(), "[" + target + "]");
+  files::SetShellOpenProgram((f.dir / "no-such-opener").string());
+  EXPECT_TRUE(book->Save(target));  // saved all the same
+  files::SetShellOpenProgram({});
+  EXPECT_EQ(titles, (std::vector<std::string>{"Application not found"}));
+}
+
+// The format's whole sheet: 65,536 rows are written and read back; the 65,537th is refused.
+TEST(Workbook, AFullSheetOfRowsIsWrittenAndReadBack) {
+  Folder f;
+  auto book = Book();
+  auto sheet = book->CreateSheet();
+  for (std::int32_t r = 1; r <= 65536; ++r) sheet->PutCell(1, r, com::Variant(r % 2 ? com::Variant(r) : com::Variant("r" + std::to_string(r))));
+  sheet->PutCell(2, 65536, com::Variant("=SUM(A1:A65536)"));
+  EXPECT_THROW(sheet->PutCell(1, 65537, com::Variant(1)), BiffError);
+  ASSERT_TRUE(book->Save((f.dir / "full.xls").string()));
+  const std::string out = ReadBackWorkbook(f.dir / "full.xls");
+  EXPECT_NE(out.find("\"rows\": 65536"), std::string::npos);
+  EXPECT_NE(out.find("[65535, 0, 1, \"r65536\", 15]"), std::string::npos);
+  EXPECT_NE(out.find("[65535, 1, 2, 1073741824.0, 15]"), std::string::npos);  // 1 + 3 + … + 65535
+}
+
+}  // namespace
+}  // namespace kxbiff

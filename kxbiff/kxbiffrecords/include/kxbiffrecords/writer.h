@@ -1,0 +1,105 @@
+// The growable little-endian byte buffer that every record is written into, and the BIFF8
+// string forms. Growth is geometric, so appending n bytes costs O(n) overall.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com/error.h"
+
+namespace kxbiff {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A failure of the writer that reaches its caller: an automation error by number (6
+// overflow, 9 out of range, 13 type mismatch, or an object error) with its message.
+class BiffError : public com::ComError {
+ public:
+  BiffError(std::int32_t number, const std::string& message)
+      : com::ComError(com::ComError::FromNumber(number, "kxbiff", message)) {}
+};
+
+constexpr std::int32_t kErrOverflow = 6;
+constexpr std::int32_t kErrSubscript = 9;
+constexpr std::int32_t kErrTypeMismatch = 13;
+constexpr std::int32_t kObjectErrorBase = static_cast<std::int32_t>(0x80040000u);
+
+// The byte buffer with a write position; writing past the end extends it, writing before the
+// end overwrites (the in-place patches of BOUNDSHEET and INDEX).
+class BinaryWriter {
+ public:
+  std::size_t Position() const noexcept { return pos_; }
+  // A negative position fails: "Attempt to move past beginning of stream".
+  void SetPosition(std::int64_t p);
+  std::size_t Length() const noexcept { return data_.size(); }
+  const Bytes& Stream() const noexcept { return data_; }
+  Bytes Take() { pos_ = 0; return std::move(data_); }
+  void Clear() noexcept { data_.clear(); pos_ = 0; }
+  void Reserve(std::size_t n) { data_.reserve(n); }
+
+  void WriteBytes(const void* p, std::size_t n) {
+    if (pos_ == data_.size()) {
+      if (data_.capacity() - data_.size() < n) data_.reserve(std::max(data_.capacity() * 2, data_.size() + n + 4096));
+      const auto* b = static_cast<const std::uint8_t*>(p);
+      data_.insert(data_.end(), b, b + n);
+    } else {
+      if (pos_ + n > data_.size()) data_.resize(pos_ + n);
+      std::memcpy(data_.data() + pos_, p, n);
+    }
+    pos_ += n;
+  }
+  void WriteBytes(std::span<const std::uint8_t> b) { WriteBytes(b.data(), b.size()); }
+  void U8(std::uint8_t v) { WriteBytes(&v, 1); }
+  void U16(std::uint16_t v) {
+    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    WriteBytes(b, 2);
+  }
+  void U32(std::uint32_t v) {
+    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    WriteBytes(b, 4);
+  }
+  void F64(double v) {
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    U32(static_cast<std::uint32_t>(u));
+    U32(static_cast<std::uint32_t>(u >> 32));
+  }
+  // A record header: number and body length; a body above the format's 8,224 bytes fails.
+  void Header(std::uint16_t sid, std::size_t bodyLength);
+
+ private:
+  Bytes data_;
+  std::size_t pos_ = 0;
+};
+
+// A text as BIFF8 keeps it: UTF-16 units, stored one byte each ("compressed") when every unit
+// is at most 0xFF, else as UTF-16LE. Counts are in UTF-16 units.
+struct BiffString {
+  std::u16string units;
+  bool compressed = true;
+  explicit BiffString(std::string_view utf8);
+  std::size_t Count() const noexcept { return units.size(); }
+  // Bytes of the characters alone (without count and option byte).
+  std::size_t CharBytes() const noexcept { return compressed ? units.size() : units.size() * 2; }
+  std::uint8_t Option() const noexcept { return compressed ? 0x00 : 0x01; }
+  // Writes units [from, from + n) in this string's form.
+  void WriteChars(BinaryWriter& w, std::size_t from, std::size_t n) const;
+};
+
+// The library's common procedures.
+Bytes HexToBytes(std::string_view hex);
+// A, B, … Z, AA … IV for the 1-based column (below 1 counts as 1).
+std::string ColumnLetters(std::int32_t column);
+// "A1" for the 0-based row 0 and column 0.
+std::string CellReference(std::int32_t row, std::int32_t column);
+// x as a fraction over at most `maxDenominator`, in lowest terms: 0.75 → 3/4.
+void DecimalToFraction(double x, std::int32_t maxDenominator, std::int32_t& numerator, std::int32_t& denominator);
+
+}  // namespace kxbiff

@@ -1,0 +1,510 @@
+#include "kxbiffrecords/formula.h"
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "com/convert.h"
+#include "com/strings.h"
+#include "kxbiffrecords/records.h"
+
+namespace kxbiff {
+
+class FormulaParser {
+ public:
+  FormulaParser(std::string_view text, const IExternSheet& sheets, std::uint16_t thisSheet)
+      : sheets_(sheets), thisSheet_(thisSheet) {
+    bool quoted = false;
+    for (char c : text) {
+      if (c == '\'') quoted = !quoted;
+      if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) continue;
+      s_ += (!quoted && c == '\\') ? '/' : c;
+    }
+    if (!s_.empty() && s_[0] == '=') s_.erase(0, 1);
+  }
+
+  Formula Run() {
+    if (s_.empty()) Fail("The formula is empty");
+    Expression();
+    if (pos_ != s_.size()) Fail("Unexpected \"" + s_.substr(pos_) + "\"");
+    return std::move(f_);
+  }
+
+ private:
+  using Op = Formula::Op;
+  [[noreturn]] void Fail(const std::string& why) { throw FormulaError(why + " in the formula =" + s_); }
+  bool Eat(char c) {
+    if (pos_ < s_.size() && s_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  void Emit(Op op) { f_.tokens_.push_back({op}); }
+
+  // Each level answers whether what it read is an area (allowed only as a function argument).
+  bool Expression() {
+    bool area = Term();
+    for (;;) {
+      Op op;
+      if (Eat('+')) op = Op::kAdd;
+      else if (Eat('-')) op = Op::kSub;
+      else return area;
+      NoArea(area);
+      NoArea(Term());
+      Emit(op);
+      area = false;
+    }
+  }
+  bool Term() {
+    bool area = Power();
+    for (;;) {
+      Op op;
+      if (Eat('*')) op = Op::kMul;
+      else if (Eat('/')) op = Op::kDiv;
+      else return area;
+      NoArea(area);
+      NoArea(Power());
+      Emit(op);
+      area = false;
+    }
+  }
+  bool Power() {
+    bool area = Unary();
+    while (Eat('^')) {
+      NoArea(area);
+      NoArea(Unary());
+      Emit(Op::kPower);
+      area = false;
+    }
+    return area;
+  }
+  bool Unary() {
+    if (Eat('-')) {
+      NoArea(Unary());
+      Emit(Op::kNeg);
+      return false;
+    }
+    if (Eat('+')) {
+      NoArea(Unary());
+      Emit(Op::kPlus);
+      return false;
+    }
+    return Primary();
+  }
+  void NoArea(bool area) {
+    if (area) Fail("A range of cells can stand only inside SUM, AVERAGE, COUNT or SUBTOTAL");
+  }
+
+  bool Primary() {
+    if (pos_ >= s_.size()) Fail("A value is missing at the end");
+    const char c = s_[pos_];
+    if (Eat('(')) {
+      NoArea(Expression());
+      if (!Eat(')')) Fail("A \")\" is missing");
+      Emit(Op::kParen);
+      return false;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return NumberLiteral();
+    // A function name is letters followed by "(".
+    std::size_t p = pos_;
+    while (p < s_.size() && std::isalpha(static_cast<unsigned char>(s_[p]))) ++p;
+    if (p < s_.size() && s_[p] == '(' && p > pos_) return Function(com::AsciiLower(s_.substr(pos_, p - pos_)), p + 1);
+    return Reference();
+  }
+
+  bool NumberLiteral() {
+    const std::size_t start = pos_;
+    bool dot = false;
+    while (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || (s_[pos_] == '.' && !dot))) {
+      dot = dot || s_[pos_] == '.';
+      ++pos_;
+    }
+    const std::string text = s_.substr(start, pos_ - start);
+    if (text == ".") Fail("\".\" is not a number");
+    Formula::Token t{Op::kNumber};
+    t.number = std::strtod(text.c_str(), nullptr);
+    t.integer = !dot;
+    f_.tokens_.push_back(t);
+    return false;
+  }
+
+  bool Function(const std::string& name, std::size_t afterParen) {
+    Op op;
+    if (name == "sum") op = Op::kSum;
+    else if (name == "average") op = Op::kAverage;
+    else if (name == "count") op = Op::kCount;
+    else if (name == "subtotal") op = Op::kSubtotal;
+    else Fail("The function " + com::ToUpper(name) + " is not known");
+    pos_ = afterParen;
+    Formula::Token t{op};
+    if (op == Op::kSubtotal) {
+      const std::size_t start = pos_;
+      while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+      const int n = pos_ > start && pos_ - start < 4 ? std::stoi(s_.substr(start, pos_ - start)) : 0;
+      if (n < 1 || n > 11) Fail("SUBTOTAL takes a function number from 1 to 11");
+      if (!Eat(',')) Fail("SUBTOTAL takes a function number and a range");
+      t.number = n;
+    }
+    const std::size_t before = f_.tokens_.size();
+    Reference();
+    if (f_.tokens_.size() != before + 1) Fail(com::ToUpper(name) + " takes one reference or range");
+    if (!Eat(')')) Fail(com::ToUpper(name) + " takes one reference or range and a \")\"");
+    f_.tokens_.push_back(t);
+    return false;
+  }
+
+  // [sheet[:sheet]!]cell[:cell]
+  bool Reference() {
+    CellArea a;
+    a.firstSheet = a.lastSheet = thisSheet_;
+    const std::size_t bang = SheetPartEnd();
+    if (bang != std::string::npos) {
+      std::string part = s_.substr(pos_, bang - pos_);
+      pos_ = bang + 1;
+      std::string first = part, last = part;
+      if (part.size() >= 2 && part.front() == '\'' && part.back() == '\'') {
+        first = last = part.substr(1, part.size() - 2);
+      } else if (const auto colon = part.find(':'); colon != std::string::npos) {
+        first = part.substr(0, colon);
+        last = part.substr(colon + 1);
+      }
+      a.firstSheet = SheetIndex(first);
+      a.lastSheet = SheetIndex(last);
+      if (a.firstSheet > a.lastSheet) std::swap(a.firstSheet, a.lastSheet);
+      a.explicitSheet = true;
+    }
+    std::uint32_t r1, r2;
+    std::uint16_t c1, c2;
+    CellName(r1, c1);
+    bool area = false;
+    if (Eat(':')) {
+      CellName(r2, c2);
+      area = true;
+    } else {
+      r2 = r1;
+      c2 = c1;
+    }
+    a.firstRow = std::min(r1, r2);
+    a.lastRow = std::max(r1, r2);
+    a.firstColumn = std::min(c1, c2);
+    a.lastColumn = std::max(c1, c2);
+    Formula::Token t{area ? Op::kArea : Op::kRef};
+    t.area = static_cast<std::uint32_t>(f_.areas_.size());
+    f_.areas_.push_back(a);
+    f_.tokens_.push_back(t);
+    return area;
+  }
+
+  // The position of the "!" that ends a sheet part at pos_, or npos.
+  std::size_t SheetPartEnd() const {
+    if (pos_ < s_.size() && s_[pos_] == '\'') {
+      const std::size_t close = s_.find('\'', pos_ + 1);
+      if (close != std::string::npos && close + 1 < s_.size() && s_[close + 1] == '!') return close + 1;
+      return std::string::npos;
+    }
+    for (std::size_t p = pos_; p < s_.size(); ++p) {
+      const char c = s_[p];
+      if (c == '!') return p;
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '.' ||
+            static_cast<unsigned char>(c) >= 0x80))
+        return std::string::npos;
+    }
+    return std::string::npos;
+  }
+
+  std::uint16_t SheetIndex(const std::string& name) {
+    const std::int32_t i = sheets_.SheetNameToIndex(name);
+    if (i < 0) Fail("There is no sheet named \"" + name + "\"");
+    return static_cast<std::uint16_t>(i);
+  }
+
+  void CellName(std::uint32_t& row, std::uint16_t& column) {
+    Eat('$');
+    std::int32_t col = 0;
+    std::size_t letters = 0;
+    while (pos_ < s_.size() && std::isalpha(static_cast<unsigned char>(s_[pos_]))) {
+      col = col * 26 + (std::toupper(static_cast<unsigned char>(s_[pos_])) - 'A' + 1);
+      ++pos_;
+      if (++letters > 2) Fail("A column has at most two letters");
+    }
+    Eat('$');
+    std::int64_t r = 0;
+    std::size_t digits = 0;
+    while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])) && digits < 8) {
+      r = r * 10 + (s_[pos_] - '0');
+      ++pos_;
+      ++digits;
+    }
+    if (letters == 0 || digits == 0) Fail("A cell reference such as A1 was expected");
+    if (col > 256) Fail("A sheet has no column beyond IV");
+    if (r < 1 || r > 65536) Fail("A sheet has rows 1 to 65536");
+    row = static_cast<std::uint32_t>(r - 1);
+    column = static_cast<std::uint16_t>(col - 1);
+  }
+
+  std::string s_;
+  std::size_t pos_ = 0;
+  const IExternSheet& sheets_;
+  std::uint16_t thisSheet_;
+  Formula f_;
+};
+
+Formula Formula::Parse(std::string_view text, const IExternSheet& sheets, std::uint16_t thisSheet) {
+  return FormulaParser(text, sheets, thisSheet).Run();
+}
+
+Bytes Formula::EncodeTokens(IExternSheet& sheets) const {
+  BinaryWriter w;
+  for (const Token& t : tokens_) {
+    switch (t.op) {
+      case Op::kNumber:
+        if (t.integer && t.number >= 0 && t.number <= 65535) {
+          w.U8(0x1E);
+          w.U16(static_cast<std::uint16_t>(t.number));
+        } else {
+          w.U8(0x1F);
+          w.F64(t.number);
+        }
+        break;
+      case Op::kRef:
+      case Op::kArea: {
+        const CellArea& a = areas_[t.area];
+        const bool area = t.op == Op::kArea;
+        if (a.explicitSheet) {
+          w.U8(area ? 0x3B : 0x5A);
+          w.U16(sheets.AddEntry(a.firstSheet, a.lastSheet));
+        } else {
+          w.U8(area ? 0x25 : 0x44);
+        }
+        w.U16(static_cast<std::uint16_t>(a.firstRow));
+        if (area) w.U16(static_cast<std::uint16_t>(a.lastRow));
+        w.U16(static_cast<std::uint16_t>(a.firstColumn | 0xC000));
+        if (area) w.U16(static_cast<std::uint16_t>(a.lastColumn | 0xC000));
+        break;
+      }
+      case Op::kAdd: w.U8(0x03); break;
+      case Op::kSub: w.U8(0x04); break;
+      case Op::kMul: w.U8(0x05); break;
+      case Op::kDiv: w.U8(0x06); break;
+      case Op::kPower: w.U8(0x07); break;
+      case Op::kPlus: w.U8(0x12); break;
+      case Op::kNeg: w.U8(0x13); break;
+      case Op::kParen: w.U8(0x15); break;
+      case Op::kSum:
+        for (std::uint8_t b : {0x19, 0x10, 0x00, 0x00}) w.U8(b);
+        break;
+      case Op::kAverage:
+        for (std::uint8_t b : {0x42, 0x01, 0x05, 0x00}) w.U8(b);
+        break;
+      case Op::kCount:
+        for (std::uint8_t b : {0x42, 0x01, 0x00, 0x00}) w.U8(b);
+        break;
+      case Op::kSubtotal: {
+        // The function number goes before its range: move the range's bytes up.
+        Bytes all = w.Take();
+        const std::size_t rangeBytes = areas_[tokens_[&t - tokens_.data() - 1].area].explicitSheet
+                                           ? (tokens_[&t - tokens_.data() - 1].op == Op::kArea ? 11 : 7)
+                                           : (tokens_[&t - tokens_.data() - 1].op == Op::kArea ? 9 : 5);
+        Bytes range(all.end() - static_cast<std::ptrdiff_t>(rangeBytes), all.end());
+        all.resize(all.size() - rangeBytes);
+        w.WriteBytes(all);
+        w.U8(0x1E);
+        w.U16(static_cast<std::uint16_t>(t.number));
+        w.WriteBytes(range);
+        for (std::uint8_t b : {0x42, 0x02, 0x58, 0x01}) w.U8(b);
+        break;
+      }
+    }
+  }
+  return w.Take();
+}
+
+namespace {
+
+struct Slot {
+  CellValue value;
+  const CellArea* area = nullptr;
+};
+
+// A value as an operand of arithmetic: a number, or the error it yields.
+bool AsNumber(const CellValue& v, double& out, CellValue& error) {
+  switch (v.kind) {
+    case CellValue::Kind::kEmpty: out = 0; return true;
+    case CellValue::Kind::kNumber:
+    case CellValue::Kind::kBool: out = v.number; return true;
+    case CellValue::Kind::kText:
+      if (com::ParseNumber(v.text, out)) return true;
+      error = CellValue::Error(kErrorValue);
+      return false;
+    case CellValue::Kind::kError: error = v; return false;
+  }
+  return false;
+}
+
+CellValue Finite(double v) { return std::isfinite(v) ? CellValue::Number(v) : CellValue::Error(kErrorNum); }
+
+}  // namespace
+
+CellValue Formula::Calculate(
+    const std::function<CellValue(std::uint16_t, std::uint32_t, std::uint16_t)>& valueAt) const {
+  std::vector<Slot> stack;
+  stack.reserve(tokens_.size());
+  auto pop = [&] {
+    Slot s = std::move(stack.back());
+    stack.pop_back();
+    return s;
+  };
+  for (const Token& t : tokens_) {
+    switch (t.op) {
+      case Op::kNumber: stack.push_back({CellValue::Number(t.number)}); break;
+      case Op::kRef: {
+        const CellArea& a = areas_[t.area];
+        stack.push_back({valueAt(a.firstSheet, a.firstRow, a.firstColumn), &a});
+        break;
+      }
+      case Op::kArea: stack.push_back({{}, &areas_[t.area]}); break;
+      case Op::kParen:
+      case Op::kPlus: break;
+      case Op::kNeg: {
+        Slot s = pop();
+        double x;
+        CellValue err;
+        stack.push_back({AsNumber(s.value, x, err) ? CellValue::Number(-x) : err});
+        break;
+      }
+      case Op::kAdd:
+      case Op::kSub:
+      case Op::kMul:
+      case Op::kDiv:
+      case Op::kPower: {
+        Slot b = pop(), a = pop();
+        double x, y;
+        CellValue err;
+        if (!AsNumber(a.value, x, err) || !AsNumber(b.value, y, err)) {
+          stack.push_back({err});
+          break;
+        }
+        CellValue r;
+        switch (t.op) {
+          case Op::kAdd: r = Finite(x + y); break;
+          case Op::kSub: r = Finite(x - y); break;
+          case Op::kMul: r = Finite(x * y); break;
+          case Op::kDiv: r = y == 0 ? CellValue::Error(kErrorDiv0) : Finite(x / y); break;
+          default: r = (x == 0 && y < 0) ? CellValue::Error(kErrorDiv0) : Finite(std::pow(x, y)); break;
+        }
+        stack.push_back({r});
+        break;
+      }
+      case Op::kSum:
+      case Op::kAverage:
+      case Op::kCount:
+      case Op::kSubtotal: {
+        Slot s = pop();
+        const CellArea& a = *s.area;
+        int fn = t.op == Op::kSum ? 9 : t.op == Op::kAverage ? 1 : t.op == Op::kCount ? 2 : static_cast<int>(t.number);
+        std::vector<double> xs;
+        std::size_t nonEmpty = 0;
+        CellValue firstError;
+        bool error = false;
+        for (std::uint32_t sh = a.firstSheet; sh <= a.lastSheet; ++sh)
+          for (std::uint32_t r = a.firstRow; r <= a.lastRow; ++r)
+            for (std::uint32_t c = a.firstColumn; c <= a.lastColumn; ++c) {
+              const CellValue v = valueAt(static_cast<std::uint16_t>(sh), r, static_cast<std::uint16_t>(c));
+              if (v.kind != CellValue::Kind::kEmpty) ++nonEmpty;
+              if (v.kind == CellValue::Kind::kNumber) xs.push_back(v.number);
+              if (v.kind == CellValue::Kind::kError && !error) {
+                error = true;
+                firstError = v;
+              }
+            }
+        // COUNT and COUNTA pass over errors; the others take the first one.
+        if (error && fn != 2 && fn != 3) {
+          stack.push_back({firstError});
+          break;
+        }
+        double sum = 0;
+        for (double x : xs) sum += x;
+        const double n = static_cast<double>(xs.size());
+        auto variance = [&](bool sample) -> CellValue {
+          if (xs.size() < (sample ? 2u : 1u)) return CellValue::Error(kErrorDiv0);
+          const double mean = sum / n;
+          double q = 0;
+          for (double x : xs) q += (x - mean) * (x - mean);
+          return CellValue::Number(q / (sample ? n - 1 : n));
+        };
+        CellValue r;
+        switch (fn) {
+          case 1: r = xs.empty() ? CellValue::Error(kErrorDiv0) : CellValue::Number(sum / n); break;
+          case 2: r = CellValue::Number(n); break;
+          case 3: r = CellValue::Number(static_cast<double>(nonEmpty)); break;
+          case 4: {
+            double m = xs.empty() ? 0 : xs[0];
+            for (double x : xs) m = std::max(m, x);
+            r = CellValue::Number(m);
+            break;
+          }
+          case 5: {
+            double m = xs.empty() ? 0 : xs[0];
+            for (double x : xs) m = std::min(m, x);
+            r = CellValue::Number(m);
+            break;
+          }
+          case 6: {
+            double p = xs.empty() ? 0 : 1;
+            for (double x : xs) p *= x;
+            r = Finite(p);
+            break;
+          }
+          case 7:
+          case 8: {
+            r = variance(fn == 7);
+            if (r.kind == CellValue::Kind::kNumber) r.number = std::sqrt(r.number);
+            break;
+          }
+          case 9: r = Finite(sum); break;
+          case 10: r = variance(true); break;
+          default: r = variance(false); break;
+        }
+        stack.push_back({r});
+        break;
+      }
+    }
+  }
+  if (stack.size() != 1) throw FormulaError("The formula does not reduce to one value");
+  CellValue v = std::move(stack.back().value);
+  // A formula that is a single reference to an empty cell shows 0.
+  if (v.kind == CellValue::Kind::kEmpty) v = CellValue::Number(0);
+  return v;
+}
+
+void WriteFormulaRecord(BinaryWriter& w, std::uint16_t row, std::uint16_t column, std::uint16_t xf,
+                        const CellValue& result, const Bytes& tokens, std::uint16_t flags) {
+  w.Header(sid::kFormula, 22 + tokens.size());
+  w.U16(row);
+  w.U16(column);
+  w.U16(xf);
+  switch (result.kind) {
+    case CellValue::Kind::kNumber: w.F64(result.number); break;
+    case CellValue::Kind::kBool:
+    case CellValue::Kind::kError: {
+      const std::uint8_t b[8] = {static_cast<std::uint8_t>(result.kind == CellValue::Kind::kBool ? 1 : 2), 0,
+                                 static_cast<std::uint8_t>(result.number), 0, 0, 0, 0xFF, 0xFF};
+      w.WriteBytes(b, 8);
+      break;
+    }
+    case CellValue::Kind::kText:
+    case CellValue::Kind::kEmpty: {
+      // An empty string result (no STRING record follows).
+      const std::uint8_t b[8] = {3, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+      w.WriteBytes(b, 8);
+      break;
+    }
+  }
+  w.U16(flags);
+  w.U32(0);
+  w.U16(static_cast<std::uint16_t>(tokens.size()));
+  w.WriteBytes(tokens);
+}
+
+}  // namespace kxbiff

@@ -1,0 +1,94 @@
+#include "kxbiffrecords/writer.h"
+
+#include <cmath>
+#include <numeric>
+
+#include "com/strings.h"
+
+namespace kxbiff {
+
+void BinaryWriter::SetPosition(std::int64_t p) {
+  if (p < 0) throw BiffError(kObjectErrorBase + 3869, "Attempt to move past beginning of stream");
+  pos_ = static_cast<std::size_t>(p);
+  if (pos_ > data_.size()) data_.resize(pos_);
+}
+
+void BinaryWriter::Header(std::uint16_t sid, std::size_t bodyLength) {
+  if (bodyLength > 8224) throw BiffError(kErrOverflow, "A record of " + std::to_string(bodyLength) + " bytes is longer than the format allows");
+  U16(sid);
+  U16(static_cast<std::uint16_t>(bodyLength));
+}
+
+BiffString::BiffString(std::string_view utf8) {
+  // Plain ASCII, the common case, needs no decoding.
+  bool ascii = true;
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) {
+    units.assign(utf8.begin(), utf8.end());
+    return;
+  }
+  units = com::Utf8ToUtf16(utf8);
+  for (char16_t u : units)
+    if (u > 0xFF) {
+      compressed = false;
+      break;
+    }
+}
+
+void BiffString::WriteChars(BinaryWriter& w, std::size_t from, std::size_t n) const {
+  if (compressed) {
+    std::uint8_t buf[256];
+    while (n) {
+      const std::size_t k = std::min<std::size_t>(n, sizeof buf);
+      for (std::size_t i = 0; i < k; ++i) buf[i] = static_cast<std::uint8_t>(units[from + i]);
+      w.WriteBytes(buf, k);
+      from += k;
+      n -= k;
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) w.U16(units[from + i]);
+  }
+}
+
+Bytes HexToBytes(std::string_view hex) {
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    throw BiffError(kErrTypeMismatch, "Type mismatch");
+  };
+  Bytes out;
+  out.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<std::uint8_t>(nibble(hex[i]) * 16 + nibble(hex[i + 1])));
+  return out;
+}
+
+std::string ColumnLetters(std::int32_t column) {
+  if (column < 1) column = 1;
+  const std::int32_t n = column - 1;
+  std::string s;
+  if (n >= 26) s += static_cast<char>('A' + n / 26 - 1);
+  s += static_cast<char>('A' + n % 26);
+  return s;
+}
+
+std::string CellReference(std::int32_t row, std::int32_t column) {
+  return ColumnLetters(column + 1) + std::to_string(row + 1);
+}
+
+void DecimalToFraction(double x, std::int32_t maxDenominator, std::int32_t& numerator, std::int32_t& denominator) {
+  denominator = maxDenominator;
+  numerator = static_cast<std::int32_t>(std::nearbyint(x * maxDenominator));
+  const std::int32_t g = std::gcd(numerator, denominator);
+  if (g > 1) {
+    numerator /= g;
+    denominator /= g;
+  }
+}
+
+}  // namespace kxbiff
