@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "com/late.h"
 #include "com/strings.h"
 
 namespace qvhlpmod {
@@ -64,8 +65,8 @@ std::size_t Occurrences(const std::string& text, const std::string& word) {
   return n;
 }
 
-bool IsHelpFile(const std::filesystem::path& file) {
-  const std::string ext = Lower(file.extension().string());
+bool IsHelpFile(const std::string& name) {
+  const std::string ext = Lower(std::filesystem::path(name).extension().string());
   return ext == ".htm" || ext == ".html" || ext == ".qvc";
 }
 
@@ -103,21 +104,25 @@ HelpTopic ReadTopic(std::string id, std::string_view source) {
   return topic;
 }
 
-HelpLibrary::HelpLibrary(const std::vector<std::filesystem::path>& folders) {
-  std::error_code ec;
-  for (const auto& folder : folders) {
-    if (!std::filesystem::is_directory(folder, ec)) continue;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-      if (entry.is_regular_file(ec) && IsHelpFile(entry.path())) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-      const std::string id = file.stem().string();
+HelpLibrary::HelpLibrary(const com::Variant& fileSystem, const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    if (!com::Call(fileSystem, "FolderExists", folder).ToBool()) continue;
+    std::vector<std::string> names;
+    const com::Variant listing = com::Call(fileSystem, "EnumFolder", folder, std::string());
+    while (com::Get(listing, "IsOpen").ToBool()) {
+      const std::string name = com::Get(listing, "Name").ToString();
+      if (!com::Get(listing, "IsFolder").ToBool() && IsHelpFile(name)) names.push_back(name);
+      com::Call(listing, "GetNextItem");
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      const std::string id = std::filesystem::path(name).stem().string();
       if (Find(id)) continue;
-      std::ifstream in(file, std::ios::binary);
-      std::ostringstream html;
-      html << in.rdbuf();
-      topics_.push_back(ReadTopic(id, html.str()));
+      const std::string path = folder + "\\" + name;
+      const com::Variant text = com::Call(fileSystem, "OpenTextStream", path);
+      const std::string html = com::Call(text, "ReadToEnd").ToString();
+      com::Call(text, "CloseStream");
+      topics_.push_back(ReadTopic(id, html));
     }
   }
   std::stable_sort(topics_.begin(), topics_.end(),

@@ -66,10 +66,10 @@ com::HRESULT HelpModuleStub::Services(com::ComPtr<com::IDispatch>& services) {
   return com::S_OK;
 }
 
-std::vector<std::filesystem::path> HelpModuleStub::Folders() const {
+std::vector<std::string> HelpModuleStub::Folders() const {
   // The help folder, and the one add-ins copy their help files into (named in lower case).
-  const std::filesystem::path app = com::Get(app_, "AppDir").ToDisplayString();
-  return {app / "Help", app / "help"};
+  const std::string app = com::Get(app_, "AppDir").ToDisplayString();
+  return {app + "\\Help", app + "\\help"};
 }
 
 std::string HelpModuleStub::ContentFor(const HelpLibrary& library, const std::string& path,
@@ -104,7 +104,7 @@ com::HRESULT HelpModuleStub::Navigate(const std::string& url, bool& saveTask) {
     } catch (const com::ComError&) {
       // A help task without a query string: every item reads empty.
     }
-    const HelpLibrary library(Folders());
+    const HelpLibrary library(com::Get(com::Get(app_, "Utils"), "FileSystem"), Folders());
     const std::string html =
         ContentFor(library, url, [&](const std::string& name) { return query.IsObject() ? ItemOf(query, name) : ""; });
     const auto trace = [&](const std::string& line) {

@@ -8,11 +8,22 @@
 
 #include "qvhlpmod/HelpLibrary.h"
 #include "qvhlpmod/HelpModule.h"
+#include "qvfsl/qvfsl.h"
 
 namespace qvhlpmod {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The file-system library the help module reads its folders through, made by its ProgID.
+com::Variant FileSystem() {
+  static const bool registered = [] {
+    qvfsl::RegisterFileSystemClasses(com::ClassRegistry::Instance());
+    return true;
+  }();
+  (void)registered;
+  return com::Variant(com::ClassRegistry::Instance().CreateObject("QVFSL.FileSystemLib"));
+}
 
 std::vector<std::string> Ids(const std::vector<const HelpTopic*>& topics) {
   std::vector<std::string> ids;
@@ -63,7 +74,7 @@ TEST_F(HelpFolder, ReadsBothFoldersInTitleOrderAndSearchesEveryWord) {
   Write("Help/notes.txt", "<title>Not help</title>");
   Write("help/addin.qvc", "<title>Events Add-in</title><body>Events and their gifts.</body>");
   Write("help/GIFTS.htm", "<title>A second gifts topic</title>");  // the id came first in Help
-  const HelpLibrary library({root / "Help", root / "help", root / "missing"});
+  const HelpLibrary library(FileSystem(), {root.string() + "\\Help", root.string() + "\\help", root.string() + "\\missing"});
 
   std::vector<std::string> titles;
   for (const HelpTopic& t : library.Topics()) titles.push_back(t.title);
@@ -84,7 +95,7 @@ TEST_F(HelpFolder, ReadsBothFoldersInTitleOrderAndSearchesEveryWord) {
 }
 
 TEST_F(HelpFolder, AnEmptyLibraryStillAnswersEveryRequest) {
-  const HelpLibrary library({root / "Help"});
+  const HelpLibrary library(FileSystem(), {root.string() + "\\Help"});
   auto none = [](const std::string&) { return std::string(); };
   EXPECT_NE(HelpModuleStub::ContentFor(library, "/contents", none).find("No help topics are installed yet."),
             std::string::npos);
@@ -94,7 +105,7 @@ TEST_F(HelpFolder, AnEmptyLibraryStillAnswersEveryRequest) {
 }
 
 TEST(HelpModule, AnswersEachHelpPathFromTheProgramsTopics) {
-  const HelpLibrary library({fs::path(QVHLPMOD_TOPICS)});
+  const HelpLibrary library(FileSystem(), {QVHLPMOD_TOPICS});
   ASSERT_GE(library.Topics().size(), 4u);
   for (const HelpTopic& topic : library.Topics()) EXPECT_NE(topic.title, topic.id) << topic.id << " has no title";
   struct Case {

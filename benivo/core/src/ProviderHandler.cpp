@@ -17,7 +17,6 @@
 #include "core/WorkingFolders.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/DatastoreSQL.h"
-#include "files/file_ops.h"
 #include "host_access.h"
 #include "utilities/modModule.h"
 
@@ -154,14 +153,19 @@ Variant ProviderHandler::GetWorkingDirectory(const Variant& directoryType, const
                                           [this](const std::string& token) { return ResolveToken(token); });
     };
     std::string folder = choose(AppText("Flags"));
-    std::error_code firstTry;  // ignored, except for the fallback below
-    std::filesystem::create_directories(std::filesystem::path(folder), firstTry);
-    // A remote installation started on the console may name a folder that is not reachable
-    // from there: it works in the default folder instead.
-    if ((firstTry == std::errc::no_such_file_or_directory || firstTry == std::errc::not_a_directory) && IsConsole() &&
-        IsRemoteInstallation())
+    const Variant fileSystem = core::FileSystem();
+    auto make = [&](const std::string& path) { com::Call(com::Call(fileSystem, "GetFolderItem", path), "CreateFolder"); };
+    try {
+      make(folder);
+    } catch (const com::ComError& e) {
+      // A remote installation started on the console may name a folder that is not reachable
+      // from there (missing, or a file in its way): it works in the default folder instead.
+      const auto code = static_cast<std::uint32_t>(e.hr());
+      if (!((code == 0x80070002u || code == 0x80070003u || code == 0x800700B7u) && IsConsole() && IsRemoteInstallation()))
+        throw;
       folder = choose(std::string());
-    if (!files::FolderExists(folder)) std::filesystem::create_directories(std::filesystem::path(folder));
+      make(folder);
+    }
     return Variant(folder);
   } catch (const std::exception& e) {
     const auto* com = dynamic_cast<const com::ComError*>(&e);
@@ -214,7 +218,7 @@ Variant ProviderHandler::FileStorageGetStorageFolder(const Variant& guid) {
   root += "benivo-file-storage-" + storageGuid;
   if (id.empty()) return Variant(root);
   const std::string folder = core::FileStoreFolder(root, id);
-  if (!files::FolderExists(folder)) std::filesystem::create_directories(std::filesystem::path(folder));
+  com::Call(com::Call(core::FileSystem(), "GetFolderItem", folder), "CreateFolder");
   return Variant(folder);
 }
 
@@ -222,7 +226,8 @@ void ProviderHandler::FileStorageDeleteFile(const Variant& guid) {
   if (guid.IsMissing() || !core::IsFileStoreId(guid.ToDisplayString()))
     com::Raise(5, std::string(ErrorSource()), "A stored file's identifier must be 32 hexadecimal digits.");
   const std::string file = FileStorageGetStorageFolder(guid).ToDisplayString() + guid.ToDisplayString() + ".dat";
-  if (files::FileExists(file)) files::DeleteFile(file);
+  const Variant fileSystem = core::FileSystem();
+  if (com::Call(fileSystem, "FileExists", file).ToBool()) com::Call(fileSystem, "DeleteFolderItem", file);
 }
 
 void ProviderHandler::ForceSignout() { com::Call(core::Shell(), "Error", std::string("FORCESIGNOUT")); }

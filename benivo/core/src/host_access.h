@@ -15,6 +15,7 @@ namespace benivo::core {
 inline com::Variant AppMember(const char* name) { return com::Get(RequireApplication(), name); }
 inline com::Variant Shell() { return AppMember("Shell"); }
 inline std::string AppText(const char* name) { return AppMember(name).ToDisplayString(); }
+inline com::Variant FileSystem() { return AppFileSystem(); }
 // Shell.Trace with `filter`.
 void Trace(const std::string& filter, const std::string& message);
 // Shell.ErrorUnexpected with code 1717; the host decides whether the call goes on.

@@ -303,6 +303,22 @@ TEST_F(ProviderTest, StoredFileIdentifiersMustBeHexDigitsBeforeAnyPathIsBuilt) {
   EXPECT_THROW(handler->FileStorageDeleteFile(Variant("")), com::ComError);
 }
 
+TEST_F(ProviderTest, StoredFilesLiveBesideTheDatabaseThroughTheFileSystemLibrary) {
+  auto handler = com::MakeObject<ProviderHandler>();
+  const std::string storage = "0123456789abcdef0123456789abcdef", id = "fedcba9876543210fedcba9876543210";
+  auto document = com::MakeObject<FakeDocument>();
+  document->settings["file-storage-guid"] = Variant(storage);
+  document->path = (dir.path() / "db.bds").string();
+  app->document = document;
+  const std::string folder = handler->FileStorageGetStorageFolder(Variant(id)).ToDisplayString();
+  EXPECT_EQ(folder.rfind((dir.path() / ("benivo-file-storage-" + storage)).string(), 0), 0u) << folder;
+  ASSERT_TRUE(std::filesystem::is_directory(folder));
+  std::ofstream(folder + id + ".dat") << "stored";
+  handler->FileStorageDeleteFile(Variant(id));
+  EXPECT_FALSE(std::filesystem::exists(folder + id + ".dat"));
+  handler->FileStorageDeleteFile(Variant(id));  // a file already gone is no error
+}
+
 TEST_F(ProviderTest, WebAddresses) {
   for (const char* ok : {"http://example.org", "HTTPS://example.org/a?b=c"}) EXPECT_TRUE(IsWebAddress(ok)) << ok;
   for (const char* bad : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "httpx://a", ""})

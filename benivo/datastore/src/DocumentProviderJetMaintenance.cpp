@@ -36,8 +36,10 @@ void DocumentProviderJet::LoadSample(const std::string& pathIn) {
     std::string working =
         com::Call(com::Get(app, "Provider"), "GetWorkingDirectory", 4, installed, "\\Sample").ToDisplayString();
     sample = files::BuildPath(working, "BV-TR.bds");
-    if (working != installed && !files::FileExists(sample))
-      files::CopyFile(files::BuildPath(installed, "BV-TR.bds"), sample, true);
+    // The sample's copy is the file-system library's work (App.Utils.FileSystem).
+    const com::Variant fileSystem = AppFileSystem();
+    if (working != installed && !com::Call(fileSystem, "FileExists", sample).ToBool())
+      com::Call(fileSystem, "CopyFolderItem", files::BuildPath(installed, "BV-TR.bds"), sample, true);
   }
   {
     auto store = com::MakeObject<DataStoreJet>();

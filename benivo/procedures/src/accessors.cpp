@@ -2,6 +2,7 @@
 #include "procedures/accessors.h"
 
 #include "com/error.h"
+#include "com/late.h"
 
 namespace benivo {
 
@@ -34,5 +35,7 @@ com::ComPtr<com::IDispatch> RequireApplication() {
   if (!app) com::Raise(91);
   return app;
 }
+
+com::Variant AppFileSystem() { return com::Get(com::Get(RequireApplication(), "Utils"), "FileSystem"); }
 
 }  // namespace benivo

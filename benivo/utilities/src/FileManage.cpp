@@ -10,10 +10,12 @@
 #include <fstream>
 
 #include "com/error.h"
+#include "com/late.h"
 #include "com/strings.h"
 #include "files/file_ops.h"
 #include "files/path.h"
 #include "files/shell_open.h"
+#include "procedures/accessors.h"
 #include "procedures/win_functions.h"
 
 namespace benivo {
@@ -75,7 +77,7 @@ void FileManage::OpenFile(const com::Variant& filename) {
 
 bool FileManage::CopyFile(com::Variant& src, com::Variant& dst, com::Variant& errorStr) {
   try {
-    files::CopyFile(src.ToString(), dst.ToString(), /*overwrite=*/false);
+    com::Call(AppFileSystem(), "CopyFolderItem", src.ToString(), dst.ToString(), /*failifexists=*/true);
     return true;
   } catch (const com::ComError& e) {
     if (errorStr.IsMissing()) com::Raise(1717, "Provider.Utils.File.CopyFile", e.description());
@@ -84,7 +86,9 @@ bool FileManage::CopyFile(com::Variant& src, com::Variant& dst, com::Variant& er
   }
 }
 
-bool FileManage::DoesFileExist(const std::string& path) { return !path.empty() && modWinFunctions::FileExists(path); }
+bool FileManage::DoesFileExist(const std::string& path) {
+  return !path.empty() && com::Call(AppFileSystem(), "FileExists", path).ToBool();
+}
 
 com::Variant FileManage::ChooseFolder(com::Variant& title, com::Variant& initialFolder) {
   return com::Variant(modFolderBrowser::BrowseForFolder(TextOf(title), TextOf(initialFolder)));

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "com/variant.h"
+
 namespace qvhlpmod {
 
 struct HelpTopic {
@@ -29,9 +31,10 @@ std::string HtmlText(std::string_view text);
 
 class HelpLibrary {
  public:
-  // Reads every help document of the folders (missing folders give nothing), in title order.
-  // A topic whose id came earlier is not read again.
-  explicit HelpLibrary(const std::vector<std::filesystem::path>& folders);
+  // Reads every help document of the folders (missing folders give nothing), in title order,
+  // through the file-system library's entry object. A topic whose id came earlier is not read
+  // again.
+  HelpLibrary(const com::Variant& fileSystem, const std::vector<std::string>& folders);
 
   const std::vector<HelpTopic>& Topics() const { return topics_; }
   // The topic with this id (without regard to case), or null.

@@ -43,7 +43,7 @@ class HelpModuleStub : public quorvane::UserModuleObject {
                                 const std::function<std::string(const std::string&)>& item);
 
  private:
-  std::vector<std::filesystem::path> Folders() const;
+  std::vector<std::string> Folders() const;
 
   com::Variant app_;
   com::ComPtr<HelpServices> services_;

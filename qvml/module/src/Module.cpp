@@ -203,6 +203,8 @@ void Module::LoadResources(ModuleDef& def) {
     widgetsAndButtonsAdded_ = true;
   }
   const std::string appDir = com::Get(app, "AppDir").ToString();
+  // The help folder is the file-system library's work (App.Utils.FileSystem).
+  const com::Variant fileSystem = com::Get(com::Get(app, "Utils"), "FileSystem");
   for (const auto& element : def.dom->SelectNodes("./help/content")->Nodes()) {
     const std::optional<std::string> url = element->Attribute("url");
     const std::optional<std::string> id = element->Attribute("id");
@@ -221,19 +223,19 @@ void Module::LoadResources(ModuleDef& def) {
       }
     } else {
       local = base + *url;
-      if (!files::FileExists(local)) {
+      if (!com::Call(fileSystem, "FileExists", local).ToBool()) {
         HostShell::ErrorUnexpected("Help file does not exist:" + *url, 1717);
         return;
       }
     }
-    const std::string target = appDir + "/help/" + *id + ".qvc";
-    std::error_code ec;
-    const bool exists = files::FileExists(target);
-    if (exists && std::filesystem::file_size(files::NativePath(target), ec) ==
-                      std::filesystem::file_size(files::NativePath(local), ec))
+    const std::string folder = appDir + "\\help";
+    const std::string target = folder + "\\" + *id + ".qvc";
+    const com::Variant installed = com::Call(fileSystem, "GetFolderItem", target);
+    if (com::Get(installed, "Exists").ToBool() &&
+        com::Get(installed, "Size").ToInt64() == com::Get(com::Call(fileSystem, "GetFolderItem", local), "Size").ToInt64())
       continue;
-    std::filesystem::create_directories(files::NativePath(appDir + "/help"), ec);
-    files::CopyFile(local, target, true);
+    com::Call(com::Call(fileSystem, "GetFolderItem", folder), "CreateFolder");
+    com::Call(fileSystem, "CopyFolderItem", local, target, false);
     com::Call(com::Get(shell, "Help"), "ForceReindex");
   }
   resourcesLoaded_ = true;

@@ -5,6 +5,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "qvml/Module.h"
+#include "qvfsl/qvfsl.h"
 
 namespace fake {
 namespace {
@@ -406,6 +407,12 @@ Application::Application() {
   (*proxy)["Server"] = "";
   (*proxy)["Port"] = "";
   (*proxy)["Bypass"] = "";
+  static const bool registered = [] {
+    qvfsl::RegisterFileSystemClasses(com::ClassRegistry::Instance());
+    return true;
+  }();
+  (void)registered;
+  (*utils)["FileSystem"] = com::Variant(com::ClassRegistry::Instance().CreateObject("QVFSL.FileSystemLib"));
 }
 
 Application::~Application() { modules->app = nullptr; }
@@ -453,6 +460,7 @@ const com::DispatchTable& Application::Table() const {
       .Get("Modules", &Application::GetModules)
       .Get("Proxy", &Application::GetProxy)
       .Get("Document", &Application::GetDocument)
+      .Get("Utils", &Application::GetUtils)
       .Get("Online", &Application::Online)
       .Get("Version", &Application::Version)
       .Get("ClassDir", &Application::ClassDir)

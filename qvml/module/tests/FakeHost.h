@@ -245,6 +245,8 @@ class Application : public com::Object {
   com::ComPtr<Modules> modules = com::MakeObject<Modules>();
   com::ComPtr<Bag> proxy = com::MakeObject<Bag>();
   com::ComPtr<Document> document = com::MakeObject<Document>();
+  // Utils.FileSystem: the real file-system library.
+  com::ComPtr<Bag> utils = com::MakeObject<Bag>();
   bool online = true;
   std::string version = "3.1.0.1250";
   std::string classDir, cacheDir, appDir;
@@ -261,6 +263,7 @@ class Application : public com::Object {
   com::Variant GetModules() const { return com::Variant(modules); }
   com::Variant GetProxy() const { return com::Variant(proxy); }
   com::Variant GetDocument() const { return com::Variant(document); }
+  com::Variant GetUtils() const { return com::Variant(utils); }
   bool Online() const { return online; }
   std::string Version() const { return version; }
   std::string ClassDir() const { return classDir; }

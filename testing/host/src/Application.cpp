@@ -1,7 +1,31 @@
 // The application object of the host double.
 #include "host/Application.h"
 
+#include "com/registry.h"
+#include "qvfsl/qvfsl.h"
+
 namespace hostdouble {
+namespace {
+
+class Utils : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<Utils>("QuorvaneUtils").Get("FileSystem", &Utils::FileSystem).Done();
+    return table;
+  }
+  com::ComPtr<com::IDispatch> FileSystem() const {
+    static const bool registered = [] {
+      qvfsl::RegisterFileSystemClasses(com::ClassRegistry::Instance());
+      return true;
+    }();
+    (void)registered;
+    return com::ClassRegistry::Instance().CreateObject("QVFSL.FileSystemLib");
+  }
+};
+
+}  // namespace
+
+com::ComPtr<com::IDispatch> Application::GetUtils() const { return com::MakeObject<Utils>(); }
 
 Application::Application()
     : shell(com::MakeObject<Shell>()),
@@ -29,6 +53,7 @@ const com::DispatchTable& Application::Table() const {
                                 .Get("ClassDir", &Application::ClassDir)
                                 .Get("ClassUserDir", &Application::ClassUserDir)
                                 .Get("CommandLine", &Application::CommandLine)
+                                .Get("Utils", &Application::GetUtils)
                                 .Done();
   return table;
 }

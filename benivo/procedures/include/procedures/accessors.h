@@ -4,6 +4,8 @@
 // one releases the one held before, and nothing clears them. All callers run on the UI thread.
 #pragma once
 
+#include "com/variant.h"
+
 #include "com/object.h"
 
 namespace benivo {
@@ -26,5 +28,8 @@ com::ComPtr<com::IDispatch> GetSecurityProvider();
 // The application object, or the platform's error for a missing object (91) when none is
 // stored yet: for callers that cannot go on without the host.
 com::ComPtr<com::IDispatch> RequireApplication();
+// The file-system library's entry object the host hands out (App.Utils.FileSystem): every file
+// operation of the core goes through it.
+com::Variant AppFileSystem();
 
 }  // namespace benivo

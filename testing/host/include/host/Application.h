@@ -49,6 +49,9 @@ class Application : public com::Object {
   std::string ClassDir() const { return classDir; }
   std::string ClassUserDir() const { return classUserDir; }
   std::string CommandLine() const { return commandLine; }
+  // App.Utils: its FileSystem is a new entry object of the real file-system library on every
+  // read, as the host hands it out.
+  com::ComPtr<com::IDispatch> GetUtils() const;
 
   const com::DispatchTable& Table() const override;
 };

@@ -1,0 +1,127 @@
+// Reading and writing a file with all its streams: its data, its extended attributes
+// (StreamEaData) and its POSIX access-control lists (StreamSecurityData), each behind a
+// 20-byte stream header (id, attributes, 64-bit size, name size) as the writer expects them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FileStream.h"
+#include "Common.h"
+#include "OpenFile.h"
+#include "com/dispatch.h"
+
+namespace qvfsl {
+
+enum FileStreamTypes : std::int32_t {
+  StreamInvalid = 0, StreamData = 1, StreamEaData = 2, StreamSecurityData = 3, StreamAlternateData = 4,
+};
+
+// Extended attributes as one blob: for each, the name's length and the value's length
+// (32 bits each, little-endian), then the name and the value.
+std::vector<std::uint8_t> PackAttributes(int fd, bool acls);
+// Sets every attribute of a blob on the file; false with errno set at the first failure.
+bool ApplyAttributes(int fd, const std::vector<std::uint8_t>& blob);
+
+class BackupStreamReader : public com::Object {
+ public:
+  BackupStreamReader() { SetBufferSize(131072); }
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "BackupStreamReader"; }
+
+  void Open(com::ComPtr<qvfsl::OpenFile> file, std::int32_t bufferSize, bool includeSecurity, com::ComPtr<FileStream> stream);
+  void SetBufferSize(std::int32_t size);
+
+  std::int32_t BufferSize() const { return static_cast<std::int32_t>(buffer_.size()); }
+  std::string StreamName() const { return {}; }
+  std::int32_t StreamType() const { return current_ < streams_.size() ? streams_[current_].id : StreamInvalid; }
+  std::int32_t StreamAttributes() const { return 0; }
+  bool ModifiedWhenRead() const { return false; }
+  bool ContainsSecurity() const { return StreamType() == StreamSecurityData; }
+  bool ContainsProperties() const { return false; }
+  bool IsSparse() const { return false; }
+  com::Variant StreamSize() const { return SizeVariant(CurrentSize()); }
+  std::int64_t lpBuffer() const { return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(buffer_.data())); }
+  bool GetFirstStream();
+  bool GetNextStream();
+  bool SupportsMultiStreams();
+  bool IsAsync() const { return stream_ && stream_->IsAsync(); }
+  bool AsyncWaitOnIo(std::optional<std::int32_t> t, std::optional<std::int32_t> m) { return stream_ ? stream_->AsyncWaitOnIo(t, m) : false; }
+  std::int32_t AsyncBytesTransfered() const { return stream_ ? stream_->AsyncBytesTransfered() : 0; }
+  std::int32_t AsyncBytesToTransfer() const { return stream_ ? stream_->AsyncBytesToTransfer() : 0; }
+  std::int32_t AsyncErrorNumber() const { return stream_ ? stream_->AsyncErrorNumber() : 0; }
+  std::string AsyncErrorDescription() const { return stream_ ? stream_->AsyncErrorDescription() : std::string(); }
+  bool AsyncIoPending() const { return stream_ && stream_->AsyncIoPending(); }
+  void AsyncCancelIo() { if (stream_) stream_->AsyncCancelIo(); }
+  com::Variant GetAsyncIoBuffer() const { return stream_ ? stream_->GetAsyncIoBuffer() : com::Variant(); }
+  void AsyncErrorRaise() const { if (stream_) stream_->AsyncErrorRaise(); }
+  std::int32_t ReadStream();
+  std::int32_t BufferContentLength() const { return static_cast<std::int32_t>(contentLength_); }
+  bool BufferedHeader() const { return bufferedHeader_; }
+  com::ComPtr<com::IDispatch> OpenFile() const { return file_; }
+  com::Variant StreamBytesRead() const { return MakeDecimal(bytesRead_); }
+  void CloseStream();
+
+  const std::uint8_t* Data() const { return buffer_.data(); }
+
+ private:
+  struct Stream {
+    std::int32_t id;
+    std::uint64_t size;
+    std::vector<std::uint8_t> blob;  // the attributes' bytes; the data stream reads the file
+  };
+  std::uint64_t CurrentSize() const { return current_ < streams_.size() ? streams_[current_].size : 0; }
+  bool HeaderOfCurrent();
+
+  com::ComPtr<qvfsl::OpenFile> file_;
+  com::ComPtr<FileStream> stream_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t contentLength_ = 0;
+  bool bufferedHeader_ = false;
+  bool includeSecurity_ = false;
+  bool open_ = false;
+  std::vector<Stream> streams_;
+  std::size_t current_ = 0;
+  std::uint64_t bytesRead_ = 0;
+  int multiStreams_ = -1;
+};
+
+class BackupStreamWriter : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "BackupStreamWriter"; }
+
+  void Open(com::ComPtr<qvfsl::OpenFile> file, com::ComPtr<FileStream> stream);
+
+  std::int32_t WriteStream(const com::Variant& reader);
+  std::int32_t Write(const BackupStreamReader& reader);
+  bool SupportsMultiStreams() const;
+  bool IsAsync() const { return stream_ && stream_->IsAsync(); }
+  bool AsyncWaitOnIo(std::optional<std::int32_t> t, std::optional<std::int32_t> m) { return stream_ ? stream_->AsyncWaitOnIo(t, m) : false; }
+  std::int32_t AsyncBytesTransfered() const { return stream_ ? stream_->AsyncBytesTransfered() : 0; }
+  std::int32_t AsyncBytesToTransfer() const { return stream_ ? stream_->AsyncBytesToTransfer() : 0; }
+  std::int32_t AsyncErrorNumber() const { return stream_ ? stream_->AsyncErrorNumber() : 0; }
+  std::string AsyncErrorDescription() const { return stream_ ? stream_->AsyncErrorDescription() : std::string(); }
+  bool AsyncIoPending() const { return stream_ && stream_->AsyncIoPending(); }
+  void AsyncCancelIo() { if (stream_) stream_->AsyncCancelIo(); }
+  com::Variant GetAsyncIoBuffer() const { return stream_ ? stream_->GetAsyncIoBuffer() : com::Variant(); }
+  void AsyncErrorRaise() const { if (stream_) stream_->AsyncErrorRaise(); }
+  com::ComPtr<com::IDispatch> OpenFile() const { return file_; }
+  com::Variant StreamBytesWritten() const { return MakeDecimal(bytesWritten_); }
+  void CloseStream();
+
+ private:
+  void Finish();
+
+  com::ComPtr<qvfsl::OpenFile> file_;
+  com::ComPtr<FileStream> stream_;
+  std::int32_t currentId_ = StreamInvalid;
+  std::uint64_t remaining_ = 0, bytesWritten_ = 0;
+  std::vector<std::uint8_t> blob_;
+};
+
+// Whether the file system holding the open file's item keeps more than the data.
+bool VolumeKeepsStreams(const qvfsl::OpenFile& file);
+
+}  // namespace qvfsl

@@ -1,0 +1,156 @@
+// Errors, Decimals and file times of the library.
+#include "Common.h"
+
+#include <cmath>
+
+#include "FindData.h"
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/object.h"
+
+namespace qvfsl {
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+bool EndsWithStop(const std::string& s) {
+  return !s.empty() && (s.back() == '.' || s.back() == '?' || s.back() == '!');
+}
+
+// 1601-01-01 to 1970-01-01 in 100-ns intervals, and 1601-01-01 to 1899-12-30 in days.
+constexpr std::uint64_t kUnixEpochFileTime = 116444736000000000ull;
+constexpr double kDaysFrom1601To1899 = 109205.0;
+constexpr std::uint64_t kIntervalsPerDay = 864000000000ull;
+
+}  // namespace
+
+std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBreak) {
+  if (code == 0) code = win::GetLastError();
+  if ((code & 0x8000u) == 0) code &= 0xFFFFu;
+  std::string text = win::SystemErrorText(code);
+  if (lineBreak != "\r\n") {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        if (!lineBreak.empty()) out += lineBreak[0];
+        ++i;
+      } else {
+        out += text[i];
+      }
+    }
+    text = out;
+  }
+  while (text.ends_with("\r\n")) text.resize(text.size() - 2);
+  if (!EndsWithStop(text)) text += ".";
+  return text;
+}
+
+void RaiseSystemError(std::uint32_t code, const std::string& source, const std::string& description) {
+  if (code == 0) code = win::GetLastError();
+  if (code == 0) code = 1359;
+  std::string text = GetSystemErrorMessage(code);
+  const std::string own = Trim(description);
+  if (!own.empty()) text = own + (EndsWithStop(own) ? "" : ".") + "\r\n" + text;
+  throw com::ComError(static_cast<com::HRESULT>(0x80070000u + (code & 0xFFFFu)), source, text);
+}
+
+void RaiseErrno(const std::string& source, win::ErrnoContext context, const std::string& description) {
+  RaiseSystemError(win::SetLastErrorFromErrno(context), source, description);
+}
+
+void RaiseInvalidArgument(const std::string& source) { com::Raise(5, source); }
+
+com::Variant MakeDecimal(std::uint64_t value) { return com::Variant(com::Decimal{value, 0, 0, false}); }
+
+com::Variant SizeVariant(std::uint64_t value) {
+  if (value < 0x80000000ull) return com::Variant(static_cast<std::int32_t>(value));
+  return MakeDecimal(value);
+}
+
+std::uint64_t WholeNumber(const com::Variant& value) {
+  switch (value.Deref().vt()) {
+    case com::VT_I2: case com::VT_I4: case com::VT_I8: case com::VT_UI1: case com::VT_UI2:
+    case com::VT_UI4: case com::VT_UI8: case com::VT_I1:
+      return static_cast<std::uint64_t>(value.ToInt64());
+    case com::VT_CY: case com::VT_DECIMAL: {
+      const com::Decimal d = value.ToDecimal();
+      if (d.scale == 0) return d.lo;
+      // A scaled value: its whole part (what the conversion to an integer keeps of it).
+      std::uint64_t v = d.lo;
+      for (int i = 0; i < d.scale; ++i) v /= 10;
+      return v;
+    }
+    default:
+      RaiseInvalidArgument();
+  }
+}
+
+std::int64_t SignedWholeNumber(const com::Variant& value) {
+  if (value.Deref().vt() == com::VT_DECIMAL || value.Deref().vt() == com::VT_CY) {
+    const com::Decimal d = value.ToDecimal();
+    const auto magnitude = static_cast<std::int64_t>(WholeNumber(value));
+    return d.negative ? -magnitude : magnitude;
+  }
+  WholeNumber(value);  // the kind check
+  return value.ToInt64();
+}
+
+std::uint64_t FileTimeFromTimespec(const struct timespec& t) {
+  const long double v = static_cast<long double>(t.tv_sec) * 10000000.0L + t.tv_nsec / 100;
+  if (v + kUnixEpochFileTime < 0) return 0;
+  return static_cast<std::uint64_t>(v) + kUnixEpochFileTime;
+}
+
+struct timespec TimespecFromFileTime(std::uint64_t ft) {
+  struct timespec t {};
+  const auto rel = static_cast<std::int64_t>(ft - kUnixEpochFileTime);
+  t.tv_sec = rel / 10000000;
+  t.tv_nsec = (rel % 10000000) * 100;
+  if (t.tv_nsec < 0) { t.tv_nsec += 1000000000; --t.tv_sec; }
+  return t;
+}
+
+com::Date FileTimeToDate(std::uint64_t ft) {
+  const std::uint64_t seconds = ft / 10000000ull;
+  const double days = static_cast<double>(seconds) / 86400.0 - kDaysFrom1601To1899;
+  // The Date type ends with 9999-12-31.
+  if (days > 2958465.99999) {
+    win::SetLastError(87);
+    RaiseSystemError(87, "MFileSystemLib", "Could not convert date.");
+  }
+  // Whole seconds: round away the binary fraction of the division.
+  const double whole = std::floor(days);
+  double fraction = std::round((days - whole) * 86400.0) / 86400.0;
+  return com::Date{whole + fraction};
+}
+
+std::uint64_t DateToFileTime(com::Date date) {
+  const double days = date.days + kDaysFrom1601To1899;
+  if (days < 0) {
+    win::SetLastError(87);
+    RaiseSystemError(87, "MFileSystemLib", "Could not convert date.");
+  }
+  const double seconds = std::round(days * 86400.0);
+  return static_cast<std::uint64_t>(seconds) * 10000000ull;
+  (void)kIntervalsPerDay;
+}
+
+std::uint64_t VariantToFileTime(const com::Variant& value) {
+  if (value.IsObject()) {
+    if (auto* ft = dynamic_cast<Win32FileTime*>(value.RawDispatch())) return ft->Value64();
+    RaiseInvalidArgument("MFileSystemLib");
+  }
+  if (value.Deref().vt() == com::VT_DECIMAL) return WholeNumber(value);
+  try {
+    return DateToFileTime(value.ToDate());
+  } catch (const com::ComError& e) {
+    if ((static_cast<std::uint32_t>(e.hr()) & 0xFFFF0000u) == 0x80070000u) throw;
+    RaiseInvalidArgument("MFileSystemLib");
+  }
+}
+
+}  // namespace qvfsl

@@ -1,0 +1,56 @@
+// The library's shared procedures: system errors raised as 0x80070000 + code with the system's
+// text, Decimal helpers for 64-bit sizes and positions, and file-time conversions.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "com/variant.h"
+#include "win/errors.h"
+
+namespace qvfsl {
+
+// The library's own source for errors raised without one.
+inline constexpr const char* kLibrarySource = "QVFSL";
+
+// The text of a system error code: code 0 reads the thread's last error; a code whose bit 15
+// is clear counts by its low 16 bits (0x80070005 reads as 5). Line breaks of the text become
+// the first character of `lineBreak` unless it is CR LF; a final "." is added when missing.
+std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBreak = "\r\n");
+
+// Raises 0x80070000 + code (0: the thread's last error) with `source` and the system's text,
+// after `description` (trimmed, ended with a period) when one is given.
+[[noreturn]] void RaiseSystemError(std::uint32_t code, const std::string& source,
+                                   const std::string& description = {});
+// Sets the last error from errno (in `context`) and raises it.
+[[noreturn]] void RaiseErrno(const std::string& source, win::ErrnoContext context = win::ErrnoContext::File,
+                             const std::string& description = {});
+
+// Error 5 with the standard text (invalid procedure call or argument).
+[[noreturn]] void RaiseInvalidArgument(const std::string& source = {});
+
+// An unsigned 64-bit value as a Decimal (scale 0).
+com::Variant MakeDecimal(std::uint64_t value);
+// A size or position: a Long below 2^31, else a Decimal.
+com::Variant SizeVariant(std::uint64_t value);
+// Bits 0 to 63 of a whole number given as an Integer, Long, Currency or Decimal (scale and sign
+// ignored, as DecimalLowPart/DecimalHighPart read them); anything else raises error 5.
+std::uint64_t WholeNumber(const com::Variant& value);
+// The same for a signed offset (a negative Decimal or Long keeps its sign).
+std::int64_t SignedWholeNumber(const com::Variant& value);
+
+// File times: 100-nanosecond intervals since 1601-01-01 00:00 UTC.
+std::uint64_t FileTimeFromTimespec(const struct timespec& t);
+struct timespec TimespecFromFileTime(std::uint64_t fileTime);
+// Whole seconds, UTC, as a Date; raises "Could not convert date." outside the Date range.
+com::Date FileTimeToDate(std::uint64_t fileTime);
+std::uint64_t DateToFileTime(com::Date date);
+// A Win32FileTime object, a precise Decimal or anything that converts to a Date; error 5
+// (source "MFileSystemLib") otherwise.
+std::uint64_t VariantToFileTime(const com::Variant& value);
+
+// The text the library takes as its "ANSI" code page is UTF-8.
+inline bool IsInvalidHandle(std::int64_t handle) { return handle == 0 || handle == -1; }
+
+}  // namespace qvfsl

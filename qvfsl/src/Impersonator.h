@@ -1,0 +1,35 @@
+// Running the calling thread's file work as another user: the password is checked through PAM,
+// then the thread takes the user's file-system identity (fsuid, fsgid, groups) until
+// RevertToSelf. The password is handed to PAM for the one check and never kept.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "com/dispatch.h"
+
+namespace qvfsl {
+
+class Impersonator : public com::Object {
+ public:
+  ~Impersonator() override;
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Impersonator"; }
+
+  void ImpersonateUser(const std::string& domain, const std::string& userId, const std::string& password,
+                       std::optional<std::int32_t> logonType);
+  std::string UserID() const;
+  void RevertToSelf();
+
+  // The PAM service and, for tests, a folder of PAM configurations instead of /etc/pam.d.
+  static void SetPamService(std::string service, std::string configFolder);
+
+ private:
+  bool impersonating_ = false;
+  uid_t savedUid_ = 0;
+  gid_t savedGid_ = 0;
+  std::vector<gid_t> savedGroups_;
+};
+
+}  // namespace qvfsl

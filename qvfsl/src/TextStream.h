@@ -1,0 +1,64 @@
+// The text stream over a file stream: lines (CR, LF or CR LF) in UTF-8, or UTF-16LE when the
+// file starts with its byte-order mark. ReadLine reads ahead in 4096-byte chunks and keeps what
+// it read for the next lines; a seek or a write drops it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FileStream.h"
+#include "OpenFile.h"
+#include "com/dispatch.h"
+
+namespace qvfsl {
+
+enum TextStreamIoMode : std::int32_t { ForReading = 1, ForWriting = 2, ForAppending = 8 };
+
+class TextStream : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "TextStream"; }
+
+  void Attach(com::ComPtr<qvfsl::OpenFile> openFile, com::ComPtr<FileStream> stream);
+
+  com::ComPtr<com::IDispatch> OpenFile() const { return file_; }
+  bool CanRead() const { return (file_->AccessBits() & AccessRead) != 0; }
+  bool CanWrite() const { return (file_->AccessBits() & AccessWrite) != 0; }
+  std::string NewLine() const { return newLine_; }
+  void SetNewLine(const std::string& value);
+  com::Variant Length() const;
+  bool AtEndOfLine();
+  bool AtEndOfStream();
+  com::Variant Column();
+  void SeekColumn(const com::Variant& column);
+  std::string ReadLine();
+  std::string ReadStream(std::optional<std::int32_t> count);
+  void WriteLine(const std::string& value);
+  void WriteStream(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count);
+  std::string ReadToEnd();
+  void WriteBlankLines(std::int32_t count);
+  void Flush();
+  void CloseStream();
+
+ private:
+  // The reading position: where the read-ahead stands, else the stream's.
+  std::uint64_t LogicalPosition() const;
+  // Moves the stream to the reading position and drops the read-ahead.
+  void Sync();
+  bool Fill();
+  std::string Decode(std::string bytes, bool atStart) const;
+
+  com::ComPtr<qvfsl::OpenFile> file_;
+  com::ComPtr<FileStream> stream_;
+  std::string newLine_ = "\r\n";
+  bool unicode_ = false;
+  // Read-ahead: bytes of the file from bufferStart_, of which bufferUsed_ are consumed.
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t bufferStart_ = 0;
+  std::size_t bufferUsed_ = 0;
+  bool buffered_ = false;
+  std::uint64_t length_ = 0;
+};
+
+}  // namespace qvfsl

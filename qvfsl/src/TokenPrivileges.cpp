@@ -1,0 +1,187 @@
+// Privileges over the thread's capabilities (libcap).
+#include "TokenPrivileges.h"
+
+#include <sys/capability.h>
+#include <unistd.h>
+
+#include "Common.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/strings.h"
+
+namespace qvfsl {
+namespace {
+
+constexpr const char* kSource = "MTokenPrivileges";
+
+std::string LocalComputerName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) RaiseErrno("MCommon");
+  return name;
+}
+
+}  // namespace
+
+const std::vector<PrivilegeInfo>& PrivilegeTable() {
+  static const std::vector<PrivilegeInfo> table = {
+      {"SeCreateTokenPrivilege", CAP_SETUID, "Create a token object"},
+      {"SeAssignPrimaryTokenPrivilege", CAP_SETGID, "Replace a process level token"},
+      {"SeLockMemoryPrivilege", CAP_IPC_LOCK, "Lock pages in memory"},
+      {"SeIncreaseQuotaPrivilege", CAP_SYS_RESOURCE, "Adjust memory quotas for a process"},
+      {"SeUnsolicitedInputPrivilege", CAP_SYS_TTY_CONFIG, "Read unsolicited input from a terminal device"},
+      {"SeMachineAccountPrivilege", CAP_NET_ADMIN, "Add workstations to domain"},
+      {"SeTcbPrivilege", CAP_SYS_ADMIN, "Act as part of the operating system"},
+      {"SeSecurityPrivilege", CAP_AUDIT_CONTROL, "Manage auditing and security log"},
+      {"SeTakeOwnershipPrivilege", CAP_CHOWN, "Take ownership of files or other objects"},
+      {"SeLoadDriverPrivilege", CAP_SYS_MODULE, "Load and unload device drivers"},
+      {"SeSystemProfilePrivilege", CAP_PERFMON, "Profile system performance"},
+      {"SeSystemtimePrivilege", CAP_SYS_TIME, "Change the system time"},
+      {"SeProfileSingleProcessPrivilege", CAP_SYS_PTRACE, "Profile single process"},
+      {"SeIncreaseBasePriorityPrivilege", CAP_SYS_NICE, "Increase scheduling priority"},
+      {"SeCreatePagefilePrivilege", CAP_SYS_ADMIN, "Create a pagefile"},
+      {"SeCreatePermanentPrivilege", CAP_IPC_OWNER, "Create permanent shared objects"},
+      {"SeBackupPrivilege", CAP_DAC_READ_SEARCH, "Back up files and directories"},
+      {"SeRestorePrivilege", CAP_DAC_OVERRIDE, "Restore files and directories"},
+      {"SeShutdownPrivilege", CAP_SYS_BOOT, "Shut down the system"},
+      {"SeDebugPrivilege", CAP_SYS_PTRACE, "Debug programs"},
+      {"SeAuditPrivilege", CAP_AUDIT_WRITE, "Generate security audits"},
+      {"SeSystemEnvironmentPrivilege", CAP_SYS_RAWIO, "Modify firmware environment values"},
+      {"SeChangeNotifyPrivilege", CAP_DAC_READ_SEARCH, "Bypass traverse checking"},
+      {"SeRemoteShutdownPrivilege", CAP_SYS_BOOT, "Force shutdown from a remote system"},
+      {"SeUndockPrivilege", CAP_SYS_ADMIN, "Remove computer from docking station"},
+      {"SeSyncAgentPrivilege", CAP_DAC_READ_SEARCH, "Synchronize directory service data"},
+      {"SeEnableDelegationPrivilege", CAP_SETPCAP, "Enable computer and user accounts to be trusted for delegation"},
+      {"SeManageVolumePrivilege", CAP_SYS_ADMIN, "Perform volume maintenance tasks"},
+  };
+  return table;
+}
+
+const PrivilegeInfo* FindPrivilege(const std::string& name) {
+  for (const auto& p : PrivilegeTable())
+    if (com::EqualsNoCase(p.name, name)) return &p;
+  return nullptr;
+}
+
+bool CapabilityHeld(int capability, bool effective) {
+  cap_t caps = ::cap_get_proc();
+  if (!caps) RaiseErrno(kSource);
+  cap_flag_value_t value = CAP_CLEAR;
+  ::cap_get_flag(caps, static_cast<cap_value_t>(capability), effective ? CAP_EFFECTIVE : CAP_PERMITTED, &value);
+  ::cap_free(caps);
+  return value == CAP_SET;
+}
+
+// ---- one privilege ----
+
+const com::DispatchTable& TokenPrivilege::Table() const {
+  static const auto table = com::DispatchTable::Build<TokenPrivilege>("TokenPrivilege")
+      .Get("Name", &TokenPrivilege::Name)
+      .Get("Description", &TokenPrivilege::Description)
+      .Get("SystemName", &TokenPrivilege::SystemName)
+      .Get("IsEnabled", &TokenPrivilege::IsEnabled)
+      .Method("Enable", &TokenPrivilege::Enable)
+      .Method("Disable", &TokenPrivilege::Disable)
+      .Get("LastStateChange", &TokenPrivilege::LastStateChange)
+      .Done();
+  return table;
+}
+
+void TokenPrivilege::Init(const std::string& name, const std::string& systemName) {
+  name_ = name;
+  systemName_ = systemName.empty() ? LocalComputerName() : systemName;
+}
+
+std::string TokenPrivilege::Description() const {
+  const PrivilegeInfo* p = FindPrivilege(name_);
+  return p ? p->description : std::string();
+}
+
+namespace {
+const PrivilegeInfo& Known(const std::string& name, const char* detail) {
+  const PrivilegeInfo* p = FindPrivilege(name);
+  if (!p) RaiseSystemError(1313, kSource, detail);  // "A specified privilege does not exist."
+  return *p;
+}
+}  // namespace
+
+bool TokenPrivilege::IsEnabled() const {
+  return CapabilityHeld(Known(name_, "LookupPrivilegeValue failed.").capability, true);
+}
+
+bool TokenPrivilege::SetState(bool enable) {
+  const PrivilegeInfo& p = Known(name_, "LookupPrivilegeValue failed.");
+  if (enable && !CapabilityHeld(p.capability, false)) RaiseSystemError(1300, kSource, "AdjustTokenPrivileges failed.");
+  cap_t caps = ::cap_get_proc();
+  if (!caps) RaiseErrno(kSource);
+  const cap_value_t value = static_cast<cap_value_t>(p.capability);
+  ::cap_set_flag(caps, CAP_EFFECTIVE, 1, &value, enable ? CAP_SET : CAP_CLEAR);
+  const int rc = ::cap_set_proc(caps);
+  ::cap_free(caps);
+  if (rc != 0) RaiseErrno(kSource, win::ErrnoContext::File, "AdjustTokenPrivileges failed.");
+  return true;
+}
+
+// ---- the list ----
+
+TokenPrivileges::TokenPrivileges() {
+  try {
+    Refresh();
+  } catch (const com::ComError&) {
+  }
+}
+
+const com::DispatchTable& TokenPrivileges::Table() const {
+  static const auto table = com::DispatchTable::Build<TokenPrivileges>("TokenPrivileges")
+      .Method("Refresh", &TokenPrivileges::Refresh)
+      .Method("Item", &TokenPrivileges::Item, com::DISPID_VALUE)
+      .Get("Count", &TokenPrivileges::Count)
+      .NewEnum(&TokenPrivileges::NewEnum)
+      .Method("GetNamedPrivilege", &TokenPrivileges::GetNamedPrivilege)
+      .Method("IndexToPrivilegeName", &TokenPrivileges::IndexToPrivilegeName)
+      .Done();
+  return table;
+}
+
+// The privileges the thread holds: those whose capability is permitted.
+void TokenPrivileges::Refresh() {
+  std::vector<std::string> names;
+  for (const auto& p : PrivilegeTable())
+    if (CapabilityHeld(p.capability, false)) names.push_back(p.name);
+  names_ = std::move(names);
+}
+
+com::ComPtr<com::IDispatch> TokenPrivileges::Item(const com::Variant& index) const {
+  std::string name;
+  if (index.IsNumber()) {
+    const std::int32_t i = index.ToInt32();
+    if (i < 1 || i > Count()) RaiseInvalidArgument();
+    name = names_[static_cast<std::size_t>(i - 1)];
+  } else {
+    name = index.ToString();
+    bool found = false;
+    for (const auto& n : names_) found = found || com::EqualsNoCase(n, name);
+    if (!found) RaiseInvalidArgument();
+  }
+  return GetNamedPrivilege(name, std::string());
+}
+
+com::ComPtr<com::IEnumVARIANT> TokenPrivileges::NewEnum() const {
+  std::vector<com::Variant> items(names_.begin(), names_.end());
+  return com::MakeSnapshotEnum(std::move(items));
+}
+
+com::ComPtr<com::IDispatch> TokenPrivileges::GetNamedPrivilege(const com::Variant& index,
+                                                               std::optional<std::string> systemName) const {
+  const std::string name = index.IsString() ? index.ToString() : IndexToPrivilegeName(index.ToInt32());
+  auto p = com::MakeObject<TokenPrivilege>();
+  p->Init(name, systemName.value_or(""));
+  return p;
+}
+
+std::string TokenPrivileges::IndexToPrivilegeName(std::int32_t index) const {
+  const auto& table = PrivilegeTable();
+  if (index < 1 || index > static_cast<std::int32_t>(table.size())) return {};
+  return table[static_cast<std::size_t>(index - 1)].name;
+}
+
+}  // namespace qvfsl

@@ -1,0 +1,162 @@
+// File streams and text streams.
+#include "fixture.h"
+
+#include "com/safearray.h"
+#include "com/strings.h"
+
+namespace qvfsl::testing {
+namespace {
+
+using StreamsTest = LibraryTest;
+
+constexpr int ForReading = 1, ForWriting = 2, ForAppending = 8;
+
+TEST_F(StreamsTest, TextStreamModesOverALongerFile) {
+  Write("t.txt", "a much longer first line\r\nsecond line\r\n");
+  com::Variant text = com::Call(fs_, "OpenTextStream", At("t.txt"), ForWriting);
+  com::Call(text, "WriteLine", "new");
+  com::Call(text, "CloseStream");
+  EXPECT_EQ(Read("t.txt"), "new\r\n");
+  text = com::Call(fs_, "OpenTextStream", At("t.txt"), ForAppending);
+  com::Call(text, "WriteLine", "more");
+  com::Call(text, "WriteBlankLines", 2);
+  com::Call(text, "CloseStream");
+  EXPECT_EQ(Read("t.txt"), "new\r\nmore\r\n\r\n\r\n");
+  text = com::Call(fs_, "OpenTextStream", At("created.txt"), ForAppending);
+  com::Call(text, "WriteLine", "x");
+  com::Call(text, "CloseStream");
+  EXPECT_EQ(Read("created.txt"), "x\r\n");
+  EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "OpenTextStream", At("t.txt"), ForReading | ForWriting); }),
+            com::ComError::FromNumber(5).hr());
+  EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "OpenTextStream", At("missing.txt"), ForReading); }), Win32(2));
+}
+
+TEST_F(StreamsTest, ReadLineTakesEveryLineEndAcrossChunks) {
+  const std::string longLine(5000, 'x');
+  std::string content = "one\rtwo\nthree\r\n" + longLine + "\r\n\r\nlast";
+  // A CR LF pair straddling the first read-ahead chunk's end.
+  const std::string pad(65536 - content.size() - 1, 'p');
+  content += "\n" + pad + "\r\nafter";
+  Write("lines.txt", content);
+  const com::Variant text = com::Call(fs_, "OpenTextStream", At("lines.txt"));
+  std::vector<std::string> lines;
+  while (!com::Get(text, "AtEndOfStream").ToBool()) lines.push_back(com::Call(text, "ReadLine").ToString());
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "one");
+  EXPECT_EQ(lines[1], "two");
+  EXPECT_EQ(lines[2], "three");
+  EXPECT_EQ(lines[3], longLine);
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[5], "last");
+  EXPECT_EQ(lines[6], pad);
+  EXPECT_EQ(lines[7], "after");
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), "");
+}
+
+TEST_F(StreamsTest, ColumnAndSeeksAgreeWithTheLinesRead) {
+  Write("c.txt", "ab\r\ncd\r\nef");
+  const com::Variant text = com::Call(fs_, "OpenTextStream", At("c.txt"));
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), "ab");
+  EXPECT_EQ(com::Get(text, "Column").ToInt32(), 4);
+  EXPECT_EQ(com::Call(text, "ReadStream", 2).ToString(), "cd");
+  EXPECT_TRUE(com::Get(text, "AtEndOfLine").ToBool());
+  com::Call(text, "SeekColumn", 1);
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), "ab");
+  EXPECT_EQ(com::Call(text, "ReadToEnd").ToString(), "cd\r\nef");
+  EXPECT_TRUE(com::Get(text, "AtEndOfStream").ToBool());
+}
+
+TEST_F(StreamsTest, Utf16TextIsFoundByItsByteOrderMark) {
+  const std::string utf16 = "\xFF\xFE" + com::Utf8ToUtf16LeBytes("Grüße\r\nzwei\nend");
+  Write("u.txt", utf16);
+  com::Variant text = com::Call(fs_, "OpenTextStream", At("u.txt"));
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), "Grüße");
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), "zwei");
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), "end");
+  EXPECT_TRUE(com::Get(text, "AtEndOfStream").ToBool());
+  text = com::Call(fs_, "OpenTextStream", At("u.txt"));
+  EXPECT_EQ(com::Call(text, "ReadToEnd").ToString(), "Grüße\r\nzwei\nend");
+  Write("short.txt", "\xFF\xFE");
+  EXPECT_EQ(com::Call(com::Call(fs_, "OpenTextStream", At("short.txt")), "ReadLine").ToString(), "\xFF\xFE");
+}
+
+TEST_F(StreamsTest, ReadStreamFillsTheCallersBuffer) {
+  Write("b.bin", "hello world");
+  const com::Variant stream = com::Call(fs_, "OpenStream", At("b.bin"));
+  com::Variant bytes(com::SafeArray::FromBytes(std::vector<std::uint8_t>(5)));
+  EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(bytes), 0, -1).ToInt32(), 5);
+  EXPECT_EQ(std::string(bytes.RawArray()->bytes().begin(), bytes.RawArray()->bytes().end()), "hello");
+  com::Variant text(std::string(6, ' '));
+  EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(text)).ToInt32(), 6);
+  EXPECT_EQ(text.ToString(), " world");
+  EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(text)).ToInt32(), 0);
+  EXPECT_EQ(com::Get(stream, "Position").ToInt32(), 11);
+  EXPECT_EQ(ErrorOf([&] { com::Call(stream, "ReadStream", com::Ref(bytes), 3, 5); }), com::ComError::FromNumber(5).hr());
+  com::Variant number(42);
+  EXPECT_EQ(ErrorOf([&] { com::Call(stream, "ReadStream", com::Ref(number)); }), com::ComError::FromNumber(5).hr());
+  EXPECT_EQ(com::Get(com::Get(stream, "OpenFile"), "GetIoBufferSizeHint").ToInt32(), 65536);
+}
+
+TEST_F(StreamsTest, WritingSeekingAndLength) {
+  const com::Variant stream = com::Call(fs_, "OpenStream", At("w.bin"), 1, static_cast<std::int32_t>(0xC0000000u), 1, 0);
+  com::Variant text("abcdef");
+  EXPECT_EQ(com::Call(stream, "WriteStream", com::Ref(text), 2, -1).ToInt32(), 4);
+  com::Call(stream, "SeekPosition", 1, 0);
+  com::Variant x("X");
+  com::Call(stream, "WriteStream", com::Ref(x));
+  EXPECT_EQ(Read("w.bin"), "cXef");
+  com::Call(stream, "SetLength", 2);
+  EXPECT_EQ(com::Get(stream, "Length").ToInt32(), 2);
+  EXPECT_EQ(ErrorOf([&] { com::Call(stream, "SeekPosition", 0, 3); }), com::ComError::FromNumber(380).hr());
+  const com::Variant file = com::Get(stream, "OpenFile");
+  com::Call(file, "CloseFile");
+  EXPECT_EQ(com::Get(file, "Handle").ToInt32(), 0);
+  EXPECT_EQ(ErrorOf([&] { com::Get(file, "LastWriteTime"); }), com::ComError::FromNumber(5).hr());
+  com::Call(file, "CloseFile");
+  EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "OpenStream", At("w.bin"), 0, 0, 0, 0); }), Win32(80));
+}
+
+TEST_F(StreamsTest, DeleteOnCloseRemovesTheFileWithItsLastClose) {
+  Write("temp.bin", "t");
+  const com::Variant stream = com::Call(fs_, "OpenStream", At("temp.bin"), 3, static_cast<std::int32_t>(0x80000000u), 1,
+                                        static_cast<std::int32_t>(0x4000000));
+  EXPECT_TRUE(std::filesystem::exists(At("temp.bin")));
+  com::Call(stream, "CloseStream");
+  EXPECT_FALSE(std::filesystem::exists(At("temp.bin")));
+}
+
+TEST_F(StreamsTest, FileTimesAndCreationTimeCannotBeSet) {
+  Write("a.txt", "a");
+  Write("b.txt", "b");
+  const com::Variant a = com::Get(com::Call(fs_, "OpenStream", At("a.txt")), "OpenFile");
+  const com::Variant b = com::Get(com::Call(fs_, "OpenStream", At("b.txt"), 3, static_cast<std::int32_t>(0xC0000000u)), "OpenFile");
+  com::Call(a, "SetLastWriteTime", com::Variant(com::Decimal{132000000001234567ull, 0, 0, false}));
+  com::Call(b, "SetLastWriteTime", com::Get(a, "PreciseLastWriteTime"));
+  EXPECT_EQ(com::Get(b, "PreciseLastWriteTime").ToDecimal(), (com::Decimal{132000000001234567ull, 0, 0, false}));
+  EXPECT_FALSE(com::Call(b, "IsSupported", 18).ToBool());
+  EXPECT_TRUE(com::Call(b, "IsSupported", 16).ToBool());
+  EXPECT_EQ(ErrorOf([&] { com::Call(b, "SetCreationTime", com::Get(a, "PreciseLastWriteTime")); }), Win32(50));
+}
+
+TEST_F(StreamsTest, AsynchronousTransfersCompleteAtTheWait) {
+  Write("async.bin", "0123456789");
+  const com::Variant stream = com::Call(fs_, "OpenStream", At("async.bin"), 3, static_cast<std::int32_t>(0x80000000u), 1,
+                                        static_cast<std::int32_t>(0x40000000u));
+  EXPECT_TRUE(com::Get(stream, "IsAsync").ToBool());
+  com::Variant bytes(com::SafeArray::FromBytes(std::vector<std::uint8_t>(4)));
+  EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(bytes)).ToInt32(), 0);
+  EXPECT_TRUE(com::Get(stream, "AsyncIoPending").ToBool());
+  EXPECT_EQ(ErrorOf([&] { com::Call(stream, "ReadStream", com::Ref(bytes)); }), Win32(997));
+  EXPECT_TRUE(com::Call(stream, "AsyncWaitOnIo").ToBool());
+  EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
+  EXPECT_EQ(com::Get(stream, "AsyncBytesTransfered").ToInt32(), 4);
+  const com::Variant buffer = com::Get(stream, "GetAsyncIoBuffer");
+  EXPECT_EQ(std::string(buffer.RawArray()->bytes().begin(), buffer.RawArray()->bytes().end()), "0123");
+  com::Call(stream, "ReadStream", com::Ref(bytes));
+  com::Call(stream, "AsyncWaitOnIo");
+  const com::Variant next = com::Get(stream, "GetAsyncIoBuffer");
+  EXPECT_EQ(std::string(next.RawArray()->bytes().begin(), next.RawArray()->bytes().end()), "4567");
+}
+
+}  // namespace
+}  // namespace qvfsl::testing

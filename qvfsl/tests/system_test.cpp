@@ -1,0 +1,215 @@
+// Backup streams with extended attributes and ACLs, privileges, impersonation, volumes, and
+// sharing and byte-range locks between two processes.
+#include <fcntl.h>
+#include <sys/capability.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "BackupStreams.h"
+#include "com/enum.h"
+#include "Impersonator.h"
+#include "fixture.h"
+
+namespace qvfsl::testing {
+namespace {
+
+using SystemTest = LibraryTest;
+
+// A POSIX ACL as the kernel keeps it: owner rw, the user 65534 r, group r, mask r, others none.
+std::string AclWithNamedUser() {
+  std::string acl;
+  auto put16 = [&](std::uint16_t v) { acl += static_cast<char>(v & 0xFF); acl += static_cast<char>(v >> 8); };
+  auto put32 = [&](std::uint32_t v) { put16(static_cast<std::uint16_t>(v)); put16(static_cast<std::uint16_t>(v >> 16)); };
+  put32(2);
+  const struct { std::uint16_t tag, perm; std::uint32_t id; } entries[] = {
+      {1, 6, 0xFFFFFFFFu}, {2, 4, 65534}, {4, 4, 0xFFFFFFFFu}, {0x10, 4, 0xFFFFFFFFu}, {0x20, 0, 0xFFFFFFFFu}};
+  for (const auto& e : entries) {
+    put16(e.tag);
+    put16(e.perm);
+    put32(e.id);
+  }
+  return acl;
+}
+
+std::string Xattr(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? std::string() : std::string(value, static_cast<std::size_t>(n));
+}
+
+TEST_F(SystemTest, BackupStreamRoundTripKeepsAttributesAndAcl) {
+  const std::string data(300000, 'd');
+  Write("src.bin", data);
+  const std::string acl = AclWithNamedUser();
+  if (::setxattr(At("src.bin").c_str(), "user.note", "kept", 4, 0) != 0 ||
+      ::setxattr(At("src.bin").c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "this file system keeps no extended attributes or ACLs";
+
+  const com::Variant reader = com::Call(fs_, "OpenBackupStreamReader", At("src.bin"), 0, 0, 0, 65536, true);
+  const com::Variant writer = com::Call(fs_, "OpenBackupStreamWriter", At("dst.bin"));
+  EXPECT_TRUE(com::Get(reader, "SupportsMultiStreams").ToBool());
+  std::vector<int> types;
+  bool more = com::Call(reader, "GetFirstStream").ToBool();
+  while (more) {
+    types.push_back(com::Get(reader, "StreamType").ToInt32());
+    EXPECT_TRUE(com::Get(reader, "BufferedHeader").ToBool());
+    com::Call(writer, "WriteStream", reader);
+    while (com::Call(reader, "ReadStream").ToInt32() > 0) com::Call(writer, "WriteStream", reader);
+    more = com::Call(reader, "GetNextStream").ToBool();
+  }
+  com::Call(writer, "CloseStream");
+  com::Call(reader, "CloseStream");
+  EXPECT_EQ(types, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Read("dst.bin"), data);
+  EXPECT_EQ(Xattr(At("dst.bin"), "user.note"), "kept");
+  EXPECT_EQ(Xattr(At("dst.bin"), "system.posix_acl_access"), acl);
+}
+
+TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
+  const com::Variant volumes = com::Get(fs_, "Volumes");
+  ASSERT_GE(com::Get(volumes, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Call(volumes, "Item", 1), "VolumeName").ToString(), "/");
+  for (const com::Variant& v : com::Items(volumes)) {
+    const std::string name = com::Get(v, "VolumeName").ToString();
+    EXPECT_FALSE(name.starts_with("/proc") || name.starts_with("/sys")) << name;
+  }
+  const com::Variant volume = com::Call(volumes, "BindToVolume", root_);
+  EXPECT_FALSE(com::Get(volume, "FileSystemName").ToString().empty());
+  EXPECT_EQ(com::Get(volume, "MaxComponentLength").ToInt32(), 255);
+  EXPECT_TRUE(com::Get(volume, "IsMounted").ToBool());
+  EXPECT_EQ(com::Get(fs_, "Volumes").RawDispatch(), volumes.RawDispatch());
+}
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+TEST_F(SystemTest, PrivilegesFollowTheThreadsCapabilities) {
+  const com::Variant privileges = com::Get(fs_, "TokenPrivileges");
+  EXPECT_EQ(com::Call(privileges, "IndexToPrivilegeName", 17).ToString(), "SeBackupPrivilege");
+  EXPECT_EQ(com::Call(privileges, "IndexToPrivilegeName", 29).ToString(), "");
+  const com::Variant backup = com::Call(privileges, "GetNamedPrivilege", 17);
+  EXPECT_EQ(com::Get(backup, "Name").ToString(), "SeBackupPrivilege");
+  EXPECT_FALSE(com::Get(backup, "SystemName").ToString().empty());
+  if (!IsRoot()) GTEST_SKIP() << "needs root";
+  std::thread([&] {
+    EXPECT_TRUE(com::Get(backup, "IsEnabled").ToBool());
+    com::Call(backup, "Disable");
+    EXPECT_FALSE(com::Get(backup, "IsEnabled").ToBool());
+    com::Call(backup, "Enable");
+    EXPECT_TRUE(com::Get(backup, "IsEnabled").ToBool());
+    // Not permitted: Enable is refused.
+    cap_t caps = cap_get_proc();
+    const cap_value_t drop[] = {CAP_DAC_READ_SEARCH};
+    cap_set_flag(caps, CAP_EFFECTIVE, 1, drop, CAP_CLEAR);
+    cap_set_flag(caps, CAP_PERMITTED, 1, drop, CAP_CLEAR);
+    cap_set_proc(caps);
+    cap_free(caps);
+    EXPECT_EQ(ErrorOf([&] { com::Call(backup, "Enable"); }), Win32(1300));
+    com::Call(privileges, "Refresh");
+    for (const com::Variant& name : com::Items(privileges)) EXPECT_NE(name.ToString(), "SeBackupPrivilege");
+  }).join();
+}
+
+TEST_F(SystemTest, ImpersonationChecksThePasswordThroughPam) {
+  const com::Variant impersonator = com::Get(fs_, "Impersonator");
+  std::thread([&] {
+    cap_t caps = cap_get_proc();
+    const cap_value_t drop[] = {CAP_SETUID};
+    cap_set_flag(caps, CAP_EFFECTIVE, 1, drop, CAP_CLEAR);
+    cap_set_proc(caps);
+    cap_free(caps);
+    EXPECT_EQ(ErrorOf([&] { com::Call(impersonator, "ImpersonateUser", "", "nobody", "s3cret"); }), Win32(1314));
+  }).join();
+  if (!IsRoot()) GTEST_SKIP() << "needs root";
+
+  // A private PAM configuration: the password is checked by a script.
+  Write("pam/qvfsl-test", "auth required pam_exec.so expose_authtok quiet " + At("check.sh") +
+                              "\naccount required pam_permit.so\n");
+  Write("check.sh", "#!/bin/sh\npw=$(tr -d '\\000')\n[ \"$pw\" = \"s3cret\" ]\n");
+  ::chmod(At("check.sh").c_str(), 0755);
+  Impersonator::SetPamService("qvfsl-test", At("pam"));
+  std::filesystem::create_directories(At("shared"));
+  ::chmod(At("shared").c_str(), 0777);
+  ::chmod(root_.c_str(), 0755);
+
+  EXPECT_EQ(ErrorOf([&] { com::Call(impersonator, "ImpersonateUser", "", "nobody", "wrong"); }), Win32(1326));
+  com::Call(impersonator, "ImpersonateUser", "", "nobody", "s3cret");
+  EXPECT_EQ(com::Get(impersonator, "UserID").ToString(), "nobody");
+  com::Call(com::Call(fs_, "OpenStream", At("shared/made.txt"), 1, static_cast<std::int32_t>(0xC0000000u)), "CloseStream");
+  com::Call(impersonator, "RevertToSelf");
+  EXPECT_EQ(com::Get(impersonator, "UserID").ToString(), "root");
+  struct stat st {};
+  ASSERT_EQ(::stat(At("shared/made.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  Impersonator::SetPamService("qvfsl", "");
+}
+
+// The child opens the file as `hold` says and signals; the parent then tries.
+template <class Hold>
+void InAnotherProcess(Hold&& hold, const std::function<void()>& attempt) {
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int status = 0;
+    try {
+      hold();
+    } catch (...) {
+      status = 1;
+    }
+    char c = 1;
+    if (::write(ready[1], &c, 1) != 1) status = 2;
+    if (::read(done[0], &c, 1) != 1) status = 3;
+    ::_exit(status);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  attempt();
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+TEST_F(SystemTest, ShareNoneAndByteRangeLocksHoldAgainstAnotherProcess) {
+  Write("shared.txt", "0123456789");
+  com::Variant held;
+  InAnotherProcess(
+      [&] { held = com::Call(fs_, "OpenTextStream", At("shared.txt"), 8, 0); },
+      [&] {
+        EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "OpenStream", At("shared.txt")); }), Win32(32));
+      });
+  const com::Variant reader = com::Call(fs_, "OpenStream", At("shared.txt"));
+  com::Call(reader, "CloseStream");
+
+  InAnotherProcess(
+      [&] {
+        held = com::Call(fs_, "OpenStream", At("shared.txt"), 3, static_cast<std::int32_t>(0xC0000000u), 3, 0);
+        com::Call(held, "LockStream", 2, 4);
+      },
+      [&] {
+        const com::Variant mine = com::Call(fs_, "OpenStream", At("shared.txt"), 3, static_cast<std::int32_t>(0xC0000000u), 3, 0);
+        EXPECT_EQ(ErrorOf([&] { com::Call(mine, "LockStream", 4, 2); }), Win32(33));
+        com::Call(mine, "LockStream", 6, 4);
+        com::Call(mine, "UnlockStream", 6, 4);
+      });
+}
+
+TEST_F(SystemTest, FtpConnectFailsWithAClearError) {
+  try {
+    com::Call(fs_, "FtpConnect", "ftp.example.org");
+    ADD_FAILURE();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.hr(), Win32(120));
+    EXPECT_NE(e.description().find("ftp.example.org"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace qvfsl::testing
