@@ -174,6 +174,7 @@ TEST_F(SurfaceDesktopTest, TypingAroundAFieldKeepsItWhole) {
   ASSERT_TRUE(gtk::RunUntil([&] { return Line(0) == "Dear Margaret!,"; }, 3000)) << Line(0);
   ASSERT_EQ(g_surface->Doc().Fields().size(), 1u);
   EXPECT_EQ(Call("Shown").ToDisplayString(), "Dear Margaret!,\nThank you. Bye\nYours");
+  Pause(300);  // the page paints what it holds after this turn
   gtk::SaveWindowPng(window_, std::string(BV_RICHTEXT_ARTEFACTS) + "/surface-typed.png");
   // Backspace: the "!" and then the field, whole.
   Key(GDK_KEY_BackSpace);
