@@ -146,6 +146,11 @@ const com::DispatchTable& MailEditor::Table() const {
       .Method("SuppressEmptyFields", &E::SuppressEmptyFields)
       .Method("PrintDocument", &E::PrintDocument)
       .Get("PrintSettings", &E::GetPrintSettings)
+      // For the letter pages.
+      .Get("PageWidth", &E::PageWidth)
+      .Get("PageHeight", &E::PageHeight)
+      .Method("SetPageSize", &E::SetPageSize)
+      .Method("PlainText", &E::PlainText)
       // The page element's own calls.
       .Method("PageKeyUp", &E::PageKeyUp)
       .Method("PageClick", &E::PageClick)
@@ -409,6 +414,35 @@ void MailEditor::PrintDocument() {
     return;
   }
   Print(false);
+}
+
+std::int32_t MailEditor::PageWidth() const { return const_cast<MailEditor*>(this)->Doc().PageOf(CaretSection()).widthTw; }
+std::int32_t MailEditor::PageHeight() const { return const_cast<MailEditor*>(this)->Doc().PageOf(CaretSection()).heightTw; }
+
+void MailEditor::SetPageSize(std::int32_t widthTw, std::int32_t heightTw) {
+  // 1 to 50 inches.
+  if (widthTw < 1440 || heightTw < 1440 || widthTw > 72000 || heightTw > 72000)
+    com::Raise(380, kProgId, "The paper must be between 1 and 50 inches wide and high.");
+  auto apply = [&](richtext::PageSetup& p) {
+    p.widthTw = widthTw;
+    p.heightTw = heightTw;
+  };
+  if (sectionMode_ == -1) {
+    for (int s = 0; s < Doc().SectionCount(); ++s) apply(Doc().PageOf(s));
+  } else {
+    apply(Doc().PageOf(CaretSection()));
+  }
+  Refresh();
+}
+
+std::string MailEditor::PlainText() const {
+  auto& doc = const_cast<MailEditor*>(this)->Doc();
+  std::string out;
+  for (int i = 0; i < doc.LineCount(); ++i) {
+    if (i) out += "\r\n";
+    out += com::Utf16ToUtf8(doc.LineText(i));
+  }
+  return out;
 }
 
 // ---- the page element's calls ----

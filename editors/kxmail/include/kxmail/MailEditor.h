@@ -92,6 +92,12 @@ class MailEditor : public editors::EditorBase {
   // The section scope: 0 until set, -1 (every section) or -2 (the caret's).
   std::int16_t SectionScope() const { return sectionMode_; }
   void PrintDocument();
+  // The caret's page as printed (landscape: wider than high), and a paper of one's own size.
+  std::int32_t PageWidth() const;
+  std::int32_t PageHeight() const;
+  void SetPageSize(std::int32_t widthTw, std::int32_t heightTw);
+  // The letter's text alone, a line a paragraph (fields as they show).
+  std::string PlainText() const;
 
   // ---- from the page element ----
   void PageKeyUp(std::int32_t code, std::int32_t shift);
