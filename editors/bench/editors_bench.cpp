@@ -43,8 +43,8 @@ BENCHMARK(LabelSheets)->Arg(5000)->Unit(benchmark::kMillisecond);
 // A one-page letter after a merge: address lines, two of them empty.
 std::string Letter() {
   std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
-  for (const char* f : {"Name", "Org", "Address1", "Address2", "City"})
-    rtf += std::string("{\\field{\\*\\fldinst MERGEFIELD ") + f + "}{\\fldrslt " + (f[1] == 'r' || f[7] == '2' ? "" : f) + "}}\\par ";
+  for (const std::string f : {"Name", "Org", "Address1", "Address2", "City"})
+    rtf += "{\\field{\\*\\fldinst MERGEFIELD " + f + "}{\\fldrslt " + (f == "Org" || f == "Address2" ? "" : f) + "}}\\par ";
   rtf += "\\par Dear {\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt Ada}},\\par ";
   for (int i = 0; i < 25; ++i) rtf += "Thank you for your generous gift to the spring appeal; it makes our work possible.\\par ";
   return rtf + "}";
@@ -59,6 +59,7 @@ void SuppressEmptyFieldLines(benchmark::State& state) {
     editor->Doc().Changed();
     editor->SuppressEmptyFields(com::Variant(""), com::Variant(true));
   }
+  if (editor->Doc().LineCount() != letter.LineCount() - 2) state.SkipWithError("the two empty lines did not go");
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(SuppressEmptyFieldLines);
