@@ -126,6 +126,7 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   std::this_thread::sleep_for(1s);
   Keep(shell, "letters-editor-typed.png");
 
+
   // The page layout: a top margin that is not a number is refused; then A4, 1.5 inches.
   ClickBarButton(1, "letters-no-layout-button.png");
   const auto layout = WaitForNamedWindow("Page Layout", 15s);
@@ -157,6 +158,13 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   ASSERT_TRUE(saving) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(saving->window, "letters-save-dialog.png");
+  // An empty name is refused; the name typed again.
+  SelectAll();
+  Key(XK_BackSpace);
+  Key(XK_Return);
+  std::this_thread::sleep_for(800ms);
+  Keep(saving->window, "letters-save-empty-name.png");
+  Type("Spring Appeal");
   Key(XK_Return);
   std::string content;
   for (int wait = 0; wait < 20 && content.rfind("{\\rtf", 0) != 0; ++wait) {
