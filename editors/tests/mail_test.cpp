@@ -4,7 +4,9 @@
 // object safety.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "com/collection.h"
 #include "com/late.h"
@@ -228,14 +230,15 @@ TEST_F(MailEditorTest, TheContextMenuGreysTableItemsOutsideACellAndRunsTheChoice
   EXPECT_NE(std::find(items.begin(), items.end(), "Show Gridlines 699 checked"), items.end());
   EXPECT_NE(std::find(items.begin(), items.end(), "Picture (Always in front of text) 811"), items.end());
   EXPECT_EQ(items.back(), "Header and Footer >");
+  // Dismissed (-1): nothing ran.
   const auto before = editor->Doc().Version();
-  EXPECT_EQ(editor->Doc().Version(), before);  // dismissed: nothing ran
+  editor->ContextMenu(10, 10);
+  EXPECT_EQ(editor->Doc().Version(), before);
 
   // Inside a cell the table items are available; a page item raises ContextMenuClick only.
   editor->Doc().SetCaret({4, 4});
   editor->RunCommand(kMenuInsertTable);
-  ASSERT_TRUE(editor->Doc().CellAt(editor->Doc().Caret().line).has_value() ||
-              (editor->Doc().SetCaret({5, 0}), editor->Doc().CellAt(5).has_value()));
+  ASSERT_TRUE(editor->Doc().CaretToCell({0, 0, 0}));
   ScriptedMenu::items.clear();
   site->On("ContextMenuDesign", [](std::span<Variant> args) {
     com::Call(args[0].Deref().ToDispatch(), "AppendItem", 0, std::string("Mine"), 905);
@@ -330,7 +333,14 @@ TEST_F(MailEditorTest, OnlyWebAndMailLinksOpen) {
   EXPECT_FALSE(editor->OpenLink("/usr/bin/xterm"));
   EXPECT_FALSE(editor->OpenLink("javascript:alert(1)"));
   EXPECT_TRUE(editor->OpenLink("https://example.org/give"));
+  std::string opened;
+  for (int wait = 0; wait < 40 && opened.empty(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(log);
+    std::getline(in, opened);
+  }
   files::SetShellOpenProgram(before);
+  EXPECT_EQ(opened, "https://example.org/give");  // and nothing else was handed to the opener
 }
 
 TEST_F(MailEditorTest, ObjectSafetyAnswers) {

@@ -1,6 +1,6 @@
-// The editors' page element: the rich-text surface's element bound to an editor's ProgID.
-// The letter editor's element also reports key releases, clicks and its picture button, and
-// opens a link on Ctrl+click.
+// The editors' page element: the rich-text surface's element bound to an editor's ProgID, with
+// a picture button. The letter editor's element also reports key releases and clicks, and opens
+// a link on Ctrl+click.
 (function () {
   'use strict';
   const Surface = customElements.get('bv-richtext');
@@ -13,7 +13,7 @@
     build() {
       const first = !this.area;
       super.build();
-      if (!first || !mail) return;
+      if (!first) return;
       const btn = document.createElement('button');
       btn.type = 'button';
       btn.textContent = 'Picture';
@@ -21,6 +21,7 @@
       btn.addEventListener('mousedown', e => e.preventDefault());
       btn.addEventListener('click', () => { if (this.control) this.control.PagePictureButton(); });
       this.toolbar.insertBefore(btn, this.zoomBox);
+      if (!mail) return;
       // After the surface's own key-up handling (an arrow key has sent the caret by then).
       this.area.addEventListener('keyup', e => {
         if (this.control) this.control.PageKeyUp(e.keyCode || 0, (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0));

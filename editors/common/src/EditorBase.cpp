@@ -108,6 +108,7 @@ const com::DispatchTable& EditorBase::Members() {
       .Get("Control", &E::Control)
       .Put("ImageMaxBytes", &E::SetImageMaxBytes)
       .Get("PrintSettings", &E::GetPrintSettings)
+      .Method("PagePictureButton", &E::PagePictureButton)
       .Inherit(richtext::Surface::Members())
       .Done();
   return table;

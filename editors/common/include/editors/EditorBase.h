@@ -71,6 +71,9 @@ class EditorBase : public richtext::Surface {
   std::int32_t ImageMaxBytes() const { return imageMaxBytes_; }
 
   // ---- pictures ----
+  // The toolbar's picture button: a picture in line at the caret, from the file dialog; the
+  // letter editor tells its page instead.
+  virtual void PagePictureButton() { InsertPictureFromDialog(richtext::Placement::Inline); }
   // The file dialog ("Find Image File"), then the size check: below 1 the page decides through
   // ImageSizeCheck(size, Continue), else a larger file is refused with a message. Answers
   // whether a picture went in.

@@ -102,7 +102,7 @@ class MailEditor : public editors::EditorBase {
   // ---- from the page element ----
   void PageKeyUp(std::int32_t code, std::int32_t shift);
   void PageClick();
-  void PagePictureButton();
+  void PagePictureButton() override;
   // Opens a link of the letter: http, https and mailto only.
   bool OpenLink(const std::string& url);
   void ContextMenu(std::int32_t x, std::int32_t y) override;
