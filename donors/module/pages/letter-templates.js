@@ -14,15 +14,18 @@ function kindName(id) {
   for (var i = 0; i < letterKinds.length; i++) if (letterKinds[i].id === Number(id)) return letterKinds[i].name;
   return 'Donors';
 }
-// The merge fields of a kind of letter: [{ id, name }] — the merge keys the mailing fills in,
-// with the names a user picks them by.
+// The merge fields of a kind of letter: [{ id, name }] — merge keys the preparation fills in
+// (docs/merge-keys.md), with the names a user picks them by. The one place the letter pages
+// take their fields from.
 function letterFields(kind) {
   var donor = [['salutationformal', 'Salutation (formal)'], ['salutationinformal', 'Salutation (informal)'],
                ['addresseeformal', 'Addressee (formal)'], ['addresseeinformal', 'Addressee (informal)'],
                ['display', 'Display Name'], ['address', 'Address'], ['city', 'City'], ['state', 'State'],
                ['zip', 'ZIP Code'], ['email', 'E-mail Address'], ['membersince', 'Member Since']];
-  var gifts = Number(kind) === 2 ? [['giftamount', 'Gift Amount'], ['giftdate', 'Gift Date'], ['fundname', 'Fund']]
-            : Number(kind) === 4 ? [['pledgeamount', 'Pledge Amount'], ['pledgedate', 'Pledge Date'], ['balance', 'Balance']] : [];
+  var gifts = Number(kind) === 2 ? [['actualAmount', 'Gift Amount'], ['actualDate', 'Gift Date'], ['receiptedAmount', 'Receipted Amount'],
+                                    ['DonationFund', 'Fund']]
+            : Number(kind) === 4 ? [['ExpectedAmount', 'Pledge Amount'], ['ExpectedDate', 'Pledge Date'], ['PledgeBalance', 'Balance'],
+                                    ['PledgeFund', 'Fund'], ['nextPaymentAmount', 'Next Payment']] : [];
   return donor.concat(gifts).map(function (f) { return { id: f[0], name: f[1] }; });
 }
 function fillSelect(select, items, chosen) {
