@@ -343,6 +343,41 @@ TEST_F(MailEditorTest, OnlyWebAndMailLinksOpen) {
   EXPECT_EQ(opened, "https://example.org/give");  // and nothing else was handed to the opener
 }
 
+TEST_F(MailEditorTest, FontsLinesCaretAndToolbarMembers) {
+  // Start-up: the icons shown and the zoom.
+  EXPECT_EQ(editor->ShownToolbarIcons(), (std::vector<std::int16_t>{25, 19, 23, 13, 31, 32, 33}));
+  EXPECT_EQ(editor->Zoom(), 75);
+  editor->SetText(Variant("{\\rtf1\\ansi {\\pard\\pntext\\bullet One\\par}}"));
+  const std::int32_t font = editor->CreateFont(Variant("Georgia"), Variant(14)).ToInt32();
+  editor->Doc().SetCaret({0, 0});
+  editor->InsertText("Hello ", font);
+  Variant name, size, style, row, column;
+  editor->GetCurrentFontInfo(Variant(12345), name, size, style);  // the font id asked about is not consulted
+  EXPECT_EQ(name.ToString(), "Georgia");
+  EXPECT_EQ(size.ToInt32(), 14);
+  EXPECT_EQ(style.ToInt32(), 0);
+  editor->GetCursorPosition(row, column);
+  EXPECT_EQ(row.ToInt32(), 0);
+  EXPECT_EQ(column.ToInt32(), 6);
+  EXPECT_TRUE(editor->GetRow(7).IsEmpty());
+  EXPECT_EQ(editor->GetRow(0).ToString().rfind("Hello ", 0), 0u);
+  EXPECT_EQ(editor->Buffer().ToString(), editor->GetText().ToString());
+  // Bullets become text.
+  const_cast<richtext::Paragraph*>(editor->Doc().LineParagraph(0))->bullet = true;
+  editor->ReplaceBullets(Variant(true), Variant(true));
+  EXPECT_FALSE(editor->Doc().LineParagraph(0)->bullet);
+  EXPECT_EQ(editor->GetRow(0).ToString().rfind("\xE2\x80\xA2 Hello ", 0), 0u);
+  // Toolbar items a page adds, and the divider's five icons.
+  editor->AddNewToolbarItem(1, 901, "/pics/sign.png", "Signature");
+  editor->AddToolbarDivider(Variant(1));
+  ASSERT_EQ(editor->ToolbarItems().size(), 6u);
+  EXPECT_EQ(editor->ToolbarItems()[0], (editors::ToolbarItem{1, 0, 901, "/pics/sign.png", "Signature"}));
+  std::vector<std::int32_t> icons;
+  for (std::size_t i = 1; i < 6; ++i) icons.push_back(editor->ToolbarItems()[i].icon);
+  EXPECT_EQ(icons, (std::vector<std::int32_t>{18, 18, 1, 18, 18}));
+  EXPECT_THROW(editor->SetImageMaxBytes(Variant("lots")), com::ComError);
+}
+
 TEST_F(MailEditorTest, ObjectSafetyAnswers) {
   com::ComPtr<editors::IObjectSafety> safety;
   ASSERT_EQ(editor->QueryInterface(editors::IID_IObjectSafety, reinterpret_cast<void**>(&safety)), com::S_OK);
