@@ -149,6 +149,19 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "letters-editor-laid-out.png");
 
+  // Leaving with the changes not saved asks first; No stays on the letter.
+  const auto leave = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(leave.empty());
+  Click(shell, {leave.front().x + 4, leave.front().y - 3});
+  const auto ask = WaitForNamedWindow("Letter Not Saved", 10s);
+  if (!ask) Keep(shell, "letters-no-leave-question.png");
+  ASSERT_TRUE(ask) << road.Stderr();
+  std::this_thread::sleep_for(800ms);
+  Keep(ask->window, "letters-leave-question.png");
+  Key(XK_Escape);
+  std::this_thread::sleep_for(1s);
+  EXPECT_FALSE(WaitForLoads(road, "manage-mailing-templates.htm", 2, 1s));
+
   // Saved over the template.
   const auto save = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
   ASSERT_TRUE(save);
