@@ -157,6 +157,27 @@ const com::DispatchTable& MailingProcessTrays::Table() const {
 
 MailingProcess::MailingProcess() : processGuid(benivo::modWinFunctions::CreateGuidString()) {}
 
+MailingProcess::~MailingProcess() { ReleaseRunData(); }
+
+void MailingProcess::ReleaseRunData() {
+  auto drop = [](const std::string& what, const std::string& sql) {
+    try {
+      host::Execute(sql);
+    } catch (const com::ComError& e) {
+      try {
+        Trace("The mailing's " + what + " could not be removed: " + e.description());
+      } catch (const com::ComError&) {
+        // no host left to tell (the program is closing)
+      }
+    }
+  };
+  if (!customTable.empty()) drop("recipients table " + customTable, "DROP TABLE " + customTable), customTable.clear();
+  if (ownsRunRows && !listGuid.empty())
+    drop("rows in the conversion lists",
+         "DELETE FROM donor_mailing_lists WHERE FKListId IN (7, 8) AND ListGuid = " + host::Text(Variant(listGuid)));
+  ownsRunRows = false;
+}
+
 void MailingProcess::SetPreparer(bool sqlServer, Preparer preparer) { PreparerFor(sqlServer) = std::move(preparer); }
 
 Variant MailingProcess::GetSettings(const Variant& vKey) const {

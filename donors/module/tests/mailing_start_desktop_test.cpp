@@ -1,0 +1,106 @@
+// The real program on the desktop under a private Xvfb, on the road of a mailing's start: a
+// saved SmartList of two donors (a third donor outside it) opened from the SmartLists button,
+// "Send mail" on it, the mailing's recipients page listing both, one of them switched off and
+// the page turned back on its switch. Each step is kept as a picture (mailingstart-*.png among
+// the test's artefacts).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/sqlite_query.h"
+#include "testing/x_desktop.h"
+
+namespace donors::module::testdesktop {
+namespace {
+
+using quorvane::testing::HostProcess;
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The SmartLists button's disc, the pages' green and blue buttons and links, a check box's
+// inside, the rules between a table's rows and the text of a switched-off recipient.
+constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b, kBox = 0xffffff,
+                        kRowRule = 0xe0e4ec, kOffText = 0x8090a0;
+
+// The rows of pixels at or below `fromY` holding a run of `rgb` at least `minRun` long, each
+// band of neighbouring rows counted once.
+int Bands(::Window window, std::uint32_t rgb, int minRun, int fromY) {
+  int count = 0, last = -10;
+  GdkPixbuf* shot = Capture(window);
+  if (!shot) return -1;
+  for (auto at = FindColour(shot, rgb, minRun, fromY); at; at = FindColour(shot, rgb, minRun, at->y + 1)) {
+    if (at->y > last + 1) ++count;
+    last = at->y;
+  }
+  g_object_unref(shot);
+  return count;
+}
+
+class MailingStartDesktop : public ProgramRoad {};
+
+TEST_F(MailingStartDesktop, ASmartListOfTwoDonorsIsMailedAndOneRecipientSwitchedOff) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kSievraButton,
+      {"INSERT INTO donor_donors (display, fname, lname, state, deleted, entitytype, profile) VALUES ('Byron, Ada', 'Ada', "
+       "'Byron', 'ZZ', 0, 0, 0)",
+       "INSERT INTO donor_donors (display, fname, lname, state, deleted, entitytype, profile) VALUES ('Carver, Bo', 'Bo', "
+       "'Carver', 'ZZ', 0, 0, 0)",
+       "INSERT INTO donor_donors (display, fname, lname, state, deleted, entitytype, profile) VALUES ('Other, Cy', 'Cy', "
+       "'Other', 'OH', 0, 0, 0)",
+       "INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory, allowEdit) "
+       "VALUES (0, 'donors', -1, -1, 0, 'Gala guests', 1, 0)",
+       "INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) SELECT MAX(id), 10000, -1, "
+       "'donor-state', 'donor-state:ZZ' FROM donor_saved_lists"},
+      "200", std::string(BENIVO_ARTEFACTS) + "/mailingstart-start-without-buttons.png"));
+  HostProcess& road = *program;
+
+  // The SmartLists button: the saved lists, "Open" on the list (the first blue button below
+  // New SmartList).
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailingstart-lists.png");
+  auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(create) << road.Stderr();
+  auto open = WaitForColour(shell, kAction, 10s, 8, create->y + 24);
+  ASSERT_TRUE(open) << "the saved list is not among the lists\n" << road.Stderr();
+  Click(shell, {open->x, open->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "list-browse-list.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingstart-list.png");
+
+  // "Send mail", the first of the list's mailing commands (blue links under its count).
+  const auto links = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(links.empty()) << "the list offers no mailing commands\n" << road.Stderr();
+  Click(shell, {links[0].x + 4, links[0].y - 3});
+  const bool reached = WaitForLoads(road, "mailing-edit-recipients.htm", 1, 20s);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingstart-recipients.png");
+  ASSERT_TRUE(reached) << "Send mail did not reach the recipients page\n" << road.Stderr();
+  EXPECT_EQ(Bands(shell, kRowRule, 200, kBelowBars), 2) << "the page lists other than the list's two donors";
+  EXPECT_EQ(Bands(shell, kOffText, 2, kBelowBars), 0) << "a recipient is off before any switch";
+
+  // The first recipient's switch: off, and the row's text turns grey.
+  const auto box = WaitForColour(shell, kBox, 10s, 7, kBelowBars + 20);
+  ASSERT_TRUE(box) << "no switch on the recipients page";
+  Click(shell, {box->x + 3, box->y + 4});
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "mailingstart-switched-off.png");
+  EXPECT_GT(Bands(shell, kOffText, 2, kBelowBars), 0) << "the switched-off recipient does not show it";
+  EXPECT_EQ(Bands(shell, kRowRule, 200, kBelowBars), 2) << "switching changed the recipients";
+
+  // On again: a second click undoes it.
+  Click(shell, {box->x + 3, box->y + 4});
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "mailingstart-switched-on.png");
+  EXPECT_EQ(Bands(shell, kOffText, 2, kBelowBars), 0);
+}
+
+}  // namespace
+}  // namespace donors::module::testdesktop
