@@ -453,11 +453,16 @@ void ShowProgressDialog(const Variant& description) {
   com::Put(progress, "Description", text.empty() ? std::string("Please wait while the mailing process is initialized") : text);
   com::Call(progress, "Create");
   g_progressOpen = true;
-  com::Call(progress, "ShowCancelButton", false);
-  com::Call(progress, "UpdateProgress", std::string("<img src='../common/gif/progress-3.gif' border='0'>"));
   // The window paints before the long work starts: the host runs its events until the page has
-  // loaded, at most a second.
+  // loaded, at most a second; only then has the page its functions.
   com::Call(dialog, "WaitUntilInitialized", std::int32_t{1000});
+  try {
+    com::Call(progress, "ShowCancelButton", false);
+    com::Call(progress, "UpdateProgress", std::string("<img src='../common/gif/progress-3.gif' border='0'>"));
+  } catch (const com::ComError& e) {
+    // A window that cannot show its progress yet is no reason to stop the work it stands for.
+    Trace("The progress window did not take its progress: " + e.description());
+  }
   host::DoEvents();
 }
 

@@ -23,9 +23,8 @@ using quorvane::testing::HostProcess;
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-// The SmartLists button's disc, the pages' green and blue buttons and links, a check box's
-// inside, the rules between a table's rows and the text of a switched-off recipient.
-constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b, kBox = 0xffffff,
+// The SmartLists button's disc, the pages' green and blue buttons and links, the rules between a table's rows and the text of a switched-off recipient.
+constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b,
                         kRowRule = 0xe0e4ec, kOffText = 0x8090a0;
 
 // The rows of pixels at or below `fromY` holding a run of `rgb` at least `minRun` long, each
@@ -82,21 +81,22 @@ TEST_F(MailingStartDesktop, ASmartListOfTwoDonorsIsMailedAndOneRecipientSwitched
   const bool reached = WaitForLoads(road, "mailing-edit-recipients.htm", 1, 20s);
   std::this_thread::sleep_for(2s);
   Keep(shell, "mailingstart-recipients.png");
+  if (!reached) Keep(DefaultRootWindow(X()), "mailingstart-no-recipients-screen.png");
   ASSERT_TRUE(reached) << "Send mail did not reach the recipients page\n" << road.Stderr();
   EXPECT_EQ(Bands(shell, kRowRule, 200, kBelowBars), 2) << "the page lists other than the list's two donors";
   EXPECT_EQ(Bands(shell, kOffText, 2, kBelowBars), 0) << "a recipient is off before any switch";
 
-  // The first recipient's switch: off, and the row's text turns grey.
-  const auto box = WaitForColour(shell, kBox, 10s, 7, kBelowBars + 20);
-  ASSERT_TRUE(box) << "no switch on the recipients page";
-  Click(shell, {box->x + 3, box->y + 4});
+  // The first recipient's switch (the page's first control): off, and the row's text turns grey.
+  Click(shell, {450, kBelowBars + 50});  // on the page's heading
+  Key(XK_Tab);
+  Key(XK_space);
   std::this_thread::sleep_for(1s);
   Keep(shell, "mailingstart-switched-off.png");
   EXPECT_GT(Bands(shell, kOffText, 2, kBelowBars), 0) << "the switched-off recipient does not show it";
   EXPECT_EQ(Bands(shell, kRowRule, 200, kBelowBars), 2) << "switching changed the recipients";
 
-  // On again: a second click undoes it.
-  Click(shell, {box->x + 3, box->y + 4});
+  // On again: the same key undoes it.
+  Key(XK_space);
   std::this_thread::sleep_for(1s);
   Keep(shell, "mailingstart-switched-on.png");
   EXPECT_EQ(Bands(shell, kOffText, 2, kBelowBars), 0);
