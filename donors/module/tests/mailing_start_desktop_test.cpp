@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
 // The SmartLists button's disc, the pages' green and blue buttons and links, the rules between a table's rows and the text of a switched-off recipient.
-constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b,
+constexpr std::uint32_t kSievraButton = 0xC2553F, kDonorsButton = 0xD9A441, kDonorLink = 0x6b2d8f, kGo = 0x1f7a4d,
+                        kAction = 0x2a4d9b,
                         kRowRule = 0xe0e4ec, kOffText = 0x8090a0;
 
 // The rows of pixels at or below `fromY` holding a run of `rgb` at least `minRun` long, each
@@ -100,6 +101,75 @@ TEST_F(MailingStartDesktop, ASmartListOfTwoDonorsIsMailedAndOneRecipientSwitched
   std::this_thread::sleep_for(1s);
   Keep(shell, "mailingstart-switched-on.png");
   EXPECT_EQ(Bands(shell, kOffText, 2, kBelowBars), 0);
+}
+
+// The donor's own "Send mail" reaches the recipients page with that donor; "Print labels" on a
+// SmartList that finds nobody says there is nothing to mail and leaves the list's page.
+TEST_F(MailingStartDesktop, ADonorIsMailedFromItsPageAndAnEmptyListIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kSievraButton,
+      {"INSERT INTO donor_donors (display, fname, lname, state, deleted, entitytype, profile) VALUES ('Byron, Ada', 'Ada', "
+       "'Byron', 'ZZ', 0, 0, 0)",
+       "INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory, allowEdit) "
+       "VALUES (0, 'donors', -1, -1, 0, 'Nobody yet', 1, 0)",
+       "INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) SELECT MAX(id), 10000, -1, "
+       "'donor-state', 'donor-state:QQ' FROM donor_saved_lists"},
+      "200", std::string(BENIVO_ARTEFACTS) + "/mailingstart-empty-start-without-buttons.png"));
+  HostProcess& road = *program;
+
+  // The empty list's "Print labels": the box, and the list's page stays.
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(create) << road.Stderr();
+  auto open = WaitForColour(shell, kAction, 10s, 8, create->y + 24);
+  ASSERT_TRUE(open) << road.Stderr();
+  Click(shell, {open->x, open->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "list-browse-list.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingstart-empty-list.png");
+  // The commands share a line: "Print labels" is the second, a hundred pixels into it.
+  const auto links = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(links.empty()) << "the list offers no mailing commands";
+  Click(shell, {links[0].x + 100, links[0].y - 3});
+  const auto box = WaitForNamedWindow("Mailing", 15s);
+  if (!box) Keep(DefaultRootWindow(X()), "mailingstart-empty-no-box.png");
+  ASSERT_TRUE(box) << "no box for a mailing without recipients\n" << road.Stderr();
+  std::this_thread::sleep_for(800ms);
+  Keep(DefaultRootWindow(X()), "mailingstart-empty-box.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(Loads(road.Stderr(), "mailing-edit-recipients.htm"), 0) << "a mailing without recipients went on";
+
+  // The donor's page: "Send mail" under its buttons, the recipients page with the donor.
+  const auto donorsButton = WaitForColour(shell, kDonorsButton, 10s, 6);
+  ASSERT_TRUE(donorsButton);
+  Click(shell, *donorsButton);
+  ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(find) << road.Stderr();
+  Click(shell, {find->x, find->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto name = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
+  ASSERT_TRUE(name) << "the donor list shows no donors";
+  Click(shell, {name->x + 4, name->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "mailingstart-donor.png");
+  // The buttons Edit and Delete (red), then the mailing commands: the first link below them.
+  const auto deleteButton = WaitForColour(shell, 0xa02020, 10s, 20, kBelowBars);
+  ASSERT_TRUE(deleteButton) << "the donor page has no Delete button";
+  const auto commands = Runs(shell, kAction, 8, deleteButton->y + 30);
+  ASSERT_FALSE(commands.empty()) << "the donor page offers no mailing commands";
+  Click(shell, {commands[0].x + 4, commands[0].y - 3});
+  const bool reached = WaitForLoads(road, "mailing-edit-recipients.htm", 1, 20s);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingstart-donor-recipients.png");
+  ASSERT_TRUE(reached) << road.Stderr();
+  EXPECT_EQ(Bands(shell, kRowRule, 200, kBelowBars), 1) << "the donor's mailing lists other than the donor";
 }
 
 }  // namespace
