@@ -299,6 +299,52 @@ TEST_F(StartTest, ADonationsListGoesIntoTheConversionListForTheJobsLifeOnly) {
   EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7"), "0");
 }
 
+// A pledges smart list mailed as pledges goes into list 8 under the field the pledges' list type
+// registered, without any dialog; a donations list asked to become pledges is refused.
+TEST_F(StartTest, APledgesListGoesIntoThePledgeConversionList) {
+  const std::int32_t pledgeA = Gift(ada), pledgeB = Gift(bo);
+  Sql("UPDATE donor_gifts SET pledge = " + True() + " WHERE id IN (" + std::to_string(pledgeA) + ", " +
+      std::to_string(pledgeB) + ")");
+  sievra->manager->lists[54] = {"Open pledges", "Pledges",
+                                "SELECT id AS donation_queryid, id AS seq FROM donor_gifts WHERE id IN (" +
+                                    std::to_string(pledgeA) + ", " + std::to_string(pledgeB) + ")"};
+  auto benivo = com::MakeObject<Fake>("benivo");
+  auto pledgesType = com::MakeObject<Fake>("pledgestype");
+  pledgesType->Set("RecordIdField", Variant("donation_queryid"));
+  benivo->Child("Sievra")->Child("Types")->On("Item", [&](std::span<Variant>) { return V(pledgesType); });
+  benivo->Child("Donors")->Set("DonorExtensions", Variant(com::MakeObject<com::Collection>()));
+  app->modules->Register("Benivo", benivo);
+  MailingProcess* job = Job(Start(2, Variant(1), Variant(54), Variant(4)));
+  ASSERT_NE(job, nullptr) << (shell->errors.empty() ? LastBox() : shell->errors[0].message);
+  EXPECT_EQ(job->sourceType, 2);
+  EXPECT_EQ(job->sourceId, 8);
+  EXPECT_EQ(job->contentType, 4);
+  EXPECT_EQ(job->GetSettings(Variant("original-source-type")).ToDisplayString(), "1");
+  EXPECT_EQ(ItemIds(*job), (std::vector<std::string>{std::to_string(pledgeA), std::to_string(pledgeB)}));
+  EXPECT_TRUE(conversion->Stored("Title").IsEmpty()) << "a conversion by parameter asks nothing";
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 8 AND ListGuid = '" + job->listGuid + "'"), "2");
+}
+
+// The conversion dialog asks about a donations list only: cancelled it stops the start, a choice
+// of donors converts the recipients.
+TEST_F(StartTest, TheConversionDialogDecidesWhatADonationsListIsMailedAs) {
+  conversion->On("Create", [](std::span<Variant>) { return Variant(false); });
+  EXPECT_TRUE(Start(2, Variant(1), Variant(51), Variant::Missing(), true).IsNothing());
+  EXPECT_EQ(conversion->Stored("Title").ToDisplayString(), "Choose Mailing Type");
+  EXPECT_EQ(conversion->Stored("SmartListType").ToDisplayString(), "2");
+  conversion->On("Create", [](std::span<Variant>) { return Variant(true); });
+  conversion->Set("MailingContentType", Variant(std::int32_t{-1}));
+  MailingProcess* job = Job(Start(2, Variant(1), Variant(51), Variant::Missing(), true));
+  ASSERT_NE(job, nullptr) << LastBox();
+  EXPECT_EQ(job->sourceType, 7);
+  EXPECT_EQ(ItemIds(*job), (std::vector<std::string>{std::to_string(ada), std::to_string(bo)}));
+  EXPECT_TRUE(job->customTable.empty()) << "the converted donors' table went once read";
+  // A donors list asks nothing.
+  conversion->values.clear();
+  ASSERT_NE(Job(Start(2, Variant(1), Variant(50), Variant::Missing(), true)), nullptr);
+  EXPECT_TRUE(conversion->Stored("Title").IsEmpty());
+}
+
 // The receipts list: reissue ids checked before list 3 is touched, blanks and repeats skipped,
 // the lock held by the job; a chosen selection replaces the list; a failing lock stops it.
 TEST_F(StartTest, TheReceiptsListIsRebuiltOnlyUnderItsLock) {
