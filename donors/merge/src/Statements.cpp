@@ -1,0 +1,323 @@
+// The preparation's statement texts in both dialects (see Statements.h). The shapes are shared;
+// what differs is spelt by the dialect pieces: decodings (IIf or CASE), the last four card
+// digits, long texts, and the connection-private run tables.
+#include "merge/Statements.h"
+
+#include <algorithm>
+
+#include "procedures/common.h"
+
+namespace donors::merge {
+
+namespace {
+
+std::string Join(std::initializer_list<std::string> parts, const char* by = ", ") {
+  std::string out;
+  for (const std::string& p : parts) {
+    if (p.empty()) continue;
+    if (!out.empty()) out += by;
+    out += p;
+  }
+  return out;
+}
+
+// The lookups of a donor's columns, each a LEFT JOIN closing one parenthesis.
+const char* const kDonorLookups =
+    "LEFT JOIN donor_list_status ls ON d.FKstatus = ls.id) "
+    "LEFT JOIN donor_list_source lsrc ON d.FKsource = lsrc.id) "
+    "LEFT JOIN donor_list_donortypes ldt ON d.FKdonortype = ldt.id) "
+    "LEFT JOIN donor_list_contacttypes lct ON d.FKcontacttype = lct.id) "
+    "LEFT JOIN donor_list_assignedto lat ON d.assignedTo = lat.id) "
+    "LEFT JOIN donor_list_receiptgroups lrg ON d.FKdefaultReceiptGroup = lrg.id) "
+    "LEFT JOIN INTERNAL_users lu ON d.lastActionBy = lu.userId) "
+    "LEFT JOIN donor_ext_aggregates xa ON d.id = xa.FKDonorId) ";
+constexpr int kDonorLookupCount = 8;
+
+// The lookups of a gift and its payment: fund, the gift's fund, campaign, payment type, source,
+// honorarium, card type, both receipt groups, recurring profile, fundraising event, team and
+// fundraiser. LEFT JOINs all: a payment without a campaign still gets its letter.
+const char* const kGiftLookups =
+    "LEFT JOIN donor_funds f ON dgp.FKFund = f.Id) "
+    "LEFT JOIN donor_funds gf ON dg.FKfund = gf.Id) "
+    "LEFT JOIN donor_campaigns c ON dg.FKcampaign = c.id) "
+    "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id) "
+    "LEFT JOIN donor_list_gifts_sources gs ON dg.FKsource = gs.id) "
+    "LEFT JOIN donor_list_honorariums h ON dg.FKhonorarium = h.id) "
+    "LEFT JOIN donor_list_creditcards cc ON dgp.creditCardType = cc.id) "
+    "LEFT JOIN donor_list_receiptgroups grg ON dg.FKdefaultReceiptGroup = grg.id) "
+    "LEFT JOIN donor_list_receiptgroups prg ON dgp.FKreceiptGroup = prg.id) "
+    "LEFT JOIN donor_recurring_donation_profiles rp ON dgp.FKRecurringProfileId = rp.Id) "
+    "LEFT JOIN varedidadid_events ve ON dgp.VaredIdadidEventId = ve.id) "
+    "LEFT JOIN varedidadid_teams vt ON dgp.VaredIdadidTeamId = vt.id) "
+    "LEFT JOIN donor_donors fr ON dgp.FundraiserId = fr.id) ";
+constexpr int kGiftLookupCount = 13;
+
+std::string Parens(int n) { return std::string(static_cast<std::size_t>(n), '('); }
+
+}  // namespace
+
+std::string Statements::RunTableName(const std::string& prefix, const std::string& user, const std::string& guid) const {
+  // The longest index a run table carries is ".idx_donorid" (12 bytes); the server stores an
+  // index under "<table>.<index>", which must stay within 63 bytes.
+  const std::size_t room = 63 - 12 - 1 - prefix.size() - user.size();
+  const std::string name = prefix + user + guid.substr(0, std::min(guid.size(), room));
+  return Server() ? "#" + name : "[" + name + "]";
+}
+
+std::string Statements::CreateKeyTable(const std::string& table, const std::string& column) const {
+  return (Server() ? "CREATE TABLE " : "CREATE TEMPORARY TABLE ") + table + " (" + column + " int)";
+}
+
+std::string Statements::CreateIndex(const std::string& index, const std::string& table, const std::string& column) const {
+  return "CREATE INDEX " + index + " ON " + table + " (" + column + ")";
+}
+
+std::string Statements::DropTable(const std::string& table) const { return "DROP TABLE " + table; }
+
+std::string Statements::YesNo(const std::string& e) const {
+  return Server() ? "CASE WHEN " + e + " = 0 THEN 'No' ELSE 'Yes' END" : "IIf(" + e + " = 0, 'No', 'Yes')";
+}
+
+std::string Statements::Decode(const std::string& e, std::initializer_list<const char*> texts) const {
+  std::string out = Server() ? "CASE " + e : std::string();
+  int value = 0, open = 0;
+  for (const char* t : texts) {
+    if (*t) {
+      if (Server())
+        out += " WHEN " + std::to_string(value) + " THEN " + Text(t);
+      else
+        out += "IIf(" + e + " = " + std::to_string(value) + ", " + Text(t) + ", ", ++open;
+    }
+    ++value;
+  }
+  if (Server()) return out + " ELSE '' END";
+  return out + "''" + std::string(static_cast<std::size_t>(open), ')');
+}
+
+std::string Statements::LastFour(const std::string& e) const { return Server() ? "RIGHT(" + e + ", 4)" : "Right(" + e + ", 4)"; }
+
+std::string Statements::LongText(const std::string& e) const { return Server() ? "CAST(" + e + " AS nvarchar(max))" : e; }
+
+std::string Statements::Text(const std::string& text) const { return benivo::modCommon::ExactTextLiteral(text); }
+
+std::string Statements::DonorColumns() const {
+  return Join({
+      "d.id AS DonorId, d.email, d.email2, d.email3, d.phone, d.phone2, d.phone3, d.FKstatus AS FKStatus, "
+      "d.doNotMail AS donotmail, d.doNotEmail AS donotemail, d.doNotSolicit AS donotsolicit, d.memberSince AS membersince, "
+      "d.renewalDate AS renewaldate, ls.value AS donorstatus, lsrc.value AS donorsource, d.jobTitle AS jobtitle, "
+      "d.nickname, d.gender, d.maritalStatus, d.profession, d.managerName AS managername, d.department, "
+      "d.assistantName AS assistantname, d.url, d.display, d.address, d.address1, d.address2, d.citystate, d.city, "
+      "d.state, d.zip, d.dpbc, d.country, d.addresslines2, d.address2line1, d.address2line2, d.citystate2, d.city2, "
+      "d.state2, d.zip2, d.dpbc2, d.country2, d.addresslines3, d.address3line1, d.address3line2, d.citystate3, "
+      "d.city3, d.state3, d.zip3, d.dpbc3, d.country3, d.salutationFormal, d.salutationInformal, d.addresseeFormal, "
+      "d.addresseeInformal, d.CompanyName AS companyname, d.title, d.fName AS fname, d.mName AS mname, "
+      "d.lName AS lname, d.suffix, d.profile",
+      Decode("d.profile", {"No Profile", "Organization Profile", "", "Household Profile"}) + " AS profiledescription",
+      Decode("d.entitytype", {"Donor", "Donor Affiliate"}) + " AS entitytypedescription",
+      LongText("d.description") + " AS donordescription",
+      "ldt.value AS donortypedescription, d.phoneName, d.phoneName2, d.phoneName3, d.emailName, d.emailName2, "
+      "d.emailName3, d.addressName, d.addressName2, d.addressName3, lct.value AS contacttypedescription",
+      Decode("d.doNotEmail", {"No Preference", "Email Welcome", "Do Not Email"}) + " AS donotemaildescription",
+      Decode("d.doNotCall", {"No Preference", "Calls Welcome", "Do Not Call"}) + " AS donotcalldescription",
+      Decode("d.doNotMail", {"No Preference", "Mail Welcome", "Do Not Mail"}) + " AS donotmaildescription",
+      Decode("d.doNotSolicit", {"No Preference", "Solicitation Welcome", "Do Not Solicit"}) + " AS donotsolicitdescription",
+      "d.bestTimeToContact AS besttimetocontact, d.bestWayToContact AS bestwaytocontact",
+      YesNo("d.anonymous") + " AS anonymousyesno", "lat.value AS assignedtodescription",
+      YesNo("d.acceptsmatch") + " AS acceptsmatchyesno", "d.matchdescription",
+      YesNo("d.receiptgifts") + " AS receiptgiftsyesno",
+      "lrg.value AS donorreceiptgroupdescription, xa.GroupNameString AS groupnamestring, "
+      "xa.MailingListNameString AS mailinglistnamestring, d.dateEntered, d.dateLastAction, "
+      "lu.fullName AS lastActionBydescription, d.lastAction",
+  });
+}
+
+std::string Statements::PledgeColumns() const {
+  return Join({"dg.created AS DonationCreateDate, gf.value AS PledgeFund",
+               YesNo("dg.Acknowledged") + " AS pledgeacknowledgedYesNo",
+               "dg.howAcknowledged AS pledgehowAcknowledged, dg.acknowledgedDate AS pledgeacknowledgeddate",
+               YesNo("dg.receiptPayments") + " AS receiptpaymentsYesNo", "grg.value AS pledgereceiptgroupdescription",
+               YesNo("dg.closed") + " AS closedYesNo", "h.title AS Honorarium", "dg.pledge AS IsPledge"});
+}
+
+std::string Statements::GiftColumns(bool softCredit) const {
+  return Join({
+      "dg.Id AS GiftId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, dgp.expectedAmount, "
+      "dgp.receiptedAmount",
+      LongText("dg.notes") + " AS DonationNote",
+      "f.value AS DonationFund, c.value AS DonationCampaign, pst.value AS PaymentType, dgp.paymentType AS PaymentTypeId",
+      LongText("dgp.description") + " AS PaymentDescription",
+      "dgp.checkNumber AS CheckNumber, dgp.checkDate AS CheckDate",
+      Server() ? "CASE WHEN dg.pledge = 0 THEN 'Gift' ELSE 'Pledge Payment' END AS gifttypedescription"
+               : "IIf(dg.pledge = 0, 'Gift', 'Pledge Payment') AS gifttypedescription",
+      "dgp.transactionId AS transactionid, cc.value AS creditcardtypedescription",
+      LastFour("dgp.creditAccountNumber") + " AS creditaccountnumber",
+      "dgp.creditNameOnCard AS creditnameoncard, dgp.creditExpiresMonth AS creditexpiresmonth, "
+      "dgp.creditExpiresYear AS creditexpiresyear, dgp.creditBillingAddress AS creditbillingaddress, "
+      "dgp.creditBillingCity AS creditbillingcity, dgp.creditBillingState AS creditbillingstate, "
+      "dgp.creditBillingZip AS creditbillingzip, dgp.securityCompany AS securitycompany, "
+      "dgp.securityShares AS securityshares, dgp.equipmentManufacturer AS equipmentmanufacturer, "
+      "dgp.equipmentModel AS equipmentmodel, dgp.equipmentSerialNumber AS equipmentserialnumber, "
+      "dgp.equipmentCondition AS equipmentcondition, dgp.appraiserName AS appraisername, "
+      "dgp.appraiserAddress AS appraiseraddress, dgp.appraiserCity AS appraisercity, "
+      "dgp.appraiserState AS appraiserstate, dgp.appraiserZip AS appraiserzip, dgp.receiptNumber AS receiptnumber, "
+      "dgp.receiptDate AS receiptdate",
+      YesNo("dgp.receipt") + " AS receiptYesNo", "prg.value AS donationreceiptgroupdescription",
+      LongText("dgp.receiptHistory") + " AS receiptHistory",
+      "gs.value AS sourcedescription, dg.solicitor",
+      YesNo("dg.directed") + " AS directedYesNo", LongText("dg.directedPurpose") + " AS directedPurpose",
+      YesNo("dg.anonymous") + " AS donationanonymousYesNo", YesNo("dgp.acknowledged") + " AS acknowledgedYesNo",
+      "dgp.howAcknowledged, dgp.acknowledgedDate AS acknowledgeddate, rp.name AS recurringprofilename, "
+      "ve.value AS VaredIdadidEventName, vt.value AS VaredIdadidTeamName, fr.display AS VaredIdadidFundraiser, "
+      "dgp.actualAmount AS DonationTotal, dgp.receiptedAmount AS DonationReceiptedTotal",
+      softCredit ? "dgpc.CreditAmount AS SoftCreditAmount, dgpc.CreditAmount AS SoftCreditTotal, " +
+                       YesNo("dgpc.Acknowledged") +
+                       " AS SoftCreditAcknowledgedYesNo, dgpc.HowAcknowledged AS SoftCreditHowAcknowledged, "
+                       "dgpc.AcknowledgedDate AS SoftCreditAcknowledgedDate, pd.display AS PrimaryDisplay, "
+                       "pd.addresseeFormal AS PrimaryAddresseeFormal, pd.addresseeInformal AS PrimaryAddresseeInformal"
+                 : "0 AS SoftCreditAmount, 0 AS SoftCreditTotal, ' ' AS PrimaryDisplay, ' ' AS PrimaryAddresseeFormal, "
+                   "' ' AS PrimaryAddresseeInformal",
+      PledgeColumns(),
+  });
+}
+
+std::string Statements::FillDonors(Kind kind, std::int32_t contentType, const RunTables& t) const {
+  const std::string into = "INSERT INTO " + t.donors + " (DonorId) SELECT DISTINCT ";
+  switch (kind) {
+    case Kind::Donors: return into + "R.Id FROM " + t.recipients + " R";
+    case Kind::Pledges:
+      return into + "dg.DonorId FROM " + t.recipients + " R INNER JOIN donor_gifts dg ON R.Id = dg.Id";
+    default:
+      if (contentType == 5)
+        return into + "dgpc.CreditDonorId FROM " + t.recipients +
+               " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id";
+      return into + "dg.DonorId FROM (" + t.recipients +
+             " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id";
+  }
+}
+
+std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTables& t) const {
+  const std::string donorJoins = kDonorLookups;
+  if (kind == Kind::Donors)
+    return "SELECT R.Id AS ListId, " + DonorColumns() + " FROM " + Parens(kDonorLookupCount + 1) + t.recipients +
+           " R INNER JOIN donor_donors d ON R.Id = d.id) " + donorJoins + "WHERE d.deleted = 0";
+  if (kind == Kind::Pledges)
+    return "SELECT R.Id AS ListId, " + GiftColumns(false) + ", " + DonorColumns() + " FROM " +
+           Parens(kDonorLookupCount + kGiftLookupCount + 3) + t.recipients +
+           " R INNER JOIN donor_gifts dg ON R.Id = dg.Id) INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) "
+           "INNER JOIN donor_donors d ON dg.DonorId = d.id) " +
+           kGiftLookups + donorJoins;
+  if (contentType == 5)
+    return "SELECT R.Id AS ListId, " + GiftColumns(true) + ", " + DonorColumns() + " FROM " +
+           Parens(kDonorLookupCount + kGiftLookupCount + 5) + t.recipients +
+           " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id) "
+           "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) "
+           "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) INNER JOIN donor_donors d ON dgpc.CreditDonorId = d.id) "
+           "LEFT JOIN donor_donors pd ON dg.DonorId = pd.id) " +
+           kGiftLookups + donorJoins;
+  return "SELECT R.Id AS ListId, " + GiftColumns(false) + ", " + DonorColumns() + " FROM " +
+         Parens(kDonorLookupCount + kGiftLookupCount + 3) + t.recipients +
+         " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+         "INNER JOIN donor_donors d ON dg.DonorId = d.id) " +
+         kGiftLookups + donorJoins;
+}
+
+std::string Statements::RowOrder(Kind kind) const {
+  switch (kind) {
+    case Kind::Donors: return "T1.ListId";
+    case Kind::Pledges: return "T1.DonorId, T1.GiftId, T1.expectedDate, T1.PaymentId";
+    case Kind::Donations: return "T1.ListId";
+    case Kind::Consolidated: return "T1.DonorId, T1.actualDate, T1.ListId";
+  }
+  return "T1.ListId";
+}
+
+std::string Statements::DonorPayments(const RunTables& t) const {
+  return "SELECT dg.DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, "
+         "dgp.expectedAmount, dg.pledge, x.ExcludeAmount FROM ((" +
+         t.donors +
+         " T INNER JOIN donor_gifts dg ON T.DonorId = dg.DonorId) "
+         "INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) "
+         "LEFT JOIN (SELECT FKPayment, SUM(CreditAmount) AS ExcludeAmount FROM donor_gifts_payments_credits "
+         "WHERE ExcludeFromDonationDonorOverallGiving <> 0 GROUP BY FKPayment) x ON dgp.Id = x.FKPayment "
+         "WHERE dg.deleted = 0 ORDER BY dg.DonorId, dgp.Id";
+}
+
+std::string Statements::DonorCredits(const RunTables& t) const {
+  return "SELECT dgpc.CreditDonorId AS DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgpc.CreditAmount FROM ((" +
+         t.donors +
+         " T INNER JOIN donor_gifts_payments_credits dgpc ON T.DonorId = dgpc.CreditDonorId) "
+         "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) "
+         "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id "
+         "WHERE dg.deleted = 0 AND dgp.actualDate IS NOT NULL ORDER BY dgpc.CreditDonorId, dgp.Id, dgpc.Id";
+}
+
+namespace {
+
+// The payments a kind's recipients stand for, as a derived table P of payment ids.
+std::string RecipientPayments(Kind kind, std::int32_t contentType, const RunTables& t) {
+  if (kind == Kind::Pledges)
+    return "(SELECT dgp.Id FROM " + t.recipients + " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.giftId)";
+  if (contentType == 5)
+    return "(SELECT dgpc.FKPayment AS Id FROM " + t.recipients +
+           " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id)";
+  return "(SELECT R.Id FROM " + t.recipients + " R)";
+}
+
+// The pledges the recipients' payments pay, as a derived table PL of gift ids.
+std::string RecipientPledges(std::int32_t contentType, const RunTables& t) {
+  const std::string payments =
+      contentType == 5 ? "(" + t.recipients +
+                             " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id) "
+                             "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id"
+                       : t.recipients + " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id";
+  return "(SELECT DISTINCT dg.Id FROM (" + payments + ") INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dg.pledge <> 0)";
+}
+
+}  // namespace
+
+std::string Statements::Transactions(Kind kind, std::int32_t contentType, const RunTables& t) const {
+  std::string payments = RecipientPayments(kind, contentType, t);
+  if (kind != Kind::Pledges)
+    payments = "(SELECT P0.Id FROM " + payments + " P0 UNION SELECT dgp.Id FROM " +
+               RecipientPledges(contentType, t) + " PL INNER JOIN donor_gifts_payments dgp ON PL.Id = dgp.giftId)";
+  return "SELECT DISTINCT dt.FKPayment, dt.id, dt.Amount, dt.transactionDate, f.value AS Fund FROM ((" + payments +
+         " P INNER JOIN donor_gifts_payments_transactions dt ON P.Id = dt.FKPayment) "
+         "LEFT JOIN donor_funds f ON dt.FKFund = f.Id) WHERE dt.Active <> 0 ORDER BY dt.FKPayment, dt.id";
+}
+
+std::string Statements::PledgeInstallments(Kind, std::int32_t contentType, const RunTables& t) const {
+  return "SELECT dgp.giftId AS GiftId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, f.value AS DonationFund, "
+         "c.value AS DonationCampaign, pst.value AS PaymentType, dgp.expectedAmount, dgp.expectedDate, "
+         "dgp.receiptedAmount FROM ((((" +
+         RecipientPledges(contentType, t) +
+         " PL INNER JOIN donor_gifts_payments dgp ON PL.Id = dgp.giftId) "
+         "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+         "LEFT JOIN donor_funds f ON dgp.FKFund = f.Id) "
+         "LEFT JOIN donor_campaigns c ON dg.FKcampaign = c.id) "
+         "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id "
+         "ORDER BY dgp.giftId, dgp.expectedDate, dgp.Id";
+}
+
+std::string Statements::HonorariumPayments(std::int32_t honorarium, const std::string& from, const std::string& to) const {
+  std::string where = "dg.deleted = 0 AND dgp.actualDate IS NOT NULL AND dg.FKhonorarium = " + std::to_string(honorarium);
+  if (!from.empty()) where += " AND dgp.actualDate >= " + from;
+  if (!to.empty()) where += " AND dgp.actualDate <= " + to;
+  return "SELECT dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, d.display AS DonorName, "
+         "d.addresseeFormal AS DonorAddresseeFormal, d.addresseeInformal AS DonorAddresseeInformal, d.address1 AS Address1, "
+         "d.address2 AS Address2, d.city AS City, d.state AS State, d.zip AS Zip FROM "
+         "(donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+         "INNER JOIN donor_donors d ON dg.DonorId = d.id WHERE " +
+         where + " ORDER BY dgp.actualDate, dgp.Id";
+}
+
+const Statements& JetStatements() {
+  static const Statements s(Statements::Dialect::Jet);
+  return s;
+}
+
+const Statements& ServerStatements() {
+  static const Statements s(Statements::Dialect::Server);
+  return s;
+}
+
+}  // namespace donors::merge

@@ -1,0 +1,412 @@
+// The merge-data preparation over one small fixture, built twice: over a Jet file from the schema
+// description, and (BV_MERGE_PG) over a SQL Server database on the test run's PostgreSQL server.
+// Both builds compare every prepared item key by key with the same expected files
+// (tests/data/items-*.txt), so the two engines are compared with each other through them; the
+// statement texts of each dialect are compared with their reviewed texts (tests/data/*.sql).
+// BV_MERGE_REGENERATE=1 rewrites the files from the run (review the difference before committing).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#ifdef BV_MERGE_PG
+#include "datastore/DatastoreSQL.h"
+#include "testing/pg_server.h"
+#endif
+
+#include "bvsdk/Mailings.h"
+#include "com/enum.h"
+#include "com/late.h"
+#include "fixture.h"
+#include "mailing/MailingProcess.h"
+#include "merge/MergeEngine.h"
+#include "merge/MergeKeys.h"
+#include "merge/Statements.h"
+#include "procedures/ListItems.h"
+
+namespace donors::merge::testing {
+
+using com::Variant;
+using donors::contact::testing::ContactFixture;
+
+// App.Modules.Loader: the events fired, and a module that registers its merge data on
+// "mailing-data" when asked to.
+class Loader : public com::Object {
+ public:
+  std::vector<std::string> events;
+  std::function<void()> onMailingData;
+  void FireEvent(const std::string& name) {
+    events.push_back(name);
+    if (name == "mailing-data" && onMailingData) onMailingData();
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Loader>("Loader").Method("FireEvent", &Loader::FireEvent).Done();
+    return t;
+  }
+};
+// App.Modules.Benivo with the donors' extensions and the mailing registries.
+class Sdk : public com::Object {
+ public:
+  com::ComPtr<com::IDispatch> donors;
+  com::ComPtr<bvsdk::Mailings> mailings = com::MakeObject<bvsdk::Mailings>();
+  com::ComPtr<com::IDispatch> Donors() const { return donors; }
+  com::ComPtr<bvsdk::Mailings> Mailings() const { return mailings; }
+  const com::DispatchTable& Table() const override {
+    static const auto t =
+        com::DispatchTable::Build<Sdk>("Benivo").Get("Donors", &Sdk::Donors).Get("Mailings", &Sdk::Mailings).Done();
+    return t;
+  }
+};
+
+constexpr bool kServer =
+#ifdef BV_MERGE_PG
+    true;
+#else
+    false;
+#endif
+
+std::string DataFile(const std::string& name) { return std::string(BV_MERGE_DATA) + "/" + name; }
+bool Regenerate() { return std::getenv("BV_MERGE_REGENERATE") != nullptr; }
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class MergeTest : public ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    sdk->donors = app->sdk->Donors();
+    app->modules->Register("Benivo", sdk);
+    app->modules->Register("Loader", loader);
+    InstallMergePreparers();
+#ifdef BV_MERGE_PG
+    const std::string host = testing_support::SharedServerAddress();
+    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    app->appDir = (dir / "app").string();
+    app->provider->documentType = 1;
+    const std::string name = std::string("Merge ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto creator = com::MakeObject<benivo::DatastoreSQL>();
+    creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
+    auto d = com::MakeObject<benivo::DocumentProvider>();
+    d->SetDocumentType(1, true);
+    d->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant("postgres"), Variant("pw"));
+    d->OpenDataStore();
+    UseDocument(d, 1);
+#else
+    OpenJet();
+#endif
+    Build();
+  }
+
+  static std::string Date(const char* iso) {
+    if (kServer) return std::string("'") + iso + "'";
+    const std::string s = iso;  // yyyy-mm-dd[ hh:nn:ss]
+    return "#" + s.substr(5, 2) + "/" + s.substr(8, 2) + "/" + s.substr(0, 4) + (s.size() > 10 ? s.substr(10) : "") + "#";
+  }
+  static std::string True() { return kServer ? "1" : "-1"; }
+  std::int32_t Insert(const std::string& table, const std::string& names, const std::string& values) {
+    Sql("INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")");
+    return Scalar("SELECT MAX(Id) FROM " + table).ToInt32();
+  }
+  std::int32_t Gift(std::int32_t donor, bool pledge, bool deleted, std::int32_t campaign, const std::string& notes) {
+    return Insert("donor_gifts", "DonorId, pledge, deleted, FKfund, FKcampaign, FKsource, FKhonorarium, notes, solicitor",
+                  std::to_string(donor) + ", " + (pledge ? True() : "0") + ", " + (deleted ? True() : "0") + ", " +
+                      std::to_string(fund) + ", " + std::to_string(campaign) + ", 0, 0, '" + notes + "', 'Sam'");
+  }
+  std::int32_t Payment(std::int32_t gift, const std::string& expected, const std::string& expectedDate,
+                       const std::string& actual, const std::string& actualDate, const std::string& receipted,
+                       const std::string& extraNames = "", const std::string& extraValues = "") {
+    return Insert("donor_gifts_payments",
+                  "giftId, FKFund, paymentType, expectedAmount, expectedDate, actualAmount, actualDate, receiptedAmount, "
+                  "receiptNumber" + extraNames,
+                  std::to_string(gift) + ", " + std::to_string(fund) + ", " + std::to_string(check) + ", " + expected + ", " +
+                      expectedDate + ", " + actual + ", " + actualDate + ", " + receipted + ", 0" + extraValues);
+  }
+
+  // Two donors; Ada's gift of one payment (two splits, a note holding "::", a card), her pledge of
+  // three installments (the last unpaid, its amounts Null), Bob's payment without a campaign that
+  // credits Ada, Ada's payment crediting Bob, and Bob's deleted gift.
+  void Build() {
+    fund = Insert("donor_funds", "[value], [description]", "'General', ''");
+    otherFund = Insert("donor_funds", "[value], [description]", "'Building', ''");
+    campaign = Insert("donor_campaigns", "[value], [description]", "'Spring', ''");
+    check = Insert("donor_list_gifts_payment_subtype", "[value], [description]", "'Check', ''");
+    ada = InsertDonor({{"display", "'Ada Lovelace'"}, {"fName", "'Ada'"}, {"lName", "'Lovelace'"}, {"address1", "'12 Lane'"},
+                       {"city", "'Bath'"}, {"state", "'SO'"}, {"zip", "'12345'"}, {"profile", "0"}, {"entitytype", "0"},
+                       {"doNotMail", "2"}, {"addresseeFormal", "'Ms. Lovelace'"}});
+    bob = InsertDonor({{"display", "'Bob Stone'"}, {"fName", "'Bob'"}, {"profile", "1"}, {"entitytype", "1"}});
+    gift = Gift(ada, false, false, campaign, "Thanks :: again");
+    payment = Payment(gift, "100", Date("2024-03-05"), "100", Date("2024-03-05"), "75", ", checkNumber, creditAccountNumber, description",
+                      ", '1234', '4111111111111111', 'Paid ## in full'");
+    Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount, transactionDate",
+           std::to_string(payment) + ", " + std::to_string(fund) + ", " + True() + ", 60, " + Date("2024-03-06 10:11:12"));
+    Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount, transactionDate",
+           std::to_string(payment) + ", " + std::to_string(otherFund) + ", " + True() + ", 40, " + Date("2024-03-05 09:00:00"));
+    pledge = Gift(ada, true, false, campaign, "Pledge");
+    installments[0] = Payment(pledge, "100", Date("2024-01-10"), "100", Date("2024-01-12"), "100");
+    installments[1] = Payment(pledge, "100", Date("2024-02-10"), "100", Date("2024-02-11"), "100");
+    installments[2] = Payment(pledge, "NULL", Date("2024-03-10"), "NULL", "NULL", "NULL");
+    bobGift = Gift(bob, false, false, 0, "");
+    bobPayment = Payment(bobGift, "50", Date("2024-04-01"), "50", Date("2024-04-01"), "50");
+    creditToAda = Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
+                         std::to_string(bobPayment) + ", " + std::to_string(ada) + ", 20");
+    creditToBob = Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
+                         std::to_string(payment) + ", " + std::to_string(bob) + ", 10");
+    const std::int32_t deleted = Gift(bob, false, true, campaign, "");
+    deletedPayment = Payment(deleted, "30", Date("2024-05-01"), "30", Date("2024-05-01"), "0");
+  }
+
+  com::ComPtr<mailing::MailingProcess> Job(std::int32_t contentType, std::int32_t consolidation,
+                                           const std::vector<std::int32_t>& ids) {
+    auto job = com::MakeObject<mailing::MailingProcess>();
+    job->contentType = contentType, job->consolidation = consolidation, job->functionType = 2;
+    auto items = com::MakeObject<benivo::ListItems>();
+    for (std::int32_t id : ids) {
+      auto item = com::MakeObject<benivo::ListItem>();
+      item->SetFKEntityId(id);
+      item->SetActive(true);
+      item->SetInfo(Variant("DonationFund"), Variant("stale value"));
+      Variant key(std::to_string(id)), sort(false);
+      items->Add(Variant(item), key, sort);
+    }
+    job->SetItems(Variant(items));
+    return job;
+  }
+  static benivo::ListItem& Item(mailing::MailingProcess& job, std::int32_t id) {
+    return *dynamic_cast<benivo::ListItem*>(com::Call(job.Items(), "ItemByKey", id).RawDispatch());
+  }
+  // Every key of every visible item in its kind's order, each item named by its recipient.
+  std::string Dump(mailing::MailingProcess& job, Kind kind) {
+    std::map<std::string, std::string> names = {
+        {std::to_string(ada), "<ada>"}, {std::to_string(bob), "<bob>"}, {std::to_string(gift), "<gift>"},
+        {std::to_string(payment), "<payment>"}, {std::to_string(pledge), "<pledge>"},
+        {std::to_string(installments[0]), "<i1>"}, {std::to_string(installments[1]), "<i2>"},
+        {std::to_string(installments[2]), "<i3>"}, {std::to_string(bobGift), "<bobgift>"},
+        {std::to_string(bobPayment), "<bobpayment>"}};
+    std::vector<std::pair<std::string, std::string>> lines;
+    com::ForEach(job.Items(), [&](const Variant& v) {
+      auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
+      if (!item->Visible()) return;
+      const std::string who = names.count(std::to_string(item->FKEntityId())) ? names[std::to_string(item->FKEntityId())]
+                                                                                : std::to_string(item->FKEntityId());
+      for (const MergeKey* k : KeysOf(kind)) {
+        std::string value = item->Info(Variant(std::string(k->key)));
+        lines.emplace_back(who, std::string(k->key) + "=" + value);
+      }
+    });
+    std::string text;
+    for (const auto& [who, line] : lines) text += who + " " + line + "\n";
+    return text;
+  }
+  void ExpectItems(mailing::MailingProcess& job, Kind kind, const std::string& file) {
+    const std::string text = Dump(job, kind);
+    if (Regenerate() && !kServer) {
+      std::ofstream(DataFile(file)) << text;
+      return;
+    }
+    const std::string expected = ReadFile(DataFile(file));
+    std::istringstream a(text), b(expected);
+    std::string la, lb;
+    int line = 0;
+    while (true) {
+      const bool ga = static_cast<bool>(std::getline(a, la)), gb = static_cast<bool>(std::getline(b, lb));
+      ++line;
+      if (!ga && !gb) break;
+      EXPECT_EQ(la, lb) << file << " line " << line;
+      if (!ga || !gb) break;
+    }
+  }
+
+  com::ComPtr<Sdk> sdk = com::MakeObject<Sdk>();
+  com::ComPtr<Loader> loader = com::MakeObject<Loader>();
+  std::int32_t fund = 0, otherFund = 0, campaign = 0, check = 0, ada = 0, bob = 0, gift = 0, payment = 0, pledge = 0,
+               bobGift = 0, bobPayment = 0, creditToAda = 0, creditToBob = 0, deletedPayment = 0;
+  std::int32_t installments[3] = {};
+};
+
+TEST_F(MergeTest, TheVocabularyIsListedForTheEditors) {
+  const std::string doc = ReadFile(std::string(BV_MERGE_DOCS) + "/merge-keys.md");
+  for (const MergeKey& k : MergeKeys())
+    EXPECT_NE(doc.find("`" + std::string(k.key) + "`"), std::string::npos) << k.key;
+  for (Kind kind : {Kind::Donors, Kind::Pledges, Kind::Donations, Kind::Consolidated}) {
+    std::set<std::string> seen;
+    for (const MergeKey* k : KeysOf(kind)) {
+      if (k->block == Block::Pledge) continue;
+      std::string lower(k->key);
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_TRUE(seen.insert(lower).second || lower == "maritalstatus") << KindName(kind) << " writes " << k->key << " twice";
+    }
+  }
+}
+
+TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
+  const Statements& s = kServer ? ServerStatements() : JetStatements();
+  RunTables t{s.RunTableName("tempDelete", "7", "0123456789ABCDEF0123456789ABCDEF"),
+              s.RunTableName("tempDonors", "7", "0123456789ABCDEF0123456789ABCDEF")};
+  EXPECT_LE(t.recipients.size() + 12, 66u);
+  const struct {
+    Kind kind;
+    std::int32_t contentType;
+    const char* name;
+  } cases[] = {{Kind::Donors, -1, "donors"},
+               {Kind::Pledges, 4, "pledges"},
+               {Kind::Donations, 2, "donations"},
+               {Kind::Donations, 5, "softcredits"}};
+  for (const auto& c : cases) {
+    std::string text = s.Rows(c.kind, c.contentType, t) + "\n" + s.FillDonors(c.kind, c.contentType, t) + "\n" +
+                       s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
+    if (c.kind == Kind::Donors) text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n" + s.HonorariumPayments(3, "", "") + "\n";
+    const std::string file = std::string("statements-") + c.name + (kServer ? "-tsql.sql" : "-jet.sql");
+    if (Regenerate()) {
+      std::ofstream(DataFile(file)) << text;
+      continue;
+    }
+    EXPECT_EQ(text, ReadFile(DataFile(file))) << file;
+    // Every opening parenthesis is closed.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '('), std::count(text.begin(), text.end(), ')')) << file;
+  }
+}
+
+TEST_F(MergeTest, EveryKindPreparesTheSameItemsOnBothEngines) {
+  const struct {
+    std::int32_t contentType, consolidation;
+    Kind kind;
+    std::vector<std::int32_t> ids;
+    const char* file;
+  } cases[] = {
+      {-1, 0, Kind::Donors, {ada, bob}, "items-donors.txt"},
+      {4, 0, Kind::Pledges, {pledge}, "items-pledges.txt"},
+      {2, 0, Kind::Donations, {payment, installments[1], bobPayment}, "items-donations.txt"},
+      {5, 0, Kind::Donations, {creditToAda, creditToBob}, "items-softcredits.txt"},
+      {2, 2, Kind::Consolidated, {payment, installments[1], bobPayment}, "items-consolidated.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto job = Job(c.contentType, c.consolidation, c.ids);
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << (app->shell->errors.empty() ? "" : app->shell->lastErrorMessage);
+    ExpectItems(*job, c.kind, c.file);
+  }
+}
+
+TEST_F(MergeTest, AmountsFundsAndDatesOfAGiftReachItsItem) {
+  auto job = Job(2, 0, {payment, installments[1], bobPayment, deletedPayment});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared());
+  benivo::ListItem& p = Item(*job, payment);
+  const struct {
+    const char* key;
+    const char* value;
+  } expected[] = {{"actualAmount", "100"},
+                  {"DonationFund", "General"},
+                  {"DonationCampaign", "Spring"},
+                  {"actualDateCYMD", "20240305"},
+                  {"nonreceiptedAmount", "25"},
+                  {"creditaccountnumber", "1111"},
+                  {"activeTransactionCYMD", "20240305090000"},
+                  {"DonationNote", "Thanks :: again"},
+                  {"PledgeTotal", ""},
+                  {"gifttypedescription", "Gift"}};
+  for (const auto& e : expected) EXPECT_EQ(p.Info(Variant(e.key)), e.value) << e.key;
+  // The payment row keeps 42 fields although the description holds "##".
+  const std::string row = p.Info(Variant("PaymentTable"));
+  std::size_t fields = 0;
+  for (std::size_t at = 0; (at = row.find("::", at)) != std::string::npos; at += 2) ++fields;
+  EXPECT_EQ(fields, 42u) << row;
+  EXPECT_NE(row.find("Paid # # in full"), std::string::npos) << row;
+  // A payment without a campaign still gets its letter; the pledge payment carries its pledge.
+  EXPECT_TRUE(Item(*job, bobPayment).Visible());
+  EXPECT_EQ(Item(*job, bobPayment).Info(Variant("DonationCampaign")), "");
+  benivo::ListItem& i2 = Item(*job, installments[1]);
+  EXPECT_EQ(i2.Info(Variant("PledgeTotal")), "200");
+  EXPECT_EQ(i2.Info(Variant("PledgeBalance")), "0");
+  EXPECT_EQ(i2.Info(Variant("expectedPayments")), "2");
+  EXPECT_EQ(i2.Info(Variant("outstandingPayments")), "0");
+  EXPECT_EQ(i2.Info(Variant("pledgetypedescription")), "Fulfilled Pledge");
+  EXPECT_EQ(job->activeCount, 4);
+  EXPECT_EQ(job->outputCount, 4);
+}
+
+TEST_F(MergeTest, APledgeWithAnUnpaidInstallmentStaysUnfulfilled) {
+  Sql("UPDATE donor_gifts_payments SET expectedAmount = 100 WHERE Id = " + std::to_string(installments[2]));
+  auto job = Job(4, 0, {pledge});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared());
+  benivo::ListItem& p = Item(*job, pledge);
+  EXPECT_EQ(p.Info(Variant("PledgeTotal")), "300");
+  EXPECT_EQ(p.Info(Variant("PledgeActual")), "200");
+  EXPECT_EQ(p.Info(Variant("PledgeBalance")), "100");
+  EXPECT_EQ(p.Info(Variant("outstandingPayments")), "1");
+  EXPECT_EQ(p.Info(Variant("pledgetypedescription")), "Unfulfilled Pledge");
+  EXPECT_EQ(p.Info(Variant("actualDateCYMD")), "20240112");
+  // Three installments joined by "##", the unpaid one without its payment type.
+  const std::string table = p.Info(Variant("PledgePaymentTable"));
+  EXPECT_EQ(std::count(table.begin(), table.end(), '#'), 4) << table;
+}
+
+TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
+  app->document->failOn = "donor_gifts_payments_transactions";
+  auto job = Job(2, 0, {payment});
+  job->Prepare(Variant(false));
+  EXPECT_FALSE(job->Prepared());
+  ASSERT_FALSE(app->shell->errors.empty());
+  EXPECT_NE(app->shell->lastErrorMessage.find("Error Source::"), std::string::npos) << app->shell->lastErrorMessage;
+  app->document->failOn.clear();
+  std::vector<std::string> tables;
+  for (const std::string& sql : app->document->statements)
+    if (sql.rfind("CREATE ", 0) == 0 && sql.find(" TABLE ") != std::string::npos) {
+      const std::size_t at = sql.find(" TABLE ") + 7;
+      tables.push_back(sql.substr(at, sql.find(" (") - at));
+    }
+  ASSERT_EQ(tables.size(), 2u);
+  for (const std::string& t : tables) EXPECT_THROW(Scalar("SELECT Count(*) FROM " + t), com::ComError) << t;
+  // A second run succeeds with new tables.
+  job->Prepare(Variant(false));
+  EXPECT_TRUE(job->Prepared());
+}
+
+TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
+  loader->onMailingData = [&] {
+    const Variant info = com::Get(Variant(sdk->mailings), "Info");
+    com::Call(info, "AddQuery", std::string("funds"), std::string("fx.[value] AS GiftFundName"),
+              std::string(" LEFT JOIN donor_funds fx ON T1.PaymentId > 0 AND fx.Id = ") + std::to_string(otherFund),
+              std::string("Funds"), std::string("2,4,5"));
+    com::Call(info, "AddFieldMapping", std::string("ModuleFund"), std::string("GiftFundName"), false, std::string("2"));
+    com::Call(info, "AddFieldLookup", std::string("SplitRows"),
+              std::string("SELECT Amount FROM donor_gifts_payments_transactions WHERE FKPayment = <<PaymentId>> ORDER BY Amount"),
+              std::string("<header/>"), std::string("2"));
+  };
+  auto job = Job(2, 0, {payment});
+  job->isQuickMail = true;
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(loader->events, std::vector<std::string>{"mailing-data"});
+  benivo::ListItem& p = Item(*job, payment);
+  EXPECT_EQ(p.Info(Variant("ModuleFund")), "Building");
+  const std::string lookup = p.Info(Variant("SplitRows"));
+  EXPECT_EQ(lookup.rfind("<table><header/><rows><row>", 0), 0u) << lookup;
+  EXPECT_NE(lookup.find(">40<"), std::string::npos) << lookup;
+}
+
+TEST_F(MergeTest, AnEmptyJobIsNotPreparedAndAnUnknownKindIs) {
+  auto empty = Job(2, 0, {});
+  empty->Prepare(Variant(false));
+  EXPECT_FALSE(empty->Prepared());
+  EXPECT_TRUE(empty->populateMailingInfo);
+  auto other = Job(2, 1, {payment});
+  other->activeCount = 9;
+  other->Prepare(Variant(false));
+  EXPECT_TRUE(other->Prepared());
+  EXPECT_EQ(other->activeCount, 9);
+}
+
+}  // namespace donors::merge::testing
