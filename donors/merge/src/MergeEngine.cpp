@@ -5,7 +5,9 @@
 // memory and handed over once per item, so a donor's or a pledge's table costs its rows, once.
 #include "merge/MergeEngine.h"
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -102,6 +104,44 @@ void FiscalStart(Variant& month, Variant& day) {
 
 bool g_busy = false;
 
+// The columns stored for a custom field: text 1–25, dates 50–59, lists 100–119 (by their list's
+// text), numbers 150–159 and money 200–209; a definition without a column is left out.
+bool Stored(std::int32_t id, bool list) {
+  if (list) return id >= 100 && id <= 119;
+  return (id >= 1 && id <= 25) || (id >= 50 && id <= 59) || (id >= 150 && id <= 159) || (id >= 200 && id <= 209);
+}
+
+// The custom fields of donors and of donations, and their merge keys ("custom-donor<id>",
+// "custom-donation<id>") inserted before the row's closing keys.
+struct CustomKeys {
+  CustomFieldSet fields;
+  std::deque<std::string> names;
+  std::deque<MergeKey> keys;
+};
+
+void ReadCustomFields(Kind kind, CustomKeys& out) {
+  const Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
+  if (!fields.IsObject() || fields.IsNothing()) return;
+  auto read = [&](const char* definitions, std::vector<CustomField>& into, const char* prefix, const char* listColumn,
+                  const char* plainColumn) {
+    com::ForEach(com::Call(fields, definitions), [&](const Variant& def) {
+      const std::int32_t id = com::Get(def, "id").ToInt32();
+      const bool list = com::Get(def, "FieldType").ToInt32() == 2;
+      if (!Stored(id, list)) {
+        Trace("Custom field " + std::to_string(id) + " has no column and is left out of the merge.");
+        return;
+      }
+      into.push_back({id, list});
+      const std::string& key = out.names.emplace_back(prefix + std::to_string(id));
+      const std::string& column = out.names.emplace_back(list ? "custom" + std::to_string(id) + listColumn
+                                                              : plainColumn + std::to_string(id));
+      out.keys.push_back({key, column, {}, Rule::Column, kAllKinds, Block::NameAddress});
+    });
+  };
+  read("Definitions", out.fields.donor, "custom-donor", "Display", "custom");
+  if (kind != Kind::Donors) read("Definitions2", out.fields.gift, "custom-donation", "Display2", "customDonation");
+}
+
 void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Variant& itemsVar, benivo::ListItems& items,
          RunTableSet& run) {
   const std::string prefix = "Prepare " + std::string(KindName(kind)) + " mailing - ";
@@ -170,8 +210,15 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
 
   Trace(prefix + "module queries");
   const ModuleParts modules = ReadModuleParts(contentType);
-  const std::string sql = modules.Query("(" + s.Rows(kind, contentType, t) + ")") + " ORDER BY " + s.RowOrder(kind);
-  const std::vector<const MergeKey*> keys = KeysOf(kind);
+  CustomKeys custom;
+  ReadCustomFields(kind, custom);
+  const std::string sql =
+      modules.Query("(" + s.Rows(kind, contentType, t, custom.fields) + ")") + " ORDER BY " + s.RowOrder(kind);
+  std::vector<const MergeKey*> keys = KeysOf(kind);
+  const auto trailer = std::find_if(keys.begin(), keys.end(), [](const MergeKey* k) { return k->block == Block::Trailer; });
+  std::vector<const MergeKey*> customKeys;
+  for (const MergeKey& k : custom.keys) customKeys.push_back(&k);
+  keys.insert(trailer, customKeys.begin(), customKeys.end());
   RowWriter writer(kind, contentType, keys, aggregates, splits, pledges, modules, job);
   writer.SetHonorarium(honorariumTable, honorariumName);
   host::ForEachRow(sql, [&](ado::RowReader& r) {

@@ -195,27 +195,56 @@ std::string Statements::FillDonors(Kind kind, std::int32_t contentType, const Ru
   }
 }
 
-std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTables& t) const {
-  const std::string donorJoins = kDonorLookups;
+std::string Statements::CustomColumns(Kind kind, const CustomFieldSet& custom, std::string& joins, int& count) {
+  std::string columns;
+  for (const CustomField& f : custom.donor) {
+    const std::string id = std::to_string(f.id);
+    if (f.list) {
+      columns += ", lc" + id + ".value AS custom" + id + "Display";
+      joins += "LEFT JOIN donor_list_custom" + id + " lc" + id + " ON d.FKCustom" + id + " = lc" + id + ".id) ";
+      ++count;
+    } else {
+      columns += ", d.Custom" + id + " AS custom" + id;
+    }
+  }
+  if (kind == Kind::Donors) return columns;
+  for (const CustomField& f : custom.gift) {
+    const std::string id = std::to_string(f.id);
+    if (f.list) {
+      columns += ", lg" + id + ".value AS custom" + id + "Display2";
+      joins += "LEFT JOIN donor_list_gifts_custom" + id + " lg" + id + " ON dg.FKcustom" + id + " = lg" + id + ".id) ";
+      ++count;
+    } else {
+      columns += ", dg.custom" + id + " AS customDonation" + id;
+    }
+  }
+  return columns;
+}
+
+std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom) const {
+  std::string customJoins;
+  int customCount = 0;
+  const std::string customColumns = CustomColumns(kind, custom, customJoins, customCount);
+  const std::string donorJoins = kDonorLookups + customJoins;
+  const int donorCount = kDonorLookupCount + customCount;
   if (kind == Kind::Donors)
-    return "SELECT R.Id AS ListId, " + DonorColumns() + " FROM " + Parens(kDonorLookupCount + 1) + t.recipients +
+    return "SELECT R.Id AS ListId, " + DonorColumns() + customColumns + " FROM " + Parens(donorCount + 1) + t.recipients +
            " R INNER JOIN donor_donors d ON R.Id = d.id) " + donorJoins + "WHERE d.deleted = 0";
+  const std::string select = "SELECT R.Id AS ListId, " + GiftColumns(contentType == 5 && kind != Kind::Pledges) + ", " +
+                             DonorColumns() + customColumns + " FROM ";
   if (kind == Kind::Pledges)
-    return "SELECT R.Id AS ListId, " + GiftColumns(false) + ", " + DonorColumns() + " FROM " +
-           Parens(kDonorLookupCount + kGiftLookupCount + 3) + t.recipients +
+    return select + Parens(donorCount + kGiftLookupCount + 3) + t.recipients +
            " R INNER JOIN donor_gifts dg ON R.Id = dg.Id) INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) "
            "INNER JOIN donor_donors d ON dg.DonorId = d.id) " +
            kGiftLookups + donorJoins;
   if (contentType == 5)
-    return "SELECT R.Id AS ListId, " + GiftColumns(true) + ", " + DonorColumns() + " FROM " +
-           Parens(kDonorLookupCount + kGiftLookupCount + 5) + t.recipients +
+    return select + Parens(donorCount + kGiftLookupCount + 5) + t.recipients +
            " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id) "
            "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) "
            "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) INNER JOIN donor_donors d ON dgpc.CreditDonorId = d.id) "
            "LEFT JOIN donor_donors pd ON dg.DonorId = pd.id) " +
            kGiftLookups + donorJoins;
-  return "SELECT R.Id AS ListId, " + GiftColumns(false) + ", " + DonorColumns() + " FROM " +
-         Parens(kDonorLookupCount + kGiftLookupCount + 3) + t.recipients +
+  return select + Parens(donorCount + kGiftLookupCount + 3) + t.recipients +
          " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
          "INNER JOIN donor_donors d ON dg.DonorId = d.id) " +
          kGiftLookups + donorJoins;

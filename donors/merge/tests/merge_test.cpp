@@ -63,6 +63,39 @@ class Sdk : public com::Object {
   }
 };
 
+// App.Modules.Provider.CustomFields as far as the preparation reads it.
+class FieldDefinition : public com::Object {
+ public:
+  std::int32_t id = 0, fieldType = 0;
+  std::int32_t Id() const { return id; }
+  std::int32_t FieldType() const { return fieldType; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FieldDefinition>("FieldDefinition")
+                              .Get("id", &FieldDefinition::Id)
+                              .Get("FieldType", &FieldDefinition::FieldType)
+                              .Done();
+    return t;
+  }
+};
+class Fields : public com::Object {
+ public:
+  com::ComPtr<com::Collection> donor = com::MakeObject<com::Collection>(), gift = com::MakeObject<com::Collection>();
+  void Add(com::Collection& to, std::int32_t id, std::int32_t type) {
+    auto d = com::MakeObject<FieldDefinition>();
+    d->id = id, d->fieldType = type;
+    to.Add(Variant(d));
+  }
+  com::ComPtr<com::Collection> Definitions() const { return donor; }
+  com::ComPtr<com::Collection> Definitions2() const { return gift; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Fields>("CustomFields")
+                              .Method("Definitions", &Fields::Definitions)
+                              .Method("Definitions2", &Fields::Definitions2)
+                              .Done();
+    return t;
+  }
+};
+
 constexpr bool kServer =
 #ifdef BV_MERGE_PG
     true;
@@ -395,6 +428,42 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   const std::string lookup = p.Info(Variant("SplitRows"));
   EXPECT_EQ(lookup.rfind("<table><header/><rows><row>", 0), 0u) << lookup;
   EXPECT_NE(lookup.find(">40<"), std::string::npos) << lookup;
+}
+
+TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
+  auto fields = com::MakeObject<Fields>();
+  fields->Add(*fields->donor, 1, 1);
+  fields->Add(*fields->donor, 100, 2);
+  fields->Add(*fields->donor, 300, 1);  // no column: left out
+  fields->Add(*fields->gift, 2, 1);
+  app->core->fields = fields;
+  const std::int32_t blue = Insert("donor_list_custom100", "[value]", "'Blue'");
+  Sql("UPDATE donor_donors SET Custom1 = 'Gold', FKCustom100 = " + std::to_string(blue) + " WHERE id = " + std::to_string(ada));
+  Sql("UPDATE donor_gifts SET custom2 = 'In memory' WHERE Id = " + std::to_string(gift));
+  auto job = Job(2, 0, {payment, bobPayment});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const struct {
+    std::int32_t item;
+    const char* key;
+    const char* value;
+  } cases[] = {{payment, "custom-donor1", "Gold"},       {payment, "custom-donor100", "Blue"},
+               {payment, "custom-donation2", "In memory"}, {bobPayment, "custom-donor1", ""},
+               {bobPayment, "custom-donor100", ""},       {bobPayment, "custom-donation2", ""}};
+  for (const auto& c : cases) EXPECT_EQ(Item(*job, c.item).Info(Variant(c.key)), c.value) << c.key;
+  EXPECT_EQ(Item(*job, payment).Info(Variant("custom-donor300")), "");
+}
+
+TEST_F(MergeTest, APrepareWhileOneRunsIsRefused) {
+  auto job = Job(2, 0, {payment});
+  auto second = Job(2, 0, {bobPayment});
+  app->shell->onDoEvents = [&] { second->Prepare(Variant(false)); };
+  job->Prepare(Variant(false));
+  app->shell->onDoEvents = nullptr;
+  EXPECT_TRUE(job->Prepared());
+  EXPECT_FALSE(second->Prepared());
+  second->Prepare(Variant(false));
+  EXPECT_TRUE(second->Prepared());
 }
 
 TEST_F(MergeTest, AnEmptyJobIsNotPreparedAndAnUnknownKindIs) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "merge/MergeKeys.h"
 
@@ -16,6 +17,15 @@ namespace donors::merge {
 struct RunTables {
   std::string recipients;  // Id: the FKEntityId of every active merge item
   std::string donors;      // DonorId: every donor the run's rows belong to
+};
+
+// The custom fields that have a stored column, by id; a list field reads its list's text.
+struct CustomField {
+  std::int32_t id = 0;
+  bool list = false;
+};
+struct CustomFieldSet {
+  std::vector<CustomField> donor, gift;
 };
 
 class Statements {
@@ -37,7 +47,7 @@ class Statements {
   // The merge source of a kind: one row per donor, pledge installment, payment or credit of the
   // recipients, with the donor's columns and every lookup as a LEFT JOIN; the order the rows of
   // a pledge or a consolidated donor are folded in.
-  std::string Rows(Kind kind, std::int32_t contentType, const RunTables& tables) const;
+  std::string Rows(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom = {}) const;
   std::string RowOrder(Kind kind) const;
   // Every payment of the run's donors (their own gifts, deleted gifts left out) with the amount of
   // its credits excluded from overall giving: the aggregates are folded from it in one pass.
@@ -61,6 +71,7 @@ class Statements {
 
  private:
   std::string DonorColumns() const;
+  static std::string CustomColumns(Kind kind, const CustomFieldSet& custom, std::string& joins, int& count);
   std::string GiftColumns(bool softCredit) const;
   std::string PledgeColumns() const;
   std::string LongText(const std::string& expression) const;
