@@ -454,6 +454,42 @@ TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
   EXPECT_EQ(Item(*job, payment).Info(Variant("custom-donor300")), "");
 }
 
+TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
+  const std::int32_t honorarium = Insert("donor_list_honorariums", "[value], title", "'Grace', 'In honour of Grace'");
+  Sql("UPDATE donor_gifts SET FKhonorarium = " + std::to_string(honorarium) + " WHERE Id = " + std::to_string(bobGift));
+  const struct {
+    double from;
+    std::size_t rows;
+  } cases[] = {{0, 1}, {45384.0 /* 4/2/2024, after the payment */, 0}};
+  for (const auto& c : cases) {
+    auto job = Job(-1, 0, {ada, bob});
+    job->sourceType = 6, job->sourceId = honorarium, job->name = "Grace's friends";
+    job->selectionFromDate = com::Date{c.from};
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    for (std::int32_t donor : {ada, bob}) {
+      benivo::ListItem& item = Item(*job, donor);
+      EXPECT_EQ(item.Info(Variant("Honorarium")), "Grace's friends");
+      const std::string table = item.Info(Variant("PaymentTable"));
+      if (c.rows == 0) {
+        EXPECT_EQ(table, "");
+        continue;
+      }
+      std::vector<std::string> fields;
+      for (std::size_t a = 0; a < table.size();) {
+        const std::size_t b = table.find("::", a);
+        ASSERT_NE(b, std::string::npos) << table;
+        fields.push_back(table.substr(a, b - a));
+        a = b + 2;
+      }
+      ASSERT_EQ(fields.size(), 32u) << table;
+      EXPECT_EQ(fields[0], std::to_string(bobPayment));
+      EXPECT_EQ(fields[2], "50");
+      EXPECT_EQ(fields[9], "Bob Stone");
+    }
+  }
+}
+
 TEST_F(MergeTest, APrepareWhileOneRunsIsRefused) {
   auto job = Job(2, 0, {payment});
   auto second = Job(2, 0, {bobPayment});
