@@ -87,15 +87,15 @@ std::string TableField(const std::string& text) {
 }
 
 std::optional<std::size_t> Columns::Find(ado::RowReader& rows, std::string_view name) {
-  auto [at, added] = at_.try_emplace(std::string(name));
-  if (added) {
-    try {
-      at->second = rows.Column(name);
-    } catch (const com::ComError&) {
-      at->second.reset();
-    }
+  if (const auto at = at_.find(name); at != at_.end()) return at->second;
+  std::optional<std::size_t> position;
+  try {
+    position = rows.Column(name);
+  } catch (const com::ComError&) {
+    position.reset();
   }
-  return at->second;
+  at_.emplace(std::string(name), position);
+  return position;
 }
 
 Variant Columns::Value(ado::RowReader& rows, std::string_view name) {
@@ -175,49 +175,60 @@ void Aggregates::AddCredit(ado::RowReader& r) {
   FirstLast(donor.firstOverall, donor.lastOverall, dated);
 }
 
-std::string Aggregates::Value(std::int32_t donorId, std::string_view key) const {
+namespace {
+
+// The aggregate columns: a statistic (sum, average, largest, count) of one of seven sets of
+// amounts, the overdue count and amount, or the date or amount of a first or last payment.
+constexpr const char* kStatSets[] = {"donationtotal",          "donationcurryear", "donationlastyear",
+                                     "donationcurrfiscalyear", "donationlastfiscalyear", "softcredittotal",
+                                     "overalltotal"};
+constexpr const char* kStatParts[] = {"sum", "avg", "max", "count"};
+constexpr const char* kDatedSets[] = {"firstpayment", "lastpayment", "firstsoftcredit", "lastsoftcredit", "firstoverall",
+                                      "lastoverall"};
+constexpr int kOverdueCount = 100, kOverdueAmount = 101, kDated = 200;
+
+}  // namespace
+
+int Aggregates::Slot(std::string_view key) {
+  const std::string k = Lower(key);
+  for (int set = 0; set < 7; ++set)
+    for (int part = 0; part < 4; ++part)
+      if (k == std::string(kStatSets[set]) + kStatParts[part]) return set * 4 + part;
+  if (k == "donornumoverduepayments") return kOverdueCount;
+  if (k == "donoroverdueamount") return kOverdueAmount;
+  for (int set = 0; set < 6; ++set) {
+    if (k == std::string(kDatedSets[set]) + "dateall") return kDated + set * 2;
+    if (k == std::string(kDatedSets[set]) + "amountall") return kDated + set * 2 + 1;
+  }
+  com::Raise(5, "PrepareMailing", "The aggregate " + std::string(key) + " is not known.");
+}
+
+std::string Aggregates::Value(std::int32_t donorId, int slot) const {
   static const Donor none;
   const auto found = donors_.find(donorId);
   const Donor& d = found == donors_.end() ? none : found->second;
-  const std::string k = Lower(key);
-  auto date = [](const std::optional<Dated>& x) { return x ? Variant(com::Date{x->date}).ToString() : std::string(); };
-  auto amount = [](const std::optional<Dated>& x) { return MoneyValue(x ? x->amount : com::Currency{}); };
-  auto stat = [&](const Stat& s, std::string_view part) -> std::string {
-    if (part == "sum") return MoneyValue(s.sum);
-    if (part == "count") return std::to_string(s.count);
-    if (part == "max") return MoneyValue(s.max.value_or(com::Currency{}));
-    if (s.count == 0) return MoneyValue(com::Currency{});
-    return MoneyValue(com::Currency{static_cast<std::int64_t>(std::llround(static_cast<double>(s.sum.scaled) / static_cast<double>(s.count)))});
-  };
-  struct Prefix {
-    const char* name;
-    const Stat Donor::*stat;
-  };
-  static const Prefix prefixes[] = {{"donationtotal", &Donor::total},           {"donationcurryear", &Donor::currYear},
-                                    {"donationlastyear", &Donor::lastYear},       {"donationcurrfiscalyear", &Donor::currFiscal},
-                                    {"donationlastfiscalyear", &Donor::lastFiscal}, {"softcredittotal", &Donor::credits},
-                                    {"overalltotal", &Donor::overall}};
-  for (const Prefix& p : prefixes) {
-    const std::string name = p.name;
-    if (k.size() > name.size() && k.compare(0, name.size(), name) == 0) {
-      const std::string part = k.substr(name.size());
-      if (part == "sum" || part == "avg" || part == "max" || part == "count") return stat(d.*p.stat, part);
-    }
+  if (slot == kOverdueCount) return std::to_string(d.overdueCount);
+  if (slot == kOverdueAmount) return MoneyValue(d.overdueAmount);
+  if (slot >= kDated) {
+    static constexpr const std::optional<Dated> Donor::*dated[] = {&Donor::firstPayment, &Donor::lastPayment,
+                                                                 &Donor::firstCredit,  &Donor::lastCredit,
+                                                                 &Donor::firstOverall, &Donor::lastOverall};
+    const std::optional<Dated>& x = d.*dated[(slot - kDated) / 2];
+    if ((slot - kDated) % 2 == 0) return x ? Variant(com::Date{x->date}).ToString() : std::string();
+    return MoneyValue(x ? x->amount : com::Currency{});
   }
-  if (k == "donornumoverduepayments") return std::to_string(d.overdueCount);
-  if (k == "donoroverdueamount") return MoneyValue(d.overdueAmount);
-  const struct {
-    const char* name;
-    const std::optional<Dated> Donor::*dated;
-  } pairs[] = {{"firstpayment", &Donor::firstPayment}, {"lastpayment", &Donor::lastPayment},
-               {"firstsoftcredit", &Donor::firstCredit}, {"lastsoftcredit", &Donor::lastCredit},
-               {"firstoverall", &Donor::firstOverall}, {"lastoverall", &Donor::lastOverall}};
-  for (const auto& p : pairs) {
-    const std::string name = p.name;
-    if (k == name + "dateall") return date(d.*p.dated);
-    if (k == name + "amountall") return amount(d.*p.dated);
+  static constexpr const Stat Donor::*stats[] = {&Donor::total,      &Donor::currYear, &Donor::lastYear, &Donor::currFiscal,
+                                                 &Donor::lastFiscal, &Donor::credits,  &Donor::overall};
+  const Stat& s = d.*stats[slot / 4];
+  switch (slot % 4) {
+    case 0: return MoneyValue(s.sum);
+    case 1:
+      return MoneyValue(s.count == 0 ? com::Currency{}
+                                     : com::Currency{static_cast<std::int64_t>(std::llround(
+                                           static_cast<double>(s.sum.scaled) / static_cast<double>(s.count)))});
+    case 2: return MoneyValue(s.max.value_or(com::Currency{}));
+    default: return std::to_string(s.count);
   }
-  com::Raise(5, "PrepareMailing", "The aggregate " + std::string(key) + " is not known.");
 }
 
 // ---- fund splits ----
@@ -309,11 +320,15 @@ std::string HonorariumRow(ado::RowReader& r) {
 
 // ---- receipt status ----
 
-std::string ReceiptStatusText(std::int32_t receiptNumber, const Variant& receiptDate, const std::string& paymentTable) {
+ReceiptWording ReceiptWording::Read() {
   const Variant doc = host::Document();
   auto setting = [&](const char* key) { return benivo::TrimBlanks(ValueText(com::Call(doc, "Setting", std::string(key)))); };
-  const std::string original = setting("receipt_original_status"), reprint = setting("receipt_reprint_status"),
-                    replacement = setting("receipt_replacement_status");
+  return {setting("receipt_original_status"), setting("receipt_reprint_status"), setting("receipt_replacement_status")};
+}
+
+std::string ReceiptStatusText(const ReceiptWording& wording, std::int32_t receiptNumber, const Variant& receiptDate,
+                              const std::string& paymentTable) {
+  const std::string &original = wording.original, &reprint = wording.reprint, &replacement = wording.replacement;
   const bool reprinted = !Missing(receiptDate) || receiptNumber != 0;
   std::vector<std::string> found;
   std::size_t start = 0;
@@ -400,6 +415,10 @@ RowWriter::RowWriter(Kind kind, std::int32_t contentType, const std::vector<cons
   grants_ = com::Call(loaded, "IsModuleLoaded", std::string("grants")).ToBool();
   events_ = com::Call(loaded, "IsModuleLoaded", std::string("events")).ToBool();
   memberships_ = com::Call(loaded, "IsModuleLoaded", std::string("memberships")).ToBool();
+  if (kind != Kind::Donors && kind != Kind::Pledges) wording_ = ReceiptWording::Read();
+  slots_.resize(keys.size(), -1);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (keys[i]->block == Block::Aggregates) slots_[i] = Aggregates::Slot(keys[i]->key);
   std::string content = job.Template() ? job.Template()->content : std::string();
   for (char& c : content) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   templateText_ = std::move(content);
@@ -507,7 +526,7 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
         case Rule::SoftCredit: {
           if (k.rule == Rule::SoftCredit && contentType_ != 5) break;
           if (k.block == Block::Aggregates) {
-            group_.values[i] = aggregates_.Value(group_.donor, k.key);
+            group_.values[i] = aggregates_.Value(group_.donor, slots_[i]);
             break;
           }
           const auto at = columns_.Find(r, k.column);
@@ -581,7 +600,7 @@ void RowWriter::Flush() {
         const std::string* markup = splits_.Markup(group_.firstPayment);
         value = kind_ == Kind::Consolidated ? group_.transactions : markup ? *markup : std::string();
       } else if (key == "activetransactioncymd") value = splits_.EarliestStamp(group_.firstPayment);
-      else if (key == "receiptstatus") value = ReceiptStatusText(group_.receiptNumber, group_.receiptDate, group_.paymentTable);
+      else if (key == "receiptstatus") value = ReceiptStatusText(wording_, group_.receiptNumber, group_.receiptDate, group_.paymentTable);
     }
     item.PutInfoQuiet(std::string(k.key), value);
   }

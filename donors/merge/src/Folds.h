@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "com/variant.h"
+#include "merge/MergeEngine.h"
 #include "merge/MergeKeys.h"
 
 namespace ado {
@@ -35,7 +36,11 @@ class Columns {
   com::Variant Value(ado::RowReader& rows, std::string_view name);  // Null when the column is absent
 
  private:
-  std::unordered_map<std::string, std::optional<std::size_t>> at_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::optional<std::size_t>, Hash, std::equal_to<>> at_;
 };
 
 class Aggregates {
@@ -43,8 +48,10 @@ class Aggregates {
   Aggregates(com::Date fiscalStart, com::Date today);
   void AddPayment(ado::RowReader& rows);
   void AddCredit(ado::RowReader& rows);
-  // The 42 aggregate columns of a donor by key (a donor without rows: 0 and empty dates).
-  std::string Value(std::int32_t donor, std::string_view key) const;
+  // The 42 aggregate columns of a donor (a donor without rows: 0 and empty dates): Slot names
+  // the key's column once, Value gives a donor's value of it.
+  static int Slot(std::string_view key);
+  std::string Value(std::int32_t donor, int slot) const;
 
  private:
   struct Stat {
@@ -146,6 +153,8 @@ class RowWriter {
   mailing::MailingProcess& job_;
   bool grants_ = false, events_ = false, memberships_ = false;
   std::string honorariumTable_, honorariumName_, templateText_;
+  ReceiptWording wording_;
+  std::vector<int> slots_;  // the aggregate column of each key, by position
   Columns columns_;
   std::int32_t visible_ = 0;
 

@@ -180,18 +180,39 @@ std::string Statements::GiftColumns(bool softCredit) const {
   });
 }
 
+// The run's tables enter every statement as "IN (SELECT … FROM <run table>)": both engines then
+// walk the run's ids and look each record up by its key, whatever they know of the tables' sizes.
+namespace {
+
+std::string In(const std::string& column, const std::string& table) { return "(SELECT " + column + " FROM " + table + ")"; }
+
+// The payments a kind's recipients stand for.
+std::string RecipientPayments(Kind kind, std::int32_t contentType, const RunTables& t) {
+  if (kind == Kind::Pledges) return "(SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " + In("Id", t.recipients) + ")";
+  if (contentType == 5)
+    return "(SELECT dgpc.FKPayment FROM donor_gifts_payments_credits dgpc WHERE dgpc.Id IN " + In("Id", t.recipients) + ")";
+  return In("Id", t.recipients);
+}
+
+// The pledges the recipients' payments pay.
+std::string RecipientPledges(std::int32_t contentType, const RunTables& t) {
+  return "(SELECT dgp.giftId FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dg.pledge <> 0 "
+         "AND dgp.Id IN " +
+         RecipientPayments(Kind::Donations, contentType, t) + ")";
+}
+
+}  // namespace
+
 std::string Statements::FillDonors(Kind kind, std::int32_t contentType, const RunTables& t) const {
   const std::string into = "INSERT INTO " + t.donors + " (DonorId) SELECT DISTINCT ";
   switch (kind) {
     case Kind::Donors: return into + "R.Id FROM " + t.recipients + " R";
-    case Kind::Pledges:
-      return into + "dg.DonorId FROM " + t.recipients + " R INNER JOIN donor_gifts dg ON R.Id = dg.Id";
+    case Kind::Pledges: return into + "dg.DonorId FROM donor_gifts dg WHERE dg.Id IN " + In("Id", t.recipients);
     default:
       if (contentType == 5)
-        return into + "dgpc.CreditDonorId FROM " + t.recipients +
-               " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id";
-      return into + "dg.DonorId FROM (" + t.recipients +
-             " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id";
+        return into + "dgpc.CreditDonorId FROM donor_gifts_payments_credits dgpc WHERE dgpc.Id IN " + In("Id", t.recipients);
+      return into + "dg.DonorId FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dgp.Id IN " +
+             In("Id", t.recipients);
   }
 }
 
@@ -226,28 +247,36 @@ std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTable
   int customCount = 0;
   const std::string customColumns = CustomColumns(kind, custom, customJoins, customCount);
   const std::string donorJoins = kDonorLookups + customJoins;
-  const int donorCount = kDonorLookupCount + customCount;
-  if (kind == Kind::Donors)
-    return "SELECT R.Id AS ListId, " + DonorColumns() + customColumns + " FROM " + Parens(donorCount + 1) + t.recipients +
-           " R INNER JOIN donor_donors d ON R.Id = d.id) " + donorJoins + "WHERE d.deleted = 0";
-  const std::string select = "SELECT R.Id AS ListId, " + GiftColumns(contentType == 5 && kind != Kind::Pledges) + ", " +
-                             DonorColumns() + customColumns + " FROM ";
+  const bool credits = contentType == 5 && kind != Kind::Pledges;
+  // The first table of the rows and its key, which the recipients' ids name.
+  const char* first = kind == Kind::Donors    ? "donor_donors d"
+                      : kind == Kind::Pledges ? "donor_gifts dg"
+                      : credits               ? "donor_gifts_payments_credits dgpc"
+                                              : "donor_gifts_payments dgp";
+  const std::string key = kind == Kind::Donors ? "d.id" : kind == Kind::Pledges ? "dg.Id" : credits ? "dgpc.Id" : "dgp.Id";
+  // The rest of the joins, each closing one parenthesis, and how many.
+  std::string joins;
+  int count = kDonorLookupCount + customCount;
   if (kind == Kind::Pledges)
-    return select + Parens(donorCount + kGiftLookupCount + 3) + t.recipients +
-           " R INNER JOIN donor_gifts dg ON R.Id = dg.Id) INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) "
-           "INNER JOIN donor_donors d ON dg.DonorId = d.id) " +
-           kGiftLookups + donorJoins;
-  if (contentType == 5)
-    return select + Parens(donorCount + kGiftLookupCount + 5) + t.recipients +
-           " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id) "
-           "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) "
-           "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) INNER JOIN donor_donors d ON dgpc.CreditDonorId = d.id) "
-           "LEFT JOIN donor_donors pd ON dg.DonorId = pd.id) " +
-           kGiftLookups + donorJoins;
-  return select + Parens(donorCount + kGiftLookupCount + 3) + t.recipients +
-         " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
-         "INNER JOIN donor_donors d ON dg.DonorId = d.id) " +
-         kGiftLookups + donorJoins;
+    joins = "INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) INNER JOIN donor_donors d ON dg.DonorId = d.id) ", count += 2;
+  else if (credits)
+    joins = "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+            "INNER JOIN donor_donors d ON dgpc.CreditDonorId = d.id) LEFT JOIN donor_donors pd ON dg.DonorId = pd.id) ",
+    count += 4;
+  else if (kind != Kind::Donors)
+    joins = "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) INNER JOIN donor_donors d ON dg.DonorId = d.id) ", count += 2;
+  if (kind != Kind::Donors) joins += kGiftLookups, count += kGiftLookupCount;
+  joins += donorJoins;
+  const std::string columns =
+      (kind == Kind::Donors ? std::string() : GiftColumns(credits) + ", ") + DonorColumns() + customColumns;
+  const std::string live = kind == Kind::Donors ? " d.deleted = 0" : "";
+  // The server joins in the order written beyond a few tables, so the recipients come first; the
+  // embedded database has no statistics of the run table and walks it best as an IN list.
+  if (Server())
+    return "SELECT R.Id AS ListId, " + columns + " FROM " + Parens(count + 1) + t.recipients + " R INNER JOIN " + first +
+           " ON R.Id = " + key + ") " + joins + (live.empty() ? "" : "WHERE" + live);
+  return "SELECT " + key + " AS ListId, " + columns + " FROM " + Parens(count) + first + " " + joins + "WHERE " + key +
+         " IN " + In("Id", t.recipients) + (live.empty() ? "" : " AND" + live);
 }
 
 std::string Statements::RowOrder(Kind kind) const {
@@ -261,70 +290,41 @@ std::string Statements::RowOrder(Kind kind) const {
 }
 
 std::string Statements::DonorPayments(const RunTables& t) const {
-  return "SELECT dg.DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, "
-         "dgp.expectedAmount, dg.pledge, x.ExcludeAmount FROM ((" +
-         t.donors +
-         " T INNER JOIN donor_gifts dg ON T.DonorId = dg.DonorId) "
-         "INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) "
-         "LEFT JOIN (SELECT FKPayment, SUM(CreditAmount) AS ExcludeAmount FROM donor_gifts_payments_credits "
-         "WHERE ExcludeFromDonationDonorOverallGiving <> 0 GROUP BY FKPayment) x ON dgp.Id = x.FKPayment "
-         "WHERE dg.deleted = 0 ORDER BY dg.DonorId, dgp.Id";
+  const std::string donors = In("DonorId", t.donors);
+  return "SELECT dg.DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, dgp.expectedAmount, "
+         "dg.pledge, x.ExcludeAmount FROM (donor_gifts dg INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) "
+         "LEFT JOIN (SELECT dgpc.FKPayment, SUM(dgpc.CreditAmount) AS ExcludeAmount FROM donor_gifts_payments_credits dgpc "
+         "WHERE dgpc.ExcludeFromDonationDonorOverallGiving <> 0 AND dgpc.FKPayment IN (SELECT p2.Id FROM donor_gifts_payments p2 "
+         "INNER JOIN donor_gifts g2 ON p2.giftId = g2.Id WHERE g2.DonorId IN " +
+         donors + ") GROUP BY dgpc.FKPayment) x ON dgp.Id = x.FKPayment WHERE dg.DonorId IN " + donors +
+         " AND dg.deleted = 0 ORDER BY dg.DonorId, dgp.Id";
 }
 
 std::string Statements::DonorCredits(const RunTables& t) const {
-  return "SELECT dgpc.CreditDonorId AS DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgpc.CreditAmount FROM ((" +
-         t.donors +
-         " T INNER JOIN donor_gifts_payments_credits dgpc ON T.DonorId = dgpc.CreditDonorId) "
-         "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) "
-         "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id "
-         "WHERE dg.deleted = 0 AND dgp.actualDate IS NOT NULL ORDER BY dgpc.CreditDonorId, dgp.Id, dgpc.Id";
+  return "SELECT dgpc.CreditDonorId AS DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgpc.CreditAmount FROM "
+         "(donor_gifts_payments_credits dgpc INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) "
+         "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dgpc.CreditDonorId IN " +
+         In("DonorId", t.donors) + " AND dg.deleted = 0 AND dgp.actualDate IS NOT NULL ORDER BY dgpc.CreditDonorId, dgp.Id, dgpc.Id";
 }
-
-namespace {
-
-// The payments a kind's recipients stand for, as a derived table P of payment ids.
-std::string RecipientPayments(Kind kind, std::int32_t contentType, const RunTables& t) {
-  if (kind == Kind::Pledges)
-    return "(SELECT dgp.Id FROM " + t.recipients + " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.giftId)";
-  if (contentType == 5)
-    return "(SELECT dgpc.FKPayment AS Id FROM " + t.recipients +
-           " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id)";
-  return "(SELECT R.Id FROM " + t.recipients + " R)";
-}
-
-// The pledges the recipients' payments pay, as a derived table PL of gift ids.
-std::string RecipientPledges(std::int32_t contentType, const RunTables& t) {
-  const std::string payments =
-      contentType == 5 ? "(" + t.recipients +
-                             " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id) "
-                             "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id"
-                       : t.recipients + " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id";
-  return "(SELECT DISTINCT dg.Id FROM (" + payments + ") INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dg.pledge <> 0)";
-}
-
-}  // namespace
 
 std::string Statements::Transactions(Kind kind, std::int32_t contentType, const RunTables& t) const {
-  std::string payments = RecipientPayments(kind, contentType, t);
+  std::string payments = "dt.FKPayment IN " + RecipientPayments(kind, contentType, t);
   if (kind != Kind::Pledges)
-    payments = "(SELECT P0.Id FROM " + payments + " P0 UNION SELECT dgp.Id FROM " +
-               RecipientPledges(contentType, t) + " PL INNER JOIN donor_gifts_payments dgp ON PL.Id = dgp.giftId)";
-  return "SELECT DISTINCT dt.FKPayment, dt.id, dt.Amount, dt.transactionDate, f.value AS Fund FROM ((" + payments +
-         " P INNER JOIN donor_gifts_payments_transactions dt ON P.Id = dt.FKPayment) "
-         "LEFT JOIN donor_funds f ON dt.FKFund = f.Id) WHERE dt.Active <> 0 ORDER BY dt.FKPayment, dt.id";
+    payments = "(" + payments + " OR dt.FKPayment IN (SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " +
+               RecipientPledges(contentType, t) + "))";
+  return "SELECT dt.FKPayment, dt.id, dt.Amount, dt.transactionDate, f.value AS Fund FROM donor_gifts_payments_transactions dt "
+         "LEFT JOIN donor_funds f ON dt.FKFund = f.Id WHERE dt.Active <> 0 AND " +
+         payments + " ORDER BY dt.FKPayment, dt.id";
 }
 
 std::string Statements::PledgeInstallments(Kind, std::int32_t contentType, const RunTables& t) const {
   return "SELECT dgp.giftId AS GiftId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, f.value AS DonationFund, "
-         "c.value AS DonationCampaign, pst.value AS PaymentType, dgp.expectedAmount, dgp.expectedDate, "
-         "dgp.receiptedAmount FROM ((((" +
-         RecipientPledges(contentType, t) +
-         " PL INNER JOIN donor_gifts_payments dgp ON PL.Id = dgp.giftId) "
-         "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+         "c.value AS DonationCampaign, pst.value AS PaymentType, dgp.expectedAmount, dgp.expectedDate, dgp.receiptedAmount "
+         "FROM (((donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
          "LEFT JOIN donor_funds f ON dgp.FKFund = f.Id) "
          "LEFT JOIN donor_campaigns c ON dg.FKcampaign = c.id) "
-         "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id "
-         "ORDER BY dgp.giftId, dgp.expectedDate, dgp.Id";
+         "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id WHERE dgp.giftId IN " +
+         RecipientPledges(contentType, t) + " ORDER BY dgp.giftId, dgp.expectedDate, dgp.Id";
 }
 
 std::string Statements::HonorariumPayments(std::int32_t honorarium, const std::string& from, const std::string& to) const {

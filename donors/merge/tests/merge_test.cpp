@@ -19,7 +19,7 @@
 #include "testing/pg_server.h"
 #endif
 
-#include "bvsdk/Mailings.h"
+#include "doubles.h"
 #include "com/enum.h"
 #include "com/late.h"
 #include "fixture.h"
@@ -33,35 +33,8 @@ namespace donors::merge::testing {
 
 using com::Variant;
 using donors::contact::testing::ContactFixture;
-
-// App.Modules.Loader: the events fired, and a module that registers its merge data on
-// "mailing-data" when asked to.
-class Loader : public com::Object {
- public:
-  std::vector<std::string> events;
-  std::function<void()> onMailingData;
-  void FireEvent(const std::string& name) {
-    events.push_back(name);
-    if (name == "mailing-data" && onMailingData) onMailingData();
-  }
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<Loader>("Loader").Method("FireEvent", &Loader::FireEvent).Done();
-    return t;
-  }
-};
-// App.Modules.Benivo with the donors' extensions and the mailing registries.
-class Sdk : public com::Object {
- public:
-  com::ComPtr<com::IDispatch> donors;
-  com::ComPtr<bvsdk::Mailings> mailings = com::MakeObject<bvsdk::Mailings>();
-  com::ComPtr<com::IDispatch> Donors() const { return donors; }
-  com::ComPtr<bvsdk::Mailings> Mailings() const { return mailings; }
-  const com::DispatchTable& Table() const override {
-    static const auto t =
-        com::DispatchTable::Build<Sdk>("Benivo").Get("Donors", &Sdk::Donors).Get("Mailings", &Sdk::Mailings).Done();
-    return t;
-  }
-};
+using donors::merge::doubles::Loader;
+using donors::merge::doubles::Sdk;
 
 // App.Modules.Provider.CustomFields as far as the preparation reads it.
 class FieldDefinition : public com::Object {
