@@ -416,6 +416,10 @@ RowWriter::RowWriter(Kind kind, std::int32_t contentType, const std::vector<cons
   events_ = com::Call(loaded, "IsModuleLoaded", std::string("events")).ToBool();
   memberships_ = com::Call(loaded, "IsModuleLoaded", std::string("memberships")).ToBool();
   if (kind != Kind::Donors && kind != Kind::Pledges) wording_ = ReceiptWording::Read();
+  // The row's trace line goes to the shell found once, by the member's id found once.
+  shell_ = com::Get(host::App(), "Shell");
+  traceId_ = com::DispIdOf(com::DispatchOf(shell_), "Trace");
+  rowTrace_ = "Prepare " + std::string(KindName(kind)) + " mailing - Replace mailing fields";
   slots_.resize(keys.size(), -1);
   for (std::size_t i = 0; i < keys.size(); ++i)
     if (keys[i]->block == Block::Aggregates) slots_[i] = Aggregates::Slot(keys[i]->key);
@@ -496,9 +500,8 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
   if (kind_ == Kind::Consolidated) groupKey = columns_.Value(r, "DonorId").ToInt32();
   const bool grouped = kind_ == Kind::Pledges || kind_ == Kind::Consolidated;
   if (group_.open && (!grouped || group_.groupKey != groupKey)) Flush();
-  const std::string trace = "Prepare " + std::string(KindName(kind_)) + " mailing - Replace mailing fields";
   if (!group_.open) {
-    com::Call(com::Get(host::App(), "Shell"), "Trace", std::string("MAILING"), trace);
+    com::CallId(shell_, traceId_, std::string("MAILING"), rowTrace_);
     group_ = Group{};
     group_.open = true;
     group_.groupKey = groupKey;
@@ -602,7 +605,10 @@ void RowWriter::Flush() {
       } else if (key == "activetransactioncymd") value = splits_.EarliestStamp(group_.firstPayment);
       else if (key == "receiptstatus") value = ReceiptStatusText(wording_, group_.receiptNumber, group_.receiptDate, group_.paymentTable);
     }
-    item.PutInfoQuiet(std::string(k.key), value);
+    // An empty value needs writing only over an earlier one (Info answers "" for a missing key).
+    std::string key(k.key);
+    if (value.empty() && !item.HasInfo(key)) continue;
+    item.PutInfoQuiet(key, value);
   }
   for (const auto& [id, value] : group_.moduleValues) item.PutInfoQuiet(id, value);
 }

@@ -155,6 +155,9 @@ class RowWriter {
   std::string honorariumTable_, honorariumName_, templateText_;
   ReceiptWording wording_;
   std::vector<int> slots_;  // the aggregate column of each key, by position
+  com::Variant shell_;
+  com::DISPID traceId_ = 0;
+  std::string rowTrace_;
   Columns columns_;
   std::int32_t visible_ = 0;
 
