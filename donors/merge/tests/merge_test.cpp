@@ -192,18 +192,11 @@ class MergeTest : public ContactFixture {
   }
   // Every key of every visible item in its kind's order, each item named by its recipient.
   std::string Dump(mailing::MailingProcess& job, Kind kind) {
-    std::map<std::string, std::string> names = {
-        {std::to_string(ada), "<ada>"}, {std::to_string(bob), "<bob>"}, {std::to_string(gift), "<gift>"},
-        {std::to_string(payment), "<payment>"}, {std::to_string(pledge), "<pledge>"},
-        {std::to_string(installments[0]), "<i1>"}, {std::to_string(installments[1]), "<i2>"},
-        {std::to_string(installments[2]), "<i3>"}, {std::to_string(bobGift), "<bobgift>"},
-        {std::to_string(bobPayment), "<bobpayment>"}};
     std::vector<std::pair<std::string, std::string>> lines;
     com::ForEach(job.Items(), [&](const Variant& v) {
       auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
       if (!item->Visible()) return;
-      const std::string who = names.count(std::to_string(item->FKEntityId())) ? names[std::to_string(item->FKEntityId())]
-                                                                                : std::to_string(item->FKEntityId());
+      const std::string who = "#" + std::to_string(item->FKEntityId());
       for (const MergeKey* k : KeysOf(kind)) {
         std::string value = item->Info(Variant(std::string(k->key)));
         lines.emplace_back(who, std::string(k->key) + "=" + value);
