@@ -189,6 +189,11 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   std::map<std::int32_t, Pledge> pledges;
   if (kind == Kind::Donations || kind == Kind::Consolidated) {
     Trace(prefix + "Get pledge info");
+    Trace(prefix + "Load pledge payment transaction info");
+    Trace(prefix + "Load pledge payment table");
+    // The pledge keys are written with each row of a pledge payment (the trace keeps its spelling).
+    Trace(kind == Kind::Consolidated ? "Prepare consoidated donations mailing - Update pledge information"
+                                     : prefix + "Update pledge information");
     host::ForEachRow(s.PledgeInstallments(kind, contentType, t), [&](ado::RowReader& r) {
       pledges[r.Value("GiftId").ToInt32()].Add(r, splits);
     });
@@ -208,10 +213,13 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     honorariumName = job.name;
   }
 
+  CustomKeys custom;
+  Trace(prefix + (kind == Kind::Donors ? "Get custom fields" : "Get donor custom fields"));
+  ReadCustomFields(kind, custom);
+  Trace(prefix + "Get donor info 1");
+  if (kind == Kind::Pledges || kind == Kind::Consolidated) Trace(prefix + "Build payment table");
   Trace(prefix + "module queries");
   const ModuleParts modules = ReadModuleParts(contentType);
-  CustomKeys custom;
-  ReadCustomFields(kind, custom);
   const std::string sql =
       modules.Query("(" + s.Rows(kind, contentType, t, custom.fields) + ")") + " ORDER BY " + s.RowOrder(kind);
   std::vector<const MergeKey*> keys = KeysOf(kind);

@@ -295,6 +295,17 @@ TEST_F(MergeTest, EveryKindPreparesTheSameItemsOnBothEngines) {
     ASSERT_TRUE(job->Prepared()) << (app->shell->errors.empty() ? "" : app->shell->lastErrorMessage);
     ExpectItems(*job, c.kind, c.file);
   }
+  // The steps are traced as the trace readers know them, the consolidated pledge step's spelling
+  // included.
+  std::vector<std::string> lines;
+  for (const auto& t : app->shell->traces) lines.push_back(t.message);
+  for (const char* line : {"PrepareMailing()", "Prepare donors mailing - Insert recipients",
+                           "Prepare pledges mailing - Build payment table", "Prepare donations mailing - Replace mailing fields",
+                           "Prepare consoidated donations mailing - Update pledge information",
+                           "Prepare consolidated donations mailing - End"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), kServer && std::string(line) == "PrepareMailing()" ? "PrepareMailingSQL()" : line),
+              lines.end())
+        << line;
 }
 
 TEST_F(MergeTest, AmountsFundsAndDatesOfAGiftReachItsItem) {
