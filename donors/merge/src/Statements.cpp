@@ -194,8 +194,18 @@ std::string RecipientPayments(Kind kind, std::int32_t contentType, const RunTabl
   return In("Id", t.recipients);
 }
 
-// The pledges the recipients' payments pay.
-std::string RecipientPledges(std::int32_t contentType, const RunTables& t) {
+// The pledges the recipients' payments pay (gift ids, perhaps repeated): on the server the run
+// table is joined first, on the embedded database it is walked as a list.
+std::string RecipientPledges(bool server, std::int32_t contentType, const RunTables& t) {
+  if (server) {
+    const std::string payments =
+        contentType == 5 ? "(" + t.recipients +
+                               " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id) "
+                               "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id"
+                         : t.recipients + " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id";
+    return "(SELECT DISTINCT dgp.giftId FROM (" + payments +
+           ") INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dg.pledge <> 0)";
+  }
   return "(SELECT dgp.giftId FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dg.pledge <> 0 "
          "AND dgp.Id IN " +
          RecipientPayments(Kind::Donations, contentType, t) + ")";
@@ -205,15 +215,20 @@ std::string RecipientPledges(std::int32_t contentType, const RunTables& t) {
 
 std::string Statements::FillDonors(Kind kind, std::int32_t contentType, const RunTables& t) const {
   const std::string into = "INSERT INTO " + t.donors + " (DonorId) SELECT DISTINCT ";
-  switch (kind) {
-    case Kind::Donors: return into + "R.Id FROM " + t.recipients + " R";
-    case Kind::Pledges: return into + "dg.DonorId FROM donor_gifts dg WHERE dg.Id IN " + In("Id", t.recipients);
-    default:
-      if (contentType == 5)
-        return into + "dgpc.CreditDonorId FROM donor_gifts_payments_credits dgpc WHERE dgpc.Id IN " + In("Id", t.recipients);
-      return into + "dg.DonorId FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dgp.Id IN " +
-             In("Id", t.recipients);
+  const bool credits = contentType == 5 && kind != Kind::Pledges;
+  if (kind == Kind::Donors) return into + "R.Id FROM " + t.recipients + " R";
+  const std::string donor = credits ? "dgpc.CreditDonorId" : "dg.DonorId";
+  if (Server()) {
+    if (kind == Kind::Pledges) return into + donor + " FROM " + t.recipients + " R INNER JOIN donor_gifts dg ON R.Id = dg.Id";
+    if (credits)
+      return into + donor + " FROM " + t.recipients + " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id";
+    return into + donor + " FROM (" + t.recipients +
+           " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id";
   }
+  if (kind == Kind::Pledges) return into + donor + " FROM donor_gifts dg WHERE dg.Id IN " + In("Id", t.recipients);
+  if (credits) return into + donor + " FROM donor_gifts_payments_credits dgpc WHERE dgpc.Id IN " + In("Id", t.recipients);
+  return into + donor + " FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dgp.Id IN " +
+         In("Id", t.recipients);
 }
 
 std::string Statements::CustomColumns(Kind kind, const CustomFieldSet& custom, std::string& joins, int& count) {
@@ -290,14 +305,22 @@ std::string Statements::RowOrder(Kind kind) const {
 }
 
 std::string Statements::DonorPayments(const RunTables& t) const {
+  // The server joins the run's donors first (see Rows); the embedded database walks them as a list.
   const std::string donors = In("DonorId", t.donors);
+  const std::string gifts = Server() ? "(" + t.donors + " T INNER JOIN donor_gifts dg ON T.DonorId = dg.DonorId)" : "donor_gifts dg";
+  const std::string gifts2 =
+      Server() ? "(" + t.donors + " T2 INNER JOIN donor_gifts g2 ON T2.DonorId = g2.DonorId)" : "donor_gifts g2";
+  const std::string mine = Server() ? "" : " AND g2.DonorId IN " + donors;
   return "SELECT dg.DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, dgp.expectedAmount, "
-         "dg.pledge, x.ExcludeAmount FROM (donor_gifts dg INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) "
-         "LEFT JOIN (SELECT dgpc.FKPayment, SUM(dgpc.CreditAmount) AS ExcludeAmount FROM donor_gifts_payments_credits dgpc "
-         "WHERE dgpc.ExcludeFromDonationDonorOverallGiving <> 0 AND dgpc.FKPayment IN (SELECT p2.Id FROM donor_gifts_payments p2 "
-         "INNER JOIN donor_gifts g2 ON p2.giftId = g2.Id WHERE g2.DonorId IN " +
-         donors + ") GROUP BY dgpc.FKPayment) x ON dgp.Id = x.FKPayment WHERE dg.DonorId IN " + donors +
-         " AND dg.deleted = 0 ORDER BY dg.DonorId, dgp.Id";
+         "dg.pledge, x.ExcludeAmount FROM (" +
+         gifts +
+         " INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) "
+         "LEFT JOIN (SELECT dgpc.FKPayment, SUM(dgpc.CreditAmount) AS ExcludeAmount FROM (" +
+         gifts2 +
+         " INNER JOIN donor_gifts_payments p2 ON g2.Id = p2.giftId) INNER JOIN donor_gifts_payments_credits dgpc ON "
+         "dgpc.FKPayment = p2.Id WHERE dgpc.ExcludeFromDonationDonorOverallGiving <> 0" +
+         mine + " GROUP BY dgpc.FKPayment) x ON dgp.Id = x.FKPayment WHERE " + (Server() ? "" : "dg.DonorId IN " + donors + " AND ") +
+         "dg.deleted = 0 ORDER BY dg.DonorId, dgp.Id";
 }
 
 std::string Statements::DonorCredits(const RunTables& t) const {
@@ -311,20 +334,23 @@ std::string Statements::Transactions(Kind kind, std::int32_t contentType, const 
   std::string payments = "dt.FKPayment IN " + RecipientPayments(kind, contentType, t);
   if (kind != Kind::Pledges)
     payments = "(" + payments + " OR dt.FKPayment IN (SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " +
-               RecipientPledges(contentType, t) + "))";
+               RecipientPledges(Server(), contentType, t) + "))";
   return "SELECT dt.FKPayment, dt.id, dt.Amount, dt.transactionDate, f.value AS Fund FROM donor_gifts_payments_transactions dt "
          "LEFT JOIN donor_funds f ON dt.FKFund = f.Id WHERE dt.Active <> 0 AND " +
          payments + " ORDER BY dt.FKPayment, dt.id";
 }
 
 std::string Statements::PledgeInstallments(Kind, std::int32_t contentType, const RunTables& t) const {
+  const std::string pledges = RecipientPledges(Server(), contentType, t);
+  const std::string first = Server() ? "(" + pledges + " PL INNER JOIN donor_gifts_payments dgp ON PL.giftId = dgp.giftId)"
+                                     : "donor_gifts_payments dgp";
   return "SELECT dgp.giftId AS GiftId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, f.value AS DonationFund, "
          "c.value AS DonationCampaign, pst.value AS PaymentType, dgp.expectedAmount, dgp.expectedDate, dgp.receiptedAmount "
-         "FROM (((donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+         "FROM (((" + first + " INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
          "LEFT JOIN donor_funds f ON dgp.FKFund = f.Id) "
          "LEFT JOIN donor_campaigns c ON dg.FKcampaign = c.id) "
-         "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id WHERE dgp.giftId IN " +
-         RecipientPledges(contentType, t) + " ORDER BY dgp.giftId, dgp.expectedDate, dgp.Id";
+         "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id " +
+         (Server() ? std::string() : "WHERE dgp.giftId IN " + pledges + " ") + "ORDER BY dgp.giftId, dgp.expectedDate, dgp.Id";
 }
 
 std::string Statements::HonorariumPayments(std::int32_t honorarium, const std::string& from, const std::string& to) const {
