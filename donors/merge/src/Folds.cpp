@@ -358,7 +358,6 @@ std::string ReceiptStatusText(const ReceiptWording& wording, std::int32_t receip
     for (const std::string& f : found) gathered += (gathered.empty() ? "" : ", ") + f;
     return (reprinted && !reprint.empty() ? reprint + "\r\n" : std::string()) + replacement + " " + gathered;
   }
-  if (!found.empty()) return reprinted ? reprint : original;
   return reprinted ? reprint : original;
 }
 
@@ -578,9 +577,6 @@ void RowWriter::Flush() {
   benivo::ListItem& item = *group_.item;
   if (!item.Visible()) ++visible_;
   item.SetVisible(true);
-  if (const std::string display = item.Info(Variant("display")); display.empty() && kind_ == Kind::Donors) {
-    // the item's own display stays as it was
-  }
   const Pledge* pledge = group_.pledgeGift ? &pledges_.at(group_.gift) : nullptr;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const MergeKey& k = *keys_[i];
@@ -613,6 +609,6 @@ void RowWriter::Flush() {
   for (const auto& [id, value] : group_.moduleValues) item.PutInfoQuiet(id, value);
 }
 
-void RowWriter::Finish(benivo::ListItems&) { Flush(); }
+void RowWriter::Finish() { Flush(); }
 
 }  // namespace donors::merge

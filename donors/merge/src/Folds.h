@@ -135,7 +135,7 @@ class RowWriter {
             mailing::MailingProcess& job);
   void SetHonorarium(std::string table, std::string name) { honorariumTable_ = std::move(table), honorariumName_ = std::move(name); }
   void Add(ado::RowReader& rows, benivo::ListItems& items);
-  void Finish(benivo::ListItems& items);
+  void Finish();
   std::int32_t Visible() const { return visible_; }
 
  private:

@@ -233,7 +233,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     pump();
     writer.Add(r, items);
   });
-  writer.Finish(items);
+  writer.Finish();
 
   run.DropAll();
   const std::int32_t shown = writer.Visible();

@@ -123,18 +123,18 @@ class MergeTest : public ContactFixture {
     Sql("INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")");
     return Scalar("SELECT MAX(Id) FROM " + table).ToInt32();
   }
-  std::int32_t Gift(std::int32_t donor, bool pledge, bool deleted, std::int32_t campaign, const std::string& notes) {
+  std::int32_t Gift(std::int32_t donor, bool isPledge, bool deleted, std::int32_t campaignId, const std::string& notes) {
     return Insert("donor_gifts", "DonorId, pledge, deleted, FKfund, FKcampaign, FKsource, FKhonorarium, notes, solicitor",
-                  std::to_string(donor) + ", " + (pledge ? True() : "0") + ", " + (deleted ? True() : "0") + ", " +
-                      std::to_string(fund) + ", " + std::to_string(campaign) + ", 0, 0, '" + notes + "', 'Sam'");
+                  std::to_string(donor) + ", " + (isPledge ? True() : "0") + ", " + (deleted ? True() : "0") + ", " +
+                      std::to_string(fund) + ", " + std::to_string(campaignId) + ", 0, 0, '" + notes + "', 'Sam'");
   }
-  std::int32_t Payment(std::int32_t gift, const std::string& expected, const std::string& expectedDate,
+  std::int32_t Payment(std::int32_t giftId, const std::string& expected, const std::string& expectedDate,
                        const std::string& actual, const std::string& actualDate, const std::string& receipted,
                        const std::string& extraNames = "", const std::string& extraValues = "") {
     return Insert("donor_gifts_payments",
                   "giftId, FKFund, paymentType, expectedAmount, expectedDate, actualAmount, actualDate, receiptedAmount, "
                   "receiptNumber" + extraNames,
-                  std::to_string(gift) + ", " + std::to_string(fund) + ", " + std::to_string(check) + ", " + expected + ", " +
+                  std::to_string(giftId) + ", " + std::to_string(fund) + ", " + std::to_string(check) + ", " + expected + ", " +
                       expectedDate + ", " + actual + ", " + actualDate + ", " + receipted + ", 0" + extraValues);
   }
 
@@ -233,9 +233,9 @@ class MergeTest : public ContactFixture {
 };
 
 TEST_F(MergeTest, TheVocabularyIsListedForTheEditors) {
-  const std::string doc = ReadFile(std::string(BV_MERGE_DOCS) + "/merge-keys.md");
+  const std::string keys = ReadFile(std::string(BV_MERGE_DOCS) + "/merge-keys.md");
   for (const MergeKey& k : MergeKeys())
-    EXPECT_NE(doc.find("`" + std::string(k.key) + "`"), std::string::npos) << k.key;
+    EXPECT_NE(keys.find("`" + std::string(k.key) + "`"), std::string::npos) << k.key;
   for (Kind kind : {Kind::Donors, Kind::Pledges, Kind::Donations, Kind::Consolidated}) {
     std::set<std::string> seen;
     for (const MergeKey* k : KeysOf(kind)) {
