@@ -134,8 +134,9 @@ void Aggregates::AddPayment(ado::RowReader& r) {
   Donor& donor = donors_[c.Value(r, "DonorId").ToInt32()];
   const Variant date = c.Value(r, "actualDate"), amount = c.Value(r, "actualAmount");
   if (Missing(date)) {
-    const Variant pledge = c.Value(r, "pledge"), expected = c.Value(r, "expectedDate");
-    if (!Missing(pledge) && pledge.ToDouble() != 0 && !Missing(expected) && expected.ToDate().days < today_) {
+    // An installment still unpaid after its expected date is overdue.
+    const Variant expected = c.Value(r, "expectedDate");
+    if (!Missing(expected) && expected.ToDate().days < today_) {
       ++donor.overdueCount;
       donor.overdueAmount.scaled += Money(c.Value(r, "expectedAmount")).scaled;
     }
