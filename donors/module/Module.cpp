@@ -8,6 +8,7 @@
 #include "donorsmodule/Register.h"
 #include "mailing/Register.h"
 #include "mailinglists/Register.h"
+#include "merge/MergeEngine.h"
 #include "templates/TemplateDialogs.h"
 
 namespace {
@@ -20,6 +21,8 @@ void RegisterDonorsModule(com::ClassRegistry& registry) {
   donors::mailinglists::RegisterMailingListClasses(registry);
   donors::mailing::RegisterMailingClasses(registry);
   donors::templates::RegisterTemplateDialogClasses(registry);
+  // The mailing job prepares its merge data with the merge engine on either database.
+  donors::merge::InstallMergePreparers();
 }
 
 }  // namespace
