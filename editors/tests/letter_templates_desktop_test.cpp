@@ -187,7 +187,7 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   std::this_thread::sleep_for(800ms);
   Keep(shell, "letters-saved.png");
   ASSERT_EQ(content.rfind("{\\rtf", 0), 0u) << content;
-  EXPECT_NE(content.find("MERGEFIELD salutationformal"), std::string::npos) << content;
+  EXPECT_NE(content.find("MERGEFIELD salutationFormal"), std::string::npos) << content;
   EXPECT_NE(content.find("\\b"), std::string::npos) << content;
   EXPECT_NE(content.find("\\margt2160"), std::string::npos) << content;
   EXPECT_NE(content.find("\\paperw11906"), std::string::npos) << content;

@@ -14,19 +14,29 @@ function kindName(id) {
   for (var i = 0; i < letterKinds.length; i++) if (letterKinds[i].id === Number(id)) return letterKinds[i].name;
   return 'Donors';
 }
-// The merge fields of a kind of letter: [{ id, name }] — merge keys the preparation fills in
-// (docs/merge-keys.md), with the names a user picks them by. The one place the letter pages
-// take their fields from.
+// The merge fields of a kind of letter: [{ id, name }] — the merge keys the preparation writes for
+// that kind (Donors.LetterFields, from the merge-key vocabulary), those with a name of their own
+// first. The one place the letter pages take their fields from.
+var fieldNames = [['salutationFormal', 'Salutation (formal)'], ['salutationInformal', 'Salutation (informal)'],
+                  ['addresseeFormal', 'Addressee (formal)'], ['addresseeInformal', 'Addressee (informal)'],
+                  ['display', 'Display Name'], ['fname', 'First Name'], ['lname', 'Last Name'], ['companyname', 'Company'],
+                  ['address', 'Address'], ['city', 'City'], ['state', 'State'], ['zip', 'ZIP Code'], ['email', 'E-mail Address'],
+                  ['actualAmount', 'Gift Amount'], ['actualDate', 'Gift Date'], ['receiptedAmount', 'Receipted Amount'],
+                  ['DonationFund', 'Fund'], ['ExpectedAmount', 'Pledge Amount'], ['ExpectedDate', 'Pledge Date'],
+                  ['PledgeBalance', 'Pledge Balance'], ['PledgeFund', 'Pledge Fund'], ['nextPaymentAmount', 'Next Payment'],
+                  ['membersince', 'Member Since']];
 function letterFields(kind) {
-  var donor = [['salutationformal', 'Salutation (formal)'], ['salutationinformal', 'Salutation (informal)'],
-               ['addresseeformal', 'Addressee (formal)'], ['addresseeinformal', 'Addressee (informal)'],
-               ['display', 'Display Name'], ['address', 'Address'], ['city', 'City'], ['state', 'State'],
-               ['zip', 'ZIP Code'], ['email', 'E-mail Address'], ['membersince', 'Member Since']];
-  var gifts = Number(kind) === 2 ? [['actualAmount', 'Gift Amount'], ['actualDate', 'Gift Date'], ['receiptedAmount', 'Receipted Amount'],
-                                    ['DonationFund', 'Fund']]
-            : Number(kind) === 4 ? [['ExpectedAmount', 'Pledge Amount'], ['ExpectedDate', 'Pledge Date'], ['PledgeBalance', 'Balance'],
-                                    ['PledgeFund', 'Fund'], ['nextPaymentAmount', 'Next Payment']] : [];
-  return donor.concat(gifts).map(function (f) { return { id: f[0], name: f[1] }; });
+  var keys;
+  try { keys = window.external.CreateObject('Donors.LetterFields').Keys(Number(kind)); } catch (e) { keys = null; }
+  if (!keys || typeof keys.length !== 'number') keys = fieldNames.map(function (f) { return f[0]; });
+  var known = {}, named = [], rest = [];
+  keys.forEach(function (k) { known[String(k).toLowerCase()] = String(k); });
+  fieldNames.forEach(function (f) {
+    var k = known[f[0].toLowerCase()];
+    if (k) { named.push({ id: k, name: f[1] }); delete known[f[0].toLowerCase()]; }
+  });
+  keys.forEach(function (k) { if (known[String(k).toLowerCase()]) rest.push({ id: String(k), name: String(k) }); });
+  return named.concat(rest);
 }
 function fillSelect(select, items, chosen) {
   select.innerHTML = '';

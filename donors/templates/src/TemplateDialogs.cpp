@@ -2,6 +2,7 @@
 #include "templates/TemplateDialogs.h"
 
 #include "com/guid.h"
+#include "templates/LetterFields.h"
 
 namespace donors::templates {
 
@@ -174,6 +175,7 @@ void RegisterTemplateDialogClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<SaveTemplateDialog>("Donors.SaveTemplateDialog.1", com::MakeGuid("4C7E2A19-8B3D-4F60-9D21-7A5B3C1E0F02"));
   registry.RegisterClass<MailingTempLayoutDialog>("Donors.MailingTempLayoutDialog.1",
                                                   com::MakeGuid("4C7E2A19-8B3D-4F60-9D21-7A5B3C1E0F03"));
+  registry.RegisterClass<LetterFields>("Donors.LetterFields.1", com::MakeGuid("4C7E2A19-8B3D-4F60-9D21-7A5B3C1E0F04"));
 }
 
 }  // namespace donors::templates

@@ -3,6 +3,7 @@
 // and the save dialog needs the right to manage the letter library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "fixture.h"
+#include "templates/LetterFields.h"
 #include "templates/TemplateDialogs.h"
 
 namespace donors::templates::testing {
@@ -105,6 +107,29 @@ TEST_F(TemplateDialogsTest, SavingALetterNeedsTheLibraryRight) {
   ASSERT_FALSE(Boxes().empty());
   EXPECT_EQ(Boxes()[0], "Not Authorized To Save Letter: Based on your current security settings, you are not authorized "
                         "to save a letter.  Contact your database administrator");
+}
+
+}  // namespace
+}  // namespace donors::templates::testing
+
+namespace donors::templates::testing {
+namespace {
+
+TEST(LetterFields, EachKindOffersTheKeysItsPreparationWritesWithoutTables) {
+  struct Case {
+    std::int32_t contentType;
+    std::vector<const char*> has, hasNot;
+  } cases[] = {
+      {-1, {"salutationFormal", "addresseeFormal", "city", "zip"}, {"actualAmount", "PaymentTable", "tempDisplay"}},
+      {2, {"salutationFormal", "actualAmount", "actualDate", "DonationFund"}, {"PaymentTable", "actualDateCYMD", "transactions"}},
+      {4, {"ExpectedAmount", "PledgeBalance"}, {"PledgePaymentTable", "actualAmount"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType);
+    const auto keys = LetterFields::KeysFor(c.contentType);
+    for (const char* k : c.has) EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
+    for (const char* k : c.hasNot) EXPECT_EQ(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
+  }
 }
 
 }  // namespace
