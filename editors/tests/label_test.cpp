@@ -7,6 +7,11 @@
 #include "kxlabel/LabelLayout.h"
 #include "richtext/rtf.h"
 #include "com/strings.h"
+#include "testing/temp_dir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace kxlabel {
 namespace {
@@ -234,6 +239,28 @@ TEST_F(LabelEditorTest, PrintingWithoutAPrinterSaysSo) {
   EXPECT_EQ(editor->GetPrintSettings()->GetPrinterName(), "Office");
   editor->PrintLabels();
   EXPECT_EQ(ui->printJobs.size(), 1u);
+}
+
+TEST_F(LabelEditorTest, SaveAsWritesTheLabelsAsRtfAndSaveWritesThereAgain) {
+  testing_support::TempDir dir;
+  const std::string path = (dir / "labels.rtf").string();
+  Sheet(4);
+  ASSERT_TRUE(editor->PreviewLabels());
+  EXPECT_FALSE(editor->SaveAs());  // the dialog cancelled: nothing written
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ui->fileAnswer = [&](const win::FileDialogRequest& r) -> std::optional<std::string> {
+    EXPECT_TRUE(r.save);
+    return path;
+  };
+  ASSERT_TRUE(editor->SaveAs());
+  std::ifstream in(path, std::ios::binary);
+  const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(richtext::ReadRtf(rtf).SameContents(editor->Doc()));
+  ui->fileAnswer = nullptr;
+  editor->AddLabel(LabelRtf("Donor 5"));
+  ASSERT_TRUE(editor->PreviewLabels());
+  ASSERT_TRUE(editor->Save());  // the same file, no dialog
+  EXPECT_EQ(ui->fileDialogs.size(), 2u);
 }
 
 class Tray final : public com::Object {
