@@ -25,7 +25,12 @@ std::string ValueText(double v) {
   char buf[32];
   if (std::fabs(v - std::round(v)) < 1e-9) std::snprintf(buf, sizeof buf, "%.0f", v);
   else std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
+  std::string text = buf;
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
 }
 
 // A round axis maximum at or above `max`: 1, 2 or 5 times a power of ten.
@@ -103,8 +108,9 @@ std::string ChartSvg(ChartKind kind, const std::string& title, const std::vector
     const double v = std::max(0.0, points[i].value), h = plotH * v / max;
     const double x = left + slot * static_cast<double>(i);
     if (kind == ChartKind::kBar) {
-      svg += "<rect class=\"bar\" x=\"" + Num(x + slot * 0.15) + "\" y=\"" + Num(bottom - h) + "\" width=\"" +
-             Num(slot * 0.7) + "\" height=\"" + Num(h) + "\" fill=\"" + kColours[0] + "\"/>";
+      const double bar = std::min(slot * 0.7, 64.0);
+      svg += "<rect class=\"bar\" x=\"" + Num(x + (slot - bar) / 2) + "\" y=\"" + Num(bottom - h) + "\" width=\"" +
+             Num(bar) + "\" height=\"" + Num(h) + "\" fill=\"" + kColours[0] + "\"/>";
     } else {
       line += (i ? " " : "") + Num(x + slot / 2) + "," + Num(bottom - h);
       svg += "<circle cx=\"" + Num(x + slot / 2) + "\" cy=\"" + Num(bottom - h) + "\" r=\"3\" fill=\"" + kColours[0] + "\"/>";

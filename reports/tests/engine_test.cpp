@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "com/error.h"
@@ -58,12 +59,63 @@ class EngineTest : public ReportsFixture {
   std::vector<std::string> columns;
 };
 
-TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) { try {
+
+// A definition of the tests' own: a module's column, a grouped HTML view with a script, an RTF
+// view, a chart, two filters.
+constexpr const char* kDefinition = R"QVDF(<report caption="Test Donors" name="test-report">
+  <data key="d.id" keyfield="donorid" from="donor_donors d" where="d.deleted = 0" order="d.state, d.[display], d.id">
+    <field name="donorid">d.id</field><field name="donorname">d.[display]</field>
+    <field name="city">d.city</field><field name="state">d.state</field><field name="email">d.email</field>
+  </data>
+  <settings revision="3"><view index="1"/><groupby field=""/><title>Donors &amp; friends</title>
+    <columns>
+      <column field="donorname" width="200">Donor</column>
+      <column field="city" width="100">City</column>
+      <column field="state" width="50">State</column>
+      <column field="grantfunder" width="80" moduleid="grants">Funder</column>
+    </columns>
+  </settings>
+  <views>
+    <view type="columnar" caption="List"/>
+    <view type="html" caption="By State">
+      <report-header><![CDATA[[<%=Report.caption%>|<%=Report.settings("title")%>]]]></report-header>
+      <group-header><![CDATA[(<%=Field("state")%>]]></group-header>
+      <item-data><![CDATA[<%=Field("donorname")%>;<%=Script.fmt.upper%>]]></item-data>
+      <group-footer>)</group-footer>
+      <report-footer><![CDATA[{end <%=Field("donorname")%>}]]></report-footer>
+      <group-by><![CDATA[<%=Field("state")%>]]></group-by>
+    </view>
+    <view type="rtf" caption="Letter">
+      <report-header>{\rtf1 </report-header><group-header></group-header>
+      <item-data><![CDATA[<%=Field("donorname")%>\par]]></item-data>
+      <group-footer></group-footer><report-footer>}</report-footer><group-by></group-by>
+    </view>
+    <view type="barchart" caption="Per State" label="d.state" value="COUNT(*)"/>
+    <view type="html" caption="Stops" show="false">
+      <report-header></report-header><group-header></group-header>
+      <item-data><![CDATA[<%=Field("donorname")%><%=Script.stop.now%>]]></item-data>
+      <group-footer></group-footer><report-footer></report-footer><group-by></group-by>
+    </view>
+    <view type="html" caption="Broken"><report-header/><group-header/>
+      <item-data><![CDATA[a<%=Script.fmt%>b<%=Field("nosuchfield")%>c<%=Script.missing.run%>d]]></item-data>
+      <group-footer/><report-footer/><group-by/></view>
+  </views>
+  <filters>
+    <filter caption="All"/>
+    <filter caption="Springfield" default="yes" where="d.city = 'Springfield'"/>
+  </filters>
+  <scripts>
+    <script id="fmt"><![CDATA[function upper() { ReturnVal = String(Field.Fields.Item("donorname").Value).toUpperCase(); }]]></script>
+    <script id="stop"><![CDATA[var seen = 0; function now() { seen++; if (seen >= 2) Report.Cancel = true; ReturnVal = "#" + seen; }]]></script>
+  </scripts>
+</report>)QVDF";
+
+TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
   Donors();
   auto e = Engine("[module]/donor-list.rpt");
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  try { e->RenderReport(std::nullopt, std::nullopt); } catch (const com::ComError& x) { FAIL() << x.source() << ": " << x.description(); }
+  e->RenderReport(std::nullopt, std::nullopt);
   EXPECT_EQ(e->RowCount(), 4);
   EXPECT_EQ(columns, (std::vector<std::string>{"donorname", "address1", "city", "state", "zip", "phone", "email", "category"}));
   EXPECT_EQ(grid->Child("Control")->Stored("VirtualRowCount").ToInt32(), 4);
@@ -75,7 +127,159 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) { try {
   const std::string names[] = {"<b>Bold</b> & Co", "Babbage, Charles", "Lovelace, Ada", "O'Brien, \"Pat\", Jr"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ((buffer->cells[{i, "donorname"}]), names[i]) << i;
   EXPECT_EQ((buffer->cells[{2, "city"}]), "Springfield");
-  } catch (const com::ComError& x) { FAIL() << x.source() << ": " << x.description(); }
+}
+
+
+TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {
+  auto e = services->GetReport();
+  try {
+    e->Caption();
+    FAIL() << "an engine without an address read a definition";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.description(), "ReportURL cannot be empty. Aborting.");
+  }
+  const std::string outside = (dir / "outside.rpt").string();
+  std::ofstream(outside) << kDefinition;
+  for (const std::string url : {outside, "file://" + outside, std::string("[module]/../../x.rpt"),
+                                std::string("http://example.org/x.rpt"), std::string("[module]/none.rpt")}) {
+    try {
+      Engine(url);
+      ADD_FAILURE() << url << " was read";
+    } catch (const com::ComError& x) {
+      EXPECT_EQ(x.number(), 1000) << url;
+      EXPECT_NE(x.description().find("cannot be loaded"), std::string::npos) << url;
+    }
+  }
+  Definition("broken.rpt", "<report caption='x'>");
+  EXPECT_THROW(Engine("[module]/broken.rpt"), com::ComError);
+  auto ok = Engine(Definition("test.rpt", kDefinition));
+  EXPECT_EQ(ok->Caption(), "Test Donors");
+  ok->SharedView = true;
+  EXPECT_THROW(ok->Caption(), com::ComError);  // a shared view without its caption
+  ok->OverrideCaption = "Shared";
+  EXPECT_EQ(ok->Caption(), "Shared");
+}
+
+TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndKeepAnAbsentModulesColumns) {
+  const std::string url = Definition("test.rpt", kDefinition);
+  auto e = Engine(url);
+  // The module's column is hidden while the module is absent.
+  ASSERT_EQ(e->TableColumns->Count(), 4);
+  EXPECT_FALSE(e->TableColumns->Find("grantfunder")->Visible);
+  EXPECT_EQ(e->TableColumns->Find("donorname")->Width, 2400);
+  e->TableColumns->Find("city")->Visible = false;
+  e->TableColumns->Find("donorname")->Width = 3000;
+  e->PutSetting("groupby", "field", com::Variant("state"), std::nullopt);
+  e->PutSetting("new/deeper", "flag", com::Variant(true), std::nullopt);  // made where missing
+  e->SaveSettings(std::nullopt);
+  const std::string saved = std::regex_replace(doc->PreferencesBlob("reports-settings", "test-report").ToString(),
+                                               std::regex(">\\s+<"), "><");
+  EXPECT_EQ(saved,
+            "<settings revision=\"3\" customized=\"true\"><view index=\"1\"/><groupby field=\"state\"/>"
+            "<title>Donors &amp; friends</title><columns>"
+            "<column field=\"donorname\" width=\"250\" visible=\"true\">Donor</column>"
+            "<column field=\"city\" width=\"100\" visible=\"false\">City</column>"
+            "<column field=\"state\" width=\"50\" visible=\"true\">State</column>"
+            "<column field=\"grantfunder\" width=\"80\" moduleid=\"grants\">Funder</column>"
+            "</columns><new><deeper flag=\"true\"/></new></settings>");
+  // The copy is read back while its revision is the definition's; with the module loaded its
+  // column shows again.
+  loaded = {"grants"};
+  auto again = Engine(url);
+  EXPECT_TRUE(again->AreSettingsCustomized());
+  EXPECT_FALSE(again->TableColumns->Find("city")->Visible);
+  EXPECT_TRUE(again->TableColumns->Find("grantfunder")->Visible);
+  EXPECT_EQ(again->GetSetting("groupby", std::string("field"), com::Variant::Missing(), std::nullopt).ToString(), "state");
+  EXPECT_EQ(again->GetSetting("view", std::string("index"), com::Variant::Missing(), 2).ToInt32(), 1);
+  EXPECT_EQ(again->GetSetting("nothing", std::nullopt, com::Variant("fallback"), std::nullopt).ToString(), "fallback");
+  // A copy of another revision gives way to the defaults.
+  doc->SetPreferencesBlob("reports-settings", "test-report",
+                          com::Variant("<settings revision=\"2\" customized=\"true\"><columns><column field=\"city\">Town</column></columns></settings>"));
+  auto old = Engine(url);
+  EXPECT_FALSE(old->AreSettingsCustomized());
+  EXPECT_EQ(old->TableColumns->Count(), 4);
+  old->ResetSettings();
+  EXPECT_EQ(doc->PreferencesBlob("reports-settings", "test-report").ToString(), "");
+}
+
+TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrokenMarkers) {
+  Donors();
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  com::Variant buffer, err;
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+  EXPECT_EQ(buffer.ToString(),
+            "[Test Donors|Donors &amp; friends]\r\n"
+            "(IL\r\nLovelace, Ada;LOVELACE, ADA\r\nO&#39;Brien, &quot;Pat&quot;, Jr;O&#39;BRIEN, &quot;PAT&quot;, JR\r\n)\r\n"
+            "(KY\r\nBabbage, Charles;BABBAGE, CHARLES\r\n)\r\n"
+            "(TX\r\n&lt;b&gt;Bold&lt;/b&gt; &amp; Co;&lt;B&gt;BOLD&lt;/B&gt; &amp; CO\r\n)\r\n"
+            "{end Lovelace, Ada}\r\n");
+  EXPECT_EQ(e->RowCount(), 4);
+  // The filter's condition, and the RTF view's escape.
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 3, 2), 0);
+  EXPECT_EQ(buffer.ToString(), "{\\rtf1 \r\n\r\nLovelace, Ada\\par\r\nO'Brien, \"Pat\", Jr\\par\r\n\r\n}\r\n");
+  EXPECT_EQ(e->CurrentFilter(), 2);
+  EXPECT_EQ(doc->Preferences("reportengine", "test-report-filter-id", com::Variant::Missing()).ToString(), "2");
+  // An id without a function and an unknown field leave their texts; an unknown script ends the item.
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 6, 2), 0);
+  EXPECT_NE(buffer.ToString().find("a##ERROR##b"), std::string::npos) << buffer.ToString();
+  EXPECT_NE(buffer.ToString().find("ScriptControl:The report has no script &quot;missing&quot;.:0\r\n"), std::string::npos);
+  EXPECT_EQ(buffer.ToString().find("d\r\n"), std::string::npos);
+  // A script that cancels ends the render after its record; the footer still comes.
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 5, 1), 0);
+  EXPECT_EQ(e->RowCount(), 2);
+  Sql("DELETE FROM donor_donors");
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 1);
+  EXPECT_EQ(err.ToString(), "No records to display");
+}
+
+TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
+  InsertDonor("Lovelace, Ada", "Spring\r\nfield", "IL");
+  InsertDonor("O'Brien, \"Pat\"", "Austin", "TX");
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  e->RenderChart(4, 1);  // the filter "All" becomes the current one
+  const std::string path = (dir / "out.csv").string();
+  EXPECT_EQ(e->WriteCsv(path), 2);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto lines = CsvRead(text.str());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], (std::vector<std::string>{"Donor", "City", "State"}));
+  EXPECT_EQ(lines[1], (std::vector<std::string>{"Lovelace, Ada", "Spring\r\nfield", "IL"}));
+  EXPECT_EQ(lines[2], (std::vector<std::string>{"O'Brien, \"Pat\"", "Austin", "TX"}));
+  // The right to export is asked for.
+  allowed = false;
+  EXPECT_THROW(e->ExportToCSV(com::Variant(path), com::Variant::Missing()), com::ComError);
+  allowed = true;
+  e->ExportToCSV(com::Variant(std::string()), com::Variant::Missing());  // no name: nothing
+  EXPECT_TRUE(boxes.empty());
+  e->ExportToCSV(com::Variant(path), com::Variant::Missing());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Export has completed successfully."}));
+  EXPECT_THROW(e->WriteCsv((dir / "no" / "such" / "x.csv").string()), com::ComError);
+}
+
+TEST_F(EngineTest, ChartsCountTheFilteredRowsPerLabel) {
+  Donors();
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  const std::string svg = e->RenderChart(4, 1);
+  EXPECT_EQ(e->RowCount(), 3);
+  EXPECT_NE(svg.find(">IL<"), std::string::npos);
+  EXPECT_THROW(e->RenderChart(1, 1), com::ComError);  // the list is no chart
+  EXPECT_THROW(e->RenderChart(9, 1), com::ComError);  // no such view
+}
+
+TEST_F(EngineTest, ExecuteScriptRunsWithTheIncludesAndReportsErrors) {
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  com::Variant text("%%Report.ReturnVal%% = 'view ' + %%Report.Settings(\"view\", \"index\")%%;"), value, error;
+  EXPECT_EQ(e->ExecuteScript(text, value, error, std::nullopt).ToInt32(), 0);
+  EXPECT_EQ(value.ToString(), "view 1");
+  com::Variant blank("   "), untouched("kept");
+  EXPECT_EQ(e->ExecuteScript(blank, untouched, error, std::nullopt).ToString(), "");
+  EXPECT_EQ(untouched.ToString(), "kept");
+  com::Variant bad("throw new Error('no');");
+  EXPECT_NE(e->ExecuteScript(bad, value, error, std::nullopt).ToInt32(), 0);
+  EXPECT_EQ(error.ToString().rfind("Error Number:", 0), 0u);
+  EXPECT_NE(error.ToString().find(" Description:"), std::string::npos);
 }
 
 }  // namespace
