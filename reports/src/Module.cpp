@@ -40,7 +40,8 @@ bool Module::RunNavigate(const std::string& url) {
   for (const Route& r : kRoutes) {
     if (url != r.path) continue;
     if (!RouteAllowed({"reports/view"})) return true;
-    LoadRoutePages(Context(), r.titlebar, r.height, r.page, r.navbar);
+    LoadRoutePages(Context(), r.titlebar, r.height, r.page, "");
+    if (*r.navbar) com::Call(Context(), "LoadNavbar", std::int32_t{host::kUiModule}, std::string(r.navbar), std::int32_t{60});
     return true;
   }
   return true;
