@@ -4,6 +4,7 @@
 // defaults are. Columns of a module that is not loaded are hidden while it is absent and kept
 // in the copy as the user left them.
 #include <cmath>
+#include <map>
 #include <regex>
 
 #include "com/error.h"
@@ -160,6 +161,11 @@ void ReportEngine::ResetSettings() {
 
 void ReportEngine::ParseTableColumns() {
   TableColumns->Clear();
+  // A value list's source is the definition's, never the user's copy's.
+  std::map<std::string, std::string> sources;
+  auto defaults = Definition().SelectNodes("/report/settings/columns/column[@src]");
+  for (std::int32_t i = 0; i < defaults->length(); ++i)
+    sources[com::AsciiLower(defaults->item(i)->Attribute("field").value_or(""))] = defaults->item(i)->Attribute("src").value_or("");
   auto nodes = Settings().SelectNodes("/settings/columns/column");
   for (std::int32_t i = 0; i < nodes->length(); ++i) {
     auto n = nodes->item(i);
@@ -186,7 +192,7 @@ void ReportEngine::ParseTableColumns() {
     const std::string module = n->Attribute("moduleid").value_or("");
     const bool present = module.empty() || host::IsModuleLoaded(module);
     TableColumns->Add(n->text(), field, twips, present && !com::EqualsNoCase(n->Attribute("visible").value_or(""), "false"),
-                      control == ctDropEdit || control == ctDropList ? n->Attribute("src").value_or("") : std::string(),
+                      control == ctDropEdit || control == ctDropList ? sources[com::AsciiLower(field)] : std::string(),
                       control, number("type", 8), soNone, n->Attribute("key").value_or(""),
                       n->Attribute("total").value_or(""), n->Attribute("aligntotal").value_or(""), module,
                       n->Attribute("operation").value_or(""));

@@ -282,5 +282,57 @@ TEST_F(EngineTest, ExecuteScriptRunsWithTheIncludesAndReportsErrors) {
   EXPECT_NE(error.ToString().find(" Description:"), std::string::npos);
 }
 
+TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) {
+  Donors();
+  int views = 0;
+  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(BV_REPORTS_SOURCE) / "definitions")) {
+    const std::string url = "[module]/" + file.path().filename().string();
+    SCOPED_TRACE(url);
+    auto e = Engine(url, file.path().stem().string());
+    auto grid = Grid();
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    for (std::int32_t v = 1; v <= e->ViewCount(); ++v, ++views) {
+      SCOPED_TRACE(e->ViewCaption(v));
+      try {
+        const std::int32_t kind = e->ViewKind(v);
+        if (kind == vtColumnar) {
+          e->RenderReport(v, std::nullopt);
+          auto buffer = com::MakeObject<FakeRowBuffer>();
+          buffer->count = 100;
+          e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+        } else if (kind == vtHtml || kind == vtRtf) {
+          com::Variant buffer, err;
+          e->RenderReportRTF(buffer, err, v, std::nullopt);
+        } else {
+          EXPECT_NE(e->RenderChart(v, std::nullopt).find("<svg"), std::string::npos);
+        }
+      } catch (const com::ComError& x) {
+        ADD_FAILURE() << x.source() << ": " << x.description();
+      }
+    }
+    // Each filter's condition runs.
+    for (std::int32_t f = 1; f <= e->FilterCount(); ++f) {
+      com::Variant buffer, err;
+      try {
+        e->RenderReport(1, f);
+      } catch (const com::ComError& x) {
+        ADD_FAILURE() << e->FilterCaption(f) << ": " << x.description();
+      }
+    }
+  }
+  EXPECT_GE(views, 14);
+}
+
+TEST_F(EngineTest, AValueListsSourceComesFromTheDefinitionNeverFromTheUsersCopy) {
+  const std::string url = Definition("lists.rpt", R"QVDF(<report caption="Lists" name="lists">
+    <settings revision="1"><columns><column field="state" control="4" src="1=One;2=Two">State</column></columns></settings>
+    <views><view type="columnar" caption="List"/></views></report>)QVDF");
+  doc->SetPreferencesBlob("reports-settings", "lists", com::Variant(
+      "<settings revision=\"1\"><columns><column field=\"state\" control=\"4\" src=\"DELETE FROM donor_donors\">State</column></columns></settings>"));
+  auto e = Engine(url, "lists");
+  ASSERT_EQ(e->TableColumns->Count(), 1);
+  EXPECT_EQ(e->TableColumns->Find("state")->Source, "1=One;2=Two");
+}
+
 }  // namespace
 }  // namespace reports::testing

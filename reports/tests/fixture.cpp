@@ -127,6 +127,7 @@ void ReportsFixture::Open() {
   sqlServer_ = false;
   const std::string path = (dir / "reports.bds").string();
   benivo::JetTemplate::Write(path);
+  if (beforeLoad) beforeLoad(path);
   doc = com::MakeObject<benivo::DocumentProvider>();
   doc->SetDocumentType(0, true);
   doc->Load(path, "Ada");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ class ReportsFixture : public ::testing::Test {
   std::vector<std::string> errors, boxes;  // ErrorUnexpected and MsgBox texts
   std::vector<std::string> loaded;         // modules IsModuleLoaded answers True for
   bool allowed = true;
+  // Runs on the new Jet file before the document opens it (the benchmark fills it there).
+  std::function<void(const std::string&)> beforeLoad;
   std::filesystem::path dir, appDir;
 
  private:
