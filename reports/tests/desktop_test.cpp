@@ -68,24 +68,25 @@ TEST_F(ReportsDesktop, ADonorsReportAsAListAsHtmlFilteredAndExportedAsCsv) {
   ASSERT_TRUE(WaitForLoads(*program, "report-show.htm", 1, 15s)) << program->Stderr();
   std::this_thread::sleep_for(3s);
   Keep(shell, "reports-02-list.png");
-  EXPECT_FALSE(OnScreen(kMessage, 1s, 20)) << "the list shows a message";
+  EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the list shows a message";
 
   Choose(At(323, 194), 1);  // View: "Directory by State"
   Keep(shell, "reports-03-html.png");
   Choose(At(585, 194), 1);  // Filter: "Donors with an E-mail Address"
   Keep(shell, "reports-04-filtered.png");
-  EXPECT_FALSE(OnScreen(kMessage, 1s, 20)) << "the directory shows a message";
+  EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the directory shows a message";
 
   Click(shell, At(1032, 194));  // Export CSV…
   ASSERT_TRUE(WaitForLoads(*program, "export.htm", 1, 15s)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
-  Click(shell, At(1206, 279));  // Export, without a name: refused
-  EXPECT_TRUE(OnScreen(kMessage, 5s, 20)) << "no message for a missing file name";
-  Keep(shell, "reports-05-no-name.png");
   Click(shell, At(700, 213));
+  Key(XK_Return);  // Export, without a name: refused
+  EXPECT_TRUE(OnScreen(kMessage, 5s, 2)) << "no message for a missing file name";
+  Keep(shell, "reports-05-no-name.png");
   Type("/nonexistent/folder/donors.csv");
   Key(XK_Return);
   std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(OnScreen(kMessage, 5s, 2)) << "no message for a missing folder";
   Keep(shell, "reports-06-no-folder.png");
   const std::string file = (home / "donors.csv").string();
   Click(shell, At(700, 213));
