@@ -27,6 +27,10 @@ void ClearClipboard() { com::Call(host::Dialog(), "ClearClipboard"); }
 
 com::Variant Given(const com::Variant& v) { return v.Deref(); }
 
+// The preview's window style: modal, sizing border, system menu, no icon (786500), shown with
+// its caption, as the host's windows take their style bits.
+constexpr std::int32_t kVisibleWithCaption = 0x10000000 | 0x00C00000;
+
 void Session(const std::string& name, const com::Variant& value) {
   const com::Variant session = com::Get(host::App(), "Session");
   if (value.IsObject()) com::PutRef(session, "Value", name, value);
@@ -73,8 +77,8 @@ void Services::PrintPreview(com::Variant& sharpGrid, com::Variant& caption, com:
   Session("smartentry", smartEntry.Deref().IsMissing() ? com::Variant(false) : smartEntry.Deref());
   Session("previewhtml", com::Variant(GridHtml(sharpGrid.Deref())));
   com::Call(host::Context(), "LoadWindow", std::int32_t{host::kUiModule}, std::string("preview.htm"),
-            std::string("printwindow"), std::string(), std::string(), std::int32_t{650}, std::int32_t{500},
-            std::int32_t{786500});
+            std::string("printwindow"), com::Variant::Nothing(), std::string(), std::int32_t{650}, std::int32_t{500},
+            std::int32_t{786500 | kVisibleWithCaption});
 }
 
 com::Variant Services::CustomizeReportFavorites(const com::Variant& listName,
