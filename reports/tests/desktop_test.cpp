@@ -2,7 +2,9 @@
 // opens the report centre, "Donor List" shows the donors as a list (keys first, rows as the grid
 // shows them), then as the directory of the section templates, then with the e-mail filter; the
 // export page refuses an empty name and a missing folder, then writes the CSV file, which is read
-// back. Each step is kept as a picture (reports-*.png among the test's artefacts).
+// back; back on the report, the export dialog refuses an empty name and then writes the list as
+// a workbook through the report grid, which is read back. Each step is kept as a picture
+// (reports-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -76,7 +78,7 @@ TEST_F(ReportsDesktop, ADonorsReportAsAListAsHtmlFilteredAndExportedAsCsv) {
   Keep(shell, "reports-04-filtered.png");
   EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the directory shows a message";
 
-  Click(shell, At(1032, 194));  // Export CSV…
+  Click(shell, At(765, 194));  // Export CSV…
   ASSERT_TRUE(WaitForLoads(*program, "export.htm", 1, 15s)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Click(shell, At(700, 213));
@@ -97,6 +99,41 @@ TEST_F(ReportsDesktop, ADonorsReportAsAListAsHtmlFilteredAndExportedAsCsv) {
   Keep(shell, "reports-07-exported.png");
   Key(XK_Return);  // the message box that says so
   std::this_thread::sleep_for(1s);
+
+  // Back on the report (its list), the workbook through the export dialog and the report grid.
+  Click(shell, At(328, 239));  // Back to the Report
+  ASSERT_TRUE(WaitForLoads(*program, "report-show.htm", 2, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(3s);
+  Click(shell, At(857, 194));  // Export…
+  ASSERT_TRUE(WaitForLoads(*program, "dialog-export1.htm", 1, 15s)) << program->Stderr();
+  ::Window dialog = WaitForWindow("Export", 10s);
+  ASSERT_NE(dialog, 0u);
+  std::this_thread::sleep_for(1200ms);
+  Click(dialog, {236, 79});
+  Key(XK_Return);  // no name: refused
+  std::this_thread::sleep_for(800ms);
+  EXPECT_TRUE(WaitForColour(dialog, kMessage, 5s, 2)) << "no message for a missing workbook name";
+  Keep(dialog, "reports-08-workbook-no-name.png");
+  const std::string book = (home / "donors.xls").string();
+  Type(book);  // the name's .xls chooses the workbook
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog, "reports-09-workbook.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "reports-10-workbook-saved.png");
+  Key(XK_Return);  // the message box that says so
+  std::this_thread::sleep_for(1s);
+  {
+    std::ifstream wb(book, std::ios::binary);
+    ASSERT_TRUE(wb) << "no workbook\n" << program->Stderr();
+    std::stringstream bytes;
+    bytes << wb.rdbuf();
+    const std::string data = bytes.str();
+    ASSERT_GE(data.size(), 512u);
+    EXPECT_EQ(data.substr(0, 4), std::string("\xD0\xCF\x11\xE0", 4)) << "not a compound file";
+    EXPECT_NE(data.find("Lovelace, Ada"), std::string::npos);
+    EXPECT_EQ(data.find("Babbage"), std::string::npos) << "the filter's rows only";
+  }
 
   std::ifstream in(file, std::ios::binary);
   ASSERT_TRUE(in) << "no exported file\n" << program->Stderr();
