@@ -115,8 +115,7 @@ int main(int argc, char** argv) {
     firstPage();
     const double engine = Median(5, firstPage);
     // The same reads by hand: the keys in order, then the first window's rows.
-    const std::string keys = "SELECT d.id FROM donor_donors d LEFT JOIN donor_list_donortypes t ON t.id = d.FKdonortype "
-                             "WHERE (d.deleted = 0) ORDER BY d.[display], d.id";
+    const std::string keys = "SELECT d.id FROM donor_donors d WHERE (d.deleted = 0) ORDER BY d.[display], d.id";
     std::vector<std::int64_t> first;
     {
       sqlite3_stmt* st = nullptr;

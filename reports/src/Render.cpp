@@ -95,7 +95,9 @@ com::Variant ReportEngine::OpenData(std::int32_t filter, const std::string& orde
 void ReportEngine::ReadKeys(std::int32_t filter) {
   auto data = Definition().SelectSingleNode("/report/data");
   const std::string where = Condition(filter), order = Attr(data, "order");
-  std::string sql = "SELECT " + Attr(data, "key") + " FROM " + Attr(data, "from");
+  // The keys need only the tables the condition and the order name (`keyfrom`, else `from`).
+  const std::string keyFrom = Attr(data, "keyfrom");
+  std::string sql = "SELECT " + Attr(data, "key") + " FROM " + (keyFrom.empty() ? Attr(data, "from") : keyFrom);
   if (!where.empty()) sql += " WHERE " + where;
   if (!order.empty()) sql += " ORDER BY " + order;
   keys_.clear();
