@@ -334,5 +334,30 @@ TEST_F(EngineTest, AValueListsSourceComesFromTheDefinitionNeverFromTheUsersCopy)
   EXPECT_EQ(e->TableColumns->Find("state")->Source, "1=One;2=Two");
 }
 
+TEST_F(EngineTest, ACallersRecordSetIsBoundAndTheRedrawComesBackOnAFailure) {
+  Donors();
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  auto grid = Grid();
+  com::Variant bound;
+  grid->Child("Control")->On("SetDataSource", [&](std::span<com::Variant> a) {
+    bound = a[0].Deref();
+    return com::Variant();
+  });
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->Recordset = com::Variant(doc->Execute("SELECT [display] AS donorname, city, state FROM donor_donors"));
+  e->RenderReport(1, 1);
+  EXPECT_EQ(bound.RawDispatch(), e->Recordset.RawDispatch());
+  EXPECT_EQ(e->RowCount(), 4);
+  EXPECT_TRUE(e->Keys().empty());
+  // A grid that fails half-way still gets its redraw back.
+  grid->Child("Control")->On("AddColumn", [](std::span<com::Variant>) -> com::Variant {
+    com::Raise(5, "Grid", "The grid refused a column.");
+  });
+  grid->Set("RedrawEnabled", com::Variant(true));
+  EXPECT_THROW(e->RenderReport(1, 1), com::ComError);
+  EXPECT_TRUE(grid->Stored("RedrawEnabled").ToBool());
+  EXPECT_EQ(grid->CallsOf("RedrawEnabled").size(), 4u);  // off and on, twice
+}
+
 }  // namespace
 }  // namespace reports::testing
