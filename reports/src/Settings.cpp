@@ -53,14 +53,19 @@ xml::Document& ReportEngine::Settings() {
       const auto wanted = defaults ? Revision(defaults->Attribute("revision")) : std::nullopt;
       const auto held = Revision(copy->documentElement()->Attribute("revision"));
       if (!wanted || (held && *held == *wanted)) {
-        settings_ = copy;
-        return *settings_;
+        try {
+          MergeDynamicColumns(copy);
+          settings_ = copy;
+          return *settings_;
+        } catch (const com::ComError&) {  // a copy the columns cannot be merged into gives way to the defaults
+        }
       }
     }
   }
-  auto fresh = com::MakeObject<xml::Document>(3);
+  com::ComPtr<xml::Document> fresh = com::MakeObject<xml::Document>(3);
   if (!fresh->LoadXml(defaults ? defaults->xml() : std::string("<settings/>")))
     host::Fail("ReportEngine", "Failed loading settings: " + fresh->LastError().Reason());
+  if (fresh->SelectSingleNode("/settings/columns")) MergeDynamicColumns(fresh);
   settings_ = fresh;
   return *settings_;
 }
@@ -161,11 +166,7 @@ void ReportEngine::ResetSettings() {
 
 void ReportEngine::ParseTableColumns() {
   TableColumns->Clear();
-  // A value list's source is the definition's, never the user's copy's.
-  std::map<std::string, std::string> sources;
-  auto defaults = Definition().SelectNodes("/report/settings/columns/column[@src]");
-  for (std::int32_t i = 0; i < defaults->length(); ++i)
-    sources[com::AsciiLower(defaults->item(i)->Attribute("field").value_or(""))] = defaults->item(i)->Attribute("src").value_or("");
+  // Settings first: their load fills the dynamic list's value-list sources.
   auto nodes = Settings().SelectNodes("/settings/columns/column");
   for (std::int32_t i = 0; i < nodes->length(); ++i) {
     auto n = nodes->item(i);
@@ -192,7 +193,7 @@ void ReportEngine::ParseTableColumns() {
     const std::string module = n->Attribute("moduleid").value_or("");
     const bool present = module.empty() || host::IsModuleLoaded(module);
     TableColumns->Add(n->text(), field, twips, present && !com::EqualsNoCase(n->Attribute("visible").value_or(""), "false"),
-                      control == ctDropEdit || control == ctDropList ? sources[com::AsciiLower(field)] : std::string(),
+                      control == ctDropEdit || control == ctDropList ? ColumnSource(field) : std::string(),
                       control, number("type", 8), soNone, n->Attribute("key").value_or(""),
                       n->Attribute("total").value_or(""), n->Attribute("aligntotal").value_or(""), module,
                       n->Attribute("operation").value_or(""));
