@@ -216,6 +216,8 @@ void ReportEngine::LoadDynamicColumns(com::ComPtr<xml::Document>& settings, cons
       if (!com::Get(c, "Reserved").IsEmpty()) continue;
       auto n = settings->CreateElement("column");
       n->SetAttribute("field", com::Get(c, "DataField").ToString());
+      n->SetAttribute("key", com::Get(c, "Key").ToString());
+      n->SetAttribute("width", std::to_string(com::Get(c, "Width").ToInt32()));
       n->SetAttribute("visible", com::Get(c, "Visible").ToBool() ? "true" : "false");
       write(*n, c);
       columnsNode->AppendChild(*n);
@@ -235,12 +237,19 @@ void ReportEngine::LoadDynamicColumns(com::ComPtr<xml::Document>& settings, cons
       settings_ = keep;
       if (status.ToInt32() != 0)
         com::Raise(1, "LoadDynamicColumns", "Could not run script to load columns >> " + error.ToString());
-      auto* replaced = result.IsObject() && !result.IsNothing() ? dynamic_cast<xml::Document*>(result.RawDispatch()) : nullptr;
-      if (!replaced || !replaced->documentElement() ||
-          !replaced->SelectSingleNode("/settings/columns"))
+      // The document handed back (the script host may hand it back wrapped: then its text).
+      com::ComPtr<xml::Document> replaced;
+      if (result.IsObject() && !result.IsNothing()) {
+        replaced = dynamic_cast<xml::Document*>(result.RawDispatch());
+        if (!replaced && com::HasMember(result, "xml")) {
+          replaced = com::MakeObject<xml::Document>(3);
+          if (!replaced->LoadXml(com::Get(result, "xml").ToString())) replaced = nullptr;
+        }
+      }
+      if (!replaced || !replaced->SelectSingleNode("/settings/columns"))
         com::Raise(1, "LoadDynamicColumns",
                    "Could not run script to load columns >> The script handed back no settings document.");
-      settings = com::ComPtr<xml::Document>(replaced);
+      settings = replaced;
     }
   } catch (const com::ComError& e) {
     Wrap("LoadDynamicColumns", "Could not load dynamic columns", e);

@@ -30,6 +30,12 @@ std::optional<std::int16_t> Revision(const std::optional<std::string>& text) {
   }
 }
 
+// Custom-field columns ("donor") are the program's own; other modules' columns show while their
+// module is loaded.
+bool ModulePresent(const std::string& module) {
+  return module.empty() || com::AsciiLower(module) == "donor" || host::IsModuleLoaded(module);
+}
+
 bool IsSimplePath(const std::string& path) {
   static const std::regex kPath("[A-Za-z_][A-Za-z0-9_.-]*(/[A-Za-z_][A-Za-z0-9_.-]*)*");
   return std::regex_match(path, kPath);
@@ -152,7 +158,7 @@ void ReportEngine::SaveTableColumns() {
     if (!c) continue;
     node->SetAttribute("width", benivo::modInternational::DoubleToString(c->Width / 12));
     const std::string module = node->Attribute("moduleid").value_or("");
-    if (module.empty() || host::IsModuleLoaded(module)) node->SetAttribute("visible", c->Visible ? "true" : "false");
+    if (ModulePresent(module)) node->SetAttribute("visible", c->Visible ? "true" : "false");
   }
 }
 
@@ -191,7 +197,7 @@ void ReportEngine::ParseTableColumns() {
     };
     const std::int32_t control = number("control", ctGeneral);
     const std::string module = n->Attribute("moduleid").value_or("");
-    const bool present = module.empty() || host::IsModuleLoaded(module);
+    const bool present = ModulePresent(module);
     TableColumns->Add(n->text(), field, twips, present && !com::EqualsNoCase(n->Attribute("visible").value_or(""), "false"),
                       control == ctDropEdit || control == ctDropList ? ColumnSource(field) : std::string(),
                       control, number("type", 8), soNone, n->Attribute("key").value_or(""),
