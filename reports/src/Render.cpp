@@ -192,13 +192,15 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   com::Call(grid, "RemoveAllColumns");
   const std::string groupBy = host::Text(GetSetting("groupby", std::string("field"), com::Variant::Missing(), std::nullopt));
   bool groupShown = false;
+  std::vector<const Column*> shown;
   for (const auto& c : TableColumns->items()) {
     const bool isGroup = !groupBy.empty() && com::EqualsNoCase(c->Field, groupBy);
     if (!c->IsAllowed() || (!c->Visible && !isGroup)) continue;
     com::Call(grid, "AddColumn", c->Field, c->Caption, c->Field, c->Width * factor, c->DataType);
+    shown.push_back(c.get());
     if (isGroup) groupShown = true;
   }
-  FillValueLists(grid);
+  FillValueLists(grid, shown);
   windows_.clear();
   if (List.IsObject() && !List.IsNothing()) {
     com::Put(List, "CursorType", std::int32_t{1});

@@ -73,14 +73,9 @@ bool IsReadOnlyQuery(std::string_view sql) {
   return true;
 }
 
-void ReportEngine::FillValueLists(const com::Variant& grid) {
-  for (const auto& c : TableColumns->items()) {
+void ReportEngine::FillValueLists(const com::Variant& grid, const std::vector<const Column*>& shown) {
+  for (const Column* c : shown) {
     if (c->Source.empty() || (c->Control != ctDropEdit && c->Control != ctDropList)) continue;
-    if (!c->IsAllowed()) continue;
-    bool shown = false;
-    for (std::int32_t i = 0, n = com::Get(grid, "ColumnCount").ToInt32(); i < n && !shown; ++i)
-      shown = com::EqualsNoCase(com::Call(grid, "ColumnKey", i).ToString(), c->Field);
-    if (!shown) continue;
     const std::string source = benivo::TrimBlanks(c->Source);
     if (source.size() >= 7 && com::ToUpper(source.substr(0, 7)) == "SELECT ") {
       if (!IsReadOnlyQuery(source)) {

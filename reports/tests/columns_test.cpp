@@ -208,8 +208,6 @@ class ValueListTest : public ColumnsTest {
       shown.push_back(a[0].Deref().ToString());
       return com::Variant();
     });
-    control->On("ColumnCount", [this](std::span<com::Variant>) { return com::Variant(static_cast<std::int32_t>(shown.size())); });
-    control->On("ColumnKey", [this](std::span<com::Variant> a) { return com::Variant(shown.at(a[0].Deref().ToInt32())); });
     control->On("AddValueItem", [this](std::span<com::Variant> a) {
       items.push_back(a[0].Deref().ToString() + ":" + a[1].Deref().ToString() + "=" + a[2].Deref().ToString());
       return com::Variant();

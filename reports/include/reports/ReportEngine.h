@@ -180,8 +180,8 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   // The value-list source of a column: the definition's, else the dynamic list's; never the
   // user's copy's.
   std::string ColumnSource(const std::string& field);
-  // Fills the value lists of the grid's columns that carry one.
-  void FillValueLists(const com::Variant& grid);
+  // Fills the value lists of the grid's columns (those `shown`) that carry one.
+  void FillValueLists(const com::Variant& grid, const std::vector<const Column*>& shown);
 
   // The definition's own data.
   bool HasOwnData();
