@@ -34,6 +34,7 @@
 #include "testing/contenders.h"
 #include "testing/fake.h"
 #include "start_host.h"
+#include "../src/Sources.h"
 
 namespace donors::mailing::starttest {
 
@@ -297,6 +298,15 @@ TEST_F(StartTest, ADonationsListGoesIntoTheConversionListForTheJobsLifeOnly) {
   EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7 AND ListGuid = '" + second->listGuid + "'"), "3");
   session->values.clear();
   EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7"), "0");
+
+  // Rows of runs older than a day go; a run of now, a caller's own tag and the list's own stay.
+  for (const char* tag : {"20000101120000-OLD", "{CALLER-TAG}", ""})
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (7, " + std::to_string(p1) + ", '" + tag + "')");
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (8, " + std::to_string(p1) + ", '" +
+      NewRunGuid() + "')");
+  mailing->RemoveOldRunRows();
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId IN (7, 8)"), "3");
+  EXPECT_EQ(Count("donor_mailing_lists WHERE ListGuid = '20000101120000-OLD'"), "0");
 }
 
 // A pledges smart list mailed as pledges goes into list 8 under the field the pledges' list type
