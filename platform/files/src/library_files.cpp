@@ -82,8 +82,8 @@ bool LibraryFiles::Exists(const std::string& path) const {
 namespace {
 
 // A failed copy or move: the missing file or folder is named as the runtime named it (the
-// source when it is the one missing, else the target's folder); any other failure names the
-// target.
+// source when it is the one missing, else the target's missing folder); any other failure
+// names the target.
 template <class F>
 void TwoPaths(const LibraryFiles& files, const std::string& source, const std::string& destination, F&& f) {
   try {
@@ -93,7 +93,7 @@ void TwoPaths(const LibraryFiles& files, const std::string& source, const std::s
     const int number = ScriptingErrorNumber(SystemCode(e));
     if (number == 53 || number == 76) {
       if (!files.Exists(source)) RaiseFileError(files.FolderExists(ParentFolderName(source)) ? 53 : 76, source);
-      RaiseFileError(76, destination);
+      if (!files.FolderExists(ParentFolderName(destination))) RaiseFileError(76, destination);
     }
     RaiseFileError(number, destination);
   }
