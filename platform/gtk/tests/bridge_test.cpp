@@ -6,11 +6,13 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -386,6 +388,53 @@ TEST_F(BridgeTest, APageThatAnswersTooLateFailsTheCallAndTheNextCallStillWorks) 
   RunUntil([] { return false; }, 900);  // the page is free again
   EXPECT_EQ(panel.CallFunction("inner", two, &result, &ex), com::S_OK) << ex.description;
   EXPECT_EQ(result.ToInt32(), 21);
+}
+
+// The web processes WebKit started for this program: its children of that name.
+std::vector<pid_t> WebProcesses() {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 > line.size()) continue;
+    const std::string command = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && command.rfind("WebKitWebProces", 0) == 0) out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+TEST_F(BridgeTest, APageWhoseProcessEndedIsLoadedAgainAndCallsMeanwhileFailAtOnce) {
+  EXPECT_EQ(CallText("whole", "x"), "1:x");
+  const std::vector<pid_t> processes = WebProcesses();
+  ASSERT_FALSE(processes.empty());
+  for (pid_t pid : processes) ::kill(pid, SIGKILL);
+
+  // A call now fails at once (or, should the page be back already, succeeds); it never waits
+  // out the host's time-out for an answer.
+  const auto start = std::chrono::steady_clock::now();
+  Variant args[] = {Variant("y")};
+  Variant result;
+  com::ExcepInfo ex;
+  const com::HRESULT hr = panel_->CallFunction("whole", args, &result, &ex);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  if (hr != com::S_OK) EXPECT_EQ(ex.description, "The page's process has gone");
+
+  // The page comes back by itself, in a new process, with its external.
+  ASSERT_TRUE(RunUntil([&] { return panel_->HasExternal(0); }, kLoadMs)) << "the page was not loaded again";
+  ASSERT_TRUE(panel_->WaitLoaded(kLoadMs)) << panel_->LoadError();
+  EXPECT_EQ(CallText("whole", "z"), "1:z");
+  for (pid_t pid : processes) ::waitpid(pid, nullptr, WNOHANG);
+  EXPECT_TRUE(RunUntil([&] { return panel_->Title() == "own"; }, kLoadMs)) << panel_->Title();
+  EXPECT_EQ(CallText("scenario", "module"), "40");
 }
 
 TEST_F(BridgeTest, ResAddressesServeRegisteredResourcesWithTheBridge) {
