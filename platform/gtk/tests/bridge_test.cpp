@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -27,6 +26,7 @@
 #include "web/resources.h"
 #include "host_objects.h"
 #include "pdf_check.h"
+#include "testing/web_processes.h"
 #include "tiny_server.h"
 
 namespace gtk::testing {
@@ -390,31 +390,9 @@ TEST_F(BridgeTest, APageThatAnswersTooLateFailsTheCallAndTheNextCallStillWorks) 
   EXPECT_EQ(result.ToInt32(), 21);
 }
 
-// The web processes WebKit started for this program: its children of that name.
-std::vector<pid_t> WebProcesses() {
-  std::vector<pid_t> out;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close + 2 > line.size()) continue;
-    const std::string command = line.substr(open + 1, close - open - 1);
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent == getpid() && command.rfind("WebKitWebProces", 0) == 0) out.push_back(std::stoi(name));
-  }
-  return out;
-}
-
 TEST_F(BridgeTest, APageWhoseProcessEndedIsLoadedAgainAndCallsMeanwhileFailAtOnce) {
   EXPECT_EQ(CallText("whole", "x"), "1:x");
-  const std::vector<pid_t> processes = WebProcesses();
+  const std::vector<pid_t> processes = testing_support::WebProcessesOf(getpid());
   ASSERT_FALSE(processes.empty());
   for (pid_t pid : processes) ::kill(pid, SIGKILL);
 
