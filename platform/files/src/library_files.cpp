@@ -125,11 +125,17 @@ void LibraryFiles::DeleteIfPresent(const std::string& path) const {
   if (FileExists(path)) DeleteFile(path);
 }
 
+// Another program making the same folders at once makes one level fail as existing: the walk
+// is taken again from there, so every level is made by one of them.
 void LibraryFiles::CreateFolders(const std::string& path) const {
-  try {
-    Mapped(path, [&] { com::Call(Item(path), "CreateFolder"); });
-  } catch (const com::ComError&) {
-    if (!FolderExists(path)) throw;  // else another program made it meanwhile
+  for (int attempt = 1;; ++attempt) {
+    try {
+      Mapped(path, [&] { com::Call(Item(path), "CreateFolder"); });
+      return;
+    } catch (const com::ComError& e) {
+      if (FolderExists(path)) return;
+      if (e.number() != 58 || attempt == 64) throw;
+    }
   }
 }
 
