@@ -81,10 +81,19 @@ window.external = {
                NewEventDialog: function () { __opened.push('new event'); return __dialogAnswer; },
                EditActionDialog: function (id) { __opened.push('edit ' + id); return __dialogAnswer; } } } } };
 function __message() { var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : ''; }
+// An assignment as the services answer it: members of its own only, as the bridge refuses others.
+var __members = ['ActionId', 'AssignmentId', 'ActionType', 'ActionState', 'AssignmentState', 'PrimaryDateTime',
+                 'SecondaryDateTime', 'Sensitivity', 'Title', 'Reference', 'EntityId', 'IsUser', 'ReminderDateTime',
+                 'Owner', 'Body', 'Group', 'IsAlert', 'Completed'];
 function __row(title, day, extra) {
   var r = { ActionId: 3, AssignmentId: 9, ActionType: 2, Title: title, Body: 'Notes', PrimaryDateTime: day, Completed: false };
   for (var k in extra) r[k] = extra[k];
-  return r;
+  function known(n) {
+    if (typeof n === 'string' && __members.indexOf(n) < 0)
+      throw new Error("Object doesn't support this property or method: " + n);
+  }
+  return new Proxy(r, { get: function (t, n) { known(n); return t[n]; },
+                        set: function (t, n, v) { known(n); t[n] = v; return true; } });
 }
 )JS";
 
@@ -101,12 +110,12 @@ class ActionPagesTest : public testing_support::PageScriptTest {
 
 TEST_F(ActionPagesTest, EveryPageCompilesAndDefinesWhatItsButtonsCall) {
   const testing_support::PageCase cases[] = {
-      {"overview.htm", {"init", "newTask", "newEvent", "go"}, {}},
+      {"overview.htm", {"init", "newTask", "newEvent", "go", "openWindow"}, {}},
       {"calendar.htm", {"init", "move", "newEvent"}, {}},
       {"tasks.htm", {"init", "newTask"}, {}},
       {"history.htm", {"init"}, {}},
-      {"action.htm", {"init", "edit"}, {}},
-      {"notifications.htm", {"init"}, {}},
+      {"action.htm", {"init", "edit", "closeWindow"}, {}},
+      {"notifications.htm", {"init", "closeWindow"}, {}},
       {"titlebar-overview-actions.htm", {}, {}},
       {"titlebar-standard-actions.htm", {"go"}, {}},
       {"dialog-edit-event.htm", {"init", "ok", "closeDialog"}, {"action"}},
@@ -142,8 +151,9 @@ TEST_F(ActionPagesTest, EachDialogRefusesEachBadFieldWithItsMessageAndSavesNothi
        "Please enter a whole date and time for when the task starts."},
       {"dialog-edit-task.htm", "document.getElementById('ReminderTime').validity.badInput = true;",
        "Please enter a whole date and time for the reminder."},
-      {"dialog-edit-task.htm", "byIdValue('DueTime', '1492-10-12T09:00');",
-       "\"1492-10-12T09:00\" is not a date and time for when the task is due."},
+      {"dialog-edit-task.htm", "byIdValue('DueTime', '0005-12-28T14:30');",
+       "Please enter a year from 1900 to 9999 for when the task is due."},
+      {"dialog-edit-task.htm", "byIdValue('StartTime', 'soon');", "\"soon\" is not a date and time for when the task starts."},
       {"dialog-edit-event.htm", "byIdValue('Title', '');", "Please enter a title."},
       {"dialog-edit-event.htm", "byIdValue('EndTime', '');", "Please enter when the event ends."},
       {"dialog-edit-event.htm", "byIdValue('EndTime', '2027-01-06T14:00');", "The event cannot end before it starts."},
@@ -250,6 +260,10 @@ TEST_F(ActionPagesTest, ListsAskForTheUsersOwnRowsAndWriteTitlesAsText) {
   }
   EXPECT_EQ(Js(*Open("overview.htm", kRows), "byId('count').textContent"), "You have 1 open task.");
   EXPECT_EQ(Js(*Open("overview.htm"), "byId('count').textContent"), "You have 0 open tasks.");
+  // The reminders shown open in the module's window.
+  auto overview = Open("overview.htm", "window.external.Execute = function (u) { __navigated.push(u); };");
+  overview->ExecuteStatement("openWindow('quorvane://actions/notifications');");
+  EXPECT_EQ(Js(*overview, "__navigated.join(',')"), "quorvane://actions/notifications");
   // Nothing found names the search as text.
   auto history = Open("history.htm", "byIdValue('search', '<b>');");
   EXPECT_EQ(Js(*history, "byId('list').innerHTML"), "<div class=\"empty\">Nothing holds &quot;&lt;b&gt;&quot;.</div>");
@@ -266,6 +280,10 @@ TEST_F(ActionPagesTest, TheCalendarAsksForOneMonthAndMovesAcrossTheYear) {
   EXPECT_EQ(bounds(), "3 1/1/2027 2/1/2027 January 2027");
   page->ExecuteStatement("move(-2);");
   EXPECT_EQ(bounds(), "3 11/1/2026 12/1/2026 November 2026");
+  // A day's label before its first row only.
+  page->ExecuteStatement("__rows = [__row('Board', new Date(2026, 10, 3, 9, 0)), __row('Lunch', new Date(2026, 10, 3, 12, 0)),"
+                         " __row('Call', new Date(2026, 10, 4, 9, 0))]; init();");
+  EXPECT_EQ(Js(*page, "__message() + '|' + byId('list').innerHTML.split('class=\"day\"').length"), "|3");
   // A new event saved refreshes the month; one cancelled does not.
   const std::string asked = Js(*page, "__asked.length");
   page->ExecuteStatement("newEvent();");
@@ -282,6 +300,10 @@ TEST_F(ActionPagesTest, TheActionWindowShowsTheNamedActionAndRefusesAnAddressWit
   };
   const Case cases[] = {
       {"?id=5", "", "Call <Ada>"},
+      // The host's window hands the page its query string.
+      {"'; window.external.Windows = { Item: function (w) { return { QueryString: { Item: function (n) {"
+       " return { 'get:Item': function () { return w === 'action' && n === 'id' ? 5 : ''; } }; } } }; } }; '",
+       "", "Call <Ada>"},
       {"", "This window shows an action; no action was named.", ""},
       {"?id=abc", "This window shows an action; no action was named.", ""},
       {"?id=-3", "This window shows an action; no action was named.", ""},
@@ -299,6 +321,10 @@ TEST_F(ActionPagesTest, TheActionWindowShowsTheNamedActionAndRefusesAnAddressWit
             "Task|1/6/2027 2:30 PM|2 assignees");
   page->ExecuteStatement("__dialogAnswer = true; edit();");
   EXPECT_EQ(Js(*page, "__opened.join(',') + ' ' + __asked.length"), "edit 5 2");
+  // Close closes the host's window of that id.
+  page->ExecuteStatement("window.external.Windows = { Item: function (id) { return { Close: function () {"
+                         " __answer = 'closed ' + id; } }; } }; closeWindow('action');");
+  EXPECT_EQ(Js(*page, "__answer"), "closed action");
 }
 
 }  // namespace
