@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -191,6 +193,12 @@ TEST_F(ActionsDesktop, AFollowUpTaskForADonorIsListedOpenedCompletedAndGone) {
 // a note whose title holds markup as text and opens it in the note's own dialog, which refuses
 // an empty title and keeps the note when cancelled.
 TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
+  // The donors module offers the Agenda button only where the installed configuration's flags
+  // name the actions module.
+  std::stringstream config;
+  config << std::ifstream(std::string(QUORVANE_EXE) + ".ini").rdbuf();
+  if (config.str().find("|actions|") == std::string::npos)
+    GTEST_SKIP() << "the installed configuration's Flags do not name |actions|: no Agenda button";
   StartRoad(kDonorsButton,
             {"INSERT INTO actions_actions (actionType, actionState, actionLastState, actionDateTimePrimary, "
              "actionDateTimeSecondary, actionSensitivity, actionTitle, actionBody, actionReference, actionGroup, "

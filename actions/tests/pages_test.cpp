@@ -238,7 +238,7 @@ TEST_F(ActionPagesTest, ListsAskForTheUsersOwnRowsAndWriteTitlesAsText) {
     const char* page;
     std::string setup;
     const char* asked;  // the criteria the page passed
-    const char* shows;  // a part of the list's markup
+    const char* shows;  // some of the list's markup
   };
   const char* kRows = "__rows = [__row('<img src=x onerror=alert(1)>', new Date(2027, 0, 6, 14, 30))];";
   const Case cases[] = {
