@@ -1206,6 +1206,7 @@ CREATE VIEW donor_gift_list_updateable_query AS SELECT Id AS giftId, DonorId, no
 CREATE INDEX idx_donor_donorgroups_donor ON donor_donorgroups (FKdonorId);
 
 CREATE INDEX idx_donor_mailing_lists_content ON donor_mailing_lists (FKContentId);
+CREATE INDEX idx_donor_mailing_lists_list ON donor_mailing_lists (FKListId, ListGuid);
 
 CREATE UNIQUE INDEX PrimaryKey ON donor_mailing_lists (FKListId, FKContentId, ListGuid);
 
@@ -1560,6 +1561,21 @@ CREATE INDEX idx_assign_action ON actions_assignments (assignFKActionId);
 CREATE INDEX idx_assign_entity ON actions_assignments (assignFKEntityId, assignIsUser);
 CREATE INDEX idx_assign_reminder ON actions_assignments (assignFKEntityId, assignWasNotified, assignReminder);
 -- ==== Actions (end).
+
+-- ==== Reports: the saved reports, each a user's named copy of a report's settings (begin). A
+-- database of an earlier schema receives this table and its indexes from the schema upgrade
+-- (SCHEMA-UPGRADE: add).
+CREATE TABLE donor_saved_reports (
+  Id COUNTER PRIMARY KEY,
+  UserId LONG DEFAULT 0,
+  ReportKey TEXT(255),
+  Name TEXT(50),
+  Description MEMO,
+  Shared YESNO DEFAULT 0);
+
+CREATE INDEX idx_UserId ON donor_saved_reports (UserId);
+CREATE INDEX idx_ReportKey ON donor_saved_reports (ReportKey);
+-- ==== Reports (end).
 
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
@@ -2041,6 +2057,7 @@ CREATE TABLE donor_gifts_payments (
   VaredIdadidFundraiserId TEXT(100));
 
 CREATE INDEX idx_gift ON donor_gifts_payments (giftId, expectedDate);
+CREATE INDEX idx_gift_actual ON donor_gifts_payments (giftId, actualDate);
 
 CREATE INDEX idx_paymenttype ON donor_gifts_payments (paymentType);
 

@@ -14,6 +14,7 @@
 #include "com/strings.h"
 #include "mailing/MailingProcess.h"
 #include "mailinglists/MailingLists.h"
+#include "Sources.h"
 #include "procedures/ListItems.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
@@ -436,10 +437,17 @@ Variant MailingManage::GetMailingListItemsComplete(const Variant& ListContentTyp
                                                    const Variant& PopulateMailingInfo, const Variant& PopulateEmail,
                                                    const Variant& PageNumber, Variant& PagingTotalCount,
                                                    const Variant& ShowMailingProgressDialog) {
+  return MailingListMembers(ListContentType, ListId, std::string(), PopulateMailingInfo, PopulateEmail, PageNumber,
+                            PagingTotalCount, ShowMailingProgressDialog);
+}
+
+Variant MailingListMembers(const Variant& ListContentType, const Variant& ListId, const std::string& listGuid,
+                           const Variant& PopulateMailingInfo, const Variant& PopulateEmail, const Variant& PageNumber,
+                           Variant& PagingTotalCount, const Variant& ShowMailingProgressDialog) {
   try {
     const std::int32_t type = ListContentType.Deref().ToInt32();
     const std::string where = " WHERE donor_mailing_lists.FKListId = " + host::Num(ListId.Deref()) +
-                              " AND donor_mailing_lists.ListGuid = ''";
+                              " AND donor_mailing_lists.ListGuid = " + host::Text(Variant(listGuid));
     const std::string select = "SELECT donor_mailing_lists.id, donor_mailing_lists.FKListId, donor_mailing_lists.FKContentId ";
     std::string sql = select + " FROM donor_mailing_lists " + where;
     // Only a server database reads one page; a Jet file reads the whole list.
@@ -534,6 +542,17 @@ void MailingManage::DeleteMailingFieldDefinition(const Variant& id) {
   host::Execute("DELETE FROM donor_list_mailing_definitions WHERE id = " + host::Key(id.Deref()));
 }
 
+// ---- the runs' rows ----
+
+void MailingManage::RemoveOldRunRows() {
+  try {
+    SweepOldRunRows();
+  } catch (const com::ComError& e) {
+    // Nothing the user can do about it; a later sign-in tries again.
+    com::Call(com::Get(host::App(), "Shell"), "Trace", std::string("MAILING"), "Old run rows not removed: " + e.description());
+  }
+}
+
 // ---- the mail object ----
 
 void MailingManage::OpenMailingDialog(const Variant& Description) { ShowProgressDialog(Description); }
@@ -567,6 +586,12 @@ const com::DispatchTable& MailingManage::Table() const {
                             .Method("UpdateMailingFieldDefinition", &M::UpdateMailingFieldDefinition)
                             .Method("GetMailingFieldDefinition", &M::GetMailingFieldDefinition)
                             .Method("DeleteMailingFieldDefinition", &M::DeleteMailingFieldDefinition)
+                            .Method("GetDonationReceipts", &M::DonationReceiptsMember)
+                            .Method("GetHonorariumDonations", &M::HonorariumDonationsMember)
+                            .Method("StartMailingProcess", &M::StartMailingProcess)
+                            .Method("GetDonorMailingProcess", &M::GetDonorMailingProcess)
+                            .Method("LoadDonationMailingListFromSmartList", &M::LoadDonationMailingListFromSmartList)
+                            .Method("RemoveOldRunRows", &M::RemoveOldRunRows)
                             .Done();
   return t;
 }

@@ -38,10 +38,8 @@ std::string PanelFile(const DonorRoute& r) {
 // (mailings, actions, the online services, importing), or their pages are not built yet.
 const std::set<std::string> kNotAvailable = {
     // mailings and the e-mail service
-    "mailing-edit", "mailing-edit-options", "mailing-edit-recipients", "mailing-edit-templates", "mailing-envelopes",
-    "mailing-finish", "mailing-history", "mailing-labels", "mailing-mail-submit",
-    "mailing-preview", "mailing-produce", "mailing-select-template", "mailing-template-editor",
-    "manage-mailing-template-edit", "manage-mailing-templates",
+    "mailing-edit", "mailing-edit-templates", "mailing-finish", "mailing-history", "mailing-mail-submit",
+    "mailing-preview", "mailing-produce", "mailing-select-template",
     "manage-data-field-lettercategories", "manage-emailservice-campaigns", "manage-emailservice-options",
     "manage-emailservice-providers", "manage-emailservice-sync", "manage-emailservice-wizard1",
     "manage-emailservice-wizard2", "manage-emailservice-wizard3", "manage-emailservice-wizard4",
@@ -123,6 +121,8 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
       {"details-donor.htm", "This donor has been deleted."},
       {"manage-smartentry-entry.htm", "This SmartEntry page does not exist. Choose one from the list of SmartEntry pages."},
       {"fields-manage-field-list.htm", "This field is not a list field, or it was removed."},
+      {"mailing-template-editor.htm", "This letter template no longer exists."},
+      {"manage-mailing-template-edit.htm", "This letter template no longer exists."},
   };
   std::set<std::string> seen;
   for (const auto& r : DonorRoutes()) {
