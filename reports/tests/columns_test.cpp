@@ -77,15 +77,18 @@ TEST_F(ColumnsTest, TheKindsChooseWhichCustomFieldsBecomeColumns) {
   } cases[] = {
       {" customfields=\"none\"", {"donorname/"}},
       {" customfields=\"pledges\"", {"donorname/", "custom2-/customgift2", "custom151-/customgift151"}},
-      {" customfields=\"none\" customfields2=\"donors\"",
+      // $2: the secondary kind's attribute of the back end (customfields2sql on SQL Server), $x the other one's.
+      {" customfields=\"none\" $2=\"donors\"",
        {"donorname/", "donorscustom1-/custom1", "donorsFKcustom101-/custom101", "donorscustom150-/custom150"}},
-      {" customfields=\"none\" customfields2=\"donorslist\"", {"donorname/", "donorsFKcustom101-/custom101"}},
-      {" customfields=\"none\" customfields2=\"Donors\"", {"donorname/"}},  // letter case counts
-      {" customfields=\"none\" customfields2sql=\"donations\"", {"donorname/"}},  // not read on a Jet file
+      {" customfields=\"none\" $2=\"donorslist\"", {"donorname/", "donorsFKcustom101-/custom101"}},
+      {" customfields=\"none\" $2=\"Donors\"", {"donorname/"}},  // letter case counts
+      {" customfields=\"none\" $x=\"donations\"", {"donorname/"}},  // not read on this back end
   };
-  for (const auto& c : cases) {
+  for (auto c : cases) {
+    for (const auto& [mark, name] : {std::pair{"$2", SqlServer() ? "customfields2sql" : "customfields2"},
+                                     std::pair{"$x", SqlServer() ? "customfields2" : "customfields2sql"}})
+      if (const auto at = c.attributes.find(mark); at != std::string::npos) c.attributes.replace(at, 2, name);
     auto e = Engine(Url(Report(c.attributes)), "kinds");
-    if (SqlServer() && c.attributes.find("customfields2sql") != std::string::npos) continue;
     EXPECT_EQ(Fields(*e), c.fields) << c.attributes;
   }
   // "none" also removes the stored custom-field columns.

@@ -295,7 +295,8 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
     Sql("INSERT INTO donor_gifts (DonorId, Amount, deleted, pledge, FKfund, FKcampaign) VALUES (" + donor + ", 250, 0, " +
         pledge + ", " + Text("SELECT MIN(Id) FROM donor_funds") + ", " + Text("SELECT MIN(id) FROM donor_campaigns") + ")");
     Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) VALUES (" +
-        Text("SELECT MAX(Id) FROM donor_gifts") + ", #1/15/2027#, #1/16/2027#, 250, 250)");
+        Text("SELECT MAX(Id) FROM donor_gifts") + (SqlServer() ? ", '2027-01-15', '2027-01-16'" : ", #1/15/2027#, #1/16/2027#") +
+        ", 250, 250)");
   }
   int views = 0;
   for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(BV_REPORTS_SOURCE) / "definitions")) {
