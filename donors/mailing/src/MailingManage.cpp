@@ -14,6 +14,7 @@
 #include "com/strings.h"
 #include "mailing/MailingProcess.h"
 #include "mailinglists/MailingLists.h"
+#include "mailinglists/MailingUtils.h"
 #include "procedures/ListItems.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
@@ -539,6 +540,11 @@ void MailingManage::DeleteMailingFieldDefinition(const Variant& id) {
 void MailingManage::OpenMailingDialog(const Variant& Description) { ShowProgressDialog(Description); }
 void MailingManage::CloseMailingDialog() { CloseProgressDialog(); }
 
+Variant MailingManage::Utils() {
+  if (utils_.IsEmpty()) utils_ = Variant(com::MakeObject<mailinglists::MailingUtils>());
+  return utils_;
+}
+
 Variant MailingManage::GetSmtpMailingObject() { return com::Call(host::App(), "CreateObject", std::string("MailBee.SMTP")); }
 
 const com::DispatchTable& MailingManage::Table() const {
@@ -546,6 +552,7 @@ const com::DispatchTable& MailingManage::Table() const {
   static const auto t = com::DispatchTable::Build<M>("MailingManage")
                             .Method("GetNewItem", &M::GetNewItem)
                             .Method("GetSmtpMailingObject", &M::GetSmtpMailingObject)
+                            .Get("Utils", &M::Utils)
                             .Method("OpenMailingDialog", &M::OpenMailingDialog)
                             .Method("CloseMailingDialog", &M::CloseMailingDialog)
                             .Method("GetMailingListItems", &M::GetMailingListItems)

@@ -145,13 +145,20 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
   for (const auto& name : kNotAvailable) EXPECT_TRUE(seen.count(name + ".htm")) << name << " is no route's page";
 }
 
+// The dialog pages whose part of the program is not built yet: the mailing manager's list page,
+// and the letter, label and envelope dialogs that come with the mailing pages.
+const std::set<std::string> kDialogsNotBuilt = {
+    "dialog-add-donorto-mailinglist.htm", "dialog-mailing-template.htm", "dialog-mailing-labels.htm",
+    "dialog-mailing-label-options.htm", "mailing-dialog-select-template.htm", "dialog-add-mailing-template.htm",
+    "dialog-mailing-envelopes.htm", "dialog-mailing-envelope-options.htm", "dialog-save-mailing.htm"};
+
 // Every page the donors module's dialogs open (named in the dialog code) is installed in the
 // module's folder (the dialog tests run them); a dialog whose part is not built is the
 // not-available page.
 TEST(DonorPages, EveryDialogPageIsInstalled) {
   static const std::regex named(R"re("([A-Za-z0-9_-]+\.htm)")re");
   std::set<std::string> pages;
-  for (const char* folder : {BV_DONOR_DIALOG_SOURCES, BV_DONOR_CONTACT_SOURCES}) {
+  for (const char* folder : {BV_DONOR_DIALOG_SOURCES, BV_DONOR_CONTACT_SOURCES, BV_DONOR_MAILINGLISTS_SOURCES}) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.path().extension() != ".cpp") continue;
       const std::string code = testing_support::ReadText(entry.path());
@@ -165,7 +172,7 @@ TEST(DonorPages, EveryDialogPageIsInstalled) {
       ADD_FAILURE() << "not installed";
       continue;
     }
-    EXPECT_EQ(IsNotAvailablePage(file), file == "dialog-add-donorto-mailinglist.htm");
+    EXPECT_EQ(IsNotAvailablePage(file), kDialogsNotBuilt.count(file) > 0);
   }
 }
 
