@@ -427,6 +427,36 @@ Variant MailingManage::GetOtherDonorsWithDonorEmail(const Variant& DonorId, cons
 
 // ---- list contents ----
 
+std::string MailingManage::ListContentsStatement(std::int32_t listId, std::int32_t type, std::int32_t first,
+                                                std::int32_t last) {
+  const std::string where = " WHERE donor_mailing_lists.FKListId = " + host::Id(listId) + " AND donor_mailing_lists.ListGuid = ''";
+  const std::string select = "SELECT donor_mailing_lists.id, donor_mailing_lists.FKListId, donor_mailing_lists.FKContentId ";
+  if (last == 0) return select + " FROM donor_mailing_lists " + where;
+  std::string joins;
+  switch (type) {
+    case -1: joins = " INNER JOIN donor_donors ON donor_donors.Id = donor_mailing_lists.FKContentId "; break;
+    case 2:
+      joins = " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_mailing_lists.FKContentId "
+              " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
+              " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
+      break;
+    case 4:
+      joins = " INNER JOIN donor_gifts ON donor_gifts.Id = donor_mailing_lists.FKContentId "
+              " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
+      break;
+    case 5:
+      joins = " INNER JOIN donor_gifts_payments_credits ON donor_gifts_payments_credits.Id = donor_mailing_lists.FKContentId "
+              " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_gifts_payments_credits.FKPayment "
+              " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
+              " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
+      break;
+    default: com::Raise(5, "MailingManage", "A mailing list of content type " + std::to_string(type) + " has no pages.");
+  }
+  return " SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY display ASC) as SLInternalId, * FROM (" + select +
+         ", donor_donors.display  FROM donor_mailing_lists " + joins + where + ") [intquery]) [mainquery] WHERE "
+         "SLInternalId BETWEEN " + std::to_string(first) + " AND " + std::to_string(last);
+}
+
 Variant MailingManage::GetMailingListItems(const Variant& ListContentType, const Variant& ListId) {
   Variant total;
   return GetMailingListItemsComplete(ListContentType, ListId, Variant(true), Variant(std::int32_t{2}), Variant::Missing(),
@@ -439,41 +469,16 @@ Variant MailingManage::GetMailingListItemsComplete(const Variant& ListContentTyp
                                                    const Variant& ShowMailingProgressDialog) {
   try {
     const std::int32_t type = ListContentType.Deref().ToInt32();
-    const std::string where = " WHERE donor_mailing_lists.FKListId = " + host::Num(ListId.Deref()) +
-                              " AND donor_mailing_lists.ListGuid = ''";
-    const std::string select = "SELECT donor_mailing_lists.id, donor_mailing_lists.FKListId, donor_mailing_lists.FKContentId ";
-    std::string sql = select + " FROM donor_mailing_lists " + where;
+    std::string sql = ListContentsStatement(ListId.Deref().ToInt32(), type, 0, 0);
     // Only a server database reads one page; a Jet file reads the whole list.
     if (Given(PageNumber) && host::IsSqlServer()) {
       PagingTotalCount = host::Scalar("SELECT COUNT(*) FROM (" + sql + ") F1");
-      std::string joins;
-      switch (type) {
-        case -1: joins = " INNER JOIN donor_donors ON donor_donors.Id = donor_mailing_lists.FKContentId "; break;
-        case 2:
-          joins = " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_mailing_lists.FKContentId "
-                  " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
-                  " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
-          break;
-        case 4:
-          joins = " INNER JOIN donor_gifts ON donor_gifts.Id = donor_mailing_lists.FKContentId "
-                  " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
-          break;
-        case 5:
-          joins = " INNER JOIN donor_gifts_payments_credits ON donor_gifts_payments_credits.Id = donor_mailing_lists.FKContentId "
-                  " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_gifts_payments_credits.FKPayment "
-                  " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
-                  " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
-          break;
-        default: com::Raise(5, "MailingManage", "A mailing list of content type " + std::to_string(type) + " has no pages.");
-      }
       const Variant stored = com::Get(host::Document(), "Preferences", std::string("editmailinglist"),
                                       std::string("rowsperpage"));
       const std::int32_t rows =
           com::Call(com::Get(host::App(), "Provider"), "CalculateRowsPerPage", stored).ToInt32();
-      const std::int32_t last = PageNumber.Deref().ToInt32() * rows, first = last - (rows - 1);
-      sql = " SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY display ASC) as SLInternalId, * FROM (" + select +
-            ", donor_donors.display  FROM donor_mailing_lists " + joins + where + ") [intquery]) [mainquery] WHERE "
-            "SLInternalId BETWEEN " + std::to_string(first) + " AND " + std::to_string(last);
+      const std::int32_t last = PageNumber.Deref().ToInt32() * rows;
+      sql = ListContentsStatement(ListId.Deref().ToInt32(), type, last - (rows - 1), last);
     }
     com::ComPtr<com::IDispatch> collection = com::MakeObject<benivo::ListItems>();
     auto* items = static_cast<benivo::ListItems*>(collection.get());

@@ -129,6 +129,10 @@ class MailingManage : public com::Object {
   std::string GetMailingFieldDefinition(com::Variant& id);
   void DeleteMailingFieldDefinition(const com::Variant& id);
 
+  // A saved list's members (`last` 0), or on a server database its page of rows `first` to
+  // `last` in the order of the members' display names.
+  static std::string ListContentsStatement(std::int32_t listId, std::int32_t type, std::int32_t first, std::int32_t last);
+
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "MailingManage"; }
 
