@@ -218,13 +218,14 @@ TEST_F(MailingListsDesktop, TheServiceListsSayThatNoKeyIsConfigured) {
   ASSERT_TRUE(dialog) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   // The refusal is the page's message, in its red.
-  const auto said = WaitForColour(dialog->window, kRefusal, 10s, 8);
+  const auto said = WaitForColour(dialog->window, kRefusal, 10s, 1);
   Keep(dialog->window, "mailinglists-service-no-key.png");
   EXPECT_TRUE(said) << "the dialog shows no message";
-  // OK with no list chosen is refused too; Escape leaves.
+  // OK has nothing to choose from: the refusal stays; Escape leaves.
   Key(XK_Return);
   std::this_thread::sleep_for(800ms);
-  Keep(dialog->window, "mailinglists-service-nothing-chosen.png");
+  Keep(dialog->window, "mailinglists-service-ok-refused.png");
+  EXPECT_TRUE(WaitForColour(dialog->window, kRefusal, 5s, 1));
   Key(XK_Escape);
 }
 
