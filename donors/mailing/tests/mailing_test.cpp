@@ -18,6 +18,7 @@
 #endif
 
 #include "com/collection.h"
+#include "loopback_server.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -782,6 +783,32 @@ TEST_F(MailingTest, ServiceRequestsNeedAKeyAndStayOnTheServicesAddress) {
         << path;
   EXPECT_EQ(refused("TRACE", "/lists"),
             "The e-mail service takes the requests GET, POST, PUT, PATCH and DELETE, not \"TRACE\".");
+}
+
+// A request goes to the service's configured address with the key and the account added, and
+// the page gets the service's answer; a refusal of the service comes back in words.
+TEST_F(MailingTest, ServiceRequestsCarryTheKeyAndTheAccount) {
+  testsupport::LoopbackServer service;
+  service.On("/v2/lists", {200, "OK", "[{\"id\":\"11\",\"name\":\"Spring\"}]", {{"Content-Type", "application/json"}}});
+  service.On("/v2/contacts", {401, "Unauthorized", "{\"error\":\"bad token\"}", {}});
+  std::ofstream(dir / "benivo.ini") << "[EmailService]\nConstantContactApiKey=0f3c2a10-5b7d-4e21-9a6c-1d2e3f405162\n"
+                                    << "ConstantContactUrl=" << service.Url("/v2/") << "\n";
+  app->appDir = dir.string();
+  app->session->values["selected-emailservice-provider-key"] = Variant("ConstantContact");
+  app->provider->emailServiceUser = "office@example.org";
+  app->provider->emailServicePassword = "s3cret";
+  auto manage = com::MakeObject<mailinglists::EmailServiceManage>();
+  EXPECT_EQ(manage->Request("get", "/lists?status=ACTIVE", Variant()), "[{\"id\":\"11\",\"name\":\"Spring\"}]");
+  const auto sent = service.Requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].path, "/v2/lists?status=ACTIVE&api_key=0f3c2a10-5b7d-4e21-9a6c-1d2e3f405162");
+  EXPECT_NE(sent[0].head.find("Authorization: Basic b2ZmaWNlQGV4YW1wbGUub3JnOnMzY3JldA=="), std::string::npos) << sent[0].head;
+  try {
+    manage->Request("POST", "/contacts", Variant("{}"));
+    ADD_FAILURE() << "a refusal was taken for an answer";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "Constant Contact refused the request (401 Unauthorized): {\"error\":\"bad token\"}");
+  }
 }
 
 }  // namespace donors::mailing::testing

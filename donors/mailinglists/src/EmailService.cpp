@@ -147,8 +147,13 @@ std::string EmailServiceManage::Request(const std::string& Method, const std::st
   options.receiveTimeout = std::chrono::seconds(60);
   if (constantContact) {
     request.url += (Path.find('?') == std::string::npos ? "?" : "&") + std::string("api_key=") + Encoded(key);
-    options.user = service.GetUserName();
-    options.password = service.Password();
+    try {
+      options.user = service.GetUserName();
+      options.password = service.Password();
+    } catch (const com::ComError&) {
+      // The core keeps the account for an administrator who has signed in, and for nobody else.
+      Refuse(service.description + ": the service's account can be used only by an administrator signed in to the database.");
+    }
   } else {
     options.user = "benivo";
     options.password = key;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -418,6 +419,63 @@ TEST(DonorPages, TheGroupAndRolePagesAddANamedItemAndRefuseAnEmptyName) {
     EXPECT_EQ(Js(*page, "__items.length + ':' + __items[0].Name + ':' + __items[0].Description"), "1:Board:Trustees");
     EXPECT_EQ(Js(*page, "document.getElementById('rows').children.length"), "1");
     EXPECT_EQ(Js(*page, "document.getElementById('name').value"), "");
+  }
+}
+
+// The mailing dialogs' pages refuse what their controllers could not carry, in words, and
+// leave the dialog open; good values close it with True and the values on the clipboard.
+TEST(DonorPages, TheMailingDialogPagesRefuseBadValuesInWords) {
+  const struct {
+    const char* file;
+    const char* given;  // clipboard values before the page loads
+    const char* typed;  // what the user changes
+    const char* said;   // the refusal, or "" for OK
+    const char* stored; // an expression over the clipboard after OK
+  } cases[] = {
+      {"dialog-mailing-template-layout.htm", "{ size: 0 }",
+       "byId('sizewidth').value = '8.5'; byId('sizeheight').value = '11'; byId('margintop').value = 'wide';",
+       "Enter the top margin as a number of inches, such as 1 or 0.75.", ""},
+      {"dialog-mailing-template-layout.htm", "{ size: 0 }",
+       "byId('sizewidth').value = '8.5'; byId('sizeheight').value = '11'; ['margintop','marginbottom','header','footer']"
+       ".forEach(function (i) { byId(i).value = '1'; }); byId('marginleft').value = '4.5'; byId('marginright').value = '4';",
+       "The left and right margins leave no room on the page.", ""},
+      {"dialog-mailing-template-layout.htm", "{ size: 1, orientation: 1 }",
+       "['margintop','marginbottom','marginleft','marginright','header','footer'].forEach(function (i) { byId(i).value = '0.5'; });",
+       "", "__clip.size + ':' + __clip.orientation + ':' + __clip.sizewidth + ':' + __clip.margintop"},
+      {"dialog-email-info.htm", "{ showTo: true }", "byId('fromaddress').value = 'office at example';",
+       "Enter the sender as an e-mail address, such as office@example.org.", ""},
+      {"dialog-email-info.htm", "{ showTo: true }",
+       "byId('fromaddress').value = 'office@example.org'; byId('toaddress').value = 'ada@example.org';",
+       "Please enter the subject of the e-mail.", ""},
+      {"dialog-email-info.htm", "{ showTo: false, toaddress: 'kept@example.org' }",
+       "byId('fromaddress').value = ' office@example.org '; byId('subject').value = 'Thanks';", "",
+       "__clip.fromaddress + ':' + __clip.toaddress + ':' + __clip.subject"},
+      {"dialog-save-template.htm", "{ templateid: 4 }", "byId('name').value = '  ';", "Please enter a name for the letter.", ""},
+      {"dialog-save-template.htm", "{ templateid: 4 }", "byId('name').value = 'thanks'; byId('category').value = '1'; byId('asnew').checked = true;",
+       "A letter named \"thanks\" is already in this category. Choose another name.", ""},
+      {"dialog-save-template.htm", "{ templateid: 4 }", "byId('name').value = 'Thanks'; byId('category').value = '1';", "",
+       "__clip.templateid + ':' + __clip.saveaction + ':' + __clip.fkcategory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.typed);
+    auto page = LoadPage(c.file);
+    page->ExecuteStatement(std::string("var __clip = ") + c.given + ", __closed = null;"
+        "window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },"
+        "  'put:Value': function (n, v) { __clip[n] = v; } }, Close: function () { __closed = this.ReturnValue; } };"
+        "__donor = { ListManage: { GetFieldItems: function () { return __list([{ id: 1, Value: 'General' }]); } },"
+        "  MailingManage: { GetMailingTemplates: function () { return __list([{ id: 4, Name: 'Thanks' }]); } } };");
+    RunOnload(*page, c.file);
+    page->ExecuteStatement(c.typed);
+    page->ExecuteStatement("ok()");
+    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.said);
+    EXPECT_EQ(Js(*page, "String(__closed)"), *c.said ? "null" : "true");
+    if (*c.stored) {
+      static const std::map<std::string, std::string> stored = {
+          {"dialog-mailing-template-layout.htm", "1:1:8.5:0.5"},
+          {"dialog-email-info.htm", "office@example.org:kept@example.org:Thanks"},
+          {"dialog-save-template.htm", "4:1:1"}};
+      EXPECT_EQ(Js(*page, c.stored), stored.at(c.file));
+    }
   }
 }
 
