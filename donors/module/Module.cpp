@@ -8,6 +8,7 @@
 #include "donorsmodule/Register.h"
 #include "mailing/Register.h"
 #include "mailinglists/Register.h"
+#include "merge/MergeEngine.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ void RegisterDonorsModule(com::ClassRegistry& registry) {
   donors::module::RegisterModuleClasses(registry);
   donors::mailinglists::RegisterMailingListClasses(registry);
   donors::mailing::RegisterMailingClasses(registry);
+  // The mailing job prepares its merge data with the merge engine on either database.
+  donors::merge::InstallMergePreparers();
 }
 
 }  // namespace

@@ -1206,6 +1206,7 @@ CREATE VIEW donor_gift_list_updateable_query AS SELECT Id AS giftId, DonorId, no
 CREATE INDEX idx_donor_donorgroups_donor ON donor_donorgroups (FKdonorId);
 
 CREATE INDEX idx_donor_mailing_lists_content ON donor_mailing_lists (FKContentId);
+CREATE INDEX idx_donor_mailing_lists_list ON donor_mailing_lists (FKListId, ListGuid);
 
 CREATE UNIQUE INDEX PrimaryKey ON donor_mailing_lists (FKListId, FKContentId, ListGuid);
 
@@ -2041,6 +2042,7 @@ CREATE TABLE donor_gifts_payments (
   VaredIdadidFundraiserId TEXT(100));
 
 CREATE INDEX idx_gift ON donor_gifts_payments (giftId, expectedDate);
+CREATE INDEX idx_gift_actual ON donor_gifts_payments (giftId, actualDate);
 
 CREATE INDEX idx_paymenttype ON donor_gifts_payments (paymentType);
 

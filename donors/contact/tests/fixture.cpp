@@ -87,6 +87,7 @@ const com::DispatchTable& HostDocument::Table() const {
                             .Method("CommitTrans", &D::CommitTrans)
                             .Method("RollbackTrans", &D::RollbackTrans)
                             .Method("GetDatabaseLock", &D::GetDatabaseLock)
+                            .Method("GetLock", &D::GetLock)
                             .Method("ForceUpdate", &D::ForceUpdate)
                             .Done();
   return t;

@@ -90,6 +90,12 @@ class HostDocument : public com::Object {
   void CommitTrans() { real->CommitTrans(); }
   void RollbackTrans() { real->RollbackTrans(); }
   com::ComPtr<com::IDispatch> GetDatabaseLock(Variant& message, const Variant& show);
+  // A lock request that fails with this text, when a test gives one.
+  std::string lockFailure;
+  com::ComPtr<com::IDispatch> GetLock(const std::string& key, std::int32_t index, Variant& message, const Variant& show) {
+    if (!lockFailure.empty()) com::Raise(5, "Document", lockFailure);
+    return real->GetLock(key, index, message, show);
+  }
   void ForceUpdate() { ++forceUpdates; }
   const com::DispatchTable& Table() const override;
 };

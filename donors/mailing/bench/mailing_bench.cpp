@@ -33,7 +33,7 @@
 #include "sql/translator.h"
 #include "testing/pg_server.h"
 
-namespace donors::mailing::bench {
+namespace donors::mailing::listsbench {
 namespace {
 
 using com::Variant;
@@ -176,7 +176,7 @@ TEST_F(MailingBench, PostgreSql) {
 }
 
 }  // namespace
-}  // namespace donors::mailing::bench
+}  // namespace donors::mailing::listsbench
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

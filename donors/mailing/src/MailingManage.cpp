@@ -15,6 +15,7 @@
 #include "mailing/MailingProcess.h"
 #include "mailinglists/MailingLists.h"
 #include "mailinglists/MailingUtils.h"
+#include "Sources.h"
 #include "procedures/ListItems.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
@@ -428,8 +429,9 @@ Variant MailingManage::GetOtherDonorsWithDonorEmail(const Variant& DonorId, cons
 // ---- list contents ----
 
 std::string MailingManage::ListContentsStatement(std::int32_t listId, std::int32_t type, std::int32_t first,
-                                                std::int32_t last) {
-  const std::string where = " WHERE donor_mailing_lists.FKListId = " + host::Id(listId) + " AND donor_mailing_lists.ListGuid = ''";
+                                                std::int32_t last, const std::string& listGuid) {
+  const std::string where = " WHERE donor_mailing_lists.FKListId = " + host::Id(listId) +
+                            " AND donor_mailing_lists.ListGuid = " + host::Text(Variant(listGuid));
   const std::string select = "SELECT donor_mailing_lists.id, donor_mailing_lists.FKListId, donor_mailing_lists.FKContentId ";
   if (last == 0) return select + " FROM donor_mailing_lists " + where;
   std::string joins;
@@ -467,9 +469,16 @@ Variant MailingManage::GetMailingListItemsComplete(const Variant& ListContentTyp
                                                    const Variant& PopulateMailingInfo, const Variant& PopulateEmail,
                                                    const Variant& PageNumber, Variant& PagingTotalCount,
                                                    const Variant& ShowMailingProgressDialog) {
+  return MailingListMembers(ListContentType, ListId, std::string(), PopulateMailingInfo, PopulateEmail, PageNumber,
+                            PagingTotalCount, ShowMailingProgressDialog);
+}
+
+Variant MailingListMembers(const Variant& ListContentType, const Variant& ListId, const std::string& listGuid,
+                           const Variant& PopulateMailingInfo, const Variant& PopulateEmail, const Variant& PageNumber,
+                           Variant& PagingTotalCount, const Variant& ShowMailingProgressDialog) {
   try {
     const std::int32_t type = ListContentType.Deref().ToInt32();
-    std::string sql = ListContentsStatement(ListId.Deref().ToInt32(), type, 0, 0);
+    std::string sql = MailingManage::ListContentsStatement(ListId.Deref().ToInt32(), type, 0, 0, listGuid);
     // Only a server database reads one page; a Jet file reads the whole list.
     if (Given(PageNumber) && host::IsSqlServer()) {
       PagingTotalCount = host::Scalar("SELECT COUNT(*) FROM (" + sql + ") F1");
@@ -478,7 +487,7 @@ Variant MailingManage::GetMailingListItemsComplete(const Variant& ListContentTyp
       const std::int32_t rows =
           com::Call(com::Get(host::App(), "Provider"), "CalculateRowsPerPage", stored).ToInt32();
       const std::int32_t last = PageNumber.Deref().ToInt32() * rows;
-      sql = ListContentsStatement(ListId.Deref().ToInt32(), type, last - (rows - 1), last);
+      sql = MailingManage::ListContentsStatement(ListId.Deref().ToInt32(), type, last - (rows - 1), last, listGuid);
     }
     com::ComPtr<com::IDispatch> collection = com::MakeObject<benivo::ListItems>();
     auto* items = static_cast<benivo::ListItems*>(collection.get());
@@ -540,6 +549,17 @@ void MailingManage::DeleteMailingFieldDefinition(const Variant& id) {
   host::Execute("DELETE FROM donor_list_mailing_definitions WHERE id = " + host::Key(id.Deref()));
 }
 
+// ---- the runs' rows ----
+
+void MailingManage::RemoveOldRunRows() {
+  try {
+    SweepOldRunRows();
+  } catch (const com::ComError& e) {
+    // Nothing the user can do about it; a later sign-in tries again.
+    com::Call(com::Get(host::App(), "Shell"), "Trace", std::string("MAILING"), "Old run rows not removed: " + e.description());
+  }
+}
+
 // ---- the mail object ----
 
 void MailingManage::OpenMailingDialog(const Variant& Description) { ShowProgressDialog(Description); }
@@ -579,6 +599,12 @@ const com::DispatchTable& MailingManage::Table() const {
                             .Method("UpdateMailingFieldDefinition", &M::UpdateMailingFieldDefinition)
                             .Method("GetMailingFieldDefinition", &M::GetMailingFieldDefinition)
                             .Method("DeleteMailingFieldDefinition", &M::DeleteMailingFieldDefinition)
+                            .Method("GetDonationReceipts", &M::DonationReceiptsMember)
+                            .Method("GetHonorariumDonations", &M::HonorariumDonationsMember)
+                            .Method("StartMailingProcess", &M::StartMailingProcess)
+                            .Method("GetDonorMailingProcess", &M::GetDonorMailingProcess)
+                            .Method("LoadDonationMailingListFromSmartList", &M::LoadDonationMailingListFromSmartList)
+                            .Method("RemoveOldRunRows", &M::RemoveOldRunRows)
                             .Done();
   return t;
 }

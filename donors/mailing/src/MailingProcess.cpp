@@ -157,6 +157,27 @@ const com::DispatchTable& MailingProcessTrays::Table() const {
 
 MailingProcess::MailingProcess() : processGuid(benivo::modWinFunctions::CreateGuidString()) {}
 
+MailingProcess::~MailingProcess() { ReleaseRunData(); }
+
+void MailingProcess::ReleaseRunData() {
+  auto drop = [](const std::string& what, const std::string& sql) {
+    try {
+      host::Execute(sql);
+    } catch (const com::ComError& e) {
+      try {
+        Trace("The mailing's " + what + " could not be removed: " + e.description());
+      } catch (const com::ComError&) {
+        // no host left to tell (the program is closing)
+      }
+    }
+  };
+  if (!customTable.empty()) drop("recipients table " + customTable, "DROP TABLE " + customTable), customTable.clear();
+  if (ownsRunRows && !listGuid.empty())
+    drop("rows in the conversion lists",
+         "DELETE FROM donor_mailing_lists WHERE FKListId IN (7, 8) AND ListGuid = " + host::Text(Variant(listGuid)));
+  ownsRunRows = false;
+}
+
 void MailingProcess::SetPreparer(bool sqlServer, Preparer preparer) { PreparerFor(sqlServer) = std::move(preparer); }
 
 Variant MailingProcess::GetSettings(const Variant& vKey) const {
@@ -432,11 +453,16 @@ void ShowProgressDialog(const Variant& description) {
   com::Put(progress, "Description", text.empty() ? std::string("Please wait while the mailing process is initialized") : text);
   com::Call(progress, "Create");
   g_progressOpen = true;
-  com::Call(progress, "ShowCancelButton", false);
-  com::Call(progress, "UpdateProgress", std::string("<img src='../common/gif/progress-3.gif' border='0'>"));
   // The window paints before the long work starts: the host runs its events until the page has
-  // loaded, at most a second.
+  // loaded, at most a second; only then has the page its functions.
   com::Call(dialog, "WaitUntilInitialized", std::int32_t{1000});
+  try {
+    com::Call(progress, "ShowCancelButton", false);
+    com::Call(progress, "UpdateProgress", std::string("<img src='../common/gif/progress-3.gif' border='0'>"));
+  } catch (const com::ComError& e) {
+    // A window that cannot show its progress yet is no reason to stop the work it stands for.
+    Trace("The progress window did not take its progress: " + e.description());
+  }
   host::DoEvents();
 }
 

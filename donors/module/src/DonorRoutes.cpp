@@ -31,13 +31,11 @@ std::vector<DonorRoute> BuildRoutes() {
       {kTitleDonor, 30, "", true, {"/followup-calendar", "/task-view"}},
       {"titlebar-overview-mailing.htm", 61, "", true, {"/mailing-center"}},
       {kTitleMailing, 30, kNavbarNext, true,
-       {"/mailing-template-editor", "/mailing-edit-templates", "/mailing-edit-recipients", "/mailing-edit-options",
-        "/mailing-edit", "/mailing-history", "/manage-mailing-templates", "/mailing-produce", "/mailing-finish",
+       {"/mailing-template-editor", "/mailing-edit-templates", "/mailing-edit-recipients", "/mailing-edit", "/mailing-history", "/manage-mailing-templates", "/mailing-produce", "/mailing-finish",
         "/manage-mailing-list"}},
       {kTitleMailing, 30, kNavbarNext, false,
        {"/mailing-list-edit", "/manage-mailing-template-edit", "/mailing-select-template"}},
       {kTitleMailing, 30, "wizard-navbar.htm", false, {"/mailing-preview"}},
-      {kTitleMailing, 30, "mailing-navbar.htm", false, {"/mailing-labels", "/mailing-envelopes"}},
       {kTitleMailing, 30, kEditNavbar, true, {"/manage-mailing-category-sort"}},
       {kTitleMailing, 30, "", true, {"/mailing-mail-submit"}},
       {"titlebar-overview-setup.htm", 61, "", true, {"/manage-overview"}},
@@ -80,6 +78,12 @@ std::vector<DonorRoute> BuildRoutes() {
   // The rows that differ from their group.
   routes.push_back({"/donor-view", "", 0, "", true, K::DonorView});
   routes.push_back({"/mailing-email", kTitleMailing, 30, kNavbarNext, true, K::MailingEmail});
+  // Where a started mailing goes on; until the option, label and envelope pages come, its
+  // recipients page.
+  constexpr std::string_view kRecipients = "mailing-edit-recipients.htm";
+  routes.push_back({"/mailing-edit-options", kTitleMailing, 30, kNavbarNext, true, K::Plain, kRecipients});
+  routes.push_back({"/mailing-labels", kTitleMailing, 30, "mailing-navbar.htm", false, K::Plain, kRecipients});
+  routes.push_back({"/mailing-envelopes", kTitleMailing, 30, "mailing-navbar.htm", false, K::Plain, kRecipients});
   routes.push_back({"/manage-users", kTitleSetup, 30, "", true, K::DoneNavbar});
   routes.push_back({"/manage-roles", kTitleSetup, 30, "", true, K::DoneNavbar});
   routes.push_back({"/manage-database-import", kTitleSetup, 30, kNavbarNext, true, K::DatabaseImport});

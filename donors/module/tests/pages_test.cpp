@@ -39,8 +39,7 @@ std::string PanelFile(const DonorRoute& r) {
 // (mailings, actions, the online services, importing), or their pages are not built yet.
 const std::set<std::string> kNotAvailable = {
     // mailings and the e-mail service
-    "mailing-edit", "mailing-edit-options", "mailing-edit-recipients", "mailing-edit-templates", "mailing-envelopes",
-    "mailing-finish", "mailing-history", "mailing-labels", "mailing-mail-submit",
+    "mailing-edit", "mailing-edit-templates", "mailing-finish", "mailing-history", "mailing-mail-submit",
     "mailing-preview", "mailing-produce", "mailing-select-template", "mailing-template-editor",
     "manage-mailing-template-edit", "manage-mailing-templates",
     "manage-data-field-lettercategories", "manage-emailservice-campaigns", "manage-emailservice-options",

@@ -237,6 +237,14 @@ bool RewriteDefinition(const Nodes& s, std::vector<std::string>& out) {
     out.push_back(CreateTable(s));
     return true;
   }
+  // ANSI-92 Jet's CREATE TEMPORARY TABLE: a table private to the connection, gone when it closes.
+  if (s[0].IsWord("CREATE") && s[1].IsWord("TEMPORARY") && s.size() > 2 && s[2].IsWord("TABLE")) {
+    if (FindWord(s, "SELECT") < s.size()) return false;
+    Nodes plain(s.begin(), s.end());
+    plain.erase(plain.begin() + 1);
+    out.push_back("CREATE TEMP TABLE " + CreateTable(plain).substr(std::string_view("CREATE TABLE ").size()));
+    return true;
+  }
   if (s[0].IsWord("CREATE") && (s[1].IsWord("INDEX") || (s[1].IsWord("UNIQUE") && s.size() > 2 && s[2].IsWord("INDEX")))) {
     out.push_back(CreateIndex(s));
     return true;

@@ -74,6 +74,7 @@ TEST(Translate, AdditionAndSubtractionAreTheEnginesExactOnes) {
       {"SELECT a + b AS s FROM t ORDER BY a - b DESC", "SELECT bv_add(a, b) AS s FROM t ORDER BY bv_sub(a, b) DESC"},
       {"CREATE VIEW v AS SELECT a - b AS c FROM t", "CREATE VIEW v AS SELECT bv_sub(a, b) AS c FROM t"},
       {"CREATE TABLE t (n LONG DEFAULT -1, m LONG)", "CREATE TABLE t (\"n\" INTEGER DEFAULT - 1, \"m\" INTEGER)"},
+      {"CREATE TEMPORARY TABLE [tempKeys7] (Id int)", "CREATE TEMP TABLE \"tempKeys7\" (\"Id\" INTEGER)"},
       {"ALTER TABLE t ADD COLUMN k LONG DEFAULT -1", "ALTER TABLE t ADD COLUMN \"k\" INTEGER DEFAULT - 1"},
   };
   ExpectTranslations(cases);

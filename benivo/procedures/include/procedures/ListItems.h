@@ -113,6 +113,8 @@ class ListItem : public com::Object {
   void SetInfo(const com::Variant& key, const com::Variant& value);
   // The same without marking the item dirty (the sort's normalisation).
   void PutInfoQuiet(const std::string& key, const std::string& value);
+  // Whether a value is stored under `key` (no conversion of the key).
+  bool HasInfo(const std::string& key) const { return info_ && info_->find(key) != info_->end(); }
   com::ComPtr<ListItems> Items();
   void ClearInfo() { info_.reset(); }
   bool Active() const { return active_; }

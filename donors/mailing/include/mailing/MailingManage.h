@@ -124,19 +124,45 @@ class MailingManage : public com::Object {
   // Fills the merge items' fields from their records (Recipients.cpp); True when it went through.
   com::Variant PopulateMailingInfo(const com::Variant& ListContentType, com::Variant& vMailingListItems, com::Variant& flags,
                                    com::Variant& ShowMailingProgressDialog);
+  // Starting a mailing from any source (StartMailing.cpp): the job, in the session values, with
+  // the host moved to the page where the mailing goes on; Nothing when the start stops.
+  com::Variant StartMailingProcess(const com::Variant& MailingFunction, const com::Variant& MailingSource,
+                                   const com::Variant& SourceId, const com::Variant& ConvertToType,
+                                   const com::Variant& PromptForConversion, const com::Variant& ReceiptReissuePaymentIds,
+                                   const com::Variant& MailingCallerUrl, const com::Variant& SelectionFromDate,
+                                   const com::Variant& SelectionToDate, const com::Variant& pOriginalSourceTypeDescription,
+                                   const com::Variant& pOriginalSourceName, const com::Variant& ListGuid);
+  // A ready job for one donor or the e-mail recipients of one saved smart list, without dialogs.
+  com::Variant GetDonorMailingProcess(const com::Variant& MailingFunction, const com::Variant& MailingSource,
+                                      const com::Variant& SourceId, const com::Variant& ConvertToType);
+  // The payments due for a receipt and an honorarium's payments (Selections.cpp). An extra
+  // condition comes only from the program's own code, one condition and no second statement.
+  com::Variant GetDonationReceipts(bool OnlyCount, const std::string& customWhere = {});
+  com::Variant GetHonorariumDonations(std::int32_t HonorariumId, bool OnlyCount, const std::string& customWhere = {});
+  // Copies a donations smart list's received payments into a mailing list under ListGuid
+  // (Conversions.cpp), one statement for all of them.
+  com::Variant LoadDonationMailingListFromSmartList(const com::Variant& SmartList, const com::Variant& MailingListId,
+                                                    const com::Variant& CloseDialogOnExit, com::Variant& Canceled,
+                                                    const com::Variant& ListGuid);
+  // Removes the rows mailing runs left in the conversion lists (7, 8) more than a day ago.
+  void RemoveOldRunRows();
   com::Variant SaveMailingFieldDefinition(const com::Variant& Definition);
   void UpdateMailingFieldDefinition(const com::Variant& id, const com::Variant& Definition);
   std::string GetMailingFieldDefinition(com::Variant& id);
   void DeleteMailingFieldDefinition(const com::Variant& id);
 
-  // A saved list's members (`last` 0), or on a server database its page of rows `first` to
-  // `last` in the order of the members' display names.
-  static std::string ListContentsStatement(std::int32_t listId, std::int32_t type, std::int32_t first, std::int32_t last);
+  // A list's members under `listGuid` (a saved list's own: empty) (`last` 0), or on a server
+  // database its page of rows `first` to `last` in the order of the members' display names.
+  static std::string ListContentsStatement(std::int32_t listId, std::int32_t type, std::int32_t first, std::int32_t last,
+                                           const std::string& listGuid = std::string());
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "MailingManage"; }
 
  private:
+  com::Variant DonationReceiptsMember(const com::Variant& OnlyCount, const com::Variant& CustomWhere);
+  com::Variant HonorariumDonationsMember(com::Variant& HonorariumId, const com::Variant& OnlyCount,
+                                         const com::Variant& CustomWhere);
   com::Variant utils_;
 };
 

@@ -24,8 +24,28 @@
 namespace donors::mailing {
 
 // Source types, content types and output type of a job, as the mailing code names them.
-enum MailingSources : std::int32_t { mailSourceDonor = 3, mailSourcePledge = 4, mailSourceDonation = 5 };
-enum MailingContentTypes : std::int32_t { contentDonors = -1, contentDonations = 2, contentPledges = 4, contentSoftCredits = 5 };
+enum MailingSources : std::int32_t {
+  mailSourceSelectList = 0,
+  mailSourceSmartList = 1,
+  mailSourceMailingList = 2,
+  mailSourceDonor = 3,
+  mailSourcePledge = 4,
+  mailSourceDonation = 5,
+  mailSourceHonorarium = 6,
+  mailSourceCustomList = 7,
+  mailSourceReceipt = 8,
+  mailSourceSoftCredits = 9,
+  mailSourceDonorDonations = 10,
+  mailSourceDonorPledges = 11,
+};
+enum MailingFunctions : std::int32_t { mailFunctionSend = 1, mailFunctionLabels = 2, mailFunctionEnvelopes = 3 };
+enum MailingContentTypes : std::int32_t {
+  contentDonors = -1,
+  contentUnknown = 0,
+  contentDonations = 2,
+  contentPledges = 4,
+  contentSoftCredits = 5,
+};
 inline constexpr std::int32_t kOutputEmail = 4;
 
 class MailingProcessTemplate : public com::Object {
@@ -64,6 +84,8 @@ class MailingProcessTrays : public com::Object {
 class MailingProcess : public com::Object {
  public:
   MailingProcess();
+  // Drops what the run left for this job alone (ReleaseRunData); the record lock goes with it.
+  ~MailingProcess() override;
 
   // The merge-data preparation of each engine (the Jet and the SQL Server one): it fills the
   // items' merge data and ends with SetPrepared(true). Until one is installed, Prepare reports
@@ -83,6 +105,14 @@ class MailingProcess : public com::Object {
   bool Prepared() const { return prepared_; }
   void SetPrepared(bool v) { prepared_ = v; }
   void SetMailingLock(const com::Variant& lock) { lock_ = lock.Deref(); }
+  bool HoldsLock() const { return lock_.IsObject() && !lock_.IsNothing(); }
+  // What a start made for this job alone: the table of a converted smart list's donors (read
+  // once by the recipients' builder, which empties the name) and the run's rows of the
+  // conversion lists 7 and 8 under `listGuid`. Both go when the job goes; failures to drop
+  // them are traced, never raised.
+  std::string customTable;
+  bool ownsRunRows = false;
+  void ReleaseRunData();
   com::Variant Items();
   void SetItems(const com::Variant& items);
   bool ItemsLoaded() const { return !items_.IsEmpty(); }

@@ -1,0 +1,518 @@
+// Starting a mailing (see MailingManage.h): the right for the kind of output, the receipts lock
+// and the rebuilt receipts list, the source resolved through the list and conversion dialogs,
+// a smart list of donations or pledges converted, the job made and its recipients built, then
+// left in the session values with the host moved on. And the dialog-free job of one donor or of
+// one smart list's e-mail recipients.
+//
+// Where this differs from a plain reading of its design, on purpose:
+// - a function other than 1 (letters and e-mail), 2 (labels) or 3 (envelopes) is refused: it
+//   would build a job of every recipient's data without any right;
+// - the receipts lock counts as held only when the lock object says Locked; a lock that could
+//   not be asked for stops the start; a receipts list picked in the list dialog gets the lock
+//   and the selection as the receipts source does; the ids of receipts to reissue are checked
+//   before the list is touched, and the list is emptied and refilled in one transaction;
+// - a conversion into the donation or pledge list runs only when the choice is the list's own
+//   type; a conversion of the recipients (and a smart-list job of GetDonorMailingProcess)
+//   takes only donors as the target, other targets are refused before any work;
+// - the previous job goes when a start begins (with its receipts lock and its run's rows);
+// - a second start while one runs (the window's messages run page scripts) is refused.
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "ContactHost.h"
+#include "Sources.h"
+#include "ado/row_reader.h"
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "mailing/MailingManage.h"
+#include "mailing/MailingProcess.h"
+#include "procedures/ListItems.h"
+#include "procedures/text.h"
+
+namespace donors::mailing {
+
+using com::Variant;
+namespace host = donors::contact;
+
+namespace {
+
+constexpr const char* kJob = "mailing-process-list";
+constexpr const char* kReceiptsTitle = "Donation Receipts Mailing";
+constexpr const char* kConversionError = "There was an error converting this list.";
+
+bool Given(const Variant& v) {
+  const Variant& d = v.Deref();
+  return !d.IsMissing() && !d.IsEmpty();
+}
+std::string TextArg(const Variant& v) {
+  const Variant& d = v.Deref();
+  return !Given(d) || d.IsNull() ? std::string() : d.ToDisplayString();
+}
+std::int32_t Whole(const Variant& v) {
+  const Variant& d = v.Deref();
+  if (d.IsMissing()) com::Raise(449, "MailingManage", "Argument not optional");
+  return d.ToInt32();
+}
+Variant Shell() { return com::Get(host::App(), "Shell"); }
+Variant Session() { return com::Get(host::App(), "Session"); }
+Variant Modules() { return com::Get(host::App(), "Modules"); }
+bool Truthy(const Variant& v) { return Given(v) && !v.Deref().IsNull() && v.Deref().ToBool(); }
+
+// The ids of receipts to reissue: the parts between "|" that are not blank, each a payment id.
+std::vector<std::int32_t> ReissueIds(const std::string& text) {
+  std::vector<std::int32_t> ids;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t bar = text.find('|', start);
+    const std::string part = benivo::TrimBlanks(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (!part.empty()) {
+      bool digits = part.size() <= 10;
+      for (char c : part) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+      if (!digits || std::stoll(part) > 2147483647LL || std::stoll(part) == 0)
+        com::Raise(13, "MailingManage", "\"" + part + "\" is not the id of a payment whose receipt can be reissued.");
+      ids.push_back(static_cast<std::int32_t>(std::stoll(part)));
+    }
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return ids;
+}
+
+// The receipts lock, or Empty after the message that tells why the start stops. The lock
+// service fills the holder's name into the message and leaves the telling to this code.
+Variant TakeReceiptsLock() {
+  Variant message(std::string("Receipts may only be managed by one user at a time.  <<LOCKUSER>> is currently managing receipts."));
+  Variant lock;
+  try {
+    lock = com::Call(host::Document(), "GetLock", std::string("mailing"), std::int32_t{3}, com::Ref(message), false);
+  } catch (const com::ComError& e) {
+    host::MsgBox("The receipts could not be locked for this mailing: " + e.description(), kReceiptsTitle);
+    return Variant();
+  }
+  if (lock.IsObject() && !lock.IsNothing() && com::Get(lock, "Locked").ToBool()) return lock;
+  host::MsgBox(message.ToDisplayString(), kReceiptsTitle);
+  return Variant();
+}
+
+// The payments the user picks for the receipts list; Empty when the dialog was cancelled.
+std::vector<std::int32_t> ChosenReceipts(bool& chosen) {
+  chosen = false;
+  const Variant dialog = com::Call(com::Get(com::Get(Modules(), "Donation"), "Dialogs"), "NewDialog", std::string("receiptmailing"));
+  com::Put(dialog, "Title", std::string(kReceiptsTitle));
+  com::Put(dialog, "Heading", std::string("Select Donations To Include"));
+  std::vector<std::int32_t> ids;
+  if (!Truthy(com::Call(dialog, "Create"))) return ids;
+  chosen = true;
+  ado::RowReader rows(com::Get(dialog, "DonationsRecordSet"));
+  for (; !rows.AtEnd(); rows.MoveNext())
+    if (Variant id = rows.Value("id"); !id.IsNull()) ids.push_back(id.ToInt32());
+  return ids;
+}
+
+// List 3 emptied of its own rows and filled with `ids`, in one transaction.
+void RebuildReceiptsList(std::vector<std::int32_t> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  host::InTransaction([&] {
+    host::Execute("DELETE FROM donor_mailing_lists WHERE FKListId = 3 AND ListGuid = ''");
+    for (std::size_t at = 0; at < ids.size(); at += 500) {
+      std::string sql = "INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES ";
+      for (std::size_t i = at; i < ids.size() && i < at + 500; ++i)
+        sql += std::string(i == at ? "" : ", ") + "(3, " + std::to_string(ids[i]) + ", '')";
+      host::Execute(sql);
+    }
+  });
+}
+
+std::int32_t TemplateId(const Variant& v) {
+  const Variant& d = v.Deref();
+  return d.IsEmpty() || d.IsNull() || !com::IsNumeric(d) ? 0 : d.ToInt32();
+}
+
+// A field name the smart-list registry gave, used as a column of the list's statement.
+std::string ColumnName(const std::string& name) {
+  bool ok = !name.empty() && name.size() < 64;
+  for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+  if (!ok) com::Raise(5, "MailingManage", "The record id field \"" + name + "\" of the pledges lists is not a column name.");
+  return name;
+}
+
+// The job of the last start in the session values goes (with its lock and its run's rows).
+void ReleaseSessionJob() { com::Put(Session(), "Value", std::string(kJob), Variant()); }
+
+struct Start {
+  std::int32_t source = 0, function = 0, sourceId = 0, templateId = 0;
+  bool haveId = false, progress = true;
+  std::string content, listName, sourceName, listGuid;
+  std::string noItems = "There are currently no items for this mailing.";
+  Variant smartList, lock;
+  bool receipts = false, ownsRunRows = false;
+  std::vector<std::int32_t> receiptIds;
+};
+
+}  // namespace
+
+Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const Variant& MailingSource,
+                                           const Variant& SourceId, const Variant& ConvertToType,
+                                           const Variant& PromptForConversion, const Variant& ReceiptReissuePaymentIds,
+                                           const Variant& MailingCallerUrl, const Variant& SelectionFromDate,
+                                           const Variant& SelectionToDate, const Variant& pOriginalSourceTypeDescription,
+                                           const Variant& pOriginalSourceName, const Variant& ListGuid) {
+  StartGuard guard;
+  if (!guard.Entered()) {
+    host::MsgBox("A mailing is being started already.  Please wait until it is ready.", "Mailing");
+    return Variant::Nothing();
+  }
+  Start s;
+  try {
+    // 1–3: the numbers, the page to come back to, the right.
+    s.source = Whole(MailingSource);
+    s.function = Whole(MailingFunction);
+    const std::string caller = TextArg(MailingCallerUrl);
+    com::Put(Session(), "Value", std::string("mailing-caller"),
+             caller.empty() ? com::Get(com::Get(com::Get(Shell(), "History"), "CurrentTask"), "Url") : Variant(caller));
+    const std::string reissueText = TextArg(ReceiptReissuePaymentIds);
+    const bool reissue = !reissueText.empty();
+    switch (s.function) {
+      case mailFunctionLabels:
+        if (!host::CheckRight("mailings/printlabels", "print labels", "Print Labels")) return Variant::Nothing();
+        break;
+      case mailFunctionEnvelopes:
+        if (!host::CheckRight("mailings/printenvelopes", "print envelopes", "Print Envelopes")) return Variant::Nothing();
+        break;
+      case mailFunctionSend:
+        if (reissue) {
+          const bool edit = host::IsAllowed("donations/edit"), send = host::IsAllowed("mailings/send");
+          if (!edit || !send) {
+            host::MsgBox("Based on your current security settings, you are not authorized to reissue a receipt.  "
+                         "Contact your database administrator",
+                         "Not Authorized To Reissue Receipt");
+            return Variant::Nothing();
+          }
+        } else if (!host::CheckRight("mailings/send", "send mail", "Send Mail")) {
+          return Variant::Nothing();
+        }
+        break;
+      default:
+        host::ReportUnexpected("Error Source::StartMailingProcess::A mailing prints letters or e-mail (1), labels (2) "
+                               "or envelopes (3), not " + std::to_string(s.function) + ".");
+        return Variant::Nothing();
+    }
+    // Checked before anything is locked or written.
+    if (reissue) s.receiptIds = ReissueIds(reissueText);
+    ReleaseSessionJob();
+    s.haveId = Given(SourceId);
+    if (s.haveId) s.sourceId = SourceId.Deref().ToInt32();
+    s.listGuid = TextArg(ListGuid);
+
+    // 4–5: the receipts lock, the source, the receipt selection.
+    auto receiptsSource = [&] { return s.source == mailSourceMailingList && s.haveId && s.sourceId == 3; };
+    auto takeReceipts = [&]() -> bool {
+      s.lock = TakeReceiptsLock();
+      if (s.lock.IsEmpty()) return false;
+      s.receipts = true;
+      if (!reissue) {
+        bool chosen = false;
+        s.receiptIds = ChosenReceipts(chosen);
+        if (!chosen) return false;
+      }
+      return true;
+    };
+    if (receiptsSource() && !takeReceipts()) return Variant::Nothing();
+    switch (s.source) {
+      case mailSourceSelectList: {
+        const Variant dialog = com::Call(host::ServicesMember("Dialogs"), "NewDialog", std::string("selectlist"));
+        com::Put(dialog, "Title", std::string("Send Mail"));
+        com::Put(dialog, "Heading", std::string("SELECT LIST"));
+        com::Put(dialog, "ListContentType", std::string());
+        if (!Truthy(com::Call(dialog, "Create"))) return Variant::Nothing();
+        s.sourceId = com::Get(dialog, "ListId").ToInt32();
+        s.source = com::Get(dialog, "ListType").ToInt32();
+        s.haveId = true;
+        // The shared receipts list is never rebuilt without its lock.
+        if (receiptsSource() && !takeReceipts()) return Variant::Nothing();
+        break;
+      }
+      case mailSourceDonor: s.content = "-1"; break;
+      case mailSourcePledge: s.content = "4"; break;
+      case mailSourceDonation: s.content = "2"; break;
+      case mailSourceReceipt: s.content = "2"; break;
+      case mailSourceSoftCredits: s.content = "5"; break;
+      case mailSourceDonorDonations: s.content = "2"; break;
+      case mailSourceDonorPledges: s.content = "4"; break;
+      default: break;
+    }
+    // 6–8: the progress window, the list's details, the original source.
+    if (s.source == mailSourceDonor || s.source == mailSourcePledge || s.source == mailSourceDonation ||
+        s.source == mailSourceReceipt)
+      s.progress = false;
+    const std::string originalName = TextArg(pOriginalSourceName);
+    if (s.source == mailSourceSmartList) {
+      s.smartList = com::Call(com::Get(com::Get(Modules(), "sievra"), "ListManager"), "GetList", s.sourceId);
+      s.listName = com::Get(s.smartList, "Name").ToDisplayString();
+      s.content = std::to_string(GetMailingContentType(com::Get(s.smartList, "ContentType").ToDisplayString()));
+      s.sourceName = s.listName;
+    } else if (s.source == mailSourceMailingList) {
+      const Variant list = com::Call(host::ServicesMember("ListManage"), "GetMailingList", s.sourceId);
+      s.listName = com::Get(list, "Name").ToDisplayString();
+      s.content = com::Get(list, "ContentType").ToDisplayString();
+      s.templateId = TemplateId(com::Get(list, "FKtemplate"));
+      s.sourceName = originalName.empty() ? s.listName : originalName;
+    }
+    const std::string originalSourceType = std::to_string(s.source);
+
+    // 9: a smart list of donations or pledges taken over into list 7 or 8.
+    const std::int32_t contentNumber = com::IsNumeric(Variant(s.content)) ? Variant(s.content).ToInt32() : 0x7fffffff;
+    Variant convertTo = Given(ConvertToType) ? ConvertToType.Deref() : Variant();
+    auto intoList = [&](std::int32_t type) -> bool {
+      if (s.source != mailSourceSmartList) return true;  // only a smart list has records to take over
+      s.listGuid = NewRunGuid();
+      s.ownsRunRows = true;
+      if (type == contentDonations) {
+        Variant declined(false);
+        if (!Truthy(LoadDonationMailingListFromSmartList(s.smartList, Variant(std::int32_t{7}), Variant(false),
+                                                         declined, Variant(s.listGuid))) ||
+            Truthy(declined))
+          return false;
+        s.sourceId = 7;
+      } else {
+        const std::string field = ColumnName(
+            com::Get(com::Call(com::Get(com::Get(com::Get(Modules(), "Benivo"), "Sievra"), "Types"), "Item",
+                               std::string("pledges")),
+                     "RecordIdField")
+                .ToDisplayString());
+        com::Put(s.smartList, "SelectXML", "<select><field key=\"" + field + "\" /></select>");
+        const std::string rows = "(" + com::Get(com::Get(s.smartList, "ItemList"), "sqltext").ToString() + ") q";
+        host::InTransaction([&] {
+          host::Execute("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) SELECT DISTINCT 8, q." + field +
+                        ", " + host::Text(Variant(s.listGuid)) + " FROM " + rows + " WHERE q." + field + " IS NOT NULL");
+        });
+        s.sourceId = 8;
+      }
+      s.source = mailSourceMailingList;
+      return true;
+    };
+    auto stop = [&] {
+      CloseProgressDialog();
+      if (s.ownsRunRows && !s.listGuid.empty())
+        host::Execute("DELETE FROM donor_mailing_lists WHERE FKListId IN (7, 8) AND ListGuid = " +
+                      host::Text(Variant(s.listGuid)));
+      return Variant::Nothing();
+    };
+    const bool prompt = Truthy(PromptForConversion);
+    if (prompt || Given(convertTo)) {
+      if (prompt && (contentNumber == contentDonations || contentNumber == contentPledges)) {
+        const Variant dialog = com::Call(host::ServicesMember("Dialogs"), "NewDialog", std::string("mailingconversiondialog"));
+        com::Put(dialog, "Title", std::string("Choose Mailing Type"));
+        com::Put(dialog, "Heading", std::string("MAILING TYPE"));
+        com::Put(dialog, "SmartListType", s.content);
+        if (!Truthy(com::Call(dialog, "Create"))) return stop();
+        if (s.progress) ShowProgressDialog(Variant(""));
+        convertTo = com::Get(dialog, "MailingContentType");
+      } else if (!prompt && (contentNumber == contentDonations || contentNumber == contentPledges) && s.progress &&
+                 com::IsNumeric(convertTo) && convertTo.ToInt32() == contentNumber) {
+        ShowProgressDialog(Variant(""));
+      }
+      if (com::IsNumeric(convertTo) && convertTo.ToInt32() == contentNumber &&
+          (contentNumber == contentDonations || contentNumber == contentPledges) && !intoList(contentNumber))
+        return stop();
+      if (s.source == mailSourceMailingList)
+        s.templateId = TemplateId(com::Get(com::Call(host::ServicesMember("ListManage"), "GetMailingList", s.sourceId),
+                                           "FKtemplate"));
+    }
+    // 10–11: the progress window; honorarium, soft credits, the receipts list.
+    if (s.progress) ShowProgressDialog(Variant(""));
+    if (s.source == mailSourceHonorarium) {
+      const Variant honorarium =
+          com::Call(com::Get(com::Get(Modules(), "Donation"), "AttributeManage"), "GetHonorarium", s.sourceId);
+      s.listName = s.sourceName = com::Get(honorarium, "Title").ToDisplayString();
+      s.content = com::Get(honorarium, "ContentType").ToDisplayString();
+      s.noItems = "There are no donors to notify for this honorarium/memorial.  You may add donors to notify by editing "
+                  "the honorarium/memorial in the Settings area";
+    } else if (s.source == mailSourceSoftCredits) {
+      s.listName = s.sourceName = "Soft-Credit Thank You Letters";
+      s.content = "5";
+    } else if (s.receipts) {
+      RebuildReceiptsList(s.receiptIds);
+    }
+    // 12–13: the template and the job.
+    if (s.source != mailSourceMailingList) s.templateId = TemplateId(GetDefaultTemplate(Variant(s.content), Variant(true)));
+    auto job = com::MakeObject<MailingProcess>();
+    job->listGuid = s.listGuid;
+    job->ownsRunRows = s.ownsRunRows;
+    s.ownsRunRows = false;  // the job removes them from here on
+    job->sourceId = s.sourceId;
+    job->sourceType = s.source;
+    if (reissue) job->name = s.sourceName = "Reissue Receipt";
+    else job->name = originalName.empty() ? s.listName : originalName;
+    if (const std::string d = TextArg(pOriginalSourceTypeDescription); !d.empty()) job->originalSourceTypeDescription = d;
+    job->contentType = com::IsNumeric(Variant(s.content)) ? Variant(s.content).ToInt32() : 0;
+    job->Template()->id = s.templateId;
+    job->functionType = s.function;
+    if (s.source == mailSourceHonorarium || s.source == mailSourceDonorDonations || s.source == mailSourceDonorPledges) {
+      if (Given(SelectionFromDate)) job->selectionFromDate = SelectionFromDate.Deref().ToDate();
+      if (Given(SelectionToDate)) job->selectionToDate = SelectionToDate.Deref().ToDate();
+    }
+    if (s.receipts) job->SetMailingLock(s.lock);
+    s.lock = Variant();
+    if (s.source == mailSourceDonation) job->consolidation = 0;
+    if (s.source == mailSourceReceipt) job->consolidation = 2;
+
+    // 14: the recipients converted to donors.
+    if (Given(convertTo)) {
+      const std::int32_t target = convertTo.ToInt32();
+      if ((job->contentType == contentDonations || job->contentType == contentPledges) && job->contentType != target) {
+        if (target != contentDonors || !ConvertList(*job)) {
+          host::MsgBox(kConversionError, "Error Converting");
+          CloseProgressDialog();
+          return Variant::Nothing();
+        }
+        job->sourceType = mailSourceCustomList;
+        job->contentType = target;
+        job->Template()->id = TemplateId(GetDefaultTemplate(Variant(target), Variant(true)));
+      }
+    }
+    // 15–17: the recipients.
+    if (!GetMailingInfo(*job)) {
+      CloseProgressDialog();
+      return Variant::Nothing();
+    }
+    job->SetSettings(Variant("original-source-type"), Variant(originalSourceType));
+    const bool named = s.source == mailSourceDonor || s.source == mailSourcePledge || s.source == mailSourceDonation ||
+                       s.source == mailSourceReceipt || s.source == mailSourceDonorDonations ||
+                       s.source == mailSourceDonorPledges;
+    job->SetSettings(Variant("original-source-name"), Variant(named ? job->name : s.sourceName));
+    const std::int32_t count = com::Get(job->Items(), "Count").ToInt32();
+    job->activeCount = count;
+    CloseProgressDialog();
+    if (count < 1) {
+      host::MsgBox(s.noItems, "Mailing");
+      return Variant::Nothing();
+    }
+    // 18–20: the session values and the page where the mailing goes on.
+    com::PutRef(Session(), "Value", std::string(kJob), Variant(job));
+    switch (s.function) {
+      case mailFunctionLabels: com::Call(Shell(), "Navigate", std::string("quorvane://donor/mailing-labels")); break;
+      case mailFunctionEnvelopes: com::Call(Shell(), "Navigate", std::string("quorvane://donor/mailing-envelopes")); break;
+      default:
+        if (job->Template()->id > 0) {
+          const Variant t = GetMailingTemplate(job->Template()->id);
+          if (t.IsObject() && !t.IsNothing()) {
+            job->Template()->id = com::Get(t, "id").ToInt32();
+            job->Template()->content = com::Get(t, "Content").ToDisplayString();
+            job->Template()->name = com::Get(t, "Name").ToDisplayString();
+          }
+          Breathe();
+        }
+        com::Call(Shell(), "Navigate", std::string("quorvane://donor/mailing-edit-options"));
+        break;
+    }
+    return Variant(job);
+  } catch (const com::ComError& e) {
+    CloseProgressDialog();
+    if (s.ownsRunRows && !s.listGuid.empty()) {
+      try {
+        host::Execute("DELETE FROM donor_mailing_lists WHERE FKListId IN (7, 8) AND ListGuid = " +
+                      host::Text(Variant(s.listGuid)));
+      } catch (const com::ComError&) {
+        // swept at a later sign-in
+      }
+    }
+    host::ReportUnexpected(host::SourceMessage("StartMailingProcess", e));
+    return Variant::Nothing();
+  }
+}
+
+Variant MailingManage::GetDonorMailingProcess(const Variant& MailingFunction, const Variant& MailingSource,
+                                              const Variant& SourceId, const Variant& ConvertToType) {
+  try {
+    const std::int32_t function = Whole(MailingFunction), source = Whole(MailingSource);
+    if (!host::CheckRight("mailings/send", "send mail", "Send Mail")) return Variant::Nothing();
+    const std::int32_t donorTemplate = TemplateId(GetDefaultTemplate(Variant("-1"), Variant(true)));
+    auto job = com::MakeObject<MailingProcess>();
+    auto items = com::MakeObject<benivo::ListItems>();
+    auto add = [&](std::int32_t listId, const Variant& donor) {
+      auto item = com::MakeObject<benivo::ListItem>();
+      item->SetFKListId(listId);
+      item->SetFKEntityId(donor.ToInt32());
+      item->SetInfo(Variant("guid"), donor);
+      item->SetActive(true);
+      item->SetVisible(false);
+      item->SetIsDirty(false);
+      Variant key(donor.ToInt32()), sortArray(true);
+      items->Add(Variant(item), key, sortArray);
+    };
+    auto trace = [](const std::string& line) {
+      com::Call(Shell(), "Trace", std::string("MAILING"), line);
+    };
+    if (source == mailSourceDonor) {
+      job->sourceId = Whole(SourceId);
+      job->sourceType = mailSourceDonor;
+      job->contentType = contentDonors;
+      job->Template()->id = donorTemplate;
+      job->functionType = function;
+      const Variant display = host::Scalar("SELECT Display FROM donor_donors WHERE id = " + host::Id(job->sourceId));
+      if (display.IsEmpty()) com::Raise(5, "MailingManage", "There is no donor " + std::to_string(job->sourceId) + ".");
+      job->name = display.IsNull() ? std::string() : display.ToString();
+      add(job->sourceId, Variant(job->sourceId));
+      Variant collection(items), flags, show(false);
+      if (!PopulateMailingInfo(Variant(contentDonors), collection, flags, show).ToBool()) return Variant::Nothing();
+      job->SetItems(collection);
+    } else if (source == mailSourceSmartList) {
+      // The list's rows are donors: they are mailed as donors and nothing else.
+      if (Given(ConvertToType) && ConvertToType.Deref().ToInt32() != contentDonors) {
+        host::MsgBox(kConversionError, "Error Converting");
+        return Variant::Nothing();
+      }
+      job->sourceId = Whole(SourceId);
+      job->sourceType = mailSourceSmartList;
+      job->contentType = contentDonors;
+      const Variant list = com::Call(com::Get(com::Get(Modules(), "sievra"), "ListManager"), "CreateList");
+      com::Call(list, "Load", job->sourceId);
+      job->name = com::Get(list, "Name").ToDisplayString();
+      com::Put(list, "SelectXML",
+               std::string("<select>    <field key=\"donor_queryid\" />    <field key=\"donor_email\" /></select>"));
+      const Variant itemList = com::Get(list, "ItemList");
+      if (itemList.IsObject() && !itemList.IsNothing()) {
+        com::Put(itemList, "BaseSort", std::string("donor_queryid"));
+        ado::RowReader rows(com::Get(itemList, "Recordset"));
+        if (!rows.AtEnd()) {
+          const std::size_t idColumn = rows.Column("donor_queryid"), emailColumn = rows.Column("donor_email");
+          std::int64_t last = -1;
+          for (; !rows.AtEnd(); rows.MoveNext()) {
+            Breathe();
+            const Variant email = rows.Value(emailColumn), donor = rows.Value(idColumn);
+            if (email.IsNull() || email.ToDisplayString().empty() || donor.IsNull() || donor.ToInt32() == last) continue;
+            last = donor.ToInt32();
+            add(job->sourceId, donor);
+          }
+        }
+      }
+      job->SetItems(Variant(items));
+      trace("Preparing for Smartlist");
+      job->Template()->id = TemplateId(GetDefaultTemplate(Variant(job->contentType), Variant(true)));
+      job->functionType = function;
+      for (const auto& [label, value] :
+           std::vector<std::pair<const char*, std::string>>{{"SourceId", std::to_string(job->sourceId)},
+                                                            {"SourceType", std::to_string(job->sourceType)},
+                                                            {"Name", job->name},
+                                                            {"ContentType", std::to_string(job->contentType)},
+                                                            {"Template.id", std::to_string(job->Template()->id)},
+                                                            {"FunctionType", std::to_string(job->functionType)},
+                                                            {"SourceId", std::to_string(job->sourceId)},
+                                                            {"Count", std::to_string(items->Count())}})
+        trace(std::string("MailingProcess ") + label + ": " + value);
+    }
+    job->SetSettings(Variant("original-source-type"), Variant(std::to_string(source)));
+    job->SetSettings(Variant("original-source-name"), Variant(job->name));
+    job->activeCount = com::Get(job->Items(), "Count").ToInt32();
+    return Variant(job);
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected(host::SourceMessage("GetDonorMailingProcess", e));
+    return Variant::Nothing();
+  }
+}
+
+}  // namespace donors::mailing

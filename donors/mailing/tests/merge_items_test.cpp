@@ -1,0 +1,206 @@
+// The merge-item procedures as tables: the payment description per field code, the donors'
+// sub-select, the loaders' Null rule, custom fields, the receipt status words, the delivery
+// point digits, placeholders and a lookup table built from a registered format. The rows come
+// from the Jet file of the contact tests' host.
+#include <gtest/gtest.h>
+
+#include "ado/row_reader.h"
+#include "com/collection.h"
+#include "com/late.h"
+#include "fixture.h"
+#include "mailing/MailingProcess.h"
+#include "mailing/MergeItems.h"
+#include "procedures/ListItems.h"
+#include "testing/fake.h"
+
+namespace donors::mailing::mergetest {
+
+using com::Variant;
+using testing_support::Fake;
+using testing_support::V;
+
+class MergeItemsTest : public donors::contact::testing::ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    OpenJet();
+    app->modules->Register("donation", donation);
+    donation->Child("AttributeManage")->On("GetPaymentType", [this](std::span<Variant> a) {
+      ++typeReads;
+      const std::int32_t id = a[0].Deref().ToInt32();
+      if (!types.count(id)) return Variant::Nothing();
+      auto fields = com::MakeObject<com::Collection>();
+      for (std::int32_t code : types[id]) fields->Add(Variant(code));
+      auto type = com::MakeObject<Fake>("type");
+      type->Set("Fields", Variant(fields));
+      return V(type);
+    });
+    Sql("CREATE TABLE pay (PaymentTypeId int, transactionid varchar(40), PaymentDescription varchar(80), "
+        "creditcardtypedescription varchar(40), creditaccountnumber varchar(40), CheckNumber varchar(20), CheckDate datetime, "
+        "equipmentmanufacturer varchar(40), equipmentmodel varchar(40), equipmentcondition varchar(40), "
+        "securitycompany varchar(40), securityshares int, appraisername varchar(40), appraiseraddress varchar(40), "
+        "appraisercity varchar(40), appraiserstate varchar(40), appraiserzip varchar(40), seq int)");
+  }
+  // One payment row of the given columns (names and SQL literals); the reader on it.
+  ado::RowReader& Row(const std::map<std::string, std::string>& columns) {
+    std::string names = "seq", values = std::to_string(++seq);
+    for (const auto& [n, v] : columns) names += ", " + n, values += ", " + v;
+    Sql("INSERT INTO pay (" + names + ") VALUES (" + values + ")");
+    reader = std::make_unique<ado::RowReader>(doc->Execute("SELECT * FROM pay WHERE seq = " + std::to_string(seq)));
+    return *reader;
+  }
+  com::ComPtr<Fake> donation = com::MakeObject<Fake>("donation");
+  std::map<std::int32_t, std::vector<std::int32_t>> types;
+  int typeReads = 0, seq = 0;
+  std::unique_ptr<ado::RowReader> reader;
+};
+
+TEST_F(MergeItemsTest, APaymentIsDescribedByItsTypesFieldCodes) {
+  types = {{1, {3, 5}}, {2, {}}, {3, {1, 2, 4, 0, 10, 9}}, {4, {6}}, {5, {7}}, {6, {8}}};
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> row;
+    const char* description;
+  } cases[] = {
+      {"card, no check", {{"PaymentTypeId", "1"}, {"creditcardtypedescription", "'Visa'"}, {"creditaccountnumber", "'4111111111111234'"}},
+       "Visa ending in 1234"},
+      {"card and check number",
+       {{"PaymentTypeId", "1"}, {"creditcardtypedescription", "'Visa'"}, {"creditaccountnumber", "'1234'"}, {"CheckNumber", "'501'"}},
+       "Visa ending in 1234{linebreak}Check number 501"},
+      {"only the account", {{"PaymentTypeId", "1"}, {"creditaccountnumber", "'99887766'"}}, "Credit card ending in 7766"},
+      {"no fields", {{"PaymentTypeId", "2"}, {"PaymentDescription", "'cash'"}}, ""},
+      {"empty description between lines, unknown codes",
+       {{"PaymentTypeId", "3"}, {"transactionid", "'T9'"}, {"PaymentDescription", "''"}, {"creditaccountnumber", "'5555'"}},
+       "Transaction Id T9{linebreak}Transaction Id T9 for  ending in 5555"},
+      {"equipment condition alone", {{"PaymentTypeId", "4"}, {"equipmentcondition", "'good'"}}, ""},
+      {"equipment make and condition", {{"PaymentTypeId", "4"}, {"equipmentmanufacturer", "'Acme'"}, {"equipmentcondition", "'good'"}},
+       "Acme in good condition"},
+      {"no shares, a company", {{"PaymentTypeId", "5"}, {"securityshares", "0"}, {"securitycompany", "'Initech'"}}, "Initech shares"},
+      {"shares of a company", {{"PaymentTypeId", "5"}, {"securityshares", "40"}, {"securitycompany", "'Initech'"}},
+       "40 shares of Initech"},
+      {"appraiser's city only", {{"PaymentTypeId", "6"}, {"appraisercity", "'Dayton'"}}, "Appraised at Dayton"},
+      {"appraiser and address",
+       {{"PaymentTypeId", "6"}, {"appraisername", "'Ann Lee'"}, {"appraiseraddress", "'1 Main St'"}, {"appraiserstate", "'OH'"}},
+       "Appraised by Ann Lee, 1 Main St, OH"},
+      {"no payment type", {{"creditcardtypedescription", "'Visa'"}}, ""},
+      {"a payment type that is gone", {{"PaymentTypeId", "77"}, {"creditcardtypedescription", "'Visa'"}}, ""},
+  };
+  PaymentTypeFields known;
+  for (const auto& c : cases) EXPECT_EQ(GetPaymentDescription(Row(c.row), known), c.description) << c.what;
+  EXPECT_EQ(typeReads, 7) << "each payment type is read once a run";
+}
+
+TEST_F(MergeItemsTest, TheDonorsSubselectReplacesOnlyTheExactPlaceholder) {
+  EXPECT_EQ(GetDonorIdSubselect("SELECT 1", "[t]"), "SELECT 1");
+  EXPECT_EQ(GetDonorIdSubselect("A {TEMPTABLE} T JOIN {TEMPTABLE} U {temptable}", "[k7]"),
+            "A (SELECT DISTINCT donorId FROM [k7]) T JOIN (SELECT DISTINCT donorId FROM [k7]) U {temptable}");
+}
+
+TEST_F(MergeItemsTest, ReceiptStatusSaysOriginalCopyOrReplacement) {
+  auto record = [](const std::string& history) {
+    std::string r;
+    for (int i = 0; i < 25; ++i) r += "f" + std::to_string(i) + "::";
+    return r + history + "::tail";
+  };
+  auto set = [&](const char* name, const char* value) { doc->SetSetting(name, Variant(value)); };
+  set("receipt_original_status", " Original Receipt ");
+  set("receipt_reprint_status", "Copy of the Original Receipt");
+  set("receipt_replacement_status", "Cancels and Replaces Receipt(s)");
+  const struct {
+    std::int32_t number;
+    Variant date;
+    std::string text, status;
+  } cases[] = {
+      {0, Variant::Null(), "", "Original Receipt"},
+      {17, Variant::Null(), record(""), "Copy of the Original Receipt"},
+      {0, Variant(com::Date{45356}), record("12~#~x") + "##  ##" + record("12~#~y~@~"),
+       "Copy of the Original Receipt\r\nCancels and Replaces Receipt(s) 12"},
+      {0, Variant::Null(), record("12~#~a~@~15~#~b"), "Cancels and Replaces Receipt(s) 12, 15"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetReceiptStatusText(c.number, c.date, c.text), c.status) << c.text;
+  set("receipt_replacement_status", "");
+  EXPECT_EQ(GetReceiptStatusText(0, Variant::Null(), record("12~#~a~@~15~#~b")), "");
+}
+
+TEST_F(MergeItemsTest, DeliveryPointDigitsNeedNineZipDigitsAndADigitPoint) {
+  const struct {
+    const char* zip;
+    const char* point;
+    const char* digits;
+  } cases[] = {
+      {"12345-6789", "01", "12345678901" "4"}, {"12345 6789", "01", "123456789014"}, {"12345", "01", ""},
+      {"12345-67890", "01", ""}, {"AB345-6789", "01", ""}, {"12345-6789", "", "1234567895"},
+      {"12345-6789", "1A", ""}, {"", "01", ""}, {"55555-5555", "50", "555555555500"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CalculateDpbc(Variant(c.zip), c.point), c.digits) << c.zip << "/" << c.point;
+}
+
+TEST_F(MergeItemsTest, LoadersCopyTheirColumnsAndNullKeepsAValue) {
+  EXPECT_EQ(ContactFieldNames().size(), 24u);
+  EXPECT_EQ(AggregateFieldNames().size(), 42u);
+  EXPECT_EQ(NameAddressFieldNames().size(), 72u);
+  benivo::ListItem item;
+  item.SetInfo(Variant("email2"), Variant("old@x.org"));
+  std::string columns;
+  for (const char* n : ContactFieldNames()) columns += std::string(columns.empty() ? "" : ", ") + n + " varchar(20)";
+  Sql("CREATE TABLE contact (" + columns + ")");
+  Sql("INSERT INTO contact (donorid, email, maritalStatus) VALUES ('4', 'a@x.org', 'married')");
+  ado::RowReader rows(doc->Execute("SELECT * FROM contact"));
+  LoadDonorContactFields(item, rows);
+  EXPECT_EQ(item.Info(Variant("EMAIL")), "a@x.org");
+  EXPECT_EQ(item.Info(Variant("email2")), "old@x.org") << "a Null column keeps the earlier value";
+  EXPECT_EQ(item.Info(Variant("MARITALSTATUS")), "married");
+  EXPECT_EQ(item.Info(Variant("phone3")), "");
+}
+
+TEST_F(MergeItemsTest, PlaceholdersBecomeLiteralsAndALookupFillsItsFormat) {
+  Sql("CREATE TABLE rowsrc (donorId int, name varchar(20), missing varchar(5))");
+  Sql("INSERT INTO rowsrc VALUES (12, 'O''Brien', NULL)");
+  ado::RowReader row(doc->Execute("SELECT * FROM rowsrc"));
+  EXPECT_EQ(ReplaceRowPlaceholders("a=<<donorId>> b=<<name>><<donorId>> c=<<missing>>", row),
+            "a=12 b='O''Brien'12 c=NULL");
+  EXPECT_EQ(ReplaceRowPlaceholders("none", row), "none");
+  EXPECT_THROW(ReplaceRowPlaceholders("x <<donorId", row), com::ComError);
+
+  Sql("CREATE TABLE look (ev varchar(20), yr int, seq int)");
+  for (int i = 1; i <= 3; ++i) Sql("INSERT INTO look VALUES ('Gala " + std::to_string(i) + "', " + std::to_string(2020 + i) + ", " + std::to_string(i) + ")");
+  const std::string format =
+      "<format><header bold=\"1\"><column display=\"Event\" width=\"60\"/></header><rows fontsize=\"9\"><row>"
+      "<column field=\"ev\" underline=\"0\"/><column field=\"yr\"/></row></rows></format>";
+  ado::RowReader lookup(doc->Execute("SELECT * FROM look ORDER BY seq"));
+  EXPECT_EQ(LookupTable(format, lookup),
+            "<table><header bold=\"1\"><column display=\"Event\" width=\"60\"/></header><rows fontsize=\"9\">"
+            "<row><column field=\"Gala 1\" underline=\"0\"/><column field=\"2021\"/></row>"
+            "<row><column field=\"Gala 2\" underline=\"0\"/><column field=\"2022\"/></row>"
+            "<row><column field=\"Gala 3\" underline=\"0\"/><column field=\"2023\"/></row></rows></table>");
+  ado::RowReader none(doc->Execute("SELECT * FROM look WHERE seq > 9"));
+  EXPECT_EQ(LookupTable(format, none), "");
+}
+
+TEST_F(MergeItemsTest, ModuleQueriesWidenTheMergeQueryOfTheirContentTypes) {
+  auto registry = com::MakeObject<com::Collection>();
+  auto query = [&](const char* select, const char* join, const char* types) {
+    auto q = com::MakeObject<Fake>("query");
+    q->Set("SelectString", Variant(select)).Set("Join", Variant(join)).Set("MailingTypes", Variant(types));
+    registry->Add(V(q));
+  };
+  query("E.events", " LEFT JOIN (ev) E ON E.donorId = T1.donorId", "-1");
+  query("", " LEFT JOIN (gr) G ON G.donorId = T1.donorId", "-1,2,4,5");
+  query("M.x", " LEFT JOIN (m) M ON M.donorId = T1.donorId", "2,4,5");
+  auto benivo = com::MakeObject<Fake>("benivo");
+  benivo->Child("Mailings")->Set("Info", Variant(registry));
+  app->modules->Register("Benivo", benivo);
+  MailingProcess job;
+  job.contentType = -1;
+  std::string from, join, select;
+  GetModuleMailingSelect("tbl", job, from, join, select);
+  EXPECT_EQ(from, "FROM ((");
+  EXPECT_EQ(join, "tbl T1 LEFT JOIN (ev) E ON E.donorId = T1.donorId) LEFT JOIN (gr) G ON G.donorId = T1.donorId)");
+  EXPECT_EQ(select, ",E.events");
+  job.contentType = 4;
+  GetModuleMailingSelect("tbl", job, from, join, select);
+  EXPECT_EQ(from, "FROM ((");
+  EXPECT_EQ(select, ",M.x");
+}
+
+}  // namespace donors::mailing::mergetest

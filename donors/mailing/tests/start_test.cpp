@@ -1,0 +1,485 @@
+// Starting a mailing on the contact tests' host over a Jet file (and, built with
+// BV_MAILING_PG, a SQL Server database): the start as a table of cases (source, function,
+// rights, list type, conversion choice) giving the job, the session values and the page moved
+// to, or the message; the receipts list rebuilt under its lock, with reissue ids checked first
+// and the lock across two programs; the smart-list conversions and the recipients by source;
+// the dialog-free job of one donor or one smart list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <thread>
+
+#ifdef BV_MAILING_PG
+#include "datastore/DatastoreSQL.h"
+#include "testing/pg_server.h"
+#endif
+
+#include "com/collection.h"
+#include "com/enum.h"
+#include "ado/row_reader.h"
+#include "com/late.h"
+#include "fixture.h"
+#include "mailing/MailingManage.h"
+#include "mailing/MailingProcess.h"
+#include "mailing/Register.h"
+#include "mailinglists/EmailService.h"
+#include "mailinglists/MailingLists.h"
+#include "mailinglists/Register.h"
+#include "procedures/ListItems.h"
+#include "procedures/accessors.h"
+#include "services/CustomFields.h"
+#include "services/HistoryManage.h"
+#include "testing/contenders.h"
+#include "testing/fake.h"
+#include "start_host.h"
+
+namespace donors::mailing::starttest {
+
+using com::Variant;
+using donors::contact::testing::ContactFixture;
+using testing_support::Fake;
+using testing_support::V;
+
+class StartTest : public ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    static bool registered = [] {
+      mailinglists::RegisterMailingListClasses(com::ClassRegistry::Instance());
+      RegisterMailingClasses(com::ClassRegistry::Instance());
+      return true;
+    }();
+    (void)registered;
+    shell = com::MakeObject<StartShell>();
+    shell->dialog = app->dialog;
+    shell->pageHandlesStop = true;
+    shell->history->Child("CurrentTask")->Set("Url", Variant("quorvane://donor/details-donor?id=1"));
+    app->shell = shell;
+    session = com::MakeObject<StartSession>();
+    app->session = session;
+    lists = com::MakeObject<mailinglists::ListManage>();
+    mailing = com::MakeObject<MailingManage>();
+    app->services->lists = lists;
+    app->services->mailing = mailing;
+    app->services->email = com::MakeObject<mailinglists::EmailServiceManage>();
+    app->services->dialogs = dialogs;
+    app->core->history = com::MakeObject<benivo::HistoryManage>();
+    app->core->fields = com::MakeObject<benivo::CustomFields>();
+    app->modules->Register("sievra", sievra);
+    app->modules->Register("Donation", donation);
+    grace->userId = 9, grace->name = "Grace";
+    app->security->users->users.push_back(grace);
+    dialogs->On("NewDialog", [this](std::span<Variant> a) {
+      const std::string key = a[0].Deref().ToDisplayString();
+      return V(key == "selectlist" ? selectList : conversion);
+    });
+    donation->Child("Dialogs")->On("NewDialog", [this](std::span<Variant>) { return V(receiptDialog); });
+#ifdef BV_MAILING_PG
+    const std::string host = testing_support::SharedServerAddress();
+    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    app->appDir = (dir / "app").string();
+    app->provider->documentType = 1;
+    const std::string name = std::string("Start ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto creator = com::MakeObject<benivo::DatastoreSQL>();
+    creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
+    auto d = com::MakeObject<benivo::DocumentProvider>();
+    d->SetDocumentType(1, true);
+    d->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant("postgres"), Variant("pw"));
+    d->OpenDataStore();
+    UseDocument(d, 1);
+#else
+    OpenJet();
+#endif
+    ada = InsertDonor({{"display", "'Ada Byron'"}, {"lname", "'Byron'"}});
+    Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(InsertEmail(ada, "Home", "ada@example.org")) +
+        " WHERE id = " + std::to_string(ada));
+    bo = InsertDonor({{"display", "'Bo Carver'"}, {"lname", "'Carver'"}});
+    const std::string both = std::to_string(ada) + ", " + std::to_string(bo);
+    sievra->manager->lists[50] = {"Gala guests", "Donors",
+                                  "SELECT id AS donor_queryid, id AS seq FROM donor_donors WHERE id IN (" + both + ")"};
+    sievra->manager->lists[52] = {"Nobody", "donors", "SELECT id AS donor_queryid, id AS seq FROM donor_donors WHERE id < 0"};
+    sievra->manager->lists[53] = {"Not mine", "donors", ""};
+    // Payments: Ada's two received ones and one not received yet; Bo's one.
+    giftA = Gift(ada), giftB = Gift(bo);
+    p1 = Payment(giftA, true), p2 = Payment(giftA, true), pOpen = Payment(giftA, false), p3 = Payment(giftB, true);
+    sievra->manager->lists[51] = {
+        "Spring gifts", "Donations",
+        "SELECT p.id AS payment_queryid, p.actualDate AS donation_payment_general_date, g.donorId AS donation_donorid, "
+        "p.id AS seq FROM donor_gifts_payments p INNER JOIN donor_gifts g ON g.id = p.giftId WHERE p.id IN (" +
+            std::to_string(p1) + ", " + std::to_string(p2) + ", " + std::to_string(pOpen) + ", " + std::to_string(p3) + ")"};
+  }
+  std::int32_t Gift(std::int32_t donor) {
+    Sql("INSERT INTO donor_gifts (DonorId, deleted, pledge, notes) VALUES (" + std::to_string(donor) + ", 0, 0, '')");
+    return Scalar("SELECT MAX(id) FROM donor_gifts").ToInt32();
+  }
+  std::int32_t Payment(std::int32_t gift, bool received) {
+    Sql("INSERT INTO donor_gifts_payments (giftId, actualDate, actualAmount, receipt, receiptNumber) VALUES (" +
+        std::to_string(gift) + ", " + (received ? std::string(kServer ? "'2024-03-05'" : "#3/5/2024#") : "NULL") +
+        ", 25, " + True() + ", 0)");
+    return Scalar("SELECT MAX(id) FROM donor_gifts_payments").ToInt32();
+  }
+  static constexpr bool kServer =
+#ifdef BV_MAILING_PG
+      true;
+#else
+      false;
+#endif
+  static std::string True() { return kServer ? "1" : "-1"; }
+  std::string Count(const std::string& from) { return Scalar("SELECT Count(*) FROM " + from).ToDisplayString(); }
+  std::vector<std::string> Column(const std::string& sql) { return ContactFixture::Column(sql); }
+
+  Variant Start(std::int32_t function, Variant source, Variant sourceId = Variant::Missing(),
+                Variant convertTo = Variant::Missing(), bool prompt = false, const std::string& reissue = "") {
+    return mailing->StartMailingProcess(Variant(function), source, sourceId, convertTo, Variant(prompt), Variant(reissue),
+                                        Variant(""), Variant::Missing(), Variant::Missing(), Variant(""), Variant(""),
+                                        Variant(""));
+  }
+  Variant SessionJob() {
+    auto at = session->values.find("mailing-process-list");
+    return at == session->values.end() ? Variant() : at->second;
+  }
+  MailingProcess* Job(const Variant& v) {
+    return v.IsObject() && !v.IsNothing() ? dynamic_cast<MailingProcess*>(v.RawDispatch()) : nullptr;
+  }
+  std::vector<std::string> ItemIds(MailingProcess& job) {
+    std::vector<std::string> out;
+    com::ForEach(job.Items(), [&](const Variant& i) { out.push_back(com::Get(i, "FKEntityId").ToDisplayString()); });
+    return out;
+  }
+  std::string LastBox() const { return shell->messageBoxes.empty() ? "" : shell->messageBoxes.back().title + ": " + shell->messageBoxes.back().message; }
+
+  com::ComPtr<StartShell> shell;
+  com::ComPtr<StartSession> session;
+  com::ComPtr<mailinglists::ListManage> lists;
+  com::ComPtr<MailingManage> mailing;
+  com::ComPtr<Fake> dialogs = com::MakeObject<Fake>("dialogs"), donation = com::MakeObject<Fake>("donation");
+  com::ComPtr<Fake> selectList = com::MakeObject<Fake>("selectlist"), conversion = com::MakeObject<Fake>("conversion");
+  com::ComPtr<Fake> receiptDialog = com::MakeObject<Fake>("receipts");
+  com::ComPtr<FakeSievra> sievra = com::MakeObject<FakeSievra>();
+  com::ComPtr<hostdouble::User> grace = com::MakeObject<hostdouble::User>();
+  std::int32_t ada = 0, bo = 0, giftA = 0, giftB = 0, p1 = 0, p2 = 0, pOpen = 0, p3 = 0;
+};
+
+// The start from each source, as a table: what the caller passes and the rights the user has,
+// and what comes of it: the job's fields and the page moved to, or the message and no job.
+TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
+  const std::int32_t gala = [&] {
+    auto l = com::MakeObject<mailinglists::MailingList>();
+    l->isNew = true, l->name = "Gala", l->order = 1, l->contentType = -1, l->visible = true, l->fkTemplate = 1;
+    return lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
+  }();
+  ASSERT_GT(gala, 0);
+  Variant show(false);
+  mailing->AddToMailingList(Variant(bo), gala, Variant(false), show, Variant(""));
+  const std::int32_t honorarium = 31;  // an honorarium nobody is to be told of
+  donation->Child("AttributeManage")->On("GetHonorarium", [&](std::span<Variant>) {
+    auto h = com::MakeObject<Fake>("honorarium");
+    h->Set("Title", Variant("In memory of Ann")).Set("ContentType", Variant(std::int32_t{-1}));
+    return V(h);
+  });
+  selectList->On("Create", [](std::span<Variant>) { return Variant(false); });
+
+  struct Case {
+    const char* what;
+    std::int32_t function;
+    Variant source, id, convertTo;
+    std::vector<std::string> denied;
+    // the job, or the message box (title: text) when none
+    const char* page;
+    std::int32_t sourceType, contentType;
+    std::string name, originalType, originalName, box;
+    std::vector<std::string> items;
+  };
+  const std::string adaId = std::to_string(ada), boId = std::to_string(bo);
+  const std::string p1Id = std::to_string(p1), p2Id = std::to_string(p2), p3Id = std::to_string(p3);
+  const Case cases[] = {
+      {"one donor, letters", 1, Variant(3), Variant(ada), Variant::Missing(), {}, "quorvane://donor/mailing-edit-options",
+       3, -1, "Ada Byron", "3", "Ada Byron", "", {adaId}},
+      {"a saved smart list, labels", 2, Variant(1), Variant(50), Variant::Missing(), {}, "quorvane://donor/mailing-labels",
+       1, -1, "Gala guests", "1", "Gala guests", "", {adaId, boId}},
+      {"a saved mailing list, envelopes", 3, Variant(2), Variant(gala), Variant::Missing(), {},
+       "quorvane://donor/mailing-envelopes", 2, -1, "Gala", "2", "Gala", "", {boId}},
+      {"a donations smart list mailed to its donors", 1, Variant(1), Variant(51), Variant(-1), {},
+       "quorvane://donor/mailing-edit-options", 7, -1, "Spring gifts", "1", "Spring gifts", "", {adaId, boId}},
+      {"a donations smart list into list 7", 1, Variant(1), Variant(51), Variant(2), {},
+       "quorvane://donor/mailing-edit-options", 2, 2, "Spring gifts", "1", "Spring gifts", "", {p1Id, p2Id, p3Id}},
+      {"one payment", 2, Variant(5), Variant(p3), Variant::Missing(), {}, "quorvane://donor/mailing-labels", 5, 2,
+       "Bo Carver for Donation", "5", "Bo Carver for Donation", "", {p3Id}},
+      {"a donations list converted to pledges", 1, Variant(1), Variant(51), Variant(4), {}, nullptr, 0, 0, "", "", "",
+       "Error Converting: There was an error converting this list.", {}},
+      {"labels without their right", 2, Variant(3), Variant(ada), Variant::Missing(), {"mailings/printlabels"}, nullptr, 0,
+       0, "", "", "",
+       "Not Authorized To Print Labels: Based on your current security settings, you are not authorized to print labels."
+       "  Contact your database administrator",
+       {}},
+      {"letters without their right", 1, Variant(1), Variant(50), Variant::Missing(), {"mailings/send"}, nullptr, 0, 0, "",
+       "", "",
+       "Not Authorized To Send Mail: Based on your current security settings, you are not authorized to send mail.  "
+       "Contact your database administrator",
+       {}},
+      {"a smart list without records", 2, Variant(1), Variant(52), Variant::Missing(), {}, nullptr, 0, 0, "", "", "",
+       "Mailing: There are currently no items for this mailing.", {}},
+      {"an honorarium without people to notify", 2, Variant(6), Variant(honorarium), Variant::Missing(), {}, nullptr, 0, 0,
+       "", "", "",
+       "Mailing: There are no donors to notify for this honorarium/memorial.  You may add donors to notify by editing the "
+       "honorarium/memorial in the Settings area",
+       {}},
+      {"a list picked in a cancelled dialog", 1, Variant(0), Variant::Missing(), Variant::Missing(), {}, nullptr, 0, 0, "",
+       "", "", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app->security->allowAll = c.denied.empty();
+    app->security->allowed.clear();
+    if (!c.denied.empty())
+      for (const char* r : {"mailings/send", "mailings/printlabels", "mailings/printenvelopes", "donations/edit"})
+        if (std::find(c.denied.begin(), c.denied.end(), r) == c.denied.end()) app->security->allowed.insert(r);
+    shell->navigations.clear();
+    shell->messageBoxes.clear();
+    session->values.clear();
+    const Variant got = Start(c.function, c.source, c.id, c.convertTo);
+    EXPECT_EQ(session->values["mailing-caller"].ToDisplayString(), "quorvane://donor/details-donor?id=1");
+    EXPECT_TRUE(shell->errors.empty()) << shell->errors.front().message;
+    shell->errors.clear();
+    MailingProcess* job = Job(got);
+    if (!c.page) {
+      EXPECT_EQ(job, nullptr);
+      EXPECT_TRUE(SessionJob().IsEmpty() || SessionJob().IsNothing());
+      EXPECT_TRUE(shell->navigations.empty());
+      EXPECT_EQ(LastBox(), c.box);
+      continue;
+    }
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(Job(SessionJob()), job) << "the session holds the job itself";
+    EXPECT_EQ(shell->navigations, std::vector<std::string>{c.page});
+    EXPECT_EQ(job->sourceType, c.sourceType);
+    EXPECT_EQ(job->contentType, c.contentType);
+    EXPECT_EQ(job->functionType, c.function);
+    EXPECT_EQ(job->name, c.name);
+    EXPECT_EQ(job->GetSettings(Variant("original-source-type")).ToDisplayString(), c.originalType);
+    EXPECT_EQ(job->GetSettings(Variant("original-source-name")).ToDisplayString(), c.originalName);
+    EXPECT_EQ(ItemIds(*job), c.items);
+    EXPECT_EQ(job->activeCount, static_cast<std::int32_t>(c.items.size()));
+    EXPECT_EQ(LastBox(), "");
+    if (c.function == 1) {
+      EXPECT_GT(job->Template()->id, 0);
+      EXPECT_FALSE(job->Template()->content.empty()) << "the template's text is read for the letter";
+      EXPECT_FALSE(com::Get(job->Items(), "Item", std::int32_t{1}).IsEmpty());
+    }
+  }
+}
+
+// A donations smart list taken over into list 7 writes its received payments under the run's
+// own tag, asks once about the unreceived one, and the rows go with the job.
+TEST_F(StartTest, ADonationsListGoesIntoTheConversionListForTheJobsLifeOnly) {
+  shell->promptAnswers = {7};  // no: do not go on without the unreceived payment
+  EXPECT_TRUE(Start(1, Variant(1), Variant(51), Variant(2)).IsNothing());
+  EXPECT_EQ(shell->prompts.size(), 1u);
+  EXPECT_EQ(shell->prompts[0].title, "SmartList Mailing");
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7"), "0");
+
+  shell->promptAnswers = {6};
+  MailingProcess* job = Job(Start(1, Variant(1), Variant(51), Variant(2)));
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->sourceId, 7);
+  EXPECT_FALSE(job->listGuid.empty());
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7 AND ListGuid = '" + job->listGuid + "'"), "3");
+  // A second run writes under a tag of its own; the first job's rows go when it is replaced.
+  const std::string first = job->listGuid;
+  shell->promptAnswers = {6};
+  MailingProcess* second = Job(Start(1, Variant(1), Variant(51), Variant(2)));
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->listGuid, first);
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7 AND ListGuid = '" + first + "'"), "0");
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7 AND ListGuid = '" + second->listGuid + "'"), "3");
+  session->values.clear();
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7"), "0");
+}
+
+// A pledges smart list mailed as pledges goes into list 8 under the field the pledges' list type
+// registered, without any dialog; a donations list asked to become pledges is refused.
+TEST_F(StartTest, APledgesListGoesIntoThePledgeConversionList) {
+  const std::int32_t pledgeA = Gift(ada), pledgeB = Gift(bo);
+  Sql("UPDATE donor_gifts SET pledge = " + True() + " WHERE id IN (" + std::to_string(pledgeA) + ", " +
+      std::to_string(pledgeB) + ")");
+  sievra->manager->lists[54] = {"Open pledges", "Pledges",
+                                "SELECT id AS donation_queryid, id AS seq FROM donor_gifts WHERE id IN (" +
+                                    std::to_string(pledgeA) + ", " + std::to_string(pledgeB) + ")"};
+  auto benivo = com::MakeObject<Fake>("benivo");
+  auto pledgesType = com::MakeObject<Fake>("pledgestype");
+  pledgesType->Set("RecordIdField", Variant("donation_queryid"));
+  benivo->Child("Sievra")->Child("Types")->On("Item", [&](std::span<Variant>) { return V(pledgesType); });
+  benivo->Child("Donors")->Set("DonorExtensions", Variant(com::MakeObject<com::Collection>()));
+  app->modules->Register("Benivo", benivo);
+  MailingProcess* job = Job(Start(2, Variant(1), Variant(54), Variant(4)));
+  ASSERT_NE(job, nullptr) << (shell->errors.empty() ? LastBox() : shell->errors[0].message);
+  EXPECT_EQ(job->sourceType, 2);
+  EXPECT_EQ(job->sourceId, 8);
+  EXPECT_EQ(job->contentType, 4);
+  EXPECT_EQ(job->GetSettings(Variant("original-source-type")).ToDisplayString(), "1");
+  EXPECT_EQ(ItemIds(*job), (std::vector<std::string>{std::to_string(pledgeA), std::to_string(pledgeB)}));
+  EXPECT_TRUE(conversion->Stored("Title").IsEmpty()) << "a conversion by parameter asks nothing";
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 8 AND ListGuid = '" + job->listGuid + "'"), "2");
+}
+
+// The conversion dialog asks about a donations list only: cancelled it stops the start, a choice
+// of donors converts the recipients.
+TEST_F(StartTest, TheConversionDialogDecidesWhatADonationsListIsMailedAs) {
+  conversion->On("Create", [](std::span<Variant>) { return Variant(false); });
+  EXPECT_TRUE(Start(2, Variant(1), Variant(51), Variant::Missing(), true).IsNothing());
+  EXPECT_EQ(conversion->Stored("Title").ToDisplayString(), "Choose Mailing Type");
+  EXPECT_EQ(conversion->Stored("SmartListType").ToDisplayString(), "2");
+  conversion->On("Create", [](std::span<Variant>) { return Variant(true); });
+  conversion->Set("MailingContentType", Variant(std::int32_t{-1}));
+  MailingProcess* job = Job(Start(2, Variant(1), Variant(51), Variant::Missing(), true));
+  ASSERT_NE(job, nullptr) << LastBox();
+  EXPECT_EQ(job->sourceType, 7);
+  EXPECT_EQ(ItemIds(*job), (std::vector<std::string>{std::to_string(ada), std::to_string(bo)}));
+  EXPECT_TRUE(job->customTable.empty()) << "the converted donors' table went once read";
+  // A donors list asks nothing.
+  conversion->values.clear();
+  ASSERT_NE(Job(Start(2, Variant(1), Variant(50), Variant::Missing(), true)), nullptr);
+  EXPECT_TRUE(conversion->Stored("Title").IsEmpty());
+}
+
+// The receipts list: reissue ids checked before list 3 is touched, blanks and repeats skipped,
+// the lock held by the job; a chosen selection replaces the list; a failing lock stops it.
+TEST_F(StartTest, TheReceiptsListIsRebuiltOnlyUnderItsLock) {
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (3, " + std::to_string(p3) + ", '')");
+  const std::string before = "donor_mailing_lists WHERE FKListId = 3 AND FKContentId = " + std::to_string(p3);
+
+  EXPECT_TRUE(Start(1, Variant(2), Variant(3), Variant::Missing(), false, std::to_string(p1) + "|12x").IsNothing());
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_NE(shell->errors[0].message.find("Error Source::StartMailingProcess::\"12x\""), std::string::npos);
+  EXPECT_EQ(Count(before), "1") << "a bad id leaves list 3 as it was";
+  EXPECT_TRUE(receiptDialog->calls.empty());
+  shell->errors.clear();
+
+  const std::string ids = std::to_string(p1) + "||" + std::to_string(p2) + " |" + std::to_string(p1) + "|";
+  MailingProcess* job = Job(Start(1, Variant(2), Variant(3), Variant::Missing(), false, ids));
+  ASSERT_NE(job, nullptr) << (shell->errors.empty() ? LastBox() : shell->errors[0].message);
+  EXPECT_EQ(job->name, "Reissue Receipt");
+  EXPECT_TRUE(job->HoldsLock());
+  EXPECT_EQ(ItemIds(*job), (std::vector<std::string>{std::to_string(p1), std::to_string(p2)}));
+  EXPECT_EQ(Count(before), "0");
+  EXPECT_TRUE(receiptDialog->calls.empty()) << "a reissue opens no selection";
+
+  // Without reissue ids the user chooses; a cancelled choice leaves the list and the lock.
+  receiptDialog->On("Create", [](std::span<Variant>) { return Variant(false); });
+  EXPECT_TRUE(Start(1, Variant(2), Variant(3)).IsNothing());
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 3"), "2");
+  receiptDialog->On("Create", [](std::span<Variant>) { return Variant(true); });
+  receiptDialog->Set("DonationsRecordSet",
+                     com::Call(app->document, "GetDataSet", "SELECT id FROM donor_gifts_payments WHERE id = " + std::to_string(p3)));
+  job = Job(Start(1, Variant(2), Variant(3)));
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(ItemIds(*job), std::vector<std::string>{std::to_string(p3)});
+  EXPECT_EQ(receiptDialog->Stored("Title").ToDisplayString(), "Donation Receipts Mailing");
+  EXPECT_EQ(receiptDialog->Stored("Heading").ToDisplayString(), "Select Donations To Include");
+
+  // A lock that cannot be asked for stops the start before the list is touched.
+  session->values.clear();
+  app->document->lockFailure = "The database is read-only";
+  EXPECT_TRUE(Start(1, Variant(2), Variant(3), Variant::Missing(), false, std::to_string(p1)).IsNothing());
+  EXPECT_EQ(LastBox(), "Donation Receipts Mailing: The receipts could not be locked for this mailing: The database is read-only");
+  EXPECT_EQ(Column("SELECT FKContentId FROM donor_mailing_lists WHERE FKListId = 3"),
+            std::vector<std::string>{std::to_string(p3)});
+}
+
+// Two programs start a receipts mailing at once: one gets the job and keeps the lock while it
+// holds the job; the other is told who manages the receipts, and list 3 is only the first's.
+TEST_F(StartTest, TwoProgramsNeverRebuildTheReceiptsListTogether) {
+#ifdef BV_MAILING_PG
+  GTEST_SKIP() << "the contenders reopen the Jet file";
+#else
+  const std::string path = (dir / "contacts.bds").string();
+  const std::vector<std::int32_t> payment = {p1, p2};
+  const auto answers = testing_support::RunContenders(2, [&](int index) {
+    auto mine = com::MakeObject<benivo::DocumentProvider>();
+    mine->SetDocumentType(0, true);
+    mine->Load(path, "Ada");
+    mine->OpenDataStore();
+    UseDocument(mine, 0);
+    if (index == 1) app->security->currentUser = grace;
+    const Variant job = Start(1, Variant(2), Variant(3), Variant::Missing(), false, std::to_string(payment[index]));
+    if (job.IsNothing()) return "refused: " + LastBox();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the job, and its lock, live on a while
+    return std::string("started");
+  });
+  ASSERT_EQ(answers.size(), 2u);
+  const int started = (answers[0] == "started") + (answers[1] == "started");
+  EXPECT_EQ(started, 1) << answers[0] << " / " << answers[1];
+  const std::string refused = answers[0] == "started" ? answers[1] : answers[0];
+  const std::string holder = answers[0] == "started" ? "Ada" : "Grace";
+  EXPECT_EQ(refused, "refused: Donation Receipts Mailing: Receipts may only be managed by one user at a time.  " + holder +
+                         " is currently managing receipts.");
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 3"), "1");
+  // Both programs are gone: the lock went with them, and this one may manage receipts.
+  EXPECT_NE(Job(Start(1, Variant(2), Variant(3), Variant::Missing(), false, std::to_string(p3))), nullptr) << LastBox();
+#endif
+}
+
+// The dialog-free job: one donor with its merge data, or a smart list's donors that have an
+// e-mail address, one item each; only donors are a smart list's target.
+TEST_F(StartTest, TheJobOfOneDonorOrOneSmartListNeedsNoDialog) {
+  Sql("CREATE TABLE sl_rows (donor_queryid int, donor_email varchar(50), seq int)");
+  for (const auto& [donor, email, seq] : std::vector<std::tuple<int, std::string, int>>{
+           {4, "''", 1}, {4, "'a@x.org'", 2}, {4, "'b@x.org'", 3}, {9, "NULL", 4}, {11, "'c@x.org'", 5}})
+    Sql("INSERT INTO sl_rows VALUES (" + std::to_string(donor) + ", " + email + ", " + std::to_string(seq) + ")");
+  sievra->manager->lists[60] = {"Readers", "donors", "SELECT * FROM sl_rows"};
+  Variant held = mailing->GetDonorMailingProcess(Variant(1), Variant(1), Variant(60), Variant(-1));
+  MailingProcess* job = Job(held);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(ItemIds(*job), (std::vector<std::string>{"4", "11"}));
+  EXPECT_EQ(job->name, "Readers");
+  EXPECT_EQ(job->activeCount, 2);
+  ASSERT_FALSE(shell->traces.empty());
+  EXPECT_EQ(shell->traces.back().message, "MailingProcess Count: 2");
+
+  EXPECT_TRUE(mailing->GetDonorMailingProcess(Variant(1), Variant(1), Variant(60), Variant(2)).IsNothing());
+  EXPECT_EQ(LastBox(), "Error Converting: There was an error converting this list.");
+
+  held = mailing->GetDonorMailingProcess(Variant(1), Variant(3), Variant(ada), Variant::Missing());
+  job = Job(held);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->name, "Ada Byron");
+  EXPECT_EQ(job->GetSettings(Variant("original-source-type")).ToDisplayString(), "3");
+  const Variant item = com::Call(job->Items(), "ItemByKey", ada);
+  ASSERT_TRUE(item.IsObject()) << ItemIds(*job).size();
+  EXPECT_EQ(com::Get(item, "Info", std::string("display")).ToDisplayString(), "Ada Byron") << "with its merge data";
+
+  app->security->allowAll = false;
+  EXPECT_TRUE(mailing->GetDonorMailingProcess(Variant(1), Variant(3), Variant(ada), Variant::Missing()).IsNothing());
+  EXPECT_EQ(LastBox(), "Not Authorized To Send Mail: Based on your current security settings, you are not authorized to "
+                       "send mail.  Contact your database administrator");
+}
+
+// The payments due for a receipt and an honorarium's payments; an extra condition only as one.
+TEST_F(StartTest, ReceiptAndHonorariumSelectionsTakeOneConditionOnly) {
+  auto ids = [&](const Variant& rs) {
+    std::vector<std::string> out;
+    ado::RowReader rows(rs);
+    for (; !rows.AtEnd(); rows.MoveNext()) out.push_back(rows.Value(std::int32_t{0}).ToDisplayString());
+    return out;
+  };
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = 5 WHERE id = " + std::to_string(p2));
+  EXPECT_EQ(ids(mailing->GetDonationReceipts(false)), (std::vector<std::string>{std::to_string(p1), std::to_string(p3)}));
+  EXPECT_EQ(ids(mailing->GetDonationReceipts(true)), std::vector<std::string>{"2"});
+  EXPECT_EQ(ids(mailing->GetDonationReceipts(false, "  ")).size(), 2u);
+  EXPECT_EQ(ids(mailing->GetDonationReceipts(false, "donor_gifts.donorId = " + std::to_string(bo))),
+            std::vector<std::string>{std::to_string(p3)});
+  EXPECT_TRUE(mailing->GetDonationReceipts(false, "1 = 1; DELETE FROM donor_gifts").IsEmpty());
+  EXPECT_EQ(Count("donor_gifts"), "2");
+  // By name, no condition at all.
+  EXPECT_TRUE(com::Call(Variant(mailing), "GetDonationReceipts", false, std::string("1 = 1")).IsEmpty());
+  EXPECT_EQ(shell->errors.size(), 2u);
+
+  Sql("UPDATE donor_gifts SET FKhonorarium = 4 WHERE id = " + std::to_string(giftA));
+  EXPECT_EQ(ids(mailing->GetHonorariumDonations(4, false)), (std::vector<std::string>{std::to_string(p1), std::to_string(p2)}));
+  EXPECT_EQ(ids(mailing->GetHonorariumDonations(4, true)), std::vector<std::string>{"2"});
+}
+
+}  // namespace donors::mailing::starttest

@@ -1,0 +1,46 @@
+// The merge-data preparation of a mailing job: the recipients' ids go into a connection-private
+// run table, one statement per dialect reads the kind's rows with the donor's columns, the
+// donors' giving aggregates, fund splits and pledge schedules are folded in memory in one pass
+// each, and every row (or pledge, or consolidated donor) fills its merge item with the keys of
+// MergeKeys.h. Installed as the job's preparer for both engines by InstallMergePreparers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/variant.h"
+
+#include "merge/MergeKeys.h"
+#include "merge/Statements.h"
+
+namespace donors::mailing {
+class MailingProcess;
+}
+
+namespace donors::merge {
+
+// The kind a job's content type and consolidation choose; false when none applies.
+bool KindOf(std::int32_t contentType, std::int32_t consolidation, Kind& kind);
+
+// Prepares the job's items with the statements of `statements`. On success the job is marked
+// prepared and its ActiveCount and OutputCount hold the items made visible; on a failure the
+// run tables are dropped, the error is reported ("Error Source::PrepareMailing::…", 1717) and the
+// job stays unprepared. A second call while one runs (a page's click during DoEvents) is refused.
+void PrepareMailing(mailing::MailingProcess& job, const Statements& statements);
+
+// Installs PrepareMailing as MailingProcess's preparer of both engines.
+void InstallMergePreparers();
+
+// A value inside a payment table: "::" and "##" opened up so that fields never shift.
+std::string TableField(const std::string& text);
+// The receipt wordings of the document's settings (first receipt, reprint, replacement), read once a run.
+struct ReceiptWording {
+  std::string original, reprint, replacement;
+  static ReceiptWording Read();
+};
+// The receipt status of a row: the wording for its receipt number and date, with the replaced
+// receipts its payment rows' receipt histories name.
+std::string ReceiptStatusText(const ReceiptWording& wording, std::int32_t receiptNumber, const com::Variant& receiptDate,
+                              const std::string& paymentTable);
+
+}  // namespace donors::merge

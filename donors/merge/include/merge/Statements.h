@@ -1,0 +1,84 @@
+// The statements of the merge-data preparation, one provider per dialect: Jet texts for the
+// embedded database (translated for SQLite by the data layer), SQL Server texts for the server
+// (translated for PostgreSQL). The preparation engine (MergeEngine.h) is written once over this
+// interface; only the texts differ. Every value from a record enters through the literal helper.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "merge/MergeKeys.h"
+
+namespace donors::merge {
+
+// The run's tables. They are private to the connection (a TEMP table on the embedded database, a
+// TEMPORARY one on the server), so nothing is left after a crash and no other user sees them.
+struct RunTables {
+  std::string recipients;  // Id: the FKEntityId of every active merge item
+  std::string donors;      // DonorId: every donor the run's rows belong to
+};
+
+// The custom fields that have a stored column, by id; a list field reads its list's text.
+struct CustomField {
+  std::int32_t id = 0;
+  bool list = false;
+};
+struct CustomFieldSet {
+  std::vector<CustomField> donor, gift;
+};
+
+class Statements {
+ public:
+  enum class Dialect { Jet, Server };
+  explicit Statements(Dialect dialect) : dialect_(dialect) {}
+  Dialect dialect() const { return dialect_; }
+  bool Server() const { return dialect_ == Dialect::Server; }
+
+  // A run table's name from its prefix, the user's id and a fresh GUID (32 hexadecimal digits),
+  // cut so that the name and any index on it stay within 63 bytes.
+  std::string RunTableName(const std::string& prefix, const std::string& user, const std::string& guid) const;
+  std::string CreateKeyTable(const std::string& table, const std::string& column) const;
+  std::string CreateIndex(const std::string& index, const std::string& table, const std::string& column) const;
+  std::string DropTable(const std::string& table) const;
+
+  // The donors of the run's rows into `tables.donors`.
+  std::string FillDonors(Kind kind, std::int32_t contentType, const RunTables& tables) const;
+  // The merge source of a kind: one row per donor, pledge installment, payment or credit of the
+  // recipients, with the donor's columns and every lookup as a LEFT JOIN; the order the rows of
+  // a pledge or a consolidated donor are folded in.
+  std::string Rows(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom = {}) const;
+  std::string RowOrder(Kind kind) const;
+  // Every payment of the run's donors (their own gifts, deleted gifts left out) with the amount of
+  // its credits excluded from overall giving: the aggregates are folded from it in one pass.
+  std::string DonorPayments(const RunTables& tables) const;
+  // Every soft credit given to the run's donors on a dated payment of a gift not deleted.
+  std::string DonorCredits(const RunTables& tables) const;
+  // The active fund splits of the payments the run touches: the recipients' payments (or the
+  // installments of the recipient pledges) and every installment of the pledges they pay.
+  std::string Transactions(Kind kind, std::int32_t contentType, const RunTables& tables) const;
+  // Every installment of the pledges that the recipients' payments pay (the gift kinds).
+  std::string PledgeInstallments(Kind kind, std::int32_t contentType, const RunTables& tables) const;
+  // The dated payments of gifts made in honour of `honorarium` (not deleted), by date, with the
+  // giver's name and address; `from`/`to` are date literals or empty.
+  std::string HonorariumPayments(std::int32_t honorarium, const std::string& from, const std::string& to) const;
+
+  // Dialect pieces.
+  std::string YesNo(const std::string& expression) const;
+  std::string Decode(const std::string& expression, std::initializer_list<const char*> texts) const;
+  std::string LastFour(const std::string& expression) const;
+  std::string Text(const std::string& text) const;  // a quoted literal
+
+ private:
+  std::string DonorColumns() const;
+  static std::string CustomColumns(Kind kind, const CustomFieldSet& custom, std::string& joins, int& count);
+  std::string GiftColumns(bool softCredit) const;
+  std::string PledgeColumns() const;
+  std::string LongText(const std::string& expression) const;
+  Dialect dialect_;
+};
+
+const Statements& JetStatements();
+const Statements& ServerStatements();
+
+}  // namespace donors::merge

@@ -1,0 +1,615 @@
+// The in-memory folds of the preparation and the row writer (see Folds.h).
+#include "Folds.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "ContactHost.h"
+#include "ado/row_reader.h"
+#include "com/convert.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "donorsmodule/modCommon.h"
+#include "mailing/MailingProcess.h"
+#include "merge/MergeEngine.h"
+#include "procedures/ListItems.h"
+#include "procedures/common.h"
+#include "procedures/money_text.h"
+#include "procedures/text.h"
+
+namespace donors::merge {
+
+using com::Variant;
+namespace host = donors::contact;
+
+namespace {
+
+bool Missing(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
+
+com::Currency Money(const Variant& v) { return Missing(v) ? com::Currency{} : v.ToCurrency(); }
+
+std::string MoneyValue(com::Currency c) { return Variant(c).ToString(); }
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Digits(int value, int width) {
+  std::string s = std::to_string(value);
+  return s.size() >= static_cast<std::size_t>(width) ? s : std::string(static_cast<std::size_t>(width) - s.size(), '0') + s;
+}
+
+std::string XmlAttribute(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string AddressLine(const Variant& line1, const Variant& line2, const Variant& city, const Variant& state,
+                        const Variant& zip) {
+  auto text = [](const Variant& v) { return Variant(ValueText(v)); };
+  return donors::module::modCommon::FormatAddressLine(text(line1), text(line2), text(city), text(state), text(zip),
+                                                      Variant(""))
+      .ToString();
+}
+
+}  // namespace
+
+std::string ValueText(const Variant& value) {
+  const Variant& v = value.Deref();
+  if (Missing(v)) return "";
+  if (v.vt() == com::VT_DECIMAL) return MoneyValue(v.ToCurrency());
+  return v.ToString();
+}
+
+std::string TableField(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (i + 1 < text.size() && ((text[i] == ':' && text[i + 1] == ':') || (text[i] == '#' && text[i + 1] == '#')))
+      out += ' ';
+  }
+  return out;
+}
+
+std::optional<std::size_t> Columns::Find(ado::RowReader& rows, std::string_view name) {
+  if (const auto at = at_.find(name); at != at_.end()) return at->second;
+  std::optional<std::size_t> position;
+  try {
+    position = rows.Column(name);
+  } catch (const com::ComError&) {
+    position.reset();
+  }
+  at_.emplace(std::string(name), position);
+  return position;
+}
+
+Variant Columns::Value(ado::RowReader& rows, std::string_view name) {
+  const auto at = Find(rows, name);
+  return at ? rows.Value(*at) : Variant::Null();
+}
+
+// ---- aggregates ----
+
+Aggregates::Aggregates(com::Date fiscalStart, com::Date today) : today_(today.days) {
+  const com::DateParts now = com::PartsFromDate(today.days);
+  auto day = [](int y, int m, int d) {
+    double days = 0;
+    com::DateFromParts(com::DateParts{y, m, d, 0, 0, 0, 0}, days);
+    return days;
+  };
+  yearStart_ = day(now.year, 1, 1), lastYearStart_ = day(now.year - 1, 1, 1), nextYearStart_ = day(now.year + 1, 1, 1);
+  const com::DateParts f = com::PartsFromDate(fiscalStart.days);
+  fiscalStart_ = fiscalStart.days, lastFiscalStart_ = day(f.year - 1, f.month, f.day);
+  nextFiscalStart_ = day(f.year + 1, f.month, f.day);
+}
+
+void Aggregates::Add(Stat& s, com::Currency amount) {
+  s.sum.scaled += amount.scaled;
+  ++s.count;
+  if (!s.max || amount > *s.max) s.max = amount;
+}
+
+void Aggregates::FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d) {
+  if (!first || d.date < first->date || (d.date == first->date && d.id < first->id)) first = d;
+  if (!last || d.date > last->date || (d.date == last->date && d.id > last->id)) last = d;
+}
+
+void Aggregates::AddPayment(ado::RowReader& r) {
+  Columns& c = paymentColumns_;
+  Donor& donor = donors_[c.Value(r, "DonorId").ToInt32()];
+  const Variant date = c.Value(r, "actualDate"), amount = c.Value(r, "actualAmount");
+  if (Missing(date)) {
+    // An installment still unpaid after its expected date is overdue.
+    const Variant expected = c.Value(r, "expectedDate");
+    if (!Missing(expected) && expected.ToDate().days < today_) {
+      ++donor.overdueCount;
+      donor.overdueAmount.scaled += Money(c.Value(r, "expectedAmount")).scaled;
+    }
+    return;
+  }
+  const double when = date.ToDate().days;
+  const Dated dated{when, c.Value(r, "PaymentId").ToInt32(), Money(amount)};
+  FirstLast(donor.firstPayment, donor.lastPayment, dated);
+  if (!Missing(amount)) {
+    const com::Currency a = amount.ToCurrency();
+    Add(donor.total, a);
+    if (when >= yearStart_ && when < nextYearStart_) Add(donor.currYear, a);
+    if (when >= lastYearStart_ && when < yearStart_) Add(donor.lastYear, a);
+    if (when >= fiscalStart_ && when < nextFiscalStart_) Add(donor.currFiscal, a);
+    if (when >= lastFiscalStart_ && when < fiscalStart_) Add(donor.lastFiscal, a);
+  }
+  // Overall giving counts the payment net of the credits it passes on, and not at all when they
+  // reach its amount.
+  const Variant excluded = c.Value(r, "ExcludeAmount");
+  const com::Currency net{Money(amount).scaled - Money(excluded).scaled};
+  if (Missing(excluded) || net.scaled > 0) {
+    Add(donor.overall, net);
+    FirstLast(donor.firstOverall, donor.lastOverall, Dated{when, dated.id, net});
+  }
+}
+
+void Aggregates::AddCredit(ado::RowReader& r) {
+  Columns& c = creditColumns_;
+  Donor& donor = donors_[c.Value(r, "DonorId").ToInt32()];
+  const Variant amount = c.Value(r, "CreditAmount");
+  const Dated dated{c.Value(r, "actualDate").ToDate().days, c.Value(r, "PaymentId").ToInt32(), Money(amount)};
+  FirstLast(donor.firstCredit, donor.lastCredit, dated);
+  if (!Missing(amount)) {
+    Add(donor.credits, amount.ToCurrency());
+    Add(donor.overall, amount.ToCurrency());
+  }
+  FirstLast(donor.firstOverall, donor.lastOverall, dated);
+}
+
+namespace {
+
+// The aggregate columns: a statistic (sum, average, largest, count) of one of seven sets of
+// amounts, the overdue count and amount, or the date or amount of a first or last payment.
+constexpr const char* kStatSets[] = {"donationtotal",          "donationcurryear", "donationlastyear",
+                                     "donationcurrfiscalyear", "donationlastfiscalyear", "softcredittotal",
+                                     "overalltotal"};
+constexpr const char* kStatParts[] = {"sum", "avg", "max", "count"};
+constexpr const char* kDatedSets[] = {"firstpayment", "lastpayment", "firstsoftcredit", "lastsoftcredit", "firstoverall",
+                                      "lastoverall"};
+constexpr int kOverdueCount = 100, kOverdueAmount = 101, kDated = 200;
+
+}  // namespace
+
+int Aggregates::Slot(std::string_view key) {
+  const std::string k = Lower(key);
+  for (int set = 0; set < 7; ++set)
+    for (int part = 0; part < 4; ++part)
+      if (k == std::string(kStatSets[set]) + kStatParts[part]) return set * 4 + part;
+  if (k == "donornumoverduepayments") return kOverdueCount;
+  if (k == "donoroverdueamount") return kOverdueAmount;
+  for (int set = 0; set < 6; ++set) {
+    if (k == std::string(kDatedSets[set]) + "dateall") return kDated + set * 2;
+    if (k == std::string(kDatedSets[set]) + "amountall") return kDated + set * 2 + 1;
+  }
+  com::Raise(5, "PrepareMailing", "The aggregate " + std::string(key) + " is not known.");
+}
+
+std::string Aggregates::Value(std::int32_t donorId, int slot) const {
+  static const Donor none;
+  const auto found = donors_.find(donorId);
+  const Donor& d = found == donors_.end() ? none : found->second;
+  if (slot == kOverdueCount) return std::to_string(d.overdueCount);
+  if (slot == kOverdueAmount) return MoneyValue(d.overdueAmount);
+  if (slot >= kDated) {
+    static constexpr const std::optional<Dated> Donor::*dated[] = {&Donor::firstPayment, &Donor::lastPayment,
+                                                                 &Donor::firstCredit,  &Donor::lastCredit,
+                                                                 &Donor::firstOverall, &Donor::lastOverall};
+    const std::optional<Dated>& x = d.*dated[(slot - kDated) / 2];
+    if ((slot - kDated) % 2 == 0) return x ? Variant(com::Date{x->date}).ToString() : std::string();
+    return MoneyValue(x ? x->amount : com::Currency{});
+  }
+  static constexpr const Stat Donor::*stats[] = {&Donor::total,      &Donor::currYear, &Donor::lastYear, &Donor::currFiscal,
+                                                 &Donor::lastFiscal, &Donor::credits,  &Donor::overall};
+  const Stat& s = d.*stats[slot / 4];
+  switch (slot % 4) {
+    case 0: return MoneyValue(s.sum);
+    case 1:
+      return MoneyValue(s.count == 0 ? com::Currency{}
+                                     : com::Currency{static_cast<std::int64_t>(std::llround(
+                                           static_cast<double>(s.sum.scaled) / static_cast<double>(s.count)))});
+    case 2: return MoneyValue(s.max.value_or(com::Currency{}));
+    default: return std::to_string(s.count);
+  }
+}
+
+// ---- fund splits ----
+
+void Splits::Add(ado::RowReader& r) {
+  Payment& p = payments_[columns_.Value(r, "FKPayment").ToInt32()];
+  std::string t = "<transaction id=\"" + ValueText(columns_.Value(r, "id")) + "\"";
+  const Variant date = columns_.Value(r, "transactionDate");
+  if (withDates_) t += " transactiondate=\"" + XmlAttribute(ValueText(date)) + "\"";
+  t += " amount=\"" + XmlAttribute(benivo::MoneyText(Money(columns_.Value(r, "Amount")))) + "\" fund=\"" +
+       XmlAttribute(ValueText(columns_.Value(r, "Fund"))) + "\"/>";
+  p.body += t;
+  if (!Missing(date) && (!p.earliest || date.ToDate().days < *p.earliest)) p.earliest = date.ToDate().days;
+}
+
+const std::string* Splits::Markup(std::int32_t payment) const {
+  const auto at = payments_.find(payment);
+  if (at == payments_.end()) return nullptr;
+  if (at->second.markup.empty()) at->second.markup = "<payment id=\"" + std::to_string(payment) + "\">" + at->second.body + "</payment>";
+  return &at->second.markup;
+}
+
+std::string Splits::EarliestStamp(std::int32_t payment) const {
+  const auto at = payments_.find(payment);
+  if (at == payments_.end() || !at->second.earliest) return "00000000000000";
+  const com::DateParts p = com::PartsFromDate(*at->second.earliest);
+  return Digits(p.year, 4) + Digits(p.month, 2) + Digits(p.day, 2) + Digits(p.hour, 2) + Digits(p.minute, 2) +
+         Digits(p.second, 2);
+}
+
+// ---- pledges ----
+
+void Pledge::Add(ado::RowReader& r, const Splits& splits) {
+  Columns& c = columns_;
+  const Variant date = c.Value(r, "actualDate"), expected = c.Value(r, "expectedAmount");
+  total_.scaled += Money(expected).scaled;
+  actual_.scaled += Money(c.Value(r, "actualAmount")).scaled;
+  if (Money(expected).scaled != 0) ++expected_;
+  if (!Missing(date)) ++paid_;
+  else if (Missing(nextDue_) && nextAmount_.IsEmpty()) nextDue_ = c.Value(r, "expectedDate"), nextAmount_ = expected;
+  const std::int32_t payment = c.Value(r, "PaymentId").ToInt32();
+  std::string row;
+  auto field = [&](const std::string& text) { row += TableField(text) + "::"; };
+  field(std::to_string(payment));
+  field(ValueText(date));
+  field(ValueText(c.Value(r, "actualAmount")));
+  field(ValueText(c.Value(r, "DonationFund")));
+  field(ValueText(c.Value(r, "DonationCampaign")));
+  field(Missing(date) ? std::string() : ValueText(c.Value(r, "PaymentType")));
+  field(ValueText(expected));
+  field(ValueText(c.Value(r, "expectedDate")));
+  field(ValueText(c.Value(r, "receiptedAmount")));
+  if (const std::string* markup = splits.Markup(payment)) row += *markup + "::";
+  if (rows_++ > 0) table_ += "##";
+  table_ += row;
+}
+
+std::string Pledge::Value(std::string_view key) const {
+  const std::string k = Lower(key);
+  const com::Currency balance{total_.scaled - actual_.scaled};
+  if (k == "pledgeactual") return MoneyValue(actual_);
+  if (k == "pledgetotal") return MoneyValue(total_);
+  if (k == "pledgebalance") return MoneyValue(balance);
+  if (k == "expectedpayments") return std::to_string(expected_);
+  if (k == "actualpayments") return std::to_string(paid_);
+  if (k == "outstandingpayments") return std::to_string(expected_ - paid_);
+  if (k == "nextpaymentdue") return ValueText(nextDue_);
+  if (k == "nextpaymentamount") return ValueText(nextAmount_);
+  if (k == "pledgetypedescription") return balance.scaled != 0 ? "Unfulfilled Pledge" : "Fulfilled Pledge";
+  if (k == "pledgepaymenttable") return table_;
+  com::Raise(5, "PrepareMailing", "The pledge value " + std::string(key) + " is not known.");
+}
+
+// ---- honorarium ----
+
+std::string HonorariumRow(ado::RowReader& r) {
+  std::vector<std::string> f(32);
+  f[0] = ValueText(r.Value("PaymentId"));
+  f[1] = ValueText(r.Value("actualDate"));
+  f[2] = ValueText(r.Value("actualAmount"));
+  f[9] = ValueText(r.Value("DonorName"));
+  f[11] = AddressLine(r.Value("Address1"), r.Value("Address2"), r.Value("City"), r.Value("State"), r.Value("Zip"));
+  f[23] = ValueText(r.Value("DonorAddresseeFormal"));
+  f[24] = ValueText(r.Value("DonorAddresseeInformal"));
+  std::string row;
+  for (const std::string& x : f) row += TableField(x) + "::";
+  return row;
+}
+
+// ---- receipt status ----
+
+ReceiptWording ReceiptWording::Read() {
+  const Variant doc = host::Document();
+  auto setting = [&](const char* key) { return benivo::TrimBlanks(ValueText(com::Call(doc, "Setting", std::string(key)))); };
+  return {setting("receipt_original_status"), setting("receipt_reprint_status"), setting("receipt_replacement_status")};
+}
+
+std::string ReceiptStatusText(const ReceiptWording& wording, std::int32_t receiptNumber, const Variant& receiptDate,
+                              const std::string& paymentTable) {
+  const std::string &original = wording.original, &reprint = wording.reprint, &replacement = wording.replacement;
+  const bool reprinted = !Missing(receiptDate) || receiptNumber != 0;
+  std::vector<std::string> found;
+  std::size_t start = 0;
+  while (start <= paymentTable.size()) {
+    const std::size_t end = std::min(paymentTable.find("##", start), paymentTable.size());
+    const std::string row = paymentTable.substr(start, end - start);
+    start = end + 2;
+    if (benivo::TrimBlanks(row).empty()) continue;
+    std::vector<std::string> fields;
+    for (std::size_t a = 0; a < row.size();) {
+      const std::size_t b = std::min(row.find("::", a), row.size());
+      fields.push_back(row.substr(a, b - a));
+      a = b + 2;
+    }
+    if (fields.size() < 26) com::Raise(5, "PrepareMailing", "A payment row has fewer than 26 fields.");
+    const std::string& history = fields[25];
+    for (std::size_t a = 0; a < history.size();) {
+      const std::size_t b = std::min(history.find("~@~", a), history.size());
+      const std::string entry = history.substr(a, b - a);
+      const std::string first = entry.substr(0, entry.find("~#~"));
+      if (!first.empty() && std::find(found.begin(), found.end(), first) == found.end()) found.push_back(first);
+      a = b + 3;
+    }
+  }
+  if (!found.empty() && !replacement.empty()) {
+    std::string gathered;
+    for (const std::string& f : found) gathered += (gathered.empty() ? "" : ", ") + f;
+    return (reprinted && !reprint.empty() ? reprint + "\r\n" : std::string()) + replacement + " " + gathered;
+  }
+  return reprinted ? reprint : original;
+}
+
+// ---- module contributions ----
+
+namespace {
+
+Variant MailingInfo() { return com::Get(com::Get(com::Get(com::Get(host::App(), "Modules"), "Benivo"), "Mailings"), "Info"); }
+
+bool Applies(const Variant& entry, std::int32_t contentType) {
+  return ValueText(com::Get(entry, "MailingTypes")).find(std::to_string(contentType)) != std::string::npos;
+}
+
+}  // namespace
+
+void FireMailingData() {
+  com::Call(MailingInfo(), "Reset");
+  com::Call(com::Get(com::Get(host::App(), "Modules"), "Loader"), "FireEvent", std::string("mailing-data"));
+}
+
+ModuleParts ReadModuleParts(std::int32_t contentType) {
+  ModuleParts parts;
+  const Variant info = MailingInfo();
+  com::ForEach(info, [&](const Variant& q) {
+    if (Applies(q, contentType))
+      parts.queries.emplace_back(ValueText(com::Get(q, "SelectString")), ValueText(com::Get(q, "Join")));
+  });
+  com::ForEach(com::Get(info, "FieldMappings"), [&](const Variant& f) {
+    if (!Applies(f, contentType)) return;
+    parts.fields.push_back({com::Get(f, "FieldType").ToInt32(), ValueText(com::Get(f, "Id")),
+                            ValueText(com::Get(f, "DataField")), ValueText(com::Get(f, "DataFormat"))});
+  });
+  return parts;
+}
+
+std::string ModuleParts::Query(const std::string& base) const {
+  std::string select, from = "FROM ", join = base + " T1";
+  for (const auto& [s, j] : queries) {
+    from += "(";
+    if (!s.empty()) select += "," + s;
+    join += j + ")";
+  }
+  return "SELECT T1.* " + select + " " + from + join;
+}
+
+// ---- rows ----
+
+RowWriter::RowWriter(Kind kind, std::int32_t contentType, const std::vector<const MergeKey*>& keys,
+                     const Aggregates& aggregates, const Splits& splits, const std::map<std::int32_t, Pledge>& pledges,
+                     const ModuleParts& modules, mailing::MailingProcess& job)
+    : kind_(kind), contentType_(contentType), keys_(keys), aggregates_(aggregates), splits_(splits), pledges_(pledges),
+      modules_(modules), job_(job) {
+  const Variant loaded = com::Get(host::App(), "Modules");
+  grants_ = com::Call(loaded, "IsModuleLoaded", std::string("grants")).ToBool();
+  events_ = com::Call(loaded, "IsModuleLoaded", std::string("events")).ToBool();
+  memberships_ = com::Call(loaded, "IsModuleLoaded", std::string("memberships")).ToBool();
+  if (kind != Kind::Donors && kind != Kind::Pledges) wording_ = ReceiptWording::Read();
+  // The row's trace line goes to the shell found once, by the member's id found once.
+  shell_ = com::Get(host::App(), "Shell");
+  traceId_ = com::DispIdOf(com::DispatchOf(shell_), "Trace");
+  rowTrace_ = "Prepare " + std::string(KindName(kind)) + " mailing - Replace mailing fields";
+  slots_.resize(keys.size(), -1);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (keys[i]->block == Block::Aggregates) slots_[i] = Aggregates::Slot(keys[i]->key);
+  std::string content = job.Template() ? job.Template()->content : std::string();
+  for (char& c : content) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  templateText_ = std::move(content);
+}
+
+std::string RowWriter::PaymentRow(ado::RowReader& r) {
+  Columns& c = columns_;
+  auto v = [&](const char* name) { return ValueText(c.Value(r, name)); };
+  const Variant actual = c.Value(r, "actualAmount"), receipted = c.Value(r, "receiptedAmount");
+  std::string description = v("PaymentType");
+  if (const std::string check = v("CheckNumber"); !check.empty()) description += " #" + check;
+  if (const std::string card = v("creditaccountnumber"); !card.empty()) description += " ending in " + card;
+  const std::string fields[42] = {
+      v("PaymentId"), v("actualDate"), v("actualAmount"), v("DonationFund"), v("DonationCampaign"), v("PaymentType"),
+      v("expectedAmount"), v("expectedDate"), v("receiptedAmount"), v("PrimaryDisplay"), "", "",
+      Missing(actual) || Missing(receipted) ? std::string() : MoneyValue(com::Currency{actual.ToCurrency().scaled - receipted.ToCurrency().scaled}),
+      v("appraisername"),
+      AddressLine(c.Value(r, "appraiseraddress"), Variant(""), c.Value(r, "appraisercity"), c.Value(r, "appraiserstate"),
+                  c.Value(r, "appraiserzip")),
+      v("directedPurpose"), v("PaymentDescription"), v("CheckDate"), v("CheckNumber"), v("creditcardtypedescription"),
+      v("creditaccountnumber"), v("receiptnumber"), v("receiptdate"), v("PrimaryAddresseeFormal"),
+      v("PrimaryAddresseeInformal"), v("receiptHistory"), v("sourcedescription"), v("SoftCreditAmount"),
+      v("transactionid"), v("equipmentmanufacturer"), v("equipmentmodel"), v("equipmentcondition"),
+      v("securitycompany"), v("securityshares"), description, grants_ ? v("donationgrantname") : std::string(),
+      events_ ? v("donationeventname") : std::string(), memberships_ ? v("donationmembershipdisplay") : std::string(),
+      v("recurringprofilename"), v("VaredIdadidEventName"), v("VaredIdadidTeamName"), v("VaredIdadidFundraiser")};
+  std::string row;
+  for (const std::string& f : fields) {
+    // The receipt history keeps its own separators; every other field is opened up.
+    row += (&f == &fields[25] ? f : TableField(f)) + "::";
+  }
+  return row;
+}
+
+std::string RowWriter::ModuleValue(ado::RowReader& r, const ModuleParts::Field& field) {
+  if (field.type == 1) return ValueText(columns_.Value(r, field.dataField));
+  if (field.type != 2) return {};
+  std::string id = field.id;
+  for (char& ch : id) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (!job_.isQuickMail && templateText_.find(id) == std::string::npos) return {};
+  // The placeholders <<column>> stand for the row's values, each as an SQL literal.
+  std::string sql;
+  for (std::size_t a = 0; a < field.dataField.size();) {
+    const std::size_t open = field.dataField.find("<<", a);
+    const std::size_t close = open == std::string::npos ? open : field.dataField.find(">>", open);
+    if (close == std::string::npos) {
+      sql += field.dataField.substr(a);
+      break;
+    }
+    sql += field.dataField.substr(a, open - a);
+    const Variant value = columns_.Value(r, field.dataField.substr(open + 2, close - open - 2));
+    sql += Missing(value) ? std::string("NULL")
+                          : value.IsNumber() ? benivo::modCommon::VToSQL(value, benivo::icNUMBER)
+                                             : benivo::modCommon::VToSQL(value, benivo::icSTRING);
+    a = close + 2;
+  }
+  std::string rowsXml;
+  host::ForEachRow(sql, [&](ado::RowReader& lookup) {
+    const Variant fields = com::Get(lookup.recordset(), "Fields");
+    const std::int32_t n = com::Get(fields, "Count").ToInt32();
+    rowsXml += "<row>";
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::string name = ValueText(com::Get(com::Call(fields, "Item", i), "Name"));
+      rowsXml += "<" + name + ">" + XmlAttribute(ValueText(lookup.Value(static_cast<std::size_t>(i)))) + "</" + name + ">";
+    }
+    rowsXml += "</row>";
+  });
+  return rowsXml.empty() ? std::string() : "<table>" + field.dataFormat + "<rows>" + rowsXml + "</rows></table>";
+}
+
+void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
+  const std::int32_t listId = columns_.Value(r, "ListId").ToInt32();
+  std::int32_t groupKey = listId;
+  if (kind_ == Kind::Pledges) groupKey = columns_.Value(r, "GiftId").ToInt32();
+  if (kind_ == Kind::Consolidated) groupKey = columns_.Value(r, "DonorId").ToInt32();
+  const bool grouped = kind_ == Kind::Pledges || kind_ == Kind::Consolidated;
+  if (group_.open && (!grouped || group_.groupKey != groupKey)) Flush();
+  if (!group_.open) {
+    com::CallId(shell_, traceId_, std::string("MAILING"), rowTrace_);
+    group_ = Group{};
+    group_.open = true;
+    group_.groupKey = groupKey;
+    group_.item = [&]() -> benivo::ListItem* {
+      const Variant found = items.ItemByKey(Variant(listId));
+      auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
+      if (!item) com::Raise(5, "PrepareMailing", "The merge row " + std::to_string(listId) + " has no recipient among the mailing's items.");
+      return item;
+    }();
+    group_.donor = columns_.Value(r, "DonorId").ToInt32();
+    if (kind_ != Kind::Donors) {
+      group_.gift = columns_.Value(r, "GiftId").ToInt32();
+      group_.firstPayment = columns_.Value(r, "PaymentId").ToInt32();
+      const Variant pledge = columns_.Value(r, "IsPledge");
+      group_.pledgeGift = !Missing(pledge) && pledge.ToDouble() != 0 && pledges_.count(group_.gift) > 0;
+      const Variant number = columns_.Value(r, "receiptnumber");
+      group_.receiptNumber = Missing(number) ? 0 : number.ToInt32();
+      group_.receiptDate = columns_.Value(r, "receiptdate");
+    }
+    group_.values.resize(keys_.size());
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      const MergeKey& k = *keys_[i];
+      switch (k.rule) {
+        case Rule::Column:
+        case Rule::SoftCredit: {
+          if (k.rule == Rule::SoftCredit && contentType_ != 5) break;
+          if (k.block == Block::Aggregates) {
+            group_.values[i] = aggregates_.Value(group_.donor, slots_[i]);
+            break;
+          }
+          const auto at = columns_.Find(r, k.column);
+          if (!at) com::Raise(5, "PrepareMailing", "The merge rows have no column " + std::string(k.column) + ".");
+          group_.values[i] = ValueText(r.Value(*at));
+          break;
+        }
+        case Rule::DateDigits: {
+          const Variant d = columns_.Value(r, k.column);
+          if (Missing(d)) {
+            group_.values[i] = "00000000";
+          } else {
+            const com::DateParts p = com::PartsFromDate(d.ToDate().days);
+            group_.values[i] = Digits(p.year, 4) + Digits(p.month, 2) + Digits(p.day, 2);
+          }
+          break;
+        }
+        case Rule::Difference: {
+          const Variant a = columns_.Value(r, k.column), b = columns_.Value(r, k.column2);
+          group_.values[i] = Missing(a) || Missing(b) ? std::string()
+                                                      : MoneyValue(com::Currency{a.ToCurrency().scaled - b.ToCurrency().scaled});
+          break;
+        }
+        case Rule::Empty:
+        case Rule::Computed: break;
+      }
+    }
+    for (const ModuleParts::Field& f : modules_.fields) group_.moduleValues.emplace_back(f.id, ModuleValue(r, f));
+  }
+  // What the group gathers from each of its rows.
+  if (kind_ == Kind::Pledges) group_.pledge.Add(r, splits_);
+  if (kind_ == Kind::Donations) group_.paymentTable = PaymentRow(r);
+  if (kind_ == Kind::Consolidated) {
+    if (!group_.paymentTable.empty()) group_.paymentTable += "##";
+    group_.paymentTable += PaymentRow(r);
+    group_.total.scaled += Money(columns_.Value(r, "actualAmount")).scaled;
+    group_.receipted.scaled += Money(columns_.Value(r, "receiptedAmount")).scaled;
+    group_.credits.scaled += Money(columns_.Value(r, "SoftCreditAmount")).scaled;
+    if (const std::string* markup = splits_.Markup(columns_.Value(r, "PaymentId").ToInt32())) group_.transactions += *markup;
+  }
+}
+
+void RowWriter::Flush() {
+  if (!group_.open) return;
+  group_.open = false;
+  benivo::ListItem& item = *group_.item;
+  if (!item.Visible()) ++visible_;
+  item.SetVisible(true);
+  const Pledge* pledge = group_.pledgeGift ? &pledges_.at(group_.gift) : nullptr;
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    const MergeKey& k = *keys_[i];
+    if (k.block == Block::Pledge && !pledge) continue;
+    if (k.rule == Rule::SoftCredit && contentType_ != 5) continue;
+    std::string value = group_.values[i];
+    if (k.rule == Rule::Computed) {
+      const std::string key = Lower(k.key);
+      if (k.block == Block::Pledge) value = pledge->Value(k.key);
+      else if (kind_ == Kind::Pledges && key != "paymenttable") value = group_.pledge.Value(k.key);
+      else if (key == "paymenttable") value = kind_ == Kind::Donors ? honorariumTable_ : group_.paymentTable;
+      else if (key == "honorarium") value = honorariumName_;
+      else if (key == "donationtotal") value = MoneyValue(group_.total);
+      else if (key == "donationreceiptedtotal") value = MoneyValue(group_.receipted);
+      else if (key == "donationnonreceiptedtotal") value = MoneyValue(com::Currency{group_.total.scaled - group_.receipted.scaled});
+      else if (key == "softcredittotal") {
+        if (contentType_ != 5) continue;
+        value = MoneyValue(group_.credits);
+      } else if (key == "transactions") {
+        const std::string* markup = splits_.Markup(group_.firstPayment);
+        value = kind_ == Kind::Consolidated ? group_.transactions : markup ? *markup : std::string();
+      } else if (key == "activetransactioncymd") value = splits_.EarliestStamp(group_.firstPayment);
+      else if (key == "receiptstatus") value = ReceiptStatusText(wording_, group_.receiptNumber, group_.receiptDate, group_.paymentTable);
+    }
+    // An empty value needs writing only over an earlier one (Info answers "" for a missing key).
+    std::string key(k.key);
+    if (value.empty() && !item.HasInfo(key)) continue;
+    item.PutInfoQuiet(key, value);
+  }
+  for (const auto& [id, value] : group_.moduleValues) item.PutInfoQuiet(id, value);
+}
+
+void RowWriter::Finish() { Flush(); }
+
+}  // namespace donors::merge

@@ -1,0 +1,179 @@
+// The in-memory parts of the preparation: the donors' giving aggregates folded from one read of
+// their payments and credits, the payments' fund splits as markup by payment id, the pledge
+// schedules, the modules' contributions and the row writer that fills the merge items.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "com/variant.h"
+#include "merge/MergeEngine.h"
+#include "merge/MergeKeys.h"
+
+namespace ado {
+class RowReader;
+}
+namespace benivo {
+class ListItem;
+class ListItems;
+}
+namespace donors::mailing {
+class MailingProcess;
+}
+
+namespace donors::merge {
+
+// A value's text as a merge key stores it: the empty text for Null, amounts as plain numbers.
+std::string ValueText(const com::Variant& value);
+// The column positions of one record set, by name, looked up once.
+class Columns {
+ public:
+  std::optional<std::size_t> Find(ado::RowReader& rows, std::string_view name);
+  com::Variant Value(ado::RowReader& rows, std::string_view name);  // Null when the column is absent
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::optional<std::size_t>, Hash, std::equal_to<>> at_;
+};
+
+class Aggregates {
+ public:
+  Aggregates(com::Date fiscalStart, com::Date today);
+  void AddPayment(ado::RowReader& rows);
+  void AddCredit(ado::RowReader& rows);
+  // The 42 aggregate columns of a donor (a donor without rows: 0 and empty dates): Slot names
+  // the key's column once, Value gives a donor's value of it.
+  static int Slot(std::string_view key);
+  std::string Value(std::int32_t donor, int slot) const;
+
+ private:
+  struct Stat {
+    com::Currency sum{};
+    std::int64_t count = 0;
+    std::optional<com::Currency> max;
+  };
+  struct Dated {
+    double date = 0;
+    std::int32_t id = 0;
+    com::Currency amount{};
+  };
+  struct Donor {
+    Stat total, currYear, lastYear, currFiscal, lastFiscal, credits, overall;
+    std::optional<Dated> firstPayment, lastPayment, firstCredit, lastCredit, firstOverall, lastOverall;
+    std::int64_t overdueCount = 0;
+    com::Currency overdueAmount{};
+  };
+  static void Add(Stat& s, com::Currency amount);
+  static void FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d);
+  double yearStart_, lastYearStart_, fiscalStart_, lastFiscalStart_, nextYearStart_, nextFiscalStart_, today_;
+  std::unordered_map<std::int32_t, Donor> donors_;
+  Columns paymentColumns_, creditColumns_;
+};
+
+// The active fund splits of the run's payments, as the payment element's markup by id.
+class Splits {
+ public:
+  explicit Splits(bool withDates) : withDates_(withDates) {}
+  void Add(ado::RowReader& rows);
+  const std::string* Markup(std::int32_t payment) const;
+  // yyyymmddhhnnss of the payment's earliest dated split, fourteen zeros without one.
+  std::string EarliestStamp(std::int32_t payment) const;
+
+ private:
+  struct Payment {
+    std::string body;
+    std::optional<double> earliest;
+    mutable std::string markup;
+  };
+  bool withDates_;
+  std::unordered_map<std::int32_t, Payment> payments_;
+  Columns columns_;
+};
+
+// One pledge's installments folded: sums from 0 (a Null amount counts 0), counts, the next
+// unpaid installment and the schedule text.
+class Pledge {
+ public:
+  void Add(ado::RowReader& rows, const Splits& splits);
+  std::string Value(std::string_view key) const;
+  bool Any() const { return rows_ > 0; }
+
+ private:
+  com::Currency total_{}, actual_{};
+  std::int32_t expected_ = 0, paid_ = 0, rows_ = 0;
+  com::Variant nextDue_, nextAmount_;
+  std::string table_;
+  Columns columns_;
+};
+
+std::string HonorariumRow(ado::RowReader& rows);
+
+// The modules' contributions for the job's content type: select parts, joins, field mappings.
+struct ModuleParts {
+  struct Field {
+    std::int32_t type = 0;
+    std::string id, dataField, dataFormat;
+  };
+  std::vector<std::pair<std::string, std::string>> queries;  // select part, join
+  std::vector<Field> fields;
+  std::string Query(const std::string& base) const;
+};
+ModuleParts ReadModuleParts(std::int32_t contentType);
+void FireMailingData();
+
+class RowWriter {
+ public:
+  RowWriter(Kind kind, std::int32_t contentType, const std::vector<const MergeKey*>& keys, const Aggregates& aggregates,
+            const Splits& splits, const std::map<std::int32_t, Pledge>& pledges, const ModuleParts& modules,
+            mailing::MailingProcess& job);
+  void SetHonorarium(std::string table, std::string name) { honorariumTable_ = std::move(table), honorariumName_ = std::move(name); }
+  void Add(ado::RowReader& rows, benivo::ListItems& items);
+  void Finish();
+  std::int32_t Visible() const { return visible_; }
+
+ private:
+  std::string PaymentRow(ado::RowReader& rows);
+  std::string ModuleValue(ado::RowReader& rows, const ModuleParts::Field& field);
+  void Flush();
+
+  Kind kind_;
+  std::int32_t contentType_;
+  const std::vector<const MergeKey*>& keys_;
+  const Aggregates& aggregates_;
+  const Splits& splits_;
+  const std::map<std::int32_t, Pledge>& pledges_;
+  const ModuleParts& modules_;
+  mailing::MailingProcess& job_;
+  bool grants_ = false, events_ = false, memberships_ = false;
+  std::string honorariumTable_, honorariumName_, templateText_;
+  ReceiptWording wording_;
+  std::vector<int> slots_;  // the aggregate column of each key, by position
+  com::Variant shell_;
+  com::DISPID traceId_ = 0;
+  std::string rowTrace_;
+  Columns columns_;
+  std::int32_t visible_ = 0;
+
+  // The group being written: a pledge's installments, a consolidated donor's payments, or one row.
+  struct Group {
+    bool open = false;
+    std::int32_t groupKey = 0, donor = 0, gift = 0, firstPayment = 0, receiptNumber = 0;
+    com::Variant receiptDate;
+    benivo::ListItem* item = nullptr;
+    std::vector<std::string> values;  // by key position; the first row's values
+    std::vector<std::pair<std::string, std::string>> moduleValues;
+    std::string paymentTable, transactions;
+    com::Currency total{}, receipted{}, credits{};
+    bool pledgeGift = false;
+    Pledge pledge;
+  } group_;
+};
+
+}  // namespace donors::merge

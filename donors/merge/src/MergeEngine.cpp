@@ -1,0 +1,281 @@
+// The merge-data preparation (see MergeEngine.h). One run: the recipients' run table, the donors'
+// run table, one read of the kind's rows through the modules' joins, one read each of the donors'
+// payments, soft credits, fund splits and pledge installments, folded in memory; then every row
+// fills its item, key by key from the vocabulary of MergeKeys.h. Payment tables are assembled in
+// memory and handed over once per item, so a donor's or a pledge's table costs its rows, once.
+#include "merge/MergeEngine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "ContactHost.h"
+#include "Folds.h"
+#include "ado/key_table.h"
+#include "ado/row_reader.h"
+#include "com/convert.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "donorsmodule/modCommon.h"
+#include "mailing/MailingProcess.h"
+#include "procedures/ListItems.h"
+#include "procedures/common.h"
+#include "procedures/win_functions.h"
+
+namespace donors::merge {
+
+using com::Variant;
+namespace host = donors::contact;
+
+bool KindOf(std::int32_t contentType, std::int32_t consolidation, Kind& kind) {
+  switch (contentType) {
+    case -1: kind = Kind::Donors; return true;
+    case 4: kind = Kind::Pledges; return true;
+    case 2:
+    case 5:
+      if (consolidation == 0) return kind = Kind::Donations, true;
+      if (consolidation == 2) return kind = Kind::Consolidated, true;
+      return false;
+    default: return false;
+  }
+}
+
+namespace {
+
+void Trace(const std::string& line) {
+  com::Call(com::Get(host::App(), "Shell"), "Trace", std::string("MAILING"), line);
+}
+
+// Window messages at most every 50 ms: enough to keep the window alive, cheap per row.
+class Pump {
+ public:
+  void operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(50)) return;
+    last_ = now;
+    host::DoEvents();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_{};
+};
+
+// The run's tables: made on first use, dropped at the end whatever happened.
+class RunTableSet {
+ public:
+  explicit RunTableSet(const Statements& s) : s_(s) {}
+  ~RunTableSet() { DropAll(); }
+  void Made(const std::string& table) { made_.push_back(table); }
+  void DropAll() {
+    for (const std::string& t : made_) {
+      try {
+        host::Execute(s_.DropTable(t));
+      } catch (const com::ComError&) {
+        // A connection-private table also goes with the connection.
+      }
+    }
+    made_.clear();
+  }
+
+ private:
+  const Statements& s_;
+  std::vector<std::string> made_;
+};
+
+// The fiscal year's first month and day (default values of the core), 1 and 1 when unset.
+void FiscalStart(Variant& month, Variant& day) {
+  month = Variant(1), day = Variant(1);
+  try {
+    const Variant defaults = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "DefaultValues");
+    if (!defaults.IsObject() || defaults.IsNothing()) return;
+    const Variant m = com::Call(defaults, "GetDefaultValueByKey", -2, std::string("fiscalmonth"));
+    const Variant d = com::Call(defaults, "GetDefaultValueByKey", -2, std::string("fiscalday"));
+    if (m.IsObject() && !m.IsNothing()) month = com::Get(m, "defaultValue");
+    if (d.IsObject() && !d.IsNothing()) day = com::Get(d, "defaultValue");
+  } catch (const com::ComError&) {
+    // Without the core's defaults the fiscal year is the calendar year.
+  }
+}
+
+bool g_busy = false;
+
+// The columns stored for a custom field: text 1–25, dates 50–59, lists 100–119 (by their list's
+// text), numbers 150–159 and money 200–209; a definition without a column is left out.
+bool Stored(std::int32_t id, bool list) {
+  if (list) return id >= 100 && id <= 119;
+  return (id >= 1 && id <= 25) || (id >= 50 && id <= 59) || (id >= 150 && id <= 159) || (id >= 200 && id <= 209);
+}
+
+// The custom fields of donors and of donations, and their merge keys ("custom-donor<id>",
+// "custom-donation<id>") inserted before the row's closing keys.
+struct CustomKeys {
+  CustomFieldSet fields;
+  std::deque<std::string> names;
+  std::deque<MergeKey> keys;
+};
+
+void ReadCustomFields(Kind kind, CustomKeys& out) {
+  const Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
+  if (!fields.IsObject() || fields.IsNothing()) return;
+  auto read = [&](const char* definitions, std::vector<CustomField>& into, const char* prefix, const char* listColumn,
+                  const char* plainColumn) {
+    com::ForEach(com::Call(fields, definitions), [&](const Variant& def) {
+      const std::int32_t id = com::Get(def, "id").ToInt32();
+      const bool list = com::Get(def, "FieldType").ToInt32() == 2;
+      if (!Stored(id, list)) {
+        Trace("Custom field " + std::to_string(id) + " has no column and is left out of the merge.");
+        return;
+      }
+      into.push_back({id, list});
+      const std::string& key = out.names.emplace_back(prefix + std::to_string(id));
+      const std::string& column = out.names.emplace_back(list ? "custom" + std::to_string(id) + listColumn
+                                                              : plainColumn + std::to_string(id));
+      out.keys.push_back({key, column, {}, Rule::Column, kAllKinds, Block::NameAddress});
+    });
+  };
+  read("Definitions", out.fields.donor, "custom-donor", "Display", "custom");
+  if (kind != Kind::Donors) read("Definitions2", out.fields.gift, "custom-donation", "Display2", "customDonation");
+}
+
+void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Variant& itemsVar, benivo::ListItems& items,
+         RunTableSet& run) {
+  const std::string prefix = "Prepare " + std::string(KindName(kind)) + " mailing - ";
+  const std::int32_t contentType = job.contentType;
+  Pump pump;
+  const std::string user =
+      com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToDisplayString();
+  RunTables t;
+  t.recipients = s.RunTableName("tempDelete", user, benivo::modWinFunctions::CreateGuidString());
+  t.donors = s.RunTableName("tempDonors", user, benivo::modWinFunctions::CreateGuidString());
+
+  Trace(prefix + "Insert recipients");
+  std::vector<std::int32_t> ids;
+  com::ForEach(itemsVar, [&](const Variant& v) {
+    auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
+    if (!item) return;
+    item->SetVisible(false);
+    if (item->Active()) ids.push_back(item->FKEntityId());
+  });
+  host::Execute(s.CreateKeyTable(t.recipients, "Id"));
+  run.Made(t.recipients);
+  for (const std::string& insert : ado::KeyTableInserts(t.recipients, "Id", ids)) {
+    pump();
+    host::Execute(insert);
+  }
+  host::Execute(s.CreateIndex("idx_id", t.recipients, "Id"));
+  host::Execute(s.CreateKeyTable(t.donors, "DonorId"));
+  run.Made(t.donors);
+  host::Execute(s.FillDonors(kind, contentType, t));
+  host::Execute(s.CreateIndex("idx_donorid", t.donors, "DonorId"));
+
+  Trace(prefix + "Get donor info 2");
+  Variant fiscalMonth, fiscalDay;
+  FiscalStart(fiscalMonth, fiscalDay);
+  const com::Date fiscal = benivo::modCommon::GetCurrentFiscalYearStart(fiscalMonth, fiscalDay);
+  Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())});
+  host::ForEachRow(s.DonorPayments(t), [&](ado::RowReader& r) { aggregates.AddPayment(r), pump(); });
+  host::ForEachRow(s.DonorCredits(t), [&](ado::RowReader& r) { aggregates.AddCredit(r), pump(); });
+
+  Splits splits(kind == Kind::Donations);
+  if (kind != Kind::Donors) {
+    Trace(prefix + "Get transaction info");
+    host::ForEachRow(s.Transactions(kind, contentType, t), [&](ado::RowReader& r) { splits.Add(r); });
+  }
+  std::map<std::int32_t, Pledge> pledges;
+  if (kind == Kind::Donations || kind == Kind::Consolidated) {
+    Trace(prefix + "Get pledge info");
+    Trace(prefix + "Load pledge payment transaction info");
+    Trace(prefix + "Load pledge payment table");
+    // The pledge keys are written with each row of a pledge payment (the trace keeps its spelling).
+    Trace(kind == Kind::Consolidated ? "Prepare consoidated donations mailing - Update pledge information"
+                                     : prefix + "Update pledge information");
+    host::ForEachRow(s.PledgeInstallments(kind, contentType, t), [&](ado::RowReader& r) {
+      pledges[r.Value("GiftId").ToInt32()].Add(r, splits);
+    });
+  }
+  std::string honorariumTable, honorariumName;
+  if (kind == Kind::Donors && job.sourceType == 6) {
+    Trace(prefix + "Honorarium");
+    const auto literal = [](com::Date d) {
+      return d.days == 0 ? std::string() : benivo::modCommon::VToSQL(Variant(d), benivo::icDATE);
+    };
+    host::ForEachRow(s.HonorariumPayments(job.sourceId, literal(job.selectionFromDate), literal(job.selectionToDate)),
+                     [&](ado::RowReader& r) {
+                       pump();
+                       if (!honorariumTable.empty()) honorariumTable += "##";
+                       honorariumTable += HonorariumRow(r);
+                     });
+    honorariumName = job.name;
+  }
+
+  CustomKeys custom;
+  Trace(prefix + (kind == Kind::Donors ? "Get custom fields" : "Get donor custom fields"));
+  ReadCustomFields(kind, custom);
+  Trace(prefix + "Get donor info 1");
+  if (kind == Kind::Pledges || kind == Kind::Consolidated) Trace(prefix + "Build payment table");
+  Trace(prefix + "module queries");
+  const ModuleParts modules = ReadModuleParts(contentType);
+  const std::string sql =
+      modules.Query("(" + s.Rows(kind, contentType, t, custom.fields) + ")") + " ORDER BY " + s.RowOrder(kind);
+  std::vector<const MergeKey*> keys = KeysOf(kind);
+  const auto trailer = std::find_if(keys.begin(), keys.end(), [](const MergeKey* k) { return k->block == Block::Trailer; });
+  std::vector<const MergeKey*> customKeys;
+  for (const MergeKey& k : custom.keys) customKeys.push_back(&k);
+  keys.insert(trailer, customKeys.begin(), customKeys.end());
+  RowWriter writer(kind, contentType, keys, aggregates, splits, pledges, modules, job);
+  writer.SetHonorarium(honorariumTable, honorariumName);
+  host::ForEachRow(sql, [&](ado::RowReader& r) {
+    pump();
+    writer.Add(r, items);
+  });
+  writer.Finish();
+
+  run.DropAll();
+  const std::int32_t shown = writer.Visible();
+  if (const std::int32_t missing = static_cast<std::int32_t>(ids.size()) - shown; missing > 0 && kind != Kind::Consolidated)
+    Trace(std::to_string(missing) + " of the mailing's recipients have no merge data and are left out.");
+  job.outputCount = shown;
+  job.activeCount = shown;
+  Trace(prefix + "End");
+}
+
+}  // namespace
+
+void PrepareMailing(mailing::MailingProcess& job, const Statements& statements) {
+  if (g_busy) {
+    Trace("PrepareMailing() refused: a preparation is running");
+    return;
+  }
+  g_busy = true;
+  struct Release {
+    ~Release() { g_busy = false; }
+  } release;
+  Trace(statements.Server() ? "PrepareMailingSQL()" : "PrepareMailing()");
+  job.populateMailingInfo = true;
+  const Variant itemsVar = job.Items();
+  auto* items = dynamic_cast<benivo::ListItems*>(itemsVar.RawDispatch());
+  if (!items || items->Count() == 0) return;
+  RunTableSet run(statements);
+  try {
+    FireMailingData();
+    Kind kind;
+    if (KindOf(job.contentType, job.consolidation, kind)) Run(job, statements, kind, itemsVar, *items, run);
+    job.SetPrepared(true);
+  } catch (const com::ComError& e) {
+    run.DropAll();
+    host::ReportUnexpected(std::string("Error Source::") + (statements.Server() ? "PrepareMailingSQL" : "PrepareMailing") +
+                           "::" + e.description());
+  }
+}
+
+void InstallMergePreparers() {
+  mailing::MailingProcess::SetPreparer(false, [](mailing::MailingProcess& job) { PrepareMailing(job, JetStatements()); });
+  mailing::MailingProcess::SetPreparer(true, [](mailing::MailingProcess& job) { PrepareMailing(job, ServerStatements()); });
+}
+
+}  // namespace donors::merge

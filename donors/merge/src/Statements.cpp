@@ -1,0 +1,378 @@
+// The preparation's statement texts in both dialects (see Statements.h). The shapes are shared;
+// what differs is spelt by the dialect pieces: decodings (IIf or CASE), the last four card
+// digits, long texts, and the connection-private run tables.
+#include "merge/Statements.h"
+
+#include <algorithm>
+
+#include "procedures/common.h"
+
+namespace donors::merge {
+
+namespace {
+
+std::string Join(std::initializer_list<std::string> parts, const char* by = ", ") {
+  std::string out;
+  for (const std::string& p : parts) {
+    if (p.empty()) continue;
+    if (!out.empty()) out += by;
+    out += p;
+  }
+  return out;
+}
+
+// The lookups of a donor's columns, each a LEFT JOIN closing one parenthesis.
+const char* const kDonorLookups =
+    "LEFT JOIN donor_list_status ls ON d.FKstatus = ls.id) "
+    "LEFT JOIN donor_list_source lsrc ON d.FKsource = lsrc.id) "
+    "LEFT JOIN donor_list_donortypes ldt ON d.FKdonortype = ldt.id) "
+    "LEFT JOIN donor_list_contacttypes lct ON d.FKcontacttype = lct.id) "
+    "LEFT JOIN donor_list_assignedto lat ON d.assignedTo = lat.id) "
+    "LEFT JOIN donor_list_receiptgroups lrg ON d.FKdefaultReceiptGroup = lrg.id) "
+    "LEFT JOIN INTERNAL_users lu ON d.lastActionBy = lu.userId) "
+    "LEFT JOIN donor_ext_aggregates xa ON d.id = xa.FKDonorId) ";
+constexpr int kDonorLookupCount = 8;
+
+// The lookups of a gift and its payment: fund, the gift's fund, campaign, payment type, source,
+// honorarium, card type, both receipt groups, recurring profile, fundraising event, team and
+// fundraiser. LEFT JOINs all: a payment without a campaign still gets its letter.
+const char* const kGiftLookups =
+    "LEFT JOIN donor_funds f ON dgp.FKFund = f.Id) "
+    "LEFT JOIN donor_funds gf ON dg.FKfund = gf.Id) "
+    "LEFT JOIN donor_campaigns c ON dg.FKcampaign = c.id) "
+    "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id) "
+    "LEFT JOIN donor_list_gifts_sources gs ON dg.FKsource = gs.id) "
+    "LEFT JOIN donor_list_honorariums h ON dg.FKhonorarium = h.id) "
+    "LEFT JOIN donor_list_creditcards cc ON dgp.creditCardType = cc.id) "
+    "LEFT JOIN donor_list_receiptgroups grg ON dg.FKdefaultReceiptGroup = grg.id) "
+    "LEFT JOIN donor_list_receiptgroups prg ON dgp.FKreceiptGroup = prg.id) "
+    "LEFT JOIN donor_recurring_donation_profiles rp ON dgp.FKRecurringProfileId = rp.Id) "
+    "LEFT JOIN varedidadid_events ve ON dgp.VaredIdadidEventId = ve.id) "
+    "LEFT JOIN varedidadid_teams vt ON dgp.VaredIdadidTeamId = vt.id) "
+    "LEFT JOIN donor_donors fr ON dgp.FundraiserId = fr.id) ";
+constexpr int kGiftLookupCount = 13;
+
+std::string Parens(int n) { return std::string(static_cast<std::size_t>(n), '('); }
+
+}  // namespace
+
+std::string Statements::RunTableName(const std::string& prefix, const std::string& user, const std::string& guid) const {
+  // The longest index a run table carries is ".idx_donorid" (12 bytes); the server stores an
+  // index under "<table>.<index>", which must stay within 63 bytes.
+  const std::size_t room = 63 - 12 - 1 - prefix.size() - user.size();
+  const std::string name = prefix + user + guid.substr(0, std::min(guid.size(), room));
+  return Server() ? "#" + name : "[" + name + "]";
+}
+
+std::string Statements::CreateKeyTable(const std::string& table, const std::string& column) const {
+  return (Server() ? "CREATE TABLE " : "CREATE TEMPORARY TABLE ") + table + " (" + column + " int)";
+}
+
+std::string Statements::CreateIndex(const std::string& index, const std::string& table, const std::string& column) const {
+  return "CREATE INDEX " + index + " ON " + table + " (" + column + ")";
+}
+
+std::string Statements::DropTable(const std::string& table) const { return "DROP TABLE " + table; }
+
+std::string Statements::YesNo(const std::string& e) const {
+  return Server() ? "CASE WHEN " + e + " = 0 THEN 'No' ELSE 'Yes' END" : "IIf(" + e + " = 0, 'No', 'Yes')";
+}
+
+std::string Statements::Decode(const std::string& e, std::initializer_list<const char*> texts) const {
+  std::string out = Server() ? "CASE " + e : std::string();
+  int value = 0, open = 0;
+  for (const char* t : texts) {
+    if (*t) {
+      if (Server())
+        out += " WHEN " + std::to_string(value) + " THEN " + Text(t);
+      else
+        out += "IIf(" + e + " = " + std::to_string(value) + ", " + Text(t) + ", ", ++open;
+    }
+    ++value;
+  }
+  if (Server()) return out + " ELSE '' END";
+  return out + "''" + std::string(static_cast<std::size_t>(open), ')');
+}
+
+std::string Statements::LastFour(const std::string& e) const { return Server() ? "RIGHT(" + e + ", 4)" : "Right(" + e + ", 4)"; }
+
+std::string Statements::LongText(const std::string& e) const { return Server() ? "CAST(" + e + " AS nvarchar(max))" : e; }
+
+std::string Statements::Text(const std::string& text) const { return benivo::modCommon::ExactTextLiteral(text); }
+
+std::string Statements::DonorColumns() const {
+  return Join({
+      "d.id AS DonorId, d.email, d.email2, d.email3, d.phone, d.phone2, d.phone3, d.FKstatus AS FKStatus, "
+      "d.doNotMail AS donotmail, d.doNotEmail AS donotemail, d.doNotSolicit AS donotsolicit, d.memberSince AS membersince, "
+      "d.renewalDate AS renewaldate, ls.value AS donorstatus, lsrc.value AS donorsource, d.jobTitle AS jobtitle, "
+      "d.nickname, d.gender, d.maritalStatus, d.profession, d.managerName AS managername, d.department, "
+      "d.assistantName AS assistantname, d.url, d.display, d.address, d.address1, d.address2, d.citystate, d.city, "
+      "d.state, d.zip, d.dpbc, d.country, d.addresslines2, d.address2line1, d.address2line2, d.citystate2, d.city2, "
+      "d.state2, d.zip2, d.dpbc2, d.country2, d.addresslines3, d.address3line1, d.address3line2, d.citystate3, "
+      "d.city3, d.state3, d.zip3, d.dpbc3, d.country3, d.salutationFormal, d.salutationInformal, d.addresseeFormal, "
+      "d.addresseeInformal, d.CompanyName AS companyname, d.title, d.fName AS fname, d.mName AS mname, "
+      "d.lName AS lname, d.suffix, d.profile",
+      Decode("d.profile", {"No Profile", "Organization Profile", "", "Household Profile"}) + " AS profiledescription",
+      Decode("d.entitytype", {"Donor", "Donor Affiliate"}) + " AS entitytypedescription",
+      LongText("d.description") + " AS donordescription",
+      "ldt.value AS donortypedescription, d.phoneName, d.phoneName2, d.phoneName3, d.emailName, d.emailName2, "
+      "d.emailName3, d.addressName, d.addressName2, d.addressName3, lct.value AS contacttypedescription",
+      Decode("d.doNotEmail", {"No Preference", "Email Welcome", "Do Not Email"}) + " AS donotemaildescription",
+      Decode("d.doNotCall", {"No Preference", "Calls Welcome", "Do Not Call"}) + " AS donotcalldescription",
+      Decode("d.doNotMail", {"No Preference", "Mail Welcome", "Do Not Mail"}) + " AS donotmaildescription",
+      Decode("d.doNotSolicit", {"No Preference", "Solicitation Welcome", "Do Not Solicit"}) + " AS donotsolicitdescription",
+      "d.bestTimeToContact AS besttimetocontact, d.bestWayToContact AS bestwaytocontact",
+      YesNo("d.anonymous") + " AS anonymousyesno", "lat.value AS assignedtodescription",
+      YesNo("d.acceptsmatch") + " AS acceptsmatchyesno", "d.matchdescription",
+      YesNo("d.receiptgifts") + " AS receiptgiftsyesno",
+      "lrg.value AS donorreceiptgroupdescription, xa.GroupNameString AS groupnamestring, "
+      "xa.MailingListNameString AS mailinglistnamestring, d.dateEntered, d.dateLastAction, "
+      "lu.fullName AS lastActionBydescription, d.lastAction",
+  });
+}
+
+std::string Statements::PledgeColumns() const {
+  return Join({"dg.created AS DonationCreateDate, gf.value AS PledgeFund",
+               YesNo("dg.Acknowledged") + " AS pledgeacknowledgedYesNo",
+               "dg.howAcknowledged AS pledgehowAcknowledged, dg.acknowledgedDate AS pledgeacknowledgeddate",
+               YesNo("dg.receiptPayments") + " AS receiptpaymentsYesNo", "grg.value AS pledgereceiptgroupdescription",
+               YesNo("dg.closed") + " AS closedYesNo", "h.title AS Honorarium", "dg.pledge AS IsPledge"});
+}
+
+std::string Statements::GiftColumns(bool softCredit) const {
+  return Join({
+      "dg.Id AS GiftId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, dgp.expectedAmount, "
+      "dgp.receiptedAmount",
+      LongText("dg.notes") + " AS DonationNote",
+      "f.value AS DonationFund, c.value AS DonationCampaign, pst.value AS PaymentType, dgp.paymentType AS PaymentTypeId",
+      LongText("dgp.description") + " AS PaymentDescription",
+      "dgp.checkNumber AS CheckNumber, dgp.checkDate AS CheckDate",
+      Server() ? "CASE WHEN dg.pledge = 0 THEN 'Gift' ELSE 'Pledge Payment' END AS gifttypedescription"
+               : "IIf(dg.pledge = 0, 'Gift', 'Pledge Payment') AS gifttypedescription",
+      "dgp.transactionId AS transactionid, cc.value AS creditcardtypedescription",
+      LastFour("dgp.creditAccountNumber") + " AS creditaccountnumber",
+      "dgp.creditNameOnCard AS creditnameoncard, dgp.creditExpiresMonth AS creditexpiresmonth, "
+      "dgp.creditExpiresYear AS creditexpiresyear, dgp.creditBillingAddress AS creditbillingaddress, "
+      "dgp.creditBillingCity AS creditbillingcity, dgp.creditBillingState AS creditbillingstate, "
+      "dgp.creditBillingZip AS creditbillingzip, dgp.securityCompany AS securitycompany, "
+      "dgp.securityShares AS securityshares, dgp.equipmentManufacturer AS equipmentmanufacturer, "
+      "dgp.equipmentModel AS equipmentmodel, dgp.equipmentSerialNumber AS equipmentserialnumber, "
+      "dgp.equipmentCondition AS equipmentcondition, dgp.appraiserName AS appraisername, "
+      "dgp.appraiserAddress AS appraiseraddress, dgp.appraiserCity AS appraisercity, "
+      "dgp.appraiserState AS appraiserstate, dgp.appraiserZip AS appraiserzip, dgp.receiptNumber AS receiptnumber, "
+      "dgp.receiptDate AS receiptdate",
+      YesNo("dgp.receipt") + " AS receiptYesNo", "prg.value AS donationreceiptgroupdescription",
+      LongText("dgp.receiptHistory") + " AS receiptHistory",
+      "gs.value AS sourcedescription, dg.solicitor",
+      YesNo("dg.directed") + " AS directedYesNo", LongText("dg.directedPurpose") + " AS directedPurpose",
+      YesNo("dg.anonymous") + " AS donationanonymousYesNo", YesNo("dgp.acknowledged") + " AS acknowledgedYesNo",
+      "dgp.howAcknowledged, dgp.acknowledgedDate AS acknowledgeddate, rp.name AS recurringprofilename, "
+      "ve.value AS VaredIdadidEventName, vt.value AS VaredIdadidTeamName, fr.display AS VaredIdadidFundraiser, "
+      "dgp.actualAmount AS DonationTotal, dgp.receiptedAmount AS DonationReceiptedTotal",
+      softCredit ? "dgpc.CreditAmount AS SoftCreditAmount, dgpc.CreditAmount AS SoftCreditTotal, " +
+                       YesNo("dgpc.Acknowledged") +
+                       " AS SoftCreditAcknowledgedYesNo, dgpc.HowAcknowledged AS SoftCreditHowAcknowledged, "
+                       "dgpc.AcknowledgedDate AS SoftCreditAcknowledgedDate, pd.display AS PrimaryDisplay, "
+                       "pd.addresseeFormal AS PrimaryAddresseeFormal, pd.addresseeInformal AS PrimaryAddresseeInformal"
+                 : "0 AS SoftCreditAmount, 0 AS SoftCreditTotal, ' ' AS PrimaryDisplay, ' ' AS PrimaryAddresseeFormal, "
+                   "' ' AS PrimaryAddresseeInformal",
+      PledgeColumns(),
+  });
+}
+
+// The run's tables enter every statement as "IN (SELECT … FROM <run table>)": both engines then
+// walk the run's ids and look each record up by its key, whatever they know of the tables' sizes.
+namespace {
+
+std::string In(const std::string& column, const std::string& table) { return "(SELECT " + column + " FROM " + table + ")"; }
+
+// The payments a kind's recipients stand for.
+std::string RecipientPayments(Kind kind, std::int32_t contentType, const RunTables& t) {
+  if (kind == Kind::Pledges) return "(SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " + In("Id", t.recipients) + ")";
+  if (contentType == 5)
+    return "(SELECT dgpc.FKPayment FROM donor_gifts_payments_credits dgpc WHERE dgpc.Id IN " + In("Id", t.recipients) + ")";
+  return In("Id", t.recipients);
+}
+
+// The pledges the recipients' payments pay (gift ids, perhaps repeated): on the server the run
+// table is joined first, on the embedded database it is walked as a list.
+std::string RecipientPledges(bool server, std::int32_t contentType, const RunTables& t) {
+  if (server) {
+    const std::string payments =
+        contentType == 5 ? "(" + t.recipients +
+                               " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id) "
+                               "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id"
+                         : t.recipients + " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id";
+    return "(SELECT DISTINCT dgp.giftId FROM (" + payments +
+           ") INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dg.pledge <> 0)";
+  }
+  return "(SELECT dgp.giftId FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dg.pledge <> 0 "
+         "AND dgp.Id IN " +
+         RecipientPayments(Kind::Donations, contentType, t) + ")";
+}
+
+}  // namespace
+
+std::string Statements::FillDonors(Kind kind, std::int32_t contentType, const RunTables& t) const {
+  const std::string into = "INSERT INTO " + t.donors + " (DonorId) SELECT DISTINCT ";
+  const bool credits = contentType == 5 && kind != Kind::Pledges;
+  if (kind == Kind::Donors) return into + "R.Id FROM " + t.recipients + " R";
+  const std::string donor = credits ? "dgpc.CreditDonorId" : "dg.DonorId";
+  if (Server()) {
+    if (kind == Kind::Pledges) return into + donor + " FROM " + t.recipients + " R INNER JOIN donor_gifts dg ON R.Id = dg.Id";
+    if (credits)
+      return into + donor + " FROM " + t.recipients + " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id";
+    return into + donor + " FROM (" + t.recipients +
+           " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id";
+  }
+  if (kind == Kind::Pledges) return into + donor + " FROM donor_gifts dg WHERE dg.Id IN " + In("Id", t.recipients);
+  if (credits) return into + donor + " FROM donor_gifts_payments_credits dgpc WHERE dgpc.Id IN " + In("Id", t.recipients);
+  return into + donor + " FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dgp.Id IN " +
+         In("Id", t.recipients);
+}
+
+std::string Statements::CustomColumns(Kind kind, const CustomFieldSet& custom, std::string& joins, int& count) {
+  std::string columns;
+  for (const CustomField& f : custom.donor) {
+    const std::string id = std::to_string(f.id);
+    if (f.list) {
+      columns += ", lc" + id + ".value AS custom" + id + "Display";
+      joins += "LEFT JOIN donor_list_custom" + id + " lc" + id + " ON d.FKCustom" + id + " = lc" + id + ".id) ";
+      ++count;
+    } else {
+      columns += ", d.Custom" + id + " AS custom" + id;
+    }
+  }
+  if (kind == Kind::Donors) return columns;
+  for (const CustomField& f : custom.gift) {
+    const std::string id = std::to_string(f.id);
+    if (f.list) {
+      columns += ", lg" + id + ".value AS custom" + id + "Display2";
+      joins += "LEFT JOIN donor_list_gifts_custom" + id + " lg" + id + " ON dg.FKcustom" + id + " = lg" + id + ".id) ";
+      ++count;
+    } else {
+      columns += ", dg.custom" + id + " AS customDonation" + id;
+    }
+  }
+  return columns;
+}
+
+std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom) const {
+  std::string customJoins;
+  int customCount = 0;
+  const std::string customColumns = CustomColumns(kind, custom, customJoins, customCount);
+  const std::string donorJoins = kDonorLookups + customJoins;
+  const bool credits = contentType == 5 && kind != Kind::Pledges;
+  // The first table of the rows and its key, which the recipients' ids name.
+  const char* first = kind == Kind::Donors    ? "donor_donors d"
+                      : kind == Kind::Pledges ? "donor_gifts dg"
+                      : credits               ? "donor_gifts_payments_credits dgpc"
+                                              : "donor_gifts_payments dgp";
+  const std::string key = kind == Kind::Donors ? "d.id" : kind == Kind::Pledges ? "dg.Id" : credits ? "dgpc.Id" : "dgp.Id";
+  // The rest of the joins, each closing one parenthesis, and how many.
+  std::string joins;
+  int count = kDonorLookupCount + customCount;
+  if (kind == Kind::Pledges)
+    joins = "INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) INNER JOIN donor_donors d ON dg.DonorId = d.id) ", count += 2;
+  else if (credits)
+    joins = "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+            "INNER JOIN donor_donors d ON dgpc.CreditDonorId = d.id) LEFT JOIN donor_donors pd ON dg.DonorId = pd.id) ",
+    count += 4;
+  else if (kind != Kind::Donors)
+    joins = "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) INNER JOIN donor_donors d ON dg.DonorId = d.id) ", count += 2;
+  if (kind != Kind::Donors) joins += kGiftLookups, count += kGiftLookupCount;
+  joins += donorJoins;
+  const std::string columns =
+      (kind == Kind::Donors ? std::string() : GiftColumns(credits) + ", ") + DonorColumns() + customColumns;
+  const std::string live = kind == Kind::Donors ? " d.deleted = 0" : "";
+  // The server joins in the order written beyond a few tables, so the recipients come first; the
+  // embedded database has no statistics of the run table and walks it best as an IN list.
+  if (Server())
+    return "SELECT R.Id AS ListId, " + columns + " FROM " + Parens(count + 1) + t.recipients + " R INNER JOIN " + first +
+           " ON R.Id = " + key + ") " + joins + (live.empty() ? "" : "WHERE" + live);
+  return "SELECT " + key + " AS ListId, " + columns + " FROM " + Parens(count) + first + " " + joins + "WHERE " + key +
+         " IN " + In("Id", t.recipients) + (live.empty() ? "" : " AND" + live);
+}
+
+std::string Statements::RowOrder(Kind kind) const {
+  switch (kind) {
+    case Kind::Donors: return "T1.ListId";
+    case Kind::Pledges: return "T1.DonorId, T1.GiftId, T1.expectedDate, T1.PaymentId";
+    case Kind::Donations: return "T1.ListId";
+    case Kind::Consolidated: return "T1.DonorId, T1.actualDate, T1.ListId";
+  }
+  return "T1.ListId";
+}
+
+std::string Statements::DonorPayments(const RunTables& t) const {
+  // The server joins the run's donors first (see Rows); the embedded database walks them as a list.
+  const std::string donors = In("DonorId", t.donors);
+  const std::string gifts = Server() ? "(" + t.donors + " T INNER JOIN donor_gifts dg ON T.DonorId = dg.DonorId)" : "donor_gifts dg";
+  const std::string gifts2 =
+      Server() ? "(" + t.donors + " T2 INNER JOIN donor_gifts g2 ON T2.DonorId = g2.DonorId)" : "donor_gifts g2";
+  const std::string mine = Server() ? "" : " AND g2.DonorId IN " + donors;
+  return "SELECT dg.DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, dgp.expectedAmount, "
+         "dg.pledge, x.ExcludeAmount FROM (" +
+         gifts +
+         " INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) "
+         "LEFT JOIN (SELECT dgpc.FKPayment, SUM(dgpc.CreditAmount) AS ExcludeAmount FROM (" +
+         gifts2 +
+         " INNER JOIN donor_gifts_payments p2 ON g2.Id = p2.giftId) INNER JOIN donor_gifts_payments_credits dgpc ON "
+         "dgpc.FKPayment = p2.Id WHERE dgpc.ExcludeFromDonationDonorOverallGiving <> 0" +
+         mine + " GROUP BY dgpc.FKPayment) x ON dgp.Id = x.FKPayment WHERE " + (Server() ? "" : "dg.DonorId IN " + donors + " AND ") +
+         "dg.deleted = 0 ORDER BY dg.DonorId, dgp.Id";
+}
+
+std::string Statements::DonorCredits(const RunTables& t) const {
+  return "SELECT dgpc.CreditDonorId AS DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgpc.CreditAmount FROM "
+         "(donor_gifts_payments_credits dgpc INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) "
+         "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dgpc.CreditDonorId IN " +
+         In("DonorId", t.donors) + " AND dg.deleted = 0 AND dgp.actualDate IS NOT NULL ORDER BY dgpc.CreditDonorId, dgp.Id, dgpc.Id";
+}
+
+std::string Statements::Transactions(Kind kind, std::int32_t contentType, const RunTables& t) const {
+  std::string payments = "dt.FKPayment IN " + RecipientPayments(kind, contentType, t);
+  if (kind != Kind::Pledges)
+    payments = "(" + payments + " OR dt.FKPayment IN (SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " +
+               RecipientPledges(Server(), contentType, t) + "))";
+  return "SELECT dt.FKPayment, dt.id, dt.Amount, dt.transactionDate, f.value AS Fund FROM donor_gifts_payments_transactions dt "
+         "LEFT JOIN donor_funds f ON dt.FKFund = f.Id WHERE dt.Active <> 0 AND " +
+         payments + " ORDER BY dt.FKPayment, dt.id";
+}
+
+std::string Statements::PledgeInstallments(Kind, std::int32_t contentType, const RunTables& t) const {
+  const std::string pledges = RecipientPledges(Server(), contentType, t);
+  const std::string first = Server() ? "(" + pledges + " PL INNER JOIN donor_gifts_payments dgp ON PL.giftId = dgp.giftId)"
+                                     : "donor_gifts_payments dgp";
+  return "SELECT dgp.giftId AS GiftId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, f.value AS DonationFund, "
+         "c.value AS DonationCampaign, pst.value AS PaymentType, dgp.expectedAmount, dgp.expectedDate, dgp.receiptedAmount "
+         "FROM (((" + first + " INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+         "LEFT JOIN donor_funds f ON dgp.FKFund = f.Id) "
+         "LEFT JOIN donor_campaigns c ON dg.FKcampaign = c.id) "
+         "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id " +
+         (Server() ? std::string() : "WHERE dgp.giftId IN " + pledges + " ") + "ORDER BY dgp.giftId, dgp.expectedDate, dgp.Id";
+}
+
+std::string Statements::HonorariumPayments(std::int32_t honorarium, const std::string& from, const std::string& to) const {
+  std::string where = "dg.deleted = 0 AND dgp.actualDate IS NOT NULL AND dg.FKhonorarium = " + std::to_string(honorarium);
+  if (!from.empty()) where += " AND dgp.actualDate >= " + from;
+  if (!to.empty()) where += " AND dgp.actualDate <= " + to;
+  return "SELECT dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, d.display AS DonorName, "
+         "d.addresseeFormal AS DonorAddresseeFormal, d.addresseeInformal AS DonorAddresseeInformal, d.address1 AS Address1, "
+         "d.address2 AS Address2, d.city AS City, d.state AS State, d.zip AS Zip FROM "
+         "(donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+         "INNER JOIN donor_donors d ON dg.DonorId = d.id WHERE " +
+         where + " ORDER BY dgp.actualDate, dgp.Id";
+}
+
+const Statements& JetStatements() {
+  static const Statements s(Statements::Dialect::Jet);
+  return s;
+}
+
+const Statements& ServerStatements() {
+  static const Statements s(Statements::Dialect::Server);
+  return s;
+}
+
+}  // namespace donors::merge

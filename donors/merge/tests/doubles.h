@@ -1,0 +1,47 @@
+// The host's pieces the merge preparation reaches besides the document, for the tests and the
+// benchmark: the module loader (App.Modules.Loader) and the SDK's mailing registries
+// (App.Modules.Benivo.Mailings).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bvsdk/Mailings.h"
+#include "com/dispatch.h"
+#include "com/object.h"
+
+namespace donors::merge::doubles {
+
+using com::Variant;
+
+// App.Modules.Loader: the events fired, and a module that registers its merge data on
+// "mailing-data" when asked to.
+class Loader : public com::Object {
+ public:
+  std::vector<std::string> events;
+  std::function<void()> onMailingData;
+  void FireEvent(const std::string& name) {
+    events.push_back(name);
+    if (name == "mailing-data" && onMailingData) onMailingData();
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Loader>("Loader").Method("FireEvent", &Loader::FireEvent).Done();
+    return t;
+  }
+};
+// App.Modules.Benivo with the donors' extensions and the mailing registries.
+class Sdk : public com::Object {
+ public:
+  com::ComPtr<com::IDispatch> donors;
+  com::ComPtr<bvsdk::Mailings> mailings = com::MakeObject<bvsdk::Mailings>();
+  com::ComPtr<com::IDispatch> Donors() const { return donors; }
+  com::ComPtr<bvsdk::Mailings> Mailings() const { return mailings; }
+  const com::DispatchTable& Table() const override {
+    static const auto t =
+        com::DispatchTable::Build<Sdk>("Benivo").Get("Donors", &Sdk::Donors).Get("Mailings", &Sdk::Mailings).Done();
+    return t;
+  }
+};
+
+}  // namespace donors::merge::doubles

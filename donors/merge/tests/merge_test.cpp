@@ -1,0 +1,540 @@
+// The merge-data preparation over one small fixture, built twice: over a Jet file from the schema
+// description, and (BV_MERGE_PG) over a SQL Server database on the test run's PostgreSQL server.
+// Both builds compare every prepared item key by key with the same expected files
+// (tests/data/items-*.txt), so the two engines are compared with each other through them; the
+// statement texts of each dialect are compared with their reviewed texts (tests/data/*.sql).
+// BV_MERGE_REGENERATE=1 rewrites the files from the run (review the difference before committing).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#ifdef BV_MERGE_PG
+#include "datastore/DatastoreSQL.h"
+#include "testing/pg_server.h"
+#endif
+
+#include "doubles.h"
+#include "com/enum.h"
+#include "com/late.h"
+#include "fixture.h"
+#include "mailing/MailingProcess.h"
+#include "merge/MergeEngine.h"
+#include "merge/MergeKeys.h"
+#include "merge/Statements.h"
+#include "procedures/ListItems.h"
+
+namespace donors::merge::testing {
+
+using com::Variant;
+using donors::contact::testing::ContactFixture;
+using donors::merge::doubles::Loader;
+using donors::merge::doubles::Sdk;
+
+// App.Modules.Provider.CustomFields as far as the preparation reads it.
+class FieldDefinition : public com::Object {
+ public:
+  std::int32_t id = 0, fieldType = 0;
+  std::int32_t Id() const { return id; }
+  std::int32_t FieldType() const { return fieldType; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FieldDefinition>("FieldDefinition")
+                              .Get("id", &FieldDefinition::Id)
+                              .Get("FieldType", &FieldDefinition::FieldType)
+                              .Done();
+    return t;
+  }
+};
+class Fields : public com::Object {
+ public:
+  com::ComPtr<com::Collection> donor = com::MakeObject<com::Collection>(), gift = com::MakeObject<com::Collection>();
+  void Add(com::Collection& to, std::int32_t id, std::int32_t type) {
+    auto d = com::MakeObject<FieldDefinition>();
+    d->id = id, d->fieldType = type;
+    to.Add(Variant(d));
+  }
+  com::ComPtr<com::Collection> Definitions() const { return donor; }
+  com::ComPtr<com::Collection> Definitions2() const { return gift; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Fields>("CustomFields")
+                              .Method("Definitions", &Fields::Definitions)
+                              .Method("Definitions2", &Fields::Definitions2)
+                              .Done();
+    return t;
+  }
+};
+
+constexpr bool kServer =
+#ifdef BV_MERGE_PG
+    true;
+#else
+    false;
+#endif
+
+std::string DataFile(const std::string& name) { return std::string(BV_MERGE_DATA) + "/" + name; }
+bool Regenerate() { return std::getenv("BV_MERGE_REGENERATE") != nullptr; }
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class MergeTest : public ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    sdk->donors = app->sdk->Donors();
+    app->modules->Register("Benivo", sdk);
+    app->modules->Register("Loader", loader);
+    InstallMergePreparers();
+#ifdef BV_MERGE_PG
+    const std::string host = testing_support::SharedServerAddress();
+    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    app->appDir = (dir / "app").string();
+    app->provider->documentType = 1;
+    const std::string name = std::string("Merge ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto creator = com::MakeObject<benivo::DatastoreSQL>();
+    creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
+    auto d = com::MakeObject<benivo::DocumentProvider>();
+    d->SetDocumentType(1, true);
+    d->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant("postgres"), Variant("pw"));
+    d->OpenDataStore();
+    UseDocument(d, 1);
+#else
+    OpenJet();
+#endif
+    Build();
+  }
+
+  static std::string Date(const char* iso) {
+    if (kServer) return std::string("'") + iso + "'";
+    const std::string s = iso;  // yyyy-mm-dd[ hh:nn:ss]
+    return "#" + s.substr(5, 2) + "/" + s.substr(8, 2) + "/" + s.substr(0, 4) + (s.size() > 10 ? s.substr(10) : "") + "#";
+  }
+  static std::string True() { return kServer ? "1" : "-1"; }
+  std::int32_t Insert(const std::string& table, const std::string& names, const std::string& values) {
+    Sql("INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")");
+    return Scalar("SELECT MAX(Id) FROM " + table).ToInt32();
+  }
+  std::int32_t Gift(std::int32_t donor, bool isPledge, bool deleted, std::int32_t campaignId, const std::string& notes) {
+    return Insert("donor_gifts", "DonorId, pledge, deleted, FKfund, FKcampaign, FKsource, FKhonorarium, notes, solicitor",
+                  std::to_string(donor) + ", " + (isPledge ? True() : "0") + ", " + (deleted ? True() : "0") + ", " +
+                      std::to_string(fund) + ", " + std::to_string(campaignId) + ", 0, 0, '" + notes + "', 'Sam'");
+  }
+  std::int32_t Payment(std::int32_t giftId, const std::string& expected, const std::string& expectedDate,
+                       const std::string& actual, const std::string& actualDate, const std::string& receipted,
+                       const std::string& extraNames = "", const std::string& extraValues = "") {
+    return Insert("donor_gifts_payments",
+                  "giftId, FKFund, paymentType, expectedAmount, expectedDate, actualAmount, actualDate, receiptedAmount, "
+                  "receiptNumber" + extraNames,
+                  std::to_string(giftId) + ", " + std::to_string(fund) + ", " + std::to_string(check) + ", " + expected + ", " +
+                      expectedDate + ", " + actual + ", " + actualDate + ", " + receipted + ", 0" + extraValues);
+  }
+
+  // Two donors; Ada's gift of one payment (two splits, a note holding "::", a card), her pledge of
+  // three installments (the last unpaid, its amounts Null), Bob's payment without a campaign that
+  // credits Ada, Ada's payment crediting Bob, and Bob's deleted gift.
+  void Build() {
+    fund = Insert("donor_funds", "[value], [description]", "'General', ''");
+    otherFund = Insert("donor_funds", "[value], [description]", "'Building', ''");
+    campaign = Insert("donor_campaigns", "[value], [description]", "'Spring', ''");
+    check = Insert("donor_list_gifts_payment_subtype", "[value], [description]", "'Check', ''");
+    ada = InsertDonor({{"display", "'Ada Lovelace'"}, {"fName", "'Ada'"}, {"lName", "'Lovelace'"}, {"address1", "'12 Lane'"},
+                       {"city", "'Bath'"}, {"state", "'SO'"}, {"zip", "'12345'"}, {"profile", "0"}, {"entitytype", "0"},
+                       {"doNotMail", "2"}, {"addresseeFormal", "'Ms. Lovelace'"}});
+    bob = InsertDonor({{"display", "'Bob Stone'"}, {"fName", "'Bob'"}, {"profile", "1"}, {"entitytype", "1"}});
+    gift = Gift(ada, false, false, campaign, "Thanks :: again");
+    payment = Payment(gift, "100", Date("2024-03-05"), "100", Date("2024-03-05"), "75", ", checkNumber, creditAccountNumber, description",
+                      ", '1234', '4111111111111111', 'Paid ## in full'");
+    Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount, transactionDate",
+           std::to_string(payment) + ", " + std::to_string(fund) + ", " + True() + ", 60, " + Date("2024-03-06 10:11:12"));
+    Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount, transactionDate",
+           std::to_string(payment) + ", " + std::to_string(otherFund) + ", " + True() + ", 40, " + Date("2024-03-05 09:00:00"));
+    pledge = Gift(ada, true, false, campaign, "Pledge");
+    installments[0] = Payment(pledge, "100", Date("2024-01-10"), "100", Date("2024-01-12"), "100");
+    installments[1] = Payment(pledge, "100", Date("2024-02-10"), "100", Date("2024-02-11"), "100");
+    installments[2] = Payment(pledge, "NULL", Date("2024-03-10"), "NULL", "NULL", "NULL");
+    bobGift = Gift(bob, false, false, 0, "");
+    bobPayment = Payment(bobGift, "50", Date("2024-04-01"), "50", Date("2024-04-01"), "50");
+    creditToAda = Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
+                         std::to_string(bobPayment) + ", " + std::to_string(ada) + ", 20");
+    creditToBob = Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
+                         std::to_string(payment) + ", " + std::to_string(bob) + ", 10");
+    const std::int32_t deleted = Gift(bob, false, true, campaign, "");
+    deletedPayment = Payment(deleted, "30", Date("2024-05-01"), "30", Date("2024-05-01"), "0");
+  }
+
+  com::ComPtr<mailing::MailingProcess> Job(std::int32_t contentType, std::int32_t consolidation,
+                                           const std::vector<std::int32_t>& ids) {
+    auto job = com::MakeObject<mailing::MailingProcess>();
+    job->contentType = contentType, job->consolidation = consolidation, job->functionType = 2;
+    auto items = com::MakeObject<benivo::ListItems>();
+    for (std::int32_t id : ids) {
+      auto item = com::MakeObject<benivo::ListItem>();
+      item->SetFKEntityId(id);
+      item->SetActive(true);
+      item->SetInfo(Variant("DonationFund"), Variant("stale value"));
+      Variant key(std::to_string(id)), sort(false);
+      items->Add(Variant(item), key, sort);
+    }
+    job->SetItems(Variant(items));
+    return job;
+  }
+  static benivo::ListItem& Item(mailing::MailingProcess& job, std::int32_t id) {
+    return *dynamic_cast<benivo::ListItem*>(com::Call(job.Items(), "ItemByKey", id).RawDispatch());
+  }
+  // Every key of every visible item in its kind's order, each item named by its recipient.
+  std::string Dump(mailing::MailingProcess& job, Kind kind) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    com::ForEach(job.Items(), [&](const Variant& v) {
+      auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
+      if (!item->Visible()) return;
+      const std::string who = "#" + std::to_string(item->FKEntityId());
+      for (const MergeKey* k : KeysOf(kind)) {
+        std::string value = item->Info(Variant(std::string(k->key)));
+        lines.emplace_back(who, std::string(k->key) + "=" + value);
+      }
+    });
+    std::string text;
+    for (const auto& [who, line] : lines) text += who + " " + line + "\n";
+    return text;
+  }
+  void ExpectItems(mailing::MailingProcess& job, Kind kind, const std::string& file) {
+    const std::string text = Dump(job, kind);
+    if (Regenerate() && !kServer) {
+      std::ofstream(DataFile(file)) << text;
+      return;
+    }
+    const std::string expected = ReadFile(DataFile(file));
+    std::istringstream a(text), b(expected);
+    std::string la, lb;
+    int line = 0;
+    while (true) {
+      const bool ga = static_cast<bool>(std::getline(a, la)), gb = static_cast<bool>(std::getline(b, lb));
+      ++line;
+      if (!ga && !gb) break;
+      EXPECT_EQ(la, lb) << file << " line " << line;
+      if (!ga || !gb) break;
+    }
+  }
+
+  com::ComPtr<Sdk> sdk = com::MakeObject<Sdk>();
+  com::ComPtr<Loader> loader = com::MakeObject<Loader>();
+  std::int32_t fund = 0, otherFund = 0, campaign = 0, check = 0, ada = 0, bob = 0, gift = 0, payment = 0, pledge = 0,
+               bobGift = 0, bobPayment = 0, creditToAda = 0, creditToBob = 0, deletedPayment = 0;
+  std::int32_t installments[3] = {};
+};
+
+TEST_F(MergeTest, TheVocabularyIsListedForTheEditors) {
+  const std::string keys = ReadFile(std::string(BV_MERGE_DOCS) + "/merge-keys.md");
+  for (const MergeKey& k : MergeKeys())
+    EXPECT_NE(keys.find("`" + std::string(k.key) + "`"), std::string::npos) << k.key;
+  for (Kind kind : {Kind::Donors, Kind::Pledges, Kind::Donations, Kind::Consolidated}) {
+    std::set<std::string> seen;
+    for (const MergeKey* k : KeysOf(kind)) {
+      if (k->block == Block::Pledge) continue;
+      std::string lower(k->key);
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_TRUE(seen.insert(lower).second || lower == "maritalstatus") << KindName(kind) << " writes " << k->key << " twice";
+    }
+  }
+}
+
+TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
+  const Statements& s = kServer ? ServerStatements() : JetStatements();
+  RunTables t{s.RunTableName("tempDelete", "7", "0123456789ABCDEF0123456789ABCDEF"),
+              s.RunTableName("tempDonors", "7", "0123456789ABCDEF0123456789ABCDEF")};
+  EXPECT_LE(t.recipients.size() + 12, 66u);
+  const struct {
+    Kind kind;
+    std::int32_t contentType;
+    const char* name;
+  } cases[] = {{Kind::Donors, -1, "donors"},
+               {Kind::Pledges, 4, "pledges"},
+               {Kind::Donations, 2, "donations"},
+               {Kind::Donations, 5, "softcredits"}};
+  for (const auto& c : cases) {
+    std::string text = s.Rows(c.kind, c.contentType, t) + "\n" + s.FillDonors(c.kind, c.contentType, t) + "\n" +
+                       s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
+    if (c.kind == Kind::Donors) text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n" + s.HonorariumPayments(3, "", "") + "\n";
+    const std::string file = std::string("statements-") + c.name + (kServer ? "-tsql.sql" : "-jet.sql");
+    if (Regenerate()) {
+      std::ofstream(DataFile(file)) << text;
+      continue;
+    }
+    EXPECT_EQ(text, ReadFile(DataFile(file))) << file;
+    // Every opening parenthesis is closed.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '('), std::count(text.begin(), text.end(), ')')) << file;
+  }
+}
+
+TEST_F(MergeTest, EveryKindPreparesTheSameItemsOnBothEngines) {
+  const struct {
+    std::int32_t contentType, consolidation;
+    Kind kind;
+    std::vector<std::int32_t> ids;
+    const char* file;
+  } cases[] = {
+      {-1, 0, Kind::Donors, {ada, bob}, "items-donors.txt"},
+      {4, 0, Kind::Pledges, {pledge}, "items-pledges.txt"},
+      {2, 0, Kind::Donations, {payment, installments[1], bobPayment}, "items-donations.txt"},
+      {5, 0, Kind::Donations, {creditToAda, creditToBob}, "items-softcredits.txt"},
+      {2, 2, Kind::Consolidated, {payment, installments[1], bobPayment}, "items-consolidated.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto job = Job(c.contentType, c.consolidation, c.ids);
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << (app->shell->errors.empty() ? "" : app->shell->lastErrorMessage);
+    ExpectItems(*job, c.kind, c.file);
+  }
+  // The steps are traced as the trace readers know them, the consolidated pledge step's spelling
+  // included.
+  std::vector<std::string> lines;
+  for (const auto& t : app->shell->traces) lines.push_back(t.message);
+  for (const char* line : {"PrepareMailing()", "Prepare donors mailing - Insert recipients",
+                           "Prepare pledges mailing - Build payment table", "Prepare donations mailing - Replace mailing fields",
+                           "Prepare consoidated donations mailing - Update pledge information",
+                           "Prepare consolidated donations mailing - End"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), kServer && std::string(line) == "PrepareMailing()" ? "PrepareMailingSQL()" : line),
+              lines.end())
+        << line;
+}
+
+TEST_F(MergeTest, AmountsFundsAndDatesOfAGiftReachItsItem) {
+  auto job = Job(2, 0, {payment, installments[1], bobPayment, deletedPayment});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared());
+  benivo::ListItem& p = Item(*job, payment);
+  const struct {
+    const char* key;
+    const char* value;
+  } expected[] = {{"actualAmount", "100"},
+                  {"DonationFund", "General"},
+                  {"DonationCampaign", "Spring"},
+                  {"actualDateCYMD", "20240305"},
+                  {"nonreceiptedAmount", "25"},
+                  {"creditaccountnumber", "1111"},
+                  {"activeTransactionCYMD", "20240305090000"},
+                  {"DonationNote", "Thanks :: again"},
+                  {"PledgeTotal", ""},
+                  {"gifttypedescription", "Gift"}};
+  for (const auto& e : expected) EXPECT_EQ(p.Info(Variant(e.key)), e.value) << e.key;
+  // The payment row keeps 42 fields although the description holds "##".
+  const std::string row = p.Info(Variant("PaymentTable"));
+  std::size_t fields = 0;
+  for (std::size_t at = 0; (at = row.find("::", at)) != std::string::npos; at += 2) ++fields;
+  EXPECT_EQ(fields, 42u) << row;
+  EXPECT_NE(row.find("Paid # # in full"), std::string::npos) << row;
+  // A payment without a campaign still gets its letter; the pledge payment carries its pledge.
+  EXPECT_TRUE(Item(*job, bobPayment).Visible());
+  EXPECT_EQ(Item(*job, bobPayment).Info(Variant("DonationCampaign")), "");
+  benivo::ListItem& i2 = Item(*job, installments[1]);
+  EXPECT_EQ(i2.Info(Variant("PledgeTotal")), "200");
+  EXPECT_EQ(i2.Info(Variant("PledgeBalance")), "0");
+  EXPECT_EQ(i2.Info(Variant("expectedPayments")), "2");
+  EXPECT_EQ(i2.Info(Variant("outstandingPayments")), "0");
+  EXPECT_EQ(i2.Info(Variant("pledgetypedescription")), "Fulfilled Pledge");
+  EXPECT_EQ(job->activeCount, 4);
+  EXPECT_EQ(job->outputCount, 4);
+}
+
+TEST_F(MergeTest, APledgeWithAnUnpaidInstallmentStaysUnfulfilled) {
+  Sql("UPDATE donor_gifts_payments SET expectedAmount = 100 WHERE Id = " + std::to_string(installments[2]));
+  auto job = Job(4, 0, {pledge});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared());
+  benivo::ListItem& p = Item(*job, pledge);
+  EXPECT_EQ(p.Info(Variant("PledgeTotal")), "300");
+  EXPECT_EQ(p.Info(Variant("PledgeActual")), "200");
+  EXPECT_EQ(p.Info(Variant("PledgeBalance")), "100");
+  EXPECT_EQ(p.Info(Variant("outstandingPayments")), "1");
+  EXPECT_EQ(p.Info(Variant("pledgetypedescription")), "Unfulfilled Pledge");
+  EXPECT_EQ(p.Info(Variant("actualDateCYMD")), "20240112");
+  // Three installments joined by "##", the unpaid one without its payment type.
+  const std::string table = p.Info(Variant("PledgePaymentTable"));
+  EXPECT_EQ(std::count(table.begin(), table.end(), '#'), 4) << table;
+}
+
+TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
+  app->document->failOn = "donor_gifts_payments_transactions";
+  auto job = Job(2, 0, {payment});
+  job->Prepare(Variant(false));
+  EXPECT_FALSE(job->Prepared());
+  ASSERT_FALSE(app->shell->errors.empty());
+  EXPECT_NE(app->shell->lastErrorMessage.find("Error Source::"), std::string::npos) << app->shell->lastErrorMessage;
+  app->document->failOn.clear();
+  std::vector<std::string> tables;
+  for (const std::string& sql : app->document->statements)
+    if (sql.rfind("CREATE ", 0) == 0 && sql.find(" TABLE ") != std::string::npos) {
+      const std::size_t at = sql.find(" TABLE ") + 7;
+      tables.push_back(sql.substr(at, sql.find(" (") - at));
+    }
+  ASSERT_EQ(tables.size(), 2u);
+  for (const std::string& t : tables) EXPECT_THROW(Scalar("SELECT Count(*) FROM " + t), com::ComError) << t;
+  // A second run succeeds with new tables.
+  job->Prepare(Variant(false));
+  EXPECT_TRUE(job->Prepared());
+}
+
+TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
+  loader->onMailingData = [&] {
+    const Variant info = com::Get(Variant(sdk->mailings), "Info");
+    com::Call(info, "AddQuery", std::string("funds"), std::string("fx.[value] AS GiftFundName"),
+              std::string(" LEFT JOIN donor_funds fx ON T1.PaymentId > 0 AND fx.Id = ") + std::to_string(otherFund),
+              std::string("Funds"), std::string("2,4,5"));
+    com::Call(info, "AddFieldMapping", std::string("ModuleFund"), std::string("GiftFundName"), false, std::string("2"));
+    com::Call(info, "AddFieldLookup", std::string("SplitRows"),
+              std::string("SELECT Amount FROM donor_gifts_payments_transactions WHERE FKPayment = <<PaymentId>> ORDER BY Amount"),
+              std::string("<header/>"), std::string("2"));
+  };
+  auto job = Job(2, 0, {payment});
+  job->isQuickMail = true;
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(loader->events, std::vector<std::string>{"mailing-data"});
+  benivo::ListItem& p = Item(*job, payment);
+  EXPECT_EQ(p.Info(Variant("ModuleFund")), "Building");
+  const std::string lookup = p.Info(Variant("SplitRows"));
+  EXPECT_EQ(lookup.rfind("<table><header/><rows><row>", 0), 0u) << lookup;
+  EXPECT_NE(lookup.find(">40<"), std::string::npos) << lookup;
+}
+
+TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
+  auto fields = com::MakeObject<Fields>();
+  fields->Add(*fields->donor, 1, 1);
+  fields->Add(*fields->donor, 100, 2);
+  fields->Add(*fields->donor, 300, 1);  // no column: left out
+  fields->Add(*fields->gift, 2, 1);
+  app->core->fields = fields;
+  const std::int32_t blue = Insert("donor_list_custom100", "[value]", "'Blue'");
+  Sql("UPDATE donor_donors SET Custom1 = 'Gold', FKCustom100 = " + std::to_string(blue) + " WHERE id = " + std::to_string(ada));
+  Sql("UPDATE donor_gifts SET custom2 = 'In memory' WHERE Id = " + std::to_string(gift));
+  auto job = Job(2, 0, {payment, bobPayment});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const struct {
+    std::int32_t item;
+    const char* key;
+    const char* value;
+  } cases[] = {{payment, "custom-donor1", "Gold"},       {payment, "custom-donor100", "Blue"},
+               {payment, "custom-donation2", "In memory"}, {bobPayment, "custom-donor1", ""},
+               {bobPayment, "custom-donor100", ""},       {bobPayment, "custom-donation2", ""}};
+  for (const auto& c : cases) EXPECT_EQ(Item(*job, c.item).Info(Variant(c.key)), c.value) << c.key;
+  EXPECT_EQ(Item(*job, payment).Info(Variant("custom-donor300")), "");
+}
+
+TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
+  const std::int32_t honorarium = Insert("donor_list_honorariums", "[value], title", "'Grace', 'In honour of Grace'");
+  Sql("UPDATE donor_gifts SET FKhonorarium = " + std::to_string(honorarium) + " WHERE Id = " + std::to_string(bobGift));
+  const struct {
+    double from;
+    std::size_t rows;
+  } cases[] = {{0, 1}, {45384.0 /* 4/2/2024, after the payment */, 0}};
+  for (const auto& c : cases) {
+    auto job = Job(-1, 0, {ada, bob});
+    job->sourceType = 6, job->sourceId = honorarium, job->name = "Grace's friends";
+    job->selectionFromDate = com::Date{c.from};
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    for (std::int32_t donor : {ada, bob}) {
+      benivo::ListItem& item = Item(*job, donor);
+      EXPECT_EQ(item.Info(Variant("Honorarium")), "Grace's friends");
+      const std::string table = item.Info(Variant("PaymentTable"));
+      if (c.rows == 0) {
+        EXPECT_EQ(table, "");
+        continue;
+      }
+      std::vector<std::string> fields;
+      for (std::size_t a = 0; a < table.size();) {
+        const std::size_t b = table.find("::", a);
+        ASSERT_NE(b, std::string::npos) << table;
+        fields.push_back(table.substr(a, b - a));
+        a = b + 2;
+      }
+      ASSERT_EQ(fields.size(), 32u) << table;
+      EXPECT_EQ(fields[0], std::to_string(bobPayment));
+      EXPECT_EQ(fields[2], "50");
+      EXPECT_EQ(fields[9], "Bob Stone");
+    }
+  }
+}
+
+#ifndef BV_MERGE_PG
+// The aggregates folded in one pass give what the per-donor fragments of the Jet statements give
+// (tests/data/aggregates-jet.sql, each run over every donor), except that a donor without rows
+// has 0 where the fragments have no row or Null.
+TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
+  auto job = Job(-1, 0, {ada, bob});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  std::istringstream fragments(ReadFile(DataFile("aggregates-jet.sql")));
+  std::string line;
+  int compared = 0;
+  while (std::getline(fragments, line)) {
+    const std::string alias = line.substr(0, line.find('\t'));
+    std::string fragment = line.substr(line.find('\t') + 1);
+    fragment.replace(fragment.find("{TEMPTABLE}"), 11, "(SELECT id AS DonorId FROM donor_donors)");
+    while (fragment.find("{TEMPTABLE}") != std::string::npos)
+      fragment.replace(fragment.find("{TEMPTABLE}"), 11, "(SELECT id AS DonorId FROM donor_donors)");
+    const std::string donorColumn = alias == "overdueinfo" ? "donorOverdueDonorId" : "DonorId";
+    Variant cursor, lock, location;
+    auto rows = app->document->real->GetDataSet("SELECT * FROM " + fragment, cursor, lock, location);
+    const Variant fields = com::Get(Variant(rows), "Fields");
+    const std::int32_t n = com::Get(fields, "Count").ToInt32();
+    while (!com::Get(Variant(rows), "EOF").ToBool()) {
+      const std::int32_t donor = com::Get(com::Call(fields, "Item", std::string(donorColumn)), "Value").ToInt32();
+      for (std::int32_t i = 0; i < n; ++i) {
+        const std::string name = com::Get(com::Call(fields, "Item", i), "Name").ToString();
+        if (name == "DonorId" || name == donorColumn || name == "MinPaymentId") continue;
+        const Variant value = com::Get(com::Call(fields, "Item", i), "Value");
+        const std::string merged = Item(*job, donor).Info(Variant(name));
+        SCOPED_TRACE(alias + "." + name + " of donor " + std::to_string(donor));
+        if (value.IsNull()) {
+          EXPECT_TRUE(merged == "0" || merged.empty()) << merged;
+        } else if (com::Get(com::Call(fields, "Item", i), "Type").ToInt32() == 7) {  // a date
+          EXPECT_EQ(merged, value.ToString());
+        } else {
+          EXPECT_DOUBLE_EQ(Variant(merged).ToDouble(), value.ToDouble()) << merged;
+        }
+        ++compared;
+      }
+      com::Call(Variant(rows), "MoveNext");
+    }
+  }
+  EXPECT_GE(compared, 20);
+}
+#endif
+
+TEST_F(MergeTest, APrepareWhileOneRunsIsRefused) {
+  auto job = Job(2, 0, {payment});
+  auto second = Job(2, 0, {bobPayment});
+  app->shell->onDoEvents = [&] { second->Prepare(Variant(false)); };
+  job->Prepare(Variant(false));
+  app->shell->onDoEvents = nullptr;
+  EXPECT_TRUE(job->Prepared());
+  EXPECT_FALSE(second->Prepared());
+  second->Prepare(Variant(false));
+  EXPECT_TRUE(second->Prepared());
+}
+
+TEST_F(MergeTest, AnEmptyJobIsNotPreparedAndAnUnknownKindIs) {
+  auto empty = Job(2, 0, {});
+  empty->Prepare(Variant(false));
+  EXPECT_FALSE(empty->Prepared());
+  EXPECT_TRUE(empty->populateMailingInfo);
+  auto other = Job(2, 1, {payment});
+  other->activeCount = 9;
+  other->Prepare(Variant(false));
+  EXPECT_TRUE(other->Prepared());
+  EXPECT_EQ(other->activeCount, 9);
+}
+
+}  // namespace donors::merge::testing
