@@ -1,6 +1,6 @@
 // The donors module library: loaded by the host from its program folder, it registers the
 // classes of the module's parts: the entity layer, the contact records, the dialogs, the mailing
-// lists and the mailing manager, and the module's own (the user module, its extension, list cache and list).
+// lists, the mailing manager and the letter template dialogs, and the module's own (the user module, its extension, list cache and list).
 #include "com/registry.h"
 #include "contact/Register.h"
 #include "dialogs/Register.h"
@@ -9,6 +9,7 @@
 #include "mailing/Register.h"
 #include "mailinglists/Register.h"
 #include "merge/MergeEngine.h"
+#include "templates/TemplateDialogs.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void RegisterDonorsModule(com::ClassRegistry& registry) {
   donors::module::RegisterModuleClasses(registry);
   donors::mailinglists::RegisterMailingListClasses(registry);
   donors::mailing::RegisterMailingClasses(registry);
+  donors::templates::RegisterTemplateDialogClasses(registry);
   // The mailing job prepares its merge data with the merge engine on either database.
   donors::merge::InstallMergePreparers();
 }

@@ -1562,6 +1562,21 @@ CREATE INDEX idx_assign_entity ON actions_assignments (assignFKEntityId, assignI
 CREATE INDEX idx_assign_reminder ON actions_assignments (assignFKEntityId, assignWasNotified, assignReminder);
 -- ==== Actions (end).
 
+-- ==== Reports: the saved reports, each a user's named copy of a report's settings (begin). A
+-- database of an earlier schema receives this table and its indexes from the schema upgrade
+-- (SCHEMA-UPGRADE: add).
+CREATE TABLE donor_saved_reports (
+  Id COUNTER PRIMARY KEY,
+  UserId LONG DEFAULT 0,
+  ReportKey TEXT(255),
+  Name TEXT(50),
+  Description MEMO,
+  Shared YESNO DEFAULT 0);
+
+CREATE INDEX idx_UserId ON donor_saved_reports (UserId);
+CREATE INDEX idx_ReportKey ON donor_saved_reports (ReportKey);
+-- ==== Reports (end).
+
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_new', '1');

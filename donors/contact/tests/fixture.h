@@ -16,6 +16,7 @@
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
 #include "fake_dialog.h"
+#include "host/Application.h"
 #include "host/Document.h"
 #include "host/Modules.h"
 #include "host/Security.h"
@@ -163,6 +164,8 @@ class App : public com::Object {
   std::string appDir = "/opt/benivo";
   com::ComPtr<hostdouble::ProviderHandler> GetProvider() const { return provider; }
   com::ComPtr<HostDocument> GetDocument() const { return document; }
+  // App.Utils as the host double hands it out (its FileSystem, which the core's file helpers use).
+  com::ComPtr<com::IDispatch> GetUtils() const { return com::MakeObject<hostdouble::Application>()->GetUtils(); }
   const com::DispatchTable& Table() const override;
 };
 

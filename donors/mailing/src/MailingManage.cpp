@@ -492,7 +492,7 @@ Variant MailingListMembers(const Variant& ListContentType, const Variant& ListId
     com::ComPtr<com::IDispatch> collection = com::MakeObject<benivo::ListItems>();
     auto* items = static_cast<benivo::ListItems*>(collection.get());
     host::ForEachRow(sql, [&](ado::RowReader& rows) {
-      host::DoEvents();
+      Breathe();
       auto item = com::MakeObject<benivo::ListItem>();
       if (Variant v = rows.Value("FKListId"); !v.IsNull()) item->SetFKListId(v.ToInt32());
       Variant key;

@@ -551,20 +551,10 @@ TEST_F(MailingDialogsTest, TheValueControllersCarryTheirValuesInTheirTypes) {
     std::map<std::string, Variant> outputs;
     std::vector<std::pair<const char*, const char*>> readBack;
   } cases[] = {
-      {"Donors.MailingTempLayoutDialog", {{"MarginLeft", Variant("1.25")}}, "dialog-mailing-template-layout.htm", 550, 560,
-       {{"size", "0"}, {"marginleft", "1.25"}, {"allsections", "False"}, {"header", "0"}},
-       {{"size", Variant("9")}, {"sizeheight", Variant(11.69)}, {"sizewidth", Variant(8.27)}, {"orientation", Variant(1)},
-        {"margintop", Variant("0.5")}, {"marginbottom", Variant(1)}, {"marginleft", Variant(1)}, {"marginright", Variant(1)},
-        {"header", Variant(0.5)}, {"footer", Variant(0.5)}, {"allsections", Variant(true)}},
-       {{"Size", "9"}, {"MarginTop", "0.5"}, {"AllSections", "True"}, {"Orientation", "1"}}},
       {"Donors.EmailInfoDialog", {{"Subject", Variant("Hello")}, {"ShowTo", Variant(true)}}, "dialog-email-info.htm", 0, 0,
        {{"subject", "Hello"}, {"showTo", "True"}, {"fromaddress", ""}},
        {{"fromaddress", Variant("office@example.org")}, {"toaddress", Variant("ada@example.org")}, {"subject", Variant("Hi")}},
        {{"FromAddress", "office@example.org"}, {"ToAddress", "ada@example.org"}, {"Subject", "Hi"}}},
-      {"Donors.SaveTemplateDialog", {{"TemplateId", Variant(4)}, {"ContentType", Variant(2)}}, "dialog-save-template.htm", 0, 0,
-       {{"templateid", "4"}, {"contenttype", "<none>"}, {"fkcategory", "0"}},
-       {{"templateid", Variant(0)}, {"fkcategory", Variant(1)}, {"templatename", Variant("Thanks")}, {"saveaction", Variant(2)}},
-       {{"TemplateId", "0"}, {"TemplateName", "Thanks"}, {"SaveAction", "2"}}},
       {"Donors.MailingEnvelopeDialog", {{"EnvelopeId", Variant(3)}}, "dialog-mailing-envelopes.htm", 375, 435,
        {{"envelopeid", "3"}, {"includereturnaddress", "False"}},
        {{"envelopeid", Variant(5)}, {"includereturnaddress", Variant(true)}},
@@ -575,10 +565,6 @@ TEST_F(MailingDialogsTest, TheValueControllersCarryTheirValuesInTheirTypes) {
        {{"IncludeReturnAddress", "True"}}},
       {"Donors.SelectTemplateDialog", {{"ContentType", Variant(4)}}, "mailing-dialog-select-template.htm", 0, 0,
        {{"contenttype", "4"}, {"templateid", "0"}}, {{"templateid", Variant("17")}}, {{"TemplateId", "17"}}},
-      {"Donors.AddMailingTemplateDialog", {{"Action", Variant("add")}}, "dialog-add-mailing-template.htm", 0, 0,
-       {{"action", "add"}, {"templatename", ""}},
-       {{"contenttype", Variant(2)}, {"templatename", Variant("Receipt")}, {"fkcategory", Variant(1)}},
-       {{"ContentType", "2"}, {"TemplateName", "Receipt"}, {"FKCategory", "1"}}},
       {"Donors.MailingSaveDialog", {{"Tray", Variant("1-3")}}, "dialog-save-mailing.htm", 450, 340, {{"tray", "1-3"}}, {},
        {{"Tray", "1-3"}}},
       {"Donors.MailingLabelOptDialog", {{"Title", Variant("Labels")}}, "dialog-mailing-label-options.htm", 650, 560,
@@ -607,25 +593,22 @@ TEST_F(MailingDialogsTest, TheValueControllersCarryTheirValuesInTheirTypes) {
         EXPECT_EQ(com::Get(controller, name).ToDisplayString(), confirm ? std::string(want) : before[name]) << name;
     }
   }
-  // The types: a Long reads back as a Long, an Integer as an Integer; a text that is no number
-  // is refused as the property is written, and so is a number the page left out.
-  Variant layout(com::CreateObject("Donors.MailingTempLayoutDialog"));
-  Page(Variant(true), {{"size", Variant("9")}, {"margintop", Variant("0.5")}, {"allsections", Variant(true)},
-                       {"sizeheight", Variant(1)}, {"sizewidth", Variant(1)}, {"orientation", Variant(0)},
-                       {"marginbottom", Variant(1)}, {"marginleft", Variant(1)}, {"marginright", Variant(1)},
-                       {"header", Variant(1)}, {"footer", Variant(1)}});
-  com::Call(layout, "Create");
-  EXPECT_TRUE(com::Get(layout, "Size").IsNumber());
-  EXPECT_EQ(com::Get(layout, "Size").ToInt16(), 9);
-  EXPECT_THROW(com::Put(layout, "MarginTop", Variant("wide")), com::ComError);
+  // The types: a Long reads back as a Long; a text that is no number is refused as the property
+  // is written, and so is a write of a read-only value.
+  Variant envelope(com::CreateObject("Donors.MailingEnvelopeDialog"));
+  Page(Variant(true), {{"envelopeid", Variant("7")}, {"includereturnaddress", Variant(true)}});
+  com::Call(envelope, "Create");
+  EXPECT_TRUE(com::Get(envelope, "EnvelopeId").IsNumber());
+  EXPECT_EQ(com::Get(envelope, "EnvelopeId").ToInt32(), 7);
+  EXPECT_THROW(com::Put(envelope, "EnvelopeId", Variant("wide")), com::ComError);
   Variant info(com::CreateObject("Donors.EmailInfoDialog"));
   EXPECT_THROW(com::Put(info, "FromAddress", Variant("x@y.org")), com::ComError);  // read only
   // A number the page left out fails the read as the page closes: what was read before it is
   // kept, the rest stays as it was.
-  Page(Variant(true), {{"size", Variant(2)}});
-  com::Call(layout, "Create");
-  EXPECT_EQ(com::Get(layout, "Size").ToInt16(), 2);
-  EXPECT_EQ(com::Get(layout, "SizeHeight").ToDouble(), 1.0);
+  Page(Variant(true), {{"envelopeid", Variant(9)}});
+  com::Call(envelope, "Create");
+  EXPECT_EQ(com::Get(envelope, "EnvelopeId").ToInt32(), 9);
+  EXPECT_TRUE(com::Get(envelope, "IncludeReturnAddress").ToBool());
   // The template text is required; Load without a cookie comes back to "subdialog".
   Variant text(com::CreateObject("Donors.MailingTemplateDialog"));
   com::Call(text, "Create");
@@ -633,16 +616,6 @@ TEST_F(MailingDialogsTest, TheValueControllersCarryTheirValuesInTheirTypes) {
   Variant save(com::CreateObject("Donors.MailingSaveDialog"));
   Page(Variant(true));
   EXPECT_TRUE(com::Call(save, "Load", com::Missing()).ToBool());
-}
-
-TEST_F(MailingDialogsTest, SavingALetterNeedsTheLibraryRight) {
-  app->security->allowAll = false;
-  Variant controller(com::CreateObject("Donors.SaveTemplateDialog"));
-  EXPECT_FALSE(com::Call(controller, "Create").ToBool());
-  EXPECT_FALSE(com::Call(controller, "Load", com::Missing()).ToBool());
-  EXPECT_TRUE(context->loads.empty());
-  EXPECT_EQ(Boxes()[0], "Not Authorized To Save Letter: Based on your current security settings, you are not authorized "
-                        "to save a letter.  Contact your database administrator");
 }
 
 // The e-mail service's dialogs hand the page the caller's object itself, and a caller's start

@@ -20,12 +20,6 @@ using T = DialogValue::Type;
 using A = DialogValue::Access;
 using R = DialogValue::Role;
 
-namespace {
-
-DialogValue Layout(const char* property, const char* name, T type) { return {property, name, type}; }
-
-}  // namespace
-
 const std::vector<DialogDescription>& MailingDialogDescriptions() {
   static const std::vector<DialogDescription> all = {
       {"MailingTemplateDialog", "mailingtemplate", "dialog-mailing-template.htm", 550, 468, false, true, false,
@@ -35,29 +29,10 @@ const std::vector<DialogDescription>& MailingDialogDescriptions() {
       {"SelectTemplateDialog", "selecttemplate", "mailing-dialog-select-template.htm", 550, 468, true, false, true,
        {{"TemplateId", "templateid", T::Long},
         {"ContentType", "contenttype", T::Long, true, false, A::WriteOnly}}},
-      {"AddMailingTemplateDialog", "addmailingtemplate", "dialog-add-mailing-template.htm", 550, 468, true, false, true,
-       {{"ContentType", "contenttype", T::Long},
-        {"TemplateName", "templatename", T::Text},
-        {"Action", "action", T::Text, true, false, A::WriteOnly},
-        {"FKCategory", "fkcategory", T::Long}}},
-      {"SaveTemplateDialog", "savetemplate", "dialog-save-template.htm", 550, 468, true, false, true,
-       {{"TemplateId", "templateid", T::Long},
-        {"TemplateName", "templatename", T::Text},
-        {"FKCategory", "fkcategory", T::Long},
-        {"ContentType", nullptr, T::Long, false, false, A::WriteOnly},
-        {"SaveAction", "saveaction", T::Long, false, true, A::ReadOnly}},
-       "mailings/managelibrary", "save a letter", "Save Letter"},
       {"MailingEnvelopeDialog", "mailingenvelopes", "dialog-mailing-envelopes.htm", 375, 435, true, false, true,
        {{"EnvelopeId", "envelopeid", T::Long}, {"IncludeReturnAddress", "includereturnaddress", T::Boolean}}},
       {"MailingEnvelopeOptDialog", "mailingenvelopeoptions", "dialog-mailing-envelope-options.htm", 650, 560, true, false,
        false, {{"IncludeReturnAddress", nullptr, T::Boolean, false, false}}},
-      {"MailingTempLayoutDialog", "mailingtemplatelayout", "dialog-mailing-template-layout.htm", 550, 560, true, false, true,
-       {Layout("Size", "size", T::Integer), Layout("SizeHeight", "sizeheight", T::Double),
-        Layout("SizeWidth", "sizewidth", T::Double), Layout("Orientation", "orientation", T::Integer),
-        Layout("MarginTop", "margintop", T::Double), Layout("MarginBottom", "marginbottom", T::Double),
-        Layout("MarginLeft", "marginleft", T::Double), Layout("MarginRight", "marginright", T::Double),
-        Layout("Header", "header", T::Double), Layout("Footer", "footer", T::Double),
-        Layout("AllSections", "allsections", T::Boolean)}},
       {"EmailInfoDialog", "emailinfo", "dialog-email-info.htm", 550, 468, true, false, true,
        {{"FromAddress", "fromaddress", T::Text, true, true, A::ReadOnly},
         {"ToAddress", "toaddress", T::Text, true, true, A::ReadOnly},
@@ -156,11 +131,6 @@ MailingValuesDialog::MailingValuesDialog(const DialogDescription* description) :
   if (description_->pageAtCreation) template_->SetContentFile(description_->page);
 }
 
-std::optional<contact::ContactDialog::Right> MailingValuesDialog::NeededRight() const {
-  if (!description_->right) return std::nullopt;
-  return Right{description_->right, description_->refusedWhat, description_->refusedTitle};
-}
-
 Variant MailingValuesDialog::Show(bool child, const Variant& cookie) {
   Variant self{com::ComPtr<com::IDispatch>(this)}, recursive(child), name(cookie);
   // The default size is the dialog template's own.
@@ -169,13 +139,9 @@ Variant MailingValuesDialog::Show(bool child, const Variant& cookie) {
   return template_->Invoke(self, recursive, name, h, w);
 }
 
-Variant MailingValuesDialog::Create() {
-  if (auto right = NeededRight(); right && !contact::CheckRight(right->key, right->what, right->title)) return Variant(false);
-  return Show(false, com::Missing());
-}
+Variant MailingValuesDialog::Create() { return Show(false, com::Missing()); }
 
 Variant MailingValuesDialog::Load(const Variant& cookie) {
-  if (auto right = NeededRight(); right && !contact::CheckRight(right->key, right->what, right->title)) return Variant(false);
   const Variant name = cookie.IsMissing() || cookie.Deref().IsEmpty() ? Variant(std::string("subdialog")) : cookie.Deref();
   Show(true, name);
   return Variant(true);

@@ -40,8 +40,7 @@ std::string PanelFile(const DonorRoute& r) {
 const std::set<std::string> kNotAvailable = {
     // mailings and the e-mail service
     "mailing-edit", "mailing-edit-templates", "mailing-finish", "mailing-history", "mailing-mail-submit",
-    "mailing-preview", "mailing-produce", "mailing-select-template", "mailing-template-editor",
-    "manage-mailing-template-edit", "manage-mailing-templates",
+    "mailing-preview", "mailing-produce", "mailing-select-template",
     "manage-data-field-lettercategories", "manage-emailservice-campaigns", "manage-emailservice-options",
     "manage-emailservice-providers", "manage-emailservice-sync", "manage-emailservice-wizard1",
     "manage-emailservice-wizard2", "manage-emailservice-wizard3", "manage-emailservice-wizard4",
@@ -123,6 +122,8 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
       {"details-donor.htm", "This donor has been deleted."},
       {"manage-smartentry-entry.htm", "This SmartEntry page does not exist. Choose one from the list of SmartEntry pages."},
       {"fields-manage-field-list.htm", "This field is not a list field, or it was removed."},
+      {"mailing-template-editor.htm", "This letter template no longer exists."},
+      {"manage-mailing-template-edit.htm", "This letter template no longer exists."},
   };
   std::set<std::string> seen;
   for (const auto& r : DonorRoutes()) {
@@ -149,7 +150,7 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
 // and the letter, label and envelope dialogs that come with the mailing pages.
 const std::set<std::string> kDialogsNotBuilt = {
     "dialog-add-donorto-mailinglist.htm", "dialog-mailing-template.htm", "dialog-mailing-labels.htm",
-    "dialog-mailing-label-options.htm", "mailing-dialog-select-template.htm", "dialog-add-mailing-template.htm",
+    "dialog-mailing-label-options.htm", "mailing-dialog-select-template.htm",
     "dialog-mailing-envelopes.htm", "dialog-mailing-envelope-options.htm", "dialog-save-mailing.htm"};
 
 // Every page the donors module's dialogs open (named in the dialog code) is installed in the
@@ -421,9 +422,9 @@ TEST(DonorPages, TheGroupAndRolePagesAddANamedItemAndRefuseAnEmptyName) {
   }
 }
 
-// The mailing dialogs' pages refuse what their controllers could not carry, in words, and
-// leave the dialog open; good values close it with True and the values on the clipboard.
-TEST(DonorPages, TheMailingDialogPagesRefuseBadValuesInWords) {
+// The e-mail's dialog page refuses what its controller could not carry, in words, and leaves
+// the dialog open; good values close it with True and the values on the clipboard.
+TEST(DonorPages, TheEmailDialogPageRefusesBadValuesInWords) {
   const struct {
     const char* file;
     const char* given;  // clipboard values before the page loads
@@ -431,16 +432,6 @@ TEST(DonorPages, TheMailingDialogPagesRefuseBadValuesInWords) {
     const char* said;   // the refusal, or "" for OK
     const char* stored; // an expression over the clipboard after OK
   } cases[] = {
-      {"dialog-mailing-template-layout.htm", "{ size: 0 }",
-       "byId('sizewidth').value = '8.5'; byId('sizeheight').value = '11'; byId('margintop').value = 'wide';",
-       "Enter the top margin as a number of inches, such as 1 or 0.75.", ""},
-      {"dialog-mailing-template-layout.htm", "{ size: 0 }",
-       "byId('sizewidth').value = '8.5'; byId('sizeheight').value = '11'; ['margintop','marginbottom','header','footer']"
-       ".forEach(function (i) { byId(i).value = '1'; }); byId('marginleft').value = '4.5'; byId('marginright').value = '4';",
-       "The left and right margins leave no room on the page.", ""},
-      {"dialog-mailing-template-layout.htm", "{ size: 1, orientation: 1 }",
-       "['margintop','marginbottom','marginleft','marginright','header','footer'].forEach(function (i) { byId(i).value = '0.5'; });",
-       "", "__clip.size + ':' + __clip.orientation + ':' + __clip.sizewidth + ':' + __clip.margintop"},
       {"dialog-email-info.htm", "{ showTo: true }", "byId('fromaddress').value = 'office at example';",
        "Enter the sender as an e-mail address, such as office@example.org.", ""},
       {"dialog-email-info.htm", "{ showTo: true }",
@@ -449,11 +440,6 @@ TEST(DonorPages, TheMailingDialogPagesRefuseBadValuesInWords) {
       {"dialog-email-info.htm", "{ showTo: false, toaddress: 'kept@example.org' }",
        "byId('fromaddress').value = ' office@example.org '; byId('subject').value = 'Thanks';", "",
        "__clip.fromaddress + ':' + __clip.toaddress + ':' + __clip.subject"},
-      {"dialog-save-template.htm", "{ templateid: 4 }", "byId('name').value = '  ';", "Please enter a name for the letter.", ""},
-      {"dialog-save-template.htm", "{ templateid: 4 }", "byId('name').value = 'thanks'; byId('category').value = '1'; byId('asnew').checked = true;",
-       "A letter named \"thanks\" is already in this category. Choose another name.", ""},
-      {"dialog-save-template.htm", "{ templateid: 4 }", "byId('name').value = 'Thanks'; byId('category').value = '1';", "",
-       "__clip.templateid + ':' + __clip.saveaction + ':' + __clip.fkcategory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.typed);
@@ -470,9 +456,7 @@ TEST(DonorPages, TheMailingDialogPagesRefuseBadValuesInWords) {
     EXPECT_EQ(Js(*page, "String(__closed)"), *c.said ? "null" : "true");
     if (*c.stored) {
       static const std::map<std::string, std::string> stored = {
-          {"dialog-mailing-template-layout.htm", "1:1:8.5:0.5"},
-          {"dialog-email-info.htm", "office@example.org:kept@example.org:Thanks"},
-          {"dialog-save-template.htm", "4:1:1"}};
+          {"dialog-email-info.htm", "office@example.org:kept@example.org:Thanks"}};
       EXPECT_EQ(Js(*page, c.stored), stored.at(c.file));
     }
   }

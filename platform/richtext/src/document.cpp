@@ -1127,13 +1127,12 @@ void Document::SetPage(int section, const PageSetup& page) {
 }
 
 // ---- fragments ----
-void Document::InsertDocument(const Document& fragment) {
+std::vector<Block> Document::AdoptBlocks(const Document& fragment) {
   // The fragment's fonts join our table.
   std::vector<int> fontMap;
-  BeginDocumentEdit();
   for (const auto& face : fragment.fonts_) {
     int found = -1;
-    for (int i = 0; i < static_cast<int>(fonts_.size()); ++i)
+    for (int i = 0; i < static_cast<int>(fonts_.size()) && found < 0; ++i)
       if (com::EqualsNoCase(fonts_[i], face)) found = i;
     if (found < 0) {
       fonts_.push_back(face);
@@ -1141,8 +1140,8 @@ void Document::InsertDocument(const Document& fragment) {
     }
     fontMap.push_back(found);
   }
-  auto remap = [&](Paragraph& p) {
-    for (auto& i : p.items) {
+  auto remap = [&](Paragraph& para) {
+    for (auto& i : para.items) {
       CharStyle* s = nullptr;
       if (auto* r = std::get_if<TextRun>(&i)) s = &r->style;
       else if (auto* f = std::get_if<Field>(&i)) s = &f->style;
@@ -1153,26 +1152,44 @@ void Document::InsertDocument(const Document& fragment) {
   for (const auto& s : fragment.sections_)
     for (const auto& b : s.blocks) blocks.push_back(b);
   for (auto& b : blocks) {
-    if (auto* p = std::get_if<Paragraph>(&b)) remap(*p);
+    if (auto* para = std::get_if<Paragraph>(&b)) remap(*para);
     else if (auto* t = std::get_if<Table>(&b))
       for (auto& r : t->rows)
         for (auto& c : r.cells)
-          for (auto& p : c.paragraphs) remap(p);
+          for (auto& cp : c.paragraphs) remap(cp);
   }
+  return blocks;
+}
+
+namespace {
+
+// Blocks as paragraphs, the cells' paragraphs of tables in their place.
+std::vector<Paragraph> Flatten(std::vector<Block>&& blocks) {
+  std::vector<Paragraph> paras;
+  for (auto& b : blocks) {
+    if (auto* para = std::get_if<Paragraph>(&b)) paras.push_back(std::move(*para));
+    else if (auto* t = std::get_if<Table>(&b))
+      for (auto& r : t->rows)
+        for (auto& c : r.cells)
+          for (auto& cp : c.paragraphs) paras.push_back(std::move(cp));
+  }
+  return paras;
+}
+
+}  // namespace
+
+std::vector<Paragraph> Document::AdoptParagraphs(const Document& fragment) { return Flatten(AdoptBlocks(fragment)); }
+
+void Document::InsertDocument(const Document& fragment) {
+  BeginDocumentEdit();
+  std::vector<Block> blocks = AdoptBlocks(fragment);
   if (HasSelection()) RawDeleteRange(Selection().first, Selection().second);
   Reindex();
   const int firstLine = caret_.line;
   const Line l = lines_[caret_.line];
   if (l.row >= 0) {
     // Into a cell: the fragment's paragraphs, tables flattened.
-    std::vector<Paragraph> paras;
-    for (auto& b : blocks) {
-      if (auto* p = std::get_if<Paragraph>(&b)) paras.push_back(std::move(*p));
-      else if (auto* t = std::get_if<Table>(&b))
-        for (auto& r : t->rows)
-          for (auto& c : r.cells)
-            for (auto& p : c.paragraphs) paras.push_back(std::move(p));
-    }
+    std::vector<Paragraph> paras = Flatten(std::move(blocks));
     if (paras.empty()) {
       Done(firstLine, firstLine, true);
       return;

@@ -24,7 +24,7 @@ std::string Pos(Position p) { return "[" + std::to_string(p.line) + "," + std::t
 Surface::Surface() = default;
 Surface::~Surface() = default;
 
-const com::DispatchTable& Surface::Table() const {
+const com::DispatchTable& Surface::Members() {
   static const auto table = com::DispatchTable::Build<Surface>("Surface")
       .Method("Edit", &Surface::Edit, 1)
       .Method("SelectedText", &Surface::SelectedText, 2)

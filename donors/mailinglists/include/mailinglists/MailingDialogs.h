@@ -1,7 +1,8 @@
 // The mailing dialogs' controllers that only carry values to their page and back: the letter
-// template's text, labels and their options, a template to choose, add or save, envelopes and
-// their options, a template's page layout, an e-mail's addresses and subject, the tray of a
-// saved mailing, and the e-mail service's field mapping, lists and bounces. Each is one description — dialog key, page, window size, and its values
+// template's text, labels and their options, a template to choose, envelopes and their options,
+// an e-mail's addresses and subject, the tray of a saved mailing, and the e-mail service's field
+// mapping, lists and bounces. (Adding and saving a template and its page layout are the letter
+// templates' own, in donors/templates.) Each is one description — dialog key, page, window size, and its values
 // with their storage types and directions — served by one controller class; the facade
 // (Dialogs.NewDialog) makes them by their ProgIDs ("Donors.<class>").
 //
@@ -45,12 +46,9 @@ struct DialogDescription {
   bool pageAtCreation;    // the page is set once, when the controller is made (no input handler)
   bool returnHandler;     // reads anything back at all
   std::vector<DialogValue> values;
-  const char* right = nullptr;  // the right Create and Load need, with the refusal's words
-  const char* refusedWhat = nullptr;
-  const char* refusedTitle = nullptr;
 };
 
-// The fourteen descriptions.
+// The eleven descriptions.
 const std::vector<DialogDescription>& MailingDialogDescriptions();
 
 class MailingValuesDialog : public contact::ContactDialog {
@@ -83,9 +81,6 @@ class MailingValuesDialog : public contact::ContactDialog {
   void SetBoolean(bool v) { values_[I] = com::Variant(v); }
   template <std::size_t I>
   void SetText(const std::string& v) { values_[I] = com::Variant(v); }
-
- protected:
-  std::optional<Right> NeededRight() const override;
 
  private:
   com::Variant Show(bool child, const com::Variant& cookie);

@@ -269,6 +269,11 @@ class Document {
   // ---- fragments, clipboard, history ----
   // Inserts the blocks of another document at the caret (into a cell: its paragraphs).
   void InsertDocument(const Document& fragment);
+  // The blocks of another document with its fonts joined to this one's font table, for a
+  // caller that places them itself (no undo step; the document is otherwise unchanged).
+  std::vector<Block> AdoptBlocks(const Document& fragment);
+  // The same as paragraphs, tables' cells flattened.
+  std::vector<Paragraph> AdoptParagraphs(const Document& fragment);
   // The selection as a document of its own (empty when nothing is selected).
   Document Copy() const;
   Document Cut();

@@ -38,8 +38,10 @@ class Surface : public web::PageControl {
   Surface();
   ~Surface() override;
 
-  const com::DispatchTable& Table() const override;
+  const com::DispatchTable& Table() const override { return Members(); }
   std::string_view ErrorSource() const override { return kProgId; }
+  // The surface's members, for controls built on it to inherit.
+  static const com::DispatchTable& Members();
 
   // ---- for the program ----
   Document& Doc() { return doc_; }
@@ -75,8 +77,9 @@ class Surface : public web::PageControl {
   // The selection's text and markup, for the page's copy.
   std::string SelectedText() const;
   std::string SelectedHtml() const;
-  // A right press at screen point (x, y), the selection already sent.
-  void ContextMenu(std::int32_t x, std::int32_t y);
+  // A right press at screen point (x, y), the selection already sent. Controls built on the
+  // surface may show a menu of their own.
+  virtual void ContextMenu(std::int32_t x, std::int32_t y);
 
  protected:
   void OnAttach() override { Render(); }

@@ -1,0 +1,124 @@
+// What the letter editor and the label editor share: both are the rich-text layer's editing
+// surface with the members a page calls on either (the toolbar and its items, the ruler, the
+// zoom, the document object, pictures with a size limit, the print settings), the printer
+// object `PrintSettings`, and the answer both give to the object-safety question.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com/object.h"
+#include "richtext/surface.h"
+
+namespace editors {
+
+// The text without the spaces at either end.
+std::string Trim(std::string_view text);
+
+// The printer of an editor: the desktop's default printer's name, read when the editor is
+// made and after the print dialog; the page may also set it.
+class PrintSettings : public com::Object {
+ public:
+  explicit PrintSettings(std::string source = "PrintSettings") : source_(std::move(source)) {}
+  std::string GetPrinterName() const { return printerName_; }
+  void SetPrinterName(const std::string& name) { printerName_ = name; }
+  // Reads the current printer again (the dialog of the desktop's print path chooses it when
+  // the document is printed).
+  void GetSettingsFromDialog();
+  bool HasDefaultPrinter() const;
+  // The editor hands itself over when it is made: the printer's name is read now.
+  void SetEditorWindow();
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return source_; }
+
+ private:
+  std::string source_;
+  std::string printerName_;
+};
+
+// A toolbar item a page added: the surface's own icon `icon` (0 for a picture file) or the
+// picture `iconPath`, running `command`.
+struct ToolbarItem {
+  std::int32_t line = 0, icon = 0, command = 0;
+  std::string iconPath, tooltip;
+  bool operator==(const ToolbarItem&) const = default;
+};
+
+class EditorBase : public richtext::Surface {
+ public:
+  static const com::DispatchTable& Members();
+
+  // ---- toolbar, ruler, zoom ----
+  void ShowToolbarMember(bool visible) { ShowToolbar(visible); }
+  void ShowRulerMember() { ShowRuler(!RulerShown()); }
+  void SetZoomMember(std::int32_t value) { SetZoom(value); }
+  void ShowToolbarItem(std::int16_t id, bool visible);
+  void AddNewToolbarItem(std::int16_t line, std::int16_t commandId, const std::string& iconPath, const std::string& tooltip);
+  void AddExistingToolbarItem(std::int16_t line, std::int16_t commandId);
+  void AddToolbarDivider(const com::Variant& line);
+  const std::vector<ToolbarItem>& ToolbarItems() const { return items_; }
+  const std::vector<std::int16_t>& ShownToolbarIcons() const { return shownIcons_; }
+
+  // ---- the document object and the printer ----
+  com::Variant Control();
+  com::ComPtr<PrintSettings> GetPrintSettings();
+  void SetImageMaxBytes(const com::Variant& value);
+  std::int32_t ImageMaxBytes() const { return imageMaxBytes_; }
+
+  // ---- pictures ----
+  // The toolbar's picture button: a picture in line at the caret, from the file dialog; the
+  // letter editor tells its page instead.
+  virtual void PagePictureButton() { InsertPictureFromDialog(richtext::Placement::Inline); }
+  // The file dialog ("Find Image File"), then the size check: below 1 the page decides through
+  // ImageSizeCheck(size, Continue), else a larger file is refused with a message. Answers
+  // whether a picture went in.
+  bool InsertPictureFromDialog(richtext::Placement placement);
+  // The same for a chosen file.
+  bool InsertPictureFile(const std::string& path, richtext::Placement placement);
+
+  // The message that refuses a picture over `limitBytes`.
+  static std::string PictureTooLargeMessage(std::int32_t limitBytes);
+  // Text of the object-safety answer: 3 supported; 1 for IDispatch, 2 for the persistence
+  // interfaces; nullopt for any other interface.
+  static std::optional<std::uint32_t> SafetyEnabled(const com::IID& which);
+
+ protected:
+  explicit EditorBase(std::string source);
+  ~EditorBase() override;
+  com::HRESULT QueryExtra(const com::IID& asked, void** out) override;
+  // A message box owned by nobody (the control has no window of its own).
+  static void Message(const std::string& text, const std::string& title);
+  // Shows the document again after a member changed it, and tells the page.
+  void Refresh();
+
+  std::string source_;
+  com::ComPtr<PrintSettings> printSettings_;
+  std::int32_t imageMaxBytes_ = 0;
+  std::vector<ToolbarItem> items_;
+  std::vector<std::int16_t> shownIcons_, hiddenIcons_;
+  class Safety;
+  friend class Safety;
+  std::unique_ptr<Safety> safety_;
+};
+
+constexpr com::IID IID_IObjectSafety = com::MakeGuid("CB5BDC81-93C1-11CF-8F20-00805F2CD064");
+constexpr com::IID IID_IPersistStorage = com::MakeGuid("0000010A-0000-0000-C000-000000000046");
+constexpr com::IID IID_IPersistStream = com::MakeGuid("00000109-0000-0000-C000-000000000046");
+constexpr com::IID IID_IPersistPropertyBag = com::MakeGuid("37D84F60-42CB-11CE-8135-00AA004BB851");
+
+// IObjectSafety as the editors answer it.
+class IObjectSafety : public com::IUnknown {
+ public:
+  virtual com::HRESULT GetInterfaceSafetyOptions(const com::IID* riid, std::uint32_t* supported, std::uint32_t* enabled) = 0;
+  virtual com::HRESULT SetInterfaceSafetyOptions(const com::IID* riid, std::uint32_t mask, std::uint32_t enabled) = 0;
+
+ protected:
+  ~IObjectSafety() = default;
+};
+
+}  // namespace editors

@@ -1,0 +1,191 @@
+// The members both editors share (EditorBase.h).
+#include "editors/EditorBase.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "com/error.h"
+#include "com/strings.h"
+#include "richtext/picture.h"
+#include "win/ui.h"
+
+namespace editors {
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+void EditorBase::Refresh() {
+  Render();
+  Fire("Changed");
+}
+
+// ---- PrintSettings ----
+
+const com::DispatchTable& PrintSettings::Table() const {
+  static const auto table = com::DispatchTable::Build<PrintSettings>("PrintSettings")
+      .Property("PrinterName", &PrintSettings::GetPrinterName, &PrintSettings::SetPrinterName)
+      .Method("GetSettingsFromDialog", &PrintSettings::GetSettingsFromDialog)
+      .Get("HasDefaultPrinter", &PrintSettings::HasDefaultPrinter)
+      .Done();
+  return table;
+}
+
+void PrintSettings::SetEditorWindow() { printerName_ = Trim(richtext::Surface::DefaultPrinterName()); }
+
+void PrintSettings::GetSettingsFromDialog() {
+  if (HasDefaultPrinter()) SetEditorWindow();
+}
+
+bool PrintSettings::HasDefaultPrinter() const { return !Trim(printerName_).empty(); }
+
+// ---- object safety ----
+
+// The editor's IObjectSafety: a tear-off that lives as long as the editor holds it.
+class EditorBase::Safety final : public IObjectSafety {
+ public:
+  explicit Safety(EditorBase& owner) : owner_(owner) {}
+  com::HRESULT QueryInterface(const com::IID& iid, void** out) override { return owner_.QueryInterface(iid, out); }
+  std::uint32_t AddRef() override { return owner_.AddRef(); }
+  std::uint32_t Release() override { return owner_.Release(); }
+  com::HRESULT GetInterfaceSafetyOptions(const com::IID* riid, std::uint32_t* supported, std::uint32_t* enabled) override {
+    if (supported) *supported = 3;
+    if (!riid) return com::S_OK;
+    const auto answer = SafetyEnabled(*riid);
+    if (!answer) return com::E_NOINTERFACE;
+    if (enabled) *enabled = *answer;
+    return com::S_OK;
+  }
+  com::HRESULT SetInterfaceSafetyOptions(const com::IID* riid, std::uint32_t mask, std::uint32_t enabled) override {
+    if (!riid) return com::S_OK;
+    const auto answer = SafetyEnabled(*riid);
+    if (!answer) return com::E_NOINTERFACE;
+    return (mask & enabled) == *answer ? com::S_OK : com::E_FAIL;
+  }
+
+ private:
+  EditorBase& owner_;
+};
+
+std::optional<std::uint32_t> EditorBase::SafetyEnabled(const com::IID& which) {
+  if (which == com::IID_IDispatch) return 1u;
+  if (which == IID_IPersistStorage || which == IID_IPersistStream || which == IID_IPersistPropertyBag) return 2u;
+  return std::nullopt;
+}
+
+com::HRESULT EditorBase::QueryExtra(const com::IID& asked, void** out) {
+  if (asked == IID_IObjectSafety) {
+    if (!safety_) safety_ = std::make_unique<Safety>(*this);
+    safety_->AddRef();
+    *out = static_cast<IObjectSafety*>(safety_.get());
+    return com::S_OK;
+  }
+  return richtext::Surface::QueryExtra(asked, out);
+}
+
+// ---- the editor ----
+
+EditorBase::EditorBase(std::string source) : source_(std::move(source)) {
+  printSettings_ = com::MakeObject<PrintSettings>(source_ + ".PrintSettings");
+  printSettings_->SetEditorWindow();
+}
+
+EditorBase::~EditorBase() = default;
+
+const com::DispatchTable& EditorBase::Members() {
+  using E = EditorBase;
+  static const auto table = com::DispatchTable::Build<E>("EditorBase")
+      .Method("ShowToolbar", &E::ShowToolbarMember)
+      .Method("ShowRuler", &E::ShowRulerMember)
+      .Method("SetZoom", &E::SetZoomMember)
+      .Method("ShowToolbarItem", &E::ShowToolbarItem)
+      .Method("AddNewToolbarItem", &E::AddNewToolbarItem)
+      .Method("AddExistingToolbarItem", &E::AddExistingToolbarItem)
+      .Method("AddToolbarDivider", &E::AddToolbarDivider)
+      .Get("Control", &E::Control)
+      .Put("ImageMaxBytes", &E::SetImageMaxBytes)
+      .Get("PrintSettings", &E::GetPrintSettings)
+      .Method("PagePictureButton", &E::PagePictureButton)
+      .Inherit(richtext::Surface::Members())
+      .Done();
+  return table;
+}
+
+void EditorBase::ShowToolbarItem(std::int16_t id, bool visible) {
+  std::erase(shownIcons_, id);
+  std::erase(hiddenIcons_, id);
+  (visible ? shownIcons_ : hiddenIcons_).push_back(id);
+}
+
+void EditorBase::AddNewToolbarItem(std::int16_t line, std::int16_t commandId, const std::string& iconPath,
+                                   const std::string& tooltip) {
+  items_.push_back({line, 0, commandId, iconPath, tooltip});
+}
+
+void EditorBase::AddExistingToolbarItem(std::int16_t line, std::int16_t commandId) {
+  items_.push_back({line, commandId, 0, "1", "1"});
+}
+
+void EditorBase::AddToolbarDivider(const com::Variant& line) {
+  const auto l = static_cast<std::int16_t>(line.ToInt32());
+  for (std::int16_t icon : {18, 18, 1, 18, 18}) AddExistingToolbarItem(l, icon);
+}
+
+com::Variant EditorBase::Control() { return com::Variant(com::ComPtr<com::IDispatch>(this)); }
+
+com::ComPtr<PrintSettings> EditorBase::GetPrintSettings() {
+  if (!printSettings_) printSettings_ = com::MakeObject<PrintSettings>(source_ + ".PrintSettings");
+  return printSettings_;
+}
+
+void EditorBase::SetImageMaxBytes(const com::Variant& value) { imageMaxBytes_ = value.ToInt32(); }
+
+std::string EditorBase::PictureTooLargeMessage(std::int32_t limitBytes) {
+  char kb[32];
+  const auto r = std::to_chars(kb, kb + sizeof kb, static_cast<double>(limitBytes) / 1024.0);
+  return "Images that exceed " + std::string(kb, r.ptr) + " kb may not be used.";
+}
+
+void EditorBase::Message(const std::string& text, const std::string& title) {
+  win::MessageBox(win::NullWindow, text, title, win::MB_OK);
+}
+
+bool EditorBase::InsertPictureFromDialog(richtext::Placement placement) {
+  win::OPENFILENAME ofn;
+  ofn.lpstrTitle = "Find Image File";
+  ofn.lpstrFilter = std::string("Image Files\0*.gif;*.jpg;*.jpeg;*.png;*.bmp\0\0", 44);
+  ofn.nFilterIndex = 1;
+  ofn.nMaxFile = 4096;
+  ofn.Flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY | 0x8 /* keep the current folder */;
+  if (!win::GetOpenFileName(ofn)) return false;
+  const std::string path = Trim(ofn.lpstrFile.substr(0, ofn.lpstrFile.find('\0')));
+  if (path.empty()) return false;
+  return InsertPictureFile(path, placement);
+}
+
+bool EditorBase::InsertPictureFile(const std::string& path, richtext::Placement placement) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) com::Raise(53, source_, "The picture file was not found: " + path);
+  if (imageMaxBytes_ < 1) {
+    com::Variant go(true);
+    Fire("ImageSizeCheck", static_cast<std::int32_t>(std::min<std::uintmax_t>(size, INT32_MAX)), com::Ref(go));
+    if (!go.ToBool()) return false;
+  } else if (size > static_cast<std::uintmax_t>(imageMaxBytes_)) {
+    Message(PictureTooLargeMessage(imageMaxBytes_), source_);
+    return false;
+  }
+  try {
+    Doc().InsertPicture(richtext::PictureFromFile(path, placement));
+  } catch (const richtext::PictureError& e) {
+    Message(e.what(), source_);
+    return false;
+  }
+  Refresh();
+  return true;
+}
+
+}  // namespace editors

@@ -1,0 +1,127 @@
+// The label and envelope editor `KXLABEL.Editor`: a page-hosted control over the rich-text
+// layer's editing surface. The page sets the sheet's or envelope's properties and adds one RTF
+// text per label; PreviewLabels builds one table per sheet of labels and pours the texts into
+// its cells, row by row or column by column; PreviewEnvelopes builds one table per envelope.
+// The layout is LabelLayout's (on copies of the properties: a second preview starts where the
+// first did). Long runs report SetupCount and FillInCount and stop on Cancel.
+//
+// Also here: `KXLABEL.RTFTools`, which prepares label texts on a document of its own, and
+// `KXLABEL.MiniEditor`, the bare surface that holds that document.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "editors/EditorBase.h"
+#include "kxlabel/LabelLayout.h"
+
+namespace com { class ClassRegistry; }
+
+namespace kxlabel {
+
+class MiniEditor;
+
+template <class M>
+struct MemberOf;
+template <class C, class T>
+struct MemberOf<T C::*> {
+  using type = T;
+};
+
+class RTFTools : public com::Object {
+ public:
+  static constexpr const char* kProgId = "KXLABEL.RTFTools";
+  RTFTools();
+  ~RTFTools() override;
+
+  std::string Version() const { return "1"; }
+  void AddRtf(const std::string& rtf);
+  std::string Rtf() const;
+  void Reset();
+  void SuppressEmptyFields(const com::Variant& fields);
+  com::Variant ChangeField(com::Variant& id, com::Variant& data);
+  void InsertText(const std::string& text, std::int32_t fontId);
+  com::Variant DeleteCurrentField();
+  com::Variant ContainsField(const com::Variant& fieldName);
+  com::Variant CreateFont(const com::Variant& typeface, const com::Variant& pointSize);
+
+  richtext::Document& Doc();
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return kProgId; }
+
+ private:
+  com::ComPtr<MiniEditor> editor_;
+};
+
+// The bare surface: it holds a document and hands it out.
+class MiniEditor : public editors::EditorBase {
+ public:
+  static constexpr const char* kProgId = "KXLABEL.MiniEditor";
+  MiniEditor() : EditorBase(kProgId) {}
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return kProgId; }
+};
+
+class LabelEditor : public editors::EditorBase {
+ public:
+  static constexpr const char* kProgId = "KXLABEL.Editor";
+  LabelEditor();
+  ~LabelEditor() override;
+
+  // The public properties, stored as given.
+  std::string labelDisplay, labelId, envelopeReturnAddress, envelopeId;
+  std::int32_t paperSize = 1, paperOrientation = 0, pageHeight = 15840, pageWidth = 12240;
+  std::int32_t pageMarginLeft = 0, pageMarginRight = 0, pageMarginTop = 0, pageMarginBottom = 0;
+  std::int16_t labelsAcross = 0, labelsDown = 0;
+  std::int32_t labelHeight = 0, labelWidth = 0, labelVerticalAlignment = 0;
+  std::int32_t labelHorizontalSpacing = 0, labelVerticalSpacing = 0;
+  std::int32_t labelStartHorizontal = 0, labelStartVertical = 0, labelPrintOrientation = 0;
+  std::int32_t returnTop = 0, returnLeft = 0, addresseeTop = 0, addresseeLeft = 0;
+  com::Variant rtfTools;
+
+  // ---- members ----
+  void Reset(const com::Variant& resetData);
+  // False when nothing was built: no labels, a layout the sheet cannot have (the page hears a
+  // message), or a cancelled run.
+  bool PreviewLabels();
+  bool PreviewEnvelopes();
+  void PrintLabels();
+  bool Save();
+  bool SaveAs();
+  void AddLabel(const std::string& labelInfo);
+  void ClearLabels();
+  com::Variant LabelCount() const;
+  void Cancel() { cancelled_ = true; }
+  void AddTray(com::Variant& tray);
+  // The sheet's input for the layout, from the properties as they stand.
+  SheetInput Sheet() const;
+  // Where printing goes: the print dialog, or (preview) the desktop's preview.
+  bool PrintOrPreview(bool preview);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return kProgId; }
+
+  // A property's accessors, for the member table.
+  template <auto Field>
+  typename MemberOf<decltype(Field)>::type Value() const { return this->*Field; }
+  template <auto Field>
+  void SetValue(typename MemberOf<decltype(Field)>::type v) { this->*Field = std::move(v); }
+
+ private:
+  // Whether the last step was cancelled; clears the flag and raises Cancel.
+  bool TakeCancel();
+  richtext::PageSetup Page(int marginLeft, int marginRight, int marginTop, int marginBottom) const;
+
+  bool hasLabels_ = false;  // a collection exists (first AddLabel; Reset(True) drops it)
+  std::vector<std::string> labels_;
+  std::map<std::string, com::Variant, com::NoCaseLess> trays_;
+  bool cancelled_ = false;
+  std::string savedPath_;
+};
+
+void RegisterLabelClasses(com::ClassRegistry& registry);
+
+}  // namespace kxlabel

@@ -1,0 +1,257 @@
+// The real program on the desktop under a private Xvfb, on the road of a letter template: from
+// the Mailings button to the letter templates, a new letter named in its dialog (an empty name
+// refused first), text typed in the letter editor with a word made bold and a merge field put
+// in, the page layout set in its dialog (a margin that is not a number refused first), the
+// letter saved, opened again from the library as it was, and its print preview printed to a
+// PDF whose text pdftotext reads. Each step is kept as a picture (letters-*.png among the
+// test's artefacts); what was stored is read back from the database.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/sqlite_query.h"
+#include "testing/x_desktop.h"
+
+namespace editors::testdesktop {
+namespace {
+
+using quorvane::testing::HostProcess;
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The Donors button's disc, the other buttons' face, links, and the green and blue buttons.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kButtonFace = 0xE6ECF7, kAction = 0x2a4d9b, kGo = 0x1f7a4d,
+                        kPick = 0x2a4d9b;
+constexpr int kToolbarTop = 25, kToolbarBottom = 60;
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+class LetterTemplatesDesktop : public ProgramRoad {
+ protected:
+  std::string Query(const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
+  // The editor page's blue buttons, left to right: Insert field, Page layout..., Print preview.
+  void ClickBarButton(int index, const char* missing) {
+    // On the row of the green Save button.
+    const auto save = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+    std::vector<Point> buttons;
+    if (save) buttons = ButtonsOfColour(shell, kPick, save->y, save->y + 3, 8);
+    if (static_cast<int>(buttons.size()) <= index) Keep(shell, missing);
+    ASSERT_GT(static_cast<int>(buttons.size()), index) << missing << ": " << program->Stderr();
+    Click(shell, {buttons[static_cast<std::size_t>(index)].x, buttons[static_cast<std::size_t>(index)].y + 6});
+  }
+};
+
+TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPreview) {
+  // Printing to a file goes to the documents folder of the program's user: a folder of the test.
+  std::filesystem::create_directories(home / "config");
+  std::filesystem::create_directories(home / "docs");
+  std::ofstream(home / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << (home / "docs").string() << "\"\n";
+  ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "300", std::string(BENIVO_ARTEFACTS) + "/letters-start-without-buttons.png"));
+  HostProcess& road = *program;
+  Maximise(shell);
+  std::this_thread::sleep_for(1500ms);
+
+  // Mailings, then the letter templates (the section's third link).
+  const auto faces = ButtonsOfColour(shell, kButtonFace, kToolbarTop, kToolbarBottom);
+  ASSERT_GE(faces.size(), 3u) << "no Mailings button";
+  Click(shell, faces[faces.size() - 3]);
+  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "letters-center.png");
+  const auto links = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GT(links.size(), 2u) << "the Mailing Center shows " << links.size() << " links";
+  Click(shell, {links[2].x + 4, links[2].y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "manage-mailing-templates.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "letters-library.png");
+
+  // New letter: an empty name is refused in the dialog; then the name typed.
+  const auto green = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  if (!green) Keep(shell, "letters-no-new-button.png");
+  ASSERT_TRUE(green) << road.Stderr();
+  Click(shell, {green->x + 4, green->y + 6});
+  const auto dialog = WaitForNamedWindow("New Letter Template", 15s);
+  if (!dialog) Keep(shell, "letters-no-dialog.png");
+  ASSERT_TRUE(dialog) << "the new-letter dialog did not open: " << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Key(XK_Return);
+  std::this_thread::sleep_for(800ms);
+  Keep(dialog->window, "letters-dialog-empty-name.png");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_mailing_templates WHERE [name] = 'Spring Appeal'"), "0");
+  Type("Spring Appeal");
+  Keep(dialog->window, "letters-dialog-filled.png");
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForLoads(road, "mailing-template-editor.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  const std::string id = Query("SELECT id FROM donor_mailing_templates WHERE [name] = 'Spring Appeal'");
+  ASSERT_FALSE(id.empty()) << road.Stderr();
+  Keep(shell, "letters-editor-empty.png");
+
+  // Text typed into the letter; two words made bold; a merge field put in from the list.
+  Click(shell, {450, 300});
+  std::this_thread::sleep_for(500ms);
+  Type("Dear ");
+  std::this_thread::sleep_for(300ms);
+  ClickBarButton(0, "letters-no-field-button.png");  // Insert field: Salutation (formal)
+  std::this_thread::sleep_for(800ms);
+  Key(XK_comma);
+  Key(XK_Return);
+  Type("Thank you so much for your gift.");
+  std::this_thread::sleep_for(300ms);
+  // "Thank" made bold: selected from the line's start.
+  Key(XK_Home);
+  for (int i = 0; i < 5; ++i) {
+    XTestFakeKeyEvent(X(), XKeysymToKeycode(X(), XK_Shift_L), True, CurrentTime);
+    Key(XK_Right);
+    XTestFakeKeyEvent(X(), XKeysymToKeycode(X(), XK_Shift_L), False, CurrentTime);
+  }
+  Key(XK_b, true);
+  Key(XK_End);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "letters-editor-typed.png");
+
+
+  // The page layout: a top margin that is not a number is refused; then A4, 1.5 inches.
+  ClickBarButton(1, "letters-no-layout-button.png");
+  const auto layout = WaitForNamedWindow("Page Layout", 15s);
+  if (!layout) Keep(shell, "letters-no-layout-dialog.png");
+  ASSERT_TRUE(layout) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Key(XK_Down);
+  Key(XK_Down);  // A4
+  Key(XK_Tab);   // portrait
+  Key(XK_Tab);   // the top margin
+  SelectAll();
+  Type("abc");
+  Key(XK_Return);
+  std::this_thread::sleep_for(800ms);
+  Keep(layout->window, "letters-layout-bad-margin.png");
+  SelectAll();
+  Type("1.5");
+  Keep(layout->window, "letters-layout-filled.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "letters-editor-laid-out.png");
+
+  // Leaving with the changes not saved asks first; No stays on the letter.
+  const auto leave = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(leave.empty());
+  Click(shell, {leave.front().x + 4, leave.front().y - 3});
+  const auto ask = WaitForNamedWindow("Letter Not Saved", 10s);
+  if (!ask) Keep(shell, "letters-no-leave-question.png");
+  ASSERT_TRUE(ask) << road.Stderr();
+  std::this_thread::sleep_for(800ms);
+  Keep(ask->window, "letters-leave-question.png");
+  Key(XK_Escape);
+  std::this_thread::sleep_for(1s);
+  EXPECT_FALSE(WaitForLoads(road, "manage-mailing-templates.htm", 2, 1s));
+
+  // Saved over the template.
+  const auto save = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(save);
+  Click(shell, {save->x + 4, save->y + 6});
+  const auto saving = WaitForNamedWindow("Save Letter", 15s);
+  if (!saving) Keep(shell, "letters-no-save-dialog.png");
+  ASSERT_TRUE(saving) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(saving->window, "letters-save-dialog.png");
+  // An empty name is refused; the name typed again.
+  SelectAll();
+  Key(XK_BackSpace);
+  Key(XK_Return);
+  std::this_thread::sleep_for(800ms);
+  Keep(saving->window, "letters-save-empty-name.png");
+  Type("Spring Appeal");
+  Key(XK_Return);
+  std::string content;
+  for (int wait = 0; wait < 20 && content.rfind("{\\rtf", 0) != 0; ++wait) {
+    std::this_thread::sleep_for(250ms);
+    content = Query("SELECT content FROM donor_mailing_templates WHERE id = " + id);
+  }
+  std::this_thread::sleep_for(800ms);
+  Keep(shell, "letters-saved.png");
+  ASSERT_EQ(content.rfind("{\\rtf", 0), 0u) << content;
+  EXPECT_NE(content.find("MERGEFIELD salutationFormal"), std::string::npos) << content;
+  EXPECT_NE(content.find("\\b"), std::string::npos) << content;
+  EXPECT_NE(content.find("\\margt2160"), std::string::npos) << content;
+  EXPECT_NE(content.find("\\paperw11906"), std::string::npos) << content;
+  const std::string plain = Query("SELECT textcontent FROM donor_mailing_templates WHERE id = " + id);
+  EXPECT_NE(plain.find("Thank you so much for your gift."), std::string::npos) << plain;
+
+  // Back to the library (the link above the letter, at the page's right) and the letter
+  // opened again: as it was saved.
+  const auto back = Runs(shell, kAction, 8, kBelowBars);
+  if (back.empty()) Keep(shell, "letters-no-back-link.png");
+  ASSERT_FALSE(back.empty());
+  Click(shell, {back.front().x + 4, back.front().y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "manage-mailing-templates.htm", 2, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "letters-library-after.png");
+  // The new letter is the last of its category: at the page's end, its name at the left of the
+  // last row's blue Properties button.
+  Click(shell, {450, kBelowBars + 60});  // on the heading of the page
+  Key(XK_End);
+  std::this_thread::sleep_for(800ms);
+  Keep(shell, "letters-library-end.png");
+  const auto rows = Runs(shell, kPick, 30, kBelowBars + 120);
+  ASSERT_FALSE(rows.empty());
+  Click(shell, {230, rows.back().y + 9});
+  const bool opened = WaitForLoads(road, "mailing-template-editor.htm", 2, 15s);
+  ASSERT_TRUE(opened) << "the letter did not open again";
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "letters-reopened.png");
+
+  // The print preview, printed to a PDF.
+  ClickBarButton(2, "letters-no-preview-button.png");
+  const auto preview = WaitForNamedWindow("Print Preview", 20s);
+  if (!preview) Keep(shell, "letters-no-preview.png");
+  ASSERT_TRUE(preview) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(preview->window, "letters-preview.png");
+  XTestFakeKeyEvent(X(), XKeysymToKeycode(X(), XK_Alt_L), True, CurrentTime);
+  Key(XK_p);
+  XTestFakeKeyEvent(X(), XKeysymToKeycode(X(), XK_Alt_L), False, CurrentTime);
+  XFlush(X());
+  const auto print = WaitForNamedWindow("Print", 15s);
+  if (!print) Keep(preview->window, "letters-no-print-dialog.png");
+  ASSERT_TRUE(print) << road.Stderr();
+  // The file printer (the only one on this desktop), then Print.
+  std::this_thread::sleep_for(2s);
+  Click(print->window, {80, 86});
+  std::this_thread::sleep_for(1s);
+  Keep(print->window, "letters-print-dialog.png");
+  Click(print->window, {580, 486});
+  std::filesystem::path pdf;
+  for (int wait = 0; wait < 60 && pdf.empty(); ++wait) {
+    std::this_thread::sleep_for(500ms);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home))
+      if (e.path().extension() == ".pdf" && std::filesystem::file_size(e.path()) > 0) pdf = e.path();
+  }
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "letters-printed.png");
+  ASSERT_FALSE(pdf.empty()) << "no PDF was printed: " << road.Stderr();
+  std::filesystem::copy_file(pdf, std::string(BENIVO_ARTEFACTS) + "/letters-preview.pdf",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string printed = Output("pdftotext -layout '" + pdf.string() + "' -");
+  EXPECT_NE(printed.find("Dear"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Thank you so much for your gift."), std::string::npos) << printed;
+}
+
+}  // namespace
+}  // namespace editors::testdesktop

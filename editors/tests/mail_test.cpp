@@ -1,0 +1,400 @@
+// The letter editor through its members and the fake page site: merge fields as tables,
+// suppressing empty lines, colours and flags, events with by-reference answers, the context
+// menu's ids and greying, keys, pictures and their size check, page setup, HTML, links and
+// object safety.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "com/collection.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "com/safearray.h"
+#include "com/strings.h"
+#include "editor_fixture.h"
+#include "files/shell_open.h"
+#include "kxmail/MailEditor.h"
+#include "testing/temp_dir.h"
+
+namespace kxmail {
+namespace {
+
+using com::Variant;
+
+// The flat menu as a test plays it: it records its items and answers the test's choice.
+class ScriptedMenu final : public com::Object {
+ public:
+  static inline std::vector<std::string> items;
+  static inline std::int32_t choice = -1;
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<ScriptedMenu>("ScriptedMenu")
+        .Method("Reset", &ScriptedMenu::Reset)
+        .Method("AppendItem", &ScriptedMenu::AppendItem)
+        .Method("AppendPopup", &ScriptedMenu::AppendPopup)
+        .Method("Track", &ScriptedMenu::Track)
+        .Done();
+    return table;
+  }
+  void Reset() {}
+  void AppendItem(std::int32_t flags, const std::string& text, std::int32_t id) {
+    if (flags == 2048) return;
+    items.push_back(text + " " + std::to_string(id) + (flags & 1 ? " grey" : "") + (flags & 8 ? " checked" : ""));
+  }
+  void AppendPopup(std::int32_t, const std::string& text, const Variant&) { items.push_back(text + " >"); }
+  std::int32_t Track(std::int16_t, std::int16_t) { return choice; }
+};
+
+class MailEditorTest : public editors::testing::EditorFixture<MailEditor> {
+ protected:
+  // A letter: "Dear <<First Name>> <<Last Name>>," then the address lines.
+  void Letter() {
+    editor->SetRtf("{\\rtf1\\ansi Dear \\par}");
+    editor->Doc().SetCaret({0, 5});
+    Field("First Name", "FirstName");
+    editor->InsertText(" ", -1);
+    Field("Last Name", "LastName");
+    editor->InsertText(",\n", -1);
+    Field("Address 2", "Address2");
+    editor->InsertText("\n", -1);
+    Field("Org", "Org");
+    editor->InsertText("\n\nKent", -1);
+  }
+  void Field(const char* name, const char* id) {
+    Variant n(name), i(id);
+    editor->InsertField(n, i);
+  }
+  std::string Line(int i) { return com::Utf16ToUtf8(editor->Doc().LineText(i)); }
+};
+
+TEST_F(MailEditorTest, AFieldShowsItsNameBetweenThePrefixAndSuffix) {
+  Letter();
+  EXPECT_EQ(Line(0), "Dear <<First Name>> <<Last Name>>,");
+  editor->Doc().SetCaret({0, 5});
+  EXPECT_EQ(editor->GetCurrentFieldName().ToString(), "FirstName");
+  Variant length;
+  EXPECT_EQ(editor->GetFieldInfo("data", 0, 5, length).ToString(), "<<First Name>>");
+  EXPECT_EQ(length.ToInt32(), 14);
+  EXPECT_EQ(editor->GetFieldInfo("NAME", 0, 5, length).ToString(), "FirstName");
+  EXPECT_THROW(editor->GetFieldInfo("value", 0, 5, length), com::ComError);
+  editor->SetFieldPrefix(Variant("["));
+  editor->SetFieldSuffix(Variant("]"));
+  editor->Doc().SetCaret({4, 4});
+  Field("City", "City");
+  EXPECT_EQ(Line(4), "Kent[City]");
+}
+
+TEST_F(MailEditorTest, FieldsCollectionListsEachLongNamedFieldOnce) {
+  Letter();
+  editor->Doc().SetCaret({4, 0});
+  Field("First Name", "FirstName");
+  const Variant v = editor->FieldsCollection();
+  auto* c = static_cast<com::Collection*>(v.ToDispatch().get());
+  std::vector<std::string> entries;
+  for (std::size_t i = 1; i <= c->Count(); ++i) entries.push_back(c->Item(i).ToString());
+  EXPECT_EQ(entries, (std::vector<std::string>{"FirstName~::~<<First Name>>", "LastName~::~<<Last Name>>",
+                                               "Address2~::~<<Address 2>>"}));  // "Org" is 3 characters
+}
+
+TEST_F(MailEditorTest, ContainsFieldAsATable) {
+  Letter();
+  struct Case {
+    const char* name;
+    bool fromStart, exact, found;
+  } cases[] = {{"FirstName", true, true, true}, {"firstname", true, true, false}, {"first", true, false, true},
+               {"Nickname", true, false, false}, {"LastName", false, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor->Doc().SetCaret({0, 0});
+    Variant start(c.fromStart);
+    EXPECT_EQ(editor->ContainsField(Variant(c.name), start, Variant(c.exact)), c.found);
+  }
+}
+
+TEST_F(MailEditorTest, ColoursFlagsAndResetsAsATable) {
+  Letter();
+  struct Case {
+    const char* name;
+    int how;  // 0 colour (blue), 1 flag, 2 reset
+    bool reposition;
+    std::uint32_t expected;  // the model's 0xRRGGBB of FirstName
+  } cases[] = {{"firstname", 0, false, 0x0000FF}, {"FIRSTNAME", 1, true, 0xFF0000}, {"FirstName", 2, true, 0x000000},
+               {"Nickname", 1, false, 0x000000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor->Doc().SetCaret({4, 2});
+    bool answer = true;
+    if (c.how == 0) answer = editor->ChangeFieldColor(Variant(c.name), 0xFF0000, c.reposition);
+    if (c.how == 1) answer = editor->FlagField(Variant(c.name), Variant(c.reposition));
+    if (c.how == 2) answer = editor->ResetField(Variant(c.name), Variant(c.reposition));
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(editor->Doc().Fields()[0].data, u"<<First Name>>");
+    const auto* p = editor->Doc().LineParagraph(0);
+    EXPECT_EQ(std::get<richtext::Field>(p->items[1]).color, c.expected);
+    EXPECT_EQ(editor->Doc().Caret(), (c.reposition ? richtext::Position{4, 2} : richtext::Position{0, 0}));
+  }
+}
+
+TEST_F(MailEditorTest, SuppressEmptyFieldsWithAndWithoutTheNextLine) {
+  struct Case {
+    const char* what;
+    const char* fields;
+    bool nextLine;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"every empty field line goes, the blank line stays", "", false, {"Dear  ,", "", "Kent"}},
+      {"only lines of the listed fields", "Address2", false, {"Dear  ,", "", "", "Kent"}},
+      {"with the next line: the blank line that moved up goes too", "Org", true, {"Dear  ,", "", "Kent"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor->Doc().Clear();
+    Letter();
+    std::vector<Variant> names, values;
+    for (const char* n : {"FirstName", "LastName", "Address2", "Org"}) names.emplace_back(n), values.emplace_back("");
+    Variant ids(com::SafeArray::FromVector(names)), data(com::SafeArray::FromVector(values));
+    editor->MergeFields(ids, data);
+    editor->SuppressEmptyFields(Variant(c.fields), Variant(c.nextLine));
+    std::vector<std::string> lines;
+    for (int i = 0; i < editor->Doc().LineCount(); ++i) lines.push_back(Line(i));
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+TEST_F(MailEditorTest, MergedValuesAreEscapedInHtml) {
+  Letter();
+  Variant id("FirstName"), data("<script>alert(1)</script>&");
+  EXPECT_TRUE(editor->ChangeField(id, data, Variant()).ToBool());
+  const std::string html = editor->GetHtml().ToString();
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;&amp;"), std::string::npos);
+  // Html in, then text out: the letter in its normal form.
+  editor->SetHtml(Variant("<p>Hello <b>there</b></p>"));
+  EXPECT_EQ(editor->GetText().ToString().rfind("{\\rtf", 0), 0u);
+}
+
+TEST_F(MailEditorTest, DeleteFieldIsAnnouncedAndThePageMayHaveRemovedItAlready) {
+  Letter();
+  editor->Doc().SetCaret({0, 5});
+  editor->DeleteField();
+  ASSERT_EQ(Heard().back(), "Changed");
+  EXPECT_EQ(site->events[site->events.size() - 2].name, "DeleteField");
+  EXPECT_EQ(site->events[site->events.size() - 2].args[0].ToString(), "FirstName");
+  EXPECT_EQ(Line(0), "Dear  <<Last Name>>,");
+}
+
+TEST_F(MailEditorTest, KeyUpReportsZeroForBackspaceAndEnterAndKeyPressNeverComes) {
+  Letter();
+  for (auto [code, reported] : {std::pair{8, 0}, {13, 0}, {65, 65}}) {
+    editor->PageKeyUp(code, 1);
+    EXPECT_EQ(site->events.back().name, "KeyUp");
+    EXPECT_EQ(site->events.back().args[0].ToInt32(), reported);
+    EXPECT_EQ(site->events.back().args[1].ToInt32(), 1);
+  }
+  // An arrow key onto a field selects it whole.
+  editor->Doc().SetCaret({0, 5});
+  editor->PageKeyUp(39, 0);
+  const auto heard = Heard();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "FieldSelected"), heard.end());
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "KeyPress"), 0);
+}
+
+TEST_F(MailEditorTest, AClickOnAFieldSelectsItWholeAndRaisesClick) {
+  Letter();
+  editor->Doc().SetCaret({0, 5});
+  editor->PageClick();
+  EXPECT_TRUE(editor->GetFieldSelected().ToBool());
+  const auto heard = Heard();
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[heard.size() - 1], "Click");
+  EXPECT_EQ(site->events[site->events.size() - 2].name, "FieldSelected");
+  EXPECT_EQ(site->events[site->events.size() - 2].args[0].ToString(), "FirstName");
+  editor->Doc().SetCaret({4, 1});
+  editor->PageClick();
+  EXPECT_FALSE(editor->GetFieldSelected().ToBool());
+}
+
+TEST_F(MailEditorTest, TheContextMenuGreysTableItemsOutsideACellAndRunsTheChoice) {
+  com::ClassRegistry::Instance().RegisterClass<ScriptedMenu>("QUORVANE.Flatmenu.1", com::MakeGuid("6A1F3C58-0000-4E7A-9C58-1B2D3E4F5B09"));
+  Letter();
+  ScriptedMenu::items.clear();
+  ScriptedMenu::choice = -1;
+  editor->ContextMenu(10, 10);
+  const auto& items = ScriptedMenu::items;
+  ASSERT_GT(items.size(), 10u);
+  EXPECT_EQ(items[0], "Undo 638");
+  EXPECT_EQ(items[1], "Redo 747 grey");
+  EXPECT_NE(std::find(items.begin(), items.end(), "Insert Table... 694"), items.end());
+  EXPECT_NE(std::find(items.begin(), items.end(), "Insert Row 695 grey"), items.end());
+  EXPECT_NE(std::find(items.begin(), items.end(), "Show Gridlines 699 checked"), items.end());
+  EXPECT_NE(std::find(items.begin(), items.end(), "Picture (Always in front of text) 811"), items.end());
+  EXPECT_EQ(items.back(), "Header and Footer >");
+  // Dismissed (-1): nothing ran.
+  const auto before = editor->Doc().Version();
+  editor->ContextMenu(10, 10);
+  EXPECT_EQ(editor->Doc().Version(), before);
+
+  // Inside a cell the table items are available; a page item raises ContextMenuClick only.
+  editor->Doc().SetCaret({4, 4});
+  editor->RunCommand(kMenuInsertTable);
+  ASSERT_TRUE(editor->Doc().CaretToCell({0, 0, 0}));
+  ScriptedMenu::items.clear();
+  site->On("ContextMenuDesign", [](std::span<Variant> args) {
+    com::Call(args[0].Deref().ToDispatch(), "AppendItem", 0, std::string("Mine"), 905);
+    return true;
+  });
+  ScriptedMenu::choice = 905;
+  editor->ContextMenu(10, 10);
+  EXPECT_EQ(ScriptedMenu::items[0], "Mine 905");
+  EXPECT_NE(std::find(ScriptedMenu::items.begin(), ScriptedMenu::items.end(), "Insert Row 695"), ScriptedMenu::items.end());
+  EXPECT_EQ(site->events.back().name, "ContextMenuClick");
+  EXPECT_EQ(site->events.back().args[0].ToInt32(), 905);
+  ScriptedMenu::choice = kMenuPageBreak;
+  editor->Doc().SetCaret({0, 0});
+  editor->ContextMenu(10, 10);
+  const auto& blocks = editor->Doc().Sections()[0].blocks;
+  EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const richtext::Block& b) { return std::holds_alternative<richtext::PageBreak>(b); }), 1);
+}
+
+TEST_F(MailEditorTest, PicturesOverTheLimitAreRefusedAndTheHostDecidesBelowOne) {
+  testing_support::TempDir dir;
+  const std::string path = (dir / "dot.bmp").string();
+  {
+    // A 2 x 2 24-bit BMP.
+    const unsigned char bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+                                 0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+  }
+  EXPECT_EQ(editors::EditorBase::PictureTooLargeMessage(102400), "Images that exceed 100 kb may not be used.");
+  EXPECT_EQ(editors::EditorBase::PictureTooLargeMessage(100000), "Images that exceed 97.65625 kb may not be used.");
+  editor->SetImageMaxBytes(Variant(50));
+  EXPECT_FALSE(editor->InsertPictureFile(path, richtext::Placement::Inline));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "KXMAIL.Editor: Images that exceed 0.048828125 kb may not be used.");
+  editor->SetImageMaxBytes(Variant(0));
+  site->On("ImageSizeCheck", [](std::span<Variant> a) {
+    a[1].Deref() = Variant(a[0].ToInt32() < 60);
+    return true;
+  });
+  EXPECT_FALSE(editor->InsertPictureFile(path, richtext::Placement::Inline));  // 70 bytes: the page said no
+  site->On("ImageSizeCheck", [](std::span<Variant>) { return true; });
+  EXPECT_TRUE(editor->InsertPictureFile(path, richtext::Placement::InFront));
+  EXPECT_EQ(std::get<richtext::Picture>(editor->Doc().LineParagraph(0)->items[0]).placement, richtext::Placement::InFront);
+  // The dialog: its title, and a cancelled one inserts nothing.
+  EXPECT_EQ(editor->InsertPicture().IsEmpty(), true);
+  ASSERT_EQ(ui->fileDialogs.size(), 1u);
+  EXPECT_EQ(ui->fileDialogs[0].title, "Find Image File");
+}
+
+TEST_F(MailEditorTest, PageSetupInTheCaretsSectionOrEverySection) {
+  editor->SetRtf("{\\rtf1\\ansi One\\sect Two\\par}");
+  ASSERT_EQ(editor->Doc().SectionCount(), 2);
+  EXPECT_FALSE(editor->GetSectionMode().ToBool());
+  EXPECT_EQ(editor->SectionScope(), 0);
+  editor->SetSectionMode(Variant(false));
+  EXPECT_EQ(editor->SectionScope(), -2);
+  editor->Doc().SetCaret({1, 0});
+  editor->SetPaperOrientation(Variant(2));
+  EXPECT_FALSE(editor->Doc().PageOf(0).landscape);
+  EXPECT_TRUE(editor->Doc().PageOf(1).landscape);
+  EXPECT_EQ(editor->Doc().Caret().line, 1);
+  editor->SetSectionMode(Variant(true));
+  editor->SetPaperSize(Variant(9));
+  EXPECT_EQ(editor->Doc().PageOf(0).widthTw, 11906);
+  EXPECT_EQ(editor->Doc().PageOf(1).widthTw, 16838);  // A4 across
+  editor->SetDistance<MailEditor::Distance::Top>(Variant(720));
+  EXPECT_EQ(editor->Doc().PageOf(0).marginTopTw, 720);
+  EXPECT_EQ(editor->Doc().PageOf(0).marginLeftTw, 1440);
+  EXPECT_EQ(editor->GetDistance<MailEditor::Distance::Top>().ToInt32(), 720);
+  EXPECT_THROW(editor->SetDistance<MailEditor::Distance::Left>(Variant("wide")), com::ComError);
+}
+
+TEST_F(MailEditorTest, PrintDocumentWithoutAPrinterSaysSo) {
+  ui->defaultPrinter = "";
+  editor->GetPrintSettings()->SetEditorWindow();
+  editor->PrintDocument();
+  EXPECT_TRUE(ui->printJobs.empty());
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0],
+            "Default Printer: There is no default printer set up.  Please set up a default printer and try printing again.");
+}
+
+TEST_F(MailEditorTest, OnlyWebAndMailLinksOpen) {
+  testing_support::TempDir dir;
+  const std::string log = (dir / "opened").string();
+  const std::string script = (dir / "opener").string();
+  std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const std::string before = files::ShellOpenProgram();
+  files::SetShellOpenProgram(script);
+  EXPECT_FALSE(editor->OpenLink("file:///bin/sh"));
+  EXPECT_FALSE(editor->OpenLink("/usr/bin/xterm"));
+  EXPECT_FALSE(editor->OpenLink("javascript:alert(1)"));
+  EXPECT_TRUE(editor->OpenLink("https://example.org/give"));
+  std::string opened;
+  for (int wait = 0; wait < 40 && opened.empty(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(log);
+    std::getline(in, opened);
+  }
+  files::SetShellOpenProgram(before);
+  EXPECT_EQ(opened, "https://example.org/give");  // and nothing else was handed to the opener
+}
+
+TEST_F(MailEditorTest, FontsLinesCaretAndToolbarMembers) {
+  // Start-up: the icons shown and the zoom.
+  EXPECT_EQ(editor->ShownToolbarIcons(), (std::vector<std::int16_t>{25, 19, 23, 13, 31, 32, 33}));
+  EXPECT_EQ(editor->Zoom(), 75);
+  editor->SetText(Variant("{\\rtf1\\ansi {\\pard\\pntext\\bullet One\\par}}"));
+  const std::int32_t font = editor->CreateFont(Variant("Georgia"), Variant(14)).ToInt32();
+  editor->Doc().SetCaret({0, 0});
+  editor->InsertText("Hello ", font);
+  Variant name, size, style, row, column;
+  editor->GetCurrentFontInfo(Variant(12345), name, size, style);  // the font id asked about is not consulted
+  EXPECT_EQ(name.ToString(), "Georgia");
+  EXPECT_EQ(size.ToInt32(), 14);
+  EXPECT_EQ(style.ToInt32(), 0);
+  editor->GetCursorPosition(row, column);
+  EXPECT_EQ(row.ToInt32(), 0);
+  EXPECT_EQ(column.ToInt32(), 6);
+  EXPECT_TRUE(editor->GetRow(7).IsEmpty());
+  EXPECT_EQ(editor->GetRow(0).ToString().rfind("Hello ", 0), 0u);
+  EXPECT_EQ(editor->Buffer().ToString(), editor->GetText().ToString());
+  // Bullets become text.
+  const_cast<richtext::Paragraph*>(editor->Doc().LineParagraph(0))->bullet = true;
+  editor->ReplaceBullets(Variant(true), Variant(true));
+  EXPECT_FALSE(editor->Doc().LineParagraph(0)->bullet);
+  EXPECT_EQ(editor->GetRow(0).ToString().rfind("\xE2\x80\xA2 Hello ", 0), 0u);
+  // Toolbar items a page adds, and the divider's five icons.
+  editor->AddNewToolbarItem(1, 901, "/pics/sign.png", "Signature");
+  editor->AddToolbarDivider(Variant(1));
+  ASSERT_EQ(editor->ToolbarItems().size(), 6u);
+  EXPECT_EQ(editor->ToolbarItems()[0], (editors::ToolbarItem{1, 0, 901, "/pics/sign.png", "Signature"}));
+  std::vector<std::int32_t> icons;
+  for (std::size_t i = 1; i < 6; ++i) icons.push_back(editor->ToolbarItems()[i].icon);
+  EXPECT_EQ(icons, (std::vector<std::int32_t>{18, 18, 1, 18, 18}));
+  EXPECT_THROW(editor->SetImageMaxBytes(Variant("lots")), com::ComError);
+}
+
+TEST_F(MailEditorTest, ObjectSafetyAnswers) {
+  com::ComPtr<editors::IObjectSafety> safety;
+  ASSERT_EQ(editor->QueryInterface(editors::IID_IObjectSafety, reinterpret_cast<void**>(&safety)), com::S_OK);
+  std::uint32_t supported = 0, enabled = 0;
+  EXPECT_EQ(safety->GetInterfaceSafetyOptions(&com::IID_IDispatch, &supported, &enabled), com::S_OK);
+  EXPECT_EQ(supported, 3u);
+  EXPECT_EQ(enabled, 1u);
+  EXPECT_EQ(safety->GetInterfaceSafetyOptions(&editors::IID_IPersistStream, &supported, &enabled), com::S_OK);
+  EXPECT_EQ(enabled, 2u);
+  supported = 0;
+  const com::IID other = com::MakeGuid("11111111-2222-3333-4444-555555555555");
+  EXPECT_EQ(safety->GetInterfaceSafetyOptions(&other, &supported, &enabled), com::E_NOINTERFACE);
+  EXPECT_EQ(supported, 3u);
+  EXPECT_EQ(safety->SetInterfaceSafetyOptions(&com::IID_IDispatch, 1, 1), com::S_OK);
+  EXPECT_EQ(safety->SetInterfaceSafetyOptions(&com::IID_IDispatch, 2, 2), com::E_FAIL);
+  EXPECT_EQ(safety->SetInterfaceSafetyOptions(nullptr, 0, 0), com::S_OK);
+}
+
+}  // namespace
+}  // namespace kxmail

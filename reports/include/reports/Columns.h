@@ -1,0 +1,63 @@
+// A report's table columns: one `Column` per `column` element of the user's settings (caption,
+// data field, width in twips, visibility, value-list source, control and data type, sort order,
+// total and its alignment, the module that contributes it and the right that guards it), and
+// `Columns`, the ordered collection keyed by field name without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+#include "reports/FieldObject.h"
+
+namespace reports {
+
+enum ControlTypes : std::int32_t { ctGeneral = 0, ctCheckBox = 1, ctLink = 2, ctDropEdit = 3, ctDropList = 4 };
+enum SortOrderTypes : std::int32_t { soDescending = -1, soNone = 0, soAscending = 1 };
+
+class Column final : public FieldObject<Column> {
+ public:
+  std::string Caption, Field, Source, Key, Total, TotalAlignment, ModuleId, Operation;
+  double Width = 0;  // twips
+  bool Visible = true;
+  std::int32_t Control = ctGeneral, DataType = 8, SortOrder = soNone;
+
+  // True when the column needs no right or the signed-in user holds it.
+  bool IsAllowed() const;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Column"; }
+};
+
+class Columns final : public com::Object {
+ public:
+  // Raises 1717 ("Columns.Add") when `field` is already a column's, whatever its case.
+  com::ComPtr<Column> Add(const std::string& caption, const std::string& field, double width, bool visible,
+                          const std::string& source, std::int32_t control, std::int32_t dataType,
+                          std::int32_t sortOrder, const std::string& key, const std::string& total,
+                          const std::string& totalAlignment, const std::string& moduleId = {},
+                          const std::string& operation = {});
+  // By 1-based position or by field name; Empty for an unknown field.
+  com::Variant Item(const com::Variant& index);
+  Column* Find(const std::string& field) const;
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+  void Clear() { items_.clear(); }
+  const std::vector<com::ComPtr<Column>>& items() const { return items_; }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Columns"; }
+
+ private:
+  com::ComPtr<Column> AddMember(const std::string& caption, const std::string& field, const com::Variant& width,
+                                const com::Variant& visible, const com::Variant& source, const com::Variant& control,
+                                const com::Variant& dataType, const com::Variant& sortOrder, const com::Variant& key,
+                                const com::Variant& total, const com::Variant& totalAlignment,
+                                const std::optional<std::string>& moduleId, const std::optional<std::string>& operation);
+  std::vector<com::ComPtr<Column>> items_;
+};
+
+}  // namespace reports

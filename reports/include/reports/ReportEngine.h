@@ -1,0 +1,198 @@
+// ReportEngine: one report. A page or module gets it from App.Modules.Reports.GetReport, gives it
+// the settings key, the definition's address (ReportUrl), optionally a data source (List, an item
+// list, or Recordset) and the page's report grid (SharpGrid), then renders it: as a list in the
+// grid (RenderReport), through the current view's section templates (RenderReportRTF), as a
+// chart (RenderChart), or as a CSV file (ExportToCSV).
+//
+// The definition (root `report`) is read once per engine, and only from a file installed below
+// the program's folder. Its scripts fill the script table when it loads. Each user's copy of
+// the settings is a preference blob ("reports-settings", SettingsKey), taken in place of the
+// defaults while its revision matches the definition's.
+//
+// Without a data source of the caller's, the engine reads the definition's own `data` (key,
+// fields, tables, condition, order) with the current filter's condition: for the list the keys
+// first and then the rows of each window the grid shows, for the templates and the export one
+// forward read.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+#include "reports/Columns.h"
+#include "reports/FieldObject.h"
+#include "reports/Template.h"
+
+namespace xml {
+class Document;
+class Node;
+}  // namespace xml
+
+namespace script {
+class ScriptControl;
+}
+
+namespace reports {
+
+enum ViewTypes : std::int32_t {
+  vtColumnar = 1,
+  vtHtml = 2,
+  vtBarChart = 3,
+  vtLineChart = 4,
+  vtPieChart = 5,
+  vtRtf = 6
+};
+
+// What report scripts see as `Helper`.
+class ScriptHelper final : public FieldObject<ScriptHelper> {
+ public:
+  std::string ReturnVal;
+  com::Variant ReturnObject, App, Field, Report;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ScriptHelper"; }
+};
+
+class ReportEngine final : public FieldObject<ReportEngine> {
+ public:
+  static constexpr const char* kSettingsCategory = "reports-settings";
+
+  ReportEngine();
+  ~ReportEngine() override;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ReportEngine"; }
+
+  // Public fields.
+  com::Variant List, Recordset, SharpGrid;
+  bool UsePrintCaption = false, SharedView = false;
+  std::string PrintCaption, OverrideCaption, SubCaption, SettingsKey;
+  com::ComPtr<Columns> TableColumns;
+  com::ComPtr<Columns> TableColumnsMember() { return TableColumns; }
+
+  // The definition.
+  std::string ReportUrl() const { return reportUrl_; }
+  void SetReportUrl(const std::string& url);
+  std::string Caption();
+  com::Variant GetReportDom();
+  com::Variant GetReportName();
+  std::string ReportName();  // "" when the root has no name
+  // The definition's file on disk for an address: a path or file:// URL below the program's
+  // folder, or "[module]/<file>" for the definitions that come with the program.
+  static std::filesystem::path ResolveDefinition(const std::string& url, const std::filesystem::path& appDir);
+
+  // Settings.
+  com::Variant GetSettings();
+  com::Variant GetSetting(const std::string& path, const std::optional<std::string>& name,
+                          const com::Variant& defaultValue, const std::optional<std::int32_t>& dataType);
+  void PutSetting(const std::string& path, const std::string& name, const com::Variant& value,
+                  const std::optional<std::int32_t>& dataType);
+  bool AreSettingsCustomized();
+  void SaveSettings(const std::optional<std::string>& reportKey);
+  void SaveTableColumns();
+  void ResetSettings();
+  void ParseTableColumns();
+
+  // Views and filters (numbered from 1 in document order).
+  std::int32_t ViewType();
+  bool IsViewCalculated();
+  com::Variant GetAutoResize();
+  bool UseDisconnectedDataSet();
+  std::int32_t ViewCount();
+  std::string ViewCaption(std::int32_t index);
+  std::int32_t ViewKind(std::int32_t index);  // its ViewTypes value
+  bool ViewShown(std::int32_t index);
+  std::int32_t CurrentView();
+  std::int32_t FilterCount();
+  std::string FilterCaption(std::int32_t index);
+  std::int32_t CurrentFilter();
+  void FillViewMenu(const com::Variant& menu);
+  void FillFilterMenu(const com::Variant& menu);
+
+  // Rendering.
+  void RenderReport(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId);
+  std::int32_t RenderReportRTF(com::Variant& buffer, com::Variant& errStr, const std::optional<std::int32_t>& viewId,
+                               const std::optional<std::int32_t>& filterId);
+  std::string RenderChart(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId);
+  void VirtualReadData(const com::Variant& rowBuffer);
+  std::int32_t RowCount() const { return rowCount_; }
+  // Set by a page (its progress dialog's close) to end a running section render after the record.
+  bool Cancel = false;
+
+  // Scripts.
+  com::Variant ExecuteScript(com::Variant& text, com::Variant& retVal, com::Variant& retErrorDescription,
+                             const std::optional<bool>& returnObject);
+  // The text one template expands to for the current record of `rs`.
+  std::string ExpandTemplate(const std::string& text, const com::Variant& rs, Escape escape);
+
+  // Export and e-mail.
+  bool GetExportDetails(com::Variant& filename, com::Variant& exportType, const std::optional<bool>& isProtected,
+                        const com::Variant& style);
+  bool GetEmailDetails(com::Variant& filename, com::Variant& exportType, const std::optional<bool>& isProtected,
+                       const com::Variant& style);
+  void ExportToCSV(const com::Variant& filename, const com::Variant& ignoreEvent);
+  // Writes the CSV file and answers the number of data lines (no messages); raises on failure.
+  std::int32_t WriteCsv(const std::string& path);
+  bool EmailReport(const std::string& from, const std::string& to, const std::string& subject, const std::string& body,
+                   std::int32_t format);
+
+  void GenerateReport(const com::Variant& defFile, com::Variant& list, const com::Variant& ignoreEvent);
+  void PrintPreview();
+  void HandleEvents();
+
+  // For the tests and the benchmark: the keys the list shows (after RenderReport).
+  const std::vector<std::int32_t>& Keys() const { return keys_; }
+
+ private:
+  struct Window {
+    std::int32_t first = 0;
+    std::vector<std::string> names;
+    std::vector<std::vector<com::Variant>> rows;  // in the keys' order; empty for a vanished key
+  };
+
+  xml::Document& Definition();
+  xml::Document& Settings();
+  std::string SettingsBlobKey() const;
+  std::int16_t GetDefaultFilterIndex();
+  std::int16_t GetCurrentViewIndex();
+  com::ComPtr<xml::Node> ViewNode(std::int32_t index);
+  // The view and filter a renderer runs with: 0 or none means the current; both written back.
+  void ResolveViewAndFilter(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId,
+                            std::int32_t& view, std::int32_t& filter);
+  void LoadScripts();
+
+  // The definition's own data.
+  bool HasOwnData();
+  std::string Condition(std::int32_t filter);
+  std::string SelectList();
+  std::string DataSql(std::int32_t filter, const std::string& order);
+  com::Variant OpenData(std::int32_t filter, const std::string& order);
+  void ReadKeys(std::int32_t filter);
+  const Window& WindowAt(std::int32_t first);
+  std::vector<std::pair<std::string, std::string>> ExportColumns(std::int32_t view);
+  // The ReturnVal of `function` of the script `id` for the record `rs`; on failure the error's
+  // source, description and line, with `status` 1 (the call failed) or 2 (the code could not be added).
+  std::string ScriptValue(const std::string& id, const std::string& function, const com::Variant& rs, int& status);
+  // One row of a window as a record a script reads (Fields("name").Value, or the name itself).
+  static com::Variant RowObject(const std::vector<std::string>& names, const std::vector<com::Variant>& values);
+  const std::vector<TemplatePart>& Compile(const std::string& text);
+
+  std::string reportUrl_;
+  com::ComPtr<xml::Document> definition_, settings_;
+  std::map<std::string, std::string> scripts_;  // id (lower case) -> text
+  std::map<std::string, com::ComPtr<script::ScriptControl>> controls_;
+  std::map<std::string, std::vector<TemplatePart>> compiled_;
+  com::ComPtr<ScriptHelper> helper_;
+  std::vector<std::int32_t> keys_;
+  std::int32_t rowCount_ = 0, dataFilter_ = 0;
+  std::vector<std::unique_ptr<Window>> windows_;
+};
+
+}  // namespace reports

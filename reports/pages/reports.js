@@ -1,0 +1,67 @@
+// What the reports module's pages share beyond the program's page helpers
+// (../provider/provider.js): the module's services, the task's query values, the report
+// registry of the SDK, and the address of a report's page.
+function reports() { return window.external.Modules.Reports; }
+function guarded(work) {
+  return function () {
+    try { return work.apply(this, arguments); } catch (e) { showError(e); }
+  };
+}
+function text(v) { return v === undefined || v === null ? '' : String(v); }
+// The first value of the task's query item `name`, or ''.
+function queryValue(name) {
+  try {
+    var item = window.external.Shell.QueryString.Item(name);
+    if (item === null || item === undefined) return '';
+    var v = item['get:Item']();
+    return v === null || v === undefined ? '' : String(v);
+  } catch (e) {
+    if (e && e.name === 'QuorvaneStop') throw e;
+    return '';
+  }
+}
+// A member the registry offers as a method or as a property.
+function made(o, name) {
+  var v = o[name];
+  return v !== null && v !== undefined && v.Count !== undefined ? v : o['call:' + name]();
+}
+function itemsOf(collection) {
+  var out = [];
+  for (var i = 1; i <= collection.Count; i++) out.push(collection.Item(i));
+  return out;
+}
+// The categories the modules register, each with its reports ({key, name, description, reports}).
+function reportCategories() {
+  var loader = window.external.Modules.Loader;
+  loader.FireEvent('reports-categories', null);
+  loader.FireEvent('reports-categories-reports', null);
+  return itemsOf(made(window.external.Modules.Benivo.Reports, 'Categories')).map(function (c) {
+    return { key: text(c.Key), name: text(c.Name), description: text(c.Description),
+             reports: itemsOf(made(c, 'Reports')).map(function (r) {
+               return { key: text(r.Key), name: text(r.Name), path: text(r.Path) };
+             }) };
+  });
+}
+function findReport(key) {
+  var all = reportCategories();
+  for (var i = 0; i < all.length; i++)
+    for (var j = 0; j < all[i].reports.length; j++) if (all[i].reports[j].key === key) return all[i].reports[j];
+  return null;
+}
+function reportUrl(key, path, settingsKey) {
+  return 'quorvane://reports/report-show?report-name=' + encodeURIComponent(key) + '&report-path=' +
+         encodeURIComponent(path) + (settingsKey ? '&settings-key=' + encodeURIComponent(settingsKey) : '');
+}
+// A link that opens a report, or a greyed name when its definition does not come with the program.
+function reportLink(report, settingsKey, caption) {
+  var a = document.createElement('a');
+  a.textContent = caption || report.name;
+  if (reports().DefinitionInstalled(report.path)) {
+    a.className = 'report';
+    a.onclick = function () { go(reportUrl(report.key, report.path, settingsKey)); };
+  } else {
+    a.className = 'report unavailable';
+    a.title = 'This report is not available yet.';
+  }
+  return a;
+}

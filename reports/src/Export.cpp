@@ -1,0 +1,185 @@
+// Export and e-mail of a report (see reports/ReportEngine.h): the export and e-mail details
+// dialogs, the CSV file (the view's export columns, or the shown table columns when the view
+// names none) and the report sent through the mail object with the user's stored account.
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "ado/row_reader.h"
+#include "com/error.h"
+#include "com/registry.h"
+#include "com/strings.h"
+#include "host.h"
+#include "procedures/text.h"
+#include "reports/Template.h"
+#include "reports/Csv.h"
+#include "reports/ReportEngine.h"
+#include "xml/document.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
+
+namespace reports {
+
+namespace fs = std::filesystem;
+
+std::vector<std::pair<std::string, std::string>> ReportEngine::ExportColumns(std::int32_t view) {
+  std::vector<std::pair<std::string, std::string>> columns;
+  auto nodes = ViewNode(view)->SelectNodes("columns/column");
+  for (std::int32_t i = 0; i < nodes->length(); ++i) {
+    auto n = nodes->item(i);
+    const std::string field = n->Attribute("field").value_or("");
+    if (!field.empty()) columns.emplace_back(field, n->text());
+  }
+  if (columns.empty())
+    for (const auto& c : TableColumns->items())
+      if (c->Visible && c->IsAllowed()) columns.emplace_back(c->Field, c->Caption);
+  return columns;
+}
+
+std::int32_t ReportEngine::WriteCsv(const std::string& path) {
+  const std::int32_t filter = CurrentFilter(), view = CurrentView();
+  const auto columns = ExportColumns(view);
+  if (columns.empty()) return -1;
+  com::Variant rs;
+  if (List.IsObject() && !List.IsNothing()) rs = com::Get(List, "Recordset");
+  else if (HasOwnData()) rs = OpenData(filter, ViewNode(view)->Attribute("order").value_or(
+                                                   Definition().SelectSingleNode("/report/data")->Attribute("order").value_or("")));
+  else rs = Recordset;
+  ado::RowReader rows(rs, !(Recordset.IsObject() && rs.RawDispatch() == Recordset.RawDispatch()));
+  std::vector<std::size_t> at;
+  std::vector<std::string> line;
+  for (const auto& [field, heading] : columns) {
+    at.push_back(rows.Column(field));
+    line.push_back(heading);
+  }
+  // Written beside the target and put in its place only once complete.
+  const fs::path target(path);
+  fs::path temp = target;
+  temp += ".part" + std::to_string(std::random_device{}() % 100000);
+  std::int32_t lines = 0;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) host::Fail("ReportEngine.ExportToCSV", "The file \"" + path + "\" cannot be written: " + std::generic_category().message(errno) + ".");
+    std::string chunk = CsvLine(line);
+    for (; !rows.AtEnd(); rows.MoveNext(), ++lines) {
+      for (std::size_t i = 0; i < at.size(); ++i) {
+        const com::Variant v = rows.Value(at[i]);
+        line[i] = v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
+      }
+      chunk += CsvLine(line);
+      if (chunk.size() > (1 << 16)) {
+        out << chunk;
+        chunk.clear();
+      }
+    }
+    out << chunk;
+    out.close();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      host::Fail("ReportEngine.ExportToCSV", "The file \"" + path + "\" could not be written completely.");
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    host::Fail("ReportEngine.ExportToCSV", "The file \"" + path + "\" cannot be written: " + ec.message() + ".");
+  }
+  return lines;
+}
+
+void ReportEngine::ExportToCSV(const com::Variant& filename, const com::Variant& ignoreEvent) {
+  host::RequireRight("reports/export", "ReportEngine.ExportToCSV", "export report data");
+  if (filename.Deref().IsMissing()) {
+    host::SetClip("ReportEngine", com::Variant(static_cast<com::IDispatch*>(this)));
+    com::Call(host::Shell(), "Navigate", std::string("quorvane://reports/export"),
+              (ignoreEvent.Deref().IsMissing() ? com::Variant(false) : ignoreEvent.Deref()));
+    return;
+  }
+  const std::string path = host::Text(filename);
+  if (path.empty()) return;
+  try {
+    com::Call(host::Shell(), "SetWaitCursor");
+  } catch (const com::ComError&) {  // a shell without a wait cursor exports all the same
+  }
+  if (WriteCsv(path) < 0) host::MsgBox("The report contains no records. Export has been skipped.");
+  else host::MsgBox("Export has completed successfully.");
+}
+
+namespace {
+
+bool DetailsDialog(const char* page, com::Variant& filename, com::Variant& exportType,
+                   const std::optional<bool>& isProtected, const com::Variant& style) {
+  host::RequireRight("reports/export", "ReportEngine.GetExportDetails", "export report data");
+  const com::Variant dialog = host::Dialog();
+  host::SetClip("protected", com::Variant(isProtected.value_or(false)));
+  host::SetClip("style", style.Deref().IsMissing() ? com::Variant() : style.Deref());
+  host::SetClip("filename", filename.Deref());
+  com::Call(host::Context(), "LoadDialog", std::int32_t{host::kUiModule}, std::string(page), std::string("Export"),
+            std::int32_t{480}, std::int32_t{300});
+  const bool chosen = host::IsTrue(com::Get(dialog, "ReturnValue"));
+  if (chosen) {
+    filename = com::Variant(host::Text(host::Clip("filename")));
+    exportType = host::Clip("exporttype");
+  }
+  com::Call(dialog, "ClearClipboard");
+  return chosen;
+}
+
+std::string TempFile(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("benivo-report-" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  return (dir / name).string();
+}
+
+}  // namespace
+
+bool ReportEngine::GetExportDetails(com::Variant& filename, com::Variant& exportType,
+                                    const std::optional<bool>& isProtected, const com::Variant& style) {
+  return DetailsDialog("dialog-export1.htm", filename, exportType, isProtected, style);
+}
+
+bool ReportEngine::GetEmailDetails(com::Variant& filename, com::Variant& exportType,
+                                   const std::optional<bool>& isProtected, const com::Variant& style) {
+  return DetailsDialog("dialog-email1.htm", filename, exportType, isProtected, style);
+}
+
+bool ReportEngine::EmailReport(const std::string& from, const std::string& to, const std::string& subject,
+                               const std::string& body, std::int32_t format) {
+  host::RequireRight("reports/export", "ReportEngine.EmailReport", "export report data");
+  if (benivo::TrimBlanks(to).empty()) host::Fail("ReportEngine.EmailReport", "Enter the address to send the report to.");
+  const com::Variant mail(com::CreateObject("MailBee.SMTP"));
+  if (!com::Call(mail, "UseStoredAccount").ToBool())
+    host::Fail("ReportEngine.EmailReport", "The report cannot be sent: " + com::Get(mail, "ErrDesc").ToString());
+  if (!benivo::TrimBlanks(from).empty()) com::Put(mail, "FromAddr", from);
+  com::Put(mail, "ToAddr", to);
+  com::Put(mail, "Subject", subject.empty() ? Caption() : subject);
+  std::string attachment;
+  if (format == 2 && ViewKind(CurrentView()) == vtHtml) {
+    com::Variant html, err;
+    RenderReportRTF(html, err, std::nullopt, std::nullopt);
+    com::Put(mail, "BodyFormat", std::int32_t{1});
+    com::Put(mail, "BodyText", "<p>" + EscapeHtml(body) + "</p>" + html.ToString());
+    com::Put(mail, "AltBodyText", body);
+  } else {
+    com::Put(mail, "BodyText", body);
+    std::string name = Caption() + ".csv";
+    for (char& c : name)
+      if (c == '/' || c == '\\') c = '-';
+    attachment = TempFile(name);
+    if (WriteCsv(attachment) < 0) host::Fail("ReportEngine.EmailReport", "The report has no columns to send.");
+    if (!com::Call(mail, "AddAttachment", attachment, name).ToBool())
+      host::Fail("ReportEngine.EmailReport", "The report cannot be attached: " + com::Get(mail, "ErrDesc").ToString());
+  }
+  const bool sent = com::Call(mail, "Send").ToBool();
+  if (!attachment.empty()) {
+    std::error_code ec;
+    fs::remove_all(fs::path(attachment).parent_path(), ec);
+  }
+  if (!sent) host::Fail("ReportEngine.EmailReport", "The report was not sent: " + com::Get(mail, "ErrDesc").ToString());
+  return true;
+}
+
+}  // namespace reports

@@ -1,0 +1,374 @@
+// The renderers (see reports/ReportEngine.h): the definition's own data (keys first, rows by
+// window), the list view in the page's report grid, the section templates record by record and
+// the chart views.
+#include <algorithm>
+#include <unordered_map>
+
+#include "ado/row_reader.h"
+#include "com/error.h"
+#include "com/strings.h"
+#include "host.h"
+#include "procedures/text.h"
+#include "reports/Chart.h"
+#include "reports/ReportEngine.h"
+#include "xml/document.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
+
+namespace reports {
+
+namespace {
+
+std::string Attr(const com::ComPtr<xml::Node>& node, const char* name) {
+  return node ? node->Attribute(name).value_or("") : std::string();
+}
+
+std::string TextOf(const com::Variant& v) {
+  const com::Variant& d = v.Deref();
+  if (d.IsNull() || d.IsEmpty() || d.IsMissing()) return {};
+  try {
+    return d.ToString();
+  } catch (const com::ComError&) {
+    return {};
+  }
+}
+
+// Turns the grid's redraw back on however the list view ends.
+class RedrawGuard {
+ public:
+  explicit RedrawGuard(const com::Variant& grid) : grid_(grid) { Set(false); }
+  ~RedrawGuard() { Set(true); }
+
+ private:
+  void Set(bool on) {
+    if (!grid_.IsObject() || grid_.IsNothing() || !com::HasMember(grid_, "RedrawEnabled")) return;
+    try {
+      com::Put(grid_, "RedrawEnabled", on);
+    } catch (const com::ComError&) {  // a grid that is going away needs no redraw
+    }
+  }
+  com::Variant grid_;
+};
+
+}  // namespace
+
+bool ReportEngine::HasOwnData() { return static_cast<bool>(Definition().SelectSingleNode("/report/data")); }
+
+std::string ReportEngine::Condition(std::int32_t filter) {
+  auto data = Definition().SelectSingleNode("/report/data");
+  std::vector<std::string> parts;
+  if (const std::string w = Attr(data, "where"); !benivo::TrimBlanks(w).empty()) parts.push_back("(" + w + ")");
+  auto filters = Definition().SelectNodes("//filter");
+  if (filter >= 1 && filter <= filters->length()) {
+    const std::string w = Attr(filters->item(filter - 1), "where");
+    if (!benivo::TrimBlanks(w).empty()) parts.push_back("(" + w + ")");
+  }
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : " AND ") + p;
+  return out;
+}
+
+std::string ReportEngine::SelectList() {
+  auto fields = Definition().SelectNodes("/report/data/field");
+  std::string out;
+  for (std::int32_t i = 0; i < fields->length(); ++i) {
+    auto f = fields->item(i);
+    out += (out.empty() ? "" : ", ") + f->text() + " AS " + Attr(f, "name");
+  }
+  return out.empty() ? "*" : out;
+}
+
+std::string ReportEngine::DataSql(std::int32_t filter, const std::string& order) {
+  auto data = Definition().SelectSingleNode("/report/data");
+  const std::string where = Condition(filter);
+  std::string sql = "SELECT " + SelectList() + " FROM " + Attr(data, "from");
+  if (!where.empty()) sql += " WHERE " + where;
+  if (!order.empty()) sql += " ORDER BY " + order;
+  return sql;
+}
+
+com::Variant ReportEngine::OpenData(std::int32_t filter, const std::string& order) {
+  if (!HasOwnData()) host::Fail("ReportEngine", "The report has no data to show: its definition names none.");
+  return host::DataSet(DataSql(filter, order));
+}
+
+void ReportEngine::ReadKeys(std::int32_t filter) {
+  auto data = Definition().SelectSingleNode("/report/data");
+  const std::string where = Condition(filter), order = Attr(data, "order");
+  // The keys need only the tables the condition and the order name (`keyfrom`, else `from`).
+  const std::string keyFrom = Attr(data, "keyfrom");
+  std::string sql = "SELECT " + Attr(data, "key") + " FROM " + (keyFrom.empty() ? Attr(data, "from") : keyFrom);
+  if (!where.empty()) sql += " WHERE " + where;
+  if (!order.empty()) sql += " ORDER BY " + order;
+  keys_.clear();
+  windows_.clear();
+  ado::RowReader rows(host::DataSet(sql));
+  for (; !rows.AtEnd(); rows.MoveNext()) keys_.push_back(rows.Value(std::size_t{0}).ToInt32());
+  rowCount_ = static_cast<std::int32_t>(keys_.size());
+  dataFilter_ = filter;
+}
+
+const ReportEngine::Window& ReportEngine::WindowAt(std::int32_t first) {
+  for (const auto& w : windows_)
+    if (w->first == first) return *w;
+  constexpr std::int32_t kWindow = 100;
+  auto data = Definition().SelectSingleNode("/report/data");
+  auto w = std::make_unique<Window>();
+  w->first = first;
+  const std::int32_t last = std::min<std::int32_t>(first + kWindow, rowCount_);
+  std::string ids;
+  std::unordered_map<std::int32_t, std::size_t> at;
+  for (std::int32_t i = first; i < last; ++i) {
+    ids += (ids.empty() ? "" : ",") + std::to_string(keys_[static_cast<std::size_t>(i)]);
+    at.emplace(keys_[static_cast<std::size_t>(i)], static_cast<std::size_t>(i - first));
+  }
+  w->rows.resize(static_cast<std::size_t>(std::max(0, last - first)));
+  if (!ids.empty()) {
+    ado::RowReader rows(host::DataSet("SELECT " + SelectList() + " FROM " + Attr(data, "from") + " WHERE " +
+                                      Attr(data, "key") + " IN (" + ids + ")"));
+    const std::size_t keyColumn = rows.Column(Attr(data, "keyfield"));
+    auto fields = Definition().SelectNodes("/report/data/field");
+    for (std::int32_t i = 0; i < fields->length(); ++i) w->names.push_back(Attr(fields->item(i), "name"));
+    std::vector<std::size_t> columns;
+    for (const auto& n : w->names) columns.push_back(rows.Column(n));
+    for (; !rows.AtEnd(); rows.MoveNext()) {
+      const auto found = at.find(rows.Value(keyColumn).ToInt32());
+      if (found == at.end()) continue;
+      auto& row = w->rows[found->second];
+      row.reserve(columns.size());
+      for (const std::size_t c : columns) row.push_back(rows.Value(c));
+    }
+  }
+  if (windows_.size() >= 16) windows_.erase(windows_.begin());
+  windows_.push_back(std::move(w));
+  return *windows_.back();
+}
+
+void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId) {
+  std::int32_t view = 0, filter = 0;
+  ResolveViewAndFilter(viewId, filterId, view, filter);
+  const std::string caption = Caption();
+  try {
+    com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
+  } catch (const com::ComError&) {  // a page without a title bar keeps none
+  }
+  if (!SharpGrid.IsObject() || SharpGrid.IsNothing()) host::Fail("RenderReport", "The report has no grid to show its rows in.");
+  RedrawGuard redraw(SharpGrid);
+  const com::Variant grid = com::HasMember(SharpGrid, "Control") ? com::Get(SharpGrid, "Control") : SharpGrid;
+  // The theme's width factor for the columns (1 when the theme says nothing).
+  double factor = 1;
+  try {
+    const std::filesystem::path theme = host::AppDir() / "Cache" / "UI" / "Themes" /
+                                        com::Get(host::Shell(), "Theme").ToString() / "listview.xml";
+    auto doc = com::MakeObject<xml::Document>(3);
+    if (doc->Load(theme.string()))
+      if (auto cols = doc->SelectSingleNode("/settings/columns"); cols && cols->Attribute("relwidth"))
+        factor = std::clamp(com::Variant(*cols->Attribute("relwidth")).ToDouble(), 0.25, 4.0);
+  } catch (const com::ComError&) {  // an unreadable theme file keeps the widths as they are
+  }
+  com::Call(grid, "RemoveGroups");
+  com::Put(grid, "VirtualRowCount", std::int32_t{0});
+  com::Call(grid, "RemoveAllColumns");
+  const std::string groupBy = host::Text(GetSetting("groupby", std::string("field"), com::Variant::Missing(), std::nullopt));
+  bool groupShown = false;
+  for (const auto& c : TableColumns->items()) {
+    const bool isGroup = !groupBy.empty() && com::EqualsNoCase(c->Field, groupBy);
+    if (!c->IsAllowed() || (!c->Visible && !isGroup)) continue;
+    com::Call(grid, "AddColumn", c->Field, c->Caption, c->Field, c->Width * factor, c->DataType);
+    if (isGroup) groupShown = true;
+  }
+  windows_.clear();
+  if (List.IsObject() && !List.IsNothing()) {
+    com::Put(List, "CursorType", std::int32_t{1});
+    com::Put(List, "LockType", std::int32_t{3});
+    Recordset = com::Get(List, "Recordset");
+  }
+  if (Recordset.IsObject() && !Recordset.IsNothing()) {
+    keys_.clear();
+    com::Call(grid, "SetDataSource", Recordset);
+    rowCount_ = com::Get(Recordset, "RecordCount").ToInt32();
+    if (groupShown) com::Call(grid, "AddGroup", groupBy, true);
+    if (com::HasMember(SharpGrid, "ColumnInfo"))
+      if (auto columns = Settings().SelectSingleNode("/settings/columns"))
+        com::PutRef(SharpGrid, "ColumnInfo", com::Variant(static_cast<com::IDispatch*>(columns.get())));
+  } else {
+    ReadKeys(filter);
+    com::Put(grid, "VirtualRowCount", rowCount_);
+  }
+}
+
+void ReportEngine::VirtualReadData(const com::Variant& rowBuffer) {
+  const std::int32_t first = com::Get(rowBuffer, "FirstRow").ToInt32();
+  const std::int32_t count = com::Get(rowBuffer, "RowCount").ToInt32();
+  if (first < 0 || first >= rowCount_ || keys_.empty()) return;
+  std::vector<std::pair<std::string, std::size_t>> shown;  // field, index in the window's row
+  const std::int32_t end = std::min(first + count, rowCount_);
+  for (std::int32_t row = first; row < end;) {
+    const std::int32_t windowFirst = row - row % 100;
+    const Window& w = WindowAt(windowFirst);
+    if (shown.empty()) {
+      for (const auto& c : TableColumns->items()) {
+        if (!c->IsAllowed() || !c->Visible) continue;  // the grid has the columns it shows
+        for (std::size_t i = 0; i < w.names.size(); ++i)
+          if (com::EqualsNoCase(w.names[i], c->Field)) shown.emplace_back(c->Field, i);
+      }
+    }
+    for (; row < end && row < windowFirst + 100; ++row) {
+      const auto& values = w.rows[static_cast<std::size_t>(row - windowFirst)];
+      for (const auto& [field, i] : shown) {
+        com::Variant value = i < values.size() ? values[i] : com::Variant();
+        if (const auto s = scripts_.find(com::AsciiLower(field)); s != scripts_.end()) {
+          int status = 0;
+          value = com::Variant(ScriptValue(s->first, "getValue", RowObject(w.names, values), status));
+        }
+        com::Call(rowBuffer, "SetValue", row, field, value);
+      }
+    }
+  }
+}
+
+// Section templates.
+
+const std::vector<TemplatePart>& ReportEngine::Compile(const std::string& text) {
+  auto found = compiled_.find(text);
+  if (found == compiled_.end()) found = compiled_.emplace(text, ParseTemplate(text)).first;
+  return found->second;
+}
+
+std::string ReportEngine::ExpandTemplate(const std::string& text, const com::Variant& rs, Escape escape) {
+  std::string out;
+  ado::RowReader reader(rs, false);
+  for (const TemplatePart& p : Compile(text)) {
+    switch (p.kind) {
+      case TemplatePart::kLiteral: out += p.text; break;
+      case TemplatePart::kCaption: out += EscapeFor(escape, Caption()); break;
+      case TemplatePart::kSubCaption: out += EscapeFor(escape, SubCaption); break;
+      case TemplatePart::kSetting:
+        out += EscapeFor(escape, TextOf(GetSetting(p.text, std::nullopt, com::Variant::Missing(), std::nullopt)));
+        break;
+      case TemplatePart::kField:
+        try {
+          out += EscapeFor(escape, TextOf(reader.Value(p.text)));
+        } catch (const com::ComError& e) {
+          out += EscapeFor(escape, e.source() + ":" + e.description());
+        }
+        break;
+      case TemplatePart::kScript: {
+        int status = 0;
+        out += EscapeFor(escape, ScriptValue(p.text, p.function, rs, status));
+        if (status == 2) return out;  // a script that cannot be added ends the text
+        break;
+      }
+      case TemplatePart::kError: out += "##ERROR##"; break;
+      case TemplatePart::kNothing: break;
+    }
+  }
+  return out;
+}
+
+std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& errStr,
+                                           const std::optional<std::int32_t>& viewId,
+                                           const std::optional<std::int32_t>& filterId) {
+  std::int32_t view = 0, filter = 0;
+  ResolveViewAndFilter(viewId, filterId, view, filter);
+  auto node = ViewNode(view);
+  const std::int32_t kind = ViewKind(view);
+  const Escape escape = kind == vtHtml ? Escape::kHtml : kind == vtRtf ? Escape::kRtf : Escape::kNone;
+  auto part = [&](const char* name) {
+    auto child = node->SelectSingleNode(name);
+    return child ? child->text() : std::string();
+  };
+  const std::string header = part("report-header"), groupHeader = part("group-header"), item = part("item-data"),
+                    groupFooter = part("group-footer"), footer = part("report-footer"), groupBy = part("group-by");
+  com::Variant rs;
+  if (Recordset.IsObject() && !Recordset.IsNothing()) rs = Recordset;
+  else if (List.IsObject() && !List.IsNothing()) rs = com::Get(List, "Recordset");
+  else {
+    const std::string order = node->Attribute("order").value_or(Attr(Definition().SelectSingleNode("/report/data"), "order"));
+    rs = OpenData(filter, order);
+  }
+  ado::RowReader rows(rs, false);
+  if (rows.AtEnd()) {
+    errStr = com::Variant("No records to display");
+    buffer = com::Variant(std::string());
+    return 1;
+  }
+  Cancel = false;
+  std::string out;
+  out.reserve(64 * 1024);
+  auto ignoring = [&](const std::string& text) {
+    try {
+      out += ExpandTemplate(text, rs, escape);
+      out += "\r\n";
+    } catch (const com::ComError&) {  // a failing header or footer leaves its part out
+    }
+  };
+  ignoring(header);
+  std::string previous = "--";
+  std::int32_t count = 0;
+  for (; !rows.AtEnd() && !Cancel; rows.MoveNext(), ++count) {
+    const std::string key = groupBy.empty() ? std::string() : ExpandTemplate(groupBy, rs, Escape::kNone);
+    if (key != previous) {
+      if (previous != "--") out += ExpandTemplate(groupFooter, rs, escape) + "\r\n";
+      out += ExpandTemplate(groupHeader, rs, escape) + "\r\n";
+      previous = key;
+    }
+    out += ExpandTemplate(item, rs, escape) + "\r\n";
+  }
+  rowCount_ = count;
+  // The last group ends before the report does.
+  if (previous != "--") ignoring(groupFooter);
+  try {
+    com::Call(rs, "MoveFirst");
+  } catch (const com::ComError&) {  // a forward-only set stays where it is
+  }
+  ignoring(footer);
+  buffer = com::Variant(std::move(out));
+  errStr = com::Variant(std::string());
+  return 0;
+}
+
+std::string ReportEngine::RenderChart(const std::optional<std::int32_t>& viewId,
+                                      const std::optional<std::int32_t>& filterId) {
+  std::int32_t view = 0, filter = 0;
+  ResolveViewAndFilter(viewId, filterId, view, filter);
+  auto node = ViewNode(view);
+  const std::int32_t kind = ViewKind(view);
+  if (kind != vtBarChart && kind != vtLineChart && kind != vtPieChart)
+    host::Fail("ReportEngine.RenderChart", "The view \"" + ViewCaption(view) + "\" is no chart.");
+  auto data = Definition().SelectSingleNode("/report/data");
+  const std::string label = Attr(node, "label"), value = Attr(node, "value");
+  if (label.empty() || value.empty())
+    host::Fail("ReportEngine.RenderChart", "The chart \"" + ViewCaption(view) + "\" names no label or value.");
+  std::int32_t top = 12;
+  try {
+    if (const std::string t = Attr(node, "top"); !t.empty()) top = std::clamp(com::Variant(t).ToInt32(), 1, 100);
+  } catch (const com::ComError&) {
+  }
+  const std::string where = Condition(filter);
+  std::string sql = "SELECT " + label + " AS label, " + value + " AS amount FROM " + Attr(data, "from");
+  if (!where.empty()) sql += " WHERE " + where;
+  sql += " GROUP BY " + label + (Attr(node, "sort") == "label" ? " ORDER BY 1" : " ORDER BY 2 DESC, 1");
+  std::vector<ChartPoint> points;
+  ado::RowReader rows(host::DataSet(sql));
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    std::string l = TextOf(rows.Value(std::size_t{0}));
+    double v = 0;
+    try {
+      const com::Variant a = rows.Value(std::size_t{1});
+      v = a.IsNull() ? 0 : a.ToDouble();
+    } catch (const com::ComError&) {
+    }
+    if (static_cast<std::int32_t>(points.size()) >= top) {
+      if (points.size() == static_cast<std::size_t>(top)) points.push_back({"Other", 0});
+      points.back().value += v;
+      continue;
+    }
+    points.push_back({l.empty() ? "(none)" : l, v});
+  }
+  rowCount_ = static_cast<std::int32_t>(points.size());
+  const ChartKind chart = kind == vtBarChart ? ChartKind::kBar : kind == vtLineChart ? ChartKind::kLine : ChartKind::kPie;
+  return ChartSvg(chart, Caption() + " \xE2\x80\x94 " + ViewCaption(view), points);
+}
+
+}  // namespace reports

@@ -1,0 +1,202 @@
+// The user's copy of a report's settings and the table columns read from it (see
+// reports/ReportEngine.h). The copy is the whole `settings` element, one preference blob per
+// settings key; it is used while its revision is the definition's, else the definition's
+// defaults are. Columns of a module that is not loaded are hidden while it is absent and kept
+// in the copy as the user left them.
+#include <cmath>
+#include <map>
+#include <regex>
+
+#include "com/error.h"
+#include "com/strings.h"
+#include "host.h"
+#include "procedures/international.h"
+#include "procedures/text.h"
+#include "reports/ReportEngine.h"
+#include "xml/document.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
+
+namespace reports {
+
+namespace {
+
+std::optional<std::int16_t> Revision(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  try {
+    return com::Variant(benivo::TrimBlanks(*text)).ToInt16();
+  } catch (const com::ComError&) {
+    return std::nullopt;
+  }
+}
+
+bool IsSimplePath(const std::string& path) {
+  static const std::regex kPath("[A-Za-z_][A-Za-z0-9_.-]*(/[A-Za-z_][A-Za-z0-9_.-]*)*");
+  return std::regex_match(path, kPath);
+}
+
+}  // namespace
+
+std::string ReportEngine::SettingsBlobKey() const {
+  const std::string key = SettingsKey.empty() ? const_cast<ReportEngine*>(this)->ReportName() : SettingsKey;
+  return SharedView ? key + "-temp" : key;
+}
+
+xml::Document& ReportEngine::Settings() {
+  if (settings_) return *settings_;
+  xml::Document& definition = Definition();
+  auto defaults = definition.SelectSingleNode("/report/settings");
+  const std::string blob = benivo::TrimBlanks(host::PreferencesBlob(kSettingsCategory, SettingsBlobKey()));
+  if (!blob.empty()) {
+    auto copy = com::MakeObject<xml::Document>(3);
+    if (copy->LoadXml(blob) && copy->documentElement()) {
+      const auto wanted = defaults ? Revision(defaults->Attribute("revision")) : std::nullopt;
+      const auto held = Revision(copy->documentElement()->Attribute("revision"));
+      if (!wanted || (held && *held == *wanted)) {
+        settings_ = copy;
+        return *settings_;
+      }
+    }
+  }
+  auto fresh = com::MakeObject<xml::Document>(3);
+  if (!fresh->LoadXml(defaults ? defaults->xml() : std::string("<settings/>")))
+    host::Fail("ReportEngine", "Failed loading settings: " + fresh->LastError().Reason());
+  settings_ = fresh;
+  return *settings_;
+}
+
+com::Variant ReportEngine::GetSettings() { return com::Variant(static_cast<com::IDispatch*>(&Settings())); }
+
+com::Variant ReportEngine::GetSetting(const std::string& path, const std::optional<std::string>& name,
+                                      const com::Variant& defaultValue,
+                                      const std::optional<std::int32_t>& dataType) {
+  const com::Variant fallback = defaultValue.Deref().IsMissing() ? com::Variant(std::string()) : defaultValue.Deref();
+  com::ComPtr<xml::Node> node;
+  try {
+    node = Settings().SelectSingleNode("/settings/" + path);
+  } catch (const com::ComError&) {  // a path that is no expression reads as an absent setting
+    return fallback;
+  }
+  if (!node) return fallback;
+  const std::string text =
+      name && !name->empty() ? node->Attribute(*name).value_or("") : node->text();
+  if (text.empty()) return fallback;
+  if (!dataType) return com::Variant(text);
+  try {
+    switch (*dataType) {
+      case 2: return com::Variant(com::Variant(text).ToInt16());
+      case 3: return com::Variant(com::Variant(text).ToInt32());
+      case 4: return com::Variant(static_cast<float>(benivo::modInternational::USStringToDouble(text)));
+      case 5: return com::Variant(benivo::modInternational::USStringToDouble(text));
+      case 6: return com::Variant(com::Variant(benivo::modInternational::USStringToDouble(text)).ToCurrency());
+      case 7: return com::Variant::FromDate(benivo::modInternational::USStringToDouble(text));
+      case 11: return com::Variant(host::IsTrue(com::Variant(text)));
+      default: return com::Variant(text);
+    }
+  } catch (const com::ComError&) {  // a stored value that does not convert reads as absent
+    return fallback;
+  }
+}
+
+void ReportEngine::PutSetting(const std::string& path, const std::string& name, const com::Variant& value,
+                              const std::optional<std::int32_t>& dataType) {
+  if (!IsSimplePath(path)) host::Fail("ReportEngine.PutSetting", "\"" + path + "\" is not a settings path.");
+  xml::Document& doc = Settings();
+  auto node = doc.documentElement();
+  if (!node) host::Fail("ReportEngine.PutSetting", "The settings have no root element.");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::string step = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    auto child = node->SelectSingleNode(step);
+    if (!child) child = node->AppendChild(*doc.CreateElement(step));
+    node = child;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  const com::Variant& v = value.Deref();
+  std::string text;
+  if (v.IsNull() || v.IsEmpty() || v.IsMissing()) text.clear();
+  else if (dataType && (*dataType == 4 || *dataType == 5 || *dataType == 6 || *dataType == 7))
+    text = benivo::modInternational::DoubleToString(v.ToDouble());
+  else if (v.IsBool()) text = v.RawBool() ? "true" : "false";
+  else text = v.ToString();
+  if (name.empty()) node->put_text(text);
+  else node->SetAttribute(name, text);
+}
+
+bool ReportEngine::AreSettingsCustomized() {
+  auto root = Settings().documentElement();
+  return root && com::EqualsNoCase(root->Attribute("customized").value_or(""), "true");
+}
+
+void ReportEngine::SaveSettings(const std::optional<std::string>& reportKey) {
+  SaveTableColumns();
+  auto root = Settings().documentElement();
+  root->SetAttribute("customized", "true");
+  host::SetPreferencesBlob(kSettingsCategory, reportKey && !reportKey->empty() ? *reportKey : SettingsBlobKey(),
+                           root->xml());
+  settings_ = nullptr;
+}
+
+void ReportEngine::SaveTableColumns() {
+  auto nodes = Settings().SelectNodes("/settings/columns/column");
+  for (std::int32_t i = 0; i < nodes->length(); ++i) {
+    auto node = nodes->item(i);
+    const Column* c = TableColumns->Find(node->Attribute("field").value_or(""));
+    if (!c) continue;
+    node->SetAttribute("width", benivo::modInternational::DoubleToString(c->Width / 12));
+    const std::string module = node->Attribute("moduleid").value_or("");
+    if (module.empty() || host::IsModuleLoaded(module)) node->SetAttribute("visible", c->Visible ? "true" : "false");
+  }
+}
+
+void ReportEngine::ResetSettings() {
+  host::SetPreferencesBlob(kSettingsCategory, SettingsBlobKey(), "");
+  settings_ = nullptr;
+  definition_ = nullptr;
+  compiled_.clear();
+  ParseTableColumns();
+}
+
+void ReportEngine::ParseTableColumns() {
+  TableColumns->Clear();
+  // A value list's source is the definition's, never the user's copy's.
+  std::map<std::string, std::string> sources;
+  auto defaults = Definition().SelectNodes("/report/settings/columns/column[@src]");
+  for (std::int32_t i = 0; i < defaults->length(); ++i)
+    sources[com::AsciiLower(defaults->item(i)->Attribute("field").value_or(""))] = defaults->item(i)->Attribute("src").value_or("");
+  auto nodes = Settings().SelectNodes("/settings/columns/column");
+  for (std::int32_t i = 0; i < nodes->length(); ++i) {
+    auto n = nodes->item(i);
+    const std::string field = n->Attribute("field").value_or("");
+    if (field.empty() || TableColumns->Find(field)) continue;
+    const auto width = n->Attribute("width");
+    double twips = 150;
+    if (width) {
+      try {
+        twips = std::nearbyint(benivo::modInternational::USStringToDouble(*width) * 12);
+      } catch (const com::ComError&) {
+        twips = 150;
+      }
+    }
+    auto number = [&](const char* attr, std::int32_t fallback) {
+      try {
+        const auto v = n->Attribute(attr);
+        return v && !v->empty() ? com::Variant(*v).ToInt32() : fallback;
+      } catch (const com::ComError&) {
+        return fallback;
+      }
+    };
+    const std::int32_t control = number("control", ctGeneral);
+    const std::string module = n->Attribute("moduleid").value_or("");
+    const bool present = module.empty() || host::IsModuleLoaded(module);
+    TableColumns->Add(n->text(), field, twips, present && !com::EqualsNoCase(n->Attribute("visible").value_or(""), "false"),
+                      control == ctDropEdit || control == ctDropList ? sources[com::AsciiLower(field)] : std::string(),
+                      control, number("type", 8), soNone, n->Attribute("key").value_or(""),
+                      n->Attribute("total").value_or(""), n->Attribute("aligntotal").value_or(""), module,
+                      n->Attribute("operation").value_or(""));
+  }
+}
+
+}  // namespace reports

@@ -1,0 +1,153 @@
+// The real program on the desktop under a private Xvfb, on the reports road: the Reports button
+// opens the report centre, "Donor List" shows the donors as a list (keys first, rows as the grid
+// shows them), then as the directory of the section templates, then with the e-mail filter; the
+// export page refuses an empty name and a missing folder, then writes the CSV file, which is read
+// back; back on the report, the export dialog refuses an empty name and then writes the list as
+// a workbook through the report grid, which is read back. Each step is kept as a picture
+// (reports-*.png among the test's artefacts).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "reports/Csv.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/x_desktop.h"
+
+namespace reports::testdesktop {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The Reports button's disc, the report links, the messages of the pages.
+constexpr std::uint32_t kReportsButton = 0x8A63C9, kReportLink = 0x4b2f8f, kMessage = 0xa12020;
+
+class ReportsDesktop : public ProgramRoad {
+ protected:
+  // Positions on the page as laid out in a 1270 × 790 window, counted from the button's disc.
+  Point At(int x, int y) const { return {button->x + x - 599, button->y + y - 57}; }
+  std::optional<Point> OnScreen(std::uint32_t rgb, std::chrono::milliseconds limit, int minRun) {
+    return WaitForColour(shell, rgb, limit, minRun, kBelowBars);
+  }
+  void Choose(Point select, int downs) {
+    Click(shell, select);
+    std::this_thread::sleep_for(600ms);
+    for (int i = 0; i < downs; ++i) Key(XK_Down);
+    Key(XK_Return);
+    std::this_thread::sleep_for(2s);
+  }
+};
+
+TEST_F(ReportsDesktop, ADonorsReportAsAListAsHtmlFilteredAndExportedAsCsv) {
+  StartRoad(kReportsButton,
+            {"INSERT INTO donor_donors (display, fname, lname, address1, city, state, zip, email, phone, deleted, "
+             "entitytype, profile) VALUES ('Lovelace, Ada', 'Ada', 'Lovelace', '1 Main St', 'Springfield', 'IL', "
+             "'62701', 'ada@example.org', '555-0100', 0, 0, 0), ('Babbage, Charles', 'Charles', 'Babbage', "
+             "'2 Oak Ave', 'London', 'KY', '40741', NULL, '555-0101', 0, 0, 0), ('O''Brien, \"Pat\", Jr', 'Pat', "
+             "'O''Brien', '3 Elm St, Apt 4', 'Springfield', 'IL', '62702', 'pat@example.org', NULL, 0, 0, 0), "
+             "('<b>Bold</b> & Co', '', '', '4 Pine Rd', 'Austin', 'TX', '73301', 'info@bold.example', NULL, 0, 0, 0)"},
+            "300", std::string(BENIVO_ARTEFACTS) + "/reports-start-without-buttons.png");
+  XMoveResizeWindow(X(), shell, 0, 0, 1270, 790);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+  button = WaitForColour(shell, kReportsButton, 10s, 6);
+  ASSERT_TRUE(button);
+
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(*program, "report-overview.htm", 1, 15s)) << program->Stderr();
+  auto link = OnScreen(kReportLink, 10s, 30);
+  Keep(shell, "reports-01-overview.png");
+  ASSERT_TRUE(link) << "no report link in the report centre";
+  Click(shell, {link->x, link->y - 6});  // "Donor List", the first one
+
+  ASSERT_TRUE(WaitForLoads(*program, "report-show.htm", 1, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "reports-02-list.png");
+  EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the list shows a message";
+
+  Choose(At(323, 194), 1);  // View: "Directory by State"
+  Keep(shell, "reports-03-html.png");
+  Choose(At(585, 194), 1);  // Filter: "Donors with an E-mail Address"
+  Keep(shell, "reports-04-filtered.png");
+  EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the directory shows a message";
+
+  Click(shell, At(765, 194));  // Export CSV…
+  ASSERT_TRUE(WaitForLoads(*program, "export.htm", 1, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Click(shell, At(700, 213));
+  Key(XK_Return);  // Export, without a name: refused
+  EXPECT_TRUE(OnScreen(kMessage, 5s, 2)) << "no message for a missing file name";
+  Keep(shell, "reports-05-no-name.png");
+  Type("/nonexistent/folder/donors.csv");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(OnScreen(kMessage, 5s, 2)) << "no message for a missing folder";
+  Keep(shell, "reports-06-no-folder.png");
+  const std::string file = (home / "donors.csv").string();
+  Click(shell, At(700, 213));
+  SelectAll();
+  Type(file);
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "reports-07-exported.png");
+  Key(XK_Return);  // the message box that says so
+  std::this_thread::sleep_for(1s);
+
+  // Back on the report (its list), the workbook through the export dialog and the report grid.
+  Click(shell, At(328, 239));  // Back to the Report
+  ASSERT_TRUE(WaitForLoads(*program, "report-show.htm", 2, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(3s);
+  Click(shell, At(857, 194));  // Export…
+  ASSERT_TRUE(WaitForLoads(*program, "dialog-export1.htm", 1, 15s)) << program->Stderr();
+  ::Window dialog = WaitForWindow("Export", 10s);
+  ASSERT_NE(dialog, 0u);
+  std::this_thread::sleep_for(1200ms);
+  Click(dialog, {236, 79});
+  Key(XK_Return);  // no name: refused
+  std::this_thread::sleep_for(800ms);
+  EXPECT_TRUE(WaitForColour(dialog, kMessage, 5s, 2)) << "no message for a missing workbook name";
+  Keep(dialog, "reports-08-workbook-no-name.png");
+  const std::string book = (home / "donors.xls").string();
+  Type(book);  // the name's .xls chooses the workbook
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog, "reports-09-workbook.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "reports-10-workbook-saved.png");
+  Key(XK_Return);  // the message box that says so
+  std::this_thread::sleep_for(1s);
+  {
+    std::ifstream wb(book, std::ios::binary);
+    ASSERT_TRUE(wb) << "no workbook\n" << program->Stderr();
+    std::stringstream bytes;
+    bytes << wb.rdbuf();
+    const std::string data = bytes.str();
+    ASSERT_GE(data.size(), 512u);
+    EXPECT_EQ(data.substr(0, 4), std::string("\xD0\xCF\x11\xE0", 4)) << "not a compound file";
+    EXPECT_NE(data.find("Lovelace, Ada"), std::string::npos);
+    EXPECT_EQ(data.find("Babbage"), std::string::npos) << "the filter's rows only";
+  }
+
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in) << "no exported file\n" << program->Stderr();
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto lines = CsvRead(text.str());
+  ASSERT_EQ(lines.size(), 4u) << text.str();
+  EXPECT_EQ(lines[0][0], "Donor");
+  // The donors with an e-mail address, in the directory's order (by state, then name).
+  EXPECT_EQ(lines[1][0], "Lovelace, Ada");
+  EXPECT_EQ(lines[2][0], "O'Brien, \"Pat\", Jr");
+  EXPECT_EQ(lines[2][1], "3 Elm St, Apt 4");
+  EXPECT_EQ(lines[3][0], "<b>Bold</b> & Co");
+}
+
+}  // namespace
+}  // namespace reports::testdesktop

@@ -1,0 +1,363 @@
+// The report engine on a real document: the definition and its caption, settings as golden
+// documents (the revision rule, an absent module's columns), the list's keys and windows, the
+// section renderer (groups, the last footer, cancel), charts, CSV read back, and scripts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "com/error.h"
+#include "fixture.h"
+#include "reports/Csv.h"
+#include "xml/document.h"
+#include "xml/node.h"
+
+namespace reports::testing {
+namespace {
+
+// The grid's row buffer as the report grid hands it: the rows asked for, each cell given by key.
+class FakeRowBuffer : public com::Object {
+ public:
+  std::int32_t first = 0, count = 0;
+  std::map<std::pair<std::int32_t, std::string>, std::string> cells;
+  std::int32_t FirstRow() const { return first; }
+  std::int32_t RowCount() const { return count; }
+  void SetValue(std::int32_t row, const std::string& key, const com::Variant& v) {
+    cells[{row, key}] = v.IsNull() || v.IsEmpty() ? "" : v.ToString();
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeRowBuffer>("RowBuffer")
+                              .Get("FirstRow", &FakeRowBuffer::FirstRow)
+                              .Get("RowCount", &FakeRowBuffer::RowCount)
+                              .Method("SetValue", &FakeRowBuffer::SetValue)
+                              .Done();
+    return t;
+  }
+};
+
+class EngineTest : public ReportsFixture {
+ protected:
+  // The page's report grid: its Control records the columns and the virtual row count.
+  com::ComPtr<Fake> Grid() {
+    auto grid = com::MakeObject<Fake>("Grid");
+    auto control = grid->Child("Control");
+    grid->Set("Control", com::Variant(static_cast<com::IDispatch*>(control.get())));
+    control->On("AddColumn", [this](std::span<com::Variant> a) {
+      columns.push_back(a[0].Deref().ToString());
+      return com::Variant();
+    });
+    grid->Set("RedrawEnabled", com::Variant(true));
+    return grid;
+  }
+  void Donors() {
+    InsertDonor("Lovelace, Ada", "Springfield", "IL", "ada@example.org");
+    InsertDonor("Babbage, Charles", "London", "KY");
+    InsertDonor("O'Brien, \"Pat\", Jr", "Springfield", "IL", "pat@example.org");
+    InsertDonor("<b>Bold</b> & Co", "Austin", "TX", "info@bold.example");
+  }
+  std::vector<std::string> columns;
+};
+
+
+// A definition of the tests' own: a module's column, a grouped HTML view with a script, an RTF
+// view, a chart, two filters.
+constexpr const char* kDefinition = R"QVDF(<report caption="Test Donors" name="test-report">
+  <data key="d.id" keyfield="donorid" from="donor_donors d" where="d.deleted = 0" order="d.state, d.[display], d.id">
+    <field name="donorid">d.id</field><field name="donorname">d.[display]</field>
+    <field name="city">d.city</field><field name="state">d.state</field><field name="email">d.email</field>
+  </data>
+  <settings revision="3"><view index="1"/><groupby field=""/><title>Donors &amp; friends</title>
+    <columns>
+      <column field="donorname" width="200">Donor</column>
+      <column field="city" width="100">City</column>
+      <column field="state" width="50">State</column>
+      <column field="grantfunder" width="80" moduleid="grants">Funder</column>
+    </columns>
+  </settings>
+  <views>
+    <view type="columnar" caption="List"/>
+    <view type="html" caption="By State">
+      <report-header><![CDATA[[<%=Report.caption%>|<%=Report.settings("title")%>]]]></report-header>
+      <group-header><![CDATA[(<%=Field("state")%>]]></group-header>
+      <item-data><![CDATA[<%=Field("donorname")%>;<%=Script.fmt.upper%>]]></item-data>
+      <group-footer>)</group-footer>
+      <report-footer><![CDATA[{end <%=Field("donorname")%>}]]></report-footer>
+      <group-by><![CDATA[<%=Field("state")%>]]></group-by>
+    </view>
+    <view type="rtf" caption="Letter">
+      <report-header>{\rtf1 </report-header><group-header></group-header>
+      <item-data><![CDATA[<%=Field("donorname")%>\par]]></item-data>
+      <group-footer></group-footer><report-footer>}</report-footer><group-by></group-by>
+    </view>
+    <view type="barchart" caption="Per State" label="d.state" value="COUNT(*)"/>
+    <view type="html" caption="Stops" show="false">
+      <report-header></report-header><group-header></group-header>
+      <item-data><![CDATA[<%=Field("donorname")%><%=Script.stop.now%>]]></item-data>
+      <group-footer></group-footer><report-footer></report-footer><group-by></group-by>
+    </view>
+    <view type="html" caption="Broken"><report-header/><group-header/>
+      <item-data><![CDATA[a<%=Script.fmt%>b<%=Field("nosuchfield")%>c<%=Script.missing.run%>d]]></item-data>
+      <group-footer/><report-footer/><group-by/></view>
+  </views>
+  <filters>
+    <filter caption="All"/>
+    <filter caption="Springfield" default="yes" where="d.city = 'Springfield'"/>
+  </filters>
+  <scripts>
+    <script id="fmt"><![CDATA[function upper() { ReturnVal = String(Field.Fields.Item("donorname").Value).toUpperCase(); }]]></script>
+    <script id="stop"><![CDATA[var seen = 0; function now() { seen++; if (seen >= 2) Report.Cancel = true; ReturnVal = "#" + seen; }]]></script>
+  </scripts>
+</report>)QVDF";
+
+TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
+  Donors();
+  auto e = Engine("[module]/donor-list.rpt");
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->RenderReport(std::nullopt, std::nullopt);
+  EXPECT_EQ(e->RowCount(), 4);
+  EXPECT_EQ(columns, (std::vector<std::string>{"donorname", "address1", "city", "state", "zip", "phone", "email", "category"}));
+  EXPECT_EQ(grid->Child("Control")->Stored("VirtualRowCount").ToInt32(), 4);
+  EXPECT_TRUE(grid->Stored("RedrawEnabled").ToBool());
+  auto buffer = com::MakeObject<FakeRowBuffer>();
+  buffer->first = 0;
+  buffer->count = 100;
+  e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+  const std::string names[] = {"<b>Bold</b> & Co", "Babbage, Charles", "Lovelace, Ada", "O'Brien, \"Pat\", Jr"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ((buffer->cells[{i, "donorname"}]), names[i]) << i;
+  EXPECT_EQ((buffer->cells[{2, "city"}]), "Springfield");
+}
+
+
+TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {
+  auto e = services->GetReport();
+  try {
+    e->Caption();
+    FAIL() << "an engine without an address read a definition";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.description(), "ReportURL cannot be empty. Aborting.");
+  }
+  const std::string outside = (dir / "outside.rpt").string();
+  std::ofstream(outside) << kDefinition;
+  for (const std::string url : {outside, "file://" + outside, std::string("[module]/../../x.rpt"),
+                                std::string("http://example.org/x.rpt"), std::string("[module]/none.rpt")}) {
+    try {
+      Engine(url);
+      ADD_FAILURE() << url << " was read";
+    } catch (const com::ComError& x) {
+      EXPECT_EQ(x.number(), 1000) << url;
+      EXPECT_NE(x.description().find("cannot be loaded"), std::string::npos) << url;
+    }
+  }
+  Definition("broken.rpt", "<report caption='x'>");
+  EXPECT_THROW(Engine("[module]/broken.rpt"), com::ComError);
+  auto ok = Engine(Definition("test.rpt", kDefinition));
+  EXPECT_EQ(ok->Caption(), "Test Donors");
+  ok->SharedView = true;
+  EXPECT_THROW(ok->Caption(), com::ComError);  // a shared view without its caption
+  ok->OverrideCaption = "Shared";
+  EXPECT_EQ(ok->Caption(), "Shared");
+}
+
+TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndKeepAnAbsentModulesColumns) {
+  const std::string url = Definition("test.rpt", kDefinition);
+  auto e = Engine(url);
+  // The module's column is hidden while the module is absent.
+  ASSERT_EQ(e->TableColumns->Count(), 4);
+  EXPECT_FALSE(e->TableColumns->Find("grantfunder")->Visible);
+  EXPECT_EQ(e->TableColumns->Find("donorname")->Width, 2400);
+  e->TableColumns->Find("city")->Visible = false;
+  e->TableColumns->Find("donorname")->Width = 3000;
+  e->PutSetting("groupby", "field", com::Variant("state"), std::nullopt);
+  e->PutSetting("new/deeper", "flag", com::Variant(true), std::nullopt);  // made where missing
+  e->SaveSettings(std::nullopt);
+  const std::string saved = std::regex_replace(doc->PreferencesBlob("reports-settings", "test-report").ToString(),
+                                               std::regex(">\\s+<"), "><");
+  EXPECT_EQ(saved,
+            "<settings revision=\"3\" customized=\"true\"><view index=\"1\"/><groupby field=\"state\"/>"
+            "<title>Donors &amp; friends</title><columns>"
+            "<column field=\"donorname\" width=\"250\" visible=\"true\">Donor</column>"
+            "<column field=\"city\" width=\"100\" visible=\"false\">City</column>"
+            "<column field=\"state\" width=\"50\" visible=\"true\">State</column>"
+            "<column field=\"grantfunder\" width=\"80\" moduleid=\"grants\">Funder</column>"
+            "</columns><new><deeper flag=\"true\"/></new></settings>");
+  // The copy is read back while its revision is the definition's; with the module loaded its
+  // column shows again.
+  loaded = {"grants"};
+  auto again = Engine(url);
+  EXPECT_TRUE(again->AreSettingsCustomized());
+  EXPECT_FALSE(again->TableColumns->Find("city")->Visible);
+  EXPECT_TRUE(again->TableColumns->Find("grantfunder")->Visible);
+  EXPECT_EQ(again->GetSetting("groupby", std::string("field"), com::Variant::Missing(), std::nullopt).ToString(), "state");
+  EXPECT_EQ(again->GetSetting("view", std::string("index"), com::Variant::Missing(), 2).ToInt32(), 1);
+  EXPECT_EQ(again->GetSetting("nothing", std::nullopt, com::Variant("fallback"), std::nullopt).ToString(), "fallback");
+  // A copy of another revision gives way to the defaults.
+  doc->SetPreferencesBlob("reports-settings", "test-report",
+                          com::Variant("<settings revision=\"2\" customized=\"true\"><columns><column field=\"city\">Town</column></columns></settings>"));
+  auto old = Engine(url);
+  EXPECT_FALSE(old->AreSettingsCustomized());
+  EXPECT_EQ(old->TableColumns->Count(), 4);
+  old->ResetSettings();
+  EXPECT_EQ(doc->PreferencesBlob("reports-settings", "test-report").ToString(), "");
+}
+
+TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrokenMarkers) {
+  Donors();
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  com::Variant buffer, err;
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+  EXPECT_EQ(buffer.ToString(),
+            "[Test Donors|Donors &amp; friends]\r\n"
+            "(IL\r\nLovelace, Ada;LOVELACE, ADA\r\nO&#39;Brien, &quot;Pat&quot;, Jr;O&#39;BRIEN, &quot;PAT&quot;, JR\r\n)\r\n"
+            "(KY\r\nBabbage, Charles;BABBAGE, CHARLES\r\n)\r\n"
+            "(TX\r\n&lt;b&gt;Bold&lt;/b&gt; &amp; Co;&lt;B&gt;BOLD&lt;/B&gt; &amp; CO\r\n)\r\n"
+            "{end Lovelace, Ada}\r\n");
+  EXPECT_EQ(e->RowCount(), 4);
+  // The filter's condition, and the RTF view's escape.
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 3, 2), 0);
+  EXPECT_EQ(buffer.ToString(), "{\\rtf1 \r\n\r\nLovelace, Ada\\par\r\nO'Brien, \"Pat\", Jr\\par\r\n\r\n}\r\n");
+  EXPECT_EQ(e->CurrentFilter(), 2);
+  EXPECT_EQ(doc->Preferences("reportengine", "test-report-filter-id", com::Variant::Missing()).ToString(), "2");
+  // An id without a function and an unknown field leave their texts; an unknown script ends the item.
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 6, 2), 0);
+  EXPECT_NE(buffer.ToString().find("a##ERROR##b"), std::string::npos) << buffer.ToString();
+  EXPECT_NE(buffer.ToString().find("ScriptControl:The report has no script &quot;missing&quot;.:0\r\n"), std::string::npos);
+  EXPECT_EQ(buffer.ToString().find("d\r\n"), std::string::npos);
+  // A script that cancels ends the render after its record; the footer still comes.
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 5, 1), 0);
+  EXPECT_EQ(e->RowCount(), 2);
+  Sql("DELETE FROM donor_donors");
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 1);
+  EXPECT_EQ(err.ToString(), "No records to display");
+}
+
+TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
+  InsertDonor("Lovelace, Ada", "Spring\r\nfield", "IL");
+  InsertDonor("O'Brien, \"Pat\"", "Austin", "TX");
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  e->RenderChart(4, 1);  // the filter "All" becomes the current one
+  const std::string path = (dir / "out.csv").string();
+  EXPECT_EQ(e->WriteCsv(path), 2);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto lines = CsvRead(text.str());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], (std::vector<std::string>{"Donor", "City", "State"}));
+  EXPECT_EQ(lines[1], (std::vector<std::string>{"Lovelace, Ada", "Spring\r\nfield", "IL"}));
+  EXPECT_EQ(lines[2], (std::vector<std::string>{"O'Brien, \"Pat\"", "Austin", "TX"}));
+  // The right to export is asked for.
+  allowed = false;
+  EXPECT_THROW(e->ExportToCSV(com::Variant(path), com::Variant::Missing()), com::ComError);
+  allowed = true;
+  e->ExportToCSV(com::Variant(std::string()), com::Variant::Missing());  // no name: nothing
+  EXPECT_TRUE(boxes.empty());
+  e->ExportToCSV(com::Variant(path), com::Variant::Missing());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Export has completed successfully."}));
+  EXPECT_THROW(e->WriteCsv((dir / "no" / "such" / "x.csv").string()), com::ComError);
+}
+
+TEST_F(EngineTest, ChartsCountTheFilteredRowsPerLabel) {
+  Donors();
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  const std::string svg = e->RenderChart(4, 1);
+  EXPECT_EQ(e->RowCount(), 3);
+  EXPECT_NE(svg.find(">IL<"), std::string::npos);
+  EXPECT_THROW(e->RenderChart(1, 1), com::ComError);  // the list is no chart
+  EXPECT_THROW(e->RenderChart(9, 1), com::ComError);  // no such view
+}
+
+TEST_F(EngineTest, ExecuteScriptRunsWithTheIncludesAndReportsErrors) {
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  com::Variant text("%%Report.ReturnVal%% = 'view ' + %%Report.Settings(\"view\", \"index\")%%;"), value, error;
+  EXPECT_EQ(e->ExecuteScript(text, value, error, std::nullopt).ToInt32(), 0);
+  EXPECT_EQ(value.ToString(), "view 1");
+  com::Variant blank("   "), untouched("kept");
+  EXPECT_EQ(e->ExecuteScript(blank, untouched, error, std::nullopt).ToString(), "");
+  EXPECT_EQ(untouched.ToString(), "kept");
+  com::Variant bad("throw new Error('no');");
+  EXPECT_NE(e->ExecuteScript(bad, value, error, std::nullopt).ToInt32(), 0);
+  EXPECT_EQ(error.ToString().rfind("Error Number:", 0), 0u);
+  EXPECT_NE(error.ToString().find(" Description:"), std::string::npos);
+}
+
+TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) {
+  Donors();
+  int views = 0;
+  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(BV_REPORTS_SOURCE) / "definitions")) {
+    const std::string url = "[module]/" + file.path().filename().string();
+    SCOPED_TRACE(url);
+    auto e = Engine(url, file.path().stem().string());
+    auto grid = Grid();
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    for (std::int32_t v = 1; v <= e->ViewCount(); ++v, ++views) {
+      SCOPED_TRACE(e->ViewCaption(v));
+      try {
+        const std::int32_t kind = e->ViewKind(v);
+        if (kind == vtColumnar) {
+          e->RenderReport(v, std::nullopt);
+          auto buffer = com::MakeObject<FakeRowBuffer>();
+          buffer->count = 100;
+          e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+        } else if (kind == vtHtml || kind == vtRtf) {
+          com::Variant buffer, err;
+          e->RenderReportRTF(buffer, err, v, std::nullopt);
+        } else {
+          EXPECT_NE(e->RenderChart(v, std::nullopt).find("<svg"), std::string::npos);
+        }
+      } catch (const com::ComError& x) {
+        ADD_FAILURE() << x.source() << ": " << x.description();
+      }
+    }
+    // Each filter's condition runs.
+    for (std::int32_t f = 1; f <= e->FilterCount(); ++f) {
+      com::Variant buffer, err;
+      try {
+        e->RenderReport(1, f);
+      } catch (const com::ComError& x) {
+        ADD_FAILURE() << e->FilterCaption(f) << ": " << x.description();
+      }
+    }
+  }
+  EXPECT_GE(views, 14);
+}
+
+TEST_F(EngineTest, AValueListsSourceComesFromTheDefinitionNeverFromTheUsersCopy) {
+  const std::string url = Definition("lists.rpt", R"QVDF(<report caption="Lists" name="lists">
+    <settings revision="1"><columns><column field="state" control="4" src="1=One;2=Two">State</column></columns></settings>
+    <views><view type="columnar" caption="List"/></views></report>)QVDF");
+  doc->SetPreferencesBlob("reports-settings", "lists", com::Variant(
+      "<settings revision=\"1\"><columns><column field=\"state\" control=\"4\" src=\"DELETE FROM donor_donors\">State</column></columns></settings>"));
+  auto e = Engine(url, "lists");
+  ASSERT_EQ(e->TableColumns->Count(), 1);
+  EXPECT_EQ(e->TableColumns->Find("state")->Source, "1=One;2=Two");
+}
+
+TEST_F(EngineTest, ACallersRecordSetIsBoundAndTheRedrawComesBackOnAFailure) {
+  Donors();
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  auto grid = Grid();
+  com::Variant bound;
+  grid->Child("Control")->On("SetDataSource", [&](std::span<com::Variant> a) {
+    bound = a[0].Deref();
+    return com::Variant();
+  });
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->Recordset = com::Variant(doc->Execute("SELECT [display] AS donorname, city, state FROM donor_donors"));
+  e->RenderReport(1, 1);
+  EXPECT_EQ(bound.RawDispatch(), e->Recordset.RawDispatch());
+  EXPECT_EQ(e->RowCount(), 4);
+  EXPECT_TRUE(e->Keys().empty());
+  // A grid that fails half-way still gets its redraw back.
+  grid->Child("Control")->On("AddColumn", [](std::span<com::Variant>) -> com::Variant {
+    com::Raise(5, "Grid", "The grid refused a column.");
+  });
+  grid->Set("RedrawEnabled", com::Variant(true));
+  EXPECT_THROW(e->RenderReport(1, 1), com::ComError);
+  EXPECT_TRUE(grid->Stored("RedrawEnabled").ToBool());
+  EXPECT_EQ(grid->CallsOf("RedrawEnabled").size(), 4u);  // off and on, twice
+}
+
+}  // namespace
+}  // namespace reports::testing

@@ -1,0 +1,78 @@
+// The module's entry on the host double: the toolbar button, the routes (case kept, the right
+// asked for), the favourites widget for users with the right, and the services' dialogs.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "reports/Module.h"
+
+namespace reports::testing {
+namespace {
+
+class ModuleTest : public ReportsFixture {
+ protected:
+  com::ComPtr<Module> Started() {
+    app->Child("Shell")->Child("Toolbar")->On("NewButton", [this](std::span<com::Variant> a) {
+      EXPECT_EQ(a[0].Deref().ToString(), "Reports");
+      return com::Variant(static_cast<com::IDispatch*>(button.get()));
+    });
+    auto m = com::MakeObject<Module>();
+    std::string name;
+    m->Load(name);
+    EXPECT_EQ(name, "reports");
+    EXPECT_EQ(m->Initialize(app.get(), context.get()), com::S_OK);
+    return m;
+  }
+  com::ComPtr<Fake> button = com::MakeObject<Fake>("Button");
+};
+
+TEST_F(ModuleTest, TheButtonOpensTheOverviewAndTheRoutesLoadTheirPages) {
+  context->On("GetUIFile", [](std::span<com::Variant> a) { return com::Variant("theme/" + a[1].Deref().ToString()); });
+  auto m = Started();
+  EXPECT_EQ(button->Stored("Action").ToString(), "quorvane://reports/report-overview");
+  EXPECT_EQ(button->Stored("Order").ToInt32(), 600);
+  EXPECT_EQ(button->Stored("ImageUp").ToString(), "theme/report-normal.gif");
+  struct Case {
+    const char* url;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"/report-overview", {"LoadTitlebar(1, titlebar-overview-report.htm, 61)", "LoadPanel(1, report-overview.htm)"}},
+      {"/report-show",
+       {"LoadTitlebar(1, titlebar-standard-report.htm, 30)", "LoadPanel(1, report-show.htm)",
+        "LoadNavbar(1, report-show-navbar.htm, 60)"}},
+      {"/export", {"LoadTitlebar(1, titlebar-standard-report.htm, 30)", "LoadPanel(1, export.htm)"}},
+      {"/Report-Show", {}},
+      {"/genreport", {}},
+  };
+  for (const Case& c : cases) {
+    context->calls.clear();
+    bool keep = false;
+    EXPECT_EQ(m->Navigate(c.url, keep), com::S_OK) << c.url;
+    EXPECT_TRUE(keep) << c.url;
+    std::vector<std::string> loads;
+    for (const auto& call : context->calls)
+      if (call.rfind("Load", 0) == 0) loads.push_back(call);
+    EXPECT_EQ(loads, c.calls) << c.url;
+  }
+  allowed = false;
+  context->calls.clear();
+  bool keep = false;
+  EXPECT_EQ(m->Navigate("/report-show", keep), com::S_OK);
+  EXPECT_TRUE(context->CallsOf("LoadPanel").empty());
+}
+
+TEST_F(ModuleTest, ServicesAreMadeOnceAndEachReportIsNew) {
+  auto m = Started();
+  com::ComPtr<com::IDispatch> a, b;
+  m->Services(a);
+  m->Services(b);
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_NE(services->GetReport().get(), services->GetReport().get());
+  EXPECT_EQ(services->GetReportManage().get(), services->GetReportManage().get());
+  EXPECT_TRUE(services->DefinitionInstalled("[module]/donor-list.rpt"));
+  EXPECT_FALSE(services->DefinitionInstalled("[module]/donor-growth.rpt"));
+  EXPECT_FALSE(services->DefinitionInstalled("/etc/passwd"));
+}
+
+}  // namespace
+}  // namespace reports::testing
