@@ -32,6 +32,31 @@ std::string ExcelHelper::ConvertColRowToAreaRef(std::int32_t columnFrom, std::in
   return prefix + ColumnLetters(columnFrom) + std::to_string(rowFrom) + ":" + ColumnLetters(columnTo) + std::to_string(rowTo);
 }
 
+com::ComPtr<ExternSheet> ExcelWorkbook::ExternSheetTable() { return com::MakeObject<ExternSheet>(com::ComPtr<ExcelWorkbook>(this)); }
+
+void ExternSheet::SheetNameToIndex(const std::string& sheetName, com::Variant& sheetIndex) const {
+  sheetIndex = com::Variant(static_cast<std::int16_t>(book_->SheetNameToIndex(sheetName)));
+}
+
+std::int16_t ExternSheet::AddEntry(const std::string& fromSheet, const std::string& toSheet) {
+  const std::int32_t from = book_->SheetNameToIndex(fromSheet);
+  const std::int32_t to = toSheet.empty() ? from : book_->SheetNameToIndex(toSheet);
+  if (from < 0 || to < 0) {
+    book_->Report("Invalid Sheet Name", "Error");
+    return 0;
+  }
+  return static_cast<std::int16_t>(book_->AddEntry(static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(to)));
+}
+
+const com::DispatchTable& ExternSheet::Table() const {
+  using S = ExternSheet;
+  static const auto table = com::DispatchTable::Build<S>("ExternSheet")
+      .Method("SheetNameToIndex", &S::SheetNameToIndex)
+      .Method("AddEntry", &S::AddEntry)
+      .Done();
+  return table;
+}
+
 com::Variant Registry::GetKeyValue(std::uint32_t keyRoot, const std::string& keyName, const std::string& subKeyRef) {
   win::ScopedKey key;
   if (win::RegOpenKeyEx(static_cast<win::HKEY>(keyRoot), keyName, 0, win::KEY_READ, key.Out()) != 0) return {};

@@ -401,6 +401,7 @@ const com::DispatchTable& ExcelWorkbook::Table() const {
       .Method("Save", &S::SaveFile)
       .Get("LastError", &S::LastError)
       .Get("helper", &S::helper)
+      .Get("ExternSheetTable", &S::ExternSheetTable)
       .Done();
   return table;
 }

@@ -1,6 +1,7 @@
 // Workbooks byte for byte, and files read back by an independent reader (xlrd).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -271,6 +272,33 @@ TEST(Workbook, TextsLongerThanACellHoldsReadBackCutAndTheStringsAfterThemIntact)
   EXPECT_NE(out.find("[0, 0, 1, \"" + std::string(65535, 'a') + "\", 15]"), std::string::npos);
   EXPECT_NE(out.find("[1, 0, 1, \"\xCE\xA9" + std::string(65534, 'b') + "\", 15]"), std::string::npos);
   EXPECT_NE(out.find("[2, 0, 1, \"after\", 15]"), std::string::npos) << out.substr(out.size() - 300);
+}
+
+TEST(Workbook, TheSheetRangeTableFindsSheetsAndKeepsOneEntryPerRange) {
+  std::vector<std::string> messages;
+  auto book = Book();
+  book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
+  book->CreateSheet("Sheet1");
+  book->CreateSheet("Sheet2");
+  const Variant table = com::Get(Variant(com::ComPtr<com::IDispatch>(book.get())), "ExternSheetTable");
+  struct Case {
+    const char* from;
+    const char* to;
+    std::int32_t entry;
+  } cases[] = {{"Sheet2", "", 0}, {"Sheet2", "", 0}, {"Sheet1", "Sheet2", 1}, {"sheet2", "SHEET2", 0}, {"Nowhere", "", 0},
+               {"Sheet1", "Nowhere", 0}};
+  for (const Case& c : cases) EXPECT_EQ(com::Call(table, "AddEntry", c.from, c.to).ToInt32(), c.entry) << c.from << ":" << c.to;
+  EXPECT_EQ(messages, (std::vector<std::string>{"Error: Invalid Sheet Name", "Error: Invalid Sheet Name"}));
+  Variant index;
+  com::Call(table, "SheetNameToIndex", "SHEET2", com::Ref(index));
+  EXPECT_EQ(index.ToInt32(), 1);
+  com::Call(table, "SheetNameToIndex", "Nowhere", com::Ref(index));
+  EXPECT_EQ(index.ToInt32(), -1);
+  // The workbook's EXTERNSHEET carries the two entries (0, 1, 1) and (0, 0, 1).
+  book->GetSheet(Variant(std::int32_t{1}))->AddCell(1, 1, Variant(std::int32_t{1}));
+  const Bytes stream = book->BuildStream();
+  const Bytes record = FromHex("17 00 0E 00 02 00 00 00 01 00 01 00 00 00 00 00 01 00");
+  EXPECT_NE(std::search(stream.begin(), stream.end(), record.begin(), record.end()), stream.end());
 }
 
 TEST(Workbook, GroupSubtotalsAreNotCountedAgainByTheGrandSubtotal) {

@@ -33,6 +33,7 @@ namespace kxbiff {
 class ExcelWorkbook;
 class ExcelWorksheet;
 class ExcelHelper;
+class ExternSheet;
 
 constexpr std::int32_t kMaxRows = 65536, kMaxColumns = 256;
 
@@ -340,6 +341,7 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   bool SaveFile(const std::string& path) { return Save(path).ok; }
   std::string LastError() const { return lastError_; }
   com::ComPtr<ExcelHelper> helper();
+  com::ComPtr<ExternSheet> ExternSheetTable();
   com::ComPtr<ExcelWorksheet> AutoCreateSheet(std::optional<std::string> name, std::optional<bool> visible);
   // The workbook stream as Save would write it (for the file and for tests).
   Bytes BuildStream();
@@ -358,6 +360,7 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
 
  private:
   friend class ExcelWorksheet;
+  friend class ExternSheet;
   void Report(const std::string& text, const std::string& title);
   void WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt);
   void LaunchExcel();
@@ -398,6 +401,23 @@ class ExcelHelper : public com::Object {
 
  private:
   std::string SheetName(const com::Variant& sheet, const char* member) const;
+  com::ComPtr<ExcelWorkbook> book_;
+};
+
+// The workbook's sheet-range table as automation sees it, the formula compiler's side: sheets
+// by name, without regard to case. An unknown sheet in AddEntry goes to the workbook's
+// message sink as "Invalid Sheet Name" and answers entry 0.
+class ExternSheet : public com::Object {
+ public:
+  explicit ExternSheet(com::ComPtr<ExcelWorkbook> book) : book_(std::move(book)) {}
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExternSheet"; }
+  // The 0-based position of the sheet into `sheetIndex` (−1 when there is none).
+  void SheetNameToIndex(const std::string& sheetName, com::Variant& sheetIndex) const;
+  // The entry of the sheets from … to; an empty `toSheet` is the one sheet `fromSheet`.
+  std::int16_t AddEntry(const std::string& fromSheet, const std::string& toSheet);
+
+ private:
   com::ComPtr<ExcelWorkbook> book_;
 };
 
