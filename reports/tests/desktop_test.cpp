@@ -3,9 +3,10 @@
 // shows them), then as the directory of the section templates, then with the e-mail filter; the
 // export page refuses an empty name and a missing folder, then writes the CSV file, which is read
 // back; back on the report, the export dialog refuses an empty name and then writes the list as
-// a workbook through the report grid, which is read back. A second road opens "Donation History
-// by Fund": the list shows the funds' and campaigns' names through their value lists, and the
-// grouped HTML view shows a fund's hostile name as text. Each step is kept as a picture
+// a workbook through the report grid, which is read back by an independent reader (headings
+// bold). A second road opens "Donation History by Fund": the list shows the funds' and campaigns'
+// names through their value lists, and the grouped HTML view shows a fund's hostile name as
+// text. Each step is kept as a picture
 // (reports-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "HostProcess.h"
+#include "read_back.h"
 #include "gui_env.h"
 #include "reports/Csv.h"
 #include "testing/program_road.h"
@@ -139,6 +141,14 @@ TEST_F(ReportsDesktop, ADonorsReportAsAListAsHtmlFilteredAndExportedAsCsv) {
     EXPECT_NE(data.find("Lovelace, Ada"), std::string::npos);
     EXPECT_EQ(data.find("Babbage"), std::string::npos) << "the filter's rows only";
   }
+  // The same workbook as an independent reader (xlrd) sees it: the column headings bold in the
+  // first row (XF 21, the bold style), the donors' names and addresses as plain text (XF 15).
+  const std::string read = ReadBackWorkbook(book);
+  for (const char* cell : {"[0, 0, 1, \"Donor\", 21]", ", 0, 1, \"Lovelace, Ada\", 15]",
+                           ", 0, 1, \"O'Brien, \\\"Pat\\\", Jr\", 15]", ", 0, 1, \"<b>Bold</b> & Co\", 15]",
+                           ", 1, 1, \"3 Elm St, Apt 4\", 15]"})
+    EXPECT_NE(read.find(cell), std::string::npos) << cell << " in " << read;
+  EXPECT_EQ(read.find("Babbage"), std::string::npos) << read;
 
   std::ifstream in(file, std::ios::binary);
   ASSERT_TRUE(in) << "no exported file\n" << program->Stderr();
