@@ -170,7 +170,11 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   // The context menu: a right press in the letter shows the flat menu (its border's colour on
   // the display); Escape takes it away and runs nothing; chosen again, Tables > Insert Table...
   // puts a table into the letter.
-  const Point press{700, 420};  // in the page below the text: the caret goes to a line's start or end
+  // The caret to the end of the second line by a click right of its text, and the press there:
+  // the table goes in behind the line.
+  const Point press{700, 296};
+  Click(shell, press);
+  std::this_thread::sleep_for(500ms);
   ASSERT_TRUE(ShowContextMenu(press, "letters-menu-shown.png")) << "no context menu came up: " << road.Stderr();
   Key(XK_Escape);
   std::this_thread::sleep_for(800ms);
