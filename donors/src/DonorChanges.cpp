@@ -4,9 +4,9 @@
 // (under the accounting right), the summary sections of the details page, the alert-note
 // question, and the display names, salutations, addressees and name forms of DonorNames.h with
 // the organisation's defaults.
-#include <functional>
-
 #include <charconv>
+#include <functional>
+#include <optional>
 
 #include "Host.h"
 #include "Writes.h"
@@ -39,24 +39,46 @@ bool RefusedEdit(const char* what) {
   return true;
 }
 
-// The frame of the three in-place changes: right, lock, change, page update, history entry.
+// The frame of the three in-place changes: right, then one transaction of the lock, the change
+// and its history entry (the lock's row goes just before the commit, as a donor save's does),
+// then the page update. A refused lock, a refused change or a failure writes nothing; the
+// refusal is told once the transaction has ended (no message waits on the user while the
+// database is held).
+struct Refusal {
+  std::string text, title;
+};
 void LockedChange(DonorManage& manage, const char* member, const com::Variant& donorId,
-                  const std::function<bool()>& change) {
+                  const std::function<std::optional<Refusal>()>& change) {
   if (RefusedEdit("update a donor")) return;
-  com::Variant lock;
+  std::optional<Refusal> refusal;
   try {
+    Transaction tx;
     com::Variant message{std::string(kLockMessage)};
-    lock = com::Call(host::Document(), "GetLock", "donor", donorId, com::Ref(message), false);
+    com::Variant lock = com::Call(host::Document(), "GetLock", "donor", donorId, com::Ref(message), false);
     if (!com::Get(lock, "Locked").ToBool()) {
+      lock = com::Variant();
+      tx.Rollback();
       com::Call(com::Get(host::App(), "Shell"), "ErrorUser", message);
       return;
     }
-    if (!change()) return;
-    ForceUpdate();
-    manage.AddGenericDonorHistoryEntry(donorId, com::Variant(std::int32_t{2}));
+    refusal = change();
+    if (refusal) {
+      lock = com::Variant();
+      tx.Rollback();
+    } else {
+      manage.AddGenericDonorHistoryEntry(donorId, com::Variant(std::int32_t{2}));
+      lock = com::Variant();
+      tx.Commit();
+    }
   } catch (const com::ComError& e) {
     host::ReportManageError(member, e);
+    return;
   }
+  if (refusal) {
+    MsgBox(refusal->text, refusal->title);
+    return;
+  }
+  ForceUpdate();
 }
 
 std::string ChangeStatement(const std::string& column, const com::Variant& value, const com::Variant& donorId) {
@@ -87,7 +109,7 @@ names::NameParts Parts(const std::string& prefix, const std::string& first, cons
 void DonorManage::ConvertContactToDonor(const com::Variant& donorId) {
   LockedChange(*this, "ConvertContactToDonor", donorId, [&] {
     Execute(ChangeStatement("entitytype", com::Variant(std::int32_t{0}), donorId));
-    return true;
+    return std::optional<Refusal>();
   });
 }
 
@@ -98,21 +120,19 @@ void DonorManage::ConvertDonorToContact(const com::Variant& donorId) {
     const bool giving = com::Get(stats, "DonationCount").ToInt32() > 0 ||
                         com::Get(stats, "SoftCreditDonationCount").ToInt32() > 0 ||
                         com::Get(com::Get(com::Get(donor, "RecurringDonationProfiles"), "Items"), "Count").ToInt32() > 0;
-    if (giving) {
-      MsgBox("A Donor that has donations, soft-credit recognitions or recurring donation profiles cannot be changed to "
-             "an Affiliate Donor",
-             "Affiliate Donor");
-      return false;
-    }
+    if (giving)
+      return std::optional<Refusal>(Refusal{"A Donor that has donations, soft-credit recognitions or recurring donation "
+                                            "profiles cannot be changed to an Affiliate Donor",
+                                            "Affiliate Donor"});
     Execute(ChangeStatement("entitytype", com::Variant(std::int32_t{1}), donorId));
-    return true;
+    return std::optional<Refusal>();
   });
 }
 
 void DonorManage::ChangeDonorProfile(const com::Variant& donorId, const com::Variant& profile) {
   LockedChange(*this, "ChangeDonorProfile", donorId, [&] {
     Execute(ChangeStatement("profile", profile, donorId));
-    return true;
+    return std::optional<Refusal>();
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "ContactHost.h"
 #include "Recipients.h"
+#include "Sources.h"
 #include "ado/key_table.h"
 #include "ado/row_reader.h"
 #include "com/enum.h"
@@ -137,7 +138,7 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     };
     std::vector<Mail> mails;
     host::ForEachRow(sql, [&](ado::RowReader& rows) {
-      host::DoEvents();
+      Breathe();
       const Variant key = rows.Value("Id");
       const Variant found = items->ItemByKey(key);
       auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;

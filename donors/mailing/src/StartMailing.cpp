@@ -14,7 +14,8 @@
 // - a conversion into the donation or pledge list runs only when the choice is the list's own
 //   type; a conversion of the recipients (and a smart-list job of GetDonorMailingProcess)
 //   takes only donors as the target, other targets are refused before any work;
-// - the previous job goes when a start begins (with its receipts lock and its run's rows);
+// - the previous job goes when a start begins (with its receipts lock and its run's rows), and
+//   the program's first start removes the rows of runs older than a day;
 // - a second start while one runs (the window's messages run page scripts) is refused.
 #include <algorithm>
 #include <cctype>
@@ -203,6 +204,9 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     // Checked before anything is locked or written.
     if (reissue) s.receiptIds = ReissueIds(reissueText);
     ReleaseSessionJob();
+    // The first start of the program clears what runs left behind more than a day ago.
+    static bool swept = false;
+    if (!swept) swept = true, RemoveOldRunRows();
     s.haveId = Given(SourceId);
     if (s.haveId) s.sourceId = SourceId.Deref().ToInt32();
     s.listGuid = TextArg(ListGuid);

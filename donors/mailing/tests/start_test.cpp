@@ -34,6 +34,7 @@
 #include "testing/contenders.h"
 #include "testing/fake.h"
 #include "start_host.h"
+#include "../src/Sources.h"
 
 namespace donors::mailing::starttest {
 
@@ -181,6 +182,19 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
     return V(h);
   });
   selectList->On("Create", [](std::span<Variant>) { return Variant(false); });
+  // Honorarium 32 has its people to notify; two soft credits wait for their letters.
+  for (std::int32_t donor : {bo, ada}) Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (32, " +
+                                           std::to_string(donor) + ")");
+  donation->Child("Donations")->On("GetPaymentCredits", [](std::span<Variant> a) {
+    auto credits = com::MakeObject<com::Collection>();
+    if (a.size() < 2 || !a[1].Deref().ToBool()) return Variant(credits);  // only those to acknowledge are asked for
+    for (std::int32_t id : {41, 40}) {
+      auto credit = com::MakeObject<Fake>("credit");
+      credit->Set("id", Variant(id));
+      credits->Add(V(credit));
+    }
+    return Variant(credits);
+  });
 
   struct Case {
     const char* what;
@@ -208,6 +222,11 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
        "quorvane://donor/mailing-edit-options", 2, 2, "Spring gifts", "1", "Spring gifts", "", {p1Id, p2Id, p3Id}},
       {"one payment", 2, Variant(5), Variant(p3), Variant::Missing(), {}, "quorvane://donor/mailing-labels", 5, 2,
        "Bo Carver for Donation", "5", "Bo Carver for Donation", "", {p3Id}},
+      {"an honorarium's people to notify", 2, Variant(6), Variant(32), Variant::Missing(), {},
+       "quorvane://donor/mailing-labels", 6, -1, "In memory of Ann", "6", "In memory of Ann", "", {boId, adaId}},
+      {"the soft credits to acknowledge", 2, Variant(9), Variant::Missing(), Variant::Missing(), {},
+       "quorvane://donor/mailing-labels", 9, 5, "Soft-Credit Thank You Letters", "9", "Soft-Credit Thank You Letters", "",
+       {"41", "40"}},
       {"a donations list converted to pledges", 1, Variant(1), Variant(51), Variant(4), {}, nullptr, 0, 0, "", "", "",
        "Error Converting: There was an error converting this list.", {}},
       {"labels without their right", 2, Variant(3), Variant(ada), Variant::Missing(), {"mailings/printlabels"}, nullptr, 0,
@@ -297,6 +316,15 @@ TEST_F(StartTest, ADonationsListGoesIntoTheConversionListForTheJobsLifeOnly) {
   EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7 AND ListGuid = '" + second->listGuid + "'"), "3");
   session->values.clear();
   EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7"), "0");
+
+  // Rows of runs older than a day go; a run of now, a caller's own tag and the list's own stay.
+  for (const char* tag : {"20000101120000-OLD", "{CALLER-TAG}", ""})
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (7, " + std::to_string(p1) + ", '" + tag + "')");
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (8, " + std::to_string(p1) + ", '" +
+      NewRunGuid() + "')");
+  mailing->RemoveOldRunRows();
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId IN (7, 8)"), "3");
+  EXPECT_EQ(Count("donor_mailing_lists WHERE ListGuid = '20000101120000-OLD'"), "0");
 }
 
 // A pledges smart list mailed as pledges goes into list 8 under the field the pledges' list type

@@ -170,12 +170,6 @@ void Module::OnSignin() {
         ErrorUnexpected("The seasonal addresses could not be updated: " + e.description());
     }
   }
-  // Rows a mailing run left in the conversion lists after a day are no one's any more.
-  try {
-    com::Call(com::Get(host::Services(), "MailingManage"), "RemoveOldRunRows");
-  } catch (const com::ComError& e) {
-    com::Call(Shell(), "Trace", std::string("DONORS"), "Old mailing rows not removed: " + e.description(), com::Missing());
-  }
   UpdateDonorToolbarButton();
 }
 

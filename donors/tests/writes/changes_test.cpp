@@ -86,6 +86,25 @@ TEST_F(ChangesTest, ConversionsAndProfileChangesWriteTheRowAndAnEditedEntry) {
   EXPECT_EQ(Count("INTERNAL_locks"), 0);
 }
 
+// The lock, the change and its history entry are one transaction: a failure at any step leaves
+// the row as it was, no entry and no lock row, and the page is not told of a change.
+TEST_F(ChangesTest, AFailedChangeWritesNothing) {
+  auto donor = SavedDonor("Una", "Failing");
+  const com::Variant id(donor->Id());
+  const std::string before = Dump();
+  for (const char* step : {"InsertHistoryEntry", "Execute:UPDATE donor_donors"}) {
+    SCOPED_TRACE(step);
+    Faults().forceUpdates = 0;
+    Faults().failAt = step;
+    manage->ChangeDonorProfile(id, com::Variant(std::int32_t{3}));
+    manage->ConvertDonorToContact(id);
+    Faults().failAt.clear();
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Count("INTERNAL_locks"), 0);
+    EXPECT_EQ(Faults().forceUpdates, 0);
+  }
+}
+
 struct Giving {
   std::int32_t donations, softCredits, profiles;
   bool refused;

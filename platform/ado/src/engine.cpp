@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -685,6 +686,7 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
     db_ = nullptr;
     throw;
   }
+  UpgradeMoneyRounding();
 }
 
 SqliteEngine::~SqliteEngine() {
@@ -913,36 +915,88 @@ void SqliteEngine::Keep(std::string_view sql, Statement statement) {
   }
 }
 
+// One trigger per table and kind of write, not one per column: a row of a table with many
+// money columns (the gifts have thirteen) runs one trigger, which fires when any of them
+// differs from Round(value, 4) and rounds exactly those. Triggers of another form (an older
+// file's, one per column) are replaced; the names end in ".money_insert" and ".money_update".
 void SqliteEngine::EnsureMoneyRounding() {
   if (inSchemaHook_) return;
   inSchemaHook_ = true;
   struct Reset { bool& flag; ~Reset() { flag = false; } } reset{inSchemaHook_};
   ResultSet tables, triggers;
   Run("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'", {}, &tables);
-  Run("SELECT name FROM sqlite_master WHERE type = 'trigger'", {}, &triggers);
-  std::unordered_set<std::string> existing;
-  for (std::size_t i = 0; i < triggers.rows; ++i) existing.insert(triggers.cells[i].ToString());
+  Run("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' AND (name LIKE '%.money!_insert' ESCAPE '!' "
+      "OR name LIKE '%.money!_update' ESCAPE '!')", {}, &triggers);
+  std::unordered_map<std::string, std::string> existing;  // name → its statement
+  std::unordered_map<std::string, std::vector<std::string>, com::NoCaseHash, com::NoCaseEqual> ofTable;
+  for (std::size_t i = 0; i < triggers.rows; ++i) {
+    existing.emplace(triggers.cells[i * 3].ToString(), triggers.cells[i * 3 + 2].ToString());
+    ofTable[triggers.cells[i * 3 + 1].ToString()].push_back(triggers.cells[i * 3].ToString());
+  }
   bool opened = false;
+  auto open = [&] {
+    if (!opened) Exec("SAVEPOINT bv_money");
+    opened = true;
+  };
   for (std::size_t t = 0; t < tables.rows; ++t) {
-    std::string table = tables.cells[t].ToString();
+    const std::string table = tables.cells[t].ToString();
     ResultSet info;
     Run("PRAGMA table_info(" + QuoteIdentifier(table) + ")", {}, &info);  // cid, name, type, …
+    std::vector<std::string> columns;
     for (std::size_t r = 0; r < info.rows; ++r) {
       std::int32_t size;
-      if (MapDeclaredType(info.cells[r * info.columns.size() + 2].ToDisplayString(), size) != adCurrency) continue;
-      std::string name = table + "." + info.cells[r * info.columns.size() + 1].ToString();
-      if (existing.count(name + ".money_insert") && existing.count(name + ".money_update")) continue;
-      if (!opened) { Exec("SAVEPOINT bv_money"); opened = true; }
-      std::string col = QuoteIdentifier(info.cells[r * info.columns.size() + 1].ToString());
-      std::string fix = " WHEN NEW." + col + " <> \"Round\"(NEW." + col + ", 4) BEGIN UPDATE " + QuoteIdentifier(table) +
-                        " SET " + col + " = \"Round\"(" + col + ", 4) WHERE rowid = NEW.rowid; END";
-      Exec(("CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(name + ".money_insert") + " AFTER INSERT ON " +
-            QuoteIdentifier(table) + fix).c_str());
-      Exec(("CREATE TRIGGER IF NOT EXISTS " + QuoteIdentifier(name + ".money_update") + " AFTER UPDATE OF " + col +
-            " ON " + QuoteIdentifier(table) + fix).c_str());
+      if (MapDeclaredType(info.cells[r * info.columns.size() + 2].ToDisplayString(), size) == adCurrency)
+        columns.push_back(QuoteIdentifier(info.cells[r * info.columns.size() + 1].ToString()));
     }
+    std::vector<std::pair<std::string, std::string>> wanted;  // name, statement
+    if (!columns.empty()) {
+      std::string when, sets, list;
+      for (const std::string& c : columns) {
+        when += (when.empty() ? "" : " OR ") + ("NEW." + c + " <> \"Round\"(NEW." + c + ", 4)");
+        sets += (sets.empty() ? "" : ", ") + c + " = CASE WHEN " + c + " <> \"Round\"(" + c + ", 4) THEN \"Round\"(" + c +
+                ", 4) ELSE " + c + " END";
+        list += (list.empty() ? "" : ", ") + c;
+      }
+      const std::string fix = " ON " + QuoteIdentifier(table) + " WHEN " + when + " BEGIN UPDATE " + QuoteIdentifier(table) +
+                              " SET " + sets + " WHERE rowid = NEW.rowid; END";
+      // SQLite keeps a trigger's statement as "CREATE TRIGGER " and the text from its name on.
+      wanted.emplace_back(table + ".money_insert",
+                          "CREATE TRIGGER " + QuoteIdentifier(table + ".money_insert") + " AFTER INSERT" + fix);
+      wanted.emplace_back(table + ".money_update",
+                          "CREATE TRIGGER " + QuoteIdentifier(table + ".money_update") + " AFTER UPDATE OF " + list + fix);
+    }
+    bool current = true;
+    for (const auto& [name, statement] : wanted) {
+      auto it = existing.find(name);
+      current = current && it != existing.end() && it->second == statement;
+    }
+    auto found = ofTable.find(table);
+    const std::size_t have = found == ofTable.end() ? 0 : found->second.size();
+    if (current && have == wanted.size()) continue;
+    open();
+    if (found != ofTable.end())
+      for (const std::string& name : found->second) Exec(("DROP TRIGGER IF EXISTS " + QuoteIdentifier(name)).c_str());
+    for (const auto& [name, statement] : wanted) Exec(statement.c_str());
   }
   if (opened) Exec("RELEASE bv_money");
+}
+
+void SqliteEngine::UpgradeMoneyRounding() {
+  if (options_.readOnly) return;
+  // A file whose money triggers are of the older form, one per column.
+  ResultSet older;
+  Run("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND (name LIKE '%.money!_insert' ESCAPE '!' OR name LIKE "
+      "'%.money!_update' ESCAPE '!') AND name NOT IN (tbl_name || '.money_insert', tbl_name || '.money_update') LIMIT 1",
+      {}, &older);
+  if (older.rows == 0) return;
+  sqlite3_busy_timeout(db_, 0);  // never waits for another writer
+  try {
+    EnsureMoneyRounding();
+  } catch (const com::ComError&) {
+    // another program is writing the file: its triggers round as before, the next opening replaces them
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK TO bv_money; RELEASE bv_money", nullptr, nullptr, nullptr);
+  }
+  SetBusyTimeout(options_.busyTimeoutMs);
 }
 
 void SqliteEngine::DropMoneyRounding(const std::string& table) {

@@ -201,6 +201,9 @@ class SqliteEngine final : public Engine {
   // Money columns keep 4 decimals whatever writes them: triggers round what a statement
   // stored with more. Installed after statements that create or alter tables.
   void EnsureMoneyRounding();
+  // At opening: an older file's triggers replaced by the current ones (when the file is writable
+  // and free; else they stay, rounding as before).
+  void UpgradeMoneyRounding();
   // Removes the triggers of `table`: a column they name could not be dropped while they exist.
   void DropMoneyRounding(const std::string& table);
   std::optional<std::string> StoredPasswordHash();

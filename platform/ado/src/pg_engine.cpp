@@ -86,6 +86,7 @@ PgEngine::PgEngine(PgConnectOptions options) : options_(std::move(options)) {
 }
 
 PgEngine::~PgEngine() {
+  ForgetIdentity();
   if (conn_) PQfinish(conn_);  // an open transaction is rolled back by the server
 }
 
@@ -230,6 +231,7 @@ PGresult* DrainCommand(PGconn* conn, PgRowStream* rows) {
 }  // namespace
 
 PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, FailContext ctx, PgRowStream* rows) {
+  ForgetIdentity();
   ParamTexts p(params);
   std::string text(sql);
   PGresult* r = nullptr;
@@ -278,24 +280,68 @@ void PgEngine::UndoTo(const char* savepoint) {
     doomed_ = "the server could not undo a failed statement (" + Field(back.get(), PG_DIAG_MESSAGE_PRIMARY) + ")";
 }
 
+namespace {
+
+// The identity query as the translator writes SELECT @@IDENTITY.
+const std::string& IdentityQuery() {
+  static const std::string text = sql::Translate("SELECT @@IDENTITY", sql::Dialect::TSql, sql::Target::PostgreSQL);
+  return text;
+}
+
+bool IsInsert(std::string_view sql) {
+  auto b = sql.find_first_not_of(" \t\r\n(");
+  if (b == std::string_view::npos) return false;
+  sql.remove_prefix(b);
+  return sql.size() > 6 && com::EqualsNoCase(sql.substr(0, 6), "INSERT") &&
+         !std::isalnum(static_cast<unsigned char>(sql[6])) && sql[6] != '_';
+}
+
+}  // namespace
+
+void PgEngine::ForgetIdentity() {
+  if (identityAhead_) PQclear(identityAhead_);
+  identityAhead_ = nullptr;
+}
+
+PGresult* PgEngine::TakeIdentity(std::string_view sql, std::span<const Variant> params, PgRowStream* rows) {
+  if (!identityAhead_ || !params.empty() || sql != IdentityQuery()) {
+    ForgetIdentity();
+    return nullptr;
+  }
+  PGresult* r = identityAhead_;
+  identityAhead_ = nullptr;
+  if (rows) rows->Add(r);
+  return r;
+}
+
 PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> params, FailContext ctx,
                               PgRowStream* rows) {
+  ForgetIdentity();
   ParamTexts p(params);
   std::string text(sql);
+  // After an insert the session's identity is read in the same trip, inside the statement's
+  // savepoint, for the SELECT @@IDENTITY that as a rule follows (the maintenance database has
+  // no support schema).
+  const bool identity = !identityAheadBroken_ && IsInsert(sql) && std::string_view(PQdb(conn_)) != "postgres";
+  const std::size_t count = identity ? 4 : 3, release = count - 1;
   if (PQenterPipelineMode(conn_) != 1) return nullptr;
   bool sent = PQsendQueryParams(conn_, "SAVEPOINT bv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
               PQsendQueryParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0) == 1 &&
+              (!identity ||
+               PQsendQueryParams(conn_, IdentityQuery().c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1) &&
               PQsendQueryParams(conn_, "RELEASE SAVEPOINT bv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
               PQpipelineSync(conn_) == 1;
   // Each command's result, then the sync; a command that never ran answers PIPELINE_ABORTED.
-  Result results[3];
+  Result results[4];
   bool synced = false;
+  bool streamed = false;  // rows of the statement reached `rows`
   if (sent) {
-    for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       if (i == 1 && rows) {
         // The statement's rows one by one, each released once read.
         PQsetSingleRowMode(conn_);
         results[i].reset(DrainCommand(conn_, rows));
+        streamed = results[i] && PQresultStatus(results[i].get()) == PGRES_TUPLES_OK;
       } else {
         results[i].reset(DrainCommand(conn_, nullptr));
       }
@@ -327,7 +373,16 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
     if (!Lost()) UndoTo("bv_statement");
     Fail(results[1].get(), ctx);
   }
-  if (!ok(results[2])) Fail(results[2].get(), ctx);
+  if (identity && !ok(results[2])) {
+    // The statement ran, the identity query did not: both are undone and the statement runs
+    // again on its own (its rows, had it given any, were already read: its failure stands).
+    identityAheadBroken_ = true;
+    if (!Lost()) UndoTo("bv_statement");
+    if (streamed || Lost()) Fail(results[2].get(), ctx);
+    return Pipelined(sql, params, ctx, rows);
+  }
+  if (!ok(results[release])) Fail(results[release].get(), ctx);
+  if (identity) identityAhead_ = results[2].release();
   return results[1].release();
 }
 
@@ -335,6 +390,7 @@ PGresult* PgEngine::Guarded(std::string_view sql, std::span<const Variant> param
                             PgRowStream* rows) {
   // Inside a transaction one failed statement must undo only itself (PostgreSQL would
   // otherwise refuse every later statement of the transaction).
+  if (PGresult* known = TakeIdentity(sql, params, rows)) return known;
   bool guard = level_ > 0 && PQtransactionStatus(conn_) == PQTRANS_INTRANS && !IsTransactionControl(sql);
   // The savepoint, the statement and its release go to the server together: one round trip.
   if (guard) {

@@ -148,6 +148,15 @@ class PgEngine final : public Engine {
 
  private:
 
+  // The answer of the session's identity query (SELECT @@IDENTITY), read in the pipeline of the
+  // INSERT just run: the query asked next is answered with it, without a trip to the server;
+  // any other statement forgets it.
+  pg_result* identityAhead_ = nullptr;
+  bool identityAheadBroken_ = false;  // the query failed once beside an insert: asked on its own
+  void ForgetIdentity();
+  // Whether `sql` is the identity query, and answered ahead (the result is then the caller's).
+  pg_result* TakeIdentity(std::string_view sql, std::span<const com::Variant> params, PgRowStream* rows);
+
   PgConnectOptions options_;
   pg_conn* conn_ = nullptr;
   bool ended_ = false;  // a failure showed the session gone, whatever libpq's status says

@@ -439,6 +439,60 @@ TEST_F(PgProviderTest, TransactionsSurviveAFailedStatement) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM trans_t WHERE Id = 7").ToInt32(), 0);
 }
 
+// Inside a transaction the session's identity is read with each insert, and SELECT @@IDENTITY
+// answers what the server would: the insert's identity, the earlier one after an insert into a
+// table without one, and what any statement run since made it.
+TEST_F(PgProviderTest, IdentityAfterAnInsertIsTheSessions) {
+  Exec("CREATE TABLE ident_a (Id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(20))");
+  Exec("CREATE TABLE ident_b (Id int IDENTITY(100,1) PRIMARY KEY, Name nvarchar(20))");
+  Exec("CREATE TABLE ident_plain (Name nvarchar(20))");
+  conn_->engine().Run("CREATE SEQUENCE ident_seq START 500", {}, nullptr);
+  conn_->BeginTrans();
+  struct Step {
+    const char* statement;  // engine text when it starts with "!"
+    std::int32_t identity;
+  };
+  const Step steps[] = {
+      {"INSERT INTO ident_a (Name) VALUES ('a')", 1},
+      {"INSERT INTO ident_plain (Name) VALUES ('p')", 1},
+      {"INSERT INTO ident_b (Name) VALUES ('b')", 100},
+      {"INSERT INTO ident_a (Name) VALUES ('c')", 2},
+      {"!SELECT nextval('ident_seq')", 500},
+      {"INSERT INTO ident_a (Name) SELECT Name FROM ident_b", 3},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.statement);
+    if (s.statement[0] == '!') conn_->engine().Run(s.statement + 1, {}, nullptr);
+    else Exec(s.statement);
+    EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), s.identity);
+    EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), s.identity);  // asked again: the server's answer
+  }
+  conn_->CommitTrans();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM ident_a").ToInt32(), 3);
+}
+
+// An insert whose identity cannot be read beside it (the support function failing) is still
+// made once, and the failure is the identity query's own.
+TEST_F(PgProviderTest, AnInsertStandsWhenItsIdentityCannotBeRead) {
+  Exec("CREATE TABLE ident_f (Id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(20))");
+  detail::ResultSet saved;
+  conn_->engine().Run("SELECT pg_get_functiondef('tsql.identity()'::regprocedure)", {}, &saved);
+  const std::string definition = saved.cells[0].ToString();
+  auto other = Open("ado_pg");
+  other->engine().Run("CREATE OR REPLACE FUNCTION tsql.identity() RETURNS bigint LANGUAGE plpgsql VOLATILE AS "
+                      "$$ BEGIN RAISE EXCEPTION 'no identity here'; END $$",
+                      {}, nullptr);
+  other->BeginTrans();
+  Variant n;
+  other->Execute("INSERT INTO ident_f (Name) VALUES ('once')", n, com::Missing());
+  other->Execute("INSERT INTO ident_f (Name) VALUES ('twice')", n, com::Missing());
+  EXPECT_EQ(HResultOf([&] { ScalarOn(*other, "SELECT @@IDENTITY"); }), DB_E_ERRORSINCOMMAND);
+  other->CommitTrans();
+  other->engine().Run(definition, {}, nullptr);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM ident_f").ToInt32(), 2);
+  EXPECT_EQ(Scalar("SELECT count(DISTINCT Name) FROM ident_f").ToInt32(), 2);
+}
+
 // Each row opens three levels, each inserting its own row, and closes them from the inside out,
 // rolling back at one level (0: none) and failing a statement at another: an inner rollback
 // undoes only its level and those inside it, an inner commit never ends the outer transaction.

@@ -161,6 +161,62 @@ TEST_F(RecordsetTest, MoneyKeepsFourDecimalsWhateverWritesIt) {
   EXPECT_EQ(Scalar("SELECT max(Gift) FROM donors").ToDouble(), 1.2346);
 }
 
+// Each money column of a row is rounded exactly when Round(value, 4) differs from it, by an
+// insert and by an update, whatever the other money columns of the row hold.
+TEST_F(RecordsetTest, EachMoneyColumnIsRoundedWhereRoundChangesIt) {
+  Native("CREATE TABLE pledges (Id INTEGER PRIMARY KEY, Due CURRENCY, Paid CURRENCY, Note TEXT)");
+  struct Case {
+    const char* value;  // engine text
+    double stored;
+  };
+  const Case cases[] = {
+      {"12.345678", 12.3457},   {"0.1 + 0.2", 0.3},        {"12.34", 12.34},          {"-12.34", -12.34},
+      {"-2.000049", -2.0},      {"0.00005", 0.0},          {"0.00015", 0.0001},       {"123456789.12345", 123456789.1234},
+      {"7", 7},                 {"-9", -9},                {"0.3333", 0.3333},        {"2.675", 2.675},
+      {"1e12 + 0.123456", 1e12 + 0.123456},  // beyond what Round changes
+  };
+  int id = 0;
+  for (const auto& c : cases) {
+    ++id;
+    const std::string key = std::to_string(id);
+    Native("INSERT INTO pledges (Id, Due, Paid) VALUES (" + key + ", " + c.value + ", 5)");
+    EXPECT_EQ(Scalar("SELECT Due FROM pledges WHERE Id = " + key).ToDouble(), c.stored) << "insert " << c.value;
+    EXPECT_EQ(Scalar("SELECT Paid FROM pledges WHERE Id = " + key).ToDouble(), 5) << c.value;
+    Native("UPDATE pledges SET Due = 1, Paid = " + std::string(c.value) + " WHERE Id = " + key);
+    EXPECT_EQ(Scalar("SELECT Paid FROM pledges WHERE Id = " + key).ToDouble(), c.stored) << "update " << c.value;
+    EXPECT_EQ(Scalar("SELECT Due FROM pledges WHERE Id = " + key).ToDouble(), 1) << c.value;
+  }
+  Native("INSERT INTO pledges (Id, Due, Paid, Note) VALUES (100, NULL, 1.23456, 'x')");
+  EXPECT_TRUE(Scalar("SELECT Due FROM pledges WHERE Id = 100").IsNull());
+  EXPECT_EQ(Scalar("SELECT Paid FROM pledges WHERE Id = 100").ToDouble(), 1.2346);
+  Native("UPDATE pledges SET Note = 'y' WHERE Id = 100");  // no money column written: nothing changes
+  EXPECT_EQ(Scalar("SELECT Paid FROM pledges WHERE Id = 100").ToDouble(), 1.2346);
+  // One trigger per kind of write for the table, not one per column.
+  EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'pledges'").ToInt32(), 2);
+}
+
+// A file whose money triggers are one per column (as older versions made them) gets the
+// current ones when it is opened, and its money is rounded as before.
+TEST_F(RecordsetTest, OlderMoneyTriggersAreReplacedAtOpening) {
+  Native("CREATE TABLE pledges (Id INTEGER PRIMARY KEY, Due CURRENCY, Paid CURRENCY)");
+  Native("DROP TRIGGER [pledges.money_insert]");
+  Native("DROP TRIGGER [pledges.money_update]");
+  for (const char* column : {"Due", "Paid"}) {
+    const std::string c = column, fix = " WHEN NEW.[" + c + "] <> \"Round\"(NEW.[" + c + "], 4) BEGIN UPDATE [pledges] SET [" + c +
+                                        "] = \"Round\"([" + c + "], 4) WHERE rowid = NEW.rowid; END";
+    Native("CREATE TRIGGER [pledges." + c + ".money_insert] AFTER INSERT ON [pledges]" + fix);
+    Native("CREATE TRIGGER [pledges." + c + ".money_update] AFTER UPDATE OF [" + c + "] ON [pledges]" + fix);
+  }
+  conn_.reset();
+  conn_ = com::MakeObject<Connection>();
+  conn_->Open(Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'pledges'").ToInt32(), 2);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'pledges.%.money%'").ToInt32(), 0);
+  Native("INSERT INTO pledges (Id, Due, Paid) VALUES (1, 1.23456, 2.34567)");
+  EXPECT_EQ(Scalar("SELECT Due FROM pledges").ToDouble(), 1.2346);
+  EXPECT_EQ(Scalar("SELECT Paid FROM pledges").ToDouble(), 2.3457);
+}
+
 TEST_F(RecordsetTest, EditsAreWrittenBackByKeyAndConvertedToTheColumnType) {
   auto rs = Open("SELECT Id, Name, Born, Active FROM donors WHERE Name = 'Bob'");
   Variant r(rs);
