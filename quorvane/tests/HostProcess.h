@@ -101,6 +101,7 @@ class HostProcess {
     return -1;
   }
   void Signal(int sig) const { kill(pid_, sig); }
+  pid_t Pid() const { return pid_; }
 
  private:
   fs::path errFile_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Interfaces.h"
 #include "com/dispatch.h"
 
 namespace qvfsl {
@@ -20,8 +21,6 @@ enum OpenFileFlags : std::uint32_t {
   SequentialScan = 0x8000000u, RandomAccess = 0x10000000u, NoBuffering = 0x20000000u, OverlappedIO = 0x40000000u,
   WriteThrough = 0x80000000u,
 };
-// The open-file member codes; iofSetCreationTime is the one this system cannot carry out.
-inline constexpr std::int32_t iofSetLastWriteTime = 16, iofSetCreationTime = 18;
 
 // Opens `platformPath` as the library opens files: the mode, access, sharing and flags mapped
 // onto open(2); ShareNone with write access takes an exclusive advisory lock, every other open
@@ -66,6 +65,7 @@ class OpenFile : public com::Object {
   void CloseFile();
   std::int32_t GetIoBufferSizeHint() const { return 65536; }
   com::ComPtr<com::IDispatch> Object() { return com::ComPtr<com::IDispatch>(this); }
+  // Every member but SetCreationTime: this system keeps no settable creation time.
   bool IsSupported(std::int32_t member) const { return member != iofSetCreationTime; }
 
  private:

@@ -16,6 +16,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "testing/program_road.h"
+#include "testing/web_processes.h"
 #include "testing/x_desktop.h"
 
 namespace qvhlpmod::testdesktop {
@@ -203,6 +204,39 @@ TEST_F(HelpRoad, TheHelpPaneOpenAtTheEndComesBackWithItsContents) {
     EXPECT_TRUE(WaitForColour(shell, kPaneCaption, 5s, 20)) << "the pane shows no page";
     EXPECT_GT(DarkPixels({width - 195, 110}, {width - 10, 230}), 200) << "the pane shows no contents";
   }
+  program->Signal(SIGTERM);
+  EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
+}
+
+// The Help pane's web process ending (as in a crash) does not leave the pane empty: the view is
+// loaded again and the contents come back, and the program goes on.
+TEST_F(HelpRoad, TheHelpPaneComesBackWithItsContentsWhenItsWebProcessEnds) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/help-road-no-buttons.png"));
+  const int width = Width();
+  Choose(kHelpMenu, kContents);
+  ASSERT_TRUE(Traced("Help shown: /contents")) << program->Stderr();
+  // The pane's page is loaded again (its page's load completes once more).
+  const std::string loaded = "Document complete 'res://qvapui.dll/userpanel'";
+  auto loads = [&] {
+    const std::string text = program->Stderr();
+    std::size_t n = 0;
+    for (auto at = text.find(loaded); at != std::string::npos; at = text.find(loaded, at + 1)) ++n;
+    return n;
+  };
+  std::this_thread::sleep_for(1500ms);
+  const std::size_t before = loads();
+  const auto processes = testing_support::WebProcessesOf(program->Pid());
+  ASSERT_FALSE(processes.empty()) << "no web process below the program";
+  for (pid_t pid : processes) ::kill(pid, SIGKILL);
+  bool back = false;
+  for (auto end = std::chrono::steady_clock::now() + 20s; !back && std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(100ms))
+    back = loads() > before;
+  EXPECT_TRUE(back) << "the pane's page was not loaded again\n" << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "after-web-process-ended");
+  EXPECT_TRUE(WaitForColour(shell, kPaneCaption, 5s, 20)) << "the pane shows no page";
+  EXPECT_GT(DarkPixels({width - 195, 110}, {width - 10, 230}), 200) << "the pane shows no contents";
   program->Signal(SIGTERM);
   EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
 }

@@ -46,13 +46,18 @@ DefaultDatabaseResult Open(Provider& provider, const std::string& path, const st
   const std::string folder = fs::path(path).parent_path().string();
   try {
     provider.Handler()->SetDocumentType(com::Variant(std::int32_t{0}));
-    std::error_code ec;
-    if (!fs::exists(result.path, ec)) {
+    const auto fileSystem = AppFiles();
+    if (!fileSystem.Exists(result.path)) {
       if (!create) {
         result.message = "The Benivo database \"" + result.path + "\" could not be found.";
         return result;
       }
-      fs::create_directories(folder);
+      try {
+        fileSystem.CreateFolders(folder);
+      } catch (const com::ComError& e) {
+        result.message = "The Benivo database folder \"" + folder + "\" could not be created: " + e.description();
+        return result;
+      }
       auto store = com::MakeObject<DataStoreJet>();
       store->CreateDatabase(kDatabaseName, folder + "/", preferredUser);
       store->Disconnect();
@@ -79,8 +84,6 @@ DefaultDatabaseResult Open(Provider& provider, const std::string& path, const st
     result.opened = true;
   } catch (const com::ComError& e) {
     result.message = "The Benivo database \"" + result.path + "\" could not be opened: " + e.description();
-  } catch (const fs::filesystem_error& e) {
-    result.message = "The Benivo database folder \"" + folder + "\" could not be created: " + e.code().message();
   }
   return result;
 }

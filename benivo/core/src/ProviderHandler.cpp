@@ -52,6 +52,7 @@ const com::DispatchTable& ProviderHandler::Table() const {
       .Method("FindBackupPath", &ProviderHandler::FindBackupPath)
       .Method("FindRestorePath", &ProviderHandler::FindRestorePath)
       .Method("RestoreDatabase", &ProviderHandler::RestoreDatabase)
+      .Method("CheckRestoreFiles", &ProviderHandler::CheckRestoreFiles)
       .Method("ProtectedInputWindow", &ProviderHandler::ProtectedInputWindow)
       .Method("ProtectedPhoneSettingsWindow", &ProviderHandler::ProtectedPhoneSettingsWindow)
       .Method("CallByNameGet", &ProviderHandler::CallByNameGet)
@@ -271,6 +272,10 @@ std::string ProviderHandler::RestoreDatabase(const std::string& backupFile, cons
       com::Get(core::AppMember("Security"), "SignedIn").ToBool())
     com::Raise(1717, "Benivo.ProviderHandler", "Sign out before restoring over the database you are working in.");
   return RestoreDatabaseArchive(backupFile, restorePath);
+}
+
+void ProviderHandler::CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath) {
+  benivo::CheckRestoreFiles(backupFile, restorePath);
 }
 
 // ---- forwarders ----

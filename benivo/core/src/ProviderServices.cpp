@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 
 #include "com/enum.h"
 #include "com/error.h"
@@ -12,6 +11,7 @@
 #include "com/strings.h"
 #include "core/Dialogs.h"
 #include "core/modHelper.h"
+#include "files/path.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
 #include "utilities/ImportManage.h"
@@ -125,14 +125,20 @@ void ProviderServices::ReleaseServices() {
   }
   ResetCodes();
   {
-    // Only this process's temporary files: another running instance still uses its own.
-    namespace fs = std::filesystem;
-    const std::string prefix = TemporaryFilePrefix();
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(modModule::GetSpecialFolderPath(kTemporaryFolder), ec)) {
-      const std::string name = entry.path().filename().string();
-      std::error_code typeEc;
-      if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(typeEc)) fs::remove(entry.path(), typeEc);
+    // Only this process's temporary files: another running instance still uses its own. A file
+    // that cannot go now is left for the system's own clean-up of the folder.
+    const std::string folder = modModule::GetSpecialFolderPath(kTemporaryFolder);
+    const auto fileSystem = AppFiles();
+    try {
+      for (const std::string& name : fileSystem.FileNames(folder, TemporaryFilePrefix() + "*")) {
+        try {
+          fileSystem.DeleteFile(files::BuildPath(folder, name));
+        } catch (const com::ComError&) {
+          // left for the system's clean-up
+        }
+      }
+    } catch (const com::ComError&) {
+      // an unreadable temporary folder: nothing of ours to clear
     }
   }
   Variant session = core::AppMember("Session");

@@ -84,7 +84,7 @@ class PrivateFolder {
 
 }  // namespace
 
-std::string RestoreDatabaseArchive(const std::string& backupFile, const std::string& restorePath) {
+void CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath) {
   if (!EndsWith(backupFile, ".bbf")) Fail("The backup file extension is not correct. It should be .bbf.");
   if (!EndsWith(restorePath, ".bds")) Fail("The database file extension is not correct. It should be .bds.");
   std::error_code ec;
@@ -92,6 +92,12 @@ std::string RestoreDatabaseArchive(const std::string& backupFile, const std::str
   const fs::path target = fs::absolute(restorePath, ec);
   if (!fs::is_directory(target.parent_path(), ec))
     Fail("The folder '" + target.parent_path().string() + "' no longer exists.\r\nPlease choose a valid folder and try again.");
+}
+
+std::string RestoreDatabaseArchive(const std::string& backupFile, const std::string& restorePath) {
+  CheckRestoreFiles(backupFile, restorePath);
+  std::error_code ec;
+  const fs::path target = fs::absolute(restorePath, ec);
 
   // The database copy: the one file at the archive's top level (the stored files are under "files/").
   std::string copyName;

@@ -71,8 +71,8 @@ std::string UpgradeArchivePath(const std::string& databasePath, const std::strin
   const fs::path path(databasePath);
   const std::string stem = (path.parent_path() / path.stem()).string();
   std::string candidate = stem + "-" + version + ".bbf";
-  std::error_code ec;
-  for (int n = 1; fs::exists(candidate, ec); ++n) candidate = stem + "-" + version + "(" + std::to_string(n) + ").bbf";
+  const auto fileSystem = AppFiles();
+  for (int n = 1; fileSystem.Exists(candidate); ++n) candidate = stem + "-" + version + "(" + std::to_string(n) + ").bbf";
   return candidate;
 }
 
@@ -157,8 +157,7 @@ bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& 
       com::Call(script, "Increment", std::string("Backing up database"), databasePath, std::string());
       // The copy comes from the open connection through the engine's online backup: it is
       // consistent even while other programs still have the file open.
-      std::error_code ec;
-      if (fs::exists(copy, ec)) fs::remove(copy);
+      AppFiles().DeleteIfPresent(copy);
       auto manager = modDocHelper::GetConnectionManager();
       if (!manager) com::Raise(91, "Upgrade Database", "The database is not connected.");
       ado::AccessDatabase().BackupDatabase(com::Call(manager, "GetConnection"), copy);
@@ -189,7 +188,7 @@ bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& 
     com::Call(script, "AddReport", std::string("Progress"),
               "The database upgrade completed successfully - " + NowText());
     com::Call(script, "CloseReport");
-    if (!server) fs::remove(copy);
+    if (!server) AppFiles().DeleteIfPresent(copy);
     return true;
   } catch (const LockRefused& refused) {
     throw refused.error;
@@ -211,15 +210,15 @@ bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& 
       description += " The upgrade was rolled back; the database is as it was before.";
     }
     lock = Variant();  // its row goes after the rollback, and before a file is put back
-    std::error_code ec;
-    if (!server && copied && fs::exists(copy, ec)) {
+    const auto fileSystem = AppFiles();
+    if (!server && copied && fileSystem.FileExists(copy)) {
       // The copy goes back under a temporary name first, so the database file is never missing
       // or half written.
       com::Call(document, "Disconnect");
       const std::string restoring = databasePath + ".restoring";
-      fs::copy_file(copy, restoring, fs::copy_options::overwrite_existing);
-      fs::rename(restoring, databasePath);
-      fs::remove(copy);
+      fileSystem.CopyFile(copy, restoring, true);
+      fileSystem.ReplaceFile(restoring, databasePath);
+      fileSystem.DeleteFile(copy);
       com::Call(document, "Connect");
       description += " The database was put back as it was before the upgrade; a backup is kept as " + archive + ".";
     }

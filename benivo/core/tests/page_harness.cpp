@@ -176,6 +176,7 @@ var external = {
     FindBackupPath: function (mustExist, current) { rec('choose backup ' + mustExist); return answers.chosenFile; },
     FindRestorePath: function (current) { rec('choose restore'); return answers.chosenFile; },
     RestoreDatabase: function (b, t) { maybeFail('RestoreDatabase'); rec('restore ' + b + ' to ' + t); return t; },
+    CheckRestoreFiles: function (b, t) { maybeFail('CheckRestoreFiles'); },
     CalculateRowsPerPage: function (n) { return Math.max(1, Math.min(5000, n)); },
     Utils: { File: { ChooseFolder: function (t, p) { return answers.chosenFolder; } } }
   },

@@ -168,6 +168,11 @@ const std::vector<PageCase>& Cases() {
        "byId('backup').value = '/srv/Friends.bbf'; ok();", "prompt Restore Database", {}},
       {"restore needs a backup file", "dialog-restore-database.htm", "", "ok();", "",
        {{kMessage, "Choose the backup file to restore from."}}},
+      {"restore of a missing backup neither asks nor signs out", "dialog-restore-database.htm",
+       "fakeClip.signedin = true; external.Security.SignedIn = true;"
+       "answers.fail.CheckRestoreFiles = \"The backup file '/srv/gone.bbf' could not be found.\";",
+       "byId('backup').value = '/srv/gone.bbf'; ok();", "",
+       {{kMessage, "The backup file '/srv/gone.bbf' could not be found."}, {"external.Security.SignedIn", "true"}}},
       {"restore shows a refused archive and stays", "dialog-restore-database.htm",
        "answers.fail.RestoreDatabase = 'The file is not a Benivo backup.';",
        "byId('backup').value = '/srv/x.bbf'; ok();", "prompt Restore Database",

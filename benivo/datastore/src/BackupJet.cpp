@@ -4,7 +4,6 @@
 // temporary name and renamed over the old one only once it is complete, so a failed backup
 // never costs the previous archive. Also the file-storage folder and the file's size.
 #include <cmath>
-#include <filesystem>
 
 #include "ado/access_database.h"
 #include "ado/constants.h"
@@ -14,7 +13,6 @@
 #include "datastore/DataStoreJet.h"
 #include "datastore/JetDatabaseHelper.h"
 #include "file_steps.h"
-#include "files/file_ops.h"
 #include "files/path.h"
 #include "host_calls.h"
 #include "procedures/accessors.h"
@@ -44,9 +42,9 @@ std::string DataStoreJet::FileStorageFolder(const std::string& guid) const {
 }
 
 std::int32_t DataStoreJet::Size() const {
-  std::error_code ec;
-  auto bytes = std::filesystem::file_size(files::NativePath(Path()), ec);
-  if (ec) com::Raise(53, "Benivo.DataStoreJet", "File not found");
+  const auto fileSystem = AppFiles();
+  if (!fileSystem.FileExists(Path())) com::Raise(53, "Benivo.DataStoreJet", "File not found");
+  const auto bytes = fileSystem.FileSize(Path());
   double megabytes = RoundEven(static_cast<double>(bytes) / 1024 / 1024, 2);
   return static_cast<std::int32_t>(RoundEven(megabytes, 0));
 }
@@ -59,13 +57,14 @@ bool DataStoreJet::Backup(const std::string& destFile, bool force, std::string* 
   bool fileStorage = !storageGuid.empty();
   if (destFile.size() < 4 || com::ToLower(destFile.substr(destFile.size() - 4)) != ".bbf")
     datastore::Fail("The backup file extension is not correct. It should be .bbf.");
+  const auto fileSystem = AppFiles();
   std::string folder = files::ParentFolderName(destFile);
-  if (!files::FolderExists(folder))
+  if (!fileSystem.FolderExists(folder))
     datastore::Fail("The folder '" + folder + "' no longer exists.\r\nPlease choose a valid folder and try again.");
   std::string storage;
   if (fileStorage) {
     storage = FileStorageFolder(storageGuid);
-    if (!files::FolderExists(storage)) {
+    if (!fileSystem.FolderExists(storage)) {
       if (datastore::MsgPrompt("Benivo File Storage is currently ON but the file storage folder can no longer be "
                                "found.  If you continue, any files you added with Benivo will not be backed up."
                                "\r\n\r\nAre you sure you want to continue with the backup?",
@@ -74,7 +73,7 @@ bool DataStoreJet::Backup(const std::string& destFile, bool force, std::string* 
       fileStorage = false;
     }
   }
-  if (files::FileExists(destFile) && !force &&
+  if (fileSystem.FileExists(destFile) && !force &&
       datastore::MsgPrompt("You have chosen to overwrite an existing backup file.\r\n\r\nAre you sure you want to "
                            "continue?",
                            4, "Overwrite Backup") == kNo)
@@ -114,9 +113,11 @@ bool DataStoreJet::Backup(const std::string& destFile, bool force, std::string* 
     fail(e.code());
   }
   // The finished archive replaces the old one in one step.
-  std::error_code ec;
-  std::filesystem::rename(files::NativePath(partial), files::NativePath(destFile), ec);
-  if (ec) fail(zipfile::ErrorCode::ArchiveNotWritten);
+  try {
+    fileSystem.ReplaceFile(partial, destFile);
+  } catch (const com::ComError&) {
+    fail(zipfile::ErrorCode::ArchiveNotWritten);
+  }
   if (!leaveTempBackup) DeleteIfPresent(copy);
   return true;
 }

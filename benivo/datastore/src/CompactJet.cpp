@@ -8,15 +8,12 @@
 // exclusive hold still keeps everyone else out, the database file never goes missing, and a
 // copy that could not be put back stays where it is and is named to the user.
 #include <cmath>
-#include <filesystem>
 
 #include "com/error.h"
 #include "com/late.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/JetDatabaseHelper.h"
 #include "file_steps.h"
-#include "files/file_ops.h"
-#include "files/path.h"
 #include "host_calls.h"
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
@@ -53,18 +50,21 @@ bool AskUser(const std::string& archive, bool& backup) {
 // Puts `copy` back at `path`: copied beside it under a temporary name, then renamed over it in
 // one step. "" on success, else why not; the copy is left alone either way.
 std::string PutBack(const std::string& copy, const std::string& path) {
+  const auto fileSystem = AppFiles();
   std::string restoring = path + ".restore";
   try {
-    datastore::DeleteIfPresent(restoring);
-    files::CopyFile(copy, restoring, false);
+    fileSystem.DeleteIfPresent(restoring);
+    fileSystem.CopyFile(copy, restoring, false);
   } catch (const com::ComError& e) {
     return e.description();
   }
-  std::error_code ec;
-  std::filesystem::rename(files::NativePath(restoring), files::NativePath(path), ec);
-  if (!ec) return {};
-  try { files::DeleteFile(restoring); } catch (const com::ComError&) {}
-  return ec.message();
+  try {
+    fileSystem.ReplaceFile(restoring, path);
+    return {};
+  } catch (const com::ComError& e) {
+    try { fileSystem.DeleteFile(restoring); } catch (const com::ComError&) {}
+    return e.description();
+  }
 }
 
 // A copy no longer needed: one left behind harms nothing, so failing to remove it is no failure.

@@ -5,8 +5,6 @@
 #include "com/late.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/JetTemplate.h"
-#include "files/file_ops.h"
-#include "files/path.h"
 #include "host_calls.h"
 #include "procedures/accessors.h"
 #include "procedures/win_functions.h"
@@ -24,7 +22,7 @@ constexpr const char* kCannotCreateAdvice =
 // The copy of FileManage.CopyFile: never over an existing file; false with the reason otherwise.
 bool CopyNew(const std::string& from, const std::string& to, std::string& error) {
   try {
-    files::CopyFile(from, to, false);
+    AppFiles().CopyFile(from, to, false);
     return true;
   } catch (const com::ComError& e) {
     error = e.description();

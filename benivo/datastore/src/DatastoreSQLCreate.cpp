@@ -8,8 +8,6 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "datastore/DatastoreSQL.h"
-#include "files/TextStream.h"
-#include "files/file_ops.h"
 #include "files/path.h"
 #include "host_calls.h"
 #include "procedures/accessors.h"
@@ -133,11 +131,7 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
   runAll(Child(main, "indexes"), true);
   if (sample) runAll(Child(extra, "indexes"), false);
 
-  auto script = files::TextStream::Open(DataFolder() + (sample ? "/sample-data.inc" : "/datastore-data.inc"),
-                                        files::IoMode::ForReading, false, files::TextFormat::Ansi);
-  std::string batch = script->ReadAll();
-  script->Close();
-  Execute(batch);
+  Execute(AppFiles().ReadText(DataFolder() + (sample ? "/sample-data.inc" : "/datastore-data.inc")));
   advance();
   Execute("exec sp_refresh_donor_aggregates");
   advance();
@@ -148,15 +142,16 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
 void DatastoreSQL::UnpackSampleData() {
   std::string folder = DataFolder() + "/Temp_Sample_" + modWinFunctions::CreateGuidString();
   std::string script = DataFolder() + "/sample-data.inc";
-  bool existed = files::FileExists(script);
+  const auto fileSystem = AppFiles();
+  bool existed = fileSystem.FileExists(script);
   try {
     zipfile::Unpack(DataFolder() + "/sample-data.zip", folder);
   } catch (const zipfile::ZipError& e) {
     com::Raise(1717, "Benivo.DatastoreSQL", std::string("The sample data could not be unpacked: ") + e.what());
   }
-  if (existed) files::DeleteFile(script);
-  files::MoveFile(folder + "/sample-data.inc", script);
-  files::DeleteFolder(folder);
+  if (existed) fileSystem.DeleteFile(script);
+  fileSystem.MoveFile(folder + "/sample-data.inc", script);
+  fileSystem.DeleteFolder(folder);
 }
 
 void DatastoreSQL::CreateDatabase(const std::string& name, const std::string& path, const std::string& username,

@@ -10,7 +10,6 @@
 #include "com/strings.h"
 #include "datastore/DatabaseUpsize.h"
 #include "datastore/DocumentProviderJet.h"
-#include "files/file_ops.h"
 #include "files/path.h"
 #include "host_calls.h"
 #include "procedures/accessors.h"
@@ -37,9 +36,9 @@ void DocumentProviderJet::LoadSample(const std::string& pathIn) {
         com::Call(com::Get(app, "Provider"), "GetWorkingDirectory", 4, installed, "\\Sample").ToDisplayString();
     sample = files::BuildPath(working, "BV-TR.bds");
     // The sample's copy is the file-system library's work (App.Utils.FileSystem).
-    const com::Variant fileSystem = AppFileSystem();
-    if (working != installed && !com::Call(fileSystem, "FileExists", sample).ToBool())
-      com::Call(fileSystem, "CopyFolderItem", files::BuildPath(installed, "BV-TR.bds"), sample, true);
+    const auto fileSystem = AppFiles();
+    if (working != installed && !fileSystem.FileExists(sample))
+      fileSystem.CopyFile(files::BuildPath(installed, "BV-TR.bds"), sample, false);
   }
   {
     auto store = com::MakeObject<DataStoreJet>();

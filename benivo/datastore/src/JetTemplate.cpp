@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string_view>
 
@@ -18,25 +16,14 @@
 #include "com/error.h"
 #include "datastore/ConnectionManagerJet.h"
 #include "file_steps.h"
-#include "files/file_ops.h"
 #include "files/path.h"
 #include "jet_schema_text.h"
+#include "procedures/accessors.h"
 #include "trim.h"
 
 namespace benivo::JetTemplate {
 
 namespace {
-
-// Every folder of `folder` that is missing, from the top down.
-void MakeFolders(const std::string& folder) {
-  if (folder.empty() || files::FolderExists(folder)) return;
-  MakeFolders(files::ParentFolderName(folder));
-  try {
-    files::CreateFolder(folder);
-  } catch (const com::ComError&) {
-    if (!files::FolderExists(folder)) throw;  // else another program made it meanwhile
-  }
-}
 
 bool IsComment(std::string_view line) { return datastore::Trim(line).rfind("--", 0) == 0; }
 
@@ -82,16 +69,22 @@ namespace {
 std::string StampPath(const std::string& path) { return path + ".schema"; }
 
 bool StampMatches(const std::string& path) {
-  std::ifstream in(StampPath(path));
-  std::string stamp;
-  return in && std::getline(in, stamp) && stamp == SchemaStamp();
+  const auto fileSystem = AppFiles();
+  try {
+    if (!fileSystem.FileExists(StampPath(path))) return false;
+    const std::string text = fileSystem.ReadText(StampPath(path));
+    return text.substr(0, text.find_first_of("\r\n")) == SchemaStamp();
+  } catch (const com::ComError&) {
+    return false;  // an unreadable stamp: the template is written again
+  }
 }
 
 // Builds the template under a name of this process only, then hands it to `place`; the partial
 // file never outlives the call. Several programs may write at once (first starts on one
 // install): each builds its own file, and placing it is one rename.
 void Build(const std::string& path, const std::function<void(const std::string&)>& place) {
-  MakeFolders(files::ParentFolderName(path));
+  const auto fileSystem = AppFiles();
+  fileSystem.CreateFolders(files::ParentFolderName(path));
   std::string partial = path + ".partial-" + std::to_string(::getpid());
   datastore::DeleteIfPresent(partial);
   try {
@@ -110,38 +103,38 @@ void Build(const std::string& path, const std::function<void(const std::string&)
     throw;
   }
   // The stamp goes in by rename too, so a reader sees a whole stamp or the old one.
+  // A stamp that cannot be written only means the template is written again next time.
   std::string stampPartial = StampPath(partial);
-  {
-    std::ofstream out(stampPartial, std::ios::trunc);
-    out << SchemaStamp() << '\n';
+  try {
+    fileSystem.WriteText(stampPartial, SchemaStamp() + "\n");
+    fileSystem.ReplaceFile(stampPartial, StampPath(path));
+  } catch (const com::ComError&) {
+    try { fileSystem.DeleteIfPresent(stampPartial); } catch (const com::ComError&) {}
   }
-  std::error_code ignored;
-  std::filesystem::rename(stampPartial, StampPath(path), ignored);
-  if (ignored) std::filesystem::remove(stampPartial, ignored);
 }
 
 }  // namespace
 
 void Write(const std::string& path) {
-  if (files::FileExists(path)) files::detail::RaiseFileError(58, path);
-  Build(path, [&](const std::string& partial) { files::MoveFile(partial, path); });
+  const auto fileSystem = AppFiles();
+  if (fileSystem.FileExists(path)) files::RaiseFileError(58, path);
+  Build(path, [&](const std::string& partial) { fileSystem.MoveFile(partial, path); });
 }
 
 bool Ensure(const std::string& path) {
-  if (files::FileExists(path) && StampMatches(path)) return true;
+  const auto fileSystem = AppFiles();
+  if (fileSystem.FileExists(path) && StampMatches(path)) return true;
   try {
-    if (!files::FileExists(path)) {
+    if (!fileSystem.FileExists(path)) {
       Write(path);
     } else {
       // A template another version of the program wrote: replaced in one rename, so a copy
       // taken meanwhile is the old file or the new one, never a mixture.
-      Build(path, [&](const std::string& partial) { std::filesystem::rename(partial, path); });
+      Build(path, [&](const std::string& partial) { fileSystem.ReplaceFile(partial, path); });
     }
     return true;
   } catch (const com::ComError&) {
-    return files::FileExists(path);  // another program may have written it meanwhile
-  } catch (const std::filesystem::filesystem_error&) {
-    return files::FileExists(path);
+    return fileSystem.FileExists(path);  // another program may have written it meanwhile
   }
 }
 

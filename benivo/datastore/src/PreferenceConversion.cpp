@@ -1,7 +1,6 @@
 // The conversion of older preference storage (see PreferenceConversion.h).
 #include "PreferenceConversion.h"
 
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -116,16 +115,8 @@ void ConvertIdentitySettings(const PreferenceConversion::Target& t, const std::s
 
 // Stage 3: blob files become preference blobs, each stored before its file is deleted.
 void ConvertBlobFiles(const PreferenceConversion::Target& t, const std::string& folder, std::int32_t userId) {
-  std::error_code ec;
-  std::filesystem::directory_iterator it(files::NativePath(folder), ec), end;
-  if (ec) return;  // no folder to read: the blob files are skipped
-  std::vector<std::string> names;
-  for (; it != end; it.increment(ec)) {
-    if (ec) break;
-    std::string name = it->path().filename().string();
-    if (name.size() > 4 && com::ToLower(name.substr(name.size() - 4)) == ".dat") names.push_back(name);
-  }
-  for (const auto& file : names) {
+  // No folder to read: the blob files are skipped.
+  for (const auto& file : AppFiles().FileNames(folder, "*.dat")) {
     std::string category;
     for (const char* candidate : {"reports-settings", "benivo-settings"})
       if (file.rfind(std::string(candidate) + "-", 0) == 0) category = candidate;

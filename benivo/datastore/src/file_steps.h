@@ -3,13 +3,11 @@
 
 #include <string>
 
-#include "files/file_ops.h"
+#include "procedures/accessors.h"
 
 namespace benivo::datastore {
 
-// Deletes the file when there is one; a failure raises.
-inline void DeleteIfPresent(const std::string& file) {
-  if (files::FileExists(file)) files::DeleteFile(file);
-}
+// Deletes the file when there is one (through the file-system library); a failure raises.
+inline void DeleteIfPresent(const std::string& file) { AppFiles().DeleteIfPresent(file); }
 
 }  // namespace benivo::datastore

@@ -159,7 +159,13 @@ TEST_F(CreateTest, RefusalsLeaveNothingBehind) {
 TEST_F(CreateTest, TemplateIsWrittenWholeAndNeverOverAnExistingFile) {
   std::string file = JetTemplate::PathIn(app->cacheDir);
   JetTemplate::Write(file);
-  EXPECT_THROW(JetTemplate::Write(file), com::ComError);
+  try {
+    JetTemplate::Write(file);
+    ADD_FAILURE() << "a second template was written over the first";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 58);
+    EXPECT_EQ(e.description(), "File already exists: " + file);
+  }
   EXPECT_FALSE(fs::exists(file + ".partial-" + std::to_string(::getpid())));
   EXPECT_FALSE(JetTemplate::Statements().empty());
 }

@@ -1,10 +1,10 @@
 // GUID texts, the computer name, file existence, INI sections and the connection-manager
-// registry, over the platform's system, profile and file layers.
+// registry, over the platform's system and profile layers and the file-system library.
 #include "procedures/win_functions.h"
 
 #include "com/guid.h"
 #include "com/strings.h"
-#include "files/file_ops.h"
+#include "procedures/accessors.h"
 #include "win/profile.h"
 #include "win/system.h"
 
@@ -33,7 +33,7 @@ std::string GetComputerName() {
 }
 
 std::string GetShortPath(std::string_view path) {
-  if (path.empty() || !(files::FileExists(path) || files::FolderExists(path))) return {};
+  if (path.empty() || !AppFiles().Exists(std::string(path))) return {};
   return std::string(path);
 }
 

@@ -27,7 +27,10 @@ TEST(WinFunctions, GuidTextsAreNewAndPlain) {
   EXPECT_FALSE(mw::GetComputerName().empty());
 }
 
-TEST(WinFunctions, FileExistsForFilesAndFolders) {
+// File existence is the file-system library's answer, reached through the host's application.
+class WinFunctionsFiles : public testhost::HostTest {};
+
+TEST_F(WinFunctionsFiles, FileExistsForFilesAndFolders) {
   testing_support::TempDir dir;
   std::ofstream(dir / "present.txt") << "x";
   const std::pair<std::string, bool> cases[] = {

@@ -12,7 +12,6 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
-#include "files/file_ops.h"
 #include "files/path.h"
 #include "files/shell_open.h"
 #include "procedures/accessors.h"

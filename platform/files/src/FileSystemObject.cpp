@@ -3,8 +3,9 @@
 
 #include "com/registry.h"
 
-#include "files/TextStream.h"
-#include "files/file_ops.h"
+#include "TextStream.h"
+#include "file_ops.h"
+#include "files/library_files.h"
 #include "files/path.h"
 
 namespace files {
@@ -78,7 +79,7 @@ com::ComPtr<com::IDispatch> FileSystemObject::OpenTextFile(const std::string& pa
 
 com::ComPtr<com::IDispatch> FileSystemObject::CreateTextFile(const std::string& path, std::optional<bool> overwrite,
                                                              std::optional<bool> unicode) {
-  if (files::FileExists(path) && !overwrite.value_or(true)) detail::RaiseFileError(58, path);
+  if (files::FileExists(path) && !overwrite.value_or(true)) RaiseFileError(58, path);
   return TextStream::Open(path, IoMode::ForWriting, true,
                           unicode.value_or(false) ? TextFormat::Unicode : TextFormat::Ansi);
 }

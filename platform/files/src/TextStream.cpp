@@ -1,6 +1,6 @@
 // Text streams: a file to read is decoded whole when it is opened (the files read this way
 // are small), a file to write is encoded as it is written.
-#include "files/TextStream.h"
+#include "TextStream.h"
 
 #include <cerrno>
 #include <fstream>
@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 
 #include "com/strings.h"
-#include "files/file_ops.h"
+#include "file_ops.h"
+#include "files/library_files.h"
 #include "files/path.h"
 
 namespace files {
@@ -30,7 +31,7 @@ com::ComPtr<TextStream> TextStream::Open(std::string_view path, IoMode mode, boo
   com::ComPtr<TextStream> s(new TextStream(mode, format));
   s->path_ = std::string(path);
   const bool exists = FileExists(path);
-  if (FolderExists(path)) detail::RaiseFileError(75, path);
+  if (FolderExists(path)) RaiseFileError(75, path);
   if (!exists && !create) detail::RaiseForErrno(ENOENT, path);
 
   if (mode == IoMode::ForReading) {
@@ -64,16 +65,16 @@ TextStream::~TextStream() {
 }
 
 void TextStream::RequireReading() const {
-  if (closed_ || mode_ != IoMode::ForReading) detail::RaiseFileError(54);
+  if (closed_ || mode_ != IoMode::ForReading) RaiseFileError(54);
 }
 
 void TextStream::RequireWriting() const {
-  if (closed_ || mode_ == IoMode::ForReading) detail::RaiseFileError(54);
+  if (closed_ || mode_ == IoMode::ForReading) RaiseFileError(54);
 }
 
 std::string TextStream::ReadAll() {
   RequireReading();
-  if (pos_ >= text_.size()) detail::RaiseFileError(62);
+  if (pos_ >= text_.size()) RaiseFileError(62);
   std::string out = com::Utf16ToUtf8(std::u16string_view(text_).substr(pos_));
   pos_ = text_.size();
   return out;
@@ -81,7 +82,7 @@ std::string TextStream::ReadAll() {
 
 std::string TextStream::ReadLine() {
   RequireReading();
-  if (pos_ >= text_.size()) detail::RaiseFileError(62);
+  if (pos_ >= text_.size()) RaiseFileError(62);
   std::size_t end = pos_;
   while (end < text_.size() && text_[end] != u'\n' && text_[end] != u'\r') ++end;
   std::string out = com::Utf16ToUtf8(std::u16string_view(text_).substr(pos_, end - pos_));
@@ -100,7 +101,7 @@ void TextStream::Put(std::string_view text) {
   RequireWriting();
   const std::string bytes =
       format_ == TextFormat::Unicode ? com::Utf8ToUtf16LeBytes(text) : com::Utf8ToCp1252(text);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) detail::RaiseFileError(57, path_);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) RaiseFileError(57, path_);
 }
 
 void TextStream::Write(const std::string& text) { Put(text); }
@@ -115,7 +116,7 @@ void TextStream::Close() {
   if (file_) {
     const bool failed = std::fclose(file_) != 0;
     file_ = nullptr;
-    if (failed) detail::RaiseFileError(57, path_);
+    if (failed) RaiseFileError(57, path_);
   }
 }
 

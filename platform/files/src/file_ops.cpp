@@ -1,11 +1,12 @@
 // File and folder operations over std::filesystem, raising the scripting runtime's errors.
-#include "files/file_ops.h"
+#include "file_ops.h"
 
 #include <cerrno>
 #include <random>
 #include <system_error>
 
 #include "com/error.h"
+#include "files/library_files.h"
 #include "files/path.h"
 
 namespace files {
@@ -13,31 +14,14 @@ namespace fs = std::filesystem;
 
 namespace detail {
 
-void RaiseFileError(int number, std::string_view path) {
-  std::string text;
-  switch (number) {
-    case 53: text = "File not found"; break;
-    case 54: text = "Bad file mode"; break;
-    case 57: text = "Device I/O error"; break;
-    case 58: text = "File already exists"; break;
-    case 62: text = "Input past end of file"; break;
-    case 70: text = "Permission denied"; break;
-    case 75: text = "Path/File access error"; break;
-    case 76: text = "Path not found"; break;
-    default: break;
-  }
-  if (!path.empty() && !text.empty()) text += ": " + std::string(path);
-  com::Raise(number, "Scripting.FileSystemObject", text);
-}
-
 void RaiseForErrno(int err, std::string_view path) {
   switch (err) {
-    case ENOENT: RaiseFileError(fs::exists(NativePath(path).parent_path()) ? 53 : 76, path);
-    case ENOTDIR: RaiseFileError(76, path);
-    case EEXIST: case ENOTEMPTY: RaiseFileError(58, path);
-    case EACCES: case EPERM: case EROFS: RaiseFileError(70, path);
-    case EISDIR: RaiseFileError(75, path);
-    default: RaiseFileError(57, path);
+    case ENOENT: files::RaiseFileError(fs::exists(NativePath(path).parent_path()) ? 53 : 76, path);
+    case ENOTDIR: files::RaiseFileError(76, path);
+    case EEXIST: case ENOTEMPTY: files::RaiseFileError(58, path);
+    case EACCES: case EPERM: case EROFS: files::RaiseFileError(70, path);
+    case EISDIR: files::RaiseFileError(75, path);
+    default: files::RaiseFileError(57, path);
   }
 }
 
@@ -63,18 +47,18 @@ bool FolderExists(std::string_view path) {
 
 void CopyFile(std::string_view source, std::string_view destination, bool overwrite) {
   const fs::path from = NativePath(source);
-  if (!FileExists(source)) detail::RaiseFileError(FolderExists(source) ? 75 : 53, source);
+  if (!FileExists(source)) files::RaiseFileError(FolderExists(source) ? 75 : 53, source);
   fs::path to = NativePath(destination);
   if ((!destination.empty() && IsSeparator(destination.back())) || FolderExists(destination))
     to /= from.filename();
   std::error_code ec;
-  if (fs::is_directory(to, ec)) detail::RaiseFileError(58, destination);
+  if (fs::is_directory(to, ec)) files::RaiseFileError(58, destination);
   if (!fs::is_directory(to.parent_path().empty() ? fs::path(".") : to.parent_path(), ec))
-    detail::RaiseFileError(76, destination);
-  if (fs::exists(to, ec) && fs::equivalent(from, to, ec)) detail::RaiseFileError(70, destination);
+    files::RaiseFileError(76, destination);
+  if (fs::exists(to, ec) && fs::equivalent(from, to, ec)) files::RaiseFileError(70, destination);
   const auto option = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
   if (!fs::copy_file(from, to, option, ec) || ec) {
-    if (ec == std::errc::file_exists || (!ec && !overwrite)) detail::RaiseFileError(58, destination);
+    if (ec == std::errc::file_exists || (!ec && !overwrite)) files::RaiseFileError(58, destination);
     RaiseFor(ec, destination);
   }
 }
@@ -82,10 +66,10 @@ void CopyFile(std::string_view source, std::string_view destination, bool overwr
 void MoveFile(std::string_view source, std::string_view destination) {
   const fs::path from = NativePath(source);
   std::error_code ec;
-  if (!fs::exists(from, ec)) detail::RaiseFileError(53, source);
+  if (!fs::exists(from, ec)) files::RaiseFileError(53, source);
   fs::path to = NativePath(destination);
   if (!destination.empty() && IsSeparator(destination.back())) to /= from.filename();
-  if (fs::exists(to, ec)) detail::RaiseFileError(58, destination);
+  if (fs::exists(to, ec)) files::RaiseFileError(58, destination);
   fs::rename(from, to, ec);
   if (ec == std::errc::cross_device_link) {
     ec.clear();
@@ -96,7 +80,7 @@ void MoveFile(std::string_view source, std::string_view destination) {
 }
 
 void DeleteFile(std::string_view path) {
-  if (!FileExists(path)) detail::RaiseFileError(53, path);
+  if (!FileExists(path)) files::RaiseFileError(53, path);
   std::error_code ec;
   if (!fs::remove(NativePath(path), ec) || ec) RaiseFor(ec, path);
 }
@@ -104,12 +88,12 @@ void DeleteFile(std::string_view path) {
 void CreateFolder(std::string_view path) {
   const fs::path p = NativePath(path);
   std::error_code ec;
-  if (fs::exists(p, ec)) detail::RaiseFileError(58, path);
+  if (fs::exists(p, ec)) files::RaiseFileError(58, path);
   if (!fs::create_directory(p, ec) || ec) RaiseFor(ec, path);
 }
 
 void DeleteFolder(std::string_view path) {
-  if (!FolderExists(path)) detail::RaiseFileError(76, path);
+  if (!FolderExists(path)) files::RaiseFileError(76, path);
   std::error_code ec;
   fs::remove_all(NativePath(path), ec);
   if (ec) RaiseFor(ec, path);

@@ -75,6 +75,7 @@ struct BridgeHost::Impl {
   std::set<std::uint64_t> pagesWithExternal;
   std::map<std::uint64_t, std::uint64_t> topFrames;  // page → its top frame, when own
   std::map<std::uint64_t, BridgeHost::FrameLoaded> frameWatchers;
+  std::set<std::uint64_t> gonePages;  // pages whose process ended and that have not come back
 
   void Listen();
   void Accept();
@@ -255,8 +256,10 @@ void RefuseCommand(WebKitURISchemeRequest* request, gpointer) {
 }  // namespace
 
 void ServeResources(WebKitWebContext* context) {
-  static std::set<WebKitWebContext*> served;
-  if (!served.insert(context).second) return;
+  // The mark lives on the context itself: a later context at a freed one's address is new.
+  static const char kServed[] = "quorvane-res-served";
+  if (g_object_get_data(G_OBJECT(context), kServed)) return;
+  g_object_set_data(G_OBJECT(context), kServed, GINT_TO_POINTER(1));
   webkit_web_context_register_uri_scheme(context, "res", ServeResource, nullptr, nullptr);
   // The program's pages link the theme's style sheets and pictures from the install tree
   // (file:), which only pages of a local scheme may load.
@@ -335,9 +338,13 @@ void BridgeHost::Impl::Close(Connection& c) {
 
 void BridgeHost::Impl::Handle(Connection& c, Message& m) {
   switch (m.op) {
-    case Op::Hello: pages[m.page] = &c; break;
+    case Op::Hello:
+      pages[m.page] = &c;
+      gonePages.erase(m.page);
+      break;
     case Op::FrameReady:
       pages[m.page] = &c;
+      gonePages.erase(m.page);
       // The extension decides, but the host holds its own view of which pages are its own.
       if (!origins.IsOwnOrigin(m.text)) break;
       c.ownFrames.insert(m.frame);
@@ -489,6 +496,7 @@ void BridgeHost::Pump(std::uint64_t page) {
 }
 
 void BridgeHost::ForgetPage(std::uint64_t page) {
+  impl_->gonePages.erase(page);
   impl_->frameWatchers.erase(page);
   impl_->externals.erase(page);
   impl_->topFrames.erase(page);
@@ -501,8 +509,17 @@ void BridgeHost::PageNavigates(std::uint64_t page) {
   impl_->topFrames.erase(page);
 }
 
+void BridgeHost::PageProcessGone(std::uint64_t page) {
+  Impl& h = *impl_;
+  h.gonePages.insert(page);
+  h.pagesWithExternal.erase(page);
+  h.topFrames.erase(page);
+  h.pages.erase(page);  // its connection closes on its own when the socket reports the end
+}
+
 bool BridgeHost::HasExternal(std::uint64_t page, int waitMs) {
-  return RunUntil([&] { return impl_->pagesWithExternal.count(page) > 0; }, waitMs);
+  RunUntil([&] { return impl_->pagesWithExternal.count(page) > 0 || impl_->gonePages.count(page) > 0; }, waitMs);
+  return impl_->pagesWithExternal.count(page) > 0;
 }
 
 bool BridgeHost::PageOf(com::IDispatch* object, std::uint64_t& page) {
@@ -520,8 +537,13 @@ HRESULT BridgeHost::CallPage(std::uint64_t page, std::string_view name,
 HRESULT BridgeHost::CallFrame(std::uint64_t page, std::uint64_t frame, std::string_view name,
                               std::span<Variant> args, Variant* result, com::ExcepInfo* excep) {
   Impl& h = *impl_;
-  // A page that has just loaded may not have introduced itself yet.
-  RunUntil([&] { return h.pages.count(page) > 0; }, h.options.pageCallTimeoutMs);
+  // A page that has just loaded may not have introduced itself yet; one whose process has
+  // ended will not until it is loaded again.
+  RunUntil([&] { return h.pages.count(page) > 0 || h.gonePages.count(page) > 0; }, h.options.pageCallTimeoutMs);
+  if (h.gonePages.count(page)) {
+    if (excep) *excep = com::ExcepInfo{com::E_FAIL, "Page", "The page's process has gone"};
+    return com::E_FAIL;
+  }
   auto it = h.pages.find(page);
   if (it == h.pages.end() || it->second->fd < 0) {
     if (excep) *excep = com::ExcepInfo{com::E_FAIL, "Page", "The page is not loaded"};

@@ -45,15 +45,38 @@ gboolean DrawWholeView(GtkWidget* view, cairo_t* cr, gpointer) {
 }  // namespace
 
 struct WebPanel::State {
+  BridgeHost* host = nullptr;
   GtkWidget* window = nullptr;
   GtkWidget* view = nullptr;
   bool loading = false;
   std::string error;
+  guint reload = 0;  // the pending reload after the page's process ended
 };
+
+namespace {
+
+// The page's web process ended (it crashed, or the system took its memory): calls into the page
+// fail at once from now on, and the page is loaded again, in a new process, once this signal
+// has returned. A process the program ended on purpose stays ended.
+void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer d) {
+  auto* s = static_cast<WebPanel::State*>(d);
+  s->host->PageProcessGone(webkit_web_view_get_page_id(view));
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || s->reload) return;
+  s->loading = true;
+  s->reload = g_idle_add(+[](gpointer data) -> gboolean {
+    auto* st = static_cast<WebPanel::State*>(data);
+    st->reload = 0;
+    webkit_web_view_reload(WEBKIT_WEB_VIEW(st->view));
+    return G_SOURCE_REMOVE;
+  }, s);
+}
+
+}  // namespace
 
 WebPanel::WebPanel(BridgeHost& host, GtkWidget* container, int width, int height)
     : host_(host), state_(std::make_unique<State>()) {
   State& s = *state_;
+  s.host = &host;
   s.view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.Context(), nullptr));
   g_object_ref_sink(s.view);
   // The program's pages are files of its install folder, and a page calls the pages it hosts in
@@ -70,6 +93,7 @@ WebPanel::WebPanel(BridgeHost& host, GtkWidget* container, int width, int height
     return FALSE;
   }), &s);
   g_signal_connect(s.view, "draw", G_CALLBACK(DrawWholeView), nullptr);
+  g_signal_connect(s.view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), &s);
   if (container) {
     gtk_container_add(GTK_CONTAINER(container), s.view);
   } else {
@@ -82,6 +106,7 @@ WebPanel::WebPanel(BridgeHost& host, GtkWidget* container, int width, int height
 }
 
 WebPanel::~WebPanel() {
+  if (state_->reload) g_source_remove(state_->reload);
   host_.ForgetPage(PageId());
   if (state_->window) gtk_widget_destroy(state_->window);
   g_object_unref(state_->view);

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "web/resources.h"
 #include "host_objects.h"
 #include "pdf_check.h"
+#include "testing/web_processes.h"
 #include "tiny_server.h"
 
 namespace gtk::testing {
@@ -386,6 +388,31 @@ TEST_F(BridgeTest, APageThatAnswersTooLateFailsTheCallAndTheNextCallStillWorks) 
   RunUntil([] { return false; }, 900);  // the page is free again
   EXPECT_EQ(panel.CallFunction("inner", two, &result, &ex), com::S_OK) << ex.description;
   EXPECT_EQ(result.ToInt32(), 21);
+}
+
+TEST_F(BridgeTest, APageWhoseProcessEndedIsLoadedAgainAndCallsMeanwhileFailAtOnce) {
+  EXPECT_EQ(CallText("whole", "x"), "1:x");
+  const std::vector<pid_t> processes = testing_support::WebProcessesOf(getpid());
+  ASSERT_FALSE(processes.empty());
+  for (pid_t pid : processes) ::kill(pid, SIGKILL);
+
+  // A call now fails at once (or, should the page be back already, succeeds); it never waits
+  // out the host's time-out for an answer.
+  const auto start = std::chrono::steady_clock::now();
+  Variant args[] = {Variant("y")};
+  Variant result;
+  com::ExcepInfo ex;
+  const com::HRESULT hr = panel_->CallFunction("whole", args, &result, &ex);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  if (hr != com::S_OK) EXPECT_EQ(ex.description, "The page's process has gone");
+
+  // The page comes back by itself, in a new process, with its external.
+  ASSERT_TRUE(RunUntil([&] { return panel_->HasExternal(0); }, kLoadMs)) << "the page was not loaded again";
+  ASSERT_TRUE(panel_->WaitLoaded(kLoadMs)) << panel_->LoadError();
+  EXPECT_EQ(CallText("whole", "z"), "1:z");
+  for (pid_t pid : processes) ::waitpid(pid, nullptr, WNOHANG);
+  EXPECT_TRUE(RunUntil([&] { return panel_->Title() == "own"; }, kLoadMs)) << panel_->Title();
+  EXPECT_EQ(CallText("scenario", "module"), "40");
 }
 
 TEST_F(BridgeTest, ResAddressesServeRegisteredResourcesWithTheBridge) {

@@ -32,7 +32,8 @@ function qvml__InitHelpPanel(docked) {
 }
 function InitImages() {
   qvml__InitHelpPanel(true);
-  try { if (qvml__Help().Visible) qvml__ShowContentsIfEmpty(); } catch (e) { }
+  // A page loaded again while the pane shows (its web process had ended) shows what it showed.
+  try { if (qvml__Help().Visible && !qvml__RestoreContents()) qvml__ShowContentsIfEmpty(); } catch (e) { }
 }
 function OnPageInit() { qvml__InitHelpPanel(false); }
 
@@ -118,10 +119,15 @@ function OnHelpActivate() {
   try { last = App.Preferences.Value("help", "help-last-search"); } catch (e) { }
   var box = qvml__HelpEl("txtSearch");
   if (box) { box.value = last === undefined || last === null ? "" : String(last); SearchChanged(); }
+  if (!qvml__RestoreContents()) qvml__ShowContentsIfEmpty();
+}
+// Puts back the content the pane showed last in this session; false when none is kept.
+function qvml__RestoreContents() {
   var id = qvml__SessionGet("help-last-id"), contents = qvml__SessionGet("help-last-contents");
   var el = id ? qvml__HelpEl(id) : null;
-  if (el && contents) el.innerHTML = contents;
-  else qvml__ShowContentsIfEmpty();
+  if (!el || !contents) return false;
+  el.innerHTML = contents;
+  return true;
 }
 // A panel shown with nothing kept to show again (the first in a session: it was open when the
 // program last ended) shows the table of contents, once the host's call into the page is over

@@ -35,6 +35,8 @@ namespace Globals {
 void SetApp(com::IDispatch* app) { TheState().app = app; }
 com::ComPtr<com::IDispatch> GetApp() { return TheState().app; }
 
+files::LibraryFiles Files() { return files::LibraryFiles(com::Get(com::Get(GetApp(), "Utils"), "FileSystem")); }
+
 void AddModuleDef(com::ComPtr<ModuleDef> def) {
   Defs().Add(com::Variant(def), def->key);
 }

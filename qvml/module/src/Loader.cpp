@@ -3,7 +3,6 @@
 // add-in that fails to load is traced and the scan goes on with the next file.
 #include "qvml/Loader.h"
 
-#include <filesystem>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -56,7 +55,7 @@ void Loader::Start(com::IDispatch* context) {
   Globals::ClearModuleDefs();
 
   const std::string folder = LoaderFunctions::ModulesFolder();
-  if (!std::filesystem::is_directory(files::NativePath(folder))) return;
+  if (!Globals::Files().FolderExists(folder)) return;
   Tracing::TraceLoader("Module directory located: " + folder);
   const com::Variant modules = com::Get(Globals::GetApp(), "Modules");
   for (const std::string& file : LoaderFunctions::ReferenceFiles()) {

@@ -7,8 +7,6 @@
 #include "qvml/LoaderFunctions.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "com/enum.h"
@@ -134,14 +132,8 @@ std::string LoaderFunctions::ModulesFolder() { return com::Get(App(), "ClassDir"
 std::vector<std::string> LoaderFunctions::ReferenceFiles() {
   std::vector<std::string> out;
   const std::string folder = ModulesFolder();
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(files::NativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() > 7 && com::EqualsNoCase(std::string_view(name).substr(name.size() - 7), ".module") &&
-        it->is_regular_file(ec)) {
-      out.push_back(folder + "/" + name);
-    }
-  }
+  for (const std::string& name : Globals::Files().FileNames(folder, "*.module"))
+    if (name.size() > 7) out.push_back(folder + "/" + name);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -201,7 +193,7 @@ com::ComPtr<ModuleDefs> LoaderFunctions::GetInstalledModules() {
   Tracing::TraceLoader("Getting list of installed modules");
   auto defs = com::MakeObject<ModuleDefs>();
   const std::string folder = ModulesFolder();
-  if (!std::filesystem::is_directory(files::NativePath(folder))) return defs;
+  if (!Globals::Files().FolderExists(folder)) return defs;
   Tracing::TraceLoader("Module directory located: " + folder);
   const bool online = HostShell::Online();
   for (const std::string& file : ReferenceFiles()) {
@@ -343,20 +335,23 @@ std::int16_t LoaderFunctions::InstallModule(const com::Variant& moduleFile, com:
     return 7;
   }
   const std::string folder = ModulesFolder();
-  std::error_code ec;
-  std::filesystem::create_directories(files::NativePath(folder), ec);
-  if (!std::filesystem::is_directory(files::NativePath(folder))) {
+  const auto fileSystem = Globals::Files();
+  try {
+    fileSystem.CreateFolders(folder);
+  } catch (const com::ComError&) {
+    // a folder still missing is reported just below
+  }
+  if (!fileSystem.FolderExists(folder)) {
     errStr = "Installation failed trying to create folder '" + folder +
              "'. Maybe you do not have correct permissions. Try to create the folder manually.";
     return 5;
   }
   const std::string file = folder + "/{" + GuidHex() + "}.module";
   const std::string text = ComposeReferenceFile(info);
-  std::ofstream out(files::NativePath(file), std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
-    std::filesystem::remove(files::NativePath(file), ec);
+  try {
+    fileSystem.WriteText(file, text);
+  } catch (const com::ComError&) {
+    try { fileSystem.DeleteIfPresent(file); } catch (const com::ComError&) {}
     errStr = "The " + name + " could not be installed. You may not have the appropriate persmissions to installit. "
              "Have your administrator try to install the " + name + ".";
     return 6;
@@ -376,7 +371,7 @@ void LoaderFunctions::UninstallModule(const com::Variant& moduleId) {
     return;
   }
   if (ModuleLoaded(id)) UnloadModule(moduleId);
-  std::filesystem::remove(files::NativePath(file.ToString()));
+  Globals::Files().DeleteIfPresent(file.ToString());
 }
 
 void LoaderFunctions::EnableModule(const com::Variant& moduleId, com::Variant& enable) {

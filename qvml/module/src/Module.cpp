@@ -2,14 +2,12 @@
 // toolbar buttons, help files) and unloading. Commands and events are in ModuleExecute.cpp.
 #include "qvml/Module.h"
 
-#include <filesystem>
 #include <system_error>
 
 #include "Guarded.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
-#include "files/file_ops.h"
 #include "files/path.h"
 #include "qvml/ContentLoader.h"
 #include "qvml/Globals.h"
@@ -113,7 +111,7 @@ bool Module::DoNavigate(const std::string& url) {
   if (!page) {
     // Only the pages a definition lists are served; anything else gets the not-found page.
     Tracing::TraceModule(service.key, "Page is not listed in the module file: " + id);
-    if (!def->notFoundPage.empty() && files::FileExists(def->notFoundPage))
+    if (!def->notFoundPage.empty() && Globals::Files().FileExists(def->notFoundPage))
       com::Call(def->ctxt, "LoadPanel", uiURL, "file://" + def->notFoundPage);
     return true;
   }

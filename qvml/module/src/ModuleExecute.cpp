@@ -2,14 +2,11 @@
 // names, context help from page help files, the add-in's menus merged into the host's task
 // menu (with the scripts behind script items), menu scripts, module windows, and the
 // catch-all that passes other host broadcasts to the add-in's "application-execute" handler.
-#include <fstream>
-#include <sstream>
 
 #include "Guarded.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
-#include "files/file_ops.h"
 #include "qvml/Events.h"
 #include "qvml/Globals.h"
 #include "qvml/Module.h"
@@ -104,11 +101,8 @@ void Module::ContextHelp(ModuleDef& def) {
       text.clear();
       HostShell::ErrorSystem("Error downloading help file: " + address + ", " + err);
     }
-  } else if (files::FileExists(address)) {
-    std::ifstream in(address, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
+  } else if (Globals::Files().FileExists(address)) {
+    text = Globals::Files().ReadText(address);
   } else {
     // The help pane is emptied rather than left showing another page's help.
     HostShell::ErrorSystem("Help file does not exist: " + address + ", ");

@@ -6,7 +6,6 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
-#include "files/file_ops.h"
 #include "net/url.h"
 #include "qvml/Globals.h"
 #include "qvml/WebPages.h"
@@ -28,7 +27,7 @@ std::string QueryText(com::IDispatch* queryString) {
 std::string ExistingUIFile(ModuleDef& def, const std::string& address) {
   const std::string answer = com::Call(def.ctxt, "GetUIFile", uiURL, "file://" + address).ToString();
   const std::string path = answer.size() > 7 ? answer.substr(7) : std::string();
-  return !path.empty() && files::FileExists(path) ? answer : std::string();
+  return !path.empty() && Globals::Files().FileExists(path) ? answer : std::string();
 }
 
 const com::DispatchTable& ProcessorCache::Table() const {

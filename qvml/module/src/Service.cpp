@@ -4,14 +4,11 @@
 // HTML-escaped before the shell shows them as HTML.
 #include "qvml/Service.h"
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
-#include "files/file_ops.h"
 #include "qvml/ContentLoader.h"
 #include "qvml/Globals.h"
 #include "qvml/Processor.h"
@@ -164,12 +161,8 @@ com::Variant Service::ObjectUntrapped(const std::string& objectKey, bool& trappe
       if (WebPages::DownloadText(url, code, err) != 0)
         HostShell::ErrorSystem("Error downloading script file: " + url + ", " + err);
     } else {
-      if (!files::FileExists(url)) HostShell::ErrorSystem("Script file does not exist: " + url + ", ");
-      std::ifstream in(url, std::ios::binary);
-      if (!in) com::Raise(53, "Objects", "File not found: " + url);
-      std::ostringstream text;
-      text << in.rdbuf();
-      code = text.str();
+      if (!Globals::Files().FileExists(url)) HostShell::ErrorSystem("Script file does not exist: " + url + ", ");
+      code = Globals::Files().ReadText(url);
     }
   }
   auto control = com::MakeObject<script::ScriptControl>();

@@ -15,6 +15,7 @@
 #include "com/late.h"
 #include "qvml/Events.h"
 #include "qvml/register.h"
+#include "qvfsl/qvfsl.h"
 
 namespace quorvane::testing {
 namespace {
@@ -24,6 +25,8 @@ class EngineInHost : public HostFixture {
   void SetUp() override {
     HostFixture::SetUp();
     qvml::RegisterQvmlClasses(com::ClassRegistry::Instance());
+    // The engine's file work is the real library's, in place of the doubles' stand-in.
+    qvfsl::RegisterFileSystemClasses(com::ClassRegistry::Instance());
     Host().config.providerId = hostdoubles::kProviderProgId;
     ASSERT_EQ(LoadIdentities(), com::S_OK);
     ASSERT_EQ(LoadProvider(), com::S_OK);

@@ -13,5 +13,9 @@ namespace benivo {
 // beside it. Raises with a message a user can act on when the archive is not a backup, the
 // folder is missing, or the copy is not a database; `restorePath` is then left as it was.
 std::string RestoreDatabaseArchive(const std::string& backupFile, const std::string& restorePath);
+// The checks RestoreDatabaseArchive makes before it touches anything (the two extensions, the
+// backup file there, the target's folder there), raising the same messages: a caller makes
+// them before it signs the user out for the restore.
+void CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath);
 
 }  // namespace benivo

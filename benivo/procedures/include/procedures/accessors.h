@@ -4,9 +4,9 @@
 // one releases the one held before, and nothing clears them. All callers run on the UI thread.
 #pragma once
 
-#include "com/variant.h"
-
 #include "com/object.h"
+#include "com/variant.h"
+#include "files/library_files.h"
 
 namespace benivo {
 
@@ -31,5 +31,8 @@ com::ComPtr<com::IDispatch> RequireApplication();
 // The file-system library's entry object the host hands out (App.Utils.FileSystem): every file
 // operation of the core goes through it.
 com::Variant AppFileSystem();
+// The typed file work over that library, with the scripting runtime's error numbers and texts
+// (53 File not found, 58 File already exists, 76 Path not found, …) that callers expect.
+inline files::LibraryFiles AppFiles() { return files::LibraryFiles(AppFileSystem()); }
 
 }  // namespace benivo

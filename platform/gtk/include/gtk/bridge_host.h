@@ -48,6 +48,9 @@ class BridgeHost {
   void ForgetPage(std::uint64_t page);
   // The page is about to show another document: whether it has window.external is news again.
   void PageNavigates(std::uint64_t page);
+  // The page's web process has ended: until the page introduces itself again (a reload in a
+  // new process), calls into it fail at once instead of waiting for it. Its external stays.
+  void PageProcessGone(std::uint64_t page);
 
   // Whether the page's top frame got window.external, waiting up to `waitMs` for the news.
   bool HasExternal(std::uint64_t page, int waitMs);

@@ -8,6 +8,7 @@
 
 #include "com/object.h"
 #include "com/variant.h"
+#include "files/library_files.h"
 #include "qvml/ModuleDef.h"
 
 namespace qvml {
@@ -15,6 +16,9 @@ namespace qvml {
 namespace Globals {
 void SetApp(com::IDispatch* app);
 com::ComPtr<com::IDispatch> GetApp();
+// The engine's file work, done by the file-system library the host serves (App.Utils.FileSystem)
+// with the scripting runtime's errors.
+files::LibraryFiles Files();
 // Adds `def` under its Key; a key already present fails with the duplicate-key error.
 void AddModuleDef(com::ComPtr<ModuleDef> def);
 // The definition registered under `key` (without regard to case); fails when there is none.

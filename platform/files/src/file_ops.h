@@ -1,7 +1,8 @@
-// Typed file and folder operations for this project's code, with the errors the scripting
-// file-system object raises (com::ComError with the language's numbers: File not found 53,
-// File already exists 58, Permission denied 70, Path not found 76, …). Paths take either
-// separator (path.h). The automation object (FileSystemObject.h) forwards to these.
+// The scripting file-system object's own file and folder operations (the object forwards to
+// these), with its errors (com::ComError with the language's numbers: File not found 53, File
+// already exists 58, Permission denied 70, Path not found 76, …). Paths take either separator
+// (path.h). The program's own code does its file work through the file-system library
+// (files/library_files.h).
 #pragma once
 
 #include <string>
@@ -29,7 +30,6 @@ std::string TempName();
 namespace detail {
 // Raises the error for a failed operation on `path` from the system's error code.
 [[noreturn]] void RaiseForErrno(int err, std::string_view path);
-[[noreturn]] void RaiseFileError(int number, std::string_view path = {});
 }  // namespace detail
 
 }  // namespace files
