@@ -16,6 +16,7 @@
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
 #include "fake_dialog.h"
+#include "host/Application.h"
 #include "host/Document.h"
 #include "host/Modules.h"
 #include "host/Security.h"
@@ -159,6 +160,7 @@ class App : public com::Object {
   std::string appDir = "/opt/benivo";
   com::ComPtr<hostdouble::ProviderHandler> GetProvider() const { return provider; }
   com::ComPtr<HostDocument> GetDocument() const { return document; }
+  com::ComPtr<com::IDispatch> GetUtils() const { return hostdouble::NewUtils(); }
   const com::DispatchTable& Table() const override;
 };
 
