@@ -25,9 +25,7 @@ class Utils : public com::Object {
 
 }  // namespace
 
-com::ComPtr<com::IDispatch> NewUtils() { return com::MakeObject<Utils>(); }
-
-com::ComPtr<com::IDispatch> Application::GetUtils() const { return NewUtils(); }
+com::ComPtr<com::IDispatch> Application::GetUtils() const { return com::MakeObject<Utils>(); }
 
 Application::Application()
     : shell(com::MakeObject<Shell>()),

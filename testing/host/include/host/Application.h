@@ -16,10 +16,6 @@
 
 namespace hostdouble {
 
-// App.Utils as the host double answers it: FileSystem, the real file-system library. Other
-// application doubles hand out the same.
-com::ComPtr<com::IDispatch> NewUtils();
-
 class Application : public com::Object {
  public:
   Application();
