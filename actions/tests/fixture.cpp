@@ -65,6 +65,7 @@ void ActionsFixture::SetUp() {
   modules->On("IsModuleLoaded", [this](std::span<com::Variant> a) {
     return com::Variant(com::EqualsNoCase(a[0].Deref().ToString(), "grants") && grantsLoaded);
   });
+  app->Child("Utils")->Set("FileSystem", benivo::ProcessFileSystem());
   auto notes = app->Child("Notifications");
   notes->On("Enabled", [this](std::span<com::Variant>) { return com::Variant(notificationsEnabled); });
   notes->On("NewNotification", [](std::span<com::Variant>) {

@@ -276,6 +276,7 @@ void SievraFixture::SetUp() {
       .Set("Modules", AsVariant(modules))
       .Set("Provider", AsVariant(provider))
       .Set("Utils", AsVariant(utils));
+  utils->Set("FileSystem", benivo::ProcessFileSystem());
   benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(app));
   benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context));
 }

@@ -3,6 +3,8 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "com/registry.h"
+#include "qvfsl/qvfsl.h"
 
 namespace benivo {
 
@@ -36,6 +38,24 @@ com::ComPtr<com::IDispatch> RequireApplication() {
   return app;
 }
 
-com::Variant AppFileSystem() { return com::Get(com::Get(RequireApplication(), "Utils"), "FileSystem"); }
+com::Variant ProcessFileSystem() {
+  auto& registry = com::ClassRegistry::Instance();
+  static const bool registered = [&registry] {
+    if (!registry.IsRegistered("QVFSL.FileSystemLib")) qvfsl::RegisterFileSystemClasses(registry);
+    return true;
+  }();
+  (void)registered;
+  return com::Variant(registry.CreateObject("QVFSL.FileSystemLib"));
+}
+
+com::Variant AppFileSystem() {
+  // The host's own library when there is a host that hands one out; code running without one
+  // (the data tools, a test's partial application) works through an instance of the same library.
+  if (const auto app = modQuorvane::GetApplication(); app && com::HasMember(app.get(), "Utils")) {
+    const auto utils = com::Get(app, "Utils");
+    if (com::HasMember(utils, "FileSystem")) return com::Get(utils, "FileSystem");
+  }
+  return ProcessFileSystem();
+}
 
 }  // namespace benivo

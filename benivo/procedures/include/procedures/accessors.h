@@ -29,8 +29,11 @@ com::ComPtr<com::IDispatch> GetSecurityProvider();
 // stored yet: for callers that cannot go on without the host.
 com::ComPtr<com::IDispatch> RequireApplication();
 // The file-system library's entry object the host hands out (App.Utils.FileSystem): every file
-// operation of the core goes through it.
+// operation of the core goes through it. Without a host that answers it, an instance of the same
+// library of this process's own.
 com::Variant AppFileSystem();
+// A new entry object of the same library, registered in this process when the host has not.
+com::Variant ProcessFileSystem();
 // The typed file work over that library, with the scripting runtime's error numbers and texts
 // (53 File not found, 58 File already exists, 76 Path not found, …) that callers expect.
 inline files::LibraryFiles AppFiles() { return files::LibraryFiles(AppFileSystem()); }
