@@ -1,14 +1,23 @@
-// The event and task dialogs: the action on the clipboard ("action", a stored one being edited)
+// The dialogs of one action: the action on the clipboard ("action", a stored one being edited)
 // or a new one of the page's kind assigned to the signed-in user; OK checks the fields, saves
-// the action and answers true; Cancel answers false and changes nothing.
+// the action and answers true; Cancel answers false and changes nothing. `c` names the kind:
+// `noun`, `make` (the services' factory of a new one), `dates` ([member, what it is, required]),
+// whether it has a reminder, an alert flag and a completion (`reminder`, `alert`, `complete`),
+// and whether it is an event (its end must not come before its start).
 function actionDialog(c) {
   var action = null, editing = false;
   function field(id) { return byId(id).value; }
+  // A date field's value as a Date, null when empty; a half-typed one is refused.
+  function dateOf(id, what) {
+    var input = byId(id);
+    if (input.validity && input.validity.badInput) throw new Error('Please enter a whole date and time for ' + what + '.');
+    return fromInputDateTime(input.value, what);
+  }
   window.init = guarded(function () {
     action = clipValue('action');
     editing = !!action;
     if (!action) {
-      action = c.event ? actions().NewEvent() : actions().NewTask();
+      action = actions()[c.make]();
       var me = actions().NewAssignee(currentUserId());
       me.IsUser = true;
       action.Assignees.Add(me);
@@ -17,9 +26,10 @@ function actionDialog(c) {
     byId('Title').value = text(action.Title);
     byId('Body').value = text(action.Body);
     c.dates.forEach(function (d) { byId(d[0]).value = toInputDateTime(action[d[0]]); });
-    byId('ReminderTime').value = toInputDateTime(action.ReminderTime);
+    if (c.reminder) byId('ReminderTime').value = toInputDateTime(action.ReminderTime);
+    if (c.alert) byId('IsAlert').checked = !!action.IsAlert;
     byId('Private').checked = action.Sensitivity === 2;
-    if (!c.event && editing) byId('completedRow').style.display = '';
+    if (c.complete && editing) byId('completedRow').style.display = '';
     document.addEventListener('keydown', function (e) {
       if (e.key === 'Enter' && e.target.tagName !== 'TEXTAREA') { e.preventDefault(); window.ok(); }
       if (e.key === 'Escape') { e.preventDefault(); closeDialog(false); }
@@ -31,19 +41,20 @@ function actionDialog(c) {
     if (!title) { byId('Title').focus(); return showError(new Error('Please enter a title.')); }
     var values = {};
     c.dates.forEach(function (d) {
-      values[d[0]] = fromInputDateTime(field(d[0]), d[1]);
-      if (d[2] && !values[d[0]]) throw new Error('Please enter ' + d[1] + '.');
+      values[d[0]] = dateOf(d[0], d[1]);
+      if (d[2] && !values[d[0]]) { byId(d[0]).focus(); throw new Error('Please enter ' + d[1] + '.'); }
     });
-    var reminder = fromInputDateTime(field('ReminderTime'), 'the reminder');
-    if (c.event && values.EndTime && values.StartTime && values.EndTime < values.StartTime)
-      throw new Error('The event cannot end before it starts.');
+    var reminder = c.reminder ? dateOf('ReminderTime', 'the reminder') : null;
+    if (c.event && values.EndTime < values.StartTime) throw new Error('The event cannot end before it starts.');
     action.Title = title;
     action.Body = field('Body');
-    c.dates.forEach(function (d) { if (values[d[0]]) action[d[0]] = values[d[0]]; });
-    action.ReminderTime = reminder ? reminder : undefined;
+    // An optional date left empty is none (the zero date).
+    c.dates.forEach(function (d) { action[d[0]] = values[d[0]] ? values[d[0]] : undefined; });
+    if (c.reminder) action.ReminderTime = reminder ? reminder : undefined;
+    if (c.alert) action.IsAlert = byId('IsAlert').checked;
     action.Sensitivity = byId('Private').checked ? 2 : 1;
     action.Save();
-    if (!c.event && editing && byId('Completed').checked) {
+    if (c.complete && editing && byId('Completed').checked) {
       var assignees = action.Assignees;
       for (var i = 1; i <= assignees.Count; i++) actions().CompleteAssignment(assignees.Item(i).Id, true);
     }

@@ -28,8 +28,9 @@ function toInputDateTime(d) {
 function fromInputDateTime(value, label) {
   if (!value) return null;
   var d = new Date(value);
-  if (isNaN(d.getTime()) || d.getFullYear() < 1900 || d.getFullYear() > 9999)
-    throw new Error('"' + value + '" is not a date and time for ' + label + '.');
+  if (isNaN(d.getTime())) throw new Error('"' + value + '" is not a date and time for ' + label + '.');
+  if (d.getFullYear() < 1900 || d.getFullYear() > 9999)
+    throw new Error('Please enter a year from 1900 to 9999 for ' + label + '.');
   return d;
 }
 // The items of a collection the services object answered, as an array.
@@ -46,13 +47,21 @@ function myAssignments(fields) {
   return itemsOf(actions().GetAssignments(c));
 }
 var kTypeNames = { 1: 'Event', 2: 'Task', 4: 'Note', 8: 'File' };
+// Opens a window of the module ("quorvane://actions/notifications", "…/action?id=n").
+var openWindow = guarded(function (url) { window.external.Execute(url); });
+// Closes the module's window of that id ("action", "notify"), as the host keeps it.
+function closeWindow(id) {
+  try { window.external.Windows.Item(id).Close(); } catch (e) { window.close(); }
+}
 // Opens the edit dialog of an action; `done` runs when it was saved.
 function editAction(id, done) {
   if (actions().Dialogs.EditActionDialog(id) && done) done();
 }
-// Rows of assignments as a table: `columns` are [heading, function(row) -> text]; a click on
-// the title opens the action.
-function drawTable(box, rows, columns, emptyText, done) {
+// Rows of assignments as a table: `columns` are [heading, function(row) -> text]; `dayOf`
+// (optional) answers the label of a day row to put before a row, or nothing; a click on the
+// title opens the action (in its edit dialog, or by `open(row)`). The rows are the services'
+// objects, which take no members of ours.
+function drawTable(box, rows, columns, emptyText, done, dayOf, open) {
   if (!rows.length) {
     box.innerHTML = '<div class="empty">' + escapeHtml(emptyText) + '</div>';
     return;
@@ -60,7 +69,8 @@ function drawTable(box, rows, columns, emptyText, done) {
   var html = '<table class="list"><tr>' + columns.map(function (c) { return '<th>' + escapeHtml(c[0]) + '</th>'; }).join('') +
              '</tr>';
   rows.forEach(function (r, i) {
-    html += r.day ? '<tr class="day"><td colspan="' + columns.length + '">' + escapeHtml(r.day) + '</td></tr>' : '';
+    var day = dayOf ? dayOf(r, i) : '';
+    html += day ? '<tr class="day"><td colspan="' + columns.length + '">' + escapeHtml(day) + '</td></tr>' : '';
     html += '<tr>' + columns.map(function (c, j) {
       var cell = escapeHtml(c[1](r));
       return '<td>' + (j === 1 && r.ActionId ? '<a href="#" data-row="' + i + '" class="open">' + cell + '</a>' : cell) + '</td>';
@@ -68,6 +78,11 @@ function drawTable(box, rows, columns, emptyText, done) {
   });
   box.innerHTML = html + '</table>';
   Array.prototype.forEach.call(box.querySelectorAll('a.open'), function (a) {
-    a.onclick = guarded(function () { editAction(rows[Number(a.getAttribute('data-row'))].ActionId, done); return false; });
+    a.onclick = guarded(function () {
+      var row = rows[Number(a.getAttribute('data-row'))];
+      if (open) open(row);
+      else editAction(row.ActionId, done);
+      return false;
+    });
   });
 }

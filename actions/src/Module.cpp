@@ -61,6 +61,12 @@ bool Module::RunNavigate(const std::string& url) {
 void Module::OnCommand(const std::string& url, com::IDispatch* queryString) {
   const com::Variant query(queryString);
   if (url == "/action") {
+    // An open window keeps the query string it was opened with: it is closed first, so that
+    // the window shows the action asked for now.
+    try {
+      com::Call(com::Call(com::Get(host::App(), "Windows"), "Item", std::string("action")), "Close");
+    } catch (const com::ComError&) {
+    }
     com::Call(Context(), "LoadWindow", std::int32_t{host::kUiModule}, "action.htm", "action", query, "Current Action",
               std::int32_t{500}, std::int32_t{500});
   } else if (url == "/notifications") {

@@ -260,8 +260,15 @@ std::string WidgetSql(std::int32_t view, std::int32_t userId, double today, Dial
       "actions_actions.actionId = actions_assignments.assignFKActionId) LEFT JOIN donor_donors ON "
       "actions_assignments.assignFKEntityId = donor_donors.id";
   if (grants) sql += ") LEFT JOIN donor_grants ON actions_actions.actionFKGrantId = donor_grants.id";
-  sql += " WHERE actions_assignments_users.assignFKEntityId = " + std::to_string(userId);
-  if (!grants) sql += " AND actions_actions.actionFKGrantId = 0";
+  // A bounded range (views 100 and 103) is where to start: a week's or a month's actions stay
+  // few as the history grows, the user's assignments do not. The user's column is then written
+  // so that no index serves it (a unary plus), or an engine without range statistics would
+  // start from every assignment of the user.
+  const bool bounded = view == 100 || view == 103;
+  sql += std::string(" WHERE ") + (bounded ? "+" : "") + "actions_assignments_users.assignFKEntityId = " +
+         std::to_string(userId);
+  // Nearly every action has no grant: that index would read them all.
+  if (!grants) sql += " AND +actions_actions.actionFKGrantId = 0";
   sql +=
       " AND actions_assignments_users.assignIsUser <> 0 AND (actions_actions.actionGroup = 'Follow-up' OR "
       "actions_actions.actionGroup = 'Task') AND ((actions_assignments.assignIsUser = 0 AND donor_donors.deleted = 0) "

@@ -313,10 +313,19 @@ bool Dialogs::EditActionDialog(std::int32_t actionId) {
   auto* services = dynamic_cast<Service*>(host::Services().RawDispatch());
   if (!services) com::Raise(91, "Dialogs.EditActionDialog", "The actions module's services are not available.");
   com::ComPtr<ActionRecord> action = services->LoadAction(actionId, com::Variant(false));
-  const bool event = action->kind == ActionRecord::Kind::Event;
+  // Each kind in a page of its own: a note or a file shown as a task would have none of a
+  // task's times, and saved as a task it would become one.
+  struct Page {
+    const char *file, *title;
+  };
+  using K = ActionRecord::Kind;
+  const Page page = action->kind == K::Event  ? Page{"dialog-edit-event.htm", "Edit Event"}
+                    : action->kind == K::Note ? Page{"dialog-edit-note.htm", "Edit Note"}
+                    : action->kind == K::File ? Page{"dialog-edit-file.htm", "Edit File"}
+                                              : Page{"dialog-edit-task.htm", "Edit Task"};
   com::Variant clipboard = com::Get(com::Get(host::Shell(), "Dialog"), "ClipBoard");
   com::PutRef(clipboard, "Value", "action", com::Variant(static_cast<com::IDispatch*>(action.get())));
-  return ShowDialog(event ? "dialog-edit-event.htm" : "dialog-edit-task.htm", event ? "Edit Event" : "Edit Task");
+  return ShowDialog(page.file, page.title);
 }
 
 const com::DispatchTable& Dialogs::Table() const {

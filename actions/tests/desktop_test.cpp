@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -27,6 +29,9 @@ using namespace testing_support::desktop;
 // dialogs' OK buttons, their messages, and the calendar's chosen day.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kSeparator = 0xa3b1cc, kPrimary = 0x2a4d9b, kMessage = 0xa12020,
                         kChosenDay = 0x3584e4;
+// The Agenda button's light disc, the links of the module's overview, its pages' messages and
+// their links to an action.
+constexpr std::uint32_t kAgendaDisc = 0xE6ECF7, kOverviewLink = 0x1f5fa0, kPageMessage = 0xa02020, kLink = 0x0000ee;
 
 std::optional<Point> OnScreen(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit, int minRun,
                               int fromY = 0) {
@@ -180,6 +185,110 @@ TEST_F(ActionsDesktop, AFollowUpTaskForADonorIsListedOpenedCompletedAndGone) {
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_assignments WHERE assignState = 8"), "2");
   ShowTheTasksBox("actions-12-task-gone.png");
   EXPECT_FALSE(OnScreen(shell, 0x0000ee, 2s, 30, kBelowBars)) << "the completed task is still listed";
+}
+
+// The module's own pages from the Agenda button: a new task refused without a title and
+// without a due time, and cancelled; a stored task listed on the tasks page, opened and
+// completed; the history lists
+// a note whose title holds markup as text and opens it in the note's own dialog, which refuses
+// an empty title and keeps the note when cancelled.
+TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
+  // The donors module offers the Agenda button only where the installed configuration's flags
+  // name the actions module.
+  std::stringstream config;
+  config << std::ifstream(std::string(QUORVANE_EXE) + ".ini").rdbuf();
+  if (config.str().find("|actions|") == std::string::npos)
+    GTEST_SKIP() << "the installed configuration's Flags do not name |actions|: no Agenda button";
+  StartRoad(kDonorsButton,
+            {"INSERT INTO actions_actions (actionType, actionState, actionLastState, actionDateTimePrimary, "
+             "actionDateTimeSecondary, actionSensitivity, actionTitle, actionBody, actionReference, actionGroup, "
+             "actionOwner, actionFKGrantId, actionFKPaymentId, IsAlert) VALUES (4, 1, 0, 46383.4375, 46383.4375, 1, "
+             "'Spoke to <b>Ada</b>', 'Two guests', '', 'Note', 1, 0, 0, 0)",
+             "INSERT INTO actions_assignments (assignFKActionId, assignFKEntityId, assignIsUser, assignState, "
+             "assignLastState, assignWasNotified) VALUES (1, 1, -1, 1, 0, 0)",
+             "INSERT INTO actions_actions (actionType, actionState, actionLastState, actionDateTimePrimary, "
+             "actionDateTimeSecondary, actionSensitivity, actionTitle, actionBody, actionReference, actionGroup, "
+             "actionOwner, actionFKGrantId, actionFKPaymentId, IsAlert) VALUES (2, 1, 0, 47848.6041666667, 0, 1, "
+             "'Call Ada about the gala', '', '', 'Task', 1, 0, 0, 0)",
+             "INSERT INTO actions_assignments (assignFKActionId, assignFKEntityId, assignIsUser, assignState, "
+             "assignLastState, assignWasNotified) VALUES (2, 1, -1, 4, 0, 0)"},
+            "240", std::string(BENIVO_ARTEFACTS) + "/actions-agenda-without-buttons.png");
+  XMoveResizeWindow(X(), shell, 0, 0, 1270, 790);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+
+  // The Agenda button: the first light disc right of the Donors button.
+  std::optional<Point> agenda;
+  for (const Point& p : ButtonsOfColour(shell, kAgendaDisc, button->y - 6, button->y + 6))
+    if (p.x > button->x + 20 && !agenda) agenda = p;
+  ASSERT_TRUE(agenda) << "no Agenda button on the toolbar";
+  Click(shell, *agenda);
+  ASSERT_TRUE(WaitForLoads(*program, "overview.htm", 1, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "actions-13-overview.png");
+  const auto links = Runs(shell, kOverviewLink, 3, kBelowBars);  // new task, new event, calendar, tasks, history
+  ASSERT_GE(links.size(), 5u) << "the overview's links are not shown";
+
+  Click(shell, links[0]);
+  ::Window task = Dialog("New Task", "dialog-edit-task.htm");
+  ASSERT_NE(task, 0u);
+  Click(task, {270, 67});  // the title
+  Key(XK_Return);  // no title: refused
+  EXPECT_TRUE(OnScreen(task, kPageMessage, 5s, 2)) << "no message for a missing title";
+  Keep(task, "actions-14-task-no-title.png");
+  Type("Call Ada about the gala");
+  Key(XK_Return);  // no due time: refused
+  std::this_thread::sleep_for(500ms);
+  Keep(task, "actions-15-task-no-due-time.png");
+  Key(XK_Escape);  // cancelled: nothing stored
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_actions"), "2");
+
+  // The tasks page lists the stored task; opened and ticked, it is completed and leaves the list.
+  Click(shell, links[3]);
+  ASSERT_TRUE(WaitForLoads(*program, "tasks.htm", 1, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "actions-17-tasks.png");
+  auto listed = OnScreen(shell, kLink, 5s, 30, kBelowBars);
+  ASSERT_TRUE(listed) << "the task is not listed";
+  Click(shell, {listed->x, listed->y - 4});
+  ::Window edit = Dialog("Edit Task", "dialog-edit-task.htm", 2);
+  ASSERT_NE(edit, 0u);
+  Click(edit, {75, 286});  // "Completed"
+  std::this_thread::sleep_for(300ms);
+  Keep(edit, "actions-18-task-completed.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_assignments WHERE assignFKActionId = 2 AND assignState = 8"), "1");
+  Keep(shell, "actions-19-tasks-done.png");
+  EXPECT_FALSE(OnScreen(shell, kLink, 2s, 30, kBelowBars)) << "the completed task is still listed";
+
+  // The history: the note's title as text, its own dialog, an empty title refused.
+  Click(shell, *agenda);
+  ASSERT_TRUE(WaitForLoads(*program, "overview.htm", 2, 15s));
+  std::this_thread::sleep_for(1500ms);
+  Click(shell, {links[3].x, links[3].y + 26});  // "History", the line below "Open tasks"
+  const bool history = WaitForLoads(*program, "history.htm", 1, 15s);
+  if (!history) Keep(shell, "actions-20-no-history.png");
+  ASSERT_TRUE(history) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "actions-20-history.png");
+  const auto titles = Runs(shell, kLink, 30, kBelowBars);
+  ASSERT_EQ(titles.size(), 2u) << "the history does not list the task and the note";
+  Click(shell, {titles[1].x, titles[1].y - 4});
+  ::Window note = Dialog("Edit Note", "dialog-edit-note.htm");
+  ASSERT_NE(note, 0u);
+  Keep(note, "actions-21-note.png");
+  Click(note, {270, 67});  // the title
+  SelectAll();
+  Key(XK_BackSpace);
+  Key(XK_Return);
+  EXPECT_TRUE(OnScreen(note, kPageMessage, 5s, 2)) << "no message for a note without a title";
+  Keep(note, "actions-22-note-no-title.png");
+  Key(XK_Escape);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(Query(db, "SELECT actionType || ' ' || actionTitle FROM actions_actions WHERE actionId = 1"),
+            "4 Spoke to <b>Ada</b>");
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ void ActionsFixture::SetUser(std::int32_t id) {
 void ActionsFixture::Open() {
 #ifdef BV_HAS_PG
   sqlServer_ = true;
-  const std::string name = std::string("Actions ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = databaseName.empty() ? std::string("Actions ") + (test ? test->name() : "Run") : databaseName;
   const std::string host = testing_support::SharedServerAddress();
   testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);

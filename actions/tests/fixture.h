@@ -69,6 +69,7 @@ class ActionsFixture : public ::testing::Test {
   bool notificationsEnabled = true, grantsLoaded = false;
   std::int32_t userId = 7;
   std::filesystem::path dir;
+  std::string databaseName;  // the PostgreSQL database's display name (else from the test's name)
 
  private:
   bool sqlServer_ = false;

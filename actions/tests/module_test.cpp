@@ -103,6 +103,24 @@ TEST_F(ModuleTest, ViewActionOpensTheEditDialogAndKeepsNoHistory) {
   EXPECT_EQ(context->CallsOf("LoadDialog").size(), 2u);
 }
 
+TEST_F(ModuleTest, EachKindOfActionIsEditedInItsOwnPage) {
+  struct Case {
+    std::int32_t type;
+    const char* dialog;
+  };
+  const Case cases[] = {{1, "LoadDialog(1, dialog-edit-event.htm, Edit Event, 550, 468)"},
+                        {2, "LoadDialog(1, dialog-edit-task.htm, Edit Task, 550, 468)"},
+                        {4, "LoadDialog(1, dialog-edit-note.htm, Edit Note, 550, 468)"},
+                        {8, "LoadDialog(1, dialog-edit-file.htm, Edit File, 550, 468)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const auto id = InsertAction(c.type, "Note", "Spoke to Ada", kToday);
+    InsertAssignment(id, 7, true, 1);
+    EXPECT_EQ(Execute("/view-action", MakeQuery(std::to_string(id))), com::S_OK);
+    EXPECT_EQ(context->CallsOf("LoadDialog").back(), c.dialog);
+  }
+}
+
 TEST_F(ModuleTest, WindowsOpenWithTheirIdsTitlesAndSizes) {
   ASSERT_EQ(Execute("/action"), com::S_OK);
   ASSERT_EQ(Execute("/notifications"), com::S_OK);

@@ -175,5 +175,14 @@ TEST_F(QueriesTest, GetActionsCountsTheAssignmentsThatPass) {
   EXPECT_EQ(queries::GetActions(Make({{"EntityId", com::Variant(std::int32_t{0})}}).get())->Count(), 0u);
 }
 
+// The widget's statements of the four views: a bounded range (100, 103) is where the engine
+// starts, so the user's column is kept from any index there (its rows are in widget_test).
+TEST_F(QueriesTest, TheWidgetsListsOfTheFourViews) {
+  for (std::int32_t view : {100, 101, 102, 103}) {
+    SCOPED_TRACE(view);
+    ExpectGolden("widget-" + std::to_string(view), queries::WidgetSql(view, 7, kToday + 0.5, queries::CurrentDialect()));
+  }
+}
+
 }  // namespace
 }  // namespace actions::testing

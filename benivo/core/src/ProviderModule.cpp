@@ -51,6 +51,16 @@ std::string QueryItem(com::IDispatch* queryString, const std::string& name) {
 
 bool SecuritySignedIn() { return com::Get(core::AppMember("Security"), "SignedIn").ToBool(); }
 
+// Somebody signed in: the host's notifications (the modules' reminders) are shown again; the
+// sign-out switches them off.
+void SwitchNotificationsOn() {
+  try {
+    com::Put(core::AppMember("Notifications"), "Enabled", true);
+  } catch (const com::ComError& e) {
+    core::Trace("PROVIDER", "The notifications could not be switched on: " + e.description());
+  }
+}
+
 // The user the default database is opened for: the identity's name when it has one of its own,
 // else the account's login name.
 std::string PreferredUser() {
@@ -243,6 +253,7 @@ void ProviderModule::DoPreSignin() {
             com::Get(com::Get(core::AppMember("Security"), "CurrentUser"), "Name").ToDisplayString();
         core::Trace("PROVIDER", "Signed in to " + where + " as " + who);
         modHelper::UpdateShellCaption();
+        SwitchNotificationsOn();
         com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
         return;
       }

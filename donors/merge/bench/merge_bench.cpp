@@ -230,7 +230,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   };
   if (steps && !pg) {
     sqlite3_stmt* st = nullptr;
-    const std::string plan = "EXPLAIN QUERY PLAN " + native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1 ORDER BY T1.ListId");
+    const std::string plan = "EXPLAIN QUERY PLAN " + native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1");
     sqlite3_prepare_v2(db, plan.c_str(), -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) std::printf("  plan: %s\n", reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
     sqlite3_finalize(st);
@@ -238,7 +238,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   const double byHand = Millis([&] {
     timed("donors", [&] { raw.exec(native(s.FillDonors(donors::merge::Kind::Donations, 2, t))); });
     timed("rows", [&] {
-      raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1 ORDER BY T1.ListId"));
+      raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1"));
     });
     timed("payments", [&] { raw.read(native(s.DonorPayments(t))); });
     timed("credits", [&] { raw.read(native(s.DonorCredits(t))); });
@@ -256,9 +256,9 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   const std::vector<std::int32_t> small = raw.ids(
       "SELECT p.Id FROM donor_gifts_payments p INNER JOIN donor_gifts g ON p.giftId = g.Id WHERE g.notes = 'bench' AND "
       "g.DonorId < (SELECT MAX(id) FROM donor_donors WHERE lName = 'Bench') ORDER BY p.Id");
-  auto consolidated = [&](const std::vector<std::int32_t>& payments) {
+  auto consolidated = [&](const std::vector<std::int32_t>& ofDonors) {
     return testing_support::Median(3, [&] {
-      auto j = Job(2, 2, payments);
+      auto j = Job(2, 2, ofDonors);
       j->Prepare(Variant(false));
       if (!j->Prepared()) throw std::runtime_error("the consolidated mailing was not prepared");
     });

@@ -332,7 +332,7 @@ std::string ReceiptStatusText(const ReceiptWording& wording, std::int32_t receip
   const std::string &original = wording.original, &reprint = wording.reprint, &replacement = wording.replacement;
   const bool reprinted = !Missing(receiptDate) || receiptNumber != 0;
   std::vector<std::string> found;
-  std::size_t start = 0;
+  std::size_t start = paymentTable.find("~") == std::string::npos ? paymentTable.size() + 1 : 0;  // no history: nothing to gather
   while (start <= paymentTable.size()) {
     const std::size_t end = std::min(paymentTable.find("##", start), paymentTable.size());
     const std::string row = paymentTable.substr(start, end - start);
@@ -430,7 +430,12 @@ RowWriter::RowWriter(Kind kind, std::int32_t contentType, const std::vector<cons
 
 std::string RowWriter::PaymentRow(ado::RowReader& r) {
   Columns& c = columns_;
-  auto v = [&](const char* name) { return ValueText(c.Value(r, name)); };
+  // The payment row's columns, looked up once for the walk.
+  auto v = [&](const char* name) {
+    auto [found, added] = rowColumns_.try_emplace(name);
+    if (added) found->second = c.Find(r, name);
+    return found->second ? ValueText(r.Value(*found->second)) : std::string();
+  };
   const Variant actual = c.Value(r, "actualAmount"), receipted = c.Value(r, "receiptedAmount");
   std::string description = v("PaymentType");
   if (const std::string check = v("CheckNumber"); !check.empty()) description += " #" + check;
@@ -521,6 +526,15 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
       group_.receiptNumber = Missing(number) ? 0 : number.ToInt32();
       group_.receiptDate = columns_.Value(r, "receiptdate");
     }
+    if (keyColumns_.empty()) {
+      // The record set is the same for the whole walk: each key's columns are looked up once.
+      for (const MergeKey* k : keys_) {
+        keyColumns_.push_back(k->column.empty() ? std::nullopt : columns_.Find(r, k->column));
+        keyColumns2_.push_back(k->column2.empty() ? std::nullopt : columns_.Find(r, k->column2));
+      }
+    }
+    auto at = [&](std::size_t i) { return keyColumns_[i] ? r.Value(*keyColumns_[i]) : Variant::Null(); };
+    auto at2 = [&](std::size_t i) { return keyColumns2_[i] ? r.Value(*keyColumns2_[i]) : Variant::Null(); };
     group_.values.resize(keys_.size());
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       const MergeKey& k = *keys_[i];
@@ -532,13 +546,12 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
             group_.values[i] = aggregates_.Value(group_.donor, slots_[i]);
             break;
           }
-          const auto at = columns_.Find(r, k.column);
-          if (!at) com::Raise(5, "PrepareMailing", "The merge rows have no column " + std::string(k.column) + ".");
-          group_.values[i] = ValueText(r.Value(*at));
+          if (!keyColumns_[i]) com::Raise(5, "PrepareMailing", "The merge rows have no column " + std::string(k.column) + ".");
+          group_.values[i] = ValueText(r.Value(*keyColumns_[i]));
           break;
         }
         case Rule::DateDigits: {
-          const Variant d = columns_.Value(r, k.column);
+          const Variant d = at(i);
           if (Missing(d)) {
             group_.values[i] = "00000000";
           } else {
@@ -548,7 +561,7 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
           break;
         }
         case Rule::Difference: {
-          const Variant a = columns_.Value(r, k.column), b = columns_.Value(r, k.column2);
+          const Variant a = at(i), b = at2(i);
           group_.values[i] = Missing(a) || Missing(b) ? std::string()
                                                       : MoneyValue(com::Currency{a.ToCurrency().scaled - b.ToCurrency().scaled});
           break;

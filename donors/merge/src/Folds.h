@@ -155,6 +155,8 @@ class RowWriter {
   std::string honorariumTable_, honorariumName_, templateText_;
   ReceiptWording wording_;
   std::vector<int> slots_;  // the aggregate column of each key, by position
+  std::vector<std::optional<std::size_t>> keyColumns_, keyColumns2_;  // each key's columns, by position
+  std::unordered_map<const char*, std::optional<std::size_t>> rowColumns_;  // the payment row's, by its literal names
   com::Variant shell_;
   com::DISPID traceId_ = 0;
   std::string rowTrace_;

@@ -220,8 +220,9 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   if (kind == Kind::Pledges || kind == Kind::Consolidated) Trace(prefix + "Build payment table");
   Trace(prefix + "module queries");
   const ModuleParts modules = ReadModuleParts(contentType);
+  const std::string order = s.RowOrder(kind);
   const std::string sql =
-      modules.Query("(" + s.Rows(kind, contentType, t, custom.fields) + ")") + " ORDER BY " + s.RowOrder(kind);
+      modules.Query("(" + s.Rows(kind, contentType, t, custom.fields) + ")") + (order.empty() ? "" : " ORDER BY " + order);
   std::vector<const MergeKey*> keys = KeysOf(kind);
   const auto trailer = std::find_if(keys.begin(), keys.end(), [](const MergeKey* k) { return k->block == Block::Trailer; });
   std::vector<const MergeKey*> customKeys;

@@ -295,13 +295,13 @@ std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTable
 }
 
 std::string Statements::RowOrder(Kind kind) const {
+  // A pledge's installments and a consolidated donor's payments are folded in this order; the
+  // other kinds write one item per row and need none (sorting wide rows costs the server most).
   switch (kind) {
-    case Kind::Donors: return "T1.ListId";
     case Kind::Pledges: return "T1.DonorId, T1.GiftId, T1.expectedDate, T1.PaymentId";
-    case Kind::Donations: return "T1.ListId";
     case Kind::Consolidated: return "T1.DonorId, T1.actualDate, T1.ListId";
+    default: return "";
   }
-  return "T1.ListId";
 }
 
 std::string Statements::DonorPayments(const RunTables& t) const {

@@ -1,5 +1,5 @@
 // The test database: sqlite3 in memory with stand-ins for IIf, IsNull, IsDate, DateValue,
-// Nz, Year, Month and Day (enough for the corpus to run, not the provider's real functions).
+// Nz, Year, Month, Day and First (enough for the corpus to run, not the provider's real functions).
 #include "sqlite_db.h"
 
 #include <cmath>
@@ -79,6 +79,18 @@ void DayPart(sqlite3_context* c, int, sqlite3_value** a) {
   sqlite3_result_double(c, std::floor(sqlite3_value_double(a[0])));
 }
 
+// Jet's First aggregate: the group's first value (kept as text, enough for the corpus).
+void FirstStep(sqlite3_context* c, int, sqlite3_value** a) {
+  auto** kept = static_cast<sqlite3_value**>(sqlite3_aggregate_context(c, sizeof(sqlite3_value*)));
+  if (kept && !*kept) *kept = sqlite3_value_dup(a[0]);
+}
+void FirstFinal(sqlite3_context* c) {
+  auto** kept = static_cast<sqlite3_value**>(sqlite3_aggregate_context(c, 0));
+  if (!kept || !*kept) return sqlite3_result_null(c);
+  sqlite3_result_value(c, *kept);
+  sqlite3_value_free(*kept);
+}
+
 }  // namespace
 
 SqliteDb::SqliteDb() {
@@ -97,6 +109,7 @@ SqliteDb::SqliteDb() {
   for (const Fn& f : fns) {
     sqlite3_create_function(db_, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.f, nullptr, nullptr);
   }
+  sqlite3_create_function(db_, "First", 1, SQLITE_UTF8, nullptr, nullptr, FirstStep, FirstFinal);
 }
 
 SqliteDb::~SqliteDb() { sqlite3_close(db_); }

@@ -1,0 +1,331 @@
+// The actions module's pages, headless on the script host against a stand-in page document,
+// dialog and services object: every page's scripts compile and define what the page and its
+// buttons call; the four action dialogs refuse each bad field with its message, keep the dialog
+// open and save nothing, and save a good one with the values typed (a new one assigned to the
+// signed-in user, a stored one as loaded, completed when ticked); the lists ask the services for
+// the signed-in user's own rows and write every title as text; the action window refuses an
+// address without an action.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "com/late.h"
+#include "script/ScriptControl.h"
+#include "testing/page_scripts.h"
+#include "testing/page_test.h"
+
+namespace actions {
+namespace {
+
+const std::filesystem::path kPages = BV_ACTIONS_PAGES;
+
+std::string ScriptsOf(const std::string& page) {
+  return testing_support::PageScripts(kPages / page,
+                                      {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"}});
+}
+
+// Elements by id made on first use (a date field's half-typed state is `validity.badInput`); the
+// dialog's clipboard and answer; the services object with records of each kind whose Save
+// refuses what the real one refuses, the criteria of every list asked for and the rows it
+// answers (`__rows`), the assignments completed and the dialogs opened.
+const char* kHarness = R"JS(
+var window = this;
+var __clip = {}, __answer = 'open', __els = {}, __keys = null, __saved = [], __completed = [], __asked = [],
+    __rows = [], __opened = [], __navigated = [], __dialogAnswer = false;
+function El(id) { this.id = id; this.value = ''; this.textContent = ''; this.innerHTML = ''; this.checked = false;
+  this.style = {}; this.validity = { badInput: false }; this.focused = false; }
+El.prototype.focus = function () { this.focused = true; };
+El.prototype.querySelectorAll = function () { return []; };
+var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
+  addEventListener: function (type, f) { if (type === 'keydown') __keys = f; } };
+function byIdValue(id, v) { document.getElementById(id).value = v; }
+function __list(items) { return { Count: items.length, Item: function (i) { return items[i - 1]; } }; }
+function __assignees(items) {
+  return { get Count() { return items.length; }, Item: function (i) { return items[i - 1]; },
+           Add: function (a) { items.push(a); } };
+}
+var __zero = new Date(1899, 11, 30);
+function __record(kind, values) {
+  var r = { kind: kind, Id: 0, Title: '', Body: '', Sensitivity: 1, Assignees: __assignees([]),
+            Save: function () {
+              if (!String(this.Title).replace(/^ +| +$/g, '')) throw new Error('The title must not be empty');
+              if (this.Assignees.Count < 1) throw new Error('This requires at least one assignee');
+              __saved.push(this);
+            } };
+  var dates = { Event: ['StartTime', 'EndTime', 'ReminderTime'], Task: ['DueTime', 'StartTime'],
+                Note: ['CreatedTime', 'ChangedTime'], File: ['CreatedTime', 'ChangedTime'] }[kind];
+  dates.forEach(function (d) { r[d] = kind === 'Event' ? new Date(2027, 0, 6, 13, 0) : __zero; });
+  if (kind === 'Note') r.IsAlert = false;
+  for (var k in values) r[k] = values[k];
+  return r;
+}
+window.location = { search: '' };
+window.close = function () { __answer = 'window closed'; };
+window.external = {
+  Security: { CurrentUser: { Id: 7 } },
+  Shell: { Navigate: function (u) { __navigated.push(u); },
+           Dialog: { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
+                     set ReturnValue(v) { __answer = v; }, Close: function () {} } },
+  Modules: { Actions: {
+    NewEvent: function () { return __record('Event'); }, NewTask: function () { return __record('Task'); },
+    NewNote: function () { return __record('Note'); }, NewFile: function () { return __record('File'); },
+    NewAssignee: function (id) { return { EntityId: id, IsUser: false, Id: 0 }; },
+    NewActionCriteria: function () { return {}; },
+    GetAssignments: function (c, direction) { c.direction = direction; __asked.push(c); return __list(__rows); },
+    GetActionFromActionId: function (id) {
+      if (id !== 5) throw new Error('The specified action does not exist');
+      return __record('Task', { Title: 'Call <Ada>', Body: 'About the gala', Assignees: __assignees([{ Id: 1 }, { Id: 2 }]) });
+    },
+    CompleteAssignment: function (id, done) { __completed.push(id + ':' + done); },
+    Dialogs: { NewTaskDialog: function () { __opened.push('new task'); return __dialogAnswer; },
+               NewEventDialog: function () { __opened.push('new event'); return __dialogAnswer; },
+               EditActionDialog: function (id) { __opened.push('edit ' + id); return __dialogAnswer; } } } } };
+function __message() { var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : ''; }
+// An assignment as the services answer it: members of its own only, as the bridge refuses others.
+var __members = ['ActionId', 'AssignmentId', 'ActionType', 'ActionState', 'AssignmentState', 'PrimaryDateTime',
+                 'SecondaryDateTime', 'Sensitivity', 'Title', 'Reference', 'EntityId', 'IsUser', 'ReminderDateTime',
+                 'Owner', 'Body', 'Group', 'IsAlert', 'Completed'];
+function __row(title, day, extra) {
+  var r = { ActionId: 3, AssignmentId: 9, ActionType: 2, Title: title, Body: 'Notes', PrimaryDateTime: day, Completed: false };
+  for (var k in extra) r[k] = extra[k];
+  function known(n) {
+    if (typeof n === 'string' && __members.indexOf(n) < 0)
+      throw new Error("Object doesn't support this property or method: " + n);
+  }
+  return new Proxy(r, { get: function (t, n) { known(n); return t[n]; },
+                        set: function (t, n, v) { known(n); t[n] = v; return true; } });
+}
+)JS";
+
+class ActionPagesTest : public testing_support::PageScriptTest {
+ protected:
+  static com::ComPtr<script::ScriptControl> Load(const std::string& page) { return Run(kHarness, ScriptsOf(page)); }
+  static com::ComPtr<script::ScriptControl> Open(const std::string& page, const std::string& before = "") {
+    auto p = Load(page);
+    if (!before.empty()) p->ExecuteStatement(before);
+    p->ExecuteStatement("init();");
+    return p;
+  }
+};
+
+TEST_F(ActionPagesTest, EveryPageCompilesAndDefinesWhatItsButtonsCall) {
+  const testing_support::PageCase cases[] = {
+      {"overview.htm", {"init", "newTask", "newEvent", "go", "openWindow"}, {}},
+      {"calendar.htm", {"init", "move", "newEvent"}, {}},
+      {"tasks.htm", {"init", "newTask"}, {}},
+      {"history.htm", {"init"}, {}},
+      {"action.htm", {"init", "edit", "closeWindow"}, {}},
+      {"notifications.htm", {"init", "closeWindow"}, {}},
+      {"titlebar-overview-actions.htm", {}, {}},
+      {"titlebar-standard-actions.htm", {"go"}, {}},
+      {"dialog-edit-event.htm", {"init", "ok", "closeDialog"}, {"action"}},
+      {"dialog-edit-task.htm", {"init", "ok", "closeDialog"}, {"action"}},
+      {"dialog-edit-note.htm", {"init", "ok", "closeDialog"}, {"action"}},
+      {"dialog-edit-file.htm", {"init", "ok", "closeDialog"}, {"action"}},
+  };
+  ExpectEveryPage(kPages, cases, '\'', Load, ScriptsOf);
+}
+
+// A good set of fields of each dialog, typed into a new action.
+std::string GoodFields(const std::string& page) {
+  if (page == "dialog-edit-event.htm")
+    return "byIdValue('Title', ' Board meeting '); byIdValue('StartTime', '2027-01-06T14:30');"
+           "byIdValue('EndTime', '2027-01-06T15:30');";
+  if (page == "dialog-edit-task.htm") return "byIdValue('Title', 'Call Ada'); byIdValue('DueTime', '2027-01-06T14:30');";
+  return "byIdValue('Title', 'Spoke to Ada'); byIdValue('CreatedTime', '2027-01-06T14:30');";
+}
+
+TEST_F(ActionPagesTest, EachDialogRefusesEachBadFieldWithItsMessageAndSavesNothing) {
+  struct Case {
+    const char* page;
+    const char* bad;
+    const char* message;
+    const char* before = "";
+  };
+  const Case cases[] = {
+      {"dialog-edit-task.htm", "byIdValue('Title', '   ');", "Please enter a title."},
+      {"dialog-edit-task.htm", "byIdValue('DueTime', '');", "Please enter when the task is due."},
+      {"dialog-edit-task.htm", "document.getElementById('DueTime').validity.badInput = true; byIdValue('DueTime', '');",
+       "Please enter a whole date and time for when the task is due."},
+      {"dialog-edit-task.htm", "document.getElementById('StartTime').validity.badInput = true;",
+       "Please enter a whole date and time for when the task starts."},
+      {"dialog-edit-task.htm", "document.getElementById('ReminderTime').validity.badInput = true;",
+       "Please enter a whole date and time for the reminder."},
+      {"dialog-edit-task.htm", "byIdValue('DueTime', '0005-12-28T14:30');",
+       "Please enter a year from 1900 to 9999 for when the task is due."},
+      {"dialog-edit-task.htm", "byIdValue('StartTime', 'soon');", "\"soon\" is not a date and time for when the task starts."},
+      {"dialog-edit-event.htm", "byIdValue('Title', '');", "Please enter a title."},
+      {"dialog-edit-event.htm", "byIdValue('EndTime', '');", "Please enter when the event ends."},
+      {"dialog-edit-event.htm", "byIdValue('EndTime', '2027-01-06T14:00');", "The event cannot end before it starts."},
+      {"dialog-edit-event.htm", "document.getElementById('StartTime').validity.badInput = true;",
+       "Please enter a whole date and time for when the event starts."},
+      {"dialog-edit-note.htm", "byIdValue('Title', '');", "Please enter a title."},
+      {"dialog-edit-note.htm", "byIdValue('CreatedTime', '');", "Please enter the date of the note."},
+      {"dialog-edit-file.htm", "byIdValue('CreatedTime', '');", "Please enter the date of the file."},
+      // What the record or the database refuses is shown as it says.
+      {"dialog-edit-file.htm", "", "The disk is full",
+       "window.external.Modules.Actions.NewFile = function () {"
+       " var r = __record('File'); r.Save = function () { throw new Error('The disk is full'); }; return r; };"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + ": " + c.bad);
+    auto page = Open(c.page, c.before);
+    page->ExecuteStatement(GoodFields(c.page) + c.bad + " ok();");
+    EXPECT_EQ(Js(*page, "__message()"), c.message);
+    EXPECT_EQ(Js(*page, "__answer"), "open");
+    EXPECT_EQ(Js(*page, "__saved.length"), "0");
+  }
+}
+
+TEST_F(ActionPagesTest, ANewActionIsSavedWithWhatWasTypedForTheSignedInUser) {
+  struct Case {
+    const char* page;
+    const char* heading;
+    const char* extra;
+    const char* saved;
+  };
+  const char* kSaved =
+      "(function (r) { var d = r.DueTime || r.StartTime || r.CreatedTime; return r.kind + '|' + r.Title + '|' + "
+      "d.getHours() + ':' + d.getMinutes() + '|' + (r.ReminderTime === undefined ? 'no reminder' : r.ReminderTime.getHours()) +"
+      "'|' + r.Sensitivity + '|' + r.Assignees.Count + ' ' + r.Assignees.Item(1).EntityId + ' ' + r.Assignees.Item(1).IsUser +"
+      "(r.kind === 'Note' ? '|' + r.IsAlert : ''); })(__saved[0])";
+  const Case cases[] = {
+      {"dialog-edit-task.htm", "New Task", "byIdValue('ReminderTime', '2027-01-06T13:30');", "Task|Call Ada|14:30|13|1|1 7 true"},
+      {"dialog-edit-event.htm", "New Event", "document.getElementById('Private').checked = true; byIdValue('ReminderTime', '');",
+       "Event|Board meeting|14:30|no reminder|2|1 7 true"},
+      {"dialog-edit-note.htm", "New Note", "document.getElementById('IsAlert').checked = true;", "Note|Spoke to Ada|14:30|no reminder|1|1 7 true|true"},
+      {"dialog-edit-file.htm", "New File", "", "File|Spoke to Ada|14:30|no reminder|1|1 7 true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    auto page = Open(c.page);
+    EXPECT_EQ(Js(*page, "document.getElementById('heading').textContent"), c.heading);
+    page->ExecuteStatement(GoodFields(c.page) + c.extra + " ok();");
+    EXPECT_EQ(Js(*page, "__message()"), "");
+    EXPECT_EQ(Js(*page, "__answer"), "True");
+    EXPECT_EQ(Js(*page, kSaved), c.saved);
+  }
+  // Escape answers false and saves nothing; Enter in a field is OK.
+  auto page = Open("dialog-edit-task.htm");
+  page->ExecuteStatement("__keys({ key: 'Escape', target: { tagName: 'INPUT' }, preventDefault: function () {} });");
+  EXPECT_EQ(Js(*page, "__answer + ' ' + __saved.length"), "false 0");
+  page->ExecuteStatement(GoodFields("dialog-edit-task.htm") +
+                         "__keys({ key: 'Enter', target: { tagName: 'INPUT' }, preventDefault: function () {} });");
+  EXPECT_EQ(Js(*page, "__answer + ' ' + __saved.length"), "true 1");
+}
+
+TEST_F(ActionPagesTest, AStoredTaskIsEditedAsLoadedAndCompletedWhenTicked) {
+  auto page = Open("dialog-edit-task.htm",
+                   "__clip.action = __record('Task', { Id: 4, Title: 'Call Ada', DueTime: new Date(2027, 0, 6, 9, 0),"
+                   " StartTime: new Date(2027, 0, 5, 8, 0), Sensitivity: 2,"
+                   " Assignees: __assignees([{ Id: 11, IsUser: true }, { Id: 12, IsUser: false }]) });");
+  EXPECT_EQ(Js(*page, "document.getElementById('heading').textContent"), "Edit Task");
+  EXPECT_EQ(Js(*page, "byId('DueTime').value + ' ' + byId('StartTime').value + ' ' + byId('Private').checked"),
+            "2027-01-06T09:00 2027-01-05T08:00 true");
+  EXPECT_EQ(Js(*page, "byId('completedRow').style.display"), "");
+  // The start cleared is no start; ticked, every assignment of the task is completed.
+  page->ExecuteStatement("byIdValue('StartTime', ''); byId('Completed').checked = true; ok();");
+  EXPECT_EQ(Js(*page, "__answer + ' ' + __saved.length + ' ' + __saved[0].Id + ' ' + (__saved[0].StartTime === undefined)"),
+            "true 1 4 true");
+  EXPECT_EQ(Js(*page, "__completed.join(',')"), "11:true,12:true");
+  EXPECT_EQ(Js(*page, "__saved[0].Assignees.Count"), "2");  // none added to a stored one
+  // A new task shows no completion.
+  EXPECT_EQ(Js(*Open("dialog-edit-task.htm"), "byId('completedRow').style.display === ''"), "False");
+}
+
+TEST_F(ActionPagesTest, ListsAskForTheUsersOwnRowsAndWriteTitlesAsText) {
+  struct Case {
+    const char* page;
+    std::string setup;
+    const char* asked;  // the criteria the page passed
+    const char* shows;  // some of the list's markup
+  };
+  const char* kRows = "__rows = [__row('<img src=x onerror=alert(1)>', new Date(2027, 0, 6, 14, 30))];";
+  const Case cases[] = {
+      {"tasks.htm", kRows, "UserId=7 ActionType=2 AssignmentState=7 direction=undefined",
+       "&lt;img src=x onerror=alert(1)&gt;</a></td><td>Notes</td>"},
+      {"notifications.htm", kRows, "UserId=7 ActionType=3 WasNotified=true AssignmentState=7 direction=undefined",
+       "<td>1/6/2027 2:30 PM</td>"},
+      {"history.htm", std::string(kRows) + "byIdValue('search', ' 50%_off ');",
+       "UserId=7 SearchString=50%_off direction=DESC", "&lt;img src=x"},
+      {"overview.htm", kRows, "UserId=7 ActionType=2 AssignmentState=7 direction=undefined", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    auto page = Open(c.page, c.setup);
+    EXPECT_EQ(Js(*page, "__message()"), "");
+    EXPECT_EQ(Js(*page, "(function (c) { var s = []; for (var k in c) s.push(k + '=' + c[k]); return s.join(' '); })(__asked[0])"),
+              c.asked);
+    EXPECT_NE(Js(*page, "byId('list').innerHTML").find(c.shows), std::string::npos) << Js(*page, "byId('list').innerHTML");
+  }
+  EXPECT_EQ(Js(*Open("overview.htm", kRows), "byId('count').textContent"), "You have 1 open task.");
+  EXPECT_EQ(Js(*Open("overview.htm"), "byId('count').textContent"), "You have 0 open tasks.");
+  // The reminders shown open in the module's window.
+  auto overview = Open("overview.htm", "window.external.Execute = function (u) { __navigated.push(u); };");
+  overview->ExecuteStatement("openWindow('quorvane://actions/notifications');");
+  EXPECT_EQ(Js(*overview, "__navigated.join(',')"), "quorvane://actions/notifications");
+  // Nothing found names the search as text.
+  auto history = Open("history.htm", "byIdValue('search', '<b>');");
+  EXPECT_EQ(Js(*history, "byId('list').innerHTML"), "<div class=\"empty\">Nothing holds &quot;&lt;b&gt;&quot;.</div>");
+}
+
+TEST_F(ActionPagesTest, TheCalendarAsksForOneMonthAndMovesAcrossTheYear) {
+  auto page = Open("calendar.htm", "month = new Date(2026, 11, 1);");
+  auto bounds = [&] {
+    return Js(*page, "(function (c) { return c.ActionType + ' ' + dayText(c.LoDateTime) + ' ' + dayText(c.HiDateTime); })"
+                     "(__asked[__asked.length - 1]) + ' ' + byId('month').textContent");
+  };
+  EXPECT_EQ(bounds(), "3 12/1/2026 1/1/2027 December 2026");
+  page->ExecuteStatement("move(1);");
+  EXPECT_EQ(bounds(), "3 1/1/2027 2/1/2027 January 2027");
+  page->ExecuteStatement("move(-2);");
+  EXPECT_EQ(bounds(), "3 11/1/2026 12/1/2026 November 2026");
+  // A day's label before its first row only.
+  page->ExecuteStatement("__rows = [__row('Board', new Date(2026, 10, 3, 9, 0)), __row('Lunch', new Date(2026, 10, 3, 12, 0)),"
+                         " __row('Call', new Date(2026, 10, 4, 9, 0))]; init();");
+  EXPECT_EQ(Js(*page, "__message() + '|' + byId('list').innerHTML.split('class=\"day\"').length"), "|3");
+  // A new event saved refreshes the month; one cancelled does not.
+  const std::string asked = Js(*page, "__asked.length");
+  page->ExecuteStatement("newEvent();");
+  EXPECT_EQ(Js(*page, "__asked.length"), asked);
+  page->ExecuteStatement("__dialogAnswer = true; newEvent();");
+  EXPECT_EQ(Js(*page, "__asked.length + ' ' + __opened.join(',')"), std::to_string(std::stoi(asked) + 1) + " new event,new event");
+}
+
+TEST_F(ActionPagesTest, TheActionWindowShowsTheNamedActionAndRefusesAnAddressWithoutOne) {
+  struct Case {
+    const char* search;
+    const char* message;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {"?id=5", "", "Call <Ada>"},
+      // The host's window hands the page its query string.
+      {"'; window.external.Windows = { Item: function (w) { return { QueryString: { Item: function (n) {"
+       " return { 'get:Item': function () { return w === 'action' && n === 'id' ? 5 : ''; } }; } } }; } }; '",
+       "", "Call <Ada>"},
+      {"", "This window shows an action; no action was named.", ""},
+      {"?id=abc", "This window shows an action; no action was named.", ""},
+      {"?id=-3", "This window shows an action; no action was named.", ""},
+      {"?id=6", "The specified action does not exist", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search);
+    auto page = Open("action.htm", std::string("window.location.search = '") + c.search + "';" +
+                                       "__rows = [__row('Call', new Date(2027, 0, 6, 14, 30))];");
+    EXPECT_EQ(Js(*page, "__message()"), c.message);
+    EXPECT_EQ(Js(*page, "byId('heading').textContent"), c.heading);
+  }
+  auto page = Open("action.htm", "window.location.search = '?id=5'; __rows = [__row('Call', new Date(2027, 0, 6, 14, 30))];");
+  EXPECT_EQ(Js(*page, "byId('kind').textContent + '|' + byId('when').textContent + '|' + byId('count').textContent"),
+            "Task|1/6/2027 2:30 PM|2 assignees");
+  page->ExecuteStatement("__dialogAnswer = true; edit();");
+  EXPECT_EQ(Js(*page, "__opened.join(',') + ' ' + __asked.length"), "edit 5 2");
+  // Close closes the host's window of that id.
+  page->ExecuteStatement("window.external.Windows = { Item: function (id) { return { Close: function () {"
+                         " __answer = 'closed ' + id; } }; } }; closeWindow('action');");
+  EXPECT_EQ(Js(*page, "__answer"), "closed action");
+}
+
+}  // namespace
+}  // namespace actions

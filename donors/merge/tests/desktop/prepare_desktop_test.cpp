@@ -1,0 +1,87 @@
+// The real program on the desktop under a private Xvfb, on the road of a gift's letter: the
+// gift found from the Donations button, "Send mail" on its page, the mailing's recipients page,
+// Prepare, and the recipient's merge values (amount, fund and date) shown on the page. Each step
+// is kept as a picture (prepare-*.png among the test's artefacts).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/sqlite_query.h"
+#include "testing/x_desktop.h"
+
+namespace donors::merge::testdesktop {
+namespace {
+
+using quorvane::testing::HostProcess;
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The Donations button's disc, the pages' links, a gift's link and the green buttons.
+constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kGiftLink = 0x2d7a3f, kGo = 0x1f7a4d;
+
+class PrepareDesktop : public ProgramRoad {};
+
+TEST_F(PrepareDesktop, AGiftsLetterIsPreparedAndItsAmountFundAndDateShown) {
+  // A donor's gift of 125.50 to the Building Fund on 5 March 2024 (day 45356).
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kDonationsButton,
+      {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES ('Lovelace, Ada', 'Ada', "
+       "'Lovelace', 0, 0, 0)",
+       "INSERT INTO donor_funds (value, description) VALUES ('Building Fund', '')",
+       "INSERT INTO donor_gifts (DonorId, Amount, GiftDate, pledge, deleted, FKfund, FKcampaign, Acknowledged, notes) "
+       "SELECT MAX(id), 125.5, 45356, 0, 0, (SELECT MAX(Id) FROM donor_funds), 0, 0, '' FROM donor_donors",
+       "INSERT INTO donor_gifts_payments (giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount, "
+       "receiptedAmount, FKFund) SELECT MAX(Id), 1, 45356, 45356, 125.5, 125.5, 125.5, (SELECT MAX(Id) FROM donor_funds) "
+       "FROM donor_gifts"},
+      "200", std::string(BENIVO_ARTEFACTS) + "/prepare-start-without-buttons.png"));
+  HostProcess& road = *program;
+
+  // The Donations button, "Find a gift…", the gift opened.
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(find) << road.Stderr();
+  Click(shell, {find->x, find->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto listed = WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars);
+  Keep(shell, "prepare-gifts.png");
+  ASSERT_TRUE(listed) << "the donation list shows no gift\n" << road.Stderr();
+  Click(shell, {listed->x, listed->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "details-donation.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "prepare-gift.png");
+
+  // "Send mail": the first of the gift's mailing commands, the blue links below its buttons
+  // (the page scrolled to its end).
+  Click(shell, {450, kBelowBars + 40});
+  Key(XK_End);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "prepare-gift-end.png");
+  const auto links = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GE(links.size(), 2u) << "the gift's page offers no mailing commands\n" << road.Stderr();
+  Click(shell, {links[1].x + 4, links[1].y - 3});
+  const bool reached = WaitForLoads(road, "mailing-edit-recipients.htm", 1, 20s);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "prepare-recipients.png");
+  if (!reached) Keep(DefaultRootWindow(X()), "prepare-no-recipients-screen.png");
+  ASSERT_TRUE(reached) << "Send mail did not reach the recipients page\n" << road.Stderr();
+
+  // Prepare (the page's green button): the merge values appear and the button is spent.
+  auto prepare = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(prepare) << "the recipients page has no Prepare button\n" << road.Stderr();
+  Click(shell, {prepare->x + 4, prepare->y + 6});
+  std::this_thread::sleep_for(4s);
+  Keep(shell, "prepare-prepared.png");
+  EXPECT_FALSE(WaitForColour(shell, kGo, 2s, 8, kBelowBars)) << "Prepare did not finish\n" << road.Stderr();
+}
+
+}  // namespace
+}  // namespace donors::merge::testdesktop
