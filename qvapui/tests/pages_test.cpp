@@ -434,6 +434,11 @@ TEST(HelpPanel, KeepsAndRestoresItsContentAndSearch) {
        "SetUserContents('HelpContents', 'Page one'); OnHelpDeactivate(); var gone = out(contents);"
        "OnHelpActivate(); [gone === '', out(contents)].join()",
        "true,Page one"},
+      {"a page loaded again shows its content with the link to more help", kHelpTree,
+       "store['help-last-id'] = 'HelpContents'; store['help-last-contents'] = 'Page one';"
+       "qvml__HelpEl('FeedbackLinks').style.display = 'none'; InitImages();"
+       "[out(contents), qvml__HelpEl('FeedbackLinks').style.display === ''].join()",
+       "Page one,true"},
       {"the last search comes back into the box", kHelpTree,
        "box.value = 'gift aid'; RunSearch(); box.value = ''; OnHelpActivate();"
        "[box.value, called('Search').join(), called('Actions.Add').join()].join(';')",

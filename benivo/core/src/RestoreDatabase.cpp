@@ -1,8 +1,9 @@
 // The restore of a backup archive: checks the names it is given, unpacks the archive into a
 // private folder beside the target (the zip layer refuses entries that would climb out of it),
 // validates the database copy on a read-only probe, then renames it over the target (held
-// exclusively meanwhile, so nobody is working in it) and puts the stored files back. A failure at any step removes the private folder and leaves the
-// target untouched.
+// exclusively meanwhile, so nobody is working in it) and puts the stored files back. The file
+// work is the file-system library's (AppFiles). A failure at any step removes the private folder
+// and leaves the target untouched.
 #include "core/RestoreDatabase.h"
 
 #include <sys/stat.h>
@@ -10,10 +11,13 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "com/error.h"
 #include "com/strings.h"
 #include "datastore/DataStoreJet.h"
+#include "files/library_files.h"
+#include "procedures/accessors.h"
 #include "zipfile/archive.h"
 
 namespace benivo {
@@ -50,8 +54,7 @@ fs::perms NewFilePermissions() {
 // An exclusive connection to the Benivo database at `target`; none for a file that is no such
 // database (nothing can have it open). Fails when anybody has it open.
 com::ComPtr<DataStoreJet> HoldAlone(const fs::path& target) {
-  std::error_code ec;
-  if (!fs::exists(target, ec)) return nullptr;
+  if (!AppFiles().Exists(target.string())) return nullptr;
   auto store = com::MakeObject<DataStoreJet>();
   try {
     store->Attach(target.string());
@@ -69,13 +72,19 @@ com::ComPtr<DataStoreJet> HoldAlone(const fs::path& target) {
   return store;
 }
 
+// The folder and everything in it, removed when it is there (a failure is not raised).
+void RemoveFolder(const fs::path& folder) {
+  try {
+    const auto fileSystem = AppFiles();
+    if (fileSystem.FolderExists(folder.string())) fileSystem.DeleteFolder(folder.string());
+  } catch (const com::ComError&) {
+  }
+}
+
 class PrivateFolder {
  public:
   explicit PrivateFolder(fs::path path) : path_(std::move(path)) {}
-  ~PrivateFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
+  ~PrivateFolder() { RemoveFolder(path_); }
   const fs::path& path() const { return path_; }
 
  private:
@@ -88,9 +97,11 @@ void CheckRestoreFiles(const std::string& backupFile, const std::string& restore
   if (!EndsWith(backupFile, ".bbf")) Fail("The backup file extension is not correct. It should be .bbf.");
   if (!EndsWith(restorePath, ".bds")) Fail("The database file extension is not correct. It should be .bds.");
   std::error_code ec;
-  if (!fs::is_regular_file(backupFile, ec)) Fail("The backup file '" + backupFile + "' could not be found.");
+  const auto fileSystem = AppFiles();
+  const fs::path backup = fs::absolute(backupFile, ec);
+  if (ec || !fileSystem.FileExists(backup.string())) Fail("The backup file '" + backupFile + "' could not be found.");
   const fs::path target = fs::absolute(restorePath, ec);
-  if (!fs::is_directory(target.parent_path(), ec))
+  if (!fileSystem.FolderExists(target.parent_path().string()))
     Fail("The folder '" + target.parent_path().string() + "' no longer exists.\r\nPlease choose a valid folder and try again.");
 }
 
@@ -112,8 +123,9 @@ std::string RestoreDatabaseArchive(const std::string& backupFile, const std::str
   }
   if (copyName.empty()) Fail("The file '" + backupFile + "' is not a Benivo backup: it holds no database.");
 
+  const auto fileSystem = AppFiles();
   PrivateFolder work(target.parent_path() / (".benivo-restore-" + std::to_string(::getpid())));
-  fs::remove_all(work.path(), ec);
+  RemoveFolder(work.path());
   try {
     zipfile::Unpack(backupFile, work.path().string());
   } catch (const zipfile::ZipError& e) {
@@ -122,8 +134,11 @@ std::string RestoreDatabaseArchive(const std::string& backupFile, const std::str
   // The copy is named after the file it was taken from ("Org.bds.bak"); the store opens only
   // ".bds" files.
   const fs::path copy = work.path() / ".restored.bds";
-  fs::rename(work.path() / copyName, copy, ec);
-  if (ec) Fail("The backup '" + backupFile + "' could not be unpacked: " + ec.message());
+  try {
+    fileSystem.MoveFile((work.path() / copyName).string(), copy.string());
+  } catch (const com::ComError& e) {
+    Fail("The backup '" + backupFile + "' could not be unpacked: " + e.description());
+  }
 
   std::string storageId;
   {
@@ -152,23 +167,30 @@ std::string RestoreDatabaseArchive(const std::string& backupFile, const std::str
   }
 
   // The restored file is shared as the one it replaces was (a new one as the program's files
-  // are made), not kept private like the folder it was unpacked in.
-  fs::permissions(copy, fs::exists(target, ec) ? fs::status(target, ec).permissions() : NewFilePermissions(), ec);
+  // are made), not kept private like the folder it was unpacked in. The library's attributes
+  // carry only the read-only state, so the permission bits are copied here.
+  fs::permissions(copy, fileSystem.Exists(target.string()) ? fs::status(target, ec).permissions() : NewFilePermissions(), ec);
   // Nobody may have the database open while it is replaced: a program that has it would go on
   // working in the file taken away. An exclusive connection shows that nobody has, and is held
   // until the restored file is in place, so that nobody opens the old one meanwhile.
   auto current = HoldAlone(target);
-  fs::rename(copy, target, ec);
+  std::optional<std::string> failure;
+  try {
+    fileSystem.ReplaceFile(copy.string(), target.string());
+  } catch (const com::ComError& e) {
+    failure = e.description();
+  }
   if (current) current->Disconnect();
-  if (ec) Fail("The database could not be restored to '" + target.string() + "': " + ec.message());
+  if (failure) Fail("The database could not be restored to '" + target.string() + "': " + *failure);
   const fs::path files = work.path() / "files";
-  if (!storageId.empty() && fs::is_directory(files, ec)) {
+  if (!storageId.empty() && fileSystem.FolderExists(files.string())) {
     const fs::path storage = target.parent_path() / ("benivo-file-storage-" + storageId);
-    fs::create_directories(storage, ec);
-    fs::copy(files, storage, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec)
+    try {
+      fileSystem.CopyFolder(files.string(), storage.string(), true);
+    } catch (const com::ComError& e) {
       Fail("The database was restored to '" + target.string() + "', but its stored files could not be put back in '" +
-           storage.string() + "': " + ec.message());
+           storage.string() + "': " + e.description());
+    }
   }
   return target.string();
 }

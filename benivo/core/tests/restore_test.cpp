@@ -118,6 +118,25 @@ TEST_F(RestoreTest, WhatIsNotABackupIsRefusedAndTheTargetLeftAsItWas) {
   }
 }
 
+// The stored files cannot go back when a file stands where their folder goes: the database is
+// restored, and the message says so with the reason, in the scripting runtime's words.
+TEST_F(RestoreTest, StoredFilesThatCannotGoBackAreNamedWithTheReason) {
+  fs::create_directories(dir / "blocked");
+  const fs::path target = dir / "blocked" / "Restored.bds";
+  const fs::path storage = dir / "blocked" / ("benivo-file-storage-" + std::string(kStorageId));
+  WriteFile(storage, "a file in the way");
+  try {
+    RestoreDatabaseArchive(archive, target.string());
+    ADD_FAILURE() << "the stored files were put back";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "The database was restored to '" + target.string() +
+                                   "', but its stored files could not be put back in '" + storage.string() +
+                                   "': File already exists: " + storage.string());
+  }
+  EXPECT_EQ(ProbeRows(target.string()), 3);
+  EXPECT_EQ(ReadFile(storage), "a file in the way");
+}
+
 // A database that somebody has open is not replaced (their program would go on working in the
 // file taken away, and what they did since would be lost unseen); once nobody has, the backup
 // replaces it and the restored file is shared as the replaced one was.

@@ -2,9 +2,7 @@
 #include "datastore/JetPasswordStore.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <istream>
 #include <optional>
 #include <vector>
 
@@ -86,16 +84,17 @@ std::optional<std::vector<std::uint8_t>> BytesOfHex(std::string_view hex) {
   return out;
 }
 
-// The first value between two `marker`s of `file` that reads as hexadecimal (`wide`: each
-// character followed by a zero byte), found through windows of 2,048 bytes that overlap by 50.
-std::optional<std::string> Scan(std::istream& file, std::string_view marker, bool wide) {
-  constexpr std::size_t kWindow = 2048, kStep = 1998;
-  std::vector<char> window(kWindow);
+constexpr std::size_t kWindow = 2048, kStep = 1998;
+
+// The first value between two `marker`s that reads as hexadecimal (`wide`: each character
+// followed by a zero byte), found through windows of 2,048 bytes that overlap by 50; `window(at)`
+// answers the bytes of the window that starts at `at` (fewer at the end of the file).
+template <class Window>
+std::optional<std::string> Scan(Window&& window, std::string_view marker, bool wide) {
+  std::string held;
   auto read = [&](std::uint64_t at) {
-    file.clear();
-    file.seekg(static_cast<std::streamoff>(at));
-    file.read(window.data(), static_cast<std::streamsize>(kWindow));
-    return std::string_view(window.data(), static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    held = window(at);
+    return std::string_view(held);
   };
   std::uint64_t at = 0;
   for (;;) {
@@ -190,23 +189,47 @@ std::string JetPasswordStore::DecryptDatabasePassword(const std::string& value) 
   return com::Cp1252ToUtf8(crypto::CipherWithPassphrase(com::Utf8ToCp1252(PassPhrase()), cipher));
 }
 
-std::string JetPasswordStore::FindReservedValue(std::istream& file) {
-  if (auto value = Scan(file, kMarker, false)) return *value;
+namespace {
+
+template <class Window>
+std::string FindReservedValueIn(Window&& window) {
+  if (auto value = Scan(window, JetPasswordStore::kMarker, false)) return *value;
   static const std::string kWide = [] {
     std::string w;
-    for (char c : kMarker) w += {c, '\0'};
+    for (char c : JetPasswordStore::kMarker) w += {c, '\0'};
     return w;
   }();
-  return Scan(file, kWide, true).value_or(std::string());
+  return Scan(window, kWide, true).value_or(std::string());
 }
 
+}  // namespace
+
+std::string JetPasswordStore::FindReservedValue(std::istream& file) {
+  std::vector<char> bytes(kWindow);
+  return FindReservedValueIn([&](std::uint64_t at) {
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(at));
+    file.read(bytes.data(), static_cast<std::streamsize>(kWindow));
+    return std::string(bytes.data(), static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  });
+}
+
+// The file is read through the file-system library; a file it cannot open or read is named
+// with the reason ("Could not read '<path>': File not found: <path>.").
 std::string JetPasswordStore::ReadDatabasePassword(const std::string& path) {
   PasswordCache& cache = Cache();
   if (cache.path && *cache.path == path) return cache.value;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw com::ComError(com::E_FAIL, kSource, "Could not read '" + path + "': " + std::strerror(errno) + ".");
-  std::string value = FindReservedValue(file);
-  if (file.bad()) throw com::ComError(com::E_FAIL, kSource, "Could not read '" + path + "'.");
+  std::string value;
+  try {
+    files::LibraryStream file = AppFiles().OpenForReading(path);
+    value = FindReservedValueIn([&](std::uint64_t at) {
+      file.Seek(at);
+      return file.Read(kWindow);
+    });
+    file.Close();
+  } catch (const com::ComError& e) {
+    throw com::ComError(com::E_FAIL, kSource, "Could not read '" + path + "': " + e.description() + ".");
+  }
   cache.path = path;
   cache.value = value;
   return value;

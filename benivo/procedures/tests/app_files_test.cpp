@@ -60,6 +60,17 @@ TEST_F(AppFilesTest, FailuresCarryTheScriptingNumbersAndTexts) {
       {"write into a missing folder", [&] { files.WriteText(P("nowhere/a.txt"), "x"); }, 76,
        "Path not found: " + P("nowhere/a.txt")},
       {"size of a missing file", [&] { files.FileSize(P("missing.txt")); }, 53, "File not found: " + P("missing.txt")},
+      {"stream of a missing file", [&] { files.OpenForReading(P("missing.txt")); }, 53,
+       "File not found: " + P("missing.txt")},
+      {"stream of a folder", [&] { files.OpenForReading(P("folder")); }, 75, "Path/File access error: " + P("folder")},
+      {"new file over an existing one", [&] { files.CreateNew(P("other.txt")); }, 58,
+       "File already exists: " + P("other.txt")},
+      {"stream into a missing folder", [&] { files.CreateForWriting(P("nowhere/a.txt")); }, 76,
+       "Path not found: " + P("nowhere/a.txt")},
+      {"tree copy of a missing folder", [&] { files.CopyFolder(P("nowhere"), P("copy"), true); }, 76,
+       "Path not found: " + P("nowhere")},
+      {"tree copy below a file", [&] { files.CopyFolder(P("folder"), P("present.txt/copy"), true); }, 58,
+       "File already exists: " + P("present.txt/copy")},
   };
   for (const auto& c : cases) {
     try {
@@ -112,6 +123,43 @@ TEST_F(AppFilesTest, OperationsWorkOnRealFiles) {
   EXPECT_FALSE(files.Exists(P("moved.dat")));
   files.DeleteFolder(P("a"));
   EXPECT_FALSE(files.Exists(P("a")));
+}
+
+TEST_F(AppFilesTest, StreamsAndTreesWorkOnRealFiles) {
+  const auto files = AppFiles();
+  {
+    auto out = files.CreateForWriting(P("other.txt"));  // emptied
+    out.Write("0123456789");
+    out.Write("");
+    out.Close();
+  }
+  auto in = files.OpenForReading(P("other.txt"));
+  EXPECT_EQ(in.Read(4), "0123");
+  in.Seek(8);
+  EXPECT_EQ(in.Read(4), "89");  // fewer at the end
+  EXPECT_EQ(in.Read(4), "");
+  in.Close();
+  files.CreateNew(P("new.txt")).Write("made");
+  EXPECT_EQ(files.ReadText(P("new.txt")), "made");
+
+  const std::string name = files.UniqueTempName("Benivo", "jpg", P("folder"));
+  EXPECT_EQ(name, P("folder") + "/Ben~0001.jpg");
+  files.CreateNew(name).Close();
+  EXPECT_EQ(files.UniqueTempName("Benivo", "jpg", P("folder")), P("folder") + "/Ben~0002.jpg");
+
+  // A tree: made below a missing destination, existing files replaced or kept as asked.
+  files.CreateFolders(P("tree/sub"));
+  files.CreateFolders(P("copy/deep"));
+  files.WriteText(P("tree/a.txt"), "new a");
+  files.WriteText(P("tree/sub/b.txt"), "new b");
+  files.WriteText(P("copy/deep/a.txt"), "old a");
+  files.CopyFolder(P("tree"), P("copy/deep"), false);
+  EXPECT_EQ(files.ReadText(P("copy/deep/a.txt")), "old a");
+  EXPECT_EQ(files.ReadText(P("copy/deep/sub/b.txt")), "new b");
+  files.CopyFolder(P("tree"), P("copy/deep"), true);
+  EXPECT_EQ(files.ReadText(P("copy/deep/a.txt")), "new a");
+  files.CopyFolder(P("tree"), P("fresh/one"), true);
+  EXPECT_EQ(files.ReadText(P("fresh/one/sub/b.txt")), "new b");
 }
 
 }  // namespace

@@ -90,17 +90,17 @@ TEST_F(DatabasePasswordFileTest, SetReadAndClear) {
 
 // The scan of a file's bytes: the value in one-byte or two-byte form, a marker across the end
 // of a window, a false pair of markers before the value, values near the end of the file.
-TEST(DatabasePasswordTest, TheReservedValueIsFoundInTheFilesBytes) {
+struct ScanCase {
+  const char* what;
+  std::string bytes;
+  std::string found;
+};
+std::vector<ScanCase> ScanCases() {
   const std::string value = "A1-23-1A-65";
   std::string wide;
   for (char c : "-@@-" + value + "-@@-") wide += {c, '\0'};
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::string found;
-  };
   const std::string filler(5000, 'x');
-  const Case cases[] = {
+  return {
       {"one-byte form", filler + "-@@-" + value + "-@@-" + filler, value},
       {"two-byte form", filler + wide + filler, value},
       {"a marker across a window's end", std::string(2046, 'x') + "-@@-" + value + "-@@-" + filler, value},
@@ -110,10 +110,33 @@ TEST(DatabasePasswordTest, TheReservedValueIsFoundInTheFilesBytes) {
       {"a short file", "-@@-" + value + "-@@-", value},
       {"no markers", filler, ""},
       {"an empty value", filler + "-@@--@@-" + filler, ""},
+      {"an empty file", "", ""},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(DatabasePasswordTest, TheReservedValueIsFoundInTheFilesBytes) {
+  for (const ScanCase& c : ScanCases()) {
     std::istringstream in(c.bytes);
     EXPECT_EQ(JetPasswordStore::FindReservedValue(in), c.found) << c.what;
+  }
+}
+
+// The file itself is read through the file-system library, with the same answers; a file that
+// cannot be read is named with the reason.
+TEST_F(DatabasePasswordFileTest, TheReservedValueIsReadFromTheFile) {
+  const std::string file = (dir / "scan.bds").string();
+  for (const ScanCase& c : ScanCases()) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    ClearDatabasePasswordCache();
+    EXPECT_EQ(ReadDatabasePassword(file), c.found) << c.what;
+  }
+  ClearDatabasePasswordCache();
+  const std::string missing = (dir / "missing.bds").string();
+  try {
+    ReadDatabasePassword(missing);
+    ADD_FAILURE() << "a missing file was read";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "Could not read '" + missing + "': File not found: " + missing + ".");
   }
 }
 

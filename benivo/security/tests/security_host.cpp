@@ -170,6 +170,7 @@ const com::DispatchTable& App::Table() const {
       .Get("AppDir", &App::AppDir)
       .Get("CacheDir", &App::CacheDir)
       .Get("Flags", &App::Flags)
+      .Get("Utils", &App::GetUtils)
       .Done();
   return t;
 }

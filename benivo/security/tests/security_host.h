@@ -219,6 +219,7 @@ class App : public com::Object {
   std::string AppDir() const { return appDir; }
   std::string CacheDir() const { return cacheDir; }
   std::string Flags() const { return std::string(); }
+  com::ComPtr<com::IDispatch> GetUtils() const { return hostdouble::NewUtils(); }
   const com::DispatchTable& Table() const override;
 };
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -38,18 +37,25 @@ bool IsProgramType(std::string extension) {
 
 }  // namespace
 
+// The file's existence and first bytes come from the file-system library; its item attributes
+// know no execute permission, so that alone is read from the file's mode.
 bool IsProgramOrScript(const std::string& path) {
   if (IsProgramType(files::ExtensionName(path))) return true;
-  const auto native = files::NativePath(path);
+  std::error_code ec;
+  const std::string file = std::filesystem::absolute(files::NativePath(path), ec).string();
+  if (ec) return false;
+  const auto fileSystem = AppFiles();
+  if (!fileSystem.FileExists(file)) return false;
   struct stat st {};
-  if (::stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return true;
-  char head[4] = {};
-  std::ifstream in(native, std::ios::binary);
-  in.read(head, sizeof head);
-  const auto got = in.gcount();
-  if (got >= 2 && head[0] == '#' && head[1] == '!') return true;
-  return got == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+  if (::stat(file.c_str(), &st) == 0 && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))) return true;
+  std::string head;
+  try {
+    head = fileSystem.OpenForReading(file).Read(4);
+  } catch (const com::ComError&) {
+    return false;  // what cannot be read cannot be run by the opener either
+  }
+  if (head.size() >= 2 && head[0] == '#' && head[1] == '!') return true;
+  return head.size() == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
 }
 
 com::Variant FileManage::SaveFileDialog(com::Variant& defaultFileName, com::Variant& defaultExtension,

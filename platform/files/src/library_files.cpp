@@ -13,6 +13,10 @@ namespace {
 constexpr const char* kScriptingSource = "Scripting.FileSystemObject";
 constexpr std::int32_t kForReading = 1, kForWriting = 2, kShareRead = 1;
 constexpr std::int32_t kMoveReplaceExisting = 1, kMoveCopyAllowed = 2;
+constexpr std::int32_t kCreateNew = 1, kCreateAlways = 2, kOpenExisting = 3, kShareNone = 0;
+constexpr std::uint32_t kAccessRead = 0x80000000u, kAccessWrite = 0x40000000u;
+constexpr std::int32_t kBeginOfFile = 0;
+constexpr std::int32_t kSeekableFlags = 0x18000000;  // random access and sequential scan: the stream can seek
 
 bool IsSystemError(const com::ComError& e) {
   return (static_cast<std::uint32_t>(e.hr()) & 0xFFFF0000u) == 0x80070000u;
@@ -192,6 +196,71 @@ std::vector<std::string> LibraryFiles::FileNames(const std::string& folder, cons
       if (!com::Get(listing, "IsFolder").ToBool()) names.push_back(com::Get(listing, "Name").ToString());
   });
   return names;
+}
+
+LibraryStream::~LibraryStream() {
+  if (stream_.IsEmpty()) return;
+  try {
+    Close();
+  } catch (const com::ComError&) {
+  }
+}
+
+std::string LibraryStream::Read(std::size_t count) {
+  return Mapped(path_, [&] {
+    com::Variant buffer{std::string()};
+    com::Call(stream_, "ReadStream", com::Ref(buffer), 0, static_cast<std::int32_t>(count));
+    return buffer.ToString();
+  });
+}
+
+void LibraryStream::Seek(std::uint64_t offset) {
+  Mapped(path_, [&] { com::Call(stream_, "SeekPosition", static_cast<std::int64_t>(offset), kBeginOfFile); });
+}
+
+void LibraryStream::Write(std::string_view bytes) {
+  if (bytes.empty()) return;
+  Mapped(path_, [&] {
+    com::Variant buffer{std::string(bytes)};
+    com::Call(stream_, "WriteStream", com::Ref(buffer));
+  });
+}
+
+void LibraryStream::Close() {
+  if (stream_.IsEmpty()) return;
+  const com::Variant stream = std::move(stream_);
+  stream_ = com::Variant();
+  Mapped(path_, [&] { com::Call(stream, "CloseStream"); });
+}
+
+LibraryStream LibraryFiles::Open(const std::string& path, std::int32_t mode, std::uint32_t access,
+                                 std::int32_t share) const {
+  return Mapped(path, [&] {
+    return LibraryStream(com::Call(fs_, "OpenStream", path, mode, static_cast<std::int32_t>(access), share, kSeekableFlags), path);
+  });
+}
+
+LibraryStream LibraryFiles::OpenForReading(const std::string& path) const {
+  if (FolderExists(path)) RaiseFileError(75, path);
+  return Open(path, kOpenExisting, kAccessRead, kShareRead);
+}
+
+LibraryStream LibraryFiles::CreateForWriting(const std::string& path) const {
+  return Open(path, kCreateAlways, kAccessWrite, kShareNone);
+}
+
+LibraryStream LibraryFiles::CreateNew(const std::string& path) const {
+  return Open(path, kCreateNew, kAccessWrite, kShareNone);
+}
+
+void LibraryFiles::CopyFolder(const std::string& source, const std::string& destination, bool overwrite) const {
+  if (!FolderExists(source)) RaiseFileError(76, source);
+  Mapped(destination, [&] { com::Call(fs_, "CopyFolder", source, destination, overwrite); });
+}
+
+std::string LibraryFiles::UniqueTempName(const std::string& prefix, const std::string& extension,
+                                         const std::string& folder) const {
+  return Mapped(folder, [&] { return com::Call(fs_, "GetUniqueTempName", prefix, extension, folder).ToString(); });
 }
 
 com::Variant LibraryFiles::Item(const std::string& path) const {

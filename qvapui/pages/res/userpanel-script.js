@@ -101,8 +101,7 @@ function SetUserContents(Id, Contents) {
   el.innerHTML = Contents;  // help documents are the program's own pages
   qvml__SessionPut("help-last-contents", Contents);
   qvml__SessionPut("help-last-id", Id);
-  qvml__ShowLinks();
-  qvml__HelpEl("FeedbackLinks").style.display = "";
+  qvml__ContentsShown();
   var q = qvml__HelpQuery();
   if (q) qvml__HighlightTerms(q);
   // Selecting moves the focus, which the browser settles with the program: not while the
@@ -121,12 +120,19 @@ function OnHelpActivate() {
   if (box) { box.value = last === undefined || last === null ? "" : String(last); SearchChanged(); }
   if (!qvml__RestoreContents()) qvml__ShowContentsIfEmpty();
 }
-// Puts back the content the pane showed last in this session; false when none is kept.
+// With content shown: the tools' links of the mode and the link to more help.
+function qvml__ContentsShown() {
+  qvml__ShowLinks();
+  qvml__HelpEl("FeedbackLinks").style.display = "";
+}
+// Puts back the content the pane showed last in this session, with the links shown beside it;
+// false when none is kept.
 function qvml__RestoreContents() {
   var id = qvml__SessionGet("help-last-id"), contents = qvml__SessionGet("help-last-contents");
   var el = id ? qvml__HelpEl(id) : null;
   if (!el || !contents) return false;
   el.innerHTML = contents;
+  qvml__ContentsShown();
   return true;
 }
 // A panel shown with nothing kept to show again (the first in a session: it was open when the

@@ -4,13 +4,13 @@
 #include "qvml/WebPages.h"
 
 #include <array>
-#include <fstream>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "com/error.h"
 #include "com/late.h"
-#include "files/path.h"
+#include "files/library_files.h"
 #include "net/transfer.h"
 #include "qvml/ContentLoader.h"
 #include "qvml/Globals.h"
@@ -88,21 +88,29 @@ Limits& DownloadLimits() {
 
 int DownloadFile(const std::string& url, const std::string& localPath, std::string& errText,
                  const std::string& query) {
-  const std::filesystem::path path = files::NativePath(localPath);
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);  // a stale copy must not survive a failed fetch
+  const files::LibraryFiles fileSystem = Globals::Files();
+  auto removeCopy = [&] {
+    try {
+      fileSystem.DeleteIfPresent(localPath);
+    } catch (const com::ComError&) {
+      // what cannot be removed is overwritten by the next fetch, or refused there
+    }
+  };
+  removeCopy();  // a stale copy must not survive a failed fetch
 
   std::unique_ptr<net::Stream> stream;
   if (int code = OpenChecked(url, query, stream, errText)) return code;
 
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  std::optional<files::LibraryStream> out;
+  try {
+    out.emplace(fileSystem.CreateForWriting(localPath));
+  } catch (const com::ComError&) {
     errText = "OpenStream call failed: could not open " + localPath;
     return 8;
   }
   auto fail = [&](int code, std::string text) {
-    out.close();
-    std::filesystem::remove(path, ignored);
+    out.reset();
+    removeCopy();
     errText = std::move(text);
     return code;
   };
@@ -115,11 +123,17 @@ int DownloadFile(const std::string& url, const std::string& localPath, std::stri
       return fail(9, std::string("InternetReadFile call failed: ") + e.what());
     }
     if (got == 0) break;
-    if (!out.write(buffer.data(), static_cast<std::streamsize>(got)))
+    try {
+      out->Write(std::string_view(buffer.data(), got));
+    } catch (const com::ComError&) {
       return fail(10, "WriteStream call failed: could not write " + localPath);
+    }
   }
-  out.close();
-  if (!out) return fail(12, "CloseStream call failed: could not close " + localPath);
+  try {
+    out->Close();
+  } catch (const com::ComError&) {
+    return fail(12, "CloseStream call failed: could not close " + localPath);
+  }
   return 0;
 }
 

@@ -83,6 +83,26 @@ TEST_F(Downloads, OnlyACompleteOkAnswerIsWritten) {
   }
 }
 
+// The copy is written through the file-system library: a place it cannot write is the open's
+// failure, and a folder of that name is left as it is.
+TEST_F(Downloads, APlaceThatCannotBeWrittenFailsAtTheOpen) {
+  server.On("/ok", Answer(200, "OK", "<p>page</p>"));
+  const std::string inMissing = (dir.path() / "nowhere" / "out.htm").string();
+  const std::string folder = (dir.path() / "taken").string();
+  std::filesystem::create_directory(folder);
+  for (const std::string& target : {inMissing, folder}) {
+    std::string err;
+    EXPECT_EQ(qvml::WebPages::DownloadFile(server.Url("/ok"), target, err), 8) << target;
+    EXPECT_EQ(err, "OpenStream call failed: could not open " + target);
+  }
+  EXPECT_FALSE(std::filesystem::exists(inMissing));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  std::filesystem::create_directory(dir.path() / "sub");
+  std::string err;  // either separator
+  EXPECT_EQ(qvml::WebPages::DownloadFile(server.Url("/ok"), dir.path().string() + "\\sub\\x.htm", err), 0) << err;
+  EXPECT_EQ(ReadAll((dir.path() / "sub" / "x.htm").string()), "<p>page</p>");
+}
+
 TEST_F(Downloads, TextsAndQueriesAndRefusedAddresses) {
   server.On("/text", Answer(200, "OK", std::string(3000, 'y')));
   std::string content, err;

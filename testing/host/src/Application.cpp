@@ -25,7 +25,9 @@ class Utils : public com::Object {
 
 }  // namespace
 
-com::ComPtr<com::IDispatch> Application::GetUtils() const { return com::MakeObject<Utils>(); }
+com::ComPtr<com::IDispatch> NewUtils() { return com::MakeObject<Utils>(); }
+
+com::ComPtr<com::IDispatch> Application::GetUtils() const { return NewUtils(); }
 
 Application::Application()
     : shell(com::MakeObject<Shell>()),

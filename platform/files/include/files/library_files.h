@@ -33,6 +33,28 @@ int ScriptingErrorNumber(std::uint32_t systemCode);
 // (0x8007xxxx); any other error goes on unchanged.
 [[noreturn]] void RaiseScriptingError(const com::ComError& error, std::string_view path);
 
+// An open file of the library, read or written as bytes, closed at its end (a failure to close
+// there is not raised: call Close to see it). Failures raise the scripting runtime's errors
+// about the file's path.
+class LibraryStream {
+ public:
+  LibraryStream(com::Variant stream, std::string path) : stream_(std::move(stream)), path_(std::move(path)) {}
+  LibraryStream(LibraryStream&& other) noexcept = default;
+  LibraryStream& operator=(LibraryStream&&) = delete;
+  ~LibraryStream();
+
+  // Up to `count` bytes from the current position; fewer at the end of the file.
+  std::string Read(std::size_t count);
+  // Moves the position to `offset` bytes from the start.
+  void Seek(std::uint64_t offset);
+  void Write(std::string_view bytes);
+  void Close();
+
+ private:
+  com::Variant stream_;
+  std::string path_;
+};
+
 class LibraryFiles {
  public:
   // `fileSystem`: the library's entry object (QVFSL.FileSystemLib).
@@ -65,12 +87,30 @@ class LibraryFiles {
   // Writes `text` as the file's whole content, making or truncating it.
   void WriteText(const std::string& path, const std::string& text) const;
 
+  // An existing file opened for reading (others may read it too); 53 when missing.
+  LibraryStream OpenForReading(const std::string& path) const;
+  // The file made, or emptied when it exists, for writing, held alone until it is closed.
+  LibraryStream CreateForWriting(const std::string& path) const;
+  // A new file made for writing; 58 when the name is taken (nothing there is touched, a link
+  // included).
+  LibraryStream CreateNew(const std::string& path) const;
+
+  // The tree below `source` copied into `destination` (made when missing); files there are
+  // replaced when `overwrite`, kept otherwise. A link is copied as the link. Everything that
+  // can be copied is, and then the first failure raises.
+  void CopyFolder(const std::string& source, const std::string& destination, bool overwrite) const;
+  // A name in `folder` that no file has: `prefix`'s first three letters, "~", four digits and
+  // "." + `extension`. Making the file is the caller's (CreateNew, which fails when another
+  // took the name meanwhile).
+  std::string UniqueTempName(const std::string& prefix, const std::string& extension, const std::string& folder) const;
+
   // The names of the files in `folder` whose names match `pattern` ("*.dat"; without regard to
   // case), in the listing's order; none when the folder is missing.
   std::vector<std::string> FileNames(const std::string& folder, const std::string& pattern) const;
 
  private:
   com::Variant Item(const std::string& path) const;
+  LibraryStream Open(const std::string& path, std::int32_t mode, std::uint32_t access, std::int32_t share) const;
   com::Variant fs_;
 };
 

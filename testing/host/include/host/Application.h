@@ -56,4 +56,7 @@ class Application : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
+// An App.Utils as Application's, for other applications' doubles.
+com::ComPtr<com::IDispatch> NewUtils();
+
 }  // namespace hostdouble
