@@ -3,6 +3,7 @@
 
 #include "ContactHost.h"
 #include "barcode/IntelligentMailEncoder.h"
+#include "mailinglists/BarcodeDrawing.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -84,7 +85,8 @@ Variant MailingUtils::GetIMBString(const Variant& deliverypointbarcode, Variant&
     return Variant(std::string());
   }
   const std::string tracking = TrackingCode(mailer, Setting("servicetypeid"));
-  const std::string routing = deliverypointbarcode.Deref().ToString().substr(0, 11);
+  // The delivery point's digits end in their check digit, which is no part of the routing code.
+  const std::string routing = RoutingCodeOf(deliverypointbarcode.Deref().ToString());
   // A new encoder for each barcode, by its class identifier, through its own interface.
   com::ComPtr<com::IUnknown> made;
   com::Check(com::ClassRegistry::Instance().CreateInstance("{5FF50C48-151F-4913-A052-EEF44DCF4D53}", made));
