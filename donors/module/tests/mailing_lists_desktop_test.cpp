@@ -48,11 +48,7 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   HostProcess& road = *program;
   const std::string donor = Query("SELECT id FROM donor_donors WHERE lname = 'Byron'");
 
-  // Mailings, on the toolbar or under More when the window's width has no room for it (at the
-  // first width the fitted buttons can run past the window's edge: a wider window).
-  XMoveResizeWindow(X(), shell, 0, 0, 1270, 790);
-  XFlush(X());
-  std::this_thread::sleep_for(2s);
+  // Mailings, on the toolbar or under More when the window's width has no room for it.
   Keep(shell, "mailinglists-toolbar.png");
   ASSERT_NO_FATAL_FAILURE(
       PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/mailinglists-no-mailings.png"));
