@@ -49,11 +49,19 @@ std::string GiftSummary(const std::string& where) {
          " WHERE Id IN (SELECT p.giftId FROM donor_gifts_payments AS p)" + where;
 }
 
-const std::string kGroupIds = "SELECT dg.FKdonorId, group_concat(dg.FKGroupId, ',') AS Ids, group_concat(lg.[value], ', ') AS Names "
-                              "FROM donor_donorgroups AS dg INNER JOIN donor_list_group AS lg ON lg.id = dg.FKGroupId";
-const std::string kMailing = "SELECT m.FKContentId, group_concat(m.FKListId, ',') AS Ids, group_concat(ll.[value], ', ') AS Names "
-                             "FROM donor_mailing_lists AS m INNER JOIN donor_list_mailinglists AS ll ON ll.id = m.FKListId "
-                             "WHERE ll.contentType IN (-1, 0)";
+// A donor's groups and saved donor lists as the group and list managers write them: the ids as
+// "~1~~2~" (the smart lists' criteria look for "~<id>~"), in the order of the code list, the
+// names joined by ", ". The lists are the visible donor lists the donor is a member of (a
+// mailing run's rows are not memberships). The rows are ordered before they are joined.
+const std::string kGroupIds = "SELECT dg.FKdonorId, group_concat('~' & dg.FKGroupId & '~', '') AS Ids, "
+                              "group_concat(dg.[value], ', ') AS Names FROM (SELECT x.FKdonorId, x.FKGroupId, lg.[value] "
+                              "FROM donor_donorgroups AS x INNER JOIN donor_list_group AS lg ON lg.id = x.FKGroupId "
+                              "ORDER BY x.FKdonorId, lg.[order], lg.id) AS dg";
+const std::string kMailing = "SELECT m.FKContentId, group_concat('~' & m.FKListId & '~', '') AS Ids, "
+                             "group_concat(m.[value], ', ') AS Names FROM (SELECT x.FKContentId, x.FKListId, ll.[value] "
+                             "FROM donor_mailing_lists AS x INNER JOIN donor_list_mailinglists AS ll ON ll.id = x.FKListId "
+                             "WHERE ll.contentType IN (-1, 0) AND ll.visible = True AND x.ListGuid = '' "
+                             "ORDER BY x.FKContentId, ll.[order], ll.id) AS m";
 
 }  // namespace
 
@@ -149,8 +157,8 @@ std::vector<std::string> JetUpdate(std::int32_t donorId, bool group, bool giving
                   kGroupIds + " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q)" + where);
   if (mailingLists)
     out.push_back("UPDATE donor_ext_aggregates SET FKMailingListIdString = (SELECT Nz(Max(q.Ids), '') FROM (" + kMailing +
-                  " AND m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q), MailingListNameString = (SELECT Nz(Max(q.Names), '') FROM (" +
-                  kMailing + " AND m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q)" + where);
+                  " WHERE m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q), MailingListNameString = (SELECT Nz(Max(q.Names), '') FROM (" +
+                  kMailing + " WHERE m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q)" + where);
   return out;
 }
 

@@ -84,7 +84,7 @@ TEST_F(DonorAggregatesTest, TheRefreshFollowsGiftsAddedAndRemoved) {
       {"TotalDonations", "175", "0"},       {"NumberDonations", "3", "0"},   {"LargestDonation", "100", "0"},
       {"FirstDonationAmount", "100", "0"},  {"LastDonationAmount", "25", "0"}, {"CYearTotalDonations", "25", "0"},
       {"CYearNumberDonations", "1", "0"},   {"HasUnacknowledgedDonations", "True", "False"},
-      {"GroupNameString", "Board", ""},     {"FKGroupIdString", "1", ""},    {"MailingListNameString", "", "News"},
+      {"GroupNameString", "Board", ""},     {"FKGroupIdString", "~1~", ""},    {"MailingListNameString", "", "News"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Value(ann, c.column).ToDisplayString(), c.ann) << c.column;
@@ -189,6 +189,45 @@ TEST_F(DonorAggregatesTest, TheRefreshWritesWhatThePlainFormWrites) {
   EXPECT_EQ(Snapshot(), expected) << "over a stale table";
   ASSERT_TRUE(Refresh()) << LastError();
   EXPECT_EQ(Snapshot(), expected) << "again with nothing changed";
+}
+
+// The refresh and the update of one donor write a donor's groups and lists as the group and
+// list managers do, "~<id>~" in the code list's order, which the smart lists' criteria read; a
+// mailing run's rows and hidden lists are no memberships.
+TEST_F(DonorAggregatesTest, TheIdTextsAreTheManagersForm) {
+  Sql("UPDATE donor_list_group SET [order] = 2 WHERE [value] = 'Board'");
+  Sql("UPDATE donor_list_group SET [order] = 1 WHERE [value] = 'Friends'");
+  Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + std::to_string(ann) + ", 2)");
+  const auto list = [&](const char* name, int order, bool visible) {
+    Sql(std::string("INSERT INTO donor_list_mailinglists ([value], contentType, [order], visible) VALUES ('") + name +
+        "', -1, " + std::to_string(order) + ", " + (visible ? "True" : "False") + ")");
+    return Scalar(std::string("SELECT Max(id) FROM donor_list_mailinglists WHERE [value] = '") + name + "'").ToInt32();
+  };
+  const std::int32_t gala = list("Gala", 2, true), spring = list("Spring", 1, true), hidden = list("Hidden", 0, false);
+  const auto member = [&](std::int32_t listId, const char* guid) {
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(listId) + ", " +
+        std::to_string(ann) + ", '" + guid + "')");
+  };
+  member(gala, "");
+  member(spring, "");
+  member(hidden, "");
+  member(gala, "{A-RUN}");
+  const std::string lists = "~" + std::to_string(spring) + "~~" + std::to_string(gala) + "~";
+  struct Case {
+    const char* column;
+    std::string expected;
+  };
+  const Case cases[] = {{"FKGroupIdString", "~2~~1~"},
+                        {"GroupNameString", "Friends, Board"},
+                        {"FKMailingListIdString", lists},
+                        {"MailingListNameString", "Spring, Gala"}};
+  ASSERT_TRUE(Refresh()) << LastError();
+  for (const auto& c : cases) EXPECT_EQ(Value(ann, c.column).ToDisplayString(), c.expected) << "refresh: " << c.column;
+  Sql("UPDATE donor_ext_aggregates SET FKGroupIdString = '', GroupNameString = '', FKMailingListIdString = '', "
+      "MailingListNameString = ''");
+  manage->UpdateDonorAggregates(ann, Variant(true), Variant(false), Variant(true));
+  for (const auto& c : cases) EXPECT_EQ(Value(ann, c.column).ToDisplayString(), c.expected) << "update: " << c.column;
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 
 TEST_F(DonorAggregatesTest, TheProgressDialogOpensAndClosesOnEveryWayOut) {

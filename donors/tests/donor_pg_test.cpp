@@ -100,6 +100,7 @@ TEST_F(DonorPgTest, TheDatabasesProceduresKeepTheAggregates) {
   EXPECT_EQ(Value(ann, "LastDonationAmount").ToDisplayString(), "25");
   EXPECT_EQ(Value(ann, "CYearTotalDonations").ToDisplayString(), "25");
   EXPECT_EQ(Value(ann, "GroupNameString").ToDisplayString(), "Board");
+  EXPECT_EQ(Value(ann, "FKGroupIdString").ToDisplayString(), "~1~");  // as the group manager writes it
   EXPECT_EQ(Value(bob, "TotalDonations").ToDisplayString(), "0");
   Sql("DELETE FROM donor_gifts WHERE Amount = 100");
   gift(bob, "10", "'2022-02-02'");
@@ -107,6 +108,21 @@ TEST_F(DonorPgTest, TheDatabasesProceduresKeepTheAggregates) {
   manage->UpdateDonorAggregates(ann, Variant(false), com::Missing(), com::Missing());
   EXPECT_EQ(Value(ann, "TotalDonations").ToDisplayString(), "75");
   EXPECT_EQ(Value(bob, "TotalDonations").ToDisplayString(), "10");
+  // A donor's visible donor lists in their order, as the list manager writes them; a mailing
+  // run's row is no membership.
+  Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order]) VALUES ('Gala', -1, 2)");
+  Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order]) VALUES ('Spring', -1, 1)");
+  const std::int32_t gala = Scalar("SELECT Max(id) FROM donor_list_mailinglists WHERE [value] = 'Gala'").ToInt32();
+  const std::int32_t spring = Scalar("SELECT Max(id) FROM donor_list_mailinglists WHERE [value] = 'Spring'").ToInt32();
+  for (const auto& [list, guid] : {std::pair{gala, ""}, std::pair{spring, ""}, std::pair{gala, "{A-RUN}"}})
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(list) + ", " +
+        std::to_string(ann) + ", '" + guid + "')");
+  const std::string lists = "~" + std::to_string(spring) + "~~" + std::to_string(gala) + "~";
+  manage->UpdateDonorAggregates(ann, Variant(true), Variant(false), Variant(true));
+  EXPECT_EQ(Value(ann, "FKMailingListIdString").ToDisplayString(), lists);
+  EXPECT_EQ(Value(ann, "MailingListNameString").ToDisplayString(), "Spring, Gala");
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  EXPECT_EQ(Value(ann, "FKMailingListIdString").ToDisplayString(), lists);
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 

@@ -1,9 +1,10 @@
 // The real program on the desktop under a private Xvfb, on the road of a letter template: from
 // the Mailings button to the letter templates, a new letter named in its dialog (an empty name
 // refused first), text typed in the letter editor with a word made bold and a merge field put
-// in, the page layout set in its dialog (a margin that is not a number refused first), the
-// letter saved, opened again from the library as it was, and its print preview printed to a
-// PDF whose text pdftotext reads. Each step is kept as a picture (letters-*.png among the
+// in, the letter's context menu shown, dismissed with Escape and a table put in from it, the
+// page layout set in its dialog (a margin that is not a number refused first), the letter
+// saved, opened again from the library as it was, and its print preview printed to a PDF
+// whose text pdftotext reads. Each step is kept as a picture (letters-*.png among the
 // test's artefacts); what was stored is read back from the database.
 #include <gtest/gtest.h>
 
@@ -43,6 +44,46 @@ std::string Output(const std::string& command) {
 
 class LetterTemplatesDesktop : public ProgramRoad {
  protected:
+  // The flat menu's border colour anywhere on the display.
+  static constexpr std::uint32_t kMenuBorder = 0xFF00FF;
+  bool MenuOnScreen() {
+    GdkPixbuf* screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1280, 800);
+    if (!screen) return false;
+    const bool found = FindColour(screen, kMenuBorder, 40).has_value();
+    g_object_unref(screen);
+    return found;
+  }
+  void SaveScreen(const std::string& name) {
+    if (GdkPixbuf* screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1280, 800)) {
+      gdk_pixbuf_save(screen, (std::string(BENIVO_ARTEFACTS) + "/" + name).c_str(), "png", nullptr, nullptr);
+      g_object_unref(screen);
+    }
+  }
+  void MoveTo(int x, int y) {
+    int sx = 0, sy = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(X(), shell, DefaultRootWindow(X()), x, y, &sx, &sy, &child);
+    XTestFakeMotionEvent(X(), -1, sx, sy, CurrentTime);
+    XFlush(X());
+  }
+  // A right press at `at` in the shell; answers whether the menu came up (kept as `picture`).
+  bool ShowContextMenu(Point at, const std::string& picture) {
+    MoveTo(at.x, at.y);
+    std::this_thread::sleep_for(200ms);
+    XTestFakeButtonEvent(X(), 3, True, CurrentTime);
+    XTestFakeButtonEvent(X(), 3, False, CurrentTime);
+    XFlush(X());
+    for (int wait = 0; wait < 40; ++wait) {
+      std::this_thread::sleep_for(100ms);
+      if (MenuOnScreen()) {
+        std::this_thread::sleep_for(500ms);
+        SaveScreen(picture);
+        return true;
+      }
+    }
+    SaveScreen(picture);
+    return false;
+  }
   std::string Query(const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
   // The editor page's blue buttons, left to right: Insert field, Page layout..., Print preview.
   void ClickBarButton(int index, const char* missing) {
@@ -123,6 +164,29 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   std::this_thread::sleep_for(1s);
   Keep(shell, "letters-editor-typed.png");
 
+  // The context menu: a right press in the letter shows the flat menu (its border's colour on
+  // the display); Escape takes it away and runs nothing; chosen again, Tables > Insert Table...
+  // puts a table into the letter.
+  // The caret to the end of the second line by a click right of its text, and the press there:
+  // the table goes in behind the line.
+  const Point press{700, 296};
+  Click(shell, press);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(ShowContextMenu(press, "letters-menu-shown.png")) << "no context menu came up: " << road.Stderr();
+  Key(XK_Escape);
+  std::this_thread::sleep_for(800ms);
+  EXPECT_FALSE(MenuOnScreen());
+  ASSERT_TRUE(ShowContextMenu(press, "letters-menu-again.png"));
+  MoveTo(press.x + 60, press.y + 152);  // Tables
+  std::this_thread::sleep_for(1200ms);
+  SaveScreen("letters-menu-tables.png");
+  Key(XK_Right);  // into the submenu: its first item, Insert Table...
+  std::this_thread::sleep_for(300ms);
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "letters-menu-table-inserted.png");
+  EXPECT_FALSE(MenuOnScreen());
+
 
   // The page layout: a top margin that is not a number is refused; then A4, 1.5 inches.
   ClickBarButton(1, "letters-no-layout-button.png");
@@ -186,6 +250,7 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   ASSERT_EQ(content.rfind("{\\rtf", 0), 0u) << content;
   EXPECT_NE(content.find("MERGEFIELD salutationFormal"), std::string::npos) << content;
   EXPECT_NE(content.find("\\b"), std::string::npos) << content;
+  EXPECT_NE(content.find("\\trowd"), std::string::npos) << content;  // the menu's table
   EXPECT_NE(content.find("\\margt2160"), std::string::npos) << content;
   EXPECT_NE(content.find("\\paperw11906"), std::string::npos) << content;
   const std::string plain = Query("SELECT textcontent FROM donor_mailing_templates WHERE id = " + id);

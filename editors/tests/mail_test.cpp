@@ -46,6 +46,14 @@ class ScriptedMenu final : public com::Object {
   std::int32_t Track(std::int16_t, std::int16_t) { return choice; }
 };
 
+// A 2 x 2 24-bit BMP at `path`.
+void WriteDot(const std::string& path) {
+  const unsigned char bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+                               0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0};
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+}
+
 class MailEditorTest : public editors::testing::EditorFixture<MailEditor> {
  protected:
   // A letter: "Dear <<First Name>> <<Last Name>>," then the address lines.
@@ -257,16 +265,44 @@ TEST_F(MailEditorTest, TheContextMenuGreysTableItemsOutsideACellAndRunsTheChoice
   EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const richtext::Block& b) { return std::holds_alternative<richtext::PageBreak>(b); }), 1);
 }
 
+// The table items of the menu chosen in a 2 × 2 table's first cell: each changes the table's
+// shape as named, and Undo takes it back.
+TEST_F(MailEditorTest, TheMenusTableCommandsEditTheTableAtTheCaret) {
+  com::ClassRegistry::Instance().RegisterClass<ScriptedMenu>("QUORVANE.Flatmenu.1", com::MakeGuid("6A1F3C58-0000-4E7A-9C58-1B2D3E4F5B09"));
+  struct Case {
+    std::int32_t id;
+    std::vector<int> cellsPerRow;
+  };
+  for (const Case& c : std::vector<Case>{{kMenuInsertRow, {2, 2, 2}},
+                                          {kMenuInsertColumn, {3, 3}},
+                                          {kMenuMergeCells, {1, 2}},
+                                          {kMenuSplitCell, {3, 2}}}) {
+    SCOPED_TRACE(c.id);
+    editor->SetRtf("{\\rtf1\\ansi Dear \\par}");
+    editor->Doc().SetCaret({0, 0});
+    editor->RunCommand(kMenuInsertTable);
+    ASSERT_TRUE(editor->Doc().CaretToCell({0, 0, 0}));
+    const richtext::Document before = editor->Doc();
+    ScriptedMenu::choice = c.id;
+    editor->ContextMenu(10, 10);
+    std::vector<int> shape;
+    for (const auto& row : editor->Doc().TableAt(0)->rows) shape.push_back(static_cast<int>(row.cells.size()));
+    EXPECT_EQ(shape, c.cellsPerRow);
+    editor->RunCommand(kMenuUndo);
+    EXPECT_TRUE(editor->Doc().SameContents(before));
+  }
+  // Outside a cell the table items run nothing.
+  editor->Doc().SetCaret({editor->Doc().LineCount() - 1, 0});
+  const auto version = editor->Doc().Version();
+  ScriptedMenu::choice = kMenuInsertRow;
+  editor->ContextMenu(10, 10);
+  EXPECT_EQ(editor->Doc().Version(), version);
+}
+
 TEST_F(MailEditorTest, PicturesOverTheLimitAreRefusedAndTheHostDecidesBelowOne) {
   testing_support::TempDir dir;
   const std::string path = (dir / "dot.bmp").string();
-  {
-    // A 2 x 2 24-bit BMP.
-    const unsigned char bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
-                                 0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0};
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
-  }
+  WriteDot(path);
   EXPECT_EQ(editors::EditorBase::PictureTooLargeMessage(102400), "Images that exceed 100 kb may not be used.");
   EXPECT_EQ(editors::EditorBase::PictureTooLargeMessage(100000), "Images that exceed 97.65625 kb may not be used.");
   editor->SetImageMaxBytes(Variant(50));
@@ -376,6 +412,43 @@ TEST_F(MailEditorTest, FontsLinesCaretAndToolbarMembers) {
   for (std::size_t i = 1; i < 6; ++i) icons.push_back(editor->ToolbarItems()[i].icon);
   EXPECT_EQ(icons, (std::vector<std::int32_t>{18, 18, 1, 18, 18}));
   EXPECT_THROW(editor->SetImageMaxBytes(Variant("lots")), com::ComError);
+}
+
+// Items a page adds reach the page's toolbar (a picture file as a data: address, the divider as
+// gaps and a line) and a click on one runs its command: a menu command, or the picture button's
+// event for 808.
+TEST_F(MailEditorTest, ToolbarItemsAPageAddsAreDrawnAndRunTheirCommands) {
+  testing_support::TempDir dir;
+  const std::string icon = (dir / "sign.bmp").string();
+  WriteDot(icon);
+  site->patches.clear();
+  editor->AddNewToolbarItem(1, kMenuPageBreak, icon, "Break");
+  editor->AddNewToolbarItem(1, kMenuInsertPictureButton, (dir / "none.png").string(), "Picture <b>");
+  editor->AddToolbarDivider(Variant(1));
+  ASSERT_FALSE(site->patches.empty());
+  const std::string& drawn = site->patches.back();
+  EXPECT_EQ(drawn.rfind("{\"items\":[{\"kind\":\"button\"", 0), 0u) << drawn;
+  EXPECT_NE(drawn.find("\"picture\":\"data:image/png;base64,"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("\"text\":\"Picture <b>\""), std::string::npos) << drawn;  // no picture: its tooltip shows
+  EXPECT_EQ(editor->ToolbarItemsPatch(), drawn);
+  std::string kinds;
+  for (std::size_t at = drawn.find("\"kind\":\""); at != std::string::npos; at = drawn.find("\"kind\":\"", at + 1))
+    kinds += drawn.substr(at + 8, drawn.find('"', at + 8) - at - 8) + " ";
+  EXPECT_EQ(kinds, "button button gap gap line gap gap ");
+
+  editor->SetRtf("{\\rtf1\\ansi Dear\\par}");
+  editor->Doc().SetCaret({0, 2});
+  editor->PageToolbarItem(0);
+  const auto& blocks = editor->Doc().Sections()[0].blocks;
+  EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const richtext::Block& b) { return std::holds_alternative<richtext::PageBreak>(b); }), 1);
+  editor->PageToolbarItem(1);
+  EXPECT_EQ(site->events.back().name, "InsertPictureButtonClick");
+  const auto events = site->events.size();
+  const auto version = editor->Doc().Version();
+  editor->PageToolbarItem(4);   // the divider's line
+  editor->PageToolbarItem(99);  // no such item
+  EXPECT_EQ(site->events.size(), events);
+  EXPECT_EQ(editor->Doc().Version(), version);
 }
 
 TEST_F(MailEditorTest, ObjectSafetyAnswers) {

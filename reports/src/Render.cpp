@@ -2,6 +2,7 @@
 // window), the list view in the page's report grid, the section templates record by record and
 // the chart views.
 #include <algorithm>
+#include <regex>
 #include <unordered_map>
 
 #include "ado/row_reader.h"
@@ -68,13 +69,34 @@ std::string ReportEngine::Condition(std::int32_t filter) {
   return out;
 }
 
-std::string ReportEngine::SelectList() {
+std::vector<std::pair<std::string, std::string>> ReportEngine::DataFields() {
+  auto data = Definition().SelectSingleNode("/report/data");
   auto fields = Definition().SelectNodes("/report/data/field");
-  std::string out;
-  for (std::int32_t i = 0; i < fields->length(); ++i) {
-    auto f = fields->item(i);
-    out += (out.empty() ? "" : ", ") + f->text() + " AS " + Attr(f, "name");
+  std::vector<std::pair<std::string, std::string>> out;
+  for (std::int32_t i = 0; i < fields->length(); ++i)
+    out.emplace_back(Attr(fields->item(i), "name"), fields->item(i)->text());
+  // Custom-field columns read their field from the table the data names for donors
+  // (`donorfields`, its alias) or for gifts (`giftfields`); the unprefixed fields are of the
+  // settings' primary kind.
+  static const std::regex kCustom("(donors|donations|pledges)?((FK)?custom[0-9]{1,4})");
+  const std::string donors = Attr(data, "donorfields"), gifts = Attr(data, "giftfields");
+  if (donors.empty() && gifts.empty()) return out;
+  const bool giftsFirst = GetCustomFieldsType(Settings()) == "donations";
+  for (const auto& c : TableColumns->items()) {
+    std::smatch m;
+    if (com::AsciiLower(c->ModuleId) != "donor" || !std::regex_match(c->Field, m, kCustom)) continue;
+    const bool gift = m[1].matched ? m[1].str() != "donors" : giftsFirst;
+    const std::string& alias = gift ? gifts : donors;
+    if (alias.empty()) continue;
+    const bool taken = std::any_of(out.begin(), out.end(), [&](const auto& f) { return com::EqualsNoCase(f.first, c->Field); });
+    if (!taken) out.emplace_back(c->Field, alias + "." + m[2].str());
   }
+  return out;
+}
+
+std::string ReportEngine::SelectList() {
+  std::string out;
+  for (const auto& [name, expression] : DataFields()) out += (out.empty() ? "" : ", ") + expression + " AS " + name;
   return out.empty() ? "*" : out;
 }
 
@@ -127,8 +149,7 @@ const ReportEngine::Window& ReportEngine::WindowAt(std::int32_t first) {
     ado::RowReader rows(host::DataSet("SELECT " + SelectList() + " FROM " + Attr(data, "from") + " WHERE " +
                                       Attr(data, "key") + " IN (" + ids + ")"));
     const std::size_t keyColumn = rows.Column(Attr(data, "keyfield"));
-    auto fields = Definition().SelectNodes("/report/data/field");
-    for (std::int32_t i = 0; i < fields->length(); ++i) w->names.push_back(Attr(fields->item(i), "name"));
+    for (const auto& f : DataFields()) w->names.push_back(f.first);
     std::vector<std::size_t> columns;
     for (const auto& n : w->names) columns.push_back(rows.Column(n));
     for (; !rows.AtEnd(); rows.MoveNext()) {
@@ -171,12 +192,15 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   com::Call(grid, "RemoveAllColumns");
   const std::string groupBy = host::Text(GetSetting("groupby", std::string("field"), com::Variant::Missing(), std::nullopt));
   bool groupShown = false;
+  std::vector<const Column*> shown;
   for (const auto& c : TableColumns->items()) {
     const bool isGroup = !groupBy.empty() && com::EqualsNoCase(c->Field, groupBy);
     if (!c->IsAllowed() || (!c->Visible && !isGroup)) continue;
     com::Call(grid, "AddColumn", c->Field, c->Caption, c->Field, c->Width * factor, c->DataType);
+    shown.push_back(c.get());
     if (isGroup) groupShown = true;
   }
+  FillValueLists(grid, shown);
   windows_.clear();
   if (List.IsObject() && !List.IsNothing()) {
     com::Put(List, "CursorType", std::int32_t{1});

@@ -30,6 +30,12 @@ std::optional<std::int16_t> Revision(const std::optional<std::string>& text) {
   }
 }
 
+// Custom-field columns ("donor") are the program's own; other modules' columns show while their
+// module is loaded.
+bool ModulePresent(const std::string& module) {
+  return module.empty() || com::AsciiLower(module) == "donor" || host::IsModuleLoaded(module);
+}
+
 bool IsSimplePath(const std::string& path) {
   static const std::regex kPath("[A-Za-z_][A-Za-z0-9_.-]*(/[A-Za-z_][A-Za-z0-9_.-]*)*");
   return std::regex_match(path, kPath);
@@ -53,14 +59,19 @@ xml::Document& ReportEngine::Settings() {
       const auto wanted = defaults ? Revision(defaults->Attribute("revision")) : std::nullopt;
       const auto held = Revision(copy->documentElement()->Attribute("revision"));
       if (!wanted || (held && *held == *wanted)) {
-        settings_ = copy;
-        return *settings_;
+        try {
+          MergeDynamicColumns(copy);
+          settings_ = copy;
+          return *settings_;
+        } catch (const com::ComError&) {  // a copy the columns cannot be merged into gives way to the defaults
+        }
       }
     }
   }
-  auto fresh = com::MakeObject<xml::Document>(3);
+  com::ComPtr<xml::Document> fresh = com::MakeObject<xml::Document>(3);
   if (!fresh->LoadXml(defaults ? defaults->xml() : std::string("<settings/>")))
     host::Fail("ReportEngine", "Failed loading settings: " + fresh->LastError().Reason());
+  if (fresh->SelectSingleNode("/settings/columns")) MergeDynamicColumns(fresh);
   settings_ = fresh;
   return *settings_;
 }
@@ -147,7 +158,7 @@ void ReportEngine::SaveTableColumns() {
     if (!c) continue;
     node->SetAttribute("width", benivo::modInternational::DoubleToString(c->Width / 12));
     const std::string module = node->Attribute("moduleid").value_or("");
-    if (module.empty() || host::IsModuleLoaded(module)) node->SetAttribute("visible", c->Visible ? "true" : "false");
+    if (ModulePresent(module)) node->SetAttribute("visible", c->Visible ? "true" : "false");
   }
 }
 
@@ -161,11 +172,7 @@ void ReportEngine::ResetSettings() {
 
 void ReportEngine::ParseTableColumns() {
   TableColumns->Clear();
-  // A value list's source is the definition's, never the user's copy's.
-  std::map<std::string, std::string> sources;
-  auto defaults = Definition().SelectNodes("/report/settings/columns/column[@src]");
-  for (std::int32_t i = 0; i < defaults->length(); ++i)
-    sources[com::AsciiLower(defaults->item(i)->Attribute("field").value_or(""))] = defaults->item(i)->Attribute("src").value_or("");
+  // Settings first: their load fills the dynamic list's value-list sources.
   auto nodes = Settings().SelectNodes("/settings/columns/column");
   for (std::int32_t i = 0; i < nodes->length(); ++i) {
     auto n = nodes->item(i);
@@ -190,9 +197,9 @@ void ReportEngine::ParseTableColumns() {
     };
     const std::int32_t control = number("control", ctGeneral);
     const std::string module = n->Attribute("moduleid").value_or("");
-    const bool present = module.empty() || host::IsModuleLoaded(module);
+    const bool present = ModulePresent(module);
     TableColumns->Add(n->text(), field, twips, present && !com::EqualsNoCase(n->Attribute("visible").value_or(""), "false"),
-                      control == ctDropEdit || control == ctDropList ? sources[com::AsciiLower(field)] : std::string(),
+                      control == ctDropEdit || control == ctDropList ? ColumnSource(field) : std::string(),
                       control, number("type", 8), soNone, n->Attribute("key").value_or(""),
                       n->Attribute("total").value_or(""), n->Attribute("aligntotal").value_or(""), module,
                       n->Attribute("operation").value_or(""));

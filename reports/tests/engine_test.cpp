@@ -284,6 +284,20 @@ TEST_F(EngineTest, ExecuteScriptRunsWithTheIncludesAndReportsErrors) {
 
 TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) {
   Donors();
+  // Gifts, a pledge and custom fields of both kinds, so that every definition reads rows and its
+  // custom-field columns.
+  donorFields = {{101, "Region", 2}, {150, "Score", 7}, {1, "Colour", 1}};
+  giftFields = {{2, "Appeal", 1}, {151, "Matched", 8}};
+  const std::string donor = Text("SELECT MIN(id) FROM donor_donors");
+  Sql("INSERT INTO donor_funds ([value]) VALUES ('General')");
+  Sql("INSERT INTO donor_campaigns ([value]) VALUES ('Spring Appeal')");
+  for (const char* pledge : {"0", "1"}) {
+    Sql("INSERT INTO donor_gifts (DonorId, Amount, deleted, pledge, FKfund, FKcampaign) VALUES (" + donor + ", 250, 0, " +
+        pledge + ", " + Text("SELECT MIN(Id) FROM donor_funds") + ", " + Text("SELECT MIN(id) FROM donor_campaigns") + ")");
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) VALUES (" +
+        Text("SELECT MAX(Id) FROM donor_gifts") + (SqlServer() ? ", '2027-01-15', '2027-01-16'" : ", #1/15/2027#, #1/16/2027#") +
+        ", 250, 250)");
+  }
   int views = 0;
   for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(BV_REPORTS_SOURCE) / "definitions")) {
     const std::string url = "[module]/" + file.path().filename().string();
@@ -303,6 +317,8 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
         } else if (kind == vtHtml || kind == vtRtf) {
           com::Variant buffer, err;
           e->RenderReportRTF(buffer, err, v, std::nullopt);
+          EXPECT_EQ(err.IsEmpty() ? std::string() : err.ToString(), "");
+          EXPECT_EQ(buffer.ToString().find("##ERROR##"), std::string::npos);
         } else {
           EXPECT_NE(e->RenderChart(v, std::nullopt).find("<svg"), std::string::npos);
         }
@@ -320,7 +336,7 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
       }
     }
   }
-  EXPECT_GE(views, 14);
+  EXPECT_GE(views, 26);
 }
 
 TEST_F(EngineTest, AValueListsSourceComesFromTheDefinitionNeverFromTheUsersCopy) {

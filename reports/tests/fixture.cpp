@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "bvsdk/Sievra.h"
+#include "com/collection.h"
 #include "com/error.h"
 #include "com/registry.h"
 #include "com/strings.h"
@@ -77,6 +79,20 @@ void ReportsFixture::SetUp() {
     const std::string name = a[0].Deref().ToString();
     return com::Variant(std::any_of(loaded.begin(), loaded.end(), [&](const std::string& m) { return com::EqualsNoCase(m, name); }));
   });
+  modules->Child("Benivo")->Set("Sievra", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<bvsdk::Sievra>().get())));
+  auto definitions = [this](const std::vector<CustomField>& fields) {
+    if (customFieldsFail) com::Raise(429, "CustomFields", "The custom-field service is not available.");
+    auto list = com::MakeObject<com::Collection>();
+    for (const auto& f : fields) {
+      auto d = com::MakeObject<Fake>("FieldDefinition");
+      d->Set("id", com::Variant(f.id)).Set("Caption", com::Variant(f.caption)).Set("FieldType", com::Variant(f.type));
+      list->Add(com::Variant(static_cast<com::IDispatch*>(d.get())));
+    }
+    return com::Variant(static_cast<com::IDispatch*>(list.get()));
+  };
+  auto custom = modules->Child("Provider")->Child("CustomFields");
+  custom->On("Definitions", [this, definitions](std::span<com::Variant>) { return definitions(donorFields); });
+  custom->On("Definitions2", [this, definitions](std::span<com::Variant>) { return definitions(giftFields); });
   auto shell = app->Child("Shell");
   shell->On("ErrorUnexpected", [this](std::span<com::Variant> a) {
     errors.push_back(a[0].Deref().ToString());

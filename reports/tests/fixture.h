@@ -33,6 +33,13 @@ class TestDocument : public testing_support::NamedMembers {
                              com::ExcepInfo* excep) override;
 };
 
+// A custom-field definition as App.Modules.Provider.CustomFields answers it.
+struct CustomField {
+  std::int32_t id;
+  std::string caption;
+  std::int32_t type;  // 1 text, 2 drop list, 7 number, 8 currency, …
+};
+
 class ReportsFixture : public ::testing::Test {
  public:
   void SetUp() override;
@@ -56,6 +63,8 @@ class ReportsFixture : public ::testing::Test {
   com::ComPtr<Services> services = com::MakeObject<Services>();
   std::vector<std::string> errors, boxes;  // ErrorUnexpected and MsgBox texts
   std::vector<std::string> loaded;         // modules IsModuleLoaded answers True for
+  std::vector<CustomField> donorFields, giftFields;
+  bool customFieldsFail = false;           // the custom-field service raises
   bool allowed = true;
   // Runs on the new Jet file before the document opens it (the benchmark fills it there).
   std::function<void(const std::string&)> beforeLoad;

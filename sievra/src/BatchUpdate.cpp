@@ -418,17 +418,41 @@ std::int32_t BatchUpdate::Change(batch::Run& run) {
       const FieldSpec& f = kind_->fields.front();
       const std::string code = VToSQL(com::Variant(std::stoi(Text(f.name))), benivo::icNUMBER);
       const std::string link = std::string(kind_->linkTable), owner = kind_->linkOwner, column = f.column;
+      // A saved mailing list's members are its rows of the empty list GUID (a mailing run's rows
+      // carry the run's), and a list bound to the e-mail service takes only donors with a
+      // primary e-mail address.
+      const bool lists = link == "donor_mailing_lists";
+      const std::string own = lists ? " AND l.ListGuid = " + batch::Text("") : std::string();
       const std::string linked = "EXISTS (SELECT 1 FROM " + link + " AS l WHERE l." + owner + " = r." + key + " AND l." + column +
-                                 " = " + code + ")";
-      const std::string which = " FROM " + table + " AS r WHERE r." + key + " IN (" + ids + ") AND " +
-                                (kind_->op == Op::AddLink ? "NOT " : "") + linked;
+                                 " = " + code + own + ")";
+      const std::string serviceList = "EXISTS (SELECT 1 FROM donor_list_mailinglists AS s WHERE s.id = " + code +
+                                      " AND s.emailservicelistid <> " + batch::Text("") + ")";
+      const std::string reachable = "((r.FKemail IS NOT NULL AND r.FKemail > 0) OR NOT " + serviceList + ")";
+      std::string which = " FROM " + table + " AS r WHERE r." + key + " IN (" + ids + ") AND " +
+                          (kind_->op == Op::AddLink ? "NOT " : "") + linked;
+      if (lists && kind_->op == Op::AddLink) {
+        skipped_ = Count("SELECT COUNT(*)" + which + " AND NOT " + reachable);
+        if (skipped_ > 0)
+          skipReason_ = std::to_string(skipped_) + (skipped_ == 1 ? " donor has" : " donors have") +
+                        " no primary e-mail address and cannot be added to a mailing list of the e-mail service.";
+        which += " AND " + reachable;
+      }
       changed = Count("SELECT COUNT(*)" + which);
+      std::vector<std::int32_t> members;
+      if (lists) members = batch::Ids("SELECT r." + key + which);
       // Only the records whose links change are edited: stamped before the change moves them.
       host::Execute("UPDATE " + table + " SET " + batch::Stamp(run) + " WHERE " + key + " IN (SELECT r." + key + which + ")");
+      if (lists)
+        host::Execute("UPDATE donor_donors SET mailinglistdatelastupdate = " + batch::NowLiteral() + " WHERE id IN (SELECT r." +
+                      key + which + ") AND " + serviceList);
       if (kind_->op == Op::AddLink)
-        host::Execute("INSERT INTO " + link + " (" + owner + ", " + column + ") SELECT r." + key + ", " + code + which);
+        host::Execute("INSERT INTO " + link + " (" + owner + ", " + column + (lists ? ", ListGuid" : "") + ") SELECT r." + key +
+                      ", " + code + (lists ? ", " + batch::Text("") : std::string()) + which);
       else
-        host::Execute("DELETE FROM " + link + " WHERE " + column + " = " + code + " AND " + owner + " IN (" + ids + ")");
+        host::Execute("DELETE FROM " + link + " WHERE " + column + " = " + code + " AND " + owner + " IN (" + ids + ")" +
+                      (lists ? " AND ListGuid = " + batch::Text("") : std::string()));
+      // The donors' list texts follow their memberships, in the run's transaction.
+      if (lists && !members.empty()) batch::WriteMailingListAggregates(members);
       return changed;
     }
     std::vector<std::string> sets;

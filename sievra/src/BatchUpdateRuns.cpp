@@ -10,6 +10,7 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "host.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
@@ -29,6 +30,24 @@ std::int32_t Count(const std::string& sql) {
   const std::int32_t n = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value").ToInt32();
   com::Call(rs, "Close");
   return n;
+}
+
+std::vector<std::int32_t> Ids(const std::string& sql) {
+  std::vector<std::int32_t> ids;
+  com::Variant rs = com::Call(host::Document(), "GetDataSet", sql);
+  while (!host::Eof(rs)) {
+    ids.push_back(com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value").ToInt32());
+    com::Call(rs, "MoveNext");
+  }
+  com::Call(rs, "Close");
+  return ids;
+}
+
+void WriteMailingListAggregates(const std::vector<std::int32_t>& donors) {
+  if (!host::IsModuleLoaded("donor")) host::Fail("BatchUpdate.Run", "The donors module is not loaded.");
+  std::vector<com::Variant> items(donors.begin(), donors.end());
+  com::Call(com::Get(com::Get(com::Get(host::App(), "Modules"), "donor"), "ListManage"), "WriteDonorsMailingListsAggregates",
+            com::Variant(com::SafeArray::FromVector(std::move(items))));
 }
 
 namespace {

@@ -30,6 +30,11 @@ std::string Text(const std::string& s);
 std::string Bool(bool b);
 std::string NowLiteral();
 std::int32_t Count(const std::string& sql);
+// The ids a statement's first column reads.
+std::vector<std::int32_t> Ids(const std::string& sql);
+// The donors' mailing-list texts of their aggregates, written by the donors module's list
+// manager inside the run's transaction; a failure raises, so the run is rolled back.
+void WriteMailingListAggregates(const std::vector<std::int32_t>& donors);
 // The signed-in user's id.
 std::int32_t UserId();
 // The run's last-action time: now, to the millisecond, the same on every row the run stamps.

@@ -2,6 +2,8 @@
 // nothing else, stamps them and writes each one's history entry; a donor another program
 // holds is left with its gifts and named; bad values, a list of another type and a missing
 // right are refused in words and leave every table as it was.
+#include "com/error.h"
+#include "com/safearray.h"
 #include "list_cases.h"
 #include "sievra/BatchUpdate.h"
 #include "testing/lock_holder_process.h"
@@ -180,6 +182,54 @@ BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
     EXPECT_EQ(u->Skipped(), c.skipped);
     EXPECT_EQ(u->SkipReason(), c.reason);
   }
+}
+
+// A saved list's members are its rows of the empty list GUID; a list of the e-mail service
+// takes only donors with a primary address; the donors' list texts are rewritten through the
+// donors module's list manager in the run.
+BATCH_TEST(MailingListsChangeOnlyTheSavedListsMembers) {
+  std::vector<std::vector<std::int32_t>> written;
+  auto listManage = NewBag();
+  listManage->On("WriteDonorsMailingListsAggregates", [&written](std::span<com::Variant> a) {
+    std::vector<std::int32_t> ids;
+    for (const Variant& v : a[0].Deref().RawArray()->items()) ids.push_back(v.ToInt32());
+    written.push_back(ids);
+    return Variant();
+  });
+  auto donorModule = NewBag(modules->Get("donor").ToDispatch());
+  donorModule->Set("ListManage", AsVariant(listManage));
+  modules->Set("donor", AsVariant(donorModule));
+  Sql("INSERT INTO donor_list_mailinglists ([value], contentType) VALUES ('News', -1)");
+  Sql("INSERT INTO donor_list_mailinglists ([value], contentType, emailservicelistid) VALUES ('Service', -1, 'x1')");
+  const std::string news = Scalar("SELECT Max(id) FROM donor_list_mailinglists WHERE [value] = 'News'").ToDisplayString();
+  const std::string service = Scalar("SELECT Max(id) FROM donor_list_mailinglists WHERE [value] = 'Service'").ToDisplayString();
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + news + ", 5, '{RUN}')");
+  const std::string members = "SELECT FKListId, FKContentId, ListGuid FROM donor_mailing_lists WHERE FKListId IN (" + news +
+                              ", " + service + ") ORDER BY FKListId, FKContentId, ListGuid";
+  const std::string stamped = "SELECT id FROM donor_donors WHERE mailinglistdatelastupdate IS NOT NULL ORDER BY id";
+
+  EXPECT_EQ(Update("addto-mailinglists", {{"list", news}})->Run(ma), 2);  // Di's run row is no membership
+  EXPECT_EQ(Lines(members, 3), (std::vector<std::string>{news + "|1|", news + "|5|", news + "|5|{RUN}"}));
+  EXPECT_TRUE(Lines(stamped, 1).empty());  // not a list of the service
+
+  auto toService = Update("addto-mailinglists", {{"list", service}});
+  EXPECT_EQ(toService->Run(ma), 1);
+  EXPECT_EQ(toService->Skipped(), 1);
+  EXPECT_EQ(toService->SkipReason(),
+            "1 donor has no primary e-mail address and cannot be added to a mailing list of the e-mail service.");
+  EXPECT_EQ(Lines(members, 3), (std::vector<std::string>{news + "|1|", news + "|5|", news + "|5|{RUN}", service + "|1|"}));
+  EXPECT_EQ(Lines(stamped, 1), std::vector<std::string>{"1"});
+
+  EXPECT_EQ(Update("removefrom-mailinglists", {{"list", news}})->Run(ma), 2);
+  EXPECT_EQ(Lines(members, 3), (std::vector<std::string>{news + "|5|{RUN}", service + "|1|"}));
+  EXPECT_EQ(written, (std::vector<std::vector<std::int32_t>>{{1, 5}, {1}, {1, 5}}));
+
+  // A failed rewrite of the texts takes the run's change back.
+  listManage->On("WriteDonorsMailingListsAggregates", [](std::span<com::Variant>) -> Variant {
+    com::Raise(1717, "ListManage", "The texts could not be written.");
+  });
+  EXPECT_THROW(Update("addto-mailinglists", {{"list", news}})->Run(ma), com::ComError);
+  EXPECT_EQ(Lines(members, 3), (std::vector<std::string>{news + "|5|{RUN}", service + "|1|"}));
 }
 
 BATCH_TEST(RefusalsNameTheFieldAndChangeNothing) {

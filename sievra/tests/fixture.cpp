@@ -54,7 +54,7 @@ com::HRESULT Bag::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::
     std::string text = name + "(";
     for (std::size_t i = 0; i < args.size(); ++i) {
       const com::Variant& a = args[i].Deref();
-      text += (i ? "," : "") + (a.IsObject() ? std::string("<object>") : a.IsMissing() ? std::string("<missing>") : a.ToString());
+      text += (i ? "," : "") + (a.IsObject() ? std::string("<object>") : a.IsArray() ? std::string("<array>") : a.IsMissing() ? std::string("<missing>") : a.ToString());
     }
     calls.push_back(text + ")");
     com::Variant r = m->second(args);

@@ -187,8 +187,9 @@ void ListItems::Add(const Variant& oObject, Variant& sKey, Variant& CreateSortAr
     items_->Add(oObject);
   } else {
     // Keys are ids: text that does not read as a number is refused before anything changes.
-    if (sKey.IsString() && !com::IsNumeric(sKey)) com::RaiseTypeMismatch(std::string(ErrorSource()));
-    if (sKey.ToDouble() == 0) {
+    const bool name = sKey.IsString() && !com::IsNumeric(sKey);
+    if (name && !textKeys_) com::RaiseTypeMismatch(std::string(ErrorSource()));
+    if (!name && sKey.ToDouble() == 0) {
       autoKey = true;
       sKey = Variant(AddUnderFreeNegativeKey(oObject));
       SetKeyOf(oObject, sKey);

@@ -82,6 +82,12 @@ void GridObject::AddColumn(const std::string& key, const std::string& caption, c
   g.ColumnsChanged();
 }
 void GridObject::RemoveAllColumns() { G().RemoveAllColumns(); }
+void GridObject::AddValueItem(const std::string& key, const com::Variant& value, const com::Variant& display) {
+  grid::Column& c = Col(G(), key);
+  c.values.Add(value.Deref(), display.Deref());
+  c.sortType = 1;
+  G().ColumnsChanged();
+}
 std::int32_t GridObject::AddRow() {
   grid::Grid& g = G();
   // The new row's position (found by a walk of the rows when they are sorted or grouped).
@@ -132,6 +138,7 @@ const com::DispatchTable& GridObject::Table() const {
       .Method("Refresh", &GridObject::Refresh)
       .Method("AddColumn", &GridObject::AddColumn)
       .Method("RemoveAllColumns", &GridObject::RemoveAllColumns)
+      .Method("AddValueItem", &GridObject::AddValueItem)
       .Method("AddRow", &GridObject::AddRow)
       .Method("SetCellValue", &GridObject::SetCellValue)
       .Put("DataSource", &GridObject::SetDataSource)

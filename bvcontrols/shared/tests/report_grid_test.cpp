@@ -369,5 +369,14 @@ TEST_F(ReportGridTest, AnExportIsAWorkbookWithBoldHeadingsTypedCellsAndTotalsSav
   fs::remove_all(dir);
 }
 
+TEST_F(ReportGridTest, AValueListShowsItsTextsForTheStoredValues) {
+  Fill({{"North", "x", Variant(2), ""}, {"South", "x", Variant(1), ""}, {"East", "x", Variant(9), ""}});
+  com::Call(control, "AddValueItem", std::string("amount"), std::int32_t{1}, std::string("Gold"));
+  com::Call(control, "AddValueItem", std::string("amount"), std::int32_t{2}, std::string("<b>Silver</b>"));
+  const std::string shown[] = {"<b>Silver</b>", "Gold", "9"};  // a value without an entry shows itself
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(com::Call(control, "CellText", r + 1, std::string("amount")).ToString(), shown[r]) << r;
+  EXPECT_THROW(com::Call(control, "AddValueItem", std::string("nosuch"), 1, std::string("x")), com::ComError);
+}
+
 }  // namespace
 }  // namespace bvcontrols

@@ -150,6 +150,7 @@ const com::DispatchTable& App::Table() const {
                             .Get("AppDir", &App::AppDir)
                             .Get("Provider", &App::GetProvider)
                             .Get("Document", &App::GetDocument)
+                            .Get("Utils", &App::GetUtils)
                             .Done();
   return t;
 }

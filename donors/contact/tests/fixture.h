@@ -16,6 +16,7 @@
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
 #include "fake_dialog.h"
+#include "host/Application.h"
 #include "host/Document.h"
 #include "host/Modules.h"
 #include "host/Security.h"
@@ -78,8 +79,12 @@ class HostDocument : public com::Object {
   Variant GetDataSet(const std::string& sql, Variant& cursor, Variant& lock, Variant& location);
   Variant Execute(const std::string& sql);
   Variant GetNewRecord(const std::string& table) { return Variant(real->GetNewRecord(table)); }
-  // No stored preferences: every reader takes its default.
-  Variant Preferences(const std::string&, const std::string&, const Variant&) { return Variant(); }
+  // The stored preferences by "section|key"; any other reader takes its default.
+  std::map<std::string, Variant> preferences;
+  Variant Preferences(const std::string& section, const std::string& key, const Variant&) {
+    auto it = preferences.find(section + "|" + key);
+    return it == preferences.end() ? Variant() : it->second;
+  }
   Variant Setting(const std::string& key) { return real->Setting(key); }
   void SetSetting(const std::string& key, const Variant& v) { real->SetSetting(key, v); }
   Variant BeginTrans() { return real->BeginTrans(); }
@@ -159,6 +164,8 @@ class App : public com::Object {
   std::string appDir = "/opt/benivo";
   com::ComPtr<hostdouble::ProviderHandler> GetProvider() const { return provider; }
   com::ComPtr<HostDocument> GetDocument() const { return document; }
+  // App.Utils as the host double hands it out (its FileSystem, which the core's file helpers use).
+  com::ComPtr<com::IDispatch> GetUtils() const { return com::MakeObject<hostdouble::Application>()->GetUtils(); }
   const com::DispatchTable& Table() const override;
 };
 

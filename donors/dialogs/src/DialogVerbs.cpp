@@ -42,14 +42,14 @@ std::string TextOr(const Variant& v, const char* fallback) { return Given(v) ? v
 const char* const kAdd = "add";
 const char* const kEdit = "edit";
 
-// A settings page the caller names must be one of this module's own pages: a plain file name,
-// never a path out of the module's folder or another scheme.
+}  // namespace
+
+// A page a caller names must be one of this module's own pages: a plain file name, never a
+// path out of the module's folder or another scheme.
 bool IsModulePageName(const std::string& page) {
   static const std::regex pattern("[A-Za-z0-9][A-Za-z0-9_-]*\\.html?");
   return std::regex_match(page, pattern);
 }
-
-}  // namespace
 
 // ---- contact information ----
 

@@ -290,7 +290,11 @@ void EmailServicePasswordDialog::OnHandleInputValues() {
   Input(kString1, "String1", "string1");
   Input(kString2, "String2", "string2");
   Input(kStartpage, "Startpage", "startpage");
-  SetPage("dialog-emailservice-password.htm");
+  // A caller's start page replaces the account page; it must be a page of this module.
+  const Variant& start = P(kStartpage);
+  const std::string page = start.IsEmpty() || start.IsNull() ? std::string() : start.ToDisplayString();
+  if (!page.empty() && !IsModulePageName(page)) FailDialog("The page \"" + page + "\" is not a page of this module.");
+  SetPage(page.empty() ? "dialog-emailservice-password.htm" : page);
 }
 
 void EmailServicePasswordDialog::OnHandleReturnValue(Variant& returnValue) {

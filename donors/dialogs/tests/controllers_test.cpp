@@ -591,5 +591,22 @@ TEST_F(ControllersTest, TheServicePasswordLeavesTheClipboardAsSoonAsItIsRead) {
   }
 }
 
+// A caller's start page replaces the account page when it is one of this module's pages; a path,
+// an address or another kind of file is refused before anything shows.
+TEST_F(ControllersTest, TheServicePasswordShowsACallersStartPageOfThisModuleOnly) {
+  Variant dialog = NewController("emailservicepassword");
+  com::Put(dialog, "Startpage", "dialog-emailservice-lists.htm");
+  host.PageAnswers(Variant(false));
+  com::Call(dialog, "Create");
+  EXPECT_EQ(host.Last().file, "dialog-emailservice-lists.htm");
+  for (const char* page : {"../provider/settings.htm", "http://example.org/a.htm", "dialog.js", "a b.htm"}) {
+    SCOPED_TRACE(page);
+    const std::size_t shown = host.context->opened.size();
+    com::Put(dialog, "Startpage", page);
+    EXPECT_THROW(com::Call(dialog, "Create"), com::ComError);
+    EXPECT_EQ(host.context->opened.size(), shown);
+  }
+}
+
 }  // namespace
 }  // namespace donors::testing

@@ -14,6 +14,7 @@
 #include "com/strings.h"
 #include "mailing/MailingProcess.h"
 #include "mailinglists/MailingLists.h"
+#include "mailinglists/MailingUtils.h"
 #include "Sources.h"
 #include "procedures/ListItems.h"
 #include "procedures/clock.h"
@@ -427,6 +428,37 @@ Variant MailingManage::GetOtherDonorsWithDonorEmail(const Variant& DonorId, cons
 
 // ---- list contents ----
 
+std::string MailingManage::ListContentsStatement(std::int32_t listId, std::int32_t type, std::int32_t first,
+                                                std::int32_t last, const std::string& listGuid) {
+  const std::string where = " WHERE donor_mailing_lists.FKListId = " + host::Id(listId) +
+                            " AND donor_mailing_lists.ListGuid = " + host::Text(Variant(listGuid));
+  const std::string select = "SELECT donor_mailing_lists.id, donor_mailing_lists.FKListId, donor_mailing_lists.FKContentId ";
+  if (last == 0) return select + " FROM donor_mailing_lists " + where;
+  std::string joins;
+  switch (type) {
+    case -1: joins = " INNER JOIN donor_donors ON donor_donors.Id = donor_mailing_lists.FKContentId "; break;
+    case 2:
+      joins = " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_mailing_lists.FKContentId "
+              " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
+              " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
+      break;
+    case 4:
+      joins = " INNER JOIN donor_gifts ON donor_gifts.Id = donor_mailing_lists.FKContentId "
+              " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
+      break;
+    case 5:
+      joins = " INNER JOIN donor_gifts_payments_credits ON donor_gifts_payments_credits.Id = donor_mailing_lists.FKContentId "
+              " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_gifts_payments_credits.FKPayment "
+              " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
+              " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
+      break;
+    default: com::Raise(5, "MailingManage", "A mailing list of content type " + std::to_string(type) + " has no pages.");
+  }
+  return " SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY display ASC) as SLInternalId, * FROM (" + select +
+         ", donor_donors.display  FROM donor_mailing_lists " + joins + where + ") [intquery]) [mainquery] WHERE "
+         "SLInternalId BETWEEN " + std::to_string(first) + " AND " + std::to_string(last);
+}
+
 Variant MailingManage::GetMailingListItems(const Variant& ListContentType, const Variant& ListId) {
   Variant total;
   return GetMailingListItemsComplete(ListContentType, ListId, Variant(true), Variant(std::int32_t{2}), Variant::Missing(),
@@ -446,41 +478,16 @@ Variant MailingListMembers(const Variant& ListContentType, const Variant& ListId
                            Variant& PagingTotalCount, const Variant& ShowMailingProgressDialog) {
   try {
     const std::int32_t type = ListContentType.Deref().ToInt32();
-    const std::string where = " WHERE donor_mailing_lists.FKListId = " + host::Num(ListId.Deref()) +
-                              " AND donor_mailing_lists.ListGuid = " + host::Text(Variant(listGuid));
-    const std::string select = "SELECT donor_mailing_lists.id, donor_mailing_lists.FKListId, donor_mailing_lists.FKContentId ";
-    std::string sql = select + " FROM donor_mailing_lists " + where;
+    std::string sql = MailingManage::ListContentsStatement(ListId.Deref().ToInt32(), type, 0, 0, listGuid);
     // Only a server database reads one page; a Jet file reads the whole list.
     if (Given(PageNumber) && host::IsSqlServer()) {
       PagingTotalCount = host::Scalar("SELECT COUNT(*) FROM (" + sql + ") F1");
-      std::string joins;
-      switch (type) {
-        case -1: joins = " INNER JOIN donor_donors ON donor_donors.Id = donor_mailing_lists.FKContentId "; break;
-        case 2:
-          joins = " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_mailing_lists.FKContentId "
-                  " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
-                  " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
-          break;
-        case 4:
-          joins = " INNER JOIN donor_gifts ON donor_gifts.Id = donor_mailing_lists.FKContentId "
-                  " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
-          break;
-        case 5:
-          joins = " INNER JOIN donor_gifts_payments_credits ON donor_gifts_payments_credits.Id = donor_mailing_lists.FKContentId "
-                  " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_gifts_payments_credits.FKPayment "
-                  " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
-                  " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId ";
-          break;
-        default: com::Raise(5, "MailingManage", "A mailing list of content type " + std::to_string(type) + " has no pages.");
-      }
       const Variant stored = com::Get(host::Document(), "Preferences", std::string("editmailinglist"),
                                       std::string("rowsperpage"));
       const std::int32_t rows =
           com::Call(com::Get(host::App(), "Provider"), "CalculateRowsPerPage", stored).ToInt32();
-      const std::int32_t last = PageNumber.Deref().ToInt32() * rows, first = last - (rows - 1);
-      sql = " SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY display ASC) as SLInternalId, * FROM (" + select +
-            ", donor_donors.display  FROM donor_mailing_lists " + joins + where + ") [intquery]) [mainquery] WHERE "
-            "SLInternalId BETWEEN " + std::to_string(first) + " AND " + std::to_string(last);
+      const std::int32_t last = PageNumber.Deref().ToInt32() * rows;
+      sql = MailingManage::ListContentsStatement(ListId.Deref().ToInt32(), type, last - (rows - 1), last, listGuid);
     }
     com::ComPtr<com::IDispatch> collection = com::MakeObject<benivo::ListItems>();
     auto* items = static_cast<benivo::ListItems*>(collection.get());
@@ -558,6 +565,11 @@ void MailingManage::RemoveOldRunRows() {
 void MailingManage::OpenMailingDialog(const Variant& Description) { ShowProgressDialog(Description); }
 void MailingManage::CloseMailingDialog() { CloseProgressDialog(); }
 
+Variant MailingManage::Utils() {
+  if (utils_.IsEmpty()) utils_ = Variant(com::MakeObject<mailinglists::MailingUtils>());
+  return utils_;
+}
+
 Variant MailingManage::GetSmtpMailingObject() { return com::Call(host::App(), "CreateObject", std::string("MailBee.SMTP")); }
 
 const com::DispatchTable& MailingManage::Table() const {
@@ -565,6 +577,7 @@ const com::DispatchTable& MailingManage::Table() const {
   static const auto t = com::DispatchTable::Build<M>("MailingManage")
                             .Method("GetNewItem", &M::GetNewItem)
                             .Method("GetSmtpMailingObject", &M::GetSmtpMailingObject)
+                            .Get("Utils", &M::Utils)
                             .Method("OpenMailingDialog", &M::OpenMailingDialog)
                             .Method("CloseMailingDialog", &M::CloseMailingDialog)
                             .Method("GetMailingListItems", &M::GetMailingListItems)

@@ -71,7 +71,7 @@ bool g_progressOpen = false;
 
 }  // namespace
 
-// ---- the template and the trays ----
+// ---- the template ----
 
 namespace {
 class TemplateMembers : public MailingProcessTemplate {
@@ -89,11 +89,6 @@ class TemplateMembers : public MailingProcessTemplate {
   bool GetIsModified() const { return isModified; }
   void SetIsModified(bool v) { isModified = v; }
 };
-class TrayMembers : public MailingProcessTray {
- public:
-  std::string GetKey() const { return key; }
-  void SetKey(const std::string& v) { key = v; }
-};
 }  // namespace
 
 const com::DispatchTable& MailingProcessTemplate::Table() const {
@@ -105,50 +100,6 @@ const com::DispatchTable& MailingProcessTemplate::Table() const {
                             .Property("ContentType", &T::GetContentType, &T::SetContentType)
                             .Property("ListId", &T::GetListId, &T::SetListId)
                             .Property("IsModified", &T::GetIsModified, &T::SetIsModified)
-                            .Done();
-  return t;
-}
-
-const com::DispatchTable& MailingProcessTray::Table() const {
-  using T = TrayMembers;
-  static const auto t =
-      com::DispatchTable::Build<T>("MailingProcessTray").Property("Key", &T::GetKey, &T::SetKey).Done();
-  return t;
-}
-
-Variant MailingProcessTrays::ItemByKey(const Variant& vntKey) const {
-  auto at = trays_.find(vntKey.Deref().ToDisplayString());
-  return at == trays_.end() ? Variant::Nothing() : at->second;
-}
-
-void MailingProcessTrays::Add(const Variant& oObject, const std::string& sKey, const Variant&, const Variant& beforekey,
-                              const Variant& afterkey) {
-  if (trays_.count(sKey)) com::Raise(457, "MailingProcessTrays", "This key is already associated with an element of this collection");
-  auto place = [&](const Variant& k) {
-    const std::string key = Given(k) ? k.Deref().ToDisplayString() : std::string();
-    for (std::size_t i = 0; !key.empty() && i < order_.size(); ++i)
-      if (com::EqualsNoCase(order_[i], key)) return static_cast<std::ptrdiff_t>(i);
-    return std::ptrdiff_t{-1};
-  };
-  std::ptrdiff_t at = place(beforekey);
-  if (at < 0 && (at = place(afterkey)) >= 0) ++at;
-  if (at < 0) at = static_cast<std::ptrdiff_t>(order_.size());
-  order_.insert(order_.begin() + at, sKey);
-  trays_[sKey] = oObject.Deref();
-}
-
-Variant MailingProcessTrays::Item(std::int32_t index) const {
-  if (index < 1 || index > Count()) com::Raise(9, "MailingProcessTrays", "Subscript out of range");
-  return trays_.at(order_[static_cast<std::size_t>(index - 1)]);
-}
-
-const com::DispatchTable& MailingProcessTrays::Table() const {
-  using T = MailingProcessTrays;
-  static const auto t = com::DispatchTable::Build<T>("MailingProcessTrays")
-                            .Method("ItemByKey", &T::ItemByKey)
-                            .Method("Add", &T::Add)
-                            .Method("Item", &T::Item, com::DISPID_VALUE)
-                            .Get("Count", &T::Count)
                             .Done();
   return t;
 }
@@ -252,7 +203,8 @@ Variant MailingProcess::GetTray(const Variant& Key, const Variant& BeforeTray, c
   auto tray = com::MakeObject<MailingProcessTray>();
   tray->key = key;
   try {
-    Trays()->Add(Variant(tray), key, Variant(false), BeforeTray, AfterTray);
+    Variant k(key);
+    Trays()->Add(Variant(tray), k, Variant(false), BeforeTray, AfterTray);
   } catch (const com::ComError&) {
     // A tray that cannot be filed is still handed out, as the pages expect.
   }

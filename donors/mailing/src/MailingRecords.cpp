@@ -42,33 +42,8 @@ const com::DispatchTable& MailingTemplate::Table() const {
   return t;
 }
 
-MailingTemplates::MailingTemplates() { items_->Initialize(); }
-MailingTemplates::~MailingTemplates() { items_->Terminate(); }
-
-void MailingTemplates::RemoveByKey(const Variant& vntKey, const Variant& AddToDeleted) {
-  const Variant& d = AddToDeleted.Deref();
-  items_->RemoveByKey(vntKey, d.IsMissing() || d.IsEmpty() ? Variant(true) : d);
-}
-
 const com::DispatchTable& MailingTemplates::Table() const {
-  using M = MailingTemplates;
-  static const auto t = com::DispatchTable::Build<M>("MailingTemplates")
-                            .Method("Add", &M::Add)
-                            .Method("Item", &M::Item, com::DISPID_VALUE)
-                            .Method("ItemByKey", &M::ItemByKey)
-                            .Get("SortedItems", &M::SortedItems)
-                            .Get("Count", &M::Count)
-                            .Method("Remove", &M::Remove)
-                            .Method("RemoveByKey", &M::RemoveByKey)
-                            .Method("RemoveAll", &M::RemoveAll)
-                            .NewEnum(&M::NewEnum)
-                            .Get("DeletedItems", &M::DeletedItems)
-                            .Get("Items", &M::Items)
-                            .Method("Move", &M::Move)
-                            .Method("MoveByKey", &M::MoveByKey)
-                            .Method("Sort", &M::Sort)
-                            .Property("Direction", &M::GetDirection, &M::SetDirection)
-                            .Done();
+  static const auto t = com::DispatchTable::Build<MailingTemplates>("MailingTemplates").Inherit(Members()).Done();
   return t;
 }
 

@@ -4,6 +4,9 @@
 #include "com/guid.h"
 #include "mailing/MailingManage.h"
 #include "mailing/MailingProcess.h"
+#include "mailinglists/BarcodeDrawing.h"
+#include "mailinglists/LabellingLists.h"
+#include "mailinglists/Presort.h"
 
 namespace donors::mailing {
 
@@ -14,6 +17,9 @@ void RegisterMailingClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<MailingExcludeList>("Donors.MailingExcludeList.1",
                                              com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A14"));
   registry.RegisterClass<MailingProcess>("Donors.MailingProcess.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A15"));
+  mailinglists::RegisterPresortClasses(registry);
+  mailinglists::RegisterLabellingClasses(registry);
+  mailinglists::RegisterBarcodeDrawing(registry);
   // The progress window's controller, which the dialog facade makes by this name.
   registry.RegisterClass<MailingDialog>("Donors.MailingDialog.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A16"));
 }

@@ -17,7 +17,10 @@
 #include "testing/pg_server.h"
 #endif
 
+#include "com/collection.h"
+#include "loopback_server.h"
 #include "com/enum.h"
+#include "com/error.h"
 #include "com/late.h"
 #include "fixture.h"
 #include "mailing/MailingManage.h"
@@ -26,6 +29,7 @@
 #include "mailinglists/EmailService.h"
 #include "mailinglists/FieldItems.h"
 #include "mailinglists/MailingLists.h"
+#include "mailinglists/MailingUtils.h"
 #include "mailinglists/Register.h"
 #include "../src/Recipients.h"
 #include "procedures/ListItems.h"
@@ -532,6 +536,252 @@ TEST_F(MailingDialogsTest, TheMailingListDialogNeedsTheListRight) {
   EXPECT_TRUE(context->loads.empty());
   EXPECT_EQ(Boxes()[0], "Not Authorized To Create/Edit Mailing List: Based on your current security settings, you are "
                         "not authorized to create/edit a mailing list.  Contact your database administrator");
+}
+
+// The value-carrying controllers: each opens its page in its window's size (the template's own
+// default for 550 x 468), passes its inputs, and reads its outputs back in their types only on a
+// True answer (a Boolean true or -1; 1 is no True).
+TEST_F(MailingDialogsTest, TheValueControllersCarryTheirValuesInTheirTypes) {
+  const struct {
+    const char* progId;
+    std::vector<std::pair<const char*, Variant>> set;
+    const char* page;
+    std::int32_t width, height;  // 0: the template's default
+    std::vector<std::pair<const char*, const char*>> clipboard;
+    std::map<std::string, Variant> outputs;
+    std::vector<std::pair<const char*, const char*>> readBack;
+  } cases[] = {
+      {"Donors.EmailInfoDialog", {{"Subject", Variant("Hello")}, {"ShowTo", Variant(true)}}, "dialog-email-info.htm", 0, 0,
+       {{"subject", "Hello"}, {"showTo", "True"}, {"fromaddress", ""}},
+       {{"fromaddress", Variant("office@example.org")}, {"toaddress", Variant("ada@example.org")}, {"subject", Variant("Hi")}},
+       {{"FromAddress", "office@example.org"}, {"ToAddress", "ada@example.org"}, {"Subject", "Hi"}}},
+      {"Donors.MailingEnvelopeDialog", {{"EnvelopeId", Variant(3)}}, "dialog-mailing-envelopes.htm", 375, 435,
+       {{"envelopeid", "3"}, {"includereturnaddress", "False"}},
+       {{"envelopeid", Variant(5)}, {"includereturnaddress", Variant(true)}},
+       {{"EnvelopeId", "5"}, {"IncludeReturnAddress", "True"}}},
+      // What the caller wrote stays, whatever the page did.
+      {"Donors.MailingEnvelopeOptDialog", {{"IncludeReturnAddress", Variant(true)}}, "dialog-mailing-envelope-options.htm",
+       650, 560, {{"includereturnaddress", "<none>"}}, {{"includereturnaddress", Variant(false)}},
+       {{"IncludeReturnAddress", "True"}}},
+      {"Donors.SelectTemplateDialog", {{"ContentType", Variant(4)}}, "mailing-dialog-select-template.htm", 0, 0,
+       {{"contenttype", "4"}, {"templateid", "0"}}, {{"templateid", Variant("17")}}, {{"TemplateId", "17"}}},
+      {"Donors.MailingSaveDialog", {{"Tray", Variant("1-3")}}, "dialog-save-mailing.htm", 450, 340, {{"tray", "1-3"}}, {},
+       {{"Tray", "1-3"}}},
+      {"Donors.MailingLabelOptDialog", {{"Title", Variant("Labels")}}, "dialog-mailing-label-options.htm", 650, 560,
+       {{"title", "Labels"}}, {}, {}},
+      {"Donors.MailingLabelDialog", {}, "dialog-mailing-labels.htm", 0, 0, {{"title", "<none>"}}, {}, {}},
+      {"Donors.MailingTemplateDialog", {{"TemplateText", Variant("Dear {firstname}")}}, "dialog-mailing-template.htm", 0, 0,
+       {{"template-text", "Dear {firstname}"}, {"title", "<none>"}}, {}, {{"TemplateText", "Dear {firstname}"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progId);
+    for (const Variant& answer : {Variant(false), Variant(1), Variant(-1), Variant(true)}) {
+      const bool confirm = answer.IsBool() ? answer.RawBool() : answer.ToInt32() == -1;
+      context->loads.clear();
+      app->dialog->clipboard->values.clear();
+      Variant controller(com::CreateObject(c.progId));
+      for (const auto& [name, value] : c.set) com::Put(controller, name, value);
+      std::map<std::string, std::string> before;
+      for (const auto& [name, want] : c.readBack) before[name] = com::Get(controller, name).ToDisplayString();
+      Page(answer, c.outputs);
+      com::Call(controller, "Create");
+      ASSERT_EQ(context->loads.size(), 1u);
+      EXPECT_EQ(context->loads[0].file, c.page);
+      if (c.width) EXPECT_EQ(std::pair(context->loads[0].width, context->loads[0].height), std::pair(c.width, c.height));
+      for (const auto& [name, want] : c.clipboard) EXPECT_EQ(Seen(name), want) << name;
+      for (const auto& [name, want] : c.readBack)
+        EXPECT_EQ(com::Get(controller, name).ToDisplayString(), confirm ? std::string(want) : before[name]) << name;
+    }
+  }
+  // The types: a Long reads back as a Long; a text that is no number is refused as the property
+  // is written, and so is a write of a read-only value.
+  Variant envelope(com::CreateObject("Donors.MailingEnvelopeDialog"));
+  Page(Variant(true), {{"envelopeid", Variant("7")}, {"includereturnaddress", Variant(true)}});
+  com::Call(envelope, "Create");
+  EXPECT_TRUE(com::Get(envelope, "EnvelopeId").IsNumber());
+  EXPECT_EQ(com::Get(envelope, "EnvelopeId").ToInt32(), 7);
+  EXPECT_THROW(com::Put(envelope, "EnvelopeId", Variant("wide")), com::ComError);
+  Variant info(com::CreateObject("Donors.EmailInfoDialog"));
+  EXPECT_THROW(com::Put(info, "FromAddress", Variant("x@y.org")), com::ComError);  // read only
+  // A number the page left out fails the read as the page closes: what was read before it is
+  // kept, the rest stays as it was.
+  Page(Variant(true), {{"envelopeid", Variant(9)}});
+  com::Call(envelope, "Create");
+  EXPECT_EQ(com::Get(envelope, "EnvelopeId").ToInt32(), 9);
+  EXPECT_TRUE(com::Get(envelope, "IncludeReturnAddress").ToBool());
+  // The template text is required; Load without a cookie comes back to "subdialog".
+  Variant text(com::CreateObject("Donors.MailingTemplateDialog"));
+  com::Call(text, "Create");
+  EXPECT_EQ(Reports().back(), "The TemplateText parameter must be specified before creating the dialog");
+  Variant save(com::CreateObject("Donors.MailingSaveDialog"));
+  Page(Variant(true));
+  EXPECT_TRUE(com::Call(save, "Load", com::Missing()).ToBool());
+}
+
+// The e-mail service's dialogs hand the page the caller's object itself, and a caller's start
+// page only when it is one of this module's pages.
+TEST_F(MailingDialogsTest, TheServiceDialogsShareTheCallersObjects) {
+  auto fields = com::MakeObject<com::Collection>();
+  const struct {
+    const char* progId;
+    const char* member;
+    const char* name;
+    const char* page;
+  } cases[] = {{"Donors.EmailServiceFieldsDialog", "CustomFields", "customfields", "dialog-emailservice-custom-fields.htm"},
+               {"Donors.EmailServiceListsDialog", "Lists", "lists", "dialog-emailservice-lists.htm"},
+               {"Donors.EmailServiceBounceDialog", "Campaign", "campaign", "dialog-emailservice-bounces.htm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progId);
+    context->loads.clear();
+    Variant controller(com::CreateObject(c.progId));
+    com::PutRef(controller, c.member, Variant(fields));
+    context->page = [&] {
+      Variant shared = app->dialog->clipboard->values[c.name];
+      ASSERT_TRUE(shared.IsObject()) << c.name;
+      com::Call(shared, "Add", std::string("chosen"));
+      app->dialog->returnValue = Variant(true);
+    };
+    com::Call(controller, "Create");
+    ASSERT_EQ(context->loads.size(), 1u);
+    EXPECT_EQ(context->loads[0].file, c.page);
+  }
+  EXPECT_EQ(fields->Count(), 3u);  // each page changed the caller's own object
+  Page(Variant(false));
+  Variant start(com::CreateObject("Donors.EmailServiceFieldsDialog"));
+  com::Put(start, "Startpage", std::string("dialog-emailservice-lists.htm"));
+  context->loads.clear();
+  com::Call(start, "Create");
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "dialog-emailservice-lists.htm");
+  for (const char* page : {"../core/settings.htm", "http://example.org/x.htm", "dialog.js"}) {
+    com::Put(start, "Startpage", std::string(page));
+    EXPECT_THROW(com::Call(start, "Create"), com::ComError) << page;
+  }
+}
+
+// The default values of the settings the barcodes read ("mailerid", "servicetypeid").
+class DefaultValueDouble : public com::Object {
+ public:
+  std::string value;
+  std::string DefaultValue() const { return value; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<DefaultValueDouble>("DefaultValue")
+                              .Get("defaultValue", &DefaultValueDouble::DefaultValue)
+                              .Done();
+    return t;
+  }
+};
+class DefaultsDouble : public com::Object {
+ public:
+  std::map<std::string, std::string> values;
+  Variant GetDefaultValueByKey(std::int32_t, const std::string& key) {
+    auto value = com::MakeObject<DefaultValueDouble>();
+    value->value = values.count(key) ? values[key] : std::string();
+    return Variant(value);
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<DefaultsDouble>("DefaultValues")
+                              .Method("GetDefaultValueByKey", &DefaultsDouble::GetDefaultValueByKey)
+                              .Done();
+    return t;
+  }
+};
+
+TEST_F(MailingTest, TheBarcodeUtilitiesMakeTheDigitsAndTheBars) {
+  Variant utils = com::Get(Variant(mailing), "Utils");
+  EXPECT_EQ(utils.RawDispatch(), com::Get(Variant(mailing), "Utils").RawDispatch());  // one object, kept
+  const std::pair<const char*, const char*> points[] = {
+      {"12345678901", "123456789014"}, {"12345-6789", "1234567895"}, {"02134-1234 05", "021341234055"},
+      {"ABCDE12345", ""},              {"1234", "12340"},            {"55", "550"}};
+  for (const auto& [given, want] : points)
+    EXPECT_EQ(com::Call(utils, "GetDeliveryPointBarcode", std::string(given)).ToString(), want) << given;
+  const std::pair<const char*, std::vector<int>> pairs[] = {
+      {"1234", {203, 45, 67, 204}}, {"123", {203, 34, 56, 204}}, {"99", {203, 202, 204}}, {"", {203, 204}},
+      {" 12 ", {203, 45, 204}},     {"1-2 3", {203, 34, 56, 204}}};
+  for (const auto& [given, codes] : pairs) {
+    std::string want;
+    for (int code : codes) want += code < 0x80 ? std::string(1, static_cast<char>(code))
+                                               : std::string{static_cast<char>(0xC0 | (code >> 6)),
+                                                             static_cast<char>(0x80 | (code & 0x3F))};
+    EXPECT_EQ(com::Call(utils, "GetI2of5", std::string(given)).ToString(), want) << given;
+  }
+  const struct {
+    const char* mailer;
+    const char* service;
+    const char* tracking;
+  } codes[] = {{"123456", "", "00301123456000000000"},
+               {"123456789", "0", "00301123456789000000"},
+               {"1234567", "040", "000401234567000000"}};
+  for (const auto& c : codes)
+    EXPECT_EQ(mailinglists::MailingUtils::TrackingCode(c.mailer, c.service), c.tracking) << c.mailer;
+
+  auto defaults = com::MakeObject<DefaultsDouble>();
+  app->core->defaults = com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(defaults.get()));
+  Variant human, error;
+  EXPECT_EQ(com::Call(utils, "GetIMBString", std::string("123456789014"), com::Ref(human), com::Ref(error)).ToString(), "");
+  EXPECT_EQ(error.ToString(), "Mailer Identifier must be setup in Settings area");
+  defaults->values["mailerid"] = " 123456 ";
+  const std::string bars =
+      com::Call(utils, "GetIMBString", std::string("123456789014"), com::Ref(human), com::Ref(error)).ToString();
+  EXPECT_EQ(bars.size(), 65u);
+  EXPECT_EQ(bars.find_first_not_of("ADFT"), std::string::npos);
+  EXPECT_EQ(human.ToString(), "0030112345600000000012345678901");
+  EXPECT_EQ(error.ToString(), "");
+  // The encoder's refusal reaches the caller as it is, with no bars and no digits.
+  EXPECT_EQ(com::Call(utils, "GetIMBString", std::string("1234567"), com::Ref(human), com::Ref(error)).ToString(), "");
+  EXPECT_EQ(error.ToString(), "The routing code must have 0, 5, 9 or 11 digits; it has 7.");
+  EXPECT_EQ(human.ToString(), "");
+}
+
+// The pages' requests to the service: refused in words before anything is sent when the
+// request names another place or no key is configured.
+TEST_F(MailingTest, ServiceRequestsNeedAKeyAndStayOnTheServicesAddress) {
+  app->session->values["selected-emailservice-provider-key"] = Variant("MailChimp");
+  auto service = com::MakeObject<mailinglists::EmailServiceManage>();
+  app->appDir = dir.string();
+  const auto refused = [&](const char* method, const char* path) {
+    try {
+      service->Request(method, path, Variant());
+    } catch (const com::ComError& e) {
+      return e.description();
+    }
+    return std::string("sent");
+  };
+  EXPECT_EQ(refused("GET", "/lists"),
+            "MailChimp: no key configured. The program's administrator sets the key as [EmailService] MailChimpApiKey in "
+            "benivo.ini of the program folder.");
+  for (const char* path : {"lists", "//evil.example/x", "/../x", "/a b", "/x@evil.example", "/a#b"})
+    EXPECT_EQ(refused("GET", path),
+              std::string("The request \"") + path + "\" is not a path of the e-mail service's address, such as /lists.")
+        << path;
+  EXPECT_EQ(refused("TRACE", "/lists"),
+            "The e-mail service takes the requests GET, POST, PUT, PATCH and DELETE, not \"TRACE\".");
+}
+
+// A request goes to the service's configured address with the key and the account added, and
+// the page gets the service's answer; a refusal of the service comes back in words.
+TEST_F(MailingTest, ServiceRequestsCarryTheKeyAndTheAccount) {
+  testsupport::LoopbackServer service;
+  service.On("/v2/lists", {200, "OK", "[{\"id\":\"11\",\"name\":\"Spring\"}]", {{"Content-Type", "application/json"}}});
+  service.On("/v2/contacts", {401, "Unauthorized", "{\"error\":\"bad token\"}", {}});
+  std::ofstream(dir / "benivo.ini") << "[EmailService]\nConstantContactApiKey=0f3c2a10-5b7d-4e21-9a6c-1d2e3f405162\n"
+                                    << "ConstantContactUrl=" << service.Url("/v2/") << "\n";
+  app->appDir = dir.string();
+  app->session->values["selected-emailservice-provider-key"] = Variant("ConstantContact");
+  app->provider->emailServiceUser = "office@example.org";
+  app->provider->emailServicePassword = "s3cret";
+  auto manage = com::MakeObject<mailinglists::EmailServiceManage>();
+  EXPECT_EQ(manage->Request("get", "/lists?status=ACTIVE", Variant()), "[{\"id\":\"11\",\"name\":\"Spring\"}]");
+  const auto sent = service.Requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].path, "/v2/lists?status=ACTIVE&api_key=0f3c2a10-5b7d-4e21-9a6c-1d2e3f405162");
+  EXPECT_NE(sent[0].head.find("Authorization: Basic b2ZmaWNlQGV4YW1wbGUub3JnOnMzY3JldA=="), std::string::npos) << sent[0].head;
+  try {
+    manage->Request("POST", "/contacts", Variant("{}"));
+    ADD_FAILURE() << "a refusal was taken for an answer";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "Constant Contact refused the request (401 Unauthorized): {\"error\":\"bad token\"}");
+  }
 }
 
 }  // namespace donors::mailing::testing

@@ -1,10 +1,15 @@
 // The e-mail marketing service settings (see EmailService.h).
 #include "mailinglists/EmailService.h"
 
+#include <cctype>
+#include <chrono>
+
 #include "ContactHost.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "procedures/text.h"
+#include "net/transfer.h"
 #include "win/profile.h"
 
 namespace donors::mailinglists {
@@ -36,11 +41,32 @@ std::string EmailServiceAccount::Password() {
   return password_;
 }
 
+namespace {
+
+// A value of the program folder's benivo.ini, [EmailService].
+std::string Configured(const char* name) {
+  const std::string folder = com::Get(host::App(), "AppDir").ToDisplayString();
+  return win::GetPrivateProfileString("EmailService", name, "", 300, folder + "/benivo.ini");
+}
+
+std::string Encoded(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+    else out += std::string("%") + hex[c >> 4] + hex[c & 15];
+  }
+  return out;
+}
+
+[[noreturn]] void Refuse(const std::string& message) { com::Raise(1717, "EmailServiceManage", message); }
+
+}  // namespace
+
 Variant EmailServiceAccount::GetApiKey() {
   if (!constantContact_) com::Raise(438, "MailChimpManage", "Object doesn't support this property or method");
   try {
-    const std::string folder = com::Get(host::App(), "AppDir").ToDisplayString();
-    return Variant(win::GetPrivateProfileString("EmailService", "ConstantContactApiKey", "", 100, folder + "/benivo.ini"));
+    return Variant(Configured("ConstantContactApiKey"));
   } catch (const com::ComError& e) {
     host::ReportUnexpected("ConstantContactManage:GetApiKey:" + e.description());
     return Variant();
@@ -88,6 +114,68 @@ EmailServiceAccount& EmailServiceManage::Current() {
 
 Variant EmailServiceManage::GetApiKey() { return Current().GetApiKey(); }
 
+std::string EmailServiceManage::Request(const std::string& Method, const std::string& Path, const Variant& Body) {
+  EmailServiceAccount& service = Current();
+  const std::string method = com::ToUpper(Method);
+  if (method != "GET" && method != "POST" && method != "PUT" && method != "PATCH" && method != "DELETE")
+    Refuse("The e-mail service takes the requests GET, POST, PUT, PATCH and DELETE, not \"" + Method + "\".");
+  // A path under the service's own address, nothing that could name another place.
+  bool plain = Path.size() > 1 && Path[0] == '/' && Path.size() <= 2000;
+  for (unsigned char c : Path)
+    if (c <= ' ' || c >= 0x7f || c == '\\' || c == '@' || c == '#') plain = false;
+  if (!plain || Path.find("//") != std::string::npos || Path.find("..") != std::string::npos)
+    Refuse("The request \"" + Path + "\" is not a path of the e-mail service's address, such as /lists.");
+  const bool constantContact = com::ToUpper(service.classType) == "CONSTANTCONTACT";
+  const std::string key = constantContact ? service.GetApiKey().ToDisplayString() : Configured("MailChimpApiKey");
+  if (benivo::TrimBlanks(key).empty())
+    Refuse(service.description + ": no key configured. The program's administrator sets the key as [EmailService] " +
+           (constantContact ? "ConstantContactApiKey" : "MailChimpApiKey") + " in benivo.ini of the program folder.");
+  std::string base = Configured(constantContact ? "ConstantContactUrl" : "MailChimpUrl");
+  if (base.empty()) {
+    const auto dash = key.rfind('-');
+    base = constantContact ? "https://api.constantcontact.com/v2"
+                           : "https://" + (dash == std::string::npos ? std::string("us1") : key.substr(dash + 1)) +
+                                 ".api.mailchimp.com/3.0";
+  }
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  net::Request request;
+  request.method = method;
+  request.url = base + Path;
+  net::TransferOptions options;
+  options.agent = "Benivo";
+  options.connectTimeout = std::chrono::seconds(15);
+  options.receiveTimeout = std::chrono::seconds(60);
+  if (constantContact) {
+    request.url += (Path.find('?') == std::string::npos ? "?" : "&") + std::string("api_key=") + Encoded(key);
+    try {
+      options.user = service.GetUserName();
+      options.password = service.Password();
+    } catch (const com::ComError&) {
+      // The core keeps the account for an administrator who has signed in, and for nobody else.
+      Refuse(service.description + ": the service's account can be used only by an administrator signed in to the database.");
+    }
+  } else {
+    options.user = "benivo";
+    options.password = key;
+  }
+  const Variant& body = Body.Deref();
+  if (!body.IsMissing() && !body.IsEmpty() && !body.IsNull()) {
+    request.body = body.ToDisplayString();
+    request.headers.emplace_back("Content-Type", "application/json");
+  }
+  request.headers.emplace_back("Accept", "application/json");
+  net::Response response;
+  try {
+    response = net::Fetch(request, options);
+  } catch (const net::NetError& e) {
+    Refuse(service.description + " could not be reached: " + e.what());
+  }
+  if (response.status >= 400)
+    Refuse(service.description + " refused the request (" + std::to_string(response.status) + " " + response.statusText +
+           ")" + (response.body.empty() ? std::string(".") : ": " + response.body.substr(0, 300)));
+  return response.body;
+}
+
 const com::DispatchTable& EmailServiceManage::Table() const {
   using M = EmailServiceManage;
   static const auto t = com::DispatchTable::Build<M>("EmailServiceManage")
@@ -96,6 +184,7 @@ const com::DispatchTable& EmailServiceManage::Table() const {
                             .Get("Description", &M::Description)
                             .Get("ClassType", &M::ClassType)
                             .Method("GetApiKey", &M::GetApiKey)
+                            .Method("Request", &M::Request)
                             .Done();
   return t;
 }

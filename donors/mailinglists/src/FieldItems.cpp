@@ -101,18 +101,10 @@ const com::DispatchTable& cFieldItem::Table() const {
 
 // ---- cFieldItems ----
 
-cFieldItems::cFieldItems() { items_->Initialize(); }
-cFieldItems::~cFieldItems() { items_->Terminate(); }
-
-void cFieldItems::RemoveByKey(const Variant& vntKey, const Variant& AddToDeleted) {
-  const Variant& d = AddToDeleted.Deref();
-  items_->RemoveByKey(vntKey, d.IsMissing() || d.IsEmpty() ? Variant(true) : d);
-}
-
 std::string cFieldItems::ToString(const Variant& SepChar) const {
   const std::string sep = SepChar.Deref().IsMissing() ? std::string(", ") : TextArg(SepChar);
   std::string out;
-  com::ForEach(Variant(items_->Items()), [&](const Variant& item) {
+  com::ForEach(Variant(Items()), [&](const Variant& item) {
     out += com::Get(item, "Value").ToString() + sep;
   });
   if (!sep.empty() && out.size() >= sep.size() && out.compare(out.size() - sep.size(), sep.size(), sep) == 0)
@@ -122,24 +114,8 @@ std::string cFieldItems::ToString(const Variant& SepChar) const {
 
 const com::DispatchTable& cFieldItems::Table() const {
   using C = cFieldItems;
-  static const auto t = com::DispatchTable::Build<C>("cFieldItems")
-                            .Method("Add", &C::Add)
-                            .Method("Item", &C::Item, com::DISPID_VALUE)
-                            .Method("ItemByKey", &C::ItemByKey)
-                            .Get("SortedItems", &C::SortedItems)
-                            .Get("Count", &C::Count)
-                            .Method("Remove", &C::Remove)
-                            .Method("RemoveByKey", &C::RemoveByKey)
-                            .Method("RemoveAll", &C::RemoveAll)
-                            .NewEnum(&C::NewEnum)
-                            .Get("DeletedItems", &C::DeletedItems)
-                            .Get("Items", &C::Items)
-                            .Method("Move", &C::Move)
-                            .Method("MoveByKey", &C::MoveByKey)
-                            .Method("Sort", &C::Sort)
-                            .Method("ToString", &C::ToString)
-                            .Property("Direction", &C::GetDirection, &C::SetDirection)
-                            .Done();
+  static const auto t =
+      com::DispatchTable::Build<C>("cFieldItems").Inherit(KeyedCollection::Members()).Method("ToString", &C::ToString).Done();
   return t;
 }
 

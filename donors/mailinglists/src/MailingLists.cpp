@@ -10,6 +10,7 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "com/strings.h"
 #include "contact/Groups.h"
 #include "procedures/common.h"
@@ -468,6 +469,17 @@ bool ListManage::UpdateDonorMailingListsAggregates(std::int32_t DonorId) {
   }
 }
 
+void ListManage::WriteDonorsMailingListsAggregates(const Variant& DonorIds) {
+  const Variant& given = DonorIds.Deref();
+  std::vector<std::int32_t> donors;
+  if (given.IsArray()) {
+    for (const Variant& id : given.RawArray()->items()) donors.push_back(id.Deref().ToInt32());
+  } else if (!given.IsEmpty() && !given.IsNull() && !given.IsMissing()) {
+    donors.push_back(given.ToInt32());
+  }
+  host::InTransaction([&] { WriteAggregates(donors); });
+}
+
 std::pair<std::string, std::string> ListManage::AggregateTexts(const Variant& lists) {
   std::vector<std::pair<std::int32_t, std::string>> items;
   com::ForEach(lists, [&](const Variant& l) {
@@ -489,7 +501,7 @@ void ListManage::WriteAggregates(const std::vector<std::int32_t>& donorIds) {
     for (std::size_t i = at; i < end; ++i) byDonor[donorIds[i]];
     host::ForEachRow(
         "SELECT dm.FKContentId, l.id, l.[value] FROM donor_list_mailinglists l INNER JOIN donor_mailing_lists dm ON "
-        "l.id = dm.FKListId WHERE l.contentType = -1 AND dm.ListGuid = '' AND l.visible = " + host::Bool(Variant(true)) +
+        "l.id = dm.FKListId WHERE l.contentType IN (-1, 0) AND dm.ListGuid = '' AND l.visible = " + host::Bool(Variant(true)) +
             " AND dm.FKContentId IN (" + in + ") ORDER BY dm.FKContentId, l.[order], l.id",
         [&](ado::RowReader& rows) {
           byDonor[rows.Value(std::int32_t{0}).ToInt32()].emplace_back(rows.Value(std::int32_t{1}).ToInt32(),
@@ -518,6 +530,7 @@ const com::DispatchTable& ListManage::Table() const {
                             .Method("IsDuplicateValue", &M::IsDuplicateValue)
                             .Method("GetDonorMailingLists", &M::GetDonorMailingLists)
                             .Method("UpdateDonorMailingListsAggregates", &M::UpdateDonorMailingListsAggregates)
+                            .Method("WriteDonorsMailingListsAggregates", &M::WriteDonorsMailingListsAggregates)
                             .Method("GetFieldItems", &M::GetFieldItems)
                             .Method("GetNewFieldItem", &M::GetNewFieldItem)
                             .Method("UpdateFieldItems", &M::UpdateFieldItems)

@@ -1,11 +1,14 @@
 // The ProgIDs of the mailing-list classes (see Register.h).
 #include "mailinglists/Register.h"
 
+#include "barcode/IntelligentMailEncoder.h"
 #include "com/guid.h"
 #include "mailinglists/EmailService.h"
 #include "mailinglists/FieldItems.h"
+#include "mailinglists/MailingDialogs.h"
 #include "mailinglists/MailingListDialogs.h"
 #include "mailinglists/MailingLists.h"
+#include "mailinglists/MailingUtils.h"
 
 namespace donors::mailinglists {
 
@@ -37,6 +40,10 @@ void RegisterMailingListClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<cFieldItems>("Donors.cFieldItems.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0E"));
   registry.RegisterClass<MailingConversionDialog>("Donors.MailingConversionDialog.1",
                                                   com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0A"));
+  RegisterMailingDialogs(registry);
+  registry.RegisterClass<MailingUtils>("Donors.MailingUtils.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0F"));
+  // The Intelligent Mail encoder the barcodes are made with, by its class identifier.
+  if (!registry.IsRegistered("{5FF50C48-151F-4913-A052-EEF44DCF4D53}")) barcode::RegisterBarcodeClasses(registry);
   registry.Register("Donors.MailChimpManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A06"), [] {
     return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EmailServiceAccount>(false).get()));
   });

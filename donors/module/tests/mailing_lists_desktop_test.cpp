@@ -24,9 +24,10 @@ using quorvane::testing::HostProcess;
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-// The Donors button's disc, links, fields and the green buttons.
+// The Donors button's disc, links, fields, the green buttons and the refusals.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kField = 0xffffff,
-                        kGo = 0x1f7a4d, kDonorLink = 0x6b2d8f, kPick = 0x2a4d9b;
+                        kGo = 0x1f7a4d, kDonorLink = 0x6b2d8f, kPick = 0x2a4d9b,
+                        kRefusal = 0xa12020;
 
 class MailingListsDesktop : public ProgramRoad {
  protected:
@@ -193,6 +194,38 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   std::this_thread::sleep_for(800ms);
   Keep(shell, "mailinglists-categories-saved.png");
   EXPECT_EQ(order, "2");
+}
+
+// The e-mail service's lists from the Mailing Center: with the integration switched on and no
+// key in the program's settings, the service's dialog says so instead of asking the service.
+TEST_F(MailingListsDesktop, TheServiceListsSayThatNoKeyIsConfigured) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kDonorsButton,
+      {"INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('email_service_name', 'ConstantContact')"},
+      "120", std::string(BENIVO_ARTEFACTS) + "/mailinglists-service-start-without-buttons.png"));
+  HostProcess& road = *program;
+  ASSERT_NO_FATAL_FAILURE(
+      PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/mailinglists-service-no-mailings.png"));
+  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  // The service's lists are the page's last link.
+  const auto links = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(links.empty());
+  Click(shell, {links.back().x + 4, links.back().y - 3});
+  const auto dialog = WaitForNamedWindow("E-mail Service Lists", 15s);
+  if (!dialog) Keep(shell, "mailinglists-no-service-dialog.png");
+  ASSERT_TRUE(dialog) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  // The refusal is the page's message, in its red.
+  const auto said = WaitForColour(dialog->window, kRefusal, 10s, 1);
+  Keep(dialog->window, "mailinglists-service-no-key.png");
+  EXPECT_TRUE(said) << "the dialog shows no message";
+  // OK has nothing to choose from: the refusal stays; Escape leaves.
+  Key(XK_Return);
+  std::this_thread::sleep_for(800ms);
+  Keep(dialog->window, "mailinglists-service-ok-refused.png");
+  EXPECT_TRUE(WaitForColour(dialog->window, kRefusal, 5s, 1));
+  Key(XK_Escape);
 }
 
 }  // namespace

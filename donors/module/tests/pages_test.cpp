@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -145,13 +146,20 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
   for (const auto& name : kNotAvailable) EXPECT_TRUE(seen.count(name + ".htm")) << name << " is no route's page";
 }
 
+// The dialog pages whose part of the program is not built yet: the mailing manager's list page,
+// and the letter, label and envelope dialogs that come with the mailing pages.
+const std::set<std::string> kDialogsNotBuilt = {
+    "dialog-add-donorto-mailinglist.htm", "dialog-mailing-template.htm", "dialog-mailing-labels.htm",
+    "dialog-mailing-label-options.htm", "mailing-dialog-select-template.htm",
+    "dialog-mailing-envelopes.htm", "dialog-mailing-envelope-options.htm", "dialog-save-mailing.htm"};
+
 // Every page the donors module's dialogs open (named in the dialog code) is installed in the
 // module's folder (the dialog tests run them); a dialog whose part is not built is the
 // not-available page.
 TEST(DonorPages, EveryDialogPageIsInstalled) {
   static const std::regex named(R"re("([A-Za-z0-9_-]+\.htm)")re");
   std::set<std::string> pages;
-  for (const char* folder : {BV_DONOR_DIALOG_SOURCES, BV_DONOR_CONTACT_SOURCES}) {
+  for (const char* folder : {BV_DONOR_DIALOG_SOURCES, BV_DONOR_CONTACT_SOURCES, BV_DONOR_MAILINGLISTS_SOURCES}) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.path().extension() != ".cpp") continue;
       const std::string code = testing_support::ReadText(entry.path());
@@ -165,7 +173,7 @@ TEST(DonorPages, EveryDialogPageIsInstalled) {
       ADD_FAILURE() << "not installed";
       continue;
     }
-    EXPECT_EQ(IsNotAvailablePage(file), file == "dialog-add-donorto-mailinglist.htm");
+    EXPECT_EQ(IsNotAvailablePage(file), kDialogsNotBuilt.count(file) > 0);
   }
 }
 
@@ -411,6 +419,46 @@ TEST(DonorPages, TheGroupAndRolePagesAddANamedItemAndRefuseAnEmptyName) {
     EXPECT_EQ(Js(*page, "__items.length + ':' + __items[0].Name + ':' + __items[0].Description"), "1:Board:Trustees");
     EXPECT_EQ(Js(*page, "document.getElementById('rows').children.length"), "1");
     EXPECT_EQ(Js(*page, "document.getElementById('name').value"), "");
+  }
+}
+
+// The e-mail's dialog page refuses what its controller could not carry, in words, and leaves
+// the dialog open; good values close it with True and the values on the clipboard.
+TEST(DonorPages, TheEmailDialogPageRefusesBadValuesInWords) {
+  const struct {
+    const char* file;
+    const char* given;  // clipboard values before the page loads
+    const char* typed;  // what the user changes
+    const char* said;   // the refusal, or "" for OK
+    const char* stored; // an expression over the clipboard after OK
+  } cases[] = {
+      {"dialog-email-info.htm", "{ showTo: true }", "byId('fromaddress').value = 'office at example';",
+       "Enter the sender as an e-mail address, such as office@example.org.", ""},
+      {"dialog-email-info.htm", "{ showTo: true }",
+       "byId('fromaddress').value = 'office@example.org'; byId('toaddress').value = 'ada@example.org';",
+       "Please enter the subject of the e-mail.", ""},
+      {"dialog-email-info.htm", "{ showTo: false, toaddress: 'kept@example.org' }",
+       "byId('fromaddress').value = ' office@example.org '; byId('subject').value = 'Thanks';", "",
+       "__clip.fromaddress + ':' + __clip.toaddress + ':' + __clip.subject"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.typed);
+    auto page = LoadPage(c.file);
+    page->ExecuteStatement(std::string("var __clip = ") + c.given + ", __closed = null;"
+        "window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },"
+        "  'put:Value': function (n, v) { __clip[n] = v; } }, Close: function () { __closed = this.ReturnValue; } };"
+        "__donor = { ListManage: { GetFieldItems: function () { return __list([{ id: 1, Value: 'General' }]); } },"
+        "  MailingManage: { GetMailingTemplates: function () { return __list([{ id: 4, Name: 'Thanks' }]); } } };");
+    RunOnload(*page, c.file);
+    page->ExecuteStatement(c.typed);
+    page->ExecuteStatement("ok()");
+    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.said);
+    EXPECT_EQ(Js(*page, "String(__closed)"), *c.said ? "null" : "true");
+    if (*c.stored) {
+      static const std::map<std::string, std::string> stored = {
+          {"dialog-email-info.htm", "office@example.org:kept@example.org:Thanks"}};
+      EXPECT_EQ(Js(*page, c.stored), stored.at(c.file));
+    }
   }
 }
 

@@ -21,6 +21,11 @@
       btn.addEventListener('mousedown', e => e.preventDefault());
       btn.addEventListener('click', () => { if (this.control) this.control.PagePictureButton(); });
       this.toolbar.insertBefore(btn, this.zoomBox);
+      // The items the page added, behind the own buttons, drawn again whenever they change.
+      this.pageItems = document.createElement('span');
+      this.pageItems.className = 'bv-rt-items';
+      this.toolbar.insertBefore(this.pageItems, this.zoomBox);
+      this.addEventListener('bvpatch', e => { if (Array.isArray(e.detail.items)) this.drawItems(e.detail.items); });
       if (!mail) return;
       // After the surface's own key-up handling (an arrow key has sent the caret by then).
       this.area.addEventListener('keyup', e => {
@@ -33,6 +38,33 @@
         if (a) e.preventDefault();
         this.edit('caret');
         this.control.PageClick();
+      });
+    }
+
+    drawItems(items) {
+      this.pageItems.textContent = '';
+      items.forEach((it, index) => {
+        if (it.kind !== 'button') {
+          const s = document.createElement('span');
+          s.className = it.kind === 'line' ? 'bv-rt-sep' : 'bv-rt-gap';
+          this.pageItems.appendChild(s);
+          return;
+        }
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.title = it.tooltip;
+        if (it.picture) {
+          const img = document.createElement('img');
+          img.src = it.picture;
+          img.alt = it.tooltip;
+          b.appendChild(img);
+        } else {
+          b.textContent = it.text;
+        }
+        b.dataset.item = String(index);
+        b.addEventListener('mousedown', e => e.preventDefault());
+        b.addEventListener('click', () => { if (this.control) this.control.PageToolbarItem(index); });
+        this.pageItems.appendChild(b);
       });
     }
   }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "com/error.h"
+#include "crypto/base64.h"
 #include "com/strings.h"
 #include "richtext/picture.h"
 #include "win/ui.h"
@@ -109,6 +110,7 @@ const com::DispatchTable& EditorBase::Members() {
       .Put("ImageMaxBytes", &E::SetImageMaxBytes)
       .Get("PrintSettings", &E::GetPrintSettings)
       .Method("PagePictureButton", &E::PagePictureButton)
+      .Method("PageToolbarItem", &E::PageToolbarItem)
       .Inherit(richtext::Surface::Members())
       .Done();
   return table;
@@ -122,16 +124,61 @@ void EditorBase::ShowToolbarItem(std::int16_t id, bool visible) {
 
 void EditorBase::AddNewToolbarItem(std::int16_t line, std::int16_t commandId, const std::string& iconPath,
                                    const std::string& tooltip) {
-  items_.push_back({line, 0, commandId, iconPath, tooltip});
+  ToolbarItem item{line, 0, commandId, iconPath, tooltip, {}};
+  try {
+    // An icon is small: a larger or unreadable file leaves the button with its tooltip as text.
+    const richtext::Picture pic = richtext::PictureFromFile(iconPath, richtext::Placement::Inline, 256 * 1024);
+    item.picture = "data:image/" + pic.type + ";base64," + crypto::Base64(pic.bytes);
+  } catch (const richtext::PictureError&) {
+  }
+  items_.push_back(std::move(item));
+  SendToolbarItems();
 }
 
 void EditorBase::AddExistingToolbarItem(std::int16_t line, std::int16_t commandId) {
-  items_.push_back({line, commandId, 0, "1", "1"});
+  items_.push_back({line, commandId, 0, "1", "1", {}});
+  SendToolbarItems();
 }
 
 void EditorBase::AddToolbarDivider(const com::Variant& line) {
   const auto l = static_cast<std::int16_t>(line.ToInt32());
   for (std::int16_t icon : {18, 18, 1, 18, 18}) AddExistingToolbarItem(l, icon);
+}
+
+std::string EditorBase::ToolbarItemsPatch() const {
+  std::string out = "{\"items\":[";
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const ToolbarItem& it = items_[i];
+    const char* kind = it.icon == 18 ? "gap" : it.icon == 1 ? "line" : "button";
+    const std::string tip = it.icon ? (it.tooltip == "1" ? std::string() : it.tooltip) : it.tooltip;
+    std::string text = it.icon ? std::to_string(it.icon) : it.picture.empty() ? (tip.empty() ? std::to_string(it.command) : tip) : "";
+    if (i) out += ',';
+    out += "{\"kind\":\"" + std::string(kind) + "\",\"line\":" + std::to_string(it.line) +
+           ",\"tooltip\":" + web::JsonString(tip) + ",\"text\":" + web::JsonString(text) +
+           ",\"picture\":" + web::JsonString(it.picture) + "}";
+  }
+  return out + "]}";
+}
+
+void EditorBase::SendToolbarItems() {
+  if (Attached()) SendPatch(ToolbarItemsPatch());
+}
+
+void EditorBase::OnAttach() {
+  richtext::Surface::OnAttach();
+  if (!items_.empty()) SendToolbarItems();
+}
+
+void EditorBase::PageToolbarItem(std::int32_t index) {
+  if (index < 0 || index >= static_cast<std::int32_t>(items_.size())) return;
+  const ToolbarItem& it = items_[static_cast<std::size_t>(index)];
+  if (it.icon == 18 || it.icon == 1) return;
+  RunToolbarCommand(it.icon ? it.icon : it.command);
+}
+
+void EditorBase::RunToolbarCommand(std::int32_t id) {
+  if (id == 808) PagePictureButton();
+  else Command(id);
 }
 
 com::Variant EditorBase::Control() { return com::Variant(com::ComPtr<com::IDispatch>(this)); }

@@ -11,6 +11,7 @@
 #include "files/shell_open.h"
 #include "richtext/html.h"
 #include "richtext/rtf.h"
+#include "win/ui.h"
 
 namespace kxmail {
 
@@ -521,7 +522,22 @@ void MailEditor::RunCommand(std::int32_t id) {
     case kMenuGridlines: gridlines_ = !gridlines_; break;
     case kMenuHeaderShow: headerShown_ = !headerShown_; break;
     case kMenuHeaderEdit: headerEdit_ = !headerEdit_; break;
-    default: break;  // the table-cell commands the surface does not have yet
+    case kMenuInsertRow: Command(richtext::kInsertRow); break;
+    case kMenuInsertColumn: Command(richtext::kInsertColumn); break;
+    case kMenuMergeCells: Command(richtext::kMergeCells); break;
+    case kMenuSplitCell: Command(richtext::kSplitCell); break;
+    case kMenuDeleteCells:
+      if (Doc().CellAt(Doc().Caret().line)) {
+        switch (win::MessageBox(win::NullWindow,
+                                "Delete the entire row of this cell?\n\nYes deletes the row, No deletes the column.",
+                                "Delete Cells", win::MB_YESNOCANCEL | win::MB_ICONQUESTION)) {
+          case win::IDYES: Command(richtext::kDeleteRow); break;
+          case win::IDNO: Command(richtext::kDeleteColumn); break;
+          default: break;
+        }
+      }
+      break;
+    default: break;  // the cell dialogs the surface does not have yet
   }
 }
 

@@ -236,7 +236,12 @@ void ExcelWorkbook::Calculate() {
     switch (CellTypeOf(v)) {
       case 1: return {};
       case 2: return CellValue::Text(v.RawString());
-      case 4: return c->result;
+      case 4: {
+        CellValue r = c->result;
+        const auto it = byKey.find(key(sheet, row, column));
+        r.subtotal = it != byKey.end() && nodes[it->second].formula.HasSubtotal();
+        return r;
+      }
       case 5: return CellValue::Number(v.RawDate().days);
       default: return v.vt() == com::VT_BOOL ? CellValue::Bool(v.RawBool()) : CellValue::Number(v.ToDouble());
     }
@@ -303,7 +308,7 @@ void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boun
   }
   SupBook{static_cast<std::uint16_t>(sheets_.size())}.WriteTo(w);
   ExternSheetRecord{externSheets_}.WriteTo(w);
-  sst_.WriteTo(w);
+  sst_.WriteWithIndex(w);
   WriteEof(w);
 }
 
@@ -369,9 +374,16 @@ SaveResult ExcelWorkbook::Save(const std::string& path) {
   return {true, {}};
 }
 
-// There is no registry of spreadsheet programs here: the desktop opens the file with whatever
-// program it keeps for workbooks.
+// The spreadsheet program the registry names gets the file as one more argument (its command
+// line is split here and started without a shell, so nothing in the file name can run);
+// without one, or when it cannot be started, the desktop opens the file with whatever program
+// it keeps for workbooks.
 void ExcelWorkbook::LaunchExcel() {
+  if (const std::string command = SpreadsheetCommand(); !command.empty()) {
+    std::vector<std::string> argv = SplitCommandLine(command);
+    argv.push_back(fileName_);
+    if (files::StartProgram(std::move(argv))) return;
+  }
   if (!files::ShellOpen(fileName_)) {
     if (sink_) sink_("Could not locate a copy of Microsoft Excel or Excel Viewer on your system.", "Application not found");
   }
@@ -388,6 +400,8 @@ const com::DispatchTable& ExcelWorkbook::Table() const {
       .Method("SetDefaultFont", &S::SetDefaultFont)
       .Method("Save", &S::SaveFile)
       .Get("LastError", &S::LastError)
+      .Get("helper", &S::helper)
+      .Get("ExternSheetTable", &S::ExternSheetTable)
       .Done();
   return table;
 }

@@ -1,10 +1,12 @@
 // Workbooks byte for byte, and files read back by an independent reader (xlrd).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "com/safearray.h"
 #include "files/shell_open.h"
 #include "storage/compound_file.h"
+#include "win/registry.h"
 
 namespace kxbiff {
 namespace {
@@ -257,6 +260,117 @@ TEST(Workbook, ManyDistinctStringsReadBack) {
   EXPECT_NE(out.find("[2333, 1, 1, \"name 7000 \xC3\xA9\xE2\x80\x99\", 15]"), std::string::npos);
 }
 
+TEST(Workbook, TextsLongerThanACellHoldsReadBackCutAndTheStringsAfterThemIntact) {
+  Folder f;
+  auto book = Book();
+  auto sheet = book->CreateSheet();
+  sheet->AddCell(1, 1, com::Variant(std::string(70000, 'a') + "z"));
+  sheet->AddCell(1, 2, com::Variant("\xCE\xA9" + std::string(70000, 'b')));  // Ω, then Latin-1
+  sheet->AddCell(1, 3, com::Variant("after"));
+  ASSERT_TRUE(book->Save((f.dir / "long.xls").string()));
+  const std::string out = ReadBackWorkbook(f.dir / "long.xls");
+  EXPECT_NE(out.find("[0, 0, 1, \"" + std::string(65535, 'a') + "\", 15]"), std::string::npos);
+  EXPECT_NE(out.find("[1, 0, 1, \"\xCE\xA9" + std::string(65534, 'b') + "\", 15]"), std::string::npos);
+  EXPECT_NE(out.find("[2, 0, 1, \"after\", 15]"), std::string::npos) << out.substr(out.size() - 300);
+}
+
+TEST(Workbook, TheSheetRangeTableFindsSheetsAndKeepsOneEntryPerRange) {
+  std::vector<std::string> messages;
+  auto book = Book();
+  book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
+  book->CreateSheet("Sheet1");
+  book->CreateSheet("Sheet2");
+  const Variant table = com::Get(Variant(com::ComPtr<com::IDispatch>(book.get())), "ExternSheetTable");
+  struct Case {
+    const char* from;
+    const char* to;
+    std::int32_t entry;
+  } cases[] = {{"Sheet2", "", 0}, {"Sheet2", "", 0}, {"Sheet1", "Sheet2", 1}, {"sheet2", "SHEET2", 0}, {"Nowhere", "", 0},
+               {"Sheet1", "Nowhere", 0}};
+  for (const Case& c : cases) EXPECT_EQ(com::Call(table, "AddEntry", c.from, c.to).ToInt32(), c.entry) << c.from << ":" << c.to;
+  EXPECT_EQ(messages, (std::vector<std::string>{"Error: Invalid Sheet Name", "Error: Invalid Sheet Name"}));
+  Variant index;
+  com::Call(table, "SheetNameToIndex", "SHEET2", com::Ref(index));
+  EXPECT_EQ(index.ToInt32(), 1);
+  com::Call(table, "SheetNameToIndex", "Nowhere", com::Ref(index));
+  EXPECT_EQ(index.ToInt32(), -1);
+  // The workbook's EXTERNSHEET carries the two entries (0, 1, 1) and (0, 0, 1).
+  book->GetSheet(Variant(std::int32_t{1}))->AddCell(1, 1, Variant(std::int32_t{1}));
+  const Bytes stream = book->BuildStream();
+  const Bytes record = FromHex("17 00 0E 00 02 00 00 00 01 00 01 00 00 00 00 00 01 00");
+  EXPECT_NE(std::search(stream.begin(), stream.end(), record.begin(), record.end()), stream.end());
+}
+
+TEST(Workbook, GroupSubtotalsAreNotCountedAgainByTheGrandSubtotal) {
+  Folder f;
+  auto book = Book();
+  auto sheet = book->CreateSheet();
+  // Two groups with their subtotals (written after the grand total, so order does not help),
+  // then the grand subtotal over all of it and a plain sum over the same cells.
+  sheet->AddCell(1, 1, Variant("=SUBTOTAL(9,A2:A7)"));
+  sheet->AddCell(1, 2, Variant(std::int32_t{1}));
+  sheet->AddCell(1, 3, Variant(std::int32_t{2}));
+  sheet->AddCell(1, 4, Variant("=SUBTOTAL(9,A2:A3)"));
+  sheet->AddCell(1, 5, Variant(std::int32_t{10}));
+  sheet->AddCell(1, 6, Variant("=1+SUBTOTAL(9,A5)"));  // a formula holding a SUBTOTAL counts as one
+  sheet->AddCell(1, 7, Variant("=A5*2"));
+  sheet->AddCell(2, 1, Variant("=SUM(A2:A7)"));
+  ASSERT_TRUE(book->Save((f.dir / "subtotals.xls").string()));
+  const std::string out = ReadBackWorkbook(f.dir / "subtotals.xls");
+  for (const char* cell : {"[0, 0, 2, 33.0, 15]", "[3, 0, 2, 3.0, 15]", "[5, 0, 2, 11.0, 15]", "[0, 1, 2, 47.0, 15]"})
+    EXPECT_NE(out.find(cell), std::string::npos) << cell << " in " << out;
+}
+
+TEST(Workbook, TheHelperWritesReferenceTextsAndRefusesASheetTheWorkbookHasNot) {
+  auto book = Book();
+  book->CreateSheet("Data");
+  book->CreateSheet("Summary");
+  const Variant helper = com::Get(Variant(com::ComPtr<com::IDispatch>(book.get())), "helper");
+  const Variant none = Variant::Missing();
+  using I = std::int32_t;
+  struct Case {
+    Variant got;
+    const char* text;
+  } cases[] = {
+      {com::Call(helper, "ConvertColRowToRef", I{1}, I{1}), "A1"},
+      {com::Call(helper, "ConvertColRowToRef", I{28}, I{5}, I{1}), "Data!AB5"},
+      {com::Call(helper, "ConvertColRowToRef", I{28}, I{5}, I{0}), "Data!AB5"},
+      {com::Call(helper, "ConvertColRowToRef", I{28}, I{5}, "0"), "Data!AB5"},
+      {com::Call(helper, "ConvertColRowToRef", I{256}, I{65536}, "summary"), "Summary!IV65536"},
+      {com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{2}, I{2}, "Data"), "Data!A1:B2"},
+      {com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{3}, I{10}, "Data", "Summary"), "Data:Summary!A1:C10"},
+      {com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{3}, I{10}, none, I{2}), "Summary!A1:C10"},
+      {com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{3}, I{10}), "A1:C10"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got.ToString(), c.text);
+  struct Bad {
+    std::function<void()> call;
+    const char* source;
+    const char* description;
+  } bad[] = {
+      {[&] { com::Call(helper, "ConvertColRowToRef", I{1}, I{1}, "Nowhere"); }, "{Rorur8}.{ExcelHelper}.{ConvertColRowToRef}",
+       "Nowhere is not a valid Sheet Name"},
+      {[&] { com::Call(helper, "ConvertColRowToRef", I{1}, I{1}, I{3}); }, "{Rorur8}.{ExcelHelper}.{ConvertColRowToRef}",
+       "3 is not a valid Sheet Name"},
+      {[&] { com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{2}, I{2}, "Data", "Nowhere"); },
+       "{Rorur8}.{ExcelHelper}.{ConvertColRowToAreaRef}", "Nowhere is not a valid Sheet Name"},
+  };
+  for (const Bad& b : bad) {
+    try {
+      b.call();
+      ADD_FAILURE() << b.description;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.hr()), 0x8004029Du);
+      EXPECT_EQ(e.source(), b.source);
+      EXPECT_EQ(e.description(), b.description);
+    }
+  }
+  // The helper keeps its workbook: held alone, it still answers.
+  com::ComPtr<ExcelHelper> held = book->helper();
+  book = nullptr;
+  EXPECT_EQ(held->ConvertColRowToRef(2, 3, Variant("Data")), "Data!B3");
+}
+
 TEST(Workbook, FailuresReachTheCallerAndLeaveTheOldFile) {
   Folder f;
   const fs::path target = f.dir / "old.xls";
@@ -328,6 +442,67 @@ TEST(Workbook, OpeningAfterSavingUsesTheDesktopOpenerAndSaysWhenThereIsNone) {
 }
 
 // The format's whole sheet: 65,536 rows are written and read back; the 65,537th is refused.
+TEST(Workbook, TheRegistryNamesTheSpreadsheetProgramThatOpensTheFile) {
+  Folder f;
+  win::SetRegistryLocations({(f.dir / "user.reg").string(), (f.dir / "machine.reg").string()});
+  auto set = [](const std::string& key, const std::string& name, const std::string& text) {
+    win::ScopedKey k;
+    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CLASSES_ROOT, key, win::KEY_ALL_ACCESS, k.Out()), 0) << key;
+    ASSERT_EQ(win::RegSetString(k.Get(), name, text), 0) << key;
+  };
+  set("Test\\Key", "", "text");
+  {
+    win::ScopedKey k;
+    ASSERT_EQ(win::RegOpenKeyEx(win::HKEY_CLASSES_ROOT, "Test\\Key", 0, win::KEY_ALL_ACCESS, k.Out()), 0);
+    win::RegSetDword(k.Get(), "n", 7);
+    win::RegSetValueEx(k.Get(), "bin", win::REG_BINARY, "ab");
+  }
+  const auto root = static_cast<std::uint32_t>(win::HKEY_CLASSES_ROOT);
+  struct Case {
+    const char* key;
+    const char* name;
+    Variant value;
+  } cases[] = {{"Test\\Key", "", Variant("text")}, {"test\\key", "n", Variant(std::int32_t{7})},
+               {"Test\\Key", "bin", Variant()},   {"Test\\Key", "none", Variant()},
+               {"No\\Such", "", Variant()}};
+  for (const Case& c : cases) {
+    const Variant got = Registry::GetKeyValue(root, c.key, c.name);
+    EXPECT_EQ(got.vt(), c.value.vt()) << c.key << " " << c.name;
+    if (!c.value.IsEmpty()) EXPECT_EQ(got.ToString(), c.value.ToString()) << c.key << " " << c.name;
+  }
+  EXPECT_TRUE(Registry::GetKeyValue(0x12345u, "Test\\Key", "").IsEmpty());  // no such root
+  EXPECT_EQ(SplitCommandLine("\"/opt/Spread Sheet/run\" /automation  -x"),
+            (std::vector<std::string>{"/opt/Spread Sheet/run", "/automation", "-x"}));
+  EXPECT_TRUE(SplitCommandLine("  ").empty());
+
+  // The program the registry names gets the file as its last argument, not through a shell.
+  fs::create_directories(f.dir / "Spread Sheet");
+  const fs::path program = f.dir / "Spread Sheet" / "run", log = f.dir / "args.txt";
+  std::ofstream(program) << "#!/bin/sh\nprintf '[%s]' \"$@\" > '" << log.string() << ".part' && mv '" << log.string()
+                         << ".part' '" << log.string() << "'\n";
+  fs::permissions(program, fs::perms::owner_all);
+  auto opened = [&](const std::string& target) {
+    fs::remove(log);
+    auto book = Book();
+    book->CreateSheet()->AddCell(1, 1, Variant("x"));
+    book->SetOpenExcelInstance(true);
+    EXPECT_TRUE(book->Save(target));
+    for (int i = 0; i < 500 && !fs::exists(log); ++i) ::usleep(10000);
+    std::stringstream recorded;
+    recorded << std::ifstream(log).rdbuf();
+    return recorded.str();
+  };
+  const std::string target = (f.dir / "a b; 'c'.xls").string();
+  set("CLSID\\{00020820-0000-0000-C000-000000000046}\\LocalServer", "", "\"" + program.string() + "\" /automation");
+  EXPECT_EQ(opened(target), "[/automation][" + target + "]");
+  // The current version's own server comes first.
+  set("EXCEL.Application\\CurVer", "", "EXCEL.Application.8");
+  set("EXCEL.Application.8\\CLSID", "", "{00020820-0000-0000-C000-000000000008}");
+  set("CLSID\\{00020820-0000-0000-C000-000000000008}\\LocalServer", "", "\"" + program.string() + "\" /e");
+  EXPECT_EQ(opened(target), "[/e][" + target + "]");
+  win::SetRegistryLocations({});
+}
+
 TEST(Workbook, AFullSheetOfRowsIsWrittenAndReadBack) {
   Folder f;
   auto book = Book();

@@ -346,6 +346,12 @@ CellValue Finite(double v) { return std::isfinite(v) ? CellValue::Number(v) : Ce
 
 }  // namespace
 
+bool Formula::HasSubtotal() const noexcept {
+  for (const Token& t : tokens_)
+    if (t.op == Op::kSubtotal) return true;
+  return false;
+}
+
 CellValue Formula::Calculate(
     const std::function<CellValue(std::uint16_t, std::uint32_t, std::uint16_t)>& valueAt) const {
   std::vector<Slot> stack;
@@ -411,6 +417,7 @@ CellValue Formula::Calculate(
           for (std::uint32_t r = a.firstRow; r <= a.lastRow; ++r)
             for (std::uint32_t c = a.firstColumn; c <= a.lastColumn; ++c) {
               const CellValue v = valueAt(static_cast<std::uint16_t>(sh), r, static_cast<std::uint16_t>(c));
+              if (v.subtotal && t.op == Op::kSubtotal) continue;
               if (v.kind != CellValue::Kind::kEmpty) ++nonEmpty;
               if (v.kind == CellValue::Kind::kNumber) xs.push_back(v.number);
               if (v.kind == CellValue::Kind::kError && !error) {

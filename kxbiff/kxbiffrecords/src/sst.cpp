@@ -1,5 +1,7 @@
 #include "kxbiffrecords/sst.h"
 
+#include <algorithm>
+
 #include "kxbiffrecords/records.h"
 
 namespace kxbiff {
@@ -45,7 +47,7 @@ void SST::Clear() {
 // the SST, each further one a CONTINUE. A string's count and option byte never split; its
 // characters may, and the CONTINUE then starts with a fresh option byte (UTF-16 strings split
 // between whole units).
-void SST::WriteTo(BinaryWriter& w) const {
+void SST::Write(BinaryWriter& w, bool withIndex) const {
   std::size_t recordStart = w.Position();
   std::size_t bodyLength = 8;
   w.U16(sid::kSst);
@@ -65,9 +67,18 @@ void SST::WriteTo(BinaryWriter& w) const {
     w.U16(sid::kContinue);
     w.U16(0);
   };
+  // Every `perBucket`-th string's place for EXTSST: its position in the stream and its offset
+  // in the record (SST or CONTINUE) it starts in, header included.
+  const std::uint16_t perBucket = ExtSstBucketSize(UniqueCount());
+  std::vector<std::pair<std::uint32_t, std::uint16_t>> buckets;
+  std::size_t k = 0;
   for (const std::string& s : strings_) {
-    const BiffString str(s);
+    // A text longer than the 16-bit count holds is kept to its first 65,535 units.
+    BiffString str(s);
+    str.CutTo(BiffString::kMaxUnits);
     if (bodyLength + 3 > kMaxRecordBody) open();
+    if (k++ % perBucket == 0)
+      buckets.emplace_back(static_cast<std::uint32_t>(w.Position()), static_cast<std::uint16_t>(w.Position() - recordStart));
     w.U16(static_cast<std::uint16_t>(str.Count()));
     w.U8(str.Option());
     bodyLength += 3;
@@ -88,6 +99,20 @@ void SST::WriteTo(BinaryWriter& w) const {
     }
   }
   close();
+  if (!withIndex || strings_.empty()) return;
+  w.U16(sid::kExtSst);
+  w.U16(static_cast<std::uint16_t>(2 + 8 * buckets.size()));
+  w.U16(perBucket);
+  for (const auto& [position, offset] : buckets) {
+    w.U32(position);
+    w.U16(offset);
+    w.U16(0);
+  }
+}
+
+std::uint16_t SST::ExtSstBucketSize(std::uint32_t strings) noexcept {
+  // At most 128 buckets, and none smaller than 8 strings.
+  return static_cast<std::uint16_t>(std::max<std::uint32_t>(8, (strings + 127) / 128));
 }
 
 Bytes SST::Serialize() const {

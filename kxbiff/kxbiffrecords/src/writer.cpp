@@ -39,6 +39,18 @@ BiffString::BiffString(std::string_view utf8) {
     }
 }
 
+void BiffString::CutTo(std::size_t max) {
+  if (units.size() <= max) return;
+  if (max > 0 && units[max - 1] >= 0xD800 && units[max - 1] <= 0xDBFF) --max;
+  units.resize(max);
+  compressed = true;
+  for (char16_t u : units)
+    if (u > 0xFF) {
+      compressed = false;
+      break;
+    }
+}
+
 void BiffString::WriteChars(BinaryWriter& w, std::size_t from, std::size_t n) const {
   if (compressed) {
     std::uint8_t buf[256];

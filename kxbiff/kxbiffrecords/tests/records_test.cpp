@@ -1,6 +1,7 @@
 // Record bytes as the format lays them out, and the shared string table's continuation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "kxbiffrecords/formula.h"
@@ -50,6 +51,43 @@ TEST(Records, FixedRecordsAreWrittenByteForByte) {
       {"EOF", Written([](BinaryWriter& w) { WriteEof(w); }), "0A 00 00 00"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.bytes, c.expected) << c.name;
+}
+
+TEST(Records, RecordsAnswerTheirNumberAndTheSizeTheyWrite) {
+  Font arial;
+  arial.FontName = "Arial";
+  BoundSheet sheet;
+  sheet.SheetName = "Sheet1";
+  Format format;
+  format.FormatString = "0.00";
+  INdex index;
+  index.DBCellOffsets = {1, 2};
+  DBCell dbcell;
+  dbcell.CellOffsets = {1, 2, 3};
+  struct Case {
+    const char* name;
+    std::uint16_t sid, size;
+    std::uint16_t wantSid, wantSize;
+  } cases[] = {
+      {"BOF", BOF{}.SID(), BOF{}.RecordSize(), 0x0809, 20},
+      {"WINDOW1", Window1{}.SID(), Window1{}.RecordSize(), 0x003D, 22},
+      {"FONT", arial.SID(), arial.RecordSize(), 0x0031, 30},
+      {"FONT without a name", Font{}.SID(), Font{}.RecordSize(), 0x0031, 0},
+      {"XF", ExtendedFormat{}.SID(), ExtendedFormat{}.RecordSize(), 0x00E0, 24},
+      {"BOUNDSHEET", sheet.SID(), sheet.RecordSize(), 0x0085, 18},
+      {"FORMAT", format.SID(), format.RecordSize(), 0x041E, 13},
+      {"DIMENSIONS", Dimensions{}.SID(), Dimensions{}.RecordSize(), 0x0200, 18},
+      {"WINDOW2", Window2{}.SID(), Window2{}.RecordSize(), 0x023E, 22},
+      {"ROW", Row{}.SID(), Row{}.RecordSize(), 0x0208, 20},
+      {"INDEX", index.SID(), index.RecordSize(), 0x020B, 28},
+      {"DEFCOLWIDTH", DefaultColWidth{}.SID(), DefaultColWidth{}.RecordSize(), 0x0055, 6},
+      {"DBCELL", dbcell.SID(), dbcell.RecordSize(), 0x00D7, 14},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.sid, c.wantSid) << c.name;
+    EXPECT_EQ(c.size, c.wantSize) << c.name;
+  }
+  EXPECT_EQ(arial.RecordSize(), arial.Serialize().size());
 }
 
 TEST(Records, RowOptionsAreAssignedFromTheFieldsAndCarryTheColumnRange) {
@@ -126,6 +164,83 @@ TEST(Records, TheStringTableFindsEqualStringsAndContinuesPastTheRecordLimit) {
   }
   EXPECT_GT(records, 10u);
   EXPECT_NE(joined.find("s000008999"), std::string::npos);
+}
+
+TEST(Records, TheStringIndexPointsAtEveryBucketsFirstString) {
+  struct Case {
+    std::size_t strings, length;
+    std::uint16_t perBucket;
+    std::size_t buckets;
+  } cases[] = {{1, 3, 8, 1}, {20, 3, 8, 3}, {9000, 10, 71, 127}, {1100, 40, 9, 123}};  // the last two continue
+  for (const Case& c : cases) {
+    SST sst;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < c.strings; ++i) {
+      std::string t = std::to_string(i);
+      texts.push_back(std::string(c.length - std::min(c.length - 1, t.size()), 's') + t);
+      sst.AddString(texts.back());
+    }
+    BinaryWriter w;
+    w.WriteBytes(Bytes(100, 0));  // what stands before the table in the stream
+    sst.WriteWithIndex(w);
+    const Bytes b = w.Take();
+    std::size_t p = 100;
+    auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(b[at] | b[at + 1] << 8); };
+    std::vector<std::size_t> recordStarts;
+    while (u16(p) != 0x00FF) {
+      recordStarts.push_back(p);
+      p += 4 + u16(p + 2);
+    }
+    ASSERT_EQ(u16(p + 2), 2 + 8 * c.buckets) << c.strings;
+    EXPECT_EQ(u16(p + 4), c.perBucket) << c.strings;
+    EXPECT_EQ(p + 4 + u16(p + 2), b.size()) << "EXTSST is the last record";
+    for (std::size_t k = 0; k < c.buckets; ++k) {
+      const std::size_t at = p + 6 + 8 * k;
+      const std::size_t position = u16(at) | u16(at + 2) << 16, offset = u16(at + 4);
+      const std::string& text = texts[k * c.perBucket];
+      const std::size_t record = position - offset;
+      ASSERT_NE(std::find(recordStarts.begin(), recordStarts.end(), record), recordStarts.end()) << k;
+      EXPECT_EQ(u16(position), text.size()) << k;
+      // The characters that stand in the same record (the rest continue in the next one).
+      const std::size_t kept = std::min(text.size(), record + 4 + u16(record + 2) - (position + 3));
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[position + 3]), kept), text.substr(0, kept)) << k;
+    }
+  }
+  // Without strings there is nothing to index.
+  BinaryWriter w;
+  SST{}.WriteWithIndex(w);
+  EXPECT_EQ(Hex(w.Take()), "FC 00 08 00 00 00 00 00 00 00 00 00");
+}
+
+TEST(Records, TextsLongerThanTheCountHoldsAreCutAtTheirFirst65535Units) {
+  const std::string a(65534, 'a'), face = "\xF0\x9F\x98\x80", omega = "\xCE\xA9";  // U+1F600: two units
+  struct Case {
+    std::string text;
+    std::size_t count;
+    std::uint8_t option;  // 0 compressed, 1 UTF-16
+  } cases[] = {
+      {std::string(70000, 'a'), 65535, 0},
+      {a + "b", 65535, 0},                      // exactly what the count holds: kept whole
+      {a + face + "b", 65534, 0},               // the pair is not parted; what is kept is all Latin-1
+      {a + "b" + omega, 65535, 0},              // the only wide character is cut away
+      {omega + std::string(70000, 'a'), 65535, 1},
+  };
+  for (const Case& c : cases) {
+    SST sst;
+    sst.AddString(c.text);
+    const Bytes b = sst.Serialize();
+    EXPECT_EQ(static_cast<std::size_t>(b[12] | b[13] << 8), c.count) << c.text.size();
+    EXPECT_EQ(b[14], c.option) << c.text.size();
+    // The characters kept, over the SST and its CONTINUE records (each with its option byte).
+    const std::size_t unit = c.option ? 2 : 1;
+    std::size_t p = 0, chars = 0;
+    while (p < b.size()) {
+      const std::size_t len = b[p + 2] | b[p + 3] << 8;
+      chars += (len - (p == 0 ? 11 : 1)) / unit;
+      p += 4 + len;
+    }
+    EXPECT_EQ(chars, c.count) << c.text.size();
+  }
 }
 
 // A table of sheets for formula tests: Sheet1, Sheet2, Data.
@@ -221,6 +336,25 @@ TEST(Formulas, ResultsAsTheFormulasCompute) {
     EXPECT_DOUBLE_EQ(v.number, c.value) << c.text;
   }
   EXPECT_NEAR(Formula::Parse("=SUBTOTAL(7,A1:A2)", sheets, 0).Calculate(at).number, 0.70710678, 1e-7);
+}
+
+TEST(Formulas, SubtotalsPassOverTheSubtotalsInTheirArea) {
+  Sheets sheets;
+  // A1 1, A2 2, A3 a subtotal's 3, A4 a plain formula's 10.
+  auto at = [](std::uint16_t, std::uint32_t r, std::uint16_t) -> CellValue {
+    CellValue v = CellValue::Number(r == 2 ? 3 : r == 3 ? 10 : r + 1.0);
+    v.subtotal = r == 2;
+    return r < 4 ? v : CellValue{};
+  };
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {{"=SUBTOTAL(9,A1:A4)", 13}, {"=SUBTOTAL(2,A1:A4)", 3}, {"=SUBTOTAL(3,A1:A4)", 3},
+               {"=SUBTOTAL(4,A1:A3)", 2}, {"=SUBTOTAL(9,A3)", 0},     {"=SUM(A1:A4)", 16},
+               {"=COUNT(A1:A4)", 4},      {"=A3+SUBTOTAL(9,A1:A3)", 6}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(Formula::Parse(c.text, sheets, 0).Calculate(at).number, c.value) << c.text;
+  EXPECT_TRUE(Formula::Parse("=1+SUBTOTAL(9,A1:A2)", sheets, 0).HasSubtotal());
+  EXPECT_FALSE(Formula::Parse("=SUM(A1:A2)", sheets, 0).HasSubtotal());
 }
 
 }  // namespace

@@ -41,11 +41,19 @@ bool ShellOpen(std::string_view target) {
   // A leading '-' would be taken as one of the opener's options.
   if (target.empty() || target.front() == '-' || target.find('\0') != std::string_view::npos)
     return false;
-  std::string program = ShellOpenProgram();
-  std::string argument(target);
-  std::vector<char*> argv{program.data(), argument.data(), nullptr};
+  return StartProgram({ShellOpenProgram(), std::string(target)});
+}
+
+bool StartProgram(std::vector<std::string> args) {
+  if (args.empty() || args[0].empty()) return false;
+  std::vector<char*> argv;
+  for (std::string& a : args) {
+    if (a.find('\0') != std::string::npos) return false;
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
   std::thread([pid] {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -206,7 +206,8 @@
         else this.edit('command', cmd);
       });
       area.addEventListener('keyup', e => {
-        if (e.key && e.key.indexOf('Arrow') === 0) this.edit('caret');
+        // Every key that only moves the caret: the program follows it.
+        if (e.key && (e.key.indexOf('Arrow') === 0 || ['Home', 'End', 'PageUp', 'PageDown'].includes(e.key))) this.edit('caret');
       });
       area.addEventListener('contextmenu', e => {
         e.preventDefault();

@@ -1067,6 +1067,149 @@ bool Document::SetCellLook(CellRef cell, int borderTw, std::uint32_t borderColor
   return true;
 }
 
+bool Document::SetCellWidth(CellRef cell, int widthTw) {
+  return widthTw > 0 && EditTable(cell.table, [&](Table& t, CellRef&) {
+    Cell* c = FindCell(&t, cell);
+    return c && (c->widthTw = widthTw, true);
+  });
+}
+
+bool Document::SetCellRotation(CellRef cell, int degrees) {
+  return (degrees == 0 || degrees == 90 || degrees == 270) && EditTable(cell.table, [&](Table& t, CellRef&) {
+    Cell* c = FindCell(&t, cell);
+    return c && (c->rotation = degrees, true);
+  });
+}
+
+namespace {
+Cell EmptyLike(const Cell& c) {
+  Cell e = c;
+  e.paragraphs.assign(1, Paragraph{});
+  if (!c.paragraphs.empty()) {
+    e.paragraphs[0].align = c.paragraphs[0].align;
+  }
+  return e;
+}
+}  // namespace
+
+bool Document::InsertRow(CellRef at, bool below) {
+  return EditTable(at.table, [&](Table& t, CellRef& caret) {
+    if (!FindCell(&t, at)) return false;
+    Row row = t.rows[at.row];
+    for (Cell& c : row.cells) c = EmptyLike(c);
+    const int place = at.row + (below ? 1 : 0);
+    t.rows.insert(t.rows.begin() + place, std::move(row));
+    caret = {at.table, place, at.column};
+    return true;
+  });
+}
+
+bool Document::InsertColumn(CellRef at, bool after) {
+  return EditTable(at.table, [&](Table& t, CellRef& caret) {
+    if (!FindCell(&t, at)) return false;
+    const int place = at.column + (after ? 1 : 0);
+    for (Row& r : t.rows) {
+      const int n = static_cast<int>(r.cells.size());
+      if (n == 0) continue;
+      const Cell model = EmptyLike(r.cells[std::min(at.column, n - 1)]);
+      r.cells.insert(r.cells.begin() + std::min(place, n), model);
+    }
+    caret = {at.table, at.row, place};
+    return true;
+  });
+}
+
+bool Document::DeleteRow(CellRef at) {
+  return EditTable(at.table, [&](Table& t, CellRef& caret) {
+    if (!FindCell(&t, at)) return false;
+    t.rows.erase(t.rows.begin() + at.row);
+    caret = {at.table, std::min(at.row, static_cast<int>(t.rows.size()) - 1), at.column};
+    return true;
+  });
+}
+
+bool Document::DeleteColumn(CellRef at) {
+  return EditTable(at.table, [&](Table& t, CellRef& caret) {
+    if (!FindCell(&t, at)) return false;
+    for (Row& r : t.rows)
+      if (at.column < static_cast<int>(r.cells.size())) r.cells.erase(r.cells.begin() + at.column);
+    std::erase_if(t.rows, [](const Row& r) { return r.cells.empty(); });
+    caret = {at.table, std::min(at.row, static_cast<int>(t.rows.size()) - 1), std::max(0, at.column - 1)};
+    return true;
+  });
+}
+
+bool Document::MergeCells(CellRef at, int count) {
+  return EditTable(at.table, [&](Table& t, CellRef& caret) {
+    if (count < 2 || !FindCell(&t, at) || at.column + count > static_cast<int>(t.rows[at.row].cells.size()))
+      return false;
+    auto& cells = t.rows[at.row].cells;
+    Cell& first = cells[at.column];
+    std::vector<Paragraph> joined;
+    for (int i = at.column; i < at.column + count; ++i) {
+      first.widthTw = i == at.column ? first.widthTw : first.widthTw + cells[i].widthTw;
+      for (Paragraph& p : cells[i].paragraphs)
+        if (ParagraphLength(p) > 0) joined.push_back(std::move(p));
+    }
+    if (joined.empty()) joined.emplace_back();
+    first.paragraphs = std::move(joined);
+    cells.erase(cells.begin() + at.column + 1, cells.begin() + at.column + count);
+    caret = at;
+    return true;
+  });
+}
+
+bool Document::SplitCell(CellRef at) {
+  return EditTable(at.table, [&](Table& t, CellRef& caret) {
+    Cell* c = FindCell(&t, at);
+    if (!c || c->widthTw < 4) return false;
+    Cell second = EmptyLike(*c);
+    second.widthTw = c->widthTw / 2;
+    c->widthTw -= second.widthTw;
+    auto& cells = t.rows[at.row].cells;
+    cells.insert(cells.begin() + at.column + 1, std::move(second));
+    caret = {at.table, at.row, at.column + 1};
+    return true;
+  });
+}
+
+bool Document::EditTable(int table, const std::function<bool(Table&, CellRef& caretAt)>& change) {
+  int n = 0, section = -1, block = -1;
+  for (int s = 0; s < static_cast<int>(sections_.size()) && section < 0; ++s)
+    for (int b = 0; b < static_cast<int>(sections_[s].blocks.size()); ++b)
+      if (std::holds_alternative<Table>(sections_[s].blocks[b]) && n++ == table) {
+        section = s, block = b;
+        break;
+      }
+  if (section < 0) return false;
+  Table edited = std::get<Table>(sections_[section].blocks[block]);
+  CellRef caret{table, 0, 0};
+  if (!change(edited, caret)) return false;
+  BeginDocumentEdit();
+  auto& blocks = sections_[section].blocks;
+  const bool gone = edited.rows.empty();
+  if (gone) {
+    blocks.erase(blocks.begin() + block);
+    // The line where the table was: a paragraph behind it, else one put in its place.
+    if (block >= static_cast<int>(blocks.size()) || !std::holds_alternative<Paragraph>(blocks[block]))
+      blocks.insert(blocks.begin() + block, Paragraph{});
+  } else {
+    blocks[block] = std::move(edited);
+  }
+  dirty_ = true;
+  Reindex();
+  std::optional<Position> to, first;
+  for (int i = 0; i < static_cast<int>(lines_.size()) && !to; ++i) {
+    const Line& l = lines_[i];
+    if (l.section != section || l.block != block) continue;
+    if (!first) first = Position{i, 0};
+    if (gone || (l.row == caret.row && l.cell == caret.column && l.para == 0)) to = Position{i, 0};
+  }
+  caret_ = anchor_ = to ? *to : first.value_or(caret_);
+  Done(0, -1, true);
+  return true;
+}
+
 // ---- breaks and sections ----
 // A break goes in at the caret of a body line: the selection goes, the paragraph splits, and
 // the answer is where the paragraph behind the break now is; nullopt (and no step) in a cell.

@@ -158,6 +158,9 @@ class Writer {
         if (c.borderTw > 0) st += ";border:" + Pt(c.borderTw) + " solid " + Hex(c.borderColor);
         if (c.shading != kAutoColor) st += ";background-color:" + Hex(c.shading);
         if (r.exact && r.heightTw) st += ";height:" + Pt(r.heightTw);
+        // Text turned upwards reads from the bottom; downwards is the vertical writing mode.
+        if (c.rotation == 90) st += ";writing-mode:vertical-rl;transform:rotate(180deg)";
+        if (c.rotation == 270) st += ";writing-mode:vertical-rl";
         out_ += "<td style=\"" + st + "\">";
         for (const auto& p : c.paragraphs) ParagraphHtml(p);
         out_ += "</td>";

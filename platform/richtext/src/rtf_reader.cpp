@@ -47,6 +47,7 @@ struct CellDef {
   int border = 0;
   int borderColor = 0;
   int shading = 0;
+  int rotation = 0;
 };
 
 int HexValue(char c) {
@@ -415,6 +416,8 @@ class Reader {
     if (w == "brdrs" || w == "brdrth" || w == "brdrdb") return void(cell_.border = cell_.border ? cell_.border : 10);
     if (w == "brdrnone") return void(cell_.border = 0);
     if (w == "clcbpat") return void(cell_.shading = v);
+    if (w == "cltxbtlr") return void(cell_.rotation = 90);
+    if (w == "cltxtbrl") return void(cell_.rotation = 270);
     if (w == "cellx") {
       cell_.right = v;
       cellDefs_.push_back(cell_);
@@ -633,6 +636,7 @@ class Reader {
         c.borderTw = d.border;
         c.borderColor = d.borderColor > 0 ? ColorAt(d.borderColor) : 0;
         c.shading = d.shading > 0 ? ColorAt(d.shading) : kAutoColor;
+        c.rotation = d.rotation;
       }
     }
     row_.exact = rowHeight_ < 0;

@@ -217,6 +217,8 @@ class Writer {
           }
         }
         if (int k = Color(c.shading)) Word("clcbpat", k);
+        if (c.rotation == 90) out_ += "\\cltxbtlr";
+        if (c.rotation == 270) out_ += "\\cltxtbrl";
         right += c.widthTw;
         Word("cellx", right);
       }

@@ -3,6 +3,10 @@
 // each section's page setup and hands it to the desktop's print path.
 #include "richtext/surface.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
@@ -188,8 +192,24 @@ bool Surface::CommandAvailable(std::int32_t id) const {
     case kPaste: return hasClip_;
     case kPageBreak: case kSectionBreak: case kInsertTable: return !inCell;
     case kPrint: case kPreview: case kShowRuler: case kZoomIn: case kZoomOut: return true;
+    case kInsertRow: case kInsertColumn: case kDeleteRow: case kDeleteColumn: case kSplitCell: return inCell;
+    case kMergeCells: return MergeCount() >= 2;
     default: return false;
   }
+}
+
+// The cells a merge joins: the selected cells of the caret's row, else the caret's cell and
+// the next one; 0 outside a cell or with no cell to join.
+int Surface::MergeCount() const {
+  const auto at = doc_.CellAt(doc_.Caret().line);
+  if (!at) return 0;
+  const richtext::Table* t = doc_.TableAt(at->table);
+  const int cells = static_cast<int>(t->rows[at->row].cells.size());
+  const auto [from, to] = doc_.Selection();
+  const auto a = doc_.CellAt(from.line), b = doc_.CellAt(to.line);
+  if (doc_.HasSelection() && a && b && a->table == b->table && a->row == b->row && a->column != b->column)
+    return std::abs(b->column - a->column) + 1;
+  return at->column + 1 < cells ? 2 : 0;
 }
 
 bool Surface::Command(std::int32_t id) {
@@ -217,6 +237,20 @@ bool Surface::Command(std::int32_t id) {
     case kShowRuler: ShowRuler(!ruler_); break;
     case kZoomIn: SetZoom(zoom_ + 25); break;
     case kZoomOut: SetZoom(zoom_ - 25); break;
+    case kInsertRow: done = doc_.InsertRow(*doc_.CellAt(doc_.Caret().line)); break;
+    case kInsertColumn: done = doc_.InsertColumn(*doc_.CellAt(doc_.Caret().line)); break;
+    case kDeleteRow: done = doc_.DeleteRow(*doc_.CellAt(doc_.Caret().line)); break;
+    case kDeleteColumn: done = doc_.DeleteColumn(*doc_.CellAt(doc_.Caret().line)); break;
+    case kSplitCell: done = doc_.SplitCell(*doc_.CellAt(doc_.Caret().line)); break;
+    case kMergeCells: {
+      const int count = MergeCount();
+      auto first = *doc_.CellAt(doc_.Caret().line);
+      if (doc_.HasSelection()) first.column = std::min(first.column, doc_.CellAt(doc_.Selection().first.line)->column);
+      if (doc_.HasSelection() && doc_.CellAt(doc_.Selection().second.line))
+        first.column = std::min(first.column, doc_.CellAt(doc_.Selection().second.line)->column);
+      done = doc_.MergeCells(first, count);
+      break;
+    }
   }
   AfterEdit();
   Fire("CommandDone", id);

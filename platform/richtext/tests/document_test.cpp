@@ -3,6 +3,11 @@
 // keys around fields, and undo and redo over every kind of step.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "com/strings.h"
 #include "richtext/document.h"
 #include "test_docs.h"
@@ -281,6 +286,100 @@ TEST(DocumentTables, GeometryOperationsRefuseWhatIsNotThere) {
   EXPECT_EQ(d.TableAt(0)->rows[1].cells[2].valign, VAlign::Bottom);
   EXPECT_FALSE(d.CaretToCell({0, 2, 0}));
   EXPECT_FALSE(d.InsertTable(0, 3));
+}
+
+// A 2 × 3 table whose cells show where they began ("r0c0" …), behind the letter's line.
+Document Grid() {
+  Document d = Letter({"x"});
+  d.SetCaret({0, 1});
+  d.InsertTable(2, 3);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) {
+      d.CaretToCell({0, r, c});
+      d.InsertText("r" + std::to_string(r) + "c" + std::to_string(c));
+    }
+  return d;
+}
+
+// The table as text: rows by "|", cells by ",", a cell's paragraphs by "+".
+std::string Shape(const Document& d) {
+  const Table* t = d.TableAt(0);
+  if (!t) return "no table";
+  std::string out;
+  for (const Row& r : t->rows) {
+    if (!out.empty()) out += "|";
+    for (std::size_t c = 0; c < r.cells.size(); ++c) {
+      if (c) out += ",";
+      for (std::size_t p = 0; p < r.cells[c].paragraphs.size(); ++p)
+        out += (p ? "+" : "") + com::Utf16ToUtf8(ParagraphText(r.cells[c].paragraphs[p]));
+    }
+  }
+  return out;
+}
+
+TEST(DocumentTables, RowAndColumnEditsAsATable) {
+  struct Case {
+    const char* name;
+    std::function<bool(Document&)> edit;
+    bool done;
+    std::string shape;
+    std::optional<CellRef> caret;  // nullopt: the caret is in the body
+  };
+  const std::vector<Case> cases = {
+      {"row above", [](Document& d) { return d.InsertRow({0, 1, 2}); }, true, "r0c0,r0c1,r0c2|,,|r1c0,r1c1,r1c2", CellRef{0, 1, 2}},
+      {"row below", [](Document& d) { return d.InsertRow({0, 1, 0}, true); }, true, "r0c0,r0c1,r0c2|r1c0,r1c1,r1c2|,,", CellRef{0, 2, 0}},
+      {"column before", [](Document& d) { return d.InsertColumn({0, 0, 1}); }, true, "r0c0,,r0c1,r0c2|r1c0,,r1c1,r1c2", CellRef{0, 0, 1}},
+      {"column behind the last", [](Document& d) { return d.InsertColumn({0, 1, 2}, true); }, true, "r0c0,r0c1,r0c2,|r1c0,r1c1,r1c2,", CellRef{0, 1, 3}},
+      {"row deleted", [](Document& d) { return d.DeleteRow({0, 0, 1}); }, true, "r1c0,r1c1,r1c2", CellRef{0, 0, 1}},
+      {"column deleted", [](Document& d) { return d.DeleteColumn({0, 1, 0}); }, true, "r0c1,r0c2|r1c1,r1c2", CellRef{0, 1, 0}},
+      {"both rows: the table goes", [](Document& d) { return d.DeleteRow({0, 0, 0}) && d.DeleteRow({0, 0, 0}); }, true, "no table", std::nullopt},
+      {"every column: the table goes", [](Document& d) { return d.DeleteColumn({0, 0, 0}) && d.DeleteColumn({0, 0, 0}) && d.DeleteColumn({0, 0, 0}); }, true, "no table", std::nullopt},
+      {"two cells merged", [](Document& d) { return d.MergeCells({0, 0, 1}); }, true, "r0c0,r0c1+r0c2|r1c0,r1c1,r1c2", CellRef{0, 0, 1}},
+      {"a whole row merged", [](Document& d) { return d.MergeCells({0, 1, 0}, 3); }, true, "r0c0,r0c1,r0c2|r1c0+r1c1+r1c2", CellRef{0, 1, 0}},
+      {"cell split", [](Document& d) { return d.SplitCell({0, 1, 1}); }, true, "r0c0,r0c1,r0c2|r1c0,r1c1,,r1c2", CellRef{0, 1, 2}},
+      {"merge past the row's end refused", [](Document& d) { return d.MergeCells({0, 0, 2}); }, false, "r0c0,r0c1,r0c2|r1c0,r1c1,r1c2", std::nullopt},
+      {"merge of one cell refused", [](Document& d) { return d.MergeCells({0, 0, 0}, 1); }, false, "r0c0,r0c1,r0c2|r1c0,r1c1,r1c2", std::nullopt},
+      {"no such row", [](Document& d) { return d.InsertRow({0, 2, 0}); }, false, "r0c0,r0c1,r0c2|r1c0,r1c1,r1c2", std::nullopt},
+      {"no such table", [](Document& d) { return d.DeleteColumn({1, 0, 0}); }, false, "r0c0,r0c1,r0c2|r1c0,r1c1,r1c2", std::nullopt},
+      {"no such column", [](Document& d) { return d.SplitCell({0, 0, 3}); }, false, "r0c0,r0c1,r0c2|r1c0,r1c1,r1c2", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document d = Grid();
+    const Document before = d;
+    d.SetCaret({0, 0});
+    EXPECT_EQ(c.edit(d), c.done);
+    EXPECT_EQ(Shape(d), c.shape);
+    if (!c.done) {
+      EXPECT_TRUE(d.SameContents(before));
+      continue;
+    }
+    EXPECT_EQ(d.CellAt(d.Caret().line), c.caret);
+    EXPECT_EQ(d.LineText(0), u"x");  // the body line before the table stays
+    // Undone step by step, the table is as it was; redone, as edited.
+    while (!d.SameContents(before) && d.Undo()) {
+    }
+    EXPECT_TRUE(d.SameContents(before));
+    while (d.Redo()) {
+    }
+    EXPECT_EQ(Shape(d), c.shape);
+  }
+}
+
+TEST(DocumentTables, CellWidthAndRotationAreTheCellsOwn) {
+  Document d = Grid();
+  const int width = d.TableAt(0)->rows[0].cells[0].widthTw;
+  EXPECT_TRUE(d.SplitCell({0, 0, 0}));
+  EXPECT_EQ(d.TableAt(0)->rows[0].cells[0].widthTw + d.TableAt(0)->rows[0].cells[1].widthTw, width);
+  EXPECT_TRUE(d.SetCellWidth({0, 1, 1}, 2500));
+  EXPECT_EQ(d.TableAt(0)->rows[1].cells[1].widthTw, 2500);
+  EXPECT_EQ(d.TableAt(0)->rows[0].cells[2].widthTw, width);  // the column's other cell keeps its width
+  EXPECT_FALSE(d.SetCellWidth({0, 1, 1}, 0));
+  EXPECT_TRUE(d.SetCellRotation({0, 1, 2}, 90));
+  EXPECT_FALSE(d.SetCellRotation({0, 1, 2}, 45));
+  EXPECT_EQ(d.TableAt(0)->rows[1].cells[2].rotation, 90);
+  EXPECT_TRUE(d.Undo());
+  EXPECT_EQ(d.TableAt(0)->rows[1].cells[2].rotation, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/dispatch.h"
@@ -18,6 +19,18 @@ namespace reports {
 
 enum ControlTypes : std::int32_t { ctGeneral = 0, ctCheckBox = 1, ctLink = 2, ctDropEdit = 3, ctDropList = 4 };
 enum SortOrderTypes : std::int32_t { soDescending = -1, soNone = 0, soAscending = 1 };
+
+// A total kind and a total alignment as the settings store them ("Sum", "Right") and as the
+// SDK's columns hold them (ColumnTotalType, ColumnAlignment). A number without a text gives
+// "None" / "General"; a text without a number (either letter case of a listed text) gives 0.
+std::string TotalTypeText(std::int32_t number);
+std::int32_t TotalTypeNumber(const std::string& text);
+std::string TotalAlignText(std::int32_t number);
+std::int32_t TotalAlignNumber(const std::string& text);
+
+// True when `sql` is one SELECT statement that only reads: no second statement, no comment,
+// no INTO, no statement keyword that changes data or the schema outside literals.
+bool IsReadOnlyQuery(std::string_view sql);
 
 class Column final : public FieldObject<Column> {
  public:

@@ -168,9 +168,26 @@ class ReportEngine final : public FieldObject<ReportEngine> {
                             std::int32_t& view, std::int32_t& filter);
   void LoadScripts();
 
+  // Dynamic columns: the custom-field kinds the settings ask for, the column list built from the
+  // custom-field definitions and the settings' module columns (the SDK's column container), and
+  // its merge into the settings document, followed by the definition's column script.
+  std::string GetCustomFieldsType(xml::Document& settings);
+  std::string GetCustomFields2Type(xml::Document& settings);
+  com::Variant GetDynamicColumns(xml::Document& settings, const std::string& primary, const std::string& secondary);
+  void LoadDynamicColumns(com::ComPtr<xml::Document>& settings, const com::Variant& columns);
+  // GetCustomFieldsType .. LoadDynamicColumns on a freshly read settings document.
+  void MergeDynamicColumns(com::ComPtr<xml::Document>& settings);
+  // The value-list source of a column: the definition's, else the dynamic list's; never the
+  // user's copy's.
+  std::string ColumnSource(const std::string& field);
+  // Fills the value lists of the grid's columns (those `shown`) that carry one.
+  void FillValueLists(const com::Variant& grid, const std::vector<const Column*>& shown);
+
   // The definition's own data.
   bool HasOwnData();
   std::string Condition(std::int32_t filter);
+  // The data's fields (name, expression): the definition's, then the custom-field columns'.
+  std::vector<std::pair<std::string, std::string>> DataFields();
   std::string SelectList();
   std::string DataSql(std::int32_t filter, const std::string& order);
   com::Variant OpenData(std::int32_t filter, const std::string& order);
@@ -187,6 +204,7 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::string reportUrl_;
   com::ComPtr<xml::Document> definition_, settings_;
   std::map<std::string, std::string> scripts_;  // id (lower case) -> text
+  std::map<std::string, std::string> dynamicSources_;  // field (lower case) -> value-list source
   std::map<std::string, com::ComPtr<script::ScriptControl>> controls_;
   std::map<std::string, std::vector<TemplatePart>> compiled_;
   com::ComPtr<ScriptHelper> helper_;

@@ -20,6 +20,7 @@ const com::DispatchTable& ProviderHandler::Table() const {
                                 .Method("GetWorkingDirectory", &ProviderHandler::GetWorkingDirectory)
                                 .Get("IsRemoteInstallation", &ProviderHandler::IsRemoteInstallation)
                                 .Get("Utils", &ProviderHandler::Utils)
+                                .Method("GetEmailServiceAuthentication", &ProviderHandler::GetEmailServiceAuthentication)
                                 .Done();
   return table;
 }

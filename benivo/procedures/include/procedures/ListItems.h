@@ -43,6 +43,9 @@ com::DispatchTable::Builder<L>& KeyedListMembers(com::DispatchTable::Builder<L>&
 class ListItems : public com::Object {
  public:
   ListItems();
+  // Keys that are names rather than ids ("A", "60601-AADC") are taken as given from here on;
+  // by default a text key must read as a number.
+  void AcceptTextKeys() { textKeys_ = true; }
 
   // Without sKey unkeyed; with a key equal to 0 under the first free negative key (written back
   // into sKey and the item's Key); otherwise the item's Key is set, then it is stored under
@@ -83,6 +86,7 @@ class ListItems : public com::Object {
   std::size_t sortBound_ = 0;  // the array's last position as SortedItems shows it
   // Keys -1 … -autoFloor_ are all taken, so the search for a free one starts below them.
   std::int32_t autoFloor_ = 0;
+  bool textKeys_ = false;
 };
 
 class ListItem : public com::Object {

@@ -47,6 +47,9 @@ class GridObject final : public com::Object {
   void AddColumn(const std::string& key, const std::string& caption, const com::Variant& dataField,
                  const com::Variant& width, const com::Variant& dataType);
   void RemoveAllColumns();
+  // One entry of a column's value list: the stored value and the text shown for it; the column
+  // then sorts by its texts.
+  void AddValueItem(const std::string& key, const com::Variant& value, const com::Variant& display);
   std::int32_t AddRow();
   void SetCellValue(std::int32_t position, const std::string& key, const com::Variant& value);
   void SetDataSource(const com::Variant& recordset);

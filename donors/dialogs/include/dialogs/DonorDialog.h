@@ -86,6 +86,9 @@ class DonorDialog : public com::Object, public modkit::DialogTemplateEvents {
   bool Allowed() const;
 };
 
+// Whether `page` is a plain page name of this module (letters, digits, "-" and "_", ending
+// ".htm" or ".html"): a page a caller names may be nothing else.
+bool IsModulePageName(const std::string& page);
 // Whether a dialog's return value equals True: a Boolean True, or a number equal to -1.
 bool IsTrueReturn(const com::Variant& value);
 // Reports `message` through App.Shell.ErrorUnexpected with the code 1717; when the page takes

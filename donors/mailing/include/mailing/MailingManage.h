@@ -19,6 +19,7 @@
 #include "com/collection.h"
 #include "com/dispatch.h"
 #include "com/object.h"
+#include "mailinglists/KeyedCollection.h"
 #include "com/strings.h"
 #include "procedures/CollectionTemplate.h"
 
@@ -66,35 +67,10 @@ class MailingTemplate : public com::Object {
 };
 
 // The templates keyed by id, forwarding to the core's collection template.
-class MailingTemplates : public com::Object {
+class MailingTemplates : public mailinglists::KeyedCollection {
  public:
-  MailingTemplates();
-  ~MailingTemplates() override;
-  void Add(const com::Variant& oObject, com::Variant& sKey) { items_->Add(oObject, sKey); }
-  com::Variant Item(const com::Variant& vntIndex) const { return items_->Item(vntIndex); }
-  com::Variant ItemByKey(const com::Variant& vntKey) const { return items_->ItemByKey(vntKey); }
-  com::Variant SortedItems() const { return items_->SortedItems(); }
-  std::int32_t Count() const { return items_->Count(); }
-  void Remove(const com::Variant& vntIndex) { items_->Remove(vntIndex, com::Variant(true)); }
-  void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
-  void RemoveAll() { items_->RemoveAll(); }
-  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
-  com::ComPtr<com::Collection> DeletedItems() const { return items_->DeletedItems(); }
-  com::ComPtr<com::Collection> Items() const { return items_->Items(); }
-  void Move(const com::Variant& vntIndex, std::int32_t Sort, std::int32_t Direction) { items_->Move(vntIndex, Sort, Direction); }
-  void MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::int32_t Direction) {
-    items_->MoveByKey(vntKey, Sort, Direction);
-  }
-  void Sort(const std::string& SortColumn) { items_->Sort(SortColumn); }
-  std::string GetDirection() const { return direction_; }
-  void SetDirection(const std::string& v) { direction_ = v; }
-
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "MailingTemplates"; }
-
- private:
-  com::ComPtr<benivo::CollectionTemplate> items_ = com::MakeObject<benivo::CollectionTemplate>();
-  std::string direction_;
 };
 
 // Text values under text keys (no regard to case) that the mailing pages keep during a run.
@@ -122,6 +98,8 @@ class MailingManage : public com::Object {
  public:
   com::Variant GetNewItem(const std::string& ListType);
   com::Variant GetSmtpMailingObject();
+  // The postal barcode utilities (MailingUtils), made on the first read and kept.
+  com::Variant Utils();
   void OpenMailingDialog(const com::Variant& Description);
   void CloseMailingDialog();
   com::Variant GetMailingListItems(const com::Variant& ListContentType, const com::Variant& ListId);
@@ -173,6 +151,11 @@ class MailingManage : public com::Object {
   std::string GetMailingFieldDefinition(com::Variant& id);
   void DeleteMailingFieldDefinition(const com::Variant& id);
 
+  // A list's members under `listGuid` (a saved list's own: empty) (`last` 0), or on a server
+  // database its page of rows `first` to `last` in the order of the members' display names.
+  static std::string ListContentsStatement(std::int32_t listId, std::int32_t type, std::int32_t first, std::int32_t last,
+                                           const std::string& listGuid = std::string());
+
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "MailingManage"; }
 
@@ -180,6 +163,7 @@ class MailingManage : public com::Object {
   com::Variant DonationReceiptsMember(const com::Variant& OnlyCount, const com::Variant& CustomWhere);
   com::Variant HonorariumDonationsMember(com::Variant& HonorariumId, const com::Variant& OnlyCount,
                                          const com::Variant& CustomWhere);
+  com::Variant utils_;
 };
 
 }  // namespace donors::mailing

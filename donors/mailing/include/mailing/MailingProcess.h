@@ -20,6 +20,7 @@
 #include "com/object.h"
 #include "com/strings.h"
 #include "com/variant.h"
+#include "mailinglists/Presort.h"
 
 namespace donors::mailing {
 
@@ -57,29 +58,8 @@ class MailingProcessTemplate : public com::Object {
   std::string_view ErrorSource() const override { return "MailingProcessTemplate"; }
 };
 
-// One presort tray and the trays of a job, in order, by key (the presort itself comes with the
-// postal presort's classes).
-class MailingProcessTray : public com::Object {
- public:
-  std::string key;
-  const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "MailingProcessTray"; }
-};
-class MailingProcessTrays : public com::Object {
- public:
-  com::Variant ItemByKey(const com::Variant& vntKey) const;
-  void Add(const com::Variant& oObject, const std::string& sKey, const com::Variant& CreateSortArray,
-           const com::Variant& beforekey, const com::Variant& afterkey);
-  com::Variant Item(std::int32_t index) const;
-  std::int32_t Count() const { return static_cast<std::int32_t>(order_.size()); }
-  std::vector<std::string> Keys() const { return order_; }
-  const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "MailingProcessTrays"; }
-
- private:
-  std::vector<std::string> order_;
-  std::map<std::string, com::Variant, com::NoCaseLess> trays_;
-};
+using mailinglists::MailingProcessTray;
+using mailinglists::MailingProcessTrays;
 
 class MailingProcess : public com::Object {
  public:

@@ -53,6 +53,13 @@ class EmailServiceManage : public com::Object {
   com::Variant GetApiKey();
   // The current service's password, for the module's own code only.
   std::string Password() { return Current().Password(); }
+  // One request of the pages to the current service: `Method` (GET, POST, PUT, PATCH or
+  // DELETE) on `Path` under the service's address, with `Body` (JSON) when given. The account
+  // and the key are added here, so a page never holds them, and go only to the service's own
+  // address ([EmailService] ConstantContactUrl or MailChimpUrl of benivo.ini, else the
+  // service's). Answers the service's reply text; a refusal or a failed transfer raises 1717
+  // in words, and without a key the request is not made ("no key configured").
+  std::string Request(const std::string& Method, const std::string& Path, const com::Variant& Body);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "EmailServiceManage"; }

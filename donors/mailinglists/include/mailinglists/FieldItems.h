@@ -10,6 +10,7 @@
 
 #include "com/dispatch.h"
 #include "com/object.h"
+#include "mailinglists/KeyedCollection.h"
 #include "procedures/CollectionTemplate.h"
 
 namespace donors::mailinglists {
@@ -51,36 +52,13 @@ class cFieldItem : public com::Object {
   std::string_view ErrorSource() const override { return "cFieldItem"; }
 };
 
-class cFieldItems : public com::Object {
+class cFieldItems : public KeyedCollection {
  public:
-  cFieldItems();
-  ~cFieldItems() override;
-  void Add(const com::Variant& oObject, com::Variant& sKey) { items_->Add(oObject, sKey); }
-  com::Variant Item(const com::Variant& vntIndex) const { return items_->Item(vntIndex); }
-  com::Variant ItemByKey(const com::Variant& vntKey) const { return items_->ItemByKey(vntKey); }
-  com::Variant SortedItems() const { return items_->SortedItems(); }
-  std::int32_t Count() const { return items_->Count(); }
-  void Remove(const com::Variant& vntIndex) { items_->Remove(vntIndex, com::Variant(true)); }
-  void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
-  void RemoveAll() { items_->RemoveAll(); }
-  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
-  com::ComPtr<com::Collection> DeletedItems() const { return items_->DeletedItems(); }
-  com::ComPtr<com::Collection> Items() const { return items_->Items(); }
-  void Move(const com::Variant& vntIndex, std::int32_t Sort, std::int32_t Direction) { items_->Move(vntIndex, Sort, Direction); }
-  void MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::int32_t Direction) {
-    items_->MoveByKey(vntKey, Sort, Direction);
-  }
-  void Sort(const std::string& SortColumn, const com::Variant&) { items_->Sort(SortColumn); }
+  // The entries' values joined by SepChar (", " when not given).
   std::string ToString(const com::Variant& SepChar) const;
-  std::string GetDirection() const { return direction_; }
-  void SetDirection(const std::string& v) { direction_ = v; }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "cFieldItems"; }
-
- private:
-  com::ComPtr<benivo::CollectionTemplate> items_ = com::MakeObject<benivo::CollectionTemplate>();
-  std::string direction_;
 };
 
 // The table the core's code lists give for a list key; an unknown key is an error.

@@ -121,6 +121,10 @@ class ListManage : public com::Object {
   bool IsDuplicateValue(const com::Variant& Value, const com::Variant& Key);
   com::Variant GetDonorMailingLists(const com::Variant& DonorId);
   bool UpdateDonorMailingListsAggregates(std::int32_t DonorId);
+  // The aggregate texts of many donors (an array of ids) for a caller that changed their
+  // memberships itself, inside the caller's transaction. Errors go to the caller, which rolls
+  // its change back.
+  void WriteDonorsMailingListsAggregates(const com::Variant& DonorIds);
   // The field items of a pick list (FieldItems.cpp).
   com::Variant GetFieldItems(const std::string& FieldKey, const com::Variant& FieldTable, const com::Variant& IncludeHidden);
   com::Variant GetNewFieldItem(const std::string& FieldKey, const com::Variant& FieldTable);

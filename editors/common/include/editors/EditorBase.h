@@ -46,6 +46,7 @@ class PrintSettings : public com::Object {
 struct ToolbarItem {
   std::int32_t line = 0, icon = 0, command = 0;
   std::string iconPath, tooltip;
+  std::string picture;  // the picture file as a data: address for the page (empty: unreadable)
   bool operator==(const ToolbarItem&) const = default;
 };
 
@@ -63,6 +64,14 @@ class EditorBase : public richtext::Surface {
   void AddToolbarDivider(const com::Variant& line);
   const std::vector<ToolbarItem>& ToolbarItems() const { return items_; }
   const std::vector<std::int16_t>& ShownToolbarIcons() const { return shownIcons_; }
+  // The items as the page draws them behind the surface's own buttons: {"items":[…]} with
+  // each item's kind ("gap" for own icon 18, "line" for own icon 1, else "button"), its
+  // picture and tooltip.
+  std::string ToolbarItemsPatch() const;
+  // From the page: the item at `index` was clicked; its command runs (808, the picture
+  // command, as the picture button does).
+  void PageToolbarItem(std::int32_t index);
+  virtual void RunToolbarCommand(std::int32_t id);
 
   // ---- the document object and the printer ----
   com::Variant Control();
@@ -95,6 +104,8 @@ class EditorBase : public richtext::Surface {
   static void Message(const std::string& text, const std::string& title);
   // Shows the document again after a member changed it, and tells the page.
   void Refresh();
+  void OnAttach() override;
+  void SendToolbarItems();
 
   std::string source_;
   com::ComPtr<PrintSettings> printSettings_;

@@ -108,6 +108,8 @@ class MailEditor : public editors::EditorBase {
   void ContextMenu(std::int32_t x, std::int32_t y) override;
   // Runs one of the editor's commands (a context-menu or toolbar id).
   void RunCommand(std::int32_t id);
+  // A toolbar item a page added runs the menu's command of its id.
+  void RunToolbarCommand(std::int32_t id) override { RunCommand(id); }
   bool CommandEnabled(std::int32_t id) const;
   bool CommandChecked(std::int32_t id) const;
 

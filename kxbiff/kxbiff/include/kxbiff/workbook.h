@@ -32,6 +32,8 @@ namespace kxbiff {
 
 class ExcelWorkbook;
 class ExcelWorksheet;
+class ExcelHelper;
+class ExternSheet;
 
 constexpr std::int32_t kMaxRows = 65536, kMaxColumns = 256;
 
@@ -338,6 +340,8 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   // The automation face: true when saved.
   bool SaveFile(const std::string& path) { return Save(path).ok; }
   std::string LastError() const { return lastError_; }
+  com::ComPtr<ExcelHelper> helper();
+  com::ComPtr<ExternSheet> ExternSheetTable();
   com::ComPtr<ExcelWorksheet> AutoCreateSheet(std::optional<std::string> name, std::optional<bool> visible);
   // The workbook stream as Save would write it (for the file and for tests).
   Bytes BuildStream();
@@ -356,6 +360,7 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
 
  private:
   friend class ExcelWorksheet;
+  friend class ExternSheet;
   void Report(const std::string& text, const std::string& title);
   void WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt);
   void LaunchExcel();
@@ -378,6 +383,56 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   // The parsed formulas of the save in progress, by cell.
   std::unordered_map<const CellData*, Bytes> formulaTokens_;
 };
+
+// Reference texts for formulas from 1-based column and row numbers: "B3", "Data!B3",
+// "Data:Summary!A1:C10". A sheet is named by its 1-based number (0 and "0" count as 1) or by
+// its name without regard to case; one the workbook does not have fails with 0x8004029D.
+// The helper keeps its workbook alive while a caller holds it.
+class ExcelHelper : public com::Object {
+ public:
+  explicit ExcelHelper(com::ComPtr<ExcelWorkbook> book) : book_(std::move(book)) {}
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExcelHelper"; }
+  std::string ConvertColRowToRef(std::int32_t columnNumber, std::int32_t rowNumber,
+                                 const com::Variant& sheet = com::Variant::Missing()) const;
+  std::string ConvertColRowToAreaRef(std::int32_t columnFrom, std::int32_t rowFrom, std::int32_t columnTo,
+                                     std::int32_t rowTo, const com::Variant& sheetFrom = com::Variant::Missing(),
+                                     const com::Variant& sheetTo = com::Variant::Missing()) const;
+
+ private:
+  std::string SheetName(const com::Variant& sheet, const char* member) const;
+  com::ComPtr<ExcelWorkbook> book_;
+};
+
+// The workbook's sheet-range table as automation sees it, the formula compiler's side: sheets
+// by name, without regard to case. An unknown sheet in AddEntry goes to the workbook's
+// message sink as "Invalid Sheet Name" and answers entry 0.
+class ExternSheet : public com::Object {
+ public:
+  explicit ExternSheet(com::ComPtr<ExcelWorkbook> book) : book_(std::move(book)) {}
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExternSheet"; }
+  // The 0-based position of the sheet into `sheetIndex` (−1 when there is none).
+  void SheetNameToIndex(const std::string& sheetName, com::Variant& sheetIndex) const;
+  // The entry of the sheets from … to; an empty `toSheet` is the one sheet `fromSheet`.
+  std::int16_t AddEntry(const std::string& fromSheet, const std::string& toSheet);
+
+ private:
+  com::ComPtr<ExcelWorkbook> book_;
+};
+
+// The one registry read of the writer: the default or named value of a key, as text (REG_SZ)
+// or number (REG_DWORD); Empty for anything else, a missing key or value, or a failure.
+struct Registry {
+  static com::Variant GetKeyValue(std::uint32_t keyRoot, const std::string& keyName, const std::string& subKeyRef);
+};
+
+// The spreadsheet program's command line as the registry keeps it under HKEY_CLASSES_ROOT (the
+// current version's local server, else the workbook class's); empty when there is none.
+std::string SpreadsheetCommand();
+// A command line split into its program and arguments: blanks part them, double quotes keep
+// blanks inside one; no other character has a meaning.
+std::vector<std::string> SplitCommandLine(std::string_view line);
 
 // The factory.
 class Excel : public com::Object {

@@ -29,10 +29,11 @@ struct CellValue {
   Kind kind = Kind::kEmpty;
   double number = 0;     // the number, the Boolean as 0/1, or the error code
   std::string text;
-  static CellValue Number(double v) { return {Kind::kNumber, v, {}}; }
-  static CellValue Error(std::uint8_t code) { return {Kind::kError, static_cast<double>(code), {}}; }
-  static CellValue Bool(bool b) { return {Kind::kBool, b ? 1.0 : 0.0, {}}; }
-  static CellValue Text(std::string t) { return {Kind::kText, 0, std::move(t)}; }
+  bool subtotal = false;  // the value of a formula that holds a SUBTOTAL (other SUBTOTALs pass over it)
+  static CellValue Number(double v) { return {Kind::kNumber, v, {}, false}; }
+  static CellValue Error(std::uint8_t code) { return {Kind::kError, static_cast<double>(code), {}, false}; }
+  static CellValue Bool(bool b) { return {Kind::kBool, b ? 1.0 : 0.0, {}, false}; }
+  static CellValue Text(std::string t) { return {Kind::kText, 0, std::move(t), false}; }
 };
 
 // The workbook's sheet-range entries: a pair of sheets as an EXTERNSHEET index.
@@ -63,6 +64,8 @@ class Formula {
   // The token bytes (without their count); references to other sheets take entries.
   Bytes EncodeTokens(IExternSheet& sheets) const;
   // The value of the formula; `valueAt(sheet, row, column)` answers a cell (Empty when none).
+  // SUBTOTAL passes over the cells whose value is marked as a SUBTOTAL's, so totals of
+  // subtotals are not counted twice.
   CellValue Calculate(const std::function<CellValue(std::uint16_t, std::uint32_t, std::uint16_t)>& valueAt) const;
   // Every cell area the formula reads.
   const std::vector<CellArea>& References() const noexcept { return areas_; }
@@ -76,6 +79,8 @@ class Formula {
     std::uint32_t area = 0;  // index into References()
   };
   const std::vector<Token>& Tokens() const noexcept { return tokens_; }
+  // Whether a SUBTOTAL stands anywhere in the formula.
+  bool HasSubtotal() const noexcept;
 
  private:
   std::vector<Token> tokens_;

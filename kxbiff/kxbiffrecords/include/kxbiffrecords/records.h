@@ -21,7 +21,7 @@ constexpr std::uint16_t kFormula = 0x0006, kEof = 0x000A, kCalcCount = 0x000C, k
                         kDefColWidth = 0x0055, kObjProtect = 0x0063, kColInfo = 0x007D, kWsBool = 0x0081,
                         kGridSet = 0x0082, kHCenter = 0x0083, kVCenter = 0x0084, kBoundSheet = 0x0085,
                         kScl = 0x00A0, kSetup = 0x00A1, kDbCell = 0x00D7, kScenProtect = 0x00DD, kXf = 0x00E0,
-                        kMergedCells = 0x00E5, kSst = 0x00FC, kLabelSst = 0x00FD, kSupBook = 0x01AE,
+                        kMergedCells = 0x00E5, kSst = 0x00FC, kLabelSst = 0x00FD, kExtSst = 0x00FF, kSupBook = 0x01AE,
                         kDimensions = 0x0200, kBlank = 0x0201, kNumber = 0x0203, kBoolErr = 0x0205,
                         kRow = 0x0208, kIndex = 0x020B, kWindow2 = 0x023E, kRk = 0x027E, kStyle = 0x0293,
                         kFormat = 0x041E, kBof = 0x0809;
@@ -37,12 +37,23 @@ Bytes SerializeRecord(const R& r) {
   return w.Take();
 }
 
+// The whole record's size as Serialize gives it, header included (0 for a record that writes
+// nothing, as a FONT without a name).
+template <class R>
+std::uint16_t SizeOfRecord(const R& r) {
+  BinaryWriter w;
+  r.WriteTo(w);
+  return static_cast<std::uint16_t>(w.Length());
+}
+
 enum class BofType : std::uint16_t { kWorkbookGlobals = 0x0005, kWorksheet = 0x0010 };
 
 struct BOF {
   BofType DataType = BofType::kWorkbookGlobals;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kBof; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 struct Window1 {
@@ -54,6 +65,8 @@ struct Window1 {
                                  kVerticalScrollBar = 0x10, kTabsAtBottom = 0x20;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kWindow1; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 // FONT; the name in UTF-16LE with a one-byte character count (at most 255). No bytes for an
@@ -64,6 +77,8 @@ struct Font {
   std::string FontName;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kFont; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 // FORMAT: index, a 16-bit character count, the text (compressed or UTF-16).
@@ -72,6 +87,8 @@ struct Format {
   std::string FormatString;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kFormat; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 // XF, its packed fields as the file format lays them out.
@@ -85,6 +102,8 @@ struct ExtendedFormat {
   std::uint16_t Pattern = 0;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kXf; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 struct BoundSheet {
@@ -93,6 +112,8 @@ struct BoundSheet {
   std::string SheetName;        // at most 31 characters; the count is one byte
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kBoundSheet; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 struct SupBook {
@@ -162,6 +183,8 @@ struct HeaderFooterRecord {
 struct DefaultColWidth {
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kDefColWidth; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 struct ColInfo {
@@ -178,6 +201,8 @@ struct Dimensions {
   std::uint16_t FirstColumn = 0, LastColumn = 0;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kDimensions; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 struct INdex {
@@ -185,6 +210,8 @@ struct INdex {
   std::vector<std::uint32_t> DBCellOffsets;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kIndex; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 // ROW. The option word is assigned from the fields at every write (never accumulated).
@@ -198,6 +225,8 @@ struct Row {
   std::uint32_t Options() const;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kRow; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 // The cell records.
@@ -216,12 +245,16 @@ struct DBCell {
   std::vector<std::uint16_t> CellOffsets;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kDbCell; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 struct Window2 {
   std::uint16_t OptionFlags = 0x0016, FirstVisibleRow = 0, FirstVisibleColumn = 0, GridLineColour = 64;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kWindow2; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
 struct SCL {

@@ -1,6 +1,6 @@
 // The shared string table: every text cell's string once, in first-added order, found by a
 // hash look-up; written as one SST record continued in CONTINUE records when it passes the
-// format's record size.
+// format's record size, and its index EXTSST.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,18 @@ class SST {
   const std::string& At(std::uint32_t i) const { return strings_[i]; }
   // Starts over (each save fills the table again).
   void Clear();
-  void WriteTo(BinaryWriter& w) const;
+  // The SST record and its CONTINUE records.
+  void WriteTo(BinaryWriter& w) const { Write(w, false); }
+  // The same, then (when the table holds strings) EXTSST: the place of every bucket's first
+  // string, so readers find a string without reading all before it. The positions are the
+  // writer's own, so `w` should hold the workbook stream from its start.
+  void WriteWithIndex(BinaryWriter& w) const { Write(w, true); }
   Bytes Serialize() const;
+  // How many strings EXTSST puts in one bucket for a table of `strings`.
+  static std::uint16_t ExtSstBucketSize(std::uint32_t strings) noexcept;
 
  private:
+  void Write(BinaryWriter& w, bool withIndex) const;
   void Grow();
   // An open-addressing table over the strings: each slot holds the string's index + 1 (0
   // free) in its low half and the top of its hash in its high half, so that a look-up reads

@@ -85,6 +85,11 @@ struct BiffString {
   std::u16string units;
   bool compressed = true;
   explicit BiffString(std::string_view utf8);
+  // The most units a 16-bit character count holds.
+  static constexpr std::size_t kMaxUnits = 65535;
+  // Keeps the first `max` units, one fewer where the cut would part a surrogate pair; the form
+  // is chosen again for the units kept.
+  void CutTo(std::size_t max);
   std::size_t Count() const noexcept { return units.size(); }
   // Bytes of the characters alone (without count and option byte).
   std::size_t CharBytes() const noexcept { return compressed ? units.size() : units.size() * 2; }

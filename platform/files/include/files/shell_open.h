@@ -5,12 +5,17 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace files {
 
 // Starts the opener for `target` without waiting for it; false when the target is empty, would
 // read as an option of the opener, or the opener could not be started.
 bool ShellOpen(std::string_view target);
+
+// Starts argv[0] (looked up on the PATH) with the arguments as given, never through a shell,
+// without waiting for it; false when there is no program or it could not be started.
+bool StartProgram(std::vector<std::string> argv);
 
 // The program that opens targets: "xdg-open" unless set (tests point it at a recorder).
 void SetShellOpenProgram(std::string program);

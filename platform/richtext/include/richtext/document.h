@@ -81,6 +81,7 @@ struct Cell {
   int borderTw = 10;                        // 0: no border
   std::uint32_t borderColor = 0x000000;
   std::uint32_t shading = kAutoColor;       // the background, none by default
+  int rotation = 0;                          // the text's direction: 0, 90 (upwards) or 270 (downwards)
   std::vector<Paragraph> paragraphs{Paragraph{}};
   bool operator==(const Cell&) const = default;
 };
@@ -257,6 +258,26 @@ class Document {
   bool SetColumnWidth(int table, int column, int widthTw);
   bool SetCellVAlign(CellRef cell, VAlign align);
   bool SetCellLook(CellRef cell, int borderTw, std::uint32_t borderColor, std::uint32_t shading);
+  // One cell's width (the column's other cells keep theirs); above 0.
+  bool SetCellWidth(CellRef cell, int widthTw);
+  // 0, 90 or 270 degrees; other values are refused.
+  bool SetCellRotation(CellRef cell, int degrees);
+  // Rows and columns at a cell, each one undo step; false when there is no such cell. A new
+  // row copies the cell's row (widths and looks, empty paragraphs) above it, or below it; a
+  // new column copies the cell's column before it, or behind it, in every row long enough.
+  // The caret goes to the new row's or column's cell.
+  bool InsertRow(CellRef at, bool below = false);
+  bool InsertColumn(CellRef at, bool after = false);
+  // Deleting the table's last row or a row's last cell takes the table away (an empty
+  // paragraph stays when the section would have none); the caret goes to the neighbouring
+  // cell, or to the line where the table was.
+  bool DeleteRow(CellRef at);
+  bool DeleteColumn(CellRef at);
+  // `count` cells of the row from `at` (at least 2, all in the row) become one: the widths
+  // added, the paragraphs joined in order (empty ones left out), the first cell's looks.
+  bool MergeCells(CellRef at, int count = 2);
+  // The cell becomes two of half its width each (at least 2 twips), the second one empty.
+  bool SplitCell(CellRef at);
   // At the caret, in the body only.
   bool InsertPageBreak();
   // The section ends at the caret; the new section takes the page setup of the old one.
@@ -315,6 +336,9 @@ class Document {
   std::optional<Line> BeginBreak(int& line);
   bool Replay(std::vector<Step>& from, std::vector<Step>& to);
   int BreakNextTo(int line, bool before) const;
+  // A table edit: the step, the change on the table (false: nothing, the step is taken back),
+  // the caret to `caretAt` or, with the table gone, to the line where it was.
+  bool EditTable(int table, const std::function<bool(Table&, CellRef& caretAt)>& change);
 
   std::vector<std::string> fonts_{"Arial"};
   std::vector<CharStyle> styles_{CharStyle{}};  // the ids CreateFont answers

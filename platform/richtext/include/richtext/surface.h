@@ -30,6 +30,9 @@ namespace richtext {
 enum Command : int {
   kUndo = 1, kRedo, kCut, kCopy, kPaste, kPageBreak, kSectionBreak, kInsertTable, kBold, kItalic, kUnderline,
   kPrint, kPreview, kShowRuler, kZoomIn, kZoomOut,
+  // At the caret's cell: a row above, a column before, the row or column deleted, the cell
+  // merged with the next one (or the selected cells of its row), the cell split in two.
+  kInsertRow, kInsertColumn, kDeleteRow, kDeleteColumn, kMergeCells, kSplitCell,
 };
 
 class Surface : public web::PageControl {
@@ -86,6 +89,7 @@ class Surface : public web::PageControl {
 
  private:
   void SendLines(int first, int last);
+  int MergeCount() const;
   void AfterEdit();
   std::string CaretJson() const;
   bool RemoveFieldByKey(bool backward);

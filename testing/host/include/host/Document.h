@@ -31,6 +31,7 @@ class ProviderHandler : public com::Object {
   std::string workingDirectory;  // empty: the default the caller passes
   bool remoteInstallation = false;
   com::ComPtr<com::IDispatch> utils;  // App.Provider.Utils, when a test gives one
+  std::string emailServiceUser, emailServicePassword;  // the e-mail service's stored account
 
   std::int32_t GetDocumentType() { ++documentTypeReads; return documentType; }
   void SetDocumentType(std::int32_t type) { documentType = type; }
@@ -44,6 +45,10 @@ class ProviderHandler : public com::Object {
     const com::Variant& p = preference.Deref();
     const std::int32_t n = p.IsEmpty() || p.IsNull() || p.IsMissing() || p.ToString().empty() ? 100 : p.ToInt32();
     return n < 1 ? 1 : n;
+  }
+  void GetEmailServiceAuthentication(com::Variant& username, com::Variant& password) const {
+    username = com::Variant(emailServiceUser);
+    password = com::Variant(emailServicePassword);
   }
   const com::DispatchTable& Table() const override;
 };

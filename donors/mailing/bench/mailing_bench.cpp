@@ -1,0 +1,184 @@
+// The mailing lists on the donors benchmark's generated database (1,000,000 donors unless
+// BV_MAILING_BENCH_DONORS says otherwise), with a saved list of its first 100,000 donors:
+// - on PostgreSQL, one page of 50 of that list with the members' merge data, as the list's page
+//   asks for it, against the page statement alone run by hand on the engine in the same run
+//   (goal: at most 1.5 times);
+// - on both engines, the merge data of 100,000 recipients (goal: at least 20,000 a second).
+// Each figure is the median of its runs; the program prints them and whether each goal is met.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../bench/generator.h"
+#include "com/late.h"
+#include "datastore/ConnectionManagerSQL.h"
+#include "datastore/DatastoreSQL.h"
+#include "datastore/DocumentProvider.h"
+#include "datastore/JetTemplate.h"
+#include "fixture.h"
+#include "mailing/MailingManage.h"
+#include "mailing/Register.h"
+#include "mailinglists/EmailService.h"
+#include "mailinglists/MailingLists.h"
+#include "mailinglists/Register.h"
+#include "procedures/ListItems.h"
+#include "services/CustomFields.h"
+#include "services/HistoryManage.h"
+#include "sql/translator.h"
+#include "testing/pg_server.h"
+
+namespace donors::mailing::listsbench {
+namespace {
+
+using com::Variant;
+using Clock = std::chrono::steady_clock;
+constexpr std::int32_t kMembers = 100000, kPage = 50;
+
+double Median(int runs, const std::function<void()>& f) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    f();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+donors::bench::Size BenchSize() {
+  donors::bench::Size size;
+  size.gifts = 0;
+  if (const char* n = std::getenv("BV_MAILING_BENCH_DONORS")) size.donors = std::max<std::int64_t>(std::atoll(n), kMembers);
+  return size;
+}
+
+class MailingBench : public contact::testing::ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    static bool registered = [] {
+      mailinglists::RegisterMailingListClasses(com::ClassRegistry::Instance());
+      RegisterMailingClasses(com::ClassRegistry::Instance());
+      return true;
+    }();
+    (void)registered;
+    lists = com::MakeObject<mailinglists::ListManage>();
+    mailing = com::MakeObject<MailingManage>();
+    app->services->lists = lists;
+    app->services->mailing = mailing;
+    app->services->email = com::MakeObject<mailinglists::EmailServiceManage>();
+    app->core->history = com::MakeObject<benivo::HistoryManage>();
+    app->core->fields = com::MakeObject<benivo::CustomFields>();
+    app->document->preferences["editmailinglist|rowsperpage"] = Variant(kPage);
+  }
+  // The saved list of the first 100,000 donors; answers its id.
+  std::int32_t MakeList() {
+    Sql("INSERT INTO donor_list_mailinglists ([value], contentType) VALUES ('Bench list', -1)");
+    const std::int32_t list = Scalar("SELECT Max(id) FROM donor_list_mailinglists").ToInt32();
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) SELECT " + std::to_string(list) +
+        ", d.id, '' FROM donor_donors d WHERE d.id <= " + std::to_string(kMembers));
+    return list;
+  }
+  Variant Recipients() {
+    auto items = com::MakeObject<benivo::ListItems>();
+    for (std::int32_t id = 1; id <= kMembers; ++id) {
+      auto item = com::MakeObject<benivo::ListItem>();
+      item->SetFKEntityId(id);
+      Variant key(id), sort(true);
+      items->Add(Variant(item), key, sort);
+    }
+    return Variant(items);
+  }
+  // The merge data of 100,000 recipients; answers recipients a second.
+  double RecipientsPerSecond(const char* engine) {
+    const double ms = Median(3, [&] {
+      Variant items = Recipients(), flags(std::int32_t{2}), show(false);
+      if (!mailing->PopulateMailingInfo(Variant(std::int32_t{-1}), items, flags, show).ToBool())
+        throw std::runtime_error("the recipients' merge data failed: " + (Reports().empty() ? "" : Reports().back()));
+    });
+    const double rate = kMembers / (ms / 1000);
+    std::printf("%-4s merge data of %d recipients        %9.1f ms   %9.0f recipients/s   goal 20000/s %s\n", engine, kMembers,
+                ms, rate, rate >= 20000 ? "met" : "MISSED");
+    std::fflush(stdout);
+    return rate;
+  }
+  com::ComPtr<mailinglists::ListManage> lists;
+  com::ComPtr<MailingManage> mailing;
+};
+
+TEST_F(MailingBench, Jet) {
+  const std::string path = (dir / "bench.bds").string();
+  benivo::JetTemplate::Write(path);
+  const auto start = Clock::now();
+  donors::bench::GenerateJet(path, BenchSize());
+  std::printf("jet  generated %lld donors in %.1f s\n", static_cast<long long>(BenchSize().donors),
+              std::chrono::duration<double>(Clock::now() - start).count());
+  auto d = com::MakeObject<benivo::DocumentProvider>();
+  d->SetDocumentType(0, true);
+  d->Load(path, "Ada");
+  d->OpenDataStore();
+  UseDocument(d, 0);
+  MakeList();
+  EXPECT_GE(RecipientsPerSecond("jet"), 20000);
+}
+
+TEST_F(MailingBench, PostgreSql) {
+  const std::string host = testing_support::SharedServerAddress();
+  testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  app->appDir = (dir / "app").string();
+  app->provider->documentType = 1;
+  auto creator = com::MakeObject<benivo::DatastoreSQL>();
+  creator->CreateDatabase("Mailing Bench", host, "Ada", "postgres", "pw", false, false, com::Missing());
+  const std::string database = benivo::ConnectionManagerSQL::GetFixedName("Mailing Bench");
+  const auto start = Clock::now();
+  donors::bench::GeneratePg(database, BenchSize());
+  std::printf("pg   generated %lld donors in %.1f s\n", static_cast<long long>(BenchSize().donors),
+              std::chrono::duration<double>(Clock::now() - start).count());
+  auto d = com::MakeObject<benivo::DocumentProvider>();
+  d->SetDocumentType(1, true);
+  d->Load(database, "Ada", Variant(host), Variant("postgres"), Variant("pw"));
+  d->OpenDataStore();
+  UseDocument(d, 1);
+  const std::int32_t list = MakeList();
+  testing_support::PgClient client(database);
+  client.Exec("SET search_path = dbo, public, tsql");
+  client.Exec("ANALYZE");
+
+  // The list's first page as its page asks for it: the count, the page and the merge data.
+  auto page = [&] {
+    Variant total;
+    const Variant items = mailing->GetMailingListItemsComplete(Variant(std::int32_t{-1}), Variant(list), Variant(true),
+                                                               Variant(std::int32_t{2}), Variant(std::int32_t{1}), total,
+                                                               Variant(false));
+    if (com::Get(items, "Count").ToInt32() != kPage || total.ToInt32() != kMembers)
+      throw std::runtime_error("the page has " + com::Get(items, "Count").ToDisplayString() + " rows of " +
+                               total.ToDisplayString());
+  };
+  page();
+  const double ms = Median(9, page);
+  const std::string statement =
+      sql::Translate(MailingManage::ListContentsStatement(list, -1, 1, kPage), sql::Dialect::TSql, sql::Target::PostgreSQL);
+  const double hand = Median(9, [&] {
+    if (client.Rows(statement).size() != kPage) throw std::runtime_error("the page statement has no page");
+  });
+  std::printf("pg   page of %d of a list of %d with merge data %9.3f ms   page statement by hand %9.3f ms   ratio %5.2f   "
+              "goal 1.5 %s\n", kPage, kMembers, ms, hand, ms / hand, ms / hand <= 1.5 ? "met" : "MISSED");
+  std::fflush(stdout);
+  EXPECT_LE(ms / hand, 1.5);
+  EXPECT_GE(RecipientsPerSecond("pg"), 20000);
+}
+
+}  // namespace
+}  // namespace donors::mailing::listsbench
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

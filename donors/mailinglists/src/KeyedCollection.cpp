@@ -1,0 +1,31 @@
+// The keyed collections' shared members (see KeyedCollection.h).
+#include "mailinglists/KeyedCollection.h"
+
+#include "procedures/ListItems.h"
+
+namespace donors::mailinglists {
+
+using com::Variant;
+
+void KeyedCollection::RemoveByKey(const Variant& vntKey, const Variant& AddToDeleted) {
+  const Variant& d = AddToDeleted.Deref();
+  items_->RemoveByKey(vntKey, d.IsMissing() || d.IsEmpty() ? Variant(true) : d);
+}
+
+const com::DispatchTable& KeyedCollection::Members() {
+  using K = KeyedCollection;
+  static const auto t = [] {
+    auto b = com::DispatchTable::Build<K>("KeyedCollection");
+    benivo::KeyedListMembers(b)
+        .Get("DeletedItems", &K::DeletedItems)
+        .Get("Items", &K::Items)
+        .Method("Move", &K::Move)
+        .Method("MoveByKey", &K::MoveByKey)
+        .Method("Sort", &K::Sort)
+        .Property("Direction", &K::GetDirection, &K::SetDirection);
+    return b.Done();
+  }();
+  return t;
+}
+
+}  // namespace donors::mailinglists

@@ -1,0 +1,280 @@
+// Dynamic report columns on a real document: custom fields of each kind merged into the settings
+// as golden documents, a user's copy refreshed (deleted fields gone, widths back to 150, module
+// columns' totals written as texts, an absent module's column kept), the definition's column
+// script, the failures' messages, value lists in the grid (a query run only when it only
+// reads) and a custom field's values read with the rows.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "com/error.h"
+#include "fixture.h"
+#include "xml/document.h"
+#include "xml/node.h"
+
+namespace reports::testing {
+namespace {
+
+std::string Compact(const std::string& xml) { return std::regex_replace(xml, std::regex(">\\s+<"), "><"); }
+
+std::string Report(const std::string& columnsAttributes, const std::string& extra = "",
+                       const std::string& script = "") {
+  return R"(<report caption="Columns" name="columns-report">
+  <data key="d.id" keyfield="donorid" donorfields="d" from="donor_donors d" where="d.deleted = 0" order="d.id">
+    <field name="donorid">d.id</field><field name="donorname">d.[display]</field><field name="level">d.FKdonortype</field>
+  </data>
+  <settings revision="1"><columns)" +
+         columnsAttributes + R"(><column field="donorname" width="200">Donor</column>)" + extra + R"(</columns>)" +
+         (script.empty() ? std::string() : "<columnscript><![CDATA[" + script + "]]></columnscript>") +
+         R"(</settings>
+  <views><view type="columnar" caption="List"/></views>
+</report>)";
+}
+
+class ColumnsTest : public ReportsFixture {
+ protected:
+  void SetUp() override {
+    ReportsFixture::SetUp();
+    donorFields = {{1, "Colour", 1}, {101, "Region", 2}, {150, "Score", 7}};
+    giftFields = {{2, "Appeal Note", 1}, {151, "Matched", 8}};
+  }
+  // The definition written to the program's folder, by its address.
+  std::string Url(const std::string& xml) { return ReportsFixture::Definition("columns-" + std::to_string(++written_) + ".rpt", xml); }
+  std::string Columns(ReportEngine& e) {
+    return Compact(dynamic_cast<xml::Document*>(e.GetSettings().RawDispatch())->SelectSingleNode("/settings/columns")->xml());
+  }
+  std::vector<std::string> Fields(ReportEngine& e) {
+    std::vector<std::string> out;
+    for (const auto& c : e.TableColumns->items()) out.push_back(c->Field + (c->Visible ? "" : "-") + "/" + c->Key);
+    return out;
+  }
+
+ private:
+  int written_ = 0;
+};
+
+TEST_F(ColumnsTest, EveryDonorCustomFieldIsAppendedHiddenOnFirstOpening) {
+  auto e = Engine(Url(Report("", R"(<column field="custom1" width="90">Old Caption</column>)")));
+  EXPECT_EQ(Columns(*e),
+            "<columns><column field=\"donorname\" width=\"200\">Donor</column>"
+            "<column field=\"custom1\" width=\"150\" moduleid=\"donor\" key=\"custom1\" control=\"0\" src=\"\" type=\"0\" "
+            "total=\"None\" aligntotal=\"General\">Colour</column>"
+            "<column field=\"FKcustom101\" key=\"custom101\" width=\"150\" visible=\"false\" control=\"4\" "
+            "src=\"SELECT id, value FROM donor_list_custom101\" type=\"0\" total=\"None\" aligntotal=\"General\" "
+            "moduleid=\"donor\">Region</column>"
+            "<column field=\"custom150\" key=\"custom150\" width=\"150\" visible=\"false\" control=\"0\" src=\"\" "
+            "type=\"5\" total=\"Sum\" aligntotal=\"Right\" moduleid=\"donor\">Score</column></columns>");
+  const Column* region = e->TableColumns->Find("FKcustom101");
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->Source, "SELECT id, value FROM donor_list_custom101");
+  EXPECT_EQ(region->Control, ctDropList);
+}
+
+TEST_F(ColumnsTest, TheKindsChooseWhichCustomFieldsBecomeColumns) {
+  struct Case {
+    std::string attributes;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {" customfields=\"none\"", {"donorname/"}},
+      {" customfields=\"pledges\"", {"donorname/", "custom2-/customgift2", "custom151-/customgift151"}},
+      // $2: the secondary kind's attribute of the back end (customfields2sql on SQL Server), $x the other one's.
+      {" customfields=\"none\" $2=\"donors\"",
+       {"donorname/", "donorscustom1-/custom1", "donorsFKcustom101-/custom101", "donorscustom150-/custom150"}},
+      {" customfields=\"none\" $2=\"donorslist\"", {"donorname/", "donorsFKcustom101-/custom101"}},
+      {" customfields=\"none\" $2=\"Donors\"", {"donorname/"}},  // letter case counts
+      {" customfields=\"none\" $x=\"donations\"", {"donorname/"}},  // not read on this back end
+  };
+  for (auto c : cases) {
+    for (const auto& [mark, name] : {std::pair{"$2", SqlServer() ? "customfields2sql" : "customfields2"},
+                                     std::pair{"$x", SqlServer() ? "customfields2" : "customfields2sql"}})
+      if (const auto at = c.attributes.find(mark); at != std::string::npos) c.attributes.replace(at, 2, name);
+    auto e = Engine(Url(Report(c.attributes)), "kinds");
+    EXPECT_EQ(Fields(*e), c.fields) << c.attributes;
+  }
+  // "none" also removes the stored custom-field columns.
+  auto none = Engine(Url(Report(" customfields=\"none\"", R"(<column field="FKcustom101" moduleid="donor">Region</column>)")));
+  EXPECT_EQ(Fields(*none), (std::vector<std::string>{"donorname/"}));
+}
+
+TEST_F(ColumnsTest, AUsersCopyIsRefreshedAndKeepsWhatTheUserChose) {
+  loaded = {"grants"};
+  const std::string url = ReportsFixture::Definition(
+      "columns.rpt",
+      Report(" customfields=\"donors\"",
+                 R"(<column field="grantfunder" moduleid="grants" control="4" src="SELECT id, name FROM grants_funders">Funder</column>)"));
+  // The copy: a custom field hidden and widened, one deleted since, one in other letter case, an
+  // empty module id, a module column with a lower-case total and one with a total no table
+  // lists, a value list and a column script of its own, and a module that is not loaded.
+  doc->SetPreferencesBlob(
+      "reports-settings", "test-report",
+      com::Variant(R"(<settings revision="1" customized="true"><columns customfields="donors">)"
+                   R"(<column field="custom1" width="400" visible="false" moduleid="donor">Colour</column>)"
+                   R"(<column field="custom9" width="100" moduleid="donor">Deleted</column>)"
+                   R"(<column field="custom150" width="100" moduleid="DONOR">Score</column>)"
+                   R"(<column field="customer" moduleid="">Customer</column>)"
+                   R"(<column field="grantfunder" width="abc" moduleid="grants" total="sum" aligntotal="center" control="4" src="DELETE FROM donor_donors">Funder</column>)"
+                   R"(<column field="grantsum" moduleid="grants" total="median" type="6">Amount</column>)"
+                   R"(<column field="eventname" width="70" moduleid="events" total="weird">Event</column>)"
+                   R"(</columns><columnscript>Report.PutSetting("hacked", "", "yes");</columnscript></settings>)"));
+  auto e = Engine(url);
+  EXPECT_EQ(Columns(*e),
+            "<columns customfields=\"donors\">"
+            "<column field=\"custom1\" width=\"150\" visible=\"false\" moduleid=\"donor\" key=\"custom1\" control=\"0\" "
+            "src=\"\" type=\"0\" total=\"None\" aligntotal=\"General\">Colour</column>"
+            "<column field=\"custom150\" width=\"150\" moduleid=\"donor\" key=\"custom150\" control=\"0\" src=\"\" "
+            "type=\"5\" total=\"Sum\" aligntotal=\"Right\">Score</column>"
+            "<column field=\"customer\" moduleid=\"\">Customer</column>"
+            "<column field=\"grantfunder\" width=\"150\" moduleid=\"grants\" total=\"Sum\" aligntotal=\"Center\" "
+            "control=\"4\" src=\"SELECT id, name FROM grants_funders\" key=\"grantfunder\" type=\"8\">Funder</column>"
+            "<column field=\"grantsum\" moduleid=\"grants\" total=\"None\" type=\"6\" key=\"grantsum\" width=\"150\" "
+            "control=\"0\" src=\"\" aligntotal=\"General\">Amount</column>"
+            "<column field=\"eventname\" width=\"70\" moduleid=\"events\" total=\"weird\">Event</column>"
+            "<column field=\"FKcustom101\" key=\"custom101\" width=\"150\" visible=\"false\" control=\"4\" "
+            "src=\"SELECT id, value FROM donor_list_custom101\" type=\"0\" total=\"None\" aligntotal=\"General\" "
+            "moduleid=\"donor\">Region</column></columns>");
+  EXPECT_EQ(e->TableColumns->Find("grantfunder")->Source, "SELECT id, name FROM grants_funders");
+  EXPECT_FALSE(e->TableColumns->Find("eventname")->Visible);  // its module is absent
+  EXPECT_EQ(e->GetSetting("hacked", std::nullopt, com::Variant("not run"), std::nullopt).ToString(), "not run");
+}
+
+TEST_F(ColumnsTest, TheDefinitionsColumnScriptEditsTheMergedSettings) {
+  auto e = Engine(Url(Report("", "", R"(var s = Report.GetSettings();
+var c = s.selectSingleNode("/settings/columns/column[@field='custom150']");
+c.setAttribute("visible", "true");
+ReturnValue = s;)")));
+  EXPECT_TRUE(e->TableColumns->Find("custom150")->Visible);
+  EXPECT_FALSE(e->TableColumns->Find("custom1")->Visible);
+
+  struct Case {
+    std::string script, message;
+  } failures[] = {
+      {"this is not script", "Could not load dynamic columns >> Could not run script to load columns >> Error Number:"},
+      {"var x = 1;", "Could not load dynamic columns >> Could not run script to load columns >> The script handed back no settings document."},
+  };
+  for (const auto& f : failures) {
+    try {
+      Engine(Url(Report("", "", f.script)), "failing");
+      ADD_FAILURE() << f.script << " loaded";
+    } catch (const com::ComError& x) {
+      EXPECT_EQ(x.number(), 1) << f.script;
+      EXPECT_EQ(x.source(), "LoadDynamicColumns") << f.script;
+      EXPECT_EQ(x.description().substr(0, f.message.size()), f.message) << x.description();
+    }
+  }
+}
+
+TEST_F(ColumnsTest, AFailingCustomFieldServiceIsReportedThroughEachStep) {
+  customFieldsFail = true;
+  try {
+    Engine(Url(Report("")));
+    FAIL() << "the settings loaded";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.source(), "GetDynamicColumns");
+    EXPECT_EQ(x.description(),
+              "Could not get dynamic columns >> Could not get custom columns >> The custom-field service is not available.");
+  }
+  // A module column without a caption cannot be listed either.
+  customFieldsFail = false;
+  loaded = {"grants"};
+  EXPECT_THROW(Engine(Url(Report("", R"(<column field="grantfunder" moduleid="grants"></column>)"))), com::ComError);
+}
+
+TEST(ReadOnlyQuery, OnlyOneReadingSelectIsTaken) {
+  struct Case {
+    const char* sql;
+    bool taken;
+  } cases[] = {
+      {"SELECT id, value FROM donor_list_custom101", true},
+      {"select id, [value] FROM t WHERE name = 'DROP; INTO' ORDER BY 2;", true},
+      {"SELECT id, value FROM t; DROP TABLE donor_donors", false},
+      {"SELECT id, value INTO copy FROM t", false},
+      {"DELETE FROM t", false},
+      {"SELECT id FROM t -- ;DROP", false},
+      {"SELECT id FROM t /* x */", false},
+      {"SELECT 'unterminated FROM t", false},
+      {"SELECT pg_sleep(10), 1", false},
+      {"SELECT nextval('s'), 1", false},
+      {"WITH x AS (DELETE FROM t RETURNING *) SELECT * FROM x", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsReadOnlyQuery(c.sql), c.taken) << c.sql;
+}
+
+class ValueListTest : public ColumnsTest {
+ protected:
+  // The report grid's Control: its columns and the value items added to them.
+  com::ComPtr<Fake> Grid() {
+    auto grid = com::MakeObject<Fake>("Grid");
+    auto control = grid->Child("Control");
+    grid->Set("Control", com::Variant(static_cast<com::IDispatch*>(control.get())));
+    control->On("AddColumn", [this](std::span<com::Variant> a) {
+      shown.push_back(a[0].Deref().ToString());
+      return com::Variant();
+    });
+    control->On("AddValueItem", [this](std::span<com::Variant> a) {
+      items.push_back(a[0].Deref().ToString() + ":" + a[1].Deref().ToString() + "=" + a[2].Deref().ToString());
+      return com::Variant();
+    });
+    return grid;
+  }
+  std::vector<std::string> shown, items;
+};
+
+TEST_F(ValueListTest, QueriesAndItemListsFillTheGridAndAWritingQueryIsRefused) {
+  Sql("INSERT INTO donor_list_custom101 ([value]) VALUES ('North')");
+  Sql("INSERT INTO donor_list_custom101 ([value]) VALUES ('South')");
+  const std::string north = Text("SELECT MIN(id) FROM donor_list_custom101"), south = Text("SELECT MAX(id) FROM donor_list_custom101");
+  const std::string ada = std::to_string(InsertDonor("Lovelace, Ada", "Springfield", "IL"));
+  Sql("UPDATE donor_donors SET FKcustom101 = " + south + " WHERE id = " + ada);
+  // The user shows the region; the copy's own value list for the level column is ignored.
+  doc->SetPreferencesBlob(
+      "reports-settings", "test-report",
+      com::Variant(R"(<settings revision="1"><columns><column field="donorname">Donor</column>)"
+                   R"(<column field="level" control="4" src="SELECT id, value FROM donor_list_custom101; DELETE FROM donor_donors">Level</column>)"
+                   R"(<column field="FKcustom101" moduleid="donor" visible="true">Region</column></columns></settings>)"));
+  auto e = Engine(ReportsFixture::Definition(
+      "values.rpt", Report("", R"(<column field="level" control="4" src="1=Gold;2=Silver;Bronze; ;x=Tin">Level</column>)")));
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->RenderReport(std::nullopt, std::nullopt);
+  EXPECT_EQ(shown, (std::vector<std::string>{"donorname", "level", "FKcustom101"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"level:1=Gold", "level:2=Silver", "level:2=Bronze", "level:4=x=Tin",
+                                             "FKcustom101:" + north + "=North", "FKcustom101:" + south + "=South"}));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM donor_donors"), "1");
+  // The region's stored id is read with the row.
+  struct Buffer : com::Object {
+    std::map<std::string, std::string> cells;
+    std::int32_t FirstRow() const { return 0; }
+    std::int32_t RowCount() const { return 10; }
+    void SetValue(std::int32_t, const std::string& key, const com::Variant& v) { cells[key] = v.IsNull() ? "" : v.ToString(); }
+    const com::DispatchTable& Table() const override {
+      static const auto t = com::DispatchTable::Build<Buffer>("RowBuffer")
+                                .Get("FirstRow", &Buffer::FirstRow)
+                                .Get("RowCount", &Buffer::RowCount)
+                                .Method("SetValue", &Buffer::SetValue)
+                                .Done();
+      return t;
+    }
+  };
+  auto buffer = com::MakeObject<Buffer>();
+  e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+  EXPECT_EQ(buffer->cells["FKcustom101"], south);
+
+  // A definition's query that writes is refused with a message, and nothing runs.
+  items.clear();
+  shown.clear();
+  doc->SetPreferencesBlob("reports-settings", "other", com::Variant(""));
+  auto refused = Engine(ReportsFixture::Definition(
+                            "refused.rpt", Report(" customfields=\"none\"", R"(<column field="level" control="4" src="SELECT id, value FROM donor_list_custom101; DELETE FROM donor_donors">Level</column>)")),
+                        "other");
+  refused->SharpGrid = com::Variant(static_cast<com::IDispatch*>(Grid().get()));
+  refused->RenderReport(std::nullopt, std::nullopt);
+  EXPECT_TRUE(items.empty());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "The value list of the column \"Level\" is not one query that only reads; the column shows the stored values.");
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM donor_donors"), "1");
+}
+
+}  // namespace
+}  // namespace reports::testing

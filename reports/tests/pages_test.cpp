@@ -1,0 +1,127 @@
+// The reports pages' scripts, headless: the save dialog's name rules and its answer, the export
+// dialog's file name and format, and the report centre's links (a report whose definition is
+// not installed is greyed, the address of one that is keeps its values encoded).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "script/ScriptControl.h"
+#include "testing/page_scripts.h"
+
+namespace reports::testing {
+namespace {
+
+const std::filesystem::path kPages = std::filesystem::path(BV_REPORTS_SOURCE) / "pages";
+
+// The page's elements, the host dialog's clipboard and the module's services as far as the
+// scripts reach them.
+const char* kHarness = R"JS(
+var __els = {}, __clip = {}, __closed = null, __saved = [], __saveAnswer = true, __installed = {};
+function __el(id) { return __els[id] || (__els[id] = { id: id, value: '', checked: false, textContent: '', style: {}, focus: function () {} }); }
+var document = { getElementById: __el, createElement: function (tag) { return { tag: tag, textContent: '', className: '', title: '' }; } };
+var __dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
+                 Close: function () { __closed = this.ReturnValue; } };
+var __manage = { GetNewSavedReport: function () { return { Id: 0 }; },
+                 UpdateSavedReport: function (r) { if (!__saveAnswer) return false; r.Id = 41; __saved.push(r); return true; } };
+var window = { external: { Shell: { Dialog: __dialog, Navigate: function (u) { __clip.navigated = u; } },
+                           Modules: { Reports: { ReportManage: __manage, DefinitionInstalled: function (p) { return !!__installed[p]; } } } } };
+)JS";
+
+class ReportPagesTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& page) {
+    control->SetLanguage("JavaScript");
+    control->AddCode(kHarness);
+    control->AddCode(testing_support::PageScripts(
+        kPages / page, {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"}}));
+  }
+  std::string Js(const std::string& expression) { return control->Eval(expression).ToDisplayString(); }
+  void Run(const std::string& statement) { control->ExecuteStatement(statement); }
+  com::ComPtr<script::ScriptControl> control = com::MakeObject<script::ScriptControl>();
+};
+
+TEST_F(ReportPagesTest, TheSaveDialogKeepsANameOfOneToFiftyCharactersAndSaysWhenNothingWasStored) {
+  Load("dialog-save-report.htm");
+  struct Case {
+    std::string typed;
+    bool stored;          // what the saved-report manager answers
+    std::string message;  // shown beside the form; empty when the dialog closed
+  } cases[] = {
+      {"", true, "Enter a name for the saved report."},
+      {"   ", true, "Enter a name for the saved report."},
+      {std::string(51, 'x'), true, "The name of a saved report has at most 50 characters (this one has 51)."},
+      {"  Springfield donors  ", false, "The report was not saved."},
+      {"  Springfield donors  ", true, ""},
+      {std::string(50, 'y'), true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Run("__els = {}; __closed = null; __saved = []; __clip = { reportengine: { Caption: 'Donor List' } };");
+    Run(std::string("__saveAnswer = ") + (c.stored ? "true" : "false") + ";");
+    Run("init();");
+    EXPECT_EQ(Js("byId('name').value"), "Donor List");
+    Run("byId('name').value = " + std::string("'") + c.typed + "'; byId('shared').checked = true; ok();");
+    EXPECT_EQ(Js("byId('message').textContent"), c.message);
+    if (c.message.empty()) {
+      EXPECT_EQ(Js("String(__closed)"), "true");
+      EXPECT_EQ(Js("__saved[0].Name"), c.typed.substr(c.typed.find_first_not_of(' '), c.typed.find_last_not_of(' ') - c.typed.find_first_not_of(' ') + 1));
+      EXPECT_EQ(Js("String(__saved[0].SharedFlag)"), "true");
+      EXPECT_EQ(Js("__clip.reportId"), "41");
+    } else {
+      EXPECT_EQ(Js("String(__closed)"), "null");
+    }
+  }
+}
+
+TEST_F(ReportPagesTest, TheExportDialogNamesTheFileForItsFormat) {
+  Load("dialog-export1.htm");
+  struct Case {
+    std::string typed, type;      // the file name and the format chosen (1 CSV, 2 workbook)
+    std::string file, exportType;  // what the dialog answers, or the message in `file`
+  } cases[] = {
+      {"", "1", "Enter the name of the file to export to.", ""},
+      {"  ", "2", "Enter the name of the file to export to.", ""},
+      {"/tmp/donors", "1", "/tmp/donors.csv", "1"},
+      {"/tmp/donors", "2", "/tmp/donors.xls", "2"},
+      {"/tmp/Donors.CSV", "1", "/tmp/Donors.CSV", "1"},
+      {"/tmp/donors.csv", "2", "/tmp/donors.csv.xls", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed + " " + c.type);
+    Run("__els = {}; __closed = null; __clip = { filename: 'Donor List' };");
+    Run("init();");
+    EXPECT_EQ(Js("byId('file').value"), "Donor List");
+    Run("byId('file').value = '" + c.typed + "'; byId('type').value = '" + c.type + "'; ok();");
+    if (c.exportType.empty()) {
+      EXPECT_EQ(Js("byId('message').textContent"), c.file);
+      EXPECT_EQ(Js("String(__closed)"), "null");
+    } else {
+      EXPECT_EQ(Js("__clip.filename"), c.file);
+      EXPECT_EQ(Js("String(__clip.exporttype)"), c.exportType);
+      EXPECT_EQ(Js("String(__closed)"), "true");
+    }
+  }
+  // A name typed with an extension chooses the format.
+  Run("byId('type').value = '1'; byId('file').value = 'gifts.XLS'; followName();");
+  EXPECT_EQ(Js("byId('type').value"), "2");
+  Run("byId('file').value = 'gifts.csv '; followName();");
+  EXPECT_EQ(Js("byId('type').value"), "1");
+}
+
+TEST_F(ReportPagesTest, AReportWithoutItsDefinitionIsGreyedAndALinkKeepsItsValuesEncoded) {
+  Load("report-overview.htm");
+  Run("__installed['[module]/donor-list.rpt'] = true;");
+  Run("var shown = reportLink({ key: 'donor list&x', name: 'Donor List', path: '[module]/donor-list.rpt' }, 'mine #1');"
+      "var greyed = reportLink({ key: 'lybunt', name: 'LYBUNT', path: '[module]/lybunt.rpt' });");
+  EXPECT_EQ(Js("shown.className"), "report");
+  EXPECT_EQ(Js("greyed.className"), "report unavailable");
+  EXPECT_EQ(Js("greyed.title"), "This report is not available yet.");
+  EXPECT_EQ(Js("String(greyed.onclick === undefined)"), "true");
+  Run("shown.onclick();");
+  EXPECT_EQ(Js("__clip.navigated"),
+            "quorvane://reports/report-show?report-name=donor%20list%26x&report-path=%5Bmodule%5D%2Fdonor-list.rpt"
+            "&settings-key=mine%20%231");
+}
+
+}  // namespace
+}  // namespace reports::testing
