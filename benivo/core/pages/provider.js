@@ -31,8 +31,6 @@ function showError(e, boxId) {
   if (!box) return;
   box.textContent = messageText(e);
   box.style.display = 'block';
-  // A long form puts the message below what the window shows: it is brought into view.
-  try { box.scrollIntoView({ block: 'nearest' }); } catch (ignored) { }
 }
 // A database server's address as the connection takes it: "server" or "server,port". The port
 // comes from its own field, or written after the server as "server:port" or "server,port";
