@@ -29,9 +29,8 @@ using namespace testing_support::desktop;
 // dialogs' OK buttons, their messages, and the calendar's chosen day.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kSeparator = 0xa3b1cc, kPrimary = 0x2a4d9b, kMessage = 0xa12020,
                         kChosenDay = 0x3584e4;
-// The Agenda button's light disc, the links of the module's overview, its pages' messages and
-// their links to an action.
-constexpr std::uint32_t kAgendaDisc = 0xE6ECF7, kOverviewLink = 0x1f5fa0, kPageMessage = 0xa02020, kLink = 0x0000ee;
+// The links of the module's overview, its pages' messages and their links to an action.
+constexpr std::uint32_t kOverviewLink = 0x1f5fa0, kPageMessage = 0xa02020, kLink = 0x0000ee;
 
 std::optional<Point> OnScreen(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit, int minRun,
                               int fromY = 0) {
@@ -193,12 +192,11 @@ TEST_F(ActionsDesktop, AFollowUpTaskForADonorIsListedOpenedCompletedAndGone) {
 // a note whose title holds markup as text and opens it in the note's own dialog, which refuses
 // an empty title and keeps the note when cancelled.
 TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
-  // The donors module offers the Agenda button only where the installed configuration's flags
-  // name the actions module.
+  // The donors module offers the Agenda button where the installed configuration's flags name
+  // the actions module, as they do.
   std::stringstream config;
   config << std::ifstream(std::string(QUORVANE_EXE) + ".ini").rdbuf();
-  if (config.str().find("|actions|") == std::string::npos)
-    GTEST_SKIP() << "the installed configuration's Flags do not name |actions|: no Agenda button";
+  ASSERT_NE(config.str().find("|actions|"), std::string::npos) << "the installed Flags do not name |actions|";
   StartRoad(kDonorsButton,
             {"INSERT INTO actions_actions (actionType, actionState, actionLastState, actionDateTimePrimary, "
              "actionDateTimeSecondary, actionSensitivity, actionTitle, actionBody, actionReference, actionGroup, "
@@ -217,12 +215,7 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   XFlush(X());
   std::this_thread::sleep_for(2s);
 
-  // The Agenda button: the first light disc right of the Donors button.
-  std::optional<Point> agenda;
-  for (const Point& p : ButtonsOfColour(shell, kAgendaDisc, button->y - 6, button->y + 6))
-    if (p.x > button->x + 20 && !agenda) agenda = p;
-  ASSERT_TRUE(agenda) << "no Agenda button on the toolbar";
-  Click(shell, *agenda);
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Agenda", std::string(BENIVO_ARTEFACTS) + "/actions-no-agenda.png"));
   ASSERT_TRUE(WaitForLoads(*program, "overview.htm", 1, 15s)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "actions-13-overview.png");
@@ -264,7 +257,7 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   EXPECT_FALSE(OnScreen(shell, kLink, 2s, 30, kBelowBars)) << "the completed task is still listed";
 
   // The history: the note's title as text, its own dialog, an empty title refused.
-  Click(shell, *agenda);
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Agenda", std::string(BENIVO_ARTEFACTS) + "/actions-no-agenda-again.png"));
   ASSERT_TRUE(WaitForLoads(*program, "overview.htm", 2, 15s));
   std::this_thread::sleep_for(1500ms);
   Click(shell, {links[3].x, links[3].y + 26});  // "History", the line below "Open tasks"

@@ -28,10 +28,9 @@ using quorvane::testing::HostProcess;
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-// The Donors button's disc, the other buttons' face, links, and the green and blue buttons.
-constexpr std::uint32_t kDonorsButton = 0xD9A441, kButtonFace = 0xE6ECF7, kAction = 0x2a4d9b, kGo = 0x1f7a4d,
+// The Donors button's disc, links, and the green and blue buttons.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kGo = 0x1f7a4d,
                         kPick = 0x2a4d9b;
-constexpr int kToolbarTop = 25, kToolbarBottom = 60;
 
 std::string Output(const std::string& command) {
   std::string out;
@@ -109,9 +108,7 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   std::this_thread::sleep_for(1500ms);
 
   // Mailings, then the letter templates (the section's third link).
-  const auto faces = ButtonsOfColour(shell, kButtonFace, kToolbarTop, kToolbarBottom);
-  ASSERT_GE(faces.size(), 3u) << "no Mailings button";
-  Click(shell, faces[faces.size() - 3]);
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/letters-no-mailings.png"));
   ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "letters-center.png");

@@ -236,6 +236,15 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
        "qvml__ToolbarCollection = function () { return [{ Title: 'Donors' }]; };"
        " gButtons = [{ title: 'Donors', number: 3 }]; String(qvml__MoreMenuItems().length)",
        "0"},
+      // The layout line names the visible buttons with their middles, then More and what is under it.
+      {"the layout line with buttons under More", make,
+       "qvml__ToolbarLayout(760, [{ title: 'Donors', number: 3 }, { title: 'Agenda', number: 4 }, { title: 'Mailings',"
+       " number: 5 }], 1, true, function (id) { return id === 'remdtools' ? '300,16' : '120,16'; })",
+       "Toolbar layout (760 wide)|Donors=120,16|More=300,16|Agenda|Mailings"},
+      {"the layout line when every button fits", make,
+       "qvml__ToolbarLayout(1000.4, [{ title: 'Donors', number: 3 }, { title: 'Agenda', number: 4 }], 2, false,"
+       " function (id) { return id; })",
+       "Toolbar layout (1000 wide)|Donors=button3|Agenda=button4"},
   };
   RunAll(cases, {"toolbar-script.js"});
 

@@ -24,11 +24,10 @@ using quorvane::testing::HostProcess;
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-// The Donors button's disc, the other buttons' face, links, fields and the green buttons.
-constexpr std::uint32_t kDonorsButton = 0xD9A441, kButtonFace = 0xE6ECF7, kAction = 0x2a4d9b, kField = 0xffffff,
+// The Donors button's disc, links, fields, the green buttons and the refusals.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kField = 0xffffff,
                         kGo = 0x1f7a4d, kDonorLink = 0x6b2d8f, kPick = 0x2a4d9b,
                         kRefusal = 0xa12020;
-constexpr int kToolbarTop = 25, kToolbarBottom = 60;
 
 class MailingListsDesktop : public ProgramRoad {
  protected:
@@ -50,11 +49,10 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   HostProcess& road = *program;
   const std::string donor = Query("SELECT id FROM donor_donors WHERE lname = 'Byron'");
 
-  // Mailings is the module button before Settings (and Help at the toolbar's end).
-  const auto faces = ButtonsOfColour(shell, kButtonFace, kToolbarTop, kToolbarBottom);
+  // Mailings, on the toolbar or under More when the window's width has no room for it.
   Keep(shell, "mailinglists-toolbar.png");
-  ASSERT_GE(faces.size(), 3u) << "no Mailings button";
-  Click(shell, faces[faces.size() - 3]);
+  ASSERT_NO_FATAL_FAILURE(
+      PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/mailinglists-no-mailings.png"));
   ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "mailinglists-center.png");
@@ -142,7 +140,8 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   EXPECT_EQ(Query("SELECT MailingListNameString FROM donor_ext_aggregates WHERE FKDonorId = " + donor), "Spring Gala");
 
   // The list's page from the mailing lists: the donor among its members.
-  Click(shell, faces[faces.size() - 3]);
+  ASSERT_NO_FATAL_FAILURE(
+      PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/mailinglists-no-mailings-again.png"));
   ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 2, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   const auto again = Runs(shell, kAction, 8, kBelowBars);
@@ -159,7 +158,8 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   Keep(shell, "mailinglists-members.png");
 
   // The letter categories: a new one named in its dialog and saved after the first.
-  Click(shell, faces[faces.size() - 3]);
+  ASSERT_NO_FATAL_FAILURE(
+      PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/mailinglists-no-mailings-third.png"));
   ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 3, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   const auto center = Runs(shell, kAction, 8, kBelowBars);
@@ -204,9 +204,8 @@ TEST_F(MailingListsDesktop, TheServiceListsSayThatNoKeyIsConfigured) {
       {"INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('email_service_name', 'ConstantContact')"},
       "120", std::string(BENIVO_ARTEFACTS) + "/mailinglists-service-start-without-buttons.png"));
   HostProcess& road = *program;
-  const auto faces = ButtonsOfColour(shell, kButtonFace, kToolbarTop, kToolbarBottom);
-  ASSERT_GE(faces.size(), 3u) << "no Mailings button";
-  Click(shell, faces[faces.size() - 3]);
+  ASSERT_NO_FATAL_FAILURE(
+      PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/mailinglists-service-no-mailings.png"));
   ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   // The service's lists are the page's last link.

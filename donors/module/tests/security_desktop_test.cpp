@@ -23,11 +23,10 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-// The Donors button's disc (the modules' buttons are on the toolbar), the face of the other
-// enabled buttons' discs in the default theme, links, fields and the green buttons.
-constexpr std::uint32_t kDonorsButton = 0xD9A441, kButtonFace = 0xE6ECF7, kAction = 0x2a4d9b, kField = 0xffffff,
+// The Donors button's disc (the modules' buttons are on the toolbar), links, fields and the
+// green buttons.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kField = 0xffffff,
                         kGo = 0x1f7a4d;
-constexpr int kToolbarTop = 25, kToolbarBottom = 60;
 // The chosen radio button of the security settings.
 constexpr std::uint32_t kChosen = 0x3584E4;
 
@@ -64,12 +63,13 @@ TEST_F(SecurityDesktop, ADatabaseSetToAskForPasswordsSignsInThroughThePage) {
       StartRoad(kDonorsButton, {}, "240", std::string(BENIVO_ARTEFACTS) + "/security-start-without-buttons.png"));
   ASSERT_EQ(Query("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'security'"), "protected");
 
-  // Settings is the last module button, just left of Help at the toolbar's end (every button
-  // fits the window, so there is no More between them).
-  const auto faces = ButtonsOfColour(shell, kButtonFace, kToolbarTop, kToolbarBottom);
+  // Settings, on the toolbar or under More when the window's width has no room for it (at the
+  // first width the fitted buttons can run past the window's edge: a wider window).
+  XMoveResizeWindow(X(), shell, 0, 0, 1270, 790);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
   Keep(shell, "security-toolbar.png");
-  ASSERT_GE(faces.size(), 2u) << "no Settings button left of Help";
-  Click(shell, faces[faces.size() - 2]);
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Settings", std::string(BENIVO_ARTEFACTS) + "/security-no-settings.png"));
   ASSERT_TRUE(WaitForLoads(*program, "manage-overview.htm", 1, 15s)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   ASSERT_NO_FATAL_FAILURE(FollowLink(2, "manage-users-and-security.htm", "security-settings.png"));

@@ -81,6 +81,8 @@ function qvml__MakeButton(id, tab, title, picture, command) {
   img.id = id + "img";
   img.className = "toolbar-user-image";
   img.alt = "";
+  // A picture that arrives after the buttons were fitted widens its button: fit them again.
+  img.addEventListener("load", qvml__RefitToolbar);
   if (picture) img.src = picture; else img.style.display = "none";
   var text = document.createElement("span");
   text.id = id + "txt";
@@ -95,6 +97,10 @@ function qvml__MakeButton(id, tab, title, picture, command) {
   button.addEventListener("blur", function () { Blur(button); });
   button.addEventListener("keydown", function (ev) { KeyClick(button, ev); });
   return button;
+}
+
+function qvml__RefitToolbar() {
+  if (!qvml__EmptyToolbar && gButtons.length > 0 && qvml__TbShellOpen()) ShowTools();
 }
 
 function InitToolbar() {
@@ -152,12 +158,38 @@ function ShowTools() {
   }
   var more = qvml__MoreShown(fit, collectionCount, qvml__EmptyToolbar);
   qvml__Show("remdtools", more);
+  EnableButton(qvml__Tb("remdtools"), more);
   if (more && gButtonVisibleCount > 0) qvml__Show("tb" + gButtonVisibleCount + "s", true);
   var help = qvml__ModuleLoaded("help");
   qvml__Show("helptools", help);
   EnableButton(qvml__Tb("help"), help);
   if (!help) try { window.external.Shell.UserPanel.Visible = false; } catch (e) { }
   qvml__Show("homecell", qvml__HasHome());
+  if (!qvml__EmptyToolbar)
+    qvml__TbTrace(qvml__ToolbarLayout(window.innerWidth, gButtons, gButtonVisibleCount, more, qvml__Centre));
+}
+
+// The middle of an element in the page, "x,y" (nothing for a hidden one).
+function qvml__Centre(id) {
+  var e = qvml__Tb(id);
+  if (!e || e.offsetWidth === 0) return "";
+  return Math.round(ElementLeft(e) + e.offsetWidth / 2) + "," + Math.round(ElementTop(e) + e.offsetHeight / 2);
+}
+
+// The fitted toolbar as one trace line, for whoever drives the program from outside: the
+// page's width, each visible module button as "Title=x,y" (its middle in the page), then
+// "More=x,y" and the titles under More when it shows:
+// "Toolbar layout (760 wide)|Donors=120,16|More=300,16|Mailings|Settings".
+function qvml__ToolbarLayout(width, buttons, visibleCount, more, centre) {
+  var fields = ["Toolbar layout (" + Math.round(width) + " wide)"];
+  buttons.forEach(function (b, i) {
+    if (i < visibleCount) fields.push(b.title + "=" + centre("button" + b.number));
+  });
+  if (more) {
+    fields.push("More=" + centre("remdtools"));
+    buttons.slice(visibleCount).forEach(function (b) { fields.push(b.title); });
+  }
+  return fields.join("|");
 }
 
 function qvml__ButtonEnabled(btn) { return btn && btn.getAttribute("btnenabled") === "true"; }
