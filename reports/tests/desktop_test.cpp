@@ -35,8 +35,9 @@ constexpr std::uint32_t kReportsButton = 0x8A63C9, kReportLink = 0x4b2f8f, kMess
 
 class ReportsDesktop : public ProgramRoad {
  protected:
-  // Positions on the page as laid out in a 1270 × 790 window, counted from the button's disc.
-  Point At(int x, int y) const { return {button->x + x - 599, button->y + y - 57}; }
+  // Positions on the page as laid out in a 1270 × 790 window: across from the window's edge (the
+  // buttons' row moves as modules add buttons), down from the button's disc.
+  Point At(int x, int y) const { return {x, button->y + y - 57}; }
   std::optional<Point> OnScreen(std::uint32_t rgb, std::chrono::milliseconds limit, int minRun) {
     return WaitForColour(shell, rgb, limit, minRun, kBelowBars);
   }
