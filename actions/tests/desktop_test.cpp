@@ -32,7 +32,7 @@ constexpr std::uint32_t kDonorsButton = 0xD9A441, kSeparator = 0xa3b1cc, kPrimar
 // The links of the module's overview, its pages' messages and their links to an action.
 constexpr std::uint32_t kOverviewLink = 0x1f5fa0, kPageMessage = 0xa02020, kLink = 0x0000ee;
 // The donors' task pages: a task's link, its donor's link and the Done button.
-constexpr std::uint32_t kTaskLink = 0x1a55a8, kDonorLink = 0x6b2d8f, kDoneButton = 0x2e7d32;
+constexpr std::uint32_t kTaskLink = 0x1a55a8, kDonorLink = 0x6b2d8f, kDoneButton = 0x2e7d32, kAddButton = 0x1f7a4d;
 
 // The x of each run of the colour on the row `y` of the window, left to right.
 std::vector<int> AlongRow(::Window window, std::uint32_t rgb, int y) {
@@ -325,7 +325,7 @@ TEST_F(ActionsDesktop, TheDonorsTaskPagesListSearchCompleteAndShowTheMonth) {
              task("Call Ada", "0.4375"), assign + "(1, 1, -1, 4, 0, 0)", assign + "(1, 1, 0, 1, 0, 0)",
              task("Write to the board", "0.625"), assign + "(2, 1, -1, 4, 0, 0)"},
             "240", std::string(BENIVO_ARTEFACTS) + "/actions-taskview-without-buttons.png");
-  XMoveResizeWindow(X(), shell, 0, 0, 1270, 790);
+  XMoveResizeWindow(X(), shell, 0, 0, 1020, 760);  // the whole window on the display's screen
   XFlush(X());
   std::this_thread::sleep_for(2s);
 
@@ -362,20 +362,24 @@ TEST_F(ActionsDesktop, TheDonorsTaskPagesListSearchCompleteAndShowTheMonth) {
   EXPECT_EQ(Runs(shell, kTaskLink, 20, kBelowBars).size(), 1u) << "the completed task is still listed";
   EXPECT_FALSE(OnScreen(shell, kDonorLink, 2s, 30, kBelowBars));
 
-  // From the search field, which has the focus again: Find, Add New Task, then View Calendar.
-  for (int i = 0; i < 3; ++i) Key(XK_Tab);
-  Key(XK_Return);
+  // "View Calendar", the link after the green Add New Task.
+  auto add = ButtonOnScreen(shell, kAddButton, 60, 200);
+  ASSERT_TRUE(add) << "no Add New Task button";
+  Click(shell, {RunEnd(shell, kAddButton, *add) + 50, add->y + 4});
   ASSERT_TRUE(WaitForLoads(*program, "followup-calendar.htm", 1, 15s)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "actions-34-calendar.png");
   EXPECT_EQ(Runs(shell, kTaskLink, 20, kBelowBars).size(), 1u) << "the month does not show the open task";
 
-  // The month field has the focus: a month that is none is refused, and the month stays shown.
+  // The month field, left of Go: a month that is none is refused, and the month stays shown.
+  auto go = ButtonOnScreen(shell, kPrimary, 20, 90);
+  ASSERT_TRUE(go) << "no Go button";
   for (const char* bad : {"13/2027", "march"}) {
+    Click(shell, {go->x - 60, go->y + 4});
     SelectAll();
     Type(bad);
     Key(XK_Return);
-    EXPECT_TRUE(OnScreen(shell, kPageMessage, 5s, 20, kBelowBars)) << "no message for the month " << bad;
+    EXPECT_TRUE(OnScreen(shell, kPageMessage, 5s, 2, kBelowBars)) << "no message for the month " << bad;
     Keep(shell, std::string("actions-35-calendar-bad-month-") + (bad[0] == 'm' ? "word" : "number") + ".png");
   }
   EXPECT_EQ(Runs(shell, kTaskLink, 20, kBelowBars).size(), 1u) << "a refused month changed the calendar";
