@@ -51,6 +51,15 @@ class RedrawGuard {
   com::Variant grid_;
 };
 
+// A condition's text: on a SQL Server database the `<name>sql` spelling when the definition
+// has one (a condition on today's date is written once per dialect), else `<name>`.
+std::string ConditionAttr(const com::ComPtr<xml::Node>& node, const char* name) {
+  if (!node) return {};
+  if (host::SqlServer())
+    if (auto own = node->Attribute(std::string(name) + "sql")) return *own;
+  return node->Attribute(name).value_or("");
+}
+
 }  // namespace
 
 bool ReportEngine::HasOwnData() { return static_cast<bool>(Definition().SelectSingleNode("/report/data")); }
@@ -58,10 +67,10 @@ bool ReportEngine::HasOwnData() { return static_cast<bool>(Definition().SelectSi
 std::string ReportEngine::Condition(std::int32_t filter) {
   auto data = Definition().SelectSingleNode("/report/data");
   std::vector<std::string> parts;
-  if (const std::string w = Attr(data, "where"); !benivo::TrimBlanks(w).empty()) parts.push_back("(" + w + ")");
+  if (const std::string w = ConditionAttr(data, "where"); !benivo::TrimBlanks(w).empty()) parts.push_back("(" + w + ")");
   auto filters = Definition().SelectNodes("//filter");
   if (filter >= 1 && filter <= filters->length()) {
-    const std::string w = Attr(filters->item(filter - 1), "where");
+    const std::string w = ConditionAttr(filters->item(filter - 1), "where");
     if (!benivo::TrimBlanks(w).empty()) parts.push_back("(" + w + ")");
   }
   std::string out;
