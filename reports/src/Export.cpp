@@ -64,7 +64,7 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path) {
     std::string chunk = CsvLine(line);
     for (; !rows.AtEnd(); rows.MoveNext(), ++lines) {
       for (std::size_t i = 0; i < at.size(); ++i) {
-        const com::Variant v = rows.Value(at[i]);
+        const com::Variant v = InColumnType(columns[i].first, rows.Value(at[i]));
         line[i] = v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
       }
       chunk += CsvLine(line);

@@ -173,7 +173,7 @@ TEST_F(EngineTest, TheGivingReportsShowTheReceivedPaymentsWhateverTheStoredAggre
   EXPECT_EQ((summary->cells[{2, "donorname"}]), "Lovelace, Ada");
   EXPECT_EQ(com::Variant(summary->cells[{2, "total"}]).ToDouble(), 150);
   EXPECT_EQ((summary->cells[{2, "gifts"}]), "2");
-  EXPECT_NE((summary->cells[{2, "lastgift"}]), "");
+  EXPECT_NE((summary->cells[{2, "lastgift"}]).find("2027"), std::string::npos);  // a date, not its number
   EXPECT_EQ((summary->cells[{1, "total"}]), "");
   EXPECT_EQ((summary->cells[{1, "gifts"}]), "0");
   EXPECT_EQ(rows("[module]/donor-summary.rpt", 2).first, 1);  // Donors Who Gave
