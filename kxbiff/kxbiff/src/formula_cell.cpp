@@ -141,4 +141,19 @@ const com::DispatchTable& FormulaCell::Table() const {
   return table;
 }
 
+const com::DispatchTable& ICellInterface::Table() const {
+  using S = ICellInterface;
+  static const auto table = com::DispatchTable::Build<S>("ICell").Get("ResolvedValue", &S::ResolvedValue).Done();
+  return table;
+}
+
+const com::DispatchTable& IExternSheetInterface::Table() const {
+  using S = IExternSheetInterface;
+  static const auto table = com::DispatchTable::Build<S>("IExternSheet")
+      .Method("SheetNameToIndex", &S::SheetNameToIndex)
+      .Method("AddEntry", &S::AddEntry)
+      .Done();
+  return table;
+}
+
 }  // namespace kxbiff

@@ -119,5 +119,15 @@ TEST(FormulaFace, TheValueIsCalculatedOverTheKeyedCells) {
   EXPECT_DOUBLE_EQ(com::Call(face, "CalculateCell", Variant()).ToDouble(), 1.0);
 }
 
+TEST(FormulaFace, TheSmallInterfacesOnTheirOwnAnswerNothing) {
+  const Variant cell(com::ComPtr<com::IDispatch>(com::MakeObject<ICellInterface>().get()));
+  EXPECT_TRUE(com::Get(cell, "ResolvedValue").IsEmpty());
+  const Variant sheets(com::ComPtr<com::IDispatch>(com::MakeObject<IExternSheetInterface>().get()));
+  Variant index(std::int16_t{7});
+  com::Call(sheets, "SheetNameToIndex", "Data", com::Ref(index));
+  EXPECT_EQ(index.ToInt32(), 7);  // left as it was
+  EXPECT_EQ(com::Call(sheets, "AddEntry", "Data", "").ToInt32(), 0);
+}
+
 }  // namespace
 }  // namespace kxbiff

@@ -48,4 +48,21 @@ class FormulaCell : public com::Object {
   com::ComPtr<ExternSheet> externSheet_;
 };
 
+// The two small interfaces as classes of their own, with the empty bodies they have there: the
+// workbook's `ExternSheet` and `ExcelCell` are the real ones.
+class ICellInterface : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ICell"; }
+  com::Variant ResolvedValue() const { return {}; }
+};
+
+class IExternSheetInterface : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "IExternSheet"; }
+  void SheetNameToIndex(const std::string&, com::Variant&) const {}
+  std::int16_t AddEntry(const std::string&, const std::string&) const { return 0; }
+};
+
 }  // namespace kxbiff
