@@ -100,6 +100,9 @@ void ReportEngine::ExportToCSV(const com::Variant& filename, const com::Variant&
   }
   const std::string path = host::Text(filename);
   if (path.empty()) return;
+  // A name without its folder would land wherever the program happens to run.
+  if (!fs::path(path).is_absolute())
+    host::Fail("ReportEngine.ExportToCSV", "Enter the whole path of the file, beginning with its folder, such as /home/me/donors.csv.");
   try {
     com::Call(host::Shell(), "SetWaitCursor");
   } catch (const com::ComError&) {  // a shell without a wait cursor exports all the same

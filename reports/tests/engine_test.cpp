@@ -307,6 +307,14 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   allowed = true;
   e->ExportToCSV(com::Variant(std::string()), com::Variant::Missing());  // no name: nothing
   EXPECT_TRUE(boxes.empty());
+  try {  // a name without its folder: refused, nothing written where the program runs
+    e->ExportToCSV(com::Variant(std::string("donors.csv")), com::Variant::Missing());
+    ADD_FAILURE() << "a relative name was taken";
+  } catch (const com::ComError& x) {
+    EXPECT_NE(x.description().find("Enter the whole path of the file"), std::string::npos) << x.description();
+  }
+  EXPECT_FALSE(std::filesystem::exists("donors.csv"));
+  EXPECT_TRUE(boxes.empty());
   e->ExportToCSV(com::Variant(path), com::Variant::Missing());
   EXPECT_EQ(boxes, (std::vector<std::string>{"Export has completed successfully."}));
   EXPECT_THROW(e->WriteCsv((dir / "no" / "such" / "x.csv").string()), com::ComError);

@@ -87,6 +87,7 @@ TEST_F(ReportPagesTest, TheExportDialogNamesTheFileForItsFormat) {
   } cases[] = {
       {"", "1", "Enter the name of the file to export to.", ""},
       {"  ", "2", "Enter the name of the file to export to.", ""},
+      {"donors.xls", "2", "Enter the whole path of the file, beginning with its folder, such as /home/me/donors.xls.", ""},
       {"/tmp/donors", "1", "/tmp/donors.csv", "1"},
       {"/tmp/donors", "2", "/tmp/donors.xls", "2"},
       {"/tmp/Donors.CSV", "1", "/tmp/Donors.CSV", "1"},
