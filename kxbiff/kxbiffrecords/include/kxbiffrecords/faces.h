@@ -99,19 +99,19 @@ class ExtendedFormatFace : public RecordFace<ExtendedFormat> {
   void SetDiagTopLeft(std::int16_t v) { Line(diagDown_, v); }
   void SetDiagTopRight(std::int16_t v) { Line(diagUp_, v); }
   void SetDiagLineStyle(std::int16_t v) { Line(diagStyle_, v); }
-  void SetLeftLineColour(std::int16_t v) { Part(leftColour_, v); }
-  void SetRightLineColour(std::int16_t v) { Part(rightColour_, v); }
-  void SetTopLineColour(std::int16_t v) { Part(topColour_, v); }
-  void SetBottomLineColour(std::int16_t v) { Part(bottomColour_, v); }
-  void SetDiagLineColour(std::int16_t v) { Part(diagColour_, v); }
-  void SetFillPattern(std::int16_t v) { Part(fill_, v); }
-  void SetPatternForeColour(std::int16_t v) { Part(fore_, v); }
-  void SetPatternBackColour(std::int16_t v) { Part(back_, v); }
+  void SetLeftLineColour(std::int16_t v) { Component(leftColour_, v); }
+  void SetRightLineColour(std::int16_t v) { Component(rightColour_, v); }
+  void SetTopLineColour(std::int16_t v) { Component(topColour_, v); }
+  void SetBottomLineColour(std::int16_t v) { Component(bottomColour_, v); }
+  void SetDiagLineColour(std::int16_t v) { Component(diagColour_, v); }
+  void SetFillPattern(std::int16_t v) { Component(fill_, v); }
+  void SetPatternForeColour(std::int16_t v) { Component(fore_, v); }
+  void SetPatternBackColour(std::int16_t v) { Component(back_, v); }
 
  private:
   static void Bit(std::uint16_t& word, std::uint16_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
-  void Line(std::uint32_t& part, std::int16_t v) { part = static_cast<std::uint8_t>(v); record_.UsedAttribute |= 0x20; Pack(); }
-  void Part(std::uint32_t& part, std::int16_t v) { part = static_cast<std::uint8_t>(v); Pack(); }
+  void Line(std::uint32_t& component, std::int16_t v) { component = static_cast<std::uint8_t>(v); record_.UsedAttribute |= 0x20; Pack(); }
+  void Component(std::uint32_t& component, std::int16_t v) { component = static_cast<std::uint8_t>(v); Pack(); }
   void Pack();
   std::uint8_t horizontal_ = 0, wrap_ = 0, vertical_ = 0;
   std::uint32_t left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, leftColour_ = 0, rightColour_ = 0, diagDown_ = 0,
