@@ -361,7 +361,8 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
         ", 250, 250)");
   }
   // A row for each of the other tables the definitions read: a group, an assigned user, a
-  // relationship, a task and a note, an honorarium to notify, a team, an event and a soft credit.
+  // relationship, a task and a note, an honorarium to notify, a team, an event, a soft credit and
+  // a recurring profile.
   const std::string other = Text("SELECT MAX(id) FROM donor_donors");
   const std::string when = SqlServer() ? "'2027-01-16'" : "#1/16/2027#";
   const std::vector<std::string> rows = {
@@ -384,7 +385,9 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
       "INSERT INTO varedidadid_events_participants (id, FKEventId, FKDonorId, RegistrationAmount) SELECT 1, MIN(id), " + donor +
           ", 40 FROM varedidadid_events",
       "INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) SELECT MIN(Id), " + other +
-          ", 100 FROM donor_gifts_payments"};
+          ", 100 FROM donor_gifts_payments",
+      "INSERT INTO donor_recurring_donation_profiles (FKDonorId, [name], frequency, amount, monthlyAmount, status) VALUES (" +
+          donor + ", 'Monthly gift', 3, 20, 20, 1)"};
   for (const auto& sql : rows) Sql(sql);
   int views = 0;
   for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(BV_REPORTS_SOURCE) / "definitions")) {
@@ -424,7 +427,7 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
       }
     }
   }
-  EXPECT_GE(views, 89);
+  EXPECT_GE(views, 107);
 }
 
 // The reports that count from today: lapsed donors by the years they gave in, payments still

@@ -149,7 +149,7 @@ TEST_F(ReportPagesTest, TheEmailDialogSendsOnlyToAddressesAndKeepsWhatWasTyped) 
 
 // The report keys the donors and donations modules register, against the definitions that come
 // with the program: the report centre greys exactly the ones without a file.
-TEST(ReportKeys, EveryRegisteredReportHasADefinitionButTheFiveThatNeedWhatIsNotThereYet) {
+TEST(ReportKeys, EveryRegisteredReportHasADefinitionButTheThreeThatNeedWhatIsNotThereYet) {
   const std::filesystem::path root = std::filesystem::path(BV_REPORTS_SOURCE).parent_path();
   std::set<std::string> missing;
   for (const auto& registry : {root / "donors/module/pages/donor-reports.xml", root / "donations/module/pages/donation-reports.xml"}) {
@@ -163,8 +163,7 @@ TEST(ReportKeys, EveryRegisteredReportHasADefinitionButTheFiveThatNeedWhatIsNotT
       if (!std::filesystem::exists(kDefinitions / (*m)[1].str())) missing.insert((*m)[1].str());
   }
   EXPECT_EQ(missing, (std::set<std::string>{"donation-history-by-frontstream-event.rpt", "donation-history-by-frontstream-fundraiser.rpt",
-                                            "donation-history-by-frontstream-team.rpt", "donation-history-by-metric.rpt",
-                                            "donation-recurring-profiles-by-metric.rpt"}));
+                                            "donation-history-by-frontstream-team.rpt"}));
 }
 
 TEST_F(ReportPagesTest, AReportWithoutItsDefinitionIsGreyedAndALinkKeepsItsValuesEncoded) {
