@@ -361,8 +361,8 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
         ", 250, 250)");
   }
   // A row for each of the other tables the definitions read: a group, an assigned user, a
-  // relationship, a task and a note, an honorarium to notify, a team, an event, a soft credit and
-  // a recurring profile.
+  // relationship, a task and a note, an honorarium to notify, a team, an event, a soft credit, a
+  // recurring profile, and the payments' event, team and fundraiser.
   const std::string other = Text("SELECT MAX(id) FROM donor_donors");
   const std::string when = SqlServer() ? "'2027-01-16'" : "#1/16/2027#";
   const std::vector<std::string> rows = {
@@ -387,7 +387,9 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
       "INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) SELECT MIN(Id), " + other +
           ", 100 FROM donor_gifts_payments",
       "INSERT INTO donor_recurring_donation_profiles (FKDonorId, [name], frequency, amount, monthlyAmount, status) VALUES (" +
-          donor + ", 'Monthly gift', 3, 20, 20, 1)"};
+          donor + ", 'Monthly gift', 3, 20, 20, 1)",
+      "UPDATE donor_gifts_payments SET VaredIdadidEventId = (SELECT MIN(id) FROM varedidadid_events), VaredIdadidTeamId = "
+      "(SELECT MIN(id) FROM varedidadid_teams), FundraiserId = " + other};
   for (const auto& sql : rows) Sql(sql);
   int views = 0;
   for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(BV_REPORTS_SOURCE) / "definitions")) {
@@ -427,7 +429,7 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
       }
     }
   }
-  EXPECT_GE(views, 107);
+  EXPECT_GE(views, 116);
 }
 
 // The reports that count from today: lapsed donors by the years they gave in, payments still

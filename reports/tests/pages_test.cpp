@@ -148,8 +148,8 @@ TEST_F(ReportPagesTest, TheEmailDialogSendsOnlyToAddressesAndKeepsWhatWasTyped) 
 }
 
 // The report keys the donors and donations modules register, against the definitions that come
-// with the program: the report centre greys exactly the ones without a file.
-TEST(ReportKeys, EveryRegisteredReportHasADefinitionButTheThreeThatNeedWhatIsNotThereYet) {
+// with the program: none is left greyed in the report centre.
+TEST(ReportKeys, EveryRegisteredReportHasItsDefinition) {
   const std::filesystem::path root = std::filesystem::path(BV_REPORTS_SOURCE).parent_path();
   std::set<std::string> missing;
   for (const auto& registry : {root / "donors/module/pages/donor-reports.xml", root / "donations/module/pages/donation-reports.xml"}) {
@@ -162,8 +162,7 @@ TEST(ReportKeys, EveryRegisteredReportHasADefinitionButTheThreeThatNeedWhatIsNot
     for (std::sregex_iterator m(all.begin(), all.end(), path), end; m != end; ++m)
       if (!std::filesystem::exists(kDefinitions / (*m)[1].str())) missing.insert((*m)[1].str());
   }
-  EXPECT_EQ(missing, (std::set<std::string>{"donation-history-by-frontstream-event.rpt", "donation-history-by-frontstream-fundraiser.rpt",
-                                            "donation-history-by-frontstream-team.rpt"}));
+  EXPECT_EQ(missing, std::set<std::string>{});
 }
 
 TEST_F(ReportPagesTest, AReportWithoutItsDefinitionIsGreyedAndALinkKeepsItsValuesEncoded) {
