@@ -225,6 +225,8 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   std::this_thread::sleep_for(300ms);
   SaveScreen("letters-cell-menu-row-height.png");
   Key(XK_Return);
+  // The keys go where the pointer is (the display has no window manager): over the letter.
+  MoveTo(cell.x, cell.y);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "letters-row-height-dialog.png");
   SelectAll();
@@ -249,6 +251,7 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   std::this_thread::sleep_for(300ms);
   SaveScreen("letters-menu-header-edit.png");
   Key(XK_Return);
+  MoveTo(cell.x, cell.y);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "letters-header-dialog.png");
   Type("Benivo Trust");
@@ -256,23 +259,25 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   Type("x");
   Key(XK_Tab);
   Type("Registered charity 1234");
-  Key(XK_Tab);  // OK
-  Key(XK_Return);
+  Key(XK_Return, true);  // Ctrl+Enter: OK
   std::this_thread::sleep_for(1s);
   Keep(shell, "letters-header-refused.png");
-  // Back to the header, which is typed again.
-  XTestFakeKeyEvent(X(), XKeysymToKeycode(X(), XK_Shift_L), True, CurrentTime);
-  Key(XK_Tab);
-  Key(XK_Tab);
-  XTestFakeKeyEvent(X(), XKeysymToKeycode(X(), XK_Shift_L), False, CurrentTime);
-  XFlush(X());
+  // The refusal puts the keys back in the header, which is typed again.
   SelectAll();
   Type("Benivo Trust");
-  Key(XK_Tab);
-  Key(XK_Tab);
-  Key(XK_Return);
+  Key(XK_Return, true);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "letters-header-shown.png");
+  // Where the display's window is small, the page may have scrolled to the dialog: back to
+  // its top, the wheel turned over the page beside the letter.
+  MoveTo(724, 300);
+  for (int i = 0; i < 15; ++i) {
+    XTestFakeButtonEvent(X(), 4, True, CurrentTime);
+    XTestFakeButtonEvent(X(), 4, False, CurrentTime);
+    XFlush(X());
+    std::this_thread::sleep_for(30ms);
+  }
+  std::this_thread::sleep_for(800ms);
 
 
   // The page layout: a top margin that is not a number is refused; then A4, 1.5 inches.

@@ -249,7 +249,16 @@
     // several lines), OK and Cancel. OK sends the values; the control answers with the
     // dialog closed, or with a message and the dialog kept.
     showDialog(d) {
-      if (this.dialog) { this.dialog.remove(); this.dialog = null; }
+      if (this.dialog) {
+        this.dialog.remove();
+        this.dialog = null;
+        // Back to the letter, the caret where it was (a patch that follows may move it).
+        setTimeout(() => {
+          if (this.dialog) return;
+          this.area.focus({ preventScroll: true });
+          if (this.caret) this.setCaret([this.caret[0], this.caret[1]], [this.caret[2], this.caret[3]]);
+        }, 0);
+      }
       if (!d) return;
       const cover = document.createElement('div');
       cover.className = 'bv-rt-dialog';
@@ -307,8 +316,11 @@
         answer(inputs.map(x => x.value.replace(/\x1f/g, '')));
       });
       cancel.addEventListener('click', () => { answer([]); this.showDialog(null); });
+      // Escape cancels; Ctrl+Enter is OK from anywhere (Enter makes a new line in a text of
+      // several lines).
       form.addEventListener('keydown', e => {
         if (e.key === 'Escape') { e.preventDefault(); answer([]); this.showDialog(null); }
+        else if (e.key === 'Enter' && e.ctrlKey) { e.preventDefault(); form.requestSubmit(); }
       });
       cover.appendChild(form);
       this.appendChild(cover);

@@ -80,12 +80,12 @@ class Writer {
   }
 
  private:
-  // A header or footer in the editing view: shown, not editable in place; an empty one says
-  // where it would be.
+  // A header or footer in the editing view: shown, not editable in place (an empty one is
+  // not shown).
   void Story(std::size_t s, const char* kind, const std::vector<Paragraph>& story) {
+    if (story.empty()) return;
     out_ += std::string("<div class=\"bv-rt-story\" contenteditable=\"false\" data-story=\"") + kind +
             "\" data-section=\"" + std::to_string(s) + "\">";
-    if (story.empty()) out_ += std::string("<p class=\"bv-rt-story-empty\">") + (kind[0] == 'h' ? "Header" : "Footer") + "</p>";
     for (const auto& p : story) ParagraphHtml(p, true);
     out_ += "</div>";
   }
@@ -163,7 +163,10 @@ class Writer {
     static constexpr const char* kV[] = {"top", "middle", "bottom"};
     for (const auto& r : t.rows) {
       out_ += "<tr";
-      if (r.heightTw) out_ += std::string(" style=\"") + (r.exact ? "height:" : "min-height:") + Pt(r.heightTw) + "\"";
+      // A row's height is what the browser keeps at least (min-height does nothing on rows);
+      // min-height says so to the reader: an exact row has its height on its cells too.
+      if (r.heightTw)
+        out_ += " style=\"height:" + Pt(r.heightTw) + (r.exact ? std::string() : ";min-height:" + Pt(r.heightTw)) + "\"";
       out_ += ">";
       for (const auto& c : r.cells) {
         std::string st = "width:" + Pt(c.widthTw) + ";vertical-align:" + kV[static_cast<int>(c.valign)] + ";padding:0 5.4pt";
