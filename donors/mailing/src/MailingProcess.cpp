@@ -444,8 +444,10 @@ void CloseProgressDialog() {
   if (!g_progressOpen) return;
   g_progressOpen = false;
   const Variant dialog = com::Get(com::Get(host::App(), "Shell"), "Dialog");
-  if (!com::Get(dialog, "IsOpen").ToBool()) return;
-  // Another page in the dialog's slot is someone else's window: it stays.
+  // A window whose page is still loading (its page's process was busy with the caller) is not
+  // open yet, but it is ours and would come up afterwards and stay: it is closed all the same
+  // (the host closes it once loaded). Another page in the dialog's slot is someone else's
+  // window: it stays.
   const std::string page = com::ToLower(com::Get(dialog, "Page").ToDisplayString());
   const std::string ours = "mailing-progress.htm";
   if (!page.empty() && (page.size() < ours.size() || page.compare(page.size() - ours.size(), ours.size(), ours) != 0)) return;
