@@ -253,6 +253,17 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
     timed("splits", [&] { raw.read(native(s.Transactions(donors::merge::Kind::Donations, 2, t))); });
     timed("installments", [&] { raw.read(native(s.PledgeInstallments(donors::merge::Kind::Donations, 2, t))); });
   });
+  if (steps && pg) {
+    // The same reads once the run tables have statistics (a temporary table gets none by itself).
+    raw.exec("ANALYZE bench_recipients");
+    raw.exec("ANALYZE bench_donors");
+    const double analysed = Millis([&] {
+      timed("rows, analysed", [&] { raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1")); });
+      timed("payments, analysed", [&] { raw.read(native(s.DonorPayments(t))); });
+      timed("installments, analysed", [&] { raw.read(native(s.PledgeInstallments(donors::merge::Kind::Donations, 2, t))); });
+    });
+    std::printf("%-4s   by hand, run tables analysed: %8.1f ms\n", name.c_str(), analysed);
+  }
   explain("rows", "SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1");
   explain("payments", s.DonorPayments(t));
   explain("credits", s.DonorCredits(t));
