@@ -109,6 +109,9 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::string ViewCaption(std::int32_t index);
   std::int32_t ViewKind(std::int32_t index);  // its ViewTypes value
   bool ViewShown(std::int32_t index);
+  // The metric a view shows the rows by ("Fund", …), "" for a view of no metric: a report
+  // with such views asks for its metric before it shows them.
+  std::string ViewMetric(std::int32_t index);
   std::int32_t CurrentView();
   std::int32_t FilterCount();
   std::string FilterCaption(std::int32_t index);
