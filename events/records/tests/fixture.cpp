@@ -77,32 +77,37 @@ void EventsDb::Open(bool install) {
 #ifdef BV_HAS_PG
   sqlServer_ = true;
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string name = databaseName.empty() ? std::string("Events ") + (test ? test->name() : "Run") : databaseName;
-  const std::string host = testing_support::SharedServerAddress();
+  pgName = databaseName.empty() ? std::string("Events ") + (test ? test->name() : "Run") : databaseName;
+  pgHost = testing_support::SharedServerAddress();
   testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   app->Set("AppDir", com::Variant((dir / "app").string()));
-  auto creator = com::MakeObject<benivo::DatastoreSQL>();
-  creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
-  doc = com::MakeObject<benivo::DocumentProvider>();
-  doc->SetDocumentType(1, true);
-  doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
-            com::Variant("pw"));
+  com::MakeObject<benivo::DatastoreSQL>()->CreateDatabase(pgName, pgHost, "Ada", "postgres", "pw", false, false,
+                                                          com::Missing());
 #else
   sqlServer_ = false;
-  const std::string path = (dir / "events.bds").string();
-  std::filesystem::remove(path);
-  benivo::JetTemplate::Write(path);
-  doc = com::MakeObject<benivo::DocumentProvider>();
-  doc->SetDocumentType(0, true);
-  doc->Load(path, "Ada");
+  jetPath = (dir / "events.bds").string();
+  std::filesystem::remove(jetPath);
+  benivo::JetTemplate::Write(jetPath);
 #endif
-  doc->OpenDataStore();
-  app->Set("Document", com::Variant(doc.get()));
+  doc = Connect();
   if (install) {
     kit::SchemaPolicy policy{.settingKey = "events-addin-init", .newerMessage = "newer"};
     ASSERT_EQ(kit::InstallSchema(policy, AddinFolder(), 1), kit::SchemaOutcome::Installed) << ::testing::PrintToString(unexpected);
   }
+}
+
+com::ComPtr<benivo::DocumentProvider> EventsDb::Connect() {
+  auto d = com::MakeObject<benivo::DocumentProvider>();
+  d->SetDocumentType(sqlServer_ ? 1 : 0, true);
+  if (sqlServer_)
+    d->Load(benivo::ConnectionManagerSQL::GetFixedName(pgName), "Ada", com::Variant(pgHost), com::Variant("postgres"),
+            com::Variant("pw"));
+  else
+    d->Load(jetPath, "Ada");
+  d->OpenDataStore();
+  app->Set("Document", com::Variant(d.get()));
+  return d;
 }
 
 void EventsDb::Sql(const std::string& statement) { doc->Execute(statement); }

@@ -27,6 +27,8 @@ class EventsDb : public ::testing::Test {
   bool SqlServer() const { return sqlServer_; }
   // A new database of this build's back end; `install` puts the add-in's schema in.
   void Open(bool install = true);
+  // A document of its own on the database Open made (another program's, in a child process).
+  com::ComPtr<benivo::DocumentProvider> Connect();
   void Sql(const std::string& statement);
   std::vector<std::vector<std::string>> Rows(const std::string& query);  // NULL as "NULL", flags as 0/1
   std::string Text(const std::string& query);
@@ -39,6 +41,7 @@ class EventsDb : public ::testing::Test {
   std::set<std::string> refused;                          // rights the user lacks
   std::filesystem::path dir;
   std::string databaseName;
+  std::string jetPath, pgName, pgHost;
 
  private:
   bool sqlServer_ = false;
