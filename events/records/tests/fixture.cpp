@@ -60,7 +60,7 @@ void EventsDb::SetUp() {
     return com::Variant(com::MakeObject<Fake>("Donor").get());
   });
   kit::OnInitialize(com::Variant(app.get()), false);
-  Open();
+  Open(installOnSetUp);
 }
 
 void EventsDb::TearDown() {

@@ -42,6 +42,7 @@ class EventsDb : public ::testing::Test {
   std::filesystem::path dir;
   std::string databaseName;
   std::string jetPath, pgName, pgHost;
+  bool installOnSetUp = true;  // SetUp's database gets the add-in's schema
 
  private:
   bool sqlServer_ = false;

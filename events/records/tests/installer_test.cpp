@@ -18,9 +18,9 @@ using kit::SchemaOutcome;
 
 class Installer : public EventsDb {
  protected:
+  Installer() { installOnSetUp = false; }
   void SetUp() override {
     EventsDb::SetUp();
-    Open(false);
     folder = (dir / "addin").string() + "/";
     std::filesystem::create_directories(dir / "addin" / "data");
   }
