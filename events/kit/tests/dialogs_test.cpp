@@ -159,3 +159,34 @@ TEST_F(Dialogs, TheProgressWindowClosesWhenItsJobFails) {
 
 }  // namespace
 }  // namespace events::kit
+
+#include "kit/DetailsPage.h"
+
+namespace events::kit {
+namespace {
+
+// The details page keeps only the tabs the user may see, and Init starts a page afresh.
+TEST_F(Dialogs, DetailsPageTabsFollowTheUsersRights) {
+  app->security->allowed.insert("events/edit");  // events/delete is not granted
+  auto page = com::MakeObject<DetailsPage>();
+  Variant event = Variant(com::MakeObject<testing_support::Fake>("Event").get());
+  com::Call(Variant(page.get()), "Init", event);
+  Variant tabs = com::Get(Variant(page.get()), "Tabs");
+  for (auto [key, right] : {std::pair{"general", "events/edit"}, {"delete", "events/delete"}, {"notes", "events/edit"}}) {
+    Variant tab = com::Call(Variant(page.get()), "GetNewTab");
+    com::Put(tab, "Key", key);
+    com::Put(tab, "Operation", right);
+    com::Call(tabs, "Add", tab, key);
+  }
+  EXPECT_EQ(com::Get(tabs, "Count").ToInt32(), 2);
+  EXPECT_THROW(com::Call(tabs, "Item", "delete"), com::ComError) << "a refused tab leaves its key free";
+  Variant section = com::Call(Variant(page.get()), "GetNewSection");
+  com::Call(com::Get(section, "Rows"), "Add", com::Call(Variant(page.get()), "GetNewSectionRow"), "r1");
+  EXPECT_EQ(com::Get(com::Get(section, "Rows"), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(Variant(page.get()), "EventObject").RawDispatch(), event.RawDispatch());
+  com::Call(Variant(page.get()), "Init", event);
+  EXPECT_EQ(com::Get(com::Get(Variant(page.get()), "Tabs"), "Count").ToInt32(), 0);
+}
+
+}  // namespace
+}  // namespace events::kit
