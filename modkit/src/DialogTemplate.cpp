@@ -56,9 +56,7 @@ com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursiv
       if (refused()) return com::Variant();
       // Returns once the dialog window has closed; the host has called OnDialogClose by then.
       OpenOwnWindow(h, w);
-      com::Variant result = com::Get(HostDialog(), "ReturnValue");
-      com::Call(HostDialog(), "ClearClipboard");
-      return result;
+      return AfterOwnWindow();
     }
     cookie_ = cookie.Deref().IsMissing() ? com::Variant() : cookie.Deref();
     com::Call(HostDialog(), "SetRestorePoint", cookie_.ToString());
@@ -80,6 +78,12 @@ void DialogTemplate::OpenOwnWindow(std::int32_t height, std::int32_t width) {
 }
 
 void DialogTemplate::OpenChildPage() { com::Call(HostDialog(), "GoNext", contentFile_); }
+
+com::Variant DialogTemplate::AfterOwnWindow() {
+  com::Variant result = com::Get(HostDialog(), "ReturnValue");
+  com::Call(HostDialog(), "ClearClipboard");
+  return result;
+}
 
 void DialogTemplate::StoreInput(com::Variant& var, com::Variant& varName, com::Variant& dlgVarName,
                                 com::Variant& required, bool byReference) {

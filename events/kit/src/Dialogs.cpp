@@ -31,6 +31,11 @@ void DialogTemplate::OpenOwnWindow(std::int32_t height, std::int32_t width) {
 
 void DialogTemplate::OpenChildPage() { com::Call(Addin(), "LoadDialog", ContentFile()); }
 
+com::Variant DialogTemplate::AfterOwnWindow() {
+  if (!com::Get(HostDialog(), "WaitForClose").ToBool()) return {};
+  return modkit::DialogTemplate::AfterOwnWindow();
+}
+
 const com::DispatchTable& DialogTemplate::Table() const { return Members(); }
 
 // ---- AddinDialog ----

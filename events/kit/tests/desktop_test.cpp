@@ -96,13 +96,14 @@ TEST_F(KitDialogDesktopTest, ThePasswordPageAndTheProgressPageRunInTheProgramsDi
   EXPECT_EQ(refused, "Please enter the password.");
 
   onScreen = false;
-  std::string status, width;
+  std::string status, width, progressHeading;
   {
     ProgressWindow progress(Variant("Events"), Variant("Updating the events"), Variant("Removing the events data of deleted donors."));
     ASSERT_TRUE(PageShown()) << "the progress page did not load";
     progress.Report(50, 100, "Performing Events Update...");
     Variant script = com::Get(HostDialog(), "Script");
     status = com::Get(Element(script, "status"), "textContent").ToString();
+    progressHeading = com::Get(Element(script, "heading"), "textContent").ToString();
     width = com::Get(com::Get(Element(script, "fill"), "style"), "width").ToString();
     WaitFor([] { return false; }, 800);
     onScreen = SaveScreenShowing(EVENTS_KIT_ARTEFACTS, "events-progressbar-dialog.png", kPageBackground);
@@ -110,6 +111,7 @@ TEST_F(KitDialogDesktopTest, ThePasswordPageAndTheProgressPageRunInTheProgramsDi
   EXPECT_TRUE(onScreen);
   EXPECT_EQ(status, "Performing Events Update...");
   EXPECT_EQ(width, "50%");
+  EXPECT_EQ(progressHeading, "Updating the events") << "the window that does not wait still reads its inputs";
   EXPECT_TRUE(WaitFor([&] { return !com::Get(HostDialog(), "IsOpen").ToBool(); }, 5000)) << "the window closes with its job";
   EXPECT_TRUE(com::Get(HostDialog(), "WaitForClose").ToBool());
 }

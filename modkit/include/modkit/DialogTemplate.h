@@ -80,6 +80,8 @@ class DialogTemplate : public com::Object {
   // page of the dialog window that is open. A module's own template shows them its way.
   virtual void OpenOwnWindow(std::int32_t height, std::int32_t width);
   virtual void OpenChildPage();
+  // Once OpenOwnWindow has returned: the dialog's return value, its clipboard cleared.
+  virtual com::Variant AfterOwnWindow();
   // Whether a required input that is missing keeps the page from opening (once reported).
   bool refuseMissingInput_ = false;
 
