@@ -175,11 +175,11 @@ void CollectionTemplate::RemoveByKey(const Variant& vntKey, const Variant& AddTo
 
 void CollectionTemplate::RemoveAll() {
   com::Collection& items = ItemsOrFail();
-  for (std::size_t i = 1; i <= items.Count(); ++i) {
-    ReleaseKeyAt(i);
-    deleted_->Add(items.Item(i));
-  }
+  for (std::size_t i = 1; i <= items.Count(); ++i) deleted_->Add(items.Item(i));
   items.Clear();
+  // No item holds a key any more: new keys start again at -1.
+  freed_.clear();
+  handedOut_ = 0;
   sorted_.assign(1, Variant());
   itemEntries_.clear();
   sortedEntries_.assign(1, 0);
