@@ -2,6 +2,7 @@
 #include "records/ListManage.h"
 
 #include <array>
+#include <vector>
 
 #include "ado/row_reader.h"
 #include "com/error.h"
@@ -90,9 +91,9 @@ com::ComPtr<LookupRecord> ReadRow(ado::RowReader& rows, LookupKind kind, const s
   return r;
 }
 
-LookupRecord* AsRecord(const com::Variant& item) {
+LookupRecord* AsRecord(const com::Variant& item, LookupKind kind) {
   auto* r = dynamic_cast<LookupRecord*>(item.Deref().RawDispatch());
-  if (!r || r->Kind() == LookupKind::AttributeValue) com::Raise(13);
+  if (!r || r->Kind() != kind) com::Raise(13);
   return r;
 }
 
@@ -232,54 +233,51 @@ void ListManage::Delete(LookupRecord& r) {
     com::Call(document, "Execute", "DELETE FROM events_event_participants_groups WHERE FKInvitationGroupId = " + key);
 }
 
-bool ListManage::UpdateItem(const com::Variant& item) {
-  LookupRecord& r = *AsRecord(item);
-  if (!r.IsNew() && !r.IsDirty()) return false;
-  if (!RightHeld()) return false;
-  const std::string prefix = std::string(Def(r.Kind()).caption) + " could not be added/updated (" +
-                             Def(r.Kind()).caption + "=";
-  if (r.Kind() == LookupKind::Coordinator && r.IsNew()) {
-    // A new coordinator names a donor that must exist and that nobody else is editing now;
-    // the donor's lock is held until the entry is written.
-    com::Variant message;
-    com::Variant lock = com::Call(Document(), "GetLock", "donor", r.Int("FKdonorId"), com::Variant::ByRef(message), true);
-    if (!lock.IsObject() || lock.IsNothing() || !com::Get(lock, "Locked").ToBool()) return false;
-    com::Variant donor =
-        com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", r.Int("FKdonorId"));
-    if (!donor.IsObject() || donor.IsNothing()) return false;
-    return Guarded(prefix, ReportName(r), [&] { Save(r); });
-  }
-  return Guarded(prefix, ReportName(r), [&] { Save(r); });
+bool ListManage::DonorReady(const LookupRecord& r, com::Variant& lock) {
+  com::Variant message;
+  lock = com::Call(Document(), "GetLock", "donor", r.Int("FKdonorId"), com::Variant::ByRef(message), true);
+  if (!lock.IsObject() || lock.IsNothing() || !com::Get(lock, "Locked").ToBool()) return false;
+  com::Variant donor =
+      com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", r.Int("FKdonorId"));
+  return donor.IsObject() && !donor.IsNothing();
 }
 
-bool ListManage::DeleteItem(const com::Variant& item) {
-  LookupRecord& r = *AsRecord(item);
+bool ListManage::UpdateItem(LookupKind kind, const com::Variant& item) {
+  LookupRecord& r = *AsRecord(item, kind);
+  if (!r.IsNew() && !r.IsDirty()) return false;
+  if (!RightHeld()) return false;
+  const char* caption = Def(kind).caption;
+  com::Variant lock;  // a new coordinator's donor, held until the entry is written
+  if (kind == LookupKind::Coordinator && r.IsNew() && !DonorReady(r, lock)) return false;
+  return Guarded(std::string(caption) + " could not be added/updated (" + caption + "=", ReportName(r), [&] { Save(r); });
+}
+
+bool ListManage::DeleteItem(LookupKind kind, const com::Variant& item) {
+  LookupRecord& r = *AsRecord(item, kind);
   if (r.IsNew()) return false;
   if (!RightHeld()) return false;
-  const char* caption = Def(r.Kind()).caption;
+  const char* caption = Def(kind).caption;
   return Guarded(std::string(caption) + " could not be deleted (" + caption + "=", ReportName(r), [&] { Delete(r); });
 }
 
-bool ListManage::UpdateList(const com::Variant& list) {
+bool ListManage::UpdateList(LookupKind kind, const com::Variant& list) {
   auto* l = dynamic_cast<LookupList*>(list.Deref().RawDispatch());
-  if (!l || l->Kind() == LookupKind::AttributeValue) com::Raise(13);
+  if (!l || l->Kind() != kind) com::Raise(13);
   if (!RightHeld()) return false;
-  const char* caption = Def(l->Kind()).caption;
+  const char* caption = Def(kind).caption;
   // The failing entry names the message; a failure undoes the whole list.
   LookupRecord* current = nullptr;
+  std::vector<com::Variant> locks;  // the new coordinators' donors, held until the list is written
   try {
     benivo::InDocumentTransaction(Document(), [&] {
       for (const com::Variant& gone : l->DeletedItems()->Items()) {
-        current = AsRecord(gone);
+        current = AsRecord(gone, kind);
         if (!current->IsNew()) Delete(*current);
       }
       for (const com::Variant& item : l->View()) {
-        current = AsRecord(item);
-        if (current->Kind() == LookupKind::Coordinator && current->IsNew()) {
-          com::Variant donor = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor",
-                                         current->Int("FKdonorId"));
-          if (!donor.IsObject() || donor.IsNothing()) com::Raise(1717, "ListManage", "The donor no longer exists.");
-        }
+        current = AsRecord(item, kind);
+        if (kind == LookupKind::Coordinator && current->IsNew() && !DonorReady(*current, locks.emplace_back()))
+          com::Raise(1717, "ListManage", "The donor is being edited by another user or no longer exists.");
         Save(*current);
       }
     });
@@ -314,21 +312,21 @@ const com::DispatchTable& ListManage::Table() const {
                                 .Method("GetEventCoordinators", &L::GetEventCoordinators)
                                 .Method("GetEventInvitationGroups", &L::GetEventInvitationGroups)
                                 .Method("GetAttributeValues", &L::GetAttributeValues)
-                                .Method("UpdateEventCategory", &L::UpdateItem)
-                                .Method("DeleteEventCategory", &L::DeleteItem)
-                                .Method("UpdateEventCategories", &L::UpdateList)
-                                .Method("UpdateEventStatus", &L::UpdateItem)
-                                .Method("DeleteEventStatus", &L::DeleteItem)
-                                .Method("UpdateEventStatuses", &L::UpdateList)
-                                .Method("UpdateEventLocation", &L::UpdateItem)
-                                .Method("DeleteEventLocation", &L::DeleteItem)
-                                .Method("UpdateEventLocations", &L::UpdateList)
-                                .Method("UpdateEventCoordinator", &L::UpdateItem)
-                                .Method("DeleteEventCoordinator", &L::DeleteItem)
-                                .Method("UpdateEventCoordinators", &L::UpdateList)
-                                .Method("UpdateEventInvitationGroup", &L::UpdateItem)
-                                .Method("DeleteEventInvitationGroup", &L::DeleteItem)
-                                .Method("UpdateEventInvitationGroups", &L::UpdateList)
+                                .Method("UpdateEventCategory", &L::UpdateEventCategory)
+                                .Method("DeleteEventCategory", &L::DeleteEventCategory)
+                                .Method("UpdateEventCategories", &L::UpdateEventCategories)
+                                .Method("UpdateEventStatus", &L::UpdateEventStatus)
+                                .Method("DeleteEventStatus", &L::DeleteEventStatus)
+                                .Method("UpdateEventStatuses", &L::UpdateEventStatuses)
+                                .Method("UpdateEventLocation", &L::UpdateEventLocation)
+                                .Method("DeleteEventLocation", &L::DeleteEventLocation)
+                                .Method("UpdateEventLocations", &L::UpdateEventLocations)
+                                .Method("UpdateEventCoordinator", &L::UpdateEventCoordinator)
+                                .Method("DeleteEventCoordinator", &L::DeleteEventCoordinator)
+                                .Method("UpdateEventCoordinators", &L::UpdateEventCoordinators)
+                                .Method("UpdateEventInvitationGroup", &L::UpdateEventInvitationGroup)
+                                .Method("DeleteEventInvitationGroup", &L::DeleteEventInvitationGroup)
+                                .Method("UpdateEventInvitationGroups", &L::UpdateEventInvitationGroups)
                                 .Done();
   return table;
 }

@@ -33,7 +33,9 @@ void EventsDb::SetUp() {
   app->Child("Security")->Set("SignedIn", com::Variant(true));
   auto user = com::MakeObject<Fake>("User");
   user->Set("Id", com::Variant(std::int32_t{7}));
+  user->Set("Name", com::Variant("Ada"));
   app->Child("Security")->Set("CurrentUser", com::Variant(user.get()));
+  app->Child("Security")->Child("Users")->On("FromId", [user](std::span<com::Variant>) { return com::Variant(user.get()); });
   app->Child("Security")->On("IsAllowed", [this](std::span<com::Variant> a) {
     return com::Variant(!refused.count(a[0].Deref().ToString()));
   });

@@ -5,7 +5,9 @@
 // that install once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "fixture.h"
 #include "kit/SchemaInstaller.h"
@@ -128,10 +130,13 @@ TEST_F(Installer, TwoProgramsSigningInTogetherInstallOnce) {
     return std::to_string(static_cast<int>(Run(1))) + (unexpected.empty() ? "" : " " + unexpected[0]);
   });
   doc = Connect();
-  std::multiset<std::string> got(answers.begin(), answers.end());
-  EXPECT_EQ(got, (std::multiset<std::string>{std::to_string(static_cast<int>(SchemaOutcome::Installed)),
-                                             std::to_string(static_cast<int>(SchemaOutcome::ByOther))}))
-      << ::testing::PrintToString(answers);
+  // One installs; the other finds the claim (ByOther) or, coming later, the version (Current).
+  const std::string installed = std::to_string(static_cast<int>(SchemaOutcome::Installed));
+  const std::set<std::string> others = {std::to_string(static_cast<int>(SchemaOutcome::ByOther)),
+                                        std::to_string(static_cast<int>(SchemaOutcome::Current))};
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), installed), 1) << ::testing::PrintToString(answers);
+  EXPECT_TRUE(others.count(answers[0] == installed ? answers[1] : answers[0])) << ::testing::PrintToString(answers);
   EXPECT_TRUE(Exists("ev_once"));
   EXPECT_EQ(Stored(), "1");
 }

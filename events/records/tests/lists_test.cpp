@@ -8,6 +8,7 @@
 #include "com/late.h"
 #include "fixture.h"
 #include "records/ListManage.h"
+#include "testing/lock_holder_process.h"
 
 namespace events::testing {
 namespace {
@@ -150,6 +151,29 @@ TEST_F(Lists, CoordinatorsNameStoredDonorsAndKeepTheirDescription) {
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventcoordinators"), "1");
   Sql("DELETE FROM donor_donors WHERE id = " + std::to_string(donor));
   EXPECT_TRUE(com::Call(Manager(), "GetEventCoordinator", donor).IsNothing());
+}
+
+TEST_F(Lists, ACoordinatorWhoseDonorIsHeldElsewhereIsNotSaved) {
+  const std::int32_t donor = InsertDonor("Ada Lovelace");
+  testing_support::LockHolderProcess other([&](const std::function<void(bool)>& hold) {
+    doc = Connect();
+    com::Variant message;
+    com::Variant lock = com::Call(com::Variant(doc.get()), "GetLock", std::string("donor"), donor, com::Variant::ByRef(message), false);
+    hold(com::Get(lock, "Locked").ToBool());
+  });
+  ASSERT_TRUE(other.Holding());
+  Variant item = com::Call(Manager(), "GetNewItem", "eventcoordinator");
+  com::Put(item, "FKdonorId", donor);
+  EXPECT_FALSE(com::Call(Manager(), "UpdateEventCoordinator", item).ToBool());
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventcoordinators"), "0");
+  other.Kill();
+}
+
+TEST_F(Lists, AnEntryOfAnotherListIsRefused) {
+  Variant status = NewItem("eventstatus", "Open");
+  EXPECT_THROW(com::Call(Manager(), "UpdateEventCategory", status), com::ComError);
+  EXPECT_THROW(com::Call(Manager(), "UpdateEventStatuses", com::Call(Manager(), "GetEventCategories")), com::ComError);
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventcategories"), "0");
 }
 
 TEST_F(Lists, AWholeListSaveIsAllOrNothing) {

@@ -42,11 +42,28 @@ class ListManage : public com::Object {
   }
   com::Variant GetAttributeValues(const std::string& table, const com::Variant& AttributeName,
                                   const com::Variant& IncludeHidden);
-  // One entry of any list: saved (true when a statement ran) or deleted (true when deleted).
-  bool UpdateItem(const com::Variant& item);
-  bool DeleteItem(const com::Variant& item);
+  // One entry of the list `kind`: saved (true when a statement ran) or deleted (true when
+  // deleted); an entry of another list is a type mismatch.
+  bool UpdateItem(LookupKind kind, const com::Variant& item);
+  bool DeleteItem(LookupKind kind, const com::Variant& item);
   // A whole edited list: its deleted entries, then its entries, in one transaction.
-  bool UpdateList(const com::Variant& list);
+  bool UpdateList(LookupKind kind, const com::Variant& list);
+
+  bool UpdateEventCategory(const com::Variant& v) { return UpdateItem(LookupKind::Category, v); }
+  bool DeleteEventCategory(const com::Variant& v) { return DeleteItem(LookupKind::Category, v); }
+  bool UpdateEventCategories(const com::Variant& v) { return UpdateList(LookupKind::Category, v); }
+  bool UpdateEventStatus(const com::Variant& v) { return UpdateItem(LookupKind::Status, v); }
+  bool DeleteEventStatus(const com::Variant& v) { return DeleteItem(LookupKind::Status, v); }
+  bool UpdateEventStatuses(const com::Variant& v) { return UpdateList(LookupKind::Status, v); }
+  bool UpdateEventLocation(const com::Variant& v) { return UpdateItem(LookupKind::Location, v); }
+  bool DeleteEventLocation(const com::Variant& v) { return DeleteItem(LookupKind::Location, v); }
+  bool UpdateEventLocations(const com::Variant& v) { return UpdateList(LookupKind::Location, v); }
+  bool UpdateEventCoordinator(const com::Variant& v) { return UpdateItem(LookupKind::Coordinator, v); }
+  bool DeleteEventCoordinator(const com::Variant& v) { return DeleteItem(LookupKind::Coordinator, v); }
+  bool UpdateEventCoordinators(const com::Variant& v) { return UpdateList(LookupKind::Coordinator, v); }
+  bool UpdateEventInvitationGroup(const com::Variant& v) { return UpdateItem(LookupKind::InvitationGroup, v); }
+  bool DeleteEventInvitationGroup(const com::Variant& v) { return DeleteItem(LookupKind::InvitationGroup, v); }
+  bool UpdateEventInvitationGroups(const com::Variant& v) { return UpdateList(LookupKind::InvitationGroup, v); }
 
   // The coordinator entry of a donor taken out of the events: removed with the events'
   // references to it, without the settings right (the donor's removal is checked by its caller).
@@ -64,6 +81,9 @@ class ListManage : public com::Object {
   bool Guarded(const std::string& prefix, const std::string& name, F&& work);
   bool Save(LookupRecord& r);
   void Delete(LookupRecord& r);
+  // A new coordinator's donor: locked (held in `lock` until the entry is written) and stored.
+  // False when another user holds the donor (the core shows its lock message) or it is gone.
+  static bool DonorReady(const LookupRecord& r, com::Variant& lock);
 };
 
 }  // namespace events
