@@ -156,9 +156,9 @@ TEST_F(Lists, CoordinatorsNameStoredDonorsAndKeepTheirDescription) {
 TEST_F(Lists, ACoordinatorWhoseDonorIsHeldElsewhereIsNotSaved) {
   const std::int32_t donor = InsertDonor("Ada Lovelace");
   testing_support::LockHolderProcess other([&](const std::function<void(bool)>& hold) {
-    doc = Connect();
+    auto mine = Connect();  // the parent's document stays untouched (its connection is shared)
     com::Variant message;
-    com::Variant lock = com::Call(com::Variant(doc.get()), "GetLock", std::string("donor"), donor, com::Variant::ByRef(message), false);
+    com::Variant lock = com::Call(com::Variant(mine.get()), "GetLock", std::string("donor"), donor, com::Variant::ByRef(message), false);
     hold(com::Get(lock, "Locked").ToBool());
   });
   ASSERT_TRUE(other.Holding());
