@@ -13,6 +13,7 @@
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
 #include "testing/fake.h"
+#include "xml/document.h"
 
 namespace events::kit {
 namespace {
@@ -146,6 +147,21 @@ TEST_F(Kit, FiscalMacrosAreReplacedInAnyCaseAndNothingElseChanges) {
   EXPECT_EQ(ReplaceFiscalYearMacros("{currentfiscalyearstart}", Variant(2), Variant(29)), "'2/29/2008 0:0:0'");
   benivo::clock::SetNowForTesting(DateOf(2008, 3, 1));
   EXPECT_EQ(ReplaceFiscalYearMacros("{PreviousFiscalYearStart}", Variant(2), Variant(29)), "'2/28/2007 0:0:0'");
+}
+
+TEST_F(Kit, ATemplateFileThatDoesNotLoadIsReportedAndStillAnswered) {
+  std::vector<std::string> told;
+  app->Child("Utils")->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>().get()); });
+  app->Child("Shell")->On("ErrorUser", [&](std::span<Variant> a) {
+    told.push_back(a[0].Deref().ToString() + " " + a[1].Deref().ToString());
+    return Variant();
+  });
+  Variant doc = LoadTemplateFieldFile("/nowhere/fields.xml");
+  ASSERT_TRUE(doc.IsObject());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("The template field file was unable to be loaded (/nowhere/fields.xml). The error received was: ", 0), 0u)
+      << told[0];
+  EXPECT_EQ(told[0].substr(told[0].size() - 5), " 1717");
 }
 
 TEST_F(Kit, NotesAndAssignmentsGoThroughTheActionsModule) {

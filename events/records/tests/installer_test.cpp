@@ -84,6 +84,9 @@ TEST_F(Installer, ANewerDatabaseIsReportedAndLeftAlone) {
   EXPECT_EQ(userErrors[0], "This Addin cannot work with this database.  Please contact Tessaly.");
   EXPECT_FALSE(Exists("ev_a"));
   EXPECT_EQ(Stored(), "4");
+  policy.newerStops = true;  // the volunteers' policy: the sign-in work stops here
+  EXPECT_THROW(Run(3), com::ComError);
+  EXPECT_FALSE(Exists("ev_a"));
 }
 
 TEST_F(Installer, AFailingStatementLeavesNothingAndTheNextSignInInstalls) {
