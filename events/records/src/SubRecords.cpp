@@ -388,6 +388,7 @@ com::Currency cEventReservations::TotalPaid() const {
 }
 
 com::Currency cEventReservations::TotalSponsorship() const {
+  ActivityLookup activities;  // shared by every reservation's lines
   return SumOverActivities(View(), [](const Variant& a) { return com::Get(a, "TotalSponsorship").ToCurrency(); });
 }
 
@@ -412,7 +413,20 @@ const com::DispatchTable& cEventReservations::Table() const {
 
 // ---- booked activities ----
 
+namespace {
+ActivityLookup* currentLookup = nullptr;  // the outermost look-up alive (the UI thread's only)
+}
+
+ActivityLookup::ActivityLookup() : outer_(currentLookup) {
+  if (!outer_) currentLookup = this;
+}
+
+ActivityLookup::~ActivityLookup() {
+  if (currentLookup == this) currentLookup = nullptr;
+}
+
 Variant ActivityLookup::Find(std::int32_t activityId) {
+  if (outer_) return outer_->Find(activityId);
   auto it = found_.find(activityId);
   if (it == found_.end()) it = found_.emplace(activityId, com::Call(EventsManage(), "GetEventActivity", activityId)).first;
   return it->second;
@@ -453,7 +467,8 @@ void cEventReservationActivity::ChildrenCleaned() { cleanValues_ = ValuesFingerp
 
 bool cEventReservationActivity::GetSponsorship() {
   if (sponsorship_) return *sponsorship_;
-  return SponsorshipOf(ActivityLookup().Find(Int("FKActivityId")));
+  ActivityLookup activities;
+  return SponsorshipOf(activities.Find(Int("FKActivityId")));
 }
 
 void cEventReservationActivity::SetSponsorship(const Variant& value) { sponsorship_ = value.Deref().ToBool(); }

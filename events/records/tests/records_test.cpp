@@ -252,6 +252,12 @@ TEST_F(Records, ReservationsSumTheirGiftsAndActivities) {
                                                                               Line(5, 0, 3, 0, 1)});
   });
   Variant reservations = ListOf<cEventReservations>({r, other});
+  Activity(1, "Dinner", true);
+  Activity(2, "Raffle", true);
+  Activity(3, "Auction", false);
+  const int before = activityLookups;
+  EXPECT_EQ(com::Get(reservations, "TotalSponsorship").ToCurrency().scaled, 0) << "prices 0";
+  EXPECT_EQ(activityLookups - before, 3) << "each activity once for the event, not once per reservation";
   EXPECT_EQ(com::Get(reservations, "TotalPaid").ToCurrency().scaled, 75 * 10000) << "gifts are not in the list's total";
   EXPECT_EQ(com::Get(reservations, "TotalActivities").ToInt32(), 3);
   com::Get(reservations, "TotalActivities");

@@ -151,12 +151,19 @@ class cEventReservationActivity : public kit::FieldRecord {
   std::optional<bool> sponsorship_;
 };
 
-// The activities of one call's lines, each looked up once (EventsManage.GetEventActivity).
+// The activities of one call's lines, each looked up once (EventsManage.GetEventActivity). A
+// look-up made while another is alive (an event's reservations totalling their lines) shares
+// the outer one's, so an activity is looked up once for the whole call.
 class ActivityLookup {
  public:
+  ActivityLookup();
+  ~ActivityLookup();
+  ActivityLookup(const ActivityLookup&) = delete;
+  ActivityLookup& operator=(const ActivityLookup&) = delete;
   com::Variant Find(std::int32_t activityId);
 
  private:
+  ActivityLookup* outer_;
   std::map<std::int32_t, com::Variant> found_;
 };
 
