@@ -12,12 +12,12 @@
 
 namespace {
 
-using events::kit::FieldSpec;
+using events::kit::FieldDef;
 using events::kit::FieldType;
 
 class Row : public events::kit::FieldRecord {
  public:
-  static constexpr FieldSpec kFields[] = {{"Id", FieldType::Int32}, {"Name", FieldType::Text}};
+  static constexpr FieldDef kFields[] = {{"Id", FieldType::Int32}, {"Name", FieldType::Text}};
   Row() : FieldRecord("Row", kFields) {}
 };
 

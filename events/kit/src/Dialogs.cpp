@@ -40,13 +40,13 @@ const com::DispatchTable& DialogTemplate::Table() const { return Members(); }
 
 // ---- AddinDialog ----
 
-AddinDialog::AddinDialog(const DialogSpec& spec) : spec_(spec), template_(com::MakeObject<DialogTemplate>(this)) {}
+AddinDialog::AddinDialog(const DialogDefinition& definition) : definition_(definition), template_(com::MakeObject<DialogTemplate>(this)) {}
 
 AddinDialog::~AddinDialog() { template_->SetEvents(nullptr); }
 
 com::Variant AddinDialog::Create() {
   com::Variant self(static_cast<com::IDispatch*>(this)), recursive(false), cookie("default"),
-      height(std::int32_t{spec_.height}), width(std::int32_t{spec_.width});
+      height(std::int32_t{definition_.height}), width(std::int32_t{definition_.width});
   return template_->Invoke(self, recursive, cookie, height, width);
 }
 
@@ -64,17 +64,17 @@ com::Variant AddinDialog::Property(const std::string& name) const {
 void AddinDialog::SetProperty(const std::string& name, const com::Variant& value) { values_[name] = value.Deref(); }
 
 void AddinDialog::OnHandleInputValues() {
-  for (const DialogInput& in : spec_.inputs) {
+  for (const DialogInput& in : definition_.inputs) {
     com::Variant value = Property(in.property), varName(in.property), dlgName(in.dlgVarName), required(in.required);
     if (in.byRef) template_->SetInputValueByRef(value, varName, dlgName, required);
     else template_->SetInputValue(value, varName, dlgName, required);
   }
-  template_->SetContentFile(spec_.key);
+  template_->SetContentFile(definition_.key);
 }
 
 void AddinDialog::OnHandleReturnValue(com::Variant& returnValue) {
-  if (spec_.outputs.empty() || !modkit::IsTrueReturn(returnValue)) return;
-  for (const DialogOutput& out : spec_.outputs) {
+  if (definition_.outputs.empty() || !modkit::IsTrueReturn(returnValue)) return;
+  for (const DialogOutput& out : definition_.outputs) {
     com::Variant name(out.dlgVarName), none = com::Missing();
     com::Variant value = template_->GetOutputValue(name, none);
     SetProperty(out.property, out.conversion ? ConvertField(*out.conversion, value) : value);
@@ -82,12 +82,12 @@ void AddinDialog::OnHandleReturnValue(com::Variant& returnValue) {
 }
 
 void AddinDialog::OnDialogChildComplete(com::Variant&, const com::Variant&, com::Variant& allowClose) {
-  if (spec_.child == ChildPolicy::StayOpen) allowClose.Deref() = com::Variant(false);
+  if (definition_.child == ChildPolicy::StayOpen) allowClose.Deref() = com::Variant(false);
 }
 
 com::HRESULT AddinDialog::ResolveName(std::string_view name, com::DISPID& id) {
-  for (std::size_t i = 0; i < spec_.properties.size(); ++i)
-    if (com::EqualsNoCase(spec_.properties[i], name)) {
+  for (std::size_t i = 0; i < definition_.properties.size(); ++i)
+    if (com::EqualsNoCase(definition_.properties[i], name)) {
       id = kFirstPropertyId + static_cast<com::DISPID>(i);
       return com::S_OK;
     }
@@ -97,8 +97,8 @@ com::HRESULT AddinDialog::ResolveName(std::string_view name, com::DISPID& id) {
 com::HRESULT AddinDialog::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                                         com::Variant* result, com::ExcepInfo*) {
   const auto index = static_cast<std::size_t>(id - kFirstPropertyId);
-  if (id < kFirstPropertyId || index >= spec_.properties.size()) return com::DISP_E_MEMBERNOTFOUND;
-  const std::string name = spec_.properties[index];
+  if (id < kFirstPropertyId || index >= definition_.properties.size()) return com::DISP_E_MEMBERNOTFOUND;
+  const std::string name = definition_.properties[index];
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
     if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
     SetProperty(name, args[0]);
@@ -126,20 +126,20 @@ constexpr DialogInput kPasswordInputs[] = {{"Title", "title"}};
 constexpr const char* kPasswordProperties[] = {"Title"};
 }  // namespace
 
-const DialogSpec& ProgressBarDialogSpec() {
-  static const DialogSpec spec{"ProgressBarDialog", "progressbar", 200, 435, kProgressInputs, {}, kProgressProperties};
-  return spec;
+const DialogDefinition& ProgressBarDialogDefinition() {
+  static const DialogDefinition definition{"ProgressBarDialog", "progressbar", 200, 435, kProgressInputs, {}, kProgressProperties};
+  return definition;
 }
 
-const DialogSpec& ProtectedPasswordDialogSpec() {
-  static const DialogSpec spec{"ProtectedPasswordDialog", "protectedpassword", 200, 400, kPasswordInputs, {},
+const DialogDefinition& ProtectedPasswordDialogDefinition() {
+  static const DialogDefinition definition{"ProtectedPasswordDialog", "protectedpassword", 200, 400, kPasswordInputs, {},
                                kPasswordProperties};
-  return spec;
+  return definition;
 }
 
 com::Variant NewKitDialog(const std::string& key) {
-  for (const DialogSpec* spec : {&ProgressBarDialogSpec(), &ProtectedPasswordDialogSpec()})
-    if (com::EqualsNoCase(key, spec->key)) return com::Variant(com::MakeObject<AddinDialog>(*spec).get());
+  for (const DialogDefinition* definition : {&ProgressBarDialogDefinition(), &ProtectedPasswordDialogDefinition()})
+    if (com::EqualsNoCase(key, definition->key)) return com::Variant(com::MakeObject<AddinDialog>(*definition).get());
   return com::Variant::Nothing();
 }
 
@@ -148,7 +148,7 @@ com::Variant NewKitDialog(const std::string& key) {
 ProgressWindow::ProgressWindow(const com::Variant& title, const com::Variant& heading, const com::Variant& description) {
   com::Put(HostDialog(), "WaitForClose", false);
   try {
-    auto dialog = com::MakeObject<AddinDialog>(ProgressBarDialogSpec());
+    auto dialog = com::MakeObject<AddinDialog>(ProgressBarDialogDefinition());
     dialog->SetProperty("Title", title);
     dialog->SetProperty("Heading", heading);
     dialog->SetProperty("Description", description);

@@ -24,10 +24,10 @@ com::Variant ConvertField(FieldType type, const com::Variant& value) {
   return v;
 }
 
-FieldRecord::FieldRecord(std::string className, std::span<const FieldSpec> fields)
+FieldRecord::FieldRecord(std::string className, std::span<const FieldDef> fields)
     : className_(std::move(className)), fields_(fields) {
   values_.reserve(fields.size());
-  for (const FieldSpec& f : fields)
+  for (const FieldDef& f : fields)
     values_.push_back(f.type == FieldType::Text ? com::Variant(std::string()) : ConvertField(f.type, com::Variant(std::int32_t{0})));
 }
 

@@ -25,7 +25,7 @@ using hostdouble::FakeDialog;
 constexpr DialogInput kEditInputs[] = {{"EventId", "eventid", false, true}, {"Title", "title"}};
 constexpr DialogOutput kEditOutputs[] = {{"eventid", "EventId", FieldType::Int32}, {"note", "Note", std::nullopt}};
 constexpr const char* kEditProperties[] = {"EventId", "Title", "Note"};
-const DialogSpec kEditSpec{"EditThingDialog", "editthing", 300, 500, kEditInputs, kEditOutputs, kEditProperties,
+const DialogDefinition kEditDefinition{"EditThingDialog", "editthing", 300, 500, kEditInputs, kEditOutputs, kEditProperties,
                            ChildPolicy::StayOpen};
 
 class Dialogs : public ::testing::Test {
@@ -67,7 +67,7 @@ class Dialogs : public ::testing::Test {
 };
 
 TEST_F(Dialogs, AWindowOfItsOwnHandsInputsAndReadsOutputsBack) {
-  auto edit = com::MakeObject<AddinDialog>(kEditSpec);
+  auto edit = com::MakeObject<AddinDialog>(kEditDefinition);
   edit->SetProperty("EventId", Variant(12));
   page = [this] {
     EXPECT_EQ(dialog->Clip("eventid").ToInt32(), 12);
@@ -93,7 +93,7 @@ TEST_F(Dialogs, AWindowOfItsOwnHandsInputsAndReadsOutputsBack) {
 }
 
 TEST_F(Dialogs, AMissingRequiredInputIsReportedAndThePageDoesNotOpen) {
-  auto edit = com::MakeObject<AddinDialog>(kEditSpec);
+  auto edit = com::MakeObject<AddinDialog>(kEditDefinition);
   EXPECT_TRUE(edit->Create().IsEmpty());
   EXPECT_TRUE(shown.empty());
   ASSERT_FALSE(Unexpected().empty());
@@ -101,11 +101,11 @@ TEST_F(Dialogs, AMissingRequiredInputIsReportedAndThePageDoesNotOpen) {
 }
 
 TEST_F(Dialogs, AChildPageComesBackToItsOpenerWhichMayStayOpen) {
-  auto parent = com::MakeObject<AddinDialog>(kEditSpec);
+  auto parent = com::MakeObject<AddinDialog>(kEditDefinition);
   parent->SetProperty("EventId", Variant(1));
   bool childClosed = false;
   page = [&] {
-    auto child = com::MakeObject<AddinDialog>(ProtectedPasswordDialogSpec());
+    auto child = com::MakeObject<AddinDialog>(ProtectedPasswordDialogDefinition());
     EXPECT_TRUE(com::Call(Variant(child.get()), "Load").ToBool());
     EXPECT_EQ(dialog->page, "protectedpassword");
     EXPECT_TRUE(dialog->restorePoints.count("subdialog")) << "Load's restore point is \"subdialog\"";

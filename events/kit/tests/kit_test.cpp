@@ -34,7 +34,7 @@ Variant Obj(com::IDispatch* p) { return Variant(p); }
 // An item as the collections hold them: an id, a name and an order.
 class Item : public FieldRecord {
  public:
-  static constexpr FieldSpec kFields[] = {{"Id", FieldType::Int32},
+  static constexpr FieldDef kFields[] = {{"Id", FieldType::Int32},
                                           {"Name", FieldType::Text},
                                           {"Order", FieldType::Int16},
                                           {"Note", FieldType::Text, false},

@@ -7,26 +7,26 @@ namespace events {
 
 namespace {
 
-using kit::FieldSpec;
+using kit::FieldDef;
 using kit::FieldType;
 
-constexpr FieldSpec kListFields[] = {{"ObjectType", FieldType::Text, false}, {"Id", FieldType::Int32},
+constexpr FieldDef kListFields[] = {{"ObjectType", FieldType::Text, false}, {"Id", FieldType::Int32},
                                      {"Name", FieldType::Text},              {"Description", FieldType::Text},
                                      {"Visible", FieldType::Bool},            {"Order", FieldType::Int16}};
-constexpr FieldSpec kLocationFields[] = {
+constexpr FieldDef kLocationFields[] = {
     {"ObjectType", FieldType::Text, false}, {"Id", FieldType::Int32},      {"Name", FieldType::Text},
     {"Description", FieldType::Text},       {"ContactName", FieldType::Text}, {"Address", FieldType::Text},
     {"Phone", FieldType::Text},             {"Fax", FieldType::Text},      {"Email", FieldType::Text},
     {"Notes", FieldType::Text},             {"Visible", FieldType::Bool},  {"Order", FieldType::Int16}};
 // A coordinator is its donor: Id answers FKdonorId and cannot be written.
-constexpr FieldSpec kCoordinatorFields[] = {{"ObjectType", FieldType::Text, false},
+constexpr FieldDef kCoordinatorFields[] = {{"ObjectType", FieldType::Text, false},
                                             {"Id", FieldType::Int32, false, true, 2},
                                             {"FKdonorId", FieldType::Int32},
                                             {"Display", FieldType::Text},
                                             {"Description", FieldType::Text},
                                             {"Visible", FieldType::Bool},
                                             {"Order", FieldType::Int16}};
-constexpr FieldSpec kInvitationGroupFields[] = {
+constexpr FieldDef kInvitationGroupFields[] = {
     {"ObjectType", FieldType::Text, false}, {"Id", FieldType::Int32},          {"FKEventId", FieldType::Int32},
     {"FKdonorId", FieldType::Int32},        {"Name", FieldType::Text},         {"Description", FieldType::Text},
     {"Visible", FieldType::Bool},           {"Order", FieldType::Int16},       {"IsSelected", FieldType::Bool}};
@@ -34,7 +34,7 @@ constexpr FieldSpec kInvitationGroupFields[] = {
 struct KindInfo {
   const char* record;
   const char* list;
-  std::span<const FieldSpec> fields;
+  std::span<const FieldDef> fields;
   const char* textProperty;
 };
 

@@ -15,7 +15,7 @@ namespace events {
 namespace {
 
 using com::Variant;
-using kit::FieldSpec;
+using kit::FieldDef;
 using kit::FieldType;
 
 constexpr bool kTracked = true, kUntracked = false, kReadOnly = true;
@@ -24,13 +24,13 @@ constexpr bool kTracked = true, kUntracked = false, kReadOnly = true;
   {"CreateUser", FieldType::Int32, tracked}, {"CreateDate", FieldType::Date, tracked},          \
       {"LastUpdateUser", FieldType::Int32, tracked}, { "LastUpdateDate", FieldType::Date, tracked }
 
-constexpr FieldSpec kExpenseFields[] = {{"Id", FieldType::Int32, kUntracked, kReadOnly},
+constexpr FieldDef kExpenseFields[] = {{"Id", FieldType::Int32, kUntracked, kReadOnly},
                                         {"FKEventId", FieldType::Int32},
                                         {"ExpenseDate", FieldType::Date},
                                         {"Description", FieldType::Text},
                                         {"Amount", FieldType::Currency},
                                         BV_AUDIT(kUntracked)};
-constexpr FieldSpec kActivityFields[] = {{"Id", FieldType::Int32, kUntracked, kReadOnly},
+constexpr FieldDef kActivityFields[] = {{"Id", FieldType::Int32, kUntracked, kReadOnly},
                                          {"FKEventId", FieldType::Int32},
                                          {"Name", FieldType::Text},
                                          {"Description", FieldType::Text},
@@ -43,16 +43,16 @@ constexpr FieldSpec kActivityFields[] = {{"Id", FieldType::Int32, kUntracked, kR
                                          {"FKCampaignId", FieldType::Int32},
                                          {"FKAppealId", FieldType::Int32},
                                          BV_AUDIT(kTracked)};
-constexpr FieldSpec kFieldFields[] = {{"FieldType", FieldType::Int16, kUntracked},
+constexpr FieldDef kFieldFields[] = {{"FieldType", FieldType::Int16, kUntracked},
                                       {"Name", FieldType::Text, kUntracked},
                                       {"Description", FieldType::Text, kUntracked},
                                       {"DefaultValue", FieldType::Text, kUntracked}};
-constexpr FieldSpec kItemFields[] = {{"Name", FieldType::Text, kUntracked}, {"Visible", FieldType::Bool, kUntracked}};
-constexpr FieldSpec kAnswerFields[] = {{"FieldType", FieldType::Int16, kUntracked},
+constexpr FieldDef kItemFields[] = {{"Name", FieldType::Text, kUntracked}, {"Visible", FieldType::Bool, kUntracked}};
+constexpr FieldDef kAnswerFields[] = {{"FieldType", FieldType::Int16, kUntracked},
                                        {"Name", FieldType::Text, kUntracked},
                                        {"Value", FieldType::Text, kUntracked}};
 // EventName and EventFKStatusId are shown with a reservation, never stored.
-constexpr FieldSpec kReservationFields[] = {{"Id", FieldType::Int32, kUntracked, kReadOnly},
+constexpr FieldDef kReservationFields[] = {{"Id", FieldType::Int32, kUntracked, kReadOnly},
                                             {"FKEventId", FieldType::Int32},
                                             {"EventName", FieldType::Text, kUntracked},
                                             {"EventFKStatusId", FieldType::Int32, kUntracked},
@@ -62,7 +62,7 @@ constexpr FieldSpec kReservationFields[] = {{"Id", FieldType::Int32, kUntracked,
                                             {"AmountPaid", FieldType::Currency},
                                             BV_AUDIT(kUntracked)};
 // A line's donor, names and existence come with it from the reservation and the activity.
-constexpr FieldSpec kLineFields[] = {{"Id", FieldType::Int32, kUntracked},
+constexpr FieldDef kLineFields[] = {{"Id", FieldType::Int32, kUntracked},
                                      {"FKReservationId", FieldType::Int32},
                                      {"FKdonorId", FieldType::Int32, kUntracked},
                                      {"DonorName", FieldType::Text, kUntracked},
@@ -74,7 +74,7 @@ constexpr FieldSpec kLineFields[] = {{"Id", FieldType::Int32, kUntracked},
                                      {"Notes", FieldType::Text},
                                      BV_AUDIT(kUntracked)};
 // The groups' display text and the donor's name are loaded with a participant, never stored.
-constexpr FieldSpec kParticipantFields[] = {{"Id", FieldType::Int32},
+constexpr FieldDef kParticipantFields[] = {{"Id", FieldType::Int32},
                                             {"FKEventId", FieldType::Int32},
                                             {"FKdonorId", FieldType::Int32},
                                             {"Status", FieldType::Int16},
@@ -85,13 +85,13 @@ constexpr FieldSpec kParticipantFields[] = {{"Id", FieldType::Int32},
                                             {"IsSelected", FieldType::Bool},
                                             BV_AUDIT(kUntracked)};
 // A membership row has no key of its own: its Id is its invitation group.
-constexpr FieldSpec kGroupFields[] = {{"ObjectType", FieldType::Text, kUntracked},
+constexpr FieldDef kGroupFields[] = {{"ObjectType", FieldType::Text, kUntracked},
                                       {"Id", FieldType::Int32, kUntracked, kReadOnly, 4},
                                       {"FKEventId", FieldType::Int32},
                                       {"FKdonorId", FieldType::Int32},
                                       {"FKInvitationGroupId", FieldType::Int32},
                                       {"Name", FieldType::Text}};
-constexpr FieldSpec kTaskFields[] = {{"Id", FieldType::Int32, kUntracked, kReadOnly},
+constexpr FieldDef kTaskFields[] = {{"Id", FieldType::Int32, kUntracked, kReadOnly},
                                      {"FKEventId", FieldType::Int32},
                                      {"Name", FieldType::Text},
                                      {"Notes", FieldType::Text},

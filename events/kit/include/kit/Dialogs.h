@@ -5,7 +5,7 @@
 // reported and the page does not open.
 //
 // `AddinDialog` is the one controller base of every add-in dialog, driven by a table of its
-// own (`DialogSpec`): the dialog key, the size, the inputs (property, name on the page, by
+// own (`DialogDefinition`): the dialog key, the size, the inputs (property, name on the page, by
 // reference, required), the outputs read back after a True return (name on the page, property,
 // conversion) and what a child page's completion does. Its properties are Variants read and
 // written by name. The progress and protected-password dialogs are two such tables; the
@@ -55,7 +55,7 @@ struct DialogOutput {
 
 enum class ChildPolicy { Close, StayOpen };
 
-struct DialogSpec {
+struct DialogDefinition {
   const char* className;
   const char* key;  // the dialog's id in the add-in's definition
   std::int16_t height, width;
@@ -67,7 +67,7 @@ struct DialogSpec {
 
 class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
  public:
-  explicit AddinDialog(const DialogSpec& spec);
+  explicit AddinDialog(const DialogDefinition& definition);
   ~AddinDialog() override;
 
   // Shows the page in a window of its own; answers the page's return value.
@@ -79,10 +79,10 @@ class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
   com::Variant Property(const std::string& name) const;
   void SetProperty(const std::string& name, const com::Variant& value);
   DialogTemplate& Template() { return *template_; }
-  const DialogSpec& Spec() const { return spec_; }
+  const DialogDefinition& Definition() const { return definition_; }
 
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return spec_.className; }
+  std::string_view ErrorSource() const override { return definition_.className; }
 
   void OnHandleInputValues() override;
   void OnHandleReturnValue(com::Variant& returnValue) override;
@@ -94,15 +94,15 @@ class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
                              com::ExcepInfo* excep) override;
 
  private:
-  const DialogSpec& spec_;
+  const DialogDefinition& definition_;
   com::ComPtr<DialogTemplate> template_;
   std::map<std::string, com::Variant, com::NoCaseLess> values_;
 };
 
 // The dialogs of the kit by key ("progressbar", "protectedpassword"); Nothing for another key.
 com::Variant NewKitDialog(const std::string& key);
-const DialogSpec& ProgressBarDialogSpec();
-const DialogSpec& ProtectedPasswordDialogSpec();
+const DialogDefinition& ProgressBarDialogDefinition();
+const DialogDefinition& ProtectedPasswordDialogDefinition();
 
 // A progress window that does not block: WaitForClose off, the progress dialog open with its
 // title, heading and description; Report moves its bar (and lets the host's messages through).

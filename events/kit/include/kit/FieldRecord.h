@@ -22,7 +22,7 @@ namespace events::kit {
 
 enum class FieldType { Bool, Int16, Int32, Currency, Date, Text };
 
-struct FieldSpec {
+struct FieldDef {
   const char* name;
   FieldType type;
   bool tracked = true;
@@ -55,14 +55,14 @@ class FieldRecord : public com::Object {
   bool Flag(std::string_view name) const { return Field(name).ToBool(); }
   com::Currency Money(std::string_view name) const { return Field(name).ToCurrency(); }
 
-  std::span<const FieldSpec> Fields() const { return fields_; }
+  std::span<const FieldDef> Fields() const { return fields_; }
   std::string_view ErrorSource() const override { return className_; }
 
   // IsNew and IsDirty as read-only members, for the classes that show them.
   static const com::DispatchTable& StateMembers();
 
  protected:
-  FieldRecord(std::string className, std::span<const FieldSpec> fields);
+  FieldRecord(std::string className, std::span<const FieldDef> fields);
   // Called after a tracked write (a class that keeps derived state up to date).
   virtual void Changed(std::size_t /*index*/) {}
   // A record whose child values can be edited in place: whether they differ from what they
@@ -80,7 +80,7 @@ class FieldRecord : public com::Object {
   void Write(std::size_t index, const com::Variant& value, bool track);
 
   std::string className_;
-  std::span<const FieldSpec> fields_;
+  std::span<const FieldDef> fields_;
   std::vector<com::Variant> values_;
   bool isNew_ = false, isDirty_ = false;
 };
