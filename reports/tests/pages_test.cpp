@@ -164,8 +164,8 @@ TEST_F(ReportPagesTest, ThePrintHeadingsRefuseAHeadingLongerThanALine) {
   struct Case {
     std::string heading, sub, message;
   } cases[] = {
-      {std::string(101, 'h'), "", "The heading can be at most 100 characters long."},
-      {"Donors", std::string(101, 's'), "The sub-heading can be at most 100 characters long."},
+      {std::string(101, 'h'), "", "The heading has over 100 characters."},
+      {"Donors", std::string(101, 's'), "The sub-heading has over 100 characters."},
       {std::string(100, 'h'), "", ""},
       {"Donors", "Springfield", ""},
   };
