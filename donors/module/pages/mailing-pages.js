@@ -109,13 +109,13 @@ function addressLines(item) {
 // The postal barcode of a recipient as SVG (the Intelligent Mail barcode of the delivery point),
 // or '' with the reason in `why.text` (the mailer id not set up, no ZIP Code).
 function postalBarcode(j, item, why) {
-  var digits = text(item.Info('dpbc'));
+  var utils = donorServices().MailingManage.Utils, digits = text(item.Info('dpbc'));
   if (!digits) {
     var zip = text(item.Info('zip')).replace(/[^0-9]/g, '');
     if (zip.length < 5) { why.text = 'no ZIP Code'; return ''; }
-    digits = text(j.Utils.GetDeliveryPointBarcode(zip));
+    digits = text(utils.GetDeliveryPointBarcode(zip));
   }
-  var bars = text(j.Utils.GetIMBString(digits, '', ''));
+  var bars = text(utils.GetIMBString(digits, '', ''));
   if (!bars) { why.text = 'Mailer Identifier must be setup in Settings area'; return ''; }
   return text(app().CreateObject('Donors.BarcodeDrawing').IntelligentMailSvg(bars));
 }
