@@ -12,7 +12,7 @@
 #include "procedures/common.h"
 #include "testing/temp_dir.h"
 #ifdef BV_HAS_PG
-#include "testing/pg_server.h"
+#include "testing/server_document.h"
 #endif
 
 namespace actions::testing {
@@ -110,18 +110,9 @@ void ActionsFixture::SetUser(std::int32_t id) {
 void ActionsFixture::Open() {
 #ifdef BV_HAS_PG
   sqlServer_ = true;
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string name = databaseName.empty() ? std::string("Actions ") + (test ? test->name() : "Run") : databaseName;
-  const std::string host = testing_support::SharedServerAddress();
-  testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
-  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  app->Set("AppDir", com::Variant((dir / "app").string()));
-  auto creator = com::MakeObject<benivo::DatastoreSQL>();
-  creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
-  doc = com::MakeObject<benivo::DocumentProvider>();
-  doc->SetDocumentType(1, true);
-  doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
-            com::Variant("pw"));
+  const std::string name = databaseName.empty() ? testing_support::TestDatabaseName("Actions") : databaseName;
+  app->Set("AppDir", com::Variant(testing_support::PrepareServerProgramFolder(dir).string()));
+  doc = testing_support::NewServerDocument(name);
 #else
   sqlServer_ = false;
   const std::string path = (dir / "actions.bds").string();
