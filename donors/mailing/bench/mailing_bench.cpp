@@ -25,6 +25,7 @@
 #include "procedures/ListItems.h"
 #include "services/CustomFields.h"
 #include "sql/translator.h"
+#include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
 namespace donors::mailing::listsbench {
@@ -34,16 +35,7 @@ using com::Variant;
 using Clock = std::chrono::steady_clock;
 constexpr std::int32_t kMembers = 100000, kPage = 50;
 
-double Median(int runs, const std::function<void()>& f) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    f();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using testing_support::Median;
 
 donors::bench::Size BenchSize() {
   donors::bench::Size size;
