@@ -17,29 +17,6 @@
 
 namespace actions::testing {
 
-const com::DispatchTable& TestDocument::Table() const {
-  static const auto t = com::DispatchTable::Build<TestDocument>("TestDocument").Done();
-  return t;
-}
-
-com::HRESULT TestDocument::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
-                                         com::Variant* result, com::ExcepInfo* excep) {
-  const std::string& name = NameOf(id);
-  try {
-    if (com::EqualsNoCase(name, "ForceUpdate")) {  // the host's document adds it to the provider's
-      ++forceUpdates;
-      return com::S_OK;
-    }
-    if (com::EqualsNoCase(name, "Execute") && ++executes == failAt)
-      com::Raise(1717, "TestDocument", "Injected failure of statement " + std::to_string(failAt) + ".");
-    com::Variant r = com::InvokeByName(inner.get(), name, flags, args);
-    if (result) *result = std::move(r);
-    return com::S_OK;
-  } catch (...) {
-    return com::HandleInvokeException(this, excep);
-  }
-}
-
 namespace {
 std::filesystem::path NewDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "benivo-actions-XXXXXX").string();
