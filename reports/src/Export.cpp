@@ -64,7 +64,7 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path) {
     std::string chunk = CsvLine(line);
     for (; !rows.AtEnd(); rows.MoveNext(), ++lines) {
       for (std::size_t i = 0; i < at.size(); ++i) {
-        const com::Variant v = rows.Value(at[i]);
+        const com::Variant v = InColumnType(columns[i].first, rows.Value(at[i]));
         line[i] = v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
       }
       chunk += CsvLine(line);
@@ -100,6 +100,9 @@ void ReportEngine::ExportToCSV(const com::Variant& filename, const com::Variant&
   }
   const std::string path = host::Text(filename);
   if (path.empty()) return;
+  // A name without its folder would land wherever the program happens to run.
+  if (!fs::path(path).is_absolute())
+    host::Fail("ReportEngine.ExportToCSV", "Enter the whole path of the file, beginning with its folder, such as /home/me/donors.csv.");
   try {
     com::Call(host::Shell(), "SetWaitCursor");
   } catch (const com::ComError&) {  // a shell without a wait cursor exports all the same

@@ -51,6 +51,15 @@ class RedrawGuard {
   com::Variant grid_;
 };
 
+// A condition's text: on a SQL Server database the `<name>sql` spelling when the definition
+// has one (a condition on today's date is written once per dialect), else `<name>`.
+std::string ConditionAttr(const com::ComPtr<xml::Node>& node, const char* name) {
+  if (!node) return {};
+  if (host::SqlServer())
+    if (auto own = node->Attribute(std::string(name) + "sql")) return *own;
+  return node->Attribute(name).value_or("");
+}
+
 }  // namespace
 
 bool ReportEngine::HasOwnData() { return static_cast<bool>(Definition().SelectSingleNode("/report/data")); }
@@ -58,10 +67,10 @@ bool ReportEngine::HasOwnData() { return static_cast<bool>(Definition().SelectSi
 std::string ReportEngine::Condition(std::int32_t filter) {
   auto data = Definition().SelectSingleNode("/report/data");
   std::vector<std::string> parts;
-  if (const std::string w = Attr(data, "where"); !benivo::TrimBlanks(w).empty()) parts.push_back("(" + w + ")");
+  if (const std::string w = ConditionAttr(data, "where"); !benivo::TrimBlanks(w).empty()) parts.push_back("(" + w + ")");
   auto filters = Definition().SelectNodes("//filter");
   if (filter >= 1 && filter <= filters->length()) {
-    const std::string w = Attr(filters->item(filter - 1), "where");
+    const std::string w = ConditionAttr(filters->item(filter - 1), "where");
     if (!benivo::TrimBlanks(w).empty()) parts.push_back("(" + w + ")");
   }
   std::string out;
@@ -221,6 +230,13 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   }
 }
 
+com::Variant ReportEngine::InColumnType(const std::string& field, com::Variant value) const {
+  if (!value.IsNumber() || !TableColumns) return value;
+  for (const auto& c : TableColumns->items())
+    if (c->DataType == 7 && com::EqualsNoCase(c->Field, field)) return com::Variant(com::Date{value.ToDouble()});
+  return value;
+}
+
 void ReportEngine::VirtualReadData(const com::Variant& rowBuffer) {
   const std::int32_t first = com::Get(rowBuffer, "FirstRow").ToInt32();
   const std::int32_t count = com::Get(rowBuffer, "RowCount").ToInt32();
@@ -240,7 +256,7 @@ void ReportEngine::VirtualReadData(const com::Variant& rowBuffer) {
     for (; row < end && row < windowFirst + 100; ++row) {
       const auto& values = w.rows[static_cast<std::size_t>(row - windowFirst)];
       for (const auto& [field, i] : shown) {
-        com::Variant value = i < values.size() ? values[i] : com::Variant();
+        com::Variant value = i < values.size() ? InColumnType(field, values[i]) : com::Variant();
         if (const auto s = scripts_.find(com::AsciiLower(field)); s != scripts_.end()) {
           int status = 0;
           value = com::Variant(ScriptValue(s->first, "getValue", RowObject(w.names, values), status));
@@ -272,7 +288,7 @@ std::string ReportEngine::ExpandTemplate(const std::string& text, const com::Var
         break;
       case TemplatePart::kField:
         try {
-          out += EscapeFor(escape, TextOf(reader.Value(p.text)));
+          out += EscapeFor(escape, TextOf(InColumnType(p.text, reader.Value(p.text))));
         } catch (const com::ComError& e) {
           out += EscapeFor(escape, e.source() + ":" + e.description());
         }

@@ -85,8 +85,14 @@ void ReportEngine::FillValueLists(const com::Variant& grid, const std::vector<co
       }
       try {
         ado::RowReader rows(host::DataSet(source));
-        for (; !rows.AtEnd(); rows.MoveNext())
-          com::Call(grid, "AddValueItem", c->Field, rows.Value(std::size_t{0}), rows.Value(std::size_t{1}));
+        bool zero = false;
+        for (; !rows.AtEnd(); rows.MoveNext()) {
+          const com::Variant key = rows.Value(std::size_t{0});
+          zero = zero || (key.IsNumber() && key.ToDouble() == 0);
+          com::Call(grid, "AddValueItem", c->Field, key, rows.Value(std::size_t{1}));
+        }
+        // A stored 0 is "none" (a code list's ids start at 1): blank rather than the bare number.
+        if (!zero) com::Call(grid, "AddValueItem", c->Field, std::int32_t{0}, std::string());
       } catch (const com::ComError& e) {
         host::ReportUnexpected("The value list of the column \"" + c->Caption + "\" cannot be read: " + e.description());
       }

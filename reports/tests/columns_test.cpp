@@ -239,7 +239,8 @@ TEST_F(ValueListTest, QueriesAndItemListsFillTheGridAndAWritingQueryIsRefused) {
   e->RenderReport(std::nullopt, std::nullopt);
   EXPECT_EQ(shown, (std::vector<std::string>{"donorname", "level", "FKcustom101"}));
   EXPECT_EQ(items, (std::vector<std::string>{"level:1=Gold", "level:2=Silver", "level:2=Bronze", "level:4=x=Tin",
-                                             "FKcustom101:" + north + "=North", "FKcustom101:" + south + "=South"}));
+                                             "FKcustom101:" + north + "=North", "FKcustom101:" + south + "=South",
+                                             "FKcustom101:0="}));  // a stored 0 (none) shows blank
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(Text("SELECT COUNT(*) FROM donor_donors"), "1");
   // The region's stored id is read with the row.

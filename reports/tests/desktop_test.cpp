@@ -6,7 +6,9 @@
 // a workbook through the report grid, which is read back by an independent reader (headings
 // bold). A second road opens "Donation History by Fund": the list shows the funds' and campaigns'
 // names through their value lists, and the grouped HTML view shows a fund's hostile name as
-// text. Each step is kept as a picture
+// text. A third road opens "Donor Summary", whose totals are the gifts' received payments (the
+// stored aggregates were never refreshed), exports it as CSV and reads the totals back, then
+// opens "Donors Per Group" as a list, grouped as HTML and as a pie chart. Each step is kept as a picture
 // (reports-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -188,6 +190,84 @@ TEST_F(ReportsDesktop, AGiftReportShowsItsValueListsAndGroupsByFund) {
   EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the grouped view shows a message";
   Choose(At(323, 194), 1);  // View: "Amount per Fund"
   Keep(shell, "reports-13-by-fund-chart.png");
+}
+
+TEST_F(ReportsDesktop, TheDonorSummaryShowsTodaysTotalsAndTheGroupsReportOpens) {
+  ASSERT_NO_FATAL_FAILURE(OpenReportCentre(
+            {"INSERT INTO donor_donors (display, fname, lname, city, state, deleted, entitytype, profile) VALUES "
+             "('Lovelace, Ada', 'Ada', 'Lovelace', 'Springfield', 'IL', 0, 0, 0), "
+             "('Babbage, Charles', 'Charles', 'Babbage', 'London', 'KY', 0, 0, 0), "
+             "('Hopper, Grace', 'Grace', 'Hopper', 'Arlington', 'VA', 0, 0, 0)",
+             "INSERT INTO donor_list_group ([value]) VALUES ('Board'), ('<b>Volunteers</b>')",
+             "INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) SELECT d.id, g.id FROM donor_donors d, donor_list_group g "
+             "WHERE d.state <> 'VA' OR g.[value] = 'Board'",
+             // The donors' group names as the group manager keeps them beside the donor.
+             "INSERT INTO donor_ext_aggregates (FKDonorId, FKGroupIdString, GroupNameString) SELECT id, '', "
+             "IIf(state = 'VA', 'Board', 'Board, <b>Volunteers</b>') FROM donor_donors",
+             "INSERT INTO donor_gifts (DonorId, Amount, deleted, pledge) SELECT id, 0, 0, 0 FROM donor_donors WHERE state = 'IL'",
+             "INSERT INTO donor_gifts (DonorId, Amount, deleted, pledge) SELECT id, 0, 0, 1 FROM donor_donors WHERE state = 'KY'",
+             "INSERT INTO donor_gifts_payments (giftId, actualDate, actualAmount, expectedDate, expectedAmount) "
+             "SELECT Id, 46403, 250, 46402, 250 FROM donor_gifts WHERE pledge = 0",
+             "INSERT INTO donor_gifts_payments (giftId, actualDate, actualAmount, expectedDate, expectedAmount) "
+             "SELECT Id, 46404, 100, 46404, 100 FROM donor_gifts WHERE pledge <> 0",
+             "INSERT INTO donor_gifts_payments (giftId, actualAmount, expectedDate, expectedAmount) "
+             "SELECT Id, 0, 46500, 200 FROM donor_gifts WHERE pledge <> 0"}));
+  ASSERT_TRUE(OnScreen(kReportLink, 10s, 30)) << "no report link in the report centre";
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "reports-14-centre-all-defined.png");
+  Click(shell, At(251, 336));  // "Donor Summary"
+  ASSERT_TRUE(WaitForLoads(*program, "report-show.htm", 1, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "reports-15-summary-list.png");
+  EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the summary shows a message";
+  Choose(At(323, 194), 1);  // View: "Summary"
+  Keep(shell, "reports-16-summary-html.png");
+
+  Click(shell, At(635, 194));  // Export CSV… (the buttons follow the narrower view list)
+  ASSERT_TRUE(WaitForLoads(*program, "export.htm", 1, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  const std::string file = (home / "summary.csv").string();
+  Click(shell, At(700, 213));
+  Type(file);
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "reports-17-summary-exported.png");
+  Key(XK_Return);  // the message box that says so
+  std::this_thread::sleep_for(1s);
+  {
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << "no exported file\n" << program->Stderr();
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto lines = CsvRead(text.str());
+    ASSERT_EQ(lines.size(), 4u) << text.str();
+    EXPECT_EQ(lines[0][1], "Total Given");
+    // By name: Babbage (100 of a pledge of 300 received), Hopper (nothing), Lovelace (250).
+    ASSERT_GE(lines[1].size(), 5u);
+    EXPECT_EQ(lines[1][0], "Babbage, Charles");
+    EXPECT_NE(lines[1][1].find("100"), std::string::npos) << lines[1][1];
+    EXPECT_EQ(lines[1][2], "1");
+    EXPECT_EQ(lines[2][1], "");
+    EXPECT_EQ(lines[3][0], "Lovelace, Ada");
+    EXPECT_NE(lines[3][1].find("250"), std::string::npos) << lines[3][1];
+    EXPECT_NE(lines[3][4].find("Board"), std::string::npos) << lines[3][4];
+  }
+
+  // Back in the report centre, a report that was not there before: the members of each group.
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(*program, "report-overview.htm", 2, 15s)) << program->Stderr();
+  ASSERT_TRUE(OnScreen(kReportLink, 10s, 30));
+  std::this_thread::sleep_for(1s);
+  Click(shell, At(256, 455));  // "Donors Per Group"
+  ASSERT_TRUE(WaitForLoads(*program, "report-show.htm", 2, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "reports-18-groups-list.png");
+  EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the groups report shows a message";
+  Choose(At(323, 194), 1);  // View: "Grouped by Group"
+  Keep(shell, "reports-19-groups-html.png");
+  EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the grouped view shows a message";
+  Choose(At(323, 194), 1);  // View: "Donors per Group"
+  Keep(shell, "reports-20-groups-chart.png");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // section renderer (groups, the last footer, cancel), charts, CSV read back, and scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -130,6 +132,58 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
 }
 
 
+// The giving reports read the gifts themselves: the stored aggregates, which nothing refreshed
+// here, stay empty, and the totals are those of the received payments (a payment still expected
+// and a deleted gift count for nothing).
+TEST_F(EngineTest, TheGivingReportsShowTheReceivedPaymentsWhateverTheStoredAggregatesHold) {
+  Donors();
+  const std::string ada = Text("SELECT id FROM donor_donors WHERE city = 'Springfield' AND email = 'ada@example.org'");
+  const std::string charles = Text("SELECT id FROM donor_donors WHERE state = 'KY'");
+  auto date = [this](int day) {
+    return SqlServer() ? "'2027-01-" + std::to_string(day) + "'" : "#1/" + std::to_string(day) + "/2027#";
+  };
+  struct Gift {
+    std::string donor, deleted, pledge;
+    std::vector<std::pair<std::string, std::string>> payments;  // received date ("NULL": expected), amount
+  };
+  const Gift gifts[] = {{ada, "0", "0", {{date(10), "100"}}},
+                        {ada, "0", "1", {{date(12), "50"}, {"NULL", "250"}}},
+                        {charles, "1", "0", {{date(11), "1000"}}}};
+  for (const auto& g : gifts) {
+    Sql("INSERT INTO donor_gifts (DonorId, Amount, deleted, pledge) VALUES (" + g.donor + ", 0, " + g.deleted + ", " + g.pledge + ")");
+    for (const auto& [when, amount] : g.payments)
+      Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) VALUES (" +
+          Text("SELECT MAX(Id) FROM donor_gifts") + ", " + date(9) + ", " + when + ", " + amount + ", " +
+          (when == "NULL" ? "0" : amount) + ")");
+  }
+  ASSERT_EQ(Text("SELECT COUNT(*) FROM donor_ext_aggregates WHERE TotalDonations <> 0"), "0");
+  auto grid = Grid();
+  auto rows = [&](const char* url, std::optional<std::int32_t> filter) {
+    auto e = Engine(url);
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    e->RenderReport(1, filter);
+    auto buffer = com::MakeObject<FakeRowBuffer>();
+    buffer->count = 100;
+    e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+    return std::make_pair(e->RowCount(), buffer);
+  };
+  auto [all, summary] = rows("[module]/donor-summary.rpt", 1);
+  ASSERT_EQ(all, 4);
+  // Ordered by name: the Bold company, Babbage (a deleted gift only), Lovelace, O'Brien.
+  EXPECT_EQ((summary->cells[{2, "donorname"}]), "Lovelace, Ada");
+  EXPECT_EQ(com::Variant(summary->cells[{2, "total"}]).ToDouble(), 150);
+  EXPECT_EQ((summary->cells[{2, "gifts"}]), "2");
+  EXPECT_NE((summary->cells[{2, "lastgift"}]).find("2027"), std::string::npos);  // a date, not its number
+  EXPECT_EQ((summary->cells[{1, "total"}]), "");
+  EXPECT_EQ((summary->cells[{1, "gifts"}]), "0");
+  EXPECT_EQ(rows("[module]/donor-summary.rpt", 2).first, 1);  // Donors Who Gave
+  EXPECT_EQ(rows("[module]/donor-summary.rpt", 3).first, 3);  // Donors Who Never Gave
+  auto [top, best] = rows("[module]/topten-donors.rpt", std::nullopt);
+  ASSERT_EQ(top, 1);
+  EXPECT_EQ((best->cells[{0, "donorname"}]), "Lovelace, Ada");
+  EXPECT_EQ(com::Variant(best->cells[{0, "total"}]).ToDouble(), 150);
+}
+
 TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {
   auto e = services->GetReport();
   try {
@@ -253,6 +307,14 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   allowed = true;
   e->ExportToCSV(com::Variant(std::string()), com::Variant::Missing());  // no name: nothing
   EXPECT_TRUE(boxes.empty());
+  try {  // a name without its folder: refused, nothing written where the program runs
+    e->ExportToCSV(com::Variant(std::string("donors.csv")), com::Variant::Missing());
+    ADD_FAILURE() << "a relative name was taken";
+  } catch (const com::ComError& x) {
+    EXPECT_NE(x.description().find("Enter the whole path of the file"), std::string::npos) << x.description();
+  }
+  EXPECT_FALSE(std::filesystem::exists("donors.csv"));
+  EXPECT_TRUE(boxes.empty());
   e->ExportToCSV(com::Variant(path), com::Variant::Missing());
   EXPECT_EQ(boxes, (std::vector<std::string>{"Export has completed successfully."}));
   EXPECT_THROW(e->WriteCsv((dir / "no" / "such" / "x.csv").string()), com::ComError);
@@ -298,6 +360,37 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
         Text("SELECT MAX(Id) FROM donor_gifts") + (SqlServer() ? ", '2027-01-15', '2027-01-16'" : ", #1/15/2027#, #1/16/2027#") +
         ", 250, 250)");
   }
+  // A row for each of the other tables the definitions read: a group, an assigned user, a
+  // relationship, a task and a note, an honorarium to notify, a team, an event, a soft credit, a
+  // recurring profile, and the payments' event, team and fundraiser.
+  const std::string other = Text("SELECT MAX(id) FROM donor_donors");
+  const std::string when = SqlServer() ? "'2027-01-16'" : "#1/16/2027#";
+  const std::vector<std::string> rows = {
+      "INSERT INTO donor_list_group ([value]) VALUES ('Board')",
+      "INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) SELECT " + donor + ", MIN(id) FROM donor_list_group",
+      "INSERT INTO donor_list_assignedto ([value]) VALUES ('Grace')",
+      "UPDATE donor_donors SET assignedTo = (SELECT MIN(id) FROM donor_list_assignedto) WHERE id = " + donor,
+      "INSERT INTO donor_list_roles ([value]) VALUES ('Sibling')",
+      "INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) SELECT " + donor +
+          ", " + other + ", MIN(id), MIN(id) FROM donor_list_roles",
+      "INSERT INTO actions_actions (actionType, actionState, actionDateTimePrimary, actionTitle, actionBody) VALUES (2, 1, " +
+          when + ", 'Call back', ''), (4, 1, " + when + ", 'Met at the gala', 'Keen on the roof')",
+      "INSERT INTO actions_assignments (assignFKActionId, assignFKEntityId, assignIsUser) SELECT actionId, " + donor +
+          ", 0 FROM actions_actions",
+      "INSERT INTO donor_list_honorariums ([value], title) VALUES ('Ada Memorial', 'In memory of')",
+      "INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) SELECT MIN(id), " + other + " FROM donor_list_honorariums",
+      "INSERT INTO varedidadid_teams ([value]) VALUES ('Runners')",
+      "INSERT INTO varedidadid_teams_members (id, FKTeamId, FKDonorId) SELECT 1, MIN(id), " + donor + " FROM varedidadid_teams",
+      "INSERT INTO varedidadid_events ([value]) VALUES ('Gala')",
+      "INSERT INTO varedidadid_events_participants (id, FKEventId, FKDonorId, RegistrationAmount) SELECT 1, MIN(id), " + donor +
+          ", 40 FROM varedidadid_events",
+      "INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) SELECT MIN(Id), " + other +
+          ", 100 FROM donor_gifts_payments",
+      "INSERT INTO donor_recurring_donation_profiles (FKDonorId, [name], frequency, amount, monthlyAmount, status) VALUES (" +
+          donor + ", 'Monthly gift', 3, 20, 20, 1)",
+      "UPDATE donor_gifts_payments SET VaredIdadidEventId = (SELECT MIN(id) FROM varedidadid_events), VaredIdadidTeamId = "
+      "(SELECT MIN(id) FROM varedidadid_teams), FundraiserId = " + other};
+  for (const auto& sql : rows) Sql(sql);
   int views = 0;
   for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(BV_REPORTS_SOURCE) / "definitions")) {
     const std::string url = "[module]/" + file.path().filename().string();
@@ -336,7 +429,65 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
       }
     }
   }
-  EXPECT_GE(views, 26);
+  EXPECT_GE(views, 116);
+}
+
+// The reports that count from today: lapsed donors by the years they gave in, payments still
+// expected by their date. Each dialect spells today its own way (`where`, `wheresql`).
+TEST_F(EngineTest, LapsedDonorsAndExpectedPaymentsAreCountedFromToday) {
+  const int year = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+  }();
+  auto june = [&](int y) {
+    return SqlServer() ? "'" + std::to_string(y) + "-06-15'" : "#6/15/" + std::to_string(y) + "#";
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> given;  // years (from this one) in which a payment was received
+    std::optional<int> expected;  // a payment still expected, in that year
+  };
+  const Case donors[] = {{"Last Year Only", {-1}, std::nullopt},
+                         {"Long Ago Only", {-3}, std::nullopt},
+                         {"Every Year", {-1, 0}, std::nullopt},
+                         {"Long Ago And Last Year", {-3, -1}, std::nullopt},
+                         {"Owes Next Year", {}, 1},
+                         {"Owes Since Last Year", {}, -1}};
+  for (const auto& d : donors) {
+    const std::string id = std::to_string(InsertDonor(d.name, "Springfield", "IL"));
+    auto gift = [&](const std::string& pledge) {
+      Sql("INSERT INTO donor_gifts (DonorId, Amount, deleted, pledge) VALUES (" + id + ", 0, 0, " + pledge + ")");
+      return Text("SELECT MAX(Id) FROM donor_gifts");
+    };
+    for (int y : d.given)
+      Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) VALUES (" +
+          gift("0") + ", " + june(year + y) + ", " + june(year + y) + ", 10, 10)");
+    if (d.expected)
+      Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount) VALUES (" + gift("1") +
+          ", " + june(year + *d.expected) + ", 25, 0)");
+  }
+  const std::pair<const char*, std::vector<std::string>> reports[] = {
+      {"lybunt-donors", {"Last Year Only", "Long Ago And Last Year"}},
+      {"sybunt-donors", {"Long Ago Only"}},
+      {"expected-donations", {"Owes Next Year"}},
+      {"pastdue-payments", {"Owes Since Last Year"}},
+      {"open-pledges", {"Owes Next Year", "Owes Since Last Year"}}};
+  for (const auto& [name, expected] : reports) {
+    SCOPED_TRACE(name);
+    auto e = Engine(std::string("[module]/") + name + ".rpt", name);
+    auto grid = Grid();
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    e->RenderReport(1, std::nullopt);
+    auto buffer = com::MakeObject<FakeRowBuffer>();
+    buffer->count = 100;
+    e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+    std::vector<std::string> shown;
+    for (std::int32_t i = 0; i < e->RowCount(); ++i) shown.push_back(buffer->cells[{i, "donorname"}]);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, expected);
+  }
 }
 
 TEST_F(EngineTest, AValueListsSourceComesFromTheDefinitionNeverFromTheUsersCopy) {

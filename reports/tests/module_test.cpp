@@ -70,7 +70,7 @@ TEST_F(ModuleTest, ServicesAreMadeOnceAndEachReportIsNew) {
   EXPECT_NE(services->GetReport().get(), services->GetReport().get());
   EXPECT_EQ(services->GetReportManage().get(), services->GetReportManage().get());
   EXPECT_TRUE(services->DefinitionInstalled("[module]/donor-list.rpt"));
-  EXPECT_FALSE(services->DefinitionInstalled("[module]/donor-growth.rpt"));
+  EXPECT_FALSE(services->DefinitionInstalled("[module]/no-such-report.rpt"));
   EXPECT_FALSE(services->DefinitionInstalled("/etc/passwd"));
 }
 

@@ -1,9 +1,14 @@
 // The reports pages' scripts, headless: the save dialog's name rules and its answer, the export
-// dialog's file name and format, and the report centre's links (a report whose definition is
+// dialog's file name and format, the e-mail dialog's addresses, the registered reports against
+// the definitions that come with the program, and the report centre's links (a report whose definition is
 // not installed is greyed, the address of one that is keeps its values encoded).
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "script/ScriptControl.h"
 #include "testing/page_scripts.h"
@@ -12,6 +17,7 @@ namespace reports::testing {
 namespace {
 
 const std::filesystem::path kPages = std::filesystem::path(BV_REPORTS_SOURCE) / "pages";
+const std::filesystem::path kDefinitions = std::filesystem::path(BV_REPORTS_SOURCE) / "definitions";
 
 // The page's elements, the host dialog's clipboard and the module's services as far as the
 // scripts reach them.
@@ -81,6 +87,7 @@ TEST_F(ReportPagesTest, TheExportDialogNamesTheFileForItsFormat) {
   } cases[] = {
       {"", "1", "Enter the name of the file to export to.", ""},
       {"  ", "2", "Enter the name of the file to export to.", ""},
+      {"donors.xls", "2", "Enter the whole path of the file, beginning with its folder, such as /home/me/donors.xls.", ""},
       {"/tmp/donors", "1", "/tmp/donors.csv", "1"},
       {"/tmp/donors", "2", "/tmp/donors.xls", "2"},
       {"/tmp/Donors.CSV", "1", "/tmp/Donors.CSV", "1"},
@@ -106,6 +113,56 @@ TEST_F(ReportPagesTest, TheExportDialogNamesTheFileForItsFormat) {
   EXPECT_EQ(Js("byId('type').value"), "2");
   Run("byId('file').value = 'gifts.csv '; followName();");
   EXPECT_EQ(Js("byId('type').value"), "1");
+}
+
+TEST_F(ReportPagesTest, TheEmailDialogSendsOnlyToAddressesAndKeepsWhatWasTyped) {
+  Load("dialog-email1.htm");
+  struct Case {
+    std::string to, message;  // the message is empty when the dialog closed
+  } cases[] = {
+      {"", "Enter the address to send the report to."},
+      {"   ", "Enter the address to send the report to."},
+      {"ada", "\"ada\" is not an e-mail address."},
+      {"ada@example.org; charles@", "\"charles@\" is not an e-mail address."},
+      {"Ada <ada@example>", "\"Ada <ada@example>\" is not an e-mail address."},
+      {"ada@example.org", ""},
+      {"Ada Lovelace <ada@example.org>, pat@example.org;", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    Run("__els = {}; __closed = null; __clip = { subject: 'Donor List', showFormat: true };");
+    Run("init();");
+    EXPECT_EQ(Js("byId('subject').value"), "Donor List");
+    Run("byId('toaddress').value = " + std::string("'") + c.to + "'; byId('body').value = 'See <b>this</b>'; byId('format').value = '2'; ok();");
+    EXPECT_EQ(Js("byId('message').textContent"), c.message);
+    if (c.message.empty()) {
+      EXPECT_EQ(Js("String(__closed)"), "true");
+      EXPECT_EQ(Js("__clip.toaddress"), c.to);
+      EXPECT_EQ(Js("__clip.body"), "See <b>this</b>");
+      EXPECT_EQ(Js("__clip.format"), "2");
+    } else {
+      EXPECT_EQ(Js("String(__closed)"), "null");
+      EXPECT_EQ(Js("String(__clip.toaddress)"), "undefined");  // nothing handed on
+    }
+  }
+}
+
+// The report keys the donors and donations modules register, against the definitions that come
+// with the program: none is left greyed in the report centre.
+TEST(ReportKeys, EveryRegisteredReportHasItsDefinition) {
+  const std::filesystem::path root = std::filesystem::path(BV_REPORTS_SOURCE).parent_path();
+  std::set<std::string> missing;
+  for (const auto& registry : {root / "donors/module/pages/donor-reports.xml", root / "donations/module/pages/donation-reports.xml"}) {
+    std::ifstream in(registry);
+    ASSERT_TRUE(in) << registry;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::regex path("<path>\\[module\\]/([^<]+)</path>");
+    const std::string all = text.str();
+    for (std::sregex_iterator m(all.begin(), all.end(), path), end; m != end; ++m)
+      if (!std::filesystem::exists(kDefinitions / (*m)[1].str())) missing.insert((*m)[1].str());
+  }
+  EXPECT_EQ(missing, std::set<std::string>{});
 }
 
 TEST_F(ReportPagesTest, AReportWithoutItsDefinitionIsGreyedAndALinkKeepsItsValuesEncoded) {

@@ -198,6 +198,9 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   // source, description and line, with `status` 1 (the call failed) or 2 (the code could not be added).
   std::string ScriptValue(const std::string& id, const std::string& function, const com::Variant& rs, int& status);
   // One row of a window as a record a script reads (Fields("name").Value, or the name itself).
+  // A value of a date column (type 7) that the database hands back as a number (a computed
+  // expression on a Jet file carries no column type) becomes the date it stands for.
+  com::Variant InColumnType(const std::string& field, com::Variant value) const;
   static com::Variant RowObject(const std::vector<std::string>& names, const std::vector<com::Variant>& values);
   const std::vector<TemplatePart>& Compile(const std::string& text);
 

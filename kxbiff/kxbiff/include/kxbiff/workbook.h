@@ -414,6 +414,8 @@ class ExternSheet : public com::Object {
   std::string_view ErrorSource() const override { return "ExternSheet"; }
   // The 0-based position of the sheet into `sheetIndex` (−1 when there is none).
   void SheetNameToIndex(const std::string& sheetName, com::Variant& sheetIndex) const;
+  // The workbook's table, as the formula compiler takes it.
+  IExternSheet& Sheets() const { return *book_; }
   // The entry of the sheets from … to; an empty `toSheet` is the one sheet `fromSheet`.
   std::int16_t AddEntry(const std::string& fromSheet, const std::string& toSheet);
 

@@ -1,0 +1,139 @@
+// The workbook-globals records through their automation faces: the bytes of each record from
+// its properties, SID and RecordSize, the setters' own rules (the font's size in points and
+// bold weight, the XF's packed words, assigned window flags) and the refusals.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "kxbiffrecords/faces.h"
+
+namespace kxbiff {
+namespace {
+
+using com::Variant;
+
+template <class F>
+Variant Face(const com::ComPtr<F>& f) {
+  return Variant(com::ComPtr<com::IDispatch>(f.get()));
+}
+
+Bytes BytesOf(const Variant& face) {
+  const Variant v = com::Call(face, "Serialize");
+  const com::SafeArray* a = v.RawArray();
+  Bytes out;
+  for (std::int32_t i = a->LBound(); i <= a->UBound(); ++i) out.push_back(a->Get({i}).ToByte());
+  return out;
+}
+
+Variant Array(std::vector<Variant> items) { return Variant(com::SafeArray::FromVector(std::move(items))); }
+
+TEST(RecordFaces, EachRecordIsWrittenFromItsProperties) {
+  struct Case {
+    const char* name;
+    Variant face;
+    std::vector<std::pair<const char*, Variant>> properties;
+    const char* hex;
+    std::int32_t sid;  // 0: the record has no SID member
+  };
+  const Case cases[] = {
+      {"BOF", Face(com::MakeObject<BOFFace>()), {{"DataType", Variant(std::int16_t{16})}},
+       "0908100000061000F327CD07C940000006010000", 0x0809},
+      {"Window1 (a flag set, then cleared)", Face(com::MakeObject<Window1Face>()),
+       {{"Width", Variant(std::int16_t{1000})}, {"ActivewWorksheet", Variant(std::int16_t{2})},
+        {"HorizontalScrollBar", Variant(true)}, {"VerticalScrollBar", Variant(true)}, {"VerticalScrollBar", Variant(false)}},
+       "3D00120000000000E803002D08000200000001005802", 0x003D},
+      {"SupBook", Face(com::MakeObject<SupBookFace>()), {{"TotalSheets", Variant(std::int16_t{3})}}, "AE01040003000104", 0},
+      {"ExternSheet", Face(com::MakeObject<ExternSheetFace>()),
+       {{"ExternSheets", Array({Array({Variant(0), Variant(0), Variant(1)}), Array({Variant(0), Variant(2), Variant(2)})})}},
+       "17000E000200000000000100000002000200", 0},
+      {"EOF", Face(com::MakeObject<EOFFace>()), {}, "0A000000", 0x000A},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [property, value] : c.properties) com::Put(c.face, property, value);
+    const Bytes bytes = BytesOf(c.face);
+    EXPECT_EQ(bytes, HexToBytes(c.hex));
+    if (c.sid) {
+      EXPECT_EQ(com::Get(c.face, "SID").ToInt32(), c.sid);
+      EXPECT_EQ(com::Get(c.face, "RecordSize").ToInt32(), static_cast<std::int32_t>(bytes.size()));
+    }
+  }
+}
+
+TEST(RecordFaces, TheFontTakesPointsAndBoldSetsTheWeight) {
+  auto font = com::MakeObject<FontFace>();
+  const Variant face = Face(font);
+  EXPECT_TRUE(BytesOf(face).empty());  // no name: no record
+  com::Put(face, "Size", 10.5);
+  EXPECT_EQ(com::Get(face, "Size").ToInt32(), 10);  // 210 twips: 10.5 points, to the even 10
+  com::Put(face, "Attributes", std::int16_t{1});
+  com::Put(face, "FontName", "Arial");
+  const Bytes b = BytesOf(face);
+  ASSERT_EQ(b.size(), 20u + 2 * 5);
+  EXPECT_EQ(b[4] | b[5] << 8, 210);
+  EXPECT_EQ(b[10] | b[11] << 8, 700);
+  EXPECT_EQ(com::Get(face, "RecordSize").ToInt32(), 30);
+  EXPECT_THROW(com::Put(face, "FontName", std::string(256, 'x')), com::ComError);
+  EXPECT_THROW(com::Put(face, "Size", 4000.0), com::ComError);
+}
+
+TEST(RecordFaces, TheExtendedFormatPacksItsComponents) {
+  auto xf = com::MakeObject<ExtendedFormatFace>();
+  const Variant face = Face(xf);
+  com::Put(face, "StyleType", std::int16_t{1});
+  com::Put(face, "CellIsLocked", true);
+  com::Put(face, "HorizontalAlignment", std::uint8_t{1});
+  com::Put(face, "WrapText", true);
+  com::Put(face, "VerticalAlignment", std::uint8_t{2});
+  com::Put(face, "LeftLineStyle", std::int16_t{1});
+  com::Put(face, "LeftLineColour", std::int16_t{8});
+  com::Put(face, "TopLineColour", std::int16_t{9});
+  com::Put(face, "FillPattern", std::int16_t{1});
+  com::Put(face, "PatternForeColour", std::int16_t{64});
+  com::Put(face, "PatternBackColour", std::int16_t{65});
+  const Bytes b = BytesOf(face);
+  ASSERT_EQ(b.size(), 24u);
+  EXPECT_EQ(b[8] | b[9] << 8, 0xFFF5);         // locked, style XF, no parent
+  EXPECT_EQ(b[10], 0x29);                       // left, wrapped, centred vertically
+  EXPECT_EQ(b[13], 0x20);                       // borders used
+  EXPECT_EQ(b[14] | b[15] << 8 | b[16] << 16 | b[17] << 24, 1 | 8 << 16);
+  EXPECT_EQ(b[18] | b[19] << 8 | b[20] << 16 | static_cast<std::uint32_t>(b[21]) << 24, 9u | 1u << 26);
+  EXPECT_EQ(b[22] | b[23] << 8, 64 | 65 << 7);
+  EXPECT_THROW(com::Put(face, "VerticalAlignment", std::uint8_t{16}), com::ComError);
+  com::Put(face, "StyleType", std::int16_t{0});
+  EXPECT_EQ(BytesOf(face)[8] | BytesOf(face)[9] << 8, 0xFFF1);  // the style bit alone goes
+}
+
+TEST(RecordFaces, SheetNamesFormatsAndTheStringTableKeepTheirTexts) {
+  auto sheet = com::MakeObject<BoundSheetFace>();
+  const Variant bound = Face(sheet);
+  com::Put(bound, "StreamPosition", std::int32_t{0x1234});
+  com::Put(bound, "SheetName", "Data");
+  com::Put(bound, "Visible", std::uint8_t{1});
+  EXPECT_EQ(BytesOf(bound), HexToBytes("85000C00341200000100040044617461"));
+  EXPECT_THROW(com::Put(bound, "SheetName", std::string(256, 's')), com::ComError);
+
+  auto format = com::MakeObject<FormatFace>();
+  const Variant f = Face(format);
+  com::Put(f, "INdex", std::int16_t{164});
+  com::Put(f, "FormatString", "0.00");
+  const Bytes fb = BytesOf(f);
+  EXPECT_EQ(fb[4] | fb[5] << 8, 164);
+  EXPECT_EQ(fb[6] | fb[7] << 8, 4);
+  EXPECT_EQ(com::Get(f, "RecordSize").ToInt32(), static_cast<std::int32_t>(fb.size()));
+
+  auto sst = com::MakeObject<SSTFace>();
+  const Variant table = Face(sst);
+  com::Put(table, "TotalStringCells", std::int32_t{3});
+  com::Put(table, "SharedStrings", Array({Variant("Name"), Variant("name")}));
+  const Bytes sb = BytesOf(table);
+  EXPECT_EQ(sb[0] | sb[1] << 8, 0x00FC);
+  EXPECT_EQ(sb[4], 3);   // cells that use the table
+  EXPECT_EQ(sb[8], 2);   // distinct strings
+  com::Put(table, "SharedStrings", "not an array");
+  EXPECT_EQ(BytesOf(table)[8], 0);
+}
+
+}  // namespace
+}  // namespace kxbiff

@@ -1,0 +1,100 @@
+// The sheet, cell and page-setup records through their automation faces: the bytes from the
+// properties as a table, the row's height in display pixels and its option bits, and the
+// refusals of values that do not fit.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "kxbiffrecords/sheet_faces.h"
+
+namespace kxbiff {
+namespace {
+
+using com::Variant;
+
+template <class F>
+Variant Face() {
+  return Variant(com::ComPtr<com::IDispatch>(com::MakeObject<F>().get()));
+}
+
+Bytes BytesOf(const Variant& face) {
+  const Variant v = com::Call(face, "Serialize");
+  const com::SafeArray* a = v.RawArray();
+  Bytes out;
+  for (std::int32_t i = a->LBound(); i <= a->UBound(); ++i) out.push_back(a->Get({i}).ToByte());
+  return out;
+}
+
+Variant Array(std::vector<Variant> items) { return Variant(com::SafeArray::FromVector(std::move(items))); }
+Variant I16(int v) { return Variant(static_cast<std::int16_t>(v)); }
+
+TEST(SheetRecordFaces, EachRecordIsWrittenFromItsProperties) {
+  struct Case {
+    const char* name;
+    Variant face;
+    std::vector<std::pair<const char*, Variant>> properties;
+    const char* hex;
+  };
+  const Variant cell{std::int32_t{2}};
+  const Case cases[] = {
+      {"Number", Face<NumberFace>(), {{"Row", cell}, {"Column", I16(1)}, {"CellStyle", I16(15)}, {"Value", Variant(1.5)}},
+       "03020E0002000100 0F00000000000000F83F"},
+      {"RK", Face<RKFace>(), {{"Row", cell}, {"Column", I16(1)}, {"CellStyle", I16(15)}, {"Value", Variant(std::int32_t{-3})}},
+       "7E020A00020001000F00F6FFFFFF"},
+      {"Blank", Face<BlankFace>(), {{"Row", cell}, {"Column", I16(3)}, {"CellStyle", I16(16)}}, "01020600020003001000"},
+      {"LabelSST", Face<LabelSSTFace>(), {{"Row", cell}, {"Column", I16(0)}, {"CellStyle", I16(15)}, {"SSTIndex", Variant(std::int32_t{7})}},
+       "FD000A00020000000F0007000000"},
+      {"MergedCells", Face<MergedCellsFace>(), {{"MergedCells", Array({Array({Variant(0), Variant(1), Variant(0), Variant(3)})})}},
+       "E5000A0001000000010000000300"},
+      {"SCL", Face<SCLFace>(), {{"Numerator", I16(3)}, {"Denominator", I16(4)}}, "A000040003000400"},
+      {"HCenter", Face<Value16Face<HCenterKind>>(), {{"Center", I16(1)}}, "830002000100"},
+      {"Password", Face<Value16Face<PasswordKind>>(), {{"PasswordHash", I16(0x4A3B)}}, "130002003B4A"},
+      {"PrintSheetHeaders", Face<Value16Face<PrintSheetHeadersKind>>(), {{"PrintHeaders", I16(1)}}, "2A0002000100"},
+      {"LMargin", Face<MarginFace<LMarginKind>>(), {{"Value", Variant(0.5)}}, "260008000000000000 00E03F"},
+      {"Header", Face<HeaderFooterFace<HeaderKind>>(), {{"Header", Variant("&CGifts")}}, "14000A0007000026434769667473"},
+      {"Calcmode", Face<CalcmodeFace>(), {}, "0D00020001000C0002006400"},
+      {"PrintGridLines", Face<PrintGridLinesFace>(), {{"PrintLines", I16(1)}}, "2B00020001008200020001 00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [property, value] : c.properties) com::Put(c.face, property, value);
+    std::string hex(c.hex);
+    std::erase(hex, ' ');
+    EXPECT_EQ(BytesOf(c.face), HexToBytes(hex));
+  }
+}
+
+TEST(SheetRecordFaces, TheRowsHeightIsInDisplayPixelsAndItsBitsFollowTheFields) {
+  const Variant row = Face<RowFace>();
+  com::Put(row, "RowNumber", std::int32_t{4});
+  com::Put(row, "FirstColumnNumber", I16(0));
+  com::Put(row, "LastColumnNumber", I16(3));
+  com::Put(row, "HeightInPoints", 20.0);
+  com::Put(row, "ExtendedFormatIndex", I16(21));
+  com::Put(row, "Hidden", true);
+  EXPECT_EQ(com::Get(row, "HeightInPoints").ToInt32(), 20);
+  EXPECT_EQ(com::Get(row, "LastColumnNumber").ToInt32(), 3);
+  const Bytes b = BytesOf(row);
+  ASSERT_EQ(b.size(), 20u);
+  EXPECT_EQ(b[10] | b[11] << 8, 300);  // 20 pixels of 15 twips
+  EXPECT_EQ(b[16], 0x20 | 0x40 | 0x80);
+  EXPECT_EQ(b[18] | b[19] << 8, 21);
+  EXPECT_EQ(com::Get(row, "SID").ToInt32(), 0x0208);
+  EXPECT_EQ(com::Get(row, "RecordSize").ToInt32(), 20);
+  com::Put(row, "Hidden", false);  // assigned, not accumulated
+  EXPECT_EQ(BytesOf(row)[16], 0x40 | 0x80);
+  EXPECT_THROW(com::Put(row, "RowNumber", std::int32_t{65536}), com::ComError);
+  EXPECT_THROW(com::Put(row, "ExtendedFormatIndex", I16(4096)), com::ComError);
+}
+
+TEST(SheetRecordFaces, ValuesThatDoNotFitAreRefused) {
+  EXPECT_THROW(com::Put(Face<RKFace>(), "Value", Variant(std::int32_t{536870912})), com::ComError);
+  EXPECT_THROW(com::Put(Face<NumberFace>(), "Column", I16(256)), com::ComError);
+  EXPECT_THROW(com::Put(Face<HeaderFooterFace<FooterKind>>(), "Header", std::string(256, 'f')), com::ComError);
+  EXPECT_THROW(com::Put(Face<MergedCellsFace>(), "MergedCells", Array({Array({Variant(1), Variant(2)})})), com::ComError);
+  EXPECT_TRUE(BytesOf(Face<MergedCellsFace>()).empty());  // no ranges: no record
+}
+
+}  // namespace
+}  // namespace kxbiff
