@@ -28,8 +28,25 @@ namespace {
 using actions::testing::ActionsFixture;
 using actions::testing::kToday;
 using testing_support::Median;
+using testing_support::Millis;
 
-constexpr int kPerDay = 30, kDaysAhead = 30, kRuns = 31;
+// The module's run and the engine's, taken in turns so that both meet the same load of the
+// machine: each one's median time and the median of the ratios of the pairs.
+struct Pair {
+  double module, engine, ratio;
+};
+Pair Paired(int runs, const std::function<void()>& module, const std::function<void()>& engine) {
+  std::vector<double> a, b, r;
+  for (int i = 0; i < runs; ++i) {
+    a.push_back(Millis(module));
+    b.push_back(Millis(engine));
+    r.push_back(a.back() / b.back());
+  }
+  for (auto* v : {&a, &b, &r}) std::sort(v->begin(), v->end());
+  return {a[a.size() / 2], b[b.size() / 2], r[r.size() / 2]};
+}
+
+constexpr int kPerDay = 30, kDaysAhead = 30, kRuns = 61;
 #ifdef BV_HAS_PG
 constexpr bool kSqlServer = true;
 constexpr const char* kEngine = "pg ";
@@ -139,7 +156,7 @@ class PgEngine final : public Engine {
   }
   std::int64_t Rows(const std::string& sql) override { return static_cast<std::int64_t>(client_.Rows(sql).size()); }
   void Plan(const std::string& sql) override {
-    for (const auto& row : client_.Rows("EXPLAIN " + sql)) std::printf("    %s\n", row[0].c_str());
+    for (const auto& row : client_.Rows("EXPLAIN (ANALYZE, SUMMARY) " + sql)) std::printf("    %s\n", row[0].c_str());
   }
 
  private:
@@ -174,7 +191,7 @@ void GeneratePg(Engine& db, int actions) {
 #endif
 
 struct Times {
-  double check, checkRaw, widget, widgetRaw;
+  double check, checkRaw, checkRatio, checkDocument, widget, widgetRaw, widgetRatio;
 };
 
 Times Run(int actions, bool plan) {
@@ -195,19 +212,27 @@ Times Run(int actions, bool plan) {
   const actions::queries::Dialect dialect{kSqlServer, false};
   Times t{};
   f.services->CheckReminders();  // the first check shows what is due
-  t.check = Median(kRuns, [&] { f.services->CheckReminders(); });
   auto c = com::MakeObject<actions::ActionCriteria>();
   c->UserId = com::Variant(std::int32_t{1});
   c->ActionType = com::Variant(std::int32_t{3});
   c->ReminderDue = com::Variant(com::Date{kToday + 0.5});
   const std::string check = Engine::Translate(actions::queries::AssignmentsSql(c.get(), "ASC", false, dialect));
-  t.checkRaw = Median(kRuns, [&] { db->Rows(check); });
+  const Pair checks = Paired(kRuns, [&] { f.services->CheckReminders(); }, [&] { db->Rows(check); });
+  t.check = checks.module;
+  t.checkRaw = checks.engine;
+  t.checkRatio = checks.ratio;
+  // The same statement through the document alone (the data layer's own cost, without the module's).
+  const std::string checkText = actions::queries::AssignmentsSql(c.get(), "ASC", false, dialect);
+  const com::Variant document(static_cast<com::IDispatch*>(f.doc.get()));
+  t.checkDocument = Median(kRuns, [&] { com::Call(com::Call(document, "GetDataSet", checkText), "Close"); });
   auto widget = com::MakeObject<actions::OpenTasksWidget>();
   std::string html;
-  t.widget = Median(kRuns, [&] { html = widget->GetTasksHtml("home"); });
   const std::string list = Engine::Translate(actions::queries::WidgetSql(100, 1, kToday + 0.5, dialect));
   std::int64_t rows = 0;
-  t.widgetRaw = Median(kRuns, [&] { rows = db->Rows(list); });
+  const Pair lists = Paired(kRuns, [&] { html = widget->GetTasksHtml("home"); }, [&] { rows = db->Rows(list); });
+  t.widget = lists.module;
+  t.widgetRaw = lists.engine;
+  t.widgetRatio = lists.ratio;
   std::printf("%s  %7d actions: the widget lists %lld rows\n", kEngine, actions, static_cast<long long>(rows));
   if (plan) {
     std::printf("  reminder check:\n");
@@ -233,9 +258,11 @@ int main(int argc, char** argv) {
   testing_support::PgServer::Shared();  // started by the thread that outlives the runs
 #endif
   const Times full = Run(actions, plan), tenth = Run(actions / 10, plan);
-  std::printf("%s  reminder check   %8.3f ms  engine %8.3f ms  ratio %5.2f  tenth %8.3f ms  growth %5.2f\n", kEngine,
-              full.check, full.checkRaw, full.check / full.checkRaw, tenth.check, full.check / tenth.check);
+  std::printf("%s  reminder check   %8.3f ms  engine %8.3f ms  ratio %5.2f  tenth %8.3f ms  growth %5.2f"
+              "  (document alone %8.3f ms)\n",
+              kEngine, full.check, full.checkRaw, full.checkRatio, tenth.check, full.check / tenth.check,
+              full.checkDocument);
   std::printf("%s  widget list      %8.3f ms  engine %8.3f ms  ratio %5.2f  tenth %8.3f ms  growth %5.2f\n", kEngine,
-              full.widget, full.widgetRaw, full.widget / full.widgetRaw, tenth.widget, full.widget / tenth.widget);
+              full.widget, full.widgetRaw, full.widgetRatio, tenth.widget, full.widget / tenth.widget);
   return 0;
 }

@@ -31,6 +31,26 @@ constexpr std::uint32_t kDonorsButton = 0xD9A441, kSeparator = 0xa3b1cc, kPrimar
                         kChosenDay = 0x3584e4;
 // The links of the module's overview, its pages' messages and their links to an action.
 constexpr std::uint32_t kOverviewLink = 0x1f5fa0, kPageMessage = 0xa02020, kLink = 0x0000ee;
+// The donors' task pages: a task's link, its donor's link and the Done button.
+constexpr std::uint32_t kTaskLink = 0x1a55a8, kDonorLink = 0x6b2d8f, kDoneButton = 0x2e7d32, kAddButton = 0x1f7a4d;
+
+// The x of each run of the colour on the row `y` of the window, left to right.
+std::vector<int> AlongRow(::Window window, std::uint32_t rgb, int y) {
+  std::vector<int> xs;
+  GdkPixbuf* shot = CaptureScreenOver(window);
+  if (!shot) return xs;
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* row = gdk_pixbuf_get_pixels(shot) + y * stride;
+  bool in = false;
+  for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+    const guchar* p = row + x * channels;
+    const bool same = p[0] == (rgb >> 16) && p[1] == ((rgb >> 8) & 0xFF) && p[2] == (rgb & 0xFF);
+    if (same && !in) xs.push_back(x);
+    in = same;
+  }
+  g_object_unref(shot);
+  return xs;
+}
 
 std::optional<Point> OnScreen(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit, int minRun,
                               int fromY = 0) {
@@ -282,6 +302,104 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(Query(db, "SELECT actionType || ' ' || actionTitle FROM actions_actions WHERE actionId = 1"),
             "4 Spoke to <b>Ada</b>");
+}
+
+// The donors' task pages from the start page's box: "View and Manage Tasks" lists today's
+// tasks with their donors; a search that holds nothing says so and a cleared one lists them
+// again; Done completes a task's every assignment and it leaves the list; the calendar refuses
+// a month that is none, shows the month's open task, the completed one on request, and opens a
+// task in its dialog.
+TEST_F(ActionsDesktop, TheDonorsTaskPagesListSearchCompleteAndShowTheMonth) {
+  const std::string today = "CAST(julianday('now', 'localtime') - 2415018.5 AS INTEGER)";
+  const auto task = [&](const char* title, const char* time) {
+    return "INSERT INTO actions_actions (actionType, actionState, actionLastState, actionDateTimePrimary, "
+           "actionDateTimeSecondary, actionSensitivity, actionTitle, actionBody, actionReference, actionGroup, "
+           "actionOwner, actionFKGrantId, actionFKPaymentId, IsAlert) VALUES (2, 1, 0, " + today + " + " + time +
+           ", 0, 1, '" + title + "', 'About the gala', '', 'Follow-up', 1, 0, 0, 0)";
+  };
+  const std::string assign = "INSERT INTO actions_assignments (assignFKActionId, assignFKEntityId, assignIsUser, "
+                             "assignState, assignLastState, assignWasNotified) VALUES ";
+  StartRoad(kDonorsButton,
+            {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
+             "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)",
+             task("Call Ada", "0.4375"), assign + "(1, 1, -1, 4, 0, 0)", assign + "(1, 1, 0, 1, 0, 0)",
+             task("Write to the board", "0.625"), assign + "(2, 1, -1, 4, 0, 0)"},
+            "240", std::string(BENIVO_ARTEFACTS) + "/actions-taskview-without-buttons.png");
+  XMoveResizeWindow(X(), shell, 0, 0, 1020, 760);  // the whole window on the display's screen
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+
+  // The box's third link, after its second separator.
+  auto separator = ShowTheTasksBox("actions-30-start-page.png");
+  ASSERT_TRUE(separator) << "no tasks box on the start page\n" << program->Stderr();
+  const auto separators = AlongRow(shell, kSeparator, separator->y);
+  ASSERT_GE(separators.size(), 2u) << "the box's links are not shown";
+  Click(shell, {separators[1] + 40, separator->y + 6});
+  ASSERT_TRUE(WaitForLoads(*program, "task-view.htm", 1, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "actions-31-task-view.png");
+  EXPECT_TRUE(OnScreen(shell, kDonorLink, 5s, 30, kBelowBars)) << "the donor's task is not listed with its donor";
+  EXPECT_EQ(Runs(shell, kTaskLink, 20, kBelowBars).size(), 2u) << "not both tasks are listed";
+
+  // The search field has the focus: a text no task holds lists none and says so.
+  Type("zzz");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "actions-32-task-view-nothing-holds.png");
+  EXPECT_FALSE(OnScreen(shell, kTaskLink, 2s, 20, kBelowBars)) << "a search for zzz still lists tasks";
+  SelectAll();
+  Key(XK_BackSpace);
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Runs(shell, kTaskLink, 20, kBelowBars).size(), 2u) << "the cleared search does not list both tasks";
+
+  auto done = ButtonOnScreen(shell, kDoneButton, 20, 90);
+  ASSERT_TRUE(done) << "no Done button";
+  Click(shell, {done->x, done->y + 4});
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_assignments WHERE assignFKActionId = 1 AND assignState = 8"), "2");
+  Keep(shell, "actions-33-task-done.png");
+  EXPECT_EQ(Runs(shell, kTaskLink, 20, kBelowBars).size(), 1u) << "the completed task is still listed";
+  EXPECT_FALSE(OnScreen(shell, kDonorLink, 2s, 30, kBelowBars));
+
+  // "View Calendar", the link after the green Add New Task.
+  auto add = ButtonOnScreen(shell, kAddButton, 60, 200);
+  ASSERT_TRUE(add) << "no Add New Task button";
+  Click(shell, {RunEnd(shell, kAddButton, *add) + 50, add->y + 4});
+  ASSERT_TRUE(WaitForLoads(*program, "followup-calendar.htm", 1, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "actions-34-calendar.png");
+  EXPECT_EQ(Runs(shell, kTaskLink, 20, kBelowBars).size(), 1u) << "the month does not show the open task";
+
+  // The month field, left of Go: a month that is none is refused, and the month stays shown.
+  auto go = ButtonOnScreen(shell, kPrimary, 20, 90);
+  ASSERT_TRUE(go) << "no Go button";
+  for (const char* bad : {"13/2027", "march"}) {
+    Click(shell, {go->x - 60, go->y + 4});
+    SelectAll();
+    Type(bad);
+    Key(XK_Return);
+    EXPECT_TRUE(OnScreen(shell, kPageMessage, 5s, 2, kBelowBars)) << "no message for the month " << bad;
+    Keep(shell, std::string("actions-35-calendar-bad-month-") + (bad[0] == 'm' ? "word" : "number") + ".png");
+  }
+  EXPECT_EQ(Runs(shell, kTaskLink, 20, kBelowBars).size(), 1u) << "a refused month changed the calendar";
+
+  // Completed: the completed task shows, with its donor.
+  Key(XK_Tab);
+  Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "actions-36-calendar-completed.png");
+  EXPECT_TRUE(OnScreen(shell, kDonorLink, 5s, 30, kBelowBars)) << "the completed task is not shown with its donor";
+
+  auto link = OnScreen(shell, kTaskLink, 5s, 20, kBelowBars);
+  ASSERT_TRUE(link);
+  Click(shell, {link->x, link->y - 4});
+  ::Window edit = Dialog("Task", "dialog-followup.htm");
+  ASSERT_NE(edit, 0u);
+  Keep(edit, "actions-37-calendar-opened.png");
+  Key(XK_Escape);
+  std::this_thread::sleep_for(1s);
 }
 
 }  // namespace

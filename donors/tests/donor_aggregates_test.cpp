@@ -230,6 +230,8 @@ TEST_F(DonorAggregatesTest, TheIdTextsAreTheManagersForm) {
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 
+TEST_F(DonorAggregatesTest, LongNameTextsAreKeptWhole) { ExpectLongNameTextsKeptWhole(); }
+
 TEST_F(DonorAggregatesTest, TheProgressDialogOpensAndClosesOnEveryWayOut) {
   Variant show(true);
   ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool());

@@ -63,6 +63,8 @@ class DonorPgTest : public HostFixture {
 
 TEST_F(DonorPgTest, EveryColumnReachesItsMemberAndGoesBackUnchanged) { ExpectRoundTrip(); }
 
+TEST_F(DonorPgTest, LongNameTextsAreKeptWhole) { ExpectLongNameTextsKeptWhole(); }
+
 TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCase) {
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");
   InsertDonor({{"fName", "'John'"}, {"lName", "'O''Brien'"}, {"display", "'O''Brien, John'"}, {"FKstatus", "1"},

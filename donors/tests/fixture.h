@@ -107,6 +107,39 @@ class HostFixture : public ::testing::Test {
     columns["AccountingId"] = "'QB-7'";
     return InsertDonor(columns);
   }
+  // The names of a donor's groups and lists, more than 255 characters together, are kept whole
+  // by the refresh of every donor and by the update of one: the columns hold texts of any
+  // length on both back ends (a memo on the embedded database, nvarchar(max) on the server), so
+  // nothing cuts them on the way.
+  void ExpectLongNameTextsKeptWhole() {
+    const std::int32_t donor = InsertDonor({{"[display]", "'Long Names'"}});
+    const std::string id = std::to_string(donor);
+    std::string groups, lists;
+    for (int i = 0; i < 12; ++i) {
+      const std::string letters(20, static_cast<char>('a' + i)), order = std::to_string(100 + i);
+      Sql("INSERT INTO donor_list_group ([value], [order]) VALUES ('Group " + letters + "', " + order + ")");
+      Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) SELECT " + id + ", Max(id) FROM donor_list_group");
+      Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order]) VALUES ('List " + letters + "', -1, " +
+          order + ")");
+      Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) SELECT Max(id), " + id +
+          ", '' FROM donor_list_mailinglists");
+      groups += (groups.empty() ? "Group " : ", Group ") + letters;
+      lists += (lists.empty() ? "List " : ", List ") + letters;
+    }
+    ASSERT_GT(lists.size(), 255u);
+    const auto value = [&](const char* column) {
+      return Scalar(std::string("SELECT ") + column + " FROM donor_ext_aggregates WHERE FKDonorId = " + id).ToDisplayString();
+    };
+    com::Variant show(false);
+    ASSERT_TRUE(manage->RefreshDonorAggregates(show, com::Variant(false)).ToBool()) << LastError();
+    EXPECT_EQ(value("GroupNameString"), groups) << "refresh";
+    EXPECT_EQ(value("MailingListNameString"), lists) << "refresh";
+    Sql("UPDATE donor_ext_aggregates SET GroupNameString = '', MailingListNameString = '' WHERE FKDonorId = " + id);
+    manage->UpdateDonorAggregates(donor, com::Variant(true), com::Variant(false), com::Variant(true));
+    EXPECT_EQ(value("GroupNameString"), groups) << "update";
+    EXPECT_EQ(value("MailingListNameString"), lists) << "update";
+  }
+
   // Every loaded column reaches its member, and the members written back leave the row as it was.
   void ExpectRoundTrip() {
     const std::int32_t id = InsertSamples();

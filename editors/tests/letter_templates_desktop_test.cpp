@@ -1,8 +1,9 @@
 // The real program on the desktop under a private Xvfb, on the road of a letter template: from
 // the Mailings button to the letter templates, a new letter named in its dialog (an empty name
 // refused first), text typed in the letter editor with a word made bold and a merge field put
-// in, the letter's context menu shown, dismissed with Escape and a table put in from it, the
-// page layout set in its dialog (a margin that is not a number refused first), the letter
+// in, the letter's context menu shown, dismissed with Escape and a table put in from it, its
+// row's height and the letter's header and footer set in the editor's dialogs (a height that is
+// not a number and a header too long refused first), the page layout set in its dialog (a margin that is not a number refused first), the letter
 // saved, opened again from the library as it was, and its print preview printed to a PDF
 // whose text pdftotext reads. Each step is kept as a picture (letters-*.png among the
 // test's artefacts); what was stored is read back from the database.
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -44,14 +46,34 @@ std::string Output(const std::string& command) {
 
 class LetterTemplatesDesktop : public ProgramRoad {
  protected:
-  // The flat menu's border colour anywhere on the display.
-  static constexpr std::uint32_t kMenuBorder = 0xFF00FF;
+  // A pop-up menu on the display: a window of its own that the window manager does not frame
+  // (override-redirect), larger than a tooltip.
   bool MenuOnScreen() {
-    GdkPixbuf* screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1280, 800);
-    if (!screen) return false;
-    const bool found = FindColour(screen, kMenuBorder, 40).has_value();
-    g_object_unref(screen);
+    const IgnoredXErrors ignored;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(X(), DefaultRootWindow(X()), &root, &parent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      XWindowAttributes a;
+      found = XGetWindowAttributes(X(), children[i], &a) && a.map_state == IsViewable && a.override_redirect &&
+              a.width >= 80 && a.height >= 80;
+    }
+    if (children) XFree(children);
     return found;
+  }
+  // The first row below `fromY` where the column at `x` turns dark (a table's top border).
+  std::optional<int> DarkRowBelow(int x, int fromY) {
+    GdkPixbuf* shot = Capture(shell);
+    if (!shot) return std::nullopt;
+    std::optional<int> row;
+    const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+    for (int y = fromY; y < gdk_pixbuf_get_height(shot) && !row; ++y) {
+      const guchar* p = gdk_pixbuf_get_pixels(shot) + y * stride + x * channels;
+      if (p[0] + p[1] + p[2] < 300) row = y;
+    }
+    g_object_unref(shot);
+    return row;
   }
   void SaveScreen(const std::string& name) {
     if (GdkPixbuf* screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1280, 800)) {
@@ -180,6 +202,76 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   Keep(shell, "letters-menu-table-inserted.png");
   EXPECT_FALSE(MenuOnScreen());
 
+  // The table's first cell: the menu's Tables > Row Height... asks for the height in the page;
+  // a height that is not a number is refused there, half an inch is taken.
+  const auto tableTop = DarkRowBelow(450, press.y + 8);
+  if (!tableTop) Keep(shell, "letters-no-table.png");
+  ASSERT_TRUE(tableTop) << "no table under the letter's second line";
+  const Point cell{450, *tableTop + 8};
+  Click(shell, cell);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(ShowContextMenu(cell, "letters-cell-menu.png")) << road.Stderr();
+  MoveTo(cell.x + 60, cell.y + 152);  // Tables
+  std::this_thread::sleep_for(1200ms);
+  Key(XK_Right);  // Insert Table...
+  for (int i = 0; i < 6; ++i) Key(XK_Down);  // ... Delete Cells..., Row Height...
+  std::this_thread::sleep_for(300ms);
+  SaveScreen("letters-cell-menu-row-height.png");
+  Key(XK_Return);
+  // The keys go where the pointer is (the display has no window manager): over the letter.
+  MoveTo(cell.x, cell.y);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "letters-row-height-dialog.png");
+  SelectAll();
+  Type("abc");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "letters-row-height-refused.png");
+  SelectAll();
+  Type("0.5");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "letters-row-height-set.png");
+
+  // Header and Footer > Edit: the header and footer typed in their dialog; a header longer than
+  // the margin holds is refused first.
+  ASSERT_TRUE(ShowContextMenu(cell, "letters-menu-for-header.png")) << road.Stderr();
+  MoveTo(cell.x + 60, cell.y + 152);  // Tables
+  std::this_thread::sleep_for(1200ms);
+  Key(XK_Down);   // Header and Footer
+  Key(XK_Right);  // Show
+  Key(XK_Down);   // Edit
+  std::this_thread::sleep_for(300ms);
+  SaveScreen("letters-menu-header-edit.png");
+  Key(XK_Return);
+  MoveTo(cell.x, cell.y);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "letters-header-dialog.png");
+  Type("Benivo Trust");
+  for (int i = 0; i < 10; ++i) Key(XK_Return);
+  Type("x");
+  Key(XK_Tab);
+  Type("Registered charity 1234");
+  Key(XK_Return, true);  // Ctrl+Enter: OK
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "letters-header-refused.png");
+  // The refusal puts the keys back in the header, which is typed again.
+  SelectAll();
+  Type("Benivo Trust");
+  Key(XK_Return, true);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "letters-header-shown.png");
+  // Where the display's window is small, the page may have scrolled to the dialog: back to
+  // its top, the wheel turned over the page beside the letter.
+  MoveTo(724, 300);
+  for (int i = 0; i < 15; ++i) {
+    XTestFakeButtonEvent(X(), 4, True, CurrentTime);
+    XTestFakeButtonEvent(X(), 4, False, CurrentTime);
+    XFlush(X());
+    std::this_thread::sleep_for(30ms);
+  }
+  std::this_thread::sleep_for(800ms);
+
 
   // The page layout: a top margin that is not a number is refused; then A4, 1.5 inches.
   ClickBarButton(1, "letters-no-layout-button.png");
@@ -242,6 +334,10 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   EXPECT_NE(content.find("\\trowd"), std::string::npos) << content;  // the menu's table
   EXPECT_NE(content.find("\\margt2160"), std::string::npos) << content;
   EXPECT_NE(content.find("\\paperw11906"), std::string::npos) << content;
+  EXPECT_NE(content.find("\\trrh720"), std::string::npos) << content;  // the row's half inch
+  EXPECT_NE(content.find("{\\header"), std::string::npos) << content;
+  EXPECT_NE(content.find("Benivo Trust"), std::string::npos) << content;
+  EXPECT_NE(content.find("Registered charity 1234"), std::string::npos) << content;
   const std::string plain = Query("SELECT textcontent FROM donor_mailing_templates WHERE id = " + id);
   EXPECT_NE(plain.find("Thank you so much for your gift."), std::string::npos) << plain;
 
@@ -299,6 +395,8 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   const std::string printed = Output("pdftotext -layout '" + pdf.string() + "' -");
   EXPECT_NE(printed.find("Dear"), std::string::npos) << printed;
   EXPECT_NE(printed.find("Thank you so much for your gift."), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Benivo Trust"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Registered charity 1234"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -357,6 +357,60 @@ TEST_F(MailEditorTest, PrintDocumentWithoutAPrinterSaysSo) {
             "Default Printer: There is no default printer set up.  Please set up a default printer and try printing again.");
 }
 
+// The printer dialog: the printer chosen there is the one the print dialog starts on; a
+// cancelled dialog keeps the printer; without a printer the dialog is not shown.
+TEST_F(MailEditorTest, ThePrinterChosenInTheDialogIsTheOnePrintingStartsOn) {
+  ui->defaultPrinter = "Office";
+  editor->GetPrintSettings()->SetEditorWindow();
+  ui->printerAnswer = [](const std::string&) { return std::optional<std::string>(" Upstairs "); };
+  editor->GetPrintSettings()->GetSettingsFromDialog();
+  ASSERT_EQ(ui->printerDialogs, std::vector<std::string>{"Office"});
+  EXPECT_EQ(editor->GetPrintSettings()->GetPrinterName(), "Upstairs");
+  ui->printerAnswer = nullptr;  // cancelled
+  editor->GetPrintSettings()->GetSettingsFromDialog();
+  EXPECT_EQ(editor->GetPrintSettings()->GetPrinterName(), "Upstairs");
+  editor->PrintDocument();
+  ASSERT_EQ(ui->printJobs.size(), 1u);
+  EXPECT_EQ(ui->printJobs[0].printer, "Upstairs");
+  ui->defaultPrinter = "";
+  editor->GetPrintSettings()->SetEditorWindow();
+  editor->GetPrintSettings()->GetSettingsFromDialog();
+  EXPECT_EQ(ui->printerDialogs.size(), 2u);
+}
+
+// The menu's cell items, header and footer items and gridlines are the surface's: a cell item
+// opens its dialog in the page for the caret's cell, "Edit" the header and footer's; "Show"
+// and "Show Gridlines" are checks that start on.
+TEST_F(MailEditorTest, TheMenusCellAndHeaderItemsOpenTheirDialogs) {
+  com::ClassRegistry::Instance().RegisterClass<ScriptedMenu>("QUORVANE.Flatmenu.1", com::MakeGuid("6A1F3C58-0000-4E7A-9C58-1B2D3E4F5B09"));
+  Letter();
+  editor->Doc().SetCaret({4, 4});
+  editor->RunCommand(kMenuInsertTable);
+  ASSERT_TRUE(editor->Doc().CaretToCell({0, 0, 0}));
+  for (auto [id, title] : std::initializer_list<std::pair<std::int32_t, const char*>>{
+           {kMenuRowHeight, "Row Height"}, {kMenuCellWidth, "Cell Width"}, {kMenuCellBorderWidth, "Cell Border Width"},
+           {kMenuCellBorderColor, "Cell Border Color"}, {kMenuCellShading, "Cell Shading"}, {kMenuCellColor, "Cell Color"},
+           {kMenuCellVAlign, "Cell Vertical Align"}, {kMenuCellRotate, "Cell Rotate Text"}, {kMenuHeaderEdit, "Header and Footer"}}) {
+    SCOPED_TRACE(title);
+    ScriptedMenu::choice = id;
+    editor->ContextMenu(10, 10);
+    EXPECT_NE(editor->OpenDialog(), 0);
+    EXPECT_NE(site->patches.back().find(std::string("\"title\":\"") + title + "\""), std::string::npos) << site->patches.back();
+  }
+  ScriptedMenu::items.clear();
+  ScriptedMenu::choice = -1;
+  editor->ContextMenu(10, 10);
+  const auto& items = ScriptedMenu::items;
+  EXPECT_NE(std::find(items.begin(), items.end(), "Show 676 checked"), items.end());
+  EXPECT_NE(std::find(items.begin(), items.end(), "Edit 677"), items.end());
+  editor->RunCommand(kMenuHeaderShow);
+  editor->RunCommand(kMenuGridlines);
+  EXPECT_FALSE(editor->MenuChecked(kMenuHeaderShow));
+  EXPECT_FALSE(editor->MenuChecked(kMenuGridlines));
+  EXPECT_TRUE(std::any_of(site->patches.end() - 3, site->patches.end(),
+                          [](const std::string& p) { return p.find("\"grid\":false") != std::string::npos; }));
+}
+
 TEST_F(MailEditorTest, OnlyWebAndMailLinksOpen) {
   testing_support::TempDir dir;
   const std::string log = (dir / "opened").string();

@@ -248,25 +248,34 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
   };
   RunAll(cases, {"toolbar-script.js"});
 
+  // Each button as wide as it is: the buttons go in order while they fit; when not all do, More
+  // takes its width and a separator from the room.
   struct Fit {
-    int tools, slot, displayed, count;
-    const char* expected;  // panel width, fits, visible, more
+    int room;
+    const char* widths;
+    int gap, more;
+    const char* expected;  // visible, more
   };
   const Fit fits[] = {
-      {1340, 100, 30, 30, "1150,10,10,true"},  // 30 buttons, room for 10
-      {1340, 100, 5, 5, "1150,10,5,false"},
-      {590, 100, 3, 3, "400,2,2,true"},       // 2.5 rounds to 2
-      {690, 100, 4, 4, "500,4,4,false"},      // 3.5 rounds to 4
-      {300, 100, 3, 3, "110,0,0,true"},       // less than nothing fits none
-      {100, 100, 1, 1, "0,0,0,true"},
-      {800, 0, 2, 2, "610,0,0,true"},         // no slot width yet
+      {500, "120,80,200", 4, 60, "3,false"},  // 408 wide: all fit
+      {408, "120,80,200", 4, 60, "3,false"},  // exactly
+      {400, "120,80,200", 4, 60, "2,true"},   // 336 left beside More
+      {250, "120,80,200", 4, 60, "1,true"},
+      {100, "120,80,200", 4, 60, "0,true"},   // not even the first beside More
+      {300, "50,150,150", 0, 60, "2,true"},   // a narrow first button does not stand for the others
+      {2999, "100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,"
+             "100,100,100,100", 0, 60, "29,true"},
+      {0, "", 0, 60, "0,false"},              // no module buttons
   };
   for (const Fit& f : fits) {
-    std::string expr = "var r = qvml__ToolbarFit(" + std::to_string(f.tools) + ", " + std::to_string(f.slot) + ", " +
-                       std::to_string(f.displayed) + ", " + std::to_string(f.count) +
-                       "); [r.panelWidth, r.fits, r.visible, r.more].join()";
-    EXPECT_EQ(RunPage({"fit", "", expr.c_str(), ""}, {"toolbar-script.js"}), f.expected) << f.tools << "/" << f.slot;
+    std::string expr = std::string("var r = qvml__ToolbarFit(") + std::to_string(f.room) + ", [" + f.widths + "], " +
+                       std::to_string(f.gap) + ", " + std::to_string(f.more) + "); [r.visible, r.more].join()";
+    EXPECT_EQ(RunPage({"fit", "", expr.c_str(), ""}, {"toolbar-script.js"}), f.expected) << f.room << "/" << f.widths;
   }
+  // The More menu opens under its button, from the page's place on the screen.
+  EXPECT_EQ(RunPage({"more", "", "var p = qvml__MoreMenuPlace({ x: 100, y: 40 }, 600, 28); p.x + ',' + p.y", ""},
+                    {"toolbar-script.js"}),
+            "700,69");
 }
 
 TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {

@@ -34,6 +34,9 @@ using namespace testing_support::desktop;
 
 // The Reports button's disc, the report links, the messages of the pages.
 constexpr std::uint32_t kReportsButton = 0x8A63C9, kReportLink = 0x4b2f8f, kMessage = 0xa12020;
+// The Donors button, the first of the modules': on the toolbar however narrow the first window
+// is (Reports may be under More until the window is widened).
+constexpr std::uint32_t kDonorsButton = 0xD9A441;
 
 class ReportsDesktop : public ProgramRoad {
  protected:
@@ -45,7 +48,7 @@ class ReportsDesktop : public ProgramRoad {
   }
   // Starts the program on `seed` in the window size the positions expect and opens the report centre.
   void OpenReportCentre(const std::vector<std::string>& seed) {
-    StartRoad(kReportsButton, seed, "300", std::string(BENIVO_ARTEFACTS) + "/reports-start-without-buttons.png");
+    StartRoad(kDonorsButton, seed, "300", std::string(BENIVO_ARTEFACTS) + "/reports-start-without-buttons.png");
     ASSERT_FALSE(HasFatalFailure());
     XMoveResizeWindow(X(), shell, 0, 0, 1270, 790);
     XFlush(X());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "com/collection.h"
+#include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "datastore/DocumentProvider.h"
@@ -55,7 +56,13 @@ class HostDialog : public modkit_test::FakeDialog {
   int closes = 0, waits = 0;
   bool IsOpen() const { return isOpen; }
   std::string Page() const { return page; }
-  bool WaitUntilInitialized(const Variant&) { return ++waits, true; }
+  // A page that never loads: the wait fails when a test says so.
+  bool failWait = false;
+  bool WaitUntilInitialized(const Variant&) {
+    ++waits;
+    if (failWait) com::Raise(5, "Dialog", "The dialog's page did not load.");
+    return true;
+  }
   com::ComPtr<PageDocument> document = com::MakeObject<PageDocument>();
   bool GetWaitForClose() const { return waitForClose; }
   void SetWaitForClose(bool v) { waitForClose = v; }

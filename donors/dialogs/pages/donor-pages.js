@@ -260,10 +260,9 @@ function actionPage(c) {
     for (var i = 1; i <= assignees.Count; i++) if (assignees.Item(i).IsUser) return true;
     return false;
   }
-  // Completing the task completes every assignment of it.
+  // Completing the task completes every assignment of it, in one transaction.
   function completeAll() {
-    var actions = window.external.Modules.Actions, assignees = action.Assignees;
-    for (var i = 1; i <= assignees.Count; i++) actions.CompleteAssignment(assignees.Item(i).Id, true);
+    window.external.Modules.Actions.CompleteAction(memberOf(action, ['ActionId', 'id']), true);
   }
   window.attachDonor = guarded(function () {
     apply();

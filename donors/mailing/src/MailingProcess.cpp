@@ -156,22 +156,38 @@ void MailingProcess::SetItems(const Variant& items) {
 
 void MailingProcess::Prepare(const Variant& ShowDialog) {
   const bool show = Given(ShowDialog) ? ShowDialog.Deref().ToBool() : true;
+  // The window this call opened closes on every way out: done, refused, failed (before the
+  // failure's message) or left by an exception of another kind; a window some caller opened
+  // around this call stays that caller's.
+  struct Window {
+    bool opened = false;
+    void Close() {
+      if (opened) opened = false, CloseProgressDialog();
+    }
+    ~Window() {
+      try {
+        Close();
+      } catch (...) {
+        // the host is gone; there is no window left to close
+      }
+    }
+  } window;
   try {
     Trace("Call to mailingprocess.prepare");
     if (prepared_) return;
     if (functionType == 1 && show)
-      ShowProgressDialog(Variant(sourceType == 3 || sourceType == 4 || sourceType == 5
-                                     ? "Please wait while the mailing is prepared"
-                                     : "Please wait while the mailing recipients are prepared"));
+      window.opened = ShowProgressDialog(Variant(sourceType == 3 || sourceType == 4 || sourceType == 5
+                                                     ? "Please wait while the mailing is prepared"
+                                                     : "Please wait while the mailing recipients are prepared"));
     Trace("Mailing is being prepared");
     const bool sqlServer = host::IsSqlServer();
     const Preparer& preparer = PreparerFor(sqlServer);
     if (!preparer)
       com::Raise(5, "MailingProcess", "The merge data of a mailing cannot be prepared in this version of the program.");
     preparer(*this);
-    if (functionType == 1 && show) CloseProgressDialog();
+    window.Close();
   } catch (const com::ComError& e) {
-    CloseProgressDialog();
+    window.Close();
     host::ReportUnexpected("MailingProcess::Prepare::" + e.description());
   }
 }
@@ -395,9 +411,9 @@ const com::DispatchTable& MailingProcess::Table() const {
 
 // ---- the progress window ----
 
-void ShowProgressDialog(const Variant& description) {
+bool ShowProgressDialog(const Variant& description) {
   const Variant dialog = com::Get(com::Get(host::App(), "Shell"), "Dialog");
-  if (com::Get(dialog, "IsOpen").ToBool()) return;
+  if (com::Get(dialog, "IsOpen").ToBool()) return false;
   com::Put(dialog, "WaitForClose", false);
   Variant key("savemailing-progress");
   const Variant progress = com::Call(host::ServicesMember("Dialogs"), "NewDialog", com::Ref(key));
@@ -405,25 +421,33 @@ void ShowProgressDialog(const Variant& description) {
   com::Put(progress, "Description", text.empty() ? std::string("Please wait while the mailing process is initialized") : text);
   com::Call(progress, "Create");
   g_progressOpen = true;
-  // The window paints before the long work starts: the host runs its events until the page has
-  // loaded, at most a second; only then has the page its functions.
-  com::Call(dialog, "WaitUntilInitialized", std::int32_t{1000});
   try {
-    com::Call(progress, "ShowCancelButton", false);
-    com::Call(progress, "UpdateProgress", std::string("<img src='../common/gif/progress-3.gif' border='0'>"));
-  } catch (const com::ComError& e) {
-    // A window that cannot show its progress yet is no reason to stop the work it stands for.
-    Trace("The progress window did not take its progress: " + e.description());
+    // The window paints before the long work starts: the host runs its events until the page
+    // has loaded, at most a second; only then has the page its functions.
+    com::Call(dialog, "WaitUntilInitialized", std::int32_t{1000});
+    try {
+      com::Call(progress, "ShowCancelButton", false);
+      com::Call(progress, "UpdateProgress", std::string("<img src='../common/gif/progress-3.gif' border='0'>"));
+    } catch (const com::ComError& e) {
+      // A window that cannot show its progress yet is no reason to stop the work it stands for.
+      Trace("The progress window did not take its progress: " + e.description());
+    }
+    host::DoEvents();
+  } catch (const com::ComError&) {
+    CloseProgressDialog();  // the caller's failure path never learns it was opened
+    throw;
   }
-  host::DoEvents();
+  return true;
 }
 
 void CloseProgressDialog() {
   if (!g_progressOpen) return;
   g_progressOpen = false;
   const Variant dialog = com::Get(com::Get(host::App(), "Shell"), "Dialog");
-  if (!com::Get(dialog, "IsOpen").ToBool()) return;
-  // Another page in the dialog's slot is someone else's window: it stays.
+  // A window whose page is still loading (its page's process was busy with the caller) is not
+  // open yet, but it is ours and would come up afterwards and stay: it is closed all the same
+  // (the host closes it once loaded). Another page in the dialog's slot is someone else's
+  // window: it stays.
   const std::string page = com::ToLower(com::Get(dialog, "Page").ToDisplayString());
   const std::string ours = "mailing-progress.htm";
   if (!page.empty() && (page.size() < ours.size() || page.compare(page.size() - ours.size(), ours.size(), ours) != 0)) return;

@@ -235,6 +235,14 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
     while (sqlite3_step(st) == SQLITE_ROW) std::printf("  plan: %s\n", reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
     sqlite3_finalize(st);
   }
+  // The server's plans of the reads, with their times (BV_MERGE_BENCH_STEPS), over the tables
+  // filled by hand.
+  auto explain = [&](const char* what, const std::string& text) {
+    if (!steps || !pg) return;
+    std::printf("%-4s   plan of %s:\n", name.c_str(), what);
+    for (const auto& row : client->Rows("EXPLAIN (ANALYZE, BUFFERS) " + native(text)))
+      std::printf("       %s\n", row.empty() ? "" : row[0].c_str());
+  };
   const double byHand = Millis([&] {
     timed("donors", [&] { raw.exec(native(s.FillDonors(donors::merge::Kind::Donations, 2, t))); });
     timed("rows", [&] {
@@ -245,6 +253,22 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
     timed("splits", [&] { raw.read(native(s.Transactions(donors::merge::Kind::Donations, 2, t))); });
     timed("installments", [&] { raw.read(native(s.PledgeInstallments(donors::merge::Kind::Donations, 2, t))); });
   });
+  if (steps && pg) {
+    // The same reads once the run tables have statistics (a temporary table gets none by itself).
+    raw.exec("ANALYZE bench_recipients");
+    raw.exec("ANALYZE bench_donors");
+    const double analysed = Millis([&] {
+      timed("rows, analysed", [&] { raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1")); });
+      timed("payments, analysed", [&] { raw.read(native(s.DonorPayments(t))); });
+      timed("installments, analysed", [&] { raw.read(native(s.PledgeInstallments(donors::merge::Kind::Donations, 2, t))); });
+    });
+    std::printf("%-4s   by hand, run tables analysed: %8.1f ms\n", name.c_str(), analysed);
+  }
+  explain("rows", "SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1");
+  explain("payments", s.DonorPayments(t));
+  explain("credits", s.DonorCredits(t));
+  explain("splits", s.Transactions(donors::merge::Kind::Donations, 2, t));
+  explain("installments", s.PledgeInstallments(donors::merge::Kind::Donations, 2, t));
   const double rate = static_cast<double>(ids.size()) / (prepared / 1000);
   Report(name, "donations mailing of " + std::to_string(ids.size()) + " recipients", prepared, byHand,
          std::to_string(static_cast<long long>(rate)) + " recipients/s, goal 5000: " + (rate >= 5000 ? "met" : "MISSED"));

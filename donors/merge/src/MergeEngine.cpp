@@ -172,6 +172,8 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   run.Made(t.donors);
   host::Execute(s.FillDonors(kind, contentType, t));
   host::Execute(s.CreateIndex("idx_donorid", t.donors, "DonorId"));
+  for (const std::string& table : {t.recipients, t.donors})
+    if (const std::string analyze = s.Analyze(table); !analyze.empty()) host::Execute(analyze);
 
   Trace(prefix + "Get donor info 2");
   Variant fiscalMonth, fiscalDay;

@@ -72,6 +72,10 @@ std::string Statements::CreateIndex(const std::string& index, const std::string&
   return "CREATE INDEX " + index + " ON " + table + " (" + column + ")";
 }
 
+std::string Statements::Analyze(const std::string& table) const {
+  return Server() ? "UPDATE STATISTICS " + table : std::string();
+}
+
 std::string Statements::DropTable(const std::string& table) const { return "DROP TABLE " + table; }
 
 std::string Statements::YesNo(const std::string& e) const {

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "ado/row_reader.h"
+#include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
 #include "host.h"
@@ -64,6 +65,44 @@ std::string DonorFinder::PageSql(const std::string& search, const std::string* l
          " id, display, citystate, phone, email, entitytype FROM donor_donors WHERE " + where + " ORDER BY display, id";
 }
 
+std::string DonorFinder::NamesSql(const std::string& ids) {
+  std::vector<std::int64_t> list;
+  std::size_t at = 0;
+  const std::string all = benivo::TrimBlanks(ids);
+  while (!all.empty() && at <= all.size()) {
+    const std::size_t comma = std::min(all.find(',', at), all.size());
+    const std::string item = benivo::TrimBlanks(all.substr(at, comma - at));
+    if (item.empty() || item.size() > 10 || !std::all_of(item.begin(), item.end(), [](unsigned char c) { return std::isdigit(c); }))
+      com::Raise(5, "DonorsModule.DonorFinder", "\"" + item + "\" is not a donor's id.");
+    list.push_back(std::stoll(item));
+    if (list.size() > static_cast<std::size_t>(kMaxNames))
+      com::Raise(5, "DonorsModule.DonorFinder", "At most " + std::to_string(kMaxNames) + " donors' names are looked up at once.");
+    at = comma + 1;
+  }
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  if (list.empty()) return {};
+  std::string in;
+  for (auto id : list) in += (in.empty() ? "" : ", ") + std::to_string(id);
+  return "SELECT id, display, deleted FROM donor_donors WHERE id IN (" + in + ") ORDER BY id";
+}
+
+com::Variant DonorFinder::Names(const std::string& ids) {
+  const std::string sql = NamesSql(ids);
+  std::vector<com::Variant> values;
+  if (!sql.empty()) {
+    ado::RowReader rows(com::Call(com::Get(host::App(), "Document"), "GetDataSet", sql));
+    for (; !rows.AtEnd(); rows.MoveNext()) {
+      const com::Variant display = rows.Value(1), deleted = rows.Value(2);
+      values.push_back(rows.Value(0));
+      values.push_back(display.IsNull() ? com::Variant(std::string()) : display);
+      values.push_back(com::Variant(!deleted.IsNull() && deleted.ToDouble() != 0));
+    }
+    rows.Close();
+  }
+  return com::Variant(com::SafeArray::FromVector(std::move(values)));
+}
+
 com::Variant DonorFinder::FirstPage(const std::string& search, std::int32_t pageSize) {
   return Run(PageSql(search, nullptr, 0, pageSize, host::IsSqlServer()));
 }
@@ -77,6 +116,7 @@ const com::DispatchTable& DonorFinder::Table() const {
   static const auto table = com::DispatchTable::Build<DonorFinder>("DonorFinder")
                                 .Method("FirstPage", &DonorFinder::FirstPage)
                                 .Method("PageAfter", &DonorFinder::PageAfter)
+                                .Method("Names", &DonorFinder::Names)
                                 .Done();
   return table;
 }

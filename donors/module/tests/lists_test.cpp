@@ -2,6 +2,7 @@
 // host session.
 #include <gtest/gtest.h>
 
+#include "com/error.h"
 #include "com/safearray.h"
 #include "db_fixture.h"
 #include "donorsmodule/DonorFinder.h"
@@ -39,6 +40,34 @@ TEST_F(Finder, PagesThroughTheLiveDonorsByName) {
                         Case{"a'; DROP TABLE donor_donors; --", {}}, Case{"z", {}}})
     EXPECT_EQ(Names(finder->FirstPage(c.search, 10)), c.names) << c.search;
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors").ToInt32(), 6);
+}
+
+// The names of a task list's donors in one statement; a list with anything but ids runs nothing.
+TEST_F(Finder, NamesTheDonorsOfAListOfIds) {
+  const auto carter = Donor("Carter"), zed = Donor("Zed");
+  Sql("UPDATE donor_donors SET deleted = -1 WHERE display = 'Zed'");
+  const com::Variant names = finder->Names(" " + std::to_string(zed) + "," + std::to_string(carter) + ", 99999," +
+                                          std::to_string(carter));
+  const auto& rows = names.RawArray()->items();
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0].ToInt32(), std::min(carter, zed));
+  EXPECT_EQ(rows[carter < zed ? 1 : 4].ToString(), "Carter");
+  EXPECT_EQ(rows[carter < zed ? 5 : 2].ToBool(), true);
+  EXPECT_EQ(rows[carter < zed ? 2 : 5].ToBool(), false);
+  EXPECT_EQ(finder->Names("").RawArray()->items().size(), 0u);
+  for (const char* bad : {"1,,2", "1; DROP TABLE donor_donors", "-3", "2.5", "12345678901"}) {
+    SCOPED_TRACE(bad);
+    try {
+      finder->Names(bad);
+      ADD_FAILURE() << "accepted";
+    } catch (const com::ComError& e) {
+      EXPECT_NE(std::string(e.description()).find("is not a donor's id."), std::string::npos);
+    }
+  }
+  std::string many;
+  for (int i = 1; i <= DonorFinder::kMaxNames + 1; ++i) many += (many.empty() ? "" : ",") + std::to_string(i);
+  EXPECT_THROW(finder->Names(many), com::ComError);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors").ToInt32(), 2);
 }
 
 // The list cache over a smart-list engine that answers each list id with a list of the given

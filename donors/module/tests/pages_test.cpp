@@ -44,8 +44,6 @@ const std::set<std::string> kNotAvailable = {
     "manage-data-field-lettercategories", "manage-emailservice-campaigns", "manage-emailservice-options",
     "manage-emailservice-providers", "manage-emailservice-sync", "manage-emailservice-wizard1",
     "manage-emailservice-wizard2", "manage-emailservice-wizard3", "manage-emailservice-wizard4",
-    // actions and tasks
-    "followup-calendar", "task-view",
     // online services
     "manage-artez", "manage-artez-agreement", "manage-artez-setup", "manage-fasttransact",
     "manage-fasttransact-agreement", "manage-fasttransact-setup", "manage-firstgiving", "manage-firstgiving-agreement",
@@ -75,13 +73,13 @@ function __any() {
     apply: function () { return __any(); }
   });
 }
-var __donor = __any(), __provider = __any();
+var __donor = __any(), __provider = __any(), __actions = __any();
 var window = { location: { pathname: '' }, external: {
   Shell: { QueryString: { Item: function (n) { return { 'get:Item': function () { return __query[n]; } }; } },
            Navigate: function (u) { __navigated.push(u); }, MsgPrompt: function () { return __prompt; },
            History: { GoBack: function () {} } },
   Modules: new Proxy({}, { get: function (t, n) { var k = String(n).toLowerCase();
-    return k === 'donor' ? __donor : k === 'provider' ? __provider : __any(); } }),
+    return k === 'donor' ? __donor : k === 'provider' ? __provider : k === 'actions' ? __actions : __any(); } }),
   Security: __any(), Document: __any(), Provider: __any(), Preferences: __any(),
   CreateObject: function () { return __any(); } } };
 function __list(items) { return { Count: items.length, Item: function (i) { return items[i - 1]; } }; }
@@ -205,7 +203,7 @@ TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
     const char* starts;
   } cases[] = {
       {"mailing-edit.htm", "Mailings: this page"},
-      {"task-view.htm", "Actions and tasks: this page"},
+      {"../sievra/manage-batchupdates-add-task.htm", "Actions and tasks: this page"},
       {"manage-artez.htm", "Online services: this page"},
       {"manage-import.htm", "Importing: this page"},
       {"manage-data-database-checkup.htm", "This page"},
@@ -216,6 +214,101 @@ TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
     RunOnload(*page, c.file);
     EXPECT_EQ(Js(*page, "document.getElementById('notice').textContent").rfind(c.starts, 0), 0u);
   }
+}
+
+// The agenda's services as the task pages use them: the user's assignments (a task for a donor,
+// one without a donor that comes once for each of its two users), the donors' names looked up
+// together, and what the pages completed; `__criteria` is the last query's.
+const char* kTaskServices = R"JS(
+var __criteria = null, __completed = [], __ids = [];
+function __all(root, cls) {
+  var out = [];
+  (function walk(e) { (e.children || []).forEach(function (c) { if (c.className === cls) out.push(c); walk(c); }); })(root);
+  return out;
+}
+function __at(h, m) { var d = new Date(); d.setHours(h, m, 0, 0); return d; }
+__actions = { NewActionCriteria: function () { return {}; },
+  GetEntityAssignmentsByUser: function (user, c) { __criteria = c; return __list([
+    { ActionId: 5, IsUser: false, EntityId: 9, Title: '<b>Call</b> Ada', Body: 'About the gala', PrimaryDateTime: __at(10, 30) },
+    { ActionId: 6, IsUser: true, EntityId: 1, Title: 'Board', Body: '', PrimaryDateTime: __at(0, 0) },
+    { ActionId: 6, IsUser: true, EntityId: 2, Title: 'Board', Body: '', PrimaryDateTime: __at(0, 0) }]); },
+  CompleteAction: function (id, done) { __completed.push(id + ':' + done); },
+  OpenTasksWidget: __any() };
+window.external.Security = { CurrentUser: { Id: 1 } };
+window.external.CreateObject = function (name) {
+  return { Names: function (ids) { __ids.push(name + ' ' + ids); return [9, 'Lovelace, Ada', false]; } }; };
+)JS";
+
+TEST(DonorPages, TheTaskListShowsTheUsersTasksWithTheirDonorsAndCompletesThem) {
+  auto page = LoadPage("task-view.htm");
+  page->ExecuteStatement(kTaskServices);
+  RunOnload(*page, "task-view.htm");
+  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
+  EXPECT_EQ(Js(*page, "[__criteria.ActionType, __criteria.AssignmentState, __criteria.LoDateTime.getHours(),"
+                      " Math.round((__criteria.HiDateTime - __criteria.LoDateTime) / 86400000),"
+                      " __criteria.SearchString === undefined].join()"),
+            "2,7,0,8,true");  // next week's: from the start of today through the seventh day after
+  EXPECT_EQ(Js(*page, "__ids.join()"), "DonorsModule.DonorFinder 9");
+  EXPECT_EQ(Js(*page, "document.getElementById('rows').children.length"), "2");  // the task of two users once
+  EXPECT_EQ(Js(*page, "__all(document.getElementById('rows'), 'task')[0].textContent"), "<b>Call</b> Ada");
+  EXPECT_EQ(Js(*page, "__all(document.getElementById('rows'), 'donor')[0].textContent"), "Lovelace, Ada");
+  EXPECT_EQ(Js(*page, "document.getElementById('count').textContent"), "2 tasks");
+  page->ExecuteStatement("__all(document.getElementById('rows'), 'done')[0].onclick();");
+  EXPECT_EQ(Js(*page, "__completed.join()"), "5:true");
+
+  // The views as criteria, the completed ones re-opened; a search too long refused.
+  const struct {
+    const char* view;
+    const char* criteria;
+  } views[] = {{"101", "7,false,false"}, {"102", "7,false,true"}, {"200", "8,false,false"}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.view);
+    page->ExecuteStatement(std::string("document.getElementById('view').value = '") + v.view + "'; refresh();");
+    EXPECT_EQ(Js(*page, "[__criteria.AssignmentState, 'LoDateTime' in __criteria, 'HiDateTime' in __criteria].join()"),
+              v.criteria);
+  }
+  page->ExecuteStatement("__all(document.getElementById('rows'), 'done')[0].onclick();");
+  EXPECT_EQ(Js(*page, "__completed.join()"), "5:true,5:false");
+  page->ExecuteStatement("document.getElementById('search').value = 'gala'; refresh();");
+  EXPECT_EQ(Js(*page, "__criteria.SearchString"), "gala");
+  page->ExecuteStatement("__criteria = null; document.getElementById('search').value = new Array(102).join('x'); refresh();");
+  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "Please search for at most 100 characters.");
+  EXPECT_EQ(Js(*page, "String(__criteria)"), "null");
+}
+
+TEST(DonorPages, TheFollowUpCalendarShowsTheMonthAndRefusesAMonthThatIsNone) {
+  auto page = LoadPage("followup-calendar.htm");
+  page->ExecuteStatement(kTaskServices);
+  RunOnload(*page, "followup-calendar.htm");
+  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
+  EXPECT_EQ(Js(*page, "[__criteria.LoDateTime.getDate(), __criteria.HiDateTime.getDate(), __criteria.AssignmentState]"
+                      ".join()"),
+            "1,1,7");
+  EXPECT_EQ(Js(*page, "__all(document.getElementById('calendar'), 'task').length"), "2");
+  EXPECT_EQ(Js(*page, "document.getElementById('count').textContent"), "2 tasks this month.");
+  const struct {
+    const char* typed;
+    const char* said;
+  } bad[] = {{"13/2027", "Please enter a month from 1 to 12."},
+             {"0/2027", "Please enter a month from 1 to 12."},
+             {"3/1800", "Please enter a year from 1900 to 9999."},
+             {"march", "\"march\" is not a month. Please enter the month and the year, for example 3/2027."},
+             {"", "\"\" is not a month. Please enter the month and the year, for example 3/2027."}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.typed);
+    page->ExecuteStatement(std::string("__criteria = null; document.getElementById('goto').value = '") + b.typed +
+                           "'; goTo();");
+    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), b.said);
+    EXPECT_EQ(Js(*page, "document.getElementById('goto').value"), b.typed);  // kept as typed
+    EXPECT_EQ(Js(*page, "String(__criteria)"), "null");
+  }
+  page->ExecuteStatement("document.getElementById('goto').value = ' 3 / 2027 '; goTo();");
+  EXPECT_EQ(Js(*page, "document.getElementById('month').textContent"), "March 2027");
+  EXPECT_EQ(Js(*page, "[__criteria.LoDateTime.getFullYear(), __criteria.LoDateTime.getMonth(),"
+                      " __criteria.HiDateTime.getMonth()].join()"),
+            "2027,2,3");
+  page->ExecuteStatement("document.getElementById('completed').checked = true; draw();");
+  EXPECT_EQ(Js(*page, "__criteria.AssignmentState"), "8");
 }
 
 TEST(DonorPages, TheSettingsSectionsListRoutesAndMarkTheOnesNotAvailable) {

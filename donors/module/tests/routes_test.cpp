@@ -13,7 +13,7 @@ namespace {
 
 TEST(DonorRouteTable, HoldsEveryPathOnceAndKeepsTheTaskOfAllButThirtyFive) {
   const auto& routes = DonorRoutes();
-  EXPECT_EQ(routes.size(), 111u);
+  EXPECT_EQ(routes.size(), 112u);
   std::set<std::string_view> paths;
   int notSaved = 0;
   for (const auto& r : routes) {

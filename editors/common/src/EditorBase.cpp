@@ -38,7 +38,9 @@ const com::DispatchTable& PrintSettings::Table() const {
 void PrintSettings::SetEditorWindow() { printerName_ = Trim(richtext::Surface::DefaultPrinterName()); }
 
 void PrintSettings::GetSettingsFromDialog() {
-  if (HasDefaultPrinter()) SetEditorWindow();
+  if (!HasDefaultPrinter()) return;
+  if (const auto chosen = win::ChoosePrinter(win::NullWindow, printerName_); chosen && !Trim(*chosen).empty())
+    printerName_ = Trim(*chosen);
 }
 
 bool PrintSettings::HasDefaultPrinter() const { return !Trim(printerName_).empty(); }
@@ -201,14 +203,7 @@ void EditorBase::Message(const std::string& text, const std::string& title) {
 }
 
 bool EditorBase::InsertPictureFromDialog(richtext::Placement placement) {
-  win::OPENFILENAME ofn;
-  ofn.lpstrTitle = "Find Image File";
-  ofn.lpstrFilter = std::string("Image Files\0*.gif;*.jpg;*.jpeg;*.png;*.bmp\0\0", 44);
-  ofn.nFilterIndex = 1;
-  ofn.nMaxFile = 4096;
-  ofn.Flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY | 0x8 /* keep the current folder */;
-  if (!win::GetOpenFileName(ofn)) return false;
-  const std::string path = Trim(ofn.lpstrFile.substr(0, ofn.lpstrFile.find('\0')));
+  const std::string path = ChoosePictureFile();
   if (path.empty()) return false;
   return InsertPictureFile(path, placement);
 }

@@ -53,6 +53,9 @@ com::ComPtr<com::IDispatch> NewMenu() {
 MailEditor::MailEditor() : EditorBase(kProgId) {
   for (std::int16_t icon : {25, 19, 23, 13, 31, 32, 33}) ShowToolbarItem(icon, true);
   SetZoom(75);
+  // Gridlines and the headers and footers are shown at first.
+  SetChecked(richtext::kGridlines, true);
+  SetChecked(richtext::kShowHeaderFooter, true);
 }
 
 MailEditor::~MailEditor() = default;
@@ -476,7 +479,7 @@ bool MailEditor::OpenLink(const std::string& url) {
   return files::ShellOpen(url);
 }
 
-bool MailEditor::CommandEnabled(std::int32_t id) const {
+bool MailEditor::MenuEnabled(std::int32_t id) const {
   using richtext::Command;
   auto& doc = const_cast<MailEditor*>(this)->Doc();
   const bool inCell = doc.CellAt(doc.Caret().line).has_value();
@@ -494,38 +497,41 @@ bool MailEditor::CommandEnabled(std::int32_t id) const {
   }
 }
 
-bool MailEditor::CommandChecked(std::int32_t id) const {
-  switch (id) {
-    case kMenuGridlines: return gridlines_;
-    case kMenuHeaderShow: return headerShown_;
-    case kMenuHeaderEdit: return headerEdit_;
-    default: return false;
-  }
+// The menu's ids that the surface runs as its own commands.
+std::optional<std::int32_t> MailEditor::SurfaceCommandOf(std::int32_t id) {
+  using namespace richtext;
+  static constexpr std::pair<std::int32_t, std::int32_t> kMap[] = {
+      {kMenuUndo, kUndo}, {kMenuRedo, kRedo}, {kMenuCut, kCut}, {kMenuCopy, kCopy}, {kMenuPaste, kPaste},
+      {kMenuPageBreak, kPageBreak}, {kMenuSectionBreak, kSectionBreak}, {kMenuInsertTable, kInsertTable},
+      {kMenuRuler, kShowRuler}, {kMenuInsertRow, kInsertRow}, {kMenuInsertColumn, kInsertColumn},
+      {kMenuMergeCells, kMergeCells}, {kMenuSplitCell, kSplitCell}, {kMenuRowHeight, kRowHeight},
+      {kMenuCellWidth, kCellWidth}, {kMenuCellBorderWidth, kCellBorderWidth}, {kMenuCellBorderColor, kCellBorderColor},
+      {kMenuCellShading, kCellShading}, {kMenuCellColor, kCellColor}, {kMenuCellVAlign, kCellVAlign},
+      {kMenuCellRotate, kCellRotate}, {kMenuGridlines, kGridlines}, {kMenuHeaderShow, kShowHeaderFooter},
+      {kMenuHeaderEdit, kEditHeaderFooter}};
+  for (auto [menu, command] : kMap)
+    if (menu == id) return command;
+  return std::nullopt;
+}
+
+bool MailEditor::MenuChecked(std::int32_t id) const {
+  // "Edit" opens the header and footer's dialog: it is never checked.
+  if (id == kMenuHeaderEdit) return false;
+  const auto command = SurfaceCommandOf(id);
+  return command && richtext::Surface::CommandChecked(*command);
 }
 
 void MailEditor::RunCommand(std::int32_t id) {
+  if (const auto command = SurfaceCommandOf(id)) {
+    Command(*command);
+    return;
+  }
   switch (id) {
-    case kMenuUndo: Command(richtext::kUndo); break;
-    case kMenuRedo: Command(richtext::kRedo); break;
-    case kMenuCut: Command(richtext::kCut); break;
-    case kMenuCopy: Command(richtext::kCopy); break;
-    case kMenuPaste: Command(richtext::kPaste); break;
-    case kMenuPageBreak: Command(richtext::kPageBreak); break;
-    case kMenuSectionBreak: Command(richtext::kSectionBreak); break;
-    case kMenuInsertTable: Command(richtext::kInsertTable); break;
-    case kMenuRuler: Command(richtext::kShowRuler); break;
     case kMenuPrint: PrintDocument(); break;
     case kMenuPictureInline: InsertPicture(); break;
     case kMenuPictureWrap: InsertPicture2(Variant(false)); break;
     case kMenuPictureInFront: InsertPicture2(Variant(true)); break;
     case kMenuInsertPictureButton: PagePictureButton(); break;
-    case kMenuGridlines: gridlines_ = !gridlines_; break;
-    case kMenuHeaderShow: headerShown_ = !headerShown_; break;
-    case kMenuHeaderEdit: headerEdit_ = !headerEdit_; break;
-    case kMenuInsertRow: Command(richtext::kInsertRow); break;
-    case kMenuInsertColumn: Command(richtext::kInsertColumn); break;
-    case kMenuMergeCells: Command(richtext::kMergeCells); break;
-    case kMenuSplitCell: Command(richtext::kSplitCell); break;
     case kMenuDeleteCells:
       if (Doc().CellAt(Doc().Caret().line)) {
         switch (win::MessageBox(win::NullWindow,
@@ -537,7 +543,7 @@ void MailEditor::RunCommand(std::int32_t id) {
         }
       }
       break;
-    default: break;  // the cell dialogs the surface does not have yet
+    default: break;  // an id the editor does not know runs nothing
   }
 }
 
@@ -559,7 +565,7 @@ void MailEditor::ContextMenu(std::int32_t x, std::int32_t y) {
   };
   auto separator = [&](const com::ComPtr<com::IDispatch>& m) { com::Call(m, "AppendItem", kSeparator, std::string(), 0); };
   auto command = [&](const com::ComPtr<com::IDispatch>& m, const char* text, std::int32_t id) {
-    item(m, text, id, CommandEnabled(id) ? 0 : kGrey);
+    item(m, text, id, MenuEnabled(id) ? 0 : kGrey);
   };
   command(menu, "Undo", kMenuUndo);
   command(menu, "Redo", kMenuRedo);
@@ -587,10 +593,10 @@ void MailEditor::ContextMenu(std::int32_t x, std::int32_t y) {
     if (text) command(tablesMenu_, text, id);
     else separator(tablesMenu_);
   }
-  item(tablesMenu_, "Show Gridlines", kMenuGridlines, CommandChecked(kMenuGridlines) ? kChecked : 0);
+  item(tablesMenu_, "Show Gridlines", kMenuGridlines, MenuChecked(kMenuGridlines) ? kChecked : 0);
   com::Call(menu, "AppendPopup", 0, std::string("Tables"), Variant(tablesMenu_));
-  item(headerMenu_, "Show", kMenuHeaderShow, CommandChecked(kMenuHeaderShow) ? kChecked : 0);
-  item(headerMenu_, "Edit", kMenuHeaderEdit, CommandChecked(kMenuHeaderEdit) ? kChecked : 0);
+  item(headerMenu_, "Show", kMenuHeaderShow, MenuChecked(kMenuHeaderShow) ? kChecked : 0);
+  item(headerMenu_, "Edit", kMenuHeaderEdit, MenuChecked(kMenuHeaderEdit) ? kChecked : 0);
   com::Call(menu, "AppendPopup", 0, std::string("Header and Footer"), Variant(headerMenu_));
   const Variant chosen = com::Call(menu, "Track", static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
   const std::int32_t id = chosen.IsEmpty() || chosen.IsMissing() ? -1 : chosen.ToInt32();

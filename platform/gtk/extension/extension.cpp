@@ -363,7 +363,20 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   if (webkit_frame_is_main_frame(frame)) g.mainFrames[webkit_web_page_get_id(page)] = frameId;
   else WatchFrameLoad(world, page, frame);
   const char* uri = webkit_frame_get_uri(frame);
-  if (!uri || !(g_str_has_prefix(uri, "res:") || IsOwnFile(uri))) return;
+  if (!uri || !(g_str_has_prefix(uri, "res:") || IsOwnFile(uri))) {
+    // A page of elsewhere gets no bridge, but the program learns that the page's document
+    // changed: what the document before held from it can go.
+    if (webkit_frame_is_main_frame(frame)) {
+      Message ready;
+      ready.op = Op::FrameReady;
+      ready.page = webkit_web_page_get_id(page);
+      ready.frame = frameId;
+      ready.flags = 1;
+      ready.text = uri ? uri : "";
+      Reply(ready);
+    }
+    return;
+  }
 
   JSCContext* ctx = webkit_frame_get_js_context_for_script_world(frame, world);
   auto* site = new CallSite{webkit_web_page_get_id(page), frameId};

@@ -165,6 +165,7 @@ class PageObject : public com::Object {
 
 void BridgeHost::Impl::ReadFrom(Connection& c, std::uint64_t page, std::uint64_t frame) {
   std::shared_ptr<Link> link = c.link;
+  c.handles.page = page;
   c.handles.pageObject = [link, page, frame](std::uint32_t id) {
     return Variant(com::ComPtr<PageObject>(com::MakeObject<PageObject>(link, page, frame, id)));
   };
@@ -345,6 +346,9 @@ void BridgeHost::Impl::Handle(Connection& c, Message& m) {
     case Op::FrameReady:
       pages[m.page] = &c;
       gonePages.erase(m.page);
+      // A new document in the page's main frame: the scripts of the one before, its frames'
+      // included, are gone with the objects they were handed.
+      if (m.flags & 1) c.handles.DropPage(m.page);
       // The extension decides, but the host holds its own view of which pages are its own.
       if (!origins.IsOwnOrigin(m.text)) break;
       c.ownFrames.insert(m.frame);
@@ -371,14 +375,16 @@ void BridgeHost::Impl::ServeCall(Connection& c, const Message& m) {
   Message r;
   r.op = Op::Return;
   r.nest = m.nest;
-  com::IDispatch* target = nullptr;
+  // Held for the call: the call may let the page's document go (a navigation that runs the
+  // events), and the objects its scripts held with it.
+  com::ComPtr<com::IDispatch> target;
   if (!c.ownFrames.count(m.frame)) {
     Fail(r, com::E_ACCESSDENIED, "This page may not call the program");
   } else if (m.handle == 0) {
     auto it = externals.find(m.page);
-    target = it == externals.end() ? nullptr : it->second.get();
+    if (it != externals.end()) target = it->second;
     if (!target) Fail(r, com::E_NOINTERFACE, "This page has no window.external");
-  } else if (!(target = c.handles.Find(m.handle))) {
+  } else if (!(target = com::ComPtr<com::IDispatch>(c.handles.Find(m.handle)))) {
     Fail(r, com::E_POINTER, "The object was released");
   }
   if (target) {
@@ -387,8 +393,8 @@ void BridgeHost::Impl::ServeCall(Connection& c, const Message& m) {
       HRESULT hr = m.text.empty() ? com::S_OK : target->GetIDsOfNames(m.text, id);
       if (com::Failed(hr)) {
         Fail(r, hr, "Object doesn't support this property or method: " + m.text);
-      } else if ((m.flags & wire::kDescribe) && com::IsCalledMember(target, id)) {
-        r.status = com::IsParameterizedProperty(target, id) ? wire::kCallableProperty : wire::kCallable;
+      } else if ((m.flags & wire::kDescribe) && com::IsCalledMember(target.get(), id)) {
+        r.status = com::IsParameterizedProperty(target.get(), id) ? wire::kCallableProperty : wire::kCallable;
       } else {
         ReadFrom(c, m.page, m.frame);
         const auto n = m.items.size();
@@ -413,6 +419,7 @@ void BridgeHost::Impl::ServeCall(Connection& c, const Message& m) {
         } else if (com::Failed(hr)) {
           Fail(r, hr, {});
         } else {
+          ReadFrom(c, m.page, m.frame);  // a call served meanwhile read for its own page
           r.value = ToWire(result, c.handles);
           r.items.reserve(n);
           for (std::size_t i = 0; i < n; ++i)
@@ -496,6 +503,7 @@ void BridgeHost::Pump(std::uint64_t page) {
 }
 
 void BridgeHost::ForgetPage(std::uint64_t page) {
+  if (auto it = impl_->pages.find(page); it != impl_->pages.end()) it->second->handles.DropPage(page);
   impl_->gonePages.erase(page);
   impl_->frameWatchers.erase(page);
   impl_->externals.erase(page);

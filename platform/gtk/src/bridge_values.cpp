@@ -15,13 +15,27 @@ using com::Variant;
 std::uint32_t HandleTable::Add(com::IDispatch* object) {
   std::uint32_t h = next_++;
   if (next_ == 0) next_ = 1;
-  objects_.emplace(h, com::ComPtr<com::IDispatch>(object));
+  objects_.emplace(h, Held{com::ComPtr<com::IDispatch>(object), page});
   return h;
 }
 
 com::IDispatch* HandleTable::Find(std::uint32_t handle) const {
   auto it = objects_.find(handle);
-  return it == objects_.end() ? nullptr : it->second.get();
+  return it == objects_.end() ? nullptr : it->second.object.get();
+}
+
+void HandleTable::DropPage(std::uint64_t ofPage) {
+  // A released object may call back into the bridge (its last release runs its clean-up), so
+  // the table is settled first.
+  std::vector<com::ComPtr<com::IDispatch>> released;
+  for (auto it = objects_.begin(); it != objects_.end();) {
+    if (it->second.page == ofPage) {
+      released.push_back(std::move(it->second.object));
+      it = objects_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 wire::Value ToWire(const Variant& in, HandleTable& handles) {

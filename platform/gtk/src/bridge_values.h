@@ -14,10 +14,17 @@ namespace gtk {
 
 class HandleTable {
  public:
+  // A handle for `object`, held for the page `page` names (the page whose values are being
+  // written) until that page lets it go or its document is replaced.
   std::uint32_t Add(com::IDispatch* object);
   com::IDispatch* Find(std::uint32_t handle) const;
   void Drop(std::uint32_t handle) { objects_.erase(handle); }
+  // Lets go of every object a page's documents held: its document was replaced or the page
+  // closed, so no script there can name them again (its proxies die with their document,
+  // without telling). The objects are released after the table no longer lists them.
+  void DropPage(std::uint64_t page);
   std::size_t size() const noexcept { return objects_.size(); }
+  std::uint64_t page = 0;
 
   // Makes the host's object for a page object id; set by the connection for the frame whose
   // values are being read.
@@ -29,7 +36,11 @@ class HandleTable {
   std::function<com::Variant()> external;
 
  private:
-  std::unordered_map<std::uint32_t, com::ComPtr<com::IDispatch>> objects_;
+  struct Held {
+    com::ComPtr<com::IDispatch> object;
+    std::uint64_t page;
+  };
+  std::unordered_map<std::uint32_t, Held> objects_;
   std::uint32_t next_ = 1;  // 0 is the page's window.external
 };
 

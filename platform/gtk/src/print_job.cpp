@@ -39,7 +39,8 @@ GtkPrintSettings* PdfSettings(const std::string& path) {
 void SetPrintToPdf(std::string path) { PdfPath() = std::move(path); }
 const std::string& PrintToPdf() { return PdfPath(); }
 
-PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std::string& error, GtkPageSetup* setup) {
+PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std::string& error, GtkPageSetup* setup,
+                       const std::string& printer) {
   struct Job {
     bool done = false;
     std::string error;
@@ -49,6 +50,11 @@ PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std:
   const std::string& pdf = PrintToPdf();
   if (!pdf.empty()) {
     GtkPrintSettings* settings = PdfSettings(pdf);
+    webkit_print_operation_set_print_settings(op, settings);
+    g_object_unref(settings);
+  } else if (!printer.empty()) {
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    gtk_print_settings_set_printer(settings, printer.c_str());
     webkit_print_operation_set_print_settings(op, settings);
     g_object_unref(settings);
   }

@@ -16,9 +16,10 @@ namespace gtk {
 enum class PrintOutcome { Printed, Cancelled, Failed };
 
 // `prompt`: the print dialog first (never when printing to a PDF file). `error` says why a
-// job failed. `setup`, when given, is the job's paper and margins.
+// job failed. `setup`, when given, is the job's paper and margins; `printer`, when given, the
+// printer the dialog starts on.
 PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std::string& error,
-                       GtkPageSetup* setup = nullptr);
+                       GtkPageSetup* setup = nullptr, const std::string& printer = {});
 
 // Shows the preview (modal to `parent`) until the user closes it or prints from it. With a
 // `previewTemplate` (a res: page of the process's resources) the preview is that page, given a

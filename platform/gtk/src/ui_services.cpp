@@ -278,7 +278,7 @@ class DocumentPrinter : public win::PrintService {
       GtkWindow* parent = windowOf_ ? windowOf_(job.owner) : nullptr;
       GtkPageSetup* setup = PageSetupOf(job);
       PrintOutcome outcome = job.preview ? PreviewView(WEBKIT_WEB_VIEW(view), parent, {}, error)
-                                         : PrintView(WEBKIT_WEB_VIEW(view), parent, true, error, setup);
+                                         : PrintView(WEBKIT_WEB_VIEW(view), parent, true, error, setup, job.printer);
       if (setup) g_object_unref(setup);
       ok = outcome == PrintOutcome::Printed;
       if (outcome == PrintOutcome::Failed) g_message("Printing failed: %s", error.c_str());
@@ -303,6 +303,33 @@ class DocumentPrinter : public win::PrintService {
     gtk_page_setup_set_top_margin(setup, job.marginTopTw / 20.0, GTK_UNIT_POINTS);
     gtk_page_setup_set_bottom_margin(setup, job.marginBottomTw / 20.0, GTK_UNIT_POINTS);
     return setup;
+  }
+
+  // GTK's print dialog, its button "Select": the printer chosen in it.
+  std::optional<std::string> ChoosePrinter(win::HWND owner, const std::string& current) override {
+    GtkWindow* parent = windowOf_ ? windowOf_(owner) : nullptr;
+    if (!parent && windowOf_) parent = windowOf_(win::GetActiveWindow());
+    GtkWidget* dialog = gtk_print_unix_dialog_new("Printer", parent);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    if (!current.empty()) {
+      GtkPrintSettings* settings = gtk_print_settings_new();
+      gtk_print_settings_set_printer(settings, current.c_str());
+      gtk_print_unix_dialog_set_settings(GTK_PRINT_UNIX_DIALOG(dialog), settings);
+      g_object_unref(settings);
+    }
+    if (GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK); ok && GTK_IS_BUTTON(ok))
+      gtk_button_set_label(GTK_BUTTON(ok), "_Select");
+    int answer;
+    {
+      LayerPump pump([dialog] { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); });
+      answer = gtk_dialog_run(GTK_DIALOG(dialog));
+    }
+    std::optional<std::string> chosen;
+    if (answer == GTK_RESPONSE_OK)
+      if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(dialog)))
+        chosen = gtk_printer_get_name(printer);
+    gtk_widget_destroy(dialog);
+    return chosen;
   }
 
   std::string DefaultPrinter() override {

@@ -93,6 +93,9 @@ function lendObjects() {
 function same(o) { return o === external.Shell.Kept(0); }
 // A page hands the program its own window.external (App = window.external), and a null.
 function handBack() { external.Shell.Keep(window.external); external.Shell.Keep(null); return 'handed'; }
+// Objects the page holds in its own variables (a page keeping a job between its clicks).
+var kept = [];
+function keepDonors(n) { for (var i = 0; i < n; ++i) kept.push(external.Shell['get:Donor']()); return kept.length; }
 function later(x) { setTimeout(function () { document.title = 'got ' + external.Shell.Ask(x); }, 0); }
 </script></head><body style="background:#2a6f97;color:white;font:24px sans-serif">
 <h1 id="h">Quorvane bridge</h1><p id="p"></p>
@@ -364,6 +367,35 @@ TEST_F(BridgeTest, ThePanelFollowsItsNavigationsInAndOutOfTheProgram) {
     if (s.own) {
       EXPECT_EQ(result.ToInt32(), 21);
     }
+  }
+}
+
+// The objects a page's scripts hold go when its document is replaced — by another page of the
+// program or one from elsewhere — or its panel closes, not at the script engine's leisure; while
+// the document stays they stay.
+TEST_F(BridgeTest, APagesObjectsAreLetGoWhenItsDocumentGoes) {
+  TinyServer server(kProbePage);
+  const std::string own = "file://" + folder_ + "/page.html";
+  const struct {
+    const char* what;
+    std::string next;  // empty: the panel closes
+  } cases[] = {{"another page of the program", own}, {"a page from elsewhere", server.Url()}, {"the panel closes", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto panel = std::make_unique<WebPanel>(*host_, nullptr, 640, 400);
+    Open(*panel, own);
+    const int before = Donors::live;
+    Variant args[] = {Variant(3)};
+    Variant result;
+    com::ExcepInfo ex;
+    ASSERT_EQ(panel->CallFunction("keepDonors", args, &result, &ex), com::S_OK) << ex.description;
+    EXPECT_EQ(Donors::live, before + 3);
+    RunUntil([] { return false; }, 300);
+    EXPECT_EQ(Donors::live, before + 3) << "the page's objects went while it still shows";
+    if (c.next.empty()) panel.reset();
+    else Open(*panel, c.next);
+    RunUntil([&] { return Donors::live == before; }, 2000);
+    EXPECT_EQ(Donors::live, before) << "the objects of the page before are still held";
   }
 }
 

@@ -16,6 +16,10 @@ namespace gtk::testing {
 
 class Donors : public com::Object {
  public:
+  // How many exist: a page's hold on one shows as one more.
+  static inline int live = 0;
+  Donors() { ++live; }
+  ~Donors() override { --live; }
   std::string Name() { return "Donors"; }
   std::int32_t Foo(std::int32_t x) { return x * 10; }
   const com::DispatchTable& Table() const override;

@@ -7,6 +7,7 @@
 // their nested loops (the layer's timers too); every drive has a deadline.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 
 #include <algorithm>
 #include <chrono>
@@ -413,6 +414,32 @@ TEST_F(UiServicesTest, NotificationsPopUpAnswerAClickAndGoByThemselves) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
   EXPECT_TRUE(look.acted());
   EXPECT_EQ(OpenNotification(), nullptr);
+}
+
+// The printer dialog: its button says Select; the printer selected in it is the answer, and a
+// cancelled dialog answers nothing. The printer to file is on every desktop.
+TEST_F(UiServicesTest, ThePrinterDialogAnswersThePrinterChosenInIt) {
+  auto openDialog = [] {
+    return FindToplevel([](GtkWidget* w) {
+      return GTK_IS_PRINT_UNIX_DIALOG(w) && gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(w));
+    });
+  };
+  for (const bool choose : {true, false}) {
+    SCOPED_TRACE(choose);
+    std::string button, selected;
+    Driver driver(openDialog, [&](GtkWidget* dialog) {
+      if (GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK))
+        button = gtk_button_get_label(GTK_BUTTON(ok));
+      selected = gtk_printer_get_name(gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(dialog)));
+      gtk_dialog_response(GTK_DIALOG(dialog), choose ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
+    });
+    const auto chosen = services_->Printing().ChoosePrinter(win::NullWindow, "Print to File");
+    ASSERT_TRUE(driver.acted()) << "no printer dialog appeared";
+    EXPECT_EQ(button, "_Select");
+    EXPECT_FALSE(selected.empty());
+    if (choose) EXPECT_EQ(chosen, selected);
+    else EXPECT_FALSE(chosen.has_value());
+  }
 }
 
 TEST_F(UiServicesTest, DocumentsPrintToAPdfAndTheTrayIsNotThere) {

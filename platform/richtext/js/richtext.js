@@ -209,6 +209,13 @@
         // Every key that only moves the caret: the program follows it.
         if (e.key && (e.key.indexOf('Arrow') === 0 || ['Home', 'End', 'PageUp', 'PageDown'].includes(e.key))) this.edit('caret');
       });
+      // A double click on a header or footer edits it.
+      area.addEventListener('dblclick', e => {
+        const story = e.target.closest ? e.target.closest('.bv-rt-story') : null;
+        if (!story || !this.control) return;
+        e.preventDefault();
+        this.control.Edit('story', +story.dataset.section, 0, 0, 0, 0);
+      });
       area.addEventListener('contextmenu', e => {
         e.preventDefault();
         if (!this.control) return;
@@ -238,6 +245,130 @@
       }, 0);
     }
 
+    // The page's dialog for a command's values: the control's fields (a text box, a list, or
+    // several lines), OK and Cancel. OK sends the values; the control answers with the
+    // dialog closed, or with a message and the dialog kept.
+    showDialog(d) {
+      if (this.dialog) {
+        this.dialog.remove();
+        this.dialog = null;
+        // Back to the letter, the caret where it was (a patch that follows may move it).
+        setTimeout(() => {
+          if (this.dialog) return;
+          this.area.focus({ preventScroll: true });
+          if (this.caret) this.setCaret([this.caret[0], this.caret[1]], [this.caret[2], this.caret[3]]);
+        }, 0);
+      }
+      if (!d) return;
+      const cover = document.createElement('div');
+      cover.className = 'bv-rt-dialog';
+      const form = document.createElement('form');
+      form.className = 'bv-rt-dialog-box';
+      const title = document.createElement('div');
+      title.className = 'bv-rt-dialog-title';
+      title.textContent = d.title;
+      form.appendChild(title);
+      const inputs = [];
+      d.fields.forEach((f, i) => {
+        const label = document.createElement('label');
+        label.textContent = f.label;
+        let input;
+        if (f.options && f.options.length) {
+          input = document.createElement('select');
+          for (const o of f.options) {
+            const opt = document.createElement('option');
+            opt.value = opt.textContent = o;
+            input.appendChild(opt);
+          }
+        } else if (f.multiline) {
+          input = document.createElement('textarea');
+          input.rows = 3;
+        } else {
+          input = document.createElement('input');
+          input.type = 'text';
+        }
+        input.value = f.value;
+        input.name = 'f' + i;
+        label.appendChild(input);
+        form.appendChild(label);
+        inputs.push(input);
+      });
+      const error = document.createElement('div');
+      error.className = 'bv-rt-dialog-error';
+      error.setAttribute('role', 'alert');
+      form.appendChild(error);
+      const buttons = document.createElement('div');
+      buttons.className = 'bv-rt-dialog-buttons';
+      const ok = document.createElement('button');
+      ok.type = 'submit';
+      ok.textContent = 'OK';
+      const cancel = document.createElement('button');
+      cancel.type = 'button';
+      cancel.textContent = 'Cancel';
+      buttons.append(ok, cancel);
+      form.appendChild(buttons);
+      const answer = values => {
+        if (!this.control) return;
+        this.control.Edit('dialog', [String(d.id)].concat(values).join('\x1f'), 0, 0, 0, 0);
+      };
+      form.addEventListener('submit', e => {
+        e.preventDefault();
+        answer(inputs.map(x => x.value.replace(/\x1f/g, '')));
+      });
+      cancel.addEventListener('click', () => { answer([]); this.showDialog(null); });
+      // Escape cancels; Ctrl+Enter is OK from anywhere (Enter makes a new line in a text of
+      // several lines).
+      form.addEventListener('keydown', e => {
+        if (e.key === 'Escape') { e.preventDefault(); answer([]); this.showDialog(null); }
+        else if (e.key === 'Enter' && e.ctrlKey) { e.preventDefault(); form.requestSubmit(); }
+      });
+      cover.appendChild(form);
+      this.appendChild(cover);
+      this.dialog = cover;
+      this.dialogError = error;
+      this.dialogFirst = inputs[0];
+      // Focus once the control's call has returned.
+      setTimeout(() => { if (this.dialogFirst) { this.dialogFirst.focus(); if (this.dialogFirst.select) this.dialogFirst.select(); } }, 0);
+    }
+
+    // The ruler's handles: the first line's indent above, the other lines' and the right
+    // indent below. Dragging one sets the selected paragraphs' indents (a sixteenth of an
+    // inch at a time); moving the left one keeps the first line where it starts.
+    placeHandles() {
+      if (!this.handles || !this.indents) return;
+      const z = (this.zoom || 100) / 100, px = tw => tw / 15 * z;
+      const [left, first, right] = this.indents;
+      const start = this.marginLeft, end = this.pageWidth - this.marginRight;
+      this.handles.first.style.left = px(start + left + first) + 'px';
+      this.handles.left.style.left = px(start + left) + 'px';
+      this.handles.right.style.left = px(end - right) + 'px';
+    }
+
+    dragHandle(kind, e) {
+      e.preventDefault();
+      if (!this.indents) return;
+      const z = (this.zoom || 100) / 100, x0 = e.clientX, from = this.indents.slice();
+      const snap = tw => Math.round(tw / 90) * 90;
+      let now = from;
+      const move = ev => {
+        const d = snap((ev.clientX - x0) / z * 15);
+        let [left, first, right] = from;
+        if (kind === 'first') first = Math.max(-left, first + d);
+        else if (kind === 'left') { left = Math.max(0, left + d); first = from[0] + from[1] - left; }
+        else right = Math.max(0, right - d);
+        now = [left, first, right];
+        this.indents = now;
+        this.placeHandles();
+      };
+      const up = () => {
+        document.removeEventListener('mousemove', move);
+        document.removeEventListener('mouseup', up);
+        if (now !== from) this.edit('indent', now.join(','));
+      };
+      document.addEventListener('mousemove', move);
+      document.addEventListener('mouseup', up);
+    }
+
     drawRuler() {
       const z = this.zoom / 100;
       const width = this.pageWidth / 15 * z, left = this.marginLeft / 15 * z, right = this.marginRight / 15 * z;
@@ -250,6 +381,17 @@
       this.ruler.innerHTML = '<div class="bv-rt-scale" style="width:' + width + 'px">' +
           '<div class="bv-rt-margin" style="left:0;width:' + left + 'px"></div>' +
           '<div class="bv-rt-margin" style="right:0;width:' + right + 'px"></div>' + marks + '</div>';
+      const scale = this.ruler.firstChild;
+      this.handles = {};
+      for (const [kind, title] of [['first', 'First Line Indent'], ['left', 'Left Indent'], ['right', 'Right Indent']]) {
+        const h = document.createElement('div');
+        h.className = 'bv-rt-handle bv-rt-handle-' + kind;
+        h.title = title;
+        h.addEventListener('mousedown', e => this.dragHandle(kind, e));
+        scale.appendChild(h);
+        this.handles[kind] = h;
+      }
+      this.placeHandles();
     }
 
     applyPatch(p) {
@@ -283,6 +425,16 @@
         this.page.style.padding = '24px ' + this.marginRight / 15 + 'px 24px ' + this.marginLeft / 15 + 'px';
         this.page.style.zoom = String(z);
         this.drawRuler();
+      }
+      if (typeof p.grid === 'boolean') this.area.classList.toggle('bv-rt-grid', p.grid);
+      if (Array.isArray(p.indents)) {
+        this.indents = p.indents;
+        this.placeHandles();
+      }
+      if (p.dialog !== undefined) this.showDialog(p.dialog);
+      if (typeof p.dialogError === 'string' && this.dialogError) {
+        this.dialogError.textContent = p.dialogError;
+        setTimeout(() => { if (this.dialogFirst) this.dialogFirst.focus(); }, 0);
       }
       if (p.caret && p.anchor) this.setCaret(p.anchor, p.caret);
       for (const b of this.toolbar.querySelectorAll('button')) {

@@ -1067,6 +1067,73 @@ bool Document::SetCellLook(CellRef cell, int borderTw, std::uint32_t borderColor
   return true;
 }
 
+namespace {
+std::vector<Paragraph> StoryOf(const std::vector<Paragraph>& now, std::u16string_view text) {
+  Paragraph like;
+  CharStyle style;
+  if (!now.empty()) {
+    like.align = now.front().align;
+    for (const auto& i : now.front().items)
+      if (auto* r = std::get_if<TextRun>(&i)) {
+        style = r->style;
+        break;
+      }
+  }
+  std::vector<Paragraph> story;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+    Paragraph p = like;
+    if (i > start) p.items.push_back(TextRun{std::u16string(text.substr(start, i - start)), style});
+    story.push_back(std::move(p));
+    if (i < text.size() && text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  // Empty lines at the end say nothing; a story of empty lines is none.
+  while (!story.empty() && story.back().items.empty()) story.pop_back();
+  return story;
+}
+}  // namespace
+
+bool Document::SetStoryTexts(int section, std::u16string_view header, std::u16string_view footer) {
+  if (section < 0 || section >= SectionCount()) return false;
+  Section& sec = sections_[section];
+  auto h = StoryOf(sec.header, header), f = StoryOf(sec.footer, footer);
+  BeginDocumentEdit();
+  sections_[section].header = std::move(h);
+  sections_[section].footer = std::move(f);
+  Done(0, -1, true);
+  return true;
+}
+
+std::u16string Document::StoryText(int section, bool footer) const {
+  if (section < 0 || section >= SectionCount()) return {};
+  std::u16string out;
+  const auto& story = footer ? sections_[section].footer : sections_[section].header;
+  for (std::size_t p = 0; p < story.size(); ++p) {
+    if (p) out += u'\n';
+    for (const auto& i : story[p].items) {
+      if (auto* r = std::get_if<TextRun>(&i)) out += r->text;
+      else if (auto* f = std::get_if<Field>(&i)) out += f->data;
+    }
+  }
+  return out;
+}
+
+bool Document::SetIndents(int first, int last, int leftTw, int firstTw, int rightTw) {
+  if (first > last) std::swap(first, last);
+  if (first < 0 || last >= LineCount() || leftTw < 0 || rightTw < 0 || leftTw + firstTw < 0) return false;
+  BeginDocumentEdit();
+  for (int line = first; line <= last; ++line) {
+    auto* p = const_cast<Paragraph*>(Para(line));
+    p->leftIndentTw = leftTw;
+    p->firstIndentTw = firstTw;
+    p->rightIndentTw = rightTw;
+  }
+  Done(first, last, false);
+  return true;
+}
+
 bool Document::SetCellWidth(CellRef cell, int widthTw) {
   return widthTw > 0 && EditTable(cell.table, [&](Table& t, CellRef&) {
     Cell* c = FindCell(&t, cell);

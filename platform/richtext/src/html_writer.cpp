@@ -61,11 +61,13 @@ class Writer {
         for (const auto& p : sections[s].header) ParagraphHtml(p, true);
         out_ += "</div>";
       }
+      if (options_.surface && options_.stories) Story(s, "header", sections[s].header);
       for (const auto& b : sections[s].blocks) {
         if (auto* p = std::get_if<Paragraph>(&b)) ParagraphHtml(*p);
         else if (auto* t = std::get_if<Table>(&b)) TableHtml(*t);
         else out_ += "<div style=\"page-break-after:always;break-after:page\"></div>";
       }
+      if (options_.surface && options_.stories) Story(s, "footer", sections[s].footer);
       if (options_.print && !sections[s].footer.empty()) {
         out_ += "<div style=\"margin-top:12pt\">";
         for (const auto& p : sections[s].footer) ParagraphHtml(p, true);
@@ -78,6 +80,16 @@ class Writer {
   }
 
  private:
+  // A header or footer in the editing view: shown, not editable in place (an empty one is
+  // not shown).
+  void Story(std::size_t s, const char* kind, const std::vector<Paragraph>& story) {
+    if (story.empty()) return;
+    out_ += std::string("<div class=\"bv-rt-story\" contenteditable=\"false\" data-story=\"") + kind +
+            "\" data-section=\"" + std::to_string(s) + "\">";
+    for (const auto& p : story) ParagraphHtml(p, true);
+    out_ += "</div>";
+  }
+
   void PageRule(std::size_t s, const PageSetup& p) {
     const std::string rule = "{size:" + Pt(p.widthTw) + " " + Pt(p.heightTw) + ";margin:" + Pt(p.marginTopTw) + " " +
                              Pt(p.marginRightTw) + " " + Pt(p.marginBottomTw) + " " + Pt(p.marginLeftTw) + "}";
@@ -151,7 +163,10 @@ class Writer {
     static constexpr const char* kV[] = {"top", "middle", "bottom"};
     for (const auto& r : t.rows) {
       out_ += "<tr";
-      if (r.heightTw) out_ += std::string(" style=\"") + (r.exact ? "height:" : "min-height:") + Pt(r.heightTw) + "\"";
+      // A row's height is what the browser keeps at least (min-height does nothing on rows);
+      // min-height says so to the reader: an exact row has its height on its cells too.
+      if (r.heightTw)
+        out_ += " style=\"height:" + Pt(r.heightTw) + (r.exact ? std::string() : ";min-height:" + Pt(r.heightTw)) + "\"";
       out_ += ">";
       for (const auto& c : r.cells) {
         std::string st = "width:" + Pt(c.widthTw) + ";vertical-align:" + kV[static_cast<int>(c.valign)] + ";padding:0 5.4pt";

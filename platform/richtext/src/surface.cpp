@@ -4,6 +4,9 @@
 #include "richtext/surface.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 
@@ -11,6 +14,7 @@
 #include "com/registry.h"
 #include "com/strings.h"
 #include "richtext/html.h"
+#include "richtext/picture.h"
 #include "richtext/rtf.h"
 #include "web/resources.h"
 #include "win/ui.h"
@@ -22,6 +26,61 @@ namespace {
 constexpr const char* kLibrary = "richtext.dll";
 
 std::string Pos(Position p) { return "[" + std::to_string(p.line) + "," + std::to_string(p.column) + "]"; }
+
+constexpr char kDialogSeparator = '\x1f';
+
+std::string Trimmed(std::string_view t) {
+  const auto a = t.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return {};
+  return std::string(t.substr(a, t.find_last_not_of(" \t") - a + 1));
+}
+
+// A number as a person writes it ("1.5", " 2 "); nullopt for anything else.
+std::optional<double> NumberOf(std::string_view text) {
+  const std::string t = Trimmed(text);
+  if (t.empty()) return std::nullopt;
+  double v = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::string Decimal(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4g", v);
+  return buf;
+}
+
+struct NamedColour {
+  const char* name;
+  std::uint32_t rgb;
+};
+constexpr NamedColour kColours[] = {{"black", 0x000000}, {"white", 0xFFFFFF}, {"red", 0xFF0000}, {"green", 0x008000},
+                                    {"blue", 0x0000FF}, {"yellow", 0xFFFF00}, {"grey", 0x808080}, {"gray", 0x808080},
+                                    {"silver", 0xC0C0C0}, {"navy", 0x000080}, {"maroon", 0x800000}};
+
+// "#RRGGBB" or one of the names above; nullopt for anything else.
+std::optional<std::uint32_t> ColourOf(std::string_view text) {
+  const std::string t = com::AsciiLower(Trimmed(text));
+  for (const auto& c : kColours)
+    if (t == c.name) return c.rgb;
+  if (t.size() != 7 || t[0] != '#') return std::nullopt;
+  std::uint32_t v = 0;
+  const auto r = std::from_chars(t.data() + 1, t.data() + 7, v, 16);
+  if (r.ec != std::errc() || r.ptr != t.data() + 7) return std::nullopt;
+  return v;
+}
+
+std::string ColourText(std::uint32_t rgb) {
+  for (const auto& c : kColours)
+    if (c.rgb == rgb) return c.name;
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06X", rgb & 0xFFFFFF);
+  return buf;
+}
+
+constexpr const char* kColourHelp = " Write it as #RRGGBB (#FF0000 is red) or name it: black, white, red, green, blue, "
+                                    "yellow, grey, silver, navy or maroon.";
 
 }  // namespace
 
@@ -60,18 +119,25 @@ std::string Surface::Html() const { return WriteHtml(doc_); }
 std::string Surface::CaretJson() const {
   const auto [from, to] = doc_.Selection();
   const bool forward = doc_.Caret() == to;
+  // The caret's paragraph's indents, for the ruler's handles.
+  const Paragraph* p = doc_.LineParagraph(doc_.Caret().line);
+  const std::string indents = p ? "[" + std::to_string(p->leftIndentTw) + "," + std::to_string(p->firstIndentTw) + "," +
+                                      std::to_string(p->rightIndentTw) + "]"
+                                : "[0,0,0]";
   return "\"anchor\":" + Pos(forward ? from : to) + ",\"caret\":" + Pos(doc_.Caret()) + ",\"version\":" +
          std::to_string(doc_.Version()) + ",\"undo\":" + (doc_.CanUndo() ? "true" : "false") +
-         ",\"redo\":" + (doc_.CanRedo() ? "true" : "false");
+         ",\"redo\":" + (doc_.CanRedo() ? "true" : "false") + ",\"indents\":" + indents;
 }
 
 void Surface::Render() {
   if (!Attached()) return;
   HtmlOptions o;
   o.surface = true;
+  o.stories = stories_;
   const PageSetup& page = doc_.PageOf(doc_.SectionOf(doc_.Caret().line));
   std::string patch = "{\"html\":" + web::JsonString(WriteHtml(doc_, o)) + ",\"toolbar\":" + (toolbar_ ? "true" : "false") +
                       ",\"ruler\":" + (ruler_ ? "true" : "false") + ",\"zoom\":" + std::to_string(zoom_) +
+                      ",\"grid\":" + (gridlines_ ? "true" : "false") +
                       ",\"pageWidth\":" + std::to_string(page.widthTw) + ",\"marginLeft\":" + std::to_string(page.marginLeftTw) +
                       ",\"marginRight\":" + std::to_string(page.marginRightTw) + "," + CaretJson() + "}";
   shown_ = doc_.Version();
@@ -122,7 +188,30 @@ bool Surface::RemoveFieldByKey(bool backward) {
 
 bool Surface::Edit(const std::string& op, const com::Variant& data, std::int32_t anchorLine, std::int32_t anchorColumn,
                    std::int32_t line, std::int32_t column) {
-  if (op != "undo" && op != "redo" && op != "command") doc_.Select({anchorLine, anchorColumn}, {line, column});
+  if (op == "dialog") {
+    std::vector<std::string> values;
+    const std::string text = data.ToDisplayString();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+      if (i == text.size() || text[i] == kDialogSeparator) values.push_back(text.substr(start, i - start)), start = i + 1;
+    // The first value is the dialog's id: an answer to a dialog that is no longer open is
+    // dropped.
+    if (values.empty() || !dialog_.id || values.front() != std::to_string(dialog_.id)) return false;
+    values.erase(values.begin());
+    if (values.empty()) {  // cancelled
+      dialog_.id = 0;
+      return false;
+    }
+    const std::string refused = AnswerDialog(values);
+    if (!refused.empty()) {
+      if (Attached()) SendPatch("{\"dialogError\":" + web::JsonString(refused) + "}");
+      return false;
+    }
+    CloseDialog();
+    AfterEdit();
+    return true;
+  }
+  if (op != "undo" && op != "redo" && op != "command" && op != "story") doc_.Select({anchorLine, anchorColumn}, {line, column});
   bool done = true;
   if (op == "text") {
     const std::string text = data.ToDisplayString();
@@ -164,6 +253,25 @@ bool Surface::Edit(const std::string& op, const com::Variant& data, std::int32_t
     return done;
   } else if (op == "command") {
     return Command(static_cast<std::int32_t>(data.ToInt64()));
+  } else if (op == "story") {
+    const std::int64_t section = data.ToInt64();
+    if (section < 0 || section >= doc_.SectionCount()) return false;
+    dialog_.section = static_cast<int>(section);
+    AskValues(kEditHeaderFooter);
+    return true;
+  } else if (op == "indent") {
+    int v[3] = {0, 0, 0};
+    const std::string text = data.ToDisplayString();
+    std::size_t at = 0;
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t comma = k < 2 ? text.find(',', at) : text.size();
+      const auto n = NumberOf(std::string_view(text).substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+      if (!n || comma == std::string::npos) return false;
+      v[k] = static_cast<int>(std::lround(*n));
+      at = comma + 1;
+    }
+    const auto [from, to] = doc_.Selection();
+    done = doc_.SetIndents(from.line, to.line, v[0], v[1], v[2]);
   } else {
     throw com::ComError(com::E_INVALIDARG, "Unknown edit: " + op);
   }
@@ -194,8 +302,25 @@ bool Surface::CommandAvailable(std::int32_t id) const {
     case kPrint: case kPreview: case kShowRuler: case kZoomIn: case kZoomOut: return true;
     case kInsertRow: case kInsertColumn: case kDeleteRow: case kDeleteColumn: case kSplitCell: return inCell;
     case kMergeCells: return MergeCount() >= 2;
+    case kRowHeight: case kCellWidth: case kCellBorderWidth: case kCellBorderColor: case kCellShading:
+    case kCellColor: case kCellVAlign: case kCellRotate:
+      return inCell;
+    case kGridlines: case kShowHeaderFooter: case kEditHeaderFooter: return true;
+    case kPictureInline: case kPictureInFront: case kPictureWrap: return !inCell;
     default: return false;
   }
+}
+
+void Surface::SetChecked(std::int32_t id, bool on) {
+  if (id == kGridlines) gridlines_ = on;
+  else if (id == kShowHeaderFooter) stories_ = on;
+  Render();
+}
+
+bool Surface::CommandChecked(std::int32_t id) const {
+  if (id == kGridlines) return gridlines_;
+  if (id == kShowHeaderFooter) return stories_;
+  return false;
 }
 
 // The cells a merge joins: the selected cells of the caret's row, else the caret's cell and
@@ -251,6 +376,26 @@ bool Surface::Command(std::int32_t id) {
       done = doc_.MergeCells(first, count);
       break;
     }
+    case kRowHeight: case kCellWidth: case kCellBorderWidth: case kCellBorderColor: case kCellShading:
+    case kCellColor: case kCellVAlign: case kCellRotate:
+      dialog_.cell = *doc_.CellAt(doc_.Caret().line);
+      AskValues(id);
+      return true;
+    case kEditHeaderFooter:
+      dialog_.section = doc_.SectionOf(doc_.Caret().line);
+      AskValues(id);
+      return true;
+    case kGridlines:
+      gridlines_ = !gridlines_;
+      if (Attached()) SendPatch(std::string("{\"grid\":") + (gridlines_ ? "true" : "false") + "}");
+      break;
+    case kShowHeaderFooter:
+      stories_ = !stories_;
+      Render();
+      break;
+    case kPictureInline: done = InsertPictureFromDialog(Placement::Inline); break;
+    case kPictureInFront: done = InsertPictureFromDialog(Placement::InFront); break;
+    case kPictureWrap: done = InsertPictureFromDialog(Placement::Wrap); break;
   }
   AfterEdit();
   Fire("CommandDone", id);
@@ -291,16 +436,221 @@ void Surface::ContextMenu(std::int32_t x, std::int32_t y) {
   item(menu, "Copy", kCopy);
   item(menu, "Paste", kPaste);
   com::Call(menu, "AppendItem", kSeparator, "", 0);
+  constexpr std::int32_t kChecked = 8;
+  auto check = [&](const com::ComPtr<com::IDispatch>& m, const char* text, std::int32_t id) {
+    com::Call(m, "AppendItem", CommandChecked(id) ? kChecked : 0, text, id);
+  };
   auto insert = com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu.1");
+  item(insert, "Picture (In line with text)", kPictureInline);
+  item(insert, "Picture (Always in front of text)", kPictureInFront);
+  item(insert, "Picture (Text wraps around picture)", kPictureWrap);
+  com::Call(insert, "AppendItem", kSeparator, "", 0);
   item(insert, "Page Break", kPageBreak);
   item(insert, "Section Break", kSectionBreak);
   com::Call(menu, "AppendPopup", 0, "Insert", com::Variant(insert));
   auto tables = com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu.1");
   item(tables, "Insert Table...", kInsertTable);
+  com::Call(tables, "AppendItem", kSeparator, "", 0);
+  for (auto [text, id] : std::initializer_list<std::pair<const char*, std::int32_t>>{
+           {"Insert Row", kInsertRow}, {"Insert Column", kInsertColumn}, {"Delete Row", kDeleteRow},
+           {"Delete Column", kDeleteColumn}, {"Merge Cells", kMergeCells}, {"Split Cell", kSplitCell}, {nullptr, 0},
+           {"Row Height...", kRowHeight}, {"Cell Width...", kCellWidth}, {"Cell Border Width...", kCellBorderWidth},
+           {"Cell Border Color...", kCellBorderColor}, {"Cell Shading...", kCellShading}, {"Cell Color...", kCellColor},
+           {"Cell Vertical Align...", kCellVAlign}, {"Cell Rotate Text...", kCellRotate}, {nullptr, 0}}) {
+    if (text) item(tables, text, id);
+    else com::Call(tables, "AppendItem", kSeparator, "", 0);
+  }
+  check(tables, "Show Gridlines", kGridlines);
   com::Call(menu, "AppendPopup", 0, "Tables", com::Variant(tables));
+  auto stories = com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu.1");
+  check(stories, "Show", kShowHeaderFooter);
+  item(stories, "Edit...", kEditHeaderFooter);
+  com::Call(menu, "AppendPopup", 0, "Header and Footer", com::Variant(stories));
   const com::Variant chosen = com::Call(menu, "Track", x, y);
   const std::int64_t id = chosen.IsEmpty() ? -1 : chosen.ToInt64();
   if (id > 0) Command(static_cast<std::int32_t>(id));
+}
+
+// ---- the page's dialogs ----
+
+void Surface::ShowDialog(std::int32_t id, const std::string& title, const std::vector<DialogField>& fields) {
+  dialog_.id = id;
+  if (!Attached()) return;
+  std::string json = "{\"dialog\":{\"id\":" + std::to_string(id) + ",\"title\":" + web::JsonString(title) + ",\"fields\":[";
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const DialogField& f = fields[i];
+    if (i) json += ',';
+    json += "{\"label\":" + web::JsonString(f.label) + ",\"value\":" + web::JsonString(f.value) +
+            ",\"multiline\":" + (f.multiline ? "true" : "false") + ",\"options\":[";
+    for (std::size_t k = 0; k < f.options.size(); ++k) json += (k ? "," : "") + web::JsonString(f.options[k]);
+    json += "]}";
+  }
+  SendPatch(json + "]}}");
+}
+
+void Surface::CloseDialog() {
+  dialog_.id = 0;
+  if (Attached()) SendPatch("{\"dialog\":null}");
+}
+
+namespace {
+constexpr const char* kVAligns[] = {"Top", "Center", "Bottom"};
+constexpr const char* kRotations[] = {"Horizontal", "Upwards (bottom to top)", "Downwards (top to bottom)"};
+constexpr const char* kRowRules[] = {"At least", "Exactly"};
+int IndexOf(const char* const* names, int count, const std::string& value) {
+  for (int i = 0; i < count; ++i)
+    if (value == names[i]) return i;
+  return -1;
+}
+}  // namespace
+
+void Surface::AskValues(std::int32_t id) {
+  const CellRef at = dialog_.cell;
+  const richtext::Table* t = doc_.TableAt(at.table);
+  const Row* row = t && at.row < static_cast<int>(t->rows.size()) ? &t->rows[at.row] : nullptr;
+  const Cell* cell = row && at.column < static_cast<int>(row->cells.size()) ? &row->cells[at.column] : nullptr;
+  if (id != kEditHeaderFooter && !cell) return;
+  auto inches = [](int tw) { return Decimal(tw / 1440.0); };
+  switch (id) {
+    case kRowHeight:
+      ShowDialog(id, "Row Height", {{"Height in inches (0: as tall as its text)", inches(row->heightTw), {}},
+                                    {"The height is", kRowRules[row->exact ? 1 : 0], {kRowRules[0], kRowRules[1]}}});
+      break;
+    case kCellWidth: ShowDialog(id, "Cell Width", {{"Width in inches", inches(cell->widthTw), {}}}); break;
+    case kCellBorderWidth:
+      ShowDialog(id, "Cell Border Width", {{"Border width in points (0: no border)", Decimal(cell->borderTw / 20.0), {}}});
+      break;
+    case kCellBorderColor: ShowDialog(id, "Cell Border Color", {{"Border colour", ColourText(cell->borderColor), {}}}); break;
+    case kCellShading: {
+      // Shading is a grey: the percentage of black in it.
+      const int percent = cell->shading == kAutoColor ? 0 : static_cast<int>(std::lround((255 - (cell->shading & 0xFF)) * 100 / 255.0));
+      ShowDialog(id, "Cell Shading", {{"Shading in percent (0: none, 100: black)", std::to_string(percent), {}}});
+      break;
+    }
+    case kCellColor:
+      ShowDialog(id, "Cell Color", {{"Background colour (none: no colour)", cell->shading == kAutoColor ? "none" : ColourText(cell->shading), {}}});
+      break;
+    case kCellVAlign:
+      ShowDialog(id, "Cell Vertical Align", {{"The text stands at the cell's", kVAligns[static_cast<int>(cell->valign)], {kVAligns[0], kVAligns[1], kVAligns[2]}}});
+      break;
+    case kCellRotate:
+      ShowDialog(id, "Cell Rotate Text", {{"The text runs", kRotations[cell->rotation == 90 ? 1 : cell->rotation == 270 ? 2 : 0],
+                                           {kRotations[0], kRotations[1], kRotations[2]}}});
+      break;
+    case kEditHeaderFooter: {
+      const std::string title = doc_.SectionCount() > 1 ? "Header and Footer of Section " + std::to_string(dialog_.section + 1)
+                                                        : std::string("Header and Footer");
+      ShowDialog(id, title, {{"Header", com::Utf16ToUtf8(doc_.StoryText(dialog_.section, false)), {}, true},
+                             {"Footer", com::Utf16ToUtf8(doc_.StoryText(dialog_.section, true)), {}, true}});
+      break;
+    }
+    default: break;
+  }
+}
+
+std::string Surface::AnswerDialog(const std::vector<std::string>& values) {
+  const std::int32_t id = dialog_.id;
+  const CellRef at = dialog_.cell;
+  const std::size_t wanted = id == kRowHeight || id == kEditHeaderFooter ? 2 : 1;
+  if (values.size() != wanted) return "The dialog's answer is not complete.";
+  const richtext::Table* t = doc_.TableAt(at.table);
+  const Cell* cell = nullptr;
+  if (t && at.row < static_cast<int>(t->rows.size()) && at.column < static_cast<int>(t->rows[at.row].cells.size()))
+    cell = &t->rows[at.row].cells[at.column];
+  if (id != kEditHeaderFooter && !cell) return "The cell is no longer in the document.";
+  const std::string& v = values.front();
+  switch (id) {
+    case kRowHeight: {
+      const auto n = NumberOf(v);
+      if (!n || *n < 0 || *n > 22) return "The row height must be a number of inches from 0 to 22.";
+      doc_.SetRowHeight(at.table, at.row, static_cast<int>(std::lround(*n * 1440)), values[1] == kRowRules[1]);
+      return {};
+    }
+    case kCellWidth: {
+      const auto n = NumberOf(v);
+      if (!n || *n < 0.1 || *n > 22) return "The cell width must be a number of inches from 0.1 to 22.";
+      doc_.SetCellWidth(at, static_cast<int>(std::lround(*n * 1440)));
+      return {};
+    }
+    case kCellBorderWidth: {
+      const auto n = NumberOf(v);
+      if (!n || *n < 0 || *n > 6) return "The border width must be a number of points from 0 to 6.";
+      doc_.SetCellLook(at, static_cast<int>(std::lround(*n * 20)), cell->borderColor, cell->shading);
+      return {};
+    }
+    case kCellBorderColor: {
+      const auto c = ColourOf(v);
+      if (!c) return std::string("The border colour is not a colour.") + kColourHelp;
+      doc_.SetCellLook(at, cell->borderTw, *c, cell->shading);
+      return {};
+    }
+    case kCellShading: {
+      const auto n = NumberOf(v);
+      if (!n || *n < 0 || *n > 100 || *n != std::floor(*n)) return "The shading must be a whole percentage from 0 to 100.";
+      const auto grey = static_cast<std::uint32_t>(std::lround(255 - *n * 255 / 100));
+      doc_.SetCellLook(at, cell->borderTw, cell->borderColor, *n == 0 ? kAutoColor : (grey << 16) | (grey << 8) | grey);
+      return {};
+    }
+    case kCellColor: {
+      if (com::AsciiLower(Trimmed(v)) == "none" || Trimmed(v).empty()) {
+        doc_.SetCellLook(at, cell->borderTw, cell->borderColor, kAutoColor);
+        return {};
+      }
+      const auto c = ColourOf(v);
+      if (!c) return std::string("The background colour is not a colour.") + kColourHelp + " Or write none.";
+      doc_.SetCellLook(at, cell->borderTw, cell->borderColor, *c);
+      return {};
+    }
+    case kCellVAlign: {
+      const int i = IndexOf(kVAligns, 3, v);
+      if (i < 0) return "Choose where the text stands: Top, Center or Bottom.";
+      doc_.SetCellVAlign(at, static_cast<VAlign>(i));
+      return {};
+    }
+    case kCellRotate: {
+      const int i = IndexOf(kRotations, 3, v);
+      if (i < 0) return "Choose the text's direction from the list.";
+      doc_.SetCellRotation(at, i == 1 ? 90 : i == 2 ? 270 : 0);
+      return {};
+    }
+    case kEditHeaderFooter: {
+      // A header or footer stands in the page's margin: a few lines only.
+      constexpr int kMaxLines = 10;
+      for (int k = 0; k < 2; ++k)
+        if (std::count(values[k].begin(), values[k].end(), '\n') >= kMaxLines)
+          return std::string("The ") + (k ? "footer" : "header") + " may have at most " + std::to_string(kMaxLines) + " lines.";
+      const std::u16string header = com::Utf8ToUtf16(values[0]), footer = com::Utf8ToUtf16(values[1]);
+      const bool changed = header != doc_.StoryText(dialog_.section, false) || footer != doc_.StoryText(dialog_.section, true);
+      if (changed) doc_.SetStoryTexts(dialog_.section, header, footer);
+      // An edited header is one to see.
+      if (changed && !stories_) stories_ = true, Render();
+      return {};
+    }
+    default: return "The dialog is not known.";
+  }
+}
+
+std::string Surface::ChoosePictureFile() {
+  win::OPENFILENAME ofn;
+  ofn.lpstrTitle = "Find Image File";
+  ofn.lpstrFilter = std::string("Image Files\0*.gif;*.jpg;*.jpeg;*.png;*.bmp\0\0", 44);
+  ofn.nFilterIndex = 1;
+  ofn.nMaxFile = 4096;
+  ofn.Flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY | 0x8 /* keep the current folder */;
+  if (!win::GetOpenFileName(ofn)) return {};
+  return Trimmed(ofn.lpstrFile.substr(0, ofn.lpstrFile.find('\0')));
+}
+
+bool Surface::InsertPictureFromDialog(Placement placement) {
+  const std::string path = ChoosePictureFile();
+  if (path.empty()) return false;
+  try {
+    doc_.InsertPicture(PictureFromFile(path, placement));
+  } catch (const PictureError& e) {
+    win::MessageBox(win::NullWindow, e.what(), "Picture", win::MB_OK);
+    return false;
+  }
+  return true;
 }
 
 bool Surface::Print(bool preview) {
@@ -312,6 +662,7 @@ bool Surface::Print(bool preview) {
   job.content = WriteHtml(doc_, o);
   job.contentType = "text/html";
   job.preview = preview;
+  job.printer = PrinterForJobs();
   // One job has one page setup: the first section's (the later sections' widths and breaks
   // are in the markup).
   const PageSetup& page = doc_.PageOf(0);

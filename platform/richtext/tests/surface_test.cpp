@@ -170,8 +170,15 @@ TEST_F(SurfaceTest, TheContextMenuIsAFlatMenu) {
   ASSERT_TRUE(Edit("caret", "", {1, 6}, {1, 6}));
   surface->ContextMenu(30, 40);
   EXPECT_EQ(ScriptedMenu::items,
-            (std::vector<std::string>{"Undo (grey)", "Redo (grey)", "Cut (grey)", "Copy (grey)", "Paste (grey)", "Page Break",
-                                      "Section Break", "Insert >", "Insert Table...", "Tables >"}));
+            (std::vector<std::string>{"Undo (grey)", "Redo (grey)", "Cut (grey)", "Copy (grey)", "Paste (grey)",
+                                      "Picture (In line with text)", "Picture (Always in front of text)",
+                                      "Picture (Text wraps around picture)", "Page Break", "Section Break", "Insert >",
+                                      "Insert Table...", "Insert Row (grey)", "Insert Column (grey)", "Delete Row (grey)",
+                                      "Delete Column (grey)", "Merge Cells (grey)", "Split Cell (grey)",
+                                      "Row Height... (grey)", "Cell Width... (grey)", "Cell Border Width... (grey)",
+                                      "Cell Border Color... (grey)", "Cell Shading... (grey)", "Cell Color... (grey)",
+                                      "Cell Vertical Align... (grey)", "Cell Rotate Text... (grey)", "Show Gridlines",
+                                      "Tables >", "Show", "Edit...", "Header and Footer >"}));
   const auto& blocks = surface->Doc().Sections()[0].blocks;
   EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const Block& b) { return std::holds_alternative<PageBreak>(b); }), 1);
   EXPECT_NE(std::find(heard.begin(), heard.end(), "Changed"), heard.end());

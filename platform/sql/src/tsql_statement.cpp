@@ -120,6 +120,9 @@ std::string RewriteTsqlStatement(Nodes s) {
   const bool select = s.front().IsWord("SELECT") || s.front().IsSubquery();
   const bool insert = s.front().IsWord("INSERT"), create = s.front().IsWord("CREATE");
   if (select) return Render(RewriteTsqlQuery(std::move(s)));
+  // UPDATE STATISTICS t: the table's statistics made now (a temporary table gets none by itself).
+  if (s.front().IsWord("UPDATE") && s.size() == 3 && s[1].IsWord("STATISTICS") && s[2].Is(Kind::Name))
+    return "ANALYZE " + Render(Slice(s, 2, 3));
   if (s.front().IsWord("UPDATE")) return RewriteUpdate(s);
   if (s.front().IsWord("DELETE")) return RewriteDelete(s);
   std::string out;

@@ -291,6 +291,12 @@ TEST(Translate, ResultColumnsCarryTheDialectsTypes) {
   std::vector<Step> tsql = TranslateStepsUncached("SELECT a INTO #t FROM [T]", Dialect::TSql, Target::PostgreSQL);
   EXPECT_EQ(tsql[0].into, "\"#t\"");
   EXPECT_EQ(tsql[0].query, "SELECT a FROM \"t\"");
+  // A table's statistics made now: the same table the CREATE names; a column named statistics
+  // is still updated.
+  EXPECT_EQ(TranslateUncached("CREATE TABLE #t (Id int)", Dialect::TSql, Target::PostgreSQL),
+            "CREATE TEMPORARY TABLE \"#t\" (Id integer)");
+  EXPECT_EQ(TranslateUncached("UPDATE STATISTICS #t", Dialect::TSql, Target::PostgreSQL), "ANALYZE \"#t\"");
+  EXPECT_EQ(TranslateUncached("UPDATE statistics SET a = 1", Dialect::TSql, Target::PostgreSQL), "UPDATE statistics SET a = 1");
 }
 
 TEST(Translate, BadTextGivesTheProviderSyntaxError) {

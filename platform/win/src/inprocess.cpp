@@ -75,6 +75,11 @@ bool InProcessUi::Print(const PrintJob& job) {
   return printAnswer ? printAnswer(job) : true;
 }
 
+std::optional<std::string> InProcessUi::ChoosePrinter(HWND, const std::string& current) {
+  printerDialogs.push_back(current);
+  return printerAnswer ? printerAnswer(current) : std::nullopt;
+}
+
 std::optional<std::string> InProcessUi::ChooseFile(const FileDialogRequest& request) {
   fileDialogs.push_back(request);
   return fileAnswer ? fileAnswer(request) : std::nullopt;

@@ -142,6 +142,10 @@ bool PrintDocument(const PrintJob& job) { return Services().Printing().Print(job
 
 std::string GetDefaultPrinterName() { return Services().Printing().DefaultPrinter(); }
 
+std::optional<std::string> ChoosePrinter(HWND owner, const std::string& current) {
+  return Services().Printing().ChoosePrinter(owner, current);
+}
+
 bool GetOpenFileName(OPENFILENAME& ofn) { return ChooseFile(ofn, false); }
 
 bool GetSaveFileName(OPENFILENAME& ofn) { return ChooseFile(ofn, true); }

@@ -1,6 +1,6 @@
 // The toolbar page's script (res://qvapui.dll/toolbar-script), shared by TOOLBAR and
 // TOOLBAR-EMPTY: the module buttons in order, the rights filter, fitting the buttons into the
-// panel's width, the More menu and the keyboard. The ordering and fitting functions are pure,
+// panel's width by each one's own width, the More menu under its button and the keyboard. The ordering and fitting functions are pure,
 // so they can be checked without a page.
 
 // Buttons from the collection in reverse order, sorted by Order ascending with -1 after every
@@ -22,21 +22,23 @@ function qvml__ShownToolbarButtons(ordered, securityModel, isAllowed) {
   });
 }
 
-// Rounds to the nearest whole number, halves to even.
-function qvml__RoundHalfEven(x) {
-  var f = Math.floor(x), d = x - f;
-  if (d > 0.5) return f + 1;
-  if (d < 0.5) return f;
-  return f % 2 === 0 ? f : f + 1;
-}
-
-// How many module slots fit: the panel is the tools' width less 190, and the slots share
-// what is left of it after 150 pixels.
-function qvml__ToolbarFit(toolsWidth, slotWidth, displayedCount, buttonCount) {
-  var panelWidth = Math.max(0, toolsWidth - 190);
-  var fits = slotWidth > 0 ? qvml__RoundHalfEven((panelWidth - 150) / slotWidth) : 0;
-  if (fits < 0) fits = 0;
-  return { panelWidth: panelWidth, fits: fits, visible: Math.min(fits, displayedCount), more: fits < buttonCount };
+// How many module buttons fit side by side in `room` pixels, each as wide as it is
+// (`widths`, in order) with a separator of `gap` between two. When not all fit, More takes
+// `moreWidth` of the room (and a separator) and the buttons that still fit before it show.
+// Answers { visible, more }.
+function qvml__ToolbarFit(room, widths, gap, moreWidth) {
+  function count(space) {
+    var used = 0, n = 0;
+    for (; n < widths.length; n++) {
+      var next = used + (n > 0 ? gap : 0) + widths[n];
+      if (next > space) break;
+      used = next;
+    }
+    return n;
+  }
+  var all = count(room);
+  if (all === widths.length) return { visible: all, more: false };
+  return { visible: count(Math.max(0, room - moreWidth - gap)), more: true };
 }
 
 var index = 3, currentFocus = 0, gButtons = [], gInitialButtonVisibleCount = 0, gButtonVisibleCount = 0;
@@ -143,19 +145,37 @@ function qvml__MoreShown(fit, collectionCount, emptyToolbar) {
   return !emptyToolbar && fit.more && collectionCount > 0;
 }
 
+// The room the module buttons have: the page's width less the toolbar's borders and every
+// other cell of the buttons' row (Back, Forward, Home, More, Help and their separators), as wide
+// as they are with More showing.
+function qvml__ButtonRoom(panel) {
+  var used = 0, row = panel ? panel.parentNode : null;
+  if (row) for (var c = row.firstElementChild; c; c = c.nextElementSibling) if (c !== panel) used += c.offsetWidth;
+  ["toolbarBorderLeft", "toolbarBorderRight"].forEach(function (id) { var e = qvml__Tb(id); if (e) used += e.offsetWidth; });
+  var width = document.documentElement.clientWidth || window.innerWidth || 0;
+  return Math.max(0, width - used - 4);
+}
+
 function ShowTools() {
-  var tools = qvml__Tb("tools"), first = qvml__Tb("tb1");
+  var panel = qvml__Tb("toolspanel"), count = qvml__EmptyToolbar ? 0 : gButtons.length;
   var collectionCount = qvml__ToolbarCollection().length;
-  var fit = qvml__ToolbarFit(tools ? tools.offsetWidth : 0, first ? first.offsetWidth : 0,
-                             qvml__EmptyToolbar ? 0 : gButtons.length, collectionCount);
-  var panel = qvml__Tb("toolspanel");
-  if (panel) panel.style.width = fit.panelWidth + "px";
-  gButtonVisibleCount = qvml__EmptyToolbar ? 0 : fit.visible;
+  // Every button and More shown once, to take their real widths.
+  for (var i = 1; i <= 23; i++) { qvml__Show("tb" + i, i <= count); qvml__Show("tb" + i + "s", i < count); }
+  qvml__Show("remdtools", !qvml__EmptyToolbar && collectionCount > 0);
+  if (panel) panel.style.width = "";
+  var widths = [];
+  for (var w = 1; w <= count; w++) widths.push(qvml__Tb("tb" + w).offsetWidth);
+  var separator = qvml__Tb("tb1s"), gap = separator && count > 1 ? separator.offsetWidth : 0;
+  var moreButton = qvml__Tb("remdtools"), moreWidth = moreButton ? moreButton.offsetWidth : 0;
+  var room = qvml__ButtonRoom(panel);
+  var fit = qvml__ToolbarFit(room + moreWidth, widths, gap, moreWidth);
+  gButtonVisibleCount = fit.visible;
   for (var i = 1; i <= 23; i++) {
     var visible = i <= gButtonVisibleCount;
     qvml__Show("tb" + i, visible);
     qvml__Show("tb" + i + "s", visible && i < gButtonVisibleCount);
   }
+  if (panel) panel.style.width = Math.max(0, room + (fit.more ? 0 : moreWidth)) + "px";
   var more = qvml__MoreShown(fit, collectionCount, qvml__EmptyToolbar);
   qvml__Show("remdtools", more);
   EnableButton(qvml__Tb("remdtools"), more);
@@ -275,12 +295,31 @@ function qvml__MoreMenuItems() {
   return gButtons.slice(gButtonVisibleCount).map(function (b) { return { title: b.title, id: b.number }; });
 }
 
-function ShowMoreMenu(src) {
+// Where the page's top left corner is on the screen: a pane's window.screenX and screenY are
+// its window's, not the pane's own, so the pointer's last event tells (its screen place less
+// its place in the page); before any, the window's corner.
+var qvml__PageOrigin = null;
+function qvml__NotePageOrigin(ev) {
+  if (ev && typeof ev.screenX === "number" && typeof ev.clientX === "number")
+    qvml__PageOrigin = { x: ev.screenX - ev.clientX, y: ev.screenY - ev.clientY };
+}
+if (document.addEventListener) {
+  document.addEventListener("mousemove", qvml__NotePageOrigin, true);
+  document.addEventListener("mousedown", qvml__NotePageOrigin, true);
+}
+
+// The More menu's place on the screen: under its button, from the button's left edge.
+function qvml__MoreMenuPlace(origin, left, bottom) { return { x: origin.x + left, y: origin.y + bottom + 1 }; }
+
+function ShowMoreMenu(src, ev) {
   var menu = window.menuMore;  // the element's control, a page global by its id
   if (!menu || !menu.Reset) return;
   menu.Reset();
   qvml__MoreMenuItems().forEach(function (item) { menu.AppendItem(0, item.title, item.id); });
-  menu.Track(window.screenX + ElementLeft(src), window.screenY + ElementBottom(src));
+  qvml__NotePageOrigin(ev);
+  var origin = qvml__PageOrigin || { x: window.screenX, y: window.screenY };
+  var at = qvml__MoreMenuPlace(origin, ElementLeft(src), ElementTop(src) + src.offsetHeight);
+  menu.Track(at.x, at.y);
 }
 
 function menuMore_Click(Id) {

@@ -40,6 +40,10 @@ class Statements {
   std::string RunTableName(const std::string& prefix, const std::string& user, const std::string& guid) const;
   std::string CreateKeyTable(const std::string& table, const std::string& column) const;
   std::string CreateIndex(const std::string& index, const std::string& table, const std::string& column) const;
+  // The filled run table's statistics, so that the server plans the reads by the run's own
+  // rows (a temporary table gets none by itself); empty on the embedded database, whose reads
+  // go through IN (SELECT …) whatever it knows.
+  std::string Analyze(const std::string& table) const;
   std::string DropTable(const std::string& table) const;
 
   // The donors of the run's rows into `tables.donors`.

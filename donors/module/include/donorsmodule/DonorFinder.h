@@ -22,6 +22,13 @@ class DonorFinder : public com::Object {
   com::Variant FirstPage(const std::string& search, std::int32_t pageSize);
   com::Variant PageAfter(const std::string& search, const std::string& lastDisplay, std::int32_t lastId,
                          std::int32_t pageSize);
+  // The names of the donors whose ids `ids` lists (decimal numbers separated by commas, at most
+  // kMaxNames of them), in one statement: a flat array of id, display and whether the donor is
+  // deleted, three values a donor, in id order. Anything in the list but a whole number is
+  // refused and nothing runs.
+  static constexpr int kMaxNames = 500;
+  com::Variant Names(const std::string& ids);
+  static std::string NamesSql(const std::string& ids);
   // The statement of a page, for the benchmark and the tests.
   static std::string PageSql(const std::string& search, const std::string* lastDisplay, std::int32_t lastId,
                              std::int32_t pageSize, bool sqlServer);

@@ -26,8 +26,8 @@ class PrintSettings : public com::Object {
   explicit PrintSettings(std::string source = "PrintSettings") : source_(std::move(source)) {}
   std::string GetPrinterName() const { return printerName_; }
   void SetPrinterName(const std::string& name) { printerName_ = name; }
-  // Reads the current printer again (the dialog of the desktop's print path chooses it when
-  // the document is printed).
+  // With a printer known: the desktop's printer dialog, starting on it; the printer chosen
+  // there is the one the editor's print dialog starts on. Cancelled, nothing changes.
   void GetSettingsFromDialog();
   bool HasDefaultPrinter() const;
   // The editor hands itself over when it is made: the printer's name is read now.
@@ -86,7 +86,7 @@ class EditorBase : public richtext::Surface {
   // The file dialog ("Find Image File"), then the size check: below 1 the page decides through
   // ImageSizeCheck(size, Continue), else a larger file is refused with a message. Answers
   // whether a picture went in.
-  bool InsertPictureFromDialog(richtext::Placement placement);
+  bool InsertPictureFromDialog(richtext::Placement placement) override;
   // The same for a chosen file.
   bool InsertPictureFile(const std::string& path, richtext::Placement placement);
 
@@ -106,6 +106,8 @@ class EditorBase : public richtext::Surface {
   void Refresh();
   void OnAttach() override;
   void SendToolbarItems();
+  // The printer of the editor's PrintSettings: the print dialog starts on it.
+  std::string PrinterForJobs() const override { return printSettings_ ? printSettings_->GetPrinterName() : std::string(); }
 
   std::string source_;
   com::ComPtr<PrintSettings> printSettings_;

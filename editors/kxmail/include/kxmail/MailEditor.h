@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "com/object.h"
@@ -110,8 +111,11 @@ class MailEditor : public editors::EditorBase {
   void RunCommand(std::int32_t id);
   // A toolbar item a page added runs the menu's command of its id.
   void RunToolbarCommand(std::int32_t id) override { RunCommand(id); }
-  bool CommandEnabled(std::int32_t id) const;
-  bool CommandChecked(std::int32_t id) const;
+  // A menu id's command available (not greyed) and checked.
+  bool MenuEnabled(std::int32_t id) const;
+  bool MenuChecked(std::int32_t id) const;
+  // The surface's command for a menu id, when the surface runs it.
+  static std::optional<std::int32_t> SurfaceCommandOf(std::int32_t id);
 
   const std::string& Prefix() const { return prefix_; }
   const std::string& Suffix() const { return suffix_; }
@@ -128,7 +132,7 @@ class MailEditor : public editors::EditorBase {
   std::string prefix_ = "<<", suffix_ = ">>";
   bool fieldSelected_ = false, cursorInField_ = false;
   std::int16_t sectionMode_ = 0;
-  bool gridlines_ = true, headerShown_ = true, headerEdit_ = false;
+
   com::ComPtr<com::IDispatch> menu_, insertMenu_, tablesMenu_, headerMenu_;
 };
 

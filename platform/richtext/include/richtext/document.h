@@ -282,6 +282,16 @@ class Document {
   bool InsertPageBreak();
   // The section ends at the caret; the new section takes the page setup of the old one.
   bool InsertSectionBreak();
+  // A section's header and footer as text, in one undo step: each line a paragraph (the
+  // story's first paragraph's alignment and first run's style kept), an empty text none.
+  // False for a section that is not there.
+  bool SetStoryTexts(int section, std::u16string_view header, std::u16string_view footer);
+  // The header's or footer's text, its paragraphs one a line (fields as their data).
+  std::u16string StoryText(int section, bool footer) const;
+  // The indents of the lines from `first` to `last` (both included), in twips; one undo step.
+  // The left and right indents are not negative and the first line's start stays on or right
+  // of the page's edge (left + first ≥ 0); false otherwise.
+  bool SetIndents(int first, int last, int leftTw, int firstTw, int rightTw);
   PageSetup& PageOf(int section);
   const PageSetup& PageOf(int section) const;
   int SectionCount() const { return static_cast<int>(sections_.size()); }

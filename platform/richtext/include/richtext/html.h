@@ -26,6 +26,9 @@ struct HtmlOptions {
   // atomic (`contenteditable="false"`) and every element that takes columns says how many
   // (`data-len`), so that the page maps its selection to lines and columns.
   bool surface = false;
+  // With `surface`: each section's header above its text and its footer below, shown but not
+  // editable there (`data-story` "header" or "footer", `data-section`).
+  bool stories = false;
 };
 
 std::string WriteHtml(const Document& doc, const HtmlOptions& options = {});

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "richtext/document.h"
 #include "web/page_control.h"
@@ -33,6 +34,18 @@ enum Command : int {
   // At the caret's cell: a row above, a column before, the row or column deleted, the cell
   // merged with the next one (or the selected cells of its row), the cell split in two.
   kInsertRow, kInsertColumn, kDeleteRow, kDeleteColumn, kMergeCells, kSplitCell,
+  // The caret's cell's values, each asked in a dialog of the page first: the row's height,
+  // the cell's width, border width and colour, shading (a percentage of grey), background
+  // colour, vertical alignment and the text's direction.
+  kRowHeight, kCellWidth, kCellBorderWidth, kCellBorderColor, kCellShading, kCellColor, kCellVAlign, kCellRotate,
+  // Cells without a border drawn dotted (a check, on screen only).
+  kGridlines,
+  // The sections' headers and footers shown above and below their text (a check); the caret's
+  // section's header and footer edited in a dialog.
+  kShowHeaderFooter, kEditHeaderFooter,
+  // A picture file chosen ("Find Image File") and put in at the caret: in line with the text,
+  // in front of it, or with the text wrapped around it.
+  kPictureInline, kPictureInFront, kPictureWrap,
 };
 
 class Surface : public web::PageControl {
@@ -64,6 +77,13 @@ class Surface : public web::PageControl {
   // Runs a command as the toolbar or menu does; false when it is not available now.
   bool Command(std::int32_t id);
   bool CommandAvailable(std::int32_t id) const;
+  // A check command's state (gridlines, headers and footers shown).
+  bool CommandChecked(std::int32_t id) const;
+  // The page's dialog for a command's values (the `k…` cell commands, kEditHeaderFooter):
+  // its id, or 0 when none is open. A dialog is answered through Edit("dialog", …).
+  std::int32_t OpenDialog() const { return dialog_.id; }
+  // A picture file chosen in the "Find Image File" dialog; empty when cancelled.
+  static std::string ChoosePictureFile();
   // Printing: the document's print rendering through the desktop's print path, each
   // section's page setup in it. False when it did not print (no printer, cancelled, failed).
   bool Print(bool preview = false);
@@ -74,7 +94,11 @@ class Surface : public web::PageControl {
   // `op`: "text" (data: the text), "html" (data: pasted markup, whitelisted), "enter",
   // "backspace", "delete", "caret", "field" (a click on a field), "undo", "redo", "cut",
   // "paste" (data: plain text, or nothing for the surface's own clipboard), "command"
-  // (data: the id). The selection comes first: anchor then caret, lines and columns.
+  // (data: the id), "indent" (data: "left,first,right" in twips, for the selected lines, from
+  // the ruler's handles), "story" (data: a section whose header or footer was double-clicked),
+  // "dialog" (data: the open dialog's id and its values, each behind a U+001F; false, with
+  // the dialog kept open and its message shown, when a value is refused). The selection
+  // comes first: anchor then caret, lines and columns.
   bool Edit(const std::string& op, const com::Variant& data, std::int32_t anchorLine, std::int32_t anchorColumn,
             std::int32_t line, std::int32_t column);
   // The selection's text and markup, for the page's copy.
@@ -86,6 +110,13 @@ class Surface : public web::PageControl {
 
  protected:
   void OnAttach() override { Render(); }
+  // Inserts a picture file chosen in the dialog; controls built on the surface check its size
+  // first.
+  virtual bool InsertPictureFromDialog(Placement placement);
+  // The printer the print dialog starts on; empty: the desktop's default.
+  virtual std::string PrinterForJobs() const { return {}; }
+  // Sets a check command (kGridlines, kShowHeaderFooter) without running it.
+  void SetChecked(std::int32_t id, bool on);
 
  private:
   void SendLines(int first, int last);
@@ -93,11 +124,27 @@ class Surface : public web::PageControl {
   void AfterEdit();
   std::string CaretJson() const;
   bool RemoveFieldByKey(bool backward);
+  // The page's dialogs: one field is a text box, a list (options) or a text of several lines.
+  struct DialogField {
+    std::string label, value;
+    std::vector<std::string> options;
+    bool multiline = false;
+  };
+  void ShowDialog(std::int32_t id, const std::string& title, const std::vector<DialogField>& fields);
+  void AskValues(std::int32_t id);
+  // Empty when the values were taken, else the message that refuses them.
+  std::string AnswerDialog(const std::vector<std::string>& values);
+  void CloseDialog();
+  struct OpenDialogState {
+    std::int32_t id = 0;
+    CellRef cell{};
+    int section = 0;
+  } dialog_;
 
   Document doc_;
   Document clipboard_;
   bool hasClip_ = false;
-  bool toolbar_ = true, ruler_ = true;
+  bool toolbar_ = true, ruler_ = true, gridlines_ = false, stories_ = false;
   std::int32_t zoom_ = 100;
   std::uint64_t shown_ = 0;  // the document version the page shows
 };

@@ -42,6 +42,7 @@ class InProcessUi final : public UiServices,
   std::optional<std::string> Get(UINT format) override;
   bool Print(const PrintJob& job) override;
   std::string DefaultPrinter() override { return defaultPrinter; }
+  std::optional<std::string> ChoosePrinter(HWND owner, const std::string& current) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) override;
 
@@ -51,6 +52,7 @@ class InProcessUi final : public UiServices,
   std::function<std::optional<std::string>(const FileDialogRequest&)> fileAnswer;
   std::function<std::optional<std::string>(const FolderDialogRequest&)> folderAnswer;
   std::function<bool(const PrintJob&)> printAnswer;
+  std::function<std::optional<std::string>(const std::string& current)> printerAnswer;  // default: cancelled
   std::function<bool(const NotificationRequest&)> notificationAnswer;  // default: not clicked
   std::string defaultPrinter = "Virtual Printer";
 
@@ -60,6 +62,7 @@ class InProcessUi final : public UiServices,
   std::vector<MenuTrackRequest> menus;
   std::vector<std::pair<DWORD, NOTIFYICONDATA>> trayCalls;
   std::vector<PrintJob> printJobs;
+  std::vector<std::string> printerDialogs;  // the printer each started on
   std::vector<NotificationRequest> notifications;
   std::vector<FileDialogRequest> fileDialogs;
   std::vector<FolderDialogRequest> folderDialogs;

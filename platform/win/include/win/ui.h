@@ -97,6 +97,9 @@ struct PrintJob {
   int paperWidthTw = 0, paperHeightTw = 0;
   bool landscape = false;
   int marginLeftTw = 0, marginRightTw = 0, marginTopTw = 0, marginBottomTw = 0;
+  // The printer the print dialog starts with (one chosen in the printer dialog); empty: the
+  // desktop's default.
+  std::string printer;
 };
 
 // File dialogs.
@@ -185,6 +188,13 @@ class PrintService {
   virtual ~PrintService() = default;
   virtual bool Print(const PrintJob& job) = 0;
   virtual std::string DefaultPrinter() = 0;
+  // The printer dialog, starting on `current`: the chosen printer's name; nullopt when
+  // cancelled, or where the desktop has no such dialog.
+  virtual std::optional<std::string> ChoosePrinter(HWND owner, const std::string& current) {
+    (void)owner;
+    (void)current;
+    return std::nullopt;
+  }
 };
 
 class FileDialogService {
@@ -226,6 +236,8 @@ std::optional<std::string> GetClipboardData(UINT format);
 
 bool PrintDocument(const PrintJob& job);
 std::string GetDefaultPrinterName();
+// The printer dialog (PrintService::ChoosePrinter).
+std::optional<std::string> ChoosePrinter(HWND owner, const std::string& current);
 
 // True with lpstrFile set to the chosen path; false when cancelled or when the path does not
 // fit nMaxFile.
