@@ -6,10 +6,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "com/registry.h"
 #include "fixture.h"
 #include "mailing/MailingManage.h"
+#include "mailing/MailingProcess.h"
 #include "mailing/Register.h"
 #include "mailinglists/EmailService.h"
 #include "mailinglists/MailingLists.h"
@@ -21,6 +23,22 @@
 #endif
 
 namespace donors::mailing::testing {
+
+// The dialog facade's part the mailing progress window needs: a controller by key, the keys
+// asked for kept.
+class ProgressFacade : public com::Object {
+ public:
+  com::Variant NewDialog(com::Variant& key) {
+    keys.push_back(key.ToDisplayString());
+    return com::Variant(com::MakeObject<MailingDialog>());
+  }
+  std::vector<std::string> keys;
+  const com::DispatchTable& Table() const override {
+    static const auto t =
+        com::DispatchTable::Build<ProgressFacade>("Dialogs").Method("NewDialog", &ProgressFacade::NewDialog).Done();
+    return t;
+  }
+};
 
 class MailingFixture : public contact::testing::ContactFixture {
  protected:

@@ -874,20 +874,6 @@ TEST_F(MailingProcessTest, ASecondValidationCountsTheRecipientsAsTheyAre) {
   EXPECT_EQ(empty->activeCount, 0);
 }
 
-// The facade's part the progress window needs: the controller by key.
-class ProgressFacade : public com::Object {
- public:
-  Variant NewDialog(Variant& key) {
-    keys.push_back(key.ToDisplayString());
-    return Variant(com::MakeObject<MailingDialog>());
-  }
-  std::vector<std::string> keys;
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<ProgressFacade>("Dialogs").Method("NewDialog", &ProgressFacade::NewDialog).Done();
-    return t;
-  }
-};
-
 TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndOnlyItIsClosed) {
   auto facade = com::MakeObject<ProgressFacade>();
   app->services->dialogs = facade;

@@ -28,37 +28,7 @@ constexpr std::uint32_t kSievraButton = 0xC2553F, kDonorsButton = 0xD9A441, kDon
                         kAction = 0x2a4d9b,
                         kRowRule = 0xe0e4ec, kOffText = 0x8090a0;
 
-// The rows of pixels at or below `fromY` holding a run of `rgb` at least `minRun` long, each
-// band of neighbouring rows counted once.
-int Bands(::Window window, std::uint32_t rgb, int minRun, int fromY) {
-  int count = 0, last = -10;
-  GdkPixbuf* shot = Capture(window);
-  if (!shot) return -1;
-  for (auto at = FindColour(shot, rgb, minRun, fromY); at; at = FindColour(shot, rgb, minRun, at->y + 1)) {
-    if (at->y > last + 1) ++count;
-    last = at->y;
-  }
-  g_object_unref(shot);
-  return count;
-}
-
-class MailingStartDesktop : public ProgramRoad {
- protected:
-  // The SmartLists button: the saved lists, "Open" on the list (the first blue button below
-  // New SmartList); the lists kept as `listsPicture`, the list's page as `picture`.
-  void OpenSavedList(const std::string& listsPicture, const std::string& picture) {
-    Click(shell, *button);
-    ASSERT_NO_FATAL_FAILURE(WaitForPage("list-overview.htm"));
-    Keep(shell, listsPicture);
-    auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-    ASSERT_TRUE(create) << program->Stderr();
-    auto open = WaitForColour(shell, kAction, 10s, 8, create->y + 24);
-    ASSERT_TRUE(open) << "the saved list is not among the lists\n" << program->Stderr();
-    Click(shell, {open->x, open->y + 6});
-    ASSERT_NO_FATAL_FAILURE(WaitForPage("list-browse-list.htm", 1, 2s));
-    Keep(shell, picture);
-  }
-};
+class MailingStartDesktop : public ProgramRoad {};
 
 TEST_F(MailingStartDesktop, ASmartListOfTwoDonorsIsMailedAndOneRecipientSwitchedOff) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(
@@ -76,7 +46,7 @@ TEST_F(MailingStartDesktop, ASmartListOfTwoDonorsIsMailedAndOneRecipientSwitched
       "200", std::string(BENIVO_ARTEFACTS) + "/mailingstart-start-without-buttons.png"));
   HostProcess& road = *program;
 
-  ASSERT_NO_FATAL_FAILURE(OpenSavedList("mailingstart-lists.png", "mailingstart-list.png"));
+  ASSERT_NO_FATAL_FAILURE(OpenSavedList(kGo, kAction, "mailingstart-lists.png", "mailingstart-list.png"));
 
   // "Send mail", the first of the list's mailing commands (blue links under its count).
   const auto links = Runs(shell, kAction, 8, kBelowBars);
@@ -118,7 +88,7 @@ TEST_F(MailingStartDesktop, ADonorIsMailedFromItsPageAndAnEmptyListIsRefused) {
   HostProcess& road = *program;
 
   // The empty list's "Print labels": the box, and the list's page stays.
-  ASSERT_NO_FATAL_FAILURE(OpenSavedList("mailingstart-empty-lists.png", "mailingstart-empty-list.png"));
+  ASSERT_NO_FATAL_FAILURE(OpenSavedList(kGo, kAction, "mailingstart-empty-lists.png", "mailingstart-empty-list.png"));
   // The commands share a line: "Print labels" is the second, a hundred pixels into it.
   const auto links = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_FALSE(links.empty()) << "the list offers no mailing commands";

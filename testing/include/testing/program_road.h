@@ -158,6 +158,22 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
     ASSERT_NO_FATAL_FAILURE(WaitForPage("details-" + area + ".htm", visit, 2s));
   }
 
+  // The SmartLists button (the road's module button): the saved lists (list-overview.htm), kept
+  // as `listsPicture`, and "Open" on the first list, the first button of colour `open` below
+  // New SmartList (of colour `create`); the list's page (list-browse-list.htm) kept as `picture`.
+  void OpenSavedList(std::uint32_t create, std::uint32_t open, const std::string& listsPicture, const std::string& picture) {
+    Click(shell, *button);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage("list-overview.htm"));
+    Keep(shell, listsPicture);
+    const auto made = WaitForColour(shell, create, 10s, 8, kBelowBars);
+    ASSERT_TRUE(made) << "the lists page has no New SmartList\n" << program->Stderr();
+    const auto list = WaitForColour(shell, open, 10s, 8, made->y + 24);
+    ASSERT_TRUE(list) << "the saved list is not among the lists\n" << program->Stderr();
+    Click(shell, {list->x, list->y + 6});
+    ASSERT_NO_FATAL_FAILURE(WaitForPage("list-browse-list.htm", 1, 2s));
+    Keep(shell, picture);
+  }
+
   // Waits (`limit` at most) for the first load of `page`, which the last press leads to, then
   // keeps the shell's picture as `picture` either way, and the whole display's as
   // `missingScreen` when the page did not come; the test fails then, saying `what` did not reach it.

@@ -10,6 +10,7 @@
 
 #include "HostProcess.h"
 #include "gui_env.h"
+#include "prepare_step.h"
 #include "testing/program_road.h"
 #include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
@@ -25,7 +26,7 @@ using namespace testing_support::desktop;
 // The Donations button's disc, the pages' links, a gift's link and the green buttons.
 constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kGiftLink = 0x2d7a3f, kGo = 0x1f7a4d;
 
-class PrepareDesktop : public ProgramRoad {};
+class PrepareDesktop : public PreparingRoad {};
 
 TEST_F(PrepareDesktop, AGiftsLetterIsPreparedAndItsAmountFundAndDateShown) {
   // A donor's gift of 125.50 to the Building Fund on 5 March 2024 (day 45356).
@@ -59,12 +60,7 @@ TEST_F(PrepareDesktop, AGiftsLetterIsPreparedAndItsAmountFundAndDateShown) {
                                     "prepare-no-recipients-screen.png", "Send mail"));
 
   // Prepare (the page's green button): the merge values appear and the button is spent.
-  auto prepare = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-  ASSERT_TRUE(prepare) << "the recipients page has no Prepare button\n" << road.Stderr();
-  Click(shell, {prepare->x + 4, prepare->y + 6});
-  std::this_thread::sleep_for(4s);
-  Keep(shell, "prepare-prepared.png");
-  EXPECT_FALSE(WaitForColour(shell, kGo, 2s, 8, kBelowBars)) << "Prepare did not finish\n" << road.Stderr();
+  ASSERT_NO_FATAL_FAILURE(Prepare(kGo, "prepare-prepared.png"));
 }
 
 }  // namespace
