@@ -12,33 +12,10 @@
 #include "procedures/common.h"
 #include "testing/temp_dir.h"
 #ifdef BV_HAS_PG
-#include "testing/pg_server.h"
+#include "testing/server_document.h"
 #endif
 
 namespace actions::testing {
-
-const com::DispatchTable& TestDocument::Table() const {
-  static const auto t = com::DispatchTable::Build<TestDocument>("TestDocument").Done();
-  return t;
-}
-
-com::HRESULT TestDocument::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
-                                         com::Variant* result, com::ExcepInfo* excep) {
-  const std::string& name = NameOf(id);
-  try {
-    if (com::EqualsNoCase(name, "ForceUpdate")) {  // the host's document adds it to the provider's
-      ++forceUpdates;
-      return com::S_OK;
-    }
-    if (com::EqualsNoCase(name, "Execute") && ++executes == failAt)
-      com::Raise(1717, "TestDocument", "Injected failure of statement " + std::to_string(failAt) + ".");
-    com::Variant r = com::InvokeByName(inner.get(), name, flags, args);
-    if (result) *result = std::move(r);
-    return com::S_OK;
-  } catch (...) {
-    return com::HandleInvokeException(this, excep);
-  }
-}
 
 namespace {
 std::filesystem::path NewDir() {
@@ -110,18 +87,9 @@ void ActionsFixture::SetUser(std::int32_t id) {
 void ActionsFixture::Open() {
 #ifdef BV_HAS_PG
   sqlServer_ = true;
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string name = databaseName.empty() ? std::string("Actions ") + (test ? test->name() : "Run") : databaseName;
-  const std::string host = testing_support::SharedServerAddress();
-  testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
-  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  app->Set("AppDir", com::Variant((dir / "app").string()));
-  auto creator = com::MakeObject<benivo::DatastoreSQL>();
-  creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
-  doc = com::MakeObject<benivo::DocumentProvider>();
-  doc->SetDocumentType(1, true);
-  doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
-            com::Variant("pw"));
+  const std::string name = databaseName.empty() ? testing_support::TestDatabaseName("Actions") : databaseName;
+  app->Set("AppDir", com::Variant(testing_support::PrepareServerProgramFolder(dir).string()));
+  doc = testing_support::NewServerDocument(name);
 #else
   sqlServer_ = false;
   const std::string path = (dir / "actions.bds").string();

@@ -14,7 +14,7 @@
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
 #include "testing/fake.h"
-#include "testing/named_members.h"
+#include "testing/faulty_document.h"
 
 namespace actions::testing {
 
@@ -22,15 +22,9 @@ using testing_support::Fake;
 
 // App.Document: the document provider with the host's ForceUpdate, and a statement that can be
 // made to fail (the `failAt`-th Execute).
-class TestDocument : public testing_support::NamedMembers {
+class TestDocument : public testing_support::FaultyDocument {
  public:
-  com::ComPtr<com::IDispatch> inner;
-  int forceUpdates = 0, executes = 0, failAt = 0;
-  const com::DispatchTable& Table() const override;
-
- protected:
-  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
-                             com::ExcepInfo* excep) override;
+  TestDocument() : FaultyDocument("TestDocument") {}
 };
 
 class ActionsFixture : public ::testing::Test {

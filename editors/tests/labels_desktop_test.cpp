@@ -4,26 +4,16 @@
 // labels-preview.png, envelopes-preview.png.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "com/registry.h"
-#include "documents/process.h"
-#include "gtk/desktop_backend.h"
-#include "gtk/loop.h"
 #include "gtk/printing.h"
 #include "gtk/web_panel.h"
 #include "kxlabel/LabelEditor.h"
-#include "testing/page_external.h"
+#include "testing/page_window.h"
 #include "testing/temp_dir.h"
-#include "web/browser.h"
-#include "web/engine.h"
 #include "web/resources.h"
-#include "win/desktop.h"
-#include "win/window.h"
 
 namespace kxlabel {
 namespace {
@@ -47,21 +37,6 @@ function Shown() { return document.querySelector('.bv-rt-area').innerText; }
 
 LabelEditor* g_labels = nullptr;
 
-GtkWidget* FindWebView(GtkWidget* w) {
-  if (WEBKIT_IS_WEB_VIEW(w)) return w;
-  if (!GTK_IS_CONTAINER(w)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-  GtkWidget* found = nullptr;
-  for (GList* l = children; l && !found; l = l->next) found = FindWebView(GTK_WIDGET(l->data));
-  g_list_free(children);
-  return found;
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string Label(const std::string& name) {
   return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + name + "\\par 12 Elm Street\\par Springfield}";
 }
@@ -69,8 +44,6 @@ std::string Label(const std::string& name) {
 class LabelsDesktopTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    desktop_ = std::make_unique<win::Desktop>();
-    ASSERT_TRUE(gtk::InstallDesktopBackEnd());
     static bool once = [] {
       RegisterLabelClasses(com::ClassRegistry::Instance());
       com::ClassRegistry::Instance().Register(LabelEditor::kProgId, com::MakeGuid("6A1F3C58-2D4B-4E7A-9C58-1B2D3E4F5A01"), [] {
@@ -82,55 +55,23 @@ class LabelsDesktopTest : public ::testing::Test {
       return true;
     }();
     (void)once;
-    win::WNDCLASS wc;
-    wc.lpszClassName = "LabelsDesktopTest";
-    wc.lpfnWndProc = win::DefWindowProc;
-    win::RegisterClass(wc);
-    top_ = win::CreateWindowEx(0, "LabelsDesktopTest", "Labels", win::WS_OVERLAPPEDWINDOW, 20, 20, 900, 600, win::NullWindow);
-    win::ShowWindow(top_, win::SW_SHOWNORMAL);
-    ASSERT_EQ(web::CreateBrowserControl(top_, "", browser_), com::S_OK);
-    handler_ = com::MakeObject<testing_support::CreatingExternalHandler>();
-    browser_->SetExternalUIHandler(handler_.get());
-    ASSERT_EQ(browser_->Navigate2(Variant("res://labelstest/labels.html"), Variant::Missing(), Variant::Missing(),
-                                  Variant::Missing(), Variant::Missing()), com::S_OK);
-    ASSERT_TRUE(gtk::RunUntil([&] { return g_labels != nullptr && g_labels->Attached(); }, 20000));
-    GList* all = gtk_window_list_toplevels();
-    for (GList* l = all; l && !view_; l = l->next)
-      if (gtk_widget_get_visible(GTK_WIDGET(l->data))) view_ = FindWebView(GTK_WIDGET(l->data)), window_ = GTK_WIDGET(l->data);
-    g_list_free(all);
-    ASSERT_NE(view_, nullptr);
+    page_.Open("LabelsDesktopTest", "Labels", 900, 600, "res://labelstest/labels.html",
+               [] { return g_labels != nullptr && g_labels->Attached(); });
   }
-  static void TearDownTestSuite() {
-    browser_ = nullptr;
-    handler_ = nullptr;
-    if (win::IsWindow(top_)) win::DestroyWindow(top_);
-    gtk::UninstallDesktopBackEnd();
-    desktop_.reset();
-  }
-  static Variant Call(const std::string& name) { return testing_support::CallPage(browser_, name); }
-  static void Pause(int ms) {
-    bool done = false;
-    g_timeout_add(ms, [](gpointer d) { *static_cast<bool*>(d) = true; return G_SOURCE_REMOVE; }, &done);
-    gtk::RunUntil([&] { return done; }, ms + 1000);
-  }
-  static std::string Printed(const testing_support::TempDir& dir, const std::string& name) {
+  static void TearDownTestSuite() { page_.Close(); }
+  static Variant Call(const std::string& name) { return page_.Call(name); }
+  static void Pause(int ms) { testing_support::PumpFor(ms); }
+  // The labels printed to a PDF and its text; nothing when pdftotext is not installed.
+  static std::optional<std::string> Printed(const testing_support::TempDir& dir, const std::string& name) {
     const std::string pdf = (dir / (name + ".pdf")).string();
     gtk::SetPrintToPdf(pdf);
     g_labels->GetPrintSettings()->SetEditorWindow();
     g_labels->PrintLabels();
     gtk::SetPrintToPdf("");
-    const auto tool = documents::FindProgram("pdftotext");
-    if (!tool) return {};
-    documents::RunProgram({*tool, "-layout", pdf, (dir / (name + ".txt")).string()}, std::chrono::seconds(30));
-    return ReadFile(dir / (name + ".txt"));
+    return testing_support::PdfText(pdf, dir / (name + ".txt"));
   }
 
-  static inline std::unique_ptr<win::Desktop> desktop_;
-  static inline win::HWND top_{};
-  static inline com::ComPtr<web::IWebBrowser2> browser_;
-  static inline com::ComPtr<testing_support::CreatingExternalHandler> handler_;
-  static inline GtkWidget* view_ = nullptr;
-  static inline GtkWidget* window_ = nullptr;
+  static inline testing_support::PageWindow page_;
 };
 
 TEST_F(LabelsDesktopTest, ASheetOfLabelsIsPreviewedAndPrinted) {
@@ -147,13 +88,13 @@ TEST_F(LabelsDesktopTest, ASheetOfLabelsIsPreviewedAndPrinted) {
   ASSERT_TRUE(gtk::RunUntil([&] { return Call("Tables").ToInt32() == 2; }, 5000)) << Call("Tables").ToDisplayString();
   EXPECT_EQ(Call("Counted").ToInt32(), 31);
   Pause(400);
-  gtk::SaveWindowPng(window_, std::string(BV_EDITORS_ARTEFACTS) + "/labels-preview.png");
+  gtk::SaveWindowPng(page_.window(), std::string(BV_EDITORS_ARTEFACTS) + "/labels-preview.png");
   testing_support::TempDir dir;
-  const std::string text = Printed(dir, "labels");
-  if (text.empty()) GTEST_SKIP() << "pdftotext is not installed";
+  const auto text = Printed(dir, "labels");
+  if (!text) GTEST_SKIP() << "pdftotext is not installed";
   for (const char* want : {"Donor 1 ", "Donor 3", "Donor 30", "Donor 31", "12 Elm Street"})
-    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
-  EXPECT_NE(text.find('\f'), std::string::npos);  // the second sheet on a page of its own
+    EXPECT_NE(text->find(want), std::string::npos) << want << "\n" << *text;
+  EXPECT_NE(text->find('\f'), std::string::npos);  // the second sheet on a page of its own
 }
 
 TEST_F(LabelsDesktopTest, EnvelopesStandOnePerPage) {
@@ -172,12 +113,12 @@ TEST_F(LabelsDesktopTest, EnvelopesStandOnePerPage) {
   ASSERT_TRUE(e.PreviewEnvelopes());
   ASSERT_TRUE(gtk::RunUntil([&] { return Call("Tables").ToInt32() == 2; }, 5000));
   Pause(400);
-  gtk::SaveWindowPng(window_, std::string(BV_EDITORS_ARTEFACTS) + "/envelopes-preview.png");
+  gtk::SaveWindowPng(page_.window(), std::string(BV_EDITORS_ARTEFACTS) + "/envelopes-preview.png");
   testing_support::TempDir dir;
-  const std::string text = Printed(dir, "envelopes");
-  if (text.empty()) GTEST_SKIP() << "pdftotext is not installed";
+  const auto text = Printed(dir, "envelopes");
+  if (!text) GTEST_SKIP() << "pdftotext is not installed";
   for (const char* want : {"Benivo Trust", "Ada Byron", "Mary Shelley"})
-    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    EXPECT_NE(text->find(want), std::string::npos) << want << "\n" << *text;
 }
 
 }  // namespace

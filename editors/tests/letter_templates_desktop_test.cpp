@@ -131,14 +131,9 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
 
   // Mailings, then the letter templates (the section's third link).
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/letters-no-mailings.png"));
-  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("mailing-center.htm"));
   Keep(shell, "letters-center.png");
-  const auto links = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_GT(links.size(), 2u) << "the Mailing Center shows " << links.size() << " links";
-  Click(shell, {links[2].x + 4, links[2].y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "manage-mailing-templates.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 2, "manage-mailing-templates.htm"));
   Keep(shell, "letters-library.png");
 
   // New letter: an empty name is refused in the dialog; then the name typed.
@@ -146,16 +141,14 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   if (!green) Keep(shell, "letters-no-new-button.png");
   ASSERT_TRUE(green) << road.Stderr();
   Click(shell, {green->x + 4, green->y + 6});
-  const auto dialog = WaitForNamedWindow("New Letter Template", 15s);
-  if (!dialog) Keep(shell, "letters-no-dialog.png");
-  ASSERT_TRUE(dialog) << "the new-letter dialog did not open: " << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  NamedWindow dialog{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("New Letter Template", "letters-no-dialog.png", dialog));
   Key(XK_Return);
   std::this_thread::sleep_for(800ms);
-  Keep(dialog->window, "letters-dialog-empty-name.png");
+  Keep(dialog.window, "letters-dialog-empty-name.png");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_mailing_templates WHERE [name] = 'Spring Appeal'"), "0");
   Type("Spring Appeal");
-  Keep(dialog->window, "letters-dialog-filled.png");
+  Keep(dialog.window, "letters-dialog-filled.png");
   Key(XK_Return);
   ASSERT_TRUE(WaitForLoads(road, "mailing-template-editor.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(2s);
@@ -282,10 +275,8 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
 
   // The page layout: a top margin that is not a number is refused; then A4, 1.5 inches.
   ClickBarButton(1, "letters-no-layout-button.png");
-  const auto layout = WaitForNamedWindow("Page Layout", 15s);
-  if (!layout) Keep(shell, "letters-no-layout-dialog.png");
-  ASSERT_TRUE(layout) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  NamedWindow layout{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Page Layout", "letters-no-layout-dialog.png", layout));
   Key(XK_Down);
   Key(XK_Down);  // A4
   Key(XK_Tab);   // portrait
@@ -294,10 +285,10 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   Type("abc");
   Key(XK_Return);
   std::this_thread::sleep_for(800ms);
-  Keep(layout->window, "letters-layout-bad-margin.png");
+  Keep(layout.window, "letters-layout-bad-margin.png");
   SelectAll();
   Type("1.5");
-  Keep(layout->window, "letters-layout-filled.png");
+  Keep(layout.window, "letters-layout-filled.png");
   Key(XK_Return);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "letters-editor-laid-out.png");
@@ -305,7 +296,7 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   // Leaving with the changes not saved asks first; No stays on the letter.
   const auto leave = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_FALSE(leave.empty());
-  Click(shell, {leave.front().x + 4, leave.front().y - 3});
+  Click(shell, OnLink(leave.front()));
   const auto ask = WaitForNamedWindow("Letter Not Saved", 10s);
   if (!ask) Keep(shell, "letters-no-leave-question.png");
   ASSERT_TRUE(ask) << road.Stderr();
@@ -319,17 +310,15 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   const auto save = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
   ASSERT_TRUE(save);
   Click(shell, {save->x + 4, save->y + 6});
-  const auto saving = WaitForNamedWindow("Save Letter", 15s);
-  if (!saving) Keep(shell, "letters-no-save-dialog.png");
-  ASSERT_TRUE(saving) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  Keep(saving->window, "letters-save-dialog.png");
+  NamedWindow saving{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Save Letter", "letters-no-save-dialog.png", saving));
+  Keep(saving.window, "letters-save-dialog.png");
   // An empty name is refused; the name typed again.
   SelectAll();
   Key(XK_BackSpace);
   Key(XK_Return);
   std::this_thread::sleep_for(800ms);
-  Keep(saving->window, "letters-save-empty-name.png");
+  Keep(saving.window, "letters-save-empty-name.png");
   Type("Spring Appeal");
   Key(XK_Return);
   std::string content;
@@ -357,9 +346,8 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   const auto back = Runs(shell, kAction, 8, kBelowBars);
   if (back.empty()) Keep(shell, "letters-no-back-link.png");
   ASSERT_FALSE(back.empty());
-  Click(shell, {back.front().x + 4, back.front().y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "manage-mailing-templates.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Click(shell, OnLink(back.front()));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-mailing-templates.htm", 2));
   Keep(shell, "letters-library-after.png");
   // The new letter is the last of its category: at the page's end, its name at the left of the
   // last row's blue Properties button.
@@ -377,17 +365,15 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
 
   // The print preview, printed to a PDF.
   ClickBarButton(2, "letters-no-preview-button.png");
-  const auto preview = WaitForNamedWindow("Print Preview", 20s);
-  if (!preview) Keep(shell, "letters-no-preview.png");
-  ASSERT_TRUE(preview) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  Keep(preview->window, "letters-preview.png");
+  NamedWindow preview{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Print Preview", "letters-no-preview.png", preview, 20s));
+  Keep(preview.window, "letters-preview.png");
   XTestFakeKeyEvent(X(), XKeysymToKeycode(X(), XK_Alt_L), True, CurrentTime);
   Key(XK_p);
   XTestFakeKeyEvent(X(), XKeysymToKeycode(X(), XK_Alt_L), False, CurrentTime);
   XFlush(X());
   const auto print = WaitForNamedWindow("Print", 15s);
-  if (!print) Keep(preview->window, "letters-no-print-dialog.png");
+  if (!print) Keep(preview.window, "letters-no-print-dialog.png");
   ASSERT_TRUE(print) << road.Stderr();
   // The file printer (the only one on this desktop), then Print.
   std::this_thread::sleep_for(2s);

@@ -12,6 +12,7 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "fixture.h"
+#include "testing/find_widget.h"
 #include "testing/page_external.h"
 #include "gtk/desktop_backend.h"
 #include "gtk/loop.h"
@@ -170,13 +171,7 @@ void Collect(GtkWidget* shell, std::vector<std::pair<std::string, GtkWidget*>>& 
 }
 
 GtkWidget* FindMenuBar(GtkWidget* w) {
-  if (GTK_IS_MENU_BAR(w)) return w;
-  if (!GTK_IS_CONTAINER(w)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-  GtkWidget* found = nullptr;
-  for (GList* l = children; l && !found; l = l->next) found = FindMenuBar(GTK_WIDGET(l->data));
-  g_list_free(children);
-  return found;
+  return testing_support::FindWidget(w, [](GtkWidget* x) { return GTK_IS_MENU_BAR(x); });
 }
 
 TEST_F(FlatmenuDesktopTest, AWindowMenuIsARealMenuBarWhoseItemsPostTheirCommand) {

@@ -17,6 +17,7 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "fixture.h"
+#include "testing/find_widget.h"
 #include "gtk/desktop_backend.h"
 #include "gtk/loop.h"
 #include "gtk/web_panel.h"
@@ -264,15 +265,6 @@ std::string PreviewEval(GtkWidget* page, const std::string& script) {
   return answer.text;
 }
 
-GtkWidget* Named(GtkWidget* w, const char* name) {
-  if (std::string(gtk_widget_get_name(w)) == name) return w;
-  if (!GTK_IS_CONTAINER(w)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-  GtkWidget* found = nullptr;
-  for (GList* l = children; l && !found; l = l->next) found = Named(GTK_WIDGET(l->data), name);
-  g_list_free(children);
-  return found;
-}
 
 using gtk::testing::PreviewWindow;
 
@@ -281,7 +273,7 @@ using gtk::testing::PreviewWindow;
 gboolean DrivePreview(gpointer d) {
   auto* run = static_cast<std::pair<PreviewRun*, const std::vector<std::string>*>*>(d);
   GtkWidget* window = PreviewWindow();
-  GtkWidget* page = window ? Named(window, "preview-page") : nullptr;
+  GtkWidget* page = window ? testing_support::FindNamedWidget(window, "preview-page") : nullptr;
   if (!page) return G_SOURCE_CONTINUE;
   run->first->found = true;
   gtk::RunUntil([&] {

@@ -17,7 +17,7 @@
 #include "procedures/common.h"
 #include "qvfsl/qvfsl.h"
 #ifdef BV_HAS_PG
-#include "testing/pg_server.h"
+#include "testing/server_document.h"
 #endif
 
 namespace reports::testing {
@@ -129,16 +129,9 @@ void ReportsFixture::Open() {
 #ifdef BV_HAS_PG
   sqlServer_ = true;
   app->Set("AppDir", com::Variant(appDir.string()));
-  const std::string name = std::string("Reports ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::string host = testing_support::SharedServerAddress();
   testing_support::CopySqlSchema(BV_DATASTORE_DATA, appDir);
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  auto creator = com::MakeObject<benivo::DatastoreSQL>();
-  creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
-  doc = com::MakeObject<benivo::DocumentProvider>();
-  doc->SetDocumentType(1, true);
-  doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
-            com::Variant("pw"));
+  doc = testing_support::NewServerDocument(testing_support::TestDatabaseName("Reports"));
 #else
   sqlServer_ = false;
   const std::string path = (dir / "reports.bds").string();

@@ -21,7 +21,7 @@
 #include "xml/classes.h"
 
 #ifdef BV_HAS_PG
-#include "testing/pg_server.h"
+#include "testing/server_document.h"
 #endif
 
 namespace sievra::testing {
@@ -342,17 +342,9 @@ void SievraFixture::OpenJet() {
 void SievraFixture::OpenPg(const std::string& name) {
 #ifdef BV_HAS_PG
   sqlServer_ = true;
-  const std::string host = testing_support::SharedServerAddress();
-  testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
-  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  donorApp->appDir = (dir / "app").string();
+  donorApp->appDir = testing_support::PrepareServerProgramFolder(dir).string();
   donorApp->handler->documentType = 1;
-  auto creator = com::MakeObject<benivo::DatastoreSQL>();
-  creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
-  doc = com::MakeObject<benivo::DocumentProvider>();
-  doc->SetDocumentType(1, true);
-  doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
-            com::Variant("pw"));
+  doc = testing_support::NewServerDocument(name);
   doc->OpenDataStore();
   donorApp->document = doc;
   SetDocument();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/dispatch.h"
+#include "com/field_object.h"
 #include "com/object.h"
 #include "com/variant.h"
 
@@ -27,26 +28,9 @@ enum SensitivityTypes : std::int32_t { sensitivityNormal = 1, sensitivityPrivate
 // Typed fields behind a member table: Read<&C::field> answers the field, Write<&C::field>
 // converts the written value to its type (a value that does not convert fails and changes nothing).
 template <class C>
-class Fields : public com::Object {
- public:
-  template <auto M>
-  com::Variant Read() const {
-    return com::Variant(static_cast<const C*>(this)->*M);
-  }
-  template <auto M>
-  void Write(const com::Variant& v) {
-    Assign(static_cast<C*>(this)->*M, v);
-  }
+using Fields = com::FieldObject<C>;
 
- protected:
-  static void Assign(std::int32_t& to, const com::Variant& v) { to = v.ToInt32(); }
-  static void Assign(bool& to, const com::Variant& v) { to = v.ToBool(); }
-  static void Assign(std::string& to, const com::Variant& v) { to = v.ToString(); }
-  static void Assign(com::Date& to, const com::Variant& v) { to = v.IsEmpty() ? com::Date{0} : v.ToDate(); }
-  static void Assign(com::Variant& to, const com::Variant& v) { to = v.Deref(); }
-};
-
-#define ACTIONS_FIELD(b, C, name, member) b.Property(name, &C::template Read<&C::member>, &C::template Write<&C::member>)
+#define ACTIONS_FIELD(b, C, name, member) COM_FIELD(b, C, name, member)
 
 // One assignment joined with its action.
 class Assignment : public Fields<Assignment> {

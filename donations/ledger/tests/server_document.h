@@ -8,10 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "datastore/ConnectionManagerSQL.h"
-#include "datastore/DatastoreSQL.h"
 #include "datastore/DocumentProvider.h"
-#include "testing/pg_server.h"
+#include "testing/server_document.h"
 
 namespace donations::testing {
 
@@ -20,19 +18,10 @@ namespace donations::testing {
 // with appDir and a provider handler) is set to the SQL Server document type.
 template <class App>
 com::ComPtr<benivo::DocumentProvider> OpenServerDocument(App& app, const std::filesystem::path& dir) {
-  const std::string host = testing_support::SharedServerAddress();
-  testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
-  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  app.appDir = (dir / "app").string();
+  app.appDir = testing_support::PrepareServerProgramFolder(dir).string();
   app.handler->documentType = 1;
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string name = std::string(test->test_suite_name()) + " " + test->name();
-  com::MakeObject<benivo::DatastoreSQL>()->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false,
-                                                          com::Missing());
-  auto doc = com::MakeObject<benivo::DocumentProvider>();
-  doc->SetDocumentType(1, true);
-  doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
-            com::Variant("pw"));
+  auto doc = testing_support::NewServerDocument(testing_support::TestDatabaseName(test->test_suite_name()));
   doc->OpenDataStore();
   return doc;
 }

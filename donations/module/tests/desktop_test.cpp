@@ -197,20 +197,7 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   EXPECT_EQ(Query(db, "SELECT CAST(actualAmount * 100 AS INTEGER) FROM donor_gifts_payments"), "12550");
 
   // The gift in the donation list: the Donations button, "Find a gift…", the gift opened.
-  Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(find);
-  Click(shell, {find->x, find->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto listed = WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars);
-  Keep(shell, "donations-list.png");
-  ASSERT_TRUE(listed) << "the donation list shows no gift\n" << road.Stderr();
-  Click(shell, {listed->x, listed->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "details-donation.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*button, "donation", kAction, kGiftLink, "donations-list.png", 2));
 
   // Edit: the amount changed to 150 and saved.
   auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);

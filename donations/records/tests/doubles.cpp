@@ -404,29 +404,6 @@ class PaymentCredits : public com::Object {
 
 }  // namespace
 
-// ---- FaultyDocument ----
-const com::DispatchTable& FaultyDocument::Table() const {
-  static const auto t = com::DispatchTable::Build<FaultyDocument>("FaultyDocument").Done();
-  return t;
-}
-
-com::HRESULT FaultyDocument::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
-                                           com::Variant* result, com::ExcepInfo* excep) {
-  const std::string& name = NameOf(id);
-  try {
-    if (com::EqualsNoCase(name, "ForceUpdate")) {  // the host's document adds it to the provider's
-      ++forceUpdates;
-      return com::S_OK;
-    }
-    if (com::EqualsNoCase(name, "Execute") && ++executes == failAt)
-      com::Raise(1717, "FaultyDocument", "Injected failure of statement " + std::to_string(failAt) + ".");
-    com::Variant r = com::InvokeByName(inner.get(), name, flags, args);
-    if (result) *result = std::move(r);
-    return com::S_OK;
-  } catch (...) {
-    return com::HandleInvokeException(this, excep);
-  }
-}
 
 // ---- history, defaults ----
 com::ComPtr<com::IDispatch> HistoryManage::GetNewHistoryEntry() { return com::MakeObject<HistoryEntry>(); }

@@ -23,24 +23,14 @@
 #include "host/Stores.h"
 #include "records/CardProtection.h"
 #include "records/DonationManage.h"
+#include "testing/faulty_document.h"
 #include "testing/named_members.h"
 
 namespace giftdoubles {
 
 // Forwards every member to the real document (and answers the host's ForceUpdate, counting it); the Nth statement run through Execute (counting
 // from 1) fails with error 1717. 0: none fails.
-class FaultyDocument : public testing_support::NamedMembers {
- public:
-  com::ComPtr<com::IDispatch> inner;
-  int failAt = 0;
-  int executes = 0;
-  int forceUpdates = 0;
-  const com::DispatchTable& Table() const override;
-
- protected:
-  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
-                             com::ExcepInfo* excep) override;
-};
+using testing_support::FaultyDocument;
 
 class HistoryManage : public com::Object {
  public:

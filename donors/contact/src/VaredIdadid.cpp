@@ -109,26 +109,12 @@ const com::DispatchTable& VaredIdadidItem::Table() const {
 
 // ---- the collection ----
 
-VaredIdadidList::VaredIdadidList(VaredIdadidKind kind)
-    : kind_(kind), items_(com::MakeObject<benivo::CollectionTemplate>()) {
-  items_->Initialize();
-}
-VaredIdadidList::~VaredIdadidList() { items_->Terminate(); }
-
 const com::DispatchTable& VaredIdadidList::Table() const {
   using L = VaredIdadidList;
   static const auto t = [] {
     auto b = com::DispatchTable::Build<L>("VaredIdadidList");
     b.Get("ObjectType", &L::ObjectType);
-    return benivo::KeyedListMembers<L>(b)
-        .Get("NewEnum", &L::NewEnum)
-        .Get("DeletedItems", &L::DeletedItems)
-        .Get("Items", &L::Items)
-        .Method("Move", &L::Move)
-        .Method("MoveByKey", &L::MoveByKey)
-        .Method("Sort", &L::Sort)
-        .Property("Direction", &L::GetDirection, &L::SetDirection)
-        .Done();
+    return CollectionMembers(benivo::KeyedListMembers<L>(b).Get("NewEnum", &L::NewEnum)).Done();
   }();
   return t;
 }

@@ -16,22 +16,7 @@ class DialogsTest : public ContactFixture {
     ContactFixture::SetUp();
     context->closeAfterPage = true;
   }
-  // The page: remembers the clipboard, writes `outputs`, answers `answer`.
-  void Page(Variant answer, std::map<std::string, Variant> outputs = {}) {
-    context->page = [this, answer, outputs] {
-      seen = app->dialog->clipboard->values;
-      for (const auto& [k, v] : outputs) app->dialog->clipboard->values[k] = v;
-      app->dialog->returnValue = answer;
-    };
-  }
   Variant Make(const char* key) { return Variant(NewContactDialog(key)); }
-  std::string Seen(const char* name) {
-    auto it = seen.find(name);
-    if (it == seen.end()) return "<none>";
-    if (it->second.IsNothing()) return "<nothing>";
-    return it->second.IsObject() ? "<object>" : it->second.ToDisplayString();
-  }
-  std::map<std::string, Variant, com::NoCaseLess> seen;
 };
 
 TEST_F(DialogsTest, EachControllerOpensItsPageWithItsClipboardValues) {

@@ -8,10 +8,8 @@
 #include "contact/ContactManage.h"
 #include "contact/Groups.h"
 #include "contact/Relationships.h"
-#include "datastore/DatastoreSQL.h"
 #include "donors/DonorManage.h"
-#include "fixture.h"
-#include "testing/pg_server.h"
+#include "fixture_pg.h"
 
 namespace donors::contact::testing {
 namespace {
@@ -20,19 +18,7 @@ class ContactPgTest : public ContactFixture {
  protected:
   void SetUp() override {
     ContactFixture::SetUp();
-    host = testing_support::SharedServerAddress();
-    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    app->appDir = (dir / "app").string();
-    app->provider->documentType = 1;
-    const std::string name = std::string("Contacts ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    auto creator = com::MakeObject<benivo::DatastoreSQL>();
-    creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
-    auto d = com::MakeObject<benivo::DocumentProvider>();
-    d->SetDocumentType(1, true);
-    d->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant("postgres"), Variant("pw"));
-    d->OpenDataStore();
-    UseDocument(d, 1);
+    UseDocument(OpenServerDocument(*app, dir, "Contacts"), 1);
   }
 
   std::vector<std::int32_t> Ids(const Variant& list) {
@@ -40,7 +26,6 @@ class ContactPgTest : public ContactFixture {
     com::ForEach(list, [&](const Variant& r) { out.push_back(com::Get(r, "id").ToInt32()); });
     return out;
   }
-  std::string host;
   com::ComPtr<ContactManage> manage = com::MakeObject<ContactManage>();
 };
 

@@ -299,4 +299,40 @@ std::vector<std::string> ContactFixture::Boxes() const {
   return out;
 }
 
+void ContactFixture::Page(Variant answer, std::map<std::string, Variant> outputs) {
+  context->page = [this, answer, outputs] {
+    pageClipboard = app->dialog->clipboard->values;
+    for (const auto& [k, v] : outputs) app->dialog->clipboard->values[k] = v;
+    app->dialog->returnValue = answer;
+  };
+}
+
+void ContactFixture::ExpectReadBackOnlyOnConfirm(const ControllerCase& c) {
+  SCOPED_TRACE(c.progId);
+  for (bool confirm : {false, true}) {
+    context->loads.clear();
+    Variant controller(com::CreateObject(c.progId));
+    for (const auto& [name, value] : c.set) com::Put(controller, name, value);
+    std::map<std::string, std::string> before;
+    for (const auto& [name, want] : c.readBack) before[name] = com::Get(controller, name).ToDisplayString();
+    Page(Variant(confirm), c.outputs);
+    EXPECT_EQ(com::Call(controller, "Create").ToBool(), confirm);
+    ASSERT_EQ(context->loads.size(), 1u);
+    EXPECT_EQ(context->loads[0].file, c.page);
+    if (c.height) {
+      EXPECT_EQ(context->loads[0].height, c.height);
+    }
+    for (const auto& [name, want] : c.clipboard) EXPECT_EQ(Seen(name), want) << name;
+    for (const auto& [name, want] : c.readBack)
+      EXPECT_EQ(com::Get(controller, name).ToDisplayString(), confirm ? std::string(want) : before[name]) << name;
+  }
+}
+
+std::string ContactFixture::Seen(const char* name) const {
+  auto it = pageClipboard.find(name);
+  if (it == pageClipboard.end()) return "<none>";
+  if (it->second.IsNothing()) return "<nothing>";
+  return it->second.IsObject() ? "<object>" : it->second.ToDisplayString();
+}
+
 }  // namespace donors::contact::testing

@@ -15,6 +15,7 @@
 #include "com/collection.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "datastore/DocumentProvider.h"
 #include "fake_dialog.h"
 #include "host/Application.h"
@@ -201,6 +202,28 @@ class ContactFixture : public ::testing::Test {
   // The messages of the shell's reports and boxes, in order.
   std::vector<std::string> Reports() const;
   std::vector<std::string> Boxes() const;
+
+  // The dialog's page for the dialogs opened next: it remembers the clipboard it finds (Seen),
+  // writes `outputs` into it and answers `answer`.
+  void Page(Variant answer, std::map<std::string, Variant> outputs = {});
+  // A value the page found on the clipboard: "<none>" when there was none, "<nothing>" for
+  // Nothing, "<object>" for an object, else its text.
+  std::string Seen(const char* name) const;
+  std::map<std::string, Variant, com::NoCaseLess> pageClipboard;  // what the page found
+  // A dialog controller made by ProgID with the `set` properties, opened twice on Page: cancelled,
+  // then confirmed. Each time it loads `page` once (of `height`, when not 0), the page finds the
+  // `clipboard` values, and the `readBack` properties hold the page's values after the confirmed
+  // open only (the cancelled one leaves them as they were).
+  struct ControllerCase {
+    const char* progId;
+    std::vector<std::pair<const char*, Variant>> set;
+    const char* page;
+    int height;
+    std::vector<std::pair<const char*, const char*>> clipboard;
+    std::map<std::string, Variant> outputs;
+    std::vector<std::pair<const char*, const char*>> readBack;
+  };
+  void ExpectReadBackOnlyOnConfirm(const ControllerCase& c);
 
   com::ComPtr<App> app;
   com::ComPtr<benivo::DocumentProvider> doc;

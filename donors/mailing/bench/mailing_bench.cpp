@@ -21,16 +21,11 @@
 #include "datastore/DatastoreSQL.h"
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetTemplate.h"
-#include "fixture.h"
-#include "mailing/MailingManage.h"
-#include "mailing/Register.h"
-#include "mailinglists/EmailService.h"
-#include "mailinglists/MailingLists.h"
-#include "mailinglists/Register.h"
+#include "mailing_fixture.h"
 #include "procedures/ListItems.h"
 #include "services/CustomFields.h"
-#include "services/HistoryManage.h"
 #include "sql/translator.h"
+#include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
 namespace donors::mailing::listsbench {
@@ -40,16 +35,7 @@ using com::Variant;
 using Clock = std::chrono::steady_clock;
 constexpr std::int32_t kMembers = 100000, kPage = 50;
 
-double Median(int runs, const std::function<void()>& f) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    f();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using testing_support::Median;
 
 donors::bench::Size BenchSize() {
   donors::bench::Size size;
@@ -58,22 +44,10 @@ donors::bench::Size BenchSize() {
   return size;
 }
 
-class MailingBench : public contact::testing::ContactFixture {
+class MailingBench : public testing::MailingFixture {
  protected:
   void SetUp() override {
-    ContactFixture::SetUp();
-    static bool registered = [] {
-      mailinglists::RegisterMailingListClasses(com::ClassRegistry::Instance());
-      RegisterMailingClasses(com::ClassRegistry::Instance());
-      return true;
-    }();
-    (void)registered;
-    lists = com::MakeObject<mailinglists::ListManage>();
-    mailing = com::MakeObject<MailingManage>();
-    app->services->lists = lists;
-    app->services->mailing = mailing;
-    app->services->email = com::MakeObject<mailinglists::EmailServiceManage>();
-    app->core->history = com::MakeObject<benivo::HistoryManage>();
+    MailingFixture::SetUp();
     app->core->fields = com::MakeObject<benivo::CustomFields>();
     app->document->preferences["editmailinglist|rowsperpage"] = Variant(kPage);
   }
@@ -108,8 +82,6 @@ class MailingBench : public contact::testing::ContactFixture {
     std::fflush(stdout);
     return rate;
   }
-  com::ComPtr<mailinglists::ListManage> lists;
-  com::ComPtr<MailingManage> mailing;
 };
 
 TEST_F(MailingBench, Jet) {

@@ -12,82 +12,35 @@
 #include <iterator>
 #include <map>
 
-#ifdef BV_MAILING_PG
-#include "datastore/DatastoreSQL.h"
-#include "testing/pg_server.h"
-#endif
-
 #include "com/collection.h"
 #include "loopback_server.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
-#include "fixture.h"
-#include "mailing/MailingManage.h"
 #include "mailing/MailingProcess.h"
-#include "mailing/Register.h"
-#include "mailinglists/EmailService.h"
+#include "mailing_fixture.h"
 #include "mailinglists/FieldItems.h"
-#include "mailinglists/MailingLists.h"
 #include "mailinglists/MailingUtils.h"
-#include "mailinglists/Register.h"
 #include "../src/Recipients.h"
 #include "procedures/ListItems.h"
 #include "services/CustomFields.h"
-#include "services/HistoryManage.h"
 
 namespace donors::mailing::testing {
 
 using com::Variant;
-using donors::contact::testing::ContactFixture;
 using mailinglists::ListManage;
 using mailinglists::MailingList;
 
-class MailingTest : public ContactFixture {
+class MailingTest : public MailingFixture {
  protected:
   void SetUp() override {
-    ContactFixture::SetUp();
-    static bool registered = [] {
-      mailinglists::RegisterMailingListClasses(com::ClassRegistry::Instance());
-      RegisterMailingClasses(com::ClassRegistry::Instance());
-      return true;
-    }();
-    (void)registered;
-    lists = com::MakeObject<ListManage>();
-    mailing = com::MakeObject<MailingManage>();
-    app->services->lists = lists;
-    app->services->mailing = mailing;
-    app->services->email = com::MakeObject<mailinglists::EmailServiceManage>();
-    app->core->history = com::MakeObject<benivo::HistoryManage>();
-#ifdef BV_MAILING_PG
-    const std::string host = testing_support::SharedServerAddress();
-    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    app->appDir = (dir / "app").string();
-    app->provider->documentType = 1;
-    const std::string name = std::string("Mailing ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    auto creator = com::MakeObject<benivo::DatastoreSQL>();
-    creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
-    auto d = com::MakeObject<benivo::DocumentProvider>();
-    d->SetDocumentType(1, true);
-    d->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant("postgres"), Variant("pw"));
-    d->OpenDataStore();
-    UseDocument(d, 1);
-#else
-    OpenJet();
-#endif
+    MailingFixture::SetUp();
+    OpenDocument("Mailing");
   }
-  static constexpr bool kServer =
-#ifdef BV_MAILING_PG
-      true;
-#else
-      false;
-#endif
-  // The dialect's text join and true literal for the tests' own statements.
+  // The dialect's text join for the tests' own statements.
   static std::string Join(const std::string& a, const std::string& b) {
     return kServer ? a + " + '|' + " + b : a + " & '|' & " + b;
   }
-  static std::string True() { return kServer ? "1" : "-1"; }
 
   std::int32_t NewList(const std::string& name, std::int32_t order, std::int32_t type = -1, bool visible = true,
                        const std::string& service = "") {
@@ -101,9 +54,6 @@ class MailingTest : public ContactFixture {
     Variant handle(showServiceError);
     return mailing->AddToMailingList(Variant(entity), list, Variant(true), handle, Variant(guid));
   }
-
-  com::ComPtr<ListManage> lists;
-  com::ComPtr<MailingManage> mailing;
 };
 
 TEST_F(MailingTest, RecordsMarkDirtyOnlyForTheirDataAndTemplatesSortByPaddedOrder) {
@@ -467,63 +417,28 @@ class MailingDialogsTest : public MailingTest {
     MailingTest::SetUp();
     context->closeAfterPage = true;
   }
-  void Page(Variant answer, std::map<std::string, Variant> outputs = {}) {
-    context->page = [this, answer, outputs] {
-      seen = app->dialog->clipboard->values;
-      for (const auto& [k, v] : outputs) app->dialog->clipboard->values[k] = v;
-      app->dialog->returnValue = answer;
-    };
-  }
-  std::string Seen(const char* name) {
-    auto it = seen.find(name);
-    return it == seen.end() ? "<none>" : it->second.ToDisplayString();
-  }
-  std::map<std::string, Variant, com::NoCaseLess> seen;
 };
 
 TEST_F(MailingDialogsTest, ControllersOpenTheirPagesAndReadBackOnlyOnConfirm) {
-  const struct {
-    const char* progId;
-    std::vector<std::pair<const char*, Variant>> set;
-    const char* page;
-    std::vector<std::pair<const char*, const char*>> clipboard;
-    std::map<std::string, Variant> outputs;
-    std::vector<std::pair<const char*, const char*>> readBack;
-  } cases[] = {
+  const ControllerCase cases[] = {
       {"Donors.EditMailingListDialog", {{"Name", Variant("Board")}, {"Action", Variant("edit")}, {"Key", Variant(12)}},
-       "dialog-mailinglist.htm", {{"name", "Board"}, {"action", "edit"}, {"key", "12"}, {"fktemplate", "0"}},
+       "dialog-mailinglist.htm", 0, {{"name", "Board"}, {"action", "edit"}, {"key", "12"}, {"fktemplate", "0"}},
        {{"name", Variant("Gala")}, {"description", Variant("d")}, {"listtype", Variant(-1)}, {"favorite", Variant(false)},
         {"fktemplate", Variant("16")}},
        {{"Name", "Gala"}, {"FKtemplate", "16"}, {"Key", "12"}}},
-      {"Donors.SelectListDialog", {{"ListName", Variant("x")}}, "dialog-select-list.htm", {{"listname", "x"}, {"listtype", "0"}},
+      {"Donors.SelectListDialog", {{"ListName", Variant("x")}}, "dialog-select-list.htm", 0, {{"listname", "x"}, {"listtype", "0"}},
        {{"listid", Variant(7)}, {"listtype", Variant(2)}, {"listcontenttype", Variant("2")}, {"listname", Variant("Spring")}},
        {{"ListId", "7"}, {"ListType", "2"}, {"ListContentType", "2"}, {"ListName", "Spring"}}},
-      {"Donors.SelectListsDialog", {{"DonorId", Variant(5)}}, "dialog-select-lists.htm", {{"donorid", "5"}, {"listcontenttype", "0"}},
+      {"Donors.SelectListsDialog", {{"DonorId", Variant(5)}}, "dialog-select-lists.htm", 0, {{"donorid", "5"}, {"listcontenttype", "0"}},
        {{"listid", Variant(7)}}, {{"ListId", "0"}}},
       {"Donors.EditLetterCategoryDialog", {{"Value", Variant("Appeals")}, {"EditId", Variant(3)}},
-       "dialog-edit-letter-category.htm", {{"value", "Appeals"}, {"editid", "3"}, {"visible", "False"}},
+       "dialog-edit-letter-category.htm", 0, {{"value", "Appeals"}, {"editid", "3"}, {"visible", "False"}},
        {{"value", Variant("Thanks")}, {"description", Variant("d")}, {"visible", Variant(true)}},
        {{"Value", "Thanks"}, {"Visible", "True"}}},
-      {"Donors.MailingConversionDialog", {{"SmartListType", Variant("4")}}, "dialog-mailing-conversion.htm",
+      {"Donors.MailingConversionDialog", {{"SmartListType", Variant("4")}}, "dialog-mailing-conversion.htm", 0,
        {{"smartlisttype", "4"}}, {{"mailingcontenttype", Variant("-1")}}, {{"MailingContentType", "-1"}}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.progId);
-    for (bool confirm : {false, true}) {
-      context->loads.clear();
-      Variant controller(com::CreateObject(c.progId));
-      for (const auto& [name, value] : c.set) com::Put(controller, name, value);
-      std::map<std::string, std::string> before;
-      for (const auto& [name, want] : c.readBack) before[name] = com::Get(controller, name).ToDisplayString();
-      Page(Variant(confirm), c.outputs);
-      EXPECT_EQ(com::Call(controller, "Create").ToBool(), confirm);
-      ASSERT_EQ(context->loads.size(), 1u);
-      EXPECT_EQ(context->loads[0].file, c.page);
-      for (const auto& [name, want] : c.clipboard) EXPECT_EQ(Seen(name), want) << name;
-      for (const auto& [name, want] : c.readBack)
-        EXPECT_EQ(com::Get(controller, name).ToDisplayString(), confirm ? std::string(want) : before[name]) << name;
-    }
-  }
+  for (const auto& c : cases) ASSERT_NO_FATAL_FAILURE(ExpectReadBackOnlyOnConfirm(c));
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
@@ -958,20 +873,6 @@ TEST_F(MailingProcessTest, ASecondValidationCountsTheRecipientsAsTheyAre) {
   EXPECT_TRUE(empty->HasBeenValidated());
   EXPECT_EQ(empty->activeCount, 0);
 }
-
-// The facade's part the progress window needs: the controller by key.
-class ProgressFacade : public com::Object {
- public:
-  Variant NewDialog(Variant& key) {
-    keys.push_back(key.ToDisplayString());
-    return Variant(com::MakeObject<MailingDialog>());
-  }
-  std::vector<std::string> keys;
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<ProgressFacade>("Dialogs").Method("NewDialog", &ProgressFacade::NewDialog).Done();
-    return t;
-  }
-};
 
 TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndOnlyItIsClosed) {
   auto facade = com::MakeObject<ProgressFacade>();

@@ -14,26 +14,13 @@
 #include "com/late.h"
 #include "fixture.h"
 #include "mailing/MailingProcess.h"
+#include "mailing_fixture.h"
 
 namespace donors::mailing::testing {
 namespace {
 
 using com::Variant;
 using donors::contact::testing::ContactFixture;
-
-// The facade's part the progress window needs: its controller by key.
-class Facade : public com::Object {
- public:
-  Variant NewDialog(Variant& key) {
-    keys.push_back(key.ToDisplayString());
-    return Variant(com::MakeObject<MailingDialog>());
-  }
-  std::vector<std::string> keys;
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<Facade>("Dialogs").Method("NewDialog", &Facade::NewDialog).Done();
-    return t;
-  }
-};
 
 class PrepareProgressTest : public ContactFixture {
  protected:
@@ -48,7 +35,7 @@ class PrepareProgressTest : public ContactFixture {
     MailingProcess::SetPreparer(false, nullptr);
     ContactFixture::TearDown();
   }
-  com::ComPtr<Facade> facade = com::MakeObject<Facade>();
+  com::ComPtr<ProgressFacade> facade = com::MakeObject<ProgressFacade>();
 };
 
 TEST_F(PrepareProgressTest, TheWindowComesUpOnlyWhenAskedAndGoesOnEveryWayOut) {

@@ -11,26 +11,15 @@
 #include <tuple>
 #include <thread>
 
-#ifdef BV_MAILING_PG
-#include "datastore/DatastoreSQL.h"
-#include "testing/pg_server.h"
-#endif
-
 #include "com/collection.h"
 #include "com/enum.h"
 #include "ado/row_reader.h"
 #include "com/late.h"
-#include "fixture.h"
-#include "mailing/MailingManage.h"
 #include "mailing/MailingProcess.h"
-#include "mailing/Register.h"
-#include "mailinglists/EmailService.h"
-#include "mailinglists/MailingLists.h"
-#include "mailinglists/Register.h"
+#include "mailing_fixture.h"
 #include "procedures/ListItems.h"
 #include "procedures/accessors.h"
 #include "services/CustomFields.h"
-#include "services/HistoryManage.h"
 #include "testing/contenders.h"
 #include "testing/fake.h"
 #include "start_host.h"
@@ -39,20 +28,14 @@
 namespace donors::mailing::starttest {
 
 using com::Variant;
-using donors::contact::testing::ContactFixture;
+using donors::mailing::testing::MailingFixture;
 using testing_support::Fake;
 using testing_support::V;
 
-class StartTest : public ContactFixture {
+class StartTest : public MailingFixture {
  protected:
   void SetUp() override {
-    ContactFixture::SetUp();
-    static bool registered = [] {
-      mailinglists::RegisterMailingListClasses(com::ClassRegistry::Instance());
-      RegisterMailingClasses(com::ClassRegistry::Instance());
-      return true;
-    }();
-    (void)registered;
+    MailingFixture::SetUp();
     shell = com::MakeObject<StartShell>();
     shell->dialog = app->dialog;
     shell->pageHandlesStop = true;
@@ -60,13 +43,7 @@ class StartTest : public ContactFixture {
     app->shell = shell;
     session = com::MakeObject<StartSession>();
     app->session = session;
-    lists = com::MakeObject<mailinglists::ListManage>();
-    mailing = com::MakeObject<MailingManage>();
-    app->services->lists = lists;
-    app->services->mailing = mailing;
-    app->services->email = com::MakeObject<mailinglists::EmailServiceManage>();
     app->services->dialogs = dialogs;
-    app->core->history = com::MakeObject<benivo::HistoryManage>();
     app->core->fields = com::MakeObject<benivo::CustomFields>();
     app->modules->Register("sievra", sievra);
     app->modules->Register("Donation", donation);
@@ -77,23 +54,7 @@ class StartTest : public ContactFixture {
       return V(key == "selectlist" ? selectList : conversion);
     });
     donation->Child("Dialogs")->On("NewDialog", [this](std::span<Variant>) { return V(receiptDialog); });
-#ifdef BV_MAILING_PG
-    const std::string host = testing_support::SharedServerAddress();
-    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    app->appDir = (dir / "app").string();
-    app->provider->documentType = 1;
-    const std::string name = std::string("Start ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    auto creator = com::MakeObject<benivo::DatastoreSQL>();
-    creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
-    auto d = com::MakeObject<benivo::DocumentProvider>();
-    d->SetDocumentType(1, true);
-    d->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant("postgres"), Variant("pw"));
-    d->OpenDataStore();
-    UseDocument(d, 1);
-#else
-    OpenJet();
-#endif
+    OpenDocument("Start");
     ada = InsertDonor({{"display", "'Ada Byron'"}, {"lname", "'Byron'"}});
     Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(InsertEmail(ada, "Home", "ada@example.org")) +
         " WHERE id = " + std::to_string(ada));
@@ -122,13 +83,6 @@ class StartTest : public ContactFixture {
         ", 25, " + True() + ", 0)");
     return Scalar("SELECT MAX(id) FROM donor_gifts_payments").ToInt32();
   }
-  static constexpr bool kServer =
-#ifdef BV_MAILING_PG
-      true;
-#else
-      false;
-#endif
-  static std::string True() { return kServer ? "1" : "-1"; }
   std::string Count(const std::string& from) { return Scalar("SELECT Count(*) FROM " + from).ToDisplayString(); }
   std::vector<std::string> Column(const std::string& sql) { return ContactFixture::Column(sql); }
 
@@ -154,8 +108,6 @@ class StartTest : public ContactFixture {
 
   com::ComPtr<StartShell> shell;
   com::ComPtr<StartSession> session;
-  com::ComPtr<mailinglists::ListManage> lists;
-  com::ComPtr<MailingManage> mailing;
   com::ComPtr<Fake> dialogs = com::MakeObject<Fake>("dialogs"), donation = com::MakeObject<Fake>("donation");
   com::ComPtr<Fake> selectList = com::MakeObject<Fake>("selectlist"), conversion = com::MakeObject<Fake>("conversion");
   com::ComPtr<Fake> receiptDialog = com::MakeObject<Fake>("receipts");

@@ -16,13 +16,7 @@ const com::DispatchTable& KeyedCollection::Members() {
   using K = KeyedCollection;
   static const auto t = [] {
     auto b = com::DispatchTable::Build<K>("KeyedCollection");
-    benivo::KeyedListMembers(b)
-        .Get("DeletedItems", &K::DeletedItems)
-        .Get("Items", &K::Items)
-        .Method("Move", &K::Move)
-        .Method("MoveByKey", &K::MoveByKey)
-        .Method("Sort", &K::Sort)
-        .Property("Direction", &K::GetDirection, &K::SetDirection);
+    CollectionMembers(benivo::KeyedListMembers(b));
     return b.Done();
   }();
   return t;

@@ -15,8 +15,7 @@
 #include <sstream>
 
 #ifdef BV_MERGE_PG
-#include "datastore/DatastoreSQL.h"
-#include "testing/pg_server.h"
+#include "fixture_pg.h"
 #endif
 
 #include "doubles.h"
@@ -94,19 +93,7 @@ class MergeTest : public ContactFixture {
     app->modules->Register("Loader", loader);
     InstallMergePreparers();
 #ifdef BV_MERGE_PG
-    const std::string host = testing_support::SharedServerAddress();
-    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    app->appDir = (dir / "app").string();
-    app->provider->documentType = 1;
-    const std::string name = std::string("Merge ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    auto creator = com::MakeObject<benivo::DatastoreSQL>();
-    creator->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
-    auto d = com::MakeObject<benivo::DocumentProvider>();
-    d->SetDocumentType(1, true);
-    d->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant("postgres"), Variant("pw"));
-    d->OpenDataStore();
-    UseDocument(d, 1);
+    UseDocument(contact::testing::OpenServerDocument(*app, dir, "Merge"), 1);
 #else
     OpenJet();
 #endif

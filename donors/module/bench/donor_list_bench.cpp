@@ -22,21 +22,11 @@
 #include "donorsmodule/DonorFinder.h"
 #include "procedures/accessors.h"
 #include "sql/translator.h"
+#include "testing/bench_timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(int runs, const std::function<void()>& f) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    f();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using testing_support::Median;
 
 void ByHand(sqlite3* db, const std::string& jet) {
   const std::string sql = sql::Translate(jet, sql::Dialect::Jet, sql::Target::SQLite);

@@ -53,31 +53,24 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   Keep(shell, "mailinglists-toolbar.png");
   ASSERT_NO_FATAL_FAILURE(
       PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/mailinglists-no-mailings.png"));
-  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("mailing-center.htm"));
   Keep(shell, "mailinglists-center.png");
   // The fourth link of the section: the mailing lists.
-  const auto links = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_GT(links.size(), 3u) << "the Mailing Center shows " << links.size() << " links";
-  Click(shell, {links[3].x + 4, links[3].y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "manage-mailing-list.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 3, "manage-mailing-list.htm"));
   Keep(shell, "mailinglists-lists.png");
 
   // New mailing list: OK on an empty name is refused in the dialog; then the name typed.
   ASSERT_NO_FATAL_FAILURE(ClickGreen(shell, kBelowBars, "mailinglists-no-new-button.png"));
-  const auto dialog = WaitForNamedWindow("Mailing List", 15s);
-  if (!dialog) Keep(shell, "mailinglists-no-dialog.png");
-  ASSERT_TRUE(dialog) << "the mailing-list dialog did not open: " << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  NamedWindow dialog{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Mailing List", "mailinglists-no-dialog.png", dialog));
   Key(XK_Return);
   std::this_thread::sleep_for(800ms);
-  Keep(dialog->window, "mailinglists-dialog-empty-name.png");
+  Keep(dialog.window, "mailinglists-dialog-empty-name.png");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_list_mailinglists WHERE contentType = -1"), "1");
   Type("Spring Gala");
   Key(XK_Tab);
   Type("Guests of the gala");
-  Keep(dialog->window, "mailinglists-dialog-filled.png");
+  Keep(dialog.window, "mailinglists-dialog-filled.png");
   Key(XK_Return);
   std::this_thread::sleep_for(2s);
   Keep(shell, "mailinglists-list-added.png");
@@ -87,33 +80,19 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
 
   // A second list of the same name is refused in the dialog; Escape leaves it.
   ASSERT_NO_FATAL_FAILURE(ClickGreen(shell, kBelowBars, "mailinglists-no-new-button-again.png"));
-  const auto twin = WaitForNamedWindow("Mailing List", 15s);
-  ASSERT_TRUE(twin) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  NamedWindow twin{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Mailing List", "mailinglists-no-dialog-again.png", twin));
   Type("Spring Gala");
   Key(XK_Return);
   std::this_thread::sleep_for(800ms);
-  Keep(twin->window, "mailinglists-dialog-duplicate-name.png");
+  Keep(twin.window, "mailinglists-dialog-duplicate-name.png");
   Key(XK_Escape);
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_list_mailinglists WHERE [value] = 'Spring Gala'"), "1");
 
   // The donor's page from the donor list (the overview's first link), and its lists dialog: the
   // new list ticked and OK.
-  Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(find) << road.Stderr();
-  Click(shell, {find->x, find->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto name = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
-  if (!name) Keep(shell, "mailinglists-no-donor-listed.png");
-  ASSERT_TRUE(name) << "the donor list shows no donors";
-  Click(shell, {name->x + 4, name->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*button, "donor", kAction, kDonorLink, "mailinglists-donors.png"));
   Keep(shell, "mailinglists-donor.png");
   // The donor's lists are at the end of the page: its last link.
   Click(shell, {450, kBelowBars + 60});  // on the heading of the page
@@ -122,16 +101,14 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   Keep(shell, "mailinglists-donor-end.png");
   const auto actions = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_FALSE(actions.empty()) << "the donor page shows no links";
-  Click(shell, {actions.back().x + 4, actions.back().y - 3});
-  const auto lists = WaitForNamedWindow("Add to Mailing List", 15s);
-  if (!lists) Keep(shell, "mailinglists-no-lists-dialog.png");
-  ASSERT_TRUE(lists) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  Keep(lists->window, "mailinglists-donor-lists.png");
+  Click(shell, OnLink(actions.back()));
+  NamedWindow lists{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Add to Mailing List", "mailinglists-no-lists-dialog.png", lists));
+  Keep(lists.window, "mailinglists-donor-lists.png");
   Key(XK_Tab);
   Key(XK_space);
   std::this_thread::sleep_for(300ms);
-  Keep(lists->window, "mailinglists-donor-list-ticked.png");
+  Keep(lists.window, "mailinglists-donor-list-ticked.png");
   Key(XK_Return);
   std::this_thread::sleep_for(2s);
   Keep(shell, "mailinglists-donor-on-list.png");
@@ -142,32 +119,19 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   // The list's page from the mailing lists: the donor among its members.
   ASSERT_NO_FATAL_FAILURE(
       PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/mailinglists-no-mailings-again.png"));
-  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  const auto again = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_GT(again.size(), 3u);
-  Click(shell, {again[3].x + 4, again[3].y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "manage-mailing-list.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("mailing-center.htm", 2));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 3, "manage-mailing-list.htm", 2));
   Keep(shell, "mailinglists-lists-after.png");
-  const auto names = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_FALSE(names.empty()) << "no list on the page";
-  Click(shell, {names[0].x + 4, names[0].y - 3});  // the one donor list shown: Spring Gala
-  ASSERT_TRUE(WaitForLoads(road, "mailing-list-edit.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  // The one donor list shown: Spring Gala.
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 0, "mailing-list-edit.htm"));
   Keep(shell, "mailinglists-members.png");
 
   // The letter categories: a new one named in its dialog and saved after the first.
   ASSERT_NO_FATAL_FAILURE(
       PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/mailinglists-no-mailings-third.png"));
-  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 3, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  const auto center = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("mailing-center.htm", 3));
   // The sixth link: "Order of letter categories", after the donation receipts.
-  ASSERT_GT(center.size(), 5u);
-  Click(shell, {center[5].x + 4, center[5].y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "manage-mailing-category-sort.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 5, "manage-mailing-category-sort.htm"));
   Keep(shell, "mailinglists-categories.png");
   const auto newCategory = WaitForColour(shell, kPick, 10s, 8, kBelowBars + 80);
   ASSERT_TRUE(newCategory) << "no New category button";
@@ -176,12 +140,10 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   const auto blues = Runs(shell, kPick, 8, kBelowBars);
   ASSERT_GE(blues.size(), 2u);
   Click(shell, {blues[blues.size() - 2].x + 4, blues[blues.size() - 2].y + 6});
-  const auto category = WaitForNamedWindow("Letter Category", 15s);
-  if (!category) Keep(shell, "mailinglists-no-category-dialog.png");
-  ASSERT_TRUE(category) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  NamedWindow category{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Letter Category", "mailinglists-no-category-dialog.png", category));
   Type("Appeals");
-  Keep(category->window, "mailinglists-category-dialog.png");
+  Keep(category.window, "mailinglists-category-dialog.png");
   Key(XK_Return);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "mailinglists-category-added.png");
@@ -204,10 +166,9 @@ TEST_F(MailingListsDesktop, TheServiceListsSayThatNoKeyIsConfigured) {
       kDonorsButton,
       {"INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('email_service_name', 'ConstantContact')"},
       "120", std::string(BENIVO_ARTEFACTS) + "/mailinglists-service-start-without-buttons.png"));
-  HostProcess& road = *program;
   ASSERT_NO_FATAL_FAILURE(
       PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/mailinglists-service-no-mailings.png"));
-  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 15s)) << road.Stderr();
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("mailing-center.htm"));
   // The centre's links run below the first window's foot: the window is made as tall as the screen.
   XMoveResizeWindow(X(), shell, 0, 0, 1000, 760);
   XFlush(X());
@@ -216,20 +177,18 @@ TEST_F(MailingListsDesktop, TheServiceListsSayThatNoKeyIsConfigured) {
   // The service's lists are the page's last link.
   const auto links = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_FALSE(links.empty());
-  Click(shell, {links.back().x + 4, links.back().y - 3});
-  const auto dialog = WaitForNamedWindow("E-mail Service Lists", 15s);
-  if (!dialog) Keep(shell, "mailinglists-no-service-dialog.png");
-  ASSERT_TRUE(dialog) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Click(shell, OnLink(links.back()));
+  NamedWindow dialog{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("E-mail Service Lists", "mailinglists-no-service-dialog.png", dialog));
   // The refusal is the page's message, in its red.
-  const auto said = WaitForColour(dialog->window, kRefusal, 10s, 1);
-  Keep(dialog->window, "mailinglists-service-no-key.png");
+  const auto said = WaitForColour(dialog.window, kRefusal, 10s, 1);
+  Keep(dialog.window, "mailinglists-service-no-key.png");
   EXPECT_TRUE(said) << "the dialog shows no message";
   // OK has nothing to choose from: the refusal stays; Escape leaves.
   Key(XK_Return);
   std::this_thread::sleep_for(800ms);
-  Keep(dialog->window, "mailinglists-service-ok-refused.png");
-  EXPECT_TRUE(WaitForColour(dialog->window, kRefusal, 5s, 1));
+  Keep(dialog.window, "mailinglists-service-ok-refused.png");
+  EXPECT_TRUE(WaitForColour(dialog.window, kRefusal, 5s, 1));
   Key(XK_Escape);
 }
 

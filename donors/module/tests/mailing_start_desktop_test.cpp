@@ -28,33 +28,7 @@ constexpr std::uint32_t kSievraButton = 0xC2553F, kDonorsButton = 0xD9A441, kDon
                         kAction = 0x2a4d9b,
                         kRowRule = 0xe0e4ec, kOffText = 0x8090a0;
 
-// The rows of pixels at or below `fromY` holding a run of `rgb` at least `minRun` long, each
-// band of neighbouring rows counted once.
-int Bands(::Window window, std::uint32_t rgb, int minRun, int fromY) {
-  int count = 0, last = -10;
-  GdkPixbuf* shot = Capture(window);
-  if (!shot) return -1;
-  for (auto at = FindColour(shot, rgb, minRun, fromY); at; at = FindColour(shot, rgb, minRun, at->y + 1)) {
-    if (at->y > last + 1) ++count;
-    last = at->y;
-  }
-  g_object_unref(shot);
-  return count;
-}
-
-class MailingStartDesktop : public ProgramRoad {
- protected:
-  // A started mailing of letters goes on to its options page; its first link leads to the
-  // recipients with their switches.
-  bool ReachRecipients(HostProcess& road) {
-    if (!WaitForLoads(road, "mailing-edit-options.htm", 1, 20s)) return false;
-    std::this_thread::sleep_for(1500ms);
-    const auto link = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-    if (!link) return false;
-    Click(shell, {link->x + 4, link->y - 3});
-    return WaitForLoads(road, "mailing-edit-recipients.htm", 1, 15s);
-  }
-};
+class MailingStartDesktop : public ProgramRoad {};
 
 TEST_F(MailingStartDesktop, ASmartListOfTwoDonorsIsMailedAndOneRecipientSwitchedOff) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(
@@ -72,30 +46,16 @@ TEST_F(MailingStartDesktop, ASmartListOfTwoDonorsIsMailedAndOneRecipientSwitched
       "200", std::string(BENIVO_ARTEFACTS) + "/mailingstart-start-without-buttons.png"));
   HostProcess& road = *program;
 
-  // The SmartLists button: the saved lists, "Open" on the list (the first blue button below
-  // New SmartList).
-  Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "mailingstart-lists.png");
-  auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-  ASSERT_TRUE(create) << road.Stderr();
-  auto open = WaitForColour(shell, kAction, 10s, 8, create->y + 24);
-  ASSERT_TRUE(open) << "the saved list is not among the lists\n" << road.Stderr();
-  Click(shell, {open->x, open->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "list-browse-list.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "mailingstart-list.png");
+  ASSERT_NO_FATAL_FAILURE(OpenSavedList(kGo, kAction, "mailingstart-lists.png", "mailingstart-list.png"));
 
   // "Send mail", the first of the list's mailing commands (blue links under its count).
   const auto links = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_FALSE(links.empty()) << "the list offers no mailing commands\n" << road.Stderr();
-  Click(shell, {links[0].x + 4, links[0].y - 3});
-  const bool reached = ReachRecipients(road);
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "mailingstart-recipients.png");
-  if (!reached) Keep(DefaultRootWindow(X()), "mailingstart-no-recipients-screen.png");
-  ASSERT_TRUE(reached) << "Send mail did not reach the recipients page\n" << road.Stderr();
+  Click(shell, OnLink(links[0]));
+  // A started mailing of letters opens its options page; its first link leads to the recipients.
+  ASSERT_NO_FATAL_FAILURE(ReachPageThrough("mailing-edit-options.htm", kAction, "mailing-edit-recipients.htm", 20s,
+                                           "mailingstart-recipients.png", "mailingstart-no-recipients-screen.png",
+                                           "Send mail"));
   EXPECT_EQ(Bands(shell, kRowRule, 200, kBelowBars), 2) << "the page lists other than the list's two donors";
   EXPECT_EQ(Bands(shell, kOffText, 2, kBelowBars), 0) << "a recipient is off before any switch";
 
@@ -130,17 +90,7 @@ TEST_F(MailingStartDesktop, ADonorIsMailedFromItsPageAndAnEmptyListIsRefused) {
   HostProcess& road = *program;
 
   // The empty list's "Print labels": the box, and the list's page stays.
-  Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-  ASSERT_TRUE(create) << road.Stderr();
-  auto open = WaitForColour(shell, kAction, 10s, 8, create->y + 24);
-  ASSERT_TRUE(open) << road.Stderr();
-  Click(shell, {open->x, open->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "list-browse-list.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "mailingstart-empty-list.png");
+  ASSERT_NO_FATAL_FAILURE(OpenSavedList(kGo, kAction, "mailingstart-empty-lists.png", "mailingstart-empty-list.png"));
   // The commands share a line: "Print labels" is the second, a hundred pixels into it.
   const auto links = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_FALSE(links.empty()) << "the list offers no mailing commands";
@@ -157,30 +107,17 @@ TEST_F(MailingStartDesktop, ADonorIsMailedFromItsPageAndAnEmptyListIsRefused) {
   // The donor's page: "Send mail" under its buttons, the recipients page with the donor.
   const auto donorsButton = WaitForColour(shell, kDonorsButton, 10s, 6);
   ASSERT_TRUE(donorsButton);
-  Click(shell, *donorsButton);
-  ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(find) << road.Stderr();
-  Click(shell, {find->x, find->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto name = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
-  ASSERT_TRUE(name) << "the donor list shows no donors";
-  Click(shell, {name->x + 4, name->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*donorsButton, "donor", kAction, kDonorLink, "mailingstart-donors.png"));
   Keep(shell, "mailingstart-donor.png");
   // The buttons Edit and Delete (red), then the mailing commands: the first link below them.
   const auto deleteButton = WaitForColour(shell, 0xa02020, 10s, 20, kBelowBars);
   ASSERT_TRUE(deleteButton) << "the donor page has no Delete button";
   const auto commands = Runs(shell, kAction, 8, deleteButton->y + 30);
   ASSERT_FALSE(commands.empty()) << "the donor page offers no mailing commands";
-  Click(shell, {commands[0].x + 4, commands[0].y - 3});
-  const bool reached = ReachRecipients(road);
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "mailingstart-donor-recipients.png");
-  ASSERT_TRUE(reached) << road.Stderr();
+  Click(shell, OnLink(commands[0]));
+  ASSERT_NO_FATAL_FAILURE(ReachPageThrough("mailing-edit-options.htm", kAction, "mailing-edit-recipients.htm", 20s,
+                                           "mailingstart-donor-recipients.png",
+                                           "mailingstart-donor-no-recipients-screen.png", "Send mail"));
   EXPECT_EQ(Bands(shell, kRowRule, 200, kBelowBars), 1) << "the donor's mailing lists other than the donor";
 }
 

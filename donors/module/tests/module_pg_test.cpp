@@ -4,12 +4,10 @@
 
 #include "com/collection.h"
 #include "com/convert.h"
-#include "datastore/ConnectionManagerSQL.h"
-#include "datastore/DatastoreSQL.h"
 #include "db_fixture.h"
 #include "donorsmodule/DonationStats.h"
 #include "procedures/clock.h"
-#include "testing/pg_server.h"
+#include "testing/server_document.h"
 
 namespace donors::module::testing {
 namespace {
@@ -17,18 +15,9 @@ namespace {
 class ModulePg : public DbFixture {
  protected:
   void OpenDatabase() override {
-    host = testing_support::SharedServerAddress();
-    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    app->appDir = (dir / "app").string();
+    app->appDir = testing_support::PrepareServerProgramFolder(dir).string();
     app->handler->documentType = 1;
-    const std::string name = std::string("Module ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    com::MakeObject<benivo::DatastoreSQL>()->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false,
-                                                             com::Missing());
-    doc = com::MakeObject<benivo::DocumentProvider>();
-    doc->SetDocumentType(1, true);
-    doc->Load(benivo::ConnectionManagerSQL::GetFixedName(name), "Ada", com::Variant(host), com::Variant("postgres"),
-              com::Variant("pw"));
+    doc = testing_support::NewServerDocument(testing_support::TestDatabaseName("Module"));
     doc->OpenDataStore();
     app->document = doc;
   }
@@ -43,7 +32,6 @@ class ModulePg : public DbFixture {
     return Scalar("SELECT MAX(Id) FROM donor_gifts_payments").ToInt32();
   }
 
-  std::string host;
 };
 
 TEST_F(ModulePg, ComputesTheDonationStatistics) {

@@ -30,30 +30,10 @@ class TemplateDialogsTest : public contact::testing::ContactFixture {
     (void)registered;
     context->closeAfterPage = true;
   }
-  void Page(Variant answer, std::map<std::string, Variant> outputs) {
-    context->page = [this, answer, outputs] {
-      seen = app->dialog->clipboard->values;
-      for (const auto& [k, v] : outputs) app->dialog->clipboard->values[k] = v;
-      app->dialog->returnValue = answer;
-    };
-  }
-  std::string Seen(const char* name) {
-    auto it = seen.find(name);
-    return it == seen.end() ? "<none>" : it->second.ToDisplayString();
-  }
-  std::map<std::string, Variant, com::NoCaseLess> seen;
 };
 
 TEST_F(TemplateDialogsTest, ControllersOpenTheirPagesAndReadBackOnlyOnConfirm) {
-  const struct {
-    const char* progId;
-    std::vector<std::pair<const char*, Variant>> set;
-    const char* page;
-    int height;
-    std::vector<std::pair<const char*, const char*>> clipboard;
-    std::map<std::string, Variant> outputs;
-    std::vector<std::pair<const char*, const char*>> readBack;
-  } cases[] = {
+  const ControllerCase cases[] = {
       {"Donors.AddMailingTemplateDialog", {{"TemplateName", Variant("Spring")}, {"Action", Variant("add")}, {"FKCategory", Variant(1)}},
        "dialog-add-mailing-template.htm", 0, {{"templatename", "Spring"}, {"action", "add"}, {"fkcategory", "1"}, {"contenttype", "0"}},
        {{"templatename", Variant("Autumn")}, {"fkcategory", Variant(2)}, {"contenttype", Variant(4)}},
@@ -69,26 +49,7 @@ TEST_F(TemplateDialogsTest, ControllersOpenTheirPagesAndReadBackOnlyOnConfirm) {
         {"marginright", Variant(1)}, {"header", Variant(0.5)}, {"footer", Variant(0.5)}},
        {{"Size", "9"}, {"MarginTop", "0.5"}, {"AllSections", "True"}, {"Orientation", "2"}}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.progId);
-    for (bool confirm : {false, true}) {
-      context->loads.clear();
-      Variant controller(com::CreateObject(c.progId));
-      for (const auto& [name, value] : c.set) com::Put(controller, name, value);
-      std::map<std::string, std::string> before;
-      for (const auto& [name, want] : c.readBack) before[name] = com::Get(controller, name).ToDisplayString();
-      Page(Variant(confirm), c.outputs);
-      EXPECT_EQ(com::Call(controller, "Create").ToBool(), confirm);
-      ASSERT_EQ(context->loads.size(), 1u);
-      EXPECT_EQ(context->loads[0].file, c.page);
-      if (c.height) {
-        EXPECT_EQ(context->loads[0].height, c.height);
-      }
-      for (const auto& [name, want] : c.clipboard) EXPECT_EQ(Seen(name), want) << name;
-      for (const auto& [name, want] : c.readBack)
-        EXPECT_EQ(com::Get(controller, name).ToDisplayString(), confirm ? std::string(want) : before[name]) << name;
-    }
-  }
+  for (const auto& c : cases) ASSERT_NO_FATAL_FAILURE(ExpectReadBackOnlyOnConfirm(c));
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 

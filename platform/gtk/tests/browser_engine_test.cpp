@@ -24,6 +24,7 @@
 #include "gtk/loop.h"
 #include "gtk/printing.h"
 #include "gtk/synthetic_input.h"
+#include "testing/find_widget.h"
 #include "web/engine.h"
 #include "web/implements.h"
 #include "web/ui_handler_defaults.h"
@@ -908,15 +909,7 @@ TEST_F(BrowserEngineTest, TheDocumentGivesItsBodyWindowAndTitleToTheHost) {
 using gtk::testing::PreviewWindow;
 
 // The preview's button of that name, found by walking its widgets.
-GtkWidget* FindNamed(GtkWidget* w, const char* name) {
-  if (std::string(gtk_widget_get_name(w)) == name) return w;
-  if (!GTK_IS_CONTAINER(w)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-  GtkWidget* found = nullptr;
-  for (GList* l = children; l && !found; l = l->next) found = FindNamed(GTK_WIDGET(l->data), name);
-  g_list_free(children);
-  return found;
-}
+using testing_support::FindNamedWidget;
 
 TEST_F(BrowserEngineTest, PagesPrintToAPdfAndPreviewInAWindowOfTheirOwn) {
   Open("res://gtkengine/page.html");
@@ -943,8 +936,8 @@ TEST_F(BrowserEngineTest, PagesPrintToAPdfAndPreviewInAWindowOfTheirOwn) {
       auto* p = static_cast<Press*>(d);
       GtkWidget* preview = PreviewWindow();
       if (!preview) return G_SOURCE_CONTINUE;
-      p->sawPreview = FindNamed(preview, p->button) != nullptr;
-      gtk_button_clicked(GTK_BUTTON(FindNamed(preview, p->button)));
+      p->sawPreview = FindNamedWidget(preview, p->button) != nullptr;
+      gtk_button_clicked(GTK_BUTTON(FindNamedWidget(preview, p->button)));
       return G_SOURCE_REMOVE;
     }, &press);
     int ticks = 0;

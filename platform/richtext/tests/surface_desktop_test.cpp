@@ -6,30 +6,17 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "com/late.h"
 #include "com/registry.h"
-#include "documents/process.h"
-#include "gtk/desktop_backend.h"
-#include "gtk/loop.h"
 #include "gtk/printing.h"
 #include "gtk/synthetic_input.h"
 #include "gtk/web_panel.h"
 #include "richtext/surface.h"
 #include "test_docs.h"
-#include "testing/page_external.h"
+#include "testing/page_window.h"
 #include "testing/temp_dir.h"
-#include "web/browser.h"
-#include "web/engine.h"
 #include "web/resources.h"
-#include "web/ui_handler_defaults.h"
-#include "win/desktop.h"
-#include "win/window.h"
 
 namespace richtext {
 namespace {
@@ -58,27 +45,12 @@ function Shown() { return document.querySelector('.bv-rt-area').innerText.replac
 
 Surface* g_surface = nullptr;
 
-GtkWidget* FindWebView(GtkWidget* w) {
-  if (WEBKIT_IS_WEB_VIEW(w)) return w;
-  if (!GTK_IS_CONTAINER(w)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-  GtkWidget* found = nullptr;
-  for (GList* l = children; l && !found; l = l->next) found = FindWebView(GTK_WIDGET(l->data));
-  g_list_free(children);
-  return found;
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadWholeFile;
 
 class SurfaceDesktopTest : public ::testing::Test {
  protected:
   // One window and page for the suite: the tests take turns on it.
   static void SetUpTestSuite() {
-    desktop_ = std::make_unique<win::Desktop>();
-    ASSERT_TRUE(gtk::InstallDesktopBackEnd());
     static bool once = [] {
       RegisterRichtextClasses(com::ClassRegistry::Instance());
       com::ClassRegistry::Instance().Register("Richtext.Surface", com::MakeGuid("5B0E7A52-6C1D-4F3A-9E52-2A7C1D0B5E52"), [] {
@@ -92,41 +64,18 @@ class SurfaceDesktopTest : public ::testing::Test {
       return true;
     }();
     (void)once;
-    win::WNDCLASS wc;
-    wc.lpszClassName = "RichtextDesktopTest";
-    wc.lpfnWndProc = win::DefWindowProc;
-    win::RegisterClass(wc);
-    top_ = win::CreateWindowEx(0, "RichtextDesktopTest", "Rich text", win::WS_OVERLAPPEDWINDOW, 20, 20, 900, 560, win::NullWindow);
-    win::ShowWindow(top_, win::SW_SHOWNORMAL);
-    ASSERT_EQ(web::CreateBrowserControl(top_, "", browser_), com::S_OK);
-    handler_ = com::MakeObject<testing_support::CreatingExternalHandler>();
-    browser_->SetExternalUIHandler(handler_.get());
-    ASSERT_EQ(browser_->Navigate2(Variant("res://richtexttest/editor.html"), Variant::Missing(), Variant::Missing(),
-                                  Variant::Missing(), Variant::Missing()), com::S_OK);
-    ASSERT_TRUE(gtk::RunUntil([&] { return Call("Ready").ToDisplayString() == "2"; }, 20000)) << Call("Ready").ToDisplayString() << "/" << Call("Shown").ToDisplayString();
-    GList* all = gtk_window_list_toplevels();
-    for (GList* l = all; l && !view_; l = l->next)
-      if (gtk_widget_get_visible(GTK_WIDGET(l->data))) view_ = FindWebView(GTK_WIDGET(l->data)), window_ = GTK_WIDGET(l->data);
-    g_list_free(all);
-    ASSERT_NE(view_, nullptr);
+    page_.Open("RichtextDesktopTest", "Rich text", 900, 560, "res://richtexttest/editor.html",
+               [] { return Call("Ready").ToDisplayString() == "2"; },
+               [] { return Call("Ready").ToDisplayString() + "/" + Call("Shown").ToDisplayString(); });
+    view_ = page_.view(), window_ = page_.window();
   }
-  static void TearDownTestSuite() {
-    browser_ = nullptr;
-    handler_ = nullptr;
-    if (win::IsWindow(top_)) win::DestroyWindow(top_);
-    gtk::UninstallDesktopBackEnd();
-    desktop_.reset();
-  }
+  static void TearDownTestSuite() { page_.Close(); }
   void SetUp() override { ASSERT_NE(view_, nullptr); }
   static Variant Call(const std::string& name, const std::string& arg = {}) {
-    return arg.empty() ? testing_support::CallPage(browser_, name) : testing_support::CallPage(browser_, name, arg);
+    return arg.empty() ? page_.Call(name) : page_.Call(name, arg);
   }
 
-  static void Pause(int ms) {
-    bool done = false;
-    g_timeout_add(ms, [](gpointer d) { *static_cast<bool*>(d) = true; return G_SOURCE_REMOVE; }, &done);
-    gtk::RunUntil([&] { return done; }, ms + 1000);
-  }
+  static void Pause(int ms) { testing_support::PumpFor(ms); }
   void Click(const std::string& selector, bool atEnd) {
     const std::string box = Call("Box", selector).ToDisplayString();
     int l = 0, t = 0, r = 0, b = 0;
@@ -151,10 +100,7 @@ class SurfaceDesktopTest : public ::testing::Test {
   }
   std::string Line(int i) { return com::Utf16ToUtf8(g_surface->Doc().LineText(i)); }
 
-  static inline std::unique_ptr<win::Desktop> desktop_;
-  static inline win::HWND top_{};
-  static inline com::ComPtr<web::IWebBrowser2> browser_;
-  static inline com::ComPtr<testing_support::CreatingExternalHandler> handler_;
+  static inline testing_support::PageWindow page_;
   static inline GtkWidget* view_ = nullptr;
   static inline GtkWidget* window_ = nullptr;
 };
@@ -209,15 +155,14 @@ TEST_F(SurfaceDesktopTest, PrintingToPdfTakesThePageSetup) {
   g_surface->Load(d);
   ASSERT_TRUE(g_surface->Print());
   gtk::SetPrintToPdf("");
-  const auto tool = documents::FindProgram("pdftotext");
-  if (!tool) GTEST_SKIP() << "pdftotext is not installed";
-  documents::RunProgram({*tool, "-layout", pdf, (dir / "out.txt").string()}, std::chrono::seconds(30));
-  const std::string text = ReadFile(dir / "out.txt");
+  const auto printed = testing_support::PdfText(pdf, dir / "out.txt");
+  if (!printed) GTEST_SKIP() << "pdftotext is not installed";
+  const std::string& text = *printed;
   for (const char* want : {"Dear Margaret,", "Thank you for your gift of 50.00.", "Footer text", "Landscape part"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_NE(text.find('\f'), std::string::npos);  // the second section on a page of its own
   // The pages' sizes as the PDF states them.
-  const std::string bytes = ReadFile(pdf);
+  const std::string bytes = ReadWholeFile(pdf);
   std::vector<std::string> boxes;
   for (std::size_t at = bytes.find("/MediaBox"); at != std::string::npos; at = bytes.find("/MediaBox", at + 1))
     boxes.push_back(bytes.substr(at, bytes.find(']', at) - at + 1));
@@ -229,7 +174,7 @@ TEST_F(SurfaceDesktopTest, PrintingToPdfTakesThePageSetup) {
   gtk::SetPrintToPdf(turned);
   ASSERT_TRUE(g_surface->Print());
   gtk::SetPrintToPdf("");
-  const std::string second = ReadFile(turned);
+  const std::string second = ReadWholeFile(turned);
   const std::size_t box = second.find("/MediaBox");
   ASSERT_NE(box, std::string::npos);
   EXPECT_NE(second.substr(box, 30).find("842 595"), std::string::npos) << second.substr(box, 30);

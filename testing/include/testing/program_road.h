@@ -3,8 +3,10 @@
 // default database and ends by itself, the database seeded from outside, then the program
 // started for the road until the module's toolbar button (the colour of its disc) is on the
 // display: the toolbar can come up before the shell is open, without the modules' buttons.
-// Header-only; the including target has quorvane/tests on its include path (HostProcess.h) and
-// links SQLite, GTK and X11 with XTest.
+// Then the steps every road takes on its way: a page waited for, a link followed, a dialog
+// waited for, an area's first record opened from its list, a page reached with pictures kept.
+// Header-only; the including target has quorvane/tests on its include path (HostProcess.h),
+// links SQLite, GTK and X11 with XTest, and defines BENIVO_ARTEFACTS (road_pictures.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 
 #include "HostProcess.h"
 #include "testing/named_identity.h"
+#include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
 
@@ -102,6 +105,97 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
     const std::size_t last = trace.rfind("Toolbar layout (");
     FAIL() << "no toolbar button \"" << caption << "\" in the toolbar's layout: "
            << (last == std::string::npos ? std::string("none traced") : trace.substr(last, trace.find('\n', last) - last));
+  }
+
+  // Waits for the `count`-th load of `page` in the road's trace (15 s at most), then `settle`
+  // while the page lays itself out.
+  void WaitForPage(const std::string& page, int count = 1, std::chrono::milliseconds settle = 1500ms) {
+    ASSERT_TRUE(WaitForLoads(*program, page, count, 15s)) << page << " did not load\n" << program->Stderr();
+    std::this_thread::sleep_for(settle);
+  }
+
+  // Where a link is pressed: just above its underline (the run of its colour), into its text.
+  static Point OnLink(Point underline, int across = 4) { return {underline.x + across, underline.y - 3}; }
+
+  // The `index`-th link (from 0) of colour `rgb` in the shell's page, below the bars, pressed;
+  // then the `count`-th load of `page`, where it leads.
+  void FollowLink(std::uint32_t rgb, std::size_t index, const std::string& page, int count = 1) {
+    const auto links = Runs(shell, rgb, 8, kBelowBars);
+    ASSERT_GT(links.size(), index) << "the page shows " << links.size() << " links\n" << program->Stderr();
+    Click(shell, OnLink(links[index]));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(page, count));
+  }
+
+  // The dialog titled `title` open (`limit` at most) and its page given `settle` to load, into
+  // `dialog`; when it does not open, the shell's picture is kept as `missing` and the test fails.
+  void WaitForDialog(const std::string& title, const std::string& missing, NamedWindow& dialog,
+                     std::chrono::milliseconds limit = 15s, std::chrono::milliseconds settle = 1500ms) {
+    const auto opened = WaitForNamedWindow(title, limit);
+    if (!opened) Keep(shell, missing);
+    ASSERT_TRUE(opened) << "the dialog \"" << title << "\" did not open\n" << program->Stderr();
+    dialog = *opened;
+    std::this_thread::sleep_for(settle);
+  }
+
+  // The first record of an area's list opened as a user opens it: the area's toolbar button at
+  // `areaButton`, its overview (<area>-overview.htm) and the overview's first link of colour
+  // `link` ("Find …"), the list (<area>-view.htm), whose picture is kept as `listPicture`, and
+  // the list's first record (the first run of `record`'s colour), whose page
+  // (details-<area>.htm) is given a moment to lay out. `visit`: the how-manieth time the
+  // overview and the record's page load on this road.
+  void OpenFirstRecord(Point areaButton, const std::string& area, std::uint32_t link, std::uint32_t record,
+                       const std::string& listPicture, int visit = 1) {
+    Click(shell, areaButton);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(area + "-overview.htm", visit));
+    const auto find = WaitForColour(shell, link, 10s, 8, kBelowBars);
+    ASSERT_TRUE(find) << "the " << area << " overview shows no link\n" << program->Stderr();
+    Click(shell, OnLink(*find, 0));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(area + "-view.htm"));
+    const auto listed = WaitForColour(shell, record, 10s, 8, kBelowBars);
+    Keep(shell, listPicture);
+    ASSERT_TRUE(listed) << "the " << area << " list shows no records\n" << program->Stderr();
+    Click(shell, OnLink(*listed));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage("details-" + area + ".htm", visit, 2s));
+  }
+
+  // The SmartLists button (the road's module button): the saved lists (list-overview.htm), kept
+  // as `listsPicture`, and "Open" on the first list, the first button of colour `open` below
+  // New SmartList (of colour `create`); the list's page (list-browse-list.htm) kept as `picture`.
+  void OpenSavedList(std::uint32_t create, std::uint32_t open, const std::string& listsPicture, const std::string& picture) {
+    Click(shell, *button);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage("list-overview.htm"));
+    Keep(shell, listsPicture);
+    const auto made = WaitForColour(shell, create, 10s, 8, kBelowBars);
+    ASSERT_TRUE(made) << "the lists page has no New SmartList\n" << program->Stderr();
+    const auto list = WaitForColour(shell, open, 10s, 8, made->y + 24);
+    ASSERT_TRUE(list) << "the saved list is not among the lists\n" << program->Stderr();
+    Click(shell, {list->x, list->y + 6});
+    ASSERT_NO_FATAL_FAILURE(WaitForPage("list-browse-list.htm", 1, 2s));
+    Keep(shell, picture);
+  }
+
+  // Waits (`limit` at most) for the first load of `page`, which the last press leads to, then
+  // keeps the shell's picture as `picture` either way, and the whole display's as
+  // `missingScreen` when the page did not come; the test fails then, saying `what` did not reach it.
+  void ReachPage(const std::string& page, std::chrono::milliseconds limit, const std::string& picture,
+                 const std::string& missingScreen, const std::string& what) {
+    const bool reached = WaitForLoads(*program, page, 1, limit);
+    std::this_thread::sleep_for(2s);
+    Keep(shell, picture);
+    if (!reached) Keep(DefaultRootWindow(X()), missingScreen);
+    ASSERT_TRUE(reached) << what << " did not reach " << page << "\n" << program->Stderr();
+  }
+
+  // Like ReachPage, for a page reached through another: the first load of `via`, then its first
+  // link of colour `rgb` pressed, which leads to `page`.
+  void ReachPageThrough(const std::string& via, std::uint32_t rgb, const std::string& page,
+                        std::chrono::milliseconds limit, const std::string& picture, const std::string& missingScreen,
+                        const std::string& what) {
+    ASSERT_NO_FATAL_FAILURE(ReachPage(via, limit, picture, missingScreen, what));
+    const auto link = WaitForColour(shell, rgb, 10s, 8, kBelowBars);
+    ASSERT_TRUE(link) << via << " shows no link\n" << program->Stderr();
+    Click(shell, OnLink(*link));
+    ASSERT_NO_FATAL_FAILURE(ReachPage(page, 15s, picture, missingScreen, what));
   }
 
   struct ToolbarLayout {

@@ -208,6 +208,21 @@ inline std::optional<Point> FindColour(GdkPixbuf* shot, std::uint32_t rgb, int m
   return std::nullopt;
 }
 
+// The rows of pixels at or below `fromY` holding a run of `rgb` at least `minRun` long, each
+// band of neighbouring rows counted once (the rows of a table, by the rules between them); -1
+// when the window cannot be captured.
+inline int Bands(::Window window, std::uint32_t rgb, int minRun, int fromY) {
+  int count = 0, last = -10;
+  GdkPixbuf* shot = Capture(window);
+  if (!shot) return -1;
+  for (auto at = FindColour(shot, rgb, minRun, fromY); at; at = FindColour(shot, rgb, minRun, at->y + 1)) {
+    if (at->y > last + 1) ++count;
+    last = at->y;
+  }
+  g_object_unref(shot);
+  return count;
+}
+
 inline void Click(::Window window, Point at) {
   int rootX = 0, rootY = 0;
   ::Window child = 0;

@@ -14,7 +14,7 @@
 
 #include "com/dispatch.h"
 #include "com/object.h"
-#include "procedures/CollectionTemplate.h"
+#include "procedures/keyed_items.h"
 
 namespace donors::contact {
 
@@ -69,36 +69,16 @@ class VaredIdadidItem : public com::Object {
   com::WeakRef<com::Object> parent_;
 };
 
-class VaredIdadidList : public com::Object {
+class VaredIdadidList : public benivo::KeyedCollection {
  public:
-  explicit VaredIdadidList(VaredIdadidKind kind);
-  ~VaredIdadidList() override;
+  explicit VaredIdadidList(VaredIdadidKind kind) : kind_(kind) {}
 
   std::string ObjectType() const { return kind_ == VaredIdadidKind::Event ? "ViravOdirerEziviz" : "VaredIdadidTeams"; }
-  void Add(const com::Variant& oObject, com::Variant& sKey) { items_->Add(oObject, sKey); }
-  com::Variant Item(const com::Variant& i) const { return items_->Item(i); }
-  com::Variant ItemByKey(const com::Variant& k) const { return items_->ItemByKey(k); }
-  com::Variant SortedItems() const { return items_->SortedItems(); }
-  std::int32_t Count() const { return items_->Count(); }
-  void Remove(const com::Variant& i) { items_->Remove(i, com::Variant(true)); }
-  void RemoveByKey(const com::Variant& k, const com::Variant& addToDeleted) { items_->RemoveByKey(k, addToDeleted); }
-  void RemoveAll() { items_->RemoveAll(); }
-  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
-  com::ComPtr<com::Collection> DeletedItems() const { return items_->DeletedItems(); }
-  com::ComPtr<com::Collection> Items() const { return items_->Items(); }
-  void Move(const com::Variant& i, std::int32_t sort, std::int32_t direction) { items_->Move(i, sort, direction); }
-  void MoveByKey(const com::Variant& k, std::int32_t sort, std::int32_t direction) { items_->MoveByKey(k, sort, direction); }
-  // Only the column counts; the direction argument has no effect (the items read Direction).
-  void Sort(const std::string& column, const com::Variant&) { items_->Sort(column); }
-  std::string GetDirection() const { return direction_; }
-  void SetDirection(const com::Variant& v) { direction_ = v.ToDisplayString(); }
 
   const com::DispatchTable& Table() const override;
 
  private:
   VaredIdadidKind kind_;
-  com::ComPtr<benivo::CollectionTemplate> items_;
-  std::string direction_;
 };
 
 class VaredIdadidManage : public com::Object {

@@ -17,6 +17,7 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "procedures/ListItems.h"
+#include "procedures/keyed_items.h"
 
 namespace donors::mailinglists {
 
@@ -77,17 +78,11 @@ class MailingList : public com::Object {
 
 // The lists in order, keyed "FK=<id>" (a new list under -1, -2, …), with the removed ones in
 // DeletedItems; the members and the sort are those of the core's ListItems.
-class MailingLists : public com::Object {
+class MailingLists : public benivo::KeyedItems<benivo::ListItems> {
  public:
   void Add(const com::Variant& oObject, com::Variant& sKey);
-  com::Variant Item(const com::Variant& vntIndex) const { return items_->Item(vntIndex); }
   com::Variant ItemByKey(const com::Variant& vntKey) const;
-  std::int32_t Count() const { return items_->Count(); }
   void Remove(const com::Variant& vntIndexKey, const com::Variant& AddToDeleted) { items_->Remove(vntIndexKey, AddToDeleted); }
-  void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted) { items_->RemoveByKey(vntKey, AddToDeleted); }
-  void RemoveAll() { items_->RemoveAll(); }
-  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
-  com::ComPtr<com::Collection> DeletedItems() const { return items_->DeletedItems(); }
   void SortCollection(const com::Variant& InfoValue, com::Variant& PropertyName, com::Variant& KeyField,
                       com::Variant& blnCompareNumeric) {
     items_->SortCollection(InfoValue, PropertyName, KeyField, blnCompareNumeric);
@@ -95,9 +90,6 @@ class MailingLists : public com::Object {
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "MailingLists"; }
-
- private:
-  com::ComPtr<benivo::ListItems> items_ = com::MakeObject<benivo::ListItems>();
 };
 
 // The built-in lists: donations and pledges to acknowledge, receipts, the two conversion lists

@@ -10,6 +10,7 @@
 
 #include "HostProcess.h"
 #include "gui_env.h"
+#include "prepare_step.h"
 #include "testing/program_road.h"
 #include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
@@ -25,7 +26,7 @@ using namespace testing_support::desktop;
 // The Donations button's disc, the pages' links, a gift's link and the green buttons.
 constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kGiftLink = 0x2d7a3f, kGo = 0x1f7a4d;
 
-class PrepareDesktop : public ProgramRoad {};
+class PrepareDesktop : public PreparingRoad {};
 
 TEST_F(PrepareDesktop, AGiftsLetterIsPreparedAndItsAmountFundAndDateShown) {
   // A donor's gift of 125.50 to the Building Fund on 5 March 2024 (day 45356).
@@ -43,20 +44,7 @@ TEST_F(PrepareDesktop, AGiftsLetterIsPreparedAndItsAmountFundAndDateShown) {
   HostProcess& road = *program;
 
   // The Donations button, "Find a gift…", the gift opened.
-  Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(find) << road.Stderr();
-  Click(shell, {find->x, find->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto listed = WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars);
-  Keep(shell, "prepare-gifts.png");
-  ASSERT_TRUE(listed) << "the donation list shows no gift\n" << road.Stderr();
-  Click(shell, {listed->x, listed->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "details-donation.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*button, "donation", kAction, kGiftLink, "prepare-gifts.png"));
   Keep(shell, "prepare-gift.png");
 
   // "Send mail": the first of the gift's mailing commands, the blue links below its buttons
@@ -67,20 +55,13 @@ TEST_F(PrepareDesktop, AGiftsLetterIsPreparedAndItsAmountFundAndDateShown) {
   Keep(shell, "prepare-gift-end.png");
   const auto links = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_GE(links.size(), 2u) << "the gift's page offers no mailing commands\n" << road.Stderr();
-  Click(shell, {links[1].x + 4, links[1].y - 3});
-  const bool reached = WaitForLoads(road, "mailing-edit-recipients.htm", 1, 20s);
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "prepare-recipients.png");
-  if (!reached) Keep(DefaultRootWindow(X()), "prepare-no-recipients-screen.png");
-  ASSERT_TRUE(reached) << "Send mail did not reach the recipients page\n" << road.Stderr();
+  Click(shell, OnLink(links[1]));
+  // A started mailing of letters opens its options page; its first link leads to the recipients.
+  ASSERT_NO_FATAL_FAILURE(ReachPageThrough("mailing-edit-options.htm", kAction, "mailing-edit-recipients.htm", 20s,
+                                           "prepare-recipients.png", "prepare-no-recipients-screen.png", "Send mail"));
 
   // Prepare (the page's green button): the merge values appear and the button is spent.
-  auto prepare = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-  ASSERT_TRUE(prepare) << "the recipients page has no Prepare button\n" << road.Stderr();
-  Click(shell, {prepare->x + 4, prepare->y + 6});
-  std::this_thread::sleep_for(4s);
-  Keep(shell, "prepare-prepared.png");
-  EXPECT_FALSE(WaitForColour(shell, kGo, 2s, 8, kBelowBars)) << "Prepare did not finish\n" << road.Stderr();
+  ASSERT_NO_FATAL_FAILURE(Prepare(kGo, "prepare-prepared.png"));
 }
 
 }  // namespace

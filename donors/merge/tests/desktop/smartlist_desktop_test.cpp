@@ -12,6 +12,7 @@
 
 #include "HostProcess.h"
 #include "gui_env.h"
+#include "prepare_step.h"
 #include "testing/program_road.h"
 #include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
@@ -28,20 +29,6 @@ using namespace testing_support::desktop;
 // table's rows.
 constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b, kRowRule = 0xe0e4ec;
 
-// The rows of pixels at or below `fromY` holding a run of `rgb` at least `minRun` long, each
-// band of neighbouring rows counted once.
-int Bands(::Window window, std::uint32_t rgb, int minRun, int fromY) {
-  int count = 0, last = -10;
-  GdkPixbuf* shot = Capture(window);
-  if (!shot) return -1;
-  for (auto at = FindColour(shot, rgb, minRun, fromY); at; at = FindColour(shot, rgb, minRun, at->y + 1)) {
-    if (at->y > last + 1) ++count;
-    last = at->y;
-  }
-  g_object_unref(shot);
-  return count;
-}
-
 // A gift of `amount` to the fund named `fund` on day `day` (days since 30 December 1899), with
 // its payment received that day, for the donor last added.
 std::string Gift(const char* amount, const char* fund, const char* day) {
@@ -55,7 +42,7 @@ std::string Payment(const char* amount, const char* day) {
          amount + ", " + amount + ", (SELECT FKfund FROM donor_gifts WHERE Id = (SELECT MAX(Id) FROM donor_gifts)) FROM donor_gifts";
 }
 
-class SmartListMailDesktop : public ProgramRoad {};
+class SmartListMailDesktop : public PreparingRoad {};
 
 TEST_F(SmartListMailDesktop, ADonationsSmartListIsMailedOneLetterPerGiftWithEachGiftsValues) {
   // Ada (state ZZ) gave 125.50 to the Building Fund on 5 March 2024 (day 45356) and 40 to the
@@ -80,39 +67,21 @@ TEST_F(SmartListMailDesktop, ADonationsSmartListIsMailedOneLetterPerGiftWithEach
 
   // The SmartLists button: the saved lists, "Open" on the list (the first blue button below
   // New SmartList).
-  Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "smartlistmail-lists.png");
-  auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-  ASSERT_TRUE(create) << road.Stderr();
-  auto open = WaitForColour(shell, kAction, 10s, 8, create->y + 24);
-  ASSERT_TRUE(open) << "the saved list is not among the lists\n" << road.Stderr();
-  Click(shell, {open->x, open->y + 6});
-  ASSERT_TRUE(WaitForLoads(road, "list-browse-list.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "smartlistmail-list.png");
+  ASSERT_NO_FATAL_FAILURE(OpenSavedList(kGo, kAction, "smartlistmail-lists.png", "smartlistmail-list.png"));
 
   // "Send mail", the first of the list's mailing commands (blue links under its count): one
   // recipient per gift of the list.
   const auto links = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_FALSE(links.empty()) << "the list offers no mailing commands\n" << road.Stderr();
-  Click(shell, {links[0].x + 4, links[0].y - 3});
-  const bool reached = WaitForLoads(road, "mailing-edit-recipients.htm", 1, 20s);
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "smartlistmail-recipients.png");
-  if (!reached) Keep(DefaultRootWindow(X()), "smartlistmail-no-recipients-screen.png");
-  ASSERT_TRUE(reached) << "Send mail did not reach the recipients page\n" << road.Stderr();
+  Click(shell, OnLink(links[0]));
+  // A started mailing of letters opens its options page; its first link leads to the recipients.
+  ASSERT_NO_FATAL_FAILURE(ReachPageThrough("mailing-edit-options.htm", kAction, "mailing-edit-recipients.htm", 20s,
+                                           "smartlistmail-recipients.png", "smartlistmail-no-recipients-screen.png", "Send mail"));
   EXPECT_EQ(Bands(shell, kRowRule, 200, kBelowBars), 2) << "the page lists other than the list's two gifts";
 
   // Prepare (the page's green button): the merge values appear on both rows and the button is
   // spent.
-  auto prepare = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-  ASSERT_TRUE(prepare) << "the recipients page has no Prepare button\n" << road.Stderr();
-  Click(shell, {prepare->x + 4, prepare->y + 6});
-  std::this_thread::sleep_for(4s);
-  Keep(shell, "smartlistmail-prepared.png");
-  EXPECT_FALSE(WaitForColour(shell, kGo, 2s, 8, kBelowBars)) << "Prepare did not finish\n" << road.Stderr();
+  ASSERT_NO_FATAL_FAILURE(Prepare(kGo, "smartlistmail-prepared.png"));
   EXPECT_EQ(Bands(shell, kRowRule, 200, kBelowBars), 2) << "preparing changed the recipients";
 }
 
