@@ -1,0 +1,22 @@
+// The event manager's member table (see data/EventsManage.h).
+#include "data/EventsManage.h"
+
+namespace events {
+
+const com::DispatchTable& EventsManage::Table() const {
+  using M = EventsManage;
+  static const auto t = com::DispatchTable::Build<M>("EventsManage")
+                            .Method("IsValidEventAction", &M::IsValidEventAction)
+                            .Method("GetNewEventsCriteria", &M::GetNewEventsCriteria)
+                            .Method("GetNewEvent", &M::GetNewEvent)
+                            .Method("GetEvent", &M::GetEvent)
+                            .Method("GetEvents", &M::GetEvents)
+                            .Method("GetEventsBySearch", &M::GetEventsBySearch)
+                            .Method("UpdateEvent", &M::UpdateEvent)
+                            .Method("ValidateEvent", &M::ValidateEvent)
+                            .Method("DeleteEvent", &M::DeleteEvent)
+                            .Done();
+  return t;
+}
+
+}  // namespace events
