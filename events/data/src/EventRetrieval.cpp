@@ -11,38 +11,14 @@ namespace events {
 
 using com::Variant;
 
-namespace {
-bool Passed(const Variant& v) { return !v.IsMissing(); }
-}  // namespace
-
 bool EventsManage::IsValidEventAction(const Variant& EventId, const Variant& Action, Variant& errormessage,
                                       Variant& EventObject) {
-  const std::int32_t action = Action.Deref().ToInt32();
-  const char* word = nullptr;
-  switch (action) {
-    case actionCreate: word = "Create"; break;
-    case actionEdit: word = "Edit"; break;
-    case actionView: word = "View"; break;
-    case actionDelete: word = "Delete"; break;
-    case actionCopy: word = "Copy"; break;
-    default:
-      com::Call(modkit::Shell(), "ErrorUnexpected", "A valid event action must be provided.");
-      return false;
-  }
-  const std::string request = std::string("The request to ") + word + " the event is no longer valid.";
-  const std::int32_t id = EventId.Deref().ToInt32();
-  Variant found;
-  if (id != 0) found = com::Call(com::Get(kit::GetEventsServices(), "EventsManage"), "GetEvent", id);
-  const bool exists = found.IsObject() && !found.IsNothing();
-  std::string message;
-  if (action != actionCreate && !exists) message = "The event no longer exists.</br></br>" + request;
-  if (action == actionCreate && exists) message = "The event already exists.</br></br>" + request;
-  if (!message.empty()) {
-    if (Passed(errormessage)) errormessage.Deref() = Variant(message);
-    return false;
-  }
-  if (Passed(EventObject)) EventObject.Deref() = action == actionCreate ? GetNewEvent() : found;
-  return true;
+  static constexpr data::ActionVerb kVerbs[] = {
+      {actionCreate, "Create"}, {actionEdit, "Edit"}, {actionView, "View"}, {actionDelete, "Delete"}, {actionCopy, "Copy"}};
+  return data::ValidAction(
+      "event", kVerbs, EventId.Deref().ToInt32(), Action,
+      [](std::int32_t id) { return com::Call(com::Get(kit::GetEventsServices(), "EventsManage"), "GetEvent", id); },
+      [this] { return GetNewEvent(); }, errormessage, EventObject);
 }
 
 Variant EventsManage::GetNewEventsCriteria() {

@@ -121,13 +121,7 @@ bool EventsManage::ValidateEvent(Variant& EventObject) {
 }
 
 bool EventsManage::UpdateEvent(const Variant& EventObject, const Variant& Validate, const Variant& ForceUpdate) {
-  if (!modkit::IsAllowed(kEditRight)) {
-    com::Call(modkit::Shell(), "MsgBox",
-              "Based on your current security settings, you are not authorized to update an event.  Contact your "
-              "database administrator",
-              "Not Authorized To Update Event");
-    return false;
-  }
+  if (!data::EditAllowed()) return false;
   cEvent* e = AsEvent(EventObject);
   if (!e) {
     com::Call(modkit::Shell(), "ErrorUnexpected", "The UpdateEvent method requires a valid event object");

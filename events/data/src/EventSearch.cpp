@@ -1,5 +1,4 @@
 // The event search (see data/EventsManage.h).
-#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "data/EventsManage.h"
@@ -20,7 +19,7 @@ void AppendWhereOrAnd(std::string& where, bool& started) {
 }
 
 // The columns a loaded event takes from its row, in the order they are read.
-constexpr const char* kLoadedColumns[] = {"Name",          "Description",     "FKLocationId",   "StartDateTime",
+constexpr const char* kLoadedColumns[] = {"Id", "Name",          "Description",     "FKLocationId",   "StartDateTime",
                                           "EndDateTime",   "RSVPDateTime",    "MaxCapacity",    "MinCapacity",
                                           "FKCategoryId",  "FKStatusId",      "FKCoordinatorId", "RevenueGoal",
                                           "AttendanceGoal", "FKFundId",       "FKCampaignId",   "FKAppealId",
@@ -96,24 +95,10 @@ Variant EventsManage::GetEventsBySearch(const Variant& SearchClass) {
     auto* criteria = arg.IsObject() ? dynamic_cast<cEventsCriteria*>(arg.RawDispatch()) : nullptr;
     if (!criteria) com::RaiseTypeMismatch("EventsManage");
     auto events = com::MakeObject<cEvents>();
-    ado::RowReader rows(com::Call(data::Document(), "GetDataSet", SearchSql(*criteria)));
-    if (rows.HasRecordset()) {
-      std::size_t id = rows.Column("Id");
-      std::vector<std::size_t> columns;
-      for (const char* name : kLoadedColumns) columns.push_back(rows.Column(name));
-      for (; !rows.AtEnd(); rows.MoveNext()) {
-        auto e = com::MakeObject<cEvent>();
-        const Variant key = rows.Value(id);
-        if (!key.IsNull()) e->SetId(key);
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-          Variant v = rows.Value(columns[i]);
-          if (!v.IsNull()) e->Store(kLoadedColumns[i], v);
-        }
-        e->SetIsNew(Variant(false));
-        e->SetIsDirty(Variant(false));
-        Variant k(std::to_string(e->Int("Id")));
-        events->Add(Variant(e.get()), k);
-      }
+    for (const auto& e : data::LoadRecords(SearchSql(*criteria), kLoadedColumns,
+                                           [] { return com::ComPtr<kit::FieldRecord>(com::MakeObject<cEvent>().get()); })) {
+      Variant k(std::to_string(e->Int("Id")));
+      events->Add(Variant(e.get()), k);
     }
     return Variant(events.get());
   } catch (const com::ComError& e) {

@@ -15,6 +15,12 @@ const com::DispatchTable& EventsManage::Table() const {
                             .Method("UpdateEvent", &M::UpdateEvent)
                             .Method("ValidateEvent", &M::ValidateEvent)
                             .Method("DeleteEvent", &M::DeleteEvent)
+                            .Method("GetEventExpenses", &M::GetEventExpenses)
+                            .Method("GetNewEventExpense", &M::GetNewEventExpense)
+                            .Method("GetEventExpense", &M::GetEventExpense)
+                            .Method("UpdateEventExpense", &M::UpdateEventExpense)
+                            .Method("DeleteEventExpense", &M::DeleteEventExpense)
+                            .Method("IsValidEventExpenseAction", &M::IsValidEventExpenseAction)
                             .Done();
   return t;
 }

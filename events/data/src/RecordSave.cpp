@@ -22,6 +22,37 @@ void RefreshPages() {
   }
 }
 
+bool EditAllowed() {
+  if (modkit::IsAllowed(EventsManage::kEditRight)) return true;
+  com::Call(modkit::Shell(), "MsgBox",
+            "Based on your current security settings, you are not authorized to update an event.  Contact your "
+            "database administrator",
+            "Not Authorized To Update Event");
+  return false;
+}
+
+std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(const std::string& sql, std::span<const char* const> columns,
+                                                       const std::function<com::ComPtr<kit::FieldRecord>()>& make) {
+  std::vector<com::ComPtr<kit::FieldRecord>> out;
+  ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
+  if (!rows.HasRecordset()) return out;
+  std::vector<std::size_t> at;
+  for (const char* name : columns) at.push_back(rows.Column(name));
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    auto r = make();
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      com::Variant v = rows.Value(at[i]);
+      if (v.IsNull()) continue;
+      if (std::string_view(columns[i]) == "Id") r->SetId(v);
+      else r->Store(columns[i], v);
+    }
+    r->SetIsNew(com::Variant(false));
+    r->SetIsDirty(com::Variant(false));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
 std::int32_t CurrentUserId() {
   return com::Get(com::Get(com::Get(kit::RequireApplication(), "Security"), "CurrentUser"), "Id").ToInt32();
 }
@@ -71,6 +102,33 @@ bool Ready(const RecordSave& s, com::Variant& lock) {
 }
 
 }  // namespace
+
+bool ValidAction(const std::string& thing, std::span<const ActionVerb> verbs, std::int32_t id, const com::Variant& action,
+                 const std::function<com::Variant(std::int32_t)>& load, const std::function<com::Variant()>& create,
+                 com::Variant& errormessage, com::Variant& object) {
+  const std::int32_t a = action.Deref().ToInt32();
+  const char* verb = nullptr;
+  for (const ActionVerb& v : verbs)
+    if (v.action == a) verb = v.verb;
+  if (!verb) {
+    com::Call(modkit::Shell(), "ErrorUnexpected", "A valid " + thing + " action must be provided.");
+    return false;
+  }
+  constexpr std::int32_t kCreate = 1;
+  const std::string request = std::string("The request to ") + verb + " the " + thing + " is no longer valid.";
+  com::Variant found;
+  if (id != 0) found = load(id);
+  const bool exists = found.IsObject() && !found.IsNothing();
+  std::string message;
+  if (a != kCreate && !exists) message = "The " + thing + " no longer exists.</br></br>" + request;
+  if (a == kCreate && exists) message = "The " + thing + " already exists.</br></br>" + request;
+  if (!message.empty()) {
+    if (!errormessage.IsMissing()) errormessage.Deref() = com::Variant(message);
+    return false;
+  }
+  if (!object.IsMissing()) object.Deref() = a == kCreate ? create() : found;
+  return true;
+}
 
 bool SaveRecord(const RecordSave& s) {
   kit::FieldRecord& r = *s.record;

@@ -16,6 +16,7 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "data/Event.h"
+#include "kit/FieldRecord.h"
 
 namespace events {
 
@@ -47,6 +48,15 @@ class EventsManage : public com::Object {
   bool UpdateEvent(const com::Variant& EventObject, const com::Variant& Validate, const com::Variant& ForceUpdate);
   bool ValidateEvent(com::Variant& EventObject);
 
+  // ---- expenses ----
+  com::Variant GetEventExpenses(const com::Variant& EventId);
+  com::Variant GetNewEventExpense(const com::Variant& EventId);
+  com::Variant GetEventExpense(const com::Variant& Id);
+  bool UpdateEventExpense(const com::Variant& EventExpense, const com::Variant& Validate);
+  bool DeleteEventExpense(const com::Variant& EventId, const com::Variant& ExpenseId);
+  bool IsValidEventExpenseAction(const com::Variant& EventExpenseId, const com::Variant& Action,
+                                 com::Variant& errormessage, com::Variant& EventExpenseObject);
+
   // ---- deletion ----
   bool DeleteEvent(const com::Variant& EventId, const com::Variant& DeleteAssociations);
 
@@ -55,6 +65,7 @@ class EventsManage : public com::Object {
 
  private:
   bool Validate(cEvent& e);
+  static bool ValidateEventExpense(kit::FieldRecord& x);
 };
 
 }  // namespace events
