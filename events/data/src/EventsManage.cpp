@@ -21,6 +21,12 @@ const com::DispatchTable& EventsManage::Table() const {
                             .Method("UpdateEventExpense", &M::UpdateEventExpense)
                             .Method("DeleteEventExpense", &M::DeleteEventExpense)
                             .Method("IsValidEventExpenseAction", &M::IsValidEventExpenseAction)
+                            .Method("GetEventTasks", &M::GetEventTasks)
+                            .Method("GetNewEventTask", &M::GetNewEventTask)
+                            .Method("GetEventTask", &M::GetEventTask)
+                            .Method("UpdateEventTask", &M::UpdateEventTask)
+                            .Method("DeleteEventTask", &M::DeleteEventTask)
+                            .Method("IsValidEventTaskAction", &M::IsValidEventTaskAction)
                             .Done();
   return t;
 }

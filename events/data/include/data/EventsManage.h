@@ -57,6 +57,15 @@ class EventsManage : public com::Object {
   bool IsValidEventExpenseAction(const com::Variant& EventExpenseId, const com::Variant& Action,
                                  com::Variant& errormessage, com::Variant& EventExpenseObject);
 
+  // ---- tasks ----
+  com::Variant GetEventTasks(const com::Variant& EventId);
+  com::Variant GetNewEventTask(const com::Variant& EventId);
+  com::Variant GetEventTask(const com::Variant& Id);
+  bool UpdateEventTask(const com::Variant& EventTask, const com::Variant& Validate);
+  bool DeleteEventTask(const com::Variant& EventId, const com::Variant& TaskId);
+  bool IsValidEventTaskAction(const com::Variant& EventTaskId, const com::Variant& Action, com::Variant& errormessage,
+                              com::Variant& EventTaskObject);
+
   // ---- deletion ----
   bool DeleteEvent(const com::Variant& EventId, const com::Variant& DeleteAssociations);
 
@@ -65,7 +74,6 @@ class EventsManage : public com::Object {
 
  private:
   bool Validate(cEvent& e);
-  static bool ValidateEventExpense(kit::FieldRecord& x);
 };
 
 }  // namespace events

@@ -1,4 +1,4 @@
-// An event's expenses through the event manager, on this build's back end.
+// An event's expenses and tasks through the event manager, on this build's back end.
 #include <gtest/gtest.h>
 
 #include "com/late.h"
@@ -15,7 +15,7 @@ using testing_support::Fake;
 
 constexpr double kMarch5 = 39512;
 
-class ExpensesTest : public testing::EventsDb {
+class PartsTest : public testing::EventsDb {
  protected:
   void SetUp() override {
     EventsDb::SetUp();
@@ -46,7 +46,7 @@ class ExpensesTest : public testing::EventsDb {
   std::int32_t events[2] = {};
 };
 
-TEST_F(ExpensesTest, SavedOnceListedNewestFirstAndEdited) {
+TEST_F(PartsTest, SavedOnceListedNewestFirstAndEdited) {
   auto older = New(events[0], "Hall's deposit", kMarch5 - 3), newer = New(events[0], "Flowers", kMarch5);
   ASSERT_TRUE(Save(*older));
   ASSERT_TRUE(Save(*older));  // stored now: nothing written again
@@ -74,7 +74,7 @@ TEST_F(ExpensesTest, SavedOnceListedNewestFirstAndEdited) {
   EXPECT_TRUE(manage->GetEventExpense(Variant(std::int32_t{999})).IsNothing());
 }
 
-TEST_F(ExpensesTest, RulesAndRefusalsWriteNothing) {
+TEST_F(PartsTest, RulesAndRefusalsWriteNothing) {
   struct Case {
     std::int32_t event;
     std::string description;
@@ -103,7 +103,7 @@ TEST_F(ExpensesTest, RulesAndRefusalsWriteNothing) {
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_expenses"), "1");
 }
 
-TEST_F(ExpensesTest, DeleteTakesTheRowOfItsOwnEventOnly) {
+TEST_F(PartsTest, DeleteTakesTheRowOfItsOwnEventOnly) {
   auto x = New(events[0], "Flowers", kMarch5);
   ASSERT_TRUE(Save(*x));
   const Variant id(x->Int("Id"));
@@ -120,6 +120,48 @@ TEST_F(ExpensesTest, DeleteTakesTheRowOfItsOwnEventOnly) {
             "The event expense no longer exists.</br></br>The request to Edit the event expense is no longer valid.");
   EXPECT_TRUE(manage->IsValidEventExpenseAction(Variant(std::int32_t{0}), Variant(std::int32_t{1}), m, o));
   EXPECT_TRUE(dynamic_cast<cEventExpense*>(object.RawDispatch())->IsNew());
+}
+
+TEST_F(PartsTest, TasksFollowTheSamePattern) {
+  const auto task = [&](std::int32_t event, const std::string& name, double due) {
+    Variant v = manage->GetNewEventTask(Variant(event));
+    com::ComPtr<cEventTask> t(dynamic_cast<cEventTask*>(v.RawDispatch()));
+    t->Put("Name", Variant(name));
+    t->Put("DueDateTime", Variant(com::Date{due}));
+    return t;
+  };
+  struct Case {
+    std::string name;
+    double due;
+    std::string error;
+  } rules[] = {{"", kMarch5, "A valid task name is required."}, {"Call", 0, "A valid due date/time is required."}};
+  for (const Case& c : rules) {
+    userErrors.clear();
+    auto t = task(events[0], c.name, c.due);
+    EXPECT_FALSE(manage->UpdateEventTask(Variant(t.get()), com::Missing()));
+    EXPECT_EQ(userErrors, std::vector<std::string>{c.error});
+  }
+  auto early = task(events[0], "Call the caterer", kMarch5), late = task(events[0], "Send thanks", kMarch5 + 9);
+  for (auto* t : {early.get(), late.get(), early.get()}) ASSERT_TRUE(manage->UpdateEventTask(Variant(t), com::Missing()));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks"), "2");
+  EXPECT_EQ(Rows("SELECT FKAssignedToId FROM events_event_tasks"), (std::vector<std::vector<std::string>>{{"NULL"}, {"NULL"}}));
+  const Variant list = manage->GetEventTasks(Variant(events[0]));
+  auto* l = dynamic_cast<cEventTasks*>(list.RawDispatch());
+  ASSERT_EQ(l->View().size(), 2u);
+  EXPECT_EQ(com::Get(l->View()[0], "Name").ToString(), "Send thanks");
+  // Completing: asked as an action, then an ordinary save.
+  Variant message, object;
+  Variant m = Variant::ByRef(message), o = Variant::ByRef(object);
+  ASSERT_TRUE(manage->IsValidEventTaskAction(Variant(early->Int("Id")), Variant(std::int32_t{actionCompleteTask}), m, o));
+  com::Put(object, "Completed", Variant(true));
+  ASSERT_TRUE(manage->UpdateEventTask(object, com::Missing()));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks WHERE Completed <> 0"), "1");
+  EXPECT_TRUE(manage->DeleteEventTask(Variant(events[1]), Variant(early->Int("Id"))));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks"), "2");
+  EXPECT_TRUE(manage->DeleteEventTask(Variant(events[0]), Variant(early->Int("Id"))));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks"), "1");
+  EXPECT_FALSE(manage->DeleteEventTask(Variant(events[0]), Variant(std::int32_t{0})));
+  EXPECT_EQ(unexpected.back(), "Could not delete event task because event task id is not valid (taskid=0)");
 }
 
 }  // namespace
