@@ -163,8 +163,9 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 3, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   const auto center = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_GT(center.size(), 4u);
-  Click(shell, {center[4].x + 4, center[4].y - 3});
+  // The sixth link: "Order of letter categories", after the donation receipts.
+  ASSERT_GT(center.size(), 5u);
+  Click(shell, {center[5].x + 4, center[5].y - 3});
   ASSERT_TRUE(WaitForLoads(road, "manage-mailing-category-sort.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "mailinglists-categories.png");
@@ -207,7 +208,11 @@ TEST_F(MailingListsDesktop, TheServiceListsSayThatNoKeyIsConfigured) {
   ASSERT_NO_FATAL_FAILURE(
       PressToolbarButton("Mailings", std::string(BENIVO_ARTEFACTS) + "/mailinglists-service-no-mailings.png"));
   ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  // The centre's links run below the first window's foot: the window is made as tall as the screen.
+  XMoveResizeWindow(X(), shell, 0, 0, 1000, 760);
+  XFlush(X());
+  std::this_thread::sleep_for(2500ms);
+  Keep(shell, "mailinglists-service-centre.png");
   // The service's lists are the page's last link.
   const auto links = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_FALSE(links.empty());
