@@ -1,5 +1,6 @@
 // An event's expenses and tasks (see data/EventsManage.h), over the parts' shared access.
 #include "PartRecords.h"
+#include "com/error.h"
 #include "com/late.h"
 #include "data/EventsManage.h"
 #include "data/RecordSave.h"
@@ -7,6 +8,7 @@
 #include "modkit/HostLink.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
+#include "data/SqlFragment.h"
 #include "records/SubRecords.h"
 
 namespace events {
@@ -107,6 +109,27 @@ bool EventsManage::IsValidEventExpenseAction(const Variant& EventExpenseId, cons
 }
 
 Variant EventsManage::GetEventTasks(const Variant& EventId) { return data::GetParts(Tasks(), EventId); }
+Variant EventsManage::GetEventsTasksByDate(const Variant& DateString) {
+  try {
+    std::string sql =
+        "SELECT tasks.*, events.Name as EventName FROM ((events_event_tasks AS tasks INNER JOIN events_event_info AS events "
+        "ON tasks.FKEventId = Events.Id)  INNER JOIN donor_list_assignedto AS dlassignedto ON tasks.FKAssignedToId = "
+        "dlassignedto.Id)  WHERE Completed = 0 AND dlassignedto.FKuserId = " +
+        std::to_string(data::CurrentUserId());
+    const std::string condition = DateString.IsMissing() ? std::string() : DateString.Deref().ToDisplayString();
+    if (!condition.empty()) {
+      // The page's condition: only the grammar of a date condition on the query's own tables.
+      if (!data::FragmentAccepted(condition, data::FragmentGrammar::Condition, {"tasks", "events", "dlassignedto"}))
+        com::Raise(5, "EventsManage", "The task date condition is not valid: " + condition);
+      sql += " AND " + condition;
+    }
+    return com::Call(data::Document(), "GetDataSet", sql + " ORDER BY duedatetime ASC");
+  } catch (const com::ComError& e) {
+    data::ReportFailure("GetEventsTasksByDate", e.description());
+    return {};
+  }
+}
+
 Variant EventsManage::GetNewEventTask(const Variant& EventId) { return data::NewPart(Tasks(), EventId); }
 Variant EventsManage::GetEventTask(const Variant& Id) { return data::GetPart(Tasks(), Id); }
 bool EventsManage::UpdateEventTask(const Variant& EventTask, const Variant& Validate) {

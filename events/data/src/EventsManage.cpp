@@ -22,6 +22,7 @@ const com::DispatchTable& EventsManage::Table() const {
                             .Method("DeleteEventExpense", &M::DeleteEventExpense)
                             .Method("IsValidEventExpenseAction", &M::IsValidEventExpenseAction)
                             .Method("GetEventTasks", &M::GetEventTasks)
+                            .Method("GetEventsTasksByDate", &M::GetEventsTasksByDate)
                             .Method("GetNewEventTask", &M::GetNewEventTask)
                             .Method("GetEventTask", &M::GetEventTask)
                             .Method("UpdateEventTask", &M::UpdateEventTask)

@@ -164,5 +164,33 @@ TEST_F(PartsTest, TasksFollowTheSamePattern) {
   EXPECT_EQ(unexpected.back(), "Could not delete event task because event task id is not valid (taskid=0)");
 }
 
+TEST_F(PartsTest, TheUsersOpenTasksWithACheckedCondition) {
+  Sql("INSERT INTO donor_list_assignedto ([value], FKuserid) VALUES ('Tasks of user 7', 7)");
+  Sql("INSERT INTO donor_list_assignedto ([value], FKuserid) VALUES ('Tasks of user 8', 8)");
+  const std::string ada = Text("SELECT id FROM donor_list_assignedto WHERE FKuserid = 7"),
+                    bob = Text("SELECT id FROM donor_list_assignedto WHERE FKuserid = 8");
+  const std::string e = std::to_string(events[0]), f = SqlServer() ? "'" : "#";
+  for (auto [name, assignee, done, due] : {std::tuple{"late", ada, "0", "3/9/2008"}, {"early", ada, "0", "3/6/2008"},
+                                           {"done", ada, "1", "3/6/2008"}, {"bob's", bob, "0", "3/6/2008"},
+                                           {"nobody", std::string("NULL"), "0", "3/6/2008"}})
+    Sql("INSERT INTO events_event_tasks (FKEventId, Name, FKAssignedToId, Completed, DueDateTime) VALUES (" + e + ", '" +
+        (std::string(name) == "bob's" ? "bob''s" : name) + "', " + assignee + ", " + (done == std::string("1") ? True() : "0") +
+        ", " + f + due + f + ")");
+  const auto names = [&](const Variant& condition) {
+    std::vector<std::string> out;
+    Variant rs = manage->GetEventsTasksByDate(condition);
+    if (rs.IsEmpty()) return out;
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+      out.push_back(com::Get(com::Call(com::Get(rs, "Fields"), "Item", "Name"), "Value").ToString() + "@" +
+                    com::Get(com::Call(com::Get(rs, "Fields"), "Item", "EventName"), "Value").ToString());
+    com::Call(rs, "Close");
+    return out;
+  };
+  EXPECT_EQ(names(Variant("")), (std::vector<std::string>{"early@Gala", "late@Gala"}));
+  EXPECT_EQ(names(Variant("tasks.DueDateTime > " + f + "3/7/2008 0:00:00" + f)), std::vector<std::string>{"late@Gala"});
+  EXPECT_TRUE(names(Variant("1 = 1) OR (1 = 1")).empty());
+  EXPECT_EQ(unexpected.back(), "EventsManage:GetEventsTasksByDate:The task date condition is not valid: 1 = 1) OR (1 = 1");
+}
+
 }  // namespace
 }  // namespace events

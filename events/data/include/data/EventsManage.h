@@ -59,6 +59,9 @@ class EventsManage : public com::Object {
 
   // ---- tasks ----
   com::Variant GetEventTasks(const com::Variant& EventId);
+  // The signed-in user's open tasks, earliest due first, as an open record set (the caller
+  // closes it); `DateString` a further condition that the fragment checker accepts.
+  com::Variant GetEventsTasksByDate(const com::Variant& DateString);
   com::Variant GetNewEventTask(const com::Variant& EventId);
   com::Variant GetEventTask(const com::Variant& Id);
   bool UpdateEventTask(const com::Variant& EventTask, const com::Variant& Validate);
