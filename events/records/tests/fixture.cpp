@@ -95,7 +95,7 @@ void EventsDb::Open(bool install) {
   doc = Connect();
   if (install) {
     kit::SchemaPolicy policy{.settingKey = "events-addin-init", .newerMessage = "newer"};
-    ASSERT_EQ(kit::InstallSchema(policy, AddinFolder(), 1), kit::SchemaOutcome::Installed) << ::testing::PrintToString(unexpected);
+    ASSERT_EQ(kit::InstallSchema(policy, AddinFolder(), schemaVersion), kit::SchemaOutcome::Installed) << ::testing::PrintToString(unexpected);
   }
 }
 

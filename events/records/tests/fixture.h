@@ -43,6 +43,7 @@ class EventsDb : public ::testing::Test {
   std::string databaseName;
   std::string jetPath, pgName, pgHost;
   bool installOnSetUp = true;  // SetUp's database gets the add-in's schema
+  std::int16_t schemaVersion = 2;  // the version of the schema files it installs
 
  private:
   bool sqlServer_ = false;

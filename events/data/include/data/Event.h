@@ -1,0 +1,107 @@
+// The event record (cEvent), its collection (cEvents) and the criteria of the event search
+// (cEventsCriteria).
+//
+// cEvent is one row of events_event_info: typed fields (kit/FieldRecord.h) behind properties of
+// the column names, the open or closed state kept in memory only, the date-times split into the
+// parts the event forms show (date, time, two-digit hour on a 12-hour clock, minute, AM or PM;
+// a date-time at midnight stands for a date alone, so its time parts are empty), and the event's
+// part records (activities, participants and their groups, expenses, reservations, booked
+// activities, sponsorships, tasks), each loaded once through EventsManage on first read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "kit/FieldRecord.h"
+#include "kit/KeyedCollection.h"
+
+namespace events {
+
+enum EventStates : std::int32_t { stateOpenEvent = 1, stateClosedEvent = 8 };
+
+enum EventsActions : std::int32_t {
+  actionCreate = 1,
+  actionEdit = 2,
+  actionView = 3,
+  actionDelete = 4,
+  actionEditReservationFields = 5,
+  actionEditReservationActivities = 6,
+  actionCompleteTask = 7,
+  actionAddReservation = 8,
+  actionViewDonor = 9,
+  actionCopy = 10,
+};
+
+class cEvent : public kit::FieldRecord {
+ public:
+  // The part collections an event loads on first use, in the order of `loaded_`.
+  enum Part { kActivities, kParticipants, kGroups, kExpenses, kReservations, kLines, kSponsorships, kTasks, kParts };
+
+  cEvent();
+
+  // IsNew answers 1 (open) whatever was assigned.
+  std::int32_t State() const { return IsNew() ? stateOpenEvent : state_; }
+  void SetState(const com::Variant& v) { state_ = v.Deref().ToInt32(); }
+  std::string StateString() const;
+
+  // The parts of a date-time field ("StartDateTime", ...): Empty where the Part says none.
+  com::Variant DatePart(const char* field) const;
+  com::Variant TimePart(const char* field) const;
+  com::Variant HourPart(const char* field) const;
+  com::Variant MinutePart(const char* field) const;
+  com::Variant AmPmPart(const char* field) const;
+
+  // The members that answer them (one per date-time: 0 start, 1 end, 2 reply-by).
+  template <int Which, int Kind>
+  com::Variant Derived() const;
+
+  bool Loaded(Part p) const { return parts_[p].IsObject(); }
+  template <int P>
+  bool LoadedFlag() const { return Loaded(static_cast<Part>(P)); }
+  template <int P>
+  com::Variant Collection() { return PartCollection(static_cast<Part>(P)); }
+  com::Variant Participants(const com::Variant& Reload);
+  com::Variant ParticipantInvitationGroups(const com::Variant& Reload);
+  // The part collection, loaded through EventsManage when none is held (`reload` drops it first).
+  com::Variant PartCollection(Part p, bool reload = false);
+
+  const com::DispatchTable& Table() const override;
+
+ private:
+  std::int32_t state_ = 0;
+  com::Variant parts_[kParts];
+};
+
+class cEvents : public kit::KeyedCollection {
+ public:
+  cEvents() : KeyedCollection("cEvents", "Name") {}
+  const com::DispatchTable& Table() const override;
+};
+
+// The event search's criteria: public variant fields, each Empty (no condition) until assigned.
+// CustomWhere and CustomOrderBy are SQL written by the module's own code from fixed text and
+// literals; they are never built from page or user input.
+class cEventsCriteria : public com::Object {
+ public:
+  static constexpr const char* kFields[] = {"EventId",      "FKLocationId",    "FKCategoryId",   "FKStatusId",
+                                            "FKCoordinatorId", "FKCampaignId", "FKAppealId",     "SearchString",
+                                            "IncludeDeleted",  "CustomWhere",  "CustomOrderBy",  "MaxRows",
+                                            "FKFundId"};
+  cEventsCriteria();
+  com::Variant& Field(std::string_view name);
+  const com::Variant& Field(std::string_view name) const;
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "cEventsCriteria"; }
+
+ protected:
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override;
+
+ private:
+  std::vector<com::Variant> values_;
+};
+
+}  // namespace events

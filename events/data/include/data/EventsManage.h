@@ -1,0 +1,82 @@
+// EventsManage: the events add-in's data access — the retrieval and search of events, the
+// validity of an action on one, their validation, saving and deletion.
+//
+// Every change is one document transaction: a failing statement rolls back what the change
+// wrote and the operation answers false. A save runs right, event lock, validation, existence,
+// then the insert (its key read back, IsNew and IsDirty cleared) or the edit of a dirty record
+// (IsDirty cleared), through one helper (data/RecordSave.h) that every record kind shares.
+// Values enter statements through the add-in's SQL literal helper; the criteria's CustomWhere
+// and CustomOrderBy are SQL of the module's own code, never built from page or user input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "data/Event.h"
+#include "kit/FieldRecord.h"
+
+namespace events {
+
+// The statements of an event's cascade, in order, in the dialect given (SQL Server or Jet);
+// `keepGifts` adds the unlinking of its gifts first.
+std::vector<std::string> EventDeleteStatements(std::int32_t id, bool keepGifts, bool sqlServer);
+
+class EventsManage : public com::Object {
+ public:
+  static constexpr const char* kEditRight = "events/edit";
+  static constexpr const char* kDeleteRight = "events/delete";
+
+  // ---- retrieval and action validity ----
+  bool IsValidEventAction(const com::Variant& EventId, const com::Variant& Action, com::Variant& errormessage,
+                          com::Variant& EventObject);
+  com::Variant GetNewEventsCriteria();
+  com::Variant GetNewEvent();
+  com::Variant GetEvent(const com::Variant& EventId);
+  com::Variant GetEvents();
+  static bool RecordExists(const std::string& table, const std::string& keyField, std::int32_t id);
+  static bool EventExists(std::int32_t eventId) { return RecordExists("events_event_info", "id", eventId); }
+
+  // ---- search ----
+  com::Variant GetEventsBySearch(const com::Variant& SearchClass);
+  // The statement of a search (for the search itself and its tests).
+  static std::string SearchSql(const cEventsCriteria& c);
+
+  // ---- saving ----
+  bool UpdateEvent(const com::Variant& EventObject, const com::Variant& Validate, const com::Variant& ForceUpdate);
+  bool ValidateEvent(com::Variant& EventObject);
+
+  // ---- expenses ----
+  com::Variant GetEventExpenses(const com::Variant& EventId);
+  com::Variant GetNewEventExpense(const com::Variant& EventId);
+  com::Variant GetEventExpense(const com::Variant& Id);
+  bool UpdateEventExpense(const com::Variant& EventExpense, const com::Variant& Validate);
+  bool DeleteEventExpense(const com::Variant& EventId, const com::Variant& ExpenseId);
+  bool IsValidEventExpenseAction(const com::Variant& EventExpenseId, const com::Variant& Action,
+                                 com::Variant& errormessage, com::Variant& EventExpenseObject);
+
+  // ---- tasks ----
+  com::Variant GetEventTasks(const com::Variant& EventId);
+  // The signed-in user's open tasks, earliest due first, as an open record set (the caller
+  // closes it); `DateString` a further condition that the fragment checker accepts.
+  com::Variant GetEventsTasksByDate(const com::Variant& DateString);
+  com::Variant GetNewEventTask(const com::Variant& EventId);
+  com::Variant GetEventTask(const com::Variant& Id);
+  bool UpdateEventTask(const com::Variant& EventTask, const com::Variant& Validate);
+  bool DeleteEventTask(const com::Variant& EventId, const com::Variant& TaskId);
+  bool IsValidEventTaskAction(const com::Variant& EventTaskId, const com::Variant& Action, com::Variant& errormessage,
+                              com::Variant& EventTaskObject);
+
+  // ---- deletion ----
+  bool DeleteEvent(const com::Variant& EventId, const com::Variant& DeleteAssociations);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "EventsManage"; }
+
+ private:
+  bool Validate(cEvent& e);
+};
+
+}  // namespace events

@@ -1,0 +1,237 @@
+// The event record, its collection and the search criteria (see data/Event.h).
+#include "data/Event.h"
+
+#include <cmath>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "kit/Common.h"
+#include "procedures/field_members.h"
+
+namespace events {
+
+namespace {
+
+using kit::FieldDef;
+using kit::FieldType;
+
+constexpr bool kUntracked = false, kReadOnly = true;
+
+constexpr FieldDef kEventFields[] = {{"Id", FieldType::Int32, kUntracked, kReadOnly},
+                                     {"Name", FieldType::Text},
+                                     {"Description", FieldType::Text},
+                                     {"FKLocationId", FieldType::Int32},
+                                     {"StartDateTime", FieldType::Date},
+                                     {"EndDateTime", FieldType::Date},
+                                     {"RSVPDateTime", FieldType::Date},
+                                     {"MaxCapacity", FieldType::Int32},
+                                     {"MinCapacity", FieldType::Int32},
+                                     {"FKCategoryId", FieldType::Int32},
+                                     {"FKStatusId", FieldType::Int32},
+                                     {"FKCoordinatorId", FieldType::Int32},
+                                     {"RevenueGoal", FieldType::Currency},
+                                     {"AttendanceGoal", FieldType::Int32},
+                                     {"FKFundId", FieldType::Int32},
+                                     {"FKCampaignId", FieldType::Int32},
+                                     {"FKAppealId", FieldType::Int32},
+                                     {"Notes", FieldType::Text},
+                                     {"CreateUser", FieldType::Int32, kUntracked},
+                                     {"CreateDate", FieldType::Date, kUntracked},
+                                     {"LastUpdateUser", FieldType::Int32, kUntracked},
+                                     {"LastUpdateDate", FieldType::Date, kUntracked}};
+
+constexpr const char* kDateFields[] = {"StartDateTime", "EndDateTime", "RSVPDateTime"};
+
+// The loaders of the part collections, with the event's id as their argument.
+constexpr const char* kLoaders[cEvent::kParts] = {
+    "GetEventActivities",   "GetEventParticipants",          "GetEventParticipantInvitationGroups",
+    "GetEventExpenses",     "GetEventReservations",          "GetEventReservationActivities",
+    "GetEventSponsorships", "GetEventTasks"};
+
+// A date-time split to the whole second: its day number and the seconds of its time of day.
+struct Split {
+  double day;
+  std::int32_t seconds;
+};
+
+Split SplitDate(com::Date d) {
+  // OLE dates count days from 30 December 1899; before it the time still counts forwards.
+  const double whole = std::trunc(d.days);
+  std::int32_t seconds = static_cast<std::int32_t>(std::lround(std::fabs(d.days - whole) * 86400.0));
+  double day = whole;
+  if (seconds >= 86400) {
+    seconds -= 86400;
+    day += d.days < 0 ? -1 : 1;
+  }
+  return {day, seconds};
+}
+
+std::string TwoDigits(std::int32_t n) { return std::to_string(100 + n).substr(1); }
+
+}  // namespace
+
+cEvent::cEvent() : FieldRecord("cEvent", kEventFields) {}
+
+std::string cEvent::StateString() const {
+  switch (State()) {
+    case stateOpenEvent: return "Open";
+    case stateClosedEvent: return "Closed";
+    default: return {};
+  }
+}
+
+com::Variant cEvent::DatePart(const char* field) const {
+  const Split s = SplitDate(Field(field).ToDate());
+  if (s.day == 0) return {};
+  return com::Variant(com::Date{s.day});
+}
+
+com::Variant cEvent::TimePart(const char* field) const {
+  const Split s = SplitDate(Field(field).ToDate());
+  if (s.seconds == 0) return {};
+  return com::Variant(com::Date{s.seconds / 86400.0});
+}
+
+com::Variant cEvent::HourPart(const char* field) const {
+  const Split s = SplitDate(Field(field).ToDate());
+  if (s.seconds == 0) return {};
+  std::int32_t hour = s.seconds / 3600;
+  if (hour > 12) hour -= 12;
+  if (hour == 0) hour = 12;
+  return com::Variant(TwoDigits(hour));
+}
+
+com::Variant cEvent::MinutePart(const char* field) const {
+  const Split s = SplitDate(Field(field).ToDate());
+  if (s.seconds == 0) return {};
+  return com::Variant(TwoDigits(s.seconds % 3600 / 60));
+}
+
+com::Variant cEvent::AmPmPart(const char* field) const {
+  const Split s = SplitDate(Field(field).ToDate());
+  if (s.seconds == 0) return {};
+  return com::Variant(std::string(s.seconds / 3600 > 11 ? "PM" : "AM"));
+}
+
+template <int Which, int Kind>
+com::Variant cEvent::Derived() const {
+  const char* field = kDateFields[Which];
+  switch (Kind) {
+    case 0: return DatePart(field);
+    case 1: return TimePart(field);
+    case 2: return HourPart(field);
+    case 3: return MinutePart(field);
+    default: return AmPmPart(field);
+  }
+}
+
+com::Variant cEvent::PartCollection(Part p, bool reload) {
+  if (reload) parts_[p].Clear();
+  if (!parts_[p].IsObject()) {
+    const com::Variant manage = com::Get(kit::GetEventsServices(), "EventsManage");
+    const std::int32_t id = Int("Id");
+    // The booked lines of every reservation of the event: no reservation id, the event's id.
+    com::Variant loaded = p == kLines ? com::Call(manage, kLoaders[p], std::int32_t{0}, id)
+                                      : com::Call(manage, kLoaders[p], id);
+    parts_[p] = std::move(loaded);
+  }
+  return parts_[p];
+}
+
+com::Variant cEvent::Participants(const com::Variant& Reload) {
+  const com::Variant& r = Reload.Deref();
+  return PartCollection(kParticipants, !r.IsMissing() && !r.IsEmpty() && r.ToBool());
+}
+
+com::Variant cEvent::ParticipantInvitationGroups(const com::Variant& Reload) {
+  const com::Variant& r = Reload.Deref();
+  return PartCollection(kGroups, !r.IsMissing() && !r.IsEmpty() && r.ToBool());
+}
+
+const com::DispatchTable& cEvent::Table() const {
+  using E = cEvent;
+  static const auto t = com::DispatchTable::Build<E>("cEvent")
+                            .Inherit(StateMembers())
+                            .Property("State", &E::State, &E::SetState)
+                            .Get("StateString", &E::StateString)
+                            .Get("StartDate", &E::Derived<0, 0>)
+                            .Get("StartTime", &E::Derived<0, 1>)
+                            .Get("StartHour", &E::Derived<0, 2>)
+                            .Get("StartMinute", &E::Derived<0, 3>)
+                            .Get("StartAMPM", &E::Derived<0, 4>)
+                            .Get("EndDate", &E::Derived<1, 0>)
+                            .Get("EndTime", &E::Derived<1, 1>)
+                            .Get("EndHour", &E::Derived<1, 2>)
+                            .Get("EndMinute", &E::Derived<1, 3>)
+                            .Get("EndAMPM", &E::Derived<1, 4>)
+                            .Get("RSVPDate", &E::Derived<2, 0>)
+                            .Get("RSVPTime", &E::Derived<2, 1>)
+                            .Get("RSVPHour", &E::Derived<2, 2>)
+                            .Get("RSVPMinute", &E::Derived<2, 3>)
+                            .Get("RSVPAMPM", &E::Derived<2, 4>)
+                            .Get("ActivitiesLoaded", &E::LoadedFlag<kActivities>)
+                            .Get("Activities", &E::Collection<kActivities>)
+                            .Get("ParticipantsLoaded", &E::LoadedFlag<kParticipants>)
+                            .Get("Participants", &E::Participants)
+                            .Get("ParticipantInvitationGroupsLoaded", &E::LoadedFlag<kGroups>)
+                            .Get("ParticipantInvitationGroups", &E::ParticipantInvitationGroups)
+                            .Get("ExpensesLoaded", &E::LoadedFlag<kExpenses>)
+                            .Get("Expenses", &E::Collection<kExpenses>)
+                            .Get("ReservationsLoaded", &E::LoadedFlag<kReservations>)
+                            .Get("Reservations", &E::Collection<kReservations>)
+                            .Get("ReservationActivitiesLoaded", &E::LoadedFlag<kLines>)
+                            .Get("ReservationActivities", &E::Collection<kLines>)
+                            .Get("SponsorshipsLoaded", &E::LoadedFlag<kSponsorships>)
+                            .Get("Sponsorships", &E::Collection<kSponsorships>)
+                            .Get("TasksLoaded", &E::LoadedFlag<kTasks>)
+                            .Get("Tasks", &E::Collection<kTasks>)
+                            .Done();
+  return t;
+}
+
+const com::DispatchTable& cEvents::Table() const { return kit::PlainCollectionTable<cEvents>("cEvents"); }
+
+// ---- criteria ----
+
+namespace {
+constexpr com::DISPID kFirstCriterionId = 5000;
+constexpr std::size_t kCriteria = std::size(cEventsCriteria::kFields);
+
+std::optional<std::size_t> CriterionIndex(std::string_view name) {
+  for (std::size_t i = 0; i < kCriteria; ++i)
+    if (com::EqualsNoCase(cEventsCriteria::kFields[i], name)) return i;
+  return std::nullopt;
+}
+}  // namespace
+
+cEventsCriteria::cEventsCriteria() : values_(kCriteria) {}
+
+com::Variant& cEventsCriteria::Field(std::string_view name) {
+  const auto i = CriterionIndex(name);
+  if (!i) com::Raise(438);
+  return values_[*i];
+}
+
+const com::Variant& cEventsCriteria::Field(std::string_view name) const {
+  return const_cast<cEventsCriteria*>(this)->Field(name);
+}
+
+const com::DispatchTable& cEventsCriteria::Table() const {
+  static const auto t = com::DispatchTable::Build<cEventsCriteria>("cEventsCriteria").Done();
+  return t;
+}
+
+com::HRESULT cEventsCriteria::ResolveName(std::string_view name, com::DISPID& id) {
+  return benivo::ResolveField(CriterionIndex(name), kFirstCriterionId, id);
+}
+
+com::HRESULT cEventsCriteria::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
+                                            com::Variant* result, com::ExcepInfo* excep) {
+  return benivo::InvokeField(
+      this, id, kFirstCriterionId, kCriteria, flags, args, result, excep, [](std::size_t) { return false; },
+      [this](std::size_t i, const com::Variant& v) { values_[i] = v.Deref(); },
+      [this](std::size_t i) { return values_[i]; });
+}
+
+}  // namespace events

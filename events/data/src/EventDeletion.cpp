@@ -1,0 +1,124 @@
+// Deleting an event with everything recorded against it (see data/EventsManage.h).
+//
+// The cascade is one document transaction under the event's lock: the gifts (deleted through
+// the donations module, whose right is checked before anything starts, or unlinked), the
+// activities, participants and their groups, reservations and their booked activities,
+// expenses, tasks and the event's row. A failing step rolls everything back and answers false.
+// The actions assignments of the event go after the commit, so a rollback keeps them.
+#include <algorithm>
+
+#include "ado/row_reader.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "data/EventsManage.h"
+#include "data/RecordSave.h"
+#include "kit/Common.h"
+#include "kit/Interactions.h"
+#include "modkit/HostLink.h"
+#include "procedures/common.h"
+#include "procedures/document_transaction.h"
+
+namespace events {
+
+using com::Variant;
+
+namespace {
+
+bool SqlServer() {
+  return com::Call(com::Get(kit::RequireApplication(), "Provider"), "GetDocumentType").ToInt32() == 1;
+}
+
+std::vector<std::int32_t> Ids(const Variant& doc, const std::string& sql) {
+  std::vector<std::int32_t> ids;
+  ado::RowReader rows(com::Call(doc, "GetDataSet", sql));
+  for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(std::size_t{0}).ToInt32());
+  return ids;
+}
+
+}  // namespace
+
+// The statements of the cascade for event `id`, in order, for the open dialect; the gifts'
+// part (unlinking) only when they are kept.
+std::vector<std::string> EventDeleteStatements(std::int32_t id, bool keepGifts, bool sqlServer) {
+  const std::string n = std::to_string(id);
+  std::vector<std::string> s;
+  if (keepGifts) {
+    s.push_back("UPDATE donor_gifts SET FKEventId = 0 WHERE FKEventId = " + n);
+    s.push_back(sqlServer ? "UPDATE donor_gifts SET FKReservationId = 0 FROM donor_gifts INNER JOIN events_event_reservations ON "
+                            "donor_gifts.FKReservationId = events_event_reservations.Id WHERE "
+                            "events_event_reservations.FKEventId = " + n
+                          : "UPDATE donor_gifts INNER JOIN events_event_reservations ON donor_gifts.FKReservationId = "
+                            "events_event_reservations.Id SET FKReservationId = 0 WHERE "
+                            "events_event_reservations.FKEventId = " + n);
+  }
+  s.push_back("DELETE FROM events_event_activities WHERE FKEventId = " + n);
+  s.push_back("DELETE FROM events_event_participants_groups WHERE FKEventId = " + n);
+  s.push_back("DELETE FROM events_event_participants WHERE FKEventId = " + n);
+  s.push_back(sqlServer ? "DELETE events_event_reservations_activities FROM events_event_reservations_activities INNER JOIN "
+                          "events_event_reservations ON events_event_reservations_activities.FKReservationId = "
+                          "events_event_reservations.Id WHERE events_event_reservations.FKEventId = " + n
+                        : "DELETE DISTINCTROW events_event_reservations_activities.* FROM "
+                          "events_event_reservations_activities INNER JOIN events_event_reservations ON "
+                          "events_event_reservations_activities.FKReservationId = events_event_reservations.Id WHERE "
+                          "events_event_reservations.FKEventId = " + n);
+  s.push_back("DELETE FROM events_event_reservations WHERE FKEventId = " + n);
+  s.push_back("DELETE FROM events_event_expenses WHERE FKEventId = " + n);
+  s.push_back("DELETE FROM events_event_tasks WHERE FKEventId = " + n);
+  s.push_back("DELETE FROM events_event_info WHERE Id = " + n);
+  return s;
+}
+
+bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAssociations) {
+  if (!modkit::IsAllowed(kDeleteRight)) {
+    com::Call(modkit::Shell(), "MsgBox",
+              "Based on your current security settings, you are not authorized to delete an event.  Contact your "
+              "database administrator",
+              "Not Authorized To Delete Event");
+    return false;
+  }
+  const std::string given = EventId.Deref().ToDisplayString();
+  const auto report = [&](const std::string& description) {
+    com::Call(modkit::Shell(), "ErrorUnexpected", "Event could not be deleted (event=" + given + ", err=" + description + ")",
+              std::int32_t{1717});
+    return false;
+  };
+  try {
+    const std::int32_t id = EventId.Deref().ToInt32();
+    if (id < 1) {
+      com::Call(modkit::Shell(), "ErrorUnexpected",
+                "Could not delete event because event id is not valid (eventid=" + std::to_string(id) + ")");
+      return false;
+    }
+    const bool deleteGifts = !DeleteAssociations.IsMissing() && DeleteAssociations.Deref().ToBool();
+    // Deleting the gifts is the donations module's right: checked before anything starts.
+    if (deleteGifts && !modkit::IsAllowed("donations/delete")) {
+      modkit::NotAuthorized("delete donations");
+      return false;
+    }
+    const Variant lock = data::LockEvent(id);
+    if (lock.IsEmpty()) return false;
+    const Variant doc = data::Document();
+    {
+      benivo::DocumentTransaction t(doc);
+      if (deleteGifts) {
+        const std::string n = kit::VToSQL(Variant(id), benivo::icNUMBER);
+        std::vector<std::int32_t> gifts = Ids(doc, "SELECT Id FROM donor_gifts WHERE FKEventId = " + n);
+        for (std::int32_t g : Ids(doc, "SELECT donor_gifts.Id FROM donor_gifts INNER JOIN events_event_reservations ON "
+                                       "donor_gifts.FKReservationId = events_event_reservations.Id WHERE "
+                                       "events_event_reservations.FKEventId = " + n + " AND donor_gifts.FKReservationId <> 0"))
+          if (std::find(gifts.begin(), gifts.end(), g) == gifts.end()) gifts.push_back(g);
+        const Variant donations = com::Get(com::Get(com::Get(kit::RequireApplication(), "Modules"), "Donation"), "Donations");
+        for (std::int32_t g : gifts) com::Call(donations, "Delete", g, false);
+      }
+      for (const std::string& sql : EventDeleteStatements(id, !deleteGifts, SqlServer())) com::Call(doc, "Execute", sql);
+      t.Commit();
+    }
+    kit::DeleteAssignments(Variant("Event"), Variant(std::to_string(id)), com::Missing());
+    data::RefreshPages();
+    return true;
+  } catch (const com::ComError& e) {
+    return report(e.description());
+  }
+}
+
+}  // namespace events

@@ -1,0 +1,121 @@
+// The shared data access of an event's simple parts (see PartRecords.h).
+#include "PartRecords.h"
+
+#include "com/error.h"
+#include "com/late.h"
+#include "data/RecordSave.h"
+#include "kit/Common.h"
+#include "modkit/HostLink.h"
+#include "procedures/common.h"
+
+namespace events::data {
+
+using com::Variant;
+
+namespace {
+std::string Lit(const kit::FieldRecord& r, const char* field, std::int32_t kind) { return kit::VToSQL(r.Field(field), kind); }
+}  // namespace
+
+Variant GetParts(const PartKind& k, const Variant& eventId) {
+  try {
+    auto list = k.makeList();
+    for (const auto& x : LoadRecords(std::string("SELECT * FROM ") + k.table + " WHERE FKEventId = " +
+                                         kit::VToSQL(eventId, benivo::icFOREIGN_KEY) + " ORDER BY " + k.listOrder,
+                                     k.listColumns, k.make)) {
+      Variant key(x->Int("Id"));
+      list->Add(Variant(x.get()), key);
+    }
+    return Variant(list.get());
+  } catch (const com::ComError& e) {
+    ReportFailure(std::string("Get") + k.member + "s", e.description());
+    return {};
+  }
+}
+
+Variant NewPart(const PartKind& k, const Variant& eventId) {
+  auto x = k.make();
+  x->Put("FKEventId", eventId.IsMissing() ? Variant(std::int32_t{0}) : eventId.Deref());
+  x->SetIsNew(Variant(true));
+  return Variant(x.get());
+}
+
+Variant GetPart(const PartKind& k, const Variant& id) {
+  try {
+    const auto found = LoadRecords(std::string("SELECT * FROM ") + k.table + " WHERE Id = " + std::to_string(id.Deref().ToInt32()),
+                                   k.allColumns, k.make);
+    return found.empty() ? Variant::Nothing() : Variant(found.front().get());
+  } catch (const com::ComError& e) {
+    ReportFailure(std::string("Get") + k.member, e.description());
+    return Variant::Nothing();
+  }
+}
+
+bool UpdatePart(const PartKind& k, const Variant& record, const Variant& validate) {
+  const std::string update = std::string("Update") + k.member;
+  if (!EditAllowed()) return false;
+  if (!k.isKind(record)) {
+    com::Call(modkit::Shell(), "ErrorUnexpected", "The " + update + " method requires a valid " + k.className);
+    return false;
+  }
+  auto* x = dynamic_cast<kit::FieldRecord*>(record.Deref().RawDispatch());
+  if (x->Int("FKEventId") == 0) {
+    com::Call(modkit::Shell(), "ErrorUnexpected", "The " + update + " method requires a valid event id");
+    return false;
+  }
+  const std::string insertMember = std::string("Insert") + k.member, editMember = std::string("Edit") + k.member;
+  RecordSave save;
+  save.record = x;
+  save.eventId = x->Int("FKEventId");
+  if (validate.IsMissing() || validate.Deref().ToBool()) save.validate = [&k, x] { return k.validate(*x); };
+  save.insertMember = insertMember.c_str();
+  save.editMember = editMember.c_str();
+  save.updateMember = update.c_str();
+  save.insert = [&k, x](const Variant& doc) {
+    x->Put("CreateUser", Variant(CurrentUserId()));
+    x->Put("CreateDate", Variant(Now()));
+    std::string columns = "FKEventId", values = Lit(*x, "FKEventId", benivo::icFOREIGN_KEY);
+    for (const WrittenColumn& c : k.written) {
+      columns += std::string(", ") + c.name;
+      values += ", " + Lit(*x, c.name, c.kind);
+    }
+    com::Call(doc, "Execute",
+              std::string("INSERT INTO ") + k.table + " (" + columns + ", CreateUser, CreateDate) VALUES (" + values + ", " +
+                  Lit(*x, "CreateUser", benivo::icNUMBER) + ", " + Lit(*x, "CreateDate", benivo::icDATE) + ")");
+  };
+  save.edit = [&k, x](const Variant& doc) {
+    x->Put("LastUpdateUser", Variant(CurrentUserId()));
+    x->Put("LastUpdateDate", Variant(Now()));
+    std::string sets;
+    for (const WrittenColumn& c : k.written) sets += std::string(c.name) + " = " + Lit(*x, c.name, c.kind) + ", ";
+    // The row of this record of its own event: a part never moves to another event.
+    com::Call(doc, "Execute",
+              std::string("UPDATE ") + k.table + " SET " + sets + "LastUpdateUser = " + Lit(*x, "LastUpdateUser", benivo::icNUMBER) +
+                  ", LastUpdateDate = " + Lit(*x, "LastUpdateDate", benivo::icDATE) + " WHERE Id = " +
+                  std::to_string(x->Int("Id")) + " AND FKEventId = " + std::to_string(x->Int("FKEventId")));
+  };
+  return SaveRecord(save);
+}
+
+bool DeletePart(const PartKind& k, const Variant& eventId, const Variant& id) {
+  if (!EditAllowed()) return false;
+  const std::string given = id.Deref().ToDisplayString();
+  try {
+    const std::int32_t n = id.Deref().ToInt32(), event = eventId.Deref().ToInt32();
+    if (n == 0) {
+      com::Call(modkit::Shell(), "ErrorUnexpected",
+                std::string("Could not delete event ") + k.idWord + " because event " + k.idWord + " id is not valid (" +
+                    k.idWord + "id=0)");
+      return false;
+    }
+    const Variant lock = LockEvent(event);
+    if (lock.IsEmpty()) return false;
+    com::Call(Document(), "Execute",
+              std::string("DELETE FROM ") + k.table + " WHERE Id = " + std::to_string(n) + " AND FKEventId = " + std::to_string(event));
+    return true;
+  } catch (const com::ComError& e) {
+    com::Call(modkit::Shell(), "ErrorUnexpected", k.deleteCaption + given + ", err=" + e.description() + ")", std::int32_t{1717});
+    return false;
+  }
+}
+
+}  // namespace events::data

@@ -1,0 +1,45 @@
+// The data access that an event's simple parts (expenses, tasks) share: one description per
+// kind (its table, columns, order, messages and rules) and the list, single read, save and
+// delete over it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "com/object.h"
+#include "com/variant.h"
+#include "kit/FieldRecord.h"
+#include "kit/KeyedCollection.h"
+
+namespace events::data {
+
+struct WrittenColumn {
+  const char* name;
+  std::int32_t kind;  // the literal kind of VToSQL
+};
+
+struct PartKind {
+  const char* table;                           // "events_event_expenses"
+  const char* member;                          // "EventExpense": UpdateEventExpense, ...
+  const char* className;                       // "event expense class"
+  const char* deleteCaption;                   // "Expense could not be deleted (expense="
+  const char* idWord;                          // "expense": "... id is not valid (expenseid="
+  std::span<const char* const> listColumns;    // what a list item carries
+  std::span<const char* const> allColumns;     // what a single read carries
+  const char* listOrder;                       // "ExpenseDate DESC"
+  std::span<const WrittenColumn> written;      // the columns a save writes, after FKEventId
+  std::function<com::ComPtr<kit::FieldRecord>()> make;
+  std::function<com::ComPtr<kit::KeyedCollection>()> makeList;
+  bool (*validate)(kit::FieldRecord&);
+  bool (*isKind)(const com::Variant&);
+};
+
+com::Variant GetParts(const PartKind& k, const com::Variant& eventId);
+com::Variant NewPart(const PartKind& k, const com::Variant& eventId);
+com::Variant GetPart(const PartKind& k, const com::Variant& id);
+bool UpdatePart(const PartKind& k, const com::Variant& record, const com::Variant& validate);
+bool DeletePart(const PartKind& k, const com::Variant& eventId, const com::Variant& id);
+
+}  // namespace events::data

@@ -1,0 +1,165 @@
+// The records' one save (see data/RecordSave.h).
+#include "data/RecordSave.h"
+
+#include "ado/row_reader.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "data/EventsManage.h"
+#include "kit/Common.h"
+#include "modkit/HostLink.h"
+#include "procedures/clock.h"
+#include "procedures/document_transaction.h"
+
+namespace events::data {
+
+com::Variant Document() { return com::Get(kit::RequireApplication(), "Document"); }
+
+void RefreshPages() {
+  try {
+    com::Call(Document(), "ForceUpdate");
+  } catch (const com::ComError& e) {
+    if (e.number() != 438) throw;
+  }
+}
+
+bool EditAllowed() {
+  if (modkit::IsAllowed(EventsManage::kEditRight)) return true;
+  com::Call(modkit::Shell(), "MsgBox",
+            "Based on your current security settings, you are not authorized to update an event.  Contact your "
+            "database administrator",
+            "Not Authorized To Update Event");
+  return false;
+}
+
+std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(const std::string& sql, std::span<const char* const> columns,
+                                                       const std::function<com::ComPtr<kit::FieldRecord>()>& make) {
+  std::vector<com::ComPtr<kit::FieldRecord>> out;
+  ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
+  if (!rows.HasRecordset()) return out;
+  std::vector<std::size_t> at;
+  for (const char* name : columns) at.push_back(rows.Column(name));
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    auto r = make();
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      com::Variant v = rows.Value(at[i]);
+      if (v.IsNull()) continue;
+      if (std::string_view(columns[i]) == "Id") r->SetId(v);
+      else r->Store(columns[i], v);
+    }
+    r->SetIsNew(com::Variant(false));
+    r->SetIsDirty(com::Variant(false));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::int32_t CurrentUserId() {
+  return com::Get(com::Get(com::Get(kit::RequireApplication(), "Security"), "CurrentUser"), "Id").ToInt32();
+}
+
+com::Date Now() { return com::Date{benivo::clock::Now()}; }
+
+void ReportFailure(const std::string& member, const std::string& description) {
+  com::Call(modkit::Shell(), "ErrorUnexpected", "EventsManage:" + member + ":" + description, std::int32_t{1717});
+}
+
+com::Variant LockEvent(std::int32_t eventId) {
+  com::Variant message;
+  com::Variant lock = com::Call(Document(), "GetLock", "event", eventId, com::Variant::ByRef(message), true);
+  if (!lock.IsObject() || lock.IsNothing() || !com::Get(lock, "Locked").ToBool()) return {};
+  return lock;
+}
+
+namespace {
+
+// The steps before the write: the lock (held in `lock`), the validation and the existence.
+// False when the save stops there.
+bool Ready(const RecordSave& s, com::Variant& lock) {
+  kit::FieldRecord& r = *s.record;
+  if (!r.IsNew() || s.lockNew) {
+    try {
+      lock = LockEvent(s.eventId);
+    } catch (const com::ComError& e) {
+      ReportFailure(s.updateMember, e.description());
+      return false;
+    }
+    if (lock.IsEmpty()) return false;
+  }
+  // A validation report that stops the page goes on to the caller as it is.
+  if (s.validate && !s.validate()) return false;
+  if (!r.IsNew() && !r.IsDirty()) return true;
+  try {
+    if (s.requireEvent && !EventsManage::EventExists(s.eventId)) {
+      com::Call(modkit::Shell(), "ErrorUser", "The event does not exist.  It may have been deleted by another user.",
+                std::int32_t{1001}, false);
+      return false;
+    }
+  } catch (const com::ComError& e) {
+    ReportFailure(s.updateMember, e.description());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ValidAction(const std::string& thing, std::span<const ActionVerb> verbs, std::int32_t id, const com::Variant& action,
+                 const std::function<com::Variant(std::int32_t)>& load, const std::function<com::Variant()>& create,
+                 com::Variant& errormessage, com::Variant& object) {
+  const std::int32_t a = action.Deref().ToInt32();
+  const char* verb = nullptr;
+  for (const ActionVerb& v : verbs)
+    if (v.action == a) verb = v.verb;
+  if (!verb) {
+    com::Call(modkit::Shell(), "ErrorUnexpected", "A valid " + thing + " action must be provided.");
+    return false;
+  }
+  constexpr std::int32_t kCreate = 1;
+  const std::string request = std::string("The request to ") + verb + " the " + thing + " is no longer valid.";
+  com::Variant found;
+  if (id != 0) found = load(id);
+  const bool exists = found.IsObject() && !found.IsNothing();
+  std::string message;
+  if (a != kCreate && !exists) message = "The " + thing + " no longer exists.</br></br>" + request;
+  if (a == kCreate && exists) message = "The " + thing + " already exists.</br></br>" + request;
+  if (!message.empty()) {
+    if (!errormessage.IsMissing()) errormessage.Deref() = com::Variant(message);
+    return false;
+  }
+  if (!object.IsMissing()) object.Deref() = a == kCreate ? create() : found;
+  return true;
+}
+
+bool SaveRecord(const RecordSave& s) {
+  kit::FieldRecord& r = *s.record;
+  const bool isNew = r.IsNew();
+  com::Variant lock;  // held until the save returns
+  if (!Ready(s, lock)) return false;
+  if (!isNew && !r.IsDirty()) return true;  // nothing to write
+  const com::Variant document = Document();
+  com::Variant key;
+  try {
+    benivo::DocumentTransaction t(document);
+    if (isNew) {
+      s.insert(document);
+      if (s.readKey) {
+        ado::RowReader k(com::Call(document, "GetDataSet", std::string("SELECT @@IDENTITY"), std::int32_t{3}));
+        if (!k.AtEnd()) key = k.Value(std::size_t{0});
+      }
+    } else {
+      s.edit(document);
+    }
+    t.Commit();
+  } catch (const com::ComError& e) {
+    ReportFailure(isNew ? s.insertMember : s.editMember, e.description());
+    return false;
+  }
+  if (isNew) {
+    if (!key.IsEmpty() && !key.IsNull()) r.SetId(key);
+    r.SetIsNew(com::Variant(false));
+  }
+  r.SetIsDirty(com::Variant(false));
+  return true;
+}
+
+}  // namespace events::data

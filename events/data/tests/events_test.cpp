@@ -1,0 +1,484 @@
+// The event record, its search, saving and deletion, on this build's back end (Jet on SQLite,
+// or SQL Server on PostgreSQL in the pg build).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "data/Event.h"
+#include "data/EventsManage.h"
+#include "datastore/RecordLock.h"
+#include "fixture.h"
+#include "procedures/clock.h"
+#include "records/ListManage.h"
+#include "records/SubRecords.h"
+
+namespace events {
+namespace {
+
+using com::Variant;
+using testing_support::Fake;
+
+// 5 March 2008 as an OLE day number.
+constexpr double kMarch5 = 39512;
+
+class EventsTest : public testing::EventsDb {
+ protected:
+  void SetUp() override {
+    EventsDb::SetUp();
+    app->Child("Modules")->Child("Events")->On("Objects", [this](std::span<Variant>) { return Variant(services.get()); });
+    services->Set("EventsManage", Variant(manage.get()));
+    services->Set("ListManage", Variant(lists.get()));
+    app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetList", [this](std::span<Variant> a) {
+      auto list = com::MakeObject<com::Collection>();
+      for (std::int32_t id : codes[a[0].Deref().ToString()]) {
+        auto item = com::MakeObject<Fake>("Code");
+        item->Set("Id", Variant(id));
+        list->Add(Variant(item.get()));
+      }
+      return Variant(list.get());
+    });
+    app->Child("Modules")->Child("Donation")->Child("Donations")->On("Delete", [this](std::span<Variant> a) {
+      deletedGifts.push_back(a[0].Deref().ToInt32());
+      Sql("DELETE FROM donor_gifts WHERE Id = " + std::to_string(a[0].Deref().ToInt32()));
+      return Variant();
+    });
+    auto actions = app->Child("Modules")->Child("Actions");
+    actions->On("NewActionCriteria", [](std::span<Variant>) { return Variant(com::MakeObject<Fake>("Criteria").get()); });
+    actions->On("GetAssignments", [this](std::span<Variant>) {
+      auto list = com::MakeObject<com::Collection>();
+      for (const auto& [id, reference] : assignments) {
+        auto a = com::MakeObject<Fake>("Assignment");
+        a->Set("AssignmentId", Variant(id));
+        a->Set("Reference", Variant(reference));
+        list->Add(Variant(a.get()));
+      }
+      return Variant(list.get());
+    });
+    actions->On("DeleteAssignment", [this](std::span<Variant> a) {
+      assignments.erase(a[0].Deref().ToInt32());
+      return Variant();
+    });
+    benivo::clock::SetNowForTesting(kMarch5 + 0.5);
+  }
+  void TearDown() override {
+    benivo::clock::SetNowForTesting(std::nullopt);
+    EventsDb::TearDown();
+  }
+
+  com::ComPtr<cEvent> NewEvent(const std::string& name) {
+    auto e = com::ComPtr<cEvent>(dynamic_cast<cEvent*>(manage->GetNewEvent().RawDispatch()));
+    e->Put("Name", Variant(name));
+    e->Put("StartDateTime", Variant(com::Date{kMarch5 + 0.75}));
+    return e;
+  }
+  bool Update(cEvent& e, bool validate = true) { return manage->UpdateEvent(Variant(&e), Variant(validate), com::Missing()); }
+  std::string Count(const std::string& table) { return Text("SELECT COUNT(*) FROM " + table); }
+
+  com::ComPtr<Fake> services = com::MakeObject<Fake>("Events");
+  com::ComPtr<EventsManage> manage = com::MakeObject<EventsManage>();
+  com::ComPtr<ListManage> lists = com::MakeObject<ListManage>();
+  std::map<std::string, std::vector<std::int32_t>> codes{{"fund", {3}}, {"campaign", {1}}, {"giftsource", {1}}};
+  std::vector<std::int32_t> deletedGifts;
+  std::map<std::int32_t, std::string> assignments;  // the actions module's, of the group "Event"
+};
+
+// ---- the record ----
+
+TEST(EventRecord, DateTimePartsFollowTheTwelveHourClock) {
+  struct Case {
+    double time;  // fraction of a day
+    const char *hour, *minute, *ampm;
+  } cases[] = {
+      {0, nullptr, nullptr, nullptr},           // midnight: a date alone
+      {13.0 / 24 + 5.0 / 1440, "01", "05", "PM"},
+      {0.5 / 24, "12", "30", "AM"},
+      {0.5, "12", "00", "PM"},
+      {30.0 / 86400, "12", "00", "AM"},         // seconds count as a time but show nowhere
+  };
+  for (const Case& c : cases) {
+    auto e = com::MakeObject<cEvent>();
+    e->Put("StartDateTime", Variant(com::Date{kMarch5 + c.time}));
+    EXPECT_EQ(e->DatePart("StartDateTime").ToDate().days, kMarch5);
+    if (!c.hour) {
+      EXPECT_TRUE(e->TimePart("StartDateTime").IsEmpty());
+      EXPECT_TRUE(e->HourPart("StartDateTime").IsEmpty());
+      EXPECT_TRUE(e->AmPmPart("StartDateTime").IsEmpty());
+      continue;
+    }
+    EXPECT_EQ(e->HourPart("StartDateTime").ToString(), c.hour) << c.time;
+    EXPECT_EQ(e->MinutePart("StartDateTime").ToString(), c.minute) << c.time;
+    EXPECT_EQ(e->AmPmPart("StartDateTime").ToString(), c.ampm) << c.time;
+  }
+  auto blank = com::MakeObject<cEvent>();
+  EXPECT_TRUE(blank->DatePart("EndDateTime").IsEmpty());
+  EXPECT_TRUE(blank->MinutePart("RSVPDateTime").IsEmpty());
+}
+
+TEST(EventRecord, StateAndConversions) {
+  auto e = com::MakeObject<cEvent>();
+  EXPECT_EQ(e->State(), 0);
+  EXPECT_EQ(e->StateString(), "");
+  e->SetIsNew(Variant(true));
+  e->SetState(Variant(std::int32_t{8}));
+  EXPECT_EQ(e->State(), 1);
+  EXPECT_EQ(e->StateString(), "Open");
+  EXPECT_FALSE(e->IsDirty());
+  e->SetIsNew(Variant(false));
+  EXPECT_EQ(e->StateString(), "Closed");
+  e->Put("MaxCapacity", Variant(std::int32_t{40}));
+  e->SetIsDirty(Variant(false));
+  EXPECT_THROW(e->Put("MaxCapacity", Variant("many")), com::ComError);
+  EXPECT_EQ(e->Int("MaxCapacity"), 40);
+  EXPECT_FALSE(e->IsDirty());
+}
+
+TEST_F(EventsTest, PartCollectionsLoadOnceAndParticipantsReload) {
+  auto loads = std::make_shared<int>(0);
+  auto fakeManage = com::MakeObject<Fake>("EventsManage");
+  fakeManage->On("GetEventActivities", [loads](std::span<Variant>) {
+    ++*loads;
+    return Variant(com::MakeObject<cEventActivities>().get());
+  });
+  fakeManage->On("GetEventParticipants", [loads](std::span<Variant>) {
+    ++*loads;
+    return Variant(com::MakeObject<cEventParticipants>().get());
+  });
+  services->Set("EventsManage", Variant(fakeManage.get()));
+  auto e = com::MakeObject<cEvent>();
+  EXPECT_FALSE(e->Loaded(cEvent::kActivities));
+  Variant first = e->PartCollection(cEvent::kActivities);
+  EXPECT_EQ(e->PartCollection(cEvent::kActivities).RawDispatch(), first.RawDispatch());
+  EXPECT_TRUE(e->Loaded(cEvent::kActivities));
+  EXPECT_EQ(*loads, 1);
+  Variant p = e->Participants(com::Missing());
+  Variant again = e->Participants(Variant(true));
+  EXPECT_NE(p.RawDispatch(), again.RawDispatch());
+  EXPECT_EQ(e->Participants(com::Missing()).RawDispatch(), again.RawDispatch());
+  EXPECT_EQ(*loads, 3);
+}
+
+// ---- retrieval and action validity ----
+
+TEST_F(EventsTest, ActionValidity) {
+  auto e = NewEvent("Gala");
+  ASSERT_TRUE(Update(*e));
+  const std::int32_t id = e->Int("Id");
+  struct Case {
+    std::int32_t id, action;
+    bool valid;
+    std::string message;
+  } cases[] = {
+      {0, actionCreate, true, ""},
+      {0, actionEdit, false, "The event no longer exists.</br></br>The request to Edit the event is no longer valid."},
+      {id, actionCreate, false, "The event already exists.</br></br>The request to Create the event is no longer valid."},
+      {id, actionDelete, true, ""},
+      {id + 1, actionCopy, false, "The event no longer exists.</br></br>The request to Copy the event is no longer valid."},
+  };
+  for (const Case& c : cases) {
+    Variant message("untouched"), ev;
+    Variant m = Variant::ByRef(message), o = Variant::ByRef(ev);
+    EXPECT_EQ(manage->IsValidEventAction(Variant(c.id), Variant(c.action), m, o), c.valid) << c.id << "/" << c.action;
+    EXPECT_EQ(message.ToString(), c.valid ? "untouched" : c.message);
+    if (c.valid) {
+      auto* got = dynamic_cast<cEvent*>(ev.RawDispatch());
+      ASSERT_TRUE(got);
+      EXPECT_EQ(got->IsNew(), c.action == actionCreate);
+      if (c.action != actionCreate) {
+        EXPECT_EQ(got->Int("Id"), id);
+      }
+    }
+  }
+  Variant none1 = com::Missing(), none2 = com::Missing();
+  EXPECT_FALSE(manage->IsValidEventAction(Variant(id), Variant(std::int32_t{7}), none1, none2));
+  EXPECT_EQ(unexpected.back(), "A valid event action must be provided.");
+}
+
+TEST_F(EventsTest, NewEventAndGetEvent) {
+  const Variant held = manage->GetNewEvent();
+  auto* e = dynamic_cast<cEvent*>(held.RawDispatch());
+  EXPECT_TRUE(e->IsNew());
+  EXPECT_FALSE(e->IsDirty());
+  EXPECT_EQ(e->Int("FKCampaignId"), 1);
+  EXPECT_EQ(e->Int("FKAppealId"), 1);
+  EXPECT_EQ(e->Int("FKFundId"), 0);
+  EXPECT_TRUE(manage->GetEvent(Variant(std::int32_t{0})).IsNothing());
+  EXPECT_EQ(unexpected.back(), "Could not retrieve event because event id is not valid (eventid=0)");
+  unexpected.clear();
+  EXPECT_TRUE(manage->GetEvent(Variant(std::int32_t{99})).IsNothing());
+  EXPECT_TRUE(unexpected.empty());
+  EXPECT_FALSE(EventsManage::EventExists(99));
+}
+
+// ---- search ----
+
+TEST_F(EventsTest, SearchStatementsAndRows) {
+  for (auto [name, location, fund] : {std::tuple{"Spring Gala", 2, 3}, {"Autumn Gala", 0, 0}, {"Golf 100% day", 2, 0},
+                                      {"O'Brien dinner", 0, 0}}) {
+    Sql("INSERT INTO events_event_info (Name, FKLocationId, FKFundId, StartDateTime) VALUES ('" +
+        std::string(name == std::string("O'Brien dinner") ? "O''Brien dinner" : name) + "', " + std::to_string(location) +
+        ", " + (fund ? std::to_string(fund) : "NULL") + ", " + (SqlServer() ? "'3/5/2008'" : "#3/5/2008#") + ")");
+  }
+  struct Case {
+    std::vector<std::pair<const char*, Variant>> set;
+    std::string sql;
+    std::vector<std::string> names;  // ordered by name
+  } cases[] = {
+      {{}, "SELECT  * FROM events_event_info ", {"Autumn Gala", "Golf 100% day", "O'Brien dinner", "Spring Gala"}},
+      {{{"EventId", Variant(std::int32_t{0})}}, "SELECT  * FROM events_event_info  WHERE Id = NULL", {}},
+      {{{"FKFundId", Variant(std::int32_t{0})}}, "SELECT  * FROM events_event_info  WHERE FKFundId = NULL", {}},
+      {{{"FKLocationId", Variant(std::int32_t{0})}},
+       "SELECT  * FROM events_event_info  WHERE FKLocationId = 0",
+       {"Autumn Gala", "O'Brien dinner"}},
+      {{{"SearchString", Variant("gala")}, {"MaxRows", Variant(std::int32_t{10})}},
+       "SELECT TOP 10 * FROM events_event_info  WHERE Name LIKE '%gala%'",
+       {"Autumn Gala", "Spring Gala"}},
+      {{{"SearchString", Variant("100%")}},
+       "SELECT  * FROM events_event_info  WHERE Name LIKE '%100[%]%'",
+       {"Golf 100% day"}},
+      {{{"SearchString", Variant("o'brien")}}, "SELECT  * FROM events_event_info  WHERE Name LIKE '%o''brien%'", {"O'Brien dinner"}},
+      {{{"SearchString", Variant("spr gala")}, {"FKLocationId", Variant(std::int32_t{2})}, {"CustomWhere", Variant("FKFundId = 3")}},
+       "SELECT  * FROM events_event_info  WHERE FKLocationId = 2 AND Name LIKE '%spr%gala%' AND FKFundId = 3",
+       {"Spring Gala"}},
+  };
+  for (const Case& c : cases) {
+    Variant cv = manage->GetNewEventsCriteria();
+    auto* crit = dynamic_cast<cEventsCriteria*>(cv.RawDispatch());
+    for (const auto& [field, value] : c.set) crit->Field(field) = value;
+    EXPECT_EQ(EventsManage::SearchSql(*crit), c.sql);
+    crit->Field("CustomOrderBy") = Variant("Name");
+    const Variant result = manage->GetEventsBySearch(cv);
+    auto* found = dynamic_cast<cEvents*>(result.RawDispatch());
+    ASSERT_TRUE(found) << c.sql << ::testing::PrintToString(unexpected);
+    std::vector<std::string> names;
+    for (const Variant& e : found->View()) {
+      auto* ev = dynamic_cast<cEvent*>(e.RawDispatch());
+      EXPECT_FALSE(ev->IsNew());
+      EXPECT_FALSE(ev->IsDirty());
+      names.push_back(ev->Text("Name"));
+    }
+    EXPECT_EQ(names, c.names) << c.sql;
+  }
+  EXPECT_TRUE(manage->GetEventsBySearch(Variant::Nothing()).IsEmpty());
+  EXPECT_EQ(unexpected.back(), "The GetEventsBySearch method requires a valid search class");
+  Variant bad = manage->GetNewEventsCriteria();
+  dynamic_cast<cEventsCriteria*>(bad.RawDispatch())->Field("CustomWhere") = Variant("NoSuchColumn = 1");
+  EXPECT_TRUE(manage->GetEventsBySearch(bad).IsEmpty());
+  EXPECT_EQ(unexpected.back().rfind("GetEventsBySearch could not be executed err=", 0), 0u);
+}
+
+// ---- validation and saving ----
+
+TEST_F(EventsTest, ValidationRulesInOrder) {
+  const double day = kMarch5;
+  struct Case {
+    std::vector<std::pair<const char*, Variant>> set;
+    std::string message;  // the first rule that fails; empty: valid
+  } cases[] = {
+      {{{"Name", Variant("   ")}, {"FKLocationId", Variant(std::int32_t{77})}}, "The event name is required."},
+      {{{"StartDateTime", Variant(com::Date{0})}}, "The event start date is required."},
+      {{{"EndDateTime", Variant(com::Date{0.5})}}, "The event end date is required if an end time is entered."},
+      {{{"EndDateTime", Variant(com::Date{day + 0.5})}}, "The event end date cannot be before the event start date."},
+      {{{"EndDateTime", Variant(com::Date{day - 1})}}, "The event end date cannot be before the event start date."},
+      {{{"EndDateTime", Variant(com::Date{day + 0.8})}}, ""},
+      {{{"RSVPDateTime", Variant(com::Date{0.25})}}, "The event RSVP date is required if an RSVP time is entered."},
+      {{{"FKLocationId", Variant(std::int32_t{77})}},
+       "The selected event location no longer exists.\r\nIt may have been deleted by another user."},
+      {{{"FKCoordinatorId", Variant(std::int32_t{77})}},
+       "The selected event coordinator no longer exists.\r\nIt may have been deleted by another user."},
+      {{{"FKFundId", Variant(std::int32_t{3})}}, ""},
+      {{{"FKFundId", Variant(std::int32_t{4})}}, "The selected fund no longer exists.\r\nIt may have been deleted by another user."},
+      {{{"FKAppealId", Variant(std::int32_t{9})}},
+       "The selected appeal no longer exists.\r\nIt may have been deleted by another user."},
+  };
+  for (const Case& c : cases) {
+    userErrors.clear();
+    auto e = NewEvent("Gala");
+    for (const auto& [field, value] : c.set) e->Put(field, value);
+    Variant ev(e.get());
+    EXPECT_EQ(manage->ValidateEvent(ev), c.message.empty()) << c.message;
+    EXPECT_EQ(userErrors, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    EXPECT_EQ(Update(*e), c.message.empty()) << c.message;
+  }
+  EXPECT_EQ(Count("events_event_info"), "2");
+}
+
+TEST_F(EventsTest, SavingTwiceKeepsOneRowAndEditsIt) {
+  auto e = NewEvent("O'Hara's night");
+  ASSERT_TRUE(Update(*e));
+  EXPECT_FALSE(e->IsNew());
+  EXPECT_FALSE(e->IsDirty());
+  EXPECT_GT(e->Int("Id"), 0);
+  EXPECT_EQ(e->Int("CreateUser"), 7);
+  ASSERT_TRUE(Update(*e));  // unchanged: nothing written
+  EXPECT_EQ(Count("events_event_info"), "1");
+  const std::string id = std::to_string(e->Int("Id"));
+  EXPECT_EQ(Rows("SELECT Name, FKFundId, FKCampaignId FROM events_event_info WHERE Id = " + id),
+            (std::vector<std::vector<std::string>>{{"O'Hara's night", "NULL", "1"}}));
+  e->Put("Notes", Variant("second"));
+  ASSERT_TRUE(Update(*e));
+  EXPECT_FALSE(e->IsDirty());
+  EXPECT_EQ(Count("events_event_info"), "1");
+  EXPECT_EQ(Text("SELECT Notes FROM events_event_info WHERE Id = " + id), "second");
+  EXPECT_EQ(Text("SELECT LastUpdateUser FROM events_event_info WHERE Id = " + id), "7");
+  // Deleted meanwhile by another user: told, nothing written.
+  Sql("DELETE FROM events_event_info WHERE Id = " + id);
+  e->Put("Notes", Variant("third"));
+  EXPECT_FALSE(Update(*e));
+  EXPECT_EQ(userErrors.back(), "The event does not exist.  It may have been deleted by another user.");
+  EXPECT_TRUE(e->IsDirty());
+}
+
+TEST_F(EventsTest, RefusedAndFailingSavesWriteNothing) {
+  refused.insert("events/edit");
+  auto e = NewEvent("");  // would fail validation too: the right comes first
+  EXPECT_FALSE(Update(*e));
+  EXPECT_EQ(boxes, std::vector<std::string>{"Based on your current security settings, you are not authorized to update an "
+                                            "event.  Contact your database administrator"});
+  EXPECT_TRUE(userErrors.empty());
+  refused.clear();
+  EXPECT_FALSE(manage->UpdateEvent(Variant::Nothing(), com::Missing(), com::Missing()));
+  EXPECT_EQ(unexpected.back(), "The UpdateEvent method requires a valid event object");
+  // A statement that fails (a unique name made a rule of the table): reported, false, and the
+  // record stays new and unsaved, as does the edit that fails the same way.
+  Sql("CREATE UNIQUE INDEX ux_fault ON events_event_info (Name)");
+  auto first = NewEvent("Gala");
+  ASSERT_TRUE(Update(*first));
+  e->Put("Name", Variant("Gala"));
+  EXPECT_FALSE(Update(*e));
+  EXPECT_EQ(unexpected.back().rfind("EventsManage:InsertEvent:", 0), 0u);
+  EXPECT_TRUE(e->IsNew());
+  EXPECT_EQ(e->Int("Id"), 0);
+  auto second = NewEvent("Ball");
+  ASSERT_TRUE(Update(*second));
+  second->Put("Name", Variant("Gala"));
+  EXPECT_FALSE(Update(*second));
+  EXPECT_EQ(unexpected.back().rfind("EventsManage:EditEvent:", 0), 0u);
+  EXPECT_TRUE(second->IsDirty());
+  EXPECT_EQ(Rows("SELECT Name FROM events_event_info ORDER BY Id"), (std::vector<std::vector<std::string>>{{"Gala"}, {"Ball"}}));
+}
+
+TEST_F(EventsTest, LockHeldByAnotherUserStopsTheEdit) {
+  auto e = NewEvent("Gala");
+  ASSERT_TRUE(Update(*e));
+  // Another user (99), signed in to a live program on this computer, holds the event.
+  Sql("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES ('event', " +
+      std::to_string(e->Int("Id")) + ", 99, '" + benivo::RecordLock::OwnComputerName() + "', " +
+      (SqlServer() ? "'3/5/2008 12:00:00'" : "#3/5/2008 12:00:00#") + ", " + std::to_string(getpid()) + ")");
+  e->Put("Notes", Variant("mine"));
+  EXPECT_FALSE(Update(*e));
+  EXPECT_EQ(Text("SELECT Notes FROM events_event_info WHERE Id = " + std::to_string(e->Int("Id"))), "");
+  EXPECT_TRUE(e->IsDirty());
+}
+
+// ---- deletion ----
+
+class EventDeleteTest : public EventsTest {
+ protected:
+  // Two events with a row in every table, and gifts tied to each by event and by reservation.
+  void SetUp() override {
+    EventsTest::SetUp();
+    donor = InsertDonor("Ann");
+    for (int k = 0; k < 2; ++k) {
+      auto e = NewEvent(k ? "Keep" : "Drop");
+      ASSERT_TRUE(Update(*e));
+      ids[k] = e->Int("Id");
+      const std::string n = std::to_string(ids[k]), d = std::to_string(donor);
+      Sql("INSERT INTO events_event_activities (FKEventId, Name) VALUES (" + n + ", 'Dinner')");
+      Sql("INSERT INTO events_event_participants (FKEventId, FKDonorId) VALUES (" + n + ", " + d + ")");
+      Sql("INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) VALUES (" + n + ", " + d + ", 1)");
+      Sql("INSERT INTO events_event_reservations (FKEventId, FKDonorId) VALUES (" + n + ", " + d + ")");
+      const std::string r = Text("SELECT MAX(Id) FROM events_event_reservations");
+      Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity) VALUES (" + r + ", 1, 2)");
+      Sql("INSERT INTO events_event_expenses (FKEventId, Amount) VALUES (" + n + ", 5)");
+      Sql("INSERT INTO events_event_tasks (FKEventId, Name) VALUES (" + n + ", 'Call')");
+      Sql("INSERT INTO donor_gifts (DonorId, FKEventId, FKReservationId) VALUES (" + d + ", " + n + ", 0)");
+      Sql("INSERT INTO donor_gifts (DonorId, FKEventId, FKReservationId) VALUES (" + d + ", 0, " + r + ")");
+    }
+  }
+  // Rows of each table tied to event k.
+  std::vector<std::string> Left(int k) {
+    const std::string n = std::to_string(ids[k]);
+    return {Count("events_event_info WHERE Id = " + n),
+            Count("events_event_activities WHERE FKEventId = " + n),
+            Count("events_event_participants WHERE FKEventId = " + n),
+            Count("events_event_participants_groups WHERE FKEventId = " + n),
+            Count("events_event_reservations WHERE FKEventId = " + n),
+            Count("events_event_reservations_activities WHERE FKReservationId IN (SELECT Id FROM events_event_reservations "
+                  "WHERE FKEventId = " + n + ")"),
+            Count("events_event_expenses WHERE FKEventId = " + n),
+            Count("events_event_tasks WHERE FKEventId = " + n)};
+  }
+  std::int32_t donor = 0, ids[2] = {};
+};
+
+TEST_F(EventDeleteTest, CascadeKeepsOtherEventsAndUnlinksGifts) {
+  const std::vector<std::string> all(8, "1");
+  ASSERT_EQ(Left(0), all);
+  assignments = {{1, std::to_string(ids[0])}, {2, std::to_string(ids[1])}};
+  ASSERT_TRUE(manage->DeleteEvent(Variant(ids[0]), Variant(false))) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(Left(0), std::vector<std::string>(8, "0"));
+  EXPECT_EQ(Left(1), all);
+  EXPECT_EQ(Count("donor_gifts"), "4");
+  EXPECT_EQ(Count("donor_gifts WHERE FKEventId = 0 AND FKReservationId = 0"), "2");
+  EXPECT_TRUE(manage->GetEvent(Variant(ids[0])).IsNothing());
+  EXPECT_TRUE(deletedGifts.empty());
+  EXPECT_EQ(assignments, (std::map<std::int32_t, std::string>{{2, std::to_string(ids[1])}}));
+}
+
+TEST_F(EventDeleteTest, CascadeDeletesGiftsThroughTheDonationsModule) {
+  ASSERT_TRUE(manage->DeleteEvent(Variant(ids[0]), Variant(true))) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(deletedGifts.size(), 2u);
+  EXPECT_EQ(Count("donor_gifts"), "2");
+  EXPECT_EQ(Left(1), std::vector<std::string>(8, "1"));
+}
+
+TEST_F(EventDeleteTest, AFaultAtAnyStepLeavesEverything) {
+  // Each step's table taken away in turn (the last statements first, so that every earlier step
+  // has run when the fault comes): whatever ran before is rolled back.
+  assignments = {{1, std::to_string(ids[0])}};
+  const char* tables[] = {"events_event_tasks",        "events_event_expenses",
+                          "events_event_reservations", "events_event_reservations_activities",
+                          "events_event_participants", "events_event_participants_groups",
+                          "events_event_activities"};
+  for (std::size_t k = 0; k < std::size(tables); ++k) {
+    Sql(std::string("DROP TABLE ") + tables[k]);
+    unexpected.clear();
+    EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(false))) << tables[k];
+    ASSERT_EQ(unexpected.size(), 1u) << tables[k];
+    EXPECT_EQ(unexpected[0].rfind("Event could not be deleted (event=" + std::to_string(ids[0]) + ", err=", 0), 0u);
+    EXPECT_EQ(Count("events_event_info WHERE Id = " + std::to_string(ids[0])), "1") << tables[k];
+    EXPECT_EQ(Count("donor_gifts WHERE FKEventId = " + std::to_string(ids[0])), "1") << tables[k];
+    for (std::size_t later = k + 1; later < std::size(tables); ++later)  // still there, still full
+      EXPECT_NE(Count(std::string(tables[later])), "0") << tables[k] << " then " << tables[later];
+    EXPECT_EQ(assignments.size(), 1u);
+  }
+}
+
+TEST_F(EventDeleteTest, RefusalsAndBadIdsChangeNothing) {
+  refused.insert("events/delete");
+  EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(false)));
+  EXPECT_EQ(boxes.back(), "Based on your current security settings, you are not authorized to delete an event.  Contact your "
+                          "database administrator");
+  refused = {"donations/delete"};
+  EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(true)));
+  refused.clear();
+  EXPECT_FALSE(manage->DeleteEvent(Variant(std::int32_t{0}), Variant(false)));
+  EXPECT_EQ(unexpected.back(), "Could not delete event because event id is not valid (eventid=0)");
+  EXPECT_EQ(Left(0), std::vector<std::string>(8, "1"));
+  EXPECT_TRUE(deletedGifts.empty());
+}
+
+TEST(EventDeleteStatements, BothDialects) {
+  const auto jet = EventDeleteStatements(4, true, false), sql = EventDeleteStatements(4, true, true);
+  ASSERT_EQ(jet.size(), 10u);
+  EXPECT_EQ(jet[1], "UPDATE donor_gifts INNER JOIN events_event_reservations ON donor_gifts.FKReservationId = "
+                    "events_event_reservations.Id SET FKReservationId = 0 WHERE events_event_reservations.FKEventId = 4");
+  EXPECT_EQ(sql[1], "UPDATE donor_gifts SET FKReservationId = 0 FROM donor_gifts INNER JOIN events_event_reservations ON "
+                    "donor_gifts.FKReservationId = events_event_reservations.Id WHERE events_event_reservations.FKEventId = 4");
+  EXPECT_EQ(jet.back(), "DELETE FROM events_event_info WHERE Id = 4");
+  EXPECT_EQ(EventDeleteStatements(4, false, true).size(), 8u);
+}
+
+}  // namespace
+}  // namespace events

@@ -1,0 +1,196 @@
+// An event's expenses and tasks through the event manager, on this build's back end.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "data/EventsManage.h"
+#include "fixture.h"
+#include "procedures/clock.h"
+#include "records/SubRecords.h"
+
+namespace events {
+namespace {
+
+using com::Variant;
+using testing_support::Fake;
+
+constexpr double kMarch5 = 39512;
+
+class PartsTest : public testing::EventsDb {
+ protected:
+  void SetUp() override {
+    EventsDb::SetUp();
+    app->Child("Modules")->Child("Events")->On("Objects", [this](std::span<Variant>) { return Variant(services.get()); });
+    services->Set("EventsManage", Variant(manage.get()));
+    benivo::clock::SetNowForTesting(kMarch5);
+    for (std::int32_t& id : events) {
+      Sql(std::string("INSERT INTO events_event_info (Name) VALUES ('Gala')"));
+      id = std::stoi(Text("SELECT MAX(Id) FROM events_event_info"));
+    }
+  }
+  void TearDown() override {
+    benivo::clock::SetNowForTesting(std::nullopt);
+    EventsDb::TearDown();
+  }
+  com::ComPtr<cEventExpense> New(std::int32_t eventId, const std::string& description, double day) {
+    Variant v = manage->GetNewEventExpense(Variant(eventId));
+    com::ComPtr<cEventExpense> x(dynamic_cast<cEventExpense*>(v.RawDispatch()));
+    x->Put("Description", Variant(description));
+    x->Put("ExpenseDate", Variant(com::Date{day}));
+    x->Put("Amount", Variant(com::Currency{125000}));
+    return x;
+  }
+  bool Save(cEventExpense& x, bool validate = true) { return manage->UpdateEventExpense(Variant(&x), Variant(validate)); }
+
+  com::ComPtr<Fake> services = com::MakeObject<Fake>("Events");
+  com::ComPtr<EventsManage> manage = com::MakeObject<EventsManage>();
+  std::int32_t events[2] = {};
+};
+
+TEST_F(PartsTest, SavedOnceListedNewestFirstAndEdited) {
+  auto older = New(events[0], "Hall's deposit", kMarch5 - 3), newer = New(events[0], "Flowers", kMarch5);
+  ASSERT_TRUE(Save(*older));
+  ASSERT_TRUE(Save(*older));  // stored now: nothing written again
+  ASSERT_TRUE(Save(*newer));
+  EXPECT_FALSE(older->IsNew());
+  EXPECT_EQ(older->Int("CreateUser"), 7);
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_expenses"), "2");
+  const Variant list = manage->GetEventExpenses(Variant(events[0]));
+  auto* l = dynamic_cast<cEventExpenses*>(list.RawDispatch());
+  ASSERT_EQ(l->View().size(), 2u);
+  EXPECT_EQ(com::Get(l->View()[0], "Description").ToString(), "Flowers");
+  EXPECT_EQ(com::Get(l->View()[1], "Description").ToString(), "Hall's deposit");
+  EXPECT_EQ(l->Total().scaled, 250000);
+  const Variant none = manage->GetEventExpenses(Variant(std::int32_t{0}));
+  EXPECT_TRUE(dynamic_cast<cEventExpenses*>(none.RawDispatch())->View().empty());
+
+  const Variant loaded = manage->GetEventExpense(Variant(older->Int("Id")));
+  auto* x = dynamic_cast<cEventExpense*>(loaded.RawDispatch());
+  ASSERT_TRUE(x);
+  EXPECT_FALSE(x->IsNew() || x->IsDirty());
+  x->Put("Description", Variant("Hall, deposit"));
+  ASSERT_TRUE(Save(*x));
+  EXPECT_FALSE(x->IsDirty());
+  EXPECT_EQ(Text("SELECT Description FROM events_event_expenses WHERE Id = " + std::to_string(x->Int("Id"))), "Hall, deposit");
+  EXPECT_TRUE(manage->GetEventExpense(Variant(std::int32_t{999})).IsNothing());
+}
+
+TEST_F(PartsTest, RulesAndRefusalsWriteNothing) {
+  struct Case {
+    std::int32_t event;
+    std::string description;
+    double day;
+    std::string userError, unexpectedError;
+  } cases[] = {
+      {0, "Flowers", kMarch5, "", "The UpdateEventExpense method requires a valid event id"},
+      {1, "Flowers", 0, "A valid expense date is required.", ""},
+      {1, "   ", kMarch5, "A valid expense description is required.", ""},
+      {999, "Flowers", kMarch5, "The event does not exist.  It may have been deleted by another user.", ""},
+  };
+  for (const Case& c : cases) {
+    userErrors.clear();
+    unexpected.clear();
+    auto x = New(c.event == 1 ? events[0] : c.event, c.description, c.day);
+    EXPECT_FALSE(Save(*x)) << c.userError << c.unexpectedError;
+    EXPECT_EQ(userErrors, c.userError.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.userError});
+    EXPECT_EQ(unexpected, c.unexpectedError.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.unexpectedError});
+  }
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_expenses"), "0");
+  auto blank = New(events[0], "  ", kMarch5);
+  EXPECT_TRUE(Save(*blank, false));  // without validation the row goes in
+  refused.insert("events/edit");
+  EXPECT_FALSE(Save(*New(events[0], "Flowers", kMarch5)));
+  EXPECT_FALSE(manage->DeleteEventExpense(Variant(events[0]), Variant(blank->Int("Id"))));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_expenses"), "1");
+}
+
+TEST_F(PartsTest, DeleteTakesTheRowOfItsOwnEventOnly) {
+  auto x = New(events[0], "Flowers", kMarch5);
+  ASSERT_TRUE(Save(*x));
+  const Variant id(x->Int("Id"));
+  EXPECT_TRUE(manage->DeleteEventExpense(Variant(events[1]), id));  // another event's: nothing
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_expenses"), "1");
+  EXPECT_TRUE(manage->DeleteEventExpense(Variant(events[0]), id));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_expenses"), "0");
+  EXPECT_FALSE(manage->DeleteEventExpense(Variant(events[0]), Variant(std::int32_t{0})));
+  EXPECT_EQ(unexpected.back(), "Could not delete event expense because event expense id is not valid (expenseid=0)");
+  Variant message, object;
+  Variant m = Variant::ByRef(message), o = Variant::ByRef(object);
+  EXPECT_FALSE(manage->IsValidEventExpenseAction(id, Variant(std::int32_t{2}), m, o));
+  EXPECT_EQ(message.ToString(),
+            "The event expense no longer exists.</br></br>The request to Edit the event expense is no longer valid.");
+  EXPECT_TRUE(manage->IsValidEventExpenseAction(Variant(std::int32_t{0}), Variant(std::int32_t{1}), m, o));
+  EXPECT_TRUE(dynamic_cast<cEventExpense*>(object.RawDispatch())->IsNew());
+}
+
+TEST_F(PartsTest, TasksFollowTheSamePattern) {
+  const auto task = [&](std::int32_t event, const std::string& name, double due) {
+    Variant v = manage->GetNewEventTask(Variant(event));
+    com::ComPtr<cEventTask> t(dynamic_cast<cEventTask*>(v.RawDispatch()));
+    t->Put("Name", Variant(name));
+    t->Put("DueDateTime", Variant(com::Date{due}));
+    return t;
+  };
+  struct Case {
+    std::string name;
+    double due;
+    std::string error;
+  } rules[] = {{"", kMarch5, "A valid task name is required."}, {"Call", 0, "A valid due date/time is required."}};
+  for (const Case& c : rules) {
+    userErrors.clear();
+    auto t = task(events[0], c.name, c.due);
+    EXPECT_FALSE(manage->UpdateEventTask(Variant(t.get()), com::Missing()));
+    EXPECT_EQ(userErrors, std::vector<std::string>{c.error});
+  }
+  auto early = task(events[0], "Call the caterer", kMarch5), late = task(events[0], "Send thanks", kMarch5 + 9);
+  for (auto* t : {early.get(), late.get(), early.get()}) ASSERT_TRUE(manage->UpdateEventTask(Variant(t), com::Missing()));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks"), "2");
+  EXPECT_EQ(Rows("SELECT FKAssignedToId FROM events_event_tasks"), (std::vector<std::vector<std::string>>{{"NULL"}, {"NULL"}}));
+  const Variant list = manage->GetEventTasks(Variant(events[0]));
+  auto* l = dynamic_cast<cEventTasks*>(list.RawDispatch());
+  ASSERT_EQ(l->View().size(), 2u);
+  EXPECT_EQ(com::Get(l->View()[0], "Name").ToString(), "Send thanks");
+  // Completing: asked as an action, then an ordinary save.
+  Variant message, object;
+  Variant m = Variant::ByRef(message), o = Variant::ByRef(object);
+  ASSERT_TRUE(manage->IsValidEventTaskAction(Variant(early->Int("Id")), Variant(std::int32_t{actionCompleteTask}), m, o));
+  com::Put(object, "Completed", Variant(true));
+  ASSERT_TRUE(manage->UpdateEventTask(object, com::Missing()));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks WHERE Completed <> 0"), "1");
+  EXPECT_TRUE(manage->DeleteEventTask(Variant(events[1]), Variant(early->Int("Id"))));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks"), "2");
+  EXPECT_TRUE(manage->DeleteEventTask(Variant(events[0]), Variant(early->Int("Id"))));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks"), "1");
+  EXPECT_FALSE(manage->DeleteEventTask(Variant(events[0]), Variant(std::int32_t{0})));
+  EXPECT_EQ(unexpected.back(), "Could not delete event task because event task id is not valid (taskid=0)");
+}
+
+TEST_F(PartsTest, TheUsersOpenTasksWithACheckedCondition) {
+  Sql("INSERT INTO donor_list_assignedto ([value], FKuserid) VALUES ('Tasks of user 7', 7)");
+  Sql("INSERT INTO donor_list_assignedto ([value], FKuserid) VALUES ('Tasks of user 8', 8)");
+  const std::string ada = Text("SELECT id FROM donor_list_assignedto WHERE FKuserid = 7"),
+                    bob = Text("SELECT id FROM donor_list_assignedto WHERE FKuserid = 8");
+  const std::string e = std::to_string(events[0]), f = SqlServer() ? "'" : "#";
+  for (auto [name, assignee, done, due] : {std::tuple{"late", ada, "0", "3/9/2008"}, {"early", ada, "0", "3/6/2008"},
+                                           {"done", ada, "1", "3/6/2008"}, {"bob's", bob, "0", "3/6/2008"},
+                                           {"nobody", std::string("NULL"), "0", "3/6/2008"}})
+    Sql("INSERT INTO events_event_tasks (FKEventId, Name, FKAssignedToId, Completed, DueDateTime) VALUES (" + e + ", '" +
+        (std::string(name) == "bob's" ? "bob''s" : name) + "', " + assignee + ", " + (done == std::string("1") ? True() : "0") +
+        ", " + f + due + f + ")");
+  const auto names = [&](const Variant& condition) {
+    std::vector<std::string> out;
+    Variant rs = manage->GetEventsTasksByDate(condition);
+    if (rs.IsEmpty()) return out;
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+      out.push_back(com::Get(com::Call(com::Get(rs, "Fields"), "Item", "Name"), "Value").ToString() + "@" +
+                    com::Get(com::Call(com::Get(rs, "Fields"), "Item", "EventName"), "Value").ToString());
+    com::Call(rs, "Close");
+    return out;
+  };
+  EXPECT_EQ(names(Variant("")), (std::vector<std::string>{"early@Gala", "late@Gala"}));
+  EXPECT_EQ(names(Variant("tasks.DueDateTime > " + f + "3/7/2008 0:00:00" + f)), std::vector<std::string>{"late@Gala"});
+  EXPECT_TRUE(names(Variant("1 = 1) OR (1 = 1")).empty());
+  EXPECT_EQ(unexpected.back(), "EventsManage:GetEventsTasksByDate:The task date condition is not valid: 1 = 1) OR (1 = 1");
+}
+
+}  // namespace
+}  // namespace events
