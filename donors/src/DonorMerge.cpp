@@ -440,6 +440,9 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
     to->SetHistoryRecord(false);
     if (!com::Call(manage, "UpdateDonor", AsVariant(*to)).ToBool())
       com::Raise(kCode, "MergeDonors", "The surviving donor " + Quoted(toName) + " could not be saved.");
+    // The survivor's save refreshes its giving figures on a server database only; on a Jet file
+    // the gifts it took over are counted here, in the merge's transaction.
+    if (!SqlServer()) com::Call(manage, "UpdateDonorAggregates", to->Id(), false, true, false);
     WriteHistory(com::Variant(),
                  {2, 8, 2, 1, "Merged from donor " + Quoted(Display(*from)) + " to donor " + Quoted(Display(*to))},
                  {{to->Id(), 1}});

@@ -328,12 +328,12 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
         DeleteHistory(3, 8, pledge ? 9 : 8, "Deleted " + what + " given on " + when + who, donorId, key, pledge ? 9 : 8, {});
     }
   }
-  if (server) {
-    if (matchedDonor != 0) refreshDonors.push_back(matchedDonor);
-    refreshDonors.push_back(com::Get(donor, "id").ToInt32());
-    for (std::int32_t id : refreshDonors)
-      if (id != 0) com::Call(host::DonorManage(), "UpdateDonorAggregates", id, false);
-  }
+  // The donors' stored figures follow in the same transaction, on both back ends; the credited
+  // and matched donors are gathered on a server database only, whose figures count soft
+  // credits and matches (a Jet file's count each donor's own gifts).
+  if (matchedDonor != 0) refreshDonors.push_back(matchedDonor);
+  refreshDonors.push_back(com::Get(donor, "id").ToInt32());
+  for (std::int32_t id : refreshDonors) host::RefreshDonorTotals(id);
   if (matchLock) matchLock->Release();
   donorLock.Release();
   trans.Commit();
@@ -385,7 +385,7 @@ bool DonationManage::Restore(const com::Variant& giftId, const com::Variant& ref
                         who + "\"",
                     donorId, key, pledge ? 9 : 8, {});
     }
-    if (host::IsSqlServer()) com::Call(host::DonorManage(), "UpdateDonorAggregates", donorId, false);
+    host::RefreshDonorTotals(donorId);
     lock.Release();
     trans.Commit();
     if (refresh.IsMissing() || refresh.IsEmpty() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
@@ -550,12 +550,9 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
                           com::Get(donor, "Display").ToString() + "\"",
                       record->Long("DonorId"), giftId, 8, record->HistoryEntry(), true);
     }
-    if (server) {
-      if (matchedDonor != 0) refreshDonors.push_back(matchedDonor);
-      refreshDonors.push_back(record->Long("DonorId"));
-      for (std::int32_t id : refreshDonors)
-        if (id != 0) com::Call(host::DonorManage(), "UpdateDonorAggregates", id, false);
-    }
+    if (matchedDonor != 0) refreshDonors.push_back(matchedDonor);
+    refreshDonors.push_back(record->Long("DonorId"));
+    for (std::int32_t id : refreshDonors) host::RefreshDonorTotals(id);
     lock.Release();
     trans.Commit();
     if (type == 0) record->SetInternal(FieldId("Deleted"), com::Variant(true));

@@ -535,8 +535,7 @@ com::Variant DonationManage::UpdateDonation(const com::Variant& oDonation, const
       bool saved = false;
       try {
         saved = record->IsNew() ? InsertDonation(record) : EditDonation(record);
-        if (saved && host::IsSqlServer())
-          com::Call(host::DonorManage(), "UpdateDonorAggregates", record->Long("DonorId"), false);
+        if (saved) host::RefreshDonorTotals(record->Long("DonorId"));
         if (saved) trans.Commit();
       } catch (const com::ComError&) {
         marks.Restore();

@@ -16,6 +16,9 @@ void ReportManageError(std::string_view member, const com::ComError& error) {
 com::Variant Accounting() { return com::Get(Module("Donation"), "Accounting"); }
 com::Variant DonorManage() { return com::Get(Module("Donor"), "DonorManage"); }
 com::Variant MailingManage() { return com::Get(Module("Donor"), "MailingManage"); }
+void RefreshDonorTotals(std::int32_t donorId) {
+  if (donorId != 0) com::Call(DonorManage(), "UpdateDonorAggregates", donorId, false);  // the groups stay
+}
 void RemoveFromMailingList(std::int32_t paymentId, std::int32_t list) {
   com::Variant mailing;
   try {

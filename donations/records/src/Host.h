@@ -16,6 +16,11 @@ com::Variant Accounting();
 // App.Modules.Donor.DonorManage and App.Modules.Donor.MailingManage.
 com::Variant DonorManage();
 com::Variant MailingManage();
+// Rewrites the stored giving figures of donor `donorId` (totals, counts, first and last gift)
+// that the smart lists and reports read, through the donors module, on either back end: the
+// server's procedure, or on a Jet file the statements of that one donor, inside the caller's
+// transaction. Nothing for the id 0.
+void RefreshDonorTotals(std::int32_t donorId);
 // Takes a payment off a mailing list. A program without the mailing lists' manager keeps no
 // list memberships, so there is nothing to take off: the trace says so and the caller goes on.
 void RemoveFromMailingList(std::int32_t paymentId, std::int32_t list);

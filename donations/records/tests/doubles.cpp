@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "AggregateStatements.h"
 #include "ado/recordset.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -474,6 +475,12 @@ com::Variant DonorManage::GetSmallDonor(const com::Variant& id) {
 
 void DonorManage::UpdateDonorAggregates(std::int32_t id, const com::Variant&) {
   aggregates.push_back(id);
+  if (storeTotals) {
+    if (benivo::modCommon::IsSqlServerDocument())
+      Exec("exec sp_update_donor_aggregates " + std::to_string(id) + ",N,Y,Y");
+    else
+      for (const auto& sql : donors::aggregates::JetUpdate(id, false, true, true)) Exec(sql);
+  }
   if (writeThrough)
     com::Call(com::Variant(writeThrough.get()), "Execute",
               "UPDATE donor_donors SET receiptgifts = receiptgifts WHERE id = " + std::to_string(id));

@@ -67,6 +67,9 @@ class DonorManage : public com::Object {
   // When set, each refresh also writes the donor's row through this document, as the real one
   // does, so that a fault can meet it.
   com::ComPtr<com::IDispatch> writeThrough;
+  // When set, each refresh rewrites the donor's giving figures as the donors module does: its
+  // Jet statements for that donor, or the server's procedure, on the open document.
+  bool storeTotals = false;
   void UpdateDonorAggregates(std::int32_t id, const com::Variant&);
   const com::DispatchTable& Table() const override;
 };

@@ -7,6 +7,7 @@
 #include "com/error.h"
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DatastoreSQL.h"
+#include "donor_totals.h"
 #include "whole_actions.h"
 #include "testing/pg_server.h"
 
@@ -42,6 +43,11 @@ class GiftPgTest : public WholeActionFixture {
   static std::string Name() { return std::string("Gifts ") + ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
   std::string host;
 };
+
+// The server's procedure gives the same figures as the Jet statements (donor_totals_test.cpp).
+class GiftPgTotalsTest : public DonorTotalsFixture<GiftPgTest> {};
+
+TEST_F(GiftPgTotalsTest, FiguresFollowEveryGiftChange) { FiguresFollowEveryGiftChange(); }
 
 TEST_F(GiftPgTest, SaveLoadEditDeleteRestore) {
   auto gift = NewGift({{7, 30}, {9, 70}});

@@ -197,6 +197,28 @@ TEST_F(DeleteMergeTest, AMergeMovesEverythingToTheSurvivorAndRemovesTheOtherDono
   EXPECT_EQ(Count("history WHERE [Group] = 8 AND Description = 'Merged from donor \"Al Away\" to donor \"Stay\"'"), 1);
 }
 
+// The survivor's stored giving figures, which the smart lists read, count the gifts it took over.
+TEST_F(DeleteMergeTest, AMergeRewritesTheSurvivorsGivingFigures) {
+  auto from = SavedDonor("Di", "From");
+  auto to = SavedDonor("Di", "To");
+  auto gift = [&](std::int32_t donor, const char* amount, const char* date) {
+    Sql("INSERT INTO donor_gifts (DonorId, FKCreditId, Amount, GiftDate, deleted, pledge) VALUES (" + N(donor) + ", 0, " +
+        amount + ", " + date + ", False, False)");
+  };
+  gift(to->Id(), "7", "#2/1/2023#");
+  gift(from->Id(), "5", "#1/1/2023#");
+  gift(from->Id(), "6", "#3/1/2023#");
+  manage->UpdateDonorAggregates(to->Id(), com::Variant(false), com::Missing(), com::Missing());
+  com::Variant text;
+  ASSERT_TRUE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool())
+      << LastError();
+  const std::string row = " FROM donor_ext_aggregates WHERE FKDonorId = " + N(to->Id());
+  EXPECT_EQ(Scalar("SELECT TotalDonations" + row).ToCurrency().scaled, 180000);
+  EXPECT_EQ(Scalar("SELECT NumberDonations" + row).ToInt32(), 3);
+  EXPECT_EQ(Scalar("SELECT LastDonationAmount" + row).ToCurrency().scaled, 60000);
+  EXPECT_EQ(Scalar("SELECT FirstDonationAmount" + row).ToCurrency().scaled, 50000);
+}
+
 TEST_F(DeleteMergeTest, AMergeIsRefusedUpFrontAndAFaultAtAnyStepRollsItBack) {
   auto from = SavedDonor("Ro", "From");
   auto to = SavedDonor("Ro", "To");

@@ -1,0 +1,111 @@
+// The donor's stored giving figures (the columns of donor_ext_aggregates that the smart lists'
+// "total given", "number of gifts" and "last gift" criteria read) after each change to a gift:
+// a save, an edit of its amount, a second gift with a soft credit, a delete, a restore and a
+// permanent delete, each checked against the figures of both donors. The donors module's
+// double rewrites the figures with that module's own statements (storeTotals), so what is
+// tested is that every gift change asks for them, in its own transaction.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace donations::testing {
+
+template <class Base>
+class DonorTotalsFixture : public Base {
+ protected:
+  struct Figures {
+    std::int64_t total = 0;  // ten-thousandths
+    std::int32_t count = 0;
+    double lastDate = 0;  // 0: none
+    std::int64_t lastAmount = 0;
+    bool operator==(const Figures&) const = default;
+    friend void PrintTo(const Figures& f, std::ostream* os) {
+      *os << "{total " << f.total << ", count " << f.count << ", last " << f.lastDate << " of " << f.lastAmount << "}";
+    }
+  };
+  // Read as a smart list reads them: the donor left-joined to its row, none counting as zero.
+  Figures Of(std::int32_t donorId) {
+    com::Variant rs(this->doc->Execute(
+        "SELECT a.TotalDonations, a.NumberDonations, a.LastDonationDate, a.LastDonationAmount FROM donor_donors d LEFT "
+        "OUTER JOIN donor_ext_aggregates a ON d.id = a.FKDonorId WHERE d.id = " + std::to_string(donorId)));
+    auto* r = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
+    Figures f;
+    if (!r->EOF_()) {
+      auto has = [&](int i) { return !r->Value(i).IsNull() && !r->Value(i).IsEmpty(); };
+      if (has(0)) f.total = r->Value(0).ToCurrency().scaled;
+      if (has(1)) f.count = r->Value(1).ToInt32();
+      if (has(2)) f.lastDate = r->Value(2).ToDate().days;
+      if (has(3)) f.lastAmount = r->Value(3).ToCurrency().scaled;
+    }
+    r->Close();
+    return f;
+  }
+
+  void FiguresFollowEveryGiftChange() {
+    this->app->donor->donors->storeTotals = true;
+    auto& m = *this->manage;
+    std::int32_t first = 0, second = 0;
+    struct Step {
+      const char* name;
+      std::function<bool()> action;
+      Figures donor, other;
+    };
+    const std::vector<Step> steps = {
+        {"a new gift of 100",
+         [&] {
+           auto g = this->NewGift({{7, 100}});
+           const bool ok = this->Save(*g);
+           first = g->Long("GiftId");
+           return ok;
+         },
+         {1000000, 1, 44986, 1000000},
+         {}},
+        {"its amount edited to 150",
+         [&] {
+           auto g = this->Load(first);
+           g->UpdateFund(com::Variant(7), com::Variant(150));
+           return this->Save(*g);
+         },
+         {1500000, 1, 44986, 1500000},
+         {}},
+        {"a later gift of 40, soft credited to the other donor",
+         [&] {
+           auto g = this->NewGift({{9, 40}});
+           g->SetByName("DonationDate", com::Variant(com::Date{44990}));
+           auto credit = m.GetNewPaymentCredit(com::Variant(0));
+           com::Put(credit, "CreditDonorId", this->other);
+           com::Put(credit, "CreditAmount", 40);
+           com::Call(g->PaymentCredits(), "Add", credit, com::Missing());
+           const bool ok = this->Save(*g);
+           second = g->Long("GiftId");
+           return ok;
+         },
+         {1900000, 2, 44990, 400000},
+         {}},  // a soft credit is not the credited donor's own gift
+        {"the later gift deleted", [&] { return m.DeleteGift(second, false, false, true, true); },
+         {1500000, 1, 44986, 1500000},
+         {}},
+        {"the later gift restored", [&] { return m.Restore(com::Variant(second), com::Variant(false)); },
+         {1900000, 2, 44990, 400000},
+         {}},
+        {"the first gift deleted for good",
+         [&] { return m.DeleteDonation(com::Variant(static_cast<com::IDispatch*>(this->Load(first).get())),
+                                       com::Variant(1), com::Variant(false)); },
+         {400000, 1, 44990, 400000},
+         {}},
+    };
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.name);
+      ASSERT_TRUE(s.action()) << this->LastError();
+      EXPECT_EQ(Of(this->donor), s.donor);
+      EXPECT_EQ(Of(this->other), s.other);
+    }
+  }
+};
+
+}  // namespace donations::testing
