@@ -31,10 +31,7 @@ std::string Escape(std::string_view text) {
 double DayOf(double d) { return std::floor(d + 1e-9); }
 int Weekday(double day) { return static_cast<int>(((static_cast<long long>(day) % 7) + 7 + 6) % 7); }
 
-std::string ShortDateText(double day) {
-  const com::DateParts p = com::PartsFromDate(day);
-  return std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + std::to_string(p.year % 100);
-}
+using benivo::ShortDateText;
 
 std::string PreferenceName(const std::string& locationKey) { return "widget-actions-tasks" + locationKey; }
 
@@ -49,45 +46,6 @@ com::Variant Frame() {
 }
 
 }  // namespace
-
-// ---- DateTimeUtil ----
-
-bool DateTimeUtil::HasTime(const com::Variant& d) {
-  const double v = d.Deref().ToDate().days;
-  return std::round(std::fabs(v - std::trunc(v)) * 86400.0) != 0.0;
-}
-
-std::string DateTimeUtil::GetShortDate(const com::Variant& d) {
-  const double day = DayOf(d.Deref().ToDate().days);
-  if (day == DayOf(host::Now())) return "Today";
-  return ShortDateText(day);
-}
-
-std::string DateTimeUtil::GetShortTime(const com::Variant& d, const com::Variant& ignoreEmptyTime) {
-  const bool ignore = ignoreEmptyTime.Deref().IsMissing() || ignoreEmptyTime.Deref().ToBool();
-  if (ignore && !HasTime(d)) return "";
-  const com::DateParts p = com::PartsFromDate(d.Deref().ToDate().days);
-  const com::RegionalSettings& r = com::Regional();
-  std::string minutes = (p.minute < 10 ? "0" : "") + std::to_string(p.minute);
-  if (!r.twelveHourClock) return std::to_string(p.hour) + r.timeSeparator + minutes;
-  const int h = p.hour % 12 == 0 ? 12 : p.hour % 12;
-  return std::to_string(h) + r.timeSeparator + minutes + " " + (p.hour < 12 ? r.amDesignator : r.pmDesignator);
-}
-
-std::string DateTimeUtil::GetShortDateTime(const com::Variant& d) {
-  return GetShortDate(d) + " " + GetShortTime(d, com::Variant(true));
-}
-
-const com::DispatchTable& DateTimeUtil::Table() const {
-  using D = DateTimeUtil;
-  static const auto table = com::DispatchTable::Build<D>("DateTimeUtil")
-                                .Method("GetShortDateTime", &D::GetShortDateTime)
-                                .Method("GetShortDate", &D::GetShortDate)
-                                .Method("GetShortTime", &D::GetShortTime)
-                                .Method("HasTime", &D::HasTime)
-                                .Done();
-  return table;
-}
 
 // ---- OpenTasksWidget ----
 

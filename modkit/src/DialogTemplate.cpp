@@ -42,22 +42,28 @@ com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursiv
   const std::int32_t w = SizeOr(width, kDefaultWidth);
   owner_ = parent.Deref().ToDispatch();
   const com::Variant self(static_cast<com::IDispatch*>(this));
+  missingInput_ = false;
+  const auto refused = [&] {
+    if (!(refuseMissingInput_ && missingInput_)) return false;
+    owner_.reset();
+    return true;
+  };
   try {
     if (!isChild_) {
       cookie_.Clear();
       com::PutRef(HostDialog(), "Handler", self);
       if (events_) events_->OnHandleInputValues();
+      if (refused()) return com::Variant();
       // Returns once the dialog window has closed; the host has called OnDialogClose by then.
-      com::Call(ModuleContext(), "LoadDialog", kUiModule, contentFile_, std::string(), w, h);
-      com::Variant result = com::Get(HostDialog(), "ReturnValue");
-      com::Call(HostDialog(), "ClearClipboard");
-      return result;
+      OpenOwnWindow(h, w);
+      return AfterOwnWindow();
     }
     cookie_ = cookie.Deref().IsMissing() ? com::Variant() : cookie.Deref();
     com::Call(HostDialog(), "SetRestorePoint", cookie_.ToString());
     com::PutRef(HostDialog(), "Handler", self);
     if (events_) events_->OnHandleInputValues();
-    com::Call(HostDialog(), "GoNext", contentFile_);
+    if (refused()) return com::Variant(false);
+    OpenChildPage();
     return com::Variant(true);
   } catch (...) {
     // A page that never opened (a required input missing, no dialog to show it in) leaves no
@@ -67,12 +73,25 @@ com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursiv
   }
 }
 
+void DialogTemplate::OpenOwnWindow(std::int32_t height, std::int32_t width) {
+  com::Call(ModuleContext(), "LoadDialog", kUiModule, contentFile_, std::string(), width, height);
+}
+
+void DialogTemplate::OpenChildPage() { com::Call(HostDialog(), "GoNext", contentFile_); }
+
+com::Variant DialogTemplate::AfterOwnWindow() {
+  com::Variant result = com::Get(HostDialog(), "ReturnValue");
+  com::Call(HostDialog(), "ClearClipboard");
+  return result;
+}
+
 void DialogTemplate::StoreInput(com::Variant& var, com::Variant& varName, com::Variant& dlgVarName,
                                 com::Variant& required, bool byReference) {
   const com::Variant& value = var.Deref();
   const bool isRequired = !required.Deref().IsMissing() && required.Deref().ToBool();
   const bool absent = byReference ? value.IsNothing() : value.IsEmpty();
   if (isRequired && absent) {
+    missingInput_ = true;
     // In the ordinary case the host's report fails and so ends this call.
     com::Call(Shell(), "ErrorUnexpected",
               "The " + varName.Deref().ToString() + " parameter must be specified before creating the dialog",

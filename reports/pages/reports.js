@@ -65,3 +65,20 @@ function reportLink(report, settingsKey, caption) {
   }
   return a;
 }
+// The metrics a report's views show their rows by ("Fund", …), in the views' order; none for a
+// report without such views.
+function reportMetrics(engine) {
+  var out = [];
+  for (var i = 1; i <= engine.ViewCount; i++) {
+    var m = text(engine.ViewMetric(i));
+    if (m && out.indexOf(m) < 0) out.push(m);
+  }
+  return out;
+}
+// The metric the user chose for the report ('' when none yet).
+function chosenMetric(engine) { return text(engine.GetSetting('parameters', 'metric', '')); }
+// Whether view `i` is listed under `metric`: a view of no metric always is.
+function viewOfMetric(engine, i, metric) {
+  var m = text(engine.ViewMetric(i));
+  return !m || m === metric;
+}

@@ -51,6 +51,65 @@ class RedrawGuard {
   com::Variant grid_;
 };
 
+// The progress window of a long section render: the module's progress dialog, opened without
+// waiting, moved on every record and closed however the render ends. The user's close or
+// Cancel shows as the dialog being no longer open.
+class ProgressWindow {
+ public:
+  ProgressWindow(std::int32_t total) : total_(total) {
+    const com::Variant dialog = host::Dialog();
+    if (com::Get(dialog, "IsOpen").ToBool()) com::Call(dialog, "Close");
+    const com::Variant progress = com::Call(com::Get(host::Services(), "Dialogs"), "NewDialog", std::string("showprogress"));
+    com::Put(progress, "Value", std::string("title"), std::string("Generate Report"));
+    com::Put(progress, "Value", std::string("allowcancel"), true);
+    com::Call(progress, "Open");
+    open_ = true;
+  }
+  ~ProgressWindow() { Close(); }
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+  // Shows the record `count` (and lets the user close the window).
+  void Step(std::int32_t count) {
+    Show(count, total_, "Generating report (" + std::to_string(count) + " of " + std::to_string(total_) + ")...");
+  }
+  // The user's close or Cancel ends the render after the record in hand.
+  bool Cancelled() { return !StillOpen(); }
+  void Done() {
+    if (!StillOpen()) return;
+    Show(100, 100, "Report generated.");
+    Close();
+  }
+
+ private:
+  bool StillOpen() {
+    if (!open_) return false;
+    try {
+      open_ = com::Get(host::Dialog(), "IsOpen").ToBool();
+    } catch (const com::ComError&) {
+      open_ = false;
+    }
+    return open_;
+  }
+  void Show(std::int32_t count, std::int32_t total, const std::string& text) {
+    try {
+      com::Call(com::Get(host::Dialog(), "Script"), "SetProgress", count, total, text);
+    } catch (const com::ComError&) {  // a page still loading shows the next record's count
+    }
+    com::Call(host::Shell(), "DoEvents");
+  }
+  void Close() {
+    if (!StillOpen()) return;
+    open_ = false;
+    try {
+      com::Call(host::Dialog(), "Close");
+    } catch (const com::ComError&) {  // a window that is going away closes itself
+    }
+  }
+  std::int32_t total_;
+  bool open_ = false;
+};
+
 // A condition's text: on a SQL Server database the `<name>sql` spelling when the definition
 // has one (a condition on today's date is written once per dialect), else `<name>`.
 std::string ConditionAttr(const com::ComPtr<xml::Node>& node, const char* name) {
@@ -123,11 +182,18 @@ com::Variant ReportEngine::OpenData(std::int32_t filter, const std::string& orde
   return host::DataSet(DataSql(filter, order));
 }
 
-void ReportEngine::ReadKeys(std::int32_t filter) {
+void ReportEngine::ReadKeys(std::int32_t filter, const std::string& groupField) {
   auto data = Definition().SelectSingleNode("/report/data");
-  const std::string where = Condition(filter), order = Attr(data, "order");
-  // The keys need only the tables the condition and the order name (`keyfrom`, else `from`).
-  const std::string keyFrom = Attr(data, "keyfrom");
+  const std::string where = Condition(filter);
+  std::string order = Attr(data, "order");
+  std::string groupExpression;
+  if (!groupField.empty())
+    for (const auto& [name, expression] : DataFields())
+      if (com::EqualsNoCase(name, groupField)) groupExpression = expression;
+  if (!groupExpression.empty()) order = groupExpression + (order.empty() ? "" : ", " + order);
+  // The keys need only the tables the condition and the order name (`keyfrom`, else `from`);
+  // a group's field may need any table of the rows.
+  const std::string keyFrom = groupExpression.empty() ? Attr(data, "keyfrom") : std::string();
   std::string sql = "SELECT " + Attr(data, "key") + " FROM " + (keyFrom.empty() ? Attr(data, "from") : keyFrom);
   if (!where.empty()) sql += " WHERE " + where;
   if (!order.empty()) sql += " ORDER BY " + order;
@@ -225,8 +291,12 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
       if (auto columns = Settings().SelectSingleNode("/settings/columns"))
         com::PutRef(SharpGrid, "ColumnInfo", com::Variant(static_cast<com::IDispatch*>(columns.get())));
   } else {
-    ReadKeys(filter);
+    listFields_.clear();
+    for (const Column* c : shown) listFields_.push_back(c->Field);
+    ReadKeys(filter, groupShown ? groupBy : std::string());
     com::Put(grid, "VirtualRowCount", rowCount_);
+    // The grid groups the rows it holds: grouping asks it for every window, one read each.
+    if (groupShown) com::Call(grid, "AddGroup", groupBy, true);
   }
 }
 
@@ -247,11 +317,10 @@ void ReportEngine::VirtualReadData(const com::Variant& rowBuffer) {
     const std::int32_t windowFirst = row - row % 100;
     const Window& w = WindowAt(windowFirst);
     if (shown.empty()) {
-      for (const auto& c : TableColumns->items()) {
-        if (!c->IsAllowed() || !c->Visible) continue;  // the grid has the columns it shows
+      // The grid's columns: those shown and the group's, which may be hidden.
+      for (const auto& field : listFields_)
         for (std::size_t i = 0; i < w.names.size(); ++i)
-          if (com::EqualsNoCase(w.names[i], c->Field)) shown.emplace_back(c->Field, i);
-      }
+          if (com::EqualsNoCase(w.names[i], field)) shown.emplace_back(field, i);
     }
     for (; row < end && row < windowFirst + 100; ++row) {
       const auto& values = w.rows[static_cast<std::size_t>(row - windowFirst)];
@@ -334,6 +403,17 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     return 1;
   }
   Cancel = false;
+  // A view that asks for it shows its progress while more than one record is rendered (a set
+  // that cannot count its records answers -1 and shows none).
+  std::unique_ptr<ProgressWindow> progress;
+  if (const auto wanted = node->Attribute("progressdialog"); wanted && com::Variant(*wanted).ToBool()) {
+    std::int32_t total = -1;
+    try {
+      total = com::Get(rs, "RecordCount").ToInt32();
+    } catch (const com::ComError&) {
+    }
+    if (total > 1) progress = std::make_unique<ProgressWindow>(total);
+  }
   std::string out;
   out.reserve(64 * 1024);
   auto ignoring = [&](const std::string& text) {
@@ -347,6 +427,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   std::string previous = "--";
   std::int32_t count = 0;
   for (; !rows.AtEnd() && !Cancel; rows.MoveNext(), ++count) {
+    if (progress) progress->Step(count + 1);
     const std::string key = groupBy.empty() ? std::string() : ExpandTemplate(groupBy, rs, Escape::kNone);
     if (key != previous) {
       if (previous != "--") out += ExpandTemplate(groupFooter, rs, escape) + "\r\n";
@@ -354,8 +435,10 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
       previous = key;
     }
     out += ExpandTemplate(item, rs, escape) + "\r\n";
+    if (progress && progress->Cancelled()) Cancel = true;
   }
   rowCount_ = count;
+  if (progress) progress->Done();
   // The last group ends before the report does.
   if (previous != "--") ignoring(groupFooter);
   try {

@@ -157,6 +157,9 @@ bool IsTrueText(const std::optional<std::string>& v) { return com::EqualsNoCase(
 }  // namespace
 
 std::int32_t ReportEngine::ViewKind(std::int32_t index) { return KindOf(ViewNode(index)->Attribute("type")); }
+std::string ReportEngine::ViewMetric(std::int32_t index) {
+  return benivo::TrimBlanks(ViewNode(index)->Attribute("metric").value_or(""));
+}
 bool ReportEngine::ViewShown(std::int32_t index) {
   return !com::EqualsNoCase(ViewNode(index)->Attribute("show").value_or(""), "false");
 }
@@ -302,6 +305,7 @@ const com::DispatchTable& ReportEngine::Table() const {
     b.Method("ViewCaption", &E::ViewCaption);
     b.Method("ViewKind", &E::ViewKind);
     b.Method("ViewShown", &E::ViewShown);
+    b.Method("ViewMetric", &E::ViewMetric);
     b.Get("CurrentView", &E::CurrentView);
     b.Get("FilterCount", &E::FilterCount);
     b.Method("FilterCaption", &E::FilterCaption);

@@ -171,11 +171,26 @@ com::Variant ReportDialog::Value(const std::string& name) const {
 
 void ReportDialog::SetValue(const std::string& name, const com::Variant& value) { values_[name] = value.Deref(); }
 
-com::Variant ReportDialog::Show() {
+void ReportDialog::PassInputs() {
   for (const auto& name : required_)
     if (Value(name).IsEmpty())
       host::ReportUnexpected("The " + name + " parameter must be specified before creating the dialog");
   for (const auto& [name, value] : values_) host::SetClip(name, value);
+}
+
+void ReportDialog::Open() {
+  PassInputs();
+  const com::Variant dialog = host::Dialog();
+  com::Put(dialog, "WaitForClose", false);
+  com::Call(host::Context(), "LoadDialog", std::int32_t{host::kUiModule}, page_, std::string(), width_, height_);
+  try {
+    com::Call(dialog, "WaitUntilInitialized", std::int32_t{5000});
+  } catch (const com::ComError&) {  // a page that loads late takes the progress it finds
+  }
+}
+
+com::Variant ReportDialog::Show() {
+  PassInputs();
   com::Variant answer = OpenDialog(page_, "", width_, height_);
   if (host::IsTrue(answer)) {
     for (const auto& name : outputs_) values_[name] = host::Clip(name);
@@ -196,6 +211,7 @@ const com::DispatchTable& ReportDialog::Table() const {
   static const auto table = com::DispatchTable::Build<ReportDialog>("ReportDialog")
                                 .Property("Value", &ReportDialog::Value, &ReportDialog::SetValue, com::DISPID_VALUE)
                                 .Method("Show", &ReportDialog::Show)
+                                .Method("Open", &ReportDialog::Open)
                                 .Done();
   return table;
 }

@@ -8,7 +8,10 @@
 // names through their value lists, and the grouped HTML view shows a fund's hostile name as
 // text. A third road opens "Donor Summary", whose totals are the gifts' received payments (the
 // stored aggregates were never refreshed), exports it as CSV and reads the totals back, then
-// opens "Donors Per Group" as a list, grouped as HTML and as a pie chart. Each step is kept as a picture
+// opens "Donors Per Group" as a list, grouped as HTML and as a pie chart. The second road goes on
+// to "Donation History by Selected Metric", which asks for its metric in the report choices (OK
+// without one refused), and to its print preview, whose headings dialog refuses a sub-heading
+// longer than a line. Each step is kept as a picture
 // (reports-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -193,6 +196,57 @@ TEST_F(ReportsDesktop, AGiftReportShowsItsValueListsAndGroupsByFund) {
   EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the grouped view shows a message";
   Choose(At(323, 194), 1);  // View: "Amount per Fund"
   Keep(shell, "reports-13-by-fund-chart.png");
+
+  // The report by a selected metric asks for its metric first: refused without one, then
+  // Campaign and its grouped view; its print preview asks for the headings, a sub-heading
+  // longer than a line refused.
+  Click(shell, *button);  // Reports: back to the report centre
+  ASSERT_TRUE(WaitForLoads(*program, "report-overview.htm", 2, 15s)) << program->Stderr();
+  ASSERT_TRUE(OnScreen(kReportLink, 10s, 30)) << "no report link in the report centre";
+  std::this_thread::sleep_for(1s);
+  Click(shell, At(826, 401));  // "Donation History by Selected Metric"
+  ASSERT_TRUE(WaitForLoads(*program, "dialog-report-getparameters.htm", 1, 15s)) << program->Stderr();
+  ::Window choices = WaitForWindow("Report Choices", 10s);
+  ASSERT_NE(choices, 0u);
+  std::this_thread::sleep_for(1200ms);
+  Click(choices, {485, 242});  // OK with no metric
+  EXPECT_TRUE(WaitForColour(choices, kMessage, 5s, 2)) << "no message for a missing metric";
+  Keep(choices, "reports-21-choices-no-metric.png");
+  Click(choices, {271, 82});  // Metric: "Campaign", the second after the prompt
+  std::this_thread::sleep_for(600ms);
+  Key(XK_Down);
+  Key(XK_Down);
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  Click(choices, {271, 141});  // View: "Grouped by Campaign", after the list
+  std::this_thread::sleep_for(600ms);
+  Key(XK_Down);
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  Keep(choices, "reports-22-choices-campaign.png");
+  EXPECT_FALSE(WaitForColour(choices, kMessage, 1s, 2)) << "the message stayed after a metric was chosen";
+  Click(choices, {485, 242});  // OK
+  ASSERT_TRUE(WaitForLoads(*program, "report-show.htm", 2, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "reports-23-by-campaign-html.png");
+  EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the report by campaign shows a message";
+  Click(shell, At(236, 219));  // Print Preview
+  ASSERT_TRUE(WaitForLoads(*program, "dialog-report-printheadings.htm", 1, 15s)) << program->Stderr();
+  ::Window headings = WaitForWindow("Print Headings", 10s);
+  ASSERT_NE(headings, 0u);
+  std::this_thread::sleep_for(1200ms);
+  Click(headings, {231, 98});  // Sub-heading
+  Type(std::string(101, 'x'));
+  Key(XK_Return);
+  EXPECT_TRUE(WaitForColour(headings, kMessage, 5s, 2)) << "no message for a sub-heading of 101 characters";
+  Keep(headings, "reports-24-headings-too-long.png");
+  Click(headings, {231, 98});
+  SelectAll();
+  Type("Gifts by campaign");
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForLoads(*program, "preview.htm", 1, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "reports-25-preview-headings.png");
 }
 
 TEST_F(ReportsDesktop, TheDonorSummaryShowsTodaysTotalsAndTheGroupsReportOpens) {

@@ -132,6 +132,134 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
 }
 
 
+// Grouped by a hidden column, the list still reads by windows: the keys come group by group, the
+// grid is asked to group, and every window gives the group's column as well as those shown.
+TEST_F(EngineTest, AListReadByWindowsIsGroupedAcrossItsWindows) {
+  const char* states[] = {"TX", "IL", "KY"};
+  for (int i = 0; i < 250; ++i) InsertDonor("Donor " + std::to_string(1000 + i), "Town", states[i % 3]);
+  auto e = Engine(Definition("grouped.rpt", kDefinition));
+  e->PutSetting("groupby", "field", com::Variant("state"), std::nullopt);
+  for (const auto& c : e->TableColumns->items())
+    if (c->Field == "state") c->Visible = false;
+  auto grid = Grid();
+  std::vector<std::string> groups;
+  grid->Child("Control")->On("AddGroup", [&](std::span<com::Variant> a) {
+    groups.push_back(a[0].Deref().ToString());
+    return com::Variant();
+  });
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->RenderReport(1, 1);
+  ASSERT_EQ(e->RowCount(), 250);
+  EXPECT_EQ(groups, std::vector<std::string>{"state"});
+  EXPECT_NE(std::find(columns.begin(), columns.end(), "state"), columns.end());
+  std::vector<std::string> read;  // state|name of every row, window by window
+  for (std::int32_t first : {0, 100, 200}) {
+    auto buffer = com::MakeObject<FakeRowBuffer>();
+    buffer->first = first;
+    buffer->count = 100;
+    e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+    for (std::int32_t row = first; row < std::min(first + 100, 250); ++row)
+      read.push_back(buffer->cells[{row, "state"}] + "|" + buffer->cells[{row, "donorname"}]);
+  }
+  ASSERT_EQ(read.size(), 250u);
+  // Each state is one run, and in the definition's order inside it, across the windows' seams.
+  EXPECT_TRUE(std::is_sorted(read.begin(), read.end())) << read[99] << " / " << read[100];
+  EXPECT_EQ(read[0], "IL|Donor 1001");
+  EXPECT_EQ(read[82], "IL|Donor 1247");
+  EXPECT_EQ(read[83], "KY|Donor 1002");
+  EXPECT_EQ(std::count_if(read.begin(), read.end(), [](const std::string& r) { return r.rfind("KY|", 0) == 0; }), 83);
+  EXPECT_EQ(read[249].substr(0, 3), "TX|");
+}
+
+// A view that asks for it shows the progress window while it renders more than one record: moved
+// on every record, closed at the end; the user's close ends the render after the record in hand
+// (the footer still comes); a render that fails on the way closes the window too.
+TEST_F(EngineTest, ALongSectionRenderShowsItsProgressAndClosesItOnEveryWayOut) {
+  Donors();
+  const std::string url = Definition(
+      "progress.rpt",
+      std::regex_replace(std::regex_replace(std::string(kDefinition), std::regex("caption=\"By State\""),
+                                            "caption=\"By State\" progressdialog=\"true\""),
+                         std::regex("<filter caption=\"All\"/>"),
+                         "<filter caption=\"All\"/><filter caption=\"Texas\" where=\"d.state = 'TX'\"/>"));
+  auto shell = app->Child("Shell");
+  auto dialog = shell->Child("Dialog");
+  bool open = false;
+  std::size_t closeAfter = 0, failAfter = 0;
+  std::vector<std::string> pages, progress;
+  context->On("LoadDialog", [&](std::span<com::Variant> a) {
+    pages.push_back(a[1].Deref().ToString());
+    open = true;
+    return com::Variant();
+  });
+  std::map<std::string, std::string> clip;
+  dialog->Child("ClipBoard")->On("put:Value", [&](std::span<com::Variant> a) {
+    clip[a[0].Deref().ToString()] = a[1].Deref().IsBool() ? (a[1].Deref().ToBool() ? "True" : "False") : a[1].Deref().ToString();
+    return com::Variant();
+  });
+  dialog->On("IsOpen", [&](std::span<com::Variant>) { return com::Variant(open); });
+  dialog->On("Close", [&](std::span<com::Variant>) {
+    open = false;
+    return com::Variant();
+  });
+  dialog->Child("Script")->On("SetProgress", [&](std::span<com::Variant> a) {
+    progress.push_back(a[2].Deref().ToString());
+    if (closeAfter && progress.size() == closeAfter) open = false;  // the user's Cancel
+    return com::Variant();
+  });
+  shell->On("DoEvents", [&](std::span<com::Variant>) {
+    if (failAfter && progress.size() == failAfter) throw com::ComError(com::E_FAIL, "Shell", "gone");
+    return com::Variant();
+  });
+  struct Case {
+    std::size_t closeAfter, failAfter;
+    std::vector<std::string> progress;
+    bool fails;
+    std::vector<std::string> has, lacks;
+  };
+  const Case cases[] = {
+      {0, 0,
+       {"Generating report (1 of 4)...", "Generating report (2 of 4)...", "Generating report (3 of 4)...",
+        "Generating report (4 of 4)...", "Report generated."},
+       false, {"Lovelace", "Babbage", "Bold", "{end "}, {}},
+      {2, 0, {"Generating report (1 of 4)...", "Generating report (2 of 4)..."}, false, {"Lovelace", "O&#39;Brien", "{end "},
+       {"Babbage"}},
+      {0, 3, {"Generating report (1 of 4)...", "Generating report (2 of 4)...", "Generating report (3 of 4)..."}, true, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closeAfter * 10 + c.failAfter);
+    closeAfter = c.closeAfter;
+    failAfter = c.failAfter;
+    progress.clear();
+    pages.clear();
+    auto e = Engine(url);
+    com::Variant buffer, err;
+    bool failed = false;
+    try {
+      EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+    } catch (const com::ComError&) {
+      failed = true;
+    }
+    EXPECT_EQ(failed, c.fails);
+    EXPECT_EQ(pages, std::vector<std::string>{"dialog-show-progress.htm"});
+    EXPECT_EQ(progress, c.progress);
+    EXPECT_FALSE(open) << "the progress window stayed open";
+    const std::string out = failed ? std::string() : buffer.ToString();
+    for (const auto& h : c.has) EXPECT_NE(out.find(h), std::string::npos) << h;
+    for (const auto& l : c.lacks) EXPECT_EQ(out.find(l), std::string::npos) << l;
+  }
+  EXPECT_EQ(clip["title"], "Generate Report");
+  EXPECT_EQ(clip["allowcancel"], "True");
+  // One record shows no window.
+  failAfter = 0;
+  pages.clear();
+  auto one = Engine(url);
+  com::Variant buffer, err;
+  EXPECT_EQ(one->RenderReportRTF(buffer, err, 2, 2), 0);  // Texas: the Bold company
+  EXPECT_NE(buffer.ToString().find("Bold"), std::string::npos);
+  EXPECT_TRUE(pages.empty());
+}
+
 // The giving reports read the gifts themselves: the stored aggregates, which nothing refreshed
 // here, stay empty, and the totals are those of the received payments (a payment still expected
 // and a deleted gift count for nothing).

@@ -115,6 +115,73 @@ TEST_F(ReportPagesTest, TheExportDialogNamesTheFileForItsFormat) {
   EXPECT_EQ(Js("byId('type').value"), "1");
 }
 
+// The choices of a report whose views each show one metric: a metric must be chosen; the views
+// listed are those of the metric (and those of none); OK stores the metric, the view and the filter.
+TEST_F(ReportPagesTest, TheReportChoicesAskForAMetricAndListItsViews) {
+  Load("dialog-report-getparameters.htm");
+  Run(R"JS(
+    function __select(id) {
+      var e = __el(id); e.options = []; e.appendChild = function (o) { this.options.push(o); };
+      Object.defineProperty(e, 'innerHTML', { set: function () { this.options = []; }, get: function () { return ''; } });
+    }
+    __select('metric'); __select('view'); __select('filter');
+    var __settings = {}, __prefs = {};
+    var __views = [['columnar', 'List', ''], ['html', 'Grouped by Fund', 'Fund'], ['html', 'Grouped by Appeal', 'Appeal'],
+                   ['barchart', 'Amount per Fund', 'Fund'], ['barchart', 'Amount per Appeal', 'Appeal']];
+    __clip['report-engine'] = {
+      ViewCount: 5, FilterCount: 2, CurrentView: 4, CurrentFilter: 1,
+      ViewShown: function () { return true; }, ViewCaption: function (i) { return __views[i - 1][1]; },
+      ViewKind: function (i) { return { columnar: 1, html: 2, barchart: 3 }[__views[i - 1][0]]; },
+      ViewMetric: function (i) { return __views[i - 1][2]; }, FilterCaption: function (j) { return 'F' + j; },
+      GetSetting: function (p, n, d) { return __settings[p + '/' + n] === undefined ? d : __settings[p + '/' + n]; },
+      PutSetting: function (p, n, v) { __settings[p + '/' + n] = v; }, GetReportName: function () { return 'metric-report'; } };
+    window.external.Document = { 'put:Preferences': function (c, n, v) { __prefs[c + '/' + n] = v; } };
+    function __listed() { return byId('view').options.map(function (o) { return o.textContent; }).join('|'); }
+  )JS");
+  Run("init();");
+  EXPECT_EQ(Js("byId('metric').options.length"), "3");  // the prompt, Fund, Appeal
+  EXPECT_EQ(Js("byId('metric').value"), "");
+  EXPECT_EQ(Js("__listed()"), "List");
+  Run("ok();");  // no metric chosen
+  EXPECT_EQ(Js("byId('message').textContent"), "Choose the metric the report shows its rows by.");
+  EXPECT_EQ(Js("String(__closed)"), "null");
+  // Appeal, then back to Fund: the chart stays a chart under the new metric.
+  Run("byId('view').value = '4'; byId('metric').value = 'Appeal'; fillViews();");
+  EXPECT_EQ(Js("__listed()"), "List|Grouped by Appeal|Amount per Appeal");
+  EXPECT_EQ(Js("byId('view').value"), "5");
+  Run("byId('metric').value = 'Fund'; fillViews(); byId('filter').value = '2'; ok();");
+  EXPECT_EQ(Js("byId('view').value"), "4");
+  EXPECT_EQ(Js("String(__closed)"), "true");
+  EXPECT_EQ(Js("__settings['parameters/metric']"), "Fund");
+  EXPECT_EQ(Js("String(__settings['view/index'])"), "4");
+  EXPECT_EQ(Js("__prefs['reportengine/metric-report-filter-id']"), "2");
+}
+
+// The print headings: a heading or sub-heading longer than a printed line is refused with its
+// message and nothing is passed back; good ones go back through the clipboard.
+TEST_F(ReportPagesTest, ThePrintHeadingsRefuseAHeadingLongerThanALine) {
+  Load("dialog-report-printheadings.htm");
+  struct Case {
+    std::string heading, sub, message;
+  } cases[] = {
+      {std::string(101, 'h'), "", "The heading has over 100 characters."},
+      {"Donors", std::string(101, 's'), "The sub-heading has over 100 characters."},
+      {std::string(100, 'h'), "", ""},
+      {"Donors", "Springfield", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heading + "/" + c.sub);
+    Run("__els = {}; __closed = null; __clip = { heading: 'Donor List', subheading: '', fittopage: true };");
+    Run("init();");
+    EXPECT_EQ(Js("byId('heading').value"), "Donor List");
+    EXPECT_EQ(Js("String(byId('fit').checked)"), "true");
+    Run("byId('heading').value = '" + c.heading + "'; byId('subheading').value = '" + c.sub + "'; ok();");
+    EXPECT_EQ(Js("byId('message').textContent"), c.message);
+    EXPECT_EQ(Js("String(__closed)"), c.message.empty() ? "true" : "null");
+    EXPECT_EQ(Js("__clip.heading"), c.message.empty() ? c.heading : "Donor List");
+  }
+}
+
 TEST_F(ReportPagesTest, TheEmailDialogSendsOnlyToAddressesAndKeepsWhatWasTyped) {
   Load("dialog-email1.htm");
   struct Case {

@@ -12,20 +12,12 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "procedures/DateTimeUtil.h"
 
 namespace actions {
 
-// The date and time texts of the widget and the pages.
-class DateTimeUtil : public com::Object {
- public:
-  std::string GetShortDateTime(const com::Variant& d);
-  std::string GetShortDate(const com::Variant& d);
-  std::string GetShortTime(const com::Variant& d, const com::Variant& ignoreEmptyTime);
-  bool HasTime(const com::Variant& d);
-
-  const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "DateTimeUtil"; }
-};
+// The date and time texts of the widget and the pages (the procedures' class).
+using benivo::DateTimeUtil;
 
 class OpenTasksWidget : public com::Object {
  public:

@@ -2,6 +2,7 @@
 // error flavour) and a vector for the display order.
 #include "procedures/CollectionTemplate.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -105,6 +106,22 @@ void CollectionTemplate::Add(const Variant& oObject, Variant& sKey) {
   }
   sorted_.resize(items.Count() + 1);
   sorted_[items.Count()] = oObject;
+  if (options_.orderByEntry) {
+    itemEntries_.push_back(++lastEntry_);
+    sortedEntries_.resize(sorted_.size());
+    sortedEntries_.back() = lastEntry_;
+  }
+}
+
+void CollectionTemplate::RemoveEntryFromArray(std::size_t position) {
+  const std::uint64_t entry = itemEntries_.at(position - 1);
+  itemEntries_.erase(itemEntries_.begin() + static_cast<std::ptrdiff_t>(position - 1));
+  for (std::size_t i = 1; i < sortedEntries_.size(); ++i)
+    if (sortedEntries_[i] == entry) {
+      sortedEntries_.erase(sortedEntries_.begin() + static_cast<std::ptrdiff_t>(i));
+      sorted_.erase(sorted_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
 }
 
 Variant CollectionTemplate::Item(const Variant& vntIndex) const { return ItemsOrFail().Lookup(vntIndex); }
@@ -129,13 +146,17 @@ void CollectionTemplate::Remove(const Variant& vntIndex, const Variant& RemoveId
   Variant item = items.Lookup(vntIndex);
   if (!item.IsObject()) com::RaiseObjectRequired();
   // The id is read before anything changes, so an item without one leaves all as it was.
-  Variant id = fromArray ? IdOf(item) : Variant();
+  Variant id = fromArray && !options_.orderByEntry ? IdOf(item) : Variant();
   const std::size_t position = vntIndex.IsString() ? items.IndexOf(vntIndex.RawString())
                                                    : static_cast<std::size_t>(vntIndex.ToInt32());
   ReleaseKeyAt(position);
+  if (options_.orderByEntry) {
+    if (fromArray) RemoveEntryFromArray(position);
+    else itemEntries_.erase(itemEntries_.begin() + static_cast<std::ptrdiff_t>(position - 1));
+  }
   items.Remove(position);
   deleted_->Add(item);
-  if (fromArray) RemoveIdFromArray(id);
+  if (fromArray && !options_.orderByEntry) RemoveIdFromArray(id);
 }
 
 void CollectionTemplate::RemoveByKey(const Variant& vntKey, const Variant& AddToDeleted) {
@@ -144,21 +165,24 @@ void CollectionTemplate::RemoveByKey(const Variant& vntKey, const Variant& AddTo
   const std::string key = StoredKey(vntKey);
   const std::size_t position = items.IndexOf(key);
   Variant item = items.Item(key);  // raises for a key that is not there
-  Variant id = IdOf(item);
+  Variant id = options_.orderByEntry ? Variant() : IdOf(item);
   ReleaseKeyAt(position);
+  if (options_.orderByEntry) RemoveEntryFromArray(position);
   items.Remove(position);
   if (toDeleted) deleted_->Add(item);
-  RemoveIdFromArray(id);
+  if (!options_.orderByEntry) RemoveIdFromArray(id);
 }
 
 void CollectionTemplate::RemoveAll() {
   com::Collection& items = ItemsOrFail();
-  for (std::size_t i = 1; i <= items.Count(); ++i) {
-    ReleaseKeyAt(i);
-    deleted_->Add(items.Item(i));
-  }
+  for (std::size_t i = 1; i <= items.Count(); ++i) deleted_->Add(items.Item(i));
   items.Clear();
+  // No item holds a key any more: new keys start again at -1.
+  freed_.clear();
+  handedOut_ = 0;
   sorted_.assign(1, Variant());
+  itemEntries_.clear();
+  sortedEntries_.assign(1, 0);
 }
 
 void CollectionTemplate::RemoveIdFromArray(const Variant& id) {
@@ -173,11 +197,34 @@ void CollectionTemplate::RemoveIdFromArray(const Variant& id) {
 com::ComPtr<com::IEnumVARIANT> CollectionTemplate::NewEnum() const { return ItemsOrFail().NewEnum(); }
 
 void CollectionTemplate::Move(const Variant& vntIndex, std::int32_t sort, std::int32_t direction) {
-  MoveId(IdOf(Item(vntIndex)), sort, direction);
+  if (!options_.orderByEntry) return MoveId(IdOf(Item(vntIndex)), sort, direction);
+  com::Collection& items = ItemsOrFail();
+  items.Lookup(vntIndex);  // raises for a position or key that is not there
+  const std::size_t position = vntIndex.IsString() ? items.IndexOf(vntIndex.RawString())
+                                                   : static_cast<std::size_t>(vntIndex.ToInt32());
+  MoveSlot(position, sort, direction);
 }
 
 void CollectionTemplate::MoveByKey(const Variant& vntKey, std::int32_t sort, std::int32_t direction) {
-  MoveId(vntKey, sort, direction);
+  if (!options_.orderByEntry) return MoveId(vntKey, sort, direction);
+  MoveSlot(ItemsOrFail().IndexOf(StoredKey(Variant(vntKey.ToInt32()))), sort, direction);
+}
+
+// Moves the entry of the item at `position` (0: no such item, reported as an impossible move).
+void CollectionTemplate::MoveSlot(std::size_t position, std::int32_t sort, std::int32_t direction) {
+  std::size_t slot = 0;
+  if (position >= 1 && position <= itemEntries_.size())
+    for (std::size_t i = 1; i < sortedEntries_.size(); ++i)
+      if (sortedEntries_[i] == itemEntries_[position - 1]) slot = i;
+  const bool towardsEnd = (sort == 0 && direction == 1) || (sort == 1 && direction == 0);
+  const std::size_t n = sorted_.empty() ? 0 : sorted_.size() - 1;
+  const std::size_t target = towardsEnd ? slot + 1 : slot - 1;
+  if (slot == 0 || target < 1 || target > n) {
+    com::Call(com::Get(RequireApplication(), "Shell"), "ErrorUnexpected", kMoveError);
+    return;
+  }
+  std::swap(sorted_[slot], sorted_[target]);
+  std::swap(sortedEntries_[slot], sortedEntries_[target]);
 }
 
 void CollectionTemplate::MoveId(const Variant& id, std::int32_t sort, std::int32_t direction) {
@@ -201,11 +248,30 @@ void CollectionTemplate::Sort(const std::string& SortColumn) {
   const std::size_t n = std::min(ItemsOrFail().Count(), sorted_.empty() ? 0 : sorted_.size() - 1);
   if (n == 0) return;
   Slots slots{sorted_, std::vector<SortKey>(sorted_.size())};
+  std::vector<std::optional<double>> numbers(options_.numbersAsNumbers ? sorted_.size() : 0);
   for (std::size_t i = 1; i <= n; ++i) {
     Variant value = com::Get(sorted_[i], SortColumn);
+    if (options_.numbersAsNumbers && value.IsNumber()) numbers[i] = value.ToDouble();
     if (!value.IsNull()) slots.keys[i] = com::ToUpper(value.ToString());
   }
-  QuickSort(slots, 1, n);
+  if (!options_.stableSort && !options_.orderByEntry && !options_.numbersAsNumbers) return QuickSort(slots, 1, n);
+  // Sorting a permutation keeps the entries with their items.
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i + 1;
+  const auto less = [&](std::size_t a, std::size_t b) {
+    if (!numbers.empty() && numbers[a] && numbers[b]) return *numbers[a] < *numbers[b];
+    return CompareKeys(slots.keys[a], slots.keys[b]) < 0;
+  };
+  std::stable_sort(order.begin(), order.end(), less);
+  std::vector<Variant> items(sorted_.size());
+  std::vector<std::uint64_t> entries(options_.orderByEntry ? sorted_.size() : 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    items[i + 1] = std::move(sorted_[order[i]]);
+    if (options_.orderByEntry) entries[i + 1] = sortedEntries_[order[i]];
+  }
+  for (std::size_t i = n + 1; i < sorted_.size(); ++i) items[i] = std::move(sorted_[i]);
+  sorted_.swap(items);
+  if (options_.orderByEntry) sortedEntries_.swap(entries);
 }
 
 void CollectionTemplate::Initialize() {
@@ -219,6 +285,8 @@ void CollectionTemplate::Terminate() {
   sorted_.clear();
   freed_.clear();
   handedOut_ = 0;
+  itemEntries_.clear();
+  sortedEntries_.clear();
 }
 
 const com::DispatchTable& CollectionTemplate::Table() const {

@@ -3,6 +3,7 @@
 // text goes between quotes with its quotes doubled, so no value can end its literal.
 #include "procedures/common.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,6 +45,18 @@ double FromParts(const com::DateParts& p) {
   double days = 0;
   if (!com::DateFromParts(p, days)) com::Raise(5);
   return days;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[(month - 1) % 12];
+}
+
+std::string AsciiUpper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
 }
 
 // The calendar day of an OLE date (its whole part; the fraction is the time even before 1899).
@@ -157,7 +170,7 @@ Variant SqlSafeDate(const Variant& value) {
   return Variant(com::Date{OnLimitDay(limit, days)});
 }
 
-com::Date GetCurrentFiscalYearStart(Variant& fiscalMonth, Variant& fiscalDay) {
+com::Date GetCurrentFiscalYearStart(Variant& fiscalMonth, Variant& fiscalDay, FiscalYearRules rules) {
   if (!fiscalMonth.IsNull()) fiscalMonth = Variant(TrimBlanks(fiscalMonth.ToString()));
   if (!fiscalDay.IsNull()) fiscalDay = Variant(TrimBlanks(fiscalDay.ToString()));
   if (!com::IsNumeric(fiscalMonth) || !com::IsNumeric(fiscalDay)) {
@@ -166,9 +179,9 @@ com::Date GetCurrentFiscalYearStart(Variant& fiscalMonth, Variant& fiscalDay) {
   }
   const int year = com::PartsFromDate(clock::Today()).year;
   const double month = fiscalMonth.ToDouble(), day = fiscalDay.ToDouble();
-  // A start is a real calendar day of this year, never 29 February.
+  // A start is a real calendar day of this year; 29 February only where the rules take it.
   bool valid = month >= 1 && month <= 12 && day >= 1 && day <= 31 && month == std::trunc(month) &&
-               day == std::trunc(day) && !(month == 2 && day == 29);
+               day == std::trunc(day) && (rules.leapDayStart || !(month == 2 && day == 29));
   if (valid) {
     com::DateParts p;
     p.year = year;
@@ -185,15 +198,22 @@ com::Date GetCurrentFiscalYearStart(Variant& fiscalMonth, Variant& fiscalDay) {
   start.year = year;
   start.month = fiscalMonth.ToInt32();
   start.day = fiscalDay.ToInt32();
-  if (FromParts(start) > clock::Today()) --start.year;
+  if (FromParts(start) > clock::Today()) {
+    --start.year;
+    start.day = std::min(start.day, DaysInMonth(start.year, start.month));
+  }
   return com::Date{FromParts(start)};
 }
 
-std::string ReplaceFiscalYearMacros(std::string_view text, Variant fiscalMonth, Variant fiscalDay) {
-  com::DateParts start = com::PartsFromDate(GetCurrentFiscalYearStart(fiscalMonth, fiscalDay).days);
+std::string ReplaceFiscalYearMacros(std::string_view text, Variant fiscalMonth, Variant fiscalDay,
+                                    FiscalYearRules rules) {
+  com::DateParts start = com::PartsFromDate(GetCurrentFiscalYearStart(fiscalMonth, fiscalDay, rules).days);
+  // Years are counted in calendar years: a day the target year lacks (29 February) becomes
+  // the last day of its month.
   auto shifted = [&](int years, int seconds) {
     com::DateParts p = start;
     p.year += years;
+    p.day = std::min(p.day, DaysInMonth(p.year, p.month));
     p.second += seconds;
     return Variant(com::Date{FromParts(p)});
   };
@@ -206,11 +226,14 @@ std::string ReplaceFiscalYearMacros(std::string_view text, Variant fiscalMonth, 
   std::string out(text);
   for (const auto& [macro, date] : macros) {
     const std::string_view name(macro);
-    if (out.find(name) == std::string::npos) continue;
+    // In any case the search runs over a copy with ASCII letters upper-cased (same length, so
+    // the places found are the original's); the rest of the text is left as it was.
+    const std::string haystack = rules.macrosAnyCase ? AsciiUpper(out) : out;
+    if (haystack.find(name) == std::string::npos) continue;
     const std::string literal = VToSQL(date, icDATE);
     std::string replaced;
     std::size_t from = 0;
-    for (std::size_t at; (at = out.find(name, from)) != std::string::npos; from = at + name.size())
+    for (std::size_t at; (at = haystack.find(name, from)) != std::string::npos; from = at + name.size())
       replaced.append(out, from, at - from).append(literal);
     replaced.append(out, from);
     out.swap(replaced);

@@ -12,6 +12,7 @@
 #include "dialogs/DonorDialog.h"
 #include "com/guid.h"
 #include "com/late.h"
+#include "com/strings.h"
 
 namespace donors::mailinglists {
 
@@ -23,7 +24,7 @@ using R = DialogValue::Role;
 const std::vector<DialogDescription>& MailingDialogDescriptions() {
   static const std::vector<DialogDescription> all = {
       {"MailingTemplateDialog", "mailingtemplate", "dialog-mailing-template.htm", 550, 468, false, true, false,
-       {{"TemplateText", "template-text", T::Variant, true, false}}},
+       {{"TemplateText", "template-text", T::Variant, true, false, A::ReadWrite, R::Plain, true}}},
       {"MailingLabelDialog", "mailinglabels", "dialog-mailing-labels.htm", 550, 468, false, true, false, {}},
       {"MailingLabelOptDialog", "mailinglabeloptions", "dialog-mailing-label-options.htm", 650, 560, true, false, false, {}},
       {"SelectTemplateDialog", "selecttemplate", "mailing-dialog-select-template.htm", 550, 468, true, false, true,
@@ -50,6 +51,36 @@ const std::vector<DialogDescription>& MailingDialogDescriptions() {
        {{"Lists", "lists", T::Variant, true, false, A::ReadWrite, R::ByRef}}},
       {"EmailServiceBounceDialog", "emailservicebounces", "dialog-emailservice-bounces.htm", 550, 468, true, false, false,
        {{"Campaign", "campaign", T::Variant, true, false, A::ReadWrite, R::ByRef}}},
+      // The mailing work's dialogs.
+      {"MailingPrintDialog", "printmailing", "dialog-print-mailing.htm", 450, 275, true, false, false,
+       {{"Tray", "tray", T::Text, true, false}}},
+      {"CustomizeRecipientsDialog", "customizemailingrecipients", "dialog-customize-mailing-recipients.htm", 550, 468,
+       true, false, false, {{"MailingContentType", "mailingcontenttype", T::Text, true, false}}},
+      {"MailingFieldDialog", "mailingfieldchoose", "dialog-mailing-field-choose.htm", 700, 500, true, false, true,
+       {{"Action", "action", T::Variant, true, false},
+        {"FieldId", "fieldid", T::Variant},
+        {"ContentType", "contenttype", T::Variant, true, false},
+        {"ListId", "listid", T::Variant, true, false},
+        {"FieldName", "fieldname", T::Variant, false, true},
+        {"Startpage", nullptr, T::Variant, false, false, A::ReadWrite, R::StartPage}},
+       {{"", "dialog-mailing-field-choose.htm"},
+        {"calculated", "dialog-mailing-field-calculated.htm"},
+        {"conditional", "dialog-mailing-field-conditional.htm"}}},
+      {"MailingTableDialog", "mailingtablecustomize", "dialog-mailing-table-customize.htm", 550, 410, true, false, true,
+       {{"Action", "action", T::Variant, true, false},
+        {"FieldId", "fieldid", T::Variant},
+        {"TableId", "tableid", T::Variant, true, false},
+        {"FieldName", "fieldname", T::Variant, false, true}}},
+      // The sender's name and address are the caller's own; the page keeps its settings itself.
+      {"ConfigureEmailOptions", "configureemailoptions", "../donor/dialog-configure-email-options.htm", 550, 468, true,
+       false, true,
+       {{"FromName", nullptr, T::Variant, false, false}, {"FromId", nullptr, T::Variant, false, false}},
+       {}, true},
+      {"QuickMailDialog", "quickmail", "dialog-donor-quickmail.htm", 550, 468, true, false, false,
+       {{"MailType", "mailtype", T::Long, true, false},
+        {"DonorId", "donorid", T::Long, true, false},
+        {"ListId", "listid", T::Long, true, false}},
+       {}, false, "configemail"},
   };
   return all;
 }
@@ -156,13 +187,28 @@ void MailingValuesDialog::OnHandleInputValues() {
   std::string page = description_->page;
   for (std::size_t i = 0; i < description_->values.size(); ++i) {
     const DialogValue& v = description_->values[i];
-    if (v.role == R::StartPage && !values_[i].IsEmpty() && !values_[i].IsNull() && !values_[i].ToDisplayString().empty())
-      page = PlainPage(values_[i].ToDisplayString());
+    if (v.role == R::StartPage) {
+      const std::string given = values_[i].IsEmpty() || values_[i].IsNull() ? std::string() : values_[i].ToDisplayString();
+      if (!description_->startPages.empty()) page = NamedStartPage(*description_, given);
+      else if (!given.empty()) page = PlainPage(given);
+    }
     if (!v.in || !v.name) continue;
     if (v.role == R::ByRef) InputByRef(values_[i], v.property, v.name);
-    else Input(values_[i], v.property, v.name, v.type == T::Variant);  // only the template text is required
+    else Input(values_[i], v.property, v.name, v.required);
   }
   if (!description_->pageAtCreation) template_->SetContentFile(page);
+}
+
+std::string NamedStartPage(const DialogDescription& description, const std::string& given) {
+  for (const auto& [name, page] : description.startPages)
+    if (given == name) return page;
+  std::string known;
+  for (const auto& [name, page] : description.startPages)
+    if (*name) known += std::string(known.empty() ? "" : " or ") + "\"" + name + "\"";
+  com::Raise(1717, "DonorsModule",
+             "The start page \"" + given + "\" of the " + description.className + " is not known; leave it empty or give " +
+                 known + ".");
+  return {};
 }
 
 std::string PlainPage(const std::string& page) {
@@ -179,6 +225,13 @@ void MailingValuesDialog::OnHandleReturnValue(Variant& returnValue) {
     const Variant given = template_->GetOutputValue(name, none);
     values_[i] = Converted(given, v.type);
   }
+  if (description_->eventsOnConfirm) contact::DoEvents();
+}
+
+void MailingValuesDialog::OnDialogChildComplete(Variant&, const Variant& cookie, Variant& allowClose) {
+  if (!description_->returnCookie || com::ToLower(cookie.Deref().ToDisplayString()) != description_->returnCookie) return;
+  com::Call(HostDialog(), "GoNext", std::string(description_->page));
+  allowClose = Variant(false);
 }
 
 const com::DispatchTable& MailingValuesDialog::Table() const {

@@ -2,6 +2,7 @@
 // ../donor/mailing-start.js): "Send mail", "Print labels" and "Print envelopes" start a mailing
 // of the record through the donors module's mailing manager, which checks the right, builds
 // the recipients and moves on to the mailing's pages; it tells the user itself when it stops.
+// A donor's page also offers "Quick e-mail", the quick-mail dialog for that donor.
 // Without the donors module's mailings the commands are not offered.
 function mailingManager() {
   try { return window.external.Modules.donor.MailingManage; }
@@ -34,4 +35,27 @@ function addMailingCommands(container, source, id) {
     };
     container.appendChild(a);
   });
+  // One donor also gets a quick e-mail, written and sent in its dialog.
+  if (source === 3) {
+    var q = document.createElement('a');
+    q.className = 'action inline mailing';
+    q.href = '#';
+    q.textContent = 'Quick e-mail';
+    q.onclick = function () {
+      try {
+        var which = id();
+        if (which === null || which === undefined || which === '') return false;
+        var d = window.external.Modules.donor.Dialogs.NewDialog('quickmail');
+        d.Title = 'Quick E-mail';
+        d.Heading = 'QUICK E-MAIL';
+        d.MailType = 1;
+        d.DonorId = Number(which);
+        d.Create();
+      } catch (e) {
+        if (typeof showError === 'function') showError(e); else throw e;
+      }
+      return false;
+    };
+    container.appendChild(q);
+  }
 }

@@ -78,12 +78,10 @@ std::vector<DonorRoute> BuildRoutes() {
   // The rows that differ from their group.
   routes.push_back({"/donor-view", "", 0, "", true, K::DonorView});
   routes.push_back({"/mailing-email", kTitleMailing, 30, kNavbarNext, true, K::MailingEmail});
-  // Where a started mailing goes on; until the option, label and envelope pages come, its
-  // recipients page.
-  constexpr std::string_view kRecipients = "mailing-edit-recipients.htm";
-  routes.push_back({"/mailing-edit-options", kTitleMailing, 30, kNavbarNext, true, K::Plain, kRecipients});
-  routes.push_back({"/mailing-labels", kTitleMailing, 30, "mailing-navbar.htm", false, K::Plain, kRecipients});
-  routes.push_back({"/mailing-envelopes", kTitleMailing, 30, "mailing-navbar.htm", false, K::Plain, kRecipients});
+  // Where a started mailing goes on: its letters, labels or envelopes.
+  routes.push_back({"/mailing-edit-options", kTitleMailing, 30, kNavbarNext, true});
+  routes.push_back({"/mailing-labels", kTitleMailing, 30, "mailing-navbar.htm", false});
+  routes.push_back({"/mailing-envelopes", kTitleMailing, 30, "mailing-navbar.htm", false});
   routes.push_back({"/manage-users", kTitleSetup, 30, "", true, K::DoneNavbar});
   routes.push_back({"/manage-roles", kTitleSetup, 30, "", true, K::DoneNavbar});
   routes.push_back({"/manage-database-import", kTitleSetup, 30, kNavbarNext, true, K::DatabaseImport});

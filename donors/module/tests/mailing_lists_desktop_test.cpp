@@ -163,8 +163,9 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 3, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   const auto center = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_GT(center.size(), 4u);
-  Click(shell, {center[4].x + 4, center[4].y - 3});
+  // The sixth link: "Order of letter categories", after the donation receipts.
+  ASSERT_GT(center.size(), 5u);
+  Click(shell, {center[5].x + 4, center[5].y - 3});
   ASSERT_TRUE(WaitForLoads(road, "manage-mailing-category-sort.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "mailinglists-categories.png");

@@ -1,6 +1,6 @@
 // The real program on the desktop under a private Xvfb, on the road of a mailing's start: a
 // saved SmartList of two donors (a third donor outside it) opened from the SmartLists button,
-// "Send mail" on it, the mailing's recipients page listing both, one of them switched off and
+// "Send mail" on it, the mailing's options page and from it the recipients page listing both, one of them switched off and
 // the page turned back on its switch. Each step is kept as a picture (mailingstart-*.png among
 // the test's artefacts).
 #include <gtest/gtest.h>
@@ -42,7 +42,19 @@ int Bands(::Window window, std::uint32_t rgb, int minRun, int fromY) {
   return count;
 }
 
-class MailingStartDesktop : public ProgramRoad {};
+class MailingStartDesktop : public ProgramRoad {
+ protected:
+  // A started mailing of letters goes on to its options page; its first link leads to the
+  // recipients with their switches.
+  bool ReachRecipients(HostProcess& road) {
+    if (!WaitForLoads(road, "mailing-edit-options.htm", 1, 20s)) return false;
+    std::this_thread::sleep_for(1500ms);
+    const auto link = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    if (!link) return false;
+    Click(shell, {link->x + 4, link->y - 3});
+    return WaitForLoads(road, "mailing-edit-recipients.htm", 1, 15s);
+  }
+};
 
 TEST_F(MailingStartDesktop, ASmartListOfTwoDonorsIsMailedAndOneRecipientSwitchedOff) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(
@@ -79,7 +91,7 @@ TEST_F(MailingStartDesktop, ASmartListOfTwoDonorsIsMailedAndOneRecipientSwitched
   const auto links = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_FALSE(links.empty()) << "the list offers no mailing commands\n" << road.Stderr();
   Click(shell, {links[0].x + 4, links[0].y - 3});
-  const bool reached = WaitForLoads(road, "mailing-edit-recipients.htm", 1, 20s);
+  const bool reached = ReachRecipients(road);
   std::this_thread::sleep_for(2s);
   Keep(shell, "mailingstart-recipients.png");
   if (!reached) Keep(DefaultRootWindow(X()), "mailingstart-no-recipients-screen.png");
@@ -140,7 +152,7 @@ TEST_F(MailingStartDesktop, ADonorIsMailedFromItsPageAndAnEmptyListIsRefused) {
   Keep(DefaultRootWindow(X()), "mailingstart-empty-box.png");
   Key(XK_Return);
   std::this_thread::sleep_for(1s);
-  EXPECT_EQ(Loads(road.Stderr(), "mailing-edit-recipients.htm"), 0) << "a mailing without recipients went on";
+  EXPECT_EQ(Loads(road.Stderr(), "mailing-edit-options.htm"), 0) << "a mailing without recipients went on";
 
   // The donor's page: "Send mail" under its buttons, the recipients page with the donor.
   const auto donorsButton = WaitForColour(shell, kDonorsButton, 10s, 6);
@@ -165,7 +177,7 @@ TEST_F(MailingStartDesktop, ADonorIsMailedFromItsPageAndAnEmptyListIsRefused) {
   const auto commands = Runs(shell, kAction, 8, deleteButton->y + 30);
   ASSERT_FALSE(commands.empty()) << "the donor page offers no mailing commands";
   Click(shell, {commands[0].x + 4, commands[0].y - 3});
-  const bool reached = WaitForLoads(road, "mailing-edit-recipients.htm", 1, 20s);
+  const bool reached = ReachRecipients(road);
   std::this_thread::sleep_for(2s);
   Keep(shell, "mailingstart-donor-recipients.png");
   ASSERT_TRUE(reached) << road.Stderr();

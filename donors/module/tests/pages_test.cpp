@@ -39,8 +39,7 @@ std::string PanelFile(const DonorRoute& r) {
 // (mailings, actions, the online services, importing), or their pages are not built yet.
 const std::set<std::string> kNotAvailable = {
     // mailings and the e-mail service
-    "mailing-edit", "mailing-edit-templates", "mailing-finish", "mailing-history", "mailing-mail-submit",
-    "mailing-preview", "mailing-produce", "mailing-select-template",
+    "mailing-edit-templates", "mailing-history", "mailing-select-template",
     "manage-data-field-lettercategories", "manage-emailservice-campaigns", "manage-emailservice-options",
     "manage-emailservice-providers", "manage-emailservice-sync", "manage-emailservice-wizard1",
     "manage-emailservice-wizard2", "manage-emailservice-wizard3", "manage-emailservice-wizard4",
@@ -144,12 +143,8 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
   for (const auto& name : kNotAvailable) EXPECT_TRUE(seen.count(name + ".htm")) << name << " is no route's page";
 }
 
-// The dialog pages whose part of the program is not built yet: the mailing manager's list page,
-// and the letter, label and envelope dialogs that come with the mailing pages.
-const std::set<std::string> kDialogsNotBuilt = {
-    "dialog-add-donorto-mailinglist.htm", "dialog-mailing-template.htm", "dialog-mailing-labels.htm",
-    "dialog-mailing-label-options.htm", "mailing-dialog-select-template.htm",
-    "dialog-mailing-envelopes.htm", "dialog-mailing-envelope-options.htm", "dialog-save-mailing.htm"};
+// The dialog pages whose part of the program is not built yet: the mailing manager's list page.
+const std::set<std::string> kDialogsNotBuilt = {"dialog-add-donorto-mailinglist.htm"};
 
 // Every page the donors module's dialogs open (named in the dialog code) is installed in the
 // module's folder (the dialog tests run them); a dialog whose part is not built is the
@@ -202,7 +197,7 @@ TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
     const char* file;
     const char* starts;
   } cases[] = {
-      {"mailing-edit.htm", "Mailings: this page"},
+      {"mailing-history.htm", "Mailings: this page"},
       {"../sievra/manage-batchupdates-add-task.htm", "Actions and tasks: this page"},
       {"manage-artez.htm", "Online services: this page"},
       {"manage-import.htm", "Importing: this page"},

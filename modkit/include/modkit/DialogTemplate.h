@@ -76,6 +76,14 @@ class DialogTemplate : public com::Object {
 
  protected:
   void SetIsChild(bool child) { isChild_ = child; }
+  // How the page is shown: in a window of its own (returns once it has closed), or as a child
+  // page of the dialog window that is open. A module's own template shows them its way.
+  virtual void OpenOwnWindow(std::int32_t height, std::int32_t width);
+  virtual void OpenChildPage();
+  // Once OpenOwnWindow has returned: the dialog's return value, its clipboard cleared.
+  virtual com::Variant AfterOwnWindow();
+  // Whether a required input that is missing keeps the page from opening (once reported).
+  bool refuseMissingInput_ = false;
 
  private:
   void StoreInput(com::Variant& var, com::Variant& varName, com::Variant& dlgVarName, com::Variant& required,
@@ -86,6 +94,7 @@ class DialogTemplate : public com::Object {
   com::ComPtr<com::IDispatch> owner_;
   com::Variant cookie_;
   bool isChild_ = false;
+  bool missingInput_ = false;
 };
 
 // The variant the core and the donors module carry: the same template with IsChild as a

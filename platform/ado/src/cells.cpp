@@ -17,9 +17,9 @@ constexpr std::size_t kOwnChunk = 4 * 1024;  // texts this long or longer get a 
 }  // namespace
 
 Cells::Cells(Cells&& o) noexcept
-    : blocks_(std::move(o.blocks_)), size_(o.size_), boxed_(o.boxed_), chunks_(std::move(o.chunks_)),
-      free_(o.free_), left_(o.left_) {
-  o.size_ = o.boxed_ = o.left_ = 0;
+    : blocks_(std::move(o.blocks_)), first_(o.first_), size_(o.size_), boxed_(o.boxed_), chunks_(std::move(o.chunks_)),
+      free_(o.free_), left_(o.left_), chunk_(o.chunk_) {
+  o.first_ = o.size_ = o.boxed_ = o.left_ = o.chunk_ = 0;
   o.free_ = nullptr;
 }
 
@@ -28,11 +28,13 @@ Cells& Cells::operator=(Cells&& o) noexcept {
     clear();
     blocks_ = std::move(o.blocks_);
     chunks_ = std::move(o.chunks_);
+    first_ = o.first_;
     size_ = o.size_;
     boxed_ = o.boxed_;
     free_ = o.free_;
     left_ = o.left_;
-    o.size_ = o.boxed_ = o.left_ = 0;
+    chunk_ = o.chunk_;
+    o.first_ = o.size_ = o.boxed_ = o.left_ = o.chunk_ = 0;
     o.free_ = nullptr;
   }
   return *this;
@@ -46,9 +48,11 @@ const char* Cells::CopyText(std::string_view text) {
     return chunks_.back().get();
   }
   if (left_ < text.size()) {
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+    // Shorter than kOwnChunk, so a chunk of the next size holds it.
+    chunk_ = std::max(text.size(), std::min(kChunk, std::max(kFirstChunk, chunk_ * 2)));
+    chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunk_));
     free_ = chunks_.back().get();
-    left_ = kChunk;
+    left_ = chunk_;
   }
   char* at = free_;
   std::memcpy(at, text.data(), text.size());
@@ -58,7 +62,19 @@ const char* Cells::CopyText(std::string_view text) {
 }
 
 Cells::Cell& Cells::next() {
-  if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size()) blocks_.push_back(std::make_unique<Cell[]>(kBlock));
+  if (size_ < kBlock) {
+    if (size_ == first_) {
+      // The first block is full (or not there yet): one twice its size takes its cells.
+      const std::size_t grown = std::min(kBlock, std::max(kFirstBlock, first_ * 2));
+      auto block = std::make_unique<Cell[]>(grown);
+      if (size_ > 0) std::copy(blocks_[0].get(), blocks_[0].get() + size_, block.get());
+      if (blocks_.empty()) blocks_.push_back(std::move(block));
+      else blocks_[0] = std::move(block);
+      first_ = grown;
+    }
+  } else if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size()) {
+    blocks_.push_back(std::make_unique<Cell[]>(kBlock));
+  }
   Cell& c = slot(size_++);
   c.vt = com::VT_EMPTY;
   c.i64 = 0;
@@ -202,9 +218,11 @@ void Cells::truncate(std::size_t n) {
   size_ = std::min(size_, n);
   blocks_.resize((size_ + kBlock - 1) / kBlock);
   if (size_ == 0) {
+    first_ = 0;
     chunks_.clear();
     free_ = nullptr;
     left_ = 0;
+    chunk_ = 0;
   }
 }
 

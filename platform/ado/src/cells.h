@@ -75,8 +75,13 @@ class Cells {
     };
   };
   static_assert(sizeof(Cell) == 16, "a cell is 16 bytes");
+  // Blocks of cells and chunks of text reach these sizes by doubling from the small first ones,
+  // so that a result of a few rows takes a few hundred bytes, not a fresh 64 KiB of each (whose
+  // pages the allocator hands back on free and the kernel faults in again for the next result).
   static constexpr std::size_t kBlock = 4096;
+  static constexpr std::size_t kFirstBlock = 16;
   static constexpr std::size_t kChunk = 64 * 1024;
+  static constexpr std::size_t kFirstChunk = 512;
 
   Cell& slot(std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   const Cell& slot(std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
@@ -86,13 +91,17 @@ class Cells {
   void Release(Cell& c) noexcept;
   const char* CopyText(std::string_view text);
 
+  // Every block holds kBlock cells but the first, which holds `first_` until it has grown to
+  // kBlock (before any second block is made).
   std::vector<std::unique_ptr<Cell[]>> blocks_;
+  std::size_t first_ = 0;
   std::size_t size_ = 0;
   std::size_t boxed_ = 0;  // cells holding a Variant of their own
   // The arena: chunks of text; large texts get a chunk of their own.
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* free_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t chunk_ = 0;  // size of the last shared chunk
 };
 
 }  // namespace ado::detail

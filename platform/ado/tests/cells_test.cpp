@@ -86,4 +86,35 @@ TEST(CellsTest, EditsKeepNeighboursAndTakeAnyKind) {
   EXPECT_TRUE(cells.IsNull(2));
 }
 
+// The first block and the text chunks start small and grow: cells cut back into the first
+// block, or cleared, and written again read back whole, as do the texts written before.
+TEST(CellsTest, GrowsAgainAfterTruncation) {
+  Cells cells;
+  auto text = [](std::size_t i) { return "row " + std::to_string(i) + std::string(i % 700, 'y'); };
+  auto fill = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (i % 3 == 0) cells.push_text(text(i));
+      else if (i % 3 == 1) cells.push_back(Variant(static_cast<std::int32_t>(i)));
+      else cells.push_back(Variant(com::Decimal{i, 0, 1, false}));
+    }
+  };
+  auto check = [&](std::size_t to) {
+    ASSERT_EQ(cells.size(), to);
+    for (std::size_t i = 0; i < to; ++i) {
+      if (i % 3 == 0) ASSERT_EQ(cells[i].ToString(), text(i)) << "cell " << i;
+      else if (i % 3 == 1) ASSERT_EQ(cells[i].ToInt32(), static_cast<std::int32_t>(i)) << "cell " << i;
+      else ASSERT_EQ(com::VarCompare(cells[i], Variant(com::Decimal{i, 0, 1, false}), false), com::VARCMP_EQ) << "cell " << i;
+    }
+  };
+  const std::size_t cuts[][2] = {{1, 1}, {17, 5}, {5000, 40}, {9000, 4096}, {4097, 0}, {33, 33}};
+  std::size_t have = 0;
+  for (const auto& [to, back] : cuts) {
+    fill(have, to);
+    check(to);
+    cells.truncate(back);
+    have = back;
+    check(have);
+  }
+}
+
 }  // namespace

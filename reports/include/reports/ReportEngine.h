@@ -109,6 +109,9 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::string ViewCaption(std::int32_t index);
   std::int32_t ViewKind(std::int32_t index);  // its ViewTypes value
   bool ViewShown(std::int32_t index);
+  // The metric a view shows the rows by ("Fund", …), "" for a view of no metric: a report
+  // with such views asks for its metric before it shows them.
+  std::string ViewMetric(std::int32_t index);
   std::int32_t CurrentView();
   std::int32_t FilterCount();
   std::string FilterCaption(std::int32_t index);
@@ -191,7 +194,9 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::string SelectList();
   std::string DataSql(std::int32_t filter, const std::string& order);
   com::Variant OpenData(std::int32_t filter, const std::string& order);
-  void ReadKeys(std::int32_t filter);
+  // The keys of the rows in the list's order; grouped by `groupField` (a data field), the keys
+  // come group by group, so that a group's rows are one run across the windows.
+  void ReadKeys(std::int32_t filter, const std::string& groupField = {});
   const Window& WindowAt(std::int32_t first);
   std::vector<std::pair<std::string, std::string>> ExportColumns(std::int32_t view);
   // The ReturnVal of `function` of the script `id` for the record `rs`; on failure the error's
@@ -214,6 +219,7 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::vector<std::int32_t> keys_;
   std::int32_t rowCount_ = 0, dataFilter_ = 0;
   std::vector<std::unique_ptr<Window>> windows_;
+  std::vector<std::string> listFields_;  // the grid's data columns of the list read by windows
 };
 
 }  // namespace reports

@@ -27,12 +27,17 @@ class ReportDialog final : public com::Object {
 
   com::Variant Value(const std::string& name) const;
   void SetValue(const std::string& name, const com::Variant& value);
+  // Opens the page and answers its return value once it has closed.
   com::Variant Show();
+  // Opens the page and returns at once (the progress window): the caller updates and closes
+  // the host's open dialog.
+  void Open();
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ReportDialog"; }
 
  private:
+  void PassInputs();
   std::string page_;
   std::int32_t width_, height_;
   std::vector<std::string> outputs_, required_;

@@ -20,9 +20,23 @@
 
 namespace benivo {
 
+// How a collection keeps its display order. By default an entry of the ordered array is found
+// by its item's `id`, so items that share an id (new ones, all 0) stand and fall together, and
+// Sort is the classic quicksort. With `orderByEntry` each added item is an entry of its own
+// (removing or moving one of two new items touches that one only; MoveByKey looks the key up);
+// with `stableSort` items of equal sort keys keep their order, and with `numbersAsNumbers` two
+// numeric values compare as numbers (9 before 10) rather than as texts.
+struct CollectionOptions {
+  bool orderByEntry = false;
+  bool stableSort = false;
+  bool numbersAsNumbers = false;
+};
+
 class CollectionTemplate : public com::Object {
  public:
   static constexpr const char* kMoveError = "Error calculating the move to index.";
+
+  explicit CollectionTemplate(CollectionOptions options = {}) : options_(options) {}
 
   // Adds the item; without `sKey` unkeyed, with 0 under the first free negative key (written
   // back to `sKey`), otherwise under the key as a whole number (duplicate: error 457).
@@ -58,17 +72,25 @@ class CollectionTemplate : public com::Object {
  private:
   com::Collection& ItemsOrFail() const;
   void RemoveIdFromArray(const com::Variant& id);
+  // Takes the entry of the item at `position` (1-based) out of the ordered array.
+  void RemoveEntryFromArray(std::size_t position);
   void MoveId(const com::Variant& id, std::int32_t sort, std::int32_t direction);
+  void MoveSlot(std::size_t slot, std::int32_t sort, std::int32_t direction);
   // Remembers that the negative key of the item at `position` is free again.
   void ReleaseKeyAt(std::size_t position);
   std::int32_t FreeNegativeKey();
 
+  CollectionOptions options_;
   com::ComPtr<com::Collection> items_;
   com::ComPtr<com::Collection> deleted_;
   std::vector<com::Variant> sorted_;  // empty until the first Add or RemoveAll
   // Negative keys -1 … -handedOut_ have been tried; freed_ holds those of them released since.
   std::int32_t handedOut_ = 0;
   std::set<std::int32_t> freed_;  // as positive numbers, smallest first
+  // With orderByEntry: the entry number of each item (parallel to the items) and of each slot
+  // of the ordered array (parallel to sorted_).
+  std::vector<std::uint64_t> itemEntries_, sortedEntries_;
+  std::uint64_t lastEntry_ = 0;
 };
 
 }  // namespace benivo

@@ -44,11 +44,20 @@ com::Variant SqlSafeDate(const com::Variant& value);
 // The oldest date a SQL Server document takes: today at midnight minus 250 calendar years.
 com::Date SqlServerDateLimit();
 
-// The four fiscal-year macros ("{CURRENTFISCALYEARSTART}" …) replaced by date literals.
-std::string ReplaceFiscalYearMacros(std::string_view text, com::Variant fiscalMonth, com::Variant fiscalDay);
+// How the fiscal-year procedures read their input. The core takes no 29 February start and
+// matches the macros as written; the add-ins take 29 February in a leap year (the year before
+// then starts on 28 February) and match the macros in any letter case.
+struct FiscalYearRules {
+  bool leapDayStart = false;
+  bool macrosAnyCase = false;
+};
+// The four fiscal-year macros ("{CURRENTFISCALYEARSTART}" …) replaced by date literals;
+// nothing else in the text changes.
+std::string ReplaceFiscalYearMacros(std::string_view text, com::Variant fiscalMonth, com::Variant fiscalDay,
+                                    FiscalYearRules rules = {});
 // The start of the current fiscal year (no time of day); trims the caller's month and day in
 // place and sets both to 1 when they do not name a valid start.
-com::Date GetCurrentFiscalYearStart(com::Variant& fiscalMonth, com::Variant& fiscalDay);
+com::Date GetCurrentFiscalYearStart(com::Variant& fiscalMonth, com::Variant& fiscalDay, FiscalYearRules rules = {});
 
 // Whether a failed insert means the row's key already exists.
 bool IsDuplicateKeyError(std::int32_t errorNumber, const com::Variant& fromRecordSetUpdate = com::Variant(false));

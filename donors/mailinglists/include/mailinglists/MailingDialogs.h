@@ -1,7 +1,8 @@
 // The mailing dialogs' controllers that only carry values to their page and back: the letter
 // template's text, labels and their options, a template to choose, envelopes and their options,
-// an e-mail's addresses and subject, the tray of a saved mailing, and the e-mail service's field
-// mapping, lists and bounces. (Adding and saving a template and its page layout are the letter
+// an e-mail's addresses and subject, the tray of a saved mailing, the e-mail service's field
+// mapping, lists and bounces, and the mailing work's print, recipients, merge-field, table,
+// e-mail options and quick-mail dialogs. (Adding and saving a template and its page layout are the letter
 // templates' own, in donors/templates.) Each is one description — dialog key, page, window size, and its values
 // with their storage types and directions — served by one controller class; the facade
 // (Dialogs.NewDialog) makes them by their ProgIDs ("Donors.<class>").
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/dispatch.h"
@@ -35,6 +37,7 @@ struct DialogValue {
   bool in = true, out = true;
   Access access = Access::ReadWrite;
   Role role = Role::Plain;
+  bool required = false;  // the dialog is not made without it
 };
 
 struct DialogDescription {
@@ -46,9 +49,17 @@ struct DialogDescription {
   bool pageAtCreation;    // the page is set once, when the controller is made (no input handler)
   bool returnHandler;     // reads anything back at all
   std::vector<DialogValue> values;
+  // The pages a StartPage value may name (value, page; the first for an empty value); when
+  // empty, any plain page of this module.
+  std::vector<std::pair<const char*, const char*>> startPages = {};
+  // Lets pending window messages run after a confirmed answer.
+  bool eventsOnConfirm = false;
+  // A child page loaded with this cookie brings the dialog back to its own page when it
+  // completes, and keeps it open.
+  const char* returnCookie = nullptr;
 };
 
-// The eleven descriptions.
+// The seventeen descriptions.
 const std::vector<DialogDescription>& MailingDialogDescriptions();
 
 class MailingValuesDialog : public contact::ContactDialog {
@@ -62,6 +73,7 @@ class MailingValuesDialog : public contact::ContactDialog {
   const com::DispatchTable& Table() const override;
   void OnHandleInputValues() override;
   void OnHandleReturnValue(com::Variant& returnValue) override;
+  void OnDialogChildComplete(com::Variant& child, const com::Variant& cookie, com::Variant& allowClose) override;
 
   const com::Variant& Value(std::size_t i) const { return values_[i]; }
   const DialogDescription& Description() const { return *description_; }
@@ -93,5 +105,8 @@ void RegisterMailingDialogs(com::ClassRegistry& registry);
 // `page` when it is a plain page name of this module (letters, digits, "-", "_", ending ".htm"
 // or ".html"); anything else (a path, "..", an address) raises 1717.
 std::string PlainPage(const std::string& page);
+// The page a StartPage value names among the description's start pages; an unknown value raises
+// 1717 with the names it may take.
+std::string NamedStartPage(const DialogDescription& description, const std::string& given);
 
 }  // namespace donors::mailinglists

@@ -88,9 +88,11 @@ class FakeDialog : public Dialog {
   std::vector<std::string> wentTo;    // GoNext targets
   std::vector<std::string> pages;     // every page shown after the first (GoNext, Restore), in order
   int clears = 0, closes = 0;
+  com::ComPtr<com::IDispatch> document;  // the page's document (its Script), when a test gives one
   std::map<std::string, Saved> restorePoints;
 
   com::ComPtr<FakeClipBoard> ClipBoard() const { return clipboard; }
+  com::ComPtr<com::IDispatch> Document() const { return document; }
   com::Variant ReturnValue() const { return returnValue; }
   void SetReturnValue(const com::Variant& v) { returnValue = v.Deref(); }
   com::ComPtr<com::IDispatch> Handler() const { return handler; }
@@ -163,6 +165,7 @@ class FakeDialog : public Dialog {
                               .Method("GetRestoreTask", &D::GetRestoreTask)
                               .Method("GoNext", &D::GoNext)
                               .Method("Close", &D::Close)
+                              .Get("Document", &D::Document)
                               .Done();
     return t;
   }

@@ -1,0 +1,71 @@
+// What the mailing dialogs share: the mailing the last start left in the session values, its
+// settings, whole numbers as typed, the label sheets and envelope sizes, and the words of a
+// letter kept as rich text or HTML.
+function mailingJob() {
+  try {
+    var j = window.external.Session.Value('mailing-process-list');
+    return j === null || j === undefined || j === '' ? null : j;
+  } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return null; }
+}
+function setSetting(job, key, value) { job['put:Settings'](key, value); }
+// A whole number as typed (blanks around it allowed), or null.
+function wholeNumber(typed) {
+  var t = String(typed === undefined || typed === null ? '' : typed).trim();
+  return /^\d{1,6}$/.test(t) ? Number(t) : null;
+}
+// The label sheets the labels can print on (sizes in inches) and the envelope sizes.
+var labelSheets = [
+  { id: '5160', name: 'Address labels, 3 across, 10 down (Letter)', across: 3, down: 10, width: 2.625, height: 1 },
+  { id: '5161', name: 'Address labels, 2 across, 10 down (Letter)', across: 2, down: 10, width: 4, height: 1 },
+  { id: '5162', name: 'Address labels, 2 across, 7 down (Letter)', across: 2, down: 7, width: 4, height: 1.333 },
+  { id: '5163', name: 'Shipping labels, 2 across, 5 down (Letter)', across: 2, down: 5, width: 4, height: 2 },
+  { id: 'L7160', name: 'Address labels, 3 across, 7 down (A4)', across: 3, down: 7, width: 2.5, height: 1.5 }
+];
+var envelopeSizes = [
+  { id: '1', name: 'No. 10 (4 1/8 \u00d7 9 1/2 in)' }, { id: '2', name: 'No. 9 (3 7/8 \u00d7 8 7/8 in)' },
+  { id: '3', name: 'No. 6 3/4 (3 5/8 \u00d7 6 1/2 in)' }, { id: '4', name: 'Monarch (3 7/8 \u00d7 7 1/2 in)' },
+  { id: '5', name: 'DL (110 \u00d7 220 mm)' }, { id: '6', name: 'C5 (162 \u00d7 229 mm)' }
+];
+function sheetById(list, id) {
+  for (var i = 0; i < list.length; i++) if (String(list[i].id) === String(id)) return list[i];
+  return null;
+}
+function fillSheets(select, list, chosen) {
+  select.innerHTML = '';
+  list.forEach(function (s) {
+    var o = document.createElement('option');
+    o.value = s.id;
+    o.textContent = s.name;
+    if (String(s.id) === String(chosen)) o.selected = true;
+    select.appendChild(o);
+  });
+}
+// The words of a letter: rich text without its control words and groups of fonts, colours and
+// pictures; HTML without its tags.
+function rtfWords(rtf) {
+  var out = '', depth = 0, skip = -1;
+  for (var i = 0; i < rtf.length; i++) {
+    var c = rtf.charAt(i);
+    if (c === '{') { depth++; if (skip < 0 && /^\{\\\*|^\{\\(fonttbl|colortbl|stylesheet|pict|info)/.test(rtf.substr(i, 12))) skip = depth; continue; }
+    if (c === '}') { if (skip === depth) skip = -1; depth--; continue; }
+    if (c === '\\') {
+      var m = /^\\([a-z]+)(-?\d+)? ?|^\\'([0-9a-f]{2})|^\\(.)/i.exec(rtf.substr(i));
+      if (skip < 0 && m) {
+        if (m[1] === 'par' || m[1] === 'line') out += '\n';
+        else if (m[1] === 'tab') out += '\t';
+        else if (m[3]) out += String.fromCharCode(parseInt(m[3], 16));
+        else if (m[4] && '\\{}'.indexOf(m[4]) >= 0) out += m[4];
+      }
+      i += m ? m[0].length - 1 : 0;
+      continue;
+    }
+    if (skip < 0 && c !== '\r' && c !== '\n') out += c;
+  }
+  return out.replace(/\n{3,}/g, '\n\n').trim();
+}
+function htmlWords(html) {
+  // A parsed document of its own runs no script and loads no picture.
+  var doc = new DOMParser().parseFromString(String(html).replace(/<br\s*\/?>|<\/p>/gi, '\n'), 'text/html');
+  doc.querySelectorAll('script,style').forEach(function (n) { n.remove(); });
+  return doc.body.textContent.trim();
+}

@@ -1,0 +1,159 @@
+// What the pages of a running mailing share (with mailing-dialogs.js): the mailing's dialogs,
+// the letters' merge values (plain fields, calculated and conditional fields and the gifts
+// table), the letters merged in the letter editor, and leaving the mailing, which lets the
+// mailing go (and with it a receipts lock it holds).
+function openMailingDialog(key, setup) {
+  var d = donorServices().Dialogs.NewDialog(key);
+  if (setup) setup(d);
+  var answer = d.Create();
+  return { ok: answer === true || answer === -1, dialog: d };
+}
+// A number inside a merge value ("$1,250.00" → 1250), or NaN.
+function amountOf(value) {
+  var t = text(value).replace(/[^0-9.\-]/g, '');
+  return t === '' || t === '-' ? NaN : Number(t);
+}
+function money(n) { return isNaN(n) ? '' : n.toFixed(2).replace(/\B(?=(\d{3})+(?!\d))/g, ','); }
+// The text a letter shows for the field `key` of the recipient `item`.
+function mergeValue(item, key) {
+  key = text(key);
+  if (key.indexOf('calc:') === 0) {
+    var c = /^calc:([A-Za-z0-9_]+)([-+*\/])(.+)$/.exec(key);
+    if (!c) return '';
+    var a = amountOf(item.Info(c[1])), b = /^-?\d+(\.\d+)?$/.test(c[3]) ? Number(c[3]) : amountOf(item.Info(c[3]));
+    var r = c[2] === '+' ? a + b : c[2] === '-' ? a - b : c[2] === '*' ? a * b : (b === 0 ? NaN : a / b);
+    return money(r);
+  }
+  if (key.indexOf('if:') === 0) {
+    var f;
+    try { f = JSON.parse(key.substr(3)); } catch (e) { return ''; }
+    var v = text(item.Info(f.field)).trim(), holds;
+    switch (f.compare) {
+      case 'eq': holds = v.toLowerCase() === text(f.value).toLowerCase(); break;
+      case 'ne': holds = v.toLowerCase() !== text(f.value).toLowerCase(); break;
+      case 'gt': holds = amountOf(v) > Number(f.value); break;
+      case 'lt': holds = amountOf(v) < Number(f.value); break;
+      case 'empty': holds = v === ''; break;
+      default: holds = v !== '';
+    }
+    return text(holds ? f.yes : f.no);
+  }
+  if (key.indexOf('table:') === 0) {
+    var parts = key.split(':'), fields = (parts[2] || '2,3').split(',').map(Number);
+    return text(item.Info(parts[1])).split('##').filter(function (row) { return row.trim(); }).map(function (row) {
+      var cells = row.split('::');
+      return fields.map(function (n) { return text(cells[n - 1]).replace(/\{linebreak\}/g, ', '); }).join('    ');
+    }).join('\n');
+  }
+  return text(item.Info(key)).replace(/\{linebreak\}/g, '\n');
+}
+// The recipients that get the mailing: switched on and given merge data by the preparation.
+function mailedItems(j) {
+  var out = [], items = j.Items;
+  for (var i = 1; i <= items.Count; i++) {
+    var item = items.Item(i);
+    if (item.Active && item.Visible) out.push(item);
+  }
+  return out;
+}
+// The letter's merge fields (their keys), read once from the editor holding the letter.
+function letterKeys(editor) {
+  var keys = [], seen = {}, fields = editor.FieldsCollection;
+  for (var i = 1; i <= fields.Count; i++) {
+    var key = text(fields.Item(i)).split('~::~')[0];
+    if (key && !seen[key.toLowerCase()]) { seen[key.toLowerCase()] = true; keys.push(key); }
+  }
+  return keys;
+}
+// One recipient's letter as HTML: the letter loaded again and its fields merged (the editor's
+// HTML writer escapes the values); a letter written as text with "{key}" placeholders (the
+// letters that come with the program) gets the escaped values in their place.
+function mergedLetter(editor, content, keys, item) {
+  loadLetter(editor, content);
+  if (keys.length) editor.MergeFields(keys, keys.map(function (k) { return mergeValue(item, k).replace(/\n/g, ', '); }));
+  return text(editor.Html).replace(/\{([A-Za-z][A-Za-z0-9_]*)\}/g, function (m, key) {
+    return key.toLowerCase() === 'linebreak' ? '<br>' : escapeHtml(mergeValue(item, key)).replace(/\n/g, '<br>');
+  });
+}
+// Prepares the mailing once; false after a failure, which the preparation reported.
+function prepared(j) {
+  if (!j.Prepared) j.Prepare(false);
+  return !!j.Prepared;
+}
+// Ends the mailing: the job leaves the session values and the user goes back where the mailing
+// started (or to the Mailing Center).
+function endMailing() {
+  var caller = '';
+  try { caller = text(app().Session.Value('mailing-caller')); } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  app().Session['put:Value']('mailing-process-list', '');
+  go(caller && caller.indexOf('quorvane://') === 0 ? caller : 'quorvane://donor/mailing-center');
+}
+function showNoJob() {
+  var j = mailingJob();
+  byId('nojob').style.display = j ? 'none' : '';
+  byId('mailing').style.display = j ? '' : 'none';
+  return j;
+}
+// The address lines of a recipient, as labels and envelopes print them.
+function addressLines(item) {
+  var lines = [text(item.Info('addresseeFormal')) || text(item.Info('display'))];
+  var company = text(item.Info('companyname'));
+  if (company && lines[0].indexOf(company) < 0) lines.push(company);
+  text(item.Info('address')).split('{linebreak}').forEach(function (l) { if (l.trim()) lines.push(l.trim()); });
+  var city = [text(item.Info('city')), text(item.Info('state'))].filter(Boolean).join(', '), zip = text(item.Info('zip'));
+  if (city || zip) lines.push((city + '  ' + zip).trim());
+  var country = text(item.Info('country'));
+  if (country) lines.push(country);
+  return lines;
+}
+// The postal barcode of a recipient as SVG (the Intelligent Mail barcode of the delivery point),
+// or '' with the reason in `why.text` (the mailer id not set up, no ZIP Code).
+function postalBarcode(j, item, why) {
+  var utils = donorServices().MailingManage.Utils, digits = text(item.Info('dpbc'));
+  if (!digits) {
+    var zip = text(item.Info('zip')).replace(/[^0-9]/g, '');
+    if (zip.length < 5) { why.text = 'no ZIP Code'; return ''; }
+    digits = text(utils.GetDeliveryPointBarcode(zip));
+  }
+  var bars = text(utils.GetIMBString(digits, '', ''));
+  if (!bars) { why.text = 'Mailer Identifier must be setup in Settings area'; return ''; }
+  return text(app().CreateObject('Donors.BarcodeDrawing').IntelligentMailSvg(bars));
+}
+// The recipients in presort order: each filed into the tray of the labelling lists that takes
+// its ZIP Code, the trays ordered by level and ZIP and numbered. Answers { items, trays,
+// leftOut } — leftOut names the recipients no tray took, which still print, last.
+function presorted(j, items) {
+  var scheme = app().CreateObject('Donors.PresortScheme');
+  ['SchemeCS', 'L002A', 'L002B2', 'L002C', 'L801B', 'L011A'].forEach(function (name) {
+    try { var d = j[name]; if (d) scheme.Load(d); } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  });
+  var trays = j.Trays, byKey = {}, leftOut = [];
+  trays.RemoveAll();
+  items.forEach(function (item) {
+    var key = 'R' + text(item.FKEntityId), letter = j.GetNewTrayItem();
+    byKey[key] = item;
+    letter['put:Info']('key', key);
+    letter['put:Info']('group', 'automation');
+    letter['put:Info']('recipientzip', text(item.Info('zip')).replace(/[^0-9]/g, ''));
+    if (!scheme.FileLetter(trays, letter)) leftOut.push(item);
+  });
+  var before = trays.LetterKeys();
+  trays.SortByTrayLevel();
+  trays.SortTrayContents();
+  trays.NumberTrays();
+  var lost = trays.LettersLeftOut(before), ordered = [];
+  for (var t = 1; t <= trays.Count; t++) {
+    var letters = trays.Item(t).Letters;
+    for (var i = 1; i <= letters.Count; i++) ordered.push(byKey[text(letters.Item(i).Info('key'))]);
+  }
+  for (var k = 0; lost && k < lost.length; k++) leftOut.push(byKey[text(lost[k])]);
+  return { items: ordered.concat(leftOut.filter(function (x) { return ordered.indexOf(x) < 0; })), trays: trays.Count, leftOut: leftOut };
+}
+function escapeHtml(s) {
+  return text(s).replace(/[&<>"']/g, function (c) { return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c]; });
+}
+// The page's message line emptied once what it said has been put right.
+function clearMessage() {
+  var box = byId('message');
+  if (box) { box.textContent = ''; box.style.display = 'none'; }
+}

@@ -1,0 +1,202 @@
+// The real program on the desktop under a private Xvfb, on the road of a mailing to its output:
+// a saved SmartList of two donors (one with "<Oak> & Pine" in the address), "Send mail" on it,
+// the letter's options page, the letters prepared and previewed with the salutation merged, the
+// print dialog's bad copies refused, the letters printed to a PDF whose text pdftotext reads
+// (one letter a page); then "Print labels" on the list, presort order chosen in the label
+// options, and the labels in that order with their Intelligent Mail barcodes printed to a PDF
+// whose text is the escaped address. Each step is kept
+// as a picture (mailingroad-*.png among the test's artefacts), the PDFs beside them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/sqlite_query.h"
+#include "testing/x_desktop.h"
+
+namespace donors::module::testdesktop {
+namespace {
+
+using quorvane::testing::HostProcess;
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The SmartLists button's disc, the pages' green buttons and blue links.
+constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b;
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+class MailingRoadDesktop : public ProgramRoad {
+ protected:
+  // The file printer's PDF: where the print dialog's "Print to File" writes it (the program's
+  // folder, the working folder or the home; written after `since`, not among the artefacts), moved
+  // among the artefacts as `name`.
+  std::filesystem::path TakePdf(const std::string& name, std::filesystem::file_time_type since) {
+    for (int wait = 0; wait < 60; ++wait) {
+      std::this_thread::sleep_for(500ms);
+      for (const std::filesystem::path& folder :
+           {home, std::filesystem::current_path(), std::filesystem::path(QUORVANE_EXE).parent_path()}) {
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+          if (it->path().extension() != ".pdf" || std::filesystem::file_size(it->path(), ec) == 0 ||
+              it->path().string().rfind(BENIVO_ARTEFACTS, 0) == 0 || std::filesystem::last_write_time(it->path(), ec) < since)
+            continue;
+          std::this_thread::sleep_for(1s);
+          const std::filesystem::path kept = std::string(BENIVO_ARTEFACTS) + "/" + name;
+          std::filesystem::copy_file(it->path(), kept, std::filesystem::copy_options::overwrite_existing);
+          std::filesystem::remove(it->path());
+          return kept;
+        }
+      }
+    }
+    return {};
+  }
+  // The desktop's print dialog: the file printer (the only one here), then Print.
+  bool PrintToFile(const std::string& picture) {
+    const auto print = WaitForNamedWindow("Print", 15s);
+    if (!print) return false;
+    std::this_thread::sleep_for(2s);
+    Click(print->window, {80, 86});
+    std::this_thread::sleep_for(1s);
+    Keep(print->window, picture);
+    Click(print->window, {580, 486});
+    return true;
+  }
+  bool OpenTheList(HostProcess& road) {
+    Click(shell, *button);
+    if (!WaitForLoads(road, "list-overview.htm", 1, 15s)) return false;
+    std::this_thread::sleep_for(1500ms);
+    auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+    if (!create) return false;
+    auto open = WaitForColour(shell, kAction, 10s, 8, create->y + 24);
+    if (!open) return false;
+    Click(shell, {open->x, open->y + 6});
+    if (!WaitForLoads(road, "list-browse-list.htm", 1, 15s)) return false;
+    std::this_thread::sleep_for(2s);
+    return true;
+  }
+  bool ClickGreen(HostProcess& road, const char* page, int loads) {
+    const auto go = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+    if (!go) return false;
+    Click(shell, {go->x + 4, go->y + 4});
+    return !page || WaitForLoads(road, page, loads, 20s);
+  }
+};
+
+TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLabelsToo) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kSievraButton,
+      {"INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], address1, city, "
+       "[state], zip, [email], deleted, entitytype, profile) VALUES ('Byron, Ada', 'Ada', 'Byron', 'Ms. Byron', 'Ms. Ada "
+       "Byron', '12 Elm Street', '12 Elm Street', 'Springfield', 'ZZ', '55301-1234', 'ada@example.org', 0, 0, 0)",
+       "INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], address1, city, "
+       "[state], zip, [email], deleted, entitytype, profile) VALUES ('Carver, Bo', 'Bo', 'Carver', 'Mr. Carver', 'Mr. Bo "
+       "Carver', '7 <Oak> & Pine', '7 <Oak> & Pine', 'Gotham', 'ZZ', '10001', 'bo@example.org', 0, 0, 0)",
+       "INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory, allowEdit) "
+       "VALUES (0, 'donors', -1, -1, 0, 'Gala guests', 1, 0)",
+       "INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) SELECT MAX(id), 10000, -1, "
+       "'donor-state', 'donor-state:ZZ' FROM donor_saved_lists",
+       "INSERT INTO donor_list_defaultvalues (contenttype, [value], visible, defaultvalue) VALUES (-2, 'mailerid', 1, "
+       "'123456')"},
+      "300", std::string(BENIVO_ARTEFACTS) + "/mailingroad-start-without-buttons.png"));
+  HostProcess& road = *program;
+
+  // "Send mail" on the list: the letter's options.
+  ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
+  const auto links = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(links.empty()) << "the list offers no mailing commands\n" << road.Stderr();
+  Click(shell, {links[0].x + 4, links[0].y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "mailing-edit-options.htm", 1, 20s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingroad-options.png");
+
+  // Prepared and previewed: the first letter with its salutation.
+  ASSERT_TRUE(ClickGreen(road, "mailing-preview.htm", 1)) << road.Stderr();
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "mailingroad-preview.png");
+
+  // Printing: the print dialog refuses 0 copies, then the letters go to the file printer.
+  ASSERT_TRUE(ClickGreen(road, "mailing-produce.htm", 1)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(ClickGreen(road, nullptr, 0));
+  const auto dialog = WaitForNamedWindow("Print Mailing", 15s);
+  ASSERT_TRUE(dialog) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Click(dialog->window, {220, 120});  // the copies' field
+  Key(XK_End);
+  Key(XK_BackSpace);
+  Key(XK_0);
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  Keep(dialog->window, "mailingroad-print-refused.png");
+  Key(XK_BackSpace);
+  Key(XK_1);
+  const auto lettersPrinted = std::filesystem::file_time_type::clock::now();
+  Key(XK_Return);
+  ASSERT_TRUE(PrintToFile("mailingroad-print-dialog.png")) << road.Stderr();
+  const auto letters = TakePdf("mailingroad-letters.pdf", lettersPrinted);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "mailingroad-printed.png");
+  ASSERT_FALSE(letters.empty()) << "no PDF of the letters: " << road.Stderr();
+  const std::string first = Output("pdftotext -f 1 -l 1 '" + letters.string() + "' -");
+  const std::string second = Output("pdftotext -f 2 -l 2 '" + letters.string() + "' -");
+  EXPECT_NE(first.find("Dear Ms. Byron,"), std::string::npos) << first;
+  EXPECT_NE(second.find("Dear Mr. Carver,"), std::string::npos) << second;
+  EXPECT_EQ(Output("pdfinfo '" + letters.string() + "'").find("Pages:          3"), std::string::npos);
+
+  // "Print labels" on the list (the second command): labels in presort order with barcodes.
+  ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
+  const auto commands = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(commands.empty());
+  Click(shell, {commands[0].x + 100, commands[0].y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "mailing-labels.htm", 1, 20s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingroad-labels.png");
+  // Options... (the page's second button, after Label sheet...): presort order on.
+  Click(shell, {450, kBelowBars + 50});  // on the page's heading
+  Key(XK_Tab);
+  Key(XK_Tab);
+  Key(XK_space);
+  const auto options = WaitForNamedWindow("Label Options", 15s);
+  ASSERT_TRUE(options) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Key(XK_Tab);  // from the font size to the barcode
+  Key(XK_Tab);  // to the presort order
+  Key(XK_space);
+  std::this_thread::sleep_for(500ms);
+  Keep(options->window, "mailingroad-label-options.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  const auto labelsPrinted = std::filesystem::file_time_type::clock::now();
+  ASSERT_TRUE(ClickGreen(road, nullptr, 0));
+  ASSERT_TRUE(PrintToFile("mailingroad-labels-print-dialog.png")) << road.Stderr();
+  const auto labels = TakePdf("mailingroad-labels.pdf", labelsPrinted);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "mailingroad-labels-printed.png");
+  ASSERT_FALSE(labels.empty()) << "no PDF of the labels: " << road.Stderr();
+  const std::string text = Output("pdftotext -layout '" + labels.string() + "' -");
+  EXPECT_NE(text.find("7 <Oak> & Pine"), std::string::npos) << text;
+  // Presort order: the tray of 10001 comes before the tray of 55301.
+  EXPECT_LT(text.find("Mr. Bo Carver"), text.find("Ms. Ada Byron")) << text;
+  Output("pdftoppm -r 60 -png -f 1 -l 1 '" + labels.string() + "' '" + std::string(BENIVO_ARTEFACTS) +
+         "/mailingroad-labels-page'");
+}
+
+}  // namespace
+}  // namespace donors::module::testdesktop

@@ -1,0 +1,122 @@
+// The add-ins' dialogs. `DialogTemplate` is the add-in's own dialog template: the module kit's
+// template that shows its page through the add-in's service (App.Modules.<add-in>.ShowDialog in
+// a window of its own, LoadDialog as a child page), with Invoke's arguments as the kit's
+// (Parent, Recursive, [Cookie], [Height], [Width]); a required input that is missing is
+// reported and the page does not open.
+//
+// `AddinDialog` is the one controller base of every add-in dialog, driven by a table of its
+// own (`DialogDefinition`): the dialog key, the size, the inputs (property, name on the page, by
+// reference, required), the outputs read back after a True return (name on the page, property,
+// conversion) and what a child page's completion does. Its properties are Variants read and
+// written by name. The progress and protected-password dialogs are two such tables; the
+// progress dialog is used without blocking through `ProgressWindow`, which closes it and sets
+// the host dialog's WaitForClose back on every way out.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/strings.h"
+#include "kit/FieldRecord.h"
+#include "modkit/DialogTemplate.h"
+
+namespace events::kit {
+
+class DialogTemplate : public modkit::DialogTemplate {
+ public:
+  explicit DialogTemplate(modkit::DialogTemplateEvents* events = nullptr);
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  void OpenOwnWindow(std::int32_t height, std::int32_t width) override;
+  void OpenChildPage() override;
+  // A window that does not wait (WaitForClose off) is still open: its page reads its inputs
+  // from the clipboard, so nothing is cleared and there is no return value yet.
+  com::Variant AfterOwnWindow() override;
+};
+
+struct DialogInput {
+  const char* property;
+  const char* dlgVarName;
+  bool byRef = false;
+  bool required = false;
+};
+
+struct DialogOutput {
+  const char* dlgVarName;
+  const char* property;
+  std::optional<FieldType> conversion;  // none: the value as the page left it
+};
+
+enum class ChildPolicy { Close, StayOpen };
+
+struct DialogDefinition {
+  const char* className;
+  const char* key;  // the dialog's id in the add-in's definition
+  std::int16_t height, width;
+  std::span<const DialogInput> inputs;
+  std::span<const DialogOutput> outputs;
+  std::span<const char* const> properties;  // every property, inputs and outputs included
+  ChildPolicy child = ChildPolicy::Close;
+};
+
+class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
+ public:
+  explicit AddinDialog(const DialogDefinition& definition);
+  ~AddinDialog() override;
+
+  // Shows the page in a window of its own; answers the page's return value.
+  com::Variant Create();
+  // Shows the page as a child of the open dialog under the restore point `Cookie`
+  // ("subdialog" when omitted); answers True.
+  com::Variant Load(const com::Variant& Cookie);
+
+  com::Variant Property(const std::string& name) const;
+  void SetProperty(const std::string& name, const com::Variant& value);
+  DialogTemplate& Template() { return *template_; }
+  const DialogDefinition& Definition() const { return definition_; }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return definition_.className; }
+
+  void OnHandleInputValues() override;
+  void OnHandleReturnValue(com::Variant& returnValue) override;
+  void OnDialogChildComplete(com::Variant& child, const com::Variant& cookie, com::Variant& allowClose) override;
+
+ protected:
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override;
+
+ private:
+  const DialogDefinition& definition_;
+  com::ComPtr<DialogTemplate> template_;
+  std::map<std::string, com::Variant, com::NoCaseLess> values_;
+};
+
+// The dialogs of the kit by key ("progressbar", "protectedpassword"); Nothing for another key.
+com::Variant NewKitDialog(const std::string& key);
+const DialogDefinition& ProgressBarDialogDefinition();
+const DialogDefinition& ProtectedPasswordDialogDefinition();
+
+// A progress window that does not block: WaitForClose off, the progress dialog open with its
+// title, heading and description; Report moves its bar (and lets the host's messages through).
+// Leaving the scope, by any way, closes the window and sets WaitForClose back on.
+class ProgressWindow {
+ public:
+  ProgressWindow(const com::Variant& title, const com::Variant& heading, const com::Variant& description);
+  ~ProgressWindow();
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+  void Report(std::int32_t value, std::int32_t maximum, const std::string& text);
+
+ private:
+  com::Variant dialog_;
+};
+
+}  // namespace events::kit

@@ -1,0 +1,78 @@
+// KeyedCollection: the base of every plural class of an add-in (lookup lists, an event's
+// sub-records). It keeps its items in one CollectionTemplate made with it (initialised when
+// made, terminated when it ends), forwards the template's members to it unchanged, and adds
+// ToString over the text property its class names. The template keeps its display order by
+// entry (two new items with Id 0 stay two), sorts stably, and compares numbers as numbers;
+// sorting by "SortOrder" sorts by the records' numeric Order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "procedures/CollectionTemplate.h"
+
+namespace events::kit {
+
+class KeyedCollection : public com::Object {
+ public:
+  // `className` names the class in errors; `textProperty` is the item property ToString joins.
+  KeyedCollection(std::string className, std::string textProperty);
+  ~KeyedCollection() override;
+
+  // ---- the template's members, forwarded ----
+  void Add(const com::Variant& oObject, com::Variant& sKey) { items_->Add(oObject, sKey); }
+  com::Variant Item(const com::Variant& vntIndex) const { return items_->Item(vntIndex); }
+  com::Variant ItemByKey(const com::Variant& vntKey) const { return items_->ItemByKey(vntKey); }
+  com::Variant SortedItems() const { return items_->SortedItems(); }
+  std::int32_t Count() const { return items_->Count(); }
+  // Always takes the item out of the display order as well.
+  void Remove(const com::Variant& vntIndex) { items_->Remove(vntIndex, com::Variant(true)); }
+  void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted) {
+    items_->RemoveByKey(vntKey, AddToDeleted);
+  }
+  void RemoveAll() { items_->RemoveAll(); }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
+  com::ComPtr<com::Collection> DeletedItems() const { return items_->DeletedItems(); }
+  com::ComPtr<com::Collection> Items() const { return items_->Items(); }
+  void Move(const com::Variant& vntIndex, std::int32_t Sort, std::int32_t Direction) {
+    items_->Move(vntIndex, Sort, Direction);
+  }
+  void MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::int32_t Direction) {
+    items_->MoveByKey(vntKey, Sort, Direction);
+  }
+  void Sort(const std::string& SortColumn);
+  // The items' text properties joined by `SepChar` (", " when omitted, and written back).
+  std::string ToString(com::Variant& SepChar) const;
+
+  // C++ callers: the items in insertion order, and an add without a key.
+  std::span<const com::Variant> View() const { return items_->Items()->Items(); }
+  void Append(const com::Variant& item) {
+    com::Variant none = com::Missing();
+    items_->Add(item, none);
+  }
+
+  // The texts ToString joins, one per item; an item without one adds nothing. By default the
+  // items' text property.
+  virtual std::vector<std::optional<std::string>> Texts() const;
+
+  // The members above, for the tables of the collections (Inherit).
+  static const com::DispatchTable& Members();
+  std::string_view ErrorSource() const override { return className_; }
+
+ private:
+  std::string className_, textProperty_;
+  com::ComPtr<benivo::CollectionTemplate> items_;
+};
+
+// The member table of a collection class `C` with nothing of its own.
+template <class C>
+const com::DispatchTable& PlainCollectionTable(const char* name) {
+  static const auto table = com::DispatchTable::Build<C>(name).Inherit(KeyedCollection::Members()).Done();
+  return table;
+}
+
+}  // namespace events::kit

@@ -1,0 +1,51 @@
+// SchemaInstaller: brings an add-in's own tables, indexes and views into the open database at
+// sign-in, from the add-in's schema file of the database's dialect (data/data-schema.xml for
+// Jet, data/data-schema-sql.xml for SQL Server). The stored version is a database setting (the
+// events add-in's "events-addin-init"); the expected one is the add-in definition's `schema`.
+//
+// The file holds one `schema` element per version with an `install` element (for a database
+// without the add-in's schema) and an `upgrade` element (for an older one); only the expected
+// version's element runs, so each upgrade brings any older version up and is idempotent. The
+// element's statements and the new version run in one document transaction, and the version is
+// claimed first: a failure leaves nothing (the next sign-in tries again), and of two programs
+// signing in at once only one installs while the other finds the version in place. A view is
+// CREATE VIEW on SQL Server and CREATE PROCEDURE … AS (a stored query, which the data layer
+// keeps as a view) on Jet. Scriptlets, JavaScript with the application as `App`, run after the
+// commit; a failing one is reported and skipped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "com/variant.h"
+
+namespace events::kit {
+
+struct SchemaPolicy {
+  std::string settingKey;                                               // "events-addin-init"
+  std::vector<std::string> lists = {"tables", "indexes", "views", "scripts"};  // in this order
+  // Told to the user when the database is newer than the add-in (nothing is installed).
+  std::string newerMessage;
+  // Whether a newer database stops the sign-in work that follows (false: it goes on).
+  bool newerStops = false;
+};
+
+enum class SchemaOutcome {
+  Current,     // the stored version is the expected one: nothing ran
+  Installed,   // the install element ran and the version is stored
+  Upgraded,    // the upgrade element ran and the version is stored
+  ByOther,     // another program installed this version meanwhile: nothing ran here
+  Newer,       // the database is newer than the add-in: reported, nothing ran
+  Failed,      // reported; nothing of the element stays, the version is unchanged
+};
+
+// Runs the schema step for the add-in whose folder is `addinPath` (ending with a separator)
+// expecting `expectedVersion`. Failures are reported to the user through the shell and answer
+// Failed; only a newer database under a stopping policy raises (1717, the policy's message).
+SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addinPath, std::int16_t expectedVersion);
+
+// The schema file of the open database's dialect under `addinPath`.
+std::string SchemaFile(const std::string& addinPath);
+
+}  // namespace events::kit

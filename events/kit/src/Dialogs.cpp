@@ -1,0 +1,182 @@
+// The add-ins' dialog template, the table-driven dialog controller, the kit's two dialogs and
+// the non-blocking progress window (see kit/Dialogs.h).
+#include "kit/Dialogs.h"
+
+#include "com/error.h"
+#include "com/late.h"
+#include "kit/Common.h"
+#include "modkit/DialogController.h"
+
+namespace events::kit {
+
+namespace {
+
+constexpr com::DISPID kFirstPropertyId = 6000;
+
+com::Variant Addin() { return com::Get(com::Get(RequireApplication(), "Modules"), "Events"); }
+com::Variant HostDialog() { return com::Get(com::Get(RequireApplication(), "Shell"), "Dialog"); }
+
+}  // namespace
+
+// ---- DialogTemplate ----
+
+DialogTemplate::DialogTemplate(modkit::DialogTemplateEvents* events) : modkit::DialogTemplate(events) {
+  refuseMissingInput_ = true;
+}
+
+void DialogTemplate::OpenOwnWindow(std::int32_t height, std::int32_t width) {
+  com::Call(Addin(), "ShowDialog", ContentFile(), com::Missing(), com::Missing(), std::int16_t(height),
+            std::int16_t(width));
+}
+
+void DialogTemplate::OpenChildPage() { com::Call(Addin(), "LoadDialog", ContentFile()); }
+
+com::Variant DialogTemplate::AfterOwnWindow() {
+  if (!com::Get(HostDialog(), "WaitForClose").ToBool()) return {};
+  return modkit::DialogTemplate::AfterOwnWindow();
+}
+
+const com::DispatchTable& DialogTemplate::Table() const { return Members(); }
+
+// ---- AddinDialog ----
+
+AddinDialog::AddinDialog(const DialogDefinition& definition) : definition_(definition), template_(com::MakeObject<DialogTemplate>(this)) {}
+
+AddinDialog::~AddinDialog() { template_->SetEvents(nullptr); }
+
+com::Variant AddinDialog::Create() {
+  com::Variant self(static_cast<com::IDispatch*>(this)), recursive(false), cookie("default"),
+      height(std::int32_t{definition_.height}), width(std::int32_t{definition_.width});
+  return template_->Invoke(self, recursive, cookie, height, width);
+}
+
+com::Variant AddinDialog::Load(const com::Variant& Cookie) {
+  com::Variant self(static_cast<com::IDispatch*>(this)), recursive(true),
+      cookie(Cookie.Deref().IsMissing() ? com::Variant("subdialog") : Cookie.Deref()), missing = com::Missing();
+  return template_->Invoke(self, recursive, cookie, missing, missing);
+}
+
+com::Variant AddinDialog::Property(const std::string& name) const {
+  auto it = values_.find(name);
+  return it == values_.end() ? com::Variant() : it->second;
+}
+
+void AddinDialog::SetProperty(const std::string& name, const com::Variant& value) { values_[name] = value.Deref(); }
+
+void AddinDialog::OnHandleInputValues() {
+  for (const DialogInput& in : definition_.inputs) {
+    com::Variant value = Property(in.property), varName(in.property), dlgName(in.dlgVarName), required(in.required);
+    if (in.byRef) template_->SetInputValueByRef(value, varName, dlgName, required);
+    else template_->SetInputValue(value, varName, dlgName, required);
+  }
+  template_->SetContentFile(definition_.key);
+}
+
+void AddinDialog::OnHandleReturnValue(com::Variant& returnValue) {
+  if (definition_.outputs.empty() || !modkit::IsTrueReturn(returnValue)) return;
+  for (const DialogOutput& out : definition_.outputs) {
+    com::Variant name(out.dlgVarName), none = com::Missing();
+    com::Variant value = template_->GetOutputValue(name, none);
+    SetProperty(out.property, out.conversion ? ConvertField(*out.conversion, value) : value);
+  }
+}
+
+void AddinDialog::OnDialogChildComplete(com::Variant&, const com::Variant&, com::Variant& allowClose) {
+  if (definition_.child == ChildPolicy::StayOpen) allowClose.Deref() = com::Variant(false);
+}
+
+com::HRESULT AddinDialog::ResolveName(std::string_view name, com::DISPID& id) {
+  for (std::size_t i = 0; i < definition_.properties.size(); ++i)
+    if (com::EqualsNoCase(definition_.properties[i], name)) {
+      id = kFirstPropertyId + static_cast<com::DISPID>(i);
+      return com::S_OK;
+    }
+  return com::DISP_E_UNKNOWNNAME;
+}
+
+com::HRESULT AddinDialog::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
+                                        com::Variant* result, com::ExcepInfo*) {
+  const auto index = static_cast<std::size_t>(id - kFirstPropertyId);
+  if (id < kFirstPropertyId || index >= definition_.properties.size()) return com::DISP_E_MEMBERNOTFOUND;
+  const std::string name = definition_.properties[index];
+  if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
+    if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
+    SetProperty(name, args[0]);
+    return com::S_OK;
+  }
+  if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
+  if (result) *result = Property(name);
+  return com::S_OK;
+}
+
+const com::DispatchTable& AddinDialog::Table() const {
+  static const auto table = com::DispatchTable::Build<AddinDialog>("AddinDialog")
+                                .Method("Create", &AddinDialog::Create)
+                                .Method("Load", &AddinDialog::Load)
+                                .Done();
+  return table;
+}
+
+// ---- the kit's dialogs ----
+
+namespace {
+constexpr DialogInput kProgressInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Description", "description"}};
+constexpr const char* kProgressProperties[] = {"Title", "Heading", "Description"};
+constexpr DialogInput kPasswordInputs[] = {{"Title", "title"}};
+constexpr const char* kPasswordProperties[] = {"Title"};
+}  // namespace
+
+const DialogDefinition& ProgressBarDialogDefinition() {
+  static const DialogDefinition definition{"ProgressBarDialog", "progressbar", 200, 435, kProgressInputs, {}, kProgressProperties};
+  return definition;
+}
+
+const DialogDefinition& ProtectedPasswordDialogDefinition() {
+  static const DialogDefinition definition{"ProtectedPasswordDialog", "protectedpassword", 200, 400, kPasswordInputs, {},
+                               kPasswordProperties};
+  return definition;
+}
+
+com::Variant NewKitDialog(const std::string& key) {
+  for (const DialogDefinition* definition : {&ProgressBarDialogDefinition(), &ProtectedPasswordDialogDefinition()})
+    if (com::EqualsNoCase(key, definition->key)) return com::Variant(com::MakeObject<AddinDialog>(*definition).get());
+  return com::Variant::Nothing();
+}
+
+// ---- ProgressWindow ----
+
+ProgressWindow::ProgressWindow(const com::Variant& title, const com::Variant& heading, const com::Variant& description) {
+  com::Put(HostDialog(), "WaitForClose", false);
+  try {
+    auto dialog = com::MakeObject<AddinDialog>(ProgressBarDialogDefinition());
+    dialog->SetProperty("Title", title);
+    dialog->SetProperty("Heading", heading);
+    dialog->SetProperty("Description", description);
+    dialog_ = com::Variant(dialog.get());
+    dialog->Create();  // returns at once: the window does not wait
+  } catch (...) {
+    com::Put(HostDialog(), "WaitForClose", true);
+    throw;
+  }
+}
+
+ProgressWindow::~ProgressWindow() {
+  try {
+    com::Call(HostDialog(), "Close");
+  } catch (const com::ComError&) {
+    // the window is gone already (closed by the user): nothing to close
+  }
+  try {
+    com::Put(HostDialog(), "WaitForClose", true);
+  } catch (const com::ComError&) {
+    // no host dialog any more: nothing to set back
+  }
+}
+
+void ProgressWindow::Report(std::int32_t value, std::int32_t maximum, const std::string& text) {
+  const com::Variant app = RequireApplication();
+  com::Call(com::Get(com::Get(HostDialog(), "Document"), "Script"), "SetProgress", value, maximum, text);
+  com::Call(com::Get(app, "Shell"), "DoEvents");
+}
+
+}  // namespace events::kit

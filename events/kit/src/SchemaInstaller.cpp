@@ -1,0 +1,151 @@
+// The add-in schema installer (see kit/SchemaInstaller.h).
+#include "kit/SchemaInstaller.h"
+
+#include "com/convert.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "kit/Common.h"
+#include "procedures/common.h"
+#include "procedures/document_transaction.h"
+#include "script/ScriptControl.h"
+#include "xml/xpath.h"
+
+namespace events::kit {
+
+namespace {
+
+std::int16_t StoredVersion(const com::Variant& document, const std::string& key) {
+  try {
+    const com::Variant v = com::Get(document, "Setting", key);
+    if (v.IsEmpty() || v.IsNull() || !com::IsNumeric(v)) return 0;
+    return v.ToInt16();
+  } catch (const com::ComError&) {
+    return 0;
+  }
+}
+
+bool Flag(const com::Variant& text) {
+  if (text.IsNull() || text.IsEmpty()) return false;
+  const std::string t = com::ToLower(text.ToDisplayString());
+  return t == "true" || t == "1" || t == "-1" || t == "yes";
+}
+
+com::Variant Child(const com::Variant& node, const std::string& path) {
+  return com::Call(node, "selectSingleNode", path);
+}
+bool Present(const com::Variant& node) { return node.IsObject() && !node.IsNothing(); }
+
+// The element's lists run as statements on `document` (inside the caller's transaction);
+// answers the names of the scriptlets it lists.
+std::vector<std::string> RunLists(const com::Variant& document, const com::Variant& element,
+                                  const SchemaPolicy& policy, bool sqlServer) {
+  std::vector<std::string> scriptlets;
+  for (const std::string& list : policy.lists) {
+    const com::Variant listNode = Child(element, list);
+    if (!Present(listNode)) continue;
+    com::ForEach(com::Get(listNode, "childNodes"), [&](const com::Variant& child) {
+      if (com::Get(child, "nodeType").ToInt32() != 1) return;  // elements only
+      if (list == "scripts") {
+        scriptlets.push_back(com::Call(child, "getAttribute", "name").ToDisplayString());
+      } else if (list == "views") {
+        const std::string kind = sqlServer ? "VIEW" : "PROCEDURE";
+        const std::string name = com::Call(child, "getAttribute", "name").ToDisplayString();
+        if (Flag(com::Call(child, "getAttribute", "dropfirst"))) {
+          if (sqlServer) {
+            // A failed statement would end the server's transaction: the drop asks first.
+            com::Call(document, "Execute", "DROP VIEW IF EXISTS " + name);
+          } else {
+            try {
+              com::Call(document, "Execute", "DROP PROCEDURE " + name);
+            } catch (const com::ComError&) {
+              // the stored query does not exist yet: nothing to drop
+            }
+          }
+        }
+        com::Call(document, "Execute", "CREATE " + kind + " " + name + " AS \r\n" + com::Get(child, "text").ToString());
+      } else {
+        com::Call(document, "Execute", com::Get(child, "text").ToString());
+      }
+    });
+  }
+  return scriptlets;
+}
+
+void Report(const com::Variant& app, const std::string& message, std::int32_t code) {
+  com::Call(com::Get(app, "Shell"), "ErrorUnexpected", message, code);
+}
+
+}  // namespace
+
+std::string SchemaFile(const std::string& addinPath) {
+  return addinPath + (benivo::modCommon::IsSqlServerDocument() ? "data/data-schema-sql.xml" : "data/data-schema.xml");
+}
+
+SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addinPath, std::int16_t expectedVersion) {
+  const com::Variant app = RequireApplication();
+  const com::Variant document = com::Get(app, "Document");
+  const std::int16_t stored = StoredVersion(document, policy.settingKey);
+  if (stored == expectedVersion) return SchemaOutcome::Current;
+  if (stored > expectedVersion) {
+    if (policy.newerStops) com::Raise(1717, "InitializeAddin", policy.newerMessage);
+    com::Call(com::Get(app, "Shell"), "ErrorUser", policy.newerMessage, std::int32_t{1717}, false);
+    return SchemaOutcome::Newer;
+  }
+  const std::string file = SchemaFile(addinPath);
+  const bool sqlServer = benivo::modCommon::IsSqlServerDocument();
+  std::vector<std::string> scriptlets;
+  com::Variant schema;
+  try {
+    const com::Variant doc = LoadTemplateFieldFile(file);
+    const com::Variant root = com::Get(doc, "documentElement");
+    schema = Present(root) ? Child(root, "schema[@version='" + std::to_string(expectedVersion) + "']") : com::Variant();
+    const com::Variant element = Present(schema) ? Child(schema, stored == 0 ? "install" : "upgrade") : com::Variant();
+    if (!Present(element)) com::Raise(1717, "CreateSchema()", "The schemaFile did not load correctly");
+    const std::string claim = policy.settingKey + "@" + std::to_string(expectedVersion);
+    bool claimed = true;
+    benivo::InDocumentTransaction(document, [&] {
+      // The claim row is the compare-and-set: a second program's insert of the same name waits
+      // for the first one's transaction and then fails on the key.
+      try {
+        com::Call(document, "Execute",
+                  "INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES (" +
+                      benivo::modCommon::ExactTextLiteral(claim) + ", 'installed')");
+      } catch (const com::ComError& e) {
+        if (!benivo::modCommon::IsDuplicateKeyError(e.number())) throw;
+        claimed = false;
+        return;
+      }
+      scriptlets = RunLists(document, element, policy, sqlServer);
+      com::Put(document, "Setting", policy.settingKey, std::int32_t{expectedVersion});
+    });
+    if (!claimed) return SchemaOutcome::ByOther;
+  } catch (const com::ComError& e) {
+    Report(app, e.description(), e.number());
+    return SchemaOutcome::Failed;
+  }
+  if (!scriptlets.empty()) {
+    auto control = com::MakeObject<script::ScriptControl>();
+    for (const std::string& name : scriptlets) {
+      const com::Variant code = Child(schema, "scripts/scriptlet[@name=" + xml::XPathLiteral(name) + "]");
+      if (!Present(code)) {
+        Report(app, "The scriptlet " + name + " is not in the schema file.", 1717);
+        continue;
+      }
+      try {
+        control->SetLanguage("JavaScript");
+        control->Reset();
+        control->AddObject("App", app.RawDispatch(), false);
+        control->AddCode(com::Get(code, "text").ToString());
+      } catch (const com::ComError& e) {
+        const auto error = control->Error();
+        Report(app, std::to_string(error ? error->Line() : 0) + ":" + (error ? error->Description() : e.description()),
+               1717);
+      }
+    }
+  }
+  return stored == 0 ? SchemaOutcome::Installed : SchemaOutcome::Upgraded;
+}
+
+}  // namespace events::kit

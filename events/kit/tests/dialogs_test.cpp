@@ -1,0 +1,192 @@
+// The add-in's dialog template and table-driven controllers against the host double's dialog:
+// a dialog of its own window through the add-in's ShowDialog with its size and inputs, a child
+// page under a restore point whose completion the parent may refuse, going back into the
+// opening page, a second close (error 51), a required input that is missing (reported, the page
+// does not open), outputs read back, and the progress window closed however its job ends.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "host/Application.h"
+#include "host/FakeDialog.h"
+#include "kit/Common.h"
+#include "kit/Dialogs.h"
+#include "procedures/accessors.h"
+#include "testing/fake.h"
+
+namespace events::kit {
+namespace {
+
+using com::Variant;
+using hostdouble::FakeDialog;
+
+constexpr DialogInput kEditInputs[] = {{"EventId", "eventid", false, true}, {"Title", "title"}};
+constexpr DialogOutput kEditOutputs[] = {{"eventid", "EventId", FieldType::Int32}, {"note", "Note", std::nullopt}};
+constexpr const char* kEditProperties[] = {"EventId", "Title", "Note"};
+const DialogDefinition kEditDefinition{"EditThingDialog", "editthing", 300, 500, kEditInputs, kEditOutputs, kEditProperties,
+                           ChildPolicy::StayOpen};
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetForTesting();
+    app->shell->dialog = dialog;
+    app->shell->pageHandlesStop = true;  // a report returns, as when the page handles the stop
+    addin->On("ShowDialog", [this](std::span<Variant> a) {
+      shown.push_back(a[0].Deref().ToString() + " " + a[3].Deref().ToString() + "x" + a[4].Deref().ToString());
+      dialog->Show(a[0].Deref().ToString());
+      if (page) page();
+      if (dialog->WaitForClose()) dialog->CloseByUser();
+      return Variant(std::int32_t{0});
+    });
+    addin->On("LoadDialog", [this](std::span<Variant> a) {
+      dialog->GoNext(a[0].Deref());
+      return Variant(std::int32_t{0});
+    });
+    app->modules->Register("Events", com::ComPtr<com::IDispatch>(addin.get()));
+    OnInitialize(Variant(static_cast<com::IDispatch*>(app.get())), false);
+  }
+  void TearDown() override {
+    dialog->handler.reset();
+    ResetForTesting();
+    benivo::modQuorvane::SetApplication(nullptr);
+  }
+  std::vector<std::string> Unexpected() {
+    std::vector<std::string> out;
+    for (const auto& e : app->shell->errors) out.push_back(e.message);
+    return out;
+  }
+
+  com::ComPtr<hostdouble::Application> app = com::MakeObject<hostdouble::Application>();
+  com::ComPtr<FakeDialog> dialog = com::MakeObject<FakeDialog>();
+  com::ComPtr<testing_support::Fake> addin = com::MakeObject<testing_support::Fake>("Events");
+  std::vector<std::string> shown;
+  std::function<void()> page;
+};
+
+TEST_F(Dialogs, AWindowOfItsOwnHandsInputsAndReadsOutputsBack) {
+  auto edit = com::MakeObject<AddinDialog>(kEditDefinition);
+  edit->SetProperty("EventId", Variant(12));
+  page = [this] {
+    EXPECT_EQ(dialog->Clip("eventid").ToInt32(), 12);
+    EXPECT_TRUE(dialog->Clip("title").IsEmpty()) << "an input never set goes as Empty";
+    dialog->clipboard->values["eventid"] = Variant("13");
+    dialog->SetReturnValue(Variant(true));
+  };
+  EXPECT_TRUE(com::Call(Variant(edit.get()), "Create").ToBool());
+  EXPECT_EQ(shown, (std::vector<std::string>{"editthing 300x500"}));
+  EXPECT_EQ(com::Get(Variant(edit.get()), "EventId").vt(), com::VT_I4);
+  EXPECT_EQ(edit->Property("EventId").ToInt32(), 13);
+  EXPECT_EQ(com::Get(Variant(edit.get()), "Note").ToString(), "") << "an output the page left unset reads as text";
+  EXPECT_TRUE(dialog->clipboard->values.empty()) << "the clipboard is cleared after the window";
+  std::string url = "editthing";
+  bool handled = false;
+  EXPECT_THROW(edit->Template().OnDialogClose(url, handled), com::ComError);
+  try {
+    edit->Template().OnDialogClose(url, handled);
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 51);
+    EXPECT_EQ(e.description(), "Dialog has already been closed");
+  }
+}
+
+TEST_F(Dialogs, AMissingRequiredInputIsReportedAndThePageDoesNotOpen) {
+  auto edit = com::MakeObject<AddinDialog>(kEditDefinition);
+  EXPECT_TRUE(edit->Create().IsEmpty());
+  EXPECT_TRUE(shown.empty());
+  ASSERT_FALSE(Unexpected().empty());
+  EXPECT_EQ(Unexpected().back(), "The EventId parameter must be specified before creating the dialog");
+}
+
+TEST_F(Dialogs, AChildPageComesBackToItsOpenerWhichMayStayOpen) {
+  auto parent = com::MakeObject<AddinDialog>(kEditDefinition);
+  parent->SetProperty("EventId", Variant(1));
+  bool childClosed = false;
+  page = [&] {
+    auto child = com::MakeObject<AddinDialog>(ProtectedPasswordDialogDefinition());
+    EXPECT_TRUE(com::Call(Variant(child.get()), "Load").ToBool());
+    EXPECT_EQ(dialog->page, "protectedpassword");
+    EXPECT_TRUE(dialog->restorePoints.count("subdialog")) << "Load's restore point is \"subdialog\"";
+    // The user goes back into the page that opened the child: the child closes, the parent stays.
+    const bool handled = dialog->Back("editthing");
+    EXPECT_TRUE(handled) << "the parent keeps the window open";
+    EXPECT_EQ(dialog->page, "editthing");
+    childClosed = true;
+    dialog->SetReturnValue(Variant(false));
+  };
+  parent->Create();
+  EXPECT_TRUE(childClosed);
+  EXPECT_EQ(parent->Property("EventId").ToInt32(), 1) << "a return that is not True reads no output";
+}
+
+TEST_F(Dialogs, TheKitsDialogsHaveTheirKeysAndSizes) {
+  Variant progress = NewKitDialog("progressbar");
+  com::Put(progress, "Title", "Updating");
+  com::Call(progress, "Create");
+  Variant password = NewKitDialog("ProtectedPassword");
+  com::Call(password, "Create");
+  EXPECT_EQ(shown, (std::vector<std::string>{"progressbar 200x435", "protectedpassword 200x400"}));
+  EXPECT_TRUE(NewKitDialog("other").IsNothing());
+  EXPECT_TRUE(Unexpected().empty()) << "no input of theirs is required";
+}
+
+TEST_F(Dialogs, TheProgressWindowClosesWhenItsJobFails) {
+  auto script = com::MakeObject<testing_support::Fake>("Script");
+  std::vector<std::string> progress;
+  script->On("SetProgress", [&](std::span<Variant> a) {
+    progress.push_back(a[0].Deref().ToString() + "/" + a[1].Deref().ToString());
+    return Variant();
+  });
+  auto page = com::MakeObject<testing_support::Fake>("Document");
+  page->Set("Script", Variant(script.get()));
+  dialog->document = com::ComPtr<com::IDispatch>(page.get());
+  const int closesBefore = dialog->closes;
+  EXPECT_THROW(
+      {
+        ProgressWindow window(Variant("Events"), Variant(), Variant("Performing Events Update..."));
+        EXPECT_FALSE(dialog->WaitForClose());
+        window.Report(-1, 0, "Performing Events Update...");
+        com::Raise(1717, "job", "the job failed");
+      },
+      com::ComError);
+  EXPECT_EQ(dialog->closes, closesBefore + 1);
+  EXPECT_TRUE(dialog->WaitForClose());
+  EXPECT_EQ(progress, (std::vector<std::string>{"-1/0"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"progressbar 200x435"}));
+}
+
+}  // namespace
+}  // namespace events::kit
+
+#include "kit/DetailsPage.h"
+
+namespace events::kit {
+namespace {
+
+// The details page keeps only the tabs the user may see, and Init starts a page afresh.
+TEST_F(Dialogs, DetailsPageTabsFollowTheUsersRights) {
+  app->security->allowed.insert("events/edit");  // events/delete is not granted
+  auto page = com::MakeObject<DetailsPage>();
+  Variant event = Variant(com::MakeObject<testing_support::Fake>("Event").get());
+  com::Call(Variant(page.get()), "Init", event);
+  Variant tabs = com::Get(Variant(page.get()), "Tabs");
+  for (auto [key, right] : {std::pair{"general", "events/edit"}, {"delete", "events/delete"}, {"notes", "events/edit"}}) {
+    Variant tab = com::Call(Variant(page.get()), "GetNewTab");
+    com::Put(tab, "Key", key);
+    com::Put(tab, "Operation", right);
+    com::Call(tabs, "Add", tab, key);
+  }
+  EXPECT_EQ(com::Get(tabs, "Count").ToInt32(), 2);
+  EXPECT_THROW(com::Call(tabs, "Item", "delete"), com::ComError) << "a refused tab leaves its key free";
+  Variant section = com::Call(Variant(page.get()), "GetNewSection");
+  com::Call(com::Get(section, "Rows"), "Add", com::Call(Variant(page.get()), "GetNewSectionRow"), "r1");
+  EXPECT_EQ(com::Get(com::Get(section, "Rows"), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(Variant(page.get()), "EventObject").RawDispatch(), event.RawDispatch());
+  com::Call(Variant(page.get()), "Init", event);
+  EXPECT_EQ(com::Get(com::Get(Variant(page.get()), "Tabs"), "Count").ToInt32(), 0);
+}
+
+}  // namespace
+}  // namespace events::kit

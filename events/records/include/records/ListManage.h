@@ -1,0 +1,89 @@
+// ListManage: the manager of the events add-in's five lookup lists (categories, statuses,
+// locations, coordinators, invitation groups) and the reader of attribute value tables. It
+// makes new entries, loads one entry or a whole list, and saves and deletes entries one by one
+// or a whole edited list at once, in both database dialects.
+//
+// Saves and deletes need the right settings/events (the lists are the events settings); a
+// refused user is told so and nothing is written. An insert reads the new key back and leaves
+// the entry stored (IsNew and IsDirty cleared), so saving it again updates it. A delete (the
+// entry's row and the events' references to it) and a whole-list save (deletions first, then
+// the entries) are one transaction each, stopping at the first failure, which is reported and
+// leaves nothing written. The one table a caller names (GetAttributeValues) must be an
+// identifier. Coordinators are read with their description.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "records/Lookups.h"
+
+namespace events {
+
+class ListManage : public com::Object {
+ public:
+  static constexpr const char* kRight = "settings/events";
+
+  com::Variant GetNewItem(const std::string& Key);
+  com::Variant GetEventCategory(const com::Variant& Id) { return GetOne(LookupKind::Category, Id); }
+  com::Variant GetEventStatus(const com::Variant& Id) { return GetOne(LookupKind::Status, Id); }
+  com::Variant GetEventLocation(const com::Variant& Id) { return GetOne(LookupKind::Location, Id); }
+  com::Variant GetEventCoordinator(const com::Variant& Id) { return GetOne(LookupKind::Coordinator, Id); }
+  com::Variant GetEventInvitationGroup(const com::Variant& Id) { return GetOne(LookupKind::InvitationGroup, Id); }
+  com::Variant GetEventCategories(const com::Variant& IncludeHidden) { return GetList(LookupKind::Category, IncludeHidden); }
+  com::Variant GetEventStatuses(const com::Variant& IncludeHidden) { return GetList(LookupKind::Status, IncludeHidden); }
+  com::Variant GetEventLocations(const com::Variant& IncludeHidden) { return GetList(LookupKind::Location, IncludeHidden); }
+  com::Variant GetEventCoordinators(const com::Variant& IncludeHidden) {
+    return GetList(LookupKind::Coordinator, IncludeHidden);
+  }
+  com::Variant GetEventInvitationGroups(const com::Variant& IncludeHidden) {
+    return GetList(LookupKind::InvitationGroup, IncludeHidden);
+  }
+  com::Variant GetAttributeValues(const std::string& table, const com::Variant& AttributeName,
+                                  const com::Variant& IncludeHidden);
+  // One entry of the list `kind`: saved (true when a statement ran) or deleted (true when
+  // deleted); an entry of another list is a type mismatch.
+  bool UpdateItem(LookupKind kind, const com::Variant& item);
+  bool DeleteItem(LookupKind kind, const com::Variant& item);
+  // A whole edited list: its deleted entries, then its entries, in one transaction.
+  bool UpdateList(LookupKind kind, const com::Variant& list);
+
+  bool UpdateEventCategory(const com::Variant& v) { return UpdateItem(LookupKind::Category, v); }
+  bool DeleteEventCategory(const com::Variant& v) { return DeleteItem(LookupKind::Category, v); }
+  bool UpdateEventCategories(const com::Variant& v) { return UpdateList(LookupKind::Category, v); }
+  bool UpdateEventStatus(const com::Variant& v) { return UpdateItem(LookupKind::Status, v); }
+  bool DeleteEventStatus(const com::Variant& v) { return DeleteItem(LookupKind::Status, v); }
+  bool UpdateEventStatuses(const com::Variant& v) { return UpdateList(LookupKind::Status, v); }
+  bool UpdateEventLocation(const com::Variant& v) { return UpdateItem(LookupKind::Location, v); }
+  bool DeleteEventLocation(const com::Variant& v) { return DeleteItem(LookupKind::Location, v); }
+  bool UpdateEventLocations(const com::Variant& v) { return UpdateList(LookupKind::Location, v); }
+  bool UpdateEventCoordinator(const com::Variant& v) { return UpdateItem(LookupKind::Coordinator, v); }
+  bool DeleteEventCoordinator(const com::Variant& v) { return DeleteItem(LookupKind::Coordinator, v); }
+  bool UpdateEventCoordinators(const com::Variant& v) { return UpdateList(LookupKind::Coordinator, v); }
+  bool UpdateEventInvitationGroup(const com::Variant& v) { return UpdateItem(LookupKind::InvitationGroup, v); }
+  bool DeleteEventInvitationGroup(const com::Variant& v) { return DeleteItem(LookupKind::InvitationGroup, v); }
+  bool UpdateEventInvitationGroups(const com::Variant& v) { return UpdateList(LookupKind::InvitationGroup, v); }
+
+  // The coordinator entry of a donor taken out of the events: removed with the events'
+  // references to it, without the settings right (the donor's removal is checked by its caller).
+  void DeleteCoordinatorOfDonor(std::int32_t donorId);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ListManage"; }
+
+ private:
+  com::Variant GetOne(LookupKind kind, const com::Variant& id);
+  com::Variant GetList(LookupKind kind, const com::Variant& includeHidden);
+  // Runs `work` in one document transaction; a failure is reported with `prefix` and the
+  // entry's name and answers false.
+  template <class F>
+  bool Guarded(const std::string& prefix, const std::string& name, F&& work);
+  bool Save(LookupRecord& r);
+  void Delete(LookupRecord& r);
+  // A new coordinator's donor: locked (held in `lock` until the entry is written) and stored.
+  // False when another user holds the donor (the core shows its lock message) or it is gone.
+  static bool DonorReady(const LookupRecord& r, com::Variant& lock);
+};
+
+}  // namespace events

@@ -1,0 +1,334 @@
+// The lookup list manager (see records/ListManage.h).
+#include "records/ListManage.h"
+
+#include <array>
+#include <vector>
+
+#include "ado/row_reader.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "kit/Common.h"
+#include "modkit/HostLink.h"
+#include "procedures/document_transaction.h"
+
+namespace events {
+
+namespace {
+
+constexpr std::int32_t kNumber = 3, kText = 5, kTextOrNull = 6, kFlag = 7;
+
+struct Column {
+  const char* column;
+  const char* property;
+  std::int32_t literal;
+};
+
+constexpr Column kListColumns[] = {
+    {"Name", "Name", kTextOrNull}, {"Description", "Description", kText}, {"Visible", "Visible", kFlag},
+    {"[Order]", "Order", kNumber}};
+constexpr Column kLocationColumns[] = {
+    {"Name", "Name", kTextOrNull},        {"Description", "Description", kText}, {"ContactName", "ContactName", kText},
+    {"Address", "Address", kText},        {"Phone", "Phone", kText},             {"Fax", "Fax", kText},
+    {"Email", "Email", kText},            {"Notes", "Notes", kText},             {"Visible", "Visible", kFlag},
+    {"[Order]", "Order", kNumber}};
+constexpr Column kCoordinatorColumns[] = {
+    {"Description", "Description", kText}, {"Visible", "Visible", kFlag}, {"[Order]", "Order", kNumber}};
+
+struct ListDef {
+  LookupKind kind;
+  const char* key;
+  const char* plural;
+  const char* caption;  // "Event category"
+  std::span<const Column> columns;
+  const char* eventColumn;  // the events' reference set to 0 when the entry goes
+};
+
+const std::array<ListDef, 5>& Lists() {
+  static const std::array<ListDef, 5> lists = {{
+      {LookupKind::Category, "eventcategory", "eventcategories", "Event category", kListColumns, "FKCategoryId"},
+      {LookupKind::Status, "eventstatus", "eventstatuses", "Event status", kListColumns, "FKStatusId"},
+      {LookupKind::Location, "eventlocation", "eventlocations", "Event location", kLocationColumns, "FKLocationId"},
+      {LookupKind::Coordinator, "eventcoordinator", "eventcoordinators", "Event coordinator", kCoordinatorColumns,
+       "FKCoordinatorId"},
+      {LookupKind::InvitationGroup, "eventinvitationgroup", "eventinvitationgroups", "Event invitation group",
+       kListColumns, nullptr},
+  }};
+  return lists;
+}
+
+const ListDef& Def(LookupKind kind) { return Lists()[static_cast<std::size_t>(kind)]; }
+
+std::string TableName(const ListDef& d) { return std::string("events_list_") + d.plural; }
+
+std::string Lit(const com::Variant& v, std::int32_t code) { return kit::VToSQL(v, code); }
+
+com::Variant Document() { return com::Get(kit::RequireApplication(), "Document"); }
+
+const char* kCoordinatorSelect =
+    "SELECT vl.*, dd.Id AS DonorId, dd.Display FROM events_list_eventcoordinators vl "
+    "INNER JOIN donor_donors dd ON vl.FKDonorId = dd.Id";
+
+// Reads the current row into a new record of `kind`, stored (both flags false).
+com::ComPtr<LookupRecord> ReadRow(ado::RowReader& rows, LookupKind kind, const std::string& objectType) {
+  auto r = com::MakeObject<LookupRecord>(kind);
+  r->Store("ObjectType", com::Variant(objectType));
+  const auto take = [&](const char* column, const char* property) {
+    com::Variant v = rows.Value(column);
+    if (!v.IsNull()) r->Store(property, v);
+  };
+  if (kind == LookupKind::Coordinator) {
+    take("FKDonorId", "FKdonorId");
+    take("Display", "Display");
+  } else {
+    take("Id", "Id");
+  }
+  const std::span<const Column> columns =
+      kind == LookupKind::AttributeValue ? std::span<const Column>(kListColumns) : Def(kind).columns;
+  for (const Column& c : columns) take(c.property, c.property);
+  r->SetIsNew(com::Variant(false));
+  r->SetIsDirty(com::Variant(false));
+  return r;
+}
+
+LookupRecord* AsRecord(const com::Variant& item, LookupKind kind) {
+  auto* r = dynamic_cast<LookupRecord*>(item.Deref().RawDispatch());
+  if (!r || r->Kind() != kind) com::Raise(13);
+  return r;
+}
+
+bool IsIdentifier(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+bool RightHeld() {
+  if (modkit::IsAllowed(ListManage::kRight)) return true;
+  modkit::NotAuthorized("edit the events settings");
+  return false;
+}
+
+std::string ReportName(const LookupRecord& r) {
+  return r.Text(r.Kind() == LookupKind::Coordinator ? "Display" : "Name");
+}
+
+}  // namespace
+
+com::Variant ListManage::GetNewItem(const std::string& Key) {
+  const std::string key = com::ToLower(Key);
+  for (const ListDef& d : Lists())
+    if (key == d.key) {
+      auto r = com::MakeObject<LookupRecord>(d.kind);
+      r->Store("ObjectType", com::Variant(key));
+      r->SetIsNew(com::Variant(true));
+      return com::Variant(r.get());
+    }
+  com::Call(modkit::Shell(), "ErrorUnexpected",
+            "A valid item key must be provided.  Valid keys are: eventcategory, eventstatus, eventlocation, "
+            "eventcoordinator, eventinvitationgroup");
+  return com::Variant::Nothing();
+}
+
+com::Variant ListManage::GetOne(LookupKind kind, const com::Variant& id) {
+  const ListDef& d = Def(kind);
+  const std::string sql = kind == LookupKind::Coordinator
+                              ? std::string(kCoordinatorSelect) + " WHERE vl.FKDonorId = " + Lit(id, kNumber)
+                              : "SELECT * FROM " + TableName(d) + " WHERE Id = " + Lit(id, kNumber);
+  ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
+  if (!rows.HasRecordset() || rows.AtEnd()) return com::Variant::Nothing();
+  return com::Variant(ReadRow(rows, kind, d.key).get());
+}
+
+com::Variant ListManage::GetList(LookupKind kind, const com::Variant& includeHidden) {
+  const ListDef& d = Def(kind);
+  std::string sql = kind == LookupKind::Coordinator ? std::string(kCoordinatorSelect) : "SELECT * FROM " + TableName(d);
+  const com::Variant& hidden = includeHidden.Deref();
+  if (!hidden.IsNull() && (hidden.IsMissing() || !hidden.ToBool()))
+    sql += std::string(" WHERE ") + (kind == LookupKind::Coordinator ? "vl." : "") + "visible = " + Lit(com::Variant(true), kFlag);
+  sql += " ORDER BY [order] ASC";
+  auto list = com::MakeObject<LookupList>(kind);
+  ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    auto r = ReadRow(rows, kind, d.key);
+    com::Variant key(r->Int("Id"));
+    list->Add(com::Variant(r.get()), key);
+  }
+  return com::Variant(list.get());
+}
+
+com::Variant ListManage::GetAttributeValues(const std::string& table, const com::Variant& AttributeName,
+                                            const com::Variant& IncludeHidden) {
+  auto list = com::MakeObject<LookupList>(LookupKind::AttributeValue);
+  if (!IsIdentifier(table)) return com::Variant(list.get());
+  std::string sql = "SELECT * FROM " + table;
+  const com::Variant& hidden = IncludeHidden.Deref();
+  if (!hidden.IsNull() && (hidden.IsMissing() || !hidden.ToBool())) sql += " WHERE visible = " + Lit(com::Variant(true), kFlag);
+  sql += " ORDER BY [order] ASC";
+  ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    auto r = ReadRow(rows, LookupKind::AttributeValue, AttributeName.Deref().ToDisplayString());
+    com::Variant key(r->Int("Id"));
+    list->Add(com::Variant(r.get()), key);
+  }
+  return com::Variant(list.get());
+}
+
+template <class F>
+bool ListManage::Guarded(const std::string& prefix, const std::string& name, F&& work) {
+  try {
+    benivo::InDocumentTransaction(Document(), work);
+    return true;
+  } catch (const com::ComError& e) {
+    com::Call(modkit::Shell(), "ErrorUnexpected", prefix + name + ", err=" + e.description() + ")",
+              std::int32_t{1717});
+    return false;
+  }
+}
+
+// Writes one entry (inside the caller's transaction); false when it has nothing to write.
+bool ListManage::Save(LookupRecord& r) {
+  const ListDef& d = Def(r.Kind());
+  const bool coordinator = r.Kind() == LookupKind::Coordinator;
+  std::string sql;
+  if (r.IsNew()) {
+    std::string columns = coordinator ? "FKDonorId" : "", values = coordinator ? Lit(r.Field("FKdonorId"), kNumber) : "";
+    for (const Column& c : d.columns) {
+      columns += (columns.empty() ? "" : ", ") + std::string(c.column);
+      values += (values.empty() ? "" : ", ") + Lit(r.Field(c.property), c.literal);
+    }
+    sql = "INSERT INTO " + TableName(d) + " (" + columns + ") VALUES (" + values + ")";
+  } else if (r.IsDirty()) {
+    std::string sets;
+    for (const Column& c : d.columns)
+      sets += (sets.empty() ? "" : ", ") + std::string(c.column) + " = " + Lit(r.Field(c.property), c.literal);
+    sql = "UPDATE " + TableName(d) + " SET " + sets + (coordinator ? " WHERE FKDonorId = " : " WHERE Id = ") +
+          Lit(r.Field(coordinator ? "FKdonorId" : "Id"), kNumber);
+  } else {
+    return false;
+  }
+  const com::Variant document = Document();
+  com::Call(document, "Execute", sql);
+  if (r.IsNew() && !coordinator) {
+    ado::RowReader key(com::Call(document, "GetDataSet", std::string("SELECT @@IDENTITY"), std::int32_t{3}));
+    if (!key.AtEnd()) r.SetId(key.Value(std::size_t{0}));
+  }
+  r.SetIsNew(com::Variant(false));
+  r.SetIsDirty(com::Variant(false));
+  return true;
+}
+
+// Deletes one stored entry and the references to it (inside the caller's transaction).
+void ListManage::Delete(LookupRecord& r) {
+  const ListDef& d = Def(r.Kind());
+  const bool coordinator = r.Kind() == LookupKind::Coordinator;
+  const std::string key = Lit(r.Field(coordinator ? "FKdonorId" : "Id"), kNumber);
+  const com::Variant document = Document();
+  com::Call(document, "Execute", "DELETE FROM " + TableName(d) + (coordinator ? " WHERE FKDonorId = " : " WHERE Id = ") + key);
+  if (d.eventColumn)
+    com::Call(document, "Execute",
+              std::string("UPDATE events_event_info SET ") + d.eventColumn + " = 0 WHERE " + d.eventColumn + " = " + key);
+  else
+    com::Call(document, "Execute", "DELETE FROM events_event_participants_groups WHERE FKInvitationGroupId = " + key);
+}
+
+bool ListManage::DonorReady(const LookupRecord& r, com::Variant& lock) {
+  com::Variant message;
+  lock = com::Call(Document(), "GetLock", "donor", r.Int("FKdonorId"), com::Variant::ByRef(message), true);
+  if (!lock.IsObject() || lock.IsNothing() || !com::Get(lock, "Locked").ToBool()) return false;
+  com::Variant donor =
+      com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", r.Int("FKdonorId"));
+  return donor.IsObject() && !donor.IsNothing();
+}
+
+bool ListManage::UpdateItem(LookupKind kind, const com::Variant& item) {
+  LookupRecord& r = *AsRecord(item, kind);
+  if (!r.IsNew() && !r.IsDirty()) return false;
+  if (!RightHeld()) return false;
+  const char* caption = Def(kind).caption;
+  com::Variant lock;  // a new coordinator's donor, held until the entry is written
+  if (kind == LookupKind::Coordinator && r.IsNew() && !DonorReady(r, lock)) return false;
+  return Guarded(std::string(caption) + " could not be added/updated (" + caption + "=", ReportName(r), [&] { Save(r); });
+}
+
+bool ListManage::DeleteItem(LookupKind kind, const com::Variant& item) {
+  LookupRecord& r = *AsRecord(item, kind);
+  if (r.IsNew()) return false;
+  if (!RightHeld()) return false;
+  const char* caption = Def(kind).caption;
+  return Guarded(std::string(caption) + " could not be deleted (" + caption + "=", ReportName(r), [&] { Delete(r); });
+}
+
+bool ListManage::UpdateList(LookupKind kind, const com::Variant& list) {
+  auto* l = dynamic_cast<LookupList*>(list.Deref().RawDispatch());
+  if (!l || l->Kind() != kind) com::Raise(13);
+  if (!RightHeld()) return false;
+  const char* caption = Def(kind).caption;
+  // The failing entry names the message; a failure undoes the whole list.
+  LookupRecord* current = nullptr;
+  std::vector<com::Variant> locks;  // the new coordinators' donors, held until the list is written
+  try {
+    benivo::InDocumentTransaction(Document(), [&] {
+      for (const com::Variant& gone : l->DeletedItems()->Items()) {
+        current = AsRecord(gone, kind);
+        if (!current->IsNew()) Delete(*current);
+      }
+      for (const com::Variant& item : l->View()) {
+        current = AsRecord(item, kind);
+        if (kind == LookupKind::Coordinator && current->IsNew() && !DonorReady(*current, locks.emplace_back()))
+          com::Raise(1717, "ListManage", "The donor is being edited by another user or no longer exists.");
+        Save(*current);
+      }
+    });
+    return true;
+  } catch (const com::ComError& e) {
+    com::Call(modkit::Shell(), "ErrorUnexpected",
+              std::string(caption) + " could not be added/updated (" + caption + "=" +
+                  (current ? ReportName(*current) : std::string()) + ", err=" + e.description() + ")",
+              std::int32_t{1717});
+    return false;
+  }
+}
+
+void ListManage::DeleteCoordinatorOfDonor(std::int32_t donorId) {
+  auto r = com::MakeObject<LookupRecord>(LookupKind::Coordinator);
+  r->Store("FKdonorId", com::Variant(donorId));
+  Delete(*r);
+}
+
+const com::DispatchTable& ListManage::Table() const {
+  using L = ListManage;
+  static const auto table = com::DispatchTable::Build<L>("ListManage")
+                                .Method("GetNewItem", &L::GetNewItem)
+                                .Method("GetEventCategory", &L::GetEventCategory)
+                                .Method("GetEventStatus", &L::GetEventStatus)
+                                .Method("GetEventLocation", &L::GetEventLocation)
+                                .Method("GetEventCoordinator", &L::GetEventCoordinator)
+                                .Method("GetEventInvitationGroup", &L::GetEventInvitationGroup)
+                                .Method("GetEventCategories", &L::GetEventCategories)
+                                .Method("GetEventStatuses", &L::GetEventStatuses)
+                                .Method("GetEventLocations", &L::GetEventLocations)
+                                .Method("GetEventCoordinators", &L::GetEventCoordinators)
+                                .Method("GetEventInvitationGroups", &L::GetEventInvitationGroups)
+                                .Method("GetAttributeValues", &L::GetAttributeValues)
+                                .Method("UpdateEventCategory", &L::UpdateEventCategory)
+                                .Method("DeleteEventCategory", &L::DeleteEventCategory)
+                                .Method("UpdateEventCategories", &L::UpdateEventCategories)
+                                .Method("UpdateEventStatus", &L::UpdateEventStatus)
+                                .Method("DeleteEventStatus", &L::DeleteEventStatus)
+                                .Method("UpdateEventStatuses", &L::UpdateEventStatuses)
+                                .Method("UpdateEventLocation", &L::UpdateEventLocation)
+                                .Method("DeleteEventLocation", &L::DeleteEventLocation)
+                                .Method("UpdateEventLocations", &L::UpdateEventLocations)
+                                .Method("UpdateEventCoordinator", &L::UpdateEventCoordinator)
+                                .Method("DeleteEventCoordinator", &L::DeleteEventCoordinator)
+                                .Method("UpdateEventCoordinators", &L::UpdateEventCoordinators)
+                                .Method("UpdateEventInvitationGroup", &L::UpdateEventInvitationGroup)
+                                .Method("DeleteEventInvitationGroup", &L::DeleteEventInvitationGroup)
+                                .Method("UpdateEventInvitationGroups", &L::UpdateEventInvitationGroups)
+                                .Done();
+  return table;
+}
+
+}  // namespace events

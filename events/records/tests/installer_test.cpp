@@ -1,0 +1,148 @@
+// The add-in schema installer on the back end of the build: a fresh install and a current
+// database, an upgrade that runs only the target's element, a newer database left alone, a
+// statement failing half-way that leaves nothing and lets the next sign-in install, views made
+// again, scriptlets whose failure is reported and skipped, and two programs signing in at once
+// that install once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "fixture.h"
+#include "kit/SchemaInstaller.h"
+#include "testing/contenders.h"
+
+namespace events::testing {
+namespace {
+
+using kit::SchemaOutcome;
+
+class Installer : public EventsDb {
+ protected:
+  Installer() { installOnSetUp = false; }
+  void SetUp() override {
+    EventsDb::SetUp();
+    folder = (dir / "addin").string() + "/";
+    std::filesystem::create_directories(dir / "addin" / "data");
+  }
+  // Writes both schema files from `body`, where {INT} stands for the dialect's integer type.
+  void Write(const std::string& body) {
+    for (auto [file, type] : {std::pair{"data-schema.xml", "LONG"}, {"data-schema-sql.xml", "int"}}) {
+      std::string text = "<schemas>" + body + "</schemas>";
+      for (std::size_t at; (at = text.find("{INT}")) != std::string::npos;) text.replace(at, 5, type);
+      std::ofstream(dir / "addin" / "data" / file) << text;
+    }
+  }
+  static std::string Element(const char* name, const std::string& tables, const std::string& views = "",
+                             const std::string& scripts = "") {
+    return std::string("<") + name + "><tables>" + tables + "</tables><indexes/><views>" + views + "</views><scripts>" +
+           scripts + "</scripts></" + name + ">";
+  }
+  static std::string Table(const char* name) { return std::string("<t>CREATE TABLE ") + name + " (Id {INT})</t>"; }
+  SchemaOutcome Run(std::int16_t version) { return kit::InstallSchema(policy, folder, version); }
+  bool Exists(const char* table) {
+    try {
+      Rows(std::string("SELECT COUNT(*) FROM ") + table);
+      return true;
+    } catch (const com::ComError&) {
+      return false;
+    }
+  }
+  std::string Stored() { return Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"); }
+
+  kit::SchemaPolicy policy{.settingKey = "events-addin-init", .newerMessage = "This Addin cannot work with this database.  Please contact Tessaly."};
+  std::string folder;
+};
+
+TEST_F(Installer, AFreshDatabaseGetsTheInstallAndThenIsCurrent) {
+  Write("<schema version=\"3\">" + Element("install", Table("ev_a") + Table("ev_b")) + Element("upgrade", Table("ev_up")) +
+        "</schema>");
+  EXPECT_EQ(Run(3), SchemaOutcome::Installed);
+  EXPECT_TRUE(Exists("ev_a") && Exists("ev_b"));
+  EXPECT_FALSE(Exists("ev_up"));
+  EXPECT_EQ(Stored(), "3");
+  EXPECT_EQ(Run(3), SchemaOutcome::Current);
+  EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+}
+
+TEST_F(Installer, AnOlderDatabaseRunsOnlyTheTargetsUpgrade) {
+  Write("<schema version=\"2\">" + Element("install", "") + Element("upgrade", Table("ev_two")) + "</schema>" +
+        "<schema version=\"3\">" + Element("install", Table("ev_all")) + Element("upgrade", Table("ev_three")) + "</schema>");
+  doc->SetSetting("events-addin-init", com::Variant(1));
+  EXPECT_EQ(Run(3), SchemaOutcome::Upgraded);
+  EXPECT_TRUE(Exists("ev_three"));
+  EXPECT_FALSE(Exists("ev_two") || Exists("ev_all"));
+  EXPECT_EQ(Stored(), "3");
+}
+
+TEST_F(Installer, ANewerDatabaseIsReportedAndLeftAlone) {
+  Write("<schema version=\"3\">" + Element("install", Table("ev_a")) + Element("upgrade", Table("ev_a")) + "</schema>");
+  doc->SetSetting("events-addin-init", com::Variant(4));
+  EXPECT_EQ(Run(3), SchemaOutcome::Newer);
+  ASSERT_EQ(userErrors.size(), 1u);
+  EXPECT_EQ(userErrors[0], "This Addin cannot work with this database.  Please contact Tessaly.");
+  EXPECT_FALSE(Exists("ev_a"));
+  EXPECT_EQ(Stored(), "4");
+  policy.newerStops = true;  // the volunteers' policy: the sign-in work stops here
+  EXPECT_THROW(Run(3), com::ComError);
+  EXPECT_FALSE(Exists("ev_a"));
+}
+
+TEST_F(Installer, AFailingStatementLeavesNothingAndTheNextSignInInstalls) {
+  Write("<schema version=\"1\">" + Element("install", Table("ev_first") + "<t>CREATE TABLE ev_bad (</t>") +
+        Element("upgrade", "") + "</schema>");
+  EXPECT_EQ(Run(1), SchemaOutcome::Failed);
+  EXPECT_EQ(unexpected.size(), 1u);
+  EXPECT_FALSE(Exists("ev_first")) << "the statements before the failure are undone";
+  EXPECT_EQ(Stored(), "");
+  Write("<schema version=\"1\">" + Element("install", Table("ev_first")) + Element("upgrade", "") + "</schema>");
+  EXPECT_EQ(Run(1), SchemaOutcome::Installed);
+  EXPECT_TRUE(Exists("ev_first"));
+  Write("<other/>");
+  doc->SetSetting("events-addin-init", com::Variant(0));
+  EXPECT_EQ(Run(2), SchemaOutcome::Failed);
+  EXPECT_EQ(unexpected.back(), "The schemaFile did not load correctly");
+}
+
+TEST_F(Installer, ViewsAreMadeAgainAndAFailingScriptletIsSkipped) {
+  const std::string view = "<v name=\"ev_view\" dropfirst=\"true\">SELECT Id FROM ev_base</v>";
+  const std::string scripts = "<s name=\"seed\"/><s name=\"broken\"/><s name=\"missing\"/>";
+  const std::string scriptlets =
+      "<scripts><scriptlet name=\"seed\">App.Document.Execute(\"INSERT INTO ev_base (Id) VALUES (7)\");</scriptlet>"
+      "<scriptlet name=\"broken\">\nthrow new Error(\"no seed\");</scriptlet></scripts>";
+  Write("<schema version=\"1\">" + Element("install", Table("ev_base"), view, scripts) + Element("upgrade", "", view) +
+        scriptlets + "</schema>");
+  EXPECT_EQ(Run(1), SchemaOutcome::Installed);
+  EXPECT_EQ(Text("SELECT Id FROM ev_view"), "7");
+  ASSERT_EQ(unexpected.size(), 2u) << ::testing::PrintToString(unexpected);
+  EXPECT_NE(unexpected[0].find(":"), std::string::npos);
+  EXPECT_NE(unexpected[0].find("no seed"), std::string::npos);
+  doc->SetSetting("events-addin-init", com::Variant(0));
+  Sql("DELETE FROM INTERNAL_settings WHERE settingName = 'events-addin-init@1'");
+  Write("<schema version=\"2\">" + Element("install", "") + Element("upgrade", "", view) + "</schema>");
+  doc->SetSetting("events-addin-init", com::Variant(1));
+  EXPECT_EQ(Run(2), SchemaOutcome::Upgraded) << "an existing view is dropped first";
+}
+
+TEST_F(Installer, TwoProgramsSigningInTogetherInstallOnce) {
+  Write("<schema version=\"1\">" + Element("install", Table("ev_once")) + Element("upgrade", "") + "</schema>");
+  doc->CloseDataStore();
+  const auto answers = testing_support::RunContenders(2, [&](int) {
+    doc = Connect();
+    return std::to_string(static_cast<int>(Run(1))) + (unexpected.empty() ? "" : " " + unexpected[0]);
+  });
+  doc = Connect();
+  // One installs; the other finds the claim (ByOther) or, coming later, the version (Current).
+  const std::string installed = std::to_string(static_cast<int>(SchemaOutcome::Installed));
+  const std::set<std::string> others = {std::to_string(static_cast<int>(SchemaOutcome::ByOther)),
+                                        std::to_string(static_cast<int>(SchemaOutcome::Current))};
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), installed), 1) << ::testing::PrintToString(answers);
+  EXPECT_TRUE(others.count(answers[0] == installed ? answers[1] : answers[0])) << ::testing::PrintToString(answers);
+  EXPECT_TRUE(Exists("ev_once"));
+  EXPECT_EQ(Stored(), "1");
+}
+
+}  // namespace
+}  // namespace events::testing

@@ -1,0 +1,349 @@
+// An event's part records in memory: which writes mark a record changed (every stored field,
+// and edits in place of an activity's fields and a booked activity's answers), the lists'
+// totals, the look-ups the records make of the data access (each once), reservation fields and
+// their choices, and participants with their invitation groups.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "com/late.h"
+#include "kit/Common.h"
+#include "procedures/accessors.h"
+#include "records/Lookups.h"
+#include "records/SubRecords.h"
+#include "testing/fake.h"
+
+namespace events {
+namespace {
+
+using com::Variant;
+using testing_support::Fake;
+
+template <class T>
+Variant New() {
+  return Variant(com::MakeObject<T>().get());
+}
+Variant NewLookup(LookupKind kind) { return Variant(com::MakeObject<LookupRecord>(kind).get()); }
+kit::FieldRecord& Rec(const Variant& v) { return *dynamic_cast<kit::FieldRecord*>(v.RawDispatch()); }
+
+class Records : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::ResetForTesting();
+    app->Child("Modules")->Child("Events")->On("Objects", [this](std::span<Variant>) { return Variant(services.get()); });
+    services->Set("EventsManage", Variant(manage.get()));
+    manage->On("GetEventActivity", [this](std::span<Variant> a) {
+      ++activityLookups;
+      const std::int32_t id = a[0].Deref().ToInt32();
+      auto it = activities.find(id);
+      return it == activities.end() ? Variant::Nothing() : it->second;
+    });
+    app->Child("Shell")->On("ErrorUnexpected", [this](std::span<Variant> a) {
+      errors.push_back(a[0].Deref().ToString());
+      return Variant();
+    });
+    kit::OnInitialize(Variant(app.get()), false);
+  }
+  void TearDown() override {
+    kit::ResetForTesting();
+    benivo::modQuorvane::SetApplication(nullptr);
+  }
+  Variant Activity(std::int32_t id, const char* name, bool sponsorship) {
+    Variant a = New<cEventActivity>();
+    Rec(a).SetId(Variant(id));
+    com::Put(a, "Name", name);
+    com::Put(a, "Sponsorship", sponsorship);
+    activities[id] = a;
+    return a;
+  }
+  Variant Line(std::int32_t id, std::int32_t reservation, std::int32_t activity, double price, std::int32_t quantity) {
+    Variant l = New<cEventReservationActivity>();
+    for (auto [name, value] : {std::pair<const char*, Variant>{"Id", Variant(id)}, {"FKReservationId", Variant(reservation)},
+                               {"FKActivityId", Variant(activity)}, {"Price", Variant(price)}, {"Quantity", Variant(quantity)}})
+      com::Put(l, name, value);
+    return l;
+  }
+  template <class L>
+  Variant ListOf(std::initializer_list<Variant> items) {
+    Variant list = New<L>();
+    for (const Variant& i : items) dynamic_cast<L*>(list.RawDispatch())->Append(i);
+    return list;
+  }
+
+  com::ComPtr<Fake> app = com::MakeObject<Fake>("App");
+  com::ComPtr<Fake> services = com::MakeObject<Fake>("Services");
+  com::ComPtr<Fake> manage = com::MakeObject<Fake>("EventsManage");
+  std::map<std::int32_t, Variant> activities;
+  int activityLookups = 0;
+  std::vector<std::string> errors;
+};
+
+TEST_F(Records, EveryStoredFieldMarksTheRecordChanged) {
+  struct Case {
+    std::function<Variant()> make;
+    const char* property;
+    Variant value;
+    bool marks;
+  };
+  const Case cases[] = {
+      {New<cEventExpense>, "Amount", Variant(12), true},
+      {New<cEventExpense>, "CreateUser", Variant(3), false},
+      {New<cEventActivity>, "CreateDate", Variant(com::Date{40000}), true},
+      {New<cEventActivity>, "QuantityType", Variant(2), true},
+      {New<cEventReservation>, "FKEventId", Variant(4), true},
+      {New<cEventReservation>, "EventName", Variant("Gala"), false},
+      {New<cEventReservation>, "AmountPaid", Variant(50), true},
+      {New<cEventReservationActivity>, "Quantity", Variant(2), true},
+      {New<cEventReservationActivity>, "Price", Variant(10), true},
+      {New<cEventReservationActivity>, "FKActivityId", Variant(1), true},
+      {New<cEventReservationActivity>, "DonorName", Variant("Ada"), false},
+      {New<cEventReservationActivity>, "Notes", Variant("n"), true},
+      {New<cEventParticipant>, "Notes", Variant("n"), true},
+      {New<cEventParticipant>, "FKEventId", Variant(4), true},
+      {New<cEventParticipant>, "Status", Variant(0), true},
+      {New<cEventParticipant>, "InvitationGroupsString", Variant("A, B"), false},
+      {New<cEventParticipantGroup>, "FKInvitationGroupId", Variant(5), true},
+      {New<cEventParticipantGroup>, "ObjectType", Variant("x"), false},
+      {New<cEventTask>, "Completed", Variant(false), true},
+      {New<cEventTask>, "LastUpdateDate", Variant(com::Date{40000}), false},
+      {[] { return NewLookup(LookupKind::Location); }, "Fax", Variant("1"), true},
+      {[] { return NewLookup(LookupKind::Category); }, "ObjectType", Variant("eventcategory"), false},
+      {[] { return NewLookup(LookupKind::InvitationGroup); }, "IsSelected", Variant(true), true},
+  };
+  for (const Case& c : cases) {
+    Variant r = c.make();
+    com::Put(r, c.property, c.value);
+    EXPECT_EQ(Rec(r).IsDirty(), c.marks) << Rec(r).ErrorSource() << "." << c.property;
+  }
+  Variant expense = New<cEventExpense>();
+  EXPECT_THROW(com::Put(expense, "Amount", "abc"), com::ComError);
+  EXPECT_FALSE(Rec(expense).IsDirty());
+  EXPECT_THROW(com::Put(expense, "Id", 5), com::ComError) << "Id is set by the data access only";
+  Variant coordinator = NewLookup(LookupKind::Coordinator);
+  com::Put(coordinator, "FKdonorId", 42);
+  EXPECT_EQ(com::Get(coordinator, "Id").ToInt32(), 42);
+  Variant group = New<cEventParticipantGroup>();
+  com::Put(group, "FKInvitationGroupId", 9);
+  EXPECT_EQ(com::Get(group, "Id").ToInt32(), 9);
+  Variant status = NewLookup(LookupKind::Status);
+  for (auto [order, text] : {std::pair{0, "000000000000000"}, {12, "000000000000012"}, {-5, "0000000000000-5"}}) {
+    com::Put(status, "Order", order);
+    EXPECT_EQ(com::Get(status, "SortOrder").ToString(), text);
+  }
+}
+
+TEST_F(Records, EditsInPlaceOfFieldsAndAnswersMarkTheRecordChanged) {
+  Variant activity = New<cEventActivity>();
+  Variant fields = com::Get(activity, "ReservationFields");
+  EXPECT_FALSE(Rec(activity).IsDirty()) << "reading the empty fields changes nothing";
+  Variant meal = New<cEventActivityReservationField>();
+  com::Put(meal, "Name", "Meal");
+  com::Call(fields, "Add", meal, "Meal");
+  EXPECT_TRUE(Rec(activity).IsDirty());
+  Rec(activity).SetIsDirty(Variant(false));
+  Variant dup(false);
+  com::Call(meal, "AddListItem", "Fish", true, com::Variant::ByRef(dup));
+  EXPECT_TRUE(Rec(activity).IsDirty()) << "a choice added to a field";
+  Rec(activity).SetIsDirty(Variant(false));
+  com::Put(meal, "Description", "Your meal");
+  EXPECT_TRUE(Rec(activity).IsDirty());
+
+  Variant line = New<cEventReservationActivity>();
+  Variant answer = New<cEventReservationActivityField>();
+  com::Put(answer, "Name", "Meal");
+  com::Call(com::Get(line, "ReservationFieldValues"), "Add", answer, "Meal");
+  Rec(line).SetIsDirty(Variant(false));
+  com::Put(answer, "Value", "Fish");
+  EXPECT_TRUE(Rec(line).IsDirty());
+}
+
+TEST_F(Records, TotalsOfExpensesActivitiesAndReservations) {
+  Variant food = New<cEventExpense>(), hall = New<cEventExpense>();
+  com::Put(food, "Amount", 10.25);
+  com::Put(food, "Description", "Food");
+  com::Put(hall, "Amount", 0.0001);
+  com::Put(hall, "Description", "Hall");
+  Variant expenses = ListOf<cEventExpenses>({food, hall});
+  EXPECT_EQ(com::Get(expenses, "Total").ToCurrency().scaled, 102501);
+  Variant sep("; ");
+  EXPECT_EQ(com::Call(expenses, "ToString", com::Variant::ByRef(sep)).ToString(), "Food; Hall");
+  EXPECT_EQ(com::Get(New<cEventExpenses>(), "Total").ToCurrency().scaled, 0);
+
+  Variant dinner = Activity(1, "Dinner", true), raffle = Activity(2, "Raffle", false);
+  com::Put(dinner, "ListPrice", 25);
+  com::Put(dinner, "QuantityAvailable", 40);
+  com::Put(raffle, "ListPrice", 100);
+  Variant all = ListOf<cEventActivities>({dinner, raffle});
+  EXPECT_EQ(com::Get(all, "PotentialRevenue").ToCurrency().scaled, 1000 * 10000);
+
+  Variant lines = ListOf<cEventReservationActivities>(
+      {Line(1, 7, 1, 100, 2), Line(2, 7, 2, 50, 1), Line(3, 8, 1, 10, 1), Line(4, 8, 99, 5, 1)});
+  EXPECT_EQ(com::Get(lines, "TotalExpected").ToCurrency().scaled, 265 * 10000);
+  EXPECT_EQ(com::Get(lines, "TotalSponsorship").ToCurrency().scaled, 210 * 10000);
+  EXPECT_EQ(activityLookups, 3) << "each activity is looked up once per call";
+  Variant comma = com::Missing();
+  EXPECT_EQ(com::Call(lines, "ToString", com::Variant::ByRef(comma)).ToString(), "Dinner, Raffle, Dinner")
+      << "a line whose activity is gone adds nothing";
+  EXPECT_TRUE(com::Get(Line(5, 7, 1, 1, 1), "Sponsorship").ToBool()) << "from the activity until put";
+  Variant own = Line(6, 7, 1, 1, 1);
+  com::Put(own, "Sponsorship", false);
+  const int before = activityLookups;
+  EXPECT_FALSE(com::Get(own, "Sponsorship").ToBool());
+  EXPECT_EQ(activityLookups, before);
+}
+
+TEST_F(Records, AnActivitysReservationsLoadOnceAndCountTheUnitsInUse) {
+  int loads = 0;
+  Variant lines = ListOf<cEventReservationActivities>({Line(10, 1, 5, 0, 2), Line(11, 1, 5, 0, 3), Line(12, 2, 5, 0, 5)});
+  manage->On("GetEventActivityReservations", [&](std::span<Variant>) {
+    ++loads;
+    return lines;
+  });
+  Variant activity = Activity(5, "Seat", false);
+  EXPECT_FALSE(com::Get(activity, "ReservationsLoaded").ToBool());
+  struct Case {
+    Variant line, reservation;
+    std::int32_t inUse;
+  } cases[] = {{com::Missing(), com::Missing(), 10}, {Variant(11), com::Missing(), 7}, {com::Missing(), Variant(1), 5},
+               {Variant(12), Variant(1), 5}};
+  for (const Case& c : cases) {
+    Variant line = c.line, reservation = c.reservation;
+    EXPECT_EQ(com::Get(activity, "QuantityInUse", com::Variant::ByRef(line), com::Variant::ByRef(reservation)).ToInt32(),
+              c.inUse);
+  }
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(com::Get(activity, "ReservationsLoaded").ToBool());
+}
+
+TEST_F(Records, ReservationsSumTheirGiftsAndActivities) {
+  int searches = 0;
+  auto donations = app->Child("Modules")->Child("Donation")->Child("Donations");
+  auto criteria = com::MakeObject<Fake>("Criteria");
+  donations->On("GetNewDonationCriteria", [&](std::span<Variant>) { return Variant(criteria.get()); });
+  donations->On("GetDonationsBySearch", [&](std::span<Variant>) {
+    ++searches;
+    auto gifts = com::MakeObject<com::Collection>();
+    for (int amount : {20, 30}) {
+      auto g = com::MakeObject<Fake>("Gift");
+      g->Set("DonationAmount", Variant(com::Currency{amount * 10000LL}));
+      gifts->Add(Variant(g.get()));
+    }
+    return Variant(gifts.get());
+  });
+  Variant r = New<cEventReservation>();
+  Rec(r).SetId(Variant(7));
+  com::Put(r, "AmountPaid", 50);
+  EXPECT_EQ(com::Get(r, "TotalPaid").ToCurrency().scaled, 100 * 10000);
+  EXPECT_EQ(criteria->Stored("CustomWhere").ToString(), "FKReservationId = 7");
+  EXPECT_EQ(criteria->Stored("CustomOrderBy").ToString(), "ActualDate DESC");
+  com::Get(r, "Payments");
+  EXPECT_EQ(searches, 1);
+  com::Call(r, "ResetPayments");
+  com::Get(r, "Payments");
+  EXPECT_EQ(searches, 2);
+
+  Variant other = New<cEventReservation>();
+  com::Put(other, "AmountPaid", 25);
+  int activityLoads = 0;
+  manage->On("GetEventReservationActivities", [&](std::span<Variant> a) {
+    ++activityLoads;
+    return a[0].Deref().ToInt32() == 7 ? ListOf<cEventReservationActivities>({Line(1, 7, 1, 0, 1), Line(2, 7, 2, 0, 1)})
+                                       : ListOf<cEventReservationActivities>({Line(3, 0, 2, 0, 1), Line(4, 0, 3, 0, 1),
+                                                                              Line(5, 0, 3, 0, 1)});
+  });
+  Variant reservations = ListOf<cEventReservations>({r, other});
+  Activity(1, "Dinner", true);
+  Activity(2, "Raffle", true);
+  Activity(3, "Auction", false);
+  const int before = activityLookups;
+  EXPECT_EQ(com::Get(reservations, "TotalSponsorship").ToCurrency().scaled, 0) << "prices 0";
+  EXPECT_EQ(activityLookups - before, 3) << "each activity once for the event, not once per reservation";
+  EXPECT_EQ(com::Get(reservations, "TotalPaid").ToCurrency().scaled, 75 * 10000) << "gifts are not in the list's total";
+  EXPECT_EQ(com::Get(reservations, "TotalActivities").ToInt32(), 3);
+  com::Get(reservations, "TotalActivities");
+  EXPECT_EQ(activityLoads, 2) << "each reservation loads its activities once";
+}
+
+TEST_F(Records, ReservationFieldsChoicesAndCopies) {
+  Variant field = New<cEventActivityReservationField>();
+  Variant dup(false);
+  com::Call(field, "AddListItem", "Red", true, com::Variant::ByRef(dup));
+  com::Call(field, "AddListItem", "RED", false, com::Variant::ByRef(dup));
+  EXPECT_TRUE(dup.ToBool());
+  Variant items = com::Get(field, "ListItems");
+  ASSERT_EQ(com::Get(items, "Count").ToInt32(), 1);
+  EXPECT_TRUE(com::Get(com::Call(items, "Item", 1), "Visible").ToBool());
+  com::Call(field, "AddListItem", "Blue", true, com::Variant::ByRef(dup));
+  Variant copy = New<cEventActivityReservationField>();
+  com::Call(copy, "CopyFrom", field);
+  com::Put(com::Call(com::Get(copy, "ListItems"), "Item", 1), "Visible", false);
+  EXPECT_TRUE(com::Get(com::Call(items, "Item", 1), "Visible").ToBool()) << "the copy is deep";
+  EXPECT_EQ(com::Get(com::Get(copy, "ListItems"), "Count").ToInt32(), 2);
+  for (auto [code, text] : {std::pair{1, "Textbox"}, {2, "Dropdown List"}, {3, "Dropdown Edit"}, {4, "Date"}, {5, ""},
+                            {6, "Checkbox"}, {0, ""}}) {
+    com::Put(field, "FieldType", code);
+    EXPECT_EQ(com::Get(field, "FieldTypeString").ToString(), text);
+  }
+  Variant activity = New<cEventActivity>();
+  for (const char* name : {"Meal", "Shirt size"}) {
+    Variant f = New<cEventActivityReservationField>();
+    com::Put(f, "Name", name);
+    com::Call(com::Get(activity, "ReservationFields"), "Add", f, name);
+  }
+  EXPECT_EQ(com::Get(activity, "ReservationFieldSummary").ToString(), "Meal, Shirt size");
+}
+
+TEST_F(Records, ParticipantsCountAndKeepTheirGroups) {
+  Variant none = New<cEventParticipants>();
+  EXPECT_EQ(com::Get(none, "TotalInvited").ToInt32(), 0);
+  std::vector<Variant> people;
+  for (auto [status, attended] : {std::pair{1, false}, {2, true}, {3, true}, {0, false}}) {
+    Variant p = New<cEventParticipant>();
+    com::Put(p, "Status", status);
+    com::Put(p, "Attended", attended);
+    people.push_back(p);
+  }
+  Variant list = ListOf<cEventParticipants>({people[0], people[1], people[2], people[3]});
+  EXPECT_EQ(com::Get(list, "TotalInvited").ToInt32(), 3);
+  EXPECT_EQ(com::Get(list, "TotalAccepted").ToInt32(), 1);
+  EXPECT_EQ(com::Get(list, "TotalDeclined").ToInt32(), 1);
+  EXPECT_EQ(com::Get(list, "TotalAttended").ToInt32(), 2);
+  for (auto [status, text] : {std::pair{1, "Invited"}, {2, "Accepted"}, {3, "Declined"}, {0, "Not Invited"}, {4, "Not Invited"}, {-1, "Not Invited"}}) {
+    com::Put(people[0], "Status", status);
+    EXPECT_EQ(com::Get(people[0], "StatusText").ToString(), text);
+  }
+
+  Variant fresh = New<cEventParticipant>();
+  Rec(fresh).SetIsNew(Variant(true));
+  EXPECT_FALSE(com::Get(fresh, "InvitationGroupsLoaded").ToBool());
+  EXPECT_EQ(com::Get(com::Get(fresh, "InvitationGroups"), "Count").ToInt32(), 0);
+  EXPECT_TRUE(com::Get(fresh, "InvitationGroupsLoaded").ToBool());
+  EXPECT_TRUE(manage->CallsOf("GetEventParticipantInvitationGroups").empty());
+  EXPECT_TRUE(com::Call(fresh, "AddInvitationGroup", 5, "VIP").ToBool());
+  EXPECT_FALSE(com::Call(fresh, "AddInvitationGroup", 5, "VIP").ToBool());
+  ASSERT_EQ(errors.size(), 1u) << "the second add is reported";
+  EXPECT_EQ(com::Get(com::Get(fresh, "InvitationGroups"), "Count").ToInt32(), 1);
+  EXPECT_TRUE(com::Call(com::Get(fresh, "InvitationGroups"), "Contains", 5).ToBool());
+  EXPECT_FALSE(com::Call(com::Get(fresh, "InvitationGroups"), "Contains", 6).ToBool());
+  EXPECT_THROW(com::Call(fresh, "AddInvitationGroup", "x"), com::ComError) << "an id that is no number fails first";
+
+  auto loaded = com::MakeObject<cEventParticipantGroups>();
+  Variant stored = New<cEventParticipant>();
+  com::Put(stored, "FKEventId", 3);
+  com::Put(stored, "FKdonorId", 4);
+  int loads = 0;
+  manage->On("GetEventParticipantInvitationGroups", [&](std::span<Variant> a) {
+    ++loads;
+    EXPECT_EQ(a[0].Deref().ToInt32(), 3);
+    EXPECT_EQ(a[1].Deref().ToInt32(), 4);
+    return loads == 1 ? Variant::Nothing() : Variant(loaded.get());
+  });
+  EXPECT_TRUE(com::Get(stored, "InvitationGroups").IsNothing());
+  EXPECT_FALSE(com::Get(stored, "InvitationGroupsLoaded").ToBool()) << "a failed load holds nothing";
+  com::Get(stored, "InvitationGroups");
+  com::Get(stored, "InvitationGroups");
+  EXPECT_EQ(loads, 2);
+}
+
+}  // namespace
+}  // namespace events
