@@ -139,8 +139,8 @@ com::HRESULT DialogWindow::Show(com::IDispatch* external) {
   PumpPendingMessages();
   if (!modal) {
     bool timedOut = false;
-    // Bounded: a dialog opened from a page's script cannot finish loading until that script
-    // returns, so an unbounded wait would hold both for ever.
+    // Bounded: the page whose script opened the dialog waits in this call meanwhile, and a
+    // dialog page that never finishes loading must not hold both for ever.
     if (panel_) panel_->WaitUntilIdle(kModelessLoadWaitMs, timedOut, true);
     return com::S_OK;
   }

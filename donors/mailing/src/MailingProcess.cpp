@@ -444,7 +444,7 @@ void CloseProgressDialog() {
   if (!g_progressOpen) return;
   g_progressOpen = false;
   const Variant dialog = com::Get(com::Get(host::App(), "Shell"), "Dialog");
-  // A window whose page is still loading (its page's process was busy with the caller) is not
+  // A window whose page is still loading (a slow load) is not
   // open yet, but it is ours and would come up afterwards and stay: it is closed all the same
   // (the host closes it once loaded). Another page in the dialog's slot is someone else's
   // window: it stays.

@@ -77,7 +77,7 @@ function mergedLetter(editor, content, keys, item) {
 }
 // Prepares the mailing once; false after a failure, which the preparation reported.
 function prepared(j) {
-  if (!j.Prepared) j.Prepare(false);
+  if (!j.Prepared) j.Prepare(true);  // with the progress window while it runs
   return !!j.Prepared;
 }
 // Ends the mailing: the job leaves the session values and the user goes back where the mailing

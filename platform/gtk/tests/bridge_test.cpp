@@ -21,9 +21,12 @@
 #include "com/hresult.h"
 #include "com/late.h"
 #include "gtk/bridge_host.h"
+#include "gtk/event_loop.h"
 #include "gtk/loop.h"
 #include "gtk/web_panel.h"
 #include "web/resources.h"
+#include "win/desktop.h"
+#include "win/queue.h"
 #include "host_objects.h"
 #include "pdf_check.h"
 #include "testing/web_processes.h"
@@ -342,6 +345,41 @@ TEST_F(BridgeTest, AModalLoopInsideAPageCallKeepsPagesAlive) {
   };
   EXPECT_EQ(CallText("outer", "7"), "700");
   EXPECT_EQ(seen, (std::vector<std::string>{"11", "21", "31", "41"}));
+}
+
+TEST_F(BridgeTest, AWindowOpenedInsideAPageCallLoadsAndAnswersAtOnce) {
+  // A long host member called by the page opens a progress window and reports into it while
+  // the calling page still waits for its answer. The host waits for the window the way the
+  // program's hosts do, peeking at its message queue and sleeping in between, never in the
+  // main loop itself: the window's page must load and answer all the same, and soon.
+  win::Desktop desktop;
+  GlibEventLoop loop;
+  desktop.SetEventLoop(&loop);
+  std::vector<std::string> seen;
+  shell().onAsk = [&](const Variant& x) {
+    const auto start = std::chrono::steady_clock::now();
+    WebPanel window(*host_, nullptr, 320, 200);
+    window.SetExternal(external_.get());
+    window.Navigate("file://" + folder_ + "/page.html");
+    while (window.Title() != "own" && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+      win::MSG msg;
+      while (win::PeekMessage(msg, win::NullWindow, 0, 0, win::PM_REMOVE)) win::DispatchMessage(msg);
+      win::Sleep(10);
+    }
+    seen.push_back(window.Title());
+    Variant args[] = {Variant(4)};
+    Variant r;
+    com::ExcepInfo ex;
+    const com::HRESULT hr = window.CallFunction("inner", args, &r, &ex);
+    seen.push_back(hr == com::S_OK ? r.ToDisplayString() : ex.description);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    return x;
+  };
+  EXPECT_EQ(CallText("outer", "7"), "700");
+  desktop.SetEventLoop(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"own", "41"}));
+  // The calling page is still in step with the host afterwards.
+  EXPECT_EQ(CallText("scenario", "module"), "40");
 }
 
 TEST_F(BridgeTest, ThePanelFollowsItsNavigationsInAndOutOfTheProgram) {

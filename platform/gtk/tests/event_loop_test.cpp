@@ -1,6 +1,6 @@
-// The GLib loop inside the window layer's waits: GLib sources run while GetMessage waits, a
-// message from another thread wakes the wait, and the layer's own timers still fire at their
-// deadline. A GLib watchdog posts a failure message so a broken wake cannot hang the test.
+// The GLib loop inside the window layer's waits: GLib sources run while GetMessage waits and
+// when PeekMessage finds the queue empty, a message from another thread wakes the wait, and the
+// layer's own timers still fire at their deadline. A GLib watchdog posts a failure message so a broken wake cannot hang the test.
 #include <gtest/gtest.h>
 #include <glib.h>
 
@@ -55,6 +55,25 @@ TEST_F(EventLoopTest, GlibSourcesRunWhileTheLayerWaits) {
     return G_SOURCE_REMOVE;
   }, &thread_);
   EXPECT_EQ(Next().first, kFromGlib);
+}
+
+TEST_F(EventLoopTest, GlibSourcesRunInAWaitThatPeeksAndSleeps) {
+  // A wait that never blocks in the layer (it drains the queue and sleeps in between, as a host
+  // waiting for a window's page does) still lets the GLib sources that are due run, and what
+  // they post comes out of the same peek.
+  const guint source = g_timeout_add(30, [](gpointer t) {
+    win::PostThreadMessage(*static_cast<win::DWORD*>(t), kFromGlib, 0, 0);
+    return G_SOURCE_REMOVE;
+  }, &thread_);
+  const auto start = std::chrono::steady_clock::now();
+  win::UINT got = 0;
+  while (got == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+    win::MSG msg;
+    while (got == 0 && win::PeekMessage(msg, win::NullWindow, 0, 0, win::PM_REMOVE)) got = msg.message;
+    win::Sleep(5);
+  }
+  if (got == 0) g_source_remove(source);  // it never ran: the tests after this one do not see it
+  EXPECT_EQ(got, kFromGlib);
 }
 
 TEST_F(EventLoopTest, AMessageFromAnotherThreadWakesTheWait) {

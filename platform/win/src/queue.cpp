@@ -135,11 +135,19 @@ std::optional<std::uint64_t> Earliest(std::optional<std::uint64_t> a,
   return std::min(*a, *b);
 }
 
+// The back end's event loop, when this thread is the one that runs it (a virtual clock's
+// desktop has none: its time only moves when asked).
+EventLoop* OwnEventLoop() {
+  EventLoop* loop = S().eventLoop;
+  if (!loop || S().eventLoopThread != GetCurrentThreadId() || dynamic_cast<VirtualClock*>(S().clock.get()))
+    return nullptr;
+  return loop;
+}
+
 // Sleeps until something changes or the deadline passes; a virtual clock jumps to it.
 void Block(Lock& lk, std::optional<std::uint64_t> deadline) {
   Clock& clock = *S().clock;
-  if (EventLoop* loop = S().eventLoop; loop && S().eventLoopThread == GetCurrentThreadId() &&
-                                       !dynamic_cast<VirtualClock*>(&clock)) {
+  if (EventLoop* loop = OwnEventLoop()) {
     lk.unlock();
     loop->Wait(deadline);
     lk.lock();
@@ -268,6 +276,19 @@ int GetMessage(MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 bool PeekMessage(MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   Lock lk(Mutex());
   Got got = Take(lk, msg, hwnd, filterMin, filterMax, removeFlags & PM_REMOVE);
+  if (got == Got::None) {
+    if (EventLoop* loop = OwnEventLoop()) {
+      // An empty queue lets the back end's loop handle what it has ready, without waiting,
+      // and looks again: a pumping wait (a page's call showing a window and waiting for it to
+      // load, DoEvents in a long run) never sleeps in GetMessage, yet the desktop's events (a
+      // browser's load, a window's drawing) must still arrive meanwhile.
+      const std::uint64_t now = S().clock->NowMs();
+      lk.unlock();
+      loop->Wait(now);
+      lk.lock();
+      got = Take(lk, msg, hwnd, filterMin, filterMax, removeFlags & PM_REMOVE);
+    }
+  }
   if (got != Got::None) t_messageTime = msg.time;
   return got != Got::None;
 }
