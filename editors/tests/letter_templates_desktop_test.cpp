@@ -18,6 +18,7 @@
 
 #include "HostProcess.h"
 #include "gui_env.h"
+#include "testing/command_output.h"
 #include "testing/program_road.h"
 #include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
@@ -33,16 +34,6 @@ using namespace testing_support::desktop;
 // The Donors button's disc, links, and the green and blue buttons.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kGo = 0x1f7a4d,
                         kPick = 0x2a4d9b;
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 class LetterTemplatesDesktop : public ProgramRoad {
  protected:
@@ -392,7 +383,7 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   ASSERT_FALSE(pdf.empty()) << "no PDF was printed: " << road.Stderr();
   std::filesystem::copy_file(pdf, std::string(BENIVO_ARTEFACTS) + "/letters-preview.pdf",
                              std::filesystem::copy_options::overwrite_existing);
-  const std::string printed = Output("pdftotext -layout '" + pdf.string() + "' -");
+  const std::string printed = testing_support::CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
   EXPECT_NE(printed.find("Dear"), std::string::npos) << printed;
   EXPECT_NE(printed.find("Thank you so much for your gift."), std::string::npos) << printed;
   EXPECT_NE(printed.find("Benivo Trust"), std::string::npos) << printed;

@@ -16,6 +16,7 @@
 
 #include "HostProcess.h"
 #include "gui_env.h"
+#include "testing/command_output.h"
 #include "testing/program_road.h"
 #include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
@@ -30,16 +31,6 @@ using namespace testing_support::desktop;
 
 // The SmartLists button's disc, the pages' green buttons and blue links.
 constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b;
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 class MailingRoadDesktop : public ProgramRoad {
  protected:
@@ -154,11 +145,11 @@ TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLa
   std::this_thread::sleep_for(1s);
   Keep(shell, "mailingroad-printed.png");
   ASSERT_FALSE(letters.empty()) << "no PDF of the letters: " << road.Stderr();
-  const std::string first = Output("pdftotext -f 1 -l 1 '" + letters.string() + "' -");
-  const std::string second = Output("pdftotext -f 2 -l 2 '" + letters.string() + "' -");
+  const std::string first = testing_support::CommandOutput("pdftotext -f 1 -l 1 '" + letters.string() + "' -");
+  const std::string second = testing_support::CommandOutput("pdftotext -f 2 -l 2 '" + letters.string() + "' -");
   EXPECT_NE(first.find("Dear Ms. Byron,"), std::string::npos) << first;
   EXPECT_NE(second.find("Dear Mr. Carver,"), std::string::npos) << second;
-  EXPECT_EQ(Output("pdfinfo '" + letters.string() + "'").find("Pages:          3"), std::string::npos);
+  EXPECT_EQ(testing_support::CommandOutput("pdfinfo '" + letters.string() + "'").find("Pages:          3"), std::string::npos);
 
   // "Print labels" on the list (the second command): labels in presort order with barcodes.
   ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
@@ -190,11 +181,11 @@ TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLa
   std::this_thread::sleep_for(1s);
   Keep(shell, "mailingroad-labels-printed.png");
   ASSERT_FALSE(labels.empty()) << "no PDF of the labels: " << road.Stderr();
-  const std::string text = Output("pdftotext -layout '" + labels.string() + "' -");
+  const std::string text = testing_support::CommandOutput("pdftotext -layout '" + labels.string() + "' -");
   EXPECT_NE(text.find("7 <Oak> & Pine"), std::string::npos) << text;
   // Presort order: the tray of 10001 comes before the tray of 55301.
   EXPECT_LT(text.find("Mr. Bo Carver"), text.find("Ms. Ada Byron")) << text;
-  Output("pdftoppm -r 60 -png -f 1 -l 1 '" + labels.string() + "' '" + std::string(BENIVO_ARTEFACTS) +
+  testing_support::CommandOutput("pdftoppm -r 60 -png -f 1 -l 1 '" + labels.string() + "' '" + std::string(BENIVO_ARTEFACTS) +
          "/mailingroad-labels-page'");
 }
 

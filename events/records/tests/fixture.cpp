@@ -11,6 +11,7 @@
 #include "kit/SchemaInstaller.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
+#include "testing/recordset_rows.h"
 #include "xml/document.h"
 #ifdef BV_HAS_PG
 #include "testing/pg_server.h"
@@ -115,20 +116,7 @@ com::ComPtr<benivo::DocumentProvider> EventsDb::Connect() {
 void EventsDb::Sql(const std::string& statement) { doc->Execute(statement); }
 
 std::vector<std::vector<std::string>> EventsDb::Rows(const std::string& query) {
-  std::vector<std::vector<std::string>> out;
-  com::Variant rs = doc->Execute(query);
-  const std::int32_t n = com::Get(com::Get(rs, "Fields"), "Count").ToInt32();
-  while (!com::Get(rs, "EOF").ToBool()) {
-    std::vector<std::string> row;
-    for (std::int32_t i = 0; i < n; ++i) {
-      com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", i), "Value");
-      row.push_back(v.IsNull() ? "NULL" : v.IsBool() ? (v.RawBool() ? "1" : "0") : v.ToString());
-    }
-    out.push_back(row);
-    com::Call(rs, "MoveNext");
-  }
-  com::Call(rs, "Close");
-  return out;
+  return testing_support::RecordsetRows(doc->Execute(query));
 }
 
 std::string EventsDb::Text(const std::string& query) {
