@@ -442,7 +442,7 @@ TEST_F(ParticipantsTest, DeleteTakesTheParticipantOfItsOwnEventOnly) {
   EXPECT_EQ(Count("events_event_participants_groups"), "2");
 }
 
-TEST_F(ParticipantsTest, ActionValidity) {
+TEST_F(ParticipantsTest, ParticipantActionValidity) {
   const std::int32_t id = Participant(events[0], InsertDonor("Ann"));
   struct Case {
     std::int32_t id, action;
