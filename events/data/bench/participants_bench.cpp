@@ -56,9 +56,12 @@ constexpr const char* kEngine = "jet";
 class Engine {
  public:
 #ifdef BV_HAS_PG
-  explicit Engine(const std::string& database) : client_(database) { client_.Exec("SET search_path = dbo, public, tsql"); }
+  explicit Engine(const std::string& database) : client_(database) {
+    client_.Exec("SET search_path = dbo, public, tsql");
+  }
   void Exec(const std::string& sql) {
-    if (const std::string failed = client_.Exec(sql); !failed.empty()) throw std::runtime_error(failed + " in " + sql.substr(0, 120));
+    if (const std::string failed = client_.Exec(sql); !failed.empty())
+      throw std::runtime_error(failed + " in " + sql.substr(0, 120));
   }
   std::size_t Read(const std::string& tsql) {
     return client_.Rows(sql::Translate(tsql, sql::Dialect::TSql, sql::Target::PostgreSQL)).size();
@@ -85,12 +88,15 @@ class Engine {
   std::size_t Read(const std::string& jet) {
     const std::string sql = sql::Translate(jet, sql::Dialect::Jet, sql::Target::SQLite);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
     std::size_t rows = 0;
     for (; sqlite3_step(st) == SQLITE_ROW; ++rows)
       for (int c = 0; c < sqlite3_column_count(st); ++c)
-        if (sqlite3_column_type(st, c) == SQLITE_TEXT) benchmark_sink_ += sqlite3_column_bytes(st, c);
-        else benchmark_sink_ += static_cast<std::size_t>(sqlite3_column_double(st, c));
+        if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+          benchmark_sink_ += sqlite3_column_bytes(st, c);
+        else
+          benchmark_sink_ += static_cast<std::size_t>(sqlite3_column_double(st, c));
     sqlite3_finalize(st);
     return rows;
   }
@@ -107,11 +113,13 @@ class ParticipantsBench : public testing::EventsDb {
   void SetUp() override {
     databaseName = "Events Participants Bench " + std::to_string(::getpid());
     EventsDb::SetUp();
-    app->Child("Modules")->Child("Events")->On("Objects", [this](std::span<Variant>) { return Variant(services.get()); });
+    app->Child("Modules")->Child("Events")->On("Objects",
+                                               [this](std::span<Variant>) { return Variant(services.get()); });
     services->Set("EventsManage", Variant(manage.get()));
-    Sql(SqlServer() ? "CREATE TABLE bench_actions (Id int IDENTITY(1,1) PRIMARY KEY, Title nvarchar(255), Body nvarchar(max), "
-                      "Reference nvarchar(50))"
-                    : "CREATE TABLE bench_actions (Id COUNTER PRIMARY KEY, Title TEXT(255), Body MEMO, Reference TEXT(50))");
+    Sql(SqlServer()
+            ? "CREATE TABLE bench_actions (Id int IDENTITY(1,1) PRIMARY KEY, Title nvarchar(255), Body nvarchar(max), "
+              "Reference nvarchar(50))"
+            : "CREATE TABLE bench_actions (Id COUNTER PRIMARY KEY, Title TEXT(255), Body MEMO, Reference TEXT(50))");
     Sql(SqlServer() ? "CREATE TABLE bench_assignments (Id int IDENTITY(1,1) PRIMARY KEY, ActionId int, EntityId int)"
                     : "CREATE TABLE bench_assignments (Id COUNTER PRIMARY KEY, ActionId LONG, EntityId LONG)");
     auto actions = app->Child("Modules")->Child("Actions");
@@ -126,9 +134,9 @@ class ParticipantsBench : public testing::EventsDb {
       note->On("Save", [this, note, assignees](std::span<Variant>) {
         const Variant document = com::Get(Variant(app.get()), "Document");
         com::Call(document, "Execute",
-                  "INSERT INTO bench_actions (Title, Body, Reference) VALUES ('" + note->Stored("Title").ToDisplayString() +
-                      "', '" + note->Stored("Body").ToDisplayString() + "', '" + note->Stored("Reference").ToDisplayString() +
-                      "')");
+                  "INSERT INTO bench_actions (Title, Body, Reference) VALUES ('" +
+                      note->Stored("Title").ToDisplayString() + "', '" + note->Stored("Body").ToDisplayString() +
+                      "', '" + note->Stored("Reference").ToDisplayString() + "')");
         com::Call(document, "Execute",
                   "INSERT INTO bench_assignments (ActionId, EntityId) VALUES (0, " +
                       std::to_string(assignees->Stored("Entity").ToInt32()) + ")");
@@ -148,34 +156,44 @@ class ParticipantsBench : public testing::EventsDb {
     const std::string d = std::to_string(donors);
     const bool pg = SqlServer();
     const auto rows = [&](std::int64_t n) {
-      return pg ? std::string() : "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) + ") ";
+      return pg ? std::string()
+                : "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) +
+                      ") ";
     };
     const auto from = [&](std::int64_t n) {
       return pg ? " FROM generate_series(1::bigint, " + std::to_string(n) + ") i" : std::string(" FROM n");
     };
     const std::string day = pg ? "timestamp '2009-07-06' + (i % 3000) * interval '1 day'" : "40000 + i % 3000";
-    const std::string ignore = pg ? "INSERT INTO" : "INSERT OR IGNORE INTO", conflict = pg ? " ON CONFLICT DO NOTHING" : "";
+    const std::string ignore = pg ? "INSERT INTO" : "INSERT OR IGNORE INTO",
+                      conflict = pg ? " ON CONFLICT DO NOTHING" : "";
     engine.Exec(Engine::kBegin);
-    engine.Exec(rows(kEvents) + "INSERT INTO events_event_info (Name, StartDateTime, FKCampaignId, FKAppealId) SELECT 'Event ' || i, " +
+    engine.Exec(rows(kEvents) +
+                "INSERT INTO events_event_info (Name, StartDateTime, FKCampaignId, FKAppealId) SELECT 'Event ' || i, " +
                 day + ", 1, 1" + from(kEvents));
-    engine.Exec(rows(10) + (pg ? "INSERT INTO events_list_eventinvitationgroups (Name, \"order\") SELECT 'Group ' || i, 11 - i"
-                               : "INSERT INTO events_list_eventinvitationgroups (Name, \"Order\") SELECT 'Group ' || i, 11 - i") +
+    engine.Exec(rows(10) +
+                (pg ? "INSERT INTO events_list_eventinvitationgroups (Name, \"order\") SELECT 'Group ' || i, 11 - i"
+                    : "INSERT INTO events_list_eventinvitationgroups (Name, \"Order\") SELECT 'Group ' || i, 11 - i") +
                 from(10));
     // The first event's donors are 37 apart (unique for any number of donors prime to 37).
-    engine.Exec(rows(kFirstEvent) +
-                "INSERT INTO events_event_participants (FKEventId, FKDonorId, Status, Notes, CreateUser, CreateDate) SELECT 1, "
-                "1 + (i * 37) % " + d + ", 1 + i % 3, 'note ' || i, 1, " + day + from(kFirstEvent) + conflict);
+    engine.Exec(
+        rows(kFirstEvent) +
+        "INSERT INTO events_event_participants (FKEventId, FKDonorId, Status, Notes, CreateUser, CreateDate) SELECT 1, "
+        "1 + (i * 37) % " +
+        d + ", 1 + i % 3, 'note ' || i, 1, " + day + from(kFirstEvent) + conflict);
     engine.Exec(rows(kParticipants - kFirstEvent) + ignore +
                 " events_event_participants (FKEventId, FKDonorId, Status, CreateUser, CreateDate) SELECT 2 + i % " +
                 std::to_string(kEvents - 1) + ", 1 + (i * 7919) % " + d + ", 1 + i % 3, 1, " + day +
                 from(kParticipants - kFirstEvent) + conflict);
-    engine.Exec("INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) SELECT FKEventId, "
-                "FKDonorId, 1 + Id % 10 FROM events_event_participants WHERE FKEventId = 1 OR Id % 5 = 0");
-    engine.Exec("INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) SELECT FKEventId, "
-                "FKDonorId, 1 + (Id + 3) % 10 FROM events_event_participants WHERE FKEventId = 1 AND Id % 3 = 0");
-    engine.Exec(rows(kReservations) +
-                "INSERT INTO events_event_reservations (FKEventId, FKDonorId, ReservationDate, CreateUser) SELECT 1 + i % " +
-                std::to_string(kEvents) + ", 1 + (i * 104729) % " + d + ", " + day + ", 1" + from(kReservations));
+    engine.Exec(
+        "INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) SELECT FKEventId, "
+        "FKDonorId, 1 + Id % 10 FROM events_event_participants WHERE FKEventId = 1 OR Id % 5 = 0");
+    engine.Exec(
+        "INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) SELECT FKEventId, "
+        "FKDonorId, 1 + (Id + 3) % 10 FROM events_event_participants WHERE FKEventId = 1 AND Id % 3 = 0");
+    engine.Exec(
+        rows(kReservations) +
+        "INSERT INTO events_event_reservations (FKEventId, FKDonorId, ReservationDate, CreateUser) SELECT 1 + i % " +
+        std::to_string(kEvents) + ", 1 + (i * 104729) % " + d + ", " + day + ", 1" + from(kReservations));
     engine.Exec("COMMIT");
     engine.Exec("ANALYZE");
   }
@@ -183,8 +201,8 @@ class ParticipantsBench : public testing::EventsDb {
   void TearDown() override {
     EventsDb::TearDown();
 #ifdef BV_HAS_PG
-    testing_support::PgClient("postgres").Exec("DROP DATABASE IF EXISTS \"" + benivo::ConnectionManagerSQL::GetFixedName(pgName) +
-                                               "\"");
+    testing_support::PgClient("postgres")
+        .Exec("DROP DATABASE IF EXISTS \"" + benivo::ConnectionManagerSQL::GetFixedName(pgName) + "\"");
 #endif
   }
 
@@ -209,9 +227,10 @@ TEST_F(ParticipantsBench, LoadAndAdd) {
 #endif
   Generate(engine, size.donors);
   doc = Connect();
-  std::printf("%-4s generated %lld donors, %lld gifts, %lld events, %s participants, %lld reservations in %.1f s\n", kEngine,
-              static_cast<long long>(size.donors), static_cast<long long>(size.gifts), static_cast<long long>(kEvents),
-              Text("SELECT COUNT(*) FROM events_event_participants").c_str(), static_cast<long long>(kReservations),
+  std::printf("%-4s generated %lld donors, %lld gifts, %lld events, %s participants, %lld reservations in %.1f s\n",
+              kEngine, static_cast<long long>(size.donors), static_cast<long long>(size.gifts),
+              static_cast<long long>(kEvents), Text("SELECT COUNT(*) FROM events_event_participants").c_str(),
+              static_cast<long long>(kReservations),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 
   // ---- the first event's participants ----
@@ -226,41 +245,49 @@ TEST_F(ParticipantsBench, LoadAndAdd) {
   std::size_t joined = 0;
   const double hand = Median(5, [&] { joined = engine.Read(statement); });
   const double rate = loaded / (ms / 1000);
-  std::printf("%-4s participants of one event: %d (%zu joined rows) in %.1f ms = %.0f participants/s; by hand %.1f ms, "
-              "ratio %.2f; goal 50000/s %s\n",
-              kEngine, loaded, joined, ms, rate, hand, ms / hand, rate >= 50000 ? "met" : "MISSED");
+  std::printf(
+      "%-4s participants of one event: %d (%zu joined rows) in %.1f ms = %.0f participants/s; by hand %.1f ms, "
+      "ratio %.2f; goal 50000/s %s\n",
+      kEngine, loaded, joined, ms, rate, hand, ms / hand, rate >= 50000 ? "met" : "MISSED");
   EXPECT_GE(rate, 50000);
 
   // ---- adding donors to a new event ----
   Sql("INSERT INTO events_event_info (Name, FKCampaignId, FKAppealId) VALUES ('Added', 1, 1)");
   Sql("INSERT INTO events_event_info (Name, FKCampaignId, FKAppealId) VALUES ('By hand', 1, 1)");
-  const std::string added = Text("SELECT MAX(Id) - 1 FROM events_event_info"), byHand = Text("SELECT MAX(Id) FROM events_event_info");
+  const std::string added = Text("SELECT MAX(Id) - 1 FROM events_event_info"),
+                    byHand = Text("SELECT MAX(Id) FROM events_event_info");
   auto list = com::MakeObject<cEventParticipants>();
   const auto donorOf = [&](std::int32_t i) { return 1 + (static_cast<std::int64_t>(i) * 13) % size.donors; };
   for (std::int32_t i = 0; i < kAdded; ++i)
-    list->Append(manage->GetNewEventParticipant(Variant(std::stoi(added)), Variant(static_cast<std::int32_t>(donorOf(i)))));
+    list->Append(
+        manage->GetNewEventParticipant(Variant(std::stoi(added)), Variant(static_cast<std::int32_t>(donorOf(i)))));
   bool ok = false;
-  const double addMs = testing_support::Millis([&] { ok = manage->AddEventParticipants(Variant(std::stoi(added)), Variant(list.get())); });
+  const double addMs = testing_support::Millis(
+      [&] { ok = manage->AddEventParticipants(Variant(std::stoi(added)), Variant(list.get())); });
   ASSERT_TRUE(ok) << ::testing::PrintToString(unexpected);
   ASSERT_EQ(Text("SELECT COUNT(*) FROM events_event_participants WHERE FKEventId = " + added), std::to_string(kAdded));
   const double handMs = testing_support::Millis([&] {
-    for (std::int32_t first = 0; first < kAdded; first += static_cast<std::int32_t>(EventsManage::kParticipantBatch)) {
+    constexpr auto kBatch = static_cast<std::int32_t>(EventsManage::kParticipantBatch);
+    for (std::int32_t from = 0; from < kAdded; from += kBatch) {
       engine.Exec(Engine::kBegin);
-      for (std::int32_t i = first; i < std::min<std::int32_t>(kAdded, first + static_cast<std::int32_t>(EventsManage::kParticipantBatch)); ++i) {
+      for (std::int32_t i = from; i < std::min(kAdded, from + kBatch); ++i) {
         const std::string donor = std::to_string(donorOf(i));
         engine.Exec("INSERT INTO events_event_participants (FKEventId, FKDonorId, Status, Notes, CreateUser) VALUES (" +
                     byHand + ", " + donor + ", 1, '', 7)");
-        engine.Exec("INSERT INTO bench_actions (Title, Body, Reference) VALUES ('Added To Participant List: By hand', "
-                    "'Event Date: 12/30/1899 <br>Added By: Ada', '" + byHand + "')");
+        engine.Exec(
+            "INSERT INTO bench_actions (Title, Body, Reference) VALUES ('Added To Participant List: By hand', "
+            "'Event Date: 12/30/1899 <br>Added By: Ada', '" +
+            byHand + "')");
         engine.Exec("INSERT INTO bench_assignments (ActionId, EntityId) VALUES (0, " + donor + ")");
       }
       engine.Exec("COMMIT");
     }
   });
   const double perSecond = kAdded / (addMs / 1000);
-  std::printf("%-4s AddEventParticipants: %d donors in %.1f ms = %.0f donors/s; rows and notes by hand %.1f ms, ratio %.2f; "
-              "goal 200/s %s\n",
-              kEngine, kAdded, addMs, perSecond, handMs, addMs / handMs, perSecond >= 200 ? "met" : "MISSED");
+  std::printf(
+      "%-4s AddEventParticipants: %d donors in %.1f ms = %.0f donors/s; rows and notes by hand %.1f ms, ratio %.2f; "
+      "goal 200/s %s\n",
+      kEngine, kAdded, addMs, perSecond, handMs, addMs / handMs, perSecond >= 200 ? "met" : "MISSED");
   std::fflush(stdout);
   EXPECT_GE(perSecond, 200);
 }

@@ -34,7 +34,8 @@ std::vector<std::string> EventsManage::DonorRemovalStatements(std::int32_t donor
   std::vector<std::string> s;
   s.push_back("DELETE FROM events_event_participants_groups WHERE FKDonorId = " + d);
   s.push_back("DELETE FROM events_event_participants WHERE FKDonorId = " + d);
-  if (keepGifts) s.push_back("UPDATE donor_gifts SET FKReservationId = 0 WHERE " + OfDonorsReservations("FKReservationId", d));
+  if (keepGifts)
+    s.push_back("UPDATE donor_gifts SET FKReservationId = 0 WHERE " + OfDonorsReservations("FKReservationId", d));
   s.push_back("DELETE FROM events_event_reservations_activities WHERE " + OfDonorsReservations("FKReservationId", d));
   s.push_back("DELETE FROM events_event_reservations WHERE FKDonorId = " + d);
   return s;
@@ -54,7 +55,8 @@ void EventsManage::DeleteDonorFromEvents(const Variant& DonorId, const Variant& 
     com::MakeObject<ListManage>()->DeleteCoordinatorOfDonor(donorId);
     if (deleteGifts)
       data::DeleteGifts(data::Ids(doc, "SELECT Id FROM donor_gifts WHERE " +
-                                           OfDonorsReservations("FKReservationId", std::to_string(donorId)) + " ORDER BY Id"));
+                                           OfDonorsReservations("FKReservationId", std::to_string(donorId)) +
+                                           " ORDER BY Id"));
     for (const std::string& sql : DonorRemovalStatements(donorId, !deleteGifts)) com::Call(doc, "Execute", sql);
     t.Commit();
   }

@@ -77,12 +77,14 @@ class MailingDialog {
 Variant EventsManage::StartEventMailingProcess(const Variant& EventId, const Variant& EventMailingType,
                                                const Variant& ParticipantStatuses, Variant& InvitationGroups,
                                                const Variant& EventReservationSponsorship,
-                                               const Variant& EventReservationNonSponsorship, const Variant& EventActivityIds) {
+                                               const Variant& EventReservationNonSponsorship,
+                                               const Variant& EventActivityIds) {
   if (!modkit::IsAllowed("mailings/send")) {
-    com::Call(modkit::Shell(), "MsgBox",
-              "Based on your current security settings, you are not authorized to send mailings.  Contact your database "
-              "administrator",
-              "Not Authorized To Send Mailings");
+    com::Call(
+        modkit::Shell(), "MsgBox",
+        "Based on your current security settings, you are not authorized to send mailings.  Contact your database "
+        "administrator",
+        "Not Authorized To Send Mailings");
     return {};
   }
   const Variant event = com::Call(com::Get(kit::GetEventsServices(), "EventsManage"), "GetEvent", EventId.Deref());
@@ -92,12 +94,14 @@ Variant EventsManage::StartEventMailingProcess(const Variant& EventId, const Var
   const Variant guid = com::Call(com::Get(com::Get(kit::RequireApplication(), "Provider"), "Utils"), "GetGuid");
   const auto add = [&](const Variant& item) {
     Variant none = com::Missing();
-    com::Call(manager, "AddToMailingList", com::Get(item, "FKdonorId"), kEventMailingList, false, Variant::ByRef(none), guid);
+    com::Call(manager, "AddToMailingList", com::Get(item, "FKdonorId"), kEventMailingList, false, Variant::ByRef(none),
+              guid);
   };
   const std::string type = EventMailingType.Deref().ToDisplayString();
   const auto flag = [](const Variant& v) { return !v.IsMissing() && v.Deref().ToBool(); };
   if (type == "1") {
-    const StatusChoice statuses(ParticipantStatuses.IsMissing() ? std::string() : ParticipantStatuses.Deref().ToDisplayString());
+    const StatusChoice statuses(ParticipantStatuses.IsMissing() ? std::string()
+                                                                : ParticipantStatuses.Deref().ToDisplayString());
     com::ForEach(com::Get(event, "Participants"), [&](const Variant& p) {
       if (statuses.Takes(com::Get(p, "Status").ToInt32())) add(p);
     });
@@ -119,15 +123,16 @@ Variant EventsManage::StartEventMailingProcess(const Variant& EventId, const Var
   } else if (type == "4") {
     const std::string ids = EventActivityIds.IsMissing() ? std::string() : EventActivityIds.Deref().ToDisplayString();
     com::ForEach(com::Get(event, "ReservationActivities"), [&](const Variant& line) {
-      if (ids.find("~" + std::to_string(com::Get(line, "FKActivityId").ToInt32()) + "~") != std::string::npos) add(line);
+      if (ids.find("~" + std::to_string(com::Get(line, "FKActivityId").ToInt32()) + "~") != std::string::npos)
+        add(line);
     });
   } else {
     com::ForEach(com::Get(event, "Participants"), add);
   }
   dialog.Close();
   const Variant missing = com::Missing();
-  com::Call(manager, "StartMailingProcess", std::int32_t{1}, std::int32_t{2}, kEventMailingList, missing, missing, missing,
-            missing, missing, missing, "Event", com::Get(event, "Name"), guid);
+  com::Call(manager, "StartMailingProcess", std::int32_t{1}, std::int32_t{2}, kEventMailingList, missing, missing,
+            missing, missing, missing, missing, "Event", com::Get(event, "Name"), guid);
   return {};
 }
 

@@ -33,8 +33,9 @@ using benivo::icFOREIGN_KEY;
 using benivo::icNUMBER;
 using benivo::icSTRING;
 
-constexpr const char* kParticipantColumns[] = {"Id",         "FKEventId",  "FKDonorId",      "Status",        "Notes",
-                                               "Attended",   "CreateUser", "CreateDate",     "LastUpdateUser", "LastUpdateDate"};
+constexpr const char* kParticipantColumns[] = {
+    "Id",       "FKEventId",  "FKDonorId",  "Status",         "Notes",
+    "Attended", "CreateUser", "CreateDate", "LastUpdateUser", "LastUpdateDate"};
 
 bool Given(const Variant& v) { return !v.IsMissing(); }
 
@@ -46,7 +47,9 @@ T* As(const Variant& v) {
 
 Variant Manage() { return com::Get(kit::GetEventsServices(), "EventsManage"); }
 
-std::string Lit(const kit::FieldRecord& r, const char* field, std::int32_t kind) { return kit::VToSQL(r.Field(field), kind); }
+std::string Lit(const kit::FieldRecord& r, const char* field, std::int32_t kind) {
+  return kit::VToSQL(r.Field(field), kind);
+}
 
 void Unexpected(const std::string& message) { com::Call(modkit::Shell(), "ErrorUnexpected", message); }
 
@@ -120,8 +123,8 @@ class ParticipantSave {
     s.insertMember = "InsertEventParticipant";
     s.editMember = "EditEventParticipant";
     s.updateMember = "UpdateEventParticipant";
-    s.insert = [this](const Variant& doc) { Noting([&] { Insert(doc); }); };
-    s.edit = [this](const Variant& doc) { Noting([&] { Edit(doc); }); };
+    s.insert = [this](const Variant& doc) { MarkingFailure([&] { Insert(doc); }); };
+    s.edit = [this](const Variant& doc) { MarkingFailure([&] { Edit(doc); }); };
     if (!data::SaveRecord(s)) {
       if (forced) x_.SetIsDirty(Variant(false));
       return failed_ ? Outcome::Failed : Outcome::Stopped;
@@ -138,7 +141,7 @@ class ParticipantSave {
  private:
   // Marks the save failed when a statement fails, for the batch to stop.
   template <class F>
-  void Noting(F&& work) {
+  void MarkingFailure(F&& work) {
     try {
       work();
     } catch (...) {
@@ -157,8 +160,9 @@ class ParticipantSave {
                 "INSERT INTO events_event_participants (FKEventId, FKDonorId, Status, Notes, Attended, CreateUser, "
                 "CreateDate) VALUES (" +
                     Lit(x_, "FKEventId", icFOREIGN_KEY) + ", " + Lit(x_, "FKdonorId", icFOREIGN_KEY) + ", " +
-                    Lit(x_, "Status", icNUMBER) + ", " + Lit(x_, "Notes", icSTRING) + ", " + Lit(x_, "Attended", icBOOLEAN) +
-                    ", " + Lit(x_, "CreateUser", icNUMBER) + ", " + Lit(x_, "CreateDate", icDATE) + ")");
+                    Lit(x_, "Status", icNUMBER) + ", " + Lit(x_, "Notes", icSTRING) + ", " +
+                    Lit(x_, "Attended", icBOOLEAN) + ", " + Lit(x_, "CreateUser", icNUMBER) + ", " +
+                    Lit(x_, "CreateDate", icDATE) + ")");
       inserted = true;
     } catch (const com::ComError& e) {
       if (!kit::DuplicateErrorOnInsert(Variant(e.number()), Variant(false))) throw;
@@ -166,15 +170,18 @@ class ParticipantSave {
     if (inserted) {
       key_ = ReadKey(doc, "SELECT @@IDENTITY");
     } else {  // already a participant: the record becomes the stored one
-      const auto found = data::LoadRecords("SELECT * FROM events_event_participants WHERE FKEventId = " +
-                                               std::to_string(eventId) + " AND FKDonorId = " + std::to_string(donorId),
-                                           kParticipantColumns, [] { return com::ComPtr<kit::FieldRecord>(com::MakeObject<cEventParticipant>().get()); });
+      const auto found =
+          data::LoadRecords("SELECT * FROM events_event_participants WHERE FKEventId = " + std::to_string(eventId) +
+                                " AND FKDonorId = " + std::to_string(donorId),
+                            kParticipantColumns,
+                            [] { return com::ComPtr<kit::FieldRecord>(com::MakeObject<cEventParticipant>().get()); });
       if (!found.empty()) stored_ = found.front();
     }
     if (groups_) UpdateEventParticipantInvitationGroups(doc, eventId, donorId, *groups_, true);
     if (!inserted) return;
     subject_.Load();
-    data::AddEventNote("Added To Participant List: " + subject_.name, "Event Date", subject_.date, "Added", eventId, donorId);
+    data::AddEventNote("Added To Participant List: " + subject_.name, "Event Date", subject_.date, "Added", eventId,
+                       donorId);
   }
 
   void Edit(const Variant& doc) {
@@ -185,11 +192,11 @@ class ParticipantSave {
       // The row of this participant of its own event (the one whose lock the save holds).
       com::Call(doc, "Execute",
                 "UPDATE events_event_participants SET FKEventId = " + Lit(x_, "FKEventId", icFOREIGN_KEY) +
-                    ", FKDonorId = " + Lit(x_, "FKdonorId", icFOREIGN_KEY) + ", Status = " + Lit(x_, "Status", icNUMBER) +
-                    ", Notes = " + Lit(x_, "Notes", icSTRING) + ", Attended = " + Lit(x_, "Attended", icBOOLEAN) +
-                    ", LastUpdateUser = " + Lit(x_, "LastUpdateUser", icNUMBER) +
-                    ", LastUpdateDate = " + Lit(x_, "LastUpdateDate", icDATE) + " WHERE Id = " +
-                    std::to_string(x_.Int("Id")) + " AND FKEventId = " + std::to_string(eventId));
+                    ", FKDonorId = " + Lit(x_, "FKdonorId", icFOREIGN_KEY) +
+                    ", Status = " + Lit(x_, "Status", icNUMBER) + ", Notes = " + Lit(x_, "Notes", icSTRING) +
+                    ", Attended = " + Lit(x_, "Attended", icBOOLEAN) + ", LastUpdateUser = " +
+                    Lit(x_, "LastUpdateUser", icNUMBER) + ", LastUpdateDate = " + Lit(x_, "LastUpdateDate", icDATE) +
+                    " WHERE Id = " + std::to_string(x_.Int("Id")) + " AND FKEventId = " + std::to_string(eventId));
     }
     if (groups_) UpdateEventParticipantInvitationGroups(doc, eventId, x_.Int("FKdonorId"), *groups_, false);
   }
@@ -231,13 +238,15 @@ Outcome SaveOne(const Variant& item, bool inBatchOf, std::int32_t batchEvent, da
 std::string EventsManage::ParticipantsSql(const Variant& eventId, const Variant& donorId) {
   if (Given(eventId))
     return "SELECT eep.Id, eep.FKEventId, eep.FKDonorId, eep.Status, eep.Notes, eep.Attended, dd.display, eig.Name AS "
-           "InvitationGroupName FROM ((events_event_participants AS eep INNER JOIN donor_donors AS dd ON eep.FKDonorId = "
+           "InvitationGroupName FROM ((events_event_participants AS eep INNER JOIN donor_donors AS dd ON eep.FKDonorId "
+           "= "
            "dd.id) LEFT JOIN events_event_participants_groups AS eepg ON (eep.FKDonorId = eepg.FKDonorId AND "
            "eep.FKEventId = eepg.FKEventId)) LEFT JOIN events_list_eventinvitationgroups AS eig ON "
            "eepg.FKInvitationGroupId = eig.Id WHERE eep.FKEventId = " +
            kit::VToSQL(eventId, icFOREIGN_KEY) + " ORDER BY eep.Id, eepg.FKInvitationGroupId";
   return "SELECT eep.Id, eep.FKEventId, eep.FKDonorId, eep.Status, eep.Notes, eep.Attended, dd.display FROM "
-         "events_event_participants AS eep LEFT JOIN donor_donors AS dd ON eep.FKDonorId = dd.id WHERE eep.FKDonorId = " +
+         "events_event_participants AS eep LEFT JOIN donor_donors AS dd ON eep.FKDonorId = dd.id WHERE eep.FKDonorId "
+         "= " +
          kit::VToSQL(Given(donorId) ? donorId : Variant(std::int32_t{0}), icFOREIGN_KEY);
 }
 
@@ -270,8 +279,9 @@ Variant EventsManage::GetEventParticipants(const Variant& EventId, const Variant
       }
       finish();
       current = com::MakeObject<cEventParticipant>();
-      const std::pair<const char*, std::size_t> columns[] = {{"Id", id},         {"FKEventId", event}, {"FKdonorId", donor},
-                                                             {"Status", status}, {"Notes", notes},     {"Attended", attended}};
+      const std::pair<const char*, std::size_t> columns[] = {{"Id", id},           {"FKEventId", event},
+                                                             {"FKdonorId", donor}, {"Status", status},
+                                                             {"Notes", notes},     {"Attended", attended}};
       for (const auto& [field, at] : columns) {
         Variant v = rows.Value(at);
         if (!v.IsNull()) current->Store(field, v);
@@ -306,8 +316,9 @@ Variant EventsManage::GetEventParticipant(const Variant& Id, const Variant& Even
     const std::string where = Given(Id) ? "eep.Id = " + kit::VToSQL(Id.Deref(), icFOREIGN_KEY)
                                         : "eep.FKEventId = " + kit::VToSQL(zero(EventId), icFOREIGN_KEY) +
                                               " AND eep.FKDonorId = " + kit::VToSQL(zero(DonorId), icFOREIGN_KEY);
-    const auto found = data::LoadRecords("SELECT * FROM events_event_participants AS eep WHERE " + where, kParticipantColumns,
-                                         [] { return com::ComPtr<kit::FieldRecord>(com::MakeObject<cEventParticipant>().get()); });
+    const auto found =
+        data::LoadRecords("SELECT * FROM events_event_participants AS eep WHERE " + where, kParticipantColumns,
+                          [] { return com::ComPtr<kit::FieldRecord>(com::MakeObject<cEventParticipant>().get()); });
     return found.empty() ? Variant::Nothing() : Variant(found.front().get());
   } catch (const com::ComError& e) {
     data::ReportFailure("GetEventParticipant", e.description());
@@ -381,7 +392,8 @@ std::string EventsManage::ParticipantGroupsDeleteSql(std::int32_t eventId, std::
       "events_event_participants_groups.FKEventId = events_event_participants.FKEventId) WHERE "
       "events_event_participants.Id = " +
       std::to_string(participantId) + " AND events_event_participants.FKEventId = " + std::to_string(eventId);
-  return (sqlServer ? "DELETE events_event_participants_groups" : "DELETE DISTINCTROW events_event_participants_groups.*") +
+  return (sqlServer ? "DELETE events_event_participants_groups"
+                    : "DELETE DISTINCTROW events_event_participants_groups.*") +
          from;
 }
 
@@ -418,14 +430,15 @@ bool EventsManage::DeleteEventParticipant(const Variant& EventId, const Variant&
       data::EventNoteSubject subject;
       subject.eventId = eventId;
       subject.Load();
-      data::AddEventNote("Removed From Participant List: " + subject.name, "Event Date", subject.date, "Removed", eventId,
-                         donorId);
+      data::AddEventNote("Removed From Participant List: " + subject.name, "Event Date", subject.date, "Removed",
+                         eventId, donorId);
     }
     t.Commit();
     return true;
   } catch (const com::ComError& e) {
-    com::Call(modkit::Shell(), "ErrorUnexpected", "Participant could not be deleted (participant=" + given + ", err=" +
-                                                      e.description() + ")", std::int32_t{1717});
+    com::Call(modkit::Shell(), "ErrorUnexpected",
+              "Participant could not be deleted (participant=" + given + ", err=" + e.description() + ")",
+              std::int32_t{1717});
     return false;
   }
 }

@@ -16,14 +16,16 @@ using com::Variant;
 
 std::string EventsManage::ParticipantGroupsSql(const Variant& eventId, const Variant& donorId) {
   std::string sql =
-      "SELECT eepg.FKEventId, eepg.FKDonorId, eepg.FKInvitationGroupId, eig.Name FROM (events_event_participants_groups AS "
+      "SELECT eepg.FKEventId, eepg.FKDonorId, eepg.FKInvitationGroupId, eig.Name FROM "
+      "(events_event_participants_groups AS "
       "eepg INNER JOIN events_event_participants AS eep ON (eepg.FKDonorId = eep.FKDonorId AND eepg.FKEventId = "
       "eep.FKEventId)) INNER JOIN events_list_eventinvitationgroups AS eig ON eepg.FKInvitationGroupId = eig.Id WHERE "
       "eepg.FKEventId = " +
       kit::VToSQL(eventId.IsMissing() ? Variant(std::int32_t{0}) : eventId.Deref(), benivo::icFOREIGN_KEY);
   if (!donorId.IsMissing()) sql += " AND eepg.FKDonorId = " + kit::VToSQL(donorId.Deref(), benivo::icFOREIGN_KEY);
-  // The list's order first; the group's id keeps equal orders in one sequence on every engine.
-  return sql + " ORDER BY eig.[Order], eepg.FKInvitationGroupId";
+  // The list's order first; the group's and the donor's ids keep equal orders in one sequence on
+  // every engine.
+  return sql + " ORDER BY eig.[Order], eepg.FKInvitationGroupId, eepg.FKDonorId";
 }
 
 // The groups in the list that the participant (stored: the statement runs after its row) does
@@ -33,12 +35,13 @@ std::string EventsManage::ParticipantGroupsInsertSql(std::int32_t eventId, std::
   const std::string e = std::to_string(eventId), d = std::to_string(donorId);
   std::string ids;
   for (std::int32_t g : groupIds) ids += (ids.empty() ? "" : ", ") + std::to_string(g);
-  return "INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) SELECT " + e + ", " + d +
-         ", eig.Id FROM events_list_eventinvitationgroups AS eig WHERE eig.Id IN (" + ids +
+  return "INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) SELECT " + e + ", " +
+         d + ", eig.Id FROM events_list_eventinvitationgroups AS eig WHERE eig.Id IN (" + ids +
          ") AND EXISTS (SELECT eep.Id FROM events_event_participants AS eep WHERE eep.FKEventId = " + e +
          " AND eep.FKDonorId = " + d +
          ") AND NOT EXISTS (SELECT eepg.FKInvitationGroupId FROM events_event_participants_groups AS eepg WHERE "
-         "eepg.FKEventId = " + e + " AND eepg.FKDonorId = " + d + " AND eepg.FKInvitationGroupId = eig.Id)";
+         "eepg.FKEventId = " +
+         e + " AND eepg.FKDonorId = " + d + " AND eepg.FKInvitationGroupId = eig.Id)";
 }
 
 Variant EventsManage::GetEventParticipantInvitationGroups(const Variant& EventId, const Variant& DonorId) {

@@ -23,7 +23,7 @@ namespace {
 
 using com::Variant;
 using testing_support::Fake;
-using Rows_ = std::vector<std::vector<std::string>>;
+using Grid = std::vector<std::vector<std::string>>;
 
 constexpr double kMarch5 = 39512;
 
@@ -31,15 +31,17 @@ class ParticipantsTest : public testing::EventsDb {
  protected:
   void SetUp() override {
     EventsDb::SetUp();
-    app->Child("Modules")->Child("Events")->On("Objects", [this](std::span<Variant>) { return Variant(services.get()); });
+    app->Child("Modules")->Child("Events")->On("Objects",
+                                               [this](std::span<Variant>) { return Variant(services.get()); });
     services->Set("EventsManage", Variant(manage.get()));
     benivo::clock::SetNowForTesting(kMarch5 + 0.5);
     // The actions module: a note's Save writes a row through App.Document, so that it belongs
     // to the caller's transaction as the real module's does.
-    Sql(SqlServer() ? "CREATE TABLE test_notes (Id int IDENTITY(1,1) PRIMARY KEY, Title nvarchar(255), Body nvarchar(max), "
-                      "Reference nvarchar(50), EntityId int)"
-                    : "CREATE TABLE test_notes (Id COUNTER PRIMARY KEY, Title TEXT(255), Body MEMO, Reference TEXT(50), "
-                      "EntityId LONG)");
+    Sql(SqlServer()
+            ? "CREATE TABLE test_notes (Id int IDENTITY(1,1) PRIMARY KEY, Title nvarchar(255), Body nvarchar(max), "
+              "Reference nvarchar(50), EntityId int)"
+            : "CREATE TABLE test_notes (Id COUNTER PRIMARY KEY, Title TEXT(255), Body MEMO, Reference TEXT(50), "
+              "EntityId LONG)");
     auto actions = app->Child("Modules")->Child("Actions");
     actions->On("NewNote", [this](std::span<Variant>) {
       auto note = com::MakeObject<Fake>("Note");
@@ -50,10 +52,13 @@ class ParticipantsTest : public testing::EventsDb {
         return Variant();
       });
       note->On("Save", [this, note, assignees](std::span<Variant>) {
-        const auto text = [&](const char* n) { return benivo::modCommon::ExactTextLiteral(note->Stored(n).ToDisplayString()); };
+        const auto text = [&](const char* n) {
+          return benivo::modCommon::ExactTextLiteral(note->Stored(n).ToDisplayString());
+        };
         com::Call(com::Get(Variant(app.get()), "Document"), "Execute",
-                  "INSERT INTO test_notes (Title, Body, Reference, EntityId) VALUES (" + text("Title") + ", " + text("Body") +
-                      ", " + text("Reference") + ", " + std::to_string(assignees->Stored("Entity").ToInt32()) + ")");
+                  "INSERT INTO test_notes (Title, Body, Reference, EntityId) VALUES (" + text("Title") + ", " +
+                      text("Body") + ", " + text("Reference") + ", " +
+                      std::to_string(assignees->Stored("Entity").ToInt32()) + ")");
         return Variant();
       });
       return Variant(note.get());
@@ -84,8 +89,8 @@ class ParticipantsTest : public testing::EventsDb {
     Sql("INSERT INTO events_event_participants (FKEventId, FKDonorId, Status, Attended) VALUES (" + N(event) + ", " +
         N(donor) + ", 1, 0)");
     for (std::int32_t g : in)
-      Sql("INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) VALUES (" + N(event) +
-          ", " + N(donor) + ", " + N(g) + ")");
+      Sql("INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) VALUES (" +
+          N(event) + ", " + N(donor) + ", " + N(g) + ")");
     return std::stoi(Text("SELECT MAX(Id) FROM events_event_participants"));
   }
   com::ComPtr<cEventParticipant> New(std::int32_t event, std::int32_t donor) {
@@ -98,10 +103,12 @@ class ParticipantsTest : public testing::EventsDb {
   }
   bool Save(cEventParticipant& x) { return manage->UpdateEventParticipant(Variant(&x)); }
   // What the participants' tables and the notes hold, in a fixed order.
-  Rows_ Snapshot() {
-    Rows_ all = Rows("SELECT FKEventId, FKDonorId, Status, Notes FROM events_event_participants ORDER BY FKEventId, FKDonorId");
-    for (auto& r : Rows("SELECT FKEventId, FKDonorId, FKInvitationGroupId FROM events_event_participants_groups ORDER BY "
-                        "FKEventId, FKDonorId, FKInvitationGroupId"))
+  Grid Snapshot() {
+    Grid all =
+        Rows("SELECT FKEventId, FKDonorId, Status, Notes FROM events_event_participants ORDER BY FKEventId, FKDonorId");
+    for (auto& r :
+         Rows("SELECT FKEventId, FKDonorId, FKInvitationGroupId FROM events_event_participants_groups ORDER BY "
+              "FKEventId, FKDonorId, FKInvitationGroupId"))
       all.push_back(r);
     for (auto& r : Rows("SELECT Title, EntityId FROM test_notes ORDER BY Id")) all.push_back(r);
     return all;
@@ -128,28 +135,31 @@ TEST_F(ParticipantsTest, ListingStatementsAgainstKnownRows) {
   const std::int32_t friends = groups[0], board = groups[1];
   Participant(events[0], ann, {friends, board});
   Participant(events[0], bob);
-  Participant(events[0], gone);  // the donor's row is gone
+  Participant(events[0], gone);              // the donor's row is gone
   Participant(events[0], cy, {board, 777});  // 777: a group removed from the list
   Participant(events[1], ann, {friends});
   const Variant e(events[0]);
-  EXPECT_EQ(EventsManage::ParticipantsSql(e, com::Missing()),
-            "SELECT eep.Id, eep.FKEventId, eep.FKDonorId, eep.Status, eep.Notes, eep.Attended, dd.display, eig.Name AS "
-            "InvitationGroupName FROM ((events_event_participants AS eep INNER JOIN donor_donors AS dd ON eep.FKDonorId = "
-            "dd.id) LEFT JOIN events_event_participants_groups AS eepg ON (eep.FKDonorId = eepg.FKDonorId AND "
-            "eep.FKEventId = eepg.FKEventId)) LEFT JOIN events_list_eventinvitationgroups AS eig ON "
-            "eepg.FKInvitationGroupId = eig.Id WHERE eep.FKEventId = " + N(events[0]) +
-                " ORDER BY eep.Id, eepg.FKInvitationGroupId");
-  EXPECT_EQ(EventsManage::ParticipantsSql(com::Missing(), Variant(ann)),
-            "SELECT eep.Id, eep.FKEventId, eep.FKDonorId, eep.Status, eep.Notes, eep.Attended, dd.display FROM "
-            "events_event_participants AS eep LEFT JOIN donor_donors AS dd ON eep.FKDonorId = dd.id WHERE eep.FKDonorId = " +
-                N(ann));
+  EXPECT_EQ(
+      EventsManage::ParticipantsSql(e, com::Missing()),
+      "SELECT eep.Id, eep.FKEventId, eep.FKDonorId, eep.Status, eep.Notes, eep.Attended, dd.display, eig.Name AS "
+      "InvitationGroupName FROM ((events_event_participants AS eep INNER JOIN donor_donors AS dd ON eep.FKDonorId = "
+      "dd.id) LEFT JOIN events_event_participants_groups AS eepg ON (eep.FKDonorId = eepg.FKDonorId AND "
+      "eep.FKEventId = eepg.FKEventId)) LEFT JOIN events_list_eventinvitationgroups AS eig ON "
+      "eepg.FKInvitationGroupId = eig.Id WHERE eep.FKEventId = " +
+          N(events[0]) + " ORDER BY eep.Id, eepg.FKInvitationGroupId");
+  EXPECT_EQ(
+      EventsManage::ParticipantsSql(com::Missing(), Variant(ann)),
+      "SELECT eep.Id, eep.FKEventId, eep.FKDonorId, eep.Status, eep.Notes, eep.Attended, dd.display FROM "
+      "events_event_participants AS eep LEFT JOIN donor_donors AS dd ON eep.FKDonorId = dd.id WHERE eep.FKDonorId = " +
+          N(ann));
   const auto listed = [&](const Variant& event, const Variant& donor) {
     std::vector<std::string> out;
     const Variant list = manage->GetEventParticipants(event, donor);
     for (const Variant& p : dynamic_cast<cEventParticipants*>(list.RawDispatch())->View()) {
       auto* x = dynamic_cast<cEventParticipant*>(p.RawDispatch());
       EXPECT_FALSE(x->IsNew() || x->IsDirty());
-      out.push_back(x->Text("FKEventId") + ":" + x->Text("ParticipantName") + "[" + x->Text("InvitationGroupsString") + "]");
+      out.push_back(x->Text("FKEventId") + ":" + x->Text("ParticipantName") + "[" + x->Text("InvitationGroupsString") +
+                    "]");
     }
     return out;
   };
@@ -162,11 +172,14 @@ TEST_F(ParticipantsTest, ListingStatementsAgainstKnownRows) {
   EXPECT_TRUE(listed(Variant(std::int32_t{0}), com::Missing()).empty());
   EXPECT_TRUE(listed(com::Missing(), com::Missing()).empty());
 
-  EXPECT_EQ(EventsManage::ParticipantGroupsSql(e, Variant(ann)),
-            "SELECT eepg.FKEventId, eepg.FKDonorId, eepg.FKInvitationGroupId, eig.Name FROM (events_event_participants_groups "
-            "AS eepg INNER JOIN events_event_participants AS eep ON (eepg.FKDonorId = eep.FKDonorId AND eepg.FKEventId = "
-            "eep.FKEventId)) INNER JOIN events_list_eventinvitationgroups AS eig ON eepg.FKInvitationGroupId = eig.Id WHERE "
-            "eepg.FKEventId = " + e0 + " AND eepg.FKDonorId = " + N(ann) + " ORDER BY eig.[Order], eepg.FKInvitationGroupId");
+  EXPECT_EQ(
+      EventsManage::ParticipantGroupsSql(e, Variant(ann)),
+      "SELECT eepg.FKEventId, eepg.FKDonorId, eepg.FKInvitationGroupId, eig.Name FROM "
+      "(events_event_participants_groups "
+      "AS eepg INNER JOIN events_event_participants AS eep ON (eepg.FKDonorId = eep.FKDonorId AND eepg.FKEventId = "
+      "eep.FKEventId)) INNER JOIN events_list_eventinvitationgroups AS eig ON eepg.FKInvitationGroupId = eig.Id WHERE "
+      "eepg.FKEventId = " +
+          e0 + " AND eepg.FKDonorId = " + N(ann) + " ORDER BY eig.[Order], eepg.FKInvitationGroupId, eepg.FKDonorId");
   const auto memberships = [&](const Variant& event, const Variant& donor) {
     std::vector<std::string> out;
     const Variant list = manage->GetEventParticipantInvitationGroups(event, donor);
@@ -174,8 +187,7 @@ TEST_F(ParticipantsTest, ListingStatementsAgainstKnownRows) {
       out.push_back(com::Get(g, "FKdonorId").ToDisplayString() + ":" + com::Get(g, "Name").ToDisplayString());
     return out;
   };
-  // In the list's order (Board before Friends); the removed group and the gone donor's rows
-  // have no list item or no participant row... the latter is listed: its participant row exists.
+  // In the list's order (Board before Friends); the membership of the removed group is not listed.
   EXPECT_EQ(memberships(e, Variant(ann)), (std::vector<std::string>{N(ann) + ":Board", N(ann) + ":Friends"}));
   EXPECT_EQ(memberships(e, com::Missing()),
             (std::vector<std::string>{N(ann) + ":Board", N(cy) + ":Board", N(ann) + ":Friends"}));
@@ -193,8 +205,10 @@ TEST_F(ParticipantsTest, WritingStatementsInBothDialects) {
       " FROM events_event_participants_groups LEFT JOIN events_event_participants ON "
       "(events_event_participants_groups.FKDonorId = events_event_participants.FKDonorId AND "
       "events_event_participants_groups.FKEventId = events_event_participants.FKEventId) WHERE "
-      "events_event_participants.Id = " + N(id) + " AND events_event_participants.FKEventId = ";
-  EXPECT_EQ(EventsManage::ParticipantGroupsDeleteSql(events[0], id, true), "DELETE events_event_participants_groups" + from + N(events[0]));
+      "events_event_participants.Id = " +
+      N(id) + " AND events_event_participants.FKEventId = ";
+  EXPECT_EQ(EventsManage::ParticipantGroupsDeleteSql(events[0], id, true),
+            "DELETE events_event_participants_groups" + from + N(events[0]));
   EXPECT_EQ(EventsManage::ParticipantGroupsDeleteSql(events[0], id, false),
             "DELETE DISTINCTROW events_event_participants_groups.*" + from + N(events[0]));
   // Pinned to its event: another event's id deletes nothing.
@@ -202,21 +216,24 @@ TEST_F(ParticipantsTest, WritingStatementsInBothDialects) {
   EXPECT_EQ(Count("events_event_participants_groups"), "4");
   Sql(EventsManage::ParticipantGroupsDeleteSql(events[0], id, SqlServer()));
   EXPECT_EQ(Rows("SELECT FKEventId, FKDonorId FROM events_event_participants_groups ORDER BY FKEventId, FKDonorId"),
-            (Rows_{{N(events[0]), N(bob)}, {N(events[1]), N(ann)}}));
+            (Grid{{N(events[0]), N(bob)}, {N(events[1]), N(ann)}}));
 
-  const std::string insert = EventsManage::ParticipantGroupsInsertSql(events[0], bob, {groups[2], groups[0], groups[2], 777});
-  EXPECT_EQ(insert, "INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) SELECT " +
-                        N(events[0]) + ", " + N(bob) + ", eig.Id FROM events_list_eventinvitationgroups AS eig WHERE eig.Id IN (" +
-                        N(groups[2]) + ", " + N(groups[0]) + ", " + N(groups[2]) +
-                        ", 777) AND EXISTS (SELECT eep.Id FROM events_event_participants AS eep WHERE eep.FKEventId = " +
-                        N(events[0]) + " AND eep.FKDonorId = " + N(bob) +
-                        ") AND NOT EXISTS (SELECT eepg.FKInvitationGroupId FROM events_event_participants_groups AS eepg "
-                        "WHERE eepg.FKEventId = " + N(events[0]) + " AND eepg.FKDonorId = " + N(bob) +
-                        " AND eepg.FKInvitationGroupId = eig.Id)");
+  const std::string insert =
+      EventsManage::ParticipantGroupsInsertSql(events[0], bob, {groups[2], groups[0], groups[2], 777});
+  EXPECT_EQ(insert,
+            "INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) SELECT " +
+                N(events[0]) + ", " + N(bob) +
+                ", eig.Id FROM events_list_eventinvitationgroups AS eig WHERE eig.Id IN (" + N(groups[2]) + ", " +
+                N(groups[0]) + ", " + N(groups[2]) +
+                ", 777) AND EXISTS (SELECT eep.Id FROM events_event_participants AS eep WHERE eep.FKEventId = " +
+                N(events[0]) + " AND eep.FKDonorId = " + N(bob) +
+                ") AND NOT EXISTS (SELECT eepg.FKInvitationGroupId FROM events_event_participants_groups AS eepg "
+                "WHERE eepg.FKEventId = " +
+                N(events[0]) + " AND eepg.FKDonorId = " + N(bob) + " AND eepg.FKInvitationGroupId = eig.Id)");
   Sql(insert);  // Press added once; Friends held already; 777 is no group
   EXPECT_EQ(Rows("SELECT FKInvitationGroupId FROM events_event_participants_groups WHERE FKDonorId = " + N(bob) +
                  " ORDER BY FKInvitationGroupId"),
-            (Rows_{{N(groups[0])}, {N(groups[2])}}));
+            (Grid{{N(groups[0])}, {N(groups[2])}}));
   Sql(EventsManage::ParticipantGroupsInsertSql(events[1], bob, {groups[0]}));  // bob is no participant of event 1
   EXPECT_EQ(Count("events_event_participants_groups WHERE FKDonorId = " + N(bob)), "2");
 }
@@ -230,9 +247,12 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
     const char* name;
     std::function<com::ComPtr<cEventParticipant>()> make;
     int statements;  // the save's statements
-    Rows_ after;     // what the change adds to the tables (participant row, groups, note)
+    Grid after;     // what the change adds to the tables (participant row, groups, note)
   } cases[] = {
-      {"new", [&] { return New(events[0], ann); }, 2, {{N(events[0]), N(ann), "1", ""}, {"Added To Participant List: Gala", N(ann)}}},
+      {"new",
+       [&] { return New(events[0], ann); },
+       2,
+       {{N(events[0]), N(ann), "1", ""}, {"Added To Participant List: Gala", N(ann)}}},
       {"new with groups",
        [&] {
          auto x = New(events[0], ann);
@@ -263,7 +283,7 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
        2,
        {{N(events[1]), N(bob), "1", "NULL"}, {N(events[1]), N(bob), N(groups[2])}}},
   };
-  const Rows_ before = Snapshot();
+  const Grid before = Snapshot();
   for (const Case& c : cases) {
     auto faulty = Faulty();
     for (int k = 1;; ++k) {
@@ -288,15 +308,16 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
       EXPECT_EQ(Snapshot(), before) << c.name << " statement " << k;
     }
     Healthy();
-    const Rows_ got = Snapshot();
-    for (const auto& r : c.after) EXPECT_NE(std::find(got.begin(), got.end(), r), got.end()) << c.name << " " << r[0] << r[1];
+    const Grid got = Snapshot();
+    for (const auto& r : c.after)
+      EXPECT_NE(std::find(got.begin(), got.end(), r), got.end()) << c.name << " " << r[0] << r[1];
     // Undo for the next case.
     Sql("DELETE FROM test_notes");
     Sql("DELETE FROM events_event_participants WHERE Id <> " + N(stored));
     Sql("DELETE FROM events_event_participants_groups");
     Sql("UPDATE events_event_participants SET Notes = NULL");
-    Sql("INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) VALUES (" + N(events[1]) +
-        ", " + N(bob) + ", " + N(groups[0]) + ")");
+    Sql("INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) VALUES (" +
+        N(events[1]) + ", " + N(bob) + ", " + N(groups[0]) + ")");
     ASSERT_EQ(Snapshot(), before);
   }
 }
@@ -345,7 +366,8 @@ TEST_F(ParticipantsTest, ChecksAndRulesWriteNothing) {
     unexpected.clear();
     userErrors.clear();
     EXPECT_FALSE(Save(*New(c.event == 1 ? events[0] : c.event, c.donor))) << c.event << "/" << c.donor;
-    EXPECT_EQ(unexpected, c.unexpectedError.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.unexpectedError});
+    EXPECT_EQ(unexpected,
+              c.unexpectedError.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.unexpectedError});
     EXPECT_EQ(userErrors, c.userError.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.userError});
   }
   EXPECT_FALSE(manage->UpdateEventParticipant(Variant::Nothing()));
@@ -354,8 +376,9 @@ TEST_F(ParticipantsTest, ChecksAndRulesWriteNothing) {
   EXPECT_EQ(unexpected.back(), "The AddEventParticipants method requires a valid event participants class");
   refused.insert("events/edit");
   EXPECT_FALSE(Save(*New(events[0], ann)));
-  EXPECT_EQ(boxes, std::vector<std::string>{"Based on your current security settings, you are not authorized to update an "
-                                            "event.  Contact your database administrator"});
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"Based on your current security settings, you are not authorized to update an "
+                                     "event.  Contact your database administrator"});
   EXPECT_EQ(Count("events_event_participants"), "0");
 }
 
@@ -367,13 +390,16 @@ TEST_F(ParticipantsTest, NoteBodiesEscapeNames) {
   const std::int32_t ann = InsertDonor("Ann");
   auto x = New(events[0], ann);
   ASSERT_TRUE(Save(*x));
-  ASSERT_TRUE(manage->DeleteEventParticipant(Variant(events[0]), Variant(x->Int("Id")), com::Missing(), com::Missing()));
+  ASSERT_TRUE(
+      manage->DeleteEventParticipant(Variant(events[0]), Variant(x->Int("Id")), com::Missing(), com::Missing()));
   const std::string date = benivo::ShortDateText(com::Date{kMarch5});
-  EXPECT_EQ(Rows("SELECT Title, Body, Reference, EntityId FROM test_notes ORDER BY Id"),
-            (Rows_{{"Added To Participant List: Tom & Jerry <Gala>",
-                    "Event Date: " + date + " <br>Added By: Ada &lt;b&gt;Lovelace&lt;/b&gt; &amp; Co", N(events[0]), N(ann)},
-                   {"Removed From Participant List: Tom & Jerry <Gala>",
-                    "Event Date: " + date + " <br>Removed By: Ada &lt;b&gt;Lovelace&lt;/b&gt; &amp; Co", N(events[0]), N(ann)}}));
+  EXPECT_EQ(
+      Rows("SELECT Title, Body, Reference, EntityId FROM test_notes ORDER BY Id"),
+      (Grid{{"Added To Participant List: Tom & Jerry <Gala>",
+              "Event Date: " + date + " <br>Added By: Ada &lt;b&gt;Lovelace&lt;/b&gt; &amp; Co", N(events[0]), N(ann)},
+             {"Removed From Participant List: Tom & Jerry <Gala>",
+              "Event Date: " + date + " <br>Removed By: Ada &lt;b&gt;Lovelace&lt;/b&gt; &amp; Co", N(events[0]),
+              N(ann)}}));
 }
 
 TEST_F(ParticipantsTest, AddEventParticipantsCommitsPerBatch) {
@@ -381,12 +407,14 @@ TEST_F(ParticipantsTest, AddEventParticipantsCommitsPerBatch) {
   const auto list = [&](std::int32_t event, std::size_t n, std::int32_t goneAt) {
     auto l = com::MakeObject<cEventParticipants>();
     for (std::size_t i = 0; i < n; ++i)
-      l->Append(Variant(New(event, static_cast<std::int32_t>(i) == goneAt ? 99999 : InsertDonor("Donor " + N(i))).get()));
+      l->Append(
+          Variant(New(event, static_cast<std::int32_t>(i) == goneAt ? 99999 : InsertDonor("Donor " + N(i))).get()));
     return l;
   };
   // One donor gone (skipped, as a failed validation is); the rest go in, a batch at a time.
   auto first = list(events[0], batch + 20, 3);
-  ASSERT_TRUE(manage->AddEventParticipants(Variant(events[0]), Variant(first.get()))) << ::testing::PrintToString(unexpected);
+  ASSERT_TRUE(manage->AddEventParticipants(Variant(events[0]), Variant(first.get())))
+      << ::testing::PrintToString(unexpected);
   EXPECT_EQ(Count("events_event_participants"), N(static_cast<std::int32_t>(batch + 19)));
   EXPECT_EQ(Count("test_notes"), N(static_cast<std::int32_t>(batch + 19)));
   EXPECT_TRUE(unexpected.empty());
@@ -400,7 +428,8 @@ TEST_F(ParticipantsTest, AddEventParticipantsCommitsPerBatch) {
   EXPECT_EQ(Count("events_event_participants WHERE FKEventId = " + N(events[1])), N(static_cast<std::int32_t>(batch)));
   EXPECT_EQ(Count("test_notes"), N(static_cast<std::int32_t>(2 * batch + 19)));
   ASSERT_EQ(unexpected.size(), 1u);
-  EXPECT_EQ(unexpected[0], "EventsManage:InsertEventParticipant:Injected failure of statement " + N(2 * batch + 7) + ".");
+  EXPECT_EQ(unexpected[0],
+            "EventsManage:InsertEventParticipant:Injected failure of statement " + N(2 * batch + 7) + ".");
   // The records of the batch that rolled back are as they were before it; those of the first stored.
   const auto record = [&](std::size_t i) { return dynamic_cast<cEventParticipant*>(second->View()[i].RawDispatch()); };
   EXPECT_TRUE(record(batch)->IsNew());
@@ -428,17 +457,18 @@ TEST_F(ParticipantsTest, DeleteTakesTheParticipantOfItsOwnEventOnly) {
   EXPECT_TRUE(del(events[0], id, com::Missing()));
   EXPECT_EQ(Count("events_event_participants"), "2");
   EXPECT_EQ(Rows("SELECT FKEventId, FKDonorId FROM events_event_participants_groups ORDER BY FKEventId"),
-            (Rows_{{N(events[0]), N(bob)}, {N(events[1]), N(ann)}}));
-  EXPECT_EQ(Rows("SELECT Title, EntityId FROM test_notes"), (Rows_{{"Removed From Participant List: Gala", N(ann)}}));
+            (Grid{{N(events[0]), N(bob)}, {N(events[1]), N(ann)}}));
+  EXPECT_EQ(Rows("SELECT Title, EntityId FROM test_notes"), (Grid{{"Removed From Participant List: Gala", N(ann)}}));
   EXPECT_FALSE(del(events[0], 0, com::Missing()));
-  EXPECT_EQ(unexpected.back(), "Could not delete event participant because event participant id is not valid (participantid=0)");
+  EXPECT_EQ(unexpected.back(),
+            "Could not delete event participant because event participant id is not valid (participantid=0)");
   // A failing statement: reported, and the groups' delete before it undone.
   auto faulty = Faulty();
   faulty->failAt = 2;
   const std::int32_t bobs = std::stoi(Text("SELECT Id FROM events_event_participants WHERE FKDonorId = " + N(bob)));
   EXPECT_FALSE(del(events[0], bobs, Variant(false)));
-  EXPECT_EQ(unexpected.back(), "Participant could not be deleted (participant=" + N(bobs) +
-                                   ", err=Injected failure of statement 2.)");
+  EXPECT_EQ(unexpected.back(),
+            "Participant could not be deleted (participant=" + N(bobs) + ", err=Injected failure of statement 2.)");
   EXPECT_EQ(Count("events_event_participants_groups"), "2");
 }
 
@@ -449,12 +479,16 @@ TEST_F(ParticipantsTest, ParticipantActionValidity) {
     std::string message;  // empty: valid
   } cases[] = {
       {0, actionCreate, ""},
-      {id, actionCreate, "The event participant already exists.</br></br>The request to Create the event participant is no longer valid."},
+      {id, actionCreate,
+       "The event participant already exists.</br></br>The request to Create the event participant is no longer "
+       "valid."},
       {id, actionAddReservation, ""},
-      {id + 1, actionViewDonor, "The event participant no longer exists.</br></br>The request to view the donor information for "
-                                "the event participant is no longer valid."},
-      {id + 1, actionAddReservation, "The event participant no longer exists.</br></br>The request to add a reservation for "
-                                     "the event participant is no longer valid."},
+      {id + 1, actionViewDonor,
+       "The event participant no longer exists.</br></br>The request to view the donor information for "
+       "the event participant is no longer valid."},
+      {id + 1, actionAddReservation,
+       "The event participant no longer exists.</br></br>The request to add a reservation for "
+       "the event participant is no longer valid."},
   };
   for (const Case& c : cases) {
     Variant message, object;
@@ -479,12 +513,14 @@ class DonorRemovalTest : public ParticipantsTest {
   void SetUp() override {
     ParticipantsTest::SetUp();
     auto actions = app->Child("Modules")->Child("Actions");
-    actions->On("NewActionCriteria", [](std::span<Variant>) { return Variant(com::MakeObject<Fake>("Criteria").get()); });
+    actions->On("NewActionCriteria",
+                [](std::span<Variant>) { return Variant(com::MakeObject<Fake>("Criteria").get()); });
     actions->On("GetAssignments", [this](std::span<Variant> a) {
       auto criteria = dynamic_cast<Fake*>(a[0].Deref().RawDispatch());
       auto list = com::MakeObject<com::Collection>();
       for (const auto& [id, entity] : assignments)
-        if (criteria->Stored("Group").ToDisplayString() == "Event" && criteria->Stored("EntityId").ToInt32() == entity) {
+        if (criteria->Stored("Group").ToDisplayString() == "Event" &&
+            criteria->Stored("EntityId").ToInt32() == entity) {
           auto x = com::MakeObject<Fake>("Assignment");
           x->Set("AssignmentId", Variant(id));
           x->Set("Reference", Variant("1"));
@@ -497,7 +533,8 @@ class DonorRemovalTest : public ParticipantsTest {
       return Variant();
     });
     app->Child("Modules")->Child("Donation")->Child("Donations")->On("Delete", [this](std::span<Variant> a) {
-      com::Call(com::Get(Variant(app.get()), "Document"), "Execute", "DELETE FROM donor_gifts WHERE Id = " + N(a[0].Deref().ToInt32()));
+      com::Call(com::Get(Variant(app.get()), "Document"), "Execute",
+                "DELETE FROM donor_gifts WHERE Id = " + N(a[0].Deref().ToInt32()));
       return Variant();
     });
     // Ann coordinates event 0, takes part in both (in two groups in event 0), holds a
@@ -511,7 +548,8 @@ class DonorRemovalTest : public ParticipantsTest {
       Sql("INSERT INTO events_event_reservations (FKEventId, FKDonorId) VALUES (" + N(events[0]) + ", " + N(d) + ")");
       const std::string r = Text("SELECT MAX(Id) FROM events_event_reservations");
       for (int k = 0; k < 2; ++k)
-        Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity) VALUES (" + r + ", 1, 1)");
+        Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity) VALUES (" + r +
+            ", 1, 1)");
       Sql("INSERT INTO donor_gifts (DonorId, FKEventId, FKReservationId) VALUES (" + N(d) + ", 0, " + r + ")");
     }
     Sql("UPDATE events_event_info SET FKCoordinatorId = " + N(ann) + " WHERE Id = " + N(events[0]));
@@ -521,15 +559,17 @@ class DonorRemovalTest : public ParticipantsTest {
   // activities, gifts linked to a reservation, events coordinated, gifts.
   std::vector<std::string> Held(std::int32_t d) {
     const std::string n = N(d);
-    return {Count("events_list_eventcoordinators WHERE FKDonorId = " + n),
-            Count("events_event_participants WHERE FKDonorId = " + n),
-            Count("events_event_participants_groups WHERE FKDonorId = " + n),
-            Count("events_event_reservations WHERE FKDonorId = " + n),
-            Count("events_event_reservations_activities WHERE FKReservationId IN (SELECT Id FROM events_event_reservations "
-                  "WHERE FKDonorId = " + n + ")"),
-            Count("donor_gifts WHERE FKReservationId <> 0 AND DonorId = " + n),
-            Count("events_event_info WHERE FKCoordinatorId = " + n),
-            Count("donor_gifts WHERE DonorId = " + n)};
+    return {
+        Count("events_list_eventcoordinators WHERE FKDonorId = " + n),
+        Count("events_event_participants WHERE FKDonorId = " + n),
+        Count("events_event_participants_groups WHERE FKDonorId = " + n),
+        Count("events_event_reservations WHERE FKDonorId = " + n),
+        Count("events_event_reservations_activities WHERE FKReservationId IN (SELECT Id FROM events_event_reservations "
+              "WHERE FKDonorId = " +
+              n + ")"),
+        Count("donor_gifts WHERE FKReservationId <> 0 AND DonorId = " + n),
+        Count("events_event_info WHERE FKCoordinatorId = " + n),
+        Count("donor_gifts WHERE DonorId = " + n)};
   }
   void Remove(std::int32_t d, Variant deleteDonations = com::Missing()) {
     manage->DeleteDonorFromEvents(Variant(d), deleteDonations);
@@ -543,7 +583,8 @@ TEST_F(DonorRemovalTest, StatementsAndAllOfTheDonorsRowsGo) {
             (std::vector<std::string>{
                 "DELETE FROM events_event_participants_groups WHERE FKDonorId = 5",
                 "DELETE FROM events_event_participants WHERE FKDonorId = 5",
-                "UPDATE donor_gifts SET FKReservationId = 0 WHERE FKReservationId IN (SELECT Id FROM events_event_reservations "
+                "UPDATE donor_gifts SET FKReservationId = 0 WHERE FKReservationId IN (SELECT Id FROM "
+                "events_event_reservations "
                 "WHERE FKDonorId = 5)",
                 "DELETE FROM events_event_reservations_activities WHERE FKReservationId IN (SELECT Id FROM "
                 "events_event_reservations WHERE FKDonorId = 5)",
@@ -560,7 +601,7 @@ TEST_F(DonorRemovalTest, StatementsAndAllOfTheDonorsRowsGo) {
   EXPECT_TRUE(boxes.empty() && unexpected.empty());
   Remove(bob, Variant(true));
   EXPECT_EQ(Held(bob), std::vector<std::string>(8, "0"));  // the gift deleted through the donations module
-  Remove(InsertDonor("Cy"));  // no events data: nothing to do, nothing told
+  Remove(InsertDonor("Cy"));                               // no events data: nothing to do, nothing told
   EXPECT_TRUE(boxes.empty() && unexpected.empty());
 }
 
@@ -568,13 +609,15 @@ TEST_F(DonorRemovalTest, RightsAreCheckedOnceAndAFaultLeavesEverything) {
   const std::vector<std::string> everything{"1", "2", "2", "1", "2", "1", "1", "1"};
   refused.insert("events/edit");
   Remove(ann);
-  EXPECT_EQ(boxes, std::vector<std::string>{"Based on your current security settings, you are not authorized to update an "
-                                            "event.  Contact your database administrator"});
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"Based on your current security settings, you are not authorized to update an "
+                                     "event.  Contact your database administrator"});
   refused = {"donations/delete"};
   Remove(ann, Variant(true));
   EXPECT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes.back(), "Based on your current security settings, you are not authorized to delete donations.  Contact "
-                          "your database administrator");
+  EXPECT_EQ(boxes.back(),
+            "Based on your current security settings, you are not authorized to delete donations.  Contact "
+            "your database administrator");
   EXPECT_EQ(Held(ann), everything);
   EXPECT_EQ(assignments.size(), 3u);
   refused.clear();
@@ -626,8 +669,10 @@ class EventMailingTest : public ParticipantsTest {
     for (auto [status, groupIndex] : {std::pair{1, 0}, {2, 1}, {3, -1}, {12, 0}}) {
       const std::int32_t d = InsertDonor("Donor " + N(status));
       donors.push_back(d);
-      if (groupIndex < 0) Participant(events[0], d);
-      else Participant(events[0], d, {groups[static_cast<std::size_t>(groupIndex)]});
+      if (groupIndex < 0)
+        Participant(events[0], d);
+      else
+        Participant(events[0], d, {groups[static_cast<std::size_t>(groupIndex)]});
       Sql("UPDATE events_event_participants SET Status = " + N(status) + " WHERE FKDonorId = " + N(d));
     }
     for (auto [donor, activity, sponsorship] : {std::tuple{501, 1, true}, {502, 12, false}, {503, 112, false}}) {
@@ -643,8 +688,8 @@ class EventMailingTest : public ParticipantsTest {
                                  bool other = false, const std::string& activities = "") {
     calls.clear();
     Variant groupsArg(choice.get());
-    manage->StartEventMailingProcess(Variant(events[0]), Variant(type), Variant(statuses), groupsArg, Variant(sponsorship),
-                                     Variant(other), Variant(activities));
+    manage->StartEventMailingProcess(Variant(events[0]), Variant(type), Variant(statuses), groupsArg,
+                                     Variant(sponsorship), Variant(other), Variant(activities));
     std::vector<std::string> added;
     for (const auto& c : calls)
       if (c.rfind("Add ", 0) == 0) added.push_back(c.substr(4, c.find(',') - 4));
@@ -660,7 +705,7 @@ class EventMailingTest : public ParticipantsTest {
   com::ComPtr<Fake> fakeManage = com::MakeObject<Fake>("EventsManage");
   com::ComPtr<cEventReservationActivities> lines = com::MakeObject<cEventReservationActivities>();
   com::ComPtr<com::Collection> choice = com::MakeObject<com::Collection>();  // the invitation groups of the page
-  std::vector<std::int32_t> donors;  // statuses 1, 2, 3 and 12
+  std::vector<std::int32_t> donors;                                          // statuses 1, 2, 3 and 12
   std::vector<std::string> calls;
   bool failAdding = false;
 };
@@ -695,8 +740,8 @@ TEST_F(EventMailingTest, DonorsTakenByEachKind) {
 TEST_F(EventMailingTest, TheDialogClosesOnEveryWayOut) {
   failAdding = true;
   Variant groupsArg(choice.get());
-  EXPECT_THROW(manage->StartEventMailingProcess(Variant(events[0]), Variant("0"), Variant(""), groupsArg, Variant(false),
-                                                Variant(false), Variant("")),
+  EXPECT_THROW(manage->StartEventMailingProcess(Variant(events[0]), Variant("0"), Variant(""), groupsArg,
+                                                Variant(false), Variant(false), Variant("")),
                com::ComError);
   EXPECT_EQ(calls, (std::vector<std::string>{"OpenMailingDialog", "CloseMailingDialog"}));
   failAdding = false;
