@@ -250,8 +250,10 @@
       });
       area.addEventListener('mousedown', e => {
         // While a header or footer is edited, a press in the letter's text goes back to it.
+        this.pressTaken = false;
         if (this.storyMode && e.button === 0 && e.target.closest && e.target.closest('.bv-rt-body')) {
           e.preventDefault();
+          this.pressTaken = true;
           this.wantFocus = true;
           this.control.Edit('body', '', 0, 0, 0, 0);
           return;
@@ -259,6 +261,7 @@
         const field = e.target.closest ? e.target.closest('.bv-field') : null;
         if (!field || e.button !== 0) return;
         e.preventDefault();
+        this.pressTaken = true;
         this.wantFocus = true;
         const line = lineElement(field);
         const col = columnOf(line, field.parentNode, indexIn(field));
@@ -285,6 +288,12 @@
         e.preventDefault();
         if (op) this.edit(op);
         else this.edit('command', cmd);
+      });
+      // A click moves the caret: the program follows it, and the ruler shows the paragraph's
+      // indents and stops.
+      area.addEventListener('mouseup', e => {
+        if (e.button === 0 && !this.pressTaken) this.edit('caret');
+        this.pressTaken = false;
       });
       area.addEventListener('keyup', e => {
         // Every key that only moves the caret: the program follows it.
@@ -501,10 +510,10 @@
     }
 
     addTab(e) {
-      if (e.button !== 0 || e.target !== this.ruler.firstChild && !e.target.classList.contains('bv-rt-tick')) return;
+      if (e.button !== 0 || e.target !== this.scale && !e.target.classList.contains('bv-rt-tick')) return;
       e.preventDefault();
       const z = (this.zoom || 100) / 100;
-      const left = this.ruler.firstChild.getBoundingClientRect().left;
+      const left = this.scale.getBoundingClientRect().left;
       const pos = Math.round(((e.clientX - left) / z * 15 - this.marginLeft) / 90) * 90;
       if (pos <= 0 || pos >= this.pageWidth - this.marginLeft - this.marginRight) return;
       const list = this.tabs || [];
@@ -525,6 +534,7 @@
           '<div class="bv-rt-margin" style="left:0;width:' + left + 'px"></div>' +
           '<div class="bv-rt-margin" style="right:0;width:' + right + 'px"></div>' + marks + '</div>';
       const scale = this.ruler.firstChild;
+      this.scale = scale;
       scale.addEventListener('mousedown', e => this.addTab(e));
       this.tabLayer = document.createElement('div');
       this.tabLayer.className = 'bv-rt-tabs';
