@@ -121,6 +121,12 @@ struct Target {
 bool ChooseTarget(GtkWindow* parent, const std::string& printer, Target& target) {
   GtkWidget* dialog = gtk_print_unix_dialog_new("Print", parent);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  // As WebKit's own print dialog: the paper on its page, copies and order offered.
+  gtk_print_unix_dialog_set_embed_page_setup(GTK_PRINT_UNIX_DIALOG(dialog), TRUE);
+  gtk_print_unix_dialog_set_manual_capabilities(
+      GTK_PRINT_UNIX_DIALOG(dialog),
+      static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE |
+                                        GTK_PRINT_CAPABILITY_GENERATE_PDF));
   if (!printer.empty()) {
     GtkPrintSettings* settings = gtk_print_settings_new();
     gtk_print_settings_set_printer(settings, printer.c_str());
@@ -145,8 +151,34 @@ bool ChooseTarget(GtkWindow* parent, const std::string& printer, Target& target)
   return chosen;
 }
 
-// The one PDF as one job to the chosen printer.
+// Copies `pdf` to `file`.
+PrintOutcome CopyPdf(const std::string& pdf, const std::string& file, std::string& error) {
+  std::error_code ec;
+  std::filesystem::copy_file(pdf, file, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec) return PrintOutcome::Printed;
+  error = "The PDF could not be written to " + file + ": " + ec.message();
+  return PrintOutcome::Failed;
+}
+
+// The one PDF as one job to the chosen printer; the dialog's "Print to File" takes it as the
+// file named there.
 PrintOutcome SendPdf(const std::string& pdf, const Target& target, const std::string& title, std::string& error) {
+  if (gtk_printer_is_virtual(target.printer)) {
+    const char* format = gtk_print_settings_get(target.settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
+    if (format && std::string(format) != "pdf") {
+      error = "The document can be printed to a PDF file only";
+      return PrintOutcome::Failed;
+    }
+    const char* uri = gtk_print_settings_get(target.settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+    gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+    std::string file = path ? path : "";
+    g_free(path);
+    if (file.empty()) {
+      const char* docs = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+      file = (std::filesystem::path(docs ? docs : g_get_home_dir()) / "output.pdf").string();
+    }
+    return CopyPdf(pdf, file, error);
+  }
   if (!gtk_printer_accepts_pdf(target.printer)) {
     error = std::string("The printer ") + gtk_printer_get_name(target.printer) + " does not take PDF documents";
     return PrintOutcome::Failed;
@@ -192,14 +224,7 @@ PrintOutcome PrintJoined(const win::PrintJob& job, GtkWindow* parent, std::strin
   }
   std::string pdf;
   if (!MakeJoinedPdf(job, parent, folder, pdf, error)) return PrintOutcome::Failed;
-  if (file.empty()) return SendPdf(pdf, target, job.title, error);
-  std::error_code ec;
-  std::filesystem::copy_file(pdf, file, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
-    error = "The PDF could not be written to " + file + ": " + ec.message();
-    return PrintOutcome::Failed;
-  }
-  return PrintOutcome::Printed;
+  return file.empty() ? SendPdf(pdf, target, job.title, error) : CopyPdf(pdf, file, error);
 }
 
 }  // namespace

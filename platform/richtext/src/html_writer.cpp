@@ -112,10 +112,13 @@ class Writer {
   // its paragraphs then the lines.
   void Story(std::size_t s, bool footer, const std::vector<Paragraph>& story) {
     const bool edited = options_.editing && *options_.editing == StoryRef{static_cast<int>(s), footer};
-    if (!edited && StoryShowsNothing(story)) return;
+    // While one story of a section is edited the other shows, empty or not, to be reached.
+    const bool sibling = options_.editing && options_.editing->section == static_cast<int>(s) && !edited;
+    if (!edited && !sibling && StoryShowsNothing(story)) return;
     out_ += std::string("<div class=\"bv-rt-story") + (edited ? " bv-rt-editing\"" : "\" contenteditable=\"false\"") +
             " data-story=\"" + (footer ? "footer" : "header") + "\" data-section=\"" + std::to_string(s) + "\">";
     for (const auto& p : story) ParagraphHtml(p, edited);
+    if (sibling && StoryShowsNothing(story)) out_ += std::string("<p class=\"bv-rt-empty\">") + (footer ? "Footer" : "Header") + "</p>";
     out_ += "</div>";
   }
 
