@@ -65,8 +65,8 @@ class TempFolder {
 
 // One HTML page printed by WebKit into `pdf` on this paper.
 bool PrintHtmlToPdf(const std::string& html, GtkPageSetup* setup, GtkWindow* parent, const std::string& pdf,
-                    std::string& error) {
-  OffscreenPage page(html, true);
+                    std::string& error, bool transparent = false) {
+  OffscreenPage page(html, true, transparent);
   if (!page.Loaded()) {
     error = "The document to print did not load in time";
     return false;
@@ -90,7 +90,8 @@ bool MakeJoinedPdf(const win::PrintJob& job, GtkWindow* parent, const TempFolder
     if (!part.overlay.empty()) {
       GtkPageSetup* bare = NewPageSetup(part.paperWidthTw, part.paperHeightTw, part.landscape, 0, 0, 0, 0);
       const std::string overlay = folder.File("overlay-" + n + ".pdf"), laid = folder.File("laid-" + n + ".pdf");
-      ok = PrintHtmlToPdf(part.overlay, bare, parent, overlay, error) && OverlayPdf(body, overlay, laid, error);
+      // Laid over the text, the page must hide nothing of it.
+      ok = PrintHtmlToPdf(part.overlay, bare, parent, overlay, error, true) && OverlayPdf(body, overlay, laid, error);
       g_object_unref(bare);
       if (!ok) return false;
       body = laid;

@@ -39,9 +39,13 @@ GtkPrintSettings* PdfSettings(const std::string& path) {
 void SetPrintToPdf(std::string path) { PdfPath() = std::move(path); }
 const std::string& PrintToPdf() { return PdfPath(); }
 
-OffscreenPage::OffscreenPage(const std::string& content, bool html) {
+OffscreenPage::OffscreenPage(const std::string& content, bool html, bool transparent) {
   GtkWidget* window = gtk_offscreen_window_new();
   GtkWidget* view = webkit_web_view_new();
+  if (transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &clear);
+  }
   gtk_widget_set_size_request(view, 800, 1000);
   gtk_container_add(GTK_CONTAINER(window), view);
   gtk_widget_show_all(window);

@@ -34,8 +34,9 @@ PrintOutcome PreviewView(WebKitWebView* view, GtkWindow* parent, const std::stri
 // A document laid out by WebKit in a window of its own, off screen, for printing.
 class OffscreenPage {
  public:
-  // `html`: the content is HTML, else plain text. Waits until it has loaded.
-  OffscreenPage(const std::string& content, bool html);
+  // `html`: the content is HTML, else plain text; `transparent`: nothing is painted where the
+  // content paints nothing (a page laid over others). Waits until it has loaded.
+  OffscreenPage(const std::string& content, bool html, bool transparent = false);
   ~OffscreenPage();
   OffscreenPage(const OffscreenPage&) = delete;
   OffscreenPage& operator=(const OffscreenPage&) = delete;

@@ -57,6 +57,21 @@ Surface* g_surface = nullptr;
 
 using testing_support::ReadWholeFile;
 
+// How many dark pixels a band of a printed page has as pdftoppm draws it (at 30 dpi, in grey):
+// text there shows, nothing lies over it.
+int DarkPixels(const std::string& pdf, int page, double fromY, double toY) {
+  const std::string n = std::to_string(page);
+  const std::string pgm = testing_support::CommandOutput("pdftoppm -gray -r 30 -f " + n + " -l " + n + " '" + pdf + "'");
+  int width = 0, height = 0, max = 0, used = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &used) != 3) return -1;
+  const std::size_t start = static_cast<std::size_t>(used) + 1;
+  int dark = 0;
+  for (int y = static_cast<int>(height * fromY); y < static_cast<int>(height * toY); ++y)
+    for (int x = 0; x < width; ++x)
+      if (start + y * width + x < pgm.size() && static_cast<unsigned char>(pgm[start + y * width + x]) < 128) ++dark;
+  return dark;
+}
+
 class SurfaceDesktopTest : public ::testing::Test {
  protected:
   // One window and page for the suite: the tests take turns on it.
@@ -244,6 +259,9 @@ TEST_F(SurfaceDesktopTest, PrintingToPdfTakesThePageSetup) {
   for (double y : footers) EXPECT_NEAR(y, 792 - 36, 6) << words;
   ASSERT_EQ(heads.size(), 2u) << words;  // the header, then the text
   EXPECT_NEAR(heads[0], 25, 6) << words;
+  // The page laid over each page hides nothing: the text shows between header and footer.
+  EXPECT_GT(DarkPixels(pdf, 1, 0.1, 0.8), 50);
+  EXPECT_GT(DarkPixels(pdf, 3, 0.06, 0.5), 5);  // "Landscape part" below the header
   // A landscape first section turns the paper.
   g_surface->Doc().SetPage(0, a4);
   const std::string turned = (dir / "turned.pdf").string();
