@@ -107,7 +107,9 @@
     }
     return r;
   }
-  function layoutTabs(root, z) {
+  // The page's measures (getBoundingClientRect, computed styles) are in its own unzoomed
+  // pixels, as are the widths set here.
+  function layoutTabs(root) {
     const pars = new Set();
     for (const t of root.querySelectorAll('.bv-tab')) { const par = t.closest('p,li'); if (par) pars.add(par); }
     if (root.matches && root.matches('p,li') && root.querySelector('.bv-tab')) pars.add(root);
@@ -116,14 +118,14 @@
       const stops = stopsOf(par);
       const last = stops.length ? stops[stops.length - 1].x : 0;
       for (const t of tabs) t.style.width = '0px';
-      const origin = par.getBoundingClientRect().left / z - (parseFloat(getComputedStyle(par).marginLeft) || 0);
+      const origin = par.getBoundingClientRect().left - (parseFloat(getComputedStyle(par).marginLeft) || 0);
       tabs.forEach((t, i) => {
-        const x = t.getBoundingClientRect().left / z - origin;
+        const x = t.getBoundingClientRect().left - origin;
         let stop = stops.find(s => s.x > x + 0.5);
         if (!stop) stop = { x: (Math.floor(Math.max(x, last) / kDefaultTabPx) + 1) * kDefaultTabPx, kind: 'l', leader: '' };
         let width = stop.x - x;
         if (stop.kind !== 'l') {
-          const w = pieceAfter(t, tabs[i + 1], stop.kind === 'd').getBoundingClientRect().width / z;
+          const w = pieceAfter(t, tabs[i + 1], stop.kind === 'd').getBoundingClientRect().width;
           width -= stop.kind === 'c' ? w / 2 : w;
         }
         t.style.width = Math.max(0, width) + 'px';
@@ -610,10 +612,10 @@
         clearTimeout(this.noticeTimer);
         this.noticeTimer = setTimeout(() => { this.noticeBox.textContent = ''; }, 5000);
       }
-      if (typeof p.html === 'string') layoutTabs(this.area, (this.zoom || 100) / 100);
+      if (typeof p.html === 'string') layoutTabs(this.area);
       else if (p.lines) for (const k of Object.keys(p.lines)) {
         const line = this.area.querySelector('[data-line="' + k + '"]');
-        if (line) layoutTabs(line, (this.zoom || 100) / 100);
+        if (line) layoutTabs(line);
       }
       if (p.dialog !== undefined) this.showDialog(p.dialog);
       if (typeof p.dialogError === 'string' && this.dialogError) {

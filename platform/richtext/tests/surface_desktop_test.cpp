@@ -173,16 +173,20 @@ TEST_F(SurfaceDesktopTest, TabsStandAtTheirStopsAndTheRulerSetsAndRemovesThem) {
   std::get<Paragraph>(d.Sections()[0].blocks[0]).tabs = {{2880}};
   std::get<Paragraph>(d.Sections()[0].blocks[1]).tabs = {{4320, TabAlign::Right, TabLeader::Dots}};
   d.Changed();
-  g_surface->SetZoom(100);
   g_surface->ShowRuler(true);
-  g_surface->Load(d);
-  ASSERT_TRUE(gtk::RunUntil([&] { return Call("Ready").ToDisplayString() == "3"; }, 3000));
-  Pause(200);
-  int tab = 0, end = 0;
-  ASSERT_EQ(std::sscanf(Call("TabEnds", "0").ToDisplayString().c_str(), "%d,%d", &tab, &end), 2);
-  EXPECT_NEAR(tab, 192, 2);  // 2880 twips
-  ASSERT_EQ(std::sscanf(Call("TabEnds", "1").ToDisplayString().c_str(), "%d,%d", &tab, &end), 2);
-  EXPECT_NEAR(end, 288, 2);  // the text ends at 4320 twips
+  // At any zoom (the page's measures are in its own unzoomed pixels).
+  for (int zoom : {75, 150, 100}) {
+    SCOPED_TRACE(zoom);
+    g_surface->SetZoom(zoom);
+    g_surface->Load(d);
+    ASSERT_TRUE(gtk::RunUntil([&] { return Call("Ready").ToDisplayString() == "3"; }, 3000));
+    Pause(200);
+    int tab = 0, end = 0;
+    ASSERT_EQ(std::sscanf(Call("TabEnds", "0").ToDisplayString().c_str(), "%d,%d", &tab, &end), 2);
+    EXPECT_NEAR(tab, 192, 2);  // 2880 twips
+    ASSERT_EQ(std::sscanf(Call("TabEnds", "1").ToDisplayString().c_str(), "%d,%d", &tab, &end), 2);
+    EXPECT_NEAR(end, 288, 2);  // the text ends at 4320 twips
+  }
   gtk::SaveWindowPng(window_, std::string(BV_RICHTEXT_ARTEFACTS) + "/surface-tabs.png");
   // The caret into "plain", then a press on the ruler one inch into the text.
   Click("[data-line=\"2\"]", true);
