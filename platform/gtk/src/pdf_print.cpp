@@ -5,6 +5,8 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -18,19 +20,23 @@ namespace {
 constexpr int kSendMs = 60000;  // handing the PDF to the printer
 
 // Runs qpdf with these arguments (never through a shell); exit 3 is qpdf's "done, with
-// warnings".
-bool Qpdf(std::vector<std::string> args, std::string& error) {
+// warnings". `out`, when given, gets what it writes.
+bool Qpdf(std::vector<std::string> args, std::string& error, std::string* out = nullptr) {
   args.insert(args.begin(), "qpdf");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   gchar* err = nullptr;
+  gchar* written = nullptr;
   gint status = 0;
   GError* spawnError = nullptr;
-  const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL), nullptr,
-                                    nullptr, nullptr, &err, &status, &spawnError);
+  const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | (out ? 0 : G_SPAWN_STDOUT_TO_DEV_NULL));
+  const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, out ? &written : nullptr, &err,
+                                    &status, &spawnError);
   const std::string said = err ? err : "";
   g_free(err);
+  if (out) *out = written ? written : "";
+  g_free(written);
   if (!ran) {
     error = std::string("qpdf could not be started: ") + (spawnError ? spawnError->message : "unknown") +
             " (scripts/install-deps installs it)";
@@ -161,8 +167,30 @@ PrintOutcome CopyPdf(const std::string& pdf, const std::string& file, std::strin
   return PrintOutcome::Failed;
 }
 
+// The pages the dialog's settings ask for (a range, the order turned), as qpdf's page list;
+// empty for all of them in order.
+std::string PagesAsked(GtkPrintSettings* settings, const std::string& pdf, std::string& error) {
+  std::vector<int> pages;
+  std::string count;
+  if (!Qpdf({"--show-npages", pdf}, error, &count)) return {};
+  const int n = std::atoi(count.c_str());
+  if (gtk_print_settings_get_print_pages(settings) == GTK_PRINT_PAGES_RANGES) {
+    gint ranges = 0;
+    GtkPageRange* r = gtk_print_settings_get_page_ranges(settings, &ranges);
+    for (gint i = 0; i < ranges; ++i)
+      for (int p = r[i].start; p <= (r[i].end < 0 ? n - 1 : r[i].end) && p < n; ++p) pages.push_back(p + 1);
+    g_free(r);
+  } else {
+    for (int p = 1; p <= n; ++p) pages.push_back(p);
+  }
+  if (gtk_print_settings_get_reverse(settings)) std::reverse(pages.begin(), pages.end());
+  std::string list;
+  for (int p : pages) list += (list.empty() ? "" : ",") + std::to_string(p);
+  return list;
+}
+
 // The one PDF as one job to the chosen printer; the dialog's "Print to File" takes it as the
-// file named there.
+// file named there, with the pages and the order asked for.
 PrintOutcome SendPdf(const std::string& pdf, const Target& target, const std::string& title, std::string& error) {
   if (gtk_printer_is_virtual(target.printer)) {
     const char* format = gtk_print_settings_get(target.settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
@@ -178,7 +206,15 @@ PrintOutcome SendPdf(const std::string& pdf, const Target& target, const std::st
       const char* docs = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
       file = (std::filesystem::path(docs ? docs : g_get_home_dir()) / "output.pdf").string();
     }
-    return CopyPdf(pdf, file, error);
+    const std::string pages = PagesAsked(target.settings, pdf, error);
+    if (!error.empty()) return PrintOutcome::Failed;
+    if (pages.empty()) {
+      error = "None of the pages asked for is in the document";
+      return PrintOutcome::Failed;
+    }
+    const std::string chosen = pdf + ".pages.pdf";
+    if (!Qpdf({"--empty", "--pages", pdf, pages, "--", chosen}, error)) return PrintOutcome::Failed;
+    return CopyPdf(chosen, file, error);
   }
   if (!gtk_printer_accepts_pdf(target.printer)) {
     error = std::string("The printer ") + gtk_printer_get_name(target.printer) + " does not take PDF documents";
