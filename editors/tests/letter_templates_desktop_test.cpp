@@ -2,8 +2,9 @@
 // the Mailings button to the letter templates, a new letter named in its dialog (an empty name
 // refused first), text typed in the letter editor with a word made bold and a merge field put
 // in, the letter's context menu shown, dismissed with Escape and a table put in from it, its
-// row's height and the letter's header and footer set in the editor's dialogs (a height that is
-// not a number and a header too long refused first), the page layout set in its dialog (a margin that is not a number refused first), the letter
+// row's height set in the editor's dialog (a height that is not a number refused first), the
+// letter's header (with a merge field) and footer edited in place (an eleventh header line
+// refused), the page layout set in its dialog (a margin that is not a number refused first), the letter
 // saved, opened again from the library as it was, and its print preview printed to a PDF
 // whose text pdftotext reads. Each step is kept as a picture (letters-*.png among the
 // test's artefacts); what was stored is read back from the database.
@@ -34,6 +35,8 @@ using namespace testing_support::desktop;
 // The Donors button's disc, links, and the green and blue buttons.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kGo = 0x1f7a4d,
                         kPick = 0x2a4d9b;
+// An empty header's or footer's box while the other is edited in place.
+constexpr std::uint32_t kEmptyStory = 0xeef2f8;
 
 class LetterTemplatesDesktop : public ProgramRoad {
  protected:
@@ -224,8 +227,9 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "letters-row-height-set.png");
 
-  // Header and Footer > Edit: the header and footer typed in their dialog; a header longer than
-  // the margin holds is refused first.
+  // Header and Footer > Edit: the header edited in place, a merge field put into it from the
+  // page's list; an eleventh line is refused (the margin holds ten). The footer's box below the
+  // letter, double-clicked, is edited next; Escape goes back to the letter.
   ASSERT_TRUE(ShowContextMenu(cell, "letters-menu-for-header.png")) << road.Stderr();
   MoveTo(cell.x + 60, cell.y + 152);  // Tables
   std::this_thread::sleep_for(1200ms);
@@ -237,19 +241,28 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   Key(XK_Return);
   MoveTo(cell.x, cell.y);
   std::this_thread::sleep_for(1500ms);
-  Keep(shell, "letters-header-dialog.png");
-  Type("Benivo Trust");
+  Keep(shell, "letters-header-editing.png");
+  Type("Benivo Trust for ");
+  std::this_thread::sleep_for(300ms);
+  ClickBarButton(0, "letters-no-field-button-in-header.png");  // Insert field: into the header
+  std::this_thread::sleep_for(800ms);
   for (int i = 0; i < 10; ++i) Key(XK_Return);
-  Type("x");
-  Key(XK_Tab);
-  Type("Registered charity 1234");
-  Key(XK_Return, true);  // Ctrl+Enter: OK
-  std::this_thread::sleep_for(1s);
+  std::this_thread::sleep_for(800ms);
   Keep(shell, "letters-header-refused.png");
-  // The refusal puts the keys back in the header, which is typed again.
-  SelectAll();
-  Type("Benivo Trust");
-  Key(XK_Return, true);
+  for (int i = 0; i < 9; ++i) Key(XK_BackSpace);
+  std::this_thread::sleep_for(800ms);
+  Keep(shell, "letters-header-typed.png");
+  // The footer's empty box (its light blue face) below the letter.
+  const auto footer = WaitForColour(shell, kEmptyStory, 5s, 8, *tableTop);
+  if (!footer) Keep(shell, "letters-no-footer-box.png");
+  ASSERT_TRUE(footer) << road.Stderr();
+  Click(shell, {footer->x, footer->y + 4});
+  Click(shell, {footer->x, footer->y + 4});
+  std::this_thread::sleep_for(1500ms);
+  Type("Registered charity 1234");
+  std::this_thread::sleep_for(500ms);
+  Keep(shell, "letters-footer-typed.png");
+  Key(XK_Escape);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "letters-header-shown.png");
   // Where the display's window is small, the page may have scrolled to the dialog: back to
@@ -327,7 +340,12 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   EXPECT_NE(content.find("\\paperw11906"), std::string::npos) << content;
   EXPECT_NE(content.find("\\trrh720"), std::string::npos) << content;  // the row's half inch
   EXPECT_NE(content.find("{\\header"), std::string::npos) << content;
-  EXPECT_NE(content.find("Benivo Trust"), std::string::npos) << content;
+  EXPECT_NE(content.find("Benivo Trust for "), std::string::npos) << content;
+  // The header's field, kept through the typing around it, and the header of one line again.
+  const std::size_t head = content.find("{\\header");
+  const std::string header = head == std::string::npos ? std::string() : content.substr(head, content.find("}\n", head) - head);
+  EXPECT_NE(header.find("MERGEFIELD salutationFormal"), std::string::npos) << header;
+  EXPECT_EQ(header.find("\\pard"), header.rfind("\\pard")) << header;  // one paragraph
   EXPECT_NE(content.find("Registered charity 1234"), std::string::npos) << content;
   const std::string plain = Query("SELECT textcontent FROM donor_mailing_templates WHERE id = " + id);
   EXPECT_NE(plain.find("Thank you so much for your gift."), std::string::npos) << plain;

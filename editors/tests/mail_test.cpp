@@ -17,6 +17,7 @@
 #include "files/shell_open.h"
 #include "kxmail/MailEditor.h"
 #include "testing/temp_dir.h"
+#include "win/window.h"
 
 namespace kxmail {
 namespace {
@@ -306,9 +307,23 @@ TEST_F(MailEditorTest, PicturesOverTheLimitAreRefusedAndTheHostDecidesBelowOne) 
   EXPECT_EQ(editors::EditorBase::PictureTooLargeMessage(102400), "Images that exceed 100 kb may not be used.");
   EXPECT_EQ(editors::EditorBase::PictureTooLargeMessage(100000), "Images that exceed 97.65625 kb may not be used.");
   editor->SetImageMaxBytes(Variant(50));
+  // The box has the program's title (its main window's), not the control's name.
+  win::WNDCLASS wc;
+  wc.lpszClassName = "Shell";
+  win::RegisterClass(wc);
+  const win::HWND shell = win::CreateWindowEx(0, "Shell", "Benivo", win::WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, win::NullWindow);
+  win::SetActiveWindow(shell);
   EXPECT_FALSE(editor->InsertPictureFile(path, richtext::Placement::Inline));
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], "KXMAIL.Editor: Images that exceed 0.048828125 kb may not be used.");
+  EXPECT_EQ(Messages()[0], "Benivo: Images that exceed 0.048828125 kb may not be used.");
+  {
+    const std::string notPicture = (dir / "note.gif").string();
+    std::ofstream(notPicture) << "not a picture";
+    EXPECT_FALSE(editor->InsertPictureFile(notPicture, richtext::Placement::Inline));
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1].rfind("Benivo: ", 0), 0u) << Messages()[1];
+  }
+  win::DestroyWindow(shell);
   editor->SetImageMaxBytes(Variant(0));
   site->On("ImageSizeCheck", [](std::span<Variant> a) {
     a[1].Deref() = Variant(a[0].ToInt32() < 60);
@@ -379,9 +394,10 @@ TEST_F(MailEditorTest, ThePrinterChosenInTheDialogIsTheOnePrintingStartsOn) {
 }
 
 // The menu's cell items, header and footer items and gridlines are the surface's: a cell item
-// opens its dialog in the page for the caret's cell, "Edit" the header and footer's; "Show"
-// and "Show Gridlines" are checks that start on.
-TEST_F(MailEditorTest, TheMenusCellAndHeaderItemsOpenTheirDialogs) {
+// opens its dialog in the page for the caret's cell; "Edit" edits the caret's section's header
+// in place and is checked meanwhile (again: back to the letter); "Show" and "Show Gridlines"
+// are checks that start on.
+TEST_F(MailEditorTest, TheMenusCellItemsOpenTheirDialogsAndEditEditsTheHeaderInPlace) {
   com::ClassRegistry::Instance().RegisterClass<ScriptedMenu>("QUORVANE.Flatmenu.1", com::MakeGuid("6A1F3C58-0000-4E7A-9C58-1B2D3E4F5B09"));
   Letter();
   editor->Doc().SetCaret({4, 4});
@@ -390,7 +406,7 @@ TEST_F(MailEditorTest, TheMenusCellAndHeaderItemsOpenTheirDialogs) {
   for (auto [id, title] : std::initializer_list<std::pair<std::int32_t, const char*>>{
            {kMenuRowHeight, "Row Height"}, {kMenuCellWidth, "Cell Width"}, {kMenuCellBorderWidth, "Cell Border Width"},
            {kMenuCellBorderColor, "Cell Border Color"}, {kMenuCellShading, "Cell Shading"}, {kMenuCellColor, "Cell Color"},
-           {kMenuCellVAlign, "Cell Vertical Align"}, {kMenuCellRotate, "Cell Rotate Text"}, {kMenuHeaderEdit, "Header and Footer"}}) {
+           {kMenuCellVAlign, "Cell Vertical Align"}, {kMenuCellRotate, "Cell Rotate Text"}}) {
     SCOPED_TRACE(title);
     ScriptedMenu::choice = id;
     editor->ContextMenu(10, 10);
@@ -403,6 +419,15 @@ TEST_F(MailEditorTest, TheMenusCellAndHeaderItemsOpenTheirDialogs) {
   const auto& items = ScriptedMenu::items;
   EXPECT_NE(std::find(items.begin(), items.end(), "Show 676 checked"), items.end());
   EXPECT_NE(std::find(items.begin(), items.end(), "Edit 677"), items.end());
+  ScriptedMenu::choice = kMenuHeaderEdit;
+  editor->ContextMenu(10, 10);
+  ASSERT_TRUE(editor->Doc().EditedStory());
+  EXPECT_EQ(editor->Doc().EditedStory()->section, 0);
+  EXPECT_NE(site->patches.back().find("bv-rt-editing"), std::string::npos);
+  ScriptedMenu::items.clear();
+  editor->ContextMenu(10, 10);
+  EXPECT_NE(std::find(items.begin(), items.end(), "Edit 677 checked"), items.end());
+  EXPECT_FALSE(editor->Doc().EditedStory());
   editor->RunCommand(kMenuHeaderShow);
   editor->RunCommand(kMenuGridlines);
   EXPECT_FALSE(editor->MenuChecked(kMenuHeaderShow));

@@ -10,6 +10,7 @@
 #include "com/strings.h"
 #include "richtext/picture.h"
 #include "win/ui.h"
+#include "win/window.h"
 
 namespace editors {
 
@@ -202,6 +203,14 @@ void EditorBase::Message(const std::string& text, const std::string& title) {
   win::MessageBox(win::NullWindow, text, title, win::MB_OK);
 }
 
+std::string EditorBase::ProgramTitle() {
+  win::HWND w = win::GetActiveWindow();
+  if (!win::IsNull(w))
+    if (const win::HWND root = win::GetAncestor(w, win::GA_ROOTOWNER); !win::IsNull(root)) w = root;
+  const std::string title = win::IsNull(w) ? std::string() : Trim(win::GetWindowText(w));
+  return title.empty() ? std::string("Picture") : title;
+}
+
 bool EditorBase::InsertPictureFromDialog(richtext::Placement placement) {
   const std::string path = ChoosePictureFile();
   if (path.empty()) return false;
@@ -217,13 +226,13 @@ bool EditorBase::InsertPictureFile(const std::string& path, richtext::Placement 
     Fire("ImageSizeCheck", static_cast<std::int32_t>(std::min<std::uintmax_t>(size, INT32_MAX)), com::Ref(go));
     if (!go.ToBool()) return false;
   } else if (size > static_cast<std::uintmax_t>(imageMaxBytes_)) {
-    Message(PictureTooLargeMessage(imageMaxBytes_), source_);
+    Message(PictureTooLargeMessage(imageMaxBytes_), ProgramTitle());
     return false;
   }
   try {
     Doc().InsertPicture(richtext::PictureFromFile(path, placement));
   } catch (const richtext::PictureError& e) {
-    Message(e.what(), source_);
+    Message(e.what(), ProgramTitle());
     return false;
   }
   Refresh();

@@ -515,8 +515,7 @@ std::optional<std::int32_t> MailEditor::SurfaceCommandOf(std::int32_t id) {
 }
 
 bool MailEditor::MenuChecked(std::int32_t id) const {
-  // "Edit" opens the header and footer's dialog: it is never checked.
-  if (id == kMenuHeaderEdit) return false;
+  // "Edit" is checked while a header or footer is edited in place.
   const auto command = SurfaceCommandOf(id);
   return command && richtext::Surface::CommandChecked(*command);
 }

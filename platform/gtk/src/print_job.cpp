@@ -39,15 +39,46 @@ GtkPrintSettings* PdfSettings(const std::string& path) {
 void SetPrintToPdf(std::string path) { PdfPath() = std::move(path); }
 const std::string& PrintToPdf() { return PdfPath(); }
 
+OffscreenPage::OffscreenPage(const std::string& content, bool html, bool transparent) {
+  GtkWidget* window = gtk_offscreen_window_new();
+  GtkWidget* view = webkit_web_view_new();
+  if (transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &clear);
+  }
+  gtk_widget_set_size_request(view, 800, 1000);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show_all(window);
+  window_ = window;
+  view_ = view;
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer d) {
+    if (e == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(d) = true;
+  }), &loaded_);
+  if (html) webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), content.c_str(), nullptr);
+  else webkit_web_view_load_plain_text(WEBKIT_WEB_VIEW(view), content.c_str());
+  constexpr int kLoadMs = 10000;
+  bool done;
+  {
+    LayerPump pump;
+    done = RunUntil([&] { return loaded_; }, kLoadMs);
+  }
+  g_signal_handlers_disconnect_by_data(view, &loaded_);
+  loaded_ = done;
+}
+
+OffscreenPage::~OffscreenPage() { gtk_widget_destroy(GTK_WIDGET(window_)); }
+
+WebKitWebView* OffscreenPage::View() const { return WEBKIT_WEB_VIEW(view_); }
+
 PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std::string& error, GtkPageSetup* setup,
-                       const std::string& printer) {
+                       const std::string& printer, const std::string& toPdf) {
   struct Job {
     bool done = false;
     std::string error;
   } job;
   WebKitPrintOperation* op = webkit_print_operation_new(view);
   if (setup) webkit_print_operation_set_page_setup(op, setup);
-  const std::string& pdf = PrintToPdf();
+  const std::string& pdf = toPdf.empty() ? PrintToPdf() : toPdf;
   if (!pdf.empty()) {
     GtkPrintSettings* settings = PdfSettings(pdf);
     webkit_print_operation_set_print_settings(op, settings);
@@ -166,7 +197,8 @@ PrintOutcome TemplatePreview(const std::string& previewTemplate, cairo_surface_t
 }  // namespace
 
 PrintOutcome PreviewView(WebKitWebView* view, GtkWindow* parent, const std::string& previewTemplate,
-                         std::string& error) {
+                         std::string& error, const std::function<PrintOutcome()>& print) {
+  const auto printNow = [&] { return print ? print() : PrintView(view, parent, true, error); };
   // The preview shows the whole page as drawn now; a page busy in a call to the program
   // cannot draw, and the preview says so instead.
   struct Shot {
@@ -202,7 +234,7 @@ PrintOutcome PreviewView(WebKitWebView* view, GtkWindow* parent, const std::stri
     const gchar* title = webkit_web_view_get_title(view);
     const PrintOutcome chosen = TemplatePreview(previewTemplate, surface, title ? title : "", parent);
     if (surface) cairo_surface_destroy(surface);
-    return chosen == PrintOutcome::Printed ? PrintView(view, parent, true, error) : PrintOutcome::Cancelled;
+    return chosen == PrintOutcome::Printed ? printNow() : PrintOutcome::Cancelled;
   }
 
   struct Preview {
@@ -249,7 +281,7 @@ PrintOutcome PreviewView(WebKitWebView* view, GtkWindow* parent, const std::stri
   gtk_widget_destroy(window);
   g_main_loop_unref(p.loop);
   if (surface) cairo_surface_destroy(surface);
-  return p.print ? PrintView(view, parent, true, error) : PrintOutcome::Cancelled;
+  return p.print ? printNow() : PrintOutcome::Cancelled;
 }
 
 }  // namespace gtk

@@ -4,6 +4,7 @@
 // layer kept alive (modal.h), and every wait has a deadline.
 #pragma once
 
+#include <functional>
 #include <string>
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -17,16 +18,36 @@ enum class PrintOutcome { Printed, Cancelled, Failed };
 
 // `prompt`: the print dialog first (never when printing to a PDF file). `error` says why a
 // job failed. `setup`, when given, is the job's paper and margins; `printer`, when given, the
-// printer the dialog starts on.
+// printer the dialog starts on; `pdf`, when given, a PDF file the job goes to without a dialog
+// (instead of the process's print destination).
 PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std::string& error,
-                       GtkPageSetup* setup = nullptr, const std::string& printer = {});
+                       GtkPageSetup* setup = nullptr, const std::string& printer = {}, const std::string& pdf = {});
 
 // Shows the preview (modal to `parent`) until the user closes it or prints from it. With a
 // `previewTemplate` (a res: page of the process's resources) the preview is that page, given a
 // picture of the document and its title (PreviewLoad); without one, or when the process has no
 // such page, it is the picture itself with Print… and Close.
+// `print`, when given, is what the preview's Print… does instead of printing the view.
 PrintOutcome PreviewView(WebKitWebView* view, GtkWindow* parent, const std::string& previewTemplate,
-                         std::string& error);
+                         std::string& error, const std::function<PrintOutcome()>& print = {});
+
+// A document laid out by WebKit in a window of its own, off screen, for printing.
+class OffscreenPage {
+ public:
+  // `html`: the content is HTML, else plain text; `transparent`: nothing is painted where the
+  // content paints nothing (a page laid over others). Waits until it has loaded.
+  OffscreenPage(const std::string& content, bool html, bool transparent = false);
+  ~OffscreenPage();
+  OffscreenPage(const OffscreenPage&) = delete;
+  OffscreenPage& operator=(const OffscreenPage&) = delete;
+  bool Loaded() const { return loaded_; }
+  WebKitWebView* View() const;
+
+ private:
+  void* window_ = nullptr;
+  void* view_ = nullptr;
+  bool loaded_ = false;
+};
 
 // The name of the template's web view in the preview window, and the template's message
 // handler ("print" and "close").

@@ -13,6 +13,7 @@
 #include "gtk/loop.h"
 #include "gtk/printing.h"
 #include "menu_widgets.h"
+#include "pdf_print.h"
 #include "modal.h"
 #include "print_job.h"
 #include "status_notifier.h"
@@ -256,53 +257,29 @@ class DocumentPrinter : public win::PrintService {
       g_message("Cannot print a document of type %s", job.contentType.c_str());
       return false;
     }
-    GtkWidget* window = gtk_offscreen_window_new();
-    GtkWidget* view = webkit_web_view_new();
-    gtk_widget_set_size_request(view, 800, 1000);
-    gtk_container_add(GTK_CONTAINER(window), view);
-    gtk_widget_show_all(window);
-    bool loaded = false;
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer d) {
-      if (e == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(d) = true;
-    }), &loaded);
-    if (html) webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), job.content.c_str(), nullptr);
-    else webkit_web_view_load_plain_text(WEBKIT_WEB_VIEW(view), job.content.c_str());
-    bool ok;
-    {
-      LayerPump pump;
-      ok = RunUntil([&] { return loaded; }, kLoadMs);
-    }
-    g_signal_handlers_disconnect_by_data(view, &loaded);
+    GtkWindow* parent = windowOf_ ? windowOf_(job.owner) : nullptr;
     std::string error;
-    if (ok) {
-      GtkWindow* parent = windowOf_ ? windowOf_(job.owner) : nullptr;
-      GtkPageSetup* setup = PageSetupOf(job);
-      PrintOutcome outcome = job.preview ? PreviewView(WEBKIT_WEB_VIEW(view), parent, {}, error)
-                                         : PrintView(WEBKIT_WEB_VIEW(view), parent, true, error, setup, job.printer);
-      if (setup) g_object_unref(setup);
-      ok = outcome == PrintOutcome::Printed;
-      if (outcome == PrintOutcome::Failed) g_message("Printing failed: %s", error.c_str());
+    PrintOutcome outcome = PrintOutcome::Failed;
+    if (!job.parts.empty()) {
+      outcome = PrintParts(job, parent, error);
+    } else {
+      OffscreenPage page(job.content, html);
+      if (page.Loaded()) {
+        GtkPageSetup* setup = PageSetupOf(job);
+        outcome = job.preview ? PreviewView(page.View(), parent, {}, error)
+                              : PrintView(page.View(), parent, true, error, setup, job.printer);
+        if (setup) g_object_unref(setup);
+      }
     }
-    gtk_widget_destroy(window);
-    return ok;
+    if (outcome == PrintOutcome::Failed && !error.empty()) g_message("Printing failed: %s", error.c_str());
+    return outcome == PrintOutcome::Printed;
   }
 
-  // The job's paper and margins, or null for the printer's own. GTK's paper is upright and
-  // turned by the orientation.
+  // The job's paper and margins, or null for the printer's own.
   static GtkPageSetup* PageSetupOf(const win::PrintJob& job) {
     if (job.paperWidthTw <= 0 || job.paperHeightTw <= 0) return nullptr;
-    const double w = (job.landscape ? job.paperHeightTw : job.paperWidthTw) / 20.0;
-    const double h = (job.landscape ? job.paperWidthTw : job.paperHeightTw) / 20.0;
-    GtkPageSetup* setup = gtk_page_setup_new();
-    GtkPaperSize* paper = gtk_paper_size_new_custom("benivo", "Document", w, h, GTK_UNIT_POINTS);
-    gtk_page_setup_set_paper_size(setup, paper);
-    gtk_paper_size_free(paper);
-    gtk_page_setup_set_orientation(setup, job.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
-    gtk_page_setup_set_left_margin(setup, job.marginLeftTw / 20.0, GTK_UNIT_POINTS);
-    gtk_page_setup_set_right_margin(setup, job.marginRightTw / 20.0, GTK_UNIT_POINTS);
-    gtk_page_setup_set_top_margin(setup, job.marginTopTw / 20.0, GTK_UNIT_POINTS);
-    gtk_page_setup_set_bottom_margin(setup, job.marginBottomTw / 20.0, GTK_UNIT_POINTS);
-    return setup;
+    return NewPageSetup(job.paperWidthTw, job.paperHeightTw, job.landscape, job.marginLeftTw, job.marginRightTw,
+                        job.marginTopTw, job.marginBottomTw);
   }
 
   // GTK's print dialog, its button "Select": the printer chosen in it.
@@ -344,7 +321,6 @@ class DocumentPrinter : public win::PrintService {
   }
 
  private:
-  static constexpr int kLoadMs = 10000;
   std::function<GtkWindow*(win::HWND)>& windowOf_;
 };
 

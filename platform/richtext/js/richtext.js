@@ -13,6 +13,8 @@
 
   const kCommands = { undo: 1, redo: 2, cut: 3, copy: 4, paste: 5, pageBreak: 6, sectionBreak: 7, table: 8,
                       bold: 9, italic: 10, underline: 11, print: 12 };
+  const kTabGlyphs = ['\u2514', '\u2534', '\u2518', '\u2534.'];
+  const kTabNames = ['Left Tab', 'Center Tab', 'Right Tab', 'Decimal Tab'];
   const kButtons = [['B', 'bold', 'Bold'], ['I', 'italic', 'Italic'], ['U', 'underline', 'Underline'], null,
                     ['\u21B6', 'undo', 'Undo'], ['\u21B7', 'redo', 'Redo'], null,
                     ['Page', 'pageBreak', 'Page Break'], ['Table', 'table', 'Insert Table'], null,
@@ -74,6 +76,64 @@
     return result || [line, line.childNodes.length];
   }
 
+  // Tabs: each tab (an atom, span.bv-tab) is made as wide as the paragraph's stops say
+  // (data-tabs: twips from the text's left edge, kind l c r d, leader . - _); beyond them a tab
+  // goes to the next half inch. Text at a centred stop is centred on it, at a right stop it
+  // ends there, at a decimal stop its first "." stands there.
+  const kDefaultTabPx = 48;
+  const kLeaders = { '.': 'dots', '-': 'hyphens', '_': 'line' };
+  function stopsOf(par) {
+    const text = par.getAttribute('data-tabs') || '';
+    const stops = [];
+    for (const part of text.split(',')) {
+      const m = /^(\d+)([lcrd]?)([.\-_]?)$/.exec(part);
+      if (m) stops.push({ x: +m[1] / 15, kind: m[2] || 'l', leader: m[3] });
+    }
+    return stops;
+  }
+  // The text behind a tab up to the next one (or the paragraph's end), as a range; with
+  // `dot`, only up to its first ".".
+  function pieceAfter(tab, next, dot) {
+    const r = document.createRange();
+    r.setStartAfter(tab);
+    const par = tab.closest('p,li');
+    if (next) r.setEndBefore(next); else r.setEnd(par, par.childNodes.length);
+    if (!dot) return r;
+    const walk = document.createTreeWalker(r.commonAncestorContainer, NodeFilter.SHOW_TEXT);
+    for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+      if (!r.intersectsNode(n)) continue;
+      const at = n.nodeValue.indexOf('.');
+      if (at >= 0) { r.setEnd(n, at); return r; }
+    }
+    return r;
+  }
+  // The page's measures (getBoundingClientRect, computed styles) are in its own unzoomed
+  // pixels, as are the widths set here.
+  function layoutTabs(root) {
+    const pars = new Set();
+    for (const t of root.querySelectorAll('.bv-tab')) { const par = t.closest('p,li'); if (par) pars.add(par); }
+    if (root.matches && root.matches('p,li') && root.querySelector('.bv-tab')) pars.add(root);
+    for (const par of pars) {
+      const tabs = Array.from(par.querySelectorAll('.bv-tab'));
+      const stops = stopsOf(par);
+      const last = stops.length ? stops[stops.length - 1].x : 0;
+      for (const t of tabs) t.style.width = '0px';
+      const origin = par.getBoundingClientRect().left - (parseFloat(getComputedStyle(par).marginLeft) || 0);
+      tabs.forEach((t, i) => {
+        const x = t.getBoundingClientRect().left - origin;
+        let stop = stops.find(s => s.x > x + 0.5);
+        if (!stop) stop = { x: (Math.floor(Math.max(x, last) / kDefaultTabPx) + 1) * kDefaultTabPx, kind: 'l', leader: '' };
+        let width = stop.x - x;
+        if (stop.kind !== 'l') {
+          const w = pieceAfter(t, tabs[i + 1], stop.kind === 'd').getBoundingClientRect().width;
+          width -= stop.kind === 'c' ? w / 2 : w;
+        }
+        t.style.width = Math.max(0, width) + 'px';
+        if (stop.leader) t.dataset.leader = kLeaders[stop.leader]; else delete t.dataset.leader;
+      });
+    }
+  }
+
   class BvRichtext extends Base {
     static get progId() { return 'Richtext.Surface'; }
 
@@ -105,6 +165,11 @@
       }
       this.zoomBox.addEventListener('change', () => { if (this.control) this.control.Zoom = +this.zoomBox.value; });
       this.toolbar.appendChild(this.zoomBox);
+      this.noticeBox = document.createElement('span');
+      this.noticeBox.className = 'bv-rt-notice';
+      this.noticeBox.setAttribute('role', 'status');
+      this.toolbar.appendChild(this.noticeBox);
+      this.tabKind = 0;
       this.ruler = document.createElement('div');
       this.ruler.className = 'bv-rt-ruler';
       this.scroller = document.createElement('div');
@@ -186,9 +251,19 @@
         else this.edit('paste', dt ? dt.getData('text/plain') : '');
       });
       area.addEventListener('mousedown', e => {
+        // While a header or footer is edited, a press in the letter's text goes back to it.
+        this.pressTaken = false;
+        if (this.storyMode && e.button === 0 && e.target.closest && e.target.closest('.bv-rt-body')) {
+          e.preventDefault();
+          this.pressTaken = true;
+          this.wantFocus = true;
+          this.control.Edit('body', '', 0, 0, 0, 0);
+          return;
+        }
         const field = e.target.closest ? e.target.closest('.bv-field') : null;
         if (!field || e.button !== 0) return;
         e.preventDefault();
+        this.pressTaken = true;
         this.wantFocus = true;
         const line = lineElement(field);
         const col = columnOf(line, field.parentNode, indexIn(field));
@@ -196,6 +271,17 @@
       });
       // The browser's own history is empty (it never edits), so its keys are ours.
       area.addEventListener('keydown', e => {
+        if (e.key === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey) {
+          e.preventDefault();
+          this.edit('text', '\t');
+          return;
+        }
+        if (e.key === 'Escape' && this.storyMode) {
+          e.preventDefault();
+          this.wantFocus = true;
+          this.control.Edit('body', '', 0, 0, 0, 0);
+          return;
+        }
         if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
         const k = e.key.toLowerCase();
         const op = k === 'z' && !e.shiftKey ? 'undo' : (k === 'y' || (k === 'z' && e.shiftKey)) ? 'redo' : null;
@@ -205,16 +291,23 @@
         if (op) this.edit(op);
         else this.edit('command', cmd);
       });
+      // A click moves the caret: the program follows it, and the ruler shows the paragraph's
+      // indents and stops.
+      area.addEventListener('mouseup', e => {
+        if (e.button === 0 && !this.pressTaken) this.edit('caret');
+        this.pressTaken = false;
+      });
       area.addEventListener('keyup', e => {
         // Every key that only moves the caret: the program follows it.
         if (e.key && (e.key.indexOf('Arrow') === 0 || ['Home', 'End', 'PageUp', 'PageDown'].includes(e.key))) this.edit('caret');
       });
-      // A double click on a header or footer edits it.
+      // A double click on a header or footer edits it in place.
       area.addEventListener('dblclick', e => {
         const story = e.target.closest ? e.target.closest('.bv-rt-story') : null;
-        if (!story || !this.control) return;
+        if (!story || !this.control || story.classList.contains('bv-rt-editing')) return;
         e.preventDefault();
-        this.control.Edit('story', +story.dataset.section, 0, 0, 0, 0);
+        this.wantFocus = true;
+        this.control.Edit('story', story.dataset.section + ' ' + story.dataset.story, 0, 0, 0, 0);
       });
       area.addEventListener('contextmenu', e => {
         e.preventDefault();
@@ -369,6 +462,67 @@
       document.addEventListener('mouseup', up);
     }
 
+    // The ruler's tab stops: the caret's paragraph's, each drawn by its kind. A press on the
+    // ruler sets a stop of the kind chosen at its left end; a stop dragged along moves, dragged
+    // off the ruler goes. Each is one edit of the selected paragraphs' stops.
+    placeTabs() {
+      if (!this.tabLayer) return;
+      const z = (this.zoom || 100) / 100;
+      this.tabLayer.textContent = '';
+      for (const [pos, kind, leader] of this.tabs || []) {
+        const m = document.createElement('div');
+        m.className = 'bv-rt-tab bv-rt-tab-' + 'lcrd'[kind];
+        m.textContent = kTabGlyphs[kind];
+        m.title = kTabNames[kind];
+        m.style.left = (this.marginLeft + pos) / 15 * z + 'px';
+        m.addEventListener('mousedown', e => this.dragTab(pos, e));
+        this.tabLayer.appendChild(m);
+        void leader;
+      }
+    }
+
+    sendTabs(list) {
+      this.edit('tabs', list.map(t => t.join(':')).join(';'));
+    }
+
+    dragTab(pos, e) {
+      e.preventDefault();
+      e.stopPropagation();
+      const z = (this.zoom || 100) / 100, x0 = e.clientX, marker = e.currentTarget;
+      const box = this.ruler.getBoundingClientRect();
+      let to = pos, off = false;
+      const move = ev => {
+        to = Math.max(90, Math.round((pos + (ev.clientX - x0) / z * 15) / 90) * 90);
+        off = ev.clientY < box.top - 12 || ev.clientY > box.bottom + 12;
+        marker.style.left = (this.marginLeft + to) / 15 * z + 'px';
+        marker.style.opacity = off ? '0.3' : '';
+      };
+      const up = () => {
+        document.removeEventListener('mousemove', move);
+        document.removeEventListener('mouseup', up);
+        const others = (this.tabs || []).filter(t => t[0] !== pos);
+        if (off) this.sendTabs(others);
+        else if (to !== pos && !others.some(t => t[0] === to)) {
+          const moved = (this.tabs || []).find(t => t[0] === pos);
+          this.sendTabs(others.concat([[to, moved[1], moved[2]]]));
+        } else this.placeTabs();
+      };
+      document.addEventListener('mousemove', move);
+      document.addEventListener('mouseup', up);
+    }
+
+    addTab(e) {
+      if (e.button !== 0 || e.target !== this.scale && !e.target.classList.contains('bv-rt-tick')) return;
+      e.preventDefault();
+      const z = (this.zoom || 100) / 100;
+      const left = this.scale.getBoundingClientRect().left;
+      const pos = Math.round(((e.clientX - left) / z * 15 - this.marginLeft) / 90) * 90;
+      if (pos <= 0 || pos >= this.pageWidth - this.marginLeft - this.marginRight) return;
+      const list = this.tabs || [];
+      if (list.some(t => t[0] === pos)) return;
+      this.sendTabs(list.concat([[pos, this.tabKind, 0]]));
+    }
+
     drawRuler() {
       const z = this.zoom / 100;
       const width = this.pageWidth / 15 * z, left = this.marginLeft / 15 * z, right = this.marginRight / 15 * z;
@@ -382,6 +536,20 @@
           '<div class="bv-rt-margin" style="left:0;width:' + left + 'px"></div>' +
           '<div class="bv-rt-margin" style="right:0;width:' + right + 'px"></div>' + marks + '</div>';
       const scale = this.ruler.firstChild;
+      this.scale = scale;
+      scale.addEventListener('mousedown', e => this.addTab(e));
+      this.tabLayer = document.createElement('div');
+      this.tabLayer.className = 'bv-rt-tabs';
+      scale.appendChild(this.tabLayer);
+      const kind = document.createElement('button');
+      kind.type = 'button';
+      kind.className = 'bv-rt-tabkind';
+      const showKind = () => { kind.textContent = kTabGlyphs[this.tabKind]; kind.title = kTabNames[this.tabKind] + ' (a press on the ruler sets one)'; };
+      showKind();
+      kind.addEventListener('mousedown', e => e.preventDefault());
+      kind.addEventListener('click', () => { this.tabKind = (this.tabKind + 1) % 4; showKind(); });
+      this.ruler.insertBefore(kind, scale);
+      this.placeTabs();
       this.handles = {};
       for (const [kind, title] of [['first', 'First Line Indent'], ['left', 'Left Indent'], ['right', 'Right Indent']]) {
         const h = document.createElement('div');
@@ -431,6 +599,24 @@
         this.indents = p.indents;
         this.placeHandles();
       }
+      if (Array.isArray(p.tabs)) {
+        this.tabs = p.tabs;
+        this.placeTabs();
+      }
+      if (typeof p.story === 'boolean') {
+        this.storyMode = p.story;
+        this.area.classList.toggle('bv-rt-story-mode', p.story);
+      }
+      if (typeof p.notice === 'string') {
+        this.noticeBox.textContent = p.notice;
+        clearTimeout(this.noticeTimer);
+        this.noticeTimer = setTimeout(() => { this.noticeBox.textContent = ''; }, 5000);
+      }
+      if (typeof p.html === 'string') layoutTabs(this.area);
+      else if (p.lines) for (const k of Object.keys(p.lines)) {
+        const line = this.area.querySelector('[data-line="' + k + '"]');
+        if (line) layoutTabs(line);
+      }
       if (p.dialog !== undefined) this.showDialog(p.dialog);
       if (typeof p.dialogError === 'string' && this.dialogError) {
         this.dialogError.textContent = p.dialogError;
@@ -446,5 +632,5 @@
   }
 
   customElements.define('bv-richtext', BvRichtext);
-  window.BvRichtextColumns = { columnOf, pointOf };
+  window.BvRichtextColumns = { columnOf, pointOf, layoutTabs };
 })();

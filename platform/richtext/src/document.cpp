@@ -103,6 +103,24 @@ std::u16string ParagraphText(const Paragraph& p) {
   return s;
 }
 
+bool StoryShowsNothing(const std::vector<Paragraph>& story) {
+  return std::all_of(story.begin(), story.end(), [](const Paragraph& p) { return p.items.empty(); });
+}
+
+void ForEachParagraph(std::vector<Section>& sections, const std::function<void(Paragraph&)>& f) {
+  for (auto& s : sections) {
+    for (auto& b : s.blocks) {
+      if (auto* p = std::get_if<Paragraph>(&b)) f(*p);
+      else if (auto* t = std::get_if<Table>(&b))
+        for (auto& r : t->rows)
+          for (auto& c : r.cells)
+            for (auto& cp : c.paragraphs) f(cp);
+    }
+    for (auto& p : s.header) f(p);
+    for (auto& p : s.footer) f(p);
+  }
+}
+
 void Tidy(Paragraph& p) {
   std::vector<Inline> out;
   out.reserve(p.items.size());
@@ -129,11 +147,13 @@ struct Document::Step {
   std::vector<Section> sections; // a document step
   std::vector<std::string> fonts;
   Position caret, anchor;
+  std::optional<StoryRef> story;  // where the step was made
 };
 
 Document::Document() = default;
 Document::Document(const Document& o)
-    : fonts_(o.fonts_), styles_(o.styles_), sections_(o.sections_), caret_(o.caret_), anchor_(o.anchor_) {}
+    : fonts_(o.fonts_), styles_(o.styles_), sections_(o.sections_), caret_(o.caret_), anchor_(o.anchor_),
+      story_(o.story_), bodyCaret_(o.bodyCaret_), bodyAnchor_(o.bodyAnchor_) {}
 Document& Document::operator=(const Document& o) {
   if (this != &o) {
     fonts_ = o.fonts_;
@@ -141,6 +161,9 @@ Document& Document::operator=(const Document& o) {
     sections_ = o.sections_;
     caret_ = o.caret_;
     anchor_ = o.anchor_;
+    story_ = o.story_;
+    bodyCaret_ = o.bodyCaret_;
+    bodyAnchor_ = o.bodyAnchor_;
     undo_.clear();
     redo_.clear();
     Changed();
@@ -153,6 +176,7 @@ Document::~Document() = default;
 
 void Document::Changed() {
   dirty_ = true;
+  if (story_ && story_->section >= static_cast<int>(sections_.size())) story_.reset();
   ++version_;
   touched_ = {};
   caret_ = Clamp(caret_);
@@ -166,6 +190,7 @@ bool Document::SameContents(const Document& other) const {
 void Document::Clear() {
   BeginDocumentEdit();
   sections_.assign(1, Section{});
+  story_.reset();
   caret_ = anchor_ = {};
   Done(0, 0, true);
 }
@@ -173,6 +198,13 @@ void Document::Clear() {
 void Document::Reindex() const {
   if (!dirty_) return;
   lines_.clear();
+  if (story_ && story_->section < static_cast<int>(sections_.size())) {
+    const Section& sec = sections_[story_->section];
+    const int count = static_cast<int>((story_->footer ? sec.footer : sec.header).size());
+    for (int p = 0; p < count; ++p) lines_.push_back({story_->section, -1, -1, -1, p, story_->footer ? 2 : 1});
+    dirty_ = false;
+    return;
+  }
   for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
     const auto& blocks = sections_[s].blocks;
     for (int b = 0; b < static_cast<int>(blocks.size()); ++b) {
@@ -189,13 +221,26 @@ void Document::Reindex() const {
   dirty_ = false;
 }
 
+std::vector<Paragraph>* Document::ListOf(const Line& l) {
+  return const_cast<std::vector<Paragraph>*>(std::as_const(*this).ListOf(l));
+}
+const std::vector<Paragraph>* Document::ListOf(const Line& l) const {
+  if (l.story) return l.story == 2 ? &sections_[l.section].footer : &sections_[l.section].header;
+  if (l.row < 0) return nullptr;
+  return &std::get<Table>(sections_[l.section].blocks[l.block]).rows[l.row].cells[l.cell].paragraphs;
+}
+// Two lines in one cell, or in one story.
+bool Document::SameList(const Line& a, const Line& b) const {
+  if (a.story || b.story) return a.story == b.story && a.section == b.section;
+  return a.row >= 0 && b.row >= 0 && a.section == b.section && a.block == b.block && a.row == b.row && a.cell == b.cell;
+}
+
 const Paragraph* Document::Para(int line) const {
   Reindex();
   if (line < 0 || line >= static_cast<int>(lines_.size())) return nullptr;
   const Line& l = lines_[line];
-  const Block& block = sections_[l.section].blocks[l.block];
-  if (l.row < 0) return &std::get<Paragraph>(block);
-  return &std::get<Table>(block).rows[l.row].cells[l.cell].paragraphs[l.para];
+  if (const auto* list = ListOf(l)) return &(*list)[l.para];
+  return &std::get<Paragraph>(sections_[l.section].blocks[l.block]);
 }
 Paragraph* Document::Para(int line) { return const_cast<Paragraph*>(std::as_const(*this).Para(line)); }
 const Paragraph* Document::LineParagraph(int line) const { return Para(line); }
@@ -303,10 +348,12 @@ std::pair<Position, Position> Document::Selection() const {
 // ---- steps ----
 void Document::BeginParagraphEdit(int line, bool typing) {
   redo_.clear();
-  if (typing && coalesce_ && !undo_.empty() && undo_.back().typing && !undo_.back().whole && undo_.back().line == line)
+  if (typing && coalesce_ && !undo_.empty() && undo_.back().typing && !undo_.back().whole && undo_.back().line == line &&
+      undo_.back().story == story_)
     return;
   Step s;
   s.line = line;
+  s.story = story_;
   s.para = *Para(line);
   s.caret = caret_;
   s.anchor = anchor_;
@@ -328,6 +375,7 @@ void Document::BeginDocumentEdit() {
   s.fonts = fonts_;
   s.caret = caret_;
   s.anchor = anchor_;
+  s.story = story_;
   PushUndo(std::move(s));
   coalesce_ = false;
 }
@@ -347,6 +395,17 @@ bool Document::Replay(std::vector<Step>& from, std::vector<Step>& to) {
   if (from.empty()) return false;
   Step s = std::move(from.back());
   from.pop_back();
+  // A step is undone where it was made: in its story, or in the body.
+  const bool moved = s.story != story_;
+  if (moved) {
+    if (!story_) bodyCaret_ = caret_, bodyAnchor_ = anchor_;
+    story_ = s.story;
+    dirty_ = true;
+  }
+  if (!s.whole && !Para(s.line)) {
+    coalesce_ = false;
+    return false;
+  }
   if (s.whole) {
     std::swap(s.sections, sections_);
     std::swap(s.fonts, fonts_);
@@ -356,7 +415,7 @@ bool Document::Replay(std::vector<Step>& from, std::vector<Step>& to) {
   }
   std::swap(s.caret, caret_);
   std::swap(s.anchor, anchor_);
-  Done(s.whole ? 0 : s.line, s.whole ? -1 : s.line, s.whole);
+  Done(s.whole ? 0 : s.line, s.whole ? -1 : s.line, s.whole || moved);
   to.push_back(std::move(s));
   coalesce_ = false;
   return true;
@@ -472,15 +531,15 @@ void Document::RawSplit() {
   next.firstIndentTw = p->firstIndentTw;
   next.rightIndentTw = p->rightIndentTw;
   next.bullet = p->bullet;
+  next.tabs = p->tabs;
   next.items = TakeTail(*p, caret_.column);
   Tidy(*p);
   Tidy(next);
-  auto& blocks = sections_[l.section].blocks;
-  if (l.row < 0) {
-    blocks.insert(blocks.begin() + l.block + 1, std::move(next));
+  if (auto* paras = ListOf(l)) {
+    paras->insert(paras->begin() + l.para + 1, std::move(next));
   } else {
-    auto& paras = std::get<Table>(blocks[l.block]).rows[l.row].cells[l.cell].paragraphs;
-    paras.insert(paras.begin() + l.para + 1, std::move(next));
+    auto& blocks = sections_[l.section].blocks;
+    blocks.insert(blocks.begin() + l.block + 1, std::move(next));
   }
   dirty_ = true;
   caret_ = anchor_ = {caret_.line + 1, 0};
@@ -519,9 +578,7 @@ bool Document::Adjacent(int line) const {
   if (line <= 0 || line >= static_cast<int>(lines_.size())) return false;
   const Line& a = lines_[line - 1];
   const Line& b = lines_[line];
-  if (a.row >= 0 || b.row >= 0)
-    return a.row >= 0 && b.row >= 0 && a.section == b.section && a.block == b.block && a.row == b.row &&
-           a.cell == b.cell && a.para + 1 == b.para;
+  if (a.row >= 0 || b.row >= 0 || a.story || b.story) return SameList(a, b) && a.para + 1 == b.para;
   if (a.section == b.section) return a.block + 1 == b.block;
   return a.section + 1 == b.section && b.block == 0 &&
          a.block + 1 == static_cast<int>(sections_[a.section].blocks.size());
@@ -530,7 +587,7 @@ bool Document::Adjacent(int line) const {
 // The page break right before (or after) a body line, by block index; -1 when none.
 int Document::BreakNextTo(int line, bool before) const {
   Reindex();
-  if (line < 0 || line >= static_cast<int>(lines_.size()) || lines_[line].row >= 0) return -1;
+  if (line < 0 || line >= static_cast<int>(lines_.size()) || lines_[line].row >= 0 || lines_[line].story) return -1;
   const Line& l = lines_[line];
   const int b = before ? l.block - 1 : l.block + 1;
   const auto& blocks = sections_[l.section].blocks;
@@ -649,9 +706,8 @@ void Document::RawDeleteRange(Position from, Position to) {
   Reindex();
   const Line a = lines_[from.line];
   const Line b = lines_[to.line];
-  const bool sameCell = a.row >= 0 && b.row >= 0 && a.section == b.section && a.block == b.block && a.row == b.row &&
-                        a.cell == b.cell;
-  if (a.row < 0 && b.row < 0) {
+  const bool sameCell = SameList(a, b);
+  if (a.row < 0 && b.row < 0 && !a.story && !b.story) {
     Paragraph& first = std::get<Paragraph>(sections_[a.section].blocks[a.block]);
     Paragraph& last = std::get<Paragraph>(sections_[b.section].blocks[b.block]);
     TakeTail(first, from.column);
@@ -667,7 +723,7 @@ void Document::RawDeleteRange(Position from, Position to) {
       sections_.erase(sections_.begin() + a.section + 1, sections_.begin() + b.section + 1);
     }
   } else if (sameCell) {
-    auto& paras = std::get<Table>(sections_[a.section].blocks[a.block]).rows[a.row].cells[a.cell].paragraphs;
+    auto& paras = *ListOf(a);
     TakeTail(paras[a.para], from.column);
     std::vector<Inline> rest = TakeTail(paras[b.para], to.column);
     InsertItems(paras[a.para], from.column, std::move(rest));
@@ -791,9 +847,9 @@ int Document::Merge(const std::vector<std::string>& names, const std::vector<std
   for (std::size_t i = 0; i < names.size() && i < data.size(); ++i) values.emplace(com::ToLower(names[i]), com::Utf8ToUtf16(data[i]));
   int changed = 0;
   bool begun = false;
-  const int count = LineCount();
-  for (int line = 0; line < count; ++line)
-    EachField(*Para(line), [&](Field& f) {
+  // Every field takes its data: the headers' and footers' too.
+  ForEachParagraph(sections_, [&](Paragraph& p) {
+    EachField(p, [&](Field& f) {
       auto it = values.find(com::ToLower(f.name));
       if (it == values.end()) return;
       if (!begun) {
@@ -803,10 +859,11 @@ int Document::Merge(const std::vector<std::string>& names, const std::vector<std
       f.data = it->second;
       ++changed;
     });
+  });
   if (begun) {
     caret_ = Clamp(caret_);
     anchor_ = Clamp(anchor_);
-    Done(0, count - 1, false);
+    Done(0, LineCount() - 1, false);
   }
   return changed;
 }
@@ -838,25 +895,27 @@ int Document::ChangeFieldColor(std::string_view name, std::uint32_t color) {
   int n = 0;
   const std::string want = com::ToLower(name);
   bool begun = false;
-  for (int line = 0; line < LineCount(); ++line)
-    EachField(*Para(line), [&](Field& f) {
+  ForEachParagraph(sections_, [&](Paragraph& p) {
+    EachField(p, [&](Field& f) {
       if (com::ToLower(f.name) != want) return;
       if (!begun) BeginDocumentEdit(), begun = true;
       f.color = color;
       ++n;
     });
+  });
   if (begun) Done(0, LineCount() - 1, false);
   return n;
 }
 
 int Document::SetFieldFlag(std::string_view name, int flag) {
   int n = 0;
-  for (int line = 0; line < LineCount(); ++line)
-    EachField(*Para(line), [&](Field& f) {
+  ForEachParagraph(sections_, [&](Paragraph& p) {
+    EachField(p, [&](Field& f) {
       if (!com::EqualsNoCase(f.name, name)) return;
       f.flag = flag;
       ++n;
     });
+  });
   return n;
 }
 
@@ -906,8 +965,8 @@ bool Document::RawDeleteParagraph(int line) {
   if (line < 0 || line >= static_cast<int>(lines_.size())) return false;
   const Line l = lines_[line];
   auto& blocks = sections_[l.section].blocks;
-  if (l.row >= 0) {
-    auto& paras = std::get<Table>(blocks[l.block]).rows[l.row].cells[l.cell].paragraphs;
+  if (auto* list = ListOf(l)) {
+    auto& paras = *list;
     if (paras.size() == 1) {
       paras[0].items.clear();
       return true;
@@ -953,7 +1012,7 @@ void Document::InsertPicture(Picture picture) {
 // ---- tables ----
 bool Document::InsertTable(int rows, int columns) {
   Reindex();
-  if (rows < 1 || columns < 1 || lines_.empty() || lines_[caret_.line].row >= 0) return false;
+  if (rows < 1 || columns < 1 || lines_.empty() || lines_[caret_.line].row >= 0 || story_) return false;
   BeginDocumentEdit();
   const Line l = lines_[caret_.line];
   const PageSetup& page = sections_[l.section].page;
@@ -1005,6 +1064,7 @@ const Table* Document::TableAt(int table) const {
 }
 
 bool Document::CaretToCell(CellRef cell) {
+  if (story_) EditBody();
   for (int line = 0; line < LineCount(); ++line)
     if (auto c = CellAt(line); c && *c == cell && lines_[line].para == 0) {
       SetCaret({line, 0});
@@ -1134,6 +1194,45 @@ bool Document::SetIndents(int first, int last, int leftTw, int firstTw, int righ
   return true;
 }
 
+bool Document::SetTabStops(int first, int last, std::vector<TabStop> stops) {
+  if (first > last) std::swap(first, last);
+  if (first < 0 || last >= LineCount()) return false;
+  std::sort(stops.begin(), stops.end(), [](const TabStop& a, const TabStop& b) { return a.positionTw < b.positionTw; });
+  for (std::size_t i = 0; i < stops.size(); ++i)
+    if (stops[i].positionTw <= 0 || stops[i].positionTw > kMaxTabTw || (i && stops[i].positionTw == stops[i - 1].positionTw))
+      return false;
+  BeginDocumentEdit();
+  for (int line = first; line <= last; ++line) Para(line)->tabs = stops;
+  Done(first, last, false);
+  return true;
+}
+
+bool Document::EditStory(int section, bool footer) {
+  if (section < 0 || section >= SectionCount()) return false;
+  const StoryRef want{section, footer};
+  if (story_ == want) return true;
+  if (!story_) bodyCaret_ = caret_, bodyAnchor_ = anchor_;
+  auto& story = footer ? sections_[section].footer : sections_[section].header;
+  // A story with nothing in it gets a line to type on.
+  if (story.empty()) story.push_back(Paragraph{});
+  story_ = want;
+  dirty_ = true;
+  coalesce_ = false;
+  caret_ = anchor_ = Clamp({static_cast<int>(story.size()) - 1, ParagraphLength(story.back())});
+  Done(0, -1, true);
+  return true;
+}
+
+void Document::EditBody() {
+  if (!story_) return;
+  story_.reset();
+  dirty_ = true;
+  coalesce_ = false;
+  caret_ = Clamp(bodyCaret_);
+  anchor_ = Clamp(bodyAnchor_);
+  Done(0, -1, true);
+}
+
 bool Document::SetCellWidth(CellRef cell, int widthTw) {
   return widthTw > 0 && EditTable(cell.table, [&](Table& t, CellRef&) {
     Cell* c = FindCell(&t, cell);
@@ -1241,6 +1340,7 @@ bool Document::SplitCell(CellRef at) {
 }
 
 bool Document::EditTable(int table, const std::function<bool(Table&, CellRef& caretAt)>& change) {
+  if (story_) EditBody();
   int n = 0, section = -1, block = -1;
   for (int s = 0; s < static_cast<int>(sections_.size()) && section < 0; ++s)
     for (int b = 0; b < static_cast<int>(sections_[s].blocks.size()); ++b)
@@ -1282,7 +1382,7 @@ bool Document::EditTable(int table, const std::function<bool(Table&, CellRef& ca
 // the answer is where the paragraph behind the break now is; nullopt (and no step) in a cell.
 std::optional<Document::Line> Document::BeginBreak(int& line) {
   Reindex();
-  if (lines_.empty() || lines_[caret_.line].row >= 0) return std::nullopt;
+  if (lines_.empty() || lines_[caret_.line].row >= 0 || story_) return std::nullopt;
   BeginDocumentEdit();
   if (HasSelection()) RawDeleteRange(Selection().first, Selection().second);
   line = caret_.line;
@@ -1397,14 +1497,14 @@ void Document::InsertDocument(const Document& fragment) {
   Reindex();
   const int firstLine = caret_.line;
   const Line l = lines_[caret_.line];
-  if (l.row >= 0) {
-    // Into a cell: the fragment's paragraphs, tables flattened.
+  if (auto* list = ListOf(l)) {
+    // Into a cell or a story: the fragment's paragraphs, tables flattened.
     std::vector<Paragraph> paras = Flatten(std::move(blocks));
     if (paras.empty()) {
       Done(firstLine, firstLine, true);
       return;
     }
-    auto& cellParas = std::get<Table>(sections_[l.section].blocks[l.block]).rows[l.row].cells[l.cell].paragraphs;
+    auto& cellParas = *list;
     Paragraph& here = cellParas[l.para];
     std::vector<Inline> tail = TakeTail(here, caret_.column);
     const int endColumn = paras.size() == 1 ? caret_.column + ParagraphLength(paras[0]) : ParagraphLength(paras.back());
@@ -1471,6 +1571,15 @@ Document Document::Copy() const {
     return out;
   }
   out = *this;
+  if (story_) {
+    // The story's paragraphs as a body of their own.
+    const Section& sec = sections_[story_->section];
+    Section only;
+    only.blocks.assign((story_->footer ? sec.footer : sec.header).begin(), (story_->footer ? sec.footer : sec.header).end());
+    out.sections_.assign(1, std::move(only));
+    out.story_.reset();
+    out.Changed();
+  }
   const auto [from, to] = Selection();
   const int last = out.LineCount() - 1;
   out.RawDeleteRange(to, {last, out.LineLength(last)});

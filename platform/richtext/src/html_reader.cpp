@@ -358,6 +358,75 @@ class Reader {
     pending_.items.push_back(std::move(pic));
   }
 
+  // Our own form of a paragraph with tabs (html.h): the cells' pieces joined by tabs, the stops
+  // and the paragraph's indents and alignment from the table's attributes.
+  void TabTable_(const xmlNode* n, const Context& c, int depth) {
+    Flush();
+    Context inner = c;
+    inner.pre = true;
+    const std::string para = Attr(n, "data-para");
+    int values[3] = {0, 0, 0};
+    std::size_t at = 0;
+    for (int k = 0; k < 3 && at <= para.size(); ++k) {
+      const std::size_t comma = para.find(',', at);
+      values[k] = std::atoi(para.substr(at, comma == std::string::npos ? std::string::npos : comma - at).c_str());
+      at = comma == std::string::npos ? para.size() + 1 : comma + 1;
+    }
+    inner.left = std::clamp(values[0], 0, kMaxTabTw);
+    inner.first = std::clamp(values[1], -kMaxTabTw, kMaxTabTw);
+    inner.right = std::clamp(values[2], 0, kMaxTabTw);
+    if (at <= para.size()) inner.align = AlignOf(com::AsciiLower(Trim(para.substr(at))), Align::Left);
+    Open(inner);
+    pending_.tabs = TabsOf(Attr(n, "data-tabs"));
+    bool first = true;
+    const xmlNode* row = n->children;
+    while (row && !(row->type == XML_ELEMENT_NODE && Is(row, "tr"))) {
+      // The parser may put the row in a body of the table.
+      row = row->type == XML_ELEMENT_NODE && Is(row, "tbody") ? row->children : row->next;
+    }
+    for (const xmlNode* d = row ? row->children : nullptr; d; d = d->next) {
+      if (d->type != XML_ELEMENT_NODE || !Is(d, "td") || HasAttr(d, "data-gap")) continue;
+      if (!first) {
+        CharStyle style = inner.style;
+        for (auto it = pending_.items.rbegin(); it != pending_.items.rend(); ++it)
+          if (auto* r = std::get_if<TextRun>(&*it)) {
+            style = r->style;
+            break;
+          }
+        Open(inner);
+        pending_.items.push_back(TextRun{u"\t", style});
+      }
+      first = false;
+      for (const xmlNode* k = d->children; k; k = k->next) Walk(k, inner, depth + 1);
+    }
+    Open(inner);
+    Flush();
+  }
+
+  // "2880r.,4320l": position, kind letter and leader character (html.h).
+  static std::vector<TabStop> TabsOf(const std::string& text) {
+    std::vector<TabStop> tabs;
+    std::size_t at = 0;
+    while (at < text.size() && tabs.size() < 64) {
+      std::size_t comma = text.find(',', at);
+      if (comma == std::string::npos) comma = text.size();
+      const std::string part = text.substr(at, comma - at);
+      at = comma + 1;
+      TabStop t;
+      std::size_t k = 0;
+      while (k < part.size() && std::isdigit(static_cast<unsigned char>(part[k])) && k < 6) t.positionTw = t.positionTw * 10 + (part[k++] - '0');
+      if (t.positionTw <= 0 || t.positionTw > kMaxTabTw) continue;
+      if (k < part.size()) {
+        const char kind = part[k++];
+        t.align = kind == 'c' ? TabAlign::Center : kind == 'r' ? TabAlign::Right : kind == 'd' ? TabAlign::Decimal : TabAlign::Left;
+      }
+      if (k < part.size()) t.leader = part[k] == '.' ? TabLeader::Dots : part[k] == '-' ? TabLeader::Hyphens : part[k] == '_' ? TabLeader::Underline : TabLeader::None;
+      if (!tabs.empty() && tabs.back().positionTw >= t.positionTw) continue;
+      tabs.push_back(t);
+    }
+    return tabs;
+  }
+
   void Table_(const xmlNode* n, const Context& c, int depth) {
     if (cell_) {
       // A table in a cell: its cells' content joins the cell.
@@ -435,7 +504,7 @@ class Reader {
         return;
       }
       if (Is(n, "img")) return Picture_(n, c);
-      if (Is(n, "table")) return Table_(n, c, depth);
+      if (Is(n, "table")) return HasAttr(n, "data-tabs") ? TabTable_(n, c, depth) : Table_(n, c, depth);
       if (Is(n, "ul") || Is(n, "ol")) c.left = std::max(c.left, 0);
       Styles(n, c);
       if (Is(n, "span") && HasAttr(n, "data-field")) {

@@ -22,6 +22,8 @@ struct ParaProps {
   int left = 0, first = 0, right = 0;
   bool bullet = false;
   bool inTable = false;
+  std::vector<TabStop> tabs;
+  TabStop tab;  // the kind and leader of the stop the next \tx places
 };
 
 struct FieldState {
@@ -148,7 +150,7 @@ class Reader {
     if (s.dest == Dest::Pict && !stack_.empty() && Top().dest != Dest::Pict) EndPicture();
     if (s.dest == Dest::FontTable && s.fontEntry) EndFont();
     if (s.ownsField) EndField(s);
-    if ((s.dest == Dest::Header || s.dest == Dest::Footer) && Top().dest != s.dest) EndStory(s.dest);
+    if ((s.dest == Dest::Header || s.dest == Dest::Footer) && Top().dest != s.dest) EndStory(s.dest, s.para);
   }
 
   // ---- text ----
@@ -395,6 +397,22 @@ class Reader {
     if (w == "fi") return void(s.para.first = v);
     if (w == "ri") return void(s.para.right = v);
     if (w == "ls") return void(s.para.bullet = true);
+    // Tab stops: the kind and leader come first, \tx places the stop.
+    if (w == "tqc") return void(s.para.tab.align = TabAlign::Center);
+    if (w == "tqr") return void(s.para.tab.align = TabAlign::Right);
+    if (w == "tqdec") return void(s.para.tab.align = TabAlign::Decimal);
+    if (w == "tldot") return void(s.para.tab.leader = TabLeader::Dots);
+    if (w == "tlhyph") return void(s.para.tab.leader = TabLeader::Hyphens);
+    if (w == "tlul" || w == "tlth") return void(s.para.tab.leader = TabLeader::Underline);
+    if (w == "tleq" || w == "tlmdot") return void(s.para.tab.leader = TabLeader::Dots);
+    if (w == "tx" || w == "tb") {
+      if (w == "tx" && v > 0 && v <= kMaxTabTw && s.para.tabs.size() < 64) {
+        s.para.tab.positionTw = v;
+        s.para.tabs.push_back(s.para.tab);
+      }
+      s.para.tab = TabStop{};
+      return;
+    }
     if (w == "intbl") return void(s.para.inTable = true);
     if (w == "par") return Paragraph_();
     if (w == "page") return PageBreak_();
@@ -572,15 +590,20 @@ class Reader {
   }
 
   // ---- paragraphs, tables, sections ----
-  Paragraph TakePending() {
+  Paragraph TakePending() { return TakePending(Top().para); }
+  Paragraph TakePending(const ParaProps& props) {
     Paragraph p = std::move(pending_);
     pending_ = Paragraph{};
-    const ParaProps& props = Top().para;
     p.align = props.align;
     p.leftIndentTw = props.left;
     p.firstIndentTw = props.first;
     p.rightIndentTw = props.right;
     p.bullet = props.bullet || pendingBullet_;
+    p.tabs = props.tabs;
+    std::stable_sort(p.tabs.begin(), p.tabs.end(), [](const TabStop& a, const TabStop& b) { return a.positionTw < b.positionTw; });
+    p.tabs.erase(std::unique(p.tabs.begin(), p.tabs.end(),
+                             [](const TabStop& a, const TabStop& b) { return a.positionTw == b.positionTw; }),
+                 p.tabs.end());
     touched_ = false;
     return p;
   }
@@ -683,11 +706,9 @@ class Reader {
     touched_ = false;
   }
 
-  void EndStory(Dest d) {
-    if (!pending_.items.empty() || touched_) {
-      Paragraph p = std::move(pending_);
-      storyParas_.push_back(std::move(p));
-    }
+  void EndStory(Dest d, const ParaProps& props) {
+    // The story's last paragraph (no \par behind it) keeps its properties too.
+    if (!pending_.items.empty() || touched_) storyParas_.push_back(TakePending(props));
     (d == Dest::Header ? section_.header : section_.footer) = std::move(storyParas_);
     storyParas_.clear();
     pending_ = std::move(savedPending_);

@@ -41,8 +41,10 @@ class Writer {
       out_ += "\n";
       // A section takes the header and footer of the one before unless it states its own.
       const Section* before = s > 0 ? &sections[s - 1] : nullptr;
-      if (!sections[s].header.empty() || (before && !before->header.empty())) Story("header", sections[s].header);
-      if (!sections[s].footer.empty() || (before && !before->footer.empty())) Story("footer", sections[s].footer);
+      // An empty line left from editing a story in place is no story.
+      const auto shown = [](const std::vector<Paragraph>& story) { return !StoryShowsNothing(story); };
+      if (shown(sections[s].header) || (before && shown(before->header))) Story("header", shown(sections[s].header) ? sections[s].header : std::vector<Paragraph>{});
+      if (shown(sections[s].footer) || (before && shown(before->footer))) Story("footer", shown(sections[s].footer) ? sections[s].footer : std::vector<Paragraph>{});
       const auto& blocks = sections[s].blocks;
       for (std::size_t b = 0; b < blocks.size(); ++b) {
         const bool last = b + 1 == blocks.size();
@@ -143,6 +145,13 @@ class Writer {
     if (p.leftIndentTw) Word("li", p.leftIndentTw);
     if (p.firstIndentTw) Word("fi", p.firstIndentTw);
     if (p.rightIndentTw) Word("ri", p.rightIndentTw);
+    for (const TabStop& t : p.tabs) {
+      static constexpr const char* kKind[] = {"", "\\tqc", "\\tqr", "\\tqdec"};
+      static constexpr const char* kLeader[] = {"", "\\tldot", "\\tlhyph", "\\tlul"};
+      out_ += kKind[static_cast<int>(t.align)];
+      out_ += kLeader[static_cast<int>(t.leader)];
+      Word("tx", t.positionTw);
+    }
     if (p.bullet) out_ += "{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb\\'b7}}{\\pntext\\'b7\\tab}";
     for (const auto& i : p.items) {
       if (auto* r = std::get_if<TextRun>(&i)) {

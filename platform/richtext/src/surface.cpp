@@ -124,9 +124,17 @@ std::string Surface::CaretJson() const {
   const std::string indents = p ? "[" + std::to_string(p->leftIndentTw) + "," + std::to_string(p->firstIndentTw) + "," +
                                       std::to_string(p->rightIndentTw) + "]"
                                 : "[0,0,0]";
+  // And its tab stops: position, kind and leader as numbers.
+  std::string tabs = "[";
+  if (p)
+    for (const TabStop& t : p->tabs)
+      tabs += (tabs.size() > 1 ? ",[" : "[") + std::to_string(t.positionTw) + "," + std::to_string(static_cast<int>(t.align)) + "," +
+              std::to_string(static_cast<int>(t.leader)) + "]";
+  tabs += "]";
   return "\"anchor\":" + Pos(forward ? from : to) + ",\"caret\":" + Pos(doc_.Caret()) + ",\"version\":" +
          std::to_string(doc_.Version()) + ",\"undo\":" + (doc_.CanUndo() ? "true" : "false") +
-         ",\"redo\":" + (doc_.CanRedo() ? "true" : "false") + ",\"indents\":" + indents;
+         ",\"redo\":" + (doc_.CanRedo() ? "true" : "false") + ",\"indents\":" + indents + ",\"tabs\":" + tabs +
+         ",\"story\":" + (doc_.EditedStory() ? "true" : "false");
 }
 
 void Surface::Render() {
@@ -134,6 +142,7 @@ void Surface::Render() {
   HtmlOptions o;
   o.surface = true;
   o.stories = stories_;
+  o.editing = doc_.EditedStory();
   const PageSetup& page = doc_.PageOf(doc_.SectionOf(doc_.Caret().line));
   std::string patch = "{\"html\":" + web::JsonString(WriteHtml(doc_, o)) + ",\"toolbar\":" + (toolbar_ ? "true" : "false") +
                       ",\"ruler\":" + (ruler_ ? "true" : "false") + ",\"zoom\":" + std::to_string(zoom_) +
@@ -211,7 +220,7 @@ bool Surface::Edit(const std::string& op, const com::Variant& data, std::int32_t
     AfterEdit();
     return true;
   }
-  if (op != "undo" && op != "redo" && op != "command" && op != "story") doc_.Select({anchorLine, anchorColumn}, {line, column});
+  if (op != "undo" && op != "redo" && op != "command" && op != "story" && op != "body") doc_.Select({anchorLine, anchorColumn}, {line, column});
   bool done = true;
   if (op == "text") {
     const std::string text = data.ToDisplayString();
@@ -228,6 +237,11 @@ bool Surface::Edit(const std::string& op, const com::Variant& data, std::int32_t
     else if (hasClip_) doc_.InsertDocument(clipboard_);
     else done = false;
   } else if (op == "enter") {
+    if (doc_.EditedStory() && doc_.LineCount() >= kMaxStoryLines) {
+      AfterEdit();
+      Notice(StoryTooLong());
+      return false;
+    }
     const auto [from, to] = doc_.Selection();
     if (auto f = doc_.FieldAt(from); f && doc_.HasSelection() && to.column == from.column + f->length) doc_.SetCaret(to);
     doc_.SplitParagraph();
@@ -254,11 +268,38 @@ bool Surface::Edit(const std::string& op, const com::Variant& data, std::int32_t
   } else if (op == "command") {
     return Command(static_cast<std::int32_t>(data.ToInt64()));
   } else if (op == "story") {
-    const std::int64_t section = data.ToInt64();
-    if (section < 0 || section >= doc_.SectionCount()) return false;
-    dialog_.section = static_cast<int>(section);
-    AskValues(kEditHeaderFooter);
+    // A double click on a header or footer ("<section> header" or "<section> footer") edits it
+    // in place.
+    const std::string text = data.ToDisplayString();
+    const auto space = text.find(' ');
+    const auto section = NumberOf(text.substr(0, space));
+    if (!section || space == std::string::npos) return false;
+    return EditStory(static_cast<int>(*section), text.substr(space + 1) == "footer");
+  } else if (op == "body") {
+    // A click in the body, or Escape, while a story is edited.
+    if (!doc_.EditedStory()) return false;
+    doc_.EditBody();
+    Render();
     return true;
+  } else if (op == "tabs") {
+    // From the ruler: the selected lines' stops as "position:kind:leader;…" (twips, numbers).
+    std::vector<TabStop> stops;
+    const std::string text = data.ToDisplayString();
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find(';', at);
+      if (end == std::string::npos) end = text.size();
+      const std::string part = text.substr(at, end - at);
+      at = end + 1;
+      const auto c1 = part.find(':'), c2 = c1 == std::string::npos ? c1 : part.find(':', c1 + 1);
+      if (c2 == std::string::npos) return false;
+      const auto pos = NumberOf(part.substr(0, c1)), kind = NumberOf(part.substr(c1 + 1, c2 - c1 - 1)),
+                 leader = NumberOf(part.substr(c2 + 1));
+      if (!pos || !kind || !leader || *kind < 0 || *kind > 3 || *leader < 0 || *leader > 3) return false;
+      stops.push_back({static_cast<int>(std::lround(*pos)), static_cast<TabAlign>(static_cast<int>(*kind)),
+                       static_cast<TabLeader>(static_cast<int>(*leader))});
+    }
+    const auto [from, to] = doc_.Selection();
+    done = doc_.SetTabStops(from.line, to.line, std::move(stops));
   } else if (op == "indent") {
     int v[3] = {0, 0, 0};
     const std::string text = data.ToDisplayString();
@@ -275,8 +316,25 @@ bool Surface::Edit(const std::string& op, const com::Variant& data, std::int32_t
   } else {
     throw com::ComError(com::E_INVALIDARG, "Unknown edit: " + op);
   }
+  // A header or footer stands in the page's margin: a few lines only.
+  const bool tooLong = doc_.EditedStory() && doc_.LineCount() > kMaxStoryLines && doc_.Undo();
   AfterEdit();
-  return done;
+  if (tooLong) Notice(StoryTooLong());
+  return done && !tooLong;
+}
+
+std::string Surface::StoryTooLong() {
+  return "A header or footer may have at most " + std::to_string(kMaxStoryLines) + " lines.";
+}
+
+void Surface::Notice(const std::string& text) {
+  if (Attached()) SendPatch("{\"notice\":" + web::JsonString(text) + "}");
+}
+
+bool Surface::EditStory(int section, bool footer) {
+  if (!doc_.EditStory(section, footer)) return false;
+  Render();
+  return true;
 }
 
 std::string Surface::SelectedText() const {
@@ -293,12 +351,14 @@ std::string Surface::SelectedHtml() const { return doc_.HasSelection() ? WriteHt
 
 bool Surface::CommandAvailable(std::int32_t id) const {
   const bool inCell = doc_.CellAt(doc_.Caret().line).has_value();
+  // In a header or footer there are no tables, breaks or floating pictures.
+  const bool inStory = doc_.EditedStory().has_value();
   switch (id) {
     case kUndo: return doc_.CanUndo();
     case kRedo: return doc_.CanRedo();
     case kCut: case kCopy: case kBold: case kItalic: case kUnderline: return doc_.HasSelection();
     case kPaste: return hasClip_;
-    case kPageBreak: case kSectionBreak: case kInsertTable: return !inCell;
+    case kPageBreak: case kSectionBreak: case kInsertTable: return !inCell && !inStory;
     case kPrint: case kPreview: case kShowRuler: case kZoomIn: case kZoomOut: return true;
     case kInsertRow: case kInsertColumn: case kDeleteRow: case kDeleteColumn: case kSplitCell: return inCell;
     case kMergeCells: return MergeCount() >= 2;
@@ -306,7 +366,8 @@ bool Surface::CommandAvailable(std::int32_t id) const {
     case kCellColor: case kCellVAlign: case kCellRotate:
       return inCell;
     case kGridlines: case kShowHeaderFooter: case kEditHeaderFooter: return true;
-    case kPictureInline: case kPictureInFront: case kPictureWrap: return !inCell;
+    case kPictureInline: return !inCell;
+    case kPictureInFront: case kPictureWrap: return !inCell && !inStory;
     default: return false;
   }
 }
@@ -319,7 +380,8 @@ void Surface::SetChecked(std::int32_t id, bool on) {
 
 bool Surface::CommandChecked(std::int32_t id) const {
   if (id == kGridlines) return gridlines_;
-  if (id == kShowHeaderFooter) return stories_;
+  if (id == kShowHeaderFooter) return stories_ || doc_.EditedStory().has_value();
+  if (id == kEditHeaderFooter) return doc_.EditedStory().has_value();
   return false;
 }
 
@@ -382,8 +444,10 @@ bool Surface::Command(std::int32_t id) {
       AskValues(id);
       return true;
     case kEditHeaderFooter:
-      dialog_.section = doc_.SectionOf(doc_.Caret().line);
-      AskValues(id);
+      // The caret's section's header, in place; again: back to the body.
+      if (doc_.EditedStory()) doc_.EditBody(), Render();
+      else EditStory(doc_.SectionOf(doc_.Caret().line), false);
+      Fire("CommandDone", id);
       return true;
     case kGridlines:
       gridlines_ = !gridlines_;
@@ -391,6 +455,7 @@ bool Surface::Command(std::int32_t id) {
       break;
     case kShowHeaderFooter:
       stories_ = !stories_;
+      if (!stories_ && doc_.EditedStory()) doc_.EditBody();
       Render();
       break;
     case kPictureInline: done = InsertPictureFromDialog(Placement::Inline); break;
@@ -464,7 +529,7 @@ void Surface::ContextMenu(std::int32_t x, std::int32_t y) {
   com::Call(menu, "AppendPopup", 0, "Tables", com::Variant(tables));
   auto stories = com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu.1");
   check(stories, "Show", kShowHeaderFooter);
-  item(stories, "Edit...", kEditHeaderFooter);
+  check(stories, "Edit", kEditHeaderFooter);
   com::Call(menu, "AppendPopup", 0, "Header and Footer", com::Variant(stories));
   const com::Variant chosen = com::Call(menu, "Track", x, y);
   const std::int64_t id = chosen.IsEmpty() ? -1 : chosen.ToInt64();
@@ -509,7 +574,7 @@ void Surface::AskValues(std::int32_t id) {
   const richtext::Table* t = doc_.TableAt(at.table);
   const Row* row = t && at.row < static_cast<int>(t->rows.size()) ? &t->rows[at.row] : nullptr;
   const Cell* cell = row && at.column < static_cast<int>(row->cells.size()) ? &row->cells[at.column] : nullptr;
-  if (id != kEditHeaderFooter && !cell) return;
+  if (!cell) return;
   auto inches = [](int tw) { return Decimal(tw / 1440.0); };
   switch (id) {
     case kRowHeight:
@@ -537,13 +602,6 @@ void Surface::AskValues(std::int32_t id) {
       ShowDialog(id, "Cell Rotate Text", {{"The text runs", kRotations[cell->rotation == 90 ? 1 : cell->rotation == 270 ? 2 : 0],
                                            {kRotations[0], kRotations[1], kRotations[2]}}});
       break;
-    case kEditHeaderFooter: {
-      const std::string title = doc_.SectionCount() > 1 ? "Header and Footer of Section " + std::to_string(dialog_.section + 1)
-                                                        : std::string("Header and Footer");
-      ShowDialog(id, title, {{"Header", com::Utf16ToUtf8(doc_.StoryText(dialog_.section, false)), {}, true},
-                             {"Footer", com::Utf16ToUtf8(doc_.StoryText(dialog_.section, true)), {}, true}});
-      break;
-    }
     default: break;
   }
 }
@@ -551,13 +609,13 @@ void Surface::AskValues(std::int32_t id) {
 std::string Surface::AnswerDialog(const std::vector<std::string>& values) {
   const std::int32_t id = dialog_.id;
   const CellRef at = dialog_.cell;
-  const std::size_t wanted = id == kRowHeight || id == kEditHeaderFooter ? 2 : 1;
+  const std::size_t wanted = id == kRowHeight ? 2 : 1;
   if (values.size() != wanted) return "The dialog's answer is not complete.";
   const richtext::Table* t = doc_.TableAt(at.table);
   const Cell* cell = nullptr;
   if (t && at.row < static_cast<int>(t->rows.size()) && at.column < static_cast<int>(t->rows[at.row].cells.size()))
     cell = &t->rows[at.row].cells[at.column];
-  if (id != kEditHeaderFooter && !cell) return "The cell is no longer in the document.";
+  if (!cell) return "The cell is no longer in the document.";
   const std::string& v = values.front();
   switch (id) {
     case kRowHeight: {
@@ -613,19 +671,6 @@ std::string Surface::AnswerDialog(const std::vector<std::string>& values) {
       doc_.SetCellRotation(at, i == 1 ? 90 : i == 2 ? 270 : 0);
       return {};
     }
-    case kEditHeaderFooter: {
-      // A header or footer stands in the page's margin: a few lines only.
-      constexpr int kMaxLines = 10;
-      for (int k = 0; k < 2; ++k)
-        if (std::count(values[k].begin(), values[k].end(), '\n') >= kMaxLines)
-          return std::string("The ") + (k ? "footer" : "header") + " may have at most " + std::to_string(kMaxLines) + " lines.";
-      const std::u16string header = com::Utf8ToUtf16(values[0]), footer = com::Utf8ToUtf16(values[1]);
-      const bool changed = header != doc_.StoryText(dialog_.section, false) || footer != doc_.StoryText(dialog_.section, true);
-      if (changed) doc_.SetStoryTexts(dialog_.section, header, footer);
-      // An edited header is one to see.
-      if (changed && !stories_) stories_ = true, Render();
-      return {};
-    }
     default: return "The dialog is not known.";
   }
 }
@@ -659,20 +704,36 @@ bool Surface::Print(bool preview) {
   job.title = "Document";
   HtmlOptions o;
   o.print = true;
+  // The preview shows the whole document at once.
   job.content = WriteHtml(doc_, o);
   job.contentType = "text/html";
   job.preview = preview;
   job.printer = PrinterForJobs();
-  // One job has one page setup: the first section's (the later sections' widths and breaks
-  // are in the markup).
-  const PageSetup& page = doc_.PageOf(0);
-  job.paperWidthTw = page.widthTw;
-  job.paperHeightTw = page.heightTw;
-  job.landscape = page.landscape;
-  job.marginLeftTw = page.marginLeftTw;
-  job.marginRightTw = page.marginRightTw;
-  job.marginTopTw = page.marginTopTw;
-  job.marginBottomTw = page.marginBottomTw;
+  // Each section prints on its own paper, its header and footer laid over each of its pages;
+  // the sections' pages come out as one job.
+  for (int s = 0; s < doc_.SectionCount(); ++s) {
+    const PageSetup& page = doc_.PageOf(s);
+    win::PrintJob::Part part;
+    o.section = s;
+    part.content = WriteHtml(doc_, o);
+    part.overlay = WriteStoryPageHtml(doc_, s);
+    part.paperWidthTw = page.widthTw;
+    part.paperHeightTw = page.heightTw;
+    part.landscape = page.landscape;
+    part.marginLeftTw = page.marginLeftTw;
+    part.marginRightTw = page.marginRightTw;
+    part.marginTopTw = page.marginTopTw;
+    part.marginBottomTw = page.marginBottomTw;
+    job.parts.push_back(std::move(part));
+  }
+  const PageSetup& first = doc_.PageOf(0);
+  job.paperWidthTw = first.widthTw;
+  job.paperHeightTw = first.heightTw;
+  job.landscape = first.landscape;
+  job.marginLeftTw = first.marginLeftTw;
+  job.marginRightTw = first.marginRightTw;
+  job.marginTopTw = first.marginTopTw;
+  job.marginBottomTw = first.marginBottomTw;
   return win::PrintDocument(job);
 }
 

@@ -10,6 +10,7 @@
 
 #include "com/strings.h"
 #include "richtext/document.h"
+#include "richtext/rtf.h"
 #include "test_docs.h"
 
 namespace richtext {
@@ -380,6 +381,57 @@ TEST(DocumentTables, CellWidthAndRotationAreTheCellsOwn) {
   EXPECT_EQ(d.TableAt(0)->rows[1].cells[2].rotation, 90);
   EXPECT_TRUE(d.Undo());
   EXPECT_EQ(d.TableAt(0)->rows[1].cells[2].rotation, 0);
+}
+
+// A header edited in place: its paragraphs are the lines; copying, pasting and deleting across
+// its lines stay in it, tables and breaks are refused there, a new paragraph keeps the stops,
+// and the body is untouched.
+TEST(DocumentStory, EditingAHeaderInPlaceStaysInTheHeader) {
+  Document d = Letter({"Body one", "Body two"});
+  Paragraph a = Para("Head {Org=Hope} one");
+  a.tabs = {{4320, TabAlign::Right, TabLeader::None}};
+  d.Sections()[0].header = {a, Para("Head two")};
+  d.Changed();
+  d.SetCaret({1, 4});
+  ASSERT_TRUE(d.EditStory(0, false));
+  EXPECT_EQ(d.LineCount(), 2);
+  EXPECT_EQ(d.LineText(0), u"Head Hope one");
+  EXPECT_EQ(d.Caret(), (Position{1, 8}));  // the story's end
+  EXPECT_FALSE(d.InsertTable(1, 1));
+  EXPECT_FALSE(d.InsertPageBreak());
+  EXPECT_FALSE(d.InsertSectionBreak());
+  // Copied from the header and pasted into it: the field comes along, the body does not.
+  d.Select({0, 5}, {0, 9});
+  const Document part = d.Copy();
+  EXPECT_EQ(part.LineCount(), 1);
+  EXPECT_EQ(part.Fields().size(), 1u);
+  d.SetCaret({1, 8});
+  d.InsertDocument(part);
+  EXPECT_EQ(d.LineText(1), u"Head twoHope");
+  EXPECT_EQ(d.Fields().size(), 2u);
+  // Enter keeps the paragraph's stops; a delete across the header's lines joins them.
+  d.SetCaret({0, 4});
+  d.SplitParagraph();
+  EXPECT_EQ(d.LineParagraph(1)->tabs, a.tabs);
+  d.DeleteRange({0, 2}, {2, 4});
+  EXPECT_EQ(d.LineCount(), 1);
+  EXPECT_EQ(d.LineText(0), u"He twoHope");
+  d.EditBody();
+  EXPECT_EQ(Texts(d), (std::vector<std::string>{"Body one", "Body two"}));
+  EXPECT_EQ(d.Caret(), (Position{1, 4}));
+  EXPECT_EQ(d.StoryText(0, false), u"He twoHope");
+  // Undone step by step, back in the header, to the header as it was.
+  while (d.Undo()) {
+  }
+  EXPECT_TRUE(d.EditedStory());
+  d.EditBody();
+  EXPECT_EQ(d.Sections()[0].header, (std::vector<Paragraph>{a, Para("Head two")}));
+  // An empty footer gets a line to type on; an empty line left behind is no footer in RTF.
+  ASSERT_TRUE(d.EditStory(0, true));
+  EXPECT_EQ(d.LineCount(), 1);
+  d.EditBody();
+  EXPECT_EQ(WriteRtf(d).find("{\\footer"), std::string::npos);
+  EXPECT_FALSE(d.EditStory(3, false));
 }
 
 }  // namespace

@@ -37,7 +37,18 @@ TEST(HtmlRoundTrip, TheWritersMarkupReadsBackAsTheSameModel) {
   picture.SetCaret({0, 1});
   picture.InsertPicture(Picture{std::string("\x89PNG\r\n\x1a\n\0\x01\x02", 11), "png", 1500, 900, Placement::Inline, 0, 0});
 
-  for (Document* d : {&formatted, &table, &picture}) {
+  // Tabs: each paragraph with tabs is a table of its pieces, read back as the paragraph.
+  Document tabs = Letter({"Name\tAmount\t{Date=1 May}", "\tindented\t", "no stops\there"});
+  std::get<Paragraph>(tabs.Sections()[0].blocks[0]).tabs = {{2880, TabAlign::Center, TabLeader::None},
+                                                           {8640, TabAlign::Right, TabLeader::Dots}};
+  auto& second = std::get<Paragraph>(tabs.Sections()[0].blocks[1]);
+  second.tabs = {{1440, TabAlign::Decimal, TabLeader::Hyphens}};
+  second.leftIndentTw = 360;
+  second.firstIndentTw = -180;
+  second.align = Align::Right;
+  tabs.Changed();
+
+  for (Document* d : {&formatted, &table, &picture, &tabs}) {
     const std::string html = WriteHtml(*d);
     const Document back = ReadHtml(html);
     EXPECT_EQ(Texts(back), Texts(*d)) << html;

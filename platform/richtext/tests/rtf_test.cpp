@@ -88,6 +88,26 @@ Document WithFormatting() {
   return d;
 }
 
+// Tab stops of every kind and leader, in the body, a cell and a header, with tabs in the text.
+Document WithTabStops() {
+  Document d = Letter({"Name\tAmount\tDate", "Total\t12.50", "plain\ttab"});
+  auto& body = d.Sections()[0].blocks;
+  std::get<Paragraph>(body[0]).tabs = {{2880, TabAlign::Left, TabLeader::None}, {5040, TabAlign::Center, TabLeader::Hyphens},
+                                       {8640, TabAlign::Right, TabLeader::Dots}};
+  std::get<Paragraph>(body[1]).tabs = {{4320, TabAlign::Decimal, TabLeader::Underline}};
+  std::get<Paragraph>(body[1]).leftIndentTw = 360;
+  d.Changed();
+  d.SetCaret({2, 0});
+  d.InsertTable(1, 1);
+  d.InsertText("in\tcell");
+  const_cast<Paragraph&>(*d.LineParagraph(2)).tabs = {{720, TabAlign::Right, TabLeader::None}};
+  Paragraph head = Para("Ref\tPage");
+  head.tabs = {{9000, TabAlign::Right, TabLeader::Dots}};
+  d.Sections()[0].header = {head};
+  d.Changed();
+  return d;
+}
+
 TEST(RtfRoundTrip, EveryKindOfContentComesBack) {
   struct Case {
     const char* what;
@@ -101,6 +121,7 @@ TEST(RtfRoundTrip, EveryKindOfContentComesBack) {
       {"table", WithTable()},
       {"sections, headers, breaks", WithSections()},
       {"pictures", WithPictures()},
+      {"tab stops", WithTabStops()},
       {"links", [] {
          Document d = Letter({"see ", "x"});
          CharStyle link;
@@ -147,6 +168,28 @@ TEST(RtfRead, ForeignTextAsTheModelSeesIt) {
   ASSERT_EQ(d.Fields().size(), 1u);
   EXPECT_EQ(d.Fields()[0].name, "First Name");
   EXPECT_TRUE(std::get<Field>(d.LineParagraph(0)->items[1]).style.bold);
+}
+
+// Tab stops as other programs write them: the kind and leader before each \tx, a bar tab's
+// words for nothing, stops in any order sorted, and \pard ending them.
+TEST(RtfRead, ForeignTabStops) {
+  struct Case {
+    const char* rtf;
+    std::vector<TabStop> stops;
+  } cases[] = {
+      {R"({\rtf1\pard\tqr\tldot\tx5000\tx720 a\tab b\par})", {{720}, {5000, TabAlign::Right, TabLeader::Dots}}},
+      {R"({\rtf1\pard\tqc\tx3000\tqdec\tlth\tx1500 x\par})", {{1500, TabAlign::Decimal, TabLeader::Underline}, {3000, TabAlign::Center}}},
+      {R"({\rtf1\pard\tqr\tb2000\tx2500\tlhyph\tx4000 x\par})", {{2500}, {4000, TabAlign::Left, TabLeader::Hyphens}}},
+      {R"({\rtf1\pard\tx0\tx-5\tx99999999\tx800\tx800 x\par})", {{800}}},
+      {R"({\rtf1\pard\tx1000 a\par\pard b\par})", {{1000}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    const Document d = ReadRtf(c.rtf);
+    EXPECT_EQ(d.LineParagraph(0)->tabs, c.stops);
+  }
+  EXPECT_TRUE(ReadRtf(cases[4].rtf).LineParagraph(1)->tabs.empty());
+  EXPECT_EQ(ReadRtf(cases[0].rtf).LineText(0), u"a\tb");
 }
 
 TEST(RtfRead, FragmentsGoInAtTheCaretOrIntoACell) {

@@ -14,6 +14,7 @@
 #include "gtk/web_panel.h"
 #include "richtext/surface.h"
 #include "test_docs.h"
+#include "testing/command_output.h"
 #include "testing/page_window.h"
 #include "testing/temp_dir.h"
 #include "web/resources.h"
@@ -40,12 +41,36 @@ function Box(selector) {
   var r = document.querySelector(selector).getBoundingClientRect();
   return [Math.round(r.left), Math.round(r.top), Math.round(r.right), Math.round(r.bottom)].join(',');
 }
+// Where a line's first tab ends and its text ends, from the text's left edge, in pixels.
+function TabEnds(line) {
+  var p = document.querySelector('[data-line="' + line + '"]');
+  var o = p.getBoundingClientRect().left - parseFloat(getComputedStyle(p).marginLeft);
+  var tab = p.querySelector('.bv-tab').getBoundingClientRect().right - o;
+  var runs = p.querySelectorAll('span:not(.bv-tab)');
+  return Math.round(tab) + ',' + Math.round(runs[runs.length - 1].getBoundingClientRect().right - o);
+}
+function TabMarks() { return document.querySelectorAll('.bv-rt-tab').length; }
 function Shown() { return document.querySelector('.bv-rt-area').innerText.replace(/\n+$/, ''); }
 </script></body></html>)";
 
 Surface* g_surface = nullptr;
 
 using testing_support::ReadWholeFile;
+
+// How many dark pixels a band of a printed page has as pdftoppm draws it (at 30 dpi, in grey):
+// text there shows, nothing lies over it.
+int DarkPixels(const std::string& pdf, int page, double fromY, double toY) {
+  const std::string n = std::to_string(page);
+  const std::string pgm = testing_support::CommandOutput("pdftoppm -gray -r 30 -f " + n + " -l " + n + " '" + pdf + "'");
+  int width = 0, height = 0, max = 0, used = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &used) != 3) return -1;
+  const std::size_t start = static_cast<std::size_t>(used) + 1;
+  int dark = 0;
+  for (int y = static_cast<int>(height * fromY); y < static_cast<int>(height * toY); ++y)
+    for (int x = 0; x < width; ++x)
+      if (start + y * width + x < pgm.size() && static_cast<unsigned char>(pgm[start + y * width + x]) < 128) ++dark;
+  return dark;
+}
 
 class SurfaceDesktopTest : public ::testing::Test {
  protected:
@@ -140,17 +165,72 @@ TEST_F(SurfaceDesktopTest, TypingAroundAFieldKeepsItWhole) {
   gtk::SaveWindowPng(window_, std::string(BV_RICHTEXT_ARTEFACTS) + "/surface-zoom.png");
 }
 
+// Tabs in the page stand where the paragraph's stops say (a left stop at 2 inches, a right one
+// at 3); a press on the ruler sets a stop for the caret's paragraph, and the stop dragged off
+// the ruler goes, each one undo step.
+TEST_F(SurfaceDesktopTest, TabsStandAtTheirStopsAndTheRulerSetsAndRemovesThem) {
+  Document d = Letter({"x\ty", "x\tend", "plain"});
+  std::get<Paragraph>(d.Sections()[0].blocks[0]).tabs = {{2880}};
+  std::get<Paragraph>(d.Sections()[0].blocks[1]).tabs = {{4320, TabAlign::Right, TabLeader::Dots}};
+  d.Changed();
+  g_surface->ShowRuler(true);
+  // At any zoom (the page's measures are in its own unzoomed pixels).
+  for (int zoom : {75, 150, 100}) {
+    SCOPED_TRACE(zoom);
+    g_surface->SetZoom(zoom);
+    g_surface->Load(d);
+    ASSERT_TRUE(gtk::RunUntil([&] { return Call("Ready").ToDisplayString() == "3"; }, 3000));
+    Pause(200);
+    int tab = 0, end = 0;
+    ASSERT_EQ(std::sscanf(Call("TabEnds", "0").ToDisplayString().c_str(), "%d,%d", &tab, &end), 2);
+    EXPECT_NEAR(tab, 192, 2);  // 2880 twips
+    ASSERT_EQ(std::sscanf(Call("TabEnds", "1").ToDisplayString().c_str(), "%d,%d", &tab, &end), 2);
+    EXPECT_NEAR(end, 288, 2);  // the text ends at 4320 twips
+  }
+  gtk::SaveWindowPng(window_, std::string(BV_RICHTEXT_ARTEFACTS) + "/surface-tabs.png");
+  // The caret into "plain", then a press on the ruler one inch into the text.
+  Click("[data-line=\"2\"]", true);
+  const std::string box = Call("Box", ".bv-rt-scale").ToDisplayString();
+  int l = 0, t = 0, r = 0, b = 0;
+  ASSERT_EQ(std::sscanf(box.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b), 4) << box;
+  const int x = l + (1440 + 1440) / 15, y = (t + b) / 2;
+  gtk::SendButton(view_, true, 1, x, y);
+  gtk::SendButton(view_, false, 1, x, y);
+  ASSERT_TRUE(gtk::RunUntil([&] { return !g_surface->Doc().LineParagraph(2)->tabs.empty(); }, 3000));
+  EXPECT_EQ(g_surface->Doc().LineParagraph(2)->tabs, (std::vector<TabStop>{{1440}}));
+  ASSERT_TRUE(gtk::RunUntil([&] { return Call("TabMarks").ToDisplayString() == "1"; }, 3000));
+  Pause(200);
+  gtk::SaveWindowPng(window_, std::string(BV_RICHTEXT_ARTEFACTS) + "/surface-ruler-tab.png");
+  // Dragged half an inch right it moves; dragged down off the ruler it goes.
+  gtk::SendButton(view_, true, 1, x, b - 4);
+  gtk::SendPointerMove(view_, x + 48, b - 4, 0, 0);
+  gtk::SendButton(view_, false, 1, x + 48, b - 4);
+  ASSERT_TRUE(gtk::RunUntil([&] { return g_surface->Doc().LineParagraph(2)->tabs == std::vector<TabStop>{{2160}}; }, 3000));
+  gtk::SendButton(view_, true, 1, x + 48, b - 4);
+  gtk::SendPointerMove(view_, x + 48, b + 60, 0, 0);
+  gtk::SendButton(view_, false, 1, x + 48, b + 60);
+  ASSERT_TRUE(gtk::RunUntil([&] { return g_surface->Doc().LineParagraph(2)->tabs.empty(); }, 3000));
+  ASSERT_TRUE(g_surface->Doc().Undo());
+  EXPECT_EQ(g_surface->Doc().LineParagraph(2)->tabs, (std::vector<TabStop>{{2160}}));
+}
+
 TEST_F(SurfaceDesktopTest, PrintingToPdfTakesThePageSetup) {
   testing_support::TempDir dir;
   const std::string pdf = (dir / "letter.pdf").string();
   gtk::SetPrintToPdf(pdf);
   EXPECT_EQ(Surface::DefaultPrinterName(), "Print to File");
-  Document d = Letter({"Dear {FirstName=Margaret},", "Thank you for your gift of 50.00.", "Landscape part"});
-  d.SetCaret({2, 0});
+  // A first section of two Letter pages with a footer, a second on A4 turned with a header.
+  std::vector<std::string> lines{"Dear {FirstName=Margaret},", "Thank you for your gift of 50.00."};
+  for (int i = 0; i < 60; ++i) lines.push_back("Line " + std::to_string(i));
+  lines.push_back("Landscape part");
+  Document d = Letter(lines);
+  d.SetCaret({static_cast<int>(lines.size()) - 1, 0});
   d.InsertSectionBreak();
   const PageSetup a4 = A4Landscape();
   d.SetPage(1, a4);
   d.Sections()[0].footer = {Para("Footer text")};
+  d.Sections()[1].footer.clear();
+  d.Sections()[1].header = {Para("Landscape head")};
   d.Changed();
   g_surface->Load(d);
   ASSERT_TRUE(g_surface->Print());
@@ -161,13 +241,31 @@ TEST_F(SurfaceDesktopTest, PrintingToPdfTakesThePageSetup) {
   for (const char* want : {"Dear Margaret,", "Thank you for your gift of 50.00.", "Footer text", "Landscape part"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_NE(text.find('\f'), std::string::npos);  // the second section on a page of its own
-  // The pages' sizes as the PDF states them.
-  const std::string bytes = ReadWholeFile(pdf);
-  std::vector<std::string> boxes;
-  for (std::size_t at = bytes.find("/MediaBox"); at != std::string::npos; at = bytes.find("/MediaBox", at + 1))
-    boxes.push_back(bytes.substr(at, bytes.find(']', at) - at + 1));
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_NE(boxes[0].find("612 792"), std::string::npos) << boxes[0];  // Letter for the first section
+  // Each section's pages on its own paper, as pdfinfo reads them.
+  const std::string info = testing_support::CommandOutput("pdfinfo -f 1 -l 9 '" + pdf + "'");
+  EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 size:  612 x 792 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    3 size:  842 x 595 pts"), std::string::npos) << info;
+  // The footer at the foot of each of its pages (half an inch up), the header at the top of
+  // the landscape page (25 points down), where pdftotext finds their words.
+  const std::string words = testing_support::CommandOutput("pdftotext -bbox '" + pdf + "' -");
+  std::vector<double> footers, heads;
+  for (std::size_t at = words.find(">Footer<"); at != std::string::npos; at = words.find(">Footer<", at + 1)) {
+    const std::size_t y = words.rfind("yMax=\"", at);
+    footers.push_back(std::atof(words.c_str() + y + 6));
+  }
+  for (std::size_t at = words.find(">Landscape<"); at != std::string::npos; at = words.find(">Landscape<", at + 1)) {
+    const std::size_t y = words.rfind("yMin=\"", at);
+    heads.push_back(std::atof(words.c_str() + y + 6));
+  }
+  ASSERT_EQ(footers.size(), 2u) << words;
+  for (double y : footers) EXPECT_NEAR(y, 792 - 36, 6) << words;
+  ASSERT_EQ(heads.size(), 2u) << words;  // the header, then the text
+  EXPECT_NEAR(heads[0], 25, 6) << words;
+  // The page laid over each page hides nothing: the text shows between header and footer.
+  EXPECT_GT(DarkPixels(pdf, 1, 0.1, 0.8), 50);
+  EXPECT_GT(DarkPixels(pdf, 3, 0.06, 0.5), 5);  // "Landscape part" below the header
   // A landscape first section turns the paper.
   g_surface->Doc().SetPage(0, a4);
   const std::string turned = (dir / "turned.pdf").string();

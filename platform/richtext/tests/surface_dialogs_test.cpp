@@ -1,5 +1,5 @@
-// The surface's dialogs for a command's values (the cell commands, the header and footer), the
-// headers and footers shown in the editing view, and the ruler's indents: played through a
+// The surface's dialogs for a command's values (the cell commands), the headers and footers
+// edited in place in the editing view, and the ruler's indents and tab stops: played through a
 // fake page site as the element's script plays them (Edit with the dialog's id and values).
 #include <gtest/gtest.h>
 
@@ -112,48 +112,115 @@ TEST_F(SurfaceDialogsTest, TheCellDialogsAreThereOnlyInACellAndAStaleOrCancelled
   EXPECT_EQ(CellOf({0, 1, 0}).widthTw, 4320);
 }
 
-// The header and footer: edited in their dialog (the caret's section), shown in the editing
-// view with the check on, kept in the RTF; one undo step; more lines than a margin holds are
-// refused.
-TEST_F(SurfaceDialogsTest, TheHeaderAndFooterAreEditedInTheirDialogAndShown) {
+// The header and footer: edited in place (the caret's section's header from the menu, another
+// by a double click), shown in the editing view meanwhile, the body greyed and without lines;
+// a field and a picture in the header stay whatever is typed around them; each edit an undo
+// step that goes back into the header; more lines than a margin holds are refused.
+TEST_F(SurfaceDialogsTest, TheHeaderAndFooterAreEditedInPlaceAndShown) {
+  Document start = surface->Doc();
+  Picture logo;
+  logo.type = "png";
+  logo.bytes = "\x89PNG";
+  logo.widthTw = logo.heightTw = 300;
+  Paragraph head;
+  head.items = {Field{"OrgName", u"<<OrgName>>"}, TextRun{u" Trust"}, logo};
+  start.Sections()[0].header = {head};
+  start.Changed();
+  surface->Load(start);
   surface->Doc().SetCaret({0, 0});
-  ASSERT_TRUE(surface->Command(kEditHeaderFooter));
-  EXPECT_NE(LastPatch().find("\"title\":\"Header and Footer\""), std::string::npos) << LastPatch();
   const Document before = surface->Doc();
-  EXPECT_FALSE(Answer({std::string(10, '\n') + "x", ""}));
-  EXPECT_NE(LastPatch().find("The header may have at most 10 lines."), std::string::npos) << LastPatch();
-  EXPECT_FALSE(surface->CommandChecked(kShowHeaderFooter));
-  EXPECT_TRUE(Answer({"Benivo Trust\n12 High Street", "Registered charity <1234> & co"}));
+  EXPECT_FALSE(surface->CommandChecked(kEditHeaderFooter));
+  ASSERT_TRUE(surface->Command(kEditHeaderFooter));
+  EXPECT_TRUE(surface->CommandChecked(kEditHeaderFooter));
+  EXPECT_TRUE(surface->CommandChecked(kShowHeaderFooter));
+  ASSERT_TRUE(surface->Doc().EditedStory());
+  // The view: the header's paragraph is line 0 and editable, the body has no lines.
+  EXPECT_NE(LastPatch().find("bv-rt-editing"), std::string::npos) << LastPatch();
+  EXPECT_NE(LastPatch().find("\"story\":true"), std::string::npos);
+  EXPECT_EQ(LastPatch().find("data-line=\\\"1\\\""), std::string::npos) << LastPatch();
+  EXPECT_FALSE(surface->CommandAvailable(kInsertTable));
+  EXPECT_FALSE(surface->CommandAvailable(kPageBreak));
+  // Typed between the field and " Trust", and at the end: the field and picture stay.
+  const int end = surface->Doc().LineLength(0);
+  ASSERT_TRUE(surface->Edit("text", Variant(" Benivo"), 0, 11, 0, 11));
+  ASSERT_TRUE(surface->Edit("enter", Variant(), 0, end + 7, 0, end + 7));
+  ASSERT_TRUE(surface->Edit("text", Variant("12 High Street"), 1, 0, 1, 0));
   const Section& s = surface->Doc().Sections()[0];
   ASSERT_EQ(s.header.size(), 2u);
-  EXPECT_EQ(surface->Doc().StoryText(0, false), u"Benivo Trust\n12 High Street");
-  EXPECT_EQ(surface->Doc().StoryText(0, true), u"Registered charity <1234> & co");
-  // An edited header is shown: the view has it, escaped, outside the lines.
-  EXPECT_TRUE(surface->CommandChecked(kShowHeaderFooter));
-  std::string shown;
-  for (const auto& patch : site->patches)
-    if (patch.find("\"html\"") != std::string::npos) shown = patch;
-  EXPECT_NE(shown.find("data-story=\\\"header\\\""), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Registered charity &lt;1234&gt; &amp; co"), std::string::npos) << shown;
-  const std::string rtf = surface->Rtf();
-  EXPECT_NE(rtf.find("{\\header"), std::string::npos) << rtf;
-  EXPECT_EQ(ReadRtf(rtf).Sections()[0].footer.size(), 1u);
-  // Shown off: the view has no header; the dialog shows what is there; Undo takes both back.
-  ASSERT_TRUE(surface->Command(kShowHeaderFooter));
-  EXPECT_EQ(LastPatch().find("data-story"), std::string::npos);
-  ASSERT_TRUE(surface->Command(kEditHeaderFooter));
-  EXPECT_NE(LastPatch().find("Benivo Trust\\n12 High Street"), std::string::npos) << LastPatch();
+  ASSERT_EQ(s.header[0].items.size(), 3u);
+  EXPECT_EQ(std::get<Field>(s.header[0].items[0]).name, "OrgName");
+  EXPECT_EQ(std::get<TextRun>(s.header[0].items[1]).text, u" Benivo Trust");
+  EXPECT_TRUE(std::holds_alternative<Picture>(s.header[0].items[2]));
+  EXPECT_EQ(surface->Doc().StoryText(0, false), u"<<OrgName>> Benivo Trust\n12 High Street");
+  // A merge fills the header's field too.
+  EXPECT_EQ(surface->Doc().Merge({"orgname"}, {"Hope & Co"}), 1);
+  EXPECT_EQ(std::get<Field>(s.header[0].items[0]).data, u"Hope & Co");
   ASSERT_TRUE(surface->Doc().Undo());
-  EXPECT_TRUE(surface->Doc().SameContents(before));
-  // A double click on a section's header opens that section's dialog.
-  surface->Doc().SetCaret({0, 0});
+  // Ten lines at most: the eleventh is refused with a message, the header as it was.
+  for (int i = 2; i < Surface::kMaxStoryLines; ++i) ASSERT_TRUE(surface->Edit("enter", Variant(), i - 1, 0, i - 1, 0));
+  EXPECT_EQ(surface->Doc().LineCount(), Surface::kMaxStoryLines);
+  EXPECT_FALSE(surface->Edit("enter", Variant(), 0, 0, 0, 0));
+  EXPECT_NE(LastPatch().find("A header or footer may have at most 10 lines."), std::string::npos) << LastPatch();
+  EXPECT_FALSE(surface->Edit("text", Variant("a\nb"), 0, 0, 0, 0));
+  EXPECT_EQ(surface->Doc().LineCount(), Surface::kMaxStoryLines);
+  for (int i = 2; i < Surface::kMaxStoryLines; ++i) ASSERT_TRUE(surface->Doc().Undo());
+  // Back to the body: the caret where it was; the RTF keeps the header whole.
+  ASSERT_TRUE(surface->Edit("body", Variant(), 0, 0, 0, 0));
+  EXPECT_FALSE(surface->Doc().EditedStory());
+  EXPECT_EQ(surface->Doc().Caret(), (Position{0, 0}));
+  EXPECT_EQ(surface->Doc().LineText(0), u"Dear Ann,");
+  const Document back = ReadRtf(surface->Rtf());
+  ASSERT_EQ(back.Sections()[0].header.size(), 2u);
+  EXPECT_EQ(back.Sections()[0].header[0].items, s.header[0].items);
+  // Undo goes back into the header, step by step, to the letter as it was.
+  ASSERT_TRUE(surface->Doc().Undo());
+  EXPECT_TRUE(surface->Doc().EditedStory());
+  while (surface->Doc().Undo()) {
+  }
+  surface->Doc().EditBody();
+  EXPECT_EQ(surface->Doc().Sections()[0].header, before.Sections()[0].header);
+  // A double click on the second section's footer edits that one; an unknown section is refused.
+  surface->Doc().SetCaret({1, 0});
   ASSERT_TRUE(surface->Doc().InsertSectionBreak());
-  EXPECT_TRUE(surface->Edit("story", Variant(1), 0, 0, 0, 0));
-  EXPECT_NE(LastPatch().find("Header and Footer of Section 2"), std::string::npos) << LastPatch();
-  EXPECT_TRUE(Answer({"Second", ""}));
-  EXPECT_TRUE(surface->Doc().Sections()[0].header.empty());
-  EXPECT_EQ(surface->Doc().StoryText(1, false), u"Second");
-  EXPECT_FALSE(surface->Edit("story", Variant(7), 0, 0, 0, 0));
+  EXPECT_TRUE(surface->Edit("story", Variant("1 footer"), 0, 0, 0, 0));
+  EXPECT_EQ(*surface->Doc().EditedStory(), (StoryRef{1, true}));
+  ASSERT_TRUE(surface->Edit("text", Variant("Page two"), 0, 0, 0, 0));
+  EXPECT_EQ(surface->Doc().StoryText(1, true), u"Page two");
+  EXPECT_TRUE(surface->Doc().Sections()[0].footer.empty());
+  EXPECT_FALSE(surface->Edit("story", Variant("7 header"), 0, 0, 0, 0));
+  EXPECT_FALSE(surface->Edit("story", Variant("header"), 0, 0, 0, 0));
+}
+
+// The ruler's tab stops: the selected lines get the list the ruler sends, in one undo step;
+// lists the model cannot take are refused, the lines as they were.
+TEST_F(SurfaceDialogsTest, TheRulersTabStopsSetTheSelectedParagraphs) {
+  struct Case {
+    const char* data;
+    bool taken;
+  };
+  for (const Case& c : std::vector<Case>{{"2880:2:1;720:0:0", true}, {"", true}, {"0:0:0", false}, {"720:4:0", false},
+                                         {"720:0:0;720:1:0", false}, {"abc:0:0", false}, {"720:0", false},
+                                         {"99999:0:0", false}}) {
+    SCOPED_TRACE(c.data);
+    surface->Load(Letter({"One", "Two", "Three"}));
+    surface->Doc().Sections()[0].blocks[2] = Paragraph{{}, Align::Left, 0, 0, 0, false, {{1440}}};
+    surface->Doc().Changed();
+    const bool empty = std::string(c.data).empty();
+    EXPECT_EQ(surface->Edit("tabs", Variant(c.data), 1, 1, 2, 0), c.taken);
+    const auto& tabs = surface->Doc().LineParagraph(2)->tabs;
+    if (c.taken && !empty) {
+      ASSERT_EQ(tabs.size(), 2u);
+      EXPECT_EQ(tabs[0], (TabStop{720}));
+      EXPECT_EQ(tabs[1], (TabStop{2880, TabAlign::Right, TabLeader::Dots}));
+      EXPECT_EQ(surface->Doc().LineParagraph(1)->tabs, tabs);
+      EXPECT_NE(LastPatch().find("\"tabs\":[[720,0,0],[2880,2,1]]"), std::string::npos) << LastPatch();
+      ASSERT_TRUE(surface->Doc().Undo());
+      EXPECT_EQ(surface->Doc().LineParagraph(2)->tabs, (std::vector<TabStop>{{1440}}));
+    } else {
+      EXPECT_EQ(tabs, (c.taken ? std::vector<TabStop>{} : std::vector<TabStop>{{1440}}));
+    }
+    EXPECT_TRUE(surface->Doc().LineParagraph(0)->tabs.empty());
+  }
 }
 
 // The ruler's handles send the indents of the selected lines; values that put text left of

@@ -178,7 +178,7 @@ TEST_F(SurfaceTest, TheContextMenuIsAFlatMenu) {
                                       "Row Height... (grey)", "Cell Width... (grey)", "Cell Border Width... (grey)",
                                       "Cell Border Color... (grey)", "Cell Shading... (grey)", "Cell Color... (grey)",
                                       "Cell Vertical Align... (grey)", "Cell Rotate Text... (grey)", "Show Gridlines",
-                                      "Tables >", "Show", "Edit...", "Header and Footer >"}));
+                                      "Tables >", "Show", "Edit", "Header and Footer >"}));
   const auto& blocks = surface->Doc().Sections()[0].blocks;
   EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const Block& b) { return std::holds_alternative<PageBreak>(b); }), 1);
   EXPECT_NE(std::find(heard.begin(), heard.end(), "Changed"), heard.end());

@@ -102,6 +102,8 @@ class EditorBase : public richtext::Surface {
   com::HRESULT QueryExtra(const com::IID& asked, void** out) override;
   // A message box owned by nobody (the control has no window of its own).
   static void Message(const std::string& text, const std::string& title);
+  // The program's title (its main window's), for boxes that are about no one thing.
+  static std::string ProgramTitle();
   // Shows the document again after a member changed it, and tells the page.
   void Refresh();
   void OnAttach() override;

@@ -65,11 +65,27 @@ using Inline = std::variant<TextRun, Field, Picture>;
 
 enum class Align { Left, Center, Right, Justify };
 
+// A tab stop: where a tab character sends the text behind it, measured from the text's left
+// edge (the page's margin, or a table cell's left side), and how that text stands there.
+enum class TabAlign { Left, Center, Right, Decimal };
+enum class TabLeader { None, Dots, Hyphens, Underline };
+struct TabStop {
+  int positionTw = 0;
+  TabAlign align = TabAlign::Left;
+  TabLeader leader = TabLeader::None;
+  bool operator==(const TabStop&) const = default;
+};
+// Beyond a paragraph's own stops a tab goes to the next multiple of this.
+constexpr int kDefaultTabTw = 720;
+// The farthest a stop may stand (22 inches, the widest page).
+constexpr int kMaxTabTw = 31680;
+
 struct Paragraph {
   std::vector<Inline> items;
   Align align = Align::Left;
   int leftIndentTw = 0, firstIndentTw = 0, rightIndentTw = 0;
   bool bullet = false;
+  std::vector<TabStop> tabs;  // by position, no two at one place
   bool operator==(const Paragraph&) const = default;
 };
 
@@ -130,6 +146,13 @@ struct FieldInfo {
   std::u16string data;
   Position at;  // its start
   int length = 0;  // its data's UTF-16 length
+};
+
+// A header or footer being edited in place (Document::EditStory).
+struct StoryRef {
+  int section = 0;
+  bool footer = false;
+  bool operator==(const StoryRef&) const = default;
 };
 
 struct CellRef {
@@ -288,6 +311,20 @@ class Document {
   bool SetStoryTexts(int section, std::u16string_view header, std::u16string_view footer);
   // The header's or footer's text, its paragraphs one a line (fields as their data).
   std::u16string StoryText(int section, bool footer) const;
+  // The tab stops of the lines from `first` to `last` (both included), in one undo step. The
+  // stops are sorted; false (and nothing changed) for a stop at or before 0 or beyond
+  // kMaxTabTw, or two at one position.
+  bool SetTabStops(int first, int last, std::vector<TabStop> stops);
+  // ---- headers and footers edited in place ----
+  // While a story is edited, the lines are its paragraphs (from 0): the caret, the selection
+  // and every edit of text, fields, pictures and formatting work on it as on the body, and
+  // each is an undo step of its own; tables and breaks are not made there. Undoing a step
+  // made in a story edits that story again. An empty story gets an empty paragraph to type
+  // in. False for a section that is not there.
+  bool EditStory(int section, bool footer);
+  // Back to the body, the caret where it was before the story was edited.
+  void EditBody();
+  std::optional<StoryRef> EditedStory() const { return story_; }
   // The indents of the lines from `first` to `last` (both included), in twips; one undo step.
   // The left and right indents are not negative and the first line's start stays on or right
   // of the page's edge (left + first ≥ 0); false otherwise.
@@ -324,8 +361,14 @@ class Document {
 
  private:
   struct Line {
-    int section, block, row, cell, para;  // row < 0: a body paragraph
+    int section, block, row, cell, para;  // row < 0: a body paragraph (or a story's)
+    int story = 0;                        // 1 the header, 2 the footer: para is its paragraph
   };
+  // The paragraphs a line lies among when they are not the body's blocks: a cell's or a
+  // story's; null for a body line.
+  std::vector<Paragraph>* ListOf(const Line& l);
+  const std::vector<Paragraph>* ListOf(const Line& l) const;
+  bool SameList(const Line& a, const Line& b) const;
   struct Step;
   void Reindex() const;
   Paragraph* Para(int line);
@@ -360,6 +403,8 @@ class Document {
   Touched touched_;
   std::uint64_t version_ = 0;
   bool coalesce_ = false;  // typing joins the last undo step
+  std::optional<StoryRef> story_;  // the story edited in place
+  Position bodyCaret_, bodyAnchor_;  // the body's selection meanwhile
 };
 
 // Helpers on inlines and paragraphs used by the readers, writers and the view.
@@ -368,5 +413,9 @@ int ParagraphLength(const Paragraph& p);
 std::u16string ParagraphText(const Paragraph& p);
 // Joins neighbouring text runs of the same style and drops empty ones.
 void Tidy(Paragraph& p);
+// True when a header or footer has nothing to show (no paragraph, or only empty ones).
+bool StoryShowsNothing(const std::vector<Paragraph>& story);
+// Every paragraph of the document, the cells' and the headers' and footers' included.
+void ForEachParagraph(std::vector<Section>& sections, const std::function<void(Paragraph&)>& f);
 
 }  // namespace richtext

@@ -41,7 +41,7 @@ enum Command : int {
   // Cells without a border drawn dotted (a check, on screen only).
   kGridlines,
   // The sections' headers and footers shown above and below their text (a check); the caret's
-  // section's header and footer edited in a dialog.
+  // section's header edited in place (a check: again, back to the body).
   kShowHeaderFooter, kEditHeaderFooter,
   // A picture file chosen ("Find Image File") and put in at the caret: in line with the text,
   // in front of it, or with the text wrapped around it.
@@ -79,7 +79,11 @@ class Surface : public web::PageControl {
   bool CommandAvailable(std::int32_t id) const;
   // A check command's state (gridlines, headers and footers shown).
   bool CommandChecked(std::int32_t id) const;
-  // The page's dialog for a command's values (the `k…` cell commands, kEditHeaderFooter):
+  // A section's header or footer edited in place (Document::EditStory), shown so; false for a
+  // section that is not there. Edit("body") (a click in the body, Escape) ends it.
+  bool EditStory(int section, bool footer);
+  static constexpr int kMaxStoryLines = 10;
+  // The page's dialog for a command's values (the `k…` cell commands):
   // its id, or 0 when none is open. A dialog is answered through Edit("dialog", …).
   std::int32_t OpenDialog() const { return dialog_.id; }
   // A picture file chosen in the "Find Image File" dialog; empty when cancelled.
@@ -95,7 +99,10 @@ class Surface : public web::PageControl {
   // "backspace", "delete", "caret", "field" (a click on a field), "undo", "redo", "cut",
   // "paste" (data: plain text, or nothing for the surface's own clipboard), "command"
   // (data: the id), "indent" (data: "left,first,right" in twips, for the selected lines, from
-  // the ruler's handles), "story" (data: a section whose header or footer was double-clicked),
+  // the ruler's handles), "tabs" (data: the selected lines' tab stops from the ruler,
+  // "position:kind:leader;…" in twips and the TabAlign and TabLeader numbers), "story" (data:
+  // "<section> header" or "<section> footer", double-clicked: edited in place), "body" (the
+  // story edited in place left),
   // "dialog" (data: the open dialog's id and its values, each behind a U+001F; false, with
   // the dialog kept open and its message shown, when a value is refused). The selection
   // comes first: anchor then caret, lines and columns.
@@ -120,6 +127,9 @@ class Surface : public web::PageControl {
 
  private:
   void SendLines(int first, int last);
+  // A short message shown by the surface for a moment (an edit it cannot take).
+  void Notice(const std::string& text);
+  static std::string StoryTooLong();
   int MergeCount() const;
   void AfterEdit();
   std::string CaretJson() const;
@@ -138,7 +148,6 @@ class Surface : public web::PageControl {
   struct OpenDialogState {
     std::int32_t id = 0;
     CellRef cell{};
-    int section = 0;
   } dialog_;
 
   Document doc_;

@@ -100,6 +100,18 @@ struct PrintJob {
   // The printer the print dialog starts with (one chosen in the printer dialog); empty: the
   // desktop's default.
   std::string printer;
+  // A document whose parts print on papers of their own (a letter's sections): each part is
+  // laid out on its own paper and margins, `overlay` (one page, without margins, may be empty)
+  // drawn over each of its pages, and the parts' pages go out as one job, in order, each page
+  // keeping its size. With parts, `content` is what the preview shows.
+  struct Part {
+    std::string content;  // HTML
+    std::string overlay;  // HTML
+    int paperWidthTw = 0, paperHeightTw = 0;
+    bool landscape = false;
+    int marginLeftTw = 0, marginRightTw = 0, marginTopTw = 0, marginBottomTw = 0;
+  };
+  std::vector<Part> parts;
 };
 
 // File dialogs.
