@@ -7,7 +7,7 @@
 // The actions assignments of the event go after the commit, so a rollback keeps them.
 #include <algorithm>
 
-#include "ado/row_reader.h"
+#include "Gifts.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "data/EventsManage.h"
@@ -26,13 +26,6 @@ namespace {
 
 bool SqlServer() {
   return com::Call(com::Get(kit::RequireApplication(), "Provider"), "GetDocumentType").ToInt32() == 1;
-}
-
-std::vector<std::int32_t> Ids(const Variant& doc, const std::string& sql) {
-  std::vector<std::int32_t> ids;
-  ado::RowReader rows(com::Call(doc, "GetDataSet", sql));
-  for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(std::size_t{0}).ToInt32());
-  return ids;
 }
 
 }  // namespace
@@ -102,13 +95,12 @@ bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAsso
       benivo::DocumentTransaction t(doc);
       if (deleteGifts) {
         const std::string n = kit::VToSQL(Variant(id), benivo::icNUMBER);
-        std::vector<std::int32_t> gifts = Ids(doc, "SELECT Id FROM donor_gifts WHERE FKEventId = " + n);
-        for (std::int32_t g : Ids(doc, "SELECT donor_gifts.Id FROM donor_gifts INNER JOIN events_event_reservations ON "
+        std::vector<std::int32_t> gifts = data::Ids(doc, "SELECT Id FROM donor_gifts WHERE FKEventId = " + n);
+        for (std::int32_t g : data::Ids(doc, "SELECT donor_gifts.Id FROM donor_gifts INNER JOIN events_event_reservations ON "
                                        "donor_gifts.FKReservationId = events_event_reservations.Id WHERE "
                                        "events_event_reservations.FKEventId = " + n + " AND donor_gifts.FKReservationId <> 0"))
           if (std::find(gifts.begin(), gifts.end(), g) == gifts.end()) gifts.push_back(g);
-        const Variant donations = com::Get(com::Get(com::Get(kit::RequireApplication(), "Modules"), "Donation"), "Donations");
-        for (std::int32_t g : gifts) com::Call(donations, "Delete", g, false);
+        data::DeleteGifts(gifts);
       }
       for (const std::string& sql : EventDeleteStatements(id, !deleteGifts, SqlServer())) com::Call(doc, "Execute", sql);
       t.Commit();

@@ -1,0 +1,21 @@
+// The gifts tied to an event's records (by event or by reservation) as the deletes of the
+// events data access handle them: their ids read in one statement, then each deleted through
+// the donations module (App.Modules.Donation.Donations.Delete(Id, false)), inside the caller's
+// transaction; the caller checks the right donations/delete before anything starts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "com/variant.h"
+
+namespace events::data {
+
+// The first column of the rows of `sql`, as ids.
+std::vector<std::int32_t> Ids(const com::Variant& doc, const std::string& sql);
+
+// Deletes each gift through the donations module, in the order given.
+void DeleteGifts(const std::vector<std::int32_t>& gifts);
+
+}  // namespace events::data
