@@ -89,10 +89,13 @@ void Build(const std::string& path, const std::function<void(const std::string&)
   datastore::DeleteIfPresent(partial);
   try {
     auto connection = com::MakeObject<ado::Catalog>()->Create(ConnectionManagerJet::ConnectionString(partial, false));
+    // One transaction: one sync of the file instead of one per statement (a few thousand).
+    connection->BeginTrans();
     for (const auto& statement : Statements()) {
       com::Variant affected;
       connection->Execute(statement, affected, com::Missing());
     }
+    connection->CommitTrans();
     connection->Close();
     // Nobody else ever opens the partial file, so its connection roster goes with it.
     datastore::DeleteIfPresent(ado::PresenceFilePath(partial));

@@ -343,7 +343,7 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
   } else if (deleted_) {
     const std::int32_t match = values_[kFKmatch].ToInt32();
     if (match != 0) {
-      if (host::IsSqlServer()) {
+      {
         ado::RowReader rows(host::Query("SELECT donorid FROM donor_gifts WHERE id = " + host::Num(match)));
         if (!rows.AtEnd()) matchingDonor = rows.Value(0).ToInt32();
       }
@@ -393,13 +393,14 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
       WriteHistory(newlyReceived ? 1 : 2, ActualDate().IsEmpty() ? 10 : 11, BuiltText(newlyReceived, display),
                    {{donorId, 1}, {id(), 10}, {GiftId, 9}}, true);
   }
-  tx.Commit();
-  // The stored giving totals follow every save, whether or not it writes history.
-  if (host::IsSqlServer()) {
+  // The stored giving totals follow every save, whether or not it writes history, on both
+  // engines, in the save's own transaction: a failed refresh leaves the payment unsaved.
+  {
     com::Variant donors = Services("Donor", "DonorManage");
     if (matchingDonor != 0) com::Call(donors, "UpdateDonorAggregates", matchingDonor, false);
     com::Call(donors, "UpdateDonorAggregates", donorId, false);
   }
+  tx.Commit();
 }
 
 // ---- dispatch ----

@@ -243,6 +243,35 @@ TEST_F(PaymentTest, AFailureAtAnyStepLeavesNothingWritten) {
   EXPECT_EQ(list->payments()[0]->id(), -1);
 }
 
+// The donor's stored giving figures (what smart lists by total or last gift read) follow every
+// payment save on the embedded database too, in the save's transaction.
+TEST_F(PaymentTest, EverySaveRefreshesTheDonorsStoredGivingInItsTransaction) {
+  const std::int32_t gift = NewGift(), matching = NewGift();
+  auto donorOf = [&](std::int32_t g) {
+    return Scalar("SELECT donorId FROM donor_gifts WHERE Id = " + std::to_string(g)).ToInt32();
+  };
+  const std::int32_t donorId = donorOf(gift);
+  auto list = NewList();
+  auto p = Filled(*list, 1);
+  p->Set(Payment::kFKmatch, com::Variant(matching));
+  list->Save(com::Variant(gift));  // insert
+  p->Set(Payment::kActualAmount, com::Variant(30));
+  list->Save(com::Variant(gift));  // edit
+  Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(p->id()) + " WHERE Id = " + std::to_string(matching));
+  p->SetDeleted(true);
+  list->Save(com::Variant(gift));  // delete: the matching gift's donor too
+  const std::vector<std::int32_t> want = {donorId, donorId, donorOf(matching), donorId};
+  EXPECT_EQ(donor->manage->refreshed, want);
+
+  // A refresh that fails leaves the payment unsaved.
+  auto again = NewList();
+  Filled(*again, 1);
+  donor->manage->failRefresh = true;
+  EXPECT_THROW(again->Save(com::Variant(gift)), com::ComError);
+  donor->manage->failRefresh = false;
+  EXPECT_EQ(Count("donor_gifts_payments"), 0);
+}
+
 TEST_F(PaymentTest, DatesDisplayAndValidation) {
   auto list = NewList();
   auto p = list->AddPayment(com::Missing());

@@ -140,8 +140,12 @@ class TestSmallDonor : public com::Object {
 class TestDonorManage : public com::Object {
  public:
   std::vector<std::int32_t> refreshed;
+  bool failRefresh = false;  // the refresh raises, to see the save roll back
   com::ComPtr<TestSmallDonor> GetSmallDonor(std::int32_t) { return com::MakeObject<TestSmallDonor>(); }
-  void UpdateDonorAggregates(std::int32_t id, const com::Variant&) { refreshed.push_back(id); }
+  void UpdateDonorAggregates(std::int32_t id, const com::Variant&) {
+    if (failRefresh) com::Raise(1717, "TestDonorManage", "injected failure in UpdateDonorAggregates");
+    refreshed.push_back(id);
+  }
   const com::DispatchTable& Table() const override {
     using M = TestDonorManage;
     static const auto t = com::DispatchTable::Build<M>("DonorManage")

@@ -162,8 +162,7 @@ void CreateMatchingPledge(const com::Variant& clipboard, Payment& next, const co
   com::Call(history, "InsertHistoryEntry", entry);
 
   next.Set(Payment::kFKmatch, com::Variant(gift));
-  if (host::IsSqlServer())
-    com::Call(com::Get(host::Module("Donor"), "DonorManage"), "UpdateDonorAggregates", donor, false);
+  com::Call(com::Get(host::Module("Donor"), "DonorManage"), "UpdateDonorAggregates", donor, false);
 }
 
 }  // namespace

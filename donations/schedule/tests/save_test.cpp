@@ -4,6 +4,8 @@
 // leaving the schedule ready to be saved again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ado/row_reader.h"
 #include "com/error.h"
 #include "schedule/PledgeSchedule.h"
@@ -225,9 +227,10 @@ TEST_F(PledgePaymentSaveTest, TheMatchingOrganisationsPledgeFallsDueThirtyDaysFr
     EXPECT_NE(donations->calls.front().find(" 1 pledge " + std::to_string(org) + " " + c.today), std::string::npos)
         << donations->calls.front();
     donations->calls.clear();
+    // The matching donor's stored giving follows the new pledge on Jet as on the server.
+    const auto& refreshed = donor->manage->refreshed;
+    EXPECT_NE(std::find(refreshed.begin(), refreshed.end(), org), refreshed.end());
   }
-  // On Jet the matching donor's aggregates are not refreshed here.
-  EXPECT_TRUE(donor->manage->refreshed.empty());
 }
 
 TEST_F(PledgePaymentSaveTest, NoMatchedDonorNoMatchingPledge) {

@@ -96,9 +96,10 @@ bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAsso
       if (deleteGifts) {
         const std::string n = kit::VToSQL(Variant(id), benivo::icNUMBER);
         std::vector<std::int32_t> gifts = data::Ids(doc, "SELECT Id FROM donor_gifts WHERE FKEventId = " + n);
-        for (std::int32_t g : data::Ids(doc, "SELECT donor_gifts.Id FROM donor_gifts INNER JOIN events_event_reservations ON "
-                                       "donor_gifts.FKReservationId = events_event_reservations.Id WHERE "
-                                       "events_event_reservations.FKEventId = " + n + " AND donor_gifts.FKReservationId <> 0"))
+        for (std::int32_t g :
+             data::Ids(doc, "SELECT donor_gifts.Id FROM donor_gifts INNER JOIN events_event_reservations ON "
+                            "donor_gifts.FKReservationId = events_event_reservations.Id WHERE "
+                            "events_event_reservations.FKEventId = " + n + " AND donor_gifts.FKReservationId <> 0"))
           if (std::find(gifts.begin(), gifts.end(), g) == gifts.end()) gifts.push_back(g);
         data::DeleteGifts(gifts);
       }

@@ -27,8 +27,8 @@ std::string SignedInUserName() {
   return com::Get(com::Call(com::Get(security, "Users"), "FromId", CurrentUserId()), "Name").ToDisplayString();
 }
 
-void AddEventNote(const std::string& title, const std::string& dateLabel, const std::string& date, const std::string& by,
-                  std::int32_t reference, std::int32_t donorId) {
+void AddEventNote(const std::string& title, const std::string& dateLabel, const std::string& date,
+                  const std::string& by, std::int32_t reference, std::int32_t donorId) {
   const std::string body =
       dateLabel + ": " + com::EscapeMarkup(date) + " <br>" + by + " By: " + com::EscapeMarkup(SignedInUserName());
   kit::AddNote(com::Variant("Event"), com::Variant(title), com::Variant(body), com::Variant(reference),

@@ -19,8 +19,8 @@ struct EventNoteSubject {
 
 // Writes the note `title` on the record of `donorId`, referencing `reference`, with the body
 // "<dateLabel>: <date> <br><by> By: <the signed-in user's name>".
-void AddEventNote(const std::string& title, const std::string& dateLabel, const std::string& date, const std::string& by,
-                  std::int32_t reference, std::int32_t donorId);
+void AddEventNote(const std::string& title, const std::string& dateLabel, const std::string& date,
+                  const std::string& by, std::int32_t reference, std::int32_t donorId);
 
 // The name of the signed-in user (Security.Users.FromId(CurrentUser.Id).Name).
 std::string SignedInUserName();

@@ -6,6 +6,7 @@ namespace events {
 const com::DispatchTable& EventsManage::Table() const {
   using M = EventsManage;
   static const auto t = com::DispatchTable::Build<M>("EventsManage")
+                            .Inherit(ParticipantMembers())
                             .Method("IsValidEventAction", &M::IsValidEventAction)
                             .Method("GetNewEventsCriteria", &M::GetNewEventsCriteria)
                             .Method("GetNewEvent", &M::GetNewEvent)

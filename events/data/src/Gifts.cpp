@@ -16,7 +16,8 @@ std::vector<std::int32_t> Ids(const com::Variant& doc, const std::string& sql) {
 
 void DeleteGifts(const std::vector<std::int32_t>& gifts) {
   if (gifts.empty()) return;
-  const com::Variant donations = com::Get(com::Get(com::Get(kit::RequireApplication(), "Modules"), "Donation"), "Donations");
+  const com::Variant donations =
+      com::Get(com::Get(com::Get(kit::RequireApplication(), "Modules"), "Donation"), "Donations");
   for (std::int32_t g : gifts) com::Call(donations, "Delete", g, false);
 }
 

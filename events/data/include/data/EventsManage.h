@@ -122,6 +122,46 @@ class EventsManage : public com::Object {
   // ---- deletion ----
   bool DeleteEvent(const com::Variant& EventId, const com::Variant& DeleteAssociations);
 
+  // ---- participants, their invitation groups, a donor's removal, event mailings ----
+  // (src/EventParticipants.cpp, src/ParticipantGroups.cpp, src/DonorRemoval.cpp,
+  // src/EventMailing.cpp; their late-bound members are ParticipantMembers().)
+  // A participant is one row per event and donor: saving a donor who is one already writes no
+  // second row and no note ("already a participant"), and saves the groups all the same.
+  com::Variant GetEventParticipants(const com::Variant& EventId, const com::Variant& DonorId);
+  com::Variant GetNewEventParticipants();
+  com::Variant GetNewEventParticipant(const com::Variant& EventId, const com::Variant& DonorId);
+  com::Variant GetEventParticipant(const com::Variant& Id, const com::Variant& EventId, const com::Variant& DonorId);
+  // The participants in batches of kParticipantBatch, each batch one transaction, the host's
+  // messages let through after each; a failing statement rolls its batch back and stops (false).
+  static constexpr std::size_t kParticipantBatch = 100;
+  bool AddEventParticipants(const com::Variant& EventId, const com::Variant& EventParticipants);
+  bool UpdateEventParticipant(const com::Variant& EventParticipant);
+  bool DeleteEventParticipant(const com::Variant& EventId, const com::Variant& ParticipantId,
+                              const com::Variant& AddDeleteInteraction, const com::Variant& LockEvent);
+  bool IsValidEventParticipantAction(const com::Variant& EventParticipantId, const com::Variant& Action,
+                                     com::Variant& errormessage, com::Variant& EventParticipantObject);
+  com::Variant GetEventParticipantInvitationGroups(const com::Variant& EventId, const com::Variant& DonorId);
+  com::Variant GetNewEventParticipantInvitationGroup();
+  // Everything the events hold about a donor, in one transaction after one right check.
+  void DeleteDonorFromEvents(const com::Variant& DonorId, const com::Variant& DeleteDonations);
+  com::Variant StartEventMailingProcess(const com::Variant& EventId, const com::Variant& EventMailingType,
+                                        const com::Variant& ParticipantStatuses, com::Variant& InvitationGroups,
+                                        const com::Variant& EventReservationSponsorship,
+                                        const com::Variant& EventReservationNonSponsorship,
+                                        const com::Variant& EventActivityIds);
+  // The statements (for the members and their tests): an event's participants with their
+  // donors' names and groups' names (`eventId` given) or a donor's participations; the groups of
+  // one participant or all of an event's; a participant's group rows written for the ids given
+  // (those in the list and not stored yet); one participant's group rows deleted, pinned to its
+  // event, in the dialect given; and what a donor's removal runs after its coordinator entries.
+  static std::string ParticipantsSql(const com::Variant& eventId, const com::Variant& donorId);
+  static std::string ParticipantGroupsSql(const com::Variant& eventId, const com::Variant& donorId);
+  static std::string ParticipantGroupsInsertSql(std::int32_t eventId, std::int32_t donorId,
+                                                const std::vector<std::int32_t>& groupIds);
+  static std::string ParticipantGroupsDeleteSql(std::int32_t eventId, std::int32_t participantId, bool sqlServer);
+  static std::vector<std::string> DonorRemovalStatements(std::int32_t donorId, bool keepGifts);
+  static const com::DispatchTable& ParticipantMembers();
+
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "EventsManage"; }
 

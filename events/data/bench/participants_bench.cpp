@@ -1,0 +1,301 @@
+// An event's participants on the donors benchmark's generated database (1,000,000 donors and
+// 3,000,000 gifts unless BV_EVENTS_BENCH_DONORS and BV_EVENTS_BENCH_GIFTS say otherwise) with the
+// events added: 10,000 events, 500,000 participants (20,000 of them in the first event, each in
+// one or two invitation groups) and 200,000 reservations. On this build's engine (the Jet file;
+// PostgreSQL in the pg build):
+// - the first event's participants loaded (GetEventParticipants), against the same statement's
+//   rows read by hand on the engine in the same run (goal: at least 50,000 participants a second);
+// - 2,000 donors added to a new event (AddEventParticipants, each with its note), against the
+//   same rows and notes inserted by hand in transactions of the same size (goal: at least 200
+//   donors a second).
+// The donors module's GetDonor is the records' test host's (one query); the actions module's
+// note writes an action and an assignment row through the document.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "../../../donors/bench/generator.h"
+#include "com/late.h"
+#include "data/EventsManage.h"
+#include "datastore/ConnectionManagerSQL.h"
+#include "fixture.h"
+#include "records/SubRecords.h"
+#include "sql/translator.h"
+#include "testing/bench_timing.h"
+#ifdef BV_HAS_PG
+#include "testing/pg_server.h"
+#endif
+
+namespace events {
+namespace {
+
+using com::Variant;
+using testing_support::Fake;
+using testing_support::Median;
+
+constexpr std::int64_t kEvents = 10000, kParticipants = 500000, kFirstEvent = 20000, kReservations = 200000;
+constexpr std::int32_t kAdded = 2000;
+
+std::int64_t Env(const char* name, std::int64_t fallback) {
+  const char* v = std::getenv(name);
+  return v ? std::atoll(v) : fallback;
+}
+
+#ifdef BV_HAS_PG
+constexpr const char* kEngine = "pg";
+#else
+constexpr const char* kEngine = "jet";
+#endif
+
+// The statements by hand on the engine under the document, in the engine's own SQL.
+class Engine {
+ public:
+#ifdef BV_HAS_PG
+  explicit Engine(const std::string& database) : client_(database) {
+    client_.Exec("SET search_path = dbo, public, tsql");
+  }
+  void Exec(const std::string& sql) {
+    if (const std::string failed = client_.Exec(sql); !failed.empty())
+      throw std::runtime_error(failed + " in " + sql.substr(0, 120));
+  }
+  std::size_t Read(const std::string& tsql) {
+    return client_.Rows(sql::Translate(tsql, sql::Dialect::TSql, sql::Target::PostgreSQL)).size();
+  }
+  static constexpr const char* kBegin = "BEGIN";
+
+ private:
+  testing_support::PgClient client_;
+#else
+  explicit Engine(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+    sqlite3_busy_timeout(db_, 10000);
+  }
+  ~Engine() { sqlite3_close(db_); }
+  void Exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string text = error ? error : "unknown error";
+      sqlite3_free(error);
+      throw std::runtime_error(text + " in " + sql.substr(0, 120));
+    }
+  }
+  // Every column of every row of the Jet statement, as the program's record set takes them.
+  std::size_t Read(const std::string& jet) {
+    const std::string sql = sql::Translate(jet, sql::Dialect::Jet, sql::Target::SQLite);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+    std::size_t rows = 0;
+    for (; sqlite3_step(st) == SQLITE_ROW; ++rows)
+      for (int c = 0; c < sqlite3_column_count(st); ++c)
+        if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+          benchmark_sink_ += sqlite3_column_bytes(st, c);
+        else
+          benchmark_sink_ += static_cast<std::size_t>(sqlite3_column_double(st, c));
+    sqlite3_finalize(st);
+    return rows;
+  }
+  static constexpr const char* kBegin = "BEGIN";
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::size_t benchmark_sink_ = 0;
+#endif
+};
+
+class ParticipantsBench : public testing::EventsDb {
+ protected:
+  void SetUp() override {
+    databaseName = "Events Participants Bench " + std::to_string(::getpid());
+    EventsDb::SetUp();
+    app->Child("Modules")->Child("Events")->On("Objects",
+                                               [this](std::span<Variant>) { return Variant(services.get()); });
+    services->Set("EventsManage", Variant(manage.get()));
+    Sql(SqlServer()
+            ? "CREATE TABLE bench_actions (Id int IDENTITY(1,1) PRIMARY KEY, Title nvarchar(255), Body nvarchar(max), "
+              "Reference nvarchar(50))"
+            : "CREATE TABLE bench_actions (Id COUNTER PRIMARY KEY, Title TEXT(255), Body MEMO, Reference TEXT(50))");
+    Sql(SqlServer() ? "CREATE TABLE bench_assignments (Id int IDENTITY(1,1) PRIMARY KEY, ActionId int, EntityId int)"
+                    : "CREATE TABLE bench_assignments (Id COUNTER PRIMARY KEY, ActionId LONG, EntityId LONG)");
+    auto actions = app->Child("Modules")->Child("Actions");
+    actions->On("NewNote", [this](std::span<Variant>) {
+      auto note = com::MakeObject<Fake>("Note");
+      auto assignees = com::MakeObject<Fake>("Assignees");
+      note->Set("Assignees", Variant(assignees.get()));
+      assignees->On("Add", [assignees](std::span<Variant> a) {
+        assignees->Set("Entity", com::Get(a[0], "EntityId"));
+        return Variant();
+      });
+      note->On("Save", [this, note, assignees](std::span<Variant>) {
+        const Variant document = com::Get(Variant(app.get()), "Document");
+        com::Call(document, "Execute",
+                  "INSERT INTO bench_actions (Title, Body, Reference) VALUES ('" +
+                      note->Stored("Title").ToDisplayString() + "', '" + note->Stored("Body").ToDisplayString() +
+                      "', '" + note->Stored("Reference").ToDisplayString() + "')");
+        com::Call(document, "Execute",
+                  "INSERT INTO bench_assignments (ActionId, EntityId) VALUES (0, " +
+                      std::to_string(assignees->Stored("Entity").ToInt32()) + ")");
+        return Variant();
+      });
+      return Variant(note.get());
+    });
+    actions->On("NewAssignee", [](std::span<Variant> a) {
+      auto assignee = com::MakeObject<Fake>("Assignee");
+      assignee->Set("EntityId", a[0].Deref());
+      return Variant(assignee.get());
+    });
+  }
+
+  // The donors, then the events' rows straight into the engine (set-based, one transaction).
+  void Generate(Engine& engine, std::int64_t donors) {
+    const std::string d = std::to_string(donors);
+    const bool pg = SqlServer();
+    const auto rows = [&](std::int64_t n) {
+      return pg ? std::string()
+                : "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) +
+                      ") ";
+    };
+    const auto from = [&](std::int64_t n) {
+      return pg ? " FROM generate_series(1::bigint, " + std::to_string(n) + ") i" : std::string(" FROM n");
+    };
+    const std::string day = pg ? "timestamp '2009-07-06' + (i % 3000) * interval '1 day'" : "40000 + i % 3000";
+    const std::string ignore = pg ? "INSERT INTO" : "INSERT OR IGNORE INTO",
+                      conflict = pg ? " ON CONFLICT DO NOTHING" : "";
+    engine.Exec(Engine::kBegin);
+    engine.Exec(rows(kEvents) +
+                "INSERT INTO events_event_info (Name, StartDateTime, FKCampaignId, FKAppealId) SELECT 'Event ' || i, " +
+                day + ", 1, 1" + from(kEvents));
+    engine.Exec(rows(10) +
+                (pg ? "INSERT INTO events_list_eventinvitationgroups (Name, \"order\") SELECT 'Group ' || i, 11 - i"
+                    : "INSERT INTO events_list_eventinvitationgroups (Name, \"Order\") SELECT 'Group ' || i, 11 - i") +
+                from(10));
+    // The first event's donors are 37 apart (unique for any number of donors prime to 37).
+    engine.Exec(
+        rows(kFirstEvent) +
+        "INSERT INTO events_event_participants (FKEventId, FKDonorId, Status, Notes, CreateUser, CreateDate) SELECT 1, "
+        "1 + (i * 37) % " +
+        d + ", 1 + i % 3, 'note ' || i, 1, " + day + from(kFirstEvent) + conflict);
+    engine.Exec(rows(kParticipants - kFirstEvent) + ignore +
+                " events_event_participants (FKEventId, FKDonorId, Status, CreateUser, CreateDate) SELECT 2 + i % " +
+                std::to_string(kEvents - 1) + ", 1 + (i * 7919) % " + d + ", 1 + i % 3, 1, " + day +
+                from(kParticipants - kFirstEvent) + conflict);
+    engine.Exec(
+        "INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) SELECT FKEventId, "
+        "FKDonorId, 1 + Id % 10 FROM events_event_participants WHERE FKEventId = 1 OR Id % 5 = 0");
+    engine.Exec(
+        "INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) SELECT FKEventId, "
+        "FKDonorId, 1 + (Id + 3) % 10 FROM events_event_participants WHERE FKEventId = 1 AND Id % 3 = 0");
+    engine.Exec(
+        rows(kReservations) +
+        "INSERT INTO events_event_reservations (FKEventId, FKDonorId, ReservationDate, CreateUser) SELECT 1 + i % " +
+        std::to_string(kEvents) + ", 1 + (i * 104729) % " + d + ", " + day + ", 1" + from(kReservations));
+    engine.Exec("COMMIT");
+    engine.Exec("ANALYZE");
+  }
+
+  void TearDown() override {
+    EventsDb::TearDown();
+#ifdef BV_HAS_PG
+    testing_support::PgClient("postgres")
+        .Exec("DROP DATABASE IF EXISTS \"" + benivo::ConnectionManagerSQL::GetFixedName(pgName) + "\"");
+#endif
+  }
+
+  com::ComPtr<Fake> services = com::MakeObject<Fake>("Events");
+  com::ComPtr<EventsManage> manage = com::MakeObject<EventsManage>();
+};
+
+TEST_F(ParticipantsBench, LoadAndAdd) {
+  donors::bench::Size size;
+  size.donors = Env("BV_EVENTS_BENCH_DONORS", size.donors);
+  size.gifts = Env("BV_EVENTS_BENCH_GIFTS", size.gifts);
+  ASSERT_GE(size.donors, 100000) << "the events need 100,000 donors at least";
+  auto start = std::chrono::steady_clock::now();
+  doc->CloseDataStore();  // the generator writes alone; the program's document comes back after
+#ifdef BV_HAS_PG
+  const std::string database = benivo::ConnectionManagerSQL::GetFixedName(pgName);
+  donors::bench::GeneratePg(database, size);
+  Engine engine(database);
+#else
+  donors::bench::GenerateJet(jetPath, size);
+  Engine engine(jetPath);
+#endif
+  Generate(engine, size.donors);
+  doc = Connect();
+  std::printf("%-4s generated %lld donors, %lld gifts, %lld events, %s participants, %lld reservations in %.1f s\n",
+              kEngine, static_cast<long long>(size.donors), static_cast<long long>(size.gifts),
+              static_cast<long long>(kEvents), Text("SELECT COUNT(*) FROM events_event_participants").c_str(),
+              static_cast<long long>(kReservations),
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+
+  // ---- the first event's participants ----
+  const std::string first = Text("SELECT COUNT(*) FROM events_event_participants WHERE FKEventId = 1");
+  std::int32_t loaded = 0;
+  const double ms = Median(5, [&] {
+    const Variant list = manage->GetEventParticipants(Variant(std::int32_t{1}), com::Missing());
+    loaded = dynamic_cast<cEventParticipants*>(list.RawDispatch())->Count();
+  });
+  ASSERT_EQ(std::to_string(loaded), first) << ::testing::PrintToString(unexpected);
+  const std::string statement = EventsManage::ParticipantsSql(Variant(std::int32_t{1}), com::Missing());
+  std::size_t joined = 0;
+  const double hand = Median(5, [&] { joined = engine.Read(statement); });
+  const double rate = loaded / (ms / 1000);
+  std::printf(
+      "%-4s participants of one event: %d (%zu joined rows) in %.1f ms = %.0f participants/s; by hand %.1f ms, "
+      "ratio %.2f; goal 50000/s %s\n",
+      kEngine, loaded, joined, ms, rate, hand, ms / hand, rate >= 50000 ? "met" : "MISSED");
+  EXPECT_GE(rate, 50000);
+
+  // ---- adding donors to a new event ----
+  Sql("INSERT INTO events_event_info (Name, FKCampaignId, FKAppealId) VALUES ('Added', 1, 1)");
+  Sql("INSERT INTO events_event_info (Name, FKCampaignId, FKAppealId) VALUES ('By hand', 1, 1)");
+  const std::string added = Text("SELECT MAX(Id) - 1 FROM events_event_info"),
+                    byHand = Text("SELECT MAX(Id) FROM events_event_info");
+  auto list = com::MakeObject<cEventParticipants>();
+  const auto donorOf = [&](std::int32_t i) { return 1 + (static_cast<std::int64_t>(i) * 13) % size.donors; };
+  for (std::int32_t i = 0; i < kAdded; ++i)
+    list->Append(
+        manage->GetNewEventParticipant(Variant(std::stoi(added)), Variant(static_cast<std::int32_t>(donorOf(i)))));
+  bool ok = false;
+  const double addMs = testing_support::Millis(
+      [&] { ok = manage->AddEventParticipants(Variant(std::stoi(added)), Variant(list.get())); });
+  ASSERT_TRUE(ok) << ::testing::PrintToString(unexpected);
+  ASSERT_EQ(Text("SELECT COUNT(*) FROM events_event_participants WHERE FKEventId = " + added), std::to_string(kAdded));
+  const double handMs = testing_support::Millis([&] {
+    constexpr auto kBatch = static_cast<std::int32_t>(EventsManage::kParticipantBatch);
+    for (std::int32_t from = 0; from < kAdded; from += kBatch) {
+      engine.Exec(Engine::kBegin);
+      for (std::int32_t i = from; i < std::min(kAdded, from + kBatch); ++i) {
+        const std::string donor = std::to_string(donorOf(i));
+        engine.Exec("INSERT INTO events_event_participants (FKEventId, FKDonorId, Status, Notes, CreateUser) VALUES (" +
+                    byHand + ", " + donor + ", 1, '', 7)");
+        engine.Exec(
+            "INSERT INTO bench_actions (Title, Body, Reference) VALUES ('Added To Participant List: By hand', "
+            "'Event Date: 12/30/1899 <br>Added By: Ada', '" +
+            byHand + "')");
+        engine.Exec("INSERT INTO bench_assignments (ActionId, EntityId) VALUES (0, " + donor + ")");
+      }
+      engine.Exec("COMMIT");
+    }
+  });
+  const double perSecond = kAdded / (addMs / 1000);
+  std::printf(
+      "%-4s AddEventParticipants: %d donors in %.1f ms = %.0f donors/s; rows and notes by hand %.1f ms, ratio %.2f; "
+      "goal 200/s %s\n",
+      kEngine, kAdded, addMs, perSecond, handMs, addMs / handMs, perSecond >= 200 ? "met" : "MISSED");
+  std::fflush(stdout);
+  EXPECT_GE(perSecond, 200);
+}
+
+}  // namespace
+}  // namespace events
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
