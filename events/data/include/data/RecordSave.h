@@ -101,7 +101,6 @@ std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(
 // included, has an entry `id`.
 bool InCodeList(const char* key, std::int32_t id);
 
-
 // The signed-in user's id and the current date and time, for the audit columns.
 std::int32_t CurrentUserId();
 com::Date Now();
