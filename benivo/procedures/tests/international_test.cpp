@@ -167,4 +167,16 @@ TEST(MoneyText, FollowsTheRegionalCurrencyPattern) {
   EXPECT_EQ(benivo::MoneyText(com::Currency{-30000}), "($3.00)");
 }
 
+// Whole numbers group their digits with the regional thousands separator.
+TEST(WholeNumberText, GroupsByThousands) {
+  com::RegionalSettings r;
+  r.thousandsSeparator = ".";
+  com::ScopedRegional scope(r);
+  const struct {
+    std::int64_t n;
+    const char* text;
+  } cases[] = {{0, "0"}, {999, "999"}, {1200, "1.200"}, {-1234567, "-1.234.567"}, {INT64_MIN, "-9.223.372.036.854.775.808"}};
+  for (const auto& c : cases) EXPECT_EQ(benivo::WholeNumberText(c.n), c.text) << c.n;
+}
+
 }  // namespace

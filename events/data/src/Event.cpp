@@ -132,7 +132,7 @@ com::Variant cEvent::PartCollection(Part p, bool reload) {
     const com::Variant manage = com::Get(kit::GetEventsServices(), "EventsManage");
     const std::int32_t id = Int("Id");
     // The booked lines of every reservation of the event: no reservation id, the event's id.
-    com::Variant loaded = p == kLines ? com::Call(manage, kLoaders[p], std::int32_t{0}, id)
+    com::Variant loaded = p == kLines ? com::Call(manage, kLoaders[p], com::Missing(), id)
                                       : com::Call(manage, kLoaders[p], id);
     parts_[p] = std::move(loaded);
   }
@@ -186,6 +186,7 @@ const com::DispatchTable& cEvent::Table() const {
                             .Get("Sponsorships", &E::Collection<kSponsorships>)
                             .Get("TasksLoaded", &E::LoadedFlag<kTasks>)
                             .Get("Tasks", &E::Collection<kTasks>)
+                            .Inherit(FigureMembers())
                             .Done();
   return t;
 }

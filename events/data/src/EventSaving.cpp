@@ -60,15 +60,6 @@ bool InList(const char* getter, std::int32_t id) {
   return found.IsObject() && !found.IsNothing();
 }
 
-bool InCodes(const char* key, std::int32_t id) {
-  const Variant codes = com::Get(com::Get(com::Get(kit::RequireApplication(), "Modules"), "Provider"), "Codes");
-  bool found = false;
-  com::ForEach(com::Call(codes, "GetList", key, true), [&](const Variant& item) {
-    if (!found && com::Get(item, "Id").ToInt32() == id) found = true;
-  });
-  return found;
-}
-
 cEvent* AsEvent(const Variant& v) {
   const Variant& d = v.Deref();
   return d.IsObject() ? dynamic_cast<cEvent*>(d.RawDispatch()) : nullptr;
@@ -102,7 +93,7 @@ bool EventsManage::Validate(cEvent& e) {
                                         {"FKCampaignId", "campaign", "The selected campaign no longer exists.", 1510},
                                         {"FKAppealId", "giftsource", "The selected appeal no longer exists.", 1511}};
   for (const ListRule& r : kCodes)
-    if (e.Int(r.field) != 0 && !InCodes(r.getter, e.Int(r.field))) return Fail(r.message, r.code, false);
+    if (e.Int(r.field) != 0 && !data::InCodeList(r.getter, e.Int(r.field))) return Fail(r.message, r.code, false);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "kit/Common.h"
 #include "modkit/HostLink.h"
 #include "procedures/common.h"
+#include "procedures/document_transaction.h"
 
 namespace events::data {
 
@@ -14,14 +15,22 @@ using com::Variant;
 
 namespace {
 std::string Lit(const kit::FieldRecord& r, const char* field, std::int32_t kind) { return kit::VToSQL(r.Field(field), kind); }
+
+std::vector<com::ComPtr<kit::FieldRecord>> Load(const PartKind& k, const std::string& sql, std::span<const char* const> columns) {
+  if (!k.readDocument) return LoadRecords(sql, columns, k.make);
+  return LoadRecords(sql, columns, k.make, [&k](kit::FieldRecord& r, const RowValue& row) {
+    const Variant text = row(k.documentColumn);
+    if (!text.IsNull()) k.readDocument(r, text);
+  });
+}
 }  // namespace
 
 Variant GetParts(const PartKind& k, const Variant& eventId) {
   try {
     auto list = k.makeList();
-    for (const auto& x : LoadRecords(std::string("SELECT * FROM ") + k.table + " WHERE FKEventId = " +
-                                         kit::VToSQL(eventId, benivo::icFOREIGN_KEY) + " ORDER BY " + k.listOrder,
-                                     k.listColumns, k.make)) {
+    for (const auto& x : Load(k, std::string("SELECT * FROM ") + k.table + " WHERE FKEventId = " +
+                                     kit::VToSQL(eventId, benivo::icFOREIGN_KEY) + " ORDER BY " + k.listOrder,
+                              k.listColumns)) {
       Variant key(x->Int("Id"));
       list->Add(Variant(x.get()), key);
     }
@@ -34,15 +43,14 @@ Variant GetParts(const PartKind& k, const Variant& eventId) {
 
 Variant NewPart(const PartKind& k, const Variant& eventId) {
   auto x = k.make();
-  x->Put("FKEventId", eventId.IsMissing() ? Variant(std::int32_t{0}) : eventId.Deref());
-  x->SetIsNew(Variant(true));
-  return Variant(x.get());
+  if (k.defaults) k.defaults(*x);
+  return NewRecord(x, "FKEventId", eventId);
 }
 
 Variant GetPart(const PartKind& k, const Variant& id) {
   try {
-    const auto found = LoadRecords(std::string("SELECT * FROM ") + k.table + " WHERE Id = " + std::to_string(id.Deref().ToInt32()),
-                                   k.allColumns, k.make);
+    const auto found =
+        Load(k, std::string("SELECT * FROM ") + k.table + " WHERE Id = " + std::to_string(id.Deref().ToInt32()), k.allColumns);
     return found.empty() ? Variant::Nothing() : Variant(found.front().get());
   } catch (const com::ComError& e) {
     ReportFailure(std::string("Get") + k.member, e.description());
@@ -78,6 +86,10 @@ bool UpdatePart(const PartKind& k, const Variant& record, const Variant& validat
       columns += std::string(", ") + c.name;
       values += ", " + Lit(*x, c.name, c.kind);
     }
+    if (k.documentColumn) {
+      columns += std::string(", ") + k.documentColumn;
+      values += ", " + kit::VToSQL(Variant(k.writeDocument(*x)), benivo::icSTRING);
+    }
     com::Call(doc, "Execute",
               std::string("INSERT INTO ") + k.table + " (" + columns + ", CreateUser, CreateDate) VALUES (" + values + ", " +
                   Lit(*x, "CreateUser", benivo::icNUMBER) + ", " + Lit(*x, "CreateDate", benivo::icDATE) + ")");
@@ -87,6 +99,8 @@ bool UpdatePart(const PartKind& k, const Variant& record, const Variant& validat
     x->Put("LastUpdateDate", Variant(Now()));
     std::string sets;
     for (const WrittenColumn& c : k.written) sets += std::string(c.name) + " = " + Lit(*x, c.name, c.kind) + ", ";
+    if (k.documentColumn)
+      sets += std::string(k.documentColumn) + " = " + kit::VToSQL(Variant(k.writeDocument(*x)), benivo::icSTRING) + ", ";
     // The row of this record of its own event: a part never moves to another event.
     com::Call(doc, "Execute",
               std::string("UPDATE ") + k.table + " SET " + sets + "LastUpdateUser = " + Lit(*x, "LastUpdateUser", benivo::icNUMBER) +
@@ -104,13 +118,20 @@ bool DeletePart(const PartKind& k, const Variant& eventId, const Variant& id) {
     if (n == 0) {
       com::Call(modkit::Shell(), "ErrorUnexpected",
                 std::string("Could not delete event ") + k.idWord + " because event " + k.idWord + " id is not valid (" +
-                    k.idWord + "id=0)");
+                    (k.idKey ? std::string(k.idKey) : std::string(k.idWord) + "id") + "=0)");
       return false;
     }
     const Variant lock = LockEvent(event);
     if (lock.IsEmpty()) return false;
-    com::Call(Document(), "Execute",
-              std::string("DELETE FROM ") + k.table + " WHERE Id = " + std::to_string(n) + " AND FKEventId = " + std::to_string(event));
+    // The row of this part of its own event, with what goes with it, or nothing.
+    const std::string row = std::string(k.table) + " WHERE Id = " + std::to_string(n) + " AND FKEventId = " + std::to_string(event);
+    const Variant doc = Document();
+    benivo::InDocumentTransaction(doc, [&] {
+      if (k.dependentTable)
+        com::Call(doc, "Execute",
+                  std::string("DELETE FROM ") + k.dependentTable + " WHERE " + k.dependentColumn + " IN (SELECT Id FROM " + row + ")");
+      com::Call(doc, "Execute", "DELETE FROM " + row);
+    });
     return true;
   } catch (const com::ComError& e) {
     com::Call(modkit::Shell(), "ErrorUnexpected", k.deleteCaption + given + ", err=" + e.description() + ")", std::int32_t{1717});

@@ -1,6 +1,6 @@
-// The data access that an event's simple parts (expenses, tasks) share: one description per
-// kind (its table, columns, order, messages and rules) and the list, single read, save and
-// delete over it.
+// The data access that an event's simple parts (expenses, tasks, activities) share: one
+// description per kind (its table, columns, order, messages and rules) and the list, single
+// read, save and delete over it.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,17 @@ struct PartKind {
   std::function<com::ComPtr<kit::KeyedCollection>()> makeList;
   bool (*validate)(kit::FieldRecord&);
   bool (*isKind)(const com::Variant&);
+  // A kind that keeps a document in a column (an activity's reservation fields): the column,
+  // the record's document as text, and the text read back into the record.
+  const char* documentColumn = nullptr;
+  std::string (*writeDocument)(kit::FieldRecord&) = nullptr;
+  void (*readDocument)(kit::FieldRecord&, const com::Variant&) = nullptr;
+  void (*defaults)(kit::FieldRecord&) = nullptr;  // a new record's values
+  // Rows of another table that go with a deleted part, in its transaction (an activity's
+  // booked lines): the table and its column holding the part's id.
+  const char* dependentTable = nullptr;
+  const char* dependentColumn = nullptr;
+  const char* idKey = nullptr;  // "Activityid" of the invalid-id message; idWord + "id" when none
 };
 
 com::Variant GetParts(const PartKind& k, const com::Variant& eventId);

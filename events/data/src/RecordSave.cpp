@@ -2,6 +2,7 @@
 #include "data/RecordSave.h"
 
 #include "ado/row_reader.h"
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "data/EventsManage.h"
@@ -31,13 +32,15 @@ bool EditAllowed() {
   return false;
 }
 
-std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(const std::string& sql, std::span<const char* const> columns,
-                                                       const std::function<com::ComPtr<kit::FieldRecord>()>& make) {
+std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(
+    const std::string& sql, std::span<const char* const> columns, const std::function<com::ComPtr<kit::FieldRecord>()>& make,
+    const std::function<void(kit::FieldRecord&, const RowValue&)>& more) {
   std::vector<com::ComPtr<kit::FieldRecord>> out;
   ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
   if (!rows.HasRecordset()) return out;
   std::vector<std::size_t> at;
   for (const char* name : columns) at.push_back(rows.Column(name));
+  const RowValue value = [&rows](const char* column) { return rows.Value(column); };
   for (; !rows.AtEnd(); rows.MoveNext()) {
     auto r = make();
     for (std::size_t i = 0; i < at.size(); ++i) {
@@ -46,6 +49,7 @@ std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(const std::string& sql, s
       if (std::string_view(columns[i]) == "Id") r->SetId(v);
       else r->Store(columns[i], v);
     }
+    if (more) more(*r, value);
     r->SetIsNew(com::Variant(false));
     r->SetIsDirty(com::Variant(false));
     out.push_back(std::move(r));
@@ -53,11 +57,35 @@ std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(const std::string& sql, s
   return out;
 }
 
+bool InCodeList(const char* key, std::int32_t id) {
+  const com::Variant codes = com::Get(com::Get(com::Get(kit::RequireApplication(), "Modules"), "Provider"), "Codes");
+  bool found = false;
+  com::ForEach(com::Call(codes, "GetList", key, true), [&](const com::Variant& item) {
+    if (!found && com::Get(item, "Id").ToInt32() == id) found = true;
+  });
+  return found;
+}
+
 std::int32_t CurrentUserId() {
   return com::Get(com::Get(com::Get(kit::RequireApplication(), "Security"), "CurrentUser"), "Id").ToInt32();
 }
 
 com::Date Now() { return com::Date{benivo::clock::Now()}; }
+
+com::Variant NewRecord(const com::ComPtr<kit::FieldRecord>& record, const char* ownerField, const com::Variant& owner) {
+  record->Put(ownerField, owner.IsMissing() ? com::Variant(std::int32_t{0}) : owner.Deref());
+  record->SetIsNew(com::Variant(true));
+  record->SetIsDirty(com::Variant(false));
+  return com::Variant(record.get());
+}
+
+bool RefuseUser(const std::string& message, std::int32_t code, bool stop) {
+  if (stop)
+    com::Call(modkit::Shell(), "ErrorUser", message, code);
+  else
+    com::Call(modkit::Shell(), "ErrorUser", message, code, false);
+  return false;
+}
 
 void ReportFailure(const std::string& member, const std::string& description) {
   com::Call(modkit::Shell(), "ErrorUnexpected", "EventsManage:" + member + ":" + description, std::int32_t{1717});
@@ -71,6 +99,12 @@ com::Variant LockEvent(std::int32_t eventId) {
 }
 
 namespace {
+
+// Whether the save has anything to write: a new record, a changed one, or changed children.
+bool Pending(const RecordSave& s) {
+  const kit::FieldRecord& r = *s.record;
+  return r.IsNew() || r.IsDirty() || (s.childrenChanged && s.childrenChanged());
+}
 
 // The steps before the write: the lock (held in `lock`), the validation and the existence.
 // False when the save stops there.
@@ -87,7 +121,7 @@ bool Ready(const RecordSave& s, com::Variant& lock) {
   }
   // A validation report that stops the page goes on to the caller as it is.
   if (s.validate && !s.validate()) return false;
-  if (!r.IsNew() && !r.IsDirty()) return true;
+  if (!Pending(s)) return true;
   try {
     if (s.requireEvent && !EventsManage::EventExists(s.eventId)) {
       com::Call(modkit::Shell(), "ErrorUser", "The event does not exist.  It may have been deleted by another user.",
@@ -105,7 +139,7 @@ bool Ready(const RecordSave& s, com::Variant& lock) {
 
 bool ValidAction(const std::string& thing, std::span<const ActionVerb> verbs, std::int32_t id, const com::Variant& action,
                  const std::function<com::Variant(std::int32_t)>& load, const std::function<com::Variant()>& create,
-                 com::Variant& errormessage, com::Variant& object) {
+                 com::Variant& errormessage, com::Variant& object, const ActionReason& reason) {
   const std::int32_t a = action.Deref().ToInt32();
   const char* verb = nullptr;
   for (const ActionVerb& v : verbs)
@@ -116,12 +150,15 @@ bool ValidAction(const std::string& thing, std::span<const ActionVerb> verbs, st
   }
   constexpr std::int32_t kCreate = 1;
   const std::string request = std::string("The request to ") + verb + " the " + thing + " is no longer valid.";
-  com::Variant found;
+  com::Variant found = com::Variant::Nothing();
   if (id != 0) found = load(id);
   const bool exists = found.IsObject() && !found.IsNothing();
-  std::string message;
-  if (a != kCreate && !exists) message = "The " + thing + " no longer exists.</br></br>" + request;
-  if (a == kCreate && exists) message = "The " + thing + " already exists.</br></br>" + request;
+  std::string why;
+  if (a != kCreate && !exists) why = "The " + thing + " no longer exists.";
+  if (a == kCreate && exists) why = "The " + thing + " already exists.";
+  if (reason)
+    if (std::optional<std::string> own = reason(a, id, found)) why = *own;
+  const std::string message = why.empty() ? std::string() : why + "</br></br>" + request;
   if (!message.empty()) {
     if (!errormessage.IsMissing()) errormessage.Deref() = com::Variant(message);
     return false;
@@ -135,7 +172,7 @@ bool SaveRecord(const RecordSave& s) {
   const bool isNew = r.IsNew();
   com::Variant lock;  // held until the save returns
   if (!Ready(s, lock)) return false;
-  if (!isNew && !r.IsDirty()) return true;  // nothing to write
+  if (!Pending(s)) return true;  // nothing to write
   const com::Variant document = Document();
   com::Variant key;
   try {
@@ -149,16 +186,20 @@ bool SaveRecord(const RecordSave& s) {
     } else {
       s.edit(document);
     }
+    if (s.children) s.children(document, isNew ? key : r.Field("Id"));
     t.Commit();
   } catch (const com::ComError& e) {
     ReportFailure(isNew ? s.insertMember : s.editMember, e.description());
     return false;
+  } catch (const Refusal& no) {  // rolled back by now
+    return RefuseUser(no.message, no.code, no.stop);
   }
   if (isNew) {
     if (!key.IsEmpty() && !key.IsNull()) r.SetId(key);
     r.SetIsNew(com::Variant(false));
   }
   r.SetIsDirty(com::Variant(false));
+  if (s.committed) s.committed();
   return true;
 }
 

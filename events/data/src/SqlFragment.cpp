@@ -11,7 +11,7 @@ namespace events::data {
 
 namespace {
 
-enum class Tok { Column, Literal, Compare, And, Or, Not, Is, Null, Open, Close, Comma, Direction };
+enum class Tok { Column, Literal, Compare, And, Or, Not, Is, Null, Open, Close, Comma, Direction, Like, In };
 
 bool IdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IdentPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -96,8 +96,9 @@ bool Tokens(std::string_view s, std::initializer_list<std::string_view> aliases,
     else if (upper == "IS") out.push_back(Tok::Is);
     else if (upper == "NULL") out.push_back(Tok::Null);
     else if (upper == "ASC" || upper == "DESC") out.push_back(Tok::Direction);
-    else if (upper == "SELECT" || upper == "FROM" || upper == "UNION" || upper == "EXEC" || upper == "LIKE" ||
-             upper == "IN" || upper == "EXISTS")
+    else if (upper == "LIKE") out.push_back(Tok::Like);
+    else if (upper == "IN") out.push_back(Tok::In);
+    else if (upper == "SELECT" || upper == "FROM" || upper == "UNION" || upper == "EXEC" || upper == "EXISTS")
       return false;
     else out.push_back(Tok::Column);
     if (out.back() == Tok::Column && i < s.size() && s.find_first_not_of(' ', i) != std::string_view::npos &&
@@ -108,8 +109,10 @@ bool Tokens(std::string_view s, std::initializer_list<std::string_view> aliases,
 }
 
 // condition := term { (AND|OR) term } ; term := [NOT] ( "(" condition ")" | operand (Compare operand | IS [NOT] NULL) )
+// and, in a filter, also operand [NOT] LIKE operand | operand [NOT] IN "(" literal { "," literal } ")"
 struct Parser {
   const std::vector<Tok>& t;
+  bool filter = false;
   std::size_t at = 0;
   bool Eat(Tok k) {
     if (at < t.size() && t[at] == k) return ++at, true;
@@ -122,11 +125,24 @@ struct Parser {
     if (Eat(Tok::Open)) return Condition(depth + 1) && Eat(Tok::Close);
     if (!Operand()) return false;
     if (Eat(Tok::Compare)) return Operand();
+    if (filter) {
+      const bool negated = Eat(Tok::Not);
+      if (Eat(Tok::Like)) return Operand();
+      if (Eat(Tok::In)) return List();
+      if (negated) return false;
+    }
     if (Eat(Tok::Is)) {
       Eat(Tok::Not);
       return Eat(Tok::Null);
     }
     return false;
+  }
+  bool List() {
+    if (!Eat(Tok::Open)) return false;
+    do {
+      if (!Eat(Tok::Literal)) return false;
+    } while (Eat(Tok::Comma));
+    return Eat(Tok::Close);
   }
   bool Condition(int depth) {
     if (!Term(depth)) return false;
@@ -148,8 +164,8 @@ struct Parser {
 bool FragmentAccepted(std::string_view fragment, FragmentGrammar grammar, std::initializer_list<std::string_view> aliases) {
   std::vector<Tok> tokens;
   if (!Tokens(fragment, aliases, tokens) || tokens.empty()) return false;
-  Parser p{tokens};
-  const bool ok = grammar == FragmentGrammar::Condition ? p.Condition(0) : p.Ordering();
+  Parser p{tokens, grammar == FragmentGrammar::Filter};
+  const bool ok = grammar == FragmentGrammar::Ordering ? p.Ordering() : p.Condition(0);
   return ok && p.at == tokens.size();
 }
 

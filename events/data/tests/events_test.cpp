@@ -8,7 +8,7 @@
 #include "data/Event.h"
 #include "data/EventsManage.h"
 #include "datastore/RecordLock.h"
-#include "fixture.h"
+#include "manage_fixture.h"
 #include "procedures/clock.h"
 #include "records/ListManage.h"
 #include "records/SubRecords.h"
@@ -19,53 +19,10 @@ namespace {
 using com::Variant;
 using testing_support::Fake;
 
-// 5 March 2008 as an OLE day number.
-constexpr double kMarch5 = 39512;
+using testing::kMarch5;
 
-class EventsTest : public testing::EventsDb {
+class EventsTest : public testing::ManageTest {
  protected:
-  void SetUp() override {
-    EventsDb::SetUp();
-    app->Child("Modules")->Child("Events")->On("Objects", [this](std::span<Variant>) { return Variant(services.get()); });
-    services->Set("EventsManage", Variant(manage.get()));
-    services->Set("ListManage", Variant(lists.get()));
-    app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetList", [this](std::span<Variant> a) {
-      auto list = com::MakeObject<com::Collection>();
-      for (std::int32_t id : codes[a[0].Deref().ToString()]) {
-        auto item = com::MakeObject<Fake>("Code");
-        item->Set("Id", Variant(id));
-        list->Add(Variant(item.get()));
-      }
-      return Variant(list.get());
-    });
-    app->Child("Modules")->Child("Donation")->Child("Donations")->On("Delete", [this](std::span<Variant> a) {
-      deletedGifts.push_back(a[0].Deref().ToInt32());
-      Sql("DELETE FROM donor_gifts WHERE Id = " + std::to_string(a[0].Deref().ToInt32()));
-      return Variant();
-    });
-    auto actions = app->Child("Modules")->Child("Actions");
-    actions->On("NewActionCriteria", [](std::span<Variant>) { return Variant(com::MakeObject<Fake>("Criteria").get()); });
-    actions->On("GetAssignments", [this](std::span<Variant>) {
-      auto list = com::MakeObject<com::Collection>();
-      for (const auto& [id, reference] : assignments) {
-        auto a = com::MakeObject<Fake>("Assignment");
-        a->Set("AssignmentId", Variant(id));
-        a->Set("Reference", Variant(reference));
-        list->Add(Variant(a.get()));
-      }
-      return Variant(list.get());
-    });
-    actions->On("DeleteAssignment", [this](std::span<Variant> a) {
-      assignments.erase(a[0].Deref().ToInt32());
-      return Variant();
-    });
-    benivo::clock::SetNowForTesting(kMarch5 + 0.5);
-  }
-  void TearDown() override {
-    benivo::clock::SetNowForTesting(std::nullopt);
-    EventsDb::TearDown();
-  }
-
   com::ComPtr<cEvent> NewEvent(const std::string& name) {
     auto e = com::ComPtr<cEvent>(dynamic_cast<cEvent*>(manage->GetNewEvent().RawDispatch()));
     e->Put("Name", Variant(name));
@@ -73,14 +30,6 @@ class EventsTest : public testing::EventsDb {
     return e;
   }
   bool Update(cEvent& e, bool validate = true) { return manage->UpdateEvent(Variant(&e), Variant(validate), com::Missing()); }
-  std::string Count(const std::string& table) { return Text("SELECT COUNT(*) FROM " + table); }
-
-  com::ComPtr<Fake> services = com::MakeObject<Fake>("Events");
-  com::ComPtr<EventsManage> manage = com::MakeObject<EventsManage>();
-  com::ComPtr<ListManage> lists = com::MakeObject<ListManage>();
-  std::map<std::string, std::vector<std::int32_t>> codes{{"fund", {3}}, {"campaign", {1}}, {"giftsource", {1}}};
-  std::vector<std::int32_t> deletedGifts;
-  std::map<std::int32_t, std::string> assignments;  // the actions module's, of the group "Event"
 };
 
 // ---- the record ----
@@ -437,6 +386,7 @@ TEST_F(EventDeleteTest, AFaultAtAnyStepLeavesEverything) {
   // Each step's table taken away in turn (the last statements first, so that every earlier step
   // has run when the fault comes): whatever ran before is rolled back.
   assignments = {{1, std::to_string(ids[0])}};
+  for (const char* view : {"vw_events_events", "vw_events_donor_summary"}) Sql(std::string("DROP VIEW ") + view);  // on the tables
   const char* tables[] = {"events_event_tasks",        "events_event_expenses",
                           "events_event_reservations", "events_event_reservations_activities",
                           "events_event_participants", "events_event_participants_groups",

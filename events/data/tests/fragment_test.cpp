@@ -40,6 +40,28 @@ TEST(SqlFragment, ConditionsOfTheGrammarOnly) {
         << c.fragment;
 }
 
+TEST(SqlFragment, FiltersAddLikeAndListsOfLiterals) {
+  struct Case {
+    const char* fragment;
+    bool accepted;
+  } cases[] = {
+      {"dd.display LIKE 'A%'", true},
+      {"dd.display NOT LIKE '%''s' AND eer.Id IN (1, 2, -3)", true},
+      {"NOT eer.FKDonorId IN (4) OR eer.Description IS NULL", true},
+      {"eer.Id NOT IN ('a', #1/1/2008#)", true},
+      {"eer.Id IN (SELECT Id FROM donor_donors)", false},
+      {"eer.Id IN (dd.Id)", false},
+      {"eer.Id IN ()", false},
+      {"eer.Id IN (1,)", false},
+      {"dd.display LIKE", false},
+      {"eer.Id NOT = 1", false},
+      {"eea.Name LIKE 'x'", false},
+      {"dd.display LIKE 'a' ESCAPE '!'", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FragmentAccepted(c.fragment, FragmentGrammar::Filter, {"eer", "dd"}), c.accepted) << c.fragment;
+  EXPECT_FALSE(FragmentAccepted("dd.display LIKE 'A%'", FragmentGrammar::Condition, {"eer", "dd"}));
+}
+
 TEST(SqlFragment, OrderingsOfColumnsOnly) {
   struct Case {
     const char* fragment;

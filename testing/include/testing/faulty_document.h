@@ -1,9 +1,12 @@
 // App.Document for the tests of a module's atomic saves: every member forwarded by name to the
 // real document (`inner`), the host's ForceUpdate answered and counted, and the `failAt`-th
 // statement run through Execute (counting from 1) failing with error 1717 (0: none fails), so a
-// test shows what a failure half-way through one user action leaves. Header-only.
+// test shows what a failure half-way through one user action leaves; `intercept` sees every
+// member first (another program acting meanwhile) and, answering true, takes the call's place
+// with its result. Header-only.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -23,6 +26,7 @@ class FaultyDocument : public NamedMembers {
 
   com::ComPtr<com::IDispatch> inner;
   int failAt = 0, executes = 0, forceUpdates = 0;
+  std::function<bool(const std::string& member, com::Variant& result)> intercept;
 
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<FaultyDocument>("FaultyDocument").Done();
@@ -34,6 +38,11 @@ class FaultyDocument : public NamedMembers {
                              com::ExcepInfo* excep) override {
     const std::string& name = NameOf(id);
     try {
+      com::Variant answer;
+      if (intercept && intercept(name, answer)) {
+        if (result) *result = std::move(answer);
+        return com::S_OK;
+      }
       if (com::EqualsNoCase(name, "ForceUpdate")) {  // the host's document adds it to the provider's
         ++forceUpdates;
         return com::S_OK;

@@ -4,6 +4,7 @@
 // short date form.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "com/variant.h"
@@ -11,6 +12,8 @@
 namespace benivo {
 
 std::string MoneyText(com::Currency amount);
+// A whole number with the regional thousands grouping ("1,234", "-12,000").
+std::string WholeNumberText(std::int64_t n);
 std::string ShortDateText(com::Date date);
 
 }  // namespace benivo

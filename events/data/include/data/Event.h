@@ -67,11 +67,29 @@ class cEvent : public kit::FieldRecord {
   // The part collection, loaded through EventsManage when none is held (`reload` drops it first).
   com::Variant PartCollection(Part p, bool reload = false);
 
+  // ---- figures (src/EventFigures.cpp) ----
+  // The revenue, expense, reservation, sponsorship and attendance totals (from the view of the
+  // events' figures, vw_events_events) and the summary of the event's gifts and pledges with
+  // their record set, each set loaded on the first read of one of its values and then held;
+  // assigning AggregatesLoaded false makes the next read load the totals again.
+  bool AggregatesLoaded() const { return aggregatesLoaded_; }
+  void SetAggregatesLoaded(const com::Variant& v) { aggregatesLoaded_ = v.Deref().ToBool(); }
+  template <int F>
+  com::Variant AggregateFigure();
+  template <int F>
+  com::Variant SummaryFigure();
+  static const com::DispatchTable& FigureMembers();
+
   const com::DispatchTable& Table() const override;
 
  private:
+  void LoadAggregates();
+  void LoadDonationSummary();
+
   std::int32_t state_ = 0;
   com::Variant parts_[kParts];
+  bool aggregatesLoaded_ = false, summaryLoaded_ = false;
+  std::vector<com::Variant> aggregates_, summary_;  // filled when first loaded
 };
 
 class cEvents : public kit::KeyedCollection {

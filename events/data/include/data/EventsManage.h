@@ -69,6 +69,56 @@ class EventsManage : public com::Object {
   bool IsValidEventTaskAction(const com::Variant& EventTaskId, const com::Variant& Action, com::Variant& errormessage,
                               com::Variant& EventTaskObject);
 
+  // ---- activities, reservations and their booked activities ----
+  // An activity's reservation fields travel as their document (data/ReservationFieldsXml.h).
+  // A reservation is saved with its booked activities in one transaction under the event's
+  // lock; the places an activity has left are counted over every line of the save (unsaved
+  // ones included) before anything is written, and checked again inside the transaction
+  // after the lines are written, the activities' rows held, so two programs saving at once
+  // cannot overbook. Page orderings and filters pass the fragment checker (data/SqlFragment.h).
+  com::Variant GetEventActivities(const com::Variant& EventId);
+  com::Variant GetNewEventActivity(const com::Variant& EventId);
+  com::Variant GetEventActivity(const com::Variant& Id);
+  bool IsValidEventActivityAction(const com::Variant& EventActivityId, const com::Variant& Action,
+                                  com::Variant& errormessage, com::Variant& EventActivityObject);
+  bool EventActivityInUse(const com::Variant& EventId, const com::Variant& EventActivityId);
+  bool UpdateEventActivity(const com::Variant& EventActivity, const com::Variant& Validate);
+  bool DeleteEventActivity(const com::Variant& EventId, const com::Variant& ActivityId);
+  com::Variant GetNewEventActivityReservationField();
+  com::Variant GetNewEventReservationActivityField();
+
+  com::Variant GetEventReservations(const com::Variant& EventId, const com::Variant& DonorId, const com::Variant& OrderBy);
+  com::Variant GetNewEventReservation(const com::Variant& EventId);
+  com::Variant GetEventReservation(const com::Variant& Id);
+  bool UpdateEventReservation(const com::Variant& EventReservation, const com::Variant& Validate);
+  bool DeleteEventReservation(const com::Variant& EventId, const com::Variant& ReservationId,
+                              const com::Variant& AddDeleteInteraction, const com::Variant& LockEvent,
+                              const com::Variant& DeleteDonations);
+  bool ValidateEventReservation(const com::Variant& EventReservationObject);
+  bool IsValidEventReservationAction(const com::Variant& EventReservationId, const com::Variant& Action,
+                                     com::Variant& errormessage, com::Variant& EventReservationObject);
+  // One row per booked activity of the event (a reservation without any: one row), with its
+  // reservation's values and gift payments; an open record set the caller closes.
+  com::Variant GetEventReservationAndActivitiesRecordSet(const com::Variant& EventId, const com::Variant& OrderBy,
+                                                         const com::Variant& FilterBy);
+
+  com::Variant GetEventSponsorships(const com::Variant& EventId);
+  com::Variant GetNewEventReservationActivity(const com::Variant& ReservationId);
+  com::Variant GetEventReservationActivity(const com::Variant& Id);
+  com::Variant GetEventReservationActivities(const com::Variant& ReservationId, const com::Variant& EventId);
+  std::int32_t GetEventReservationActivitiesCount(const com::Variant& EventId);
+  com::Variant GetEventActivityReservations(const com::Variant& ActivityId, const com::Variant& OrderBy);
+  bool ValidateEventReservationActivity(const com::Variant& EventReservationActivityObject,
+                                        const com::Variant& EventReservationActivitiesObject);
+
+  // The statements of the reservation lists (for them and their tests), in the dialect given.
+  // `orderBy` and `filterBy` as checked.
+  static std::string ReservationsSql(const com::Variant& eventId, std::int32_t donorId, const std::string& orderBy);
+  static std::string ReservationRecordSetSql(std::int32_t eventId, const std::string& orderBy,
+                                             const std::string& filterBy, bool sqlServer);
+  // The statement of an event's gifts and their payments (its donation summary).
+  static std::string EventDonationsSql(std::int32_t eventId, bool sqlServer);
+
   // ---- deletion ----
   bool DeleteEvent(const com::Variant& EventId, const com::Variant& DeleteAssociations);
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,9 +29,25 @@ struct RecordSave {
   std::function<void(const com::Variant&)> insert, edit;  // run on the document, in the transaction
   // Whether a new record reads its key back (SELECT @@IDENTITY) after `insert`.
   bool readKey = true;
+  // The record's child rows (a reservation's lines and note), written in the same transaction
+  // after its own row, with its key (the new one after an insert); `childrenChanged` tells
+  // whether they have anything to write when the record itself is unchanged, and `committed`
+  // gives them their stored state (keys, flags) once the transaction is committed.
+  std::function<void(const com::Variant& document, const com::Variant& key)> children;
+  std::function<bool()> childrenChanged;
+  std::function<void()> committed;
   const char* insertMember = "Insert";
   const char* editMember = "Edit";
   const char* updateMember = "Update";  // the lock and the existence check
+};
+
+// A rule that only the transaction can check (the places left of an activity, seen after the
+// lines are written): a step throws it, the save rolls back, reports it to the user
+// (Shell.ErrorUser with its code, stopping or not) and answers false.
+struct Refusal {
+  std::string message;
+  std::int32_t code;
+  bool stop;
 };
 
 // The save; true when it wrote (or had nothing to write), false when it stopped or failed.
@@ -40,15 +57,26 @@ bool SaveRecord(const RecordSave& save);
 // the actions this kind takes (an unknown one is reported as "A valid <thing> action must be
 // provided."); creating is valid while no record has the id, every other action while one has.
 // The message ("The <thing> no longer exists." or "already exists.", "</br>" twice, the
-// request line) goes to `errormessage`, the record (or a new one for Create) to `object`, each
-// when passed.
+// request line) goes to `errormessage`, the record (or a new one for Create, Nothing when none
+// was read) to `object`, each when passed. A kind with reasons of its own answers them from
+// `reason` (the action, the id, what was read): a text replaces the rule above (the empty text
+// for none), nullopt keeps it.
 struct ActionVerb {
   std::int32_t action;
   const char* verb;
 };
+using ActionReason = std::function<std::optional<std::string>(std::int32_t action, std::int32_t id, const com::Variant& found)>;
 bool ValidAction(const std::string& thing, std::span<const ActionVerb> verbs, std::int32_t id, const com::Variant& action,
                  const std::function<com::Variant(std::int32_t)>& load, const std::function<com::Variant()>& create,
-                 com::Variant& errormessage, com::Variant& object);
+                 com::Variant& errormessage, com::Variant& object, const ActionReason& reason = {});
+
+// A new record for its owner (`owner` put into `ownerField`, 0 when omitted): marked new and
+// not changed.
+com::Variant NewRecord(const com::ComPtr<kit::FieldRecord>& record, const char* ownerField, const com::Variant& owner);
+
+// A rule's failure told to the user (Shell.ErrorUser with its code, stopping the page or not);
+// answers false.
+bool RefuseUser(const std::string& message, std::int32_t code, bool stop);
 
 // The event's record lock ("event", id): held while the result lives; Empty when another user
 // holds it (the document has shown its message).
@@ -61,9 +89,17 @@ void ReportFailure(const std::string& member, const std::string& description);
 bool EditAllowed();
 
 // The rows of `sql` as records made by `make`, each column of `columns` that is not Null stored
-// into the field of its name (the key with SetId), both flags cleared.
-std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(const std::string& sql, std::span<const char* const> columns,
-                                                       const std::function<com::ComPtr<kit::FieldRecord>()>& make);
+// into the field of its name (the key with SetId), then `more` given the record and the row's
+// value of a column by name (for what is not a field: a document, a joined name), both flags
+// cleared.
+using RowValue = std::function<com::Variant(const char* column)>;
+std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(
+    const std::string& sql, std::span<const char* const> columns, const std::function<com::ComPtr<kit::FieldRecord>()>& make,
+    const std::function<void(kit::FieldRecord&, const RowValue&)>& more = {});
+
+// Whether the core's code list `key` ("fund", "campaign", "giftsource"), hidden entries
+// included, has an entry `id`.
+bool InCodeList(const char* key, std::int32_t id);
 
 // The signed-in user's id and the current date and time, for the audit columns.
 std::int32_t CurrentUserId();

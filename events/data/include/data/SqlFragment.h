@@ -3,8 +3,9 @@
 // references (bare, or qualified by one of the query's own aliases), the comparison operators,
 // AND, OR, NOT, IS [NOT] NULL, balanced parentheses, numbers and the literals the SQL literal
 // helper writes (quoted texts with doubled quotes, Jet's #…# dates) — and, for an ordering,
-// columns with ASC or DESC separated by commas. Anything else (a function call, a statement
-// separator, a comment, a subquery) is refused before the query runs.
+// columns with ASC or DESC separated by commas; a filter (of a reservation list) adds LIKE and
+// IN with a list of literals, each optionally after NOT. Anything else (a function call, a
+// statement separator, a comment, a subquery) is refused before the query runs.
 #pragma once
 
 #include <initializer_list>
@@ -12,7 +13,7 @@
 
 namespace events::data {
 
-enum class FragmentGrammar { Condition, Ordering };
+enum class FragmentGrammar { Condition, Ordering, Filter };
 
 bool FragmentAccepted(std::string_view fragment, FragmentGrammar grammar, std::initializer_list<std::string_view> aliases);
 

@@ -12,7 +12,7 @@ CREATE TABLE volunteer_job_skills (Id COUNTER PRIMARY KEY, FKJobId LONG, FKSkill
 CREATE TABLE volunteer_hours (Id COUNTER PRIMARY KEY, FKDonorId LONG, StartDate DATETIME, Hours DOUBLE)
 CREATE TABLE actions_actions (actionId COUNTER PRIMARY KEY, subject TEXT(100), actionType LONG, actionState LONG, actionLastState LONG, actionDateTimePrimary DATETIME, actionDateTimeSecondary DATETIME, actionSensitivity LONG, actionTitle TEXT(255), actionBody MEMO, actionReference TEXT(255), actionGroup TEXT(50), actionOwner LONG, actionFKGrantId LONG, actionFKPaymentId LONG)
 CREATE TABLE actions_assignments (assignId COUNTER PRIMARY KEY, assignFKActionId LONG, assignFKEntityId LONG, assignIsUser YESNO, assignState LONG, assignLastState LONG, assignReminder DATETIME, assignWasNotified YESNO)
-CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, DonorId LONG, amount CURRENCY, dateEntered DATETIME, FKReservationId LONG, FKCampaign LONG, pledge YESNO, receiptPayments YESNO)
+CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, DonorId LONG, amount CURRENCY, dateEntered DATETIME, FKReservationId LONG, FKCampaign LONG, pledge YESNO, receiptPayments YESNO, FKEventId LONG, created DATETIME, deleted YESNO)
 CREATE TABLE donor_gifts_payments (Id COUNTER PRIMARY KEY, giftId LONG, expectedDate DATETIME, expectedAmount CURRENCY, actualDate DATETIME, actualAmount CURRENCY, creditCardType INTEGER, receipt YESNO, receiptNumber LONG, receiptDate DATETIME)
 CREATE TABLE donor_gifts_payments_credits (Id COUNTER PRIMARY KEY, FKPayment LONG, CreditDonorId LONG, CreditAmount CURRENCY)
 CREATE TABLE donor_gifts_payments_transactions (id COUNTER PRIMARY KEY, FKPayment LONG, Amount CURRENCY, FKfund LONG, Active YESNO)

@@ -15,7 +15,7 @@ CREATE TABLE events_event_participants (Id int IDENTITY(1,1) PRIMARY KEY, FKEven
 CREATE TABLE [dbo].[donor_memberships] ([Id] [int] IDENTITY(1,1) NOT NULL, [StartDate] [datetime] NULL)
 CREATE TABLE actions_actions (actionId int IDENTITY(1,1) PRIMARY KEY, actionType int, actionState int, actionLastState int, actionDateTimePrimary datetime, actionDateTimeSecondary datetime, actionSensitivity int, actionTitle nvarchar(255), actionBody nvarchar(max), actionReference nvarchar(255), actionGroup nvarchar(50), actionOwner int, actionFKGrantId int, actionFKPaymentId int)
 CREATE TABLE actions_assignments (assignId int IDENTITY(1,1) PRIMARY KEY, assignFKActionId int, assignFKEntityId int, assignIsUser bit, assignState int, assignLastState int, assignReminder datetime, assignWasNotified bit)
-CREATE TABLE donor_gifts (id int IDENTITY(1,1) PRIMARY KEY, DonorId int, amount money, dateEntered datetime, pledge bit DEFAULT 0, DirectedPurpose ntext)
+CREATE TABLE donor_gifts (id int IDENTITY(1,1) PRIMARY KEY, DonorId int, amount money, dateEntered datetime, pledge bit DEFAULT 0, DirectedPurpose ntext, FKEventId int, created datetime, deleted bit DEFAULT 0)
 CREATE TABLE donor_gifts_payments (Id int IDENTITY(1,1) PRIMARY KEY, giftId int, expectedDate datetime, expectedAmount money, actualDate datetime)
 CREATE TABLE donor_gifts_payments_credits (Id int IDENTITY(1,1) PRIMARY KEY, FKPayment int)
 CREATE TABLE volunteer_volunteer_skills (Id int IDENTITY(1,1) PRIMARY KEY, FKDonorId int, FKSkillId int)

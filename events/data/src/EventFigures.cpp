@@ -1,0 +1,264 @@
+// An event's figures (see data/Event.h): its totals from one row of vw_events_events plus the
+// count of the activities booked at it, and the summary of its gifts from one pass over their
+// payment rows (whose record set it keeps for the event's pages).
+//
+// Neither loader catches: a failed query or a value that does not convert reaches the reader of
+// the figure, and the figures keep what was filled before (the load is not tried again until
+// AggregatesLoaded is assigned false; the summary never).
+#include "ado/row_reader.h"
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "data/Event.h"
+#include "data/EventsManage.h"
+#include "data/RecordSave.h"
+#include "kit/Common.h"
+#include "procedures/common.h"
+
+namespace events {
+
+using com::Variant;
+
+namespace {
+
+enum class Kind { Money, Count };
+
+// The totals in the order they are filled: a column of the view, or (column null) the sum of
+// two of them (`second` times `sign`), or (neither) the count of booked activities.
+struct AggregateDef {
+  const char* name;
+  Kind kind;
+  const char* column;
+  const char* first = nullptr;
+  const char* second = nullptr;
+  int sign = 1;
+};
+
+constexpr AggregateDef kAggregates[] = {
+    {"PotentialRevenue", Kind::Money, "PotentialRevenue"},
+    {"ExpectedRevenue", Kind::Money, "ExpectedRevenue"},
+    {"PledgesExpected", Kind::Money, "PledgesExpectedTotal"},
+    {"PledgesReceived", Kind::Money, "PledgesReceivedTotal"},
+    {"PledgesOutstanding", Kind::Money, nullptr, "PledgesExpectedTotal", "PledgesReceivedTotal", -1},
+    {"TotalExpected", Kind::Money, nullptr, "ExpectedRevenue", "PledgesExpectedTotal"},
+    {"ReservationsRevenue", Kind::Money, "ActualRevenue"},
+    {"OutstandingRevenue", Kind::Money, "OutstandingRevenue"},
+    {"DonationsRevenue", Kind::Money, "DonationsTotal"},
+    {"CurrentRevenue", Kind::Money, nullptr, "ActualRevenue", "DonationsTotal"},
+    {"TotalExpenses", Kind::Money, "ExpenseTotal"},
+    {"NetRevenue", Kind::Money, "NetAmount"},
+    {"NumberSponsorshipsReserved", Kind::Count, "SponsorshipsOrdered"},
+    {"SponsorshipsRevenue", Kind::Money, "SponsorshipsRevenue"},
+    {"NumberReservations", Kind::Count, "NumberReservations"},
+    {"NumberActivities", Kind::Count, "NumberActivities"},
+    {"NumberSponsorships", Kind::Count, "NumberSponsorshipActivities"},
+    {"NumberParticipants", Kind::Count, "NumberParticipants"},
+    {"NumberInvited", Kind::Count, "NumberInvited"},
+    {"NumberAccepted", Kind::Count, "NumberAccepted"},
+    {"NumberDeclined", Kind::Count, "NumberDeclined"},
+    {"NumberAttended", Kind::Count, "NumberAttended"},
+    {"NumberReservationActivities", Kind::Count, nullptr},
+};
+constexpr std::size_t kAggregateCount = std::size(kAggregates);
+
+constexpr const char* kViewQuery =
+    "SELECT PotentialRevenue, ExpectedRevenue, ActualRevenue, OutstandingRevenue, ExpenseTotal, NetAmount, "
+    "SponsorshipsOrdered, SponsorshipsRevenue, NumberReservations, NumberActivities, NumberSponsorshipActivities, "
+    "NumberParticipants, NumberInvited, NumberAccepted, NumberDeclined, NumberAttended, DonationsTotal, "
+    "PledgesExpectedTotal, PledgesReceivedTotal FROM vw_events_events WHERE Id=";
+
+enum SummaryIndex : int {
+  kHasDonations,
+  kReceivedAmount,
+  kNumberDonations,
+  kAverageDonation,
+  kLargestDonation,
+  kTotalPledged,
+  kNumberPledges,
+  kAveragePledge,
+  kLargestPledge,
+  kDonationRecordSet,
+  kSummaryCount
+};
+
+Variant Zero(Kind k) { return k == Kind::Money ? Variant(com::Currency{0}) : Variant(std::int32_t{0}); }
+
+Variant Converted(Kind k, const Variant& v) {
+  return k == Kind::Money ? Variant(v.ToCurrency()) : Variant(v.ToInt32());
+}
+
+com::Currency AsMoney(const Variant& v) { return v.ToCurrency(); }
+com::Currency Sum(com::Currency a, com::Currency b) { return com::VarAdd(Variant(a), Variant(b)).ToCurrency(); }
+com::Currency Difference(com::Currency a, com::Currency b) { return com::VarSub(Variant(a), Variant(b)).ToCurrency(); }
+// A quotient rounded to currency's four decimals.
+com::Currency Average(com::Currency total, std::int32_t count) {
+  return count > 0 ? com::VarDiv(Variant(total), Variant(count)).ToCurrency() : com::Currency{0};
+}
+
+bool Received(const Variant& flag) { return !flag.IsEmpty() && !flag.IsNull() && flag.ToDouble() != 0; }
+
+}  // namespace
+
+std::string EventsManage::EventDonationsSql(std::int32_t eventId, bool sqlServer) {
+  const std::string yes = sqlServer ? "1" : "-1";  // the true literal of the dialect
+  return "SELECT donor_gifts.*, donor_gifts_payments.*, dd.Display As DonorName, " +
+         (sqlServer ? "CASE WHEN NOT IsDate(donor_gifts_payments.actualDate)=0 THEN " + yes +
+                          " ELSE 0 END As PaymentReceived, "
+                    : "IIf(IsDate(donor_gifts_payments.actualDate)," + yes + ",0) As PaymentReceived, ") +
+         "donor_gifts.id As Id, donor_gifts_payments.id As paymentId, dfp.value As PaymentFund, dfg.value As GiftFund, "
+         "donor_campaigns.value As Campaign, donor_list_gifts_sources.value As Appeal, MatchingDonor.id As "
+         "MatchingDonorId, "
+         "MatchingDonor.display As MatchingDonor, MatchedDonor.id As MatchedDonorId, MatchedDonor.display As "
+         "MatchedDonor, "
+         "'gift' As listtype, donor_gifts_payments.actualAmount As creditamount, donor_gifts_payments.id As "
+         "creditPaymentId, "
+         "donor_gifts.donorId As creditDonorId "
+         "FROM (((((((((((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.id = donor_gifts_payments.giftId) "
+         "LEFT JOIN donor_donors dd ON donor_gifts.donorId = dd.id) "
+         "LEFT JOIN donor_funds dfp ON donor_gifts_payments.FKFund = dfp.id) "
+         "LEFT JOIN donor_funds dfg ON donor_gifts.FKFund = dfg.id) "
+         "LEFT JOIN donor_campaigns ON donor_gifts.FKCampaign = donor_campaigns.id) "
+         "LEFT JOIN donor_list_gifts_sources ON donor_gifts.FKSource = donor_list_gifts_sources.id) "
+         "LEFT JOIN donor_gifts MatchingGift ON donor_gifts_payments.FKMatch = MatchingGift.id) "
+         "LEFT JOIN donor_donors MatchingDonor ON MatchingGift.donorId = MatchingDonor.id) "
+         "LEFT JOIN donor_gifts_payments MatchedPayment ON donor_gifts.FKMatch = MatchedPayment.id) "
+         "LEFT JOIN donor_gifts MatchedGift ON MatchedPayment.giftId = MatchedGift.id) "
+         "LEFT JOIN donor_donors MatchedDonor ON MatchedGift.DonorId = MatchedDonor.Id) "
+         "WHERE (donor_gifts.FKEventId = " +
+         std::to_string(eventId) +
+         ") And (donor_gifts.Deleted = 0) "
+         "ORDER BY donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC";
+}
+
+void cEvent::LoadAggregates() {
+  aggregatesLoaded_ = true;
+  if (aggregates_.empty())
+    for (const AggregateDef& d : kAggregates) aggregates_.push_back(Zero(d.kind));
+  ado::RowReader rows(
+      com::Call(data::Document(), "GetDataSet", kViewQuery + kit::VToSQL(Field("Id"), benivo::icFOREIGN_KEY)));
+  if (rows.AtEnd()) return;  // an unstored event, or none in the view: the figures stay
+  for (std::size_t i = 0; i + 1 < kAggregateCount; ++i) {
+    const AggregateDef& d = kAggregates[i];
+    if (d.column) {
+      aggregates_[i] = Converted(d.kind, rows.Value(d.column));
+      continue;
+    }
+    const com::Currency a = AsMoney(rows.Value(d.first)), b = AsMoney(rows.Value(d.second));
+    aggregates_[i] = Variant(d.sign < 0 ? Difference(a, b) : Sum(a, b));
+  }
+  const Variant manage = com::Get(kit::GetEventsServices(), "EventsManage");
+  aggregates_[kAggregateCount - 1] =
+      Variant(com::Call(manage, "GetEventReservationActivitiesCount", Int("Id")).ToInt32());
+}
+
+void cEvent::LoadDonationSummary() {
+  summaryLoaded_ = true;
+  summary_ = {Variant(false),
+              Variant(com::Currency{0}),
+              Variant(std::int32_t{0}),
+              Variant(com::Currency{0}),
+              Variant(com::Currency{0}),
+              Variant(com::Currency{0}),
+              Variant(std::int32_t{0}),
+              Variant(com::Currency{0}),
+              Variant(com::Currency{0}),
+              Variant::Nothing()};
+  const std::int32_t id = Int("Id");
+  if (id <= 0) return;
+  const Variant rs = com::Call(data::Document(), "GetDataSet",
+                               EventsManage::EventDonationsSql(id, benivo::modCommon::IsSqlServerDocument()));
+  ado::RowReader rows(rs, false);
+  if (rows.AtEnd()) {
+    if (rows.HasRecordset()) com::Call(rs, "Close");
+    return;
+  }
+  const std::size_t gift = rows.Column("giftId"), received = rows.Column("PaymentReceived"),
+                    credit = rows.Column("creditamount"), pledge = rows.Column("pledge"),
+                    expected = rows.Column("expectedAmount");
+  com::Currency receivedAmount{0}, largestDonation{0}, totalPledged{0}, largestPledge{0}, pledgeTotal{0};
+  std::int32_t donations = 0, pledges = 0, previousGift = 0;
+  bool first = true, previousPledge = false;
+  // The payment rows of one gift follow each other: a gift's pledge is closed at the next gift.
+  const auto closeGift = [&] {
+    if (previousPledge) {
+      totalPledged = Sum(totalPledged, pledgeTotal);
+      if (pledgeTotal.scaled > largestPledge.scaled) largestPledge = pledgeTotal;
+      ++pledges;
+    }
+    pledgeTotal = com::Currency{0};
+  };
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    const std::int32_t giftId = rows.Value(gift).ToInt32();
+    if (!first && giftId != previousGift) closeGift();
+    first = false;
+    previousGift = giftId;
+    if (Received(rows.Value(received))) {
+      const Variant amount = rows.Value(credit);
+      const com::Currency c = amount.IsNull() ? com::Currency{0} : AsMoney(amount);
+      receivedAmount = Sum(receivedAmount, c);
+      ++donations;
+      if (c.scaled > largestDonation.scaled) largestDonation = c;
+    }
+    const Variant isPledge = rows.Value(pledge);
+    previousPledge = !isPledge.IsNull() && isPledge.ToBool();
+    if (previousPledge) {
+      const Variant amount = rows.Value(expected);
+      pledgeTotal = Sum(pledgeTotal, amount.IsNull() ? com::Currency{0} : AsMoney(amount));
+    }
+  }
+  closeGift();
+  com::Call(rs, "MoveFirst");
+  summary_[kHasDonations] = Variant(true);
+  summary_[kReceivedAmount] = Variant(receivedAmount);
+  summary_[kNumberDonations] = Variant(donations);
+  summary_[kAverageDonation] = Variant(Average(receivedAmount, donations));
+  summary_[kLargestDonation] = Variant(largestDonation);
+  summary_[kTotalPledged] = Variant(totalPledged);
+  summary_[kNumberPledges] = Variant(pledges);
+  summary_[kAveragePledge] = Variant(Average(totalPledged, pledges));
+  summary_[kLargestPledge] = Variant(largestPledge);
+  summary_[kDonationRecordSet] = rs;
+}
+
+template <int F>
+Variant cEvent::AggregateFigure() {
+  if (!aggregatesLoaded_) LoadAggregates();
+  return aggregates_.empty() ? Zero(kAggregates[F].kind) : aggregates_[F];  // "loaded" by assignment
+}
+
+template <int F>
+Variant cEvent::SummaryFigure() {
+  if (!summaryLoaded_) LoadDonationSummary();
+  return summary_[F];
+}
+
+namespace {
+
+template <std::size_t... I>
+void AddAggregates(com::DispatchTable::Builder<cEvent>& b, std::index_sequence<I...>) {
+  (b.Get(kAggregates[I].name, &cEvent::AggregateFigure<static_cast<int>(I)>), ...);
+}
+
+}  // namespace
+
+const com::DispatchTable& cEvent::FigureMembers() {
+  static const auto t = [] {
+    auto b = com::DispatchTable::Build<cEvent>("cEvent");
+    b.Property("AggregatesLoaded", &cEvent::AggregatesLoaded, &cEvent::SetAggregatesLoaded);
+    AddAggregates(b, std::make_index_sequence<kAggregateCount>());
+    b.Get("hasDonations", &cEvent::SummaryFigure<kHasDonations>)
+        .Get("receivedAmount", &cEvent::SummaryFigure<kReceivedAmount>)
+        .Get("numberDonations", &cEvent::SummaryFigure<kNumberDonations>)
+        .Get("averageDonation", &cEvent::SummaryFigure<kAverageDonation>)
+        .Get("largestDonation", &cEvent::SummaryFigure<kLargestDonation>)
+        .Get("totalPledged", &cEvent::SummaryFigure<kTotalPledged>)
+        .Get("numberPledges", &cEvent::SummaryFigure<kNumberPledges>)
+        .Get("averagePledge", &cEvent::SummaryFigure<kAveragePledge>)
+        .Get("largestPledge", &cEvent::SummaryFigure<kLargestPledge>)
+        .Get("donationRecordSet", &cEvent::SummaryFigure<kDonationRecordSet>);
+    return b.Done();
+  }();
+  return t;
+}
+
+}  // namespace events
