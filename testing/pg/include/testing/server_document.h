@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "com/late.h"
@@ -22,11 +24,21 @@
 
 namespace testing_support {
 
-// "<prefix> <the running test's name>": one database a test, dropped and made again when the
-// test runs again.
+// "<prefix> <suite> <test>": one database a test, dropped and made again when the test runs
+// again. Suites of several programs share one server, so the suite is part of the name; a name
+// over the server's 63 bytes keeps its head and a hash of the whole, so two never meet.
 inline std::string TestDatabaseName(const std::string& prefix) {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return prefix + " " + (test ? test->name() : "Run");
+  std::string name = prefix + " " + (test ? std::string(test->test_suite_name()) + " " + test->name() : "Run");
+  constexpr std::size_t kMax = 60;
+  if (name.size() > kMax) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+    char tail[10];
+    std::snprintf(tail, sizeof tail, " %08x", hash);
+    name = name.substr(0, kMax - 9) + tail;
+  }
+  return name;
 }
 
 // The program folder `dir`/app with the schema files, and the user's settings in `dir`/config;
