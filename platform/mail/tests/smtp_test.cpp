@@ -273,12 +273,16 @@ TEST_F(SmtpTest, TheStoredAccountSendsWithAPasswordNoPageHolds) {
   LoopbackSmtpServer server(script);
   const std::string sealed = crypto::SecretProtector(crypto::SecretProtector::DefaultKeyFile()).Protect("stored secret");
   mail::SetStoredAccountSource([&] {
-    return std::optional(mail::StoredAccount{"127.0.0.1", server.port(), mail::Security::StartTls, "office", sealed});
+    return std::optional(mail::StoredAccount{"127.0.0.1", server.port(), mail::Security::StartTls, "office", sealed,
+                                             "Gala Office", "gala@example.org"});
   });
   auto m = NewMail();
   ASSERT_TRUE(com::Call(m, "UseStoredAccount").ToBool()) << ErrDesc(m);
   EXPECT_EQ(com::Get(m, "ServerName").ToString(), "127.0.0.1");
   EXPECT_EQ(com::Get(m, "UserName").ToString(), "office");
+  // The account's sender stands in until the caller gives one.
+  EXPECT_EQ(com::Get(m, "FromAddr").ToString(), "gala@example.org");
+  EXPECT_EQ(com::Get(m, "FromName").ToString(), "Gala Office");
   com::Put(m, "FromAddr", std::string("office@example.org"));
   com::Put(m, "ToAddr", std::string("anna@example.org"));
   com::Put(m, "BodyText", std::string("x"));
@@ -295,7 +299,7 @@ TEST_F(SmtpTest, TheStoredAccountSendsWithAPasswordNoPageHolds) {
 
   // A password sealed under another key, and no account at all.
   mail::SetStoredAccountSource([&] {
-    return std::optional(mail::StoredAccount{"127.0.0.1", 25, mail::Security::StartTls, "office", "bvsec1:AAAA"});
+    return std::optional(mail::StoredAccount{"127.0.0.1", 25, mail::Security::StartTls, "office", "bvsec1:AAAA", "", ""});
   });
   EXPECT_FALSE(com::Call(m, "UseStoredAccount").ToBool());
   EXPECT_NE(ErrDesc(m).find("cannot be read"), std::string::npos);
