@@ -100,7 +100,7 @@ TEST_F(DialogsTest, EmailAccountPageAsAWindowOrAStep) {
   dialog->Create();
   EXPECT_EQ(context->loads.back().file, "../provider/dialog-email-account.htm");
   EXPECT_EQ(context->loads.back().width, 560);
-  EXPECT_EQ(context->loads.back().height, 560);
+  EXPECT_EQ(context->loads.back().height, 480);
   EXPECT_TRUE(dialog->Load(com::Variant(std::string("configemail"))).ToBool());
   EXPECT_EQ(app->shell->dialog->restorePoints.back(), "configemail");
   EXPECT_EQ(app->shell->dialog->nextPages.back(), "../provider/dialog-email-account.htm");

@@ -82,7 +82,7 @@ class EmailAccountDialog : public modkit::DialogController {
   std::string_view ErrorSource() const override { return "Benivo.EmailAccountDialog"; }
 
  protected:
-  std::optional<std::pair<std::int32_t, std::int32_t>> Size() const override { return {{560, 560}}; }
+  std::optional<std::pair<std::int32_t, std::int32_t>> Size() const override { return {{560, 480}}; }
   void OnHandleInputValues() override;
 };
 
