@@ -12,7 +12,6 @@
 #include "mail/message.h"
 #include "passwords.h"
 #include "security/SecurityProvider.h"
-#include "security/User.h"
 
 namespace benivo::security {
 namespace {

@@ -170,13 +170,8 @@ TEST_F(EmailAccountTest, TheMailObjectSendsThroughTheStoredAccountWithItsSender)
   const auto certs = testsupport::TestCertificates::Make("Benivo Test Authority");
   const fs::path ca = fs::temp_directory_path() / ("email-account-ca-" + std::to_string(getpid()) + ".pem");
   setenv("BENIVO_MAIL_CA_FILE", certs.WriteAuthority(ca).c_str(), 1);
-  testsupport::SmtpScript script;
-  script.offerStartTls = true;
-  script.certPem = certs.certPem;
-  script.keyPem = certs.keyPem;
-  script.user = "bea";
-  script.password = "mail-secret";
-  testsupport::LoopbackSmtpServer smtp(script);
+  testsupport::LoopbackSmtpServer smtp(
+      testsupport::SmtpScript::WithTls(certs.certPem, certs.keyPem, true, "bea", "mail-secret"));
 
   SignIn("usersandroles", "Bea", "pw-bea");
   EmailAccountForm form = GoodForm();

@@ -66,14 +66,7 @@ class SmtpTest : public testing::Test {
 
   // A server with `certs`' certificate (STARTTLS or TLS from the start), taking a login when given one.
   static SmtpScript Tls(const TestCertificates& certs, bool startTls, std::string user = {}, std::string password = {}) {
-    SmtpScript s;
-    s.user = std::move(user);
-    s.password = std::move(password);
-    s.offerStartTls = startTls;
-    s.implicitTls = !startTls;
-    s.certPem = certs.certPem;
-    s.keyPem = certs.keyPem;
-    return s;
+    return SmtpScript::WithTls(certs.certPem, certs.keyPem, startTls, std::move(user), std::move(password));
   }
 
   static bool Send(const com::ComPtr<com::IDispatch>& m) { return com::Call(m, "Send").ToBool(); }
