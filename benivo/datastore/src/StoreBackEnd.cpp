@@ -225,6 +225,14 @@ void StoreBackEnd<StoreT>::SetPreferences(const std::string& category, const std
 }
 
 template <class StoreT>
+void StoreBackEnd<StoreT>::SetPreferenceGroup(const std::string& category,
+                                              const std::vector<std::pair<std::string, Variant>>& entries) {
+  Guard();
+  for (const auto& [name, value] : entries) preferences_.Put(*store_, category, name, value, false);
+  preferences_.Write(*store_, false);
+}
+
+template <class StoreT>
 void StoreBackEnd<StoreT>::ResetPreferences(bool reInitialize) {
   AssertOpen();
   preferences_.Reset(*store_, reInitialize);

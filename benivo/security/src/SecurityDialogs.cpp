@@ -52,6 +52,17 @@ const com::DispatchTable& ProtectedPasswordDialog::Table() const {
   return table;
 }
 
+// Named from the program's page folder, so that a page of any module opens it.
+void EmailAccountDialog::OnHandleInputValues() { template_->SetContentFile("../provider/dialog-email-account.htm"); }
+
+const com::DispatchTable& EmailAccountDialog::Table() const {
+  static const auto table = com::DispatchTable::Build<EmailAccountDialog>("EmailAccountDialog")
+      .Method("Create", &EmailAccountDialog::Create)
+      .Method("Load", &EmailAccountDialog::Load)
+      .Done();
+  return table;
+}
+
 void RegisterSecurityClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<ChangeUserNameDialog>("Benivo.ChangeUserNameDialog",
                                                com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8E01"));
@@ -60,6 +71,8 @@ void RegisterSecurityClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<AddUserDialog>("Benivo.AddUserDialog", com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8E03"));
   registry.RegisterClass<ProtectedPasswordDialog>("Benivo.ProtectedPasswordDialog",
                                                   com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8E04"));
+  registry.RegisterClass<EmailAccountDialog>("Benivo.EmailAccountDialog",
+                                             com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8E05"));
 }
 
 }  // namespace benivo

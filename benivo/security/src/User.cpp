@@ -8,9 +8,10 @@
 #include "host.h"
 #include "passwords.h"
 #include "procedures/common.h"
+#include "security/EmailAccountSettings.h"
+#include "security/MailAccount.h"
 #include "security/SecurityProvider.h"
 #include "security/modSecurityHelper.h"
-#include "procedures/common.h"
 
 namespace benivo {
 
@@ -52,6 +53,9 @@ const com::DispatchTable& User::Table() const {
       .Method("ChangePassword", &User::ChangePassword)
       .Method("GetEmailPreferences", &User::GetEmailPreferences)
       .Method("SetEmailPreferences", &User::SetEmailPreferences)
+      .Get("EmailAccount", &User::EmailAccount)
+      .Method("SaveEmailAccount", &User::SaveEmailAccount)
+      .Method("RemoveEmailAccount", &User::RemoveEmailAccount)
       .Done();
   return table;
 }
@@ -67,6 +71,11 @@ void User::Init(const std::string& name, std::int32_t id, std::int32_t assignToI
 void User::RequireAdministrator() {
   auto current = Provider().GetCurrentUser();
   if (!current || current->Role() != roleAdministrator) AccessDenied();
+}
+
+void User::RequireCurrentUser() const {
+  auto current = Provider().GetCurrentUser();
+  if (!current || current->id() != id_) AccessDenied();
 }
 
 void User::RequireNotLastAdministrator() const {
@@ -229,30 +238,52 @@ com::Variant User::GetEmailPreferences(com::Variant& isConfig, com::Variant& ema
   serverPort = read("email-config-serverport");
   reqAuth = read("email-config-auth");
   username = read("email-config-username");
-  password = read("email-config-password");
   useSsl = read("email-config-ssl");
-  const std::string stored = Text(password);
-  if (!stored.empty()) password = com::Variant(RevealSecret(stored, std::to_string(id_)));
+  // The password is never given back: only the mail layer opens it, to send.
+  password = com::Variant(std::string());
   return com::Variant();
 }
 
 com::Variant User::SetEmailPreferences(com::Variant& isConfig, com::Variant& emailType, com::Variant& serverName,
                                        com::Variant& serverPort, com::Variant& reqAuth, com::Variant& username,
                                        com::Variant& password, com::Variant& useSsl) {
-  auto& document = Document();
-  auto write = [&](const char* name, const com::Variant& value) {
-    document.SetPreferences(kMailing, name, com::Missing(), value);
-  };
-  write("email-config-configured", isConfig);
-  write("email-config-type", emailType);
-  write("email-config-servername", serverName);
-  write("email-config-serverport", serverPort);
-  write("email-config-username", username);
   const std::string clear = Text(password);
-  write("email-config-password", com::Variant(clear.empty() ? std::string() : ProtectSecret(clear)));
-  write("email-config-auth", reqAuth);
-  write("email-config-ssl", useSsl);
+  Document().SetPreferenceGroup(
+      kMailing, {{"email-config-configured", isConfig.Deref()},
+                 {"email-config-type", emailType.Deref()},
+                 {"email-config-servername", serverName.Deref()},
+                 {"email-config-serverport", serverPort.Deref()},
+                 {"email-config-username", username.Deref()},
+                 {"email-config-password", com::Variant(clear.empty() ? std::string() : ProtectSecret(clear))},
+                 {"email-config-auth", reqAuth.Deref()},
+                 {"email-config-ssl", useSsl.Deref()}});
   return com::Variant();
+}
+
+com::ComPtr<com::IDispatch> User::EmailAccount() {
+  RequireCurrentUser();
+  return com::MakeObject<EmailAccountSettings>(ReadEmailAccount());
+}
+
+std::string User::SaveEmailAccount(const com::Variant& serverName, const com::Variant& serverPort,
+                                   const com::Variant& connection, const com::Variant& userName,
+                                   const com::Variant& password, const com::Variant& fromName,
+                                   const com::Variant& fromAddress) {
+  RequireCurrentUser();
+  EmailAccountForm form{Text(serverName), Text(serverPort), -1, Text(userName), Text(password), Text(fromName),
+                        Text(fromAddress)};
+  try {
+    if (!Trimmed(Text(connection)).empty()) form.security = connection.ToInt32();
+  } catch (const com::ComError&) {
+    // Not a number: refused as no choice below.
+  }
+  const auto refusal = security::SaveEmailAccount(form, id_);
+  return refusal ? refusal->field + ": " + refusal->message : std::string();
+}
+
+void User::RemoveEmailAccount() {
+  RequireCurrentUser();
+  security::RemoveEmailAccount();
 }
 
 // ---- Users ----

@@ -93,11 +93,24 @@ TEST_F(DialogsTest, AreaPasswordPageAtItsSizeWithItsTitle) {
   EXPECT_EQ(app->shell->dialog->restorePoints.back(), "pw-step");
 }
 
+// The account page from any module's page: named from the program's page folder, at its size,
+// and as a step of an open dialog under the opener's cookie.
+TEST_F(DialogsTest, EmailAccountPageAsAWindowOrAStep) {
+  auto dialog = com::MakeObject<EmailAccountDialog>();
+  dialog->Create();
+  EXPECT_EQ(context->loads.back().file, "../provider/dialog-email-account.htm");
+  EXPECT_EQ(context->loads.back().width, 560);
+  EXPECT_EQ(context->loads.back().height, 480);
+  EXPECT_TRUE(dialog->Load(com::Variant(std::string("configemail"))).ToBool());
+  EXPECT_EQ(app->shell->dialog->restorePoints.back(), "configemail");
+  EXPECT_EQ(app->shell->dialog->nextPages.back(), "../provider/dialog-email-account.htm");
+}
+
 TEST(SecurityClassesTest, CreatableByProgId) {
   com::ClassRegistry registry;
   RegisterSecurityClasses(registry);
   for (const char* progId : {"Benivo.ChangeUserNameDialog", "Benivo.ResetUserPasswordDialog", "Benivo.AddUserDialog",
-                             "Benivo.ProtectedPasswordDialog"})
+                             "Benivo.ProtectedPasswordDialog", "Benivo.EmailAccountDialog"})
     EXPECT_TRUE(registry.CreateObject(progId)) << progId;
 }
 

@@ -241,17 +241,20 @@ TEST_F(Fixture, EmailSettingsKeepThePasswordProtected) { \
   EXPECT_EQ(stored.find("mail-secret"), std::string::npos); \
   com::Variant a, b, c, d, e, f, g, h; \
   user->GetEmailPreferences(a, b, c, d, e, f, g, h); \
-  EXPECT_EQ(g.ToDisplayString(), "mail-secret"); \
+  EXPECT_EQ(g.ToDisplayString(), ""); /* never given back: only the mail layer opens it */ \
   EXPECT_EQ(c.ToDisplayString(), "smtp.example.org"); \
+  mail::SetStoredAccountSource(security::SignedInMailAccount); \
+  EXPECT_EQ(mail::StoredServer().password, "mail-secret"); \
   /* a value an earlier version wrote is read too */ \
   document->SetPreferences("mailing", "email-config-password", com::Missing(), \
                            com::Variant(modSecurityHelper::EncryptText("older", std::to_string(bea)))); \
-  user->GetEmailPreferences(a, b, c, d, e, f, g, h); \
-  EXPECT_EQ(g.ToDisplayString(), "older"); \
-  com::Variant none(""); \
-  user->SetEmailPreferences(configured, type, smtp, port, auth, login, none, ssl); \
+  EXPECT_EQ(mail::StoredServer().password, "older"); \
   user->GetEmailPreferences(a, b, c, d, e, f, g, h); \
   EXPECT_EQ(g.ToDisplayString(), ""); \
+  com::Variant none(""); \
+  user->SetEmailPreferences(configured, type, smtp, port, auth, login, none, ssl); \
+  EXPECT_EQ(mail::StoredServer().password, ""); \
+  mail::SetStoredAccountSource({}); \
 } \
  \
 TEST_F(Fixture, TheMailObjectSendsWithTheSignedInUsersSettings) { \

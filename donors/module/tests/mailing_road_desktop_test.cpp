@@ -4,7 +4,10 @@
 // print dialog's bad copies refused, the letters printed to a PDF whose text pdftotext reads
 // (one letter a page); then "Print labels" on the list, presort order chosen in the label
 // options, and the labels in that order with their Intelligent Mail barcodes printed to a PDF
-// whose text is the escaped address. Each step is kept
+// whose text is the escaped address. A second road sends the letters as e-mail: the user's e-mail
+// account set up from the options page (a bad sender refused first), the letters previewed and
+// sent through a loopback SMTP server that wants STARTTLS and the login and refuses one
+// recipient, which the page names with the server's answer. Each step is kept
 // as a picture (mailingroad-*.png among the test's artefacts), the PDFs beside them.
 #include <gtest/gtest.h>
 
@@ -16,6 +19,8 @@
 
 #include "HostProcess.h"
 #include "gui_env.h"
+#include "loopback_smtp_server.h"
+#include "test_certificates.h"
 #include "testing/command_output.h"
 #include "testing/program_road.h"
 #include "testing/road_pictures.h"
@@ -31,6 +36,24 @@ using namespace testing_support::desktop;
 
 // The SmartLists button's disc, the pages' green buttons and blue links.
 constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b;
+
+// Two donors of the state ZZ (one with "<Oak> & Pine" in the address) and the saved SmartList of
+// that state; `more` adds statements.
+std::vector<std::string> GalaGuests(std::vector<std::string> more = {}) {
+  std::vector<std::string> seed = {
+      "INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], address1, city, "
+      "[state], zip, [email], deleted, entitytype, profile) VALUES ('Byron, Ada', 'Ada', 'Byron', 'Ms. Byron', 'Ms. Ada "
+      "Byron', '12 Elm Street', '12 Elm Street', 'Springfield', 'ZZ', '55301-1234', 'ada@example.org', 0, 0, 0)",
+      "INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], address1, city, "
+      "[state], zip, [email], deleted, entitytype, profile) VALUES ('Carver, Bo', 'Bo', 'Carver', 'Mr. Carver', 'Mr. Bo "
+      "Carver', '7 <Oak> & Pine', '7 <Oak> & Pine', 'Gotham', 'ZZ', '10001', 'bo@example.org', 0, 0, 0)",
+      "INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory, allowEdit) "
+      "VALUES (0, 'donors', -1, -1, 0, 'Gala guests', 1, 0)",
+      "INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) SELECT MAX(id), 10000, -1, "
+      "'donor-state', 'donor-state:ZZ' FROM donor_saved_lists"};
+  seed.insert(seed.end(), more.begin(), more.end());
+  return seed;
+}
 
 class MailingRoadDesktop : public ProgramRoad {
  protected:
@@ -82,6 +105,15 @@ class MailingRoadDesktop : public ProgramRoad {
     std::this_thread::sleep_for(2s);
     return true;
   }
+  // The saved list's "Send mail" (its first command): the letters' options page.
+  void SendMailOnTheList(HostProcess& road) {
+    ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
+    const auto links = Runs(shell, kAction, 8, kBelowBars);
+    ASSERT_FALSE(links.empty()) << "the list offers no mailing commands\n" << road.Stderr();
+    Click(shell, {links[0].x + 4, links[0].y - 3});
+    ASSERT_TRUE(WaitForLoads(road, "mailing-edit-options.htm", 1, 20s)) << road.Stderr();
+    std::this_thread::sleep_for(2s);
+  }
   bool ClickGreen(HostProcess& road, const char* page, int loads) {
     const auto go = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
     if (!go) return false;
@@ -93,28 +125,13 @@ class MailingRoadDesktop : public ProgramRoad {
 TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLabelsToo) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(
       kSievraButton,
-      {"INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], address1, city, "
-       "[state], zip, [email], deleted, entitytype, profile) VALUES ('Byron, Ada', 'Ada', 'Byron', 'Ms. Byron', 'Ms. Ada "
-       "Byron', '12 Elm Street', '12 Elm Street', 'Springfield', 'ZZ', '55301-1234', 'ada@example.org', 0, 0, 0)",
-       "INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], address1, city, "
-       "[state], zip, [email], deleted, entitytype, profile) VALUES ('Carver, Bo', 'Bo', 'Carver', 'Mr. Carver', 'Mr. Bo "
-       "Carver', '7 <Oak> & Pine', '7 <Oak> & Pine', 'Gotham', 'ZZ', '10001', 'bo@example.org', 0, 0, 0)",
-       "INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory, allowEdit) "
-       "VALUES (0, 'donors', -1, -1, 0, 'Gala guests', 1, 0)",
-       "INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) SELECT MAX(id), 10000, -1, "
-       "'donor-state', 'donor-state:ZZ' FROM donor_saved_lists",
-       "INSERT INTO donor_list_defaultvalues (contenttype, [value], visible, defaultvalue) VALUES (-2, 'mailerid', 1, "
-       "'123456')"},
+      GalaGuests({"INSERT INTO donor_list_defaultvalues (contenttype, [value], visible, defaultvalue) VALUES (-2, "
+                  "'mailerid', 1, '123456')"}),
       "300", std::string(BENIVO_ARTEFACTS) + "/mailingroad-start-without-buttons.png"));
   HostProcess& road = *program;
 
   // "Send mail" on the list: the letter's options.
-  ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
-  const auto links = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_FALSE(links.empty()) << "the list offers no mailing commands\n" << road.Stderr();
-  Click(shell, {links[0].x + 4, links[0].y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "mailing-edit-options.htm", 1, 20s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(SendMailOnTheList(road));
   Keep(shell, "mailingroad-options.png");
 
   // Prepared and previewed: the first letter with its salutation.
@@ -187,6 +204,113 @@ TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLa
   EXPECT_LT(text.find("Mr. Bo Carver"), text.find("Ms. Ada Byron")) << text;
   testing_support::CommandOutput("pdftoppm -r 60 -png -f 1 -l 1 '" + labels.string() + "' '" + std::string(BENIVO_ARTEFACTS) +
          "/mailingroad-labels-page'");
+}
+
+TEST_F(MailingRoadDesktop, LettersGoAsEmailThroughTheAccountSetUpOnTheWay) {
+  // The server: STARTTLS under a test authority the program is told to trust, the login
+  // "office", and Cy's address refused.
+  const auto certificates = testsupport::TestCertificates::Make("Benivo Road Authority");
+  const std::string authority = (home / "road-ca.pem").string();
+  certificates.WriteAuthority(authority);
+  setenv("BENIVO_MAIL_CA_FILE", authority.c_str(), 1);
+  testsupport::SmtpScript script =
+      testsupport::SmtpScript::WithTls(certificates.certPem, certificates.keyPem, true, "office", "mail-secret");
+  script.refuseRecipient = "cy@example.org";
+  testsupport::LoopbackSmtpServer smtp(script);
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kSievraButton,
+      GalaGuests({"INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], "
+                  "address1, city, [state], zip, [email], deleted, entitytype, profile) VALUES ('Dunn, Cy', 'Cy', "
+                  "'Dunn', 'Mx. Dunn', 'Cy Dunn', '3 Ash Road', '3 Ash Road', 'Gotham', 'ZZ', '10002', "
+                  "'cy@example.org', 0, 0, 0)"}),
+      "300", std::string(BENIVO_ARTEFACTS) + "/mailingroad-email-start-without-buttons.png"));
+  unsetenv("BENIVO_MAIL_CA_FILE");
+  HostProcess& road = *program;
+
+  // "Send mail" on the list; the letters to go as e-mail (the output's second choice).
+  ASSERT_NO_FATAL_FAILURE(SendMailOnTheList(road));
+  Click(shell, {450, kBelowBars + 50});  // on the page's heading
+  for (int i = 0; i < 4; ++i) Key(XK_Tab);  // the letter's two buttons, Recipients..., the output
+  Key(XK_Down);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "mailingroad-email-options.png");
+
+  // "Mail server...": the account's page; a sender that is no address is refused, then saved.
+  Key(XK_Tab);
+  Key(XK_space);
+  NamedWindow account{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("My E-mail Account", "mailingroad-email-no-account-dialog.png", account));
+  Type("127.0.0.1");
+  Key(XK_Tab);  // the connection stays STARTTLS
+  Key(XK_Tab);
+  Type(std::to_string(smtp.port()));
+  Key(XK_Tab);
+  Type("office");
+  Key(XK_Tab);
+  Type("mail-secret");
+  Key(XK_Tab);
+  Type("Gala Office");
+  Key(XK_Tab);
+  Type("office@example");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  Keep(account.window, "mailingroad-email-account-refused.png");
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM INTERNAL_users_data WHERE [value] LIKE "
+                                             "'%email-config-servername%'"),
+            "0");
+  Key(XK_End);
+  Type(".org");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingroad-email-account-set.png");
+  // Stored protected: the password is nowhere in the database or the program's trace.
+  const std::string stored = testing_support::SqliteQuery(db, "SELECT [value] FROM INTERNAL_users_data");
+  EXPECT_NE(stored.find("bvsec1:"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("mail-secret"), std::string::npos);
+
+  // The subject (after Mail server... and E-mail options...), then prepared, previewed and sent.
+  Click(shell, {450, kBelowBars + 50});
+  for (int i = 0; i < 7; ++i) Key(XK_Tab);
+  Type("Our gala");
+  Keep(shell, "mailingroad-email-subject.png");
+  ASSERT_TRUE(ClickGreen(road, "mailing-preview.htm", 1)) << road.Stderr();
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "mailingroad-email-preview.png");
+  ASSERT_TRUE(ClickGreen(road, "mailing-mail-submit.htm", 1)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(ClickGreen(road, nullptr, 0));
+  std::vector<testsupport::SmtpSession> sessions;
+  for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end && sessions.size() < 3;) {
+    std::this_thread::sleep_for(500ms);
+    sessions = smtp.Sessions();
+  }
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingroad-email-sent.png");
+  EXPECT_EQ(road.Stderr().find("mail-secret"), std::string::npos);
+
+  // One message a recipient, through TLS with the login, each with its own salutation; Cy's
+  // refused and not delivered.
+  ASSERT_EQ(sessions.size(), 3u) << road.Stderr();
+  const std::pair<const char*, const char*> letters[] = {{"<ada@example.org>", "Dear Ms. Byron,"},
+                                                         {"<bo@example.org>", "Dear Mr. Carver,"},
+                                                         {"<cy@example.org>", nullptr}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(letters[i].first);
+    const auto& s = sessions[i];
+    EXPECT_TRUE(s.tls);
+    EXPECT_TRUE(s.authenticated);
+    EXPECT_EQ(s.mailFrom, "<office@example.org>");
+    if (!letters[i].second) {
+      EXPECT_FALSE(s.delivered);
+      continue;
+    }
+    ASSERT_TRUE(s.delivered);
+    EXPECT_EQ(s.recipients, std::vector<std::string>{letters[i].first});
+    EXPECT_NE(s.data.find("From: Gala Office <office@example.org>"), std::string::npos) << s.data;
+    EXPECT_NE(s.data.find("Subject: Our gala"), std::string::npos) << s.data;
+    EXPECT_NE(s.data.find(letters[i].second), std::string::npos) << s.data;
+  }
+  EXPECT_EQ(sessions[0].data.find("Dear Mr. Carver,"), std::string::npos);
 }
 
 }  // namespace

@@ -117,15 +117,28 @@ bool SmtpMail::AddAttachment(const std::string& filePath, const com::Variant& fi
 }
 
 bool SmtpMail::UseStoredAccount() {
+  Address sender;
   try {
     server_ = [&] {
-      SmtpServer s = StoredServer();
+      SmtpServer s = StoredServer(&sender);
       s.timeout = server_.timeout;
       return s;
     }();
   } catch (const MailError& e) {
     errDesc_ = e.what();
     return false;
+  }
+  // The account's sender stands in for a sender not given yet; one given later replaces it.
+  try {
+    if (fromAddr_.empty() && !sender.address.empty() && ParseAddressList(sender.address).size() == 1) {
+      fromAddr_ = sender.address;
+      if (fromName_.empty()) {
+        RequireSingleLine(sender.name, "The sender's name");
+        fromName_ = sender.name;
+      }
+    }
+  } catch (const MailError&) {
+    // A stored sender that is no address leaves the sender to the caller.
   }
   usingStored_ = true;
   errDesc_.clear();

@@ -25,7 +25,7 @@ void SetStoredAccountSource(StoredAccountSource source) {
   Source() = std::move(source);
 }
 
-SmtpServer StoredServer() {
+SmtpServer StoredServer(Address* sender) {
   StoredAccountSource source;
   {
     std::lock_guard lock(SourceMutex());
@@ -50,6 +50,7 @@ SmtpServer StoredServer() {
       throw MailError("The stored e-mail password cannot be read on this computer; enter it again in the e-mail settings.");
     server.password = std::move(*clear);
   }
+  if (sender) *sender = Address{account->fromName, account->fromAddress};
   return server;
 }
 

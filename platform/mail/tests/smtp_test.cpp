@@ -66,14 +66,7 @@ class SmtpTest : public testing::Test {
 
   // A server with `certs`' certificate (STARTTLS or TLS from the start), taking a login when given one.
   static SmtpScript Tls(const TestCertificates& certs, bool startTls, std::string user = {}, std::string password = {}) {
-    SmtpScript s;
-    s.user = std::move(user);
-    s.password = std::move(password);
-    s.offerStartTls = startTls;
-    s.implicitTls = !startTls;
-    s.certPem = certs.certPem;
-    s.keyPem = certs.keyPem;
-    return s;
+    return SmtpScript::WithTls(certs.certPem, certs.keyPem, startTls, std::move(user), std::move(password));
   }
 
   static bool Send(const com::ComPtr<com::IDispatch>& m) { return com::Call(m, "Send").ToBool(); }
@@ -273,12 +266,16 @@ TEST_F(SmtpTest, TheStoredAccountSendsWithAPasswordNoPageHolds) {
   LoopbackSmtpServer server(script);
   const std::string sealed = crypto::SecretProtector(crypto::SecretProtector::DefaultKeyFile()).Protect("stored secret");
   mail::SetStoredAccountSource([&] {
-    return std::optional(mail::StoredAccount{"127.0.0.1", server.port(), mail::Security::StartTls, "office", sealed});
+    return std::optional(mail::StoredAccount{"127.0.0.1", server.port(), mail::Security::StartTls, "office", sealed,
+                                             "Gala Office", "gala@example.org"});
   });
   auto m = NewMail();
   ASSERT_TRUE(com::Call(m, "UseStoredAccount").ToBool()) << ErrDesc(m);
   EXPECT_EQ(com::Get(m, "ServerName").ToString(), "127.0.0.1");
   EXPECT_EQ(com::Get(m, "UserName").ToString(), "office");
+  // The account's sender stands in until the caller gives one.
+  EXPECT_EQ(com::Get(m, "FromAddr").ToString(), "gala@example.org");
+  EXPECT_EQ(com::Get(m, "FromName").ToString(), "Gala Office");
   com::Put(m, "FromAddr", std::string("office@example.org"));
   com::Put(m, "ToAddr", std::string("anna@example.org"));
   com::Put(m, "BodyText", std::string("x"));
@@ -295,7 +292,7 @@ TEST_F(SmtpTest, TheStoredAccountSendsWithAPasswordNoPageHolds) {
 
   // A password sealed under another key, and no account at all.
   mail::SetStoredAccountSource([&] {
-    return std::optional(mail::StoredAccount{"127.0.0.1", 25, mail::Security::StartTls, "office", "bvsec1:AAAA"});
+    return std::optional(mail::StoredAccount{"127.0.0.1", 25, mail::Security::StartTls, "office", "bvsec1:AAAA", "", ""});
   });
   EXPECT_FALSE(com::Call(m, "UseStoredAccount").ToBool());
   EXPECT_NE(ErrDesc(m).find("cannot be read"), std::string::npos);

@@ -237,7 +237,8 @@ inline void Click(::Window window, Point at) {
   XFlush(X());
 }
 
-// Types letters, digits, spaces and the characters of a path into the focused element.
+// Types letters, digits, spaces and the characters of a path or an e-mail address into the
+// focused element.
 inline void Type(const std::string& text) {
   const KeyCode shift = XKeysymToKeycode(X(), XK_Shift_L);
   for (char c : text) {
@@ -250,6 +251,7 @@ inline void Type(const std::string& text) {
       case '-': sym = XK_minus; break;
       case '.': sym = XK_period; break;
       case '_': sym = XK_minus; shifted = true; break;
+      case '@': sym = XK_2; shifted = true; break;  // the US layout the test displays have
       default: break;
     }
     const KeyCode code = XKeysymToKeycode(X(), sym);

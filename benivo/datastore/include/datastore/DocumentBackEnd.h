@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ado/recordset.h"
 #include "com/object.h"
@@ -62,6 +64,9 @@ class DocumentBackEnd {
   virtual com::Variant Preferences(const std::string& category, const std::string& name,
                                    const com::Variant& defaultValue) = 0;
   virtual void SetPreferences(const std::string& category, const std::string& name, const com::Variant& value) = 0;
+  // Several entries of one category changed, then the document stored once.
+  virtual void SetPreferenceGroup(const std::string& category,
+                                  const std::vector<std::pair<std::string, com::Variant>>& entries) = 0;
   virtual void ResetPreferences(bool reInitialize) = 0;
   virtual void LoadPreferences() = 0;
 

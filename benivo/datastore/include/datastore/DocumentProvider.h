@@ -54,6 +54,10 @@ class DocumentProvider : public com::Object {
   // As the host puts it: Preferences(category, name[, default]) = value.
   void SetPreferences(const std::string& category, const std::string& name, const com::Variant& defaultOrValue,
                       const com::Variant& value);
+  // For the program's own code: several entries of one category, stored in one write.
+  void SetPreferenceGroup(const std::string& category, const std::vector<std::pair<std::string, com::Variant>>& entries) {
+    BackEnd().SetPreferenceGroup(category, entries);
+  }
   void ResetPreferences(const com::Variant& reInitialize) {
     BackEnd().ResetPreferences(!reInitialize.IsMissing() && reInitialize.ToBool());
   }

@@ -47,6 +47,8 @@ class StoreBackEnd : public DocumentBackEnd {
   com::Variant Preferences(const std::string& category, const std::string& name,
                            const com::Variant& defaultValue) override;
   void SetPreferences(const std::string& category, const std::string& name, const com::Variant& value) override;
+  void SetPreferenceGroup(const std::string& category,
+                          const std::vector<std::pair<std::string, com::Variant>>& entries) override;
   void ResetPreferences(bool reInitialize) override;
   void LoadPreferences() override;
   void PutBLOB(const com::Variant& rs, const std::string& fieldName, const std::string& fileName) override;

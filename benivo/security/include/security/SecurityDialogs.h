@@ -1,5 +1,5 @@
 // The controllers of the security pages shown as dialogs: renaming a user, resetting a user's
-// password, adding a user, and typing the area password. Each hands its inputs to the page
+// password, adding a user, typing the area password, and the user's e-mail account. Each hands its inputs to the page
 // through the host dialog's clipboard (the module kit's dialog template) and reads what the
 // page left there once it returned true; the pages themselves call the user and protection
 // operations.
@@ -71,6 +71,19 @@ class ProtectedPasswordDialog : public modkit::DialogController {
 
  private:
   com::Variant title_;
+};
+
+// The signed-in user's e-mail account page: a window of its own from a page (Create), or a
+// step of an open dialog (Load, as the "configemail" step of the quick mail). The page stores
+// the account itself through User.SaveEmailAccount; nothing passes through the clipboard.
+class EmailAccountDialog : public modkit::DialogController {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Benivo.EmailAccountDialog"; }
+
+ protected:
+  std::optional<std::pair<std::int32_t, std::int32_t>> Size() const override { return {{560, 480}}; }
+  void OnHandleInputValues() override;
 };
 
 // The creatable security classes under their ProgIDs.

@@ -70,6 +70,16 @@ class User : public com::Object {
   com::Variant SetEmailPreferences(com::Variant& isConfig, com::Variant& emailType, com::Variant& serverName,
                                    com::Variant& serverPort, com::Variant& reqAuth, com::Variant& username,
                                    com::Variant& password, com::Variant& useSsl);
+  // The signed-in user's own e-mail account for the account page (MailAccount.h): what is
+  // stored without the password; storing the form (an empty text, or "<field>: <message>"
+  // naming the field refused and why, nothing stored); forgetting it. Another user's object
+  // refuses with "Access denied".
+  com::ComPtr<com::IDispatch> EmailAccount();
+  std::string SaveEmailAccount(const com::Variant& serverName, const com::Variant& serverPort,
+                               const com::Variant& connection, const com::Variant& userName,
+                               const com::Variant& password, const com::Variant& fromName,
+                               const com::Variant& fromAddress);
+  void RemoveEmailAccount();
 
   // For the core: stores the password's hash form and the hint (trimmed) without a rights
   // check; 1 when the two passwords differ, 5 for an empty password where the security model
@@ -84,6 +94,8 @@ class User : public com::Object {
  private:
   // Refuses with "Access denied" unless the current user is an administrator.
   static void RequireAdministrator();
+  // Refuses with "Access denied" unless this is the signed-in user.
+  void RequireCurrentUser() const;
   // Refuses when this user is the last active administrator (demoting or deactivating).
   void RequireNotLastAdministrator() const;
 

@@ -61,6 +61,7 @@ class SmtpMail : public com::Object {
 
   // Takes the server, port, mode and login of the account the program stores for its user;
   // its password is opened here and used by Send only while those four stay as they were.
+  // The account's sender becomes the sender when none is given yet.
   bool UseStoredAccount();
 
   // True once the server accepted the message for every recipient; otherwise False, with

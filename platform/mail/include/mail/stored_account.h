@@ -18,6 +18,7 @@ struct StoredAccount {
   Security security = Security::StartTls;
   std::string userName;           // empty: the server takes mail without a login
   std::string protectedPassword;  // "bvsec1:…" (SecretProtector), or empty
+  std::string fromName, fromAddress;  // the sender the account gives, when the message names none
 };
 
 // Answers the current user's account, or nullopt when none is set up.
@@ -25,8 +26,9 @@ using StoredAccountSource = std::function<std::optional<StoredAccount>()>;
 // Installs (or, with an empty function, removes) the source. Thread-safe.
 void SetStoredAccountSource(StoredAccountSource source);
 
-// The server settings of the stored account with the password opened. Raises MailError when
-// there is no source or no account, or when the password cannot be opened on this computer.
-SmtpServer StoredServer();
+// The server settings of the stored account with the password opened (and its sender into
+// `sender` when given). Raises MailError when there is no source or no account, or when the
+// password cannot be opened on this computer.
+SmtpServer StoredServer(Address* sender = nullptr);
 
 }  // namespace mail

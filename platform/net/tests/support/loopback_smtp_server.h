@@ -29,6 +29,20 @@ struct SmtpScript {
   std::string certPem, keyPem;  // the server's certificate for either
   std::string user, password;   // AUTH PLAIN offered and accepted for these; empty: no AUTH
   std::string refuseRecipient;  // RCPT TO this address answers 550
+
+  // A server with the certificate `certPem`/`keyPem`, offering STARTTLS or speaking TLS from
+  // the start, and the login `user` when given.
+  static SmtpScript WithTls(const std::string& certPem, const std::string& keyPem, bool startTls,
+                            std::string user = {}, std::string password = {}) {
+    SmtpScript s;
+    s.offerStartTls = startTls;
+    s.implicitTls = !startTls;
+    s.certPem = certPem;
+    s.keyPem = keyPem;
+    s.user = std::move(user);
+    s.password = std::move(password);
+    return s;
+  }
 };
 
 struct SmtpSession {
