@@ -5,13 +5,17 @@
 // row's height set in the editor's dialog (a height that is not a number refused first), the
 // letter's header (with a merge field) and footer edited in place (an eleventh header line
 // refused), the page layout set in its dialog (a margin that is not a number refused first), the letter
-// saved, opened again from the library as it was, and its print preview printed to a PDF
-// whose text pdftotext reads. Each step is kept as a picture (letters-*.png among the
-// test's artefacts); what was stored is read back from the database.
+// saved (leaving it before asks whether to save the changes, and Cancel stays), opened again
+// from the library as it was, its print preview printed to a PDF whose text pdftotext reads,
+// and, typed into again, the window closed with its close box: the question again, Cancel
+// keeps the window and the letter, No closes the program without saving. Each step is kept as
+// a picture (letters-*.png among the test's artefacts); what was stored is read back from the
+// database.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -75,10 +79,11 @@ class LetterTemplatesDesktop : public ProgramRoad {
       g_object_unref(screen);
     }
   }
-  void MoveTo(int x, int y) {
+  // The pointer to (x, y) in `window` (the shell unless named).
+  void MoveTo(int x, int y, ::Window window = 0) {
     int sx = 0, sy = 0;
     ::Window child = 0;
-    XTranslateCoordinates(X(), shell, DefaultRootWindow(X()), x, y, &sx, &sy, &child);
+    XTranslateCoordinates(X(), window ? window : shell, DefaultRootWindow(X()), x, y, &sx, &sy, &child);
     XTestFakeMotionEvent(X(), -1, sx, sy, CurrentTime);
     XFlush(X());
   }
@@ -101,6 +106,19 @@ class LetterTemplatesDesktop : public ProgramRoad {
     return false;
   }
   std::string Query(const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
+  // How many pixels two pictures of the same window differ in (all of them when their sizes do).
+  static int DifferingPixels(GdkPixbuf* a, GdkPixbuf* b) {
+    const int w = gdk_pixbuf_get_width(a), h = gdk_pixbuf_get_height(a), channels = gdk_pixbuf_get_n_channels(a);
+    if (w != gdk_pixbuf_get_width(b) || h != gdk_pixbuf_get_height(b) || channels != gdk_pixbuf_get_n_channels(b))
+      return w * h;
+    int differing = 0;
+    for (int y = 0; y < h; ++y) {
+      const guchar* p = gdk_pixbuf_get_pixels(a) + y * gdk_pixbuf_get_rowstride(a);
+      const guchar* q = gdk_pixbuf_get_pixels(b) + y * gdk_pixbuf_get_rowstride(b);
+      for (int x = 0; x < w; ++x) differing += std::memcmp(p + x * channels, q + x * channels, 3) != 0;
+    }
+    return differing;
+  }
   // The editor page's blue buttons, left to right: Insert field, Page layout..., Print preview.
   void ClickBarButton(int index, const char* missing) {
     // On the row of the green Save button.
@@ -297,15 +315,15 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "letters-editor-laid-out.png");
 
-  // Leaving with the changes not saved asks first; No stays on the letter.
+  // Leaving with the changes not saved asks whether to save them first; Cancel (Escape) stays
+  // on the letter.
   const auto leave = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_FALSE(leave.empty());
   Click(shell, OnLink(leave.front()));
-  const auto ask = WaitForNamedWindow("Letter Not Saved", 10s);
-  if (!ask) Keep(shell, "letters-no-leave-question.png");
-  ASSERT_TRUE(ask) << road.Stderr();
-  std::this_thread::sleep_for(800ms);
-  Keep(ask->window, "letters-leave-question.png");
+  NamedWindow ask{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Save Changes", "letters-no-leave-question.png", ask, 10s, 800ms));
+  Keep(ask.window, "letters-leave-question.png");
+  MoveTo(ask.width / 2, 10, ask.window);  // the keys go where the pointer is
   Key(XK_Escape);
   std::this_thread::sleep_for(1s);
   EXPECT_FALSE(WaitForLoads(road, "manage-mailing-templates.htm", 2, 1s));
@@ -406,6 +424,42 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   EXPECT_NE(printed.find("Thank you so much for your gift."), std::string::npos) << printed;
   EXPECT_NE(printed.find("Benivo Trust"), std::string::npos) << printed;
   EXPECT_NE(printed.find("Registered charity 1234"), std::string::npos) << printed;
+
+  // Typed into the letter, then the window's close box: the program asks whether to save the
+  // changes; Cancel keeps the window and the letter as it was typed; the close box again, and
+  // No closes the program without saving.
+  Click(shell, {600, 394});  // behind the letter's last line of text
+  Key(XK_End);
+  Type(" PS");
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "letters-typed-before-close.png");
+  GdkPixbuf* typed = Capture(shell);
+  PressCloseBox(shell);
+  NamedWindow closing{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Save Changes", "letters-no-close-question.png", closing, 10s, 800ms));
+  SaveScreen("letters-close-question.png");
+  MoveTo(closing.width / 2, 10, closing.window);
+  Key(XK_Escape);  // Cancel
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(WaitForNamedWindow("Save Changes", 500ms));
+  ASSERT_EQ(road.WaitExit(1s), -1) << "the program ended on Cancel";
+  Keep(shell, "letters-close-cancelled.png");
+  GdkPixbuf* kept = Capture(shell);
+  ASSERT_TRUE(typed && kept);
+  EXPECT_LT(DifferingPixels(typed, kept), 200) << "the letter changed on Cancel";
+  g_object_unref(typed);
+  g_object_unref(kept);
+  PressCloseBox(shell);
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Save Changes", "letters-no-second-close-question.png", closing, 10s, 800ms));
+  MoveTo(closing.width / 2, 10, closing.window);
+  Key(XK_Tab);  // to No
+  std::this_thread::sleep_for(300ms);
+  SaveScreen("letters-close-question-no.png");
+  Key(XK_Return);
+  EXPECT_EQ(road.WaitExit(15s), 0) << road.Stderr();
+  const std::string after = Query("SELECT content FROM donor_mailing_templates WHERE id = " + id);
+  EXPECT_EQ(after.find(" PS"), std::string::npos) << "saved on No";
+  EXPECT_NE(after.find("you so much for your gift."), std::string::npos) << after;
 }
 
 }  // namespace

@@ -510,6 +510,54 @@ TEST(DonorPages, TheGroupAndRolePagesAddANamedItemAndRefuseAnEmptyName) {
   }
 }
 
+// The letter editor page asked by the shell whether it may be left (for another page, Back, or
+// the window closed with ×): a letter with changes not saved asks the program's question, and
+// its answer decides — Yes saves the letter over its template and goes on, unless the save
+// fails; No goes on without saving; Cancel (also a question closed without an answer) stays.
+TEST(DonorPages, LeavingALetterWithChangesNotSavedAsksWhetherToSaveThem) {
+  const struct {
+    const char* what;
+    bool typed;        // the letter changed since it was opened
+    int answer;        // the question's: 6 Yes, 7 No, 2 Cancel
+    bool saveWorks;    // the mailing manager's answer to the save
+    const char* asked; // the questions asked
+    const char* saved; // what the save was handed: content|text content
+    bool leaves;
+    const char* state;
+  } cases[] = {
+      {"nothing changed", false, 2, true, "", "", true, "Saved"},
+      {"Yes", true, 6, true, "default", "{\\rtf1 Dear Ann,}|Dear Ann,", true, "Saved"},
+      {"Yes, the save failing", true, 6, false, "default", "{\\rtf1 Dear Ann,}|Dear Ann,", false, "Not saved"},
+      {"No", true, 7, true, "default", "", true, "Not saved"},
+      {"Cancel", true, 2, true, "default", "", false, "Not saved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("mailing-template-editor.htm");
+    page->ExecuteStatement(std::string(R"JS(
+      __query = { id: '4' };
+      var __asked = [], __saved = [];
+      var __template = { id: 4, Name: 'Spring Appeal', ContentType: -1, FKCategory: 1, Content: '{\\rtf1 Dear,}' };
+      var Editor1 = { text: '', PlainText: function () { return 'Dear Ann,'; } };
+      __donor = {
+        MailingManage: { GetMailingTemplate: function () { return __template; },
+                         UpdateMailingTemplate: function (t) { __saved.push(t.Content + '|' + t.TextContent); return )JS") +
+                           (c.saveWorks ? "true" : "false") + R"JS(; } },
+        Dialogs: { PromptForChanges: function (message, title) {
+          __asked.push(message === undefined && title === undefined ? 'default' : message + '/' + title);
+          return )JS" + std::to_string(c.answer) + R"JS(; } } };
+    )JS");
+    RunOnload(*page, "mailing-template-editor.htm");
+    if (c.typed) page->ExecuteStatement("Editor1.text = '{\\\\rtf1 Dear Ann,}'; Editor1_Changed();");
+    page->ExecuteStatement("var __allow = new Ref(); OnPageNavigateAway('quorvane://default/close', __allow);");
+    EXPECT_EQ(Js(*page, "__asked.join()"), c.asked);
+    EXPECT_EQ(Js(*page, "__saved.join()"), c.saved);
+    EXPECT_EQ(Js(*page, "__allow.value"), c.leaves ? "True" : "False");
+    EXPECT_EQ(Js(*page, "document.getElementById('state').textContent"), c.state);
+    EXPECT_EQ(Js(*page, "__navigated.length"), "0");  // the shell goes on, not the page
+  }
+}
+
 // The e-mail's dialog page refuses what its controller could not carry, in words, and leaves
 // the dialog open; good values close it with True and the values on the clipboard.
 TEST(DonorPages, TheEmailDialogPageRefusesBadValuesInWords) {

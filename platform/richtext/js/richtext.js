@@ -626,6 +626,8 @@
       for (const b of this.toolbar.querySelectorAll('button')) {
         if (b.dataset.command === '1' && typeof p.undo === 'boolean') b.disabled = !p.undo;
         if (b.dataset.command === '2' && typeof p.redo === 'boolean') b.disabled = !p.redo;
+        // A button whose command does nothing where the caret is (a page break in a header).
+        if (p.available && typeof p.available[b.dataset.command] === 'boolean') b.disabled = !p.available[b.dataset.command];
       }
       this.dispatchEvent(new CustomEvent('bvpatch', { detail: p }));
     }

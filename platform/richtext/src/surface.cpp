@@ -134,7 +134,17 @@ std::string Surface::CaretJson() const {
   return "\"anchor\":" + Pos(forward ? from : to) + ",\"caret\":" + Pos(doc_.Caret()) + ",\"version\":" +
          std::to_string(doc_.Version()) + ",\"undo\":" + (doc_.CanUndo() ? "true" : "false") +
          ",\"redo\":" + (doc_.CanRedo() ? "true" : "false") + ",\"indents\":" + indents + ",\"tabs\":" + tabs +
-         ",\"story\":" + (doc_.EditedStory() ? "true" : "false");
+         ",\"story\":" + (doc_.EditedStory() ? "true" : "false") + ",\"available\":" + ToolbarAvailability();
+}
+
+// The toolbar's commands that can be unavailable where the caret is (a page break or a table
+// goes neither into a header or footer edited in place nor into a table cell), by command id:
+// the page disables their buttons.
+std::string Surface::ToolbarAvailability() const {
+  std::string out = "{";
+  for (const std::int32_t id : {kPageBreak, kInsertTable})
+    out += (out.size() > 1 ? ",\"" : "\"") + std::to_string(id) + "\":" + (CommandAvailable(id) ? "true" : "false");
+  return out + "}";
 }
 
 void Surface::Render() {

@@ -4,6 +4,8 @@
 // functions hear, fields kept whole, and the context menu through a flat menu.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "com/late.h"
 #include "com/registry.h"
 #include "richtext/surface.h"
@@ -182,6 +184,28 @@ TEST_F(SurfaceTest, TheContextMenuIsAFlatMenu) {
   const auto& blocks = surface->Doc().Sections()[0].blocks;
   EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const Block& b) { return std::holds_alternative<PageBreak>(b); }), 1);
   EXPECT_NE(std::find(heard.begin(), heard.end(), "Changed"), heard.end());
+}
+
+// The toolbar's Page and Table buttons: the patches say where the caret stands whether a page
+// break and a table can go in, so that the page disables the buttons that would do nothing.
+TEST_F(SurfaceTest, ThePatchesSayWhetherThePageAndTableButtonsWorkWhereTheCaretIs) {
+  const struct {
+    const char* where;
+    std::function<void()> go;
+    const char* available;
+  } steps[] = {
+      {"the letter's text", [&] { Edit("caret", "", {1, 6}, {1, 6}); }, "\"available\":{\"6\":true,\"8\":true}"},
+      {"its header edited in place", [&] { surface->EditStory(0, false); }, "\"available\":{\"6\":false,\"8\":false}"},
+      {"a key typed in the header", [&] { Edit("text", "x", {0, 0}, {0, 0}); }, "\"available\":{\"6\":false,\"8\":false}"},
+      {"back in the letter", [&] { Edit("body", "", {0, 0}, {0, 0}); }, "\"available\":{\"6\":true,\"8\":true}"},
+      {"a table's cell", [&] { surface->Doc().SetCaret({0, 0}); surface->Doc().InsertTable(1, 1); surface->Render(); },
+       "\"available\":{\"6\":false,\"8\":false}"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.where);
+    s.go();
+    EXPECT_NE(LastPatch().find(s.available), std::string::npos) << LastPatch();
+  }
 }
 
 TEST_F(SurfaceTest, ThePageGoingDetachesTheSurface) {

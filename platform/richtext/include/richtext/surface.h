@@ -133,6 +133,7 @@ class Surface : public web::PageControl {
   int MergeCount() const;
   void AfterEdit();
   std::string CaretJson() const;
+  std::string ToolbarAvailability() const;
   bool RemoveFieldByKey(bool backward);
   // The page's dialogs: one field is a text box, a list (options) or a text of several lines.
   struct DialogField {
