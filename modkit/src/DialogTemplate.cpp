@@ -80,6 +80,9 @@ void DialogTemplate::OpenOwnWindow(std::int32_t height, std::int32_t width) {
 void DialogTemplate::OpenChildPage() { com::Call(HostDialog(), "GoNext", contentFile_); }
 
 com::Variant DialogTemplate::AfterOwnWindow() {
+  // A window that does not wait (WaitForClose off, a progress window) is still open: its page
+  // reads its inputs from the clipboard, so nothing is cleared and there is no return value yet.
+  if (mayNotWait_ && !com::Get(HostDialog(), "WaitForClose").ToBool()) return {};
   com::Variant result = com::Get(HostDialog(), "ReturnValue");
   com::Call(HostDialog(), "ClearClipboard");
   return result;

@@ -100,6 +100,26 @@ TEST_F(DialogTemplateTest, OwnWindowLoadsAtTheDefaultSizeAndAnswersTheReturnValu
   EXPECT_FALSE(owner->dialog->IsOpen());
 }
 
+// A window that does not wait (a progress window) is still open when LoadDialog comes back: its
+// page still reads the clipboard, so nothing is cleared and there is no answer yet; its close
+// later is heard as any other.
+TEST_F(DialogTemplateTest, AWindowThatDoesNotWaitKeepsItsInputsUntilItCloses) {
+  auto owner = com::MakeObject<Controller>("dialog-show-progress.htm");
+  owner->inputs = [&] { SetInput(*owner, com::Variant("Generate Report"), "Title", "title", com::Variant::Missing()); };
+  owner->dialog->SetMayNotWait(true);
+  dialog->waitForClose = false;
+  context->closeAfterPage = false;
+  dialog->returnValue = com::Variant(true);
+  EXPECT_TRUE(owner->Create().IsEmpty());
+  EXPECT_EQ(dialog->clears, 0);
+  EXPECT_EQ(dialog->clipboard->Value("title").ToString(), "Generate Report");
+  EXPECT_TRUE(owner->dialog->IsOpen());
+  EXPECT_EQ((std::vector<std::string>{"inputs"}), owner->heard);
+  dialog->CloseByUser();
+  EXPECT_EQ((std::vector<std::string>{"inputs", "return"}), owner->heard);
+  EXPECT_FALSE(owner->dialog->IsOpen());
+}
+
 TEST_F(DialogTemplateTest, OutputValuesFallBackToTheDefault) {
   auto owner = com::MakeObject<Controller>("p.htm");
   dialog->clipboard->SetValue("Amount", com::Variant(12.5));

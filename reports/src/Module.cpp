@@ -87,6 +87,10 @@ void RegisterReportsClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<cSavedReports>("BenivoReports.cSavedReports", Clsid(9));
   registry.RegisterClass<ReportManage>("BenivoReports.ReportManage", Clsid(10));
   registry.RegisterClass<cSavedReportsCriteria>("BenivoReports.cSavedReportsCriteria", Clsid(11));
+  registry.RegisterClass<modkit::DialogTemplate>("BenivoReports.DialogTemplate", Clsid(12));
+  registry.RegisterClass<ShowProgressDialog>("BenivoReports.ShowProgressDialog", Clsid(13));
+  registry.RegisterClass<DialogSaveReport>("BenivoReports.DialogSaveReport", Clsid(14));
+  registry.RegisterClass<DialogEmail>("BenivoReports.DialogEmail", Clsid(15));
 }
 
 }  // namespace reports

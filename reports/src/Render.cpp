@@ -52,18 +52,30 @@ class RedrawGuard {
 };
 
 // The progress window of a long section render: the module's progress dialog, opened without
-// waiting, moved on every record and closed however the render ends. The user's close or
-// Cancel shows as the dialog being no longer open.
+// waiting (WaitForClose off while it opens), moved on every record and closed however the render
+// ends. The user's close or Cancel shows as the dialog being no longer open.
 class ProgressWindow {
  public:
   ProgressWindow(std::int32_t total) : total_(total) {
     const com::Variant dialog = host::Dialog();
     if (com::Get(dialog, "IsOpen").ToBool()) com::Call(dialog, "Close");
     const com::Variant progress = com::Call(com::Get(host::Services(), "Dialogs"), "NewDialog", std::string("showprogress"));
-    com::Put(progress, "Value", std::string("title"), std::string("Generate Report"));
-    com::Put(progress, "Value", std::string("allowcancel"), true);
-    com::Call(progress, "Open");
+    com::Put(progress, "Title", std::string("Generate Report"));
+    com::Put(progress, "AllowCancel", true);
+    com::Put(dialog, "WaitForClose", false);
+    try {
+      com::Call(progress, "Create");
+    } catch (...) {
+      com::Put(dialog, "WaitForClose", true);
+      throw;
+    }
     open_ = true;
+    try {
+      // The window paints before the first record: the host runs its events until the page has
+      // loaded (its SetProgress is there then), at most five seconds.
+      com::Call(dialog, "WaitUntilInitialized", std::int32_t{5000});
+    } catch (const com::ComError&) {  // a page that loads late takes the progress it finds
+    }
   }
   ~ProgressWindow() { Close(); }
   ProgressWindow(const ProgressWindow&) = delete;
@@ -89,6 +101,7 @@ class ProgressWindow {
     } catch (const com::ComError&) {
       open_ = false;
     }
+    if (!open_) Release();
     return open_;
   }
   void Show(std::int32_t count, std::int32_t total, const std::string& text) {
@@ -105,9 +118,21 @@ class ProgressWindow {
       com::Call(host::Dialog(), "Close");
     } catch (const com::ComError&) {  // a window that is going away closes itself
     }
+    Release();
+  }
+  // Once the window is gone: the next dialog waits again and finds none of this one's values.
+  void Release() {
+    if (released_) return;
+    released_ = true;
+    try {
+      const com::Variant dialog = host::Dialog();
+      com::Put(dialog, "WaitForClose", true);
+      com::Call(dialog, "ClearClipboard");
+    } catch (const com::ComError&) {  // no host dialog any more: nothing to set back
+    }
   }
   std::int32_t total_;
-  bool open_ = false;
+  bool open_ = false, released_ = false;
 };
 
 // A condition's text: on a SQL Server database the `<name>sql` spelling when the definition

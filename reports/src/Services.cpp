@@ -1,4 +1,4 @@
-// The services object and the dialog factory (see reports/Services.h).
+// The services object (see reports/Services.h).
 #include "reports/Services.h"
 
 #include <fstream>
@@ -8,7 +8,6 @@
 
 #include "com/error.h"
 #include "host.h"
-#include "procedures/text.h"
 
 namespace reports {
 
@@ -155,87 +154,6 @@ const com::DispatchTable& Services::Table() const {
                                 .Get("Dialogs", &S::GetDialogs)
                                 .Method("DefinitionInstalled", &S::DefinitionInstalled)
                                 .Done();
-  return table;
-}
-
-// Dialogs.
-
-ReportDialog::ReportDialog(std::string page, std::int32_t width, std::int32_t height, std::vector<std::string> outputs,
-                           std::vector<std::string> required)
-    : page_(std::move(page)), width_(width), height_(height), outputs_(std::move(outputs)), required_(std::move(required)) {}
-
-com::Variant ReportDialog::Value(const std::string& name) const {
-  const auto found = values_.find(name);
-  return found == values_.end() ? com::Variant() : found->second;
-}
-
-void ReportDialog::SetValue(const std::string& name, const com::Variant& value) { values_[name] = value.Deref(); }
-
-void ReportDialog::PassInputs() {
-  for (const auto& name : required_)
-    if (Value(name).IsEmpty())
-      host::ReportUnexpected("The " + name + " parameter must be specified before creating the dialog");
-  for (const auto& [name, value] : values_) host::SetClip(name, value);
-}
-
-void ReportDialog::Open() {
-  PassInputs();
-  const com::Variant dialog = host::Dialog();
-  com::Put(dialog, "WaitForClose", false);
-  com::Call(host::Context(), "LoadDialog", std::int32_t{host::kUiModule}, page_, std::string(), width_, height_);
-  try {
-    com::Call(dialog, "WaitUntilInitialized", std::int32_t{5000});
-  } catch (const com::ComError&) {  // a page that loads late takes the progress it finds
-  }
-}
-
-com::Variant ReportDialog::Show() {
-  PassInputs();
-  com::Variant answer = OpenDialog(page_, "", width_, height_);
-  if (host::IsTrue(answer)) {
-    for (const auto& name : outputs_) values_[name] = host::Clip(name);
-    if (const auto format = values_.find("format"); format != values_.end()) {
-      const std::string text = host::Text(format->second);
-      try {
-        format->second = com::Variant(text.empty() ? std::int16_t{0} : com::Variant(text).ToInt16());
-      } catch (const com::ComError&) {
-        format->second = com::Variant(std::int16_t{0});
-      }
-    }
-  }
-  ClearClipboard();
-  return answer;
-}
-
-const com::DispatchTable& ReportDialog::Table() const {
-  static const auto table = com::DispatchTable::Build<ReportDialog>("ReportDialog")
-                                .Property("Value", &ReportDialog::Value, &ReportDialog::SetValue, com::DISPID_VALUE)
-                                .Method("Show", &ReportDialog::Show)
-                                .Method("Open", &ReportDialog::Open)
-                                .Done();
-  return table;
-}
-
-com::Variant Dialogs::NewDialog(const std::string& key) {
-  const std::string k = com::AsciiLower(benivo::TrimBlanks(key));
-  com::ComPtr<ReportDialog> d;
-  if (k == "showprogress")
-    d = com::MakeObject<ReportDialog>("dialog-show-progress.htm", 525, 260, std::vector<std::string>{},
-                                      std::vector<std::string>{"allowcancel"});
-  else if (k == "savereportformat")
-    d = com::MakeObject<ReportDialog>("dialog-save-report.htm", 550, 468, std::vector<std::string>{"reportId"},
-                                      std::vector<std::string>{});
-  else if (k == "email")
-    d = com::MakeObject<ReportDialog>(
-        "dialog-email1.htm", 550, 425,
-        std::vector<std::string>{"fromaddress", "toaddress", "subject", "body", "format", "filename"},
-        std::vector<std::string>{});
-  return d ? com::Variant(static_cast<com::IDispatch*>(d.get())) : com::Variant::Nothing();
-}
-
-const com::DispatchTable& Dialogs::Table() const {
-  static const auto table =
-      com::DispatchTable::Build<Dialogs>("Dialogs").Method("NewDialog", &Dialogs::NewDialog).Done();
   return table;
 }
 

@@ -4,7 +4,8 @@
 // export page refuses an empty name and a missing folder, then writes the CSV file, which is read
 // back; back on the report, the export dialog refuses an empty name and then writes the list as
 // a workbook through the report grid, which is read back by an independent reader (headings
-// bold). A second road opens "Donation History by Fund": the list shows the funds' and campaigns'
+// bold); the e-mail dialog refuses an address that is none, and the save dialog stores the
+// report, which opens under its new name. A second road opens "Donation History by Fund": the list shows the funds' and campaigns'
 // names through their value lists, and the grouped HTML view shows a fund's hostile name as
 // text. A third road opens "Donor Summary", whose totals are the gifts' received payments (the
 // stored aggregates were never refreshed), exports it as CSV and reads the totals back, then
@@ -37,6 +38,8 @@ using namespace testing_support::desktop;
 
 // The Reports button's disc, the report links, the messages of the pages.
 constexpr std::uint32_t kReportsButton = 0x8A63C9, kReportLink = 0x4b2f8f, kMessage = 0xa12020;
+// A dialog's primary button (Send, Save).
+constexpr std::uint32_t kPrimaryButton = 0x5b4b9e;
 // The Donors button, the first of the modules': on the toolbar however narrow the first window
 // is (Reports may be under More until the window is widened).
 constexpr std::uint32_t kDonorsButton = 0xD9A441;
@@ -60,6 +63,44 @@ class ReportsDesktop : public ProgramRoad {
     ASSERT_TRUE(button);
     Click(shell, *button);
     ASSERT_TRUE(WaitForLoads(*program, "report-overview.htm", 1, 15s)) << program->Stderr();
+  }
+  // Waits until the link under `at` is drawn there: its underline, the links' colour across
+  // `at` just below it. The report centre's second column is where it belongs only once
+  // the page has been laid out for the window's final width.
+  bool WaitForLinkAt(Point at, std::chrono::milliseconds limit) {
+    const Point p = At(at.x, at.y);
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+      if (GdkPixbuf* shot = Capture(shell)) {
+        const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+        const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+        auto link = [&](int x, int y) {
+          if (x < 0 || y < 0 || x >= gdk_pixbuf_get_width(shot) || y >= gdk_pixbuf_get_height(shot)) return false;
+          const guchar* c = pixels + y * stride + x * channels;
+          return (std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2]) == kReportLink;
+        };
+        bool found = false;
+        // Most of a row across `at` (the underline skips the letters' descenders).
+        for (int y = p.y - 4; y <= p.y + 20 && !found; ++y) {
+          int count = 0;
+          for (int x = p.x - 12; x <= p.x + 12; ++x) count += link(x, y) ? 1 : 0;
+          found = count >= 12;
+        }
+        g_object_unref(shot);
+        if (found) return true;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+  // Waits until `window` is off the display (a dialog closed).
+  static bool WaitForGone(::Window window, std::chrono::milliseconds limit) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+      IgnoredXErrors ignore;  // a window that has gone is an error to ask about
+      XWindowAttributes a{};
+      if (!XGetWindowAttributes(X(), window, &a) || a.map_state != IsViewable) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
   }
   void Choose(Point select, int downs) {
     Click(shell, select);
@@ -124,7 +165,7 @@ TEST_F(ReportsDesktop, ADonorsReportAsAListAsHtmlFilteredAndExportedAsCsv) {
   ASSERT_TRUE(WaitForLoads(*program, "dialog-export1.htm", 1, 15s)) << program->Stderr();
   ::Window dialog = WaitForWindow("Export", 10s);
   ASSERT_NE(dialog, 0u);
-  std::this_thread::sleep_for(1200ms);
+  ASSERT_TRUE(WaitForColour(dialog, kPrimaryButton, 10s, 20)) << "the dialog's page is not drawn";
   Click(dialog, {236, 79});
   Key(XK_Return);  // no name: refused
   std::this_thread::sleep_for(800ms);
@@ -159,6 +200,40 @@ TEST_F(ReportsDesktop, ADonorsReportAsAListAsHtmlFilteredAndExportedAsCsv) {
     EXPECT_NE(read.find(cell), std::string::npos) << cell << " in " << read;
   EXPECT_EQ(read.find("Babbage"), std::string::npos) << read;
 
+  // The module's own dialogs on the dialog template: the e-mail dialog opens with the report's
+  // name as its subject, refuses an address that is none and goes on Cancel; the save dialog
+  // stores the report under the name typed and the saved report opens.
+  Click(shell, At(220, 226));  // E-mail…, on the toolbar's second row
+  ASSERT_TRUE(WaitForLoads(*program, "dialog-email1.htm", 1, 15s)) << program->Stderr();
+  ::Window email = WaitForWindow("E-mail Report", 10s);
+  ASSERT_NE(email, 0u);
+  auto send = WaitForColour(email, kPrimaryButton, 10s, 20);
+  ASSERT_TRUE(send) << "no Send button on the e-mail dialog";
+  Click(email, {272, 122});  // To
+  Type("not-an-address");
+  Click(email, *send);
+  EXPECT_TRUE(WaitForColour(email, kMessage, 5s, 2)) << "no message for an address that is none";
+  Keep(email, "reports-26-email-bad-address.png");
+  Key(XK_Escape);  // the dialog's Cancel
+  ASSERT_TRUE(WaitForGone(email, 10s)) << "the e-mail dialog stayed";
+
+  Click(shell, At(1012, 194));  // Save…, the last on the first row
+  ASSERT_TRUE(WaitForLoads(*program, "dialog-save-report.htm", 1, 15s)) << program->Stderr();
+  ::Window save = WaitForWindow("Save Report", 10s);
+  ASSERT_NE(save, 0u);
+  auto saveButton = WaitForColour(save, kPrimaryButton, 10s, 20);
+  ASSERT_TRUE(saveButton) << "no Save button on the save dialog";
+  Click(save, {272, 79});  // Name, which holds the report's caption
+  SelectAll();
+  Type("Donors with e-mail");
+  Keep(save, "reports-27-save.png");
+  Click(save, *saveButton);
+  ASSERT_TRUE(WaitForGone(save, 10s)) << "the save dialog stayed";
+  ASSERT_TRUE(WaitForLoads(*program, "report-show.htm", 3, 15s)) << "the saved report did not open\n" << program->Stderr();
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT Name FROM donor_saved_reports"), "Donors with e-mail");
+  std::this_thread::sleep_for(2s);  // for the picture only
+  Keep(shell, "reports-28-saved-report.png");
+
   std::ifstream in(file, std::ios::binary);
   ASSERT_TRUE(in) << "no exported file\n" << program->Stderr();
   std::stringstream text;
@@ -185,7 +260,7 @@ TEST_F(ReportsDesktop, AGiftReportShowsItsValueListsAndGroupsByFund) {
              "INSERT INTO donor_gifts_payments (giftId, actualDate, actualAmount, expectedDate, expectedAmount) "
              "SELECT Id, 46403, Amount, 46402, Amount FROM donor_gifts"}));
   ASSERT_TRUE(OnScreen(kReportLink, 10s, 30)) << "no report link in the report centre";
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitForLinkAt({760, 520}, 15s)) << "the report centre's second column is not laid out";
   Click(shell, At(760, 520));  // "Donation History by Fund"
   ASSERT_TRUE(WaitForLoads(*program, "report-show.htm", 1, 15s)) << program->Stderr();
   std::this_thread::sleep_for(3s);
@@ -202,13 +277,12 @@ TEST_F(ReportsDesktop, AGiftReportShowsItsValueListsAndGroupsByFund) {
   // longer than a line refused.
   Click(shell, *button);  // Reports: back to the report centre
   ASSERT_TRUE(WaitForLoads(*program, "report-overview.htm", 2, 15s)) << program->Stderr();
-  ASSERT_TRUE(OnScreen(kReportLink, 10s, 30)) << "no report link in the report centre";
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitForLinkAt({826, 401}, 15s)) << "the report centre's second column is not laid out";
   Click(shell, At(826, 401));  // "Donation History by Selected Metric"
   ASSERT_TRUE(WaitForLoads(*program, "dialog-report-getparameters.htm", 1, 15s)) << program->Stderr();
   ::Window choices = WaitForWindow("Report Choices", 10s);
   ASSERT_NE(choices, 0u);
-  std::this_thread::sleep_for(1200ms);
+  ASSERT_TRUE(WaitForColour(choices, kPrimaryButton, 10s, 20)) << "the dialog's page is not drawn";
   Click(choices, {485, 242});  // OK with no metric
   EXPECT_TRUE(WaitForColour(choices, kMessage, 5s, 2)) << "no message for a missing metric";
   Keep(choices, "reports-21-choices-no-metric.png");
@@ -234,7 +308,7 @@ TEST_F(ReportsDesktop, AGiftReportShowsItsValueListsAndGroupsByFund) {
   ASSERT_TRUE(WaitForLoads(*program, "dialog-report-printheadings.htm", 1, 15s)) << program->Stderr();
   ::Window headings = WaitForWindow("Print Headings", 10s);
   ASSERT_NE(headings, 0u);
-  std::this_thread::sleep_for(1200ms);
+  ASSERT_TRUE(WaitForColour(headings, kPrimaryButton, 10s, 20)) << "the dialog's page is not drawn";
   Click(headings, {231, 98});  // Sub-heading
   Type(std::string(101, 'x'));
   Key(XK_Return);

@@ -255,7 +255,8 @@ std::vector<KXReportGrid::ExportRow> KXReportGrid::ExportRows() {
           if (type == "6" || type == "3" || type == "5") {
             if (com::ParseNumber(cell, n)) cells[i] = number(n);
           } else if (type == "7") {
-            if (com::ParseDate(cell, days)) cells[i] = text(ado::Format(Variant(com::Date{days}), "Short Date"));
+            if (com::ParseDate(cell, days))
+              cells[i] = ExportCell{ExportCell::kDate, ado::Format(Variant(com::Date{days}), "Short Date"), days, false};
           } else {
             cells[i] = text(cell);
           }
@@ -299,8 +300,8 @@ std::string KXReportGrid::ExportText() {
 }
 
 // The workbook is built by the spreadsheet component, created by its ProgID for each export
-// and called by member name: the sheet's cells get their values, numbers their type and
-// headings and totals bold; the component stores the file (beside the target first, then
+// and called by member name: the sheet's cells get their values (dates as dates, which the
+// component shows in the short-date form), numbers their type and headings and totals bold; the component stores the file (beside the target first, then
 // renamed over it) and raises when it cannot.
 void KXReportGrid::ReportToExcel(const Variant& filename, const Variant&, const Variant&) {
   const com::ComPtr<com::IDispatch> builder = com::CreateObject("ActiveReportsExcelExport.SpreadBuilder");
@@ -317,6 +318,8 @@ void KXReportGrid::ReportToExcel(const Variant& filename, const Variant&, const 
         if (c.kind == ExportCell::kNumber) {
           com::Put(cell, "Type", std::int16_t{2});
           com::Put(sheet, "cell", r, column, c.number);
+        } else if (c.kind == ExportCell::kDate) {
+          com::Put(sheet, "cell", r, column, Variant(com::Date{c.number}));  // a date cell, not its text
         } else {
           com::Put(sheet, "cell", r, column, c.text);
         }

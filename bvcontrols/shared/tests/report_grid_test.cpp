@@ -351,8 +351,12 @@ TEST_F(ReportGridTest, AnExportIsAWorkbookWithBoldHeadingsTypedCellsAndTotalsSav
                            "[7, 2, 2, 37.0, 21]", "[7, 3, 2, 4.0, 21]", "[13, 2, 2, 29.0, 21]", "[13, 3, 2, 7.0, 21]"})
     EXPECT_NE(out.find(cell), std::string::npos) << cell << " in " << out;
   EXPECT_NE(out.find("{\"font\": 5, \"format\": 0, \"style\": false, \"halign\": 0, \"bold\": true}"), std::string::npos);
-  // A money cell whose text is no number stays empty: row 4's Amount.
+  // A money cell whose text is no number stays empty: row 4's Amount; so does its date, which is
+  // no date. Dates are date cells (xlrd's type 3), 1/5/2024 the day 45296, in the short-date form.
   EXPECT_EQ(out.find("[4, 2, "), std::string::npos);
+  EXPECT_EQ(out.find("[4, 7, "), std::string::npos);
+  EXPECT_NE(out.find("[3, 7, 3, 45296.0, "), std::string::npos) << out;
+  EXPECT_NE(out.find("\"164\": \"m/d/yyyy\""), std::string::npos) << out;
   for (const fs::path& bad : {dir / "no" / "such" / "report.xls", dir / "taken.xls"}) {
     try {
       rg->ReportToExcel(Variant(bad.string()), Variant::Missing(), Variant::Missing());

@@ -22,6 +22,7 @@ com::Variant HostDialog() { return com::Get(com::Get(RequireApplication(), "Shel
 
 DialogTemplate::DialogTemplate(modkit::DialogTemplateEvents* events) : modkit::DialogTemplate(events) {
   refuseMissingInput_ = true;
+  SetMayNotWait(true);  // the progress window
 }
 
 void DialogTemplate::OpenOwnWindow(std::int32_t height, std::int32_t width) {
@@ -30,11 +31,6 @@ void DialogTemplate::OpenOwnWindow(std::int32_t height, std::int32_t width) {
 }
 
 void DialogTemplate::OpenChildPage() { com::Call(Addin(), "LoadDialog", ContentFile()); }
-
-com::Variant DialogTemplate::AfterOwnWindow() {
-  if (!com::Get(HostDialog(), "WaitForClose").ToBool()) return {};
-  return modkit::DialogTemplate::AfterOwnWindow();
-}
 
 const com::DispatchTable& DialogTemplate::Table() const { return Members(); }
 

@@ -76,6 +76,16 @@ void BoundSheetFace::SetSheetName(const std::string& v) {
   record_.SheetName = v;
 }
 
+void StyleFace::SetXFIndex(std::int16_t v) {
+  if (v < 0 || v > 0x0FFF) throw com::ComError::FromNumber(kErrOverflow);
+  record_.XFIndex = static_cast<std::uint16_t>(v);
+}
+
+void StyleFace::SetUserStyleName(const std::string& v) {
+  if (BiffString(v).Count() > 255) throw com::ComError::FromNumber(kErrOverflow);
+  record_.UserStyleName = v;
+}
+
 void FormatFace::SetFormatString(const std::string& v) {
   if (BiffString(v).Count() > 65535) throw com::ComError::FromNumber(kErrOverflow);
   record_.FormatString = v;
@@ -202,6 +212,20 @@ const com::DispatchTable& ExtendedFormatFace::Table() const {
                             .Put("FillPattern", &S::SetFillPattern)
                             .Put("PatternForeColour", &S::SetPatternForeColour)
                             .Put("PatternBackColour", &S::SetPatternBackColour)
+                            .Done();
+  return t;
+}
+
+const com::DispatchTable& StyleFace::Table() const {
+  using S = StyleFace;
+  static const auto t = com::DispatchTable::Build<S>("Style")
+                            .Method("Serialize", &S::Serialize)
+                            .Get("SID", &S::Sid)
+                            .Get("RecordSize", &S::Size)
+                            .Put("StyleType", &S::SetStyleType)
+                            .Put("XFIndex", &S::SetXFIndex)
+                            .Put("BuiltinStyle", &S::SetBuiltinStyle)
+                            .Put("UserStyleName", &S::SetUserStyleName)
                             .Done();
   return t;
 }

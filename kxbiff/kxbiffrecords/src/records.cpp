@@ -65,6 +65,24 @@ void ExtendedFormat::WriteTo(BinaryWriter& w) const {
   w.U16(Pattern);
 }
 
+void StyleRecord::WriteTo(BinaryWriter& w) const {
+  const std::uint16_t word = static_cast<std::uint16_t>((XFIndex & 0x0FFF) | (IsBuiltIn() ? 0x8000 : 0));
+  if (IsBuiltIn()) {
+    w.Header(sid::kStyle, 4);
+    w.U16(word);
+    w.U8(BuiltinStyle);
+    w.U8(0);
+    return;
+  }
+  const BiffString name(UserStyleName);
+  if (name.Count() > 255) throw BiffError(kErrOverflow, "The style name " + UserStyleName + " is longer than 255 characters");
+  w.Header(sid::kStyle, 5 + name.CharBytes());
+  w.U16(word);
+  w.U16(static_cast<std::uint16_t>(name.Count()));
+  w.U8(name.Option());
+  name.WriteChars(w, 0, name.Count());
+}
+
 void BoundSheet::WriteTo(BinaryWriter& w) const {
   const BiffString name(SheetName);
   if (name.Count() > 255) throw BiffError(kErrOverflow, "The sheet name " + SheetName + " is too long");
@@ -273,6 +291,19 @@ void Window2::WriteTo(BinaryWriter& w) const {
   w.U16(0);
   w.U16(0);
   w.U32(0);
+}
+
+void Selection::WriteTo(BinaryWriter& w) const {
+  w.Header(sid::kSelection, 15);
+  w.U8(3);
+  w.U16(Row);
+  w.U16(Column);
+  w.U16(0);
+  w.U16(1);
+  w.U16(Row);
+  w.U16(Row);
+  w.U8(Column);
+  w.U8(Column);
 }
 
 void SCL::WriteTo(BinaryWriter& w) const {

@@ -27,6 +27,11 @@ std::uint16_t Row16(std::int32_t v) {
   return static_cast<std::uint16_t>(v);
 }
 
+std::uint16_t Column8(std::int16_t v) {
+  if (v < 0 || v > 255) throw com::ComError::FromNumber(kErrOverflow);
+  return static_cast<std::uint16_t>(v);
+}
+
 }  // namespace
 
 void RowFace::SetRowNumber(std::int32_t v) { record_.RowNumber = Row16(v); }
@@ -71,10 +76,11 @@ void MergedCellsFace::SetMergedCells(const com::Variant& ranges) {
 
 void CellFace::SetRow(std::int32_t v) { row_ = Row16(v); }
 
-void CellFace::SetColumn(std::int16_t v) {
-  if (v < 0 || v > 255) throw com::ComError::FromNumber(kErrOverflow);
-  column_ = static_cast<std::uint16_t>(v);
-}
+void CellFace::SetColumn(std::int16_t v) { column_ = Column8(v); }
+
+void SelectionFace::SetRow(std::int32_t v) { record_.Row = Row16(v); }
+
+void SelectionFace::SetColumn(std::int16_t v) { record_.Column = static_cast<std::uint8_t>(Column8(v)); }
 
 com::Variant NumberFace::Serialize() const {
   BinaryWriter w;
@@ -226,6 +232,16 @@ const com::DispatchTable& SCLFace::Table() const {
                             .Method("Serialize", &S::Serialize)
                             .Put("Numerator", &S::SetNumerator)
                             .Put("Denominator", &S::SetDenominator)
+                            .Done();
+  return t;
+}
+
+const com::DispatchTable& SelectionFace::Table() const {
+  using S = SelectionFace;
+  static const auto t = com::DispatchTable::Build<S>("Selection")
+                            .Method("Serialize", &S::Serialize)
+                            .Put("Row", &S::SetRow)
+                            .Put("Column", &S::SetColumn)
                             .Done();
   return t;
 }

@@ -6,6 +6,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
+#include "face_bytes.h"
 #include "kxbiffrecords/faces.h"
 
 namespace kxbiff {
@@ -16,14 +17,6 @@ using com::Variant;
 template <class F>
 Variant Face(const com::ComPtr<F>& f) {
   return Variant(com::ComPtr<com::IDispatch>(f.get()));
-}
-
-Bytes BytesOf(const Variant& face) {
-  const Variant v = com::Call(face, "Serialize");
-  const com::SafeArray* a = v.RawArray();
-  Bytes out;
-  for (std::int32_t i = a->LBound(); i <= a->UBound(); ++i) out.push_back(a->Get({i}).ToByte());
-  return out;
 }
 
 Variant Array(std::vector<Variant> items) { return Variant(com::SafeArray::FromVector(std::move(items))); }
@@ -48,17 +41,49 @@ TEST(RecordFaces, EachRecordIsWrittenFromItsProperties) {
        {{"ExternSheets", Array({Array({Variant(0), Variant(0), Variant(1)}), Array({Variant(0), Variant(2), Variant(2)})})}},
        "17000E000200000000000100000002000200", 0},
       {"EOF", Face(com::MakeObject<EOFFace>()), {}, "0A000000", 0x000A},
+      // STYLE: the style word (XF index, bit 15 for a built-in style), then the identifier and 0,
+      // or the name's count, option byte and characters.
+      {"Style, built-in by default", Face(com::MakeObject<StyleFace>()),
+       {{"XFIndex", Variant(std::int16_t{0x10})}, {"BuiltinStyle", Variant(std::uint8_t{3})}}, "9302040010800300", 0x0293},
+      {"Style, built-in Normal", Face(com::MakeObject<StyleFace>()), {{"StyleType", Variant(std::int16_t{1})}},
+       "9302040000800000", 0x0293},
+      {"Style, user-defined", Face(com::MakeObject<StyleFace>()),
+       {{"StyleType", Variant(std::int16_t{0})}, {"XFIndex", Variant(std::int16_t{21})}, {"UserStyleName", Variant("Totals")}},
+       "93020B0015000600 00546F74616C73", 0x0293},
+      {"Style, user-defined beyond Latin-1", Face(com::MakeObject<StyleFace>()),
+       {{"StyleType", Variant(std::int16_t{0})}, {"XFIndex", Variant(std::int16_t{22})},
+        {"UserStyleName", Variant("\xCE\xA3um")}},  // Σum
+       "93020B0016000300 01A3037500 6D00", 0x0293},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& [property, value] : c.properties) com::Put(c.face, property, value);
     const Bytes bytes = BytesOf(c.face);
-    EXPECT_EQ(bytes, HexToBytes(c.hex));
+    EXPECT_EQ(bytes, HexBytes(c.hex));
     if (c.sid) {
       EXPECT_EQ(com::Get(c.face, "SID").ToInt32(), c.sid);
       EXPECT_EQ(com::Get(c.face, "RecordSize").ToInt32(), static_cast<std::int32_t>(bytes.size()));
     }
   }
+}
+
+// The style word follows the fields at each write: a second XF index replaces the first, and
+// the built-in bit follows the type both ways.
+TEST(RecordFaces, TheStyleWordIsMadeFromItsFields) {
+  const Variant face = Face(com::MakeObject<StyleFace>());
+  com::Put(face, "XFIndex", std::int16_t{0x0F0});
+  com::Put(face, "XFIndex", std::int16_t{0x00F});
+  com::Put(face, "StyleType", std::int16_t{0});
+  com::Put(face, "UserStyleName", "A");
+  com::Put(face, "StyleType", std::int16_t{1});
+  EXPECT_EQ(BytesOf(face), HexToBytes("930204000F800000"));
+  com::Put(face, "StyleType", std::int16_t{0});
+  EXPECT_EQ(BytesOf(face), HexToBytes("930206000F0001000041"));
+  EXPECT_EQ(com::Get(face, "RecordSize").ToInt32(), 10);
+  for (std::int16_t bad : {std::int16_t{-1}, std::int16_t{0x1000}})
+    EXPECT_THROW(com::Put(face, "XFIndex", bad), com::ComError) << bad;
+  EXPECT_THROW(com::Put(face, "UserStyleName", std::string(256, 'n')), com::ComError);
+  EXPECT_EQ(BytesOf(face), HexToBytes("930206000F0001000041"));  // refusals change nothing
 }
 
 TEST(RecordFaces, TheFontTakesPointsAndBoldSetsTheWeight) {

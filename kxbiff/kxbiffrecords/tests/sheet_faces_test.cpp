@@ -6,6 +6,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
+#include "face_bytes.h"
 #include "kxbiffrecords/sheet_faces.h"
 
 namespace kxbiff {
@@ -16,14 +17,6 @@ using com::Variant;
 template <class F>
 Variant Face() {
   return Variant(com::ComPtr<com::IDispatch>(com::MakeObject<F>().get()));
-}
-
-Bytes BytesOf(const Variant& face) {
-  const Variant v = com::Call(face, "Serialize");
-  const com::SafeArray* a = v.RawArray();
-  Bytes out;
-  for (std::int32_t i = a->LBound(); i <= a->UBound(); ++i) out.push_back(a->Get({i}).ToByte());
-  return out;
 }
 
 Variant Array(std::vector<Variant> items) { return Variant(com::SafeArray::FromVector(std::move(items))); }
@@ -48,6 +41,10 @@ TEST(SheetRecordFaces, EachRecordIsWrittenFromItsProperties) {
       {"MergedCells", Face<MergedCellsFace>(), {{"MergedCells", Array({Array({Variant(0), Variant(1), Variant(0), Variant(3)})})}},
        "E5000A0001000000010000000300"},
       {"SCL", Face<SCLFace>(), {{"Numerator", I16(3)}, {"Denominator", I16(4)}}, "A000040003000400"},
+      // pane 3, the active cell, range 0 of 1, the range of that one cell
+      {"Selection", Face<SelectionFace>(), {{"Row", cell}, {"Column", I16(1)}}, "1D000F0003 02000100 00000100 0200020001 01"},
+      {"Selection, the last cell", Face<SelectionFace>(), {{"Row", Variant(std::int32_t{65535})}, {"Column", I16(255)}},
+       "1D000F0003 FFFFFF00 00000100 FFFFFFFFFF FF"},
       {"HCenter", Face<Value16Face<HCenterKind>>(), {{"Center", I16(1)}}, "830002000100"},
       {"Password", Face<Value16Face<PasswordKind>>(), {{"PasswordHash", I16(0x4A3B)}}, "130002003B4A"},
       {"PrintSheetHeaders", Face<Value16Face<PrintSheetHeadersKind>>(), {{"PrintHeaders", I16(1)}}, "2A0002000100"},
@@ -59,9 +56,7 @@ TEST(SheetRecordFaces, EachRecordIsWrittenFromItsProperties) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& [property, value] : c.properties) com::Put(c.face, property, value);
-    std::string hex(c.hex);
-    std::erase(hex, ' ');
-    EXPECT_EQ(BytesOf(c.face), HexToBytes(hex));
+    EXPECT_EQ(BytesOf(c.face), HexBytes(c.hex));
   }
 }
 
@@ -91,6 +86,9 @@ TEST(SheetRecordFaces, TheRowsHeightIsInDisplayPixelsAndItsBitsFollowTheFields) 
 TEST(SheetRecordFaces, ValuesThatDoNotFitAreRefused) {
   EXPECT_THROW(com::Put(Face<RKFace>(), "Value", Variant(std::int32_t{536870912})), com::ComError);
   EXPECT_THROW(com::Put(Face<NumberFace>(), "Column", I16(256)), com::ComError);
+  EXPECT_THROW(com::Put(Face<SelectionFace>(), "Row", Variant(std::int32_t{65536})), com::ComError);
+  EXPECT_THROW(com::Put(Face<SelectionFace>(), "Column", I16(256)), com::ComError);
+  EXPECT_THROW(com::Put(Face<SelectionFace>(), "Column", I16(-1)), com::ComError);
   EXPECT_THROW(com::Put(Face<HeaderFooterFace<FooterKind>>(), "Header", std::string(256, 'f')), com::ComError);
   EXPECT_THROW(com::Put(Face<MergedCellsFace>(), "MergedCells", Array({Array({Variant(1), Variant(2)})})), com::ComError);
   EXPECT_TRUE(BytesOf(Face<MergedCellsFace>()).empty());  // no ranges: no record

@@ -65,6 +65,10 @@ class DialogTemplate : public com::Object {
   // Called on the opening page's template when a child page closes.
   void DialogChildComplete(com::Variant& child, const com::Variant& cookie, com::Variant& allowClose);
 
+  // Whether the page may open in a window that does not wait (the host dialog's WaitForClose
+  // off, as a progress window opens): Invoke then comes back while the window is open.
+  void SetMayNotWait(bool on) { mayNotWait_ = on; }
+
   // Whether the template is open (an owner is set), and whether it shows a child page.
   bool IsOpen() const { return static_cast<bool>(owner_); }
   bool IsChild() const { return isChild_; }
@@ -80,7 +84,9 @@ class DialogTemplate : public com::Object {
   // page of the dialog window that is open. A module's own template shows them its way.
   virtual void OpenOwnWindow(std::int32_t height, std::int32_t width);
   virtual void OpenChildPage();
-  // Once OpenOwnWindow has returned: the dialog's return value, its clipboard cleared.
+  // Once OpenOwnWindow has returned: the dialog's return value, its clipboard cleared; for a
+  // window that does not wait (WaitForClose off, when the owner allows one) nothing yet, the
+  // clipboard left to its page.
   virtual com::Variant AfterOwnWindow();
   // Whether a required input that is missing keeps the page from opening (once reported).
   bool refuseMissingInput_ = false;
@@ -95,6 +101,7 @@ class DialogTemplate : public com::Object {
   com::Variant cookie_;
   bool isChild_ = false;
   bool missingInput_ = false;
+  bool mayNotWait_ = false;
 };
 
 // The variant the core and the donors module carry: the same template with IsChild as a

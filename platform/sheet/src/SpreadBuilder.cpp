@@ -23,9 +23,9 @@ bool SpreadCell::FontBold() const {
 }
 
 void SpreadCell::SetFontBold(bool on) {
-  sheet_->At(row_, column_).bold = on;
-  auto cell = sheet_->Sheet().GetCell(column_ + 1, row_ + 1);
-  cell->SetStyle(on ? sheet_->Bold() : com::ComPtr<kxbiff::ExcelCellStyle>());
+  auto& place = sheet_->At(row_, column_);
+  place.bold = on;
+  sheet_->ApplyStyle(row_, column_, place);
 }
 
 std::int16_t SpreadCell::Type() const {
@@ -65,8 +65,16 @@ com::ComPtr<SpreadCell> SpreadSheet::Cell(std::int32_t row, std::int32_t column)
   return com::MakeObject<SpreadCell>(com::ComPtr<SpreadSheet>(this), row, column);
 }
 
+void SpreadSheet::ApplyStyle(std::int32_t row, std::int32_t column, const Place& place) {
+  com::ComPtr<kxbiff::ExcelCellStyle> style;
+  if (place.date) style = place.bold ? styles_.boldDate : styles_.date;
+  else if (place.bold) style = styles_.bold;
+  sheet_->GetCell(column + 1, row + 1)->SetStyle(style);
+}
+
 // A number cell takes its value as a number (a text that reads as none leaves it empty);
-// any other cell takes the value as given.
+// any other cell takes the value as given. A date shows as a date (a day number without a date
+// format would read as a plain number).
 void SpreadSheet::SetCell(std::int32_t row, std::int32_t column, const com::Variant& value) {
   CheckPlace(row, column);
   const com::Variant& v = value.Deref();
@@ -76,8 +84,13 @@ void SpreadSheet::SetCell(std::int32_t row, std::int32_t column, const com::Vari
     double d;
     stored = v.IsString() && com::ParseNumber(v.RawString(), d) ? com::Variant(d) : com::Variant();
   }
-  auto cell = sheet_->GetCell(column + 1, row + 1);
-  cell->SetValue(stored);
+  const bool date = stored.vt() == com::VT_DATE;
+  if (date || (p && p->date)) {
+    auto& place = At(row, column);
+    place.date = date;
+    ApplyStyle(row, column, place);
+  }
+  sheet_->GetCell(column + 1, row + 1)->SetValue(stored);
 }
 
 const com::DispatchTable& SpreadSheet::Table() const {
@@ -89,12 +102,29 @@ const com::DispatchTable& SpreadSheet::Table() const {
   return table;
 }
 
+std::string ShortDateFormat() {
+  const com::RegionalSettings& r = com::Regional();
+  // The format's own separators stand as they are; any other character is quoted.
+  std::string sep = r.dateSeparator;
+  if (sep.size() != 1 || std::string_view("/-. ").find(sep[0]) == std::string_view::npos) sep = "\"" + sep + "\"";
+  if (r.dateOrder == "DMY") return "dd" + sep + "mm" + sep + "yyyy";
+  if (r.dateOrder == "YMD") return "yyyy" + sep + "mm" + sep + "dd";
+  return "m" + sep + "d" + sep + "yyyy";
+}
+
+SpreadStyles::SpreadStyles()
+    : bold(com::MakeObject<kxbiff::ExcelCellStyle>()), date(com::MakeObject<kxbiff::ExcelCellStyle>()),
+      boldDate(com::MakeObject<kxbiff::ExcelCellStyle>()) {
+  bold->Font()->SetBold(true);
+  date->Format()->SetFormatString(ShortDateFormat());
+  boldDate->Font()->SetBold(true);
+  boldDate->Format()->SetFormatString(ShortDateFormat());
+}
+
 SpreadBuilder::SpreadBuilder() : book_(com::MakeObject<kxbiff::ExcelWorkbook>()) {
   // Failures are raised to the caller, which shows them; the builder itself shows nothing.
   book_->SetMessageSink(nullptr);
-  auto bold = com::MakeObject<kxbiff::ExcelCellStyle>();
-  bold->Font()->SetBold(true);
-  first_ = com::MakeObject<SpreadSheet>(book_->CreateSheet(), bold);
+  first_ = com::MakeObject<SpreadSheet>(book_->CreateSheet(), SpreadStyles());
 }
 
 com::ComPtr<SpreadSheet> SpreadBuilder::Sheets(std::int16_t index) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "read_back.h"
+#include "com/convert.h"
 #include "com/late.h"
 #include "com/registry.h"
 #include "sheet/SpreadBuilder.h"
@@ -50,6 +51,46 @@ TEST(SpreadBuilder, CellsTakeTheirValuesTypesAndBoldAndTheFileReadsBack) {
     EXPECT_NE(e.description().find("does not exist"), std::string::npos) << e.description();
   }
   fs::remove_all(dir);
+}
+
+// Dates are date cells in the regional short-date form (bold ones too), so readers see dates;
+// a date cell given a text afterwards is a plain text cell again.
+TEST(SpreadBuilder, DatesAreDateCellsInTheShortDateForm) {
+  const auto builder = com::MakeObject<sheet::SpreadBuilder>();
+  const Variant sheet = com::Get(Variant(com::ComPtr<com::IDispatch>(builder.get())), "Sheets", std::int16_t{0});
+  const Variant given(com::Date{45296});  // 1/5/2024
+  com::Put(sheet, "cell", std::int32_t{0}, std::int16_t{0}, given);
+  com::Put(com::Get(sheet, "cell", std::int32_t{0}, std::int16_t{1}), "FontBold", true);
+  com::Put(sheet, "cell", std::int32_t{0}, std::int16_t{1}, given);
+  com::Put(sheet, "cell", std::int32_t{0}, std::int16_t{2}, given);
+  com::Put(sheet, "cell", std::int32_t{0}, std::int16_t{2}, "later");
+  com::Put(sheet, "cell", std::int32_t{0}, std::int16_t{3}, Variant(com::Date{45296.75}));  // with a time
+  const fs::path dir = fs::temp_directory_path() / ("sheet-dates-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  builder->Save(Variant((dir / "dates.xls").string()));
+  const std::string out = ReadBackWorkbook(dir / "dates.xls");
+  // xlrd's type 3 is a date: the cell's format says it is one.
+  for (const char* expected : {"[0, 0, 3, 45296.0, ", "[0, 1, 3, 45296.0, ", "[0, 2, 1, \"later\", 15]",
+                               "[0, 3, 3, 45296.75, ", "\"164\": \"m/d/yyyy\"",
+                               "\"format\": 164, \"style\": false, \"halign\": 0, \"bold\": false}",
+                               "\"format\": 164, \"style\": false, \"halign\": 0, \"bold\": true}"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << " in " << out;
+  fs::remove_all(dir);
+}
+
+TEST(SpreadBuilder, TheShortDateFormatFollowsTheRegionalSettings) {
+  struct Case {
+    const char* order;
+    const char* separator;
+    const char* format;
+  } cases[] = {{"MDY", "/", "m/d/yyyy"}, {"DMY", ".", "dd.mm.yyyy"}, {"YMD", "-", "yyyy-mm-dd"}, {"DMY", "|", "dd\"|\"mm\"|\"yyyy"}};
+  for (const Case& c : cases) {
+    com::RegionalSettings regional;
+    regional.dateOrder = c.order;
+    regional.dateSeparator = c.separator;
+    com::ScopedRegional scope(regional);
+    EXPECT_EQ(sheet::ShortDateFormat(), c.format) << c.order << c.separator;
+  }
 }
 
 }  // namespace

@@ -72,8 +72,9 @@ class KXReportGrid : public GridControl {
   std::string GroupTotalText(std::size_t group, const std::string& column);
   // What the export writes: per grid row (its position) the visible columns' cells, each a
   // text or a number, bold or not.
+  // A date cell carries both its short-date text (for comma-separated text) and its day number.
   struct ExportCell {
-    enum Kind { kEmpty, kText, kNumber } kind = kEmpty;
+    enum Kind { kEmpty, kText, kNumber, kDate } kind = kEmpty;
     std::string text;
     double number = 0;
     bool bold = false;

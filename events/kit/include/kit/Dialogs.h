@@ -35,9 +35,6 @@ class DialogTemplate : public modkit::DialogTemplate {
  protected:
   void OpenOwnWindow(std::int32_t height, std::int32_t width) override;
   void OpenChildPage() override;
-  // A window that does not wait (WaitForClose off) is still open: its page reads its inputs
-  // from the clipboard, so nothing is cleared and there is no return value yet.
-  com::Variant AfterOwnWindow() override;
 };
 
 struct DialogInput {

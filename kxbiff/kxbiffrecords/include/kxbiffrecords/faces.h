@@ -1,6 +1,6 @@
 // The automation faces of the workbook-globals records: one object per record (`BOF`,
-// `Window1`, `Font`, `ExtendedFormat`, `BoundSheet`, `Format`, `SST`, `SupBook`, `ExternSheet`,
-// `EOF`) with its fields as write-only properties, `Serialize` (the record's bytes as an
+// `Window1`, `Font`, `ExtendedFormat`, `Style`, `BoundSheet`, `Format`, `SST`, `SupBook`,
+// `ExternSheet`, `EOF`) with its fields as write-only properties, `Serialize` (the record's bytes as an
 // array) and, where the record has them, `SID` and `RecordSize`. Each object holds the
 // record's typed form and writes it as the writer does; setting a property writes nothing.
 #pragma once
@@ -117,6 +117,18 @@ class ExtendedFormatFace : public RecordFace<ExtendedFormat> {
   std::uint32_t left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, leftColour_ = 0, rightColour_ = 0, diagDown_ = 0,
                 diagUp_ = 0, topColour_ = 0, bottomColour_ = 0, diagColour_ = 0, diagStyle_ = 0, fill_ = 0, fore_ = 0,
                 back_ = 0;
+};
+
+// STYLE: built-in (StyleType 1, the default) with its identifier, or user-defined with its name.
+class StyleFace : public RecordFace<StyleRecord> {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Style"; }
+  void SetStyleType(std::int16_t v) { record_.StyleType = static_cast<std::uint16_t>(v); }
+  // 0–4095 (the word's twelve bits); beyond, the overflow error.
+  void SetXFIndex(std::int16_t v);
+  void SetBuiltinStyle(std::uint8_t v) { record_.BuiltinStyle = v; }
+  void SetUserStyleName(const std::string& v);
 };
 
 class BoundSheetFace : public RecordFace<BoundSheet> {

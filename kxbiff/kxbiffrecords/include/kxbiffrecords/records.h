@@ -15,7 +15,7 @@ namespace kxbiff {
 namespace sid {
 constexpr std::uint16_t kFormula = 0x0006, kEof = 0x000A, kCalcCount = 0x000C, kCalcMode = 0x000D,
                         kProtect = 0x0012, kPassword = 0x0013, kHeader = 0x0014, kFooter = 0x0015,
-                        kExternSheet = 0x0017, kLeftMargin = 0x0026, kRightMargin = 0x0027,
+                        kExternSheet = 0x0017, kSelection = 0x001D, kLeftMargin = 0x0026, kRightMargin = 0x0027,
                         kTopMargin = 0x0028, kBottomMargin = 0x0029, kPrintHeaders = 0x002A,
                         kPrintGridLines = 0x002B, kFont = 0x0031, kContinue = 0x003C, kWindow1 = 0x003D,
                         kDefColWidth = 0x0055, kObjProtect = 0x0063, kColInfo = 0x007D, kWsBool = 0x0081,
@@ -103,6 +103,22 @@ struct ExtendedFormat {
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
   std::uint16_t SID() const noexcept { return sid::kXf; }
+  std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
+};
+
+// STYLE: a built-in style (its identifier) or a user-defined one (its name). The style word is
+// made from the fields at each write: the XF index in bits 0–11 and, for a built-in style,
+// bit 15 — so a built-in record always says it is one, and a second XF index replaces the first.
+struct StyleRecord {
+  static constexpr std::uint16_t kBuiltIn = 1;
+  std::uint16_t StyleType = kBuiltIn;
+  std::uint16_t XFIndex = 0;  // 0–4095
+  std::uint8_t BuiltinStyle = 0;
+  std::string UserStyleName;  // a user-defined style's name, at most 255 characters
+  bool IsBuiltIn() const noexcept { return StyleType == kBuiltIn; }
+  void WriteTo(BinaryWriter& w) const;
+  Bytes Serialize() const { return SerializeRecord(*this); }
+  std::uint16_t SID() const noexcept { return sid::kStyle; }
   std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
@@ -255,6 +271,14 @@ struct Window2 {
   Bytes Serialize() const { return SerializeRecord(*this); }
   std::uint16_t SID() const noexcept { return sid::kWindow2; }
   std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
+};
+
+// SELECTION: the one cell (Row, Column) selected and active in pane 3.
+struct Selection {
+  std::uint16_t Row = 0;
+  std::uint8_t Column = 0;
+  void WriteTo(BinaryWriter& w) const;
+  Bytes Serialize() const { return SerializeRecord(*this); }
 };
 
 struct SCL {

@@ -1,6 +1,6 @@
 // The automation faces of the sheet, cell and page-setup records, on the conventions of
 // faces.h: `Dimensions`, `Window2`, `Row`, `INdex`, `DefaultColWidth`, `DBCell`, `MergedCells`,
-// `ColInfo`, `SCL`; the cells `Number`, `RK`, `Blank`, `LabelSST`; `Setup`, the margins
+// `ColInfo`, `SCL`, `Selection`; the cells `Number`, `RK`, `Blank`, `LabelSST`; `Setup`, the margins
 // (`LMargin` …), `Header`/`Footer`, `Calcmode`, `PrintGridLines` and the records of one
 // 16-bit value (`WSBool`, `HCenter`, `VCenter`, the protections, `Password`,
 // `PrintSheetHeaders`).
@@ -97,6 +97,19 @@ class SCLFace : public RecordFace<SCL> {
   std::string_view ErrorSource() const override { return "SCL"; }
   void SetNumerator(std::int16_t v) { record_.Numerator = static_cast<std::uint16_t>(v); }
   void SetDenominator(std::int16_t v) { record_.Denominator = static_cast<std::uint16_t>(v); }
+};
+
+// SELECTION: the one cell selected; rows 0–65,535 and columns 0–255, beyond the overflow error.
+class SelectionFace : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Selection"; }
+  com::Variant Serialize() const { return ByteArray(record_.Serialize()); }
+  void SetRow(std::int32_t v);
+  void SetColumn(std::int16_t v);
+
+ private:
+  Selection record_;
 };
 
 // The cell records: place and style, then the value of the kind.

@@ -2,7 +2,8 @@
 // through, over the spreadsheet writer's typed API. A builder holds one workbook with one
 // sheet (`Sheets(0)`); the sheet's `cell(row, column)` (0-based) answers a cell object with
 // `FontBold`, `Type` (2: the value is a number) and `Value`, and `cell(row, column) = v` sets
-// the value; `save(filename)` writes the workbook and raises when it cannot.
+// the value (a date is a date cell in the regional short-date form); `save(filename)` writes the
+// workbook and raises when it cannot.
 #pragma once
 
 #include <cstdint>
@@ -40,10 +41,16 @@ class SpreadCell : public com::Object {
   std::int32_t row_, column_;
 };
 
+// The builder's few styles, each one XF shared by every cell that takes it.
+struct SpreadStyles {
+  SpreadStyles();
+  com::ComPtr<kxbiff::ExcelCellStyle> bold, date, boldDate;
+};
+
 class SpreadSheet : public com::Object {
  public:
-  SpreadSheet(com::ComPtr<kxbiff::ExcelWorksheet> sheet, com::ComPtr<kxbiff::ExcelCellStyle> bold)
-      : sheet_(std::move(sheet)), bold_(std::move(bold)) {}
+  SpreadSheet(com::ComPtr<kxbiff::ExcelWorksheet> sheet, SpreadStyles styles)
+      : sheet_(std::move(sheet)), styles_(std::move(styles)) {}
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "SpreadBuilder.Sheet"; }
   com::ComPtr<SpreadCell> Cell(std::int32_t row, std::int32_t column);
@@ -51,18 +58,19 @@ class SpreadSheet : public com::Object {
 
   // The cell's state, kept per place.
   struct Place {
-    bool bold = false;
+    bool bold = false, date = false;
     std::int16_t type = 0;
   };
   Place& At(std::int32_t row, std::int32_t column);
   const Place* Find(std::int32_t row, std::int32_t column) const;
   kxbiff::ExcelWorksheet& Sheet() { return *sheet_; }
-  const com::ComPtr<kxbiff::ExcelCellStyle>& Bold() const { return bold_; }
+  // Gives the cell the style its place asks for: bold, a date, both or none.
+  void ApplyStyle(std::int32_t row, std::int32_t column, const Place& place);
 
  private:
   static std::uint64_t Key(std::int32_t row, std::int32_t column);
   com::ComPtr<kxbiff::ExcelWorksheet> sheet_;
-  com::ComPtr<kxbiff::ExcelCellStyle> bold_;
+  SpreadStyles styles_;
   std::unordered_map<std::uint64_t, Place> places_;
 };
 
@@ -80,6 +88,10 @@ class SpreadBuilder : public com::Object {
   com::ComPtr<kxbiff::ExcelWorkbook> book_;
   com::ComPtr<SpreadSheet> first_;
 };
+
+// The regional short date as a number format ("m/d/yyyy", "dd/mm/yyyy", "yyyy/mm/dd", with the
+// regional separator), as dates print in the program.
+std::string ShortDateFormat();
 
 void RegisterSheetClasses(com::ClassRegistry& registry);
 

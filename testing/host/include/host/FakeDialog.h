@@ -3,9 +3,11 @@
 // every store logged in order with whether it went by reference), its handler and return
 // value, the page shown, restore points that save and bring back the page and its handler, and
 // the host's side of closing and going back (the handler is offered the close or the step back
-// with Handled True). A module context of the test's own shows the first page and plays it.
+// with Handled True). `FakeModuleContext` shows the first page, plays it and closes the window
+// as the host does; a test with other needs writes its own.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -176,6 +178,38 @@ class FakeDialog : public Dialog {
     com::ComPtr<com::IDispatch> h = handler;  // the handler may change while it answers
     com::Call(h, member, com::Ref(u), com::Ref(handled));
     return handled.ToBool();
+  }
+};
+
+// The module context: LoadDialog records its arguments, shows the page, runs the scripted
+// page and, as the dialog window closes, calls the handler's OnDialogClose (unless the test
+// keeps the window open: a window that does not wait).
+class FakeModuleContext : public com::Object {
+ public:
+  struct LoadCall {
+    std::int32_t from;
+    std::string file, title;
+    std::int32_t width, height;
+    bool flagsGiven;
+  };
+  com::ComPtr<FakeDialog> dialog;
+  std::vector<LoadCall> loads;
+  std::function<void()> page;  // what the page does while it is open
+  bool closeAfterPage = true;
+
+  void LoadDialog(std::int32_t from, const std::string& file, const std::string& title, std::int32_t width,
+                  std::int32_t height, const com::Variant& flags) {
+    loads.push_back({from, file, title, width, height, !flags.IsMissing()});
+    dialog->page = file;
+    dialog->isOpen = true;
+    if (page) page();
+    if (closeAfterPage && !dialog->CloseByUser()) dialog->isOpen = false;
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<FakeModuleContext>("QuorvaneModuleContext")
+                                  .Method("LoadDialog", &FakeModuleContext::LoadDialog)
+                                  .Done();
+    return table;
   }
 };
 
