@@ -15,6 +15,7 @@
 
 #include "com/object.h"
 #include "com/variant.h"
+#include "kit/DataAccess.h"
 #include "kit/FieldRecord.h"
 
 namespace events::data {
@@ -60,20 +61,11 @@ void ReportFailure(const std::string& member, const std::string& description);
 // The refusal of the right events/edit (every change of an event's parts).
 bool EditAllowed();
 
-// The rows of `sql` as records made by `make`, each column of `columns` that is not Null stored
-// into the field of its name (the key with SetId), both flags cleared.
-std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(const std::string& sql, std::span<const char* const> columns,
-                                                       const std::function<com::ComPtr<kit::FieldRecord>()>& make);
-
-// The signed-in user's id and the current date and time, for the audit columns.
-std::int32_t CurrentUserId();
-com::Date Now();
-
-// The document of the open database (App.Document).
-com::Variant Document();
-
-// Tells the host the document changed (Document.ForceUpdate) so that it refreshes the pages
-// that show it; a document without pages (the data store's own, in tools) has nothing to refresh.
-void RefreshPages();
+// The managers' shared procedures, in the add-in kit (kit/DataAccess.h).
+using kit::CurrentUserId;
+using kit::Document;
+using kit::LoadRecords;
+using kit::Now;
+using kit::RefreshPages;
 
 }  // namespace events::data
