@@ -160,7 +160,9 @@ bool RunEngine(const std::string& name, donors::bench::Size size, const std::fil
                 [](const std::string& day) { return "timestamp '1899-12-30' + (" + day + ") * interval '1 day'"; }, "1"))
         if (const std::string e = client->Exec(sql); !e.empty()) throw std::runtime_error(e + ": " + sql);
       client->Exec("COMMIT");
-      client->Exec("ANALYZE");
+      // As the server's autovacuum leaves tables: statistics, and the visibility an index-only
+      // scan reads.
+      client->Exec("VACUUM ANALYZE");
     } else {
       sqlite3* db = nullptr;
       sqlite3_open(path.c_str(), &db);
