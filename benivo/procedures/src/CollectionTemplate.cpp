@@ -68,6 +68,10 @@ void QuickSort(Slots& s, std::size_t first, std::size_t last) {
 
 std::string CollectionTemplate::StoredKey(const Variant& key) { return "FK=" + key.ToString(); }
 
+std::string CollectionTemplate::KeyText(const std::string& number) const {
+  return options_.suffixKeys ? number + "K" : "FK=" + number;
+}
+
 com::Collection& CollectionTemplate::ItemsOrFail() const {
   if (!items_) com::Raise(91);
   return *items_;
@@ -75,9 +79,14 @@ com::Collection& CollectionTemplate::ItemsOrFail() const {
 
 void CollectionTemplate::ReleaseKeyAt(std::size_t position) {
   auto key = items_->KeyOf(position);
-  if (!key || key->size() < 4 || key->substr(0, 4) != "FK=-") return;
+  const std::string head = KeyText("-");
+  if (options_.suffixKeys) {
+    if (!key || key->size() < 3 || (*key)[0] != '-' || key->back() != 'K') return;
+  } else if (!key || key->size() < 4 || key->substr(0, 4) != head) {
+    return;
+  }
   std::int32_t k = 0;
-  auto digits = key->substr(4);
+  auto digits = options_.suffixKeys ? key->substr(1, key->size() - 2) : key->substr(4);
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
   if (ec == std::errc() && end == digits.data() + digits.size() && k > 0 && k <= handedOut_) freed_.insert(k);
 }
@@ -86,10 +95,10 @@ std::int32_t CollectionTemplate::FreeNegativeKey() {
   while (!freed_.empty()) {
     std::int32_t k = *freed_.begin();
     freed_.erase(freed_.begin());
-    if (!items_->Exists("FK=-" + std::to_string(k))) return k;
+    if (!items_->Exists(KeyText("-" + std::to_string(k)))) return k;
   }
   do ++handedOut_;
-  while (items_->Exists("FK=-" + std::to_string(handedOut_)));
+  while (items_->Exists(KeyText("-" + std::to_string(handedOut_))));
   return handedOut_;
 }
 
@@ -99,10 +108,10 @@ void CollectionTemplate::Add(const Variant& oObject, Variant& sKey) {
     items.Add(oObject);
   } else if (com::VarCompare(sKey, Variant(0)) == com::VARCMP_EQ) {
     const std::int32_t k = FreeNegativeKey();
-    items.Add(oObject, "FK=-" + std::to_string(k));
+    items.Add(oObject, KeyText("-" + std::to_string(k)));
     sKey = Variant(-k);
   } else {
-    items.Add(oObject, "FK=" + std::to_string(sKey.ToInt32()));
+    items.Add(oObject, KeyText(std::to_string(sKey.ToInt32())));
   }
   sorted_.resize(items.Count() + 1);
   sorted_[items.Count()] = oObject;
@@ -129,7 +138,7 @@ Variant CollectionTemplate::Item(const Variant& vntIndex) const { return ItemsOr
 Variant CollectionTemplate::ItemByKey(const Variant& vntKey) const {
   try {
     if (!items_) return {};
-    const Variant* found = items_->Find(StoredKey(vntKey));
+    const Variant* found = items_->Find(KeyText(vntKey.ToString()));
     return found ? *found : Variant();
   } catch (const com::ComError&) {
     return {};
@@ -162,7 +171,7 @@ void CollectionTemplate::Remove(const Variant& vntIndex, const Variant& RemoveId
 void CollectionTemplate::RemoveByKey(const Variant& vntKey, const Variant& AddToDeleted) {
   com::Collection& items = ItemsOrFail();
   const bool toDeleted = FlagOr(AddToDeleted, true);
-  const std::string key = StoredKey(vntKey);
+  const std::string key = KeyText(vntKey.ToString());
   const std::size_t position = items.IndexOf(key);
   Variant item = items.Item(key);  // raises for a key that is not there
   Variant id = options_.orderByEntry ? Variant() : IdOf(item);
@@ -207,7 +216,7 @@ void CollectionTemplate::Move(const Variant& vntIndex, std::int32_t sort, std::i
 
 void CollectionTemplate::MoveByKey(const Variant& vntKey, std::int32_t sort, std::int32_t direction) {
   if (!options_.orderByEntry) return MoveId(vntKey, sort, direction);
-  MoveSlot(ItemsOrFail().IndexOf(StoredKey(Variant(vntKey.ToInt32()))), sort, direction);
+  MoveSlot(ItemsOrFail().IndexOf(KeyText(std::to_string(vntKey.ToInt32()))), sort, direction);
 }
 
 // Moves the entry of the item at `position` (0: no such item, reported as an impossible move).

@@ -4,6 +4,7 @@
 #include "data/EventsManage.h"
 #include "data/RecordSave.h"
 #include "kit/Common.h"
+#include "kit/DataAccess.h"
 #include "modkit/HostLink.h"
 #include "procedures/common.h"
 
@@ -25,18 +26,6 @@ constexpr const char* kLoadedColumns[] = {"Id", "Name",          "Description", 
                                           "AttendanceGoal", "FKFundId",       "FKCampaignId",   "FKAppealId",
                                           "Notes",         "CreateUser",      "CreateDate",     "LastUpdateUser",
                                           "LastUpdateDate"};
-
-// The words of a name search as a LIKE pattern: the user's wildcards taken as characters, each
-// blank a wildcard, the whole wrapped in wildcards.
-std::string NamePattern(const std::string& words) {
-  std::string p = "%";
-  for (char c : words) {
-    if (c == ' ') p += '%';
-    else if (c == '%' || c == '_' || c == '[') p += std::string("[") + c + "]";
-    else p += c;
-  }
-  return p + "%";
-}
 
 }  // namespace
 
@@ -71,7 +60,7 @@ std::string EventsManage::SearchSql(const cEventsCriteria& c) {
   const Variant& search = c.Field("SearchString");
   if (!search.IsEmpty() && !search.ToDisplayString().empty()) {
     AppendWhereOrAnd(where, started);
-    where += "Name LIKE " + kit::VToSQL(Variant(NamePattern(search.ToDisplayString())), benivo::icSTRING);
+    where += "Name LIKE " + kit::VToSQL(Variant(kit::LikeWords(search.ToDisplayString())), benivo::icSTRING);
   }
   // The module's own SQL (never page or user input), added as it stands.
   const Variant& custom = c.Field("CustomWhere");

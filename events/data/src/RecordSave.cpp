@@ -8,20 +8,9 @@
 #include "data/EventsManage.h"
 #include "kit/Common.h"
 #include "modkit/HostLink.h"
-#include "procedures/clock.h"
 #include "procedures/document_transaction.h"
 
 namespace events::data {
-
-com::Variant Document() { return com::Get(kit::RequireApplication(), "Document"); }
-
-void RefreshPages() {
-  try {
-    com::Call(Document(), "ForceUpdate");
-  } catch (const com::ComError& e) {
-    if (e.number() != 438) throw;
-  }
-}
 
 bool EditAllowed() {
   if (modkit::IsAllowed(EventsManage::kEditRight)) return true;
@@ -32,31 +21,6 @@ bool EditAllowed() {
   return false;
 }
 
-std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(
-    const std::string& sql, std::span<const char* const> columns, const std::function<com::ComPtr<kit::FieldRecord>()>& make,
-    const std::function<void(kit::FieldRecord&, const RowValue&)>& more) {
-  std::vector<com::ComPtr<kit::FieldRecord>> out;
-  ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
-  if (!rows.HasRecordset()) return out;
-  std::vector<std::size_t> at;
-  for (const char* name : columns) at.push_back(rows.Column(name));
-  const RowValue value = [&rows](const char* column) { return rows.Value(column); };
-  for (; !rows.AtEnd(); rows.MoveNext()) {
-    auto r = make();
-    for (std::size_t i = 0; i < at.size(); ++i) {
-      com::Variant v = rows.Value(at[i]);
-      if (v.IsNull()) continue;
-      if (std::string_view(columns[i]) == "Id") r->SetId(v);
-      else r->Store(columns[i], v);
-    }
-    if (more) more(*r, value);
-    r->SetIsNew(com::Variant(false));
-    r->SetIsDirty(com::Variant(false));
-    out.push_back(std::move(r));
-  }
-  return out;
-}
-
 bool InCodeList(const char* key, std::int32_t id) {
   const com::Variant codes = com::Get(com::Get(com::Get(kit::RequireApplication(), "Modules"), "Provider"), "Codes");
   bool found = false;
@@ -65,12 +29,6 @@ bool InCodeList(const char* key, std::int32_t id) {
   });
   return found;
 }
-
-std::int32_t CurrentUserId() {
-  return com::Get(com::Get(com::Get(kit::RequireApplication(), "Security"), "CurrentUser"), "Id").ToInt32();
-}
-
-com::Date Now() { return com::Date{benivo::clock::Now()}; }
 
 com::Variant NewRecord(const com::ComPtr<kit::FieldRecord>& record, const char* ownerField, const com::Variant& owner) {
   record->Put(ownerField, owner.IsMissing() ? com::Variant(std::int32_t{0}) : owner.Deref());
@@ -91,12 +49,7 @@ void ReportFailure(const std::string& member, const std::string& description) {
   com::Call(modkit::Shell(), "ErrorUnexpected", "EventsManage:" + member + ":" + description, std::int32_t{1717});
 }
 
-com::Variant LockEvent(std::int32_t eventId) {
-  com::Variant message;
-  com::Variant lock = com::Call(Document(), "GetLock", "event", eventId, com::Variant::ByRef(message), true);
-  if (!lock.IsObject() || lock.IsNothing() || !com::Get(lock, "Locked").ToBool()) return {};
-  return lock;
-}
+com::Variant LockEvent(std::int32_t eventId) { return kit::TakeLock("event", eventId); }
 
 namespace {
 
@@ -179,10 +132,7 @@ bool SaveRecord(const RecordSave& s) {
     benivo::DocumentTransaction t(document);
     if (isNew) {
       s.insert(document);
-      if (s.readKey) {
-        ado::RowReader k(com::Call(document, "GetDataSet", std::string("SELECT @@IDENTITY"), std::int32_t{3}));
-        if (!k.AtEnd()) key = k.Value(std::size_t{0});
-      }
+      if (s.readKey) key = kit::ReadIdentity(document);
     } else {
       s.edit(document);
     }

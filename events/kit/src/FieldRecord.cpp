@@ -20,15 +20,24 @@ com::Variant ConvertField(FieldType type, const com::Variant& value) {
     case FieldType::Currency: return com::Variant(v.ToCurrency());
     case FieldType::Date: return com::Variant(v.ToDate());
     case FieldType::Text: return com::Variant(v.ToString());
+    case FieldType::Double: return com::Variant(v.ToDouble());
+    case FieldType::Variant: return v;
   }
   return v;
+}
+
+std::string SortOrderText(std::int32_t order) {
+  const std::string text = std::to_string(order);
+  return (std::string(15, '0') + text).substr(text.size());
 }
 
 FieldRecord::FieldRecord(std::string className, std::span<const FieldDef> fields)
     : className_(std::move(className)), fields_(fields) {
   values_.reserve(fields.size());
   for (const FieldDef& f : fields)
-    values_.push_back(f.type == FieldType::Text ? com::Variant(std::string()) : ConvertField(f.type, com::Variant(std::int32_t{0})));
+    values_.push_back(f.type == FieldType::Text      ? com::Variant(std::string())
+                      : f.type == FieldType::Variant ? com::Variant::Null()
+                                                     : ConvertField(f.type, com::Variant(std::int32_t{0})));
 }
 
 void FieldRecord::SetIsDirty(const com::Variant& v) {
@@ -60,6 +69,12 @@ void FieldRecord::Write(std::size_t index, const com::Variant& value, bool track
 void FieldRecord::Put(std::string_view name, const com::Variant& value) {
   const auto i = IndexOf(name);
   if (!i || fields_[*i].readOnly) com::Raise(438);
+  Write(*i, value, true);
+}
+
+void FieldRecord::PutInternal(std::string_view name, const com::Variant& value) {
+  const auto i = IndexOf(name);
+  if (!i) com::Raise(438);
   Write(*i, value, true);
 }
 

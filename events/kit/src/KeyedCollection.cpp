@@ -1,24 +1,27 @@
 // The add-ins' collection base (see kit/KeyedCollection.h).
 #include "kit/KeyedCollection.h"
 
+#include <map>
+
 #include "com/late.h"
 #include "com/strings.h"
 
 namespace events::kit {
 
-KeyedCollection::KeyedCollection(std::string className, std::string textProperty)
+KeyedCollection::KeyedCollection(std::string className, std::string textProperty, benivo::CollectionOptions options)
     : className_(std::move(className)),
       textProperty_(std::move(textProperty)),
-      items_(com::MakeObject<benivo::CollectionTemplate>(
-          benivo::CollectionOptions{.orderByEntry = true, .stableSort = true, .numbersAsNumbers = true})) {
+      numericSort_(options.numbersAsNumbers),
+      items_(com::MakeObject<benivo::CollectionTemplate>(options)) {
   items_->Initialize();
 }
 
 KeyedCollection::~KeyedCollection() { items_->Terminate(); }
 
 void KeyedCollection::Sort(const std::string& SortColumn) {
-  // SortOrder is Order as zero-padded text, which puts -5 after 7; the number sorts right.
-  items_->Sort(com::EqualsNoCase(SortColumn, "SortOrder") ? std::string("Order") : SortColumn);
+  // SortOrder is Order as zero-padded text, which puts -5 after 7; the number sorts right where
+  // numbers compare as numbers (as texts, Order would put 10 before 9).
+  items_->Sort(numericSort_ && com::EqualsNoCase(SortColumn, "SortOrder") ? std::string("Order") : SortColumn);
 }
 
 std::string KeyedCollection::ToString(com::Variant& SepChar) const {
@@ -37,26 +40,26 @@ std::vector<std::optional<std::string>> KeyedCollection::Texts() const {
   return texts;
 }
 
-const com::DispatchTable& KeyedCollection::Members() {
+const com::DispatchTable& KeyedCollection::Members() { return MembersOf(kAllMembers); }
+
+const com::DispatchTable& KeyedCollection::MembersOf(unsigned members, const std::string& className) {
   using C = KeyedCollection;
-  static const auto table = com::DispatchTable::Build<C>("KeyedCollection")
-                                .Method("Add", &C::Add)
-                                .Get("Item", &C::Item, com::DISPID_VALUE)
-                                .Get("ItemByKey", &C::ItemByKey)
-                                .Get("SortedItems", &C::SortedItems)
-                                .Get("Count", &C::Count)
-                                .Method("Remove", &C::Remove)
-                                .Method("RemoveByKey", &C::RemoveByKey)
-                                .Method("RemoveAll", &C::RemoveAll)
-                                .NewEnum(&C::NewEnum)
-                                .Get("DeletedItems", &C::DeletedItems)
-                                .Get("Items", &C::Items)
-                                .Method("Move", &C::Move)
-                                .Method("MoveByKey", &C::MoveByKey)
-                                .Method("Sort", &C::Sort)
-                                .Method("ToString", &C::ToString)
-                                .Done();
-  return table;
+  static std::map<std::pair<unsigned, std::string>, com::DispatchTable> tables;
+  auto found = tables.find({members, className});
+  if (found != tables.end()) return found->second;
+  auto b = com::DispatchTable::Build<C>(className);
+  b.Method("Add", &C::Add).Get("Item", &C::Item, com::DISPID_VALUE).Get("ItemByKey", &C::ItemByKey);
+  if (members & kSortedItemsMember) b.Get("SortedItems", &C::SortedItems);
+  b.Get("Count", &C::Count)
+      .Method("Remove", &C::Remove)
+      .Method("RemoveByKey", &C::RemoveByKey)
+      .Method("RemoveAll", &C::RemoveAll)
+      .NewEnum(&C::NewEnum)
+      .Get("DeletedItems", &C::DeletedItems);
+  if (members & kItemsMember) b.Get("Items", &C::Items);
+  if (members & kOrderMembers) b.Method("Move", &C::Move).Method("MoveByKey", &C::MoveByKey).Method("Sort", &C::Sort);
+  if (members & kToStringMember) b.Method("ToString", &C::ToString);
+  return tables.emplace(std::pair{members, className}, b.Done()).first->second;
 }
 
 }  // namespace events::kit

@@ -57,10 +57,7 @@ const char* ListClassName(LookupKind kind) { return Info(kind).list; }
 
 LookupRecord::LookupRecord(LookupKind kind) : FieldRecord(Info(kind).record, Info(kind).fields), kind_(kind) {}
 
-std::string LookupRecord::SortOrder() const {
-  const std::string text = std::to_string(Int("Order"));
-  return (std::string(15, '0') + text).substr(text.size());
-}
+std::string LookupRecord::SortOrder() const { return kit::SortOrderText(Int("Order")); }
 
 const com::DispatchTable& LookupRecord::Table() const {
   static const auto withSortOrder =

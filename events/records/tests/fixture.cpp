@@ -95,8 +95,8 @@ void EventsDb::Open(bool install) {
 #endif
   doc = Connect();
   if (install) {
-    kit::SchemaPolicy policy{.settingKey = "events-addin-init", .newerMessage = "newer"};
-    ASSERT_EQ(kit::InstallSchema(policy, AddinFolder(), schemaVersion), kit::SchemaOutcome::Installed) << ::testing::PrintToString(unexpected);
+    kit::SchemaPolicy policy{.settingKey = settingKey, .newerMessage = "newer"};
+    ASSERT_EQ(kit::InstallSchema(policy, addinFolder, schemaVersion), kit::SchemaOutcome::Installed) << ::testing::PrintToString(unexpected);
   }
 }
 

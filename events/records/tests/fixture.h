@@ -19,6 +19,9 @@ namespace events::testing {
 
 using testing_support::Fake;
 
+// The add-in folder of the sources (holding data/), ending with a separator.
+std::string AddinFolder();
+
 class EventsDb : public ::testing::Test {
  public:
   void SetUp() override;
@@ -44,12 +47,13 @@ class EventsDb : public ::testing::Test {
   std::string jetPath, pgName, pgHost;
   bool installOnSetUp = true;  // SetUp's database gets the add-in's schema
   std::int16_t schemaVersion = 2;  // the version of the schema files it installs
+  // The add-in whose schema it installs (another add-in's tests set their own): its folder
+  // holding data/, and its version setting.
+  std::string addinFolder = AddinFolder();
+  std::string settingKey = "events-addin-init";
 
  private:
   bool sqlServer_ = false;
 };
-
-// The add-in folder of the sources (holding data/), ending with a separator.
-std::string AddinFolder();
 
 }  // namespace events::testing

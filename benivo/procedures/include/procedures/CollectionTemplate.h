@@ -25,11 +25,13 @@ namespace benivo {
 // Sort is the classic quicksort. With `orderByEntry` each added item is an entry of its own
 // (removing or moving one of two new items touches that one only; MoveByKey looks the key up);
 // with `stableSort` items of equal sort keys keep their order, and with `numbersAsNumbers` two
-// numeric values compare as numbers (9 before 10) rather than as texts.
+// numeric values compare as numbers (9 before 10) rather than as texts. With `suffixKeys` a
+// key is stored as its number followed by "K" ("12K", "-1K") instead of "FK=12".
 struct CollectionOptions {
   bool orderByEntry = false;
   bool stableSort = false;
   bool numbersAsNumbers = false;
+  bool suffixKeys = false;
 };
 
 class CollectionTemplate : public com::Object {
@@ -70,6 +72,8 @@ class CollectionTemplate : public com::Object {
   static std::string StoredKey(const com::Variant& key);
 
  private:
+  // The stored key text of a key's number in this collection's style.
+  std::string KeyText(const std::string& number) const;
   com::Collection& ItemsOrFail() const;
   void RemoveIdFromArray(const com::Variant& id);
   // Takes the entry of the item at `position` (1-based) out of the ordered array.

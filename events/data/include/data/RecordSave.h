@@ -16,6 +16,7 @@
 
 #include "com/object.h"
 #include "com/variant.h"
+#include "kit/DataAccess.h"
 #include "kit/FieldRecord.h"
 
 namespace events::data {
@@ -88,28 +89,16 @@ void ReportFailure(const std::string& member, const std::string& description);
 // The refusal of the right events/edit (every change of an event's parts).
 bool EditAllowed();
 
-// The rows of `sql` as records made by `make`, each column of `columns` that is not Null stored
-// into the field of its name (the key with SetId), then `more` given the record and the row's
-// value of a column by name (for what is not a field: a document, a joined name), both flags
-// cleared.
-using RowValue = std::function<com::Variant(const char* column)>;
-std::vector<com::ComPtr<kit::FieldRecord>> LoadRecords(
-    const std::string& sql, std::span<const char* const> columns, const std::function<com::ComPtr<kit::FieldRecord>()>& make,
-    const std::function<void(kit::FieldRecord&, const RowValue&)>& more = {});
-
 // Whether the core's code list `key` ("fund", "campaign", "giftsource"), hidden entries
 // included, has an entry `id`.
 bool InCodeList(const char* key, std::int32_t id);
 
-// The signed-in user's id and the current date and time, for the audit columns.
-std::int32_t CurrentUserId();
-com::Date Now();
-
-// The document of the open database (App.Document).
-com::Variant Document();
-
-// Tells the host the document changed (Document.ForceUpdate) so that it refreshes the pages
-// that show it; a document without pages (the data store's own, in tools) has nothing to refresh.
-void RefreshPages();
+// The managers' shared procedures, in the add-in kit (kit/DataAccess.h).
+using kit::CurrentUserId;
+using kit::Document;
+using kit::LoadRecords;
+using kit::Now;
+using kit::RefreshPages;
+using kit::RowValue;
 
 }  // namespace events::data

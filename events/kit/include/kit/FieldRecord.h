@@ -20,7 +20,8 @@
 
 namespace events::kit {
 
-enum class FieldType { Bool, Int16, Int32, Currency, Date, Text };
+// Variant keeps the value written as it is (a time of day that may be Null); it starts Null.
+enum class FieldType { Bool, Int16, Int32, Currency, Date, Text, Double, Variant };
 
 struct FieldDef {
   const char* name;
@@ -49,10 +50,14 @@ class FieldRecord : public com::Object {
   void Put(std::string_view name, const com::Variant& value);
   // A write by the add-in's own code: converted, never tracked (loading a row).
   void Store(std::string_view name, const com::Variant& value);
+  // A module-internal setter: converted and tracked as the table says, read-only fields too.
+  void PutInternal(std::string_view name, const com::Variant& value);
 
   std::int32_t Int(std::string_view name) const { return Field(name).ToInt32(); }
   std::string Text(std::string_view name) const { return Field(name).ToDisplayString(); }
   bool Flag(std::string_view name) const { return Field(name).ToBool(); }
+  double Number(std::string_view name) const { return Field(name).ToDouble(); }
+  com::Date When(std::string_view name) const { return Field(name).ToDate(); }
   com::Currency Money(std::string_view name) const { return Field(name).ToCurrency(); }
 
   std::span<const FieldDef> Fields() const { return fields_; }
@@ -87,5 +92,9 @@ class FieldRecord : public com::Object {
 
 // `value` converted to a field type (the conversions' type-mismatch or overflow errors).
 com::Variant ConvertField(FieldType type, const com::Variant& value);
+
+// A lookup entry's sort key: its order as decimal text padded with zeros to 15 characters
+// (7 gives 000000000000007, -5 gives 0000000000000-5).
+std::string SortOrderText(std::int32_t order);
 
 }  // namespace events::kit

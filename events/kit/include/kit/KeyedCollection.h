@@ -3,7 +3,9 @@
 // made, terminated when it ends), forwards the template's members to it unchanged, and adds
 // ToString over the text property its class names. The template keeps its display order by
 // entry (two new items with Id 0 stay two), sorts stably, and compares numbers as numbers;
-// sorting by "SortOrder" sorts by the records' numeric Order.
+// sorting by "SortOrder" sorts by the records' numeric Order. A family of collections that keeps
+// other rules (keys as "12K", sort keys compared as texts) passes its own options; the members a
+// class shows are chosen from the table by `CollectionMembers`.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +19,24 @@
 
 namespace events::kit {
 
+// The optional members of a collection's interface (the others every class has).
+enum CollectionMembers : unsigned {
+  kSortedItemsMember = 1,  // SortedItems
+  kItemsMember = 2,        // Items
+  kToStringMember = 4,     // ToString
+  kOrderMembers = 8,       // Move, MoveByKey, Sort
+  kAllMembers = 15,
+};
+
 class KeyedCollection : public com::Object {
  public:
+  // The options of the add-ins' own lists: display order by entry, stable numeric sort.
+  static constexpr benivo::CollectionOptions kAddinOptions{.orderByEntry = true, .stableSort = true,
+                                                           .numbersAsNumbers = true};
+
   // `className` names the class in errors; `textProperty` is the item property ToString joins.
-  KeyedCollection(std::string className, std::string textProperty);
+  KeyedCollection(std::string className, std::string textProperty,
+                  benivo::CollectionOptions options = kAddinOptions);
   ~KeyedCollection() override;
 
   // ---- the template's members, forwarded ----
@@ -59,12 +75,15 @@ class KeyedCollection : public com::Object {
   // items' text property.
   virtual std::vector<std::optional<std::string>> Texts() const;
 
-  // The members above, for the tables of the collections (Inherit).
+  // The members above, for the tables of the collections (Inherit); `MembersOf` those every
+  // collection has and the optional ones of `members`.
   static const com::DispatchTable& Members();
+  static const com::DispatchTable& MembersOf(unsigned members, const std::string& className = "KeyedCollection");
   std::string_view ErrorSource() const override { return className_; }
 
  private:
   std::string className_, textProperty_;
+  bool numericSort_;
   com::ComPtr<benivo::CollectionTemplate> items_;
 };
 

@@ -1,0 +1,82 @@
+// The managers' shared data-access procedures (see kit/DataAccess.h).
+#include "kit/DataAccess.h"
+
+#include "ado/row_reader.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "kit/Common.h"
+#include "procedures/clock.h"
+
+namespace events::kit {
+
+com::Variant Document() { return com::Get(RequireApplication(), "Document"); }
+
+void RefreshPages() {
+  try {
+    com::Call(Document(), "ForceUpdate");
+  } catch (const com::ComError& e) {
+    if (e.number() != 438) throw;
+  }
+}
+
+std::int32_t CurrentUserId() {
+  return com::Get(com::Get(com::Get(RequireApplication(), "Security"), "CurrentUser"), "Id").ToInt32();
+}
+
+com::Date Now() { return com::Date{benivo::clock::Now()}; }
+
+std::vector<com::ComPtr<FieldRecord>> LoadRecords(const std::string& sql, std::span<const ColumnField> columns,
+                                                  const std::function<com::ComPtr<FieldRecord>()>& make,
+                                                  const MoreOfRow& more) {
+  std::vector<com::ComPtr<FieldRecord>> out;
+  ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
+  if (!rows.HasRecordset()) return out;
+  std::vector<std::size_t> at;
+  for (const ColumnField& c : columns) at.push_back(rows.Column(c.column));
+  const RowValue value = [&rows](const char* column) { return rows.Value(column); };
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    auto r = make();
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      com::Variant v = rows.Value(at[i]);
+      if (!v.IsNull()) r->Store(columns[i].field, v);
+    }
+    if (more) more(*r, value);
+    r->SetIsNew(com::Variant(false));
+    r->SetIsDirty(com::Variant(false));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<com::ComPtr<FieldRecord>> LoadRecords(const std::string& sql, std::span<const char* const> columns,
+                                                  const std::function<com::ComPtr<FieldRecord>()>& make,
+                                                  const MoreOfRow& more) {
+  std::vector<ColumnField> same;
+  for (const char* c : columns) same.push_back({c, c});
+  return LoadRecords(sql, std::span<const ColumnField>(same), make, more);
+}
+
+com::Variant ReadIdentity(const com::Variant& document) {
+  ado::RowReader k(com::Call(document, "GetDataSet", std::string("SELECT @@IDENTITY"), std::int32_t{3}));
+  if (k.AtEnd()) return {};
+  return k.Value(std::size_t{0});
+}
+
+com::Variant TakeLock(const std::string& entity, std::int32_t id) {
+  com::Variant message;
+  com::Variant lock = com::Call(Document(), "GetLock", entity, id, com::Variant::ByRef(message), true);
+  if (!lock.IsObject() || lock.IsNothing() || !com::Get(lock, "Locked").ToBool()) return {};
+  return lock;
+}
+
+std::string LikeWords(const std::string& words) {
+  std::string p = "%";
+  for (char c : words) {
+    if (c == ' ') p += '%';
+    else if (c == '%' || c == '_' || c == '[') p += std::string("[") + c + "]";
+    else p += c;
+  }
+  return p + "%";
+}
+
+}  // namespace events::kit

@@ -1,0 +1,99 @@
+// The volunteers add-in's keyed collections, all on the add-in kit's one collection
+// (kit/KeyedCollection.h): items in insertion order under keys "FK=" and a number ("12K" in
+// cHours), a new item added with key 0 under the first free negative number (handed back), the
+// removed items kept for the owner's save, and a display order that every removal leaves, that
+// Move steps through and that Sort sorts by a property's upper-cased text ("10" before "9";
+// SortOrder is the padded order for that). RemoveAll is one step. The classes differ only in the
+// members they show:
+//
+//   class             SortedItems Items ToString Move/Sort  extra
+//   cVolunteers       yes         yes   -        -
+//   cJobs             yes         yes   -        -
+//   cSchedules        -           -     -        -
+//   cProjects         yes         yes   Name     yes
+//   cSkillCategories  yes         yes   Name     yes
+//   cSkills           yes         yes   Name     yes
+//   cManagers         yes         yes   Display  yes
+//   cAssignments      yes         yes   -        -         ActiveCount
+//   cHours            -           yes   -        -         keys "12K"
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kit/KeyedCollection.h"
+
+namespace volunteers {
+
+class RecordList : public events::kit::KeyedCollection {
+ public:
+  // The kit collection's options for the volunteers lists.
+  static constexpr benivo::CollectionOptions kOptions{.orderByEntry = true};
+
+  // Adds `item` under the key of `key` (its id).
+  void AddKeyed(const com::Variant& item, std::int32_t key);
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  RecordList(const char* className, const char* textProperty, unsigned members,
+             benivo::CollectionOptions options = kOptions)
+      : KeyedCollection(className, textProperty, options), members_(members) {}
+
+ private:
+  unsigned members_;
+};
+
+namespace detail {
+constexpr unsigned kRecordMembers = events::kit::kSortedItemsMember | events::kit::kItemsMember;
+constexpr unsigned kListMembers = events::kit::kAllMembers;
+}  // namespace detail
+
+class cVolunteers : public RecordList {
+ public:
+  cVolunteers() : RecordList("cVolunteers", "Display", detail::kRecordMembers) {}
+};
+
+class cJobs : public RecordList {
+ public:
+  cJobs() : RecordList("cJobs", "Title", detail::kRecordMembers) {}
+};
+
+class cSchedules : public RecordList {
+ public:
+  cSchedules() : RecordList("cSchedules", "ScheduleString", 0) {}
+};
+
+class cProjects : public RecordList {
+ public:
+  cProjects() : RecordList("cProjects", "Name", detail::kListMembers) {}
+};
+
+class cSkillCategories : public RecordList {
+ public:
+  cSkillCategories() : RecordList("cSkillCategories", "Name", detail::kListMembers) {}
+};
+
+class cSkills : public RecordList {
+ public:
+  cSkills() : RecordList("cSkills", "Name", detail::kListMembers) {}
+};
+
+class cManagers : public RecordList {
+ public:
+  cManagers() : RecordList("cManagers", "Display", detail::kListMembers) {}
+};
+
+class cAssignments : public RecordList {
+ public:
+  cAssignments() : RecordList("cAssignments", "Id", detail::kRecordMembers) {}
+  // The number of assignments not completed.
+  std::int32_t ActiveCount() const;
+  const com::DispatchTable& Table() const override;
+};
+
+class cHours : public RecordList {
+ public:
+  cHours() : RecordList("cHours", "Id", events::kit::kItemsMember, {.orderByEntry = true, .suffixKeys = true}) {}
+};
+
+}  // namespace volunteers

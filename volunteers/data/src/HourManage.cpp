@@ -1,0 +1,262 @@
+// The volunteer hours' data access (see volunteers/HourManage.h).
+#include "volunteers/HourManage.h"
+
+#include <map>
+
+#include "Access.h"
+#include "com/strings.h"
+#include "volunteers/Collections.h"
+#include "volunteers/Enums.h"
+#include "volunteers/Hour.h"
+#include "volunteers/Job.h"
+#include "volunteers/JobManage.h"
+#include "volunteers/Volunteer.h"
+#include "volunteers/VolunteerManage.h"
+
+namespace volunteers {
+
+using com::Variant;
+using namespace detail;
+
+namespace {
+
+constexpr const char* kColumns[] = {"Id",      "FKDonorId", "Display",    "FKJobId",        "JobTitle",
+                                    "StartDate", "EndDate", "StartTime",  "EndTime",        "Hours",
+                                    "Notes",   "CreateUser", "CreateDate", "LastUpdateUser", "LastUpdateDate"};
+
+std::vector<com::ComPtr<events::kit::FieldRecord>> Load(const std::string& sql) {
+  return events::kit::LoadRecords(sql, kColumns, [] {
+    return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cHour>().get());
+  });
+}
+
+// "The selected <what> for the <hours> hours recorded for <start> no longer exists." and the rest.
+std::string GoneMessage(const cHour& h, const char* what, const char* select) {
+  return std::string("The selected ") + what + " for the " + h.Field("Hours").ToString() + " hours " + "recorded for " +
+         h.Field("StartDate").ToString() + " no longer exists.\r\nIt may have been deleted by another user.\r\n\r\nClick "
+         "OK to continue and select another " + select + ".";
+}
+
+// The checks of an entry, under the job's and the volunteer's locks while they run (an id of 0
+// names none, so takes none). A problem is told to the user and raised.
+void Check(const cHour& h) {
+  const std::int32_t job = h.Int("FKJobId"), donor = h.Int("FKDonorId");
+  Variant jobLock, donorLock;
+  if (job != 0 && (jobLock = events::kit::TakeLock("job", job)).IsEmpty())
+    StopReported(1000, "The job is locked by another user.");
+  if (donor != 0 && (donorLock = events::kit::TakeLock("donor", donor)).IsEmpty())
+    StopReported(1000, "The volunteer is locked by another user.");
+  if (donor != 0 && VolunteerManage::Profile(Variant(donor))->State() == stateNotAVolunteer) {
+    const std::string message = GoneMessage(h, "volunteer", "volunteer");
+    ReportUser(message, 1500);
+    StopReported(1500, message);
+  }
+  if (job != 0 && !JobManage::Find(job)) {
+    const std::string message = GoneMessage(h, "job", "job");
+    ReportUser(message, 1501);
+    StopReported(1501, message);
+  }
+}
+
+// Writes the entry by its flags in `unit` (nothing for one neither new nor changed); the key is
+// read back after an insert, the flags follow the commit.
+void Write(cHour& h, Unit& unit) {
+  com::ComPtr<cHour> held(&h);
+  if (h.IsNew()) {
+    h.Put("CreateUser", Variant(CurrentUserId()));
+    h.Put("CreateDate", Variant(Now()));
+    Execute("INSERT INTO volunteer_volunteer_hours (FKDonorId, FKJobId, StartDate, EndDate, "
+            "StartTime, EndTime, Hours, Notes, CreateUser, CreateDate) VALUES (" +
+            Sql(h.Field("FKDonorId"), kNumber) + ", " + Sql(h.Field("FKJobId"), kKey) + ", " +
+            Sql(h.Field("StartDate"), kDate) + ", " + Sql(h.Field("EndDate"), kDate) + ", " +
+            Sql(h.Field("StartTime"), kDateTime) + ", " + Sql(h.Field("EndTime"), kDateTime) + ", " +
+            Sql(h.Field("Hours"), kNumber) + ", " + Sql(h.Field("Notes"), kText) + ", " +
+            Sql(h.Field("CreateUser"), kNumber) + ", " + Sql(h.Field("CreateDate"), kDate) + ")");
+    TakeNewKey(h, unit);
+    unit.AfterCommit([held] {
+      held->SetIsNew(Variant(false));
+      held->SetIsDirty(Variant(false));
+    });
+    return;
+  }
+  if (!h.IsDirty()) return;
+  h.Put("LastUpdateUser", Variant(CurrentUserId()));
+  h.Put("LastUpdateDate", Variant(Now()));
+  Execute("UPDATE volunteer_volunteer_hours SET  FKDonorId = " + Sql(h.Field("FKDonorId"), kKey) +
+          ",  FKJobId = " + Sql(h.Field("FKJobId"), kKey) + ",  StartDate = " + Sql(h.Field("StartDate"), kDate) +
+          ",  EndDate = " + Sql(h.Field("EndDate"), kDate) + ",  StartTime = " + Sql(h.Field("StartTime"), kDateTime) +
+          ",  EndTime = " + Sql(h.Field("EndTime"), kDateTime) + ",  Hours = " + Sql(h.Field("Hours"), kNumber) +
+          ",  Notes = " + Sql(h.Field("Notes"), kText) + ",  LastUpdateUser = " +
+          Sql(h.Field("LastUpdateUser"), kNumber) + ",  LastUpdateDate = " + Sql(h.Field("LastUpdateDate"), kDate) +
+          " WHERE Id = " + Sql(h.Field("Id"), kNumber));
+  unit.AfterCommit([held] { held->SetIsDirty(Variant(false)); });
+}
+
+void Remove(const cHour& h) { Execute("DELETE FROM volunteer_volunteer_hours WHERE Id = " + Sql(h.Field("Id"), kNumber)); }
+
+}  // namespace
+
+std::string HourManage::ReadingSql() {
+  return std::string("SELECT vh.*, vj.Title as JobTitle, dd.Display as Display ") + " FROM ((volunteer_volunteer_hours vh " +
+         " LEFT JOIN donor_donors dd ON vh.FKDonorId = dd.Id) " + " LEFT JOIN volunteer_jobs vj ON vh.FKJobId = vj.Id) ";
+}
+
+std::string HourManage::SearchSql(const Variant& donorId, const Variant& jobId) {
+  std::string where;
+  if (!donorId.Deref().IsEmpty()) where += " WHERE FKDonorId = " + Sql(donorId, kNumber);
+  if (!jobId.Deref().IsEmpty()) where += (where.empty() ? " WHERE " : " AND ") + std::string("FKJobId = ") + Sql(jobId, kKey);
+  return ReadingSql() + where + " ORDER BY vh.StartDate DESC, vh.EndDate DESC";
+}
+
+Variant HourManage::GetHour(const Variant& Id) {
+  auto rows = Load(ReadingSql() + " WHERE vh.Id = " + Sql(Id, kNumber));
+  return rows.empty() ? Variant::Nothing() : Variant(rows.front().get());
+}
+
+Variant HourManage::GetHoursBySearch(const Variant& SearchClass) {
+  try {
+    auto* criteria = Maybe<cHourCriteria>(SearchClass);
+    if (!criteria) {
+      ReportUnexpected("The GetHoursBySearch method requires a valid search class");
+      com::Raise(1717, "HourManage", "The GetHoursBySearch method requires a valid search class");
+    }
+    auto list = com::MakeObject<cHours>();
+    for (const auto& h : Load(SearchSql(criteria->Field("FKDonorId"), criteria->Field("FKJobId"))))
+      list->AddKeyed(Variant(h.get()), h->Int("Id"));
+    return Variant(list.get());
+  } catch (const com::ComError& e) {
+    ReportUnexpected("GetHoursBySearch could not be executed err=" + e.description() + ")", 1717);
+    return {};
+  }
+}
+
+namespace {
+// The entry a member of HourManage was given, or null after the member's reports: "The Validate
+// method requires a valid hour object" for none, "HourManage:<member>:…" (1717).
+cHour* HourArgument(const Variant& hour, const char* member) {
+  const Variant& h = hour.Deref();
+  std::string problem = "Type mismatch";
+  if (h.IsNothing() || h.IsEmpty() || h.IsMissing()) {
+    problem = "The Validate method requires a valid hour object";
+    ReportUnexpected(problem);
+  } else if (auto* entry = Maybe<cHour>(hour)) {
+    return entry;
+  }
+  ReportUnexpected(std::string("HourManage:") + member + ":" + problem, 1717);
+  return nullptr;
+}
+}  // namespace
+
+bool HourManage::ValidateHour(const Variant& Hour) {
+  auto* hour = HourArgument(Hour, "ValidateHour");
+  if (!hour) return false;
+  try {
+    Check(*hour);
+  } catch (const Reported&) {
+    return false;  // told to the user
+  }
+  return true;
+}
+
+bool HourManage::UpdateHour(const Variant& Hour) {
+  auto* hour = HourArgument(Hour, "UpdateHour");
+  if (!hour || !ValidateHour(Hour)) return false;
+  // From here a failing statement reaches the caller, with nothing kept.
+  Unit unit;
+  Write(*hour, unit);
+  unit.Commit();
+  return true;
+}
+
+bool HourManage::DeleteHour(const Variant& Hour) {
+  try {
+    auto& h = As<cHour>(Hour, "HourManage");
+    if (h.IsNew()) return false;
+    Unit unit;
+    Remove(h);
+    unit.Commit();
+    return true;
+  } catch (const com::ComError& e) {
+    ReportUnexpected("Volunteer hours entry could not be deleted, err=" + e.description() + ")", 1717);
+    return false;
+  }
+}
+
+void HourManage::SaveAll(cHours& hours, Unit& unit) {
+  for (const Variant& v : hours.View()) {
+    auto& h = As<cHour>(v, "HourManage");
+    if (!h.IsNew() && !h.IsDirty()) continue;  // nothing to write: not even checked
+    Check(h);
+    Write(h, unit);
+  }
+  for (const Variant& v : hours.DeletedItems()->Items()) {
+    auto& h = As<cHour>(v, "HourManage");
+    if (!h.IsNew()) Remove(h);
+  }
+}
+
+void HourManage::UpdateHours(const Variant& Hours) {
+  auto& hours = As<cHours>(Hours, "HourManage");
+  try {
+    Unit unit;
+    SaveAll(hours, unit);
+    unit.Commit();
+  } catch (const com::ComError& e) {
+    // Nothing of the batch stays; the failure is told again with its number.
+    ReportUser(e.description(), e.number());
+  }
+}
+
+Variant HourManage::GetNewHour() {
+  auto h = com::MakeObject<cHour>();
+  h->SetIsNew(Variant(true));
+  return Variant(h.get());
+}
+
+Variant HourManage::GetNewHours() { return Variant(com::MakeObject<cHours>().get()); }
+
+bool HourManage::IsValidAction(const Variant& KeyId, const Variant& Action, Variant& Hour, const Variant& DisplayPopup) {
+  static const std::map<std::int32_t, const char*> kRequests = {
+      {hourRecordJobHours, "Record Hours for this job"},
+      {hourRecordVolunteerHours, "Record Hours for this volunteer"},
+      {hourViewJobHours, "View the recorded hours for this job"},
+      {hourViewVolunteerHours, "View the recored hours for this volunteer"},
+      {hourEdit, "Edit the recorded hours"},
+      {hourDelete, "Delete the recorded hours"}};
+  const std::int32_t action = Action.Deref().ToInt32();
+  const auto request = kRequests.find(action);
+  if (request == kRequests.end()) RefuseAction("A valid recorded hours action must be provided.");
+  const std::string tail = std::string("The request to ") + request->second + " is no longer valid.\r\nClick OK to continue.";
+  std::string message;
+  if (action == hourEdit || action == hourDelete) {
+    const Variant found = GetHour(KeyId);
+    if (IsObject(found)) {
+      if (!Hour.IsMissing()) Hour.Deref() = found;
+    } else {
+      message = "The recorded hours no longer exists.\r\n\r\n" + tail;
+    }
+  } else if (action == hourRecordJobHours || action == hourViewJobHours) {
+    if (!JobManage::Find(KeyId.Deref().ToInt32())) message = "The job no longer exists.\r\n\r\n" + tail;
+  } else if (VolunteerManage::Profile(KeyId)->State() == stateNotAVolunteer) {
+    message = "The volunteer no longer exists.\r\n\r\n" + tail;
+  }
+  return Answer(message, DisplayPopup);
+}
+
+const com::DispatchTable& HourManage::Table() const {
+  using H = HourManage;
+  static const auto t = com::DispatchTable::Build<H>("HourManage")
+                            .Method("GetHour", &H::GetHour)
+                            .Method("GetHoursBySearch", &H::GetHoursBySearch)
+                            .Method("UpdateHour", &H::UpdateHour)
+                            .Method("DeleteHour", &H::DeleteHour)
+                            .Method("UpdateHours", &H::UpdateHours)
+                            .Method("GetNewHour", &H::GetNewHour)
+                            .Method("GetNewHours", &H::GetNewHours)
+                            .Method("ValidateHour", &H::ValidateHour)
+                            .Method("IsValidAction", &H::IsValidAction)
+                            .Done();
+  return t;
+}
+
+}  // namespace volunteers

@@ -1,0 +1,132 @@
+// The volunteer profile record (see volunteers/Volunteer.h).
+#include "volunteers/Volunteer.h"
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "volunteers/Enums.h"
+#include "volunteers/Schedule.h"
+#include "volunteers/Services.h"
+
+namespace volunteers {
+
+namespace {
+
+using events::kit::FieldDef;
+using events::kit::FieldType;
+
+constexpr bool kUntracked = false, kReadOnly = true;
+
+constexpr FieldDef kVolunteerFields[] = {{"FKManagerId", FieldType::Int32},
+                                         {"FKDonorId", FieldType::Int32, true, kReadOnly},
+                                         {"Status", FieldType::Int32},
+                                         {"Notes", FieldType::Text},
+                                         {"ScreenDate", FieldType::Date, true, kReadOnly},
+                                         {"ScreenResult", FieldType::Bool, true, kReadOnly},
+                                         {"ScreenNote", FieldType::Text, true, kReadOnly},
+                                         {"FKScreenUserId", FieldType::Int32, true, kReadOnly},
+                                         {"Display", FieldType::Text, true, kReadOnly},
+                                         {"PrimaryPhone", FieldType::Text, true, kReadOnly},
+                                         {"PrimaryEmail", FieldType::Text, true, kReadOnly},
+                                         {"Manager", FieldType::Text, true, kReadOnly},
+                                         {"Deleted", FieldType::Bool, kUntracked, kReadOnly},
+                                         {"CreateUser", FieldType::Int32, kUntracked},
+                                         {"CreateDate", FieldType::Date, kUntracked},
+                                         {"LastUpdateUser", FieldType::Int32, kUntracked},
+                                         {"LastUpdateDate", FieldType::Date, kUntracked}};
+
+com::Variant VolunteerManage() { return Service("VolunteerManage"); }
+
+}  // namespace
+
+cVolunteer::cVolunteer() : FieldRecord("cVolunteer", kVolunteerFields) {}
+
+std::int32_t cVolunteer::State() const {
+  if (IsNew()) return stateNotAVolunteer;
+  if (!Screened()) return stateUnscreenedVolunteer;
+  if (Int("Status") == statusVolunteerInactive) return stateInactiveVolunteer;
+  return Flag("ScreenResult") ? stateAvailableVolunteer : stateRejectedVolunteer;
+}
+
+std::string cVolunteer::StateString() const {
+  switch (State()) {
+    case stateNotAVolunteer: return "Not A Volunteer";
+    case stateUnscreenedVolunteer: return "Unscreened";
+    case stateAvailableVolunteer: return "Available";
+    case stateInactiveVolunteer: return "Inactive";
+    case stateRejectedVolunteer: return "Rejected";
+    default: return {};
+  }
+}
+
+com::Variant* cVolunteer::List(std::string_view name) {
+  if (com::EqualsNoCase(name, "Assignments")) return &assignments_;
+  if (com::EqualsNoCase(name, "Hours")) return &hours_;
+  if (com::EqualsNoCase(name, "Schedules")) return &schedules_;
+  return nullptr;
+}
+
+bool cVolunteer::Holds(std::string_view list) const {
+  if (com::EqualsNoCase(list, "Skills")) return skills_.IsObject();
+  return const_cast<cVolunteer*>(this)->List(list)->IsObject();
+}
+
+// A failed fetch reaches the reader and leaves nothing held, so the next read tries again.
+com::Variant cVolunteer::Assignments() {
+  if (!assignments_.IsObject()) assignments_ = com::Call(VolunteerManage(), "GetAssignments", Int("FKDonorId"));
+  return assignments_;
+}
+
+com::Variant cVolunteer::Hours() {
+  if (!hours_.IsObject()) hours_ = com::Call(VolunteerManage(), "GetHours", Int("FKDonorId"));
+  return hours_;
+}
+
+com::Variant cVolunteer::Schedules() {
+  if (!schedules_.IsObject()) schedules_ = com::Call(VolunteerManage(), "GetSchedules", Int("FKDonorId"));
+  return schedules_;
+}
+
+com::Variant cVolunteer::Skills(const com::Variant& IncludeHidden) {
+  if (!skills_.IsObject()) {
+    const bool hidden = !IncludeHidden.Deref().IsMissing() && IncludeHidden.Deref().ToBool();
+    skills_ = com::Call(VolunteerManage(), "GetSkills", Int("FKDonorId"), hidden);
+  }
+  return skills_;
+}
+
+com::Variant cVolunteer::GetNewSchedule() {
+  auto s = com::MakeObject<cSchedule>();
+  s->SetIsNew(com::Variant(true));
+  s->Store("FKEntityId", com::Variant(Int("FKDonorId")));
+  return com::Variant(s.get());
+}
+
+void cVolunteer::SetInternal(std::string_view name, const com::Variant& value) {
+  if (com::Variant* list = List(name)) {
+    const com::Variant& v = value.Deref();
+    if (!v.IsObject() || v.IsNothing()) com::RaiseTypeMismatch("cVolunteer");
+    *list = v;
+    MarkDirty();
+    return;
+  }
+  PutInternal(name, value);
+}
+
+const com::DispatchTable& cVolunteer::Table() const {
+  using V = cVolunteer;
+  static const auto t = com::DispatchTable::Build<V>("cVolunteer")
+                            .Inherit(StateMembers())
+                            .Get("State", &V::State)
+                            .Get("StateString", &V::StateString)
+                            .Get("Screened", &V::Screened)
+                            .Get("Assignments", &V::Assignments)
+                            .Get("Hours", &V::Hours)
+                            .Method("GetNewSchedule", &V::GetNewSchedule)
+                            .Get("Schedules", &V::Schedules)
+                            .Get("Skills", &V::Skills)
+                            .Done();
+  return t;
+}
+
+}  // namespace volunteers

@@ -1,0 +1,281 @@
+// Assignments and hours on this build's back end: the job counters through creation, completion,
+// edits and deletion (completed and not) against a recount of the rows, the creation's checks,
+// the notes, the request checks; the hour search, saves, the batch and its validation.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "testing/faulty_document.h"
+#include "volunteers/Assignment.h"
+#include "volunteers/Collections.h"
+#include "volunteers/Enums.h"
+#include "volunteers/Hour.h"
+#include "volunteers_fixture.h"
+
+namespace volunteers {
+namespace {
+
+using com::Variant;
+
+constexpr double kToday = 39512;
+
+class AssignmentsTest : public testing::VolunteersDb {
+ protected:
+  com::ComPtr<cAssignment> Create(std::int32_t job, std::int32_t donor) {
+    const Variant a = assignments->GetAssignment(com::Missing());
+    com::Put(a, "FKJobId", job);
+    com::Put(a, "FKDonorId", donor);
+    com::Put(a, "StartDate", Variant(com::Date{kToday}));
+    assignments->UpdateAssignment(a);
+    return com::ComPtr<cAssignment>(dynamic_cast<cAssignment*>(a.RawDispatch()));
+  }
+  std::pair<std::string, std::string> Counters(std::int32_t job) {
+    const auto row = Rows("SELECT ActiveAssignments, NumberOfAssignments FROM volunteer_jobs WHERE Id = " + std::to_string(job));
+    return {row[0][0], row[0][1]};
+  }
+  com::ComPtr<cHour> NewHour(std::int32_t donor, std::int32_t job, double hours) {
+    const Variant h = this->hours->GetNewHour();
+    com::Put(h, "FKDonorId", donor);
+    com::Put(h, "FKJobId", job);
+    com::Put(h, "Hours", hours);
+    com::Put(h, "StartDate", Variant(com::Date{kToday}));
+    return com::ComPtr<cHour>(dynamic_cast<cHour*>(h.RawDispatch()));
+  }
+};
+
+TEST_F(AssignmentsTest, TheCountersFollowTheRows) {
+  const std::int32_t job = Job("Counted", 3), other = Job("Other", 3);
+  const std::int32_t ann = Profile("Ann"), bob = Profile("Bob"), cy = Profile("Cy");
+  const auto a = Create(job, ann), b = Create(job, bob), c = Create(job, cy);
+  ASSERT_FALSE(a->IsNew()) << ::testing::PrintToString(userErrors) << ::testing::PrintToString(unexpected);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::pair<std::string, std::string> counters;  // active, wanted of `job`
+  } steps[] = {
+      {"three created", [] {}, {"3", "3"}},
+      {"completed with its place refilled",
+       [&] {
+         a->Put("Completed", Variant(true));
+         a->Put("EndDate", Variant(com::Date{kToday}));
+         assignments->CompleteAssignment(Variant(a.get()), Variant(true));
+       },
+       {"2", "3"}},
+      {"completed again: nothing moves",
+       [&] { assignments->CompleteAssignment(Variant(a.get()), Variant(false)); }, {"2", "3"}},
+      {"the completed one deleted without refill: nothing moves",
+       [&] { assignments->DeleteAssignment(Variant(a.get()), Variant(false)); }, {"2", "3"}},
+      {"completed without refill: the place goes",
+       [&] {
+         b->Put("Completed", Variant(true));
+         assignments->CompleteAssignment(Variant(b.get()), Variant(false));
+       },
+       {"1", "2"}},
+      {"an edit reopens it",
+       [&] {
+         b->Put("Completed", Variant(false));
+         assignments->UpdateAssignment(Variant(b.get()));
+       },
+       {"2", "2"}},
+      {"an edit moves the other to another job",
+       [&] {
+         c->Put("FKJobId", Variant(other));
+         assignments->UpdateAssignment(Variant(c.get()));
+       },
+       {"1", "2"}},
+      {"the open one deleted with its place refilled",
+       [&] { assignments->DeleteAssignment(Variant(b.get()), Variant(true)); }, {"0", "2"}},
+      {"a list save deletes with the places refilled unless told otherwise",
+       [&] {
+         const auto d = Create(job, ann);
+         auto list = com::MakeObject<cAssignments>();
+         list->AddKeyed(Variant(d.get()), d->Int("Id"));
+         list->RemoveAll();
+         assignments->UpdateAssignments(Variant(list.get()), com::Missing());
+       },
+       {"0", "2"}},
+  };
+  for (const Step& s : steps) {
+    s.run();
+    EXPECT_EQ(Counters(job), s.counters) << s.what << ::testing::PrintToString(unexpected);
+    ExpectCountersMatchRows();
+  }
+  EXPECT_EQ(Counters(other), (std::pair<std::string, std::string>{"1", "3"}));
+}
+
+TEST_F(AssignmentsTest, ACreationIsChecked) {
+  const std::int32_t open = Job("Open", 2), full = Job("Full", 1), off = Job("Off", 2, 1);
+  const std::int32_t ann = Profile("Ann"), waiting = Profile("Waiting", 0), bob = Profile("Bob");
+  Create(full, bob);
+  struct Case {
+    std::int32_t job, donor;
+    std::string message;
+  } cases[] = {
+      {999, ann, "Cannot create assignment because the specified job no longer exists (jobId=999)."},
+      {full, ann, "Cannot create assignment because the specified job is not open (jobId=" + std::to_string(full) + ")."},
+      {off, ann, "Cannot create assignment because the specified job is not open (jobId=" + std::to_string(off) + ")."},
+      {open, waiting,
+       "Cannot create assignment because the specified volunteer is not in the correct state (donorId=" +
+           std::to_string(waiting) + ")."},
+  };
+  for (const Case& c : cases) {
+    userErrors.clear();
+    const auto a = Create(c.job, c.donor);
+    EXPECT_TRUE(a->IsNew());
+    ASSERT_EQ(userErrors.size(), 1u) << c.message;
+    EXPECT_EQ(userErrors[0], c.message);
+  }
+  Create(open, ann);
+  userErrors.clear();
+  Create(open, ann);
+  EXPECT_EQ(userErrors.back(), "Cannot create assignment because an active assignment already exists (donorId=" +
+                                   std::to_string(ann) + " jobId=" + std::to_string(open) + ").");
+  EXPECT_EQ(Count("volunteer_job_assignments"), "2");
+  EXPECT_EQ(Rows("SELECT EndDate, Completed, CreateUser FROM volunteer_job_assignments WHERE FKJobId = " + std::to_string(open)),
+            (std::vector<std::vector<std::string>>{{"NULL", "0", "7"}}));
+  ExpectCountersMatchRows();
+}
+
+TEST_F(AssignmentsTest, ACreationThatFailsOtherwiseTellsWhy) {
+  const std::int32_t job = Job("Open", 2), ann = Profile("Ann");
+  auto faulty = com::MakeObject<testing_support::FaultyDocument>();
+  faulty->inner = com::ComPtr<com::IDispatch>(doc.get());
+  faulty->failAt = 1;  // the insert
+  app->Set("Document", Variant(faulty.get()));
+  const auto a = Create(job, ann);
+  app->Set("Document", Variant(doc.get()));
+  EXPECT_TRUE(a->IsNew());
+  EXPECT_EQ(unexpected.back(), "Cannot create assignment (jobId=" + std::to_string(job) +
+                                   ") Error:Injected failure of statement 1..");
+  EXPECT_EQ(Count("volunteer_job_assignments"), "0");
+  ExpectCountersMatchRows();
+}
+
+TEST_F(AssignmentsTest, TheNotesOfAnAssignment) {
+  const std::int32_t job = Job("Fix <the> roof", 2), ann = Profile("Ann");
+  Sql("UPDATE volunteer_jobs SET Description = 'Tiles & nails'");
+  const auto a = Create(job, ann);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].title, "Assigned To Job: Fix &lt;the&gt; roof");
+  EXPECT_EQ(notes[0].body, "Job Description: Tiles &amp; nails<br>Start Date: 3/5/2008");
+  EXPECT_EQ(notes[0].reference, std::to_string(a->Int("Id")));
+  EXPECT_EQ(notes[0].entity, ann);
+  a->Put("Completed", Variant(true));
+  a->Put("Grade", Variant(std::int16_t{1}));
+  a->Put("Notes", Variant("O'Brien said <ok>"));
+  a->Put("EndDate", Variant(com::Date{kToday + 0.75}));
+  assignments->CompleteAssignment(Variant(a.get()), Variant(true));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[1].title, "Assignment Was Completed: Fix &lt;the&gt; roof");
+  EXPECT_EQ(notes[1].body, "Comments: O&#39;Brien said &lt;ok&gt;<br>Rating: Recommended<br>End Date: 3/5/2008 6:00:00 PM");
+  EXPECT_EQ(Text("SELECT Notes FROM volunteer_job_assignments"), "O'Brien said <ok>");
+  // A second assignment's notes stay when the first is deleted; the rebuild gives each once.
+  const auto b = Create(Job("Other", 1), ann);
+  assignments->DeleteAssignment(Variant(a.get()), Variant(true));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].reference, std::to_string(b->Int("Id")));
+  assignments->DeleteAssignmentInteractions();
+  EXPECT_TRUE(notes.empty());
+  assignments->CreateAssignmentInteractions();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].title, "Assigned To Job: Other");
+}
+
+TEST_F(AssignmentsTest, RequestValidity) {
+  const std::int32_t job = Job("Job", 2), ann = Profile("Ann");
+  const auto a = Create(job, ann);
+  const std::int32_t id = a->Int("Id");
+  Variant found;
+  EXPECT_TRUE(assignments->IsValidAction(Variant(id), Variant(assignmentComplete), found, Variant(1), com::Missing()));
+  EXPECT_EQ(com::Get(found, "Id").ToInt32(), id);
+  EXPECT_TRUE(dynamic_cast<cAssignment*>(found.RawDispatch())->IsDirty()) << "the reader leaves it dirty";
+  Sql("UPDATE volunteer_job_assignments SET Completed = " + True());
+  EXPECT_FALSE(assignments->IsValidAction(Variant(id), Variant(assignmentEdit), found, Variant(1), com::Missing()));
+  EXPECT_EQ(boxes.back(),
+            "The job assignment has been updated by another user.\r\nThe request to Edit the job assigment is no longer "
+            "valid.\r\nClick OK to continue.");
+  EXPECT_FALSE(assignments->IsValidAction(Variant(999), Variant(assignmentDelete), found, com::Missing(), Variant(false)));
+  EXPECT_TRUE(dynamic_cast<cAssignment*>(found.RawDispatch())->IsNew());
+  EXPECT_THROW(assignments->IsValidAction(Variant(id), Variant(7), found, com::Missing(), com::Missing()), com::ComError);
+  EXPECT_EQ(unexpected.back(), "A valid job assignment action must be provided.");
+}
+
+TEST_F(AssignmentsTest, HoursSearchSaveAndDelete) {
+  const std::int32_t ann = Profile("Ann"), bob = Profile("Bob"), job = Job("Paint", 2);
+  const std::string t = True();
+  EXPECT_EQ(HourManage::SearchSql(Variant(ann), Variant(job)),
+            HourManage::ReadingSql() + " WHERE FKDonorId = " + std::to_string(ann) + " AND FKJobId = " + std::to_string(job) +
+                " ORDER BY vh.StartDate DESC, vh.EndDate DESC");
+  auto first = NewHour(ann, job, 2.5), loose = NewHour(ann, 0, 1);
+  ASSERT_TRUE(hours->UpdateHour(Variant(first.get()))) << ::testing::PrintToString(userErrors);
+  ASSERT_TRUE(hours->UpdateHour(Variant(loose.get())));
+  EXPECT_FALSE(first->IsNew());
+  EXPECT_TRUE(hours->UpdateHour(Variant(first.get()))) << "unchanged: nothing runs, and that is a success";
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), "2") << "saving twice is one row";
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM volunteer_volunteer_hours WHERE FKJobId IS NULL"), "1") << "no job is NULL";
+  auto criteria = com::MakeObject<cHourCriteria>();
+  criteria->Field("FKDonorId") = Variant(ann);
+  const Variant found = hours->GetHoursBySearch(Variant(criteria.get()));
+  auto* list = dynamic_cast<cHours*>(found.RawDispatch());
+  ASSERT_EQ(list->Count(), 2);
+  const Variant withJob = list->ItemByKey(Variant(first->Int("Id")));
+  EXPECT_EQ(com::Get(withJob, "JobTitle").ToString(), "Paint");
+  EXPECT_EQ(com::Get(withJob, "Display").ToString(), "Ann");
+  EXPECT_EQ(com::Get(list->ItemByKey(Variant(loose->Int("Id"))), "JobTitle").ToString(), "");
+  EXPECT_EQ(list->Item(Variant(std::to_string(first->Int("Id")) + "K")).RawDispatch(), withJob.RawDispatch());
+  criteria->Field("FKJobId") = Variant(0);
+  EXPECT_EQ(dynamic_cast<cHours*>(hours->GetHoursBySearch(Variant(criteria.get())).RawDispatch())->Count(), 0);
+  EXPECT_FALSE(hours->DeleteHour(Variant(NewHour(bob, 0, 1).get())));
+  EXPECT_TRUE(hours->DeleteHour(withJob));
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), "1");
+  EXPECT_TRUE(hours->GetHour(Variant(first->Int("Id"))).IsNothing());
+}
+
+TEST_F(AssignmentsTest, AHoursBatchIsAllOrNothingAndPassesOverCleanEntries) {
+  const std::int32_t ann = Profile("Ann"), job = Job("Paint", 2), gone = Job("Gone", 1);
+  auto stored = NewHour(ann, gone, 1);
+  ASSERT_TRUE(hours->UpdateHour(Variant(stored.get())));
+  Sql("DELETE FROM volunteer_jobs WHERE Id = " + std::to_string(gone));
+  // A clean entry naming a deleted job is passed over; a new one is written.
+  auto batch = com::MakeObject<cHours>();
+  batch->Append(Variant(stored.get()));
+  Variant key(0);
+  batch->Add(Variant(NewHour(ann, job, 3).get()), key);
+  hours->UpdateHours(Variant(batch.get()));
+  EXPECT_TRUE(userErrors.empty()) << ::testing::PrintToString(userErrors);
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), "2");
+  // A changed entry naming the deleted job stops the batch: the other new entry is undone.
+  stored->Put("Notes", Variant("changed"));
+  auto failing = com::MakeObject<cHours>();
+  failing->Add(Variant(NewHour(ann, job, 5).get()), key = Variant(0));
+  failing->Append(Variant(stored.get()));
+  hours->UpdateHours(Variant(failing.get()));
+  const std::string message = "The selected job for the 1 hours recorded for 3/5/2008 no longer exists.\r\nIt may have been "
+                              "deleted by another user.\r\n\r\nClick OK to continue and select another job.";
+  EXPECT_EQ(userErrors, (std::vector<std::string>{message, message}));
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), "2");
+  EXPECT_EQ(Count("volunteer_volunteer_hours", "Hours = 5"), "0");
+}
+
+TEST_F(AssignmentsTest, ValidationTakesNoLockForAnIdOfZero) {
+  // Another user holds the locks of job 0 and donor 0: an entry without a job names none, so it
+  // takes none and is valid; one of a held job is refused.
+  const std::int32_t ann = Profile("Ann"), job = Job("Held", 2);
+  HoldElsewhere("job", 0);
+  HoldElsewhere("donor", 0);
+  EXPECT_TRUE(hours->ValidateHour(Variant(NewHour(ann, 0, 2).get()))) << ::testing::PrintToString(userErrors);
+  HoldElsewhere("job", job);
+  EXPECT_FALSE(hours->ValidateHour(Variant(NewHour(ann, job, 2).get())));
+  EXPECT_EQ(userErrors.back().rfind("This record is currently locked by user", 0), 0u) << userErrors.back();
+  auto none = NewHour(InsertDonor("No Profile"), 0, 2);
+  EXPECT_FALSE(hours->ValidateHour(Variant(none.get())));
+  EXPECT_EQ(userErrors.back().rfind("The selected volunteer for the 2 hours recorded for 3/5/2008 no longer exists.", 0), 0u);
+  Variant unused;
+  EXPECT_FALSE(hours->IsValidAction(Variant(999), Variant(hourDelete), unused, Variant(false)));
+  EXPECT_FALSE(hours->IsValidAction(Variant(none->Int("FKDonorId")), Variant(hourViewVolunteerHours), unused, com::Missing()));
+  EXPECT_EQ(boxes.back(), "The volunteer no longer exists.\r\n\r\nThe request to View the recored hours for this volunteer is "
+                          "no longer valid.\r\nClick OK to continue.");
+  EXPECT_THROW(hours->IsValidAction(Variant(1), Variant(9), unused, com::Missing()), com::ComError);
+}
+
+}  // namespace
+}  // namespace volunteers

@@ -1,0 +1,266 @@
+// Jobs on this build's back end: the search (golden SQL run against known rows), the view's
+// derived columns, validation, saving with the sub-lists (twice is one row, a hidden skill
+// kept, the basic row alone), deletion, and the workflow checks.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "volunteers/Collections.h"
+#include "volunteers/Enums.h"
+#include "volunteers/Hour.h"
+#include "volunteers/Job.h"
+#include "volunteers/Schedule.h"
+#include "volunteers_fixture.h"
+
+namespace volunteers {
+namespace {
+
+using com::Variant;
+
+constexpr double kToday = 39512;
+
+class JobsTest : public testing::VolunteersDb {
+ protected:
+  com::ComPtr<cJob> Get(std::int32_t id) {
+    const Variant v = jobs->GetJob(Variant(id));
+    return com::ComPtr<cJob>(dynamic_cast<cJob*>(v.RawDispatch()));
+  }
+  com::ComPtr<cJob> NewJob(const std::string& title, std::int16_t wanted) {
+    const Variant v = jobs->GetNewJob();
+    auto job = com::ComPtr<cJob>(dynamic_cast<cJob*>(v.RawDispatch()));
+    job->Put("Title", Variant(title));
+    job->Put("NumberofAssignments", Variant(wanted));
+    return job;
+  }
+  bool Save(cJob& job, bool basic = false) { return jobs->UpdateJob(Variant(&job), Variant(true), Variant(basic)); }
+  void Assign(std::int32_t job, std::int32_t donor, bool completed, double end) {
+    Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, Completed, EndDate, Notes) VALUES (" +
+        std::to_string(job) + ", " + std::to_string(donor) + ", " + (completed ? True() : "0") + ", " +
+        (end ? Date(end) : "NULL") + ", '')");
+    if (!completed) Sql("UPDATE volunteer_jobs SET ActiveAssignments = ActiveAssignments + 1 WHERE Id = " + std::to_string(job));
+  }
+};
+
+TEST_F(JobsTest, SearchStatementsAndTheJobsTheyFind) {
+  const std::int32_t sky = Job("Blue sky painting", 2), gala = Job("Gala setup", 1), closed = Job("Old fair", 0);
+  const std::int32_t off = Job("Blue moon", 3, 1);
+  Sql("UPDATE volunteer_jobs SET FKProjectId = 0");
+  Sql("UPDATE volunteer_jobs SET FKProjectId = 5 WHERE Id = " + std::to_string(gala));
+  Assign(gala, 40, false, 0);
+  Assign(closed, 41, true, kToday - 3);
+  struct Case {
+    std::vector<std::pair<const char*, Variant>> set;
+    std::string sql;
+    std::vector<std::int32_t> found;
+  } cases[] = {
+      {{}, "SELECT  * FROM vw_volunteer_jobs ", {sky, gala, closed, off}},
+      {{{"State", Variant(3)}}, "SELECT  * FROM vw_volunteer_jobs  WHERE ( state = 1 OR  state = 2)", {sky, gala}},
+      {{{"State", Variant(12)}}, "SELECT  * FROM vw_volunteer_jobs  WHERE ( state = 4 OR  state = 8)", {closed, off}},
+      {{{"SearchString", Variant("blue sky")}}, "SELECT  * FROM vw_volunteer_jobs  WHERE Title LIKE '%blue%sky%'", {sky}},
+      {{{"FKProjectId", Variant(0)}}, "SELECT  * FROM vw_volunteer_jobs  WHERE FKProjectId = 0", {sky, closed, off}},
+      {{{"FKJobId", Variant(0)}}, "SELECT  * FROM vw_volunteer_jobs  WHERE Id = NULL", {}},
+      {{{"MaxRows", Variant(10)}, {"FKJobId", Variant(gala)}, {"CustomOrderBy", Variant("Title")}},
+       "SELECT TOP 10 * FROM vw_volunteer_jobs  WHERE Id = " + std::to_string(gala) + " ORDER BY Title", {gala}},
+      {{{"CustomWhere", Variant("NumberOfAssignments > 1")}, {"SearchString", Variant("blue")}},
+       "SELECT  * FROM vw_volunteer_jobs  WHERE Title LIKE '%blue%' AND NumberOfAssignments > 1", {sky, off}},
+  };
+  for (const Case& c : cases) {
+    const Variant cv = jobs->GetNewJobCriteria();
+    auto* criteria = dynamic_cast<cJobCriteria*>(cv.RawDispatch());
+    for (const auto& [field, value] : c.set) criteria->Field(field) = value;
+    EXPECT_EQ(JobManage::SearchSql(*criteria), c.sql);
+    const Variant result = jobs->GetJobsBySearch(cv);
+    auto* found = dynamic_cast<cJobs*>(result.RawDispatch());
+    ASSERT_TRUE(found) << c.sql << ::testing::PrintToString(unexpected);
+    std::vector<std::int32_t> ids;
+    for (const Variant& j : found->View()) ids.push_back(com::Get(j, "Id").ToInt32());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, c.found) << c.sql;
+  }
+}
+
+TEST_F(JobsTest, TheViewsDerivedColumns) {
+  const std::int32_t open = Job("Open", 2), filled = Job("Filled", 1), off = Job("Off", 2, 1), done = Job("Done", 0);
+  const std::int32_t later = Job("Ends later", 0), managed = Job("Managed", 1);
+  Assign(filled, 40, false, 0);
+  Assign(done, 41, true, kToday - 1);
+  Assign(later, 42, true, 80000);  // the view compares with the database's today: a date far ahead
+  const std::int32_t manager = InsertDonor("Mona Manager");
+  Sql("UPDATE volunteer_jobs SET FKManagerId = " + std::to_string(manager) + " WHERE Id = " + std::to_string(managed));
+  struct Case {
+    std::int32_t id, state;
+    const char* end;  // the latest assignment end, NULL when none
+  } cases[] = {{open, 1, "NULL"}, {filled, 2, "NULL"}, {off, 4, "NULL"}, {done, 8, "set"}, {later, 2, "set"}, {managed, 1, "NULL"}};
+  for (const Case& c : cases) {
+    const auto row = Rows("SELECT State, EndDate, openCount FROM vw_volunteer_jobs WHERE Id = " + std::to_string(c.id));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0], std::to_string(c.state)) << c.id;
+    EXPECT_EQ(row[0][1] == "NULL", std::string(c.end) == "NULL") << c.id;
+    const auto job = Get(c.id);
+    EXPECT_EQ(job->State(), c.state) << "the record answers the view's state";
+    EXPECT_FALSE(job->IsNew());
+    EXPECT_FALSE(job->IsDirty());
+  }
+  EXPECT_EQ(Get(managed)->Text("Manager"), "Mona Manager");
+  EXPECT_EQ(Get(open)->Text("Manager"), "");
+  EXPECT_TRUE(jobs->GetJob(Variant(999)).IsNothing());
+  EXPECT_TRUE(unexpected.empty());
+  EXPECT_TRUE(jobs->GetJob(Variant(0)).IsNothing());
+  EXPECT_EQ(unexpected.back(), "Could not retrieve job because job id is not valid (jobid=0)");
+}
+
+TEST_F(JobsTest, ValidationInOrder) {
+  const std::int32_t manager = InsertDonor("Jo");
+  Sql("INSERT INTO volunteer_list_jobmanagers (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(manager) + ", 0, 0)");
+  struct Case {
+    const char* title;
+    std::int16_t wanted, active;
+    std::int32_t project, manager;
+    const char* starts;  // "" when valid
+  } cases[] = {
+      {"   ", 0, 5, 99, 99, "The job name is required."},
+      {"Job", 1, 2, 99, 99, "You cannot set the number of assignments"},
+      {"Job", 2, 2, 99, 99, "The selected project no longer exists."},
+      {"Job", 2, 2, 0, 99, "The selected job manager no longer exists."},
+      {"Job", 2, 2, 0, manager, ""},
+  };
+  for (const Case& c : cases) {
+    auto job = NewJob(c.title, c.wanted);
+    job->Put("ActiveAssignments", Variant(c.active));
+    job->Put("FKProjectId", Variant(c.project));
+    job->Put("FKManagerId", Variant(c.manager));
+    userErrors.clear();
+    EXPECT_EQ(jobs->ValidateJob(Variant(job.get())), std::string(c.starts).empty()) << c.starts;
+    EXPECT_EQ(userErrors.empty() ? std::string() : userErrors[0].substr(0, std::string(c.starts).size()), c.starts);
+  }
+}
+
+TEST_F(JobsTest, ANewJobWithItsSubListsIsSavedOnceAndReadBack) {
+  const std::int32_t trades = Category("Trades"), secret = Category("Secret", false);
+  const std::int32_t saw = Skill(trades, "Saw"), code = Skill(secret, "Codes");
+  auto job = NewJob("Build a shed", 2);
+  job->Put("StartDate", Variant(com::Date{kToday + 40}));
+  auto* schedules = dynamic_cast<cSchedules*>(job->Schedules().RawDispatch());
+  for (double start : {kToday + 7, kToday + 14}) {
+    const Variant s = job->GetNewSchedule();
+    com::Put(s, "StartDate", Variant(com::Date{start}));
+    Variant key(0);
+    schedules->Add(s, key);
+  }
+  const Variant tree = job->Skills(Variant(false));
+  const Variant sawSkill = com::Get(com::Get(com::Get(tree, "ItemByKey", trades), "Skills"), "ItemByKey", saw);
+  com::Put(sawSkill, "Flag", true);
+  com::Put(sawSkill, "Required", true);
+  ASSERT_TRUE(Save(*job)) << ::testing::PrintToString(unexpected) << ::testing::PrintToString(userErrors);
+  EXPECT_FALSE(job->IsNew());
+  const std::int32_t id = job->Int("Id");
+  ASSERT_GT(id, 0);
+  job->Put("Notes", Variant("second save"));
+  ASSERT_TRUE(Save(*job));
+  EXPECT_EQ(Count("volunteer_jobs"), "1") << "a job saved twice is one row";
+  EXPECT_EQ(Rows("SELECT Title, Notes, EndDate FROM volunteer_jobs"),
+            (std::vector<std::vector<std::string>>{{"Build a shed", "second save", "NULL"}}));
+  EXPECT_EQ(Get(id)->When("StartDate").days, kToday + 7) << "a new job starts with its first schedule";
+  EXPECT_EQ(Count("volunteer_job_schedules", "FKJobId = " + std::to_string(id)), "2");
+  EXPECT_EQ(Rows("SELECT FKSkillId, Required FROM volunteer_job_skills"),
+            (std::vector<std::vector<std::string>>{{std::to_string(saw), "1"}}));
+  // A hidden category's skill the job holds stays through a save of the visible tree.
+  Sql("INSERT INTO volunteer_job_skills (FKJobId, FKSkillId, Required) VALUES (" + std::to_string(id) + ", " +
+      std::to_string(code) + ", 0)");
+  const auto loaded = Get(id);
+  const Variant visible = loaded->Skills(Variant(false));
+  const Variant loadedSaw = com::Get(com::Get(com::Get(visible, "ItemByKey", trades), "Skills"), "ItemByKey", saw);
+  EXPECT_TRUE(com::Get(loadedSaw, "Flag").ToBool());
+  EXPECT_TRUE(com::Get(loadedSaw, "Required").ToBool());
+  com::Put(loadedSaw, "Required", false);
+  ASSERT_TRUE(Save(*loaded));
+  EXPECT_EQ(Rows("SELECT FKSkillId, Required FROM volunteer_job_skills ORDER BY FKSkillId"),
+            (std::vector<std::vector<std::string>>{{std::to_string(saw), "0"}, {std::to_string(code), "0"}}));
+}
+
+TEST_F(JobsTest, TheBasicRowAloneLeavesTheSubListsAsTheyAre) {
+  const std::int32_t id = Job("Reopen me", 1);
+  Sql("INSERT INTO volunteer_job_schedules (FKJobId, Hours) VALUES (" + std::to_string(id) + ", 3)");
+  const auto job = Get(id);
+  dynamic_cast<cSchedules*>(job->Schedules().RawDispatch())->RemoveAll();
+  job->Put("NumberofAssignments", Variant(std::int16_t{2}));
+  ASSERT_TRUE(Save(*job, true));
+  EXPECT_EQ(Text("SELECT NumberOfAssignments FROM volunteer_jobs"), "2");
+  EXPECT_EQ(Count("volunteer_job_schedules"), "1");
+}
+
+TEST_F(JobsTest, DeletingAJobKeepsItsHoursWithoutAJob) {
+  const std::int32_t id = Job("Goes", 2), other = Job("Stays", 1), donor = Profile("Worker");
+  Sql("INSERT INTO volunteer_job_schedules (FKJobId) VALUES (" + std::to_string(id) + ")");
+  Sql("INSERT INTO volunteer_job_skills (FKJobId, FKSkillId, Required) VALUES (" + std::to_string(id) + ", 1, 0)");
+  Sql("INSERT INTO volunteer_volunteer_hours (FKDonorId, FKJobId, Hours) VALUES (" + std::to_string(donor) + ", " +
+      std::to_string(id) + ", 4)");
+  Assign(id, donor, false, 0);
+  Assign(other, donor, false, 0);
+  EXPECT_TRUE(jobs->DeleteJob(Variant(id)));
+  EXPECT_EQ(Count("volunteer_jobs"), "1");
+  EXPECT_EQ(Count("volunteer_job_schedules") + Count("volunteer_job_skills"), "00");
+  EXPECT_EQ(Rows("SELECT FKJobId, Hours FROM volunteer_volunteer_hours"), (std::vector<std::vector<std::string>>{{"NULL", "4"}}));
+  EXPECT_EQ(Count("volunteer_job_assignments"), "1");
+  ExpectCountersMatchRows();
+  EXPECT_FALSE(jobs->DeleteJob(Variant(id)));
+  EXPECT_EQ(unexpected.back().rfind("Job could not be deleted (jod=" + std::to_string(id) + ", err=", 0), 0u);
+  EXPECT_FALSE(jobs->DeleteJob(Variant(0)));
+  EXPECT_EQ(unexpected.back(), "Could not delete job because job id is not valid (jobid=0)");
+}
+
+TEST_F(JobsTest, RequestValidityAndTheStateDialog) {
+  const std::int32_t open = Job("Open", 2), filled = Job("Filled", 1);
+  Assign(filled, 40, false, 0);
+  struct Case {
+    std::int32_t id, action;
+    Variant state;
+    bool valid;
+    std::string message;
+  } cases[] = {
+      {open, jobCreate, com::Missing(), false,
+       "The job already exists.\r\nThe request to Create the job is no longer valid.\r\nClick OK to continue."},
+      {999, jobEdit, com::Missing(), false,
+       "The job no longer exists.\r\n\r\nThe request to Edit the job is no longer valid.\r\nClick OK to continue."},
+      {filled, jobDelete, Variant(1), false,
+       "The job has been updated by another user.\r\nThe request to Delete the job is no longer valid.\r\nClick OK to continue."},
+      {open, jobAssignVolunteer, Variant(1), true, ""},
+      {filled, jobView, com::Missing(), true, ""},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    Variant job;
+    EXPECT_EQ(jobs->IsValidAction(Variant(c.id), Variant(c.action), job, c.state, com::Missing()), c.valid) << c.action;
+    EXPECT_EQ(boxes.empty() ? std::string() : boxes[0], c.message);
+  }
+  Variant none = com::Missing();
+  EXPECT_THROW(jobs->IsValidAction(Variant(open), Variant(5), none, com::Missing(), com::Missing()), com::ComError);
+  EXPECT_EQ(unexpected.back(), "A valid job action must be provided.");
+  // PreAssignment: an open job needs no dialog; a filled one is reopened in it.
+  EXPECT_TRUE(jobs->PreAssignment(Variant(open)));
+  EXPECT_TRUE(dialogs.empty());
+  onDialog = [&] { Sql("UPDATE volunteer_jobs SET NumberOfAssignments = 2 WHERE Id = " + std::to_string(filled)); };
+  EXPECT_TRUE(jobs->PreAssignment(Variant(filled)));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"handlejobstate JobId=" + std::to_string(filled)}));
+  onDialog = nullptr;
+  Sql("UPDATE volunteer_jobs SET NumberOfAssignments = 1 WHERE Id = " + std::to_string(filled));
+  EXPECT_FALSE(jobs->PreAssignment(Variant(filled))) << "a dialog that changes nothing is not asked again";
+  EXPECT_EQ(dialogs.size(), 2u);
+}
+
+TEST_F(JobsTest, TheSubListLoadersAndSavers) {
+  const std::int32_t id = Job("Lists", 1);
+  EXPECT_EQ(dynamic_cast<cSchedules*>(jobs->GetSchedules(Variant(id)).RawDispatch())->Count(), 0);
+  EXPECT_EQ(dynamic_cast<cAssignments*>(jobs->GetAssignments(Variant(id)).RawDispatch())->Count(), 0);
+  jobs->UpdateSchedules(Variant(com::MakeObject<cSchedules>().get()), Variant(0));
+  EXPECT_EQ(unexpected.back(), "Could not update schedules because job id is not valid (jobid=0)");
+  jobs->UpdateSkills(Variant(com::MakeObject<cSkillCategories>().get()), Variant(0));
+  EXPECT_EQ(unexpected.back(), "Could not update desired skills because job id is not valid (jobid=0)");
+  EXPECT_TRUE(jobs->UpdateSchedule(Variant()).IsEmpty());
+  const auto fresh = NewJob("Fresh", 0);
+  EXPECT_EQ(dynamic_cast<cAssignments*>(fresh->Assignments().RawDispatch())->Count(), 0);
+  EXPECT_EQ(fresh->State(), stateClosedJob) << "no places and no assignments";
+  EXPECT_EQ(com::Get(fresh->GetNewSchedule(), "FKEntityId").ToInt32(), 0);
+}
+
+}  // namespace
+}  // namespace volunteers

@@ -1,0 +1,318 @@
+// Volunteer profiles on this build's back end: the search (golden SQL run against known rows),
+// loading, saving (the screening columns left alone, a hidden skill kept, twice is one row),
+// screening with its note, the workflow checks and the state dialog's loop, and deletion.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "volunteers/Collections.h"
+#include "volunteers/Enums.h"
+#include "volunteers/Lookups.h"
+#include "volunteers/Schedule.h"
+#include "volunteers/Volunteer.h"
+#include "volunteers_fixture.h"
+
+namespace volunteers {
+namespace {
+
+using com::Variant;
+
+class ProfilesTest : public testing::VolunteersDb {
+ protected:
+  com::ComPtr<cVolunteer> Get(std::int32_t donor) {
+    const Variant v = volunteers->GetVolunteerProfile(Variant(donor));
+    return com::ComPtr<cVolunteer>(dynamic_cast<cVolunteer*>(v.RawDispatch()));
+  }
+  bool Save(cVolunteer& p, bool basic = false) {
+    return volunteers->UpdateVolunteerProfile(Variant(&p), Variant(true), Variant(basic));
+  }
+  // The profile's skills in the tree as "name" for the flagged ones.
+  static std::vector<std::string> Flagged(const Variant& tree) {
+    std::vector<std::string> names;
+    for (const Variant& c : dynamic_cast<RecordList*>(tree.RawDispatch())->View())
+      for (const Variant& s : dynamic_cast<RecordList*>(com::Get(c, "Skills").RawDispatch())->View())
+        if (com::Get(s, "Flag").ToBool()) names.push_back(com::Get(s, "Name").ToString());
+    return names;
+  }
+};
+
+TEST_F(ProfilesTest, SearchStatementsAndTheProfilesTheyFind) {
+  const std::int32_t ann = Profile("Ann Arbor"), bob = Profile("Bob Brown", 0), cy = Profile("Cy Circle", 7, false);
+  const std::int32_t dee = Profile("Dee 100% Dale", 7, true, 1), gone = Profile("Gone Gale");
+  Sql("UPDATE donor_donors SET [deleted] = " + True() + " WHERE id = " + std::to_string(gone));
+  Sql("UPDATE volunteer_volunteer_info SET FKManagerId = " + std::to_string(ann) + " WHERE FKDonorId = " + std::to_string(bob));
+  struct Case {
+    std::vector<std::pair<const char*, Variant>> set;
+    std::string sql;
+    std::vector<std::int32_t> found;
+  } cases[] = {
+      {{}, "SELECT * FROM vw_volunteer_profiles  WHERE Deleted = 0", {ann, bob, cy, dee}},
+      {{{"State", Variant(6)}}, "SELECT * FROM vw_volunteer_profiles  WHERE Deleted = 0 AND ( state = 4 OR  state = 2)", {ann, bob}},
+      {{{"State", Variant(30)}},
+       "SELECT * FROM vw_volunteer_profiles  WHERE Deleted = 0 AND ( state = 4 OR  state = 2 OR  state = 8 OR  state = 16)",
+       {ann, bob, cy, dee}},
+      {{{"State", Variant(24)}}, "SELECT * FROM vw_volunteer_profiles  WHERE Deleted = 0 AND ( state = 8 OR  state = 16)", {cy, dee}},
+      {{{"FKDonorId", Variant(0)}}, "SELECT * FROM vw_volunteer_profiles  WHERE FKDonorId = NULL AND Deleted = 0", {}},
+      {{{"FKManagerId", Variant(ann)}},
+       "SELECT * FROM vw_volunteer_profiles  WHERE FKManagerId = " + std::to_string(ann) + " AND Deleted = 0", {bob}},
+      {{{"SearchString", Variant("b  brown")}},
+       "SELECT * FROM vw_volunteer_profiles  WHERE Display LIKE '%b%%brown%' AND Deleted = 0", {bob}},
+      {{{"SearchString", Variant("100%")}}, "SELECT * FROM vw_volunteer_profiles  WHERE Display LIKE '%100[%]%' AND Deleted = 0", {dee}},
+      {{{"IncludeDeleted", Variant(true)}, {"WhereString", Variant("Status = 0")}, {"SearchString", Variant("g")}},
+       "SELECT * FROM vw_volunteer_profiles  WHERE Display LIKE '%g%' AND Status = 0", {gone}},
+  };
+  for (const Case& c : cases) {
+    const Variant cv = volunteers->GetNewVolunteerCriteria();
+    auto* criteria = dynamic_cast<cVolunteerCriteria*>(cv.RawDispatch());
+    for (const auto& [field, value] : c.set) criteria->Field(field) = value;
+    EXPECT_EQ(VolunteerManage::SearchSql(*criteria), c.sql);
+    const Variant result = volunteers->GetVolunteerProfilesBySearch(cv);
+    auto* found = dynamic_cast<cVolunteers*>(result.RawDispatch());
+    ASSERT_TRUE(found) << c.sql << ::testing::PrintToString(unexpected);
+    std::vector<std::int32_t> ids;
+    for (const Variant& p : found->View()) ids.push_back(com::Get(p, "FKDonorId").ToInt32());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, c.found) << c.sql;
+  }
+}
+
+TEST_F(ProfilesTest, TheViewAndTheRecordAgreeOnTheState) {
+  // A rejected volunteer made inactive: the view's state and the record's are one value, so a
+  // search by state and the later check of the state agree.
+  const std::int32_t donor = Profile("Rita Reject", 7, false, 1);
+  const auto p = Get(donor);
+  EXPECT_EQ(p->State(), stateInactiveVolunteer);
+  EXPECT_EQ(Text("SELECT State FROM vw_volunteer_profiles WHERE FKDonorId = " + std::to_string(donor)), "8");
+  EXPECT_EQ(Text("SELECT StateString FROM vw_volunteer_profiles WHERE FKDonorId = " + std::to_string(donor)), "Inactive");
+  EXPECT_EQ(p->Text("Display"), "Rita Reject");
+  EXPECT_FALSE(p->IsNew());
+  EXPECT_FALSE(p->IsDirty());
+}
+
+TEST_F(ProfilesTest, ADonorWithoutAProfileAndProfilesOfDeletedDonors) {
+  const std::int32_t donor = InsertDonor("Nobody Yet");
+  const auto none = Get(donor);
+  EXPECT_TRUE(none->IsNew());
+  EXPECT_FALSE(none->IsDirty());
+  EXPECT_EQ(none->Int("FKDonorId"), donor);
+  EXPECT_EQ(none->StateString(), "Not A Volunteer");
+  const std::int32_t gone = Profile("Gone Gale");
+  Sql("UPDATE donor_donors SET [deleted] = " + True() + " WHERE id = " + std::to_string(gone));
+  EXPECT_FALSE(Get(gone)->IsNew());
+  EXPECT_EQ(dynamic_cast<cVolunteers*>(volunteers->GetVolunteerProfiles().RawDispatch())->Count(), 0);
+}
+
+TEST_F(ProfilesTest, SavingTwiceIsOneRowAndTheUpdateLeavesTheScreeningAlone) {
+  const std::int32_t donor = InsertDonor("New Volunteer");
+  const auto p = Get(donor);
+  p->Put("Notes", Variant("likes gardens"));
+  ASSERT_TRUE(Save(*p)) << ::testing::PrintToString(unexpected);
+  EXPECT_FALSE(p->IsNew());
+  EXPECT_FALSE(p->IsDirty());
+  EXPECT_EQ(Rows("SELECT ScreenDate, ScreenResult, ScreenUserId, FKManagerId, CreateUser FROM volunteer_volunteer_info"),
+            (std::vector<std::vector<std::string>>{{"NULL", "0", "0", "0", "7"}}));
+  // Another user screens the volunteer; this record, read before, is saved afterwards.
+  volunteers->ScreenVolunteerProfile(Variant(donor), Variant(com::Date{39510}), Variant(true), Variant("ok"), Variant(7));
+  p->Put("Status", Variant(1));
+  ASSERT_TRUE(Save(*p));
+  EXPECT_EQ(Count("volunteer_volunteer_info"), "1");
+  EXPECT_EQ(Rows("SELECT ScreenResult, ScreenUserId, ScreenNote, Status, Notes FROM volunteer_volunteer_info"),
+            (std::vector<std::vector<std::string>>{{"1", "7", "ok", "1", "likes gardens"}}));
+}
+
+TEST_F(ProfilesTest, AManagerThatNoLongerExistsIsRefused) {
+  const auto p = Get(Profile("Vera"));
+  p->Put("FKManagerId", Variant(999));
+  EXPECT_FALSE(Save(*p));
+  EXPECT_EQ(userErrors.back(),
+            "The selected volunteer manager no longer exists.\r\nIt may have been deleted by another user.\r\n\r\nClick OK to "
+            "continue and select another volunteer manager.");
+  EXPECT_EQ(Text("SELECT FKManagerId FROM volunteer_volunteer_info"), "0");
+}
+
+TEST_F(ProfilesTest, AHiddenSkillSurvivesASave) {
+  const std::int32_t trades = Category("Trades"), secret = Category("Secret", false);
+  const std::int32_t saw = Skill(trades, "Saw"), paint = Skill(trades, "Paint"), lock = Skill(trades, "Locks", false);
+  const std::int32_t code = Skill(secret, "Codes");
+  const std::int32_t donor = Profile("Skilled");
+  for (std::int32_t s : {saw, lock, code})
+    Sql("INSERT INTO volunteer_volunteer_skills (FKDonorId, FKSkillId) VALUES (" + std::to_string(donor) + ", " +
+        std::to_string(s) + ")");
+  const auto p = Get(donor);
+  const Variant tree = p->Skills(Variant(false));
+  EXPECT_EQ(Flagged(tree), (std::vector<std::string>{"Saw"}));
+  // The visible tree changes: Saw off, Paint on. The hidden skill and the hidden category's
+  // skill are not in it and stay.
+  for (const Variant& s : dynamic_cast<RecordList*>(com::Get(dynamic_cast<RecordList*>(tree.RawDispatch())->View()[0], "Skills").RawDispatch())->View())
+    com::Put(s, "Flag", !com::Get(s, "Flag").ToBool());
+  ASSERT_TRUE(Save(*p)) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(Rows("SELECT FKSkillId FROM volunteer_volunteer_skills ORDER BY FKSkillId"),
+            (std::vector<std::vector<std::string>>{{std::to_string(paint)}, {std::to_string(lock)}, {std::to_string(code)}}));
+  EXPECT_EQ(Flagged(Get(donor)->Skills(Variant(true))), (std::vector<std::string>{"Paint", "Locks", "Codes"}));
+  // A flagged skill deleted from the list meanwhile is not written.
+  const auto again = Get(donor);
+  const Variant all = again->Skills(Variant(true));
+  Sql("DELETE FROM volunteer_list_skills WHERE Id = " + std::to_string(saw));
+  com::Put(com::Get(com::Get(dynamic_cast<RecordList*>(all.RawDispatch())->View()[0], "Skills"), "ItemByKey", saw), "Flag", true);
+  ASSERT_TRUE(Save(*again));
+  EXPECT_EQ(Count("volunteer_volunteer_skills", "FKSkillId = " + std::to_string(saw)), "0");
+}
+
+TEST_F(ProfilesTest, SchedulesAreRewrittenAndOnlyHeldListsAreSaved) {
+  const std::int32_t donor = Profile("Sched");
+  const auto p = Get(donor);
+  auto* schedules = dynamic_cast<cSchedules*>(p->Schedules().RawDispatch());
+  for (double hours : {2.0, 3.5}) {
+    const Variant s = p->GetNewSchedule();
+    com::Put(s, "Hours", hours);
+    com::Put(s, "StartTime", Variant(com::Date{0.375}));
+    com::Put(s, "EndTime", Variant(com::Date{0.5}));
+    com::Put(s, "Sunday", false);
+    Variant key(0);
+    schedules->Add(s, key);
+  }
+  ASSERT_TRUE(Save(*p)) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(Rows("SELECT Hours, [Interval], Sunday, Monday FROM volunteer_volunteer_availability ORDER BY Hours"),
+            (std::vector<std::vector<std::string>>{{"2", "1", "0", "1"}, {"3.5", "1", "0", "1"}}));
+  const auto loaded = Get(donor);
+  EXPECT_EQ(dynamic_cast<cSchedules*>(loaded->Schedules().RawDispatch())->Count(), 2);
+  // The basic row alone (an activation) leaves the held sub-lists as they are stored.
+  dynamic_cast<cSchedules*>(loaded->Schedules().RawDispatch())->RemoveAll();
+  loaded->Put("Status", Variant(0));
+  ASSERT_TRUE(Save(*loaded, true));
+  EXPECT_EQ(Count("volunteer_volunteer_availability"), "2");
+  volunteers->UpdateSchedules(Variant(com::MakeObject<cSchedules>().get()), Variant(std::to_string(donor)));
+  EXPECT_EQ(Count("volunteer_volunteer_availability"), "0");
+  volunteers->UpdateSkills(Variant(com::MakeObject<cSkillCategories>().get()), Variant("0"));
+  EXPECT_EQ(unexpected.back(), "Could not update skills because donor id is not valid (donorid=0)");
+}
+
+TEST_F(ProfilesTest, ScreeningWritesTheOutcomeAndAnEscapedNote) {
+  const std::int32_t donor = Profile("Screened", 0);
+  volunteers->ScreenVolunteerProfile(Variant(donor), Variant(com::Date{39510.75}), Variant(false),
+                                     Variant("<b>late</b> & loud"), Variant(7));
+  EXPECT_EQ(Get(donor)->State(), stateRejectedVolunteer);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].group, "Screening");
+  EXPECT_EQ(notes[0].title, "Volunteer was Rejected");
+  EXPECT_EQ(notes[0].body, "Notes: &lt;b&gt;late&lt;/b&gt; &amp; loud<br>Screened On: 3/3/2008<br>Screened By: Ada");
+  EXPECT_EQ(notes[0].reference, std::to_string(donor));
+  EXPECT_EQ(notes[0].entity, donor);
+  // Without a screening user nothing is written; a donor without a profile is not screened.
+  volunteers->ScreenVolunteerProfile(Variant(donor), Variant(com::Date{39511}), Variant(true), Variant(""), Variant(0));
+  EXPECT_EQ(unexpected.back(), "Cannot complete screening (id=" + std::to_string(donor) + ") Error:A valid screening user is required.");
+  EXPECT_EQ(Get(donor)->State(), stateRejectedVolunteer);
+  volunteers->ScreenVolunteerProfile(Variant(InsertDonor("No Profile")), Variant(com::Date{39511}), Variant(true), Variant(""),
+                                     Variant(7));
+  EXPECT_EQ(unexpected.back(), "This person does not have a profile, so it cannot be screened.");
+  EXPECT_EQ(notes.size(), 1u);
+  // The rebuild writes one note per screened profile, dated by its last change.
+  notes.clear();
+  Profile("Unscreened", 0);
+  volunteers->CreateScreeningInteractions();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].reference, std::to_string(donor));
+  volunteers->DeleteScreeningInteractions();
+  EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(ProfilesTest, RequestValidity) {
+  const std::int32_t donor = Profile("Valid", 7, true, 1), none = InsertDonor("None");
+  struct Case {
+    std::int32_t donor, action;
+    Variant state;
+    bool valid;
+    std::string message;
+  } cases[] = {
+      {donor, volunteerCreate, com::Missing(), false,
+       "The volunteer profile already exists.\r\nThe request to Create the volunteer is no longer valid.\r\nClick OK to continue."},
+      {none, volunteerEdit, com::Missing(), false,
+       "The volunteer profile no longer exists.\r\nThe request to Edit the volunteer is no longer valid.\r\nClick OK to continue."},
+      {donor, volunteerAssignJob, Variant(4), false,
+       "The volunteer has been updated by another user.\r\nThe request to Assign a Job to the volunteer is no longer "
+       "valid.\r\nClick OK to continue."},
+      {donor, volunteerView, Variant(8), true, ""},
+      {none, volunteerCreate, com::Missing(), true, ""},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    Variant profile;
+    EXPECT_EQ(volunteers->IsValidAction(Variant(c.donor), Variant(c.action), profile, c.state, com::Missing()), c.valid)
+        << c.action;
+    EXPECT_EQ(boxes.empty() ? std::string() : boxes[0], c.message);
+    EXPECT_EQ(com::Get(profile, "FKDonorId").ToInt32(), c.donor);
+  }
+  boxes.clear();
+  Variant ignored = com::Missing();
+  EXPECT_FALSE(volunteers->IsValidAction(Variant(none), Variant(volunteerEdit), ignored, com::Missing(), Variant(false)));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_THROW(volunteers->IsValidAction(Variant(donor), Variant(9), ignored, com::Missing(), com::Missing()), com::ComError);
+  EXPECT_EQ(unexpected.back(), "A valid volunteer action must be provided.");
+}
+
+TEST_F(ProfilesTest, TheStateDialogIsAskedAgainOnlyWhileTheStateChanges) {
+  const std::int32_t donor = Profile("Waiting", 0);
+  // The dialog completes without changing anything: asked once, then refused.
+  EXPECT_FALSE(volunteers->PreAssignment(Variant(donor)));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"handlevolunteerstate DonorId=" + std::to_string(donor) + " Unscreened=True"}));
+  // The dialog screens (rejected), then activates and accepts: asked twice, then available.
+  dialogs.clear();
+  int step = 0;
+  onDialog = [&] {
+    if (++step == 1) Sql("UPDATE volunteer_volunteer_info SET ScreenUserId = 7, ScreenResult = 0");
+    else Sql("UPDATE volunteer_volunteer_info SET ScreenResult = " + True());
+  };
+  EXPECT_TRUE(volunteers->PreAssignment(Variant(donor)));
+  EXPECT_EQ(dialogs.size(), 2u);
+  EXPECT_TRUE(volunteers->PreAssignment(Variant(InsertDonor("No Profile"))));
+  // Screening an inactive volunteer asks to activate first.
+  onDialog = [&] { Sql("UPDATE volunteer_volunteer_info SET Status = 0"); };
+  Sql("UPDATE volunteer_volunteer_info SET Status = 1");
+  dialogs.clear();
+  EXPECT_TRUE(volunteers->PreScreening(Variant(donor)));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"handlevolunteerstate DonorId=" + std::to_string(donor) + " Title=Screen Volunteer"}));
+  dialogCompletes = false;
+  Sql("UPDATE volunteer_volunteer_info SET Status = 1");
+  EXPECT_FALSE(volunteers->PreScreening(Variant(donor)));
+}
+
+TEST_F(ProfilesTest, DeletingProfiles) {
+  const std::int32_t donor = Profile("Leaving"), job = Job("Stays", 3), manager = InsertDonor("Manager");
+  const auto p = Get(donor);
+  auto* list = dynamic_cast<cAssignments*>(p->Assignments().RawDispatch());
+  for (bool done : {true, false}) {
+    const Variant a = assignments->GetAssignment(com::Missing());
+    com::Put(a, "FKJobId", job);
+    com::Put(a, "FKDonorId", donor);
+    Variant key(0);
+    list->Add(a, key);
+    ASSERT_TRUE(Save(*p)) << ::testing::PrintToString(userErrors) << ::testing::PrintToString(unexpected);
+    if (done) {
+      com::Put(a, "Completed", true);
+      com::Put(a, "EndDate", Variant(com::Date{39511}));
+      assignments->CompleteAssignment(a, Variant(true));
+    }
+  }
+  Sql("INSERT INTO volunteer_volunteer_hours (FKDonorId, Hours) VALUES (" + std::to_string(donor) + ", 2)");
+  Sql("INSERT INTO volunteer_list_jobmanagers (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(donor) + ", 0, 0)");
+  Sql("UPDATE volunteer_jobs SET FKManagerId = " + std::to_string(donor));
+  // A soft delete of the donor: the active assignment goes, the rest stays; the donor leaves the
+  // manager lists.
+  volunteers->DeleteDonorFromVolunteers(Variant(donor), Variant(0));
+  EXPECT_EQ(Count("volunteer_job_assignments"), "1");
+  EXPECT_EQ(Count("volunteer_volunteer_info"), "1");
+  EXPECT_EQ(Count("volunteer_list_jobmanagers"), "0");
+  EXPECT_EQ(Text("SELECT FKManagerId FROM volunteer_jobs"), "0");
+  ExpectCountersMatchRows();
+  // A permanent deletion takes everything; a donor without a profile gets none on the way.
+  EXPECT_TRUE(volunteers->DeleteVolunteerProfile(Variant(std::to_string(donor)), com::Missing()));
+  for (const char* table : {"volunteer_volunteer_info", "volunteer_job_assignments", "volunteer_volunteer_hours"})
+    EXPECT_EQ(Count(table), "0") << table;
+  ExpectCountersMatchRows();
+  EXPECT_TRUE(notes.empty()) << "the notes of the profile go with it";
+  EXPECT_TRUE(volunteers->DeleteVolunteerProfile(Variant(manager), Variant(true)));
+  EXPECT_EQ(Count("volunteer_volunteer_info"), "0") << "no profile was inserted for the donor without one";
+  EXPECT_FALSE(volunteers->DeleteVolunteerProfile(Variant("0"), com::Missing()));
+}
+
+}  // namespace
+}  // namespace volunteers

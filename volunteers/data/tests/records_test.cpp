@@ -1,0 +1,337 @@
+// The volunteers records and collections in memory: the schedule's description, the states of
+// profiles, jobs and assignments, the change tracking, and what each collection shows.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "volunteers/Services.h"
+#include "volunteers/Assignment.h"
+#include "volunteers/Collections.h"
+#include "volunteers/Enums.h"
+#include "volunteers/Hour.h"
+#include "volunteers/Job.h"
+#include "volunteers/Lookups.h"
+#include "volunteers/Schedule.h"
+#include "volunteers/Volunteer.h"
+#include "volunteers_fixture.h"
+
+namespace volunteers {
+namespace {
+
+using com::Variant;
+
+class RecordsTest : public testing::VolunteersDb {};
+
+constexpr double kToday = 39512;  // 5 March 2008 (the fixture's clock)
+const double kNineAm = 9.0 / 24, kFivePm = 17.0 / 24;
+
+TEST_F(RecordsTest, ScheduleStringOfTheExamples) {
+  struct Case {
+    double hours;
+    std::int16_t interval;
+    bool timed;
+    const char* days;  // M T W T F S S as 1 and 0
+    std::string text;
+  } cases[] = {
+      {2, 2, false, "1111111", "2 hours per week any time on any day "},
+      {1, 1, true, "1111100", "1 hour per day between 9:00 AM-5:00 PM on every day Mon-Fri"},
+      {0.5, 3, false, "1010100", "0.5 hour per month any time on Mon,Wed or Fri"},
+      {3, 1, false, "1010000", "3 hours per day any time on Mon and Wed"},
+      {3, 2, false, "0000011", "3 hours per week any time on Sat or Sun"},
+      {4, 2, false, "1101111", "4 hours per week any time on Mon,Tue or Thu-Sun"},
+      {0, 2, true, "0000010", "Any time on Saturday"},
+      {2, 2, false, "0000000", "2 hours per week any time on "},
+      // Beyond the examples: the joining of several runs, a run not from Monday, no name.
+      {2, 2, false, "1101100", "2 hours per week any time on Mon,Tue,Thu or Fri"},
+      {2, 2, false, "0111111", "2 hours per week any time on any day Tue-Sun"},
+      {1.25, 9, false, "0000001", "1.25 hours per  any time on Sunday"},
+      {-1, 0, true, "1001000", "Any time on Mon or Thu"},
+  };
+  constexpr const char* kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+  for (const Case& c : cases) {
+    auto s = com::MakeObject<cSchedule>();
+    s->Put("Hours", Variant(c.hours));
+    s->Put("Interval", Variant(c.interval));
+    if (c.timed) {
+      s->Put("StartTime", Variant(com::Date{kNineAm}));
+      s->Put("EndTime", Variant(com::Date{kFivePm}));
+    }
+    for (int d = 0; d < 7; ++d) s->Put(kDays[d], Variant(c.days[d] == '1'));
+    EXPECT_EQ(s->ScheduleString(), c.text) << c.days;
+  }
+  auto fresh = com::MakeObject<cSchedule>();
+  EXPECT_EQ(fresh->ScheduleString(), "Any time on every day ");
+  EXPECT_EQ(fresh->IntervalString().ToString(), "Day");
+  EXPECT_EQ(fresh->WeekdaysString(), "Monday, Tuesday, Wednesday, Thursday, Friday, Saturday, Sunday");
+  EXPECT_FALSE(fresh->IsDirty());
+  fresh->Put("Interval", Variant(std::int16_t{6}));
+  EXPECT_TRUE(fresh->IntervalString().IsEmpty());
+  EXPECT_TRUE(fresh->IsDirty());
+}
+
+TEST_F(RecordsTest, ScheduleCopiesItsFieldsAndFlagsAndRefusesOtherObjects) {
+  auto master = com::MakeObject<cSchedule>();
+  master->Put("Hours", Variant(3.5));
+  master->Put("Tuesday", Variant(false));
+  master->SetIsNew(Variant(true));
+  master->SetIsDirty(Variant(false));
+  auto copy = com::MakeObject<cSchedule>();
+  copy->CopyFrom(Variant(master.get()));
+  EXPECT_EQ(copy->Number("Hours"), 3.5);
+  EXPECT_FALSE(copy->Flag("Tuesday"));
+  EXPECT_TRUE(copy->IsNew());
+  EXPECT_FALSE(copy->IsDirty());
+  EXPECT_THROW(copy->CopyFrom(Variant(com::MakeObject<cProject>().get())), com::ComError);
+  EXPECT_THROW(copy->CopyFrom(Variant::Nothing()), com::ComError);
+  EXPECT_THROW(copy->Put("Interval", Variant(std::int32_t{40000})), com::ComError);
+  EXPECT_EQ(copy->Int("Interval"), 1) << "an overflow keeps the old value";
+}
+
+TEST_F(RecordsTest, ProfileStates) {
+  struct Case {
+    bool isNew;
+    std::int32_t screenUser, status;
+    bool accepted;
+    std::int32_t state;
+    const char* text;
+  } cases[] = {
+      {true, 7, 0, true, stateNotAVolunteer, "Not A Volunteer"},
+      {false, 0, 1, true, stateUnscreenedVolunteer, "Unscreened"},
+      {false, 7, 1, true, stateInactiveVolunteer, "Inactive"},
+      {false, 7, 1, false, stateInactiveVolunteer, "Inactive"},
+      {false, 7, 5, true, stateAvailableVolunteer, "Available"},
+      {false, 7, 0, false, stateRejectedVolunteer, "Rejected"},
+  };
+  for (const Case& c : cases) {
+    auto p = com::MakeObject<cVolunteer>();
+    p->SetInternal("FKScreenUserId", Variant(c.screenUser));
+    p->SetInternal("ScreenResult", Variant(c.accepted));
+    p->Put("Status", Variant(c.status));
+    p->SetIsNew(Variant(c.isNew));
+    EXPECT_EQ(p->State(), c.state) << c.text;
+    EXPECT_EQ(p->StateString(), c.text);
+  }
+}
+
+TEST_F(RecordsTest, ChangeTrackingOfTheRecords) {
+  // A write marks the record changed whatever the value; the audit fields and the flags do not.
+  struct Case {
+    std::function<com::ComPtr<events::kit::FieldRecord>()> make;
+    const char* field;
+    Variant value;
+    bool marks;
+  } cases[] = {
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cVolunteer>().get()); }, "Notes", Variant(""), true},
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cVolunteer>().get()); }, "CreateDate", Variant(1.0), false},
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cJob>().get()); }, "Title", Variant(""), true},
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cJob>().get()); }, "LastUpdateDate", Variant(1.0), false},
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cAssignment>().get()); }, "Notes", Variant(""), true},
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cAssignment>().get()); }, "CreateUser", Variant(3), false},
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cHour>().get()); }, "Hours", Variant(0.0), true},
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cHour>().get()); }, "LastUpdateUser", Variant(3), false},
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cProject>().get()); }, "Name", Variant(""), true},
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cManager>().get()); }, "ObjectType", Variant("jobmanager"), false},
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cManager>().get()); }, "Display", Variant("A"), true},
+  };
+  for (const Case& c : cases) {
+    auto r = c.make();
+    com::Put(Variant(r.get()), c.field, c.value);
+    EXPECT_EQ(r->IsDirty(), c.marks) << r->ErrorSource() << "." << c.field;
+  }
+  auto job = com::MakeObject<cJob>();
+  EXPECT_THROW(com::Put(Variant(job.get()), "Status", Variant("x")), com::ComError);
+  EXPECT_FALSE(job->IsDirty()) << "a value that does not convert changes nothing";
+  auto project = com::MakeObject<cProject>();
+  EXPECT_EQ(project->Text("ObjectType"), "project");
+  EXPECT_EQ(project->SortOrder(), "000000000000000");
+  project->Put("Order", Variant(std::int32_t{-5}));
+  EXPECT_EQ(project->SortOrder(), "0000000000000-5");
+  auto category = com::MakeObject<cSkillCategory>();
+  EXPECT_EQ(category->Skills().RawDispatch(), category->Skills().RawDispatch());
+  EXPECT_THROW(category->SetSkills(Variant(com::MakeObject<cProjects>().get())), com::ComError);
+  EXPECT_FALSE(category->IsDirty());
+}
+
+TEST_F(RecordsTest, JobStateFromTheViewUntilItsAssignmentsAreHeld) {
+  const auto assignment = [](bool completed, double end) {
+    auto a = com::MakeObject<cAssignment>();
+    a->Put("Completed", Variant(completed));
+    a->Put("EndDate", Variant(com::Date{end}));
+    return a;
+  };
+  struct Case {
+    std::int16_t wanted, status;
+    std::vector<std::pair<bool, double>> held;  // completed, end date
+    std::int32_t state;
+    double endDate;
+  } cases[] = {
+      {0, 0, {}, stateClosedJob, 0},
+      {0, 1, {{true, kToday - 1}}, stateClosedJob, kToday - 1},
+      {0, 0, {{false, kToday + 1}}, stateFilledjob, kToday + 1},  // 1 active for 0 places: answered as filled
+      {3, 0, {{false, 0}, {false, 0}}, stateOpenJob, 0},
+      {3, 0, {{false, 0}, {false, 0}, {false, 0}}, stateFilledjob, 0},
+      {3, 1, {{false, 0}}, stateInactiveJob, 0},
+      {2, 0, {{true, kToday + 9}}, stateOpenJob, 0},
+  };
+  for (const Case& c : cases) {
+    auto job = com::MakeObject<cJob>();
+    job->Put("NumberofAssignments", Variant(c.wanted));
+    job->Put("Status", Variant(c.status));
+    job->SetInternal("State", Variant(std::int32_t{stateOpenJob}));
+    job->SetInternal("EndDate", Variant(com::Date{kToday + 30}));
+    EXPECT_EQ(job->State(), stateOpenJob) << "the view's state while nothing is held";
+    auto list = com::MakeObject<cAssignments>();
+    std::int32_t key = 0;
+    for (auto [completed, end] : c.held) list->AddKeyed(Variant(assignment(completed, end).get()), ++key);
+    // A new job starts with an empty list of its own; the case's assignments go into it.
+    job->SetIsNew(Variant(true));
+    auto* held = dynamic_cast<cAssignments*>(job->Assignments().RawDispatch());
+    for (const Variant& a : list->View()) held->Append(a);
+    EXPECT_EQ(job->State(), c.state) << c.wanted << " wanted, " << c.held.size() << " held";
+    EXPECT_EQ(job->EndDate().days, c.endDate);
+  }
+}
+
+TEST_F(RecordsTest, AssignmentStates) {
+  struct Case {
+    bool completed;
+    double end;
+    std::int32_t state;
+    const char* text;
+  } cases[] = {{false, kToday - 5, stateActiveAssignment, "Active"},
+               {true, kToday, statePendingClosureAssignment, "Pending Closure"},
+               {true, kToday + 0.25, statePendingClosureAssignment, "Pending Closure"},
+               {true, kToday - 1, stateClosedAssignment, "Closed"},
+               {true, 0, stateClosedAssignment, "Closed"}};
+  for (const Case& c : cases) {
+    auto a = com::MakeObject<cAssignment>();
+    a->Put("Completed", Variant(c.completed));
+    a->Put("EndDate", Variant(com::Date{c.end}));
+    EXPECT_EQ(a->State(), c.state) << c.end;
+    EXPECT_EQ(a->StateString(), c.text);
+  }
+  auto master = com::MakeObject<cAssignment>();
+  master->Put("Id", Variant(9));
+  master->Put("Notes", Variant("done"));
+  auto copy = com::MakeObject<cAssignment>();
+  copy->Put("CreateUser", Variant(4));
+  copy->SetIsDirty(Variant(false));
+  copy->CopyFrom(Variant(master.get()));
+  EXPECT_EQ(copy->Int("Id"), 9);
+  EXPECT_EQ(copy->Int("CreateUser"), 4);
+  EXPECT_TRUE(copy->IsDirty());
+}
+
+TEST_F(RecordsTest, LazyListsAreFetchedOnceAndHeld) {
+  const std::int32_t donor = Profile("Lazy Volunteer");
+  const Variant p = volunteers->GetVolunteerProfile(Variant(donor));
+  auto* profile = dynamic_cast<cVolunteer*>(p.RawDispatch());
+  ASSERT_TRUE(profile);
+  EXPECT_FALSE(profile->Holds("Skills"));
+  const Variant visible = profile->Skills(Variant(false));
+  EXPECT_EQ(profile->Skills(Variant(true)).RawDispatch(), visible.RawDispatch());
+  EXPECT_EQ(profile->Hours().RawDispatch(), profile->Hours().RawDispatch());
+  const Variant a = profile->GetNewSchedule(), b = profile->GetNewSchedule();
+  EXPECT_NE(a.RawDispatch(), b.RawDispatch());
+  EXPECT_EQ(com::Get(a, "FKEntityId").ToInt32(), donor);
+  EXPECT_EQ(dynamic_cast<cSchedules*>(profile->Schedules().RawDispatch())->Count(), 0);
+}
+
+TEST_F(RecordsTest, TheCollectionsDiffer) {
+  // What each class shows of the shared collection, and its key text.
+  struct Case {
+    std::function<com::ComPtr<RecordList>()> make;
+    bool sorted, items, toString, order, activeCount;
+    const char* key;  // the stored key of an item added under 12
+  } cases[] = {
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cVolunteers>().get()); }, true, true, false, false, false, "FK=12"},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cJobs>().get()); }, true, true, false, false, false, "FK=12"},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cSchedules>().get()); }, false, false, false, false, false, "FK=12"},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cProjects>().get()); }, true, true, true, true, false, "FK=12"},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cSkillCategories>().get()); }, true, true, true, true, false, "FK=12"},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cSkills>().get()); }, true, true, true, true, false, "FK=12"},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cManagers>().get()); }, true, true, true, true, false, "FK=12"},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cAssignments>().get()); }, true, true, false, false, true, "FK=12"},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cHours>().get()); }, false, true, false, false, false, "12K"},
+  };
+  const auto has = [](const Variant& o, const char* member) {
+    com::DISPID id;
+    return o.RawDispatch()->GetIDsOfNames(member, id) == com::S_OK;
+  };
+  for (const Case& c : cases) {
+    auto list = c.make();
+    const Variant o(list.get());
+    const std::string name(list->ErrorSource());
+    EXPECT_EQ(has(o, "SortedItems"), c.sorted) << name;
+    EXPECT_EQ(has(o, "Items"), c.items) << name;
+    EXPECT_EQ(has(o, "ToString"), c.toString) << name;
+    EXPECT_EQ(has(o, "Sort") && has(o, "Move") && has(o, "MoveByKey"), c.order) << name;
+    EXPECT_EQ(has(o, "ActiveCount"), c.activeCount) << name;
+    // The shared behaviour: new keys count down and are handed back, a freed one is taken
+    // again, a removed item leaves the display order, RemoveAll moves everything at once.
+    for (const char* text : {"b", "a", "c"}) {
+      auto p = com::MakeObject<cProject>();
+      p->Put("Name", Variant(text));
+      Variant key(0);
+      list->Add(Variant(p.get()), key);
+    }
+    auto twelve = com::MakeObject<cProject>();
+    twelve->Put("Name", Variant("d"));
+    list->AddKeyed(Variant(twelve.get()), 12);
+    EXPECT_EQ(list->Item(Variant(c.key)).RawDispatch(), static_cast<com::IDispatch*>(twelve.get())) << name;
+    EXPECT_EQ(list->ItemByKey(Variant(12)).RawDispatch(), static_cast<com::IDispatch*>(twelve.get())) << name;
+    EXPECT_TRUE(list->ItemByKey(Variant(99)).IsEmpty());
+    list->RemoveByKey(Variant(-2), Variant(true));
+    Variant again(0);
+    list->Add(Variant(com::MakeObject<cProject>().get()), again);
+    EXPECT_EQ(again.ToInt32(), -2) << name;
+    list->Remove(Variant(1));
+    EXPECT_EQ(list->Count(), 3);
+    const auto slots = list->SortedItems().RawArray()->items();
+    EXPECT_EQ(slots.size(), 4u) << name << ": slot 0 and the three items held";
+    list->RemoveAll();
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(list->DeletedItems()->Count(), 5u);
+    EXPECT_EQ(list->SortedItems().RawArray()->items().size(), 1u);
+    list->Sort("Name");  // an empty collection sorts nothing and raises nothing
+  }
+}
+
+TEST_F(RecordsTest, ListsSortAsTextsAndJoinTheirNames) {
+  auto projects = com::MakeObject<cProjects>();
+  for (auto [id, order, name] : {std::tuple{1, 10, "Zebra"}, {2, 2, "apple"}, {3, 1, "Apple"}}) {
+    auto p = com::MakeObject<cProject>();
+    p->Put("Id", Variant(id));
+    p->Put("Order", Variant(std::int32_t{order}));
+    p->Put("Name", Variant(name));
+    projects->AddKeyed(Variant(p.get()), id);
+  }
+  const auto orderOf = [&] {
+    std::vector<std::int32_t> ids;
+    const auto slots = projects->SortedItems().RawArray()->items();
+    for (std::size_t i = 1; i < slots.size(); ++i) ids.push_back(com::Get(slots[i], "Id").ToInt32());
+    return ids;
+  };
+  projects->Sort("Order");
+  EXPECT_EQ(orderOf(), (std::vector<std::int32_t>{3, 1, 2})) << "orders compare as texts: 1, 10, 2";
+  projects->Sort("SortOrder");
+  EXPECT_EQ(orderOf(), (std::vector<std::int32_t>{3, 2, 1}));
+  projects->Move(Variant(1), 0, 1);  // the first added is shown last: no step towards the end
+  EXPECT_EQ(unexpected.back(), "Error calculating the move to index.");
+  EXPECT_EQ(orderOf(), (std::vector<std::int32_t>{3, 2, 1}));
+  projects->MoveByKey(Variant(3), 1, 0);  // Sort 1, Direction 0: one step towards the end
+  EXPECT_EQ(orderOf(), (std::vector<std::int32_t>{2, 3, 1}));
+  Variant sep = com::Missing();
+  EXPECT_EQ(projects->ToString(sep), "Zebra, apple, Apple");
+  Variant semi("; ");
+  EXPECT_EQ(projects->ToString(semi), "Zebra; apple; Apple");
+  auto managers = com::MakeObject<cManagers>();
+  auto m = com::MakeObject<cManager>();
+  m->Put("Display", Variant("Ada Lovelace"));
+  managers->AddKeyed(Variant(m.get()), 4);
+  EXPECT_EQ(managers->ToString(sep), "Ada Lovelace");
+}
+
+}  // namespace
+}  // namespace volunteers
