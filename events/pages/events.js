@@ -28,6 +28,12 @@ function allEvents() {
   rows.sort(function (a, b) { return startTime(a) - startTime(b) || a.id - b.id; });
   return rows;
 }
+// The events still to come (their start now or later) of `rows` (every event when not given),
+// earliest first.
+function comingEvents(rows) {
+  var now = Date.now();
+  return (rows || allEvents()).filter(function (r) { return startTime(r) !== Infinity && startTime(r) >= now; });
+}
 // The start of an event in milliseconds; Infinity for none (the zero date is none).
 function startTime(row) {
   var d = row.start instanceof Date ? row.start : null;
@@ -56,9 +62,12 @@ function eventLink(caption, id) {
   };
   return a;
 }
-// A page's note where its table would be: shown with `message`, hidden when empty.
-function note(id, message) {
-  var box = byId(id);
-  box.textContent = message;
-  box.style.display = message ? 'block' : 'none';
+// The page's table `list` (its body `rows`) with a row per item, each of the cells `cells(item)`
+// gives; when there is none the table is hidden and the note `none` says `empty` in its place.
+function showRows(items, cells, empty) {
+  fillRows('rows', items, cells);
+  byId('list').style.display = items.length ? '' : 'none';
+  var box = byId('none');
+  box.textContent = items.length ? '' : empty;
+  box.style.display = items.length ? 'none' : 'block';
 }
