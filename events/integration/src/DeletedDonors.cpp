@@ -70,6 +70,7 @@ void RemoveDeletedDonors(bool showProgress) {
     progress.emplace(com::Variant("Events Update"), com::Variant("Events Update"),
                      com::Variant("Please be patient while Benivo updates Events for deleted donors. The process should "
                                   "probably only take a few minutes."));
+  if (progress) progress->Report(-1, 0, "Performing Events Update...");  // busy until the first step
   const std::int32_t steps = static_cast<std::int32_t>(statements.size() + ids.size());
   std::int32_t done = 0;
   auto step = [&] {
