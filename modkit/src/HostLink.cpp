@@ -65,8 +65,8 @@ com::Variant HostedPage(const com::Variant& element) {
 }
 
 std::string ScriptletObject(const std::string& id, const std::string& page) {
-  return "<iframe id='" + id + "' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' src='" + page +
-         "' tabindex=-1></iframe>";
+  return "<iframe id='" + com::EscapeMarkup(id) + "' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' src='" +
+         com::EscapeMarkup(page) + "' tabindex=-1></iframe>";
 }
 
 }  // namespace modkit

@@ -39,7 +39,7 @@ bool IsTrue(const com::Variant& v);
 // itself when it answers them.
 com::Variant HostedPage(const com::Variant& element);
 // A page hosted in the start page or a preview tab: a frame of the page (pages here cannot host
-// scriptlet objects), which the module reaches by the frame's id.
+// scriptlet objects), which the module reaches by the frame's id; both attribute-escaped.
 std::string ScriptletObject(const std::string& id, const std::string& page);
 
 }  // namespace modkit

@@ -11,6 +11,7 @@
 #include "files/path.h"
 #include "qvml/ContentLoader.h"
 #include "qvml/Globals.h"
+#include "qvml/Processor.h"
 #include "qvml/WebPages.h"
 #include "xml/node.h"
 #include "xml/node_list.h"
@@ -191,9 +192,14 @@ void Module::LoadResources(ModuleDef& def) {
       const std::string prefix = !base.empty() ? base
                                                : com::Get(app, "CacheDir").ToString() + "/UI/Themes/" +
                                                      com::Get(shell, "Theme").ToString() + "/";
-      com::Put(button, "ImageUp", prefix + element->Attribute("imageup").value_or(""));
-      com::Put(button, "ImageOver", prefix + element->Attribute("imageover").value_or(""));
-      com::Put(button, "ImageDisabled", prefix + element->Attribute("imagedisabled").value_or(""));
+      // The toolbar's page loads the pictures by address: a local file's is a file:// one.
+      auto picture = [&](const char* attribute) {
+        const std::string address = prefix + element->Attribute(attribute).value_or("");
+        return IsRelative(address) ? "file://" + address : address;
+      };
+      com::Put(button, "ImageUp", picture("imageup"));
+      com::Put(button, "ImageOver", picture("imageover"));
+      com::Put(button, "ImageDisabled", picture("imagedisabled"));
       if (element->Attribute("order")) com::Put(button, "Order", IntAttr(*element, "order"));
       com::Put(button, "Action", RequiredAttr(*element, "action"));
       com::Call(com::Get(toolbar, "Buttons"), "Add", button);

@@ -110,8 +110,8 @@ TEST_F(Addin, PagesAreShownWithTheirBarsAndRights) {
     std::vector<std::string> shown;
   } cases[] = {
       {"/home", true,
-       {"LoadTitlebar " + base + "titlebar.htm 40", "LoadPanel file://" + base + "home.htm",
-        "LoadNavbar " + base + "navbar.htm"}},
+       {"LoadTitlebar file://" + base + "titlebar.htm 40", "LoadPanel file://" + base + "home.htm",
+        "LoadNavbar file://" + base + "navbar.htm"}},
       {"/secret", true, {}},
       {"/nohistory", false, {"LoadPanel file://" + base + "home.htm"}},
       {"/bare", true, {"LoadPanel file://" + base + "home.htm"}},
@@ -140,7 +140,7 @@ TEST_F(Addin, TheFirstCommandRegistersWidgetsButtonsAndHelpOnce) {
   EXPECT_EQ(widget["Title"].ToString(), "Example widget");
   ASSERT_EQ(app->shell->buttonList.size(), 1u);  // the refused one is not made
   auto& button = *app->shell->buttonList[0];
-  EXPECT_EQ(button["ImageUp"].ToString(), base + "up.png");
+  EXPECT_EQ(button["ImageUp"].ToString(), "file://" + base + "up.png");
   EXPECT_EQ(button["Order"].ToInt32(), 3);
   EXPECT_EQ(ReadAll(app->appDir + "/help/example-help.qvc"), ReadAll(base + "help.qvc"));
   EXPECT_EQ(app->shell->help->calls, std::vector<std::string>{"ForceReindex()"});

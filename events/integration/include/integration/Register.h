@@ -1,0 +1,11 @@
+// The add-in's creatable classes under the ProgIDs its definition names: BVEvents.Events (the
+// services object), BVEvents.Handler (the host-event entry) and BVEvents.Workflow.
+#pragma once
+
+#include "com/registry.h"
+
+namespace events::integration {
+
+void RegisterEventsAddinClasses(com::ClassRegistry& registry);
+
+}  // namespace events::integration

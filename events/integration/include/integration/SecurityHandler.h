@@ -1,0 +1,34 @@
+// The security handler object: on "security-zones-load" it adds the add-in's rights to the
+// core's zones — the zone "events" with the rights to add and edit events (events/edit) and to
+// delete them (events/delete, which needs events/edit), and the right "events" of the shared
+// zone "settings" (settings/events), which guards the events settings pages.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "integration/Handler.h"
+
+namespace events::integration {
+
+struct EventsZoneOperation {
+  std::string_view zoneName, zoneKey;  // the zone, taken when it exists already
+  std::string_view name, key;
+  std::int32_t defaultRole;                // 2 user, 4 administrator
+  std::string_view dependency;             // "zone/operation" or empty
+  std::span<const std::string_view> tasks;  // pages of the module "events" the right guards
+};
+
+// The operations in the order they are added.
+std::span<const EventsZoneOperation> EventsZoneOperations();
+
+class SecurityHandler : public HandlerObject {
+ public:
+  void EventHandler(com::Variant& Ev) override;
+
+ private:
+  void LoadSecurityZones();
+};
+
+}  // namespace events::integration

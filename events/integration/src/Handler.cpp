@@ -1,0 +1,95 @@
+// The host-event dispatch (see integration/Handler.h).
+#include "integration/Handler.h"
+
+#include "com/late.h"
+#include "integration/GeneralHandler.h"
+#include "integration/SecurityHandler.h"
+#include "integration/SettingHandler.h"
+#include "kit/Common.h"
+
+namespace events::integration {
+
+namespace {
+
+using K = HandlerKind;
+
+constexpr HostEventRoute kRoutes[] = {
+    {"donor-detailspage-summarysections", K::Donor},
+    {"donor-detailspage-detailsections", K::Donor},
+    {"donor-detailspage-relationshipsections", K::Donor},
+    {"donor-delete-validate-and-confirm", K::Donor},
+    {"donor-delete", K::Donor},
+    {"donor-delete-smartlist", K::Donor},
+    {"donor-delete-smartlist-confirm", K::Donor},
+    {"donor-detailspage-tabinit", K::Donor},
+    {"reports-categories", K::Report},
+    {"reports-categories-reports", K::Report},
+    {"reports-chooser-dialog", K::Report},
+    {"smartlist-schema", K::SmartList},
+    {"smartlist-columns", K::SmartList},
+    {"smartlist-loadtypes", K::SmartList},
+    {"smartlist-modifytypes", K::SmartList},
+    {"mailing-fields", K::Mailing},
+    {"mailing-data", K::Mailing},
+    {"settings-categories", K::Setting},
+    {"attribute-delete", K::Setting},
+    {"application-modules-initialized", K::General},
+    {"homepage-content", K::General},
+    {"interaction-menu", K::General},
+    {"interaction-command", K::General},
+    {"application-signin", K::General},
+    {"application-signout", K::General},
+    {"homepage-init", K::General},
+    {"widgets-load", K::General},
+    {"widgets-content", K::General},
+    {"widgets-options", K::General},
+    {"widgets-options-action", K::General},
+    {"security-zones-load", K::Security},
+};
+
+}  // namespace
+
+std::span<const HostEventRoute> HostEventRoutes() { return kRoutes; }
+
+const com::DispatchTable& HandlerObject::Table() const {
+  static const auto table =
+      com::DispatchTable::Build<HandlerObject>("HandlerObject").Method("EventHandler", &HandlerObject::EventHandler).Done();
+  return table;
+}
+
+com::ComPtr<HandlerObject> MakeHandlerObject(HandlerKind kind) {
+  switch (kind) {
+    case K::General: return com::MakeObject<GeneralHandler>();
+    case K::Security: return com::MakeObject<SecurityHandler>();
+    case K::Setting: return com::MakeObject<SettingHandler>();
+    // The donor, report, smart-list and mailing handlers come with their own work.
+    case K::Donor:
+    case K::Report:
+    case K::SmartList:
+    case K::Mailing: return nullptr;
+  }
+  return nullptr;
+}
+
+void Handler::OnInitialize(com::Variant& oApp) { kit::OnInitialize(oApp, true); }
+
+void Handler::EventHandler(com::Variant& Ev) {
+  const std::string key = com::Get(Ev.Deref(), "Key").ToString();
+  for (const HostEventRoute& route : kRoutes) {
+    if (route.key != key) continue;
+    com::ComPtr<HandlerObject>& slot = made_[static_cast<std::size_t>(route.handler)];
+    if (!slot) slot = MakeHandlerObject(route.handler);
+    if (slot) slot->EventHandler(Ev);
+    return;
+  }
+}
+
+const com::DispatchTable& Handler::Table() const {
+  static const auto table = com::DispatchTable::Build<Handler>("Handler")
+                                .Method("OnInitialize", &Handler::OnInitialize)
+                                .Method("EventHandler", &Handler::EventHandler)
+                                .Done();
+  return table;
+}
+
+}  // namespace events::integration

@@ -1,0 +1,111 @@
+// The real program on the desktop under a private Xvfb, on the events add-in's road: the add-in
+// engine loads the add-in, whose sign-in brings its tables in; two events and a task are put into
+// the database between two runs; the Events button opens the events overview, "Find an event…"
+// the list of both events, and the start page shows the four event widgets with them. Each step
+// is kept as a picture for review (events-*.png among the test's artefacts).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/x_desktop.h"
+
+namespace events::integration::testdesktop {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The Donors and Events buttons' discs, the overview's links, an event's link, the disabled Home button's
+// house, and the band of a widget's caption.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kEventsButton = 0x2E8FA3, kAction = 0x2a4d9b, kEventLink = 0x1a6f82,
+                        kHomeDisabled = 0xB4C0E0, kCaption = 0xe4eaf5;
+constexpr int kToolbarBottom = 45;
+
+// A day relative to today as the database keeps it (days since 30 December 1899), with a time.
+std::string Day(int fromToday, const char* time = "0") {
+  return "CAST(julianday('now', 'localtime') - 2415018.5 AS INTEGER) + " + std::to_string(fromToday) + " + " + time;
+}
+
+class EventsRoad : public ProgramRoad {};
+
+TEST_F(EventsRoad, TheEventsButtonTheOverviewTheListOfTwoEventsAndTheStartPagesWidgets) {
+  // The program is up once the Donors button is: Events comes after Reports, under More in the
+  // window's first width.
+  StartRoad(kDonorsButton,
+            {"INSERT INTO events_list_eventstatuses (Name, Visible, [Order]) VALUES ('Planning', -1, 1)",
+             "INSERT INTO events_list_eventlocations (Name, Visible, [Order]) VALUES ('Town Hall', -1, 1)",
+             "INSERT INTO events_event_info (Name, FKStatusId, FKLocationId, StartDateTime, RevenueGoal) VALUES "
+             "('Spring Gala <b>& Auction</b>', 1, 1, " + Day(30, "0.75") + ", 25000)",
+             "INSERT INTO events_event_info (Name, FKStatusId, FKLocationId, StartDateTime, RevenueGoal) VALUES "
+             "('Autumn Fair', 1, 1, " + Day(-60) + ", 5000)",
+             "INSERT INTO events_event_tasks (FKEventId, Name, DueDateTime, Completed, FKAssignedToId) VALUES "
+             "(1, 'Book the caterer', " + Day(7) + ", 0, (SELECT MIN(id) FROM donor_list_assignedto))"},
+            "150", std::string(BENIVO_ARTEFACTS) + "/events-start-without-buttons.png");
+  // The sign-in of the first run installed the add-in's tables: the seed went in.
+  ASSERT_EQ(Query(db, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"), "2");
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM events_event_info"), "2");
+  XMoveResizeWindow(X(), shell, 0, 0, 1010, 750);  // the whole window on the display
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+  const auto navigation = ButtonsOfColour(shell, kHomeDisabled, 0, kToolbarBottom, 1, 20);
+  ASSERT_FALSE(navigation.empty()) << "no Home button on the signed-in toolbar";
+  const Point home = navigation.back();  // the last of Back, Forward and Home
+  Keep(shell, "events-01-start.png");
+  EXPECT_TRUE(WaitForColour(shell, kEventsButton, 10s, 6)) << "the Events button shows no picture";
+
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", std::string(BENIVO_ARTEFACTS) + "/events-no-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm"));
+  Keep(shell, "events-02-overview.png");
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 0, "events-view.htm"));
+  const auto listed = Runs(shell, kEventLink, 30, kBelowBars);
+  Keep(shell, "events-03-list.png");
+  EXPECT_EQ(listed.size(), 2u) << "the list does not show both events\n" << program->Stderr();
+
+  // A search no event's name holds lists none; the name's words list the one. The field is left
+  // of the blue Find button.
+  const auto find = WaitForColour(shell, kAction, 5s, 30, kBelowBars);
+  ASSERT_TRUE(find) << "the list has no Find button";
+  Click(shell, {find->x - 150, find->y + 6});
+  Type("zz_");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "events-04-list-nothing-holds.png");
+  EXPECT_TRUE(Runs(shell, kEventLink, 30, kBelowBars).empty()) << "a search for zz_ lists events";
+  SelectAll();
+  Type("gala auction");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "events-05-list-found.png");
+  EXPECT_EQ(Runs(shell, kEventLink, 30, kBelowBars).size(), 1u) << "the search does not find the gala alone";
+
+  // The start page: its boxes at the end, the events' among them, each filled by its own page.
+  const int startLoads = Loads(program->Stderr(), "startpage.htm");
+  Click(shell, home);
+  ASSERT_TRUE(WaitForLoads(*program, "startpage.htm", startLoads + 1, 15s)) << "Home did not go home\n" << program->Stderr();
+  std::this_thread::sleep_for(2s);
+  const auto caption = WaitForColour(shell, kCaption, 20s, 40, kBelowBars);
+  ASSERT_TRUE(caption) << "the start page shows no widget";
+  // The boxes fill in turn as they come into view: a screen at a time down to the end.
+  Click(shell, {caption->x, caption->y + 6});  // the first box's caption, which does nothing
+  for (int i = 0; i < 8; ++i) {
+    Key(XK_Page_Down);
+    std::this_thread::sleep_for(700ms);
+  }
+  Key(XK_End);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "events-06-start-page-widgets.png");
+  // The events' links in the boxes: the coming gala (Events, Event Finances, Event Tasks) and the
+  // past fair (Event History), one box under another in a window this wide.
+  EXPECT_GE(Runs(shell, kEventLink, 30, kBelowBars).size(), 4u) << "the event widgets do not show the events\n"
+                                                                  << program->Stderr();
+  EXPECT_EQ(program->Stderr().find("Event delivery stopped: Key=widgets-content"), std::string::npos)
+      << program->Stderr();
+}
+
+}  // namespace
+}  // namespace events::integration::testdesktop

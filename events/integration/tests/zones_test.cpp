@@ -1,0 +1,58 @@
+// The add-in's rights in the core's zones: the zone "events" with its two operations, the
+// operation "events" of the shared zone "settings" beside another module's, their default roles,
+// the dependency of delete on edit and the pages each guards.
+#include <gtest/gtest.h>
+
+#include "host_fixture.h"
+#include "security/Zones.h"
+
+namespace events::integration::testing {
+namespace {
+
+class Zones : public AddinHost {
+ protected:
+  std::vector<std::string> Tasks(const com::ComPtr<benivo::ZoneOperation>& op) {
+    std::vector<std::string> out;
+    for (const auto& t : op->Tasks()->All()) out.push_back(t->Module() + ":" + t->Name().ToString());
+    return out;
+  }
+  std::string Line(const com::ComPtr<benivo::ZoneOperation>& op) {
+    std::string line = op->FullKey() + "|" + op->Name().ToString() + "|" + std::to_string(op->DefaultRole());
+    for (const std::string& d : op->DependencyKeys()) line += "|needs " + d;
+    return line;
+  }
+  com::ComPtr<benivo::Zones> zones = com::MakeObject<benivo::Zones>();
+};
+
+TEST_F(Zones, TheEventsRightsJoinTheSharedSettingsZoneWithTheirRolesDependencyAndPages) {
+  app->Child("Security")->Set("Zones", Variant(zones.get()));
+  // Another module's settings operation before the add-in's.
+  zones->Add(Variant("Settings"), Variant("settings"), Variant(60))
+      ->Operations()
+      ->Add(Variant("Edit 'Organization Options and Setup' section"), Variant("setup"), Variant(4), Variant(), Variant());
+  Fire("security-zones-load");
+
+  ASSERT_EQ(zones->Count(), 2) << "one zone settings for both modules";
+  const auto events = zones->Lookup("events");
+  ASSERT_TRUE(events);
+  EXPECT_EQ(events->Name(), "Events");
+  std::vector<std::string> lines;
+  for (const auto& z : {events, zones->Lookup("settings")})
+    for (const auto& op : z->Operations()->All()) lines.push_back(Line(op));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "events/edit|Add and edit events|2",
+                       "events/delete|Delete events|2|needs events/edit",
+                       "settings/setup|Edit 'Organization Options and Setup' section|4",
+                       "settings/events|Edit 'Events Settings' section|4",
+                   }));
+  EXPECT_EQ(Tasks(events->Operations()->Lookup("edit")), std::vector<std::string>{"events:fulledit-event"});
+  EXPECT_TRUE(Tasks(events->Operations()->Lookup("delete")).empty());
+  EXPECT_EQ(Tasks(zones->Lookup("settings")->Operations()->Lookup("events")),
+            (std::vector<std::string>{"events:manage-events-center", "events:manage-eventcategories",
+                                      "events:manage-eventstatuses", "events:manage-eventlocations",
+                                      "events:manage-eventcoordinators", "events:manage-eventinvitationgroups",
+                                      "events:manage-delete-events-center-data"}));
+}
+
+}  // namespace
+}  // namespace events::integration::testing
