@@ -1,4 +1,4 @@
-// A mailing page's document printed on the paper it names (see PagePrinter.h).
+// The paper of a mailing page's next print (see PagePrinter.h).
 #include "mailinglists/PagePrinter.h"
 
 #include <cmath>
@@ -6,7 +6,6 @@
 #include "com/error.h"
 #include "com/guid.h"
 #include "win/ui.h"
-#include "win/window.h"
 
 namespace donors::mailinglists {
 
@@ -17,32 +16,21 @@ constexpr double kMinInches = 1, kMaxInches = 20;
 // The printers' usual unprintable edge, kept free on every side.
 constexpr int kMarginTw = 432;  // 0.3 in
 
-void Refuse(const std::string& why) { com::Raise(5, "PagePrinter", why); }
-
 }  // namespace
 
-bool PagePrinter::PrintOnPaper(const std::string& Html, const std::string& Title, double Width, double Height) {
+void PagePrinter::UsePaper(double Width, double Height) {
   for (double side : {Width, Height})
     if (!std::isfinite(side) || side < kMinInches || side > kMaxInches)
-      Refuse("The paper's sides must be between 1 and 20 inches.");
-  if (Html.find_first_not_of(" \t\r\n") == std::string::npos) Refuse("There is nothing to print.");
-  if (Title.size() > 255) Refuse("The print job's title can have at most 255 characters.");
-  win::PrintJob job;
-  job.owner = win::GetActiveWindow();
-  job.title = Title;
-  job.content = Html;
-  job.contentType = "text/html";
-  job.paperWidthTw = static_cast<int>(std::lround(Width * kTwipsPerInch));
-  job.paperHeightTw = static_cast<int>(std::lround(Height * kTwipsPerInch));
-  job.landscape = Width > Height;
-  job.marginLeftTw = job.marginRightTw = job.marginTopTw = job.marginBottomTw = kMarginTw;
-  return win::PrintDocument(job);
+      com::Raise(5, "PagePrinter", "The paper's sides must be between 1 and 20 inches.");
+  win::PagePaper paper;
+  paper.widthTw = static_cast<int>(std::lround(Width * kTwipsPerInch));
+  paper.heightTw = static_cast<int>(std::lround(Height * kTwipsPerInch));
+  paper.marginTw = kMarginTw;
+  win::SetNextPagePaper(paper);
 }
 
 const com::DispatchTable& PagePrinter::Table() const {
-  static const auto t = com::DispatchTable::Build<PagePrinter>("PagePrinter")
-                            .Method("PrintOnPaper", &PagePrinter::PrintOnPaper)
-                            .Done();
+  static const auto t = com::DispatchTable::Build<PagePrinter>("PagePrinter").Method("UsePaper", &PagePrinter::UsePaper).Done();
   return t;
 }
 

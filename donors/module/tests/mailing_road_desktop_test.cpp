@@ -5,7 +5,9 @@
 // (one letter a page); then "Print labels" on the list, presort order chosen in the label
 // options, and the labels in that order with their Intelligent Mail barcodes printed to a PDF
 // whose text is the escaped address. Each step is kept
-// as a picture (mailingroad-*.png among the test's artefacts), the PDFs beside them.
+// as a picture (mailingroad-*.png among the test's artefacts), the PDFs beside them. A second
+// road takes the letter from the library and changes it, prints envelopes on their size and
+// finds the recorded mailing in the history (mailingpages-*.png).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostProcess.h"
 #include "gui_env.h"
@@ -82,6 +85,47 @@ class MailingRoadDesktop : public ProgramRoad {
     std::this_thread::sleep_for(2s);
     return true;
   }
+  // The road's database: Ada Byron (and, when asked, Bo Carver with "7 <Oak> & Pine" in the
+  // address) on the saved SmartList "Gala guests", and the mailer id of the barcodes.
+  static std::vector<std::string> GalaGuests(bool withCarver) {
+    std::vector<std::string> seed = {
+        "INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], address1, city, "
+        "[state], zip, [email], deleted, entitytype, profile) VALUES ('Byron, Ada', 'Ada', 'Byron', 'Ms. Byron', 'Ms. Ada "
+        "Byron', '12 Elm Street', '12 Elm Street', 'Springfield', 'ZZ', '55301-1234', 'ada@example.org', 0, 0, 0)"};
+    if (withCarver)
+      seed.push_back(
+          "INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], address1, city, "
+          "[state], zip, [email], deleted, entitytype, profile) VALUES ('Carver, Bo', 'Bo', 'Carver', 'Mr. Carver', 'Mr. Bo "
+          "Carver', '7 <Oak> & Pine', '7 <Oak> & Pine', 'Gotham', 'ZZ', '10001', 'bo@example.org', 0, 0, 0)");
+    for (const char* statement :
+         {"INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory, allowEdit) "
+          "VALUES (0, 'donors', -1, -1, 0, 'Gala guests', 1, 0)",
+          "INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) SELECT MAX(id), 10000, -1, "
+          "'donor-state', 'donor-state:ZZ' FROM donor_saved_lists",
+          "INSERT INTO donor_list_defaultvalues (contenttype, [value], visible, defaultvalue) VALUES (-2, 'mailerid', 1, "
+          "'123456')"})
+      seed.push_back(statement);
+    return seed;
+  }
+  // "Send mail" on the list (its first command): the letter's options.
+  bool SendMailFromTheList(HostProcess& road) {
+    if (!OpenTheList(road)) return false;
+    const auto links = Runs(shell, kAction, 8, kBelowBars);
+    if (links.empty()) return false;
+    Click(shell, {links[0].x + 4, links[0].y - 3});
+    if (!WaitForLoads(road, "mailing-edit-options.htm", 1, 20s)) return false;
+    std::this_thread::sleep_for(2s);
+    return true;
+  }
+  // The `nth` button of the letter's row on the options page (Choose a letter, Letter library,
+  // Read the letter, Change it for this mailing), reached with Tab from the page's heading; then
+  // the `count`-th load of `page`.
+  void PressLetterButton(int nth, const std::string& page, int count) {
+    Click(shell, {450, kBelowBars + 50});
+    for (int i = 0; i < nth; ++i) Key(XK_Tab);
+    Key(XK_space);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(page, count));
+  }
   bool ClickGreen(HostProcess& road, const char* page, int loads) {
     const auto go = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
     if (!go) return false;
@@ -93,28 +137,12 @@ class MailingRoadDesktop : public ProgramRoad {
 TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLabelsToo) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(
       kSievraButton,
-      {"INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], address1, city, "
-       "[state], zip, [email], deleted, entitytype, profile) VALUES ('Byron, Ada', 'Ada', 'Byron', 'Ms. Byron', 'Ms. Ada "
-       "Byron', '12 Elm Street', '12 Elm Street', 'Springfield', 'ZZ', '55301-1234', 'ada@example.org', 0, 0, 0)",
-       "INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], address1, city, "
-       "[state], zip, [email], deleted, entitytype, profile) VALUES ('Carver, Bo', 'Bo', 'Carver', 'Mr. Carver', 'Mr. Bo "
-       "Carver', '7 <Oak> & Pine', '7 <Oak> & Pine', 'Gotham', 'ZZ', '10001', 'bo@example.org', 0, 0, 0)",
-       "INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory, allowEdit) "
-       "VALUES (0, 'donors', -1, -1, 0, 'Gala guests', 1, 0)",
-       "INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) SELECT MAX(id), 10000, -1, "
-       "'donor-state', 'donor-state:ZZ' FROM donor_saved_lists",
-       "INSERT INTO donor_list_defaultvalues (contenttype, [value], visible, defaultvalue) VALUES (-2, 'mailerid', 1, "
-       "'123456')"},
+      GalaGuests(true),
       "300", std::string(BENIVO_ARTEFACTS) + "/mailingroad-start-without-buttons.png"));
   HostProcess& road = *program;
 
   // "Send mail" on the list: the letter's options.
-  ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
-  const auto links = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_FALSE(links.empty()) << "the list offers no mailing commands\n" << road.Stderr();
-  Click(shell, {links[0].x + 4, links[0].y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "mailing-edit-options.htm", 1, 20s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(SendMailFromTheList(road)) << road.Stderr();
   Keep(shell, "mailingroad-options.png");
 
   // Prepared and previewed: the first letter with its salutation.
@@ -187,6 +215,129 @@ TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLa
   EXPECT_LT(text.find("Mr. Bo Carver"), text.find("Ms. Ada Byron")) << text;
   testing_support::CommandOutput("pdftoppm -r 60 -png -f 1 -l 1 '" + labels.string() + "' '" + std::string(BENIVO_ARTEFACTS) +
          "/mailingroad-labels-page'");
+}
+
+// The letter chosen from the library (a name that holds nothing refused), changed for this
+// mailing only (an empty letter refused), merged into the printed letters; envelopes printed on
+// the No. 10 size; the mailing saved and recorded, and found in the mailing history, which
+// refuses a day that is none. Pictures mailingpages-*.png.
+TEST_F(MailingRoadDesktop, TheLetterIsChosenAndChangedEnvelopesPrintOnTheirSizeAndTheHistoryFindsTheMailing) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kSievraButton,
+      GalaGuests(false),
+      "300", std::string(BENIVO_ARTEFACTS) + "/mailingpages-start-without-buttons.png"));
+  HostProcess& road = *program;
+
+  // "Send mail", then the letter library: a name that holds nothing, then the donors' letter.
+  ASSERT_TRUE(SendMailFromTheList(road)) << road.Stderr();
+  ASSERT_NO_FATAL_FAILURE(PressLetterButton(2, "mailing-select-template.htm", 1));
+  Keep(shell, "mailingpages-library.png");
+  Type("zzz");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "mailingpages-library-refused.png");
+  for (int i = 0; i < 3; ++i) Key(XK_BackSpace);
+  Type("donor");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(ClickGreen(road, "mailing-edit-options.htm", 2)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+
+  // The letter changed for this mailing: emptied and refused, then written with a merge field.
+  ASSERT_NO_FATAL_FAILURE(PressLetterButton(4, "mailing-edit-templates.htm", 1));
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingpages-letter.png");
+  const auto use = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(use) << road.Stderr();
+  Click(shell, {use->x, use->y + 205});  // on the letter's second, last line, in the editor below
+  Key(XK_End);
+  for (int i = 0; i < 80; ++i) Key(XK_BackSpace);
+  std::this_thread::sleep_for(500ms);
+  Click(shell, {use->x, use->y + 4});
+  EXPECT_FALSE(WaitForLoads(road, "mailing-edit-options.htm", 3, 2s)) << "an empty letter went into the mailing";
+  Keep(shell, "mailingpages-letter-refused.png");
+  Click(shell, {use->x, use->y + 220});
+  Type("Dear {salutationFormal}, see you at the gala.");
+  std::this_thread::sleep_for(500ms);
+  Keep(shell, "mailingpages-letter-written.png");
+  const auto kept = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(kept);
+  Click(shell, {kept->x, kept->y + 4});
+  ASSERT_TRUE(WaitForLoads(road, "mailing-edit-options.htm", 3, 20s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingpages-options.png");
+
+  // Previewed and printed: the letter as changed, merged.
+  ASSERT_TRUE(ClickGreen(road, "mailing-preview.htm", 1)) << road.Stderr();
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "mailingpages-preview.png");
+  ASSERT_TRUE(ClickGreen(road, "mailing-produce.htm", 1)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(ClickGreen(road, nullptr, 0));
+  ASSERT_TRUE(WaitForNamedWindow("Print Mailing", 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  const auto lettersPrinted = std::filesystem::file_time_type::clock::now();
+  Key(XK_Return);
+  ASSERT_TRUE(PrintToFile("mailingpages-print-dialog.png")) << road.Stderr();
+  const auto letters = TakePdf("mailingpages-letters.pdf", lettersPrinted);
+  ASSERT_FALSE(letters.empty()) << "no PDF of the letters: " << road.Stderr();
+  const std::string letter = testing_support::CommandOutput("pdftotext '" + letters.string() + "' -");
+  EXPECT_NE(letter.find("Dear Ms. Byron, see you at the gala."), std::string::npos) << letter;
+
+  // Envelopes of the list on the No. 10 size (9 1/2 × 4 1/8 in: 684 × 297 points).
+  ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
+  const auto commands = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(commands.empty());
+  Click(shell, {commands[0].x + 170, commands[0].y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "mailing-envelopes.htm", 1, 20s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingpages-envelopes.png");
+  const auto envelopesPrinted = std::filesystem::file_time_type::clock::now();
+  ASSERT_TRUE(ClickGreen(road, nullptr, 0));
+  ASSERT_TRUE(PrintToFile("mailingpages-envelopes-print-dialog.png")) << road.Stderr();
+  const auto envelopes = TakePdf("mailingpages-envelopes.pdf", envelopesPrinted);
+  ASSERT_FALSE(envelopes.empty()) << "no PDF of the envelopes: " << road.Stderr();
+  const std::string info = testing_support::CommandOutput("pdfinfo '" + envelopes.string() + "'");
+  EXPECT_NE(info.find("684 x 297 pts"), std::string::npos) << info;
+  const std::string address = testing_support::CommandOutput("pdftotext '" + envelopes.string() + "' -");
+  EXPECT_NE(address.find("Ms. Ada Byron"), std::string::npos) << address;
+  testing_support::CommandOutput("pdftoppm -r 60 -png -f 1 -l 1 '" + envelopes.string() + "' '" +
+                                 std::string(BENIVO_ARTEFACTS) + "/mailingpages-envelope-page'");
+
+  // Finished: saved and recorded in the history ("Save the mailing...", the first button).
+  std::this_thread::sleep_for(1s);
+  const auto print = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(print);
+  Click(shell, {RunEnd(shell, kGo, *print) + 40, print->y + 4});  // "Finish the mailing", beside it
+  ASSERT_TRUE(WaitForLoads(road, "mailing-finish.htm", 1, 20s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  const auto done = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(done);
+  Click(shell, {done->x - 120, done->y + 4});  // "Save the mailing...", left of Done
+  ASSERT_TRUE(WaitForNamedWindow("Save Mailing", 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Key(XK_Return);
+  const auto record = WaitForNamedWindow("Record Mailing", 15s);
+  ASSERT_TRUE(record) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(record->window, "mailingpages-record.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingpages-finished.png");
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM actions_actions WHERE actionGroup = 'Mailing'"), "1");
+
+  // The mailing history from the Mailing Center: the mailing listed; a day that is none refused.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Mailings", "mailingpages-no-mailings-button.png"));
+  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 20s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 1, "mailing-history.htm"));
+  Keep(shell, "mailingpages-history.png");
+  Click(shell, {450, kBelowBars + 50});  // on the page's heading, then to the first day
+  Key(XK_Tab);
+  Type("13/45/2025");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "mailingpages-history-refused.png");
 }
 
 }  // namespace

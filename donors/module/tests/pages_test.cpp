@@ -685,7 +685,7 @@ TEST(DonorPages, TheMailingsLetterIsChangedForThisMailingOnlyOrSavedInTheLibrary
   page->ExecuteStatement(kMailingHost);
   page->ExecuteStatement(
       "__job = __letterJob(1); var __plain = '', __inserted = null;"
-      "var Editor1 = { text: '', PlainText: function () { return __plain; }, focus: function () {} };"
+      "var Editor1 = { text: '', PlainText: function () { return __plain; } };"
       "__donor.MailingManage = { GetMailingTemplate: function (id) { return { id: id, Name: 'Thanks', FKCategory: 2 }; },"
       "  InsertMailingTemplate: function (t) { __inserted = t; return 31; } };"
       "__donor.Dialogs = { NewDialog: function () { return { Create: function () { this.SaveAction = 2;"
@@ -702,6 +702,11 @@ TEST(DonorPages, TheMailingsLetterIsChangedForThisMailingOnlyOrSavedInTheLibrary
             "{\\rtf1 Dear Ada},true,1,quorvane://donor/mailing-edit-options");
   page->ExecuteStatement("__navigated = []; use();");  // nothing changed since
   EXPECT_EQ(Js(*page, "__reset + ':' + __navigated.join()"), "1:quorvane://donor/mailing-edit-options");
+  // The link back asks first while changes are not kept; No stays on the page.
+  page->ExecuteStatement("__navigated = []; Editor1_Changed(); __prompt = 7; leave();");
+  EXPECT_EQ(Js(*page, "__navigated.length"), "0");
+  page->ExecuteStatement("__prompt = 6; leave();");
+  EXPECT_EQ(Js(*page, "__navigated.join()"), "quorvane://donor/mailing-edit-options");
   page->ExecuteStatement("saveInLibrary();");
   EXPECT_EQ(Js(*page, "[__inserted.Name, __inserted.ContentType, __inserted.Content, __job.Template.id, __job.Template.Name,"
                       " __job.Template.IsModified].join()"),

@@ -291,18 +291,8 @@ class DocumentPrinter : public win::PrintService {
   // turned by the orientation.
   static GtkPageSetup* PageSetupOf(const win::PrintJob& job) {
     if (job.paperWidthTw <= 0 || job.paperHeightTw <= 0) return nullptr;
-    const double w = (job.landscape ? job.paperHeightTw : job.paperWidthTw) / 20.0;
-    const double h = (job.landscape ? job.paperWidthTw : job.paperHeightTw) / 20.0;
-    GtkPageSetup* setup = gtk_page_setup_new();
-    GtkPaperSize* paper = gtk_paper_size_new_custom("benivo", "Document", w, h, GTK_UNIT_POINTS);
-    gtk_page_setup_set_paper_size(setup, paper);
-    gtk_paper_size_free(paper);
-    gtk_page_setup_set_orientation(setup, job.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
-    gtk_page_setup_set_left_margin(setup, job.marginLeftTw / 20.0, GTK_UNIT_POINTS);
-    gtk_page_setup_set_right_margin(setup, job.marginRightTw / 20.0, GTK_UNIT_POINTS);
-    gtk_page_setup_set_top_margin(setup, job.marginTopTw / 20.0, GTK_UNIT_POINTS);
-    gtk_page_setup_set_bottom_margin(setup, job.marginBottomTw / 20.0, GTK_UNIT_POINTS);
-    return setup;
+    return PageSetupFor(job.paperWidthTw, job.paperHeightTw, job.landscape, job.marginLeftTw, job.marginRightTw,
+                        job.marginTopTw, job.marginBottomTw);
   }
 
   // GTK's print dialog, its button "Select": the printer chosen in it.
