@@ -90,12 +90,10 @@ void DuplicateBox(const std::string& name, const Variant& message, bool insert) 
 
 std::pair<std::string, std::string> AggregateTexts(const std::vector<std::pair<std::int32_t, std::string>>& items) {
   std::string ids, names;
-  bool first = true;
   for (const auto& [id, name] : items) {
     ids += "~" + std::to_string(id) + "~";
-    const std::string piece = (first ? "" : ", ") + name;
-    first = false;
-    if (names.size() + piece.size() < 256) names += piece;
+    if (!names.empty()) names += ", ";
+    names += name;
   }
   return {ids, names};
 }

@@ -234,19 +234,20 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
   EXPECT_FALSE(groups->DeleteDonorGroups(0, com::Missing()));
 }
 
-TEST(GroupAggregateTexts, WholeNamesWithinTheColumnWidth) {
+TEST(GroupAggregateTexts, EveryNameWholePastTheOldColumnWidth) {
   auto list = NewGroups();
+  std::string expected;
   for (int i = 1; i <= 30; ++i) {
     auto g = com::MakeObject<Group>();
     g->id = i, g->name = std::string(20, static_cast<char>('a' + i % 26));
+    expected += (i > 1 ? ", " : "") + g->name;
     Variant key(i);
     list->Add(Variant(g), key);
   }
   const auto [ids, names] = GroupManage::AggregateTexts(Variant(list));
   EXPECT_EQ(ids.substr(0, 6), "~1~~2~");
   EXPECT_EQ(ids.size(), 9 * 3u + 21 * 4u);
-  EXPECT_LE(names.size(), 255u);
-  EXPECT_EQ(names.size(), 20u + 10 * 22u);  // eleven whole names, the rest left out
+  EXPECT_EQ(names, expected);  // all thirty names in order, 658 characters: the column is a memo
   EXPECT_EQ(GroupManage::AggregateTexts(Variant(NewGroups())), (std::pair<std::string, std::string>{"", ""}));
 }
 

@@ -6,6 +6,7 @@
 #include "mailing/MailingProcess.h"
 #include "mailinglists/BarcodeDrawing.h"
 #include "mailinglists/LabellingLists.h"
+#include "mailinglists/PagePrinter.h"
 #include "mailinglists/Presort.h"
 
 namespace donors::mailing {
@@ -20,6 +21,7 @@ void RegisterMailingClasses(com::ClassRegistry& registry) {
   mailinglists::RegisterPresortClasses(registry);
   mailinglists::RegisterLabellingClasses(registry);
   mailinglists::RegisterBarcodeDrawing(registry);
+  mailinglists::RegisterPagePrinter(registry);
   // The progress window's controller, which the dialog facade makes by this name.
   registry.RegisterClass<MailingDialog>("Donors.MailingDialog.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A16"));
 }

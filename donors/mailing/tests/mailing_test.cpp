@@ -216,7 +216,7 @@ TEST_F(MailingTest, DeletingAListTakesItsMembersAndTheAggregateTextsInOneTransac
             std::vector<std::string>{"Deleted mailing list \"Board\""});
 }
 
-TEST_F(MailingTest, AggregateTextsKeepVisibleDonorListsAndWholeNamesWithin255) {
+TEST_F(MailingTest, AggregateTextsKeepVisibleDonorListsWithEveryNameWhole) {
   const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
   const std::string longName(200, 'L');
   const std::int32_t a = NewList(longName, 1), b = NewList(std::string(100, 'M'), 2), c = NewList("Short", 3);
@@ -229,7 +229,8 @@ TEST_F(MailingTest, AggregateTextsKeepVisibleDonorListsAndWholeNamesWithin255) {
   EXPECT_EQ(Count("donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor)), "1");
   EXPECT_EQ(Scalar("SELECT FKMailingListIdString FROM donor_ext_aggregates").ToString(),
             "~" + std::to_string(a) + "~~" + std::to_string(b) + "~~" + std::to_string(c) + "~");
-  EXPECT_EQ(Scalar("SELECT MailingListNameString FROM donor_ext_aggregates").ToString(), longName + ", Short");
+  EXPECT_EQ(Scalar("SELECT MailingListNameString FROM donor_ext_aggregates").ToString(),
+            longName + ", " + std::string(100, 'M') + ", Short");  // 309 characters, none cut
   EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(donor)), "Count").ToInt32(), 3);
   EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(99999)), "Count").ToInt32(), 0);
 }

@@ -55,3 +55,88 @@ function loadLetter(editor, content) {
   if (content.indexOf('{\\rtf') === 0) editor.text = content;
   else editor.Html = content;
 }
+// The letter editor's tools, for the pages that hold a letter in `editor`: a merge field of the
+// letter's kind, or a calculated or conditional one, or the gifts table (`startPage` 'table'),
+// put in at the caret through the merge-field dialogs.
+function chooseLetterField(editor, contentType, startPage) {
+  var d = window.external.Modules.donor.Dialogs.NewDialog(startPage === 'table' ? 'mailingtablecustomize' : 'mailingfieldchoose');
+  d.Title = 'Merge Field';
+  d.Heading = startPage === 'table' ? 'GIFTS TABLE' : 'INSERT A MERGE FIELD';
+  d.Action = 'insert';
+  if (startPage === 'table') d.TableId = 'PaymentTable';
+  else { d.ContentType = contentType; d.Startpage = startPage || ''; }
+  var answer = d.Create();
+  if ((answer === true || answer === -1) && text(d.FieldId)) editor.InsertField(text(d.FieldName) || text(d.FieldId), text(d.FieldId));
+}
+// The field chosen in the list `select` put in at the caret.
+function insertListedField(editor, select) {
+  if (select.selectedIndex < 0) return;
+  editor.InsertField(select.options[select.selectedIndex].textContent, select.value);
+}
+// The page layout dialog over the editor's paper, margins, header and footer (the editor keeps
+// twips, the dialog inches).
+var inch = 1440;
+function letterLayout(editor) {
+  var round = function (v) { return Math.round(Number(v) * 100) / 100; };
+  var d = window.external.Modules.donor.Dialogs.NewDialog('mailingtemplatelayout');
+  d.Title = 'Page Layout';
+  d.Heading = 'PAGE LAYOUT';
+  d.Size = editor.PaperSize;
+  d.Orientation = editor.PaperOrientation;
+  // The paper as it stands upright.
+  var landscape = d.Orientation === 2;
+  d.SizeWidth = round((landscape ? editor.PageHeight : editor.PageWidth) / inch);
+  d.SizeHeight = round((landscape ? editor.PageWidth : editor.PageHeight) / inch);
+  d.MarginTop = round(editor.MarginTop / inch);
+  d.MarginBottom = round(editor.MarginBottom / inch);
+  d.MarginLeft = round(editor.MarginLeft / inch);
+  d.MarginRight = round(editor.MarginRight / inch);
+  d.Header = round(editor.header / inch);
+  d.Footer = round(editor.Footer / inch);
+  d.AllSections = editor.SectionMode === true;
+  if (d.Create() !== true) return;
+  editor.SectionMode = d.AllSections === true;
+  editor.PaperSize = d.Size;
+  editor.PaperOrientation = d.Orientation;
+  if (d.Size === 0) {
+    var wide = d.Orientation === 2;
+    editor.SetPageSize(Math.round((wide ? d.SizeHeight : d.SizeWidth) * inch), Math.round((wide ? d.SizeWidth : d.SizeHeight) * inch));
+  }
+  editor.MarginTop = Math.round(d.MarginTop * inch);
+  editor.MarginBottom = Math.round(d.MarginBottom * inch);
+  editor.MarginLeft = Math.round(d.MarginLeft * inch);
+  editor.MarginRight = Math.round(d.MarginRight * inch);
+  editor.header = Math.round(d.Header * inch);
+  editor.Footer = Math.round(d.Footer * inch);
+}
+// The letter in `editor` saved in the library through the save dialog: over `template` (a
+// library template, or null for a letter that is in none) or as a new template of
+// `contentType`. Answers { id, name, created } once saved, null when the user cancelled or the
+// manager refused (it has told the user).
+function saveLetterToLibrary(editor, template, contentType) {
+  var d = window.external.Modules.donor.Dialogs.NewDialog('savetemplate');
+  d.Title = 'Save Letter';
+  d.Heading = 'SAVE LETTER';
+  d.TemplateId = template ? template.id : 0;
+  d.TemplateName = template ? text(template.Name) : '';
+  d.FKCategory = template ? template.FKCategory : 1;
+  d.ContentType = contentType;
+  if (d.Create() !== true) return null;
+  var rtf = editor.text, plain = editor.PlainText();
+  if (d.SaveAction === 2 || !template) {
+    var t = window.external.CreateObject('Donors.MailingTemplate');
+    t.Name = text(d.TemplateName);
+    t.FKCategory = d.FKCategory;
+    t.ContentType = contentType;
+    t.Visible = true;
+    t.Content = rtf;
+    t.TextContent = plain;
+    var id = Number(mailingManage().InsertMailingTemplate(t, true));
+    return id > 0 ? { id: id, name: text(d.TemplateName), created: true } : null;
+  }
+  template.Name = text(d.TemplateName);
+  template.FKCategory = d.FKCategory;
+  template.Content = rtf;
+  template.TextContent = plain;
+  return mailingManage().UpdateMailingTemplate(template) ? { id: Number(template.id), name: text(template.Name), created: false } : null;
+}

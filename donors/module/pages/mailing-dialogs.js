@@ -8,6 +8,16 @@ function mailingJob() {
   } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return null; }
 }
 function setSetting(job, key, value) { job['put:Settings'](key, value); }
+// The kind of letter a mailing of `contentType` takes: soft credits write to donations.
+function letterKindOf(contentType) {
+  var kind = Number(contentType) || -1;
+  return kind === 5 ? 2 : kind;
+}
+// The words of a letter kept as rich text or HTML, without their markup.
+function letterWords(letter) {
+  letter = String(letter === null || letter === undefined ? '' : letter);
+  return letter.indexOf('{\\rtf') === 0 ? rtfWords(letter) : letter.indexOf('<') >= 0 ? htmlWords(letter) : letter;
+}
 // A whole number as typed (blanks around it allowed), or null.
 function wholeNumber(typed) {
   var t = String(typed === undefined || typed === null ? '' : typed).trim();
@@ -21,10 +31,14 @@ var labelSheets = [
   { id: '5163', name: 'Shipping labels, 2 across, 5 down (Letter)', across: 2, down: 5, width: 4, height: 2 },
   { id: 'L7160', name: 'Address labels, 3 across, 7 down (A4)', across: 3, down: 7, width: 2.5, height: 1.5 }
 ];
+// An envelope's size as it is addressed: width and height in inches.
 var envelopeSizes = [
-  { id: '1', name: 'No. 10 (4 1/8 \u00d7 9 1/2 in)' }, { id: '2', name: 'No. 9 (3 7/8 \u00d7 8 7/8 in)' },
-  { id: '3', name: 'No. 6 3/4 (3 5/8 \u00d7 6 1/2 in)' }, { id: '4', name: 'Monarch (3 7/8 \u00d7 7 1/2 in)' },
-  { id: '5', name: 'DL (110 \u00d7 220 mm)' }, { id: '6', name: 'C5 (162 \u00d7 229 mm)' }
+  { id: '1', name: 'No. 10 (4 1/8 \u00d7 9 1/2 in)', width: 9.5, height: 4.125 },
+  { id: '2', name: 'No. 9 (3 7/8 \u00d7 8 7/8 in)', width: 8.875, height: 3.875 },
+  { id: '3', name: 'No. 6 3/4 (3 5/8 \u00d7 6 1/2 in)', width: 6.5, height: 3.625 },
+  { id: '4', name: 'Monarch (3 7/8 \u00d7 7 1/2 in)', width: 7.5, height: 3.875 },
+  { id: '5', name: 'DL (110 \u00d7 220 mm)', width: 8.66, height: 4.33 },
+  { id: '6', name: 'C5 (162 \u00d7 229 mm)', width: 9.02, height: 6.38 }
 ];
 function sheetById(list, id) {
   for (var i = 0; i < list.length; i++) if (String(list[i].id) === String(id)) return list[i];

@@ -88,11 +88,30 @@ function endMailing() {
   app().Session['put:Value']('mailing-process-list', '');
   go(caller && caller.indexOf('quorvane://') === 0 ? caller : 'quorvane://donor/mailing-center');
 }
+// The shell asks the page before it leaves it for `url` (another module's page, Back, a toolbar
+// button; empty for a return to an earlier task, "close" when the program closes): any page
+// but the mailing's own lets the mailing go. The navigation always goes on: nothing may ask here
+// (a question inside the shell's leaving is answered No at once, and the page could never be left).
+function OnPageNavigateAway(url, allow) {
+  try { donorServices().LeaveMailingPagesFor(text(url)); } catch (e) { }
+  if (allow && typeof allow === 'object') allow.value = true;
+  return true;
+}
 function showNoJob() {
   var j = mailingJob();
   byId('nojob').style.display = j ? 'none' : '';
   byId('mailing').style.display = j ? '' : 'none';
   return j;
+}
+// The running mailing when it is one of letters, else null: labels and envelopes carry no
+// letter, so the page's part `partId` is hidden and the page says so.
+function letterMailing(partId) {
+  var j = showNoJob();
+  if (!j) return null;
+  if (Number(j.FunctionType) === 1) return j;
+  byId(partId).style.display = 'none';
+  showError('Labels and envelopes carry no letter: this mailing has none to choose or change.');
+  return null;
 }
 // The address lines of a recipient, as labels and envelopes print them.
 function addressLines(item) {

@@ -6,6 +6,7 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
+#include "donorsmodule/StartedMailing.h"
 #include "donorsmodule/modCommon.h"
 #include "host.h"
 #include "procedures/accessors.h"
@@ -101,6 +102,11 @@ com::Variant DonorServices::GetDonors(const std::string& filter, const com::Vari
   const bool withDeleted = !includeDeleted.IsMissing() && includeDeleted.ToBool();
   if (!withDeleted) com::Call(list, "appendfilter", std::string("deleted = 0"));
   return list;
+}
+
+bool DonorServices::LeaveMailingPagesFor(const std::string& url) {
+  module::LeaveMailingPagesFor(url);
+  return true;
 }
 
 com::Variant DonorServices::GetEditableRecordset(const std::string& key, com::Variant& recordset, const com::Variant& id) {
@@ -304,7 +310,8 @@ const com::DispatchTable& DonorServices::Table() const {
         .Method("PostImportRefresh", &DonorServices::PostImportRefresh)
         .Method("GetEditableRecordset", &DonorServices::GetEditableRecordset)
         .Method("GetDonor", &DonorServices::GetDonor)
-        .Method("GetDonors", &DonorServices::GetDonors);
+        .Method("GetDonors", &DonorServices::GetDonors)
+        .Method("LeaveMailingPagesFor", &DonorServices::LeaveMailingPagesFor);
     return b.Done();
   }();
   return table;

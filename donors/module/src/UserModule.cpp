@@ -9,6 +9,7 @@
 #include "donorsmodule/DonorServices.h"
 #include "donorsmodule/RouteRights.h"
 #include "donorsmodule/SmartListView.h"
+#include "donorsmodule/StartedMailing.h"
 #include "donorsmodule/modCommon.h"
 #include "host.h"
 #include "net/url.h"
@@ -49,15 +50,9 @@ bool Module::RunNavigate(const std::string& url) {
   const bool pageName = !url.empty() && url[0] == '/' && IsModulePageName(name);
   if (!route && !pageName) RefusePath(url);
   if (!RouteAllowed(RouteOperations(pageName ? name : std::string(route->path.substr(1))))) return false;
-  // A started mailing lives while its pages are shown: leaving them lets the job go, and with it
-  // a receipts lock it holds and the rows its run wrote.
-  if (name.rfind("mailing-", 0) != 0) {
-    try {
-      com::Put(com::Get(App(), "Session"), "Value", std::string("mailing-process-list"), com::Variant());
-    } catch (const com::ComError&) {
-      // a host without session values holds no mailing
-    }
-  }
+  // A started mailing lives while its pages are shown; the pages themselves let it go when the
+  // shell leaves them for another module's page (OnPageNavigateAway, mailing-pages.js).
+  LeaveMailingPagesFor(url);
   const com::Variant context = Context();
   if (route) {
     const com::Variant loader = route->moduleWideContext ? com::Variant(benivo::modQuorvane::GetModuleContext()) : context;

@@ -7,8 +7,10 @@
 // whose text is the escaped address. A second road sends the letters as e-mail: the user's e-mail
 // account set up from the options page (a bad sender refused first), the letters previewed and
 // sent through a loopback SMTP server that wants STARTTLS and the login and refuses one
-// recipient, which the page names with the server's answer. Each step is kept
-// as a picture (mailingroad-*.png among the test's artefacts), the PDFs beside them.
+// recipient, which the page names with the server's answer. A third road takes the letter from
+// the library and changes it, prints envelopes on their size and finds the recorded mailing in the
+// history (mailingpages-*.png). Each step is kept as a picture (mailingroad-*.png among the test's
+// artefacts), the PDFs beside them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostProcess.h"
 #include "gui_env.h"
@@ -37,9 +40,9 @@ using namespace testing_support::desktop;
 // The SmartLists button's disc, the pages' green buttons and blue links.
 constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b;
 
-// Two donors of the state ZZ (one with "<Oak> & Pine" in the address) and the saved SmartList of
-// that state; `more` adds statements.
-std::vector<std::string> GalaGuests(std::vector<std::string> more = {}) {
+// Two donors of the state ZZ (one with "<Oak> & Pine" in the address; Ada alone without
+// `withCarver`) and the saved SmartList of that state; `more` adds statements.
+std::vector<std::string> GalaGuests(std::vector<std::string> more = {}, bool withCarver = true) {
   std::vector<std::string> seed = {
       "INSERT INTO donor_donors (display, fname, lname, salutationFormal, addresseeFormal, [address], address1, city, "
       "[state], zip, [email], deleted, entitytype, profile) VALUES ('Byron, Ada', 'Ada', 'Byron', 'Ms. Byron', 'Ms. Ada "
@@ -51,6 +54,7 @@ std::vector<std::string> GalaGuests(std::vector<std::string> more = {}) {
       "VALUES (0, 'donors', -1, -1, 0, 'Gala guests', 1, 0)",
       "INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) SELECT MAX(id), 10000, -1, "
       "'donor-state', 'donor-state:ZZ' FROM donor_saved_lists"};
+  if (!withCarver) seed.erase(seed.begin() + 1);
   seed.insert(seed.end(), more.begin(), more.end());
   return seed;
 }
@@ -113,6 +117,15 @@ class MailingRoadDesktop : public ProgramRoad {
     Click(shell, {links[0].x + 4, links[0].y - 3});
     ASSERT_TRUE(WaitForLoads(road, "mailing-edit-options.htm", 1, 20s)) << road.Stderr();
     std::this_thread::sleep_for(2s);
+  }
+  // The `nth` button of the letter's row on the options page (Choose a letter, Letter library,
+  // Read the letter, Change it for this mailing), reached with Tab from the page's heading; then
+  // the `count`-th load of `page`.
+  void PressLetterButton(int nth, const std::string& page, int count) {
+    Click(shell, {450, kBelowBars + 50});
+    for (int i = 0; i < nth; ++i) Key(XK_Tab);
+    Key(XK_space);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(page, count));
   }
   bool ClickGreen(HostProcess& road, const char* page, int loads) {
     const auto go = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
@@ -311,6 +324,131 @@ TEST_F(MailingRoadDesktop, LettersGoAsEmailThroughTheAccountSetUpOnTheWay) {
     EXPECT_NE(s.data.find(letters[i].second), std::string::npos) << s.data;
   }
   EXPECT_EQ(sessions[0].data.find("Dear Mr. Carver,"), std::string::npos);
+}
+
+// The letter chosen from the library (a name that holds nothing refused), changed for this
+// mailing only (an empty letter refused), merged into the printed letters; envelopes printed on
+// the No. 10 size; the mailing saved and recorded, and found in the mailing history, which
+// refuses a day that is none. Pictures mailingpages-*.png.
+TEST_F(MailingRoadDesktop, TheLetterIsChosenAndChangedEnvelopesPrintOnTheirSizeAndTheHistoryFindsTheMailing) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kSievraButton,
+      GalaGuests({"INSERT INTO donor_list_defaultvalues (contenttype, [value], visible, defaultvalue) VALUES (-2, "
+                  "'mailerid', 1, '123456')"},
+                 false),
+      "300", std::string(BENIVO_ARTEFACTS) + "/mailingpages-start-without-buttons.png"));
+  HostProcess& road = *program;
+
+  // "Send mail", then the letter library: a name that holds nothing, then the donors' letter.
+  ASSERT_NO_FATAL_FAILURE(SendMailOnTheList(road));
+  ASSERT_NO_FATAL_FAILURE(PressLetterButton(2, "mailing-select-template.htm", 1));
+  Keep(shell, "mailingpages-library.png");
+  Type("zzz");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "mailingpages-library-refused.png");
+  for (int i = 0; i < 3; ++i) Key(XK_BackSpace);
+  Type("donor");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(ClickGreen(road, "mailing-edit-options.htm", 2)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+
+  // The letter changed for this mailing: emptied and refused, then written with a merge field.
+  ASSERT_NO_FATAL_FAILURE(PressLetterButton(4, "mailing-edit-templates.htm", 1));
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingpages-letter.png");
+  const auto use = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(use) << road.Stderr();
+  Click(shell, {use->x, use->y + 205});  // on the letter's second, last line, in the editor below
+  Key(XK_End);
+  for (int i = 0; i < 80; ++i) Key(XK_BackSpace);
+  std::this_thread::sleep_for(500ms);
+  Click(shell, {use->x, use->y + 4});
+  EXPECT_FALSE(WaitForLoads(road, "mailing-edit-options.htm", 3, 2s)) << "an empty letter went into the mailing";
+  Keep(shell, "mailingpages-letter-refused.png");
+  Click(shell, {use->x, use->y + 220});
+  Type("Dear {salutationFormal}, see you at the gala.");
+  std::this_thread::sleep_for(500ms);
+  Keep(shell, "mailingpages-letter-written.png");
+  const auto kept = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(kept);
+  Click(shell, {kept->x, kept->y + 4});
+  ASSERT_TRUE(WaitForLoads(road, "mailing-edit-options.htm", 3, 20s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingpages-options.png");
+
+  // Previewed and printed: the letter as changed, merged.
+  ASSERT_TRUE(ClickGreen(road, "mailing-preview.htm", 1)) << road.Stderr();
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "mailingpages-preview.png");
+  ASSERT_TRUE(ClickGreen(road, "mailing-produce.htm", 1)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(ClickGreen(road, nullptr, 0));
+  ASSERT_TRUE(WaitForNamedWindow("Print Mailing", 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  const auto lettersPrinted = std::filesystem::file_time_type::clock::now();
+  Key(XK_Return);
+  ASSERT_TRUE(PrintToFile("mailingpages-print-dialog.png")) << road.Stderr();
+  const auto letters = TakePdf("mailingpages-letters.pdf", lettersPrinted);
+  ASSERT_FALSE(letters.empty()) << "no PDF of the letters: " << road.Stderr();
+  const std::string letter = testing_support::CommandOutput("pdftotext '" + letters.string() + "' -");
+  EXPECT_NE(letter.find("Dear Ms. Byron, see you at the gala."), std::string::npos) << letter;
+
+  // Envelopes of the list on the No. 10 size (9 1/2 × 4 1/8 in: 684 × 297 points).
+  ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
+  const auto commands = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(commands.empty());
+  Click(shell, {commands[0].x + 170, commands[0].y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "mailing-envelopes.htm", 1, 20s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingpages-envelopes.png");
+  const auto envelopesPrinted = std::filesystem::file_time_type::clock::now();
+  ASSERT_TRUE(ClickGreen(road, nullptr, 0));
+  ASSERT_TRUE(PrintToFile("mailingpages-envelopes-print-dialog.png")) << road.Stderr();
+  const auto envelopes = TakePdf("mailingpages-envelopes.pdf", envelopesPrinted);
+  ASSERT_FALSE(envelopes.empty()) << "no PDF of the envelopes: " << road.Stderr();
+  const std::string info = testing_support::CommandOutput("pdfinfo '" + envelopes.string() + "'");
+  EXPECT_NE(info.find("684 x 297 pts"), std::string::npos) << info;
+  const std::string address = testing_support::CommandOutput("pdftotext '" + envelopes.string() + "' -");
+  EXPECT_NE(address.find("Ms. Ada Byron"), std::string::npos) << address;
+  testing_support::CommandOutput("pdftoppm -r 60 -png -f 1 -l 1 '" + envelopes.string() + "' '" +
+                                 std::string(BENIVO_ARTEFACTS) + "/mailingpages-envelope-page'");
+
+  // Finished: saved and recorded in the history ("Save the mailing...", the first button).
+  std::this_thread::sleep_for(1s);
+  const auto print = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(print);
+  Click(shell, {RunEnd(shell, kGo, *print) + 40, print->y + 4});  // "Finish the mailing", beside it
+  ASSERT_TRUE(WaitForLoads(road, "mailing-finish.htm", 1, 20s)) << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  const auto done = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(done);
+  Click(shell, {done->x - 120, done->y + 4});  // "Save the mailing...", left of Done
+  ASSERT_TRUE(WaitForNamedWindow("Save Mailing", 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Key(XK_Return);
+  const auto record = WaitForNamedWindow("Record Mailing", 15s);
+  ASSERT_TRUE(record) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(record->window, "mailingpages-record.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingpages-finished.png");
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM actions_actions WHERE actionGroup = 'Mailing'"), "1");
+
+  // The mailing history from the Mailing Center: the mailing listed; a day that is none refused.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Mailings", "mailingpages-no-mailings-button.png"));
+  ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 20s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 1, "mailing-history.htm"));
+  Keep(shell, "mailingpages-history.png");
+  Click(shell, {450, kBelowBars + 50});  // on the page's heading, then to the first day
+  Key(XK_Tab);
+  Type("13/45/2025");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "mailingpages-history-refused.png");
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ std::string PanelFile(const DonorRoute& r) {
 // (mailings, actions, the online services, importing), or their pages are not built yet.
 const std::set<std::string> kNotAvailable = {
     // mailings and the e-mail service
-    "mailing-edit-templates", "mailing-history", "mailing-select-template",
     "manage-data-field-lettercategories", "manage-emailservice-campaigns", "manage-emailservice-options",
     "manage-emailservice-providers", "manage-emailservice-sync", "manage-emailservice-wizard1",
     "manage-emailservice-wizard2", "manage-emailservice-wizard3", "manage-emailservice-wizard4",
@@ -197,7 +196,7 @@ TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
     const char* file;
     const char* starts;
   } cases[] = {
-      {"mailing-history.htm", "Mailings: this page"},
+      {"manage-emailservice-campaigns.htm", "Mailings: this page"},
       {"../sievra/manage-batchupdates-add-task.htm", "Actions and tasks: this page"},
       {"manage-artez.htm", "Online services: this page"},
       {"manage-import.htm", "Importing: this page"},
@@ -596,6 +595,171 @@ TEST(DonorPages, TheEmailDialogPageRefusesBadValuesInWords) {
       EXPECT_EQ(Js(*page, c.stored), stored.at(c.file));
     }
   }
+}
+
+// The session values with the mailing a start left there (`__job`), the puts into them, and the
+// donors services' answers the mailing pages need; `__reset` counts the job's resets.
+const char* kMailingHost = R"JS(
+var __job = null, __puts = [], __left = [], __reset = 0;
+window.external.Session = { Value: function (k) { return k === 'mailing-process-list' ? __job : ''; },
+                            'put:Value': function (k, v) { __puts.push(k + '=' + v); } };
+function __letterJob(functionType) {
+  return { FunctionType: functionType, ContentType: 5, Name: 'Spring appeal',
+           Template: { id: 7, Name: 'Thanks', Content: 'Dear {fname},', IsModified: true },
+           Items: __list([]), Settings: function () { return ''; }, Reset: function () { __reset++; } };
+}
+__donor = new Proxy({}, { get: function (t, n) {
+  if (n in t) return t[n];
+  if (n === 'LeaveMailingPagesFor') return function (url) { __left.push(url); return true; };
+  return __any(); } });
+__donor.ListManage = { GetFieldItems: function () { return __list([{ id: 1, Value: 'General' }, { id: 2, Value: 'Thanks' }]); } };
+function __texts(el) { return el.children.map(function (c) { return c.textContent; }).join('|'); }
+)JS";
+
+// Every page of a running mailing lets it go when the shell leaves it: the page hands the
+// address to the services (which keep the mailing for its own pages, see routes_test) and lets
+// the shell go on.
+TEST(DonorPages, TheMailingPagesLetTheMailingGoWhenTheShellLeavesThem) {
+  for (const char* file : {"mailing-edit.htm", "mailing-edit-options.htm", "mailing-edit-recipients.htm",
+                           "mailing-edit-templates.htm", "mailing-select-template.htm", "mailing-preview.htm",
+                           "mailing-produce.htm", "mailing-finish.htm", "mailing-labels.htm", "mailing-envelopes.htm",
+                           "mailing-mail-submit.htm"}) {
+    SCOPED_TRACE(file);
+    auto page = LoadPage(file);
+    page->ExecuteStatement(kMailingHost);
+    RunOnload(*page, file);
+    page->ExecuteStatement("var __allow = new Ref(false), __answer = OnPageNavigateAway('quorvane://actions/overview', __allow);");
+    EXPECT_EQ(Js(*page, "__left.join()"), "quorvane://actions/overview");
+    EXPECT_EQ(Js(*page, "[__allow.value, __answer].join()"), "true,true");
+  }
+}
+
+// The agenda's services as the mailing history reads them: two recorded mailings (the query
+// gives the oldest first; each counts its user's assignment), the last query's criteria, and the
+// deleted ones.
+const char* kRecordedMailings = R"JS(
+var __criteria = null, __deleted = [];
+__actions = { NewActionCriteria: function () { return {}; },
+  GetActions: function (c) { __criteria = c; return __list([
+    { ActionId: 4, Title: 'Gala invitations', Reference: 'Please join us', EntityCount: 2, PrimaryDateTime: new Date(2025, 2, 3) },
+    { ActionId: 5, Title: 'Spring appeal', Reference: 'Dear friend, spring', EntityCount: 4, PrimaryDateTime: new Date(2025, 2, 20) }]); },
+  DeleteAction: function (id) { __deleted.push(id); } };
+function __rows() { return byId('rows').children.map(function (tr) {
+  return [tr.children[0].textContent, tr.children[1].children[0].textContent, tr.children[2].textContent].join(' '); }).join('|'); }
+)JS";
+
+TEST(DonorPages, TheMailingHistoryShowsRecordedMailingsNewestFirstAndRefusesDaysThatAreNone) {
+  const struct {
+    const char *from, *to, *search;
+    const char* said;  // the refusal, or "" when the mailings show
+    const char* rows;
+  } cases[] = {
+      {"13/1/2025", "", "", "\"13/1/2025\" is not a day of the calendar; type the first day as month/day/year.", ""},
+      {"march", "", "", "Type the first day as month/day/year, for example 3/15/2025.", ""},
+      {"", "2/30/2025", "", "\"2/30/2025\" is not a day of the calendar; type the last day as month/day/year.", ""},
+      {"3/20/2025", "3/1/2025", "", "The first day comes after the last.", ""},
+      {"3/1/2025", "2025-03-31", "", "", "3/20/2025 Spring appeal 3|3/3/2025 Gala invitations 1"},
+      {"", "", "JOIN US", "", "3/3/2025 Gala invitations 1"},
+      {"", "", "autumn", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.to + " " + c.search);
+    auto page = LoadPage("mailing-history.htm");
+    page->ExecuteStatement(kRecordedMailings);
+    page->ExecuteStatement(std::string("byId('from').value = '") + c.from + "'; byId('to').value = '" + c.to +
+                           "'; byId('search').value = '" + c.search + "';");
+    RunOnload(*page, "mailing-history.htm");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.said);
+    EXPECT_EQ(Js(*page, "__rows()"), c.rows);
+    EXPECT_EQ(Js(*page, "__criteria === null"), *c.said ? "True" : "False");
+    if (!*c.said && !*c.rows) {
+      EXPECT_EQ(Js(*page, "byId('empty').textContent"), "No recorded mailing matches what was typed.");
+    }
+  }
+  auto page = LoadPage("mailing-history.htm");
+  page->ExecuteStatement(kRecordedMailings);
+  page->ExecuteStatement("byId('from').value = '3/1/2025'; byId('to').value = '3/31/2025';");
+  RunOnload(*page, "mailing-history.htm");
+  EXPECT_EQ(Js(*page, "[__criteria.Group, __criteria.ActionType, __criteria.LoDateTime.getDate(),"
+                      " __criteria.HiDateTime.getMonth(), __criteria.HiDateTime.getDate()].join()"),
+            "Mailing,4,1,3,1");  // the last day whole: up to the next midnight
+  page->ExecuteStatement("remove({ id: 5, title: 'Spring appeal', recipients: 3 });");
+  EXPECT_EQ(Js(*page, "__deleted.join()"), "5");
+  // Without the agenda there is no history to read.
+  page->ExecuteStatement("window.external.Modules = { IsModuleLoaded: function () { return false; } }; show();");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"),
+            "The mailing history is kept in the agenda, which is not installed in this copy of Benivo.");
+}
+
+// The letter library of a running mailing: the letters of the mailing's kind (soft credits
+// write to donations) by category in their order, the mailing's own letter chosen; a name that
+// holds nothing found refuses to go on, and the letter chosen becomes the mailing's.
+TEST(DonorPages, TheLetterLibraryPageMakesTheChosenLetterTheMailings) {
+  auto page = LoadPage("mailing-select-template.htm");
+  page->ExecuteStatement(kMailingHost);
+  page->ExecuteStatement(
+      "var __kind = null; __job = __letterJob(1);"
+      "__donor.MailingManage = { GetMailingTemplates: function (k) { __kind = k; return __list(["
+      "  { id: 7, Name: 'Thanks', FKCategory: 2, Content: 'Dear {fname}, thank you.' },"
+      "  { id: 8, Name: 'Receipt', FKCategory: 1, Content: 'Your receipt' },"
+      "  { id: 9, Name: 'Year end', FKCategory: 30, Content: '' }]); },"
+      "  GetMailingTemplate: function (id) { return { id: id, Name: 'T' + id, Content: 'C' + id }; } };");
+  RunOnload(*page, "mailing-select-template.htm");
+  EXPECT_EQ(Js(*page, "__kind"), "2");
+  EXPECT_EQ(Js(*page, "byId('letters').children.map(function (g) { return g.label + ':' + g.children.map(function (o) {"
+                      " return o.textContent + (o.selected ? '*' : ''); }).join('/'); }).join('|')"),
+            "General:Receipt|Thanks:Thanks*|Other letters:Year end");
+  EXPECT_EQ(Js(*page, "byId('words').textContent"), "Dear {fname}, thank you.");
+  page->ExecuteStatement("byId('find').value = 'zzz'; findLetters(); use();");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"), "Please choose a letter first.");
+  EXPECT_EQ(Js(*page, "byId('use').disabled"), "True");
+  page->ExecuteStatement("byId('find').value = 'rec'; findLetters();");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+  page->ExecuteStatement("use();");
+  EXPECT_EQ(Js(*page, "[__job.Template.id, __job.Template.Name, __job.Template.Content, __job.Template.IsModified, __reset].join()"),
+            "8,T8,C8,false,1");
+  EXPECT_EQ(Js(*page, "__navigated.join()"), "quorvane://donor/mailing-edit-options");
+  // Labels carry no letter.
+  page->ExecuteStatement("__job = __letterJob(2); init();");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"),
+            "Labels and envelopes carry no letter: this mailing has none to choose or change.");
+}
+
+// The mailing's letter changed for this mailing only: an empty letter is refused; a changed one
+// goes into the mailing (prepared again), an unchanged one leaves it as it was; saved in the
+// library as a new letter, the mailing takes the new letter's id.
+TEST(DonorPages, TheMailingsLetterIsChangedForThisMailingOnlyOrSavedInTheLibrary) {
+  auto page = LoadPage("mailing-edit-templates.htm");
+  page->ExecuteStatement(kMailingHost);
+  page->ExecuteStatement(
+      "__job = __letterJob(1); var __plain = '', __inserted = null;"
+      "var Editor1 = { text: '', PlainText: function () { return __plain; } };"
+      "__donor.MailingManage = { GetMailingTemplate: function (id) { return { id: id, Name: 'Thanks', FKCategory: 2 }; },"
+      "  InsertMailingTemplate: function (t) { __inserted = t; return 31; } };"
+      "__donor.Dialogs = { NewDialog: function () { return { Create: function () { this.SaveAction = 2;"
+      "  this.TemplateName = 'Spring letter'; this.FKCategory = 1; return true; } }; } };"
+      "window.external.CreateObject = function (n) { return n === 'Donors.MailingTemplate' ? {} : __any(); };");
+  RunOnload(*page, "mailing-edit-templates.htm");
+  EXPECT_EQ(Js(*page, "Editor1.Html"), "Dear {fname},");
+  EXPECT_EQ(Js(*page, "byId('source').textContent"), "From the library: Thanks, changed for this mailing.");
+  page->ExecuteStatement("__plain = '  '; Editor1_Changed(); use();");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"), "The letter is empty. Write the letter, or choose another one.");
+  EXPECT_EQ(Js(*page, "__navigated.length + ':' + __reset"), "0:0");
+  page->ExecuteStatement("__plain = 'Dear Ada'; Editor1.text = '{\\\\rtf1 Dear Ada}'; use();");
+  EXPECT_EQ(Js(*page, "[__job.Template.Content, __job.Template.IsModified, __reset, __navigated.join()].join()"),
+            "{\\rtf1 Dear Ada},true,1,quorvane://donor/mailing-edit-options");
+  page->ExecuteStatement("__navigated = []; use();");  // nothing changed since
+  EXPECT_EQ(Js(*page, "__reset + ':' + __navigated.join()"), "1:quorvane://donor/mailing-edit-options");
+  // The link back asks first while changes are not kept; No stays on the page.
+  page->ExecuteStatement("__navigated = []; Editor1_Changed(); __prompt = 7; leave();");
+  EXPECT_EQ(Js(*page, "__navigated.length"), "0");
+  page->ExecuteStatement("__prompt = 6; leave();");
+  EXPECT_EQ(Js(*page, "__navigated.join()"), "quorvane://donor/mailing-edit-options");
+  page->ExecuteStatement("saveInLibrary();");
+  EXPECT_EQ(Js(*page, "[__inserted.Name, __inserted.ContentType, __inserted.Content, __job.Template.id, __job.Template.Name,"
+                      " __job.Template.IsModified].join()"),
+            "Spring letter,2,{\\rtf1 Dear Ada},31,Spring letter,false");
+  EXPECT_EQ(Js(*page, "byId('saved').textContent"), "\"Spring letter\" is saved in the letter library as a new letter.");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "donorsmodule/DonorRoutes.h"
+#include "donorsmodule/DonorServices.h"
+#include "donorsmodule/StartedMailing.h"
 #include "module_fixture.h"
 #include "testing/module_routes.h"
 
@@ -173,6 +175,42 @@ TEST_F(Routes, AskTheRightOfWritePagesThatNoTaskGuards) {
   }
   Go("/details-donor");
   EXPECT_FALSE(ContextCalls().empty());
+}
+
+// A started mailing lives while its pages are shown: the route table lets it go when it opens
+// another page, and the mailing's pages through the services when the shell leaves them for a
+// page of another module, the web, a return or the program's close.
+TEST_F(Routes, LetTheStartedMailingGoWhenTheShellLeavesItsPages) {
+  const auto released = [&] { return app->Calls("App.session.value=mailing-process-list").size(); };
+  const struct {
+    const char* url;
+    bool keeps;
+  } cases[] = {
+      {"quorvane://donor/mailing-preview", true},
+      {"QUORVANE://Donor/mailing-edit-options?step=2", true},
+      {"quorvane://donor/mailing-select-template", true},
+      {"quorvane://donor/details-donor?id=3", false},
+      {"quorvane://actions/overview", false},
+      {"quorvane://sievra/list-overview", false},
+      {"quorvane://donation/mailing-x", false},
+      {"https://example.org/donor/mailing-preview", false},
+      {"", false},
+      {"close", false},
+  };
+  auto services = com::MakeObject<DonorServices>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(IsMailingPage(c.url), c.keeps);
+    app->Log().clear();
+    EXPECT_TRUE(services->LeaveMailingPagesFor(c.url));
+    EXPECT_EQ(released(), c.keeps ? 0u : 1u);
+  }
+  for (const auto& [route, keeps] : {std::pair{"/mailing-labels", true}, {"/mailing-history", true},
+                                     {"/donor-overview", false}, {"/manage-overview", false}}) {
+    app->Log().clear();
+    Go(route);
+    EXPECT_EQ(released(), keeps ? 0u : 1u) << route;
+  }
 }
 
 }  // namespace

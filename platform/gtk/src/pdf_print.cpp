@@ -87,14 +87,14 @@ bool MakeJoinedPdf(const win::PrintJob& job, GtkWindow* parent, const TempFolder
   for (std::size_t i = 0; i < job.parts.size(); ++i) {
     const win::PrintJob::Part& part = job.parts[i];
     const std::string n = std::to_string(i);
-    GtkPageSetup* setup = NewPageSetup(part.paperWidthTw, part.paperHeightTw, part.landscape, part.marginLeftTw,
+    GtkPageSetup* setup = PageSetupFor(part.paperWidthTw, part.paperHeightTw, part.landscape, part.marginLeftTw,
                                        part.marginRightTw, part.marginTopTw, part.marginBottomTw);
     std::string body = folder.File("part-" + n + ".pdf");
     bool ok = PrintHtmlToPdf(part.content, setup, parent, body, error);
     g_object_unref(setup);
     if (!ok) return false;
     if (!part.overlay.empty()) {
-      GtkPageSetup* bare = NewPageSetup(part.paperWidthTw, part.paperHeightTw, part.landscape, 0, 0, 0, 0);
+      GtkPageSetup* bare = PageSetupFor(part.paperWidthTw, part.paperHeightTw, part.landscape, 0, 0, 0, 0);
       const std::string overlay = folder.File("overlay-" + n + ".pdf"), laid = folder.File("laid-" + n + ".pdf");
       // Laid over the text, the page must hide nothing of it.
       ok = PrintHtmlToPdf(part.overlay, bare, parent, overlay, error, true) && OverlayPdf(body, overlay, laid, error);
@@ -265,22 +265,6 @@ PrintOutcome PrintJoined(const win::PrintJob& job, GtkWindow* parent, std::strin
 }
 
 }  // namespace
-
-GtkPageSetup* NewPageSetup(int widthTw, int heightTw, bool landscape, int leftTw, int rightTw, int topTw, int bottomTw) {
-  // GTK's paper is upright and turned by the orientation.
-  const double w = (landscape ? heightTw : widthTw) / 20.0;
-  const double h = (landscape ? widthTw : heightTw) / 20.0;
-  GtkPageSetup* setup = gtk_page_setup_new();
-  GtkPaperSize* paper = gtk_paper_size_new_custom("benivo", "Document", w, h, GTK_UNIT_POINTS);
-  gtk_page_setup_set_paper_size(setup, paper);
-  gtk_paper_size_free(paper);
-  gtk_page_setup_set_orientation(setup, landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
-  gtk_page_setup_set_left_margin(setup, leftTw / 20.0, GTK_UNIT_POINTS);
-  gtk_page_setup_set_right_margin(setup, rightTw / 20.0, GTK_UNIT_POINTS);
-  gtk_page_setup_set_top_margin(setup, topTw / 20.0, GTK_UNIT_POINTS);
-  gtk_page_setup_set_bottom_margin(setup, bottomTw / 20.0, GTK_UNIT_POINTS);
-  return setup;
-}
 
 bool JoinPdfs(const std::vector<std::string>& files, const std::string& out, std::string& error) {
   std::vector<std::string> args{"--empty", "--pages"};

@@ -21,7 +21,7 @@ PrintOutcome PrintParts(const win::PrintJob& job, GtkWindow* parent, std::string
 
 // A page setup of this paper (as printed: landscape is wider than high) and margins, in twips;
 // the caller unrefs it.
-GtkPageSetup* NewPageSetup(int widthTw, int heightTw, bool landscape, int leftTw, int rightTw, int topTw, int bottomTw);
+
 
 // qpdf's two steps: `files` joined in order into `out`; the first page of `overlay` laid over
 // every page of `body` into `out`. False with `error` set when qpdf failed.

@@ -36,6 +36,22 @@ GtkPrintSettings* PdfSettings(const std::string& path) {
 
 }  // namespace
 
+GtkPageSetup* PageSetupFor(int widthTw, int heightTw, bool landscape, int leftTw, int rightTw, int topTw,
+                           int bottomTw) {
+  const double w = (landscape ? heightTw : widthTw) / 20.0;
+  const double h = (landscape ? widthTw : heightTw) / 20.0;
+  GtkPageSetup* setup = gtk_page_setup_new();
+  GtkPaperSize* paper = gtk_paper_size_new_custom("benivo", "Document", w, h, GTK_UNIT_POINTS);
+  gtk_page_setup_set_paper_size(setup, paper);
+  gtk_paper_size_free(paper);
+  gtk_page_setup_set_orientation(setup, landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
+  gtk_page_setup_set_left_margin(setup, leftTw / 20.0, GTK_UNIT_POINTS);
+  gtk_page_setup_set_right_margin(setup, rightTw / 20.0, GTK_UNIT_POINTS);
+  gtk_page_setup_set_top_margin(setup, topTw / 20.0, GTK_UNIT_POINTS);
+  gtk_page_setup_set_bottom_margin(setup, bottomTw / 20.0, GTK_UNIT_POINTS);
+  return setup;
+}
+
 void SetPrintToPdf(std::string path) { PdfPath() = std::move(path); }
 const std::string& PrintToPdf() { return PdfPath(); }
 

@@ -16,6 +16,11 @@ namespace gtk {
 
 enum class PrintOutcome { Printed, Cancelled, Failed };
 
+// A page setup of the paper as printed (landscape: wider than high; GTK's paper stands upright
+// and is turned by the orientation) and its margins, all in twips; the caller unrefs it.
+GtkPageSetup* PageSetupFor(int widthTw, int heightTw, bool landscape, int leftTw, int rightTw, int topTw,
+                           int bottomTw);
+
 // `prompt`: the print dialog first (never when printing to a PDF file). `error` says why a
 // job failed. `setup`, when given, is the job's paper and margins; `printer`, when given, the
 // printer the dialog starts on; `pdf`, when given, a PDF file the job goes to without a dialog

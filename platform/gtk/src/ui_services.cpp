@@ -278,7 +278,7 @@ class DocumentPrinter : public win::PrintService {
   // The job's paper and margins, or null for the printer's own.
   static GtkPageSetup* PageSetupOf(const win::PrintJob& job) {
     if (job.paperWidthTw <= 0 || job.paperHeightTw <= 0) return nullptr;
-    return NewPageSetup(job.paperWidthTw, job.paperHeightTw, job.landscape, job.marginLeftTw, job.marginRightTw,
+    return PageSetupFor(job.paperWidthTw, job.paperHeightTw, job.landscape, job.marginLeftTw, job.marginRightTw,
                         job.marginTopTw, job.marginBottomTw);
   }
 

@@ -8,6 +8,8 @@
 
 #include "gtk/bridge_host.h"
 #include "gtk/loop.h"
+#include "print_job.h"
+#include "win/ui.h"
 
 namespace gtk {
 namespace {
@@ -71,6 +73,20 @@ void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
   }, s);
 }
 
+// A page's own print (window.print) comes out on the paper its program named for it just
+// before, if any (win::SetNextPagePaper); WebKit's print dialog follows as ever. The paper is
+// given as printed and upright: WebKit prints a turned (landscape) page setup blank after its
+// dialog.
+gboolean OnPagePrint(WebKitWebView*, WebKitPrintOperation* op, gpointer) {
+  if (const auto paper = win::TakeNextPagePaper(); paper && paper->widthTw > 0 && paper->heightTw > 0) {
+    GtkPageSetup* setup = PageSetupFor(paper->widthTw, paper->heightTw, false, paper->marginTw, paper->marginTw,
+                                       paper->marginTw, paper->marginTw);
+    webkit_print_operation_set_page_setup(op, setup);
+    g_object_unref(setup);
+  }
+  return FALSE;
+}
+
 }  // namespace
 
 WebPanel::WebPanel(BridgeHost& host, GtkWidget* container, int width, int height)
@@ -94,6 +110,7 @@ WebPanel::WebPanel(BridgeHost& host, GtkWidget* container, int width, int height
   }), &s);
   g_signal_connect(s.view, "draw", G_CALLBACK(DrawWholeView), nullptr);
   g_signal_connect(s.view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), &s);
+  g_signal_connect(s.view, "print", G_CALLBACK(OnPagePrint), nullptr);
   if (container) {
     gtk_container_add(GTK_CONTAINER(container), s.view);
   } else {

@@ -1,7 +1,11 @@
 // The front functions of the desktop services: the checks and conventions the platform applies
 // before a request reaches the service (owner disabled around a message box, tray icons keyed
-// by window and id, clipboard ownership, the file-name buffer, the folder browser callback).
+// by window and id, clipboard ownership, the file-name buffer, the folder browser callback, the
+// paper of a page's next print).
 #include "win/ui.h"
+
+#include <mutex>
+#include <utility>
 
 #include "com/strings.h"
 #include "state.h"
@@ -141,6 +145,27 @@ std::optional<std::string> GetClipboardData(UINT format) {
 bool PrintDocument(const PrintJob& job) { return Services().Printing().Print(job); }
 
 std::string GetDefaultPrinterName() { return Services().Printing().DefaultPrinter(); }
+
+namespace {
+struct NextPagePaper {
+  std::mutex mutex;
+  std::optional<PagePaper> paper;
+};
+NextPagePaper& PendingPagePaper() {
+  static NextPagePaper pending;
+  return pending;
+}
+}  // namespace
+
+void SetNextPagePaper(const PagePaper& paper) {
+  std::lock_guard lock(PendingPagePaper().mutex);
+  PendingPagePaper().paper = paper;
+}
+
+std::optional<PagePaper> TakeNextPagePaper() {
+  std::lock_guard lock(PendingPagePaper().mutex);
+  return std::exchange(PendingPagePaper().paper, std::nullopt);
+}
 
 std::optional<std::string> ChoosePrinter(HWND owner, const std::string& current) {
   return Services().Printing().ChoosePrinter(owner, current);

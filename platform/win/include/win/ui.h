@@ -114,6 +114,16 @@ struct PrintJob {
   std::vector<Part> parts;
 };
 
+// The paper the next print of a page's own document (its window.print) comes out on, for a
+// program that lays a page out for a paper of its own (envelopes): the desktop's page print
+// takes it once, so a page printed after it gets the printer's own paper again.
+struct PagePaper {
+  int widthTw = 0, heightTw = 0;  // as printed, in twips (an envelope is wider than high)
+  int marginTw = 0;               // on every side
+};
+void SetNextPagePaper(const PagePaper& paper);
+std::optional<PagePaper> TakeNextPagePaper();
+
 // File dialogs.
 constexpr DWORD OFN_READONLY = 0x1, OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4,
                 OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000, OFN_EXPLORER = 0x80000;
