@@ -1,16 +1,16 @@
-// The real program on the desktop under a private Xvfb, on the road of a letter template: from
-// the Mailings button to the letter templates, a new letter named in its dialog (an empty name
-// refused first), text typed in the letter editor with a word made bold (and, after Ctrl+End,
-// bold typed with nothing selected), a merge field put in, the letter's context menu shown,
-// dismissed with Escape and a table put in from it, its row's height set in the editor's
-// dialog (a height that is not a number refused first), the letter's header (with a merge field) and footer edited in place (an eleventh header line
-// refused), the page layout set in its dialog (a margin that is not a number refused first), the letter
-// saved (leaving it before asks whether to save the changes, and Cancel stays), opened again
-// from the library as it was, its print preview printed to a PDF whose text pdftotext reads,
-// and, typed into again, the window closed with its close box: the question again, Cancel
-// keeps the window and the letter, No closes the program without saving. Each step is kept as
-// a picture (letters-*.png among the test's artefacts); what was stored is read back from the
-// database.
+// The real program on the desktop under a private Xvfb, on the road of a letter template: from the
+// Mailings button to the letter templates, a new letter named in its dialog (an empty name refused
+// first), text typed in the letter editor with a word made bold (and, after Ctrl+End, bold typed
+// with nothing selected), a merge field put in, the letter's context menu shown, dismissed with
+// Escape and a table put in from it, its row's height set in the editor's dialog (a height that is
+// not a number refused first), the letter's header (with a merge field) and footer edited in place
+// (an eleventh header line refused), the page layout set in its dialog (a margin that is not a
+// number refused first), the letter saved (leaving it before asks whether to save the changes, and
+// Cancel stays), opened again from the library as it was, its print preview printed to a PDF whose
+// text pdftotext reads, and, typed into again, the window closed with its close box: the question
+// again, Cancel keeps the window and the letter, No closes the program without saving. Each step is
+// kept as a picture (letters-*.png among the test's artefacts); what was stored is read back from
+// the database.
 #include <gtest/gtest.h>
 
 #include <cstdint>
