@@ -190,7 +190,7 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   // Ctrl+End to the letter's end; Ctrl+B with nothing selected makes what is typed there bold.
   Key(XK_End, true);
   Key(XK_b, true);
-  Type(" PS");
+  Type(" Warmly");
   Key(XK_b, true);
   std::this_thread::sleep_for(1s);
   Keep(shell, "letters-editor-typed.png");
@@ -370,8 +370,8 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   EXPECT_EQ(header.find("\\pard"), header.rfind("\\pard")) << header;  // one paragraph
   EXPECT_NE(content.find("Registered charity 1234"), std::string::npos) << content;
   const std::string plain = Query("SELECT textcontent FROM donor_mailing_templates WHERE id = " + id);
-  EXPECT_NE(plain.find("Thank you so much for your gift. PS"), std::string::npos) << plain;
-  EXPECT_NE(content.find("\\b  PS"), std::string::npos) << content;  // typed bold at the end
+  EXPECT_NE(plain.find("Thank you so much for your gift. Warmly"), std::string::npos) << plain;
+  EXPECT_NE(content.find("\\b  Warmly"), std::string::npos) << content;  // typed bold at the end
 
   // Back to the library (the link above the letter, at the page's right) and the letter
   // opened again: as it was saved.
