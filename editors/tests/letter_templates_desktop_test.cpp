@@ -1,16 +1,16 @@
-// The real program on the desktop under a private Xvfb, on the road of a letter template: from
-// the Mailings button to the letter templates, a new letter named in its dialog (an empty name
-// refused first), text typed in the letter editor with a word made bold and a merge field put
-// in, the letter's context menu shown, dismissed with Escape and a table put in from it, its
-// row's height set in the editor's dialog (a height that is not a number refused first), the
-// letter's header (with a merge field) and footer edited in place (an eleventh header line
-// refused), the page layout set in its dialog (a margin that is not a number refused first), the letter
-// saved (leaving it before asks whether to save the changes, and Cancel stays), opened again
-// from the library as it was, its print preview printed to a PDF whose text pdftotext reads,
-// and, typed into again, the window closed with its close box: the question again, Cancel
-// keeps the window and the letter, No closes the program without saving. Each step is kept as
-// a picture (letters-*.png among the test's artefacts); what was stored is read back from the
-// database.
+// The real program on the desktop under a private Xvfb, on the road of a letter template: from the
+// Mailings button to the letter templates, a new letter named in its dialog (an empty name refused
+// first), text typed in the letter editor with a word made bold (and, after Ctrl+End, bold typed
+// with nothing selected), a merge field put in, the letter's context menu shown, dismissed with
+// Escape and a table put in from it, its row's height set in the editor's dialog (a height that is
+// not a number refused first), the letter's header (with a merge field) and footer edited in place
+// (an eleventh header line refused), the page layout set in its dialog (a margin that is not a
+// number refused first), the letter saved (leaving it before asks whether to save the changes, and
+// Cancel stays), opened again from the library as it was, its print preview printed to a PDF whose
+// text pdftotext reads, and, typed into again, the window closed with its close box: the question
+// again, Cancel keeps the window and the letter, No closes the program without saving. Each step is
+// kept as a picture (letters-*.png among the test's artefacts); what was stored is read back from
+// the database.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -187,7 +187,11 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
     XTestFakeKeyEvent(X(), XKeysymToKeycode(X(), XK_Shift_L), False, CurrentTime);
   }
   Key(XK_b, true);
-  Key(XK_End);
+  // Ctrl+End to the letter's end; Ctrl+B with nothing selected makes what is typed there bold.
+  Key(XK_End, true);
+  Key(XK_b, true);
+  Type(" Warmly");
+  Key(XK_b, true);
   std::this_thread::sleep_for(1s);
   Keep(shell, "letters-editor-typed.png");
 
@@ -366,7 +370,8 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   EXPECT_EQ(header.find("\\pard"), header.rfind("\\pard")) << header;  // one paragraph
   EXPECT_NE(content.find("Registered charity 1234"), std::string::npos) << content;
   const std::string plain = Query("SELECT textcontent FROM donor_mailing_templates WHERE id = " + id);
-  EXPECT_NE(plain.find("Thank you so much for your gift."), std::string::npos) << plain;
+  EXPECT_NE(plain.find("Thank you so much for your gift. Warmly"), std::string::npos) << plain;
+  EXPECT_NE(content.find("\\b  Warmly"), std::string::npos) << content;  // typed bold at the end
 
   // Back to the library (the link above the letter, at the page's right) and the letter
   // opened again: as it was saved.

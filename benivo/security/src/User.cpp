@@ -230,6 +230,8 @@ com::Variant User::ChangePassword(com::Variant& originalPw, com::Variant& newPw,
 com::Variant User::GetEmailPreferences(com::Variant& isConfig, com::Variant& emailType, com::Variant& serverName,
                                        com::Variant& serverPort, com::Variant& reqAuth, com::Variant& username,
                                        com::Variant& password, com::Variant& useSsl) {
+  // The settings live in the signed-in user's preferences: another user's are not reachable.
+  RequireCurrentUser();
   auto& document = Document();
   auto read = [&](const char* name) { return document.Preferences(kMailing, name, com::Missing()); };
   isConfig = read("email-config-configured");
@@ -247,6 +249,7 @@ com::Variant User::GetEmailPreferences(com::Variant& isConfig, com::Variant& ema
 com::Variant User::SetEmailPreferences(com::Variant& isConfig, com::Variant& emailType, com::Variant& serverName,
                                        com::Variant& serverPort, com::Variant& reqAuth, com::Variant& username,
                                        com::Variant& password, com::Variant& useSsl) {
+  RequireCurrentUser();
   const std::string clear = Text(password);
   Document().SetPreferenceGroup(
       kMailing, {{"email-config-configured", isConfig.Deref()},

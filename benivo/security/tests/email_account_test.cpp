@@ -165,6 +165,33 @@ TEST_F(EmailAccountTest, ThePasswordIsStoredProtectedAndNeverReadBack) {
   EXPECT_FALSE(security::SignedInMailAccount());
 }
 
+// The preferences are the signed-in user's own: on another user's object the Part's reader and
+// writer are refused, and the signed-in user's settings stay as they were.
+TEST_F(EmailAccountTest, AnotherUsersPreferencesAreRefusedAndTheOwnStayUntouched) {
+  SignIn("usersandroles", "Bea", "pw-bea");
+  ASSERT_EQ(Save(bea, GoodForm()), "");
+  for (const bool write : {false, true}) {
+    SCOPED_TRACE(write ? "SetEmailPreferences" : "GetEmailPreferences");
+    com::Variant configured(true), type(std::int32_t{2}), smtp("smtp.cal.example.org"), port(std::int32_t{25}),
+        auth(false), login("cal"), password("cal-secret"), ssl(false);
+    std::string refusal;
+    try {
+      if (write) U(cal)->SetEmailPreferences(configured, type, smtp, port, auth, login, password, ssl);
+      else U(cal)->GetEmailPreferences(configured, type, smtp, port, auth, login, password, ssl);
+    } catch (const com::ComError& e) {
+      refusal = e.description();
+    }
+    EXPECT_EQ(refusal, "Access denied");
+    EXPECT_EQ(smtp.ToDisplayString(), "smtp.cal.example.org");  // nothing read into the arguments
+    EXPECT_EQ(Stored("email-config-servername"), "smtp.example.org");
+    EXPECT_EQ(Stored("email-config-username"), "bea");
+  }
+  // The own object still reads them.
+  com::Variant a, b, c, d, e, f, g, h;
+  U(bea)->GetEmailPreferences(a, b, c, d, e, f, g, h);
+  EXPECT_EQ(c.ToDisplayString(), "smtp.example.org");
+}
+
 TEST_F(EmailAccountTest, TheMailObjectSendsThroughTheStoredAccountWithItsSender) {
   namespace fs = std::filesystem;
   const auto certs = testsupport::TestCertificates::Make("Benivo Test Authority");

@@ -1,6 +1,7 @@
 // What the letter template pages and their dialogs share: the mailing manager, the letter
 // categories, the kinds of letter, the merge fields a letter may carry, and a template's
-// content in and out of the letter editor.
+// content in and out of the letter editor, and the question asked before a page with changes not
+// saved is left.
 function mailingManage() { return window.external.Modules.donor.MailingManage; }
 // The letter categories in their order: [{ id, name }].
 function letterCategories() {
@@ -139,4 +140,24 @@ function saveLetterToLibrary(editor, template, contentType) {
   template.Content = rtf;
   template.TextContent = plain;
   return mailingManage().UpdateMailingTemplate(template) ? { id: Number(template.id), name: text(template.Name), created: false } : null;
+// The shell asks before a page is left for `url` (a link, a toolbar button, Back, the window
+// closed). A page with edits of its own sets `unsavedChanges` to { changed: function () → bool,
+// save: function () → bool (false when the save failed or was refused) }. With changes not
+// saved: Yes saves them and goes on (a failed save stays), No goes on without them, Cancel stays.
+var unsavedChanges = null;
+function OnPageNavigateAway(url, allow) {
+  var ok = mayLeave();
+  if (allow && typeof allow === 'object') allow.value = ok;
+  return ok;
+}
+function mayLeave() {
+  if (!unsavedChanges || !unsavedChanges.changed()) return true;
+  try {
+    var answer = Number(donorServices().Dialogs.PromptForChanges());
+    if (answer === 7) return true;
+    return answer === 6 && unsavedChanges.save();
+  } catch (e) {
+    showError(e);
+    return false;
+  }
 }

@@ -90,8 +90,9 @@ function endMailing() {
 }
 // The shell asks the page before it leaves it for `url` (another module's page, Back, a toolbar
 // button; empty for a return to an earlier task, "close" when the program closes): any page
-// but the mailing's own lets the mailing go. The navigation always goes on: nothing may ask here
-// (a question inside the shell's leaving is answered No at once, and the page could never be left).
+// but the mailing's own lets the mailing go. The navigation always goes on: a mailing's pages keep
+// nothing unsaved of their own. (Loaded after letter-templates.js, this stands in for its
+// question on the mailing's pages.)
 function OnPageNavigateAway(url, allow) {
   try { donorServices().LeaveMailingPagesFor(text(url)); } catch (e) { }
   if (allow && typeof allow === 'object') allow.value = true;

@@ -1,7 +1,8 @@
 // A stand-in for a page's document, for running a page's scripts headless on the script host:
 // elements made on first use by id, created elements with their children and attributes, radio
-// groups by name, and the load handlers the page registers. The host the page talks to is the
-// test's (`window` is the test's to define, then `__hookLoad(window)`). Header-only.
+// groups by name, a list's value from its options, and the load handlers the page registers. The
+// host the page talks to is the test's (`window` is the test's to define, then
+// `__hookLoad(window)`). Header-only.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +18,10 @@ inline const char* kPageDom = R"JS(
 var __els = {}, __named = {};
 function El(id, tag) { this.id = id; this.tag = tag; this.value = ''; this.textContent = ''; this.innerHTML = '';
   this.checked = false; this.disabled = false; this.style = {}; this.children = []; this.attributes = {}; }
-El.prototype.appendChild = function (c) { this.children.push(c); if (c.name) (__named[c.name] = __named[c.name] || []).push(c); return c; };
+El.prototype.appendChild = function (c) { this.children.push(c); if (c.name) (__named[c.name] = __named[c.name] || []).push(c);
+  // A list's value is its selected option's, else its first's.
+  if (c.tag === 'option' && (c.selected || this.children.length === 1)) this.value = c.value;
+  return c; };
 El.prototype.setAttribute = function (n, v) { this.attributes[n] = String(v); };
 El.prototype.insertBefore = function (c) { this.children.unshift(c); return c; };
 El.prototype.querySelectorAll = function () { return []; };

@@ -557,6 +557,57 @@ TEST(DonorPages, LeavingALetterWithChangesNotSavedAsksWhetherToSaveThem) {
   }
 }
 
+// The letter template's properties page asks the same before its edits are left: Yes stores
+// them (a name refused, or a failed save, stays on the page), No leaves them, Cancel stays; once
+// saved, or with nothing edited, nothing is asked.
+TEST(DonorPages, LeavingATemplatesPropertiesWithEditsNotSavedAsksWhetherToSaveThem) {
+  const struct {
+    const char* what;
+    const char* edit;   // what the user does on the page first
+    int answer;         // the question's: 6 Yes, 7 No, 2 Cancel
+    bool saveWorks;     // the mailing manager's answer to the save
+    const char* asked;  // the questions asked
+    const char* saved;  // what the save was handed: name|category|kind|shown
+    bool leaves;
+  } cases[] = {
+      {"nothing edited", "", 2, true, "", "", true},
+      {"edited and put back", "byId('name').value = 'Autumn'; byId('name').value = 'Spring Appeal';", 2, true, "", "", true},
+      {"Yes", "byId('name').value = ' Autumn Appeal ';", 6, true, "default", "Autumn Appeal|1|-1|true", true},
+      {"Yes, another kind", "byId('kind').value = '2';", 6, true, "default", "Spring Appeal|1|2|true", true},
+      {"Yes, the name refused", "byId('name').value = '  ';", 6, true, "default", "", false},
+      {"Yes, the save failing", "byId('visible').checked = false;", 6, false, "default", "Spring Appeal|1|-1|false", false},
+      {"No", "byId('category').value = '3';", 7, true, "default", "", true},
+      {"Cancel", "byId('name').value = 'Autumn';", 2, true, "default", "", false},
+      {"saved with its button first", "byId('name').value = 'Autumn'; save(); __navigated.length = 0;", 2, true, "",
+       "Autumn|1|-1|true", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("manage-mailing-template-edit.htm");
+    page->ExecuteStatement(std::string(R"JS(
+      __query = { id: '4' };
+      var __asked = [], __saved = [];
+      var __template = { id: 4, Name: 'Spring Appeal', ContentType: -1, FKCategory: 1, Visible: true };
+      __donor = {
+        ListManage: { GetFieldItems: function () { return __list([{ id: 1, Value: 'Appeals' }, { id: 3, Value: 'Thanks' }]); } },
+        MailingManage: { GetMailingTemplate: function () { return __template; },
+                         UpdateMailingTemplate: function (t) {
+                           __saved.push([t.Name, t.FKCategory, t.ContentType, t.Visible].join('|')); return )JS") +
+                           (c.saveWorks ? "true" : "false") + R"JS(; } },
+        Dialogs: { PromptForChanges: function (message, title) {
+          __asked.push(message === undefined && title === undefined ? 'default' : message + '/' + title);
+          return )JS" + std::to_string(c.answer) + R"JS(; } } };
+    )JS");
+    RunOnload(*page, "manage-mailing-template-edit.htm");
+    page->ExecuteStatement(c.edit);
+    page->ExecuteStatement("var __allow = new Ref(); OnPageNavigateAway('quorvane://default/close', __allow);");
+    EXPECT_EQ(Js(*page, "__asked.join()"), c.asked);
+    EXPECT_EQ(Js(*page, "__saved.join()"), c.saved);
+    EXPECT_EQ(Js(*page, "__allow.value"), c.leaves ? "True" : "False");
+    EXPECT_EQ(Js(*page, "__navigated.length"), "0");  // the shell goes on, not the page
+  }
+}
+
 // The e-mail's dialog page refuses what its controller could not carry, in words, and leaves
 // the dialog open; good values close it with True and the values on the clipboard.
 TEST(DonorPages, TheEmailDialogPageRefusesBadValuesInWords) {

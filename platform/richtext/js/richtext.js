@@ -35,6 +35,22 @@
   }
   function indexIn(n) { return Array.prototype.indexOf.call(n.parentNode.childNodes, n); }
 
+  // A DOM point that lies in no line (where the browser puts the caret for Ctrl+End, or for a
+  // press below the last line or beside a table): the end of the last line before it, else the
+  // start of the first line. As [line element, column], or null without lines.
+  function nearestLine(area, node, offset) {
+    const lines = area.querySelectorAll('[data-line]');
+    if (!lines.length) return null;
+    let before = null;
+    for (const l of lines) {
+      const r = document.createRange();
+      r.selectNodeContents(l);
+      if (r.comparePoint(node, offset) > 0) before = l;
+      else break;
+    }
+    return before ? [before, lenOf(before)] : [lines[0], 0];
+  }
+
   // The column of a DOM point inside its line element; a point inside an atom is its start.
   function columnOf(line, node, offset) {
     let target = null, extra = 0;
@@ -192,9 +208,16 @@
       const s = window.getSelection();
       const last = this.caret || [0, 0, 0, 0];
       if (this.caretPending || !s || s.rangeCount === 0) return last;
-      const a = lineElement(s.anchorNode), f = lineElement(s.focusNode);
-      if (!a || !f || !this.area.contains(a) || !this.area.contains(f)) return last;
-      return [+a.dataset.line, columnOf(a, s.anchorNode, s.anchorOffset), +f.dataset.line, columnOf(f, s.focusNode, s.focusOffset)];
+      const point = (node, offset) => {
+        const line = lineElement(node);
+        if (line && this.area.contains(line)) return [+line.dataset.line, columnOf(line, node, offset)];
+        if (!this.area.contains(node)) return null;
+        const near = nearestLine(this.area, node, offset);
+        return near && [+near[0].dataset.line, near[1]];
+      };
+      const a = point(s.anchorNode, s.anchorOffset), f = point(s.focusNode, s.focusOffset);
+      if (!a || !f) return last;
+      return [a[0], a[1], f[0], f[1]];
     }
 
     edit(op, data) {
@@ -628,6 +651,11 @@
         if (b.dataset.command === '2' && typeof p.redo === 'boolean') b.disabled = !p.redo;
         // A button whose command does nothing where the caret is (a page break in a header).
         if (p.available && typeof p.available[b.dataset.command] === 'boolean') b.disabled = !p.available[b.dataset.command];
+        // Bold, italic and underline as typing at the caret would give them.
+        if (p.pressed && typeof p.pressed[b.dataset.command] === 'boolean') {
+          b.classList.toggle('bv-rt-pressed', p.pressed[b.dataset.command]);
+          b.setAttribute('aria-pressed', String(p.pressed[b.dataset.command]));
+        }
       }
       this.dispatchEvent(new CustomEvent('bvpatch', { detail: p }));
     }

@@ -179,6 +179,7 @@ void Document::Changed() {
   if (story_ && story_->section >= static_cast<int>(sections_.size())) story_.reset();
   ++version_;
   touched_ = {};
+  typing_.reset();
   caret_ = Clamp(caret_);
   anchor_ = Clamp(anchor_);
 }
@@ -336,7 +337,7 @@ void Document::SetCaret(Position p) { Select(p, p); }
 void Document::Select(Position anchor, Position caret) {
   anchor = Clamp(anchor);
   caret = Clamp(caret);
-  if (anchor != anchor_ || caret != caret_) coalesce_ = false;
+  if (anchor != anchor_ || caret != caret_) coalesce_ = false, typing_.reset();
   anchor_ = anchor;
   caret_ = caret;
 }
@@ -382,6 +383,7 @@ void Document::BeginDocumentEdit() {
 
 void Document::Done(int first, int last, bool structure) {
   if (structure) dirty_ = true;
+  typing_.reset();
   ++version_;
   touched_ = {first, last, structure};
 }
@@ -457,6 +459,7 @@ FontInfo Document::FontInfoOf(int fontId) const {
 }
 
 CharStyle Document::StyleAtCaret() const {
+  if (typing_ && !HasSelection()) return *typing_;
   const Paragraph* p = Para(caret_.line);
   if (!p) return {};
   int at = 0;
@@ -546,7 +549,13 @@ void Document::RawSplit() {
 }
 
 bool Document::FormatSelection(const std::function<void(CharStyle&)>& change) {
-  if (!HasSelection()) return false;
+  if (!HasSelection()) {
+    if (LineCount() == 0) return false;
+    CharStyle next = StyleAtCaret();
+    change(next);
+    typing_ = next;
+    return true;
+  }
   const auto [from, to] = Selection();
   BeginDocumentEdit();
   for (int line = from.line; line <= to.line; ++line) {
@@ -807,6 +816,7 @@ std::optional<FieldInfo> Document::FindField(std::string_view name, bool fromSta
     if (exact ? f.name == name : ContainsNoCase(f.name, name)) {
       caret_ = anchor_ = f.at;
       coalesce_ = false;
+      typing_.reset();
       return f;
     }
   }

@@ -134,7 +134,8 @@ std::string Surface::CaretJson() const {
   return "\"anchor\":" + Pos(forward ? from : to) + ",\"caret\":" + Pos(doc_.Caret()) + ",\"version\":" +
          std::to_string(doc_.Version()) + ",\"undo\":" + (doc_.CanUndo() ? "true" : "false") +
          ",\"redo\":" + (doc_.CanRedo() ? "true" : "false") + ",\"indents\":" + indents + ",\"tabs\":" + tabs +
-         ",\"story\":" + (doc_.EditedStory() ? "true" : "false") + ",\"available\":" + ToolbarAvailability();
+         ",\"story\":" + (doc_.EditedStory() ? "true" : "false") + ",\"available\":" + ToolbarAvailability() +
+         ",\"pressed\":" + ToolbarPressed();
 }
 
 // The toolbar's commands that can be unavailable where the caret is (a page break or a table
@@ -145,6 +146,15 @@ std::string Surface::ToolbarAvailability() const {
   for (const std::int32_t id : {kPageBreak, kInsertTable})
     out += (out.size() > 1 ? ",\"" : "\"") + std::to_string(id) + "\":" + (CommandAvailable(id) ? "true" : "false");
   return out + "}";
+}
+
+// The style buttons' state at the caret (what typing there gives), by command id: the page
+// shows them pressed.
+std::string Surface::ToolbarPressed() const {
+  const CharStyle at = doc_.StyleAtCaret();
+  auto flag = [](bool on) { return on ? "true" : "false"; };
+  return "{\"" + std::to_string(kBold) + "\":" + flag(at.bold) + ",\"" + std::to_string(kItalic) + "\":" + flag(at.italic) +
+         ",\"" + std::to_string(kUnderline) + "\":" + flag(at.underline) + "}";
 }
 
 void Surface::Render() {
@@ -366,7 +376,9 @@ bool Surface::CommandAvailable(std::int32_t id) const {
   switch (id) {
     case kUndo: return doc_.CanUndo();
     case kRedo: return doc_.CanRedo();
-    case kCut: case kCopy: case kBold: case kItalic: case kUnderline: return doc_.HasSelection();
+    case kCut: case kCopy: return doc_.HasSelection();
+    // With nothing selected they set the style of what is typed next at the caret.
+    case kBold: case kItalic: case kUnderline: return doc_.LineCount() > 0;
     case kPaste: return hasClip_;
     case kPageBreak: case kSectionBreak: case kInsertTable: return !inCell && !inStory;
     case kPrint: case kPreview: case kShowRuler: case kZoomIn: case kZoomOut: return true;

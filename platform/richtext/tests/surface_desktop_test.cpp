@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <functional>
+
 #include "com/late.h"
 #include "com/registry.h"
 #include "gtk/printing.h"
@@ -110,6 +112,11 @@ class SurfaceDesktopTest : public ::testing::Test {
     gtk::SendButton(view_, false, 1, x, y);
     Pause(200);
   }
+  void ClickAt(int x, int y) {
+    gtk::SendButton(view_, true, 1, x, y);
+    gtk::SendButton(view_, false, 1, x, y);
+    Pause(200);
+  }
   void Type(const std::string& text) {
     for (char c : text) {
       const unsigned key = c == ' ' ? GDK_KEY_space : c == '!' ? GDK_KEY_exclam : gdk_unicode_to_keyval(static_cast<unsigned char>(c));
@@ -118,9 +125,9 @@ class SurfaceDesktopTest : public ::testing::Test {
       Pause(30);
     }
   }
-  void Key(unsigned key) {
-    gtk::SendKey(view_, key);
-    gtk::SendKey(view_, key, 0, false);
+  void Key(unsigned key, unsigned modifiers = 0) {
+    gtk::SendKey(view_, key, modifiers);
+    gtk::SendKey(view_, key, modifiers, false);
     Pause(100);
   }
   std::string Line(int i) { return com::Utf16ToUtf8(g_surface->Doc().LineText(i)); }
@@ -163,6 +170,49 @@ TEST_F(SurfaceDesktopTest, TypingAroundAFieldKeepsItWhole) {
   g_surface->ShowRuler(true);
   Pause(300);
   gtk::SaveWindowPng(window_, std::string(BV_RICHTEXT_ARTEFACTS) + "/surface-zoom.png");
+}
+
+// Where the caret goes as the browser moves it, and where the next key lands: Ctrl+End and a
+// press below the last line go to the end of the letter (the browser puts those points after
+// the lines), Ctrl+Home to its start, Home and End to the line's, a press right of a line's end
+// to that end. Each starts from the middle of the second line.
+TEST_F(SurfaceDesktopTest, CaretMovesLandWhereTheKeyOrPressPutsThem) {
+  const struct {
+    const char* what;
+    std::function<void()> move;
+    Position caret;
+    int line;          // where "z" then lands
+    const char* text;  // that line's text
+  } cases[] = {
+      {"Ctrl+End", [&] { Key(GDK_KEY_End, GDK_CONTROL_MASK); }, {2, 5}, 2, "Yoursz"},
+      {"Ctrl+Home", [&] { Key(GDK_KEY_Home, GDK_CONTROL_MASK); }, {0, 0}, 0, "zDear Margaret,"},
+      {"End", [&] { Key(GDK_KEY_End); }, {1, 24}, 1, "Thank you for your gift.z"},
+      {"Home", [&] { Key(GDK_KEY_Home); }, {1, 0}, 1, "zThank you for your gift."},
+      {"a press below the last line",
+       [&] {
+         int l = 0, t = 0, r = 0, b = 0;
+         std::sscanf(Call("Box", ".bv-rt-area").ToDisplayString().c_str(), "%d,%d,%d,%d", &l, &t, &r, &b);
+         ClickAt((l + r) / 2, b - 8);
+       },
+       {2, 5}, 2, "Yoursz"},
+      {"a press right of the first line's end", [&] { Click("[data-line=\"0\"]", true); }, {0, 14}, 0, "Dear Margaret,z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_surface->Load(Letter({"Dear {FirstName=Margaret},", "Thank you for your gift.", "Yours"}));
+    ASSERT_TRUE(gtk::RunUntil([&] { return Call("Ready").ToDisplayString() == "3"; }, 3000));
+    Pause(100);
+    Click("[data-line=\"1\"] span", false);
+    ASSERT_TRUE(gtk::RunUntil([&] { return g_surface->Doc().Caret().line == 1; }, 3000));
+    const Position from = g_surface->Doc().Caret();
+    EXPECT_GT(from.column, 0);
+    EXPECT_LT(from.column, 24);
+    c.move();
+    EXPECT_TRUE(gtk::RunUntil([&] { return g_surface->Doc().Caret() == c.caret; }, 3000))
+        << g_surface->Doc().Caret().line << "," << g_surface->Doc().Caret().column;
+    Type("z");
+    EXPECT_TRUE(gtk::RunUntil([&] { return Line(c.line) == c.text; }, 3000)) << Line(c.line);
+  }
 }
 
 // Tabs in the page stand where the paragraph's stops say (a left stop at 2 inches, a right one

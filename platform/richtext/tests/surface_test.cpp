@@ -163,6 +163,62 @@ TEST_F(SurfaceTest, CommandsToolbarRulerAndZoom) {
   EXPECT_FALSE(surface->CommandAvailable(kPageBreak));  // not inside a cell
 }
 
+// Bold, italic and underline with nothing selected: they set the style that typing at the
+// caret takes (the buttons stay working and the patch says which are on there), kept while the
+// caret stays and typing goes on, and gone once the caret moves away.
+TEST_F(SurfaceTest, StyleButtonsWithNothingSelectedSetTheStyleOfWhatIsTypedNext) {
+  const struct {
+    const char* what;
+    std::vector<std::int32_t> commands;  // at "Thanks| for", nothing selected
+    bool moveAway;                       // the caret to another line and back before typing
+    bool bold, italic, underline;        // the typed text's style
+  } cases[] = {
+      {"bold", {kBold}, false, true, false, false},
+      {"all three", {kBold, kItalic, kUnderline}, false, true, true, true},
+      {"bold twice: off again", {kBold, kBold}, false, false, false, false},
+      {"italic, the caret moved away and back", {kItalic}, true, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    surface->Load(Letter({"Dear {FirstName=Ann},", "Thanks for your gift."}));
+    ASSERT_TRUE(Edit("caret", "", {1, 6}, {1, 6}));
+    for (std::int32_t id : c.commands) {
+      EXPECT_TRUE(surface->CommandAvailable(id));
+      ASSERT_TRUE(Edit("command", Variant(id), {1, 6}, {1, 6}));
+    }
+    const std::string pressed = std::string("\"pressed\":{\"9\":") + (c.bold ? "true" : "false") +
+                                ",\"10\":" + (c.italic ? "true" : "false") + ",\"11\":" + (c.underline ? "true" : "false") + "}";
+    if (!c.moveAway) EXPECT_NE(LastPatch().find(pressed), std::string::npos) << LastPatch();
+    EXPECT_FALSE(surface->Doc().CanUndo());  // no edit of the letter yet
+    if (c.moveAway) {
+      ASSERT_TRUE(Edit("caret", "", {0, 0}, {0, 0}));
+      ASSERT_TRUE(Edit("caret", "", {1, 6}, {1, 6}));
+    }
+    // Two keys, the second behind the first.
+    ASSERT_TRUE(Edit("text", "x", {1, 6}, {1, 6}));
+    ASSERT_TRUE(Edit("text", "y", {1, 7}, {1, 7}));
+    EXPECT_EQ(surface->Doc().LineText(1), u"Thanksxy for your gift.");
+    EXPECT_NE(LastPatch().find(pressed), std::string::npos) << LastPatch();
+    const TextRun* typed = nullptr;
+    for (const auto& i : surface->Doc().LineParagraph(1)->items)
+      if (auto* r = std::get_if<TextRun>(&i); r && r->text == u"xy") typed = r;
+    if (c.bold || c.italic || c.underline) {
+      ASSERT_NE(typed, nullptr);
+      EXPECT_EQ(typed->style.bold, c.bold);
+      EXPECT_EQ(typed->style.italic, c.italic);
+      EXPECT_EQ(typed->style.underline, c.underline);
+    } else {
+      EXPECT_EQ(typed, nullptr);  // part of the plain run around it
+    }
+  }
+  // A style set and then the caret moved by a click elsewhere: the buttons show that place's.
+  surface->Load(Letter({"Dear {FirstName=Ann},"}));
+  ASSERT_TRUE(Edit("command", Variant(kUnderline), {0, 2}, {0, 2}));
+  EXPECT_NE(LastPatch().find("\"11\":true"), std::string::npos);
+  ASSERT_TRUE(Edit("caret", "", {0, 4}, {0, 4}));
+  EXPECT_NE(LastPatch().find("\"11\":false"), std::string::npos);
+}
+
 TEST_F(SurfaceTest, TheContextMenuIsAFlatMenu) {
   // Without a flat menu the owner hears where the press was.
   surface->ContextMenu(30, 40);

@@ -223,13 +223,15 @@ class Document {
                  bool underline = false);
   int DefaultFont() const { return 0; }
   FontInfo FontInfoOf(int fontId) const;
-  // The style at the caret (the run before it, else after it).
+  // The style at the caret: the one set for typing there, else the run before it, else after it.
   CharStyle StyleAtCaret() const;
   // Replaces the selection by `utf8` (line breaks start new paragraphs) in font `fontId`
   // (-1: the style at the caret). The caret ends behind the text.
   void InsertText(std::string_view utf8, int fontId = -1);
   void InsertText(std::u16string_view text, const std::optional<CharStyle>& style);
-  // Changes the formatting of the selected text and fields; false when nothing is selected.
+  // Changes the formatting of the selected text and fields. With nothing selected it changes
+  // the style the text typed next at the caret takes (as long as the caret stays there and the
+  // document does not change otherwise); that is no edit of the document.
   bool FormatSelection(const std::function<void(CharStyle&)>& change);
   // Splits the paragraph at the caret (Enter).
   void SplitParagraph();
@@ -403,6 +405,7 @@ class Document {
   Touched touched_;
   std::uint64_t version_ = 0;
   bool coalesce_ = false;  // typing joins the last undo step
+  std::optional<CharStyle> typing_;  // the style set for typing at the collapsed caret
   std::optional<StoryRef> story_;  // the story edited in place
   Position bodyCaret_, bodyAnchor_;  // the body's selection meanwhile
 };

@@ -134,6 +134,7 @@ class Surface : public web::PageControl {
   void AfterEdit();
   std::string CaretJson() const;
   std::string ToolbarAvailability() const;
+  std::string ToolbarPressed() const;
   bool RemoveFieldByKey(bool backward);
   // The page's dialogs: one field is a text box, a list (options) or a text of several lines.
   struct DialogField {
