@@ -137,6 +137,24 @@ std::string LiteralText(const com::Variant& value) {
 
 com::Variant NullToEmpty(const com::Variant& value) { return value.IsNull() ? com::Variant(std::string()) : value; }
 
+com::Variant ConvertValue(const com::Variant& value, std::int16_t dataType) {
+  const auto& v = value.Deref();
+  bool blank = v.IsEmpty() || v.IsNull() || (v.vt() == com::VT_BSTR && v.ToString().empty());
+  if (blank) {
+    if (IsIntegerType(dataType) || IsDecimalType(dataType)) return com::Variant(std::int16_t{0});
+    if (dataType == 11) return com::Variant(false);
+    if (dataType == 7) return com::Variant::Null();
+    return com::Variant(std::string());
+  }
+  if (IsIntegerType(dataType)) return com::Variant(v.ToInt32());
+  if (IsDecimalType(dataType)) return com::Variant(v.ToDouble());
+  if (dataType == 11) {
+    auto word = com::ToUpper(v.ToString());
+    return com::Variant(word == "TRUE" || word == "YES");
+  }
+  return v;
+}
+
 com::Variant ConvertTestValue(com::Variant& value, std::int16_t dataType) {
   if (value.IsEmpty()) value = com::Variant(std::string());
   bool blank = value.IsNull() || (value.Deref().vt() == com::VT_BSTR && value.ToString().empty());

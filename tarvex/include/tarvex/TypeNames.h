@@ -40,6 +40,9 @@ std::string QuoteText(std::string_view value, std::string_view quote);
 std::string LiteralText(const com::Variant& value);
 
 com::Variant NullToEmpty(const com::Variant& value);
+// A field value converted to the ADO type `dataType`: empty text, Empty and Null give 0 for
+// numbers, False for Boolean, Null for DATE (7) and "" for the rest.
+com::Variant ConvertValue(const com::Variant& value, std::int16_t dataType);
 // A table test's side converted to its data type; an unset `value` becomes "" in place.
 com::Variant ConvertTestValue(com::Variant& value, std::int16_t dataType);
 
