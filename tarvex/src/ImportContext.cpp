@@ -201,6 +201,7 @@ void ImportContext::CloseAll() {
   Trace().TraceTitle("Close source database: successful \r\n");
   CloseOutCn();
   Trace().TraceTitle("Close destination database: successful \r\n");
+  Trace().Flush();
 }
 
 void ImportContext::OpenInCn() {
