@@ -67,16 +67,16 @@ TEST_F(ImportTest, FailuresEndAsResultOneWithTheirChainOfContextLines) {
       {"no map", "", "Parsing map file ''... \r\n--> Map file has not been loaded yet <--"},
       {"no connection string", "<import><source type='ACCESS' connstr=''/><destination type='ACCESS' connstr='x'/></import>",
        "@--> Source's node must contain a connection string. <--"},
-      {"no name", Map("<sourcedata name='Donors'><custom progid='TarvexTest.Handler'/></sourcedata>"),
+      {"no name", Map("<sourcedata name='Donors' type='TABLE'><custom progid='TarvexTest.Handler'/></sourcedata>"),
        "@Iterating through all <sourcedata> elements... \r\nIn <sourcedata name='Donors'... \r\nIn <custom... \r\n"
        "AddCustom... \r\n--> Custom handler's node must contain a Name attribute <--"},
-      {"no progid", Map("<sourcedata name='Donors'><custom name='groups'/></sourcedata>"),
+      {"no progid", Map("<sourcedata name='Donors' type='TABLE'><custom name='groups'/></sourcedata>"),
        "@Iterating through all <sourcedata> elements... \r\nIn <sourcedata name='Donors'... \r\nIn <custom... \r\n"
        "AddCustom... \r\n--> Custom handler's node must contain a Progid attribute, name=groups <--"},
-      {"init takes the node only", Map("<sourcedata name='D'><custom name='h' progid='TarvexTest.OneParameter'/></sourcedata>"),
+      {"init takes the node only", Map("<sourcedata name='D' type='TABLE'><custom name='h' progid='TarvexTest.OneParameter'/></sourcedata>"),
        "@Iterating through all <sourcedata> elements... \r\nIn <sourcedata name='D'... \r\nIn <custom... \r\n"
        "AddCustom... \r\n--> Custom handler init function failed, name=h["},
-      {"init raises", Map("<sourcedata name='D'><custom name='h' progid='TarvexTest.Failing'/></sourcedata>"),
+      {"init raises", Map("<sourcedata name='D' type='TABLE'><custom name='h' progid='TarvexTest.Failing'/></sourcedata>"),
        "@Iterating through all <sourcedata> elements... \r\nIn <sourcedata name='D'... \r\nIn <custom... \r\n"
        "AddCustom... \r\n--> Custom handler init function failed, name=h[no licence] <--"},
   };
@@ -101,7 +101,7 @@ TEST_F(ImportTest, FailuresEndAsResultOneWithTheirChainOfContextLines) {
 }
 
 TEST_F(ImportTest, AProgIdThatNamesNoClassSaysWhichHandlerAndProgId) {
-  auto context = Loaded(Map("<sourcedata name='D'><custom name='h' progid='Nobody.Here'/></sourcedata>"));
+  auto context = Loaded(Map("<sourcedata name='D' type='TABLE'><custom name='h' progid='Nobody.Here'/></sourcedata>"));
   LogWatch watch;
   EXPECT_EQ(Run(context), 1);
   EXPECT_NE(watch.Added().find("AddCustom... \r\n--> Custom handler could not be instantiated, name=h, progid=Nobody.Here["),
@@ -129,7 +129,7 @@ TEST_F(ImportTest, TheOutputThatCannotOpenFailsBehindExecuteAndOpenOutCn) {
 
 TEST_F(ImportTest, CustomHandlersAreCreatedInitialisedAndKeptByName) {
   tarvex_test::LastInit() = {};
-  auto context = Loaded(Map("<sourcedata name='D'><custom name='Groups' progid='TarvexTest.Handler'/>"
+  auto context = Loaded(Map("<sourcedata name='D' type='TABLE'><custom name='Groups' progid='TarvexTest.Handler'/>"
                             "<custom name='Users' progid='tarvextest.handler' replace='yes'><swapped/></custom>"
                             "</sourcedata>"));
   context->ImportMode = importConvertData;
@@ -160,7 +160,7 @@ TEST_F(ImportTest, AHandlerThatReplacesItsNodeInInitChangesTheCurrentNode) {
 }
 
 TEST_F(ImportTest, ASecondHandlerOfTheSameNameFailsWithTheDuplicateKeyError) {
-  auto context = Loaded(Map("<sourcedata name='D'><custom name='h' progid='TarvexTest.Handler'/>"
+  auto context = Loaded(Map("<sourcedata name='D' type='TABLE'><custom name='h' progid='TarvexTest.Handler'/>"
                             "<custom name='H' progid='TarvexTest.Handler'/></sourcedata>"));
   LogWatch watch;
   EXPECT_EQ(Run(context), 1);
