@@ -167,3 +167,29 @@ TEST_F(LoaderTest, TheSourceElementsTypesAndTheOutlookFlag) {
 
 }  // namespace
 }  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// The shipped templates load into the trees the import pages will run.
+TEST(MapTemplates, EachTemplateLoads) {
+  struct Case {
+    const char* file;
+    std::int16_t inType;
+    std::size_t tables;
+  } cases[] = {{"access-donors.xml", dbJet, 3}, {"excel-gifts.xml", dbExcel, 2}, {"vcard-folder.xml", dbOutlook, 3}};
+  for (const auto& c : cases) {
+    auto context = com::MakeObject<Importer>()->CreateImportContext();
+    ASSERT_EQ(context->LoadMapFile(std::string(TARVEX_TEMPLATES) + "/" + c.file), 0) << c.file;
+    ASSERT_NO_THROW(LoadImportMap(*context)) << c.file;
+    EXPECT_EQ(context->InDBType, c.inType) << c.file;
+    ASSERT_EQ(context->Sources().Count(), 1u) << c.file;
+    auto& source = *static_cast<xSource*>(context->Sources().Item(1).ToDispatch().get());
+    EXPECT_EQ(source.DestTables.Count(), c.tables) << c.file;
+    for (std::size_t i = 1; i <= source.DestTables.Count(); ++i)
+      EXPECT_GT(source.DestTables.At(i).cFields.Count(), 0u) << c.file;
+  }
+}
+
+}  // namespace
+}  // namespace tarvex
