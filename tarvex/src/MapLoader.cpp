@@ -70,9 +70,12 @@ std::int16_t Percentage(std::size_t i, std::size_t n) {
 }
 
 // Names go into brackets in the statements the importer builds; one holding "]" would end
-// the bracket, so it is refused.
+// the bracket, so it is refused. A name that brings its own pair ([Sheet1$], a name after
+// FROM) may not hold one inside it either.
 void CheckName(const std::string& name) {
-  if (name.find(']') != std::string::npos) RaiseError("A name in the map file cannot hold \"]\": " + name);
+  std::string_view inner = name;
+  if (inner.size() >= 2 && inner.front() == '[' && inner.back() == ']') inner = inner.substr(1, inner.size() - 2);
+  if (inner.find(']') != std::string_view::npos) RaiseError("A name in the map file cannot hold \"]\": " + name);
 }
 
 std::int16_t SourceKind(std::string_view text) {

@@ -95,6 +95,8 @@ TEST_F(LoaderTest, TheMapFilesMessagesWithTheirContextLines) {
        src + "In <table name='T'... \r\nThis key is already associated with an element of this collection"},
       {"<sourcedata name='D' type='T'><table name='tbl]x'/></sourcedata>",
        src + "In <table name='tbl]x'... \r\n--> A name in the map file cannot hold \"]\": tbl]x <--"},
+      {"<sourcedata name='D' type='T'><table name='t'><field name='[a]b]' type='STRING'/></table></sourcedata>",
+       src + "In <table name='t'... \r\nIn <field name='[a]b]'... \r\n--> A name in the map file cannot hold \"]\": [a]b] <--"},
   };
   for (const auto& c : cases) {
     auto got = Load(c.body);
@@ -118,9 +120,11 @@ TEST_F(LoaderTest, AMapBecomesTheContextsTreeOfObjects) {
                  "<subsourcedata name='Gifts' type='query' destination=''/>"
                  "<query name='q' table='tblDonor'/>"
                  "<parser name='addr' type='address' handler='field::donors::Address'/>"
-                 "</sourcedata><sourcedata name='c' key='abc' type='OUTLOOK_CONTACTS'/>"),
+                 "</sourcedata><sourcedata name='c' key='abc' type='OUTLOOK_CONTACTS'/>"
+                 "<sourcedata name='[Sheet1$]' type='TABLE'/>"),
             "");
-  ASSERT_EQ(context->Sources().Count(), 2u);
+  ASSERT_EQ(context->Sources().Count(), 3u);
+  EXPECT_EQ(Source(3).Key, "[SHEET1$]");
   auto& donors = Source(1);
   EXPECT_EQ(donors.Key, "DONORS");
   EXPECT_EQ(donors.KeyField, "ID");

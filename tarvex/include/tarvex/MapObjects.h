@@ -12,6 +12,7 @@
 #include "com/collection.h"
 #include "com/dispatch.h"
 #include "com/field_object.h"
+#include "ado/recordset.h"
 #include "tarvex/xField.h"
 
 namespace tarvex {
@@ -97,6 +98,7 @@ class xParser : public MapObject<xParser> {
  public:
   std::string Name, Default;
   std::int16_t ParseType = 0;
+  com::Variant Obj;  // the address or full-name parser of the current record
   std::string Handler() const { return handler_; }
   void SetHandler(const std::string& text);
   const HandlerParse& Parse() const { return parse_; }
@@ -124,6 +126,7 @@ class xTable : public MapObject<xTable> {
   bool isEnabled = true;
   bool UpdateOnly = false;
   bool HasRecord = false;
+  bool AddRow = false;
   KeyedList<xField> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
   Child<xCondition> Condition;
@@ -140,6 +143,7 @@ class xSource : public MapObject<xSource> {
  public:
   std::string Name, Key, KeyField, SubFolder, Destination, Query, Range;
   std::int16_t xType = sourceTable;
+  com::ComPtr<ado::Recordset> RS;  // positioned on the current record
   KeyedList<xField> cFields;
   KeyedList<xParser> Parsers;
   Child<xCondition> Condition;

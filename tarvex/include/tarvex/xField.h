@@ -13,6 +13,14 @@
 
 namespace tarvex {
 
+class xSource;
+class TraceLog;
+
+// The text before a record-level failure's description in the trace log.
+inline constexpr std::string_view kRecordNotImported =
+    "There was an error importing this record.  The record was not imported.  If you need assistance, please "
+    "contact Tessaly support.  Provide them with the following information: ";
+
 class xField : public com::FieldObject<xField> {
  public:
   using FieldObject::Assign;
@@ -35,6 +43,11 @@ class xField : public com::FieldObject<xField> {
   void SetHandler2(const std::string& text);
   const HandlerParse& Parse() const { return parse_; }
   const HandlerParse& Parse2() const { return parse2_; }
+
+  // Computes Value for the current record of `source`: the handler's value converted to the
+  // field's type, transformed by the inline function, cut to SIZE. A failure is a warning in
+  // `trace`, an empty Value and false.
+  bool GetValue(xSource& source, TraceLog& trace);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "TARVEX_1_1_59.xField"; }
