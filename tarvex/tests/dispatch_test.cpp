@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "com/late.h"
-#include "fixture.h"
 #include "handlers.h"
+#include "source_fixture.h"
 #include "tarvex/HandlerDispatch.h"
 #include "tarvex/Importer.h"
 #include "tarvex/MapObjects.h"
@@ -12,55 +12,7 @@
 namespace tarvex {
 namespace {
 
-class DispatchTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto connection = tarvex_test::NewJetFile(dir, "in.bds");
-    cn = com::MakeObject<ado::Connection>();
-    cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
-    com::Variant affected;
-    for (const char* sql : {"CREATE TABLE Donors (ID LONG, First TEXT(50), Middle TEXT(50), Last TEXT(50), Phone TEXT(20), "
-                            "Card TEXT(20))",
-                            "INSERT INTO Donors VALUES (7, 'Ann', '', 'O''Brien', '   ', '4111111111111111')"})
-      cn->Execute(sql, affected, com::Variant(std::int32_t{-1}));
-    source = com::MakeObject<xSource>();
-    source->Key = "DONORS";
-    source->RS = com::MakeObject<ado::Recordset>();
-    source->RS->Open(std::string("SELECT * FROM Donors"), com::Variant(static_cast<com::IDispatch*>(cn.get())), 1, 3, -1);
-    auto donor = com::MakeObject<xTable>();
-    auto id = com::MakeObject<xField>();
-    id->Name = "id";
-    id->Value = com::Variant(std::int32_t{42});
-    donor->cFields.Add(id, "id");
-    source->DestTables.Add(donor, "donor");
-    trace->SetTraceLevel(2);
-  }
-  void TearDown() override {
-    source->RS->Close();
-    cn->Close();
-  }
-
-  com::Variant Call(const std::string& text, const std::string& def = "dflt") {
-    HandlerParse parse;
-    std::string func, part = ParseInLineFunc(text, func);
-    ParseHandler(part, parse, "F", part);
-    return CallHandler(*source, part, parse, def, trace.get());
-  }
-  std::string Failure(const std::string& text) {
-    try {
-      Call(text);
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(e.source(), "CallHandler");
-      return e.description();
-    }
-    return "(no error)";
-  }
-
-  testing_support::TempDir dir;
-  com::ComPtr<ado::Connection> cn;
-  com::ComPtr<xSource> source;
-  com::ComPtr<TraceLog> trace = com::MakeObject<TraceLog>();
-};
+using DispatchTest = tarvex_test::SourceRecordTest;
 
 TEST_F(DispatchTest, HandlersGiveTheirValues) {
   struct Case {

@@ -122,7 +122,7 @@ class xQuery : public MapObject<xQuery> {
 // A destination table written from a source.
 class xTable : public MapObject<xTable> {
  public:
-  std::string Name, desc, Key;
+  std::string Name, desc, Key, Query;
   bool isEnabled = true;
   bool UpdateOnly = false;
   bool HasRecord = false;
@@ -143,6 +143,7 @@ class xSource : public MapObject<xSource> {
  public:
   std::string Name, Key, KeyField, SubFolder, Destination, Query, Range;
   std::int16_t xType = sourceTable;
+  std::int32_t ImportMax = 0;  // the most records read; 0 no limit
   com::ComPtr<ado::Recordset> RS;  // positioned on the current record
   KeyedList<xField> cFields;
   KeyedList<xParser> Parsers;
