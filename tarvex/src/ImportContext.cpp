@@ -8,7 +8,9 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
+#include "tarvex/DatabasePass.h"
 #include "tarvex/Errors.h"
+#include "tarvex/MapObjects.h"
 #include "win/system.h"
 #include "xml/document.h"
 
@@ -185,9 +187,13 @@ std::int32_t ImportContext::Execute() {
     OpenOutCn();
     Trace().TraceTitle("Open destination database: successful \r\n");
     std::int32_t result = 0;
-    // The passes over the sources are not built yet: a map with sources is refused rather
-    // than reported as imported.
-    if (sources_ && sources_->Count() > 0) RaiseError("Importing from sources is not available yet");
+    for (std::size_t i = 1; sources_ && i <= sources_->Count(); ++i) {
+      auto* source = static_cast<xSource*>(sources_->Item(i).ToDispatch().get());
+      Trace().TraceTitle("Import from source: " + source->Key + "\r\n");
+      // Contact folders come with the contact layer: such a map is refused, not reported as imported.
+      if (InDBType == dbOutlook) RaiseError("Contact folders are not available yet");
+      result = RunDatabasePass(*this, *source);
+    }
     CloseAll();
     return result;
   } catch (const com::ComError& e) {

@@ -7,6 +7,7 @@
 #include "com/strings.h"
 #include "tarvex/Errors.h"
 #include "tarvex/MapObjects.h"
+#include "tarvex/RowWriting.h"
 #include "tarvex/TypeNames.h"
 #include "xml/document.h"
 #include "xml/node_list.h"
@@ -169,6 +170,7 @@ class Loader {
             sources.Add(std::move(item), source->Key);
           }
           source->Range = Optional(node, "range");
+          SetRange(*source, source->Range);
 
           for (const auto& child : Children(node, "field")) LoadField(*child, source->cFields);
           for (const auto& child : Children(node, "parser")) LoadParser(*child, *source);

@@ -133,7 +133,7 @@ TEST_F(ImportTest, CustomHandlersAreCreatedInitialisedAndKeptByName) {
                             "<custom name='Users' progid='tarvextest.handler' replace='yes'><swapped/></custom>"
                             "</sourcedata>"));
   context->ImportMode = importConvertData;
-  Run(context);  // the run itself is refused: sources are not read yet
+  Run(context);  // the run fails later (the source names no table); the handlers were made first
   EXPECT_EQ(tarvex_test::LastInit().calls, 2);
   EXPECT_EQ(tarvex_test::LastInit().importMode, importConvertData);
   auto& handlers = context->CustomHandlers();

@@ -125,8 +125,12 @@ class xTable : public MapObject<xTable> {
   std::string Name, desc, Key, Query;
   bool isEnabled = true;
   bool UpdateOnly = false;
+  std::int32_t ImportMode = 0;
   bool HasRecord = false;
   bool AddRow = false;
+  com::ComPtr<ado::Recordset> RS;
+  bool rsOpen = false;     // RS was opened and not marked closed since
+  bool addOnly = false;    // the open RS matches no row: every record adds one
   KeyedList<xField> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
   Child<xCondition> Condition;
@@ -144,6 +148,7 @@ class xSource : public MapObject<xSource> {
   std::string Name, Key, KeyField, SubFolder, Destination, Query, Range;
   std::int16_t xType = sourceTable;
   std::int32_t ImportMax = 0;  // the most records read; 0 no limit
+  std::int32_t BeginRecord = 0, EndRecord = 0;  // the range of records imported; 0 not set
   com::ComPtr<ado::Recordset> RS;  // positioned on the current record
   KeyedList<xField> cFields;
   KeyedList<xParser> Parsers;
