@@ -186,6 +186,9 @@ std::int32_t ImportContext::Execute() {
     Trace().TraceTitle("Open source database: successful \r\n");
     OpenOutCn();
     Trace().TraceTitle("Open destination database: successful \r\n");
+    // One import is one transaction: a run that fails leaves the document as it was, and the
+    // rows are not flushed to disk one by one.
+    outCn_->BeginTrans();
     std::int32_t result = 0;
     for (std::size_t i = 1; sources_ && i <= sources_->Count(); ++i) {
       auto* source = static_cast<xSource*>(sources_->Item(i).ToDispatch().get());
@@ -194,6 +197,7 @@ std::int32_t ImportContext::Execute() {
       if (InDBType == dbOutlook) RaiseError("Contact folders are not available yet");
       result = RunDatabasePass(*this, *source);
     }
+    outCn_->CommitTrans();
     CloseAll();
     return result;
   } catch (const com::ComError& e) {
@@ -260,6 +264,7 @@ void ImportContext::CloseOutCn() {
   try {
     if (outCnOpen_) {
       outCnOpen_ = false;
+      // Closing with the run's transaction still open rolls it back.
       if (outCn_) outCn_->Close();
     }
   } catch (const com::ComError&) {

@@ -165,6 +165,18 @@ TEST_F(RunTest, TheEventHandlerSeesEachRecordAndCanStopThePass) {
   EXPECT_NE(events->recordLogs[0].find("<identifier><![CDATA[1]]></identifier>"), std::string::npos);
 }
 
+// One import is one transaction: a run that fails leaves the document as it was.
+TEST_F(RunTest, AFailedRunLeavesTheDocumentAsItWas) {
+  auto map = Map();
+  map.insert(map.find("</import>"), "<sourcedata name='Missing' type='TABLE'/>");
+  LogWatch watch;
+  EXPECT_EQ(Import(map, importTransferData), 1);
+  EXPECT_NE(watch.Added().find("Executing the import... \r\nImporting from database source... \r\nOpenRS... \r\n"),
+            std::string::npos)
+      << watch.Added();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 0);
+}
+
 TEST_F(RunTest, AnImportStartedDuringAnImportIsRefused) {
   auto events = com::MakeObject<Events>();
   events->nestedImporter = importer;
