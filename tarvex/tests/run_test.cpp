@@ -165,6 +165,55 @@ TEST_F(RunTest, TheEventHandlerSeesEachRecordAndCanStopThePass) {
   EXPECT_NE(events->recordLogs[0].find("<identifier><![CDATA[1]]></identifier>"), std::string::npos);
 }
 
+// What decides whether a table takes part in a record, as a table of maps.
+TEST_F(RunTest, WhichRecordsAndTablesTakePart) {
+  auto withRange = [&](const std::string& range) {
+    auto map = Map();
+    map.replace(map.find("type='TABLE'>"), 13, "type='TABLE' range='" + range + "'>");
+    return map;
+  };
+  auto emailsFirst = [&] {
+    // The e-mail table reads the donor table, which comes after it: it must see this record's
+    // donor (none yet), never the row the record before wrote.
+    auto map = Map();
+    auto begin = map.find("<table name='donor_emails'"), end = map.find("</table>", begin) + 8;
+    auto emails = map.substr(begin, end - begin);
+    map.erase(begin, end - begin);
+    map.insert(map.find("<table name='donor_donors'"), emails);
+    return map;
+  };
+  auto failingTest = [&] {
+    auto map = Map();
+    map.insert(map.find("<trace key='Name'"), "<test><testfield type='INTEGER' lhshandler='field::DONORS::Last' "
+                                               "rhshandler='command::static::1' operator='==' logic=''/></test>");
+    return map;
+  };
+  struct Case {
+    const char* name;
+    std::string map;
+    std::int32_t sourceCount, donors, emails;
+  } cases[] = {
+      {"range 2-2", withRange("2-2"), 1, 1, 0},
+      {"range 2 to the end", withRange("2"), 2, 1, 0},
+      {"disabled donor table", Map(std::string("<update><updatefield name='lname' type='VARCHAR' handler='field::DONORS::Last' "
+                                               "operator='=' logic=''/></update>"),
+                                   " enabled='NO'"),
+       3, 0, 0},
+      {"a later table read first", emailsFirst(), 3, 2, 0},
+      {"a test that cannot be evaluated", failingTest(), 3, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Exec(out, {"DELETE FROM donor_emails", "DELETE FROM donor_donors"});
+    com::ComPtr<ImportContext> context;
+    EXPECT_EQ(Import(c.map, importTransferData, nullptr, &context), 0) << c.name;
+    EXPECT_EQ(context->SourceCount, c.sourceCount) << c.name;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), c.donors) << c.name;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), c.emails) << c.name;
+    if (std::string(c.name) == "a test that cannot be evaluated")
+      EXPECT_NE(context->Trace().Log().find("WARNING: Error while evaluating test field ("), std::string::npos);
+  }
+}
+
 // One import is one transaction: a run that fails leaves the document as it was.
 TEST_F(RunTest, AFailedRunLeavesTheDocumentAsItWas) {
   auto map = Map();
