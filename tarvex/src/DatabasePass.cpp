@@ -227,9 +227,10 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
       }
       log.RecordTracer().RemoveAll();
     }
-    source.RS = nullptr;
+    CloseRecordSets(source);
     return result;
   } catch (const com::ComError& e) {
+    CloseRecordSets(source);
     ErrorContext(e, "Importing from database source");
   }
 }

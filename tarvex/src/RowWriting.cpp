@@ -29,6 +29,20 @@ void CloseQuietly(ado::Recordset& rs) {
 
 }  // namespace
 
+void CloseRecordSets(xSource& source) {
+  auto release = [](com::ComPtr<ado::Recordset>& rs) {
+    if (rs) CloseQuietly(*rs);
+    rs = nullptr;
+  };
+  release(source.RS);
+  for (std::size_t i = 1; i <= source.SubSources.Count(); ++i) release(source.SubSources.At(i).RS);
+  for (std::size_t i = 1; i <= source.DestTables.Count(); ++i) {
+    auto& table = source.DestTables.At(i);
+    release(table.RS);
+    table.rsOpen = false;
+  }
+}
+
 void SetRange(xSource& source, const std::string& range) {
   if (range.empty()) return;
   auto dash = range.find('-');

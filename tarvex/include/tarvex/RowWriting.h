@@ -30,6 +30,10 @@ bool OpenTable(xTable& table, ado::Connection& cn, xSource& oSource, std::int16_
 // the save). False stops the table's fields.
 bool UpdateField(xField& field, xTable& table, bool persistOnly, std::int32_t mode, TraceLog& trace);
 
+// Closes and releases the record sets of the source, its sub-sources and its tables (the end of
+// a pass, before the connections close).
+void CloseRecordSets(xSource& source);
+
 // Sets the source's BeginRecord and EndRecord from a range text such as "10-20", "10", "-20".
 void SetRange(xSource& source, const std::string& range);
 
