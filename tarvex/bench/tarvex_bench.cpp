@@ -1,0 +1,164 @@
+// The importer's transfer speed: TARVEX_BENCH_RECORDS (default 100,000) source records into four
+// tables (a donor, its address, its e-mail address, a gift) on the embedded engine, and the same
+// rows written by hand (one record set per table, AddNew and Update per row) as the baseline
+// of the same run, each in one transaction. Counters: records per second; the importer's time over the baseline's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "ado/catalog.h"
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "com/variant.h"
+#include "tarvex/Importer.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+int Records() {
+  const char* n = std::getenv("TARVEX_BENCH_RECORDS");
+  return n ? std::atoi(n) : 100000;
+}
+
+const char* kTables[] = {
+    "CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, fname TEXT(50), lname TEXT(50))",
+    "CREATE TABLE donor_addresses (id COUNTER PRIMARY KEY, FKdonorId LONG, address1 TEXT(80), city TEXT(50))",
+    "CREATE TABLE donor_emails (id COUNTER PRIMARY KEY, FKdonorId LONG, [value] TEXT(80))",
+    "CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, DonorId LONG, Amount CURRENCY)",
+};
+
+com::ComPtr<ado::Connection> NewFile(const std::string& connection) {
+  auto cn = com::MakeObject<ado::Catalog>()->Create(connection);
+  return cn;
+}
+
+void Exec(ado::Connection& cn, const std::string& sql) {
+  com::Variant affected;
+  cn.Execute(sql, affected, com::Variant(std::int32_t{-1}));
+}
+
+std::string Source(const testing_support::TempDir& dir, int records) {
+  auto connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (dir / "in.bds").string();
+  auto cn = NewFile(connection);
+  Exec(*cn, "CREATE TABLE Donors (ID LONG, First TEXT(50), Last TEXT(50), Street TEXT(80), City TEXT(50), "
+            "Email TEXT(80), Amount CURRENCY)");
+  cn->BeginTrans();
+  for (int i = 1; i <= records; ++i)
+    Exec(*cn, "INSERT INTO Donors VALUES (" + std::to_string(i) + ", 'First" + std::to_string(i) + "', 'Last" +
+                  std::to_string(i) + "', '" + std::to_string(i) + " Main St', 'Springfield', 'd" + std::to_string(i) +
+                  "@example.org', " + std::to_string(i % 500) + ")");
+  cn->CommitTrans();
+  cn->Close();
+  return connection;
+}
+
+std::string Destination(const testing_support::TempDir& dir, const std::string& name) {
+  auto connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (dir / name).string();
+  auto cn = NewFile(connection);
+  for (const char* sql : kTables) Exec(*cn, sql);
+  cn->Close();
+  return connection;
+}
+
+std::string Map(const std::string& in, const std::string& out) {
+  auto f = [](const char* name, const char* type, const char* handler) {
+    return std::string("<field name='") + name + "' type='" + type + "' handler='" + handler + "'/>";
+  };
+  return "<import><source type='ACCESS' connstr='" + in + "'/><destination type='ACCESS' connstr='" + out + "'/>"
+         "<sourcedata name='Donors' type='TABLE'>"
+         "<table name='donor_donors' key='donor'>" + f("fname", "VARCHAR", "field::DONORS::First") +
+         f("lname", "VARCHAR", "field::DONORS::Last") +
+         "<field name='id' type='INTEGER' handler='field::THIS::id' action='PERSIST'/></table>"
+         "<table name='donor_addresses'>" + f("FKdonorId", "INTEGER", "lookup::donor::id") +
+         f("address1", "VARCHAR", "field::DONORS::Street") + f("city", "VARCHAR", "field::DONORS::City") + "</table>"
+         "<table name='donor_emails'>" + f("FKdonorId", "INTEGER", "lookup::donor::id") +
+         f("value", "VARCHAR", "field::DONORS::Email") + "</table>"
+         "<table name='donor_gifts'>" + f("DonorId", "INTEGER", "lookup::donor::id") +
+         f("Amount", "CURRENCY", "field::DONORS::Amount") + "</table>"
+         "</sourcedata></import>";
+}
+
+// The same rows by hand: the source read once, each table's empty record set kept open,
+// AddNew and Update per row, the donor's new id read back.
+double HandWritten(const std::string& in, const std::string& out) {
+  auto start = std::chrono::steady_clock::now();
+  auto src = com::MakeObject<ado::Connection>();
+  src->Open(in, std::string(), std::string(), std::int32_t{-1});
+  auto dst = com::MakeObject<ado::Connection>();
+  dst->Open(out, std::string(), std::string(), std::int32_t{-1});
+  com::Variant dstV(static_cast<com::IDispatch*>(dst.get()));
+  auto rs = com::MakeObject<ado::Recordset>();
+  rs->Open(std::string("SELECT * FROM Donors"), com::Variant(static_cast<com::IDispatch*>(src.get())), 1, 3, -1);
+  const char* selects[] = {"SELECT [fname],[lname],[id] FROM donor_donors WHERE 1=0",
+                           "SELECT [FKdonorId],[address1],[city] FROM donor_addresses WHERE 1=0",
+                           "SELECT [FKdonorId],[value] FROM donor_emails WHERE 1=0",
+                           "SELECT [DonorId],[Amount] FROM donor_gifts WHERE 1=0"};
+  com::ComPtr<ado::Recordset> tables[4];
+  for (int t = 0; t < 4; ++t) {
+    tables[t] = com::MakeObject<ado::Recordset>();
+    tables[t]->Open(std::string(selects[t]), dstV, 1, 3, -1);
+  }
+  auto value = [&](const char* name) { return rs->GetFields()->Item(com::Variant(std::string(name)))->Value(); };
+  auto set = [](ado::Recordset& r, const char* name, const com::Variant& v) {
+    r.GetFields()->Item(com::Variant(std::string(name)))->SetValue(v);
+  };
+  auto missing = com::Variant::Missing();
+  dst->BeginTrans();
+  for (; !rs->EOF_(); rs->MoveNext()) {
+    tables[0]->AddNew(missing, missing);
+    set(*tables[0], "fname", value("First"));
+    set(*tables[0], "lname", value("Last"));
+    tables[0]->Update(missing, missing);
+    auto id = tables[0]->GetFields()->Item(com::Variant(std::string("id")))->Value();
+    tables[1]->AddNew(missing, missing);
+    set(*tables[1], "FKdonorId", id);
+    set(*tables[1], "address1", value("Street"));
+    set(*tables[1], "city", value("City"));
+    tables[1]->Update(missing, missing);
+    tables[2]->AddNew(missing, missing);
+    set(*tables[2], "FKdonorId", id);
+    set(*tables[2], "value", value("Email"));
+    tables[2]->Update(missing, missing);
+    tables[3]->AddNew(missing, missing);
+    set(*tables[3], "DonorId", id);
+    set(*tables[3], "Amount", value("Amount"));
+    tables[3]->Update(missing, missing);
+  }
+  dst->CommitTrans();
+  for (auto& t : tables) t->Close();
+  rs->Close();
+  src->Close();
+  dst->Close();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_TransferFourTables(benchmark::State& state) {
+  int records = Records();
+  testing_support::TempDir dir;
+  auto in = Source(dir, records);
+  double importer = 0, baseline = 0;
+  int run = 0;
+  for (auto _ : state) {
+    auto out = Destination(dir, "out" + std::to_string(run) + ".bds");
+    auto hand = Destination(dir, "hand" + std::to_string(run++) + ".bds");
+    baseline += HandWritten(in, hand);
+    auto start = std::chrono::steady_clock::now();
+    auto tarvexImporter = com::MakeObject<tarvex::Importer>();
+    auto context = tarvexImporter->CreateImportContext();
+    std::ofstream((dir / "map.xml").string()) << Map(in, out);
+    context->LoadMapFile((dir / "map.xml").string());
+    com::Variant v(static_cast<com::IDispatch*>(context.get()));
+    if (tarvexImporter->Import(v) != 0) state.SkipWithError(context->ErrorLog().ToString().c_str());
+    importer += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["records_per_s"] = records * state.iterations() / importer;
+  state.counters["baseline_records_per_s"] = records * state.iterations() / baseline;
+  state.counters["over_baseline"] = importer / baseline;
+}
+BENCHMARK(BM_TransferFourTables)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,23 @@
+// Handler dispatch: the value a parsed handler text gives for the current record of a source:
+// a column of the source or of a sub-source, a command, a parser's result, a value of a
+// destination table or a named query, or a custom handler's answer.
+#pragma once
+
+#include <string>
+
+#include "com/variant.h"
+#include "tarvex/HandlerText.h"
+
+namespace tarvex {
+
+class xSource;
+class TraceLog;
+
+// The value of `handler` (parsed from `handlerText`) for the current record of `source`, or
+// `defaultValue` for a text without a handler part. A failing handler raises error 1 (source
+// "CallHandler") with its kind's message; a failing custom handler gives Empty and, when
+// `trace` is given, the warning "Custom handler failed: <name>: <description>".
+com::Variant CallHandler(xSource& source, const std::string& handlerText, const HandlerParse& handler,
+                         const std::string& defaultValue, TraceLog* trace);
+
+}  // namespace tarvex

@@ -1,0 +1,165 @@
+// The importer's object tree, as the map-file loader builds it from the map document:
+// sources (xSource) with their fields, parsers, condition, trace, sub-sources, destination
+// tables (xTable) and queries (xQuery); tables with their fields, key condition, test and
+// trace. Children are made empty on first use, which sets the matching Has... flag; the run
+// decides by the flags whether a child exists. Keyed lists compare keys without regard to
+// case, keep the map file's order, and refuse a repeated key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/collection.h"
+#include "com/dispatch.h"
+#include "com/field_object.h"
+#include "ado/recordset.h"
+#include "tarvex/xField.h"
+
+namespace tarvex {
+
+// A keyed list of the importer's objects of class T.
+template <class T>
+class KeyedList {
+ public:
+  // Adds under `key`, or without a key when it is empty; a key already there raises 457.
+  T& Add(com::ComPtr<T> item, const std::string& key) {
+    com::Variant v(static_cast<com::IDispatch*>(item.get()));
+    if (key.empty()) {
+      items_->Add(std::move(v));
+    } else {
+      items_->Add(std::move(v), key);
+    }
+    return *item;
+  }
+  std::size_t Count() const { return items_->Count(); }
+  T& At(std::size_t position) const { return *static_cast<T*>(items_->Item(position).ToDispatch().get()); }
+  T* Find(std::string_view key) const {
+    auto* v = items_->Find(key);
+    return v ? static_cast<T*>(v->ToDispatch().get()) : nullptr;
+  }
+  com::ComPtr<com::Collection> Object() const { return items_; }
+
+ private:
+  com::ComPtr<com::Collection> items_ = com::MakeObject<com::Collection>();
+};
+
+// A child object made on first use.
+template <class T>
+class Child {
+ public:
+  T& Get() {
+    if (!object_) object_ = com::MakeObject<T>();
+    return *object_;
+  }
+  bool Has() const { return static_cast<bool>(object_); }
+  com::ComPtr<T> Object() { return com::ComPtr<T>(&Get()); }
+
+ private:
+  com::ComPtr<T> object_;
+};
+
+// The base of the tree's classes: their plain members are their automation properties.
+template <class C>
+class MapObject : public com::FieldObject<C> {
+ public:
+  using com::FieldObject<C>::Assign;
+  static void Assign(std::int16_t& to, const com::Variant& v) { to = v.ToInt16(); }
+};
+
+// The filter of a source's or query's rows, or a table's key condition.
+class xCondition : public MapObject<xCondition> {
+ public:
+  std::int16_t Action = 0;     // 1 ADD, 2 UPDATE
+  std::int16_t defaction = 0;  // the same values
+  KeyedList<xField> cFields;
+  com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
+  const com::DispatchTable& Table() const override;
+};
+
+// The comparisons that decide whether a table is written for a record.
+class xTest : public MapObject<xTest> {
+ public:
+  KeyedList<xField> cFields;
+  com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
+  const com::DispatchTable& Table() const override;
+};
+
+// How a record or a source row is named in the record log.
+class xTrace : public MapObject<xTrace> {
+ public:
+  std::string Key, Description, Link, Update;
+  KeyedList<xField> Fields;
+  com::ComPtr<com::Collection> FieldsObject() const { return Fields.Object(); }
+  const com::DispatchTable& Table() const override;
+};
+
+// A named parser: splits one composite value (1 an address, 3 a full name).
+class xParser : public MapObject<xParser> {
+ public:
+  std::string Name, Default;
+  std::int16_t ParseType = 0;
+  com::Variant Obj;  // the address or full-name parser of the current record
+  std::string Handler() const { return handler_; }
+  void SetHandler(const std::string& text);
+  const HandlerParse& Parse() const { return parse_; }
+  const com::DispatchTable& Table() const override;
+
+ private:
+  std::string handler_, handlerFunc_;
+  HandlerParse parse_;
+};
+
+// A named query run for every record, on the source (QueryType SOURCE) or the destination.
+class xQuery : public MapObject<xQuery> {
+ public:
+  std::string Name, QueryType, TableName, Query;
+  KeyedList<xField> cFields;
+  com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
+  Child<xCondition> Condition;
+  const com::DispatchTable& Table() const override;
+};
+
+// A destination table written from a source.
+class xTable : public MapObject<xTable> {
+ public:
+  std::string Name, desc, Key, Query;
+  bool isEnabled = true;
+  bool UpdateOnly = false;
+  std::int32_t ImportMode = 0;
+  bool HasRecord = false;
+  bool AddRow = false;
+  com::ComPtr<ado::Recordset> RS;
+  bool rsOpen = false;     // RS was opened and not marked closed since
+  bool addOnly = false;    // the open RS matches no row: every record adds one
+  KeyedList<xField> cFields;
+  com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
+  Child<xCondition> Condition;
+  Child<xTest> Test;
+  Child<xTrace> Trace;
+  const com::DispatchTable& Table() const override;
+};
+
+// Source kinds.
+enum SourceKind : std::int16_t { sourceTable = 1, sourceQuery = 2, sourceOutlookContacts = 10 };
+
+// One source of records, or a sub-source that follows its parent's record.
+class xSource : public MapObject<xSource> {
+ public:
+  std::string Name, Key, KeyField, SubFolder, Destination, Query, Range;
+  std::int16_t xType = sourceTable;
+  std::int32_t ImportMax = 0;  // the most records read; 0 no limit
+  std::int32_t BeginRecord = 0, EndRecord = 0;  // the range of records imported; 0 not set
+  com::ComPtr<ado::Recordset> RS;  // positioned on the current record
+  KeyedList<xField> cFields;
+  KeyedList<xParser> Parsers;
+  Child<xCondition> Condition;
+  Child<xTrace> Trace;
+  KeyedList<xSource> SubSources;
+  KeyedList<xTable> DestTables;
+  KeyedList<xQuery> Queries;
+  com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
+  com::ComPtr<com::Collection> DestTablesObject() const { return DestTables.Object(); }
+  const com::DispatchTable& Table() const override;
+};
+
+}  // namespace tarvex

@@ -1,0 +1,40 @@
+// Opening record sets and writing destination rows: a source's record set for its statement,
+// a destination table's row (found by its key, or added), and a field's write into that row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ado {
+class Connection;
+}
+
+namespace tarvex {
+
+class xField;
+class xSource;
+class xTable;
+class TraceLog;
+
+// Opens `source` on `cn` for the current record of `oSource`. False when a required condition
+// value is missing; the source then presents no row (its handlers give their defaults) rather
+// than the rows of an earlier record. Failures raise behind "OpenRS".
+bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace);
+
+// Opens the table's row for the current record: the matching row, or a new one (added in
+// transfer mode). A failure is a warning and false.
+bool OpenTable(xTable& table, ado::Connection& cn, xSource& oSource, std::int16_t dbType, std::int32_t mode,
+               TraceLog& trace);
+
+// Writes the field into the table's current row (persistOnly: reads a PERSIST field back after
+// the save). False stops the table's fields.
+bool UpdateField(xField& field, xTable& table, bool persistOnly, std::int32_t mode, TraceLog& trace);
+
+// Closes and releases the record sets of the source, its sub-sources and its tables (the end of
+// a pass, before the connections close).
+void CloseRecordSets(xSource& source);
+
+// Sets the source's BeginRecord and EndRecord from a range text such as "10-20", "10", "-20".
+void SetRange(xSource& source, const std::string& range);
+
+}  // namespace tarvex

@@ -1,0 +1,60 @@
+// xField: one field of the map file: a destination column and how its value is made, a source
+// or query column, a condition's term, a test's comparison or a trace value. Assigning Handler
+// (or Handler2) cuts off the inline function and parses the handler part; a text the grammar
+// refuses raises, and the field keeps what was set before.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/field_object.h"
+#include "tarvex/HandlerText.h"
+
+namespace tarvex {
+
+class xSource;
+class TraceLog;
+
+// The text before a record-level failure's description in the trace log.
+inline constexpr std::string_view kRecordNotImported =
+    "There was an error importing this record.  The record was not imported.  If you need assistance, please "
+    "contact Tessaly support.  Provide them with the following information: ";
+
+class xField : public com::FieldObject<xField> {
+ public:
+  using FieldObject::Assign;
+  static void Assign(std::int16_t& to, const com::Variant& v) { to = v.ToInt16(); }
+
+  std::string Name;
+  std::int16_t fldType = 0;
+  std::int16_t SIZE = 0;
+  com::Variant Value;
+  std::string Default;
+  std::int16_t Action = 0;
+  std::int16_t Required = 0;
+  std::string Operator, Logic;
+  bool Condition = false;
+  std::string HandlerFunc;
+
+  std::string Handler() const { return handler_; }
+  void SetHandler(const std::string& text);
+  std::string Handler2() const { return handler2_; }
+  void SetHandler2(const std::string& text);
+  const HandlerParse& Parse() const { return parse_; }
+  const HandlerParse& Parse2() const { return parse2_; }
+
+  // Computes Value for the current record of `source`: the handler's value converted to the
+  // field's type, transformed by the inline function, cut to SIZE. A failure is a warning in
+  // `trace`, an empty Value and false.
+  bool GetValue(xSource& source, TraceLog& trace);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "TARVEX_1_1_59.xField"; }
+
+ private:
+  std::string handler_, handler2_;
+  HandlerParse parse_, parse2_;
+};
+
+}  // namespace tarvex

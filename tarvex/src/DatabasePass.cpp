@@ -1,0 +1,238 @@
+#include "tarvex/DatabasePass.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "com/convert.h"
+#include "com/late.h"
+#include "tarvex/Errors.h"
+#include "tarvex/HandlerDispatch.h"
+#include "tarvex/ImportContext.h"
+#include "tarvex/MapObjects.h"
+#include "tarvex/RowWriting.h"
+#include "tarvex/Statements.h"
+#include "tarvex/TraceLog.h"
+#include "tarvex/TypeNames.h"
+#include "tarvex/xAddress.h"
+#include "tarvex/xFullName.h"
+
+namespace tarvex {
+
+namespace {
+
+std::string TraceIdentifier(xTrace& trace, xSource& source, TraceLog& log);
+
+xTrace* LinkedTrace(xTrace& trace, xSource& source) {
+  auto* table = source.DestTables.Find(trace.Link);
+  return table ? &table->Trace.Get() : nullptr;
+}
+
+std::string TraceIdentifier(xTrace& trace, xSource& source, TraceLog& log) {
+  if (!trace.Link.empty()) {
+    auto* linked = LinkedTrace(trace, source);
+    try {
+      return linked ? TraceIdentifier(*linked, source, log) : std::string();
+    } catch (const com::ComError&) {
+      return {};
+    }
+  }
+  auto* field = trace.Fields.Find(trace.Key);
+  if (!field || !field->GetValue(source, log) || field->Value.IsNull()) return {};
+  return LiteralText(field->Value);
+}
+
+std::string TraceDescription(xTrace& trace, xSource& source) {
+  if (trace.Link.empty()) return trace.Description;
+  auto* linked = LinkedTrace(trace, source);
+  return linked ? TraceDescription(*linked, source) : std::string();
+}
+
+TraceKey KeyOf(Child<xTrace>& trace, xSource& source, TraceLog& log) {
+  if (!trace.Has()) return {};
+  return {TraceIdentifier(trace.Get(), source, log), TraceDescription(trace.Get(), source)};
+}
+
+void StartTableTrace(TraceLog& log, xSource& source, xTable& table) {
+  if (!table.Trace.Has()) return log.RecordTracer().ClearCurrent();
+  log.RecordTracer().StartTrace(KeyOf(table.Trace, source, log), KeyOf(source.Trace, source, log),
+                                com::Variant(static_cast<com::IDispatch*>(&source)),
+                                com::Variant(static_cast<com::IDispatch*>(&table)));
+}
+
+void StopTableTrace(TraceLog& log, xSource& source, xTable& table, bool valid) {
+  log.RecordTracer().StopTrace(valid, [&](xTraceRecord& record) {
+    auto& fields = table.Trace.Get().Fields;
+    for (std::size_t i = 1; i <= fields.Count(); ++i) {
+      auto& field = fields.At(i);
+      record.OpenElement("field", field.Name);
+      if (field.GetValue(source, log) && !field.Value.IsNull()) record.TraceElement(MaskForLog(field.Name, LiteralText(field.Value)));
+      record.CloseElement();
+    }
+  });
+}
+
+bool CheckTable(xSource& source, xTable& table, TraceLog& log) {
+  bool ok = true, seenAtLeastOne = false;
+  auto& fields = table.cFields;
+  for (std::size_t i = 1; i <= fields.Count(); ++i) {
+    auto& field = fields.At(i);
+    if (!field.GetValue(source, log)) {
+      ok = false;
+      break;
+    }
+    const auto& v = field.Value;
+    bool blank = v.IsNull() || (v.Deref().vt() == com::VT_BSTR && v.ToString().empty());
+    if ((field.Required == 1 && blank) || (field.Required == 3 && (v.IsNull() || !com::IsNumeric(v) || v.ToDouble() == 0))) {
+      ok = false;
+      break;
+    }
+    // At least one ATLEASTONE field must hold a value: the first one sets the verdict to no,
+    // any one with a value back to yes.
+    if (field.Required == 2) {
+      if (!seenAtLeastOne) ok = false, seenAtLeastOne = true;
+      if (!blank) ok = true;
+    }
+  }
+  if (ok && table.Test.Has()) {
+    try {
+      ok = EvaluateTableTest(source, table, log);
+    } catch (const com::ComError& e) {
+      // A test that cannot be evaluated leaves the table out rather than letting the row in.
+      ok = false;
+      log.TraceWarning(0, "Error while evaluating test field (" + e.description() +
+                              ").  This contact may have been partially imported or failed to import.");
+    }
+  }
+  table.HasRecord = ok;
+  return ok;
+}
+
+void RunParsers(xSource& source, TraceLog& log) {
+  for (std::size_t i = 1; i <= source.Parsers.Count(); ++i) {
+    auto& parser = source.Parsers.At(i);
+    auto value = CallHandler(source, parser.Handler(), parser.Parse(), parser.Default, &log);
+    std::string text = LiteralText(value);
+    if (parser.ParseType == 1) {
+      auto address = com::MakeObject<xAddress>();
+      address->Parse(text);
+      parser.Obj = com::Variant(static_cast<com::IDispatch*>(address.get()));
+    } else {
+      auto name = com::MakeObject<xFullName>();
+      name->Parse(text);
+      parser.Obj = com::Variant(static_cast<com::IDispatch*>(name.get()));
+    }
+  }
+}
+
+// Every table starts the record with no row and empty values, so a handler that reads another
+// table never sees the last record's.
+void ResetTables(xSource& source) {
+  for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
+    auto& table = source.DestTables.At(t);
+    table.HasRecord = false;
+    for (std::size_t f = 1; f <= table.cFields.Count(); ++f) {
+      auto& field = table.cFields.At(f);
+      field.Value = ConvertValue(com::Variant::Null(), field.fldType);
+    }
+  }
+}
+
+enum class TableOutcome { next, skipRecord };
+
+TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table) {
+  auto& log = context.Trace();
+  const auto mode = context.ImportMode;
+  StartTableTrace(log, source, table);
+  bool ok = CheckTable(source, table, log);
+  if (ok && mode > importCalculateRecords) {
+    if (!OpenTable(table, *context.OutCn(), source, context.OutDBType, mode, log)) {
+      table.HasRecord = false;
+      StopTableTrace(log, source, table, false);
+      return TableOutcome::next;
+    }
+    table.HasRecord = true;
+    if (table.UpdateOnly && table.AddRow) {
+      if (mode == importTransferData) table.RS->CancelUpdate();
+      StopTableTrace(log, source, table, false);
+      return TableOutcome::skipRecord;
+    }
+    xField* failed = nullptr;
+    for (std::size_t i = 1; i <= table.cFields.Count() && !failed; ++i)
+      if (!UpdateField(table.cFields.At(i), table, false, mode, log)) failed = &table.cFields.At(i);
+    if (mode == importTransferData) {
+      if (!failed) {
+        table.RS->Update(com::Variant::Missing(), com::Variant::Missing());
+        for (std::size_t i = 1; i <= table.cFields.Count(); ++i)
+          if (!UpdateField(table.cFields.At(i), table, true, mode, log)) break;
+      } else {
+        table.RS->CancelUpdate();
+        log.TraceError(0, "Error while importing field:" + failed->Name + " value:" +
+                              MaskForLog(failed->Name, LiteralText(failed->Value)) +
+                              ".  This contact may have been partially imported or failed to import.");
+        ok = false;
+        table.HasRecord = false;
+      }
+    }
+  }
+  StopTableTrace(log, source, table, ok);
+  return TableOutcome::next;
+}
+
+}  // namespace
+
+std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
+  try {
+    auto& log = context.Trace();
+    if (source.Queries.Count() > 0) RaiseError("Named queries are not available yet");
+    if (context.ImportMax > 0) source.ImportMax = context.ImportMax;
+    if (!OpenSource(source, *context.InCn(), source, context.InDBType, log)) RaiseError("Could open database source");
+    auto& rs = *source.RS;
+    if (!rs.EOF_()) {
+      std::int32_t count = rs.RecordCount();
+      if (source.BeginRecord > 0) {
+        std::int32_t end = source.EndRecord > 0 ? source.EndRecord : count;
+        count = std::max(0, end - source.BeginRecord + 1);
+      }
+      context.SourceCount = count;
+    }
+    if (context.ImportMode <= importBindSources) return 0;
+    std::int32_t result = 0, position = 0;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+      ++position;
+      if (source.BeginRecord >= 1 && source.BeginRecord > position) continue;
+      if (source.EndRecord > 0 && source.EndRecord < position) break;
+      ResetTables(source);
+      std::int32_t total = context.SourceCount;
+      std::string subject = KeyOf(source.Trace, source, log).identifier;
+      std::int32_t at = position;
+      context.SetProgress(at, total, subject);
+      for (std::size_t i = 1; i <= source.SubSources.Count(); ++i)
+        OpenSource(source.SubSources.At(i), *context.InCn(), source, context.InDBType, log);
+      RunParsers(source, log);
+      for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
+        auto& table = source.DestTables.At(t);
+        if (!table.isEnabled) continue;
+        table.ImportMode = context.ImportMode;
+        if (TableStep(context, source, table) == TableOutcome::skipRecord) break;
+      }
+      // Also after an update-only miss: the caller sees this record's trace, and the next
+      // record starts with an empty tracer.
+      auto handler = context.GetEventHandler();
+      if (handler.IsObject() && !handler.IsNothing()) {
+        com::Variant tracer(static_cast<com::IDispatch*>(log.RecordTracerObject().get()));
+        if (com::Call(handler, "ParseImporterOutputRow", tracer).ToInt32() == 2) {
+          result = 2;
+          log.RecordTracer().RemoveAll();
+          break;
+        }
+      }
+      log.RecordTracer().RemoveAll();
+    }
+    CloseRecordSets(source);
+    return result;
+  } catch (const com::ComError& e) {
+    CloseRecordSets(source);
+    ErrorContext(e, "Importing from database source");
+  }
+}
+
+}  // namespace tarvex

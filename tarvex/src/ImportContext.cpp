@@ -1,0 +1,324 @@
+#include "tarvex/ImportContext.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ado/connection.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "com/strings.h"
+#include "tarvex/DatabasePass.h"
+#include "tarvex/Errors.h"
+#include "tarvex/MapObjects.h"
+#include "win/system.h"
+#include "xml/document.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::string_view kTraceFileName = "import-trace.txt";
+constexpr std::string_view kRecordFileName = "import-records.xml";
+
+com::Variant AsVariant(com::IDispatch* p) { return p ? com::Variant(p) : com::Variant::Nothing(); }
+
+// The folder the logs go to: the user's own data folder, created when missing.
+std::string PrivateLogFolder() {
+  std::string folder;
+  if (win::SHGetFolderPath({}, win::CSIDL_LOCAL_APPDATA | win::CSIDL_FLAG_CREATE, folder) != com::S_OK)
+    com::Raise(5, {}, "The user's data folder cannot be created.");
+  folder += "/Benivo";
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    com::Raise(75, {}, "The folder " + folder + " cannot be created.");
+  return folder;
+}
+
+// Writes `text` (UTF-8) to `path`, replacing it, readable and writable by the user alone; a
+// file left with wider rights by an earlier run is narrowed before it is written.
+void WritePrivateFile(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) com::Raise(75, {}, "The file " + path + " cannot be written.");
+  bool ok = ::fchmod(fd, 0600) == 0;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) com::Raise(75, {}, "The file " + path + " cannot be written.");
+}
+
+}  // namespace
+
+ImportContext::ImportContext() = default;
+
+ImportContext::~ImportContext() {
+  sources_ = nullptr;
+  CloseOutCn();
+  CloseInCn();
+}
+
+com::Variant ImportContext::GetDefDOM() const { return AsVariant(defDom_.get()); }
+
+void ImportContext::SetDefDOM(com::IDispatch* document) {
+  auto* node = document ? xml::Node::FromDispatch(document) : nullptr;
+  auto* doc = dynamic_cast<xml::Document*>(node);
+  if (document && !doc) com::RaiseTypeMismatch();
+  defDom_ = doc;
+}
+
+void ImportContext::SetEventHandler(com::IDispatch* handler) { eventHandler_ = AsVariant(handler); }
+void ImportContext::SetCurrentNodeProperty(com::IDispatch* node) { currentNode_ = AsVariant(node); }
+void ImportContext::SetParentNodeProperty(com::IDispatch* node) { parentNode_ = AsVariant(node); }
+
+com::Variant ImportContext::ErrorLog() const { return com::Variant(ErrorLogText()); }
+void ImportContext::SetError(const std::string& msg) { AppendErrorLog(-1, msg); }
+
+std::int32_t ImportContext::LoadMapFile(const std::string& path) {
+  try {
+    if (defDom_) {
+      AppendErrorLog(1, "The map file has already been loaded");
+      return 1;
+    }
+    defDom_ = com::MakeObject<xml::Document>(3);
+    defDom_->put_async(false);
+    if (!defDom_->Load(path)) {
+      const auto& error = defDom_->LastError();
+      AppendErrorLog(error.errorCode, "Loading map file failed: " + error.reason);
+      return error.errorCode;
+    }
+    return 0;
+  } catch (const com::ComError& e) {
+    AppendErrorLog(e.number(), "LoadMapFile() exception: " + e.description());
+    return e.number();
+  }
+}
+
+com::Collection& ImportContext::Sources() {
+  if (!sources_) sources_ = com::MakeObject<com::Collection>();
+  return *sources_;
+}
+com::Variant ImportContext::GetSources() { return AsVariant(&Sources()); }
+void ImportContext::SetSources(com::IDispatch* sources) {
+  auto* collection = dynamic_cast<com::Collection*>(sources);
+  if (sources && !collection) com::RaiseTypeMismatch();
+  sources_ = collection;
+}
+
+TraceLog& ImportContext::Trace() {
+  if (!traceLog_) traceLog_ = com::MakeObject<TraceLog>();
+  return *traceLog_;
+}
+com::Variant ImportContext::GetTraceLog() { return AsVariant(&Trace()); }
+void ImportContext::SetTraceLog(com::IDispatch* traceLog) {
+  auto* log = dynamic_cast<TraceLog*>(traceLog);
+  if (traceLog && !log) com::RaiseTypeMismatch();
+  traceLog_ = log;
+}
+
+com::Collection& ImportContext::CustomHandlers() {
+  if (!customHandlers_) customHandlers_ = com::MakeObject<com::Collection>();
+  return *customHandlers_;
+}
+com::Variant ImportContext::GetCustomHandlers() { return AsVariant(&CustomHandlers()); }
+
+void ImportContext::AddCustom() {
+  try {
+    auto* node = xml::Node::FromDispatch(com::DispatchOf(currentNode_));
+    if (!node) com::RaiseObjectRequired();
+    auto name = node->Attribute("name");
+    if (!name) RaiseError("Custom handler's node must contain a Name attribute");
+    auto progId = node->Attribute("progid");
+    if (!progId) RaiseError("Custom handler's node must contain a Progid attribute, name=" + *name);
+    com::ComPtr<com::IDispatch> handler;
+    try {
+      handler = com::ClassRegistry::Instance().CreateObject(*progId);
+    } catch (const com::ComError& e) {
+      RaiseError("Custom handler could not be instantiated, name=" + *name + ", progid=" + *progId, e);
+    }
+    com::Variant element = currentNode_;
+    try {
+      com::Call(handler, "Init", com::Ref(element), static_cast<std::int16_t>(ImportMode));
+    } catch (const com::ComError& e) {
+      RaiseError("Custom handler init function failed, name=" + *name, e);
+    }
+    currentNode_ = element;
+    CustomHandlers().Add(com::Variant(handler), *name);
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "AddCustom");
+  }
+}
+
+void ImportContext::SetCurrentNode(const com::Variant& node) {
+  parentNode_ = currentNode_;
+  currentNode_ = node;
+}
+
+void ImportContext::SetParentNode(const com::Variant& node) {
+  auto* n = xml::Node::FromDispatch(com::DispatchOf(node));
+  if (!n) com::RaiseObjectRequired();
+  currentNode_ = AsVariant(n->parentNode().get());
+}
+
+void ImportContext::RestoreCurrentNode() { currentNode_ = parentNode_; }
+
+std::string ImportContext::ResolveContextVariable(const std::string& var) const {
+  if (com::EqualsNoCase(var, "DSNOUT")) return OutDSN;
+  if (com::EqualsNoCase(var, "DSNIN")) return InDSN;
+  return var;
+}
+
+void ImportContext::SetProgress(std::int32_t& i, std::int32_t& iTotal, std::string& sSubject) {
+  if (eventHandler_.IsNothing() || !eventHandler_.IsObject()) return;
+  com::Variant position(i), total(iTotal), subject(sSubject);
+  com::Call(eventHandler_, "SetProgress", com::Ref(position), com::Ref(total), com::Ref(subject));
+  i = position.ToInt32();
+  iTotal = total.ToInt32();
+  sSubject = subject.ToString();
+}
+
+std::int32_t ImportContext::Execute() {
+  try {
+    Trace();
+    OpenInCn();
+    Trace().TraceTitle("Open source database: successful \r\n");
+    OpenOutCn();
+    Trace().TraceTitle("Open destination database: successful \r\n");
+    // One import is one transaction: a run that fails leaves the document as it was, and the
+    // rows are not flushed to disk one by one.
+    outCn_->BeginTrans();
+    std::int32_t result = 0;
+    for (std::size_t i = 1; sources_ && i <= sources_->Count(); ++i) {
+      auto* source = static_cast<xSource*>(sources_->Item(i).ToDispatch().get());
+      Trace().TraceTitle("Import from source: " + source->Key + "\r\n");
+      // Contact folders come with the contact layer: such a map is refused, not reported as imported.
+      if (InDBType == dbOutlook) RaiseError("Contact folders are not available yet");
+      result = RunDatabasePass(*this, *source);
+    }
+    outCn_->CommitTrans();
+    CloseAll();
+    return result;
+  } catch (const com::ComError& e) {
+    CloseAll();
+    ErrorContext(e, "Executing the import");
+  }
+}
+
+void ImportContext::CloseAll() {
+  CloseInCn();
+  Trace().TraceTitle("Close source database: successful \r\n");
+  CloseOutCn();
+  Trace().TraceTitle("Close destination database: successful \r\n");
+  Trace().Flush();
+}
+
+void ImportContext::OpenInCn() {
+  try {
+    if (inCnOpen_) return;
+    if (InDBType == dbOutlook) {
+      outlookApp_ = com::Variant(com::ClassRegistry::Instance().CreateObject("Outlook.Application"));
+      mapiNamespace_ = com::Call(outlookApp_, "GetNamespace", std::string("MAPI"));
+    } else {
+      if (!inCn_) inCn_ = com::MakeObject<ado::Connection>();
+      inCn_->Open(InDSN, std::string(), std::string(), std::int32_t{-1});
+    }
+    inCnOpen_ = true;
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "OpenInCn");
+  }
+}
+
+void ImportContext::OpenOutCn() {
+  try {
+    if (outCnOpen_) return;
+    if (!outCn_) outCn_ = com::MakeObject<ado::Connection>();
+    outCn_->Open(OutDSN, std::string(), std::string(), std::int32_t{-1});
+    outCnOpen_ = true;
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "OpenOutCn");
+  }
+}
+
+void ImportContext::CloseInCn() {
+  // Closing never raises: it runs on the error path and on release.
+  try {
+    if (inCnOpen_) {
+      inCnOpen_ = false;
+      if (!outlookApp_.IsEmpty()) {
+        mapiNamespace_ = com::Variant();
+        outlookApp_ = com::Variant();
+        auto utils = com::ClassRegistry::Instance().CreateObject("DIZAZ.BVMAPIUtils");
+        com::Call(utils, "Cleanup");
+      } else if (inCn_) {
+        inCn_->Close();
+      }
+    }
+  } catch (const com::ComError&) {
+  }
+  inCn_ = nullptr;
+}
+
+void ImportContext::CloseOutCn() {
+  try {
+    if (outCnOpen_) {
+      outCnOpen_ = false;
+      // Closing with the run's transaction still open rolls it back.
+      if (outCn_) outCn_->Close();
+    }
+  } catch (const com::ComError&) {
+  }
+  outCn_ = nullptr;
+}
+
+std::string ImportContext::TraceLogPath() const { return PrivateLogFolder() + "/" + std::string(kTraceFileName); }
+std::string ImportContext::RecordLogPath() const { return PrivateLogFolder() + "/" + std::string(kRecordFileName); }
+
+void ImportContext::DumpTraceLog() { WritePrivateFile(TraceLogPath(), Trace().Log()); }
+void ImportContext::DumpRecordLog() { WritePrivateFile(RecordLogPath(), Trace().RecordLog()); }
+
+const com::DispatchTable& ImportContext::Table() const {
+  using C = ImportContext;
+  static const auto table = [] {
+    auto b = com::DispatchTable::Build<C>("ImportContext");
+    COM_FIELD(b, C, "InDSN", InDSN);
+    COM_FIELD(b, C, "OutDSN", OutDSN);
+    b.Get("DefDOM", &C::GetDefDOM).PutRef("DefDOM", &C::SetDefDOM);
+    COM_FIELD(b, C, "ImportMode", ImportMode);
+    b.Get("EventHandler", &C::GetEventHandler).PutRef("EventHandler", &C::SetEventHandler);
+    COM_FIELD(b, C, "ShowProgressWindow", ShowProgressWindow);
+    COM_FIELD(b, C, "SourceCount", SourceCount);
+    COM_FIELD(b, C, "CompactInterval", CompactInterval);
+    b.Get("CurrentNode", &C::CurrentNode).PutRef("CurrentNode", &C::SetCurrentNodeProperty);
+    b.Get("ParentNode", &C::ParentNode).PutRef("ParentNode", &C::SetParentNodeProperty);
+    b.Get("ErrorLog", &C::ErrorLog);
+    b.Put("Error", &C::SetError);
+    b.Method("toFile", &C::toFile);
+    b.Method("LoadMapFile", &C::LoadMapFile);
+    b.Method("Execute", &C::Execute);
+    b.Get("Sources", &C::GetSources).PutRef("Sources", &C::SetSources);
+    b.Get("TraceLog", &C::GetTraceLog).PutRef("TraceLog", &C::SetTraceLog);
+    COM_FIELD(b, C, "InDBType", InDBType);
+    COM_FIELD(b, C, "ImportMax", ImportMax);
+    COM_FIELD(b, C, "OutDBType", OutDBType);
+    b.Property("Recursive", &C::Recursive, &C::SetRecursive);
+    b.Method("SetStatus", &C::SetStatus);
+    b.Method("AddCustom", &C::AddCustom);
+    b.Method("SetCurrentNode", &C::SetCurrentNode);
+    b.Method("SetParentNode", &C::SetParentNode);
+    b.Method("RestoreCurrentNode", &C::RestoreCurrentNode);
+    b.Method("ResolveContextVariable", &C::ResolveContextVariable);
+    b.Get("CustomHandlers", &C::GetCustomHandlers);
+    b.Method("SetProgress", &C::SetProgress);
+    COM_FIELD(b, C, "Name", Name);
+    b.Method("DumpTraceLog", &C::DumpTraceLog);
+    b.Method("DumpRecordLog", &C::DumpRecordLog);
+    b.Get("TraceLogPath", &C::TraceLogPath);
+    b.Get("RecordLogPath", &C::RecordLogPath);
+    return b.Done();
+  }();
+  return table;
+}
+
+}  // namespace tarvex

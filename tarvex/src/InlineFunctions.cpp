@@ -1,0 +1,141 @@
+#include "tarvex/InlineFunctions.h"
+
+#include "com/convert.h"
+#include "com/strings.h"
+#include "tarvex/Errors.h"
+#include "tarvex/TypeNames.h"
+
+namespace tarvex {
+
+namespace {
+
+std::vector<std::string> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string> pieces;
+  for (;;) {
+    auto at = text.find(separator);
+    pieces.emplace_back(text.substr(0, at));
+    if (at == std::string_view::npos) return pieces;
+    text.remove_prefix(at + 1);
+  }
+}
+
+// Equal by the language's comparison, or both Null.
+bool SameValue(const com::Variant& a, const com::Variant& b) {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
+  return com::VarCompare(a, b) == com::VARCMP_EQ;
+}
+
+const std::string& ResultAt(const std::vector<std::string>& results, std::size_t i) {
+  if (i >= results.size()) com::Raise(9);  // Subscript out of range
+  return results[i];
+}
+
+com::Variant ValueMap(const InlineCall& call, com::Variant value) {
+  try {
+    std::string_view text = call.handlerFunc;
+    if (text.starts_with("=")) text.remove_prefix(1);
+    auto halves = SplitAt(text, '?');
+    if (halves.size() < 2 || halves[1].empty()) RaiseError("Incorrect format for inline function: " + call.handlerFunc);
+    auto conditions = SplitAt(halves[0], ':');
+    auto results = SplitAt(halves[1], ':');
+    if (!halves[0].empty() && conditions.size() > 1) {
+      for (std::size_t i = 0; i < conditions.size(); ++i) {
+        if (conditions[i].empty()) {
+          value = com::Variant(ResultAt(results, i));
+          continue;
+        }
+        if (SameValue(value, ConvertValue(com::Variant(conditions[i]), call.fldType))) {
+          value = com::Variant(ResultAt(results, i));
+          break;
+        }
+      }
+    } else if (SameValue(value, ConvertValue(com::Variant(halves[0]), call.fldType))) {
+      value = com::Variant(results[0]);
+    } else {
+      value = com::Variant(results.size() > 1 ? results[1] : std::string());
+    }
+    return ConvertValue(value, call.fldType);
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "InlineFunc");
+  }
+}
+
+com::Variant MailingAddressTest(const InlineCall& call, InlineHost& host) {
+  try {
+    auto halves = SplitAt(call.handlerFunc, '?');
+    auto results = SplitAt(ResultAt(halves, 1), ':');
+    com::Variant value(host.IsMailingAddress(call.handlerFunc) ? results[0]
+                                                                : (results.size() > 1 ? results[1] : std::string()));
+    return ConvertValue(value, call.fldType);
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "Inline function");
+  }
+}
+
+com::Variant Plus(const InlineCall& call, const com::Variant& value) {
+  std::string_view operand = call.handlerFunc;
+  if (operand.starts_with("++")) operand.remove_prefix(2);
+  return com::VarAdd(ConvertValue(value, call.fldType), ConvertValue(com::Variant(operand), call.fldType));
+}
+
+com::Variant Concatenate(const InlineCall& call, com::Variant value, InlineHost& host) {
+  std::string_view text = call.handlerFunc;
+  if (text.starts_with("+")) text.remove_prefix(1);
+  std::string joined = value.IsNull() || value.IsEmpty() ? std::string() : value.ToString();
+  for (const auto& name : SplitAt(text, '+')) {
+    HandlerParse again = call.handler;
+    again.param2 = name;
+    try {
+      auto more = host.CallHandler(again, call.defaultValue);
+      if (!more.IsNull() && !more.IsEmpty()) joined += more.ToString();
+    } catch (const com::ComError& e) {
+      host.TraceWarning(e.description());
+    }
+  }
+  return com::Variant(joined);
+}
+
+// EVAL(TYPE(handler)==comparand)?result. The inner text runs from after "EVAL(" to the last
+// ")" before the "?", whatever the length of the result.
+com::Variant Evaluate(const InlineCall& call, com::Variant value, InlineHost& host) {
+  auto question = call.handlerFunc.find('?');
+  std::string piece0 = call.handlerFunc.substr(0, question);
+  std::string piece1 = question == std::string::npos ? std::string() : SplitAt(call.handlerFunc.substr(question + 1), '?')[0];
+  std::string inner = piece0.substr(5);
+  auto lastClose = inner.rfind(')');
+  if (lastClose != std::string::npos) inner.erase(lastClose);
+  auto open = inner.find('('), close = inner.find(')');
+  if (open != std::string::npos && close != std::string::npos && open < close) {
+    std::int16_t type = ParseTypeName(inner.substr(0, open));
+    std::string handlerText = inner.substr(open + 1, close - open - 1);
+    std::string op = inner.substr(close + 1, 2);
+    std::string comparand = close + 3 < inner.size() ? inner.substr(close + 3) : std::string();
+    HandlerParse parse;
+    ParseHandler(handlerText, parse, call.fieldName, handlerText);
+    com::Variant result;
+    try {
+      result = host.CallHandler(parse, std::string());
+    } catch (const com::ComError& e) {
+      host.TraceWarning(e.description());
+      result = com::Variant(std::string());
+    }
+    result = ConvertValue(result, type);
+    auto target = ConvertValue(com::Variant(comparand), type);
+    if (op == "==" && SameValue(result, target)) value = com::Variant(piece1);
+    if (op == "!=" && !SameValue(result, target)) value = com::Variant(piece1);
+  }
+  return ConvertValue(value, call.fldType);
+}
+
+}  // namespace
+
+com::Variant ApplyInlineFunction(const InlineCall& call, com::Variant value, InlineHost& host) {
+  const auto& f = call.handlerFunc;
+  if (com::ToUpper(f).find("[OUTLOOK].[MAILING ADDRESS]") != std::string::npos) return MailingAddressTest(call, host);
+  if (f.starts_with("++")) return Plus(call, value);
+  if (f.starts_with("+")) return Concatenate(call, value, host);
+  if (f.starts_with("EVAL(")) return Evaluate(call, value, host);
+  return ValueMap(call, value);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,19 @@
+// The importer's library: registers its creatable classes when the host loads it.
+#include "com/guid.h"
+#include "com/registry.h"
+#include "tarvex/CustomHandler.h"
+#include "tarvex/Importer.h"
+#include "tarvex/xFullName.h"
+
+namespace tarvex {
+
+void RegisterTarvexClasses(com::ClassRegistry& registry) {
+  registry.RegisterClass<Importer>("TARVEX_1_1_59.Importer", com::MakeGuid("8C4F2A6E-1B3D-4E57-9A20-6D1E7F3B5C81"));
+  registry.RegisterClass<CustomHandler>("TARVEX_1_1_59.CustomHandler",
+                                        com::MakeGuid("8C4F2A6E-1B3D-4E57-9A20-6D1E7F3B5C82"));
+  registry.RegisterClass<xFullName>("TARVEX_1_1_59.xFullName", com::MakeGuid("8C4F2A6E-1B3D-4E57-9A20-6D1E7F3B5C83"));
+}
+
+}  // namespace tarvex
+
+BV_EXPORT_CLASSES(tarvex::RegisterTarvexClasses)

@@ -1,0 +1,140 @@
+#include "tarvex/RowWriting.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "com/convert.h"
+#include "tarvex/Errors.h"
+#include "tarvex/ImportModes.h"
+#include "tarvex/MapObjects.h"
+#include "tarvex/Statements.h"
+#include "tarvex/TraceLog.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::int32_t adOpenKeyset = 1, adLockOptimistic = 3;
+
+void Open(com::ComPtr<ado::Recordset>& rs, const std::string& query, ado::Connection& cn) {
+  if (!rs) rs = com::MakeObject<ado::Recordset>();
+  rs->Open(query, com::Variant(static_cast<com::IDispatch*>(&cn)), adOpenKeyset, adLockOptimistic, -1);
+}
+
+void CloseQuietly(ado::Recordset& rs) {
+  try {
+    if (rs.State() != 0) rs.Close();
+  } catch (const com::ComError&) {
+  }
+}
+
+}  // namespace
+
+void CloseRecordSets(xSource& source) {
+  auto release = [](com::ComPtr<ado::Recordset>& rs) {
+    if (rs) CloseQuietly(*rs);
+    rs = nullptr;
+  };
+  release(source.RS);
+  for (std::size_t i = 1; i <= source.SubSources.Count(); ++i) release(source.SubSources.At(i).RS);
+  for (std::size_t i = 1; i <= source.DestTables.Count(); ++i) {
+    auto& table = source.DestTables.At(i);
+    release(table.RS);
+    table.rsOpen = false;
+  }
+}
+
+void SetRange(xSource& source, const std::string& range) {
+  if (range.empty()) return;
+  auto dash = range.find('-');
+  auto bound = [](const std::string& part, std::int32_t& to) {
+    double number = 0;
+    if (!part.empty() && com::ParseNumber(part, number)) to = com::Variant(number).ToInt32();
+  };
+  bound(range.substr(0, dash), source.BeginRecord);
+  if (dash != std::string::npos) {
+    auto rest = range.substr(dash + 1);
+    bound(rest.substr(0, rest.find('-')), source.EndRecord);
+  }
+}
+
+bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace) {
+  try {
+    std::string before = source.Query;
+    bool built = false;
+    try {
+      built = MakeSourceQuery(source, oSource, dbType, trace);
+    } catch (const com::ComError& e) {
+      ErrorContext(e, "MakeQuery");
+    }
+    if (source.RS) CloseQuietly(*source.RS);
+    if (!built) {
+      source.RS = nullptr;  // no row for this record, not the rows of the last one
+      return false;
+    }
+    Open(source.RS, source.Query, cn);
+    return true;
+  } catch (const com::ComError& e) {
+    source.RS = nullptr;
+    ErrorContext(e, "OpenRS");
+  }
+}
+
+bool OpenTable(xTable& table, ado::Connection& cn, xSource& oSource, std::int16_t dbType, std::int32_t mode,
+               TraceLog& trace) {
+  try {
+    bool built = false;
+    try {
+      built = MakeTableQuery(table, oSource, dbType, trace);
+    } catch (const com::ComError& e) {
+      ErrorContext(e, "MakeQuery");
+    }
+    if (!built) return false;
+    bool matchesNothing = table.Query.ends_with(" WHERE 1=0");
+    // An add-only table keeps its empty set open and adds each record's row to it.
+    if (!(table.rsOpen && matchesNothing && table.addOnly)) {
+      if (table.rsOpen && table.RS) CloseQuietly(*table.RS);
+      Open(table.RS, table.Query, cn);
+    }
+    table.rsOpen = true;
+    table.addOnly = matchesNothing;
+    if (matchesNothing || table.RS->EOF_()) {
+      trace.CreateRecordElement("action", "add", table.Query);
+      if (mode == importTransferData) table.RS->AddNew(com::Variant::Missing(), com::Variant::Missing());
+      table.AddRow = true;
+    } else {
+      trace.CreateRecordElement("action", "update", table.Query);
+      table.AddRow = false;
+    }
+    return true;
+  } catch (const com::ComError& e) {
+    trace.TraceWarning(0, std::string(kRecordNotImported) + e.description());
+    table.RS = nullptr;
+    table.rsOpen = false;
+    return false;
+  }
+}
+
+bool UpdateField(xField& field, xTable& table, bool persistOnly, std::int32_t mode, TraceLog& trace) {
+  bool result = false;
+  try {
+    const auto& p = field.Parse();
+    bool fromRow = field.Action == 1 && p.param1 == "THIS";
+    if (persistOnly || field.Action == 1) {
+      result = persistOnly || fromRow;
+      if (fromRow && mode == importTransferData)
+        field.Value = table.RS->GetFields()->Item(com::Variant(p.param2))->Value();
+      return result;
+    }
+    if (field.Action != 0 && field.Action != 2) return false;
+    if (mode == importTransferData) {
+      bool keep = !table.AddRow && field.Handler().find("?IGNORE?") != std::string::npos && field.Action != 2;
+      if (!keep) table.RS->GetFields()->Item(com::Variant(field.Name))->SetValue(field.Value);
+    }
+    return true;
+  } catch (const com::ComError& e) {
+    trace.TraceWarning(0, "Update Field Error - " + std::string(kRecordNotImported) + e.description());
+    return result;
+  }
+}
+
+}  // namespace tarvex

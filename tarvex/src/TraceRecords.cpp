@@ -1,0 +1,275 @@
+#include "tarvex/TraceRecords.h"
+
+#include "com/error.h"
+#include "com/strings.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string Key(const std::string& identifier, const std::string& description) { return identifier + ";" + description; }
+
+template <class T>
+T& At(const com::Collection& items, std::size_t i) {
+  return *static_cast<T*>(items.Item(i).ToDispatch().get());
+}
+
+template <class T>
+T* Find(const com::Collection& items, const std::string& key) {
+  auto* found = items.Find(key);
+  return found ? static_cast<T*>(found->ToDispatch().get()) : nullptr;
+}
+
+const char* BoolText(bool b) { return b ? "True" : "False"; }
+
+std::string Section(std::string_view name, std::string_view text) {
+  std::string out = "<";
+  out.append(name).append("><![CDATA[").append(CDataText(text)).append("]]></").append(name).append(">").append(kCrLf);
+  return out;
+}
+
+}  // namespace
+
+std::string CDataText(std::string_view text) {
+  std::string out;
+  for (;;) {
+    auto at = text.find("]]>");
+    if (at == std::string_view::npos) return out.append(text);
+    out.append(text.substr(0, at)).append("]]]]><![CDATA[>");
+    text.remove_prefix(at + 3);
+  }
+}
+
+std::string AttributeText(std::string_view text) {
+  return com::EscapeMarkup(text, {com::MarkupEscape::Apostrophe::Numeric, true, true});
+}
+
+// ---- xTraceSource ----
+
+void xTraceSource::AppendLine(std::string& text, const std::string& msg) {
+  text += msg;
+  if (!msg.ends_with("\r\n")) text += kCrLf;
+}
+
+void xTraceSource::OpenElement(const std::string& nodename, const std::string& key) {
+  if (elementOpen_) CloseElement();
+  openElement_ = nodename;
+  openKey_ = key;
+  elementText_.clear();
+  elementOpen_ = true;
+}
+
+std::string xTraceSource::Element() const {
+  std::string out = "<" + openElement_ + " key='" + AttributeText(openKey_) + "'><![CDATA[";
+  out.append(CDataText(elementText_)).append("]]></").append(openElement_).append(">").append(kCrLf);
+  return out;
+}
+
+void xTraceSource::CloseElement() {
+  if (!elementOpen_) return;
+  elements_ += Element();
+  elementOpen_ = false;
+  elementText_.clear();
+}
+
+void xTraceSource::CreateElement(const std::string& nodename, const std::string& key, const std::string& msg) {
+  OpenElement(nodename, key);
+  TraceElement(msg);
+  CloseElement();
+}
+
+std::string xTraceSource::GetXml() const {
+  std::string out = "<source id='" + std::to_string(Id) + "' description='" + AttributeText(Description) + "'>";
+  out.append(kCrLf);
+  out += Section("identifier", Identifier);
+  out += Section("warnings", warnings_);
+  out += Section("errors", errors_);
+  out += Section("trace", trace_);
+  out.append("<elements>").append(kCrLf).append(elements_);
+  if (elementOpen_) out += Element();
+  out.append("</elements>").append(kCrLf).append("</source>").append(kCrLf);
+  return out;
+}
+
+const com::DispatchTable& xTraceSource::Table() const {
+  using C = xTraceSource;
+  static const auto table = [] {
+    auto b = com::DispatchTable::Build<C>("xTraceSource");
+    COM_FIELD(b, C, "Id", Id);
+    COM_FIELD(b, C, "Identifier", Identifier);
+    COM_FIELD(b, C, "Description", Description);
+    COM_FIELD(b, C, "ReferenceCount", ReferenceCount);
+    COM_FIELD(b, C, "Source", SourceObject);
+    COM_FIELD(b, C, "Table", TableObject);
+    b.Method("AddTrace", &C::AddTrace);
+    b.Method("AddWarning", &C::AddWarning);
+    b.Method("AddError", &C::AddError);
+    b.Method("OpenElement", &C::OpenElement);
+    b.Method("TraceElement", &C::TraceElement);
+    b.Method("CloseElement", &C::CloseElement);
+    b.Method("CreateElement", &C::CreateElement);
+    b.Method("GetXml", &C::GetXml);
+    return b.Done();
+  }();
+  return table;
+}
+
+// ---- xTraceSources ----
+
+xTraceSources::xTraceSources() : items_(com::MakeObject<com::Collection>()) {}
+
+com::ComPtr<xTraceSource> xTraceSources::Add(const std::string& identifier, const std::string& description) {
+  auto source = com::MakeObject<xTraceSource>();
+  source->Identifier = identifier;
+  source->Description = description;
+  items_->Add(com::Variant(static_cast<com::IDispatch*>(source.get())), Key(identifier, description));
+  return source;
+}
+
+xTraceSource& xTraceSources::CreateSource(const std::string& identifier, const std::string& description) {
+  if (auto* found = Find<xTraceSource>(*items_, Key(identifier, description))) return *found;
+  auto source = Add(identifier, description);
+  source->Id = nextId_++;
+  return *source;
+}
+
+xTraceSource* xTraceSources::Last() const {
+  return items_->Count() == 0 ? nullptr : &At<xTraceSource>(*items_, items_->Count());
+}
+
+bool xTraceSources::IsValid() const {
+  for (std::size_t i = 1; i <= items_->Count(); ++i)
+    if (At<xTraceSource>(*items_, i).ReferenceCount > 0) return true;
+  return false;
+}
+
+std::string xTraceSources::GetXml() const {
+  std::string out = "<sources>\r\n";
+  for (std::size_t i = 1; i <= items_->Count(); ++i) {
+    const auto& source = At<xTraceSource>(*items_, i);
+    if (source.ReferenceCount > 0) out += source.GetXml();
+  }
+  return out + "</sources>\r\n";
+}
+
+const com::DispatchTable& xTraceSources::Table() const {
+  using C = xTraceSources;
+  static const auto table = com::DispatchTable::Build<C>("xTraceSources")
+      .Method("Add", &C::Add)
+      .Get("Count", &C::CountMember)
+      .Method("IsValid", &C::IsValid)
+      .Method("GetXml", &C::GetXml)
+      .Done();
+  return table;
+}
+
+// ---- xTraceRecord ----
+
+xTraceRecord::xTraceRecord() : sources_(com::MakeObject<xTraceSources>()) {}
+
+xTraceSource& xTraceRecord::CurrentSource() const {
+  auto* last = sources_->Last();
+  if (!last) com::Raise(91, {}, "The traced record has no source.");
+  return *last;
+}
+
+void xTraceRecord::AddWarning(const std::string& msg) {
+  CurrentSource().AddWarning(msg);
+  HasWarnings = true;
+}
+
+void xTraceRecord::AddError(const std::string& msg) {
+  CurrentSource().AddError(msg);
+  HasErrors = true;
+}
+
+std::string xTraceRecord::GetXml() const {
+  if (!IsValid()) return {};
+  std::string out = "<record id='" + std::to_string(Id) + "' description='" + AttributeText(Description) +
+                    "' haswarnings='" + BoolText(HasWarnings) + "' haserrors='" + BoolText(HasErrors) + "'>\r\n";
+  out += Section("identifier", Identifier);
+  out += sources_->GetXml();
+  return out + "</record>\r\n";
+}
+
+const com::DispatchTable& xTraceRecord::Table() const {
+  using C = xTraceRecord;
+  static const auto table = [] {
+    auto b = com::DispatchTable::Build<C>("xTraceRecord");
+    COM_FIELD(b, C, "Id", Id);
+    COM_FIELD(b, C, "Identifier", Identifier);
+    COM_FIELD(b, C, "Description", Description);
+    COM_FIELD(b, C, "HasWarnings", HasWarnings);
+    COM_FIELD(b, C, "HasErrors", HasErrors);
+    b.Get("Sources", &C::SourcesObject);
+    b.Method("AddTrace", &C::AddTrace);
+    b.Method("AddWarning", &C::AddWarning);
+    b.Method("AddError", &C::AddError);
+    b.Method("IsValid", &C::IsValid);
+    b.Method("GetXml", &C::GetXml);
+    return b.Done();
+  }();
+  return table;
+}
+
+// ---- xTraceRecords ----
+
+xTraceRecords::xTraceRecords() : items_(com::MakeObject<com::Collection>()) {}
+
+void xTraceRecords::StartTrace(const TraceKey& record, const TraceKey& source, const com::Variant& sourceObject,
+                               const com::Variant& tableObject) {
+  auto key = Key(record.identifier, record.description);
+  auto* found = Find<xTraceRecord>(*items_, key);
+  com::ComPtr<xTraceRecord> current(found);
+  if (!current) {
+    current = com::MakeObject<xTraceRecord>();
+    current->Id = nextId_++;
+    current->Identifier = record.identifier;
+    current->Description = record.description;
+    items_->Add(com::Variant(static_cast<com::IDispatch*>(current.get())), key);
+  }
+  current_ = current;
+  auto& traced = current_->Sources().CreateSource(source.identifier, source.description);
+  traced.SourceObject = sourceObject;
+  traced.TableObject = tableObject;
+}
+
+void xTraceRecords::StopTrace(bool valid, const std::function<void(xTraceRecord&)>& writeFields) {
+  if (!current_) return;
+  auto record = std::move(current_);
+  if (valid) {
+    auto& source = record->CurrentSource();
+    if (++source.ReferenceCount == 1 && writeFields) writeFields(*record);
+  }
+}
+
+com::Variant xTraceRecords::CurrentRecordMember() const {
+  return current_ ? com::Variant(static_cast<com::IDispatch*>(current_.get())) : com::Variant::Nothing();
+}
+
+void xTraceRecords::RemoveAll() {
+  items_->Clear();
+  current_ = nullptr;
+}
+
+std::string xTraceRecords::GetXml() const {
+  std::string out = "<records>\r\n";
+  for (std::size_t i = 1; i <= items_->Count(); ++i) out += At<xTraceRecord>(*items_, i).GetXml();
+  return out + "</records>\r\n";
+}
+
+const com::DispatchTable& xTraceRecords::Table() const {
+  using C = xTraceRecords;
+  static const auto table = com::DispatchTable::Build<C>("xTraceRecords")
+      .Get("Count", &C::CountMember)
+      .Method("Item", &C::ItemMember, com::DISPID_VALUE)
+      .Method("RemoveAll", &C::RemoveAll)
+      .Get("CurrentRecord", &C::CurrentRecordMember)
+      .Method("GetXml", &C::GetXml)
+      .Done();
+  return table;
+}
+
+}  // namespace tarvex

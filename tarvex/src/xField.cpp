@@ -1,0 +1,103 @@
+#include "tarvex/xField.h"
+
+#include "com/strings.h"
+#include "tarvex/HandlerDispatch.h"
+#include "tarvex/InlineFunctions.h"
+#include "tarvex/TraceLog.h"
+#include "tarvex/TypeNames.h"
+
+namespace tarvex {
+
+void xField::SetHandler(const std::string& text) {
+  handler_ = ParseInLineFunc(text, HandlerFunc);
+  ParseHandler(handler_, parse_, Name, handler_);
+}
+
+void xField::SetHandler2(const std::string& text) {
+  handler2_ = ParseInLineFunc(text, HandlerFunc);
+  ParseHandler(handler2_, parse2_, Name, handler_);
+}
+
+namespace {
+
+// What the inline functions ask of the field: its handler again, warnings, the contact.
+class FieldInlineHost : public InlineHost {
+ public:
+  FieldInlineHost(xSource& source, TraceLog& trace, const std::string& handlerText)
+      : source_(source), trace_(trace), handlerText_(handlerText) {}
+  com::Variant CallHandler(const HandlerParse& handler, const std::string& defaultValue) override {
+    return tarvex::CallHandler(source_, handlerText_, handler, defaultValue, &trace_);
+  }
+  void TraceWarning(const std::string& message) override { trace_.TraceWarning(0, message); }
+  bool IsMailingAddress(const std::string&) override {
+    com::Raise(5, {}, "Contact folders are not available yet");
+  }
+
+ private:
+  xSource& source_;
+  TraceLog& trace_;
+  const std::string& handlerText_;
+};
+
+// The number of characters of a UTF-8 text, and its first `count` characters.
+std::size_t Characters(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+std::string FirstCharacters(std::string_view s, std::size_t count) {
+  std::size_t seen = 0, at = 0;
+  for (; at < s.size(); ++at)
+    if ((static_cast<unsigned char>(s[at]) & 0xC0) != 0x80 && seen++ == count) break;
+  return std::string(s.substr(0, at));
+}
+
+}  // namespace
+
+bool xField::GetValue(xSource& source, TraceLog& trace) {
+  try {
+    if (Action != 1) {
+      Value = ConvertValue(CallHandler(source, handler_, parse_, Default, &trace), fldType);
+      if (!HandlerFunc.empty()) {
+        FieldInlineHost host(source, trace, handler_);
+        Value = ApplyInlineFunction({HandlerFunc, fldType, parse_, Default, Name}, Value, host);
+      }
+    }
+    if (SIZE > 0 && !Value.IsNull()) {
+      auto text = LiteralText(Value);
+      if (Characters(text) > static_cast<std::size_t>(SIZE)) {
+        trace.TraceWarning(0, "Field " + Name + " truncated. Value: " + MaskForLog(Name, text));
+        Value = com::Variant(FirstCharacters(text, static_cast<std::size_t>(SIZE)));
+      }
+    }
+    return true;
+  } catch (const com::ComError& e) {
+    trace.TraceWarning(0, "GetValue Error - " + std::string(kRecordNotImported) + e.description());
+    Value = com::Variant(std::string());
+    return false;
+  }
+}
+
+const com::DispatchTable& xField::Table() const {
+  using C = xField;
+  static const auto table = [] {
+    auto b = com::DispatchTable::Build<C>("xField");
+    COM_FIELD(b, C, "Name", Name);
+    COM_FIELD(b, C, "fldType", fldType);
+    COM_FIELD(b, C, "SIZE", SIZE);
+    COM_FIELD(b, C, "Value", Value);
+    COM_FIELD(b, C, "Default", Default);
+    COM_FIELD(b, C, "Action", Action);
+    COM_FIELD(b, C, "Required", Required);
+    COM_FIELD(b, C, "Operator", Operator);
+    COM_FIELD(b, C, "Logic", Logic);
+    COM_FIELD(b, C, "Condition", Condition);
+    COM_FIELD(b, C, "HandlerFunc", HandlerFunc);
+    b.Property("Handler", &C::Handler, &C::SetHandler);
+    b.Property("Handler2", &C::Handler2, &C::SetHandler2);
+    return b.Done();
+  }();
+  return table;
+}
+
+}  // namespace tarvex

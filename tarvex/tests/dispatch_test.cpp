@@ -1,0 +1,116 @@
+// Handler dispatch and field values over a source record read from a document file.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "handlers.h"
+#include "source_fixture.h"
+#include "tarvex/HandlerDispatch.h"
+#include "tarvex/Importer.h"
+#include "tarvex/MapObjects.h"
+#include "tarvex/TraceLog.h"
+
+namespace tarvex {
+namespace {
+
+using DispatchTest = tarvex_test::SourceRecordTest;
+
+TEST_F(DispatchTest, HandlersGiveTheirValues) {
+  struct Case {
+    const char *text, *expected;
+  } cases[] = {
+      {"field::donors::Last", "O'Brien"},
+      {"field::donors::?IGNORE?", ""},
+      {"command::join::DONORS::First::Middle::Last", "Ann  O'Brien"},
+      {"command::join::DONORS", ""},
+      {"command::isempty::DONORS::Phone", "True"},
+      {"command::isempty::DONORS::First", "False"},
+      {"command::static::As Written", "As Written"},
+      {"command::auto::7", "7"},
+      {"lookup::donor::hasrecord", "False"},
+      {"lookup::donor::addmode", "False"},
+      {"relate::donor::id", "dflt"},
+      {"{=1?Y}", "dflt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Call(c.text).ToString(), c.expected) << c.text;
+  source->DestTables.Find("donor")->HasRecord = true;
+  EXPECT_EQ(Call("relate::donor::id").ToInt32(), 42);
+  EXPECT_EQ(Call("lookup::donor::id").ToInt32(), 42);
+  EXPECT_TRUE(Call("lookup::donor::HasRecord").ToBool());
+}
+
+TEST_F(DispatchTest, FailuresRaiseTheirKindsMessage) {
+  struct Case {
+    const char *text, *expected;
+  } cases[] = {
+      {"field::donors::Nope", "The 'NOPE' field was not found, or caused an error in the source data.\r\n"},
+      {"field::gifts::Amount", "The 'AMOUNT' field was not found, or caused an error in the source data.\r\n"},
+      {"lookup::gift::id", "Lookup handler failed for table=GIFT, field=ID.\r\n"},
+      {"relate::gift::id", "Relate handler failed: (GIFT).\r\n"},
+      {"query::q::x", "Query handler failed: (Q).\r\n"},
+      {"parse::donors::addr::City", "Parser failed: (DONORS).\r\n"},
+      {"command::join::donors::First::Last", "Command could not be executed: ().\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Failure(c.text), c.expected) << c.text;
+}
+
+// A sub-source without a row for this record gives the default, never an earlier record's row.
+TEST_F(DispatchTest, ASubSourceWithoutARowGivesTheDefault) {
+  auto gifts = com::MakeObject<xSource>();
+  gifts->Key = "GIFTS";
+  source->SubSources.Add(gifts, "GIFTS");
+  EXPECT_EQ(Call("field::gifts::Amount").ToString(), "dflt");
+}
+
+TEST_F(DispatchTest, AFailingCustomHandlerGivesEmptyAndSaysSo) {
+  tarvex_test::RegisterTestHandlers();
+  EXPECT_TRUE(Call("custom::Nobody::x").IsEmpty());
+  EXPECT_NE(trace->Log().find("WARNING: Custom handler failed: Nobody: CustomHandler... \r\n"
+                              "--> Custom handler specified does not exist: Nobody <--"),
+            std::string::npos)
+      << trace->Log();
+}
+
+TEST_F(DispatchTest, FieldValuesAreConvertedTransformedAndCut) {
+  struct Case {
+    const char* handler;
+    std::int16_t type, size;
+    bool ok;
+    const char *value, *warning;
+  } cases[] = {
+      {"field::donors::ID", 2, 0, true, "7", ""},
+      {"field::donors::Middle", 2, 0, true, "0", ""},
+      {"field::donors::First{=Ann?Yes:No}", 200, 0, true, "Yes", ""},
+      {"field::donors::Last{+First}", 200, 0, true, "O'BrienAnn", ""},
+      {"field::donors::Last", 200, 3, true, "O'B", "WARNING: Field F truncated. Value: O'Brien\r\n"},
+      {"field::donors::Card", 200, 4, true, "4111", "WARNING: Field F truncated. Value: 4111111111111111\r\n"},
+      {"field::donors::Nope", 200, 0, false, "",
+       "WARNING: GetValue Error - There was an error importing this record.  The record was not imported.  If you need "
+       "assistance, please contact Tessaly support.  Provide them with the following information: The 'NOPE' field was "
+       "not found, or caused an error in the source data.\r\n"},
+  };
+  for (const auto& c : cases) {
+    auto field = com::MakeObject<xField>();
+    field->Name = "F";
+    field->fldType = c.type;
+    field->SIZE = c.size;
+    field->SetHandler(c.handler);
+    auto log = com::MakeObject<TraceLog>();
+    log->SetTraceLevel(2);
+    EXPECT_EQ(field->GetValue(*source, *log), c.ok) << c.handler;
+    EXPECT_EQ(field->Value.ToString(), c.value) << c.handler;
+    EXPECT_EQ(log->Log(), c.warning) << c.handler;
+  }
+  // The value of a card column is masked in the warning.
+  auto card = com::MakeObject<xField>();
+  card->Name = "CardNumber";
+  card->fldType = 200;
+  card->SIZE = 4;
+  card->SetHandler("field::donors::Card");
+  auto log = com::MakeObject<TraceLog>();
+  log->SetTraceLevel(2);
+  card->GetValue(*source, *log);
+  EXPECT_EQ(log->Log(), "WARNING: Field CardNumber truncated. Value: ************1111\r\n");
+}
+
+}  // namespace
+}  // namespace tarvex

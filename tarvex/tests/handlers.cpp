@@ -1,0 +1,72 @@
+#include "handlers.h"
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "com/guid.h"
+#include "com/late.h"
+#include "com/object.h"
+#include "com/registry.h"
+#include "xml/node.h"
+
+namespace tarvex_test {
+
+namespace {
+
+class Handler : public com::Object {
+ public:
+  void Init(com::Variant& node, std::int16_t importMode) {
+    auto& seen = LastInit();
+    ++seen.calls;
+    seen.importMode = importMode;
+    auto* element = xml::Node::FromDispatch(com::DispatchOf(node));
+    seen.nodeName = element ? element->Attribute("name").value_or("") : "";
+    if (element && element->Attribute("replace") == "yes")
+      node = com::Variant(static_cast<com::IDispatch*>(element->firstChild().get()));
+  }
+  com::Variant GetValue(const com::Variant&, const com::Variant&, const std::string&, std::int16_t, std::int16_t,
+                        const std::string& p1, const std::string&, const std::string&, std::int16_t,
+                        const std::string&) {
+    return com::Variant(p1);
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<Handler>("TestHandler")
+        .Method("Init", &Handler::Init)
+        .Method("GetValue", &Handler::GetValue)
+        .Done();
+    return table;
+  }
+};
+
+class OneParameter : public com::Object {
+ public:
+  void Init(com::Variant&) {}
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<OneParameter>("OneParameter").Method("Init", &OneParameter::Init).Done();
+    return table;
+  }
+};
+
+class Failing : public com::Object {
+ public:
+  void Init(com::Variant&, std::int16_t) { com::Raise(5, "TarvexTest.Failing", "no licence"); }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<Failing>("Failing").Method("Init", &Failing::Init).Done();
+    return table;
+  }
+};
+
+}  // namespace
+
+InitSeen& LastInit() {
+  static InitSeen seen;
+  return seen;
+}
+
+void RegisterTestHandlers() {
+  auto& registry = com::ClassRegistry::Instance();
+  registry.RegisterClass<Handler>("TarvexTest.Handler", com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E01"));
+  registry.RegisterClass<OneParameter>("TarvexTest.OneParameter", com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E02"));
+  registry.RegisterClass<Failing>("TarvexTest.Failing", com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E03"));
+}
+
+}  // namespace tarvex_test

@@ -1,0 +1,25 @@
+// Custom handlers of the tests' own, registered under TarvexTest.* ProgIDs: they fulfil the
+// handler contract the way a map file's handler library would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/variant.h"
+
+namespace tarvex_test {
+
+// What the last TarvexTest.Handler saw in Init.
+struct InitSeen {
+  int calls = 0;
+  std::int16_t importMode = -1;
+  std::string nodeName;
+};
+InitSeen& LastInit();
+
+// TarvexTest.Handler: records Init; when its element has replace="yes" it hands back the
+// element's first child as the node. TarvexTest.OneParameter: an Init that takes the node only.
+// TarvexTest.Failing: an Init that raises "no licence".
+void RegisterTestHandlers();
+
+}  // namespace tarvex_test

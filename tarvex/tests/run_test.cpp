@@ -1,0 +1,243 @@
+// Whole imports from a document file into another: the modes, adding and updating rows, the
+// event handler, and a nested import refused.
+#include <gtest/gtest.h>
+
+#include "com/dispatch.h"
+#include "com/late.h"
+#include "ado/recordset.h"
+#include "fixture.h"
+#include "tarvex/Importer.h"
+
+namespace tarvex {
+namespace {
+
+using tarvex_test::LogWatch;
+
+// The caller's event handler: counts progress reports and records, may stop the pass, and can
+// try to start a second import from inside the first.
+class Events : public com::Object {
+ public:
+  int progress = 0, rows = 0, stopAfter = 0;
+  std::int32_t lastTotal = 0, nestedResult = -1;
+  std::vector<std::string> recordLogs;
+  com::ComPtr<Importer> nestedImporter;
+  com::Variant nestedContext;
+
+  void SetProgress(std::int32_t& i, std::int32_t& total, std::string& subject) {
+    ++progress;
+    lastTotal = total;
+    if (nestedImporter) nestedResult = nestedImporter->Import(nestedContext);
+  }
+  std::int32_t ParseImporterOutputRow(const com::Variant& tracer) {
+    ++rows;
+    recordLogs.push_back(com::Call(tracer, "GetXml").ToString());
+    return stopAfter && rows >= stopAfter ? 2 : 0;
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<Events>("Events")
+        .Method("SetProgress", &Events::SetProgress)
+        .Method("ParseImporterOutputRow", &Events::ParseImporterOutputRow)
+        .Done();
+    return table;
+  }
+};
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Exec(in, {"CREATE TABLE Donors (ID LONG, First TEXT(50), Last TEXT(50), Email TEXT(80))",
+              "INSERT INTO Donors VALUES (1, 'Ann', 'Lee', 'ann@example.org')",
+              "INSERT INTO Donors VALUES (2, 'Bo', 'O''Brien', '')",
+              "INSERT INTO Donors VALUES (3, 'Cy', '', 'cy@example.org')"});
+    Exec(out, {"CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, fname TEXT(50), lname TEXT(50))",
+               "CREATE TABLE donor_emails (id COUNTER PRIMARY KEY, FKdonorId LONG, [value] TEXT(80))"});
+  }
+  void Exec(const std::string& connection, std::initializer_list<const char*> statements) {
+    auto cn = com::MakeObject<ado::Connection>();
+    cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
+    com::Variant affected;
+    for (const char* sql : statements) cn->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+    cn->Close();
+  }
+  std::int32_t Count(const std::string& sql) {
+    auto cn = com::MakeObject<ado::Connection>();
+    cn->Open(out, std::string(), std::string(), std::int32_t{-1});
+    com::Variant affected;
+    auto rs = cn->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+    auto n = rs->GetFields()->Item(com::Variant(std::int32_t{0}))->Value().ToInt32();
+    rs->Close();
+    cn->Close();
+    return n;
+  }
+  // The donors map: donors found by last name or added, their e-mail addresses added.
+  std::string Map(const std::string& donorKey = "<update><updatefield name='lname' type='VARCHAR' "
+                                                "handler='field::DONORS::Last' operator='=' logic=''/></update>",
+                  const std::string& donorAttributes = "") {
+    return "<import><source type='ACCESS' connstr='" + in + "'/><destination type='ACCESS' connstr='" + out + "'/>"
+           "<sourcedata name='Donors' type='TABLE'>"
+           "<trace key='ID' description='Donor row'><tracefield name='ID' handler='field::DONORS::ID'/></trace>"
+           "<table name='donor_donors' key='donor'" + donorAttributes + ">"
+           "<field name='fname' type='VARCHAR' size='50' handler='field::DONORS::First'/>"
+           "<field name='lname' type='VARCHAR' size='50' handler='field::DONORS::Last' required='YES'/>"
+           "<field name='id' type='INTEGER' handler='field::THIS::id' action='PERSIST'/>" + donorKey +
+           "<trace key='Name' description='Donor'><tracefield name='Name' handler='field::DONORS::Last'/></trace>"
+           "</table>"
+           "<table name='donor_emails' key='email'>"
+           "<field name='FKdonorId' type='INTEGER' handler='lookup::donor::id' required='NONZERONUMBER'/>"
+           "<field name='value' type='VARCHAR' handler='field::DONORS::Email' required='YES'/>"
+           "<trace linked='donor'/></table>"
+           "</sourcedata></import>";
+  }
+  std::int32_t Import(const std::string& map, std::int32_t mode, Events* events = nullptr,
+                      com::ComPtr<ImportContext>* keep = nullptr) {
+    auto context = importer->CreateImportContext();
+    context->ImportMode = mode;
+    if (events) context->SetEventHandler(events);
+    EXPECT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0);
+    com::Variant v(static_cast<com::IDispatch*>(context.get()));
+    auto result = importer->Import(v);
+    if (keep) *keep = context;
+    return result;
+  }
+
+  testing_support::TempDir dir;
+  std::string in = tarvex_test::NewJetFile(dir, "in.bds");
+  std::string out = tarvex_test::NewJetFile(dir, "out.bds");
+  com::ComPtr<Importer> importer = com::MakeObject<Importer>();
+};
+
+TEST_F(RunTest, EachModeGoesAsFarAsItSays) {
+  struct Case {
+    std::int32_t mode;
+    int progress;
+    std::int32_t donors, emails;
+  } cases[] = {{importBindSources, 0, 0, 0}, {importCalculateRecords, 3, 0, 0}, {importConvertData, 3, 0, 0},
+               {importTransferData, 3, 2, 1}};
+  for (const auto& c : cases) {
+    auto events = com::MakeObject<Events>();
+    com::ComPtr<ImportContext> context;
+    LogWatch watch;
+    EXPECT_EQ(Import(Map(), c.mode, events.get(), &context), 0) << c.mode << watch.Added();
+    EXPECT_EQ(context->SourceCount, 3) << c.mode;
+    EXPECT_EQ(events->progress, c.progress) << c.mode;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), c.donors) << c.mode;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), c.emails) << c.mode;
+  }
+  // The e-mail row points at the donor row written for the same record.
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails e INNER JOIN donor_donors d ON e.FKdonorId = d.id "
+                  "WHERE d.lname = 'Lee'"),
+            1);
+}
+
+TEST_F(RunTest, AKeyFindsTheRowAgainAndNoKeyAlwaysAdds) {
+  ASSERT_EQ(Import(Map(), importTransferData), 0);
+  ASSERT_EQ(Import(Map(), importTransferData), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 2);  // found by last name the second time
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), 2);  // no key: added each time
+  ASSERT_EQ(Import(Map(""), importTransferData), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 4);  // without a key nothing is overwritten
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors WHERE lname = 'O''Brien'"), 2);
+}
+
+TEST_F(RunTest, UpdateOnlyTablesNeverAddAndTheRecordIsStillReported) {
+  auto events = com::MakeObject<Events>();
+  ASSERT_EQ(Import(Map(), importTransferData), 0);
+  Exec(out, {"DELETE FROM donor_emails", "DELETE FROM donor_donors WHERE lname = 'Lee'"});
+  ASSERT_EQ(Import(Map(std::string("<update><updatefield name='lname' type='VARCHAR' handler='field::DONORS::Last' "
+                                   "operator='=' logic=''/></update>"),
+                       " updateonly='true'"),
+                   importTransferData, events.get()),
+            0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 1);  // Lee was not added back
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), 0);  // its record skipped its other tables
+  EXPECT_EQ(events->rows, 3);  // every record reported, the skipped one too
+}
+
+TEST_F(RunTest, TheEventHandlerSeesEachRecordAndCanStopThePass) {
+  auto events = com::MakeObject<Events>();
+  events->stopAfter = 1;
+  EXPECT_EQ(Import(Map(), importTransferData, events.get()), 2);
+  EXPECT_EQ(events->rows, 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 1);
+  ASSERT_EQ(events->recordLogs.size(), 1u);
+  EXPECT_NE(events->recordLogs[0].find("<field key='Name'><![CDATA[Lee]]></field>"), std::string::npos)
+      << events->recordLogs[0];
+  EXPECT_NE(events->recordLogs[0].find("<identifier><![CDATA[1]]></identifier>"), std::string::npos);
+}
+
+// What decides whether a table takes part in a record, as a table of maps.
+TEST_F(RunTest, WhichRecordsAndTablesTakePart) {
+  auto withRange = [&](const std::string& range) {
+    auto map = Map();
+    map.replace(map.find("type='TABLE'>"), 13, "type='TABLE' range='" + range + "'>");
+    return map;
+  };
+  auto emailsFirst = [&] {
+    // The e-mail table reads the donor table, which comes after it: it must see this record's
+    // donor (none yet), never the row the record before wrote.
+    auto map = Map();
+    auto begin = map.find("<table name='donor_emails'"), end = map.find("</table>", begin) + 8;
+    auto emails = map.substr(begin, end - begin);
+    map.erase(begin, end - begin);
+    map.insert(map.find("<table name='donor_donors'"), emails);
+    return map;
+  };
+  auto failingTest = [&] {
+    auto map = Map();
+    map.insert(map.find("<trace key='Name'"), "<test><testfield type='INTEGER' lhshandler='field::DONORS::Last' "
+                                               "rhshandler='command::static::1' operator='==' logic=''/></test>");
+    return map;
+  };
+  struct Case {
+    const char* name;
+    std::string map;
+    std::int32_t sourceCount, donors, emails;
+  } cases[] = {
+      {"range 2-2", withRange("2-2"), 1, 1, 0},
+      {"range 2 to the end", withRange("2"), 2, 1, 0},
+      {"disabled donor table", Map(std::string("<update><updatefield name='lname' type='VARCHAR' handler='field::DONORS::Last' "
+                                               "operator='=' logic=''/></update>"),
+                                   " enabled='NO'"),
+       3, 0, 0},
+      {"a later table read first", emailsFirst(), 3, 2, 0},
+      {"a test that cannot be evaluated", failingTest(), 3, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Exec(out, {"DELETE FROM donor_emails", "DELETE FROM donor_donors"});
+    com::ComPtr<ImportContext> context;
+    EXPECT_EQ(Import(c.map, importTransferData, nullptr, &context), 0) << c.name;
+    EXPECT_EQ(context->SourceCount, c.sourceCount) << c.name;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), c.donors) << c.name;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), c.emails) << c.name;
+    if (std::string(c.name) == "a test that cannot be evaluated")
+      EXPECT_NE(context->Trace().Log().find("WARNING: Error while evaluating test field ("), std::string::npos);
+  }
+}
+
+// One import is one transaction: a run that fails leaves the document as it was.
+TEST_F(RunTest, AFailedRunLeavesTheDocumentAsItWas) {
+  auto map = Map();
+  map.insert(map.find("</import>"), "<sourcedata name='Missing' type='TABLE'/>");
+  LogWatch watch;
+  EXPECT_EQ(Import(map, importTransferData), 1);
+  EXPECT_NE(watch.Added().find("Executing the import... \r\nImporting from database source... \r\nOpenRS... \r\n"),
+            std::string::npos)
+      << watch.Added();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 0);
+}
+
+TEST_F(RunTest, AnImportStartedDuringAnImportIsRefused) {
+  auto events = com::MakeObject<Events>();
+  events->nestedImporter = importer;
+  auto other = importer->CreateImportContext();
+  events->nestedContext = com::Variant(static_cast<com::IDispatch*>(other.get()));
+  LogWatch watch;
+  EXPECT_EQ(Import(Map(), importTransferData, events.get()), 0);
+  EXPECT_EQ(events->nestedResult, 1);
+  EXPECT_EQ(watch.Added(), "An import is already running.\r\nAn import is already running.\r\nAn import is already running.\r\n");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 2);  // the running import went on
+  EXPECT_EQ(CurrentImportContext(), nullptr);
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,142 @@
+// The statements built for a record, pinned as text and run on the document file.
+#include <gtest/gtest.h>
+
+#include "com/convert.h"
+#include "source_fixture.h"
+#include "tarvex/ImportModes.h"
+#include "tarvex/Statements.h"
+
+namespace tarvex {
+namespace {
+
+using StatementsTest = tarvex_test::SourceRecordTest;
+
+com::ComPtr<xField> Term(const std::string& name, const std::string& handler, std::int16_t type, const std::string& op,
+                         const std::string& logic, std::int16_t required = 0) {
+  auto field = com::MakeObject<xField>();
+  field->Name = name;
+  field->fldType = type;
+  field->Operator = op;
+  field->Logic = logic;
+  field->Required = required;
+  field->Condition = true;
+  field->SetHandler(handler);
+  return field;
+}
+
+com::ComPtr<xField> Column(const std::string& name) {
+  auto field = com::MakeObject<xField>();
+  field->Name = name;
+  return field;
+}
+
+TEST_F(StatementsTest, SourceStatements) {
+  auto donors = com::MakeObject<xSource>();
+  donors->Name = "Donors";
+  donors->cFields.Add(Column("ID"), "ID");
+  donors->cFields.Add(Column("Last"), "Last");
+  donors->ImportMax = 50;
+  ASSERT_TRUE(MakeSourceQuery(*donors, *source, dbJet, *trace));
+  EXPECT_EQ(donors->Query, "SELECT TOP 50 [ID],[Last] FROM Donors");
+
+  auto gifts = com::MakeObject<xSource>();
+  gifts->Name = "Gifts";
+  gifts->ImportMax = 25;
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT TOP 25 *  FROM Gifts");
+
+  // A sub-source follows its parent's record: the condition reads the parent's columns.
+  gifts->ImportMax = 0;
+  gifts->Condition.Get().cFields.Add(Term("DonorID", "field::donors::ID", 3, "=", ""), "DonorID");
+  gifts->Condition.Get().cFields.Add(Term("Status", "command::static::A'B", 200, "=", "AND"), "Status");
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   DonorID = 7 AND Status = 'A''B'");
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbSqlServer, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   DonorID = 7 AND Status = 'A''B'");
+
+  // A required value that is missing: no statement, Query unchanged.
+  gifts->Condition.Get().cFields.Add(Term("GiftDate", "field::donors::Middle", 7, ">", "AND", 1), "GiftDate");
+  EXPECT_FALSE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   DonorID = 7 AND Status = 'A''B'");
+}
+
+TEST_F(StatementsTest, TableStatementsFindTheRowByTheirKeyOrAddOne) {
+  auto donor = com::MakeObject<xTable>();
+  donor->Name = "donor_donors";
+  ASSERT_TRUE(MakeTableQuery(*donor, *source, dbJet, *trace));
+  EXPECT_EQ(donor->Query, "SELECT * FROM donor_donors WHERE 1=0");  // no key: every record adds a row
+
+  donor->cFields.Add(Column("fname"), "fname");
+  donor->cFields.Add(Column("lname"), "lname");
+  auto& key = donor->Condition.Get().cFields;
+  key.Add(Term("id", "field::donors::ID", 3, "=", "OR"), "id");
+  key.Add(Term("lname", "field::donors::Last", 200, "=", "AND"), "lname");
+  ASSERT_TRUE(MakeTableQuery(*donor, *source, dbJet, *trace));
+  EXPECT_EQ(donor->Query, "SELECT [fname],[lname] FROM donor_donors WHERE [id] = 7 AND [lname] = 'O''Brien'");
+
+  // Terms whose values are all missing match nothing, never the table's first row.
+  auto blank = com::MakeObject<xTable>();
+  blank->Name = "donor_donors";
+  blank->Condition.Get().cFields.Add(Term("created", "field::donors::Middle", 7, "=", ""), "created");
+  ASSERT_TRUE(MakeTableQuery(*blank, *source, dbJet, *trace));
+  EXPECT_EQ(blank->Query, "SELECT * FROM donor_donors WHERE 1=0");
+  blank->Condition.Get().cFields.At(1).Required = 1;
+  EXPECT_FALSE(MakeTableQuery(*blank, *source, dbJet, *trace));
+
+  // Each statement runs as built.
+  for (const auto& sql : {donor->Query, blank->Query, std::string("SELECT * FROM Gifts WHERE   DonorID = 7 AND Amount = 'x'")}) {
+    auto rs = com::MakeObject<ado::Recordset>();
+    ASSERT_NO_THROW(rs->Open(sql, com::Variant(static_cast<com::IDispatch*>(cn.get())), 1, 3, -1)) << sql;
+    EXPECT_TRUE(rs->EOF_()) << sql;
+    rs->Close();
+  }
+}
+
+TEST_F(StatementsTest, DatesEnterInTheUsFormWhateverTheRegionalSettings) {
+  auto gifts = com::MakeObject<xSource>();
+  gifts->Name = "Gifts";
+  auto term = Term("GiftDate", "command::static::2012-02-23", 7, ">=", "");
+  gifts->Condition.Get().cFields.Add(term, "GiftDate");
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   GiftDate >= #2/23/2012 0:00:00#");
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbSqlServer, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   GiftDate >= '2/23/2012 0:00:00'");
+}
+
+TEST_F(StatementsTest, TableTests) {
+  struct Case {
+    const char *lhs, *rhs, *op, *logic;
+    std::int16_t type;
+    bool expected;
+  } cases[] = {
+      {"field::donors::Last", "command::static::o'brien", "==", "", 200, true},
+      {"field::donors::ID", "command::static::10", "<", "", 3, true},
+      {"field::donors::ID", "command::static::10", ">=", "", 3, false},
+      {"field::donors::First", "command::static::Bob", "!=", "", 200, true},
+      {"field::donors::Middle", "command::static::0", "==", "", 3, true},
+      {"lookup::donor::hasrecord", "command::static::True", "==", "", 11, false},
+  };
+  for (const auto& c : cases) {
+    auto table = com::MakeObject<xTable>();
+    auto field = com::MakeObject<xField>();
+    field->fldType = c.type;
+    field->Operator = c.op;
+    field->Logic = c.logic;
+    field->SetHandler(c.lhs);
+    field->SetHandler2(c.rhs);
+    table->Test.Get().cFields.Add(field, {});
+    EXPECT_EQ(EvaluateTableTest(*source, *table, *trace), c.expected) << c.lhs << " " << c.op << " " << c.rhs;
+  }
+  // A side that cannot be converted ends the evaluation with its error.
+  auto table = com::MakeObject<xTable>();
+  auto field = com::MakeObject<xField>();
+  field->fldType = 3;
+  field->Operator = "==";
+  field->SetHandler("field::donors::Last");
+  field->SetHandler2("command::static::1");
+  table->Test.Get().cFields.Add(field, {});
+  EXPECT_THROW(EvaluateTableTest(*source, *table, *trace), com::ComError);
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,100 @@
+// The keyword parsers, the literal forms and the test-value conversion.
+#include <gtest/gtest.h>
+
+#include "com/convert.h"
+#include "com/error.h"
+#include "tarvex/TypeNames.h"
+
+namespace tarvex {
+namespace {
+
+TEST(TypeNames, KeywordsParseInAnyLetterCase) {
+  struct Case {
+    std::int16_t (*parse)(std::string_view);
+    const char* text;
+    std::int16_t expected;
+  } cases[] = {
+      {ParseTypeName, "signle", 4},        {ParseTypeName, "SINGLE", 0},     {ParseTypeName, "Memo", 201},
+      {ParseTypeName, "bool", 11},         {ParseTypeName, "EMPTY", -1},     {ParseTypeName, "", 0},
+      {ParseTypeName, "dbTimeStamp", 135}, {ParseTypeName, " INTEGER", 0},   {ParseDatabaseType, "mssql", 2},
+      {ParseDatabaseType, "OutLook", 4},   {ParseDatabaseType, "Excel", 3},  {ParseDatabaseType, "ORACLE", 0},
+      {ParseFieldAction, "update", 0},     {ParseFieldAction, "OVERWRITE", 2}, {ParseFieldAction, "ADD", 0},
+      {ParseFieldAction, "Persist", 1},    {ParseConditionAction, "add", 1}, {ParseConditionAction, "UPDATE", 2},
+      {ParseConditionAction, "PERSIST", 0}, {ParseParserType, "fullname", 3}, {ParseParserType, "Address", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.parse(c.text), c.expected) << c.text;
+}
+
+TEST(TypeNames, AnUnknownParserKindFailsKeepingItsLetterCase) {
+  try {
+    ParseParserType("Phone");
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1);
+    EXPECT_EQ(e.description(), "--> Parser: Phone not implemented. <--");
+  }
+}
+
+TEST(TypeNames, LiteralsStayOneLiteralWhateverTheValueHolds) {
+  struct Case {
+    const char* value;
+    std::int16_t dataType, dbType;
+    const char* expected;
+  } cases[] = {
+      {"O'Brien", 200, 1, "'O''Brien'"},
+      {"2/23/2012", 7, 1, "#2/23/2012#"},
+      {"2/23/2012", 7, 2, "'2/23/2012'"},
+      {"2/23/2012", 7, 3, "#2/23/2012#"},
+      {"1#1", 7, 1, "'1#1'"},
+      {"x' OR 1=1 --", 7, 2, "'x'' OR 1=1 --'"},
+      {"42", 3, 1, "42"},
+      {"-4.5e3", 5, 2, "-4.5e3"},
+      {"TRUE", 11, 1, "TRUE"},
+      {"1; DROP TABLE tblDonor", 3, 1, "'1; DROP TABLE tblDonor'"},
+      {"4 2", 3, 2, "'4 2'"},
+      {"1.2.3", 5, 1, "'1.2.3'"},
+      {"", 3, 1, "''"},
+      {"anything", 200, 4, ""},
+      {"42", 3, 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatSqlValue(c.value, c.dataType, c.dbType), c.expected) << c.value;
+  EXPECT_EQ(QuoteText("''", "'"), "''''''");
+  EXPECT_EQ(QuoteText("", "'"), "''");
+}
+
+// A date enters a literal in the US form whatever the regional settings say.
+TEST(TypeNames, DatesBecomeUsFormLiteralText) {
+  double days = 0;
+  com::DateParts parts;
+  parts.year = 2012, parts.month = 2, parts.day = 23, parts.hour = 14, parts.minute = 5, parts.second = 9;
+  ASSERT_TRUE(com::DateFromParts(parts, days));
+  EXPECT_EQ(LiteralText(com::Variant::FromDate(days)), "2/23/2012 14:05:09");
+  EXPECT_EQ(FormatSqlValue(LiteralText(com::Variant::FromDate(days)), 7, 1), "#2/23/2012 14:05:09#");
+  EXPECT_EQ(LiteralText(com::Variant::Null()), "");
+  EXPECT_EQ(LiteralText(com::Variant(std::int32_t{7})), "7");
+}
+
+TEST(TypeNames, ConvertTestValueByKind) {
+  com::Variant unset;
+  auto zero = ConvertTestValue(unset, 3);
+  EXPECT_EQ(unset.ToString(), "");  // the caller's variable became the empty text
+  EXPECT_EQ(zero.vt(), com::VT_I2);
+  EXPECT_EQ(zero.ToInt32(), 0);
+  com::Variant empty(std::string{});
+  EXPECT_FALSE(ConvertTestValue(empty, 11).ToBool());
+  EXPECT_EQ(ConvertTestValue(empty, 11).vt(), com::VT_BOOL);
+  EXPECT_TRUE(ConvertTestValue(empty, 200).IsNull());
+  com::Variant yes(std::string("yes"));
+  EXPECT_TRUE(ConvertTestValue(yes, 11).ToBool());
+  com::Variant twelve(std::string("12"));
+  auto d = ConvertTestValue(twelve, 5);
+  EXPECT_EQ(d.vt(), com::VT_R8);
+  EXPECT_EQ(d.ToDouble(), 12.0);
+  EXPECT_EQ(ConvertTestValue(twelve, 3).vt(), com::VT_I4);
+  com::Variant word(std::string("many"));
+  EXPECT_THROW(ConvertTestValue(word, 3), com::ComError);
+  EXPECT_EQ(ConvertTestValue(word, 200).ToString(), "many");
+}
+
+}  // namespace
+}  // namespace tarvex
