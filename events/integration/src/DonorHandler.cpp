@@ -28,6 +28,11 @@ std::string Label(std::string_view caption) {
 }
 com::Currency Money(const Variant& v) { return v.IsNull() || v.IsEmpty() ? com::Currency{} : v.ToCurrency(); }
 std::int64_t Count(const Variant& v) { return v.IsNull() || v.IsEmpty() ? 0 : v.ToInt64(); }
+// T1, then three number cells with the captions of the second and third before them.
+std::string ThreeCells(const std::string (&numbers)[3], std::string_view second, std::string_view third) {
+  return std::string(kT1) + Cell(numbers[0]) + Label(second) + Cell(numbers[1]) + Label(third) + Cell(numbers[2]) +
+         "</tr></table>";
+}
 std::string Empty(std::string_view text) {
   return std::string(kT1.substr(0, kT1.size() - 4)) + "<tr><td>" + std::string(text) + "</td></tr></table>";
 }
@@ -42,9 +47,8 @@ std::string TotalSpent(const Variant& doc, const std::string& donor) {
     reservations = Money(r.Value(std::size_t{1}));
     sponsorship = Money(r.Value(std::size_t{2}));
   }
-  return std::string(kT1) + Cell(benivo::MoneyText(total)) + Label("Reservations Paid:") +
-         Cell(benivo::MoneyText(reservations)) + Label("Total Sponsorship:") + Cell(benivo::MoneyText(sponsorship)) +
-         "</tr></table>";
+  return ThreeCells({benivo::MoneyText(total), benivo::MoneyText(reservations), benivo::MoneyText(sponsorship)},
+                    "Reservations Paid:", "Total Sponsorship:");
 }
 
 std::string Invitations(const Variant& doc, const std::string& donor, bool sqlServer) {
@@ -65,9 +69,9 @@ std::string Invitations(const Variant& doc, const std::string& donor, bool sqlSe
     accepted = Count(r.Value(std::size_t{1}));
     declined = Count(r.Value(std::size_t{2}));
   }
-  return std::string(kT1) + Cell(benivo::WholeNumberText(invited)) + Label("Accepted:") +
-         Cell(benivo::WholeNumberText(accepted)) + Label("Declined:") + Cell(benivo::WholeNumberText(declined)) +
-         "</tr></table>";
+  return ThreeCells(
+      {benivo::WholeNumberText(invited), benivo::WholeNumberText(accepted), benivo::WholeNumberText(declined)},
+      "Accepted:", "Declined:");
 }
 
 std::string Attended(const Variant& doc, const std::string& donor) {
