@@ -2,6 +2,7 @@
 #include "integration/Handler.h"
 
 #include "com/late.h"
+#include "integration/DonorHandler.h"
 #include "integration/GeneralHandler.h"
 #include "integration/SecurityHandler.h"
 #include "integration/SettingHandler.h"
@@ -62,8 +63,8 @@ com::ComPtr<HandlerObject> MakeHandlerObject(HandlerKind kind) {
     case K::General: return com::MakeObject<GeneralHandler>();
     case K::Security: return com::MakeObject<SecurityHandler>();
     case K::Setting: return com::MakeObject<SettingHandler>();
-    // The donor, report, smart-list and mailing handlers come with their own work.
-    case K::Donor:
+    case K::Donor: return com::MakeObject<DonorHandler>();
+    // The report, smart-list and mailing handlers come with their own work.
     case K::Report:
     case K::SmartList:
     case K::Mailing: return nullptr;

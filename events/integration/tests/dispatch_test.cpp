@@ -52,9 +52,14 @@ TEST_F(Dispatch, EachKeyMakesItsHandlerObjectOnceAndOnlyTheBuiltOnes) {
   ASSERT_TRUE(general);
   Fire("application-signout");
   EXPECT_EQ(handler->Made(HandlerKind::General), general) << "a second event makes no second object";
-  // The donor, report, smart-list and mailing handlers are not built: their keys make nothing.
-  for (const char* key : {"donor-delete", "reports-categories", "smartlist-columns", "mailing-data"}) Fire(key);
-  for (HandlerKind kind : {HandlerKind::Donor, HandlerKind::Report, HandlerKind::SmartList, HandlerKind::Mailing})
+  Fire("donor-detailspage-summarysections");
+  const auto donor = handler->Made(HandlerKind::Donor);
+  ASSERT_TRUE(donor);
+  Fire("donor-detailspage-relationshipsections");
+  EXPECT_EQ(handler->Made(HandlerKind::Donor), donor);
+  // The report, smart-list and mailing handlers are not built: their keys make nothing.
+  for (const char* key : {"reports-categories", "smartlist-columns", "mailing-data"}) Fire(key);
+  for (HandlerKind kind : {HandlerKind::Report, HandlerKind::SmartList, HandlerKind::Mailing})
     EXPECT_FALSE(handler->Made(kind));
   EXPECT_FALSE(handler->Made(HandlerKind::Security));
   EXPECT_FALSE(handler->Made(HandlerKind::Setting));
