@@ -8,6 +8,13 @@ function guarded(work) {
   };
 }
 function text(v) { return v === undefined || v === null ? '' : String(v); }
+// The count under a report: the records shown, and after a render the user stopped, of how
+// many (a total of -1 is one the data could not count).
+function recordCountText(shown, total, stopped) {
+  var records = function (n) { return n + (n === 1 ? ' record' : ' records'); };
+  if (!stopped) return records(shown);
+  return (total > shown ? shown + ' of ' + records(total) : records(shown)) + ' shown (stopped).';
+}
 // The first value of the task's query item `name`, or ''.
 function queryValue(name) {
   try {

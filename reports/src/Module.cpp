@@ -4,6 +4,7 @@
 #include "com/guid.h"
 #include "com/registry.h"
 #include "host.h"
+#include "procedures/CollectionTemplate.h"
 #include "quorvane/interfaces.h"
 
 namespace reports {
@@ -91,6 +92,8 @@ void RegisterReportsClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<ShowProgressDialog>("BenivoReports.ShowProgressDialog", Clsid(13));
   registry.RegisterClass<DialogSaveReport>("BenivoReports.DialogSaveReport", Clsid(14));
   registry.RegisterClass<DialogEmail>("BenivoReports.DialogEmail", Clsid(15));
+  // The keyed collection the saved-report collection forwards to, offered to scripts as well.
+  registry.RegisterClass<benivo::CollectionTemplate>("BenivoReports.CollectionTemplate", Clsid(16));
 }
 
 }  // namespace reports

@@ -226,7 +226,7 @@ void ReportEngine::ReadKeys(std::int32_t filter, const std::string& groupField) 
   windows_.clear();
   ado::RowReader rows(host::DataSet(sql));
   for (; !rows.AtEnd(); rows.MoveNext()) keys_.push_back(rows.Value(std::size_t{0}).ToInt32());
-  rowCount_ = static_cast<std::int32_t>(keys_.size());
+  rowCount_ = recordCount_ = static_cast<std::int32_t>(keys_.size());
   dataFilter_ = filter;
 }
 
@@ -310,7 +310,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   if (Recordset.IsObject() && !Recordset.IsNothing()) {
     keys_.clear();
     com::Call(grid, "SetDataSource", Recordset);
-    rowCount_ = com::Get(Recordset, "RecordCount").ToInt32();
+    rowCount_ = recordCount_ = com::Get(Recordset, "RecordCount").ToInt32();
     if (groupShown) com::Call(grid, "AddGroup", groupBy, true);
     if (com::HasMember(SharpGrid, "ColumnInfo"))
       if (auto columns = Settings().SelectSingleNode("/settings/columns"))
@@ -422,12 +422,12 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     rs = OpenData(filter, order);
   }
   ado::RowReader rows(rs, false);
+  Cancel = false;
   if (rows.AtEnd()) {
     errStr = com::Variant("No records to display");
     buffer = com::Variant(std::string());
     return 1;
   }
-  Cancel = false;
   // A view that asks for it shows its progress while more than one record is rendered (a set
   // that cannot count its records answers -1 and shows none).
   std::unique_ptr<ProgressWindow> progress;
@@ -462,7 +462,14 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     out += ExpandTemplate(item, rs, escape) + "\r\n";
     if (progress && progress->Cancelled()) Cancel = true;
   }
-  rowCount_ = count;
+  rowCount_ = recordCount_ = count;
+  if (Cancel) {  // stopped early: the page says how many of how many were shown
+    try {
+      recordCount_ = com::Get(rs, "RecordCount").ToInt32();
+    } catch (const com::ComError&) {
+      recordCount_ = -1;
+    }
+  }
   if (progress) progress->Done();
   // The last group ends before the report does.
   if (previous != "--") ignoring(groupFooter);
@@ -514,7 +521,7 @@ std::string ReportEngine::RenderChart(const std::optional<std::int32_t>& viewId,
     }
     points.push_back({l.empty() ? "(none)" : l, v});
   }
-  rowCount_ = static_cast<std::int32_t>(points.size());
+  rowCount_ = recordCount_ = static_cast<std::int32_t>(points.size());
   const ChartKind chart = kind == vtBarChart ? ChartKind::kBar : kind == vtLineChart ? ChartKind::kLine : ChartKind::kPie;
   return ChartSvg(chart, Caption() + " \xE2\x80\x94 " + ViewCaption(view), points);
 }

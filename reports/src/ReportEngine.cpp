@@ -311,6 +311,7 @@ const com::DispatchTable& ReportEngine::Table() const {
     b.Method("FilterCaption", &E::FilterCaption);
     b.Get("CurrentFilter", &E::CurrentFilter);
     b.Get("RowCount", &E::RowCount);
+    b.Get("RecordCount", &E::RecordCount);
     REPORTS_FIELD(b, E, "Cancel", Cancel);
     return b.Done();
   }();

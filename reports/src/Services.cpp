@@ -74,7 +74,9 @@ void Services::PrintPreview(com::Variant& sharpGrid, com::Variant& caption, com:
   Session("caption", caption.Deref());
   Session("subcaption", subCaption.Deref());
   Session("smartentry", smartEntry.Deref().IsMissing() ? com::Variant(false) : smartEntry.Deref());
-  Session("previewhtml", com::Variant(GridHtml(sharpGrid.Deref())));
+  // A text view passes its rendered HTML instead of the grid, which does not hold its rows.
+  const com::Variant& shown = sharpGrid.Deref();
+  Session("previewhtml", com::Variant(shown.IsString() ? shown.ToString() : GridHtml(shown)));
   com::Call(host::Context(), "LoadWindow", std::int32_t{host::kUiModule}, std::string("preview.htm"),
             std::string("printwindow"), com::Variant::Nothing(), std::string(), std::int32_t{650}, std::int32_t{500},
             std::int32_t{786500 | kVisibleWithCaption});

@@ -12,7 +12,7 @@
 // opens "Donors Per Group" as a list, grouped as HTML and as a pie chart. The second road goes on
 // to "Donation History by Selected Metric", which asks for its metric in the report choices (OK
 // without one refused), and to its print preview, whose headings dialog refuses a sub-heading
-// longer than a line. Each step is kept as a picture
+// longer than a line and which shows the grouped view's group rows. Each step is kept as a picture
 // (reports-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -40,6 +40,8 @@ using namespace testing_support::desktop;
 constexpr std::uint32_t kReportsButton = 0x8A63C9, kReportLink = 0x4b2f8f, kMessage = 0xa12020;
 // A dialog's primary button (Send, Save).
 constexpr std::uint32_t kPrimaryButton = 0x5b4b9e;
+// A group's heading row in a grouped HTML view and its print preview.
+constexpr std::uint32_t kGroupRow = 0xe4def5;
 // The Donors button, the first of the modules': on the toolbar however narrow the first window
 // is (Reports may be under More until the window is widened).
 constexpr std::uint32_t kDonorsButton = 0xD9A441;
@@ -321,6 +323,12 @@ TEST_F(ReportsDesktop, AGiftReportShowsItsValueListsAndGroupsByFund) {
   ASSERT_TRUE(WaitForLoads(*program, "preview.htm", 1, 15s)) << program->Stderr();
   std::this_thread::sleep_for(2s);
   Keep(shell, "reports-25-preview-headings.png");
+  // The preview prints what the grouped view shows: the campaign's group row across the
+  // preview's own table (a run's middle inside the window; the report's bands behind it centre
+  // further right).
+  bool groupRow = false;
+  for (const Point& run : Runs(shell, kGroupRow, 200, kBelowBars)) groupRow = groupRow || (run.x > 300 && run.x < 500);
+  EXPECT_TRUE(groupRow) << "the preview shows no group row of the grouped view";
 }
 
 TEST_F(ReportsDesktop, TheDonorSummaryShowsTodaysTotalsAndTheGroupsReportOpens) {

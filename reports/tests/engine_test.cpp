@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -409,6 +410,23 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
   // A script that cancels ends the render after its record; the footer still comes.
   EXPECT_EQ(e->RenderReportRTF(buffer, err, 5, 1), 0);
   EXPECT_EQ(e->RowCount(), 2);
+  EXPECT_EQ(e->RecordCount(), 4) << "a stopped render still knows how many records match";
+  EXPECT_TRUE(e->Cancel);
+  // The print preview of a grouped text view holds its groups and rows, as rendered.
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+  EXPECT_EQ(e->RecordCount(), e->RowCount());
+  EXPECT_FALSE(e->Cancel);
+  std::map<std::string, std::string> session;
+  app->Child("Session")->On("put:Value", [&](std::span<com::Variant> a) {
+    session[a[0].Deref().ToString()] = a[1].Deref().ToDisplayString();
+    return com::Variant();
+  });
+  com::Variant caption("By State"), sub(""), none = com::Variant::Missing();
+  services->PrintPreview(buffer, caption, sub, none);
+  EXPECT_EQ(session["previewhtml"], buffer.ToString());
+  for (const char* shown : {"(IL", "Lovelace, Ada;LOVELACE, ADA", "(TX", "&lt;b&gt;Bold&lt;/b&gt; &amp; Co"})
+    EXPECT_NE(session["previewhtml"].find(shown), std::string::npos) << shown;
+  EXPECT_EQ(context->CallsOf("LoadWindow").size(), 1u);
   Sql("DELETE FROM donor_donors");
   EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");

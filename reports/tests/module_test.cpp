@@ -2,6 +2,8 @@
 // asked for), the favourites widget for users with the right, and the services' dialogs.
 #include <gtest/gtest.h>
 
+#include "com/late.h"
+#include "com/registry.h"
 #include "fixture.h"
 #include "reports/Module.h"
 
@@ -72,6 +74,36 @@ TEST_F(ModuleTest, ServicesAreMadeOnceAndEachReportIsNew) {
   EXPECT_TRUE(services->DefinitionInstalled("[module]/donor-list.rpt"));
   EXPECT_FALSE(services->DefinitionInstalled("[module]/no-such-report.rpt"));
   EXPECT_FALSE(services->DefinitionInstalled("/etc/passwd"));
+}
+
+TEST(ReportsClasses, EveryPublicClassIsMadeByItsNameAndTheKeyedCollectionKeepsItsKeys) {
+  com::ClassRegistry registry;
+  RegisterReportsClasses(registry);
+  for (const char* name : {"Module", "ReportEngine", "Services", "Columns", "Column", "ScriptHelper", "Dialogs",
+                           "DialogTemplate", "ShowProgressDialog", "DialogSaveReport", "cSavedReport", "cSavedReports",
+                           "CollectionTemplate", "ReportManage", "cSavedReportsCriteria", "DialogEmail"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(registry.CreateObject(std::string("BenivoReports.") + name)) << "not registered";
+  }
+  // The collection made by its name answers as the one the saved reports forward to: a key of 0
+  // becomes the first free negative key, a missing key answers Empty.
+  com::Variant c(registry.CreateObject("BenivoReports.CollectionTemplate"));
+  com::Call(c, "Initialize");
+  auto twelve = com::MakeObject<Fake>("Report"), fresh = com::MakeObject<Fake>("Report");
+  twelve->Set("Id", com::Variant(std::int32_t{12}));
+  fresh->Set("Id", com::Variant(std::int32_t{0}));
+  com::Variant key(std::int32_t{12}), zero(std::int32_t{0});
+  com::Call(c, "Add", com::Variant(static_cast<com::IDispatch*>(twelve.get())), com::Ref(key));
+  com::Call(c, "Add", com::Variant(static_cast<com::IDispatch*>(fresh.get())), com::Ref(zero));
+  EXPECT_EQ(zero.ToInt32(), -1);
+  EXPECT_EQ(com::Get(c, "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Call(c, "ItemByKey", std::int32_t{12}).RawDispatch(), static_cast<com::IDispatch*>(twelve.get()));
+  EXPECT_EQ(com::Call(c, "Item", std::string("FK=-1")).RawDispatch(), static_cast<com::IDispatch*>(fresh.get()));
+  EXPECT_TRUE(com::Call(c, "ItemByKey", std::int32_t{5}).IsEmpty());
+  com::Call(c, "RemoveByKey", std::int32_t{12}, true);
+  EXPECT_EQ(com::Get(c, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Get(c, "DeletedItems"), "Count").ToInt32(), 1);
+  com::Call(c, "Terminate");
 }
 
 }  // namespace

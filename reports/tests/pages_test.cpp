@@ -29,7 +29,7 @@ var __dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, '
                  Close: function () { __closed = this.ReturnValue; } };
 var __manage = { GetNewSavedReport: function () { return { Id: 0 }; },
                  UpdateSavedReport: function (r) { if (!__saveAnswer) return false; r.Id = 41; __saved.push(r); return true; } };
-var window = { external: { Shell: { Dialog: __dialog, Navigate: function (u) { __clip.navigated = u; } },
+var window = { addEventListener: function () {}, external: { Shell: { Dialog: __dialog, Navigate: function (u) { __clip.navigated = u; } },
                            Modules: { Reports: { ReportManage: __manage, DefinitionInstalled: function (p) { return !!__installed[p]; } } } } };
 )JS";
 
@@ -179,6 +179,47 @@ TEST_F(ReportPagesTest, ThePrintHeadingsRefuseAHeadingLongerThanALine) {
     EXPECT_EQ(Js("byId('message').textContent"), c.message);
     EXPECT_EQ(Js("String(__closed)"), c.message.empty() ? "true" : "null");
     EXPECT_EQ(Js("__clip.heading"), c.message.empty() ? c.heading : "Donor List");
+  }
+}
+
+// The report page over an engine double: its count says how many records a text view showed of
+// how many after the user stopped the render, and its print preview gets a text view's
+// rendering (a grouped view's rows), the grid only for a list.
+TEST_F(ReportPagesTest, TheReportPageCountsAStoppedRenderAndPreviewsWhatItShows) {
+  Load("report-show.htm");
+  Run(R"JS(
+var RG = { id: 'grid' }, __previewed = null, __render = {};
+var __engine = { Caption: 'Donation History by Fund', SubCaption: '', CurrentView: 1, FilterCount: 0, ViewCount: 2,
+  ViewKind: function (v) { return v; },
+  RenderReport: function () { this.RowCount = __render.shown; this.RecordCount = __render.total; },
+  RenderReportRTF: function (buffer, err) {
+    buffer.value = '<table><tr class="group"><th>Fund: General</th></tr><tr><td>Lovelace, Ada</td></tr></table>';
+    this.RowCount = __render.shown; this.RecordCount = __render.total; this.Cancel = __render.stopped; return 0;
+  } };
+window.external.Modules.Reports.GetPrintHeadings = function () { return true; };
+window.external.Modules.Reports.PrintPreview = function (grid) { __previewed = grid; };
+engine = __engine;
+)JS");
+  struct Case {
+    int view, shown, total;
+    bool stopped;
+    std::string count, previewed;
+  } cases[] = {
+      {1, 1, 1, false, "1 record", "grid"},
+      {1, 12, 12, true, "12 records", "grid"},  // a list is never stopped, whatever the last render left
+      {2, 12, 12, false, "12 records", "Lovelace, Ada"},
+      {2, 3, 250, true, "3 of 250 records shown (stopped).", "Fund: General"},
+      {2, 1, -1, true, "1 record shown (stopped).", "Lovelace, Ada"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    Run("__render = { shown: " + std::to_string(c.shown) + ", total: " + std::to_string(c.total) +
+        ", stopped: " + (c.stopped ? "true" : "false") + " }; __previewed = null; byId('view').value = '" +
+        std::to_string(c.view) + "'; show(); preview();");
+    EXPECT_EQ(Js("byId('message').textContent"), "");
+    EXPECT_EQ(Js("byId('count').textContent"), c.count);
+    const std::string previewed = Js("typeof __previewed === 'string' ? __previewed : __previewed.id");
+    EXPECT_NE(previewed.find(c.previewed), std::string::npos) << previewed;
   }
 }
 

@@ -125,7 +125,11 @@ class ReportEngine final : public FieldObject<ReportEngine> {
                                const std::optional<std::int32_t>& filterId);
   std::string RenderChart(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId);
   void VirtualReadData(const com::Variant& rowBuffer);
+  // The records the last render showed; a stopped section render shows fewer than match.
   std::int32_t RowCount() const { return rowCount_; }
+  // The records the last render's data holds (-1 when the data cannot count them); equal to
+  // RowCount unless a section render was stopped.
+  std::int32_t RecordCount() const { return recordCount_; }
   // Set by a page (its progress dialog's close) to end a running section render after the record.
   bool Cancel = false;
 
@@ -217,7 +221,7 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::map<std::string, std::vector<TemplatePart>> compiled_;
   com::ComPtr<ScriptHelper> helper_;
   std::vector<std::int32_t> keys_;
-  std::int32_t rowCount_ = 0, dataFilter_ = 0;
+  std::int32_t rowCount_ = 0, recordCount_ = 0, dataFilter_ = 0;
   std::vector<std::unique_ptr<Window>> windows_;
   std::vector<std::string> listFields_;  // the grid's data columns of the list read by windows
 };

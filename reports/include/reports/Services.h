@@ -19,6 +19,7 @@ class Services final : public com::Object {
  public:
   com::ComPtr<ReportManage> GetReportManage();
   com::ComPtr<ReportEngine> GetReport() { return com::MakeObject<ReportEngine>(); }
+  // The preview window over the grid's rows, or over a text view's HTML passed in its place.
   void PrintPreview(com::Variant& sharpGrid, com::Variant& caption, com::Variant& subCaption,
                     const com::Variant& smartEntry);
   com::Variant CustomizeReportFavorites(const com::Variant& listName, const com::Variant& contentType);
