@@ -140,6 +140,7 @@ function saveLetterToLibrary(editor, template, contentType) {
   template.Content = rtf;
   template.TextContent = plain;
   return mailingManage().UpdateMailingTemplate(template) ? { id: Number(template.id), name: text(template.Name), created: false } : null;
+}
 // The shell asks before a page is left for `url` (a link, a toolbar button, Back, the window
 // closed). A page with edits of its own sets `unsavedChanges` to { changed: function () → bool,
 // save: function () → bool (false when the save failed or was refused) }. With changes not
