@@ -243,7 +243,7 @@ TEST_F(MailingRoadDesktop, LettersGoAsEmailThroughTheAccountSetUpOnTheWay) {
   // "Send mail" on the list; the letters to go as e-mail (the output's second choice).
   ASSERT_NO_FATAL_FAILURE(SendMailOnTheList(road));
   Click(shell, {450, kBelowBars + 50});  // on the page's heading
-  for (int i = 0; i < 4; ++i) Key(XK_Tab);  // the letter's two buttons, Recipients..., the output
+  for (int i = 0; i < 6; ++i) Key(XK_Tab);  // the letter's four buttons, Recipients..., the output
   Key(XK_Down);
   std::this_thread::sleep_for(1s);
   Keep(shell, "mailingroad-email-options.png");
@@ -282,8 +282,13 @@ TEST_F(MailingRoadDesktop, LettersGoAsEmailThroughTheAccountSetUpOnTheWay) {
   EXPECT_EQ(stored.find("mail-secret"), std::string::npos);
 
   // The subject (after Mail server... and E-mail options...), then prepared, previewed and sent.
+  // The e-mail rows push the page's buttons below the first window's foot: the window is made
+  // taller.
+  XMoveResizeWindow(X(), shell, 0, 0, 1000, 760);
+  XFlush(X());
+  std::this_thread::sleep_for(1500ms);
   Click(shell, {450, kBelowBars + 50});
-  for (int i = 0; i < 7; ++i) Key(XK_Tab);
+  for (int i = 0; i < 9; ++i) Key(XK_Tab);
   Type("Our gala");
   Keep(shell, "mailingroad-email-subject.png");
   ASSERT_TRUE(ClickGreen(road, "mailing-preview.htm", 1)) << road.Stderr();
