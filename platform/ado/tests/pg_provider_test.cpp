@@ -24,6 +24,7 @@
 #include "com/late.h"
 #include "pg_connect.h"
 #include "pg_engine.h"
+#include "pg_fixture.h"
 #include "sql/translator.h"
 #include "testing/pg_server.h"
 #include "tsql_corpus.h"
@@ -32,38 +33,11 @@ namespace ado {
 namespace {
 
 using com::Variant;
+using pgtest::HResultOf;
+using pgtest::Open;
+using pgtest::ScalarOn;
+using pgtest::SqlServerString;
 using testing_support::PgServer;
-
-std::string SqlServerString(const std::string& database, const std::string& workstation = "OFFICE-PC",
-                            const std::string& user = PgServer::kUser, const PgServer& s = PgServer::Shared()) {
-  return "Provider=sqloledb;Data Source=" + s.SocketDir().string() + "," + std::to_string(s.Port()) +
-         ";Initial Catalog=" + database + ";Language=us_english;User Id=" + user + ";Password=;Workstation ID=" +
-         workstation + ";";
-}
-
-com::ComPtr<Connection> Open(const std::string& database, const std::string& workstation = "OFFICE-PC",
-                             const std::string& user = PgServer::kUser, const PgServer& server = PgServer::Shared()) {
-  auto c = com::MakeObject<Connection>();
-  c->Open(Variant(SqlServerString(database, workstation, user, server)), com::Missing(), com::Missing(),
-          com::Missing());
-  return c;
-}
-
-// The first value of the first row `sql` answers on `c`.
-Variant ScalarOn(Connection& c, const std::string& sql) {
-  Variant n;
-  return c.Execute(sql, n, com::Missing())->Collect(Variant(std::int32_t{0}));
-}
-
-com::HRESULT HResultOf(const std::function<void()>& f, std::string* text = nullptr) {
-  try {
-    f();
-  } catch (const com::ComError& e) {
-    if (text) *text = e.description();
-    return e.hr();
-  }
-  return com::S_OK;
-}
 
 class PgProviderTest : public ::testing::Test {
  protected:
