@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include "com/error.h"
 #include "jet_rewriter.h"
 #include "lexer.h"
+#include "literal_mask.h"
 #include "tsql_rewriter.h"
 
 namespace sql {
@@ -116,6 +118,78 @@ Cache& TheCache() {
   return cache;
 }
 
+// Statement shapes (literal_mask.h), least recently used first out. A shape met once is only
+// remembered; met again with other literals, its translation is made from a probe and checked
+// against the statement's own before it serves; a shape whose translation reads its literals
+// is remembered as one that serves nothing.
+class ShapeCache {
+ public:
+  static constexpr std::size_t kCapacity = 2048;
+  static constexpr std::size_t kMaxBytes = 16u << 20;
+  enum class State { Unknown, Seen, Usable, Unusable };
+
+  State Find(const Key& key, std::shared_ptr<const detail::ShapeTemplate>* shape) {
+    std::lock_guard lock(mutex_);
+    auto it = index_.find(key);
+    if (it == index_.end()) return State::Unknown;
+    order_.splice(order_.begin(), order_, it->second);
+    if (shape) *shape = it->second->shape;
+    return it->second->state;
+  }
+
+  void Store(const Key& key, State state, std::shared_ptr<const detail::ShapeTemplate> shape) {
+    std::lock_guard lock(mutex_);
+    if (auto it = index_.find(key); it != index_.end()) {
+      bytes_ -= it->second->bytes;
+      index_.erase(it->first);
+      order_.erase(it->second);
+    }
+    order_.push_front(Entry{std::string(key.text), key.from, key.to, state, std::move(shape), 0});
+    Entry& e = order_.front();
+    e.bytes = sizeof(Entry) + e.text.capacity() + 64 + (e.shape ? e.shape->Bytes() : 0);
+    bytes_ += e.bytes;
+    index_.emplace(Key{e.text, e.from, e.to}, order_.begin());
+    while (order_.size() > kCapacity || (bytes_ > kMaxBytes && order_.size() > 1)) {
+      Entry& last = order_.back();
+      bytes_ -= last.bytes;
+      index_.erase(Key{last.text, last.from, last.to});
+      order_.pop_back();
+    }
+  }
+
+  std::size_t Usable() {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(order_.begin(), order_.end(), [](const Entry& e) { return e.state == State::Usable; }));
+  }
+
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    index_.clear();
+    order_.clear();
+    bytes_ = 0;
+  }
+
+ private:
+  struct Entry {
+    std::string text;  // the shape
+    Dialect from;
+    Target to;
+    State state;
+    std::shared_ptr<const detail::ShapeTemplate> shape;
+    std::size_t bytes;
+  };
+  std::mutex mutex_;
+  std::size_t bytes_ = 0;
+  std::list<Entry> order_;
+  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+};
+
+ShapeCache& TheShapes() {
+  static ShapeCache shapes;
+  return shapes;
+}
+
 bool HasConcat(const detail::Nodes& v) {
   for (const detail::Node& n : v)
     if (n.IsOp("&") || (n.Is(detail::Kind::Group) && HasConcat(n.kids))) return true;
@@ -215,28 +289,94 @@ std::string TranslateUncached(std::string_view statement, Dialect from, Target t
   return out;
 }
 
-std::vector<Step> TranslateSteps(std::string_view statement, Dialect from, Target to) {
-  Cache& cache = TheCache();
-  Key key{statement, from, to};
-  std::vector<Step> steps;
-  if (cache.Find(key, nullptr, nullptr, &steps)) return steps;
-  steps = TranslateStepsUncached(statement, from, to);
-  bool hooked = false;
-  std::string joined = Join(steps, hooked);
-  cache.Store(key, steps, joined, hooked);
+namespace {
+
+// The statement's translation, and whether it read a literal's value.
+std::vector<Step> TranslateReading(std::string_view statement, Dialect from, Target to, bool& read) {
+  detail::ClearLiteralRead();
+  std::vector<Step> steps = TranslateStepsUncached(statement, from, to);
+  read = detail::LiteralWasRead();
   return steps;
 }
 
-std::string Translate(std::string_view statement, Dialect from, Target to) {
+// The statement's steps from its shape's translation, when the shape serves.
+bool FromShape(std::string_view statement, Dialect from, Target to, const detail::MaskedStatement& m,
+               std::vector<Step>& steps) {
+  std::shared_ptr<const detail::ShapeTemplate> shape;
+  if (TheShapes().Find(Key{m.shape, from, to}, &shape) != ShapeCache::State::Usable) return false;
+  steps = shape->Fill(detail::RenderedLiterals(statement, from, m));
+  return true;
+}
+
+// What the statement's own translation (`steps`) teaches about its shape.
+void LearnShape(std::string_view statement, Dialect from, Target to, const detail::MaskedStatement& m,
+                const std::vector<Step>& steps, bool read) {
+  ShapeCache& shapes = TheShapes();
+  const Key key{m.shape, from, to};
+  const ShapeCache::State state = shapes.Find(key, nullptr);
+  if (state == ShapeCache::State::Usable || state == ShapeCache::State::Unusable) return;
+  if (state == ShapeCache::State::Unknown && !read) {
+    shapes.Store(key, ShapeCache::State::Seen, nullptr);
+    return;
+  }
+  auto unusable = [&] { shapes.Store(key, ShapeCache::State::Unusable, nullptr); };
+  if (read) return unusable();
+  std::vector<std::string> standIns;
+  const std::string probe = detail::ProbeText(statement, m, standIns);
+  std::vector<Step> probed;
+  try {
+    bool probeRead = false;
+    probed = TranslateReading(probe, from, to, probeRead);
+    if (probeRead) return unusable();
+  } catch (const com::ComError&) {
+    return unusable();
+  }
+  auto shape = std::make_shared<detail::ShapeTemplate>();
+  if (!shape->Build(probed, standIns) || shape->Fill(detail::RenderedLiterals(statement, from, m)) != steps)
+    return unusable();
+  shapes.Store(key, ShapeCache::State::Usable, std::move(shape));
+}
+
+// The steps of `statement`: from the text cache, else its shape, else translated (and both
+// caches learn from it).
+std::vector<Step> CachedSteps(std::string_view statement, Dialect from, Target to, std::string* joined, bool* hooked) {
   Cache& cache = TheCache();
   Key key{statement, from, to};
+  std::vector<Step> steps;
+  if (joined) {
+    if (cache.Find(key, joined, hooked, nullptr)) return steps;
+  } else if (cache.Find(key, nullptr, nullptr, &steps)) {
+    return steps;
+  }
+  detail::MaskedStatement m;
+  const bool masked = statement.size() <= Cache::kMaxStatement && detail::MaskLiterals(statement, from, m);
+  if (masked && FromShape(statement, from, to, m, steps)) {
+    if (joined) *joined = Join(steps, *hooked);
+    return steps;
+  }
+  bool read = false;
+  steps = TranslateReading(statement, from, to, read);
+  bool isHooked = false;
+  std::string text = Join(steps, isHooked);
+  cache.Store(key, steps, text, isHooked);
+  if (masked && !isHooked) LearnShape(statement, from, to, m, steps, read);
+  if (joined) {
+    *joined = std::move(text);
+    *hooked = isHooked;
+  }
+  return steps;
+}
+
+}  // namespace
+
+std::vector<Step> TranslateSteps(std::string_view statement, Dialect from, Target to) {
+  return CachedSteps(statement, from, to, nullptr, nullptr);
+}
+
+std::string Translate(std::string_view statement, Dialect from, Target to) {
   std::string out;
   bool hooked = false;
-  if (!cache.Find(key, &out, &hooked, nullptr)) {
-    std::vector<Step> steps = TranslateStepsUncached(statement, from, to);
-    out = Join(steps, hooked);
-    cache.Store(key, steps, out, hooked);
-  }
+  CachedSteps(statement, from, to, &out, &hooked);
   if (hooked) ThrowHooked(statement);
   return out;
 }
@@ -255,6 +395,10 @@ std::string_view IndexNameFromStorage(std::string_view stored) {
 
 std::size_t CachedTranslations() { return TheCache().Size(); }
 std::size_t CachedTranslationBytes() { return TheCache().ByteSize(); }
-void ClearTranslationCache() { TheCache().Clear(); }
+std::size_t CachedShapes() { return TheShapes().Usable(); }
+void ClearTranslationCache() {
+  TheCache().Clear();
+  TheShapes().Clear();
+}
 
 }  // namespace sql
