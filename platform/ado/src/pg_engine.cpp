@@ -44,19 +44,32 @@ constexpr const char* kDeclarations =
 
 }  // namespace
 
-bool MentionsNoCase(std::string_view s, std::string_view word) {
+namespace {
+
+// The places where `word` (ASCII letters) starts in `s` without regard to case, each handed to
+// `found` until it answers true. Only a place whose first letter matches is compared: every
+// statement's text is searched for a few words.
+template <class Found>
+bool FindNoCase(std::string_view s, std::string_view word, Found found) {
+  if (word.empty() || word.size() > s.size()) return false;
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
   for (std::size_t i = 0; i + word.size() <= s.size(); ++i)
-    if (com::EqualsNoCase(s.substr(i, word.size()), word)) return true;
+    if ((s[i] == lower || s[i] == upper) && com::EqualsNoCase(s.substr(i, word.size()), word) && found(i)) return true;
   return false;
+}
+
+}  // namespace
+
+bool MentionsNoCase(std::string_view s, std::string_view word) {
+  return FindNoCase(s, word, [](std::size_t) { return true; });
 }
 
 bool MentionsWordNoCase(std::string_view s, std::string_view word) {
   auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  for (std::size_t i = 0; i + word.size() <= s.size(); ++i)
-    if (com::EqualsNoCase(s.substr(i, word.size()), word) && (i == 0 || !part(s[i - 1])) &&
-        (i + word.size() == s.size() || !part(s[i + word.size()])))
-      return true;
-  return false;
+  return FindNoCase(s, word, [&](std::size_t i) {
+    return (i == 0 || !part(s[i - 1])) && (i + word.size() == s.size() || !part(s[i + word.size()]));
+  });
 }
 
 PgEngine::PgEngine(PgConnectOptions options) : options_(std::move(options)) {
