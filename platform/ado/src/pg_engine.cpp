@@ -145,6 +145,10 @@ void PgEngine::Setup() {
   }
   Quiet("SET search_path = dbo, public, tsql");
   Quiet("SET DateStyle = ISO, MDY");
+  // The program's statements run for milliseconds, or a few seconds at the most: compiling one
+  // to machine code (which the server starts above a plan cost the wide reads reach) costs more
+  // than it saves (a mailing's row read: 166 ms of 2.9 s).
+  Quiet("SET jit = off");
 }
 
 namespace {

@@ -87,6 +87,13 @@ TEST_F(PgProviderTest, StorageMappingReadsBackAutomationTypes) {
 
 // sysobjects is read as a query over the database's own catalogue: a count is a count, and
 // IF EXISTS … DROP drops the table once and does nothing the second time.
+// The provider's sessions compile no statement to machine code (the server would for any read
+// whose plan costs more than jit_above_cost).
+TEST_F(PgProviderTest, SessionsRunWithoutJitCompilation) {
+  EXPECT_EQ(Scalar("SELECT current_setting('jit')").ToString(), "off");
+  EXPECT_EQ(ScalarOn(*Open("ado_pg"), "SELECT current_setting('jit')").ToString(), "off");
+}
+
 TEST_F(PgProviderTest, SysobjectsReadsRunAsQueries) {
   Exec("CREATE TABLE sysobj_t (Id int PRIMARY KEY)");
   const std::string count = "SELECT COUNT(*) FROM sysobjects WHERE name = 'SYSOBJ_T' AND xtype = 'U'";
