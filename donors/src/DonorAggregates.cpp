@@ -55,32 +55,42 @@ com::Variant ScalarOf(const com::Variant& document, const std::string& sql) {
   return value;
 }
 
-// A Jet file's connection keeps about 2 MB of the file's pages; the refresh reads the gifts'
-// index and the donors and rewrites the aggregates, so while it runs the cache holds up to
-// 256 MB (never more than the file), and the connection's own size comes back afterwards.
+// A Jet file's connection keeps about 2 MB of the file's pages, and as much again of its
+// temporary tables; the refresh reads the gifts' index and the donors, builds two work tables
+// of a row per donor and rewrites the aggregates, so while it runs each cache holds up to
+// 256 MB (never more than the file), and the connection's own sizes come back afterwards.
 class RefreshPageCache {
  public:
   explicit RefreshPageCache(const com::Variant& document) : document_(document) {
-    saved_ = ScalarOf(document_, "PRAGMA cache_size").ToInt32();
     const double pageSize = ScalarOf(document_, "PRAGMA page_size").ToDouble();
     const double bytes = ScalarOf(document_, "PRAGMA page_count").ToDouble() * pageSize;
     const long long kib = std::min<long long>(256 * 1024, static_cast<long long>(bytes / 1024) + 1);
-    const double savedKib = saved_ < 0 ? -saved_ : saved_ * pageSize / 1024;  // pages when positive
-    if (kib > savedKib) com::Call(document_, "Execute", "PRAGMA cache_size = " + std::to_string(-kib));  // negative: KiB
+    for (Cache& c : caches_) {
+      c.saved = ScalarOf(document_, std::string("PRAGMA ") + c.schema + "cache_size").ToInt32();
+      const double savedKib = c.saved < 0 ? -c.saved : c.saved * pageSize / 1024;  // pages when positive
+      if (kib > savedKib)
+        com::Call(document_, "Execute", std::string("PRAGMA ") + c.schema + "cache_size = " + std::to_string(-kib));  // negative: KiB
+    }
   }
   ~RefreshPageCache() {
-    try {
-      com::Call(document_, "Execute", "PRAGMA cache_size = " + std::to_string(saved_));
-    } catch (const com::ComError&) {
-      // the connection keeps the larger cache; nothing of the data depends on it
+    for (const Cache& c : caches_) {
+      try {
+        com::Call(document_, "Execute", std::string("PRAGMA ") + c.schema + "cache_size = " + std::to_string(c.saved));
+      } catch (const com::ComError&) {
+        // the connection keeps the larger cache; nothing of the data depends on it
+      }
     }
   }
   RefreshPageCache(const RefreshPageCache&) = delete;
   RefreshPageCache& operator=(const RefreshPageCache&) = delete;
 
  private:
+  struct Cache {
+    const char* schema;  // "" for the file, "temp." for the connection's temporary tables
+    std::int32_t saved = 0;
+  };
   com::Variant document_;
-  std::int32_t saved_ = 0;
+  Cache caches_[2] = {{"", 0}, {"temp.", 0}};
 };
 
 }  // namespace

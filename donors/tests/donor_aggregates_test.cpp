@@ -174,10 +174,11 @@ TEST_F(DonorAggregatesTest, TheRefreshWritesWhatThePlainFormWrites) {
   ASSERT_NE(expected.find("13.6667"), std::string::npos) << expected;  // the fixture has a fractional average
 
   Sql("DELETE FROM donor_ext_aggregates");
-  const std::int32_t cache = Scalar("PRAGMA cache_size").ToInt32();
+  const std::int32_t cache = Scalar("PRAGMA cache_size").ToInt32(), tempCache = Scalar("PRAGMA temp.cache_size").ToInt32();
   ASSERT_TRUE(Refresh()) << LastError();
   EXPECT_EQ(Snapshot(), expected) << "into an empty table";
-  EXPECT_EQ(Scalar("PRAGMA cache_size").ToInt32(), cache);  // the larger cache is the refresh's alone
+  EXPECT_EQ(Scalar("PRAGMA cache_size").ToInt32(), cache);  // the larger caches are the refresh's alone
+  EXPECT_EQ(Scalar("PRAGMA temp.cache_size").ToInt32(), tempCache);
 
   // Stale: a row changed, a text in other case, a row missing, a row of a donor who is gone.
   Sql("UPDATE donor_ext_aggregates SET TotalDonations = 1, LastDonationDate = Null, GroupNameString = 'FRIENDS, BOARD' "

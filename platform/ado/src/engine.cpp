@@ -821,7 +821,7 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
       if (p == sql.data() && (raw = Kept(sql)) != nullptr) {
         tail = end;
       } else {
-        bool keep = p == sql.data() && Keepable(sql);
+        bool keep = p == sql.data() && IsPlainDml(sql);
         int rc = sqlite3_prepare_v3(db_, p, static_cast<int>(end - p), keep ? SQLITE_PREPARE_PERSISTENT : 0, &raw, &tail);
         if (rc != SQLITE_OK) Fail(rc, ctx);
         bool single = !tail || std::string_view(tail, static_cast<std::size_t>(end - tail)).find_first_not_of(" \t\r\n;") ==
@@ -889,7 +889,7 @@ namespace {
 constexpr std::size_t kKeptStatements = 64;
 }  // namespace
 
-bool SqliteEngine::Keepable(std::string_view sql) {
+bool IsPlainDml(std::string_view sql) {
   std::size_t b = sql.find_first_not_of(" \t\r\n(");
   if (b == std::string_view::npos) return false;
   std::string_view rest = sql.substr(b);

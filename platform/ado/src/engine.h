@@ -232,13 +232,16 @@ class SqliteEngine final : public Engine {
     std::string sql;
     Statement statement;
   };
-  static bool Keepable(std::string_view sql);
   sqlite3_stmt* Kept(std::string_view sql);
   void Keep(std::string_view sql, Statement statement);
   std::list<KeptStatement> kept_;
   std::unordered_map<std::string_view, std::list<KeptStatement>::iterator> keptIndex_;
   bool inSchemaHook_ = false;
 };
+
+// Whether `sql` is one plain SELECT, INSERT, UPDATE or DELETE: the statements the engines keep
+// prepared for their next run.
+bool IsPlainDml(std::string_view sql);
 
 // Binds a Variant with the storage mapping.
 void BindValue(sqlite3_stmt* stmt, int index, const com::Variant& v);

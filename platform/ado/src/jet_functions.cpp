@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -413,10 +414,14 @@ int CompareToCell(sqlite3_value* v, const Cell& c) {
   return n < m ? -1 : n > m ? 1 : 0;
 }
 
+// The value of the best row so far and its keys; the first two keys live in place (a group of
+// the usual one or two keys allocates nothing for them).
 struct ByKey {
   bool any = false;
   Cell value;
-  std::vector<Cell> keys;
+  Cell near[2];
+  std::vector<Cell> far;  // keys after the second
+  Cell& Key(int k) { return k < 2 ? near[k] : far[static_cast<std::size_t>(k - 2)]; }
 };
 
 // bv_first_by / bv_last_by's step over (value, keys…).
@@ -424,13 +429,13 @@ template <bool kLast>
 void StepKeys(ByKey& s, sqlite3_value* value, sqlite3_value** keys, int count) {
   if (s.any) {
     int order = 0;
-    for (int k = 0; k < count && order == 0; ++k) order = CompareToCell(keys[k], s.keys[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < count && order == 0; ++k) order = CompareToCell(keys[k], s.Key(k));
     if (kLast ? order <= 0 : order >= 0) return;
   }
   s.any = true;
   s.value.Set(value);
-  s.keys.resize(static_cast<std::size_t>(count));
-  for (int k = 0; k < count; ++k) s.keys[static_cast<std::size_t>(k)].Set(keys[k]);
+  if (count > 2) s.far.resize(static_cast<std::size_t>(count - 2));
+  for (int k = 0; k < count; ++k) s.Key(k).Set(keys[k]);
 }
 
 template <bool kLast>
@@ -580,16 +585,26 @@ void KeepExtreme(Cell& best, sqlite3_value* v) {
   best.Set(v);
 }
 
+// A group's DatedTotals lives in the engine's aggregate memory (zeroed on the group's first row;
+// built then, destroyed by the final call): a million groups make no million allocations.
+struct DatedSlot {
+  std::uint64_t built;
+  alignas(8) unsigned char storage[sizeof(DatedTotals)];
+  DatedTotals& totals() { return *std::launder(reinterpret_cast<DatedTotals*>(storage)); }
+};
+static_assert(alignof(DatedTotals) <= 8, "the engine's aggregate memory is aligned for 8 bytes");
+
 void StepDatedTotals(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (argc != 6) return sqlite3_result_error(ctx, "bv_dated_totals takes six arguments", -1);
-  auto** slot = static_cast<DatedTotals**>(sqlite3_aggregate_context(ctx, sizeof(DatedTotals*)));
+  auto* slot = static_cast<DatedSlot*>(sqlite3_aggregate_context(ctx, sizeof(DatedSlot)));
   if (!slot) return sqlite3_result_error_nomem(ctx);
-  if (!*slot) {
-    *slot = new DatedTotals;
-    (*slot)->yearStart.Set(argv[4]);
-    (*slot)->priorStart.Set(argv[5]);
+  if (!slot->built) {
+    new (slot->storage) DatedTotals;
+    slot->built = 1;
+    slot->totals().yearStart.Set(argv[4]);
+    slot->totals().priorStart.Set(argv[5]);
   }
-  DatedTotals& t = **slot;
+  DatedTotals& t = slot->totals();
   if (sqlite3_value_type(argv[2]) == SQLITE_NULL) return;  // no row: the missing side of a left join
   sqlite3_value* amount = argv[0];
   sqlite3_value* date = argv[1];
@@ -637,10 +652,16 @@ void PackCell(std::string& out, const Cell& c) {
 }
 
 void FinalDatedTotals(sqlite3_context* ctx) {
-  auto** slot = static_cast<DatedTotals**>(sqlite3_aggregate_context(ctx, 0));
-  if (!slot || !*slot) return sqlite3_result_null(ctx);
-  std::unique_ptr<DatedTotals> t(*slot);
-  *slot = nullptr;
+  auto* slot = static_cast<DatedSlot*>(sqlite3_aggregate_context(ctx, 0));
+  if (!slot || !slot->built) return sqlite3_result_null(ctx);
+  struct Destroy {
+    DatedSlot* slot;
+    ~Destroy() {
+      slot->totals().~DatedTotals();
+      slot->built = 0;
+    }
+  } destroy{slot};
+  DatedTotals* t = &slot->totals();
   if (t->rows == 0) return sqlite3_result_null(ctx);
   Cell cells[13];
   auto whole = [](std::int64_t n) {
@@ -664,6 +685,7 @@ void FinalDatedTotals(sqlite3_context* ctx) {
   if (t->first.any) cells[11] = t->first.value;
   if (t->last.any) cells[12] = t->last.value;
   std::string packed;
+  packed.reserve(13 * 9);  // numbers only: one allocation, for the result's copy alone
   for (const Cell& c : cells) PackCell(packed, c);
   sqlite3_result_blob64(ctx, packed.data(), packed.size(), SQLITE_TRANSIENT);
 }

@@ -44,19 +44,32 @@ constexpr const char* kDeclarations =
 
 }  // namespace
 
-bool MentionsNoCase(std::string_view s, std::string_view word) {
+namespace {
+
+// The places where `word` (ASCII letters) starts in `s` without regard to case, each handed to
+// `found` until it answers true. Only a place whose first letter matches is compared: every
+// statement's text is searched for a few words.
+template <class Found>
+bool FindNoCase(std::string_view s, std::string_view word, Found found) {
+  if (word.empty() || word.size() > s.size()) return false;
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
   for (std::size_t i = 0; i + word.size() <= s.size(); ++i)
-    if (com::EqualsNoCase(s.substr(i, word.size()), word)) return true;
+    if ((s[i] == lower || s[i] == upper) && com::EqualsNoCase(s.substr(i, word.size()), word) && found(i)) return true;
   return false;
+}
+
+}  // namespace
+
+bool MentionsNoCase(std::string_view s, std::string_view word) {
+  return FindNoCase(s, word, [](std::size_t) { return true; });
 }
 
 bool MentionsWordNoCase(std::string_view s, std::string_view word) {
   auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  for (std::size_t i = 0; i + word.size() <= s.size(); ++i)
-    if (com::EqualsNoCase(s.substr(i, word.size()), word) && (i == 0 || !part(s[i - 1])) &&
-        (i + word.size() == s.size() || !part(s[i + word.size()])))
-      return true;
-  return false;
+  return FindNoCase(s, word, [&](std::size_t i) {
+    return (i == 0 || !part(s[i - 1])) && (i + word.size() == s.size() || !part(s[i + word.size()]));
+  });
 }
 
 PgEngine::PgEngine(PgConnectOptions options) : options_(std::move(options)) {
@@ -132,6 +145,10 @@ void PgEngine::Setup() {
   }
   Quiet("SET search_path = dbo, public, tsql");
   Quiet("SET DateStyle = ISO, MDY");
+  // The program's statements run for milliseconds, or a few seconds at the most: compiling one
+  // to machine code (which the server starts above a plan cost the wide reads reach) costs more
+  // than it saves (a mailing's row read: 166 ms of 2.9 s).
+  Quiet("SET jit = off");
 }
 
 namespace {
@@ -228,16 +245,46 @@ PGresult* DrainCommand(PGconn* conn, PgRowStream* rows) {
   return last.release();
 }
 
+// Whether a plain DML statement gives rows: a query, or a change with RETURNING.
+bool GivesRows(std::string_view sql) {
+  auto b = sql.find_first_not_of(" \t\r\n(");
+  if (b == std::string_view::npos) return false;
+  sql.remove_prefix(b);
+  return (sql.size() >= 6 && com::EqualsNoCase(sql.substr(0, 6), "SELECT")) || MentionsWordNoCase(sql, "RETURNING");
+}
+
+// The server's refusal of a prepared statement that runs unnamed: its kept plan's result
+// columns no longer fit (a table of `SELECT *` gained a column: 0A000), or the session no
+// longer holds it (26000).
+bool PlanRefused(const PGresult* r) {
+  const std::string state = Field(r, PG_DIAG_SQLSTATE);
+  return state == "0A000" || state == "26000";
+}
+
 }  // namespace
 
 PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, FailContext ctx, PgRowStream* rows) {
   ForgetIdentity();
+  DropUnused();
   ParamTexts p(params);
   std::string text(sql);
+  // Outside a transaction a prepared statement the server refuses runs again unnamed; inside one
+  // (a unit without its guard) that refusal would end the transaction, and only a statement
+  // giving rows can meet it (its plan's columns changed), so those stay unnamed there.
+  const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+  PgPreparedStatements::Use use = prepared_.For(text, idle || !GivesRows(text));
+  if (use.prepare) {
+    Result parsed(PQprepare(conn_, use.name.c_str(), text.c_str(), p.count(), nullptr));
+    if (PQresultStatus(parsed.get()) != PGRES_COMMAND_OK) Fail(parsed.get(), ctx);
+    prepared_.Prepared(text, use.name);
+  }
+  const bool named = !use.name.empty();
   PGresult* r = nullptr;
   if (!rows) {
-    r = PQexecParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0);
-  } else if (PQsendQueryParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0) == 1) {
+    r = named ? PQexecPrepared(conn_, use.name.c_str(), p.count(), p.values.data(), nullptr, nullptr, 0)
+              : PQexecParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0);
+  } else if ((named ? PQsendQueryPrepared(conn_, use.name.c_str(), p.count(), p.values.data(), nullptr, nullptr, 0)
+                    : PQsendQueryParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0)) == 1) {
     PQsetSingleRowMode(conn_);
     r = DrainCommand(conn_, rows);
   }
@@ -245,9 +292,20 @@ PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, 
   auto st = PQresultStatus(r);
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
     Result owned(r);
+    if (named && PlanRefused(r) && PQtransactionStatus(conn_) == PQTRANS_IDLE && !Lost()) {
+      prepared_.Forget(text);
+      return Exec(sql, params, ctx, rows);  // unnamed now
+    }
     Fail(r, ctx);
   }
   return r;
+}
+
+void PgEngine::DropUnused() {
+  if (!prepared_.HasDropped() || PQtransactionStatus(conn_) != PQTRANS_IDLE) return;
+  std::string sql;
+  for (const std::string& name : prepared_.TakeDropped()) sql += "DEALLOCATE " + name + ";";
+  PQclear(PQexec(conn_, sql.c_str()));  // a name the server no longer holds is no failure
 }
 
 namespace {
@@ -323,21 +381,39 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
   // savepoint, for the SELECT @@IDENTITY that as a rule follows (the maintenance database has
   // no support schema).
   const bool identity = !identityAheadBroken_ && IsInsert(sql) && std::string_view(PQdb(conn_)) != "postgres";
-  const std::size_t count = identity ? 4 : 3, release = count - 1;
+  // Under the guard a prepared statement the server refuses is undone and runs again unnamed.
+  const PgPreparedStatements::Use use = prepared_.For(text);
+  const PgPreparedStatements::Use identityUse = identity ? prepared_.For(IdentityQuery()) : PgPreparedStatements::Use{};
+  // The commands of the trip in order, each one's place among the results (none: not sent).
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  std::size_t count = 0;
+  const std::size_t savepoint = count++;
+  const std::size_t parse = use.prepare ? count++ : none;
+  const std::size_t statement = count++;
+  const std::size_t identityParse = identityUse.prepare ? count++ : none;
+  const std::size_t identityRead = identity ? count++ : none;
+  const std::size_t release = count++;
+  auto send = [&](const PgPreparedStatements::Use& u, const std::string& query, const ParamTexts& values) {
+    return (u.name.empty() ? PQsendQueryParams(conn_, query.c_str(), values.count(), nullptr, values.values.data(), nullptr, nullptr, 0)
+                           : PQsendQueryPrepared(conn_, u.name.c_str(), values.count(), values.values.data(), nullptr, nullptr, 0)) == 1;
+  };
+  const ParamTexts noValues({});
   if (PQenterPipelineMode(conn_) != 1) return nullptr;
   bool sent = PQsendQueryParams(conn_, "SAVEPOINT bv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
-              PQsendQueryParams(conn_, text.c_str(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0) == 1 &&
-              (!identity ||
-               PQsendQueryParams(conn_, IdentityQuery().c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1) &&
+              (!use.prepare || PQsendPrepare(conn_, use.name.c_str(), text.c_str(), p.count(), nullptr) == 1) &&
+              send(use, text, p) &&
+              (!identityUse.prepare ||
+               PQsendPrepare(conn_, identityUse.name.c_str(), IdentityQuery().c_str(), 0, nullptr) == 1) &&
+              (!identity || send(identityUse, IdentityQuery(), noValues)) &&
               PQsendQueryParams(conn_, "RELEASE SAVEPOINT bv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
               PQpipelineSync(conn_) == 1;
   // Each command's result, then the sync; a command that never ran answers PIPELINE_ABORTED.
-  Result results[4];
+  Result results[6];
   bool synced = false;
   bool streamed = false;  // rows of the statement reached `rows`
   if (sent) {
     for (std::size_t i = 0; i < count; ++i) {
-      if (i == 1 && rows) {
+      if (i == statement && rows) {
         // The statement's rows one by one, each released once read.
         PQsetSingleRowMode(conn_);
         results[i].reset(DrainCommand(conn_, rows));
@@ -351,6 +427,14 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
     synced = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
   }
   PQexitPipelineMode(conn_);
+  auto ok = [](const Result& r) {
+    auto st = PQresultStatus(r.get());
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+  };
+  // A Parse the server took holds its name from now on, whatever came after it.
+  if (parse != none && results[parse] && ok(results[parse])) prepared_.Prepared(text, use.name);
+  if (identityParse != none && results[identityParse] && ok(results[identityParse]))
+    prepared_.Prepared(IdentityQuery(), identityUse.name);
   if (!synced) {
     // The session failed under the pipeline: report it as any statement's failure would, with
     // the first error the server sent (the commands after it only answer that they never ran).
@@ -364,26 +448,34 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
     }
     Fail(first, ctx);
   }
-  auto ok = [](const Result& r) {
-    auto st = PQresultStatus(r.get());
-    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-  };
-  if (!ok(results[0])) Fail(results[0].get(), ctx);
-  if (!ok(results[1])) {
+  if (!ok(results[savepoint])) Fail(results[savepoint].get(), ctx);
+  if (parse != none && !ok(results[parse])) {
     if (!Lost()) UndoTo("bv_statement");
-    Fail(results[1].get(), ctx);
+    Fail(results[parse].get(), ctx);
   }
-  if (identity && !ok(results[2])) {
+  if (!ok(results[statement])) {
+    if (!Lost()) UndoTo("bv_statement");
+    if (!use.name.empty() && !streamed && !Lost() && PlanRefused(results[statement].get())) {
+      prepared_.Forget(text);
+      return Pipelined(sql, params, ctx, rows);  // unnamed now
+    }
+    Fail(results[statement].get(), ctx);
+  }
+  const bool identityFailed = (identityParse != none && !ok(results[identityParse])) ||
+                              (identityRead != none && !ok(results[identityRead]));
+  if (identityFailed) {
     // The statement ran, the identity query did not: both are undone and the statement runs
     // again on its own (its rows, had it given any, were already read: its failure stands).
     identityAheadBroken_ = true;
     if (!Lost()) UndoTo("bv_statement");
-    if (streamed || Lost()) Fail(results[2].get(), ctx);
+    PGresult* why = (identityParse != none && !ok(results[identityParse])) ? results[identityParse].get()
+                                                                            : results[identityRead].get();
+    if (streamed || Lost()) Fail(why, ctx);
     return Pipelined(sql, params, ctx, rows);
   }
   if (!ok(results[release])) Fail(results[release].get(), ctx);
-  if (identity) identityAhead_ = results[2].release();
-  return results[1].release();
+  if (identity) identityAhead_ = results[identityRead].release();
+  return results[statement].release();
 }
 
 PGresult* PgEngine::Guarded(std::string_view sql, std::span<const Variant> params, FailContext ctx,

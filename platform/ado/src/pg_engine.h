@@ -15,6 +15,7 @@
 
 #include "engine.h"
 #include "pg_connect.h"
+#include "pg_prepared.h"
 
 struct pg_conn;
 struct pg_result;
@@ -154,6 +155,10 @@ class PgEngine final : public Engine {
   pg_result* identityAhead_ = nullptr;
   bool identityAheadBroken_ = false;  // the query failed once beside an insert: asked on its own
   void ForgetIdentity();
+  // The statements kept prepared on this session, and the deallocation of those it let go (when
+  // no transaction is open).
+  PgPreparedStatements prepared_;
+  void DropUnused();
   // Whether `sql` is the identity query, and answered ahead (the result is then the caller's).
   pg_result* TakeIdentity(std::string_view sql, std::span<const com::Variant> params, PgRowStream* rows);
 

@@ -125,6 +125,7 @@ void PgEngine::RunHook(const std::string& hook, const std::vector<std::string>& 
     PgEngine next(std::move(o));
     std::swap(conn_, next.conn_);
     std::swap(options_, next.options_);
+    std::swap(prepared_, next.prepared_);
     ForgetDeclarations();
     level_ = 0;
     doomed_.reset();

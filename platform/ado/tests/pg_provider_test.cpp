@@ -24,6 +24,7 @@
 #include "com/late.h"
 #include "pg_connect.h"
 #include "pg_engine.h"
+#include "pg_fixture.h"
 #include "sql/translator.h"
 #include "testing/pg_server.h"
 #include "tsql_corpus.h"
@@ -32,38 +33,11 @@ namespace ado {
 namespace {
 
 using com::Variant;
+using pgtest::HResultOf;
+using pgtest::Open;
+using pgtest::ScalarOn;
+using pgtest::SqlServerString;
 using testing_support::PgServer;
-
-std::string SqlServerString(const std::string& database, const std::string& workstation = "OFFICE-PC",
-                            const std::string& user = PgServer::kUser, const PgServer& s = PgServer::Shared()) {
-  return "Provider=sqloledb;Data Source=" + s.SocketDir().string() + "," + std::to_string(s.Port()) +
-         ";Initial Catalog=" + database + ";Language=us_english;User Id=" + user + ";Password=;Workstation ID=" +
-         workstation + ";";
-}
-
-com::ComPtr<Connection> Open(const std::string& database, const std::string& workstation = "OFFICE-PC",
-                             const std::string& user = PgServer::kUser, const PgServer& server = PgServer::Shared()) {
-  auto c = com::MakeObject<Connection>();
-  c->Open(Variant(SqlServerString(database, workstation, user, server)), com::Missing(), com::Missing(),
-          com::Missing());
-  return c;
-}
-
-// The first value of the first row `sql` answers on `c`.
-Variant ScalarOn(Connection& c, const std::string& sql) {
-  Variant n;
-  return c.Execute(sql, n, com::Missing())->Collect(Variant(std::int32_t{0}));
-}
-
-com::HRESULT HResultOf(const std::function<void()>& f, std::string* text = nullptr) {
-  try {
-    f();
-  } catch (const com::ComError& e) {
-    if (text) *text = e.description();
-    return e.hr();
-  }
-  return com::S_OK;
-}
 
 class PgProviderTest : public ::testing::Test {
  protected:
@@ -113,6 +87,13 @@ TEST_F(PgProviderTest, StorageMappingReadsBackAutomationTypes) {
 
 // sysobjects is read as a query over the database's own catalogue: a count is a count, and
 // IF EXISTS … DROP drops the table once and does nothing the second time.
+// The provider's sessions compile no statement to machine code (the server would for any read
+// whose plan costs more than jit_above_cost).
+TEST_F(PgProviderTest, SessionsRunWithoutJitCompilation) {
+  EXPECT_EQ(Scalar("SELECT current_setting('jit')").ToString(), "off");
+  EXPECT_EQ(ScalarOn(*Open("ado_pg"), "SELECT current_setting('jit')").ToString(), "off");
+}
+
 TEST_F(PgProviderTest, SysobjectsReadsRunAsQueries) {
   Exec("CREATE TABLE sysobj_t (Id int PRIMARY KEY)");
   const std::string count = "SELECT COUNT(*) FROM sysobjects WHERE name = 'SYSOBJ_T' AND xtype = 'U'";

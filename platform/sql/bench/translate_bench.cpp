@@ -1,5 +1,6 @@
-// Translation speed for a typical 500-character Jet statement, uncached and cached, and for its
-// T-SQL counterpart uncached, each also given as a ratio to copying and hashing the Jet text in
+// Translation speed for a typical 500-character Jet statement, uncached and cached, for its
+// T-SQL counterpart uncached, and for both with a new value each time (served by the statement's
+// shape), each also given as a ratio to copying and hashing the Jet text in
 // the same run ("x_baseline").
 #include <benchmark/benchmark.h>
 
@@ -82,10 +83,24 @@ void BM_TranslateTsqlUncached(benchmark::State& state) {
   });
 }
 
+// The same statements with a value of their own each time ("… AND dd.Id = 17", 18, …): every text
+// is new, and the statement's shape serves it.
+template <sql::Dialect D>
+void BM_TranslateNewValues(benchmark::State& state) {
+  const std::string& base = D == sql::Dialect::Jet ? kStatement : kTsqlStatement;
+  const std::string head = base.substr(0, base.rfind(" ORDER BY")) + " AND dd.Id = ";
+  const sql::Target target = D == sql::Dialect::Jet ? sql::Target::SQLite : sql::Target::PostgreSQL;
+  for (int i = 0; i < 2; ++i) sql::Translate(head + std::to_string(i), D, target);
+  int id = 1000;
+  Measure(state, [&] { benchmark::DoNotOptimize(sql::Translate(head + std::to_string(++id), D, target)); });
+}
+
 BENCHMARK(BM_CopyAndHash);
 BENCHMARK(BM_TranslateUncached);
 BENCHMARK(BM_TranslateCached);
 BENCHMARK(BM_TranslateTsqlUncached);
+BENCHMARK(BM_TranslateNewValues<sql::Dialect::Jet>);
+BENCHMARK(BM_TranslateNewValues<sql::Dialect::TSql>);
 
 }  // namespace
 

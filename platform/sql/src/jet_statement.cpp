@@ -136,6 +136,7 @@ void Append(Nodes& to, Nodes&& from) {
 Nodes RenderArm(Arm&& arm, bool wrapped, Target target) {
   const char* name = target == Target::PostgreSQL ? " AS \"__top\"" : "";
   std::string limit;
+  if (arm.percent) MarkLiteralRead();
   if (arm.percent && std::stod(arm.top) < 100) {
     // Jet rounds a percentage of rows up.
     Nodes counted = Concat({&arm.head, &arm.list});
@@ -311,7 +312,9 @@ std::vector<std::string> RewriteTransform(const Nodes& s) {
   std::size_t from = FindWord(query, "FROM");
   std::string columns;
   for (const Nodes& v : Split(s[in + 1].kids, Kind::Comma)) {
-    std::string header = v.size() == 1 && (v[0].Is(Kind::String) || v[0].Is(Kind::Number)) ? std::string(v[0].text) : Render(v);
+    const bool literal = v.size() == 1 && (v[0].Is(Kind::String) || v[0].Is(Kind::Number));
+    if (literal) MarkLiteralRead();  // the value names its column
+    std::string header = literal ? std::string(v[0].text) : Render(v);
     columns += ", " + std::string(s[1].text) + "(CASE WHEN " + pivotExpr + " = " + Render(v) + " THEN " + Render(value) +
                " END) AS " + QuoteName(header);
   }

@@ -31,13 +31,13 @@ std::string Excerpt(std::string_view text, std::size_t pos) {
   return std::string(rest.substr(0, kMax)) + "…";
 }
 
-namespace {
-
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsWordStart(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '@' || c >= 0x80;
 }
 bool IsWordChar(unsigned char c) { return IsWordStart(c) || IsDigit(c) || c == '$'; }
+
+namespace {
 
 class Lexer {
  public:

@@ -17,6 +17,11 @@ namespace sql::detail {
 // cannot be tokenized.
 Nodes Lex(std::string_view text, Dialect dialect = Dialect::Jet);
 
+// The lexer's character classes: digits, the first character of a word, any character of one.
+bool IsDigit(unsigned char c);
+bool IsWordStart(unsigned char c);
+bool IsWordChar(unsigned char c);
+
 // The engine named as the source of syntax errors on this thread, until the next call.
 void SetErrorSource(Dialect dialect);
 

@@ -62,7 +62,12 @@ bool TextIs(const Node& n, std::string_view upper) { return EqualsUpper(n.text, 
 namespace {
 thread_local std::deque<std::string> t_kept;  // a deque keeps its elements in place
 thread_local int t_scopes = 0;
+thread_local bool t_literalRead = false;
 }  // namespace
+
+void MarkLiteralRead() { t_literalRead = true; }
+bool LiteralWasRead() { return t_literalRead; }
+void ClearLiteralRead() { t_literalRead = false; }
 
 std::string_view Keep(std::string text) { return t_kept.emplace_back(std::move(text)); }
 

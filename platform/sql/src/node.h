@@ -56,6 +56,13 @@ class TranslationScope {
   TranslationScope& operator=(const TranslationScope&) = delete;
 };
 
+// A rewrite that reads a literal's value (not only its kind) says so: the translation is then
+// that statement's alone and serves no other of its shape (literal_mask.h). Per thread, set
+// back by ClearLiteralRead.
+void MarkLiteralRead();
+bool LiteralWasRead();
+void ClearLiteralRead();
+
 Node MakeRaw(std::string text);
 Node MakeWord(std::string_view literal);  // `literal` has static storage
 Node MakeGroup(Nodes kids);

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <list>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <unordered_map>
 
 #include "com/error.h"
 #include "jet_rewriter.h"
 #include "lexer.h"
+#include "literal_mask.h"
 #include "tsql_rewriter.h"
 
 namespace sql {
@@ -30,37 +33,40 @@ struct KeyHash {
   }
 };
 
-// Least recently used entries go first once the cache is full.
-class Cache {
+// Entries by key, the least recently used going first once there are `capacity` of them or they
+// hold more than `maxBytes` together (each as its value's Bytes() counts, roughly), under one
+// mutex.
+template <class Value>
+class BoundedCache {
  public:
-  static constexpr std::size_t kCapacity = 4096;
-  // Bytes the entries may hold together, and the longest statement kept: long one-off texts
-  // (an IN list of thousands of ids) would push out the shapes that come back.
-  static constexpr std::size_t kMaxBytes = 32u << 20;
-  static constexpr std::size_t kMaxStatement = 16u << 10;
+  BoundedCache(std::size_t capacity, std::size_t maxBytes) : capacity_(capacity), maxBytes_(maxBytes) {}
 
-  // The joined text (and whether a hook is among the steps), or the steps themselves.
-  bool Find(const Key& key, std::string* joined, bool* hooked, std::vector<Step>* steps) {
+  // Hands the value kept for `key` to `take` (under the lock: it copies what it needs).
+  template <class Take>
+  bool Find(const Key& key, Take take) {
     std::lock_guard lock(mutex_);
     auto it = index_.find(key);
     if (it == index_.end()) return false;
     order_.splice(order_.begin(), order_, it->second);
-    if (joined) *joined = it->second->joined;
-    if (hooked) *hooked = it->second->hooked;
-    if (steps) *steps = it->second->steps;
+    take(std::as_const(it->second->value));
     return true;
   }
 
-  void Store(const Key& key, const std::vector<Step>& steps, const std::string& joined, bool hooked) {
-    if (key.text.size() > kMaxStatement) return;
+  // Keeps `value` for `key`, in place of what it held.
+  void Store(const Key& key, Value value) {
     std::lock_guard lock(mutex_);
-    if (index_.count(key)) return;
-    order_.push_front(Entry{std::string(key.text), key.from, key.to, steps, joined, hooked, 0});
+    if (auto it = index_.find(key); it != index_.end()) {
+      bytes_ -= it->second->bytes;
+      auto entry = it->second;
+      index_.erase(it);
+      order_.erase(entry);
+    }
+    order_.push_front(Entry{std::string(key.text), key.from, key.to, std::move(value), 0});
     Entry& e = order_.front();
-    e.bytes = Bytes(e);
+    e.bytes = sizeof(Entry) + e.text.capacity() + 64 + e.value.Bytes();  // and its index node
     bytes_ += e.bytes;
     index_.emplace(Key{e.text, e.from, e.to}, order_.begin());
-    while (order_.size() > kCapacity || (bytes_ > kMaxBytes && order_.size() > 1)) {
+    while (order_.size() > capacity_ || (bytes_ > maxBytes_ && order_.size() > 1)) {
       Entry& last = order_.back();
       bytes_ -= last.bytes;
       index_.erase(Key{last.text, last.from, last.to});
@@ -68,16 +74,20 @@ class Cache {
     }
   }
 
+  // How many entries `pred` holds for.
+  template <class Pred>
+  std::size_t Count(Pred pred) {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(order_.begin(), order_.end(), [&](const Entry& e) { return pred(e.value); }));
+  }
   std::size_t Size() {
     std::lock_guard lock(mutex_);
     return order_.size();
   }
-
   std::size_t ByteSize() {
     std::lock_guard lock(mutex_);
     return bytes_;
   }
-
   void Clear() {
     std::lock_guard lock(mutex_);
     index_.clear();
@@ -90,14 +100,26 @@ class Cache {
     std::string text;
     Dialect from;
     Target to;
-    std::vector<Step> steps;
-    std::string joined;
-    bool hooked;
-    std::size_t bytes;  // what the entry holds, roughly
+    Value value;
+    std::size_t bytes;
   };
-  static std::size_t Bytes(const Entry& e) {
-    std::size_t n = sizeof(Entry) + e.text.capacity() + e.joined.capacity() + 64;  // and its index node
-    for (const Step& s : e.steps) {
+  const std::size_t capacity_, maxBytes_;
+  std::mutex mutex_;
+  std::size_t bytes_ = 0;
+  std::list<Entry> order_;  // most recent first; keys view the entries' text
+  std::unordered_map<Key, typename std::list<Entry>::iterator, KeyHash> index_;
+};
+
+// The translations by statement text: the steps, their joined text and whether a hook is among
+// them. At most 4,096 and 32 MiB; long one-off texts (an IN list of thousands of ids) would push
+// out the statements that come back, so texts over 16 KiB are not kept.
+struct Translation {
+  std::vector<Step> steps;
+  std::string joined;
+  bool hooked = false;
+  std::size_t Bytes() const {
+    std::size_t n = joined.capacity();
+    for (const Step& s : steps) {
       n += sizeof(Step) + s.sql.capacity() + s.hook.capacity() + s.into.capacity() + s.query.capacity() + s.condition.capacity() +
            s.parameters.capacity();
       for (const std::string& a : s.arguments) n += sizeof(a) + a.capacity();
@@ -105,15 +127,27 @@ class Cache {
     }
     return n;
   }
-  std::mutex mutex_;
-  std::size_t bytes_ = 0;
-  std::list<Entry> order_;  // most recent first; keys view the entries' text
-  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+};
+constexpr std::size_t kMaxStatement = 16u << 10;
+
+BoundedCache<Translation>& TheCache() {
+  static BoundedCache<Translation> cache(4096, 32u << 20);
+  return cache;
+}
+
+// Statement shapes (literal_mask.h), 2,048 and 16 MiB at most. A shape met once is only
+// remembered; met again with other literals, its translation is made from a probe and checked
+// against the statement's own before it serves; a shape whose translation reads its literals
+// is remembered as one that serves nothing.
+struct Shape {
+  enum class State { Seen, Usable, Unusable } state = State::Seen;
+  std::shared_ptr<const detail::ShapeTemplate> translation;  // Usable only
+  std::size_t Bytes() const { return translation ? translation->Bytes() : 0; }
 };
 
-Cache& TheCache() {
-  static Cache cache;
-  return cache;
+BoundedCache<Shape>& TheShapes() {
+  static BoundedCache<Shape> shapes(2048, 16u << 20);
+  return shapes;
 }
 
 bool HasConcat(const detail::Nodes& v) {
@@ -215,28 +249,97 @@ std::string TranslateUncached(std::string_view statement, Dialect from, Target t
   return out;
 }
 
-std::vector<Step> TranslateSteps(std::string_view statement, Dialect from, Target to) {
-  Cache& cache = TheCache();
-  Key key{statement, from, to};
-  std::vector<Step> steps;
-  if (cache.Find(key, nullptr, nullptr, &steps)) return steps;
-  steps = TranslateStepsUncached(statement, from, to);
-  bool hooked = false;
-  std::string joined = Join(steps, hooked);
-  cache.Store(key, steps, joined, hooked);
+namespace {
+
+// The statement's translation, and whether it read a literal's value.
+std::vector<Step> TranslateReading(std::string_view statement, Dialect from, Target to, bool& read) {
+  detail::ClearLiteralRead();
+  std::vector<Step> steps = TranslateStepsUncached(statement, from, to);
+  read = detail::LiteralWasRead();
   return steps;
 }
 
-std::string Translate(std::string_view statement, Dialect from, Target to) {
-  Cache& cache = TheCache();
+// The statement's steps from its shape's translation, when the shape serves.
+bool FromShape(std::string_view statement, Dialect from, Target to, const detail::MaskedStatement& m,
+               std::vector<Step>& steps) {
+  Shape shape;
+  if (!TheShapes().Find(Key{m.shape, from, to}, [&](const Shape& s) { shape = s; }) || shape.state != Shape::State::Usable)
+    return false;
+  steps = shape.translation->Fill(detail::RenderedLiterals(statement, from, m));
+  return true;
+}
+
+// What the statement's own translation (`steps`) teaches about its shape.
+void LearnShape(std::string_view statement, Dialect from, Target to, const detail::MaskedStatement& m,
+                const std::vector<Step>& steps, bool read) {
+  auto& shapes = TheShapes();
+  const Key key{m.shape, from, to};
+  Shape known;
+  const bool seen = shapes.Find(key, [&](const Shape& s) { known = s; });
+  if (seen && known.state != Shape::State::Seen) return;
+  auto unusable = [&] { shapes.Store(key, Shape{Shape::State::Unusable, nullptr}); };
+  if (read) return unusable();
+  if (!seen) return shapes.Store(key, Shape{});
+  std::vector<std::string> standIns;
+  const std::string probe = detail::ProbeText(statement, m, standIns);
+  std::vector<Step> probed;
+  try {
+    bool probeRead = false;
+    probed = TranslateReading(probe, from, to, probeRead);
+    if (probeRead) return unusable();
+  } catch (const com::ComError&) {
+    return unusable();
+  }
+  auto shape = std::make_shared<detail::ShapeTemplate>();
+  if (!shape->Build(probed, standIns) || shape->Fill(detail::RenderedLiterals(statement, from, m)) != steps)
+    return unusable();
+  shapes.Store(key, Shape{Shape::State::Usable, std::move(shape)});
+}
+
+// The steps of `statement`: from the text cache, else its shape, else translated (and both
+// caches learn from it).
+std::vector<Step> CachedSteps(std::string_view statement, Dialect from, Target to, std::string* joined, bool* hooked) {
+  auto& cache = TheCache();
   Key key{statement, from, to};
+  std::vector<Step> steps;
+  const bool found = cache.Find(key, [&](const Translation& t) {
+    if (joined) {
+      *joined = t.joined;
+      *hooked = t.hooked;
+    } else {
+      steps = t.steps;
+    }
+  });
+  if (found) return steps;
+  detail::MaskedStatement m;
+  const bool masked = statement.size() <= kMaxStatement && detail::MaskLiterals(statement, from, m);
+  if (masked && FromShape(statement, from, to, m, steps)) {
+    if (joined) *joined = Join(steps, *hooked);
+    return steps;
+  }
+  bool read = false;
+  steps = TranslateReading(statement, from, to, read);
+  bool isHooked = false;
+  std::string text = Join(steps, isHooked);
+  if (statement.size() <= kMaxStatement) cache.Store(key, Translation{steps, text, isHooked});
+  if (masked && !isHooked) LearnShape(statement, from, to, m, steps, read);
+  if (joined) {
+    *joined = std::move(text);
+    *hooked = isHooked;
+  }
+  return steps;
+}
+
+}  // namespace
+
+std::vector<Step> TranslateSteps(std::string_view statement, Dialect from, Target to) {
+  return CachedSteps(statement, from, to, nullptr, nullptr);
+}
+
+std::string Translate(std::string_view statement, Dialect from, Target to) {
   std::string out;
   bool hooked = false;
-  if (!cache.Find(key, &out, &hooked, nullptr)) {
-    std::vector<Step> steps = TranslateStepsUncached(statement, from, to);
-    out = Join(steps, hooked);
-    cache.Store(key, steps, out, hooked);
-  }
+  CachedSteps(statement, from, to, &out, &hooked);
   if (hooked) ThrowHooked(statement);
   return out;
 }
@@ -255,6 +358,12 @@ std::string_view IndexNameFromStorage(std::string_view stored) {
 
 std::size_t CachedTranslations() { return TheCache().Size(); }
 std::size_t CachedTranslationBytes() { return TheCache().ByteSize(); }
-void ClearTranslationCache() { TheCache().Clear(); }
+std::size_t CachedShapes() {
+  return TheShapes().Count([](const Shape& s) { return s.state == Shape::State::Usable; });
+}
+void ClearTranslationCache() {
+  TheCache().Clear();
+  TheShapes().Clear();
+}
 
 }  // namespace sql

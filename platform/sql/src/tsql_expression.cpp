@@ -237,6 +237,7 @@ std::string_view DatePart(const Nodes& arg) {
       {"N", "minute"}, {"SECOND", "second"}, {"SS", "second"}, {"S", "second"}, {"MILLISECOND", "millisecond"},
   }};
   if (arg.size() == 1 && (arg[0].Is(Kind::Word) || arg[0].Is(Kind::Name) || arg[0].Is(Kind::String))) {
+    if (arg[0].Is(Kind::String)) MarkLiteralRead();
     for (const auto& [name, canonical] : kParts) {
       if (TextIs(arg[0], name)) return canonical;
     }

@@ -516,7 +516,8 @@ TEST(TranslateCache, HitsReturnTheSameTextAndTheCacheStaysBounded) {
   Translate(in + ")", Dialect::Jet, Target::SQLite);
   EXPECT_EQ(CachedTranslations(), 0u);
   std::string padding(12000, 'x');
-  for (int i = 0; i < 4096; ++i) Translate("SELECT '" + padding + "', " + std::to_string(i), Dialect::Jet, Target::SQLite);
+  // (a word of its own each: texts that differ only in their values share one shape instead)
+  for (int i = 0; i < 4096; ++i) Translate("SELECT '" + padding + "' AS c" + std::to_string(i), Dialect::Jet, Target::SQLite);
   EXPECT_LE(CachedTranslationBytes(), std::size_t{33} << 20);
   EXPECT_GT(CachedTranslations(), 100u);
   // Errors are not cached: the same bad text fails every time.

@@ -157,9 +157,13 @@ std::string_view IndexNameFromStorage(std::string_view stored);
 double JetDateLiteral(std::string_view text);
 
 // The translation cache: entries held now, the bytes they hold (bounded too; statements longer
-// than 16 KiB are not kept), and emptying it (tests).
+// than 16 KiB are not kept), and emptying it (tests). Beside it, statement shapes: a plain
+// SELECT, INSERT, UPDATE or DELETE met again with other values is translated from its shape's
+// translation with its own literals put back (CachedShapes counts the shapes that serve), where
+// the translator passes those literals through unread.
 std::size_t CachedTranslations();
 std::size_t CachedTranslationBytes();
+std::size_t CachedShapes();
 void ClearTranslationCache();
 
 }  // namespace sql
