@@ -1,0 +1,66 @@
+// A company file: one SQLite database with a table per list and transaction kind, the
+// journal lines, the postings every transaction writes, data extensions, subscriptions,
+// deleted objects, the host record, preferences and the applications' access rules.
+// The responder opens one at a time, as the package does. Ids, edit sequences and times
+// come from the responder's settable clock.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Sql.h"
+
+namespace qbxmlrp {
+
+// The responder's clock: real time unless a test sets a fixed second (which then moves on
+// only when set again).
+class ResponderClock {
+ public:
+  std::int64_t Now() const { return fixed_ ? fixed_ : std::int64_t(std::time(nullptr)); }
+  void Set(std::int64_t seconds) { fixed_ = seconds; }
+
+ private:
+  std::int64_t fixed_ = 0;
+};
+
+// "2026-12-28T17:30:00+00:00" / "2026-12-28".
+std::string IsoDateTime(std::int64_t seconds);
+std::string IsoDate(std::int64_t seconds);
+
+class CompanyFile {
+ public:
+  // Opens an existing company file; throws SqlError when the file is missing, is not a
+  // database, or is not a company file.
+  static std::unique_ptr<CompanyFile> Open(const std::string& path, ResponderClock& clock);
+  // Makes a new, empty company file at `path` (which must not exist) named `companyName`.
+  static std::unique_ptr<CompanyFile> Create(const std::string& path, const std::string& companyName,
+                                             ResponderClock& clock);
+
+  Database& db() { return *db_; }
+  ResponderClock& clock() { return clock_; }
+  const std::string& path() const { return path_; }
+
+  // A new ListID ("80000001-1767000000") or TxnID ("1A-1767000000").
+  std::string NewListId();
+  std::string NewTxnId();
+  // The next edit sequence of an object whose last one was `previous` (strictly larger).
+  std::string NextEditSequence(const std::string& previous = {});
+  std::string NowText() const { return IsoDateTime(clock_.Now()); }
+
+  // A value of the key/value settings table (host record, company activity, counters).
+  std::string Setting(const std::string& name, const std::string& fallback = {});
+  void SetSetting(const std::string& name, const std::string& value);
+
+ private:
+  CompanyFile(std::unique_ptr<Database> db, std::string path, ResponderClock& clock);
+  std::int64_t NextCounter(const std::string& name, std::int64_t first);
+
+  std::unique_ptr<Database> db_;
+  std::string path_;
+  ResponderClock& clock_;
+};
+
+}  // namespace qbxmlrp

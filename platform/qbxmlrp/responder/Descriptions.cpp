@@ -1,0 +1,140 @@
+// The element-description check.
+#include "Descriptions.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "xml/node.h"
+
+namespace qbxmlrp {
+namespace {
+
+bool AllDigits(const std::string& s, std::size_t from, std::size_t to) {
+  if (from >= to || to > s.size()) return false;
+  for (std::size_t i = from; i < to; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+  return true;
+}
+
+bool IsDate(const std::string& s) {
+  return s.size() == 10 && AllDigits(s, 0, 4) && s[4] == '-' && AllDigits(s, 5, 7) && s[7] == '-' && AllDigits(s, 8, 10);
+}
+
+bool IsAmount(const std::string& s) {
+  std::size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
+  std::size_t dot = s.find('.');
+  if (dot == std::string::npos) return AllDigits(s, i, s.size());
+  return (dot == i || AllDigits(s, i, dot)) && s.size() - dot - 1 <= 5 && (s.size() == dot + 1 || AllDigits(s, dot + 1, s.size()));
+}
+
+}  // namespace
+
+double VersionNumber(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) ++i;
+  return std::atof(text.c_str() + i);
+}
+
+void Descriptions::Define(const std::string& aggregate, const std::string& line) {
+  std::vector<Place> places;
+  std::istringstream in(line);
+  std::string token;
+  while (in >> token) {
+    Place place;
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t bar = token.find('|', start);
+      std::string t = token.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+      Rule r;
+      if (auto at = t.find('@'); at != std::string::npos) {
+        r.since = std::atof(t.c_str() + at + 1);
+        t.resize(at);
+      }
+      if (auto colon = t.find(':'); colon != std::string::npos) {
+        r.form = t.substr(colon + 1);
+        t.resize(colon);
+      }
+      while (!t.empty() && (t.back() == '!' || t.back() == '*')) {
+        (t.back() == '!' ? r.required : r.repeat) = true;
+        t.pop_back();
+      }
+      r.name = t;
+      if (r.form.rfind("enum(", 0) == 0) {
+        std::string list = r.form.substr(5, r.form.size() - 6);
+        std::istringstream vs(list);
+        for (std::string v; std::getline(vs, v, ',');) r.values.push_back(v);
+        r.form = "enum";
+      }
+      place.push_back(std::move(r));
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+    places.push_back(std::move(place));
+  }
+  rules_[aggregate] = std::move(places);
+}
+
+std::string Descriptions::CheckValue(const Rule& r, const std::string& v) const {
+  bool ok = true;
+  if (r.form == "bool") ok = v == "true" || v == "false" || v == "1" || v == "0";
+  else if (r.form == "int") ok = AllDigits(v, (!v.empty() && v[0] == '-') ? 1 : 0, v.size());
+  else if (r.form == "amount") ok = IsAmount(v);
+  else if (r.form == "date") ok = IsDate(v);
+  else if (r.form == "datetime") ok = IsDate(v.substr(0, 10)) && (v.size() == 10 || (v.size() >= 19 && v[10] == 'T'));
+  else if (r.form == "id") ok = !v.empty() && v.size() <= 36;
+  else if (r.form == "guid") ok = v == "0" || (v.size() == 38 && v.front() == '{' && v.back() == '}');
+  else if (r.form == "enum") {
+    ok = false;
+    for (auto& e : r.values) ok = ok || e == v;
+  }
+  return ok ? std::string() : "the value \"" + v + "\" of " + r.name + " is not of the form " + r.form;
+}
+
+std::string Descriptions::Check(const xml::Node& element, const std::string& aggregate, double version) const {
+  auto it = rules_.find(aggregate);
+  if (it == rules_.end()) return "no description of " + aggregate;
+  const auto& places = it->second;
+  std::vector<int> counts(places.size(), 0);
+  std::size_t at = 0;
+  for (auto child = element.firstChild(); child; child = child->nextSibling()) {
+    if (child->Type() == xml::NodeType::Text && child->text().find_first_not_of(" \t\r\n") == std::string::npos) continue;
+    if (child->Type() == xml::NodeType::Comment) continue;
+    if (child->Type() != xml::NodeType::Element) return aggregate + " holds text where elements belong";
+    const std::string name = child->nodeName();
+    const Rule* rule = nullptr;
+    std::size_t p = at;
+    for (; p < places.size() && !rule; ++p)
+      for (const auto& r : places[p])
+        if (r.name == name) {
+          rule = &r;
+          break;
+        }
+    if (!rule) return name + " is not expected here in " + aggregate + " (unknown or out of order)";
+    --p;
+    for (std::size_t skipped = at; skipped < p; ++skipped)
+      if (counts[skipped] == 0 && places[skipped].size() == 1 && places[skipped][0].required)
+        return places[skipped][0].name + " is missing in " + aggregate;
+    if (counts[p] > 0 && !rule->repeat) {
+      bool groupRepeats = places[p].size() > 1;
+      if (!groupRepeats) return name + " is repeated in " + aggregate;
+    }
+    if (rule->since > version + 1e-9) return name + " needs version " + std::to_string(rule->since).substr(0, 4);
+    ++counts[p];
+    at = p;
+    if (rule->form == "any") continue;
+    if (rules_.count(rule->form)) {
+      if (auto why = Check(*child, rule->form, version); !why.empty()) return why;
+    } else {
+      for (auto c = child->firstChild(); c; c = c->nextSibling())
+        if (c->Type() == xml::NodeType::Element) return name + " holds elements where a value belongs";
+      if (auto why = CheckValue(*rule, child->text()); !why.empty()) return why;
+    }
+  }
+  for (std::size_t p = 0; p < places.size(); ++p)
+    if (counts[p] == 0 && places[p].size() == 1 && places[p][0].required)
+      return places[p][0].name + " is missing in " + aggregate;
+  return {};
+}
+
+}  // namespace qbxmlrp

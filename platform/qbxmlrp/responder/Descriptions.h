@@ -1,0 +1,45 @@
+// Our description of the requests' elements: for each aggregate, its child elements in
+// order, which are required or repeat, the form of their values and the version they came
+// with. A request is checked against it before anything runs; a misfit makes the whole
+// message a parse error, as the package's schema check does.
+//
+// An aggregate is described by one line of tokens, `Name[!][*][:form][@version]`, where `!`
+// is required, `*` repeats, the form is text (the default), bool, int, amount, date,
+// datetime, id, guid, enum(A,B,…), any (content not checked) or the name of another described
+// aggregate; tokens joined by `|` share one place and may come in any mix.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace xml {
+class Node;
+}
+
+namespace qbxmlrp {
+
+class Descriptions {
+ public:
+  void Define(const std::string& aggregate, const std::string& line);
+  bool Has(const std::string& aggregate) const { return rules_.count(aggregate) != 0; }
+  // "" when `element` fits the description of `aggregate` at `version`, else why not.
+  std::string Check(const xml::Node& element, const std::string& aggregate, double version) const;
+
+ private:
+  struct Rule {
+    std::string name;
+    bool required = false, repeat = false;
+    std::string form = "text";
+    std::vector<std::string> values;
+    double since = 0;
+  };
+  using Place = std::vector<Rule>;
+  std::string CheckValue(const Rule& rule, const std::string& text) const;
+  std::map<std::string, std::vector<Place>> rules_;
+};
+
+// A version text ("13.0", "CA3.0") as its number.
+double VersionNumber(const std::string& text);
+
+}  // namespace qbxmlrp

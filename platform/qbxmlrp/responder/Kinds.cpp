@@ -1,0 +1,32 @@
+// The table of request kinds.
+#include "Kinds.h"
+
+namespace qbxmlrp {
+
+void Kinds::Add(const std::string& rqName, const std::string& line, Handler handler, Set set) {
+  descriptions_.Define(rqName, line);
+  kinds_[rqName] = Kind{std::move(handler), set};
+}
+
+const Kinds::Kind* Kinds::Find(const std::string& rqName) const {
+  auto it = kinds_.find(rqName);
+  return it == kinds_.end() ? nullptr : &it->second;
+}
+
+const Kinds& Kinds::All() {
+  static const Kinds* all = [] {
+    auto* k = new Kinds;
+    k->descriptions().Define("Ref", "ListID:id FullName");
+    k->descriptions().Define("NameFilter", "MatchCriterion!:enum(StartsWith,Contains,EndsWith) Name!");
+    k->descriptions().Define("NameRangeFilter", "FromName ToName");
+    AddCompanyKinds(*k);
+    AddListKinds(*k);
+    AddTransactionKinds(*k);
+    AddDataExtKinds(*k);
+    AddSubscriptionKinds(*k);
+    return k;
+  }();
+  return *all;
+}
+
+}  // namespace qbxmlrp

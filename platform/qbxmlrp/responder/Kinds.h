@@ -1,0 +1,42 @@
+// The request kinds the responder answers: each request element's name with its handler,
+// the message set it belongs to (ordinary or subscription) and, through the descriptions,
+// the elements it may hold. Each family of kinds adds itself in its own file.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "Descriptions.h"
+#include "Request.h"
+
+namespace qbxmlrp {
+
+class Kinds {
+ public:
+  enum class Set { Ordinary, Subscription, Both };
+  struct Kind {
+    Handler handler;
+    Set set = Set::Ordinary;
+  };
+
+  // `line` describes the request element itself (see Descriptions).
+  void Add(const std::string& rqName, const std::string& line, Handler handler, Set set = Set::Ordinary);
+  const Kind* Find(const std::string& rqName) const;
+  Descriptions& descriptions() { return descriptions_; }
+  const Descriptions& descriptions() const { return descriptions_; }
+
+  // Every kind built so far.
+  static const Kinds& All();
+
+ private:
+  std::map<std::string, Kind> kinds_;
+  Descriptions descriptions_;
+};
+
+void AddCompanyKinds(Kinds& kinds);
+void AddListKinds(Kinds& kinds);
+void AddTransactionKinds(Kinds& kinds);
+void AddDataExtKinds(Kinds& kinds);
+void AddSubscriptionKinds(Kinds& kinds);
+
+}  // namespace qbxmlrp

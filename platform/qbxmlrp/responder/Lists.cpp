@@ -1,0 +1,594 @@
+// The list kinds: add, modify, query (filters, iterators, IncludeRetElement, data
+// extensions), the entity query across the name lists, and ListDelRq. Names are unique
+// within a list, and across the customer, vendor, employee and other-name lists (3100).
+#include <algorithm>
+#include <set>
+
+#include "DataExt.h"
+#include "Kinds.h"
+#include "ListKinds.h"
+
+namespace qbxmlrp {
+namespace {
+
+constexpr const char* kAccountTypes =
+    "enum(AccountsPayable,AccountsReceivable,Bank,CostOfGoodsSold,CreditCard,Equity,Expense,FixedAsset,Income,"
+    "LongTermLiability,NonPosting,OtherAsset,OtherCurrentAsset,OtherCurrentLiability,OtherExpense,OtherIncome)";
+
+constexpr const char* kCommonColumns =
+    "list_id, name, full_name, parent_id, sublevel, is_active, edit_sequence, time_created, time_modified";
+constexpr int kFirstField = 9;
+
+std::vector<ListField> PersonFields(bool company) {
+  std::vector<ListField> f;
+  if (company) f.push_back({"CompanyName", "company_name", "text"});
+  f.push_back({"FirstName", "first_name", "text"});
+  f.push_back({"LastName", "last_name", "text"});
+  f.push_back({"Phone", "phone", "text"});
+  f.push_back({"Email", "email", "text"});
+  return f;
+}
+
+std::vector<ListKind> MakeTable() {
+  std::vector<ListKind> t;
+  t.push_back({"Account", "accounts", true, true, false, "account",
+               {{"AccountType", "account_type", kAccountTypes, true},
+                {"AccountNumber", "account_number", "text"},
+                {"BankNumber", "bank_number", "text"},
+                {"Desc", "description", "text"}},
+               std::string("AccountType*:") + kAccountTypes});
+  t.push_back({"Class", "classes", true, true, false, "", {}, ""});
+  t.push_back({"Customer", "customers", true, true, true, "entity",
+               {{"CompanyName", "company_name", "text"},
+                {"FirstName", "first_name", "text"},
+                {"LastName", "last_name", "text"},
+                {"BillAddress/Addr1", "bill_addr1", "text"},
+                {"BillAddress/Addr2", "bill_addr2", "text"},
+                {"BillAddress/City", "bill_city", "text"},
+                {"BillAddress/State", "bill_state", "text"},
+                {"BillAddress/PostalCode", "bill_postal_code", "text"},
+                {"BillAddress/Country", "bill_country", "text"},
+                {"Phone", "phone", "text"},
+                {"Email", "email", "text"},
+                {"CreditCardInfo/CreditCardNumber", "card_number", "text", false, true},
+                {"CreditCardInfo/ExpirationMonth", "card_month", "int"},
+                {"CreditCardInfo/ExpirationYear", "card_year", "int"},
+                {"CreditCardInfo/NameOnCard", "card_name", "text"}},
+               ""});
+  t.push_back({"Vendor", "vendors", true, false, true, "", PersonFields(true), ""});
+  auto employee = PersonFields(false);
+  employee.push_back({"SSN", "ssn", "text", false, true});
+  employee.push_back({"SIN", "sin", "text", false, true});
+  employee.push_back({"NiNumber", "ni_number", "text", false, true});
+  t.push_back({"Employee", "employees", false, false, true, "", employee, ""});
+  t.push_back({"OtherName", "other_names", true, false, true, "", PersonFields(true), ""});
+  return t;
+}
+
+std::string Head(const std::string& path) {
+  auto slash = path.find('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+std::string Tail(const std::string& path) {
+  auto slash = path.find('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The description tokens of a kind's fields: plain fields as they are, the fields of one
+// aggregate as one token of an aggregate described beside it.
+std::string FieldTokens(Descriptions& d, const ListKind& k, bool add) {
+  std::string line;
+  for (std::size_t i = 0; i < k.fields.size();) {
+    const auto& f = k.fields[i];
+    std::string head = Head(f.path);
+    if (head.empty()) {
+      line += " " + f.path + (add && f.required ? "!" : "") + ":" + f.form;
+      ++i;
+      continue;
+    }
+    std::string inner;
+    for (; i < k.fields.size() && Head(k.fields[i].path) == head; ++i)
+      inner += " " + Tail(k.fields[i].path) + ":" + k.fields[i].form;
+    d.Define(k.name + head, inner);
+    line += " " + head + ":" + k.name + head;
+  }
+  return line;
+}
+
+std::string SelectColumns(const ListKind& k) {
+  std::string cols = std::string(kCommonColumns);
+  for (auto& f : k.fields) cols += ", t." + f.column;
+  if (k.balance == "account")
+    cols += ", (SELECT COALESCE(SUM(amount), 0) FROM postings p WHERE p.account_id = t.list_id AND p.is_voided = 0)";
+  else if (k.balance == "entity")
+    cols += ", (SELECT COALESCE(SUM(amount), 0) FROM postings p WHERE p.entity_id = t.list_id AND p.is_voided = 0)";
+  return cols;
+}
+
+bool CreditNormal(const std::string& accountType) {
+  static const std::set<std::string> credit{"AccountsPayable", "CreditCard", "Equity", "Income",
+                                            "LongTermLiability", "OtherCurrentLiability", "OtherIncome"};
+  return credit.count(accountType) != 0;
+}
+
+// One returned record from a row of SelectColumns.
+void WriteRet(RequestContext& ctx, const ListKind& k, Statement& row, const std::vector<std::string>& include,
+              const std::vector<std::string>& ownerIds) {
+  auto wanted = [&](std::string_view name) {
+    return include.empty() || std::find(include.begin(), include.end(), name) != include.end();
+  };
+  Reply& out = ctx.out;
+  out.Open(k.name + "Ret");
+  const std::string listId = row.Text(0);
+  if (wanted("ListID")) out.Leaf("ListID", listId);
+  if (wanted("TimeCreated")) out.Leaf("TimeCreated", row.Text(7));
+  if (wanted("TimeModified")) out.Leaf("TimeModified", row.Text(8));
+  if (wanted("EditSequence")) out.Leaf("EditSequence", row.Text(6));
+  if (wanted("Name")) out.Leaf("Name", row.Text(1));
+  if (k.hierarchical && wanted("FullName")) out.Leaf("FullName", row.Text(2));
+  if (wanted("IsActive")) out.Leaf("IsActive", row.Int(5) ? "true" : "false");
+  if (k.hierarchical && !row.IsNull(3) && wanted("ParentRef")) {
+    const std::string full = row.Text(2);
+    out.Open("ParentRef");
+    out.Leaf("ListID", row.Text(3));
+    out.Leaf("FullName", full.substr(0, full.rfind(':')));
+    out.Close("ParentRef");
+  }
+  if (k.hierarchical && wanted("Sublevel")) out.Leaf("Sublevel", std::to_string(row.Int(4)));
+  std::vector<std::pair<std::string, std::string>> values;
+  std::string accountType;
+  for (std::size_t i = 0; i < k.fields.size(); ++i) {
+    const int col = kFirstField + int(i);
+    if (k.fields[i].column == "account_type") accountType = row.Text(col);
+    if (row.IsNull(col) || !wanted(Head(k.fields[i].path).empty() ? k.fields[i].path : Head(k.fields[i].path))) continue;
+    std::string v = row.Text(col);
+    if (k.fields[i].secret) v = ctx.secrets.Masked(v);
+    values.emplace_back(k.fields[i].path, std::move(v));
+  }
+  out.Paths(values);
+  if (!k.balance.empty() && wanted("Balance")) {
+    std::int64_t b = row.Int(kFirstField + int(k.fields.size()));
+    out.Leaf("Balance", AmountText(CreditNormal(accountType) ? -b : b));
+  }
+  if (!ownerIds.empty()) WriteDataExtRets(ctx, listId, ownerIds);
+  out.Close(k.name + "Ret");
+}
+
+std::string LikePattern(const std::string& text, const std::string& criterion) {
+  std::string esc;
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') esc += '\\';
+    esc += c;
+  }
+  if (criterion == "StartsWith") return esc + "%";
+  if (criterion == "EndsWith") return "%" + esc;
+  return "%" + esc + "%";
+}
+
+struct Query {
+  std::string where;
+  std::vector<std::string> params;
+  std::vector<std::string> named;  // ListIDs or full names asked for by name
+  long limit = -1;
+};
+
+void AddIn(Query& q, const std::string& expr, const std::vector<std::string>& values) {
+  q.where += q.where.empty() ? " WHERE " : " AND ";
+  q.where += expr + " IN (";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    q.where += i ? ", ?" : "?";
+    q.params.push_back(values[i]);
+  }
+  q.where += ")";
+}
+
+void AddCondition(Query& q, const std::string& cond, std::vector<std::string> values = {}) {
+  q.where += q.where.empty() ? " WHERE " : " AND ";
+  q.where += cond;
+  for (auto& v : values) q.params.push_back(std::move(v));
+}
+
+Query BuildQuery(const ListKind& k, const xml::Node& rq) {
+  Query q;
+  auto ids = ChildTexts(rq, "ListID");
+  auto names = ChildTexts(rq, "FullName");
+  if (!ids.empty()) {
+    AddIn(q, "list_id", ids);
+    q.named = ids;
+  } else if (!names.empty()) {
+    AddIn(q, "full_name COLLATE NOCASE", names);
+    q.named = names;
+  } else {
+    std::string active = ChildText(rq, "ActiveStatus").value_or("ActiveOnly");
+    if (active == "ActiveOnly") AddCondition(q, "is_active = 1");
+    if (active == "InactiveOnly") AddCondition(q, "is_active = 0");
+    if (auto from = ChildText(rq, "FromModifiedDate")) AddCondition(q, "time_modified >= ?", {*from});
+    if (auto to = ChildText(rq, "ToModifiedDate")) {
+      std::string bound = *to;
+      if (bound.size() == 10) bound += "T99";  // a date includes its whole day
+      AddCondition(q, "time_modified <= ?", {bound});
+    }
+    if (auto f = Child(rq, "NameFilter"))
+      AddCondition(q, "full_name LIKE ? ESCAPE '\\'",
+                   {LikePattern(ChildText(*f, "Name").value_or(""), ChildText(*f, "MatchCriterion").value_or(""))});
+    if (auto r = Child(rq, "NameRangeFilter")) {
+      if (auto from = ChildText(*r, "FromName")) AddCondition(q, "full_name >= ? COLLATE NOCASE", {*from});
+      if (auto to = ChildText(*r, "ToName")) AddCondition(q, "full_name <= ? COLLATE NOCASE", {*to});
+    }
+    if (k.name == "Account") {
+      auto types = ChildTexts(rq, "AccountType");
+      if (!types.empty()) AddIn(q, "account_type", types);
+    }
+  }
+  if (auto max = ChildText(rq, "MaxReturned")) q.limit = std::atol(max->c_str());
+  return q;
+}
+
+void BindAll(Statement& s, const std::vector<std::string>& params) {
+  for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
+}
+
+std::string JsonArray(const std::vector<std::string>& ids, std::size_t from, std::size_t to) {
+  std::string j = "[";
+  for (std::size_t i = from; i < to; ++i) {
+    if (i > from) j += ',';
+    j += '"';
+    for (char c : ids[i]) {
+      if (c == '"' || c == '\\') j += '\\';
+      j += c;
+    }
+    j += '"';
+  }
+  return j + "]";
+}
+
+// Writes the records of `ids[from, to)` in name order.
+std::size_t WritePage(RequestContext& ctx, const ListKind& k, const std::vector<std::string>& ids, std::size_t from,
+                      std::size_t to, const std::vector<std::string>& include, const std::vector<std::string>& owners) {
+  auto& s = ctx.company.db().Prepare("SELECT " + SelectColumns(k) + " FROM " + k.table +
+                                     " t WHERE list_id IN (SELECT value FROM json_each(?)) ORDER BY full_name COLLATE NOCASE");
+  s.Bind(1, std::string_view(JsonArray(ids, from, to)));
+  std::size_t n = 0;
+  while (s.Step()) {
+    WriteRet(ctx, k, s, include, owners);
+    ++n;
+  }
+  return n;
+}
+
+Status IteratorPage(RequestContext& ctx, const ListKind& k, Iterator& it, const std::string& id) {
+  std::size_t end = std::min(it.ids.size(), it.position + (it.pageSize ? it.pageSize : it.ids.size()));
+  WritePage(ctx, k, it.ids, it.position, end, it.include, it.ownerIds);
+  it.position = end;
+  ctx.attributes.emplace_back("iteratorRemainingCount", std::to_string(it.ids.size() - it.position));
+  ctx.attributes.emplace_back("iteratorID", id);
+  return end == 0 ? NothingFound() : Ok();
+}
+
+Status RunQuery(RequestContext& ctx, const ListKind& k) {
+  const xml::Node& rq = ctx.rq;
+  const std::string iterator = rq.Attribute("iterator").value_or("");
+  if (!iterator.empty()) {
+    if (iterator == "Continue" || iterator == "Stop") {
+      std::string id = rq.Attribute("iteratorID").value_or("");
+      auto found = ctx.session.iterators.find(id);
+      if (found == ctx.session.iterators.end() || found->second.kind != k.name)
+        return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
+      if (iterator == "Stop") {
+        ctx.session.iterators.erase(found);
+        return Ok();
+      }
+      Status s = IteratorPage(ctx, k, found->second, id);
+      if (found->second.position >= found->second.ids.size()) ctx.session.iterators.erase(found);
+      return s;
+    }
+  }
+  Query q = BuildQuery(k, rq);
+  const auto include = ChildTexts(rq, "IncludeRetElement");
+  const auto owners = ChildTexts(rq, "OwnerID");
+  if (iterator == "Start") {
+    Iterator it{k.name, {}, 0, q.limit > 0 ? std::size_t(q.limit) : 0, owners, include};
+    auto& s = ctx.company.db().Prepare("SELECT list_id FROM " + k.table + q.where + " ORDER BY full_name COLLATE NOCASE");
+    BindAll(s, q.params);
+    while (s.Step()) it.ids.push_back(s.Text(0));
+    char id[64];
+    std::snprintf(id, sizeof id, "{%08d-0000-4000-8000-%012d}", ctx.session.nextIterator++, ctx.session.connection);
+    auto& stored = ctx.session.iterators[id] = std::move(it);
+    Status st = IteratorPage(ctx, k, stored, id);
+    if (stored.position >= stored.ids.size()) ctx.session.iterators.erase(id);
+    return st;
+  }
+  std::string sql = "SELECT " + SelectColumns(k) + " FROM " + k.table + " t" + q.where + " ORDER BY full_name COLLATE NOCASE";
+  if (q.limit >= 0) sql += " LIMIT " + std::to_string(q.limit);
+  auto& s = ctx.company.db().Prepare(sql);
+  BindAll(s, q.params);
+  std::size_t n = 0;
+  while (s.Step()) {
+    WriteRet(ctx, k, s, include, owners);
+    ++n;
+  }
+  if (n == 0) return NothingFound();
+  if (!q.named.empty() && n < q.named.size())
+    return Error(500, "The query request has not been fully completed. There was a required element that could not be found in QuickBooks.");
+  return Ok();
+}
+
+// The record's own values from an add or modify element, in field order; absent fields
+// are nullopt.
+std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const ListKind& k, const xml::Node& body) {
+  std::vector<std::optional<std::string>> v;
+  for (auto& f : k.fields) {
+    std::string head = Head(f.path);
+    com::ComPtr<xml::Node> holder = head.empty() ? com::ComPtr<xml::Node>() : Child(body, head);
+    const xml::Node* from = head.empty() ? &body : holder.get();
+    std::optional<std::string> value = from ? ChildText(*from, Tail(f.path)) : std::nullopt;
+    if (value && f.secret && !value->empty()) value = ctx.secrets.Protect(*value);
+    v.push_back(std::move(value));
+  }
+  return v;
+}
+
+Status NameInUse(const std::string& full) {
+  return Error(3100, "The name \"" + full + "\" of the list element is already in use.");
+}
+
+bool NameTaken(CompanyFile& c, const ListKind& k, const std::string& full, const std::string& except) {
+  auto& s = k.nameList ? c.db().Prepare("SELECT list_id FROM names WHERE full_name = ? AND list_id <> ?")
+                       : c.db().Prepare("SELECT list_id FROM " + k.table + " WHERE full_name = ? COLLATE NOCASE AND list_id <> ?");
+  s.Bind(1, std::string_view(full)).Bind(2, std::string_view(except));
+  bool taken = s.Step();
+  s.Reset();
+  return taken;
+}
+
+void WriteRecord(RequestContext& ctx, const ListKind& k, const std::string& listId) {
+  auto& s = ctx.company.db().Prepare("SELECT " + SelectColumns(k) + " FROM " + k.table + " t WHERE list_id = ?");
+  s.Bind(1, std::string_view(listId));
+  if (s.Step()) WriteRet(ctx, k, s, ChildTexts(ctx.rq, "IncludeRetElement"), {});
+  s.Reset();
+}
+
+struct Placed {
+  std::string name, full;
+  std::optional<std::string> parentId;
+  std::int64_t sublevel = 0;
+};
+
+// Where a record's name and parent put it; a failed status when the parent is unknown.
+std::optional<Status> Place(RequestContext& ctx, const ListKind& k, const xml::Node& body, Placed& p) {
+  if (!k.hasName) {
+    std::string first = ChildText(body, "FirstName").value_or(""), last = ChildText(body, "LastName").value_or("");
+    if (!first.empty() || !last.empty()) p.name = first.empty() ? last : last.empty() ? first : first + " " + last;
+  } else if (auto n = ChildText(body, "Name")) {
+    p.name = *n;
+  }
+  p.full = p.name;
+  if (k.hierarchical && Child(body, "ParentRef")) {
+    Ref ref = RefOf(body, "ParentRef");
+    auto parent = Resolve(ctx.company, k, ref);
+    if (!parent)
+      return Error(3140, "There is an invalid reference to QuickBooks " + k.name + " \"" + RefText(ref) +
+                             "\" in the " + k.name + ".");
+    auto& s = ctx.company.db().Prepare("SELECT full_name, sublevel FROM " + k.table + " WHERE list_id = ?");
+    s.Bind(1, std::string_view(*parent));
+    s.Step();
+    p.full = s.Text(0) + ":" + p.name;
+    p.sublevel = s.Int(1) + 1;
+    s.Reset();
+    p.parentId = parent;
+  }
+  return std::nullopt;
+}
+
+Status AddList(RequestContext& ctx, const ListKind& k) {
+  auto body = FirstElement(ctx.rq);
+  Placed p;
+  if (auto failed = Place(ctx, k, *body, p)) return *failed;
+  if (p.name.empty()) return Error(3180, "There was an error when saving a " + k.name + ": the name is empty.");
+  if (NameTaken(ctx.company, k, p.full, "")) return NameInUse(p.full);
+  auto values = FieldValues(ctx, k, *body);
+  CompanyFile& c = ctx.company;
+  const std::string id = c.NewListId(), now = c.NowText();
+  std::string cols = kCommonColumns, marks = "?, ?, ?, ?, ?, ?, ?, ?, ?";
+  for (auto& f : k.fields) {
+    cols += ", " + f.column;
+    marks += ", ?";
+  }
+  auto& ins = c.db().Prepare("INSERT INTO " + k.table + "(" + cols + ") VALUES(" + marks + ")");
+  ins.Bind(1, std::string_view(id)).Bind(2, std::string_view(p.name)).Bind(3, std::string_view(p.full));
+  ins.Bind(4, p.parentId).Bind(5, p.sublevel);
+  ins.Bind(6, std::int64_t(IsTrue(ChildText(*body, "IsActive").value_or("true"))));
+  ins.Bind(7, std::string_view(c.NextEditSequence())).Bind(8, std::string_view(now)).Bind(9, std::string_view(now));
+  for (std::size_t i = 0; i < values.size(); ++i) ins.Bind(int(10 + i), values[i]);
+  ins.Run();
+  if (k.nameList)
+    c.db().Prepare("INSERT INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)")
+        .Bind(1, std::string_view(p.full)).Bind(2, std::string_view(k.name)).Bind(3, std::string_view(id)).Run();
+  ctx.events.push_back({"List", k.name, "Add", id, p.full});
+  WriteRecord(ctx, k, id);
+  return Ok();
+}
+
+Status NotFound(const std::string& id) {
+  return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
+}
+
+Status ModList(RequestContext& ctx, const ListKind& k) {
+  auto body = FirstElement(ctx.rq);
+  CompanyFile& c = ctx.company;
+  const std::string id = ChildText(*body, "ListID").value_or("");
+  const std::string sequence = ChildText(*body, "EditSequence").value_or("");
+  auto& get = c.db().Prepare("SELECT edit_sequence, name, full_name, parent_id, sublevel FROM " + k.table + " WHERE list_id = ?");
+  get.Bind(1, std::string_view(id));
+  if (!get.Step()) return NotFound(id);
+  const std::string oldSequence = get.Text(0), oldName = get.Text(1), oldFull = get.Text(2);
+  Placed p{oldName, oldFull, get.IsNull(3) ? std::nullopt : std::optional<std::string>(get.Text(3)), get.Int(4)};
+  get.Reset();
+  if (sequence != oldSequence) return Error(3200, "The provided edit sequence \"" + sequence + "\" is out of date.");
+  bool moved = Child(*body, "Name") || Child(*body, "ParentRef") ||
+               (!k.hasName && (Child(*body, "FirstName") || Child(*body, "LastName")));
+  if (moved) {
+    Placed fresh;
+    if (auto failed = Place(ctx, k, *body, fresh)) return *failed;
+    if (fresh.name.empty()) fresh.name = oldName;
+    if (!Child(*body, "ParentRef") && k.hierarchical) {  // the name changes, the parent stays
+      fresh.parentId = p.parentId;
+      fresh.sublevel = p.sublevel;
+      auto colon = oldFull.rfind(':');
+      fresh.full = colon == std::string::npos ? fresh.name : oldFull.substr(0, colon + 1) + fresh.name;
+    }
+    if (fresh.parentId && *fresh.parentId == id)
+      return Error(3140, "There is an invalid reference to QuickBooks " + k.name + " \"" + id + "\" in the " + k.name + ".");
+    if (NameTaken(c, k, fresh.full, id)) return NameInUse(fresh.full);
+    p = fresh;
+  }
+  auto values = FieldValues(ctx, k, *body);
+  std::string sql = "UPDATE " + k.table + " SET name = ?, full_name = ?, parent_id = ?, sublevel = ?, edit_sequence = ?, time_modified = ?";
+  auto active = ChildText(*body, "IsActive");
+  if (active) sql += ", is_active = ?";
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i]) sql += ", " + k.fields[i].column + " = ?";
+  sql += " WHERE list_id = ?";
+  auto& up = c.db().Prepare(sql);
+  int n = 1;
+  up.Bind(n++, std::string_view(p.name)).Bind(n++, std::string_view(p.full)).Bind(n++, p.parentId).Bind(n++, p.sublevel);
+  up.Bind(n++, std::string_view(c.NextEditSequence(oldSequence))).Bind(n++, std::string_view(c.NowText()));
+  if (active) up.Bind(n++, std::int64_t(IsTrue(*active)));
+  for (auto& v : values)
+    if (v) up.Bind(n++, v);
+  up.Bind(n++, std::string_view(id));
+  up.Run();
+  if (p.full != oldFull) {
+    // The records below it move with it.
+    c.db().Prepare("UPDATE " + k.table + " SET full_name = ? || substr(full_name, ?), sublevel = sublevel + ? "
+                   "WHERE substr(full_name, 1, ?) = ? COLLATE NOCASE")
+        .Bind(1, std::string_view(p.full)).Bind(2, std::int64_t(oldFull.size() + 1))
+        .Bind(3, p.sublevel - std::count(oldFull.begin(), oldFull.end(), ':'))
+        .Bind(4, std::int64_t(oldFull.size() + 1)).Bind(5, std::string_view(oldFull + ":")).Run();
+    if (k.nameList)
+      c.db().Prepare("UPDATE names SET full_name = ? WHERE list_id = ?")
+          .Bind(1, std::string_view(p.full)).Bind(2, std::string_view(id)).Run();
+  }
+  ctx.events.push_back({"List", k.name, "Modify", id, p.full});
+  WriteRecord(ctx, k, id);
+  return Ok();
+}
+
+Status ListDel(RequestContext& ctx) {
+  const std::string type = ChildText(ctx.rq, "ListDelType").value_or("");
+  const std::string id = ChildText(ctx.rq, "ListID").value_or("");
+  const ListKind* k = FindListKind(type);
+  CompanyFile& c = ctx.company;
+  auto& get = c.db().Prepare("SELECT full_name FROM " + k->table + " WHERE list_id = ?");
+  get.Bind(1, std::string_view(id));
+  if (!get.Step()) return NotFound(id);
+  const std::string full = get.Text(0);
+  get.Reset();
+  auto& used = c.db().Prepare(
+      "SELECT 1 FROM postings WHERE account_id = ?1 OR entity_id = ?1 OR class_id = ?1 "
+      "UNION ALL SELECT 1 FROM " + k->table + " WHERE parent_id = ?1 LIMIT 1");
+  used.Bind(1, std::string_view(id));
+  bool inUse = used.Step();
+  used.Reset();
+  if (inUse) return Error(3170, "The " + type + " \"" + full + "\" cannot be deleted: it is in use.");
+  c.db().Prepare("DELETE FROM " + k->table + " WHERE list_id = ?").Bind(1, std::string_view(id)).Run();
+  c.db().Prepare("DELETE FROM names WHERE list_id = ?").Bind(1, std::string_view(id)).Run();
+  c.db().Prepare("DELETE FROM data_ext_values WHERE object_id = ?").Bind(1, std::string_view(id)).Run();
+  const std::string now = c.NowText();
+  c.db().Prepare("INSERT INTO deleted(object_type, id, full_name, time_deleted) VALUES(?, ?, ?, ?)")
+      .Bind(1, std::string_view(type)).Bind(2, std::string_view(id)).Bind(3, std::string_view(full)).Bind(4, std::string_view(now)).Run();
+  ctx.events.push_back({"List", type, "Delete", id, full});
+  ctx.out.Leaf("ListDelType", type);
+  ctx.out.Leaf("ListID", id);
+  ctx.out.Leaf("TimeDeleted", now);
+  ctx.out.Leaf("FullName", full);
+  return Ok();
+}
+
+// The name lists together; a user who may see only customers and other names gets those
+// with 3260.
+Status EntityQuery(RequestContext& ctx) {
+  std::size_t n = 0;
+  long limit = -1;
+  if (auto max = ChildText(ctx.rq, "MaxReturned")) limit = std::atol(max->c_str());
+  for (const char* name : {"Customer", "Vendor", "Employee", "OtherName"}) {
+    const ListKind& k = *FindListKind(name);
+    if (ctx.noRights && k.name != "Customer" && k.name != "OtherName") continue;
+    Query q = BuildQuery(k, ctx.rq);
+    std::string sql = "SELECT " + SelectColumns(k) + " FROM " + k.table + " t" + q.where + " ORDER BY full_name COLLATE NOCASE";
+    if (limit >= 0) sql += " LIMIT " + std::to_string(std::max<long>(0, limit - long(n)));
+    auto& s = ctx.company.db().Prepare(sql);
+    BindAll(s, q.params);
+    while (s.Step()) {
+      WriteRet(ctx, k, s, ChildTexts(ctx.rq, "IncludeRetElement"), ChildTexts(ctx.rq, "OwnerID"));
+      ++n;
+    }
+  }
+  if (ctx.noRights)
+    return Error(3260, "Insufficient permissions to fully perform requested operation. Only Customer and OtherNames returned.");
+  return n ? Ok() : NothingFound();
+}
+
+}  // namespace
+
+const std::vector<ListKind>& ListKindTable() {
+  static const std::vector<ListKind> table = MakeTable();
+  return table;
+}
+
+const ListKind* FindListKind(std::string_view name) {
+  for (auto& k : ListKindTable())
+    if (k.name == name) return &k;
+  return nullptr;
+}
+
+std::optional<std::string> Resolve(CompanyFile& company, const ListKind& kind, const Ref& ref) {
+  if (ref.empty()) return std::nullopt;
+  auto& s = ref.listId ? company.db().Prepare("SELECT list_id FROM " + kind.table + " WHERE list_id = ?")
+                       : company.db().Prepare("SELECT list_id FROM " + kind.table + " WHERE full_name = ? COLLATE NOCASE");
+  s.Bind(1, std::string_view(ref.listId ? *ref.listId : *ref.fullName));
+  std::optional<std::string> id;
+  if (s.Step()) id = s.Text(0);
+  s.Reset();
+  return id;
+}
+
+std::optional<std::string> ResolveEntity(CompanyFile& company, const Ref& ref) {
+  if (ref.empty()) return std::nullopt;
+  auto& s = ref.listId ? company.db().Prepare("SELECT list_id FROM names WHERE list_id = ?")
+                       : company.db().Prepare("SELECT list_id FROM names WHERE full_name = ?");
+  s.Bind(1, std::string_view(ref.listId ? *ref.listId : *ref.fullName));
+  std::optional<std::string> id;
+  if (s.Step()) id = s.Text(0);
+  s.Reset();
+  return id;
+}
+
+std::string RefText(const Ref& ref) { return ref.listId ? *ref.listId : ref.fullName.value_or(""); }
+
+void AddListKinds(Kinds& kinds) {
+  Descriptions& d = kinds.descriptions();
+  for (const ListKind& k : ListKindTable()) {
+    std::string head = k.hasName ? (k.hierarchical ? "Name! IsActive:bool ParentRef:Ref" : "Name! IsActive:bool") : "IsActive:bool";
+    std::string modHead = k.hasName ? (k.hierarchical ? "Name IsActive:bool ParentRef:Ref" : "Name IsActive:bool") : "IsActive:bool";
+    d.Define(k.name + "Add", head + FieldTokens(d, k, true));
+    d.Define(k.name + "Mod", "ListID!:id EditSequence! " + modHead + FieldTokens(d, k, false));
+    kinds.Add(k.name + "AddRq", k.name + "Add!:" + k.name + "Add IncludeRetElement*@4.0",
+              [&k](RequestContext& ctx) { return AddList(ctx, k); });
+    kinds.Add(k.name + "ModRq", k.name + "Mod!:" + k.name + "Mod IncludeRetElement*@4.0",
+              [&k](RequestContext& ctx) { return ModList(ctx, k); });
+    kinds.Add(k.name + "QueryRq",
+              "ListID*:id|FullName* MaxReturned:int ActiveStatus:enum(ActiveOnly,InactiveOnly,All) "
+              "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter " +
+                  k.queryFilters + " IncludeRetElement*@4.0 OwnerID*:guid@2.0",
+              [&k](RequestContext& ctx) { return RunQuery(ctx, k); });
+  }
+  kinds.Add("EntityQueryRq",
+            "ListID*:id|FullName* MaxReturned:int ActiveStatus:enum(ActiveOnly,InactiveOnly,All) "
+            "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter "
+            "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
+            EntityQuery);
+  kinds.Add("ListDelRq", "ListDelType!:enum(Account,Class,Customer,Vendor,Employee,OtherName) ListID!:id", ListDel);
+}
+
+}  // namespace qbxmlrp

@@ -1,0 +1,55 @@
+// One message of requests: parsing it (the version from its header), checking every request
+// against the descriptions before anything runs, then running each request in its own
+// savepoint inside the message's transaction, in order, with `onError` deciding whether a
+// failed request stops the rest, and answering each with `requestID` echoed and the status
+// attributes in the package's order (requestID, statusCode, statusSeverity, statusMessage).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CompanyFile.h"
+#include "Kinds.h"
+#include "Request.h"
+
+namespace qbxmlrp {
+
+// A message refused as a whole, with the SDK's number.
+struct Refusal {
+  std::uint32_t hr;
+  std::string text;
+};
+
+// What the control channel set for coming requests; each entry is used once.
+struct Overrides {
+  std::map<std::string, Status> statuses;    // by request name
+  std::map<std::string, std::string> canned; // by request name: the response text as it stands
+};
+
+struct MessageResult {
+  std::string reply;
+  std::vector<DataEvent> events;  // of the requests that succeeded
+};
+
+class MessageProcessor {
+ public:
+  explicit MessageProcessor(const Kinds& kinds = Kinds::All()) : kinds_(kinds) {}
+
+  // `company` is the session's company file, or null for a subscription message;
+  // `subscriptions` the responder's subscription store. `supported` lists the versions the
+  // host answers; a message asking for another is refused. Throws Refusal.
+  MessageResult Process(const std::string& text, bool subscriptionSet, CompanyFile* company,
+                        CompanyFile& subscriptions, Session& session, Secrets& secrets, Overrides& overrides,
+                        bool noRights, const std::vector<std::string>& supported);
+
+ private:
+  const Kinds& kinds_;
+};
+
+// The version a message asks for: its <?qbxml version?> instruction or its DOCTYPE; "" when
+// it names none.
+std::string MessageVersion(const std::string& text);
+
+}  // namespace qbxmlrp

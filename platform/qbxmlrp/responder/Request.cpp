@@ -1,0 +1,123 @@
+// The shared pieces of the request handlers: statuses, the reply writer, reading requests.
+#include "Request.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "com/strings.h"
+
+namespace qbxmlrp {
+
+std::string Status::Severity() const {
+  if (code == 0 || code == 1) return "Info";
+  if (code == 500 || code == 530) return "Warn";
+  return "Error";
+}
+
+Status Ok() { return {}; }
+Status NothingFound() { return {1, "A query request did not find a matching object in QuickBooks"}; }
+Status Error(int code, std::string message) { return {code, std::move(message)}; }
+
+void Reply::Open(std::string_view name) {
+  out_ += '<';
+  out_ += name;
+  out_ += '>';
+}
+
+void Reply::Close(std::string_view name) {
+  out_ += "</";
+  out_ += name;
+  out_ += '>';
+}
+
+void Reply::Leaf(std::string_view name, std::string_view value) {
+  Open(name);
+  out_ += com::EscapeMarkup(value);
+  Close(name);
+}
+
+void Reply::Paths(const std::vector<std::pair<std::string, std::string>>& values) {
+  std::vector<std::string> open;
+  for (const auto& [path, value] : values) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+      parts.push_back(path.substr(start, slash - start));
+    std::size_t keep = 0;
+    while (keep < open.size() && keep < parts.size() && open[keep] == parts[keep]) ++keep;
+    while (open.size() > keep) {
+      Close(open.back());
+      open.pop_back();
+    }
+    for (std::size_t i = keep; i < parts.size(); ++i) {
+      Open(parts[i]);
+      open.push_back(parts[i]);
+    }
+    Leaf(path.substr(start), value);
+  }
+  while (!open.empty()) {
+    Close(open.back());
+    open.pop_back();
+  }
+}
+
+std::string MaskToLastFour(const std::string& value) {
+  if (value.size() <= 4) return value;
+  return std::string(value.size() - 4, 'x') + value.substr(value.size() - 4);
+}
+
+com::ComPtr<xml::Node> Child(const xml::Node& node, std::string_view name) {
+  for (auto c = node.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element && c->nodeName() == name) return c;
+  return {};
+}
+
+std::vector<com::ComPtr<xml::Node>> Children(const xml::Node& node, std::string_view name) {
+  std::vector<com::ComPtr<xml::Node>> out;
+  for (auto c = node.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element && c->nodeName() == name) out.push_back(c);
+  return out;
+}
+
+std::optional<std::string> ChildText(const xml::Node& node, std::string_view name) {
+  auto c = Child(node, name);
+  if (!c) return std::nullopt;
+  return c->text();
+}
+
+std::vector<std::string> ChildTexts(const xml::Node& node, std::string_view name) {
+  std::vector<std::string> out;
+  for (auto& c : Children(node, name)) out.push_back(c->text());
+  return out;
+}
+
+com::ComPtr<xml::Node> FirstElement(const xml::Node& node) {
+  for (auto c = node.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element) return c;
+  return {};
+}
+
+bool IsTrue(const std::string& text) { return text == "true" || text == "1"; }
+
+std::int64_t Cents(const std::string& amount) {
+  return std::llround(std::strtod(amount.c_str(), nullptr) * 100.0);
+}
+
+std::string AmountText(std::int64_t cents) {
+  std::string sign = cents < 0 ? "-" : "";
+  std::int64_t a = cents < 0 ? -cents : cents;
+  std::string frac = std::to_string(a % 100);
+  if (frac.size() < 2) frac = "0" + frac;
+  return sign + std::to_string(a / 100) + "." + frac;
+}
+
+Ref RefOf(const xml::Node& parent, std::string_view name) {
+  Ref r;
+  if (auto c = Child(parent, name)) {
+    r.listId = ChildText(*c, "ListID");
+    r.fullName = ChildText(*c, "FullName");
+  }
+  return r;
+}
+
+}  // namespace qbxmlrp

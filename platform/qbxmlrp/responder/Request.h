@@ -1,0 +1,124 @@
+// What a request kind's handler is given and answers: the request element, the session, the
+// company file, the reply body it writes, and the data events its changes raise. Handlers
+// run inside the request's own transaction (a savepoint): a status of error severity undoes
+// whatever the handler changed.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "CompanyFile.h"
+#include "com/object.h"
+#include "xml/node.h"
+
+namespace qbxmlrp {
+
+struct Status {
+  int code = 0;
+  std::string message = "Status OK";
+  // Info for 0 and 1, Warn for 500 and 530, Error for the rest.
+  std::string Severity() const;
+  bool Failed() const { return !Severity().empty() && Severity() == "Error"; }
+};
+
+Status Ok();
+Status NothingFound();
+Status Error(int code, std::string message);
+
+// A change a subscriber may be told of: family "List" or "Txn", its type ("Customer"),
+// the operation ("Add", "Modify", "Delete") and the object.
+struct DataEvent {
+  std::string family, type, operation, id, fullName;
+};
+
+// The ids of an iterator's query and how far the pages have gone.
+struct Iterator {
+  std::string kind;
+  std::vector<std::string> ids;
+  std::size_t position = 0;
+  std::size_t pageSize = 0;
+  std::vector<std::string> ownerIds;
+  std::vector<std::string> include;
+};
+
+struct Session {
+  std::string ticket;
+  std::string appName;
+  int connection = 0;
+  int openMode = 0;
+  bool readOnly = false;
+  std::string fileMode = "SingleUser";  // the company file's mode while the session lasts
+  bool automaticLogin = false;          // no user is logged in to the package
+  std::map<std::string, Iterator> iterators;
+  int nextIterator = 1;
+};
+
+// The reply body of one request.
+class Reply {
+ public:
+  explicit Reply(std::string& out) : out_(out) {}
+  void Open(std::string_view name);
+  void Close(std::string_view name);
+  void Leaf(std::string_view name, std::string_view value);
+  void Raw(std::string_view text) { out_ += text; }
+  // Elements given as paths ("Address/City") in reply order, opening and closing the
+  // aggregates between them.
+  void Paths(const std::vector<std::pair<std::string, std::string>>& values);
+  std::string& text() { return out_; }
+
+ private:
+  std::string& out_;
+};
+
+// Protection of the secret fields (card numbers, national ids) and their masked answer.
+class Secrets {
+ public:
+  virtual ~Secrets() = default;
+  virtual std::string Protect(const std::string& value) = 0;
+  // The stored value masked to its last four characters.
+  virtual std::string Masked(const std::string& stored) = 0;
+};
+std::string MaskToLastFour(const std::string& value);
+
+struct RequestContext {
+  CompanyFile& company;        // the session's company (the subscription store for a subscription message)
+  CompanyFile& subscriptions;  // the responder's subscription store
+  Session& session;
+  const xml::Node& rq;
+  double version;
+  Reply& out;
+  std::vector<DataEvent>& events;
+  Secrets& secrets;
+  // The package's user lacks the rights for the request's data (3260).
+  bool noRights = false;
+  // Attributes of the response beside the status (an iterator's).
+  std::vector<std::pair<std::string, std::string>> attributes;
+};
+
+using Handler = std::function<Status(RequestContext&)>;
+
+// ---- reading a request ----
+com::ComPtr<xml::Node> Child(const xml::Node& node, std::string_view name);
+std::vector<com::ComPtr<xml::Node>> Children(const xml::Node& node, std::string_view name);
+std::optional<std::string> ChildText(const xml::Node& node, std::string_view name);
+std::vector<std::string> ChildTexts(const xml::Node& node, std::string_view name);
+// The first element child (the XxxAdd of an XxxAddRq).
+com::ComPtr<xml::Node> FirstElement(const xml::Node& node);
+bool IsTrue(const std::string& text);
+// "12.50" as 1250 cents; an amount text of more than two decimals is rounded half away.
+std::int64_t Cents(const std::string& amount);
+std::string AmountText(std::int64_t cents);
+
+// A reference (ListID and/or FullName) in a request.
+struct Ref {
+  std::optional<std::string> listId, fullName;
+  bool empty() const { return !listId && !fullName; }
+};
+Ref RefOf(const xml::Node& parent, std::string_view name);
+
+}  // namespace qbxmlrp

@@ -1,0 +1,65 @@
+// A thin hold on SQLite for the company files: a connection, prepared statements kept by
+// their text, values bound by parameter only. Failures throw SqlError.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qbxmlrp {
+
+struct SqlError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Statement {
+ public:
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  // Binds by position from 1; an empty optional binds NULL.
+  Statement& Bind(int index, std::string_view text);
+  Statement& Bind(int index, std::int64_t value);
+  Statement& Bind(int index, const std::optional<std::string>& text);
+  Statement& BindNull(int index);
+  // Another row: true; the end: false (and the statement is reset for its next use).
+  bool Step();
+  // Runs to the end.
+  void Run();
+  std::string Text(int column) const;
+  std::int64_t Int(int column) const;
+  bool IsNull(int column) const;
+  void Reset();
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+};
+
+class Database {
+ public:
+  // Opens an existing file (`create` false) or makes it; throws SqlError when it cannot.
+  Database(const std::string& path, bool create);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  void Exec(const std::string& sql);
+  // The statement of this text, prepared once and reset for reuse; bindings are cleared.
+  Statement& Prepare(const std::string& sql);
+  std::int64_t Changes() const;
+  const std::string& path() const { return path_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  std::map<std::string, std::unique_ptr<Statement>> cache_;
+  std::map<std::string, sqlite3_stmt*> raw_;
+};
+
+}  // namespace qbxmlrp

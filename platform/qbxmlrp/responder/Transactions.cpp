@@ -1,0 +1,257 @@
+// Journal entries (balanced, every reference checked, each line posted), their query, and
+// the transaction-wide requests: TxnDelRq, TxnVoidRq and ClearedStatusModRq.
+#include "Kinds.h"
+#include "ListKinds.h"
+
+namespace qbxmlrp {
+namespace {
+
+Status InvalidRef(const std::string& what, const Ref& ref) {
+  return Error(3140, "There is an invalid reference to QuickBooks " + what + " \"" + RefText(ref) +
+                         "\" in the Journal Entry.");
+}
+
+struct Line {
+  std::string side, accountId, memo;
+  std::optional<std::string> entityId, classId;
+  std::int64_t cents = 0;
+};
+
+Status JournalEntryAdd(RequestContext& ctx) {
+  auto body = FirstElement(ctx.rq);
+  CompanyFile& c = ctx.company;
+  std::vector<Line> lines;
+  std::int64_t debits = 0, credits = 0;
+  for (auto n = body->firstChild(); n; n = n->nextSibling()) {
+    const std::string name = n->nodeName();
+    if (name != "JournalDebitLine" && name != "JournalCreditLine") continue;
+    Line l;
+    l.side = name == "JournalDebitLine" ? "Debit" : "Credit";
+    Ref account = RefOf(*n, "AccountRef");
+    auto accountId = Resolve(c, *FindListKind("Account"), account);
+    if (!accountId) return InvalidRef("Account", account);
+    l.accountId = *accountId;
+    if (Child(*n, "EntityRef")) {
+      Ref entity = RefOf(*n, "EntityRef");
+      l.entityId = ResolveEntity(c, entity);
+      if (!l.entityId) return InvalidRef("Entity", entity);
+    }
+    if (Child(*n, "ClassRef")) {
+      Ref klass = RefOf(*n, "ClassRef");
+      l.classId = Resolve(c, *FindListKind("Class"), klass);
+      if (!l.classId) return InvalidRef("Class", klass);
+    }
+    l.cents = Cents(ChildText(*n, "Amount").value_or("0"));
+    l.memo = ChildText(*n, "Memo").value_or("");
+    (l.side == "Debit" ? debits : credits) += l.cents;
+    lines.push_back(std::move(l));
+  }
+  if (lines.empty() || debits != credits)
+    return Error(3180, "There was an error when saving a Journal Entry. The transaction is not in balance: debits " +
+                           AmountText(debits) + ", credits " + AmountText(credits) + ".");
+  const std::string txnId = c.NewTxnId(), now = c.NowText();
+  const std::string date = ChildText(*body, "TxnDate").value_or(IsoDate(c.clock().Now()));
+  std::int64_t number = 1;
+  auto& last = c.db().Prepare("SELECT COALESCE(MAX(txn_number), 0) + 1 FROM journal_entries");
+  if (last.Step()) number = last.Int(0);
+  last.Reset();
+  std::string ref = ChildText(*body, "RefNumber").value_or(std::to_string(number));
+  const std::string sequence = c.NextEditSequence();
+  c.db().Prepare("INSERT INTO journal_entries(txn_id, txn_number, txn_date, ref_number, memo, is_adjustment, "
+                 "edit_sequence, time_created, time_modified) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")
+      .Bind(1, std::string_view(txnId)).Bind(2, number).Bind(3, std::string_view(date)).Bind(4, std::string_view(ref))
+      .Bind(5, ChildText(*body, "Memo")).Bind(6, std::int64_t(IsTrue(ChildText(*body, "IsAdjustment").value_or("false"))))
+      .Bind(7, std::string_view(sequence)).Bind(8, std::string_view(now)).Bind(9, std::string_view(now)).Run();
+  auto& line = c.db().Prepare("INSERT INTO journal_lines(txn_line_id, txn_id, position, side, account_id, amount, memo, "
+                              "entity_id, class_id) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  auto& post = c.db().Prepare("INSERT INTO postings(txn_id, txn_type, txn_line_id, account_id, entity_id, class_id, "
+                              "txn_date, amount) VALUES(?, 'JournalEntry', ?, ?, ?, ?, ?, ?)");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    const std::string lineId = c.NewTxnId();
+    line.Bind(1, std::string_view(lineId)).Bind(2, std::string_view(txnId)).Bind(3, std::int64_t(i))
+        .Bind(4, std::string_view(l.side)).Bind(5, std::string_view(l.accountId)).Bind(6, l.cents)
+        .Bind(7, std::string_view(l.memo)).Bind(8, l.entityId).Bind(9, l.classId).Run();
+    post.Bind(1, std::string_view(txnId)).Bind(2, std::string_view(lineId)).Bind(3, std::string_view(l.accountId))
+        .Bind(4, l.entityId).Bind(5, l.classId).Bind(6, std::string_view(date))
+        .Bind(7, l.side == "Debit" ? l.cents : -l.cents).Run();
+  }
+  ctx.events.push_back({"Txn", "JournalEntry", "Add", txnId, ""});
+  // The returned entry.
+  Reply& out = ctx.out;
+  out.Open("JournalEntryRet");
+  out.Leaf("TxnID", txnId);
+  out.Leaf("TimeCreated", now);
+  out.Leaf("TimeModified", now);
+  out.Leaf("EditSequence", sequence);
+  out.Leaf("TxnNumber", std::to_string(number));
+  out.Leaf("TxnDate", date);
+  out.Leaf("RefNumber", ref);
+  out.Leaf("IsAdjustment", IsTrue(ChildText(*body, "IsAdjustment").value_or("false")) ? "true" : "false");
+  auto& read = c.db().Prepare(
+      "SELECT l.txn_line_id, l.side, l.account_id, a.full_name, l.amount, l.memo, l.entity_id, n.full_name, l.class_id, "
+      "k.full_name FROM journal_lines l JOIN accounts a ON a.list_id = l.account_id "
+      "LEFT JOIN names n ON n.list_id = l.entity_id LEFT JOIN classes k ON k.list_id = l.class_id "
+      "WHERE l.txn_id = ? ORDER BY l.position");
+  read.Bind(1, std::string_view(txnId));
+  while (read.Step()) {
+    const std::string tag = "Journal" + read.Text(1) + "Line";
+    out.Open(tag);
+    out.Leaf("TxnLineID", read.Text(0));
+    out.Open("AccountRef");
+    out.Leaf("ListID", read.Text(2));
+    out.Leaf("FullName", read.Text(3));
+    out.Close("AccountRef");
+    out.Leaf("Amount", AmountText(read.Int(4)));
+    if (!read.Text(5).empty()) out.Leaf("Memo", read.Text(5));
+    if (!read.IsNull(6)) {
+      out.Open("EntityRef");
+      out.Leaf("ListID", read.Text(6));
+      out.Leaf("FullName", read.Text(7));
+      out.Close("EntityRef");
+    }
+    if (!read.IsNull(8)) {
+      out.Open("ClassRef");
+      out.Leaf("ListID", read.Text(8));
+      out.Leaf("FullName", read.Text(9));
+      out.Close("ClassRef");
+    }
+    out.Close(tag);
+  }
+  out.Close("JournalEntryRet");
+  return Ok();
+}
+
+Status JournalEntryQuery(RequestContext& ctx) {
+  std::string sql = "SELECT txn_id, time_created, time_modified, edit_sequence, txn_number, txn_date, ref_number, "
+                    "is_adjustment FROM journal_entries";
+  std::vector<std::string> params;
+  std::string where;
+  auto ids = ChildTexts(ctx.rq, "TxnID");
+  auto refs = ChildTexts(ctx.rq, "RefNumber");
+  auto in = [&](const char* col, const std::vector<std::string>& values) {
+    where += where.empty() ? " WHERE " : " AND ";
+    where += std::string(col) + " IN (";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      where += i ? ", ?" : "?";
+      params.push_back(values[i]);
+    }
+    where += ")";
+  };
+  if (!ids.empty()) in("txn_id", ids);
+  if (!refs.empty()) in("ref_number", refs);
+  if (auto f = Child(ctx.rq, "TxnDateRangeFilter")) {
+    if (auto from = ChildText(*f, "FromTxnDate")) { where += where.empty() ? " WHERE " : " AND "; where += "txn_date >= ?"; params.push_back(*from); }
+    if (auto to = ChildText(*f, "ToTxnDate")) { where += where.empty() ? " WHERE " : " AND "; where += "txn_date <= ?"; params.push_back(*to); }
+  }
+  sql += where + " ORDER BY txn_number";
+  if (auto max = ChildText(ctx.rq, "MaxReturned")) sql += " LIMIT " + std::to_string(std::atol(max->c_str()));
+  auto& s = ctx.company.db().Prepare(sql);
+  for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
+  std::size_t n = 0;
+  while (s.Step()) {
+    ctx.out.Open("JournalEntryRet");
+    ctx.out.Leaf("TxnID", s.Text(0));
+    ctx.out.Leaf("TimeCreated", s.Text(1));
+    ctx.out.Leaf("TimeModified", s.Text(2));
+    ctx.out.Leaf("EditSequence", s.Text(3));
+    ctx.out.Leaf("TxnNumber", s.Text(4));
+    ctx.out.Leaf("TxnDate", s.Text(5));
+    ctx.out.Leaf("RefNumber", s.Text(6));
+    ctx.out.Leaf("IsAdjustment", s.Int(7) ? "true" : "false");
+    ctx.out.Close("JournalEntryRet");
+    ++n;
+  }
+  return n ? Ok() : NothingFound();
+}
+
+bool KnownTxn(CompanyFile& c, const std::string& type, const std::string& id, bool& voided) {
+  if (type != "JournalEntry") return false;
+  auto& s = c.db().Prepare("SELECT is_voided FROM journal_entries WHERE txn_id = ?");
+  s.Bind(1, std::string_view(id));
+  bool found = s.Step();
+  if (found) voided = s.Int(0) != 0;
+  s.Reset();
+  return found;
+}
+
+Status TxnNotFound(const std::string& id) {
+  return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
+}
+
+Status TxnDel(RequestContext& ctx) {
+  CompanyFile& c = ctx.company;
+  const std::string type = ChildText(ctx.rq, "TxnDelType").value_or("");
+  const std::string id = ChildText(ctx.rq, "TxnID").value_or("");
+  bool voided = false;
+  if (!KnownTxn(c, type, id, voided)) return TxnNotFound(id);
+  for (const char* sql : {"DELETE FROM postings WHERE txn_id = ?", "DELETE FROM journal_lines WHERE txn_id = ?",
+                          "DELETE FROM journal_entries WHERE txn_id = ?", "DELETE FROM data_ext_values WHERE object_id = ?"})
+    c.db().Prepare(sql).Bind(1, std::string_view(id)).Run();
+  const std::string now = c.NowText();
+  c.db().Prepare("INSERT INTO deleted(object_type, id, time_deleted) VALUES(?, ?, ?)")
+      .Bind(1, std::string_view(type)).Bind(2, std::string_view(id)).Bind(3, std::string_view(now)).Run();
+  ctx.events.push_back({"Txn", type, "Delete", id, ""});
+  ctx.out.Leaf("TxnDelType", type);
+  ctx.out.Leaf("TxnID", id);
+  ctx.out.Leaf("TimeDeleted", now);
+  return Ok();
+}
+
+// A voided entry stays with its lines at nothing: its postings stop counting.
+Status TxnVoid(RequestContext& ctx) {
+  CompanyFile& c = ctx.company;
+  const std::string type = ChildText(ctx.rq, "TxnVoidType").value_or("");
+  const std::string id = ChildText(ctx.rq, "TxnID").value_or("");
+  bool voided = false;
+  if (!KnownTxn(c, type, id, voided)) return TxnNotFound(id);
+  if (!voided) {
+    c.db().Prepare("UPDATE postings SET is_voided = 1 WHERE txn_id = ?").Bind(1, std::string_view(id)).Run();
+    c.db().Prepare("UPDATE journal_entries SET is_voided = 1, time_modified = ? WHERE txn_id = ?")
+        .Bind(1, std::string_view(c.NowText())).Bind(2, std::string_view(id)).Run();
+    ctx.events.push_back({"Txn", type, "Modify", id, ""});
+  }
+  ctx.out.Leaf("TxnVoidType", type);
+  ctx.out.Leaf("TxnID", id);
+  return Ok();
+}
+
+Status ClearedStatusMod(RequestContext& ctx) {
+  auto body = FirstElement(ctx.rq);
+  CompanyFile& c = ctx.company;
+  const std::string id = ChildText(*body, "TxnID").value_or("");
+  const auto lineId = ChildText(*body, "TxnLineID");
+  const std::string status = ChildText(*body, "ClearedStatus").value_or("");
+  auto& up = lineId ? c.db().Prepare("UPDATE postings SET cleared_status = ? WHERE txn_id = ? AND txn_line_id = ?")
+                    : c.db().Prepare("UPDATE postings SET cleared_status = ? WHERE txn_id = ?");
+  up.Bind(1, std::string_view(status)).Bind(2, std::string_view(id));
+  if (lineId) up.Bind(3, std::string_view(*lineId));
+  up.Run();
+  if (c.db().Changes() == 0) return TxnNotFound(lineId ? *lineId : id);
+  ctx.out.Open("ClearedStatusRet");
+  ctx.out.Leaf("TxnID", id);
+  if (lineId) ctx.out.Leaf("TxnLineID", *lineId);
+  ctx.out.Leaf("ClearedStatus", status);
+  ctx.out.Close("ClearedStatusRet");
+  return Ok();
+}
+
+}  // namespace
+
+void AddTransactionKinds(Kinds& k) {
+  Descriptions& d = k.descriptions();
+  d.Define("JournalLine", "TxnLineID:id AccountRef!:Ref Amount:amount Memo EntityRef:Ref ClassRef:Ref BillableStatus@2.0");
+  d.Define("JournalEntryAdd", "TxnDate:date RefNumber IsAdjustment:bool Memo JournalDebitLine*:JournalLine|JournalCreditLine*:JournalLine");
+  d.Define("TxnDateRangeFilter", "FromTxnDate:date ToTxnDate:date");
+  d.Define("ClearedStatusMod", "TxnID!:id TxnLineID:id ClearedStatus!:enum(Cleared,NotCleared,Pending)");
+  k.Add("JournalEntryAddRq", "JournalEntryAdd!:JournalEntryAdd IncludeRetElement*@4.0", JournalEntryAdd);
+  k.Add("JournalEntryQueryRq",
+        "TxnID*:id|RefNumber* MaxReturned:int TxnDateRangeFilter:TxnDateRangeFilter IncludeLineItems:bool "
+        "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
+        JournalEntryQuery);
+  k.Add("TxnDelRq", "TxnDelType!:enum(JournalEntry) TxnID!:id", TxnDel);
+  k.Add("TxnVoidRq", "TxnVoidType!:enum(JournalEntry) TxnID!:id", TxnVoid);
+  k.Add("ClearedStatusModRq", "ClearedStatusMod!:ClearedStatusMod", ClearedStatusMod);
+}
+
+}  // namespace qbxmlrp

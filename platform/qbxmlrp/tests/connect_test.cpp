@@ -1,0 +1,95 @@
+// Connecting: every refusal the export maps comes from a real state of the package, and the
+// processor starts the responder when none answers and the setting allows it.
+#include <fstream>
+
+#include "peer_fixture.h"
+#include "qbxmlrp/errors.h"
+
+namespace qbxmlrp_test {
+namespace {
+
+using testing_support::AccountingPeer;
+
+struct ConnectCase {
+  const char* name;
+  AccountingPeer::Options options;
+  std::function<void(AccountingPeer&)> setUp;
+  std::function<std::string(AccountingPeer&)> path;
+  std::uint32_t expected;
+};
+
+std::string Empty(AccountingPeer&) { return ""; }
+
+class ConnectTable : public ::testing::TestWithParam<ConnectCase> {};
+
+TEST_P(ConnectTable, EachRefusalComesFromItsState) {
+  const ConnectCase& c = GetParam();
+  AccountingPeer peer(BV_APP_DIR, c.options);
+  if (c.setUp) c.setUp(peer);
+  std::uint32_t hr = ErrorOf([&] {
+    auto rp = com::MakeObject<qbxmlrp::RequestProcessor>();
+    rp->OpenConnection("Benivo", "Benivo");
+    rp->BeginSession(c.path(peer), 2);
+  });
+  EXPECT_EQ(hr, c.expected) << std::hex << hr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connect, ConnectTable,
+    ::testing::Values(
+        ConnectCase{"NotRunningLaunchingOff", {std::nullopt, false, false}, nullptr, Empty, qbxmlrp::kErrCouldNotStart},
+        ConnectCase{"StartedWithoutAPath", {std::nullopt, true, true}, nullptr, Empty, qbxmlrp::kErrNotRunningNoPath},
+        ConnectCase{"NoCompanyOpen", {}, [](AccountingPeer& p) { p.Control({"close"}); }, Empty, qbxmlrp::kErrNoCompanyOpen},
+        ConnectCase{"AnotherCompanyOpen", {}, nullptr,
+                    [](AccountingPeer& p) { return p.MakeCompany("Other.sqlite").string(); }, qbxmlrp::kErrOtherFileOpen},
+        ConnectCase{"MissingFile", {std::nullopt, true, true}, nullptr,
+                    [](AccountingPeer& p) { return (p.dir() / "Missing.sqlite").string(); }, qbxmlrp::kErrCannotOpenFile},
+        ConnectCase{"ForeignFile", {std::nullopt, true, true}, nullptr,
+                    [](AccountingPeer& p) {
+                      std::ofstream(p.dir() / "notes.sqlite") << "not a company";
+                      return (p.dir() / "notes.sqlite").string();
+                    },
+                    qbxmlrp::kErrCannotOpenFile},
+        ConnectCase{"AccessNotAllowed", {}, [](AccountingPeer& p) { p.Control({"rule", "Benivo", "0", "0"}); }, Empty,
+                    qbxmlrp::kErrAccessNotAllowed},
+        ConnectCase{"FirstAccessWithoutAdministrator", {}, [](AccountingPeer& p) { p.Control({"user", "Clerk", "plain"}); },
+                    Empty, qbxmlrp::kErrFirstAccessNeedsAdmin},
+        ConnectCase{"UserDenies", {}, [](AccountingPeer& p) { p.Control({"prompt", "deny"}); }, Empty,
+                    qbxmlrp::kErrUserDenied},
+        ConnectCase{"NobodyLoggedInAndNoUnattendedRight", {},
+                    [](AccountingPeer& p) {
+                      p.Control({"rule", "Benivo", "1", "0"});
+                      p.Control({"user", "", "none"});
+                    },
+                    Empty, qbxmlrp::kErrNoUnattendedLogin},
+        ConnectCase{"GrantedOnce", {}, nullptr, Empty, 0}),
+    [](const ::testing::TestParamInfo<ConnectCase>& p) { return std::string(p.param.name); });
+
+TEST(Connect, StartsTheResponderWhenNoneAnswers) {
+  AccountingPeer peer(BV_APP_DIR, {std::nullopt, false, false});
+  const std::string company = peer.MakeCompany("Books.sqlite").string();
+  peer.SetDword("StartResponder", 1);
+  auto rp = com::MakeObject<qbxmlrp::RequestProcessor>();
+  rp->OpenConnection("Benivo", "Benivo");
+  std::string ticket = rp->BeginSession(company, 0);
+  EXPECT_EQ(rp->GetCurrentCompanyFileName(ticket), company);
+  EXPECT_EQ(rp->VersionsForSession(ticket).back(), "13.0");
+  peer.Control({"quit"});
+}
+
+TEST(Connect, AGrantIsRememberedInTheCompany) {
+  AccountingPeer peer(BV_APP_DIR);
+  {
+    auto rp = com::MakeObject<qbxmlrp::RequestProcessor>();
+    rp->OpenConnection("Benivo", "Benivo");
+    rp->EndSession(rp->BeginSession("", 2));
+  }
+  // A later user who could not grant access still gets in: the rule was kept.
+  peer.Control({"user", "Clerk", "plain"});
+  auto rp = com::MakeObject<qbxmlrp::RequestProcessor>();
+  rp->OpenConnection("Benivo", "Benivo");
+  EXPECT_FALSE(rp->BeginSession("", 2).empty());
+}
+
+}  // namespace
+}  // namespace qbxmlrp_test

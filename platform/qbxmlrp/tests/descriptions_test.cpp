@@ -1,0 +1,53 @@
+// The element-description check on its own: order, repeats, required elements, value forms,
+// versions and places shared by several elements.
+#include <gtest/gtest.h>
+
+#include "Descriptions.h"
+#include "com/object.h"
+#include "xml/document.h"
+
+namespace {
+
+TEST(Descriptions, AnElementFitsOrSaysWhyNot) {
+  qbxmlrp::Descriptions d;
+  d.Define("Ref", "ListID:id FullName");
+  d.Define("Line", "AccountRef!:Ref Amount:amount");
+  d.Define("Entry", "TxnDate:date IsAdjustment:bool Debit*:Line|Credit*:Line Kind:enum(A,B) Note@2.0");
+  struct Case {
+    const char* xml;
+    const char* fault;  // a piece of the answer, "" when it fits
+  } cases[] = {
+      {"<E><TxnDate>2026-12-01</TxnDate><Debit><AccountRef><FullName>C</FullName></AccountRef><Amount>1.50</Amount></Debit>"
+       "<Credit><AccountRef><ListID>1</ListID></AccountRef></Credit><Debit><AccountRef/></Debit><Note>n</Note></E>", ""},
+      {"<E><IsAdjustment>true</IsAdjustment><TxnDate>2026-12-01</TxnDate></E>", "TxnDate is not expected"},
+      {"<E><TxnDate>2026-12-01</TxnDate><TxnDate>2026-12-02</TxnDate></E>", "repeated"},
+      {"<E><Debit><Amount>1</Amount></Debit></E>", "AccountRef is missing"},
+      {"<E><TxnDate>1 Dec</TxnDate></E>", "not of the form date"},
+      {"<E><Debit><AccountRef/><Amount>1.5x</Amount></Debit></E>", "not of the form amount"},
+      {"<E><Kind>C</Kind></E>", "not of the form enum"},
+      {"<E><IsAdjustment>yes</IsAdjustment></E>", "not of the form bool"},
+      {"<E><TxnDate><Y>2026</Y></TxnDate></E>", "holds elements"},
+      {"<E><Note>n</Note></E>@1.0", "needs version 2.0"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.xml;
+    double version = 13.0;
+    if (auto at = text.rfind('@'); at != std::string::npos && at > text.rfind('>')) {
+      version = std::stod(text.substr(at + 1));
+      text.resize(at);
+    }
+    auto doc = com::MakeObject<xml::Document>(4);
+    ASSERT_TRUE(doc->LoadXml(text)) << text;
+    std::string why = d.Check(*doc->documentElement(), "Entry", version);
+    if (*c.fault == 0) EXPECT_EQ(why, "") << text;
+    else EXPECT_NE(why.find(c.fault), std::string::npos) << text << " -> " << why;
+  }
+}
+
+TEST(Descriptions, VersionTextsCountByTheirNumber) {
+  EXPECT_DOUBLE_EQ(qbxmlrp::VersionNumber("13.0"), 13.0);
+  EXPECT_DOUBLE_EQ(qbxmlrp::VersionNumber("CA3.0"), 3.0);
+  EXPECT_DOUBLE_EQ(qbxmlrp::VersionNumber("UK2.1"), 2.1);
+}
+
+}  // namespace

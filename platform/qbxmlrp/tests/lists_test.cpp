@@ -1,0 +1,166 @@
+// The lists: names unique across the name lists, edit sequences, references, hierarchy,
+// queries with their filters and iterators, secret fields, data extensions and deletion.
+#include "peer_fixture.h"
+#include "testing/sqlite_query.h"
+
+namespace qbxmlrp_test {
+namespace {
+
+using ListsTest = PeerTest;
+
+TEST_F(ListsTest, ANameIsUniqueAcrossTheNameListsButNotAcrossOtherLists) {
+  Send(CustomerAdd("Harbor Trust"));
+  struct Case {
+    std::string request;
+    const char* code;
+  } cases[] = {
+      {"<VendorAddRq><VendorAdd><Name>harbor trust</Name></VendorAdd></VendorAddRq>", "3100"},
+      {"<OtherNameAddRq><OtherNameAdd><Name>Harbor Trust</Name></OtherNameAdd></OtherNameAddRq>", "3100"},
+      {"<EmployeeAddRq><EmployeeAdd><FirstName>Harbor</FirstName><LastName>Trust</LastName></EmployeeAdd></EmployeeAddRq>", "3100"},
+      {"<ClassAddRq><ClassAdd><Name>Harbor Trust</Name></ClassAdd></ClassAddRq>", "0"},
+      {"<AccountAddRq><AccountAdd><Name>Harbor Trust</Name><AccountType>Bank</AccountType></AccountAdd></AccountAddRq>", "0"},
+      {"<VendorAddRq><VendorAdd><Name>Harbor Supplies</Name></VendorAdd></VendorAddRq>", "0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(At(Send(c.request), "/QBXML/QBXMLMsgsRs/*/@statusCode"), c.code) << c.request;
+}
+
+TEST_F(ListsTest, AModificationNeedsTheCurrentEditSequence) {
+  peer->Control({"clock", "1767000000"});
+  std::string added = Send(CustomerAdd("Ada"));
+  const std::string id = At(added, "//ListID"), sequence = At(added, "//EditSequence");
+  auto mod = [&](const std::string& seq, const std::string& name) {
+    return Send("<CustomerModRq><CustomerMod><ListID>" + id + "</ListID><EditSequence>" + seq + "</EditSequence><Name>" + name +
+                "</Name></CustomerMod></CustomerModRq>");
+  };
+  std::string first = mod(sequence, "Ada Brandt");
+  EXPECT_EQ(At(first, "//CustomerModRs/@statusCode"), "0");
+  EXPECT_NE(At(first, "//EditSequence"), sequence);  // newer even within the same second
+  EXPECT_EQ(At(mod(sequence, "Ada B."), "//CustomerModRs/@statusCode"), "3200");
+  EXPECT_EQ(At(mod(At(first, "//EditSequence"), "Ada B."), "//CustomerRet/Name"), "Ada B.");
+  EXPECT_EQ(At(Send("<CustomerModRq><CustomerMod><ListID>80FFFFFF-1</ListID><EditSequence>1</EditSequence></CustomerMod></CustomerModRq>"),
+               "//CustomerModRs/@statusCode"),
+            "3120");
+}
+
+TEST_F(ListsTest, ChildrenTakeTheirParentsFullNameAndMoveWithIt) {
+  std::string parent = Send(CustomerAdd("Harbor"));
+  Send("<CustomerAddRq><CustomerAdd><Name>Gala</Name><ParentRef><FullName>Harbor</FullName></ParentRef></CustomerAdd></CustomerAddRq>");
+  EXPECT_EQ(At(Send("<CustomerQueryRq><FullName>Harbor:Gala</FullName></CustomerQueryRq>"), "//Sublevel"), "1");
+  Send("<CustomerModRq><CustomerMod><ListID>" + At(parent, "//ListID") + "</ListID><EditSequence>" +
+       At(parent, "//EditSequence") + "</EditSequence><Name>Harbour</Name></CustomerMod></CustomerModRq>");
+  std::string child = Send("<CustomerQueryRq><NameFilter><MatchCriterion>EndsWith</MatchCriterion><Name>Gala</Name></NameFilter></CustomerQueryRq>");
+  EXPECT_EQ(At(child, "//CustomerRet/FullName"), "Harbour:Gala");
+  EXPECT_EQ(At(child, "//CustomerRet/ParentRef/FullName"), "Harbour");
+}
+
+TEST_F(ListsTest, AnIteratorPagesThroughEveryCustomerOnce) {
+  std::string adds;
+  char name[32];
+  for (int i = 0; i < 2500; ++i) {
+    std::snprintf(name, sizeof name, "Donor %05d", i);
+    adds += CustomerAdd(name, std::to_string(i));
+  }
+  Send(adds);
+  std::string reply = Send("<CustomerQueryRq requestID=\"1\" iterator=\"Start\"><MaxReturned>1000</MaxReturned></CustomerQueryRq>");
+  const std::string iteratorId = At(reply, "//CustomerQueryRs/@iteratorID");
+  std::vector<std::string> remaining{At(reply, "//CustomerQueryRs/@iteratorRemainingCount")};
+  std::vector<std::string> counts{At(reply, "count(//CustomerRet)")};
+  std::string last = At(reply, "//CustomerRet[last()]/Name");
+  while (remaining.back() != "0") {
+    reply = Send("<CustomerQueryRq iterator=\"Continue\" iteratorID=\"" + iteratorId + "\"><MaxReturned>1000</MaxReturned></CustomerQueryRq>");
+    EXPECT_LT(last, At(reply, "//CustomerRet[1]/Name"));
+    last = At(reply, "//CustomerRet[last()]/Name");
+    remaining.push_back(At(reply, "//CustomerQueryRs/@iteratorRemainingCount"));
+    counts.push_back(At(reply, "count(//CustomerRet)"));
+  }
+  EXPECT_EQ(remaining, (std::vector<std::string>{"1500", "500", "0"}));
+  EXPECT_EQ(counts, (std::vector<std::string>{"1000", "1000", "500"}));
+  EXPECT_EQ(last, "Donor 02499");
+  // A finished iterator is gone.
+  EXPECT_EQ(At(Send("<CustomerQueryRq iterator=\"Continue\" iteratorID=\"" + iteratorId + "\"/>"), "//@statusCode"), "3120");
+}
+
+TEST_F(ListsTest, QueriesFilterAndReturnOnlyTheElementsAsked) {
+  Send(CustomerAdd("Ada", "1") + CustomerAdd("Bo", "2", "<IsActive>false</IsActive>") + CustomerAdd("Cy", "3"));
+  struct Case {
+    std::string filter;
+    const char* names;
+  } cases[] = {
+      {"", "AdaCy"},
+      {"<ActiveStatus>All</ActiveStatus>", "AdaBoCy"},
+      {"<ActiveStatus>InactiveOnly</ActiveStatus>", "Bo"},
+      {"<MaxReturned>1</MaxReturned>", "Ada"},
+      {"<NameRangeFilter><FromName>B</FromName><ToName>Cz</ToName></NameRangeFilter>", "Cy"},
+      {"<NameFilter><MatchCriterion>Contains</MatchCriterion><Name>y</Name></NameFilter>", "Cy"},
+      {"<FullName>Bo</FullName><FullName>Cy</FullName>", "BoCy"},
+  };
+  for (const Case& c : cases) {
+    std::string reply = Send("<CustomerQueryRq>" + c.filter + "</CustomerQueryRq>");
+    std::string names;
+    auto list = Parse(reply)->SelectNodes("//CustomerRet/Name");
+    for (int i = 0; i < list->length(); ++i) names += list->item(i)->text();
+    EXPECT_EQ(names, c.names) << c.filter;
+  }
+  std::string partial = Send("<CustomerQueryRq><FullName>Ada</FullName><FullName>Nobody</FullName></CustomerQueryRq>");
+  EXPECT_EQ(At(partial, "//CustomerQueryRs/@statusCode"), "500");
+  EXPECT_EQ(At(Send("<CustomerQueryRq><FullName>Nobody</FullName></CustomerQueryRq>"), "//CustomerQueryRs/@statusCode"), "1");
+  std::string only = Send("<CustomerQueryRq><FullName>Ada</FullName><IncludeRetElement>Name</IncludeRetElement></CustomerQueryRq>");
+  EXPECT_EQ(At(only, "count(//CustomerRet/*)"), "1");
+}
+
+TEST_F(ListsTest, SecretFieldsAreStoredProtectedAndAnsweredMasked) {
+  std::string reply = Send(CustomerAdd("Ada", "1",
+                                       "<CreditCardInfo><CreditCardNumber>4111111111111111</CreditCardNumber>"
+                                       "<ExpirationMonth>12</ExpirationMonth></CreditCardInfo>") +
+                           "<EmployeeAddRq><EmployeeAdd><FirstName>Eve</FirstName><LastName>Lund</LastName><SSN>123-45-6789</SSN>"
+                           "</EmployeeAdd></EmployeeAddRq>");
+  EXPECT_EQ(At(reply, "//CustomerRet/CreditCardInfo/CreditCardNumber"), "xxxxxxxxxxxx1111");
+  EXPECT_EQ(At(reply, "//EmployeeRet/SSN"), "xxxxxxx6789");
+  EXPECT_EQ(At(reply, "//EmployeeRet/Name"), "Eve Lund");
+  const auto company = peer->DefaultCompany();
+  const std::string stored = testing_support::SqliteQuery(company, "SELECT card_number FROM customers");
+  EXPECT_EQ(stored.rfind("bvsec1:", 0), 0u) << stored;
+  EXPECT_EQ(testing_support::SqliteQuery(company, "SELECT count(*) FROM employees WHERE ssn LIKE '%6789%'"), "0");
+}
+
+TEST_F(ListsTest, ADataExtensionIsDefinedSetAndReturnedForItsOwner) {
+  const std::string owner = "{6B063959-81B0-4B9C-B2A7-8B4E6E2E0D6A}";
+  Send(CustomerAdd("Ada"));
+  std::string reply = Send(
+      "<DataExtDefAddRq><DataExtDefAdd><OwnerID>" + owner + "</OwnerID><DataExtName>DonorID</DataExtName><DataExtType>STR255TYPE"
+      "</DataExtType><AssignToObject>Customer</AssignToObject></DataExtDefAdd></DataExtDefAddRq>"
+      "<DataExtDefAddRq><DataExtDefAdd><OwnerID>" + owner + "</OwnerID><DataExtName>donorid</DataExtName><DataExtType>STR255TYPE"
+      "</DataExtType></DataExtDefAdd></DataExtDefAddRq>"
+      "<DataExtAddRq><DataExtAdd><OwnerID>" + owner + "</OwnerID><DataExtName>DonorID</DataExtName><ListDataExtType>Customer"
+      "</ListDataExtType><ListObjRef><FullName>Ada</FullName></ListObjRef><DataExtValue>D-17</DataExtValue></DataExtAdd></DataExtAddRq>"
+      "<DataExtAddRq><DataExtAdd><OwnerID>" + owner + "</OwnerID><DataExtName>DonorID</DataExtName><ListDataExtType>Customer"
+      "</ListDataExtType><ListObjRef><FullName>Nobody</FullName></ListObjRef><DataExtValue>D-18</DataExtValue></DataExtAdd></DataExtAddRq>");
+  EXPECT_EQ(At(reply, "count(//DataExtDefAddRs[@statusCode='0'])"), "1");
+  EXPECT_EQ(At(reply, "count(//DataExtDefAddRs[@statusCode='3100'])"), "1");
+  EXPECT_EQ(At(reply, "//DataExtAddRs[2]/@statusCode"), "3140");
+  std::string query = Send("<CustomerQueryRq><FullName>Ada</FullName><OwnerID>" + owner + "</OwnerID></CustomerQueryRq>");
+  EXPECT_EQ(At(query, "//CustomerRet/DataExtRet/DataExtValue"), "D-17");
+  EXPECT_EQ(At(Send("<CustomerQueryRq><FullName>Ada</FullName></CustomerQueryRq>"), "count(//DataExtRet)"), "0");
+  EXPECT_EQ(At(Send("<CompanyQueryRq><OwnerID>" + owner + "</OwnerID></CompanyQueryRq>"), "count(//DataExtRet)"), "0");
+}
+
+TEST_F(ListsTest, TheSeedCompanyHoldsTheChartOfAccountsAndClasses) {
+  std::string reply = Send("<AccountQueryRq><AccountType>Income</AccountType></AccountQueryRq><ClassQueryRq/>");
+  EXPECT_EQ(At(reply, "//AccountRet[FullName='Contributions:Grants']/Sublevel"), "1");
+  EXPECT_EQ(At(reply, "count(//ClassRet)"), "3");
+  EXPECT_EQ(At(reply, "count(//AccountRet[AccountType!='Income'])"), "0");
+}
+
+TEST_F(ListsTest, AnEntityQueryAnswersEveryNameListAndOnlyPartlyWithoutRights) {
+  Send(CustomerAdd("Ada") + "<VendorAddRq><VendorAdd><Name>Print Co</Name></VendorAdd></VendorAddRq>" +
+       "<OtherNameAddRq><OtherNameAdd><Name>Trustee</Name></OtherNameAdd></OtherNameAddRq>");
+  EXPECT_EQ(At(Send("<EntityQueryRq/>"), "count(//EntityQueryRs/*)"), "3");
+  peer->Control({"rights", "none"});
+  std::string partial = Send("<EntityQueryRq/>");
+  EXPECT_EQ(At(partial, "//EntityQueryRs/@statusCode"), "3260");
+  EXPECT_EQ(At(partial, "count(//VendorRet)"), "0");
+  EXPECT_EQ(At(partial, "count(//CustomerRet|//OtherNameRet)"), "2");
+}
+
+}  // namespace
+}  // namespace qbxmlrp_test

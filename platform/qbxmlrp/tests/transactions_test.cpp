@@ -1,0 +1,93 @@
+// Journal entries and the transaction-wide requests: balance, references, postings into the
+// balances, deleting, voiding, the cleared status, and a list record in use.
+#include "peer_fixture.h"
+#include "testing/sqlite_query.h"
+
+namespace qbxmlrp_test {
+namespace {
+
+class TransactionsTest : public PeerTest {
+ protected:
+  void SetUp() override {
+    PeerTest::SetUp();
+    Send(CustomerAdd("Ada"));
+  }
+  static std::string Line(const char* side, const std::string& account, const char* amount, const std::string& more = "") {
+    return std::string("<Journal") + side + "Line><AccountRef><FullName>" + account + "</FullName></AccountRef><Amount>" + amount +
+           "</Amount>" + more + "</Journal" + side + "Line>";
+  }
+  std::string Entry(const std::string& lines) {
+    return Send("<JournalEntryAddRq><JournalEntryAdd><TxnDate>2026-12-01</TxnDate><RefNumber>G-1</RefNumber>" + lines +
+                "</JournalEntryAdd></JournalEntryAddRq>");
+  }
+  std::string Balance(const std::string& account) {
+    return At(Send("<AccountQueryRq><FullName>" + account + "</FullName></AccountQueryRq>"), "//AccountRet/Balance");
+  }
+};
+
+TEST_F(TransactionsTest, ABalancedEntryPostsEveryLineAndReferencesAreChecked) {
+  std::string reply = Entry(Line("Debit", "Checking", "150.00") +
+                            Line("Credit", "Contributions:Individual Gifts", "150.00",
+                                 "<EntityRef><FullName>Ada</FullName></EntityRef><ClassRef><FullName>Unrestricted</FullName></ClassRef>"));
+  EXPECT_EQ(At(reply, "//JournalEntryAddRs/@statusCode"), "0");
+  EXPECT_EQ(At(reply, "count(//JournalEntryRet/JournalDebitLine|//JournalEntryRet/JournalCreditLine)"), "2");
+  EXPECT_EQ(At(reply, "//JournalCreditLine/EntityRef/FullName"), "Ada");
+  EXPECT_EQ(Balance("Checking"), "150.00");
+  EXPECT_EQ(Balance("Contributions:Individual Gifts"), "150.00");
+
+  struct Case {
+    std::string lines;
+    const char* code;
+  } refused[] = {
+      {Line("Debit", "Checking", "10.00") + Line("Credit", "Contributions", "9.99"), "3180"},
+      {Line("Debit", "Nowhere", "10.00") + Line("Credit", "Contributions", "10.00"), "3140"},
+      {Line("Debit", "Checking", "10.00") + Line("Credit", "Contributions", "10.00", "<EntityRef><FullName>Nobody</FullName></EntityRef>"), "3140"},
+      {Line("Debit", "Checking", "10.00") + Line("Credit", "Contributions", "10.00", "<ClassRef><FullName>Nope</FullName></ClassRef>"), "3140"},
+  };
+  for (const Case& c : refused) EXPECT_EQ(At(Entry(c.lines), "//JournalEntryAddRs/@statusCode"), c.code) << c.lines;
+  EXPECT_EQ(Balance("Checking"), "150.00");
+  EXPECT_EQ(testing_support::SqliteQuery(peer->DefaultCompany(), "SELECT count(*) FROM postings"), "2");
+}
+
+TEST_F(TransactionsTest, VoidingStopsThePostingsAndDeletingRemovesTheEntry) {
+  const std::string first = At(Entry(Line("Debit", "Checking", "40.00") + Line("Credit", "Contributions", "40.00")), "//TxnID");
+  const std::string second = At(Entry(Line("Debit", "Checking", "60.00") + Line("Credit", "Contributions", "60.00")), "//TxnID");
+  EXPECT_EQ(Balance("Checking"), "100.00");
+  EXPECT_EQ(At(Send("<TxnVoidRq><TxnVoidType>JournalEntry</TxnVoidType><TxnID>" + first + "</TxnID></TxnVoidRq>"), "//@statusCode"), "0");
+  EXPECT_EQ(Balance("Checking"), "60.00");
+  std::string del = Send("<TxnDelRq><TxnDelType>JournalEntry</TxnDelType><TxnID>" + second + "</TxnID></TxnDelRq>");
+  EXPECT_EQ(At(del, "//TxnDelRs/TxnID"), second);
+  EXPECT_EQ(Balance("Checking"), "0.00");
+  EXPECT_EQ(At(Send("<JournalEntryQueryRq><TxnID>" + second + "</TxnID></JournalEntryQueryRq>"), "//@statusCode"), "1");
+  EXPECT_EQ(At(Send("<TxnDelRq><TxnDelType>JournalEntry</TxnDelType><TxnID>" + second + "</TxnID></TxnDelRq>"), "//@statusCode"), "3120");
+  EXPECT_EQ(testing_support::SqliteQuery(peer->DefaultCompany(), "SELECT object_type || ':' || id FROM deleted"), "JournalEntry:" + second);
+}
+
+TEST_F(TransactionsTest, TheClearedStatusIsSetPerEntryOrLine) {
+  std::string entry = Entry(Line("Debit", "Checking", "25.00") + Line("Credit", "Contributions", "25.00"));
+  const std::string txn = At(entry, "//TxnID"), line = At(entry, "//JournalDebitLine/TxnLineID");
+  std::string reply = Send("<ClearedStatusModRq><ClearedStatusMod><TxnID>" + txn + "</TxnID><TxnLineID>" + line +
+                           "</TxnLineID><ClearedStatus>Cleared</ClearedStatus></ClearedStatusMod></ClearedStatusModRq>");
+  EXPECT_EQ(At(reply, "//ClearedStatusRet/ClearedStatus"), "Cleared");
+  EXPECT_EQ(testing_support::SqliteQuery(peer->DefaultCompany(), "SELECT cleared_status FROM postings ORDER BY id"), "ClearedNotCleared");
+  EXPECT_EQ(At(Send("<ClearedStatusModRq><ClearedStatusMod><TxnID>9-9</TxnID><ClearedStatus>Cleared</ClearedStatus>"
+                    "</ClearedStatusMod></ClearedStatusModRq>"),
+               "//@statusCode"),
+            "3120");
+}
+
+TEST_F(TransactionsTest, AListRecordInUseIsNotDeleted) {
+  Entry(Line("Debit", "Checking", "5.00") + Line("Credit", "Contributions", "5.00", "<EntityRef><FullName>Ada</FullName></EntityRef>"));
+  std::string bo = At(Send(CustomerAdd("Bo")), "//ListID");
+  std::string ada = At(Send("<CustomerQueryRq><FullName>Ada</FullName></CustomerQueryRq>"), "//ListID");
+  auto del = [&](const std::string& id) {
+    return Send("<ListDelRq><ListDelType>Customer</ListDelType><ListID>" + id + "</ListID></ListDelRq>");
+  };
+  EXPECT_EQ(At(del(ada), "//@statusCode"), "3170");
+  EXPECT_EQ(At(del(bo), "//ListDelRs/FullName"), "Bo");
+  // Its name is free again.
+  EXPECT_EQ(At(Send("<VendorAddRq><VendorAdd><Name>Bo</Name></VendorAdd></VendorAddRq>"), "//@statusCode"), "0");
+}
+
+}  // namespace
+}  // namespace qbxmlrp_test
