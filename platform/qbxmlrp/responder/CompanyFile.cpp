@@ -74,6 +74,9 @@ std::string Schema() {
       "CREATE TABLE deleted(object_type TEXT NOT NULL, id TEXT NOT NULL, full_name TEXT, time_deleted TEXT NOT NULL);";
 }
 
+// Each request is a savepoint: its undo pages stay in memory rather than in a temporary file.
+constexpr const char* kTuning = "PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-65536;";
+
 }  // namespace
 
 std::string IsoDateTime(std::int64_t seconds) {
@@ -97,7 +100,7 @@ std::unique_ptr<CompanyFile> CompanyFile::Open(const std::string& path, Responde
   bool ours = s.Step() && s.Text(0) == kFormat;
   s.Reset();
   if (!ours) throw SqlError("not a company file");
-  db->Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
+  db->Exec(kTuning);
   return std::unique_ptr<CompanyFile>(new CompanyFile(std::move(db), path, clock));
 }
 
@@ -155,18 +158,21 @@ std::unique_ptr<CompanyFile> CompanyFile::Create(const std::string& path, const 
     pref.Bind(1, std::string_view(p)).Bind(2, std::string_view(v)).Run();
   }
   db->Exec("COMMIT");
-  db->Exec("PRAGMA synchronous=NORMAL;");
+  db->Exec(kTuning);
   return std::unique_ptr<CompanyFile>(new CompanyFile(std::move(db), path, clock));
 }
 
 std::int64_t CompanyFile::NextCounter(const std::string& name, std::int64_t first) {
-  std::int64_t value = first;
-  auto& get = db_->Prepare("SELECT value FROM settings WHERE name = ?");
-  get.Bind(1, std::string_view(name));
-  if (get.Step()) value = std::stoll(get.Text(0)) + 1;
-  get.Reset();
-  SetSetting(name, std::to_string(value));
-  return value;
+  auto it = counters_.find(name);
+  if (it == counters_.end()) {
+    std::string stored = Setting(name);
+    it = counters_.emplace(name, stored.empty() ? first - 1 : std::stoll(stored)).first;
+  }
+  return ++it->second;
+}
+
+void CompanyFile::SaveCounters() {
+  for (auto& [name, value] : counters_) SetSetting(name, std::to_string(value));
 }
 
 std::string CompanyFile::NewListId() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,10 @@ class CompanyFile {
   std::string NextEditSequence(const std::string& previous = {});
   std::string NowText() const { return IsoDateTime(clock_.Now()); }
 
+  // Writes the id counters (kept in memory between writes) into the file; the message
+  // processor calls it before each commit. A rolled-back request leaves a gap in the ids.
+  void SaveCounters();
+
   // A value of the key/value settings table (host record, company activity, counters).
   std::string Setting(const std::string& name, const std::string& fallback = {});
   void SetSetting(const std::string& name, const std::string& value);
@@ -58,6 +63,7 @@ class CompanyFile {
   CompanyFile(std::unique_ptr<Database> db, std::string path, ResponderClock& clock);
   std::int64_t NextCounter(const std::string& name, std::int64_t first);
 
+  std::map<std::string, std::int64_t> counters_;
   std::unique_ptr<Database> db_;
   std::string path_;
   ResponderClock& clock_;

@@ -56,19 +56,27 @@ void EventDelivery::Send(const std::string& subscriberId, const std::string& kin
 }
 
 void EventDelivery::DataEvents(const std::vector<DataEvent>& events, const HostPart& host) {
+  // What is tracked, read once for the whole message.
+  struct Tracked {
+    std::string subscriber, family, type, operation;
+  };
+  std::vector<Tracked> tracked;
+  auto& s = store_.db().Prepare("SELECT DISTINCT subscriber_id, family, event_type, operation FROM subscription_events");
+  while (s.Step()) tracked.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
+  if (tracked.empty()) return;
   for (const DataEvent& e : events) {
-    std::vector<std::string> subscribers;
-    auto& s = store_.db().Prepare(
-        "SELECT DISTINCT subscriber_id FROM subscription_events WHERE family = ? AND event_type = ? AND operation = ?");
-    s.Bind(1, std::string_view(e.family)).Bind(2, std::string_view(e.type)).Bind(3, std::string_view(e.operation));
-    while (s.Step()) subscribers.push_back(s.Text(0));
-    if (subscribers.empty()) continue;
-    std::string details = "<" + e.family + "Event>" + Leaf(e.family + "EventType", e.type) +
-                          Leaf(e.family + "EventOperation", e.operation) +
-                          (e.family == "List" ? Leaf("ListID", e.id) + Leaf("FullName", e.fullName) : Leaf("TxnID", e.id)) +
-                          "</" + e.family + "Event>";
-    const std::string message = Message(host, "DataEvent", details);
-    for (auto& id : subscribers) Send(id, "Data", message);
+    std::string message;
+    for (const Tracked& t : tracked) {
+      if (t.family != e.family || t.type != e.type || t.operation != e.operation) continue;
+      if (message.empty()) {
+        std::string details = "<" + e.family + "Event>" + Leaf(e.family + "EventType", e.type) +
+                              Leaf(e.family + "EventOperation", e.operation) +
+                              (e.family == "List" ? Leaf("ListID", e.id) + Leaf("FullName", e.fullName) : Leaf("TxnID", e.id)) +
+                              "</" + e.family + "Event>";
+        message = Message(host, "DataEvent", details);
+      }
+      Send(t.subscriber, "Data", message);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // extensions), the entity query across the name lists, and ListDelRq. Names are unique
 // within a list, and across the customer, vendor, employee and other-name lists (3100).
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "DataExt.h"
@@ -95,7 +96,7 @@ std::string FieldTokens(Descriptions& d, const ListKind& k, bool add) {
   return line;
 }
 
-std::string SelectColumns(const ListKind& k) {
+std::string MakeSelectColumns(const ListKind& k) {
   std::string cols = std::string(kCommonColumns);
   for (auto& f : k.fields) cols += ", t." + f.column;
   if (k.balance == "account")
@@ -103,6 +104,14 @@ std::string SelectColumns(const ListKind& k) {
   else if (k.balance == "entity")
     cols += ", (SELECT COALESCE(SUM(amount), 0) FROM postings p WHERE p.entity_id = t.list_id AND p.is_voided = 0)";
   return cols;
+}
+
+// The columns of a kind's records, made once per kind.
+const std::string& SelectColumns(const ListKind& k) {
+  static std::map<const ListKind*, std::string> made;
+  auto it = made.find(&k);
+  if (it == made.end()) it = made.emplace(&k, MakeSelectColumns(k)).first;
+  return it->second;
 }
 
 bool CreditNormal(const std::string& accountType) {
@@ -316,13 +325,24 @@ Status RunQuery(RequestContext& ctx, const ListKind& k) {
 // The record's own values from an add or modify element, in field order; absent fields
 // are nullopt.
 std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const ListKind& k, const xml::Node& body) {
+  // One walk over the element gathers its values by path ("BillAddress/City").
+  std::map<std::string, std::string> given;
+  for (auto c = body.firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    const std::string name = c->nodeName();
+    bool aggregate = false;
+    for (auto g = c->firstChild(); g; g = g->nextSibling())
+      if (g->Type() == xml::NodeType::Element) {
+        aggregate = true;
+        given[name + "/" + g->nodeName()] = g->text();
+      }
+    if (!aggregate) given[name] = c->text();
+  }
   std::vector<std::optional<std::string>> v;
   for (auto& f : k.fields) {
-    std::string head = Head(f.path);
-    com::ComPtr<xml::Node> holder = head.empty() ? com::ComPtr<xml::Node>() : Child(body, head);
-    const xml::Node* from = head.empty() ? &body : holder.get();
-    std::optional<std::string> value = from ? ChildText(*from, Tail(f.path)) : std::nullopt;
-    if (value && f.secret && !value->empty()) value = ctx.secrets.Protect(*value);
+    auto it = given.find(f.path);
+    std::optional<std::string> value;
+    if (it != given.end()) value = f.secret && !it->second.empty() ? ctx.secrets.Protect(it->second) : it->second;
     v.push_back(std::move(value));
   }
   return v;
@@ -342,7 +362,10 @@ bool NameTaken(CompanyFile& c, const ListKind& k, const std::string& full, const
 }
 
 void WriteRecord(RequestContext& ctx, const ListKind& k, const std::string& listId) {
-  auto& s = ctx.company.db().Prepare("SELECT " + SelectColumns(k) + " FROM " + k.table + " t WHERE list_id = ?");
+  static std::map<const ListKind*, std::string> sql;
+  auto it = sql.find(&k);
+  if (it == sql.end()) it = sql.emplace(&k, "SELECT " + SelectColumns(k) + " FROM " + k.table + " t WHERE list_id = ?").first;
+  auto& s = ctx.company.db().Prepare(it->second);
   s.Bind(1, std::string_view(listId));
   if (s.Step()) WriteRet(ctx, k, s, ChildTexts(ctx.rq, "IncludeRetElement"), {});
   s.Reset();
@@ -450,9 +473,9 @@ Status ModList(RequestContext& ctx, const ListKind& k) {
     if (values[i]) sql += ", " + k.fields[i].column + " = ?";
   sql += " WHERE list_id = ?";
   auto& up = c.db().Prepare(sql);
-  int n = 1;
-  up.Bind(n++, std::string_view(p.name)).Bind(n++, std::string_view(p.full)).Bind(n++, p.parentId).Bind(n++, p.sublevel);
-  up.Bind(n++, std::string_view(c.NextEditSequence(oldSequence))).Bind(n++, std::string_view(c.NowText()));
+  up.Bind(1, std::string_view(p.name)).Bind(2, std::string_view(p.full)).Bind(3, p.parentId).Bind(4, p.sublevel);
+  up.Bind(5, std::string_view(c.NextEditSequence(oldSequence))).Bind(6, std::string_view(c.NowText()));
+  int n = 7;
   if (active) up.Bind(n++, std::int64_t(IsTrue(*active)));
   for (auto& v : values)
     if (v) up.Bind(n++, v);

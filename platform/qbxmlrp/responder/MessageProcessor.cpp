@@ -110,7 +110,7 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
       } else if (session.readOnly && name.find("Query") == std::string::npos) {
         status = Error(3260, "Insufficient permission level to perform this action.");
       } else {
-        db.Exec("SAVEPOINT rq");
+        db.Prepare("SAVEPOINT rq").Run();
         try {
           status = kinds_.Find(name)->handler(ctx);
         } catch (const SqlError& e) {
@@ -119,10 +119,10 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
         }
         if (status.Failed()) {
           // Its changes go; what it answered stays (a query may answer part of what it found).
-          db.Exec("ROLLBACK TO rq");
+          db.Prepare("ROLLBACK TO rq").Run();
           events.clear();
         }
-        db.Exec("RELEASE rq");
+        db.Prepare("RELEASE rq").Run();
       }
       out += '<';
       out += rs;
@@ -156,6 +156,7 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
     db.Exec("ROLLBACK");
     result.events.clear();
   } else {
+    store.SaveCounters();
     db.Exec("COMMIT");
   }
   out += subscriptionSet ? "</QBXMLSubscriptionMsgsRs>\n" : "</QBXMLMsgsRs>\n";

@@ -32,7 +32,8 @@ void Reply::Close(std::string_view name) {
 
 void Reply::Leaf(std::string_view name, std::string_view value) {
   Open(name);
-  out_ += com::EscapeMarkup(value);
+  if (value.find_first_of("&<>\"") == std::string_view::npos) out_ += value;
+  else out_ += com::EscapeMarkup(value);
   Close(name);
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -58,8 +58,8 @@ class Database {
  private:
   sqlite3* db_ = nullptr;
   std::string path_;
-  std::map<std::string, std::unique_ptr<Statement>> cache_;
-  std::map<std::string, sqlite3_stmt*> raw_;
+  std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+  std::unordered_map<std::string, sqlite3_stmt*> raw_;
 };
 
 }  // namespace qbxmlrp
