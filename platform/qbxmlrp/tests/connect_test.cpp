@@ -1,8 +1,11 @@
 // Connecting: every refusal the export maps comes from a real state of the package, and the
 // processor starts the responder when none answers and the setting allows it.
+#include <filesystem>
 #include <fstream>
 
 #include "peer_fixture.h"
+#include "com/late.h"
+#include "com/registry.h"
 #include "qbxmlrp/errors.h"
 
 namespace qbxmlrp_test {
@@ -89,6 +92,39 @@ TEST(Connect, AGrantIsRememberedInTheCompany) {
   auto rp = com::MakeObject<qbxmlrp::RequestProcessor>();
   rp->OpenConnection("Benivo", "Benivo");
   EXPECT_FALSE(rp->BeginSession("", 2).empty());
+}
+
+}  // namespace
+}  // namespace qbxmlrp_test
+
+namespace qbxmlrp_test {
+namespace {
+
+TEST(Connect, TheLibraryInTheProgramsFolderRegistersTheThreeProcessors) {
+  testing_support::TempDir folder;
+  std::filesystem::create_symlink(QBXMLRP_LIBRARY, folder / std::filesystem::path(QBXMLRP_LIBRARY).filename().string());
+  com::ClassRegistry loaded;
+  ASSERT_EQ(loaded.LoadLibraries(folder.path()), com::S_OK);
+  for (const char* progId : {"QBXMLRP.RequestProcessor", "QBXMLRP2.RequestProcessor", "tandrelRqP.RequestProcessor"})
+    EXPECT_TRUE(loaded.IsRegistered(progId)) << progId;
+}
+
+TEST(Connect, ALateBoundCallerConnectsAndSendsByName) {
+  testing_support::AccountingPeer peer(BV_APP_DIR);
+  auto processor = com::CreateObject("QBXMLRP2.RequestProcessor");
+  com::IDispatch* rp = processor.get();
+  EXPECT_EQ(com::Get(rp, "MajorVersion").ToInt32(), 13);
+  auto auth = com::Get(rp, "AuthPreferences");
+  com::Call(auth.ToDispatch().get(), "PutIsReadOnly", com::Variant(false));
+  com::Call(rp, "OpenConnection2", com::Variant(std::string("Benivo")), com::Variant(std::string("Benivo")), com::Variant(1));
+  std::string ticket = com::Call(rp, "BeginSession", com::Variant(std::string("")), com::Variant(2)).ToString();
+  EXPECT_TRUE(com::Call(auth.ToDispatch().get(), "WasAuthPreferencesObeyed").ToBool());
+  com::Variant versions = com::Call(rp, "QBXMLVersionsForSession", com::Variant(ticket));
+  EXPECT_TRUE(versions.IsArray());
+  std::string reply = com::Call(rp, "ProcessRequest", com::Variant(ticket), com::Variant(Message("<HostQueryRq/>"))).ToString();
+  EXPECT_EQ(At(reply, "//HostRet/MajorVersion"), "13");
+  com::Call(rp, "EndSession", com::Variant(ticket));
+  com::Call(rp, "CloseConnection");
 }
 
 }  // namespace

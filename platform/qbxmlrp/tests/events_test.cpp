@@ -147,3 +147,41 @@ TEST_F(EventsTest, DisplayRequestsAreRecorded) {
 
 }  // namespace
 }  // namespace qbxmlrp_test
+
+namespace qbxmlrp_test {
+namespace {
+
+TEST_F(EventsTest, ACompanyFileOpenedAndAMenuPickReachTheirSubscribers) {
+  Inbox inbox;
+  qbxmlrp::EventReceiver receiver("Benivo.UiEvents", [&](const std::string& t) { inbox.Put(t); });
+  const std::string head = "<?xml version=\"1.0\"?><?qbxml version=\"13.0\"?><QBXML><QBXMLSubscriptionMsgsRq>";
+  const std::string callback = "<SubscriberID>" + std::string(kSubscriber) +
+                               "</SubscriberID><COMCallbackInfo><AppName>Benivo</AppName><ProgID>Benivo.UiEvents</ProgID></COMCallbackInfo>";
+  std::string reply = rp->ProcessSubscription(
+      head + "<UIEventSubscriptionAddRq><UIEventSubscriptionAdd>" + callback +
+      "<DeliveryPolicy>DeliverOnlyIfRunning</DeliveryPolicy><CompanyFileEventSubscription><CompanyFileEventOperation>Open"
+      "</CompanyFileEventOperation></CompanyFileEventSubscription></UIEventSubscriptionAdd></UIEventSubscriptionAddRq>"
+      "<UIExtensionSubscriptionAddRq><UIExtensionSubscriptionAdd>" + callback +
+      "<MenuExtensionSubscription><AddToMenu>File</AddToMenu><MenuItem><MenuText>Post gifts</MenuText><EventTag>post</EventTag>"
+      "</MenuItem></MenuExtensionSubscription></UIExtensionSubscriptionAdd></UIExtensionSubscriptionAddRq>"
+      "</QBXMLSubscriptionMsgsRq></QBXML>");
+  EXPECT_EQ(At(reply, "count(//*[@statusCode='0'])"), "2") << reply;
+  rp->EndSession(ticket);
+  const std::string other = peer->MakeCompany("Other.sqlite").string();
+  peer->Control({"open", other});
+  peer->Control({"menu", kSubscriber, "post"});
+  ASSERT_TRUE(inbox.WaitFor(2));
+  EXPECT_EQ(At(inbox.messages[0], "/QBXML/QBXMLEvents/UIEvent/CompanyFileEvent/CompanyFileEventOperation"), "Open");
+  EXPECT_EQ(At(inbox.messages[0], "/QBXML/QBXMLEvents/UIEvent/CompanyFilePath"), other);
+  EXPECT_EQ(At(inbox.messages[1], "/QBXML/QBXMLEvents/UIExtensionEvent/EventTag"), "post");
+  // Gone, the subscription delivers nothing more.
+  reply = rp->ProcessSubscription(head + "<SubscriptionDelRq><SubscriberID>" + kSubscriber +
+                                  "</SubscriberID><SubscriptionType>UIExtension</SubscriptionType></SubscriptionDelRq>"
+                                  "</QBXMLSubscriptionMsgsRq></QBXML>");
+  EXPECT_EQ(At(reply, "//SubscriptionDelRs/@statusCode"), "0");
+  peer->Control({"menu", kSubscriber, "post"});
+  EXPECT_FALSE(inbox.WaitFor(3, 300));
+}
+
+}  // namespace
+}  // namespace qbxmlrp_test
