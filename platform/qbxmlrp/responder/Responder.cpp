@@ -316,6 +316,7 @@ Fields Responder::Handle(int connection, const Fields& in) {
     if (call == "OPEN") {
       Connection& c = connections_[connection];
       c.opened = true;
+      servedProcessor_ = true;
       c.appId = in.size() > 1 ? in[1] : "";
       c.appName = in.size() > 2 ? in[2] : "";
       return {"OK"};
@@ -367,17 +368,22 @@ void Responder::Serve(int fd, int connection) {
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     if (WriteFrame(fd, out, 30'000) != IoResult::Ok) break;
     std::lock_guard lock(mutex_);
-    if (quitting_) {
-      sessions_.clear();
-      company_.reset();
-      subscriptions_.reset();
-      ::unlink(options_.socketPath.c_str());
-      std::_Exit(0);
-    }
+    if (quitting_) Exit();
   }
   ::close(fd);
   std::lock_guard lock(mutex_);
   Disconnected(connection);
+  // Started for a processor, the package ends with the last connection unless a company
+  // was opened for the user meanwhile.
+  if (options_.onDemand && servedProcessor_ && connections_.empty() && !companyByUser_) Exit();
+}
+
+void Responder::Exit() {
+  sessions_.clear();
+  company_.reset();
+  subscriptions_.reset();
+  ::unlink(options_.socketPath.c_str());
+  std::_Exit(0);
 }
 
 bool Responder::Run() {

@@ -64,6 +64,8 @@ class Responder {
   bool OpenCompany(const std::string& path, bool byUser, std::uint32_t& hr);
   HostPart Host() const;
   void Serve(int fd, int connection);
+  // Closes the files and the socket and ends the program (the other threads with it).
+  [[noreturn]] void Exit();
 
   ResponderOptions options_;
   std::mutex mutex_;
@@ -82,6 +84,7 @@ class Responder {
   bool unparsableNext_ = false;
   int delayMs_ = 0;
   bool quitting_ = false;
+  bool servedProcessor_ = false;  // a processor has opened a connection
   std::vector<std::string> recorded_;
   int nextTicket_ = 1;
   int listen_ = -1;

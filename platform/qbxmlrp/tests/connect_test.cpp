@@ -77,7 +77,15 @@ TEST(Connect, StartsTheResponderWhenNoneAnswers) {
   std::string ticket = rp->BeginSession(company, 0);
   EXPECT_EQ(rp->GetCurrentCompanyFileName(ticket), company);
   EXPECT_EQ(rp->VersionsForSession(ticket).back(), "13.0");
-  peer.Control({"quit"});
+  // Started for a processor, it ends with the last connection.
+  rp->EndSession(ticket);
+  rp->CloseConnection();
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    gone = !std::filesystem::exists(peer.socket());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone);
 }
 
 TEST(Connect, AGrantIsRememberedInTheCompany) {
