@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "peer_fixture.h"
+#include "com/marshal.h"
+#include "com/registry.h"
 #include "qbxmlrp/EventReceiver.h"
 #include "qbxmlrp/errors.h"
 
@@ -181,6 +183,43 @@ TEST_F(EventsTest, ACompanyFileOpenedAndAMenuPickReachTheirSubscribers) {
   EXPECT_EQ(At(reply, "//SubscriptionDelRs/@statusCode"), "0");
   peer->Control({"menu", kSubscriber, "post"});
   EXPECT_FALSE(inbox.WaitFor(3, 300));
+}
+
+}  // namespace
+}  // namespace qbxmlrp_test
+
+namespace qbxmlrp_test {
+namespace {
+
+// The subscriber program's callback object: what `inform` was handed, on which thread.
+Inbox* informed = nullptr;
+std::thread::id informedOn;
+
+class Callback : public com::Object {
+ public:
+  void inform(const std::string& eventXml) {
+    informedOn = std::this_thread::get_id();
+    informed->Put(eventXml);
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<Callback>("Callback").Method("inform", &Callback::inform).Done();
+    return table;
+  }
+};
+
+TEST_F(EventsTest, TheCallbackObjectIsCreatedByItsProgIdAndInformedOnTheUiThread) {
+  Inbox inbox;
+  informed = &inbox;
+  com::ClassRegistry::Instance().RegisterClass<Callback>("Benivo.AccountingEvents",
+                                                         com::MakeGuid("5D0C4E8A-9B21-4C3F-8E6D-7A1B2C3D4E5F"));
+  com::ThreadQueueDispatcher ui;
+  qbxmlrp::EventReceiver receiver("Benivo.AccountingEvents", qbxmlrp::InformCallback("Benivo.AccountingEvents", ui));
+  rp->ProcessSubscription(SubscribeToCustomers("DeliverOnlyIfRunning"));
+  Send(CustomerAdd("Ada"));
+  ASSERT_TRUE(inbox.WaitFor(1));
+  EXPECT_EQ(informedOn, ui.ThreadId());
+  EXPECT_EQ(At(inbox.messages[0], "//ListEvent/ListEventOperation"), "Add");
+  informed = nullptr;
 }
 
 }  // namespace
