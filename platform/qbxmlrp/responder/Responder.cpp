@@ -150,7 +150,8 @@ Fields Responder::Begin(int connection, const Fields& in) {
   bool openedHere = false;
   std::uint32_t hr = 0;
   if (path.empty()) {
-    if (!company_) return Refuse(options_.onDemand ? kErrNotRunningNoPath : kErrNoCompanyOpen);
+    if (!company_)
+      return Refuse(options_.onDemand ? kErrNotRunningNoPath : user_.role == "none" ? kErrNobodyToOpen : kErrNoCompanyOpen);
   } else if (company_) {
     if (company_->path() != Canonical(path)) return Refuse(kErrOtherFileOpen);
   } else {

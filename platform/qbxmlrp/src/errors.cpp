@@ -25,7 +25,9 @@ std::string_view ErrorText(std::uint32_t hr) {
     case kErrNoUnattendedLogin:
       return "This application is not allowed to log into this QuickBooks company data file automatically.";
     case kErrUserDenied: return "The QuickBooks user has denied access.";
-    case kErrSessionOpen: return "A session is already open.";
+    case kErrSessionOpen: return "A session is open on the company file.";
+    case kErrNobodyToOpen:
+      return "No QuickBooks company data file is open, and no user is logged in to open one.";
     default: return "Unexpected error.";
   }
 }

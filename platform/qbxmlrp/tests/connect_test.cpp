@@ -43,6 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectCase{"NotRunningLaunchingOff", {std::nullopt, false, false}, nullptr, Empty, qbxmlrp::kErrCouldNotStart},
         ConnectCase{"StartedWithoutAPath", {std::nullopt, true, true}, nullptr, Empty, qbxmlrp::kErrNotRunningNoPath},
         ConnectCase{"NoCompanyOpen", {}, [](AccountingPeer& p) { p.Control({"close"}); }, Empty, qbxmlrp::kErrNoCompanyOpen},
+        ConnectCase{"NoCompanyOpenAndNobodyLoggedIn", {},
+                    [](AccountingPeer& p) {
+                      p.Control({"close"});
+                      p.Control({"user", "", "none"});
+                    },
+                    Empty, qbxmlrp::kErrNobodyToOpen},
         ConnectCase{"AnotherCompanyOpen", {}, nullptr,
                     [](AccountingPeer& p) { return p.MakeCompany("Other.sqlite").string(); }, qbxmlrp::kErrOtherFileOpen},
         ConnectCase{"MissingFile", {std::nullopt, true, true}, nullptr,

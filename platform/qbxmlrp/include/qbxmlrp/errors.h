@@ -24,7 +24,8 @@ enum : std::uint32_t {
   kErrAccessNotAllowed = 0x8004041A,
   kErrNoUnattendedLogin = 0x8004041D,
   kErrUserDenied = 0x80040420,
-  kErrSessionOpen = 0x80040424,      // CloseConnection or a second BeginSession with a session open
+  kErrSessionOpen = 0x80040424,      // a company opened or closed while sessions are on it
+  kErrNobodyToOpen = 0x80040430,     // no company open and nobody logged in to open one
 };
 
 std::string_view ErrorText(std::uint32_t hr);
