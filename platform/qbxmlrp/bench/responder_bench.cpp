@@ -53,7 +53,8 @@ double BaselineInsert(const std::string& path, int count) {
 
 void CustomerAddMessage(benchmark::State& state) {
   const int count = int(state.range(0));
-  testing_support::AccountingPeer peer(BV_APP_DIR, {std::nullopt, true, true});
+  testing_support::AccountingPeer peer(BV_APP_DIR);
+  peer.Control({"close"});  // each round opens a fresh company of its own
   const std::string message = AddMessage(count);
   std::vector<double> baseline, answered;
   int round = 0;
@@ -81,7 +82,8 @@ BENCHMARK(CustomerAddMessage)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(
 
 void CustomerQueryReply(benchmark::State& state) {
   const int count = int(state.range(0));
-  testing_support::AccountingPeer peer(BV_APP_DIR, {std::nullopt, true, true});
+  testing_support::AccountingPeer peer(BV_APP_DIR);
+  peer.Control({"close"});
   const std::string company = peer.MakeCompany("books.sqlite").string();
   auto rp = com::MakeObject<qbxmlrp::RequestProcessor>();
   rp->OpenConnection("Benivo", "Benivo");

@@ -353,8 +353,11 @@ Status NameInUse(const std::string& full) {
 }
 
 bool NameTaken(CompanyFile& c, const ListKind& k, const std::string& full, const std::string& except) {
-  auto& s = k.nameList ? c.db().Prepare("SELECT list_id FROM names WHERE full_name = ? AND list_id <> ?")
-                       : c.db().Prepare("SELECT list_id FROM " + k.table + " WHERE full_name = ? COLLATE NOCASE AND list_id <> ?");
+  static std::map<const ListKind*, std::string> own;
+  auto sql = own.find(&k);
+  if (sql == own.end())
+    sql = own.emplace(&k, "SELECT list_id FROM " + k.table + " WHERE full_name = ? COLLATE NOCASE AND list_id <> ?").first;
+  auto& s = c.db().Prepare(k.nameList ? std::string("SELECT list_id FROM names WHERE full_name = ? AND list_id <> ?") : sql->second);
   s.Bind(1, std::string_view(full)).Bind(2, std::string_view(except));
   bool taken = s.Step();
   s.Reset();
@@ -412,12 +415,17 @@ Status AddList(RequestContext& ctx, const ListKind& k) {
   auto values = FieldValues(ctx, k, *body);
   CompanyFile& c = ctx.company;
   const std::string id = c.NewListId(), now = c.NowText();
-  std::string cols = kCommonColumns, marks = "?, ?, ?, ?, ?, ?, ?, ?, ?";
-  for (auto& f : k.fields) {
-    cols += ", " + f.column;
-    marks += ", ?";
+  static std::map<const ListKind*, std::string> inserts;
+  auto made = inserts.find(&k);
+  if (made == inserts.end()) {
+    std::string cols = kCommonColumns, marks = "?, ?, ?, ?, ?, ?, ?, ?, ?";
+    for (auto& f : k.fields) {
+      cols += ", " + f.column;
+      marks += ", ?";
+    }
+    made = inserts.emplace(&k, "INSERT INTO " + k.table + "(" + cols + ") VALUES(" + marks + ")").first;
   }
-  auto& ins = c.db().Prepare("INSERT INTO " + k.table + "(" + cols + ") VALUES(" + marks + ")");
+  auto& ins = c.db().Prepare(made->second);
   ins.Bind(1, std::string_view(id)).Bind(2, std::string_view(p.name)).Bind(3, std::string_view(p.full));
   ins.Bind(4, p.parentId).Bind(5, p.sublevel);
   ins.Bind(6, std::int64_t(IsTrue(ChildText(*body, "IsActive").value_or("true"))));
