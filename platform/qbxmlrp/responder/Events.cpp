@@ -24,12 +24,18 @@ std::string Message(const HostPart& h, const std::string& eventName, const std::
 }  // namespace
 
 bool EventDelivery::Post(const std::string& target, const std::string& message) {
+  // A subscriber that failed once is not asked again for this delivery: a hung one costs
+  // one time-out, not one per event.
+  if (unreachable_.count(target)) return false;
   int fd = ConnectTo(CallbackSocketPath(folder_, target));
-  if (fd < 0) return false;
-  Fields answer;
-  bool ok = WriteFrame(fd, {"EVENT", message}, 2000) == IoResult::Ok && ReadFrame(fd, answer, 2000) == IoResult::Ok &&
-            !answer.empty() && answer[0] == "OK";
-  ::close(fd);
+  bool ok = false;
+  if (fd >= 0) {
+    Fields answer;
+    ok = WriteFrame(fd, {"EVENT", message}, 2000) == IoResult::Ok && ReadFrame(fd, answer, 2000) == IoResult::Ok &&
+         !answer.empty() && answer[0] == "OK";
+    ::close(fd);
+  }
+  if (!ok) unreachable_.insert(target);
   return ok;
 }
 

@@ -4,6 +4,7 @@
 // listens, and loses a DeliverOnlyIfRunning one.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ class EventDelivery {
 
   CompanyFile& store_;
   std::string folder_;
+  std::set<std::string> unreachable_;
 };
 
 }  // namespace qbxmlrp

@@ -10,6 +10,7 @@
 #include "com/marshal.h"
 #include "com/registry.h"
 #include "qbxmlrp/EventReceiver.h"
+#include "qbxmlrp/channel.h"
 #include "qbxmlrp/errors.h"
 
 namespace qbxmlrp_test {
@@ -220,6 +221,32 @@ TEST_F(EventsTest, TheCallbackObjectIsCreatedByItsProgIdAndInformedOnTheUiThread
   EXPECT_EQ(informedOn, ui.ThreadId());
   EXPECT_EQ(At(inbox.messages[0], "//ListEvent/ListEventOperation"), "Add");
   informed = nullptr;
+}
+
+}  // namespace
+}  // namespace qbxmlrp_test
+
+namespace qbxmlrp_test {
+namespace {
+
+TEST_F(EventsTest, AHungSubscriberCostsOneTimeOutAndKeepsItsEventsForLater) {
+  rp->ProcessSubscription(SubscribeToCustomers("DeliverAlways"));
+  // A program that listens on the callback's socket and never answers.
+  const std::string socket = qbxmlrp::CallbackSocketPath(qbxmlrp::FolderOf(peer->socket()), "Benivo.AccountingEvents");
+  int hung = qbxmlrp::ListenAt(socket);
+  ASSERT_GE(hung, 0);
+  auto start = std::chrono::steady_clock::now();
+  Send(CustomerAdd("A", "1") + CustomerAdd("B", "2") + CustomerAdd("C", "3") + CustomerAdd("D", "4"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  ::close(hung);
+  ::unlink(socket.c_str());
+  Inbox inbox;
+  qbxmlrp::EventReceiver receiver("Benivo.AccountingEvents", [&](const std::string& t) { inbox.Put(t); });
+  Send(CustomerAdd("E"));
+  ASSERT_TRUE(inbox.WaitFor(5));
+  std::string names;
+  for (auto& m : inbox.messages) names += At(m, "//FullName");
+  EXPECT_EQ(names, "ABCDE");
 }
 
 }  // namespace
