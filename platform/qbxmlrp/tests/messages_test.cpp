@@ -132,6 +132,16 @@ TEST_F(MessagesTest, AUserWithoutRightsGets3260) {
   EXPECT_EQ(At(Send("<HostQueryRq/>"), "//HostQueryRs/@statusCode"), "0");
 }
 
+TEST_F(MessagesTest, AReadOnlySessionChangesNothing) {
+  auto reader = Connect();
+  reader->GetAuthPreferences()->PutIsReadOnly(true);
+  std::string t = reader->BeginSession("", 2);
+  EXPECT_TRUE(reader->GetAuthPreferences()->WasAuthPreferencesObeyed());
+  std::string reply = reader->ProcessRequest(t, Message(CustomerAdd("Ada") + "<CustomerQueryRq/>"));
+  EXPECT_EQ(At(reply, "//CustomerAddRs/@statusCode"), "3260");
+  EXPECT_EQ(At(reply, "//CustomerQueryRs/@statusCode"), "1");
+}
+
 TEST_F(MessagesTest, HostCompanyPreferencesAndActivityAreAnswered) {
   std::string reply = Send("<HostQueryRq/><CompanyQueryRq/><PreferencesQueryRq/><CompanyActivityQueryRq/>");
   EXPECT_EQ(At(reply, "//HostRet/SupportedQBXMLVersion[last()]"), "13.0");
