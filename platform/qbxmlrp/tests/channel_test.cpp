@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(Channel, FramesCarryTheirFieldsWhole) {
+TEST(ResponderChannel, FramesCarryTheirFieldsWhole) {
   int fds[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
   const qbxmlrp::Fields sent{"REQUEST", "", std::string(200'000, 'x') + "\xC3\xA9", std::string("a\0b", 3)};
@@ -29,7 +29,7 @@ TEST(Channel, FramesCarryTheirFieldsWhole) {
   ::close(fds[1]);
 }
 
-TEST(Channel, OnlyAPrivateFolderIsListenedInOrReached) {
+TEST(ResponderChannel, OnlyAPrivateFolderIsListenedInOrReached) {
   testing_support::TempDir dir;
   const std::string open = (dir / "open").string(), mine = (dir / "mine").string();
   ::mkdir(open.c_str(), 0755);

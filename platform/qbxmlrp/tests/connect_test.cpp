@@ -23,9 +23,9 @@ struct ConnectCase {
 
 std::string Empty(AccountingPeer&) { return ""; }
 
-class ConnectTable : public ::testing::TestWithParam<ConnectCase> {};
+class ResponderConnectTable : public ::testing::TestWithParam<ConnectCase> {};
 
-TEST_P(ConnectTable, EachRefusalComesFromItsState) {
+TEST_P(ResponderConnectTable, EachRefusalComesFromItsState) {
   const ConnectCase& c = GetParam();
   AccountingPeer peer(BV_APP_DIR, c.options);
   if (c.setUp) c.setUp(peer);
@@ -38,7 +38,7 @@ TEST_P(ConnectTable, EachRefusalComesFromItsState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Connect, ConnectTable,
+    Responder, ResponderConnectTable,
     ::testing::Values(
         ConnectCase{"NotRunningLaunchingOff", {std::nullopt, false, false}, nullptr, Empty, qbxmlrp::kErrCouldNotStart},
         ConnectCase{"StartedWithoutAPath", {std::nullopt, true, true}, nullptr, Empty, qbxmlrp::kErrNotRunningNoPath},
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectCase{"GrantedOnce", {}, nullptr, Empty, 0}),
     [](const ::testing::TestParamInfo<ConnectCase>& p) { return std::string(p.param.name); });
 
-TEST(Connect, StartsTheResponderWhenNoneAnswers) {
+TEST(ResponderConnect, StartsTheResponderWhenNoneAnswers) {
   AccountingPeer peer(BV_APP_DIR, {std::nullopt, false, false});
   const std::string company = peer.MakeCompany("Books.sqlite").string();
   peer.SetDword("StartResponder", 1);
@@ -94,7 +94,7 @@ TEST(Connect, StartsTheResponderWhenNoneAnswers) {
   EXPECT_TRUE(gone);
 }
 
-TEST(Connect, AGrantIsRememberedInTheCompany) {
+TEST(ResponderConnect, AGrantIsRememberedInTheCompany) {
   AccountingPeer peer(BV_APP_DIR);
   {
     auto rp = com::MakeObject<qbxmlrp::RequestProcessor>();
@@ -114,7 +114,7 @@ TEST(Connect, AGrantIsRememberedInTheCompany) {
 namespace qbxmlrp_test {
 namespace {
 
-TEST(Connect, TheLibraryInTheProgramsFolderRegistersTheThreeProcessors) {
+TEST(ResponderConnect, TheLibraryInTheProgramsFolderRegistersTheThreeProcessors) {
   testing_support::TempDir folder;
   std::filesystem::create_symlink(QBXMLRP_LIBRARY, folder / std::filesystem::path(QBXMLRP_LIBRARY).filename().string());
   com::ClassRegistry loaded;
@@ -123,7 +123,7 @@ TEST(Connect, TheLibraryInTheProgramsFolderRegistersTheThreeProcessors) {
     EXPECT_TRUE(loaded.IsRegistered(progId)) << progId;
 }
 
-TEST(Connect, ALateBoundCallerConnectsAndSendsByName) {
+TEST(ResponderConnect, ALateBoundCallerConnectsAndSendsByName) {
   testing_support::AccountingPeer peer(BV_APP_DIR);
   auto processor = com::CreateObject("QBXMLRP2.RequestProcessor");
   com::IDispatch* rp = processor.get();

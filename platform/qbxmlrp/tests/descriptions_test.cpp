@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(Descriptions, AnElementFitsOrSaysWhyNot) {
+TEST(ResponderDescriptions, AnElementFitsOrSaysWhyNot) {
   qbxmlrp::Descriptions d;
   d.Define("Ref", "ListID:id FullName");
   d.Define("Line", "AccountRef!:Ref Amount:amount");
@@ -44,7 +44,7 @@ TEST(Descriptions, AnElementFitsOrSaysWhyNot) {
   }
 }
 
-TEST(Descriptions, VersionTextsCountByTheirNumber) {
+TEST(ResponderDescriptions, VersionTextsCountByTheirNumber) {
   EXPECT_DOUBLE_EQ(qbxmlrp::VersionNumber("13.0"), 13.0);
   EXPECT_DOUBLE_EQ(qbxmlrp::VersionNumber("CA3.0"), 3.0);
   EXPECT_DOUBLE_EQ(qbxmlrp::VersionNumber("UK2.1"), 2.1);

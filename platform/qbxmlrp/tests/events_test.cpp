@@ -43,9 +43,9 @@ std::string SubscribeToCustomers(const std::string& policy) {
          "</DataEventSubscriptionAddRq></QBXMLSubscriptionMsgsRq></QBXML>";
 }
 
-using EventsTest = PeerTest;
+using ResponderEvents = PeerTest;
 
-TEST_F(EventsTest, ADataEventReachesTheSubscribersCallbackInItsProgram) {
+TEST_F(ResponderEvents, ADataEventReachesTheSubscribersCallbackInItsProgram) {
   Inbox inbox;
   qbxmlrp::EventReceiver receiver("Benivo.AccountingEvents", [&](const std::string& t) { inbox.Put(t); });
   ASSERT_TRUE(receiver.Listening());
@@ -67,7 +67,7 @@ TEST_F(EventsTest, ADataEventReachesTheSubscribersCallbackInItsProgram) {
   EXPECT_EQ(At(Send("<DataEventSubscriptionQueryRq/>"), "count(//DataEventSubscriptionRet)"), "1");
 }
 
-TEST_F(EventsTest, ADeliverAlwaysEventWaitsForItsSubscriberToListen) {
+TEST_F(ResponderEvents, ADeliverAlwaysEventWaitsForItsSubscriberToListen) {
   rp->ProcessSubscription(SubscribeToCustomers("DeliverAlways"));
   Send(CustomerAdd("Ada"));
   Inbox inbox;
@@ -101,7 +101,7 @@ int OtherProgramBegins(int mode, const std::string& customer = "") {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(TwoPrograms, ShareOneCompanyInTheModeTheFirstChose) {
+TEST(ResponderTwoPrograms, ShareOneCompanyInTheModeTheFirstChose) {
   testing_support::AccountingPeer peer(BV_APP_DIR);
   const int conflict = int(qbxmlrp::kErrModeConflict & 0xFF);
   struct Case {
@@ -127,7 +127,7 @@ TEST(TwoPrograms, ShareOneCompanyInTheModeTheFirstChose) {
   EXPECT_EQ(At(rp->ProcessRequest(t, Message("<CustomerQueryRq/>")), "//CustomerRet/Name"), "Added elsewhere");
 }
 
-TEST_F(EventsTest, TheCompanyIsKeptAcrossARestart) {
+TEST_F(ResponderEvents, TheCompanyIsKeptAcrossARestart) {
   peer->Control({"clock", "1767225600"});
   std::string added = Send(CustomerAdd("Ada"));
   rp.reset();
@@ -141,7 +141,7 @@ TEST_F(EventsTest, TheCompanyIsKeptAcrossARestart) {
   EXPECT_NE(At(Send(CustomerAdd("Bo")), "//ListID").substr(0, 8), At(added, "//ListID").substr(0, 8));
 }
 
-TEST_F(EventsTest, DisplayRequestsAreRecorded) {
+TEST_F(ResponderEvents, DisplayRequestsAreRecorded) {
   EXPECT_EQ(At(Send("<TxnDisplayAddRq><TxnDisplayAddType>JournalEntry</TxnDisplayAddType></TxnDisplayAddRq>"), "//@statusCode"), "0");
   auto shown = peer->Control({"displays"});
   ASSERT_EQ(shown.size(), 1u);
@@ -154,7 +154,7 @@ TEST_F(EventsTest, DisplayRequestsAreRecorded) {
 namespace qbxmlrp_test {
 namespace {
 
-TEST_F(EventsTest, ACompanyFileOpenedAndAMenuPickReachTheirSubscribers) {
+TEST_F(ResponderEvents, ACompanyFileOpenedAndAMenuPickReachTheirSubscribers) {
   Inbox inbox;
   qbxmlrp::EventReceiver receiver("Benivo.UiEvents", [&](const std::string& t) { inbox.Put(t); });
   const std::string head = "<?xml version=\"1.0\"?><?qbxml version=\"13.0\"?><QBXML><QBXMLSubscriptionMsgsRq>";
@@ -208,7 +208,7 @@ class Callback : public com::Object {
   }
 };
 
-TEST_F(EventsTest, TheCallbackObjectIsCreatedByItsProgIdAndInformedOnTheUiThread) {
+TEST_F(ResponderEvents, TheCallbackObjectIsCreatedByItsProgIdAndInformedOnTheUiThread) {
   Inbox inbox;
   informed = &inbox;
   com::ClassRegistry::Instance().RegisterClass<Callback>("Benivo.AccountingEvents",
@@ -229,7 +229,7 @@ TEST_F(EventsTest, TheCallbackObjectIsCreatedByItsProgIdAndInformedOnTheUiThread
 namespace qbxmlrp_test {
 namespace {
 
-TEST_F(EventsTest, AHungSubscriberCostsOneTimeOutAndKeepsItsEventsForLater) {
+TEST_F(ResponderEvents, AHungSubscriberCostsOneTimeOutAndKeepsItsEventsForLater) {
   rp->ProcessSubscription(SubscribeToCustomers("DeliverAlways"));
   // A program that listens on the callback's socket and never answers.
   const std::string socket = qbxmlrp::CallbackSocketPath(qbxmlrp::FolderOf(peer->socket()), "Benivo.AccountingEvents");

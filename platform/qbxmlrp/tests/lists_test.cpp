@@ -6,9 +6,9 @@
 namespace qbxmlrp_test {
 namespace {
 
-using ListsTest = PeerTest;
+using ResponderLists = PeerTest;
 
-TEST_F(ListsTest, ANameIsUniqueAcrossTheNameListsButNotAcrossOtherLists) {
+TEST_F(ResponderLists, ANameIsUniqueAcrossTheNameListsButNotAcrossOtherLists) {
   Send(CustomerAdd("Harbor Trust"));
   struct Case {
     std::string request;
@@ -24,7 +24,7 @@ TEST_F(ListsTest, ANameIsUniqueAcrossTheNameListsButNotAcrossOtherLists) {
   for (const Case& c : cases) EXPECT_EQ(At(Send(c.request), "/QBXML/QBXMLMsgsRs/*/@statusCode"), c.code) << c.request;
 }
 
-TEST_F(ListsTest, AModificationNeedsTheCurrentEditSequence) {
+TEST_F(ResponderLists, AModificationNeedsTheCurrentEditSequence) {
   peer->Control({"clock", "1767000000"});
   std::string added = Send(CustomerAdd("Ada"));
   const std::string id = At(added, "//ListID"), sequence = At(added, "//EditSequence");
@@ -42,7 +42,7 @@ TEST_F(ListsTest, AModificationNeedsTheCurrentEditSequence) {
             "3120");
 }
 
-TEST_F(ListsTest, ChildrenTakeTheirParentsFullNameAndMoveWithIt) {
+TEST_F(ResponderLists, ChildrenTakeTheirParentsFullNameAndMoveWithIt) {
   std::string parent = Send(CustomerAdd("Harbor"));
   Send("<CustomerAddRq><CustomerAdd><Name>Gala</Name><ParentRef><FullName>Harbor</FullName></ParentRef></CustomerAdd></CustomerAddRq>");
   EXPECT_EQ(At(Send("<CustomerQueryRq><FullName>Harbor:Gala</FullName></CustomerQueryRq>"), "//Sublevel"), "1");
@@ -53,7 +53,7 @@ TEST_F(ListsTest, ChildrenTakeTheirParentsFullNameAndMoveWithIt) {
   EXPECT_EQ(At(child, "//CustomerRet/ParentRef/FullName"), "Harbour");
 }
 
-TEST_F(ListsTest, AnIteratorPagesThroughEveryCustomerOnce) {
+TEST_F(ResponderLists, AnIteratorPagesThroughEveryCustomerOnce) {
   std::string adds;
   char name[32];
   for (int i = 0; i < 2500; ++i) {
@@ -80,7 +80,7 @@ TEST_F(ListsTest, AnIteratorPagesThroughEveryCustomerOnce) {
   EXPECT_EQ(At(Send("<CustomerQueryRq iterator=\"Continue\" iteratorID=\"" + iteratorId + "\"/>"), "//@statusCode"), "3120");
 }
 
-TEST_F(ListsTest, QueriesFilterAndReturnOnlyTheElementsAsked) {
+TEST_F(ResponderLists, QueriesFilterAndReturnOnlyTheElementsAsked) {
   Send(CustomerAdd("Ada", "1") + CustomerAdd("Bo", "2", "<IsActive>false</IsActive>") + CustomerAdd("Cy", "3"));
   struct Case {
     std::string filter;
@@ -108,7 +108,7 @@ TEST_F(ListsTest, QueriesFilterAndReturnOnlyTheElementsAsked) {
   EXPECT_EQ(At(only, "count(//CustomerRet/*)"), "1");
 }
 
-TEST_F(ListsTest, SecretFieldsAreStoredProtectedAndAnsweredMasked) {
+TEST_F(ResponderLists, SecretFieldsAreStoredProtectedAndAnsweredMasked) {
   std::string reply = Send(CustomerAdd("Ada", "1",
                                        "<CreditCardInfo><CreditCardNumber>4111111111111111</CreditCardNumber>"
                                        "<ExpirationMonth>12</ExpirationMonth></CreditCardInfo>") +
@@ -123,7 +123,7 @@ TEST_F(ListsTest, SecretFieldsAreStoredProtectedAndAnsweredMasked) {
   EXPECT_EQ(testing_support::SqliteQuery(company, "SELECT count(*) FROM employees WHERE ssn LIKE '%6789%'"), "0");
 }
 
-TEST_F(ListsTest, ADataExtensionIsDefinedSetAndReturnedForItsOwner) {
+TEST_F(ResponderLists, ADataExtensionIsDefinedSetAndReturnedForItsOwner) {
   const std::string owner = "{6B063959-81B0-4B9C-B2A7-8B4E6E2E0D6A}";
   Send(CustomerAdd("Ada"));
   std::string reply = Send(
@@ -144,14 +144,14 @@ TEST_F(ListsTest, ADataExtensionIsDefinedSetAndReturnedForItsOwner) {
   EXPECT_EQ(At(Send("<CompanyQueryRq><OwnerID>" + owner + "</OwnerID></CompanyQueryRq>"), "count(//DataExtRet)"), "0");
 }
 
-TEST_F(ListsTest, TheSeedCompanyHoldsTheChartOfAccountsAndClasses) {
+TEST_F(ResponderLists, TheSeedCompanyHoldsTheChartOfAccountsAndClasses) {
   std::string reply = Send("<AccountQueryRq><AccountType>Income</AccountType></AccountQueryRq><ClassQueryRq/>");
   EXPECT_EQ(At(reply, "//AccountRet[FullName='Contributions:Grants']/Sublevel"), "1");
   EXPECT_EQ(At(reply, "count(//ClassRet)"), "3");
   EXPECT_EQ(At(reply, "count(//AccountRet[AccountType!='Income'])"), "0");
 }
 
-TEST_F(ListsTest, AnEntityQueryAnswersEveryNameListAndOnlyPartlyWithoutRights) {
+TEST_F(ResponderLists, AnEntityQueryAnswersEveryNameListAndOnlyPartlyWithoutRights) {
   Send(CustomerAdd("Ada") + "<VendorAddRq><VendorAdd><Name>Print Co</Name></VendorAdd></VendorAddRq>" +
        "<OtherNameAddRq><OtherNameAdd><Name>Trustee</Name></OtherNameAdd></OtherNameAddRq>");
   EXPECT_EQ(At(Send("<EntityQueryRq/>"), "count(//EntityQueryRs/*)"), "3");

@@ -16,9 +16,9 @@ std::string CustomerCount(PeerTest& t) {
             "count(//CustomerRet)");
 }
 
-using MessagesTest = PeerTest;
+using ResponderMessages = PeerTest;
 
-TEST_F(MessagesTest, StatusAttributesComeInThePackagesOrderWithTheRequestIdEchoed) {
+TEST_F(ResponderMessages, StatusAttributesComeInThePackagesOrderWithTheRequestIdEchoed) {
   std::string reply = Send(CustomerAdd("Ada Brandt", "7"));
   EXPECT_NE(reply.find("<CustomerAddRs requestID=\"7\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">"),
             std::string::npos)
@@ -26,7 +26,7 @@ TEST_F(MessagesTest, StatusAttributesComeInThePackagesOrderWithTheRequestIdEchoe
   EXPECT_EQ(At(reply, "//CustomerRet/FullName"), "Ada Brandt");
 }
 
-TEST_F(MessagesTest, AContinuedMessageKeepsTheGoodRequestsAndChangesNothingForTheRefusedOne) {
+TEST_F(ResponderMessages, AContinuedMessageKeepsTheGoodRequestsAndChangesNothingForTheRefusedOne) {
   // The second request adds its customer and then fails on its parent: nothing of it stays.
   std::string reply = Send(CustomerAdd("Ada", "1") +
                            "<CustomerAddRq requestID=\"2\"><CustomerAdd><Name>Bo</Name><ParentRef><FullName>Nobody</FullName>"
@@ -38,7 +38,7 @@ TEST_F(MessagesTest, AContinuedMessageKeepsTheGoodRequestsAndChangesNothingForTh
   EXPECT_EQ(CustomerCount(*this), "2");
 }
 
-TEST_F(MessagesTest, OnErrorDecidesWhatFollowsARefusal) {
+TEST_F(ResponderMessages, OnErrorDecidesWhatFollowsARefusal) {
   struct Case {
     const char* onError;
     const char* responses;  // how many responses the message gets
@@ -55,7 +55,7 @@ TEST_F(MessagesTest, OnErrorDecidesWhatFollowsARefusal) {
   }
 }
 
-TEST_F(MessagesTest, AMisfitMakesTheWholeMessageAParseErrorAndChangesNothing) {
+TEST_F(ResponderMessages, AMisfitMakesTheWholeMessageAParseErrorAndChangesNothing) {
   struct Case {
     const char* name;
     std::string requests;
@@ -79,7 +79,7 @@ TEST_F(MessagesTest, AMisfitMakesTheWholeMessageAParseErrorAndChangesNothing) {
             "1");
 }
 
-TEST_F(MessagesTest, TheDoctypeHeaderNamesTheVersion) {
+TEST_F(ResponderMessages, TheDoctypeHeaderNamesTheVersion) {
   std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD 1.0//EN' >"
                      "<QBXML><QBXMLMsgsRq onError = \"continueOnError\"><CustomerQueryRq><OwnerID>0</OwnerID></CustomerQueryRq>"
                      "</QBXMLMsgsRq></QBXML>";
@@ -87,7 +87,7 @@ TEST_F(MessagesTest, TheDoctypeHeaderNamesTheVersion) {
   EXPECT_EQ(At(rp->ProcessRequest(ticket, Message("<HostQueryRq/>", "stopOnError", "1.0")), "//HostRet/MajorVersion"), "13");
 }
 
-TEST_F(MessagesTest, TheControlChannelSetsAStatusACannedReplyAndAnUnparsableReply) {
+TEST_F(ResponderMessages, TheControlChannelSetsAStatusACannedReplyAndAnUnparsableReply) {
   peer->Control({"status", "CustomerAddRq", "3175", "The record is in use."});
   std::string reply = Send(CustomerAdd("Ada"));
   EXPECT_EQ(At(reply, "//CustomerAddRs/@statusCode"), "3175");
@@ -103,7 +103,7 @@ TEST_F(MessagesTest, TheControlChannelSetsAStatusACannedReplyAndAnUnparsableRepl
   EXPECT_EQ(peer->Control({"recorded"}).size(), 4u);  // every message, the overridden ones too
 }
 
-TEST_F(MessagesTest, AHungPeerEndsProcessRequestAtTheTimeOut) {
+TEST_F(ResponderMessages, AHungPeerEndsProcessRequestAtTheTimeOut) {
   peer->SetDword("RequestTimeout", 1);
   auto slow = Connect();
   std::string t = slow->BeginSession("", 2);
@@ -115,7 +115,7 @@ TEST_F(MessagesTest, AHungPeerEndsProcessRequestAtTheTimeOut) {
   peer->Control({"delay", "0"});
 }
 
-TEST_F(MessagesTest, ADeadPeerRaisesTheProcessorsError) {
+TEST_F(ResponderMessages, ADeadPeerRaisesTheProcessorsError) {
   ::kill(peer->pid(), SIGKILL);
   try {
     rp->ProcessRequest(ticket, Message("<HostQueryRq/>"));
@@ -126,13 +126,13 @@ TEST_F(MessagesTest, ADeadPeerRaisesTheProcessorsError) {
   }
 }
 
-TEST_F(MessagesTest, AUserWithoutRightsGets3260) {
+TEST_F(ResponderMessages, AUserWithoutRightsGets3260) {
   peer->Control({"rights", "none"});
   EXPECT_EQ(At(Send(CustomerAdd("Ada")), "//CustomerAddRs/@statusCode"), "3260");
   EXPECT_EQ(At(Send("<HostQueryRq/>"), "//HostQueryRs/@statusCode"), "0");
 }
 
-TEST_F(MessagesTest, AReadOnlySessionChangesNothing) {
+TEST_F(ResponderMessages, AReadOnlySessionChangesNothing) {
   auto reader = Connect();
   reader->GetAuthPreferences()->PutIsReadOnly(true);
   std::string t = reader->BeginSession("", 2);
@@ -142,7 +142,7 @@ TEST_F(MessagesTest, AReadOnlySessionChangesNothing) {
   EXPECT_EQ(At(reply, "//CustomerQueryRs/@statusCode"), "1");
 }
 
-TEST_F(MessagesTest, HostCompanyPreferencesAndActivityAreAnswered) {
+TEST_F(ResponderMessages, HostCompanyPreferencesAndActivityAreAnswered) {
   std::string reply = Send("<HostQueryRq/><CompanyQueryRq/><PreferencesQueryRq/><CompanyActivityQueryRq/>");
   EXPECT_EQ(At(reply, "//HostRet/SupportedQBXMLVersion[last()]"), "13.0");
   EXPECT_EQ(At(reply, "//HostRet/Country"), "US");

@@ -6,7 +6,7 @@
 namespace qbxmlrp_test {
 namespace {
 
-class TransactionsTest : public PeerTest {
+class ResponderTransactions : public PeerTest {
  protected:
   void SetUp() override {
     PeerTest::SetUp();
@@ -25,7 +25,7 @@ class TransactionsTest : public PeerTest {
   }
 };
 
-TEST_F(TransactionsTest, ABalancedEntryPostsEveryLineAndReferencesAreChecked) {
+TEST_F(ResponderTransactions, ABalancedEntryPostsEveryLineAndReferencesAreChecked) {
   std::string reply = Entry(Line("Debit", "Checking", "150.00") +
                             Line("Credit", "Contributions:Individual Gifts", "150.00",
                                  "<EntityRef><FullName>Ada</FullName></EntityRef><ClassRef><FullName>Unrestricted</FullName></ClassRef>"));
@@ -49,7 +49,7 @@ TEST_F(TransactionsTest, ABalancedEntryPostsEveryLineAndReferencesAreChecked) {
   EXPECT_EQ(testing_support::SqliteQuery(peer->DefaultCompany(), "SELECT count(*) FROM postings"), "2");
 }
 
-TEST_F(TransactionsTest, VoidingStopsThePostingsAndDeletingRemovesTheEntry) {
+TEST_F(ResponderTransactions, VoidingStopsThePostingsAndDeletingRemovesTheEntry) {
   const std::string first = At(Entry(Line("Debit", "Checking", "40.00") + Line("Credit", "Contributions", "40.00")), "//TxnID");
   const std::string second = At(Entry(Line("Debit", "Checking", "60.00") + Line("Credit", "Contributions", "60.00")), "//TxnID");
   EXPECT_EQ(Balance("Checking"), "100.00");
@@ -63,7 +63,7 @@ TEST_F(TransactionsTest, VoidingStopsThePostingsAndDeletingRemovesTheEntry) {
   EXPECT_EQ(testing_support::SqliteQuery(peer->DefaultCompany(), "SELECT object_type || ':' || id FROM deleted"), "JournalEntry:" + second);
 }
 
-TEST_F(TransactionsTest, TheClearedStatusIsSetPerEntryOrLine) {
+TEST_F(ResponderTransactions, TheClearedStatusIsSetPerEntryOrLine) {
   std::string entry = Entry(Line("Debit", "Checking", "25.00") + Line("Credit", "Contributions", "25.00"));
   const std::string txn = At(entry, "//TxnID"), line = At(entry, "//JournalDebitLine/TxnLineID");
   std::string reply = Send("<ClearedStatusModRq><ClearedStatusMod><TxnID>" + txn + "</TxnID><TxnLineID>" + line +
@@ -76,7 +76,7 @@ TEST_F(TransactionsTest, TheClearedStatusIsSetPerEntryOrLine) {
             "3120");
 }
 
-TEST_F(TransactionsTest, AListRecordInUseIsNotDeleted) {
+TEST_F(ResponderTransactions, AListRecordInUseIsNotDeleted) {
   Entry(Line("Debit", "Checking", "5.00") + Line("Credit", "Contributions", "5.00", "<EntityRef><FullName>Ada</FullName></EntityRef>"));
   std::string bo = At(Send(CustomerAdd("Bo")), "//ListID");
   std::string ada = At(Send("<CustomerQueryRq><FullName>Ada</FullName></CustomerQueryRq>"), "//ListID");
