@@ -1,4 +1,4 @@
-// The shared pieces of the request handlers: statuses, the reply writer, reading requests.
+// The helpers the request handlers share: statuses, the reply writer, reading requests.
 #include "Request.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@ TEST(ResponderDescriptions, AnElementFitsOrSaysWhyNot) {
   d.Define("Entry", "TxnDate:date IsAdjustment:bool Debit*:Line|Credit*:Line Kind:enum(A,B) Note@2.0");
   struct Case {
     const char* xml;
-    const char* fault;  // a piece of the answer, "" when it fits
+    const char* fault;  // words of the answer, "" when it fits
   } cases[] = {
       {"<E><TxnDate>2026-12-01</TxnDate><Debit><AccountRef><FullName>C</FullName></AccountRef><Amount>1.50</Amount></Debit>"
        "<Credit><AccountRef><ListID>1</ListID></AccountRef></Credit><Debit><AccountRef/></Debit><Note>n</Note></E>", ""},
