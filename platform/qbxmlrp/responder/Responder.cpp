@@ -342,7 +342,7 @@ Fields Responder::Handle(int connection, const Fields& in) {
     }
     if (call == "REQUEST") return Request(connection, in, false);
     if (call == "SUBSCRIBE") return Request(connection, in, true);
-    if (call == "CONTROL") return Control(in);
+    if (call == "CONTROL") return options_.control ? Control(in) : Refuse(kErrUnexpected, "The control channel is off.");
   } catch (const std::exception& e) {
     return Refuse(kErrUnexpected, e.what());
   }

@@ -26,6 +26,7 @@ struct ResponderOptions {
   std::string seedPath;                    // the shipped seed company's message
   std::optional<std::string> openCompany;  // the company the package opens at start
   bool onDemand = false;                   // started by a processor: no company open
+  bool control = false;                    // answers the control channel (tests and tools only)
 };
 
 class Responder {

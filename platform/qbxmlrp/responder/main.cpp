@@ -1,8 +1,9 @@
 // qbxmlrp-responder: the program in the app folder that plays the accounting package for
 // the request processors. Without arguments it opens the user's default company (made from
-// the shipped seed on first use) and serves; processors start it with --on-demand.
+// the shipped seed on first use) and serves; processors start it with --on-demand. Only with
+// --control does it answer the control channel that tests steer it through.
 //
-//   qbxmlrp-responder [--socket PATH] [--data FOLDER] [--seed FILE] [--company FILE] [--on-demand]
+//   qbxmlrp-responder [--socket PATH] [--data FOLDER] [--seed FILE] [--company FILE] [--on-demand] [--control]
 //   qbxmlrp-responder --new-company FILE [--seed FILE]
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     else if (a == "--seed") o.seedPath = value();
     else if (a == "--company") o.openCompany = value();
     else if (a == "--on-demand") o.onDemand = true;
+    else if (a == "--control") o.control = true;
     else if (a == "--new-company") newCompany = value();
     else {
       std::fprintf(stderr, "qbxmlrp-responder: unknown argument %s\n", a.c_str());

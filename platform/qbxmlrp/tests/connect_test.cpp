@@ -143,3 +143,18 @@ TEST(ResponderConnect, ALateBoundCallerConnectsAndSendsByName) {
 
 }  // namespace
 }  // namespace qbxmlrp_test
+
+namespace qbxmlrp_test {
+namespace {
+
+TEST(ResponderConnect, AResponderStartedForAProcessorAnswersNoControlCalls) {
+  AccountingPeer peer(BV_APP_DIR, {std::nullopt, false, false});
+  peer.SetDword("StartResponder", 1);
+  auto rp = com::MakeObject<qbxmlrp::RequestProcessor>();
+  rp->OpenConnection("Benivo", "Benivo");
+  EXPECT_EQ(ErrorOf([&] { rp->Control({"rights", "none"}); }), qbxmlrp::kErrUnexpected);
+  rp->CloseConnection();
+}
+
+}  // namespace
+}  // namespace qbxmlrp_test

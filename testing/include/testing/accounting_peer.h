@@ -61,7 +61,7 @@ class AccountingPeer {
 
   void Start() {
     std::vector<std::string> args{app_ + "/qbxmlrp-responder", "--socket", socket_, "--data", (dir_ / "data").string(),
-                                  "--seed", app_ + "/qbxmlrp/company-seed.xml"};
+                                  "--seed", app_ + "/qbxmlrp/company-seed.xml", "--control"};
     if (options_.company) args.insert(args.end(), {"--company", options_.company->string()});
     if (options_.onDemand) args.push_back("--on-demand");
     std::vector<char*> argv;
