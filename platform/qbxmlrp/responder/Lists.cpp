@@ -120,8 +120,17 @@ bool CreditNormal(const std::string& accountType) {
   return credit.count(accountType) != 0;
 }
 
-// One returned record from a row of SelectColumns.
-void WriteRet(RequestContext& ctx, const ListKind& k, Statement& row, const std::vector<std::string>& include,
+// A record not read back: the values just written, in the order of SelectColumns.
+struct ValuesRow {
+  std::vector<std::optional<std::string>> columns;
+  std::string Text(int i) const { return columns[std::size_t(i)].value_or(""); }
+  std::int64_t Int(int i) const { return columns[std::size_t(i)] ? std::stoll(*columns[std::size_t(i)]) : 0; }
+  bool IsNull(int i) const { return !columns[std::size_t(i)]; }
+};
+
+// One returned record from a row of SelectColumns (a statement's, or one just written).
+template <class Row>
+void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std::vector<std::string>& include,
               const std::vector<std::string>& ownerIds) {
   auto wanted = [&](std::string_view name) {
     return include.empty() || std::find(include.begin(), include.end(), name) != include.end();
@@ -425,18 +434,23 @@ Status AddList(RequestContext& ctx, const ListKind& k) {
     }
     made = inserts.emplace(&k, "INSERT INTO " + k.table + "(" + cols + ") VALUES(" + marks + ")").first;
   }
+  const bool active = IsTrue(ChildText(*body, "IsActive").value_or("true"));
+  const std::string sequence = c.NextEditSequence();
   auto& ins = c.db().Prepare(made->second);
   ins.Bind(1, std::string_view(id)).Bind(2, std::string_view(p.name)).Bind(3, std::string_view(p.full));
-  ins.Bind(4, p.parentId).Bind(5, p.sublevel);
-  ins.Bind(6, std::int64_t(IsTrue(ChildText(*body, "IsActive").value_or("true"))));
-  ins.Bind(7, std::string_view(c.NextEditSequence())).Bind(8, std::string_view(now)).Bind(9, std::string_view(now));
+  ins.Bind(4, p.parentId).Bind(5, p.sublevel).Bind(6, std::int64_t(active));
+  ins.Bind(7, std::string_view(sequence)).Bind(8, std::string_view(now)).Bind(9, std::string_view(now));
   for (std::size_t i = 0; i < values.size(); ++i) ins.Bind(int(10 + i), values[i]);
   ins.Run();
   if (k.nameList)
     c.db().Prepare("INSERT INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)")
         .Bind(1, std::string_view(p.full)).Bind(2, std::string_view(k.name)).Bind(3, std::string_view(id)).Run();
   ctx.events.push_back({"List", k.name, "Add", id, p.full});
-  WriteRecord(ctx, k, id);
+  // The new record as written (a new record has no balance yet).
+  ValuesRow row{{id, p.name, p.full, p.parentId, std::to_string(p.sublevel), active ? "1" : "0", sequence, now, now}};
+  row.columns.insert(row.columns.end(), values.begin(), values.end());
+  row.columns.emplace_back("0");
+  WriteRet(ctx, k, row, ChildTexts(ctx.rq, "IncludeRetElement"), {});
   return Ok();
 }
 
