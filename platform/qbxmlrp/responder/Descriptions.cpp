@@ -47,6 +47,10 @@ void Descriptions::Define(const std::string& aggregate, const std::string& line)
       std::size_t bar = token.find('|', start);
       std::string t = token.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
       Rule r;
+      if (auto hash = t.find('#'); hash != std::string::npos) {
+        r.edition = t.substr(hash + 1);
+        t.resize(hash);
+      }
       if (auto at = t.find('@'); at != std::string::npos) {
         r.since = std::atof(t.c_str() + at + 1);
         t.resize(at);
@@ -91,7 +95,8 @@ std::string Descriptions::CheckValue(const Rule& r, const std::string& v) const 
   return ok ? std::string() : "the value \"" + v + "\" of " + r.name + " is not of the form " + r.form;
 }
 
-std::string Descriptions::Check(const xml::Node& element, const std::string& aggregate, double version) const {
+std::string Descriptions::Check(const xml::Node& element, const std::string& aggregate, double version,
+                                const std::string& country) const {
   auto it = rules_.find(aggregate);
   if (it == rules_.end()) return "no description of " + aggregate;
   const auto& places = it->second;
@@ -120,11 +125,12 @@ std::string Descriptions::Check(const xml::Node& element, const std::string& agg
       if (!groupRepeats) return name + " is repeated in " + aggregate;
     }
     if (rule->since > version + 1e-9) return name + " needs version " + std::to_string(rule->since).substr(0, 4);
+    if (!rule->edition.empty() && rule->edition != country) return name + " belongs to the " + rule->edition + " edition";
     ++counts[p];
     at = p;
     if (rule->form == "any") continue;
     if (rules_.count(rule->form)) {
-      if (auto why = Check(*child, rule->form, version); !why.empty()) return why;
+      if (auto why = Check(*child, rule->form, version, country); !why.empty()) return why;
     } else {
       for (auto c = child->firstChild(); c; c = c->nextSibling())
         if (c->Type() == xml::NodeType::Element) return name + " holds elements where a value belongs";

@@ -3,8 +3,8 @@
 // with. A request is checked against it before anything runs; a misfit makes the whole
 // message a parse error, as the package's schema check does.
 //
-// An aggregate is described by one line of tokens, `Name[!][*][:form][@version]`, where `!`
-// is required, `*` repeats, the form is text (the default), bool, int, amount, date,
+// An aggregate is described by one line of tokens, `Name[!][*][:form][@version][#EDITION]`,
+// where `!` is required, `*` repeats, `#US` (`#CA`, `#UK`, `#AU`) limits it to that edition, the form is text (the default), bool, int, amount, date,
 // datetime, id, guid, enum(A,B,…), any (content not checked) or the name of another described
 // aggregate; tokens joined by `|` share one place and may come in any mix.
 #pragma once
@@ -23,8 +23,10 @@ class Descriptions {
  public:
   void Define(const std::string& aggregate, const std::string& line);
   bool Has(const std::string& aggregate) const { return rules_.count(aggregate) != 0; }
-  // "" when `element` fits the description of `aggregate` at `version`, else why not.
-  std::string Check(const xml::Node& element, const std::string& aggregate, double version) const;
+  // "" when `element` fits the description of `aggregate` at `version` in the package's
+  // edition `country` ("US", "CA", "UK", "AU"), else why not.
+  std::string Check(const xml::Node& element, const std::string& aggregate, double version,
+                    const std::string& country = "US") const;
 
  private:
   struct Rule {
@@ -33,6 +35,7 @@ class Descriptions {
     std::string form = "text";
     std::vector<std::string> values;
     double since = 0;
+    std::string edition;  // "" for every edition
   };
   using Place = std::vector<Rule>;
   std::string CheckValue(const Rule& rule, const std::string& text) const;

@@ -58,9 +58,10 @@ std::vector<ListKind> MakeTable() {
                ""});
   t.push_back({"Vendor", "vendors", true, false, true, "", PersonFields(true), ""});
   auto employee = PersonFields(false);
-  employee.push_back({"SSN", "ssn", "text", false, true});
-  employee.push_back({"SIN", "sin", "text", false, true});
-  employee.push_back({"NiNumber", "ni_number", "text", false, true});
+  // The national id of each edition's employees.
+  employee.push_back({"SSN", "ssn", "text#US", false, true});
+  employee.push_back({"SIN", "sin", "text#CA", false, true});
+  employee.push_back({"NiNumber", "ni_number", "text#UK", false, true});
   t.push_back({"Employee", "employees", false, false, true, "", employee, ""});
   t.push_back({"OtherName", "other_names", true, false, true, "", PersonFields(true), ""});
   return t;

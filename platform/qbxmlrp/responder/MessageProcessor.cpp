@@ -66,6 +66,7 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
     throw Refusal{kErrParse, std::string(ErrorText(kErrParse))};
 
   // Every request fits before any runs.
+  const std::string country = company ? company->Setting("Country", "US") : "US";
   std::vector<com::ComPtr<xml::Node>> requests;
   for (auto c = set->firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
@@ -74,7 +75,7 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
     bool inSet = kind && (kind->set == Kinds::Set::Both ||
                           (kind->set == Kinds::Set::Subscription) == subscriptionSet);
     if (!inSet) throw Refusal{kErrParse, std::string(ErrorText(kErrParse)) + " " + name + " is not a request here."};
-    if (auto why = kinds_.descriptions().Check(*c, name, version); !why.empty())
+    if (auto why = kinds_.descriptions().Check(*c, name, version, country); !why.empty())
       throw Refusal{kErrParse, std::string(ErrorText(kErrParse)) + " " + why};
     requests.push_back(c);
   }

@@ -12,7 +12,7 @@ TEST(ResponderDescriptions, AnElementFitsOrSaysWhyNot) {
   qbxmlrp::Descriptions d;
   d.Define("Ref", "ListID:id FullName");
   d.Define("Line", "AccountRef!:Ref Amount:amount");
-  d.Define("Entry", "TxnDate:date IsAdjustment:bool Debit*:Line|Credit*:Line Kind:enum(A,B) Note@2.0");
+  d.Define("Entry", "TxnDate:date IsAdjustment:bool Debit*:Line|Credit*:Line Kind:enum(A,B) Note@2.0 Sin:text#CA");
   struct Case {
     const char* xml;
     const char* fault;  // words of the answer, "" when it fits
@@ -28,6 +28,7 @@ TEST(ResponderDescriptions, AnElementFitsOrSaysWhyNot) {
       {"<E><IsAdjustment>yes</IsAdjustment></E>", "not of the form bool"},
       {"<E><TxnDate><Y>2026</Y></TxnDate></E>", "holds elements"},
       {"<E><Note>n</Note></E>@1.0", "needs version 2.0"},
+      {"<E><Sin>1</Sin></E>", "belongs to the CA edition"},
   };
   for (const Case& c : cases) {
     std::string text = c.xml;

@@ -1,6 +1,7 @@
 // The lists: names unique across the name lists, edit sequences, references, hierarchy,
 // queries with their filters and iterators, secret fields, data extensions and deletion.
 #include "peer_fixture.h"
+#include "qbxmlrp/errors.h"
 #include "testing/sqlite_query.h"
 
 namespace qbxmlrp_test {
@@ -121,6 +122,15 @@ TEST_F(ResponderLists, SecretFieldsAreStoredProtectedAndAnsweredMasked) {
   const std::string stored = testing_support::SqliteQuery(company, "SELECT card_number FROM customers");
   EXPECT_EQ(stored.rfind("bvsec1:", 0), 0u) << stored;
   EXPECT_EQ(testing_support::SqliteQuery(company, "SELECT count(*) FROM employees WHERE ssn LIKE '%6789%'"), "0");
+}
+
+TEST_F(ResponderLists, EachEditionTakesItsOwnNationalId) {
+  peer->Control({"host", "CA", "13", "0", "1.0,2.0,CA3.0,13.0"});
+  auto employee = [](const std::string& id) {
+    return "<EmployeeAddRq><EmployeeAdd><FirstName>Eve</FirstName><LastName>Lund</LastName>" + id + "</EmployeeAdd></EmployeeAddRq>";
+  };
+  EXPECT_EQ(ErrorOf([&] { Send(employee("<SSN>123-45-6789</SSN>")); }), qbxmlrp::kErrParse);
+  EXPECT_EQ(At(Send(employee("<SIN>046 454 286</SIN>")), "//EmployeeRet/SIN"), "xxxxxxx 286");
 }
 
 TEST_F(ResponderLists, ADataExtensionIsDefinedSetAndReturnedForItsOwner) {
