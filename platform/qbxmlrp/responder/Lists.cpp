@@ -391,9 +391,23 @@ struct Placed {
 };
 
 // Where a record's name and parent put it; a failed status when the parent is unknown.
-std::optional<Status> Place(RequestContext& ctx, const ListKind& k, const xml::Node& body, Placed& p) {
+// `listId` is the record being modified ("" for a new one): an employee's name keeps the
+// part of it a modification leaves out.
+std::optional<Status> Place(RequestContext& ctx, const ListKind& k, const xml::Node& body, Placed& p,
+                            const std::string& listId = {}) {
   if (!k.hasName) {
-    std::string first = ChildText(body, "FirstName").value_or(""), last = ChildText(body, "LastName").value_or("");
+    std::string first, last;
+    if (!listId.empty()) {
+      auto& s = ctx.company.db().Prepare("SELECT first_name, last_name FROM " + k.table + " WHERE list_id = ?");
+      s.Bind(1, std::string_view(listId));
+      if (s.Step()) {
+        first = s.Text(0);
+        last = s.Text(1);
+      }
+      s.Reset();
+    }
+    first = ChildText(body, "FirstName").value_or(first);
+    last = ChildText(body, "LastName").value_or(last);
     if (!first.empty() || !last.empty()) p.name = first.empty() ? last : last.empty() ? first : first + " " + last;
   } else if (auto n = ChildText(body, "Name")) {
     p.name = *n;
@@ -475,7 +489,7 @@ Status ModList(RequestContext& ctx, const ListKind& k) {
                (!k.hasName && (Child(*body, "FirstName") || Child(*body, "LastName")));
   if (moved) {
     Placed fresh;
-    if (auto failed = Place(ctx, k, *body, fresh)) return *failed;
+    if (auto failed = Place(ctx, k, *body, fresh, id)) return *failed;
     if (fresh.name.empty()) fresh.name = oldName;
     if (!Child(*body, "ParentRef") && k.hierarchical) {  // the name changes, the parent stays
       fresh.parentId = p.parentId;

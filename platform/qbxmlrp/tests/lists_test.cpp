@@ -38,6 +38,11 @@ TEST_F(ResponderLists, AModificationNeedsTheCurrentEditSequence) {
   EXPECT_NE(At(first, "//EditSequence"), sequence);  // newer even within the same second
   EXPECT_EQ(At(mod(sequence, "Ada B."), "//CustomerModRs/@statusCode"), "3200");
   EXPECT_EQ(At(mod(At(first, "//EditSequence"), "Ada B."), "//CustomerRet/Name"), "Ada B.");
+  // An employee's name follows the part of it a modification changes.
+  std::string eve = Send("<EmployeeAddRq><EmployeeAdd><FirstName>Eve</FirstName><LastName>Lund</LastName></EmployeeAdd></EmployeeAddRq>");
+  std::string renamed = Send("<EmployeeModRq><EmployeeMod><ListID>" + At(eve, "//ListID") + "</ListID><EditSequence>" +
+                             At(eve, "//EditSequence") + "</EditSequence><LastName>Berg</LastName></EmployeeMod></EmployeeModRq>");
+  EXPECT_EQ(At(renamed, "//EmployeeRet/Name"), "Eve Berg");
   EXPECT_EQ(At(Send("<CustomerModRq><CustomerMod><ListID>80FFFFFF-1</ListID><EditSequence>1</EditSequence></CustomerMod></CustomerModRq>"),
                "//CustomerModRs/@statusCode"),
             "3120");
