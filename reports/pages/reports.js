@@ -45,9 +45,16 @@ function reportCategories() {
   return itemsOf(made(window.external.Modules.Benivo.Reports, 'Categories')).map(function (c) {
     return { key: text(c.Key), name: text(c.Name), description: text(c.Description),
              reports: itemsOf(made(c, 'Reports')).map(function (r) {
-               return { key: text(r.Key), name: text(r.Name), path: text(r.Path) };
+               return { key: text(r.Key), name: text(r.Name), path: definitionPath(text(r.Key), text(r.Path)),
+                        script: text(r.Script) };
              }) };
   });
+}
+// A report's definition: its Path, or when that names a folder (an add-in's report folder), the
+// definition its key names there.
+function definitionPath(key, path) {
+  if (!path || /\.rpt$/i.test(path)) return path;
+  return path.replace(/[\\\/]+$/, '') + '/' + key + '.rpt';
 }
 function findReport(key) {
   var all = reportCategories();
@@ -63,7 +70,11 @@ function reportUrl(key, path, settingsKey) {
 function reportLink(report, settingsKey, caption) {
   var a = document.createElement('a');
   a.textContent = caption || report.name;
-  if (reports().DefinitionInstalled(report.path)) {
+  if (report.script && !report.path) {
+    // A report run by its module's script (which asks what to report on first).
+    a.className = 'report';
+    a.onclick = guarded(function () { new Function('App', report.script)(window.external); });
+  } else if (reports().DefinitionInstalled(report.path)) {
     a.className = 'report';
     a.onclick = function () { go(reportUrl(report.key, report.path, settingsKey)); };
   } else {
