@@ -38,8 +38,12 @@ function itemsOf(collection) {
   return out;
 }
 // The categories the modules register, each with its reports ({key, name, description, reports}).
+// The registry is emptied first: the modules add their categories and reports anew at each
+// firing, and a module that adds them without keys would otherwise be listed once per visit.
 function reportCategories() {
   var loader = window.external.Modules.Loader;
+  var registered = made(window.external.Modules.Benivo.Reports, 'Categories');
+  while (registered.Count > 0) registered.Remove(1);
   loader.FireEvent('reports-categories', null);
   loader.FireEvent('reports-categories-reports', null);
   return itemsOf(made(window.external.Modules.Benivo.Reports, 'Categories')).map(function (c) {
